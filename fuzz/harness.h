@@ -1,5 +1,5 @@
-// The fuzz harnesses: each takes one input buffer, drives one parser of the boot chain
-// with it and returns 0. A harness never judges its input: a crash, a sanitizer report or
+// The fuzz harnesses: each takes one input buffer, drives one parser of the boot chain (or
+// of the push engine) with it and returns 0. A harness never judges its input: a crash, a sanitizer report or
 // a hang is the finding. The table serves the regression test, which replays the saved
 // inputs of every harness in the normal build.
 #pragma once
@@ -16,6 +16,7 @@ int FuzzSecureRecords(const uint8_t* data, size_t size);
 int FuzzResourceHeader(const uint8_t* data, size_t size);
 int FuzzDownload(const uint8_t* data, size_t size);
 int FuzzFatLog(const uint8_t* data, size_t size);
+int FuzzYxValue(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -30,4 +31,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"resource_header", FuzzResourceHeader},
     {"download", FuzzDownload},
     {"fat_log", FuzzFatLog},
+    {"yx_value", FuzzYxValue},
 };

@@ -219,6 +219,9 @@ YxString Reader<Source>::string(YxResult* result)
         const bool big = encoding == YxStringEncoding::UTF16BE;
         for (size_t i = 0; i < units; ++i)
             out[i] = static_cast<char16_t>(raw[2 * i + (big ? 0 : 1)] << 8 | raw[2 * i + (big ? 1 : 0)]);
+        // Refused as the UTF-8 reader refuses them: no writer could give them back.
+        if (!yx::utf8::isReadable(out, units))
+            return failWith<YxString>(result, yx::kInvalidCharacterData);
     }
     return text;
 }

@@ -29,6 +29,14 @@ std::pair<YxString, YxString> splitExtension(const YxString& name)
     return {name.substring(0, dot), name.substring(dot, name.length() - dot)};
 }
 
+// The file name of a path, without its folder.
+YxString fileNameOf(const YxWideString& path)
+{
+    const YxString whole(path.c_str(), static_cast<int32_t>(path.length()));
+    const uint32_t slash = whole.findLast(u'/');
+    return slash == yx::kNpos ? whole : whole.substring(slash + 1, whole.length() - slash - 1);
+}
+
 // The date and time a backup's name carries after the log's base name, or its creation
 // time when the name has none; in milliseconds, with nothing allocated but its texts.
 int64_t backupDate(YxAbstractFile* backup, uint32_t baseLength)
@@ -220,11 +228,10 @@ YxResult YxDailyRollingFileAppender::rollOver(const YxDateTime& date, bool withT
     return openFile(false) ? yx::kOk : yx::kFileError;
 }
 
+// Both work from the log's path, so that backups are found before the log is first opened.
 void YxDailyRollingFileAppender::getFindMask(YxString& mask)
 {
-    if (!file_)
-        return;
-    const auto [base, extension] = splitExtension(file_->getFileName());
+    const auto [base, extension] = splitExtension(fileNameOf(path_));
     mask.assign(base);
     mask.append(u" *");
     mask.append(extension);
@@ -233,9 +240,14 @@ void YxDailyRollingFileAppender::getFindMask(YxString& mask)
 
 void YxDailyRollingFileAppender::getBackedUpFiles(YxDynamicArray<YxAbstractFile>& files)
 {
+    if (path_.length() == 0)
+        return;
     YxString mask;
     getFindMask(mask);
-    YxAbstractFile* folder = file_ ? file_->getParentFolder() : nullptr;
+    YxAbstractFile* log = YxAbstractFile::instantiate(YxString(path_.c_str(), static_cast<int32_t>(path_.length())));
+    YxAbstractFile* folder = log ? log->getParentFolder() : nullptr;
+    if (log)
+        log->release();
     if (!folder)
         return;
     for (YxAbstractFile* child = folder->getFirstChildFile(); child; child = folder->getNextChildFile()) {
@@ -248,43 +260,52 @@ void YxDailyRollingFileAppender::getBackedUpFiles(YxDynamicArray<YxAbstractFile>
     folder->release();
 }
 
-void YxDailyRollingFileAppender::removeOldLogFiles()
+std::vector<YxAbstractFile*> YxDailyRollingFileAppender::sortedBackups()
 {
-    if (!file_)
-        return;
     YxDynamicArray<YxAbstractFile> found;
     getBackedUpFiles(found);
-    std::vector<std::pair<std::u16string, YxAbstractFile*>> backups;
+    std::vector<std::pair<std::u16string, YxAbstractFile*>> named;
     for (int32_t i = 0; i < found.size(); ++i) {
         YxString name = found.get(i)->getFileName();
         name.toUpperCase();
-        backups.emplace_back(std::u16string(name.c_str(), name.length()), found.get(i));
+        named.emplace_back(std::u16string(name.c_str(), name.length()), found.get(i));
     }
-    std::sort(backups.begin(), backups.end());  // oldest first: the names carry the dates
-    const uint32_t baseLength = splitExtension(file_->getFileName()).first.length();
+    std::sort(named.begin(), named.end());
+    std::vector<YxAbstractFile*> backups;
+    for (auto& entry : named)
+        backups.push_back(entry.second);
+    return backups;
+}
+
+void YxDailyRollingFileAppender::removeBackups(std::vector<YxAbstractFile*> backups, int32_t maxAge, int64_t maxTotal)
+{
+    const uint32_t baseLength = splitExtension(fileNameOf(path_)).first.length();
     std::vector<YxAbstractFile*> kept;
     const YxDateTime now = YxDateTime::now(true);
-    if (maxBackupFileAge_ >= 0 && !now.isNull()) {  // without a time, nothing is aged
-        for (auto& [name, backup] : backups) {
-            const int64_t minutes = (now.getMillisValue() - backupDate(backup, baseLength)) / 60000;
-            if (minutes >= int64_t{maxBackupFileAge_} * 1440 && backup->deleteFile())
-                backup->release();
-            else
-                kept.push_back(backup);
-        }
-    } else {
-        for (auto& entry : backups)
-            kept.push_back(entry.second);
+    for (YxAbstractFile* backup : backups) {
+        // Without a time, nothing is aged.
+        const bool old = maxAge >= 0 && !now.isNull() &&
+                         (now.getMillisValue() - backupDate(backup, baseLength)) / 60000 >= int64_t{maxAge} * 1440;
+        if (old && backup->deleteFile())
+            backup->release();
+        else
+            kept.push_back(backup);
     }
-    if (maxBackupFileTotalSizes_ >= 0) {
+    if (maxTotal >= 0) {
         int64_t total = 0;
         for (YxAbstractFile* backup : kept)
             total += std::max(0, backup->getSize());
-        for (auto it = kept.begin(); total > maxBackupFileTotalSizes_ && it != kept.end(); ++it) {
+        for (auto it = kept.begin(); total > maxTotal && it != kept.end(); ++it) {
             total -= std::max(0, (*it)->getSize());
             (*it)->deleteFile();
         }
     }
     for (YxAbstractFile* backup : kept)
         backup->release();
+}
+
+void YxDailyRollingFileAppender::removeOldLogFiles()
+{
+    if (file_)
+        removeBackups(sortedBackups(), maxBackupFileAge_, maxBackupFileTotalSizes_);
 }

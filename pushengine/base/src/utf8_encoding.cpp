@@ -11,48 +11,58 @@ constexpr size_t kUnbounded = static_cast<size_t>(-1);
 
 // ---- encoding ----
 
+bool isNoncharacter(uint32_t c) { return (c & 0xFFFE) == 0xFFFE; }
+
+// The text at unit i: a code point of `units` units, or (value '?') what has no UTF-8 form
+// the decoder takes back: a lone surrogate (alone, before another unit or ending the text)
+// or a noncharacter U+xFFFE/U+xFFFF. Without pairs every surrogate stands for itself.
+struct CodePoint {
+    uint32_t value;
+    size_t units;
+    bool readable;
+};
+
+CodePoint codePointAt(const char16_t* text, size_t i, size_t count, bool stopAtNul, bool pairs)
+{
+    const uint32_t u = text[i];
+    if (isNoncharacter(u))
+        return {'?', 1, false};
+    if (!pairs || u < 0xD800 || u > 0xDFFF)
+        return {u, 1, true};
+    const bool lowFollows = u < 0xDC00 && i + 1 < count && !(text[i + 1] == 0 && stopAtNul) && text[i + 1] >= 0xDC00 &&
+                            text[i + 1] <= 0xDFFF;
+    if (!lowFollows)
+        return {'?', 1, false};  // the unit after a lone high surrogate is text of its own
+    const uint32_t c = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    return isNoncharacter(c) ? CodePoint{'?', 2, false} : CodePoint{c, 2, true};
+}
+
 // Walks the units and hands each output byte to emit. A unit of 0 ends the text only where
 // the caller asks (terminated text); the wire's counted text keeps its U+0000.
 template <typename Emit>
 void walkUtf16(const char16_t* text, size_t units, bool stopAtNul, bool pairs, Emit emit)
 {
-    for (size_t i = 0; i < units; ++i) {
-        const uint32_t u = text[i];
-        if (u == 0 && stopAtNul)
+    for (size_t i = 0; i < units;) {
+        if (text[i] == 0 && stopAtNul)
             return;
-        if (u < 0x80) {
-            emit(u);
-            continue;
+        const CodePoint point = codePointAt(text, i, units, stopAtNul, pairs);
+        const uint32_t c = point.value;
+        i += point.units;
+        if (c < 0x80) {
+            emit(c);
+        } else if (c < 0x800) {
+            emit(0xC0 | c >> 6);
+            emit(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            emit(0xE0 | c >> 12);
+            emit(0x80 | ((c >> 6) & 0x3F));
+            emit(0x80 | (c & 0x3F));
+        } else {
+            emit(0xF0 | c >> 18);
+            emit(0x80 | ((c >> 12) & 0x3F));
+            emit(0x80 | ((c >> 6) & 0x3F));
+            emit(0x80 | (c & 0x3F));
         }
-        if (u < 0x800) {
-            emit(0xC0 | u >> 6);
-            emit(0x80 | (u & 0x3F));
-            continue;
-        }
-        if (!pairs || u < 0xD800 || u > 0xDFFF) {
-            emit(0xE0 | u >> 12);
-            emit(0x80 | ((u >> 6) & 0x3F));
-            emit(0x80 | (u & 0x3F));
-            continue;
-        }
-        if (u >= 0xDC00) {  // a low surrogate on its own
-            emit('?');
-            continue;
-        }
-        if (i + 1 == units || (text[i + 1] == 0 && stopAtNul))
-            return;  // the pair is cut by the end of the text
-        const uint32_t low = text[i + 1];
-        if (low < 0xDC00 || low > 0xDFFF) {
-            // The unit after a lone high surrogate is text of its own and is kept.
-            emit('?');
-            continue;
-        }
-        ++i;
-        const uint32_t c = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-        emit(0xF0 | c >> 18);
-        emit(0x80 | ((c >> 12) & 0x3F));
-        emit(0x80 | ((c >> 6) & 0x3F));
-        emit(0x80 | (c & 0x3F));
     }
 }
 
@@ -124,7 +134,7 @@ Step decodeOne(const unsigned char* p, size_t avail, bool pairs, uint32_t* codeP
     if (present < n)
         return Step::kCut;
     static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[n] || (c >= 0xD800 && c <= 0xDFFF) || (c & 0xFFFE) == 0xFFFE || c > 0x10FFFF)
+    if (c < kSmallest[n] || (c >= 0xD800 && c <= 0xDFFF) || isNoncharacter(c) || c > 0x10FFFF)
         return Step::kInvalid;
     *codePoint = c;
     *length = n;
@@ -238,6 +248,17 @@ size_t yx::utf8::encodeInto(const char16_t* text, size_t units, unsigned char* o
     for (; ascii < units && text[ascii] < 0x80; ++ascii)
         out[ascii] = static_cast<unsigned char>(text[ascii]);
     return ascii + encodeBytes(text + ascii, units - ascii, false, true, out + ascii);
+}
+
+bool yx::utf8::isReadable(const char16_t* text, size_t units)
+{
+    for (size_t i = 0; i < units;) {
+        const CodePoint point = codePointAt(text, i, units, false, true);
+        if (!point.readable)
+            return false;
+        i += point.units;
+    }
+    return true;
 }
 
 bool yx::utf8::decodedLength(const unsigned char* bytes, size_t count, size_t* units)

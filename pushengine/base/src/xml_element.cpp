@@ -1,5 +1,6 @@
 // The element tree, its document and the writer that puts a tree back into text.
 #include <cstring>
+#include <initializer_list>
 
 #include "yx/base/allocator.h"
 #include "yx/base/dynamic_buffer_stream.h"
@@ -163,6 +164,17 @@ bool YxXMLElement::appendAttribute(const YxString& name, const YxString& value)
         attributeNames_.remove();
         return false;
     }
+    return true;
+}
+
+// Lists grow 16 slots at a time as attributes are added one by one; asked for room for
+// more, each growth doubles the free slots, so a tag of many attributes costs a few growths.
+bool YxXMLElement::reserveAttributes(uint32_t count)
+{
+    for (YxObjectList* list : {&attributeNames_, &attributeValues_})
+        while (!list->isNull() && list->getCapacity() - list->getSize() < count)
+            if (yx::failed(list->ensureSpace(count)))
+                return false;
     return true;
 }
 
@@ -350,11 +362,13 @@ YxResult YxXMLStreamWriter::writeDataToStream(const YxXMLElement* element, YxOut
         put(spaces);
     put(YxString(u"<"));
     put(element->getName());
-    const YxObjectList names = element->getAttributeNames();
+    // The lists are parallel: one walk, with no search by name per attribute.
+    const YxObjectList names = element->attributeNames_;
+    const YxObjectList values = element->attributeValues_;
     for (uint32_t i = 0; !names.isNull() && i < names.getSize(); ++i) {
         put(YxString(u" "));
         put(YxString(names.getAt(i)));
-        const YxString value = element->getAttributeString(YxString(names.getAt(i)).c_str());
+        const YxString value(values.isNull() ? YxObject() : values.getAt(i));
         if (!value.isNull()) {
             put(YxString(u"=\""));
             put(YxXMLElement::escapeString(value));

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "yx/base/abstract_file.h"
 #include "yx/base/allocator.h"
@@ -102,9 +104,9 @@ YxString decodeEntities(const YxString& text)
 char printable(unsigned char c) { return c < 0x20 || c > 0x7E ? '?' : static_cast<char>(c); }
 
 // Bytes that did not decode, shown as ASCII in a message.
-std::string printable(const char* bytes)
+std::string printable(const char* bytes, size_t length)
 {
-    std::string text(bytes);
+    std::string text(bytes, length);
     for (char& c : text)
         c = printable(static_cast<unsigned char>(c));
     return text;
@@ -306,13 +308,25 @@ bool YxXMLParser::decode(const Bytes& bytes, YxString* text)
     int32_t count = 0, consumed = 0;
     const YxResult result = encoding_->decode(reinterpret_cast<const unsigned char*>(bytes.data()),
                                               static_cast<int32_t>(bytes.length()), &units, &count, true, &consumed);
-    if (yx::failed(result) || !units) {
+    // A terminator inside the bytes would cut the text short: such a document is malformed.
+    const bool whole = consumed == static_cast<int32_t>(bytes.length()) &&
+                       std::char_traits<char16_t>::find(units, static_cast<size_t>(count), u'\0') == nullptr;
+    if (yx::failed(result) || !units || !whole) {
         delete[] units;
         return false;
     }
-    *text = YxString(units);
+    *text = YxString(units, count);
     delete[] units;
     return true;
+}
+
+bool YxXMLParser::decodeName(const Bytes& bytes, YxString* text)
+{
+    if (decode(bytes, text))
+        return true;
+    fail("Decoding string '%s' at line %d, char %d failed", printable(bytes.c_str(), bytes.length()).c_str(), line_,
+         column_);
+    return false;
 }
 
 YxXMLParser::Item YxXMLParser::parseEntity(YxXMLElement* parent, uint32_t depth)
@@ -445,11 +459,8 @@ bool YxXMLParser::readAttributeValue(YxString* value)
     Bytes bytes;
     for (unsigned char c; getNextChar(&c);) {
         if (c == quote) {
-            if (!decode(bytes, value)) {
-                fail("Decoding string '%s' at line %d, char %d failed", printable(bytes.c_str()).c_str(), line_,
-                     column_);
+            if (!decodeName(bytes, value))
                 return false;
-            }
             *value = decodeEntities(*value);
             return true;
         }
@@ -458,25 +469,14 @@ bool YxXMLParser::readAttributeValue(YxString* value)
     return false;
 }
 
-YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& nameBytes, uint32_t depth)
+// The attributes up to '>' (kClosed: the element goes on) or "/>" (kParsed: it ends here),
+// added to the element in one go once the tag is read.
+YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
 {
-    if (depth >= kMaxDepth) {
-        fail("Elements nest deeper than %d levels (line %d, char %d)", static_cast<int>(kMaxDepth), line_, column_);
-        return Item::kFailed;
-    }
-    YxString name;
-    if (!decode(nameBytes, &name)) {
-        fail("Decoding string '%s' at line %d, char %d failed", printable(nameBytes.c_str()).c_str(), line_, column_);
-        return Item::kFailed;
-    }
-    YxXMLElement* element = document_ ? document_->createElement(name) : new YxXMLElement(name);
-    if (!element || !attach(parent, element)) {
-        delete element;
-        fail("Out of memory");
-        return Item::kFailed;
-    }
+    std::vector<std::pair<YxString, YxString>> attributes;
     // The names seen, so that many attributes cost no search each ("the first stays").
-    std::unordered_set<std::u16string> attributeNames;
+    std::unordered_set<std::u16string> names;
+    Item end = Item::kClosed;
     for (;;) {
         if (!skipWhitespaces(nullptr))
             return Item::kFailed;
@@ -490,7 +490,7 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
                     unexpected('>', c);
                     return Item::kFailed;
                 }
-                return Item::kParsed;
+                end = Item::kParsed;
             }
             break;
         }
@@ -510,17 +510,39 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
             if (!readAttributeValue(&value))
                 return Item::kFailed;
         }
-        if (!decode(attributeBytes, &attribute)) {
-            fail("Decoding string '%s' at line %d, char %d failed", printable(attributeBytes.c_str()).c_str(), line_,
-                 column_);
+        if (!decodeName(attributeBytes, &attribute))
             return Item::kFailed;
-        }
-        if (attributeNames.emplace(attribute.c_str(), attribute.length()).second &&
-            !element->appendAttribute(attribute, value)) {
-            fail("Out of memory");
-            return Item::kFailed;
-        }
+        if (names.emplace(attribute.c_str(), attribute.length()).second)
+            attributes.emplace_back(attribute, value);
     }
+    bool added = element->reserveAttributes(static_cast<uint32_t>(attributes.size()));
+    for (size_t i = 0; added && i < attributes.size(); ++i)
+        added = element->appendAttribute(attributes[i].first, attributes[i].second);
+    if (!added) {
+        fail("Out of memory");
+        return Item::kFailed;
+    }
+    return end;
+}
+
+YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& nameBytes, uint32_t depth)
+{
+    if (depth >= kMaxDepth) {
+        fail("Elements nest deeper than %d levels (line %d, char %d)", static_cast<int>(kMaxDepth), line_, column_);
+        return Item::kFailed;
+    }
+    YxString name;
+    if (!decodeName(nameBytes, &name))
+        return Item::kFailed;
+    YxXMLElement* element = document_ ? document_->createElement(name) : new YxXMLElement(name);
+    if (!element || !attach(parent, element)) {
+        delete element;
+        fail("Out of memory");
+        return Item::kFailed;
+    }
+    const Item attributes = readAttributes(element);
+    if (attributes != Item::kClosed)
+        return attributes;  // failed, or closed at once by "/>"
     openNames_.add(name);
     for (;;) {
         const Item item = parseEntity(element, depth + 1);
@@ -553,10 +575,8 @@ YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& n
         return Item::kFailed;
     }
     YxString name;
-    if (!decode(nameBytes, &name)) {
-        fail("Decoding string '%s' at line %d, char %d failed", printable(nameBytes.c_str()).c_str(), line_, column_);
+    if (!decodeName(nameBytes, &name))
         return Item::kFailed;
-    }
     if (openNames_.getSize() == 0) {
         fail("Unexpected tag </%s> while stack was empty at line %d, char %d", utf8Of(name).c_str(), line_, column_);
         return Item::kFailed;

@@ -17,6 +17,9 @@ namespace {
 constexpr uint32_t kZipHandleFlag = 2;
 constexpr uint32_t kMaxNameCharacters = 254;
 constexpr uint32_t kEncryptionHeaderSize = 12;
+// Files seek and tell their position in 32 signed bits: the package's every byte lies below
+// this, so that the seek back to an entry's header and on to its end always lands.
+constexpr uint64_t kMaxPackageBytes = INT32_MAX;
 constexpr uint16_t kFlagEncrypted = 1;
 constexpr uint16_t kFlagMaximum = 2;
 constexpr uint16_t kFlagDescriptor = 8;
@@ -346,8 +349,8 @@ ZRESULT TZip::writeEntry(Entry& entry, Source& source)
         return ZR_MISSIZE;
     f.crc = source.crc;
     f.uncompressedSize = static_cast<uint32_t>(source.read);
-    if (written_ > UINT32_MAX)
-        return oerr_ = ZR_ARGS;  // past what the records can say
+    if (written_ > kMaxPackageBytes)
+        return oerr_ = ZR_ARGS;  // a source that grew past its size: refused before, not here
     if (canSeek_ && !password_) {
         f.flags &= static_cast<uint16_t>(~kFlagDescriptor);
         writeLocalHeader(header, f);
@@ -367,6 +370,17 @@ ZRESULT TZip::writeEntry(Entry& entry, Source& source)
     writeSizes(sizes, f);
     std::memcpy(descriptor + 4, sizes, sizeof sizes);
     return put(descriptor, sizeof descriptor);
+}
+
+// Where an entry would end at worst: deflate that gains nothing still adds its block
+// headers (zlib's bound), encryption its header, an unseekable output its descriptor.
+uint64_t TZip::worstEnd(size_t nameLength, uint16_t method, uint64_t length) const
+{
+    // zlib's compressBound, in 64 bits whatever the width of its uLong.
+    const uint64_t deflated = length + (length >> 12) + (length >> 14) + (length >> 25) + 13;
+    const uint64_t data = method == kDeflated ? deflated : length;
+    return written_ + kLocalHeaderSize + nameLength + kLocalTimestampSize + (password_ ? kEncryptionHeaderSize : 0) +
+           data + (canSeek_ && !password_ ? 0 : kDataDescriptorSize);
 }
 
 ZRESULT TZip::Add(const char16_t* name, const void* from, uint64_t length, uint32_t kind)
@@ -389,14 +403,16 @@ ZRESULT TZip::Add(const char16_t* name, const void* from, uint64_t length, uint3
     ZRESULT r = open(source, from, length, kind);
     if (r != ZR_OK)
         return r;
-    if (source.length > UINT32_MAX || written_ + source.length > UINT32_MAX)
-        return ZR_ARGS;
     auto* entry = new Entry;
     if (!entry)
         return ZR_NOALLOC;
     entry->name = storedName(entryName);
     EntryFields& f = entry->fields;
     f.method = kind == ZIP_FOLDER || isStoredExtension(entryName) ? kStored : kDeflated;
+    if (worstEnd(entry->name.length(), f.method, source.length) > kMaxPackageBytes) {
+        delete entry;
+        return ZR_ARGS;  // refused before a byte of it is written
+    }
     f.flags = static_cast<uint16_t>(kFlagDescriptor | (f.method == kDeflated ? kFlagMaximum : 0) |
                                     (password_ ? kFlagEncrypted : 0));
     f.dosDateTime = toDosDateTime(yx::wallClockTime(source.modified));  // zip tools read it as local

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "yx/base/file_appenders.h"
@@ -29,18 +30,39 @@ YxResult YxZippedDailyRollingFileAppender::rollOver(const YxDateTime& date, bool
     if (file_ && file_->getSize() == 0)
         return yx::kOk;
     YxString rolled;
-    YxResult r = YxDailyRollingFileAppender::rollOver(date, withTime, &rolled, false);
-    if (yx::failed(r))
-        return r;
-    std::unique_ptr<YxZippedLogs, ArchiveCloser> archive(YxZippedLogs::open(getZipName()));
+    const YxResult r = YxDailyRollingFileAppender::rollOver(date, withTime, &rolled, false);
+    return yx::failed(r) ? r : archiveBackups(rolled, removeOld);
+}
+
+YxResult YxZippedDailyRollingFileAppender::archiveBackups(const YxString& rolled, bool removeOld)
+{
+    const YxString zipName = getZipName();
+    std::unique_ptr<YxZippedLogs, ArchiveCloser> archive(YxZippedLogs::open(zipName));
     if (!archive)
         return yx::kOutOfMemory;
     const YxResult opened = archive->getStatus();
-    r = archive->move(rolled, kWindowBits, YxString());
+    YxResult r = yx::kOk;
+    for (YxAbstractFile* backup : sortedBackups()) {
+        const YxString path = backup->getFullFileName();
+        backup->release();
+        if (archive->holds(path)) {
+            yx::FileReleaser loose{YxAbstractFile::instantiate(path)};
+            if (loose.file)
+                loose.file->deleteFile();
+            continue;
+        }
+        const YxResult moved = archive->move(path, kWindowBits, YxString());
+        if (path.equals(rolled))
+            r = moved;
+    }
     if (yx::succeeded(r) && removeOld)
         removeOldLogFiles(archive.get());
-    // The rolled file stays where it is unless the new archive is in place.
+    // A moved file stays where it is unless the new archive is in place.
     const YxResult closed = archive->close();
+    yx::FileReleaser kept{YxAbstractFile::instantiate(zipName)};
+    const int64_t archived = kept.file && kept.file->exists() ? std::max(0, kept.file->getSize()) : 0;
+    removeBackups(sortedBackups(), maxBackupFileAge_ >= 1 ? maxBackupFileAge_ : -1,
+                  maxBackupFileTotalSizes_ >= 1 ? std::max<int64_t>(0, maxBackupFileTotalSizes_ - archived) : -1);
     return yx::failed(opened) ? opened : yx::failed(r) ? r : closed;
 }
 
@@ -60,9 +82,5 @@ void YxZippedDailyRollingFileAppender::removeOldLogFiles()
 {
     if (maxBackupFileAge_ < 1 && maxBackupFileTotalSizes_ < 1)
         return;
-    std::unique_ptr<YxZippedLogs, ArchiveCloser> archive(YxZippedLogs::open(getZipName()));
-    if (!archive)
-        return;
-    removeOldLogFiles(archive.get());
-    archive->close();
+    archiveBackups(YxString(), true);
 }

@@ -18,15 +18,6 @@ constexpr uint32_t kWindowStep = 252;
 constexpr uint32_t kRegularFileAttributes = 0x81800000;
 constexpr int kMemoryLevel = 9;
 
-struct Releaser {
-    YxAbstractFile* file;
-    ~Releaser()
-    {
-        if (file)
-            file->release();
-    }
-};
-
 // Exactly count bytes at offset; kFailed for a failed seek or read, kInvalidData when the
 // file ends first.
 YxResult readAt(YxAbstractFile* file, uint32_t offset, void* buffer, uint32_t count)
@@ -242,9 +233,9 @@ YxResult YxZippedLogs::fileFailure(YxAbstractFile* file, YxResult result)
 // the old one was already deleted for it.
 void YxZippedLogs::recoverInterruptedClose()
 {
-    Releaser fresh{YxAbstractFile::instantiate(siblingPath(u".new"))};
-    Releaser staged{YxAbstractFile::instantiate(siblingPath(u".tmp"))};
-    Releaser current{YxAbstractFile::instantiate(path_)};
+    yx::FileReleaser fresh{YxAbstractFile::instantiate(siblingPath(u".new"))};
+    yx::FileReleaser staged{YxAbstractFile::instantiate(siblingPath(u".tmp"))};
+    yx::FileReleaser current{YxAbstractFile::instantiate(path_)};
     if (!fresh.file || !staged.file || !current.file)
         return;
     if (staged.file->exists())
@@ -306,7 +297,7 @@ YxResult YxZippedLogs::setAside()
         YxString aside = siblingPath(u".damaged");
         if (n > 1)
             aside.formatAppend(u"%d", n);
-        Releaser candidate{YxAbstractFile::instantiate(aside)};
+        yx::FileReleaser candidate{YxAbstractFile::instantiate(aside)};
         if (candidate.file && !candidate.file->exists())
             return yx::succeeded(file_->rename(path_, aside)) ? yx::kOk : (broken_ = true, yx::kFailed);
     }
@@ -358,7 +349,7 @@ YxResult YxZippedLogs::writeStaged(const void* data, uint32_t length)
 
 YxResult YxZippedLogs::add(const YxString& path, int32_t windowBits, const YxString& name)
 {
-    Releaser source{YxAbstractFile::instantiate(path)};
+    yx::FileReleaser source{YxAbstractFile::instantiate(path)};
     if (!source.file)
         return finish(yx::kOutOfMemory);
     if (!source.file->exists())
@@ -512,9 +503,39 @@ YxResult YxZippedLogs::move(const YxString& path, int32_t windowBits, const YxSt
     return r;
 }
 
+bool YxZippedLogs::holds(const YxString& path)
+{
+    yx::FileReleaser source{YxAbstractFile::instantiate(path)};
+    if (!source.file || !source.file->exists() || !source.file->open(0, YxAbstractFile::kRead))
+        return false;
+    const YxNarrowString stored = storedName(source.file->getFileName());
+    const int32_t size = source.file->getSize();
+    auto sameNameAndSize = [&](const zlist* e) {
+        return size >= 0 && e->centralName == stored && e->fields.uncompressedSize == static_cast<uint32_t>(size);
+    };
+    const zlist* candidate = entries_;
+    while (candidate && !sameNameAndSize(candidate))
+        candidate = candidate->next;
+    if (!candidate) {
+        source.file->close();
+        return false;
+    }
+    uint32_t crc = crc32(0, nullptr, 0);
+    int32_t n;
+    while ((n = source.file->read(work_, sizeof work_)) > 0)
+        crc = crc32(crc, work_, static_cast<uInt>(n));
+    source.file->close();
+    if (n < 0)
+        return false;
+    for (const zlist* e = candidate; e; e = e->next)
+        if (sameNameAndSize(e) && e->fields.crc == crc)
+            return true;
+    return false;
+}
+
 YxResult YxZippedLogs::addZip(const YxString& path)
 {
-    Releaser other{YxAbstractFile::instantiate(path)};
+    yx::FileReleaser other{YxAbstractFile::instantiate(path)};
     if (!other.file)
         return finish(yx::kOutOfMemory);
     if (other.file->exists() && !other.file->open(0, YxAbstractFile::kRead))
@@ -565,7 +586,7 @@ YxResult YxZippedLogs::addZip(YxAbstractFile* file)
 
 YxResult YxZippedLogs::moveZip(const YxString& path)
 {
-    Releaser other{YxAbstractFile::instantiate(path)};
+    yx::FileReleaser other{YxAbstractFile::instantiate(path)};
     if (other.file && !other.file->exists())
         return finish(yx::kOk);
     const YxResult r = addZip(path);
@@ -773,7 +794,7 @@ YxResult YxZippedLogs::replaceArchive(YxAbstractFile* target)
 void YxZippedLogs::deletePendingFiles()
 {
     for (uint32_t i = 0; i < movedFiles_.getSize(); ++i) {
-        Releaser moved{YxAbstractFile::instantiate(YxString(movedFiles_.getAt(i)))};
+        yx::FileReleaser moved{YxAbstractFile::instantiate(YxString(movedFiles_.getAt(i)))};
         if (moved.file && moved.file->exists())
             moved.file->deleteFile();
     }
@@ -791,7 +812,7 @@ YxResult YxZippedLogs::close()
             file_->close();
             r = file_->exists() && !file_->deleteFile() ? fileFailure(file_, yx::kFailed) : yx::kOk;
         } else {
-            Releaser target{YxAbstractFile::instantiate(siblingPath(u".new"))};
+            yx::FileReleaser target{YxAbstractFile::instantiate(siblingPath(u".new"))};
             if (!target.file)
                 r = yx::kOutOfMemory;
             else if (!target.file->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite))

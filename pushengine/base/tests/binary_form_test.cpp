@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "value_json.h"
 #include "wire_bytes.h"
 #include "yx/base/binary_form.h"
 #include "yx/base/maps.h"
@@ -92,6 +93,80 @@ TEST(BinaryForm, ReadsWhatItWritesAndWhatPeersMayWrite)
         const YxObject value = parse(fromHex(c.hex), &result);
         EXPECT_EQ(result, yx::kOk) << c.what;
         EXPECT_TRUE(value.equals(c.expected)) << c.what << ": " << yx::test::narrow(value.toString().c_str());
+    }
+}
+
+// What a peer may send and what the engine writes agree: the text a reader takes is text
+// the writer writes back unchanged, and what the writer cannot write (a lone surrogate, a
+// noncharacter) is refused from peers and written as '?' from the engine's own strings.
+TEST(BinaryForm, StringsReadAreStringsWrittenBack)
+{
+    struct Case {
+        const char* what;
+        const char* units;    // UTF-16BE
+        const char* written;  // UTF-8 of the engine's own string with these units
+        bool readFromPeer;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"U+FFFD", "FF FD", "EF BF BD", true},
+        {"U+FDD0, a noncharacter UTF-8 carries", "FD D0", "EF B7 90", true},
+        {"a pair", "D8 3D DE 00", "F0 9F 98 80", true},
+        {"U+0000 inside", "00 61 00 00 00 62", "61 00 62", true},
+        {"U+FFFF", "FF FF", "3F", false},
+        {"U+FFFE", "00 61 FF FE", "61 3F", false},
+        {"U+1FFFF as a pair", "D8 3F DF FF", "3F", false},
+        {"a lone low surrogate", "DC 00 00 61", "3F 61", false},
+        {"a high surrogate before a letter", "D8 00 00 61", "3F 61", false},
+        {"a high surrogate ending the text", "00 61 DB FF", "61 3F", false},
+        {"two high surrogates", "D8 00 D8 00", "3F 3F", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const Bytes units = fromHex(c.units);
+        std::u16string text;
+        for (size_t i = 0; i + 1 < units.size(); i += 2)
+            text += static_cast<char16_t>(units[i] << 8 | units[i + 1]);
+        const Bytes written = serialize(YxString(text.data(), static_cast<int32_t>(text.size())));
+        const Bytes utf8 = fromHex(c.written);
+        Bytes expected = fromHex("06 01 00 00 00");
+        expected.push_back(static_cast<unsigned char>(utf8.size()));
+        expected.insert(expected.end(), utf8.begin(), utf8.end());
+        EXPECT_EQ(toHex(written), toHex(expected)) << c.what;
+        YxResult result = 1;
+        const YxObject back = parse(written, &result);
+        EXPECT_EQ(result, yx::kOk) << c.what << ": what is written reads back";
+        for (const char* encoding : {"02", "03"}) {
+            Bytes peer = fromHex(std::string("06 ") + encoding + " 00 00 00");
+            peer.push_back(static_cast<unsigned char>(units.size()));
+            for (size_t i = 0; i < units.size(); i += 2) {  // each unit in the encoding's order
+                const bool little = encoding[1] == '2';
+                peer.push_back(units[i + (little ? 1 : 0)]);
+                peer.push_back(units[i + (little ? 0 : 1)]);
+            }
+            const YxObject value = parse(peer, &result);
+            EXPECT_EQ(result, c.readFromPeer ? yx::kOk : yx::kInvalidCharacterData) << c.what << " " << encoding;
+            if (c.readFromPeer) {
+                EXPECT_EQ(toHex(serialize(value)), toHex(written)) << c.what << " " << encoding;
+            }
+        }
+    }
+}
+
+// Read, write, read gives an equal value and the same bytes, for trees whose strings hold
+// every awkward unit.
+TEST(BinaryForm, RandomTreesRoundTrip)
+{
+    yx::test::RandomValues random(59, true);
+    for (int i = 0; i < 600; ++i) {
+        YxResult result = 1;
+        const YxObject first = parse(serialize(random.tree(1 + i % 7)), &result);
+        ASSERT_EQ(result, yx::kOk) << "tree " << i;
+        const Bytes bytes = serialize(first);
+        const YxObject second = parse(bytes, &result);
+        ASSERT_EQ(result, yx::kOk) << "tree " << i;
+        EXPECT_TRUE(second.equals(first)) << "tree " << i;
+        EXPECT_EQ(serialize(second), bytes) << "tree " << i;
     }
 }
 

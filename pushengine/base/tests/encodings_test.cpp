@@ -59,7 +59,15 @@ TEST(Encodings, Utf8ByteExamples)
                           {u"\U0001F600", "F0 9F 98 80"},
                           {std::u16string(1, u'\xDC00'), "3F"},
                           {std::u16string{u'\xD800', u'A'}, "3F 41"},
-                          {std::u16string(1, u'\xD800'), ""}};
+                          // What the decoder refuses is written as '?', also a high
+                          // surrogate that ends the text and the noncharacters.
+                          {std::u16string(1, u'\xD800'), "3F"},
+                          {std::u16string{u'A', u'\xDBFF'}, "41 3F"},
+                          {std::u16string(1, u'\xFFFF'), "3F"},
+                          {std::u16string(1, u'\xFFFE'), "3F"},
+                          {u"\U0001FFFF", "3F"},
+                          {u"\U0010FFFE", "3F"},
+                          {u"\uFFFD\uFDD0", "EF BF BD EF B7 90"}};
     for (const Case& c : cases)
         EXPECT_EQ(encodeWith(YxStringEncoding::UTF8, c.text), c.hex);
 }

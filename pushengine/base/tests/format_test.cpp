@@ -186,7 +186,7 @@ TEST(Format, WideArgumentsInUtf8)
         {formattedUtf8("%ws", u"plain ascii"), "plain ascii"},
         {formattedUtf8("[%ws]", u"k\u00e9\u20ac!"), "[k\xC3\xA9\xE2\x82\xAC!]"},
         {formattedUtf8("%ws", pair), "a\xF0\x9F\x98\x80" "b"},
-        {formattedUtf8("%ws|%ws|%ws", loneHigh, highAtEnd, loneLow), "x?y|x|?z"},
+        {formattedUtf8("%ws|%ws|%ws", loneHigh, highAtEnd, loneLow), "x?y|x?|?z"},
         {formattedUtf8("%.2ws", u"\u00e9\u00e9\u00e9"), "\xC3\xA9\xC3\xA9"},
         {formattedUtf8("% 6ws|%-06ws", u"\u20ac", u"\u20ac"), "   \xE2\x82\xAC|\xE2\x82\xAC" "000"},
         {formattedUtf8("%ws", u""), ""},

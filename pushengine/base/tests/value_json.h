@@ -100,7 +100,9 @@ inline std::string toJson(const YxObject& value)
 // Random value trees of every type, up to a depth, with text from several scripts.
 class RandomValues {
 public:
-    explicit RandomValues(uint32_t seed) : random_(seed) {}
+    // With awkwardText, text also holds what UTF-8 cannot carry: lone surrogates (also one
+    // that ends the text) and the noncharacters U+FFFE, U+FFFF and U+1FFFF.
+    explicit RandomValues(uint32_t seed, bool awkwardText = false) : random_(seed), awkward_(awkwardText) {}
 
     YxObject tree(int depth)
     {
@@ -149,11 +151,19 @@ public:
         static const char16_t kPieces[][4] = {u"a",          u"Z",      u" ",      u"\u00e9", u"\u00f1", u"\u00fc",
                                               u"\uac00",     u"\ud55c", u"\uae00", u"\u20ac", u"\u4e2d", u"\U0001F600",
                                               u"\U00010348", u"\n",     u"\u0000", u"\"\\"};
+        static const char16_t kAwkward[] = {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xFFFE, 0xFFFF};
         YxString s;
         for (int n = pick(12); n > 0; --n) {
-            const int piece = pick(16);
-            s.append(kPieces[piece], piece == 14 ? 1 : -1);
+            const int piece = pick(awkward_ ? 19 : 16);
+            if (piece == 16)
+                s.append(kAwkward[pick(6)]);
+            else if (piece == 17)
+                s.append(u"\U0001FFFF");
+            else if (piece != 18)
+                s.append(kPieces[piece], piece == 14 ? 1 : -1);
         }
+        if (awkward_ && pick(4) == 0)
+            s.append(static_cast<char16_t>(0xD800 + pick(0x400)));  // a pair cut by the end
         return s;
     }
 
@@ -173,6 +183,7 @@ public:
 
 private:
     std::mt19937 random_;
+    bool awkward_;
 };
 
 }  // namespace yx::test

@@ -238,6 +238,44 @@ TEST(Xml, MalformedInputGivesItsMessage)
     EXPECT_EQ(utf8(YxXMLParser(&in, nullptr, false, true, false).getErrorDescription()), "No file encoding specified");
 }
 
+// A NUL byte would cut the text where it stands: the document is refused, wherever it is.
+TEST(Xml, ANulByteIsRefusedNotCut)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"<a>x\0y</a>"s, "Failed to decode content text ending at line 1, char 7"},
+        {"<a>x\0</a>"s, "Failed to decode content text ending at line 1, char 6"},
+        {"<a k=\"x\0y\"/>"s, "Decoding string 'x?y' at line 1, char 11 failed"},
+        {"<a><![CDATA[x\0y]]></a>"s, "Failed to decode CDATA ending at line 1, char 19"},
+    };
+    for (const auto& c : cases) {
+        for (const bool mixed : {false, true}) {
+            const Parsed p = parse(c.text, true, mixed);
+            EXPECT_EQ(p.root, nullptr) << c.message;
+            EXPECT_EQ(p.error, c.message);
+        }
+    }
+}
+
+// An element of 80,000 attributes (870 KB) reads and writes back whole; each attribute is
+// written beside its own value, never looked up by name (bench/yx_xml_bench shows the time
+// per attribute flat from 10,000 to 80,000).
+TEST(Xml, ManyAttributesWriteBackAsRead)
+{
+    std::string text = "<a";
+    for (int i = 0; i < 80000; ++i)
+        text += " attribute" + std::to_string(i) + "=\"v" + std::to_string(i % 97) + "\"";
+    text += "/>";
+    ASSERT_GT(text.size(), 870000u);
+    const Parsed p = parse(text);
+    ASSERT_TRUE(p.root) << p.error;
+    EXPECT_EQ(p.root->getAttributeNames().getSize(), 80000u);
+    EXPECT_EQ(written(*p.root), text);
+}
+
 // Local clients must not steer the parser into unbounded recursion.
 TEST(Xml, NestingIsBounded)
 {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <random>
 
 #include "kwd/host/clock.h"
 #include "kwd/host/log_sink.h"
@@ -521,4 +522,129 @@ TEST_F(LogFiles, RunningOutOfMemoryWhileLoggingNeverBreaksTheFiles)
             });
         EXPECT_GT(runs, 5) << zipLogs;
     }
+}
+
+namespace {
+
+// The zipped log with /Home filled up to a given room by a ballast file, and lines that
+// deflate cannot shrink much, so that the archive needs about as much room as the logs.
+class LooseBackups : public LogFiles {
+protected:
+    void leaveRoom(int64_t bytes)
+    {
+        fs::remove(hostPath("/Home/ballast"));
+        int64_t used = 0;
+        for (const auto& e : fs::recursive_directory_iterator(hostPath("/Home")))
+            if (e.is_regular_file())
+                used += static_cast<int64_t>(e.file_size());
+        std::ofstream(hostPath("/Home/ballast")).close();
+        fs::resize_file(hostPath("/Home/ballast"), static_cast<uintmax_t>(kQuota - used - bytes));
+    }
+    void free() { fs::remove(hostPath("/Home/ballast")); }
+    void logNoise(int lines)
+    {
+        for (int i = 0; i < lines; ++i) {
+            std::string text;
+            for (int c = 0; c < 8000; ++c)
+                text += static_cast<char>('!' + random_() % 90);
+            log("transport", text);
+        }
+    }
+    std::vector<std::string> looseBackups() const
+    {
+        std::vector<std::string> loose;
+        for (const std::string& name : logFiles())
+            if (name.rfind("yx ", 0) == 0)
+                loose.push_back(name);
+        return loose;
+    }
+    int64_t folderBytes() const
+    {
+        int64_t total = 0;
+        for (const std::string& name : logFiles())
+            total += static_cast<int64_t>(fs::file_size(hostPath("/Home/logs/" + name)));
+        return total;
+    }
+    static constexpr int64_t kQuota = 50000000;
+    std::mt19937 random_{59};
+};
+
+}  // namespace
+
+// While /Home is full the rolled log stays loose beside the archive; the next roll with room
+// moves it in with the new one, and from then on the folder holds the live log and an
+// archive within its limit, however many rolls follow.
+TEST_F(LooseBackups, ALooseBackupGoesInAtTheNextRollWithRoom)
+{
+    start(true);
+    fileAppender()->setMaxBackupFileTotalSizes(100000);
+    logNoise(3);
+    ASSERT_EQ(fileAppender()->rollOverBeforeSendLogs(), yx::kOk);
+    leaveRoom(30000);
+    logNoise(3);
+    EXPECT_TRUE(yx::failed(fileAppender()->rollOverBeforeSendLogs()));
+    ASSERT_EQ(looseBackups().size(), 1u) << "the archive had no room for it";
+    const std::string loose = looseBackups()[0];
+    free();
+    for (int roll = 0; roll < 8; ++roll) {
+        ASSERT_TRUE(host.Advance(2000));
+        logNoise(3);
+        EXPECT_EQ(fileAppender()->rollOverBeforeSendLogs(), yx::kOk) << roll;
+        EXPECT_EQ(looseBackups(), std::vector<std::string>{}) << roll;
+        EXPECT_LE(folderBytes(), 100000 + 30000) << roll;
+        if (roll == 0) {
+            const auto judged = judgeLogs({hostPath("/Home/logs/yx.zip")});
+            ASSERT_EQ(judged.count(loose), 1u);
+            EXPECT_EQ(judged.at(loose).verdict, "ok");
+        }
+    }
+    YxQXVLogging::destroyLogger();
+    EXPECT_TRUE(unzipTests(hostPath("/Home/logs/yx.zip")));
+}
+
+// A backup the archive cannot take is aged as the archive's entries are: past the age limit
+// it goes, within it it waits for room.
+TEST_F(LooseBackups, ALooseBackupAgesAsTheArchivesEntries)
+{
+    start(true);
+    logNoise(1);
+    const std::string text = logText(1, 20000);
+    putHostBytes("/Home/logs/yx 2011-02-20.log", text);  // nine days old
+    putHostBytes("/Home/logs/yx 2011-03-01.log", text);
+    leaveRoom(0);
+    fileAppender()->setMaxBackupFileAge(3);
+    EXPECT_EQ(looseBackups(), std::vector<std::string>{"yx 2011-03-01.log"});
+    free();
+    fileAppender()->setMaxBackupFileAge(3);
+    EXPECT_EQ(looseBackups(), std::vector<std::string>{});
+    YxQXVLogging::destroyLogger();
+    EXPECT_EQ(judgeLogs({hostPath("/Home/logs/yx.zip")}).count("yx 2011-03-01.log"), 1u);
+}
+
+// A move cut between the archive's close and the source's removal leaves the source loose
+// though the archive holds it: the next start deletes it, and only a file the archive holds
+// byte for byte (name, size, CRC-32); one it does not hold goes in.
+TEST_F(LooseBackups, TheNextStartRemovesALooseFileTheArchiveHolds)
+{
+    const std::string held = logText(1, 9000), changed = logText(2, 9000), other = logText(3, 5000);
+    fs::create_directories(hostPath("/Home/logs"));
+    putHostBytes("/Home/logs/yx 2011-03-01.log", held);
+    putHostBytes("/Home/logs/yx 2011-03-01 09.00.00.log", held);
+    YxZippedLogs* archive = YxZippedLogs::open(YxString(u"/Home/logs/yx.zip"));
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(archive->add(YxString(u"/Home/logs/yx 2011-03-01.log"), 15, YxString()), yx::kOk);
+    ASSERT_EQ(archive->add(YxString(u"/Home/logs/yx 2011-03-01 09.00.00.log"), 15, YxString()), yx::kOk);
+    ASSERT_EQ(archive->close(), yx::kOk);
+    delete archive;
+    putHostBytes("/Home/logs/yx 2011-03-01 09.00.00.log", changed);  // same name and size
+    putHostBytes("/Home/logs/yx 2011-03-02.log", other);
+    start(true);
+    YxQXVLogging::destroyLogger();
+    EXPECT_EQ(logFiles(), (std::vector<std::string>{"yx.log", "yx.zip"}));
+    std::map<std::string, std::vector<std::string>> digests;
+    for (const JudgedEntry& e : judgeZip(hostPath("/Home/logs/yx.zip")))
+        digests[e.name].push_back(e.digest);
+    EXPECT_EQ(digests["yx 2011-03-01.log"], std::vector<std::string>{sha256(held)});
+    EXPECT_EQ(digests["yx 2011-03-01 09.00.00.log"], (std::vector<std::string>{sha256(held), sha256(changed)}));
+    EXPECT_EQ(digests["yx 2011-03-02.log"], std::vector<std::string>{sha256(other)});
 }

@@ -1,6 +1,7 @@
 // The package writer, judged by Python's zipfile and unzip -t: methods and names, folders
 // and memory blocks, its result codes, and a failed write at every step.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +20,10 @@ std::u16string wide(const std::string& ascii) { return std::u16string(ascii.begi
 class ZipPackage : public PortTest {
 protected:
     ZipPackage() { fs::create_directories(hostPath("/Home/logs")); }
+    explicit ZipPackage(const std::string& profile) : PortTest(profile)
+    {
+        fs::create_directories(hostPath("/Home/logs"));
+    }
     std::string putLog(const std::string& name, int seed, size_t bytes = 9000)
     {
         const std::string text = logText(seed, bytes);
@@ -220,4 +225,93 @@ TEST_F(ZipPackage, AFailedWriteAtAnyStepIsReported)
         done = !reached;
     }
     EXPECT_TRUE(unzipTests(packagePath()));
+}
+
+namespace {
+
+// Zeros that take no memory until written: the entries past 2 GiB are read from these.
+class ZeroBlock {
+public:
+    explicit ZeroBlock(size_t bytes)
+        : bytes_(bytes), data_(mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
+    {}
+    ~ZeroBlock()
+    {
+        if (data_ != MAP_FAILED)
+            munmap(data_, bytes_);
+    }
+    ZeroBlock(const ZeroBlock&) = delete;
+    ZeroBlock& operator=(const ZeroBlock&) = delete;
+    const void* data() const { return data_ == MAP_FAILED ? nullptr : data_; }
+
+private:
+    size_t bytes_;
+    void* data_;
+};
+
+constexpr uint64_t kPackageBound = INT32_MAX;  // positions the file interface can seek to
+constexpr uint64_t kEntryOverhead = 30 + 17;   // local header and extended timestamp
+
+// A package near 2 GiB, on a device whose /Home can hold it.
+class BigZipPackage : public ZipPackage {
+protected:
+    BigZipPackage() : ZipPackage("[storage]\nHome=3000000000\n") {}
+};
+
+}  // namespace
+
+// An entry that would end past the last position the file can seek to is refused before a
+// byte of it is written: the package stays as it was, takes the next entry and reads whole.
+// Stored entries count their bytes, deflated ones zlib's bound for them.
+TEST_F(ZipPackage, AnEntryPastTheSeekableBoundIsRefusedUnwritten)
+{
+    const std::string log = putLog("a.log", 1, 3000);
+    const ZeroBlock zeros(size_t{1} << 31);
+    ASSERT_NE(zeros.data(), nullptr);
+    HZIP zip = CreateZipZ(kPackage, nullptr);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(ZipAdd(zip, u"a.log", u"/Home/logs/a.log"), ZR_OK);
+    const uint64_t before = fs::file_size(packagePath());
+    struct Case {
+        const char16_t* name;
+        uint64_t length;
+    };
+    const uint64_t storedRoom = kPackageBound - before - kEntryOverhead - 9;  // "stored.gz"
+    const Case refused[] = {
+        {u"stored.gz", storedRoom + 1},
+        // Fits stored, but deflate may add its block headers.
+        {u"deflated", kPackageBound - before - kEntryOverhead - 8 - 1000},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(ZipAdd(zip, c.name, zeros.data(), c.length), ZR_ARGS) << c.length;
+        EXPECT_EQ(fs::file_size(packagePath()), before) << "nothing of it written";
+    }
+    ASSERT_EQ(ZipAdd(zip, u"b.log", u"/Home/logs/a.log"), ZR_OK);
+    ASSERT_EQ(CloseZipZ(zip), ZR_OK);
+    const std::vector<JudgedEntry> entries = judgeZip(packagePath());
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].digest, sha256(log));
+    EXPECT_EQ(entries[1].name, "b.log");
+    EXPECT_EQ(entries[1].digest, sha256(log));
+}
+
+// The whole of it, with YX_ZIP_FULL=1: an entry that ends exactly at the bound is written
+// and its header rewritten; the package then takes no more entries but closes whole, its
+// directory past 2 GiB. Writes 2 GiB, so CI runs the refusal above only.
+TEST_F(BigZipPackage, AnEntryEndingAtTheBoundIsWrittenWhole)
+{
+    if (!std::getenv("YX_ZIP_FULL"))
+        GTEST_SKIP() << "writes 2 GiB; YX_ZIP_FULL=1 runs it";
+    const ZeroBlock zeros(size_t{1} << 31);
+    ASSERT_NE(zeros.data(), nullptr);
+    HZIP zip = CreateZipZ(kPackage, nullptr);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(ZipAdd(zip, u"zeros.gz", zeros.data(), kPackageBound - kEntryOverhead - 8), ZR_OK);
+    EXPECT_EQ(fs::file_size(packagePath()), kPackageBound);
+    EXPECT_EQ(ZipAdd(zip, u"folder"), ZR_ARGS);
+    ASSERT_EQ(CloseZipZ(zip), ZR_OK);
+    const std::vector<JudgedEntry> entries = judgeZip(packagePath());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "zeros.gz");
+    EXPECT_EQ(entries[0].method, "0");
 }

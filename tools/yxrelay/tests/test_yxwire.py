@@ -88,8 +88,19 @@ class Text(unittest.TestCase):
     def test_lone_surrogates_become_question_marks(self):
         self.assertEqual(w.encode_utf8("\udc00"), b"?")
         self.assertEqual(w.encode_utf8("\ud800A"), b"?A")
-        self.assertEqual(w.encode_utf8("A\ud800"), b"A")
+        self.assertEqual(w.encode_utf8("A\ud800"), b"A?")
         self.assertEqual(w.encode_utf8("\U0001F600"), hexed("F0 9F 98 80"))
+
+    def test_what_the_decoder_refuses_is_neither_written_nor_read(self):
+        for text in ["\uffff", "\ufffe", "\U0001FFFF", "\U0010FFFE"]:
+            with self.subTest(text=text):
+                self.assertEqual(w.encode_utf8(text), b"?")
+        for units in ["FF FF", "FF FE", "DC 00", "D8 00", "D8 00 00 41", "D8 3F DF FF"]:
+            with self.subTest(units=units):
+                with self.assertRaises(w.WireError) as caught:
+                    w.decode(hexed("06 03 00 00 00 %02X " % (len(units.split())) + units))
+                self.assertEqual(caught.exception.result, w.INVALID_CHARACTER_DATA)
+        self.assertEqual(w.decode(hexed("06 03 00 00 00 04 D8 3D DE 00"))[0], "\U0001F600")
 
     def test_round_trips_korean_accents_and_supplementary_text(self):
         for text in ["\uc548\ub155\ud558\uc138\uc694", "caf\u00e9 na\u00efve", "\U0001F600\U00010348", "a\x00b"]:

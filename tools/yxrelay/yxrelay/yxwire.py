@@ -115,28 +115,34 @@ def _units_to_text(units):
     return struct.pack(f"<{len(units)}H", *units).decode("utf-16-le", "surrogatepass")
 
 
+def _noncharacter(code_point):
+    return (code_point & 0xFFFE) == 0xFFFE
+
+
+def _readable(units):
+    """Whether UTF-16 units hold only what strict UTF-8 carries: no lone surrogate and no
+    code point whose low 16 bits are FFFE or FFFF."""
+    return encode_utf8(_units_to_text(units)).decode("utf-8") == _units_to_text(units)
+
+
 def encode_utf8(text):
-    """UTF-8 of the text's UTF-16 units; a lone surrogate becomes '?', and a high surrogate
-    that ends the text is dropped."""
+    """UTF-8 of the text's UTF-16 units; what decode_utf8 refuses becomes '?': a lone
+    surrogate (also one that ends the text) and a noncharacter (U+xFFFE, U+xFFFF)."""
     units = _utf16_units(text)
     out = bytearray()
     i = 0
     while i < len(units):
         u = units[i]
-        if 0xD800 <= u <= 0xDBFF:
-            if i + 1 == len(units):
-                break
-            low = units[i + 1]
-            if 0xDC00 <= low <= 0xDFFF:
-                out += chr(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00)).encode("utf-8")
-                i += 2
-                continue
-            out += b"?"
-        elif 0xDC00 <= u <= 0xDFFF:
+        if 0xD800 <= u <= 0xDBFF and i + 1 < len(units) and 0xDC00 <= units[i + 1] <= 0xDFFF:
+            code_point = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)
+            i += 2
+        else:
+            code_point = u
+            i += 1
+        if 0xD800 <= code_point <= 0xDFFF or _noncharacter(code_point):
             out += b"?"
         else:
-            out += chr(u).encode("utf-8")
-        i += 1
+            out += chr(code_point).encode("utf-8")
     return bytes(out)
 
 
@@ -146,7 +152,7 @@ def decode_utf8(raw):
         text = raw.decode("utf-8", "strict")
     except UnicodeDecodeError:
         raise WireError(INVALID_CHARACTER_DATA, "invalid UTF-8") from None
-    if any((ord(c) & 0xFFFE) == 0xFFFE for c in text):
+    if any(_noncharacter(ord(c)) for c in text):
         raise WireError(INVALID_CHARACTER_DATA, "noncharacter")
     return text
 
@@ -240,7 +246,10 @@ def _decode_string(source):
     if n % 2:
         raise WireError(INVALID_CHARACTER_DATA, "odd UTF-16 byte count")
     order = "<" if encoding == ENCODING_UTF16LE else ">"
-    return _units_to_text(list(struct.unpack(f"{order}{n // 2}H", raw)))
+    units = list(struct.unpack(f"{order}{n // 2}H", raw))
+    if not _readable(units):
+        raise WireError(INVALID_CHARACTER_DATA, "lone surrogate or noncharacter")
+    return _units_to_text(units)
 
 
 def _decode_value(source, depth):

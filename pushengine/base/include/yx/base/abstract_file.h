@@ -56,3 +56,17 @@ public:
     // runs out. Defined by the port.
     static YxAbstractFile* instantiate(const YxString& path);
 };
+
+namespace yx {
+
+// Releases a file object, when there is one, at the end of its scope.
+struct FileReleaser {
+    YxAbstractFile* file;
+    ~FileReleaser()
+    {
+        if (file)
+            file->release();
+    }
+};
+
+}  // namespace yx

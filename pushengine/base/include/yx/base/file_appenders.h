@@ -4,6 +4,8 @@
 // that moves rolled files into the zipped log archive.
 #pragma once
 
+#include <vector>
+
 #include "yx/base/abstract_file.h"
 #include "yx/base/appender.h"
 #include "yx/base/layout.h"
@@ -106,6 +108,12 @@ protected:
     // log was rolled over first.
     bool openForFirstEvent(bool& justOpened, bool& rolled, YxResult& rollResult);
     void reportRollOver(YxResult result, uint32_t threadId);
+    // The backups beside the log, oldest first (their names carry their dates): new file
+    // objects that removeBackups releases.
+    std::vector<YxAbstractFile*> sortedBackups();
+    // Deletes the backups older than maxAge days (none when maxAge < 0), then the oldest
+    // while their sizes add up to more than maxTotal (none when maxTotal < 0).
+    void removeBackups(std::vector<YxAbstractFile*> backups, int32_t maxAge, int64_t maxTotal);
 
     int32_t maxBackupFileAge_ = 3;
     int32_t maxBackupFileTotalSizes_ = 1048576;
@@ -119,4 +127,11 @@ public:
     // The log's path with its extension replaced by ".zip".
     YxString getZipName();
     void removeOldLogFiles(YxZippedLogs* archive);
+
+private:
+    // Moves every backup beside the log into the archive and applies its limits, then ages
+    // what a failed move left loose as the archive's entries are aged. A backup the archive
+    // already holds byte for byte (a move cut between the archive's close and the source's
+    // removal) is deleted. The result is that of moving `rolled` (none: the archive's).
+    YxResult archiveBackups(const YxString& rolled, bool removeOld);
 };

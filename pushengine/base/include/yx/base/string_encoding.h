@@ -163,6 +163,8 @@ inline size_t unitCount(const char16_t* text, int32_t count)
 namespace yx::utf8 {
 
 // The exact conversions the wire and the strings use: every unit counts, U+0000 included.
+// What the decoder refuses has no bytes: a lone surrogate and a noncharacter (U+xFFFE,
+// U+xFFFF) are written as '?', so whatever is written reads back.
 // Bytes that encode takes for n units of text.
 size_t encodedLength(const char16_t* text, size_t units);
 // Writes the bytes (no terminator) and returns their count.
@@ -170,5 +172,7 @@ size_t encodeInto(const char16_t* text, size_t units, unsigned char* out);
 // Units that decode gives for exactly these bytes, or false when they are not valid UTF-8.
 bool decodedLength(const unsigned char* bytes, size_t count, size_t* units);
 void decodeInto(const unsigned char* bytes, size_t count, char16_t* out);
+// Whether the text holds only what decoding can give: no lone surrogate, no noncharacter.
+bool isReadable(const char16_t* text, size_t units);
 
 }  // namespace yx::utf8

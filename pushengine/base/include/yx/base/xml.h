@@ -70,10 +70,12 @@ public:
     static void operator delete(void* block) noexcept;
 
 private:
-    friend class YxXMLParser;  // which knows its attribute names are new without a search
+    friend class YxXMLParser;        // which knows its attribute names are new without a search
+    friend class YxXMLStreamWriter;  // which walks the names and values side by side
 
     int32_t attributeIndex(const char16_t* name) const;
     bool appendAttribute(const YxString& name, const YxString& value);
+    bool reserveAttributes(uint32_t count);
 
     YxString name_;
     YxObjectList attributeNames_;
@@ -154,10 +156,13 @@ private:
     bool getElementName(Bytes* name, bool* closing);
     bool readToken(Bytes* token);
     bool readAttributeValue(YxString* value);
+    Item readAttributes(YxXMLElement* element);
     Item readContent(YxXMLElement* parent, const Bytes& leadingWhitespace);
     Item parseElement(YxXMLElement* parent, const Bytes& name, uint32_t depth);
     Item closeElement(YxXMLElement* parent, const Bytes& name, const Bytes& whitespace);
     bool decode(const Bytes& bytes, YxString* text);
+    // decode, or the parse fails with "Decoding string ..." (names and attribute values).
+    bool decodeName(const Bytes& bytes, YxString* text);
     bool attach(YxXMLElement* parent, YxXMLElement* element);
     void fail(const char* format, ...);
     void unexpected(char expected, unsigned char found);

@@ -77,6 +77,7 @@ private:
     ZRESULT put(const void* data, uint32_t length);
     ZRESULT putEncrypted(const uint8_t* data, uint32_t length);
     ZRESULT readSource(Source& source, uint32_t& got);
+    uint64_t worstEnd(size_t nameLength, uint16_t method, uint64_t length) const;
     void initKeys();
     uint8_t encryptByte(uint8_t plain);
 

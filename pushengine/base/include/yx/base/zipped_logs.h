@@ -53,6 +53,8 @@ public:
     YxResult add(YxAbstractFile* file, int32_t windowBits, const YxString& name);
     // add, and the source is deleted once close has put the new archive in place.
     YxResult move(const YxString& path, int32_t windowBits, const YxString& name);
+    // Whether an entry holds the file byte for byte: its name, size and CRC-32.
+    bool holds(const YxString& path);
     YxResult addZip(const YxString& path);
     YxResult addZip(YxAbstractFile* file);
     YxResult moveZip(const YxString& path);
