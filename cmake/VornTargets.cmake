@@ -110,11 +110,13 @@ function(vorn_test_support name)
   endif()
 endfunction()
 
-# vorn_test(NAME SOURCES ... DEPS ... [COST N]): a GoogleTest program registered with
-# CTest. A COST above 0 has CTest start the program's tests ahead of the others even on
-# a fresh checkout without timing history, so long ones do not set the tail of the run.
+# vorn_test(NAME SOURCES ... DEPS ... [COST N] [PROCESS_PER_TEST]): a GoogleTest program
+# registered with CTest. A COST above 0 has CTest start the program's tests ahead of the
+# others even on a fresh checkout without timing history, so long ones do not set the tail
+# of the run. PROCESS_PER_TEST runs each test in a process of its own, for tests that rely
+# on the clean static data of a new process (the boot chain's, as after a reset).
 function(vorn_test name)
-  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PROCESS_PER_TEST" "COST" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -124,17 +126,21 @@ function(vorn_test name)
   # simulated phone.
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorn_hw GTest::gtest GTest::gmock GTest::gtest_main)
   vorn_use_test_pch(${name})
-  vorn_discover_test_groups(${name} ${ARG_COST})
+  set(per_test)
+  if(ARG_PROCESS_PER_TEST)
+    set(per_test --process-per-test)
+  endif()
+  vorn_discover_test_groups(${name} ${ARG_COST} ${per_test})
 endfunction()
 
-# vorn_discover_test_groups(TARGET COST): registers TARGET's tests with ctest once it is
+# vorn_discover_test_groups(TARGET COST [--process-per-test]): registers TARGET's tests with ctest once it is
 # built, the plain tests of a suite in one process and each parameterised case in its own
 # (discover_test_groups.py says why).
 function(vorn_discover_test_groups name cost)
   set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
                      COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/discover_test_groups.py
-                             $<TARGET_FILE:${name}> ${tests_file} ${cost} ${CMAKE_CURRENT_BINARY_DIR}
+                             $<TARGET_FILE:${name}> ${tests_file} ${cost} ${CMAKE_CURRENT_BINARY_DIR} ${ARGN}
                      BYPRODUCTS ${tests_file} VERBATIM)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   file(WRITE ${include_file} "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"

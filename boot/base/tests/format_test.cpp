@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -70,7 +71,9 @@ TEST(DebugOutput, RingOfPrintedCharactersWrapsToZero)
 TEST(DebugOutput, LogKeepsItsHeaderAreaAndWrapsBackTo256)
 {
     vorn::hw::LocalBoard board;
-    EXPECT_EQ(g_BootDebugBuffIndex, 0u);
+    // As after a reset, whatever the tests before this one printed.
+    g_BootDebugBuffIndex = 0;
+    std::memset(g_BootDebugBuff, 0, sizeof g_BootDebugBuff);
     EdbgOutputDebugString("x");
     EXPECT_EQ(g_BootDebugBuffIndex, BOOT_DEBUG_BUFF_START + 1);
     EXPECT_EQ(g_BootDebugBuff[BOOT_DEBUG_BUFF_START], 'x');
