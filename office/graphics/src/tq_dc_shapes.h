@@ -13,6 +13,7 @@
 
 #include "ebase/tq_geometry.h"
 #include "graphics/agg_arc.h"
+#include "graphics/tq_arrow_walk.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
@@ -209,10 +210,22 @@ void Frame(TqDC& dc, Worker&& worker)
     }
 }
 
-// Adds the pen's arrow heads (either may be null) at the ends. Shortening the line for its
-// heads comes with the image and clip-region work: the line keeps its length.
-void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail,
-                   const agg::trans_affine& matrix);
+// Where the heads of an open figure go: each tip and the point it is aimed from. An arrow
+// that is null is not drawn.
+struct ArrowEnds {
+    const _tagLOGARROW* head;
+    tagBDPoint headTip;
+    tagBDPoint headAim;
+    const _tagLOGARROW* tail;
+    tagBDPoint tailTip;
+    tagBDPoint tailAim;
+};
+// The heads at a figure's own ends, aimed along its first and last pieces.
+ArrowEnds ArrowsAtEnds(const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail);
+void AddArrowHeads(TqDC& dc, const ArrowEnds& arrows, const agg::trans_affine& matrix);
+// How far the pen's arrow shortens its end of the line and where it is aimed from; null for
+// no arrow (the record is then left alone).
+_tagARROWCPOINTINFO* ArrowCut(const TqPen& pen, const _tagLOGARROW* arrow, _tagARROWCPOINTINFO& record);
 
 // Runs one drawing operation; a refused allocation ends it with the rasterizer reset and
 // the operation's answer 0. A stop of the engine operation (a refused pool request) passes

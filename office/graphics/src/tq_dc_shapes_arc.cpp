@@ -31,6 +31,48 @@ agg_arc ArcOf(const TqDC& dc, const EllipseGeometry& e, float start, float end, 
     return arc;
 }
 
+constexpr int kArcNotDrawn = 0;
+constexpr int kArcDrawnAsLine = 1;
+constexpr int kArcDrawn = 2;
+
+// How an arc with arrow heads is stroked: the arc between its new angles, a straight line
+// standing for an arc whose head's cut reached the arc-to lead-in, or nothing; and where
+// the heads go.
+struct ArcStroke {
+    int drawn;
+    tagBDPoint lineFrom;
+    tagBDPoint lineTo;
+    ArrowEnds arrows;
+};
+
+ArcStroke FitToArrows(const TqPen& pen, agg_arc& shape)
+{
+    const _tagLOGARROW* head = pen.getHeadArrow();
+    const _tagLOGARROW* tail = pen.getTailArrow();
+    ArcStroke placed{kArcDrawn, {0, 0}, {0, 0}, ArrowsAtEnds(FindLineEnds(shape), head, tail)};
+    if (head == nullptr && tail == nullptr) {
+        return placed;
+    }
+    _tagARROWCPOINTINFO headCut{};
+    _tagARROWCPOINTINFO tailCut{};
+    ArrowCut(pen, head, headCut);
+    ArrowCut(pen, tail, tailCut);
+    _tagARCARROW_INFO headInfo{headCut.offset, headCut.direction, 0, 0, 0, 0, 0};
+    _tagARCARROW_INFO tailInfo{tailCut.offset, tailCut.direction, 0, 0, 0, 0, 0};
+    const double oldStart = shape.startAngle();
+    const double oldEnd = shape.endAngle();
+    placed.drawn = shape.getArrowPoints(head != nullptr ? &headInfo : nullptr, tail != nullptr ? &tailInfo : nullptr);
+    placed.arrows = {head, {headInfo.tipX, headInfo.tipY}, {headInfo.directionX, headInfo.directionY},
+                     tail, {tailInfo.tipX, tailInfo.tipY}, {tailInfo.directionX, tailInfo.directionY}};
+    if (placed.drawn == kArcDrawn) {
+        shape.setAngle(tail != nullptr ? tailInfo.angle : oldStart, head != nullptr ? headInfo.angle : oldEnd);
+    } else if (placed.drawn == kArcDrawnAsLine) {
+        placed.lineFrom = tail != nullptr ? tagBDPoint{tailInfo.tipX, tailInfo.tipY} : shape.arcToPoint();
+        placed.lineTo = {headInfo.directionX, headInfo.directionY};
+    }
+    return placed;
+}
+
 _TqRect BoundsOf(agg_arc& arc)
 {
     _TqRect bounds{-1, -1, -1, -1};
@@ -70,22 +112,28 @@ int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float st
             outline.concat_path(shape);
             outline.close_polygon();
             pen.stroke(outline, matrix, false);
-        } else if (kind == kArcTo || pen.subLineCount() == 1) {
+            RenderSolidStroke(*this, sl);
+            return 1;
+        }
+        const ArcStroke placed = FitToArrows(*curPen, shape);
+        if (placed.drawn == kArcDrawnAsLine) {
+            agg_path_base line;
+            line.move_to(placed.lineFrom.x, placed.lineFrom.y);
+            line.line_to(placed.lineTo.x, placed.lineTo.y);
+            pen.stroke(line, matrix, true);
+        } else if (placed.drawn == kArcDrawn && (kind == kArcTo || pen.subLineCount() == 1)) {
             pen.stroke(shape, matrix, true);
-        } else {
+        } else if (placed.drawn == kArcDrawn) {
             const bool drawn = ForEachSubLine(pen, getLineStyleEllipsePos(e.rx, e.ry), 4, [&](const double* s) {
                 agg_arc sub = ArcOf(*this, {e.cx, e.cy, s[0], s[1]}, start, end, s[2]);
+                sub.setAngle(shape.startAngle(), shape.endAngle());
                 pen.stroke(sub, matrix, false, s[2], s[3]);
             });
             if (!drawn) {
                 return 0;
             }
         }
-        if (kind != kArcPie) {
-            // Heads sit on the arc's ends; shortening the arc for them comes with the image
-            // and clip-region work.
-            AddArrowHeads(*this, FindLineEnds(shape), curPen->getHeadArrow(), curPen->getTailArrow(), matrix);
-        }
+        AddArrowHeads(*this, placed.arrows, matrix);
         RenderSolidStroke(*this, sl);
         return 1;
     });

@@ -62,18 +62,43 @@ void RenderSolid(TqDC& dc, agg::scanline_u8& sl, uint8_t r, uint8_t g, uint8_t b
 
 void SetAliased(TqDC& dc, bool aliased) { dc.rasterizer.aliased(aliased); }
 
-void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail,
-                   const agg::trans_affine& matrix)
+ArrowEnds ArrowsAtEnds(const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail)
 {
     if (!ends.valid) {
-        return;
+        return {nullptr, {0, 0}, {0, 0}, nullptr, {0, 0}, {0, 0}};
     }
-    if (tail != nullptr) {
-        dc.addArrowPath(tail, matrix, ends.tailInto.x, ends.tailInto.y, ends.tail.x, ends.tail.y);
+    return {head, ends.head, {ends.head.x + ends.headInto.x, ends.head.y + ends.headInto.y},
+            tail, ends.tail, {ends.tail.x + ends.tailInto.x, ends.tail.y + ends.tailInto.y}};
+}
+
+namespace {
+
+void AddArrowHead(TqDC& dc, const _tagLOGARROW* arrow, const tagBDPoint& tip, const tagBDPoint& aim,
+                  const agg::trans_affine& matrix)
+{
+    // A head aimed from its own tip has no direction to point in.
+    if (arrow != nullptr && (aim.x != tip.x || aim.y != tip.y)) {
+        dc.addArrowPath(arrow, matrix, aim.x - tip.x, aim.y - tip.y, tip.x, tip.y);
     }
-    if (head != nullptr) {
-        dc.addArrowPath(head, matrix, ends.headInto.x, ends.headInto.y, ends.head.x, ends.head.y);
+}
+
+}  // namespace
+
+void AddArrowHeads(TqDC& dc, const ArrowEnds& arrows, const agg::trans_affine& matrix)
+{
+    AddArrowHead(dc, arrows.tail, arrows.tailTip, arrows.tailAim, matrix);
+    AddArrowHead(dc, arrows.head, arrows.headTip, arrows.headAim, matrix);
+}
+
+_tagARROWCPOINTINFO* ArrowCut(const TqPen& pen, const _tagLOGARROW* arrow, _tagARROWCPOINTINFO& record)
+{
+    if (arrow == nullptr) {
+        return nullptr;
     }
+    double cut = 0;
+    record.offset = pen.getArrowInfo(arrow, nullptr, nullptr, &cut);
+    record.direction = cut;
+    return &record;
 }
 
 }  // namespace tq_shapes
