@@ -43,11 +43,11 @@ TEST(ArrowWalk, LineOffsets)
         double left1, left2;
         double x1, x2;
     } rows[] = {
-        {3, 2, 2, 0, 0, 3, 8},      // both ends cut
-        {12, 2, 0, 2, 2, 0, 0},     // the tail's cut passes the segment
-        {0, 2, 1, 0, 0, 0, 8},      // no tail cut: out1 is p1
-        {3, 11, 0, 0, 1, 3, 0},     // the head's cut passes the segment
-        {0, 0, 1, 0, 0, 0, 10},     // nothing cut
+        {3, 2, 2, 0, 0, 3, 8},   // both ends cut
+        {12, 2, 0, 2, 2, 0, 0},  // the tail's cut passes the segment
+        {0, 2, 1, 0, 0, 0, 8},   // no tail cut: out1 is p1
+        {3, 11, 0, 0, 1, 3, 0},  // the head's cut passes the segment
+        {0, 0, 1, 0, 0, 0, 10},  // nothing cut
     };
     for (const Row& row : rows) {
         double cut1 = row.cut1;

@@ -28,8 +28,8 @@ protected:
 
     // Between the tip and a pixel and a half short of the base (the notch of a notched
     // head; and beyond the tip), the figure shows no more ink than its head alone.
-    void ExpectNothingPastTheBase(const std::string& what, const std::function<void()>& draw,
-                                  const _tagLOGARROW& arrow, const tagBDPoint& tip, const tagBDPoint& aim)
+    void ExpectNothingPastTheBase(const std::string& what, const std::function<void()>& draw, const _tagLOGARROW& arrow,
+                                  const tagBDPoint& tip, const tagBDPoint& aim)
     {
         double base = 0;
         pen->getArrowInfo(&arrow, nullptr, nullptr, &base);
@@ -67,21 +67,19 @@ TEST_F(TqDCArrows, StrokesStopShortOfTheirHeads)
         pen->headArrow = arrow;
         const std::string name = "kind " + std::to_string(kind);
 
-        ExpectNothingPastTheBase(
-            name + " slanted line", [&] { dc->drawLine(10, 10, 85, 60); }, arrow, {85, 60}, {10, 10});
-        ExpectNothingPastTheBase(
-            name + " level line", [&] { dc->drawLine(10, 40, 85, 40); }, arrow, {85, 40}, {10, 40});
+        ExpectNothingPastTheBase(name + " slanted line", [&] { dc->drawLine(10, 10, 85, 60); }, arrow, {85, 60},
+                                 {10, 10});
+        ExpectNothingPastTheBase(name + " level line", [&] { dc->drawLine(10, 40, 85, 40); }, arrow, {85, 40},
+                                 {10, 40});
 
         tagBPoint corner[] = {{10, 60}, {60, 60}, {60, 10}};
-        ExpectNothingPastTheBase(
-            name + " polyline", [&] { dc->polyline(corner, 3); }, arrow, {60, 10}, {60, 60});
+        ExpectNothingPastTheBase(name + " polyline", [&] { dc->polyline(corner, 3); }, arrow, {60, 10}, {60, 60});
 
         tagBPoint chain[] = {{10, 30}, {30, 36}, {50, 36}, {60, 30}, {70, 24}, {80, 27}, {90, 30}};
         // The last segment's controls lie on the line to its end, so it ends straight.
         chain[5] = {80, 30};
         chain[4] = {70, 30};
-        ExpectNothingPastTheBase(
-            name + " Bezier", [&] { dc->polyBezier(chain, 7); }, arrow, {90, 30}, {60, 30});
+        ExpectNothingPastTheBase(name + " Bezier", [&] { dc->polyBezier(chain, 7); }, arrow, {90, 30}, {60, 30});
 
         // A quarter arc ending at (50, 10): the head is aimed from its chord cut.
         double cut = 0;
@@ -96,8 +94,7 @@ TEST_F(TqDCArrows, StrokesStopShortOfTheirHeads)
     // The tail is shortened too.
     pen->clearArrow();
     pen->tailArrow = {1, 1};
-    ExpectNothingPastTheBase(
-        "tail", [&] { dc->drawLine(15, 70, 85, 15); }, {1, 1}, {15, 70}, {85, 15});
+    ExpectNothingPastTheBase("tail", [&] { dc->drawLine(15, 70, 85, 15); }, {1, 1}, {15, 70}, {85, 15});
 }
 
 // Heads that take the whole line draw only themselves.
