@@ -70,8 +70,7 @@ std::string CaseJson(const std::vector<Group>& groups)
         json << (g ? ", [" : "[");
         for (size_t i = 0; i < groups[g].size(); ++i) {
             const Shape& s = groups[g][i];
-            json << (i ? ", " : "") << "{\"kind\": \"" << s.kind << "\", \"mode\": " << int(s.mode)
-                 << ", \"args\": [";
+            json << (i ? ", " : "") << "{\"kind\": \"" << s.kind << "\", \"mode\": " << int(s.mode) << ", \"args\": [";
             for (size_t k = 0; k < s.args.size(); ++k) {
                 json << (k ? ", " : "") << s.args[k];
             }
