@@ -378,8 +378,8 @@ bool TqSetObjPath(agg_path_base& path, const TqLOGOBJPATH* objects)
                 agg::rounded_rect shape(box->left, box->top, box->right, box->bottom, 0);
                 shape.radius(box->ellipseWidth * 0.5, box->ellipseHeight * 0.5);
                 shape.normalize_radius();
-                shape.approximation_scale(FigureApproximationScale(
-                    (std::fabs(box->ellipseWidth) + std::fabs(box->ellipseHeight)) / 4.0, 0));
+                shape.approximation_scale(
+                    FigureApproximationScale((std::fabs(box->ellipseWidth) + std::fabs(box->ellipseHeight)) / 4.0, 0));
                 path.add_path(shape, 0, true);
                 break;
             }

@@ -13,6 +13,7 @@
 #include "dib_owned.h"
 #include "ebase/tq_units.h"
 #include "graphics/agg_arc.h"
+#include "graphics/bobj_path.h"
 #include "graphics/tq_path_build.h"
 #include "rt/mem_pool.h"
 #include "tq_pool_object.h"
@@ -40,15 +41,6 @@ int64_t PolygonSetBytes(int32_t polygonCount, int64_t pointCount)
            pointCount * static_cast<int64_t>(sizeof(tagBPoint));
 }
 
-// A polygon's block: its count, then the points.
-struct RgnPolygon {
-    int32_t count;
-};
-
-tagBPoint* PointsOf(RgnPolygon* polygon) { return reinterpret_cast<tagBPoint*>(polygon + 1); }
-
-int64_t PolygonBytes(int64_t count) { return sizeof(RgnPolygon) + count * static_cast<int64_t>(sizeof(tagBPoint)); }
-
 // Bytes of a record's data block.
 size_t DataBytes(const _tagLOGRGNPATH& record)
 {
@@ -57,7 +49,6 @@ size_t DataBytes(const _tagLOGRGNPATH& record)
             const auto* set = static_cast<const RgnPolygonSet*>(record.data);
             return static_cast<size_t>(PolygonSetBytes(set->polygonCount, set->pointCount));
         }
-        case kRgnPolygon: return static_cast<size_t>(PolygonBytes(static_cast<const RgnPolygon*>(record.data)->count));
         case kRgnRoundRect: return 6 * sizeof(int32_t);
         default: return 4 * sizeof(int32_t);
     }
@@ -80,10 +71,11 @@ void BuildPath(const _tagLOGRGNPATH& record, agg_path_base& path)
             return;
         }
         case kRgnPolygon: {
-            auto* polygon = static_cast<RgnPolygon*>(record.data);
-            TqSetPolyPath(path, nullptr, PointsOf(polygon), polygon->count, true, nullptr);
+            const auto* polygon = static_cast<const TqObjPoints*>(record.data);
+            TqSetPolyPath(path, nullptr, polygon->points, polygon->count, true, nullptr);
             return;
         }
+        case kRgnObjPath: TqSetObjPath(path, static_cast<const TqLOGOBJPATH*>(record.data)); return;
         case kRgnRoundRect: {
             // In double: the box may span more than an int holds.
             const double rx = std::abs(static_cast<int64_t>(box[4]) / 2);
@@ -107,14 +99,33 @@ void BuildPath(const _tagLOGRGNPATH& record, agg_path_base& path)
     }
 }
 
-// A copy of a data block of `bytes`; null when the heap cannot hold it.
-void* CopyBlock(const void* data, size_t bytes)
+// A deep copy of a record's data; null when the heap cannot hold it.
+void* CopyData(const _tagLOGRGNPATH& record)
 {
-    void* copy = TqMalloc(static_cast<int>(bytes));
-    if (copy != nullptr) {
-        std::memcpy(copy, data, bytes);
+    switch (record.type) {
+        case kRgnPolygon: {
+            const auto* polygon = static_cast<const TqObjPoints*>(record.data);
+            return TqSetPolyObjPath(polygon->points, polygon->count);
+        }
+        case kRgnObjPath: return TqCopyObjPathData(static_cast<const TqLOGOBJPATH*>(record.data));
+        default: {
+            const size_t bytes = DataBytes(record);
+            void* copy = TqMalloc(static_cast<int>(bytes));
+            if (copy != nullptr) {
+                std::memcpy(copy, record.data, bytes);
+            }
+            return copy;
+        }
     }
-    return copy;
+}
+
+void FreeData(uint8_t type, void* data)
+{
+    switch (type) {
+        case kRgnPolygon: TqFreePolyObjPath(static_cast<TqObjPoints*>(data)); break;
+        case kRgnObjPath: TqFreeObjPath(static_cast<TqLOGOBJPATH*>(data)); break;
+        default: TqFree(data); break;
+    }
 }
 
 void* IntBlock(std::initializer_list<int32_t> values)
@@ -172,7 +183,7 @@ void BRgn2::FreeGroups(std::vector<Group>& list)
 {
     for (const Group& group : list) {
         for (const _tagLOGRGNPATH& record : group) {
-            TqFree(record.data);
+            FreeData(record.type, record.data);
         }
     }
     list.clear();
@@ -205,7 +216,7 @@ int BRgn2::addRgnPath(void* data, uint8_t type, uint8_t mode)
         if (!groups.empty() && groups.front().empty()) {
             groups.clear();
         }
-        TqFree(data);
+        FreeData(type, data);
         return 0;
     }
     return 1;
@@ -230,16 +241,15 @@ int BRgn2::addEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bott
 
 int BRgn2::addPolygonRgn(const tagBPoint* points, int32_t count, uint8_t mode)
 {
-    if (points == nullptr || count < 2 || PolygonBytes(count) > INT_MAX) {
+    if (points == nullptr || count < 2) {
         return 0;
     }
-    auto* polygon = static_cast<RgnPolygon*>(TqMalloc(static_cast<int>(PolygonBytes(count))));
-    if (polygon == nullptr) {
-        return 0;
-    }
-    polygon->count = count;
-    std::memcpy(PointsOf(polygon), points, static_cast<size_t>(count) * sizeof(tagBPoint));
-    return addRgnPath(polygon, kRgnPolygon, mode);
+    return addRgnPath(TqSetPolyObjPath(points, count), kRgnPolygon, mode);
+}
+
+int BRgn2::addObjPathRgn(const TqLOGOBJPATH* path, uint8_t mode)
+{
+    return addRgnPath(TqCopyObjPathData(path), kRgnObjPath, mode);
 }
 
 int BRgn2::addPolyPolygonRgn(const tagBPoint* points, const uint16_t* counts, int32_t polygonCount, uint8_t mode)
@@ -415,7 +425,7 @@ bool BRgn2::CopyGroups(std::vector<Group>& out) const
             out.emplace_back();
             out.back().reserve(group.size());
             for (const _tagLOGRGNPATH& record : group) {
-                void* data = CopyBlock(record.data, DataBytes(record));
+                void* data = CopyData(record);
                 if (data == nullptr) {
                     FreeGroups(out);
                     return false;

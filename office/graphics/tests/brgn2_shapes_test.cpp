@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dib_fixture.h"
+#include "graphics/bobj_path.h"
 #include "graphics/brgn2.h"
 
 namespace {
@@ -181,6 +182,34 @@ TEST_F(BRgn2ShapesTest, CombiningRegionsOfOtherSizes)
     EXPECT_EQ(holding.addPolygonRgn(nullptr, 3, 0), 0);
     const tagBPoint one[1] = {{1, 1}};
     EXPECT_EQ(holding.addPolygonRgn(one, 1, 0), 0);
+}
+
+// A recorded path in a region covers what the same figures do as shapes; a copy of the
+// region keeps its own copy of the path.
+TEST_F(BRgn2ShapesTest, RecordedPathsAsShapes)
+{
+    BObjPath path;
+    ASSERT_EQ(path.addLineObj(10, 10, 1), 1);
+    ASSERT_EQ(path.addLineObj(70, 20, 0), 1);
+    ASSERT_EQ(path.addLineObj(30, 80, 0), 1);
+    ASSERT_EQ(path.addPathCommandObj(1, 0), 1);
+    ASSERT_EQ(path.addEllipseObj(50, 40, 90, 90), 1);
+    BRgn2 recorded(kSize, kSize);
+    ASSERT_EQ(recorded.addObjPathRgn(path.getObjPathData(), 0), 1);
+    EXPECT_EQ(recorded.addObjPathRgn(nullptr, 0), 0);
+
+    const tagBPoint triangle[] = {{10, 10}, {70, 20}, {30, 80}};
+    BRgn2 shapes(kSize, kSize);
+    ASSERT_EQ(shapes.addPolygonRgn(triangle, 3, 0), 1);
+    ASSERT_EQ(shapes.addEllipticRgn(50, 40, 90, 90, 0), 1);
+    const std::vector<int> expected = Mask(shapes);
+    EXPECT_EQ(Mask(recorded), expected);
+
+    std::unique_ptr<BRgn2> copy(recorded.copy());
+    ASSERT_NE(copy, nullptr);
+    path.clear();
+    recorded.clear();
+    EXPECT_EQ(Mask(*copy), expected);
 }
 
 // Each heap request of an add, a combine, a copy and a mask build refused in turn: the

@@ -113,10 +113,7 @@ public:
                   unsigned char kind, unsigned char direction);
     int addPolyObj(const tagBPoint* points, int32_t count, char code);
     int addPolylineObj(const tagBPoint* points, int32_t count) { return addPolyObj(points, count, kObjPolyline); }
-    int addPolylineToObj(const tagBPoint* points, int32_t count)
-    {
-        return addPolyObj(points, count, kObjPolylineTo);
-    }
+    int addPolylineToObj(const tagBPoint* points, int32_t count) { return addPolyObj(points, count, kObjPolylineTo); }
     int addPolygonObj(const tagBPoint* points, int32_t count) { return addPolyObj(points, count, kObjPolygon); }
     // 3n + 1 points (3n from the current point), else 0.
     int addPolyBezierObj(const tagBPoint* points, int32_t count);

@@ -21,6 +21,9 @@ constexpr uint8_t kRgnRoundRect = 1;
 constexpr uint8_t kRgnEllipse = 2;
 constexpr uint8_t kRgnPolygon = 3;
 constexpr uint8_t kRgnPolyPolygon = 4;
+constexpr uint8_t kRgnObjPath = 5;
+
+struct TqLOGOBJPATH;
 
 // Combine modes: how a shape enters the mask (old the mask byte, new the shape's coverage).
 constexpr uint8_t kRgnUnion = 0;     // rasterised with the other pending union shapes
@@ -65,11 +68,13 @@ public:
     int addEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t mode);
     // A closed polygon; 0 for null points or fewer than 2.
     int addPolygonRgn(const tagBPoint* points, int32_t count, uint8_t mode);
+    // A deep copy of a recorded path (filled as recorded); 0 for an empty path.
+    int addObjPathRgn(const TqLOGOBJPATH* path, uint8_t mode);
     // Polygons of counts[i] points each, consumed one after another (a count of 0 takes no
     // point); 0 for null arrays or no polygons.
     int addPolyPolygonRgn(const tagBPoint* points, const uint16_t* counts, int32_t polygonCount, uint8_t mode);
-    // Appends a record owning `data` (a TqMalloc block of the type's layout, freed here
-    // whatever the result); the first record of a region is a union whatever `mode` says.
+    // Appends a record owning `data` (a block of the type's layout, freed here whatever the
+    // result); the first record of a region is a union whatever `mode` says.
     int addRgnPath(void* data, uint8_t type, uint8_t mode);
 
     // A zeroed width × height mask; 0 for an empty surface or no memory.
