@@ -145,6 +145,9 @@ int TqDC::lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGAR
 
 void TqDC::lineTo(double x, double y)
 {
+    if (Recorded(*this, [&](BObjPath& path) { path.addLineObj(x, y, 0); })) {
+        return;
+    }
     // A point that is no number is no place for the pen to go.
     if (!isBound() || !PenVisible(*this) || !std::isfinite(x) || !std::isfinite(y) ||
         (x == curPoint.x && y == curPoint.y)) {
@@ -203,13 +206,16 @@ int TqDC::polyline(tagBPoint* points, unsigned count, char closed)
 
 void TqDC::polyline(tagBPoint* points, unsigned count)
 {
+    if (RecordPoints(*this, points, count, 2, &BObjPath::addPolylineObj)) {
+        return;
+    }
     Frame(*this, [&] { polyline(points, count, 0); });
 }
 
 void TqDC::polyline(BPoint* points, unsigned count)
 {
     // The copy's byte size must fit TqMalloc's int; that bounds the count below CountFits.
-    if (!isBound() || !PenVisible(*this) || points == nullptr || count < 2 ||
+    if (!isBound() || (recording == 0 && !PenVisible(*this)) || points == nullptr || count < 2 ||
         count > static_cast<unsigned>(INT_MAX / sizeof(tagBPoint))) {
         return;
     }
@@ -220,12 +226,15 @@ void TqDC::polyline(BPoint* points, unsigned count)
     for (unsigned i = 0; i < count; ++i) {
         copy[i] = {points[i].x, points[i].y};
     }
-    polyline(copy, count, 0);
+    polyline(copy, count);
     TqFree(copy);
 }
 
 void TqDC::framePolygon(tagBPoint* points, unsigned count)
 {
+    if (RecordPoints(*this, points, count, 2, &BObjPath::addPolygonObj)) {
+        return;
+    }
     Frame(*this, [&] { polyline(points, count, 1); });
 }
 
@@ -236,6 +245,9 @@ void TqDC::polylineTo(tagBPoint* points, unsigned count)
     }
     if (count == 1) {
         lineTo(points[0].x, points[0].y);
+        return;
+    }
+    if (RecordPoints(*this, points, count, 2, &BObjPath::addPolylineToObj)) {
         return;
     }
     if (!PenVisible(*this)) {
@@ -261,6 +273,9 @@ void TqDC::polylineTo(tagBPoint* points, unsigned count)
 
 void TqDC::polygon(tagBPoint* points, unsigned count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolygonObj)) {
+        return;
+    }
     Combined(
         *this,
         [&](char fill) {
@@ -279,6 +294,9 @@ void TqDC::polygon(tagBPoint* points, unsigned count)
 
 void TqDC::fillPolygon(tagBPoint* points, unsigned count)
 {
+    if (RecordPoints(*this, points, count, 2, &BObjPath::addPolygonObj)) {
+        return;
+    }
     if (!isBound() || !BrushFillable(*this) || points == nullptr || count < 2 || !CountFits(count)) {
         return;
     }
@@ -315,6 +333,9 @@ int TqDC::polyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygo
 
 void TqDC::polyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygons)
 {
+    if (RecordPolygons(*this, points, counts, polygons)) {
+        return;
+    }
     Combined(
         *this, [&](char fill) { polyPolygon(points, counts, polygons, fill); },
         [&] { fillPolyPolygon(points, counts, polygons); });
@@ -322,11 +343,17 @@ void TqDC::polyPolygon(tagBPoint* points, unsigned short* counts, unsigned polyg
 
 void TqDC::framePolyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygons)
 {
+    if (RecordPolygons(*this, points, counts, polygons)) {
+        return;
+    }
     Frame(*this, [&] { polyPolygon(points, counts, polygons, 0); });
 }
 
 void TqDC::fillPolyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygons)
 {
+    if (RecordPolygons(*this, points, counts, polygons)) {
+        return;
+    }
     if (!isBound() || !BrushFillable(*this) || points == nullptr || counts == nullptr || polygons == 0 ||
         !CountFits(polygons)) {
         return;
@@ -392,22 +419,34 @@ int TqDC::polyBezier(tagBPoint* points, int count, char fill, char fromCurrent)
 
 void TqDC::polyBezier(tagBPoint* points, int count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolyBezierObj)) {
+        return;
+    }
     Combined(
         *this, [&](char fill) { polyBezier(points, count, fill, 0); }, [&] { fillPolyBezier(points, count); });
 }
 
 void TqDC::framePolyBezier(tagBPoint* points, int count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolyBezierObj)) {
+        return;
+    }
     Frame(*this, [&] { polyBezier(points, count, 0, 0); });
 }
 
 void TqDC::polyBezierTo(tagBPoint* points, int count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolyBezierToObj)) {
+        return;
+    }
     Frame(*this, [&] { polyBezier(points, count, 0, 1); });
 }
 
 void TqDC::fillPolyBezier(tagBPoint* points, int count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolyBezierObj)) {
+        return;
+    }
     if (!isBound() || !BrushFillable(*this) || !BezierCountValid(points, count, false)) {
         return;
     }
