@@ -387,7 +387,7 @@ private:
             TqSetPolyPathEx(piece, nullptr, list.points, list.count, true, from, nullptr, nullptr);
         } else {
             const tagBDPoint tailTip = from != nullptr ? tagBDPoint{TqStrokeCoord(from->x), TqStrokeCoord(from->y)}
-                                                      : TqStrokePoint(list.points[0]);
+                                                       : TqStrokePoint(list.points[0]);
             const tagBDPoint headTip = TqStrokePoint(list.points[list.count - 1]);
             tagBDPoint headAim = headTip;
             tagBDPoint tailAim = tailTip;
