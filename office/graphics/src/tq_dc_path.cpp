@@ -295,26 +295,10 @@ private:
         MayTakeFigureStart(to);
         const _tagLOGARROW* head = fill_ ? nullptr : HeadOf(i);
         const _tagLOGARROW* tail = fill_ ? nullptr : TailOf(i);
-        _tagARROWCPOINTINFO headCut{};
-        _tagARROWCPOINTINFO tailCut{};
-        const double cut1 = ArrowCut(*dc_.curPen, tail, tailCut) != nullptr ? tailCut.offset : 0;
-        const double cut2 = ArrowCut(*dc_.curPen, head, headCut) != nullptr ? headCut.offset : 0;
-        if (tail != nullptr) {
-            arrows_.tail = tail;
-            arrows_.tailTip = from;
-            arrows_.tailAim = to;
-        }
-        if (head != nullptr) {
-            arrows_.head = head;
-            arrows_.headTip = to;
-            arrows_.headAim = from;
-        }
-        double left1 = cut1;
-        double left2 = cut2;
+        Remember(head, to, from, tail, from, to);
         tagBDPoint a = from;
         tagBDPoint b = to;
-        const bool usedUp = cut1 + cut2 > 0 && cut1 + cut2 >= std::hypot(to.x - from.x, to.y - from.y);
-        if (getLineOffsetByArrow(from, to, &left1, &left2, &a, &b) == 0 || usedUp) {
+        if (!ShortenLine(*dc_.curPen, head, tail, a, b)) {
             return;
         }
         agg_path_base piece;

@@ -227,6 +227,10 @@ void AddArrowHeads(TqDC& dc, const ArrowEnds& arrows, const agg::trans_affine& m
 // How far the pen's arrow shortens its end of the line and where it is aimed from; null for
 // no arrow (the record is then left alone).
 _tagARROWCPOINTINFO* ArrowCut(const TqPen& pen, const _tagLOGARROW* arrow, _tagARROWCPOINTINFO& record);
+// Moves the ends of the line from `from` to `to` back for the arrows (either may be null);
+// false when the heads take the whole line and no stroke is left.
+bool ShortenLine(const TqPen& pen, const _tagLOGARROW* head, const _tagLOGARROW* tail, tagBDPoint& from,
+                 tagBDPoint& to);
 
 // An arc of the ellipse from start to end degrees (counter-clockwise on the screen) run
 // counter-clockwise on the screen for direction 1, else clockwise; width: of the stroke, 0

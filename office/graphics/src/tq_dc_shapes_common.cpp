@@ -1,5 +1,7 @@
 #include <agg_renderer_scanline.h>
 
+#include <cmath>
+
 #include "ebase/tq_units.h"
 #include "rt/mem_pool.h"
 #include "tq_dc_shapes.h"
@@ -99,6 +101,23 @@ _tagARROWCPOINTINFO* ArrowCut(const TqPen& pen, const _tagLOGARROW* arrow, _tagA
     record.offset = pen.getArrowInfo(arrow, nullptr, nullptr, &cut);
     record.direction = cut;
     return &record;
+}
+
+bool ShortenLine(const TqPen& pen, const _tagLOGARROW* head, const _tagLOGARROW* tail, tagBDPoint& from, tagBDPoint& to)
+{
+    _tagARROWCPOINTINFO headCut{};
+    _tagARROWCPOINTINFO tailCut{};
+    const double cut1 = ArrowCut(pen, tail, tailCut) != nullptr ? tailCut.offset : 0;
+    const double cut2 = ArrowCut(pen, head, headCut) != nullptr ? headCut.offset : 0;
+    // Cuts that meet or pass each other leave nothing between them.
+    if (cut1 + cut2 > 0 && cut1 + cut2 >= std::hypot(to.x - from.x, to.y - from.y)) {
+        return false;
+    }
+    double left1 = cut1;
+    double left2 = cut2;
+    const tagBDPoint p1 = from;
+    const tagBDPoint p2 = to;
+    return getLineOffsetByArrow(p1, p2, &left1, &left2, &from, &to) != 0;
 }
 
 }  // namespace tq_shapes

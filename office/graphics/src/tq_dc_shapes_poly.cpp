@@ -110,17 +110,9 @@ int TqDC::lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGAR
         centre.line_to(to->x, to->y);
         const ArrowEnds arrows = ArrowsAtEnds(FindLineEnds(centre), head, tail);
 
-        // The stroke stops short of each head; heads that take the whole line leave none.
-        _tagARROWCPOINTINFO headCut{};
-        _tagARROWCPOINTINFO tailCut{};
-        const double tailOffset = ArrowCut(*curPen, tail, tailCut) != nullptr ? tailCut.offset : 0;
-        const double headOffset = ArrowCut(*curPen, head, headCut) != nullptr ? headCut.offset : 0;
         tagBDPoint start = *from;
         tagBDPoint end = *to;
-        double cut1 = tailOffset;
-        double cut2 = headOffset;
-        const bool stroked = getLineOffsetByArrow(*from, *to, &cut1, &cut2, &start, &end) != 0 &&
-                             tailOffset + headOffset < std::hypot(to->x - from->x, to->y - from->y);
+        const bool stroked = ShortenLine(*curPen, head, tail, start, end);
         if (stroked && pen.subLineCount() == 1) {
             agg_path_base line;
             line.move_to(start.x, start.y);

@@ -45,26 +45,69 @@ TEST_F(TqDCPaths, EachOperationRecordsItsObject)
         std::vector<int> codes;
     } rows[] = {
         {"drawLine", [&] { dc->drawLine(1, 2, 3, 4); }, {kObjMove, kObjLine}},
-        {"rectangles", [&] { dc->rectangle(9, 9, 1, 1); dc->frameRect(0, 0, 5, 5); dc->fillRect(0, 0, 5, 5);
-                             dc->fillSolidRect(0, 0, 5, 5, 0x123456ul); },
+        {"rectangles",
+         [&] {
+             dc->rectangle(9, 9, 1, 1);
+             dc->frameRect(0, 0, 5, 5);
+             dc->fillRect(0, 0, 5, 5);
+             dc->fillSolidRect(0, 0, 5, 5, 0x123456ul);
+         },
          {kObjRect, kObjRect, kObjRect, kObjRect}},
-        {"round rectangles", [&] { dc->roundRect(0, 0, 9, 9, -4, 4); dc->frameRoundRect(0, 0, 9, 9, 4, 4);
-                                   dc->fillRoundRect(0, 0, 9, 9, 4, 4); },
+        {"round rectangles",
+         [&] {
+             dc->roundRect(0, 0, 9, 9, -4, 4);
+             dc->frameRoundRect(0, 0, 9, 9, 4, 4);
+             dc->fillRoundRect(0, 0, 9, 9, 4, 4);
+         },
          {kObjRoundRect, kObjRoundRect, kObjRoundRect}},
-        {"ellipses", [&] { dc->ellipse(0, 0, 9, 9); dc->frameEllipse(0, 0, 9, 9); dc->fillEllipse(0, 0, 9, 9); },
+        {"ellipses",
+         [&] {
+             dc->ellipse(0, 0, 9, 9);
+             dc->frameEllipse(0, 0, 9, 9);
+             dc->fillEllipse(0, 0, 9, 9);
+         },
          {kObjEllipse, kObjEllipse, kObjEllipse}},
-        {"arcs", [&] { dc->arc(0, 0, 9, 9, 0, 90); dc->pie(0, 0, 9, 9, 0, 90); dc->arcTo(0, 0, 9, 9, 0, 90); },
+        {"arcs",
+         [&] {
+             dc->arc(0, 0, 9, 9, 0, 90);
+             dc->pie(0, 0, 9, 9, 0, 90);
+             dc->arcTo(0, 0, 9, 9, 0, 90);
+         },
          {kObjArc, kObjArc, kObjArc}},
-        {"polylines", [&] { dc->polyline(points, 3); dc->polyline(points, 1); dc->framePolygon(points, 3);
-                            dc->polylineTo(points, 0); dc->polylineTo(points, 1); dc->polylineTo(points, 3); },
+        {"polylines",
+         [&] {
+             dc->polyline(points, 3);
+             dc->polyline(points, 1);
+             dc->framePolygon(points, 3);
+             dc->polylineTo(points, 0);
+             dc->polylineTo(points, 1);
+             dc->polylineTo(points, 3);
+         },
          {kObjPolyline, kObjPolygon, kObjLine, kObjPolylineTo}},
-        {"polygons", [&] { dc->polygon(points, 3); dc->fillPolygon(points, 1); dc->fillPolygon(points, 3);
-                           dc->polyPolygon(points, counts, 2); dc->polyPolygon(points, counts, 0); },
+        {"polygons",
+         [&] {
+             dc->polygon(points, 3);
+             dc->fillPolygon(points, 1);
+             dc->fillPolygon(points, 3);
+             dc->polyPolygon(points, counts, 2);
+             dc->polyPolygon(points, counts, 0);
+         },
          {kObjPolygon, kObjPolygon, kObjPolyPolygon}},
-        {"Bezier lists", [&] { dc->polyBezier(points, 7); dc->polyBezier(points, 5); dc->fillPolyBezier(points, 4);
-                               dc->polyBezierTo(points, 6); dc->polyBezierTo(points, 4); },
+        {"Bezier lists",
+         [&] {
+             dc->polyBezier(points, 7);
+             dc->polyBezier(points, 5);
+             dc->fillPolyBezier(points, 4);
+             dc->polyBezierTo(points, 6);
+             dc->polyBezierTo(points, 4);
+         },
          {kObjPolyBezier, kObjPolyBezier, kObjPolyBezierTo}},
-        {"commands", [&] { dc->closePath(); dc->closeFillPath(); dc->setStartPostionType(2); },
+        {"commands",
+         [&] {
+             dc->closePath();
+             dc->closeFillPath();
+             dc->setStartPostionType(2);
+         },
          {kObjCommand, kObjCommand, kObjCommand}},
     };
     for (const Row& row : rows) {
@@ -74,7 +117,10 @@ TEST_F(TqDCPaths, EachOperationRecordsItsObject)
         EXPECT_EQ(TotalInk(), 0) << row.what << " draws nothing while recorded";
     }
     // The round rectangle keeps magnitudes, the box its order, the arc the direction.
-    Record([&] { dc->roundRect(9, 9, 0, 0, -4, 6); dc->arc(0, 0, 9, 9, 0, 90); });
+    Record([&] {
+        dc->roundRect(9, 9, 0, 0, -4, 6);
+        dc->arc(0, 0, 9, 9, 0, 90);
+    });
     const auto* box = static_cast<const TqObjBox*>(dc->objPath.getObjPathData()->block(0));
     EXPECT_EQ(box->left, 0);
     EXPECT_EQ(box->ellipseWidth, 4);
@@ -99,11 +145,40 @@ TEST_F(TqDCPaths, ArrowObjects)
         std::function<void()> draw;
         int head, tail;
     } rows[] = {
-        {"two lines", [&] { dc->moveTo(0, 0); dc->lineTo(5, 5); dc->lineTo(9, 0); }, 2, 1},
-        {"closed", [&] { dc->moveTo(0, 0); dc->lineTo(5, 5); dc->lineTo(9, 0); dc->closePath(); }, -1, 1},
-        {"fill close only", [&] { dc->moveTo(0, 0); dc->lineTo(5, 5); dc->closeFillPath(); }, 1, 1},
-        {"rectangle first", [&] { dc->rectangle(0, 0, 5, 5); dc->lineTo(5, 5); }, 1, -1},
-        {"pie last", [&] { dc->polyline(three, 3); dc->pie(0, 0, 9, 9, 0, 90); }, -1, 0},
+        {"two lines",
+         [&] {
+             dc->moveTo(0, 0);
+             dc->lineTo(5, 5);
+             dc->lineTo(9, 0);
+         },
+         2, 1},
+        {"closed",
+         [&] {
+             dc->moveTo(0, 0);
+             dc->lineTo(5, 5);
+             dc->lineTo(9, 0);
+             dc->closePath();
+         },
+         -1, 1},
+        {"fill close only",
+         [&] {
+             dc->moveTo(0, 0);
+             dc->lineTo(5, 5);
+             dc->closeFillPath();
+         },
+         1, 1},
+        {"rectangle first",
+         [&] {
+             dc->rectangle(0, 0, 5, 5);
+             dc->lineTo(5, 5);
+         },
+         1, -1},
+        {"pie last",
+         [&] {
+             dc->polyline(three, 3);
+             dc->pie(0, 0, 9, 9, 0, 90);
+         },
+         -1, 0},
         {"arc", [&] { dc->arc(0, 0, 9, 9, 0, 90); }, 0, 0},
         {"moves only", [&] { dc->moveTo(0, 0); }, -1, -1},
     };
@@ -127,7 +202,10 @@ TEST_F(TqDCPaths, FigureRules)
     };
     // Stroked with a closing line: three strokes, the last back to (10, 10).
     UsePen(1, 3);
-    Record([&] { triangle(); dc->closePath(); });
+    Record([&] {
+        triangle();
+        dc->closePath();
+    });
     EXPECT_EQ(dc->strokePath(), 1);
     EXPECT_GT(Ink(30, 30), 128) << "the closing stroke";
     EXPECT_EQ(Ink(40, 20), 0) << "not filled";
