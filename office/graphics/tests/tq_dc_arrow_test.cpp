@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "coverage_fixture.h"
 #include "shapes_fixture.h"
 
 namespace {
@@ -95,6 +96,66 @@ TEST_F(TqDCArrows, StrokesStopShortOfTheirHeads)
     pen->clearArrow();
     pen->tailArrow = {1, 1};
     ExpectNothingPastTheBase("tail", [&] { dc->drawLine(15, 70, 85, 15); }, {1, 1}, {15, 70}, {85, 15});
+}
+
+// A slanted line with each head kind against cairo: the stroke from the tail to the point
+// the head's shortening leaves, and the head's shape at the tip.
+TEST_F(TqDCArrows, LinesWithEachHeadMatchCairo)
+{
+    Bind(width, height);
+    UsePen(1, 5);
+    const tagBDPoint tail{12, 70};
+    const tagBDPoint tip{88, 18};
+    const double length = std::hypot(tip.x - tail.x, tip.y - tail.y);
+    const double ux = (tail.x - tip.x) / length;
+    const double uy = (tail.y - tip.y) / length;
+    // A point of the head's frame (x back along the line, y across it) on the device.
+    auto at = [&](double x, double y) { return tagBDPoint{tip.x + x * ux - y * uy, tip.y + x * uy + y * ux}; };
+    coverage_testing::MaskJudge judge;
+    // Large heads (a figure of a few hundred pixels has too few edge pixels for the IoU to
+    // tell rounding from error); size 8 keeps the open head's turn inside the miter limit.
+    for (uint8_t kind = 1; kind <= 5; ++kind) {
+        const _tagLOGARROW arrow{kind, 8};
+        pen->clearArrow();
+        pen->headArrow = arrow;
+        Clear();
+        dc->drawLine(static_cast<int32_t>(tail.x), static_cast<int32_t>(tail.y), static_cast<int32_t>(tip.x),
+                     static_cast<int32_t>(tip.y));
+        coverage_testing::Grid grid{width, height, Inks()};
+
+        double headLength = 0;
+        double halfWidth = 0;
+        double cut = 0;
+        const double offset = pen->getArrowInfo(&arrow, &headLength, &halfWidth, &cut);
+        const tagBDPoint end = at(offset, 0);
+        coverage_testing::CairoFigure cairo;
+        cairo.moveTo(tail.x, tail.y).lineTo(end.x, end.y).stroke(5, 0);
+        auto polygon = [&](std::initializer_list<tagBDPoint> frame) {
+            bool first = true;
+            for (const tagBDPoint& p : frame) {
+                const tagBDPoint q = at(p.x, p.y);
+                first ? cairo.moveTo(q.x, q.y) : cairo.lineTo(q.x, q.y);
+                first = false;
+            }
+            cairo.close().fill();
+        };
+        switch (kind) {
+            case 1: polygon({{0, 0}, {headLength, -halfWidth}, {headLength, halfWidth}}); break;
+            case 2: {
+                const double base = pen->getArrowLineWidth(2);
+                const tagBDPoint a = at(base + headLength, -halfWidth);
+                const tagBDPoint b = at(base, 0);
+                const tagBDPoint c = at(base + headLength, halfWidth);
+                cairo.moveTo(a.x, a.y).lineTo(b.x, b.y).lineTo(c.x, c.y).stroke(pen->effectiveWidth, 2);
+                break;
+            }
+            case 3: polygon({{0, 0}, {headLength, -halfWidth}, {cut, 0}, {headLength, halfWidth}}); break;
+            case 4: polygon({{-headLength, 0}, {0, -halfWidth}, {headLength, 0}, {0, halfWidth}}); break;
+            default: cairo.ellipse(tip.x, tip.y, headLength, halfWidth, std::atan2(uy, ux)).fill(); break;
+        }
+        judge.addStoredRgb565("head kind " + std::to_string(kind), grid, cairo);
+    }
+    judge.expectAllMatch(Scratch(""));
 }
 
 // Heads that take the whole line draw only themselves.
