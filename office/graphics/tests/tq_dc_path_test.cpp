@@ -247,6 +247,19 @@ TEST_F(TqDCPaths, FigureRules)
         dc->clearFigureClipBox();
     }
 
+    // The context's own region takes the path as the clip; while recording nothing is taken.
+    Clear();
+    Record([&] { dc->rectangle(10, 10, 30, 30); });
+    dc->beginPath(0);
+    EXPECT_EQ(dc->selectClipPath(0), 0);
+    dc->endPath();
+    ASSERT_EQ(dc->selectClipPath(0), 1);
+    dc->fillSolidRect(0, 0, 100, 100, 0ul);
+    EXPECT_EQ(Ink(20, 20), 255);
+    EXPECT_EQ(Ink(50, 50), 0);
+    dc->clearClipRgn();
+    Clear();
+
     // A rotated context without a figure clip box draws the path unrotated.
     Clear();
     dc->rotationAngle = 90;
