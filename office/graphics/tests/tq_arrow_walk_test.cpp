@@ -235,6 +235,16 @@ TEST(ArrowWalk, ArcEndsMovedToTheirChords)
     ASSERT_EQ(fine.getArrowPoints(&small, nullptr), 2);
     EXPECT_LT(small.angle, kPi / 2);
 
+    // A cut between the last regular step and the far end still lies on the arc (here the
+    // first step already passes the end).
+    agg_arc coarse(0, 0, 100, 100, 0, kPi / 2, true);
+    coarse.approximation_scale(0.001);
+    ASSERT_GT(coarse.angleStep(), kPi / 2);
+    _tagARCARROW_INFO beyondStep{50, 50, 0, 0, 0, 0, 0};
+    ASSERT_EQ(coarse.getArrowPoints(&beyondStep, nullptr), 2);
+    EXPECT_GT(beyondStep.angle, 0);
+    EXPECT_LT(beyondStep.angle, kPi / 2);
+
     // Cuts that meet leave no arc; each head is aimed from the other end.
     agg_arc shortArc(0, 0, 100, 100, 0, kPi / 2, true);
     _tagARCARROW_INFO bigHead{100, 100, 0, 0, 0, 0, 0};
