@@ -82,26 +82,3 @@ void TqDC::primitiveLineTo(double x, double y)
 uint8_t TqDC::getLineCap() const { return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineCap; }
 
 uint8_t TqDC::getLineJoin() const { return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineJoin; }
-
-// Image drawing comes with the image and clip-region work.
-int TqDC::bitBlt(int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t, unsigned long,
-                 unsigned long, _tBITMAPINFOHEADER*)
-{
-    return 0;
-}
-
-int TqDC::stretchBlt(int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t,
-                     unsigned long, unsigned long, _tBITMAPINFOHEADER*)
-{
-    return 0;
-}
-
-int TqDC::stretchBltYield(int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t,
-                          unsigned long, unsigned long, _tBITMAPINFOHEADER*)
-{
-    return 0;
-}
-
-void TqDC::tileImage(_tBITMAPINFOHEADER*, BRect*, int32_t) {}
-
-int TqDC::drawMaskImage(_tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*) { return 0; }

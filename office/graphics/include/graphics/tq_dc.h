@@ -87,7 +87,8 @@ public:
     void pie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end) override;
     void fillPie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end) override;
     void framePie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end) override;
-    // Image drawing comes with the image and clip-region work: these draw nothing.
+    // Pictures of 1, 4, 8 or 16 bits: 1 when drawn. A negative width mirrors (both negative
+    // cancel out); a mask is an 8-bit DIB of the source's size, or nothing is drawn.
     int bitBlt(int32_t dx, int32_t dy, _tBITMAPINFOHEADER* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                unsigned long transparent, unsigned long rop, _tBITMAPINFOHEADER* mask) override;
     int stretchBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx, int32_t sy,
@@ -99,6 +100,13 @@ public:
     void tileImage(_tBITMAPINFOHEADER* source, BRect* area, int32_t scalePercent) override;
     int drawMaskImage(_tBITMAPINFOHEADER* source, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                       _tBITMAPINFOHEADER* mask) override;
+
+    // ---- image drawing ----
+    // The worker of the blits: the source run (sx, sy, sw, sh) onto (dx, dy, dw, dh),
+    // scaled only with `stretch`. 1 when it drew.
+    int bitBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx, int32_t sy,
+               int32_t sw, int32_t sh, char stretch, unsigned long transparent, unsigned long rop,
+               _tBITMAPINFOHEADER* mask);
 
     // ---- recorded paths ----
     // While recording: close with a closing line (1, 1), close for filling (1, 0), or choose
@@ -247,6 +255,12 @@ public:
     void RefreshClipMask();
 
 private:
+    struct PictureSpans;
+    template <class Accessor>
+    void RenderPicture(PictureSpans& picture);
+    template <class Accessor>
+    bool RenderPictureGuarded(PictureSpans& picture, uint32_t trop);
+
     // The mask the region gave the renderer, to tell it from a mask set directly.
     const uint8_t* regionMask = nullptr;
 
