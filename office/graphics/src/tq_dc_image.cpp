@@ -4,6 +4,7 @@
 // picture reaching outside the int range draws nothing.
 #include <agg_renderer_scanline.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -45,21 +46,25 @@ BlitAxis SplitSigns(int32_t d, int32_t dl, int32_t sl)
     return axis;
 }
 
-// Clamps a source run to a picture of `size` pixels; the run's length 0 when nothing is left.
+// Clamps a source run, which runs rightwards (downwards) from its start whatever its sign,
+// to a picture of `size` pixels: a start before the picture moves to its first pixel and
+// the run shortens by as much; the length 0 when nothing is left. Its sign (the mirror)
+// stays, except that a run both starting before the picture and negative is dropped.
 void ClampSourceRun(int32_t& start, int32_t& length, int32_t size)
 {
-    const int64_t s = start;
-    const int64_t n = length;
-    if (s >= 0 && n >= 0) {
-        length = s >= size ? 0 : static_cast<int32_t>(std::min<int64_t>(n, size - s));
-    } else if (s >= 0) {
-        start = static_cast<int32_t>(std::min<int64_t>(s, size));
-        length = -start;
-    } else if (n >= 0) {
-        length = static_cast<int32_t>(std::clamp<int64_t>(s + n, INT32_MIN, size));
-    } else {
-        length = 0;
+    int64_t s = start;
+    int64_t n = length < 0 ? -static_cast<int64_t>(length) : length;
+    if (s < 0) {
+        if (length < 0) {
+            length = 0;
+            return;
+        }
+        n += s;
+        s = 0;
     }
+    n = s >= size ? 0 : std::min<int64_t>(n, size - s);
+    start = static_cast<int32_t>(s);
+    length = n <= 0 ? 0 : static_cast<int32_t>(length < 0 ? -n : n);
 }
 
 void AddRectangle(agg_rasterizer_scanline_aa& rasterizer, double left, double top, double right, double bottom,

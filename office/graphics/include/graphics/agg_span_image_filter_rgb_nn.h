@@ -91,7 +91,7 @@ protected:
     static color_type transparent() { return color_type(0, 0, 0, 0); }
     // Source position of the centre of target pixel (x, y), window coordinates.
     void position(int x, int y, double* sx, double* sy) const;
-    // Whole columns and rows of a position; positions past ±2^62 (or not numbers) are far
+    // The column or row a position falls in; positions past 2^62 (or not numbers) are far
     // outside any picture.
     static int64_t whole(double v);
 
