@@ -158,7 +158,8 @@ int TqDC::bitBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEA
     }
     const BlitAxis x = SplitSigns(dx, dw, sw);
     const BlitAxis y = SplitSigns(dy, dh, sh);
-    if (!FitsInt(x.start) || !FitsInt(x.start + x.length) || !FitsInt(y.start) || !FitsInt(y.start + y.length)) {
+    if (!FitsInt(x.start) || !FitsInt(x.start + x.length) || !FitsInt(y.start) || !FitsInt(y.start + y.length) ||
+        !FitsInt(x.length) || !FitsInt(y.length) || !FitsInt(x.sourceLength) || !FitsInt(y.sourceLength)) {
         return 0;
     }
     const double fx = static_cast<double>(x.length) / static_cast<double>(x.sourceLength);
@@ -212,9 +213,12 @@ int TqDC::bitBlt(int32_t dx, int32_t dy, _tBITMAPINFOHEADER* source, int32_t sx,
                  unsigned long transparent, unsigned long ropCode, _tBITMAPINFOHEADER* mask)
 {
     FennikAtomicOperation atomic(Tqcontext);
-    // At its own size: only the source's signs mirror.
-    const int32_t dw = sw == INT32_MIN ? INT32_MAX : (sw < 0 ? -sw : sw);
-    const int32_t dh = sh == INT32_MIN ? INT32_MAX : (sh < 0 ? -sh : sh);
+    // At its own size: only the source's signs mirror. A size of INT_MIN has no int width.
+    if (sw == INT32_MIN || sh == INT32_MIN) {
+        return 0;
+    }
+    const int32_t dw = sw < 0 ? -sw : sw;
+    const int32_t dh = sh < 0 ? -sh : sh;
     return bitBlt(dx, dy, dw, dh, source, sx, sy, sw, sh, 0, transparent, ropCode, mask);
 }
 

@@ -6,6 +6,7 @@
 // centre maps onto an edge.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,285 @@ TEST_F(TqDCImage, PicturesMatchCairoThroughTheInverseMatrix)
         EXPECT_GE(equal, compared * 995 / 1000)
             << whys[i] << ": " << compared - equal << " of " << compared << ", " << first;
     }
+}
+
+// A palette picture of one row per string, a hex digit an index; entries 0x00BBGGRR.
+Dib IndexDib(int bits, const std::vector<uint32_t>& palette, const std::vector<std::string>& rows)
+{
+    const int width = static_cast<int>(rows[0].size());
+    const int height = static_cast<int>(rows.size());
+    Dib dib = MakeDib(width, height, bits, 1, static_cast<uint32_t>(palette.size()));
+    DibLayout layout;
+    EXPECT_TRUE(ReadDibLayout(dib.get(), &layout));
+    for (size_t i = 0; i < palette.size(); ++i) {
+        uint8_t* e = layout.palette + 4 * i;
+        e[0] = static_cast<uint8_t>(palette[i] >> 16);
+        e[1] = static_cast<uint8_t>(palette[i] >> 8);
+        e[2] = static_cast<uint8_t>(palette[i]);
+    }
+    std::memset(layout.pixels, 0, layout.rowSize * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = layout.pixels + static_cast<size_t>(y) * layout.rowSize;
+        for (int x = 0; x < width; ++x) {
+            const unsigned v = static_cast<unsigned>(std::stoi(rows[y].substr(x, 1), nullptr, 16));
+            if (bits == 8) {
+                row[x] = static_cast<uint8_t>(v);
+            } else {
+                const int perByte = 8 / bits;
+                const int shift = 8 - bits * (x % perByte + 1);
+                row[x / perByte] |= static_cast<uint8_t>(v << shift);
+            }
+        }
+    }
+    return dib;
+}
+
+// A 16-bit picture of one row: the given words.
+Dib WordDib(const std::vector<uint16_t>& words)
+{
+    Dib dib = MakeDib(static_cast<int>(words.size()), 1, 16, 1);
+    for (size_t x = 0; x < words.size(); ++x) {
+        StorePixel16(DibPixels(dib.get()) + 2 * x, words[x]);
+    }
+    return dib;
+}
+
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kBlue = 0xFF0000;
+const uint16_t kRed565 = shapes_testing::Rgb565(kRed);
+const uint16_t kGreen565 = shapes_testing::Rgb565(kGreen);
+const uint16_t kBlue565 = shapes_testing::Rgb565(kBlue);
+const uint16_t kWhite565 = 0xFFFF;
+
+std::vector<uint16_t> Row(TqDC* dc, int y, int from, int to)
+{
+    std::vector<uint16_t> out;
+    for (int x = from; x < to; ++x) {
+        out.push_back(dc->getPixel16(x, y));
+    }
+    return out;
+}
+
+TEST_F(TqDCImage, MirroredOneBitPictureReadsFromItsLastColumn)
+{
+    // Width 10: column 9 is bit 6 of byte 1, the only blue pixel.
+    Dib picture = IndexDib(1, {kRed, kBlue}, {"0000000001"});
+    ASSERT_EQ(dc->bitBlt(0, 0, picture.get(), 0, 0, -10, 1, kNoTransparentColor, rop::kSourceCopy, nullptr), 1);
+    EXPECT_EQ(Row(dc, 0, 0, 3), (std::vector<uint16_t>{kBlue565, kRed565, kRed565}));
+    EXPECT_EQ(dc->getPixel16(9, 0), kRed565);
+    EXPECT_EQ(dc->getPixel16(10, 0), kWhite565) << "at its own size";
+}
+
+TEST_F(TqDCImage, KeysCompareIndexesOrColoursByDepth)
+{
+    struct KeyRow {
+        const char* why;
+        Dib picture;
+        uint32_t transparent;
+        std::vector<uint16_t> want;
+    };
+    std::vector<KeyRow> rows;
+    // Entries 1 and 2 have the same colour: only index 1 is keyed.
+    rows.push_back({"index key",
+                    IndexDib(4, {kGreen, kRed, kRed}, {"0120"}),
+                    TransparentIndexWord(1),
+                    {kGreen565, kWhite565, kRed565, kGreen565}});
+    rows.push_back({"an index key masked to the depth",
+                    IndexDib(8, {kGreen, kRed}, {"0110"}),
+                    TransparentIndexWord(0x101),
+                    {kGreen565, kWhite565, kWhite565, kGreen565}});
+    rows.push_back({"the red key on a 16-bit picture",
+                    WordDib({kRed565, kGreen565, kRed565, kBlue565}),
+                    kRed,
+                    {kWhite565, kGreen565, kWhite565, kBlue565}});
+    rows.push_back({"the red key on an 8-bit picture does nothing",
+                    IndexDib(8, {kRed, kGreen}, {"0101"}),
+                    kRed,
+                    {kRed565, kGreen565, kRed565, kGreen565}});
+    rows.push_back({"a raw RGB565 key",
+                    WordDib({kRed565, kGreen565, kRed565, kBlue565}),
+                    TransparentRgb565Word(kGreen565),
+                    {kRed565, kWhite565, kRed565, kBlue565}});
+    rows.push_back({"indexes past the palette take entry 0",
+                    IndexDib(4, {kBlue, kGreen}, {"01f9"}),
+                    kNoTransparentColor,
+                    {kBlue565, kGreen565, kBlue565, kBlue565}});
+    for (const KeyRow& row : rows) {
+        Clear();
+        ASSERT_EQ(dc->bitBlt(0, 0, row.picture.get(), 0, 0, 4, 1, row.transparent, rop::kSourceCopy, nullptr), 1)
+            << row.why;
+        EXPECT_EQ(Row(dc, 0, 0, 4), row.want) << row.why;
+    }
+}
+
+TEST_F(TqDCImage, SourceRunsAreClampedToThePicture)
+{
+    std::vector<uint16_t> words;
+    for (int x = 0; x < 40; ++x) {
+        words.push_back(static_cast<uint16_t>(0x0841 * (x % 31)));
+    }
+    Dib picture = WordDib(words);
+    auto column = [&](int x) { return words[static_cast<size_t>(x)]; };
+    struct ClampRow {
+        const char* why;
+        int32_t dx, dw, sx, sw;
+        std::vector<uint16_t> want;  // destination columns dx .. dx + 3
+    };
+    const std::vector<ClampRow> rows = {
+        {"sx 30 sw 50 of 40: columns 30 to 39 over the whole width",
+         0,
+         20,
+         30,
+         50,
+         {column(30), column(30), column(31), column(31)}},
+        {"a run starting before the picture shows its first columns",
+         0,
+         20,
+         -5,
+         15,
+         {column(0), column(0), column(1), column(1)}},
+        {"a negative run keeps its length, mirrored", 0, 20, 10, -10, {column(19), column(19), column(18), column(18)}},
+        {"both widths negative draw unmirrored from dx + dw",
+         20,
+         -10,
+         5,
+         -10,
+         {column(5), column(6), column(7), column(8)}},
+    };
+    for (const ClampRow& row : rows) {
+        Clear();
+        ASSERT_EQ(dc->stretchBltYield(row.dx, 0, row.dw, 1, picture.get(), row.sx, 0, row.sw, 1, kNoTransparentColor,
+                                      rop::kSourceCopy, nullptr),
+                  1)
+            << row.why;
+        const int left = row.dw < 0 ? row.dx + row.dw : row.dx;
+        EXPECT_EQ(Row(dc, 0, left, left + 4), row.want) << row.why;
+    }
+    Clear();
+    for (int32_t sx : {40, 100}) {
+        EXPECT_EQ(dc->stretchBltYield(0, 0, 10, 1, picture.get(), sx, 0, 5, 1, kNoTransparentColor, rop::kSourceCopy,
+                                      nullptr),
+                  0)
+            << "a run past the picture";
+    }
+    EXPECT_EQ(
+        dc->stretchBltYield(0, 0, 10, 1, picture.get(), -3, 0, -5, 1, kNoTransparentColor, rop::kSourceCopy, nullptr),
+        0);
+    EXPECT_EQ(TotalInk(), 0);
+}
+
+// Every call that must draw nothing: 0 and the target untouched.
+TEST_F(TqDCImage, RefusedCallsDrawNothing)
+{
+    Dib picture = MakeDib(8, 8, 16, 5);
+    Dib mask = BinaryMask(8, 8);
+    Dib smallMask = BinaryMask(4, 8);
+    Dib wideMask = MakeDib(8, 8, 16, 6);
+    Dib runLengths = MakeDib(8, 8, 8, 7);
+    runLengths.get()->biCompression = 1;
+    // A known depth the pictures do not have: 24 bits over a block 8 bits a pixel holds.
+    Dib deep = MakeDib(8, 8, 8, 8);
+    deep.get()->biWidth = 2;
+    deep.get()->biBitCount = 24;
+    deep.get()->biClrUsed = 0;
+    Dib unknownDepth = MakeDib(8, 8, 8, 8);
+    unknownDepth.get()->biBitCount = 2;
+    const unsigned long none = kNoTransparentColor;
+    const unsigned long copy = rop::kSourceCopy;
+    struct Refusal {
+        const char* why;
+        std::function<int()> call;
+    };
+    const std::vector<Refusal> rows = {
+        {"no source", [&] { return dc->bitBlt(0, 0, nullptr, 0, 0, 8, 8, none, copy, nullptr); }},
+        {"run-length rows", [&] { return dc->bitBlt(0, 0, runLengths.get(), 0, 0, 8, 8, none, copy, nullptr); }},
+        {"24 bits", [&] { return dc->bitBlt(0, 0, deep.get(), 0, 0, 2, 8, none, copy, nullptr); }},
+        {"2 bits", [&] { return dc->bitBlt(0, 0, unknownDepth.get(), 0, 0, 8, 8, none, copy, nullptr); }},
+        {"zero source width", [&] { return dc->bitBlt(0, 0, picture.get(), 0, 0, 0, 8, none, copy, nullptr); }},
+        {"zero destination width",
+         [&] { return dc->stretchBlt(0, 0, 0, 8, picture.get(), 0, 0, 8, 8, none, copy, nullptr); }},
+        {"bitBlt with a mask of another size",
+         [&] { return dc->bitBlt(0, 0, picture.get(), 0, 0, 8, 8, none, copy, smallMask.get()); }},
+        {"stretchBlt with a 16-bit mask",
+         [&] { return dc->stretchBlt(0, 0, 16, 16, picture.get(), 0, 0, 8, 8, none, copy, wideMask.get()); }},
+        {"drawMaskImage with a mask of another size",
+         [&] { return dc->drawMaskImage(picture.get(), 0, 0, 16, 16, smallMask.get()); }},
+        {"drawMaskImage without a height", [&] { return dc->drawMaskImage(picture.get(), 0, 0, 16, 0, mask.get()); }},
+        {"a source width of INT_MIN",
+         [&] { return dc->bitBlt(0, 0, picture.get(), 0, 0, INT32_MIN, 8, none, copy, nullptr); }},
+        {"a destination ending past INT_MAX",
+         [&] { return dc->stretchBlt(INT32_MAX - 4, 0, 10, 8, picture.get(), 0, 0, 8, 8, none, copy, nullptr); }},
+        {"a mirrored destination starting before INT_MIN",
+         [&] { return dc->stretchBlt(INT32_MIN + 4, 0, -10, 8, picture.get(), 0, 0, 8, 8, none, copy, nullptr); }},
+        {"a mask image ending past INT_MAX",
+         [&] { return dc->drawMaskImage(picture.get(), INT32_MAX - 4, 0, 16, 16, mask.get()); }},
+    };
+    for (const Refusal& row : rows) {
+        Clear();
+        EXPECT_EQ(row.call(), 0) << row.why;
+        EXPECT_EQ(TotalInk(), 0) << row.why;
+    }
+    BRect area(0, 0, 64, 64);
+    dc->tileImage(picture.get(), &area, 0);
+    dc->tileImage(runLengths.get(), &area, 100);
+    EXPECT_EQ(TotalInk(), 0) << "tiles of scale 0, tiles of an unusable picture";
+    dc->beginPath(1);
+    EXPECT_EQ(dc->bitBlt(0, 0, picture.get(), 0, 0, 8, 8, none, copy, nullptr), 0) << "while recording";
+    EXPECT_EQ(dc->drawMaskImage(picture.get(), 0, 0, 8, 8, mask.get()), 0) << "while recording";
+    dc->tileImage(picture.get(), &area, 100);
+    dc->endPath();
+    EXPECT_EQ(TotalInk(), 0);
+    TqDC unbound;
+    EXPECT_EQ(unbound.bitBlt(0, 0, picture.get(), 0, 0, 8, 8, none, copy, nullptr), 0);
+    EXPECT_EQ(unbound.drawMaskImage(picture.get(), 0, 0, 8, 8, mask.get()), 0);
+}
+
+// Destinations reaching billions of pixels out (the picture's positions far past what a
+// 24.8 interpolator holds) sample only inside the picture: the sanitizers see every read.
+TEST_F(TqDCImage, FarAndWideDestinationsSampleInsideThePicture)
+{
+    Dib picture = MakeDib(24, 16, 4, 9, 12);
+    for (int angle : {0, 30}) {
+        dc->rotationAngle = static_cast<int16_t>(angle);
+        Clear();
+        EXPECT_EQ(dc->stretchBlt(-1000000000, -1000000000, 2000000000, 2000000000, picture.get(), 0, 0, 24, 16,
+                                 kNoTransparentColor, rop::kSourceCopy, nullptr),
+                  1);
+        EXPECT_GT(TotalInk(), 0) << angle << " degrees: the picture's middle shows";
+        Clear();
+        EXPECT_EQ(dc->stretchBlt(-2000000000, 0, 2000000040, 16, picture.get(), 0, 0, 24, 16, kNoTransparentColor,
+                                 rop::kSourceCopy, nullptr),
+                  1);
+        BRect area(0, 0, 64, 64);
+        dc->tileImage(picture.get(), &area, 1000000);
+        dc->tileImage(picture.get(), &area, 1);
+    }
+    // A picture 2^24 columns wide shrunk onto the target: its positions pass what 24.8
+    // integers hold, upright and turned.
+    Dib wide = MakeDib(1 << 24, 1, 1, 10);
+    for (int angle : {0, 30}) {
+        dc->rotationAngle = static_cast<int16_t>(angle);
+        Clear();
+        EXPECT_EQ(
+            dc->stretchBlt(0, 0, 64, 64, wide.get(), 0, 0, 1 << 24, 1, kNoTransparentColor, rop::kSourceCopy, nullptr),
+            1);
+        EXPECT_GT(TotalInk(), 0) << angle << " degrees";
+    }
+}
+
+TEST_F(TqDCImage, TernaryOperationsLastOneCall)
+{
+    Dib picture = MakeDib(16, 16, 8, 11);
+    dc->clear(0x12, 0x34, 0x56);
+    const std::vector<uint16_t> before = Pixels();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(
+            dc->stretchBlt(3, 3, 40, 40, picture.get(), 0, 0, 16, 16, kNoTransparentColor, rop::kSourceInvert, nullptr),
+            1);
+        EXPECT_EQ(dc->pixelFormat->trop().code, rop::kSourceCopy);
+    }
+    EXPECT_EQ(Pixels(), before) << "inverting twice restores the target";
 }
 
 }  // namespace
