@@ -2,8 +2,6 @@
 // (turned with the context) and filled by the picture span generator through the matrix
 // from the device back into the picture. Sizes and origins are worked in 64 bits; a
 // picture reaching outside the int range draws nothing.
-#include <agg_renderer_scanline.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -13,8 +11,7 @@
 #include "graphics/tq_dc.h"
 #include "graphics/tq_picture_record.h"
 #include "rt/engine_context.h"
-#include "rt/try_frame.h"
-#include "tq_span_allocator.h"
+#include "tq_dc_picture.h"
 
 namespace {
 
@@ -85,64 +82,6 @@ void AddRectangle(agg_rasterizer_scanline_aa& rasterizer, double left, double to
 }
 
 }  // namespace
-
-// What one picture call hands the span generator.
-struct TqDC::PictureSpans {
-    agg_row_accessor_u8 record;
-    int64_t left = 0;
-    int64_t top = 0;
-    int64_t width = 0;
-    int64_t height = 0;
-    agg::trans_affine deviceToPicture;
-    bool rotated = false;
-    bool mirrored = false;
-};
-
-template <class Accessor>
-void TqDC::RenderPicture(PictureSpans& picture)
-{
-    RefreshClipMask();
-    agg_picture_pixfmt_rgb565 format(picture.record);
-    Accessor source(format);
-    agg_picture_interpolator interpolator(picture.deviceToPicture);
-    agg_span_image_filter_rgb_nn<Accessor> spans(source, interpolator);
-    spans.window(picture.left, picture.top, picture.width, picture.height);
-    spans.rotated(picture.rotated);
-    spans.mirrored(picture.mirrored);
-    spans.imageAlpha(fillAlpha);
-    tq_span_allocator<agg::rgba8> allocator;
-    agg::scanline_u8 sl;
-    agg::render_scanlines_aa(rasterizer, sl, *renderer, allocator, spans);
-}
-
-// The ternary operation back to source copy and the rasterizer reset however the
-// rendering ends: finished, refused memory, or the fiber stopped under it.
-template <class Accessor>
-bool TqDC::RenderPictureGuarded(PictureSpans& picture, uint32_t trop)
-{
-    struct Restore {
-        TqDC& dc;
-        ~Restore()
-        {
-            dc.pixelFormat->set_trop(rop::kSourceCopy);
-            dc.resetRasterizer();
-        }
-    } restore{*this};
-    pixelFormat->set_trop(trop);
-    bool drawn = false;
-    FennikPMTTry(
-        Tqcontext,
-        [&] {
-            try {
-                RenderPicture<Accessor>(picture);
-                drawn = true;
-            } catch (const std::bad_alloc&) {
-                // The picture is lost, the context stays usable.
-            }
-        },
-        [](FennikPMTTryHelper& frame) { ReThrowTqThreadError(frame.context, frame.errorType); });
-    return drawn;
-}
 
 int TqDC::bitBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx, int32_t sy,
                  int32_t sw, int32_t sh, char stretch, unsigned long transparent, unsigned long ropCode,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/dib.h"
+#include "graphics/tq_kdw_pen.h"
 #include "shapes_fixture.h"
 
 namespace {
@@ -78,6 +79,26 @@ const std::vector<PictureRow>& PictureRows()
     return rows;
 }
 
+const char* CallName(Call call)
+{
+    switch (call) {
+        case Call::BitBlt: return "bitBlt";
+        case Call::StretchBlt: return "stretchBlt";
+        case Call::Tile: return "tile";
+        case Call::Mask: return "mask";
+    }
+    return "";
+}
+
+std::string Ints(const std::vector<int32_t>& values)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+        out += (i != 0 ? ", " : "") + Num(values[i]);
+    }
+    return out + "]";
+}
+
 class TqDCImage : public shapes_testing::ShapesTest {
 protected:
     int Draw(const PictureRow& row, _tBITMAPINFOHEADER* picture, uint32_t key, _tBITMAPINFOHEADER* mask)
@@ -99,32 +120,53 @@ protected:
         return 0;
     }
 
+    // Every case's pixels more than a pixel from the rectangle's edge, 99.5 % as cairo's.
+    void ExpectMatches(const JudgeTable& table, const std::vector<std::string>& whys,
+                       const std::vector<std::vector<uint16_t>>& drawn)
+    {
+        const std::vector<std::vector<long>> cairo = table.Judge(Scratch(""));
+        const size_t pixels = static_cast<size_t>(kTarget) * kTarget;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            ASSERT_EQ(cairo[i].size(), 2 * pixels) << whys[i];
+            long compared = 0;
+            long equal = 0;
+            std::string first;
+            for (size_t p = 0; p < pixels; ++p) {
+                if (cairo[i][pixels + p] != 0) {
+                    continue;
+                }
+                ++compared;
+                if (drawn[i][p] == cairo[i][p]) {
+                    ++equal;
+                } else if (first.empty()) {
+                    first = "first at (" + std::to_string(p % kTarget) + ", " + std::to_string(p / kTarget) + ")";
+                }
+            }
+            EXPECT_GE(equal, compared * 995 / 1000)
+                << whys[i] << ": " << compared - equal << " of " << compared << ", " << first;
+        }
+    }
+
+    static std::string Case(const _tBITMAPINFOHEADER* picture, const _tBITMAPINFOHEADER* mask, uint32_t key, int angle,
+                            const char* call, const std::vector<int32_t>& args)
+    {
+        return Json({{"width", Num(kTarget)},
+                     {"height", Num(kTarget)},
+                     {"background", Num(kBackground)},
+                     {"picture", DibJson(picture)},
+                     {"mask", mask != nullptr ? DibJson(mask) : "null"},
+                     {"transparent", Num(key)},
+                     {"angle", Num(angle)},
+                     {"call", std::string("\"") + call + "\""},
+                     {"args", Ints(args)}});
+    }
+
     void Fill(uint16_t colour)
     {
         dc->clear(static_cast<uint8_t>((colour >> 8) & 0xF8), static_cast<uint8_t>((colour >> 3) & 0xFC),
                   static_cast<uint8_t>((colour << 3) & 0xF8));
     }
 };
-
-const char* CallName(Call call)
-{
-    switch (call) {
-        case Call::BitBlt: return "bitBlt";
-        case Call::StretchBlt: return "stretchBlt";
-        case Call::Tile: return "tile";
-        case Call::Mask: return "mask";
-    }
-    return "";
-}
-
-std::string Ints(const std::vector<int32_t>& values)
-{
-    std::string out = "[";
-    for (size_t i = 0; i < values.size(); ++i) {
-        out += (i != 0 ? ", " : "") + Num(values[i]);
-    }
-    return out + "]";
-}
 
 TEST_F(TqDCImage, PicturesMatchCairoThroughTheInverseMatrix)
 {
@@ -144,39 +186,88 @@ TEST_F(TqDCImage, PicturesMatchCairoThroughTheInverseMatrix)
                 drawn.push_back(Pixels());
                 whys.push_back(std::string(row.why) + ", " + std::to_string(bits) + " bits, " + std::to_string(angle) +
                                " degrees");
-                table.Add(Json({{"width", Num(kTarget)},
-                                {"height", Num(kTarget)},
-                                {"background", Num(kBackground)},
-                                {"picture", DibJson(picture.get())},
-                                {"mask", row.masked ? DibJson(mask.get()) : "null"},
-                                {"transparent", Num(key)},
-                                {"angle", Num(angle)},
-                                {"call", std::string("\"") + CallName(row.call) + "\""},
-                                {"args", Ints(row.args)}}));
+                table.Add(
+                    Case(picture.get(), row.masked ? mask.get() : nullptr, key, angle, CallName(row.call), row.args));
             }
         }
     }
-    const std::vector<std::vector<long>> cairo = table.Judge(Scratch(""));
-    const size_t pixels = static_cast<size_t>(kTarget) * kTarget;
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        ASSERT_EQ(cairo[i].size(), 2 * pixels) << whys[i];
-        long compared = 0;
-        long equal = 0;
-        std::string first;
-        for (size_t p = 0; p < pixels; ++p) {
-            if (cairo[i][pixels + p] != 0) {
-                continue;
-            }
-            ++compared;
-            if (drawn[i][p] == cairo[i][p]) {
-                ++equal;
-            } else if (first.empty()) {
-                first = "first at (" + std::to_string(p % kTarget) + ", " + std::to_string(p / kTarget) + ")";
-            }
+    ExpectMatches(table, whys, drawn);
+}
+
+// Picture brushes fill a figure as the calls draw: a tiled brush as tileImage over the
+// figure's box, a stretched one as the whole picture stretched onto it (turned with the
+// figure when the brush turns with it).
+TEST_F(TqDCImage, PictureBrushesMatchCairo)
+{
+    Bind(kTarget, kTarget);
+    JudgeTable table("picture_judge.py");
+    std::vector<std::string> whys;
+    std::vector<std::vector<uint16_t>> drawn;
+    TqKdwPen nullPen(255, 1, 0u);
+    dc->setPen(&nullPen);
+    const int32_t l = 6, t = 9, r = 54, b = 57;  // 48 × 48: no pixel centre on an edge
+    for (int bits : {1, 4, 8, 16}) {
+        Dib picture = MakeDib(24, 16, bits, 2000 + bits, ShortPalette(bits));
+        Dib mask = BinaryMask(24, 16);
+        const uint32_t key = KeyFor(picture.get(), bits);
+        struct BrushRow {
+            const char* why;
+            int angle;
+            std::function<void()> make;
+            const char* call;
+            std::vector<int32_t> args;
+            bool masked;
+            bool keyed;
+        };
+        const std::vector<BrushRow> rows = {
+            {"tiled",
+             0,
+             [&] { brush->createDIBPatternBrush(picture.get(), kNoTransparentColor, 100); },
+             "tile",
+             {l, t, r, b, 100},
+             false,
+             false},
+            {"tiled at 200 %, keyed",
+             0,
+             [&] { brush->createDIBPatternBrush(picture.get(), key, 200); },
+             "tile",
+             {l, t, r, b, 200},
+             false,
+             true},
+            {"stretched",
+             0,
+             [&] { brush->createDIBBrush(picture.get(), 0, kNoTransparentColor, rop::kSourceCopy, nullptr); },
+             "stretchBlt",
+             {l, t, r - l, b - t, 0, 0, 24, 16},
+             false,
+             false},
+            {"stretched through a mask, turned with the figure",
+             30,
+             [&] {
+                 brush->createDIBBrush(picture.get(), 0, kNoTransparentColor, rop::kSourceCopy, mask.get());
+                 brush->setEnableRotate(1);
+             },
+             "stretchBlt",
+             {l, t, r - l, b - t, 0, 0, 24, 16},
+             true,
+             false},
+        };
+        for (const BrushRow& row : rows) {
+            Fill(kBackground);
+            brush->setEnableRotate(0);
+            row.make();
+            dc->rotationAngle = static_cast<int16_t>(row.angle);
+            dc->rectangle(l, t, r, b);
+            dc->rotationAngle = 0;
+            drawn.push_back(Pixels());
+            whys.push_back(std::string(row.why) + ", " + std::to_string(bits) + " bits");
+            table.Add(Case(picture.get(), row.masked ? mask.get() : nullptr, row.keyed ? key : kNoTransparentColor,
+                           row.angle, row.call, row.args));
         }
-        EXPECT_GE(equal, compared * 995 / 1000)
-            << whys[i] << ": " << compared - equal << " of " << compared << ", " << first;
+        brush->createSolidBrush(0u);
     }
+    dc->setPen(pen);
+    ExpectMatches(table, whys, drawn);
 }
 
 // A palette picture of one row per string, a hex digit an index; entries 0x00BBGGRR.

@@ -260,6 +260,9 @@ private:
     void RenderPicture(PictureSpans& picture);
     template <class Accessor>
     bool RenderPictureGuarded(PictureSpans& picture, uint32_t trop);
+    // The brush's picture over the box: tiled from its corner, or stretched over it.
+    void FillTiledPicture(TqKdwBrush& brush, double left, double top, double right, double bottom);
+    void FillStretchedPicture(TqKdwBrush& brush, double left, double top, double right, double bottom);
 
     // The mask the region gave the renderer, to tell it from a mask set directly.
     const uint8_t* regionMask = nullptr;
