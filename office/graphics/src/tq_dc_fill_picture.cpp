@@ -78,6 +78,11 @@ void TqDC::FillStretchedPicture(TqKdwBrush& brush, double left, double top, doub
     if (turned) {
         TurnWithBox(picture.deviceToPicture, left, top, right, bottom, rotationAngle);
     }
+    picture.average = !turned && record.alphaMask == nullptr;
+    picture.drawnX = static_cast<int32_t>(left);
+    picture.drawnY = static_cast<int32_t>(top);
+    picture.drawnWidth = static_cast<int32_t>(w * sx);
+    picture.drawnHeight = static_cast<int32_t>(h * sy);
     picture.deviceToPicture.invert();
     RenderPictureGuarded<agg_picture_clip>(picture, brush.ternaryRop);
 }

@@ -137,6 +137,11 @@ int TqDC::bitBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEA
     picture.height = y.sourceLength;
     picture.rotated = rotationAngle != 0;
     picture.mirrored = x.mirrored;
+    picture.average = rotationAngle == 0 && mask == nullptr;
+    picture.drawnX = static_cast<int32_t>(x.start);
+    picture.drawnY = static_cast<int32_t>(y.start);
+    picture.drawnWidth = static_cast<int32_t>(x.length);
+    picture.drawnHeight = static_cast<int32_t>(y.length);
 
     const double left = static_cast<double>(x.start);
     const double top = static_cast<double>(y.start);

@@ -24,6 +24,12 @@ struct TqDC::PictureSpans {
     agg::trans_affine deviceToPicture;
     bool rotated = false;
     bool mirrored = false;
+    // Averaged where it is drawn smaller: the drawn picture's corner and size.
+    bool average = false;
+    int32_t drawnX = 0;
+    int32_t drawnY = 0;
+    int32_t drawnWidth = 0;
+    int32_t drawnHeight = 0;
 };
 
 template <class Accessor>
@@ -38,6 +44,9 @@ void TqDC::RenderPicture(PictureSpans& picture)
     spans.rotated(picture.rotated);
     spans.mirrored(picture.mirrored);
     spans.imageAlpha(fillAlpha);
+    if (picture.average) {
+        spans.make_Coeff(picture.drawnX, picture.drawnY, picture.drawnWidth, picture.drawnHeight);
+    }
     tq_span_allocator<agg::rgba8> allocator;
     agg::scanline_u8 sl;
     agg::render_scanlines_aa(rasterizer, sl, *renderer, allocator, spans);

@@ -12,6 +12,7 @@
 
 #include "graphics/dib.h"
 #include "graphics/tq_kdw_pen.h"
+#include "scale_fixture.h"
 #include "shapes_fixture.h"
 
 namespace {
@@ -192,6 +193,126 @@ TEST_F(TqDCImage, PicturesMatchCairoThroughTheInverseMatrix)
         }
     }
     ExpectMatches(table, whys, drawn);
+}
+
+// How many RGB565 steps apart two pixels are, in the channel furthest apart.
+int StepsApart(uint16_t a, uint16_t b)
+{
+    const auto apart = [](int x, int y) { return x > y ? x - y : y - x; };
+    return std::max({apart(a >> 11, b >> 11), apart((a >> 5) & 63, (b >> 5) & 63), apart(a & 31, b & 31)});
+}
+
+// A picture without sharp edges: RGB565 waves, or indexes into a colour ramp that move a
+// level at a time.
+Dib SmoothDib(int width, int height, int bits)
+{
+    Dib dib = MakeDib(width, height, bits, 1);
+    DibLayout layout;
+    EXPECT_TRUE(ReadDibLayout(dib.get(), &layout));
+    const int levels = bits == 16 ? 0 : 1 << bits;
+    // Neighbouring entries a few levels apart, as a smooth picture's neighbours are.
+    for (int i = 0; i < levels; ++i) {
+        uint8_t* e = layout.palette + 4 * i;
+        const int red = levels == 16 ? 64 + 4 * i : i;
+        e[2] = static_cast<uint8_t>(red);
+        e[1] = static_cast<uint8_t>(255 - red);
+        e[0] = static_cast<uint8_t>(64 + red / 4);
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* row = layout.pixels + static_cast<size_t>(y) * layout.rowSize;
+            if (bits == 16) {
+                StorePixel16(row + 2 * x, static_cast<uint16_t>(scale_testing::SmoothRgb565(x, y, width, height)));
+                continue;
+            }
+            const int v = (x + y) * (levels - 1) / (width + height - 2);
+            if (bits == 8) {
+                row[x] = static_cast<uint8_t>(v);
+            } else {
+                row[x / 2] =
+                    static_cast<uint8_t>((x % 2 == 0) ? (row[x / 2] & 0x0F) | v << 4 : (row[x / 2] & 0xF0) | v);
+            }
+        }
+    }
+    return dib;
+}
+
+// Pictures drawn smaller are averaged over the source pixels each drawn pixel covers, as
+// PIL's BOX resize does: at whole ratios within one RGB565 step of it whatever the
+// picture. PIL weighs only pixels whose centres a drawn pixel covers, ours also the parts
+// of pixels it straddles, so at other ratios smooth pictures are compared: no pixel more
+// than two steps off, at most 1 % more than one.
+TEST_F(TqDCImage, ShrunkPicturesMatchPilBox)
+{
+    Bind(kTarget, kTarget);
+    JudgeTable table("picture_judge.py");
+    struct ShrinkRow {
+        const char* why;
+        bool whole;
+        int width, height;
+        std::vector<int32_t> args;  // dx, dy, dw, dh
+    };
+    const std::vector<ShrinkRow> rows = {
+        {"half each way: 2 x 2 blocks", true, 24, 16, {4, 4, 12, 8}},
+        {"a third and a quarter", true, 24, 16, {4, 4, 8, 4}},
+        {"only the height, halved", true, 24, 16, {4, 4, 24, 8}},
+        {"only the width, quartered, mirrored", true, 24, 16, {40, 4, -6, 16}},
+        {"mirrored both ways, halved", true, 48, 32, {50, 40, -24, -16}},
+        {"straddling pixels", false, 48, 32, {4, 4, 21, 13}},
+        {"only the height", false, 48, 32, {4, 4, 48, 19}},
+        {"only the width", false, 48, 32, {4, 4, 29, 32}},
+        {"mirrored both ways", false, 48, 32, {60, 50, -33, -22}},
+        {"a larger picture", false, 192, 128, {3, 5, 57, 41}},
+    };
+    std::vector<std::string> whys;
+    std::vector<std::vector<uint16_t>> drawn;
+    std::vector<bool> whole;
+    for (int bits : {1, 4, 8, 16}) {
+        for (const ShrinkRow& row : rows) {
+            if (!row.whole && bits == 1) {
+                continue;  // two colours have no smooth picture
+            }
+            Dib picture = row.whole ? MakeDib(row.width, row.height, bits, 3000 + bits, ShortPalette(bits))
+                                    : SmoothDib(row.width, row.height, bits);
+            Fill(kBackground);
+            const std::vector<int32_t>& a = row.args;
+            EXPECT_EQ(dc->stretchBlt(a[0], a[1], a[2], a[3], picture.get(), 0, 0, row.width, row.height,
+                                     kNoTransparentColor, rop::kSourceCopy, nullptr),
+                      1);
+            drawn.push_back(Pixels());
+            whole.push_back(row.whole);
+            whys.push_back(std::string(row.why) + ", " + std::to_string(bits) + " bits");
+            table.Add(Case(picture.get(), nullptr, kNoTransparentColor, 0, "shrink", a));
+        }
+    }
+    const std::vector<std::vector<long>> pil = table.Judge(Scratch(""));
+    const size_t pixels = static_cast<size_t>(kTarget) * kTarget;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_EQ(pil[i].size(), 2 * pixels) << whys[i];
+        long inside = 0;
+        long beyondOne = 0;
+        long beyondTwo = 0;
+        std::string first;
+        for (size_t p = 0; p < pixels; ++p) {
+            const int steps = StepsApart(drawn[i][p], static_cast<uint16_t>(pil[i][p]));
+            if (pil[i][pixels + p] != 0) {
+                EXPECT_EQ(steps, 0) << whys[i] << ": outside the destination";
+                continue;
+            }
+            ++inside;
+            beyondOne += steps > 1 ? 1 : 0;
+            beyondTwo += steps > 2 ? 1 : 0;
+            if (steps > 1 && first.empty()) {
+                first = "first at (" + std::to_string(p % kTarget) + ", " + std::to_string(p / kTarget) + ")";
+            }
+        }
+        if (whole[i]) {
+            EXPECT_EQ(beyondOne, 0) << whys[i] << ": " << first;
+        } else {
+            EXPECT_EQ(beyondTwo, 0) << whys[i] << ": " << first;
+            EXPECT_LE(beyondOne * 100, inside) << whys[i] << ": " << first;
+        }
+    }
 }
 
 // Picture brushes fill a figure as the calls draw: a tiled brush as tileImage over the

@@ -87,6 +87,21 @@ public:
     // The colour of window column `col`, row `row` (both already placed, -1 outside).
     color_type sample(int64_t col, int64_t row) const;
 
+    // ---- averaging, for a picture drawn smaller than its window ----
+    ~agg_span_image_filter();
+    agg_span_image_filter(const agg_span_image_filter&) = delete;
+    agg_span_image_filter& operator=(const agg_span_image_filter&) = delete;
+    // The drawn picture's corner and size; averaging tables for each axis drawn smaller,
+    // unless the picture is turned or modulated (or a table cannot be had).
+    void make_Coeff(int x, int y, int width, int height);
+    // Weights (1/4096) of each of `sourceLength` pixels into its drawn pixel and, when it
+    // straddles two, the next: pairs (w0, w1); w1 -1 ends a drawn pixel. TqCalloc'd.
+    static int* CreateCoeffInt(int sourceLength, int drawnLength);
+    bool averaging() const { return xCoeff != nullptr || yCoeff != nullptr; }
+    // The first source row of drawn row n (or the row before it, when that straddles into
+    // it): its table entry, and its index in `rowIndex`.
+    const int* col_coeff(int64_t n, int64_t* rowIndex) const;
+
 protected:
     static color_type transparent() { return color_type(0, 0, 0, 0); }
     // Source position of the centre of target pixel (x, y), window coordinates.
@@ -105,8 +120,26 @@ protected:
     bool mirrored_ = false;
     uint8_t imageAlpha_ = 255;
 
+    // The averaged colours of drawn row `row` (window rows when only the width shrinks)
+    // into the accumulator; false when it cannot be had.
+    bool accumulate(int64_t row);
+    // Drawn pixel `index` of the accumulator as a colour.
+    color_type averaged(int64_t index) const;
+    int64_t accumulatorWidth() const { return xCoeff != nullptr ? outWidth : windowWidth; }
+
+    int* xCoeff = nullptr;
+    int* yCoeff = nullptr;
+    int32_t outWidth = 0;
+    int32_t outHeight = 0;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    uint32_t* sums = nullptr;  // four a drawn pixel: red, green, blue, alpha or key share
+    int64_t cachedRow = -1;
+
 private:
     uint32_t value(int64_t col, int64_t row) const;
+    // Adds window row `row` at weight `wy` to the accumulator.
+    void addRow(int64_t row, uint32_t wy);
     // The record's row of window row `row`, as the picture's own (top first) row.
     int64_t pictureRow(int64_t recordRow) const;
 
@@ -131,6 +164,9 @@ private:
     void generate_straight(color_type* span, int x, int y, unsigned len) const;
     // Turned spans: every pixel at its own position.
     void generate_rotate(color_type* span, int x, int y, unsigned len);
+    // Averaged spans: drawn pixels from the accumulator row (columns by the matrix when
+    // only the height shrinks).
+    int generate_shrink(color_type* span, int x, int y, unsigned len);
     color_type placed(int64_t col, int64_t row) const
     {
         return sample(Accessor::place(col, windowWidth), Accessor::place(row, windowHeight));
@@ -146,6 +182,9 @@ int agg_span_image_filter_rgb_nn<Accessor>::generate(color_type* span, int x, in
     if (!usable() || windowWidth <= 0 || windowHeight <= 0) {
         std::fill(span, span + len, transparent());
         return 0;
+    }
+    if (averaging()) {
+        return generate_shrink(span, x, y, len);
     }
     if (rotated_) {
         generate_rotate(span, x, y, len);
@@ -173,6 +212,36 @@ void agg_span_image_filter_rgb_nn<Accessor>::generate_straight(color_type* span,
     for (unsigned i = 0; i < len; ++i) {
         span[i] = placed(whole(sx + step * i), row);
     }
+}
+
+template <class Accessor>
+int agg_span_image_filter_rgb_nn<Accessor>::generate_shrink(color_type* span, int x, int y, unsigned len)
+{
+    double sx = 0;
+    double sy = 0;
+    position(x, y, &sx, &sy);
+    const int64_t row = yCoeff != nullptr ? static_cast<int64_t>(y) - originY : whole(sy);
+    if (row < 0 || row >= (yCoeff != nullptr ? outHeight : windowHeight)) {
+        std::fill(span, span + len, transparent());
+        return 1;
+    }
+    if (!accumulate(row)) {
+        std::fill(span, span + len, transparent());
+        return 0;
+    }
+    const double step = interpolator_.transformer().sx;
+    for (unsigned i = 0; i < len; ++i) {
+        int64_t index = xCoeff != nullptr ? static_cast<int64_t>(x) + i - originX : whole(sx + step * i);
+        if (index < 0 || index >= accumulatorWidth()) {
+            span[i] = transparent();
+            continue;
+        }
+        if (mirrored_) {
+            index = accumulatorWidth() - 1 - index;
+        }
+        span[i] = averaged(index);
+    }
+    return 1;
 }
 
 template <class Accessor>

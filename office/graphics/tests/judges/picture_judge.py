@@ -8,10 +8,13 @@ colour word, the context's angle in degrees and the call with its arguments:
   stretchBlt  [dx, dy, dw, dh, sx, sy, sw, sh]    a negative width mirrors; two cancel out
   tile        [left, top, right, bottom, percent] repeated from the area's corner, upright
   mask        [dx, dy, dw, dh]                    the whole picture through the mask
+  shrink      [dx, dy, dw, dh]                    the whole picture drawn smaller: PIL's BOX
+                                                  resize, mirrored by a negative size
 The picture is cut to its source run, mirrored, and painted through the inverse of the
 matrix that maps it onto the destination rectangle, turned about the rectangle's centre,
 with FILTER_NEAREST (EXTEND_REPEAT for tiles). Prints per case one line: the expected
-target pixels, then for each pixel 1 when it lies within one pixel of the rectangle's edge.
+target pixels, then for each pixel 1 when it lies within one pixel of the rectangle's edge
+(for shrink cases: outside the rectangle).
 """
 import json
 import math
@@ -19,6 +22,7 @@ import sys
 
 import cairo
 import numpy as np
+from PIL import Image
 
 from a8_mask import a8_canvas, a8_coverage
 from blit_judge import entries, values
@@ -151,11 +155,31 @@ def edges(case, rect, whole_centre):
     return near.astype(np.int64)
 
 
+def shrink(case):
+    dx, dy, dw, dh = case["args"]
+    w, h = case["width"], case["height"]
+    bg = case["background"]
+    expected = np.full((h, w), bg, dtype=np.int64)
+    outside = np.ones((h, w), dtype=np.int64)
+    rgb = rgba(case)[..., :3].astype(np.uint8)
+    if dw < 0:
+        rgb = rgb[:, ::-1]
+    if dh < 0:
+        rgb = rgb[::-1, :]
+    picture = Image.fromarray(np.ascontiguousarray(rgb), "RGB")
+    small = np.asarray(picture.resize((abs(dw), abs(dh)), Image.Resampling.BOX)).astype(np.int64)
+    left, top = (dx + dw if dw < 0 else dx), (dy + dh if dh < 0 else dy)
+    words = ((small[..., 0] >> 3) << 11) | ((small[..., 1] >> 2) << 5) | (small[..., 2] >> 3)
+    expected[top:top + abs(dh), left:left + abs(dw)] = words
+    outside[top:top + abs(dh), left:left + abs(dw)] = 0
+    return expected, outside
+
+
 def main():
     with open(sys.argv[1]) as f:
         cases = json.load(f)
     for case in cases:
-        expected, near = paint(case)
+        expected, near = shrink(case) if case["call"] == "shrink" else paint(case)
         print(" ".join(str(v) for v in expected.ravel().tolist() + near.ravel().tolist()))
 
 
