@@ -144,8 +144,8 @@ TEST_F(SpanFilter, OutsideIsTransparentOrRepeatedByTheAccessor)
     const std::vector<int> wrapTurned = Reds(Span<agg_picture_wrap>(picture.record, turned, 0, -2, 3, true));
     EXPECT_EQ(clipTurned, (std::vector<int>{-1, -1, -1})) << "a turned position off the picture";
     EXPECT_EQ(std::count(wrapTurned.begin(), wrapTurned.end(), -1), 0) << "repeats in both directions";
-    EXPECT_EQ(Reds(Span<agg_picture_wrap>(picture.record, identity, -1000000000, 7, 2)), (std::vector<int>{20, 30}))
-        << "however far out";
+    EXPECT_EQ(Reds(Span<agg_picture_wrap>(picture.record, identity, -1000000000, 7, 2)), (std::vector<int>{30, 10}))
+        << "however far out: -10^9 is column 2 modulo 3";
 }
 
 TEST_F(SpanFilter, PicturesItCannotReadDrawNothing)
