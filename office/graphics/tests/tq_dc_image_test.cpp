@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
 #include "graphics/dib.h"
 #include "graphics/tq_kdw_pen.h"
 #include "scale_fixture.h"
@@ -654,6 +655,27 @@ TEST_F(TqDCImage, FarAndWideDestinationsSampleInsideThePicture)
             1);
         EXPECT_GT(TotalInk(), 0) << angle << " degrees";
     }
+}
+
+// Each memory request of a shrinking, inverting stretch refused in turn: the call ends, the
+// context is back to source copy with an empty rasterizer, and nothing it took stays.
+TEST_F(TqDCImage, ARefusedRequestLeavesTheContextAsBefore)
+{
+    Dib picture = MakeDib(48, 32, 8, 12);
+    const int refusals = base_testing::SweepAllocationFailures({
+        [&] { Clear(); },
+        [&] {
+            dc->stretchBlt(2, 2, 21, 13, picture.get(), 0, 0, 48, 32, kNoTransparentColor, rop::kSourceInvert, nullptr);
+        },
+        [&] {
+            EXPECT_EQ(dc->pixelFormat->trop().code, rop::kSourceCopy);
+            EXPECT_FALSE(dc->rasterizer.rewind_scanlines());
+        },
+        nullptr,
+        true,
+    });
+    EXPECT_GE(refusals, 2) << "the two weight tables at least";
+    EXPECT_GT(TotalInk(), 0) << "the last run drew";
 }
 
 TEST_F(TqDCImage, TernaryOperationsLastOneCall)
