@@ -31,11 +31,7 @@ void TqDC::FillTiledPicture(TqKdwBrush& brush, double left, double top, double r
         return;
     }
     const bool turned = rotationAngle != 0 && brush.isEnableRotate();
-    PictureSpans picture;
-    picture.record = record;
-    picture.width = record.width;
-    picture.height = record.height;
-    picture.rotated = turned;
+    PictureSpans picture = PictureSpans::Whole(record, turned);
     if (!turned) {
         if (s == 1.0) {
             picture.deviceToPicture = agg::trans_affine_translation(-left, -top);
@@ -67,11 +63,7 @@ void TqDC::FillStretchedPicture(TqKdwBrush& brush, double left, double top, doub
         sx = sy = std::max(sx, sy);
     }
     const bool turned = rotationAngle != 0 && brush.isEnableRotate();
-    PictureSpans picture;
-    picture.record = record;
-    picture.width = record.width;
-    picture.height = record.height;
-    picture.rotated = turned;
+    PictureSpans picture = PictureSpans::Whole(record, turned);
     picture.deviceToPicture *= agg::trans_affine_translation(-w / 2, -h / 2);
     picture.deviceToPicture *= agg::trans_affine_scaling(sx, sy);
     picture.deviceToPicture *= agg::trans_affine_translation(left + w * sx / 2, top + h * sy / 2);

@@ -218,7 +218,7 @@ void TqDC::tileImage(_tBITMAPINFOHEADER* source, BRect* area, int32_t scalePerce
     const int32_t w = layout.width;
     const int32_t h = layout.height;
     const double s = scalePercent / 100.0;
-    PictureSpans picture;
+    PictureSpans picture = PictureSpans::Whole(PictureRecord(layout, false), false);
     if (scalePercent != 100) {
         picture.deviceToPicture *= agg::trans_affine_translation(-(w / 2), -(h / 2));
         picture.deviceToPicture *= agg::trans_affine_scaling(s);
@@ -226,9 +226,6 @@ void TqDC::tileImage(_tBITMAPINFOHEADER* source, BRect* area, int32_t scalePerce
     }
     picture.deviceToPicture *= agg::trans_affine_translation(left + (s * w - w) / 2, top + (s * h - h) / 2);
     picture.deviceToPicture.invert();
-    picture.record = PictureRecord(layout, false);
-    picture.width = w;
-    picture.height = h;
     AddRectangle(rasterizer, left, top, right, bottom, path);
     RenderPictureGuarded<agg_picture_wrap>(picture, rop::kSourceCopy);
 }
@@ -251,7 +248,8 @@ int TqDC::drawMaskImage(_tBITMAPINFOHEADER* source, int32_t dx, int32_t dy, int3
     if (!MaskFits(mask, layout) || !FitsInt(right) || !FitsInt(bottom)) {
         return 0;
     }
-    PictureSpans picture;
+    PictureSpans picture = PictureSpans::Whole(PictureRecord(layout, false), rotationAngle != 0);
+    picture.record.alphaMask = DibPixels(mask);
     picture.deviceToPicture *= agg::trans_affine_translation(-(w / 2), -(h / 2));
     if (rotationAngle != 0) {
         picture.deviceToPicture *= agg::trans_affine_rotation(TqDEGtoRAD(rotationAngle));
@@ -268,11 +266,6 @@ int TqDC::drawMaskImage(_tBITMAPINFOHEADER* source, int32_t dx, int32_t dy, int3
         picture.deviceToPicture *= agg::trans_affine_translation(dx, dy);
     }
     picture.deviceToPicture.invert();
-    picture.record = PictureRecord(layout, false);
-    picture.record.alphaMask = DibPixels(mask);
-    picture.width = w;
-    picture.height = h;
-    picture.rotated = rotationAngle != 0;
     agg::trans_affine path;
     if (rotationAngle != 0) {
         setRotation(path, dx, dy, dw / 2, dh / 2, rotationAngle);

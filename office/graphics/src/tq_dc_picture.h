@@ -16,6 +16,17 @@
 
 // What one picture call hands the span generator.
 struct TqDC::PictureSpans {
+    // The whole picture of a record, turned or not.
+    static PictureSpans Whole(const agg_row_accessor_u8& record, bool turned)
+    {
+        PictureSpans picture;
+        picture.record = record;
+        picture.width = record.width;
+        picture.height = record.height;
+        picture.rotated = turned;
+        return picture;
+    }
+
     agg_row_accessor_u8 record;
     int64_t left = 0;
     int64_t top = 0;
