@@ -250,13 +250,15 @@ int TqDC::drawMaskImage(_tBITMAPINFOHEADER* source, int32_t dx, int32_t dy, int3
     }
     PictureSpans picture = PictureSpans::Whole(PictureRecord(layout, false), rotationAngle != 0);
     picture.record.alphaMask = DibPixels(mask);
+    // Scaled before it is turned, as the blits do: turned first, a picture drawn at other
+    // proportions would come out sheared against its turned rectangle.
     picture.deviceToPicture *= agg::trans_affine_translation(-(w / 2), -(h / 2));
-    if (rotationAngle != 0) {
-        picture.deviceToPicture *= agg::trans_affine_rotation(TqDEGtoRAD(rotationAngle));
-    }
     const bool scaled = dw != w || dh != h;
     if (scaled) {
         picture.deviceToPicture *= agg::trans_affine_scaling(static_cast<double>(dw) / w, static_cast<double>(dh) / h);
+    }
+    if (rotationAngle != 0) {
+        picture.deviceToPicture *= agg::trans_affine_rotation(TqDEGtoRAD(rotationAngle));
     }
     picture.deviceToPicture *= agg::trans_affine_translation(w / 2, h / 2);
     if (scaled) {

@@ -77,6 +77,7 @@ const std::vector<PictureRow>& PictureRows()
         {"tiled at 200 %", Call::Tile, {-10, 3, 61, 70, 200}, false, false},
         {"through a mask, stretched", Call::Mask, {8, 12, 48, 32}, false, true},
         {"through a mask at its own size", Call::Mask, {30, 20, 24, 16}, false, true},
+        {"through a mask, 2 by 3", Call::Mask, {8, 8, 48, 48}, false, true},
     };
     return rows;
 }
