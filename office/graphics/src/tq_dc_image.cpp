@@ -268,6 +268,12 @@ int TqDC::drawMaskImage(_tBITMAPINFOHEADER* source, int32_t dx, int32_t dy, int3
         picture.deviceToPicture *= agg::trans_affine_translation(dx, dy);
     }
     picture.deviceToPicture.invert();
+    // Unlike the blits, a masked picture drawn smaller averages: the mask with the colours.
+    picture.average = rotationAngle == 0;
+    picture.drawnX = dx;
+    picture.drawnY = dy;
+    picture.drawnWidth = dw;
+    picture.drawnHeight = dh;
     agg::trans_affine path;
     if (rotationAngle != 0) {
         setRotation(path, dx, dy, dw / 2, dh / 2, rotationAngle);

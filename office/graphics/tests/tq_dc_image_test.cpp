@@ -679,6 +679,43 @@ TEST_F(TqDCImage, ARefusedRequestLeavesTheContextAsBefore)
     EXPECT_GT(TotalInk(), 0) << "the last run drew";
 }
 
+// drawMaskImage drawing smaller averages the mask with the colours: a mask of alternate 0
+// and 255 halved leaves every drawn pixel half covered, where nearest sampling would leave
+// each wholly painted or wholly not.
+TEST_F(TqDCImage, AMaskedPictureDrawnSmallerAveragesItsMask)
+{
+    Dib picture = MakeDib(8, 8, 16, 13);
+    Dib mask = MakeDib(8, 8, 8, 14);
+    DibLayout pixels;
+    DibLayout alpha;
+    ASSERT_TRUE(ReadDibLayout(picture.get(), &pixels));
+    ASSERT_TRUE(ReadDibLayout(mask.get(), &alpha));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            StorePixel16(pixels.pixels + static_cast<size_t>(y) * pixels.rowSize + 2 * x, kRed565);
+            alpha.pixels[static_cast<size_t>(y) * alpha.rowSize + x] = (x + y) % 2 == 0 ? 255 : 0;
+        }
+    }
+    dc->clear(0, 0, 0);
+    ASSERT_EQ(dc->drawMaskImage(picture.get(), 4, 4, 4, 4, mask.get()), 1);
+    for (int y = 4; y < 8; ++y) {
+        for (const uint16_t p : Row(dc, y, 4, 8)) {
+            EXPECT_NEAR(p >> 11, 15, 1) << "half red at row " << y;
+            EXPECT_EQ(p & 0x07FF, 0) << "no green or blue at row " << y;
+        }
+    }
+    dc->rotationAngle = 90;
+    dc->clear(0, 0, 0);
+    ASSERT_EQ(dc->drawMaskImage(picture.get(), 4, 4, 4, 4, mask.get()), 1);
+    int whole = 0;
+    for (int y = 4; y < 8; ++y) {
+        for (const uint16_t p : Row(dc, y, 4, 8)) {
+            whole += (p >> 11) == 31 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(whole, 0) << "turned pictures are sampled, not averaged";
+}
+
 TEST_F(TqDCImage, TernaryOperationsLastOneCall)
 {
     Dib picture = MakeDib(16, 16, 8, 11);
