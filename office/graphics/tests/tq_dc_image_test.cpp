@@ -658,25 +658,44 @@ TEST_F(TqDCImage, FarAndWideDestinationsSampleInsideThePicture)
     }
 }
 
-// Each memory request of a shrinking, inverting stretch refused in turn: the call ends, the
-// context is back to source copy with an empty rasterizer, and nothing it took stays.
+// Each memory request of a shrinking call refused in turn: the call ends, the context is
+// back to source copy with an empty rasterizer, and nothing it took stays.
 TEST_F(TqDCImage, ARefusedRequestLeavesTheContextAsBefore)
 {
     Dib picture = MakeDib(48, 32, 8, 12);
-    const int refusals = base_testing::SweepAllocationFailures({
-        [&] { Clear(); },
-        [&] {
-            dc->stretchBlt(2, 2, 21, 13, picture.get(), 0, 0, 48, 32, kNoTransparentColor, rop::kSourceInvert, nullptr);
-        },
-        [&] {
-            EXPECT_EQ(dc->pixelFormat->trop().code, rop::kSourceCopy);
-            EXPECT_FALSE(dc->rasterizer.rewind_scanlines());
-        },
-        nullptr,
-        true,
-    });
-    EXPECT_GE(refusals, 2) << "the two weight tables at least";
-    EXPECT_GT(TotalInk(), 0) << "the last run drew";
+    Dib mask = BinaryMask(48, 32);
+    TqKdwPen nullPen(255, 1, 0u);
+    struct RefusalRow {
+        const char* why;
+        std::function<void()> call;
+    };
+    const std::vector<RefusalRow> rows = {
+        {"an inverting stretch",
+         [&] {
+             dc->stretchBlt(2, 2, 21, 13, picture.get(), 0, 0, 48, 32, kNoTransparentColor, rop::kSourceInvert,
+                            nullptr);
+         }},
+        {"a masked picture", [&] { dc->drawMaskImage(picture.get(), 2, 2, 21, 13, mask.get()); }},
+        {"a stretched picture brush", [&] { dc->rectangle(2, 2, 23, 15); }},
+    };
+    dc->setPen(&nullPen);
+    brush->createDIBBrush(picture.get(), 0, kNoTransparentColor, rop::kSourceCopy, nullptr);
+    for (const RefusalRow& row : rows) {
+        const int refusals = base_testing::SweepAllocationFailures({
+            [&] { Clear(); },
+            row.call,
+            [&] {
+                EXPECT_EQ(dc->pixelFormat->trop().code, rop::kSourceCopy) << row.why;
+                EXPECT_FALSE(dc->rasterizer.rewind_scanlines()) << row.why;
+            },
+            nullptr,
+            true,
+        });
+        EXPECT_GE(refusals, 2) << row.why << ": the two weight tables at least";
+        EXPECT_GT(TotalInk(), 0) << row.why << ": the last run drew";
+    }
+    dc->setPen(pen);
+    brush->createSolidBrush(0u);
 }
 
 // drawMaskImage drawing smaller averages the mask with the colours: a mask of alternate 0
