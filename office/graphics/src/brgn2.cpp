@@ -1,6 +1,8 @@
 #include "graphics/brgn2.h"
 
+#include <agg_ellipse.h>
 #include <agg_renderer_scanline.h>
+#include <agg_rounded_rect.h>
 #include <agg_scanline_p.h>
 
 #include <climits>
@@ -9,6 +11,9 @@
 #include <new>
 
 #include "dib_owned.h"
+#include "ebase/tq_units.h"
+#include "graphics/agg_arc.h"
+#include "graphics/bobj_path.h"
 #include "graphics/tq_path_build.h"
 #include "rt/mem_pool.h"
 #include "tq_pool_object.h"
@@ -39,22 +44,97 @@ int64_t PolygonSetBytes(int32_t polygonCount, int64_t pointCount)
 // Bytes of a record's data block.
 size_t DataBytes(const _tagLOGRGNPATH& record)
 {
-    if (record.type == kRgnPolyPolygon) {
-        const auto* set = static_cast<const RgnPolygonSet*>(record.data);
-        return static_cast<size_t>(PolygonSetBytes(set->polygonCount, set->pointCount));
+    switch (record.type) {
+        case kRgnPolyPolygon: {
+            const auto* set = static_cast<const RgnPolygonSet*>(record.data);
+            return static_cast<size_t>(PolygonSetBytes(set->polygonCount, set->pointCount));
+        }
+        case kRgnRoundRect: return 6 * sizeof(int32_t);
+        default: return 4 * sizeof(int32_t);
     }
-    return 4 * sizeof(int32_t);
+}
+
+// Curves are flattened as the drawing context flattens its fills.
+template <class Curve>
+void AddCurve(agg_path_base& path, Curve& curve)
+{
+    path.concat_path(curve);
 }
 
 void BuildPath(const _tagLOGRGNPATH& record, agg_path_base& path)
 {
-    if (record.type == kRgnPolyPolygon) {
-        auto* set = static_cast<RgnPolygonSet*>(record.data);
-        TqSetPolyPolygonPath(path, nullptr, PointsOf(set), CountsOf(set), set->polygonCount);
-        return;
-    }
     const auto* box = static_cast<const int32_t*>(record.data);
-    TqSetRectPath(path, box[0], box[1], box[2], box[3]);
+    switch (record.type) {
+        case kRgnPolyPolygon: {
+            auto* set = static_cast<RgnPolygonSet*>(record.data);
+            TqSetPolyPolygonPath(path, nullptr, PointsOf(set), CountsOf(set), set->polygonCount);
+            return;
+        }
+        case kRgnPolygon: {
+            const auto* polygon = static_cast<const TqObjPoints*>(record.data);
+            TqSetPolyPath(path, nullptr, polygon->points, polygon->count, true, nullptr);
+            return;
+        }
+        case kRgnObjPath: TqSetObjPath(path, static_cast<const TqLOGOBJPATH*>(record.data)); return;
+        case kRgnRoundRect: {
+            // In double: the box may span more than an int holds.
+            const double rx = std::abs(static_cast<int64_t>(box[4]) / 2);
+            const double ry = std::abs(static_cast<int64_t>(box[5]) / 2);
+            agg::rounded_rect shape(box[0], box[1], box[2], box[3], 0);
+            shape.radius(rx, ry);
+            shape.normalize_radius();
+            shape.approximation_scale(FigureApproximationScale((rx + ry) / 2, 0));
+            AddCurve(path, shape);
+            return;
+        }
+        case kRgnEllipse: {
+            const double rx = (static_cast<double>(box[2]) - box[0]) * 0.5;
+            const double ry = (static_cast<double>(box[3]) - box[1]) * 0.5;
+            agg::ellipse shape(box[0] + rx, box[1] + ry, rx, ry);
+            shape.approximation_scale(FigureApproximationScale((rx + ry) / 2, 0));
+            AddCurve(path, shape);
+            return;
+        }
+        default: TqSetRectPath(path, box[0], box[1], box[2], box[3]); return;
+    }
+}
+
+// A deep copy of a record's data; null when the heap cannot hold it.
+void* CopyData(const _tagLOGRGNPATH& record)
+{
+    switch (record.type) {
+        case kRgnPolygon: {
+            const auto* polygon = static_cast<const TqObjPoints*>(record.data);
+            return TqSetPolyObjPath(polygon->points, polygon->count);
+        }
+        case kRgnObjPath: return TqCopyObjPathData(static_cast<const TqLOGOBJPATH*>(record.data));
+        default: {
+            const size_t bytes = DataBytes(record);
+            void* copy = TqMalloc(static_cast<int>(bytes));
+            if (copy != nullptr) {
+                std::memcpy(copy, record.data, bytes);
+            }
+            return copy;
+        }
+    }
+}
+
+void FreeData(uint8_t type, void* data)
+{
+    switch (type) {
+        case kRgnPolygon: TqFreePolyObjPath(static_cast<TqObjPoints*>(data)); break;
+        case kRgnObjPath: TqFreeObjPath(static_cast<TqLOGOBJPATH*>(data)); break;
+        default: TqFree(data); break;
+    }
+}
+
+void* IntBlock(std::initializer_list<int32_t> values)
+{
+    auto* block = static_cast<int32_t*>(TqMalloc(static_cast<int>(values.size() * sizeof(int32_t))));
+    if (block != nullptr) {
+        std::copy(values.begin(), values.end(), block);
+    }
+    return block;
 }
 
 // A shape rendered on its own enters the mask byte by byte.
@@ -86,7 +166,7 @@ BRgn2::~BRgn2() { clear(); }
 
 void BRgn2::setRgnSize(int32_t w, int32_t h)
 {
-    if (!records.empty() || clipMap != nullptr) {
+    if (!groups.empty() || clipMap != nullptr) {
         clear();
     }
     width = w;
@@ -99,13 +179,17 @@ void BRgn2::clear()
     clearClipMap();
 }
 
-void BRgn2::clearRgnPath()
+void BRgn2::FreeGroups(std::vector<Group>& list)
 {
-    for (const _tagLOGRGNPATH& record : records) {
-        TqFree(record.data);
+    for (const Group& group : list) {
+        for (const _tagLOGRGNPATH& record : group) {
+            FreeData(record.type, record.data);
+        }
     }
-    records.clear();
+    list.clear();
 }
+
+void BRgn2::clearRgnPath() { FreeGroups(groups); }
 
 void BRgn2::clearClipMap()
 {
@@ -123,9 +207,16 @@ int BRgn2::addRgnPath(void* data, uint8_t type, uint8_t mode)
     }
     clearClipMap();
     try {
-        records.push_back({type, records.empty() ? kRgnUnion : mode, data});
+        if (groups.empty()) {
+            groups.emplace_back();
+            mode = kRgnUnion;
+        }
+        groups.front().push_back({type, mode, data});
     } catch (const std::bad_alloc&) {
-        TqFree(data);
+        if (!groups.empty() && groups.front().empty()) {
+            groups.clear();
+        }
+        FreeData(type, data);
         return 0;
     }
     return 1;
@@ -133,15 +224,32 @@ int BRgn2::addRgnPath(void* data, uint8_t type, uint8_t mode)
 
 int BRgn2::addRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t mode)
 {
-    auto* box = static_cast<int32_t*>(TqMalloc(4 * sizeof(int32_t)));
-    if (box == nullptr) {
+    return addRgnPath(IntBlock({left, top, right, bottom}), kRgnRect, mode);
+}
+
+int BRgn2::addRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
+                           int32_t ellipseHeight, uint8_t mode)
+{
+    return addRgnPath(IntBlock({left, top, right, bottom, ellipseWidth, ellipseHeight}), kRgnRoundRect, mode);
+}
+
+int BRgn2::addEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t mode)
+{
+    TqNormalizePos(left, top, right, bottom);
+    return addRgnPath(IntBlock({left, top, right, bottom}), kRgnEllipse, mode);
+}
+
+int BRgn2::addPolygonRgn(const tagBPoint* points, int32_t count, uint8_t mode)
+{
+    if (points == nullptr || count < 2) {
         return 0;
     }
-    box[0] = left;
-    box[1] = top;
-    box[2] = right;
-    box[3] = bottom;
-    return addRgnPath(box, kRgnRect, mode);
+    return addRgnPath(TqSetPolyObjPath(points, count), kRgnPolygon, mode);
+}
+
+int BRgn2::addObjPathRgn(const TqLOGOBJPATH* path, uint8_t mode)
+{
+    return addRgnPath(TqCopyObjPathData(path), kRgnObjPath, mode);
 }
 
 int BRgn2::addPolyPolygonRgn(const tagBPoint* points, const uint16_t* counts, int32_t polygonCount, uint8_t mode)
@@ -202,16 +310,17 @@ void BRgn2::renderPending()
     pending = false;
 }
 
-bool BRgn2::makeClipRgn(const _tagLOGRGNPATH& record)
+bool BRgn2::makeClipRgn(const _tagLOGRGNPATH& record, uint8_t mode)
 {
     agg_path_base path;
     BuildPath(record, path);
-    if (record.mode == kRgnUnion) {
+    if (mode == kRgnUnion) {
         rasterizer.add_path(path);
         pending = true;
         return true;
     }
     renderPending();
+    uint8_t* target = rowAccessor.buf();
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
     TqOwned<uint8_t> shape(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));
     if (!shape) {
@@ -222,14 +331,25 @@ bool BRgn2::makeClipRgn(const _tagLOGRGNPATH& record)
     rasterizer.add_path(path);
     pending = true;
     renderPending();
-    pointAt(clipMap);
-    combineMap(clipMap, shape.get(), bytes, record.mode);
+    pointAt(target);
+    combineMap(target, shape.get(), bytes, mode);
+    return true;
+}
+
+bool BRgn2::makeRgnPath(const Group& group)
+{
+    for (size_t i = 0; i < group.size(); ++i) {
+        if (!makeClipRgn(group[i], i == 0 ? kRgnUnion : group[i].mode)) {
+            return false;
+        }
+    }
+    renderPending();
     return true;
 }
 
 int BRgn2::makeRgnPath()
 {
-    if (records.empty()) {
+    if (groups.empty()) {
         clearClipMap();
         return 0;
     }
@@ -238,13 +358,35 @@ int BRgn2::makeRgnPath()
     }
     // A half-built mask never stays: every way out but success drops it.
     try {
-        for (const _tagLOGRGNPATH& record : records) {
-            if (!makeClipRgn(record)) {
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+        TqOwned<uint8_t> scratch;
+        for (const Group& group : groups) {
+            const uint8_t mode = group.front().mode;
+            if (mode == kRgnUnion) {
+                if (!makeRgnPath(group)) {
+                    clearClipMap();
+                    return 0;
+                }
+                continue;
+            }
+            // A combined group enters the mask as a whole.
+            if (!scratch) {
+                scratch.reset(static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes))));
+                if (!scratch) {
+                    clearClipMap();
+                    return 0;
+                }
+            }
+            std::memset(scratch.get(), 0, bytes);
+            pointAt(scratch.get());
+            const bool drawn = makeRgnPath(group);
+            pointAt(clipMap);
+            if (!drawn) {
                 clearClipMap();
                 return 0;
             }
+            combineMap(clipMap, scratch.get(), bytes, mode);
         }
-        renderPending();
         return 1;
     } catch (const std::bad_alloc&) {
         clearClipMap();
@@ -274,22 +416,77 @@ int BRgn2::ptInRegion(int32_t x, int32_t y)
     return clipMap[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
 }
 
+bool BRgn2::CopyGroups(std::vector<Group>& out) const
+{
+    out.clear();
+    try {
+        out.reserve(groups.size());
+        for (const Group& group : groups) {
+            out.emplace_back();
+            out.back().reserve(group.size());
+            for (const _tagLOGRGNPATH& record : group) {
+                void* data = CopyData(record);
+                if (data == nullptr) {
+                    FreeGroups(out);
+                    return false;
+                }
+                out.back().push_back({record.type, record.mode, data});
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        FreeGroups(out);
+        return false;
+    } catch (...) {
+        // A stop of the engine operation: the copies made so far go with it.
+        FreeGroups(out);
+        throw;
+    }
+    return true;
+}
+
 int BRgn2::copy(BRgn2* target) const
 {
     if (target == this) {
         return 1;
     }
+    std::vector<Group> copied;
+    const bool complete = CopyGroups(copied);
     target->setRgnSize(width, height);
-    for (const _tagLOGRGNPATH& record : records) {
-        const size_t bytes = DataBytes(record);
-        void* data = TqMalloc(static_cast<int>(bytes));
-        if (data == nullptr) {
-            return 0;
-        }
-        std::memcpy(data, record.data, bytes);
-        if (target->addRgnPath(data, record.type, record.mode) == 0) {
-            return 0;
-        }
+    if (!complete) {
+        return 0;
+    }
+    target->groups.swap(copied);
+    FreeGroups(copied);
+    return 1;
+}
+
+int BRgn2::combineRgn(const BRgn2* other, uint8_t mode)
+{
+    if (other == nullptr || other->groups.empty()) {
+        return 0;
+    }
+    if (other->width != width || other->height != height) {
+        return groups.empty() ? other->copy(this) : 0;
+    }
+    // Other's groups are copied before any is appended: other may be this region.
+    std::vector<Group> copied;
+    if (!other->CopyGroups(copied)) {
+        return 0;
+    }
+    try {
+        groups.reserve(groups.size() + copied.size());
+    } catch (...) {
+        FreeGroups(copied);
+        return 0;
+    }
+    clearClipMap();
+    const bool wasEmpty = groups.empty();
+    for (Group& group : copied) {
+        group.front().mode = mode;
+        groups.push_back(std::move(group));
+    }
+    if (wasEmpty) {
+        groups.front().front().mode = kRgnUnion;
     }
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "graphics/tq_brush.h"
 
 #include "graphics/dib.h"
+#include "graphics/tq_picture_record.h"
 #include "rt/mem_pool.h"
 #include "tq_bit_pattern.h"
 
@@ -9,28 +10,6 @@ namespace {
 TqBrushColor ColourOf(uint32_t colour)
 {
     return {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour >> 16)};
-}
-
-bool IsPictureDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16; }
-
-// The key of a picture brush: a palette index for palette pictures given an index word,
-// an RGB565 colour for 16-bit pictures given a colour word; no key otherwise.
-void SetPictureKey(agg_row_accessor_u8& record, int bits, uint32_t key)
-{
-    const ColorKey resolved = ResolveColorKey(key, bits);
-    if (!resolved.active) {
-        return;
-    }
-    record.transparentKeyMode = resolved.byIndex ? 2 : 1;
-    record.key16 = static_cast<int16_t>(resolved.byIndex ? resolved.index : resolved.color565);
-}
-
-// A mask must give one byte to every pixel of the picture.
-bool MaskFits(const _tBITMAPINFOHEADER* mask, const DibLayout& picture)
-{
-    DibLayout layout;
-    return ReadDibLayout(mask, &layout) && layout.bits == 8 && layout.width == picture.width &&
-           layout.height == picture.height;
 }
 
 }  // namespace
@@ -157,8 +136,8 @@ int TqKdwBrush::createDIBBrushByStyle(_tBITMAPINFOHEADER* dib, int16_t brushKind
 {
     DibLayout picture;
     // Only the picture kinds borrow: any other kind would later free the caller's pixels.
-    if ((brushKind != kTqBrushTiled && brushKind != kTqBrushStretched) || !ReadDibLayout(dib, &picture) ||
-        !IsPictureDepth(picture.bits) || (mask != nullptr && !MaskFits(mask, picture))) {
+    if ((brushKind != kTqBrushTiled && brushKind != kTqBrushStretched) || !ReadPictureLayout(dib, &picture) ||
+        (mask != nullptr && !MaskFits(mask, picture))) {
         return 0;
     }
     if (patternBits != nullptr) {
@@ -172,16 +151,13 @@ int TqKdwBrush::createDIBBrushByStyle(_tBITMAPINFOHEADER* dib, int16_t brushKind
     patternBits = picture.pixels;
     kind = brushKind;
 
-    renderBuf = EmptyRenderBuffer();
-    renderBuf.attach(picture.pixels, picture.width, picture.height, static_cast<int32_t>(picture.rowSize));
-    renderBuf.bitsPerPixel = static_cast<uint16_t>(picture.bits);
-    renderBuf.palette = picture.palette;
+    renderBuf = PictureRecord(picture, false);
     renderBuf.sourceDib = dib;
     renderBuf.key32 = transparentColor;
     if (mask != nullptr) {
         renderBuf.alphaMask = DibPixels(mask);
     } else {
-        SetPictureKey(renderBuf, picture.bits, transparentColor);
+        SetPictureKey(renderBuf, transparentColor);
     }
     return 1;
 }

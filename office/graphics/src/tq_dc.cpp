@@ -64,8 +64,10 @@ BFont* TqDC::setFont(BFont* font) { return Select(curFont, font); }
 
 void TqDC::moveTo(double x, double y)
 {
-    // While recording the move would go into the recorded path, which comes with the
-    // image and clip-region work; recording never starts here.
+    if (recording != 0) {
+        objPath.addLineObj(x, y, 1);
+        return;
+    }
     curPoint = tagBDPoint{x, y};
 }
 
@@ -80,34 +82,3 @@ void TqDC::primitiveLineTo(double x, double y)
 uint8_t TqDC::getLineCap() const { return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineCap; }
 
 uint8_t TqDC::getLineJoin() const { return curPen == nullptr || curPen->style == 255 ? 0 : curPen->lineJoin; }
-
-// Recorded paths come with the image and clip-region work.
-void TqDC::beginPath(char) {}
-void TqDC::endPath() {}
-void TqDC::abortPath() {}
-int TqDC::fillPath() { return 0; }
-int TqDC::strokePath() { return 0; }
-int TqDC::selectClipPath(unsigned char) { return 0; }
-
-// Image drawing comes with the image and clip-region work.
-int TqDC::bitBlt(int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t, unsigned long,
-                 unsigned long, _tBITMAPINFOHEADER*)
-{
-    return 0;
-}
-
-int TqDC::stretchBlt(int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t,
-                     unsigned long, unsigned long, _tBITMAPINFOHEADER*)
-{
-    return 0;
-}
-
-int TqDC::stretchBltYield(int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t,
-                          unsigned long, unsigned long, _tBITMAPINFOHEADER*)
-{
-    return 0;
-}
-
-void TqDC::tileImage(_tBITMAPINFOHEADER*, BRect*, int32_t) {}
-
-int TqDC::drawMaskImage(_tBITMAPINFOHEADER*, int32_t, int32_t, int32_t, int32_t, _tBITMAPINFOHEADER*) { return 0; }

@@ -83,10 +83,16 @@ void TqDC::FillWithBrush(agg::scanline_u8& sl, double left, double top, double r
         case kTqBrushTiled:
         case kTqBrushStretched:
             if (brush.getRenderBuffer() != nullptr) {
-                if (plainDrawing == 0 && brush.kind == kTqBrushPattern) {
-                    FillPattern(sl, *brush.getRenderBuffer(), left, top);
+                if (plainDrawing != 0) {
+                    return;
                 }
-                // Picture brushes come with the image and clip-region work.
+                if (brush.kind == kTqBrushPattern) {
+                    FillPattern(sl, *brush.getRenderBuffer(), left, top);
+                } else if (brush.kind == kTqBrushTiled) {
+                    FillTiledPicture(brush, left, top, right, bottom);
+                } else {
+                    FillStretchedPicture(brush, left, top, right, bottom);
+                }
                 return;
             }
             break;

@@ -7,12 +7,15 @@
 #include <agg_scanline_u.h>
 #include <agg_trans_affine.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <new>
 
 #include "ebase/tq_geometry.h"
 #include "graphics/agg_arc.h"
+#include "graphics/tq_arrow_walk.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
@@ -185,8 +188,7 @@ inline EllipseGeometry EllipseOf(const _TqRect& box)
 _TqRect Ordered(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 // A combined operation: the worker with a visible pen (filling when the brush can), else
-// the fill alone, else nothing. Recorded paths come with the image and clip-region work:
-// until then every operation draws.
+// the fill alone, else nothing.
 template <class Worker, class FillOperation>
 void Combined(TqDC& dc, Worker&& worker, FillOperation&& fillOnly)
 {
@@ -209,10 +211,113 @@ void Frame(TqDC& dc, Worker&& worker)
     }
 }
 
-// Adds the pen's arrow heads (either may be null) at the ends. Shortening the line for its
-// heads comes with the image and clip-region work: the line keeps its length.
-void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail,
-                   const agg::trans_affine& matrix);
+// Where the heads of an open figure go: each tip and the point it is aimed from. An arrow
+// that is null is not drawn.
+struct ArrowEnds {
+    const _tagLOGARROW* head;
+    tagBDPoint headTip;
+    tagBDPoint headAim;
+    const _tagLOGARROW* tail;
+    tagBDPoint tailTip;
+    tagBDPoint tailAim;
+};
+// The heads at a figure's own ends, aimed along its first and last pieces.
+ArrowEnds ArrowsAtEnds(const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail);
+void AddArrowHeads(TqDC& dc, const ArrowEnds& arrows, const agg::trans_affine& matrix);
+// How far the pen's arrow shortens its end of the line and where it is aimed from; null for
+// no arrow (the record is then left alone).
+_tagARROWCPOINTINFO* ArrowCut(const TqPen& pen, const _tagLOGARROW* arrow, _tagARROWCPOINTINFO& record);
+// Moves the ends of the line from `from` to `to` back for the arrows (either may be null);
+// false when the heads take the whole line and no stroke is left.
+bool ShortenLine(const TqPen& pen, const _tagLOGARROW* head, const _tagLOGARROW* tail, tagBDPoint& from,
+                 tagBDPoint& to);
+
+// An arc of the ellipse from start to end degrees (counter-clockwise on the screen) run
+// counter-clockwise on the screen for direction 1, else clockwise; width: of the stroke, 0
+// for a fill. Non-finite angles give an uninitialised arc, which draws nothing.
+agg_arc ArcOf(const EllipseGeometry& e, float start, float end, uint8_t direction, double width);
+
+constexpr int kArcNotDrawn = 0;
+constexpr int kArcDrawnAsLine = 1;
+constexpr int kArcDrawn = 2;
+
+// How an arc with arrow heads is stroked: the arc between its new angles, a straight line
+// standing for an arc whose head's cut reached the arc-to lead-in, or nothing; and where
+// the heads go.
+struct ArcStroke {
+    int drawn;
+    tagBDPoint lineFrom;
+    tagBDPoint lineTo;
+    ArrowEnds arrows;
+};
+// Places the heads (either may be null) on the arc and shortens it for them.
+ArcStroke FitToArrows(const TqPen& pen, agg_arc& shape, const _tagLOGARROW* head, const _tagLOGARROW* tail);
+
+// While a path is recorded an operation records (with a target) and draws nothing: true
+// then, and the operation returns.
+template <class Record>
+bool Recorded(TqDC& dc, Record&& record)
+{
+    if (dc.recording == 0) {
+        return false;
+    }
+    if (dc.isBound()) {
+        record(dc.objPath);
+    }
+    return true;
+}
+
+// Rectangles and ellipses are recorded by their ordered box.
+inline bool RecordBox(TqDC& dc, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                      int (BObjPath::*add)(int32_t, int32_t, int32_t, int32_t))
+{
+    return Recorded(dc, [&](BObjPath& path) {
+        const _TqRect b = Ordered(left, top, right, bottom);
+        (path.*add)(b.left, b.top, b.right, b.bottom);
+    });
+}
+
+inline bool RecordRoundRect(TqDC& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh)
+{
+    return Recorded(dc, [&](BObjPath& path) {
+        const _TqRect b = Ordered(left, top, right, bottom);
+        // In 64 bits: the magnitude of INT_MIN stays INT_MAX's neighbour, never negative.
+        const auto magnitude = [](int32_t v) {
+            return static_cast<int32_t>(std::min<int64_t>(std::llabs(v), INT32_MAX));
+        };
+        path.addRoundRectObj(b.left, b.top, b.right, b.bottom, magnitude(ew), magnitude(eh));
+    });
+}
+
+// Point lists shorter than `least` record nothing.
+// (Counts come as unsigned or int; a negative one records nothing.)
+template <class Count>
+bool RecordPoints(TqDC& dc, const tagBPoint* points, Count count, int least,
+                  int (BObjPath::*add)(const tagBPoint*, int32_t))
+{
+    return Recorded(dc, [&](BObjPath& path) {
+        const auto n = static_cast<int64_t>(count);
+        if (points != nullptr && n >= least && n <= INT32_MAX) {
+            (path.*add)(points, static_cast<int32_t>(count));
+        }
+    });
+}
+
+inline bool RecordPolygons(TqDC& dc, const tagBPoint* points, const unsigned short* counts, unsigned polygons)
+{
+    return Recorded(dc, [&](BObjPath& path) {
+        if (polygons <= INT32_MAX) {
+            path.addPolyPolygonObj(points, counts, static_cast<int32_t>(polygons));
+        }
+    });
+}
+
+inline bool RecordArc(TqDC& dc, int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end,
+                      unsigned char kind)
+{
+    return Recorded(
+        dc, [&](BObjPath& path) { path.addArcObj(left, top, right, bottom, start, end, kind, dc.arcDirection); });
+}
 
 // Runs one drawing operation; a refused allocation ends it with the rasterizer reset and
 // the operation's answer 0. A stop of the engine operation (a refused pool request) passes

@@ -7,18 +7,11 @@
 
 using namespace tq_shapes;
 
-namespace {
+namespace tq_shapes {
 
-constexpr unsigned char kArcOpen = 0;
-constexpr unsigned char kArcPie = 1;
-constexpr unsigned char kArcTo = 2;
-
-// An arc of the box from start to end degrees (counter-clockwise on the screen) in the
-// context's arc direction. The generator's y runs downwards, so both angles change sign;
-// whole turns go by fmod, so no angle makes the run loop. Non-finite angles give an
-// uninitialised arc, which draws nothing.
-// width: of the stroke, 0 for a fill.
-agg_arc ArcOf(const TqDC& dc, const EllipseGeometry& e, float start, float end, double width)
+// The generator's y runs downwards, so both angles change sign; whole turns go by fmod, so
+// no angle makes the run loop. Non-finite angles give an uninitialised arc.
+agg_arc ArcOf(const EllipseGeometry& e, float start, float end, uint8_t direction, double width)
 {
     agg_arc arc;
     if (!std::isfinite(start) || !std::isfinite(end)) {
@@ -26,9 +19,49 @@ agg_arc ArcOf(const TqDC& dc, const EllipseGeometry& e, float start, float end, 
     }
     const double a1 = TqDEGtoRAD(std::fmod(-static_cast<double>(start), 360.0));
     const double a2 = TqDEGtoRAD(std::fmod(-static_cast<double>(end), 360.0));
-    arc.init(e.cx, e.cy, e.rx, e.ry, a1, a2, dc.arcDirection == 0);
+    arc.init(e.cx, e.cy, e.rx, e.ry, a1, a2, direction != 1);
     arc.approximation_scale(CurveScale(e.rx, e.ry, width));
     return arc;
+}
+
+ArcStroke FitToArrows(const TqPen& pen, agg_arc& shape, const _tagLOGARROW* head, const _tagLOGARROW* tail)
+{
+    ArcStroke placed{kArcDrawn, {0, 0}, {0, 0}, ArrowsAtEnds(FindLineEnds(shape), head, tail)};
+    if (head == nullptr && tail == nullptr) {
+        return placed;
+    }
+    _tagARROWCPOINTINFO headCut{};
+    _tagARROWCPOINTINFO tailCut{};
+    ArrowCut(pen, head, headCut);
+    ArrowCut(pen, tail, tailCut);
+    _tagARCARROW_INFO headInfo{headCut.offset, headCut.direction, 0, 0, 0, 0, 0};
+    _tagARCARROW_INFO tailInfo{tailCut.offset, tailCut.direction, 0, 0, 0, 0, 0};
+    const double oldStart = shape.startAngle();
+    const double oldEnd = shape.endAngle();
+    placed.drawn = shape.getArrowPoints(head != nullptr ? &headInfo : nullptr, tail != nullptr ? &tailInfo : nullptr);
+    placed.arrows = {head, {headInfo.tipX, headInfo.tipY}, {headInfo.directionX, headInfo.directionY},
+                     tail, {tailInfo.tipX, tailInfo.tipY}, {tailInfo.directionX, tailInfo.directionY}};
+    if (placed.drawn == kArcDrawn) {
+        shape.setAngle(tail != nullptr ? tailInfo.angle : oldStart, head != nullptr ? headInfo.angle : oldEnd);
+    } else if (placed.drawn == kArcDrawnAsLine) {
+        placed.lineFrom = tail != nullptr ? tagBDPoint{tailInfo.tipX, tailInfo.tipY} : shape.arcToPoint();
+        placed.lineTo = {headInfo.directionX, headInfo.directionY};
+    }
+    return placed;
+}
+
+}  // namespace tq_shapes
+
+namespace {
+
+constexpr unsigned char kArcOpen = 0;
+constexpr unsigned char kArcPie = 1;
+constexpr unsigned char kArcTo = 2;
+
+// An arc of the box in the context's arc direction; width: of the stroke, 0 for a fill.
+agg_arc ArcOf(const TqDC& dc, const EllipseGeometry& e, float start, float end, double width)
+{
+    return tq_shapes::ArcOf(e, start, end, dc.arcDirection, width);
 }
 
 _TqRect BoundsOf(agg_arc& arc)
@@ -70,22 +103,28 @@ int TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float st
             outline.concat_path(shape);
             outline.close_polygon();
             pen.stroke(outline, matrix, false);
-        } else if (kind == kArcTo || pen.subLineCount() == 1) {
+            RenderSolidStroke(*this, sl);
+            return 1;
+        }
+        const ArcStroke placed = FitToArrows(*curPen, shape, curPen->getHeadArrow(), curPen->getTailArrow());
+        if (placed.drawn == kArcDrawnAsLine) {
+            agg_path_base line;
+            line.move_to(placed.lineFrom.x, placed.lineFrom.y);
+            line.line_to(placed.lineTo.x, placed.lineTo.y);
+            pen.stroke(line, matrix, true);
+        } else if (placed.drawn == kArcDrawn && (kind == kArcTo || pen.subLineCount() == 1)) {
             pen.stroke(shape, matrix, true);
-        } else {
+        } else if (placed.drawn == kArcDrawn) {
             const bool drawn = ForEachSubLine(pen, getLineStyleEllipsePos(e.rx, e.ry), 4, [&](const double* s) {
                 agg_arc sub = ArcOf(*this, {e.cx, e.cy, s[0], s[1]}, start, end, s[2]);
+                sub.setAngle(shape.startAngle(), shape.endAngle());
                 pen.stroke(sub, matrix, false, s[2], s[3]);
             });
             if (!drawn) {
                 return 0;
             }
         }
-        if (kind != kArcPie) {
-            // Heads sit on the arc's ends; shortening the arc for them comes with the image
-            // and clip-region work.
-            AddArrowHeads(*this, FindLineEnds(shape), curPen->getHeadArrow(), curPen->getTailArrow(), matrix);
-        }
+        AddArrowHeads(*this, placed.arrows, matrix);
         RenderSolidStroke(*this, sl);
         return 1;
     });
@@ -112,6 +151,9 @@ int TqDC::fillArc(int32_t left, int32_t top, int32_t right, int32_t bottom, floa
 
 void TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
+    if (RecordArc(*this, left, top, right, bottom, start, end, kArcOpen)) {
+        return;
+    }
     Combined(
         *this, [&](char fill) { arc(left, top, right, bottom, start, end, fill, kArcOpen); },
         [&] { fillArc(left, top, right, bottom, start, end); });
@@ -119,6 +161,9 @@ void TqDC::arc(int32_t left, int32_t top, int32_t right, int32_t bottom, float s
 
 void TqDC::pie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
+    if (RecordArc(*this, left, top, right, bottom, start, end, kArcPie)) {
+        return;
+    }
     Combined(
         *this, [&](char fill) { arc(left, top, right, bottom, start, end, fill, kArcPie); },
         [&] { fillPie(left, top, right, bottom, start, end); });
@@ -126,21 +171,33 @@ void TqDC::pie(int32_t left, int32_t top, int32_t right, int32_t bottom, float s
 
 void TqDC::frameArc(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
+    if (RecordArc(*this, left, top, right, bottom, start, end, kArcOpen)) {
+        return;
+    }
     Frame(*this, [&] { arc(left, top, right, bottom, start, end, 0, kArcOpen); });
 }
 
 void TqDC::arcTo(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
+    if (RecordArc(*this, left, top, right, bottom, start, end, kArcTo)) {
+        return;
+    }
     Frame(*this, [&] { arc(left, top, right, bottom, start, end, 0, kArcTo); });
 }
 
 void TqDC::framePie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
+    if (RecordArc(*this, left, top, right, bottom, start, end, kArcPie)) {
+        return;
+    }
     Frame(*this, [&] { arc(left, top, right, bottom, start, end, 0, kArcPie); });
 }
 
 void TqDC::fillArc(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
+    if (RecordArc(*this, left, top, right, bottom, start, end, kArcOpen)) {
+        return;
+    }
     if (isBound() && BrushFillable(*this)) {
         fillArc(left, top, right, bottom, start, end, 0);
     }
@@ -148,6 +205,9 @@ void TqDC::fillArc(int32_t left, int32_t top, int32_t right, int32_t bottom, flo
 
 void TqDC::fillPie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end)
 {
+    if (RecordArc(*this, left, top, right, bottom, start, end, kArcPie)) {
+        return;
+    }
     if (isBound() && BrushFillable(*this)) {
         fillArc(left, top, right, bottom, start, end, 1);
     }

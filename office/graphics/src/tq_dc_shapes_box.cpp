@@ -119,6 +119,9 @@ int TqDC::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, ch
 
 void TqDC::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    if (RecordBox(*this, left, top, right, bottom, &BObjPath::addRectObj)) {
+        return;
+    }
     Combined(
         *this, [&](char fill) { rectangle(left, top, right, bottom, fill); },
         [&] { fillRect(left, top, right, bottom); });
@@ -126,11 +129,17 @@ void TqDC::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
 
 void TqDC::frameRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    if (RecordBox(*this, left, top, right, bottom, &BObjPath::addRectObj)) {
+        return;
+    }
     Frame(*this, [&] { rectangle(left, top, right, bottom, 0); });
 }
 
 void TqDC::fillRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    if (RecordBox(*this, left, top, right, bottom, &BObjPath::addRectObj)) {
+        return;
+    }
     FillOnly(*this, [&] {
         TqNormalizePos(left, top, right, bottom);
         agg_path_base path;
@@ -159,6 +168,9 @@ void TqDC::fillSolidRect(int32_t left, int32_t top, int32_t right, int32_t botto
 
 void TqDC::fillSolidRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t r, uint8_t g, uint8_t b)
 {
+    if (RecordBox(*this, left, top, right, bottom, &BObjPath::addRectObj)) {
+        return;
+    }
     if (!isBound()) {
         return;
     }
@@ -224,6 +236,9 @@ int TqDC::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, in
 
 void TqDC::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh)
 {
+    if (RecordRoundRect(*this, left, top, right, bottom, ew, eh)) {
+        return;
+    }
     Combined(
         *this, [&](char fill) { roundRect(left, top, right, bottom, ew, eh, fill); },
         [&] { fillRoundRect(left, top, right, bottom, ew, eh); });
@@ -231,11 +246,17 @@ void TqDC::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, i
 
 void TqDC::frameRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh)
 {
+    if (RecordRoundRect(*this, left, top, right, bottom, ew, eh)) {
+        return;
+    }
     Frame(*this, [&] { roundRect(left, top, right, bottom, ew, eh, 0); });
 }
 
 void TqDC::fillRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ew, int32_t eh)
 {
+    if (RecordRoundRect(*this, left, top, right, bottom, ew, eh)) {
+        return;
+    }
     FillOnly(*this, [&] {
         const _TqRect box = Ordered(left, top, right, bottom);
         const Radii radii = CornerRadii(ew, eh);
@@ -284,6 +305,9 @@ int TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom, char
 
 void TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    if (RecordBox(*this, left, top, right, bottom, &BObjPath::addEllipseObj)) {
+        return;
+    }
     Combined(
         *this, [&](char fill) { ellipse(left, top, right, bottom, fill); },
         [&] { fillEllipse(left, top, right, bottom); });
@@ -291,11 +315,17 @@ void TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 
 void TqDC::frameEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    if (RecordBox(*this, left, top, right, bottom, &BObjPath::addEllipseObj)) {
+        return;
+    }
     Frame(*this, [&] { ellipse(left, top, right, bottom, 0); });
 }
 
 void TqDC::fillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    if (RecordBox(*this, left, top, right, bottom, &BObjPath::addEllipseObj)) {
+        return;
+    }
     FillOnly(*this, [&] {
         const _TqRect box = Ordered(left, top, right, bottom);
         const EllipseGeometry e = EllipseOf(box);

@@ -1,5 +1,7 @@
 #include <agg_renderer_scanline.h>
 
+#include <cmath>
+
 #include "ebase/tq_units.h"
 #include "rt/mem_pool.h"
 #include "tq_dc_shapes.h"
@@ -62,18 +64,60 @@ void RenderSolid(TqDC& dc, agg::scanline_u8& sl, uint8_t r, uint8_t g, uint8_t b
 
 void SetAliased(TqDC& dc, bool aliased) { dc.rasterizer.aliased(aliased); }
 
-void AddArrowHeads(TqDC& dc, const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail,
-                   const agg::trans_affine& matrix)
+ArrowEnds ArrowsAtEnds(const LineEnds& ends, const _tagLOGARROW* head, const _tagLOGARROW* tail)
 {
     if (!ends.valid) {
-        return;
+        return {nullptr, {0, 0}, {0, 0}, nullptr, {0, 0}, {0, 0}};
     }
-    if (tail != nullptr) {
-        dc.addArrowPath(tail, matrix, ends.tailInto.x, ends.tailInto.y, ends.tail.x, ends.tail.y);
+    return {head, ends.head, {ends.head.x + ends.headInto.x, ends.head.y + ends.headInto.y},
+            tail, ends.tail, {ends.tail.x + ends.tailInto.x, ends.tail.y + ends.tailInto.y}};
+}
+
+namespace {
+
+void AddArrowHead(TqDC& dc, const _tagLOGARROW* arrow, const tagBDPoint& tip, const tagBDPoint& aim,
+                  const agg::trans_affine& matrix)
+{
+    // A head aimed from its own tip has no direction to point in.
+    if (arrow != nullptr && (aim.x != tip.x || aim.y != tip.y)) {
+        dc.addArrowPath(arrow, matrix, aim.x - tip.x, aim.y - tip.y, tip.x, tip.y);
     }
-    if (head != nullptr) {
-        dc.addArrowPath(head, matrix, ends.headInto.x, ends.headInto.y, ends.head.x, ends.head.y);
+}
+
+}  // namespace
+
+void AddArrowHeads(TqDC& dc, const ArrowEnds& arrows, const agg::trans_affine& matrix)
+{
+    AddArrowHead(dc, arrows.tail, arrows.tailTip, arrows.tailAim, matrix);
+    AddArrowHead(dc, arrows.head, arrows.headTip, arrows.headAim, matrix);
+}
+
+_tagARROWCPOINTINFO* ArrowCut(const TqPen& pen, const _tagLOGARROW* arrow, _tagARROWCPOINTINFO& record)
+{
+    if (arrow == nullptr) {
+        return nullptr;
     }
+    double cut = 0;
+    record.offset = pen.getArrowInfo(arrow, nullptr, nullptr, &cut);
+    record.direction = cut;
+    return &record;
+}
+
+bool ShortenLine(const TqPen& pen, const _tagLOGARROW* head, const _tagLOGARROW* tail, tagBDPoint& from, tagBDPoint& to)
+{
+    _tagARROWCPOINTINFO headCut{};
+    _tagARROWCPOINTINFO tailCut{};
+    const double cut1 = ArrowCut(pen, tail, tailCut) != nullptr ? tailCut.offset : 0;
+    const double cut2 = ArrowCut(pen, head, headCut) != nullptr ? headCut.offset : 0;
+    // Cuts that meet or pass each other leave nothing between them.
+    if (cut1 + cut2 > 0 && cut1 + cut2 >= std::hypot(to.x - from.x, to.y - from.y)) {
+        return false;
+    }
+    double left1 = cut1;
+    double left2 = cut2;
+    const tagBDPoint p1 = from;
+    const tagBDPoint p2 = to;
+    return getLineOffsetByArrow(p1, p2, &left1, &left2, &from, &to) != 0;
 }
 
 }  // namespace tq_shapes

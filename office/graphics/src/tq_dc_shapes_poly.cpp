@@ -31,18 +31,33 @@ struct PenArrows {
 };
 PenArrows ArrowsOf(const TqPen& pen) { return {pen.getHeadArrow(), pen.getTailArrow()}; }
 
-// The arrow heads at an open line's ends, then the render: through the pen's pattern when
-// the operation honours it, else in the pen's colour.
-template <class Source>
-void FinishLine(TqDC& dc, agg::scanline_u8& sl, Source& centre, const agg::trans_affine& matrix,
-                const PenArrows& arrows, bool patternPen)
+// The arrow heads, then the render: through the pen's pattern when the operation honours
+// it, else in the pen's colour.
+void FinishLine(TqDC& dc, agg::scanline_u8& sl, const ArrowEnds& arrows, const agg::trans_affine& matrix,
+                bool patternPen)
 {
-    AddArrowHeads(dc, FindLineEnds(centre), arrows.head, arrows.tail, matrix);
+    AddArrowHeads(dc, arrows, matrix);
     if (patternPen) {
         dc.frameFigure(sl);
     } else {
         RenderSolidStroke(dc, sl);
     }
+}
+
+// An open polyline from the start point (or its own first point) shortened for the pen's
+// arrows; the heads at its ends, aimed along the figure. Closed figures carry no arrows.
+ArrowEnds ShortenedPolyline(TqDC& dc, agg_path_base& path, _TqRect& bounds, tagBPoint* points, int32_t count,
+                            const PenArrows& arrows, tagBDPoint* start)
+{
+    const tagBDPoint tailTip =
+        start != nullptr ? tagBDPoint{TqStrokeCoord(start->x), TqStrokeCoord(start->y)} : TqStrokePoint(points[0]);
+    const tagBDPoint headTip = TqStrokePoint(points[count - 1]);
+    _tagARROWCPOINTINFO headCut{};
+    _tagARROWCPOINTINFO tailCut{};
+    ArrowEnds ends{arrows.head, headTip, headTip, arrows.tail, tailTip, tailTip};
+    TqSetPolyPathByOffset(path, &bounds, points, count, ArrowCut(*dc.curPen, arrows.head, headCut),
+                          ArrowCut(*dc.curPen, arrows.tail, tailCut), &ends.headAim, &ends.tailAim, start);
+    return ends;
 }
 
 // A closed figure filled (aliased for XOR drawing, or always when asked) and outlined in
@@ -93,11 +108,19 @@ int TqDC::lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGAR
         agg_path_base centre;
         centre.move_to(from->x, from->y);
         centre.line_to(to->x, to->y);
-        if (pen.subLineCount() == 1) {
-            pen.stroke(centre, matrix, true);
-        } else {
+        const ArrowEnds arrows = ArrowsAtEnds(FindLineEnds(centre), head, tail);
+
+        tagBDPoint start = *from;
+        tagBDPoint end = *to;
+        const bool stroked = ShortenLine(*curPen, head, tail, start, end);
+        if (stroked && pen.subLineCount() == 1) {
+            agg_path_base line;
+            line.move_to(start.x, start.y);
+            line.line_to(end.x, end.y);
+            pen.stroke(line, matrix, true);
+        } else if (stroked) {
             const bool drawn =
-                ForEachSubLine(pen, getLineStylePos(from->x, from->y, to->x, to->y), 5, [&](const double* s) {
+                ForEachSubLine(pen, getLineStylePos(start.x, start.y, end.x, end.y), 5, [&](const double* s) {
                     agg_path_base sub;
                     sub.move_to(s[0], s[1]);
                     sub.line_to(s[2], s[3]);
@@ -107,13 +130,16 @@ int TqDC::lineTo(tagBDPoint* from, tagBDPoint* to, _tagLOGARROW* head, _tagLOGAR
                 return 0;
             }
         }
-        FinishLine(*this, sl, centre, matrix, {head, tail}, true);
+        FinishLine(*this, sl, arrows, matrix, true);
         return 1;
     });
 }
 
 void TqDC::lineTo(double x, double y)
 {
+    if (Recorded(*this, [&](BObjPath& path) { path.addLineObj(x, y, 0); })) {
+        return;
+    }
     // A point that is no number is no place for the pen to go.
     if (!isBound() || !PenVisible(*this) || !std::isfinite(x) || !std::isfinite(y) ||
         (x == curPoint.x && y == curPoint.y)) {
@@ -154,25 +180,34 @@ int TqDC::polyline(tagBPoint* points, unsigned count, char closed)
     return Guarded(*this, [&] {
         agg_path_base path;
         _TqRect bounds{};
-        TqSetPolyPathEx(path, &bounds, points, static_cast<int32_t>(count), closed != 0, nullptr, nullptr, nullptr);
+        ArrowEnds arrows{};
+        if (closed != 0) {
+            TqSetPolyPathEx(path, &bounds, points, static_cast<int32_t>(count), true, nullptr, nullptr, nullptr);
+        } else {
+            arrows =
+                ShortenedPolyline(*this, path, bounds, points, static_cast<int32_t>(count), ArrowsOf(*curPen), nullptr);
+        }
         agg::trans_affine matrix = BoxMatrix(*this, FigureBox(*this, bounds), true);
         agg::scanline_u8 sl;
         PenStroke pen(*this);
         pen.stroke(path, matrix, true);
-        FinishLine(*this, sl, path, matrix, closed != 0 ? PenArrows{nullptr, nullptr} : ArrowsOf(*curPen), true);
+        FinishLine(*this, sl, arrows, matrix, true);
         return 1;
     });
 }
 
 void TqDC::polyline(tagBPoint* points, unsigned count)
 {
+    if (RecordPoints(*this, points, count, 2, &BObjPath::addPolylineObj)) {
+        return;
+    }
     Frame(*this, [&] { polyline(points, count, 0); });
 }
 
 void TqDC::polyline(BPoint* points, unsigned count)
 {
     // The copy's byte size must fit TqMalloc's int; that bounds the count below CountFits.
-    if (!isBound() || !PenVisible(*this) || points == nullptr || count < 2 ||
+    if (!isBound() || (recording == 0 && !PenVisible(*this)) || points == nullptr || count < 2 ||
         count > static_cast<unsigned>(INT_MAX / sizeof(tagBPoint))) {
         return;
     }
@@ -183,12 +218,15 @@ void TqDC::polyline(BPoint* points, unsigned count)
     for (unsigned i = 0; i < count; ++i) {
         copy[i] = {points[i].x, points[i].y};
     }
-    polyline(copy, count, 0);
+    polyline(copy, count);
     TqFree(copy);
 }
 
 void TqDC::framePolygon(tagBPoint* points, unsigned count)
 {
+    if (RecordPoints(*this, points, count, 2, &BObjPath::addPolygonObj)) {
+        return;
+    }
     Frame(*this, [&] { polyline(points, count, 1); });
 }
 
@@ -201,6 +239,9 @@ void TqDC::polylineTo(tagBPoint* points, unsigned count)
         lineTo(points[0].x, points[0].y);
         return;
     }
+    if (RecordPoints(*this, points, count, 2, &BObjPath::addPolylineToObj)) {
+        return;
+    }
     if (!PenVisible(*this)) {
         return;
     }
@@ -208,13 +249,14 @@ void TqDC::polylineTo(tagBPoint* points, unsigned count)
         agg_path_base path;
         _TqRect bounds{};
         tagBDPoint end = curPoint;
-        TqSetPolyPathEx(path, &bounds, points, static_cast<int32_t>(count), false, &end, nullptr, nullptr);
+        const ArrowEnds arrows =
+            ShortenedPolyline(*this, path, bounds, points, static_cast<int32_t>(count), ArrowsOf(*curPen), &end);
         curPoint = end;
         agg::trans_affine matrix = BoxMatrix(*this, FigureBox(*this, bounds), true);
         agg::scanline_u8 sl;
         PenStroke pen(*this);
         pen.stroke(path, matrix, true);
-        FinishLine(*this, sl, path, matrix, ArrowsOf(*curPen), false);
+        FinishLine(*this, sl, arrows, matrix, false);
         return 1;
     });
 }
@@ -223,6 +265,9 @@ void TqDC::polylineTo(tagBPoint* points, unsigned count)
 
 void TqDC::polygon(tagBPoint* points, unsigned count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolygonObj)) {
+        return;
+    }
     Combined(
         *this,
         [&](char fill) {
@@ -241,6 +286,9 @@ void TqDC::polygon(tagBPoint* points, unsigned count)
 
 void TqDC::fillPolygon(tagBPoint* points, unsigned count)
 {
+    if (RecordPoints(*this, points, count, 2, &BObjPath::addPolygonObj)) {
+        return;
+    }
     if (!isBound() || !BrushFillable(*this) || points == nullptr || count < 2 || !CountFits(count)) {
         return;
     }
@@ -277,6 +325,9 @@ int TqDC::polyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygo
 
 void TqDC::polyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygons)
 {
+    if (RecordPolygons(*this, points, counts, polygons)) {
+        return;
+    }
     Combined(
         *this, [&](char fill) { polyPolygon(points, counts, polygons, fill); },
         [&] { fillPolyPolygon(points, counts, polygons); });
@@ -284,11 +335,17 @@ void TqDC::polyPolygon(tagBPoint* points, unsigned short* counts, unsigned polyg
 
 void TqDC::framePolyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygons)
 {
+    if (RecordPolygons(*this, points, counts, polygons)) {
+        return;
+    }
     Frame(*this, [&] { polyPolygon(points, counts, polygons, 0); });
 }
 
 void TqDC::fillPolyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygons)
 {
+    if (RecordPolygons(*this, points, counts, polygons)) {
+        return;
+    }
     if (!isBound() || !BrushFillable(*this) || points == nullptr || counts == nullptr || polygons == 0 ||
         !CountFits(polygons)) {
         return;
@@ -315,6 +372,7 @@ int TqDC::polyBezier(tagBPoint* points, int count, char fill, char fromCurrent)
     return Guarded(*this, [&] {
         agg_path_base path;
         _TqRect bounds{};
+        const tagBDPoint start = curPoint;
         tagBDPoint end = curPoint;
         TqSetCurvePath(path, &bounds, points, count, fromCurrent != 0 ? &end : nullptr);
         if (fromCurrent != 0) {
@@ -329,30 +387,58 @@ int TqDC::polyBezier(tagBPoint* points, int count, char fill, char fromCurrent)
         if (fill != 0) {
             Fill(*this, sl, curve, matrix, figure, 0);
         }
-        pen.stroke(curve, matrix, true);
-        FinishLine(*this, sl, curve, matrix, ArrowsOf(*curPen), false);
+        const PenArrows penArrows = ArrowsOf(*curPen);
+        ArrowEnds arrows = ArrowsAtEnds(FindLineEnds(curve), penArrows.head, penArrows.tail);
+        if (penArrows.head == nullptr && penArrows.tail == nullptr) {
+            pen.stroke(curve, matrix, true);
+        } else {
+            // The outline stops short of its heads; the fill keeps the whole curve.
+            _tagARROWCPOINTINFO headCut{};
+            _tagARROWCPOINTINFO tailCut{};
+            tagBDPoint from = start;
+            agg_path_base outline;
+            TqSetCurvePathByOffset(outline, points, count, ArrowCut(*curPen, penArrows.head, headCut),
+                                   ArrowCut(*curPen, penArrows.tail, tailCut), &arrows.headAim, &arrows.tailAim,
+                                   fromCurrent != 0 ? &from : nullptr, kBezierApproximationScale);
+            agg::conv_curve<agg_path_base> shortened(outline);
+            shortened.approximation_scale(kBezierApproximationScale);
+            pen.stroke(shortened, matrix, true);
+        }
+        FinishLine(*this, sl, arrows, matrix, false);
         return 1;
     });
 }
 
 void TqDC::polyBezier(tagBPoint* points, int count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolyBezierObj)) {
+        return;
+    }
     Combined(
         *this, [&](char fill) { polyBezier(points, count, fill, 0); }, [&] { fillPolyBezier(points, count); });
 }
 
 void TqDC::framePolyBezier(tagBPoint* points, int count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolyBezierObj)) {
+        return;
+    }
     Frame(*this, [&] { polyBezier(points, count, 0, 0); });
 }
 
 void TqDC::polyBezierTo(tagBPoint* points, int count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolyBezierToObj)) {
+        return;
+    }
     Frame(*this, [&] { polyBezier(points, count, 0, 1); });
 }
 
 void TqDC::fillPolyBezier(tagBPoint* points, int count)
 {
+    if (RecordPoints(*this, points, count, 1, &BObjPath::addPolyBezierObj)) {
+        return;
+    }
     if (!isBound() || !BrushFillable(*this) || !BezierCountValid(points, count, false)) {
         return;
     }

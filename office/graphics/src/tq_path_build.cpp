@@ -68,12 +68,9 @@ private:
     BoundsTracker bounds_;
 };
 
-double ZeroToOne(double v) { return v == 0 ? 1 : v; }
+double ZeroToOne(double v) { return TqStrokeCoord(v); }
 int32_t ZeroToOne(int32_t v) { return v == 0 ? 1 : v; }
-tagBDPoint ZeroToOne(const tagBPoint& p)
-{
-    return {ZeroToOne(static_cast<double>(p.x)), ZeroToOne(static_cast<double>(p.y))};
-}
+tagBDPoint ZeroToOne(const tagBPoint& p) { return TqStrokePoint(p); }
 
 // Only vertical and horizontal straight runs count as no turn.
 bool Turns(const tagBPoint& a, const tagBPoint& b, const tagBPoint& c)

@@ -4,7 +4,10 @@
 
 #include <functional>
 
+#include "dib_fixture.h"
+#include "graphics/dib.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_layout.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/thread.h"
@@ -15,8 +18,8 @@ namespace {
 
 class FillThread : public FennikThreadImpl {
 public:
-    FillThread(FennikThreadAppContext& owner, std::function<void()> body)
-        : FennikThreadImpl(owner, {2, kWorkerStackSize}), script(std::move(body))
+    FillThread(FennikThreadAppContext& owner, std::function<void()> body, uint8_t id = 2)
+        : FennikThreadImpl(owner, {id, kWorkerStackSize}), script(std::move(body))
     {}
     void Run(FennikThreadAppContext&) override { script(); }
     std::function<void()> script;
@@ -58,6 +61,85 @@ TEST_F(FillOnAFiber, YieldsAreOffForTheWholeFillAndBackAfterIt)
     EXPECT_EQ(after, 1);
     EXPECT_EQ(Painted(), 0) << "the refused table paints nothing";
     g_pLongProcessThread.reset();
+}
+
+// A picture stretched by stretchBltYield on an engine fiber lets the other fibers run at
+// every span: a second fiber counts its turns, and hands the main fiber the chance to stop
+// the stretch after a given turn. Stopped at any of them, it leaves source copy, an empty
+// rasterizer and none of its memory behind.
+class StretchOnAFiber : public dc_testing::DCContext {
+protected:
+    static constexpr int kRows = 48;
+
+    // Runs the stretch and the counter until the stretch ends, or until the counter's
+    // turn `stopAt` (0: never), when the stretch is terminated.
+    void Run(int stopAt)
+    {
+        result = -1;
+        turns = 0;
+        MakeThread<FillThread>(Tqcontext, g_pLongProcessThread, [this] {
+            result = dc->stretchBltYield(0, 0, 64, kRows, picture.get(), 0, 0, 4000, 3000, kNoTransparentColor,
+                                         0x00660046, nullptr);
+        });
+        MakeThread<FillThread>(
+            Tqcontext, g_pGeneralThread,
+            [this, stopAt] {
+                while (B_IsThreadRunning(2) != 0) {
+                    ++turns;
+                    if (turns == stopAt) {
+                        FennikYieldToMainThread(Tqcontext);
+                    } else {
+                        FennikThreadYield(Tqcontext);
+                    }
+                }
+            },
+            0);
+        Tqcontext.container.manager.RunThread(g_pLongProcessThread.get());
+        Tqcontext.container.manager.RunThread(g_pGeneralThread.get());
+        for (int lent = 0; lent < 10000 && B_IsThreadRunning(2) != 0 && (stopAt == 0 || turns < stopAt); ++lent) {
+            B_OnTimeoutForThread(0);
+        }
+        if (stopAt != 0) {
+            EXPECT_EQ(B_IsThreadRunning(2), 1) << "still stretching at turn " << stopAt;
+            EXPECT_NE(dc->pixelFormat->trop().code, 0x00CC0020u) << "inside the call";
+            EXPECT_EQ(B_TerminateThread(2, kTqThreadErrTerminate), 1);
+        }
+        for (int lent = 0; lent < 10000 && B_IsThreadRunning(0) != 0; ++lent) {
+            B_OnTimeoutForThread(0);
+        }
+        EXPECT_EQ(B_IsThreadRunning(0), 0);
+        g_pLongProcessThread.reset();
+        g_pGeneralThread.reset();
+    }
+
+    dib_testing::Dib picture;
+    int result = -1;
+    int turns = 0;
+};
+
+TEST_F(StretchOnAFiber, YieldsPerSpanAndUnwindsCleanlyWhenStopped)
+{
+    picture = dib_testing::MakeDib(4000, 3000, 1, 21);
+    ASSERT_TRUE(picture);
+    const int32_t usedBefore = gpMemPool->used;
+    Bind(64, kRows);
+    Run(0);
+    EXPECT_EQ(result, 1);
+    EXPECT_GE(turns, kRows) << "a turn for every row's span";
+    EXPECT_LE(turns, kRows + 2);
+    const int painted = Painted();
+    EXPECT_GT(painted, 64 * kRows / 4);
+
+    for (int stopAt : {1, 2, kRows / 2, kRows - 1}) {
+        SCOPED_TRACE(stopAt);
+        Bind(64, kRows);
+        Run(stopAt);
+        EXPECT_EQ(result, -1) << "the call never returned";
+        EXPECT_EQ(dc->pixelFormat->trop().code, 0x00CC0020u);
+        EXPECT_FALSE(dc->rasterizer.rewind_scanlines()) << "the rasterizer is reset";
+        EXPECT_EQ(gpMemPool->used, usedBefore);
+        EXPECT_LT(Painted(), painted);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,19 @@
 // curved edge.
 double FigureApproximationScale(double radius, double width);
 
+// One end of an arc that carries an arrow head. In: how far the stroke is shortened and how
+// far from the tip the head is aimed from (straight distances from the arc's end). Out: the
+// angle where the stroke now ends, the direction point and the tip.
+struct _tagARCARROW_INFO {
+    double offset;
+    double direction;
+    double angle;
+    double directionX;
+    double directionY;
+    double tipX;
+    double tipY;
+};
+
 class agg_arc {
 public:
     agg_arc() = default;
@@ -52,6 +65,18 @@ public:
     void getBoundary(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
     void getBoundary(long& left, long& top, long& right, long& bottom);
 
+    // Places the heads (either may be null) and finds the angles the stroke ends at: 2 when
+    // the arc is drawn between the two angles (setAngle), 1 when the head's cut lay on the
+    // arc-to lead-in (a straight line from the tail's tip to the head's direction point
+    // stands for the arc), 0 when the arc is too short for the cuts (no arc; the heads are
+    // still placed). A cut taken on the lead-in moves the arc-to start point.
+    int getArrowPoints(_tagARCARROW_INFO* head, _tagARCARROW_INFO* tail);
+    // The angle at which the chord from the arc's start (or end) reaches remaining: 1 with
+    // remaining 0, or 0 with remaining reduced by the longest chord when the arc is shorter.
+    int getArrowPointAngle(double& remaining, double& angle, bool fromEnd);
+    bool isArcTo() const { return m_arcTo; }
+    tagBDPoint arcToPoint() const { return {m_arcToX, m_arcToY}; }
+
     bool isInitialized() const { return m_initialized; }
     bool isCcw() const { return m_ccw; }
     double startAngle() const { return m_start; }
@@ -65,6 +90,9 @@ public:
 private:
     void normalize(double a1, double a2, bool ccw);
     bool reachedEnd() const;
+    // The angle u radians into the sweep from its start, or back from its end.
+    double angleInto(double u, bool fromEnd) const;
+    double sweepLength() const;
     unsigned emit(double x, double y, unsigned cmd, double* outX, double* outY);
 
     double m_minX = -1;

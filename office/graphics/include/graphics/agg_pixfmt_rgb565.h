@@ -29,6 +29,7 @@ struct agg_row_accessor {
     uint8_t transparentKeyMode = 0;  // 0 none, 1 RGB565 colour, 2 palette index
     int16_t key16 = -1;
     const uint8_t* palette = nullptr;  // entries blue, green, red, reserved
+    uint32_t paletteEntries = 0;       // how many the picture holds
     const void* sourceDib = nullptr;
     uint32_t key32 = 0xFFFFFFFFu;
 
@@ -130,6 +131,7 @@ public:
     unsigned height() const { return static_cast<unsigned>(rbuf->height); }
     int stride() const { return rbuf->stride; }
     uint8_t* row_ptr(int y) const { return rbuf->row_ptr(y); }
+    const RenBuf& rbuf_record() const { return *rbuf; }
     uint8_t* pix_ptr(int x, int y) const { return rbuf->row_ptr(y) + static_cast<ptrdiff_t>(x * pixelWidth); }
     color_type pixel(int x, int y) const;
 

@@ -17,7 +17,13 @@
 
 // Shape types of a region record.
 constexpr uint8_t kRgnRect = 0;
+constexpr uint8_t kRgnRoundRect = 1;
+constexpr uint8_t kRgnEllipse = 2;
+constexpr uint8_t kRgnPolygon = 3;
 constexpr uint8_t kRgnPolyPolygon = 4;
+constexpr uint8_t kRgnObjPath = 5;
+
+struct TqLOGOBJPATH;
 
 // Combine modes: how a shape enters the mask (old the mask byte, new the shape's coverage).
 constexpr uint8_t kRgnUnion = 0;     // rasterised with the other pending union shapes
@@ -55,11 +61,20 @@ public:
 
     // 1 with the shape added, 0 when its copy cannot be made (nothing added then).
     int addRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t mode);
+    // Corner radii ellipseWidth / 2 and ellipseHeight / 2 (integer halves).
+    int addRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
+                        int32_t ellipseHeight, uint8_t mode);
+    // The ellipse inscribed in the box (its corners in any order).
+    int addEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t mode);
+    // A closed polygon; 0 for null points or fewer than 2.
+    int addPolygonRgn(const tagBPoint* points, int32_t count, uint8_t mode);
+    // A deep copy of a recorded path (filled as recorded); 0 for an empty path.
+    int addObjPathRgn(const TqLOGOBJPATH* path, uint8_t mode);
     // Polygons of counts[i] points each, consumed one after another (a count of 0 takes no
     // point); 0 for null arrays or no polygons.
     int addPolyPolygonRgn(const tagBPoint* points, const uint16_t* counts, int32_t polygonCount, uint8_t mode);
-    // Appends a record owning `data` (a TqMalloc block of the type's layout, freed here
-    // whatever the result); the first record of a region is a union whatever `mode` says.
+    // Appends a record owning `data` (a block of the type's layout, freed here whatever the
+    // result); the first record of a region is a union whatever `mode` says.
     int addRgnPath(void* data, uint8_t type, uint8_t mode);
 
     // A zeroed width × height mask; 0 for an empty surface or no memory.
@@ -72,7 +87,13 @@ public:
     int ptInRegion(int32_t x, int32_t y);
 
     // Whether any shape is recorded: a region with shapes but no mask could not build it.
-    bool hasShapes() const { return !records.empty(); }
+    bool hasShapes() const { return !groups.empty(); }
+
+    // Appends copies of other's shapes as groups of their own, each entering the mask as a
+    // whole with `mode`; a region of another size is refused unless this one is empty, which
+    // then becomes a copy of other. 1 when combined; 0 with this region unchanged when other
+    // has no shapes, is refused, or a copy fails. other may be this region.
+    int combineRgn(const BRgn2* other, uint8_t mode);
 
     // This region's size and shapes into target (its own shapes dropped); 1, or 0 at the
     // first copy that fails (target then holds what was copied).
@@ -86,15 +107,22 @@ public:
 private:
     using PixFmt = agg::pixfmt_gray8;
 
-    // Renders or queues one record with its mode.
-    bool makeClipRgn(const _tagLOGRGNPATH& record);
+    using Group = std::vector<_tagLOGRGNPATH>;
+
+    // Renders or queues one record with its mode (the group's first record as a union).
+    bool makeClipRgn(const _tagLOGRGNPATH& record, uint8_t mode);
+    // Renders a group's records into the buffer the renderer points at.
+    bool makeRgnPath(const Group& group);
+    // Deep copies of every group; false (and nothing in out) when a copy fails.
+    bool CopyGroups(std::vector<Group>& out) const;
+    static void FreeGroups(std::vector<Group>& groups);
     // The queued union shapes into the buffer the renderer points at.
     void renderPending();
     void pointAt(uint8_t* buffer);
 
     uint8_t* clipMap = nullptr;
-    // Group 0; more groups come with the combining of whole regions.
-    std::vector<_tagLOGRGNPATH> records;
+    // Group 0 holds the shapes added one by one; combined regions append groups.
+    std::vector<Group> groups;
     agg::rendering_buffer rowAccessor;
     PixFmt pixelFormat{rowAccessor};
     agg::renderer_base<PixFmt> renderer{pixelFormat};

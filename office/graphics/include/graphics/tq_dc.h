@@ -15,6 +15,7 @@
 #include "graphics/agg_pixfmt_rgb565.h"
 #include "graphics/agg_rasterizer_start.h"
 #include "graphics/agg_stroke_snap.h"
+#include "graphics/bobj_path.h"
 #include "graphics/tq_dc_base.h"
 #include "graphics/tq_path_build.h"
 #include "graphics/tq_pen.h"
@@ -44,7 +45,7 @@ public:
     using TqDCBase::PtVisible;
     void intersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     void setClipRect(const _TqRect* rect) override;
-    // Recorded paths come with the image and clip-region work: these record nothing.
+    // Between beginPath and endPath every drawing operation is recorded, not drawn.
     void beginPath(char clear) override;
     void endPath() override;
     void abortPath() override;
@@ -86,7 +87,8 @@ public:
     void pie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end) override;
     void fillPie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end) override;
     void framePie(int32_t left, int32_t top, int32_t right, int32_t bottom, float start, float end) override;
-    // Image drawing comes with the image and clip-region work: these draw nothing.
+    // Pictures of 1, 4, 8 or 16 bits: 1 when drawn. A negative width mirrors (both negative
+    // cancel out); a mask is an 8-bit DIB of the source's size, or nothing is drawn.
     int bitBlt(int32_t dx, int32_t dy, _tBITMAPINFOHEADER* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                unsigned long transparent, unsigned long rop, _tBITMAPINFOHEADER* mask) override;
     int stretchBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx, int32_t sy,
@@ -98,6 +100,28 @@ public:
     void tileImage(_tBITMAPINFOHEADER* source, BRect* area, int32_t scalePercent) override;
     int drawMaskImage(_tBITMAPINFOHEADER* source, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                       _tBITMAPINFOHEADER* mask) override;
+
+    // ---- image drawing ----
+    // The worker of the blits: the source run (sx, sy, sw, sh) onto (dx, dy, dw, dh),
+    // scaled only with `stretch`. 1 when it drew.
+    int bitBlt(int32_t dx, int32_t dy, int32_t dw, int32_t dh, _tBITMAPINFOHEADER* source, int32_t sx, int32_t sy,
+               int32_t sw, int32_t sh, char stretch, unsigned long transparent, unsigned long rop,
+               _tBITMAPINFOHEADER* mask);
+
+    // ---- recorded paths ----
+    // While recording: close with a closing line (1, 1), close for filling (1, 0), or choose
+    // the start-position type (0, type); otherwise nothing.
+    void closePath();
+    void closeFillPath();
+    void setStartPostionType(unsigned char type);
+    // The recorded path drawn once, or once per clip band.
+    int clipDrawPath(char fill);
+    // Fills (1) or strokes (0) the recorded path, which stays; 0 without one.
+    int drawPath(char fill);
+    // The objects that carry the pen's head and tail arrows (either pointer may be null);
+    // -1 for none.
+    static void getArrowIndexFromObjPath(const TqLOGOBJPATH* path, int* head, int* tail);
+    BObjPath objPath;
 
     // ---- target ----
     void clearBitmapDC();
@@ -231,6 +255,15 @@ public:
     void RefreshClipMask();
 
 private:
+    struct PictureSpans;
+    template <class Accessor>
+    void RenderPicture(PictureSpans& picture);
+    template <class Accessor>
+    bool RenderPictureGuarded(PictureSpans& picture, uint32_t trop);
+    // The brush's picture over the box: tiled from its corner, or stretched over it.
+    void FillTiledPicture(TqKdwBrush& brush, double left, double top, double right, double bottom);
+    void FillStretchedPicture(TqKdwBrush& brush, double left, double top, double right, double bottom);
+
     // The mask the region gave the renderer, to tell it from a mask set directly.
     const uint8_t* regionMask = nullptr;
 

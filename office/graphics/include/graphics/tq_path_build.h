@@ -30,6 +30,14 @@ public:
     }
 };
 
+// A point of a stroked line as the path builders and the arrow walks read it: a coordinate
+// that is exactly 0 becomes 1.
+inline double TqStrokeCoord(double v) { return v == 0 ? 1 : v; }
+inline tagBDPoint TqStrokePoint(const tagBPoint& p)
+{
+    return {TqStrokeCoord(static_cast<double>(p.x)), TqStrokeCoord(static_cast<double>(p.y))};
+}
+
 void TqSetRectPath(agg_path_base& path, double left, double top, double right, double bottom);
 // The rectangle after every value that is exactly 0 has become 1.
 void TqSetBoundsRectPath(agg_path_base& path, int32_t left, int32_t top, int32_t right, int32_t bottom);
