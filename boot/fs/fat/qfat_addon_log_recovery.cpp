@@ -365,6 +365,19 @@ QFatErr DeleteSet(const Replay& x, const SetPos& pos)
                           x.pCxt);
 }
 
+// Entries of a set from its entry dwFirst on, counted from the set's start cluster as the
+// check read them: a start cluster and an offset that disagree then cannot send a write
+// past what was checked, or fail it once part of the log is replayed.
+QFatErr WriteSetEntries(const Replay& x, const SetPos& pos, int32_t dwFirst, uint8_t* pBuff, int32_t dwCount)
+{
+    const uint32_t dwStart = ClusterOfStart(pos);
+    const uint32_t dwMask = static_cast<uint32_t>(VIOf(x)->dwClusterSizeMask);
+    const uint32_t dwOffset =
+        (dwStart == 0 ? pos.dwOffset : pos.dwOffset & dwMask) + static_cast<uint32_t>(dwFirst) * FAT_DE_SIZE;
+    return qfat_writeDEs(x.pVol, dwStart == 0 ? pos.dwParent : dwStart, 0, dwOffset, pBuff,
+                         static_cast<uint32_t>(dwCount) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+}
+
 QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
 {
     if (pos.dwCount == 0)
@@ -395,9 +408,7 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
             return QFAT_OK;
         pDE[0] = pos.stDE;
         PutXde(&pDE[1]);
-        uint32_t dwSfn = pos.dwOffset + static_cast<uint32_t>(pos.dwCount - 1 - dwXde) * FAT_DE_SIZE;
-        return qfat_writeDEs(x.pVol, pos.dwParent, 0, dwSfn, set.As<uint8_t>(),
-                             static_cast<uint32_t>(1 + dwXde) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+        return WriteSetEntries(x, pos, pos.dwCount - 1 - dwXde, set.As<uint8_t>(), 1 + dwXde);
     }
     auto* psName = name.As<wchar16>();
     if (bInExtra) {
@@ -424,8 +435,7 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
         return QFAT_OK;
     pDE[dwLFN] = pos.stDE;
     PutXde(&pDE[dwLFN + 1]);
-    return qfat_writeDEs(x.pVol, pos.dwParent, ClusterOfStart(pos), pos.dwOffset, set.As<uint8_t>(),
-                         static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+    return WriteSetEntries(x, pos, 0, set.As<uint8_t>(), pos.dwCount);
 }
 
 // ---- Attribute lists ---------------------------------------------------------------------
