@@ -787,6 +787,25 @@ QFatErr CollectEdits(const Replay& x, const uint8_t* pRec, bool bRedo, LogClaimE
     return QFAT_OK;
 }
 
+// A new entry the replay writes names a chain that no entry left in place reaches, nor the
+// root's or the log's: a record whose removals miss the entry it moves would otherwise
+// leave two names on one chain.
+QFatErr NamesStaySingle(const Replay& x, LogClaimEdit* pEdits, uint32_t dwEdits)
+{
+    for (uint32_t i = 0; i < dwEdits; ++i) {
+        LogClaimEdit& e = pEdits[i];
+        const uint32_t c = DeGetCluster(&e.stDE, VolIsFat32(x.pVol));
+        if (!e.bReplaced || e.bHolder || c == 0)
+            continue;
+        e.bReplaced = false;
+        QFatErr r = qfat_log_checkRelease(x.pVol, LogRelease{0, c, nullptr, 0}, pEdits, dwEdits, true, x.pCxt);
+        e.bReplaced = true;
+        if (r < 0)
+            return r;
+    }
+    return QFAT_OK;
+}
+
 // The last transaction, possibly interrupted: with bFieldsOnly only its fields are checked
 // (before any record is replayed); otherwise it is judged against the medium whole, its
 // releases against everything still in use, and then replayed.
@@ -835,7 +854,7 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec, bool bFieldsOnly = false)
         return r;
     x.bDryRun = true;
     r = Walk(x, pRec, bRedo);
-    if (r < 0 || bFieldsOnly)
+    if (r < 0 || bFieldsOnly || (r = NamesStaySingle(x, edits.As<LogClaimEdit>(), x.dwEdits)) < 0)
         return r;
     x.bDryRun = false;
     return Walk(x, pRec, bRedo);

@@ -363,6 +363,32 @@ TEST_P(HostileRename, ASetWhoseOffsetDisagreesWithItsClusterIsWrittenWhereChecke
     }
 }
 
+// The removal of the renamed file's old name misses it (no entries, or a place of the
+// source's folder past its entries) while the new name is written on its chain: the two
+// names would share one chain, and the log is refused.
+TEST_P(HostileRename, ARenameWhoseRemovalMissesItsSourceIsRefused)
+{
+    const std::vector<uint8_t> pending = SlotBytes();
+    const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE);
+    ASSERT_NE(del, 0u);
+    const uint32_t count = le32_get(pending.data() + del + SubLogDeleteDe::dwDeCount);
+    const uint32_t offset = le32_get(pending.data() + del + SubLogDeleteDe::dwDeStartOffset);
+    const struct {
+        const char* what;
+        uint32_t field, value;
+    } cases[] = {
+        {"a removal of no entries", SubLogDeleteDe::dwDeCount, 0},
+        {"a removal past the source's entries", SubLogDeleteDe::dwDeStartOffset, offset + 8 * FAT_DE_SIZE},
+    };
+    ASSERT_GT(count, 0u);
+    for (const auto& c : cases) {
+        std::vector<uint8_t> rec = pending;
+        le32_put(rec.data() + del + c.field, c.value);
+        PutRecord(logStart, rec);
+        ExpectRefusedUntouched(c.what);
+    }
+}
+
 // The last record frees a run that is still in use, named by its first cluster alone or by
 // an extent: the root's chain, the log file's, the chain of a file that stays.
 TEST_P(HostileRename, AReleaseOfAChainInUseIsRefused)
