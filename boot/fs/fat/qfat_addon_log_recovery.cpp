@@ -281,7 +281,9 @@ QFatErr ReadSetPos(const Replay& x, const SubLogView& v, uint32_t dwDeOff, SetPo
     pPos->dwCount = static_cast<int32_t>(le32_get(v.p + SubLogDeleteDe::dwDeCount));
     std::memcpy(&pPos->stDE, v.p + dwDeOff, FAT_DE_SIZE);
     bool bRootArea = pPos->dwParent == QFATFS_FAT16_ROOT_CLUSTER && !VolIsFat32(x.pVol);
-    if (!bRootArea && (!ValidCluster(x, pPos->dwParent) || !ValidDePosition(x, pPos->dwStart, pPos->dwOffset)))
+    // A folder's set starts in one of its clusters, never in the FAT16 root area.
+    if (!bRootArea && (!ValidCluster(x, pPos->dwParent) || !ValidCluster(x, pPos->dwStart) ||
+                       !ValidDePosition(x, pPos->dwStart, pPos->dwOffset)))
         return QFAT_EINVALID;
     if (bRootArea && (pPos->dwOffset >= kMaxDirOffset || pPos->dwOffset % FAT_DE_SIZE != 0))
         return QFAT_EINVALID;

@@ -363,8 +363,8 @@ TEST_P(HostileRename, ASetWhoseOffsetDisagreesWithItsClusterIsWrittenWhereChecke
     }
 }
 
-// The removal of the renamed file's old name misses it (no entries, or a place of the
-// source's folder past its entries) while the new name is written on its chain: the two
+// The removal of the renamed file's old name misses it (no entries, a place of the
+// source's folder past its entries, the root area) while the new name is written on its chain: the two
 // names would share one chain, and the log is refused.
 TEST_P(HostileRename, ARenameWhoseRemovalMissesItsSourceIsRefused)
 {
@@ -379,6 +379,7 @@ TEST_P(HostileRename, ARenameWhoseRemovalMissesItsSourceIsRefused)
     } cases[] = {
         {"a removal of no entries", SubLogDeleteDe::dwDeCount, 0},
         {"a removal past the source's entries", SubLogDeleteDe::dwDeStartOffset, offset + 8 * FAT_DE_SIZE},
+        {"a removal from a folder that starts in the root area", SubLogDeleteDe::dwDeStartCluster, 1},
     };
     ASSERT_GT(count, 0u);
     for (const auto& c : cases) {
