@@ -281,7 +281,9 @@ QFatErr ReadSetPos(const Replay& x, const SubLogView& v, uint32_t dwDeOff, SetPo
     pPos->dwCount = static_cast<int32_t>(le32_get(v.p + SubLogDeleteDe::dwDeCount));
     std::memcpy(&pPos->stDE, v.p + dwDeOff, FAT_DE_SIZE);
     bool bRootArea = pPos->dwParent == QFATFS_FAT16_ROOT_CLUSTER && !VolIsFat32(x.pVol);
-    if (!bRootArea && (!ValidCluster(x, pPos->dwParent) || !ValidDePosition(x, pPos->dwStart, pPos->dwOffset)))
+    // A folder's set starts in one of its clusters, never in the FAT16 root area.
+    if (!bRootArea && (!ValidCluster(x, pPos->dwParent) || !ValidCluster(x, pPos->dwStart) ||
+                       !ValidDePosition(x, pPos->dwStart, pPos->dwOffset)))
         return QFAT_EINVALID;
     if (bRootArea && (pPos->dwOffset >= kMaxDirOffset || pPos->dwOffset % FAT_DE_SIZE != 0))
         return QFAT_EINVALID;
@@ -365,6 +367,19 @@ QFatErr DeleteSet(const Replay& x, const SetPos& pos)
                           x.pCxt);
 }
 
+// Entries of a set from its entry dwFirst on, counted from the set's start cluster as the
+// check read them: a start cluster and an offset that disagree then cannot send a write
+// past what was checked, or fail it once part of the log is replayed.
+QFatErr WriteSetEntries(const Replay& x, const SetPos& pos, int32_t dwFirst, uint8_t* pBuff, int32_t dwCount)
+{
+    const uint32_t dwStart = ClusterOfStart(pos);
+    const uint32_t dwMask = static_cast<uint32_t>(VIOf(x)->dwClusterSizeMask);
+    const uint32_t dwOffset =
+        (dwStart == 0 ? pos.dwOffset : pos.dwOffset & dwMask) + static_cast<uint32_t>(dwFirst) * FAT_DE_SIZE;
+    return qfat_writeDEs(x.pVol, dwStart == 0 ? pos.dwParent : dwStart, 0, dwOffset, pBuff,
+                         static_cast<uint32_t>(dwCount) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+}
+
 QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
 {
     if (pos.dwCount == 0)
@@ -395,9 +410,7 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
             return QFAT_OK;
         pDE[0] = pos.stDE;
         PutXde(&pDE[1]);
-        uint32_t dwSfn = pos.dwOffset + static_cast<uint32_t>(pos.dwCount - 1 - dwXde) * FAT_DE_SIZE;
-        return qfat_writeDEs(x.pVol, pos.dwParent, 0, dwSfn, set.As<uint8_t>(),
-                             static_cast<uint32_t>(1 + dwXde) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+        return WriteSetEntries(x, pos, pos.dwCount - 1 - dwXde, set.As<uint8_t>(), 1 + dwXde);
     }
     auto* psName = name.As<wchar16>();
     if (bInExtra) {
@@ -424,8 +437,7 @@ QFatErr CreateSet(const Replay& x, const SubLogView& v, const SetPos& pos)
         return QFAT_OK;
     pDE[dwLFN] = pos.stDE;
     PutXde(&pDE[dwLFN + 1]);
-    return qfat_writeDEs(x.pVol, pos.dwParent, ClusterOfStart(pos), pos.dwOffset, set.As<uint8_t>(),
-                         static_cast<uint32_t>(pos.dwCount) * FAT_DE_SIZE, kDeSync, nullptr, x.pCxt);
+    return WriteSetEntries(x, pos, 0, set.As<uint8_t>(), pos.dwCount);
 }
 
 // ---- Attribute lists ---------------------------------------------------------------------
@@ -777,6 +789,25 @@ QFatErr CollectEdits(const Replay& x, const uint8_t* pRec, bool bRedo, LogClaimE
     return QFAT_OK;
 }
 
+// A new entry the replay writes names a chain that no entry left in place reaches, nor the
+// root's or the log's: a record whose removals miss the entry it moves would otherwise
+// leave two names on one chain.
+QFatErr NamesStaySingle(const Replay& x, LogClaimEdit* pEdits, uint32_t dwEdits)
+{
+    for (uint32_t i = 0; i < dwEdits; ++i) {
+        LogClaimEdit& e = pEdits[i];
+        const uint32_t c = DeGetCluster(&e.stDE, VolIsFat32(x.pVol));
+        if (!e.bReplaced || e.bHolder || c == 0)
+            continue;
+        e.bReplaced = false;
+        QFatErr r = qfat_log_checkRelease(x.pVol, LogRelease{0, c, nullptr, 0}, pEdits, dwEdits, true, x.pCxt);
+        e.bReplaced = true;
+        if (r < 0)
+            return r;
+    }
+    return QFAT_OK;
+}
+
 // The last transaction, possibly interrupted: with bFieldsOnly only its fields are checked
 // (before any record is replayed); otherwise it is judged against the medium whole, its
 // releases against everything still in use, and then replayed.
@@ -825,7 +856,7 @@ QFatErr ReplayLast(Replay x, const uint8_t* pRec, bool bFieldsOnly = false)
         return r;
     x.bDryRun = true;
     r = Walk(x, pRec, bRedo);
-    if (r < 0 || bFieldsOnly)
+    if (r < 0 || bFieldsOnly || (r = NamesStaySingle(x, edits.As<LogClaimEdit>(), x.dwEdits)) < 0)
         return r;
     x.bDryRun = false;
     return Walk(x, pRec, bRedo);

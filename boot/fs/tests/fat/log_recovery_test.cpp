@@ -327,6 +327,69 @@ TEST_P(HostileRename, AFinishedRecordOutOfRangeIsRefusedBeforeAnyWrite)
     ExpectRefusedUntouched("a finished rename whose new entries lie past 2 MiB");
 }
 
+// The new name's offset moved 64 KiB past the cluster its start names, as the last record
+// and as a finished one: the replay writes where the place was checked, or writes nothing.
+TEST_P(HostileRename, ASetWhoseOffsetDisagreesWithItsClusterIsWrittenWhereChecked)
+{
+    const std::vector<uint8_t> pending = SlotBytes();
+    const uint32_t seq = le32_get(pending.data() + LogHeader::udwSeqNum);
+    const uint32_t create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+    ASSERT_NE(create, 0u);
+    const Snapshot cut(v.Path());
+    for (bool finished : {false, true}) {
+        cut.Restore();
+        std::vector<uint8_t> rec = pending;
+        const uint32_t at = create + SubLogCreateDe::dwDeStartOffset;
+        le32_put(rec.data() + at, le32_get(rec.data() + at) + 0x10000);
+        if (finished)
+            le32_put(rec.data() + LogHeader::uwFlag, le32_get(rec.data() + LogHeader::uwFlag) | LM_FLAG_DE_DIRTY);
+        PutRecord(logStart, rec);
+        if (finished)
+            PutRecord(slot1, LoneRecord(LM_LOG_CONFIRM, seq + 1, LM_FLAG_SYNC));
+        const std::string why = finished ? "as a finished record" : "as the last record";
+        const std::vector<uint8_t> before = WholeImage(v);
+        if (v.Mount() != 0) {
+            v.Unmount();
+            EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
+            continue;
+        }
+        EXPECT_EQ(v.CheckDisk(), 0) << why;
+        std::string bytes;
+        EXPECT_FALSE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes)) << why;
+        EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kOld) << why;
+        ASSERT_EQ(v.Unmount(), 0);
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << why << ": " << findings.front();
+    }
+}
+
+// The removal of the renamed file's old name misses it (no entries, a place of the
+// source's folder past its entries, the root area) while the new name is written on its chain: the two
+// names would share one chain, and the log is refused.
+TEST_P(HostileRename, ARenameWhoseRemovalMissesItsSourceIsRefused)
+{
+    const std::vector<uint8_t> pending = SlotBytes();
+    const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE);
+    ASSERT_NE(del, 0u);
+    const uint32_t count = le32_get(pending.data() + del + SubLogDeleteDe::dwDeCount);
+    const uint32_t offset = le32_get(pending.data() + del + SubLogDeleteDe::dwDeStartOffset);
+    const struct {
+        const char* what;
+        uint32_t field, value;
+    } cases[] = {
+        {"a removal of no entries", SubLogDeleteDe::dwDeCount, 0},
+        {"a removal past the source's entries", SubLogDeleteDe::dwDeStartOffset, offset + 8 * FAT_DE_SIZE},
+        {"a removal from a folder that starts in the root area", SubLogDeleteDe::dwDeStartCluster, 1},
+    };
+    ASSERT_GT(count, 0u);
+    for (const auto& c : cases) {
+        std::vector<uint8_t> rec = pending;
+        le32_put(rec.data() + del + c.field, c.value);
+        PutRecord(logStart, rec);
+        ExpectRefusedUntouched(c.what);
+    }
+}
+
 // The last record frees a run that is still in use, named by its first cluster alone or by
 // an extent: the root's chain, the log file's, the chain of a file that stays.
 TEST_P(HostileRename, AReleaseOfAChainInUseIsRefused)
