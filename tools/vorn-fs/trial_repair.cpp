@@ -20,9 +20,10 @@ namespace {
 // different file systems must be.
 bool CopyThroughBuffer(int in, int out, off_t at, off_t end)
 {
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(size_t{1} << 20);
     while (at < end) {
-        const ssize_t got = ::pread(in, buffer.data(), static_cast<size_t>(std::min<off_t>(end - at, 1 << 20)), at);
+        const auto want = static_cast<size_t>(std::min<off_t>(end - at, static_cast<off_t>(buffer.size())));
+        const ssize_t got = ::pread(in, buffer.data(), want, at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

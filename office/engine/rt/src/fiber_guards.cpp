@@ -27,6 +27,9 @@ struct Block {
     std::atomic<Block*> next{nullptr};
 };
 
+// Only lock-free atomics may be read in a signal handler.
+static_assert(std::atomic<uintptr_t>::is_always_lock_free && std::atomic<Block*>::is_always_lock_free);
+
 // Blocks are never freed: a handler may be walking them at any moment.
 Block g_first;
 

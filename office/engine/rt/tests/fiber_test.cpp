@@ -1,6 +1,8 @@
 // Fiber stacks: each sits above a guard page, and a fiber that runs off its stack is
 // stopped there with a report instead of writing over a neighbour.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -114,6 +116,39 @@ TEST(FiberGuardsDeathTest, EveryLiveFibersOverflowIsReported)
             },
             "engine fiber stack overflow")
             << c.madeAndDestroyed << " made and destroyed, " << c.live << " live";
+    }
+}
+
+// A fault that is no live fiber's overflow goes on as it would without the report (to the
+// sanitizer's, or the default action): in a page no fiber guards, and in the guard page of
+// a fiber since destroyed, mapped again.
+TEST(FiberGuardsDeathTest, AFaultOutsideEveryLiveGuardIsNoOverflow)
+{
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t size = FennikStandardFiber::ScaledStackSize(kWorkerStackSize);
+    for (bool formerGuard : {false, true}) {
+        EXPECT_DEATH(
+            {
+                FennikStandardFiber live(nullptr, size);
+                void* wanted = nullptr;
+                int placement = 0;
+                if (formerGuard) {
+                    auto gone = std::make_unique<FennikStandardFiber>(nullptr, size);
+                    wanted = const_cast<char*>(gone->StackBase()) - page;
+                    placement = MAP_FIXED_NOREPLACE;
+                }
+                void* at = mmap(wanted, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | placement, -1, 0);
+                if (at != MAP_FAILED) {
+                    static const char touching[] = "touching a page no live fiber guards\n";
+                    ssize_t ignored = write(STDERR_FILENO, touching, sizeof(touching) - 1);
+                    (void)ignored;
+                    *static_cast<volatile char*>(at) = 1;
+                }
+                std::abort();
+            },
+            testing::AllOf(testing::HasSubstr("touching a page no live fiber guards"),
+                           testing::Not(testing::HasSubstr("engine fiber stack overflow"))))
+            << (formerGuard ? "a destroyed fiber's guard page" : "a page no fiber guarded");
     }
 }
 
