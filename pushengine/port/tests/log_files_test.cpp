@@ -602,6 +602,38 @@ TEST_F(LooseBackups, ALooseBackupGoesInAtTheNextRollWithRoom)
     EXPECT_TRUE(unzipTests(hostPath("/Home/logs/yx.zip")));
 }
 
+// The newest lines are the last to go: a log rolled while the archive, near its limit, has
+// no room to take it stays loose, and goes in at the next roll with room, where the
+// archive's oldest entries make way for it.
+TEST_F(LooseBackups, ARollWithoutRoomNearTheLimitKeepsTheNewestLines)
+{
+    start(true);
+    fileAppender()->setMaxBackupFileTotalSizes(100000);
+    for (int roll = 0; roll < 5; ++roll) {
+        ASSERT_TRUE(host.Advance(2000));
+        logNoise(3);
+        ASSERT_EQ(fileAppender()->rollOverBeforeSendLogs(), yx::kOk);
+    }
+    ASSERT_GT(fs::file_size(hostPath("/Home/logs/yx.zip")), 100000u - 20000u) << "near its limit";
+    ASSERT_TRUE(host.Advance(2000));
+    logNoise(3);
+    log("transport", "the newest line");
+    leaveRoom(5000);
+    EXPECT_TRUE(yx::failed(fileAppender()->rollOverBeforeSendLogs()));
+    ASSERT_EQ(looseBackups().size(), 1u);
+    const std::string loose = looseBackups()[0];
+    EXPECT_NE(hostBytes("/Home/logs/" + loose).find("the newest line"), std::string::npos);
+    free();
+    ASSERT_TRUE(host.Advance(2000));
+    logNoise(1);
+    EXPECT_EQ(fileAppender()->rollOverBeforeSendLogs(), yx::kOk);
+    EXPECT_EQ(looseBackups(), std::vector<std::string>{});
+    EXPECT_LE(fs::file_size(hostPath("/Home/logs/yx.zip")), 100000u);
+    const auto judged = judgeLogs({hostPath("/Home/logs/yx.zip")});
+    ASSERT_EQ(judged.count(loose), 1u);
+    EXPECT_EQ(judged.at(loose).verdict, "ok");
+}
+
 // A backup the archive cannot take is aged as the archive's entries are: past the age limit
 // it goes, within it it waits for room.
 TEST_F(LooseBackups, ALooseBackupAgesAsTheArchivesEntries)
