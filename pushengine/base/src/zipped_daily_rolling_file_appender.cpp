@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <memory>
 
 #include "yx/base/file_appenders.h"
@@ -36,8 +35,7 @@ YxResult YxZippedDailyRollingFileAppender::rollOver(const YxDateTime& date, bool
 
 YxResult YxZippedDailyRollingFileAppender::archiveBackups(const YxString& rolled, bool removeOld)
 {
-    const YxString zipName = getZipName();
-    std::unique_ptr<YxZippedLogs, ArchiveCloser> archive(YxZippedLogs::open(zipName));
+    std::unique_ptr<YxZippedLogs, ArchiveCloser> archive(YxZippedLogs::open(getZipName()));
     if (!archive)
         return yx::kOutOfMemory;
     const YxResult opened = archive->getStatus();
@@ -59,10 +57,10 @@ YxResult YxZippedDailyRollingFileAppender::archiveBackups(const YxString& rolled
         removeOldLogFiles(archive.get());
     // A moved file stays where it is unless the new archive is in place.
     const YxResult closed = archive->close();
-    yx::FileReleaser kept{YxAbstractFile::instantiate(zipName)};
-    const int64_t archived = kept.file && kept.file->exists() ? std::max(0, kept.file->getSize()) : 0;
+    // What stays loose is kept within the limits on its own: counted against the archive it
+    // would go first, though it holds the newest lines and the archive the oldest.
     removeBackups(sortedBackups(), maxBackupFileAge_ >= 1 ? maxBackupFileAge_ : -1,
-                  maxBackupFileTotalSizes_ >= 1 ? std::max<int64_t>(0, maxBackupFileTotalSizes_ - archived) : -1);
+                  maxBackupFileTotalSizes_ >= 1 ? maxBackupFileTotalSizes_ : -1);
     return yx::failed(opened) ? opened : yx::failed(r) ? r : closed;
 }
 

@@ -505,32 +505,75 @@ YxResult YxZippedLogs::move(const YxString& path, int32_t windowBits, const YxSt
 
 bool YxZippedLogs::holds(const YxString& path)
 {
+    if (broken_ || closed_)
+        return false;
     yx::FileReleaser source{YxAbstractFile::instantiate(path)};
     if (!source.file || !source.file->exists() || !source.file->open(0, YxAbstractFile::kRead))
         return false;
     const YxNarrowString stored = storedName(source.file->getFileName());
-    const int32_t size = source.file->getSize();
-    auto sameNameAndSize = [&](const zlist* e) {
-        return size >= 0 && e->centralName == stored && e->fields.uncompressedSize == static_cast<uint32_t>(size);
-    };
-    const zlist* candidate = entries_;
-    while (candidate && !sameNameAndSize(candidate))
-        candidate = candidate->next;
-    if (!candidate) {
-        source.file->close();
-        return false;
-    }
     uint32_t crc = crc32(0, nullptr, 0);
+    uint64_t size = 0;
     int32_t n;
-    while ((n = source.file->read(work_, sizeof work_)) > 0)
+    while ((n = source.file->read(work_, sizeof work_)) > 0) {
         crc = crc32(crc, work_, static_cast<uInt>(n));
+        size += static_cast<uint32_t>(n);
+    }
     source.file->close();
     if (n < 0)
         return false;
-    for (const zlist* e = candidate; e; e = e->next)
-        if (sameNameAndSize(e) && e->fields.crc == crc)
+    // The directory only says what an entry should unpack to: the bytes themselves decide.
+    for (const zlist* e = entries_; e; e = e->next) {
+        if (e->staged || e->centralName != stored || e->fields.uncompressedSize != size || e->fields.crc != crc)
+            continue;
+        uint32_t unpackedCrc = 0;
+        uint64_t unpacked = 0;
+        if (unpackDigest(e, unpackedCrc, unpacked) && unpackedCrc == crc && unpacked == size)
             return true;
+    }
     return false;
+}
+
+bool YxZippedLogs::unpackDigest(const zlist* entry, uint32_t& crc, uint64_t& length)
+{
+    crc = crc32(0, nullptr, 0);
+    length = 0;
+    const EntryFields& f = entry->fields;
+    const bool deflated = f.method == kDeflated;
+    z_stream stream{};
+    if ((!deflated && f.method != kStored) || (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK))
+        return false;
+    const uint64_t start =
+        uint64_t{f.localHeaderOffset} + kLocalHeaderSize + entry->localName.length() + entry->localExtra.length();
+    bool ok = true, ended = false;
+    for (uint64_t done = 0; ok && done < f.compressedSize;) {
+        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(sizeof work_, f.compressedSize - done));
+        ok = !ended && start + done + piece <= INT32_MAX &&
+             yx::succeeded(readAt(file_, static_cast<uint32_t>(start + done), work_, piece));
+        done += piece;
+        if (ok && !deflated) {
+            crc = crc32(crc, work_, static_cast<uInt>(piece));
+            length += piece;
+            continue;
+        }
+        stream.next_in = work_;
+        stream.avail_in = static_cast<uInt>(piece);
+        // Until the piece is used and no output is left inside the stream.
+        while (ok && !ended && (stream.avail_in > 0 || stream.avail_out == 0)) {
+            stream.next_out = output_;
+            stream.avail_out = sizeof output_;
+            const int z = inflate(&stream, Z_NO_FLUSH);
+            ended = z == Z_STREAM_END;
+            ok = z == Z_OK || ended || (z == Z_BUF_ERROR && stream.avail_in == 0);
+            const uInt produced = static_cast<uInt>(sizeof output_ - stream.avail_out);
+            crc = crc32(crc, output_, produced);
+            length += produced;
+        }
+        // Bytes after the stream's end are not the file's.
+        ok = ok && (!ended || (stream.avail_in == 0 && done == f.compressedSize));
+    }
+    if (deflated)
+        inflateEnd(&stream);
+    return ok && (ended || !deflated);
 }
 
 YxResult YxZippedLogs::addZip(const YxString& path)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 
 #include "value_json.h"
 #include "wire_bytes.h"
@@ -153,21 +155,61 @@ TEST(BinaryForm, StringsReadAreStringsWrittenBack)
     }
 }
 
-// Read, write, read gives an equal value and the same bytes, for trees whose strings hold
-// every awkward unit.
+// A string as a peer may send it: UTF-16 in either order, of pieces that are whole text or
+// units UTF-8 cannot carry (lone surrogates, U+FFFE, U+FFFF, U+1FFFF as a pair).
+Bytes peerUtf16String(std::mt19937& random)
+{
+    static const std::u16string kWhole[] = {u"a", u"\u00e9", u"\U0001F600", std::u16string(1, u'\0'), u"\uFFFD"};
+    static const std::u16string kAwkward[] = {u"\xD800", u"\xDBFF", u"\xDC00",    u"\xDFFF",
+                                              u"\xFFFE", u"\xFFFF", u"\U0001FFFF"};
+    std::u16string text;
+    for (int n = static_cast<int>(random() % 6); n > 0; --n)
+        text += random() % 6 ? kWhole[random() % std::size(kWhole)] : kAwkward[random() % std::size(kAwkward)];
+    const bool little = random() % 2;
+    Bytes out = fromHex(little ? "06 02 00 00" : "06 03 00 00");
+    out.push_back(static_cast<unsigned char>(text.size() * 2 >> 8));
+    out.push_back(static_cast<unsigned char>(text.size() * 2));
+    for (const char16_t unit : text) {
+        out.push_back(static_cast<unsigned char>(little ? unit : unit >> 8));
+        out.push_back(static_cast<unsigned char>(little ? unit >> 8 : unit));
+    }
+    return out;
+}
+
+// Read, write, read gives an equal value and the same bytes: for trees the engine wrote from
+// strings holding every awkward unit, and for lists a peer sent with such UTF-16 strings,
+// which are either refused or come back equal.
 TEST(BinaryForm, RandomTreesRoundTrip)
 {
     yx::test::RandomValues random(59, true);
+    std::mt19937 peer(59);
+    int refused = 0;
     for (int i = 0; i < 600; ++i) {
+        Bytes bytes = serialize(random.tree(1 + i % 7));
+        if (i % 2) {
+            Bytes list = fromHex("09 00 00 00 04");
+            list.insert(list.end(), bytes.begin(), bytes.end());
+            for (int s = 0; s < 3; ++s) {
+                const Bytes text = peerUtf16String(peer);
+                list.insert(list.end(), text.begin(), text.end());
+            }
+            bytes = list;
+        }
         YxResult result = 1;
-        const YxObject first = parse(serialize(random.tree(1 + i % 7)), &result);
+        const YxObject first = parse(bytes, &result);
+        if (i % 2 && result == yx::kInvalidCharacterData) {
+            ++refused;
+            continue;
+        }
         ASSERT_EQ(result, yx::kOk) << "tree " << i;
-        const Bytes bytes = serialize(first);
-        const YxObject second = parse(bytes, &result);
+        const Bytes written = serialize(first);
+        const YxObject second = parse(written, &result);
         ASSERT_EQ(result, yx::kOk) << "tree " << i;
         EXPECT_TRUE(second.equals(first)) << "tree " << i;
-        EXPECT_EQ(serialize(second), bytes) << "tree " << i;
+        EXPECT_EQ(serialize(second), written) << "tree " << i;
     }
+    EXPECT_GT(refused, 30);
+    EXPECT_LT(refused, 270);
 }
 
 TEST(BinaryForm, BufferReadsBackAsAnEqualBlob)

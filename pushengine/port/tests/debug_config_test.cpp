@@ -1,6 +1,6 @@
 // The debug and site files, and the packing of the logs for sending judged by zipfile.
 #include <filesystem>
-#include <set>
+#include <map>
 
 #include "kwd/host/log_sink.h"
 #include "yx/port/qxv_debug_config.h"
@@ -125,10 +125,16 @@ TEST_F(DebugFiles, LogCollectionPacksTheRolledLogsAndTheArchive)
     Kwd::Host::SetLogSink(nullptr);
     const std::string package = hostPath("/Home/logs/send-logs 2011-03-01 09.00.00.zip");
     EXPECT_TRUE(unzipTests(package));
-    std::set<std::string> names;
+    std::map<std::string, std::string> packed;
     for (const JudgedEntry& e : judgeZip(package))
-        names.insert(e.name);
-    EXPECT_EQ(names, (std::set<std::string>{"yx 2011-02-27.log", "yx.zip"})) << "never the live log";
+        packed[e.name] = e.digest;
+    // The roll before packing took the loose backup into the archive, which goes whole.
+    EXPECT_EQ(packed, (std::map<std::string, std::string>{{"yx.zip", sha256(hostBytes("/Home/logs/yx.zip"))}}))
+        << "never the live log";
+    std::map<std::string, std::string> archived;
+    for (const JudgedEntry& e : judgeZip(hostPath("/Home/logs/yx.zip")))
+        archived[e.name] = e.digest;
+    EXPECT_EQ(archived.at("yx 2011-02-27.log"), sha256("a loose backup"));
     const std::string live = hostBytes("/Home/logs/yx.log");
     EXPECT_EQ(live.find("to be sent"), std::string::npos) << "rolled into the archive before packing";
 }

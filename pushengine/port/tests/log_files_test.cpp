@@ -282,28 +282,34 @@ TEST(LogLevels, RuntimeValuesGiveRootLevels)
 // roll is reported in the log.
 class LogFileFaults : public LogFiles {
 protected:
-    // A zipped log with an archive to change, and the marker as its last line.
-    void prepare(const std::string& marker)
+    // A zipped log with an archive to change, and the marker as its last line; with a loose
+    // marker, also a backup beside the archive that an earlier roll could not move in.
+    void prepare(const std::string& marker, const std::string& looseMarker)
     {
         removeLogs();
         start(true);
         log("transport", "an earlier day");
         fileAppender()->rollOverBeforeSendLogs();
+        if (!looseMarker.empty())
+            putHostBytes("/Home/logs/yx loose.log", "\xEF\xBB\xBF" + looseMarker + "\r\n");
         log("transport", marker);
     }
-    // The marker's line is in the live log, a loose backup or the archive, which reads whole.
-    void expectKept(const std::string& marker, long step)
+    // The markers' lines are in the live log, a loose backup or the archive, which reads whole.
+    void expectKept(const std::string& marker, const std::string& looseMarker, long step)
     {
         EXPECT_EQ(find(marker), "found") << "step " << step;
+        if (!looseMarker.empty()) {
+            EXPECT_EQ(find(looseMarker), "found") << "step " << step;
+        }
         bool damaged = false;
         if (fs::exists(hostPath("/Home/logs/yx.zip")))
             judgeZip(hostPath("/Home/logs/yx.zip"), &damaged);
         EXPECT_FALSE(damaged) << "step " << step;
     }
     // Logs a marker, rolls (failing at `step` when given), and logs what the roll said.
-    void run(long step, const std::string& marker)
+    void run(long step, const std::string& marker, const std::string& looseMarker)
     {
-        prepare(marker);
+        prepare(marker, looseMarker);
         Kwd::Host::WriteFaults::Reset();
         if (step)
             Kwd::Host::WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
@@ -321,49 +327,64 @@ protected:
         const auto answer = runPython("log_judge.py --find '" + text + "'" + arguments);
         return answer.empty() ? "" : answer[0];
     }
+    // Each write step of a zipped roll fails in turn; markers are numbered by the step.
+    void failEachStep(const std::string& looseMarker)
+    {
+        bool done = false;
+        for (long step = 1; !done; ++step) {
+            ASSERT_LT(step, 80);
+            const std::string marker = "marker " + std::to_string(step);
+            const std::string loose = looseMarker.empty() ? "" : looseMarker + std::to_string(step);
+            run(step, marker, loose);
+            expectKept(marker, loose, step);
+            done = !reached_;
+        }
+    }
+    // The run ends at each write step of a zipped roll in turn: after the next start finishes
+    // what the archive's close left, the archive reads whole and the markers logged before
+    // the roll are in the live log, a loose backup or the archive.
+    void cutEachStep(const std::string& looseMarker)
+    {
+        bool done = false;
+        for (long step = 1; !done; ++step) {
+            ASSERT_LT(step, 80);
+            const std::string marker = "cut marker " + std::to_string(step);
+            const std::string loose = looseMarker.empty() ? "" : looseMarker + std::to_string(step);
+            prepare(marker, loose);
+            const pid_t child = fork();
+            if (child == 0) {
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::CutAt(step);
+                _exit(yx::succeeded(fileAppender()->rollOverBeforeSendLogs()) ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+            YxQXVLogging::destroyLogger();  // the parent's own copy: nothing of it is unwritten
+            delete YxZippedLogs::open(YxString(u"/Home/logs/yx.zip"));
+            if (!loose.empty()) {
+                // The next start moves in, or deletes as held, what the cut left loose.
+                start(true);
+                YxQXVLogging::destroyLogger();
+            }
+            expectKept(marker, loose, step);
+            done = !cut;
+            if (done) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+            }
+        }
+    }
     bool reached_ = false;
 };
 
-TEST_F(LogFileFaults, AFailedWriteThroughARollLosesNoLine)
-{
-    bool done = false;
-    for (long step = 1; !done; ++step) {
-        ASSERT_LT(step, 60);
-        const std::string marker = "marker " + std::to_string(step);
-        run(step, marker);
-        expectKept(marker, step);
-        done = !reached_;
-    }
-}
+TEST_F(LogFileFaults, AFailedWriteThroughARollLosesNoLine) { failEachStep(""); }
 
-// The run ends at each write step of a zipped roll in turn: after the next start finishes
-// what the archive's close left, the archive reads whole and the marker logged before the
-// roll is in the live log, a loose backup or the archive.
-TEST_F(LogFileFaults, ACutAtAnyStepOfARollLosesNoLine)
-{
-    bool done = false;
-    for (long step = 1; !done; ++step) {
-        ASSERT_LT(step, 60);
-        const std::string marker = "cut marker " + std::to_string(step);
-        prepare(marker);
-        const pid_t child = fork();
-        if (child == 0) {
-            Kwd::Host::WriteFaults::Reset();
-            Kwd::Host::WriteFaults::CutAt(step);
-            _exit(yx::succeeded(fileAppender()->rollOverBeforeSendLogs()) ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
-        YxQXVLogging::destroyLogger();  // the parent's own copy: nothing of it is unwritten
-        delete YxZippedLogs::open(YxString(u"/Home/logs/yx.zip"));
-        expectKept(marker, step);
-        done = !cut;
-        if (done) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
-        }
-    }
-}
+// A loose backup goes into the archive with the rolled log, or stays where it is.
+TEST_F(LogFileFaults, AFailedWriteThroughARollLosesNoLooseBackup) { failEachStep("loose marker "); }
+
+TEST_F(LogFileFaults, ACutAtAnyStepOfARollLosesNoLine) { cutEachStep(""); }
+
+TEST_F(LogFileFaults, ACutAtAnyStepOfARollLosesNoLooseBackup) { cutEachStep("loose marker "); }
 
 // Each step of a plain roll fails in turn: the one that fails the rename leaves one log,
 // appended to, and the roll reports it.
@@ -600,6 +621,38 @@ TEST_F(LooseBackups, ALooseBackupGoesInAtTheNextRollWithRoom)
     }
     YxQXVLogging::destroyLogger();
     EXPECT_TRUE(unzipTests(hostPath("/Home/logs/yx.zip")));
+}
+
+// The newest lines are the last to go: a log rolled while the archive, near its limit, has
+// no room to take it stays loose, and goes in at the next roll with room, where the
+// archive's oldest entries make way for it.
+TEST_F(LooseBackups, ARollWithoutRoomNearTheLimitKeepsTheNewestLines)
+{
+    start(true);
+    fileAppender()->setMaxBackupFileTotalSizes(100000);
+    for (int roll = 0; roll < 5; ++roll) {
+        ASSERT_TRUE(host.Advance(2000));
+        logNoise(3);
+        ASSERT_EQ(fileAppender()->rollOverBeforeSendLogs(), yx::kOk);
+    }
+    ASSERT_GT(fs::file_size(hostPath("/Home/logs/yx.zip")), 100000u - 20000u) << "near its limit";
+    ASSERT_TRUE(host.Advance(2000));
+    logNoise(3);
+    log("transport", "the newest line");
+    leaveRoom(5000);
+    EXPECT_TRUE(yx::failed(fileAppender()->rollOverBeforeSendLogs()));
+    ASSERT_EQ(looseBackups().size(), 1u);
+    const std::string loose = looseBackups()[0];
+    EXPECT_NE(hostBytes("/Home/logs/" + loose).find("the newest line"), std::string::npos);
+    free();
+    ASSERT_TRUE(host.Advance(2000));
+    logNoise(1);
+    EXPECT_EQ(fileAppender()->rollOverBeforeSendLogs(), yx::kOk);
+    EXPECT_EQ(looseBackups(), std::vector<std::string>{});
+    EXPECT_LE(fs::file_size(hostPath("/Home/logs/yx.zip")), 100000u);
+    const auto judged = judgeLogs({hostPath("/Home/logs/yx.zip")});
+    ASSERT_EQ(judged.count(loose), 1u);
+    EXPECT_EQ(judged.at(loose).verdict, "ok");
 }
 
 // A backup the archive cannot take is aged as the archive's entries are: past the age limit

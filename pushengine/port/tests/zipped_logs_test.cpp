@@ -280,6 +280,47 @@ TEST_F(ZippedLogs, ADamagedArchiveIsSetAsideNeverDropped)
     }
 }
 
+// A loose file is held only when an entry's own bytes unpack to it: a directory that names
+// it with its size and CRC-32 over damaged data does not hold it.
+TEST_F(ZippedLogs, HoldsJudgesWhatTheEntrysBytesUnpackTo)
+{
+    const std::string a = putLog("a.log", 1), b = putLog("b.log", 2);
+    ArchivePtr archive(openArchive());
+    ASSERT_EQ(archive->move(ys("/Home/logs/a.log"), 15, YxString()), yx::kOk);
+    ASSERT_EQ(archive->move(ys("/Home/logs/b.log"), 0, YxString()), yx::kOk);
+    ASSERT_EQ(closed(archive), yx::kOk);
+    const std::string good = hostBytes(kArchive);
+    const size_t dataA = 30 + 5 + 17, dataB = good.find("PK\x03\x04", 4) + 30 + 5 + 17;
+    struct Case {
+        const char* why;
+        size_t at;           // a byte of the archive flipped there (none: npos)
+        std::string looseA;  // what lies loose as a.log
+        bool holdsA, holdsB;
+    };
+    const std::string changedA = std::string(a).replace(100, 1, a[100] == 'x' ? "y" : "x");
+    const Case cases[] = {
+        {"intact", std::string::npos, a, true, true},
+        {"a loose file changed, its size kept", std::string::npos, changedA, false, true},
+        {"deflated data damaged", dataA + 40, a, false, true},
+        {"deflated data's last byte damaged", dataB - 30 - 5 - 17 - 1, a, false, true},
+        {"stored data damaged", dataB + 40, a, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string bytes = good;
+        if (c.at != std::string::npos)
+            bytes[c.at] = static_cast<char>(bytes[c.at] ^ 0x55);
+        putHostBytes(kArchive, bytes);
+        putHostBytes("/Home/logs/a.log", c.looseA);
+        putHostBytes("/Home/logs/b.log", b);
+        ArchivePtr opened(openArchive());
+        ASSERT_EQ(opened->getStatus(), yx::kOk);
+        EXPECT_EQ(opened->holds(ys("/Home/logs/a.log")), c.holdsA);
+        EXPECT_EQ(opened->holds(ys("/Home/logs/b.log")), c.holdsB);
+        EXPECT_FALSE(opened->holds(ys("/Home/logs/missing.log")));
+    }
+}
+
 TEST_F(ZippedLogs, ADirectoryPastTheWorkBufferIsTooSmallButKept)
 {
     const std::string big = hostPath(kArchive);

@@ -53,7 +53,8 @@ public:
     YxResult add(YxAbstractFile* file, int32_t windowBits, const YxString& name);
     // add, and the source is deleted once close has put the new archive in place.
     YxResult move(const YxString& path, int32_t windowBits, const YxString& name);
-    // Whether an entry holds the file byte for byte: its name, size and CRC-32.
+    // Whether an entry of the archive as opened holds the file byte for byte: its name,
+    // and the size and CRC-32 of what the entry's own bytes unpack to.
     bool holds(const YxString& path);
     YxResult addZip(const YxString& path);
     YxResult addZip(YxAbstractFile* file);
@@ -92,6 +93,9 @@ private:
     void removeWhere(int32_t* count, bool (*matches)(const zlist*, const void*), const void* context);
     YxString siblingPath(const char16_t* suffix) const;
     void deletePendingFiles();
+    // The CRC-32 and length of what an entry of the archive as opened unpacks to; false
+    // when its bytes cannot be read or do not unpack.
+    bool unpackDigest(const zlist* entry, uint32_t& crc, uint64_t& length);
 
     YxAbstractFile* file_ = nullptr;  // the archive as opened, read only
     YxAbstractFile* staging_ = nullptr;
