@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
-#include "fat/qfatfs_de.h"
 #include "fs/glue_oam.h"
+#include "fs/qfat_volume_label.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_ioctl.h"
 #include "tools_common/command_line.h"

@@ -3,6 +3,7 @@
 // deleting of entries, the fixed FAT16 root area and the volume label.
 #pragma once
 
+#include "fs/qfat_volume_label.h"
 #include "qfatfs_types.h"
 
 QFatErr qfat_fs_de_init();
@@ -43,7 +44,6 @@ QFatErr qfat_fs_de_delete(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset
 QFatErr qfat_fs_de_getVolLabel(FatVolInfo* pVI, wchar16* psVolLabel, int32_t dwVolLabelLen);
 QFatErr qfat_fs_de_setVolLabel(FatVolInfo* pVI, const wchar16* psVolLabel, bool bFormat);
 QFatErr qfat_fs_de_removeVolLabel(FatVolInfo* pVI);
-QFatErr qfat_fs_de_isValidVolumeLabel(const wchar16* psName);
 QFatErr qfat_fs_de_adjustNameToVolumeLabel(const FatVolInfo* pVI, const wchar16* psName, int32_t dwLen, FatDeSFN* pDE);
 QFatErr qfat_fs_de_genShortVolumeLabel(const FatVolInfo* pVI, const FatDeSFN* pDE, wchar16* psName);
 
