@@ -4,10 +4,13 @@
 Usage: discover_test_groups.py PROGRAM OUT_FILE COST WORKING_DIRECTORY [--process-per-test]
 
 Each test runs in a process of its own under ctest, and a process start under the
-sanitizers costs about a second of CPU: three of every four tests are plain ones that take
-less than that. So the plain tests of a suite (TEST, TEST_F) run together, one process for
-the suite, named after it; each case of a parameterised suite (a table row, a sweep's
-shard) stays a test of its own, so that ctest spreads the long ones over the cores.
+sanitizers costs about half a second of CPU: three of every four tests are plain ones that
+take less than that. So the plain tests of a suite (TEST, TEST_F) run together, one process
+for the suite, named after it; the cases of a parameterised test (table rows, a sweep's
+shards) run in up to MAX_CASE_PROCESSES processes of neighbouring cases, so that ctest
+spreads a long sweep over the cores while a sweep of hundreds of cases does not pay
+hundreds of starts. A process of one case is named after the case, one of several
+"SUITE.TEST/FIRST..LAST" after its first and last.
 --process-per-test keeps a process for each test, for programs whose tests rely on the
 clean static data a new process starts with, as the boot chain's code does after a reset.
 Writes OUT_FILE, which ctest includes.
@@ -34,17 +37,50 @@ def list_tests(program):
     return tests
 
 
+MAX_CASE_PROCESSES = 12
+
+
+def chunks(items, count):
+    """items cut into count runs of neighbours, their lengths differing by one at most."""
+    size, extra = divmod(len(items), count)
+    start = 0
+    for index in range(count):
+        end = start + size + (1 if index < extra else 0)
+        yield items[start:end]
+        start = end
+
+
 def groups(program_name, tests, process_per_test):
     """(ctest name, gtest filter) per process."""
-    seen = set()
+    suites_seen = set()
+    cases = {}  # "SUITE.TEST" of a parameterised test -> its cases, in the program's order
+    order = []
     for suite, test in tests:
-        parameterised = "/" in suite or "/" in test
-        if parameterised or process_per_test:
-            name = f"{suite}.{test}"
-            yield name, name
-        elif suite not in seen:
-            seen.add(suite)
-            yield f"{program_name}:{suite}.*", f"{suite}.*"
+        name = f"{suite}.{test}"
+        if process_per_test or "/" in suite and "/" not in test:
+            order.append(("one", name))  # a typed test's case: its type is in the suite name
+        elif "/" in test:
+            key = f"{suite}.{test.split('/', 1)[0]}"
+            if key not in cases:
+                cases[key] = []
+                order.append(("cases", key))
+            cases[key].append(name)
+        elif suite not in suites_seen:
+            suites_seen.add(suite)
+            order.append(("suite", suite))
+    for kind, key in order:
+        if kind == "one":
+            yield key, key
+        elif kind == "suite":
+            yield f"{program_name}:{key}.*", f"{key}.*"
+        else:
+            names = cases[key]
+            for run in chunks(names, min(len(names), MAX_CASE_PROCESSES)):
+                if len(run) == 1:
+                    yield run[0], run[0]
+                else:
+                    last = run[-1].rsplit("/", 1)[1]
+                    yield f"{run[0]}..{last}", ":".join(run)
 
 
 def bracket(text):
