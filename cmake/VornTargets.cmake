@@ -69,7 +69,7 @@ function(vorn_boot_stage name)
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined -Wl,-e,${ARG_ENTRY}
                       -Wl,-z,max-page-size=${ARG_PAGE_SIZE} -Wl,-z,common-page-size=${ARG_PAGE_SIZE})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorn_hw)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorn_hw_core)
   if(VORN_CHAIN_IMAGES)
     vorn_flash_image_form(${name})
     if(ARG_MAX_BYTES)
