@@ -215,6 +215,14 @@ void Grow(FatVolume& v, uint32_t dir, uint32_t n)
     ASSERT_EQ(QFATFS_MakeClusterChainVC(&v.vi, last, &vc, FAT_UPDATE_NONE, QFAT_CACHE_NONE, nullptr, &v.cxt), QFAT_OK);
 }
 
+// A name of 205 units, widened from bytes: GCC 12 at -O2 takes the plain u16string concatenations for
+// overflows of their buffers (a false -Wstringop-overflow).
+std::u16string LongWName()
+{
+    const std::string ascii = std::string(200, 'w') + ".long";
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
 TEST_P(WrittenNamesTest, ToolsListTheLongNamesWeWrote)
 {
     const bool fat32 = std::string(GetParam()) == "Fat32";
@@ -229,7 +237,7 @@ TEST_P(WrittenNamesTest, ToolsListTheLongNamesWeWrote)
         u"\uD55C\uAE00 \uD30C\uC77C \uC774\uB984.txt",
         u"exactly13unit",
         u"twenty-six units long name",
-        std::u16string(200, u'w') + u".long",
+        LongWName(),
     };
     FatDeSFN set[FAT_DE_COUNT_MAX + 1];
     FatGetNodeDe q{};
