@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Registers a GoogleTest program's tests with ctest, a process per group.
 
-Usage: discover_test_groups.py PROGRAM OUT_FILE COST WORKING_DIRECTORY [--process-per-test]
+Usage: discover_test_groups.py PROGRAM OUT_FILE COST WORKING_DIRECTORY PATH_FIRST [--process-per-test]
 
 Each test runs in a process of its own under ctest, and a process start under the
 sanitizers costs about half a second of CPU: three of every four tests are plain ones that
@@ -13,7 +13,8 @@ hundreds of starts. A process of one case is named after the case, one of severa
 "SUITE.TEST/FIRST..LAST" after its first and last.
 --process-per-test keeps a process for each test, for programs whose tests rely on the
 clean static data a new process starts with, as the boot chain's code does after a reset.
-Writes OUT_FILE, which ctest includes.
+PATH_FIRST goes at the head of each test's PATH (the folder of the system's python3, the
+tests' judge). Writes OUT_FILE, which ctest includes.
 """
 import os
 import subprocess
@@ -96,14 +97,15 @@ def main():
     process_per_test = "--process-per-test" in args
     if process_per_test:
         args.remove("--process-per-test")
-    if len(args) != 4:
+    if len(args) != 5:
         sys.exit(__doc__)
-    program, out_file, cost, workdir = args
+    program, out_file, cost, workdir, path_first = args
+    environment = bracket(f"PATH=path_list_prepend:{path_first}")
     lines = []
     for name, test_filter in groups(os.path.basename(program), list_tests(program), process_per_test):
         lines.append(f"add_test({bracket(name)} {bracket(program)} {bracket('--gtest_filter=' + test_filter)})\n")
         lines.append(f"set_tests_properties({bracket(name)} PROPERTIES WORKING_DIRECTORY {bracket(workdir)} "
-                     f"TIMEOUT 1200 COST {cost})\n")
+                     f"TIMEOUT 1200 COST {cost} ENVIRONMENT_MODIFICATION {environment})\n")
     with open(out_file, "w", encoding="utf-8") as f:
         f.writelines(lines)
 
