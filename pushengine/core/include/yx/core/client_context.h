@@ -175,9 +175,9 @@ public:
     virtual YxArrayMap dirFolder(uint16_t, const YxString&, const YxString&, bool&) { return YxArrayMap(YxObject()); }
     virtual YxObjectList getLogFilePaths();
     virtual YxString getFirmwareVersion();
-    virtual YxString getClientAppStatusString() { return YxString(); }
-    virtual YxString getCachedImageFileName(const YxString&) { return YxString(); }
-    virtual YxString getUploadTargetImageFileName(const YxString&) { return YxString(); }
+    virtual YxString getClientAppStatusString() { return YxString(YxObject()); }
+    virtual YxString getCachedImageFileName(const YxString&) { return YxString(YxObject()); }
+    virtual YxString getUploadTargetImageFileName(const YxString&) { return YxString(YxObject()); }
 
     // ---- scheduling, input and radio power ----
     static YxResult networkCallback(YxClientContext* context, bool moreData);
