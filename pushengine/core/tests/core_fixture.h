@@ -233,7 +233,10 @@ struct RecordingObserver : YxClientObserver {
 };
 
 // What createTxStore answers for a store type.
-enum class StoreAnswer { kMemory, kFail, kNoStore };
+enum class StoreAnswer { kMemory, kFile, kFail, kNoStore };
+
+// The files of the stores the context opens on the device folder.
+inline const char* storeFile(int32_t type) { return type == 0 ? "/Home/cfg.bin" : "/Home/settings.bin"; }
 
 class TestContext : public YxClientContext, public YxTimerListener {
 public:
@@ -255,6 +258,12 @@ public:
             case StoreAnswer::kFail: return yx::kFileError;
             case StoreAnswer::kNoStore: *store = nullptr; return yx::kOk;
             case StoreAnswer::kMemory: *store = memoryStore().release(); return *store ? yx::kOk : yx::kOutOfMemory;
+            case StoreAnswer::kFile: {
+                const std::string primary = storeFile(type);
+                const std::string temporary = primary.substr(0, primary.size() - 3) + "tmp";
+                return createYxTransactionalStore(engineFile(primary).release(), engineFile(temporary).release(),
+                                                  store);
+            }
         }
         return yx::kFailed;
     }
@@ -396,6 +405,9 @@ protected:
     }
     void ui(const std::function<void()>& work) { host.Call(work); }
     void advance(long long millis) { ASSERT_TRUE(host.Advance(millis)); }
+    // Runs what is due now: the platform timer fires no sooner than its minimum interval
+    // (200 ms on the slowest model).
+    void settle() { advance(200); }
     uint32_t queue(uint32_t type, const YxObject& request = YxObject(), uint32_t delay = 0)
     {
         uint32_t id = 0;
@@ -411,6 +423,21 @@ protected:
                 n += context->getLocalTaskAt(i)->type == type && !context->getLocalTaskAt(i)->isDone();
         });
         return n;
+    }
+    // What the configuration file holds under a global key, as JSON, read from the disk.
+    std::string storedConfig(YxCfgGlobalKey key)
+    {
+        YxObject map;
+        EXPECT_EQ(YxFileUtils::readFromBinaryFile(engineFile(storeFile(0)).get(), map), 0u);
+        return toJson(YxArrayMap(map).get(yx::sync::storeKey(YxClientConfig::globalKeyName(key))));
+    }
+    // Out of paused state (a fresh configuration reads as paused), with the log emptied.
+    void unpause()
+    {
+        ui([&] {
+            context->setPaused(false, 0, 0);
+            context->calls.clear();
+        });
     }
     bool hasCall(const std::string& name) const
     {
