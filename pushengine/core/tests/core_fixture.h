@@ -424,6 +424,19 @@ protected:
         });
         return n;
     }
+    // Cancels every live task of the type and lets the cancellations run.
+    void cancelAll(uint32_t type)
+    {
+        ui([&] {
+            std::vector<uint32_t> ids;
+            for (int32_t i = 0; i < context->getLocalTaskCount(); ++i)
+                if (context->getLocalTaskAt(i)->type == type && !context->getLocalTaskAt(i)->isDone())
+                    ids.push_back(context->getLocalTaskAt(i)->id);
+            for (uint32_t id : ids)
+                context->cancelTask(id);
+        });
+        settle();
+    }
     // What the configuration file holds under a global key, as JSON, read from the disk.
     std::string storedConfig(YxCfgGlobalKey key)
     {

@@ -78,8 +78,7 @@ TEST_F(TaskSwitch, ConnectStart)
         EXPECT_EQ(context->calls.empty() ? "" : context->calls.back(), row.lastCall);
         if (row.state == 0)
             EXPECT_TRUE(completed(Yx_TASK_CONNECT, row.connected ? 5 : 8));
-        ui([&] { context->cancelAllTasks(0); });
-        settle();
+        cancelAll(Yx_TASK_CONNECT);
     }
 }
 
