@@ -386,7 +386,7 @@ private:
 // A context on the UI thread of a kwdhost, on its virtual clock.
 class CoreTest : public PortTest {
 protected:
-    CoreTest()
+    explicit CoreTest(const std::string& profile = "[storage]\nHome=200000\n") : PortTest(profile)
     {
         host.Call([this] { context = std::make_unique<TestContext>(); });
     }
