@@ -3,7 +3,7 @@
 #include "yx/base/hash.h"
 #include "yx/base/logger.h"
 #include "yx/sync/transactional_store.h"
-#include "yx/transport/transport.h"
+#include "yx/transport/multiplexer.h"
 
 namespace {
 
@@ -112,14 +112,21 @@ void YxClientContext::releaseAccounts()
 
 void YxClientContext::deleteDeliveryObservers()
 {
+    // The link may outlive the context: it must not report to an observer that is gone.
+    YxTransportMultiplexer* mux = transportManager_ ? transportManager_->getMultiplexer() : nullptr;
     YxIteratorBase* it = deliveryObservers_.iterate();
     if (it) {
         void* element = nullptr;
-        while (it->getNext(&element))
-            delete static_cast<YxTransportDeliveryObserver*>(element);
+        while (it->getNext(&element)) {
+            auto* observer = static_cast<YxTransportDeliveryObserver*>(element);
+            if (mux)
+                mux->abandonDeliveries(observer);
+            delete observer;
+        }
         it->release();
     }
     deliveryObservers_.clear();
+    pingObserver_ = nullptr;
 }
 
 void YxClientContext::releaseStores()

@@ -415,8 +415,13 @@ void YxClientContext::startPingRelay(YxClientTask* task)
     }
     if (log)
         log->info("Pinging the directory service");
-    if (!pingObserver_)
+    if (!pingObserver_) {
         pingObserver_ = new PingObserver(this);
+        if (pingObserver_ && !manageDeliveryObserver(pingObserver_)) {
+            delete pingObserver_;
+            pingObserver_ = nullptr;
+        }
+    }
     const YxResult sent =
         pingObserver_ ? mux->sendPing(0, transportManager_->getProvisioningHandler()->getDirectoryAddress(),
                                       pingObserver_, tokenOf(task->id), false, false, false, true)

@@ -97,7 +97,7 @@ TEST_F(Context, ObserversAreToldOnceAndRefusedTwice)
 {
     initialize();
     ui([&] {
-        RecordingObserver second;
+        RecordingClientObserver second;
         EXPECT_EQ(context->addClientObserver(&observer), yx::kUtilityError);
         EXPECT_EQ(context->addClientObserver(&second), yx::kOk);
         context->getObserverManager()->handleClientNotification(33, YxObject());
@@ -115,10 +115,10 @@ TEST_F(Context, AnObserverThatRemovesAnotherWhileToldDoesNotReachIt)
 {
     initialize();
     ui([&] {
-        struct Remover : RecordingObserver {
+        struct Remover : RecordingClientObserver {
             void handleClientNotification(int32_t id, YxObject data) override
             {
-                RecordingObserver::handleClientNotification(id, data);
+                RecordingClientObserver::handleClientNotification(id, data);
                 context->removeClientObserver(victim);
                 context->removeClientObserver(this);
             }

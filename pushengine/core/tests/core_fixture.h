@@ -219,7 +219,7 @@ struct FakeAsyncServer : YxXMLAsyncDeviceServer {
     std::vector<YxResult> startResults;
 };
 
-struct RecordingObserver : YxClientObserver {
+struct RecordingClientObserver : YxClientObserver {
     void handleConnectionEvent(YxClientConnectionState state, YxConnectionReason reason) override
     {
         events.push_back(call("connection", state, reason));
@@ -459,7 +459,7 @@ protected:
     }
 
     std::unique_ptr<TestContext> context;
-    RecordingObserver observer;
+    RecordingClientObserver observer;
 };
 
 }  // namespace yx::test
