@@ -2,7 +2,13 @@
 
 #include <vector>
 
+#include "yx/base/allocator.h"
 #include "yx/base/hash.h"
+
+void* YxClientObserverManager::operator new(std::size_t size) noexcept { return yx_allocate(size); }
+void YxClientObserverManager::operator delete(void* block) noexcept { yx_free(block); }
+void* YxDeviceSequenceIdGenerator::operator new(std::size_t size) noexcept { return yx_allocate(size); }
+void YxDeviceSequenceIdGenerator::operator delete(void* block) noexcept { yx_free(block); }
 
 YxClientObserverManager::YxClientObserverManager() : observers_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction)
 {

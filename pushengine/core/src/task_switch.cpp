@@ -1,5 +1,6 @@
 // The switch every context-level task passes through: once in state 1 to start, and once in
 // its final state to report.
+#include "yx/base/allocator.h"
 #include "yx/base/error_string.h"
 #include "yx/base/logger.h"
 #include "yx/core/client_context.h"
@@ -389,6 +390,8 @@ void YxClientContext::startTransportTimeoutCheck(YxClientTask* task)
 class YxClientContext::PingObserver : public YxTransportDeliveryObserver {
 public:
     explicit PingObserver(YxClientContext* context) : context_(context) {}
+    static void* operator new(std::size_t size) noexcept { return yx_allocate(size); }
+    static void operator delete(void* block) noexcept { yx_free(block); }
     void sendSucceeded(const YxTransportAddress*, void* token) override { finish(token, Yx_TASK_STATE_COMPLETED); }
     void sendFailed(const YxTransportAddress*, void* token, uint8_t) override { finish(token, Yx_TASK_STATE_FAILED); }
     void sendTimedOut(const YxTransportAddress*, void* token) override { finish(token, Yx_TASK_STATE_TIMED_OUT); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace yx::test {
 namespace {
@@ -207,6 +208,35 @@ TEST_F(Context, DefaultHooks)
         EXPECT_TRUE(context->dirFolder(256, YxString(), YxString(), flag).isNull());
         EXPECT_EQ(context->YxClientContext::checkStorageSpaces(nullptr), yx::kOk);
         EXPECT_EQ(context->YxClientContext::reducePlatformNetworkPowerIfPossible(), yx::kUtilityError);
+    });
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// Short of memory at any step, initialisation fails with a failure result, teardown after
+// it releases whatever was built, and the engine neither crashes nor leaks (ASan).
+TEST_F(Context, InitializeRunsOutOfMemoryAtEachStep)
+{
+    ui([&] {
+        for (int64_t n = 0;; ++n) {
+            TestContext c;
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            const YxResult result = c.initialize();
+            const bool failedRun = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            c.uninitialize();
+            if (!failedRun) {
+                EXPECT_EQ(result, yx::kOk);
+                EXPECT_GT(n, 3);
+                break;
+            }
+            EXPECT_TRUE(yx::failed(result)) << "allocation " << n << ": " << std::hex << result;
+        }
     });
 }
 

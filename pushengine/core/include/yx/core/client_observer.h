@@ -2,6 +2,8 @@
 // and finished tasks; the manager fans each out to every registered observer.
 #pragma once
 
+#include <cstddef>
+
 #include "yx/base/containers.h"
 #include "yx/base/object.h"
 #include "yx/core/connection_services.h"
@@ -24,6 +26,9 @@ public:
     YxClientObserverManager(const YxClientObserverManager&) = delete;
     YxClientObserverManager& operator=(const YxClientObserverManager&) = delete;
 
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
+
     // False when already registered (or memory ran out).
     bool addObserver(YxClientObserver* observer);
     // False when it was not registered.
@@ -44,6 +49,8 @@ private:
 class YxDeviceSequenceIdGenerator {
 public:
     explicit YxDeviceSequenceIdGenerator(YxClientContext* context) : context_(context) {}
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
     uint32_t nextRequestId() { return ++requestCounter_; }
     uint32_t nextEventId() { return ++eventCounter_; }
     YxClientContext* getContext() const { return context_; }
