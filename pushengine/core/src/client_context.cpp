@@ -22,8 +22,7 @@ YxClientContext::YxClientContext(void* userData)
     : userData_(userData),
       deliveryObservers_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
       externalAdapters_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction)
-{
-}
+{}
 
 YxClientContext::~YxClientContext()
 {
@@ -63,9 +62,8 @@ static YxResult openStore(YxClientContext* context, int32_t type, const char* pl
 
 YxResult YxClientContext::createStores()
 {
-    const YxResult config =
-        openStore(this, kConfigStoreType, "** Platform Failed to create TxStore for config (%d)",
-                  "** Failed to create config store (%d)", configStore_, config_);
+    const YxResult config = openStore(this, kConfigStoreType, "** Platform Failed to create TxStore for config (%d)",
+                                      "** Failed to create config store (%d)", configStore_, config_);
     if (yx::failed(config))
         return config;
     return openStore(this, kSettingsStoreType, "** Platform Failed to create TxStore for settings (%d)",
@@ -309,9 +307,8 @@ YxConnectionProfile YxClientContext::getGlobalConnectionProfile(int32_t profileT
 {
     if (!config_)
         return YxConnectionProfile(YxObject());
-    return YxConnectionProfile(config_->getValue(profileType == Yx_CFG_ACCOUNT_CONN_PROF_ROAMING
-                                                     ? Yx_CFG_GLB_CONN_PROF_ROAMING
-                                                     : Yx_CFG_GLB_CONN_PROF));
+    return YxConnectionProfile(config_->getValue(
+        profileType == Yx_CFG_ACCOUNT_CONN_PROF_ROAMING ? Yx_CFG_GLB_CONN_PROF_ROAMING : Yx_CFG_GLB_CONN_PROF));
 }
 
 // ---- defaults ----

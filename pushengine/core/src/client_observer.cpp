@@ -10,9 +10,7 @@ void YxClientObserverManager::operator delete(void* block) noexcept { yx_free(bl
 void* YxDeviceSequenceIdGenerator::operator new(std::size_t size) noexcept { return yx_allocate(size); }
 void YxDeviceSequenceIdGenerator::operator delete(void* block) noexcept { yx_free(block); }
 
-YxClientObserverManager::YxClientObserverManager() : observers_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction)
-{
-}
+YxClientObserverManager::YxClientObserverManager() : observers_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction) {}
 
 YxClientObserverManager::~YxClientObserverManager() { observers_.clear(); }
 

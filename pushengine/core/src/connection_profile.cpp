@@ -20,8 +20,7 @@ YxIntArrayMap fetchOrCreate(const YxIntArrayMap& parent, int32_t key, int32_t ca
 
 YxConnectionProfile::YxConnectionProfile(const YxObject& other)
     : YxIntArrayMap(other.getType() == YX_TYPE_INT_ARRAY_MAP ? other : YxObject())
-{
-}
+{}
 
 void YxConnectionProfile::putAt(YxIntArrayMap root, const Path& path, const YxObject& value)
 {

@@ -155,8 +155,7 @@ int32_t YxConnectionSettings::getConnectionModeAndPeriod(const YxConnectionProfi
 }
 
 int32_t YxConnectionSettings::modeAndPeriod(const YxConnectionProfile& profile, const YxDateTime& now, bool weekday,
-                                            YxDateTime& periodStart, YxDateTime& periodEnd, bool& offPeak,
-                                            Entry& entry)
+                                            YxDateTime& periodStart, YxDateTime& periodEnd, bool& offPeak, Entry& entry)
 {
     if (profile.isNull() || profile.getCount() == 0)
         return Yx_CONNECTION_MODE_NONE;
@@ -202,8 +201,7 @@ int32_t YxConnectionSettings::modeAndPeriod(const YxConnectionProfile& profile, 
 
     if (profile.getAllowGlobalOverride() && context()) {
         const YxConnectionProfile global = context()->getGlobalConnectionProfile(currentProfileType_);
-        if (!global.isNull() &&
-            global.getMode(entry.weekday, entry.offPeak, nullptr) == Yx_CONNECTION_MODE_ON_DEMAND)
+        if (!global.isNull() && global.getMode(entry.weekday, entry.offPeak, nullptr) == Yx_CONNECTION_MODE_ON_DEMAND)
             return Yx_CONNECTION_MODE_ON_DEMAND;
     }
     return profile.getMode(entry.weekday, entry.offPeak, nullptr);
@@ -224,8 +222,7 @@ void YxConnectionSettings::updatePeriodicConnect(const YxConnectionProfile& prof
                                                (now.getMinute() - periodStart.getMinute()) * 60 +
                                                (now.getSecond() - periodStart.getSecond()));
     const uint64_t periods = (uint64_t{elapsed} + f - 1) / f;
-    YxDateTime candidate(periodStart.getMillisValue() +
-                         static_cast<int64_t>(periods * f) * kMillisPerSecond);
+    YxDateTime candidate(periodStart.getMillisValue() + static_cast<int64_t>(periods * f) * kMillisPerSecond);
     logTime("Current time", now);
     logTime("Newly computed connect time", candidate);
     if (earliestConnect.isNull() || isBefore(candidate, earliestConnect))
@@ -297,7 +294,9 @@ void YxConnectionSettings::updateConnectionInfoFromProfile(const YxConnectionPro
                    previousConnectionMode_);
     switch (currentConnectionMode_) {
         case Yx_CONNECTION_MODE_NONE: latestDisconnect = YxDateTime(); break;
-        case Yx_CONNECTION_MODE_ON_DEMAND: updateOnDemand(now, earliestTransition, earliestConnect, latestDisconnect); break;
+        case Yx_CONNECTION_MODE_ON_DEMAND:
+            updateOnDemand(now, earliestTransition, earliestConnect, latestDisconnect);
+            break;
         case Yx_CONNECTION_MODE_PERIODIC:
             updatePeriodicConnect(profile, entry, now, periodStart, earliestConnect);
             latestDisconnect = YxDateTime();
@@ -384,8 +383,9 @@ void YxConnectionSettings::decideConnect(const YxDateTime& now, const YxDateTime
             nextTransitionTime_ = earliestTransition;
             transitionReason_ = kReasonSchedule;
         } else if (log) {
-            log->info("triggers enabled and we have reached the socket inactivity period. Staying disconnected, "
-                      "awaiting trigger.");
+            log->info(
+                "triggers enabled and we have reached the socket inactivity period. Staying disconnected, "
+                "awaiting trigger.");
         }
     } else {
         const YxDateTime waited(now.getMillisValue() + m.reconnectWaitMillis);
@@ -396,8 +396,8 @@ void YxConnectionSettings::decideConnect(const YxDateTime& now, const YxDateTime
     }
 }
 
-void YxConnectionSettings::decideDisconnect(const YxDateTime& now, YxDateTime latestDisconnect,
-                                            bool triggerDisconnect, YxConnectionReason oldReason)
+void YxConnectionSettings::decideDisconnect(const YxDateTime& now, YxDateTime latestDisconnect, bool triggerDisconnect,
+                                            YxConnectionReason oldReason)
 {
     if (latestDisconnect.isNull())
         latestDisconnect = now;
@@ -427,10 +427,10 @@ void YxConnectionSettings::decideNothing(const YxDateTime& now, bool batteryBad)
         if (log)
             log->info("Battery was low but we recently forced a manual connection so not disconnecting yet");
         const YxDateTime& forced = ctx->getLastForcedConnectionTime();
-        const int64_t until = forced.isNull() ? now.getMillisValue()
-                                              : forced.getMillisValue() + ctx->getMinForcedConnectAliveTimeMs();
-        nextTransitionTime_ = YxDateTime(until < now.getMillisValue() ? now.getMillisValue() + kTriggerlessRetryMillis
-                                                                      : until);
+        const int64_t until =
+            forced.isNull() ? now.getMillisValue() : forced.getMillisValue() + ctx->getMinForcedConnectAliveTimeMs();
+        nextTransitionTime_ =
+            YxDateTime(until < now.getMillisValue() ? now.getMillisValue() + kTriggerlessRetryMillis : until);
         transitionReason_ = kReasonSchedule;
         return;
     }

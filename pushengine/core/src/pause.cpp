@@ -166,7 +166,8 @@ bool YxClientContext::isPauseIntervalOver()
     const int64_t leftMillis = expiry.getMillisValue() - now.getMillisValue();
     pauseTimeLeftSecs_ = leftMillis / 1000;
     if (log)
-        log->info("Pause interval is NOT over yet. Approximate %d ms are left", static_cast<int32_t>(std::min<int64_t>(leftMillis, INT32_MAX)));
+        log->info("Pause interval is NOT over yet. Approximate %d ms are left",
+                  static_cast<int32_t>(std::min<int64_t>(leftMillis, INT32_MAX)));
     const int32_t daysLeft = static_cast<int32_t>(pauseTimeLeftSecs_ / kSecondsPerDay + 1);
     YxIntArrayMap info = getPauseInfoMap();
     const int32_t lastRecorded = info.isNull() ? 0 : info.getInt(kPauseDaysLeftKey, 0);

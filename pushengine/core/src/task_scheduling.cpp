@@ -36,7 +36,8 @@ void YxClientContext::updateTransportInactivityTaskStateIfNeeded()
         addLocalAsyncTask(Yx_TASK_NET_TRANSPORT_TIMEOUT_CHECK, YxObject(), kTransportCheckMillis, false);
     } else if (!unacknowledged && live) {
         if (log)
-            log->debug("In updateTransportInactivityTaskStateIfNeeded(), cancelling Yx_TASK_NET_TRANSPORT_TIMEOUT_CHECK");
+            log->debug(
+                "In updateTransportInactivityTaskStateIfNeeded(), cancelling Yx_TASK_NET_TRANSPORT_TIMEOUT_CHECK");
         cancelLive(Yx_TASK_NET_TRANSPORT_TIMEOUT_CHECK);
     }
 }

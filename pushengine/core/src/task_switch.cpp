@@ -145,12 +145,11 @@ void YxClientContext::startTask(YxClientTask* task)
                 kIspServerTimeoutMillis);
             break;
         case Yx_TASK_SEND_MARKETING_MAIL:
-            startProvisioningSend(task,
-                                  transportManager_->getProvisioningHandler()->sendMarketingMail(
-                                      task->id, YxString(task->requestData.getType() == YX_TYPE_STRING
-                                                             ? task->requestData
-                                                             : YxObject())),
-                                  kProvisioningTimeoutMillis);
+            startProvisioningSend(
+                task,
+                transportManager_->getProvisioningHandler()->sendMarketingMail(
+                    task->id, YxString(task->requestData.getType() == YX_TYPE_STRING ? task->requestData : YxObject())),
+                kProvisioningTimeoutMillis);
             break;
         case Yx_TASK_STORAGE_FREE_MONITOR: startStorageMonitor(task); break;
         case Yx_TASK_ACCOUNT_REMOVE_ALL: {
@@ -293,8 +292,8 @@ void YxClientContext::connectFailed(YxClientTask* task)
         setPaused(true, refused ? Yx_PAUSE_REASON_REGISTRATION_REFUSED : Yx_PAUSE_REASON_REGISTRATION_FAILED, -1);
     } else if (code == kConnectCodeRegistrationError) {
         if (log && described)
-            log->warning("Received relay registration error: %d (%ws) ignoring re-trying connection",
-                         error.getCode(), error.getDescription().c_str());
+            log->warning("Received relay registration error: %d (%ws) ignoring re-trying connection", error.getCode(),
+                         error.getDescription().c_str());
         else if (log)
             log->warning("Received relay registration error, ignoring re-trying connection");
     }
@@ -334,8 +333,7 @@ void YxClientContext::processTransportInput(YxClientTask* task)
     YxTransportMultiplexer* mux = transportManager_->getMultiplexer();
     YxResult result = checkStorageSpaces(task);
     if (yx::succeeded(result)) {
-        const bool moreData =
-            task->requestData.getType() == YX_TYPE_BOOLEAN && YxBoolean(task->requestData).getValue();
+        const bool moreData = task->requestData.getType() == YX_TYPE_BOOLEAN && YxBoolean(task->requestData).getValue();
         // Without a link there is nothing to read.
         result = mux ? mux->processInput(moreData) : yx::kNothingToDo;
     }
@@ -425,10 +423,10 @@ void YxClientContext::startPingRelay(YxClientTask* task)
             pingObserver_ = nullptr;
         }
     }
-    const YxResult sent =
-        pingObserver_ ? mux->sendPing(0, transportManager_->getProvisioningHandler()->getDirectoryAddress(),
-                                      pingObserver_, tokenOf(task->id), false, false, false, true)
-                      : yx::kOutOfMemory;
+    const YxResult sent = pingObserver_
+                              ? mux->sendPing(0, transportManager_->getProvisioningHandler()->getDirectoryAddress(),
+                                              pingObserver_, tokenOf(task->id), false, false, false, true)
+                              : yx::kOutOfMemory;
     if (yx::failed(sent))
         finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), YxError::ok());
     else

@@ -14,9 +14,8 @@ TEST_F(Context, InitializeBuildsInOrderAndUninitializeReleasesInReverse)
         context->withAsyncServer = true;
         ASSERT_EQ(context->initialize(), yx::kOk);
         EXPECT_EQ(context->calls, (Calls{"createTxStore(0)", "createTxStore(1)", "createConnectionManager",
-                                         "createTransportManager", "transport.initialize",
-                                         "initPlatformIPCInterfaces", "createPlatformAsyncServer",
-                                         "initializeExternalAdapters"}));
+                                         "createTransportManager", "transport.initialize", "initPlatformIPCInterfaces",
+                                         "createPlatformAsyncServer", "initializeExternalAdapters"}));
         EXPECT_NE(context->getConfig(), nullptr);
         EXPECT_NE(context->getSettings(), nullptr);
         EXPECT_NE(context->getSequenceIdGenerator(), nullptr);
@@ -48,14 +47,14 @@ TEST_F(Context, InitializeEndsAtTheFirstFailure)
     const Row rows[] = {
         {"config store fails", StoreAnswer::kFail, StoreAnswer::kMemory, false, yx::kOk, yx::kFileError, false,
          "createTxStore(0)"},
-        {"settings store fails, config stays", StoreAnswer::kMemory, StoreAnswer::kFail, false, yx::kOk,
-         yx::kFileError, true, "createTxStore(1)"},
+        {"settings store fails, config stays", StoreAnswer::kMemory, StoreAnswer::kFail, false, yx::kOk, yx::kFileError,
+         true, "createTxStore(1)"},
         {"platform answers success without a store", StoreAnswer::kNoStore, StoreAnswer::kMemory, false, yx::kOk,
          yx::kFailed, false, "createTxStore(0)"},
         {"no connection manager", StoreAnswer::kMemory, StoreAnswer::kMemory, true, yx::kOk, yx::kOutOfMemory, true,
          "createConnectionManager"},
-        {"transport manager fails", StoreAnswer::kMemory, StoreAnswer::kMemory, false, yx::kFileError,
-         yx::kFileError, true, "transport.initialize"},
+        {"transport manager fails", StoreAnswer::kMemory, StoreAnswer::kMemory, false, yx::kFileError, yx::kFileError,
+         true, "transport.initialize"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);

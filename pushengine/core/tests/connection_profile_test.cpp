@@ -101,13 +101,14 @@ TEST(ConnectionProfile, Equality)
     };
     const Row rows[] = {
         {"unchanged", [](YxConnectionProfile&) {}, true},
-        {"a start on another date", [](YxConnectionProfile& p) { p.setDayStartTime(true, at(7, 0, 9), false); },
-         true},
-        {"forced flags, marker and override", [](YxConnectionProfile& p) {
+        {"a start on another date", [](YxConnectionProfile& p) { p.setDayStartTime(true, at(7, 0, 9), false); }, true},
+        {"forced flags, marker and override",
+         [](YxConnectionProfile& p) {
              p.setMode(true, false, Yx_CONNECTION_MODE_ALWAYS_ON, true);
              p.setDefaultValue(true);
              p.setAllowGlobalOverride(false);
-         }, true},
+         },
+         true},
         {"a mode", [](YxConnectionProfile& p) { p.setMode(false, false, Yx_CONNECTION_MODE_PERIODIC, false); }, false},
         {"a frequency", [](YxConnectionProfile& p) { p.setFrequencySecs(true, false, 60, false); }, false},
         {"a stop a minute later", [](YxConnectionProfile& p) { p.setDayStopTime(true, at(21, 1), false); }, false},

@@ -18,8 +18,8 @@ std::string hhmm(const YxDateTime& t)
     if (t.isNull())
         return "null";
     char text[32];
-    std::snprintf(text, sizeof text, "%02d %02d:%02d:%02d.%03d", t.getDay(), t.getHour(), t.getMinute(),
-                  t.getSecond(), t.getMillis());
+    std::snprintf(text, sizeof text, "%02d %02d:%02d:%02d.%03d", t.getDay(), t.getHour(), t.getMinute(), t.getSecond(),
+                  t.getMillis());
     return text;
 }
 
@@ -82,9 +82,9 @@ TEST_F(Settings, ModeAndPeriodOfOneProfile)
         // Without this kind of day's window: mode 0 and the outputs untouched.
         YxDateTime start = wednesday(1, 0), end;
         bool offPeak = true;
-        EXPECT_EQ(settings().getConnectionModeAndPeriod(weekdayWindow(7, 21, Yx_CONNECTION_MODE_ALWAYS_ON,
-                                                                      Yx_CONNECTION_MODE_ALWAYS_ON),
-                                                        wednesday(12, 0), false, start, end, offPeak),
+        EXPECT_EQ(settings().getConnectionModeAndPeriod(
+                      weekdayWindow(7, 21, Yx_CONNECTION_MODE_ALWAYS_ON, Yx_CONNECTION_MODE_ALWAYS_ON),
+                      wednesday(12, 0), false, start, end, offPeak),
                   0);
         EXPECT_EQ(hhmm(start), "16 01:00:00.000");
         EXPECT_TRUE(end.isNull());
@@ -132,7 +132,7 @@ TEST_F(Settings, WorkingDaysComeFromTheMask)
     ui([&] {
         EXPECT_TRUE(settings().isWeekday(nullptr, wednesday(12, 0)));
         EXPECT_FALSE(settings().isWeekday(nullptr, wednesday(12, 0, 0, 0, 19)));  // Saturday
-        context->getConfig()->setWeekDays(0x41, false);                          // Sunday and Saturday
+        context->getConfig()->setWeekDays(0x41, false);                           // Sunday and Saturday
         EXPECT_FALSE(settings().isWeekday(nullptr, wednesday(12, 0)));
         EXPECT_TRUE(settings().isWeekday(nullptr, wednesday(12, 0, 0, 0, 19)));
         EXPECT_TRUE(settings().isWeekday(nullptr, wednesday(12, 0, 0, 0, 20)));
@@ -167,11 +167,9 @@ TEST_F(Transition, PeriodicConnectsAtMultiplesOfTheFrequency)
         const char* next;
     };
     const Row rows[] = {
-        {wednesday(7, 20), "16 07:30:00.000"},
-        {wednesday(7, 30), "16 07:30:00.000"},
+        {wednesday(7, 20), "16 07:30:00.000"},       {wednesday(7, 30), "16 07:30:00.000"},
         {wednesday(7, 30, 0, 1), "16 07:30:00.001"},  // whole seconds count: the multiple has just passed
-        {wednesday(7, 30, 1), "16 07:45:00.000"},
-        {wednesday(20, 59, 59), "16 21:00:00.000"},
+        {wednesday(7, 30, 1), "16 07:45:00.000"},    {wednesday(20, 59, 59), "16 21:00:00.000"},
     };
     for (const Row& row : rows) {
         update(row.now);

@@ -52,8 +52,7 @@ struct FakeDevice : YxDeviceInformation {
 
 struct FakeConnectionManager : YxClientConnectionManager {
     FakeConnectionManager(Calls& c, YxClientContext* context) : calls(c), context_(context), device(c), settings(this)
-    {
-    }
+    {}
     YxClientContext* getClientContext() override { return context_; }
     YxConnectionSettings* getConnectionSettings() override { return &settings; }
     YxDeviceInformation* getDeviceInformation() override { return &device; }

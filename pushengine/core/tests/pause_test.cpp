@@ -16,8 +16,7 @@ protected:
             YxIntArrayMap info;
             info.putInt(YxClientContext::kPauseReasonKey, reason);
             info.putInt(YxClientContext::kPauseIntervalKey, days);
-            info.put(YxClientContext::kPauseStartKey,
-                     YxDateTime(YxDateTime::now(true).getMillisValue() - agoMillis));
+            info.put(YxClientContext::kPauseStartKey, YxDateTime(YxDateTime::now(true).getMillisValue() - agoMillis));
             info.putInt(YxClientContext::kPauseDaysLeftKey, daysLeft);
             context->getConfig()->setValue(Yx_CFG_PAUSE_STATE_INFO, info);
             context->calls.clear();
@@ -60,8 +59,8 @@ TEST_F(Pause, SetPausedStoresTheMapAndQueuesOneHourlyCheckForAnInterval)
         size_t checks;
     };
     const Row rows[] = {
-        {true, 0, 0, 1, -1, 0},  {true, 4, 3, 4, 3, 1},   {true, 6, -1, 6, -1, 0},
-        {false, 4, 3, 0, 3, 1},  {true, 3, 1, 3, 1, 1},
+        {true, 0, 0, 1, -1, 0}, {true, 4, 3, 4, 3, 1}, {true, 6, -1, 6, -1, 0},
+        {false, 4, 3, 0, 3, 1}, {true, 3, 1, 3, 1, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.reason) + " for " + std::to_string(row.days));
@@ -187,8 +186,8 @@ TEST_F(Pause, AnExpiredIntervalResumes)
         EXPECT_TRUE(context->isPauseIntervalOver());
         EXPECT_EQ(context->getPauseReason(), 0);
     });
-    EXPECT_EQ(context->calls, (Calls{"prepareForResume(3)", "updateReconnectWaitTime(1)",
-                                     "scheduleNextConnectionTransition"}));
+    EXPECT_EQ(context->calls,
+              (Calls{"prepareForResume(3)", "updateReconnectWaitTime(1)", "scheduleNextConnectionTransition"}));
     EXPECT_EQ(observer.events, (std::vector<std::string>{"notification(19)"}));
     // Not paused, or no interval: over, and nothing changes.
     ui([&] { EXPECT_TRUE(context->isPauseIntervalOver()); });

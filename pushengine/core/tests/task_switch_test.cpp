@@ -330,7 +330,8 @@ TEST_F(TaskSwitch, AsyncServerRestartsAndRetriesEvery3Seconds)
     queue(Yx_TASK_START_ASYNC_SERVER);
     settle();
     advance(3000);
-    EXPECT_EQ(context->calls, (Calls{"asyncServer.stop", "asyncServer.start", "asyncServer.stop", "asyncServer.start"}));
+    EXPECT_EQ(context->calls,
+              (Calls{"asyncServer.stop", "asyncServer.start", "asyncServer.stop", "asyncServer.start"}));
     EXPECT_TRUE(completed(Yx_TASK_START_ASYNC_SERVER, Yx_TASK_STATE_COMPLETED));
 }
 
@@ -375,9 +376,9 @@ TEST_F(TaskSwitch, TypesThatRequireTheConnection)
         bool required;
     };
     const Row rows[] = {
-        {14, 0, 0, true},  {15, 0, 0, true},   {18, 0, 0, true},   {26, 0, 0, true},  {28, 0, 0, true},
-        {35, 0, 0, true},  {1, 0, 0, false},   {16, 0, 0, false},  {34, 0, 0, false}, {310, 0, 0, false},
-        {310, 1, 0, true}, {310, 2, 0, true},  {310, 2, 7, false}, {310, 1, 7, true},
+        {14, 0, 0, true},  {15, 0, 0, true},  {18, 0, 0, true},   {26, 0, 0, true},  {28, 0, 0, true},
+        {35, 0, 0, true},  {1, 0, 0, false},  {16, 0, 0, false},  {34, 0, 0, false}, {310, 0, 0, false},
+        {310, 1, 0, true}, {310, 2, 0, true}, {310, 2, 7, false}, {310, 1, 7, true},
     };
     for (const Row& row : rows) {
         context->validationMethod = row.method;

@@ -16,9 +16,9 @@ namespace {
 
 constexpr const char* kZone = "Europe/Berlin";
 constexpr int64_t kHour = 3600000;
-constexpr int64_t k2026 = 1767225600000;            // 2026-01-01 00:00 UTC
-constexpr int64_t kSpringChange = 1774746000000;    // 2026-03-29 01:00 UTC
-constexpr int64_t kAutumnChange = 1792890000000;    // 2026-10-25 01:00 UTC
+constexpr int64_t k2026 = 1767225600000;          // 2026-01-01 00:00 UTC
+constexpr int64_t kSpringChange = 1774746000000;  // 2026-03-29 01:00 UTC
+constexpr int64_t kAutumnChange = 1792890000000;  // 2026-10-25 01:00 UTC
 
 struct TimeOfDay {
     int h = 0, m = 0, s = 0, ms = 0;

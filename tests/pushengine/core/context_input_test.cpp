@@ -118,7 +118,9 @@ public:
     bool sendRecord()
     {
         return relay
-            .sendData({{"content", 256}, {"command", 2}, {"object", hexOf(TypedObject(sampleRecord()).bytes())},
+            .sendData({{"content", 256},
+                       {"command", 2},
+                       {"object", hexOf(TypedObject(sampleRecord()).bytes())},
                        {"to", engineAddress()}})
             .has_value();
     }
@@ -170,16 +172,15 @@ TEST_F(ContextInput, ACorruptedUnitEndsTheTaskWithTheInputReset)
         EXPECT_FALSE(mux->hasPendingData());
         EXPECT_EQ(context->calls, (Calls{"reducePlatformNetworkPower"}));
     });
-
 }
 
 TEST_F(ContextInput, TheTransportCheckRerunsWhileAcknowledgementsAreHeld)
 {
     relay.require({{"op", "hold"}, {"dir", "out"}, {"count", 1}});
     ui([&] {
-        EXPECT_EQ(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false,
-                                nullptr),
-                  yx::kOk);
+        EXPECT_EQ(
+            mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false, nullptr),
+            yx::kOk);
         context->updateTransportInactivityTaskStateIfNeeded();
     });
     ASSERT_TRUE(relay.wait({{"kind", "data"}, {"dir", "in"}}));

@@ -28,11 +28,11 @@ public:
     explicit YxPingRegisterList(const YxObject& other) : YxObjectList(other) {}
 };
 
-#define YX_MAP_RECORD(Name)                                                \
-    class Name : public YxIntArrayMap {                                    \
-    public:                                                                \
-        Name() = default;                                                  \
-        explicit Name(const YxObject& other) : YxIntArrayMap(other) {}     \
+#define YX_MAP_RECORD(Name)                                            \
+    class Name : public YxIntArrayMap {                                \
+    public:                                                            \
+        Name() = default;                                              \
+        explicit Name(const YxObject& other) : YxIntArrayMap(other) {} \
     }
 
 // One ping registration: service key, description and status.
