@@ -14,8 +14,7 @@
 #include "accounts_fixture.h"
 #include "kwd/host/clock.h"
 #include "yx/base/file_results.h"
-#include "yx/base/timer.h"
-#include "yx/base/timezone.h"
+#include "task_timer.h"
 #include "yx/base/transport_address.h"
 #include "yx/core/client_context.h"
 #include "yx/core/connection_settings.h"
@@ -237,17 +236,13 @@ enum class StoreAnswer { kMemory, kFile, kFail, kNoStore };
 // The files of the stores the context opens on the device folder.
 inline const char* storeFile(int32_t type) { return type == 0 ? "/Home/cfg.bin" : "/Home/settings.bin"; }
 
-class TestContext : public YxClientContext, public YxTimerListener {
+class TestContext : public YxClientContext {
 public:
-    TestContext() : YxClientContext(this), timer_(YxTimer::newTimer()) {}
+    TestContext() : YxClientContext(this), timer(*this) {}
     ~TestContext() override
     {
         uninitialize();
         releaseAllTasks();
-        for (YxClientTask* task : armed_)
-            delete task;
-        if (timer_)
-            timer_->release();
     }
 
     YxResult createTxStore(int32_t type, IYxTransactionalStore** store) override
@@ -275,19 +270,13 @@ public:
     YxResult scheduleCallbackPlat(YxClientTask* task, uint32_t delayMillis) override
     {
         scheduled.push_back({task->type, delayMillis});
-        return arm(task, timer_ ? timer_->add(delayMillis, this, task, YxString(u"task")) : yx::kFailed);
+        return timer.add(task, delayMillis);
     }
     YxResult scheduleCallbackAbsPlat(YxClientTask* task, const YxDateTime& localTime) override
     {
-        const YxDateTime utc = YxTimeZone::getCurrentTimeZone().convertToUTC(localTime);
-        return arm(task, timer_ ? timer_->add(utc, this, task, YxString(u"task")) : yx::kFailed);
+        return timer.addAbs(task, localTime);
     }
-    YxResult taskCancelledPlat(YxClientTask* task) override
-    {
-        if (!task->scheduled)
-            return scheduleCallback(task, 0);
-        return timer_->reschedule(task, YxDateTime(YxDateTime::getEpochOffset()));
-    }
+    YxResult taskCancelledPlat(YxClientTask* task) override { return timer.runNow(task); }
     YxResult reducePlatformNetworkPowerIfPossible() override
     {
         calls.push_back("reducePlatformNetworkPower");
@@ -318,13 +307,6 @@ public:
     uint32_t installDownloadedUpgrade() override { return installTaskId; }
     int32_t getMSISDNValidationMethod() const override { return validationMethod; }
     uint32_t getLocalHostId() const override { return localHostId; }
-
-    void onTimer(void* data) override
-    {
-        auto* task = static_cast<YxClientTask*>(data);
-        armed_.erase(task);
-        scheduledCallback(task);
-    }
 
     FakeAccount* addAccount(uint8_t id)
     {
@@ -370,17 +352,31 @@ private:
         removeAllResults.erase(removeAllResults.begin());
         return r;
     }
-    YxResult arm(YxClientTask* task, YxResult added)
-    {
-        if (yx::succeeded(added))
-            armed_.insert(task);
-        return added;
-    }
-
     YxMutex lock_;
-    YxTimer* timer_;
-    std::set<YxClientTask*> armed_;
+
+public:
+    // Declared last: the tasks it still holds are freed after the context released its own.
+    TaskTimer timer;
 };
+
+// The live tasks of a type among the context's own.
+inline int liveTasksOf(TestContext& context, uint32_t type)
+{
+    int n = 0;
+    for (int32_t i = 0; i < context.getLocalTaskCount(); ++i)
+        n += context.getLocalTaskAt(i)->type == type && !context.getLocalTaskAt(i)->isDone();
+    return n;
+}
+
+// The delays with which the tasks of a type were armed, in order.
+inline std::vector<uint32_t> delaysOf(const TestContext& context, uint32_t type)
+{
+    std::vector<uint32_t> delays;
+    for (const auto& s : context.scheduled)
+        if (s.type == type)
+            delays.push_back(s.delay);
+    return delays;
+}
 
 // A context on the UI thread of a kwdhost, on its virtual clock.
 class CoreTest : public PortTest {
@@ -417,12 +413,10 @@ protected:
     int liveTasks(uint32_t type)
     {
         int n = 0;
-        ui([&] {
-            for (int32_t i = 0; i < context->getLocalTaskCount(); ++i)
-                n += context->getLocalTaskAt(i)->type == type && !context->getLocalTaskAt(i)->isDone();
-        });
+        ui([&] { n = liveTasksOf(*context, type); });
         return n;
     }
+    std::vector<uint32_t> delaysOf(uint32_t type) const { return yx::test::delaysOf(*context, type); }
     // Cancels every live task of the type and lets the cancellations run.
     void cancelAll(uint32_t type)
     {

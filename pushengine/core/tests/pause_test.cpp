@@ -28,14 +28,6 @@ protected:
         ui([&] { days = context->getPauseInfoMap().getInt(YxClientContext::kPauseDaysLeftKey, -99); });
         return days;
     }
-    std::vector<uint32_t> delaysOf(uint32_t type) const
-    {
-        std::vector<uint32_t> delays;
-        for (const auto& s : context->scheduled)
-            if (s.type == type)
-                delays.push_back(s.delay);
-        return delays;
-    }
 };
 
 TEST_F(Pause, AFreshConfigurationReadsAsPausedButNotPermanently)

@@ -31,14 +31,6 @@ protected:
         const std::string wanted = call("completion", type, state);
         return std::find(observer.events.begin(), observer.events.end(), wanted) != observer.events.end();
     }
-    std::vector<uint32_t> delaysOf(uint32_t type) const
-    {
-        std::vector<uint32_t> delays;
-        for (const auto& s : context->scheduled)
-            if (s.type == type)
-                delays.push_back(s.delay);
-        return delays;
-    }
 };
 
 // A connect task is refused while the client is paused or restricted unless the user asked

@@ -86,10 +86,7 @@ public:
     int liveTasks(uint32_t type)
     {
         int n = 0;
-        ui([&] {
-            for (int32_t i = 0; i < context->getLocalTaskCount(); ++i)
-                n += context->getLocalTaskAt(i)->type == type && !context->getLocalTaskAt(i)->isDone();
-        });
+        ui([&] { n = liveTasksOf(*context, type); });
         return n;
     }
     // What the observers heard, but of the time-out monitors.
@@ -107,11 +104,7 @@ public:
     std::vector<uint32_t> delaysOf(uint32_t type)
     {
         std::vector<uint32_t> delays;
-        ui([&] {
-            for (const auto& s : context->scheduled)
-                if (s.type == type)
-                    delays.push_back(s.delay);
-        });
+        ui([&] { delays = yx::test::delaysOf(*context, type); });
         return delays;
     }
     nlohmann::json engineAddress() const { return relayAddress(kDevice); }
