@@ -24,11 +24,9 @@ YxClientContext::YxClientContext(void* userData)
       externalAdapters_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction)
 {}
 
-YxClientContext::~YxClientContext()
-{
-    uninitialize();
-    releaseAllTasks();
-}
+// The members go in uninitialize, which needs the platform's hooks and so must run before
+// the platform's part of the object is gone (the device API's destroy calls it first).
+YxClientContext::~YxClientContext() { releaseAllTasks(); }
 
 // ---- initialisation ----
 
@@ -189,7 +187,7 @@ YxResult YxClientContext::addExternalAdapter(uint16_t contentId, YxClientXMLAdap
     if (!externalAdapters_.put(adapterKey(contentId), adapter))
         return yx::kFailed;
     if (YxLogger* log = sdapiLog())
-        log->info("XML: registered external adapter 0x%x for content %d", adapter, contentId);
+        log->info("XML: registered external adapter %p for content %d", static_cast<void*>(adapter), contentId);
     return yx::kOk;
 }
 

@@ -13,6 +13,8 @@ YxLogger* sdapiLog() { return YxLogger::getLogger("sdapi"); }
 
 YxResult YxClientContext::networkCallback(YxClientContext* context, bool moreData)
 {
+    if (!context)
+        return yx::kUtilityError;
     YxClientTask* input = context->getTaskByType(Yx_TASK_PROCESS_TRANSPORT_INPUT, Yx_TASK_STATE_NONE);
     if (!input || input->isDone()) {
         const uint32_t id = context->addLocalAsyncTask(Yx_TASK_PROCESS_TRANSPORT_INPUT, YxBoolean(moreData), 0, false);

@@ -54,6 +54,15 @@ bool YxClientContext::taskTypeRequiresConnection(uint32_t type) const
 
 void YxClientContext::processTask(YxClientTask* task)
 {
+    // Only a context that initialised has its managers; a task run on one that did not
+    // ends instead of reaching for them.
+    if (!connectionManager_ || !transportManager_) {
+        if (task->isDone())
+            taskFinished(task, true);
+        else
+            sysTaskFinished(task, yx::kInvalidState, true);
+        return;
+    }
     switch (task->state) {
         case Yx_TASK_STATE_PENDING: startTask(task); break;
         case Yx_TASK_STATE_IN_PROGRESS:

@@ -194,6 +194,27 @@ TEST_F(Context, SubProcessorsAreTheAccountsNotBeingRemoved)
     });
 }
 
+// Tasks queued on a context whose initialisation failed end as failed; none reaches for a
+// manager that is not there.
+TEST_F(Context, TasksOnAContextWithoutManagersFail)
+{
+    ui([&] {
+        context->failConnectionManager = true;
+        EXPECT_EQ(context->initialize(), yx::kOutOfMemory);
+        context->addClientObserver(&observer);
+    });
+    for (uint32_t type :
+         {uint32_t{Yx_TASK_CONNECT}, uint32_t{Yx_TASK_DISCONNECT}, uint32_t{Yx_TASK_CONN_MAN_BATTERY_POLL},
+          uint32_t{Yx_TASK_PROCESS_TRANSPORT_INPUT}, uint32_t{Yx_TASK_PING_RELAY}})
+        EXPECT_GT(queue(type), 100u);
+    settle();
+    settle();
+    EXPECT_EQ(observer.events.size(), 5u) << ::testing::PrintToString(observer.events);
+    for (const std::string& e : observer.events)
+        EXPECT_EQ(e.substr(e.find(',')), ",8)") << e;
+    ui([&] { EXPECT_EQ(YxClientContext::networkCallback(nullptr, true), yx::kUtilityError); });
+}
+
 TEST_F(Context, DefaultHooks)
 {
     ui([&] {
