@@ -267,6 +267,13 @@ public:
         destroyYxTransactionalStore(store);
     }
     YxMutex* getGlobalLock() override { return &lock_; }
+    YxNetManager* getNetManager() override { return nullptr; }
+    YxDeviceInformation* createDeviceInformation() override { return nullptr; }
+    YxString getDataFilePath(uint8_t, const YxString& name) override { return name; }
+    YxResult establishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kUnsupported; }
+    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
     YxResult scheduleCallbackPlat(YxClientTask* task, uint32_t delayMillis) override
     {
         scheduled.push_back({task->type, delayMillis});

@@ -20,6 +20,7 @@
 #include "yx/core/ipc_services.h"
 
 class IYxTransactionalStore;
+class YxNetManager;
 class YxTransportDeliveryObserver;
 
 // Task types the context runs beyond those the accounts layer names.
@@ -157,6 +158,18 @@ public:
     virtual void destroyTxStore(IYxTransactionalStore* store) = 0;
     // The engine mutex, or null.
     virtual YxMutex* getGlobalLock() = 0;
+    virtual YxNetManager* getNetManager() = 0;
+    virtual YxDeviceInformation* createDeviceInformation() = 0;
+    // The path of an engine data file of the account.
+    virtual YxString getDataFilePath(uint8_t account, const YxString& name) = 0;
+    // Bringing the network link up for a connect, and giving that up.
+    virtual YxResult establishNetworkLinkPlat() = 0;
+    virtual YxResult cancelEstablishNetworkLinkPlat() = 0;
+    virtual YxResult sendSMSPlat(const YxString& address, const YxString& text) = 0;
+    virtual void onMSISDNValidationCompletePlat(const YxError& error, const YxString& number) = 0;
+    virtual void getMailContentTypeSupport(YxObjectList&) {}
+    virtual void prepareForAccountCreation() {}
+    virtual int32_t processMailBody(YxString&, YxObjectList&) { return 0; }
     virtual YxResult enablePlatformTriggers(bool) { return yx::kUtilityError; }
     virtual YxResult reducePlatformNetworkPowerIfPossible() { return yx::kUtilityError; }
     virtual YxXMLAsyncDeviceServer* createPlatformAsyncServer() { return nullptr; }
