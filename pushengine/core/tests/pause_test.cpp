@@ -201,6 +201,8 @@ TEST_F(Pause, ThePauseCheckRerunsHourlyOrAtTheEnd)
         {60, 0, YxClientContext::kPauseCheckMillis},
         {1, kDay - 600000, 600000},
         {200, kDay, YxClientContext::kPauseCheckMillis},
+        // Just over 2^32 ms left: multiplied in 32 bits first, the delay would wrap to seconds.
+        {50, 25030000, YxClientContext::kPauseCheckMillis},
     };
     initialize();
     for (const Row& row : rows) {

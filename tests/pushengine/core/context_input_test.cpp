@@ -239,4 +239,21 @@ TEST_F(ContextInput, ADroppedDirectoryPingFailsByItsMonitorAndReconnects)
     EXPECT_EQ(clientEvents(), (std::vector<std::string>{call("completion", Yx_TASK_PING_RELAY, 8)}));
 }
 
+// The link outlives the context here: the ping's record must not report to an observer the
+// context deleted (ASan).
+TEST_F(ContextInput, ALinkThatOutlivesTheContextReportsToNoDeletedObserver)
+{
+    ui([&] { context->transport()->provisioning.directory = kRelay; });
+    relay.require({{"op", "drop"}, {"dir", "in"}, {"count", 1}});
+    ui([&] { context->addLocalAsyncTask(Yx_TASK_PING_RELAY, YxBoolean(false), 0, false); });
+    settle();
+    ASSERT_TRUE(relay.wait({{"kind", "ping"}, {"dir", "in"}}));
+    ui([&] {
+        EXPECT_TRUE(mux->hasPendingData());
+        context->uninitialize();
+        EXPECT_FALSE(mux->hasPendingData());
+    });
+    advance(130000);
+}
+
 }  // namespace
