@@ -27,12 +27,12 @@ public:
 
     YxResult add(YxClientTask* task, uint32_t delayMillis)
     {
-        return arm(task, timer_ ? timer_->add(delayMillis, this, task, YxString(u"task")) : yx::kFailed);
+        return arm(task, [&] { return timer_->add(delayMillis, this, task, YxString(u"task")); });
     }
     YxResult addAbs(YxClientTask* task, const YxDateTime& localTime)
     {
         const YxDateTime utc = YxTimeZone::getCurrentTimeZone().convertToUTC(localTime);
-        return arm(task, timer_ ? timer_->add(utc, this, task, YxString(u"task")) : yx::kFailed);
+        return arm(task, [&] { return timer_->add(utc, this, task, YxString(u"task")); });
     }
     // What a cancellation asks: the task runs at once.
     YxResult runNow(YxClientTask* task)
@@ -51,10 +51,11 @@ public:
     bool failScheduling = false;
 
 private:
-    YxResult arm(YxClientTask* task, YxResult added)
+    // A refused run arms no timer: one armed anyway would fire for a task freed meanwhile.
+    template <typename Add>
+    YxResult arm(YxClientTask* task, Add add)
     {
-        if (failScheduling)
-            added = yx::kFailed;
+        const YxResult added = failScheduling || !timer_ ? yx::kFailed : add();
         if (yx::succeeded(added))
             armed_.insert(task);
         return added;

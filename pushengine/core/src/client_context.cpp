@@ -249,7 +249,7 @@ void YxClientContext::notifyObservers(int32_t notificationId, const YxObject& da
 
 int32_t YxClientContext::getConnectionState()
 {
-    return connectionManager_ ? connectionManager_->connectionState : Yx_CONNECTION_STATE_DISCONNECTED;
+    return connectionManager_ ? connectionManager_->connectionState : int32_t{Yx_CONNECTION_STATE_DISCONNECTED};
 }
 
 void YxClientContext::establishConnection(int32_t reason)

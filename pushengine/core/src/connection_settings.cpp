@@ -466,7 +466,7 @@ bool YxConnectionSettings::updateNextConnectionTransitionInfo(const YxDateTime& 
             log->debug("updateNextConnectionTransitionInfo: not transitioning: conn state=%d", m.connectionState);
         return false;
     }
-    currentConnectionMode_ = modeOverride_ != 0 ? modeOverride_ : Yx_CONNECTION_MODE_ON_DEMAND;
+    currentConnectionMode_ = modeOverride_ != 0 ? modeOverride_ : uint8_t{Yx_CONNECTION_MODE_ON_DEMAND};
     YxDateTime earliestTransition, earliestConnect, latestDisconnect;
     getAggressiveConnectionProfile(now, earliestTransition, earliestConnect, latestDisconnect);
     logDiagnostics(earliestConnect, latestDisconnect);

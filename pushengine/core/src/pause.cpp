@@ -185,7 +185,7 @@ void YxClientContext::startPauseCheck(YxClientTask* task)
     if (isPaused() && !isPauseIntervalOver()) {
         // Capped before it is turned into milliseconds: days of pause would wrap 32 bits.
         const int64_t delay = std::min<int64_t>(pauseTimeLeftSecs_, kPauseCheckMillis / 1000) * 1000;
-        scheduleCallback(task, static_cast<uint32_t>(std::max<int64_t>(delay, 0)));
+        runAgain(task, static_cast<uint32_t>(std::max<int64_t>(delay, 0)), false);
         return;
     }
     sysTaskFinished(task, yx::kOk, false);
@@ -201,7 +201,7 @@ void YxClientContext::startStorageMonitor(YxClientTask* task)
             connectionManager_->disableConnectivity(Yx_PAUSE_REASON_STORAGE_FULL, -1);
             notifyObservers(Yx_NOTIFY_STORAGE_FULL, YxObject());
         }
-        scheduleCallback(task, kStorageMonitorMillis);
+        runAgain(task, kStorageMonitorMillis, true);
         return;
     }
     if (isPaused() && getPauseReason() == Yx_PAUSE_REASON_STORAGE_FULL) {

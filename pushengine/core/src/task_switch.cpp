@@ -125,7 +125,7 @@ void YxClientContext::startTask(YxClientTask* task)
         case Yx_TASK_NET_SOCKET_TIMEOUT_CHECK: {
             const int32_t left = connection->isConnected() ? connection->checkSocketInactivity() : 0;
             if (left > 0)
-                scheduleCallback(task, static_cast<uint32_t>(left));
+                runAgain(task, static_cast<uint32_t>(left), false);
             else
                 sysTaskFinished(task, yx::kOk, false);
             break;
@@ -164,7 +164,7 @@ void YxClientContext::startTask(YxClientTask* task)
         case Yx_TASK_ACCOUNT_REMOVE_ALL: {
             const YxResult removed = execRemoveAllAccounts();
             if (removed == kNotFinished)
-                scheduleCallback(task, kRemoveAllRetryMillis);
+                runAgain(task, kRemoveAllRetryMillis, true);
             else
                 sysTaskFinished(task, removed, true);
             break;
@@ -364,7 +364,7 @@ void YxClientContext::processTransportInput(YxClientTask* task)
         return;
     }
     reduceNetworkPowerIfPossible();
-    scheduleCallback(task, 0);
+    runAgain(task, 0, false);
 }
 
 void YxClientContext::reportStorageFull()
@@ -388,7 +388,7 @@ void YxClientContext::startTransportTimeoutCheck(YxClientTask* task)
     }
     mux->processTimeouts();
     if (mux->hasPendingData())
-        scheduleCallback(task, kTransportCheckMillis);
+        runAgain(task, kTransportCheckMillis, false);
     else
         sysTaskFinished(task, yx::kOk, false);
 }
@@ -478,7 +478,7 @@ void YxClientContext::startAsyncServer(YxClientTask* task)
     }
     if (YxLogger* log = sdapiLog())
         log->error("unable to start XML async server, rc=0x%x", started);
-    scheduleCallback(task, kAsyncServerRetryMillis);
+    runAgain(task, kAsyncServerRetryMillis, true);
 }
 
 // ---- provisioning ----
@@ -511,6 +511,13 @@ void YxClientContext::setGlobalProfileUpdatePending(bool pending)
 }
 
 // ---- live tasks ----
+
+void YxClientContext::runAgain(YxClientTask* task, uint32_t delayMillis, bool notify)
+{
+    const YxResult armed = scheduleCallback(task, delayMillis);
+    if (yx::failed(armed))
+        sysTaskFinished(task, armed, notify);
+}
 
 bool YxClientContext::isLive(uint32_t type)
 {

@@ -68,8 +68,9 @@ TEST_F(TaskSwitch, ConnectStart)
         settle();
         EXPECT_EQ(stateOf(id), row.state);
         EXPECT_EQ(context->calls.empty() ? "" : context->calls.back(), row.lastCall);
-        if (row.state == 0)
+        if (row.state == 0) {
             EXPECT_TRUE(completed(Yx_TASK_CONNECT, row.connected ? 5 : 8));
+        }
         cancelAll(Yx_TASK_CONNECT);
     }
 }
@@ -104,8 +105,9 @@ TEST_F(TaskSwitch, ConnectFailurePausesOnlyForARefusedRegistration)
             EXPECT_EQ(context->getPauseReason(), row.pauseReason);
             EXPECT_FALSE(context->isConnected());
             EXPECT_EQ(context->calls.back(), row.terminated);
-            if (row.pauseReason)
+            if (row.pauseReason) {
                 EXPECT_EQ(context->getPauseIntervalDays(), -1);
+            }
         });
     }
 }
@@ -345,6 +347,60 @@ TEST_F(TaskSwitch, UpgradeCheckFailureIsNotified)
     finish(id, Yx_TASK_STATE_FAILED);
     EXPECT_EQ(observer.events,
               (Events{"notification(8)", call("completion", Yx_TASK_CHECK_FOR_UPGRADES, Yx_TASK_STATE_FAILED)}));
+}
+
+// A task that runs again but whose run cannot be armed ends as failed: left live and unarmed
+// it would never run, and the checks that queue one only when none is live would queue none.
+TEST_F(TaskSwitch, ATaskWhoseNextRunCannotBeArmedEnds)
+{
+    struct Row {
+        const char* why;
+        uint32_t type;
+        std::function<void(TestContext&)> setUp;
+        bool notified;
+    };
+    const Row rows[] = {
+        {"socket check", Yx_TASK_NET_SOCKET_TIMEOUT_CHECK,
+         [](TestContext& c) {
+             c.connection()->connectionState = Yx_CONNECTION_STATE_CONNECTED;
+             c.connection()->socketInactivityLeft = 5000;
+         },
+         false},
+        {"pause check", Yx_TASK_PAUSE_STATE_TIMEOUT_CHECK,
+         [](TestContext& c) {
+             YxIntArrayMap info;
+             info.putInt(YxClientContext::kPauseReasonKey, Yx_PAUSE_REASON_USER);
+             info.putInt(YxClientContext::kPauseIntervalKey, 2);
+             info.put(YxClientContext::kPauseStartKey, YxDateTime::now(true));
+             c.getConfig()->setValue(Yx_CFG_PAUSE_STATE_INFO, info);
+         },
+         false},
+        {"accounts still being removed", Yx_TASK_ACCOUNT_REMOVE_ALL,
+         [](TestContext& c) { c.removeAllResults = {YxClientContext::kNotFinished}; }, true},
+        {"async server that does not start", Yx_TASK_START_ASYNC_SERVER,
+         [](TestContext& c) { c.asyncServer->startResults = {yx::kFailed}; }, true},
+        {"storage still full", Yx_TASK_STORAGE_FREE_MONITOR,
+         [](TestContext& c) { c.storage = YxClientContext::kDiskFull; }, true},
+    };
+    ui([&] {
+        context->withAsyncServer = true;
+        ASSERT_EQ(context->initialize(), yx::kOk);
+        context->addClientObserver(&observer);
+    });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        unpause();
+        ui([&] {
+            row.setUp(*context);
+            observer.events.clear();
+        });
+        queue(row.type);
+        ui([&] { context->timer.failScheduling = true; });
+        settle();
+        ui([&] { context->timer.failScheduling = false; });
+        EXPECT_EQ(liveTasks(row.type), 0);
+        EXPECT_EQ(completed(row.type, Yx_TASK_STATE_FAILED), row.notified);
+    }
 }
 
 // A monitor that names no task would otherwise stay for ever.

@@ -152,6 +152,27 @@ TEST_F(ContextInput, ArrivalsQueueOneInputTaskThatReadsUntilNothingIsLeft)
     });
 }
 
+// An input task whose next run cannot be armed ends: left live and unarmed, it would take
+// every later arrival as its own and never read it.
+TEST_F(ContextInput, AnInputTaskThatCannotRunAgainLeavesLaterInputToANewOne)
+{
+    ASSERT_TRUE(sendRecord());
+    ASSERT_TRUE(sendRecord());
+    ASSERT_TRUE(waitFor([&] { return arrivals() >= 1; }));
+    ui([&] { context->timer.failScheduling = true; });
+    settle();
+    ui([&] { context->timer.failScheduling = false; });
+    ASSERT_TRUE(deliveredCount(1));
+    EXPECT_EQ(liveTasks(Yx_TASK_PROCESS_TRANSPORT_INPUT), 0);
+    // The next arrival queues a task that reads what is left.
+    ASSERT_TRUE(relay.sendPing({{"to", engineAddress()}}));
+    ASSERT_TRUE(relay.wait({{"kind", "ping"}, {"dir", "out"}}));
+    ASSERT_TRUE(waitFor([&] { return arrivals() >= 2; }));
+    settle();
+    EXPECT_TRUE(deliveredCount(2));
+    EXPECT_EQ(liveTasks(Yx_TASK_PROCESS_TRANSPORT_INPUT), 0);
+}
+
 TEST_F(ContextInput, ACorruptedUnitEndsTheTaskWithTheInputReset)
 {
     relay.require({{"op", "corrupt"}, {"offset", 0}});

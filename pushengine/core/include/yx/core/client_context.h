@@ -273,6 +273,9 @@ private:
     void startPauseCheck(YxClientTask* task);
     void startStorageMonitor(YxClientTask* task);
     void setGlobalProfileUpdatePending(bool pending);
+    // Runs the task again after the delay. A run that cannot be armed ends the task as failed,
+    // telling the observers when asked: left unarmed it would stay live and never run.
+    void runAgain(YxClientTask* task, uint32_t delayMillis, bool notify);
     // Queues one task of the type unless one is live; its id, or 0 when one was live.
     uint32_t queueUnlessLive(uint32_t type, const YxObject& request, uint32_t delayMillis);
     bool isLive(uint32_t type);
