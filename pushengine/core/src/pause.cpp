@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kMillisPerDay = kSecondsPerDay * 1000;
 
 YxLogger* sdapiLog() { return YxLogger::getLogger("sdapi"); }
 
@@ -145,8 +146,9 @@ bool YxClientContext::isPauseIntervalOver()
     const int32_t days = getPauseIntervalDays();
     if (!isPaused() || days < 1)
         return true;
-    YxDateTime expiry(getPauseStartTime().getMillisValue());
-    expiry.dt()->addDays(days);
+    // Counted in milliseconds of the wall clock, as whole days are: the longest interval a
+    // caller can give stays ahead instead of wrapping a 32-bit day of the month.
+    const YxDateTime expiry(getPauseStartTime().getMillisValue() + int64_t{days} * kMillisPerDay);
     const YxDateTime now = YxDateTime::now(true);
     YxConnectionSettings* settings = connectionManager_->getConnectionSettings();
     if (settings) {

@@ -169,6 +169,20 @@ TEST_F(Pause, DaysLeftAreRecordedWhenTheyChange)
     EXPECT_TRUE(context->calls.empty());
 }
 
+// The longest interval a caller can ask for lies millions of years ahead; counted in a 32-bit
+// day of the month it wrapped into the past and ended the pause at its first check.
+TEST_F(Pause, TheLongestIntervalDoesNotExpireAtOnce)
+{
+    initialize();
+    storePause(3, INT32_MAX, 1000, INT32_MAX);
+    ui([&] {
+        EXPECT_FALSE(context->isPauseIntervalOver());
+        EXPECT_EQ(context->getPauseReason(), 3);
+    });
+    EXPECT_EQ(storedDaysLeft(), INT32_MAX);
+    EXPECT_TRUE(observer.events.empty());
+}
+
 TEST_F(Pause, AnExpiredIntervalResumes)
 {
     initialize();
