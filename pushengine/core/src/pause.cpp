@@ -146,10 +146,15 @@ bool YxClientContext::isPauseIntervalOver()
     const int32_t days = getPauseIntervalDays();
     if (!isPaused() || days < 1)
         return true;
+    const YxDateTime start = getPauseStartTime();
+    const YxDateTime now = YxDateTime::now(true);
     // Counted in milliseconds of the wall clock, as whole days are: the longest interval a
     // caller can give stays ahead instead of wrapping a 32-bit day of the month.
-    const YxDateTime expiry(getPauseStartTime().getMillisValue() + int64_t{days} * kMillisPerDay);
-    const YxDateTime now = YxDateTime::now(true);
+    const YxDateTime expiry(start.isNull() ? 0 : start.getMillisValue() + int64_t{days} * kMillisPerDay);
+    // Out of memory for the times there is nothing to compare: the pause stands until the
+    // next check.
+    if (start.isNull() || now.isNull() || expiry.isNull())
+        return false;
     YxConnectionSettings* settings = connectionManager_->getConnectionSettings();
     if (settings) {
         settings->logTime("Pause Interval - Current date is", now);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace yx::test {
 namespace {
@@ -181,6 +182,29 @@ TEST_F(Pause, TheLongestIntervalDoesNotExpireAtOnce)
     });
     EXPECT_EQ(storedDaysLeft(), INT32_MAX);
     EXPECT_TRUE(observer.events.empty());
+}
+
+// Short of memory at any step, the check of a pause with days to go neither crashes nor
+// ends the pause.
+TEST_F(Pause, AnIntervalCheckShortOfMemoryKeepsThePause)
+{
+    initialize();
+    for (int64_t n = 0;; ++n) {
+        storePause(3, 4, kDay, 4);
+        bool refused = false;
+        ui([&] {
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            context->isPauseIntervalOver();
+            refused = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+        });
+        SCOPED_TRACE(n);
+        ui([&] { EXPECT_EQ(context->getPauseReason(), 3); });
+        EXPECT_TRUE(observer.events.empty());
+        if (!refused)
+            break;
+    }
 }
 
 TEST_F(Pause, AnExpiredIntervalResumes)
