@@ -13,11 +13,12 @@ constexpr int64_t kTriggerlessRetryMillis = 30000;
 
 YxLogger* deviceLog() { return YxLogger::getLogger("sdapi.device"); }
 
-// The instant on now's date at the given time of day.
+// The instant on now's date at the given time of day; null when memory ran out.
 YxDateTime onDateOf(const YxDateTime& now, int32_t hour, int32_t minute, int32_t second, int32_t millis)
 {
     YxDateTime at(now.getMillisValue());
-    at.setDate(now.getYear(), now.getMonth(), now.getDay(), hour, minute, second, millis);
+    if (!at.isNull())
+        at.setDate(now.getYear(), now.getMonth(), now.getDay(), hour, minute, second, millis);
     return at;
 }
 
@@ -157,7 +158,7 @@ int32_t YxConnectionSettings::getConnectionModeAndPeriod(const YxConnectionProfi
 int32_t YxConnectionSettings::modeAndPeriod(const YxConnectionProfile& profile, const YxDateTime& now, bool weekday,
                                             YxDateTime& periodStart, YxDateTime& periodEnd, bool& offPeak, Entry& entry)
 {
-    if (profile.isNull() || profile.getCount() == 0)
+    if (profile.isNull() || profile.getCount() == 0 || now.isNull())
         return Yx_CONNECTION_MODE_NONE;
     YxDateTime start = profile.getDayStartTime(weekday, nullptr);
     YxDateTime stop = profile.getDayStopTime(weekday, nullptr);
@@ -165,6 +166,9 @@ int32_t YxConnectionSettings::modeAndPeriod(const YxConnectionProfile& profile, 
         return Yx_CONNECTION_MODE_NONE;
     const YxDateTime midnight = onDateOf(now, 0, 0, 0, 0);
     const YxDateTime endOfDay = onDateOf(now, 23, 59, 59, 999);
+    // Bounds that could not be made, for want of memory, leave no period to speak of.
+    if (midnight.isNull() || endOfDay.isNull())
+        return Yx_CONNECTION_MODE_NONE;
     logTime("The given start time", start);
     logTime("The given stop time", stop);
     logTime("The current time", now);
@@ -192,6 +196,8 @@ int32_t YxConnectionSettings::modeAndPeriod(const YxConnectionProfile& profile, 
     }
     if (inverted)
         offPeak = !offPeak;
+    if (periodStart.isNull() || periodEnd.isNull())
+        return Yx_CONNECTION_MODE_NONE;
 
     // An always-on weekend counts as a weekday; an always-on weekday off-peak means push all day.
     const int32_t weekdayOffPeak = profile.getMode(true, true, nullptr);
@@ -225,7 +231,7 @@ void YxConnectionSettings::updatePeriodicConnect(const YxConnectionProfile& prof
     YxDateTime candidate(periodStart.getMillisValue() + static_cast<int64_t>(periods * f) * kMillisPerSecond);
     logTime("Current time", now);
     logTime("Newly computed connect time", candidate);
-    if (earliestConnect.isNull() || isBefore(candidate, earliestConnect))
+    if (!candidate.isNull() && (earliestConnect.isNull() || isBefore(candidate, earliestConnect)))
         earliestConnect = candidate;
 }
 
@@ -283,7 +289,7 @@ void YxConnectionSettings::updateConnectionInfoFromProfile(const YxConnectionPro
         if (modeOverride_ == 0)
             currentConnectionMode_ = static_cast<uint8_t>(mode);
         const YxDateTime endOfDay = onDateOf(now, 23, 59, 59, 999);
-        if ((earliestTransition.isNull() || isBefore(periodEnd, earliestTransition)) &&
+        if ((earliestTransition.isNull() || isBefore(periodEnd, earliestTransition)) && !endOfDay.isNull() &&
             periodEnd.getMillisValue() != endOfDay.getMillisValue()) {
             earliestTransition = YxDateTime(periodEnd.getMillisValue() - periodEnd.getMillis() + kMillisPerSecond);
             logTime("dtInOutEarliestTransitionTime is set to", earliestTransition);
@@ -307,6 +313,8 @@ void YxConnectionSettings::updateConnectionInfoFromProfile(const YxConnectionPro
             break;
     }
     YxDateTime cap = onDateOf(now, 0, 0, 1, 0);
+    if (cap.isNull())
+        return;
     cap.dt()->addDays(1);
     if (earliestTransition.isNull() || isBefore(cap, earliestTransition))
         earliestTransition = cap;
@@ -390,7 +398,7 @@ void YxConnectionSettings::decideConnect(const YxDateTime& now, const YxDateTime
     } else {
         const YxDateTime waited(now.getMillisValue() + m.reconnectWaitMillis);
         transitionKind_ = Yx_TRANSITION_CONNECT;
-        nextTransitionTime_ = isBefore(earliestConnect, waited) ? waited : earliestConnect;
+        nextTransitionTime_ = !waited.isNull() && isBefore(earliestConnect, waited) ? waited : earliestConnect;
         logTime("A reconnection is forced at", nextTransitionTime_);
         transitionReason_ = kReasonSchedule;
     }
@@ -466,6 +474,8 @@ bool YxConnectionSettings::updateNextConnectionTransitionInfo(const YxDateTime& 
             log->debug("updateNextConnectionTransitionInfo: not transitioning: conn state=%d", m.connectionState);
         return false;
     }
+    if (now.isNull())
+        return false;
     currentConnectionMode_ = modeOverride_ != 0 ? modeOverride_ : uint8_t{Yx_CONNECTION_MODE_ON_DEMAND};
     YxDateTime earliestTransition, earliestConnect, latestDisconnect;
     getAggressiveConnectionProfile(now, earliestTransition, earliestConnect, latestDisconnect);

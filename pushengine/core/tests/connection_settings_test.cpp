@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace yx::test {
 namespace {
@@ -137,6 +138,32 @@ TEST_F(Settings, WorkingDaysComeFromTheMask)
         EXPECT_TRUE(settings().isWeekday(nullptr, wednesday(12, 0, 0, 0, 19)));
         EXPECT_TRUE(settings().isWeekday(nullptr, wednesday(12, 0, 0, 0, 20)));
     });
+}
+
+// Short of memory at any step, working out the connection from a profile neither crashes
+// nor reads through a time it could not make.
+TEST_F(Settings, ConnectionInfoShortOfMemoryAtAnyStep)
+{
+    for (YxConnectionMode mode : {Yx_CONNECTION_MODE_PERIODIC, Yx_CONNECTION_MODE_ALWAYS_ON}) {
+        for (int hour : {6, 12}) {
+            SCOPED_TRACE(std::to_string(mode) + " at " + std::to_string(hour));
+            const YxConnectionProfile profile = weekdayWindow(7, 21, mode, mode, 900);
+            const YxDateTime now = wednesday(hour, 20);
+            for (int64_t n = 0;; ++n) {
+                bool refused = false;
+                ui([&] {
+                    YxDateTime transition, connect, disconnect;
+                    yx::testing::resetAllocationCount();
+                    yx::testing::failAllocationsFrom(n);
+                    settings().updateConnectionInfoFromProfile(profile, now, true, transition, connect, disconnect);
+                    refused = yx::testing::allocationCount() > n;
+                    yx::testing::allowAllocations();
+                });
+                if (!refused)
+                    break;
+            }
+        }
+    }
 }
 
 class Transition : public Settings {
