@@ -63,10 +63,6 @@ TEST_F(Context, InitializeEndsAtTheFirstFailure)
             c.storeAnswers[0] = row.config;
             c.storeAnswers[1] = row.settings;
             c.failConnectionManager = row.failManager;
-            if (row.transportInit != yx::kOk) {
-                // The transport manager is made inside initialize: fail it through its first call.
-                c.failConnectionManager = false;
-            }
             YxResult result = yx::kOk;
             if (row.transportInit != yx::kOk) {
                 struct FailingTransport : TestContext {
@@ -230,12 +226,6 @@ TEST_F(Context, DefaultHooks)
         EXPECT_EQ(context->YxClientContext::reducePlatformNetworkPowerIfPossible(), yx::kUtilityError);
     });
 }
-
-}  // namespace
-}  // namespace yx::test
-
-namespace yx::test {
-namespace {
 
 // Short of memory at any step, initialisation fails with a failure result, teardown after
 // it releases whatever was built, and the engine neither crashes nor leaks (ASan).
