@@ -403,6 +403,78 @@ TEST_F(TaskSwitch, ATaskWhoseNextRunCannotBeArmedEnds)
     }
 }
 
+// A context whose platform set up the IPC servers and dispatcher.
+struct IPCContext : TestContext {
+    struct Servers : YxDeviceIPCServerManager {
+        explicit Servers(Calls& c) : calls(c) {}
+        YxResult startServers(const YxString& host, int16_t port, const YxString& text) override
+        {
+            calls.push_back("startServers(" + narrow(host) + "," + std::to_string(port) + "," +
+                            (text.isNull() ? "null" : narrow(text)) + ")");
+            return yx::kOk;
+        }
+        Calls& calls;
+    };
+    struct Dispatcher : YxDeviceIPCDispatcher {
+        explicit Dispatcher(Calls& c) : calls(c) {}
+        void dispatchQueuedPackets() override { calls.push_back("dispatchQueuedPackets"); }
+        Calls& calls;
+    };
+    void initPlatformIPCInterfaces() override
+    {
+        TestContext::initPlatformIPCInterfaces();
+        setIPCInterfaces(&servers, &dispatcher);
+    }
+    Servers servers{calls};
+    Dispatcher dispatcher{calls};
+};
+
+// The servers start on the configured host with the port and text the request names, what
+// else it holds read as absent; the queued packets go out under the lock.
+TEST_F(TaskSwitch, IPCKindsReachTheServersAndTheDispatcher)
+{
+    const auto list = [](std::initializer_list<YxObject> items) {
+        YxObjectList l;
+        for (const YxObject& item : items)
+            l.add(item);
+        return YxObject(l);
+    };
+    struct Row {
+        const char* why;
+        YxObject request;
+        const char* started;
+    };
+    const Row rows[] = {
+        {"port and text", list({YxShort(4002), YxString(u"svc")}), "startServers(127.0.0.1,4002,svc)"},
+        {"no request", YxObject(), "startServers(127.0.0.1,0,null)"},
+        {"port only", list({YxShort(7)}), "startServers(127.0.0.1,7,null)"},
+        {"elements of other types", list({YxInteger(5), YxShort(3)}), "startServers(127.0.0.1,0,null)"},
+        {"not a list", YxString(u"svc"), "startServers(127.0.0.1,0,null)"},
+    };
+    ui([&] {
+        context = std::make_unique<IPCContext>();
+        ASSERT_EQ(context->initialize(), yx::kOk);
+        context->addClientObserver(&observer);
+    });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        ui([&] {
+            context->calls.clear();
+            observer.events.clear();
+        });
+        queue(Yx_TASK_START_ASYNC_SERVER, row.request);
+        settle();
+        EXPECT_EQ(context->calls, Calls{row.started});
+        // Without an async server the task fails once the servers were asked.
+        EXPECT_TRUE(completed(Yx_TASK_START_ASYNC_SERVER, Yx_TASK_STATE_FAILED));
+    }
+    ui([&] { context->calls.clear(); });
+    queue(Yx_TASK_PROCESS_QUEUED_IPC_PACKETS);
+    settle();
+    EXPECT_EQ(context->calls, Calls{"dispatchQueuedPackets"});
+    EXPECT_TRUE(completed(Yx_TASK_PROCESS_QUEUED_IPC_PACKETS, Yx_TASK_STATE_COMPLETED));
+}
+
 // A monitor that names no task would otherwise stay for ever.
 TEST_F(TaskSwitch, AMonitorOfNoTaskEndsQuietly)
 {
