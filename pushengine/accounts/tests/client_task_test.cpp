@@ -205,7 +205,7 @@ TEST_F(Tasks, CancellingAllTasksByFlagsTakesTheConnectionTypesOnlyOrEverything)
 
 TEST_F(Tasks, ATaskThatCannotBeScheduledIsNeverCreated)
 {
-    context->failScheduling = true;
+    context->timer.failScheduling = true;
     EXPECT_EQ(onLoop([&] { return accounts[0]->addLocalAsyncTask(301, YxObject(), 0, false); }), 2u);
     EXPECT_EQ(onLoop([&] { return context->startLocalBlockingTask(301, YxObject()); }), 2u);
     EXPECT_FALSE(onLoop([&] { return context->hasPendingTask(); }));

@@ -14,8 +14,7 @@
 #include "port_fixture.h"
 #include "yx/accounts/accounts_context.h"
 #include "yx/accounts/client_task_processor.h"
-#include "yx/base/timer.h"
-#include "yx/base/timezone.h"
+#include "task_timer.h"
 
 namespace yx::test {
 
@@ -62,18 +61,10 @@ protected:
     YxClientTaskProcessor* parent_;
 };
 
-class TestContext : public TestProcessor, public YxAccountsContext, public YxTimerListener {
+class TestContext : public TestProcessor, public YxAccountsContext {
 public:
-    TestContext() : TestProcessor(*this, nullptr), timer_(YxTimer::newTimer()) {}
-    ~TestContext() override
-    {
-        releaseAllTasks();
-        // What is left waits for a timer that will not fire now: tasks released while scheduled.
-        for (YxClientTask* task : armed_)
-            delete task;
-        if (timer_)
-            timer_->release();
-    }
+    TestContext() : TestProcessor(*this, nullptr), timer(*this) {}
+    ~TestContext() override { releaseAllTasks(); }
 
     uint32_t getNextTaskId() override { return YxAccountsContext::getNextTaskId(); }
     void setTaskIdCounter(uint32_t value) { taskIdCounter_ = value; }
@@ -82,19 +73,13 @@ public:
     YxClientTaskProcessor* getRootProcessor() override { return this; }
     YxResult scheduleCallbackPlat(YxClientTask* task, uint32_t delayMillis) override
     {
-        return arm(task, timer_ ? timer_->add(delayMillis, this, task, YxString(u"task")) : yx::kFailed);
+        return timer.add(task, delayMillis);
     }
     YxResult scheduleCallbackAbsPlat(YxClientTask* task, const YxDateTime& localTime) override
     {
-        const YxDateTime utc = YxTimeZone::getCurrentTimeZone().convertToUTC(localTime);
-        return arm(task, timer_ ? timer_->add(utc, this, task, YxString(u"task")) : yx::kFailed);
+        return timer.addAbs(task, localTime);
     }
-    YxResult taskCancelledPlat(YxClientTask* task) override
-    {
-        if (!task->scheduled)
-            return scheduleCallback(task, 0);
-        return timer_->reschedule(task, YxDateTime(YxDateTime::getEpochOffset()));
-    }
+    YxResult taskCancelledPlat(YxClientTask* task) override { return timer.runNow(task); }
     int32_t getTaskMaxDelayCount(YxClientTask*) override { return 8; }
     void callAsyncCompletionHandler(YxClientTask* task) override
     {
@@ -106,32 +91,13 @@ public:
     int32_t getConnectionState() override { return connectionState; }
     void establishConnection(int32_t reason) override { connectionRequests.push_back(reason); }
 
-    void onTimer(void* data) override
-    {
-        auto* task = static_cast<YxClientTask*>(data);
-        armed_.erase(task);
-        scheduledCallback(task);
-    }
-
     std::map<uint32_t, Action> actions;
     std::vector<Completion> completions;
     std::function<void(YxClientTask*)> onCompletion;
     std::vector<int32_t> connectionRequests;
     int32_t connectionState = kConnectionConnected;
-    bool failScheduling = false;
-
-private:
-    YxResult arm(YxClientTask* task, YxResult added)
-    {
-        if (failScheduling)
-            added = yx::kFailed;
-        if (yx::succeeded(added))
-            armed_.insert(task);
-        return added;
-    }
-
-    YxTimer* timer_;
-    std::set<YxClientTask*> armed_;
+    // Declared last: the tasks it still holds are freed after the context released its own.
+    TaskTimer timer;
 };
 
 inline uint32_t TestProcessor::getNextTaskId() { return context_.getNextTaskId(); }

@@ -1,0 +1,326 @@
+// The engine's root object, one per running service: it owns the configuration and settings
+// stores, the connection and transport managers, the accounts and the observers, and it is
+// the top task processor through which every engine-level task runs. The platform context
+// derives from it and supplies the pure platform hooks (stores, timers, the global lock).
+#pragma once
+
+#include <cstdint>
+
+#include "yx/accounts/accounts_context.h"
+#include "yx/accounts/client_config.h"
+#include "yx/accounts/client_settings.h"
+#include "yx/accounts/client_task_processor.h"
+#include "yx/base/containers.h"
+#include "yx/base/maps.h"
+#include "yx/base/mutex.h"
+#include "yx/base/object_list.h"
+#include "yx/core/account_services.h"
+#include "yx/core/client_observer.h"
+#include "yx/core/connection_services.h"
+#include "yx/core/ipc_services.h"
+
+class IYxTransactionalStore;
+class YxNetManager;
+class YxTransportDeliveryObserver;
+
+// Task types the context runs beyond those the accounts layer names.
+enum YxClientContextTaskType : uint32_t {
+    Yx_TASK_SEND_MARKETING_MAIL = 20,
+    Yx_TASK_STORAGE_FREE_MONITOR = 21,
+    Yx_TASK_DEFERRED_ACCOUNT_REMOVE = 23,
+    Yx_TASK_PING_RELAY = 29,
+    Yx_TASK_DELAYED_TRIGGER_CONNECT = 30,
+    Yx_TASK_LOOKUP_ISP_CONFIGURATION = 33,
+    Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP = 34,
+    Yx_TASK_GET_INSTANCE_BRAND_SETTINGS = 35,
+    Yx_TASK_INVALIDATE_BRAND_SETTINGS = 36,
+    Yx_TASK_SERVICE_PREPARE_FOR_PAUSE = 37,
+    Yx_TASK_MANUAL_SEND_RECEIVE = 505,
+    Yx_TASK_IPC_PING_REGISTRATION = 524,
+};
+
+// Why the client is paused (0: it is not).
+enum YxClientPauseReason : int32_t {
+    Yx_PAUSE_REASON_NONE = 0,
+    Yx_PAUSE_REASON_UNSPECIFIED = 1,
+    Yx_PAUSE_REASON_NO_PAUSE_INFO = 2,
+    Yx_PAUSE_REASON_USER = 3,
+    Yx_PAUSE_REASON_REGISTRATION_REFUSED = 4,
+    Yx_PAUSE_REASON_REGISTRATION_FAILED = 5,
+    Yx_PAUSE_REASON_STORAGE_FULL = 6,
+    Yx_PAUSE_REASON_FORCED_UPGRADE = 7,
+    Yx_PAUSE_REASON_CLIENT = 8,
+};
+
+// Client notifications the context raises.
+enum YxClientNotification : int32_t {
+    Yx_NOTIFY_UPGRADE_CHECK_FAILED = 8,
+    Yx_NOTIFY_ACCOUNT_REMOVAL_STARTED = 13,
+    Yx_NOTIFY_LOW_BATTERY_DISCONNECT = 18,
+    Yx_NOTIFY_PAUSE_INTERVAL_OVER = 19,
+    Yx_NOTIFY_MSISDN_VALIDATION_REQUIRED = 25,
+    Yx_NOTIFY_STORAGE_FULL = 33,
+};
+
+using YxAsyncCompletionHandler = void (*)(YxClientTask* task);
+
+class YxClientContext : public YxClientTaskProcessor, public YxAccountsContext {
+public:
+    // The keys of the pause information (configuration value 20).
+    static constexpr int32_t kPauseReasonKey = 0x102C06;
+    static constexpr int32_t kPauseIntervalKey = 0x102C07;
+    static constexpr int32_t kPauseStartKey = 0x102C08;
+    static constexpr int32_t kPauseDaysLeftKey = 0x102C09;
+    static constexpr uint32_t kPauseCheckMillis = 3600000;
+    static constexpr uint32_t kStorageMonitorMillis = 1800000;
+    static constexpr uint32_t kTransportCheckMillis = 45000;
+    static constexpr uint32_t kRemoveAllRetryMillis = 250;
+    static constexpr uint32_t kAsyncServerRetryMillis = 3000;
+    static constexpr uint32_t kConnectTimeoutMillis = 45000;
+    static constexpr uint32_t kPingRelayTimeoutMillis = 60000;
+    static constexpr YxResult kDiskFull = 0xC0080005;
+    static constexpr YxResult kNotFinished = 0x00010002;
+    static constexpr YxConnectionReason kReasonPaused = 16;
+    static constexpr YxConnectionReason kReasonPingFailed = 7;
+    static constexpr YxConnectionReason kReasonDelayedTrigger = 14;
+
+    // Defined by the platform layer: its concrete context.
+    static YxClientContext* create(void* userData);
+
+    explicit YxClientContext(void* userData);
+    ~YxClientContext() override;
+    YxClientContext(const YxClientContext&) = delete;
+    YxClientContext& operator=(const YxClientContext&) = delete;
+
+    void* getUserData() const { return userData_; }
+
+    // ---- life cycle and registries ----
+    virtual YxResult initialize();
+    virtual void uninitialize();
+    YxResult addClientObserver(YxClientObserver* observer);
+    YxResult removeClientObserver(YxClientObserver* observer);
+    YxClientObserverManager* getObserverManager() const { return observerManager_; }
+    // The context takes the observer; false when it was not added.
+    bool manageDeliveryObserver(YxTransportDeliveryObserver* observer);
+    YxResult addExternalAdapter(uint16_t contentId, YxClientXMLAdapter* adapter);
+    YxResult removeExternalAdapter(uint16_t contentId, YxClientXMLAdapter** adapter);
+    YxClientXMLAdapter* getExternalAdapter(uint16_t contentId) const;
+    YxAsyncCompletionHandler setAsyncCompletionHandler(YxAsyncCompletionHandler handler);
+
+    YxClientConfig* getConfig() const { return config_; }
+    YxClientSettings* getSettings() const { return settings_; }
+    YxClientConnectionManager* getConnectionManager() const { return connectionManager_; }
+    YxClientTransportManager* getTransportManager() const { return transportManager_; }
+    YxXMLAsyncDeviceServer* getAsyncServer() const { return asyncServer_; }
+    YxDeviceSequenceIdGenerator* getSequenceIdGenerator() const { return sequenceIdGenerator_; }
+    bool isConnected() const { return connected_; }
+    // Whether the phone-number validation lets the engine talk to connectors.
+    bool getMSISDNValidationConnectionToConnectorsAllowed() const { return msisdnConnectorsAllowed_; }
+    void setMSISDNValidationConnectionToConnectorsAllowed(bool allowed) { msisdnConnectorsAllowed_ = allowed; }
+
+    // ---- accounts (the sub-processors) ----
+    // Accounts not being removed, the local one only when asked.
+    int32_t getNumAccounts(bool includeLocal) const;
+    // The index-th such account; null past the end.
+    YxClientAccount* getAccountByIndex(int32_t index, bool includeRemoved, bool includeLocal) const;
+    // Some account other than the local one has an active service.
+    bool hasAnyAccountReady();
+    // The global connection profile of the type (17 roaming, any other home); null when none.
+    YxConnectionProfile getGlobalConnectionProfile(int32_t profileType);
+
+    // ---- the task processor ----
+    uint32_t getNextTaskId() override { return YxAccountsContext::getNextTaskId(); }
+    bool taskTypeRequiresConnection(uint32_t type) const override;
+    void processTask(YxClientTask* task) override;
+    void taskRemoved(YxClientTask*) override {}
+    YxAccountsContext* getContext() override { return this; }
+    const YxAccountsContext* getContext() const override { return this; }
+    int32_t getNumSubProcessors() const override { return getNumAccounts(true); }
+    YxClientTaskProcessor* getSubProcessor(int32_t index) override { return getAccountByIndex(index, false, true); }
+    const YxClientTaskProcessor* getSubProcessor(int32_t index) const override
+    {
+        return getAccountByIndex(index, false, true);
+    }
+    void registerAsyncHandlers() override;
+    void unregisterAsyncHandlers() override;
+
+    // ---- what the accounts layer asks ----
+    YxClientCommonResources* getCommonResources() override { return nullptr; }
+    YxClientTaskProcessor* getRootProcessor() override { return this; }
+    YxResult taskCancelledPlat(YxClientTask*) override { return yx::kFailed; }
+    int32_t getTaskMaxDelayCount(YxClientTask*) override { return 8; }
+    void callAsyncCompletionHandler(YxClientTask* task) override;
+    int32_t getConnectionState() override;
+    void establishConnection(int32_t reason) override;
+
+    // ---- platform hooks ----
+    virtual YxResult createTxStore(int32_t type, IYxTransactionalStore** store) = 0;
+    virtual void destroyTxStore(IYxTransactionalStore* store) = 0;
+    // The engine mutex, or null.
+    virtual YxMutex* getGlobalLock() = 0;
+    virtual YxNetManager* getNetManager() = 0;
+    virtual YxDeviceInformation* createDeviceInformation() = 0;
+    // The path of an engine data file of the account.
+    virtual YxString getDataFilePath(uint8_t account, const YxString& name) = 0;
+    // Bringing the network link up for a connect, and giving that up.
+    virtual YxResult establishNetworkLinkPlat() = 0;
+    virtual YxResult cancelEstablishNetworkLinkPlat() = 0;
+    virtual YxResult sendSMSPlat(const YxString& address, const YxString& text) = 0;
+    virtual void onMSISDNValidationCompletePlat(const YxError& error, const YxString& number) = 0;
+    virtual void getMailContentTypeSupport(YxObjectList&) {}
+    virtual void prepareForAccountCreation() {}
+    virtual int32_t processMailBody(YxString&, YxObjectList&) { return 0; }
+    virtual YxResult enablePlatformTriggers(bool) { return yx::kUtilityError; }
+    virtual YxResult reducePlatformNetworkPowerIfPossible() { return yx::kUtilityError; }
+    virtual YxXMLAsyncDeviceServer* createPlatformAsyncServer() { return nullptr; }
+    virtual void initPlatformIPCInterfaces() {}
+    virtual void unInitPlatformIPCInterfaces() {}
+    virtual YxResult initializeExternalAdapters() { return yx::kOk; }
+    virtual void uninitializeExternalAdapters() {}
+    virtual bool getClientSupportsIdleDetectionPlat() { return false; }
+    virtual bool platformSuportsOptimizedTaskCancel() { return false; }
+    virtual YxResult validateAccount(const YxString&) { return yx::kOk; }
+    virtual YxResult clearAttachmentCache(bool) { return yx::kOk; }
+    virtual bool isServiceExclusive(uint16_t) { return false; }
+    virtual int32_t getMinTimeBetweenMultipleUpdatesMs(uint16_t) { return 100; }
+    // A failure result while storage is short.
+    virtual YxResult checkStorageSpaces(YxClientTask*) { return yx::kOk; }
+    virtual YxArrayMap dirFolder(uint16_t, const YxString&, const YxString&, bool&) { return YxArrayMap(YxObject()); }
+    virtual YxObjectList getLogFilePaths();
+    virtual YxString getFirmwareVersion();
+    virtual YxString getClientAppStatusString() { return YxString(YxObject()); }
+    virtual YxString getCachedImageFileName(const YxString&) { return YxString(YxObject()); }
+    virtual YxString getUploadTargetImageFileName(const YxString&) { return YxString(YxObject()); }
+
+    // ---- scheduling, input and radio power ----
+    static YxResult networkCallback(YxClientContext* context, bool moreData);
+    void updateTransportInactivityTaskStateIfNeeded();
+    void cancelTransportInactivityTaskIfPossible();
+    bool hasPendingData(bool highPriority);
+    bool hasAnyTransactionRequiresConnect();
+    void reduceNetworkPowerIfPossible();
+    void setManualSendReceive(bool on);
+    bool isManualSendReceive();
+    bool forcedManualConnectionRecently();
+    int32_t getMinForcedConnectAliveTimeMs() const { return 300000; }
+    const YxDateTime& getLastForcedConnectionTime() const { return lastForcedConnectionTime_; }
+    bool isConnectionRestricted();
+
+    // ---- pause ----
+    // Null when none is stored.
+    YxIntArrayMap getPauseInfoMap();
+    int32_t getPauseReason();
+    bool isPaused();
+    bool isPermanentlyPaused();
+    int32_t getPauseIntervalDays();
+    YxDateTime getPauseStartTime();
+    bool isPauseIntervalOver();
+    virtual void setPaused(bool paused, int32_t reason, int32_t days);
+    void pauseIfPreparationHasFinished();
+    int64_t getPauseTimeLeftSecs() const { return pauseTimeLeftSecs_; }
+    bool isPausePreparationPending() const { return pausePreparationPending_; }
+    virtual YxResult resume();
+
+    // ---- the work of other items the switch starts; each comes with its own item ----
+    virtual void pingAllEndpoints() {}
+    virtual void sendMSISDNValidation(bool) {}
+    virtual void exchangeUpdatedBrandAndProfileSettings() {}
+    virtual void unregisterAllPendingSnsAccounts() {}
+    virtual void startUpgradeCheckTimer() {}
+    virtual void startMSISDNValidationPeriodicCheckTask() {}
+    virtual void scheduleNextBrandSettingsUpdate(bool) {}
+    // A task id when an installation was queued, else 0.
+    virtual uint32_t installDownloadedUpgrade() { return 0; }
+    // "Not finished" (0x10002) while accounts remain.
+    virtual YxResult execRemoveAllAccounts() { return yx::kOk; }
+    // Method 0 none, 1 over the relay, 2 over SMS or HTTP.
+    virtual int32_t getMSISDNValidationMethod() const { return 0; }
+    // The host id of the device's own relay address.
+    virtual uint32_t getLocalHostId() const { return 0; }
+
+protected:
+    // The neighbours the context is built with; null when they cannot be made.
+    virtual YxClientConnectionManager* createConnectionManager() { return nullptr; }
+    virtual YxClientTransportManager* createTransportManager() { return nullptr; }
+    // Tells the observers.
+    void notifyObservers(int32_t notificationId, const YxObject& data);
+
+    YxDynamicArray<YxClientAccount> accounts_;
+
+private:
+    YxResult createStores();
+    YxResult createManagers();
+    void releaseAccounts();
+    void deleteDeliveryObservers();
+    void releaseStores();
+
+    // The switch, per kind and state.
+    void startTask(YxClientTask* task);
+    void taskSucceeded(YxClientTask* task);
+    void taskFailed(YxClientTask* task);
+    void startConnect(YxClientTask* task);
+    void connectSucceeded();
+    void connectFailed(YxClientTask* task);
+    void startDisconnect(YxClientTask* task);
+    void disconnectSucceeded(YxClientTask* task);
+    void processTransportInput(YxClientTask* task);
+    void startTransportTimeoutCheck(YxClientTask* task);
+    void startPingRelay(YxClientTask* task);
+    void pingRelayFailed(YxClientTask* task);
+    void startAsyncServer(YxClientTask* task);
+    void startProvisioningSend(YxClientTask* task, YxResult sent, uint32_t timeoutMillis);
+    void startProfileUpdate(YxClientTask* task);
+    void startPauseCheck(YxClientTask* task);
+    void startStorageMonitor(YxClientTask* task);
+    void setGlobalProfileUpdatePending(bool pending);
+    // Runs the task again after the delay. A run that cannot be armed ends the task as failed,
+    // telling the observers when asked: left unarmed it would stay live and never run.
+    void runAgain(YxClientTask* task, uint32_t delayMillis, bool notify);
+    // Queues one task of the type unless one is live; its id, or 0 when one was live.
+    uint32_t queueUnlessLive(uint32_t type, const YxObject& request, uint32_t delayMillis);
+    bool isLive(uint32_t type);
+    void cancelLive(uint32_t type);
+    void reportStorageFull();
+
+    // ---- pause ----
+    void storePauseInfo(const YxIntArrayMap& info);
+    // Accounts that are not being removed.
+    template <typename Call>
+    void forEachActiveAccount(Call call);
+    bool anyAccountPreparingForPause();
+
+    void* userData_;
+    uint8_t flags_[4] = {};
+    YxClientConnectionManager* connectionManager_ = nullptr;
+    YxClientTransportManager* transportManager_ = nullptr;
+    YxAsyncCompletionHandler asyncCompletionHandler_ = nullptr;
+    bool accountsLoaded_ = false;
+    YxHashSet<YxTransportDeliveryObserver> deliveryObservers_;
+    YxDeviceIPCServerManager* ipcServerManager_ = nullptr;
+    YxDeviceIPCDispatcher* ipcDispatcher_ = nullptr;
+    YxXMLAsyncDeviceServer* asyncServer_ = nullptr;
+    YxHashTable<void, YxClientXMLAdapter> externalAdapters_;
+    YxDeviceSequenceIdGenerator* sequenceIdGenerator_ = nullptr;
+    IYxTransactionalStore* configStore_ = nullptr;
+    IYxTransactionalStore* settingsStore_ = nullptr;
+    YxClientSettings* settings_ = nullptr;
+    YxClientConfig* config_ = nullptr;
+    YxClientObserverManager* observerManager_ = nullptr;
+    bool manualSendReceive_ = false;
+    YxDateTime lastForcedConnectionTime_;
+    bool connected_ = false;
+    bool msisdnConnectorsAllowed_ = true;
+    int64_t pauseTimeLeftSecs_ = 0;
+    bool pausePreparationPending_ = false;
+    // The ping of the directory service reports to the context.
+    class PingObserver;
+    PingObserver* pingObserver_ = nullptr;
+
+protected:
+    // Set by the platform's IPC initialisation.
+    void setIPCInterfaces(YxDeviceIPCServerManager* manager, YxDeviceIPCDispatcher* dispatcher)
+    {
+        ipcServerManager_ = manager;
+        ipcDispatcher_ = dispatcher;
+    }
+};

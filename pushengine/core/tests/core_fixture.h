@@ -1,0 +1,465 @@
+// A client context for the core's tests: the platform hooks, the connection and transport
+// managers, the device, the accounts and the IPC pieces as recording stand-ins, the engine
+// timer on kwdhost's virtual clock, and memory stores for the configuration and settings.
+// Every call the context makes of them lands in one ordered log, `calls`.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "accounts_fixture.h"
+#include "kwd/host/clock.h"
+#include "yx/base/file_results.h"
+#include "task_timer.h"
+#include "yx/base/transport_address.h"
+#include "yx/core/client_context.h"
+#include "yx/core/connection_settings.h"
+
+namespace yx::test {
+
+using Calls = std::vector<std::string>;
+
+inline std::string call(const std::string& name, long long a) { return name + "(" + std::to_string(a) + ")"; }
+inline std::string call(const std::string& name, long long a, long long b)
+{
+    return name + "(" + std::to_string(a) + "," + std::to_string(b) + ")";
+}
+
+struct FakeDevice : YxDeviceInformation {
+    explicit FakeDevice(Calls& c) : calls(c) {}
+    bool isBatteryBad() override { return batteryBad; }
+    bool hasNetworkCoverage() override { return coverage; }
+    bool isSmartPowerMgmtEnabled() override { return false; }
+    int32_t getBatteryLevel() override { return batteryLevel; }
+    int32_t getMinBatteryLevelDisconnect() override { return 10; }
+    bool wasBatteryBadBeforeLastChange() override { return badBefore; }
+    void resetOldBatteryLevel() override { calls.push_back("resetOldBatteryLevel"); }
+    void pollBattery() override { calls.push_back("pollBattery"); }
+    void pollNetworkCoverage() override { calls.push_back("pollNetworkCoverage"); }
+    void pollRegisteredNetwork() override { calls.push_back("pollRegisteredNetwork"); }
+
+    Calls& calls;
+    bool batteryBad = false;
+    bool coverage = true;
+    bool badBefore = false;
+    int32_t batteryLevel = 80;
+};
+
+struct FakeConnectionManager : YxClientConnectionManager {
+    FakeConnectionManager(Calls& c, YxClientContext* context) : calls(c), context_(context), device(c), settings(this)
+    {}
+    YxClientContext* getClientContext() override { return context_; }
+    YxConnectionSettings* getConnectionSettings() override { return &settings; }
+    YxDeviceInformation* getDeviceInformation() override { return &device; }
+    void establishConnection(YxConnectionReason r) override { calls.push_back(call("establishConnection", r)); }
+    void terminateConnection(YxConnectionReason r) override { calls.push_back(call("terminateConnection", r)); }
+    void reestablishConnection(YxConnectionReason r) override { calls.push_back(call("reestablishConnection", r)); }
+    YxResult disconnect(YxConnectionReason r) override
+    {
+        calls.push_back(call("disconnect", r));
+        if (disconnectsAtOnce)
+            connectionState = Yx_CONNECTION_STATE_DISCONNECTED;
+        return disconnectResult;
+    }
+    void enableConnectivity(bool force, bool unPause) override
+    {
+        calls.push_back(call("enableConnectivity", force, unPause));
+        if (unPause)
+            context_->setPaused(false, 1, -1);
+    }
+    void disableConnectivity(YxPauseReason r, int duration) override
+    {
+        calls.push_back(call("disableConnectivity", r, duration));
+        context_->setPaused(true, r, duration);
+    }
+    YxResult listenForTriggers(bool on) override
+    {
+        calls.push_back(call("listenForTriggers", on));
+        return triggersResult;
+    }
+    void setTriggerReceived(bool r) override { triggerReceived = r; }
+    bool getTriggerReceived() override { return triggerReceived; }
+    void scheduleNextConnectionTransition() override { calls.push_back("scheduleNextConnectionTransition"); }
+    void processConnectionTransition() override { calls.push_back("processConnectionTransition"); }
+    void updateConnectionState(uint8_t state, YxConnectionReason r) override
+    {
+        calls.push_back(call("updateConnectionState", state, r));
+        connectionState = state;
+    }
+    void updateReconnectWaitTime(bool b) override { calls.push_back(call("updateReconnectWaitTime", b)); }
+    void establishNetworkLink() override { calls.push_back("establishNetworkLink"); }
+    int32_t checkSocketInactivity() override { return socketInactivityLeft; }
+    bool canTerminateConnection() override { return mayTerminate; }
+    int32_t getNumAccountsInPushWindow() override { return accountsInPushWindow; }
+    bool profileHasRestrictedConnection() override { return restricted; }
+
+    Calls& calls;
+    YxClientContext* context_;
+    FakeDevice device;
+    YxConnectionSettings settings;
+    YxResult disconnectResult = yx::kOk;
+    bool disconnectsAtOnce = false;
+    YxResult triggersResult = yx::kOk;
+    bool triggerReceived = false;
+    int32_t socketInactivityLeft = 0;
+    bool mayTerminate = false;
+    int32_t accountsInPushWindow = 0;
+    bool restricted = false;
+};
+
+struct FakeUpgradeHandler : YxClientUpgradeHandler {
+    explicit FakeUpgradeHandler(Calls& c) : calls(c) {}
+    bool isForcedUpgradeDownloaded() override { return forcedDownloaded; }
+    bool isDownloadingUpgrade() override { return downloading; }
+    bool isUpgradeDownloaded() override { return downloaded; }
+    void launchPendingUpgrade() override { calls.push_back("launchPendingUpgrade"); }
+    Calls& calls;
+    bool forcedDownloaded = false;
+    bool downloading = false;
+    bool downloaded = false;
+};
+
+struct FakeProvisioning : YxClientProvisioningContentHandler {
+    explicit FakeProvisioning(Calls& c) : calls(c) {}
+    YxResult sendUpdateProfile(uint32_t, const YxObject&) override { return sent("sendUpdateProfile"); }
+    YxResult sendAddIspServer(uint32_t, const YxObject&) override { return sent("sendAddIspServer"); }
+    YxResult sendMarketingMail(uint32_t, const YxString&) override { return sent("sendMarketingMail"); }
+    YxTransportAddress* getDirectoryAddress() override { return &directory; }
+    YxResult sent(const char* name)
+    {
+        calls.push_back(name);
+        return sendResult;
+    }
+    Calls& calls;
+    YxResult sendResult = yx::kOk;
+    YxTransportAddress directory{0x1A2B3C, 1, 0};
+};
+
+struct FakeTransportManager : YxClientTransportManager {
+    explicit FakeTransportManager(Calls& c) : calls(c), upgrade(c), provisioning(c) {}
+    YxResult initialize() override
+    {
+        calls.push_back("transport.initialize");
+        return initializeResult;
+    }
+    YxTransportMultiplexer* getMultiplexer() override { return mux; }
+    YxClientProvisioningContentHandler* getProvisioningHandler() override { return &provisioning; }
+    YxClientUpgradeHandler* getUpgradeHandler() override { return &upgrade; }
+    void keepaliveSendSucceeded(bool ok) override { calls.push_back(call("keepaliveSendSucceeded", ok)); }
+    void updateLinkKeepAliveTimeout() override { calls.push_back("updateLinkKeepAliveTimeout"); }
+    bool isLinkReady() override { return linkReady; }
+    Calls& calls;
+    FakeUpgradeHandler upgrade;
+    FakeProvisioning provisioning;
+    YxTransportMultiplexer* mux = nullptr;
+    YxResult initializeResult = yx::kOk;
+    bool linkReady = false;
+};
+
+class FakeAccount : public YxClientAccount {
+public:
+    FakeAccount(YxClientContext* context, uint8_t id, Calls& c) : context_(context), id_(id), calls(c) {}
+    ~FakeAccount() override { releaseAllTasks(); }
+    uint32_t getNextTaskId() override { return context_->getNextTaskId(); }
+    void processTask(YxClientTask* task) override { sysTaskFinished(task, yx::kOk, true); }
+    YxAccountsContext* getContext() override { return context_; }
+    const YxAccountsContext* getContext() const override { return context_; }
+    YxClientTaskProcessor* getParentProcessor() override { return context_; }
+    const YxClientTaskProcessor* getParentProcessor() const override { return context_; }
+    void registerAsyncHandlers() override {}
+    void unregisterAsyncHandlers() override {}
+    uint8_t getAccountId() const override { return id_; }
+    uint8_t getAccountStatus() const override { return status; }
+    int32_t getNumActiveServices() const override { return activeServices; }
+    bool isPaused() override { return paused; }
+    bool isPreparingForPause() override { return preparing; }
+    void prepareForPause() override
+    {
+        calls.push_back(call("prepareForPause", id_));
+        preparing = preparesSlowly;
+    }
+    void prepareForResume() override { calls.push_back(call("prepareForResume", id_)); }
+    bool hasPendingData(bool) override { return pendingData; }
+    YxConnectionProfile getConnectionProfile(int32_t) override { return profile; }
+
+    YxClientContext* context_;
+    uint8_t id_;
+    Calls& calls;
+    uint8_t status = 1;
+    int32_t activeServices = 1;
+    bool paused = false;
+    bool preparing = false;
+    bool preparesSlowly = false;
+    bool pendingData = false;
+    YxConnectionProfile profile;
+};
+
+struct FakeAsyncServer : YxXMLAsyncDeviceServer {
+    explicit FakeAsyncServer(Calls& c) : calls(c) {}
+    ~FakeAsyncServer() override { calls.push_back("asyncServer.deleted"); }
+    YxResult start(int32_t) override
+    {
+        calls.push_back("asyncServer.start");
+        return startResults.empty() ? yx::kOk : pop();
+    }
+    void stop() override { calls.push_back("asyncServer.stop"); }
+    YxResult pop()
+    {
+        const YxResult r = startResults.front();
+        startResults.erase(startResults.begin());
+        return r;
+    }
+    Calls& calls;
+    std::vector<YxResult> startResults;
+};
+
+struct RecordingClientObserver : YxClientObserver {
+    void handleConnectionEvent(YxClientConnectionState state, YxConnectionReason reason) override
+    {
+        events.push_back(call("connection", state, reason));
+    }
+    void handleClientNotification(int32_t id, YxObject) override { events.push_back(call("notification", id)); }
+    void handleTaskCompletion(YxClientTask* task) override
+    {
+        events.push_back(call("completion", task->type, task->state));
+    }
+    std::vector<std::string> events;
+};
+
+// What createTxStore answers for a store type.
+enum class StoreAnswer { kMemory, kFile, kFail, kNoStore };
+
+// The files of the stores the context opens on the device folder.
+inline const char* storeFile(int32_t type) { return type == 0 ? "/Home/cfg.bin" : "/Home/settings.bin"; }
+
+class TestContext : public YxClientContext {
+public:
+    TestContext() : YxClientContext(this), timer(*this) {}
+    ~TestContext() override
+    {
+        uninitialize();
+        releaseAllTasks();
+    }
+
+    YxResult createTxStore(int32_t type, IYxTransactionalStore** store) override
+    {
+        calls.push_back(call("createTxStore", type));
+        switch (storeAnswers[type]) {
+            case StoreAnswer::kFail: return yx::kFileError;
+            case StoreAnswer::kNoStore: *store = nullptr; return yx::kOk;
+            case StoreAnswer::kMemory: *store = memoryStore().release(); return *store ? yx::kOk : yx::kOutOfMemory;
+            case StoreAnswer::kFile: {
+                const std::string primary = storeFile(type);
+                const std::string temporary = primary.substr(0, primary.size() - 3) + "tmp";
+                return createYxTransactionalStore(engineFile(primary).release(), engineFile(temporary).release(),
+                                                  store);
+            }
+        }
+        return yx::kFailed;
+    }
+    void destroyTxStore(IYxTransactionalStore* store) override
+    {
+        calls.push_back("destroyTxStore");
+        destroyYxTransactionalStore(store);
+    }
+    YxMutex* getGlobalLock() override { return &lock_; }
+    YxNetManager* getNetManager() override { return nullptr; }
+    YxDeviceInformation* createDeviceInformation() override { return nullptr; }
+    YxString getDataFilePath(uint8_t, const YxString& name) override { return name; }
+    YxResult establishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
+    YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kUnsupported; }
+    void onMSISDNValidationCompletePlat(const YxError&, const YxString&) override {}
+    YxResult scheduleCallbackPlat(YxClientTask* task, uint32_t delayMillis) override
+    {
+        scheduled.push_back({task->type, delayMillis});
+        return timer.add(task, delayMillis);
+    }
+    YxResult scheduleCallbackAbsPlat(YxClientTask* task, const YxDateTime& localTime) override
+    {
+        return timer.addAbs(task, localTime);
+    }
+    YxResult taskCancelledPlat(YxClientTask* task) override { return timer.runNow(task); }
+    YxResult reducePlatformNetworkPowerIfPossible() override
+    {
+        calls.push_back("reducePlatformNetworkPower");
+        return yx::kOk;
+    }
+    YxXMLAsyncDeviceServer* createPlatformAsyncServer() override
+    {
+        calls.push_back("createPlatformAsyncServer");
+        return withAsyncServer ? (asyncServer = new FakeAsyncServer(calls)) : nullptr;
+    }
+    void initPlatformIPCInterfaces() override { calls.push_back("initPlatformIPCInterfaces"); }
+    void unInitPlatformIPCInterfaces() override { calls.push_back("unInitPlatformIPCInterfaces"); }
+    YxResult initializeExternalAdapters() override
+    {
+        calls.push_back("initializeExternalAdapters");
+        return yx::kOk;
+    }
+    void uninitializeExternalAdapters() override { calls.push_back("uninitializeExternalAdapters"); }
+    YxResult checkStorageSpaces(YxClientTask*) override { return storage; }
+    void pingAllEndpoints() override { calls.push_back("pingAllEndpoints"); }
+    void sendMSISDNValidation(bool) override { calls.push_back("sendMSISDNValidation"); }
+    void startMSISDNValidationPeriodicCheckTask() override { calls.push_back("startMSISDNValidationPeriodicCheck"); }
+    YxResult execRemoveAllAccounts() override
+    {
+        calls.push_back("execRemoveAllAccounts");
+        return removeAllResults.empty() ? yx::kOk : popRemoveAll();
+    }
+    uint32_t installDownloadedUpgrade() override { return installTaskId; }
+    int32_t getMSISDNValidationMethod() const override { return validationMethod; }
+    uint32_t getLocalHostId() const override { return localHostId; }
+
+    FakeAccount* addAccount(uint8_t id)
+    {
+        auto* account = new FakeAccount(this, id, calls);
+        accounts_.add(account);
+        return account;
+    }
+    FakeConnectionManager* connection() { return static_cast<FakeConnectionManager*>(getConnectionManager()); }
+    FakeTransportManager* transport() { return static_cast<FakeTransportManager*>(getTransportManager()); }
+
+    Calls calls;
+    std::map<int32_t, StoreAnswer> storeAnswers;
+    bool withAsyncServer = false;
+    bool failConnectionManager = false;
+    FakeAsyncServer* asyncServer = nullptr;
+    YxResult storage = yx::kOk;
+    std::vector<YxResult> removeAllResults;
+    uint32_t installTaskId = 0;
+    int32_t validationMethod = 0;
+    uint32_t localHostId = 0;
+    struct Scheduled {
+        uint32_t type;
+        uint32_t delay;
+    };
+    std::vector<Scheduled> scheduled;
+
+protected:
+    YxClientConnectionManager* createConnectionManager() override
+    {
+        calls.push_back("createConnectionManager");
+        return failConnectionManager ? nullptr : new FakeConnectionManager(calls, this);
+    }
+    YxClientTransportManager* createTransportManager() override
+    {
+        calls.push_back("createTransportManager");
+        return new FakeTransportManager(calls);
+    }
+
+private:
+    YxResult popRemoveAll()
+    {
+        const YxResult r = removeAllResults.front();
+        removeAllResults.erase(removeAllResults.begin());
+        return r;
+    }
+    YxMutex lock_;
+
+public:
+    // Declared last: the tasks it still holds are freed after the context released its own.
+    TaskTimer timer;
+};
+
+// The live tasks of a type among the context's own.
+inline int liveTasksOf(TestContext& context, uint32_t type)
+{
+    int n = 0;
+    for (int32_t i = 0; i < context.getLocalTaskCount(); ++i)
+        n += context.getLocalTaskAt(i)->type == type && !context.getLocalTaskAt(i)->isDone();
+    return n;
+}
+
+// The delays with which the tasks of a type were armed, in order.
+inline std::vector<uint32_t> delaysOf(const TestContext& context, uint32_t type)
+{
+    std::vector<uint32_t> delays;
+    for (const auto& s : context.scheduled)
+        if (s.type == type)
+            delays.push_back(s.delay);
+    return delays;
+}
+
+// A context on the UI thread of a kwdhost, on its virtual clock.
+class CoreTest : public PortTest {
+protected:
+    explicit CoreTest(const std::string& profile = "[storage]\nHome=200000\n") : PortTest(profile)
+    {
+        host.Call([this] { context = std::make_unique<TestContext>(); });
+    }
+    ~CoreTest() override
+    {
+        host.Call([this] { context.reset(); });
+    }
+    // Initialises the context and empties the log of what that took.
+    void initialize()
+    {
+        host.Call([this] {
+            ASSERT_EQ(context->initialize(), yx::kOk);
+            context->addClientObserver(&observer);
+            context->calls.clear();
+        });
+    }
+    void ui(const std::function<void()>& work) { host.Call(work); }
+    void advance(long long millis) { ASSERT_TRUE(host.Advance(millis)); }
+    // Runs what is due now: the platform timer fires no sooner than its minimum interval
+    // (200 ms on the slowest model).
+    void settle() { advance(200); }
+    uint32_t queue(uint32_t type, const YxObject& request = YxObject(), uint32_t delay = 0)
+    {
+        uint32_t id = 0;
+        ui([&] { id = context->addLocalAsyncTask(type, request, delay, false); });
+        return id;
+    }
+    // The live tasks of a type.
+    int liveTasks(uint32_t type)
+    {
+        int n = 0;
+        ui([&] { n = liveTasksOf(*context, type); });
+        return n;
+    }
+    std::vector<uint32_t> delaysOf(uint32_t type) const { return yx::test::delaysOf(*context, type); }
+    // Cancels every live task of the type and lets the cancellations run.
+    void cancelAll(uint32_t type)
+    {
+        ui([&] {
+            std::vector<uint32_t> ids;
+            for (int32_t i = 0; i < context->getLocalTaskCount(); ++i)
+                if (context->getLocalTaskAt(i)->type == type && !context->getLocalTaskAt(i)->isDone())
+                    ids.push_back(context->getLocalTaskAt(i)->id);
+            for (uint32_t id : ids)
+                context->cancelTask(id);
+        });
+        settle();
+    }
+    // What the configuration file holds under a global key, as JSON, read from the disk.
+    std::string storedConfig(YxCfgGlobalKey key)
+    {
+        YxObject map;
+        EXPECT_EQ(YxFileUtils::readFromBinaryFile(engineFile(storeFile(0)).get(), map), 0u);
+        return toJson(YxArrayMap(map).get(yx::sync::storeKey(YxClientConfig::globalKeyName(key))));
+    }
+    // Out of paused state (a fresh configuration reads as paused), with the log emptied.
+    void unpause()
+    {
+        ui([&] {
+            context->setPaused(false, 0, 0);
+            context->calls.clear();
+        });
+    }
+    bool hasCall(const std::string& name) const
+    {
+        const Calls& c = context->calls;
+        return std::find(c.begin(), c.end(), name) != c.end();
+    }
+
+    std::unique_ptr<TestContext> context;
+    RecordingClientObserver observer;
+};
+
+}  // namespace yx::test
