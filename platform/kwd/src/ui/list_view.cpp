@@ -1,6 +1,7 @@
 #include "kwd/ui/controls/list_view.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "listeners.h"
 #include "metrics.h"
@@ -636,7 +637,8 @@ result GroupedListView::ScrollToItem(int groupIndex, int itemIndex)
 
 void GroupedListView::RowTapped(int row, int elementId)
 {
-    auto [group, item] = Locate(row);
+    int group = 0, item = 0;  // tied, not bound: clang 14 (the fuzz tree) cannot capture a binding
+    std::tie(group, item) = Locate(row);
     Internal::Notify(*this, listeners_, [&](IGroupedListViewItemEventListener& listener) {
         listener.OnGroupedListViewItemStateChanged(*this, group, item, elementId, LIST_ITEM_STATUS_SELECTED);
     });
@@ -644,7 +646,8 @@ void GroupedListView::RowTapped(int row, int elementId)
 
 void GroupedListView::ContextTapped(int row, int elementId)
 {
-    auto [group, item] = Locate(row);
+    int group = 0, item = 0;  // tied, not bound: clang 14 (the fuzz tree) cannot capture a binding
+    std::tie(group, item) = Locate(row);
     Internal::Notify(*this, listeners_, [&](IGroupedListViewItemEventListener& listener) {
         listener.OnGroupedListViewContextItemStateChanged(*this, group, item, elementId,
                                                           LIST_CONTEXT_ITEM_STATUS_SELECTED);
@@ -653,7 +656,8 @@ void GroupedListView::ContextTapped(int row, int elementId)
 
 void GroupedListView::RowSwept(int row, SweepDirection direction)
 {
-    auto [group, item] = Locate(row);
+    int group = 0, item = 0;  // tied, not bound: clang 14 (the fuzz tree) cannot capture a binding
+    std::tie(group, item) = Locate(row);
     Internal::Notify(*this, listeners_, [&](IGroupedListViewItemEventListener& listener) {
         listener.OnGroupedListViewItemSwept(*this, group, item, direction);
     });
