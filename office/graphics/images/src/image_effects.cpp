@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/dib.h"
+#include "images/octree.h"
 
 namespace {
 
@@ -117,4 +118,79 @@ void WaterMarkImage(_tBITMAPINFOHEADER* dib, uint32_t)
             bgr[ch] = static_cast<uint8_t>((bgr[ch] >> 3) | 0xE0);
         }
     });
+}
+
+void ColorShift(_tBITMAPINFOHEADER* dib, int red, int green, int blue, uint32_t key)
+{
+    ForEachColor(dib, key, [&](uint8_t* bgr) {
+        bgr[2] = static_cast<uint8_t>(std::clamp(bgr[2] + red, 0, 255));
+        bgr[1] = static_cast<uint8_t>(std::clamp(bgr[1] + green, 0, 255));
+        bgr[0] = static_cast<uint8_t>(std::clamp(bgr[0] + blue, 0, 255));
+    });
+}
+
+void MakeSepiaImage(_tBITMAPINFOHEADER* dib, uint32_t key)
+{
+    MakeGrayImage(dib, key);
+    ColorShift(dib, 50, 0, -50, key);
+}
+
+void MakeBlueImage(_tBITMAPINFOHEADER* dib, uint32_t key) { ColorShift(dib, 0, 0, 255, key); }
+
+void MakeGreenImage(_tBITMAPINFOHEADER* dib, uint32_t key) { ColorShift(dib, 0, 255, 0, key); }
+
+void MakeCyanImage(_tBITMAPINFOHEADER* dib, uint32_t key) { ColorShift(dib, 0, 70, 255, key); }
+
+namespace {
+
+// A 1- or 4-bit grey picture of the source: `levelOf` gives each pixel's palette index.
+template <class LevelOf>
+_tBITMAPINFOHEADER* GreyLevels(_tBITMAPINFOHEADER* target, const DibLayout& from, int bits, LevelOf levelOf)
+{
+    DibLayout to;
+    bool reuse = ReadDibLayout(target, &to) && to.width == from.width && to.height == from.height && to.bits == bits &&
+                 to.paletteEntries == (1u << bits);
+    _tBITMAPINFOHEADER* result = reuse ? target : MakeDeviceDIB(from.width, from.height, bits);
+    if (result == nullptr || !ReadDibLayout(result, &to)) {
+        return nullptr;
+    }
+    uint32_t levels = 1u << bits;
+    for (uint32_t i = 0; i < levels; ++i) {
+        uint8_t v = static_cast<uint8_t>(i * 255 / (levels - 1));
+        to.palette[4 * i] = to.palette[4 * i + 1] = to.palette[4 * i + 2] = v;
+        to.palette[4 * i + 3] = 0;
+    }
+    int perByte = 8 / bits;
+    for (int32_t y = 0; y < from.height; ++y) {
+        const uint8_t* row = from.pixels + static_cast<size_t>(y) * from.rowSize;
+        uint8_t* out = to.pixels + static_cast<size_t>(y) * to.rowSize;
+        std::fill(out, out + to.rowSize, uint8_t{0});
+        for (int32_t x = 0; x < from.width; ++x) {
+            uint8_t bgr[3];
+            WordToRGB(bgr, LoadPixel16(row + 2 * x));
+            int shift = 8 - bits * (x % perByte + 1);
+            out[x / perByte] |= static_cast<uint8_t>(levelOf(bgr) << shift);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+_tBITMAPINFOHEADER* SetDeColoredImage(_tBITMAPINFOHEADER* target, const _tBITMAPINFOHEADER* source, int depth)
+{
+    DibLayout from;
+    if (!ReadDibLayout(source, &from) || from.bits != 16) {
+        return nullptr;
+    }
+    switch (depth) {
+        case 8:
+            return MakeOctreeBitmap(target, source, true);
+        case 4:
+            return GreyLevels(target, from, 4, [](const uint8_t* bgr) { return Luminance(bgr) / 100 >> 4; });
+        case 1:
+            return GreyLevels(target, from, 1, [](const uint8_t* bgr) { return Luminance(bgr) >= 12800 ? 1 : 0; });
+        default:
+            return nullptr;
+    }
 }

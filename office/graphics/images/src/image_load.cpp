@@ -10,6 +10,8 @@
 #include "decode_steps.h"
 #include "ebase/tq_units.h"
 #include "graphics/dib.h"
+#include "model/kdw_template.h"
+#include "images/gauss_filter.h"
 #include "images/image_effects.h"
 #include "images/image_loader.h"
 #include "images/jpeg_codec.h"
@@ -416,6 +418,9 @@ void ApplyImageEffect(_tBITMAPINFOHEADER* dib, const tagImageEffect* effect, uin
     if (effect->brightness != 0 || effect->contrast != 0) {
         ContrastBrightImage(dib, effect->contrast, effect->brightness, transparent);
     }
+    if (effect->sharpness != 0) {
+        SharpenImage(dib, effect->sharpness, transparent);
+    }
     if (effect->invert != 0) {
         InvertImage(dib, transparent);
     } else if (effect->blackWhite != 0) {
@@ -425,4 +430,24 @@ void ApplyImageEffect(_tBITMAPINFOHEADER* dib, const tagImageEffect* effect, uin
     } else if (effect->watermark != 0) {
         WaterMarkImage(dib, kNoTransparentColor);
     }
+}
+
+int GetImageEffect(tagImageEffect* effect, const KDWTmplPropImageInfo* properties)
+{
+    if (effect == nullptr || properties == nullptr) {
+        return 0;
+    }
+    const uint8_t invert = properties->effectFlags[0];
+    const uint8_t watermark = properties->effectFlags[1];
+    if (properties->brightness == 0 && properties->contrast == 0 && properties->sharpen == 0 &&
+        properties->effectValue == 0 && invert == 0 && watermark == 0) {
+        return 0;
+    }
+    effect->brightness = properties->brightness;
+    effect->contrast = properties->contrast;
+    effect->sharpness = properties->sharpen;
+    effect->reserved = static_cast<int16_t>(properties->effectValue);
+    effect->invert = invert;
+    effect->watermark = watermark;
+    return 1;
 }

@@ -10,6 +10,7 @@
 #include "images/image_types.h"
 
 class TqDC;
+class KDWTmplPropImageInfo;
 
 // Where a load may draw (metafiles) and what it records there.
 struct tagDrawTarget_Info {
@@ -89,6 +90,9 @@ _tBITMAPINFOHEADER* GetScaledImage(const uint8_t* data, int length, int width, i
 // Type 1 JPEG, 3 PNG: a new TqMalloc block and its length; null otherwise.
 uint8_t* SaveImagePtr(const _tBITMAPINFOHEADER* dib, uint32_t transparent, int type, int32_t* length);
 
-// Applies an effect in place: contrast and brightness, then the first of invert, black and
-// white, greyscale, watermark. Sharpening is not applied yet.
+// Copies brightness, contrast, sharpness, the reserved value and the invert and watermark
+// switches of a shape's picture properties; 0 (nothing copied) when all six are 0.
+int GetImageEffect(tagImageEffect* effect, const KDWTmplPropImageInfo* properties);
+// Applies an effect in place: contrast and brightness, sharpening, then the first of
+// invert, black and white, greyscale, watermark.
 void ApplyImageEffect(_tBITMAPINFOHEADER* dib, const tagImageEffect* effect, uint32_t transparent);
