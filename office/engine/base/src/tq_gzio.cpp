@@ -349,6 +349,21 @@ gz_stream* fennik_gzopenMem(uint8_t* buffer, int size, const char* mode)
     return s != nullptr ? Start(s) : nullptr;
 }
 
+gz_stream* fennik_gzopenFile(TqFILE* file, const char* mode)
+{
+    if (file == nullptr || mode == nullptr) {
+        return nullptr;
+    }
+    ParsedMode parsed = ParseMode(mode);
+    if (parsed.mode == 0) {
+        return nullptr;
+    }
+    data_stream source;
+    source.file = file;
+    gz_stream* s = NewStream(parsed, source, nullptr);
+    return s != nullptr ? Start(s) : nullptr;
+}
+
 gz_stream* fennik_gzdopen(int fd, const char* mode)
 {
     if (fd < 0) {
