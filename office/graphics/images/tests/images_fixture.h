@@ -1,0 +1,25 @@
+// The picture files the image tests read (written once per test program by
+// judges/make_images.py with Pillow, ImageMagick and Python's zlib and gzip), and the
+// engine floor each test runs on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dib_fixture.h"
+
+namespace images_testing {
+
+class ImagesTest : public dib_testing::DibTest {
+protected:
+    static void SetUpTestSuite();
+    // The path of a fixture file, and its bytes.
+    static std::string Fixture(const std::string& name);
+    static std::vector<uint8_t> Bytes(const std::string& name);
+    static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+};
+
+}  // namespace images_testing
