@@ -243,10 +243,11 @@ TEST_F(ImageSources, ZipFileSourceTakesNoMoreThanTheFileHolds)
         CZipFileLoader source;
         ASSERT_EQ(source.InitLoader(handle, 16, 0x7FFFFFFF), 1);
         std::vector<uint8_t> out(plain.size());
-        EXPECT_EQ(source.Read(out.data(), static_cast<int>(out.size())), static_cast<int>(plain.size()));
+        ASSERT_EQ(source.Read(out.data(), 100), 100);
+        EXPECT_EQ(source.seek(-10, 1), 90);
+        EXPECT_EQ(source.seek(5, 1), 90);  // forward moves refused
+        EXPECT_EQ(source.Read(out.data() + 90, static_cast<int>(out.size()) - 90), static_cast<int>(plain.size()) - 90);
         EXPECT_EQ(out, plain);
-        EXPECT_EQ(source.seek(-10, 1), static_cast<int>(plain.size()) - 10);
-        EXPECT_EQ(source.seek(5, 1), static_cast<int>(plain.size()) - 10);  // forward moves refused
         source.Reset();
         EXPECT_EQ(source.getChar(), plain[0]);
     }
@@ -296,11 +297,11 @@ TEST_F(ImageSources, MemorySaverRefusedGrowthWritesNothing)
 {
     CMemorySaver sink;
     ASSERT_EQ(sink.InitSaver(4096, 0), 1);
-    std::vector<uint8_t> data = Sequence(20000);
-    rt::RefuseHeapPoolRequest(1);
+    // More than the whole pool: the growth is refused and nothing is copied.
+    std::vector<uint8_t> data(static_cast<size_t>(GetAvailableMemorySize()) + 1);
     EXPECT_EQ(sink.Write(data.data(), static_cast<int>(data.size())), 0);
-    rt::RefuseHeapPoolRequest(0);
     EXPECT_EQ(sink.getSize(), 0);
+    EXPECT_EQ(sink.Capacity(), 4096);
 }
 
 TEST_F(ImageSources, GzipSourceReadsMembersAndPassesOtherDataThrough)
