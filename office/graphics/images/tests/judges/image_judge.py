@@ -61,6 +61,10 @@ def pack565(rgb):
 
 def colours(d):
     """Each pixel's colour (red, green, blue) from the palette or the RGB565 word."""
+    if d["bits"] in (24, 32):
+        step = d["bits"] // 8
+        r = rows(d)[:, : step * d["width"]].reshape(d["height"], d["width"], step).astype(np.int64)
+        return np.stack([r[..., 2], r[..., 1], r[..., 0]], axis=-1)
     v = values(d)
     if d["bits"] <= 8:
         p = np.array(d["palette"], dtype=np.int64).reshape(-1, 4)
