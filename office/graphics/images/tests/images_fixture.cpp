@@ -47,10 +47,12 @@ void ImagesTest::SetUpTestSuite()
 
 std::string ImagesTest::Fixture(const std::string& name) { return FixtureFolder() + "/" + name; }
 
-std::vector<uint8_t> ImagesTest::Bytes(const std::string& name)
+std::vector<uint8_t> ImagesTest::Bytes(const std::string& name) { return FileBytes(Fixture(name)); }
+
+std::vector<uint8_t> ImagesTest::FileBytes(const std::string& path)
 {
-    std::ifstream in(Fixture(name), std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -19,6 +19,7 @@ protected:
     // The path of a fixture file, and its bytes.
     static std::string Fixture(const std::string& name);
     static std::vector<uint8_t> Bytes(const std::string& name);
+    static std::vector<uint8_t> FileBytes(const std::string& path);
     static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 };
 

@@ -243,7 +243,7 @@ TEST_F(PngCodec, WrittenFilesReadBackInPillow)
         int32_t length = 0;
         uint8_t* block = SavePNGPtr(r.dib.get(), r.word, &length);
         ASSERT_NE(block, nullptr);
-        std::vector<uint8_t> file = Bytes(path);
+        std::vector<uint8_t> file = FileBytes(path);
         EXPECT_EQ(std::vector<uint8_t>(block, block + length), file) << "memory and file forms agree";
         TqFree(block);
         judge.Add(Json({{"kind", Quoted("png_written")},
