@@ -151,7 +151,7 @@ def reference(path, width, height):
     mode = "L" if im.mode == "L" else "RGB"
     for scale in (8, 4, 2, 1):
         if (im.size[0] + scale - 1) // scale == width and (im.size[1] + scale - 1) // scale == height:
-            im.draft(mode, (width, height))
+            im.draft(mode, (im.size[0] // scale, im.size[1] // scale))
             return np.asarray(im.convert("RGB"))
     return np.asarray(im.convert("RGB").resize((width, height), Image.Resampling.BICUBIC))
 

@@ -25,6 +25,15 @@ def field(width, height, seed):
     return ((base + noise) % 256).astype(np.uint8)
 
 
+def smooth_field(width, height):
+    """A photo-like picture without pixel noise: waves over gradients."""
+    y, x = np.mgrid[0:height, 0:width].astype(np.float64)
+    r = 128 + 100 * np.sin(x / 23.0) * np.cos(y / 31.0)
+    g = 255 * x / max(width - 1, 1)
+    b = 128 + 90 * np.sin((x + 2 * y) / 40.0)
+    return np.clip(np.stack([r, g, b], axis=-1), 0, 255).astype(np.uint8)
+
+
 def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
@@ -103,13 +112,13 @@ def main(folder):
     big_pal.save(out("big_palette.png"), transparency=7)
 
     # JPEGs.
-    photo = field(500, 375, 7)
+    photo = smooth_field(500, 375)
     Image.fromarray(photo, "RGB").save(out("baseline.jpg"), quality=90)
     Image.fromarray(photo, "RGB").save(out("progressive.jpg"), quality=90, progressive=True)
     Image.fromarray(photo[:, :, 1], "L").save(out("grey.jpg"), quality=90)
     cmyk = Image.fromarray(photo, "RGB").convert("CMYK")
     cmyk.save(out("cmyk.jpg"), quality=90)
-    Image.fromarray(field(100, 100, 8), "RGB").save(out("square100.jpg"), quality=90)
+    Image.fromarray(smooth_field(100, 100), "RGB").save(out("square100.jpg"), quality=90)
     smooth = np.zeros((3000, 4000, 3), np.uint8)
     smooth[:, :, 0] = (np.arange(4000) * 255 // 3999)[None, :]
     smooth[:, :, 1] = (np.arange(3000) * 255 // 2999)[:, None]
