@@ -43,6 +43,9 @@ ImageSize CImageLoader::CalcScaleSize(int32_t width, int32_t height, int32_t tar
     if (fx < 1 || fy < 1 || fx * fy < 2) {
         return {width, height};
     }
+    // A factor past the picture's side would leave nothing (and need not fit an int).
+    fx = std::min<int64_t>(fx, width);
+    fy = std::min<int64_t>(fy, height);
     reduceX = static_cast<int32_t>(fx);
     reduceY = static_cast<int32_t>(fy);
     return {static_cast<int32_t>(width / fx), static_cast<int32_t>(height / fy)};
