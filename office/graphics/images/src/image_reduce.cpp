@@ -97,6 +97,8 @@ void CImageLoader::ErrorDiffusion(int& red, int& green, int& blue)
     diffuse(blue, carriedBlue, 7);
 }
 
+uint16_t CImageLoader::Pack565Dithered(int red, int green, int blue) { return Dithered565(red, green, blue); }
+
 uint16_t CImageLoader::Dithered565(int red, int green, int blue)
 {
     if (dithering != 0) {
@@ -303,6 +305,23 @@ void ReduceRow(CImageLoader& source, uint8_t* out, int outWidth, Average average
     ++source.rowCounter;
 }
 
+// A row at full size (factors 1 and 1): each pixel's channels straight into the dither,
+// with none of the block loops. `channels(p, red, green, blue)` reads one pixel.
+template <class Channels>
+void FullSizeRow(CImageLoader& source, uint8_t* out, const uint8_t* row, int outWidth, int bytesPerPixel,
+                 Channels channels)
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    for (int x = 0; x < outWidth; ++x, row += bytesPerPixel) {
+        source.calc_bias(x, source.rowCounter);
+        channels(row, red, green, blue);
+        StorePixel16(out + 2 * x, source.Pack565Dithered(red, green, blue));
+    }
+    ++source.rowCounter;
+}
+
 }  // namespace
 
 void CImageLoader::ScaleDown1BitColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy)
@@ -357,6 +376,15 @@ void CImageLoader::ScaleDownTrueColor(uint8_t* out, const uint8_t* band, int str
                                       int bytesPerPixel)
 {
     ClearCarriedErrors();
+    if (fx == 1 && fy == 1) {
+        const int step = bytesPerPixel == 6 ? 2 : 1;  // 16-bit channels: their first byte
+        FullSizeRow(*this, out, band, outWidth, bytesPerPixel, [step](const uint8_t* p, int& r, int& g, int& b) {
+            b = p[0];
+            g = p[step];
+            r = p[2 * step];
+        });
+        return;
+    }
     ReduceRow(*this, out, outWidth,
               [&](int x) { return SumTrueColor(band + bytesPerPixel * x * fx, stride, fx, fy, bytesPerPixel); });
 }
@@ -364,6 +392,14 @@ void CImageLoader::ScaleDownTrueColor(uint8_t* out, const uint8_t* band, int str
 void CImageLoader::ScaleDownBGRColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy)
 {
     ClearCarriedErrors();
+    if (fx == 1 && fy == 1) {
+        FullSizeRow(*this, out, band, outWidth, 3, [](const uint8_t* p, int& r, int& g, int& b) {
+            r = p[0];
+            g = p[1];
+            b = p[2];
+        });
+        return;
+    }
     ReduceRow(*this, out, outWidth, [&](int x) { return SumBGRColor(band + 3 * x * fx, stride, fx, fy); });
 }
 
