@@ -10,6 +10,7 @@
 #include "decode_steps.h"
 #include "ebase/tq_units.h"
 #include "graphics/dib.h"
+#include "graphics/dib_scale.h"
 #include "model/kdw_template.h"
 #include "images/gauss_filter.h"
 #include "images/image_effects.h"
@@ -393,6 +394,38 @@ _tBITMAPINFOHEADER* GetScaledImage(const uint8_t* data, int length, int width, i
         return nullptr;
     }
     return LoadMemoryStep({data, length, width, height, type, &transparent, nullptr, nullptr, 100, nullptr});
+}
+
+_tBITMAPINFOHEADER* GetScaledBMPTypeImage(const uint8_t* data, int length, int32_t widthTwips, int32_t heightTwips,
+                                          uint32_t& transparent)
+{
+    if (data == nullptr || length <= 0) {
+        return nullptr;
+    }
+    int type = GetImageHeaderType(data, length, length);
+    if (type == kImageWmf || type == kImageEmf) {
+        return nullptr;
+    }
+    int32_t width = twips2DeviceX(widthTwips, 100, 96);
+    int32_t height = twips2DeviceX(heightTwips, 100, 96);
+    double scale = GetDefaultImageScale(width, height, Tqcontext.config.filterMode, 0);
+    width = static_cast<int32_t>(width * scale);
+    height = static_cast<int32_t>(height * scale);
+    _tBITMAPINFOHEADER* result =
+        LoadMemoryStep({data, length, width, height, type, &transparent, nullptr, nullptr, 0, nullptr});
+    if (result == nullptr || DibWidth(result) / 10 * 10 == width / 10 * 10 ||
+        DibHeight(result) / 10 * 10 == height / 10 * 10) {
+        return result;
+    }
+    for (int divisor : {1, 2}) {
+        int key = static_cast<int>(transparent);
+        if (_tBITMAPINFOHEADER* scaled = ScaleImagePtr(result, width / divisor, height / divisor, &key)) {
+            TqFree(result);
+            transparent = static_cast<uint32_t>(key);
+            return scaled;
+        }
+    }
+    return result;
 }
 
 uint8_t* SaveImagePtr(const _tBITMAPINFOHEADER* dib, uint32_t transparent, int type, int32_t* length)

@@ -227,6 +227,25 @@ TEST_F(ImageLoad, SizesAreWorkedIn64Bits)
     EXPECT_EQ(big.height, 240);
 }
 
+TEST_F(ImageLoad, ScaledPicturesForATwipsSize)
+{
+    std::vector<uint8_t> jpeg = Bytes("baseline.jpg");
+    uint32_t word = 0xFFFFFFFF;
+    Tqcontext.config.filterMode = 1;
+    // 3,000 × 2,250 twips at 96 dpi: 200 × 150 pixels, under the limit: scaled to exactly that.
+    Dib dib(GetScaledBMPTypeImage(jpeg.data(), static_cast<int>(jpeg.size()), 3000, 2250, word));
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(DibWidth(dib.get()), 200);
+    EXPECT_EQ(DibHeight(dib.get()), 150);
+    uint32_t same = 0xFFFFFFFF;
+    Dib scaled(GetScaledImage(jpeg.data(), static_cast<int>(jpeg.size()), 250, 188, same));
+    EXPECT_EQ(DibWidth(scaled.get()), 313);  // 5/8: the decoder's step, not rescaled
+    std::vector<uint8_t> wmf = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0};
+    EXPECT_EQ(GetScaledBMPTypeImage(wmf.data(), static_cast<int>(wmf.size()), 3000, 2250, word), nullptr);
+    EXPECT_EQ(GetScaledImage(wmf.data(), static_cast<int>(wmf.size()), 30, 20, word), nullptr);
+    Tqcontext.config.filterMode = 0;
+}
+
 TEST_F(ImageLoad, SaveAndEffectRecords)
 {
     Dib dib = dib_testing::MakeDib(20, 10, 16, 3);

@@ -86,6 +86,11 @@ ImageSizeResult GetPaperFullSize(int32_t width, int32_t height, int32_t paperWid
 // The memory a decode to that target needs: the reduced DIB's size × 3 / 2, saturated.
 int32_t CalcScaledImageSize(const tagIMG_INFO* info, int32_t width, int32_t height);
 _tBITMAPINFOHEADER* GetScaledImage(const uint8_t* data, int length, int width, int height, uint32_t& transparent);
+// A picture for a size in twips (at 96 dpi), scaled for the open document's kind
+// (`Tqcontext.config.filterMode`) and then to that size exactly (half of it when the full
+// size cannot be had); metafiles give null.
+_tBITMAPINFOHEADER* GetScaledBMPTypeImage(const uint8_t* data, int length, int32_t widthTwips, int32_t heightTwips,
+                                          uint32_t& transparent);
 
 // Type 1 JPEG, 3 PNG: a new TqMalloc block and its length; null otherwise.
 uint8_t* SaveImagePtr(const _tBITMAPINFOHEADER* dib, uint32_t transparent, int type, int32_t* length);
