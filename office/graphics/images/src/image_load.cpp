@@ -23,23 +23,6 @@
 
 namespace {
 
-bool IsMetafileType(int type)
-{
-    switch (type) {
-        case kImageWmf:
-        case kImageEmf:
-        case kImageZipWmf:
-        case kImageZipEmf:
-        case kImageWmz:
-        case kImageEmz:
-        case kOfficeArtWmf:
-        case kOfficeArtEmf:
-            return true;
-        default:
-            return false;
-    }
-}
-
 int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 void SizeFromTarget(const tagDrawTarget_Info* target, int& width, int& height)

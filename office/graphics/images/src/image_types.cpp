@@ -210,6 +210,23 @@ int GetImageTypeFromExt(const char* path)
     return kImageNone;
 }
 
+bool IsMetafileType(int type)
+{
+    switch (type) {
+        case kImageWmf:
+        case kImageEmf:
+        case kImageZipWmf:
+        case kImageZipEmf:
+        case kImageWmz:
+        case kImageEmz:
+        case kOfficeArtWmf:
+        case kOfficeArtEmf:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsImageType(int type)
 {
     switch (type) {
@@ -249,21 +266,18 @@ int GetImageInfoPtr(const uint8_t* data, int length, tagIMG_INFO* info)
         return 0;
     }
     StartInfo(info);
-    switch (GetImageHeaderType2(data, length, length)) {
+    int type = GetImageHeaderType2(data, length, length);
+    switch (type) {
         case kImageJpeg:
             return GetJpgMemInfo(data, length, info);
         case kImagePng:
             return GetPngMemInfo(data, length, info);
-        case kImageNone:
-        case kImageWmf:
-        case kImageEmf:
-        case kImageZipWmf:
-        case kImageZipEmf:
-        case kImageWmz:
-        case kImageEmz:
-            return gImageMetafileHooks.memInfo != nullptr ? gImageMetafileHooks.memInfo(data, length, info) : 0;
         default:
-            return 0;  // decoders not present here give no information
+            // Unrecognised data goes to the metafile reader too; decoders not present here
+            // give no information.
+            bool metafile = type == kImageNone || IsMetafileType(type);
+            return metafile && gImageMetafileHooks.memInfo != nullptr ? gImageMetafileHooks.memInfo(data, length, info)
+                                                                      : 0;
     }
 }
 
@@ -290,17 +304,10 @@ int GetImageInfoFile(const char* path, tagIMG_INFO* info)
             return GetJpgFileInfo(opened.file(), opened.size(), info);
         case kImagePng:
             return GetPngFileInfo(opened.file(), opened.size(), info);
-        case kImageNone:
-        case kImageWmf:
-        case kImageEmf:
-        case kImageZipWmf:
-        case kImageZipEmf:
-        case kImageWmz:
-        case kImageEmz:
-            return gImageMetafileHooks.fileInfo != nullptr
+        default:
+            bool metafile = type == kImageNone || IsMetafileType(type);
+            return metafile && gImageMetafileHooks.fileInfo != nullptr
                        ? gImageMetafileHooks.fileInfo(opened.file(), opened.size(), info)
                        : 0;
-        default:
-            return 0;
     }
 }

@@ -58,6 +58,8 @@ int GetImageHeaderType2(const uint8_t* header, int headerLength, int totalLength
 int GetImageHeaderType(const uint8_t* header, int headerLength, int totalLength);
 // The type from the file name's extension, case-insensitive; 0 when none matches.
 int GetImageTypeFromExt(const char* path);
+// WMF and EMF in every wrapping, and their picture-record codes.
+bool IsMetafileType(int type);
 // 1 … 20 and the picture-record codes.
 bool IsImageType(int type);
 // The viewer's document type id of a type code; -1 outside 1 … 19 and for codes that have
