@@ -47,7 +47,8 @@ void Convolve(const DibLayout& from, const DibLayout& to, const int* kernel, int
                 int32_t x = alongRows ? j : line;
                 int32_t y = alongRows ? line : j;
                 uint8_t bgr[3];
-                WordToRGB(bgr, LoadPixel16(from.pixels + static_cast<size_t>(y) * from.rowSize + 2 * static_cast<size_t>(x)));
+                WordToRGB(
+                    bgr, LoadPixel16(from.pixels + static_cast<size_t>(y) * from.rowSize + 2 * static_cast<size_t>(x)));
                 int w = kernel[k + half];
                 for (int c = 0; c < 3; ++c) {
                     sums[c] += static_cast<int64_t>(w) * bgr[c];
@@ -179,7 +180,8 @@ _tBITMAPINFOHEADER* QGaussFilter::GetUnsharpMask(_tBITMAPINFOHEADER* dib, double
             WordToRGB(smooth, LoadPixel16(b + 2 * x));
             int channel[3];
             for (int c = 0; c < 3; ++c) {
-                int64_t v = (static_cast<int64_t>(sharp[c]) * (10000 + f) - static_cast<int64_t>(smooth[c]) * f) / 10000;
+                int64_t v =
+                    (static_cast<int64_t>(sharp[c]) * (10000 + f) - static_cast<int64_t>(smooth[c]) * f) / 10000;
                 channel[c] = static_cast<int>(std::clamp<int64_t>(v, 0, 255));
             }
             StorePixel16(b + 2 * x, Pack(channel[2], channel[1], channel[0]));
@@ -205,8 +207,7 @@ int SharpenImage(_tBITMAPINFOHEADER* dib, int amount, uint32_t key)
         return 0;
     }
     QGaussFilter filter;
-    HeapBlock<_tBITMAPINFOHEADER> sharp(
-        filter.GetUnsharpMask(dib, std::clamp(amount, 0, 100) * 4.0 / 100.0, 1.0, key));
+    HeapBlock<_tBITMAPINFOHEADER> sharp(filter.GetUnsharpMask(dib, std::clamp(amount, 0, 100) * 4.0 / 100.0, 1.0, key));
     if (!sharp) {
         return 0;
     }

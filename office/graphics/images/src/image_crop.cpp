@@ -80,7 +80,8 @@ _tBITMAPINFOHEADER* cropImage(_tBITMAPINFOHEADER* dib, int32_t left, int32_t top
     }
     ReadDibLayout(cropped, &to);
     if (to.paletteEntries > 0) {
-        std::memcpy(to.palette, from.palette, 4 * static_cast<size_t>(std::min(to.paletteEntries, from.paletteEntries)));
+        std::memcpy(to.palette, from.palette,
+                    4 * static_cast<size_t>(std::min(to.paletteEntries, from.paletteEntries)));
     }
     CopyRows(from, to, left, top);
     return cropped;

@@ -22,7 +22,8 @@ void ForEachColor(_tBITMAPINFOHEADER* dib, uint32_t key, Change change)
         bool colorKey = key != kNoTransparentColor && TransparentColorKind(key) != TransparentKind::PaletteIndex;
         for (uint32_t i = 0; i < layout.paletteEntries; ++i) {
             uint8_t* entry = layout.palette + 4 * i;
-            bool spared = (k.active && k.byIndex && k.index == i) || (colorKey && RGBQuadTo16Bit(entry) == ColorWordTo565(key));
+            bool spared =
+                (k.active && k.byIndex && k.index == i) || (colorKey && RGBQuadTo16Bit(entry) == ColorWordTo565(key));
             if (!spared) {
                 change(entry);
             }
@@ -64,7 +65,8 @@ void ContrastBrightImage(_tBITMAPINFOHEADER* dib, int contrast, int brightness, 
     double slope = c < 0 ? (c + 256) / 256.0 : 256.0 / (256 - c);
     uint8_t table[256];
     for (int i = 0; i < 256; ++i) {
-        table[i] = static_cast<uint8_t>(std::clamp(b + static_cast<int>((256 - 256 * slope) * 0.5 + slope * i), 0, 255));
+        table[i] =
+            static_cast<uint8_t>(std::clamp(b + static_cast<int>((256 - 256 * slope) * 0.5 + slope * i), 0, 255));
     }
     ForEachColor(dib, key, [&](uint8_t* bgr) {
         for (int ch = 0; ch < 3; ++ch) {
@@ -184,13 +186,9 @@ _tBITMAPINFOHEADER* SetDeColoredImage(_tBITMAPINFOHEADER* target, const _tBITMAP
         return nullptr;
     }
     switch (depth) {
-        case 8:
-            return MakeOctreeBitmap(target, source, true);
-        case 4:
-            return GreyLevels(target, from, 4, [](const uint8_t* bgr) { return Luminance(bgr) / 100 >> 4; });
-        case 1:
-            return GreyLevels(target, from, 1, [](const uint8_t* bgr) { return Luminance(bgr) >= 12800 ? 1 : 0; });
-        default:
-            return nullptr;
+        case 8: return MakeOctreeBitmap(target, source, true);
+        case 4: return GreyLevels(target, from, 4, [](const uint8_t* bgr) { return Luminance(bgr) / 100 >> 4; });
+        case 1: return GreyLevels(target, from, 1, [](const uint8_t* bgr) { return Luminance(bgr) >= 12800 ? 1 : 0; });
+        default: return nullptr;
     }
 }

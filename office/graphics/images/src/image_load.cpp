@@ -67,9 +67,7 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                 result = ReadPtrPng(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio,
                                     load.alpha);
                 break;
-            case kOfficeArtPict:
-                handled = true;
-                break;
+            case kOfficeArtPict: handled = true; break;
             default:
                 if (IsMetafileType(load.type) && load.target == nullptr && gImageMetafileHooks.readPtr != nullptr) {
                     result = gImageMetafileHooks.readPtr(load.data, load.length, 0, load.width, load.height,
@@ -78,7 +76,8 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                 break;
         }
         if (result != nullptr && load.effect != nullptr) {
-            ApplyImageEffect(result, load.effect, load.transparent != nullptr ? *load.transparent : kNoTransparentColor);
+            ApplyImageEffect(result, load.effect,
+                             load.transparent != nullptr ? *load.transparent : kNoTransparentColor);
         }
     }
     if (result == nullptr && !handled) {
@@ -115,8 +114,8 @@ _tBITMAPINFOHEADER* LoadTypedFileStep(FileLoad load)
             break;
         default:
             if (IsMetafileType(load.type) && load.type <= kImageEmz && gImageMetafileHooks.readFile != nullptr) {
-                result = gImageMetafileHooks.readFile(load.path, load.width, load.height, load.transparent,
-                                                      load.offset);
+                result =
+                    gImageMetafileHooks.readFile(load.path, load.width, load.height, load.transparent, load.offset);
             }
             break;
     }
@@ -168,8 +167,8 @@ _tBITMAPINFOHEADER* LoadSizedStep(const void* source, int length, uint32_t* tran
             result = LoadMemoryStep({static_cast<const uint8_t*>(source), length, width, height, kImageNone,
                                      transparent, nullptr, target, 0, alpha});
         } else {
-            result = LoadFileStep({static_cast<const char*>(source), width, height, 0, transparent, kImageNone,
-                                   nullptr, nullptr, 0, alpha});
+            result = LoadFileStep({static_cast<const char*>(source), width, height, 0, transparent, kImageNone, nullptr,
+                                   nullptr, 0, alpha});
         }
         int32_t word = g_FennikThreadAtom.errorCode;
         if (result != nullptr || word == 1 || word == -4) {
@@ -198,9 +197,8 @@ _tBITMAPINFOHEADER* Atomically(Body&& body)
 }  // namespace
 
 _tBITMAPINFOHEADER* LoadImagePtrYield(const uint8_t* data, int length, int width, int height, int type,
-                                      uint32_t* transparent, const tagImageEffect* effect,
-                                      tagDrawTarget_Info* target, int ratio, uint8_t, _tBITMAPINFOHEADER** alpha,
-                                      int, double*)
+                                      uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
+                                      int ratio, uint8_t, _tBITMAPINFOHEADER** alpha, int, double*)
 {
     return LoadMemoryStep({data, length, width, height, type, transparent, effect, target, ratio, alpha});
 }
@@ -228,15 +226,13 @@ _tBITMAPINFOHEADER* LoadImageFile(const char* path, int width, int height, int o
                                   _tBITMAPINFOHEADER** alpha, int tiffArgument)
 {
     return Atomically([&] {
-        return LoadImageFileYield(path, width, height, offset, transparent, effect, target, ratio, alpha,
-                                  tiffArgument);
+        return LoadImageFileYield(path, width, height, offset, transparent, effect, target, ratio, alpha, tiffArgument);
     });
 }
 
 _tBITMAPINFOHEADER* LoadImageFileEmbeddedYield(const char* path, int width, int height, int offset,
                                                uint32_t* transparent, int type, int, const tagImageEffect* effect,
-                                               tagDrawTarget_Info* target, int ratio, _tBITMAPINFOHEADER** alpha,
-                                               int)
+                                               tagDrawTarget_Info* target, int ratio, _tBITMAPINFOHEADER** alpha, int)
 {
     if (type < 1 || type > kImageEmz) {
         return nullptr;
@@ -244,8 +240,8 @@ _tBITMAPINFOHEADER* LoadImageFileEmbeddedYield(const char* path, int width, int 
     return LoadTypedFileStep({path, width, height, offset, transparent, type, effect, target, ratio, alpha});
 }
 
-_tBITMAPINFOHEADER* LoadImageFileEmbedded(const char* path, int width, int height, int offset,
-                                          uint32_t* transparent, int type, int ignored, const tagImageEffect* effect,
+_tBITMAPINFOHEADER* LoadImageFileEmbedded(const char* path, int width, int height, int offset, uint32_t* transparent,
+                                          int type, int ignored, const tagImageEffect* effect,
                                           tagDrawTarget_Info* target, int ratio, _tBITMAPINFOHEADER** alpha,
                                           int tiffArgument)
 {
@@ -284,15 +280,9 @@ double GetDefaultImageScale(int32_t width, int32_t height, uint16_t documentKind
         case 1:
         case 2:
         case 4:
-        case 64:
-            limit = m > 11 ? 800 : m > 7 ? 480 : m > 4 ? 320 : m > 1 ? 240 : 176;
-            break;
-        case 16:
-            limit = m > 10 ? 1280 : m > 6 ? 800 : m > 3 ? 640 : m > 1 ? 360 : 176;
-            break;
-        default:
-            limit = m > 9 ? 640 : m > 4 ? 320 : m > 1 ? 240 : 176;
-            break;
+        case 64: limit = m > 11 ? 800 : m > 7 ? 480 : m > 4 ? 320 : m > 1 ? 240 : 176; break;
+        case 16: limit = m > 10 ? 1280 : m > 6 ? 800 : m > 3 ? 640 : m > 1 ? 360 : 176; break;
+        default: limit = m > 9 ? 640 : m > 4 ? 320 : m > 1 ? 240 : 176; break;
     }
     double l = limit;
     double s = l > width ? 1.0 : l / width;
@@ -340,8 +330,9 @@ ImageSizeResult GetLoadImageSize(int32_t width, int32_t height, int type, int bi
     for (int k = 1; k <= 10; ++k) {
         int64_t w = width / k;
         int64_t h = height / k;
-        auto wanted = static_cast<int64_t>(static_cast<double>(extra) + static_cast<double>(w * h * bytesPerPixel) * 1.25 +
-                                           static_cast<double>(reserve));
+        auto wanted =
+            static_cast<int64_t>(static_cast<double>(extra) + static_cast<double>(w * h * bytesPerPixel) * 1.25 +
+                                 static_cast<double>(reserve));
         if (wanted <= 0 || wanted > INT32_MAX) {
             continue;
         }
@@ -417,12 +408,9 @@ uint8_t* SaveImagePtr(const _tBITMAPINFOHEADER* dib, uint32_t transparent, int t
         return nullptr;
     }
     switch (type) {
-        case kImageJpeg:
-            return SaveJPGPtr(dib, length);
-        case kImagePng:
-            return SavePNGPtr(dib, transparent, length);
-        default:
-            return nullptr;
+        case kImageJpeg: return SaveJPGPtr(dib, length);
+        case kImagePng: return SavePNGPtr(dib, transparent, length);
+        default: return nullptr;
     }
 }
 

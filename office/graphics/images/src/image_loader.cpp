@@ -158,17 +158,10 @@ int CMemoryLoader::seek(int offset, int origin)
 {
     int64_t base = 0;
     switch (origin) {
-        case 0:
-            base = 0;
-            break;
-        case 1:
-            base = position_;
-            break;
-        case 2:
-            base = end;
-            break;
-        default:
-            return 0;
+        case 0: base = 0; break;
+        case 1: base = position_; break;
+        case 2: base = end; break;
+        default: return 0;
     }
     position_ = static_cast<int32_t>(std::clamp<int64_t>(base + offset, 0, end));
     endFlag = position_ >= end ? 1 : 0;

@@ -114,8 +114,8 @@ namespace {
 // The rounded average of the palette colours of a block; indexes equal to `skip` (when not
 // negative) are left out, and a block at least half of them gives the transparent key.
 template <class IndexReader>
-uint16_t PaletteAverage(const CImageLoader& source, IndexReader index, const uint8_t* band, int firstPixel,
-                        int stride, int fx, int fy, int skip)
+uint16_t PaletteAverage(const CImageLoader& source, IndexReader index, const uint8_t* band, int firstPixel, int stride,
+                        int fx, int fy, int skip)
 {
     uint32_t sums[3] = {};
     int counted = 0;
@@ -356,8 +356,7 @@ void CImageLoader::ScaleDown8BitColor(uint8_t* out, const uint8_t* band, int str
     ReduceRow(*this, out, outWidth, [&](int x) { return Sum8BitColor(band + x * fx, stride, fx, fy); });
 }
 
-void CImageLoader::ScaleDownGrayAlphaColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx,
-                                           int fy)
+void CImageLoader::ScaleDownGrayAlphaColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy)
 {
     if (palette == nullptr) {
         return;

@@ -167,16 +167,11 @@ int GetImageHeaderType(const uint8_t* header, int headerLength, int totalLength)
 {
     int type = GetImageHeaderType2(header, headerLength, totalLength);
     switch (type) {
-        case kImageZipBmp:
-            return kImageBmp;
-        case kImageZipWmf:
-            return kImageWmf;
-        case kImageZipEmf:
-            return kImageEmf;
-        case kImageZipDib:
-            return kImageDib;
-        default:
-            return type;
+        case kImageZipBmp: return kImageBmp;
+        case kImageZipWmf: return kImageWmf;
+        case kImageZipEmf: return kImageEmf;
+        case kImageZipDib: return kImageDib;
+        default: return type;
     }
 }
 
@@ -197,10 +192,9 @@ int GetImageTypeFromExt(const char* path)
         const char* text;
         int type;
     } kExtensions[] = {
-        {".jpg", kImageJpeg}, {".jpeg", kImageJpeg}, {".bmp", kImageBmp},  {".gif", kImageGif},
-        {".png", kImagePng},  {".wmf", kImageWmf},   {".emf", kImageEmf},  {".tif", kImageTiff},
-        {".tiff", kImageTiff}, {".wbmp", kImageWbmp}, {".pcx", kImagePcx}, {".wmz", kImageWmz},
-        {".emz", kImageEmz},
+        {".jpg", kImageJpeg}, {".jpeg", kImageJpeg}, {".bmp", kImageBmp},  {".gif", kImageGif},   {".png", kImagePng},
+        {".wmf", kImageWmf},  {".emf", kImageEmf},   {".tif", kImageTiff}, {".tiff", kImageTiff}, {".wbmp", kImageWbmp},
+        {".pcx", kImagePcx},  {".wmz", kImageWmz},   {".emz", kImageEmz},
     };
     for (const auto& e : kExtensions) {
         if (std::strstr(ext, e.text) != nullptr) {
@@ -220,10 +214,8 @@ bool IsMetafileType(int type)
         case kImageWmz:
         case kImageEmz:
         case kOfficeArtWmf:
-        case kOfficeArtEmf:
-            return true;
-        default:
-            return false;
+        case kOfficeArtEmf: return true;
+        default: return false;
     }
 }
 
@@ -236,10 +228,8 @@ bool IsImageType(int type)
         case kOfficeArtPng:
         case kOfficeArtTiff:
         case kOfficeArtDib:
-        case kOfficeArtPict:
-            return true;
-        default:
-            return type >= 1 && type <= 20;
+        case kOfficeArtPict: return true;
+        default: return type >= 1 && type <= 20;
     }
 }
 
@@ -268,10 +258,8 @@ int GetImageInfoPtr(const uint8_t* data, int length, tagIMG_INFO* info)
     StartInfo(info);
     int type = GetImageHeaderType2(data, length, length);
     switch (type) {
-        case kImageJpeg:
-            return GetJpgMemInfo(data, length, info);
-        case kImagePng:
-            return GetPngMemInfo(data, length, info);
+        case kImageJpeg: return GetJpgMemInfo(data, length, info);
+        case kImagePng: return GetPngMemInfo(data, length, info);
         default:
             // Unrecognised data goes to the metafile reader too; decoders not present here
             // give no information.
@@ -300,10 +288,8 @@ int GetImageInfoFile(const char* path, tagIMG_INFO* info)
     TqFileSeek(opened.file(), 0, 0);
     StartInfo(info);
     switch (type) {
-        case kImageJpeg:
-            return GetJpgFileInfo(opened.file(), opened.size(), info);
-        case kImagePng:
-            return GetPngFileInfo(opened.file(), opened.size(), info);
+        case kImageJpeg: return GetJpgFileInfo(opened.file(), opened.size(), info);
+        case kImagePng: return GetPngFileInfo(opened.file(), opened.size(), info);
         default:
             bool metafile = type == kImageNone || IsMetafileType(type);
             return metafile && gImageMetafileHooks.fileInfo != nullptr

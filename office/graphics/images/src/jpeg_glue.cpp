@@ -132,7 +132,7 @@ void JpegSourceOver(j_decompress_ptr record, CImageLoader* source)
 void JpegDestinationOver(j_compress_ptr record, CImageSaver* sink)
 {
     auto* d = static_cast<EngineDestination*>((*record->mem->alloc_small)(reinterpret_cast<j_common_ptr>(record),
-                                                                           JPOOL_PERMANENT, sizeof(EngineDestination)));
+                                                                          JPOOL_PERMANENT, sizeof(EngineDestination)));
     d->buffer = static_cast<JOCTET*>(
         (*record->mem->alloc_small)(reinterpret_cast<j_common_ptr>(record), JPOOL_PERMANENT, kJpegBufferSize));
     d->sink = sink;

@@ -113,15 +113,12 @@ int GetJpgInfo(CImageLoader* source, tagIMG_INFO* info)
             info->xResolution = c.X_density;
             info->yResolution = c.Y_density;
             break;
-        case 0:
-            info->xResolution = info->yResolution = 96;
-            break;
+        case 0: info->xResolution = info->yResolution = 96; break;
         case 2:
             info->xResolution = c.X_density * 254u / 100u;
             info->yResolution = c.Y_density * 254u / 100u;
             break;
-        default:
-            break;
+        default: break;
     }
     info->bitDepth = c.num_components == 1 ? 8 : 24;
     info->transparent = kNoTransparentColor;
@@ -158,7 +155,8 @@ _tBITMAPINFOHEADER* read_jpeg(CImageLoader* source, int32_t width, int32_t heigh
                        static_cast<float>(height) / static_cast<float>(std::max<JDIMENSION>(c.image_height, 1)));
     c.scale_num = static_cast<unsigned>(JpegScaleNumerator(std::max(r, 0.0f)));
     c.scale_denom = 8;
-    if (!decoder.Run([](j_common_ptr p, void*) { jpeg_calc_output_dimensions(reinterpret_cast<j_decompress_ptr>(p)); })) {
+    if (!decoder.Run(
+            [](j_common_ptr p, void*) { jpeg_calc_output_dimensions(reinterpret_cast<j_decompress_ptr>(p)); })) {
         g_FennikThreadAtom.errorCode = -4;
         return nullptr;
     }
@@ -232,8 +230,7 @@ int GetJpgFileInfo(TqFILE* file, int length, tagIMG_INFO* info)
     return GetJpgInfo(&source, info);
 }
 
-_tBITMAPINFOHEADER* ReadPtrJPG(const uint8_t* data, int length, int width, int height, uint32_t* transparent,
-                               int ratio)
+_tBITMAPINFOHEADER* ReadPtrJPG(const uint8_t* data, int length, int width, int height, uint32_t* transparent, int ratio)
 {
     CMemoryLoader source;
     if (data == nullptr || length <= 0 || source.InitLoader(data, 0, length) == 0) {
@@ -242,8 +239,8 @@ _tBITMAPINFOHEADER* ReadPtrJPG(const uint8_t* data, int length, int width, int h
     return read_jpeg(&source, width, height, transparent, ratio);
 }
 
-_tBITMAPINFOHEADER* ReadEmbeddingJPG(TqFILE* file, int length, int width, int height, uint32_t* transparent,
-                                     int offset, int ratio)
+_tBITMAPINFOHEADER* ReadEmbeddingJPG(TqFILE* file, int length, int width, int height, uint32_t* transparent, int offset,
+                                     int ratio)
 {
     CFileLoader source;
     if (source.InitLoader(file, offset, length) == 0) {

@@ -51,15 +51,9 @@ void RowToRgb(const DibLayout& layout, const uint8_t* row, uint8_t* rgb)
     };
     for (int32_t x = 0; x < layout.width; ++x, rgb += 3) {
         switch (layout.bits) {
-            case 1:
-                entry((row[x >> 3] >> (7 - (x & 7))) & 1, rgb);
-                break;
-            case 4:
-                entry((row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 15, rgb);
-                break;
-            case 8:
-                entry(row[x], rgb);
-                break;
+            case 1: entry((row[x >> 3] >> (7 - (x & 7))) & 1, rgb); break;
+            case 4: entry((row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 15, rgb); break;
+            case 8: entry(row[x], rgb); break;
             case 16: {
                 uint8_t low = row[2 * x];
                 uint8_t high = row[2 * x + 1];

@@ -73,9 +73,7 @@ int DepthForEntries(int entries) { return entries > 16 ? 8 : entries < 3 ? 1 : 4
 void StoreIndex(uint8_t* row, int32_t x, int bits, int index)
 {
     switch (bits) {
-        case 8:
-            row[x] = static_cast<uint8_t>(index);
-            break;
+        case 8: row[x] = static_cast<uint8_t>(index); break;
         case 4:
             row[x >> 1] = (x & 1) == 0 ? static_cast<uint8_t>(index << 4) : static_cast<uint8_t>(row[x >> 1] | index);
             break;

@@ -48,8 +48,8 @@ _tBITMAPINFOHEADER* ReadPtrPng(const uint8_t* data, int length, int offset, int 
     return DecodePng(source, width, height, transparent, ratio, alphaMask);
 }
 
-_tBITMAPINFOHEADER* ReadEmbeddingPng(TqFILE* file, int length, int offset, int width, int height,
-                                     uint32_t* transparent, int ratio, _tBITMAPINFOHEADER** alphaMask)
+_tBITMAPINFOHEADER* ReadEmbeddingPng(TqFILE* file, int length, int offset, int width, int height, uint32_t* transparent,
+                                     int ratio, _tBITMAPINFOHEADER** alphaMask)
 {
     CFileLoader source;
     if (source.InitLoader(file, offset, length) == 0) {

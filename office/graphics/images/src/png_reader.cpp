@@ -27,14 +27,10 @@ constexpr png_alloc_size_t kChunkLimit = 1 << 20;
 uint8_t GreyLevel(int bitDepth, int i)
 {
     switch (bitDepth) {
-        case 1:
-            return i == 0 ? 0 : 255;
-        case 2:
-            return static_cast<uint8_t>(i * 86 > 255 ? 255 : i * 86);
-        case 4:
-            return static_cast<uint8_t>(i * 17);
-        default:
-            return static_cast<uint8_t>(i);
+        case 1: return i == 0 ? 0 : 255;
+        case 2: return static_cast<uint8_t>(i * 86 > 255 ? 255 : i * 86);
+        case 4: return static_cast<uint8_t>(i * 17);
+        default: return static_cast<uint8_t>(i);
     }
 }
 
@@ -90,7 +86,8 @@ bool CPngLoader::ReadHeader(CImageLoader* input)
     png_set_read_status_fn(png_, nullptr);
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
     png_set_chunk_malloc_max(png_, kChunkLimit);
-    if (!PngGuarded(png_, [](png_structp p, void* info) { png_read_info(p, static_cast<png_infop>(info)); }, info_)) {
+    if (!PngGuarded(
+            png_, [](png_structp p, void* info) { png_read_info(p, static_cast<png_infop>(info)); }, info_)) {
         return false;
     }
     png_uint_32 width = 0;
@@ -149,7 +146,8 @@ uint32_t CPngLoader::GetTransparentIndex()
         return TransparentIndexWord(static_cast<uint32_t>(color->gray >> shift) & 0xFF);
     }
     // A truecolour key: the colour itself, which the finished picture is keyed with.
-    return static_cast<uint32_t>((color->red >> shift) & 0xFF) | static_cast<uint32_t>((color->green >> shift) & 0xFF) << 8 |
+    return static_cast<uint32_t>((color->red >> shift) & 0xFF) |
+           static_cast<uint32_t>((color->green >> shift) & 0xFF) << 8 |
            static_cast<uint32_t>((color->blue >> shift) & 0xFF) << 16;
 }
 
@@ -181,15 +179,10 @@ _tBITMAPINFOHEADER* CPngLoader::GetDIBHeader(int colorType, int32_t width, int32
     switch (colorType) {
         case PNG_COLOR_TYPE_GRAY:
         case PNG_COLOR_TYPE_PALETTE:
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            bits = pixelDepth > 4 ? 8 : pixelDepth < 2 ? 1 : 4;
-            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA: bits = pixelDepth > 4 ? 8 : pixelDepth < 2 ? 1 : 4; break;
         case PNG_COLOR_TYPE_RGB:
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            bits = 16;
-            break;
-        default:
-            return nullptr;
+        case PNG_COLOR_TYPE_RGB_ALPHA: bits = 16; break;
+        default: return nullptr;
     }
     if (!images_detail::DibFitsPool(width, height, bits)) {
         return nullptr;
@@ -281,19 +274,12 @@ bool CPngLoader::ConvertRows(CImageLoader* input, const uint8_t* band, size_t sl
             case PNG_COLOR_TYPE_RGB_ALPHA:
                 input->ScaleDownAlphaColor(out, band, stride, width, fx, fy, 4 * sampleBytes, alphaRow);
                 return true;
-            default:
-                break;
+            default: break;
         }
         switch (bitDepth_) {
-            case 1:
-                input->ScaleDown1BitColor(out, band, stride, width, fx, fy);
-                break;
-            case 2:
-                input->ScaleDown2BitColor(out, band, stride, width, fx, fy);
-                break;
-            case 4:
-                input->ScaleDown4BitColor(out, band, stride, width, fx, fy);
-                break;
+            case 1: input->ScaleDown1BitColor(out, band, stride, width, fx, fy); break;
+            case 2: input->ScaleDown2BitColor(out, band, stride, width, fx, fy); break;
+            case 4: input->ScaleDown4BitColor(out, band, stride, width, fx, fy); break;
             case 8:
                 if (colorType_ == PNG_COLOR_TYPE_GRAY_ALPHA) {
                     input->ScaleDownGrayAlphaColor(out, band, stride, width, fx, fy);
@@ -301,8 +287,7 @@ bool CPngLoader::ConvertRows(CImageLoader* input, const uint8_t* band, size_t sl
                     input->ScaleDown8BitColor(out, band, stride, width, fx, fy);
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
         return true;
     }
@@ -337,9 +322,9 @@ _tBITMAPINFOHEADER* CPngLoader::Load(CImageLoader* input, int32_t width, int32_t
         bitDepth_ = 8;
     }
     int channels = png_get_channels(png_, info_);
-    ImageSize size = input->CalcScaleSize(static_cast<int32_t>(std::min<uint32_t>(width_, INT32_MAX)),
-                                           static_cast<int32_t>(std::min<uint32_t>(height_, INT32_MAX)), width, height,
-                                           16, ratio);
+    ImageSize size =
+        input->CalcScaleSize(static_cast<int32_t>(std::min<uint32_t>(width_, INT32_MAX)),
+                             static_cast<int32_t>(std::min<uint32_t>(height_, INT32_MAX)), width, height, 16, ratio);
     reduced_ = static_cast<int64_t>(input->reduceX) * input->reduceY > 1;
     bitmap = GetDIBHeader(reduced_ ? PNG_COLOR_TYPE_RGB : colorType_, size.width, size.height, channels * bitDepth_);
     if (bitmap != nullptr && colorType_ == PNG_COLOR_TYPE_RGB_ALPHA) {
@@ -366,15 +351,16 @@ _tBITMAPINFOHEADER* CPngLoader::Load(CImageLoader* input, int32_t width, int32_t
     fill_palette(input, bitmap, entries, count);
     png_set_bgr(png_);
     int passes = png_set_interlace_handling(png_);
-    if (!PngGuarded(png_, [](png_structp p, void* info) { png_read_update_info(p, static_cast<png_infop>(info)); },
-                    info_)) {
+    if (!PngGuarded(
+            png_, [](png_structp p, void* info) { png_read_update_info(p, static_cast<png_infop>(info)); }, info_)) {
         Clear();
         return nullptr;
     }
     size_t slotSize = png_get_rowbytes(png_, info_);
     // Interlaced pictures gather all passes into whole rows first; others hold one band.
     int64_t slots = passes > 1 ? static_cast<int64_t>(height_) : input->reduceY;
-    if (slotSize == 0 || static_cast<int64_t>(slotSize) > images_detail::HeapPoolLimit() / std::max<int64_t>(slots, 1)) {
+    if (slotSize == 0 ||
+        static_cast<int64_t>(slotSize) > images_detail::HeapPoolLimit() / std::max<int64_t>(slots, 1)) {
         Clear();
         g_FennikThreadAtom.errorCode = 0;
         return nullptr;
@@ -398,8 +384,8 @@ _tBITMAPINFOHEADER* CPngLoader::Load(CImageLoader* input, int32_t width, int32_t
                 images_detail::ProgressAndYield();
             }
             uint8_t* row = workBuffer + slotSize * (passes > 1 ? y : static_cast<uint32_t>(slot));
-            if (!PngGuarded(png_, [](png_structp p, void* r) { png_read_row(p, static_cast<png_bytep>(r), nullptr); },
-                            row)) {
+            if (!PngGuarded(
+                    png_, [](png_structp p, void* r) { png_read_row(p, static_cast<png_bytep>(r), nullptr); }, row)) {
                 Clear();
                 return nullptr;
             }
@@ -417,7 +403,8 @@ _tBITMAPINFOHEADER* CPngLoader::Load(CImageLoader* input, int32_t width, int32_t
         }
     }
     png_free_data(png_, info_, PNG_FREE_UNKN, -1);
-    PngGuarded(png_, [](png_structp p, void* info) { png_read_end(p, static_cast<png_infop>(info)); }, endInfo_);
+    PngGuarded(
+        png_, [](png_structp p, void* info) { png_read_end(p, static_cast<png_infop>(info)); }, endInfo_);
     TqFree(workBuffer);
     workBuffer = nullptr;
     _tBITMAPINFOHEADER* dib = TakeBitmap();

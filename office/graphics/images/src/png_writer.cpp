@@ -62,9 +62,7 @@ void PrepareRow(const DibLayout& layout, int32_t y, uint8_t* rgb)
 {
     const uint8_t* row = layout.pixels + static_cast<size_t>(y) * layout.rowSize;
     switch (layout.bits) {
-        case 24:
-            std::memcpy(rgb, row, 3 * static_cast<size_t>(layout.width));
-            break;
+        case 24: std::memcpy(rgb, row, 3 * static_cast<size_t>(layout.width)); break;
         case 32:
             for (int32_t x = 0; x < layout.width; ++x) {
                 std::memcpy(rgb + 3 * x, row + 4 * x, 3);
@@ -92,8 +90,8 @@ void WriteHeader(png_structp png, void* argument)
     const DibLayout& layout = *a.layout;
     bool paletted = layout.bits <= 8;
     png_set_IHDR(png, a.info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
-                 paletted ? layout.bits : 8, paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 paletted ? layout.bits : 8, paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     int32_t xppm = a.dib->biXPelsPerMeter;
     int32_t yppm = a.dib->biYPelsPerMeter;
     if (xppm > 0 && yppm > 0) {

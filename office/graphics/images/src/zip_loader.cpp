@@ -120,17 +120,10 @@ int ZipWindow::Seek(int offset, int origin, bool backwardOnly)
 {
     int64_t target = 0;
     switch (origin) {
-        case 0:
-            target = offset;
-            break;
-        case 1:
-            target = static_cast<int64_t>(position_) + offset;
-            break;
-        case 2:
-            target = static_cast<int64_t>(filled_) + offset;
-            break;
-        default:
-            return position_;
+        case 0: target = offset; break;
+        case 1: target = static_cast<int64_t>(position_) + offset; break;
+        case 2: target = static_cast<int64_t>(filled_) + offset; break;
+        default: return position_;
     }
     int64_t before = origin == 2 ? filled_ : position_;
     bool allowed = target >= 0 && target <= filled_ && (origin == 0 || !backwardOnly || target < before);
@@ -192,8 +185,8 @@ int32_t CZipMemoryLoader::Extract(uint8_t** out)
             return 0;  // damaged or cut data
         }
         // Full: grow to the expected final size, in 64 bits and never past the pool.
-        int64_t expected = static_cast<int64_t>(static_cast<double>(z.total_out) * end /
-                                                std::max<uLong>(z.total_in, 1) * 1.2);
+        int64_t expected =
+            static_cast<int64_t>(static_cast<double>(z.total_out) * end / std::max<uLong>(z.total_in, 1) * 1.2);
         int64_t grown = std::min(std::max(expected, capacity + 4096), limit);
         if (grown <= capacity) {
             return 0;

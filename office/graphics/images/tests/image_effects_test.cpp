@@ -102,7 +102,7 @@ TEST_F(ImageEffects, GaussianKernelAndBlurAgainstNumpy)
     EXPECT_EQ(filter.Size(), 7);  // round(6) made odd
     std::vector<int> kernel(filter.Kernel(), filter.Kernel() + filter.Size());
     EXPECT_EQ(kernel, (std::vector<int>{1, 12, 55, 90, 55, 12, 1}));  // centre round(e^4.5)
-    EXPECT_FALSE(filter.SetRadius(10.1));  // 52 weights
+    EXPECT_FALSE(filter.SetRadius(10.1));                             // 52 weights
     ASSERT_TRUE(filter.SetRadius(0.0));
     EXPECT_EQ(filter.Size(), 1);
 

@@ -23,11 +23,11 @@ TEST_F(ImageReduce, ScaleFactorRows)
         int fx, fy, outW, outH;
     } rows[] = {
         {2000, 1000, 400, 300, 24, 80, 6, 4, 333, 250},
-        {2000, 1000, 400, 300, 8, 80, 1, 1, 2000, 1000},   // palette depths are never reduced here
-        {2000, 1000, 0, 300, 24, 80, 1, 1, 2000, 1000},    // no target
-        {500, 400, 400, 300, 24, 100, 1, 1, 500, 400},     // 1 × 1
-        {1000, 400, 400, 300, 24, 100, 2, 1, 500, 400},    // 2 × 1 reduces
-        {0x7FFFFFFF, 3, 1, 1, 24, 1, 0x7FFFFFFF, 3, 1, 1}, // factors held to the picture: no overflow
+        {2000, 1000, 400, 300, 8, 80, 1, 1, 2000, 1000},    // palette depths are never reduced here
+        {2000, 1000, 0, 300, 24, 80, 1, 1, 2000, 1000},     // no target
+        {500, 400, 400, 300, 24, 100, 1, 1, 500, 400},      // 1 × 1
+        {1000, 400, 400, 300, 24, 100, 2, 1, 500, 400},     // 2 × 1 reduces
+        {0x7FFFFFFF, 3, 1, 1, 24, 1, 0x7FFFFFFF, 3, 1, 1},  // factors held to the picture: no overflow
     };
     for (const Row& r : rows) {
         CMemoryLoader source;

@@ -16,7 +16,8 @@ class ImageTypes : public ImagesTest {};
 
 int TypeOf(const std::vector<uint8_t>& data, int total = -1)
 {
-    return GetImageHeaderType2(data.data(), static_cast<int>(data.size()), total < 0 ? static_cast<int>(data.size()) : total);
+    return GetImageHeaderType2(data.data(), static_cast<int>(data.size()),
+                               total < 0 ? static_cast<int>(data.size()) : total);
 }
 
 TEST_F(ImageTypes, RecognitionOfWrittenFiles)
@@ -26,10 +27,9 @@ TEST_F(ImageTypes, RecognitionOfWrittenFiles)
         int type2;
         int folded;
     } rows[] = {
-        {"rgb8.png", 3, 3},           {"interlaced.png", 3, 3},      {"baseline.jpg", 1, 1},
-        {"progressive.jpg", 1, 1},    {"cmyk.jpg", 1, 1},            {"zlib_bmp.bin", 14, 4},
-        {"zlib_wmf_zero.bin", 15, 10}, {"zlib_emf.bin", 16, 11},     {"zlib_dib.bin", 17, 12},
-        {"gzip_wmf.bin", 18, 18},     {"gzip_wmf_zero.bin", 0, 0},   {"gzip_emf_wmf.bin", 19, 19},
+        {"rgb8.png", 3, 3},       {"interlaced.png", 3, 3}, {"baseline.jpg", 1, 1},        {"progressive.jpg", 1, 1},
+        {"cmyk.jpg", 1, 1},       {"zlib_bmp.bin", 14, 4},  {"zlib_wmf_zero.bin", 15, 10}, {"zlib_emf.bin", 16, 11},
+        {"zlib_dib.bin", 17, 12}, {"gzip_wmf.bin", 18, 18}, {"gzip_wmf_zero.bin", 0, 0},   {"gzip_emf_wmf.bin", 19, 19},
         {"zlib_png.bin", 0, 0},
     };
     for (const Row& r : rows) {
@@ -109,8 +109,8 @@ TEST_F(ImageTypes, ExtensionRows)
         const char* path;
         int type;
     } rows[] = {
-        {"photo.JPG", 1}, {"a.jpeg", 1},  {"x.Bmp", 4},     {"x.gif", 2},       {"x.png", 3},  {"x.wmf", 10},
-        {"x.emf", 11},    {"x.TIFF", 9},  {"x.tif", 9},     {"x.wbmp", 7},      {"x.pcx", 6},  {"x.wmz", 18},
+        {"photo.JPG", 1}, {"a.jpeg", 1},    {"x.Bmp", 4},        {"x.gif", 2},     {"x.png", 3}, {"x.wmf", 10},
+        {"x.emf", 11},    {"x.TIFF", 9},    {"x.tif", 9},        {"x.wbmp", 7},    {"x.pcx", 6}, {"x.wmz", 18},
         {"x.emz", 19},    {"x.png.bak", 0}, {"some.pngfile", 3}, {"notes.txt", 0}, {"xpngx", 0}, {"dir/file.png", 3},
     };
     for (const Row& r : rows) {
@@ -146,14 +146,10 @@ TEST_F(ImageTypes, InformationMatchesTheWriter)
         int bits;
         uint32_t transparent;
     } rows[] = {
-        {"rgb8.png", 3, 37, 23, 96, 24, 0xFFFFFFFF},
-        {"rgba8.png", 3, 37, 23, 96, 32, 0x1000F7BE},
-        {"greyalpha8.png", 3, 37, 23, 96, 16, 0x80000000},
-        {"palette8.png", 3, 37, 23, 96, 8, 0x80000007},
-        {"baseline.jpg", 1, 500, 375, 96, 24, 0xFFFFFFFF},
-        {"grey.jpg", 1, 500, 375, 96, 8, 0xFFFFFFFF},
-        {"density_cm.jpg", 1, 500, 375, 299, 24, 0xFFFFFFFF},
-        {"density_none.jpg", 1, 500, 375, 96, 24, 0xFFFFFFFF},
+        {"rgb8.png", 3, 37, 23, 96, 24, 0xFFFFFFFF},          {"rgba8.png", 3, 37, 23, 96, 32, 0x1000F7BE},
+        {"greyalpha8.png", 3, 37, 23, 96, 16, 0x80000000},    {"palette8.png", 3, 37, 23, 96, 8, 0x80000007},
+        {"baseline.jpg", 1, 500, 375, 96, 24, 0xFFFFFFFF},    {"grey.jpg", 1, 500, 375, 96, 8, 0xFFFFFFFF},
+        {"density_cm.jpg", 1, 500, 375, 299, 24, 0xFFFFFFFF}, {"density_none.jpg", 1, 500, 375, 96, 24, 0xFFFFFFFF},
     };
     for (const Row& r : rows) {
         for (bool fromFile : {false, true}) {

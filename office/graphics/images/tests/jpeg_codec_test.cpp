@@ -44,9 +44,9 @@ TEST_F(JpegCodec, ScaleNumeratorRows)
     struct Row {
         float r;
         int n;
-    } rows[] = {{0.0f, 8},   {0.01f, 1},  {0.124f, 1}, {0.125f, 2}, {0.25f, 3},  {0.374f, 3}, {0.5f, 5},
-                {0.87f, 7},  {0.875f, 8}, {0.99f, 8},  {1.0f, 8},   {1.01f, 9},  {1.125f, 10}, {1.5f, 13},
-                {1.874f, 15}, {1.875f, 16}, {7.0f, 16}};
+    } rows[] = {{0.0f, 8},    {0.01f, 1}, {0.124f, 1},  {0.125f, 2},  {0.25f, 3}, {0.374f, 3},
+                {0.5f, 5},    {0.87f, 7}, {0.875f, 8},  {0.99f, 8},   {1.0f, 8},  {1.01f, 9},
+                {1.125f, 10}, {1.5f, 13}, {1.874f, 15}, {1.875f, 16}, {7.0f, 16}};
     for (const Row& r : rows) {
         EXPECT_EQ(JpegScaleNumerator(r.r), r.n) << r.r;
     }
@@ -62,8 +62,8 @@ TEST_F(JpegCodec, DecodedSizesFollowTheEighthSteps)
         int outWidth;
         int outHeight;
     } rows[] = {
-        {"large.jpg", 500, 375, 100, 1000, 750}, {"square100.jpg", 150, 150, 100, 163, 163},
-        {"baseline.jpg", 0, 0, 100, 500, 375},   {"baseline.jpg", 500, 375, 100, 500, 375},
+        {"large.jpg", 500, 375, 100, 1000, 750},   {"square100.jpg", 150, 150, 100, 163, 163},
+        {"baseline.jpg", 0, 0, 100, 500, 375},     {"baseline.jpg", 500, 375, 100, 500, 375},
         {"baseline.jpg", 250, 100, 100, 313, 235}, {"baseline.jpg", 500, 375, 50, 313, 235},
     };
     for (const Row& r : rows) {
@@ -82,8 +82,8 @@ TEST_F(JpegCodec, PixelsAgreeWithPillow)
         int height;
         int bits;
     } rows[] = {
-        {"baseline.jpg", 0, 0, 16},  {"progressive.jpg", 0, 0, 16}, {"grey.jpg", 0, 0, 8},
-        {"cmyk.jpg", 0, 0, 16},      {"large.jpg", 500, 375, 16},  {"square100.jpg", 150, 150, 16},
+        {"baseline.jpg", 0, 0, 16},    {"progressive.jpg", 0, 0, 16},   {"grey.jpg", 0, 0, 8},
+        {"cmyk.jpg", 0, 0, 16},        {"large.jpg", 500, 375, 16},     {"square100.jpg", 150, 150, 16},
         {"baseline.jpg", 125, 90, 16}, {"progressive.jpg", 60, 40, 16}, {"cmyk.jpg", 240, 180, 16},
     };
     JudgeTable judge("image_judge.py");
@@ -92,7 +92,8 @@ TEST_F(JpegCodec, PixelsAgreeWithPillow)
         Dib dib = Decode(Bytes(r.file), r.width, r.height);
         ASSERT_TRUE(dib) << r.file;
         EXPECT_EQ(DibBitCount(dib.get()), r.bits) << r.file;
-        judge.Add(Json({{"kind", Quoted("jpeg_psnr")}, {"file", Quoted(Fixture(r.file))}, {"dib", DibJson(dib.get())}}));
+        judge.Add(
+            Json({{"kind", Quoted("jpeg_psnr")}, {"file", Quoted(Fixture(r.file))}, {"dib", DibJson(dib.get())}}));
         kept.push_back(std::move(dib));
     }
     auto answers = judge.Judge(Scratch(""));

@@ -34,7 +34,8 @@ Decoded DecodeBytes(const std::vector<uint8_t>& data, int width = 0, int height 
     Decoded d;
     d.transparent = word;
     _tBITMAPINFOHEADER* alpha = nullptr;
-    d.dib = Dib(ReadPtrPng(data.data(), static_cast<int>(data.size()), 0, width, height, &d.transparent, ratio, &alpha));
+    d.dib =
+        Dib(ReadPtrPng(data.data(), static_cast<int>(data.size()), 0, width, height, &d.transparent, ratio, &alpha));
     d.alpha = Dib(alpha);
     return d;
 }
@@ -49,10 +50,18 @@ TEST_F(PngCodec, FullSizeDecodesEqualPillow)
         int fileBits;
         std::string skip;
     } rows[] = {
-        {"grey1.png", 1, 1, "[]"},     {"grey2.png", 4, 2, "[]"},     {"grey4.png", 4, 4, "[]"},
-        {"grey8.png", 8, 8, "[]"},     {"grey16.png", 8, 16, "[]"},   {"palette8.png", 8, 8, "[7]"},
-        {"palette4.png", 4, 4, "[]"},  {"rgb8.png", 16, 8, "[]"},     {"rgb16.png", 16, 16, "[]"},
-        {"greyalpha8.png", 8, 8, "[]"}, {"rgba8.png", 16, 8, "[]"},   {"interlaced.png", 16, 8, "[]"},
+        {"grey1.png", 1, 1, "[]"},
+        {"grey2.png", 4, 2, "[]"},
+        {"grey4.png", 4, 4, "[]"},
+        {"grey8.png", 8, 8, "[]"},
+        {"grey16.png", 8, 16, "[]"},
+        {"palette8.png", 8, 8, "[7]"},
+        {"palette4.png", 4, 4, "[]"},
+        {"rgb8.png", 16, 8, "[]"},
+        {"rgb16.png", 16, 16, "[]"},
+        {"greyalpha8.png", 8, 8, "[]"},
+        {"rgba8.png", 16, 8, "[]"},
+        {"interlaced.png", 16, 8, "[]"},
         {"interlaced_rgba.png", 16, 8, "[]"},
     };
     JudgeTable judge("image_judge.py");
@@ -63,8 +72,9 @@ TEST_F(PngCodec, FullSizeDecodesEqualPillow)
         EXPECT_EQ(DibBitCount(d.dib.get()), r.bits) << r.file;
         EXPECT_EQ(DibWidth(d.dib.get()), 37);
         EXPECT_EQ(DibHeight(d.dib.get()), 23);
-        std::string c = "{\"kind\": \"png_full\", \"file\": " + Quoted(Fixture(r.file)) + ", \"dib\": " +
-                        DibJson(d.dib.get()) + ", \"skip\": " + r.skip + ", \"file_bits\": " + Num(r.fileBits);
+        std::string c = "{\"kind\": \"png_full\", \"file\": " + Quoted(Fixture(r.file)) +
+                        ", \"dib\": " + DibJson(d.dib.get()) + ", \"skip\": " + r.skip +
+                        ", \"file_bits\": " + Num(r.fileBits);
         if (d.alpha) {
             c += ", \"alpha\": " + DibJson(d.alpha.get());
         }
@@ -150,9 +160,9 @@ TEST_F(PngCodec, ReducedDecodesFollowBlockMeans)
         int fy;
         int key;
     } rows[] = {
-        {"big_rgb.png", 60, 40, 100, 5, 5, -1},     {"big_rgb.png", 100, 100, 80, 5, 3, -1},
-        {"big_palette.png", 60, 40, 100, 5, 5, 7},  {"big_rgba.png", 100, 50, 100, 3, 4, -1},
-        {"grey8.png", 10, 6, 100, 3, 3, -1},        {"palette4.png", 10, 10, 100, 3, 2, -1},
+        {"big_rgb.png", 60, 40, 100, 5, 5, -1},    {"big_rgb.png", 100, 100, 80, 5, 3, -1},
+        {"big_palette.png", 60, 40, 100, 5, 5, 7}, {"big_rgba.png", 100, 50, 100, 3, 4, -1},
+        {"grey8.png", 10, 6, 100, 3, 3, -1},       {"palette4.png", 10, 10, 100, 3, 2, -1},
     };
     JudgeTable judge("image_judge.py");
     std::vector<Decoded> kept;

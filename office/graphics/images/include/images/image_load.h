@@ -44,9 +44,9 @@ _tBITMAPINFOHEADER* LoadImagePtr(const uint8_t* data, int length, int width, int
                                  int ratio, uint8_t wholeAnimation, _tBITMAPINFOHEADER** alpha, int tiffArgument,
                                  double* metafileArgument);
 _tBITMAPINFOHEADER* LoadImagePtrYield(const uint8_t* data, int length, int width, int height, int type,
-                                      uint32_t* transparent, const tagImageEffect* effect,
-                                      tagDrawTarget_Info* target, int ratio, uint8_t wholeAnimation,
-                                      _tBITMAPINFOHEADER** alpha, int tiffArgument, double* metafileArgument);
+                                      uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
+                                      int ratio, uint8_t wholeAnimation, _tBITMAPINFOHEADER** alpha, int tiffArgument,
+                                      double* metafileArgument);
 
 // File loads: the type from the first bytes or the extension (error word -4 when the file
 // cannot be opened); the typed form takes codes 1 … 19.
@@ -56,8 +56,8 @@ _tBITMAPINFOHEADER* LoadImageFile(const char* path, int width, int height, int o
 _tBITMAPINFOHEADER* LoadImageFileYield(const char* path, int width, int height, int offset, uint32_t* transparent,
                                        const tagImageEffect* effect, tagDrawTarget_Info* target, int ratio,
                                        _tBITMAPINFOHEADER** alpha, int tiffArgument);
-_tBITMAPINFOHEADER* LoadImageFileEmbedded(const char* path, int width, int height, int offset,
-                                          uint32_t* transparent, int type, int ignored, const tagImageEffect* effect,
+_tBITMAPINFOHEADER* LoadImageFileEmbedded(const char* path, int width, int height, int offset, uint32_t* transparent,
+                                          int type, int ignored, const tagImageEffect* effect,
                                           tagDrawTarget_Info* target, int ratio, _tBITMAPINFOHEADER** alpha,
                                           int tiffArgument);
 _tBITMAPINFOHEADER* LoadImageFileEmbeddedYield(const char* path, int width, int height, int offset,

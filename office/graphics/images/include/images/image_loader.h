@@ -31,7 +31,12 @@ struct ImageSize {
 };
 
 // Ownership of the working palette: borrowed, or owned in the form SetPalette was given.
-enum PaletteOwnership : uint8_t { kPaletteBorrowed = 0, kPaletteFromRgb = 1, kPaletteGreyTable = 2, kPaletteFromQuads = 3 };
+enum PaletteOwnership : uint8_t {
+    kPaletteBorrowed = 0,
+    kPaletteFromRgb = 1,
+    kPaletteGreyTable = 2,
+    kPaletteFromQuads = 3
+};
 
 class CImageLoader {
 public:
@@ -82,7 +87,8 @@ public:
     uint16_t SumCMYKColor(const uint8_t* block, int stride, int fx, int fy);
     uint16_t SumAlphaColor(const uint8_t* block, int stride, int fx, int fy, int bytesPerPixel, uint8_t* alpha);
     uint16_t SumGrayAlphaColor(const uint8_t* block, int stride, int fx, int fy);
-    void SumTrueColor2TrueColor(const uint8_t* block, int stride, int fx, int fy, int bytesPerPixel, uint8_t* out) const;
+    void SumTrueColor2TrueColor(const uint8_t* block, int stride, int fx, int fy, int bytesPerPixel,
+                                uint8_t* out) const;
 
     // One output row of `outWidth` RGB565 words (bytes, in pixel order) from the band of fy
     // source rows at `band`.
@@ -91,8 +97,8 @@ public:
     void ScaleDown4BitColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy);
     void ScaleDown8BitColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy);
     void ScaleDownGrayAlphaColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy);
-    void ScaleDown16BitColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy,
-                             bool rgb555, bool swapRedBlue);
+    void ScaleDown16BitColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy, bool rgb555,
+                             bool swapRedBlue);
     void ScaleDownTrueColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy,
                             int bytesPerPixel);
     void ScaleDownBGRColor(uint8_t* out, const uint8_t* band, int stride, int outWidth, int fx, int fy);

@@ -28,8 +28,8 @@ int GetJpgMemInfo(const uint8_t* data, int length, tagIMG_INFO* info);
 int GetJpgFileInfo(TqFILE* file, int length, tagIMG_INFO* info);
 _tBITMAPINFOHEADER* ReadPtrJPG(const uint8_t* data, int length, int width, int height, uint32_t* transparent,
                                int ratio);
-_tBITMAPINFOHEADER* ReadEmbeddingJPG(TqFILE* file, int length, int width, int height, uint32_t* transparent,
-                                     int offset, int ratio);
+_tBITMAPINFOHEADER* ReadEmbeddingJPG(TqFILE* file, int length, int width, int height, uint32_t* transparent, int offset,
+                                     int ratio);
 _tBITMAPINFOHEADER* ReadJPG(const char* path, int width, int height, uint32_t* transparent, int offset, int ratio);
 
 // The whole file in a new TqMalloc block (quality 80), its length in `length`.

@@ -62,8 +62,8 @@ int GetPngMemInfo(const uint8_t* data, int length, tagIMG_INFO* info);
 int GetPngFileInfo(TqFILE* file, int length, tagIMG_INFO* info);
 _tBITMAPINFOHEADER* ReadPtrPng(const uint8_t* data, int length, int offset, int width, int height,
                                uint32_t* transparent, int ratio, _tBITMAPINFOHEADER** alphaMask);
-_tBITMAPINFOHEADER* ReadEmbeddingPng(TqFILE* file, int length, int offset, int width, int height,
-                                     uint32_t* transparent, int ratio, _tBITMAPINFOHEADER** alphaMask);
+_tBITMAPINFOHEADER* ReadEmbeddingPng(TqFILE* file, int length, int offset, int width, int height, uint32_t* transparent,
+                                     int ratio, _tBITMAPINFOHEADER** alphaMask);
 _tBITMAPINFOHEADER* ReadPng(const char* path, int offset, int width, int height, uint32_t* transparent, int ratio,
                             _tBITMAPINFOHEADER** alphaMask);
 
