@@ -1,7 +1,5 @@
 #include "images_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,43 +7,13 @@
 
 namespace images_testing {
 
-namespace {
-
-// The folder of the fixture files, removed when the test program ends.
-struct FixtureFolderHolder {
-    std::string path;
-    ~FixtureFolderHolder()
-    {
-        if (!path.empty()) {
-            std::string command = "rm -rf '" + path + "'";
-            [[maybe_unused]] int ignored = std::system(command.c_str());
-        }
-    }
-};
-
-std::string& FixtureFolder()
-{
-    static FixtureFolderHolder holder;
-    return holder.path;
-}
-
-}  // namespace
-
 void ImagesTest::SetUpTestSuite()
 {
-    if (!FixtureFolder().empty()) {
-        return;
-    }
-    std::string pattern = ::testing::TempDir() + "images-" + std::to_string(getpid()) + "-XXXXXX";
-    char* made = mkdtemp(pattern.data());
-    ASSERT_NE(made, nullptr);
-    FixtureFolder() = made;
-    std::string command = std::string(VORN_SYSTEM_PYTHON) + " '" + IMAGES_TESTS_DIR + "/judges/make_images.py' '" +
-                          FixtureFolder() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "make_images.py failed";
+    std::ifstream made(std::string(IMAGES_FIXTURES_DIR) + "/made");
+    ASSERT_TRUE(made.good()) << "the fixtures are written by the build (target office_images_fixtures)";
 }
 
-std::string ImagesTest::Fixture(const std::string& name) { return FixtureFolder() + "/" + name; }
+std::string ImagesTest::Fixture(const std::string& name) { return std::string(IMAGES_FIXTURES_DIR) + "/" + name; }
 
 std::vector<uint8_t> ImagesTest::Bytes(const std::string& name) { return FileBytes(Fixture(name)); }
 

@@ -1,6 +1,6 @@
-// The picture files the image tests read (written once per test program by
-// judges/make_images.py with Pillow, ImageMagick and Python's zlib and gzip), and the
-// engine floor each test runs on.
+// The picture files the image tests read (written by the build with
+// judges/make_images.py: Pillow, ImageMagick and Python's zlib and gzip), and the engine
+// floor each test runs on.
 #pragma once
 
 #include <gtest/gtest.h>
