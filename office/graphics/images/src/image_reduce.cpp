@@ -81,23 +81,35 @@ void CImageLoader::SetPalette(const uint8_t* entries, int count, int mode, int32
 
 void CImageLoader::calc_bias(int x, int row) { bias = static_cast<uint8_t>((x & 1) + 2 * (row & 1)); }
 
-void CImageLoader::ErrorDiffusion(int& red, int& green, int& blue)
+namespace {
+
+// One channel of the dither: the carried remainder and the bias added; at 255 or more the
+// channel saturates and carries nothing, else it carries the bits RGB565 drops.
+inline int Diffuse(int channel, int& carried, int bias, int droppedBits)
 {
-    auto diffuse = [this](int& channel, uint8_t& carried, int keptBits) {
-        channel += carried + bias;
-        if (channel >= 255) {
-            channel = 255;
-            carried = 0;
-        } else {
-            carried = static_cast<uint8_t>(channel & keptBits);
-        }
-    };
-    diffuse(red, carriedRed, 7);
-    diffuse(green, carriedGreen, 3);
-    diffuse(blue, carriedBlue, 7);
+    channel += carried + bias;
+    if (channel >= 255) {
+        carried = 0;
+        return 255;
+    }
+    carried = channel & droppedBits;
+    return channel;
 }
 
-uint16_t CImageLoader::Pack565Dithered(int red, int green, int blue) { return Dithered565(red, green, blue); }
+}  // namespace
+
+void CImageLoader::ErrorDiffusion(int& red, int& green, int& blue)
+{
+    int r = carriedRed;
+    int g = carriedGreen;
+    int b = carriedBlue;
+    red = Diffuse(red, r, bias, 7);
+    green = Diffuse(green, g, bias, 3);
+    blue = Diffuse(blue, b, bias, 7);
+    carriedRed = static_cast<uint8_t>(r);
+    carriedGreen = static_cast<uint8_t>(g);
+    carriedBlue = static_cast<uint8_t>(b);
+}
 
 uint16_t CImageLoader::Dithered565(int red, int green, int blue)
 {
@@ -306,7 +318,8 @@ void ReduceRow(CImageLoader& source, uint8_t* out, int outWidth, Average average
 }
 
 // A row at full size (factors 1 and 1): each pixel's channels straight into the dither,
-// with none of the block loops. `channels(p, red, green, blue)` reads one pixel.
+// with none of the block loops; the carried errors live in locals for the row (the pixel
+// stores could alias the source's fields). `channels(p, red, green, blue)` reads a pixel.
 template <class Channels>
 void FullSizeRow(CImageLoader& source, uint8_t* out, const uint8_t* row, int outWidth, int bytesPerPixel,
                  Channels channels)
@@ -314,10 +327,26 @@ void FullSizeRow(CImageLoader& source, uint8_t* out, const uint8_t* row, int out
     int red = 0;
     int green = 0;
     int blue = 0;
+    const bool dither = source.dithering != 0;
+    const int rowBias = 2 * (source.rowCounter & 1);
+    int carriedRed = source.carriedRed;
+    int carriedGreen = source.carriedGreen;
+    int carriedBlue = source.carriedBlue;
     for (int x = 0; x < outWidth; ++x, row += bytesPerPixel) {
-        source.calc_bias(x, source.rowCounter);
         channels(row, red, green, blue);
-        StorePixel16(out + 2 * x, source.Pack565Dithered(red, green, blue));
+        if (dither) {
+            const int bias = (x & 1) + rowBias;
+            red = Diffuse(red, carriedRed, bias, 7);
+            green = Diffuse(green, carriedGreen, bias, 3);
+            blue = Diffuse(blue, carriedBlue, bias, 7);
+        }
+        StorePixel16(out + 2 * x, Pack565(red, green, blue));
+    }
+    source.carriedRed = static_cast<uint8_t>(carriedRed);
+    source.carriedGreen = static_cast<uint8_t>(carriedGreen);
+    source.carriedBlue = static_cast<uint8_t>(carriedBlue);
+    if (outWidth > 0) {
+        source.calc_bias(outWidth - 1, source.rowCounter);
     }
     ++source.rowCounter;
 }

@@ -22,6 +22,8 @@ constexpr uint8_t kTransparentEntryGrey = 240;
 constexpr uint8_t kFinishedTransparentGrey = 252;
 // Ancillary chunks (text, profiles) may not inflate past this: a chunk bomb stops here.
 constexpr png_alloc_size_t kChunkLimit = 1 << 20;
+// Sides libpng takes at all; whatever passes is still checked against the heap pool.
+constexpr png_uint_32 kSideLimit = 1 << 20;
 
 // Grey levels of a palette at each bit depth.
 uint8_t GreyLevel(int bitDepth, int i)
@@ -86,6 +88,7 @@ bool CPngLoader::ReadHeader(CImageLoader* input)
     png_set_read_status_fn(png_, nullptr);
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
     png_set_chunk_malloc_max(png_, kChunkLimit);
+    png_set_user_limits(png_, kSideLimit, kSideLimit);
     if (!PngGuarded(
             png_, [](png_structp p, void* info) { png_read_info(p, static_cast<png_infop>(info)); }, info_)) {
         return false;

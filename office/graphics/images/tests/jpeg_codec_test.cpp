@@ -257,6 +257,18 @@ TEST_F(JpegCodec, FailedSavesLeaveNoFile)
         porting::FailFileCall(porting::FileCall::Write, 0);
         EXPECT_FALSE(FileExists(path)) << n;
     }
+    // A row buffer the heap refuses (a wide picture's is a large request, which gives null)
+    // fails the save: nothing in memory, no file.
+    Dib wide = dib_testing::MakeDib(4000, 2, 16, 12);
+    rt::RefuseHeapPoolRequest(2);  // the sink's buffer, then the row buffer
+    int32_t wideLength = 0;
+    EXPECT_EQ(SaveJPGPtr(wide.get(), &wideLength), nullptr);
+    rt::RefuseHeapPoolRequest(1);
+    std::string widePath = Scratch("wide.jpg");
+    EXPECT_EQ(SaveJPG(widePath.c_str(), wide.get()), 0);
+    rt::RefuseHeapPoolRequest(0);
+    EXPECT_FALSE(FileExists(widePath));
+
     // A memory sink that cannot grow fails the save and hands out nothing.
     const long before = rt::HeapPoolBlocksInUse();
     bool refused = true;

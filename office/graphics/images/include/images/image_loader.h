@@ -72,8 +72,6 @@ public:
     void SetPalette(const uint8_t* entries, int count, int mode, int32_t transparent);
     void calc_bias(int x, int row);
     void ErrorDiffusion(int& red, int& green, int& blue);
-    // RGB565 of 8-bit channels, through the dither when it is on.
-    uint16_t Pack565Dithered(int red, int green, int blue);
 
     // Block averages: one RGB565 word from fx × fy source pixels starting at `block`
     // (rows `stride` bytes apart).

@@ -153,10 +153,15 @@ def main(folder):
         f.write(forged_png(65535, 65535, 8, 2, row_zero))
     with open(out("forged_2g.png"), "wb") as f:
         f.write(forged_png(0x7FFFFFFF, 1, 8, 2, row_zero))
-    bomb = zlib.compress(bytes(65535 // 8 + 1) * 65535, 9)
+    # 65,535 rows of 8,193 zero bytes, deflated in pieces so the whole never sits in memory.
+    packer = zlib.compressobj(9)
+    row_block = bytes(65535 // 8 + 1) * 1024
+    bomb = b"".join(packer.compress(row_block) for _ in range(64)) + packer.flush()
     with open(out("bomb.png"), "wb") as f:
         f.write(forged_png(65535, 65535, 1, 0, bomb))
-    ztxt = png_chunk(b"zTXt", b"Comment\x00\x00" + zlib.compress(bytes(40_000_000), 9))
+    packer = zlib.compressobj(9)
+    text_bomb = b"".join(packer.compress(bytes(1 << 20)) for _ in range(40)) + packer.flush()
+    ztxt = png_chunk(b"zTXt", b"Comment\x00\x00" + text_bomb)
     with open(out("ztxt_bomb.png"), "wb") as f:
         f.write(png[:33] + ztxt + png[33:])
     sof = base.find(b"\xff\xc0")
