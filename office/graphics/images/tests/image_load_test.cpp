@@ -12,6 +12,7 @@
 #include "images/png_codec.h"
 #include "images_fixture.h"
 #include "model/kdw_template.h"
+#include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
@@ -122,6 +123,30 @@ TEST_F(ImageLoad, FileLoads)
     g_FennikThreadAtom.errorCode = 1;
     EXPECT_EQ(LoadImageFile(fake.c_str(), 0, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 1), nullptr);
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+}
+
+TEST_F(ImageLoad, FileReadFailuresAtEveryStep)
+{
+    // A read that fails at each call in turn: nothing or a picture, the file closed and no
+    // block left either way.
+    for (const char* name : {"palette8.png", "interlaced_rgba.png", "progressive.jpg"}) {
+        bool failed = true;
+        for (long n = 1; failed && n < 400; ++n) {
+            const long blocks = rt::HeapPoolBlocksInUse();
+            const long files = porting::OpenFiles();
+            porting::FailFileCall(porting::FileCall::Read, n);
+            _tBITMAPINFOHEADER* alpha = nullptr;
+            Dib dib(LoadImageFile(Fixture(name).c_str(), 60, 40, 0, nullptr, nullptr, nullptr, 100, &alpha, 1));
+            Dib plane(alpha);
+            failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+            porting::FailFileCall(porting::FileCall::Read, 0);
+            dib = Dib();
+            plane = Dib();
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << name << " read " << n;
+            EXPECT_EQ(porting::OpenFiles(), files) << name << " read " << n;
+        }
+        EXPECT_FALSE(failed) << name << ": more reads than swept";
+    }
 }
 
 TEST_F(ImageLoad, SizedLoadsRetryAndRestoreTheErrorWord)

@@ -7,6 +7,7 @@
 #include "graphics/dib.h"
 #include "images/png_codec.h"
 #include "images_fixture.h"
+#include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
@@ -269,6 +270,22 @@ TEST_F(PngCodec, WrittenFilesReadBackInPillow)
     int32_t length = 5;
     EXPECT_EQ(SavePNGPtr(nullptr, 0xFFFFFFFF, &length), nullptr);
     EXPECT_EQ(SavePNG(Scratch("no/such/folder/x.png").c_str(), rows[0].dib.get(), 0xFFFFFFFF), 0);
+}
+
+TEST_F(PngCodec, WriteFailuresAtEveryStepAreReported)
+{
+    Dib dib = dib_testing::MakeDib(300, 40, 16, 8);
+    bool failed = true;
+    for (long n = 1; failed && n < 200; ++n) {
+        const long files = porting::OpenFiles();
+        porting::FailFileCall(porting::FileCall::Write, n);
+        int written = SavePNG(Scratch("fail.png").c_str(), dib.get(), 0xFFFFFFFF);
+        failed = !porting::FileCallFailurePending(porting::FileCall::Write);
+        porting::FailFileCall(porting::FileCall::Write, 0);
+        EXPECT_EQ(written, failed ? 0 : 1) << "write " << n;
+        EXPECT_EQ(porting::OpenFiles(), files) << "write " << n;
+    }
+    EXPECT_FALSE(failed);
 }
 
 TEST_F(PngCodec, HostileFilesAreRefusedWithinThePool)
