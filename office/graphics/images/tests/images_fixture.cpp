@@ -30,4 +30,6 @@ void ImagesTest::WriteBytes(const std::string& path, const std::vector<uint8_t>&
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
 }  // namespace images_testing

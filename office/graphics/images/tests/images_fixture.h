@@ -23,4 +23,7 @@ protected:
     static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 };
 
+// A JSON string of `text` (paths and names: nothing to escape).
+std::string Quoted(const std::string& text);
+
 }  // namespace images_testing

@@ -23,10 +23,9 @@ using dib_testing::Json;
 using dib_testing::JudgeTable;
 using dib_testing::Num;
 using images_testing::ImagesTest;
+using images_testing::Quoted;
 
 class JpegCodec : public ImagesTest {};
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 Dib Decode(const std::vector<uint8_t>& data, int width, int height, uint32_t* word = nullptr, int ratio = 100)
 {

@@ -20,6 +20,7 @@ using dib_testing::Json;
 using dib_testing::JudgeTable;
 using dib_testing::Num;
 using images_testing::ImagesTest;
+using images_testing::Quoted;
 
 class PngCodec : public ImagesTest {};
 
@@ -40,8 +41,6 @@ Decoded DecodeBytes(const std::vector<uint8_t>& data, int width = 0, int height 
     d.alpha = Dib(alpha);
     return d;
 }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 TEST_F(PngCodec, FullSizeDecodesEqualPillow)
 {
