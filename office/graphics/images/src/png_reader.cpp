@@ -345,12 +345,7 @@ _tBITMAPINFOHEADER* CPngLoader::Load(CImageLoader* input, int32_t width, int32_t
     }
     png_colorp entries = nullptr;
     int count = 0;
-    png_get_PLTE(png_, info_, &entries, &count);
-    if (colorType_ == PNG_COLOR_TYPE_PALETTE && entries == nullptr) {
-        Clear();
-        g_FennikThreadAtom.errorCode = 0;
-        return nullptr;
-    }
+    png_get_PLTE(png_, info_, &entries, &count);  // none: null and 0 (libpng refuses palette data without)
     fill_palette(input, bitmap, entries, count);
     png_set_bgr(png_);
     int passes = png_set_interlace_handling(png_);

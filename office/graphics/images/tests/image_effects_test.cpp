@@ -61,6 +61,18 @@ TEST_F(ImageEffects, ChannelRuleRows)
     }
 }
 
+TEST_F(ImageEffects, BlackAndWhiteThresholdOnExactGreys)
+{
+    // Palette entries hold the greys exactly: 128 is white, 127 black.
+    Dib dib(MakeDeviceDIB(2, 1, 8));
+    SetDibColorsUsed(dib.get(), 2);
+    uint8_t* p = DibPalette(dib.get());
+    const uint8_t entries[8] = {128, 128, 128, 0, 127, 127, 127, 0};
+    std::memcpy(p, entries, 8);
+    MakeBlackWhiteImage(dib.get(), 0xFFFFFFFF);
+    EXPECT_EQ(std::vector<int>({p[0], p[1], p[2], p[4], p[5], p[6]}), std::vector<int>({255, 255, 255, 0, 0, 0}));
+}
+
 TEST_F(ImageEffects, KeysAreSpared)
 {
     // Every effect leaves pixels of the key colour alone (the watermark takes no key).
