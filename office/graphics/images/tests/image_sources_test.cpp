@@ -293,6 +293,28 @@ TEST_F(ImageSources, MemorySaverGrowsByTheRule)
     EXPECT_EQ(length, 0);
 }
 
+TEST_F(ImageSources, FileSaverCountsFromItsStart)
+{
+    std::string path = Scratch("sink.bin");
+    TqFILE* file = TqFileOpen(path.c_str(), "wb+", 0);
+    ASSERT_NE(file, nullptr);
+    {
+        CFileSaver sink;
+        ASSERT_EQ(sink.InitSaver(file, 8), 1);
+        EXPECT_EQ(sink.getPos(), 0);
+        EXPECT_EQ(sink.Write("abcdef", 6), 6);
+        EXPECT_EQ(sink.getPos(), 6);
+        EXPECT_EQ(sink.seek(2, 0), 2);
+        EXPECT_EQ(sink.Write("XY", 2), 2);
+    }
+    TqFileClose(file);
+    std::vector<uint8_t> bytes = FileBytes(path);
+    ASSERT_EQ(bytes.size(), 14u);
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.end()), "abXYef");
+    CFileSaver none;
+    EXPECT_EQ(none.InitSaver(nullptr, 0), 0);
+}
+
 TEST_F(ImageSources, MemorySaverRefusedGrowthWritesNothing)
 {
     CMemorySaver sink;

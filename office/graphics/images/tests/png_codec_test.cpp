@@ -163,6 +163,7 @@ TEST_F(PngCodec, ReducedDecodesFollowBlockMeans)
         {"big_rgb.png", 60, 40, 100, 5, 5, -1},    {"big_rgb.png", 100, 100, 80, 5, 3, -1},
         {"big_palette.png", 60, 40, 100, 5, 5, 7}, {"big_rgba.png", 100, 50, 100, 3, 4, -1},
         {"grey8.png", 10, 6, 100, 3, 3, -1},       {"palette4.png", 10, 10, 100, 3, 2, -1},
+        {"interlaced.png", 10, 6, 100, 3, 3, -1},  {"interlaced_rgba.png", 12, 7, 100, 3, 3, -1},
     };
     JudgeTable judge("image_judge.py");
     std::vector<Decoded> kept;
