@@ -129,9 +129,13 @@ template <class IndexReader>
 uint16_t PaletteAverage(const CImageLoader& source, IndexReader index, const uint8_t* band, int firstPixel, int stride,
                         int fx, int fy, int skip)
 {
-    uint32_t sums[3] = {};
-    int counted = 0;
-    int skipped = 0;
+    if (source.palette == nullptr) {
+        return 0;
+    }
+    // 64-bit sums: a block may hold as many pixels as the heap pool has bytes.
+    uint64_t sums[3] = {};
+    int64_t counted = 0;
+    int64_t skipped = 0;
     for (int y = 0; y < fy; ++y) {
         const uint8_t* row = band + static_cast<ptrdiff_t>(y) * stride;
         for (int x = 0; x < fx; ++x) {
@@ -150,7 +154,7 @@ uint16_t PaletteAverage(const CImageLoader& source, IndexReader index, const uin
     if (counted == 0 || skipped >= counted) {
         return counted == 0 && skip < 0 ? 0 : kEngineTransparent565;
     }
-    auto average = [counted](uint32_t sum) { return static_cast<int>((sum + counted / 2) / counted); };
+    auto average = [counted](uint64_t sum) { return static_cast<int>((sum + counted / 2) / counted); };
     return Pack565(average(sums[0]), average(sums[1]), average(sums[2]));
 }
 
@@ -179,9 +183,9 @@ uint16_t CImageLoader::Sum8BitColor(const uint8_t* block, int stride, int fx, in
 uint16_t CImageLoader::Sum16BitColor(const uint8_t* block, int stride, int fx, int fy, bool rgb555,
                                      bool swapRedBlue) const
 {
-    uint32_t red = 0;
-    uint32_t green = 0;
-    uint32_t blue = 0;
+    uint64_t red = 0;
+    uint64_t green = 0;
+    uint64_t blue = 0;
     for (int y = 0; y < fy; ++y) {
         const uint8_t* row = block + static_cast<ptrdiff_t>(y) * stride;
         for (int x = 0; x < fx; ++x) {
@@ -194,8 +198,8 @@ uint16_t CImageLoader::Sum16BitColor(const uint8_t* block, int stride, int fx, i
             blue += swapRedBlue ? r : b;
         }
     }
-    uint32_t n = static_cast<uint32_t>(fx) * static_cast<uint32_t>(fy);
-    uint32_t half = n / 2;
+    uint64_t n = static_cast<uint64_t>(fx) * static_cast<uint64_t>(fy);
+    uint64_t half = n / 2;
     return static_cast<uint16_t>((((red + half) / n) << 11) | (((green + half) / n) << 5) | ((blue + half) / n));
 }
 
@@ -204,8 +208,8 @@ namespace {
 // Plain channel sums of a block of pixels whose channels sit at `offsets` of each pixel
 // (for 16-bit channels the first, most significant, byte of each).
 struct ChannelSums {
-    uint32_t sums[4] = {};
-    uint32_t count = 0;
+    uint64_t sums[4] = {};
+    uint64_t count = 0;
 };
 
 ChannelSums SumChannels(const uint8_t* block, int stride, int fx, int fy, int bytesPerPixel, int channels)
@@ -220,7 +224,7 @@ ChannelSums SumChannels(const uint8_t* block, int stride, int fx, int fy, int by
             }
         }
     }
-    result.count = static_cast<uint32_t>(fx) * static_cast<uint32_t>(fy);
+    result.count = static_cast<uint64_t>(fx) * static_cast<uint64_t>(fy);
     return result;
 }
 
@@ -245,7 +249,7 @@ uint16_t CImageLoader::SumBGRColor(const uint8_t* block, int stride, int fx, int
 uint16_t CImageLoader::SumCMYKColor(const uint8_t* block, int stride, int fx, int fy)
 {
     ChannelSums s = SumChannels(block, stride, fx, fy, 4, 4);
-    uint32_t half = s.count / 2;
+    uint64_t half = s.count / 2;
     auto average = [&](int c) { return static_cast<int>((s.sums[c] + half) / s.count); };
     int k = average(3);
     return Dithered565(average(0) * k / 255, average(1) * k / 255, average(2) * k / 255);
@@ -267,7 +271,10 @@ uint16_t CImageLoader::SumAlphaColor(const uint8_t* block, int stride, int fx, i
 
 uint16_t CImageLoader::SumGrayAlphaColor(const uint8_t* block, int stride, int fx, int fy)
 {
-    uint32_t sums[4] = {};
+    if (palette == nullptr) {
+        return 0;
+    }
+    uint64_t sums[4] = {};
     for (int y = 0; y < fy; ++y) {
         const uint8_t* pixel = block + static_cast<ptrdiff_t>(y) * stride;
         for (int x = 0; x < fx; ++x, pixel += 2) {
@@ -279,7 +286,7 @@ uint16_t CImageLoader::SumGrayAlphaColor(const uint8_t* block, int stride, int f
             sums[3] += pixel[1];
         }
     }
-    uint32_t n = static_cast<uint32_t>(fx) * static_cast<uint32_t>(fy);
+    uint64_t n = static_cast<uint64_t>(fx) * static_cast<uint64_t>(fy);
     int a = static_cast<int>(sums[3] / n);
     if (a < 32) {
         return kEngineTransparent565;

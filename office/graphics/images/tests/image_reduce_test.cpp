@@ -70,6 +70,18 @@ TEST_F(ImageReduce, PaletteBlocksSkipTheTransparentIndex)
     }
 }
 
+TEST_F(ImageReduce, HugeBlocksDoNotOverflowTheirSums)
+{
+    // 4,096 × 4,096 white pixels: their channel sum passes 2^32.
+    const uint8_t white[3] = {255, 255, 255};
+    CMemoryLoader source;
+    source.SetPalette(white, 1, kPaletteFromRgb, -1);
+    std::vector<uint8_t> block(4096u * 4096u, 0);
+    EXPECT_EQ(source.Sum8BitColor(block.data(), 4096, 4096, 4096), 0xFFFF);
+    CMemoryLoader empty;
+    EXPECT_EQ(empty.Sum8BitColor(block.data(), 4096, 2, 2), 0);  // no palette: nothing read
+}
+
 TEST_F(ImageReduce, DitherAndPixelFormatRows)
 {
     CMemoryLoader source;
