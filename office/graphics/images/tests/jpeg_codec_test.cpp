@@ -171,6 +171,27 @@ TEST_F(JpegCodec, KeyColourTurnsExactPixelsTransparent)
     EXPECT_EQ(static_cast<size_t>(std::count(keyedPixels.begin(), keyedPixels.end(), kEngineTransparent565)), same);
 }
 
+// A 24-bit copy (rows blue, green, red, as every engine DIB stores them) of a 16-bit DIB.
+Dib TrueColourCopy(const _tBITMAPINFOHEADER* source)
+{
+    const int width = DibWidth(source);
+    const int height = DibHeight(source);
+    const int rowSize = 3 * width;
+    auto* dib = static_cast<_tBITMAPINFOHEADER*>(TqMalloc(40 + rowSize * height));
+    std::memset(dib, 0, 40);
+    dib->biSize = 40;
+    dib->biWidth = width;
+    dib->biHeight = height;
+    dib->biPlanes = 1;
+    dib->biBitCount = 24;
+    std::vector<uint16_t> pixels = dib_testing::Pixels16(source);
+    auto* rows = reinterpret_cast<uint8_t*>(dib) + 40;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        WordToRGB(rows + 3 * i, pixels[i]);
+    }
+    return Dib(dib);
+}
+
 // A palette DIB of grey steps across its width (1 bit: two halves).
 Dib RampDib(int width, int height, int bits)
 {
@@ -207,6 +228,8 @@ TEST_F(JpegCodec, WrittenFilesReadBackInPillow)
     for (Dib& d : dibs) {
         ASSERT_TRUE(d);
     }
+    // The smooth picture again as 24-bit rows of blue, green, red.
+    dibs.push_back(TrueColourCopy(dibs[0].get()));
     dibs[0].get()->biXPelsPerMeter = dibs[0].get()->biYPelsPerMeter = 2835;
     JudgeTable judge("image_judge.py");
     for (size_t i = 0; i < dibs.size(); ++i) {
@@ -224,7 +247,7 @@ TEST_F(JpegCodec, WrittenFilesReadBackInPillow)
     auto answers = judge.Judge(Scratch(""));
     for (size_t i = 0; i < answers.size(); ++i) {
         ASSERT_EQ(answers[i].size(), 2u);
-        EXPECT_GE(answers[i][0], i < 2 ? 3800 : 3000) << "row " << i << ": PSNR x 100";
+        EXPECT_GE(answers[i][0], i == 2 || i == 3 ? 3000 : 3800) << "row " << i << ": PSNR x 100";
     }
     EXPECT_EQ(answers[0][1], 72);  // 2,835 pixels per metre
 
