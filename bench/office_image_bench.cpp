@@ -1,8 +1,8 @@
 // Picture decoding beside libjpeg-turbo, on the same 6,000 × 4,000 JPEG in one run: the
 // engine's ReadPtrJPG at 1/8 and 1/2 and LoadImagePtr fitting 800 × 600, each beside
 // libjpeg-turbo's own API decoding at the same scale with the same DCT straight into
-// RGB565. Best of five rounds; exits 1 when the engine takes more than 1.3 times the
-// peer's time at any of them.
+// RGB565. Best of nine rounds, the two sides taking turns; exits 1 when the engine takes
+// more than 1.3 times the peer's time at any of them.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -24,7 +25,7 @@ namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr double kAllowed = 1.3;
 
 // A photo-like picture (waves over gradients), encoded at quality 85 by libjpeg.
@@ -87,13 +88,21 @@ void PeerDecode(const std::vector<uint8_t>& data, unsigned scale, std::vector<ui
     jpeg_destroy_decompress(&d);
 }
 
-double BestSeconds(const std::function<void()>& run)
+double Seconds(const std::function<void()>& run)
 {
-    double best = 1e30;
+    auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of each side over rounds taken in turn, so that a change in the machine's load
+// falls on both sides alike.
+std::pair<double, double> BestSecondsInTurn(const std::function<void()>& engine, const std::function<void()>& peer)
+{
+    std::pair<double, double> best{1e30, 1e30};
     for (int i = 0; i < kRounds; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best.first = std::min(best.first, Seconds(engine));
+        best.second = std::min(best.second, Seconds(peer));
     }
     return best;
 }
@@ -126,12 +135,13 @@ int main()
     std::vector<uint8_t> pixels;
     for (const Case& c : cases) {
         bool decoded = true;
-        double engine = BestSeconds([&] {
-            _tBITMAPINFOHEADER* dib = c.engine();
-            decoded = decoded && dib != nullptr;
-            TqFree(dib);
-        });
-        double peer = BestSeconds([&] { PeerDecode(jpeg, c.scale, pixels); });
+        auto [engine, peer] = BestSecondsInTurn(
+            [&] {
+                _tBITMAPINFOHEADER* dib = c.engine();
+                decoded = decoded && dib != nullptr;
+                TqFree(dib);
+            },
+            [&] { PeerDecode(jpeg, c.scale, pixels); });
         double ratio = engine / peer;
         std::printf("%-24s %12.2f %12.2f %8.2f%s\n", c.name, engine * 1e3, peer * 1e3, ratio,
                     decoded ? "" : "  (no picture)");
