@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ebase/tq_units.h"
+#include "fiber_fixture.h"
 #include "graphics/dib.h"
 #include "images/image_load.h"
 #include "images/png_codec.h"
@@ -17,8 +18,6 @@
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/mem_pool_seams.h"
-#include "rt/thread.h"
-#include "rt/thread_manager.h"
 
 namespace {
 
@@ -300,50 +299,11 @@ TEST_F(ImageLoad, SaveAndEffectRecords)
 }
 
 // Loads on an engine fiber beside a fiber that counts its turns.
-class LoadThread : public FennikThreadImpl {
-public:
-    LoadThread(FennikThreadAppContext& owner, std::function<void()> body, uint8_t id)
-        : FennikThreadImpl(owner, {id, kWorkerStackSize}), script(std::move(body))
-    {}
-    void Run(FennikThreadAppContext&) override { script(); }
-    std::function<void()> script;
-};
-
 class LoadOnAFiber : public ImageLoad {
 protected:
-    // Runs `load` on the long-process fiber until it ends, or stops it at the counter's
-    // turn `stopAt` (0: never). The counter's turns taken while it ran.
-    int Run(const std::function<void()>& load, int stopAt = 0)
+    static int Run(const std::function<void()>& load, int stopAt = 0)
     {
-        int turns = 0;
-        MakeThread<LoadThread>(Tqcontext, g_pLongProcessThread, load, 2);
-        MakeThread<LoadThread>(
-            Tqcontext, g_pGeneralThread,
-            [&turns, stopAt] {
-                while (B_IsThreadRunning(2) != 0) {
-                    ++turns;
-                    if (turns == stopAt) {
-                        FennikYieldToMainThread(Tqcontext);
-                    } else {
-                        FennikThreadYield(Tqcontext);
-                    }
-                }
-            },
-            0);
-        Tqcontext.container.manager.RunThread(g_pLongProcessThread.get());
-        Tqcontext.container.manager.RunThread(g_pGeneralThread.get());
-        for (int lent = 0; lent < 10000 && B_IsThreadRunning(2) != 0 && (stopAt == 0 || turns < stopAt); ++lent) {
-            B_OnTimeoutForThread(0);
-        }
-        if (stopAt != 0 && B_IsThreadRunning(2) != 0) {
-            EXPECT_EQ(B_TerminateThread(2, kTqThreadErrTerminate), 1);
-        }
-        for (int lent = 0; lent < 10000 && B_IsThreadRunning(0) != 0; ++lent) {
-            B_OnTimeoutForThread(0);
-        }
-        g_pLongProcessThread.reset();
-        g_pGeneralThread.reset();
-        return turns;
+        return fiber_testing::RunBesideCounter(load, stopAt);
     }
 };
 
