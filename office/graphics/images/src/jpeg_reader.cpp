@@ -92,7 +92,9 @@ int JpegScaleNumerator(float r)
     if (r == 0.0f || r == 1.0f) {
         return 8;
     }
-    return std::clamp(static_cast<int>(8.0f * r) + 1, 1, 16);
+    // Held to 0 … 2 first: past 2 the numerator is 16 anyway, and 8 × r of a huge target
+    // over a tiny picture would not fit the int it is cast to.
+    return std::clamp(static_cast<int>(8.0f * std::clamp(r, 0.0f, 2.0f)) + 1, 1, 16);
 }
 
 int GetJpgInfo(CImageLoader* source, tagIMG_INFO* info)
