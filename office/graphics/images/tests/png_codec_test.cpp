@@ -61,6 +61,8 @@ TEST_F(PngCodec, FullSizeDecodesEqualPillow)
         {"rgb16.png", 16, 16, "[]"},
         {"greyalpha8.png", 8, 8, "[]"},
         {"rgba8.png", 16, 8, "[]"},
+        {"rgba16.png", 16, 16, "[]"},
+        {"greyalpha16.png", 8, 16, "[]"},
         {"interlaced.png", 16, 8, "[]"},
         {"interlaced_rgba.png", 16, 8, "[]"},
     };

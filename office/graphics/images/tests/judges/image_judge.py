@@ -89,8 +89,15 @@ def grey_indexes(im, bits_in_file):
     return a
 
 
+def png_colour_type(path):
+    with open(path, "rb") as f:
+        return f.read(26)[25]
+
+
 def png_full(c):
     im = Image.open(c["file"])
+    if im.mode == "RGBA" and png_colour_type(c["file"]) == 4:
+        im = im.convert("LA")  # Pillow widens 16-bit grey-alpha to RGBA, greys kept exact
     d = c["dib"]
     v = values(d)
     palette_bad = 0

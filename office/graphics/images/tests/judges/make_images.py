@@ -98,6 +98,14 @@ def main(folder):
     subprocess.run([CONVERT, out_path(folder, "grey8.png"), "-depth", "16", "-define", "png:color-type=0",
                     "PNG48:" + out("grey16.png")], check=False)
     subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "-depth", "16", "PNG48:" + out("rgb16.png")], check=True)
+    # Grey-alpha and RGBA of 16 bits a sample, whose low bytes differ from their high ones:
+    # only the high byte may count.
+    for name, samples, kind in [("greyalpha16.png", la, 4), ("rgba16.png", rgba, 6)]:
+        low = np.random.default_rng(kind).integers(0, 256, size=samples.shape)
+        wide = ((samples.astype(np.uint16) << 8) | low.astype(np.uint16)).astype(">u2")
+        rows = b"".join(b"\x00" + row.tobytes() for row in wide.reshape(23, -1))
+        with open(out(name), "wb") as f:
+            f.write(forged_png(37, 23, 16, kind, zlib.compress(rows)))
     subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "-interlace", "PNG", "PNG24:" + out("interlaced.png")],
                    check=True)
     subprocess.run([CONVERT, out_path(folder, "rgba8.png"), "-interlace", "PNG", "PNG32:" + out("interlaced_rgba.png")],
