@@ -191,6 +191,27 @@ TEST_F(ImageLoad, SizedLoadsRetryAndRestoreTheErrorWord)
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
 }
 
+TEST_F(ImageLoad, HostilePicturesThroughTheLoads)
+{
+    // Forged sizes reach the decoders through the sized loads too, at the full size, fitted
+    // to a small target and over every retry: nothing decodes, nothing is left.
+    for (const char* name : {"forged_65535.png", "forged_2g.png", "forged_65535.jpg"}) {
+        std::vector<uint8_t> data = Bytes(name);
+        const int length = static_cast<int>(data.size());
+        const long blocks = rt::HeapPoolBlocksInUse();
+        for (int side : {0, 64}) {
+            _tBITMAPINFOHEADER* alpha = nullptr;
+            Dib dib(LoadImagePtr(data.data(), length, side, side, 0, nullptr, nullptr, nullptr, 100, 0, &alpha, 1,
+                                 nullptr));
+            Dib plane(alpha);
+            EXPECT_FALSE(dib) << name << " at " << side;
+        }
+        uint32_t word = 0xFFFFFFFF;
+        EXPECT_EQ(LoadImage(data.data(), length, &word, 0, nullptr, 1), nullptr) << name;
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << name;
+    }
+}
+
 TEST_F(ImageLoad, DefaultScaleRows)
 {
     const int32_t budget = gpMemPool->budget;
