@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "dib_fixture.h"
+#include "fiber_fixture.h"
 #include "graphics/dib.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_layout.h"
@@ -15,15 +16,6 @@
 #include "tq_dc_context_fixture.h"
 
 namespace {
-
-class FillThread : public FennikThreadImpl {
-public:
-    FillThread(FennikThreadAppContext& owner, std::function<void()> body, uint8_t id = 2)
-        : FennikThreadImpl(owner, {id, kWorkerStackSize}), script(std::move(body))
-    {}
-    void Run(FennikThreadAppContext&) override { script(); }
-    std::function<void()> script;
-};
 
 int gYieldSeenInside = -1;
 
@@ -43,7 +35,7 @@ TEST_F(FillOnAFiber, YieldsAreOffForTheWholeFillAndBackAfterIt)
     int before = -1;
     int after = -1;
     bool ran = false;
-    FennikThread* thread = MakeThread<FillThread>(Tqcontext, g_pLongProcessThread, [&] {
+    FennikThread* thread = MakeThread<fiber_testing::FunctionThread>(Tqcontext, g_pLongProcessThread, [&] {
         before = FennikCurrentThread()->yieldEnabled;
         AddRect(0, 0, 20, 20);
         rt::RefuseHeapPoolRequest(1);
@@ -71,45 +63,21 @@ class StretchOnAFiber : public dc_testing::DCContext {
 protected:
     static constexpr int kRows = 48;
 
-    // Runs the stretch and the counter until the stretch ends, or until the counter's
+    // Runs the stretch beside the counter until the stretch ends, or until the counter's
     // turn `stopAt` (0: never), when the stretch is terminated.
     void Run(int stopAt)
     {
         result = -1;
-        turns = 0;
-        MakeThread<FillThread>(Tqcontext, g_pLongProcessThread, [this] {
-            result = dc->stretchBltYield(0, 0, 64, kRows, picture.get(), 0, 0, 4000, 3000, kNoTransparentColor,
-                                         0x00660046, nullptr);
-        });
-        MakeThread<FillThread>(
-            Tqcontext, g_pGeneralThread,
-            [this, stopAt] {
-                while (B_IsThreadRunning(2) != 0) {
-                    ++turns;
-                    if (turns == stopAt) {
-                        FennikYieldToMainThread(Tqcontext);
-                    } else {
-                        FennikThreadYield(Tqcontext);
-                    }
-                }
+        turns = fiber_testing::RunBesideCounter(
+            [this] {
+                result = dc->stretchBltYield(0, 0, 64, kRows, picture.get(), 0, 0, 4000, 3000, kNoTransparentColor,
+                                             0x00660046, nullptr);
             },
-            0);
-        Tqcontext.container.manager.RunThread(g_pLongProcessThread.get());
-        Tqcontext.container.manager.RunThread(g_pGeneralThread.get());
-        for (int lent = 0; lent < 10000 && B_IsThreadRunning(2) != 0 && (stopAt == 0 || turns < stopAt); ++lent) {
-            B_OnTimeoutForThread(0);
-        }
-        if (stopAt != 0) {
-            EXPECT_EQ(B_IsThreadRunning(2), 1) << "still stretching at turn " << stopAt;
-            EXPECT_NE(dc->pixelFormat->trop().code, 0x00CC0020u) << "inside the call";
-            EXPECT_EQ(B_TerminateThread(2, kTqThreadErrTerminate), 1);
-        }
-        for (int lent = 0; lent < 10000 && B_IsThreadRunning(0) != 0; ++lent) {
-            B_OnTimeoutForThread(0);
-        }
-        EXPECT_EQ(B_IsThreadRunning(0), 0);
-        g_pLongProcessThread.reset();
-        g_pGeneralThread.reset();
+            stopAt,
+            [this, stopAt] {
+                EXPECT_EQ(B_IsThreadRunning(2), 1) << "still stretching at turn " << stopAt;
+                EXPECT_NE(dc->pixelFormat->trop().code, 0x00CC0020u) << "inside the call";
+            });
     }
 
     dib_testing::Dib picture;

@@ -327,6 +327,20 @@ gz_stream* gz_open(const char* path, const char* mode)
     return Start(opening.release());
 }
 
+// A stream over a memory buffer or a file the caller keeps.
+gz_stream* gz_openOver(const data_stream& source, const char* mode)
+{
+    if (mode == nullptr) {
+        return nullptr;
+    }
+    ParsedMode parsed = ParseMode(mode);
+    if (parsed.mode == 0) {
+        return nullptr;
+    }
+    gz_stream* s = NewStream(parsed, source, nullptr);
+    return s != nullptr ? Start(s) : nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -335,18 +349,23 @@ gz_stream* fennik_gzopen(const char* path, const char* mode) { return gz_open(pa
 
 gz_stream* fennik_gzopenMem(uint8_t* buffer, int size, const char* mode)
 {
-    if (buffer == nullptr || size <= 0 || mode == nullptr) {
-        return nullptr;
-    }
-    ParsedMode parsed = ParseMode(mode);
-    if (parsed.mode == 0) {
+    if (buffer == nullptr || size <= 0) {
         return nullptr;
     }
     data_stream source;
     source.base = buffer;
     source.size = size;
-    gz_stream* s = NewStream(parsed, source, nullptr);
-    return s != nullptr ? Start(s) : nullptr;
+    return gz_openOver(source, mode);
+}
+
+gz_stream* fennik_gzopenFile(TqFILE* file, const char* mode)
+{
+    if (file == nullptr) {
+        return nullptr;
+    }
+    data_stream source;
+    source.file = file;
+    return gz_openOver(source, mode);
 }
 
 gz_stream* fennik_gzdopen(int fd, const char* mode)

@@ -54,6 +54,9 @@ extern "C" {
 
 gz_stream* fennik_gzopen(const char* path, const char* mode);
 gz_stream* fennik_gzopenMem(uint8_t* buffer, int size, const char* mode);
+// A stream over an engine file already open at the position the data starts; the file
+// stays the caller's (closing the stream leaves it open).
+gz_stream* fennik_gzopenFile(TqFILE* file, const char* mode);
 gz_stream* fennik_gzdopen(int fd, const char* mode);
 int fennik_gzread(gz_stream* s, void* buffer, unsigned n);
 int fennik_gzgetc(gz_stream* s);

@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""Judges decoded and written pictures against Pillow and numpy.
+
+Reads a JSON list of cases and prints one line of numbers per case:
+  png_full     {file, dib, alpha?}  mismatched pixels, mismatched palette entries,
+                                    mismatched alpha bytes (palette entries named in
+                                    "skip" are not compared)
+  png_reduced  {file, dib, fx, fy, key}  blocks more than one RGB565 step from the block
+                                    mean (key: the transparent palette index, or -1;
+                                    blocks at least half transparent must be 0xF7BE)
+  jpeg_psnr    {file, dib}          PSNR × 100 against Pillow's decode at the DIB's size
+                                    (draft where the scale allows, else a bicubic resize)
+  png_written  {file, dib, index, ppm}  mismatched pixels, tRNS right, pHYs right,
+                                    Software text right
+  jpeg_written {file, dib}          PSNR × 100 against the DIB, dots per inch
+  blur         {before, after, kernel, key}  largest channel difference from numpy's
+                                    convolution with the kernel
+"""
+import json
+import sys
+
+import numpy as np
+from PIL import Image
+
+KEY565 = 0xF7BE
+
+
+def rows(d):
+    return np.frombuffer(bytes.fromhex(d["rows"]), dtype=np.uint8).reshape(d["height"], -1)
+
+
+def values(d):
+    w, h, bits = d["width"], d["height"], d["bits"]
+    r = rows(d)
+    if bits == 1:
+        v = np.unpackbits(r, axis=1)[:, :w]
+    elif bits == 4:
+        v = np.stack([r >> 4, r & 15], axis=2).reshape(h, -1)[:, :w]
+    elif bits == 8:
+        v = r[:, :w]
+    else:
+        v = r[:, : 2 * w].copy().view("<u2").reshape(h, w)
+    return v.astype(np.int64)
+
+
+def expand565(words):
+    """RGB565 words to 8-bit channels as WordToRGB does (an all-ones field gives 255)."""
+    r = (words >> 11) & 31
+    g = (words >> 5) & 63
+    b = words & 31
+    r8 = np.where(r == 31, 255, r << 3)
+    g8 = np.where(g == 63, 255, g << 2)
+    b8 = np.where(b == 31, 255, b << 3)
+    return np.stack([r8, g8, b8], axis=-1)
+
+
+def pack565(rgb):
+    rgb = rgb.astype(np.int64)
+    return ((rgb[..., 0] >> 3) << 11) | ((rgb[..., 1] >> 2) << 5) | (rgb[..., 2] >> 3)
+
+
+def colours(d):
+    """Each pixel's colour (red, green, blue) from the palette or the RGB565 word."""
+    if d["bits"] in (24, 32):
+        step = d["bits"] // 8
+        r = rows(d)[:, : step * d["width"]].reshape(d["height"], d["width"], step).astype(np.int64)
+        return np.stack([r[..., 2], r[..., 1], r[..., 0]], axis=-1)
+    v = values(d)
+    if d["bits"] <= 8:
+        p = np.array(d["palette"], dtype=np.int64).reshape(-1, 4)
+        e = p[np.where(v < len(p), v, 0)]
+        return np.stack([e[..., 2], e[..., 1], e[..., 0]], axis=-1)
+    return expand565(v)
+
+
+def psnr(a, b):
+    mse = np.mean((a.astype(np.float64) - b.astype(np.float64)) ** 2)
+    return 100 * 99 if mse == 0 else int(100 * 10 * np.log10(255.0 ** 2 / mse))
+
+
+def grey_indexes(im, bits_in_file):
+    if im.mode == "1":
+        return (np.asarray(im) != 0).astype(np.int64)
+    a = np.asarray(im).astype(np.int64)
+    if im.mode in ("I", "I;16"):
+        return a >> 8
+    if bits_in_file < 8:
+        return a * ((1 << bits_in_file) - 1) // 255
+    return a
+
+
+def png_colour_type(path):
+    with open(path, "rb") as f:
+        return f.read(26)[25]
+
+
+def png_full(c):
+    im = Image.open(c["file"])
+    if im.mode == "RGBA" and png_colour_type(c["file"]) == 4:
+        im = im.convert("LA")  # Pillow widens 16-bit grey-alpha to RGBA, greys kept exact
+    d = c["dib"]
+    v = values(d)
+    palette_bad = 0
+    alpha_bad = 0
+    if im.mode == "P":
+        pixels_bad = int(np.sum(v != np.asarray(im)))
+        pal = np.array(im.getpalette(), dtype=np.int64).reshape(-1, 3)
+        ours = np.array(d["palette"], dtype=np.int64).reshape(-1, 4)
+        for i in range(min(len(pal), len(ours))):
+            if i in c.get("skip", []) or i >= c.get("entries", 256):
+                continue
+            if tuple(ours[i][[2, 1, 0]]) != tuple(pal[i]):
+                palette_bad += 1
+    elif im.mode == "LA":
+        a = np.asarray(im).astype(np.int64)
+        grey = np.maximum(a[..., 0], 1)
+        alpha = a[..., 1]
+        model = np.where(alpha == 0, 0, np.where(alpha == 255, grey, np.maximum(grey * alpha // 255, 1)))
+        pixels_bad = int(np.sum(v != model))
+    elif d["bits"] <= 8:
+        pixels_bad = int(np.sum(v != grey_indexes(im, c.get("file_bits", 8))))
+    else:
+        want = pack565(np.asarray(im.convert("RGB")))
+        pixels_bad = int(np.sum(v != want))
+        if "alpha" in c:
+            alpha_bad = int(np.sum(values(c["alpha"]) != np.asarray(im.getchannel("A"))))
+    return [pixels_bad, palette_bad, alpha_bad]
+
+
+def png_reduced(c):
+    im = Image.open(c["file"])
+    d = c["dib"]
+    fx, fy, key = c["fx"], c["fy"], c["key"]
+    w, h = d["width"], d["height"]
+    ours = values(d)
+    if im.mode == "P" and key >= 0:
+        idx = np.asarray(im).astype(np.int64)[: h * fy, : w * fx]
+        rgb = np.asarray(im.convert("RGB")).astype(np.int64)[: h * fy, : w * fx]
+        transparent = (idx == key).reshape(h, fy, w, fx).sum(axis=(1, 3))
+        opaque = fx * fy - transparent
+        sums = np.where((idx == key)[..., None], 0, rgb).reshape(h, fy, w, fx, 3).sum(axis=(1, 3))
+        mean = sums / np.maximum(opaque, 1)[..., None]
+        keyed = transparent >= opaque
+    else:
+        rgb = np.asarray(im.convert("RGB")).astype(np.int64)[: h * fy, : w * fx]
+        mean = rgb.reshape(h, fy, w, fx, 3).mean(axis=(1, 3))
+        keyed = np.zeros((h, w), bool)
+    bad = int(np.sum(keyed & (ours != KEY565)))
+    got = np.stack([(ours >> 11) & 31, (ours >> 5) & 63, ours & 31], axis=-1)
+    want = np.stack([mean[..., 0] / 8, mean[..., 1] / 4, mean[..., 2] / 8], axis=-1)
+    far = np.any(np.abs(got - want) > 1.0 + 1e-9, axis=-1)
+    bad += int(np.sum(far & ~keyed))
+    return [bad]
+
+
+def reference(path, width, height):
+    im = Image.open(path)
+    mode = "L" if im.mode == "L" else "RGB"
+    for scale in (8, 4, 2, 1):
+        if (im.size[0] + scale - 1) // scale == width and (im.size[1] + scale - 1) // scale == height:
+            im.draft(mode, (im.size[0] // scale, im.size[1] // scale))
+            return np.asarray(im.convert("RGB"))
+    return np.asarray(im.convert("RGB").resize((width, height), Image.Resampling.BICUBIC))
+
+
+def jpeg_psnr(c):
+    d = c["dib"]
+    return [psnr(colours(d), reference(c["file"], d["width"], d["height"]))]
+
+
+def png_written(c):
+    im = Image.open(c["file"])
+    im.load()
+    d = c["dib"]
+    if d["bits"] <= 8:
+        bad = int(np.sum(values(d) != np.asarray(im)))
+        pal = np.array(im.getpalette(), dtype=np.int64).reshape(-1, 3)
+        ours = np.array(d["palette"], dtype=np.int64).reshape(-1, 4)
+        bad += int(sum(tuple(ours[i][[2, 1, 0]]) != tuple(pal[i]) for i in range(len(ours))))
+    else:
+        bad = int(np.sum(np.any(colours(d) != np.asarray(im.convert("RGB")), axis=-1)))
+    t = im.info.get("transparency")
+    index = c["index"]
+    if index < 0:
+        trns_ok = t is None
+    elif isinstance(t, bytes):
+        trns_ok = len(t) > index and t[index] == 0 and all(a == 255 for i, a in enumerate(t) if i != index)
+    else:
+        trns_ok = t == index
+    dpi = im.info.get("dpi")
+    if c["ppm"] > 0:
+        phys_ok = dpi is not None and abs(dpi[0] - c["ppm"] * 0.0254) < 0.01
+    else:
+        phys_ok = dpi is None
+    software_ok = im.info.get("Software") == "Vesko Kdw"
+    return [bad, int(trns_ok), int(phys_ok), int(software_ok)]
+
+
+def jpeg_written(c):
+    im = Image.open(c["file"])
+    ours = colours(c["dib"])
+    dpi = im.info.get("dpi", (0, 0))
+    return [psnr(ours, np.asarray(im.convert("RGB"))), int(round(dpi[0]))]
+
+
+def blur(c):
+    before = expand565(values(c["before"]))
+    after = expand565(values(c["after"]))
+    k = np.array(c["kernel"], dtype=np.int64)
+    half = len(k) // 2
+
+    def convolve(img, axis):
+        n = img.shape[axis]
+        out = np.zeros_like(img)
+        for i in range(n):
+            lo, hi = max(0, i - half), min(n, i + half + 1)
+            w = k[lo - i + half: hi - i + half]
+            seg = np.take(img, range(lo, hi), axis=axis)
+            shape = [1, 1, 1]
+            shape[axis] = len(w)
+            s = (seg * w.reshape(shape)).sum(axis=axis) // w.sum()
+            if axis == 1:
+                out[:, i] = s
+            else:
+                out[i] = s
+        return out
+
+    rows_done = convolve(before, 1)
+    rows_done = expand565(pack565(rows_done))
+    model = expand565(pack565(convolve(rows_done, 0)))
+    diff = np.abs(model - after)
+    steps = np.stack([diff[..., 0] / 8, diff[..., 1] / 4, diff[..., 2] / 8], axis=-1)
+    return [int(np.ceil(steps.max()))]
+
+
+def main(path):
+    with open(path) as f:
+        cases = json.load(f)
+    judges = {"png_full": png_full, "png_reduced": png_reduced, "jpeg_psnr": jpeg_psnr, "png_written": png_written,
+              "jpeg_written": jpeg_written, "blur": blur}
+    for c in cases:
+        print(" ".join(str(v) for v in judges[c["kind"]](c)))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

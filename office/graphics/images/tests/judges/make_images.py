@@ -1,0 +1,188 @@
+"""Writes the picture files the image tests read, with Pillow, ImageMagick and Python's
+zlib and gzip, into the folder given; one name a line on stdout when done.
+
+Pictures are small and deterministic: a pseudo-random field over gradients, so that every
+palette entry, level and channel occurs.
+"""
+import gzip
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+import numpy as np
+from PIL import Image
+
+CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
+
+
+def field(width, height, seed):
+    rng = np.random.default_rng(seed)
+    y, x = np.mgrid[0:height, 0:width]
+    base = np.stack([(x * 255 // max(width - 1, 1)), (y * 255 // max(height - 1, 1)), ((x + y) * 7) % 256], axis=-1)
+    noise = rng.integers(0, 64, size=(height, width, 3))
+    return ((base + noise) % 256).astype(np.uint8)
+
+
+def smooth_field(width, height):
+    """A photo-like picture without pixel noise: waves over gradients."""
+    y, x = np.mgrid[0:height, 0:width].astype(np.float64)
+    r = 128 + 100 * np.sin(x / 23.0) * np.cos(y / 31.0)
+    g = 255 * x / max(width - 1, 1)
+    b = 128 + 90 * np.sin((x + 2 * y) / 40.0)
+    return np.clip(np.stack([r, g, b], axis=-1), 0, 255).astype(np.uint8)
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def forged_png(width, height, bit_depth, color_type, idat, extra=b""):
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, color_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + extra + png_chunk(b"IDAT", idat) +
+            png_chunk(b"IEND", b""))
+
+
+def packed_rows(levels, bits):
+    """PNG rows (filter byte 0) of `levels` packed `bits` a sample, first in the high bits."""
+    per_byte = 8 // bits
+    rows = []
+    for row in levels:
+        padded = list(row) + [0] * (-len(row) % per_byte)
+        out = bytearray()
+        for i in range(0, len(padded), per_byte):
+            byte = 0
+            for v in padded[i:i + per_byte]:
+                byte = (byte << bits) | int(v)
+            out.append(byte)
+        rows.append(b"\x00" + bytes(out))
+    return b"".join(rows)
+
+
+def jfif_units(data, unit, density):
+    # The JFIF segment follows SOI: units at byte 13, densities at 14 and 16.
+    assert data[6:11] == b"JFIF\x00"
+    return data[:13] + bytes([unit]) + struct.pack(">HH", density, density) + data[18:]
+
+
+def main(folder):
+    made = []
+
+    def out(name):
+        made.append(name)
+        return os.path.join(folder, name)
+
+    rgb = field(37, 23, 1)
+    Image.fromarray(rgb, "RGB").save(out("rgb8.png"))
+    rgba = np.dstack([rgb, field(37, 23, 2)[:, :, 0]])
+    rgba[::3, ::2, 3] = 0
+    rgba[1::4, :, 3] = 255
+    Image.fromarray(rgba, "RGBA").save(out("rgba8.png"))
+    grey = field(37, 23, 3)[:, :, 0]
+    Image.fromarray(grey, "L").save(out("grey8.png"))
+    Image.fromarray(grey, "L").point(lambda v: 255 if v > 127 else 0).convert("1").save(out("grey1.png"))
+    la = np.dstack([grey, field(37, 23, 4)[:, :, 1]])
+    la[::2, ::3, 1] = 0
+    la[1::3, :, 1] = 255
+    la[0, 0] = (0, 255)
+    Image.fromarray(la, "LA").save(out("greyalpha8.png"))
+    palette = Image.fromarray(rgb, "RGB").quantize(colors=60, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+    palette.info["transparency"] = 0
+    palette.save(out("palette8.png"), transparency=bytes([255, 255, 255, 0, 128, 255, 255, 0] + [255] * 52))
+    small = Image.fromarray(rgb, "RGB").quantize(colors=12, dither=Image.Dither.NONE)
+    small.save(out("palette4.png"), bits=4)
+    for bits in (2, 4):
+        with open(out("grey%d.png" % bits), "wb") as f:
+            f.write(forged_png(37, 23, bits, 0, zlib.compress(packed_rows(grey >> (8 - bits), bits))))
+    subprocess.run([CONVERT, out_path(folder, "grey8.png"), "-depth", "16", "-define", "png:color-type=0",
+                    "PNG48:" + out("grey16.png")], check=False)
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "-depth", "16", "PNG48:" + out("rgb16.png")], check=True)
+    # Grey-alpha and RGBA of 16 bits a sample, whose low bytes differ from their high ones:
+    # only the high byte may count.
+    for name, samples, kind in [("greyalpha16.png", la, 4), ("rgba16.png", rgba, 6)]:
+        low = np.random.default_rng(kind).integers(0, 256, size=samples.shape)
+        wide = ((samples.astype(np.uint16) << 8) | low.astype(np.uint16)).astype(">u2")
+        rows = b"".join(b"\x00" + row.tobytes() for row in wide.reshape(23, -1))
+        with open(out(name), "wb") as f:
+            f.write(forged_png(37, 23, 16, kind, zlib.compress(rows)))
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "-interlace", "PNG", "PNG24:" + out("interlaced.png")],
+                   check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgba8.png"), "-interlace", "PNG", "PNG32:" + out("interlaced_rgba.png")],
+                   check=True)
+    # A large picture for reduced decodes: blocks average to known means.
+    big = field(320, 200, 5)
+    Image.fromarray(big, "RGB").save(out("big_rgb.png"))
+    big_rgba = np.dstack([big, np.where(field(320, 200, 6)[:, :, 0] > 90, 255, 0).astype(np.uint8)])
+    big_rgba[:40, :60, 3] = 0
+    Image.fromarray(big_rgba, "RGBA").save(out("big_rgba.png"))
+    big_pal = Image.fromarray(big, "RGB").quantize(colors=100, dither=Image.Dither.NONE)
+    big_pal.save(out("big_palette.png"), transparency=7)
+
+    # JPEGs.
+    photo = smooth_field(500, 375)
+    Image.fromarray(photo, "RGB").save(out("baseline.jpg"), quality=90)
+    Image.fromarray(photo, "RGB").save(out("progressive.jpg"), quality=90, progressive=True)
+    Image.fromarray(photo[:, :, 1], "L").save(out("grey.jpg"), quality=90)
+    cmyk = Image.fromarray(photo, "RGB").convert("CMYK")
+    cmyk.save(out("cmyk.jpg"), quality=90)
+    Image.fromarray(smooth_field(100, 100), "RGB").save(out("square100.jpg"), quality=90)
+    smooth = np.zeros((3000, 4000, 3), np.uint8)
+    smooth[:, :, 0] = (np.arange(4000) * 255 // 3999)[None, :]
+    smooth[:, :, 1] = (np.arange(3000) * 255 // 2999)[:, None]
+    smooth[:, :, 2] = 128
+    Image.fromarray(smooth, "RGB").save(out("large.jpg"), quality=85)
+    with open(out_path(folder, "baseline.jpg"), "rb") as f:
+        base = f.read()
+    with open(out("density_cm.jpg"), "wb") as f:
+        f.write(jfif_units(base, 2, 118))
+    with open(out("density_none.jpg"), "wb") as f:
+        f.write(jfif_units(base, 0, 1))
+
+    # Wrappings.
+    with open(out_path(folder, "rgb8.png"), "rb") as f:
+        png = f.read()
+    bmp = b"BM" + bytes(200)
+    wmf = struct.pack("<HHHIHIH", 1, 9, 0x300, 0, 3, 0, 0) + bytes(200)
+    wmf_sized = struct.pack("<HHHIHIH", 1, 9, 0x300, 1234, 3, 0, 0) + bytes(200)
+    emf = bytes(40) + b" EMF" + bytes(200)
+    both = struct.pack("<HHHIHIH", 1, 9, 0x300, 1234, 3, 0, 0)
+    both = both + bytes(40 - len(both)) + b" EMF" + bytes(100)
+    for name, data in [("zlib_bmp.bin", zlib.compress(bmp)), ("zlib_wmf_zero.bin", zlib.compress(wmf)),
+                       ("zlib_emf.bin", zlib.compress(emf)), ("zlib_dib.bin", zlib.compress(struct.pack("<I", 40) + bytes(200))),
+                       ("gzip_wmf_zero.bin", gzip.compress(wmf)), ("gzip_wmf.bin", gzip.compress(wmf_sized)),
+                       ("gzip_emf_wmf.bin", gzip.compress(both)), ("zlib_png.bin", zlib.compress(png))]:
+        with open(out(name), "wb") as f:
+            f.write(data)
+
+    # Hostile pictures.
+    row_zero = zlib.compress(bytes(2) * 10)
+    with open(out("forged_65535.png"), "wb") as f:
+        f.write(forged_png(65535, 65535, 8, 2, row_zero))
+    with open(out("forged_2g.png"), "wb") as f:
+        f.write(forged_png(0x7FFFFFFF, 1, 8, 2, row_zero))
+    # 65,535 rows of 8,193 zero bytes, deflated in pieces so the whole never sits in memory.
+    packer = zlib.compressobj(9)
+    row_block = bytes(65535 // 8 + 1) * 1024
+    bomb = b"".join(packer.compress(row_block) for _ in range(64)) + packer.flush()
+    with open(out("bomb.png"), "wb") as f:
+        f.write(forged_png(65535, 65535, 1, 0, bomb))
+    packer = zlib.compressobj(9)
+    text_bomb = b"".join(packer.compress(bytes(1 << 20)) for _ in range(40)) + packer.flush()
+    ztxt = png_chunk(b"zTXt", b"Comment\x00\x00" + text_bomb)
+    with open(out("ztxt_bomb.png"), "wb") as f:
+        f.write(png[:33] + ztxt + png[33:])
+    sof = base.find(b"\xff\xc0")
+    forged = bytearray(base)
+    forged[sof + 5:sof + 9] = struct.pack(">HH", 65535, 65535)
+    with open(out("forged_65535.jpg"), "wb") as f:
+        f.write(bytes(forged))
+    print("\n".join(made))
+
+
+def out_path(folder, name):
+    return os.path.join(folder, name)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
