@@ -53,8 +53,8 @@ int OpenPdf(Painter* painter, const char* path)
 
 int LoadPdfPage(Painter* painter, int page) { return page >= 1 && page <= painter->totalPages ? 1 : 0; }
 
-const PainterDocumentFilter kPdfFilter{".pdf", kFilterPdf, kPdfDocumentExtension, kPdfDocumentType,
-                                       OpenPdf, ReadPdfPage, LoadPdfPage};
+const PainterDocumentFilter kPdfFilter{".pdf",      kFilterPdf, kPdfDocumentExtension, kPdfDocumentType, OpenPdf,
+                                       ReadPdfPage, LoadPdfPage};
 
 }  // namespace
 

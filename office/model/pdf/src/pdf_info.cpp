@@ -55,8 +55,8 @@ BString PdfFormatDate(const BString& text)
     if (year < 1930 && length > 14) {
         int century = 0;
         int ofCentury = 0;
-        if (std::sscanf(ascii, "%2d%3d%2d%2d%2d%2d%2d", &century, &ofCentury, &month, &day, &hour, &minute,
-                        &second) < 7) {
+        if (std::sscanf(ascii, "%2d%3d%2d%2d%2d%2d%2d", &century, &ofCentury, &month, &day, &hour, &minute, &second) <
+            7) {
             return BString();
         }
         year = century * 100 + ofCentury;
@@ -68,7 +68,7 @@ BString PdfFormatDate(const BString& text)
 
 void DezizEvavido_GetDocumentInfo(int selector, BString& out)
 {
-    static const char* const kEntries[] = {"CreationDate", "ModDate", "Title", "Subject",
+    static const char* const kEntries[] = {"CreationDate", "ModDate",  "Title",   "Subject",
                                            "Author",       "Keywords", "Creator", "Producer"};
     constexpr int kDateSelectors = 2;
     if (gpPDFDoc == nullptr || selector < 0 || selector >= static_cast<int>(sizeof kEntries / sizeof kEntries[0])) {

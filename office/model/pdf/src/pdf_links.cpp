@@ -19,12 +19,15 @@
 namespace {
 
 const PdfNamedAction kNamedActions[] = {
-    {"FirstPage", 1, 1}, {"PrevPage", 2, 1},    {"NextPage", 3, 1}, {"LastPage", 4, 1},
-    {"GoBack", 5, 10},   {"GoForward", 6, 11},  {"Quit", 7, 12},    {"FullScreen", 8, 15},
-    {"Find", 10, 14},    {"GoToPage", 11, 13},  {"Close", 12, 16},
+    {"FirstPage", 1, 1}, {"PrevPage", 2, 1},   {"NextPage", 3, 1}, {"LastPage", 4, 1},
+    {"GoBack", 5, 10},   {"GoForward", 6, 11}, {"Quit", 7, 12},    {"FullScreen", 8, 15},
+    {"Find", 10, 14},    {"GoToPage", 11, 13}, {"Close", 12, 16},
 };
 
-BString Latin1(const GooString* text) { return text != nullptr ? BString::fromLatin1(text->c_str(), text->getLength()) : BString(); }
+BString Latin1(const GooString* text)
+{
+    return text != nullptr ? BString::fromLatin1(text->c_str(), text->getLength()) : BString();
+}
 
 BString Latin1(const std::string& text) { return BString::fromLatin1(text.c_str(), static_cast<int>(text.size())); }
 
@@ -142,8 +145,8 @@ int P2B_Page::links(std::vector<PdfLinkReport>* reports)
         PdfUserToDevice(page, x2, y2, &dx2, &dy2);
         const BRect area(DeviceCoordinate(dx1), DeviceCoordinate(dy1), DeviceCoordinate(dx2), DeviceCoordinate(dy2));
         PdfLinkReport report;
-        std::unique_ptr<P2B_Link> object = MakeLink(link->getAction(), area, document_->data(), index_ + 1,
-                                                    document_->getNumPages(), report);
+        std::unique_ptr<P2B_Link> object =
+            MakeLink(link->getAction(), area, document_->data(), index_ + 1, document_->getNumPages(), report);
         if (object == nullptr) {
             continue;
         }

@@ -76,25 +76,24 @@ int P2B_Page::orientation() const
     }
 }
 
-double P2B_Page::pageWidth() const
+namespace {
+
+// The crop box's width (or, with `across` false, height) as the page is shown: exchanged
+// for a page turned by a quarter.
+double ShownExtent(Page* page, int orientation, bool across)
 {
-    Page* page = libraryPage();
     if (page == nullptr) {
         return 0;
     }
-    const int turn = orientation();
-    return turn == kPdfLandscape || turn == kPdfSeascape ? page->getCropHeight() : page->getCropWidth();
+    const bool turned = orientation == kPdfLandscape || orientation == kPdfSeascape;
+    return across != turned ? page->getCropWidth() : page->getCropHeight();
 }
 
-double P2B_Page::pageHeight() const
-{
-    Page* page = libraryPage();
-    if (page == nullptr) {
-        return 0;
-    }
-    const int turn = orientation();
-    return turn == kPdfLandscape || turn == kPdfSeascape ? page->getCropWidth() : page->getCropHeight();
-}
+}  // namespace
+
+double P2B_Page::pageWidth() const { return ShownExtent(libraryPage(), orientation(), true); }
+
+double P2B_Page::pageHeight() const { return ShownExtent(libraryPage(), orientation(), false); }
 
 BSize P2B_Page::pageSize() const
 {

@@ -26,7 +26,10 @@ uint16_t RunPosition(double points)
     return static_cast<uint16_t>(kdw < 0 ? 0 : (kdw > 0xFFFF ? 0xFFFF : kdw));
 }
 
-int32_t ColorComponent(int32_t fixed) { return static_cast<int32_t>((static_cast<int64_t>(fixed) * 255 + 32768) >> 16); }
+int32_t ColorComponent(int32_t fixed)
+{
+    return static_cast<int32_t>((static_cast<int64_t>(fixed) * 255 + 32768) >> 16);
+}
 
 // Cuts `name` at the first occurrence of `mark`; whether it was there.
 bool CutAt(std::string& name, const char* mark)
@@ -52,7 +55,8 @@ FontWanted WantedFont(const P2B_FontFacts* font, const P2B_Word& word, bool forc
 {
     FontWanted wanted;
     const double size = std::floor(word.fontSize * 15 + 0.5);
-    wanted.size = static_cast<int16_t>(static_cast<uint16_t>(std::isfinite(size) && size > 0 && size < 65536 ? size : 0));
+    wanted.size =
+        static_cast<int16_t>(static_cast<uint16_t>(std::isfinite(size) && size > 0 && size < 65536 ? size : 0));
     wanted.color = ColorComponent(word.red) | ColorComponent(word.green) << 8 | ColorComponent(word.blue) << 16;
     const double ratio = word.scale;
     wanted.widthRatio = static_cast<uint16_t>(std::isfinite(ratio) && ratio > 0 && ratio < 65536 ? ratio : 100);

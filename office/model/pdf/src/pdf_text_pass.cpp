@@ -40,8 +40,8 @@ public:
         Note(state);
     }
 
-    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
-                  CharCode c, int nBytes, const Unicode* u, int uLen) override
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY, CharCode c,
+                  int nBytes, const Unicode* u, int uLen) override
     {
         Note(state);
         TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, c, nBytes, u, uLen);
@@ -141,8 +141,8 @@ std::u32string CharsOf(const TextWord* word)
 }
 
 // A word as the adapter's callbacks take it; `chars` and `edges` keep its arrays.
-P2B_Word Describe(const TextWord* word, const PassTextDevice& device, std::u32string& chars,
-                  std::vector<double>& edges, P2B_FontFacts& facts)
+P2B_Word Describe(const TextWord* word, const PassTextDevice& device, std::u32string& chars, std::vector<double>& edges,
+                  P2B_FontFacts& facts)
 {
     P2B_Word out;
     chars = CharsOf(word);

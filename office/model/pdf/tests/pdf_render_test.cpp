@@ -38,7 +38,8 @@ std::vector<uint16_t> JudgedPixels(const std::string& png)
         "            p = a + b - c; pa, pb, pc = abs(p-a), abs(p-b), abs(p-c)\n"
         "            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255\n"
         "    prev = line\n"
-        "    out += [((line[x*bpp] >> 3) << 11) | ((line[x*bpp+1] >> 2) << 5) | (line[x*bpp+2] >> 3) for x in range(w)]\n"
+        "    out += [((line[x*bpp] >> 3) << 11) | ((line[x*bpp+1] >> 2) << 5) | (line[x*bpp+2] >> 3) for x in "
+        "range(w)]\n"
         "print(w, h, *out)\n";
     const std::string file = png + ".py";
     FILE* f = std::fopen(file.c_str(), "w");
@@ -54,10 +55,7 @@ std::vector<uint16_t> JudgedPixels(const std::string& png)
     return pixels;
 }
 
-int Step(uint16_t a, uint16_t b, int shift, int mask)
-{
-    return std::abs((a >> shift & mask) - (b >> shift & mask));
-}
+int Step(uint16_t a, uint16_t b, int shift, int mask) { return std::abs((a >> shift & mask) - (b >> shift & mask)); }
 
 class PdfRenderTest : public PdfTest {};
 

@@ -22,7 +22,8 @@ struct JudgedWord {
 std::vector<JudgedWord> JudgedWords(const std::string& path)
 {
     const std::string html = Shell("pdftotext -f 1 -l 1 -raw -bbox '" + path + "' -");
-    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+    const std::regex word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
     std::vector<JudgedWord> words;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
         words.push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
@@ -163,11 +164,11 @@ TEST_F(PdfTextTest, FilledRectanglesHideOnlyLinesStrictlyInside)
     KDWPage* page = KDWNew<KDWPage>();
     KDWComposer composer;
     const LineRow rows[] = {
-        {150, 150, 300, 150, 0},  // strictly inside: hidden
-        {150, 150, 300, 150, 1},  // already hidden: unchanged
+        {150, 150, 300, 150, 0},   // strictly inside: hidden
+        {150, 150, 300, 150, 1},   // already hidden: unchanged
         {150, 150, 1350, 150, 0},  // right edge touches: unchanged
         {150, 150, 300, 1350, 0},  // bottom edge touches: unchanged
-        {0, 150, 300, 150, 0},  // left edge outside: unchanged
+        {0, 150, 300, 150, 0},     // left edge outside: unchanged
     };
     for (const LineRow& row : rows) {
         auto* line = static_cast<KDWTextLine*>(composer.AddData(page, kKDWTextLine));
@@ -177,7 +178,7 @@ TEST_F(PdfTextTest, FilledRectanglesHideOnlyLinesStrictlyInside)
         line->height = row.h;
         composer.AddText(line)->runMode = row.mode;
     }
-    composer.AddData(page, kKDWTextLine);  // a line without runs is passed over
+    composer.AddData(page, kKDWTextLine);   // a line without runs is passed over
     P2B_Page::hideTextObj(1, 1, 100, 100);  // nothing while no page is being built
     EXPECT_EQ(static_cast<KDWTextLine*>(page->GetKDWData(0))->GetText(0)->runMode, 0);
     P2B_Page::s_pPdf3Page = page;

@@ -22,9 +22,9 @@ struct _PopplerDocument;
 
 // What the painter hands a page request and reads back from it.
 struct FilterPageRequest {
-    KDWDoc* document = nullptr;   // written only by the call that opens the PDF
-    KDWPage* page = nullptr;      // the converted page; the caller owns it
-    const char* password = "";    // empty (or null) means none
+    KDWDoc* document = nullptr;  // written only by the call that opens the PDF
+    KDWPage* page = nullptr;     // the converted page; the caller owns it
+    const char* password = "";   // empty (or null) means none
 };
 
 // Engine error words this filter leaves in the status record.

@@ -15,16 +15,16 @@ class OutlineItem;
 
 // One outline item of a level, in an array from TqMalloc.
 struct PDFBookmarkListItem {
-    OutlineItem* item;       // the handle for the other bookmark functions
-    int32_t titleLength;     // UTF-8 bytes without the terminator; 0 without a title
-    char* title;             // NUL-terminated UTF-8, or null
+    OutlineItem* item;    // the handle for the other bookmark functions
+    int32_t titleLength;  // UTF-8 bytes without the terminator; 0 without a title
+    char* title;          // NUL-terminated UTF-8, or null
     int16_t hasChildren;
-    int16_t actionKind;      // 0 go to … 8 script, 9 other or none
-    int32_t uriLength;       // bytes of a URI action's URI, else 0
-    char* uri;               // the URI with its terminator, or null
-    const float* color;      // red, green, blue; null when the item gives none
-    int32_t style;           // the item's style flags
-    float colorValues[3];    // where `color` points
+    int16_t actionKind;    // 0 go to … 8 script, 9 other or none
+    int32_t uriLength;     // bytes of a URI action's URI, else 0
+    char* uri;             // the URI with its terminator, or null
+    const float* color;    // red, green, blue; null when the item gives none
+    int32_t style;         // the item's style flags
+    float colorValues[3];  // where `color` points
 };
 
 constexpr int16_t kBookmarkActionOther = 9;
@@ -93,7 +93,8 @@ private:
 class P2B_LinkGoto : public P2B_Link {
 public:
     P2B_LinkGoto(const BRect& area, const BString& file, const LinkDestination& dest)
-        : P2B_Link(area), file_(file), dest_(dest) {}
+        : P2B_Link(area), file_(file), dest_(dest)
+    {}
     int linkType() const override { return 1; }
     bool isExternal() const { return !file_.isEmpty(); }
     const BString& fileName() const { return file_; }
@@ -107,7 +108,8 @@ private:
 class P2B_LinkExecute : public P2B_Link {
 public:
     P2B_LinkExecute(const BRect& area, const BString& file, const BString& params)
-        : P2B_Link(area), file_(file), params_(params) {}
+        : P2B_Link(area), file_(file), params_(params)
+    {}
     int linkType() const override { return 2; }
     const BString& fileName() const { return file_; }
     const BString& parameters() const { return params_; }

@@ -42,15 +42,15 @@ enum P2B_Orientation : int {
 
 // What the text pass knows of a word's font beyond the word itself.
 struct P2B_FontFacts {
-    const char* name = nullptr;    // the descriptor's family, else the font's name; null: none
-    int flags = 0;                 // the descriptor's flags
+    const char* name = nullptr;  // the descriptor's family, else the font's name; null: none
+    int flags = 0;               // the descriptor's flags
 };
 
 // A word as the text pass hands it on: its box in device points at 72 dpi, y downward.
 struct P2B_Word {
     const uint32_t* chars = nullptr;  // code points
     int length = 0;
-    const double* edges = nullptr;    // length + 1 left edges
+    const double* edges = nullptr;  // length + 1 left edges
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     double base = 0;
     double fontSize = 0;

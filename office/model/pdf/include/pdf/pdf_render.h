@@ -13,9 +13,9 @@ class KDWPage;
 struct PdfPainterView {
     int16_t resolutionX = 96;  // dots per inch
     int16_t resolutionY = 96;
-    int16_t zoom = 100;        // percent
-    _TqRect screen{0, 0, 0, 0};      // the screen rectangle
-    int32_t originX = 0;             // the scroll origin
+    int16_t zoom = 100;          // percent
+    _TqRect screen{0, 0, 0, 0};  // the screen rectangle
+    int32_t originX = 0;         // the scroll origin
     int32_t originY = 0;
     int32_t documentId = 0;
     KDWPage* currentPage = nullptr;  // the current viewer page
