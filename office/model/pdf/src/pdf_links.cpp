@@ -6,6 +6,7 @@
 #include <poppler/PDFDoc.h>
 #include <poppler/Page.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,11 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
 #include "pdf_device_space.h"
+
+// The library exports no type information for some of its link and annotation classes, so
+// the sanitizer's dynamic-type check cannot look at them; the casts follow the library's
+// own kind tags.
+#define PDF_LIBRARY_CASTS __attribute__((no_sanitize("vptr")))
 
 namespace {
 
@@ -45,8 +51,8 @@ int32_t NamedActionPage(int type, int page, int count)
 
 // The link object of a link's action and the hyperlink values it gives; null for an action
 // the viewer does not follow.
-std::unique_ptr<P2B_Link> MakeLink(const LinkAction* action, const BRect& area, DocumentData* data, int pageNumber,
-                                   int pageCount, PdfLinkReport& report)
+PDF_LIBRARY_CASTS std::unique_ptr<P2B_Link> MakeLink(const LinkAction* action, const BRect& area, DocumentData* data,
+                                                     int pageNumber, int pageCount, PdfLinkReport& report)
 {
     report.hasHyperlink = true;
     PdfHyperlinkValues& h = report.hyperlink;
@@ -127,7 +133,7 @@ const PdfNamedAction* FindPdfNamedAction(const char* name)
     return nullptr;
 }
 
-int P2B_Page::links(std::vector<PdfLinkReport>* reports)
+PDF_LIBRARY_CASTS int P2B_Page::links(std::vector<PdfLinkReport>* reports)
 {
     Page* page = libraryPage();
     if (page == nullptr) {
@@ -143,7 +149,10 @@ int P2B_Page::links(std::vector<PdfLinkReport>* reports)
         link->getRect(&x1, &y1, &x2, &y2);
         PdfUserToDevice(page, x1, y1, &dx1, &dy1);
         PdfUserToDevice(page, x2, y2, &dx2, &dy2);
-        const BRect area(DeviceCoordinate(dx1), DeviceCoordinate(dy1), DeviceCoordinate(dx2), DeviceCoordinate(dy2));
+        // The lower PDF corner is the lower device corner: order them, or every area would
+        // stand upside down with a negative height.
+        const BRect area(DeviceCoordinate(std::min(dx1, dx2)), DeviceCoordinate(std::min(dy1, dy2)),
+                         DeviceCoordinate(std::max(dx1, dx2)), DeviceCoordinate(std::max(dy1, dy2)));
         PdfLinkReport report;
         std::unique_ptr<P2B_Link> object =
             MakeLink(link->getAction(), area, document_->data(), index_ + 1, document_->getNumPages(), report);

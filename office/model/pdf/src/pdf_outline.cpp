@@ -11,6 +11,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_links.h"
 #include "pdf/pdf_page.h"
+#include "pdf_utf16.h"
 #include "rt/mem_pool.h"
 
 namespace {
@@ -90,18 +91,13 @@ void ReadStyle(OutlineItem* item, PDFBookmarkListItem& out)
     }
 }
 
-// A title's code points as UTF-16 units, surrogate pairs beyond the BMP.
+// A title's code points as UTF-16 units, surrogate pairs beyond the BMP; `units` has room
+// for two per code point.
 int TitleUnits(const Unicode* title, int length, uint16_t* units)
 {
     int n = 0;
     for (int i = 0; i < length; ++i) {
-        const uint32_t code = title[i];
-        if (code > 0xFFFF && code <= 0x10FFFF) {
-            units[n++] = static_cast<uint16_t>(0xD800 | (code - 0x10000) >> 10);
-            units[n++] = static_cast<uint16_t>(0xDC00 | ((code - 0x10000) & 0x3FF));
-        } else {
-            units[n++] = static_cast<uint16_t>(code <= 0xFFFF ? code : 0xFFFD);
-        }
+        n += PdfUtf16Units(title[i], units + n);
     }
     return n;
 }
@@ -139,23 +135,30 @@ public:
     }
 
 private:
+    // Room for a title of `length` code points: two UTF-16 units each, three UTF-8 bytes
+    // per unit. Each buffer grows on its own: a short first title must not leave the units
+    // too small for a longer one whose bytes still fit the 1,024.
     bool Reserve(int length)
     {
         const int units = 2 * length;
         const int needed = 3 * units < kTitleScratch ? kTitleScratch : 3 * units + 1;
         if (needed > size_) {
             TqFree(bytes_);
-            TqFree(units_);
             bytes_ = static_cast<char*>(TqMalloc(needed));
-            units_ = static_cast<uint16_t*>(TqMalloc(units * static_cast<int>(sizeof(uint16_t))));
-            size_ = bytes_ != nullptr && units_ != nullptr ? needed : 0;
+            size_ = bytes_ != nullptr ? needed : 0;
         }
-        return size_ > 0;
+        if (units > unitCount_) {
+            TqFree(units_);
+            units_ = static_cast<uint16_t*>(TqMalloc(units * static_cast<int>(sizeof(uint16_t))));
+            unitCount_ = units_ != nullptr ? units : 0;
+        }
+        return size_ > 0 && unitCount_ >= units;
     }
 
     char* bytes_ = nullptr;
     uint16_t* units_ = nullptr;
     int size_ = 0;
+    int unitCount_ = 0;
 };
 
 void FillItem(OutlineItem* item, TitleScratch& scratch, PDFBookmarkListItem& out)
@@ -271,12 +274,18 @@ void DezizEvavido_IndexIterGetTitle(pdf_index_iter* iter, BString& title)
         return;
     }
     const OutlineItem* item = (*iter->items)[iter->index];
-    BString text;
     const int n = item->getTitleLength();
-    if (n > 0 && text.setLength(static_cast<uint32_t>(n))) {
+    BString text;
+    if (n > 0 && n <= INT32_MAX / 2 && text.setLength(static_cast<uint32_t>(2 * n))) {
+        uint32_t used = 0;
         for (int i = 0; i < n; ++i) {
-            text.ref(static_cast<uint32_t>(i)) = BChar(static_cast<uint16_t>(item->getTitle()[i]));
+            uint16_t units[2];
+            const int count = PdfUtf16Units(item->getTitle()[i], units);
+            for (int u = 0; u < count; ++u) {
+                text.ref(used++) = BChar(units[u]);
+            }
         }
+        text.truncate(used);
     }
     title = text;
 }

@@ -9,6 +9,7 @@
 #include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
+#include "pdf_utf16.h"
 
 namespace {
 
@@ -212,13 +213,11 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
         return;
     }
     for (int i = 0; i < word.length; ++i) {
-        const uint32_t code = word.chars[i];
         const uint16_t position = RunPosition(word.edges[i]);
-        if (code > 0xFFFF && code <= 0x10FFFF) {
-            AppendUnit(run, static_cast<uint16_t>(0xD800 | (code - 0x10000) >> 10), position);
-            AppendUnit(run, static_cast<uint16_t>(0xDC00 | ((code - 0x10000) & 0x3FF)), position);
-        } else {
-            AppendUnit(run, static_cast<uint16_t>(code <= 0xFFFF ? code : 0xFFFD), position);
+        uint16_t units[2];
+        const int n = PdfUtf16Units(word.chars[i], units);
+        for (int u = 0; u < n; ++u) {
+            AppendUnit(run, units[u], position);
         }
     }
     const uint16_t end = RunPosition(word.edges[word.length]);

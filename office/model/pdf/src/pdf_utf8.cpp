@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "pdf_utf16.h"
+
 namespace {
 
 // The sequence length a lead byte announces; 0 for a continuation or an invalid byte.
@@ -55,13 +57,12 @@ BString PdfDecodeUtf8(const char* bytes, int length)
             // Broken: the breaking byte (when there is one) goes with the sequence.
             ok = Append(text, used, 0xFFFD);
             i += i + j < length ? j + 1 : j;
-        } else if (code > 0xFFFF) {
-            code -= 0x10000;
-            ok = Append(text, used, static_cast<uint16_t>(0xD800 | code >> 10)) &&
-                 Append(text, used, static_cast<uint16_t>(0xDC00 | (code & 0x3FF)));
-            i += n;
         } else {
-            ok = Append(text, used, static_cast<uint16_t>(code));
+            uint16_t units[2];
+            const int n16 = PdfUtf16Units(code, units);
+            for (int u = 0; u < n16 && ok; ++u) {
+                ok = Append(text, used, units[u]);
+            }
             i += n;
         }
         if (!ok) {

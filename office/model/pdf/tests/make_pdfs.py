@@ -80,10 +80,146 @@ def pages(path, count):
     s.finish()
 
 
+class RawPdf:
+    """A PDF written object by object, for structures cairo does not make: actions, named
+    actions, hand-made outlines and hostile page trees."""
+
+    def __init__(self):
+        self.bodies = []
+
+    def reserve(self):
+        self.bodies.append(None)
+        return len(self.bodies)
+
+    def add(self, body):
+        self.bodies.append(body)
+        return len(self.bodies)
+
+    def set(self, number, body):
+        self.bodies[number - 1] = body
+
+    def write(self, path, root):
+        out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+        offsets = []
+        for number, body in enumerate(self.bodies, 1):
+            offsets.append(len(out))
+            out += b"%d 0 obj\n" % number + body.encode("latin-1") + b"\nendobj\n"
+        xref = len(out)
+        out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(self.bodies) + 1)
+        for offset in offsets:
+            out += b"%010d 00000 n \n" % offset
+        out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(self.bodies) + 1, root, xref)
+        with open(path, "wb") as f:
+            f.write(out)
+
+
+def utf16_text(text):
+    return "<FEFF" + text.encode("utf-16-be").hex().upper() + ">"
+
+
+def page_tree(pdf, count, annots=None, rotate=None, claimed=None):
+    """Pages of 200 x 300 points sharing one content stream; returns (pages, page numbers)."""
+    contents = pdf.add("<< /Length 0 >>\nstream\n\nendstream")
+    pages = pdf.reserve()
+    kids = []
+    for i in range(count):
+        extra = ""
+        if annots and i in annots:
+            extra += " /Annots [%s]" % " ".join("%d 0 R" % a for a in annots[i])
+        if rotate and i in rotate:
+            extra += " /Rotate %d" % rotate[i]
+        kids.append(pdf.add("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 200 300] /Contents %d 0 R%s >>"
+                            % (pages, contents, extra)))
+    pdf.set(pages, "<< /Type /Pages /Kids [%s] /Count %d >>"
+            % (" ".join("%d 0 R" % k for k in kids), claimed if claimed is not None else count))
+    return pages, kids
+
+
+def navigation(path):
+    # Six pages, the third turned by 90 degrees; link annotations of every action kind on the
+    # first and last pages; an outline of every action kind, titles beyond the BMP.
+    pdf = RawPdf()
+    first_annots = [pdf.reserve() for _ in range(16)]
+    last_annots = [pdf.reserve() for _ in range(3)]
+    pages, kids = page_tree(pdf, 6, annots={0: first_annots, 5: last_annots}, rotate={2: 90})
+    actions = ["<< /S /Named /N /%s >>" % name for name in
+               ("FirstPage", "PrevPage", "NextPage", "LastPage", "GoBack", "GoForward", "Quit",
+                "FullScreen", "Find", "GoToPage", "Close", "Print")]
+    actions += ["<< /S /GoToR /F (other.pdf) /D [0 /Fit] >>",
+                "<< /S /Launch /F (run.sh) >>",
+                "<< /S /GoTo /D [4 /XYZ 72 700 0] >>",
+                "<< /S /GoTo /D [%d 0 R /XYZ 72 250 2] >>" % kids[4]]
+    for i, (number, action) in enumerate(zip(first_annots, actions)):
+        top = 290 - 15 * i
+        pdf.set(number, "<< /Type /Annot /Subtype /Link /Rect [%d %d %d %d] /A %s >>"
+                % (10 + i, top - 10, 60 + 3 * i, top, action))
+    for i, (number, name) in enumerate(zip(last_annots, ("NextPage", "PrevPage", "LastPage"))):
+        pdf.set(number, "<< /Type /Annot /Subtype /Link /Rect [20 %d 120 %d] /A << /S /Named /N /%s >> >>"
+                % (200 - 20 * i, 215 - 20 * i, name))
+    outline = pdf.reserve()
+    items = [pdf.reserve() for _ in range(9)]
+    kid_items = [pdf.reserve() for _ in range(2)]
+    top = [
+        ("Plain", ""),
+        ("Faces \U0001F600 and \U0001D11E", " /First %d 0 R /Last %d 0 R /Count 2" % (kid_items[0], kid_items[1])),
+        ("Turned page", " /A << /S /GoTo /D [%d 0 R /XYZ 72 700 0] >> /F 3 /C [1 0 0.5]" % kids[2]),
+        ("Upright page", " /Dest [%d 0 R /XYZ 30 250 0]" % kids[3]),
+        ("By number", " /Dest [4 /FitH 500]"),
+        ("Elsewhere", " /A << /S /GoToR /F (other.pdf) /D [0 /Fit] >>"),
+        ("Script", " /A << /S /JavaScript /JS (app.alert(1)) >>"),
+        ("Unknown", " /A << /S /Frobnicate >>"),
+        ("Nowhere", " /A << /S /GoTo /D (missing) >>"),
+    ]
+    for i, (title, extra) in enumerate(top):
+        links = ""
+        if i > 0:
+            links += " /Prev %d 0 R" % items[i - 1]
+        if i + 1 < len(items):
+            links += " /Next %d 0 R" % items[i + 1]
+        pdf.set(items[i], "<< /Title %s /Parent %d 0 R%s%s >>" % (utf16_text(title), outline, links, extra))
+    pdf.set(kid_items[0], "<< /Title (Ten bytes) /Parent %d 0 R /Next %d 0 R /A << /S /URI /URI (http://a.b) >> >>"
+            % (items[1], kid_items[1]))
+    pdf.set(kid_items[1], "<< /Title %s /Parent %d 0 R /Prev %d 0 R /A << /S /Named /N /NextPage >> >>"
+            % (utf16_text("\u4e2d" * 400), items[1], kid_items[0]))
+    pdf.set(outline, "<< /Type /Outlines /First %d 0 R /Last %d 0 R /Count 9 >>" % (items[0], items[-1]))
+    root = pdf.add("<< /Type /Catalog /Pages %d 0 R /Outlines %d 0 R >>" % (pages, outline))
+    pdf.write(path, root)
+
+
+def looping_outline(path):
+    # Items that name each other as next and as first child, and a kid list through itself.
+    pdf = RawPdf()
+    pages, kids = page_tree(pdf, 2)
+    outline = pdf.reserve()
+    a, b, c = pdf.reserve(), pdf.reserve(), pdf.reserve()
+    pdf.set(a, "<< /Title (A) /Parent %d 0 R /Next %d 0 R /First %d 0 R /Last %d 0 R /Count 1 /Dest [%d 0 R /Fit] >>"
+            % (outline, b, a, a, kids[0]))
+    pdf.set(b, "<< /Title (B) /Parent %d 0 R /Next %d 0 R /First %d 0 R /Last %d 0 R /Count 1 >>"
+            % (outline, a, c, c))
+    pdf.set(c, "<< /Title (C) /Parent %d 0 R /Next %d 0 R /First %d 0 R /Last %d 0 R /Count 1 >>" % (b, c, b, b))
+    pdf.set(outline, "<< /Type /Outlines /First %d 0 R /Last %d 0 R /Count 2 >>" % (a, b))
+    root = pdf.add("<< /Type /Catalog /Pages %d 0 R /Outlines %d 0 R >>" % (pages, outline))
+    pdf.write(path, root)
+
+
+def page_tree_only(path, count, claimed=None):
+    pdf = RawPdf()
+    pages, _ = page_tree(pdf, count, claimed=claimed)
+    pdf.write(path, pdf.add("<< /Type /Catalog /Pages %d 0 R >>" % pages))
+
+
 if __name__ == "__main__":
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "text":
         text_page(out)
+    elif kind == "navigation":
+        navigation(out)
+    elif kind == "loop":
+        looping_outline(out)
+    elif kind == "claims":
+        page_tree_only(out, 1, claimed=2 ** 31)
+    elif kind.startswith("tree"):
+        page_tree_only(out, int(kind[4:]))
     elif kind.startswith("pages"):
         pages(out, int(kind[5:]))
     else:
