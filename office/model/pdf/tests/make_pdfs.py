@@ -216,8 +216,8 @@ if __name__ == "__main__":
         navigation(out)
     elif kind == "loop":
         looping_outline(out)
-    elif kind == "claims":
-        page_tree_only(out, 1, claimed=2 ** 31)
+    elif kind.startswith("claims"):
+        page_tree_only(out, 1, claimed=int(kind[6:]))
     elif kind.startswith("tree"):
         page_tree_only(out, int(kind[4:]))
     elif kind.startswith("pages"):

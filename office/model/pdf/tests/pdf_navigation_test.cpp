@@ -72,8 +72,8 @@ std::vector<std::vector<std::string>> Judged(const std::string& path, const std:
 int ActionKindOf(const std::string& name)
 {
     static const std::map<std::string, int> kKinds = {
-        {"GoTo", 0},      {"GoToR", 1}, {"Launch", 2}, {"URI", 3},        {"Named", 4},
-        {"Movie", 5},     {"Rendition", 6}, {"Sound", 7}, {"JavaScript", 8},
+        {"GoTo", 0},  {"GoToR", 1},     {"Launch", 2}, {"URI", 3},        {"Named", 4},
+        {"Movie", 5}, {"Rendition", 6}, {"Sound", 7},  {"JavaScript", 8},
     };
     const auto found = kKinds.find(name);
     return found != kKinds.end() ? found->second : 9;
@@ -230,9 +230,9 @@ struct NamedCase {
     int fromLast;
 };
 const NamedCase kNamedCases[] = {
-    {"FirstPage", 1, 1, 1, 1}, {"PrevPage", 2, 1, 0, 5},    {"NextPage", 3, 1, 2, 0},     {"LastPage", 4, 1, 6, 6},
-    {"GoBack", 5, 10, 0, 0},   {"GoForward", 6, 11, 0, 0},  {"Quit", 7, 12, 0, 0},        {"FullScreen", 8, 15, 0, 0},
-    {"Find", 10, 14, 0, 0},    {"GoToPage", 11, 13, 0, 0},  {"Close", 12, 16, 0, 0},
+    {"FirstPage", 1, 1, 1, 1}, {"PrevPage", 2, 1, 0, 5},   {"NextPage", 3, 1, 2, 0}, {"LastPage", 4, 1, 6, 6},
+    {"GoBack", 5, 10, 0, 0},   {"GoForward", 6, 11, 0, 0}, {"Quit", 7, 12, 0, 0},    {"FullScreen", 8, 15, 0, 0},
+    {"Find", 10, 14, 0, 0},    {"GoToPage", 11, 13, 0, 0}, {"Close", 12, 16, 0, 0},
 };
 
 // The link object type, hyperlink kind, page and target length a judged link should give;
@@ -253,8 +253,8 @@ ExpectedLink Expect(const std::vector<std::string>& row, int pageCount)
     const std::string& argument = row[6];
     ExpectedLink e;
     if (action == "URI") {
-        e = {3, true, argument.find("mailto") != std::string::npos ? 9 : 5, 0, argument,
-             static_cast<int>(argument.size())};
+        e = {3, true,     argument.find("mailto") != std::string::npos ? 9 : 5,
+             0, argument, static_cast<int>(argument.size())};
     } else if (action == "GoTo") {
         e = {1, true, 1, std::stoi(row[7]), "", 0};
     } else if (action == "GoToR") {
