@@ -43,6 +43,22 @@ bool CutAt(std::string& name, const char* mark)
     return true;
 }
 
+// A subset font's name starts with six capitals and "+" ("BAAAAA+DejaVuSans"): a mark of
+// the file, not of the face, and different for each subset of one face.
+void DropSubsetTag(std::string& name)
+{
+    constexpr size_t kTagLength = 6;
+    if (name.size() <= kTagLength + 1 || name[kTagLength] != '+') {
+        return;
+    }
+    for (size_t i = 0; i < kTagLength; ++i) {
+        if (name[i] < 'A' || name[i] > 'Z') {
+            return;
+        }
+    }
+    name.erase(0, kTagLength + 1);
+}
+
 struct FontWanted {
     uint16_t face[kFaceUnits] = {};
     int16_t size = 0;
@@ -139,6 +155,7 @@ P2B_FaceName P2B_ReadFaceName(const char* name, int flags, bool forceBold)
         return out;
     }
     std::string face(name);
+    DropSubsetTag(face);
     out.bold = CutAt(face, "Bold") || (flags & kForceBoldFlag) != 0 || forceBold;
     out.italic = CutAt(face, "Italic") || (flags & kItalicFlag) != 0;
     out.italic = CutAt(face, "Oblique") || out.italic;

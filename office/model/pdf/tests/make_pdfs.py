@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the test PDFs with cairo's PDF surface: make_pdfs.py KIND PATH."""
+"""Writes the test PDFs with cairo's PDF surface, by hand, or through LibreOffice from an
+ODT file written here: make_pdfs.py KIND PATH."""
+import os
+import subprocess
 import sys
+import tempfile
+import zipfile
 
 import cairo
 
@@ -208,10 +213,81 @@ def page_tree_only(path, count, claimed=None):
     pdf.write(path, pdf.add("<< /Type /Catalog /Pages %d 0 R >>" % pages))
 
 
+ODT_MANIFEST = """<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
+ <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>
+ <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>
+</manifest:manifest>
+"""
+
+ODT_NAMESPACES = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+                  'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+                  'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+                  'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2"')
+
+# A5 landscape with 2 cm margins; three pages, the second and third by page breaks.
+ODT_STYLES = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document-styles %s>
+ <office:automatic-styles>
+  <style:page-layout style:name="layout">
+   <style:page-layout-properties fo:page-width="21cm" fo:page-height="14.8cm" style:print-orientation="landscape"
+     fo:margin-top="2cm" fo:margin-bottom="2cm" fo:margin-left="2cm" fo:margin-right="2cm"/>
+  </style:page-layout>
+ </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="layout"/>
+ </office:master-styles>
+</office:document-styles>
+""" % ODT_NAMESPACES
+
+ODT_CONTENT = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content %s>
+ <office:automatic-styles>
+  <style:style style:name="big" style:family="paragraph">
+   <style:text-properties style:font-name="DejaVu Sans" fo:font-family="DejaVu Sans" fo:font-size="20pt"
+     fo:font-weight="bold"/>
+  </style:style>
+  <style:style style:name="body" style:family="paragraph">
+   <style:text-properties fo:font-family="DejaVu Serif" fo:font-size="12pt" fo:color="#1030c0"/>
+  </style:style>
+  <style:style style:name="next" style:family="paragraph">
+   <style:paragraph-properties fo:break-before="page"/>
+   <style:text-properties fo:font-family="DejaVu Sans" fo:font-size="11pt" fo:font-style="italic"/>
+  </style:style>
+ </office:automatic-styles>
+ <office:body>
+  <office:text>
+   <text:p text:style-name="big">Written by Writer</text:p>
+   <text:p text:style-name="body">Plain serif words in blue on the first page.</text:p>
+   <text:p text:style-name="next">Second page in italics.</text:p>
+   <text:p text:style-name="next">Third and last page.</text:p>
+  </office:text>
+ </office:body>
+</office:document-content>
+""" % ODT_NAMESPACES
+
+
+def writer(path):
+    # The ODT file is written here; LibreOffice turns it into the PDF.
+    with tempfile.TemporaryDirectory() as work:
+        odt = os.path.join(work, "writer.odt")
+        with zipfile.ZipFile(odt, "w") as z:
+            z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.text")
+            z.writestr("META-INF/manifest.xml", ODT_MANIFEST, zipfile.ZIP_DEFLATED)
+            z.writestr("styles.xml", ODT_STYLES, zipfile.ZIP_DEFLATED)
+            z.writestr("content.xml", ODT_CONTENT, zipfile.ZIP_DEFLATED)
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(work, "profile"), "--headless",
+                        "--convert-to", "pdf", "--outdir", work, odt], check=True, capture_output=True)
+        os.replace(os.path.join(work, "writer.pdf"), path)
+
+
 if __name__ == "__main__":
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "text":
         text_page(out)
+    elif kind == "writer":
+        writer(out)
     elif kind == "navigation":
         navigation(out)
     elif kind == "loop":

@@ -19,9 +19,10 @@ struct JudgedWord {
     double xMin, xMax;
 };
 
-std::vector<JudgedWord> JudgedWords(const std::string& path)
+std::vector<JudgedWord> JudgedWords(const std::string& path, int pageNumber = 1)
 {
-    const std::string html = Shell("pdftotext -f 1 -l 1 -raw -bbox '" + path + "' -");
+    const std::string page = std::to_string(pageNumber);
+    const std::string html = Shell("pdftotext -f " + page + " -l " + page + " -raw -bbox '" + path + "' -");
     const std::regex word(
         "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
     std::vector<JudgedWord> words;
@@ -50,6 +51,22 @@ std::string Face(const KDWFont& font)
         out.push_back(static_cast<char>(u));
     }
     return out;
+}
+
+// The runs of a page's text lines in order.
+std::vector<const KDWText*> Runs(KDWPage* page)
+{
+    std::vector<const KDWText*> runs;
+    for (int i = 0; i < page->GetDataSize(); ++i) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(i));
+        if (object->GetType() == kKDWTextLine) {
+            auto* line = static_cast<KDWTextLine*>(object);
+            for (int r = 0; r < line->GetTextSize(); ++r) {
+                runs.push_back(line->GetText(r));
+            }
+        }
+    }
+    return runs;
 }
 
 class PdfTextTest : public PdfTest {};
@@ -122,6 +139,51 @@ TEST_F(PdfTextTest, WordsLinesTagsAndFontsAgreeWithPdftotext)
     KDWDelete(doc);
 }
 
+// LibreOffice's PDF of an ODT file written by the test: three A5 landscape pages, a bold
+// sans heading, blue serif and italic sans text in subset fonts.
+TEST_F(PdfTextTest, WriterPdfAgreesWithPdfinfoAndPdftotext)
+{
+    const std::string path = MakePdf("writer");
+    const std::string info = Shell("pdfinfo '" + path + "'");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
+    KDWDoc* doc = request.document;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(info.find("Pages:           " + std::to_string(doc->property.pageCount)), std::string::npos) << info;
+    EXPECT_EQ(doc->property.pageCount, 3);
+    std::vector<std::string> faces;
+    for (int number = 1; number <= 3; ++number) {
+        SCOPED_TRACE(number);
+        if (number > 1) {
+            ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), number, &request), 1);
+        }
+        KDWPage* page = request.page;
+        ASSERT_NE(page, nullptr);
+        // 595.304 x 419.556 points as pdfinfo gives them.
+        EXPECT_EQ(page->property.width, static_cast<int32_t>(595.304 * 15));
+        EXPECT_EQ(page->property.height, static_cast<int32_t>(419.556 * 15));
+        const std::vector<JudgedWord> judged = JudgedWords(path, number);
+        const std::vector<const KDWText*> runs = Runs(page);
+        ASSERT_EQ(runs.size(), judged.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(judged[i].text);
+            EXPECT_EQ(RunText(runs[i]), judged[i].text);
+            EXPECT_NEAR(runs[i]->positions[0], judged[i].xMin * 15, 1);
+            EXPECT_NEAR(runs[i]->positions[runs[i]->positions.count() - 1], judged[i].xMax * 15, 1);
+        }
+        const KDWFont& font = doc->fonts[static_cast<uint32_t>(runs[0]->fontId)];
+        faces.push_back(Face(font) + (font.bold != 0 ? " bold" : "") + (font.italic != 0 ? " italic" : ""));
+        if (number == 1) {
+            EXPECT_EQ(font.size, 20 * 15);
+            EXPECT_EQ(doc->fonts[static_cast<uint32_t>(runs.back()->fontId)].color, 0xC03010) << "#1030c0, red low";
+        }
+        KDWDelete(page);
+    }
+    // Named by their subset fonts: the subset tag goes, the style is cut off.
+    EXPECT_EQ(faces, (std::vector<std::string>{"DejaVuSans bold", "DejaVuSans italic", "DejaVuSans italic"}));
+    KDWDelete(doc);
+}
+
 TEST_F(PdfTextTest, FaceNames)
 {
     const struct {
@@ -139,6 +201,11 @@ TEST_F(PdfTextTest, FaceNames)
         {"Courier", 0, true, "Courier", true, false},
         {nullptr, 0x40040, true, "FennikFont", false, false},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn", 0, false, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef", false, false},
+        // A subset's tag is no part of the face; only six capitals and "+" make one.
+        {"BAAAAA+DejaVuSans-Bold", 0, false, "DejaVuSans", true, false},
+        {"ABCDE+Face", 0, false, "ABCDE+Face", false, false},
+        {"ABcDEF+Face", 0, false, "ABcDEF+Face", false, false},
+        {"ABCDEF+", 0, false, "ABCDEF+", false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name != nullptr ? row.name : "(none)");
