@@ -253,7 +253,6 @@ KDWPage* Document::getKDWPage(int index)
     if (view->extractKDWObjects(getKDWDoc(), converting.page) == 0) {
         return nullptr;
     }
-    // The closing tag goes in while the page is still the one the statics name.
     view.reset();
     currentPage = converting.release();
     return currentPage;

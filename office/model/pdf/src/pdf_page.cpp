@@ -45,11 +45,10 @@ P2B_Page::P2B_Page(Document* document, int index) : document_(document), index_(
     s_pLastTag = nullptr;
 }
 
+// Allocates nothing: an engine error may be unwinding through it, and one raised here would
+// end the program. The pass closes its last tag itself.
 P2B_Page::~P2B_Page()
 {
-    if (s_pLastTag != nullptr && s_pLastTag->tagKind == kTagOpen) {
-        makeKDWTagObj(kTagClose);
-    }
     delete s_pLastRect;
     s_pLastRect = nullptr;
     endPass();
@@ -115,6 +114,9 @@ int P2B_Page::extractKDWObjects(KDWDoc* doc, KDWPage* page)
     makeKDWObjects(doc, page);
     if (page != nullptr) {
         textList();
+    }
+    if (s_pLastTag != nullptr && s_pLastTag->tagKind == kTagOpen) {
+        makeKDWTagObj(kTagClose);
     }
     return 1;
 }

@@ -10,6 +10,8 @@
 #include "pdf/pdf_page.h"
 #include "pdf_fixture.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 
 namespace pdf_testing {
 namespace {
@@ -262,6 +264,45 @@ TEST_F(PdfDocumentTest, ProgressAdvancesOnlyBelowItsStep)
     EXPECT_EQ(g_FennikThreadAtom.progressDone, 51) << "at 51 % the 30 % step is passed";
     KDWDelete(request.page);
     KDWDelete(request.document);
+}
+
+// Every heap request of a page conversion refused in turn, and every one after it: the
+// engine error unwinds through the conversion, which leaves no block, no page and no
+// static naming one behind, and the next conversion works.
+TEST_F(PdfDocumentTest, AnEngineErrorMidConversionUnwindsCleanly)
+{
+    const std::string path = MakePdf("text");
+    ASSERT_EQ(Request(path, 1), 1);
+    KDWDoc* doc = request.document;
+    KDWDelete(request.page);
+    int stopped = 0;
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        const long before = rt::HeapPoolBlocksInUse();
+        FilterPageRequest page;
+        rt::RefuseHeapPoolRequest(step, true);
+        const int result = FennikEscapePoint(-1, [&] { return DezizEvavido_GetPagePtr_Pdf("", 1, &page); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (!refused) {
+            EXPECT_EQ(result, 1);
+            EXPECT_NE(page.page, nullptr);
+            KDWDelete(page.page);
+            break;
+        }
+        ASSERT_EQ(result, -1) << "a refused request of the conversion stops it";
+        ++stopped;
+        EXPECT_EQ(page.page, nullptr);
+        EXPECT_EQ(gpPDFDoc->currentPage, nullptr);
+        EXPECT_EQ(P2B_Page::s_pPdf3Page, nullptr);
+        EXPECT_EQ(P2B_Page::s_pPdf3Doc, nullptr);
+        EXPECT_EQ(P2B_Page::s_pPdf3textLine, nullptr);
+        EXPECT_EQ(P2B_Page::s_pLastTag, nullptr);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "the page under conversion is freed";
+        ASSERT_LT(step, 10000);
+    }
+    EXPECT_GT(stopped, 10) << "every record of the page was refused once";
+    KDWDelete(doc);
 }
 
 }  // namespace
