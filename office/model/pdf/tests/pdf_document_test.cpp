@@ -59,10 +59,10 @@ TEST_F(PdfDocumentTest, PagesAndSizesAgreeWithPdfinfo)
 {
     const std::string text = MakePdf("text");
     const std::string rotated = Scratch("rotated.pdf");
-    Shell("qpdf --rotate=+90:2 --rotate=+180:3 '" + MakePdf("pages3") + "' '" + rotated + "'");
+    CheckedShell("qpdf --rotate=+90:2 --rotate=+180:3 '" + MakePdf("pages3") + "' '" + rotated + "'");
     for (const std::string& path : {text, rotated}) {
         SCOPED_TRACE(path);
-        const std::string info = Shell("pdfinfo -f 1 -l 2 '" + path + "'");
+        const std::string info = CheckedShell("pdfinfo -f 1 -l 2 '" + path + "'");
         ASSERT_EQ(Request(path, 1), 1);
         ASSERT_NE(request.document, nullptr);
         EXPECT_EQ(request.document->property.pageCount, std::stoi(InfoField(info, "Pages")));
@@ -127,7 +127,7 @@ TEST_F(PdfDocumentTest, HelpersWithoutADocumentAnswerNothing)
 TEST_F(PdfDocumentTest, InformationAgreesWithPdfinfo)
 {
     const std::string path = MakePdf("text");
-    const std::string info = Shell("pdfinfo '" + path + "'");
+    const std::string info = CheckedShell("pdfinfo '" + path + "'");
     ASSERT_EQ(Request(path, 1), 1);
     const char* names[] = {"Title", "Subject", "Author", "Keywords", "Creator", "Producer"};
     for (int selector = 2; selector <= 7; ++selector) {
@@ -204,7 +204,7 @@ TEST_F(PdfDocumentTest, Passwords)
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
         const std::string locked = Scratch(std::string(kind.name) + ".pdf");
-        Shell(std::string("qpdf ") + kind.options + " '" + plain + "' '" + locked + "'");
+        CheckedShell(std::string("qpdf ") + kind.options + " '" + plain + "' '" + locked + "'");
         EXPECT_EQ(DezizEvavido_IsPassPdfDoc(locked.c_str(), nullptr), 1);
 
         g_FennikThreadAtom.errorCode = 0;
@@ -243,7 +243,7 @@ TEST_F(PdfDocumentTest, Passwords)
 TEST_F(PdfDocumentTest, FilesThatCannotBeOpened)
 {
     const std::string notPdf = Scratch("not.pdf");
-    Shell("printf 'hello' > '" + notPdf + "'");
+    CheckedShell("printf 'hello' > '" + notPdf + "'");
     for (const std::string& path : {Scratch("missing.pdf"), notPdf, Scratch("")}) {
         g_FennikThreadAtom.errorCode = 0;
         EXPECT_EQ(Request(path, 1), 0) << path;

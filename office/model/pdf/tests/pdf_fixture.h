@@ -1,15 +1,16 @@
 // The engine floor for the PDF adapter, scratch files, the test PDFs written by cairo's PDF
-// surface (make_pdfs.py), and the outside judges run as child programs.
+// surface (make_pdfs.py); the outside judges run through CheckedShell.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace pdf_testing {
 
-// The output of a shell command; a failing exit code fails the test unless `code` is given.
-std::string Shell(const std::string& command, int* code = nullptr);
+using base_testing::CheckedShell;
 
 class PdfTest : public ::testing::Test {
 protected:

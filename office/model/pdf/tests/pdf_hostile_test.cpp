@@ -203,7 +203,7 @@ TEST_F(PdfHostileTest, ClaimedPagesCostNothing)
         SCOPED_TRACE(claimed);
         const std::string path = MakePdf("claims" + std::to_string(claimed));
         int code = 0;
-        const std::string info = Shell("pdfinfo '" + path + "' 2>/dev/null", &code);
+        const std::string info = CheckedShell("pdfinfo '" + path + "' 2>/dev/null", &code);
         const std::smatch pages = [&] {
             std::smatch m;
             std::regex_search(info, m, std::regex("Pages:\\s*(\\d+)"));

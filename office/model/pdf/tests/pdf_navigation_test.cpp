@@ -57,7 +57,7 @@ std::vector<std::vector<std::string>> Judged(const std::string& path, const std:
 {
     std::vector<std::vector<std::string>> rows;
     const std::string out =
-        Shell(std::string(VORN_SYSTEM_PYTHON) + " " + PDF_TESTS_DIR + "/navigation_judge.py '" + path + "'");
+        CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " + PDF_TESTS_DIR + "/navigation_judge.py '" + path + "'");
     for (const std::string& line : Split(out, '\n')) {
         std::vector<std::string> fields = Split(line, '\t');
         if (!fields.empty() && fields[0] == kind) {
@@ -149,7 +149,7 @@ TEST_F(PdfNavigationTest, OutlineAgreesWithQpdf)
     // Turned the other way: the third page upright, the fourth turned, which swaps which
     // coordinate gives their items' scroll positions.
     const std::string turned = Scratch("turned.pdf");
-    Shell("qpdf --rotate=-90:3 --rotate=+90:4 '" + navigation + "' '" + turned + "'");
+    CheckedShell("qpdf --rotate=-90:3 --rotate=+90:4 '" + navigation + "' '" + turned + "'");
     for (const std::string& path : {MakePdf("text"), navigation, turned}) {
         SCOPED_TRACE(path);
         std::vector<std::vector<std::string>> expected;

@@ -29,7 +29,8 @@ protected:
     std::string MakePdf(const std::string& kind)
     {
         const std::string path = folder + "/" + kind + ".pdf";
-        Shell(std::string(VORN_SYSTEM_PYTHON) + " " + PDF_TESTS_DIR + "/make_pdfs.py " + kind + " '" + path + "'");
+        CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " + PDF_TESTS_DIR + "/make_pdfs.py " + kind + " '" + path +
+                     "'");
         return path;
     }
 };
@@ -48,9 +49,9 @@ TEST_F(PdfOpenTest, LockedAndDamagedFilesFailWithTheirErrors)
 {
     const std::string plain = MakePdf("pages2");
     const std::string locked = folder + "/locked.pdf";
-    Shell("qpdf --encrypt secret secret 256 -- '" + plain + "' '" + locked + "'");
+    CheckedShell("qpdf --encrypt secret secret 256 -- '" + plain + "' '" + locked + "'");
     const std::string damaged = folder + "/damaged.pdf";
-    Shell("head -c 300 '" + plain + "' > '" + damaged + "'");
+    CheckedShell("head -c 300 '" + plain + "' > '" + damaged + "'");
     const struct {
         std::string path;
         int error;

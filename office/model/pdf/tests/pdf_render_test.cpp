@@ -45,7 +45,7 @@ std::vector<uint16_t> JudgedPixels(const std::string& png)
     FILE* f = std::fopen(file.c_str(), "w");
     std::fputs(script.c_str(), f);
     std::fclose(f);
-    std::istringstream in(Shell(std::string(VORN_SYSTEM_PYTHON) + " '" + file + "' '" + png + "'"));
+    std::istringstream in(CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + file + "' '" + png + "'"));
     int w = 0, h = 0;
     in >> w >> h;
     std::vector<uint16_t> pixels(static_cast<size_t>(w) * h);
@@ -91,9 +91,9 @@ TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
         view.originY = top;
         EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 2, twips), 1);
         const std::string png = Scratch("judge");
-        Shell("pdftocairo -png -singlefile -f 2 -l 2 -r " + std::to_string(dpi) + " -x " + std::to_string(left) +
-              " -y " + std::to_string(top) + " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" + path +
-              "' '" + png + "'");
+        CheckedShell("pdftocairo -png -singlefile -f 2 -l 2 -r " + std::to_string(dpi) + " -x " + std::to_string(left) +
+                     " -y " + std::to_string(top) + " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" +
+                     path + "' '" + png + "'");
         const std::vector<uint16_t> judged = JudgedPixels(png + ".png");
         ASSERT_EQ(judged.size(), static_cast<size_t>(w) * h);
         int equal = 0;

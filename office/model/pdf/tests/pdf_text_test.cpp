@@ -22,7 +22,7 @@ struct JudgedWord {
 std::vector<JudgedWord> JudgedWords(const std::string& path, int pageNumber = 1)
 {
     const std::string page = std::to_string(pageNumber);
-    const std::string html = Shell("pdftotext -f " + page + " -l " + page + " -raw -bbox '" + path + "' -");
+    const std::string html = CheckedShell("pdftotext -f " + page + " -l " + page + " -raw -bbox '" + path + "' -");
     const std::regex word(
         "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
     std::vector<JudgedWord> words;
@@ -144,7 +144,7 @@ TEST_F(PdfTextTest, WordsLinesTagsAndFontsAgreeWithPdftotext)
 TEST_F(PdfTextTest, WriterPdfAgreesWithPdfinfoAndPdftotext)
 {
     const std::string path = MakePdf("writer");
-    const std::string info = Shell("pdfinfo '" + path + "'");
+    const std::string info = CheckedShell("pdfinfo '" + path + "'");
     FilterPageRequest request;
     ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
     KDWDoc* doc = request.document;
