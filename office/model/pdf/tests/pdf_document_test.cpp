@@ -16,25 +16,6 @@
 namespace pdf_testing {
 namespace {
 
-std::string Utf8(const BString& s)
-{
-    std::string out;
-    for (uint32_t i = 0; i < s.length(); ++i) {
-        const uint16_t u = s.at(i).unicode;
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | u >> 6));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | u >> 12));
-            out.push_back(static_cast<char>(0x80 | (u >> 6 & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
-    }
-    return out;
-}
-
 // The value pdfinfo gives a field, as text.
 std::string InfoField(const std::string& info, const std::string& field)
 {

@@ -6,11 +6,15 @@
 
 #include <string>
 
+#include "ebase/bstring.h"
 #include "scratch_folder.h"
 
 namespace pdf_testing {
 
 using base_testing::CheckedShell;
+
+// An engine string as UTF-8, surrogate pairs as one character.
+std::string Utf8(const BString& text);
 
 class PdfTest : public ::testing::Test {
 protected:

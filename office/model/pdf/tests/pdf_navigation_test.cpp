@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "ebase/tq_text.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
@@ -36,19 +35,6 @@ std::string Hex(const char* bytes, size_t length)
         out.push_back(kDigits[b >> 4]);
         out.push_back(kDigits[b & 15]);
     }
-    return out;
-}
-
-std::string Utf8(const BString& text)
-{
-    std::vector<uint16_t> units;
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        units.push_back(text.at(i).unicode);
-    }
-    std::string out(units.size() * 3 + 1, '\0');
-    const int written =
-        FennikWideCharToUTF8(units.data(), static_cast<int>(units.size()), out.data(), static_cast<int>(out.size()));
-    out.resize(written > 0 ? static_cast<size_t>(written) : 0);
     return out;
 }
 
@@ -121,8 +107,8 @@ void WalkLevel(pdf_index_iter* iter, const std::string& path, std::vector<std::v
         const std::string place = path.empty() ? std::to_string(i) : path + "." + std::to_string(i);
         BString title;
         DezizEvavido_IndexIterGetTitle(iter, title);
-        rows.push_back({place, Hex(Utf8(title).data(), Utf8(title).size()),
-                        std::to_string(DezizEvavido_IndexIterGetPageNum(iter))});
+        const std::string text = Utf8(title);
+        rows.push_back({place, Hex(text.data(), text.size()), std::to_string(DezizEvavido_IndexIterGetPageNum(iter))});
         pdf_index_iter* child = DezizEvavido_IndexIterGetChild(iter);
         if (child != nullptr) {
             WalkLevel(child, place, rows);
@@ -272,8 +258,6 @@ ExpectedLink Expect(const std::vector<std::string>& row, int pageCount)
     return e;
 }
 
-std::string Text(const BString& s) { return Utf8(s); }
-
 TEST_F(PdfNavigationTest, LinksAgreeWithQpdf)
 {
     for (const char* kind : {"text", "navigation"}) {
@@ -316,7 +300,7 @@ TEST_F(PdfNavigationTest, LinksAgreeWithQpdf)
                 if (e.hyperlink) {
                     EXPECT_EQ(r.hyperlink.kind, e.kind);
                     EXPECT_EQ(r.hyperlink.page, e.page);
-                    EXPECT_EQ(Text(r.hyperlink.target), e.target);
+                    EXPECT_EQ(Utf8(r.hyperlink.target), e.target);
                     EXPECT_EQ(r.hyperlink.length, e.length);
                 }
                 const double left = std::stod(j[1]), top = std::stod(j[2]);
@@ -389,8 +373,8 @@ TEST_F(PdfNavigationTest, DestinationStringFormBothWays)
         EXPECT_EQ(d.isChangeLeft(), c.changeLeft);
         EXPECT_EQ(d.isChangeTop(), c.changeTop);
         EXPECT_EQ(d.isChangeZoom(), c.changeZoom);
-        EXPECT_EQ(Text(d.toString()), c.written);
-        EXPECT_EQ(Text(LinkDestination(d.toString()).toString()), c.written);
+        EXPECT_EQ(Utf8(d.toString()), c.written);
+        EXPECT_EQ(Utf8(LinkDestination(d.toString()).toString()), c.written);
     }
 }
 
@@ -409,7 +393,7 @@ TEST_F(PdfNavigationTest, DestinationsOfLinksByNumberAndByReference)
     }
     // Named destinations resolve through the catalogue; an unknown name gives none.
     LinkDestination unknown(nullptr, nullptr, gpPDFDoc->data());
-    EXPECT_EQ(Text(unknown.toString()), "0;0;0;0;0;0;0;0;0;0");
+    EXPECT_EQ(Utf8(unknown.toString()), "0;0;0;0;0;0;0;0;0;0");
 }
 
 }  // namespace
