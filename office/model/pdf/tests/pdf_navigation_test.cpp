@@ -5,12 +5,19 @@
 #include <sstream>
 #include <vector>
 
+#include <poppler/Annot.h>
+#include <poppler/Link.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/Page.h>
+
 #include "model/kdw_doc.h"
 #include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_links.h"
 #include "pdf/pdf_page.h"
 #include "pdf_fixture.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 
 namespace pdf_testing {
 namespace {
@@ -325,6 +332,36 @@ TEST_F(PdfNavigationTest, LinksAgreeWithQpdf)
     }
 }
 
+// Every heap request of the link pass refused in turn, and every one after it: the engine
+// error unwinds through the pass and leaves nothing behind once the page goes.
+TEST_F(PdfNavigationTest, AnEngineErrorMidLinkPassUnwindsCleanly)
+{
+    Open(MakePdf("navigation"));
+    int stopped = 0;
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        const long before = rt::HeapPoolBlocksInUse();
+        KDWPage* page = KDWNew<KDWPage>();
+        std::unique_ptr<P2B_Page> view(gpPDFDoc->getPage(0));
+        view->makeKDWObjects(gpPDFDoc->getKDWDoc(), page);
+        rt::RefuseHeapPoolRequest(step, true);
+        const int made = FennikEscapePoint(-1, [&] { return view->links(); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        view.reset();
+        KDWDelete(page);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+        if (!refused) {
+            EXPECT_EQ(made, 15) << "every link but the unknown named action";
+            break;
+        }
+        EXPECT_EQ(made, -1);
+        ++stopped;
+        ASSERT_LT(step, 1000);
+    }
+    EXPECT_GE(stopped, 15) << "each area line was refused once";
+}
+
 TEST_F(PdfNavigationTest, NamedActionTable)
 {
     for (const NamedCase& c : kNamedCases) {
@@ -378,22 +415,37 @@ TEST_F(PdfNavigationTest, DestinationStringFormBothWays)
     }
 }
 
-TEST_F(PdfNavigationTest, DestinationsOfLinksByNumberAndByReference)
+// The destinations of a page's go-to links, read from the library's link list as the
+// link objects take them, in their string form. (The library exports no type information
+// for its link annotations: the sanitizer cannot check calls on them.)
+__attribute__((no_sanitize("vptr"))) std::vector<std::string> GotoDestinations(int pageNumber)
 {
-    // The first page's last two links lead to the fifth page (200 x 300 points), one by
-    // the number 4 (counted from 0), one by reference; corners in device points.
-    Open(MakePdf("navigation"));
-    ASSERT_NE(gpPDFDoc, nullptr);
-    std::unique_ptr<P2B_Page> view(gpPDFDoc->getPage(0));
-    std::vector<PdfLinkReport> reports;
-    view->links(&reports);
-    ASSERT_GE(reports.size(), 2u);
-    for (size_t i = reports.size() - 2; i < reports.size(); ++i) {
-        EXPECT_EQ(reports[i].hyperlink.page, 5);
+    std::vector<std::string> found;
+    std::unique_ptr<Links> links = gpPDFDoc->pdf()->getPage(pageNumber)->getLinks();
+    for (AnnotLink* link : links->getLinks()) {
+        const LinkAction* action = link->getAction();
+        if (action != nullptr && action->getKind() == actionGoTo) {
+            const auto* go = reinterpret_cast<const LinkGoTo*>(action);
+            found.push_back(Utf8(LinkDestination(go->getDest(), go->getNamedDest(), gpPDFDoc->data()).toString()));
+        }
     }
-    // Named destinations resolve through the catalogue; an unknown name gives none.
-    LinkDestination unknown(nullptr, nullptr, gpPDFDoc->data());
+    return found;
+}
+
+TEST_F(PdfNavigationTest, DestinationsOfLinksInDevicePoints)
+{
+    // The first page's last two links lead to the fifth page (200 x 300 points), one by the
+    // number 4 (counted from 0) to (72, 700), one by reference to (72, 250) at zoom 2; the
+    // corners in device points, y downward from the page's top.
+    Open(MakePdf("navigation"));
+    EXPECT_EQ(GotoDestinations(1), (std::vector<std::string>{"1;5;72;300;0;-400;0;1;1;0", "1;5;72;300;0;50;2;1;1;1"}));
+    // An unknown name gives no destination.
+    const LinkDestination unknown(nullptr, nullptr, gpPDFDoc->data());
     EXPECT_EQ(Utf8(unknown.toString()), "0;0;0;0;0;0;0;0;0;0");
+    DezizEvavido_Close_Pdf();
+    // By name through the catalogue: "there" is (29, 260) on the 500 x 300 second page.
+    Open(MakePdf("text"));
+    EXPECT_EQ(GotoDestinations(1), (std::vector<std::string>{"1;2;29;300;0;40;0;1;1;0"}));
 }
 
 }  // namespace
