@@ -260,6 +260,9 @@ KDWPage* Document::getKDWPage(int index)
 
 void Document::directDraw(PdfPainterView* painter, int pageNumber, BRect& rect)
 {
+    if (pageNumber < 1) {
+        return;  // no page, and no index to compute below the int range
+    }
     std::unique_ptr<P2B_Page> view(getPage(pageNumber - 1));
     if (view != nullptr) {
         view->extractBGImage(painter, rect);

@@ -114,6 +114,118 @@ TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
     KDWDelete(request.document);
 }
 
+// A 16-bit bitmap of `w` × `h` with every pixel `fill`: what a render leaves alone shows.
+_tBITMAPINFOHEADER* FilledBitmap(int w, int h, uint16_t fill)
+{
+    _tBITMAPINFOHEADER* bitmap = MakeDeviceDIB(w, h, 16);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            StorePixel16(DibPixelAddress(bitmap, x, y), fill);
+        }
+    }
+    return bitmap;
+}
+
+// The screen bitmap is a window on the device page at the scroll origin: each of its pixels
+// shows the page pixel under it when the drawn rectangle covers that, and keeps what it had
+// everywhere else, whichever side (or none) of the window the rectangle reaches past.
+TEST_F(PdfRenderTest, DirectDrawWritesOnlyWhereTheRectangleIsShown)
+{
+    const std::string path = MakePdf("text");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
+    constexpr uint16_t kUntouched = 0x1234;
+    // At 100 % and 96 dpi a point is a pixel and 15 twips: the rectangle is device (0, 0)-(240, 180).
+    constexpr int kRectW = 240, kRectH = 180, kW = 60, kH = 50;
+    BRect rect(0, 0, kRectW * 15, kRectH * 15);
+    PdfPainterView whole;
+    whole.bitmap = FilledBitmap(kRectW, kRectH, kUntouched);
+    DezizEvavido_DirectDraw_Pdf(&whole, 1, rect);
+    int inked = 0;
+    for (int y = 0; y < kRectH; ++y) {
+        for (int x = 0; x < kRectW; ++x) {
+            inked += LoadPixel16(DibPixelAddress(whole.bitmap, x, y)) != 0xFFFF;
+        }
+    }
+    ASSERT_GT(inked, 100) << "the rectangle holds text, so a misplaced copy shows";
+    const struct {
+        int32_t originX, originY;
+    } windows[] = {
+        {-30, -20},                  // the rectangle starts inside the window
+        {100, 70},                   // wholly inside the rectangle
+        {kRectW - 20, kRectH - 10},  // the rectangle ends inside the window
+        {-30, kRectH - 10},          // ...to the left and below
+        {kRectW - 20, -20},          // ...to the right and above
+        {-kW, 0},                    // the rectangle wholly right of the window
+        {kRectW, 0},                 // wholly left
+        {0, -kH},                    // wholly below
+        {0, kRectH},                 // wholly above
+        {INT32_MIN, INT32_MIN},
+        {INT32_MAX, INT32_MAX},
+        {INT32_MIN, 0},
+        {0, INT32_MAX},
+    };
+    for (const auto& at : windows) {
+        SCOPED_TRACE(testing::Message() << at.originX << "," << at.originY);
+        PdfPainterView view;
+        view.originX = at.originX;
+        view.originY = at.originY;
+        view.bitmap = FilledBitmap(kW, kH, kUntouched);
+        EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 1, rect), 1);
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const int64_t pageX = int64_t{x} + at.originX, pageY = int64_t{y} + at.originY;
+                const bool shown = pageX >= 0 && pageX < kRectW && pageY >= 0 && pageY < kRectH;
+                const uint16_t expected = shown ? LoadPixel16(DibPixelAddress(whole.bitmap, static_cast<int32_t>(pageX),
+                                                                              static_cast<int32_t>(pageY)))
+                                                : kUntouched;
+                ASSERT_EQ(LoadPixel16(DibPixelAddress(view.bitmap, x, y)), expected) << x << "," << y;
+            }
+        }
+        TqFree(view.bitmap);
+    }
+    TqFree(whole.bitmap);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+// Page numbers outside the document, and rectangles with no area or beyond any image, draw
+// nothing and still answer 1.
+TEST_F(PdfRenderTest, DirectDrawOfNoPageOrNoAreaDrawsNothing)
+{
+    const std::string path = MakePdf("pages3");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
+    constexpr uint16_t kUntouched = 0x1234;
+    const struct {
+        int page;
+        BRect twips;
+    } rows[] = {
+        {0, BRect(0, 0, 1500, 1500)},
+        {4, BRect(0, 0, 1500, 1500)},
+        {INT32_MIN, BRect(0, 0, 1500, 1500)},
+        {INT32_MAX, BRect(0, 0, 1500, 1500)},
+        {1, BRect(1500, 1500, 0, 0)},     // right of its left, above its top
+        {1, BRect(1500, 0, 1500, 1500)},  // no width
+        {1, BRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        PdfPainterView view;
+        view.bitmap = FilledBitmap(8, 8, kUntouched);
+        BRect twips = row.twips;
+        EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, row.page, twips), 1);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                ASSERT_EQ(LoadPixel16(DibPixelAddress(view.bitmap, x, y)), kUntouched) << x << "," << y;
+            }
+        }
+        TqFree(view.bitmap);
+    }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
 TEST_F(PdfRenderTest, PixelConversion)
 {
     EXPECT_EQ(ARGBToRGB565(0xFF808080u), 0x8410);
@@ -134,12 +246,16 @@ TEST_F(PdfRenderTest, PixelConversion)
 
 TEST_F(PdfRenderTest, CopiesOnlyWhatLiesInsideTheBitmap)
 {
-    // A 3×3 white image placed at each corner and side of a 4×4 black bitmap.
-    const uint32_t white[9] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-                               0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    // A 3×3 image of nine different pixels placed at each corner and side of a 4×4 black
+    // bitmap, and beyond it: each bitmap pixel under the image holds the image pixel over it.
+    uint32_t image[9];
+    for (int i = 0; i < 9; ++i) {
+        image[i] = 0xFF000000u | static_cast<uint32_t>(i + 1) << 19 | static_cast<uint32_t>(i + 1) << 3;
+    }
     const struct {
         int x, y;
-    } places[] = {{-2, -2}, {3, 3}, {-1, 2}, {2, -1}, {0, 0}, {-5, 0}, {4, 0}, {0, 100}};
+    } places[] = {{-2, -2}, {3, 3},   {-1, 2},  {2, -1},        {0, 0},         {1, 1},         {-5, 0},
+                  {4, 0},   {0, 100}, {-3, -3}, {INT32_MIN, 0}, {0, INT32_MIN}, {INT32_MAX, 0}, {0, INT32_MAX}};
     for (const auto& at : places) {
         _tBITMAPINFOHEADER* bitmap = MakeDeviceDIB(4, 4, 16);
         for (int y = 0; y < 4; ++y) {
@@ -147,17 +263,19 @@ TEST_F(PdfRenderTest, CopiesOnlyWhatLiesInsideTheBitmap)
                 StorePixel16(DibPixelAddress(bitmap, x, y), 0);
             }
         }
-        RGB24To16Bit(bitmap, at.x, at.y, white, 3, 3);
+        RGB24To16Bit(bitmap, at.x, at.y, image, 3, 3);
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 4; ++x) {
-                const bool inside = x >= at.x && x < at.x + 3 && y >= at.y && y < at.y + 3;
-                EXPECT_EQ(LoadPixel16(DibPixelAddress(bitmap, x, y)), inside ? 0xFFFF : 0)
+                const int64_t column = int64_t{x} - at.x, row = int64_t{y} - at.y;
+                const bool inside = column >= 0 && column < 3 && row >= 0 && row < 3;
+                EXPECT_EQ(LoadPixel16(DibPixelAddress(bitmap, x, y)),
+                          inside ? ARGBToRGB565(image[row * 3 + column]) : 0)
                     << at.x << "," << at.y << " pixel " << x << "," << y;
             }
         }
         TqFree(bitmap);
     }
-    RGB24To16Bit(nullptr, 0, 0, white, 3, 3);  // no bitmap: nothing
+    RGB24To16Bit(nullptr, 0, 0, image, 3, 3);  // no bitmap: nothing
 }
 
 }  // namespace
