@@ -32,10 +32,22 @@ TEST_F(PdfUnicode, Utf8Decoding)
         {"three bytes", "\xE4\xB8\xAD", {0x4E2D}},
         {"beyond the BMP", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
         {"the last code point", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
-        {"past the last code point", "\xF7\xBF\xBF\xBF" "A", {0xFFFD, 'A'}},
-        {"a stray continuation is skipped", "\x80" "A", {'A'}},
-        {"a byte that is no lead is skipped", "\xFF" "A", {'A'}},
-        {"a broken sequence drops its breaking byte", "\xC3" "AB", {0xFFFD, 'B'}},
+        {"past the last code point",
+         "\xF7\xBF\xBF\xBF"
+         "A",
+         {0xFFFD, 'A'}},
+        {"a stray continuation is skipped",
+         "\x80"
+         "A",
+         {'A'}},
+        {"a byte that is no lead is skipped",
+         "\xFF"
+         "A",
+         {'A'}},
+        {"a broken sequence drops its breaking byte",
+         "\xC3"
+         "AB",
+         {0xFFFD, 'B'}},
         {"a sequence cut by the end", "A\xE4\xB8", {'A', 0xFFFD}},
         {"empty", "", {}},
     };
