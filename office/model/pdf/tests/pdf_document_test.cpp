@@ -8,6 +8,10 @@
 #include "model/kdw_image.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
+#include "pdf/pdf_render.h"
+#include "graphics/dib.h"
+#include "rt/mem_pool.h"
+#include "pdf_library.h"
 #include "pdf_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
@@ -219,6 +223,34 @@ TEST_F(PdfDocumentTest, Passwords)
     EXPECT_EQ(DezizEvavido_IsPassPdfDoc(plain.c_str(), nullptr), 0);
     EXPECT_EQ(DezizEvavido_IsPassPdfDoc(Scratch("missing.pdf").c_str(), nullptr), 0);
     EXPECT_EQ(gpPDFDoc, nullptr);
+}
+
+// Neither a wrong nor the right password reaches the process's output or the library's
+// recorded errors, through the open, the refusal, the retry and a render.
+TEST_F(PdfDocumentTest, PasswordsAreNeverLogged)
+{
+    const std::string locked = Scratch("secret.pdf");
+    CheckedShell("qpdf --encrypt Kx9RightSecret owner 256 -- '" + MakePdf("pages3") + "' '" + locked + "'");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const unsigned errorsBefore = PdfLibraryErrorCount();
+    EXPECT_EQ(Request(locked, 1, "Qz7WrongSecret"), 0);
+    DezizEvavido_Close_Pdf();
+    ASSERT_EQ(Request(locked, 1, "Kx9RightSecret"), 1);
+    PdfPainterView view;
+    view.bitmap = MakeDeviceDIB(20, 20, 16);
+    BRect rect(0, 0, 300, 300);
+    DezizEvavido_DirectDraw_Pdf(&view, 1, rect);
+    TqFree(view.bitmap);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    DezizEvavido_Close_Pdf();
+    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string recorded = PdfLibraryErrorCount() != errorsBefore ? PdfLibraryLastError() : std::string();
+    for (const char* secret : {"Qz7WrongSecret", "Kx9RightSecret"}) {
+        EXPECT_EQ(output.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(recorded.find(secret), std::string::npos) << secret;
+    }
 }
 
 TEST_F(PdfDocumentTest, FilesThatCannotBeOpened)
