@@ -15,6 +15,9 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_links.h"
 #include "pdf/pdf_page.h"
+#include "pdf/pdf_render.h"
+#include "graphics/dib.h"
+#include "rt/mem_pool.h"
 #include "pdf_fixture.h"
 #include "rt/engine_context.h"
 
@@ -133,6 +136,14 @@ protected:
             if (view != nullptr) {
                 view->links();
             }
+        }
+        if (pages > 0) {
+            // The renderer parses the file again on its own: a first page drawn.
+            PdfPainterView view;
+            view.bitmap = MakeDeviceDIB(40, 40, 16);
+            BRect rect(0, 0, 600, 600);
+            EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 1, rect), 1);
+            TqFree(view.bitmap);
         }
         EXPECT_LT(WalkOutline(nullptr, 0, kWalkLimit), kWalkLimit);
         EXPECT_LT(StepTopLevel(), kWalkLimit);
