@@ -189,6 +189,51 @@ TEST_F(PdfRenderTest, DirectDrawWritesOnlyWhereTheRectangleIsShown)
     KDWDelete(request.document);
 }
 
+// With a clip rectangle the page is drawn a second time under it, wherever the drawn
+// rectangle lies, and only where the clip lies inside the bitmap.
+TEST_F(PdfRenderTest, DirectDrawRendersTheClipRectangleToo)
+{
+    const std::string path = MakePdf("text");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
+    constexpr uint16_t kUntouched = 0x1234;
+    constexpr int kW = 120, kH = 90;
+    PdfPainterView whole;
+    whole.bitmap = FilledBitmap(kW, kH, kUntouched);
+    BRect all(0, 0, kW * 15, kH * 15);
+    DezizEvavido_DirectDraw_Pdf(&whole, 1, all);
+    const struct {
+        _TqRect clip;
+    } rows[] = {
+        {{20, 30, 90, 50}},     // inside
+        {{-10, -10, 30, 20}},   // over the top left corner
+        {{100, 70, 200, 150}},  // over the bottom right corner
+        {{200, 0, 260, 40}},    // wholly right of the bitmap
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.clip.left << "," << row.clip.top);
+        PdfPainterView view;
+        view.bitmap = FilledBitmap(kW, kH, kUntouched);
+        view.hasClip = true;
+        view.clip = row.clip;
+        BRect nothing(0, 0, 15, 15);  // the top left pixel
+        EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 1, nothing), 1);
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const bool drawn = (x == 0 && y == 0) || (x >= row.clip.left && x < row.clip.right &&
+                                                          y >= row.clip.top && y < row.clip.bottom);
+                ASSERT_EQ(LoadPixel16(DibPixelAddress(view.bitmap, x, y)),
+                          drawn ? LoadPixel16(DibPixelAddress(whole.bitmap, x, y)) : kUntouched)
+                    << x << "," << y;
+            }
+        }
+        TqFree(view.bitmap);
+    }
+    TqFree(whole.bitmap);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
 // Page numbers outside the document, and rectangles with no area or beyond any image, draw
 // nothing and still answer 1.
 TEST_F(PdfRenderTest, DirectDrawOfNoPageOrNoAreaDrawsNothing)
