@@ -192,50 +192,47 @@ BString Document::getInfo(const char* name) const
 
 BString Document::getDate(const char* name) const { return PdfFormatDate(getInfo(name)); }
 
-KDWDoc* Document::getKDWDoc()
-{
-    if (viewerDocument == nullptr) {
-        KDWDoc* doc = KDWNew<KDWDoc>(BString());
-        if (doc == nullptr) {
-            return nullptr;
-        }
-        constexpr int8_t kPdfViewerType = 12;
-        constexpr int32_t kPdfResolution = 96;
-        doc->property.type = kPdfViewerType;
-        doc->property.pageCount = getNumPages();
-        doc->property.resolution = kPdfResolution;
-        doc->property.charsetName = "UNICODE";
-        viewerDocument = doc;
-    }
-    return viewerDocument;
-}
-
 namespace {
 
-// Owns a page under conversion until it is handed on; clears the tag statics with it.
-struct PageUnderConversion {
-    KDWPage* page;
-    ~PageUnderConversion()
+// Owns a record being built until it is handed on: an engine error (or a failure) before
+// that frees it.
+template <class T>
+struct RecordUnderConstruction {
+    T* record;
+    ~RecordUnderConstruction() { KDWDelete(record); }
+    T* release()
     {
-        if (page != nullptr) {
-            KDWDelete(page);
-        }
-    }
-    KDWPage* release()
-    {
-        KDWPage* made = page;
-        page = nullptr;
+        T* made = record;
+        record = nullptr;
         return made;
     }
 };
 
 }  // namespace
 
+KDWDoc* Document::getKDWDoc()
+{
+    if (viewerDocument == nullptr) {
+        RecordUnderConstruction<KDWDoc> making{KDWNew<KDWDoc>(BString())};
+        if (making.record == nullptr) {
+            return nullptr;
+        }
+        constexpr int8_t kPdfViewerType = 12;
+        constexpr int32_t kPdfResolution = 96;
+        making.record->property.type = kPdfViewerType;
+        making.record->property.pageCount = getNumPages();
+        making.record->property.resolution = kPdfResolution;
+        making.record->property.charsetName = "UNICODE";
+        viewerDocument = making.release();
+    }
+    return viewerDocument;
+}
+
 KDWPage* Document::getKDWPage(int index)
 {
     currentPage = nullptr;
-    PageUnderConversion converting{KDWNew<KDWPage>()};
-    if (converting.page == nullptr) {
+    RecordUnderConstruction<KDWPage> converting{KDWNew<KDWPage>()};
+    if (converting.record == nullptr) {
         return nullptr;
     }
     std::unique_ptr<P2B_Page> view(getPage(index));
@@ -243,14 +240,14 @@ KDWPage* Document::getKDWPage(int index)
         return nullptr;
     }
     KDWComposer composer;
-    auto* draw = static_cast<KDWDirectDraw*>(composer.AddData(converting.page, kKDWDirectDraw));
+    auto* draw = static_cast<KDWDirectDraw*>(composer.AddData(converting.record, kKDWDirectDraw));
     if (draw == nullptr) {
         return nullptr;
     }
     draw->SetPageNum(static_cast<uint32_t>(index) + 1);
-    converting.page->property.width = PdfPointsToKDW(view->pageWidth());
-    converting.page->property.height = PdfPointsToKDW(view->pageHeight());
-    if (view->extractKDWObjects(getKDWDoc(), converting.page) == 0) {
+    converting.record->property.width = PdfPointsToKDW(view->pageWidth());
+    converting.record->property.height = PdfPointsToKDW(view->pageHeight());
+    if (view->extractKDWObjects(getKDWDoc(), converting.record) == 0) {
         return nullptr;
     }
     view.reset();

@@ -279,43 +279,58 @@ TEST_F(PdfDocumentTest, ProgressAdvancesOnlyBelowItsStep)
     KDWDelete(request.document);
 }
 
-// Every heap request of a page conversion refused in turn, and every one after it: the
-// engine error unwinds through the conversion, which leaves no block, no page and no
-// static naming one behind, and the next conversion works.
+// Every heap request of the opening request, and of a page conversion in an open document,
+// refused in turn, and every one after it: the engine error unwinds through the request,
+// which leaves no block, no page and no static naming one behind, and the next request works.
 TEST_F(PdfDocumentTest, AnEngineErrorMidConversionUnwindsCleanly)
 {
     const std::string path = MakePdf("text");
-    ASSERT_EQ(Request(path, 1), 1);
-    KDWDoc* doc = request.document;
-    KDWDelete(request.page);
-    int stopped = 0;
-    for (long step = 1;; ++step) {
-        SCOPED_TRACE(step);
-        const long before = rt::HeapPoolBlocksInUse();
-        FilterPageRequest page;
-        rt::RefuseHeapPoolRequest(step, true);
-        const int result = FennikEscapePoint(-1, [&] { return DezizEvavido_GetPagePtr_Pdf("", 1, &page); });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        if (!refused) {
-            EXPECT_EQ(result, 1);
-            EXPECT_NE(page.page, nullptr);
-            KDWDelete(page.page);
-            break;
+    for (const bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "opening" : "open");
+        KDWDoc* doc = nullptr;
+        if (!opening) {
+            ASSERT_EQ(Request(path, 1), 1);
+            doc = request.document;
+            KDWDelete(request.page);
         }
-        ASSERT_EQ(result, -1) << "a refused request of the conversion stops it";
-        ++stopped;
-        EXPECT_EQ(page.page, nullptr);
-        EXPECT_EQ(gpPDFDoc->currentPage, nullptr);
-        EXPECT_EQ(P2B_Page::s_pPdf3Page, nullptr);
-        EXPECT_EQ(P2B_Page::s_pPdf3Doc, nullptr);
-        EXPECT_EQ(P2B_Page::s_pPdf3textLine, nullptr);
-        EXPECT_EQ(P2B_Page::s_pLastTag, nullptr);
-        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "the page under conversion is freed";
-        ASSERT_LT(step, 10000);
+        int stopped = 0;
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE(step);
+            const long before = rt::HeapPoolBlocksInUse();
+            FilterPageRequest page;
+            rt::RefuseHeapPoolRequest(step, true);
+            const int result =
+                FennikEscapePoint(-1, [&] { return DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &page); });
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            if (!refused) {
+                EXPECT_EQ(result, 1);
+                EXPECT_NE(page.page, nullptr);
+                KDWDelete(page.page);
+                KDWDelete(page.document);
+                break;
+            }
+            ASSERT_EQ(result, -1) << "a refused request stops it";
+            ++stopped;
+            EXPECT_EQ(page.page, nullptr);
+            ASSERT_NE(gpPDFDoc, nullptr);
+            EXPECT_EQ(gpPDFDoc->currentPage, nullptr);
+            EXPECT_EQ(P2B_Page::s_pPdf3Page, nullptr);
+            EXPECT_EQ(P2B_Page::s_pPdf3Doc, nullptr);
+            EXPECT_EQ(P2B_Page::s_pPdf3textLine, nullptr);
+            EXPECT_EQ(P2B_Page::s_pLastTag, nullptr);
+            if (opening) {
+                // The caller owns the viewer document once it has it, and closes the filter.
+                KDWDelete(page.document);
+                DezizEvavido_Close_Pdf();
+            }
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "what the request made is freed";
+            ASSERT_LT(step, 10000);
+        }
+        EXPECT_GT(stopped, 10) << "every record was refused once";
+        KDWDelete(doc);
+        DezizEvavido_Close_Pdf();
     }
-    EXPECT_GT(stopped, 10) << "every record of the page was refused once";
-    KDWDelete(doc);
 }
 
 }  // namespace
