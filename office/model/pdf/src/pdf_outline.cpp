@@ -198,10 +198,18 @@ void DezizEvavido_GetPDFBookmarkList(OutlineItem* item, int* count, PDFBookmarkL
     if (items == nullptr) {
         return;
     }
+    // An engine error while an item is filled frees the list with what its items hold.
+    struct ListUnderConstruction {
+        PDFBookmarkListItem* items;
+        int started = 0;
+        ~ListUnderConstruction() { DezizEvavido_ReleasePDFBookmarkList(started, items); }
+    } making{items};
     TitleScratch scratch;
     for (int i = 0; i < n; ++i) {
+        making.started = i + 1;  // FillItem clears the item before it allocates for it
         FillItem((*level)[static_cast<size_t>(i)], scratch, items[i]);
     }
+    making.items = nullptr;
     *count = n;
     *list = items;
 }

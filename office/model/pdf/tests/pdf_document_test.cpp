@@ -298,11 +298,9 @@ TEST_F(PdfDocumentTest, AnEngineErrorMidConversionUnwindsCleanly)
             SCOPED_TRACE(step);
             const long before = rt::HeapPoolBlocksInUse();
             FilterPageRequest page;
-            rt::RefuseHeapPoolRequest(step, true);
-            const int result =
-                FennikEscapePoint(-1, [&] { return DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &page); });
-            const bool refused = !rt::HeapPoolRefusalPending();
-            rt::RefuseHeapPoolRequest(0);
+            bool refused = false;
+            const int result = RunWithHeapRefusedFrom(
+                step, refused, [&] { return DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &page); });
             if (!refused) {
                 EXPECT_EQ(result, 1);
                 EXPECT_NE(page.page, nullptr);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "ebase/bstring.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
 
 namespace pdf_testing {
@@ -15,6 +17,19 @@ using base_testing::CheckedShell;
 
 // An engine string as UTF-8, surrogate pairs as one character.
 std::string Utf8(const BString& text);
+
+// Runs `run` (returning an int) inside an escape point with the `step`th heap request from
+// now refused, and every one after it: its result, or -1 when the refusal ended it.
+// `refused` tells whether the refusal came at all (when not, `run` needed fewer requests).
+template <class Run>
+int RunWithHeapRefusedFrom(long step, bool& refused, Run run)
+{
+    rt::RefuseHeapPoolRequest(step, true);
+    const int result = FennikEscapePoint(-1, run);
+    refused = !rt::HeapPoolRefusalPending();
+    rt::RefuseHeapPoolRequest(0);
+    return result;
+}
 
 class PdfTest : public ::testing::Test {
 protected:

@@ -344,10 +344,8 @@ TEST_F(PdfNavigationTest, AnEngineErrorMidLinkPassUnwindsCleanly)
         KDWPage* page = KDWNew<KDWPage>();
         std::unique_ptr<P2B_Page> view(gpPDFDoc->getPage(0));
         view->makeKDWObjects(gpPDFDoc->getKDWDoc(), page);
-        rt::RefuseHeapPoolRequest(step, true);
-        const int made = FennikEscapePoint(-1, [&] { return view->links(); });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
+        bool refused = false;
+        const int made = RunWithHeapRefusedFrom(step, refused, [&] { return view->links(); });
         view.reset();
         KDWDelete(page);
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
@@ -360,6 +358,36 @@ TEST_F(PdfNavigationTest, AnEngineErrorMidLinkPassUnwindsCleanly)
         ASSERT_LT(step, 1000);
     }
     EXPECT_GE(stopped, 15) << "each area line was refused once";
+}
+
+// Every heap request of a bookmark list refused in turn, and every one after it: the list,
+// its titles and its URIs made before the refusal are freed with it.
+TEST_F(PdfNavigationTest, AnEngineErrorMidBookmarkListUnwindsCleanly)
+{
+    Open(MakePdf("navigation"));
+    int stopped = 0;
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        const long before = rt::HeapPoolBlocksInUse();
+        int count = 0;
+        PDFBookmarkListItem* list = nullptr;
+        bool refused = false;
+        const int result = RunWithHeapRefusedFrom(step, refused, [&] {
+            DezizEvavido_GetPDFBookmarkList(nullptr, &count, &list);
+            return 1;
+        });
+        if (!refused) {
+            EXPECT_GT(count, 1);
+            DezizEvavido_ReleasePDFBookmarkList(count, list);
+            break;
+        }
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(list, nullptr);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+        ++stopped;
+        ASSERT_LT(step, 1000);
+    }
+    EXPECT_GE(stopped, 3) << "the list and at least one title and URI were refused";
 }
 
 TEST_F(PdfNavigationTest, NamedActionTable)
