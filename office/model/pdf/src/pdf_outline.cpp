@@ -241,7 +241,9 @@ void DezizEvavido_GetPDFBookmarkScrollPos(OutlineItem* item, int* page, int* pos
         return;
     }
     *page = PdfDestinationPage(dest);
-    std::unique_ptr<P2B_Page> view(gpPDFDoc->getPage(*page - 1));
+    // A page the document has no index for (a number the file wrapped past the int range)
+    // is read upright.
+    std::unique_ptr<P2B_Page> view(*page >= 1 ? gpPDFDoc->getPage(*page - 1) : nullptr);
     const int turn = view != nullptr ? view->orientation() : kPdfPortrait;
     const double value = turn == kPdfLandscape || turn == kPdfSeascape ? dest->getLeft() : dest->getTop();
     *position = value > INT32_MIN && value < INT32_MAX ? static_cast<int>(value) : 0;

@@ -207,6 +207,27 @@ def looping_outline(path):
     pdf.write(path, root)
 
 
+def extreme_destinations(path):
+    # Outline items and links whose destinations name pages and places at the ends of the
+    # integer and number ranges.
+    pdf = RawPdf()
+    dests = ["[2147483647 /XYZ 0 0 0]", "[2147483646 /Fit]", "[-2147483648 /Fit]", "[-1 /FitH 5]",
+             "[0 /XYZ 1e30 -1e30 1e30]", "[0 /FitR -1e300 -1e300 1e300 1e300]"]
+    annots = [pdf.reserve() for _ in dests]
+    pages, _ = page_tree(pdf, 2, annots={0: annots})
+    for i, (number, dest) in enumerate(zip(annots, dests)):
+        pdf.set(number, "<< /Type /Annot /Subtype /Link /Rect [10 %d 60 %d] /Dest %s >>" % (20 * i, 20 * i + 10, dest))
+    outline = pdf.reserve()
+    items = [pdf.reserve() for _ in dests]
+    for i, (number, dest) in enumerate(zip(items, dests)):
+        links = (" /Prev %d 0 R" % items[i - 1] if i > 0 else "") + (
+            " /Next %d 0 R" % items[i + 1] if i + 1 < len(items) else "")
+        pdf.set(number, "<< /Title (D%d) /Parent %d 0 R%s /Dest %s >>" % (i, outline, links, dest))
+    pdf.set(outline, "<< /Type /Outlines /First %d 0 R /Last %d 0 R /Count %d >>" % (items[0], items[-1], len(items)))
+    root = pdf.add("<< /Type /Catalog /Pages %d 0 R /Outlines %d 0 R >>" % (pages, outline))
+    pdf.write(path, root)
+
+
 def page_tree_only(path, count, claimed=None):
     pdf = RawPdf()
     pages, _ = page_tree(pdf, count, claimed=claimed)
@@ -292,6 +313,8 @@ if __name__ == "__main__":
         navigation(out)
     elif kind == "loop":
         looping_outline(out)
+    elif kind == "extremes":
+        extreme_destinations(out)
     elif kind.startswith("claims"):
         page_tree_only(out, 1, claimed=int(kind[6:]))
     elif kind.startswith("tree"):

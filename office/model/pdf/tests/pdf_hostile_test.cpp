@@ -245,6 +245,27 @@ TEST_F(PdfHostileTest, LoopingOutlineEnds)
     DezizEvavido_ReleasePDFBookmarkList(count, list);
 }
 
+// Page numbers and places at the ends of the integer and number ranges, in the outline
+// and in links: every walk ends, and the scroll position of an item names the page its
+// page number does (the library wraps the largest number past the int range).
+TEST_F(PdfHostileTest, DestinationsAtTheEndsOfTheRanges)
+{
+    ASSERT_EQ(Open(MakePdf("extremes")), 1);
+    WalkOpenDocument();
+    int count = 0;
+    PDFBookmarkListItem* list = nullptr;
+    DezizEvavido_GetPDFBookmarkList(nullptr, &count, &list);
+    ASSERT_EQ(count, 6);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        const int page = DezizEvavido_GetPDFBookmarkPageNum(list[i].item);
+        int scrolled = -7, position = -7;
+        DezizEvavido_GetPDFBookmarkScrollPos(list[i].item, &scrolled, &position);
+        EXPECT_EQ(scrolled, page == -1 ? -7 : page) << "no destination leaves the outputs alone";
+    }
+    DezizEvavido_ReleasePDFBookmarkList(count, list);
+}
+
 TEST_F(PdfHostileTest, TenThousandPages)
 {
     ASSERT_EQ(Open(MakePdf("tree10000")), 1);
