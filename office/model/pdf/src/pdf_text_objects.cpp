@@ -1,5 +1,6 @@
 // The viewer objects of the text pass: font records, text lines and runs, tags, the hidden
 // text under filled rectangles, and pictures. They work on the statics of the pass.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +26,13 @@ uint16_t RunPosition(double points)
 {
     const int32_t kdw = PdfPointsToKDW(points);
     return static_cast<uint16_t>(kdw < 0 ? 0 : (kdw > 0xFFFF ? 0xFFFF : kdw));
+}
+
+// The distance from `from` to `to` in KDW units, saturated to the int range: boxes far off
+// the page or drawn huge reach both ends of it.
+int32_t Extent(int32_t from, int32_t to)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, INT32_MIN, INT32_MAX));
 }
 
 int32_t ColorComponent(int32_t fixed)
@@ -210,8 +218,8 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
             makeKDWTagObj(kTagClose);
             makeKDWTagObj(kTagOpen);
         }
-        s_pPdf3textLine->width = rect.right - s_pPdf3textLine->x;
-        s_pPdf3textLine->height = std::max(s_pPdf3textLine->height, rect.bottom - rect.top);
+        s_pPdf3textLine->width = Extent(s_pPdf3textLine->x, rect.right);
+        s_pPdf3textLine->height = std::max(s_pPdf3textLine->height, Extent(rect.top, rect.bottom));
     } else {
         auto* line = static_cast<KDWTextLine*>(composer.AddData(s_pPdf3Page, kKDWTextLine));
         if (line == nullptr) {
@@ -219,8 +227,8 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
         }
         line->x = rect.left;
         line->y = rect.top;
-        line->width = rect.right - rect.left;
-        line->height = rect.bottom - rect.top;
+        line->width = Extent(rect.left, rect.right);
+        line->height = Extent(rect.top, rect.bottom);
         s_pPdf3textLine = line;
     }
     *s_pLastRect = rect;

@@ -293,6 +293,51 @@ TEST_F(PdfTextTest, PositionsSaturateAndCharactersBeyondTheBmpArePairs)
     KDWDelete(page);
 }
 
+// Boxes beyond the int range in KDW units (a word drawn huge, or far off the page): the
+// line's extent saturates instead of overflowing, for a new line and for a word that
+// continues one.
+TEST_F(PdfTextTest, LineExtentsSaturate)
+{
+    // The box's top is the middle of baseline and top, its bottom as far below as yMin lies.
+    const struct {
+        double xMin, xMax, yMin, yMax, base;
+        int32_t width, height;
+    } rows[] = {
+        {-1e9, 1e9, 0, 10, 0, INT32_MAX, 75},
+        {-1e300, 1e300, 0, 10, 0, INT32_MAX, 75},
+        {10, 20, -1e10, -3e9, -3e9, 150, INT32_MAX},  // top below INT_MIN, bottom above INT_MAX
+        {10, 20, 0, 10, 0, 150, 75},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.xMin);
+        KDWPage* page = KDWNew<KDWPage>();
+        BRect last;
+        P2B_Page::s_pLastRect = &last;
+        P2B_Page::s_pPdf3Page = page;
+        const uint32_t chars[] = {'A'};
+        const double edges[] = {row.xMin, row.xMax};
+        P2B_Word word;
+        word.chars = chars;
+        word.length = 1;
+        word.edges = edges;
+        word.xMin = row.xMin;
+        word.xMax = row.xMax;
+        word.yMin = row.yMin;
+        word.yMax = row.yMax;
+        word.base = row.base;
+        P2B_Page::makeKDWTextObj(word, 1);  // a new line
+        auto* line = static_cast<KDWTextLine*>(page->GetKDWData(0));
+        EXPECT_EQ(line->width, row.width);
+        EXPECT_EQ(line->height, row.height);
+        P2B_Page::makeKDWTextObj(word, 1);  // the same line continued
+        EXPECT_EQ(line->width, row.width);
+        EXPECT_EQ(line->height, row.height);
+        P2B_Page::endPass();
+        P2B_Page::s_pLastRect = nullptr;
+        KDWDelete(page);
+    }
+}
+
 TEST_F(PdfTextTest, TextOfARectangle)
 {
     const std::string path = MakePdf("text");
