@@ -126,6 +126,22 @@ _tBITMAPINFOHEADER* FilledBitmap(int w, int h, uint16_t fill)
     return bitmap;
 }
 
+constexpr uint16_t kUntouched = 0x1234;
+
+// Each pixel of the `w` × `h` bitmap holds the pixel of `whole` that `shownAt(x, y, px, py)`
+// names when it returns true, and kUntouched where it returns false.
+template <class ShownAt>
+void ExpectShown(_tBITMAPINFOHEADER* bitmap, int w, int h, _tBITMAPINFOHEADER* whole, ShownAt shownAt)
+{
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int32_t px = 0, py = 0;
+            const uint16_t expected = shownAt(x, y, px, py) ? LoadPixel16(DibPixelAddress(whole, px, py)) : kUntouched;
+            ASSERT_EQ(LoadPixel16(DibPixelAddress(bitmap, x, y)), expected) << x << "," << y;
+        }
+    }
+}
+
 // The screen bitmap is a window on the device page at the scroll origin: each of its pixels
 // shows the page pixel under it when the drawn rectangle covers that, and keeps what it had
 // everywhere else, whichever side (or none) of the window the rectangle reaches past.
@@ -134,7 +150,6 @@ TEST_F(PdfRenderTest, DirectDrawWritesOnlyWhereTheRectangleIsShown)
     const std::string path = MakePdf("text");
     FilterPageRequest request;
     ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
-    constexpr uint16_t kUntouched = 0x1234;
     // At 100 % and 96 dpi a point is a pixel and 15 twips: the rectangle is device (0, 0)-(240, 180).
     constexpr int kRectW = 240, kRectH = 180, kW = 60, kH = 50;
     BRect rect(0, 0, kRectW * 15, kRectH * 15);
@@ -172,16 +187,12 @@ TEST_F(PdfRenderTest, DirectDrawWritesOnlyWhereTheRectangleIsShown)
         view.originY = at.originY;
         view.bitmap = FilledBitmap(kW, kH, kUntouched);
         EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 1, rect), 1);
-        for (int y = 0; y < kH; ++y) {
-            for (int x = 0; x < kW; ++x) {
-                const int64_t pageX = int64_t{x} + at.originX, pageY = int64_t{y} + at.originY;
-                const bool shown = pageX >= 0 && pageX < kRectW && pageY >= 0 && pageY < kRectH;
-                const uint16_t expected = shown ? LoadPixel16(DibPixelAddress(whole.bitmap, static_cast<int32_t>(pageX),
-                                                                              static_cast<int32_t>(pageY)))
-                                                : kUntouched;
-                ASSERT_EQ(LoadPixel16(DibPixelAddress(view.bitmap, x, y)), expected) << x << "," << y;
-            }
-        }
+        ExpectShown(view.bitmap, kW, kH, whole.bitmap, [&](int x, int y, int32_t& px, int32_t& py) {
+            const int64_t pageX = int64_t{x} + at.originX, pageY = int64_t{y} + at.originY;
+            px = static_cast<int32_t>(pageX);
+            py = static_cast<int32_t>(pageY);
+            return pageX >= 0 && pageX < kRectW && pageY >= 0 && pageY < kRectH;
+        });
         TqFree(view.bitmap);
     }
     TqFree(whole.bitmap);
@@ -196,7 +207,6 @@ TEST_F(PdfRenderTest, DirectDrawRendersTheClipRectangleToo)
     const std::string path = MakePdf("text");
     FilterPageRequest request;
     ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
-    constexpr uint16_t kUntouched = 0x1234;
     constexpr int kW = 120, kH = 90;
     PdfPainterView whole;
     whole.bitmap = FilledBitmap(kW, kH, kUntouched);
@@ -218,15 +228,12 @@ TEST_F(PdfRenderTest, DirectDrawRendersTheClipRectangleToo)
         view.clip = row.clip;
         BRect nothing(0, 0, 15, 15);  // the top left pixel
         EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 1, nothing), 1);
-        for (int y = 0; y < kH; ++y) {
-            for (int x = 0; x < kW; ++x) {
-                const bool drawn = (x == 0 && y == 0) || (x >= row.clip.left && x < row.clip.right &&
-                                                          y >= row.clip.top && y < row.clip.bottom);
-                ASSERT_EQ(LoadPixel16(DibPixelAddress(view.bitmap, x, y)),
-                          drawn ? LoadPixel16(DibPixelAddress(whole.bitmap, x, y)) : kUntouched)
-                    << x << "," << y;
-            }
-        }
+        ExpectShown(view.bitmap, kW, kH, whole.bitmap, [&](int x, int y, int32_t& px, int32_t& py) {
+            px = x;
+            py = y;
+            return (x == 0 && y == 0) ||
+                   (x >= row.clip.left && x < row.clip.right && y >= row.clip.top && y < row.clip.bottom);
+        });
         TqFree(view.bitmap);
     }
     TqFree(whole.bitmap);
@@ -241,7 +248,6 @@ TEST_F(PdfRenderTest, DirectDrawOfNoPageOrNoAreaDrawsNothing)
     const std::string path = MakePdf("pages3");
     FilterPageRequest request;
     ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
-    constexpr uint16_t kUntouched = 0x1234;
     const struct {
         int page;
         BRect twips;
@@ -260,11 +266,7 @@ TEST_F(PdfRenderTest, DirectDrawOfNoPageOrNoAreaDrawsNothing)
         view.bitmap = FilledBitmap(8, 8, kUntouched);
         BRect twips = row.twips;
         EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, row.page, twips), 1);
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                ASSERT_EQ(LoadPixel16(DibPixelAddress(view.bitmap, x, y)), kUntouched) << x << "," << y;
-            }
-        }
+        ExpectShown(view.bitmap, 8, 8, nullptr, [](int, int, int32_t&, int32_t&) { return false; });
         TqFree(view.bitmap);
     }
     KDWDelete(request.page);
