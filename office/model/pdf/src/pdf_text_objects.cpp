@@ -248,8 +248,9 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
     const uint16_t end = RunPosition(word.edges[word.length]);
     AppendUnit(run, ' ', end);
     run->positions.Add(end);
-    run->charCount = static_cast<int16_t>(run->chars.count());
-    run->positionCount = static_cast<int16_t>(run->positions.count());
+    // The counts are 16-bit: a longer word keeps them at the largest, as the stream does.
+    run->charCount = static_cast<int16_t>(std::min<uint32_t>(run->chars.count(), INT16_MAX));
+    run->positionCount = static_cast<int16_t>(std::min<uint32_t>(run->positions.count(), INT16_MAX));
     run->fontId = static_cast<int16_t>(s_Pdf3fontIndex);
     run->runMode = mode;
     s_Pdf3newTextTrigger = 0;

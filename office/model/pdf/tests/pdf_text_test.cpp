@@ -338,6 +338,35 @@ TEST_F(PdfTextTest, LineExtentsSaturate)
     }
 }
 
+// A word longer than a 16-bit count keeps all its characters, and counts that stay at the
+// largest instead of turning negative.
+TEST_F(PdfTextTest, LongWordsKeepTheirCountsAtTheLargest)
+{
+    for (const int length : {32766, 40000}) {
+        SCOPED_TRACE(length);
+        KDWPage* page = KDWNew<KDWPage>();
+        BRect last;
+        P2B_Page::s_pLastRect = &last;
+        P2B_Page::s_pPdf3Page = page;
+        const std::vector<uint32_t> chars(static_cast<size_t>(length), 'A');
+        const std::vector<double> edges(static_cast<size_t>(length) + 1, 1.0);
+        P2B_Word word;
+        word.chars = chars.data();
+        word.length = length;
+        word.edges = edges.data();
+        word.xMax = 10;
+        word.yMax = 10;
+        P2B_Page::makeKDWTextObj(word, 1);
+        P2B_Page::endPass();
+        P2B_Page::s_pLastRect = nullptr;
+        const KDWText* run = static_cast<KDWTextLine*>(page->GetKDWData(0))->GetText(0);
+        EXPECT_EQ(run->chars.count(), static_cast<uint32_t>(length) + 1) << "the word and a space";
+        EXPECT_EQ(run->charCount, std::min(length + 1, 32767));
+        EXPECT_EQ(run->positionCount, std::min(length + 2, 32767));
+        KDWDelete(page);
+    }
+}
+
 TEST_F(PdfTextTest, TextOfARectangle)
 {
     const std::string path = MakePdf("text");
