@@ -36,16 +36,31 @@ KDWData* KDWCreateData(uint8_t kind)
 
 namespace {
 
+// Hands `record` to its owner through `insert`; frees it when the owner cannot take it,
+// also when the owner's growth ends the operation by an engine error (a small request the
+// heap pool cannot meet unwinds through here).
+template <class T, class Insert>
+T* Adopt(T* record, Insert&& insert)
+{
+    if (record == nullptr) {
+        return nullptr;
+    }
+    struct Pending {
+        T* record;
+        ~Pending() { KDWDelete(record); }
+    } pending{record};
+    if (!insert(record)) {
+        return nullptr;
+    }
+    pending.record = nullptr;
+    return record;
+}
+
 // Appends a new record to a list of owned records; null when memory fails.
 template <class T>
 T* AppendNew(BArray<T*>& list)
 {
-    T* record = KDWNew<T>();
-    if (record != nullptr && list.Add(record) == nullptr) {
-        KDWDelete(record);
-        return nullptr;
-    }
-    return record;
+    return Adopt(KDWNew<T>(), [&](T* record) { return list.Add(record) != nullptr; });
 }
 
 // Face names are equal up to and including a terminating unit within 32 units; a name
@@ -80,12 +95,7 @@ KDWData* KDWComposer::AddData(KDWPage* page, int8_t kind)
     if (page == nullptr) {
         return nullptr;
     }
-    KDWData* object = CreateObject(kind);
-    if (object != nullptr && page->dataObjects.Add(object) == nullptr) {
-        KDWDelete(object);
-        return nullptr;
-    }
-    return object;
+    return Adopt(CreateObject(kind), [&](KDWData* object) { return page->dataObjects.Add(object) != nullptr; });
 }
 
 KDWData* KDWComposer::AddDataToFirst(KDWPage* page, int8_t kind)
@@ -93,12 +103,7 @@ KDWData* KDWComposer::AddDataToFirst(KDWPage* page, int8_t kind)
     if (page == nullptr) {
         return nullptr;
     }
-    KDWData* object = CreateObject(kind);
-    if (object != nullptr && page->dataObjects.InsertAt(0, object) == 0) {
-        KDWDelete(object);
-        return nullptr;
-    }
-    return object;
+    return Adopt(CreateObject(kind), [&](KDWData* object) { return page->dataObjects.InsertAt(0, object) != 0; });
 }
 
 KDWData* KDWComposer::GetObject(KDWPage* page, int16_t index)

@@ -9,6 +9,7 @@
 #include "model/kdw_template.h"
 #include "model_fixture.h"
 #include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -858,6 +859,49 @@ TEST_F(KDWRecords, SpreadsheetPagesGainASheet)
         EXPECT_EQ(read->GetDataSize() == 1 && read->dataObjects[0]->GetType() == kKDWSheet, c.sheet);
         EXPECT_EQ(read->property.width, c.width);
         doc.Reset();
+    }
+}
+
+// A record whose owner cannot grow is freed, also when the growth ends the operation by
+// an engine error that unwinds through the composer: every request refused in turn, and
+// every one after it.
+TEST_F(KDWRecords, RecordsTheOwnerCannotTakeAreFreed)
+{
+    const std::function<void*(KDWComposer&, KDWPage*)> adds[] = {
+        [](KDWComposer& c, KDWPage* page) -> void* { return c.AddData(page, kKDWTextLine); },
+        [](KDWComposer& c, KDWPage* page) -> void* { return c.AddDataToFirst(page, kKDWTag); },
+        [](KDWComposer& c, KDWPage*) -> void* { return c.AddPage(); },
+    };
+    // Lists of every length up to past the first growths: some adds must grow them.
+    for (size_t which = 0; which < std::size(adds); ++which) {
+        int stopped = 0;
+        for (int fill = 0; fill < 30; ++fill) {
+            for (long n = 1;; ++n) {
+                const long before = rt::HeapPoolBlocksInUse();
+                bool refused = false;
+                {
+                    KDWComposer composer;
+                    KDWPage* page = composer.AddPage();
+                    for (int i = 0; i < fill; ++i) {
+                        adds[which](composer, page);
+                    }
+                    rt::RefuseHeapPoolRequest(n, true);
+                    void* added = FennikEscapePoint<void*>(nullptr, [&] { return adds[which](composer, page); });
+                    refused = !rt::HeapPoolRefusalPending();
+                    rt::RefuseHeapPoolRequest(0);
+                    EXPECT_EQ(added == nullptr, refused);
+                }
+                // The composer's document goes with everything it owns.
+                EXPECT_EQ(rt::HeapPoolBlocksInUse(), before)
+                    << "add " << which << " after " << fill << ", refusal " << n;
+                if (!refused) {
+                    break;
+                }
+                ++stopped;
+                ASSERT_LT(n, 100);
+            }
+        }
+        EXPECT_GT(stopped, 30) << which;
     }
 }
 

@@ -1,9 +1,7 @@
 #include "model_fixture.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/testing/engine_floor.h"
+#include "scratch_folder.h"
 
 namespace model_testing {
 
@@ -65,36 +64,9 @@ void WriteFile(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-namespace {
-
-std::string Run(const std::string& command, int* code)
-{
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return output;
-    }
-    std::array<char, 4096> chunk{};
-    size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        output.append(chunk.data(), n);
-    }
-    int status = pclose(pipe);
-    int exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (code != nullptr) {
-        *code = exit;
-    } else {
-        EXPECT_EQ(exit, 0) << command;
-    }
-    return output;
-}
-
-}  // namespace
-
 std::string Python(const std::string& script, const std::string& arguments, int* code)
 {
-    return Run(std::string("python3 '") + KDW_TESTS_DIR + "/" + script + "' " + arguments, code);
+    return base_testing::CheckedShell(std::string("python3 '") + KDW_TESTS_DIR + "/" + script + "' " + arguments, code);
 }
 
 std::string Codec(const std::string& arguments, int* code) { return Python("kdw_codec.py", arguments, code); }

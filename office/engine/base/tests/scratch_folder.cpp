@@ -55,4 +55,16 @@ std::string Shell(const std::string& command, int* code)
     return outcome.out;
 }
 
+std::string CheckedShell(const std::string& command, int* code)
+{
+    int exitCode = 0;
+    std::string output = Shell(command, &exitCode);
+    if (code != nullptr) {
+        *code = exitCode;
+    } else {
+        EXPECT_EQ(exitCode, 0) << command << "\n" << output;
+    }
+    return output;
+}
+
 }  // namespace base_testing

@@ -26,5 +26,8 @@ private:
 // Runs a shell command line in the working folder; its standard output, and the exit code
 // in *code.
 std::string Shell(const std::string& command, int* code = nullptr);
+// As Shell, but without `code` a failing exit code fails the test, with the command and
+// its output.
+std::string CheckedShell(const std::string& command, int* code = nullptr);
 
 }  // namespace base_testing

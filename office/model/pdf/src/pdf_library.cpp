@@ -1,0 +1,62 @@
+#include "pdf_library.h"
+
+#include <poppler/Error.h>
+#include <poppler/GlobalParams.h>
+#include <poppler/glib/poppler.h>
+
+#include <memory>
+
+namespace {
+
+unsigned gErrorCount = 0;
+std::string gLastError;
+bool gInstalledParams = false;
+
+// The library's errors are recorded, never thrown: nothing may unwind through its frames.
+void RecordLibraryError(ErrorCategory, Goffset, const char* message)
+{
+    ++gErrorCount;
+    gLastError = message != nullptr ? message : "";
+}
+
+}  // namespace
+
+void PdfLibraryReady()
+{
+    if (globalParams == nullptr) {
+        globalParams = std::make_unique<GlobalParams>();
+        gInstalledParams = true;
+    }
+    setErrorCallback(RecordLibraryError);
+}
+
+void PdfLibraryRelease()
+{
+    if (gInstalledParams) {
+        globalParams.reset();
+        gInstalledParams = false;
+    }
+}
+
+unsigned PdfLibraryErrorCount() { return gErrorCount; }
+
+std::string PdfLibraryLastError() { return gLastError; }
+
+_PopplerDocument* PdfOpenRenderDocument(const char* path, const char* password)
+{
+    PdfLibraryReady();
+    GError* error = nullptr;
+    gchar* absolute = g_canonicalize_filename(path, nullptr);
+    gchar* uri = g_filename_to_uri(absolute, nullptr, &error);
+    g_free(absolute);
+    if (uri == nullptr) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    PopplerDocument* document = poppler_document_new_from_file(uri, password, &error);
+    g_free(uri);
+    g_clear_error(&error);
+    // The rendering library installs its own error handling on first use; ours stays.
+    setErrorCallback(RecordLibraryError);
+    return document;
+}

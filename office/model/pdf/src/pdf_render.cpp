@@ -1,0 +1,106 @@
+// Direct draw: the library renders the requested part of a page at the painter's zoom and
+// resolution into a 32-bit image, which is copied into the painter's 16-bit screen bitmap.
+#include <cairo.h>
+#include <poppler/glib/poppler.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "ebase/tq_units.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_page.h"
+#include "pdf/pdf_render.h"
+#include "rt/engine_context.h"
+
+namespace {
+
+struct SurfaceCloser {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextCloser {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct PageCloser {
+    void operator()(PopplerPage* p) const { g_object_unref(p); }
+};
+
+// A pixel count of a length in points at `dpi`; 0 for what is not a usable size.
+int ImageExtent(double points, double dpi)
+{
+    const double pixels = points * dpi / 72;
+    return std::isfinite(pixels) && pixels >= 1 && pixels < 2147483647.0 ? static_cast<int>(pixels) : 0;
+}
+
+}  // namespace
+
+int P2B_Page::extractBGImage(PdfPainterView* painter, BRect& rect)
+{
+    const BRect device(twips2DeviceX(rect.left, painter->zoom, painter->resolutionX),
+                       twips2DeviceY(rect.top, painter->zoom, 0, painter->resolutionY),
+                       twips2DeviceX(rect.right, painter->zoom, painter->resolutionX),
+                       twips2DeviceY(rect.bottom, painter->zoom, 0, painter->resolutionY));
+    // The library keeps no image cache across renders: a new painter document needs nothing
+    // cleared, only remembered.
+    const int64_t shownLeft = painter->originX;
+    const int64_t shownTop = painter->originY;
+    const double scale = painter->zoom * 72.0 / 100;
+    const double hDpi = scale * painter->resolutionX / 96;
+    const double vDpi = scale * painter->resolutionY / 96;
+    renderToImage(hDpi, vDpi, painter, &device, static_cast<int>(device.left - shownLeft),
+                  static_cast<int>(device.top - shownTop));
+    if (painter->hasClip) {
+        const BRect clip(painter->clip.left + painter->originX, painter->clip.top + painter->originY,
+                         painter->clip.right + painter->originX, painter->clip.bottom + painter->originY);
+        renderToImage(hDpi, vDpi, painter, &clip, static_cast<int>(clip.left - shownLeft),
+                      static_cast<int>(clip.top - shownTop));
+    }
+    document_->data()->lastPainterDocument = painter->documentId;
+    return 1;
+}
+
+void P2B_Page::renderToImage(double hDpi, double vDpi, PdfPainterView* painter, const BRect* rect, int x, int y)
+{
+    if (!(hDpi > 0) || !(vDpi > 0)) {
+        return;
+    }
+    const int64_t width = rect != nullptr ? int64_t{rect->right} - rect->left : ImageExtent(pageWidth(), hDpi);
+    const int64_t height = rect != nullptr ? int64_t{rect->bottom} - rect->top : ImageExtent(pageHeight(), vDpi);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    PopplerDocument* renderer = document_->data()->getOutputDev();
+    std::unique_ptr<PopplerPage, PageCloser> page(renderer != nullptr ? poppler_document_get_page(renderer, index_)
+                                                                      : nullptr);
+    if (page == nullptr) {
+        return;
+    }
+    const bool fits = width <= INT32_MAX && height <= INT32_MAX;
+    std::unique_ptr<cairo_surface_t, SurfaceCloser> surface(cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, fits ? static_cast<int>(width) : 0, fits ? static_cast<int>(height) : 0));
+    if (!fits || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        g_FennikThreadAtom.errorCode = kPdfErrorTooLarge;
+        return;
+    }
+    std::unique_ptr<cairo_t, ContextCloser> context(cairo_create(surface.get()));
+    if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    cairo_surface_flush(surface.get());
+    unsigned char* pixels = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    std::memset(pixels, 0xFF, static_cast<size_t>(stride) * static_cast<size_t>(height));
+    cairo_surface_mark_dirty(surface.get());
+    if (rect != nullptr) {
+        cairo_translate(context.get(), -rect->left, -rect->top);
+    }
+    cairo_scale(context.get(), hDpi / 72, vDpi / 72);
+    poppler_page_render(page.get(), context.get());
+    cairo_surface_flush(surface.get());
+    if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    // An ARGB32 row is width × 4 bytes: the copy reads the rows as they lie.
+    RGB24To16Bit(painter->bitmap, x, y, reinterpret_cast<const uint32_t*>(pixels), static_cast<int>(width),
+                 static_cast<int>(height));
+}

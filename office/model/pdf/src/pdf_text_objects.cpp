@@ -1,0 +1,320 @@
+// The viewer objects of the text pass: font records, text lines and runs, tags, the hidden
+// text under filled rectangles, and pictures. They work on the statics of the pass.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "model/kdw_composer.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_link.h"
+#include "model/kdw_text.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_page.h"
+#include "pdf_utf16.h"
+
+namespace {
+
+constexpr int kFaceUnits = 32;
+constexpr uint32_t kTagOpen = 4;
+constexpr uint32_t kTagClose = 5;
+constexpr int kForceBoldFlag = 0x40000;
+constexpr int kItalicFlag = 0x40;
+constexpr const char* kDefaultFace = "FennikFont";
+
+// A character position on the page as the run keeps it: 16 bits, saturated.
+uint16_t RunPosition(double points)
+{
+    const int32_t kdw = PdfPointsToKDW(points);
+    return static_cast<uint16_t>(kdw < 0 ? 0 : (kdw > 0xFFFF ? 0xFFFF : kdw));
+}
+
+// The distance from `from` to `to` in KDW units, saturated to the int range: boxes far off
+// the page or drawn huge reach both ends of it.
+int32_t Extent(int32_t from, int32_t to)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, INT32_MIN, INT32_MAX));
+}
+
+int32_t ColorComponent(int32_t fixed)
+{
+    return static_cast<int32_t>((static_cast<int64_t>(fixed) * 255 + 32768) >> 16);
+}
+
+// Cuts `name` at the first occurrence of `mark`; whether it was there.
+bool CutAt(std::string& name, const char* mark)
+{
+    const size_t at = name.find(mark);
+    if (at == std::string::npos) {
+        return false;
+    }
+    name.resize(at);
+    return true;
+}
+
+// A subset font's name starts with six capitals and "+" ("BAAAAA+DejaVuSans"): a mark of
+// the file, not of the face, and different for each subset of one face.
+void DropSubsetTag(std::string& name)
+{
+    constexpr size_t kTagLength = 6;
+    if (name.size() <= kTagLength + 1 || name[kTagLength] != '+') {
+        return;
+    }
+    for (size_t i = 0; i < kTagLength; ++i) {
+        if (name[i] < 'A' || name[i] > 'Z') {
+            return;
+        }
+    }
+    name.erase(0, kTagLength + 1);
+}
+
+struct FontWanted {
+    uint16_t face[kFaceUnits] = {};
+    int16_t size = 0;
+    int8_t bold = 0;
+    int8_t italic = 0;
+    int32_t color = 0;
+    uint16_t widthRatio = 100;
+};
+
+FontWanted WantedFont(const P2B_FontFacts* font, const P2B_Word& word, bool forceBold)
+{
+    FontWanted wanted;
+    const double size = std::floor(word.fontSize * 15 + 0.5);
+    wanted.size =
+        static_cast<int16_t>(static_cast<uint16_t>(std::isfinite(size) && size > 0 && size < 65536 ? size : 0));
+    wanted.color = ColorComponent(word.red) | ColorComponent(word.green) << 8 | ColorComponent(word.blue) << 16;
+    const double ratio = word.scale;
+    wanted.widthRatio = static_cast<uint16_t>(std::isfinite(ratio) && ratio > 0 && ratio < 65536 ? ratio : 100);
+    P2B_FaceName name = P2B_ReadFaceName(font != nullptr ? font->name : nullptr, font != nullptr ? font->flags : 0,
+                                         forceBold && font != nullptr && font->name != nullptr);
+    wanted.bold = name.bold ? 1 : 0;
+    wanted.italic = name.italic ? 1 : 0;
+    for (uint32_t i = 0; i < name.face.length() && i < kFaceUnits; ++i) {
+        wanted.face[i] = name.face.at(i).unicode;
+    }
+    return wanted;
+}
+
+bool SameFace(const uint16_t* a, const uint16_t* b)
+{
+    for (int i = 0; i < kFaceUnits; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+        if (a[i] == 0) {
+            return true;
+        }
+    }
+    return true;
+}
+
+// Selects the font record the wanted font matches, adding it when none does.
+void SelectFont(const FontWanted& wanted)
+{
+    KDWDoc* doc = P2B_Page::s_pPdf3Doc;
+    const int count = doc->GetFontSize();
+    for (int i = 0; i < count; ++i) {
+        const KDWFont& f = doc->fonts[static_cast<uint32_t>(i)];
+        if (SameFace(f.faceName, wanted.face) && f.size == wanted.size && f.bold == wanted.bold &&
+            f.italic == wanted.italic && f.color == wanted.color) {
+            P2B_Page::s_Pdf3fontIndex = static_cast<uint16_t>(i);
+            return;
+        }
+    }
+    if (count >= INT16_MAX || doc->FontReSize(static_cast<int16_t>(count + 1)) == 0) {
+        return;
+    }
+    KDWFont& added = doc->fonts[static_cast<uint32_t>(count)];
+    std::memcpy(added.faceName, wanted.face, sizeof added.faceName);
+    added.size = wanted.size;
+    added.bold = wanted.bold;
+    added.italic = wanted.italic;
+    added.color = wanted.color;
+    added.widthRatio = wanted.widthRatio;
+    added.backColor = -1;
+    added.shadowColor = -1;
+    P2B_Page::s_Pdf3fontIndex = static_cast<uint16_t>(count);
+}
+
+KDWTextLine* LastTextLine(KDWPage* page)
+{
+    for (int i = page->GetDataSize() - 1; i >= 0; --i) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(i));
+        if (object != nullptr && object->GetType() == kKDWTextLine) {
+            return static_cast<KDWTextLine*>(object);
+        }
+    }
+    return nullptr;
+}
+
+void AppendUnit(KDWText* run, uint16_t unit, uint16_t position)
+{
+    run->chars.Add(unit);
+    run->positions.Add(position);
+}
+
+}  // namespace
+
+P2B_FaceName P2B_ReadFaceName(const char* name, int flags, bool forceBold)
+{
+    P2B_FaceName out;
+    if (name == nullptr || name[0] == '\0') {
+        out.face = kDefaultFace;
+        return out;
+    }
+    std::string face(name);
+    DropSubsetTag(face);
+    out.bold = CutAt(face, "Bold") || (flags & kForceBoldFlag) != 0 || forceBold;
+    out.italic = CutAt(face, "Italic") || (flags & kItalicFlag) != 0;
+    out.italic = CutAt(face, "Oblique") || out.italic;
+    CutAt(face, "-");
+    CutAt(face, ",");
+    out.face = BString::fromLatin1(face.c_str(), static_cast<int>(face.size() < kFaceUnits ? face.size() : kFaceUnits));
+    return out;
+}
+
+void P2B_Page::makeKDWFontObj(const P2B_FontFacts* font, const P2B_Word& word)
+{
+    if (s_pPdf3Doc != nullptr) {
+        SelectFont(WantedFont(font, word, false));
+    }
+}
+
+int P2B_Page::makeScrivelFontObj(const P2B_FontFacts* font, const P2B_Word& word)
+{
+    if (s_pPdf3Doc == nullptr) {
+        return -1;
+    }
+    SelectFont(WantedFont(font, word, true));
+    return s_Pdf3fontIndex;
+}
+
+void P2B_Page::makeKDWTagObj(uint32_t value)
+{
+    if (s_pPdf3Doc == nullptr || s_pPdf3Page == nullptr) {
+        return;
+    }
+    KDWComposer composer;
+    auto* tag = static_cast<KDWTag*>(composer.AddData(s_pPdf3Page, kKDWTag));
+    if (tag != nullptr) {
+        tag->tagKind = value;
+        s_pLastTag = tag;
+    }
+}
+
+void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
+{
+    if (s_pPdf3Page == nullptr || s_pLastRect == nullptr) {
+        return;
+    }
+    const double mid = (word.base + word.yMax) / 2;
+    const BRect rect(PdfPointsToKDW(word.xMin), PdfPointsToKDW(mid), PdfPointsToKDW(word.xMax),
+                     PdfPointsToKDW(2 * mid - word.yMin));
+    KDWComposer composer;
+    if (s_pPdf3textLine != nullptr && rect.bottom == s_pLastRect->bottom) {
+        if (s_pLastTag == nullptr) {
+            makeKDWTagObj(kTagOpen);
+        } else if (s_pLastTag->tagKind == kTagOpen) {
+            makeKDWTagObj(kTagClose);
+            makeKDWTagObj(kTagOpen);
+        }
+        s_pPdf3textLine->width = Extent(s_pPdf3textLine->x, rect.right);
+        s_pPdf3textLine->height = std::max(s_pPdf3textLine->height, Extent(rect.top, rect.bottom));
+    } else {
+        auto* line = static_cast<KDWTextLine*>(composer.AddData(s_pPdf3Page, kKDWTextLine));
+        if (line == nullptr) {
+            return;
+        }
+        line->x = rect.left;
+        line->y = rect.top;
+        line->width = Extent(rect.left, rect.right);
+        line->height = Extent(rect.top, rect.bottom);
+        s_pPdf3textLine = line;
+    }
+    *s_pLastRect = rect;
+    s_pPdf3textLine->align = 0;
+    KDWText* run = composer.AddText(s_pPdf3textLine);
+    if (run == nullptr) {
+        return;
+    }
+    for (int i = 0; i < word.length; ++i) {
+        const uint16_t position = RunPosition(word.edges[i]);
+        uint16_t units[2];
+        const int n = PdfUtf16Units(word.chars[i], units);
+        for (int u = 0; u < n; ++u) {
+            AppendUnit(run, units[u], position);
+        }
+    }
+    const uint16_t end = RunPosition(word.edges[word.length]);
+    AppendUnit(run, ' ', end);
+    run->positions.Add(end);
+    // The counts are 16-bit: a longer word keeps them at the largest, as the stream does.
+    run->charCount = static_cast<int16_t>(std::min<uint32_t>(run->chars.count(), INT16_MAX));
+    run->positionCount = static_cast<int16_t>(std::min<uint32_t>(run->positions.count(), INT16_MAX));
+    run->fontId = static_cast<int16_t>(s_Pdf3fontIndex);
+    run->runMode = mode;
+    s_Pdf3newTextTrigger = 0;
+}
+
+void P2B_Page::reviseScrivelTextObj(int16_t fontIndex)
+{
+    if (s_pPdf3Page == nullptr) {
+        return;
+    }
+    KDWTextLine* line = LastTextLine(s_pPdf3Page);
+    if (line != nullptr && line->GetTextSize() > 0) {
+        line->GetText(0)->fontId = fontIndex;
+    }
+}
+
+void P2B_Page::hideTextObj(double x0, double y0, double x1, double y1)
+{
+    if (s_pPdf3Page == nullptr) {
+        return;
+    }
+    const double left = x0 * 15;
+    const double top = y0 * 15;
+    const double right = x1 * 15;
+    const double bottom = y1 * 15;
+    for (int i = s_pPdf3Page->GetDataSize() - 1; i >= 0; --i) {
+        KDWData* object = s_pPdf3Page->GetKDWData(static_cast<uint32_t>(i));
+        if (object == nullptr || object->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(object);
+        KDWText* first = line->GetText(0);
+        if (first == nullptr || first->runMode != 0) {
+            continue;
+        }
+        const double lineRight = static_cast<double>(line->x) + line->width;
+        const double lineBottom = static_cast<double>(line->y) + line->height;
+        if (line->x > left && line->y > top && lineRight < right && lineBottom < bottom) {
+            first->runMode = 1;
+        }
+    }
+}
+
+void P2B_Page::makeKDWTextObj(double x, double y, int count)
+{
+    if (s_pPdf3Page == nullptr || count < 0) {
+        return;
+    }
+    KDWComposer composer;
+    auto* line = static_cast<KDWTextLine*>(composer.AddData(s_pPdf3Page, kKDWTextLine));
+    if (line == nullptr) {
+        return;
+    }
+    line->x = PdfPointsToKDW(std::floor(x + 0.5));
+    line->y = PdfPointsToKDW(std::floor(y + 0.5));
+    line->align = 0;
+    s_pPdf3textLine = line;
+    KDWText* run = composer.AddText(line);
+    if (run != nullptr && run->chars.resize(static_cast<uint32_t>(count)) != 0) {
+        for (int i = 0; i < count; ++i) {
+            run->chars[i] = 0;
+        }
+        run->charCount = static_cast<int16_t>(count < INT16_MAX ? count : INT16_MAX);
+        run->fontId = static_cast<int16_t>(s_Pdf3fontIndex);
+    }
+    s_Pdf3newTextTrigger = 0;
+}

@@ -1,0 +1,227 @@
+// The library half of the text pass. The library's text output device collects the words
+// in content order while the page is displayed; only then, outside the library's frames,
+// does each word become a viewer text run: an engine error raised while a run is added
+// must never unwind through the library.
+#include <poppler/GfxFont.h>
+#include <poppler/GfxState.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/TextOutputDev.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_page.h"
+
+namespace {
+
+// A font's family and flags, which the word list does not carry.
+struct FontRecord {
+    std::string face;
+    bool hasFace = false;
+    int flags = 0;
+    double scale = 100;
+};
+
+// The page's filled rectangles, in device points.
+struct FilledRect {
+    double x0, y0, x1, y1;
+};
+
+class PassTextDevice : public TextOutputDev {
+public:
+    PassTextDevice() : TextOutputDev(nullptr, false, 0, true, false) {}
+
+    void updateFont(GfxState* state) override
+    {
+        TextOutputDev::updateFont(state);
+        Note(state);
+    }
+
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY, CharCode c,
+                  int nBytes, const Unicode* u, int uLen) override
+    {
+        Note(state);
+        TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, c, nBytes, u, uLen);
+    }
+
+    void fill(GfxState* state) override
+    {
+        TextOutputDev::fill(state);
+        NoteRectangle(state);
+    }
+
+    void eoFill(GfxState* state) override
+    {
+        TextOutputDev::eoFill(state);
+        NoteRectangle(state);
+    }
+
+    const FontRecord* Find(const GooString* name) const
+    {
+        auto found = fonts_.find(name != nullptr ? name->toStr() : std::string());
+        return found != fonts_.end() ? &found->second : nullptr;
+    }
+    const std::vector<FilledRect>& filled() const { return filled_; }
+
+private:
+    // The first sight of a font decides its record: fonts that differ only in horizontal
+    // scale share one viewer font record, with the first one's scale.
+    void Note(GfxState* state)
+    {
+        const std::shared_ptr<GfxFont>& font = state->getFont();
+        if (font == nullptr) {
+            return;
+        }
+        const std::string key = font->getName() ? *font->getName() : std::string();
+        if (fonts_.count(key) != 0) {
+            return;
+        }
+        FontRecord record;
+        if (font->getFamily() != nullptr) {
+            record.face = font->getFamily()->toStr();
+            record.hasFace = true;
+        } else if (font->getName()) {
+            record.face = *font->getName();
+            record.hasFace = true;
+        }
+        record.flags = font->getFlags();
+        record.scale = state->getHorizScaling() * 100;
+        fonts_.emplace(key, std::move(record));
+    }
+
+    // A path of one closed subpath of five points joined by straight segments.
+    void NoteRectangle(GfxState* state)
+    {
+        const GfxPath* path = state->getPath();
+        if (path == nullptr || path->getNumSubpaths() != 1) {
+            return;
+        }
+        const GfxSubpath* sub = path->getSubpath(0);
+        if (sub->getNumPoints() != 5 || !sub->isClosed()) {
+            return;
+        }
+        FilledRect rect{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (int i = 0; i < 5; ++i) {
+            if (sub->getCurve(i)) {
+                return;
+            }
+            double x = 0;
+            double y = 0;
+            state->transform(sub->getX(i), sub->getY(i), &x, &y);
+            rect.x0 = std::fmin(rect.x0, x);
+            rect.y0 = std::fmin(rect.y0, y);
+            rect.x1 = std::fmax(rect.x1, x);
+            rect.y1 = std::fmax(rect.y1, y);
+        }
+        filled_.push_back(rect);
+    }
+
+    std::map<std::string, FontRecord> fonts_;
+    std::vector<FilledRect> filled_;
+};
+
+int32_t FixedComponent(double v)
+{
+    if (!(v > 0)) {
+        return 0;
+    }
+    return v >= 1 ? 0x10000 : static_cast<int32_t>(v * 0x10000);
+}
+
+std::u32string CharsOf(const TextWord* word)
+{
+    std::u32string chars;
+    for (int i = 0; i < word->getLength(); ++i) {
+        chars.push_back(static_cast<char32_t>(*word->getChar(i)));
+    }
+    return chars;
+}
+
+// A word as the adapter's callbacks take it; `chars` and `edges` keep its arrays.
+P2B_Word Describe(const TextWord* word, const PassTextDevice& device, std::u32string& chars, std::vector<double>& edges,
+                  P2B_FontFacts& facts)
+{
+    P2B_Word out;
+    chars = CharsOf(word);
+    edges.clear();
+    for (int i = 0; i <= word->getLength(); ++i) {
+        edges.push_back(word->getEdge(i));
+    }
+    out.chars = reinterpret_cast<const uint32_t*>(chars.data());
+    out.length = word->getLength();
+    out.edges = edges.data();
+    word->getBBox(&out.xMin, &out.yMin, &out.xMax, &out.yMax);
+    out.base = word->getBaseline();
+    out.fontSize = word->getFontSize();
+    double r = 0, g = 0, b = 0;
+    word->getColor(&r, &g, &b);
+    out.red = FixedComponent(r);
+    out.green = FixedComponent(g);
+    out.blue = FixedComponent(b);
+    const TextFontInfo* info = word->getLength() > 0 ? word->getFontInfo(0) : nullptr;
+    const FontRecord* record = info != nullptr ? device.Find(info->getFontName()) : nullptr;
+    if (record != nullptr) {
+        out.scale = record->scale;
+        facts.name = record->hasFace ? record->face.c_str() : nullptr;
+        facts.flags = record->flags;
+    }
+    return out;
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) <= 1; }
+
+// Whether `word` repeats `previous` at the same place: drawn twice, it is bold text.
+bool Overprints(const TextWord* previous, const TextWord* word)
+{
+    if (previous == nullptr || previous->getRotation() != 0 || word->getRotation() != 0) {
+        return false;
+    }
+    double px0, py0, px1, py1, x0, y0, x1, y1;
+    previous->getBBox(&px0, &py0, &px1, &py1);
+    word->getBBox(&x0, &y0, &x1, &y1);
+    const std::u32string before = CharsOf(previous);
+    const std::u32string now = CharsOf(word);
+    if (now == before && Near(x0, px0) && Near(y0, py0)) {
+        return true;
+    }
+    return now.size() < before.size() && before.compare(before.size() - now.size(), now.size(), now) == 0 &&
+           Near(y0, py0) && Near(x1, px1) && Near(y1, py1);
+}
+
+}  // namespace
+
+int P2B_Page::textList()
+{
+    PassTextDevice device;
+    if (!device.isOk()) {
+        return 0;
+    }
+    document_->pdf()->displayPage(&device, index_ + 1, 72, 72, 0, false, false, false);
+    std::unique_ptr<TextWordList> words = device.makeWordList();
+    std::u32string chars;
+    std::vector<double> edges;
+    const TextWord* kept = nullptr;
+    for (int i = 0; words != nullptr && i < words->getLength(); ++i) {
+        const TextWord* word = words->get(i);
+        if (word->getLength() == 0) {
+            continue;
+        }
+        P2B_FontFacts facts;
+        P2B_Word described = Describe(word, device, chars, edges, facts);
+        const P2B_FontFacts* font = facts.name != nullptr ? &facts : nullptr;
+        if (Overprints(kept, word)) {
+            reviseScrivelTextObj(static_cast<int16_t>(makeScrivelFontObj(font, described)));
+            continue;
+        }
+        makeKDWFontObj(font, described);
+        makeKDWTextObj(described, 1);
+        kept = word;
+    }
+    for (const FilledRect& rect : device.filled()) {
+        hideTextObj(rect.x0, rect.y0, rect.x1, rect.y1);
+    }
+    return storeStreamContents() >= 0 ? 1 : 0;
+}

@@ -1,0 +1,58 @@
+#include "pdf_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "ebase/tq_text.h"
+#include "pdf/pdf_document.h"
+#include "rt/testing/engine_floor.h"
+
+namespace pdf_testing {
+
+std::string Utf8(const BString& text)
+{
+    std::vector<uint16_t> units;
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        units.push_back(text.at(i).unicode);
+    }
+    std::string out(units.size() * 3 + 1, '\0');
+    const int written =
+        FennikWideCharToUTF8(units.data(), static_cast<int>(units.size()), out.data(), static_cast<int>(out.size()));
+    out.resize(written > 0 ? static_cast<size_t>(written) : 0);
+    return out;
+}
+
+void PdfTest::SetUp()
+{
+    rt_testing::StartEngineFloor();
+    std::string pattern = ::testing::TempDir() + "pdf-" + std::to_string(getpid()) + "-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+}
+
+void PdfTest::TearDown()
+{
+    DezizEvavido_Close_Pdf();
+    rt_testing::StopEngineFloor();
+    CheckedShell("rm -rf '" + folder_ + "'");
+}
+
+std::string PdfTest::Scratch(const std::string& name) const { return folder_ + "/" + name; }
+
+std::string PdfTest::MakePdf(const std::string& kind)
+{
+    const std::string path = Scratch(kind + ".pdf");
+    CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " + PDF_TESTS_DIR + "/make_pdfs.py " + kind + " '" + path + "'");
+    return path;
+}
+
+}  // namespace pdf_testing
+
+#if defined(__SANITIZE_ADDRESS__)
+// A file that does not embed its fonts has the renderer ask fontconfig for one, which loads
+// its configuration once and keeps it for the life of the process: no leak. (Its frames
+// carry no frame pointers, so the report names the library, not the function.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -1,0 +1,46 @@
+// The engine floor for the PDF adapter, scratch files, the test PDFs written by cairo's PDF
+// surface (make_pdfs.py); the outside judges run through CheckedShell.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ebase/bstring.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+#include "scratch_folder.h"
+
+namespace pdf_testing {
+
+using base_testing::CheckedShell;
+
+// An engine string as UTF-8, surrogate pairs as one character.
+std::string Utf8(const BString& text);
+
+// Runs `run` (returning an int) inside an escape point with the `step`th heap request from
+// now refused, and every one after it: its result, or -1 when the refusal ended it.
+// `refused` tells whether the refusal came at all (when not, `run` needed fewer requests).
+template <class Run>
+int RunWithHeapRefusedFrom(long step, bool& refused, Run run)
+{
+    rt::RefuseHeapPoolRequest(step, true);
+    const int result = FennikEscapePoint(-1, run);
+    refused = !rt::HeapPoolRefusalPending();
+    rt::RefuseHeapPoolRequest(0);
+    return result;
+}
+
+class PdfTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string Scratch(const std::string& name) const;
+    // A PDF of make_pdfs.py's kind ("text", "pagesN") in the scratch folder.
+    std::string MakePdf(const std::string& kind);
+
+private:
+    std::string folder_;
+};
+
+}  // namespace pdf_testing

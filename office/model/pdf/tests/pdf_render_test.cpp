@@ -1,0 +1,329 @@
+// Direct draw against pdftocairo -png of the same region, read back with Python's PIL-free
+// png reader (zlib and struct); and the pixel copy's conversion and clipping.
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "graphics/dib.h"
+#include "model/kdw_doc.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_render.h"
+#include "pdf_fixture.h"
+#include "rt/mem_pool.h"
+
+namespace pdf_testing {
+namespace {
+
+// The RGB565 (red high) of each pixel of a PNG, as pdftocairo wrote it, in row order.
+std::vector<uint16_t> JudgedPixels(const std::string& png)
+{
+    const std::string script =
+        "import sys, zlib, struct\n"
+        "d = open(sys.argv[1], 'rb').read()\n"
+        "i = 8; idat = b''; w = h = 0\n"
+        "while i < len(d):\n"
+        "    n, t = struct.unpack('>I4s', d[i:i+8]); body = d[i+8:i+8+n]; i += 12 + n\n"
+        "    if t == b'IHDR': w, h, depth, ctype = struct.unpack('>IIBB', body[:10])\n"
+        "    if t == b'IDAT': idat += body\n"
+        "raw = zlib.decompress(idat); bpp = 4 if ctype == 6 else 3; stride = w * bpp\n"
+        "prev = bytearray(stride); out = []\n"
+        "for y in range(h):\n"
+        "    f = raw[y*(stride+1)]; line = bytearray(raw[y*(stride+1)+1:(y+1)*(stride+1)])\n"
+        "    for x in range(stride):\n"
+        "        a = line[x-bpp] if x >= bpp else 0; b = prev[x]; c = prev[x-bpp] if x >= bpp else 0\n"
+        "        if f == 1: line[x] = (line[x] + a) & 255\n"
+        "        elif f == 2: line[x] = (line[x] + b) & 255\n"
+        "        elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255\n"
+        "        elif f == 4:\n"
+        "            p = a + b - c; pa, pb, pc = abs(p-a), abs(p-b), abs(p-c)\n"
+        "            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255\n"
+        "    prev = line\n"
+        "    out += [((line[x*bpp] >> 3) << 11) | ((line[x*bpp+1] >> 2) << 5) | (line[x*bpp+2] >> 3) for x in "
+        "range(w)]\n"
+        "print(w, h, *out)\n";
+    const std::string file = png + ".py";
+    FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    std::istringstream in(CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + file + "' '" + png + "'"));
+    int w = 0, h = 0;
+    in >> w >> h;
+    std::vector<uint16_t> pixels(static_cast<size_t>(w) * h);
+    for (auto& p : pixels) {
+        in >> p;
+    }
+    return pixels;
+}
+
+int Step(uint16_t a, uint16_t b, int shift, int mask) { return std::abs((a >> shift & mask) - (b >> shift & mask)); }
+
+class PdfRenderTest : public PdfTest {};
+
+TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
+{
+    const std::string path = MakePdf("text");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 2, &request), 1);
+    const struct {
+        int zoom, dpi;
+        BRect twips;
+    } rows[] = {
+        {100, 96, BRect(0, 0, 500 * 15, 300 * 15)},
+        {50, 96, BRect(1500, 1500, 6000, 4500)},
+        {200, 160, BRect(1500, 1500, 4500, 3000)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.zoom);
+        PdfPainterView view;
+        view.zoom = static_cast<int16_t>(row.zoom);
+        view.resolutionX = view.resolutionY = static_cast<int16_t>(row.dpi);
+        BRect twips = row.twips;
+        const double dpi = row.zoom * 72.0 / 100 * row.dpi / 96;
+        const int left = static_cast<int>(twips.left * row.zoom * row.dpi / 144000.0 + 0.5);
+        const int top = static_cast<int>(twips.top * row.zoom * row.dpi / 144000.0 + 0.5);
+        const int right = static_cast<int>(twips.right * row.zoom * row.dpi / 144000.0 + 0.5);
+        const int bottom = static_cast<int>(twips.bottom * row.zoom * row.dpi / 144000.0 + 0.5);
+        const int w = right - left;
+        const int h = bottom - top;
+        view.bitmap = MakeDeviceDIB(w, h, 16);
+        ASSERT_NE(view.bitmap, nullptr);
+        view.originX = left;
+        view.originY = top;
+        EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 2, twips), 1);
+        const std::string png = Scratch("judge");
+        CheckedShell("pdftocairo -png -singlefile -f 2 -l 2 -r " + std::to_string(dpi) + " -x " + std::to_string(left) +
+                     " -y " + std::to_string(top) + " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" +
+                     path + "' '" + png + "'");
+        const std::vector<uint16_t> judged = JudgedPixels(png + ".png");
+        ASSERT_EQ(judged.size(), static_cast<size_t>(w) * h);
+        int equal = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint16_t ours = LoadPixel16(DibPixelAddress(view.bitmap, x, y));
+                const uint16_t theirs = judged[static_cast<size_t>(y) * w + x];
+                equal += ours == theirs;
+                ASSERT_LE(Step(ours, theirs, 11, 31), 2) << x << "," << y;
+                ASSERT_LE(Step(ours, theirs, 5, 63), 2) << x << "," << y;
+                ASSERT_LE(Step(ours, theirs, 0, 31), 2) << x << "," << y;
+            }
+        }
+        EXPECT_GE(equal * 100, 99 * w * h);
+        TqFree(view.bitmap);
+    }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+// A 16-bit bitmap of `w` × `h` with every pixel `fill`: what a render leaves alone shows.
+_tBITMAPINFOHEADER* FilledBitmap(int w, int h, uint16_t fill)
+{
+    _tBITMAPINFOHEADER* bitmap = MakeDeviceDIB(w, h, 16);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            StorePixel16(DibPixelAddress(bitmap, x, y), fill);
+        }
+    }
+    return bitmap;
+}
+
+constexpr uint16_t kUntouched = 0x1234;
+
+// Each pixel of the `w` × `h` bitmap holds the pixel of `whole` that `shownAt(x, y, px, py)`
+// names when it returns true, and kUntouched where it returns false.
+template <class ShownAt>
+void ExpectShown(_tBITMAPINFOHEADER* bitmap, int w, int h, _tBITMAPINFOHEADER* whole, ShownAt shownAt)
+{
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int32_t px = 0, py = 0;
+            const uint16_t expected = shownAt(x, y, px, py) ? LoadPixel16(DibPixelAddress(whole, px, py)) : kUntouched;
+            ASSERT_EQ(LoadPixel16(DibPixelAddress(bitmap, x, y)), expected) << x << "," << y;
+        }
+    }
+}
+
+// The screen bitmap is a window on the device page at the scroll origin: each of its pixels
+// shows the page pixel under it when the drawn rectangle covers that, and keeps what it had
+// everywhere else, whichever side (or none) of the window the rectangle reaches past.
+TEST_F(PdfRenderTest, DirectDrawWritesOnlyWhereTheRectangleIsShown)
+{
+    const std::string path = MakePdf("text");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
+    // At 100 % and 96 dpi a point is a pixel and 15 twips: the rectangle is device (0, 0)-(240, 180).
+    constexpr int kRectW = 240, kRectH = 180, kW = 60, kH = 50;
+    BRect rect(0, 0, kRectW * 15, kRectH * 15);
+    PdfPainterView whole;
+    whole.bitmap = FilledBitmap(kRectW, kRectH, kUntouched);
+    DezizEvavido_DirectDraw_Pdf(&whole, 1, rect);
+    int inked = 0;
+    for (int y = 0; y < kRectH; ++y) {
+        for (int x = 0; x < kRectW; ++x) {
+            inked += LoadPixel16(DibPixelAddress(whole.bitmap, x, y)) != 0xFFFF;
+        }
+    }
+    ASSERT_GT(inked, 100) << "the rectangle holds text, so a misplaced copy shows";
+    const struct {
+        int32_t originX, originY;
+    } windows[] = {
+        {-30, -20},                  // the rectangle starts inside the window
+        {100, 70},                   // wholly inside the rectangle
+        {kRectW - 20, kRectH - 10},  // the rectangle ends inside the window
+        {-30, kRectH - 10},          // ...to the left and below
+        {kRectW - 20, -20},          // ...to the right and above
+        {-kW, 0},                    // the rectangle wholly right of the window
+        {kRectW, 0},                 // wholly left
+        {0, -kH},                    // wholly below
+        {0, kRectH},                 // wholly above
+        {INT32_MIN, INT32_MIN},
+        {INT32_MAX, INT32_MAX},
+        {INT32_MIN, 0},
+        {0, INT32_MAX},
+    };
+    for (const auto& at : windows) {
+        SCOPED_TRACE(testing::Message() << at.originX << "," << at.originY);
+        PdfPainterView view;
+        view.originX = at.originX;
+        view.originY = at.originY;
+        view.bitmap = FilledBitmap(kW, kH, kUntouched);
+        EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 1, rect), 1);
+        ExpectShown(view.bitmap, kW, kH, whole.bitmap, [&](int x, int y, int32_t& px, int32_t& py) {
+            const int64_t pageX = int64_t{x} + at.originX, pageY = int64_t{y} + at.originY;
+            px = static_cast<int32_t>(pageX);
+            py = static_cast<int32_t>(pageY);
+            return pageX >= 0 && pageX < kRectW && pageY >= 0 && pageY < kRectH;
+        });
+        TqFree(view.bitmap);
+    }
+    TqFree(whole.bitmap);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+// With a clip rectangle the page is drawn a second time under it, wherever the drawn
+// rectangle lies, and only where the clip lies inside the bitmap.
+TEST_F(PdfRenderTest, DirectDrawRendersTheClipRectangleToo)
+{
+    const std::string path = MakePdf("text");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
+    constexpr int kW = 120, kH = 90;
+    PdfPainterView whole;
+    whole.bitmap = FilledBitmap(kW, kH, kUntouched);
+    BRect all(0, 0, kW * 15, kH * 15);
+    DezizEvavido_DirectDraw_Pdf(&whole, 1, all);
+    const struct {
+        _TqRect clip;
+    } rows[] = {
+        {{20, 30, 90, 50}},     // inside
+        {{-10, -10, 30, 20}},   // over the top left corner
+        {{100, 70, 200, 150}},  // over the bottom right corner
+        {{200, 0, 260, 40}},    // wholly right of the bitmap
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.clip.left << "," << row.clip.top);
+        PdfPainterView view;
+        view.bitmap = FilledBitmap(kW, kH, kUntouched);
+        view.hasClip = true;
+        view.clip = row.clip;
+        BRect nothing(0, 0, 15, 15);  // the top left pixel
+        EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 1, nothing), 1);
+        ExpectShown(view.bitmap, kW, kH, whole.bitmap, [&](int x, int y, int32_t& px, int32_t& py) {
+            px = x;
+            py = y;
+            return (x == 0 && y == 0) ||
+                   (x >= row.clip.left && x < row.clip.right && y >= row.clip.top && y < row.clip.bottom);
+        });
+        TqFree(view.bitmap);
+    }
+    TqFree(whole.bitmap);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+// Page numbers outside the document, and rectangles with no area or beyond any image, draw
+// nothing and still answer 1.
+TEST_F(PdfRenderTest, DirectDrawOfNoPageOrNoAreaDrawsNothing)
+{
+    const std::string path = MakePdf("pages3");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
+    const struct {
+        int page;
+        BRect twips;
+    } rows[] = {
+        {0, BRect(0, 0, 1500, 1500)},
+        {4, BRect(0, 0, 1500, 1500)},
+        {INT32_MIN, BRect(0, 0, 1500, 1500)},
+        {INT32_MAX, BRect(0, 0, 1500, 1500)},
+        {1, BRect(1500, 1500, 0, 0)},     // right of its left, above its top
+        {1, BRect(1500, 0, 1500, 1500)},  // no width
+        {1, BRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        PdfPainterView view;
+        view.bitmap = FilledBitmap(8, 8, kUntouched);
+        BRect twips = row.twips;
+        EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, row.page, twips), 1);
+        ExpectShown(view.bitmap, 8, 8, nullptr, [](int, int, int32_t&, int32_t&) { return false; });
+        TqFree(view.bitmap);
+    }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+TEST_F(PdfRenderTest, PixelConversion)
+{
+    EXPECT_EQ(ARGBToRGB565(0xFF808080u), 0x8410);
+    EXPECT_EQ(ARGBToRGB565(0xFF0000FFu), 0x001F) << "pure blue is low";
+    EXPECT_EQ(ARGBToRGB565(0xFFFF0000u), 0xF800) << "pure red is high, as the engine's RGB565";
+    EXPECT_EQ(ARGBToRGB565(0x00FFFFFFu), 0xFFFF) << "alpha is ignored";
+    EXPECT_EQ(ARGBToRGB565(0xFFFF0000u), ColorWordTo565(0x000000FF));
+    // In place: four pixels convert into the buffer's upper half.
+    uint32_t buffer[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF808080u};
+    RGB24To16BitRev(buffer, buffer, 2, 2);
+    uint16_t out[4];
+    std::memcpy(out, reinterpret_cast<uint8_t*>(buffer) + 8, sizeof out);
+    EXPECT_EQ(out[0], 0xF800);
+    EXPECT_EQ(out[1], 0x07E0);
+    EXPECT_EQ(out[2], 0x001F);
+    EXPECT_EQ(out[3], 0x8410);
+}
+
+TEST_F(PdfRenderTest, CopiesOnlyWhatLiesInsideTheBitmap)
+{
+    // A 3×3 image of nine different pixels placed at each corner and side of a 4×4 black
+    // bitmap, and beyond it: each bitmap pixel under the image holds the image pixel over it.
+    uint32_t image[9];
+    for (int i = 0; i < 9; ++i) {
+        image[i] = 0xFF000000u | static_cast<uint32_t>(i + 1) << 19 | static_cast<uint32_t>(i + 1) << 3;
+    }
+    const struct {
+        int x, y;
+    } places[] = {{-2, -2}, {3, 3},   {-1, 2},  {2, -1},        {0, 0},         {1, 1},         {-5, 0},
+                  {4, 0},   {0, 100}, {-3, -3}, {INT32_MIN, 0}, {0, INT32_MIN}, {INT32_MAX, 0}, {0, INT32_MAX}};
+    for (const auto& at : places) {
+        _tBITMAPINFOHEADER* bitmap = MakeDeviceDIB(4, 4, 16);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                StorePixel16(DibPixelAddress(bitmap, x, y), 0);
+            }
+        }
+        RGB24To16Bit(bitmap, at.x, at.y, image, 3, 3);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const int64_t column = int64_t{x} - at.x, row = int64_t{y} - at.y;
+                const bool inside = column >= 0 && column < 3 && row >= 0 && row < 3;
+                EXPECT_EQ(LoadPixel16(DibPixelAddress(bitmap, x, y)),
+                          inside ? ARGBToRGB565(image[row * 3 + column]) : 0)
+                    << at.x << "," << at.y << " pixel " << x << "," << y;
+            }
+        }
+        TqFree(bitmap);
+    }
+    RGB24To16Bit(nullptr, 0, 0, image, 3, 3);  // no bitmap: nothing
+}
+
+}  // namespace
+}  // namespace pdf_testing
