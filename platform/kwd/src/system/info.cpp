@@ -96,6 +96,8 @@ long long MemoryBytes(bool allocated)
 
 result SystemInfo::GetValue(const Base::String& key, Base::String& value) { return ProfileText("system", key, value); }
 
+result SystemInfo::GetImei(Base::String& imei) { return ProfileText("telephony", Base::String("imei"), imei); }
+
 result SystemInfo::GetValue(const Base::String& key, int& value)
 {
     return ProfileNumber("system", key, value, [](const auto& t, int& v) { return Base::Integer::Parse(t, v); });

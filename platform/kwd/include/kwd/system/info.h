@@ -13,6 +13,8 @@ public:
     static result GetValue(const Base::String& key, int& value);
     static result GetValue(const Base::String& key, long long& value);
     static result GetValue(const Base::String& key, bool& value);
+    // The phone's IMEI, from the profile's [telephony] imei; E_OBJ_NOT_FOUND when it has none.
+    static result GetImei(Base::String& imei);
 };
 
 // Values that change while the device runs: "AvailableInternalStorage" (the app's home),
