@@ -83,7 +83,7 @@ std::vector<std::pair<std::string, std::string>> ReadDeviceStateSection(const st
 }
 
 result WriteDeviceState(const std::string& file, const std::string& section, const std::string& key,
-                        const std::optional<std::string>& value)
+                        const std::optional<std::string>& value, bool privateFile)
 {
     if (!Io::IniDocument::FitsName(key)) {
         return Kwd::E_INVALID_ARG;
@@ -104,7 +104,7 @@ result WriteDeviceState(const std::string& file, const std::string& section, con
     } else {
         document.RemoveValue(section, key);
     }
-    return Io::ReplaceFileAtomically(path, document.Serialize());
+    return Io::ReplaceFileAtomically(path, document.Serialize(), privateFile ? 0600 : 0644);
 }
 
 }  // namespace Kwd::Internal
