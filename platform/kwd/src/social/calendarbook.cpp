@@ -1,0 +1,560 @@
+#include "kwd/social/calendarbook.h"
+
+#include <sstream>
+#include <string>
+
+#include "kwd/base/collection/array_list.h"
+#include "kwd/base/numbers.h"
+#include "record_events.h"
+#include "social_store.h"
+
+namespace Kwd::Social {
+
+namespace {
+
+using Internal::SocialStore;
+using Statement = SocialStore::Statement;
+
+constexpr int kLongestReminder = 40320;  // four weeks
+
+BookKey Key(CalendarbookId id) { return {RECORD_TYPE_EVENT, id}; }
+
+Base::Collection::IList* Fail(result r)
+{
+    SetLastResult(r);
+    return nullptr;
+}
+
+std::string RuleText(const Locales::TimeRule* rule)
+{
+    if (rule == nullptr) {
+        return "-";
+    }
+    std::ostringstream text;
+    text << rule->GetMonth() << ',' << rule->GetDay() << ',' << rule->GetWeek() << ',' << rule->GetDayOfWeek() << ','
+         << rule->GetHour() << ',' << rule->GetMinute() << ',' << rule->GetTimeMode() << ','
+         << (rule->IsOnOrAfterDay() ? 1 : 0);
+    return text.str();
+}
+
+std::optional<Locales::TimeRule> RuleFrom(const std::string& text)
+{
+    int f[8] = {};
+    char comma = 0;
+    std::istringstream in(text);
+    for (int i = 0; i < 8; ++i) {
+        if (!(in >> f[i]) || (i < 7 && !(in >> comma))) {
+            return std::nullopt;
+        }
+    }
+    auto mode = static_cast<Locales::TimeMode>(f[6]);
+    if (f[3] == 0) {
+        return Locales::TimeRule(f[0], f[1], f[4], f[5], mode);
+    }
+    if (f[2] != 0) {
+        return Locales::TimeRule(f[0], f[2], f[3], f[4], f[5], mode);
+    }
+    return Locales::TimeRule(f[0], f[1], f[3], f[7] != 0, f[4], f[5], mode);
+}
+
+// A zone as text: its id, offset, savings and both rules, tab-separated; what is read back
+// is the zone with those rules.
+std::string ZoneText(const Locales::TimeZone& zone)
+{
+    return zone.GetId().ToUtf8() + "\t" + std::to_string(zone.GetRawOffset()) + "\t" +
+           std::to_string(zone.GetDstSavings()) + "\t" + RuleText(zone.GetDstStartingRule()) + "\t" +
+           RuleText(zone.GetDstEndingRule());
+}
+
+Locales::TimeZone ZoneFrom(const std::string& text)
+{
+    std::vector<std::string> f;
+    std::istringstream in(text);
+    for (std::string field; std::getline(in, field, '\t');) {
+        f.push_back(field);
+    }
+    if (f.size() != 5) {
+        return Locales::TimeZone::GetGmtTimeZone();
+    }
+    Base::String id(f[0].c_str());
+    int raw = std::atoi(f[1].c_str());
+    std::optional<Locales::TimeRule> start = RuleFrom(f[3]);
+    std::optional<Locales::TimeRule> end = RuleFrom(f[4]);
+    if (start && end) {
+        return Locales::TimeZone(raw, *start, *end, std::atoi(f[2].c_str()), id);
+    }
+    return Locales::TimeZone(raw, id);
+}
+
+std::optional<long long> CalendarExists(SocialStore& store, CalendarbookId id)
+{
+    Statement find(store, "SELECT 1 FROM calendars WHERE id = ?");
+    return find.Bind(1, id).Step() == E_SUCCESS ? std::optional<long long>(id) : std::nullopt;
+}
+
+result InRange(int value, int largest, int& field)
+{
+    if (value < 0 || value > largest) {
+        return Kwd::E_INVALID_ARG;
+    }
+    field = value;
+    return E_SUCCESS;
+}
+
+}  // namespace
+
+// Events to rows and back.
+class EventRows {
+public:
+    static constexpr const char* kSelect =
+        "SELECT id, subject, location, description, start_ms, end_ms, all_day, zone, reminder_minutes, status, "
+        "sensitivity, busy_status, priority, uid FROM events";
+
+    static result Write(SocialStore& store, CalendarbookId calendar, CalEvent& e, RecordId id)
+    {
+        const char* sql = id < 0 ? "INSERT INTO events (calendar, subject, location, description, start_ms, end_ms, "
+                                   "all_day, zone, reminder_minutes, status, sensitivity, busy_status, priority, uid) "
+                                   "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
+                                 : "UPDATE events SET calendar = ?, subject = ?, location = ?, description = ?, "
+                                   "start_ms = ?, end_ms = ?, all_day = ?, zone = ?, reminder_minutes = ?, "
+                                   "status = ?, sensitivity = ?, busy_status = ?, priority = ?, uid = ? WHERE id = ?";
+        Statement write(store, sql);
+        write.Bind(1, calendar).Bind(2, e.subject_.ToUtf8()).Bind(3, e.location_.ToUtf8());
+        write.Bind(4, e.description_.ToUtf8())
+            .Bind(5, e.start_.GetTime().GetTicks())
+            .Bind(6, e.end_.GetTime().GetTicks());
+        write.Bind(7, e.allDay_ ? 1LL : 0LL).Bind(8, ZoneText(e.zone_));
+        write.Bind(9, e.reminder_ ? std::optional<long long>(*e.reminder_) : std::nullopt);
+        write.Bind(10, e.status_).Bind(11, e.sensitivity_).Bind(12, e.busy_).Bind(13, e.priority_);
+        write.Bind(14, e.uid_.value_or(""));
+        if (id >= 0) {
+            write.Bind(15, id);
+        }
+        if (result r = write.Run(); IsFailed(r)) {
+            return r;
+        }
+        RecordId kept = id < 0 ? store.LastInsertId() : id;
+        Statement clear(store, "DELETE FROM attendees WHERE event = ?");
+        if (result r = clear.Bind(1, kept).Run(); IsFailed(r)) {
+            return r;
+        }
+        for (std::size_t i = 0; i < e.attendees_.size(); ++i) {
+            const Attendee& a = e.attendees_[i];
+            Statement add(store,
+                          "INSERT INTO attendees (event, position, email, name, role, status) VALUES (?,?,?,?,?,?)");
+            add.Bind(1, kept).Bind(2, static_cast<long long>(i)).Bind(3, a.GetEmail().ToUtf8());
+            add.Bind(4, a.GetName().ToUtf8()).Bind(5, a.GetRole()).Bind(6, a.GetStatus());
+            if (result r = add.Run(); IsFailed(r)) {
+                return r;
+            }
+        }
+        RecordIds::Set(e, kept);
+        return E_SUCCESS;
+    }
+
+    static CalEvent* Read(SocialStore& store, const Statement& row)
+    {
+        auto* e = new CalEvent();
+        RecordIds::Set(*e, row.Int(0));
+        e->subject_ = Base::String(row.Text(1).c_str());
+        e->location_ = Base::String(row.Text(2).c_str());
+        e->description_ = Base::String(row.Text(3).c_str());
+        e->start_.SetValue(Base::TimeSpan(row.Int(4)));
+        e->end_.SetValue(Base::TimeSpan(row.Int(5)));
+        e->allDay_ = row.Int(6) != 0;
+        e->zone_ = ZoneFrom(row.Text(7));
+        std::optional<long long> reminder = row.OptionalInt(8);
+        e->reminder_ = reminder ? std::optional<int>(static_cast<int>(*reminder)) : std::nullopt;
+        e->status_ = static_cast<int>(row.Int(9));
+        e->sensitivity_ = static_cast<int>(row.Int(10));
+        e->busy_ = static_cast<int>(row.Int(11));
+        e->priority_ = static_cast<int>(row.Int(12));
+        std::string uid = row.Text(13);
+        e->uid_ = uid.empty() ? std::nullopt : std::optional<std::string>(uid);
+        Statement attendees(store, "SELECT email, name, role, status FROM attendees WHERE event = ? ORDER BY position");
+        attendees.Bind(1, e->GetRecordId());
+        while (attendees.Step() == E_SUCCESS) {
+            Attendee a;
+            a.SetEmail(Base::String(attendees.Text(0).c_str()));
+            a.SetName(Base::String(attendees.Text(1).c_str()));
+            a.SetRole(static_cast<AttendeeRole>(attendees.Int(2)));
+            a.SetStatus(static_cast<AttendeeStatus>(attendees.Int(3)));
+            e->attendees_.push_back(a);
+        }
+        return e;
+    }
+};
+
+result Attendee::SetEmail(const Base::String& email)
+{
+    if (email.IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    email_ = email;
+    return E_SUCCESS;
+}
+
+result Attendee::SetName(const Base::String& name)
+{
+    name_ = name;
+    return E_SUCCESS;
+}
+
+result Attendee::SetRole(AttendeeRole role)
+{
+    int value = 0;
+    result r = InRange(role, ATTENDEE_ROLE_ORGANIZER, value);
+    role_ = IsFailed(r) ? role_ : role;
+    return r;
+}
+
+result Attendee::SetStatus(AttendeeStatus status)
+{
+    int value = 0;
+    result r = InRange(status, ATTENDEE_STATUS_TENTATIVE, value);
+    status_ = IsFailed(r) ? status_ : status;
+    return r;
+}
+
+CalEvent::CalEvent() : zone_(Locales::TimeZone::GetGmtTimeZone()) {}
+
+result CalEvent::SetStartAndEndTime(const Base::DateTime& start, const Base::DateTime& end)
+{
+    if (end.CompareTo(start) < 0) {
+        return Kwd::E_INVALID_ARG;
+    }
+    start_ = start;
+    end_ = end;
+    return E_SUCCESS;
+}
+
+result CalEvent::SetSubject(const Base::String& subject)
+{
+    subject_ = subject;
+    return E_SUCCESS;
+}
+
+result CalEvent::SetLocation(const Base::String& location)
+{
+    location_ = location;
+    return E_SUCCESS;
+}
+
+result CalEvent::SetDescription(const Base::String& description)
+{
+    description_ = description;
+    return E_SUCCESS;
+}
+
+result CalEvent::SetTimeZone(const Locales::TimeZone& timeZone)
+{
+    zone_ = timeZone;
+    return E_SUCCESS;
+}
+
+result CalEvent::SetReminder(std::optional<int> minutesBefore)
+{
+    if (minutesBefore && (*minutesBefore < 0 || *minutesBefore > kLongestReminder)) {
+        return Kwd::E_INVALID_ARG;
+    }
+    reminder_ = minutesBefore;
+    return E_SUCCESS;
+}
+
+result CalEvent::SetStatus(int status) { return InRange(status, 3, status_); }
+result CalEvent::SetSensitivity(int sensitivity) { return InRange(sensitivity, 2, sensitivity_); }
+result CalEvent::SetBusyStatus(int busyStatus) { return InRange(busyStatus, 3, busy_); }
+result CalEvent::SetPriority(int priority) { return InRange(priority, 2, priority_); }
+
+result CalEvent::SetUID(const Base::ByteBuffer* uid)
+{
+    if (uid == nullptr || uid->GetRemaining() == 0) {
+        uid_.reset();
+        return E_SUCCESS;
+    }
+    uid_ = std::string(reinterpret_cast<const char*>(uid->GetPointer()) + uid->GetPosition(),
+                       static_cast<std::size_t>(uid->GetRemaining()));
+    return E_SUCCESS;
+}
+
+Base::ByteBuffer* CalEvent::GetUIDN() const
+{
+    if (!uid_) {
+        SetLastResult(Kwd::E_OBJ_NOT_FOUND);
+        return nullptr;
+    }
+    auto* buffer = new Base::ByteBuffer();
+    buffer->Construct(static_cast<int>(uid_->size()));
+    buffer->SetArray(reinterpret_cast<const byte*>(uid_->data()), 0, static_cast<int>(uid_->size()));
+    buffer->Flip();
+    SetLastResult(E_SUCCESS);
+    return buffer;
+}
+
+result CalEvent::AddAttendee(const Attendee& attendee)
+{
+    if (attendee.GetEmail().IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    attendees_.push_back(attendee);
+    return E_SUCCESS;
+}
+
+result CalEvent::RemoveAttendee(const Attendee& attendee)
+{
+    for (auto it = attendees_.begin(); it != attendees_.end(); ++it) {
+        if (it->GetEmail() == attendee.GetEmail()) {
+            attendees_.erase(it);
+            return E_SUCCESS;
+        }
+    }
+    return Kwd::E_OBJ_NOT_FOUND;
+}
+
+Base::Collection::IList* CalEvent::GetAllAttendeesN() const
+{
+    auto* list = new Base::Collection::ArrayList();
+    for (const Attendee& a : attendees_) {
+        list->Add(new Attendee(a));
+    }
+    SetLastResult(E_SUCCESS);
+    return list;
+}
+
+result CalendarbookManager::Construct()
+{
+    SocialStore store;
+    result r = store.Open();
+    constructed_ = !IsFailed(r);
+    return r;
+}
+
+CalendarbookId CalendarbookManager::CreateCalendarbook(const Base::String& ispName, const Base::String& userName,
+                                                       const Base::String& name)
+{
+    if (name.IsEmpty()) {
+        SetLastResult(Kwd::E_INVALID_ARG);
+        return -1;
+    }
+    SocialStore store;
+    result r = constructed_ ? store.Open() : Kwd::E_INVALID_STATE;
+    if (!IsFailed(r)) {
+        Statement add(store, "INSERT INTO calendars (isp, user, name) VALUES (?, ?, ?)");
+        r = add.Bind(1, ispName.ToUtf8()).Bind(2, userName.ToUtf8()).Bind(3, name.ToUtf8()).Run();
+    }
+    SetLastResult(r);
+    return IsFailed(r) ? -1 : store.LastInsertId();
+}
+
+result CalendarbookManager::DeleteCalendarbook(CalendarbookId id)
+{
+    SocialStore store;
+    result r = constructed_ ? store.Open() : Kwd::E_INVALID_STATE;
+    if (IsFailed(r) || IsFailed(r = store.Begin())) {
+        return r;
+    }
+    Statement attendees(store, "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE calendar = ?)");
+    Statement events(store, "DELETE FROM events WHERE calendar = ?");
+    Statement calendar(store, "DELETE FROM calendars WHERE id = ?");
+    if (IsFailed(r = attendees.Bind(1, id).Run()) || IsFailed(r = events.Bind(1, id).Run()) ||
+        IsFailed(r = calendar.Bind(1, id).Run())) {
+        return r;
+    }
+    if (store.Changes() == 0) {
+        return Kwd::E_OBJ_NOT_FOUND;
+    }
+    return store.Commit();
+}
+
+Calendarbook::Calendarbook() = default;
+
+Calendarbook::~Calendarbook()
+{
+    if (listener_ != nullptr) {
+        RecordListeners().Remove(Key(id_), *listener_);
+    }
+}
+
+result Calendarbook::Construct(CalendarbookId id, IRecordEventListener* pListener)
+{
+    if (alive_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    SocialStore store;
+    if (result r = store.Open(); IsFailed(r)) {
+        return r;
+    }
+    if (!CalendarExists(store, id)) {
+        return Kwd::E_OBJ_NOT_FOUND;
+    }
+    if (pListener != nullptr) {
+        if (result r = RecordListeners().Add(Key(id), *pListener); IsFailed(r)) {
+            return r == Kwd::E_OBJ_ALREADY_EXIST ? Kwd::E_INVALID_STATE : r;
+        }
+    }
+    id_ = id;
+    listener_ = pListener;
+    alive_ = std::make_shared<bool>(true);
+    return E_SUCCESS;
+}
+
+Base::String Calendarbook::GetName() const
+{
+    SocialStore store;
+    result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
+    if (!IsFailed(r)) {
+        Statement find(store, "SELECT name FROM calendars WHERE id = ?");
+        if ((r = find.Bind(1, id_).Step()) == E_SUCCESS) {
+            SetLastResult(E_SUCCESS);
+            return Base::String(find.Text(0).c_str());
+        }
+    }
+    SetLastResult(r == Kwd::E_END_OF_FILE ? Kwd::E_OBJ_NOT_FOUND : r);
+    return Base::String();
+}
+
+result Calendarbook::UpdateName(const Base::String& name)
+{
+    if (name.IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    SocialStore store;
+    result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
+    if (IsFailed(r)) {
+        return r;
+    }
+    Statement rename(store, "UPDATE calendars SET name = ? WHERE id = ?");
+    return rename.Bind(1, name.ToUtf8()).Bind(2, id_).Run();
+}
+
+result Calendarbook::AddEvent(CalEvent& event)
+{
+    if (!Ready()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (event.GetRecordId() != INVALID_RECORD_ID) {
+        return Kwd::E_INVALID_ARG;
+    }
+    SocialStore store;
+    result r = store.Open();
+    if (IsFailed(r) || IsFailed(r = store.Begin()) || IsFailed(r = EventRows::Write(store, id_, event, -1)) ||
+        IsFailed(r = store.Commit())) {
+        RecordIds::Set(event, INVALID_RECORD_ID);
+        return r;
+    }
+    TellRecordChange(Key(id_), RECORD_CHANGE_TYPE_ADDED, std::make_shared<CalEvent>(event));
+    return E_SUCCESS;
+}
+
+result Calendarbook::UpdateEvent(const CalEvent& event)
+{
+    if (!Ready()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    SocialStore store;
+    result r = store.Open();
+    if (IsFailed(r) || IsFailed(r = store.Begin())) {
+        return r;
+    }
+    Statement find(store, "SELECT 1 FROM events WHERE id = ? AND calendar = ?");
+    if (find.Bind(1, event.GetRecordId()).Bind(2, id_).Step() != E_SUCCESS) {
+        return Kwd::E_OBJ_NOT_FOUND;
+    }
+    CalEvent copy(event);
+    if (IsFailed(r = EventRows::Write(store, id_, copy, event.GetRecordId())) || IsFailed(r = store.Commit())) {
+        return r;
+    }
+    TellRecordChange(Key(id_), RECORD_CHANGE_TYPE_UPDATED, std::make_shared<CalEvent>(copy));
+    return E_SUCCESS;
+}
+
+result Calendarbook::RemoveEvent(RecordId eventId)
+{
+    if (!Ready()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    std::unique_ptr<CalEvent> gone(GetEventN(eventId));
+    if (!gone) {
+        return GetLastResult();
+    }
+    SocialStore store;
+    result r = store.Open();
+    if (IsFailed(r) || IsFailed(r = store.Begin())) {
+        return r;
+    }
+    Statement attendees(store, "DELETE FROM attendees WHERE event = ?");
+    Statement row(store, "DELETE FROM events WHERE id = ? AND calendar = ?");
+    if (IsFailed(r = attendees.Bind(1, eventId).Run()) || IsFailed(r = row.Bind(1, eventId).Bind(2, id_).Run()) ||
+        IsFailed(r = store.Commit())) {
+        return r;
+    }
+    TellRecordChange(Key(id_), RECORD_CHANGE_TYPE_REMOVED, std::shared_ptr<CalEvent>(gone.release()));
+    return E_SUCCESS;
+}
+
+CalEvent* Calendarbook::GetEventN(RecordId eventId) const
+{
+    SocialStore store;
+    result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
+    if (IsFailed(r)) {
+        SetLastResult(r);
+        return nullptr;
+    }
+    Statement find(store, (std::string(EventRows::kSelect) + " WHERE id = ? AND calendar = ?").c_str());
+    r = find.Bind(1, eventId).Bind(2, id_).Step();
+    if (r != E_SUCCESS) {
+        SetLastResult(r == Kwd::E_END_OF_FILE ? Kwd::E_OBJ_NOT_FOUND : r);
+        return nullptr;
+    }
+    SetLastResult(E_SUCCESS);
+    return EventRows::Read(store, find);
+}
+
+Base::Collection::IList* Calendarbook::GetEventIdsN() const
+{
+    SocialStore store;
+    result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
+    if (IsFailed(r)) {
+        return Fail(r);
+    }
+    Statement ids(store, "SELECT id FROM events WHERE calendar = ? ORDER BY id");
+    ids.Bind(1, id_);
+    auto* list = new Base::Collection::ArrayList();
+    while ((r = ids.Step()) == E_SUCCESS) {
+        list->Add(new Base::LongLong(ids.Int(0)));
+    }
+    if (r != Kwd::E_END_OF_FILE) {
+        list->RemoveAll(true);
+        delete list;
+        return Fail(r);
+    }
+    SetLastResult(E_SUCCESS);
+    return list;
+}
+
+result Calendarbook::RemoveAllEvents(IRecordClearResultListener& listener)
+{
+    if (!Ready()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    CalendarbookId id = id_;
+    return ClearLater(
+        Key(id_), alive_,
+        [id] {
+            SocialStore store;
+            if (IsFailed(store.Open()) || IsFailed(store.Begin())) {
+                return -1;
+            }
+            Statement attendees(store,
+                                "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE calendar = ?)");
+            Statement events(store, "DELETE FROM events WHERE calendar = ?");
+            if (IsFailed(attendees.Bind(1, id).Run()) || IsFailed(events.Bind(1, id).Run())) {
+                return -1;
+            }
+            int count = store.Changes();
+            return IsFailed(store.Commit()) ? -1 : count;
+        },
+        listener);
+}
+
+}  // namespace Kwd::Social

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kwd/base/numbers.h"
+#include "kwd/host/write_faults.h"
+#include "kwd/social.h"
+#include "kwdhost/host.h"
+#include "tools_common/run_command.h"
+
+using namespace Kwd;
+using namespace Kwd::Social;
+using Kwd::Base::String;
+
+namespace {
+
+std::string Sqlite(const kwdhost::Host& host, const std::string& sql)
+{
+    auto outcome = vorn::tools::run_command("sqlite3 -separator '|' " +
+                                            vorn::tools::shell_quoted(host.DeviceFolder() + "/social.db") + " " +
+                                            vorn::tools::shell_quoted(sql) + " 2>&1");
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    return outcome.out;
+}
+
+Contact Person(const wchar_t* first, const wchar_t* last)
+{
+    Contact c;
+    c.SetValue(CONTACT_PROPERTY_ID_FIRST_NAME, String(first));
+    c.SetValue(CONTACT_PROPERTY_ID_LAST_NAME, String(last));
+    return c;
+}
+
+std::vector<std::string> Names(Base::Collection::IList* contacts)
+{
+    std::vector<std::string> names;
+    if (contacts == nullptr) {
+        return {GetErrorMessage(GetLastResult())};
+    }
+    for (int i = 0; i < contacts->GetCount(); ++i) {
+        String first;
+        static_cast<Contact*>(contacts->GetAt(i))->GetValue(CONTACT_PROPERTY_ID_FIRST_NAME, first);
+        names.push_back(first.ToUtf8());
+    }
+    contacts->RemoveAll(true);
+    delete contacts;
+    return names;
+}
+
+struct Changes : IRecordEventListener, IRecordClearResultListener {
+    void OnRecordChangedN(RecordChangeType change, RecordType type, Record& record, Base::Collection::IList* one,
+                          Base::Collection::IList* two) override
+    {
+        seen.push_back(std::to_string(change) + " " + std::to_string(type) + " " +
+                       std::to_string(record.GetRecordId()));
+        EXPECT_EQ(one, nullptr);
+        EXPECT_EQ(two, nullptr);
+    }
+    void OnVolumeChanged() override { seen.push_back("volume"); }
+    void OnAllRecordsCleared(RecordType type, int count) override
+    {
+        seen.push_back("cleared " + std::to_string(type) + " " + std::to_string(count));
+    }
+    std::vector<std::string> seen;
+};
+
+}  // namespace
+
+TEST(Addressbook, ContactsPersistAndSqliteReadsThem)
+{
+    kwdhost::Host host;
+    Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    Contact kim = Person(L"Kim", L"Minji");
+    kim.SetValue(CONTACT_PROPERTY_ID_NOTE, String(L"it's 100% \"quoted\"; DROP TABLE contacts"));
+    Base::DateTime birthday;
+    birthday.SetValue(1990, 5, 17);
+    ASSERT_EQ(kim.SetValue(CONTACT_PROPERTY_ID_BIRTHDAY, birthday), E_SUCCESS);
+    ASSERT_EQ(kim.AddPhoneNumber(PhoneNumber(2, String(L"+821055501234"))), E_SUCCESS);
+    ASSERT_EQ(kim.AddEmail(Email(1, String(L"kim@example.com"))), E_SUCCESS);
+    ASSERT_EQ(book.AddContact(kim), E_SUCCESS);
+    EXPECT_NE(kim.GetRecordId(), INVALID_RECORD_ID);
+    EXPECT_EQ(book.AddContact(kim), E_INVALID_ARG);  // already kept
+    for (const wchar_t* first : {L"Lee", L"Park", L"50%_off"}) {
+        Contact c = Person(first, L"X");
+        ASSERT_EQ(book.AddContact(c), E_SUCCESS);
+    }
+    EXPECT_EQ(Sqlite(host, "SELECT first_name, note FROM contacts ORDER BY id LIMIT 1"),
+              "Kim|it's 100% \"quoted\"; DROP TABLE contacts\n");
+    EXPECT_EQ(Sqlite(host, "SELECT kind, type, value FROM contact_values ORDER BY kind"),
+              "0|2|+821055501234\n1|1|kim@example.com\n");
+
+    // Another opening (a later run) reads them back whole.
+    Addressbook later;
+    ASSERT_EQ(later.Construct(), E_SUCCESS);
+    EXPECT_EQ(later.GetContactCount(), 4);
+    std::unique_ptr<Contact> back(later.GetContactN(kim.GetRecordId()));
+    ASSERT_TRUE(back);
+    Base::DateTime date;
+    EXPECT_EQ(back->GetValue(CONTACT_PROPERTY_ID_BIRTHDAY, date), E_SUCCESS);
+    EXPECT_TRUE(date == birthday);
+    EXPECT_EQ(back->GetValue(CONTACT_PROPERTY_ID_ANNIVERSARY, date), E_OBJ_NOT_FOUND);
+    std::unique_ptr<Base::Collection::IList> phones(back->GetValuesN(CONTACT_MPROPERTY_ID_PHONE_NUMBERS));
+    ASSERT_EQ(phones->GetCount(), 1);
+    EXPECT_EQ(static_cast<PhoneNumber*>(phones->GetAt(0))->GetPhoneNumber(), String(L"+821055501234"));
+    phones->RemoveAll(true);
+
+    EXPECT_EQ(Names(later.GetContactsN(1, 3)), (std::vector<std::string>{"Kim", "Lee", "Park"}));
+    EXPECT_EQ(Names(later.GetContactsN(2, 3)), std::vector<std::string>{"50%_off"});
+    EXPECT_EQ(Names(later.GetContactsN(0, 3)), std::vector<std::string>{"E_INVALID_ARG"});
+    EXPECT_EQ(Names(later.SearchContactsByNameN(String(L"ki"))), std::vector<std::string>{"Kim"});
+    EXPECT_EQ(Names(later.SearchContactsByNameN(String(L"%_"))), std::vector<std::string>{"50%_off"});
+    EXPECT_EQ(Names(later.SearchContactsByNameN(String(L"x"))), (std::vector<std::string>{"Lee", "Park", "50%_off"}));
+}
+
+TEST(Addressbook, AMissingRecordIsNotFoundNeverAnother)
+{
+    kwdhost::Host host;
+    AddressbookManager manager;
+    ASSERT_EQ(manager.Construct(), E_SUCCESS);
+    AddressbookId account = manager.CreateAddressbook(String(L"sns"), String(L"kim@example.com"));
+    ASSERT_GT(account, 0);
+    EXPECT_EQ(manager.CreateAddressbook(String(L"sns"), String(L"kim@example.com")), -1);
+    EXPECT_EQ(GetLastResult(), E_OBJ_ALREADY_EXIST);
+    EXPECT_EQ(manager.GetAddressbookId(String(L"sns"), String(L"kim@example.com")), account);
+    EXPECT_EQ(manager.GetAddressbookId(String(L"sns"), String(L"lee@example.com")), -1);
+    EXPECT_EQ(GetLastResult(), E_OBJ_NOT_FOUND);
+
+    Addressbook phone;
+    Addressbook other;
+    ASSERT_EQ(phone.Construct(), E_SUCCESS);
+    ASSERT_EQ(other.Construct(nullptr, account), E_SUCCESS);
+    Contact mine = Person(L"Mine", L"Own");
+    ASSERT_EQ(phone.AddContact(mine), E_SUCCESS);
+    Contact theirs = Person(L"Theirs", L"Other");
+    ASSERT_EQ(other.AddContact(theirs), E_SUCCESS);
+
+    // A record of another book, or none at all, is not found through this one.
+    for (RecordId id : {theirs.GetRecordId(), RecordId(999999), RecordId(-1)}) {
+        EXPECT_EQ(phone.GetContactN(id), nullptr) << id;
+        EXPECT_EQ(GetLastResult(), E_OBJ_NOT_FOUND) << id;
+        EXPECT_EQ(phone.RemoveContact(id), E_OBJ_NOT_FOUND) << id;
+        Contact copy = *std::unique_ptr<Contact>(other.GetContactN(theirs.GetRecordId()));
+        copy.SetValue(CONTACT_PROPERTY_ID_FIRST_NAME, String(L"Hijacked"));
+        if (id == theirs.GetRecordId()) {
+            EXPECT_EQ(phone.UpdateContact(copy), E_OBJ_NOT_FOUND);
+        }
+    }
+    std::unique_ptr<Contact> still(other.GetContactN(theirs.GetRecordId()));
+    String first;
+    still->GetValue(CONTACT_PROPERTY_ID_FIRST_NAME, first);
+    EXPECT_EQ(first, String(L"Theirs"));
+    EXPECT_EQ(phone.GetContactCount(), 1);
+
+    EXPECT_EQ(manager.DeleteAddressbook(DEFAULT_ADDRESSBOOK_ID), E_INVALID_ARG);
+    ASSERT_EQ(manager.DeleteAddressbook(account), E_SUCCESS);
+    EXPECT_EQ(manager.DeleteAddressbook(account), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM contacts"), "1\n");
+    Addressbook gone;
+    EXPECT_EQ(gone.Construct(nullptr, account), E_OBJ_NOT_FOUND);
+
+    Contact bad;
+    EXPECT_EQ(bad.SetValue(CONTACT_PROPERTY_ID_BIRTHDAY, String(L"x")), E_INVALID_ARG);
+    EXPECT_EQ(bad.AddPhoneNumber(PhoneNumber(7, String(L"1"))), E_INVALID_ARG);
+    EXPECT_EQ(bad.AddEmail(Email(0, String())), E_INVALID_ARG);
+    EXPECT_EQ(bad.RemoveAt(CONTACT_MPROPERTY_ID_EMAILS, 0), E_OUT_OF_RANGE);
+}
+
+TEST(Addressbook, ChangesByAnotherAppAndAClearingReachTheListeners)
+{
+    kwdhost::Host host;
+    Changes changes;
+    Addressbook watched;
+    host.Call([&] { ASSERT_EQ(watched.Construct(&changes), E_SUCCESS); });
+    // The test, as another app, changes the phone's book.
+    Addressbook another;
+    ASSERT_EQ(another.Construct(), E_SUCCESS);
+    Contact c = Person(L"New", L"Person");
+    ASSERT_EQ(another.AddContact(c), E_SUCCESS);
+    c.SetValue(CONTACT_PROPERTY_ID_NICK_NAME, String(L"Newbie"));
+    ASSERT_EQ(another.UpdateContact(c), E_SUCCESS);
+    Contact d = Person(L"Second", L"Person");
+    ASSERT_EQ(another.AddContact(d), E_SUCCESS);
+    ASSERT_EQ(another.RemoveContact(c.GetRecordId()), E_SUCCESS);
+    ASSERT_TRUE(host.RunUntilIdle());
+    std::string id = std::to_string(c.GetRecordId());
+    EXPECT_EQ(changes.seen, (std::vector<std::string>{"0 1 " + id, "1 1 " + id,
+                                                      "0 1 " + std::to_string(d.GetRecordId()), "2 1 " + id}));
+    changes.seen.clear();
+    host.Call([&] {
+        ASSERT_EQ(watched.RemoveAllContacts(changes), E_SUCCESS);
+        EXPECT_TRUE(changes.seen.empty());  // on a later turn
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(changes.seen, (std::vector<std::string>{"cleared 1 1", "volume"}));
+    EXPECT_EQ(another.GetContactCount(), 0);
+}
+
+TEST(Addressbook, AFailedWriteLeavesNoPartOfTheContact)
+{
+    kwdhost::Host host;
+    Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    for (long step = 1;; ++step) {
+        ASSERT_LT(step, 40);
+        Contact c = Person(L"Kim", L"Minji");
+        c.AddPhoneNumber(PhoneNumber(2, String(L"0101234")));
+        c.AddEmail(Email(0, String(L"kim@example.com")));
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
+        result r = book.AddContact(c);
+        Host::WriteFaults::Reset();
+        if (!IsFailed(r)) {
+            EXPECT_GT(step, 1);  // the writes did pass the seam
+            EXPECT_EQ(book.GetContactCount(), 1);
+            break;
+        }
+        EXPECT_EQ(c.GetRecordId(), INVALID_RECORD_ID) << step;
+        EXPECT_EQ(book.GetContactCount(), 0) << step;
+        EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM contact_values"), "0\n") << step;
+    }
+}
+
+TEST(Calendarbook, EventsPersistWithTheirZoneAndAttendees)
+{
+    kwdhost::Host host;
+    CalendarbookManager manager;
+    ASSERT_EQ(manager.Construct(), E_SUCCESS);
+    CalendarbookId id = manager.CreateCalendarbook(String(L"sns"), String(L"kim@example.com"), String(L"Work"));
+    ASSERT_GT(id, 0);
+    Changes changes;
+    Calendarbook watched;
+    host.Call([&] { ASSERT_EQ(watched.Construct(id, &changes), E_SUCCESS); });
+    Calendarbook book;
+    ASSERT_EQ(book.Construct(id), E_SUCCESS);
+    EXPECT_EQ(book.GetName(), String(L"Work"));
+
+    // A zone of one hour east keeping summer time from the last Sunday of March to the last
+    // Sunday of October, as the push engine builds it from a synced appointment.
+    Locales::TimeRule start(3, Locales::TimeRule::LAST_WEEK, 1, 2, 0, Locales::WALL_TIME);
+    Locales::TimeRule end(10, Locales::TimeRule::LAST_WEEK, 1, 3, 0, Locales::WALL_TIME);
+    Locales::TimeZone zone(60, start, end, 60, String(L"Europe/Paris"));
+    CalEvent event;
+    Base::DateTime from;
+    Base::DateTime to;
+    from.SetValue(2011, 7, 1, 8, 0);
+    to.SetValue(2011, 7, 1, 9, 30);
+    ASSERT_EQ(event.SetStartAndEndTime(from, to), E_SUCCESS);
+    EXPECT_EQ(event.SetStartAndEndTime(to, from), E_INVALID_ARG);
+    event.SetSubject(String(L"Review; DROP TABLE events"));
+    event.SetLocation(String(L"Room 3"));
+    ASSERT_EQ(event.SetTimeZone(zone), E_SUCCESS);
+    ASSERT_EQ(event.SetReminder(15), E_SUCCESS);
+    EXPECT_EQ(event.SetReminder(40321), E_INVALID_ARG);
+    EXPECT_EQ(event.SetStatus(4), E_INVALID_ARG);
+    ASSERT_EQ(event.SetStatus(3), E_SUCCESS);
+    Attendee lee;
+    EXPECT_EQ(lee.SetEmail(String()), E_INVALID_ARG);
+    ASSERT_EQ(lee.SetEmail(String(L"lee@example.com")), E_SUCCESS);
+    lee.SetName(String(L"Lee"));
+    lee.SetRole(ATTENDEE_ROLE_ORGANIZER);
+    lee.SetStatus(ATTENDEE_STATUS_ACCEPTED);
+    ASSERT_EQ(event.AddAttendee(lee), E_SUCCESS);
+    ASSERT_EQ(book.AddEvent(event), E_SUCCESS);
+    EXPECT_EQ(Sqlite(host, "SELECT subject, start_ms, end_ms - start_ms, reminder_minutes FROM events"),
+              "Review; DROP TABLE events|" + std::to_string(from.GetTime().GetTicks()) + "|5400000|15\n");
+
+    std::unique_ptr<CalEvent> back(book.GetEventN(event.GetRecordId()));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->GetTimeZone().Equals(zone));
+    EXPECT_EQ(back->GetTimeZone().GetId(), String(L"Europe/Paris"));
+    // The zone still converts: 08:00 UTC on 1 July is 10:00 on the wall in summer time.
+    EXPECT_EQ(back->GetTimeZone().UtcTimeToWallTime(back->GetStartTime()).GetHour(), 10);
+    EXPECT_EQ(back->GetReminder(), std::optional<int>(15));
+    EXPECT_EQ(back->GetStatus(), 3);
+    std::unique_ptr<Base::Collection::IList> attendees(back->GetAllAttendeesN());
+    ASSERT_EQ(attendees->GetCount(), 1);
+    auto* a = static_cast<Attendee*>(attendees->GetAt(0));
+    EXPECT_EQ(a->GetEmail(), String(L"lee@example.com"));
+    EXPECT_EQ(a->GetRole(), ATTENDEE_ROLE_ORGANIZER);
+    EXPECT_EQ(a->GetStatus(), ATTENDEE_STATUS_ACCEPTED);
+    attendees->RemoveAll(true);
+
+    back->SetReminder(std::nullopt);
+    ASSERT_EQ(book.UpdateEvent(*back), E_SUCCESS);
+    CalEvent stray(*back);
+    Calendarbook otherBook;
+    CalendarbookId other = manager.CreateCalendarbook(String(L"x"), String(L"y"), String(L"Other"));
+    ASSERT_EQ(otherBook.Construct(other), E_SUCCESS);
+    EXPECT_EQ(otherBook.UpdateEvent(stray), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(otherBook.GetEventN(event.GetRecordId()), nullptr);
+    EXPECT_EQ(GetLastResult(), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(otherBook.RemoveEvent(event.GetRecordId()), E_OBJ_NOT_FOUND);
+
+    std::unique_ptr<Base::Collection::IList> ids(book.GetEventIdsN());
+    ASSERT_EQ(ids->GetCount(), 1);
+    EXPECT_EQ(static_cast<Base::LongLong*>(ids->GetAt(0))->ToValue(), event.GetRecordId());
+    ids->RemoveAll(true);
+
+    host.Call([&] { ASSERT_EQ(watched.RemoveAllEvents(changes), E_SUCCESS); });
+    ASSERT_TRUE(host.RunUntilIdle());
+    std::string eid = std::to_string(event.GetRecordId());
+    EXPECT_EQ(changes.seen, (std::vector<std::string>{"0 4 " + eid, "1 4 " + eid, "cleared 4 1", "volume"}));
+    ASSERT_EQ(manager.DeleteCalendarbook(id), E_SUCCESS);
+    EXPECT_EQ(manager.DeleteCalendarbook(id), E_OBJ_NOT_FOUND);
+}
