@@ -95,7 +95,7 @@ Graphics::Bitmap* AudioMetadata::GetThumbnailN() const
     bytes.Flip();
     Media::Image image;
     image.Construct();
-    return image.DecodeN(bytes, Media::IMG_FORMAT_JPG, Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+    return image.DecodeN(bytes, Media::IMG_FORMAT_NONE, Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
 }
 
 AudioMetadata* ContentManagerUtil::GetAudioMetaN(const Base::String& contentPath)
