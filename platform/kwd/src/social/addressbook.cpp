@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kwd/base/collection/array_list.h"
-#include "record_events.h"
+#include "book_records.h"
 #include "social_store.h"
 
 namespace Kwd::Social {
@@ -50,7 +50,7 @@ Base::Collection::IList* Fail(result r)
     return nullptr;
 }
 
-bool BookExists(SocialStore& store, AddressbookId id)
+bool BookExists(SocialStore& store, long long id)
 {
     if (id == DEFAULT_ADDRESSBOOK_ID) {
         return true;
@@ -67,6 +67,14 @@ public:
     static constexpr const char* kSelect =
         "SELECT id, first_name, last_name, middle_name, nick_name, job_title, company, note, birthday, "
         "anniversary FROM contacts";
+    static constexpr const char* kBookColumn = "book";
+    static constexpr const char* kFind = "SELECT 1 FROM contacts WHERE id = ?1 AND book = ?2";
+    static constexpr std::initializer_list<const char*> kRemove = {
+        "DELETE FROM contact_values WHERE contact IN (SELECT id FROM contacts WHERE id = ?1 AND book = ?2)",
+        "DELETE FROM contacts WHERE id = ?1 AND book = ?2"};
+    static constexpr std::initializer_list<const char*> kClear = {
+        "DELETE FROM contact_values WHERE contact IN (SELECT id FROM contacts WHERE book = ?1)",
+        "DELETE FROM contacts WHERE book = ?1"};
 
     static std::optional<long long> DateMs(const Contact& c, ContactPropertyId id)
     {
@@ -345,17 +353,8 @@ result Addressbook::Construct(IRecordEventListener* pListener, AddressbookId id)
     if (alive_) {
         return Kwd::E_INVALID_STATE;
     }
-    SocialStore store;
-    if (result r = store.Open(); IsFailed(r)) {
+    if (result r = Books::Open(Key(id), BookExists, pListener); IsFailed(r)) {
         return r;
-    }
-    if (!BookExists(store, id)) {
-        return Kwd::E_OBJ_NOT_FOUND;
-    }
-    if (pListener != nullptr) {
-        if (result r = RecordListeners().Add(Key(id), *pListener); IsFailed(r)) {
-            return r == Kwd::E_OBJ_ALREADY_EXIST ? Kwd::E_INVALID_STATE : r;
-        }
     }
     id_ = id;
     listener_ = pListener;
@@ -367,82 +366,26 @@ bool Addressbook::Ready() const { return alive_ != nullptr; }
 
 result Addressbook::AddContact(Contact& contact)
 {
-    if (!Ready()) {
-        return Kwd::E_INVALID_STATE;
-    }
-    if (contact.GetRecordId() != INVALID_RECORD_ID) {
-        return Kwd::E_INVALID_ARG;
-    }
-    SocialStore store;
-    result r = store.Open();
-    if (IsFailed(r) || IsFailed(r = store.Begin()) || IsFailed(r = ContactRows::Write(store, id_, contact, -1)) ||
-        IsFailed(r = store.Commit())) {
-        RecordIds::Set(contact, INVALID_RECORD_ID);
-        return r;
-    }
-    TellRecordChange(Key(id_), RECORD_CHANGE_TYPE_ADDED, std::make_shared<Contact>(contact));
-    return E_SUCCESS;
+    return Ready() ? Books::Add<ContactRows>(Key(id_), contact) : Kwd::E_INVALID_STATE;
 }
 
 result Addressbook::UpdateContact(const Contact& contact)
 {
-    if (!Ready()) {
-        return Kwd::E_INVALID_STATE;
-    }
-    SocialStore store;
-    result r = store.Open();
-    if (IsFailed(r) || IsFailed(r = store.Begin())) {
-        return r;
-    }
-    Statement find(store, "SELECT 1 FROM contacts WHERE id = ? AND book = ?");
-    if (find.Bind(1, contact.GetRecordId()).Bind(2, id_).Step() != E_SUCCESS) {
-        return Kwd::E_OBJ_NOT_FOUND;
-    }
-    Contact copy(contact);
-    if (IsFailed(r = ContactRows::Write(store, id_, copy, contact.GetRecordId())) || IsFailed(r = store.Commit())) {
-        return r;
-    }
-    TellRecordChange(Key(id_), RECORD_CHANGE_TYPE_UPDATED, std::make_shared<Contact>(copy));
-    return E_SUCCESS;
+    return Ready() ? Books::Update<ContactRows>(Key(id_), contact) : Kwd::E_INVALID_STATE;
 }
 
 result Addressbook::RemoveContact(RecordId contactId)
 {
-    if (!Ready()) {
-        return Kwd::E_INVALID_STATE;
-    }
-    std::unique_ptr<Contact> gone(GetContactN(contactId));
-    if (!gone) {
-        return GetLastResult();
-    }
-    SocialStore store;
-    result r = store.Open();
-    Statement values(store, "DELETE FROM contact_values WHERE contact = ?");
-    Statement row(store, "DELETE FROM contacts WHERE id = ? AND book = ?");
-    if (IsFailed(r) || IsFailed(r = store.Begin()) || IsFailed(r = values.Bind(1, contactId).Run()) ||
-        IsFailed(r = row.Bind(1, contactId).Bind(2, id_).Run()) || IsFailed(r = store.Commit())) {
-        return r;
-    }
-    TellRecordChange(Key(id_), RECORD_CHANGE_TYPE_REMOVED, std::shared_ptr<Contact>(gone.release()));
-    return E_SUCCESS;
+    return Ready() ? Books::Remove<ContactRows, Contact>(Key(id_), contactId) : Kwd::E_INVALID_STATE;
 }
 
 Contact* Addressbook::GetContactN(RecordId contactId) const
 {
-    SocialStore store;
-    result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
-    if (IsFailed(r)) {
-        SetLastResult(r);
+    if (!Ready()) {
+        SetLastResult(Kwd::E_INVALID_STATE);
         return nullptr;
     }
-    Statement find(store, (std::string(ContactRows::kSelect) + " WHERE id = ? AND book = ?").c_str());
-    r = find.Bind(1, contactId).Bind(2, id_).Step();
-    if (r != E_SUCCESS) {
-        SetLastResult(r == Kwd::E_END_OF_FILE ? Kwd::E_OBJ_NOT_FOUND : r);
-        return nullptr;
-    }
-    SetLastResult(E_SUCCESS);
-    return ContactRows::Read(store, find);
+    return Books::Get<ContactRows, Contact>(Key(id_), contactId);
 }
 
 int Addressbook::GetContactCount() const
@@ -497,23 +440,7 @@ result Addressbook::RemoveAllContacts(IRecordClearResultListener& listener)
     }
     AddressbookId id = id_;
     return ClearLater(
-        Key(id_), alive_,
-        [id] {
-            SocialStore store;
-            if (IsFailed(store.Open()) || IsFailed(store.Begin())) {
-                return -1;
-            }
-            Statement values(store,
-                             "DELETE FROM contact_values WHERE contact IN "
-                             "(SELECT id FROM contacts WHERE book = ?)");
-            Statement rows(store, "DELETE FROM contacts WHERE book = ?");
-            if (IsFailed(values.Bind(1, id).Run()) || IsFailed(rows.Bind(1, id).Run())) {
-                return -1;
-            }
-            int count = store.Changes();
-            return IsFailed(store.Commit()) ? -1 : count;
-        },
-        listener);
+        Key(id_), alive_, [id] { return Books::Clear<ContactRows>(id); }, listener);
 }
 
 }  // namespace Kwd::Social

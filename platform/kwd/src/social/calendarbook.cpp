@@ -5,7 +5,7 @@
 
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
-#include "record_events.h"
+#include "book_records.h"
 #include "social_store.h"
 
 namespace Kwd::Social {
@@ -86,10 +86,10 @@ Locales::TimeZone ZoneFrom(const std::string& text)
     return Locales::TimeZone(raw, id);
 }
 
-std::optional<long long> CalendarExists(SocialStore& store, CalendarbookId id)
+bool CalendarExists(SocialStore& store, long long id)
 {
     Statement find(store, "SELECT 1 FROM calendars WHERE id = ?");
-    return find.Bind(1, id).Step() == E_SUCCESS ? std::optional<long long>(id) : std::nullopt;
+    return find.Bind(1, id).Step() == E_SUCCESS;
 }
 
 result InRange(int value, int largest, int& field)
@@ -109,6 +109,14 @@ public:
     static constexpr const char* kSelect =
         "SELECT id, subject, location, description, start_ms, end_ms, all_day, zone, reminder_minutes, status, "
         "sensitivity, busy_status, priority, uid FROM events";
+    static constexpr const char* kBookColumn = "calendar";
+    static constexpr const char* kFind = "SELECT 1 FROM events WHERE id = ?1 AND calendar = ?2";
+    static constexpr std::initializer_list<const char*> kRemove = {
+        "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE id = ?1 AND calendar = ?2)",
+        "DELETE FROM events WHERE id = ?1 AND calendar = ?2"};
+    static constexpr std::initializer_list<const char*> kClear = {
+        "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE calendar = ?1)",
+        "DELETE FROM events WHERE calendar = ?1"};
 
     static result Write(SocialStore& store, CalendarbookId calendar, CalEvent& e, RecordId id)
     {
@@ -380,17 +388,8 @@ result Calendarbook::Construct(CalendarbookId id, IRecordEventListener* pListene
     if (alive_) {
         return Kwd::E_INVALID_STATE;
     }
-    SocialStore store;
-    if (result r = store.Open(); IsFailed(r)) {
+    if (result r = Books::Open(Key(id), CalendarExists, pListener); IsFailed(r)) {
         return r;
-    }
-    if (!CalendarExists(store, id)) {
-        return Kwd::E_OBJ_NOT_FOUND;
-    }
-    if (pListener != nullptr) {
-        if (result r = RecordListeners().Add(Key(id), *pListener); IsFailed(r)) {
-            return r == Kwd::E_OBJ_ALREADY_EXIST ? Kwd::E_INVALID_STATE : r;
-        }
     }
     id_ = id;
     listener_ = pListener;
@@ -429,85 +428,26 @@ result Calendarbook::UpdateName(const Base::String& name)
 
 result Calendarbook::AddEvent(CalEvent& event)
 {
-    if (!Ready()) {
-        return Kwd::E_INVALID_STATE;
-    }
-    if (event.GetRecordId() != INVALID_RECORD_ID) {
-        return Kwd::E_INVALID_ARG;
-    }
-    SocialStore store;
-    result r = store.Open();
-    if (IsFailed(r) || IsFailed(r = store.Begin()) || IsFailed(r = EventRows::Write(store, id_, event, -1)) ||
-        IsFailed(r = store.Commit())) {
-        RecordIds::Set(event, INVALID_RECORD_ID);
-        return r;
-    }
-    TellRecordChange(Key(id_), RECORD_CHANGE_TYPE_ADDED, std::make_shared<CalEvent>(event));
-    return E_SUCCESS;
+    return Ready() ? Books::Add<EventRows>(Key(id_), event) : Kwd::E_INVALID_STATE;
 }
 
 result Calendarbook::UpdateEvent(const CalEvent& event)
 {
-    if (!Ready()) {
-        return Kwd::E_INVALID_STATE;
-    }
-    SocialStore store;
-    result r = store.Open();
-    if (IsFailed(r) || IsFailed(r = store.Begin())) {
-        return r;
-    }
-    Statement find(store, "SELECT 1 FROM events WHERE id = ? AND calendar = ?");
-    if (find.Bind(1, event.GetRecordId()).Bind(2, id_).Step() != E_SUCCESS) {
-        return Kwd::E_OBJ_NOT_FOUND;
-    }
-    CalEvent copy(event);
-    if (IsFailed(r = EventRows::Write(store, id_, copy, event.GetRecordId())) || IsFailed(r = store.Commit())) {
-        return r;
-    }
-    TellRecordChange(Key(id_), RECORD_CHANGE_TYPE_UPDATED, std::make_shared<CalEvent>(copy));
-    return E_SUCCESS;
+    return Ready() ? Books::Update<EventRows>(Key(id_), event) : Kwd::E_INVALID_STATE;
 }
 
 result Calendarbook::RemoveEvent(RecordId eventId)
 {
-    if (!Ready()) {
-        return Kwd::E_INVALID_STATE;
-    }
-    std::unique_ptr<CalEvent> gone(GetEventN(eventId));
-    if (!gone) {
-        return GetLastResult();
-    }
-    SocialStore store;
-    result r = store.Open();
-    if (IsFailed(r) || IsFailed(r = store.Begin())) {
-        return r;
-    }
-    Statement attendees(store, "DELETE FROM attendees WHERE event = ?");
-    Statement row(store, "DELETE FROM events WHERE id = ? AND calendar = ?");
-    if (IsFailed(r = attendees.Bind(1, eventId).Run()) || IsFailed(r = row.Bind(1, eventId).Bind(2, id_).Run()) ||
-        IsFailed(r = store.Commit())) {
-        return r;
-    }
-    TellRecordChange(Key(id_), RECORD_CHANGE_TYPE_REMOVED, std::shared_ptr<CalEvent>(gone.release()));
-    return E_SUCCESS;
+    return Ready() ? Books::Remove<EventRows, CalEvent>(Key(id_), eventId) : Kwd::E_INVALID_STATE;
 }
 
 CalEvent* Calendarbook::GetEventN(RecordId eventId) const
 {
-    SocialStore store;
-    result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
-    if (IsFailed(r)) {
-        SetLastResult(r);
+    if (!Ready()) {
+        SetLastResult(Kwd::E_INVALID_STATE);
         return nullptr;
     }
-    Statement find(store, (std::string(EventRows::kSelect) + " WHERE id = ? AND calendar = ?").c_str());
-    r = find.Bind(1, eventId).Bind(2, id_).Step();
-    if (r != E_SUCCESS) {
-        SetLastResult(r == Kwd::E_END_OF_FILE ? Kwd::E_OBJ_NOT_FOUND : r);
-        return nullptr;
-    }
-    SetLastResult(E_SUCCESS);
-    return EventRows::Read(store, find);
+    return Books::Get<EventRows, CalEvent>(Key(id_), eventId);
 }
 
 Base::Collection::IList* Calendarbook::GetEventIdsN() const
@@ -539,22 +479,7 @@ result Calendarbook::RemoveAllEvents(IRecordClearResultListener& listener)
     }
     CalendarbookId id = id_;
     return ClearLater(
-        Key(id_), alive_,
-        [id] {
-            SocialStore store;
-            if (IsFailed(store.Open()) || IsFailed(store.Begin())) {
-                return -1;
-            }
-            Statement attendees(store,
-                                "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE calendar = ?)");
-            Statement events(store, "DELETE FROM events WHERE calendar = ?");
-            if (IsFailed(attendees.Bind(1, id).Run()) || IsFailed(events.Bind(1, id).Run())) {
-                return -1;
-            }
-            int count = store.Changes();
-            return IsFailed(store.Commit()) ? -1 : count;
-        },
-        listener);
+        Key(id_), alive_, [id] { return Books::Clear<EventRows>(id); }, listener);
 }
 
 }  // namespace Kwd::Social
