@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,19 @@ std::vector<std::string> TakeUnread(PushManager& push)
     list->RemoveAll(true);
     delete list;
     return texts;
+}
+
+// Registers the app with a manager that listens while `registered` runs.
+void WhileRegistered(kwdhost::Host& host, PushWatcher& watcher, const std::function<void()>& registered)
+{
+    PushManager push;
+    RequestId req = 0;
+    host.Call([&] {
+        ASSERT_EQ(push.Construct(watcher, watcher), E_SUCCESS);
+        push.RegisterPushService(req);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    registered();
 }
 
 }  // namespace
@@ -114,19 +128,12 @@ TEST(Push, MessagesReachTheRunningAppOrWaitInItsUnreadList)
 {
     kwdhost::Host host("", "gostra");
     PushWatcher watcher;
-    RequestId req = 0;
-    {
-        PushManager push;
-        host.Call([&] {
-            ASSERT_EQ(push.Construct(watcher, watcher), E_SUCCESS);
-            push.RegisterPushService(req);
-        });
-        ASSERT_TRUE(host.RunUntilIdle());
+    WhileRegistered(host, watcher, [&] {
         EXPECT_EQ(Host::InjectPush("gostra", "download:0000123"), E_SUCCESS);
         ASSERT_TRUE(host.RunUntilIdle());
         EXPECT_EQ(watcher.messages, std::vector<std::string>{"download:0000123"});
         EXPECT_EQ(Host::InjectPush("nobody", "x"), E_OBJ_NOT_FOUND);
-    }
+    });
     // The app is gone: messages wait, in order, and are taken once.
     for (const char* text : {"one", "two\tand\nlines", "three"}) {
         EXPECT_EQ(Host::InjectPush("gostra", text), E_SUCCESS);
@@ -142,15 +149,7 @@ TEST(Push, AFailedWriteKeepsTheUnreadMessagesForLater)
 {
     kwdhost::Host host("", "gostra");
     PushWatcher watcher;
-    RequestId req = 0;
-    {
-        PushManager push;
-        host.Call([&] {
-            ASSERT_EQ(push.Construct(watcher, watcher), E_SUCCESS);
-            push.RegisterPushService(req);
-        });
-        ASSERT_TRUE(host.RunUntilIdle());
-    }
+    WhileRegistered(host, watcher, [] {});
     ASSERT_EQ(Host::InjectPush("gostra", "kept"), E_SUCCESS);
     PushManager later;
     host.Call([&] { ASSERT_EQ(later.Construct(watcher, watcher), E_SUCCESS); });

@@ -321,22 +321,10 @@ result AddressbookManager::DeleteAddressbook(AddressbookId id)
     if (id == DEFAULT_ADDRESSBOOK_ID) {
         return Kwd::E_INVALID_ARG;
     }
-    SocialStore store;
-    result r = constructed_ ? store.Open() : Kwd::E_INVALID_STATE;
-    if (IsFailed(r) || IsFailed(r = store.Begin())) {
-        return r;
+    if (!constructed_) {
+        return Kwd::E_INVALID_STATE;
     }
-    Statement values(store, "DELETE FROM contact_values WHERE contact IN (SELECT id FROM contacts WHERE book = ?)");
-    Statement contacts(store, "DELETE FROM contacts WHERE book = ?");
-    Statement book(store, "DELETE FROM addressbooks WHERE id = ?");
-    if (IsFailed(r = values.Bind(1, id).Run()) || IsFailed(r = contacts.Bind(1, id).Run()) ||
-        IsFailed(r = book.Bind(1, id).Run())) {
-        return r;
-    }
-    if (store.Changes() == 0) {
-        return Kwd::E_OBJ_NOT_FOUND;
-    }
-    return store.Commit();
+    return Books::Delete<ContactRows>(id, "DELETE FROM addressbooks WHERE id = ?1");
 }
 
 Addressbook::Addressbook() = default;

@@ -120,6 +120,20 @@ int Clear(long long bookId)
     return IsFailed(store.Commit()) ? -1 : count;
 }
 
+// Removes a book (`removeBook`: ?1 its id) with its records; E_OBJ_NOT_FOUND when there is
+// no such book.
+template <typename Rows>
+result Delete(long long bookId, const char* removeBook)
+{
+    SocialStore store;
+    result r = store.Open();
+    if (IsFailed(r) || IsFailed(r = store.Begin()) || IsFailed(r = RunAll(store, Rows::kClear, bookId)) ||
+        IsFailed(r = RunAll(store, {removeBook}, bookId))) {
+        return r;
+    }
+    return store.Changes() == 0 ? Kwd::E_OBJ_NOT_FOUND : store.Commit();
+}
+
 // Opens a book that `exists` says the store has, its listener added.
 inline result Open(const BookKey& book, bool (*exists)(SocialStore&, long long), IRecordEventListener* listener)
 {

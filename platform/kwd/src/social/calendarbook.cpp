@@ -356,22 +356,10 @@ CalendarbookId CalendarbookManager::CreateCalendarbook(const Base::String& ispNa
 
 result CalendarbookManager::DeleteCalendarbook(CalendarbookId id)
 {
-    SocialStore store;
-    result r = constructed_ ? store.Open() : Kwd::E_INVALID_STATE;
-    if (IsFailed(r) || IsFailed(r = store.Begin())) {
-        return r;
+    if (!constructed_) {
+        return Kwd::E_INVALID_STATE;
     }
-    Statement attendees(store, "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE calendar = ?)");
-    Statement events(store, "DELETE FROM events WHERE calendar = ?");
-    Statement calendar(store, "DELETE FROM calendars WHERE id = ?");
-    if (IsFailed(r = attendees.Bind(1, id).Run()) || IsFailed(r = events.Bind(1, id).Run()) ||
-        IsFailed(r = calendar.Bind(1, id).Run())) {
-        return r;
-    }
-    if (store.Changes() == 0) {
-        return Kwd::E_OBJ_NOT_FOUND;
-    }
-    return store.Commit();
+    return Books::Delete<EventRows>(id, "DELETE FROM calendars WHERE id = ?1");
 }
 
 Calendarbook::Calendarbook() = default;
