@@ -198,7 +198,7 @@ TEST(Messaging, EmailSendsNeedAnAccountAndAddressesAndLandInTheMailLog)
         ASSERT_EQ(email.Construct(reports), E_SUCCESS);
         for (const wchar_t* bad :
              {L"kim", L"@example.com", L"kim@", L"kim@example", L"kim@@example.com", L"kim@example..com",
-              L"kim@example.com.", L"kim @example.com", L"kim@example.com\nBcc: x@y.z"}) {
+              L"kim@example.com.", L"kim @example.com", L"kim@example.com\nBcc: x@y.z", L"kim\x01@example.com"}) {
             EXPECT_EQ(email.Send(mail, To(bad), true), E_INVALID_EMAIL_ADDRESS) << Base::String(bad).ToUtf8();
         }
         RecipientList list = To(L"kim@example.com");

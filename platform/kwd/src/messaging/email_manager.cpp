@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,9 @@ bool IsEmailAddress(const std::string& address)
     std::size_t dot = domain.find('.');
     bool dottedDomain =
         dot != std::string::npos && dot != 0 && domain.back() != '.' && domain.find("..") == std::string::npos;
-    bool printable = address.find_first_of(" \t\r\n,;<>\"") == std::string::npos;
+    bool printable = address.find_first_of(" ,;<>\"") == std::string::npos &&
+                     std::none_of(address.begin(), address.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     return dottedDomain && printable && address.size() <= 254;
 }
 
