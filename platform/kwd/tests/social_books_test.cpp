@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -305,4 +306,31 @@ TEST(Calendarbook, EventsPersistWithTheirZoneAndAttendees)
     EXPECT_EQ(changes.seen, (std::vector<std::string>{"0 4 " + eid, "1 4 " + eid, "cleared 4 1", "volume"}));
     ASSERT_EQ(manager.DeleteCalendarbook(id), E_SUCCESS);
     EXPECT_EQ(manager.DeleteCalendarbook(id), E_OBJ_NOT_FOUND);
+}
+
+TEST(Addressbook, ChangesByAnAppInAnotherProcessReachTheListenersOnce)
+{
+    kwdhost::Host host;
+    Changes changes;
+    Addressbook watched;
+    host.Call([&] { ASSERT_EQ(watched.Construct(&changes), E_SUCCESS); });
+    const vorn::tools::CommandOutcome run =
+        vorn::tools::run_command(std::string(KWD_APPHOST) + " --device " + host.DeviceFolder() + " --app-id other " +
+                                 KWD_LIFECYCLE_APP + " book-change fail-init 2>&1");
+    std::size_t at = run.out.find("life: book changed ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    std::istringstream ids(run.out.substr(at + 19));
+    std::string first;
+    std::string second;
+    ids >> first >> second;
+    std::vector<std::string> expected = {"0 1 " + first, "1 1 " + first, "0 1 " + second, "2 1 " + first};
+    ASSERT_TRUE(host.WaitFor([&] { return changes.seen.size() >= expected.size(); }));
+    EXPECT_EQ(changes.seen, expected);
+
+    // This process's own change is told once, not again when its journal entry is read.
+    changes.seen.clear();
+    Contact mine = Person(L"Mine", L"Own");
+    host.Call([&] { ASSERT_EQ(watched.AddContact(mine), E_SUCCESS); });
+    host.WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(changes.seen, std::vector<std::string>{"0 1 " + std::to_string(mine.GetRecordId())});
 }

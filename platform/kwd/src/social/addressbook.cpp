@@ -341,7 +341,7 @@ result Addressbook::Construct(IRecordEventListener* pListener, AddressbookId id)
     if (alive_) {
         return Kwd::E_INVALID_STATE;
     }
-    if (result r = Books::Open(Key(id), BookExists, pListener); IsFailed(r)) {
+    if (result r = Books::Open<ContactRows, Contact>(Key(id), BookExists, pListener); IsFailed(r)) {
         return r;
     }
     id_ = id;
@@ -428,7 +428,7 @@ result Addressbook::RemoveAllContacts(IRecordClearResultListener& listener)
     }
     AddressbookId id = id_;
     return ClearLater(
-        Key(id_), alive_, [id] { return Books::Clear<ContactRows>(id); }, listener);
+        Key(id_), alive_, [id] { return Books::Clear<ContactRows>(Key(id)); }, listener);
 }
 
 }  // namespace Kwd::Social

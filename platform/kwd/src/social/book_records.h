@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "change_journal.h"
 #include "record_events.h"
 #include "social_store.h"
 
@@ -42,6 +43,7 @@ result Add(const BookKey& book, R& record)
     SocialStore store;
     result r = store.Open();
     if (IsFailed(r) || IsFailed(r = store.Begin()) || IsFailed(r = Rows::Write(store, book.second, record, -1)) ||
+        IsFailed(r = JournalChange(store, book, record.GetRecordId(), RECORD_CHANGE_TYPE_ADDED)) ||
         IsFailed(r = store.Commit())) {
         RecordIds::Set(record, INVALID_RECORD_ID);
         return r;
@@ -64,7 +66,9 @@ result Update(const BookKey& book, const R& record)
         return Kwd::E_OBJ_NOT_FOUND;
     }
     R copy(record);
-    if (IsFailed(r = Rows::Write(store, book.second, copy, record.GetRecordId())) || IsFailed(r = store.Commit())) {
+    if (IsFailed(r = Rows::Write(store, book.second, copy, record.GetRecordId())) ||
+        IsFailed(r = JournalChange(store, book, record.GetRecordId(), RECORD_CHANGE_TYPE_UPDATED)) ||
+        IsFailed(r = store.Commit())) {
         return r;
     }
     TellRecordChange(book, RECORD_CHANGE_TYPE_UPDATED, std::make_shared<R>(copy));
@@ -101,7 +105,7 @@ result Remove(const BookKey& book, RecordId id)
     SocialStore store;
     result r = store.Open();
     if (IsFailed(r) || IsFailed(r = store.Begin()) || IsFailed(r = RunAll(store, Rows::kRemove, id, book.second)) ||
-        IsFailed(r = store.Commit())) {
+        IsFailed(r = JournalChange(store, book, id, RECORD_CHANGE_TYPE_REMOVED)) || IsFailed(r = store.Commit())) {
         return r;
     }
     TellRecordChange(book, RECORD_CHANGE_TYPE_REMOVED, gone);
@@ -110,13 +114,16 @@ result Remove(const BookKey& book, RecordId id)
 
 // How many records the clearing removed, -1 when it failed.
 template <typename Rows>
-int Clear(long long bookId)
+int Clear(const BookKey& book)
 {
     SocialStore store;
-    if (IsFailed(store.Open()) || IsFailed(store.Begin()) || IsFailed(RunAll(store, Rows::kClear, bookId))) {
+    if (IsFailed(store.Open()) || IsFailed(store.Begin()) || IsFailed(RunAll(store, Rows::kClear, book.second))) {
         return -1;
     }
     int count = store.Changes();
+    if (count > 0 && IsFailed(JournalChange(store, book, kBookCleared, RECORD_CHANGE_TYPE_REMOVED))) {
+        return -1;
+    }
     return IsFailed(store.Commit()) ? -1 : count;
 }
 
@@ -134,8 +141,23 @@ result Delete(long long bookId, const char* removeBook)
     return store.Changes() == 0 ? Kwd::E_OBJ_NOT_FOUND : store.Commit();
 }
 
-// Opens a book that `exists` says the store has, its listener added.
-inline result Open(const BookKey& book, bool (*exists)(SocialStore&, long long), IRecordEventListener* listener)
+// A record for listeners of a change made elsewhere: as stored, or holding only its id when
+// it is gone.
+template <typename Rows, typename R>
+std::shared_ptr<Record> ReadForListeners(const BookKey& book, RecordId id)
+{
+    std::shared_ptr<R> record(Get<Rows, R>(book, id));
+    if (!record) {
+        record = std::make_shared<R>();
+        RecordIds::Set(*record, id);
+    }
+    return record;
+}
+
+// Opens a book that `exists` says the store has, its listener added and told of changes
+// other processes make too.
+template <typename Rows, typename R>
+result Open(const BookKey& book, bool (*exists)(SocialStore&, long long), IRecordEventListener* listener)
 {
     SocialStore store;
     if (result r = store.Open(); IsFailed(r)) {
@@ -148,6 +170,7 @@ inline result Open(const BookKey& book, bool (*exists)(SocialStore&, long long),
         if (result r = RecordListeners().Add(book, *listener); IsFailed(r)) {
             return r == Kwd::E_OBJ_ALREADY_EXIST ? Kwd::E_INVALID_STATE : r;
         }
+        FollowOtherProcesses(book, &ReadForListeners<Rows, R>);
     }
     return E_SUCCESS;
 }

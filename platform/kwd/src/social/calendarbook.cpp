@@ -376,7 +376,7 @@ result Calendarbook::Construct(CalendarbookId id, IRecordEventListener* pListene
     if (alive_) {
         return Kwd::E_INVALID_STATE;
     }
-    if (result r = Books::Open(Key(id), CalendarExists, pListener); IsFailed(r)) {
+    if (result r = Books::Open<EventRows, CalEvent>(Key(id), CalendarExists, pListener); IsFailed(r)) {
         return r;
     }
     id_ = id;
@@ -467,7 +467,7 @@ result Calendarbook::RemoveAllEvents(IRecordClearResultListener& listener)
     }
     CalendarbookId id = id_;
     return ClearLater(
-        Key(id_), alive_, [id] { return Books::Clear<EventRows>(id); }, listener);
+        Key(id_), alive_, [id] { return Books::Clear<EventRows>(Key(id)); }, listener);
 }
 
 }  // namespace Kwd::Social

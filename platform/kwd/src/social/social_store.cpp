@@ -29,6 +29,9 @@ CREATE TABLE IF NOT EXISTS events (
 CREATE TABLE IF NOT EXISTS attendees (
     event INTEGER NOT NULL, position INTEGER NOT NULL, email TEXT NOT NULL, name TEXT, role INTEGER NOT NULL,
     status INTEGER NOT NULL, PRIMARY KEY (event, position));
+CREATE TABLE IF NOT EXISTS record_changes (
+    seq INTEGER PRIMARY KEY AUTOINCREMENT, kind INTEGER NOT NULL, book INTEGER NOT NULL,
+    record INTEGER NOT NULL, change INTEGER NOT NULL, writer INTEGER NOT NULL);
 )";
 
 }  // namespace
