@@ -64,3 +64,59 @@ TEST(Uix, AShakeReachesOnlyTheDetectorsEnabledForIt)
     EXPECT_TRUE(disabled.states.empty());
     EXPECT_TRUE(gone.states.empty());
 }
+
+namespace {
+
+struct Speech : ITextToSpeechEventListener {
+    void OnTextToSpeechStatusChanged(TextToSpeechStatus status) override { statuses.push_back(status); }
+    void OnTextToSpeechErrorOccurred(result r) override { errors.push_back(r); }
+    std::vector<int> statuses;
+    std::vector<result> errors;
+};
+
+}  // namespace
+
+TEST(Uix, SpeechIsLoggedAndEndsOnALaterTurnOrWhenStopped)
+{
+    kwdhost::Host host;
+    Speech heard;
+    TextToSpeech tts;
+    host.Call([&] {
+        ASSERT_EQ(tts.Construct(heard), E_SUCCESS);
+        EXPECT_EQ(tts.Speak(L"too early"), E_INVALID_STATE);
+        ASSERT_EQ(tts.Initialize(), E_SUCCESS);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    host.Call([&] {
+        EXPECT_EQ(tts.Speak(L""), E_INVALID_ARG);
+        EXPECT_EQ(tts.Speak(L"Hello"), E_SUCCESS);
+        EXPECT_EQ(tts.Speak(L"over it"), E_INVALID_STATE);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(heard.statuses, (std::vector<int>{TEXT_TO_SPEECH_STATUS_INITIALIZED, TEXT_TO_SPEECH_STATUS_PLAYING,
+                                                TEXT_TO_SPEECH_STATUS_DONE}));
+    // A pause holds the end back until the speaking resumes; a stop ends it once.
+    heard.statuses.clear();
+    host.Call([&] {
+        EXPECT_EQ(tts.Pause(), E_INVALID_STATE);
+        ASSERT_EQ(tts.Speak(L"Paused then resumed"), E_SUCCESS);
+        EXPECT_EQ(tts.Resume(), E_INVALID_STATE);
+        ASSERT_EQ(tts.Pause(), E_SUCCESS);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(tts.GetCurrentStatus(), TEXT_TO_SPEECH_STATUS_PAUSED);
+    host.Call([&] { ASSERT_EQ(tts.Resume(), E_SUCCESS); });
+    ASSERT_TRUE(host.RunUntilIdle());
+    host.Call([&] {
+        ASSERT_EQ(tts.Speak(L"Stopped"), E_SUCCESS);
+        ASSERT_EQ(tts.Stop(), E_SUCCESS);
+        EXPECT_EQ(tts.Stop(), E_INVALID_STATE);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(heard.statuses, (std::vector<int>{TEXT_TO_SPEECH_STATUS_PLAYING, TEXT_TO_SPEECH_STATUS_PAUSED,
+                                                TEXT_TO_SPEECH_STATUS_PLAYING, TEXT_TO_SPEECH_STATUS_DONE,
+                                                TEXT_TO_SPEECH_STATUS_PLAYING, TEXT_TO_SPEECH_STATUS_DONE}));
+    EXPECT_TRUE(heard.errors.empty());
+    EXPECT_EQ(host.DeviceLog("speech"),
+              (std::vector<std::string>{"speak\tHello", "speak\tPaused then resumed", "speak\tStopped"}));
+}

@@ -15,34 +15,6 @@ result SocialFailure(Host::SocialService service)
     return TheSocialState().With([&](SocialState& state) { return state.FailureOf(service); });
 }
 
-std::shared_ptr<AnswerQueue> AnswerQueue::OnThisThread()
-{
-    EventLoop* loop = EventLoop::Current();
-    if (loop == nullptr) {
-        return nullptr;
-    }
-    auto queue = std::make_shared<AnswerQueue>();
-    queue->loop_ = loop->weak_from_this();
-    return queue;
-}
-
-RequestId AnswerQueue::NextRequest()
-{
-    static std::atomic<RequestId> next{1};
-    return next++;
-}
-
-void AnswerQueue::Later(std::function<void()> answer)
-{
-    if (auto loop = loop_.lock()) {
-        loop->Post([open = open_, answer = std::move(answer)] {
-            if (*open) {
-                answer();
-            }
-        });
-    }
-}
-
 Page PageOf(std::size_t count, int pageNo, int perPage)
 {
     std::size_t per = static_cast<std::size_t>(perPage);

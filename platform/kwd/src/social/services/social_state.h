@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,7 +9,7 @@
 #include "host/per_device.h"
 #include "kwd/base/string.h"
 #include "kwd/host/social.h"
-#include "runtime/event_loop.h"
+#include "runtime/answer_queue.h"
 
 namespace Kwd::Internal {
 
@@ -32,22 +31,6 @@ PerDevice<SocialState>& TheSocialState();
 
 // The injected failure of `service`, E_SUCCESS when none.
 result SocialFailure(Host::SocialService service);
-
-// A service object's way back to its listeners: answers run on a later turn of the loop of
-// the thread that made it, and never after Close (its owner going away).
-class AnswerQueue {
-public:
-    // Null on a thread without a loop.
-    static std::shared_ptr<AnswerQueue> OnThisThread();
-
-    static RequestId NextRequest();
-    void Later(std::function<void()> answer);
-    void Close() { *open_ = false; }
-
-private:
-    std::weak_ptr<EventLoop> loop_;
-    std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
-};
 
 // Which of `count` items page `pageNo` (from 1) of `perPage` items holds.
 struct Page {
