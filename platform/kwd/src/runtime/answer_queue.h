@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kwd/base/object.h"
+#include "kwd/result.h"
 #include "runtime/event_loop.h"
 
 namespace Kwd::Internal {
@@ -24,5 +25,29 @@ private:
     std::weak_ptr<EventLoop> loop_;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
 };
+
+// Makes a service object's link (a struct with `answers` and `listener`) on this thread's
+// loop: E_INVALID_STATE when it is made already or the thread has no loop.
+template <typename Link, typename Listener>
+result ConstructLink(std::shared_ptr<Link>& link, Listener& listener)
+{
+    auto answers = AnswerQueue::OnThisThread();
+    if (link || !answers) {
+        return Kwd::E_INVALID_STATE;
+    }
+    link = std::make_shared<Link>();
+    link->answers = answers;
+    link->listener = &listener;
+    return E_SUCCESS;
+}
+
+// Drops what the link's owner has yet to hear, as the owner goes.
+template <typename Link>
+void CloseLink(const std::shared_ptr<Link>& link)
+{
+    if (link) {
+        link->answers->Close();
+    }
+}
 
 }  // namespace Kwd::Internal

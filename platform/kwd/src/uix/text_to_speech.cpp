@@ -38,23 +38,11 @@ struct TextToSpeech::Engine {
 
 TextToSpeech::TextToSpeech() = default;
 
-TextToSpeech::~TextToSpeech()
-{
-    if (engine_) {
-        engine_->answers->Close();
-    }
-}
+TextToSpeech::~TextToSpeech() { Internal::CloseLink(engine_); }
 
 result TextToSpeech::Construct(ITextToSpeechEventListener& listener)
 {
-    auto answers = Internal::AnswerQueue::OnThisThread();
-    if (engine_ || !answers) {
-        return Kwd::E_INVALID_STATE;
-    }
-    engine_ = std::make_shared<Engine>();
-    engine_->answers = answers;
-    engine_->listener = &listener;
-    return E_SUCCESS;
+    return Internal::ConstructLink(engine_, listener);
 }
 
 result TextToSpeech::Initialize()

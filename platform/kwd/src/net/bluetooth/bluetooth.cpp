@@ -76,23 +76,11 @@ struct BluetoothOppClient::Link {
 
 BluetoothOppClient::BluetoothOppClient() = default;
 
-BluetoothOppClient::~BluetoothOppClient()
-{
-    if (link_) {
-        link_->answers->Close();
-    }
-}
+BluetoothOppClient::~BluetoothOppClient() { Internal::CloseLink(link_); }
 
 result BluetoothOppClient::Construct(IBluetoothOppClientEventListener& listener)
 {
-    auto answers = Internal::AnswerQueue::OnThisThread();
-    if (link_ || !answers) {
-        return Kwd::E_INVALID_STATE;
-    }
-    link_ = std::make_shared<Link>();
-    link_->answers = answers;
-    link_->listener = &listener;
-    return E_SUCCESS;
+    return Internal::ConstructLink(link_, listener);
 }
 
 result BluetoothOppClient::PushFile(const BluetoothDevice& remoteDevice, const Base::String& filePath)

@@ -96,24 +96,9 @@ struct BuddyService::Link {
 
 BuddyService::BuddyService() = default;
 
-BuddyService::~BuddyService()
-{
-    if (link_) {
-        link_->answers->Close();
-    }
-}
+BuddyService::~BuddyService() { Internal::CloseLink(link_); }
 
-result BuddyService::Construct(IBuddyServiceListener& listener)
-{
-    auto answers = Internal::AnswerQueue::OnThisThread();
-    if (link_ || !answers) {
-        return Kwd::E_INVALID_STATE;
-    }
-    link_ = std::make_shared<Link>();
-    link_->answers = answers;
-    link_->listener = &listener;
-    return E_SUCCESS;
-}
+result BuddyService::Construct(IBuddyServiceListener& listener) { return Internal::ConstructLink(link_, listener); }
 
 result BuddyService::GetBuddiesUsingApp(int pageNo, int countPerPage, RequestId& reqId)
 {

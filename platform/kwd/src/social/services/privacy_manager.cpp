@@ -26,24 +26,9 @@ struct PrivacyManager::Link {
 
 PrivacyManager::PrivacyManager() = default;
 
-PrivacyManager::~PrivacyManager()
-{
-    if (link_) {
-        link_->answers->Close();
-    }
-}
+PrivacyManager::~PrivacyManager() { Internal::CloseLink(link_); }
 
-result PrivacyManager::Construct(IPrivacyManagerListener& listener)
-{
-    auto answers = Internal::AnswerQueue::OnThisThread();
-    if (link_ || !answers) {
-        return Kwd::E_INVALID_STATE;
-    }
-    link_ = std::make_shared<Link>();
-    link_->answers = answers;
-    link_->listener = &listener;
-    return E_SUCCESS;
-}
+result PrivacyManager::Construct(IPrivacyManagerListener& listener) { return Internal::ConstructLink(link_, listener); }
 
 result PrivacyManager::UseAllUserInfoTypes()
 {

@@ -110,24 +110,9 @@ struct ProfileService::Link {
 
 ProfileService::ProfileService() = default;
 
-ProfileService::~ProfileService()
-{
-    if (link_) {
-        link_->answers->Close();
-    }
-}
+ProfileService::~ProfileService() { Internal::CloseLink(link_); }
 
-result ProfileService::Construct(IProfileServiceListener& listener)
-{
-    auto answers = Internal::AnswerQueue::OnThisThread();
-    if (link_ || !answers) {
-        return Kwd::E_INVALID_STATE;
-    }
-    link_ = std::make_shared<Link>();
-    link_->answers = answers;
-    link_->listener = &listener;
-    return E_SUCCESS;
-}
+result ProfileService::Construct(IProfileServiceListener& listener) { return Internal::ConstructLink(link_, listener); }
 
 result ProfileService::GetMyProfile(int profileMask, RequestId& reqId)
 {

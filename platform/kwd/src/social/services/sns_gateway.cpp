@@ -78,31 +78,16 @@ result SnsPagingParam::Next()
 
 struct SnsGateway::Link {
     std::shared_ptr<Internal::AnswerQueue> answers;
-    ISnsGatewayListener* gatewayListener = nullptr;
+    ISnsGatewayListener* listener = nullptr;
     ISnsPeopleListener* peopleListener = nullptr;
     ISnsPostListener* postListener = nullptr;
 };
 
 SnsGateway::SnsGateway() = default;
 
-SnsGateway::~SnsGateway()
-{
-    if (link_) {
-        link_->answers->Close();
-    }
-}
+SnsGateway::~SnsGateway() { Internal::CloseLink(link_); }
 
-result SnsGateway::Construct(ISnsGatewayListener& listener)
-{
-    auto answers = Internal::AnswerQueue::OnThisThread();
-    if (link_ || !answers) {
-        return Kwd::E_INVALID_STATE;
-    }
-    link_ = std::make_shared<Link>();
-    link_->answers = answers;
-    link_->gatewayListener = &listener;
-    return E_SUCCESS;
-}
+result SnsGateway::Construct(ISnsGatewayListener& listener) { return Internal::ConstructLink(link_, listener); }
 
 void SnsGateway::SetSnsPeopleListener(ISnsPeopleListener* listener)
 {
@@ -133,8 +118,8 @@ result SnsGateway::GetLoggedInStatus(const Base::String& serviceProvider, Reques
         outcome = E_SUCCESS;
     }
     link_->answers->Later([link = link_, id = reqId, serviceProvider, loggedIn, outcome] {
-        link->gatewayListener->OnSnsLoggedInStatusReceived(id, serviceProvider, loggedIn, outcome, ErrorCodeOf(outcome),
-                                                           ErrorMessageOf(outcome));
+        link->listener->OnSnsLoggedInStatusReceived(id, serviceProvider, loggedIn, outcome, ErrorCodeOf(outcome),
+                                                    ErrorMessageOf(outcome));
     });
     return E_SUCCESS;
 }
