@@ -108,6 +108,21 @@ struct Listener : ISnsGatewayListener,
                   return static_cast<SentBuddyRequest*>(o)->GetReceiverId().ToUtf8();
               }));
     }
+    void OnReceivedBuddyRequestsReceivedN(RequestId id, Base::Collection::IList* requests, int, int, int, int, result r,
+                                          const Base::String& code, const Base::String&) override
+    {
+        Heard(id, r, code, Names(requests, [](Base::Object* o) {
+                  return static_cast<ReceivedBuddyRequest*>(o)->GetRequesterId().ToUtf8();
+              }));
+    }
+    void OnSentBuddyRequestCanceled(RequestId id, result r, const Base::String& code, const Base::String&) override
+    {
+        Heard(id, r, code, "");
+    }
+    void OnBuddyResponseSent(RequestId id, result r, const Base::String& code, const Base::String&) override
+    {
+        Heard(id, r, code, "");
+    }
     void OnBuddyRequestSent(RequestId id, result r, const Base::String& code, const Base::String&) override
     {
         Heard(id, r, code, "");
@@ -255,6 +270,7 @@ TEST(SocialServices, InjectedErrorsReachEveryServicesCaller)
         {SocialService::SnsGateway, [&](Services& s, RequestId& r) { return s.sns.GetLoggedInStatus(L"facebook", r); }},
         {SocialService::Buddy, [](Services& s, RequestId& r) { return s.buddies.GetBuddiesUsingApp(1, 100, r); }},
         {SocialService::Buddy, [](Services& s, RequestId& r) { return s.buddies.GetSentBuddyRequests(1, 100, r); }},
+        {SocialService::Buddy, [](Services& s, RequestId& r) { return s.buddies.GetReceivedBuddyRequests(1, 100, r); }},
         {SocialService::Buddy, [](Services& s, RequestId& r) { return s.buddies.DeleteBuddy(Buddy(L"b1", L""), r); }},
         {SocialService::Profile, [](Services& s, RequestId& r) { return s.profiles.GetMyProfile(5, r); }},
         {SocialService::Profile,
@@ -337,6 +353,7 @@ TEST(SocialServices, BuddyRequestsAndDeletionsChangeTheScriptedState)
     kwdhost::Host host;
     Host::SetBuddies({Person("b1", "Bob"), Person("b2", "Bea"), Person("b3", "Ben")});
     Host::SetSocialMembers({Person("m1", "Mia"), Person("m2", "Max")});
+    Host::SetReceivedBuddyRequests({Person("r1", "Rae"), Person("r2", "Roy")});
     Listener l;
     Services s;
     host.Call([&] { s.Construct(l); });
@@ -359,6 +376,29 @@ TEST(SocialServices, BuddyRequestsAndDeletionsChangeTheScriptedState)
          E_OBJ_NOT_FOUND},
         {"delete a member", [](Services& s, RequestId& r) { return s.buddies.DeleteBuddy(Buddy(L"m2", L""), r); },
          E_OBJ_NOT_FOUND},
+        {"request another member", [](Services& s, RequestId& r) { return s.buddies.RequestBuddy(L"m2", r); },
+         E_SUCCESS},
+        {"cancel that request",
+         [](Services& s, RequestId& r) { return s.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
+         E_SUCCESS},
+        {"cancel it again",
+         [](Services& s, RequestId& r) { return s.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
+         E_OBJ_NOT_FOUND},
+        {"accept a request",
+         [](Services& s, RequestId& r) {
+             return s.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r1", L""), BUDDY_RESPONSE_TYPE_ACCEPT, r);
+         },
+         E_SUCCESS},
+        {"decline a request",
+         [](Services& s, RequestId& r) {
+             return s.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r2", L""), BUDDY_RESPONSE_TYPE_DECLINE, r);
+         },
+         E_SUCCESS},
+        {"answer it again",
+         [](Services& s, RequestId& r) {
+             return s.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r2", L""), BUDDY_RESPONSE_TYPE_ACCEPT, r);
+         },
+         E_OBJ_NOT_FOUND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,9 +419,11 @@ TEST(SocialServices, BuddyRequestsAndDeletionsChangeTheScriptedState)
         s.buddies.GetBuddiesUsingApp(2, 1, req);
         s.buddies.GetBuddiesUsingApp(3, 1, req);
         s.buddies.GetSentBuddyRequests(1, 1000, req);
+        s.buddies.GetReceivedBuddyRequests(1, 100, req);
     });
     ASSERT_TRUE(host.RunUntilIdle());
-    EXPECT_EQ(Carried(l), (std::vector<std::string>{"Bob 1/2 of 2", "Ben 2/2 of 2", " 3/2 of 2", "m1"}));
+    // Bea was deleted; Rae, whose request was accepted, is a buddy now.
+    EXPECT_EQ(Carried(l), (std::vector<std::string>{"Bob 1/3 of 3", "Ben 2/3 of 3", "Rae 3/3 of 3", "m1", ""}));
 }
 
 TEST(SocialServices, OwnProfileAndExposureRoundTrip)
@@ -463,6 +505,9 @@ TEST(SocialServices, BadCallsAreRefusedAtOnceAndAnswerNothing)
             {"no items a page", s.buddies.GetSentBuddyRequests(1, 0, req), E_INVALID_ARG},
             {"no user", s.buddies.RequestBuddy(L"", req), E_INVALID_ARG},
             {"no buddy", s.buddies.DeleteBuddy(Buddy(), req), E_INVALID_ARG},
+            {"bad response",
+             s.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r1", L""), static_cast<BuddyResponseType>(7), req),
+             E_INVALID_ARG},
             {"empty mask", s.profiles.GetMyProfile(0, req), E_INVALID_ARG},
             {"unknown mask", s.profiles.GetMyProfile(64, req), E_INVALID_ARG},
             {"no user profile", s.profiles.GetProfile(L"", 5, req), E_INVALID_ARG},

@@ -34,6 +34,8 @@ void SetMyProfile(const SocialPerson& me);
 SocialPerson MyProfile();
 void SetProfileExposureLevel(int level);
 int ProfileExposureLevel();
+// The buddy requests others sent the user, oldest first.
+void SetReceivedBuddyRequests(const std::vector<SocialPerson>& requesters);
 // Ids to whom the user sent buddy requests, oldest first.
 std::vector<std::string> SentBuddyRequests();
 

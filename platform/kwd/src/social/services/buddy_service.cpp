@@ -39,6 +39,36 @@ result SendRequest(SocialState& state, const std::string& userId)
     return E_SUCCESS;
 }
 
+result CancelRequest(SocialState& state, const std::string& userId)
+{
+    if (result r = state.FailureOf(SocialService::Buddy); IsFailed(r)) {
+        return r;
+    }
+    auto it = std::find(state.sentRequests.begin(), state.sentRequests.end(), userId);
+    if (it == state.sentRequests.end()) {
+        return Kwd::E_OBJ_NOT_FOUND;
+    }
+    state.sentRequests.erase(it);
+    return E_SUCCESS;
+}
+
+result Respond(SocialState& state, const std::string& requesterId, BuddyResponseType response)
+{
+    if (result r = state.FailureOf(SocialService::Buddy); IsFailed(r)) {
+        return r;
+    }
+    auto it = std::find_if(state.receivedRequests.begin(), state.receivedRequests.end(),
+                           [&](const SocialPerson& p) { return p.userId == requesterId; });
+    if (it == state.receivedRequests.end()) {
+        return Kwd::E_OBJ_NOT_FOUND;
+    }
+    if (response == BUDDY_RESPONSE_TYPE_ACCEPT) {
+        state.buddies.push_back(*it);
+    }
+    state.receivedRequests.erase(it);
+    return E_SUCCESS;
+}
+
 result RemoveBuddy(SocialState& state, const std::string& userId)
 {
     if (result r = state.FailureOf(SocialService::Buddy); IsFailed(r)) {
@@ -138,6 +168,60 @@ result BuddyService::GetSentBuddyRequests(int pageNo, int countPerPage, RequestI
                                int total, result r) {
             l.OnSentBuddyRequestsReceivedN(id, items, pageNo, countPerPage, pages, total, r, ErrorCodeOf(r),
                                            ErrorMessageOf(r));
+        });
+}
+
+result BuddyService::GetReceivedBuddyRequests(int pageNo, int countPerPage, RequestId& reqId)
+{
+    if (!link_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    return link_->Paged<ReceivedBuddyRequest>(
+        pageNo, countPerPage, reqId,
+        [](SocialState& state) {
+            std::vector<ReceivedBuddyRequest> received;
+            for (const SocialPerson& p : state.receivedRequests) {
+                received.emplace_back(p.userId.c_str(), p.name.c_str());
+            }
+            return received;
+        },
+        [pageNo, countPerPage](IBuddyServiceListener& l, RequestId id, Base::Collection::IList* items, int pages,
+                               int total, result r) {
+            l.OnReceivedBuddyRequestsReceivedN(id, items, pageNo, countPerPage, pages, total, r, ErrorCodeOf(r),
+                                               ErrorMessageOf(r));
+        });
+}
+
+result BuddyService::CancelSentBuddyRequest(const SentBuddyRequest& request, RequestId& reqId)
+{
+    if (!link_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (request.GetReceiverId().IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    return link_->Changing(
+        reqId, [id = request.GetReceiverId().ToUtf8()](SocialState& state) { return CancelRequest(state, id); },
+        [](IBuddyServiceListener& l, RequestId id, result r) {
+            l.OnSentBuddyRequestCanceled(id, r, ErrorCodeOf(r), ErrorMessageOf(r));
+        });
+}
+
+result BuddyService::RespondToBuddyRequest(const ReceivedBuddyRequest& request, BuddyResponseType response,
+                                           RequestId& reqId)
+{
+    if (!link_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (request.GetRequesterId().IsEmpty() ||
+        (response != BUDDY_RESPONSE_TYPE_ACCEPT && response != BUDDY_RESPONSE_TYPE_DECLINE)) {
+        return Kwd::E_INVALID_ARG;
+    }
+    return link_->Changing(
+        reqId,
+        [id = request.GetRequesterId().ToUtf8(), response](SocialState& state) { return Respond(state, id, response); },
+        [](IBuddyServiceListener& l, RequestId id, result r) {
+            l.OnBuddyResponseSent(id, r, ErrorCodeOf(r), ErrorMessageOf(r));
         });
 }
 

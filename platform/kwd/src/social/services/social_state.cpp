@@ -82,6 +82,11 @@ int ProfileExposureLevel()
     return TheSocialState().With([](SocialState& state) { return state.exposureLevel; });
 }
 
+void SetReceivedBuddyRequests(const std::vector<SocialPerson>& requesters)
+{
+    TheSocialState().With([&](SocialState& state) { state.receivedRequests = requesters; });
+}
+
 std::vector<std::string> SentBuddyRequests()
 {
     return TheSocialState().With([](SocialState& state) { return state.sentRequests; });

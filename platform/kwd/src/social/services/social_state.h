@@ -22,6 +22,7 @@ struct SocialState {
     Host::SocialPerson me;
     int exposureLevel = 1;
     std::vector<std::string> sentRequests;
+    std::vector<Host::SocialPerson> receivedRequests;
     unsigned long posts = 0;
 
     result& FailureOf(Host::SocialService service) { return failures[static_cast<int>(service)]; }

@@ -30,6 +30,23 @@ private:
     Base::String receiverId_;
 };
 
+// A buddy request someone sent the user.
+class ReceivedBuddyRequest : public Base::Object {
+public:
+    ReceivedBuddyRequest(const Base::String& requesterId, const Base::String& requesterName)
+        : requesterId_(requesterId), requesterName_(requesterName)
+    {}
+    Base::String GetRequesterId() const { return requesterId_; }
+    Base::String GetRequesterName() const { return requesterName_; }
+
+private:
+    Base::String requesterId_;
+    Base::String requesterName_;
+};
+
+// How the user answers a received request.
+enum BuddyResponseType { BUDDY_RESPONSE_TYPE_ACCEPT = 2, BUDDY_RESPONSE_TYPE_DECLINE = 3 };
+
 // Answers come on a later turn of the loop of the thread that constructed the service; on
 // failure the lists are null and `errorCode`, `errorMsg` say why. Lists are the listener's
 // to delete with their items.
@@ -42,6 +59,13 @@ public:
     virtual void OnSentBuddyRequestsReceivedN(RequestId reqId, Base::Collection::IList* requests, int pageNo,
                                               int countPerPage, int totalPageCount, int totalCount, result r,
                                               const Base::String& errorCode, const Base::String& errorMsg) = 0;
+    virtual void OnReceivedBuddyRequestsReceivedN(RequestId reqId, Base::Collection::IList* requests, int pageNo,
+                                                  int countPerPage, int totalPageCount, int totalCount, result r,
+                                                  const Base::String& errorCode, const Base::String& errorMsg) = 0;
+    virtual void OnSentBuddyRequestCanceled(RequestId reqId, result r, const Base::String& errorCode,
+                                            const Base::String& errorMsg) = 0;
+    virtual void OnBuddyResponseSent(RequestId reqId, result r, const Base::String& errorCode,
+                                     const Base::String& errorMsg) = 0;
     virtual void OnBuddyRequestSent(RequestId reqId, result r, const Base::String& errorCode,
                                     const Base::String& errorMsg) = 0;
     virtual void OnBuddyDeleted(RequestId reqId, result r, const Base::String& errorCode,
@@ -67,6 +91,12 @@ public:
     // Answers E_OBJ_NOT_FOUND for someone the service does not know, E_OBJ_ALREADY_EXIST for
     // a buddy or someone already asked.
     result RequestBuddy(const Base::String& userId, RequestId& reqId);
+    result GetReceivedBuddyRequests(int pageNo, int countPerPage, RequestId& reqId);
+    // Answers E_OBJ_NOT_FOUND for a request that is not (or no longer) pending.
+    result CancelSentBuddyRequest(const SentBuddyRequest& request, RequestId& reqId);
+    // Accepting makes the requester a buddy; either answer ends the request. E_INVALID_ARG for
+    // another response type; answers E_OBJ_NOT_FOUND for a request that is not pending.
+    result RespondToBuddyRequest(const ReceivedBuddyRequest& request, BuddyResponseType response, RequestId& reqId);
     // Answers E_OBJ_NOT_FOUND for someone who is no buddy.
     result DeleteBuddy(const Buddy& buddy, RequestId& reqId);
 
