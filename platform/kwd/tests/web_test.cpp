@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,9 +104,12 @@ TEST_F(WebTest, DecodeUrlGivesThePictureAtTheSizeAskedOrFailsByItsTimeOut)
             E_INVALID_ARG);
     });
     ASSERT_TRUE(host.WaitFor([&] { return decoded.heard.size() == 2; }));
-    EXPECT_EQ(decoded.heard,
-              (std::vector<std::string>{std::to_string(picture) + " E_SUCCESS 32x24",
-                                        std::to_string(missing) + " E_FILE_NOT_FOUND E_FILE_NOT_FOUND"}));
+    // The two fetches run side by side: either may answer first.
+    std::vector<std::string> expected = {std::to_string(picture) + " E_SUCCESS 32x24",
+                                         std::to_string(missing) + " E_FILE_NOT_FOUND E_FILE_NOT_FOUND"};
+    std::sort(expected.begin(), expected.end());
+    std::sort(decoded.heard.begin(), decoded.heard.end());
+    EXPECT_EQ(decoded.heard, expected);
     ASSERT_TRUE(host.Advance(29999));
     EXPECT_EQ(decoded.heard.size(), 2u);  // the held reply is not given up early
     ASSERT_TRUE(host.Advance(1));
