@@ -138,6 +138,26 @@ TEST(Addressbook, AMissingRecordIsNotFoundNeverAnother)
     Contact theirs = Person(L"Theirs", L"Other");
     ASSERT_EQ(other.AddContact(theirs), E_SUCCESS);
 
+    // Each book lists only its own ids.
+    Contact second = Person(L"Second", L"Own");
+    ASSERT_EQ(phone.AddContact(second), E_SUCCESS);
+    auto ids = [](const Addressbook& book) {
+        std::vector<RecordId> found;
+        std::unique_ptr<Base::Collection::IList> list(book.GetContactIdsN());
+        for (int i = 0; list && i < list->GetCount(); ++i) {
+            found.push_back(static_cast<const Base::LongLong*>(list->GetAt(i))->ToValue());
+        }
+        if (list) {
+            list->RemoveAll(true);
+        }
+        return found;
+    };
+    EXPECT_EQ(ids(phone), (std::vector<RecordId>{mine.GetRecordId(), second.GetRecordId()}));
+    EXPECT_EQ(ids(other), std::vector<RecordId>{theirs.GetRecordId()});
+    EXPECT_EQ(Addressbook().GetContactIdsN(), nullptr);
+    EXPECT_EQ(GetLastResult(), E_INVALID_STATE);
+    ASSERT_EQ(phone.RemoveContact(second.GetRecordId()), E_SUCCESS);
+
     // A record of another book, or none at all, is not found through this one.
     for (RecordId id : {theirs.GetRecordId(), RecordId(999999), RecordId(-1)}) {
         EXPECT_EQ(phone.GetContactN(id), nullptr) << id;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kwd/base/collection/array_list.h"
+#include "kwd/base/numbers.h"
 #include "book_records.h"
 #include "social_store.h"
 
@@ -164,10 +165,17 @@ public:
     // Every contact a select gives, as a list; null with the last result on failure.
     static Base::Collection::IList* ReadAll(SocialStore& store, Statement& select)
     {
+        return Collect(select, [&](Statement& row) { return Read(store, row); });
+    }
+
+    // An item `make` makes of each row `select` gives.
+    template <typename Make>
+    static Base::Collection::IList* Collect(Statement& select, Make make)
+    {
         auto* list = new Base::Collection::ArrayList();
         result r;
         while ((r = select.Step()) == E_SUCCESS) {
-            list->Add(Read(store, select));
+            list->Add(make(select));
         }
         if (r != Kwd::E_END_OF_FILE) {
             list->RemoveAll(true);
@@ -402,6 +410,18 @@ Base::Collection::IList* Addressbook::GetContactsN(int pageNo, int countPerPage)
     Statement page(store, (std::string(ContactRows::kSelect) + " WHERE book = ? ORDER BY id LIMIT ? OFFSET ?").c_str());
     page.Bind(1, id_).Bind(2, countPerPage).Bind(3, static_cast<long long>(pageNo - 1) * countPerPage);
     return ContactRows::ReadAll(store, page);
+}
+
+Base::Collection::IList* Addressbook::GetContactIdsN() const
+{
+    SocialStore store;
+    result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
+    if (IsFailed(r)) {
+        return Fail(r);
+    }
+    Statement ids(store, "SELECT id FROM contacts WHERE book = ? ORDER BY id");
+    ids.Bind(1, id_);
+    return ContactRows::Collect(ids, [](Statement& row) { return new Base::LongLong(row.Int(0)); });
 }
 
 Base::Collection::IList* Addressbook::SearchContactsByNameN(const Base::String& name) const

@@ -124,6 +124,8 @@ public:
     int GetContactCount() const;
     // Page `pageNo` (from 1) of the book's contacts in the order they were added.
     Base::Collection::IList* GetContactsN(int pageNo, int countPerPage) const;
+    // The record ids of the book's contacts (Base::LongLong), in the order they were added.
+    Base::Collection::IList* GetContactIdsN() const;
     // Contacts whose first, middle, last or nick name holds `name` (without regard to case).
     Base::Collection::IList* SearchContactsByNameN(const Base::String& name) const;
     // Removes every contact on a later turn, then tells `listener` how many went and the
