@@ -244,6 +244,141 @@ TEST(Addressbook, AFailedWriteLeavesNoPartOfTheContact)
     }
 }
 
+Category Group(const wchar_t* name, std::initializer_list<RecordId> members = {})
+{
+    Category c;
+    c.SetName(String(name));
+    for (RecordId member : members) {
+        c.AddMember(member);
+    }
+    return c;
+}
+
+TEST(Addressbook, CategoriesHoldOnlyTheirBooksContactsAndPersist)
+{
+    kwdhost::Host host;
+    AddressbookManager manager;
+    ASSERT_EQ(manager.Construct(), E_SUCCESS);
+    AddressbookId account = manager.CreateAddressbook(String(L"sns"), String(L"kim@example.com"));
+    Changes changes;
+    Addressbook phone;
+    Addressbook other;
+    host.Call([&] { ASSERT_EQ(phone.Construct(&changes), E_SUCCESS); });
+    ASSERT_EQ(other.Construct(nullptr, account), E_SUCCESS);
+    Contact kim = Person(L"Kim", L"Minji");
+    Contact lee = Person(L"Lee", L"Jun");
+    Contact theirs = Person(L"Theirs", L"Other");
+    ASSERT_EQ(phone.AddContact(kim), E_SUCCESS);
+    ASSERT_EQ(phone.AddContact(lee), E_SUCCESS);
+    ASSERT_EQ(other.AddContact(theirs), E_SUCCESS);
+
+    Category family = Group(L"Family", {kim.GetRecordId()});
+    ASSERT_EQ(phone.AddCategory(family), E_SUCCESS);
+    EXPECT_EQ(phone.AddCategory(family), E_INVALID_ARG);  // kept already
+    Category nameless;
+    EXPECT_EQ(phone.AddCategory(nameless), E_INVALID_ARG);
+    EXPECT_EQ(nameless.SetName(String()), E_INVALID_ARG);
+    EXPECT_EQ(family.AddMember(kim.GetRecordId()), E_OBJ_ALREADY_EXIST);
+    EXPECT_EQ(family.RemoveMember(lee.GetRecordId()), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(family.AddMember(INVALID_RECORD_ID), E_INVALID_ARG);
+
+    // A member that is another book's contact, or none, is refused and nothing is written.
+    for (RecordId stranger : {theirs.GetRecordId(), RecordId(999999)}) {
+        Category mixed = Group(L"Mixed", {lee.GetRecordId(), stranger});
+        EXPECT_EQ(phone.AddCategory(mixed), E_OBJ_NOT_FOUND) << stranger;
+        EXPECT_EQ(mixed.GetRecordId(), INVALID_RECORD_ID);
+        Category changed = family;
+        changed.AddMember(stranger);
+        EXPECT_EQ(phone.UpdateCategory(changed), E_OBJ_NOT_FOUND) << stranger;
+    }
+    EXPECT_EQ(Sqlite(host, "SELECT c.name, m.contact FROM categories c JOIN category_members m ON m.category = c.id"),
+              "Family|" + std::to_string(kim.GetRecordId()) + "\n");
+
+    // Another book's category is not found through this one.
+    Category foreign = Group(L"Friends", {theirs.GetRecordId()});
+    ASSERT_EQ(other.AddCategory(foreign), E_SUCCESS);
+    EXPECT_EQ(phone.GetCategoryN(foreign.GetRecordId()), nullptr);
+    EXPECT_EQ(GetLastResult(), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(phone.UpdateCategory(Group(L"Hijacked")), E_OBJ_NOT_FOUND);
+    Category hijack = foreign;
+    hijack.SetName(String(L"Hijacked"));
+    EXPECT_EQ(phone.UpdateCategory(hijack), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(phone.RemoveCategory(foreign.GetRecordId()), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(std::unique_ptr<Category>(other.GetCategoryN(foreign.GetRecordId()))->GetName(), String(L"Friends"));
+
+    ASSERT_EQ(family.AddMember(lee.GetRecordId()), E_SUCCESS);
+    ASSERT_EQ(family.RemoveMember(kim.GetRecordId()), E_SUCCESS);
+    ASSERT_EQ(phone.UpdateCategory(family), E_SUCCESS);
+    Category work = Group(L"Work", {kim.GetRecordId(), lee.GetRecordId()});
+    ASSERT_EQ(phone.AddCategory(work), E_SUCCESS);
+    // A removed contact leaves every category that held it.
+    ASSERT_EQ(phone.RemoveContact(lee.GetRecordId()), E_SUCCESS);
+    {
+        std::unique_ptr<Base::Collection::IList> all(phone.GetAllCategoriesN());
+        ASSERT_NE(all, nullptr);
+        ASSERT_EQ(all->GetCount(), 2);
+        auto* first = static_cast<Category*>(all->GetAt(0));
+        auto* second = static_cast<Category*>(all->GetAt(1));
+        EXPECT_EQ(first->GetName(), String(L"Family"));
+        EXPECT_EQ(first->GetMemberCount(), 0);
+        EXPECT_EQ(second->GetName(), String(L"Work"));
+        EXPECT_TRUE(second->HasMember(kim.GetRecordId()));
+        EXPECT_FALSE(second->HasMember(lee.GetRecordId()));
+        all->RemoveAll(true);
+    }
+    ASSERT_TRUE(host.RunUntilIdle());
+    auto id = [](const Record& r) { return std::to_string(r.GetRecordId()); };
+    EXPECT_EQ(changes.seen, (std::vector<std::string>{"0 1 " + id(kim), "0 1 " + id(lee), "0 2 " + id(family),
+                                                      "1 2 " + id(family), "0 2 " + id(work), "2 1 " + id(lee)}));
+    changes.seen.clear();
+
+    ASSERT_EQ(phone.RemoveCategory(family.GetRecordId()), E_SUCCESS);
+    EXPECT_EQ(phone.GetCategoryN(family.GetRecordId()), nullptr);
+    ASSERT_EQ(phone.RemoveAllCategories(), E_SUCCESS);
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(changes.seen, (std::vector<std::string>{"2 2 " + id(family), "volume"}));
+    EXPECT_EQ(phone.GetContactCount(), 1);  // the contacts stay
+    ASSERT_EQ(manager.DeleteAddressbook(account), E_SUCCESS);
+    EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM categories; SELECT COUNT(*) FROM category_members"), "0\n0\n");
+    EXPECT_EQ(Addressbook().AddCategory(work), E_INVALID_STATE);
+}
+
+TEST(Addressbook, AFailedCategoryWriteKeepsTheOldCategoryWhole)
+{
+    kwdhost::Host host;
+    Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    Contact kim = Person(L"Kim", L"Minji");
+    Contact lee = Person(L"Lee", L"Jun");
+    ASSERT_EQ(book.AddContact(kim), E_SUCCESS);
+    ASSERT_EQ(book.AddContact(lee), E_SUCCESS);
+    Category family = Group(L"Family", {kim.GetRecordId()});
+    ASSERT_EQ(book.AddCategory(family), E_SUCCESS);
+    for (long step = 1;; ++step) {
+        ASSERT_LT(step, 40);
+        Category changed = *std::unique_ptr<Category>(book.GetCategoryN(family.GetRecordId()));
+        changed.SetName(String(L"Kin"));
+        changed.RemoveMember(kim.GetRecordId());
+        changed.AddMember(lee.GetRecordId());
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
+        result r = book.UpdateCategory(changed);
+        Host::WriteFaults::Reset();
+        std::unique_ptr<Category> kept(book.GetCategoryN(family.GetRecordId()));
+        ASSERT_NE(kept, nullptr);
+        if (!IsFailed(r)) {
+            EXPECT_GT(step, 1);
+            EXPECT_EQ(kept->GetName(), String(L"Kin"));
+            EXPECT_TRUE(kept->HasMember(lee.GetRecordId()));
+            EXPECT_FALSE(kept->HasMember(kim.GetRecordId()));
+            break;
+        }
+        EXPECT_EQ(kept->GetName(), String(L"Family")) << step;
+        EXPECT_TRUE(kept->HasMember(kim.GetRecordId())) << step;
+        EXPECT_FALSE(kept->HasMember(lee.GetRecordId())) << step;
+    }
+}
+
 TEST(Calendarbook, EventsPersistWithTheirZoneAndAttendees)
 {
     kwdhost::Host host;

@@ -45,6 +45,8 @@ bool IsDate(ContactPropertyId id)
 
 BookKey Key(AddressbookId id) { return {RECORD_TYPE_CONTACT, id}; }
 
+BookKey CategoriesOf(AddressbookId id) { return {RECORD_TYPE_CATEGORY, id}; }
+
 Base::Collection::IList* Fail(result r)
 {
     SetLastResult(r);
@@ -72,9 +74,11 @@ public:
     static constexpr const char* kFind = "SELECT 1 FROM contacts WHERE id = ?1 AND book = ?2";
     static constexpr std::initializer_list<const char*> kRemove = {
         "DELETE FROM contact_values WHERE contact IN (SELECT id FROM contacts WHERE id = ?1 AND book = ?2)",
+        "DELETE FROM category_members WHERE contact IN (SELECT id FROM contacts WHERE id = ?1 AND book = ?2)",
         "DELETE FROM contacts WHERE id = ?1 AND book = ?2"};
     static constexpr std::initializer_list<const char*> kClear = {
         "DELETE FROM contact_values WHERE contact IN (SELECT id FROM contacts WHERE book = ?1)",
+        "DELETE FROM category_members WHERE contact IN (SELECT id FROM contacts WHERE book = ?1)",
         "DELETE FROM contacts WHERE book = ?1"};
 
     static std::optional<long long> DateMs(const Contact& c, ContactPropertyId id)
@@ -186,6 +190,89 @@ public:
         return list;
     }
 };
+
+// Categories to rows and back.
+class CategoryRows {
+public:
+    static constexpr const char* kSelect = "SELECT id, name FROM categories";
+    static constexpr const char* kBookColumn = "book";
+    static constexpr const char* kFind = "SELECT 1 FROM categories WHERE id = ?1 AND book = ?2";
+    static constexpr std::initializer_list<const char*> kRemove = {
+        "DELETE FROM category_members WHERE category IN (SELECT id FROM categories WHERE id = ?1 AND book = ?2)",
+        "DELETE FROM categories WHERE id = ?1 AND book = ?2"};
+    static constexpr std::initializer_list<const char*> kClear = {
+        "DELETE FROM category_members WHERE category IN (SELECT id FROM categories WHERE book = ?1)",
+        "DELETE FROM categories WHERE book = ?1"};
+
+    // Writes the category's name and members over row `id` (or a new row when id is -1).
+    // E_OBJ_NOT_FOUND for a member that is no contact of the book.
+    static result Write(SocialStore& store, AddressbookId book, Category& c, RecordId id)
+    {
+        Statement write(store, id < 0 ? "INSERT INTO categories (book, name) VALUES (?1, ?2)"
+                                      : "UPDATE categories SET name = ?2 WHERE id = ?3 AND book = ?1");
+        write.Bind(1, book).Bind(2, c.name_.ToUtf8());
+        if (id >= 0) {
+            write.Bind(3, id);
+        }
+        if (result r = write.Run(); IsFailed(r)) {
+            return r;
+        }
+        RecordId kept = id < 0 ? store.LastInsertId() : id;
+        Statement clear(store, "DELETE FROM category_members WHERE category = ?");
+        if (result r = clear.Bind(1, kept).Run(); IsFailed(r)) {
+            return r;
+        }
+        for (RecordId member : c.members_) {
+            Statement add(store,
+                          "INSERT INTO category_members (category, contact) "
+                          "SELECT ?1, id FROM contacts WHERE id = ?2 AND book = ?3");
+            if (result r = add.Bind(1, kept).Bind(2, member).Bind(3, book).Run(); IsFailed(r)) {
+                return r;
+            }
+            if (store.Changes() == 0) {
+                return Kwd::E_OBJ_NOT_FOUND;
+            }
+        }
+        RecordIds::Set(c, kept);
+        return E_SUCCESS;
+    }
+
+    // The category of the current row of a select of kSelect.
+    static Category* Read(SocialStore& store, const Statement& row)
+    {
+        auto* c = new Category();
+        RecordIds::Set(*c, row.Int(0));
+        c->name_ = Base::String(row.Text(1).c_str());
+        Statement members(store, "SELECT contact FROM category_members WHERE category = ?");
+        members.Bind(1, c->GetRecordId());
+        while (members.Step() == E_SUCCESS) {
+            c->members_.insert(members.Int(0));
+        }
+        return c;
+    }
+};
+
+result Category::SetName(const Base::String& name)
+{
+    if (name.IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    name_ = name;
+    return E_SUCCESS;
+}
+
+result Category::AddMember(RecordId contactId)
+{
+    if (contactId == INVALID_RECORD_ID) {
+        return Kwd::E_INVALID_ARG;
+    }
+    return members_.insert(contactId).second ? E_SUCCESS : Kwd::E_OBJ_ALREADY_EXIST;
+}
+
+result Category::RemoveMember(RecordId contactId)
+{
+    return members_.erase(contactId) != 0 ? E_SUCCESS : Kwd::E_OBJ_NOT_FOUND;
+}
 
 result Contact::SetValue(ContactPropertyId id, const Base::String& value)
 {
@@ -332,7 +419,9 @@ result AddressbookManager::DeleteAddressbook(AddressbookId id)
     if (!constructed_) {
         return Kwd::E_INVALID_STATE;
     }
-    return Books::Delete<ContactRows>(id, "DELETE FROM addressbooks WHERE id = ?1");
+    return Books::Delete<ContactRows>(
+        id, {"DELETE FROM category_members WHERE category IN (SELECT id FROM categories WHERE book = ?1)",
+             "DELETE FROM categories WHERE book = ?1", "DELETE FROM addressbooks WHERE id = ?1"});
 }
 
 Addressbook::Addressbook() = default;
@@ -351,6 +440,9 @@ result Addressbook::Construct(IRecordEventListener* pListener, AddressbookId id)
     }
     if (result r = Books::Open<ContactRows, Contact>(Key(id), BookExists, pListener); IsFailed(r)) {
         return r;
+    }
+    if (pListener != nullptr) {
+        FollowOtherProcesses(CategoriesOf(id), &Books::ReadForListeners<CategoryRows, Category>);
     }
     id_ = id;
     listener_ = pListener;
@@ -449,6 +541,63 @@ result Addressbook::RemoveAllContacts(IRecordClearResultListener& listener)
     AddressbookId id = id_;
     return ClearLater(
         Key(id_), alive_, [id] { return Books::Clear<ContactRows>(Key(id)); }, listener);
+}
+
+result Addressbook::AddCategory(Category& category)
+{
+    if (!Ready()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    return category.GetName().IsEmpty() ? Kwd::E_INVALID_ARG : Books::Add<CategoryRows>(CategoriesOf(id_), category);
+}
+
+result Addressbook::UpdateCategory(const Category& category)
+{
+    if (!Ready()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    return category.GetName().IsEmpty() ? Kwd::E_INVALID_ARG : Books::Update<CategoryRows>(CategoriesOf(id_), category);
+}
+
+result Addressbook::RemoveCategory(RecordId categoryId)
+{
+    return Ready() ? Books::Remove<CategoryRows, Category>(CategoriesOf(id_), categoryId) : Kwd::E_INVALID_STATE;
+}
+
+result Addressbook::RemoveAllCategories()
+{
+    if (!Ready()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    int count = Books::Clear<CategoryRows>(CategoriesOf(id_));
+    if (count < 0) {
+        return GetLastResult();
+    }
+    if (count > 0) {
+        RecordListeners().Tell(Key(id_), [](IRecordEventListener& l) { l.OnVolumeChanged(); });
+    }
+    return E_SUCCESS;
+}
+
+Category* Addressbook::GetCategoryN(RecordId categoryId) const
+{
+    if (!Ready()) {
+        SetLastResult(Kwd::E_INVALID_STATE);
+        return nullptr;
+    }
+    return Books::Get<CategoryRows, Category>(CategoriesOf(id_), categoryId);
+}
+
+Base::Collection::IList* Addressbook::GetAllCategoriesN() const
+{
+    SocialStore store;
+    result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
+    if (IsFailed(r)) {
+        return Fail(r);
+    }
+    Statement all(store, (std::string(CategoryRows::kSelect) + " WHERE book = ? ORDER BY id").c_str());
+    all.Bind(1, id_);
+    return ContactRows::Collect(all, [&](Statement& row) { return CategoryRows::Read(store, row); });
 }
 
 }  // namespace Kwd::Social

@@ -112,30 +112,32 @@ result Remove(const BookKey& book, RecordId id)
     return E_SUCCESS;
 }
 
-// How many records the clearing removed, -1 when it failed.
+// How many records the clearing removed; -1 with the last result when it failed.
 template <typename Rows>
 int Clear(const BookKey& book)
 {
     SocialStore store;
-    if (IsFailed(store.Open()) || IsFailed(store.Begin()) || IsFailed(RunAll(store, Rows::kClear, book.second))) {
+    int count = 0;
+    result r = store.Open();
+    if (IsFailed(r) || IsFailed(r = store.Begin()) || IsFailed(r = RunAll(store, Rows::kClear, book.second)) ||
+        ((count = store.Changes()) > 0 &&
+         IsFailed(r = JournalChange(store, book, kBookCleared, RECORD_CHANGE_TYPE_REMOVED))) ||
+        IsFailed(r = store.Commit())) {
+        SetLastResult(r);
         return -1;
     }
-    int count = store.Changes();
-    if (count > 0 && IsFailed(JournalChange(store, book, kBookCleared, RECORD_CHANGE_TYPE_REMOVED))) {
-        return -1;
-    }
-    return IsFailed(store.Commit()) ? -1 : count;
+    return count;
 }
 
-// Removes a book (`removeBook`: ?1 its id) with its records; E_OBJ_NOT_FOUND when there is
-// no such book.
+// Removes a book (`removeBook`: ?1 its id, the book's own row last) with its records;
+// E_OBJ_NOT_FOUND when there is no such book.
 template <typename Rows>
-result Delete(long long bookId, const char* removeBook)
+result Delete(long long bookId, std::initializer_list<const char*> removeBook)
 {
     SocialStore store;
     result r = store.Open();
     if (IsFailed(r) || IsFailed(r = store.Begin()) || IsFailed(r = RunAll(store, Rows::kClear, bookId)) ||
-        IsFailed(r = RunAll(store, {removeBook}, bookId))) {
+        IsFailed(r = RunAll(store, removeBook, bookId))) {
         return r;
     }
     return store.Changes() == 0 ? Kwd::E_OBJ_NOT_FOUND : store.Commit();

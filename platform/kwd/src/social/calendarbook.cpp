@@ -359,7 +359,7 @@ result CalendarbookManager::DeleteCalendarbook(CalendarbookId id)
     if (!constructed_) {
         return Kwd::E_INVALID_STATE;
     }
-    return Books::Delete<EventRows>(id, "DELETE FROM calendars WHERE id = ?1");
+    return Books::Delete<EventRows>(id, {"DELETE FROM calendars WHERE id = ?1"});
 }
 
 Calendarbook::Calendarbook() = default;

@@ -116,11 +116,11 @@ private:
     void Tell(const Change& c)
     {
         if (c.record == kBookCleared) {
-            RecordListeners().Tell(c.book, [](IRecordEventListener& l) { l.OnVolumeChanged(); });
+            RecordListeners().Tell(ListenedBook(c.book), [](IRecordEventListener& l) { l.OnVolumeChanged(); });
             return;
         }
         auto reader = readers_.find(c.book.first);
-        if (reader != readers_.end() && RecordListeners().Has(c.book)) {
+        if (reader != readers_.end() && RecordListeners().Has(ListenedBook(c.book))) {
             TellRecordChange(c.book, c.change, reader->second(c.book, c.record));
         }
     }

@@ -8,10 +8,15 @@ Internal::Listeners<IRecordEventListener, BookKey>& RecordListeners()
     return listeners;
 }
 
+BookKey ListenedBook(const BookKey& book)
+{
+    return book.first == RECORD_TYPE_CATEGORY ? BookKey{RECORD_TYPE_CONTACT, book.second} : book;
+}
+
 void TellRecordChange(const BookKey& book, RecordChangeType change, std::shared_ptr<Record> record)
 {
     RecordType type = record->GetRecordType();
-    RecordListeners().Tell(book, [change, type, record](IRecordEventListener& listener) {
+    RecordListeners().Tell(ListenedBook(book), [change, type, record](IRecordEventListener& listener) {
         listener.OnRecordChangedN(change, type, *record, nullptr, nullptr);
     });
 }
@@ -31,7 +36,7 @@ result ClearLater(const BookKey& book, const std::shared_ptr<bool>& alive, std::
         int count = clear();
         listener.OnAllRecordsCleared(static_cast<RecordType>(book.first), count);
         if (count > 0) {
-            RecordListeners().Tell(book, [](IRecordEventListener& l) { l.OnVolumeChanged(); });
+            RecordListeners().Tell(ListenedBook(book), [](IRecordEventListener& l) { l.OnVolumeChanged(); });
         }
     });
     return E_SUCCESS;

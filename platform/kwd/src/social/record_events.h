@@ -18,6 +18,9 @@ struct RecordIds {
 using BookKey = std::pair<int, long long>;
 
 Internal::Listeners<IRecordEventListener, BookKey>& RecordListeners();
+// The book whose listeners hear of changes to `book`'s records: an address book's categories
+// are heard by the address book's listeners.
+BookKey ListenedBook(const BookKey& book);
 
 // Tells the book's listeners of a change to `record`.
 void TellRecordChange(const BookKey& book, RecordChangeType change, std::shared_ptr<Record> record);

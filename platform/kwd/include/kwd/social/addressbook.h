@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,30 @@ private:
     std::vector<Email> emails_;
 };
 
+// A named group of contacts of one address book. Membership changes reach the book through
+// Addressbook::UpdateCategory.
+class Category : public Record {
+public:
+    RecordType GetRecordType() const override { return RECORD_TYPE_CATEGORY; }
+
+    // E_INVALID_ARG for an empty name.
+    result SetName(const Base::String& name);
+    Base::String GetName() const { return name_; }
+
+    // E_INVALID_ARG for a contact the book has not kept yet; E_OBJ_ALREADY_EXIST when it is a
+    // member already.
+    result AddMember(RecordId contactId);
+    // E_OBJ_NOT_FOUND when it is no member.
+    result RemoveMember(RecordId contactId);
+    bool HasMember(RecordId contactId) const { return members_.count(contactId) != 0; }
+    int GetMemberCount() const { return static_cast<int>(members_.size()); }
+
+private:
+    friend class CategoryRows;
+    Base::String name_;
+    std::set<RecordId> members_;
+};
+
 // The device's address books, kept in one SQLite database of the device folder
 // ("social.db"), shared by its apps and kept across runs.
 class AddressbookManager : public Base::Object {
@@ -131,6 +156,20 @@ public:
     // Removes every contact on a later turn, then tells `listener` how many went and the
     // book's listeners that the book changed as a whole.
     result RemoveAllContacts(IRecordClearResultListener& listener);
+
+    // Keeps the category and gives it its record id; E_INVALID_ARG for one already kept or
+    // without a name, E_OBJ_NOT_FOUND for a member that is no contact of this book.
+    result AddCategory(Category& category);
+    // E_OBJ_NOT_FOUND for a category, or a member, the book has not: never another record.
+    result UpdateCategory(const Category& category);
+    // The category only; its members stay in the book.
+    result RemoveCategory(RecordId categoryId);
+    // Every category of the book; its contacts stay.
+    result RemoveAllCategories();
+    // Null with the last result E_OBJ_NOT_FOUND for a record id the book has not.
+    Category* GetCategoryN(RecordId categoryId) const;
+    // The book's categories in the order they were added.
+    Base::Collection::IList* GetAllCategoriesN() const;
 
 private:
     bool Ready() const;

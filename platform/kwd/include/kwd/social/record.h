@@ -10,6 +10,7 @@ inline constexpr RecordId INVALID_RECORD_ID = -1;
 
 enum RecordType {
     RECORD_TYPE_CONTACT = 1,
+    RECORD_TYPE_CATEGORY = 2,
     RECORD_TYPE_EVENT = 4,
 };
 
