@@ -150,15 +150,19 @@ TEST(Push, AFailedWriteKeepsTheUnreadMessagesForLater)
     kwdhost::Host host("", "gostra");
     PushWatcher watcher;
     WhileRegistered(host, watcher, [] {});
-    ASSERT_EQ(Host::InjectPush("gostra", "kept"), E_SUCCESS);
+    // Several messages: a failure after the first one's removal must not lose it either.
+    const std::vector<std::string> kept{"kept", "and", "more"};
+    for (const std::string& text : kept) {
+        ASSERT_EQ(Host::InjectPush("gostra", text), E_SUCCESS);
+    }
     PushManager later;
     host.Call([&] { ASSERT_EQ(later.Construct(watcher, watcher), E_SUCCESS); });
-    for (long step = 1; step <= 4; ++step) {
+    for (long step = 1; step <= 12; ++step) {
         Host::WriteFaults::Reset();
         Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
         std::vector<std::string> taken = TakeUnread(later);
         Host::WriteFaults::Reset();
-        if (taken == std::vector<std::string>{"kept"}) {
+        if (taken == kept) {
             EXPECT_EQ(TakeUnread(later), std::vector<std::string>{});
             return;  // the step fell past the removal
         }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/device_log.h"
 #include "host/device_state.h"
@@ -77,10 +78,12 @@ result Unregister(const std::string& appId)
     if (!Internal::ReadDeviceState(kStateFile, kRegistrations, appId)) {
         return Kwd::E_OBJ_NOT_FOUND;
     }
-    for (const auto& [key, value] : Internal::ReadDeviceStateSection(kStateFile, UnreadSection(appId))) {
-        if (result r = Internal::WriteDeviceState(kStateFile, UnreadSection(appId), key, std::nullopt); IsFailed(r)) {
-            return r;
-        }
+    std::vector<std::string> unread;
+    for (const auto& entry : Internal::ReadDeviceStateSection(kStateFile, UnreadSection(appId))) {
+        unread.push_back(entry.first);
+    }
+    if (result r = Internal::RemoveDeviceStateValues(kStateFile, UnreadSection(appId), unread); IsFailed(r)) {
+        return r;
     }
     return Internal::WriteDeviceState(kStateFile, kRegistrations, appId, std::nullopt);
 }
@@ -187,15 +190,19 @@ Base::Collection::IList* PushManager::GetUnreadMessagesN()
         return nullptr;
     }
     std::string section = UnreadSection(Host::Device::AppId());
+    std::vector<std::pair<std::string, std::string>> unread = Internal::ReadDeviceStateSection(kStateFile, section);
+    std::vector<std::string> keys;
+    for (const auto& entry : unread) {
+        keys.push_back(entry.first);
+    }
+    // Taken off the list, all in one write, before they are handed over: a failed removal
+    // keeps every one of them for later.
+    if (result r = Internal::RemoveDeviceStateValues(kStateFile, section, keys); IsFailed(r)) {
+        SetLastResult(r);
+        return nullptr;
+    }
     auto* list = new Base::Collection::ArrayList();
-    for (const auto& [key, value] : Internal::ReadDeviceStateSection(kStateFile, section)) {
-        // Taken off the list before it is handed over: a failed removal keeps it for later.
-        if (result r = Internal::WriteDeviceState(kStateFile, section, key, std::nullopt); IsFailed(r)) {
-            list->RemoveAll(true);
-            delete list;
-            SetLastResult(r);
-            return nullptr;
-        }
+    for (const auto& [key, value] : unread) {
         std::size_t tab = value.find('\t');
         Base::DateTime received;
         received.SetValue(Base::TimeSpan(std::strtoll(value.c_str(), nullptr, 10)));
