@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -461,6 +462,175 @@ TEST(Calendarbook, EventsPersistWithTheirZoneAndAttendees)
     EXPECT_EQ(changes.seen, (std::vector<std::string>{"0 4 " + eid, "1 4 " + eid, "cleared 4 1", "volume"}));
     ASSERT_EQ(manager.DeleteCalendarbook(id), E_SUCCESS);
     EXPECT_EQ(manager.DeleteCalendarbook(id), E_OBJ_NOT_FOUND);
+}
+
+Base::DateTime At(int year, int month, int day, int hour = 0)
+{
+    Base::DateTime date;
+    date.SetValue(year, month, day, hour, 0, 0);
+    return date;
+}
+
+std::vector<long long> Dates(Base::Collection::IList* list)
+{
+    std::vector<long long> ticks;
+    for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
+        ticks.push_back(static_cast<Base::DateTime*>(list->GetAt(i))->GetTime().GetTicks());
+    }
+    if (list != nullptr) {
+        list->RemoveAll(true);
+        delete list;
+    }
+    return ticks;
+}
+
+TEST(Recurrence, OutOfRangeValuesAreRefusedAndTheOldKept)
+{
+    struct Case {
+        const char* what;
+        std::function<result(Recurrence&)> set;
+        std::function<int(const Recurrence&)> get;
+        int kept;
+    };
+    const Case cases[] = {
+        {"frequency", [](Recurrence& r) { return r.SetFrequency(static_cast<RecurFrequency>(4)); },
+         [](const Recurrence& r) { return static_cast<int>(r.GetFrequency()); }, FREQ_DAILY},
+        {"interval 0", [](Recurrence& r) { return r.SetInterval(0); }, &Recurrence::GetInterval, 1},
+        {"interval 256", [](Recurrence& r) { return r.SetInterval(256); }, &Recurrence::GetInterval, 1},
+        {"counts", [](Recurrence& r) { return r.SetCounts(-1); }, &Recurrence::GetCounts, 0},
+        {"day of week", [](Recurrence& r) { return r.SetDayOfWeek(0x80); }, &Recurrence::GetDayOfWeek, 0},
+        {"day of month", [](Recurrence& r) { return r.SetDayOfMonth(32); }, &Recurrence::GetDayOfMonth, 0},
+        {"month", [](Recurrence& r) { return r.SetMonthOfYear(13); }, &Recurrence::GetMonthOfYear, 0},
+        {"week of month", [](Recurrence& r) { return r.SetWeekOfMonth(6); }, &Recurrence::GetWeekOfMonth, 0},
+        {"week start of two days", [](Recurrence& r) { return r.SetWeekStart(0x03); }, &Recurrence::GetWeekStart, 0},
+        {"week start past Saturday", [](Recurrence& r) { return r.SetWeekStart(0x80); }, &Recurrence::GetWeekStart, 0},
+    };
+    for (const Case& c : cases) {
+        Recurrence rule;
+        EXPECT_EQ(c.set(rule), E_INVALID_ARG) << c.what;
+        EXPECT_EQ(c.get(rule), c.kept) << c.what;
+    }
+    // A series ends by a count or by a date, the one set last.
+    Recurrence rule;
+    Base::DateTime until = At(2027, 3, 1);
+    ASSERT_EQ(rule.SetCounts(10), E_SUCCESS);
+    ASSERT_EQ(rule.SetUntil(&until), E_SUCCESS);
+    EXPECT_EQ(rule.GetCounts(), 0);
+    ASSERT_EQ(rule.SetCounts(5), E_SUCCESS);
+    EXPECT_EQ(rule.GetUntil(), nullptr);
+}
+
+TEST(Calendarbook, SeriesKeepTheirRuleAndLeftOutOccurrences)
+{
+    kwdhost::Host host;
+    CalendarbookManager manager;
+    ASSERT_EQ(manager.Construct(), E_SUCCESS);
+    CalendarbookId id = manager.CreateCalendarbook(String(L"sns"), String(L"kim@example.com"), String(L"Work"));
+    Calendarbook book;
+    ASSERT_EQ(book.Construct(id), E_SUCCESS);
+
+    CalEvent weekly;
+    ASSERT_EQ(weekly.SetStartAndEndTime(At(2027, 1, 4, 9), At(2027, 1, 4, 10)), E_SUCCESS);
+    EXPECT_EQ(weekly.RemoveRecurrenceException(At(2027, 1, 11, 9)), E_INVALID_STATE);
+    EXPECT_EQ(weekly.GetInstanceN(At(2027, 1, 11, 9)), nullptr);
+    EXPECT_EQ(GetLastResult(), E_INVALID_STATE);
+    Recurrence rule;
+    Base::DateTime until = At(2027, 3, 1);
+    ASSERT_EQ(rule.SetFrequency(FREQ_WEEKLY), E_SUCCESS);
+    ASSERT_EQ(rule.SetInterval(2), E_SUCCESS);
+    ASSERT_EQ(rule.SetDayOfWeek(CAL_MONDAY | CAL_THURSDAY), E_SUCCESS);
+    ASSERT_EQ(rule.SetWeekStart(CAL_MONDAY), E_SUCCESS);
+    ASSERT_EQ(rule.SetWeekOfMonth(LAST_WEEK_OF_MONTH), E_SUCCESS);
+    ASSERT_EQ(rule.SetUntil(&until), E_SUCCESS);
+    ASSERT_EQ(weekly.SetRecurrence(&rule), E_SUCCESS);
+    // Out of the series: before its start, past its end.
+    EXPECT_EQ(weekly.RemoveRecurrenceException(At(2027, 1, 3, 9)), E_INVALID_ARG);
+    EXPECT_EQ(weekly.RemoveRecurrenceException(At(2027, 3, 2, 9)), E_INVALID_ARG);
+    ASSERT_EQ(weekly.RemoveRecurrenceException(At(2027, 2, 1, 9)), E_SUCCESS);
+    ASSERT_EQ(weekly.RemoveRecurrenceException(At(2027, 1, 18, 9)), E_SUCCESS);
+    ASSERT_EQ(weekly.RemoveRecurrenceException(At(2027, 1, 18, 9)), E_SUCCESS);  // once only
+    ASSERT_EQ(book.AddEvent(weekly), E_SUCCESS);
+
+    std::unique_ptr<CalEvent> read(book.GetEventN(weekly.GetRecordId()));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetRecurrence(), nullptr);
+    EXPECT_TRUE(*read->GetRecurrence() == rule);
+    std::vector<long long> leftOut{At(2027, 1, 18, 9).GetTime().GetTicks(), At(2027, 2, 1, 9).GetTime().GetTicks()};
+    EXPECT_EQ(Dates(read->GetRecurrenceExceptionsN(EXCEPTION_TYPE_EXDATE)), leftOut);
+    EXPECT_EQ(Dates(read->GetRecurrenceExceptionsN(EXCEPTION_TYPE_CHANGE)), std::vector<long long>{});
+    EXPECT_EQ(read->GetRecurrenceExceptionsN(3), nullptr);
+    EXPECT_EQ(GetLastResult(), E_INVALID_ARG);
+    EXPECT_EQ(Sqlite(host,
+                     "SELECT frequency, interval, counts, day_of_week, week_of_month, week_start "
+                     "FROM event_recurrences; SELECT COUNT(*) FROM event_left_out"),
+              "1|2|0|18|5|2\n2\n");
+
+    // An occurrence is the series moved to its start; one left out is not found.
+    std::unique_ptr<CalEvent> occurrence(read->GetInstanceN(At(2027, 1, 7, 9)));
+    ASSERT_NE(occurrence, nullptr);
+    EXPECT_TRUE(occurrence->IsInstance());
+    EXPECT_FALSE(read->IsInstance());
+    EXPECT_EQ(occurrence->GetRecordId(), weekly.GetRecordId());
+    EXPECT_EQ(occurrence->GetRecurrenceId().GetTime().GetTicks(), At(2027, 1, 7, 9).GetTime().GetTicks());
+    EXPECT_EQ(occurrence->GetEndTime().GetTime().GetTicks(), At(2027, 1, 7, 10).GetTime().GetTicks());
+    EXPECT_EQ(occurrence->GetRecurrence(), nullptr);
+    for (const Base::DateTime& missing : {At(2027, 1, 18, 9), At(2027, 1, 1, 9), At(2027, 3, 4, 9)}) {
+        EXPECT_EQ(read->GetInstanceN(missing), nullptr);
+        EXPECT_EQ(GetLastResult(), E_OBJ_NOT_FOUND);
+    }
+    // An occurrence never overwrites its series, nor becomes one.
+    EXPECT_EQ(book.UpdateEvent(*occurrence), E_INVALID_ARG);
+    EXPECT_EQ(occurrence->SetRecurrence(&rule), E_INVALID_STATE);
+    EXPECT_NE(std::unique_ptr<CalEvent>(book.GetEventN(weekly.GetRecordId()))->GetRecurrence(), nullptr);
+
+    // A single event again forgets what the series left out.
+    ASSERT_EQ(read->SetRecurrence(nullptr), E_SUCCESS);
+    ASSERT_EQ(book.UpdateEvent(*read), E_SUCCESS);
+    EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM event_recurrences; SELECT COUNT(*) FROM event_left_out"), "0\n0\n");
+    ASSERT_EQ(book.UpdateEvent(weekly), E_SUCCESS);
+    ASSERT_EQ(book.RemoveEvent(weekly.GetRecordId()), E_SUCCESS);
+    EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM event_recurrences; SELECT COUNT(*) FROM event_left_out"), "0\n0\n");
+}
+
+TEST(Calendarbook, AFailedSeriesWriteLeavesTheOldSeriesWhole)
+{
+    kwdhost::Host host;
+    CalendarbookManager manager;
+    ASSERT_EQ(manager.Construct(), E_SUCCESS);
+    Calendarbook book;
+    ASSERT_EQ(book.Construct(manager.CreateCalendarbook(String(L"sns"), String(L"k@example.com"), String(L"W"))),
+              E_SUCCESS);
+    CalEvent daily;
+    ASSERT_EQ(daily.SetStartAndEndTime(At(2027, 1, 4, 9), At(2027, 1, 4, 10)), E_SUCCESS);
+    Recurrence rule;
+    ASSERT_EQ(rule.SetCounts(10), E_SUCCESS);
+    ASSERT_EQ(daily.SetRecurrence(&rule), E_SUCCESS);
+    ASSERT_EQ(daily.RemoveRecurrenceException(At(2027, 1, 5, 9)), E_SUCCESS);
+    ASSERT_EQ(book.AddEvent(daily), E_SUCCESS);
+    for (long step = 1;; ++step) {
+        ASSERT_LT(step, 40);
+        CalEvent changed = daily;
+        Recurrence monthly;
+        ASSERT_EQ(monthly.SetFrequency(FREQ_MONTHLY), E_SUCCESS);
+        ASSERT_EQ(changed.SetRecurrence(&monthly), E_SUCCESS);
+        ASSERT_EQ(changed.RemoveRecurrenceException(At(2027, 2, 4, 9)), E_SUCCESS);
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
+        result r = book.UpdateEvent(changed);
+        Host::WriteFaults::Reset();
+        std::unique_ptr<CalEvent> kept(book.GetEventN(daily.GetRecordId()));
+        ASSERT_NE(kept, nullptr);
+        ASSERT_NE(kept->GetRecurrence(), nullptr) << step;
+        std::vector<long long> leftOut = Dates(kept->GetRecurrenceExceptionsN(EXCEPTION_TYPE_EXDATE));
+        if (!IsFailed(r)) {
+            EXPECT_GT(step, 1);
+            EXPECT_EQ(kept->GetRecurrence()->GetFrequency(), FREQ_MONTHLY);
+            EXPECT_EQ(leftOut, std::vector<long long>{At(2027, 2, 4, 9).GetTime().GetTicks()});
+            break;
+        }
+        EXPECT_EQ(kept->GetRecurrence()->GetCounts(), 10) << step;
+        EXPECT_EQ(leftOut, std::vector<long long>{At(2027, 1, 5, 9).GetTime().GetTicks()}) << step;
+    }
 }
 
 TEST(Addressbook, ChangesByAnAppInAnotherProcessReachTheListenersOnce)

@@ -6,6 +6,7 @@
 #include "kwd/social/calendarbook.h"
 #include "kwd/social/lifelogger.h"
 #include "kwd/social/record.h"
+#include "kwd/social/recurrence.h"
 #include "kwd/social/services/buddy_service.h"
 #include "kwd/social/services/privacy_manager.h"
 #include "kwd/social/services/profile_service.h"

@@ -1,5 +1,6 @@
 #include "kwd/social/calendarbook.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -113,9 +114,13 @@ public:
     static constexpr const char* kFind = "SELECT 1 FROM events WHERE id = ?1 AND calendar = ?2";
     static constexpr std::initializer_list<const char*> kRemove = {
         "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE id = ?1 AND calendar = ?2)",
+        "DELETE FROM event_recurrences WHERE event IN (SELECT id FROM events WHERE id = ?1 AND calendar = ?2)",
+        "DELETE FROM event_left_out WHERE event IN (SELECT id FROM events WHERE id = ?1 AND calendar = ?2)",
         "DELETE FROM events WHERE id = ?1 AND calendar = ?2"};
     static constexpr std::initializer_list<const char*> kClear = {
         "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE calendar = ?1)",
+        "DELETE FROM event_recurrences WHERE event IN (SELECT id FROM events WHERE calendar = ?1)",
+        "DELETE FROM event_left_out WHERE event IN (SELECT id FROM events WHERE calendar = ?1)",
         "DELETE FROM events WHERE calendar = ?1"};
 
     static result Write(SocialStore& store, CalendarbookId calendar, CalEvent& e, RecordId id)
@@ -156,8 +161,70 @@ public:
                 return r;
             }
         }
+        if (result r = WriteRecurrence(store, e, kept); IsFailed(r)) {
+            return r;
+        }
         RecordIds::Set(e, kept);
         return E_SUCCESS;
+    }
+
+    // The event's rule and the occurrences it leaves out, over those row `id` had.
+    static result WriteRecurrence(SocialStore& store, const CalEvent& e, RecordId id)
+    {
+        if (result r = Books::RunAll(
+                store,
+                {"DELETE FROM event_recurrences WHERE event = ?1", "DELETE FROM event_left_out WHERE event = ?1"}, id);
+            IsFailed(r) || !e.recurrence_) {
+            return r;
+        }
+        const Recurrence& rule = *e.recurrence_;
+        Statement add(store,
+                      "INSERT INTO event_recurrences (event, frequency, interval, counts, until_ms, day_of_week, "
+                      "day_of_month, month_of_year, week_of_month, week_start) VALUES (?,?,?,?,?,?,?,?,?,?)");
+        add.Bind(1, id).Bind(2, rule.GetFrequency()).Bind(3, rule.GetInterval()).Bind(4, rule.GetCounts());
+        add.Bind(5, rule.GetUntil() ? std::optional<long long>(rule.GetUntil()->GetTime().GetTicks()) : std::nullopt);
+        add.Bind(6, rule.GetDayOfWeek()).Bind(7, rule.GetDayOfMonth()).Bind(8, rule.GetMonthOfYear());
+        add.Bind(9, rule.GetWeekOfMonth()).Bind(10, rule.GetWeekStart());
+        if (result r = add.Run(); IsFailed(r)) {
+            return r;
+        }
+        for (long long ticks : e.leftOut_) {
+            Statement out(store, "INSERT INTO event_left_out (event, start_ms) VALUES (?, ?)");
+            if (result r = out.Bind(1, id).Bind(2, ticks).Run(); IsFailed(r)) {
+                return r;
+            }
+        }
+        return E_SUCCESS;
+    }
+
+    static void ReadRecurrence(SocialStore& store, CalEvent& e)
+    {
+        Statement rule(store,
+                       "SELECT frequency, interval, counts, until_ms, day_of_week, day_of_month, month_of_year, "
+                       "week_of_month, week_start FROM event_recurrences WHERE event = ?");
+        if (rule.Bind(1, e.GetRecordId()).Step() != E_SUCCESS) {
+            return;
+        }
+        Recurrence r;
+        r.SetFrequency(static_cast<RecurFrequency>(rule.Int(0)));
+        r.SetInterval(static_cast<int>(rule.Int(1)));
+        if (std::optional<long long> until = rule.OptionalInt(3)) {
+            Base::DateTime date;
+            date.SetValue(Base::TimeSpan(*until));
+            r.SetUntil(&date);
+        }
+        r.SetCounts(static_cast<int>(rule.Int(2)));
+        r.SetDayOfWeek(static_cast<int>(rule.Int(4)));
+        r.SetDayOfMonth(static_cast<int>(rule.Int(5)));
+        r.SetMonthOfYear(static_cast<int>(rule.Int(6)));
+        r.SetWeekOfMonth(static_cast<int>(rule.Int(7)));
+        r.SetWeekStart(static_cast<int>(rule.Int(8)));
+        e.recurrence_ = r;
+        Statement out(store, "SELECT start_ms FROM event_left_out WHERE event = ? ORDER BY start_ms");
+        out.Bind(1, e.GetRecordId());
+        while (out.Step() == E_SUCCESS) {
+            e.leftOut_.push_back(out.Int(0));
+        }
     }
 
     static CalEvent* Read(SocialStore& store, const Statement& row)
@@ -189,6 +256,7 @@ public:
             a.SetStatus(static_cast<AttendeeStatus>(attendees.Int(3)));
             e->attendees_.push_back(a);
         }
+        ReadRecurrence(store, *e);
         return e;
     }
 };
@@ -297,6 +365,82 @@ Base::ByteBuffer* CalEvent::GetUIDN() const
     buffer->Flip();
     SetLastResult(E_SUCCESS);
     return buffer;
+}
+
+result CalEvent::SetRecurrence(const Recurrence* pRecurrence)
+{
+    if (IsInstance()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    recurrence_.reset();
+    leftOut_.clear();
+    if (pRecurrence != nullptr) {
+        recurrence_ = *pRecurrence;
+    }
+    return E_SUCCESS;
+}
+
+namespace {
+
+// Whether an occurrence may start at `ticks`: not before the series, not past its end date.
+bool WithinSeries(const CalEvent& e, long long ticks)
+{
+    const Base::DateTime* until = e.GetRecurrence()->GetUntil();
+    return ticks >= e.GetStartTime().GetTime().GetTicks() && (until == nullptr || ticks <= until->GetTime().GetTicks());
+}
+
+}  // namespace
+
+result CalEvent::RemoveRecurrenceException(const Base::DateTime& date)
+{
+    if (!recurrence_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    long long ticks = date.GetTime().GetTicks();
+    if (!WithinSeries(*this, ticks)) {
+        return Kwd::E_INVALID_ARG;
+    }
+    auto at = std::lower_bound(leftOut_.begin(), leftOut_.end(), ticks);
+    if (at == leftOut_.end() || *at != ticks) {
+        leftOut_.insert(at, ticks);
+    }
+    return E_SUCCESS;
+}
+
+Base::Collection::IList* CalEvent::GetRecurrenceExceptionsN(int type) const
+{
+    if (type != EXCEPTION_TYPE_EXDATE && type != EXCEPTION_TYPE_CHANGE) {
+        return Fail(Kwd::E_INVALID_ARG);
+    }
+    auto* list = new Base::Collection::ArrayList();
+    for (long long ticks : type == EXCEPTION_TYPE_EXDATE ? leftOut_ : std::vector<long long>()) {
+        auto* date = new Base::DateTime();
+        date->SetValue(Base::TimeSpan(ticks));
+        list->Add(date);
+    }
+    SetLastResult(E_SUCCESS);
+    return list;
+}
+
+CalEvent* CalEvent::GetInstanceN(const Base::DateTime& date) const
+{
+    long long ticks = date.GetTime().GetTicks();
+    if (!recurrence_) {
+        SetLastResult(Kwd::E_INVALID_STATE);
+        return nullptr;
+    }
+    if (!WithinSeries(*this, ticks) || std::binary_search(leftOut_.begin(), leftOut_.end(), ticks)) {
+        SetLastResult(Kwd::E_OBJ_NOT_FOUND);
+        return nullptr;
+    }
+    auto* instance = new CalEvent(*this);
+    instance->recurrence_.reset();
+    instance->leftOut_.clear();
+    instance->recurrenceId_ = date;
+    instance->start_ = date;
+    instance->end_.SetValue(Base::TimeSpan(ticks + (end_.GetTime().GetTicks() - start_.GetTime().GetTicks())));
+    SetLastResult(E_SUCCESS);
+    return instance;
 }
 
 result CalEvent::AddAttendee(const Attendee& attendee)
@@ -416,12 +560,18 @@ result Calendarbook::UpdateName(const Base::String& name)
 
 result Calendarbook::AddEvent(CalEvent& event)
 {
-    return Ready() ? Books::Add<EventRows>(Key(id_), event) : Kwd::E_INVALID_STATE;
+    if (!Ready()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    return event.IsInstance() ? Kwd::E_INVALID_ARG : Books::Add<EventRows>(Key(id_), event);
 }
 
 result Calendarbook::UpdateEvent(const CalEvent& event)
 {
-    return Ready() ? Books::Update<EventRows>(Key(id_), event) : Kwd::E_INVALID_STATE;
+    if (!Ready()) {
+        return Kwd::E_INVALID_STATE;
+    }
+    return event.IsInstance() ? Kwd::E_INVALID_ARG : Books::Update<EventRows>(Key(id_), event);
 }
 
 result Calendarbook::RemoveEvent(RecordId eventId)

@@ -30,6 +30,12 @@ CREATE TABLE IF NOT EXISTS events (
     description TEXT, start_ms INTEGER NOT NULL, end_ms INTEGER NOT NULL, all_day INTEGER NOT NULL,
     zone TEXT NOT NULL, reminder_minutes INTEGER, status INTEGER NOT NULL, sensitivity INTEGER NOT NULL,
     busy_status INTEGER NOT NULL, priority INTEGER NOT NULL, uid TEXT);
+CREATE TABLE IF NOT EXISTS event_recurrences (
+    event INTEGER PRIMARY KEY, frequency INTEGER NOT NULL, interval INTEGER NOT NULL, counts INTEGER NOT NULL,
+    until_ms INTEGER, day_of_week INTEGER NOT NULL, day_of_month INTEGER NOT NULL, month_of_year INTEGER NOT NULL,
+    week_of_month INTEGER NOT NULL, week_start INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS event_left_out (
+    event INTEGER NOT NULL, start_ms INTEGER NOT NULL, PRIMARY KEY (event, start_ms));
 CREATE TABLE IF NOT EXISTS attendees (
     event INTEGER NOT NULL, position INTEGER NOT NULL, email TEXT NOT NULL, name TEXT, role INTEGER NOT NULL,
     status INTEGER NOT NULL, PRIMARY KEY (event, position));

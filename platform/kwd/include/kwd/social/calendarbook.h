@@ -8,6 +8,7 @@
 #include "kwd/base/date_time.h"
 #include "kwd/locales/time_zone.h"
 #include "kwd/social/record.h"
+#include "kwd/social/recurrence.h"
 
 namespace Kwd::Social {
 
@@ -44,6 +45,12 @@ private:
     Base::String name_;
     AttendeeRole role_ = ATTENDEE_ROLE_ATTENDEE;
     AttendeeStatus status_ = ATTENDEE_STATUS_NONE;
+};
+
+// The kinds of a series' exceptions: occurrences left out, occurrences changed.
+enum RecurrenceExceptionType {
+    EXCEPTION_TYPE_EXDATE = 1,
+    EXCEPTION_TYPE_CHANGE = 2,
 };
 
 // A calendar event. Times are UTC instants; the zone says where they were meant. Status,
@@ -84,6 +91,27 @@ public:
     result SetUID(const Base::ByteBuffer* uid);
     Base::ByteBuffer* GetUIDN() const;
 
+    // Makes the event a series, or (null) a single event again, which also forgets the
+    // occurrences left out. E_INVALID_STATE on an instance.
+    result SetRecurrence(const Recurrence* pRecurrence);
+    // Null when the event does not repeat.
+    const Recurrence* GetRecurrence() const { return recurrence_ ? &*recurrence_ : nullptr; }
+    // Leaves the occurrence starting at `date` out of the series. E_INVALID_STATE when the
+    // event does not repeat, E_INVALID_ARG for a date before the start or past the end date.
+    result RemoveRecurrenceException(const Base::DateTime& date);
+    // The starts of the occurrences left out (EXCEPTION_TYPE_EXDATE) or changed
+    // (EXCEPTION_TYPE_CHANGE; none: a changed occurrence is not kept), as Base::DateTime in
+    // ascending order; null with E_INVALID_ARG for another type.
+    Base::Collection::IList* GetRecurrenceExceptionsN(int type) const;
+    // The occurrence of the series starting at `date`: the event moved there, with the
+    // record id of the series. Null with E_INVALID_STATE when the event does not repeat,
+    // E_OBJ_NOT_FOUND for a date before the start, past the end date, or left out.
+    CalEvent* GetInstanceN(const Base::DateTime& date) const;
+    // An occurrence GetInstanceN gave; a calendar keeps series, not occurrences.
+    bool IsInstance() const { return recurrenceId_.has_value(); }
+    // The start of the occurrence an instance stands for.
+    Base::DateTime GetRecurrenceId() const { return recurrenceId_.value_or(start_); }
+
     result AddAttendee(const Attendee& attendee);
     // E_OBJ_NOT_FOUND when no attendee has that address.
     result RemoveAttendee(const Attendee& attendee);
@@ -106,6 +134,9 @@ private:
     int priority_ = 1;
     std::optional<std::string> uid_;
     std::vector<Attendee> attendees_;
+    std::optional<Recurrence> recurrence_;
+    std::vector<long long> leftOut_;  // ticks, ascending
+    std::optional<Base::DateTime> recurrenceId_;
 };
 
 // The device's calendars, kept with the address books in the device's "social.db".
@@ -137,9 +168,11 @@ public:
     Base::String GetName() const;
     result UpdateName(const Base::String& name);
 
-    // Keeps the event and gives it its record id; E_INVALID_ARG for one already kept.
+    // Keeps the event and gives it its record id; E_INVALID_ARG for one already kept or an
+    // instance.
     result AddEvent(CalEvent& event);
     // E_OBJ_NOT_FOUND (0xA00009C5) for a record id the calendar has not: never another record.
+    // E_INVALID_ARG for an instance, which would overwrite its series.
     result UpdateEvent(const CalEvent& event);
     result RemoveEvent(RecordId eventId);
     // Null with the last result E_OBJ_NOT_FOUND for a record id the calendar has not.
