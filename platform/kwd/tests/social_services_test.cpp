@@ -363,40 +363,40 @@ TEST(SocialServices, BuddyRequestsAndDeletionsChangeTheScriptedState)
         result answered;
     };
     std::vector<Case> cases = {
-        {"request a member", [](Services& s, RequestId& r) { return s.buddies.RequestBuddy(L"m1", r); }, E_SUCCESS},
-        {"request them again", [](Services& s, RequestId& r) { return s.buddies.RequestBuddy(L"m1", r); },
+        {"request a member", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"m1", r); }, E_SUCCESS},
+        {"request them again", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"m1", r); },
          E_OBJ_ALREADY_EXIST},
-        {"request a buddy", [](Services& s, RequestId& r) { return s.buddies.RequestBuddy(L"b1", r); },
+        {"request a buddy", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"b1", r); },
          E_OBJ_ALREADY_EXIST},
-        {"request a stranger", [](Services& s, RequestId& r) { return s.buddies.RequestBuddy(L"x9", r); },
+        {"request a stranger", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"x9", r); },
          E_OBJ_NOT_FOUND},
-        {"delete a buddy", [](Services& s, RequestId& r) { return s.buddies.DeleteBuddy(Buddy(L"b2", L""), r); },
+        {"delete a buddy", [](Services& svc, RequestId& r) { return svc.buddies.DeleteBuddy(Buddy(L"b2", L""), r); },
          E_SUCCESS},
-        {"delete them again", [](Services& s, RequestId& r) { return s.buddies.DeleteBuddy(Buddy(L"b2", L""), r); },
+        {"delete them again", [](Services& svc, RequestId& r) { return svc.buddies.DeleteBuddy(Buddy(L"b2", L""), r); },
          E_OBJ_NOT_FOUND},
-        {"delete a member", [](Services& s, RequestId& r) { return s.buddies.DeleteBuddy(Buddy(L"m2", L""), r); },
+        {"delete a member", [](Services& svc, RequestId& r) { return svc.buddies.DeleteBuddy(Buddy(L"m2", L""), r); },
          E_OBJ_NOT_FOUND},
-        {"request another member", [](Services& s, RequestId& r) { return s.buddies.RequestBuddy(L"m2", r); },
+        {"request another member", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"m2", r); },
          E_SUCCESS},
         {"cancel that request",
-         [](Services& s, RequestId& r) { return s.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
+         [](Services& svc, RequestId& r) { return svc.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
          E_SUCCESS},
         {"cancel it again",
-         [](Services& s, RequestId& r) { return s.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
+         [](Services& svc, RequestId& r) { return svc.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
          E_OBJ_NOT_FOUND},
         {"accept a request",
-         [](Services& s, RequestId& r) {
-             return s.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r1", L""), BUDDY_RESPONSE_TYPE_ACCEPT, r);
+         [](Services& svc, RequestId& r) {
+             return svc.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r1", L""), BUDDY_RESPONSE_TYPE_ACCEPT, r);
          },
          E_SUCCESS},
         {"decline a request",
-         [](Services& s, RequestId& r) {
-             return s.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r2", L""), BUDDY_RESPONSE_TYPE_DECLINE, r);
+         [](Services& svc, RequestId& r) {
+             return svc.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r2", L""), BUDDY_RESPONSE_TYPE_DECLINE, r);
          },
          E_SUCCESS},
         {"answer it again",
-         [](Services& s, RequestId& r) {
-             return s.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r2", L""), BUDDY_RESPONSE_TYPE_ACCEPT, r);
+         [](Services& svc, RequestId& r) {
+             return svc.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r2", L""), BUDDY_RESPONSE_TYPE_ACCEPT, r);
          },
          E_OBJ_NOT_FOUND},
     };

@@ -70,8 +70,8 @@ bool Recurrence::operator==(const Recurrence& other) const
     bool sameUntil = until_.has_value() == other.until_.has_value() &&
                      (!until_ || until_->GetTime().GetTicks() == other.until_->GetTime().GetTicks());
     return frequency_ == other.frequency_ && interval_ == other.interval_ && counts_ == other.counts_ && sameUntil &&
-           dayOfWeek_ == other.dayOfWeek_ && dayOfMonth_ == other.dayOfMonth_ &&
-           monthOfYear_ == other.monthOfYear_ && weekOfMonth_ == other.weekOfMonth_ && weekStart_ == other.weekStart_;
+           dayOfWeek_ == other.dayOfWeek_ && dayOfMonth_ == other.dayOfMonth_ && monthOfYear_ == other.monthOfYear_ &&
+           weekOfMonth_ == other.weekOfMonth_ && weekStart_ == other.weekStart_;
 }
 
 }  // namespace Kwd::Social
