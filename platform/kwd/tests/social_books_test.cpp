@@ -411,6 +411,9 @@ TEST(Calendarbook, EventsPersistWithTheirZoneAndAttendees)
     ASSERT_EQ(event.SetTimeZone(zone), E_SUCCESS);
     ASSERT_EQ(event.SetReminder(15), E_SUCCESS);
     EXPECT_EQ(event.SetReminder(40321), E_INVALID_ARG);
+    Base::DateTime stamp;
+    stamp.SetValue(2011, 6, 30, 17, 5);
+    ASSERT_EQ(event.SetTimeStamp(stamp), E_SUCCESS);
     EXPECT_EQ(event.SetStatus(4), E_INVALID_ARG);
     ASSERT_EQ(event.SetStatus(3), E_SUCCESS);
     Attendee lee;
@@ -432,6 +435,7 @@ TEST(Calendarbook, EventsPersistWithTheirZoneAndAttendees)
     EXPECT_EQ(back->GetTimeZone().UtcTimeToWallTime(back->GetStartTime()).GetHour(), 10);
     EXPECT_EQ(back->GetReminder(), std::optional<int>(15));
     EXPECT_EQ(back->GetStatus(), 3);
+    EXPECT_EQ(back->GetTimeStamp().GetTime().GetTicks(), stamp.GetTime().GetTicks());
     std::unique_ptr<Base::Collection::IList> attendees(back->GetAllAttendeesN());
     ASSERT_EQ(attendees->GetCount(), 1);
     auto* a = static_cast<Attendee*>(attendees->GetAt(0));

@@ -109,7 +109,7 @@ class EventRows {
 public:
     static constexpr const char* kSelect =
         "SELECT id, subject, location, description, start_ms, end_ms, all_day, zone, reminder_minutes, status, "
-        "sensitivity, busy_status, priority, uid FROM events";
+        "sensitivity, busy_status, priority, uid, time_stamp_ms FROM events";
     static constexpr const char* kBookColumn = "calendar";
     static constexpr const char* kFind = "SELECT 1 FROM events WHERE id = ?1 AND calendar = ?2";
     static constexpr std::initializer_list<const char*> kRemove = {
@@ -126,11 +126,12 @@ public:
     static result Write(SocialStore& store, CalendarbookId calendar, CalEvent& e, RecordId id)
     {
         const char* sql = id < 0 ? "INSERT INTO events (calendar, subject, location, description, start_ms, end_ms, "
-                                   "all_day, zone, reminder_minutes, status, sensitivity, busy_status, priority, uid) "
-                                   "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
+                                   "all_day, zone, reminder_minutes, status, sensitivity, busy_status, priority, uid, "
+                                   "time_stamp_ms) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
                                  : "UPDATE events SET calendar = ?, subject = ?, location = ?, description = ?, "
                                    "start_ms = ?, end_ms = ?, all_day = ?, zone = ?, reminder_minutes = ?, "
-                                   "status = ?, sensitivity = ?, busy_status = ?, priority = ?, uid = ? WHERE id = ?";
+                                   "status = ?, sensitivity = ?, busy_status = ?, priority = ?, uid = ?, "
+                                   "time_stamp_ms = ? WHERE id = ?";
         Statement write(store, sql);
         write.Bind(1, calendar).Bind(2, e.subject_.ToUtf8()).Bind(3, e.location_.ToUtf8());
         write.Bind(4, e.description_.ToUtf8())
@@ -139,9 +140,9 @@ public:
         write.Bind(7, e.allDay_ ? 1LL : 0LL).Bind(8, ZoneText(e.zone_));
         write.Bind(9, e.reminder_ ? std::optional<long long>(*e.reminder_) : std::nullopt);
         write.Bind(10, e.status_).Bind(11, e.sensitivity_).Bind(12, e.busy_).Bind(13, e.priority_);
-        write.Bind(14, e.uid_.value_or(""));
+        write.Bind(14, e.uid_.value_or("")).Bind(15, e.timeStamp_.GetTime().GetTicks());
         if (id >= 0) {
-            write.Bind(15, id);
+            write.Bind(16, id);
         }
         if (result r = write.Run(); IsFailed(r)) {
             return r;
@@ -246,6 +247,7 @@ public:
         e->priority_ = static_cast<int>(row.Int(12));
         std::string uid = row.Text(13);
         e->uid_ = uid.empty() ? std::nullopt : std::optional<std::string>(uid);
+        e->timeStamp_.SetValue(Base::TimeSpan(row.Int(14)));
         Statement attendees(store, "SELECT email, name, role, status FROM attendees WHERE event = ? ORDER BY position");
         attendees.Bind(1, e->GetRecordId());
         while (attendees.Step() == E_SUCCESS) {
@@ -341,6 +343,12 @@ result CalEvent::SetStatus(int status) { return InRange(status, 3, status_); }
 result CalEvent::SetSensitivity(int sensitivity) { return InRange(sensitivity, 2, sensitivity_); }
 result CalEvent::SetBusyStatus(int busyStatus) { return InRange(busyStatus, 3, busy_); }
 result CalEvent::SetPriority(int priority) { return InRange(priority, 2, priority_); }
+
+result CalEvent::SetTimeStamp(const Base::DateTime& timeStamp)
+{
+    timeStamp_ = timeStamp;
+    return E_SUCCESS;
+}
 
 result CalEvent::SetUID(const Base::ByteBuffer* uid)
 {

@@ -29,7 +29,7 @@ CREATE TABLE IF NOT EXISTS events (
     id INTEGER PRIMARY KEY AUTOINCREMENT, calendar INTEGER NOT NULL, subject TEXT, location TEXT,
     description TEXT, start_ms INTEGER NOT NULL, end_ms INTEGER NOT NULL, all_day INTEGER NOT NULL,
     zone TEXT NOT NULL, reminder_minutes INTEGER, status INTEGER NOT NULL, sensitivity INTEGER NOT NULL,
-    busy_status INTEGER NOT NULL, priority INTEGER NOT NULL, uid TEXT);
+    busy_status INTEGER NOT NULL, priority INTEGER NOT NULL, uid TEXT, time_stamp_ms INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS event_recurrences (
     event INTEGER PRIMARY KEY, frequency INTEGER NOT NULL, interval INTEGER NOT NULL, counts INTEGER NOT NULL,
     until_ms INTEGER, day_of_week INTEGER NOT NULL, day_of_month INTEGER NOT NULL, month_of_year INTEGER NOT NULL,

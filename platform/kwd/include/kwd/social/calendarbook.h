@@ -87,6 +87,10 @@ public:
     int GetSensitivity() const { return sensitivity_; }
     int GetBusyStatus() const { return busy_; }
     int GetPriority() const { return priority_; }
+    // When the event was last stamped (by its organiser's calendar, say); the least date
+    // until set.
+    result SetTimeStamp(const Base::DateTime& timeStamp);
+    Base::DateTime GetTimeStamp() const { return timeStamp_; }
     // The event's global id; null (last result E_OBJ_NOT_FOUND) when it has none.
     result SetUID(const Base::ByteBuffer* uid);
     Base::ByteBuffer* GetUIDN() const;
@@ -133,6 +137,7 @@ private:
     int busy_ = 0;
     int priority_ = 1;
     std::optional<std::string> uid_;
+    Base::DateTime timeStamp_;
     std::vector<Attendee> attendees_;
     std::optional<Recurrence> recurrence_;
     std::vector<long long> leftOut_;  // ticks, ascending
