@@ -561,7 +561,6 @@ TEST(Calendarbook, SeriesKeepTheirRuleAndLeftOutOccurrences)
     EXPECT_TRUE(*read->GetRecurrence() == rule);
     std::vector<long long> leftOut{At(2027, 1, 18, 9).GetTime().GetTicks(), At(2027, 2, 1, 9).GetTime().GetTicks()};
     EXPECT_EQ(Dates(read->GetRecurrenceExceptionsN(EXCEPTION_TYPE_EXDATE)), leftOut);
-    EXPECT_EQ(Dates(read->GetRecurrenceExceptionsN(EXCEPTION_TYPE_CHANGE)), std::vector<long long>{});
     EXPECT_EQ(read->GetRecurrenceExceptionsN(3), nullptr);
     EXPECT_EQ(GetLastResult(), E_INVALID_ARG);
     EXPECT_EQ(Sqlite(host,
@@ -587,13 +586,49 @@ TEST(Calendarbook, SeriesKeepTheirRuleAndLeftOutOccurrences)
     EXPECT_EQ(occurrence->SetRecurrence(&rule), E_INVALID_STATE);
     EXPECT_NE(std::unique_ptr<CalEvent>(book.GetEventN(weekly.GetRecordId()))->GetRecurrence(), nullptr);
 
-    // A single event again forgets what the series left out.
+    // A changed occurrence is kept in place of the one it stands for, apart from every
+    // calendar's own events.
+    occurrence->SetSubject(String(L"Moved review"));
+    ASSERT_EQ(occurrence->SetStartAndEndTime(At(2027, 1, 7, 14), At(2027, 1, 7, 15)), E_SUCCESS);
+    EXPECT_EQ(read->AddRecurrenceException(*read), E_INVALID_ARG);
+    std::unique_ptr<CalEvent> later(read->GetInstanceN(At(2027, 2, 25, 9)));
+    ASSERT_NE(later, nullptr);
+    ASSERT_EQ(read->RemoveRecurrenceException(At(2027, 2, 25, 9)), E_SUCCESS);
+    EXPECT_EQ(read->AddRecurrenceException(*later), E_OBJ_NOT_FOUND);  // left out meanwhile
+    EXPECT_EQ(weekly.AddRecurrenceException(*occurrence), E_SUCCESS);
+    ASSERT_EQ(read->AddRecurrenceException(*occurrence), E_SUCCESS);
+    ASSERT_EQ(book.UpdateEvent(*read), E_SUCCESS);
+    read.reset(book.GetEventN(weekly.GetRecordId()));
+    EXPECT_EQ(Dates(read->GetRecurrenceExceptionsN(EXCEPTION_TYPE_CHANGE)),
+              std::vector<long long>{At(2027, 1, 7, 9).GetTime().GetTicks()});
+    std::unique_ptr<CalEvent> moved(read->GetInstanceN(At(2027, 1, 7, 9)));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetSubject(), String(L"Moved review"));
+    EXPECT_EQ(moved->GetStartTime().GetTime().GetTicks(), At(2027, 1, 7, 14).GetTime().GetTicks());
+    EXPECT_EQ(moved->GetRecordId(), weekly.GetRecordId());
+    EXPECT_TRUE(moved->IsInstance());
+    std::unique_ptr<Base::Collection::IList> ids(book.GetEventIdsN());
+    EXPECT_EQ(ids->GetCount(), 1);
+    ids->RemoveAll(true);
+    EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM events"), "2\n");
+    // Leaving it out forgets its change.
+    ASSERT_EQ(weekly.RemoveRecurrenceException(At(2027, 1, 7, 9)), E_SUCCESS);
+    EXPECT_EQ(Dates(weekly.GetRecurrenceExceptionsN(EXCEPTION_TYPE_CHANGE)), std::vector<long long>{});
+
+    // A single event again forgets what the series left out and changed.
     ASSERT_EQ(read->SetRecurrence(nullptr), E_SUCCESS);
     ASSERT_EQ(book.UpdateEvent(*read), E_SUCCESS);
     EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM event_recurrences; SELECT COUNT(*) FROM event_left_out"), "0\n0\n");
+    EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM event_changed; SELECT COUNT(*) FROM events"), "0\n1\n");
+    EXPECT_EQ(read->AddRecurrenceException(*moved), E_INVALID_STATE);
+    std::unique_ptr<CalEvent> fourteenth(weekly.GetInstanceN(At(2027, 1, 14, 9)));
+    ASSERT_EQ(weekly.AddRecurrenceException(*fourteenth), E_SUCCESS);
     ASSERT_EQ(book.UpdateEvent(weekly), E_SUCCESS);
     ASSERT_EQ(book.RemoveEvent(weekly.GetRecordId()), E_SUCCESS);
-    EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM event_recurrences; SELECT COUNT(*) FROM event_left_out"), "0\n0\n");
+    EXPECT_EQ(Sqlite(host,
+                     "SELECT COUNT(*) FROM event_recurrences; SELECT COUNT(*) FROM event_left_out; "
+                     "SELECT COUNT(*) FROM event_changed; SELECT COUNT(*) FROM events"),
+              "0\n0\n0\n0\n");
 }
 
 TEST(Calendarbook, AFailedSeriesWriteLeavesTheOldSeriesWhole)
@@ -610,14 +645,20 @@ TEST(Calendarbook, AFailedSeriesWriteLeavesTheOldSeriesWhole)
     ASSERT_EQ(rule.SetCounts(10), E_SUCCESS);
     ASSERT_EQ(daily.SetRecurrence(&rule), E_SUCCESS);
     ASSERT_EQ(daily.RemoveRecurrenceException(At(2027, 1, 5, 9)), E_SUCCESS);
+    std::unique_ptr<CalEvent> sixth(daily.GetInstanceN(At(2027, 1, 6, 9)));
+    sixth->SetSubject(String(L"old change"));
+    ASSERT_EQ(daily.AddRecurrenceException(*sixth), E_SUCCESS);
     ASSERT_EQ(book.AddEvent(daily), E_SUCCESS);
     for (long step = 1;; ++step) {
-        ASSERT_LT(step, 40);
+        ASSERT_LT(step, 100);
         CalEvent changed = daily;
         Recurrence monthly;
         ASSERT_EQ(monthly.SetFrequency(FREQ_MONTHLY), E_SUCCESS);
         ASSERT_EQ(changed.SetRecurrence(&monthly), E_SUCCESS);
         ASSERT_EQ(changed.RemoveRecurrenceException(At(2027, 2, 4, 9)), E_SUCCESS);
+        std::unique_ptr<CalEvent> march(changed.GetInstanceN(At(2027, 3, 4, 9)));
+        march->SetSubject(String(L"new change"));
+        ASSERT_EQ(changed.AddRecurrenceException(*march), E_SUCCESS);
         Host::WriteFaults::Reset();
         Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
         result r = book.UpdateEvent(changed);
@@ -626,14 +667,23 @@ TEST(Calendarbook, AFailedSeriesWriteLeavesTheOldSeriesWhole)
         ASSERT_NE(kept, nullptr);
         ASSERT_NE(kept->GetRecurrence(), nullptr) << step;
         std::vector<long long> leftOut = Dates(kept->GetRecurrenceExceptionsN(EXCEPTION_TYPE_EXDATE));
+        std::vector<long long> changes = Dates(kept->GetRecurrenceExceptionsN(EXCEPTION_TYPE_CHANGE));
+        ASSERT_EQ(changes.size(), 1u) << step;
+        Base::DateTime changedAt;
+        changedAt.SetValue(Base::TimeSpan(changes[0]));
+        std::unique_ptr<CalEvent> change(kept->GetInstanceN(changedAt));
+        ASSERT_NE(change, nullptr) << step;
         if (!IsFailed(r)) {
             EXPECT_GT(step, 1);
             EXPECT_EQ(kept->GetRecurrence()->GetFrequency(), FREQ_MONTHLY);
             EXPECT_EQ(leftOut, std::vector<long long>{At(2027, 2, 4, 9).GetTime().GetTicks()});
+            EXPECT_EQ(change->GetSubject(), String(L"new change"));
+            EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM events"), "2\n");  // the old change is gone
             break;
         }
         EXPECT_EQ(kept->GetRecurrence()->GetCounts(), 10) << step;
         EXPECT_EQ(leftOut, std::vector<long long>{At(2027, 1, 5, 9).GetTime().GetTicks()}) << step;
+        EXPECT_EQ(change->GetSubject(), String(L"old change")) << step;
     }
 }
 

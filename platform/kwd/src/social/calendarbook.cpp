@@ -18,6 +18,9 @@ using Statement = SocialStore::Statement;
 
 constexpr int kLongestReminder = 40320;  // four weeks
 
+// The calendar of the rows that hold changed occurrences: none, so no calendar lists them.
+constexpr CalendarbookId kNoCalendar = -1;
+
 BookKey Key(CalendarbookId id) { return {RECORD_TYPE_EVENT, id}; }
 
 Base::Collection::IList* Fail(result r)
@@ -116,11 +119,21 @@ public:
         "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE id = ?1 AND calendar = ?2)",
         "DELETE FROM event_recurrences WHERE event IN (SELECT id FROM events WHERE id = ?1 AND calendar = ?2)",
         "DELETE FROM event_left_out WHERE event IN (SELECT id FROM events WHERE id = ?1 AND calendar = ?2)",
+        "DELETE FROM attendees WHERE event IN (SELECT instance FROM event_changed WHERE event IN "
+        "(SELECT id FROM events WHERE id = ?1 AND calendar = ?2))",
+        "DELETE FROM events WHERE id IN (SELECT instance FROM event_changed WHERE event IN "
+        "(SELECT id FROM events WHERE id = ?1 AND calendar = ?2))",
+        "DELETE FROM event_changed WHERE event IN (SELECT id FROM events WHERE id = ?1 AND calendar = ?2)",
         "DELETE FROM events WHERE id = ?1 AND calendar = ?2"};
     static constexpr std::initializer_list<const char*> kClear = {
         "DELETE FROM attendees WHERE event IN (SELECT id FROM events WHERE calendar = ?1)",
         "DELETE FROM event_recurrences WHERE event IN (SELECT id FROM events WHERE calendar = ?1)",
         "DELETE FROM event_left_out WHERE event IN (SELECT id FROM events WHERE calendar = ?1)",
+        "DELETE FROM attendees WHERE event IN (SELECT instance FROM event_changed WHERE event IN "
+        "(SELECT id FROM events WHERE calendar = ?1))",
+        "DELETE FROM events WHERE id IN (SELECT instance FROM event_changed WHERE event IN "
+        "(SELECT id FROM events WHERE calendar = ?1))",
+        "DELETE FROM event_changed WHERE event IN (SELECT id FROM events WHERE calendar = ?1)",
         "DELETE FROM events WHERE calendar = ?1"};
 
     static result Write(SocialStore& store, CalendarbookId calendar, CalEvent& e, RecordId id)
@@ -169,12 +182,19 @@ public:
         return E_SUCCESS;
     }
 
-    // The event's rule and the occurrences it leaves out, over those row `id` had.
+    // The event's rule, the occurrences it leaves out and those it changed, over those row
+    // `id` had. A changed occurrence is a row of its own, in no calendar.
     static result WriteRecurrence(SocialStore& store, const CalEvent& e, RecordId id)
     {
         if (result r = Books::RunAll(
                 store,
-                {"DELETE FROM event_recurrences WHERE event = ?1", "DELETE FROM event_left_out WHERE event = ?1"}, id);
+                {"DELETE FROM event_recurrences WHERE event = ?1", "DELETE FROM event_left_out WHERE event = ?1",
+                 "DELETE FROM attendees WHERE event IN "
+                 "(SELECT instance FROM event_changed WHERE event = ?1)",
+                 "DELETE FROM events WHERE id IN "
+                 "(SELECT instance FROM event_changed WHERE event = ?1)",
+                 "DELETE FROM event_changed WHERE event = ?1"},
+                id);
             IsFailed(r) || !e.recurrence_) {
             return r;
         }
@@ -192,6 +212,14 @@ public:
         for (long long ticks : e.leftOut_) {
             Statement out(store, "INSERT INTO event_left_out (event, start_ms) VALUES (?, ?)");
             if (result r = out.Bind(1, id).Bind(2, ticks).Run(); IsFailed(r)) {
+                return r;
+            }
+        }
+        for (const auto& [ticks, instance] : e.changed_) {
+            CalEvent row(*instance);
+            result r = Write(store, kNoCalendar, row, -1);
+            Statement link(store, "INSERT INTO event_changed (event, start_ms, instance) VALUES (?, ?, ?)");
+            if (IsFailed(r) || IsFailed(r = link.Bind(1, id).Bind(2, ticks).Bind(3, row.GetRecordId()).Run())) {
                 return r;
             }
         }
@@ -225,6 +253,19 @@ public:
         out.Bind(1, e.GetRecordId());
         while (out.Step() == E_SUCCESS) {
             e.leftOut_.push_back(out.Int(0));
+        }
+        Statement changed(store, "SELECT start_ms, instance FROM event_changed WHERE event = ?");
+        changed.Bind(1, e.GetRecordId());
+        while (changed.Step() == E_SUCCESS) {
+            Statement row(store, (std::string(kSelect) + " WHERE id = ?").c_str());
+            if (row.Bind(1, changed.Int(1)).Step() != E_SUCCESS) {
+                continue;
+            }
+            std::shared_ptr<CalEvent> instance(Read(store, row));
+            instance->recurrenceId_.emplace();
+            instance->recurrenceId_->SetValue(Base::TimeSpan(changed.Int(0)));
+            RecordIds::Set(*instance, e.GetRecordId());
+            e.changed_[changed.Int(0)] = instance;
         }
     }
 
@@ -382,6 +423,7 @@ result CalEvent::SetRecurrence(const Recurrence* pRecurrence)
     }
     recurrence_.reset();
     leftOut_.clear();
+    changed_.clear();
     if (pRecurrence != nullptr) {
         recurrence_ = *pRecurrence;
     }
@@ -412,6 +454,25 @@ result CalEvent::RemoveRecurrenceException(const Base::DateTime& date)
     if (at == leftOut_.end() || *at != ticks) {
         leftOut_.insert(at, ticks);
     }
+    changed_.erase(ticks);
+    return E_SUCCESS;
+}
+
+result CalEvent::AddRecurrenceException(const CalEvent& instance)
+{
+    if (!recurrence_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (!instance.IsInstance()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    long long ticks = instance.GetRecurrenceId().GetTime().GetTicks();
+    if (!WithinSeries(*this, ticks) || std::binary_search(leftOut_.begin(), leftOut_.end(), ticks)) {
+        return Kwd::E_OBJ_NOT_FOUND;
+    }
+    auto kept = std::make_shared<CalEvent>(instance);
+    RecordIds::Set(*kept, GetRecordId());
+    changed_[ticks] = kept;
     return E_SUCCESS;
 }
 
@@ -421,7 +482,14 @@ Base::Collection::IList* CalEvent::GetRecurrenceExceptionsN(int type) const
         return Fail(Kwd::E_INVALID_ARG);
     }
     auto* list = new Base::Collection::ArrayList();
-    for (long long ticks : type == EXCEPTION_TYPE_EXDATE ? leftOut_ : std::vector<long long>()) {
+    std::vector<long long> starts = leftOut_;
+    if (type == EXCEPTION_TYPE_CHANGE) {
+        starts.clear();
+        for (const auto& entry : changed_) {
+            starts.push_back(entry.first);
+        }
+    }
+    for (long long ticks : starts) {
         auto* date = new Base::DateTime();
         date->SetValue(Base::TimeSpan(ticks));
         list->Add(date);
@@ -441,9 +509,16 @@ CalEvent* CalEvent::GetInstanceN(const Base::DateTime& date) const
         SetLastResult(Kwd::E_OBJ_NOT_FOUND);
         return nullptr;
     }
+    if (auto change = changed_.find(ticks); change != changed_.end()) {
+        auto* instance = new CalEvent(*change->second);
+        RecordIds::Set(*instance, GetRecordId());
+        SetLastResult(E_SUCCESS);
+        return instance;
+    }
     auto* instance = new CalEvent(*this);
     instance->recurrence_.reset();
     instance->leftOut_.clear();
+    instance->changed_.clear();
     instance->recurrenceId_ = date;
     instance->start_ = date;
     instance->end_.SetValue(Base::TimeSpan(ticks + (end_.GetTime().GetTicks() - start_.GetTime().GetTicks())));

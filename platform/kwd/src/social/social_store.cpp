@@ -36,6 +36,8 @@ CREATE TABLE IF NOT EXISTS event_recurrences (
     week_of_month INTEGER NOT NULL, week_start INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS event_left_out (
     event INTEGER NOT NULL, start_ms INTEGER NOT NULL, PRIMARY KEY (event, start_ms));
+CREATE TABLE IF NOT EXISTS event_changed (
+    event INTEGER NOT NULL, start_ms INTEGER NOT NULL, instance INTEGER NOT NULL, PRIMARY KEY (event, start_ms));
 CREATE TABLE IF NOT EXISTS attendees (
     event INTEGER NOT NULL, position INTEGER NOT NULL, email TEXT NOT NULL, name TEXT, role INTEGER NOT NULL,
     status INTEGER NOT NULL, PRIMARY KEY (event, position));

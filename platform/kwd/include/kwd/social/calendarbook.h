@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -100,16 +101,22 @@ public:
     result SetRecurrence(const Recurrence* pRecurrence);
     // Null when the event does not repeat.
     const Recurrence* GetRecurrence() const { return recurrence_ ? &*recurrence_ : nullptr; }
-    // Leaves the occurrence starting at `date` out of the series. E_INVALID_STATE when the
+    // Leaves the occurrence starting at `date` out of the series (and forgets its change, if
+    // it had one). E_INVALID_STATE when the
     // event does not repeat, E_INVALID_ARG for a date before the start or past the end date.
     result RemoveRecurrenceException(const Base::DateTime& date);
+    // Keeps a changed occurrence (an instance GetInstanceN gave, then changed) in place of
+    // the one it stands for. E_INVALID_STATE when the event does not repeat, E_INVALID_ARG
+    // for an event that is no instance, E_OBJ_NOT_FOUND for an occurrence the series has not.
+    result AddRecurrenceException(const CalEvent& instance);
     // The starts of the occurrences left out (EXCEPTION_TYPE_EXDATE) or changed
-    // (EXCEPTION_TYPE_CHANGE; none: a changed occurrence is not kept), as Base::DateTime in
-    // ascending order; null with E_INVALID_ARG for another type.
+    // (EXCEPTION_TYPE_CHANGE), as Base::DateTime in ascending order; null with E_INVALID_ARG
+    // for another type.
     Base::Collection::IList* GetRecurrenceExceptionsN(int type) const;
-    // The occurrence of the series starting at `date`: the event moved there, with the
-    // record id of the series. Null with E_INVALID_STATE when the event does not repeat,
-    // E_OBJ_NOT_FOUND for a date before the start, past the end date, or left out.
+    // The occurrence of the series starting at `date`: its changed form when it has one, else
+    // the event moved there; with the record id of the series. Null with E_INVALID_STATE when
+    // the event does not repeat, E_OBJ_NOT_FOUND for a date before the start, past the end
+    // date, or left out.
     CalEvent* GetInstanceN(const Base::DateTime& date) const;
     // An occurrence GetInstanceN gave; a calendar keeps series, not occurrences.
     bool IsInstance() const { return recurrenceId_.has_value(); }
@@ -140,7 +147,8 @@ private:
     Base::DateTime timeStamp_;
     std::vector<Attendee> attendees_;
     std::optional<Recurrence> recurrence_;
-    std::vector<long long> leftOut_;  // ticks, ascending
+    std::vector<long long> leftOut_;                                // ticks, ascending
+    std::map<long long, std::shared_ptr<const CalEvent>> changed_;  // by their occurrence's start
     std::optional<Base::DateTime> recurrenceId_;
 };
 
