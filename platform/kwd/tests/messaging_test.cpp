@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,31 @@ TEST(Messaging, SmsSendsAreLoggedAndReportedAsTheHostDecides)
                                         "send\t2\t60001\t\t\tPAY 200\tsentbox", "report\t2\tE_NETWORK_FAILED",
                                         "send\t3\t60001\t\t\tPAY 300\tunsaved", "report\t3\tE_SUCCESS",
                                         "refused\t60001\t\t\tPAY 400\tunsaved\tE_SERVICE_BUSY"}));
+}
+
+TEST(Messaging, ASendTheLogCannotRecordFailsAndIsNeverReported)
+{
+    kwdhost::Host host("[email]\naccount=me@example.com\n");
+    Reports reports;
+    SmsManager sms;
+    EmailManager email;
+    EmailMessage mail;
+    mail.SetSubject(Base::String(L"Hello"));
+    host.Call([&] {
+        ASSERT_EQ(sms.Construct(reports), E_SUCCESS);
+        ASSERT_EQ(email.Construct(reports), E_SUCCESS);
+    });
+    // Where each log would be stands a folder: no line can be added.
+    for (const char* log : {"sms", "email"}) {
+        std::filesystem::create_directories(host.DeviceFolder() + "/logs/" + log + ".log");
+    }
+    host.Call([&] {
+        EXPECT_TRUE(IsFailed(sms.Send(Sms(L"PAY 100"), To(L"60001"), false)));
+        EXPECT_TRUE(IsFailed(email.Send(mail, To(L"kim@example.com"), false)));
+    });
+    ASSERT_TRUE(host.Advance(120000));
+    EXPECT_TRUE(reports.sms.empty());
+    EXPECT_TRUE(reports.email.empty());
 }
 
 TEST(Messaging, BadSmsSendsAreRefusedBeforeAnythingLeaves)

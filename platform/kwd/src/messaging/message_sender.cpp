@@ -34,9 +34,9 @@ const char* LogName(Host::MessageChannel channel) { return channel == Host::Mess
 
 }  // namespace
 
-void LogMessage(Host::MessageChannel channel, std::vector<std::string> fields)
+result LogMessage(Host::MessageChannel channel, std::vector<std::string> fields)
 {
-    AppendDeviceLog(LogName(channel), fields);
+    return AppendDeviceLog(LogName(channel), fields);
 }
 
 MessageSender::MessageSender(Host::MessageChannel channel, std::function<void(result)> report)
@@ -69,7 +69,10 @@ result MessageSender::Submit(const std::vector<std::string>& fields)
     }
     std::string number = std::to_string(decision.number);
     line.insert(line.begin(), {"send", number});
-    LogMessage(channel_, line);
+    // The log is where a send goes: one it cannot record has not been sent.
+    if (result r = LogMessage(channel_, line); IsFailed(r)) {
+        return r;
+    }
 
     std::weak_ptr<std::function<void(result)>> report = report_;
     auto deliver = [channel = channel_, loop = loop_, report, outcome = decision.outcome, number] {

@@ -33,6 +33,6 @@ private:
 };
 
 // Logs a line in the channel's device log.
-void LogMessage(Host::MessageChannel channel, std::vector<std::string> fields);
+result LogMessage(Host::MessageChannel channel, std::vector<std::string> fields);
 
 }  // namespace Kwd::Internal
