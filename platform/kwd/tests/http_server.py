@@ -13,11 +13,16 @@ Prints its port on the first line of standard output and serves until killed. Wi
   /short/N         sends a header promising N bytes (N as given, any size), 10 of them, then
                    closes the connection
   /set-cookie      sets the cookie kwd=crumb
+  /picture.png     a 64 x 48 PNG of one colour
+  /page/NAME       an HTML page titled "Page NAME"
+  /go/NAME         a redirection (302) to /page/NAME
 """
 import http.server
 import ssl
+import struct
 import sys
 import threading
+import zlib
 
 BIG_SIZE = 2 * 1024 * 1024
 released = threading.Event()
@@ -85,12 +90,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path == "/release":
             released.set()
             self.answer(200, b"released")
+        elif self.path == "/picture.png":
+            self.answer(200, PICTURE, [("Content-Type", "image/png")])
+        elif self.path.startswith("/page/"):
+            name = self.path[len("/page/"):]
+            page = "<html><head><title>\n  Page %s </title></head><body>%s</body></html>" % (name, name)
+            self.answer(200, page.encode(), [("Content-Type", "text/html; charset=utf-8")])
+        elif self.path.startswith("/go/"):
+            self.answer(302, b"moved", [("Location", "/page/" + self.path[len("/go/"):])])
         elif self.path == "/set-cookie":
             self.answer(200, b"set", [("Set-Cookie", "kwd=crumb; Path=/")])
         else:
             self.answer(404, b"no such path")
 
 
+def png(width, height, rgb):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+PICTURE = png(64, 48, (20, 120, 220))
 BIG = (bytes(range(251)) * (BIG_SIZE // 251 + 1))[:BIG_SIZE]
 
 class Server(http.server.ThreadingHTTPServer):

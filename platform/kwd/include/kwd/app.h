@@ -8,3 +8,4 @@
 #include "kwd/app/application.h"
 #include "kwd/app/notification_manager.h"
 #include "kwd/app/package_manager.h"
+#include "kwd/app/push_manager.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 // Kwd::Net: addresses, network accounts and connections, sockets, HTTP.
+#include "kwd/net/bluetooth/bluetooth.h"
 #include "kwd/net/dns.h"
 #include "kwd/net/end_point.h"
 #include "kwd/net/http.h"

@@ -112,7 +112,9 @@ result ByteBuffer::GetArray(byte* array, int index, int length)
     if (length > GetRemaining()) {
         return Kwd::E_OUT_OF_RANGE;
     }
-    std::memcpy(array + index, bytes_.data() + position_, static_cast<std::size_t>(length));
+    if (length > 0) {  // an empty buffer has no storage to copy from
+        std::memcpy(array + index, bytes_.data() + position_, static_cast<std::size_t>(length));
+    }
     position_ += length;
     return E_SUCCESS;
 }
@@ -125,7 +127,9 @@ result ByteBuffer::SetArray(const byte* array, int index, int length)
     if (length > GetRemaining()) {
         return Kwd::E_OUT_OF_RANGE;
     }
-    std::memcpy(bytes_.data() + position_, array + index, static_cast<std::size_t>(length));
+    if (length > 0) {  // an empty buffer has no storage to copy into
+        std::memcpy(bytes_.data() + position_, array + index, static_cast<std::size_t>(length));
+    }
     position_ += length;
     return E_SUCCESS;
 }

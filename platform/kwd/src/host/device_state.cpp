@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 
@@ -82,12 +83,11 @@ std::vector<std::pair<std::string, std::string>> ReadDeviceStateSection(const st
     return values;
 }
 
-result WriteDeviceState(const std::string& file, const std::string& section, const std::string& key,
-                        const std::optional<std::string>& value)
+namespace {
+
+// Reads the file, lets `change` edit it and writes it back whole, under both locks.
+result ChangeDeviceState(const std::string& file, bool privateFile, const std::function<void(Io::IniDocument&)>& change)
 {
-    if (!Io::IniDocument::FitsName(key)) {
-        return Kwd::E_INVALID_ARG;
-    }
     std::lock_guard<std::mutex> lock(stateMutex);
     if (!Host::Device::IsOpen()) {
         return Kwd::E_INVALID_STATE;
@@ -98,13 +98,36 @@ result WriteDeviceState(const std::string& file, const std::string& section, con
         return Kwd::E_SYSTEM;
     }
     Io::IniDocument document = Load(path);
-    document.AddSection(section);
-    if (value) {
-        document.SetValue(section, key, EscapeLineText(*value));
-    } else {
-        document.RemoveValue(section, key);
+    change(document);
+    return Io::ReplaceFileAtomically(path, document.Serialize(), privateFile ? 0600 : 0644);
+}
+
+}  // namespace
+
+result WriteDeviceState(const std::string& file, const std::string& section, const std::string& key,
+                        const std::optional<std::string>& value, bool privateFile)
+{
+    if (!Io::IniDocument::FitsName(key)) {
+        return Kwd::E_INVALID_ARG;
     }
-    return Io::ReplaceFileAtomically(path, document.Serialize());
+    return ChangeDeviceState(file, privateFile, [&](Io::IniDocument& document) {
+        document.AddSection(section);
+        if (value) {
+            document.SetValue(section, key, EscapeLineText(*value));
+        } else {
+            document.RemoveValue(section, key);
+        }
+    });
+}
+
+result RemoveDeviceStateValues(const std::string& file, const std::string& section,
+                               const std::vector<std::string>& keys, bool privateFile)
+{
+    return ChangeDeviceState(file, privateFile, [&](Io::IniDocument& document) {
+        for (const std::string& key : keys) {
+            document.RemoveValue(section, key);
+        }
+    });
 }
 
 }  // namespace Kwd::Internal

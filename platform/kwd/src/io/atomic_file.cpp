@@ -38,7 +38,7 @@ namespace {
 
 // A new file of its own beside `name`: two saves of one file side by side must not write
 // into one temporary.
-int CreateTemporary(int folder, const std::string& name, std::string& temporary)
+int CreateTemporary(int folder, const std::string& name, mode_t mode, std::string& temporary)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
@@ -47,7 +47,7 @@ int CreateTemporary(int folder, const std::string& name, std::string& temporary)
         for (int i = 0; i < 6; ++i) {
             temporary += kLetters[random() % (sizeof kLetters - 1)];
         }
-        int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -69,10 +69,10 @@ result SyncFolder(int folder)
     return r;
 }
 
-result ReplaceFileIn(int folder, const std::string& name, const std::string& bytes)
+result ReplaceFileIn(int folder, const std::string& name, const std::string& bytes, mode_t mode)
 {
     std::string temporary;
-    int fd = CreateTemporary(folder, name, temporary);
+    int fd = CreateTemporary(folder, name, mode, temporary);
     if (fd < 0) {
         return ErrnoToResult(errno);
     }
@@ -101,7 +101,7 @@ result ReplaceFileIn(int folder, const std::string& name, const std::string& byt
 
 }  // namespace
 
-result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes)
+result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes, mode_t mode)
 {
     std::size_t slash = hostPath.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
@@ -109,7 +109,7 @@ result ReplaceFileAtomically(const std::string& hostPath, const std::string& byt
     if (!fd.IsOpen()) {
         return ErrnoToResult(errno);
     }
-    return ReplaceFileIn(fd.Get(), hostPath.substr(slash + 1), bytes);
+    return ReplaceFileIn(fd.Get(), hostPath.substr(slash + 1), bytes, mode);
 }
 
 result ReplaceFileBeneath(const Host::ResolvedPath& path, const std::string& bytes)
@@ -117,7 +117,7 @@ result ReplaceFileBeneath(const Host::ResolvedPath& path, const std::string& byt
     Fd folder;
     std::string name;
     result r = OpenTargetBeneath(path, folder, name);
-    return IsFailed(r) ? r : ReplaceFileIn(folder.Get(), name, bytes);
+    return IsFailed(r) ? r : ReplaceFileIn(folder.Get(), name, bytes, 0644);
 }
 
 }  // namespace Kwd::Io

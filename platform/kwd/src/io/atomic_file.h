@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "kwd/host/device.h"
@@ -12,8 +14,9 @@ namespace Kwd::Io {
 // and the temporary file is renamed over the old one, and the rename reaches storage too.
 // Each step passes the fault seam. A failure (E_STORAGE_FULL when the disk is full) leaves
 // the old file as it was, unless only the folder's sync failed: the new file is then in
-// place but not known to be on disk.
-result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes);
+// place but not known to be on disk. The new file has `mode` (less the umask) from its
+// creation on, so a secret is never readable by others, not even half written.
+result ReplaceFileAtomically(const std::string& hostPath, const std::string& bytes, mode_t mode = 0644);
 // The same for an app's file: its folders and a link in its name followed only within its
 // root (what the link names is replaced, not the link).
 result ReplaceFileBeneath(const Host::ResolvedPath& path, const std::string& bytes);

@@ -16,8 +16,6 @@
 
 namespace Kwd::Io {
 
-namespace {
-
 result SqliteToResult(int code)
 {
     switch (code & 0xFF) {
@@ -42,6 +40,8 @@ result SqliteToResult(int code)
         default: return Kwd::E_SYSTEM;
     }
 }
+
+namespace {
 
 // A failure to reach storage: what the write fault seam and a full disk give.
 bool IsStorageFailure(int code)

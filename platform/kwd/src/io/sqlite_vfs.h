@@ -17,4 +17,7 @@ void AnnounceDatabase(const std::string& name, const Host::ResolvedPath& where);
 // rather than resolving it to the folder's path, which a link swapped in could redirect.
 std::string DescriptorFolderName(int fd);
 
+// The platform's result for an SQLite result code.
+result SqliteToResult(int code);
+
 }  // namespace Kwd::Io

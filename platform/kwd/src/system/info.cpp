@@ -27,6 +27,9 @@ struct ChangedSettings {
 std::mutex settingsMutex;
 ChangedSettings changed;
 
+constexpr int kDefaultMediaVolume = 9;
+constexpr int kDefaultMaxMediaVolume = 15;
+
 // A value of the profile's `section`; for the settings, a value the user changed comes first.
 std::optional<std::string> ValueOf(const std::string& section, const std::string& key)
 {
@@ -37,7 +40,17 @@ std::optional<std::string> ValueOf(const std::string& section, const std::string
             return it->second;
         }
     }
-    return Host::Device::Profile(section, key);
+    if (std::optional<std::string> profiled = Host::Device::Profile(section, key)) {
+        return profiled;
+    }
+    // Values every phone has, as they stand when the profile says nothing.
+    if (section == "settings" && key == "MediaSoundVolume") {
+        return std::to_string(kDefaultMediaVolume);
+    }
+    if (section == "system" && key == "MaxMediaSoundVolume") {
+        return std::to_string(kDefaultMaxMediaVolume);
+    }
+    return std::nullopt;
 }
 
 result ProfileText(const char* section, const Base::String& key, Base::String& value)
@@ -95,6 +108,8 @@ long long MemoryBytes(bool allocated)
 }  // namespace
 
 result SystemInfo::GetValue(const Base::String& key, Base::String& value) { return ProfileText("system", key, value); }
+
+result SystemInfo::GetImei(Base::String& imei) { return ProfileText("telephony", Base::String("imei"), imei); }
 
 result SystemInfo::GetValue(const Base::String& key, int& value)
 {
@@ -157,6 +172,20 @@ result SettingInfo::GetValue(const Base::String& key, int& value)
 result SettingInfo::GetValue(const Base::String& key, bool& value)
 {
     return ProfileNumber("settings", key, value, [](const auto& t, bool& v) { return Base::Boolean::Parse(t, v); });
+}
+
+result SettingInfo::SetVolume(const Base::String& soundCategory, int level)
+{
+    if (soundCategory != Base::String(L"MediaSoundVolume")) {
+        return Kwd::E_INVALID_ARG;
+    }
+    int largest = kDefaultMaxMediaVolume;
+    SystemInfo::GetValue(Base::String(L"MaxMediaSoundVolume"), largest);
+    if (level < 0 || level > largest) {
+        return Kwd::E_OUT_OF_RANGE;
+    }
+    Host::SetSetting(soundCategory.ToUtf8(), std::to_string(level));
+    return E_SUCCESS;
 }
 
 }  // namespace Kwd::System

@@ -1,10 +1,12 @@
 // A test app that logs each life-cycle callback ("life: ..."), steered by its arguments:
 // "fail-init" abandons initialisation, "quit-on-event" terminates from a user event it sends
-// itself when it first comes to the foreground.
+// itself when it first comes to the foreground, "book-change" adds a contact to the phone's
+// book, renames it, adds a second and removes the first while it initialises.
 #include <string>
 
 #include "kwd/app.h"
 #include "kwd/base.h"
+#include "kwd/social.h"
 
 using namespace Kwd;
 using namespace Kwd::App;
@@ -48,6 +50,9 @@ public:
         }
         registry.Set(String(L"starts"), starts + 1);
         AppLog("life: initializing (start %d)", starts + 1);
+        if (HasArgument(L"book-change")) {
+            ChangeTheBook();
+        }
         return !HasArgument(L"fail-init");
     }
     void OnForeground() override
@@ -75,6 +80,24 @@ public:
     }
 
 private:
+    static void ChangeTheBook()
+    {
+        Social::Addressbook book;
+        Social::Contact first;
+        Social::Contact second;
+        first.SetValue(Social::CONTACT_PROPERTY_ID_FIRST_NAME, String(L"Other"));
+        second.SetValue(Social::CONTACT_PROPERTY_ID_FIRST_NAME, String(L"Second"));
+        if (IsFailed(book.Construct()) || IsFailed(book.AddContact(first)) ||
+            IsFailed(first.SetValue(Social::CONTACT_PROPERTY_ID_NICK_NAME, String(L"Renamed"))) ||
+            IsFailed(book.UpdateContact(first)) || IsFailed(book.AddContact(second)) ||
+            IsFailed(book.RemoveContact(first.GetRecordId()))) {
+            AppLog("life: book change failed");
+            return;
+        }
+        AppLog("life: book changed %lld %lld", static_cast<long long>(first.GetRecordId()),
+               static_cast<long long>(second.GetRecordId()));
+    }
+
     bool sent_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kwd/host/telephony.h"
 #include "kwd/result.h"
 
 // The device's networks as a host steers them (tests, the simulator); apps see the changes
@@ -18,8 +19,7 @@
 //   relay.test=127.0.0.2      ; what Dns answers for a name (addresses, comma-separated;
 //   v6only.test=::1           ; one with a colon is an IPv6 address); other names go to the
 //                             ; host's resolver
-//   [telephony]
-//   data_service=0  ; the cellular network carries no data (default 1)
+// The cellular network's status is steered through kwd/host/telephony.h.
 namespace Kwd::Host {
 
 // Switching Wi-Fi off leaves its access point first.
@@ -47,11 +47,6 @@ void SetDnsAnswer(const std::string& name, const std::string& addresses, result 
 void HoldDnsAnswers();
 void ReleaseDnsAnswers(bool cancel = false);
 int HeldDnsAnswers();
-
-// The cellular network's status as Telephony::NetworkManager reads it: data service or not,
-// or a failure of the reading itself (E_SUCCESS: none).
-void SetDataServiceAvailable(bool available);
-void FailNetworkStatus(result r);
 
 // Each event selection of a socket, in order (the latest 10,000): which socket (numbered
 // from 1 per process), the selected event bits, and its addresses at that moment

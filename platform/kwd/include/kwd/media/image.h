@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "kwd/base/byte_buffer.h"
 #include "kwd/base/string.h"
 #include "kwd/graphics/bitmap.h"
+#include "kwd/media/image_decode_url.h"
 
 namespace Kwd::Media {
 
@@ -42,6 +45,20 @@ public:
 
     // The format of a file by its bytes; IMG_FORMAT_NONE when unknown.
     ImageFormat GetImageFormat(const Base::String& srcImagePath) const;
+
+    // Fetches the picture at `url` (http or https) and decodes it at the size asked; the
+    // listener hears on a later turn of the calling thread's loop: the bitmap, or the failure
+    // (E_TIMEOUT once `timeout` milliseconds of the platform clock passed without the whole
+    // picture, E_FILE_NOT_FOUND for a 404, E_NETWORK_FAILED for another status, the
+    // decoder's result for bytes that are no picture). E_INVALID_ARG for an empty URL, a size
+    // or time-out below 1; E_INVALID_STATE on a thread without a loop. Requests still open
+    // when the Image goes are dropped unheard.
+    result DecodeUrl(const Base::String& url, Graphics::BitmapPixelFormat pixelFormat, int destWidth, int destHeight,
+                     RequestId& reqId, const IImageDecodeUrlEventListener& listener, long timeout);
+
+private:
+    struct UrlRequests;
+    std::shared_ptr<UrlRequests> urlRequests_;
 };
 
 }  // namespace Kwd::Media

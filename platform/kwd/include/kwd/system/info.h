@@ -13,6 +13,8 @@ public:
     static result GetValue(const Base::String& key, int& value);
     static result GetValue(const Base::String& key, long long& value);
     static result GetValue(const Base::String& key, bool& value);
+    // The phone's IMEI, from the profile's [telephony] imei; E_OBJ_NOT_FOUND when it has none.
+    static result GetImei(Base::String& imei);
 };
 
 // Values that change while the device runs: "AvailableInternalStorage" (the app's home),
@@ -34,6 +36,11 @@ public:
     static result GetValue(const Base::String& key, Base::String& value);
     static result GetValue(const Base::String& key, int& value);
     static result GetValue(const Base::String& key, bool& value);
+    // The media volume ("MediaSoundVolume", 9 unless the profile says otherwise), from 0 to the
+    // system value "MaxMediaSoundVolume" (15 unless the profile says otherwise):
+    // E_INVALID_ARG for another category, E_OUT_OF_RANGE beyond those bounds. The running
+    // application hears of the change as of any setting.
+    static result SetVolume(const Base::String& soundCategory, int level);
 };
 
 // The running application hears of a changed setting when it implements this.

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "kwd/base/collection/interfaces.h"
+#include "kwd/social/services/sns_profile.h"
+
+namespace Kwd::Social::Services {
+
+// Answers come on a later turn of the loop of the thread that constructed the gateway; on
+// failure `errorCode` holds the result's name and `errorMsg` a line for people.
+class ISnsGatewayListener {
+public:
+    virtual ~ISnsGatewayListener() = default;
+    virtual void OnSnsLoggedInStatusReceived(RequestId reqId, const Base::String& serviceProvider, bool loggedIn,
+                                             result r, const Base::String& errorCode, const Base::String& errorMsg) = 0;
+};
+
+class ISnsPeopleListener {
+public:
+    virtual ~ISnsPeopleListener() = default;
+    // `profiles` (SnsProfile items, null on failure) is the listener's to delete with its
+    // items; `pagingParam` is the page answered, its Next() leads to the following one.
+    virtual void OnMySnsBuddiesReceivedN(RequestId reqId, Base::Collection::IList* profiles, bool hasNextPage,
+                                         SnsPagingParam& pagingParam, result r, const Base::String& errorCode,
+                                         const Base::String& errorMsg) = 0;
+};
+
+class ISnsPostListener {
+public:
+    virtual ~ISnsPostListener() = default;
+    virtual void OnSnsPostPublished(RequestId reqId, const Base::String& postId, result r,
+                                    const Base::String& errorCode, const Base::String& errorMsg) = 0;
+};
+
+// The device's link to the user's SNS accounts. Nothing leaves the machine: friends come
+// from what the host scripted, and every post lands in the device's sns log.
+class SnsGateway : public Base::Object {
+public:
+    SnsGateway();
+    ~SnsGateway() override;
+    SnsGateway(const SnsGateway&) = delete;
+    SnsGateway& operator=(const SnsGateway&) = delete;
+
+    // E_INVALID_STATE when constructed before or on a thread without a loop.
+    result Construct(ISnsGatewayListener& listener);
+    // Who hears of friend lists and of posts; null: nobody (answers are then dropped).
+    void SetSnsPeopleListener(ISnsPeopleListener* listener);
+    void SetSnsPostListener(ISnsPostListener* listener);
+
+    // Each call gives its request id in `reqId` and answers in the listener. E_INVALID_STATE
+    // before Construct; E_INVALID_ARG for an empty provider or an unconstructed paging.
+    result GetLoggedInStatus(const Base::String& serviceProvider, RequestId& reqId);
+    result GetBuddies(const Base::String& serviceProvider, const SnsPagingParam& pagingParam, RequestId& reqId);
+    result PublishPost(const Base::String& serviceProvider, const SnsPostInfo& post, RequestId& reqId);
+
+private:
+    struct Link;
+    std::shared_ptr<Link> link_;
+};
+
+}  // namespace Kwd::Social::Services

@@ -1,0 +1,4 @@
+#pragma once
+
+// Kwd::Web: the web control and its listeners.
+#include "kwd/web/web.h"

@@ -1,0 +1,95 @@
+#include "social/services/social_state.h"
+
+#include <algorithm>
+
+namespace Kwd::Internal {
+
+PerDevice<SocialState>& TheSocialState()
+{
+    static PerDevice<SocialState> state;
+    return state;
+}
+
+result SocialFailure(Host::SocialService service)
+{
+    return TheSocialState().With([&](SocialState& state) { return state.FailureOf(service); });
+}
+
+Page PageOf(std::size_t count, int pageNo, int perPage)
+{
+    std::size_t per = static_cast<std::size_t>(perPage);
+    std::size_t first = std::min(count, static_cast<std::size_t>(pageNo - 1) * per);
+    std::size_t end = std::min(count, first + per);
+    return Page{first, end, static_cast<int>((count + per - 1) / per), end < count};
+}
+
+Base::String ErrorCodeOf(result r) { return IsFailed(r) ? Base::String(GetErrorMessage(r)) : Base::String(); }
+
+Base::String ErrorMessageOf(result r)
+{
+    switch (r) {
+        case E_SUCCESS: return Base::String();
+        case E_SNS_NETWORK_ERROR: return Base::String("The network could not reach the service.");
+        case E_SNS_SERVER_ERROR: return Base::String("The service could not answer.");
+        default: return Base::String("The service refused the request.");
+    }
+}
+
+}  // namespace Kwd::Internal
+
+namespace Kwd::Host {
+
+using Internal::SocialState;
+using Internal::TheSocialState;
+
+void FailSocialCalls(SocialService service, result r)
+{
+    TheSocialState().With([&](SocialState& state) { state.FailureOf(service) = r; });
+}
+
+void SetSnsBuddies(const std::string& serviceProvider, const std::vector<SocialPerson>& friends)
+{
+    TheSocialState().With([&](SocialState& state) { state.snsFriends[serviceProvider] = friends; });
+}
+
+void SetBuddies(const std::vector<SocialPerson>& buddies)
+{
+    TheSocialState().With([&](SocialState& state) { state.buddies = buddies; });
+}
+
+void SetSocialMembers(const std::vector<SocialPerson>& members)
+{
+    TheSocialState().With([&](SocialState& state) { state.members = members; });
+}
+
+void SetMyProfile(const SocialPerson& me)
+{
+    TheSocialState().With([&](SocialState& state) { state.me = me; });
+}
+
+SocialPerson MyProfile()
+{
+    return TheSocialState().With([](SocialState& state) { return state.me; });
+}
+
+void SetProfileExposureLevel(int level)
+{
+    TheSocialState().With([&](SocialState& state) { state.exposureLevel = level; });
+}
+
+int ProfileExposureLevel()
+{
+    return TheSocialState().With([](SocialState& state) { return state.exposureLevel; });
+}
+
+void SetReceivedBuddyRequests(const std::vector<SocialPerson>& requesters)
+{
+    TheSocialState().With([&](SocialState& state) { state.receivedRequests = requesters; });
+}
+
+std::vector<std::string> SentBuddyRequests()
+{
+    return TheSocialState().With([](SocialState& state) { return state.sentRequests; });
+}
+
+}  // namespace Kwd::Host
