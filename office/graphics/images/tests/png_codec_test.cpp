@@ -50,21 +50,11 @@ TEST_F(PngCodec, FullSizeDecodesEqualPillow)
         int fileBits;
         std::string skip;
     } rows[] = {
-        {"grey1.png", 1, 1, "[]"},
-        {"grey2.png", 4, 2, "[]"},
-        {"grey4.png", 4, 4, "[]"},
-        {"grey8.png", 8, 8, "[]"},
-        {"grey16.png", 8, 16, "[]"},
-        {"palette8.png", 8, 8, "[7]"},
-        {"palette4.png", 4, 4, "[]"},
-        {"rgb8.png", 16, 8, "[]"},
-        {"rgb16.png", 16, 16, "[]"},
-        {"greyalpha8.png", 8, 8, "[]"},
-        {"rgba8.png", 16, 8, "[]"},
-        {"rgba16.png", 16, 16, "[]"},
-        {"greyalpha16.png", 8, 16, "[]"},
-        {"interlaced.png", 16, 8, "[]"},
-        {"interlaced_rgba.png", 16, 8, "[]"},
+        {"grey1.png", 1, 1, "[]"},        {"grey2.png", 4, 2, "[]"},       {"grey4.png", 4, 4, "[]"},
+        {"grey8.png", 8, 8, "[]"},        {"grey16.png", 8, 16, "[]"},     {"palette8.png", 8, 8, "[7]"},
+        {"palette4.png", 4, 4, "[]"},     {"rgb8.png", 16, 8, "[]"},       {"rgb16.png", 16, 16, "[]"},
+        {"greyalpha8.png", 8, 8, "[]"},   {"rgba8.png", 16, 8, "[]"},      {"rgba16.png", 16, 16, "[]"},
+        {"greyalpha16.png", 8, 16, "[]"}, {"interlaced.png", 16, 8, "[]"}, {"interlaced_rgba.png", 16, 8, "[]"},
     };
     JudgeTable judge("image_judge.py");
     std::vector<Decoded> kept;
