@@ -29,7 +29,8 @@ std::string DeviceFolder()
 AppRun RunApphost(const std::string& arguments)
 {
     std::string device = DeviceFolder();
-    std::string command = std::string(KWD_APPHOST) + " " + arguments;
+    std::string command = KWD_APPHOST;
+    command.append(" ").append(arguments);
     for (std::size_t at; (at = command.find("@DEVICE@")) != std::string::npos;) {
         command.replace(at, 8, device);
     }

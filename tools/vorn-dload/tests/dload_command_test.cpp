@@ -24,7 +24,9 @@ using Outcome = vorn::tools::CommandOutcome;  // stdout and stderr together, thr
 
 Outcome dload(const std::string& args)
 {
-    return vorn::tools::run_command(std::string(VORN_DLOAD_PATH) + " " + args + " 2>&1");
+    std::string command = VORN_DLOAD_PATH;
+    command.append(" ").append(args).append(" 2>&1");
+    return vorn::tools::run_command(command);
 }
 
 // A phone in download mode on a local TCP port that answers its information request and

@@ -33,7 +33,11 @@ private:
 };
 
 // The file's header as the mount must write it into a new file.
-std::string NewHeader() { return std::string("fdbg") + std::string("\x01\0\0\0", 4) + std::string(4, '\0') + "dunx"; }
+std::string NewHeader()
+{
+    static const char header[] = "fdbg\x01\0\0\0\0\0\0\0dunx";
+    return std::string(header, sizeof header - 1);
+}
 
 bool HasDebugFile(MountedImage& volume)
 {

@@ -130,8 +130,8 @@ TEST_P(FatXattrRecords, AHostileEntryHeadIsADamagedList)
 
 INSTANTIATE_TEST_SUITE_P(EngineFormatted, FatXattrRecords,
                          ::testing::Values(Variant{u"FAT16", 16 * kMiB}, Variant{u"FAT32", 64 * kMiB}),
-                         [](const ::testing::TestParamInfo<Variant>& info) {
-                             return std::string(info.param.name, info.param.name + 5);
+                         [](const ::testing::TestParamInfo<Variant>& variant) {
+                             return std::string(variant.param.name, variant.param.name + 5);
                          });
 
 }  // namespace
