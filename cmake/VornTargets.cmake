@@ -15,10 +15,6 @@ if(VORN_SANITIZE)
   # -DVORN_DEBUG_INFO=-g for gdb.
   set(VORN_DEBUG_INFO -g1 CACHE STRING "Debug information of the sanitizer tree (-g1: line tables)")
   add_compile_options(${VORN_DEBUG_INFO})
-  # The tests start a process per suite or sweep shard, well over a thousand in a run, and a
-  # position-independent program spends a third of its start relocating the sanitizers'
-  # descriptors of every global. Programs of this tree are never shipped: fixed addresses.
-  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # Coverage for libFuzzer in every object, so that the fuzz programs see the edges of the
