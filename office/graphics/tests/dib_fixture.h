@@ -68,6 +68,10 @@ std::string BlockBytes(const _tBITMAPINFOHEADER* dib);
 std::string DibJson(const _tBITMAPINFOHEADER* dib);
 
 // One table of cases for one judge script under tests/judges.
+// The folder of the judges a JudgeTable runs: each test program that links this fixture
+// defines it, so that the fixture is compiled once for all of them.
+const char* JudgesFolder();
+
 class JudgeTable {
 public:
     explicit JudgeTable(std::string script) : script_(std::move(script)) {}
