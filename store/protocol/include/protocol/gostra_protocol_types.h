@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "kwd/base/object.h"
 #include "kwd/result.h"
 
 // The store speaks the platform's results, as apps do.
+using Kwd::RequestId;
 using Kwd::result;
 
 // The store protocol's numbers: functions, content types, local error codes.

@@ -1,0 +1,55 @@
+#include "engine/gostra_user_event.h"
+
+#include <algorithm>
+
+#include "engine/gostra_log.h"
+
+result CGostraEventHandler::Construct()
+{
+    observers_.reserve(kMaxObservers);
+    return E_SUCCESS;
+}
+
+void CGostraEventHandler::Subscribe(CGostraUserEventObserver* observer)
+{
+    if (observers_.size() >= kMaxObservers) {
+        GostraLog("[EventHandler]Max observer count exceeded!!");
+        return;
+    }
+    observers_.push_back(observer);
+}
+
+void CGostraEventHandler::UnSubscribe(CGostraUserEventObserver* observer)
+{
+    if (observer == nullptr) {
+        GostraLog("[EvnetHandler]observer is KI_NULL");
+        return;
+    }
+    if (observers_.empty()) {
+        GostraLog("[EventHandler]Observer List is empty");
+        return;
+    }
+    auto it = std::find(observers_.begin(), observers_.end(), observer);
+    if (it == observers_.end()) {
+        GostraLog("[EventHandler]Observer unscribe failed!");
+        return;
+    }
+    observers_.erase(it);
+}
+
+void CGostraEventHandler::HandleAppEvent(RequestId id, Kwd::Base::Collection::IList* args)
+{
+    GostraLog("[EvnetHandler]Event Received! id = 0x%x", static_cast<unsigned>(id));
+    // The count is read again at each step: an observer may unsubscribe during the call.
+    for (std::size_t i = 0; i < observers_.size(); ++i) {
+        if (CGostraUserEventObserver* observer = observers_[i]) {
+            observer->HandleUserEvent(id, args);
+        } else {
+            GostraLog("[EventHandler]Observer is abnormal!");
+        }
+    }
+    if (args != nullptr) {
+        args->RemoveAll(false);
+        delete args;
+    }
+}
