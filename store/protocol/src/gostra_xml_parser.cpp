@@ -38,7 +38,7 @@ const char* Attribute(const XML_Char** attributes, const char* name)
     return nullptr;
 }
 
-// One pass of expat over a response: GostraProtocol > response > (value | list > item > value).
+// One pass of expat over a response: TarvineProtocol > response > (value | list > item > value).
 class ResponseReader {
 public:
     explicit ResponseReader(XML_Parser parser) : parser_(parser) {}
@@ -80,7 +80,7 @@ private:
             return Fail();
         }
         bool isValue = std::strcmp(name, "value") == 0;
-        if (where_ == Where::Top && std::strcmp(name, "GostraProtocol") == 0) {
+        if (where_ == Where::Top && std::strcmp(name, "TarvineProtocol") == 0) {
             where_ = Where::Protocol;
         } else if (where_ == Where::Protocol && std::strcmp(name, "response") == 0) {
             StartResponse(attributes);

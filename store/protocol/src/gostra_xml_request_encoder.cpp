@@ -31,7 +31,7 @@ void AppendEscaped(std::string& out, const std::string& text)
 std::string CGostraXmlRequestEncoder::MakeXmlText(const CGostraReqSpecBase& spec, int tId, bool masked)
 {
     std::unique_ptr<GostraParamMap> params = spec.GetParamMapN();
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GostraProtocol version=\"1.0\">\n<request id=\"";
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TarvineProtocol version=\"1.0\">\n<request id=\"";
     out += std::to_string(GostraFunctionRequestId(spec.GetFunctionId()));
     out += "\" name=\"";
     AppendEscaped(out, spec.GetFunctionName());
@@ -43,7 +43,7 @@ std::string CGostraXmlRequestEncoder::MakeXmlText(const CGostraReqSpecBase& spec
         AppendEscaped(out, masked && GostraIsSecretParamName(name) ? std::string("****") : value);
         out += "</param>\n";
     }
-    out += "</request>\n</GostraProtocol>\n";
+    out += "</request>\n</TarvineProtocol>\n";
     return out;
 }
 
