@@ -95,7 +95,10 @@ def decode_document(body):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
-    scheme = "http"
+
+    @property
+    def scheme(self):
+        return "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
 
     def log_message(self, *args):
         pass
@@ -185,8 +188,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    """HTTP and HTTPS on one port: a connection that opens with a TLS handshake record is
+    served over TLS, any other in the clear, so that a URL's scheme alone decides."""
     daemon_threads = True
     request_queue_size = 64
+    tls_context = None
+
+    def get_request(self):
+        connection, address = self.socket.accept()
+        try:
+            first = connection.recv(1, socket.MSG_PEEK)
+        except OSError:
+            first = b""
+        if first == b"\x16" and self.tls_context is not None:
+            # The handshake runs on the handler's thread, at its first read.
+            connection = self.tls_context.wrap_socket(connection, server_side=True,
+                                                      do_handshake_on_connect=False)
+        return connection, address
+
+    def handle_error(self, request, client_address):
+        pass  # a client that refuses the certificate or goes away is no error of ours
 
 
 class Control(socketserver.StreamRequestHandler):
@@ -256,10 +277,6 @@ def make_certificate(folder):
     return cert_path, key_path
 
 
-class HttpsHandler(Handler):
-    scheme = "https"
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cert-dir", required=True,
@@ -267,15 +284,13 @@ def main():
     args = parser.parse_args()
 
     cert_path, key_path = make_certificate(args.cert_dir)
-    plain = Server(("127.0.0.1", 0), Handler)
-    secure = Server(("127.0.0.1", 0), HttpsHandler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert_path, key_path)
-    secure.socket = context.wrap_socket(secure.socket, server_side=True)
+    store = Server(("127.0.0.1", 0), Handler)
+    store.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    store.tls_context.load_cert_chain(cert_path, key_path)
     control = ControlServer(("127.0.0.1", 0), Control)
-    for server in (plain, secure, control):
+    for server in (store, control):
         threading.Thread(target=server.serve_forever, daemon=True).start()
-    print(json.dumps({"http": plain.server_address[1], "https": secure.server_address[1],
+    print(json.dumps({"http": store.server_address[1], "https": store.server_address[1],
                       "control": control.server_address[1], "cert": cert_path}), flush=True)
     threading.Event().wait()
 

@@ -62,3 +62,81 @@ TEST(StoreDocuments, ATransactionTravelsAsAnXmlPostAndCompletesOnceForEveryCallb
     EXPECT_EQ(static_cast<int>(request.size()), post["length"].get<int>());
     EXPECT_TRUE(std::filesystem::exists(store.HostPath("/Home/Doc/response_12.xml")));
 }
+
+TEST(StoreDocuments, RequestAndResponseFilesStayOnlyFromDebugModeOne)
+{
+    // clang-format off
+    struct { const char* settings; bool kept; } cases[] = {
+        {"DebugMode=-1\n", false},
+        {"DebugMode=0\n",  false},
+        {"DebugMode=1\n",  true},
+        {"DebugMode=2\n",  true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        StoreHarness store(c.settings);
+        ASSERT_EQ(store.SendProductList(7), E_SUCCESS);
+        ASSERT_TRUE(store.WaitFor([&] { return !store.CompletionsOf(7).empty(); }));
+        store.host.RunUntilIdle();
+        EXPECT_EQ(store.CompletionsOf(7)[0].type, EGOSTRA_INTERFACE_SPEC);
+        EXPECT_EQ(std::filesystem::exists(store.HostPath("/Home/Doc/request_7.xml")), c.kept);
+        EXPECT_EQ(std::filesystem::exists(store.HostPath("/Home/Doc/response_7.xml")), c.kept);
+        EXPECT_TRUE(std::filesystem::is_empty(store.HostPath("/Home/Temp")));
+    }
+}
+
+// Passwords and the like go to the server, over HTTPS, and nowhere else: no file on the phone,
+// no log line, no log file, whatever the debug mode.
+TEST(StoreDocuments, SecretsReachTheServerOverHttpsAndNeverAFileOrALog)
+{
+    const std::string password = "pw-s3cr3t-7731";
+    const std::string repeat = "pw-again-9917";
+    for (const char* settings : {"DebugMode=0\n", "DebugMode=1\n", "DebugMode=2\n", "DebugMode=3\n"}) {
+        SCOPED_TRACE(settings);
+        StoreHarness store(settings);
+        CGostraReqSpecLogin login;
+        login.SetEmailId(Kwd::Base::String(L"me@example.com"));
+        login.SetPassword(Kwd::Base::String(password.c_str()));
+        login.SetTransactionId(21);
+        CGostraReqSpecJoinRegister join;
+        join.SetEmailId(Kwd::Base::String(L"me@example.com"));
+        join.SetPassword(Kwd::Base::String(password.c_str()));
+        join.SetRePassword(Kwd::Base::String(repeat.c_str()));
+        join.SetTransactionId(22);
+        ASSERT_EQ(store.Send(EGOSTRA_INTERFACE_SPEC, login), E_SUCCESS);
+        ASSERT_EQ(store.Send(EGOSTRA_INTERFACE_SPEC, join), E_SUCCESS);
+        ASSERT_TRUE(store.WaitFor([&] { return store.Completions().size() == 2; }));
+        store.host.RunUntilIdle();
+        for (int tId : {21, 22}) {
+            ASSERT_EQ(store.CompletionsOf(tId).size(), 1u);
+            EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_SPEC);
+            EXPECT_FALSE(std::filesystem::exists(store.HostPath("/Home/Doc/request_" + std::to_string(tId) + ".xml")));
+            EXPECT_FALSE(std::filesystem::exists(store.HostPath("/Home/Doc/response_" + std::to_string(tId) + ".xml")));
+        }
+        nlohmann::json seen = store.fixture.Requests();
+        ASSERT_EQ(seen.size(), 2u);
+        for (const auto& request : seen) {
+            EXPECT_EQ(request["scheme"], "https");
+            bool carried = false;
+            for (const auto& param : request["document"]["params"]) {
+                carried = carried || param[1] == password;
+            }
+            EXPECT_TRUE(carried) << request.dump();
+        }
+        if (std::string(settings) >= "DebugMode=2") {  // the masked copy is what is logged
+            std::vector<std::string> lines = store.LogLines();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("<param name=\"password\">****</param>") != std::string::npos;
+            }));
+        }
+        store.Stop();
+        for (const std::string& secret : {password, repeat}) {
+            for (const std::string& line : store.LogLines()) {
+                EXPECT_EQ(line.find(secret), std::string::npos) << line;
+            }
+            // The fixture's own files are not the phone's: only the device's app folders count.
+            EXPECT_FALSE(store.AnyFileHolds(secret));
+        }
+    }
+}

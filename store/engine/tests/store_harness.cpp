@@ -12,6 +12,7 @@
 #include "kwd/app/application.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
+#include "kwd/host/log_sink.h"
 
 namespace {
 
@@ -118,6 +119,10 @@ std::string StoreHarness::HttpBase() const { return "http://127.0.0.1:" + std::t
 
 void StoreHarness::Start(const std::string& settings, bool trustFixture)
 {
+    Kwd::Host::SetLogSink([log = log_, lock = logLock_](const Kwd::Host::LogLine& line) {
+        std::lock_guard<std::mutex> hold(*lock);
+        log->push_back(line.function + " " + line.text);
+    });
     std::filesystem::create_directories(HostPath("/Home"));
     std::ofstream(HostPath("/Home/GostraConfig.ini"))
         << "[Gostra]\nHostAddr=" << HttpBase() << "/store/api\n"
@@ -141,8 +146,13 @@ void StoreHarness::Start(const std::string& settings, bool trustFixture)
     });
 }
 
-StoreHarness::~StoreHarness()
+StoreHarness::~StoreHarness() { Stop(); }
+
+void StoreHarness::Stop()
 {
+    if (!app_.joinable()) {
+        return;
+    }
     OnApp([this] {
         delete engine;
         engine = nullptr;
@@ -150,6 +160,28 @@ StoreHarness::~StoreHarness()
     });
     Kwd::Host::RequestTerminate(false);
     app_.join();
+    Kwd::Host::SetLogSink(nullptr);
+}
+
+std::vector<std::string> StoreHarness::LogLines()
+{
+    std::lock_guard<std::mutex> hold(*logLock_);
+    return *log_;
+}
+
+bool StoreHarness::AnyFileHolds(const std::string& text) const
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host.DeviceFolder())) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (content.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void StoreHarness::OnApp(const std::function<void()>& work)

@@ -58,6 +58,9 @@ public:
                           const std::string& profile = "");
     ~StoreHarness() override;
 
+    // Deletes the engine and the utility singleton (which writes the log file out) and ends
+    // the application; the destructor does it when the test has not.
+    void Stop();
     // Runs `work` on the application's UI thread and waits for it.
     void OnApp(const std::function<void()>& work);
     bool WaitFor(const std::function<bool()>& condition);
@@ -72,6 +75,10 @@ public:
     result SendImage(int tId, const std::string& path);
 
     std::string HostPath(const std::string& platformPath) const { return host.HostPath(platformPath); }
+    // The platform log's lines so far (the harness catches them from its start).
+    std::vector<std::string> LogLines();
+    // Whether any file under the device folder holds `text`.
+    bool AnyFileHolds(const std::string& text) const;
     std::string HttpBase() const;
 
     kwdhost::Host host;
@@ -81,6 +88,8 @@ public:
 private:
     void Start(const std::string& settings, bool trustFixture);
     std::thread app_;
+    std::shared_ptr<std::vector<std::string>> log_ = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::mutex> logLock_ = std::make_shared<std::mutex>();
     std::mutex lock_;
     std::vector<Completion> completions_;
 };

@@ -62,9 +62,11 @@ void CGostraReqSpecCreditCardRegister::AddOwnParams(GostraParamMap& map) const
     }
 }
 
+// Account requests carry passwords: they go over HTTPS unless a caller decides otherwise.
 CGostraReqSpecLogin::CGostraReqSpecLogin()
 {
     SetFunctionId(EGOSTRA_FUNC_LOGIN);
+    secureConnection = true;
 }
 
 void CGostraReqSpecLogin::AddOwnParams(GostraParamMap& map) const
@@ -79,6 +81,7 @@ void CGostraReqSpecLogin::AddOwnParams(GostraParamMap& map) const
 CGostraReqSpecJoinRegister::CGostraReqSpecJoinRegister()
 {
     SetFunctionId(EGOSTRA_FUNC_JOIN_REGISTER);
+    secureConnection = true;
 }
 
 void CGostraReqSpecJoinRegister::AddOwnParams(GostraParamMap& map) const
