@@ -109,15 +109,17 @@ void StoreFixture::Release() { Control({{"cmd", "release"}}); }
 int StoreFixture::MaxConnections() { return Control({{"cmd", "connections"}}).value("max", -1); }
 int StoreFixture::InFlight() { return Control({{"cmd", "connections"}}).value("in_flight", -1); }
 
-StoreHarness::StoreHarness(const std::string& settings, bool trustFixture, const std::string& profile)
-    : host(profile, "gostra"), fixture(host.DeviceFolder())
+StoreHarness::StoreHarness(const std::string& settings, bool trustFixture,
+                           const std::function<void(StoreHarness&)>& prepare)
+    : host("", "gostra"), fixture(host.DeviceFolder())
 {
-    Start(settings, trustFixture);
+    Start(settings, trustFixture, prepare);
 }
 
 std::string StoreHarness::HttpBase() const { return "http://127.0.0.1:" + std::to_string(fixture.HttpPort()); }
 
-void StoreHarness::Start(const std::string& settings, bool trustFixture)
+void StoreHarness::Start(const std::string& settings, bool trustFixture,
+                         const std::function<void(StoreHarness&)>& prepare)
 {
     Kwd::Host::SetLogSink([log = log_, lock = logLock_](const Kwd::Host::LogLine& line) {
         std::lock_guard<std::mutex> hold(*lock);
@@ -131,6 +133,9 @@ void StoreHarness::Start(const std::string& settings, bool trustFixture)
     if (trustFixture) {
         std::filesystem::copy_file(fixture.CertificatePath(), host.DeviceFolder() + "/trusted-certs.pem",
                                    std::filesystem::copy_options::overwrite_existing);
+    }
+    if (prepare) {
+        prepare(*this);
     }
     app_ = std::thread([] {
         Kwd::Base::Collection::ArrayList args;

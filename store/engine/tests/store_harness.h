@@ -54,8 +54,9 @@ struct Completion {
 class StoreHarness : public IGostraEngInterfaceCb {
 public:
     // `settings`: more lines of the [Gostra] section (DebugMode=1, CacheSize=...).
+    // `prepare` runs on the device before the engine starts.
     explicit StoreHarness(const std::string& settings = "", bool trustFixture = true,
-                          const std::string& profile = "");
+                          const std::function<void(StoreHarness&)>& prepare = {});
     ~StoreHarness() override;
 
     // Deletes the engine and the utility singleton (which writes the log file out) and ends
@@ -86,7 +87,7 @@ public:
     CGostraEngInterface* engine = nullptr;
 
 private:
-    void Start(const std::string& settings, bool trustFixture);
+    void Start(const std::string& settings, bool trustFixture, const std::function<void(StoreHarness&)>& prepare);
     std::thread app_;
     std::shared_ptr<std::vector<std::string>> log_ = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<std::mutex> logLock_ = std::make_shared<std::mutex>();
