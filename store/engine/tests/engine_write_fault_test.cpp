@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "kwd/host/write_faults.h"
+#include "store_harness.h"
+
+// The promise: an answer counts only when all of it is on the phone. A write that fails at any
+// step of a transaction (the request file, a chunk of the answer, its flush, the move into
+// place) gives an error or a complete answer, never a partial one, and leaves no partial file.
+TEST(StoreWriteFaults, AFailedWriteAtAnyStepNeverCountsAsAnAnswer)
+{
+    StoreHarness store("DebugMode=1\n");
+    const int products = 400;  // an answer of several chunks
+    // A clean run first, to count the steps one transaction takes.
+    Kwd::Host::WriteFaults::Reset();
+    store.fixture.Script("categoryProductList", {{{"kind", "document"}, {"products", products}}});
+    ASSERT_EQ(store.SendProductList(1000), E_SUCCESS);
+    ASSERT_TRUE(store.WaitFor([&] { return !store.CompletionsOf(1000).empty(); }));
+    long steps = Kwd::Host::WriteFaults::Steps();
+    ASSERT_GT(steps, 3);
+
+    std::map<int, int> outcomes;
+    for (long n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("failing write step " + std::to_string(n));
+        const int tId = 1000 + static_cast<int>(n);
+        // Both attempts get the same answer; the fault hits the first attempt only.
+        store.fixture.Script("categoryProductList", {{{"kind", "document"}, {"products", products}},
+                                                     {{"kind", "document"}, {"products", products}}});
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(n);
+        result sent = store.SendProductList(tId);
+        if (IsFailed(sent)) {  // the request file could not be written: refused at once
+            store.host.RunUntilIdle();
+            EXPECT_TRUE(store.CompletionsOf(tId).empty());
+            EXPECT_FALSE(std::filesystem::exists(store.HostPath("/Home/Doc") + "/request_" + std::to_string(tId) + ".xml"));
+            continue;
+        }
+        ASSERT_TRUE(store.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }));
+        store.host.RunUntilIdle();
+        Kwd::Host::WriteFaults::FailAt(0);
+        std::vector<Completion> done = store.CompletionsOf(tId);
+        ASSERT_EQ(done.size(), 1u);
+        if (done[0].type == EGOSTRA_INTERFACE_SPEC) {
+            EXPECT_EQ(done[0].listSize, products);
+        } else {
+            EXPECT_EQ(done[0].type, EGOSTRA_INTERFACE_ERROR);
+            EXPECT_EQ(done[0].errorCode, 0xFF02u);
+            EXPECT_FALSE(std::filesystem::exists(store.HostPath("/Home/Doc") + "/response_" + std::to_string(tId) + ".xml"));
+        }
+        ++outcomes[done[0].type];
+        EXPECT_TRUE(std::filesystem::is_empty(store.HostPath("/Home/Temp")));
+    }
+    Kwd::Host::WriteFaults::Reset();
+    RecordProperty("steps", static_cast<int>(steps));
+    EXPECT_GT(outcomes[EGOSTRA_INTERFACE_SPEC], 0);  // retried after a lost chunk
+}
