@@ -49,6 +49,7 @@ result CGostraConfiguration::Construct()
     ReadText(registry, L"AppHostAddr", appHostAddr_);
     ReadText(registry, L"ImgHostName", imgHostName_);
     ReadText(registry, L"StgImgBaseUrl", stgImgBaseUrl_);
+    ReadText(registry, L"HubUrl", hubUrl_);
     ReadFlag(registry, L"Staging", stagingEnabled);
     ReadFlag(registry, L"MiniMode", miniMode);
     ReadFlag(registry, L"FreeStore", freeStore);

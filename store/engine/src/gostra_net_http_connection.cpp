@@ -22,13 +22,14 @@ bool IsSuccess(int status) { return status >= 200 && status < 300; }
 
 CGostraNetHttpConnection::CGostraNetHttpConnection(IGostraNetHttpConnectionObserver* observer)
     : observer_(observer), cache_(std::make_unique<CGostraNetCache>()),
-      thread_(std::make_unique<CGostraNetThread>(this))
+      thread_(std::make_unique<CGostraNetThread>(this)), wifiMgr_(std::make_unique<CGostraNetWifiMgr>(this))
 {
 }
 
 CGostraNetHttpConnection::~CGostraNetHttpConnection()
 {
     cache_.reset();
+    wifiMgr_.reset();
     if (CGostraUtil* util = CGostraUtil::GetExisting()) {
         util->UnSubscribeEventObserver(this);
     }
@@ -53,8 +54,17 @@ result CGostraNetHttpConnection::Construct()
     result r = Initialize();
     if (IsFailed(r)) {
         GostraLog("[NET]Fail to initialization of NetConnection reasion = %s", GetErrorMessage(r));
+        return r;
     }
-    return r;
+    r = wifiMgr_->Construct();
+    if (IsFailed(r)) {
+        GostraLog("[NET]Fail to initialization of WiFiMgr reasion = %s", GetErrorMessage(r));
+        return r;
+    }
+    if (CGostraConfiguration* config = Config()) {
+        config->SetNetConnectionType(wifiMgr_->IsActivated() ? 0 : 1);
+    }
+    return E_SUCCESS;
 }
 
 result CGostraNetHttpConnection::Initialize()

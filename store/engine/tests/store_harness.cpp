@@ -129,6 +129,7 @@ void StoreHarness::Start(const std::string& settings, bool trustFixture,
     std::ofstream(HostPath("/Home/GostraConfig.ini"))
         << "[Gostra]\nHostAddr=" << HttpBase() << "/store/api\n"
         << "DocHostAddr=" << HttpBase() << "/store/api\n"
+        << "HubUrl=127.0.0.1:" << fixture.HttpPort() << "\n"
         << settings;
     if (trustFixture) {
         std::filesystem::copy_file(fixture.CertificatePath(), host.DeviceFolder() + "/trusted-certs.pem",

@@ -6,6 +6,7 @@
 #include "engine/gostra_net_cache.h"
 #include "engine/gostra_net_http_param.h"
 #include "engine/gostra_net_thread.h"
+#include "engine/gostra_net_wifi_mgr.h"
 #include "engine/gostra_user_event.h"
 #include "kwd/io/file.h"
 #include "kwd/net/http.h"
@@ -32,7 +33,8 @@ public:
 // file and moves it to the response path once the transaction has completed, so a reader
 // never sees half an answer.
 class CGostraNetHttpConnection : public Kwd::Net::Http::IHttpTransactionEventListener,
-                                 public CGostraUserEventObserver {
+                                 public CGostraUserEventObserver,
+                                 public IGostraNetWifiMgrNotifier {
 public:
     // A document answer beyond this is refused, not stored.
     static constexpr long long kMaxDocumentBytes = 4 * 1024 * 1024;
@@ -65,10 +67,11 @@ public:
     void OnTransactionCertVerificationRequiredN(Kwd::Net::Http::HttpSession& session,
                                                 Kwd::Net::Http::HttpTransaction& transaction,
                                                 Kwd::Base::String* pCert) override;
-    void NotifyRoutableWifiConnected();
+    void NotifyRoutableWifiConnected() override;
 
     CGostraNetThread* Worker() { return thread_.get(); }
     CGostraNetCache* Cache() { return cache_.get(); }
+    CGostraNetWifiMgr* WifiMgr() { return wifiMgr_.get(); }
     int OpenTransactionCount() const { return static_cast<int>(open_.size()); }
 
 private:
@@ -102,4 +105,5 @@ private:
     IGostraNetHttpConnectionObserver* observer_;
     std::unique_ptr<CGostraNetCache> cache_;
     std::unique_ptr<CGostraNetThread> thread_;
+    std::unique_ptr<CGostraNetWifiMgr> wifiMgr_;
 };
