@@ -100,3 +100,31 @@ TEST(StoreAdmission, SingleModeSendsOpenImagesAgainAndLetsTheDocumentFinish)
     }
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "4"), 1);
 }
+
+// Ends counted twice must not open a second slot in single mode.
+TEST(StoreAdmission, SurplusEndsDoNotAdmitOneMore)
+{
+    StoreHarness store;
+    store.OnApp([&] { store.engine->EnableSingleTransactionMode(true); });
+    store.fixture.Script("/img/1.png", {{{"kind", "hold"}}});
+    store.fixture.Script("/img/2.png", {{{"kind", "hold"}}});
+    ASSERT_EQ(store.SendImage(1, "/img/1.png"), E_SUCCESS);
+    ASSERT_TRUE(store.WaitFor([&] { return store.fixture.InFlight() == 1; }));
+    int count = -1;
+    store.OnApp([&] {
+        CGostraNetThread* worker = store.engine->HttpConnection()->Worker();
+        worker->DecreaseTransactionCount();  // the one open: 0
+        worker->DecreaseTransactionCount();  // a surplus end: stays 0
+        count = worker->OpenTransactionCount();
+        worker->IncreaseTransactionCount();  // the open one again
+    });
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(store.SendImage(2, "/img/2.png"), E_SUCCESS);
+    LetTheWorkerTurn();
+    EXPECT_EQ(store.fixture.InFlight(), 1);
+    ASSERT_TRUE(store.WaitFor([&] {
+        store.fixture.Release();
+        return store.Completions().size() == 2;
+    }));
+    EXPECT_EQ(store.fixture.MaxConnections(), 1);
+}

@@ -131,6 +131,9 @@ TEST(StoreDocuments, SecretsReachTheServerOverHttpsAndNeverAFileOrALog)
             }));
         }
         store.Stop();
+        if (std::string(settings) == "DebugMode=3\n") {  // the engine's lines reached its log file
+            EXPECT_TRUE(store.AnyFileHolds("CGostraEngInterface::HandleRequest ("));
+        }
         for (const std::string& secret : {password, repeat}) {
             for (const std::string& line : store.LogLines()) {
                 EXPECT_EQ(line.find(secret), std::string::npos) << line;
