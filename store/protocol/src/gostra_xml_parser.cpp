@@ -89,6 +89,7 @@ private:
             where_ = Where::List;
         } else if (where_ == Where::List && std::strcmp(name, "item") == 0) {
             item_.clear();
+            item_.reserve(16);  // a product's dozen values without regrowing
             where_ = Where::Item;
         } else if ((where_ == Where::Response || where_ == Where::Item) && isValue) {
             const char* valueName = Attribute(attributes, "name");
