@@ -27,8 +27,8 @@ std::string ProductList()
         text += "<item><value name=\"productID\">" + std::string(6 - n.size(), '0') + n +
                 "</value><value name=\"productName\">Product &amp; game number " + n +
                 "</value><value name=\"productImgUrl\">http://img.example.com/products/" + n +
-                "/icon_135x135.png</value><value name=\"sellerName\">Seller " + n +
-                "</value><value name=\"price\">" + std::to_string(i % 50) +
+                "/icon_135x135.png</value><value name=\"sellerName\">Seller " + n + "</value><value name=\"price\">" +
+                std::to_string(i % 50) +
                 ".99</value><value name=\"discountPrice\">0.99</value><value name=\"currencyUnit\">EUR</value>"
                 "<value name=\"averageRating\">" +
                 std::to_string(i % 11) +

@@ -14,32 +14,27 @@ namespace {
 
 constexpr int kRedirectedContentBytes = 10240;
 
-CGostraConfiguration* Config()
-{
-    CGostraUtil* util = CGostraUtil::GetExisting();
-    return util ? util->Config() : nullptr;
-}
-
 int DebugMode()
 {
-    CGostraConfiguration* config = Config();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
     return config ? config->debugMode : 0;
 }
 
 EGostraLocalErrorCode LocalErrorOf(EGostraHttpStatus status)
 {
     switch (status) {
-    case EGOSTRA_HTTP_STATUS_OK: return EGOSTRA_LOCAL_ERR_UNRESOLVED;
-    case EGOSTRA_HTTP_STATUS_SEND_FAILED: return EGOSTRA_LOCAL_ERR_SEND_FAILED;
-    case EGOSTRA_HTTP_STATUS_ABORTED: return EGOSTRA_LOCAL_ERR_ABORTED;
-    case EGOSTRA_HTTP_STATUS_REDIRECTED: return EGOSTRA_LOCAL_ERR_REDIRECTED;
-    default: return EGOSTRA_LOCAL_ERR_UNKNOWN_STATUS;
+        case EGOSTRA_HTTP_STATUS_OK: return EGOSTRA_LOCAL_ERR_UNRESOLVED;
+        case EGOSTRA_HTTP_STATUS_SEND_FAILED: return EGOSTRA_LOCAL_ERR_SEND_FAILED;
+        case EGOSTRA_HTTP_STATUS_ABORTED: return EGOSTRA_LOCAL_ERR_ABORTED;
+        case EGOSTRA_HTTP_STATUS_REDIRECTED: return EGOSTRA_LOCAL_ERR_REDIRECTED;
+        default: return EGOSTRA_LOCAL_ERR_UNKNOWN_STATUS;
     }
 }
 
 String RequestPath(int tId)
 {
-    String path = Config() ? Config()->GetDocFolder() : String();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    String path = config ? config->GetDocFolder() : String();
     if (!path.EndsWith(String(L"/"))) {
         path.Append(L"/");
     }
@@ -67,8 +62,7 @@ std::string ReadHead(const String& path, int limit)
 CGostraEngInterface::CGostraEngInterface()
     : httpConnection_(std::make_unique<CGostraNetHttpConnection>(this)),
       encoder_(std::make_unique<CGostraXmlRequestEncoder>())
-{
-}
+{}
 
 CGostraEngInterface::~CGostraEngInterface()
 {
@@ -109,11 +103,11 @@ result CGostraEngInterface::SendRequest(EGostraInterfaceType type, CGostraReqBas
     GostraLog("[GOSTRAENG][Interface]UI requested type = 0x%x, tId = 0x%x", static_cast<unsigned>(type),
               static_cast<unsigned>(request->GetTransactionId()));
     switch (type) {
-    case EGOSTRA_INTERFACE_SPEC: return HandleRequest(static_cast<CGostraReqSpecBase*>(request));
-    case EGOSTRA_INTERFACE_IMG: return HandleRequest(static_cast<CGostraReqImgBase*>(request));
-    case EGOSTRA_INTERFACE_APP: return HandleRequest(static_cast<CGostraReqAppBase*>(request));
-    case EGOSTRA_INTERFACE_UPGRADE: return HandleRequest(static_cast<CGostraReqUpgradeBase*>(request));
-    default: return E_FAILURE;
+        case EGOSTRA_INTERFACE_SPEC: return HandleRequest(static_cast<CGostraReqSpecBase*>(request));
+        case EGOSTRA_INTERFACE_IMG: return HandleRequest(static_cast<CGostraReqImgBase*>(request));
+        case EGOSTRA_INTERFACE_APP: return HandleRequest(static_cast<CGostraReqAppBase*>(request));
+        case EGOSTRA_INTERFACE_UPGRADE: return HandleRequest(static_cast<CGostraReqUpgradeBase*>(request));
+        default: return E_FAILURE;
     }
 }
 
@@ -208,7 +202,10 @@ result CGostraEngInterface::CancelRequest(int tId)
     return E_SUCCESS;
 }
 
-void CGostraEngInterface::EnableSingleTransactionMode(bool enable) { httpConnection_->EnableSingleTransactionMode(enable); }
+void CGostraEngInterface::EnableSingleTransactionMode(bool enable)
+{
+    httpConnection_->EnableSingleTransactionMode(enable);
+}
 
 result CGostraEngInterface::AppendInterfaceCb(IGostraEngInterfaceCb* callback)
 {
@@ -266,8 +263,8 @@ void CGostraEngInterface::GostraTransactionCompleted(EGostraHttpStatus status, i
         GostraLog("[GOSTRA][INTERFACE]Request map empty, but It complete tId[0x%x]", static_cast<unsigned>(tId));
         return;
     }
-    GostraLog("[GOSTRAENG][Interface]HTTP Request completed tId = 0x%x, httpStatus = 0x%x",
-              static_cast<unsigned>(tId), static_cast<unsigned>(status));
+    GostraLog("[GOSTRAENG][Interface]HTTP Request completed tId = 0x%x, httpStatus = 0x%x", static_cast<unsigned>(tId),
+              static_cast<unsigned>(status));
     auto it = requests_.find(tId);
     if (it == requests_.end()) {
         GostraLog("[GOSTRA][INTERFACE]KI_NULL param in param Map.");
@@ -277,25 +274,25 @@ void CGostraEngInterface::GostraTransactionCompleted(EGostraHttpStatus status, i
     bool document = param->GetRequestType() == EGOSTRANET_HTTP_REQ_DOC;
     auto* doc = document ? static_cast<CGostraNetHttpParamDoc*>(param) : nullptr;
     switch (status) {
-    case EGOSTRA_HTTP_STATUS_OK:
-        if (document) {
-            CompleteSpec(doc);
-        } else if (param->GetRequestType() == EGOSTRANET_HTTP_REQ_IMG) {
-            CompleteImg(static_cast<CGostraNetHttpParamImg*>(param));
-        }
-        break;
-    case EGOSTRA_HTTP_STATUS_ABORTED:
-        if (document && RetryDocument(*doc, tId)) {
-            return;  // the entry stays for the second attempt
-        }
-        CompleteError(status, tId);
-        break;
-    case EGOSTRA_HTTP_STATUS_REDIRECTED:
-        if (document) {
-            CompleteRedirected(*doc, tId);
-        }
-        break;
-    default: CompleteError(status, tId); break;
+        case EGOSTRA_HTTP_STATUS_OK:
+            if (document) {
+                CompleteSpec(doc);
+            } else if (param->GetRequestType() == EGOSTRANET_HTTP_REQ_IMG) {
+                CompleteImg(static_cast<CGostraNetHttpParamImg*>(param));
+            }
+            break;
+        case EGOSTRA_HTTP_STATUS_ABORTED:
+            if (document && RetryDocument(*doc, tId)) {
+                return;  // the entry stays for the second attempt
+            }
+            CompleteError(status, tId);
+            break;
+        case EGOSTRA_HTTP_STATUS_REDIRECTED:
+            if (document) {
+                CompleteRedirected(*doc, tId);
+            }
+            break;
+        default: CompleteError(status, tId); break;
     }
     requests_.erase(tId);
 }

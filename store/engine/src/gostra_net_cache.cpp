@@ -19,8 +19,8 @@ bool IsDotEntry(const String& name) { return name == String(L".") || name == Str
 
 CGostraNetCache::~CGostraNetCache()
 {
-    CGostraUtil* util = CGostraUtil::GetExisting();
-    bool retain = util && util->Config() ? util->Config()->retainCache : false;
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    bool retain = config ? config->retainCache : false;
     long long available = 0;
     result r = Kwd::System::RuntimeInfo::GetValue(String(L"AvailableInternalStorage"), available);
     if (IsFailed(r)) {
@@ -35,20 +35,17 @@ CGostraNetCache::~CGostraNetCache()
     }
 }
 
-bool CGostraNetCache::CheckCache(const String& path)
-{
-    return Kwd::Io::File::IsFileExist(path) && HitIt(path) == 0;
-}
+bool CGostraNetCache::CheckCache(const String& path) { return Kwd::Io::File::IsFileExist(path) && HitIt(path) == 0; }
 
 result CGostraNetCache::CheckSpace()
 {
-    CGostraUtil* util = CGostraUtil::GetExisting();
-    if (util == nullptr || util->Config() == nullptr) {
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
         return E_FAILURE;
     }
-    int cacheSize = util->Config()->cacheSize;
+    int cacheSize = config->cacheSize;
     Kwd::Io::Directory folder;
-    result r = folder.Construct(util->Config()->GetImgFolder());
+    result r = folder.Construct(config->GetImgFolder());
     if (IsFailed(r)) {
         GostraLog("[GostraEng]Result failed!");
         return r;
@@ -85,7 +82,7 @@ result CGostraNetCache::CheckSpace()
 
 result CGostraNetCache::DeleteOldFiles(Kwd::Io::DirEnumerator& entries)
 {
-    String folder = CGostraUtil::GetExisting()->Config()->GetImgFolder();
+    String folder = CGostraUtil::ExistingConfig()->GetImgFolder();
     struct Cached {
         String path;
         long long modified;

@@ -1,5 +1,6 @@
 #include "engine/gostra_net_http_connection.h"
 
+#include "engine/gostra_http_field.h"
 #include "engine/gostra_log.h"
 #include "engine/gostra_util.h"
 
@@ -9,22 +10,17 @@ using Kwd::Net::Http::HttpTransaction;
 
 namespace {
 
-CGostraConfiguration* Config()
-{
-    CGostraUtil* util = CGostraUtil::GetExisting();
-    return util ? util->Config() : nullptr;
-}
-
 bool IsRedirection(int status) { return status == 301 || status == 302; }
 bool IsSuccess(int status) { return status >= 200 && status < 300; }
 
 }  // namespace
 
 CGostraNetHttpConnection::CGostraNetHttpConnection(IGostraNetHttpConnectionObserver* observer)
-    : observer_(observer), cache_(std::make_unique<CGostraNetCache>()),
-      thread_(std::make_unique<CGostraNetThread>(this)), wifiMgr_(std::make_unique<CGostraNetWifiMgr>(this))
-{
-}
+    : observer_(observer),
+      cache_(std::make_unique<CGostraNetCache>()),
+      thread_(std::make_unique<CGostraNetThread>(this)),
+      wifiMgr_(std::make_unique<CGostraNetWifiMgr>(this))
+{}
 
 CGostraNetHttpConnection::~CGostraNetHttpConnection()
 {
@@ -61,7 +57,7 @@ result CGostraNetHttpConnection::Construct()
         GostraLog("[NET]Fail to initialization of WiFiMgr reasion = %s", GetErrorMessage(r));
         return r;
     }
-    if (CGostraConfiguration* config = Config()) {
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
         config->SetNetConnectionType(wifiMgr_->IsActivated() ? 0 : 1);
     }
     return E_SUCCESS;
@@ -212,7 +208,7 @@ std::unique_ptr<CGostraNetHttpConnection::Open> CGostraNetHttpConnection::Take(H
 String CGostraNetHttpConnection::TempPathOf(const CGostraNetHttpParamBase& param) const
 {
     String path;
-    CGostraConfiguration* config = Config();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
     CGostraUtil::ReplaceDirectoryName(param.GetRespPath(), config ? config->GetTempFolder() : String(), path);
     return path;
 }
@@ -343,18 +339,21 @@ result CGostraNetHttpConnection::ReplaceDestinationFile(const Open& open)
     return copied;
 }
 
+void CGostraNetHttpConnection::DiscardBody(Open& open)
+{
+    open.file.reset();
+    if (!open.tempPath.IsEmpty() && Kwd::Io::File::IsFileExist(open.tempPath)) {
+        Kwd::Io::File::Remove(open.tempPath);
+    }
+}
+
 void CGostraNetHttpConnection::EndAborted(HttpTransaction& transaction)
 {
     std::unique_ptr<Open> open = Take(transaction);
     if (!open) {
         return;
     }
-    if (open->file) {
-        open->file.reset();
-    }
-    if (!open->tempPath.IsEmpty() && Kwd::Io::File::IsFileExist(open->tempPath)) {
-        Kwd::Io::File::Remove(open->tempPath);
-    }
+    DiscardBody(*open);
     int tId = open->param ? open->param->GetTransactionId() : 0;
     bool known = open->param != nullptr;
     open.reset();
@@ -399,11 +398,7 @@ result CGostraNetHttpConnection::CancelRequest(const CGostraNetHttpParamBase& pa
         } else {
             GostraLog("[GOSTRANET]Transaction id 0x%x canceled!", static_cast<unsigned>(tId));
         }
-        std::unique_ptr<Open> taken = Take(*transaction);
-        taken->file.reset();
-        if (!taken->tempPath.IsEmpty()) {
-            Kwd::Io::File::Remove(taken->tempPath);
-        }
+        DiscardBody(*Take(*transaction));
         return r;
     }
     GostraLog("[GOSTRANET]Request cancel failed! there're no remained Transaction or Param");
@@ -446,10 +441,7 @@ result CGostraNetHttpConnection::PendingAllImageReuqest()
             GostraLog("[GOSTRANET]Fail reason = %s", GetErrorMessage(r));
         }
         std::unique_ptr<Open> taken = Take(*transaction);
-        taken->file.reset();
-        if (!taken->tempPath.IsEmpty()) {
-            Kwd::Io::File::Remove(taken->tempPath);
-        }
+        DiscardBody(*taken);
         if (IsFailed(SendRequest(*taken->param))) {
             GostraLog("[GostraNet]Fail to re-enter pending param tId = 0x%x", static_cast<unsigned>(tId));
         }
@@ -457,7 +449,10 @@ result CGostraNetHttpConnection::PendingAllImageReuqest()
     return E_SUCCESS;
 }
 
-void CGostraNetHttpConnection::NotifyRoutableWifiConnected() { GostraLog("[GOSTRA][NET]Wifi AP routable event received"); }
+void CGostraNetHttpConnection::NotifyRoutableWifiConnected()
+{
+    GostraLog("[GOSTRA][NET]Wifi AP routable event received");
+}
 
 int CGostraNetHttpConnection::GetHttpStatusCode(HttpTransaction& transaction)
 {
@@ -487,24 +482,16 @@ result CGostraNetHttpConnection::GetSpecificParamFromHeader(HttpTransaction& tra
         GostraLog("[GOSTRA][NET]No http Header");
         return E_FAILURE;
     }
-    std::unique_ptr<Kwd::Base::Collection::IEnumerator> values(header->GetFieldValuesN(name));
-    if (!values) {
+    String last;
+    if (!GostraLastFieldValue(*header, name, last)) {
         GostraLog("[GOSTRA][NET]Header does not have param.");
         return E_FAILURE;
     }
-    const String* last = nullptr;
-    while (values->MoveNext() == E_SUCCESS) {
-        last = static_cast<const String*>(values->GetCurrent());
-    }
-    if (last == nullptr) {
-        GostraLog("[GOSTRA][NET]Fail to get content type");
-        return E_FAILURE;
-    }
-    if (last->IsEmpty()) {
+    if (last.IsEmpty()) {
         GostraLog("[GOSTRA][NET]No content type string");
         return E_FAILURE;
     }
-    value = *last;
+    value = last;
     GostraLog("[GOSTRA][NET]http header contains value = [%ls]", value.GetPointer());
     return E_SUCCESS;
 }

@@ -11,12 +11,6 @@ using Kwd::Base::String;
 
 namespace {
 
-CGostraConfiguration* Config()
-{
-    CGostraUtil* util = CGostraUtil::GetInstance();
-    return util ? util->Config() : nullptr;
-}
-
 Kwd::Base::ByteBuffer* NewBuffer(const void* bytes, int length)
 {
     auto* buffer = new Kwd::Base::ByteBuffer();
@@ -28,14 +22,18 @@ Kwd::Base::ByteBuffer* NewBuffer(const void* bytes, int length)
 
 CGostraNetHttpParamBase::CGostraNetHttpParamBase()
     : respPath_(L"/Home/test/dummy.bin"), header_(std::make_unique<Kwd::Net::Http::HttpHeader>())
-{
-}
+{}
 
 CGostraNetHttpParamBase::CGostraNetHttpParamBase(const CGostraNetHttpParamBase& other)
-    : Kwd::Base::Object(), transactionId_(other.transactionId_), serverUrl_(other.serverUrl_),
-      method_(other.method_), host_(other.host_), respPath_(other.respPath_),
+    : Kwd::Base::Object(),
+      transactionId_(other.transactionId_),
+      serverUrl_(other.serverUrl_),
+      method_(other.method_),
+      host_(other.host_),
+      respPath_(other.respPath_),
       header_(std::make_unique<Kwd::Net::Http::HttpHeader>(*other.header_)),
-      secureConnection_(other.secureConnection_), requestType_(other.requestType_)
+      secureConnection_(other.secureConnection_),
+      requestType_(other.requestType_)
 {
     if (other.body_) {
         body_ = std::make_unique<Kwd::Base::ByteBuffer>();
@@ -100,15 +98,19 @@ CGostraNetHttpParamDoc::CGostraNetHttpParamDoc(int tId, const std::string& text)
 }
 
 CGostraNetHttpParamDoc::CGostraNetHttpParamDoc(const CGostraNetHttpParamDoc& other)
-    : CGostraNetHttpParamBase(other), retryCount(other.retryCount), noRetry(other.noRetry),
-      docPath_(other.docPath_), logText_(other.logText_), privateAnswer_(other.privateAnswer_)
+    : CGostraNetHttpParamBase(other),
+      retryCount(other.retryCount),
+      noRetry(other.noRetry),
+      docPath_(other.docPath_),
+      logText_(other.logText_),
+      privateAnswer_(other.privateAnswer_)
 {
     InitHttpHeader();
 }
 
 void CGostraNetHttpParamDoc::ChooseServerUrl()
 {
-    CGostraConfiguration* config = Config();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
     if (config == nullptr) {
         return;
     }
@@ -127,7 +129,7 @@ void CGostraNetHttpParamDoc::Finish()
 {
     requestType_ = EGOSTRANET_HTTP_REQ_DOC;
     method_ = Kwd::Net::Http::NET_HTTP_METHOD_POST;
-    if (CGostraConfiguration* config = Config()) {
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
         respPath_ = config->GetDocFolder() + String(L"response_");
         respPath_.Append(transactionId_);
         respPath_.Append(L".xml");
@@ -177,7 +179,7 @@ result CGostraNetHttpParamDoc::InitHttpHeader()
 
 CGostraNetHttpParamImg::CGostraNetHttpParamImg(int tId, const String& imgUrl) : imgUrl_(imgUrl)
 {
-    CGostraConfiguration* config = Config();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
     if (config && config->stagingEnabled && !config->GetImgHostName().IsEmpty()) {
         int at = -1;
         String name = config->GetImgHostName();
@@ -219,7 +221,7 @@ String CGostraNetHttpParamImg::CacheNameOf(const String& url)
 
 result CGostraNetHttpParamImg::DecideRespPath()
 {
-    CGostraConfiguration* config = Config();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
     if (imgUrl_.IsEmpty() || config == nullptr) {
         return E_FAILURE;
     }
@@ -243,7 +245,7 @@ CGostraNetHttpParamApp::CGostraNetHttpParamApp(const CGostraReqAppBase& request)
 
 result CGostraNetHttpParamApp::DecideRespPath()
 {
-    CGostraConfiguration* config = Config();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
     if (appName_.IsEmpty() || config == nullptr) {
         return E_FAILURE;
     }
@@ -258,9 +260,12 @@ result CGostraNetHttpParamApp::DecideRespPath()
 CGostraNetHttpParamBase* GostraCopyParam(const CGostraNetHttpParamBase& param)
 {
     switch (param.GetRequestType()) {
-    case EGOSTRANET_HTTP_REQ_DOC: return new CGostraNetHttpParamDoc(static_cast<const CGostraNetHttpParamDoc&>(param));
-    case EGOSTRANET_HTTP_REQ_IMG: return new CGostraNetHttpParamImg(static_cast<const CGostraNetHttpParamImg&>(param));
-    case EGOSTRANET_HTTP_REQ_APP: return new CGostraNetHttpParamApp(static_cast<const CGostraNetHttpParamApp&>(param));
-    default: return nullptr;
+        case EGOSTRANET_HTTP_REQ_DOC:
+            return new CGostraNetHttpParamDoc(static_cast<const CGostraNetHttpParamDoc&>(param));
+        case EGOSTRANET_HTTP_REQ_IMG:
+            return new CGostraNetHttpParamImg(static_cast<const CGostraNetHttpParamImg&>(param));
+        case EGOSTRANET_HTTP_REQ_APP:
+            return new CGostraNetHttpParamApp(static_cast<const CGostraNetHttpParamApp&>(param));
+        default: return nullptr;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/gostra_http_field.h"
 #include "engine/gostra_log.h"
 #include "engine/gostra_util.h"
 
@@ -21,19 +22,18 @@ namespace {
 
 void SetUsingWifi(bool on)
 {
-    CGostraUtil* util = CGostraUtil::GetExisting();
-    if (util && util->Config()) {
-        util->Config()->SetUsingWifi(on);
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+        config->SetUsingWifi(on);
     }
 }
 
 }  // namespace
 
 CGostraNetWifiMgr::CGostraNetWifiMgr(IGostraNetWifiMgrNotifier* notifier)
-    : wifi_(std::make_unique<Kwd::Net::Wifi::WifiManager>()), timer_(std::make_unique<Kwd::Base::Runtime::Timer>()),
+    : wifi_(std::make_unique<Kwd::Net::Wifi::WifiManager>()),
+      timer_(std::make_unique<Kwd::Base::Runtime::Timer>()),
       notifier_(notifier)
-{
-}
+{}
 
 CGostraNetWifiMgr::~CGostraNetWifiMgr()
 {
@@ -166,10 +166,9 @@ void CGostraNetWifiMgr::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 
 String CGostraNetWifiMgr::ProbeUrl() const
 {
-    CGostraUtil* util = CGostraUtil::GetExisting();
     String url(L"http://");
-    if (util && util->Config()) {
-        url += util->Config()->GetHubUrl();
+    if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+        url += config->GetHubUrl();
     }
     url += String(L"/ods.as");
     return url;
@@ -262,11 +261,8 @@ bool CGostraNetWifiMgr::IsRoutableAnswer(HttpTransaction& transaction)
         GostraLog("[GostraNet][WifiMgr]No HttpHeader, IP routable failed");
         return false;
     }
-    std::unique_ptr<Kwd::Base::Collection::IEnumerator> values(header->GetFieldValuesN(String(L"Content-Type")));
     String type;
-    while (values && values->MoveNext() == E_SUCCESS) {
-        type = *static_cast<const String*>(values->GetCurrent());
-    }
+    GostraLastFieldValue(*header, String(L"Content-Type"), type);
     if (type.GetLength() < 8) {
         GostraLog("[GostraNet][WifiMgr]No content Type field, IP routable failed");
         return false;

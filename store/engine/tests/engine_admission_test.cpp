@@ -75,7 +75,8 @@ TEST(StoreAdmission, SingleModeSendsOpenImagesAgainAndLetsTheDocumentFinish)
     for (const char* path : {"/img/1.png", "/img/2.png", "/img/3.png"}) {
         store.fixture.Script(path, {{{"kind", "hold"}}});
     }
-    store.fixture.Script("categoryProductList", {{{"kind", "hold"}, {"then", {{"kind", "document"}, {"products", 2}}}}});
+    store.fixture.Script("categoryProductList",
+                         {{{"kind", "hold"}, {"then", {{"kind", "document"}, {"products", 2}}}}});
     ASSERT_EQ(store.SendImage(1, "/img/1.png"), E_SUCCESS);
     ASSERT_EQ(store.SendImage(2, "/img/2.png"), E_SUCCESS);
     ASSERT_EQ(store.SendImage(3, "/img/3.png"), E_SUCCESS);

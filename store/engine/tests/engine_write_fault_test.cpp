@@ -34,7 +34,8 @@ TEST(StoreWriteFaults, AFailedWriteAtAnyStepNeverCountsAsAnAnswer)
         if (IsFailed(sent)) {  // the request file could not be written: refused at once
             store.host.RunUntilIdle();
             EXPECT_TRUE(store.CompletionsOf(tId).empty());
-            EXPECT_FALSE(std::filesystem::exists(store.HostPath("/Home/Doc") + "/request_" + std::to_string(tId) + ".xml"));
+            EXPECT_FALSE(
+                std::filesystem::exists(store.HostPath("/Home/Doc") + "/request_" + std::to_string(tId) + ".xml"));
             continue;
         }
         ASSERT_TRUE(store.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }));
@@ -47,7 +48,8 @@ TEST(StoreWriteFaults, AFailedWriteAtAnyStepNeverCountsAsAnAnswer)
         } else {
             EXPECT_EQ(done[0].type, EGOSTRA_INTERFACE_ERROR);
             EXPECT_EQ(done[0].errorCode, 0xFF02u);
-            EXPECT_FALSE(std::filesystem::exists(store.HostPath("/Home/Doc") + "/response_" + std::to_string(tId) + ".xml"));
+            EXPECT_FALSE(
+                std::filesystem::exists(store.HostPath("/Home/Doc") + "/response_" + std::to_string(tId) + ".xml"));
         }
         ++outcomes[done[0].type];
         EXPECT_TRUE(std::filesystem::is_empty(store.HostPath("/Home/Temp")));

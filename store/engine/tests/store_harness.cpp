@@ -126,11 +126,10 @@ void StoreHarness::Start(const std::string& settings, bool trustFixture,
         log->push_back(line.function + " " + line.text);
     });
     std::filesystem::create_directories(HostPath("/Home"));
-    std::ofstream(HostPath("/Home/GostraConfig.ini"))
-        << "[Gostra]\nHostAddr=" << HttpBase() << "/store/api\n"
-        << "DocHostAddr=" << HttpBase() << "/store/api\n"
-        << "HubUrl=127.0.0.1:" << fixture.HttpPort() << "\n"
-        << settings;
+    std::ofstream(HostPath("/Home/GostraConfig.ini")) << "[Gostra]\nHostAddr=" << HttpBase() << "/store/api\n"
+                                                      << "DocHostAddr=" << HttpBase() << "/store/api\n"
+                                                      << "HubUrl=127.0.0.1:" << fixture.HttpPort() << "\n"
+                                                      << settings;
     if (trustFixture) {
         std::filesystem::copy_file(fixture.CertificatePath(), host.DeviceFolder() + "/trusted-certs.pem",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -209,8 +208,9 @@ bool StoreHarness::WaitFor(const std::function<bool()>& condition) { return host
 
 void StoreHarness::RequestComplete(EGostraInterfaceType type, CGostraRespBase* response)
 {
-    Completion c{type, response->GetTransactionId(), static_cast<std::uint32_t>(response->GetErrorCode()), "",
-                 response->GetFunctionId(), -1, ""};
+    Completion c{type, response->GetTransactionId(), static_cast<std::uint32_t>(response->GetErrorCode()),
+                 "",   response->GetFunctionId(),    -1,
+                 ""};
     if (auto* error = dynamic_cast<CGostraRespErrorBase*>(response)) {
         c.errorCode = error->GetLocalErrorCode();
         c.errContent = error->GetErrContent().ToUtf8();

@@ -49,39 +49,34 @@ void CGostraRespSpecProductElementBase::Take(GostraRespValues values)
 std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId id)
 {
     switch (id) {
-    case EGOSTRA_FUNC_CATEGORY_PRODUCT_LIST:
-    case EGOSTRA_FUNC_NEW_PRODUCT_LIST:
-    case EGOSTRA_FUNC_FREE_PRODUCT_LIST:
-    case EGOSTRA_FUNC_PAID_PRODUCT_LIST:
-    case EGOSTRA_FUNC_SEARCH_PRODUCT_LIST:
-    case EGOSTRA_FUNC_RECOMMEND_PRODUCT_LIST:
-    case EGOSTRA_FUNC_FLEXIBLE_CATEGORY_PRODUCT_LIST:
-    case EGOSTRA_FUNC_PREPOST_PRODUCT_LIST:
-    case EGOSTRA_FUNC_FEATURED_PRODUCT_LIST:
-    case EGOSTRA_FUNC_CUSTOMER_BOUGHT_PRODUCT_LIST:
-    case EGOSTRA_FUNC_GET_PRODUCT_SET_LIST:
-    case EGOSTRA_FUNC_UPGRADE_LIST_EX:
-    case EGOSTRA_FUNC_SELLER_PRODUCT_LIST:
-        return std::make_unique<CGostraRespSpecProductList>();
-    case EGOSTRA_FUNC_LOGIN:
-        return std::make_unique<CGostraRespSpecLogin>();
-    default:
-        return std::make_unique<CGostraRespSpecBase>();
+        case EGOSTRA_FUNC_CATEGORY_PRODUCT_LIST:
+        case EGOSTRA_FUNC_NEW_PRODUCT_LIST:
+        case EGOSTRA_FUNC_FREE_PRODUCT_LIST:
+        case EGOSTRA_FUNC_PAID_PRODUCT_LIST:
+        case EGOSTRA_FUNC_SEARCH_PRODUCT_LIST:
+        case EGOSTRA_FUNC_RECOMMEND_PRODUCT_LIST:
+        case EGOSTRA_FUNC_FLEXIBLE_CATEGORY_PRODUCT_LIST:
+        case EGOSTRA_FUNC_PREPOST_PRODUCT_LIST:
+        case EGOSTRA_FUNC_FEATURED_PRODUCT_LIST:
+        case EGOSTRA_FUNC_CUSTOMER_BOUGHT_PRODUCT_LIST:
+        case EGOSTRA_FUNC_GET_PRODUCT_SET_LIST:
+        case EGOSTRA_FUNC_UPGRADE_LIST_EX:
+        case EGOSTRA_FUNC_SELLER_PRODUCT_LIST: return std::make_unique<CGostraRespSpecProductList>();
+        case EGOSTRA_FUNC_LOGIN: return std::make_unique<CGostraRespSpecLogin>();
+        default: return std::make_unique<CGostraRespSpecBase>();
     }
 }
 
 bool GostraIsPrivateFunction(EGostraXmlFunctionId id)
 {
     switch (id) {
-    case EGOSTRA_FUNC_LOGIN:
-    case EGOSTRA_FUNC_JOIN_REGISTER:
-    case EGOSTRA_FUNC_PURCHASE_DETAIL:
-    case EGOSTRA_FUNC_PURCHASE_DETAIL_EX:
-    case EGOSTRA_FUNC_RERARUZ_PURCHASE:
-    case EGOSTRA_FUNC_DOWNLOAD:
-    case EGOSTRA_FUNC_DOWNLOAD_EX:
-        return true;
-    default:
-        return false;
+        case EGOSTRA_FUNC_LOGIN:
+        case EGOSTRA_FUNC_JOIN_REGISTER:
+        case EGOSTRA_FUNC_PURCHASE_DETAIL:
+        case EGOSTRA_FUNC_PURCHASE_DETAIL_EX:
+        case EGOSTRA_FUNC_RERARUZ_PURCHASE:
+        case EGOSTRA_FUNC_DOWNLOAD:
+        case EGOSTRA_FUNC_DOWNLOAD_EX: return true;
+        default: return false;
     }
 }

@@ -141,28 +141,26 @@ private:
     {
         --depth_;
         switch (where_) {
-        case Where::Value:
-            where_ = outer_;
-            if (where_ == Where::Item) {
-                item_.emplace_back(std::move(valueName_), std::move(text_));
-            } else {
-                response_->AddValue(std::move(valueName_), std::move(text_));
+            case Where::Value:
+                where_ = outer_;
+                if (where_ == Where::Item) {
+                    item_.emplace_back(std::move(valueName_), std::move(text_));
+                } else {
+                    response_->AddValue(std::move(valueName_), std::move(text_));
+                }
+                break;
+            case Where::Item: {
+                std::unique_ptr<CGostraRespSpecElementBase> element = response_->NewElement();
+                element->Take(std::move(item_));
+                item_.clear();
+                response_->AddElement(std::move(element));
+                where_ = Where::List;
+                break;
             }
-            break;
-        case Where::Item: {
-            std::unique_ptr<CGostraRespSpecElementBase> element = response_->NewElement();
-            element->Take(std::move(item_));
-            item_.clear();
-            response_->AddElement(std::move(element));
-            where_ = Where::List;
-            break;
-        }
-        case Where::List: where_ = Where::Response; break;
-        case Where::Response: where_ = Where::Done; break;
-        case Where::Done:
-            done_ = true;
-            break;
-        default: break;
+            case Where::List: where_ = Where::Response; break;
+            case Where::Response: where_ = Where::Done; break;
+            case Where::Done: done_ = true; break;
+            default: break;
         }
     }
 

@@ -14,7 +14,10 @@ namespace {
 // A spec whose parameters a test chooses.
 class FreeSpec : public CGostraReqSpecBase {
 public:
-    explicit FreeSpec(GostraParamMap params) : params_(std::move(params)) { SetFunctionId(EGOSTRA_FUNC_SEARCH_PRODUCT_LIST); }
+    explicit FreeSpec(GostraParamMap params) : params_(std::move(params))
+    {
+        SetFunctionId(EGOSTRA_FUNC_SEARCH_PRODUCT_LIST);
+    }
 
 protected:
     void AddOwnParams(GostraParamMap& map) const override { map.insert(map.end(), params_.begin(), params_.end()); }
@@ -27,8 +30,8 @@ private:
 // {"id", "name", "transactionId", "params": [[name, value]...]}, or {"error": ...}.
 nlohmann::json AskDefusedXml(const std::string& document)
 {
-    std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("gostra-codec-" + std::to_string(::getpid()) + ".xml");
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("gostra-codec-" + std::to_string(::getpid()) + ".xml");
     std::ofstream(file, std::ios::binary) << document;
     std::string code =
         "import json, sys\n"
@@ -91,7 +94,10 @@ TEST(StoreCodec, EveryValueIsEscapedOnceAndReadsBackAsItWas)
 
 TEST(StoreCodec, ControlBytesThatXmlCannotCarryAreDropped)
 {
-    FreeSpec spec({{"bell", std::string("a\x07" "b\x01" "c\x1f" "d")}});
+    FreeSpec spec({{"bell", std::string("a\x07"
+                                        "b\x01"
+                                        "c\x1f"
+                                        "d")}});
     nlohmann::json read = AskDefusedXml(CGostraXmlRequestEncoder::MakeXmlText(spec, 1));
     ASSERT_FALSE(read.contains("error")) << read.dump();
     EXPECT_EQ(read["params"][0][1], "abcd");
@@ -142,8 +148,8 @@ TEST(StoreCodec, AProductListIsReadWithItsCodesAndElements)
     EXPECT_EQ(second->averageRating, 0);  // beyond ten half stars: none
     EXPECT_EQ(second->contentType, EGOSTRA_CONTENT_UNPARSED);
 
-    std::unique_ptr<CGostraRespBase> login = Parse(Response("id=\"5010\" returnCode=\"-1\" errorCode=\"3001\"",
-                                                            "<value name=\"userID\">u1</value>"));
+    std::unique_ptr<CGostraRespBase> login =
+        Parse(Response("id=\"5010\" returnCode=\"-1\" errorCode=\"3001\"", "<value name=\"userID\">u1</value>"));
     ASSERT_NE(dynamic_cast<CGostraRespSpecLogin*>(login.get()), nullptr);
     EXPECT_EQ(login->GetResultCode(), -1);
     EXPECT_EQ(login->GetErrorCode(), 3001);

@@ -7,8 +7,8 @@
 // against its arguments by the compiler in both places.
 void GostraLogToFile(const char* signature, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-#define GostraLog(...)                                                \
-    do {                                                              \
-        AppLog(__VA_ARGS__);                                          \
+#define GostraLog(...)                                               \
+    do {                                                             \
+        AppLog(__VA_ARGS__);                                         \
         GostraLogToFile(__PRETTY_FUNCTION__, __LINE__, __VA_ARGS__); \
     } while (0)

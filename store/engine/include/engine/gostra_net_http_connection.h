@@ -98,6 +98,8 @@ private:
     // Ends a transaction that must not count as answered: its partial file goes, the facade
     // hears "aborted".
     void EndAborted(Kwd::Net::Http::HttpTransaction& transaction);
+    // Closes the temporary file of a transaction that will not complete, and deletes it.
+    static void DiscardBody(Open& open);
     Kwd::Base::String TempPathOf(const CGostraNetHttpParamBase& param) const;
     void Report(EGostraHttpStatus status, int tId);
 

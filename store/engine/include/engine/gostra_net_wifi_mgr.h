@@ -49,8 +49,7 @@ public:
     void OnTransactionReadyToWrite(Kwd::Net::Http::HttpSession&, Kwd::Net::Http::HttpTransaction&, int) override {}
     void OnTransactionHeaderCompleted(Kwd::Net::Http::HttpSession&, Kwd::Net::Http::HttpTransaction&, int,
                                       bool) override
-    {
-    }
+    {}
     void OnTransactionCompleted(Kwd::Net::Http::HttpSession& session,
                                 Kwd::Net::Http::HttpTransaction& transaction) override;
     void OnTransactionCertVerificationRequiredN(Kwd::Net::Http::HttpSession&, Kwd::Net::Http::HttpTransaction&,

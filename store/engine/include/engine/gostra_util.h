@@ -23,6 +23,12 @@ public:
     static void RemoveInstance();
 
     CGostraConfiguration* Config() { return config_.get(); }
+    // The configuration of the singleton if both exist, else null.
+    static CGostraConfiguration* ExistingConfig()
+    {
+        CGostraUtil* util = GetExisting();
+        return util ? util->Config() : nullptr;
+    }
     CGostraLogManager* LogManager() { return logManager_.get(); }
     int GenerateUniqueTransactionId() { return ++lastTransactionId_; }
     // Posts through the running application; E_INVALID_STATE when none runs.

@@ -59,8 +59,7 @@ class CGostraRespAppBase : public CGostraRespBase {
 public:
     CGostraRespAppBase(const Kwd::Base::String& path, const Kwd::Base::String& appId, int tId)
         : CGostraRespBase(tId), path_(path), appId_(appId)
-    {
-    }
+    {}
     Kwd::Base::String GetAppPath() const { return path_; }
     Kwd::Base::String GetAppId() const { return appId_; }
 
