@@ -226,6 +226,8 @@ class Control(socketserver.StreamRequestHandler):
         cmd = message.get("cmd")
         with STATE.lock:
             if cmd == "script":
+                if not all(isinstance(answer, dict) for answer in message["answers"]):
+                    return {"error": "each answer is an object"}
                 STATE.scripts.setdefault(message["key"], []).extend(message["answers"])
                 return {"ok": True}
             if cmd == "requests":

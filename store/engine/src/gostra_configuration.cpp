@@ -1,6 +1,7 @@
 #include "engine/gostra_configuration.h"
 
 #include "kwd/io/registry.h"
+#include "kwd/telephony/sim_info.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ result CGostraConfiguration::Construct()
     ReadText(registry, L"ImgHostName", imgHostName_);
     ReadText(registry, L"StgImgBaseUrl", stgImgBaseUrl_);
     ReadText(registry, L"HubUrl", hubUrl_);
+    ReadText(registry, L"AdPrefHost", adPrefHost_);
     ReadFlag(registry, L"Staging", stagingEnabled);
     ReadFlag(registry, L"MiniMode", miniMode);
     ReadFlag(registry, L"FreeStore", freeStore);
@@ -57,4 +59,14 @@ result CGostraConfiguration::Construct()
     ReadInt(registry, L"CacheSize", cacheSize);
     ReadInt(registry, L"DebugMode", debugMode);
     return E_SUCCESS;
+}
+
+Kwd::Base::String CGostraConfiguration::GetMcc() const
+{
+    Kwd::Telephony::SimInfo sim;
+    Kwd::Base::String mcc;
+    if (!IsFailed(sim.Construct()) && sim.GetMcc() >= 0) {
+        mcc.Append(sim.GetMcc());
+    }
+    return mcc;
 }

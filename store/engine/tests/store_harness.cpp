@@ -110,8 +110,8 @@ int StoreFixture::MaxConnections() { return Control({{"cmd", "connections"}}).va
 int StoreFixture::InFlight() { return Control({{"cmd", "connections"}}).value("in_flight", -1); }
 
 StoreHarness::StoreHarness(const std::string& settings, bool trustFixture,
-                           const std::function<void(StoreHarness&)>& prepare)
-    : host("", "gostra"), fixture(host.DeviceFolder())
+                           const std::function<void(StoreHarness&)>& prepare, const std::string& profile)
+    : host(profile, "gostra"), fixture(host.DeviceFolder())
 {
     Start(settings, trustFixture, prepare);
 }
@@ -129,6 +129,7 @@ void StoreHarness::Start(const std::string& settings, bool trustFixture,
     std::ofstream(HostPath("/Home/GostraConfig.ini")) << "[Gostra]\nHostAddr=" << HttpBase() << "/store/api\n"
                                                       << "DocHostAddr=" << HttpBase() << "/store/api\n"
                                                       << "HubUrl=127.0.0.1:" << fixture.HttpPort() << "\n"
+                                                      << "AdPrefHost=127.0.0.1:" << fixture.HttpPort() << "\n"
                                                       << settings;
     if (trustFixture) {
         std::filesystem::copy_file(fixture.CertificatePath(), host.DeviceFolder() + "/trusted-certs.pem",

@@ -56,7 +56,7 @@ public:
     // `settings`: more lines of the [Gostra] section (DebugMode=1, CacheSize=...).
     // `prepare` runs on the device before the engine starts.
     explicit StoreHarness(const std::string& settings = "", bool trustFixture = true,
-                          const std::function<void(StoreHarness&)>& prepare = {});
+                          const std::function<void(StoreHarness&)>& prepare = {}, const std::string& profile = "");
     ~StoreHarness() override;
 
     // Deletes the engine and the utility singleton (which writes the log file out) and ends

@@ -21,6 +21,10 @@ public:
     Kwd::Base::String GetStgUdcDocAddr() const { return stgUdcDocAddr_; }
     Kwd::Base::String GetStgFreeDocAddr() const { return stgFreeDocAddr_; }
     Kwd::Base::String GetAppHostAddr() const { return appHostAddr_; }
+    // The SIM's mobile country code as text ("" without a SIM).
+    Kwd::Base::String GetMcc() const;
+    // The ad-preference server's host (and port).
+    Kwd::Base::String GetAdPrefHost() const { return adPrefHost_; }
     // The store hub's host (and port), which the Wi-Fi probe reaches.
     Kwd::Base::String GetHubUrl() const { return hubUrl_; }
     // The production image server's host name and the staging image server's base URL
@@ -71,5 +75,5 @@ private:
     Kwd::Base::String appFolder_{L"/Home/App/"};
     Kwd::Base::String tempFolder_{L"/Home/Temp/"};
     Kwd::Base::String hostAddr_, docHostAddr_, stgUdcDocAddr_, stgFreeDocAddr_, appHostAddr_;
-    Kwd::Base::String imgHostName_, stgImgBaseUrl_, hubUrl_;
+    Kwd::Base::String imgHostName_, stgImgBaseUrl_, hubUrl_, adPrefHost_;
 };
