@@ -91,3 +91,32 @@ TEST(StoreLogFile, TheCallersNameComesFromItsSignature)
         EXPECT_EQ(CGostraLogManager::FunctionName(c.signature), c.name) << c.signature;
     }
 }
+
+#include "engine/gostra_profiler.h"
+
+TEST(StoreProfiler, RecordsGoToTheProfileFileInOrderOnlyWhileStarted)
+{
+    kwdhost::Host host("", "gostra");
+    host.Call([] {
+        CGostraProfiler::EnterFunction("before");  // not started: dropped
+        CGostraProfiler::StartProfiling();
+        CGostraProfiler::EnterFunction("Load");
+        CGostraProfiler::TimeStamp("NET", "sent");
+        CGostraProfiler::EndFunction("Load");
+        CGostraProfiler::TerminateProfiling();
+        CGostraProfiler::TerminateProfiling();  // nothing more to write
+    });
+    std::vector<std::string> lines = Lines(host.HostPath("/Home/ProfileLog0.txt"));
+    std::vector<std::string> expected = {"======== Start profiling ========", ">>[ENT_FUNC]Load", ">>[NET]sent",
+                                         ">>[END_FUNC]Load", "======== Terminate profiling ========"};
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        std::size_t at = line.find(">>");
+        if (at != std::string::npos && at > 0) {
+            EXPECT_TRUE(std::all_of(line.begin(), line.begin() + static_cast<long>(at), ::isdigit)) << line;
+            line = line.substr(at);
+        }
+        EXPECT_EQ(line, expected[i]);
+    }
+}
