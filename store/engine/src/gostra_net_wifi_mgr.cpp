@@ -305,3 +305,16 @@ void CGostraNetWifiMgr::OnTransactionAborted(HttpSession& session, HttpTransacti
     }
     probeState_ = IDLE;
 }
+
+result CGostraNetWifiMgr::GetWifiAccountId(Kwd::Net::NetAccountId& id) const
+{
+    Kwd::Net::NetAccountManager accounts;
+    result r = accounts.Construct();
+    if (IsFailed(r)) {
+        GostraLog("[GostraNet][WifiMgr]Fail to construct NetAccountManager reasion = %s", GetErrorMessage(r));
+        return r;
+    }
+    id = accounts.GetNetAccountId(Kwd::Net::NET_BEARER_WIFI);
+    GostraLog("[GostraNet][WifiMgr]Wifi account id = %d", static_cast<int>(id));
+    return E_SUCCESS;
+}

@@ -100,3 +100,13 @@ TEST(StoreWifi, ASessionRefusedForTooManyIsTriedOnceMoreAfterTwoSeconds)
     Kwd::Host::SetWifiAccessPoint("");
     store.host.RunUntilIdle();
 }
+
+TEST(StoreWifi, TheWifiAccountIsTheProfilesAccountOnTheWifiBearer)
+{
+    StoreHarness store("", true, {}, "[accounts]\nSNS=1:1\nWIFI=7:3\n");
+    Kwd::Net::NetAccountId id = 0;
+    result r = E_FAILURE;
+    store.OnApp([&] { r = store.engine->HttpConnection()->WifiMgr()->GetWifiAccountId(id); });
+    EXPECT_EQ(r, E_SUCCESS);
+    EXPECT_EQ(id, 7);
+}

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kwd/net/http.h"
+#include "kwd/net/net_connection.h"
 #include "kwd/net/wifi_manager.h"
 #include "kwd/runtime/timer.h"
 #include "protocol/gostra_protocol_types.h"
@@ -33,6 +34,8 @@ public:
     bool IsActivated() const { return activated_; }
     bool IsConnected() const { return connected_; }
     int ProbeState() const { return probeState_; }
+    // The device's account on the Wi-Fi bearer.
+    result GetWifiAccountId(Kwd::Net::NetAccountId& id) const;
 
     void OnWifiActivated(result r) override;
     void OnWifiDeactivated(result r) override;
