@@ -205,11 +205,13 @@ std::unique_ptr<CGostraNetHttpConnection::Open> CGostraNetHttpConnection::Take(H
     return open;
 }
 
-String CGostraNetHttpConnection::TempPathOf(const CGostraNetHttpParamBase& param) const
+String CGostraNetHttpConnection::TempPathOf(const CGostraNetHttpParamBase& param)
 {
     String path;
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
     CGostraUtil::ReplaceDirectoryName(param.GetRespPath(), config ? config->GetTempFolder() : String(), path);
+    path.Append(L".");
+    path.Append(static_cast<int>(++tempSerial_ & 0x7fffffff));
     return path;
 }
 

@@ -101,3 +101,35 @@ TEST(StoreCache, TheFolderIsTrimmedToItsNewerHalfOnlyPastNinetyPercent)
         EXPECT_EQ(Names(store.HostPath("/Home/Img")), c.left);
     }
 }
+
+// Two requests for one URL may be open at once (a list showing one icon twice): each answer
+// streams into a file of its own, so the cached image is one whole answer, never a mix of the
+// two nor one still growing.
+TEST(StoreCache, TwoOpenRequestsForOneUrlCacheOneWholeAnswer)
+{
+    const int size = 3 * 1024 * 1024;  // many chunks each, so that the two interleave
+    StoreHarness store;
+    store.fixture.Script("/img/twice.png", {{{"kind", "hold"}, {"then", {{"size", size}}}},
+                                            {{"kind", "hold"}, {"then", {{"size", size}}}}});
+    ASSERT_EQ(store.SendImage(1, "/img/twice.png"), E_SUCCESS);
+    ASSERT_EQ(store.SendImage(2, "/img/twice.png"), E_SUCCESS);
+    ASSERT_TRUE(store.WaitFor([&] { return store.fixture.InFlight() == 2; }));
+    store.fixture.Release();
+    ASSERT_TRUE(store.WaitFor([&] { return store.Completions().size() == 2; }));
+    store.host.RunUntilIdle();
+
+    std::string served(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        served[i] = static_cast<char>(i % 251);
+    }
+    for (const Completion& c : store.Completions()) {
+        SCOPED_TRACE(c.tId);
+        ASSERT_EQ(c.type, EGOSTRA_INTERFACE_IMG);
+        std::ifstream image(store.HostPath(c.path), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.size(), served.size());
+        EXPECT_TRUE(bytes == served);
+    }
+    EXPECT_EQ(Names(store.HostPath("/Home/Img")).size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(store.HostPath("/Home/Temp")));
+}

@@ -100,7 +100,9 @@ private:
     void EndAborted(Kwd::Net::Http::HttpTransaction& transaction);
     // Closes the temporary file of a transaction that will not complete, and deletes it.
     static void DiscardBody(Open& open);
-    Kwd::Base::String TempPathOf(const CGostraNetHttpParamBase& param) const;
+    // The temporary file of one transaction: the response file's name, made unique by a serial,
+    // since two open transactions may share a response path (one URL twice, a re-used id).
+    Kwd::Base::String TempPathOf(const CGostraNetHttpParamBase& param);
     void Report(EGostraHttpStatus status, int tId);
 
     std::unordered_map<Kwd::Net::Http::HttpTransaction*, std::unique_ptr<Open>> open_;
@@ -108,4 +110,5 @@ private:
     std::unique_ptr<CGostraNetCache> cache_;
     std::unique_ptr<CGostraNetThread> thread_;
     std::unique_ptr<CGostraNetWifiMgr> wifiMgr_;
+    unsigned tempSerial_ = 0;
 };
