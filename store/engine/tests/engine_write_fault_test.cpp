@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "kwd/host/write_faults.h"
@@ -57,4 +58,57 @@ TEST(StoreWriteFaults, AFailedWriteAtAnyStepNeverCountsAsAnAnswer)
     Kwd::Host::WriteFaults::Reset();
     RecordProperty("steps", static_cast<int>(steps));
     EXPECT_GT(outcomes[EGOSTRA_INTERFACE_SPEC], 0);  // retried after a lost chunk
+}
+
+// The same promise for images, which are not retried: a failed write at any step gives 0xFF02
+// and leaves the image folder without the image, or the whole image is cached.
+TEST(StoreWriteFaults, AFailedWriteAtAnyStepNeverCachesAPartialImage)
+{
+    StoreHarness store;
+    const int size = 300000;  // several chunks
+    std::string served(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        served[i] = static_cast<char>(i % 251);
+    }
+    Kwd::Host::WriteFaults::Reset();
+    store.fixture.Script("/img/clean.png", {{{"size", size}}});
+    ASSERT_EQ(store.SendImage(1, "/img/clean.png"), E_SUCCESS);
+    ASSERT_TRUE(store.WaitFor([&] { return !store.CompletionsOf(1).empty(); }));
+    long steps = Kwd::Host::WriteFaults::Steps();
+    ASSERT_GT(steps, 2);
+
+    for (long n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("failing write step " + std::to_string(n));
+        const int tId = 100 + static_cast<int>(n);
+        const std::string path = "/img/fault" + std::to_string(n) + ".png";
+        store.fixture.Script(path, {{{"size", size}}});
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(n);
+        ASSERT_EQ(store.SendImage(tId, path), E_SUCCESS);
+        ASSERT_TRUE(store.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }));
+        store.host.RunUntilIdle();
+        Kwd::Host::WriteFaults::FailAt(0);
+        std::vector<Completion> done = store.CompletionsOf(tId);
+        ASSERT_EQ(done.size(), 1u);
+        if (done[0].type == EGOSTRA_INTERFACE_IMG) {
+            std::ifstream image(store.HostPath(done[0].path), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(bytes == served) << bytes.size();
+        } else {
+            EXPECT_EQ(done[0].type, EGOSTRA_INTERFACE_ERROR);
+            EXPECT_EQ(done[0].errorCode, 0xFF02u);
+        }
+        // Only the clean image and whole ones: as many files as image completions.
+        int images = 0;
+        for (const Completion& c : store.Completions()) {
+            images += c.type == EGOSTRA_INTERFACE_IMG;
+        }
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(store.HostPath("/Home/Img"))) {
+            ++files;
+        }
+        EXPECT_EQ(files, images);
+        EXPECT_TRUE(std::filesystem::is_empty(store.HostPath("/Home/Temp")));
+    }
+    Kwd::Host::WriteFaults::Reset();
 }
