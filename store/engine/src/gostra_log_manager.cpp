@@ -142,18 +142,21 @@ result CGostraLogManager::SaveIntoFile()
         return E_FAILURE;  // no file to write through: the lines wait in the buffer
     }
     result r = logFile_->Write(buffer_.data(), static_cast<int>(buffer_.size()));
-    if (!IsFailed(r)) {
-        r = logFile_->Flush();
-    }
     if (IsFailed(r)) {
         AppLog("[GostraView] Failed: %s", GetErrorMessage(r));
-        return r;
+        return r;  // the lines wait for the next write
     }
     if (buffer_.empty()) {
         AppLog("[LogManager] can't initialize");
     }
+    // Written lines leave the buffer even when the flush fails: written again, they would
+    // stand in the file twice.
     buffer_.clear();
     buffer_.reserve(kBufferThreshold);
+    r = logFile_->Flush();
+    if (IsFailed(r)) {
+        AppLog("[GostraView] Failed: %s", GetErrorMessage(r));
+    }
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/gostra_log_manager.h"
+#include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 
 namespace {
@@ -74,6 +75,34 @@ TEST(StoreLogFile, NamesItselfByTheTimeAndWritesWholeLinesAtTheThreshold)
     std::regex whole(R"(\{anonymous\}::CGostraCaller::Say \(42\) > \[Test\]n=\d+ x)");
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         ASSERT_TRUE(std::regex_match(lines[i], whole)) << i << ": " << lines[i];
+    }
+}
+
+// A write or a flush of the buffer that fails once loses no line and writes none twice: the
+// lines of a failed write wait for the next one, those of a written block go only once.
+TEST(StoreLogFile, AFailedWriteOrFlushNeitherLosesNorRepeatsALine)
+{
+    for (long failing : {1L, 2L}) {  // the block's write, then its flush
+        SCOPED_TRACE(failing == 1 ? "write fails" : "flush fails");
+        kwdhost::Host host("", "gostra");
+        CGostraLogManager log;
+        host.Call([&] { log.StartLogManager(); });
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(failing);
+        CGostraCaller caller;
+        const int count = 12000;  // past the threshold twice
+        for (int i = 0; i < count; ++i) {
+            caller.Say(log, i);
+        }
+        host.Call([&] { log.EndLogManager(); });
+        Kwd::Host::WriteFaults::Reset();
+        std::vector<std::filesystem::path> files = LogFiles(host);
+        ASSERT_EQ(files.size(), 1u);
+        std::vector<std::string> lines = Lines(files[0]);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(count) + 2);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(lines[i + 1], "{anonymous}::CGostraCaller::Say (42) > [Test]n=" + std::to_string(i) + " x");
+        }
     }
 }
 
