@@ -7,6 +7,19 @@
 #include "kwd/host/write_faults.h"
 #include "store_harness.h"
 
+namespace {
+
+// The completions of `tId` once it has ended, with the fault seam off again.
+std::vector<Completion> EndsOf(StoreHarness& store, int tId)
+{
+    store.WaitFor([&] { return !store.CompletionsOf(tId).empty(); });
+    store.host.RunUntilIdle();
+    Kwd::Host::WriteFaults::FailAt(0);
+    return store.CompletionsOf(tId);
+}
+
+}  // namespace
+
 // The promise: an answer counts only when all of it is on the phone. A write that fails at any
 // step of a transaction (the request file, a chunk of the answer, its flush, the move into
 // place) gives an error or a complete answer, never a partial one, and leaves no partial file.
@@ -39,10 +52,7 @@ TEST(StoreWriteFaults, AFailedWriteAtAnyStepNeverCountsAsAnAnswer)
                 std::filesystem::exists(store.HostPath("/Home/Doc") + "/request_" + std::to_string(tId) + ".xml"));
             continue;
         }
-        ASSERT_TRUE(store.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }));
-        store.host.RunUntilIdle();
-        Kwd::Host::WriteFaults::FailAt(0);
-        std::vector<Completion> done = store.CompletionsOf(tId);
+        std::vector<Completion> done = EndsOf(store, tId);
         ASSERT_EQ(done.size(), 1u);
         if (done[0].type == EGOSTRA_INTERFACE_SPEC) {
             EXPECT_EQ(done[0].listSize, products);
@@ -85,10 +95,7 @@ TEST(StoreWriteFaults, AFailedWriteAtAnyStepNeverCachesAPartialImage)
         Kwd::Host::WriteFaults::Reset();
         Kwd::Host::WriteFaults::FailAt(n);
         ASSERT_EQ(store.SendImage(tId, path), E_SUCCESS);
-        ASSERT_TRUE(store.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }));
-        store.host.RunUntilIdle();
-        Kwd::Host::WriteFaults::FailAt(0);
-        std::vector<Completion> done = store.CompletionsOf(tId);
+        std::vector<Completion> done = EndsOf(store, tId);
         ASSERT_EQ(done.size(), 1u);
         if (done[0].type == EGOSTRA_INTERFACE_IMG) {
             std::ifstream image(store.HostPath(done[0].path), std::ios::binary);
