@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/gostra_each_listed.h"
 #include "engine/gostra_log.h"
 #include "engine/gostra_util.h"
 #include "kwd/base/collection/array_list.h"
@@ -424,14 +425,14 @@ void CGostraEngInterface::DeliverCompletion(Kwd::Base::Collection::IList& args)
     }
     auto type = static_cast<EGostraInterfaceType>(static_cast<unsigned char>(kind->ToValue()));
     GostraLog("[GostraEng][Interface]Registered Cb count = 0x%x", static_cast<unsigned>(callbacks_.size()));
-    // The count is read again at each step: a callback may release itself or another.
-    for (std::size_t i = 0; i < callbacks_.size(); ++i) {
-        if (callbacks_[i] == nullptr) {
+    // A callback may release itself or another while it hears.
+    GostraForEachListed(callbacks_, [&](IGostraEngInterfaceCb* callback) {
+        if (callback == nullptr) {
             GostraLog("[GostraEng][Interface]Wrong callback pointer in object");
-            continue;
+            return;
         }
         GostraLog("[GostraEng][Interface]Request Completed! tId = 0x%x",
                   static_cast<unsigned>(response->GetTransactionId()));
-        callbacks_[i]->RequestComplete(type, response.get());
-    }
+        callback->RequestComplete(type, response.get());
+    });
 }

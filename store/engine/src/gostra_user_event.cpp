@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/gostra_each_listed.h"
 #include "engine/gostra_log.h"
 
 result CGostraEventHandler::Construct()
@@ -40,14 +41,14 @@ void CGostraEventHandler::UnSubscribe(CGostraUserEventObserver* observer)
 void CGostraEventHandler::HandleAppEvent(RequestId id, Kwd::Base::Collection::IList* args)
 {
     GostraLog("[EvnetHandler]Event Received! id = 0x%x", static_cast<unsigned>(id));
-    // The count is read again at each step: an observer may unsubscribe during the call.
-    for (std::size_t i = 0; i < observers_.size(); ++i) {
-        if (CGostraUserEventObserver* observer = observers_[i]) {
+    // An observer may unsubscribe itself or another during the call.
+    GostraForEachListed(observers_, [&](CGostraUserEventObserver* observer) {
+        if (observer != nullptr) {
             observer->HandleUserEvent(id, args);
         } else {
             GostraLog("[EventHandler]Observer is abnormal!");
         }
-    }
+    });
     if (args != nullptr) {
         args->RemoveAll(false);
         delete args;

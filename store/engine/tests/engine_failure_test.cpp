@@ -165,6 +165,41 @@ TEST(StoreFailures, SeventeenCallbacksAtMostEachOnce)
     });
 }
 
+// A callback may leave while it hears a completion (a screen that closes on its answer): the
+// callbacks after it still hear that completion once, and one that left hears no more.
+TEST(StoreFailures, ACallbackThatLeavesWhileHearingCostsTheOthersNothing)
+{
+    struct Leaver : IGostraEngInterfaceCb {
+        void RequestComplete(EGostraInterfaceType, CGostraRespBase*) override
+        {
+            ++heard;
+            engine->ReleaseInterfaceCb(this);
+            engine->ReleaseInterfaceCb(other);  // and takes another with it
+        }
+        CGostraEngInterface* engine = nullptr;
+        IGostraEngInterfaceCb* other = nullptr;
+        int heard = 0;
+    };
+    StoreHarness store;  // the harness is the first
+    Leaver leaver;
+    Listener taken, after;
+    leaver.engine = store.engine;
+    leaver.other = &taken;
+    store.OnApp([&] {
+        store.engine->AppendInterfaceCb(&leaver);
+        store.engine->AppendInterfaceCb(&after);
+        store.engine->AppendInterfaceCb(&taken);
+    });
+    ASSERT_EQ(store.SendProductList(8), E_SUCCESS);
+    ASSERT_EQ(store.SendProductList(9), E_SUCCESS);
+    ASSERT_TRUE(store.WaitFor([&] { return store.Completions().size() == 2; }));
+    store.host.RunUntilIdle();
+    EXPECT_EQ(leaver.heard, 1);
+    EXPECT_EQ(taken.heard, 0);  // released before its turn came
+    EXPECT_EQ(after.heard, 2);
+    store.OnApp([&] { store.engine->ReleaseInterfaceCb(&after); });
+}
+
 TEST(StoreFailures, RequestsOfNoKindAreRefused)
 {
     StoreHarness store;
