@@ -344,6 +344,13 @@ void CGostraEngInterface::CompleteSpec(CGostraNetHttpParamDoc* parameter)
     }
     GostraLog("[GOSTRAENG][Interface]Spec completed >> tId = 0x%x, fId = 0x%x", static_cast<unsigned>(tId),
               static_cast<unsigned>(response->GetFunctionId()));
+    if (response->GetTransactionId() != tId) {
+        // The file answers the request that went out on this transaction, whatever id (or
+        // none) the server wrote into it: callbacks pick their answers by this id.
+        GostraLog("[GOSTRAENG][Interface]Answer named tId = 0x%x, kept as 0x%x",
+                  static_cast<unsigned>(response->GetTransactionId()), static_cast<unsigned>(tId));
+        response->SetTransactionId(tId);
+    }
     bool logBody = DebugMode() >= 2 && keepFile;
     std::string body = logBody ? ReadHead(respPath, static_cast<int>(GostraXmlLimits::kMaxDocumentBytes)) : "";
     Complete(EGOSTRA_INTERFACE_SPEC, response);

@@ -143,3 +143,29 @@ TEST(StoreDocuments, SecretsReachTheServerOverHttpsAndNeverAFileOrALog)
         }
     }
 }
+
+// The answer a connection brings back is the answer to the request that went out on it: the
+// transaction the server writes into it (another one, or none) does not re-address it.
+TEST(StoreDocuments, AnAnswerReachesTheRequestItAnswersWhateverIdItNames)
+{
+    // clang-format off
+    struct { const char* name; const char* attributes; } cases[] = {
+        {"no transaction",      "id=\"2030\" returnCode=\"0\""},
+        {"another transaction", "id=\"2030\" returnCode=\"0\" transactionId=\"99\""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreHarness store;
+        const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TarvineProtocol version=\"1.0\">\n";
+        const std::string body = head + "<response " + c.attributes + "></response>\n</TarvineProtocol>\n";
+        store.fixture.Script("categoryProductList", {{{"body", body}}});
+        ASSERT_EQ(store.SendProductList(12), E_SUCCESS);
+        ASSERT_TRUE(store.WaitFor([&] { return store.Completions().size() == 1; }));
+        store.host.RunUntilIdle();
+        std::vector<Completion> done = store.Completions();
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].tId, 12);
+        EXPECT_EQ(done[0].type, EGOSTRA_INTERFACE_SPEC);
+    }
+}
