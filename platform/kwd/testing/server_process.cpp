@@ -14,7 +14,7 @@ namespace {
 constexpr int kPortWaitMilliseconds = 20000;
 
 // The first line the child writes, or "" when none comes in time.
-std::string FirstLine(int fd)
+std::string ReadFirstLine(int fd)
 {
     std::string line;
     char c = 0;
@@ -47,7 +47,8 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv)
         ::_exit(127);
     }
     ::close(out[1]);
-    port_ = static_cast<unsigned short>(std::atoi(FirstLine(out[0]).c_str()));
+    firstLine_ = ReadFirstLine(out[0]);
+    port_ = static_cast<unsigned short>(std::atoi(firstLine_.c_str()));
     ::close(out[0]);
 }
 

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -259,8 +260,15 @@ void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
     for (const std::string& line : request.headerLines) {
         transfer->headers = curl_slist_append(transfer->headers, line.c_str());
     }
-    // The body goes at once, without waiting for a "100 Continue".
+    // The body goes at once, without waiting for a "100 Continue"; and the request carries
+    // the fields the app gave, not libcurl's own "Accept: */*".
     transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    bool appAccepts = std::any_of(request.headerLines.begin(), request.headerLines.end(), [](const std::string& line) {
+        return line.size() >= 7 && strncasecmp(line.c_str(), "accept:", 7) == 0;
+    });
+    if (!appAccepts) {
+        transfer->headers = curl_slist_append(transfer->headers, "Accept:");
+    }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     if (request.post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);

@@ -6,7 +6,8 @@
 namespace kwdhost {
 
 // A server a test talks to (a Python script, say): started with `argv`, it prints the port it
-// listens on as the first line of its standard output; it is killed when the object goes.
+// listens on (or a line that says more, such as JSON) as the first line of its standard
+// output; it is killed when the object goes.
 class ServerProcess {
 public:
     explicit ServerProcess(const std::vector<std::string>& argv);
@@ -16,10 +17,13 @@ public:
 
     // 0 when the server did not tell its port.
     unsigned short Port() const { return port_; }
+    // The first line the server printed, without its line feed.
+    const std::string& FirstLine() const { return firstLine_; }
 
 private:
     int pid_ = -1;
     unsigned short port_ = 0;
+    std::string firstLine_;
 };
 
 }  // namespace kwdhost

@@ -1,0 +1,127 @@
+#include "engine/gostra_util.h"
+
+#include <mutex>
+
+#include "engine/gostra_log.h"
+#include "engine/gostra_user_event.h"
+#include "kwd/app/application.h"
+#include "kwd/io/directory.h"
+
+namespace {
+
+// The singleton is made on the UI thread; the worker reads it for its log lines.
+std::atomic<CGostraUtil*> instance{nullptr};
+std::atomic<CGostraEventHandler*> eventHandler{nullptr};
+
+}  // namespace
+
+CGostraUtil* CGostraUtil::GetInstance()
+{
+    if (CGostraUtil* util = instance.load()) {
+        return util;
+    }
+    auto* util = new CGostraUtil();
+    if (IsFailed(util->Construct())) {
+        AppLog("[QDV][UTIL]Fail to create GostraUtil");
+        delete util;
+        return nullptr;
+    }
+    instance.store(util);
+    return util;
+}
+
+CGostraUtil* CGostraUtil::GetExisting() { return instance.load(); }
+
+void CGostraUtil::RemoveInstance() { delete instance.exchange(nullptr); }
+
+result CGostraUtil::Construct()
+{
+    config_ = std::make_unique<CGostraConfiguration>();
+    result r = config_->Construct();
+    if (IsFailed(r)) {
+        return r;
+    }
+    if (config_->debugMode >= 3) {
+        logManager_ = std::make_unique<CGostraLogManager>();
+        logManager_->StartLogManager();
+    }
+    return E_SUCCESS;
+}
+
+CGostraUtil::~CGostraUtil()
+{
+    config_.reset();
+    if (logManager_) {
+        logManager_->EndLogManager();
+        logManager_.reset();
+    }
+}
+
+result CGostraUtil::SendUserEvent(RequestId id, const Kwd::Base::Collection::IList* args)
+{
+    Kwd::App::Application* app = Kwd::App::Application::GetInstance();
+    return app ? app->SendUserEvent(id, args) : Kwd::E_INVALID_STATE;
+}
+
+void CGostraUtil::SetEventHandler(CGostraEventHandler* handler) { eventHandler.store(handler); }
+
+void CGostraUtil::SubscribeEventObserver(CGostraUserEventObserver* observer)
+{
+    if (CGostraEventHandler* handler = eventHandler.load()) {
+        handler->Subscribe(observer);
+    }
+}
+
+void CGostraUtil::UnSubscribeEventObserver(CGostraUserEventObserver* observer)
+{
+    if (CGostraEventHandler* handler = eventHandler.load()) {
+        handler->UnSubscribe(observer);
+    }
+}
+
+result CGostraUtil::EstabilishGostraEnvironment()
+{
+    if (!config_) {
+        GostraLog("[GOSTRAUTIL]No configuration");
+        return E_FAILURE;
+    }
+    Kwd::Io::Directory::Remove(config_->GetTempFolder(), true);
+    if (config_->debugMode > 0) {
+        Kwd::Io::Directory::Remove(config_->GetDocFolder(), true);
+    }
+    for (const Kwd::Base::String& folder :
+         {config_->GetDocFolder(), config_->GetImgFolder(), config_->GetAppFolder(), config_->GetTempFolder()}) {
+        result r = Kwd::Io::Directory::Create(folder, true);
+        if (IsFailed(r) && r != Kwd::E_FILE_ALREADY_EXIST) {
+            return E_FAILURE;
+        }
+    }
+    return E_SUCCESS;
+}
+
+void CGostraUtil::DbgPrintMultiLineByteText(const char* text)
+{
+    if (!config_ || config_->debugMode <= 1 || text == nullptr) {
+        return;
+    }
+    std::string line;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '\n') {
+            GostraLog("%s", line.c_str());
+            line.clear();
+        } else {
+            line += *p;
+        }
+    }
+}
+
+bool CGostraUtil::ReplaceDirectoryName(const Kwd::Base::String& path, const Kwd::Base::String& folder,
+                                       Kwd::Base::String& replaced)
+{
+    int slash = -1;
+    path.LastIndexOf(L'/', path.GetLength() - 1, slash);
+    Kwd::Base::String name;
+    path.SubString(slash + 1, name);
+    replaced = folder + name;
+    return true;
+}

@@ -1,0 +1,267 @@
+#include "store_harness.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/gostra_util.h"
+#include "kwd/app/application.h"
+#include "kwd/base/collection/array_list.h"
+#include "kwd/host/app_run.h"
+#include "kwd/host/log_sink.h"
+
+namespace {
+
+std::string FixtureScript() { return GOSTRA_FIXTURE; }
+
+// A line through a fresh connection to the control socket, and its one-line answer.
+std::string Exchange(int port, const std::string& line)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::string out = line + "\n";
+        if (::write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
+            char c = 0;
+            while (::read(fd, &c, 1) == 1 && c != '\n') {
+                answer += c;
+            }
+        }
+    }
+    ::close(fd);
+    return answer;
+}
+
+// Work for the application's UI thread, carried by a user event.
+constexpr RequestId kRunOnApp = 0x5EED0001;
+struct Work : Kwd::Base::Object {
+    std::function<void()> run;
+    std::atomic<bool> done{false};
+};
+
+CGostraEventHandler* handler = nullptr;
+
+class StoreTestApp : public Kwd::App::Application {
+public:
+    static Kwd::App::Application* Create() { return new StoreTestApp(); }
+    bool OnAppInitializing(Kwd::App::AppRegistry&) override
+    {
+        handler = new CGostraEventHandler();
+        handler->Construct();
+        CGostraUtil::SetEventHandler(handler);
+        return true;
+    }
+    bool OnAppTerminating(Kwd::App::AppRegistry&, bool) override
+    {
+        CGostraUtil::SetEventHandler(nullptr);
+        delete handler;
+        handler = nullptr;
+        return true;
+    }
+    void OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args) override
+    {
+        if (id == kRunOnApp) {
+            auto* work = static_cast<Work*>(args->GetAt(0));
+            work->run();
+            work->done = true;
+            args->RemoveAll(false);
+            delete args;
+            return;
+        }
+        handler->HandleAppEvent(id, args);
+    }
+};
+
+}  // namespace
+
+StoreFixture::StoreFixture(const std::string& certFolder)
+    : process_({"/usr/bin/python3", FixtureScript(), "--cert-dir", certFolder})
+{
+    nlohmann::json info = nlohmann::json::parse(process_.FirstLine(), nullptr, false);
+    if (info.is_object()) {
+        http_ = info.value("http", 0);
+        https_ = info.value("https", 0);
+        control_ = info.value("control", 0);
+        cert_ = info.value("cert", "");
+    }
+}
+
+nlohmann::json StoreFixture::Control(const nlohmann::json& command)
+{
+    return nlohmann::json::parse(Exchange(control_, command.dump()), nullptr, false);
+}
+
+void StoreFixture::Script(const std::string& key, const nlohmann::json& answers)
+{
+    Control({{"cmd", "script"}, {"key", key}, {"answers", answers}});
+}
+
+nlohmann::json StoreFixture::Requests() { return Control({{"cmd", "requests"}})["requests"]; }
+void StoreFixture::Release() { Control({{"cmd", "release"}}); }
+int StoreFixture::MaxConnections() { return Control({{"cmd", "connections"}}).value("max", -1); }
+int StoreFixture::InFlight() { return Control({{"cmd", "connections"}}).value("in_flight", -1); }
+
+StoreHarness::StoreHarness(const std::string& settings, bool trustFixture,
+                           const std::function<void(StoreHarness&)>& prepare, const std::string& profile)
+    : host(profile, "gostra"), fixture(host.DeviceFolder())
+{
+    Start(settings, trustFixture, prepare);
+}
+
+std::string StoreHarness::HttpBase() const { return "http://127.0.0.1:" + std::to_string(fixture.HttpPort()); }
+
+void StoreHarness::Start(const std::string& settings, bool trustFixture,
+                         const std::function<void(StoreHarness&)>& prepare)
+{
+    Kwd::Host::SetLogSink([log = log_, lock = logLock_](const Kwd::Host::LogLine& line) {
+        std::lock_guard<std::mutex> hold(*lock);
+        log->push_back(line.function + " " + line.text);
+    });
+    std::filesystem::create_directories(HostPath("/Home"));
+    std::ofstream(HostPath("/Home/GostraConfig.ini")) << "[Gostra]\nHostAddr=" << HttpBase() << "/store/api\n"
+                                                      << "DocHostAddr=" << HttpBase() << "/store/api\n"
+                                                      << "HubUrl=127.0.0.1:" << fixture.HttpPort() << "\n"
+                                                      << "AdPrefHost=127.0.0.1:" << fixture.HttpPort() << "\n"
+                                                      << settings;
+    if (trustFixture) {
+        std::filesystem::copy_file(fixture.CertificatePath(), host.DeviceFolder() + "/trusted-certs.pem",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    if (prepare) {
+        prepare(*this);
+    }
+    app_ = std::thread([] {
+        Kwd::Base::Collection::ArrayList args;
+        Kwd::App::Application::Execute(StoreTestApp::Create, &args);
+    });
+    host.WaitFor([] { return Kwd::Host::IsAppRunning(); });
+    OnApp([this] {
+        engine = new CGostraEngInterface();
+        if (IsFailed(engine->Construct()) || IsFailed(engine->AppendInterfaceCb(this))) {
+            delete engine;
+            engine = nullptr;
+        }
+    });
+}
+
+StoreHarness::~StoreHarness() { Stop(); }
+
+void StoreHarness::Stop()
+{
+    if (!app_.joinable()) {
+        return;
+    }
+    OnApp([this] {
+        delete engine;
+        engine = nullptr;
+        CGostraUtil::RemoveInstance();
+    });
+    Kwd::Host::RequestTerminate(false);
+    app_.join();
+    Kwd::Host::SetLogSink(nullptr);
+}
+
+std::vector<std::string> StoreHarness::LogLines()
+{
+    std::lock_guard<std::mutex> hold(*logLock_);
+    return *log_;
+}
+
+bool StoreHarness::AnyFileHolds(const std::string& text) const
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host.DeviceFolder())) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (content.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void StoreHarness::OnApp(const std::function<void()>& work)
+{
+    auto* item = new Work();
+    item->run = work;
+    auto* args = new Kwd::Base::Collection::ArrayList();
+    args->Add(*item);
+    std::shared_ptr<Work> keep(item);
+    if (IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args))) {
+        args->RemoveAll(false);
+        delete args;
+        return;
+    }
+    host.WaitFor([&] { return keep->done.load(); });
+}
+
+bool StoreHarness::WaitFor(const std::function<bool()>& condition) { return host.WaitFor(condition); }
+
+void StoreHarness::RequestComplete(EGostraInterfaceType type, CGostraRespBase* response)
+{
+    Completion c{type, response->GetTransactionId(), static_cast<std::uint32_t>(response->GetErrorCode()),
+                 "",   response->GetFunctionId(),    -1,
+                 ""};
+    if (auto* error = dynamic_cast<CGostraRespErrorBase*>(response)) {
+        c.errorCode = error->GetLocalErrorCode();
+        c.errContent = error->GetErrContent().ToUtf8();
+    }
+    if (auto* spec = dynamic_cast<CGostraRespSpecBase*>(response); spec && spec->GetList()) {
+        c.listSize = static_cast<int>(spec->GetList()->size());
+    }
+    if (auto* image = dynamic_cast<CGostraRespImgBase*>(response)) {
+        c.path = image->GetImgPath().ToUtf8();
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    completions_.push_back(c);
+}
+
+std::vector<Completion> StoreHarness::Completions()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return completions_;
+}
+
+std::vector<Completion> StoreHarness::CompletionsOf(int tId)
+{
+    std::vector<Completion> of;
+    for (const Completion& c : Completions()) {
+        if (c.tId == tId) {
+            of.push_back(c);
+        }
+    }
+    return of;
+}
+
+result StoreHarness::Send(EGostraInterfaceType type, CGostraReqBase& request)
+{
+    result r = E_FAILURE;
+    OnApp([&] { r = engine->SendRequest(type, &request); });
+    return r;
+}
+
+result StoreHarness::SendProductList(int tId, int endNum)
+{
+    CGostraReqSpecProductList list;
+    list.SetFunctionId(EGOSTRA_FUNC_CATEGORY_PRODUCT_LIST);
+    list.SetEndNum(endNum);
+    list.SetTransactionId(tId);
+    return Send(EGOSTRA_INTERFACE_SPEC, list);
+}
+
+result StoreHarness::SendImage(int tId, const std::string& path)
+{
+    CGostraReqImgBase image(Kwd::Base::String((HttpBase() + path).c_str()), 0);
+    image.SetTransactionId(tId);
+    return Send(EGOSTRA_INTERFACE_IMG, image);
+}

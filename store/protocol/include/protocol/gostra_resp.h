@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kwd/base/object.h"
+#include "kwd/base/string.h"
+#include "protocol/gostra_protocol_types.h"
+
+// The store's response objects: what the network gives back to a screen.
+
+class CGostraRespBase : public Kwd::Base::Object {
+public:
+    explicit CGostraRespBase(int tId = 0) : transactionId_(tId) {}
+    int GetTransactionId() const { return transactionId_; }
+    void SetTransactionId(int tId) { transactionId_ = tId; }
+    EGostraXmlFunctionId GetFunctionId() const { return functionId_; }
+    void SetFunctionId(EGostraXmlFunctionId id) { functionId_ = id; }
+    std::int32_t GetResultCode() const { return resultCode_; }
+    void SetResultCode(std::int32_t code) { resultCode_ = code; }
+    std::int32_t GetErrorCode() const { return errorCode_; }
+    void SetErrorCode(std::int32_t code) { errorCode_ = code; }
+
+private:
+    int transactionId_;
+    EGostraXmlFunctionId functionId_ = static_cast<EGostraXmlFunctionId>(0);
+    std::int32_t resultCode_ = 0;
+    std::int32_t errorCode_ = 0;
+};
+
+class CGostraRespErrorBase : public CGostraRespBase {
+public:
+    CGostraRespErrorBase(EGostraLocalErrorCode code, int tId) : CGostraRespBase(tId), code_(code)
+    {
+        SetErrorCode(static_cast<std::int32_t>(code));
+    }
+    EGostraLocalErrorCode GetLocalErrorCode() const { return code_; }
+    void SetErrContent(const Kwd::Base::String& text) { content_ = text; }
+    Kwd::Base::String GetErrContent() const { return content_; }
+
+private:
+    EGostraLocalErrorCode code_;
+    Kwd::Base::String content_;
+};
+
+class CGostraRespImgBase : public CGostraRespBase {
+public:
+    CGostraRespImgBase(const Kwd::Base::String& path, int tId) : CGostraRespBase(tId), path_(path) {}
+    Kwd::Base::String GetImgPath() const { return path_; }
+
+private:
+    Kwd::Base::String path_;
+};
+
+class CGostraRespAppBase : public CGostraRespBase {
+public:
+    CGostraRespAppBase(const Kwd::Base::String& path, const Kwd::Base::String& appId, int tId)
+        : CGostraRespBase(tId), path_(path), appId_(appId)
+    {}
+    Kwd::Base::String GetAppPath() const { return path_; }
+    Kwd::Base::String GetAppId() const { return appId_; }
+
+private:
+    Kwd::Base::String path_, appId_;
+};
+
+// Named values as the server sent them (UTF-8), in document order.
+using GostraRespValues = std::vector<std::pair<std::string, std::string>>;
+
+// One element of a response's list.
+class CGostraRespSpecElementBase {
+public:
+    virtual ~CGostraRespSpecElementBase() = default;
+    // Takes the element's values; the element keeps what its class knows.
+    virtual void Take(GostraRespValues values) { values_ = std::move(values); }
+    // The value of a name ("" when absent).
+    std::string Value(const std::string& name) const;
+
+protected:
+    GostraRespValues values_;
+};
+
+// Every decoded answer: its function, the server's return and error codes, the end number,
+// the response's own values and the list of elements (none when the answer carried none).
+class CGostraRespSpecBase : public CGostraRespBase {
+public:
+    void SetEndNum(int n) { endNum_ = n; }
+    int GetEndNum() const { return endNum_; }
+    const GostraRespValues& Values() const { return values_; }
+    std::string Value(const std::string& name) const;
+    void AddValue(std::string name, std::string value) { values_.emplace_back(std::move(name), std::move(value)); }
+    // The list, or null when the answer had none.
+    const std::vector<std::unique_ptr<CGostraRespSpecElementBase>>* GetList() const
+    {
+        return hasList_ ? &list_ : nullptr;
+    }
+    void StartList() { hasList_ = true; }
+    void AddElement(std::unique_ptr<CGostraRespSpecElementBase> element) { list_.push_back(std::move(element)); }
+    // A new, empty element of the kind this answer lists.
+    virtual std::unique_ptr<CGostraRespSpecElementBase> NewElement() const
+    {
+        return std::make_unique<CGostraRespSpecElementBase>();
+    }
+
+private:
+    int endNum_ = 0;
+    GostraRespValues values_;
+    bool hasList_ = false;
+    std::vector<std::unique_ptr<CGostraRespSpecElementBase>> list_;
+};
+
+class CGostraRespSpecProductElementBase : public CGostraRespSpecElementBase {
+public:
+    void Take(GostraRespValues values) override;
+    Kwd::Base::String GetProductId() const { return Kwd::Base::String(Value("productID").c_str()); }
+    Kwd::Base::String GetProductName() const { return Kwd::Base::String(Value("productName").c_str()); }
+    Kwd::Base::String GetProductImgUrl() const { return Kwd::Base::String(Value("productImgUrl").c_str()); }
+    Kwd::Base::String GetCurrencyUnit() const { return Kwd::Base::String(Value("currencyUnit").c_str()); }
+
+    int averageRating = 0;
+    bool discountFlag = false;
+    EGostraXmlContentTypeAttr contentType = EGOSTRA_CONTENT_UNPARSED;
+};
+
+class CGostraRespSpecProductElement : public CGostraRespSpecProductElementBase {
+public:
+    Kwd::Base::String GetPrice() const { return Kwd::Base::String(Value("price").c_str()); }
+    Kwd::Base::String GetDiscountPrice() const { return Kwd::Base::String(Value("discountPrice").c_str()); }
+};
+
+class CGostraRespSpecProductList : public CGostraRespSpecBase {
+public:
+    std::unique_ptr<CGostraRespSpecElementBase> NewElement() const override
+    {
+        return std::make_unique<CGostraRespSpecProductElement>();
+    }
+};
+
+class CGostraRespSpecLogin : public CGostraRespSpecBase {
+public:
+    Kwd::Base::String GetUserId() const { return Kwd::Base::String(Value("userID").c_str()); }
+};
+
+// The response object that belongs to a function: product lists, login, or the plain base.
+std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId id);
+// True for the functions whose answers carry account or payment data: never logged.
+bool GostraIsPrivateFunction(EGostraXmlFunctionId id);

@@ -1,0 +1,108 @@
+#include "protocol/gostra_req.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::array<std::string_view, 14> kSecretNames = {
+    "password", "rePassword", "cardNum", "cvs",        "cvc",          "authNID", "authPIN",
+    "authPNum", "otp",        "ssn",     "cardNumber", "cardPassword", "cashPW",  "randomKey",
+};
+
+}  // namespace
+
+bool GostraIsSecretParamName(const std::string& name)
+{
+    return std::find(kSecretNames.begin(), kSecretNames.end(), name) != kSecretNames.end();
+}
+
+void CGostraReqSpecBase::SetFunctionId(EGostraXmlFunctionId id)
+{
+    functionId_ = id;
+    const char* name = GostraFunctionName(id);
+    functionName_ = name ? name : "";
+}
+
+std::unique_ptr<GostraParamMap> CGostraReqSpecBase::GetParamMapN() const
+{
+    // The request element names the function and the transaction; no parameter is common to
+    // every function.
+    auto map = std::make_unique<GostraParamMap>();
+    AddOwnParams(*map);
+    return map;
+}
+
+bool CGostraReqSpecBase::HoldsSecrets() const
+{
+    std::unique_ptr<GostraParamMap> map = GetParamMapN();
+    return std::any_of(map->begin(), map->end(), [](const auto& p) { return GostraIsSecretParamName(p.first); });
+}
+
+void CGostraReqSpecBase::Add(GostraParamMap& map, const char* name, const Kwd::Base::String& value)
+{
+    map.emplace_back(name, value.ToUtf8());
+}
+
+void CGostraReqSpecBase::Add(GostraParamMap& map, const char* name, int value)
+{
+    map.emplace_back(name, std::to_string(value));
+}
+
+void CGostraReqSpecBase::Add(GostraParamMap& map, const char* name, bool value)
+{
+    map.emplace_back(name, value ? "Y" : "N");
+}
+
+void CGostraReqSpecCreditCardRegister::AddOwnParams(GostraParamMap& map) const
+{
+    for (const char* name : {"cardNum", "cardType", "expirationYear", "expirationMonth", "cvc"}) {
+        map.emplace_back(name, "");
+    }
+}
+
+// Account requests carry passwords: they go over HTTPS unless a caller decides otherwise.
+CGostraReqSpecLogin::CGostraReqSpecLogin()
+{
+    SetFunctionId(EGOSTRA_FUNC_LOGIN);
+    secureConnection = true;
+}
+
+void CGostraReqSpecLogin::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "emailID", emailId_);
+    Add(map, "password", password_);
+    Add(map, "imei", imei_);
+    Add(map, "reqCardInfoYn", reqCardInfo_);
+    CGostraReqSpecCreditCardRegister::AddOwnParams(map);
+}
+
+CGostraReqSpecJoinRegister::CGostraReqSpecJoinRegister()
+{
+    SetFunctionId(EGOSTRA_FUNC_JOIN_REGISTER);
+    secureConnection = true;
+}
+
+void CGostraReqSpecJoinRegister::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "emailID", emailId_);
+    Add(map, "password", password_);
+    Add(map, "rePassword", rePassword_);
+    Add(map, "birthYear", birthYear_);
+    Add(map, "birthMonth", birthMonth_);
+    Add(map, "birthDay", birthDay_);
+    Add(map, "userID", userId_);
+    Add(map, "emailCheck", emailCheck_);
+    CGostraReqSpecCreditCardRegister::AddOwnParams(map);
+}
+
+void CGostraReqSpecProductList::AddOwnParams(GostraParamMap& map) const
+{
+    const char* type = GostraContentTypeText(contentType_);
+    map.emplace_back("contentType", type ? type : "all");
+    Add(map, "startNum", startNum_);
+    Add(map, "endNum", endNum_);
+    Add(map, "imgWidth", imgWidth_);
+    Add(map, "imgHeight", imgHeight_);
+}

@@ -1,0 +1,82 @@
+#include "protocol/gostra_resp.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+std::string Find(const GostraRespValues& values, const std::string& name)
+{
+    auto it = std::find_if(values.begin(), values.end(), [&](const auto& p) { return p.first == name; });
+    return it == values.end() ? std::string() : it->second;
+}
+
+// A small decimal number, or the fallback for anything else (text, overflow, empty).
+int SmallNumber(const std::string& text, int fallback, int low, int high)
+{
+    if (text.empty() || text.size() > 11) {
+        return fallback;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) {
+        return fallback;
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string CGostraRespSpecElementBase::Value(const std::string& name) const { return Find(values_, name); }
+
+std::string CGostraRespSpecBase::Value(const std::string& name) const { return Find(values_, name); }
+
+void CGostraRespSpecProductElementBase::Take(GostraRespValues values)
+{
+    CGostraRespSpecElementBase::Take(std::move(values));
+    averageRating = SmallNumber(Value("averageRating"), 0, 0, 10);
+    discountFlag = Value("discountFlag") == "Y";
+    std::string type = Value("contentType");
+    for (int t = EGOSTRA_CONTENT_APPLICATION; t <= EGOSTRA_CONTENT_ALL; ++t) {
+        if (type == GostraContentTypeText(static_cast<EGostraXmlContentTypeAttr>(t))) {
+            contentType = static_cast<EGostraXmlContentTypeAttr>(t);
+        }
+    }
+}
+
+std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId id)
+{
+    switch (id) {
+        case EGOSTRA_FUNC_CATEGORY_PRODUCT_LIST:
+        case EGOSTRA_FUNC_NEW_PRODUCT_LIST:
+        case EGOSTRA_FUNC_FREE_PRODUCT_LIST:
+        case EGOSTRA_FUNC_PAID_PRODUCT_LIST:
+        case EGOSTRA_FUNC_SEARCH_PRODUCT_LIST:
+        case EGOSTRA_FUNC_RECOMMEND_PRODUCT_LIST:
+        case EGOSTRA_FUNC_FLEXIBLE_CATEGORY_PRODUCT_LIST:
+        case EGOSTRA_FUNC_PREPOST_PRODUCT_LIST:
+        case EGOSTRA_FUNC_FEATURED_PRODUCT_LIST:
+        case EGOSTRA_FUNC_CUSTOMER_BOUGHT_PRODUCT_LIST:
+        case EGOSTRA_FUNC_GET_PRODUCT_SET_LIST:
+        case EGOSTRA_FUNC_UPGRADE_LIST_EX:
+        case EGOSTRA_FUNC_SELLER_PRODUCT_LIST: return std::make_unique<CGostraRespSpecProductList>();
+        case EGOSTRA_FUNC_LOGIN: return std::make_unique<CGostraRespSpecLogin>();
+        default: return std::make_unique<CGostraRespSpecBase>();
+    }
+}
+
+bool GostraIsPrivateFunction(EGostraXmlFunctionId id)
+{
+    switch (id) {
+        case EGOSTRA_FUNC_LOGIN:
+        case EGOSTRA_FUNC_JOIN_REGISTER:
+        case EGOSTRA_FUNC_PURCHASE_DETAIL:
+        case EGOSTRA_FUNC_PURCHASE_DETAIL_EX:
+        case EGOSTRA_FUNC_RERARUZ_PURCHASE:
+        case EGOSTRA_FUNC_DOWNLOAD:
+        case EGOSTRA_FUNC_DOWNLOAD_EX: return true;
+        default: return false;
+    }
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "protocol/gostra_xml_codec.h"
+#include "tools_common/run_command.h"
+
+namespace {
+
+// A spec whose parameters a test chooses.
+class FreeSpec : public CGostraReqSpecBase {
+public:
+    explicit FreeSpec(GostraParamMap params) : params_(std::move(params))
+    {
+        SetFunctionId(EGOSTRA_FUNC_SEARCH_PRODUCT_LIST);
+    }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override { map.insert(map.end(), params_.begin(), params_.end()); }
+
+private:
+    GostraParamMap params_;
+};
+
+// What Python's defusedxml (Debian's python3-defusedxml) reads from a request document:
+// {"id", "name", "transactionId", "params": [[name, value]...]}, or {"error": ...}.
+nlohmann::json AskDefusedXml(const std::string& document)
+{
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("gostra-codec-" + std::to_string(::getpid()) + ".xml");
+    std::ofstream(file, std::ios::binary) << document;
+    std::string code =
+        "import json, sys\n"
+        "from defusedxml import ElementTree as T\n"
+        "try:\n"
+        "    r = T.parse(sys.argv[1]).getroot()\n"
+        "    q = r.find('request')\n"
+        "    print(json.dumps({'root': r.tag, 'id': q.get('id'), 'name': q.get('name'),\n"
+        "        'numParam': q.get('numParam'), 'transactionId': q.get('transactionId'),\n"
+        "        'params': [[p.get('name'), p.text or ''] for p in q.findall('param')]}))\n"
+        "except Exception as e:\n"
+        "    print(json.dumps({'error': str(e)}))\n";
+    std::string command = "/usr/bin/python3 -c \"$(cat <<'PY'\n" + code + "PY\n)\" " + file.string();
+    vorn::tools::CommandOutcome outcome = vorn::tools::run_command(command);
+    std::filesystem::remove(file);
+    return nlohmann::json::parse(outcome.out, nullptr, false);
+}
+
+std::unique_ptr<CGostraRespBase> Parse(const std::string& text)
+{
+    return std::unique_ptr<CGostraRespBase>(CGostraXmlParser::ParseTextN(text.data(), text.size()));
+}
+
+std::string Response(const std::string& attributes, const std::string& inside)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TarvineProtocol version=\"1.0\">\n<response " + attributes +
+           ">" + inside + "</response>\n</TarvineProtocol>\n";
+}
+
+}  // namespace
+
+TEST(StoreCodec, EveryValueIsEscapedOnceAndReadsBackAsItWas)
+{
+    // clang-format off
+    GostraParamMap params = {
+        {"plain",     "abc"},
+        {"markup",    "</param><param name=\"evil\">x</param>"},
+        {"entities",  "&amp; &lt; already escaped stays as typed"},
+        {"quotes",    "\"double\" and 'single'"},
+        {"korean",    "\xED\x95\x9C\xEA\xB8\x80"},
+        {"lines",     "one\ntwo\r\nthree\tend"},
+        {"empty",     ""},
+        {"a\"b<c",    "a name that needs escaping too"},
+    };
+    // clang-format on
+    FreeSpec spec(params);
+    nlohmann::json read = AskDefusedXml(CGostraXmlRequestEncoder::MakeXmlText(spec, 12));
+    ASSERT_FALSE(read.contains("error")) << read.dump();
+    EXPECT_EQ(read["root"], "TarvineProtocol");
+    EXPECT_EQ(read["id"], "2036");
+    EXPECT_EQ(read["name"], "searchProductList");
+    EXPECT_EQ(read["transactionId"], "12");
+    EXPECT_EQ(read["numParam"], std::to_string(params.size()));
+    ASSERT_EQ(read["params"].size(), params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        EXPECT_EQ(read["params"][i][0], params[i].first);
+        EXPECT_EQ(read["params"][i][1], params[i].second) << params[i].first;
+    }
+}
+
+TEST(StoreCodec, ControlBytesThatXmlCannotCarryAreDropped)
+{
+    FreeSpec spec({{"bell", std::string("a\x07"
+                                        "b\x01"
+                                        "c\x1f"
+                                        "d")}});
+    nlohmann::json read = AskDefusedXml(CGostraXmlRequestEncoder::MakeXmlText(spec, 1));
+    ASSERT_FALSE(read.contains("error")) << read.dump();
+    EXPECT_EQ(read["params"][0][1], "abcd");
+}
+
+TEST(StoreCodec, TheMaskedFormHidesEverySecretAndNothingElse)
+{
+    GostraParamMap params;
+    for (const char* secret : {"password", "rePassword", "cardNum", "cvs", "cvc", "authNID", "authPIN", "authPNum",
+                               "otp", "ssn", "cardNumber", "cardPassword", "cashPW", "randomKey"}) {
+        params.emplace_back(secret, std::string("secret-of-") + secret);
+    }
+    params.emplace_back("emailID", "me@example.com");
+    FreeSpec spec(params);
+    EXPECT_TRUE(spec.HoldsSecrets());
+    std::string masked = CGostraXmlRequestEncoder::MakeXmlText(spec, 3, true);
+    EXPECT_EQ(masked.find("secret-of-"), std::string::npos) << masked;
+    EXPECT_NE(masked.find("me@example.com"), std::string::npos);
+    EXPECT_FALSE(FreeSpec({{"emailID", "x"}, {"passwordHint", "y"}}).HoldsSecrets());
+}
+
+TEST(StoreCodec, AProductListIsReadWithItsCodesAndElements)
+{
+    std::string text = Response(
+        "id=\"2030\" name=\"categoryProductList\" returnCode=\"0\" errorCode=\"0\" transactionId=\"77\" endNum=\"2\"",
+        "<value name=\"note\">a &amp; b</value><list>"
+        "<item><value name=\"productID\">000001</value><value name=\"averageRating\">7</value>"
+        "<value name=\"contentType\">widget</value><value name=\"price\">1.99</value></item>"
+        "<item><value name=\"productID\">000002</value><value name=\"averageRating\">11</value></item>"
+        "</list>");
+    std::unique_ptr<CGostraRespBase> response = Parse(text);
+    ASSERT_NE(response, nullptr);
+    auto* list = dynamic_cast<CGostraRespSpecProductList*>(response.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetFunctionId(), EGOSTRA_FUNC_CATEGORY_PRODUCT_LIST);
+    EXPECT_EQ(list->GetTransactionId(), 77);
+    EXPECT_EQ(list->GetEndNum(), 2);
+    EXPECT_EQ(list->Value("note"), "a & b");
+    ASSERT_NE(list->GetList(), nullptr);
+    ASSERT_EQ(list->GetList()->size(), 2u);
+    auto* first = dynamic_cast<CGostraRespSpecProductElement*>((*list->GetList())[0].get());
+    auto* second = dynamic_cast<CGostraRespSpecProductElement*>((*list->GetList())[1].get());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetProductId(), Kwd::Base::String(L"000001"));
+    EXPECT_EQ(first->averageRating, 7);
+    EXPECT_EQ(first->contentType, EGOSTRA_CONTENT_WIDGET);
+    EXPECT_EQ(first->GetPrice(), Kwd::Base::String(L"1.99"));
+    EXPECT_EQ(second->averageRating, 0);  // beyond ten half stars: none
+    EXPECT_EQ(second->contentType, EGOSTRA_CONTENT_UNPARSED);
+
+    std::unique_ptr<CGostraRespBase> login =
+        Parse(Response("id=\"5010\" returnCode=\"-1\" errorCode=\"3001\"", "<value name=\"userID\">u1</value>"));
+    ASSERT_NE(dynamic_cast<CGostraRespSpecLogin*>(login.get()), nullptr);
+    EXPECT_EQ(login->GetResultCode(), -1);
+    EXPECT_EQ(login->GetErrorCode(), 3001);
+    EXPECT_EQ(dynamic_cast<CGostraRespSpecBase*>(login.get())->GetList(), nullptr);
+}
+
+TEST(StoreCodec, HostileOrBrokenAnswersAreRefused)
+{
+    const std::string ok = "id=\"2030\" returnCode=\"0\"";
+    std::string deep = "<list><item>";
+    for (int i = 0; i < 4; ++i) {
+        deep += "<value name=\"a\">";
+    }
+    deep += "x";
+    for (int i = 0; i < 4; ++i) {
+        deep += "</value>";
+    }
+    deep += "</item></list>";
+    std::string many;
+    for (int i = 0; i <= GostraXmlLimits::kMaxElements; ++i) {
+        many += "<value name=\"a\"/>";
+    }
+    // clang-format off
+    struct { const char* name; std::string text; } cases[] = {
+        {"entity expansion", "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">"
+                             "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                             "<TarvineProtocol><response id=\"2030\"><value name=\"x\">&b;</value></response></TarvineProtocol>"},
+        {"external entity",  "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                             "<TarvineProtocol><response id=\"2030\"><value name=\"x\">&e;</value></response></TarvineProtocol>"},
+        {"bare doctype",     "<!DOCTYPE TarvineProtocol><TarvineProtocol><response id=\"2030\"/></TarvineProtocol>"},
+        {"nested values",    Response(ok, deep)},
+        {"too many",         Response(ok, many)},
+        {"huge value",       Response(ok, "<value name=\"a\">" + std::string(GostraXmlLimits::kMaxValueBytes + 1, 'v') + "</value>")},
+        {"over 4 MiB",       Response(ok, "<value name=\"a\">" + std::string(60000, 'v') + "</value>") +
+                             std::string(GostraXmlLimits::kMaxDocumentBytes, ' ')},
+        {"unknown function", Response("id=\"9999\"", "")},
+        {"function as text", Response("id=\"list\"", "")},
+        {"code overflows",   Response("id=\"2030\" returnCode=\"99999999999\"", "")},
+        {"code with text",   Response("id=\"2030\" errorCode=\"12a\"", "")},
+        {"negative zero id", Response("id=\"-2030\"", "")},
+        {"value without name", Response(ok, "<value>x</value>")},
+        {"stranger element", Response(ok, "<script>x</script>")},
+        {"wrong root",       "<Other><response id=\"2030\"/></Other>"},
+        {"two responses",    "<TarvineProtocol><response id=\"2030\"/><response id=\"2030\"/></TarvineProtocol>"},
+        {"cut short",        Response(ok, "<list><item>").substr(0, 90)},
+        {"html page",        "<html><body>500 Internal Server Error</body></html>"},
+        {"empty",            ""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(Parse(c.text), nullptr) << c.name;
+    }
+}

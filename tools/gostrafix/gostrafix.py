@@ -1,0 +1,301 @@
+#!/usr/bin/python3
+"""gostrafix: a stand-in store service on loopback, for the store engine's tests.
+
+Written from the store protocol's description alone. It serves the store's XML documents
+over HTTP and HTTPS, images over GET, the Wi-Fi probe (/ods.as), and a control socket
+through which a test scripts the answers and reads back every request it saw, decoded.
+The formats and the control commands are in README.md.
+"""
+import argparse
+import datetime
+import http.server
+import ipaddress
+import json
+import os
+import socket
+import socketserver
+import ssl
+import sys
+import threading
+import time
+
+from defusedxml import ElementTree as SafeTree
+
+FUNCTIONS = {
+    2030: "categoryProductList", 2033: "newProductList", 2034: "freeProductList",
+    2035: "paidProductList", 2036: "searchProductList", 2037: "recommendProductList",
+    2038: "flexibleCategoryProductList", 2039: "prepostProductList", 2080: "productDetail",
+    2200: "countrySearch", 2235: "featuredProductList", 2306: "checkAppUpgrade",
+    2340: "getNotification", 5010: "login", 5020: "logOut", 5050: "joinRegister",
+}
+
+
+def escape(text):
+    return (text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+            .replace('"', "&quot;"))
+
+
+def response_document(request_id, name, transaction_id, products=0, values=(), return_code=0):
+    """A well-formed answer: the function's own id and name, the request's transaction."""
+    out = ['<?xml version="1.0" encoding="UTF-8"?>\n<TarvineProtocol version="1.0">\n',
+           '<response id="%d" name="%s" returnCode="%d" errorCode="0" transactionId="%s" endNum="%d">\n'
+           % (request_id, escape(name), return_code, escape(str(transaction_id)), products)]
+    for key, value in values:
+        out.append('<value name="%s">%s</value>\n' % (escape(key), escape(value)))
+    if products:
+        out.append("<list>\n")
+        for i in range(products):
+            out.append('<item><value name="productID">%06d</value><value name="productName">Product %d</value>'
+                       '<value name="productImgUrl">http://img.example/p/%d.png</value>'
+                       '<value name="price">%d.99</value><value name="currencyUnit">EUR</value>'
+                       '<value name="averageRating">%d</value><value name="contentType">application</value>'
+                       '</item>\n' % (i, i, i, i % 50, i % 11))
+        out.append("</list>\n")
+    out.append("</response>\n</TarvineProtocol>\n")
+    return "".join(out).encode("utf-8")
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.Condition()
+        self.requests = []
+        self.scripts = {}      # function name or GET path -> list of answers, first first
+        self.in_flight = 0
+        self.max_in_flight = 0
+        self.released = 0      # a counter: holds started before the current value wait
+
+    def take_answer(self, key):
+        with self.lock:
+            queue = self.scripts.get(key)
+            if queue:
+                return queue.pop(0)
+        return None
+
+
+STATE = State()
+
+
+def decode_document(body):
+    """The request document as the store sent it, parsed by defusedxml; an error text when
+    it is no well-formed store request."""
+    try:
+        root = SafeTree.fromstring(body)
+    except Exception as error:  # defusedxml refuses DTDs and entities too
+        return {"error": "%s: %s" % (type(error).__name__, error)}
+    if root.tag != "TarvineProtocol":
+        return {"error": "root %s" % root.tag}
+    request = root.find("request")
+    if request is None:
+        return {"error": "no request element"}
+    params = [[p.get("name"), p.text or ""] for p in request.findall("param")]
+    return {"root": dict(root.attrib), "id": request.get("id"), "name": request.get("name"),
+            "numParam": request.get("numParam"), "transactionId": request.get("transactionId"),
+            "params": params}
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    @property
+    def scheme(self):
+        return "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.serve(b"")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        self.serve(self.rfile.read(length) if length > 0 else b"")
+
+    def serve(self, body):
+        with STATE.lock:
+            STATE.in_flight += 1
+            STATE.max_in_flight = max(STATE.max_in_flight, STATE.in_flight)
+            hold_generation = STATE.released
+        try:
+            self.answer_request(body, hold_generation)
+        finally:
+            with STATE.lock:
+                STATE.in_flight -= 1
+                STATE.lock.notify_all()
+
+    def record(self, body):
+        entry = {"scheme": self.scheme, "method": self.command, "path": self.path,
+                 "headers": [[k, v] for k, v in self.headers.items()], "length": len(body),
+                 "time": time.monotonic()}
+        if self.command == "POST" and self.path != "/ods.as":
+            entry["document"] = decode_document(body)
+        if self.path == "/ods.as":
+            entry["body"] = body.decode("latin-1")
+        with STATE.lock:
+            STATE.requests.append(entry)
+        return entry
+
+    def answer_request(self, body, hold_generation):
+        entry = self.record(body)
+        if self.path == "/ods.as":
+            key = "/ods.as"
+        elif self.command == "POST":
+            key = entry["document"].get("name") or ""
+        else:
+            key = self.path
+        answer = STATE.take_answer(key) or {"kind": "document"}
+        kind = answer.get("kind", "document")
+        if answer.get("delay_ms"):
+            time.sleep(answer["delay_ms"] / 1000.0)
+        if kind == "hold":
+            with STATE.lock:
+                STATE.lock.wait_for(lambda: STATE.released > hold_generation, timeout=60)
+            answer = answer.get("then", {"kind": "document"})
+            kind = answer.get("kind", "document")
+        if kind == "drop":
+            self.close_connection = True
+            return
+        payload = self.payload(answer, entry)
+        status = answer.get("status", 200)
+        content_type = answer.get("content_type", "text/xml; charset=utf-8" if self.command == "POST" else "image/png")
+        self.send_response(status)
+        if "location" in answer:
+            self.send_header("Location", answer["location"])
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(payload)))
+        self.end_headers()
+        if kind == "truncated":
+            self.wfile.write(payload[: answer.get("bytes", len(payload) // 2)])
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        self.wfile.write(payload)
+
+    def payload(self, answer, entry):
+        if "body" in answer:
+            return answer["body"].encode("latin-1")
+        if "size" in answer:
+            return bytes(i % 251 for i in range(answer["size"]))
+        if self.command != "POST":
+            return b"\x89PNG\r\n\x1a\n" + self.path.encode()
+        document = entry.get("document", {})
+        try:
+            request_id = int(document.get("id"))
+        except (TypeError, ValueError):
+            request_id = 0
+        return response_document(request_id, document.get("name") or "", document.get("transactionId") or 0,
+                                 answer.get("products", 0), answer.get("values", ()), answer.get("returnCode", 0))
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    """HTTP and HTTPS on one port: a connection that opens with a TLS handshake record is
+    served over TLS, any other in the clear, so that a URL's scheme alone decides."""
+    daemon_threads = True
+    request_queue_size = 64
+    tls_context = None
+
+    def get_request(self):
+        connection, address = self.socket.accept()
+        try:
+            first = connection.recv(1, socket.MSG_PEEK)
+        except OSError:
+            first = b""
+        if first == b"\x16" and self.tls_context is not None:
+            # The handshake runs on the handler's thread, at its first read.
+            connection = self.tls_context.wrap_socket(connection, server_side=True,
+                                                      do_handshake_on_connect=False)
+        return connection, address
+
+    def handle_error(self, request, client_address):
+        pass  # a client that refuses the certificate or goes away is no error of ours
+
+
+class Control(socketserver.StreamRequestHandler):
+    """One JSON command a line, one JSON answer a line."""
+
+    def handle(self):
+        for line in self.rfile:
+            try:
+                reply = self.command(json.loads(line))
+            except Exception as error:
+                reply = {"error": str(error)}
+            self.wfile.write((json.dumps(reply) + "\n").encode())
+            self.wfile.flush()
+
+    def command(self, message):
+        cmd = message.get("cmd")
+        with STATE.lock:
+            if cmd == "script":
+                if not all(isinstance(answer, dict) for answer in message["answers"]):
+                    return {"error": "each answer is an object"}
+                STATE.scripts.setdefault(message["key"], []).extend(message["answers"])
+                return {"ok": True}
+            if cmd == "requests":
+                return {"requests": STATE.requests}
+            if cmd == "release":
+                STATE.released += 1
+                STATE.lock.notify_all()
+                return {"ok": True}
+            if cmd == "connections":
+                return {"in_flight": STATE.in_flight, "max": STATE.max_in_flight}
+            if cmd == "reset":
+                STATE.requests.clear()
+                STATE.scripts.clear()
+                STATE.max_in_flight = STATE.in_flight
+                return {"ok": True}
+        return {"error": "unknown command %r" % cmd}
+
+
+class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def make_certificate(folder):
+    """A self-signed certificate for 127.0.0.1 and its key, as PEM files in `folder`."""
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import ec
+    from cryptography.x509.oid import NameOID
+
+    key = ec.generate_private_key(ec.SECP256R1())
+    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")])
+    now = datetime.datetime.now(datetime.timezone.utc)
+    certificate = (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key.public_key())
+                   .serial_number(x509.random_serial_number())
+                   .not_valid_before(now - datetime.timedelta(days=1))
+                   .not_valid_after(now + datetime.timedelta(days=30))
+                   .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
+                                  critical=False)
+                   .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
+                   .sign(key, hashes.SHA256()))
+    cert_path = os.path.join(folder, "gostrafix-cert.pem")
+    key_path = os.path.join(folder, "gostrafix-key.pem")
+    with open(cert_path, "wb") as out:
+        out.write(certificate.public_bytes(serialization.Encoding.PEM))
+    with open(key_path, "wb") as out:
+        out.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                    serialization.NoEncryption()))
+    return cert_path, key_path
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cert-dir", required=True,
+                        help="folder for the HTTPS certificate (gostrafix-cert.pem) and its key")
+    args = parser.parse_args()
+
+    cert_path, key_path = make_certificate(args.cert_dir)
+    store = Server(("127.0.0.1", 0), Handler)
+    store.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    store.tls_context.load_cert_chain(cert_path, key_path)
+    control = ControlServer(("127.0.0.1", 0), Control)
+    for server in (store, control):
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    print(json.dumps({"http": store.server_address[1], "https": store.server_address[1],
+                      "control": control.server_address[1], "cert": cert_path}), flush=True)
+    threading.Event().wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
