@@ -20,6 +20,7 @@ std::string printed(const char* format, Args... args)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"
 #pragma GCC diagnostic ignored "-Wformat-extra-args"
+#pragma GCC diagnostic ignored "-Wformat-security"
 
 TEST(Formatter, ConversionsAsTheyPrint)
 {
