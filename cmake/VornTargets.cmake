@@ -1,11 +1,26 @@
 # Build helpers shared by every folder.
 
 set(VORN_WARNINGS -Wall -Wextra -Wshadow -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The formats' named constants and fields are kept whole, read or not, as under GCC,
+  # which has no such warnings.
+  list(APPEND VORN_WARNINGS -Wno-unused-const-variable -Wno-unused-private-field)
+endif()
 
 if(VORN_SANITIZE)
   set(VORN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${VORN_SANITIZER_FLAGS})
   add_link_options(${VORN_SANITIZER_FLAGS})
+  # The sources ask GCC's __SANITIZE_ADDRESS__ whether they run under AddressSanitizer (to
+  # tell it of fiber switches and pooled memory); clang 14 names it only through
+  # __has_feature, so it is given the macro.
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=address)
+  check_cxx_source_compiles("#ifndef __SANITIZE_ADDRESS__\n#error\n#endif\nint main() {}" VORN_COMPILER_NAMES_ASAN)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(NOT VORN_COMPILER_NAMES_ASAN)
+    add_compile_definitions(__SANITIZE_ADDRESS__=1)
+  endif()
   # The boot libraries optimised a little: the power-cut and fault sweeps spend most of
   # their time in them, and at -O0 every byte accessor is a call. The sanitizers check
   # the same at -O1 (their own advice for speed); the tests stay at -O0, cheap to build.
@@ -63,7 +78,13 @@ function(vorn_boot_stage name)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include)
   set_target_properties(${name} PROPERTIES PREFIX "")
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_BARE_METAL_FLAGS})
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined -Wl,-e,${ARG_ENTRY}
+  # Under clang the sanitizers' runtime lives in the program that loads a stage, not in
+  # the stage, so the stage's calls into it stay open until it is loaded.
+  set(closed -Wl,--no-undefined)
+  if(VORN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(closed "")
+  endif()
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic ${closed} -Wl,-e,${ARG_ENTRY}
                       -Wl,-z,max-page-size=${ARG_PAGE_SIZE} -Wl,-z,common-page-size=${ARG_PAGE_SIZE})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorn_hw_core)
   if(VORN_CHAIN_IMAGES)

@@ -8,6 +8,11 @@
 
 namespace {
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-extra-args"
+#pragma GCC diagnostic ignored "-Wformat-security"  // the cases pass their formats through
+
 // What one print leaves in the ring of printed characters.
 template <typename... Args>
 std::string printed(const char* format, Args... args)
@@ -16,10 +21,6 @@ std::string printed(const char* format, Args... args)
     EdbgOutputDebugString(format, args...);
     return std::string(szSprintf, szSprintf_pos);
 }
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat"
-#pragma GCC diagnostic ignored "-Wformat-extra-args"
 
 TEST(Formatter, ConversionsAsTheyPrint)
 {

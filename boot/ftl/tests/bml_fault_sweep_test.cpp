@@ -244,7 +244,7 @@ TEST_P(BmlFaultSweep, EveryCacheProgrammedPageMayFailLate)
     const auto pages = cache_programmed_pages();
     ASSERT_GT(pages.size(), 10u);
     for (size_t i = 0; i < pages.size() && !HasFailure(); ++i) {
-        const auto [nBlk, nPg] = pages[i];
+        const uint32_t nBlk = pages[i].first, nPg = pages[i].second;
         run_fault("block " + std::to_string(nBlk) + " page " + std::to_string(nPg) + " fails late",
                   [nBlk, nPg](hw::PlexnandFaultPlan& plan) {
                       plan.late_cache_pages.insert({nBlk, nPg});

@@ -171,7 +171,8 @@ TEST_F(DibLayoutTest, MakeDeviceDIBWritesTheHeaderAndChecksSizesIn64Bits)
 
 TEST_F(DibLayoutTest, MakeDeviceDIBGivesNullWhenMemoryIsRefused)
 {
-    for (auto [w, h] : {std::pair{4, 4}, std::pair{200, 200}}) {
+    for (auto size : {std::pair{4, 4}, std::pair{200, 200}}) {
+        const int w = size.first, h = size.second;
         long before = rt::HeapPoolBlocksInUse();
         _tBITMAPINFOHEADER* made = nullptr;
         EXPECT_TRUE(WithRefusal(1, [&] { made = MakeDeviceDIB(w, h, 16); }));

@@ -670,7 +670,9 @@ TEST_F(TqDCShapes, EveryOperationSurvivesARefusedAllocation)
         {"polyBezierTo", [&] { dc->polyBezierTo(p, 6); }},
         {"fillPolyBezier", [&] { dc->fillPolyBezier(p, 7); }},
     };
-    for (const auto& [name, op] : ops) {
+    for (const auto& entry : ops) {
+        const auto& name = entry.first;
+        const auto& op = entry.second;
         const int failures = new_failure::SweepNewFailures([&] { dc->moveTo(2, 2); }, op,
                                                            [&] {
                                                                Clear();

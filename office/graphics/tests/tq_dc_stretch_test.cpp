@@ -338,7 +338,8 @@ TEST_F(DCDirect, RefusalsDrawNothing)
 TEST_F(DCDirect, ARefusedAllocationAtAnyStepAnswersWhetherItDrew)
 {
     MakePicture();
-    for (auto [w, h] : {std::pair{20, 15}, {64, 45}, {25, 50}}) {
+    for (auto size : {std::pair{20, 15}, {64, 45}, {25, 50}}) {
+        const int w = size.first, h = size.second;
         SCOPED_TRACE(::testing::Message() << w << " x " << h);
         Clear();
         ASSERT_EQ(dc.ncStretchBlt(0, 0, w, h, picture.dib, 0, 0, 40, 30, -1), 1);

@@ -577,7 +577,7 @@ int KDWBitmapFontText::Write(KDWStream* stream)
 {
     count = static_cast<int16_t>(std::min<uint32_t>(chars.count(), INT16_MAX));
     auto n = static_cast<uint32_t>(count);
-    auto at = [n](const auto& a, uint32_t i) { return i < a.count() ? a[i] : std::decay_t<decltype(a[0])>{}; };
+    auto at = [](const auto& a, uint32_t i) { return i < a.count() ? a[i] : std::decay_t<decltype(a[0])>{}; };
     *stream << count << color;
     for (uint32_t i = 0; i < n; ++i) {
         *stream << at(glyphIds, i);

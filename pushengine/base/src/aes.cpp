@@ -34,11 +34,17 @@ struct Tables {
 constexpr Tables makeTables()
 {
     Tables t;
+    // 3 generates the field's 255 non-zero elements, so the inverse of 3^i is 3^(255 - i):
+    // a walk of the powers rather than a search, which compilers allow as a constant.
+    std::array<uint8_t, 255> power{};
+    power[0] = 1;
+    for (int i = 1; i < 255; ++i)
+        power[i] = gmul(power[i - 1], 3);
+    std::array<uint8_t, 256> inverseOf{};
+    for (int i = 0; i < 255; ++i)
+        inverseOf[power[i]] = power[(255 - i) % 255];
     for (int x = 0; x < 256; ++x) {
-        uint8_t inverse = 0;
-        for (int y = 1; y < 256 && x != 0; ++y)
-            if (gmul(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1)
-                inverse = static_cast<uint8_t>(y);
+        const uint8_t inverse = inverseOf[x];
         const uint8_t s =
             inverse ^ rotl8(inverse, 1) ^ rotl8(inverse, 2) ^ rotl8(inverse, 3) ^ rotl8(inverse, 4) ^ 0x63;
         t.sbox[x] = s;

@@ -33,7 +33,8 @@ TEST(TypedObjects, HandlesShareTheirDataAndCountIt)
         YxObject c;
         c = b;
         EXPECT_EQ(a.getData()->getRefCount(), 3);
-        c = c;
+        const auto& same = c;
+        c = same;
         c = a;
         EXPECT_EQ(a.getData()->getRefCount(), 3);
         EXPECT_FALSE(c.addObjectReference(a.getData()));

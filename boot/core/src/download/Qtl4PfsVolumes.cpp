@@ -41,7 +41,6 @@ const MassPartInfo gstMassPartInfo[] = {
     {false, false, u"/g/", u"/dev/ms1", kMountFlags},
     {false, false, u"/h/", u"/dev/ms2", kMountFlags},
 };
-constexpr uint32_t kMassPartitions = sizeof gstMassPartInfo / sizeof gstMassPartInfo[0];
 
 // The storage configuration's mass partitions in order; entries with option bit 2 are
 // folders inside a partition and take no partition of their own.

@@ -178,7 +178,7 @@ TEST_F(FotaHandOff, WithoutAHandOffTheBootGoesOn)
 // entered; the boot goes on and the log says why.
 TEST_F(FotaHandOff, OnlyAnEngineSignedByAProductKeyIsEntered)
 {
-    const uint32_t cert_at = FOTA_ENGINE_CERT_ADDR - FOTA_ENGINE_ADDR;
+    constexpr uint32_t cert_at = FOTA_ENGINE_CERT_ADDR - FOTA_ENGINE_ADDR;
     struct Case {
         const char* what;
         std::function<Bytes(FotaHandOff&)> area;
@@ -198,7 +198,7 @@ TEST_F(FotaHandOff, OnlyAnEngineSignedByAProductKeyIsEntered)
          },
          "its digest does not match a signed one"},
         {"the signed digest damaged",
-         [cert_at](FotaHandOff& t) {
+         [](FotaHandOff& t) {
              Bytes e = t.engine(FOTA_ENGINE_VERSION, kLoad, &t.keys.mass_production);
              e[cert_at + CERT_HASH + 10] ^= 0x01;
              return e;

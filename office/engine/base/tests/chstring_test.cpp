@@ -32,7 +32,8 @@ TEST_F(CHStringTest, CopiesShareUntilOneWrites)
     EXPECT_EQ(Text(c), "hello");
     EXPECT_EQ(a.GetData()->refs, 2);
     EXPECT_EQ(b.GetData()->refs, 1);
-    a = a;
+    const CHString& same = a;
+    a = same;
     EXPECT_EQ(Text(a), "hello");
     EXPECT_EQ(a.GetData()->refs, 2);
 }
