@@ -1,0 +1,70 @@
+// The bounded event queue, the wait object of a blocking request, and tick arithmetic.
+#pragma once
+
+#include <memory>
+
+#include "ipc/yx_packet.h"
+#include "kwd/runtime/mutex.h"
+#include "kwd/runtime/semaphore.h"
+
+namespace Yx::ADAPTER {
+
+// A ring of received events for a client without an event callback. Full, it keeps the
+// newest: each packet beyond the capacity releases the oldest.
+class CYxQueue {
+public:
+    explicit CYxQueue(int capacity);
+    ~CYxQueue();
+    CYxQueue(const CYxQueue&) = delete;
+    CYxQueue& operator=(const CYxQueue&) = delete;
+
+    int getCapacity() const { return m_nCapacity - 1; }
+    int getQueCount();
+    // 0 stored (or null ignored); 1 when the oldest could not be released to make room.
+    int Enqueue(yxPacket* packet);
+    yxPacket* Dequeue();
+    int IsFull();
+    int RemoveAll();
+
+private:
+    Kwd::Base::Runtime::Mutex m_Mutex;
+    std::unique_ptr<yxPacket*[]> m_Queue;
+    int m_nHeadIdx = 0;
+    int m_nTailIdx = 0;
+    int m_nCapacity;
+};
+
+// Request state (1 while a blocking request waits for its answer), mode, wait and the
+// semaphore the receive thread releases when the answer is stored.
+class CYxWaitObj {
+public:
+    CYxWaitObj();
+    int GetState();
+    void SetState(int state);
+    // 0 acquired, 1 timed out, 2 the platform's system failure.
+    int Lock();
+    int WaitTimeOut();
+    int Unlock();
+    void SetTimeOut(long milliseconds) { m_lTimeOutPrd = milliseconds; }
+    void SetBlock() { m_nIsBlock = 1; }
+    void SetNonBlock() { m_nIsBlock = 0; }
+    int IsBlock() const { return m_nIsBlock; }
+
+private:
+    static int Mapped(Kwd::result r);
+    Kwd::Base::Runtime::Mutex m_Mutex;
+    Kwd::Base::Runtime::Semaphore m_Semaphore;
+    int m_nState = 0;
+    int m_nIsBlock = 0;
+    long m_lTimeOutPrd = 0;
+};
+
+using YxTimerHandle = long long;
+
+class CYxTimer {
+public:
+    static YxTimerHandle Set();
+    static long long Get(YxTimerHandle timer);
+};
+
+}  // namespace Yx::ADAPTER

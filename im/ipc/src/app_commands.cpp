@@ -1,0 +1,185 @@
+#include <cstring>
+
+#include "ipc/event_records.h"
+#include "ipc/yx_parse.h"
+#include "request_writing.h"
+
+namespace Yx::ADAPTER {
+
+using namespace Writing;
+
+namespace {
+
+int EmptyList(yxComposer& c, yxPacket&)
+{
+    return InList(c, [](xmlTextWriterPtr) { return true; });
+}
+
+int NoData(yxParser*, yxPacket* p)
+{
+    p->ipc_data = nullptr;
+    return 0;
+}
+
+int ShortFromSlot(yxComposer& c, yxPacket& p)
+{
+    return InList(c, [&](xmlTextWriterPtr w) { return Short(w, yxDataInt(p)); });
+}
+
+void AccountText(yxGetAccountSax& account, int key, const char* text, int length)
+{
+    yxGetAccountCommon& a = account.commonObj;
+    yxAppAccountServiceObj* service = account.vServiceObj.empty() ? nullptr : &account.vServiceObj.back();
+    switch (key) {
+    case 1058828:
+        CSaxParser::getValue(a.name, text, length);
+        break;
+    case 1058817:
+        CSaxParser::getValue(a.loginUsername, text, length);
+        break;
+    case 1058843:
+        CSaxParser::getValue(a.id, text, length);
+        break;
+    case 1058850:
+        CSaxParser::getValue(a.ispType, text, length);
+        break;
+    case 1058860:
+        CSaxParser::getValue(a.brandId, text, length);
+        break;
+    case 1058861:
+        CSaxParser::getValue(a.unreadCount, text, length);
+        break;
+    case 1058862:
+        CSaxParser::getValue(a.totalMsgCount, text, length);
+        break;
+    case 1058876:
+        if (service != nullptr) {
+            CSaxParser::getBoolValue(service->service_isEnabled, text, length);
+        }
+        break;
+    case 1078281:
+        if (service != nullptr) {
+            CSaxParser::getValue(service->im_presenceType, text, length);
+        }
+        break;
+    case 1078282:
+        if (service != nullptr) {
+            CSaxParser::getValue(service->im_statusText, text, length);
+        }
+        break;
+    case 1078290:
+        if (service != nullptr) {
+            CSaxParser::getValue(service->im_gatewayStatus, text, length);
+        }
+        break;
+    case 1078291:
+        if (service != nullptr) {
+            CSaxParser::getValue(service->im_operationMode, text, length);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+int REQUEST_YX_API_APP_GETACCOUNTS(yxComposer& c, yxPacket& p)
+{
+    const auto* req = Record<yxAppGetAccountsReq>(p);
+    if (req == nullptr) {
+        return -1;
+    }
+    return InList(c, [&](xmlTextWriterPtr w) { return Bool(w, req->getUnRead != 0) && Bool(w, req->includeServices != 0); });
+}
+
+int REQUEST_YX_API_APP_GETMSISDN(yxComposer& c, yxPacket& p) { return EmptyList(c, p); }
+
+int REQUEST_YX_API_APP_SETMSISDN(yxComposer& c, yxPacket& p)
+{
+    const auto* number = Record<YxText>(p);
+    return InList(c, [&](xmlTextWriterPtr w) { return Text(w, number != nullptr ? *number : YxText()); });
+}
+
+int REQUEST_YX_API_APP_OBLITERATE(yxComposer& c, yxPacket& p) { return EmptyList(c, p); }
+int REQUEST_YX_API_APP_RESETALLDATA(yxComposer& c, yxPacket& p) { return ShortFromSlot(c, p); }
+int REQUEST_YX_API_APP_UPDATEALLDATA(yxComposer& c, yxPacket& p) { return ShortFromSlot(c, p); }
+int REQUEST_YX_API_APP_ENABLECONNECTIVITY(yxComposer& c, yxPacket& p) { return EmptyList(c, p); }
+
+int REQUEST_YX_API_APP_PAUSECONNECTIVITY(yxComposer& c, yxPacket&)
+{
+    return InList(c, [](xmlTextWriterPtr w) { return Int(w, 100000); });
+}
+
+int REQUEST_YX_API_APP_GETAPPSTATUS(yxComposer& c, yxPacket& p) { return EmptyList(c, p); }
+
+int REQUEST_YX_API_DEV_SETFASTDORMANCYENABLED(yxComposer& c, yxPacket& p)
+{
+    const int* wanted = Record<int>(p);
+    if (wanted == nullptr) {
+        return -1;
+    }
+    return InList(c, [&](xmlTextWriterPtr w) { return Bool(w, *wanted != 0); });
+}
+
+int RESPONSE_YX_API_APP_GETACCOUNTS(yxParser* parser, yxPacket* p)
+{
+    auto* result = new yxAppGetAccountsResp();
+    p->ipc_data = result;
+    yxAppGetAccountsResp all;
+    all.reserve(10);
+    const int r = parser->saxHandler->Parse(
+        parser->pXmlBuffer, "Application.GetAccounts",
+        [&all](const char* name, int depth, int key) {
+            if (depth == 3 && std::strcmp(name, "yx-int-map") == 0) {
+                all.emplace_back();
+            } else if (depth == 6 && key == 283 && std::strcmp(name, "yx-entry") == 0 && !all.empty()) {
+                yxAppAccountServiceObj service;
+                service.service_key = 283;
+                all.back().vServiceObj.push_back(service);
+            }
+        },
+        [&all](int key, const char* text, int length, int) {
+            if (!all.empty()) {
+                AccountText(all.back(), key, text, length);
+            }
+        });
+    if (r != 0) {
+        return -1;
+    }
+    for (yxGetAccountSax& account : all) {
+        if (!account.vServiceObj.empty() && account.vServiceObj.front().service_isEnabled != 0) {
+            result->push_back(std::move(account));
+        }
+    }
+    return 0;
+}
+
+int RESPONSE_YX_API_APP_GETMSISDN(yxParser* parser, yxPacket* p)
+{
+    YxText number;
+    const int r = yx_ReadText(parser, "/yx-int-map/yx-entry[@key-name='ipc_data']/yx-string", number);
+    if (r == 0 && number) {
+        p->ipc_data = new YxText(std::move(number));
+    }
+    return r;
+}
+
+std::span<const yxCommandIo> yx_AppCommands()
+{
+    static const yxCommandIo rows[] = {
+        {500, REQUEST_YX_API_APP_GETACCOUNTS, RESPONSE_YX_API_APP_GETACCOUNTS, nullptr, yx_Delete<yxAppGetAccountsResp>},
+        {503, REQUEST_YX_API_APP_GETMSISDN, RESPONSE_YX_API_APP_GETMSISDN, nullptr, yx_Delete<YxText>},
+        {504, REQUEST_YX_API_APP_SETMSISDN, NoData, nullptr, nullptr},
+        {505, REQUEST_YX_API_APP_OBLITERATE, NoData, nullptr, nullptr},
+        {506, REQUEST_YX_API_APP_RESETALLDATA, NoData, nullptr, nullptr},
+        {507, REQUEST_YX_API_APP_UPDATEALLDATA, NoData, nullptr, nullptr},
+        {509, REQUEST_YX_API_APP_ENABLECONNECTIVITY, NoData, nullptr, nullptr},
+        {510, REQUEST_YX_API_APP_PAUSECONNECTIVITY, NoData, nullptr, nullptr},
+        {511, REQUEST_YX_API_APP_GETAPPSTATUS, NoData, nullptr, nullptr},
+        {709, REQUEST_YX_API_DEV_SETFASTDORMANCYENABLED, NoData, nullptr, nullptr},
+    };
+    return rows;
+}
+
+}  // namespace Yx::ADAPTER

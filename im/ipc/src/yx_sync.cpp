@@ -1,0 +1,123 @@
+#include "ipc/yx_sync.h"
+
+#include "kwd/system/system_time.h"
+
+namespace Yx::ADAPTER {
+
+using Kwd::Base::Runtime::Semaphore;
+
+namespace {
+// Holds a re-entrant platform mutex for a scope.
+class Held {
+public:
+    explicit Held(Kwd::Base::Runtime::Mutex& mutex) : mutex_(mutex) { mutex_.Acquire(); }
+    ~Held() { mutex_.Release(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    Kwd::Base::Runtime::Mutex& mutex_;
+};
+}  // namespace
+
+CYxQueue::CYxQueue(int capacity) : m_Queue(new yxPacket*[capacity + 1]()), m_nCapacity(capacity + 1)
+{
+    m_Mutex.Create("YxQueue");
+}
+
+CYxQueue::~CYxQueue() { RemoveAll(); }
+
+int CYxQueue::getQueCount()
+{
+    Held held(m_Mutex);
+    return (m_nCapacity + m_nTailIdx - m_nHeadIdx) % m_nCapacity;
+}
+
+int CYxQueue::IsFull() { return getQueCount() == getCapacity() ? 1 : 0; }
+
+int CYxQueue::Enqueue(yxPacket* packet)
+{
+    if (packet == nullptr) {
+        return 0;
+    }
+    Held held(m_Mutex);
+    if (IsFull() != 0) {
+        yxPacket* oldest = m_Queue[m_nHeadIdx];
+        m_Queue[m_nHeadIdx] = nullptr;
+        m_nHeadIdx = (m_nHeadIdx + 1) % m_nCapacity;
+        if (yxFreePacket(oldest) != 0) {
+            return 1;
+        }
+    }
+    m_Queue[m_nTailIdx] = packet;
+    m_nTailIdx = (m_nTailIdx + 1) % m_nCapacity;
+    return 0;
+}
+
+yxPacket* CYxQueue::Dequeue()
+{
+    Held held(m_Mutex);
+    if (m_nHeadIdx == m_nTailIdx) {
+        return nullptr;
+    }
+    yxPacket* packet = m_Queue[m_nHeadIdx];
+    m_Queue[m_nHeadIdx] = nullptr;
+    m_nHeadIdx = (m_nHeadIdx + 1) % m_nCapacity;
+    return packet;
+}
+
+int CYxQueue::RemoveAll()
+{
+    int released = 0;
+    while (getQueCount() != 0) {
+        yxFreePacket(Dequeue());
+        ++released;
+    }
+    return released;
+}
+
+CYxWaitObj::CYxWaitObj()
+{
+    m_Mutex.Create("YxWaitObjMutex");
+    m_Semaphore.Create("YxWaitObjSem", 1);
+}
+
+int CYxWaitObj::GetState()
+{
+    Held held(m_Mutex);
+    return m_nState;
+}
+
+void CYxWaitObj::SetState(int state)
+{
+    Held held(m_Mutex);
+    m_nState = state;
+}
+
+int CYxWaitObj::Mapped(Kwd::result r)
+{
+    if (r == Kwd::E_TIMEOUT) {
+        return 1;
+    }
+    return r == Kwd::E_SYSTEM ? 2 : 0;
+}
+
+int CYxWaitObj::Lock() { return Mapped(m_Semaphore.Acquire(Semaphore::INFINITE)); }
+
+int CYxWaitObj::WaitTimeOut() { return Mapped(m_Semaphore.Acquire(m_lTimeOutPrd)); }
+
+int CYxWaitObj::Unlock() { return m_Semaphore.Release() == Kwd::E_SYSTEM ? 2 : 0; }
+
+YxTimerHandle CYxTimer::Set()
+{
+    long long ticks = 0;
+    return IsFailed(Kwd::System::SystemTime::GetTicks(ticks)) ? 0 : ticks;
+}
+
+long long CYxTimer::Get(YxTimerHandle timer)
+{
+    const YxTimerHandle now = Set();
+    return now != 0 && now - timer > 0 ? now - timer : 0;
+}
+
+}  // namespace Yx::ADAPTER
