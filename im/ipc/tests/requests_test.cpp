@@ -1,0 +1,231 @@
+// Every request the client writes, as the fake engine reads and judges it.
+#include <functional>
+
+#include "ipc/event_records.h"
+#include "support/client_fixture.h"
+
+namespace im::test {
+namespace {
+
+using namespace Yx::ADAPTER;
+using nlohmann::json;
+
+// Request records the rows point their packets at.
+struct Records {
+    int account = 3;
+    yxIMUserReq user{2, "buddy@example.net"};
+    yxIMUserReq nullUser{2, std::nullopt};
+    yxIMSendReq send{2, "buddy@example.net", "hello"};
+    yxIMSetPresenceReq presenceFull{1, YX_PRESENCE_AWAY, "out", 2, "later"};
+    yxIMSetPresenceReq presenceShort{1, YX_PRESENCE_BUSY, std::nullopt, -1, std::nullopt};
+    yxIMSetOperationModeReq mode{1, YX_IM_MODE_ONLINE};
+    yxIMRosterObj roster = [] {
+        yxIMRosterObj r;
+        r.im_userId = "amy";
+        r.im_fromSubscription = 2;
+        r.im_isDeleteRequest = 1;
+        r.im_nickName = "Amy";
+        return r;
+    }();
+    yxIMRosterObj rosterNegatives = [] {
+        yxIMRosterObj r;
+        r.im_userId = "bob";
+        r.im_isDeleteRequest = 2;
+        return r;
+    }();
+    yxIMModifyRosterEntryReq modify{1, &roster};
+    yxIMModifyRosterEntryReq modifyNegatives{1, &rosterNegatives};
+    YxText search = std::string("am");
+    yxIMLoginInfoObj login{1, 0, "s3cret"};
+    yxIMSetLoginInfoReq setLogin{4, &login};
+    yxIMSetSaveThreadFlagReq saveFlag{1, "amy", 5};
+    yxIMSetOenerRosterReq owner{1, "Me"};
+    yxAppGetAccountsReq accounts{0, 1};
+    YxText msisdn = std::string("4915551234");
+    int dormancy = 1;
+};
+
+struct Row {
+    int id;
+    const char* cmd;
+    std::function<void(Records&, yxPacket&)> fill;
+    json expected;  // the ipc_data the engine reads
+};
+
+void Pointer(yxPacket& p, void* data) { p.ipc_data = data; }
+
+const std::vector<Row>& Rows()
+{
+    static const std::vector<Row> rows = {
+        {300, "IM.GetRoster", [](Records& r, yxPacket& p) { Pointer(p, &r.account); }, List({Short(3)})},
+        {301, "IM.GetMessageThread", [](Records& r, yxPacket& p) { Pointer(p, &r.user); },
+         List({Short(2), Str("buddy@example.net")})},
+        {302, "IM.GetMessageThreadWithLinks", [](Records& r, yxPacket& p) { Pointer(p, &r.user); },
+         List({Short(2), Str("buddy@example.net")})},
+        {303, "IM.Send", [](Records& r, yxPacket& p) { Pointer(p, &r.send); },
+         List({Short(2), Str("buddy@example.net"), Str("hello")})},
+        {304, "IM.SetPresence", [](Records& r, yxPacket& p) { Pointer(p, &r.presenceFull); },
+         List({Short(1), Short(2), Str("out"), Short(2), Str("later")})},
+        {304, "IM.SetPresence", [](Records& r, yxPacket& p) { Pointer(p, &r.presenceShort); },
+         List({Short(1), Short(3), Str("")})},
+        {305, "IM.ResetUnreadMessageCount", [](Records& r, yxPacket& p) { Pointer(p, &r.user); },
+         List({Short(2), Str("buddy@example.net")})},
+        {306, "IM.ClearThread", [](Records& r, yxPacket& p) { Pointer(p, &r.user); },
+         List({Short(2), Str("buddy@example.net")})},
+        {307, "IM.GetPresence", [](Records& r, yxPacket& p) { Pointer(p, &r.account); }, List({Short(3)})},
+        {308, "IM.GetOperationMode", [](Records& r, yxPacket& p) { Pointer(p, &r.account); }, List({Short(3)})},
+        {309, "IM.SetOperationMode", [](Records& r, yxPacket& p) { Pointer(p, &r.mode); }, List({Short(1), Short(2)})},
+        {310, "IM.GetGatewayStatus", [](Records& r, yxPacket& p) { Pointer(p, &r.account); }, List({Short(3)})},
+        {311, "IM.ModifyRosterEntry", [](Records& r, yxPacket& p) { Pointer(p, &r.modify); },
+         List({Short(1), Map({{1078278, "im_userId", Str("amy")},
+                              {1078283, "im_fromSubscription", Int(2)},
+                              {1078277, "im_isDeleteRequest", Bool(true)},
+                              {1078279, "im_nickName", Str("Amy")}})})},
+        {311, "IM.ModifyRosterEntry", [](Records& r, yxPacket& p) { Pointer(p, &r.modifyNegatives); },
+         List({Short(1), Map({{1078278, "im_userId", Str("bob")}})})},
+        {318, "IM.GetUnreadMessageCount", [](Records&, yxPacket& p) { yxSetDataInt(p, 4); }, List({Short(4)})},
+        {319, "IM.GetAllActiveConversations", [](Records&, yxPacket&) {}, List({})},
+        {320, "IM.SearchAllBuddies", [](Records& r, yxPacket& p) { Pointer(p, &r.search); }, List({Str("am")})},
+        {321, "IM.GetLoginInfo", [](Records&, yxPacket& p) { yxSetDataInt(p, 4); }, List({Short(4)})},
+        {322, "IM.SetLoginInfo", [](Records& r, yxPacket& p) { Pointer(p, &r.setLogin); },
+         List({Short(4), Map({{1078307, "im_autoLogin", Bool(true)},
+                              {1078308, "im_savePassword", Bool(false)},
+                              {1078309, "im_password", Str("s3cret")}})})},
+        {323, "IM.GetSaveThreadFlag", [](Records& r, yxPacket& p) { Pointer(p, &r.user); },
+         List({Short(2), Str("buddy@example.net")})},
+        {324, "IM.SetSaveThreadFlag", [](Records& r, yxPacket& p) { Pointer(p, &r.saveFlag); },
+         List({Short(1), Str("amy"), Bool(true)})},
+        {325, "IM.NotifyUIRunning", [](Records&, yxPacket& p) { yxSetDataInt(p, 7); }, List({Bool(true)})},
+        {326, "IM.SetOwnerRoster", [](Records& r, yxPacket& p) { Pointer(p, &r.owner); },
+         List({Short(1), Str("Me")})},
+        {500, "Application.GetAccounts", [](Records& r, yxPacket& p) { Pointer(p, &r.accounts); },
+         List({Bool(false), Bool(true)})},
+        {503, "Application.GetMSISDN", [](Records&, yxPacket&) {}, List({})},
+        {504, "Application.SetMSISDN", [](Records& r, yxPacket& p) { Pointer(p, &r.msisdn); },
+         List({Str("4915551234")})},
+        {505, "Application.Obliterate", [](Records&, yxPacket&) {}, List({})},
+        {506, "Application.ResetAllData", [](Records&, yxPacket& p) { yxSetDataInt(p, 2); }, List({Short(2)})},
+        {507, "Application.UpdateAllData", [](Records&, yxPacket& p) { yxSetDataInt(p, 2); }, List({Short(2)})},
+        {509, "Application.EnableConnectivity", [](Records&, yxPacket&) {}, List({})},
+        {510, "Application.PauseConnectivity", [](Records&, yxPacket& p) { yxSetDataInt(p, 5); },
+         List({Int(100000)})},
+        {709, "Device.SetFastDormancyEnabled", [](Records& r, yxPacket& p) { Pointer(p, &r.dormancy); },
+         List({Bool(true)})},
+    };
+    return rows;
+}
+
+TEST_F(ClientTest, EveryRequestPassesTheEnginesTableCheck)
+{
+    Start();
+    Records records;
+    int token = 0;
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.cmd);
+        const std::size_t since = engine_.eventCount();
+        yxPacket packet;
+        packet.ipc_cmd = row.id;
+        row.fill(records, packet);
+        ASSERT_EQ(handle_->SendPacket(&packet), 0);
+        ++token;
+        EXPECT_EQ(packet.ipc_token, token);
+        const json seen = RequestSeen(row.cmd, since);
+        ASSERT_FALSE(seen.is_null());
+        EXPECT_EQ(seen["ipc_type"], 0);
+        EXPECT_EQ(seen["ipc_id"], packet.ipc_task_id);
+        EXPECT_EQ(seen["ipc_token"], token);
+        EXPECT_EQ(seen["data"], row.expected);
+        EXPECT_EQ(seen["keys"], json({1077258, 1077259, 1077260, 1077261, 1077262}));
+        packet.ipc_data = nullptr;
+        Received(responses_.Take(row.id));
+    }
+    EXPECT_EQ(engine_.violations(), json::array());
+}
+
+TEST_F(ClientTest, RequestsTheClientCannotWriteAreRefusedUnsent)
+{
+    Start();
+    struct Case {
+        int id;
+        void* data;
+        int expected;
+    };
+    const Case cases[] = {
+        {312, nullptr, 203},  // a buddy command without a command string
+        {501, nullptr, 203},  // GetAppVersion: no row
+        {1000, nullptr, 203},
+        {700, nullptr, -107},  // a Device command with a string but no writer
+        {301, nullptr, -107},  // GetMessageThread without its record
+        {311, nullptr, -107},
+        {709, nullptr, -107},
+    };
+    const std::size_t since = engine_.eventCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        yxPacket packet;
+        packet.ipc_cmd = c.id;
+        packet.ipc_data = c.data;
+        EXPECT_EQ(handle_->SendPacket(&packet), c.expected);
+    }
+    EXPECT_EQ(handle_->SendPacket(nullptr), YX_SEND_NULL_PACKET);
+    // A request that went out proves the refused ones did not.
+    int account = 1;
+    yxPacket probe;
+    probe.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
+    probe.ipc_data = &account;
+    ASSERT_EQ(handle_->SendPacket(&probe), 0);
+    ASSERT_FALSE(RequestSeen("IM.GetOperationMode", since).is_null());
+    int requests = 0;
+    for (const json& e : engine_.events(since)) {
+        requests += e["kind"] == "request" ? 1 : 0;
+    }
+    EXPECT_EQ(requests, 1);
+}
+
+TEST_F(ClientTest, TextsArriveExactly)
+{
+    Start();
+    const std::string texts[] = {
+        "a < b && c > d",
+        "\"quoted\" and 'single'",
+        "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xF0\x9F\x98\x80",  // Hangul and an emoji
+        "line one\nline two\r\nend",
+        "]]> <![CDATA[ &amp; &#65;",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::size_t since = engine_.eventCount();
+        yxIMSendReq send{1, text, text};
+        yxPacket packet;
+        packet.ipc_cmd = YX_API_IM_SEND;
+        packet.ipc_data = &send;
+        ASSERT_EQ(handle_->SendPacket(&packet), 0);
+        const json seen = RequestSeen("IM.Send", since);
+        ASSERT_FALSE(seen.is_null());
+        EXPECT_EQ(seen["data"], List({Short(1), Str(text), Str(text)}));
+    }
+    EXPECT_EQ(engine_.violations(), json::array());
+}
+
+TEST_F(ClientTest, CallbackSendOnAClientWithoutResponseCallbackSendsNothing)
+{
+    handle_ = std::make_unique<CYxHandleObj>();
+    ASSERT_EQ(handle_->Construct(&events_, nullptr, "127.0.0.1", 4006, 10), 0);
+    int account = 1;
+    yxPacket packet;
+    packet.ipc_cmd = YX_API_IM_GETROSTER;
+    packet.ipc_data = &account;
+    EXPECT_EQ(handle_->SendPacket(&packet), YX_SEND_NO_CALLBACK);
+    EXPECT_TRUE(engine_.wait({{"kind", "request"}}, 300).is_null());
+}
+
+TEST_F(ClientTest, AClientThatCannotConnectIsNotBuilt)
+{
+    host_ = std::make_unique<kwdhost::Host>("[loopback]\n4006=1\n");
+    CYxHandleObj handle;
+    EXPECT_EQ(handle.Construct(&events_, &responses_, "127.0.0.1", 4006, 10), -1);
+    EXPECT_FALSE(handle.IsAvailable());
+}
+
+}  // namespace
+}  // namespace im::test
