@@ -26,10 +26,13 @@ int ShortFromSlot(yxComposer& c, yxPacket& p)
     return InList(c, [&](xmlTextWriterPtr w) { return Short(w, yxDataInt(p)); });
 }
 
-void AccountText(yxGetAccountSax& account, int key, const char* text, int length)
+// `inImService`: the text lies inside the instant-messaging service's entry. Values of the
+// account's other services never land in it, whatever order the services come in.
+void AccountText(yxGetAccountSax& account, int key, const char* text, int length, bool inImService)
 {
     yxGetAccountCommon& a = account.commonObj;
-    yxAppAccountServiceObj* service = account.vServiceObj.empty() ? nullptr : &account.vServiceObj.back();
+    yxAppAccountServiceObj* service =
+        account.vServiceObj.empty() || !inImService ? nullptr : &account.vServiceObj.back();
     switch (key) {
     case 1058828:
         CSaxParser::getValue(a.name, text, length);
@@ -128,20 +131,26 @@ int RESPONSE_YX_API_APP_GETACCOUNTS(yxParser* parser, yxPacket* p)
     p->ipc_data = result;
     yxAppGetAccountsResp all;
     all.reserve(10);
+    bool inImService = false;
     const int r = parser->saxHandler->Parse(
         parser->pXmlBuffer, "Application.GetAccounts",
-        [&all](const char* name, int depth, int key) {
+        [&all, &inImService](const char* name, int depth, int key) {
+            const bool entry = std::strcmp(name, "yx-entry") == 0;
             if (depth == 3 && std::strcmp(name, "yx-int-map") == 0) {
                 all.emplace_back();
-            } else if (depth == 6 && key == 283 && std::strcmp(name, "yx-entry") == 0 && !all.empty()) {
-                yxAppAccountServiceObj service;
-                service.service_key = 283;
-                all.back().vServiceObj.push_back(service);
+                inImService = false;
+            } else if (entry && (depth == 4 || depth == 6)) {
+                inImService = depth == 6 && key == 283 && !all.empty();
+                if (inImService) {
+                    yxAppAccountServiceObj service;
+                    service.service_key = 283;
+                    all.back().vServiceObj.push_back(service);
+                }
             }
         },
-        [&all](int key, const char* text, int length, int) {
+        [&all, &inImService](int key, const char* text, int length, int) {
             if (!all.empty()) {
-                AccountText(all.back(), key, text, length);
+                AccountText(all.back(), key, text, length, inImService);
             }
         });
     if (r != 0) {

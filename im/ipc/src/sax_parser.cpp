@@ -43,7 +43,9 @@ int CSaxParser::Parse(const std::string& text, const char* protocol, StartCallba
     m_text = std::move(textCallback);
     xmlSAXHandler handler;
     std::memset(&handler, 0, sizeof handler);
-    handler.initialized = XML_SAX2_MAGIC;
+    // A first-generation handler: the namespace-aware start callbacks stay unused, so the
+    // plain start-element callback is the one called.
+    handler.initialized = 1;
     handler.startElement = OnStart;
     handler.endElement = OnEnd;
     handler.characters = OnCharacters;

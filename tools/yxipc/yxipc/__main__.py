@@ -14,6 +14,9 @@ import sys
 
 from .engine import Engine
 
+# Control requests carry whole answers (a roster of hundreds of entries).
+MAX_LINE = 64 << 20
+
 
 def die_with_parent():
     try:
@@ -24,8 +27,8 @@ def die_with_parent():
 
 async def main(arguments):
     engine = Engine(arguments.seed)
-    ipc = await asyncio.start_server(engine.accept, "127.0.0.1", arguments.port)
-    control = await asyncio.start_server(engine.serve_control, "127.0.0.1", 0)
+    ipc = await asyncio.start_server(engine.accept, "127.0.0.1", arguments.port, limit=MAX_LINE)
+    control = await asyncio.start_server(engine.serve_control, "127.0.0.1", 0, limit=MAX_LINE)
     ports = {"ipc": ipc.sockets[0].getsockname()[1], "control": control.sockets[0].getsockname()[1]}
     print(json.dumps(ports), flush=True)
     parent = os.getppid()
