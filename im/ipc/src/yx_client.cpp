@@ -127,6 +127,7 @@ yxPacket* yxSendRequest(YxHANDLE handle, yxPacket* packet, long timeout, int& re
     workspace->pSendPkt = packet;
     workspace->pWaitObj->SetTimeOut(workspace->pWaitObj->IsBlock() != 0 ? timeout : 0);
     if (workspace->pWaitObj->IsBlock() != 0) {
+        workspace->pWaitObj->SetToken(packet->ipc_token);
         workspace->pWaitObj->SetState(1);
     }
     result = pBizHandle ? pBizHandle->DoRun(workspace) : YX_SEND_FAILED;

@@ -180,7 +180,7 @@ int CYxParse::ResponseParse()
     if (wait.IsBlock() == 0) {
         return Deliver(packet, m_pWS->pResponseCallback);
     }
-    if (wait.GetState() == 1 && m_pWS->pRespPkt == nullptr) {
+    if (wait.GetState() == 1 && wait.GetToken() == packet->ipc_token && m_pWS->pRespPkt == nullptr) {
         m_pWS->pRespPkt = packet;
         wait.Unlock();
         return 0;

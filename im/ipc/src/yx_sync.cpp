@@ -94,6 +94,18 @@ void CYxWaitObj::SetState(int state)
     m_nState = state;
 }
 
+void CYxWaitObj::SetToken(int token)
+{
+    Held held(m_Mutex);
+    m_nToken = token;
+}
+
+int CYxWaitObj::GetToken()
+{
+    Held held(m_Mutex);
+    return m_nToken;
+}
+
 int CYxWaitObj::Mapped(Kwd::result r)
 {
     if (r == Kwd::E_TIMEOUT) {

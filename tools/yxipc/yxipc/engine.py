@@ -195,6 +195,7 @@ class Engine:
             return {"sent": await self.event(request["cmd"], request.get("data"))}
         if op == "raw":
             data = bytes.fromhex(request["hex"]) if "hex" in request else request["text"].encode()
+            data *= request.get("repeat", 1)
             for connection in list(self.connections):
                 await connection.send(data)
             return {"bytes": len(data)}

@@ -49,6 +49,10 @@ public:
     void SetBlock() { m_nIsBlock = 1; }
     void SetNonBlock() { m_nIsBlock = 0; }
     int IsBlock() const { return m_nIsBlock; }
+    // The token of the blocking request waiting now: an answer to an earlier one that timed
+    // out is never taken for it.
+    void SetToken(int token);
+    int GetToken();
 
 private:
     static int Mapped(Kwd::result r);
@@ -57,6 +61,7 @@ private:
     int m_nState = 0;
     int m_nIsBlock = 0;
     long m_lTimeOutPrd = 0;
+    int m_nToken = 0;
 };
 
 using YxTimerHandle = long long;
