@@ -6,8 +6,12 @@
 
 #include "ipc/event_records.h"
 #include "ipc/yx_parse.h"
+#include "reading.h"
 
 namespace Yx::ADAPTER {
+
+using namespace Reading;
+
 namespace {
 
 const std::string D = "/yx-int-map/yx-entry[@key-name='ipc_data']/yx-int-map/yx-entry[@key-name=";
@@ -23,15 +27,6 @@ int Short(yxParser* parser, const std::string& xpath, int& out)
     int16_t value = 0;
     const int r = p_parse_key_value(parser, xpath, XML_VALUE_TYPE_SHORT, &value, &isNull);
     out = value;
-    return r;
-}
-
-// Reads fields in order, stopping at the first error.
-template <typename... Reads>
-int InOrder(Reads... reads)
-{
-    int r = 0;
-    ((r = r == 0 ? reads() : r), ...);
     return r;
 }
 

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "ipc/yx_parse.h"
+#include "reading.h"
 #include "request_writing.h"
 
 namespace Yx::ADAPTER {
 
 using namespace Writing;
+using namespace Reading;
 
 namespace {
 
@@ -16,8 +18,6 @@ namespace {
 int g_presenceAccount = 0;
 
 const std::string kDataList = "//yx-entry[@key-name='ipc_data']/yx-list/yx-int-map";
-
-std::string Nth(const std::string& expression, int i) { return expression + "[" + std::to_string(i + 1) + "]"; }
 
 int WriteAccountAndUser(yxComposer& c, yxPacket& p)
 {

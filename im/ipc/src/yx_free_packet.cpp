@@ -4,7 +4,7 @@ namespace Yx::ADAPTER {
 
 const yxCommandIo* yx_FindCommand(int id)
 {
-    for (auto rows : {yx_ImCommands(), yx_EventCommands(), yx_AppCommands()}) {
+    for (auto rows : {yx_ImCommands(), yx_EventCommands(), yx_AppCommands(), yx_ProvCommands()}) {
         for (const yxCommandIo& row : rows) {
             if (row.id == id) {
                 return &row;

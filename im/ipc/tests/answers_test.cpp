@@ -1,5 +1,6 @@
 // Answers the fake engine was told to give, read back through the client's records.
 #include "ipc/event_records.h"
+#include "ipc/provision_records.h"
 #include "support/client_fixture.h"
 
 namespace im::test {
@@ -294,6 +295,98 @@ TEST_F(ClientTest, EngineErrorsReachTheCallerWithTheirDescription)
     EXPECT_EQ(answer->ipc_err_code, 101);
     EXPECT_EQ(static_cast<unsigned>(answer->ipc_err_result), 0xC0010002u);
     EXPECT_EQ(answer->ipc_err_desc, "argument 2 is the \"wrong\" type");
+}
+
+}  // namespace
+}  // namespace im::test
+
+namespace im::test {
+namespace {
+
+using namespace Yx::ADAPTER;
+using nlohmann::json;
+
+json Connector(const std::string& name, int depth)
+{
+    std::vector<E> entries = {{1050634, "prov_scope", Short(depth)},
+                              {1050635, "prov_name", Str(name)},
+                              {1050682, "prov_ispId", V("long", 99)},
+                              {1050700, "prov_ispCertRequired", Bool(true)},
+                              {1050702, "prov_ispServers",
+                               List({Map({{1050658, "prov_ispServerId", Int(depth)},
+                                          {1050673, "prov_ispBrandId", Str("brand-" + name)}})})}};
+    if (depth < 3) {
+        entries.push_back(
+            {1050701, "prov_subconnectors", List({Connector(name + ".a", depth + 1), Connector(name + ".b", depth + 1)})});
+    }
+    return Map(std::move(entries));
+}
+
+TEST_F(ClientTest, ConnectorsThreeLevelsDeepReadBackWhole)
+{
+    Start();
+    Answer("Provision.GetAvailableConnectors",
+           json::array({{{"data", Map({{1050660, "prov_connectors", List({Connector("top", 1)})}})}}}));
+    yxProvGetAvailableConnectorsReq request{1, {5}};
+    yxPacket packet;
+    packet.ipc_cmd = YX_API_PROV_GETAVAILABLECONNECTORS;
+    packet.ipc_data = &request;
+    Received answer = Exchange(packet);
+    ASSERT_TRUE(answer);
+    const auto& resp = *static_cast<yxProvGetAvailableConnectorsResp*>(answer->ipc_data);
+    ASSERT_EQ(resp.size, 1);
+    const yxConnector& top = resp.list[0];
+    EXPECT_EQ(top.prov_name, "top");
+    EXPECT_EQ(top.prov_ispId, 99);
+    EXPECT_EQ(top.prov_ispCertRequired, 1);
+    ASSERT_EQ(top.subconn_size, 2);
+    const yxConnector& third = top.subconnector_list[1].subconnector_list[0];
+    EXPECT_EQ(third.prov_name, "top.b.a");
+    EXPECT_EQ(third.prov_scope, 3);
+    ASSERT_EQ(third.ispServers_size, 1);  // past 256 characters of path: still read
+    EXPECT_EQ(third.ispServer_list[0].prov_ispBrandId, "brand-top.b.a");
+    EXPECT_EQ(third.ispServer_list[0].prov_ispServerId, 3);
+}
+
+TEST_F(ClientTest, ServicesAndProvisioningValuesReadBack)
+{
+    Start();
+    Answer("Provision.GetServices",
+           json::array({{{"data", Map({{7, nullptr, Map({{1058876, "service_isEnabled", Bool(true)},
+                                                         {1058877, "service_desc", Str("Mail")}})},
+                                       {283, nullptr, Map({{1058876, "service_isEnabled", Bool(false)}})}})}}}));
+    Answer("Provision.AddAccount", json::array({{{"data", Short(12)}}}));
+    Answer("Provision.UpdatePassword", json::array({{{"data", Short(3)}}}));
+    int account = 1;
+    yxPacket services;
+    services.ipc_cmd = YX_API_PROV_GETSERVICES;
+    services.ipc_data = &account;
+    Received servicesAnswer = Exchange(services);
+    ASSERT_TRUE(servicesAnswer);
+    const auto& list = *static_cast<yxProvGetServicesResp*>(servicesAnswer->ipc_data);
+    ASSERT_EQ(list.size, 2);
+    EXPECT_EQ(list.list[0].contentId, 7);
+    EXPECT_EQ(list.list[0].service_isEnabled, 1);
+    EXPECT_EQ(list.list[0].service_desc, "Mail");
+    EXPECT_EQ(list.list[1].contentId, 283);
+    EXPECT_EQ(list.list[1].service_isEnabled, 0);
+
+    yxConnector connector;
+    yxProvAddAccountReq add{&connector, std::string("me"), std::string("pw")};
+    yxPacket addPacket;
+    addPacket.ipc_cmd = YX_API_PROV_ADDACCOUNT;
+    addPacket.ipc_data = &add;
+    Received added = Exchange(addPacket);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(*static_cast<int*>(added->ipc_data), 12);
+
+    yxProvUpdatePasswordReq update{3, std::string("pw"), 1};
+    yxPacket updatePacket;
+    updatePacket.ipc_cmd = YX_API_PROV_UPDATEPASSWORD;
+    updatePacket.ipc_data = &update;
+    Received updated = Exchange(updatePacket);
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(yxDataInt(*updated), 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "ipc/event_records.h"
+#include "ipc/provision_records.h"
 #include "support/client_fixture.h"
 
 namespace im::test {
@@ -43,6 +44,25 @@ struct Records {
     yxAppGetAccountsReq accounts{0, 1};
     YxText msisdn = std::string("4915551234");
     int dormancy = 1;
+    yxProvGetAvailableConnectorsReq scopes{2, {1, 3}};
+    yxProvGetAvailableConnectorsReq noScopes{0, {}};
+    yxProvActivateServiceReq activate{2, 283};
+    yxProvDeactivateServiceReq deactivate{2, 283, 1};
+    yxConnector connector = [] {
+        yxConnector c;
+        c.prov_scope = 5;
+        c.prov_page = 1;
+        c.prov_name = "Chat & more";
+        c.prov_nocId = 10;
+        c.prov_hostId = 20;
+        c.prov_connectorId = "im-1";
+        c.prov_ispServerId = 7;
+        c.prov_ispId = 123456;
+        return c;
+    }();
+    yxProvAddAccountReq addAccount{&connector, std::nullopt, "pa<ss"};
+    YxText marketing = std::string("me@example.net");
+    yxProvUpdatePasswordReq password{3, "n\xC3\xA9w", 0};
 };
 
 struct Row {
@@ -109,6 +129,32 @@ const std::vector<Row>& Rows()
         {509, "Application.EnableConnectivity", [](Records&, yxPacket&) {}, List({})},
         {510, "Application.PauseConnectivity", [](Records&, yxPacket& p) { yxSetDataInt(p, 5); },
          List({Int(100000)})},
+        {800, "Provision.GetAvailableConnectors", [](Records& r, yxPacket& p) { Pointer(p, &r.scopes); },
+         List({List({Int(1), Int(3)})})},
+        {800, "Provision.GetAvailableConnectors", [](Records& r, yxPacket& p) { Pointer(p, &r.noScopes); },
+         List({List({Null()})})},
+        {801, "Provision.GetServices", [](Records& r, yxPacket& p) { Pointer(p, &r.account); }, List({Short(3)})},
+        {802, "Provision.ActivateService", [](Records& r, yxPacket& p) { Pointer(p, &r.activate); },
+         List({Short(2), Short(283)})},
+        {803, "Provision.DeactivateService", [](Records& r, yxPacket& p) { Pointer(p, &r.deactivate); },
+         List({Short(2), Short(283), Bool(true)})},
+        {804, "Provision.AddAccount", [](Records& r, yxPacket& p) { Pointer(p, &r.addAccount); },
+         List({Map({{1050634, "prov_scope", Short(5)},
+                    {1050663, "prov_page", Int(1)},
+                    {1050635, "prov_name", Str("Chat & more")},
+                    {1050673, "prov_ispBrandId", Null()},
+                    {1050640, "prov_nocId", Int(10)},
+                    {1050641, "prov_hostId", Int(20)},
+                    {1050662, "prov_connectorId", Str("im-1")},
+                    {1050658, "prov_ispServerId", Int(7)},
+                    {1050682, "prov_ispId", V("long", 123456)},
+                    {1050644, "prov_username", Null()},
+                    {1050639, "prov_password", Str("pa<ss")}})})},
+        {805, "Provision.RemoveAccount", [](Records&, yxPacket& p) { yxSetDataInt(p, 9); }, List({Short(9)})},
+        {806, "Provision.SendMarketingMail", [](Records& r, yxPacket& p) { Pointer(p, &r.marketing); },
+         List({Str("me@example.net")})},
+        {807, "Provision.UpdatePassword", [](Records& r, yxPacket& p) { Pointer(p, &r.password); },
+         List({Short(3), Str("n\xC3\xA9w"), Bool(false)})},
         {709, "Device.SetFastDormancyEnabled", [](Records& r, yxPacket& p) { Pointer(p, &r.dormancy); },
          List({Bool(true)})},
     };
@@ -158,6 +204,9 @@ TEST_F(ClientTest, RequestsTheClientCannotWriteAreRefusedUnsent)
         {301, nullptr, -107},  // GetMessageThread without its record
         {311, nullptr, -107},
         {709, nullptr, -107},
+        {800, nullptr, -107},
+        {804, nullptr, -107},
+        {807, nullptr, -107},
     };
     const std::size_t since = engine_.eventCount();
     for (const Case& c : cases) {

@@ -26,6 +26,7 @@ struct yxCommandIo {
 std::span<const yxCommandIo> yx_ImCommands();
 std::span<const yxCommandIo> yx_EventCommands();
 std::span<const yxCommandIo> yx_AppCommands();
+std::span<const yxCommandIo> yx_ProvCommands();
 
 // The row of an id, or null.
 const yxCommandIo* yx_FindCommand(int id);

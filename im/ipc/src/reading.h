@@ -1,0 +1,23 @@
+// Small helpers the response and event readers share.
+#pragma once
+
+#include <string>
+
+namespace Yx::ADAPTER::Reading {
+
+// The expression selecting the i-th (from 0) of the nodes `expression` selects.
+inline std::string Nth(const std::string& expression, int i)
+{
+    return expression + "[" + std::to_string(i + 1) + "]";
+}
+
+// Runs the reads in order, stopping at the first that fails; its result.
+template <typename... Reads>
+int InOrder(Reads... reads)
+{
+    int r = 0;
+    ((r = r == 0 ? reads() : r), ...);
+    return r;
+}
+
+}  // namespace Yx::ADAPTER::Reading
