@@ -50,7 +50,7 @@ struct yxProvDeactivateServiceReq {
     int resetData = 0;
 };
 struct yxProvAddAccountReq {
-    yxConnector* list = nullptr;
+    const yxConnector* list = nullptr;  // the connectors answer's, not owned
     YxText mailid;
     YxText mailpw;
 };
