@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ipc/command_classes.h"
+#include "ipc/event_classes.h"
 
 namespace im::test {
 namespace {
@@ -124,6 +125,64 @@ TEST(GetMessageThread, SettersFollowTheRecordsLife)
     command.Clear();
     EXPECT_EQ(command.GetBuddyId(), nullptr);
     EXPECT_FALSE(command.SetAccountId(1));
+}
+
+}  // namespace
+}  // namespace im::test
+
+
+namespace im::test {
+namespace {
+
+using namespace Yx::ADAPTER;
+
+TEST(EventClasses, AccessorsWithAndWithoutARecord)
+{
+    EVENT::CIMNewMessage message;
+    EXPECT_EQ(message.GetMessageType(), YX_MESSAGETYPE_UNDEFINED);
+    EXPECT_EQ(message.GetAccountId(), -1);
+    yxEvtIMNewMessage record;
+    record.ipc_dcAccountId = 3;
+    record.msg.im_body = "hi";
+    message.SetRespDataPtr(&record);
+    EXPECT_EQ(message.GetMessageType(), YX_MESSAGETYPE_SEND_TO);
+    record.msg.im_fromUserId = "amy";
+    EXPECT_EQ(message.GetMessageType(), YX_MESSAGETYPE_RECV_FROM);
+    EXPECT_STREQ(message.GetBody(), "hi");
+    EXPECT_EQ(message.GetToUserId(), nullptr);
+
+    EVENT::CIMOperationMode mode;
+    EXPECT_EQ(mode.GetOperationMode(), YX_IM_MODE_INACTIVE);
+    yxEvtIMOperationMode modeRecord{1, 7, 12};
+    mode.SetRespDataPtr(&modeRecord);
+    EXPECT_EQ(mode.GetOperationMode(), YX_IM_MODE_INACTIVE);
+    EXPECT_EQ(mode.GetChangeReason(), YX_REASON_UNSPECIFIED);
+
+    EVENT::CIMRosterUpdated update;
+    EXPECT_EQ(update.GetRosterObjSize(), -1);
+    EXPECT_FALSE(update.GetIsDeletedRequest(0));
+    yxRosterUpdatedSax roster;
+    roster.nAccountId = 2;
+    roster.vRoster.resize(2);
+    roster.vRoster[0].im_toSubscription = 0;  // from not stated, to none: removed
+    roster.vRoster[1].im_fromSubscription = 3;
+    roster.vRoster[1].im_toSubscription = 3;
+    roster.vRoster[1].im_body = "hey";
+    update.SetRespDataPtr(&roster);
+    EXPECT_TRUE(update.GetIsDeletedRequest(0));
+    EXPECT_FALSE(update.GetIsDeletedRequest(1));
+    EXPECT_EQ(update.GetSubscriptionType(1), YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE);
+    ASSERT_NE(update.GetLastMessageInfo(1), nullptr);
+    EXPECT_EQ(update.GetLastMessageInfo(1)->im_body, "hey");
+
+    EVENT::CClientNotification notification;
+    EXPECT_EQ(notification.GetAccountStatus(), nullptr);
+    yxEvtClientNotification removed;
+    removed.ipc_notifEvtType = 14;
+    removed.intValue = 3;
+    notification.SetRespDataPtr(&removed);
+    EXPECT_EQ(notification.GetRemovedAccountID(), 3);
+    EXPECT_FALSE(notification.GetWipe());
 }
 
 }  // namespace

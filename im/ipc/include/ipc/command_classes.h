@@ -54,6 +54,95 @@ public:
 YxGatewayStatus GatewayStatusOf(int raw);
 YxUnreachableReason UnreachableReasonOf(int raw);
 
+// The accessors of a list of roster entries, shared by the roster answer and the roster
+// update event. `Derived::Entries()` gives the list (null without one); `Message` is the
+// record the last message is handed out as.
+template <typename Derived, typename Message>
+class CRosterAccessors {
+public:
+    int GetRosterObjSize() const { return List() ? static_cast<int>(List()->size()) : -1; }
+    bool CheckIndex(int index) const { return Entry(index) != nullptr; }
+    const char* GetUserId(int index) const { return Text(index, &yxRosterSax::im_userId); }
+    const char* GetNickname(int index) const { return Text(index, &yxRosterSax::im_nickName); }
+    const char* GetStatusText(int index) const { return Text(index, &yxRosterSax::im_statusText); }
+    int GetFromSubscription(int index) const { return Number(index, &yxRosterSax::im_fromSubscription); }
+    int GetToSubscription(int index) const { return Number(index, &yxRosterSax::im_toSubscription); }
+    int GetPresenceType(int index) const { return Number(index, &yxRosterSax::im_presenceType); }
+    int GetUnreadMessageCount(int index) const { return Number(index, &yxRosterSax::im_unreadMessageCount); }
+    int GetGroupSize(int index) const { return Entry(index) && Entry(index)->im_groups ? 1 : 0; }
+    const char* GetGroupName(int index, int groupIndex) const
+    {
+        return groupIndex == 0 ? Text(index, &yxRosterSax::im_groups) : nullptr;
+    }
+    const char* GetAvatarPath(int index) const
+    {
+        const yxRosterSax* e = Entry(index);
+        return e && e->im_avatorPath && !e->im_avatorPath->empty() ? e->im_avatorPath->c_str() : nullptr;
+    }
+    YxSubscriptionType GetSubscriptionType(int index) const
+    {
+        const yxRosterSax* e = Entry(index);
+        if (e == nullptr) {
+            return YX_SUBSCRIPTION_TYPE_UNKNOWN;
+        }
+        if (e->im_isDeleteRequest != 0) {
+            return YX_SUBSCRIPTION_TYPE_DELETED;
+        }
+        const YxSubscriptionType s = m_subscription.Status(e->im_fromSubscription, e->im_toSubscription, 0);
+        if (s == YX_SUBSCRIPTION_TYPE_DECLINING && e->im_body) {
+            return YX_SUBSCRIPTION_TYPE_NONBUDDY;
+        }
+        if (s == YX_SUBSCRIPTION_TYPE_INVITED_FROM && e->im_body) {
+            return YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE;
+        }
+        return s;
+    }
+    // The entry's last message, valid until the next call; null without a body.
+    const Message* GetLastMessageInfo(int index)
+    {
+        lastistMessage.reset();
+        lastistMessageTime.reset();
+        const yxRosterSax* e = Entry(index);
+        if (e == nullptr || !e->im_body) {
+            return nullptr;
+        }
+        lastistMessage = std::make_unique<Message>();
+        lastistMessage->im_messageType = e->im_messageType;
+        lastistMessage->im_body = e->im_body;
+        lastistMessage->im_fromUserId = e->im_fromUserId;
+        lastistMessage->im_toUserId = e->im_toUserId;
+        lastistMessage->im_timestamp = e->im_timestamp;
+        if (e->im_timestamp) {
+            lastistMessageTime = std::make_unique<Kwd::Base::DateTime>();
+            GLocalTime::GetDateTime(e->im_timestamp->c_str(), *lastistMessageTime);
+        }
+        return lastistMessage.get();
+    }
+    const Kwd::Base::DateTime* GetLastMessageDateTime() const { return lastistMessageTime.get(); }
+
+protected:
+    const yxRosterSax* Entry(int index) const
+    {
+        const auto* list = List();
+        return list != nullptr && index >= 0 && static_cast<std::size_t>(index) < list->size()
+                   ? &(*list)[static_cast<std::size_t>(index)]
+                   : nullptr;
+    }
+
+private:
+    const std::vector<yxRosterSax>* List() const { return static_cast<const Derived*>(this)->Entries(); }
+    const char* Text(int index, YxText yxRosterSax::*field) const
+    {
+        const yxRosterSax* e = Entry(index);
+        return e && (e->*field) ? (e->*field)->c_str() : nullptr;
+    }
+    int Number(int index, int yxRosterSax::*field) const { return Entry(index) ? Entry(index)->*field : -1; }
+
+    CBuddySubscription m_subscription;
+    std::unique_ptr<Message> lastistMessage;
+    std::unique_ptr<Kwd::Base::DateTime> lastistMessageTime;
+};
+
 }  // namespace COMMON
 
 namespace APPLICATION {
@@ -131,31 +220,11 @@ public:
     }
 };
 
-class CGetRoster : public CAccountQuery<YX_API_IM_GETROSTER, yxGetRosterResp> {
+class CGetRoster : public CAccountQuery<YX_API_IM_GETROSTER, yxGetRosterResp>,
+                   public COMMON::CRosterAccessors<CGetRoster, yxIMMessageObj> {
 public:
     bool InitReqData() override;
-    int GetRosterObjSize() const;
-    bool CheckIndex(int index) const;
-    const char* GetUserId(int index) const;
-    const char* GetNickname(int index) const;
-    const char* GetStatusText(int index) const;
-    int GetFromSubscription(int index) const;
-    int GetToSubscription(int index) const;
-    int GetPresenceType(int index) const;
-    int GetUnreadMessageCount(int index) const;
-    int GetGroupSize(int index) const;
-    const char* GetGroupName(int index, int groupIndex) const;
-    const char* GetAvatarPath(int index) const;
-    YxSubscriptionType GetSubscriptionType(int index) const;
-    // The entry's last message; valid until the next call. Null without a body.
-    const yxIMMessageObj* GetLastMessageInfo(int index);
-    const Kwd::Base::DateTime* GetLastMessageDateTime() const { return lastistMessageTime.get(); }
-
-private:
-    const yxRosterSax* Entry(int index) const;
-    COMMON::CBuddySubscription m_subscription;
-    std::unique_ptr<yxIMMessageObj> lastistMessage;
-    std::unique_ptr<Kwd::Base::DateTime> lastistMessageTime;
+    const yxGetRosterResp* Entries() const { return Response(); }
 };
 
 class CGetMessageThread : public CProtocolBase<yxIMGetMessageThreadReq, yxGetMessageThreadResp> {
