@@ -2,23 +2,19 @@
 
 #include "ipc/event_records.h"
 #include "ipc/yx_parse.h"
+#include "reading.h"
 #include "request_writing.h"
 
 namespace Yx::ADAPTER {
 
 using namespace Writing;
+using namespace Reading;
 
 namespace {
 
 int EmptyList(yxComposer& c, yxPacket&)
 {
     return InList(c, [](xmlTextWriterPtr) { return true; });
-}
-
-int NoData(yxParser*, yxPacket* p)
-{
-    p->ipc_data = nullptr;
-    return 0;
 }
 
 int ShortFromSlot(yxComposer& c, yxPacket& p)
@@ -34,54 +30,39 @@ void AccountText(yxGetAccountSax& account, int key, const char* text, int length
     yxAppAccountServiceObj* service =
         account.vServiceObj.empty() || !inImService ? nullptr : &account.vServiceObj.back();
     switch (key) {
-    case 1058828:
-        CSaxParser::getValue(a.name, text, length);
-        break;
-    case 1058817:
-        CSaxParser::getValue(a.loginUsername, text, length);
-        break;
-    case 1058843:
-        CSaxParser::getValue(a.id, text, length);
-        break;
-    case 1058850:
-        CSaxParser::getValue(a.ispType, text, length);
-        break;
-    case 1058860:
-        CSaxParser::getValue(a.brandId, text, length);
-        break;
-    case 1058861:
-        CSaxParser::getValue(a.unreadCount, text, length);
-        break;
-    case 1058862:
-        CSaxParser::getValue(a.totalMsgCount, text, length);
-        break;
-    case 1058876:
-        if (service != nullptr) {
-            CSaxParser::getBoolValue(service->service_isEnabled, text, length);
-        }
-        break;
-    case 1078281:
-        if (service != nullptr) {
-            CSaxParser::getValue(service->im_presenceType, text, length);
-        }
-        break;
-    case 1078282:
-        if (service != nullptr) {
-            CSaxParser::getValue(service->im_statusText, text, length);
-        }
-        break;
-    case 1078290:
-        if (service != nullptr) {
-            CSaxParser::getValue(service->im_gatewayStatus, text, length);
-        }
-        break;
-    case 1078291:
-        if (service != nullptr) {
-            CSaxParser::getValue(service->im_operationMode, text, length);
-        }
-        break;
-    default:
-        break;
+        case 1058828: CSaxParser::getValue(a.name, text, length); break;
+        case 1058817: CSaxParser::getValue(a.loginUsername, text, length); break;
+        case 1058843: CSaxParser::getValue(a.id, text, length); break;
+        case 1058850: CSaxParser::getValue(a.ispType, text, length); break;
+        case 1058860: CSaxParser::getValue(a.brandId, text, length); break;
+        case 1058861: CSaxParser::getValue(a.unreadCount, text, length); break;
+        case 1058862: CSaxParser::getValue(a.totalMsgCount, text, length); break;
+        case 1058876:
+            if (service != nullptr) {
+                CSaxParser::getBoolValue(service->service_isEnabled, text, length);
+            }
+            break;
+        case 1078281:
+            if (service != nullptr) {
+                CSaxParser::getValue(service->im_presenceType, text, length);
+            }
+            break;
+        case 1078282:
+            if (service != nullptr) {
+                CSaxParser::getValue(service->im_statusText, text, length);
+            }
+            break;
+        case 1078290:
+            if (service != nullptr) {
+                CSaxParser::getValue(service->im_gatewayStatus, text, length);
+            }
+            break;
+        case 1078291:
+            if (service != nullptr) {
+                CSaxParser::getValue(service->im_operationMode, text, length);
+            }
+            break;
+        default: break;
     }
 }
 
@@ -93,7 +74,8 @@ int REQUEST_YX_API_APP_GETACCOUNTS(yxComposer& c, yxPacket& p)
     if (req == nullptr) {
         return -1;
     }
-    return InList(c, [&](xmlTextWriterPtr w) { return Bool(w, req->getUnRead != 0) && Bool(w, req->includeServices != 0); });
+    return InList(
+        c, [&](xmlTextWriterPtr w) { return Bool(w, req->getUnRead != 0) && Bool(w, req->includeServices != 0); });
 }
 
 int REQUEST_YX_API_APP_GETMSISDN(yxComposer& c, yxPacket& p) { return EmptyList(c, p); }
@@ -177,7 +159,8 @@ int RESPONSE_YX_API_APP_GETMSISDN(yxParser* parser, yxPacket* p)
 std::span<const yxCommandIo> yx_AppCommands()
 {
     static const yxCommandIo rows[] = {
-        {500, REQUEST_YX_API_APP_GETACCOUNTS, RESPONSE_YX_API_APP_GETACCOUNTS, nullptr, yx_Delete<yxAppGetAccountsResp>},
+        {500, REQUEST_YX_API_APP_GETACCOUNTS, RESPONSE_YX_API_APP_GETACCOUNTS, nullptr,
+         yx_Delete<yxAppGetAccountsResp>},
         {503, REQUEST_YX_API_APP_GETMSISDN, RESPONSE_YX_API_APP_GETMSISDN, nullptr, yx_Delete<YxText>},
         {504, REQUEST_YX_API_APP_SETMSISDN, NoData, nullptr, nullptr},
         {505, REQUEST_YX_API_APP_OBLITERATE, NoData, nullptr, nullptr},

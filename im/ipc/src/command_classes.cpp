@@ -74,22 +74,11 @@ YxUnreachableReason UnreachableReasonOf(int raw)
 
 namespace APPLICATION {
 
-bool CGetAccounts::SetGetUnRead(bool getUnRead)
-{
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->getUnRead = getUnRead ? 1 : 0;
-    return true;
-}
+bool CGetAccounts::SetGetUnRead(bool getUnRead) { return SetField(&yxAppGetAccountsReq::getUnRead, getUnRead ? 1 : 0); }
 
 bool CGetAccounts::SetIncludeServices(bool includeServices)
 {
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->includeServices = includeServices ? 1 : 0;
-    return true;
+    return SetField(&yxAppGetAccountsReq::includeServices, includeServices ? 1 : 0);
 }
 
 int CGetAccounts::GetAccountSize() const { return Response() ? static_cast<int>(Response()->size()) : -1; }
@@ -222,14 +211,7 @@ int CGetAccounts::GetAccountIndexById(unsigned int id) const
 
 namespace DEVICE {
 
-bool CSetFastDormancyEnabled::SetMode(bool mode)
-{
-    if (Request() == nullptr) {
-        return false;
-    }
-    *Request() = mode ? 1 : 0;
-    return true;
-}
+bool CSetFastDormancyEnabled::SetMode(bool mode) { return SetValue(mode ? 1 : 0); }
 
 }  // namespace DEVICE
 
@@ -263,11 +245,7 @@ void CGetMessageThread::ClearReqData()
 
 bool CGetMessageThread::SetAccountId(unsigned int accountId)
 {
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->accountId = static_cast<int>(accountId);
-    return true;
+    return SetField(&yxIMGetMessageThreadReq::accountId, accountId);
 }
 
 bool CGetMessageThread::SetBuddyId(const char* buddyId)
@@ -295,7 +273,7 @@ YxIMMessageType CGetMessageThread::GetMessageType(int threadIndex) const
         return YX_MESSAGETYPE_UNDEFINED;
     }
     return (*Response())[static_cast<std::size_t>(threadIndex)].im_fromUserId ? YX_MESSAGETYPE_RECV_FROM
-                                                                               : YX_MESSAGETYPE_SEND_TO;
+                                                                              : YX_MESSAGETYPE_SEND_TO;
 }
 
 const char* CGetMessageThread::GetMessageBody(int threadIndex) const
@@ -349,8 +327,9 @@ const char* CGetAllActiveConversations::GetBuddyIdByAccountIndex(int accountInde
         return nullptr;
     }
     const auto& pair = Response()->IMRosterPairsObjPtr[static_cast<std::size_t>(accountIndex)];
-    return InRange(&pair.IMRosterObjPtr, buddyIndex) ? Chars(pair.IMRosterObjPtr[static_cast<std::size_t>(buddyIndex)].im_userId)
-                                                     : nullptr;
+    return InRange(&pair.IMRosterObjPtr, buddyIndex)
+               ? Chars(pair.IMRosterObjPtr[static_cast<std::size_t>(buddyIndex)].im_userId)
+               : nullptr;
 }
 
 int CGetAllActiveConversations::AccountIdToIndex(int accountId) const

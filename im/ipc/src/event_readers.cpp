@@ -83,60 +83,58 @@ xmlNodePtr NotificationData(yxParser* parser)
 int ReadNotificationData(yxParser* parser, yxEvtClientNotification& e)
 {
     switch (e.ipc_notifEvtType) {
-    case 1: {
-        xmlNodePtr data = NotificationData(parser);
-        if (data == nullptr) {
-            return -1;
+        case 1: {
+            xmlNodePtr data = NotificationData(parser);
+            if (data == nullptr) {
+                return -1;
+            }
+            xmlNodePtr map = FirstElement(data);
+            e.accountStatus.account_id = DecimalOf(ChildEntry(map, "account_id"), -1);
+            e.accountStatus.account_status = DecimalOf(ChildEntry(map, "account_status"), -1);
+            e.hasData = true;
+            return 0;
         }
-        xmlNodePtr map = FirstElement(data);
-        e.accountStatus.account_id = DecimalOf(ChildEntry(map, "account_id"), -1);
-        e.accountStatus.account_status = DecimalOf(ChildEntry(map, "account_status"), -1);
-        e.hasData = true;
-        return 0;
-    }
-    case 2:
-    case 26:
-    case 31:
-        e.hasData = true;
-        return yx_ReadInt(parser, Entry("ipc_notifEvtData", "yx-int"), e.intValue);
-    case 5:
-    case 6:
-    case 7: {
-        e.hasData = true;
-        yxecnSyncInfo& s = e.syncInfo;
-        int isNull = 0;
-        return InOrder([&] { return Short(parser, Entry("account_id", "yx-short"), s.account_id); },
-                       [&] { return Short(parser, Entry("client_serviceId", "yx-short"), s.client_serviceId); },
-                       [&] { return yx_ReadInt(parser, Entry("client_syncItemCount", "yx-int"), s.client_syncItemCount); },
-                       [&] {
-                           return yx_ReadInt(parser, Entry("client_remainingItemCount", "yx-int"),
-                                             s.client_remainingItemCount);
-                       },
-                       [&] {
-                           return p_parse_key_value(parser, Entry("client_isEndOfItems", "yx-bool"), XML_VALUE_TYPE_BOOL,
-                                                    &s.client_isEndOfItems, &isNull);
-                       });
-    }
-    case 11:
-        e.hasData = true;
-        return InOrder([&] { return yx_ReadInt(parser, "//yx-entry[@key='0']/yx-int", e.serviceState.key0); },
-                       [&] { return Short(parser, "//yx-entry[@key='1']/yx-short", e.serviceState.key1); },
-                       [&] { return Short(parser, "//yx-entry[@key='2']/yx-short", e.serviceState.key2); });
-    case 12:
-        e.hasData = true;
-        return InOrder([&] { return yx_ReadInt(parser, "//yx-entry[@key='0']/yx-int", e.serviceActivated.key0); },
-                       [&] { return Short(parser, "//yx-entry[@key='1']/yx-short", e.serviceActivated.key1); });
-    case 14: {
-        xmlNodePtr data = NotificationData(parser);
-        if (data == nullptr) {
-            return -1;
+        case 2:
+        case 26:
+        case 31: e.hasData = true; return yx_ReadInt(parser, Entry("ipc_notifEvtData", "yx-int"), e.intValue);
+        case 5:
+        case 6:
+        case 7: {
+            e.hasData = true;
+            yxecnSyncInfo& s = e.syncInfo;
+            int isNull = 0;
+            return InOrder(
+                [&] { return Short(parser, Entry("account_id", "yx-short"), s.account_id); },
+                [&] { return Short(parser, Entry("client_serviceId", "yx-short"), s.client_serviceId); },
+                [&] { return yx_ReadInt(parser, Entry("client_syncItemCount", "yx-int"), s.client_syncItemCount); },
+                [&] {
+                    return yx_ReadInt(parser, Entry("client_remainingItemCount", "yx-int"),
+                                      s.client_remainingItemCount);
+                },
+                [&] {
+                    return p_parse_key_value(parser, Entry("client_isEndOfItems", "yx-bool"), XML_VALUE_TYPE_BOOL,
+                                             &s.client_isEndOfItems, &isNull);
+                });
         }
-        e.intValue = DecimalOf(data, -1);
-        e.hasData = true;
-        return 0;
-    }
-    default:
-        return 0;
+        case 11:
+            e.hasData = true;
+            return InOrder([&] { return yx_ReadInt(parser, "//yx-entry[@key='0']/yx-int", e.serviceState.key0); },
+                           [&] { return Short(parser, "//yx-entry[@key='1']/yx-short", e.serviceState.key1); },
+                           [&] { return Short(parser, "//yx-entry[@key='2']/yx-short", e.serviceState.key2); });
+        case 12:
+            e.hasData = true;
+            return InOrder([&] { return yx_ReadInt(parser, "//yx-entry[@key='0']/yx-int", e.serviceActivated.key0); },
+                           [&] { return Short(parser, "//yx-entry[@key='1']/yx-short", e.serviceActivated.key1); });
+        case 14: {
+            xmlNodePtr data = NotificationData(parser);
+            if (data == nullptr) {
+                return -1;
+            }
+            e.intValue = DecimalOf(data, -1);
+            e.hasData = true;
+            return 0;
+        }
+        default: return 0;
     }
 }
 
@@ -175,12 +173,10 @@ int EVENT_YX_API_EVENT_DOWNLOADPROGRESS(yxParser* parser, yxPacket* p)
         [&] { return number("ipc_diCurrentSize", e->ipc_dpCurrentSize); },
         [&] { return number("ipc_diTotalSize", e->ipc_dpTotalSize); },
         [&] { return p_parse_attr_value(parser, "//yx-err/@code", XML_VALUE_TYPE_INT, &e->ipc_err_code, &isNull); },
+        [&] { return p_parse_attr_value(parser, "//yx-err/@result", XML_VALUE_TYPE_INT, &e->ipc_err_result, &isNull); },
         [&] {
-            return p_parse_attr_value(parser, "//yx-err/@result", XML_VALUE_TYPE_INT, &e->ipc_err_result, &isNull);
-        },
-        [&] {
-            const int read = p_parse_attr_value(parser, "//yx-err/@desc", XML_VALUE_TYPE_STRING, &e->ipc_err_desc,
-                                                &isNull);
+            const int read =
+                p_parse_attr_value(parser, "//yx-err/@desc", XML_VALUE_TYPE_STRING, &e->ipc_err_desc, &isNull);
             if (isNull != 0) {
                 e->ipc_err_desc.reset();
             }
@@ -206,14 +202,16 @@ int EVENT_YX_API_EVENT_IMNEWMESSAGE(yxParser* parser, yxPacket* p)
     auto* e = new yxEvtIMNewMessage();
     const std::string s = D + "'ipc_dcData']/yx-int-map/yx-entry[@key-name='";
     yxEvtIMMessageObj& m = e->msg;
-    const auto text = [&](const char* name, YxText& out) { return yx_ReadText(parser, s + name + "']/yx-string", out); };
-    const int r = InOrder(
-        [&] { return Short(parser, D + "'ipc_dcAccountId']/yx-short", e->ipc_dcAccountId); },
-        [&] { return yx_ReadInt(parser, s + "im_messageType']/yx-int", m.im_messageType); },
-        [&] { return text("im_body", m.im_body); }, [&] { return text("im_fromUserId", m.im_fromUserId); },
-        [&] { return text("im_toUserId", m.im_toUserId); }, [&] { return text("im_subject", m.im_subject); },
-        [&] { return text("im_threadId", m.im_threadId); },
-        [&] { return yx_ReadText(parser, s + "im_timestamp']/yx-date-time", m.im_timestamp); });
+    const auto text = [&](const char* name, YxText& out) {
+        return yx_ReadText(parser, s + name + "']/yx-string", out);
+    };
+    const int r =
+        InOrder([&] { return Short(parser, D + "'ipc_dcAccountId']/yx-short", e->ipc_dcAccountId); },
+                [&] { return yx_ReadInt(parser, s + "im_messageType']/yx-int", m.im_messageType); },
+                [&] { return text("im_body", m.im_body); }, [&] { return text("im_fromUserId", m.im_fromUserId); },
+                [&] { return text("im_toUserId", m.im_toUserId); }, [&] { return text("im_subject", m.im_subject); },
+                [&] { return text("im_threadId", m.im_threadId); },
+                [&] { return yx_ReadText(parser, s + "im_timestamp']/yx-date-time", m.im_timestamp); });
     return Store(p, e, r);
 }
 
@@ -243,14 +241,13 @@ int EVENT_YX_API_EVENT_IMROSTERUPDATED(yxParser* parser, yxPacket* p)
 int EVENT_YX_API_EVENT_IMOPERATIONMODE(yxParser* parser, yxPacket* p)
 {
     auto* e = new yxEvtIMOperationMode();
-    return Store(
-        p, e,
-        InOrder([&] { return Short(parser, Entry("ipc_dcAccountId", "yx-short"), e->ipc_dcAccountId); },
-                [&] { return Short(parser, Entry("im_operationMode", "yx-short"), e->im_operationMode); },
-                [&] {
-                    return Short(parser, Entry("im_operationModeChangeReason", "yx-short"),
-                                 e->im_operationModeChangeReason);
-                }));
+    return Store(p, e,
+                 InOrder([&] { return Short(parser, Entry("ipc_dcAccountId", "yx-short"), e->ipc_dcAccountId); },
+                         [&] { return Short(parser, Entry("im_operationMode", "yx-short"), e->im_operationMode); },
+                         [&] {
+                             return Short(parser, Entry("im_operationModeChangeReason", "yx-short"),
+                                          e->im_operationModeChangeReason);
+                         }));
 }
 
 std::span<const yxCommandIo> yx_EventCommands()

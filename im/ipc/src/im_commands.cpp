@@ -39,12 +39,6 @@ int WriteDataInt(yxComposer& c, yxPacket& p)
     return InList(c, [&](xmlTextWriterPtr w) { return Short(w, yxDataInt(p)); });
 }
 
-int NoData(yxParser*, yxPacket* p)
-{
-    p->ipc_data = nullptr;
-    return 0;
-}
-
 // Reads one int-typed value into a heap int in the data slot; on error the slot is untouched.
 int HeapInt(yxParser* parser, yxPacket* p, const char* xpath, int type)
 {
@@ -74,52 +68,25 @@ int DataSlotValue(yxParser* parser, yxPacket* p, const char* xpath, int type)
 void yx_RosterEntryText(yxRosterSax& e, int key, const char* text, int length, int depth, int timestampDepth)
 {
     switch (key) {
-    case 1078277:
-        CSaxParser::getBoolValue(e.im_isDeleteRequest, text, length);
-        break;
-    case 1078278:
-        CSaxParser::getValue(e.im_userId, text, length);
-        break;
-    case 1078279:
-        CSaxParser::getValue(e.im_nickName, text, length);
-        break;
-    case 1078280:
-        if (depth == timestampDepth) {
-            CSaxParser::getValue(e.im_timestamp, text, length);
-        }
-        break;
-    case 1078281:
-        CSaxParser::getValue(e.im_presenceType, text, length);
-        break;
-    case 1078282:
-        CSaxParser::getValue(e.im_statusText, text, length);
-        break;
-    case 1078283:
-        CSaxParser::getValue(e.im_fromSubscription, text, length);
-        break;
-    case 1078284:
-        CSaxParser::getValue(e.im_toSubscription, text, length);
-        break;
-    case 1078285:
-        CSaxParser::getValue(e.im_groups, text, length);
-        break;
-    case 1078293:
-        CSaxParser::getValue(e.im_fromUserId, text, length);
-        break;
-    case 1078294:
-        CSaxParser::getValue(e.im_toUserId, text, length);
-        break;
-    case 1078298:
-        CSaxParser::getValue(e.im_body, text, length);
-        break;
-    case 1078304:
-        CSaxParser::getValue(e.im_unreadMessageCount, text, length);
-        break;
-    case 1078316:
-        CSaxParser::getValue(e.im_avatorPath, text, length);
-        break;
-    default:
-        break;
+        case 1078277: CSaxParser::getBoolValue(e.im_isDeleteRequest, text, length); break;
+        case 1078278: CSaxParser::getValue(e.im_userId, text, length); break;
+        case 1078279: CSaxParser::getValue(e.im_nickName, text, length); break;
+        case 1078280:
+            if (depth == timestampDepth) {
+                CSaxParser::getValue(e.im_timestamp, text, length);
+            }
+            break;
+        case 1078281: CSaxParser::getValue(e.im_presenceType, text, length); break;
+        case 1078282: CSaxParser::getValue(e.im_statusText, text, length); break;
+        case 1078283: CSaxParser::getValue(e.im_fromSubscription, text, length); break;
+        case 1078284: CSaxParser::getValue(e.im_toSubscription, text, length); break;
+        case 1078285: CSaxParser::getValue(e.im_groups, text, length); break;
+        case 1078293: CSaxParser::getValue(e.im_fromUserId, text, length); break;
+        case 1078294: CSaxParser::getValue(e.im_toUserId, text, length); break;
+        case 1078298: CSaxParser::getValue(e.im_body, text, length); break;
+        case 1078304: CSaxParser::getValue(e.im_unreadMessageCount, text, length); break;
+        case 1078316: CSaxParser::getValue(e.im_avatorPath, text, length); break;
+        default: break;
     }
 }
 
@@ -303,20 +270,11 @@ int RESPONSE_YX_API_IM_GETMESSAGETHREAD(yxParser* parser, yxPacket* p)
             }
             yxMessageThreadSax& m = thread->back();
             switch (key) {
-            case 1078280:
-                CSaxParser::getValue(m.im_timestamp, text, length);
-                break;
-            case 1078293:
-                CSaxParser::getValue(m.im_fromUserId, text, length);
-                break;
-            case 1078294:
-                CSaxParser::getValue(m.im_toUserId, text, length);
-                break;
-            case 1078298:
-                CSaxParser::getValue(m.im_body, text, length);
-                break;
-            default:
-                break;
+                case 1078280: CSaxParser::getValue(m.im_timestamp, text, length); break;
+                case 1078293: CSaxParser::getValue(m.im_fromUserId, text, length); break;
+                case 1078294: CSaxParser::getValue(m.im_toUserId, text, length); break;
+                case 1078298: CSaxParser::getValue(m.im_body, text, length); break;
+                default: break;
             }
         });
 }
@@ -326,8 +284,8 @@ int yx_ReadMessage(yxParser* parser, const std::string& e, int i, yxIMMessageObj
 {
     const std::string mPath = Nth(e, i);
     int isNull = 0;
-    int r = p_parse_key_value(parser, mPath + "/yx-entry[@key='1078292']/yx-int", XML_VALUE_TYPE_INT,
-                              &m.im_messageType, &isNull);
+    int r = p_parse_key_value(parser, mPath + "/yx-entry[@key='1078292']/yx-int", XML_VALUE_TYPE_INT, &m.im_messageType,
+                              &isNull);
     const std::pair<const char*, YxText*> texts[] = {
         {"1078298", &m.im_body},    {"1078293", &m.im_fromUserId}, {"1078294", &m.im_toUserId},
         {"1078297", &m.im_subject}, {"1078295", &m.im_threadId},
@@ -506,8 +464,7 @@ int RESPONSE_YX_API_IM_GETLOGININFO(yxParser* parser, yxPacket* p)
     int isNull = 0;
     int r = Parse_IntMap_Entry(parser, parent, "im_autoLogin", XML_VALUE_TYPE_BOOL, &info->im_autoLogin, &isNull);
     if (r == 0) {
-        r = Parse_IntMap_Entry(parser, parent, "im_savePassword", XML_VALUE_TYPE_BOOL, &info->im_savePassword,
-                               &isNull);
+        r = Parse_IntMap_Entry(parser, parent, "im_savePassword", XML_VALUE_TYPE_BOOL, &info->im_savePassword, &isNull);
     }
     if (r == 0) {
         r = Parse_IntMap_Entry(parser, parent, "im_password", XML_VALUE_TYPE_STRING, &info->im_password, &isNull);
@@ -533,8 +490,7 @@ std::span<const yxCommandIo> yx_ImCommands()
         {304, REQUEST_YX_API_IM_SETPRESENCE, NoData, nullptr, nullptr},
         {305, REQUEST_YX_API_IM_RESETUNREADMESSAGECOUNT, NoData, nullptr, nullptr},
         {306, REQUEST_YX_API_IM_CLEARTHREAD, NoData, nullptr, nullptr},
-        {307, REQUEST_YX_API_IM_GETPRESENCE, RESPONSE_YX_API_IM_GETPRESENCE, nullptr,
-         yx_Delete<yxIMGetPresenceResp>},
+        {307, REQUEST_YX_API_IM_GETPRESENCE, RESPONSE_YX_API_IM_GETPRESENCE, nullptr, yx_Delete<yxIMGetPresenceResp>},
         {308, REQUEST_YX_API_IM_GETOPERATIONMODE, RESPONSE_YX_API_IM_GETOPERATIONMODE, nullptr, yx_Delete<int>},
         {309, REQUEST_YX_API_IM_SETOPERATIONMODE, NoData, nullptr, nullptr},
         {310, REQUEST_YX_API_IM_GETGATEWAYSTATUS, RESPONSE_YX_API_IM_GETGATEWAYSTATUS, nullptr, yx_Delete<int>},

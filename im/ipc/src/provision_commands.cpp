@@ -12,12 +12,6 @@ using namespace Reading;
 
 namespace {
 
-int NoData(yxParser*, yxPacket* p)
-{
-    p->ipc_data = nullptr;
-    return 0;
-}
-
 int ReadField(yxParser* parser, const std::string& path, const char* name, const char* element, int type, void* out)
 {
     int isNull = 0;
@@ -117,7 +111,8 @@ int REQUEST_YX_API_PROV_GETAVAILABLECONNECTORS(yxComposer& c, yxPacket& p)
             written = Text(w, YxText());
         }
         for (int i = 0; i < req->size && written; ++i) {
-            written = i < static_cast<int>(req->scopes_list.size()) && Int(w, req->scopes_list[static_cast<std::size_t>(i)]);
+            written =
+                i < static_cast<int>(req->scopes_list.size()) && Int(w, req->scopes_list[static_cast<std::size_t>(i)]);
         }
         return written && Close(w);
     });
@@ -160,7 +155,8 @@ int REQUEST_YX_API_PROV_ADDACCOUNT(yxComposer& c, yxPacket& p)
     }
     const yxConnector& k = *req->list;
     return InList(c, [&](xmlTextWriterPtr w) {
-        return Open(w, "yx-int-map") && ConnectorEntry(w, "1050634", "prov_scope", XML_VALUE_TYPE_SHORT, k.prov_scope) &&
+        return Open(w, "yx-int-map") &&
+               ConnectorEntry(w, "1050634", "prov_scope", XML_VALUE_TYPE_SHORT, k.prov_scope) &&
                ConnectorEntry(w, "1050663", "prov_page", XML_VALUE_TYPE_INT, k.prov_page) &&
                ConnectorEntry(w, "1050635", "prov_name", k.prov_name) &&
                ConnectorEntry(w, "1050673", "prov_ispBrandId", k.prov_ispBrandId) &&
@@ -191,9 +187,8 @@ int REQUEST_YX_API_PROV_UPDATEPASSWORD(yxComposer& c, yxPacket& p)
     if (req == nullptr) {
         return -1;
     }
-    return InList(c, [&](xmlTextWriterPtr w) {
-        return Short(w, req->id) && Text(w, req->password) && Bool(w, req->save != 0);
-    });
+    return InList(
+        c, [&](xmlTextWriterPtr w) { return Short(w, req->id) && Text(w, req->password) && Bool(w, req->save != 0); });
 }
 
 int RESPONSE_YX_API_PROV_GETAVAILABLECONNECTORS(yxParser* parser, yxPacket* p)

@@ -41,9 +41,9 @@ int CSockManager::CreateSocket()
     }
     auto socket = std::make_unique<Socket>();
     const bool local = m_szIp == "127.0.0.1";
-    const Kwd::result constructed = local ? socket->Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM)
-                                     : socket->Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM,
-                                                         NET_SOCKET_PROTOCOL_TCP);
+    const Kwd::result constructed =
+        local ? socket->Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM)
+              : socket->Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
     if (IsFailed(constructed)) {
         return 1;
     }

@@ -15,14 +15,7 @@ bool CSendMessage::InitReqData()
 
 void CSendMessage::ClearReqData() { InitReqData(); }
 
-bool CSendMessage::SetAccountId(int accountId)
-{
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->accountId = accountId;
-    return true;
-}
+bool CSendMessage::SetAccountId(int accountId) { return SetField(&yxIMSendReq::accountId, accountId); }
 
 bool CSendMessage::SetToUserId(const char* toUserId)
 {
@@ -44,29 +37,17 @@ void CSetPresence::ClearReqData() { InitReqData(); }
 
 bool CSetPresence::SetAccountId(unsigned int accountId)
 {
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->accountId = static_cast<int>(accountId);
-    return true;
+    return SetField(&yxIMSetPresenceReq::accountId, static_cast<int>(accountId));
 }
 
 bool CSetPresence::SetPresence(YxPresenceType presenceType)
 {
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->presence = presenceType;
-    return true;
+    return SetField(&yxIMSetPresenceReq::presence, presenceType);
 }
 
 bool CSetPresence::SetInactivatePresence(YxPresenceType presenceType)
 {
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->inactivePresence = presenceType;
-    return true;
+    return SetField(&yxIMSetPresenceReq::inactivePresence, presenceType);
 }
 
 bool CSetPresence::SetStatus(const char* status)
@@ -100,29 +81,17 @@ bool CSetOperationMode::InitReqData()
 
 bool CSetOperationMode::SetAccountId(unsigned int accountId)
 {
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->accountId = static_cast<int>(accountId);
-    return true;
+    return SetField(&yxIMSetOperationModeReq::accountId, static_cast<int>(accountId));
 }
 
 bool CSetOperationMode::SetOperationMode(YxIMOperationMode mode)
 {
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->operationMode = mode;
-    return true;
+    return SetField(&yxIMSetOperationModeReq::operationMode, mode);
 }
 
 bool CSetOwnerRoster::SetAccountId(unsigned int accountId)
 {
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->accountId = static_cast<int>(accountId);
-    return true;
+    return SetField(&yxIMSetOenerRosterReq::accountId, static_cast<int>(accountId));
 }
 
 bool CSetOwnerRoster::SetDisplayName(const char* displayName)
@@ -191,10 +160,22 @@ bool CModifyRosterEntry::Subscriptions(unsigned int accountId, const char* buddy
     return true;
 }
 
-bool CModifyRosterEntry::InviteBuddy(unsigned int a, const char* b) { return Subscriptions(a, b, -1, YX_SUBSCRIPTION_PENDNG); }
-bool CModifyRosterEntry::AcceptBuddy(unsigned int a, const char* b) { return Subscriptions(a, b, YX_SUBSCRIPTION_ALLOWED, -1); }
-bool CModifyRosterEntry::DeclineBuddy(unsigned int a, const char* b) { return Subscriptions(a, b, YX_SUBSCRIPTION_NONE, -1); }
-bool CModifyRosterEntry::BlockBuddy(unsigned int a, const char* b) { return Subscriptions(a, b, YX_SUBSCRIPTION_BLOCKED, -1); }
+bool CModifyRosterEntry::InviteBuddy(unsigned int a, const char* b)
+{
+    return Subscriptions(a, b, -1, YX_SUBSCRIPTION_PENDNG);
+}
+bool CModifyRosterEntry::AcceptBuddy(unsigned int a, const char* b)
+{
+    return Subscriptions(a, b, YX_SUBSCRIPTION_ALLOWED, -1);
+}
+bool CModifyRosterEntry::DeclineBuddy(unsigned int a, const char* b)
+{
+    return Subscriptions(a, b, YX_SUBSCRIPTION_NONE, -1);
+}
+bool CModifyRosterEntry::BlockBuddy(unsigned int a, const char* b)
+{
+    return Subscriptions(a, b, YX_SUBSCRIPTION_BLOCKED, -1);
+}
 bool CModifyRosterEntry::UnblockBuddy(unsigned int a, const char* b)
 {
     return Subscriptions(a, b, YX_SUBSCRIPTION_ALLOWED, -1);
@@ -262,14 +243,7 @@ bool CGetServices::InitReqData()
     return true;
 }
 
-bool CGetServices::SetAccountId(int accountId)
-{
-    if (Request() == nullptr) {
-        return false;
-    }
-    *Request() = accountId;
-    return true;
-}
+bool CGetServices::SetAccountId(int accountId) { return SetValue(accountId); }
 
 int CGetServices::GetServiceSize() const { return Response() ? Response()->size : -1; }
 
@@ -287,23 +261,9 @@ int CGetServices::GetServiceId(unsigned int index) const
     return service ? service->contentId : -2;
 }
 
-bool CActivateService::SetAccountId(int accountId)
-{
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->accountId = accountId;
-    return true;
-}
+bool CActivateService::SetAccountId(int accountId) { return SetField(&yxProvActivateServiceReq::accountId, accountId); }
 
-bool CActivateService::SetServiceId(int serviceId)
-{
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->contentId = serviceId;
-    return true;
-}
+bool CActivateService::SetServiceId(int serviceId) { return SetField(&yxProvActivateServiceReq::contentId, serviceId); }
 
 void CAddAccount::ClearReqData()
 {
@@ -314,11 +274,7 @@ void CAddAccount::ClearReqData()
 
 bool CAddAccount::SetConnectorObj(const yxConnector* connector)
 {
-    if (Request() == nullptr) {
-        return false;
-    }
-    Request()->list = connector;
-    return true;
+    return SetField(&yxProvAddAccountReq::list, connector);
 }
 
 bool CAddAccount::SetMailId(const char* mailId)

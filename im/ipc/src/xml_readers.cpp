@@ -34,21 +34,18 @@ int Store(int type, bool found, const std::string& text, void* out, int* isNull,
 {
     *isNull = found ? 0 : 1;
     switch (type) {
-    case XML_VALUE_TYPE_BOOL:
-        *static_cast<int32_t*>(out) = found && text == "true" ? 1 : 0;
-        return 0;
-    case XML_VALUE_TYPE_SHORT:
-        *static_cast<int16_t*>(out) = found ? static_cast<int16_t>(Decimal(text)) : 0;
-        return 0;
-    case XML_VALUE_TYPE_INT:
-        *static_cast<int32_t*>(out) = found ? static_cast<int32_t>(Decimal(text)) : 0;
-        return 0;
-    case XML_VALUE_TYPE_STRING:
-    case XML_VALUE_TYPE_DATETIME:
-        *static_cast<YxText*>(out) = found && !(emptyIsNull && text.empty()) ? YxText(text) : YxText();
-        return 0;
-    default:
-        return -604;
+        case XML_VALUE_TYPE_BOOL: *static_cast<int32_t*>(out) = found && text == "true" ? 1 : 0; return 0;
+        case XML_VALUE_TYPE_SHORT:
+            *static_cast<int16_t*>(out) = found ? static_cast<int16_t>(Decimal(text)) : 0;
+            return 0;
+        case XML_VALUE_TYPE_INT:
+            *static_cast<int32_t*>(out) = found ? static_cast<int32_t>(Decimal(text)) : 0;
+            return 0;
+        case XML_VALUE_TYPE_STRING:
+        case XML_VALUE_TYPE_DATETIME:
+            *static_cast<YxText*>(out) = found && !(emptyIsNull && text.empty()) ? YxText(text) : YxText();
+            return 0;
+        default: return -604;
     }
 }
 
@@ -79,20 +76,11 @@ int Parse_IntMap_Entry(yxParser* parser, const std::string& parent, const char* 
 {
     const char* element = nullptr;
     switch (type) {
-    case XML_VALUE_TYPE_BOOL:
-        element = "yx-bool";
-        break;
-    case XML_VALUE_TYPE_SHORT:
-        element = "yx-short";
-        break;
-    case XML_VALUE_TYPE_INT:
-        element = "yx-int";
-        break;
-    case XML_VALUE_TYPE_STRING:
-        element = "yx-string";
-        break;
-    default:
-        return -604;
+        case XML_VALUE_TYPE_BOOL: element = "yx-bool"; break;
+        case XML_VALUE_TYPE_SHORT: element = "yx-short"; break;
+        case XML_VALUE_TYPE_INT: element = "yx-int"; break;
+        case XML_VALUE_TYPE_STRING: element = "yx-string"; break;
+        default: return -604;
     }
     parser->xpathBuf = parent + "/yx-int-map/yx-entry[@key-name='" + keyName + "']/" + element;
     return p_parse_key_value(parser, parser->xpathBuf, type, out, isNull);

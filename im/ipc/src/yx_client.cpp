@@ -8,6 +8,7 @@
 #include "ipc/yx_compose.h"
 #include "ipc/yx_parse.h"
 #include "ipc/yx_sync.h"
+#include "held.h"
 #include "kwd/base/byte_buffer.h"
 #include "kwd/io/file.h"
 
@@ -18,21 +19,7 @@ namespace {
 std::unique_ptr<CYxCompose> pBizHandle;
 unsigned int g_ipc_id = 0;
 
-CSockManager* Sockets()
-{
-    return pBizHandle ? dynamic_cast<CSockManager*>(pBizHandle->Next()) : nullptr;
-}
-
-class Held {
-public:
-    explicit Held(Kwd::Base::Runtime::Mutex& mutex) : mutex_(mutex) { mutex_.Acquire(); }
-    ~Held() { mutex_.Release(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-private:
-    Kwd::Base::Runtime::Mutex& mutex_;
-};
+CSockManager* Sockets() { return pBizHandle ? dynamic_cast<CSockManager*>(pBizHandle->Next()) : nullptr; }
 
 constexpr const char* kProfilePath = "/User/AccountConfig/YxSpProfile.xml";
 

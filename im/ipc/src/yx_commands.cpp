@@ -6,7 +6,10 @@
 namespace Yx::ADAPTER {
 namespace {
 
-#define ROW(id, group, name) {id, name, group "." name}
+#define ROW(id, group, name)     \
+    {                            \
+        id, name, group "." name \
+    }
 
 constexpr yxIntStringMap ContCmdMap[] = {
     ROW(200, "Contacts", "Reload"),
@@ -55,27 +58,17 @@ constexpr yxIntStringMap IMCmdMap[] = {
 };
 
 constexpr yxIntStringMap EvtCmdMap[] = {
-    ROW(400, "Event", "Connect"),
-    ROW(401, "Event", "ClientNotification"),
-    ROW(402, "Event", "DataChange"),
-    ROW(403, "Event", "DownloadProgress"),
-    ROW(404, "Event", "IMGatewayStatus"),
-    ROW(405, "Event", "IMNewMessage"),
-    ROW(406, "Event", "IMRosterUpdated"),
-    ROW(407, "Event", "IMOperationMode"),
-    ROW(409, "Event", "libyxcomm"),
+    ROW(400, "Event", "Connect"),          ROW(401, "Event", "ClientNotification"), ROW(402, "Event", "DataChange"),
+    ROW(403, "Event", "DownloadProgress"), ROW(404, "Event", "IMGatewayStatus"),    ROW(405, "Event", "IMNewMessage"),
+    ROW(406, "Event", "IMRosterUpdated"),  ROW(407, "Event", "IMOperationMode"),    ROW(409, "Event", "libyxcomm"),
     ROW(410, "Event", "Internal"),
 };
 
 constexpr yxIntStringMap AppCmdMap[] = {
-    ROW(500, "Application", "GetAccounts"),
-    ROW(503, "Application", "GetMSISDN"),
-    ROW(504, "Application", "SetMSISDN"),
-    ROW(505, "Application", "Obliterate"),
-    ROW(506, "Application", "ResetAllData"),
-    ROW(507, "Application", "UpdateAllData"),
-    ROW(509, "Application", "EnableConnectivity"),
-    ROW(510, "Application", "PauseConnectivity"),
+    ROW(500, "Application", "GetAccounts"),        ROW(503, "Application", "GetMSISDN"),
+    ROW(504, "Application", "SetMSISDN"),          ROW(505, "Application", "Obliterate"),
+    ROW(506, "Application", "ResetAllData"),       ROW(507, "Application", "UpdateAllData"),
+    ROW(509, "Application", "EnableConnectivity"), ROW(510, "Application", "PauseConnectivity"),
     ROW(508, "Application", "SendLogFiles"),
 };
 
@@ -116,15 +109,9 @@ constexpr yxIntStringMap ProvCmdMap[] = {
 };
 
 constexpr yxIntStringMap SetCmdMap[] = {
-    ROW(900, "Settings", "SetLogLevel"),
-    ROW(901, "Settings", "GetLogLevel"),
-    ROW(902, "Settings", "SetValue"),
-    ROW(903, "Settings", "SetValues"),
-    ROW(904, "Settings", "GetValue"),
-    ROW(905, "Settings", "GetValues"),
-    ROW(906, "Settings", "GetSetting"),
-    ROW(907, "Settings", "GetSettings"),
-    ROW(908, "Settings", "GetTimeZones"),
+    ROW(900, "Settings", "SetLogLevel"),    ROW(901, "Settings", "GetLogLevel"), ROW(902, "Settings", "SetValue"),
+    ROW(903, "Settings", "SetValues"),      ROW(904, "Settings", "GetValue"),    ROW(905, "Settings", "GetValues"),
+    ROW(906, "Settings", "GetSetting"),     ROW(907, "Settings", "GetSettings"), ROW(908, "Settings", "GetTimeZones"),
     ROW(909, "Settings", "SetAccountInfo"),
 };
 
@@ -159,9 +146,9 @@ struct Group {
 
 // The VM group has an id range and no command.
 constexpr Group kGroups[] = {
-    {"Event", 400, EvtCmdMap},     {"Provision", 800, ProvCmdMap}, {"IM", 300, IMCmdMap},
-    {"Application", 500, AppCmdMap}, {"Contacts", 200, ContCmdMap}, {"Calendar", 600, CalCmdMap},
-    {"Device", 700, DevCmdMap},    {"Settings", 900, SetCmdMap},   {"VM", 1000, {}},
+    {"Event", 400, EvtCmdMap},       {"Provision", 800, ProvCmdMap}, {"IM", 300, IMCmdMap},
+    {"Application", 500, AppCmdMap}, {"Contacts", 200, ContCmdMap},  {"Calendar", 600, CalCmdMap},
+    {"Device", 700, DevCmdMap},      {"Settings", 900, SetCmdMap},   {"VM", 1000, {}},
 };
 
 }  // namespace

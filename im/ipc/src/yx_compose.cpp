@@ -18,16 +18,11 @@ bool Entry(xmlTextWriterPtr writer, const char* key, const char* keyName, const 
 const char* ElementOf(XML_VALUE_TYPE type)
 {
     switch (type) {
-    case XML_VALUE_TYPE_BOOL:
-        return "yx-bool";
-    case XML_VALUE_TYPE_SHORT:
-        return "yx-short";
-    case XML_VALUE_TYPE_INT:
-        return "yx-int";
-    case XML_VALUE_TYPE_LONG:
-        return "yx-long";
-    default:
-        return nullptr;
+        case XML_VALUE_TYPE_BOOL: return "yx-bool";
+        case XML_VALUE_TYPE_SHORT: return "yx-short";
+        case XML_VALUE_TYPE_INT: return "yx-int";
+        case XML_VALUE_TYPE_LONG: return "yx-long";
+        default: return nullptr;
     }
 }
 
@@ -83,13 +78,13 @@ int CYxCompose::HeaderCompose(yxWorkspace& workspace, yxPacket& packet)
     if (command == nullptr) {
         return 1;
     }
-    const bool written =
-        xmlTextWriterStartDocument(w, nullptr, "UTF-8", nullptr) >= 0 &&
-        xmlTextWriterStartElement(w, X("yx-int-map")) >= 0 && Entry(w, "1077258", "ipc_cmd", "yx-string", command) &&
-        Entry(w, "1077259", "ipc_type", "yx-int", "0") &&
-        Entry(w, "1077260", "ipc_id", "yx-int", std::to_string(workspace.IPC_ID).c_str()) &&
-        Entry(w, "1077261", "ipc_token", "yx-int", std::to_string(packet.ipc_token).c_str()) &&
-        _YxXmlWriter(w, "1077262", "ipc_data") == 1;
+    const bool written = xmlTextWriterStartDocument(w, nullptr, "UTF-8", nullptr) >= 0 &&
+                         xmlTextWriterStartElement(w, X("yx-int-map")) >= 0 &&
+                         Entry(w, "1077258", "ipc_cmd", "yx-string", command) &&
+                         Entry(w, "1077259", "ipc_type", "yx-int", "0") &&
+                         Entry(w, "1077260", "ipc_id", "yx-int", std::to_string(workspace.IPC_ID).c_str()) &&
+                         Entry(w, "1077261", "ipc_token", "yx-int", std::to_string(packet.ipc_token).c_str()) &&
+                         _YxXmlWriter(w, "1077262", "ipc_data") == 1;
     return written ? 0 : 1;
 }
 
@@ -172,14 +167,15 @@ int YxXmlWriter(xmlTextWriterPtr writer, XML_VALUE_TYPE type, const YxText& valu
 
 int YxXmlWriter(xmlTextWriterPtr writer, const char* key, const char* keyName, XML_VALUE_TYPE type, long long value)
 {
-    if (ElementOf(type) == nullptr || _YxXmlWriter(writer, key, keyName) != 1 || YxXmlWriter(writer, type, value) != 1) {
+    if (ElementOf(type) == nullptr || _YxXmlWriter(writer, key, keyName) != 1 ||
+        YxXmlWriter(writer, type, value) != 1) {
         return 0;
     }
     return xmlTextWriterEndElement(writer) < 0 ? 0 : 1;
 }
 
-int YxXmlWriter(xmlTextWriterPtr writer, const char* key, const char* keyName, XML_VALUE_TYPE type,
-                const YxText& value, bool nullAware)
+int YxXmlWriter(xmlTextWriterPtr writer, const char* key, const char* keyName, XML_VALUE_TYPE type, const YxText& value,
+                bool nullAware)
 {
     if (type != XML_VALUE_TYPE_STRING || _YxXmlWriter(writer, key, keyName) != 1 ||
         YxXmlWriter(writer, type, value, nullAware) != 1) {

@@ -155,8 +155,8 @@ int CYxParse::HeaderParse()
     int isNull = 0;
     p_parse_attr_value(&m_parser, "/yx-int-map/yx-entry/yx-err/@code", XML_VALUE_TYPE_INT, &packet.ipc_err_code,
                        &isNull);
-    p_parse_attr_value(&m_parser, "/yx-int-map/yx-entry/yx-err/@result", XML_VALUE_TYPE_INT,
-                       &packet.ipc_err_result, &isNull);
+    p_parse_attr_value(&m_parser, "/yx-int-map/yx-entry/yx-err/@result", XML_VALUE_TYPE_INT, &packet.ipc_err_result,
+                       &isNull);
     YxText desc;
     p_parse_attr_value(&m_parser, "/yx-int-map/yx-entry/yx-err/@desc", XML_VALUE_TYPE_STRING, &desc, &isNull);
     packet.ipc_err_desc = desc && !desc->empty() ? desc : YxText();

@@ -1,24 +1,11 @@
 #include "ipc/yx_sync.h"
 
+#include "held.h"
 #include "kwd/system/system_time.h"
 
 namespace Yx::ADAPTER {
 
 using Kwd::Base::Runtime::Semaphore;
-
-namespace {
-// Holds a re-entrant platform mutex for a scope.
-class Held {
-public:
-    explicit Held(Kwd::Base::Runtime::Mutex& mutex) : mutex_(mutex) { mutex_.Acquire(); }
-    ~Held() { mutex_.Release(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-private:
-    Kwd::Base::Runtime::Mutex& mutex_;
-};
-}  // namespace
 
 CYxQueue::CYxQueue(int capacity) : m_Queue(new yxPacket*[capacity + 1]()), m_nCapacity(capacity + 1)
 {

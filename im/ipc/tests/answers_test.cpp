@@ -158,8 +158,8 @@ TEST_F(ClientTest, SingleValuesReadBackAsSent)
     Answer("IM.GetUnreadMessageCount", json::array({{{"data", Int(17)}}}));
     Answer("IM.GetSaveThreadFlag", json::array({{{"data", Bool(true)}}}));
     Answer("IM.GetLoginInfo", json::array({{{"data", Map({{1078307, "im_autoLogin", Bool(true)},
-                                                         {1078308, "im_savePassword", Bool(false)},
-                                                         {1078309, "im_password", Str("pw&<")}})}}}));
+                                                          {1078308, "im_savePassword", Bool(false)},
+                                                          {1078309, "im_password", Str("pw&<")}})}}}));
     Answer("Application.GetMSISDN", json::array({{{"data", Str("4915551234")}}}));
 
     int account = 4;
@@ -308,16 +308,16 @@ using nlohmann::json;
 
 json Connector(const std::string& name, int depth)
 {
-    std::vector<E> entries = {{1050634, "prov_scope", Short(depth)},
-                              {1050635, "prov_name", Str(name)},
-                              {1050682, "prov_ispId", V("long", 99)},
-                              {1050700, "prov_ispCertRequired", Bool(true)},
-                              {1050702, "prov_ispServers",
-                               List({Map({{1050658, "prov_ispServerId", Int(depth)},
-                                          {1050673, "prov_ispBrandId", Str("brand-" + name)}})})}};
+    std::vector<E> entries = {
+        {1050634, "prov_scope", Short(depth)},
+        {1050635, "prov_name", Str(name)},
+        {1050682, "prov_ispId", V("long", 99)},
+        {1050700, "prov_ispCertRequired", Bool(true)},
+        {1050702, "prov_ispServers",
+         List({Map({{1050658, "prov_ispServerId", Int(depth)}, {1050673, "prov_ispBrandId", Str("brand-" + name)}})})}};
     if (depth < 3) {
-        entries.push_back(
-            {1050701, "prov_subconnectors", List({Connector(name + ".a", depth + 1), Connector(name + ".b", depth + 1)})});
+        entries.push_back({1050701, "prov_subconnectors",
+                           List({Connector(name + ".a", depth + 1), Connector(name + ".b", depth + 1)})});
     }
     return Map(std::move(entries));
 }
@@ -351,10 +351,12 @@ TEST_F(ClientTest, ConnectorsThreeLevelsDeepReadBackWhole)
 TEST_F(ClientTest, ServicesAndProvisioningValuesReadBack)
 {
     Start();
-    Answer("Provision.GetServices",
-           json::array({{{"data", Map({{7, nullptr, Map({{1058876, "service_isEnabled", Bool(true)},
-                                                         {1058877, "service_desc", Str("Mail")}})},
-                                       {283, nullptr, Map({{1058876, "service_isEnabled", Bool(false)}})}})}}}));
+    Answer(
+        "Provision.GetServices",
+        json::array(
+            {{{"data", Map({{7, nullptr,
+                             Map({{1058876, "service_isEnabled", Bool(true)}, {1058877, "service_desc", Str("Mail")}})},
+                            {283, nullptr, Map({{1058876, "service_isEnabled", Bool(false)}})}})}}}));
     Answer("Provision.AddAccount", json::array({{{"data", Short(12)}}}));
     Answer("Provision.UpdatePassword", json::array({{{"data", Short(3)}}}));
     int account = 1;

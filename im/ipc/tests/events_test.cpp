@@ -131,7 +131,9 @@ TEST_F(ClientTest, TheFilterTheClientSetsBlocksWhatItAsksFor)
 {
     Start();
     const json blocked = engine_.request({{"op", "filters"}})["blocked"][0];
-    const auto has = [&](const std::string& s) { return std::find(blocked.begin(), blocked.end(), s) != blocked.end(); };
+    const auto has = [&](const std::string& s) {
+        return std::find(blocked.begin(), blocked.end(), s) != blocked.end();
+    };
     EXPECT_TRUE(has("Event.Connect/0"));
     EXPECT_TRUE(has("Event.Connect/6"));
     EXPECT_TRUE(has("Event.ClientNotification/1"));
@@ -145,10 +147,11 @@ TEST_F(ClientTest, TheFilterTheClientSetsBlocksWhatItAsksFor)
     // 7 Connect, 37 notifications less the 3 removed, 4 change kinds and 7 statuses for each
     // of the two accounts' one service.
     EXPECT_EQ(blocked.size(), 7u + 34u + 4u * 2u + 7u * 2u);
-    ASSERT_EQ(engine_.request({{"op", "event"}, {"cmd", "Event.Connect"},
-                               {"data", Map({{1077268, "ipc_connEvtCode", Int(2)}})}})
-                  .value("sent", -1),
-              0);
+    ASSERT_EQ(
+        engine_
+            .request({{"op", "event"}, {"cmd", "Event.Connect"}, {"data", Map({{1077268, "ipc_connEvtCode", Int(2)}})}})
+            .value("sent", -1),
+        0);
     EXPECT_EQ(events_.Take(0, std::chrono::milliseconds(200)), nullptr);
 }
 

@@ -38,11 +38,11 @@ TEST(Parser, AStreamReadRosterIsDelivered)
 namespace im::test {
 namespace {
 
-const std::string kGoodEvent = Packet(
-    "Event.IMGatewayStatus", 2,
-    "<yx-int-map><yx-entry key=\"1077272\" key-name=\"ipc_dcAccountId\"><yx-short>3</yx-short></yx-entry>"
-    "<yx-entry key=\"1077278\" key-name=\"ipc_dcData\"><yx-int-map><yx-entry key=\"1078290\" "
-    "key-name=\"im_gatewayStatus\"><yx-int>4</yx-int></yx-entry></yx-int-map></yx-entry></yx-int-map>");
+const std::string kGoodEvent =
+    Packet("Event.IMGatewayStatus", 2,
+           "<yx-int-map><yx-entry key=\"1077272\" key-name=\"ipc_dcAccountId\"><yx-short>3</yx-short></yx-entry>"
+           "<yx-entry key=\"1077278\" key-name=\"ipc_dcData\"><yx-int-map><yx-entry key=\"1078290\" "
+           "key-name=\"im_gatewayStatus\"><yx-int>4</yx-int></yx-entry></yx-int-map></yx-entry></yx-int-map>");
 
 std::string Nested(int depth)
 {
@@ -76,7 +76,8 @@ std::vector<Hostile> HostileRows(const std::string& secretFile)
         "<!DOCTYPE yx-int-map [<!ENTITY a \"lol\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>";
     return {
-        {"not well-formed", "<yx-int-map><yx-entry key=\"1077258\"><yx-string>IM.Send</yx-entry>" + std::string(1, '\0')},
+        {"not well-formed",
+         "<yx-int-map><yx-entry key=\"1077258\"><yx-string>IM.Send</yx-entry>" + std::string(1, '\0')},
         {"a second root", kGoodEvent.substr(0, kGoodEvent.size() - 1) + "<yx-int-map/>" + std::string(1, '\0')},
         {"nested entities", WithDoctype(laughs, "&d;")},
         {"an external entity naming a file",
@@ -137,8 +138,8 @@ TEST(Parser, PacketsInAnyPiecesArriveOnceInOrder)
                                       "<yx-int-map><yx-entry key=\"1078291\" key-name=\"im_operationMode\">"
                                       "<yx-short>2</yx-short></yx-entry></yx-int-map>");
     const std::string stream = kGoodEvent + std::string(1, '\0') + second + kGoodEvent;
-    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{124}, std::size_t{8191},
-                              stream.size()}) {
+    for (std::size_t piece :
+         {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{124}, std::size_t{8191}, stream.size()}) {
         SCOPED_TRACE(piece);
         ParserRig rig;
         for (std::size_t at = 0; at < stream.size(); at += piece) {
@@ -153,7 +154,7 @@ TEST(Parser, AStreamPassAfterABrokenOneStartsClean)
 {
     ParserRig rig;
     // Broken in the middle of a roster: the stream state must not leak into the next pass.
-    rig.Feed(Packet("IM.GetRoster", 1, "<yx-list><yx-int-map><yx-entry key=\"1078278\"><yx-string>a")); 
+    rig.Feed(Packet("IM.GetRoster", 1, "<yx-list><yx-int-map><yx-entry key=\"1078278\"><yx-string>a"));
     rig.Feed(Packet("IM.GetRoster", 1, kRoster));
     Received answer(rig.responses.Take(YX_API_IM_GETROSTER, std::chrono::milliseconds(0)));
     ASSERT_TRUE(answer);
@@ -170,8 +171,9 @@ TEST(Parser, PendingAnswersAreDroppedFinalOnesDelivered)
         std::string extra;
         bool delivered;
     };
-    const std::string queued = "<yx-entry key=\"1077263\" key-name=\"ipc_result\"><yx-err code=\"0\" result=\"65539\"/>"
-                               "</yx-entry>";
+    const std::string queued =
+        "<yx-entry key=\"1077263\" key-name=\"ipc_result\"><yx-err code=\"0\" result=\"65539\"/>"
+        "</yx-entry>";
     const Case cases[] = {
         {"queued with task 12", queued + "<yx-entry key=\"1077264\"><yx-int>12</yx-int></yx-entry>", false},
         {"queued without task", queued, true},

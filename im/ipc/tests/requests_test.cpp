@@ -116,8 +116,7 @@ const std::vector<Row>& Rows()
         {324, "IM.SetSaveThreadFlag", [](Records& r, yxPacket& p) { Pointer(p, &r.saveFlag); },
          List({Short(1), Str("amy"), Bool(true)})},
         {325, "IM.NotifyUIRunning", [](Records&, yxPacket& p) { yxSetDataInt(p, 7); }, List({Bool(true)})},
-        {326, "IM.SetOwnerRoster", [](Records& r, yxPacket& p) { Pointer(p, &r.owner); },
-         List({Short(1), Str("Me")})},
+        {326, "IM.SetOwnerRoster", [](Records& r, yxPacket& p) { Pointer(p, &r.owner); }, List({Short(1), Str("Me")})},
         {500, "Application.GetAccounts", [](Records& r, yxPacket& p) { Pointer(p, &r.accounts); },
          List({Bool(false), Bool(true)})},
         {503, "Application.GetMSISDN", [](Records&, yxPacket&) {}, List({})},
@@ -127,8 +126,7 @@ const std::vector<Row>& Rows()
         {506, "Application.ResetAllData", [](Records&, yxPacket& p) { yxSetDataInt(p, 2); }, List({Short(2)})},
         {507, "Application.UpdateAllData", [](Records&, yxPacket& p) { yxSetDataInt(p, 2); }, List({Short(2)})},
         {509, "Application.EnableConnectivity", [](Records&, yxPacket&) {}, List({})},
-        {510, "Application.PauseConnectivity", [](Records&, yxPacket& p) { yxSetDataInt(p, 5); },
-         List({Int(100000)})},
+        {510, "Application.PauseConnectivity", [](Records&, yxPacket& p) { yxSetDataInt(p, 5); }, List({Int(100000)})},
         {800, "Provision.GetAvailableConnectors", [](Records& r, yxPacket& p) { Pointer(p, &r.scopes); },
          List({List({Int(1), Int(3)})})},
         {800, "Provision.GetAvailableConnectors", [](Records& r, yxPacket& p) { Pointer(p, &r.noScopes); },
@@ -197,16 +195,11 @@ TEST_F(ClientTest, RequestsTheClientCannotWriteAreRefusedUnsent)
         int expected;
     };
     const Case cases[] = {
-        {312, nullptr, 203},  // a buddy command without a command string
-        {501, nullptr, 203},  // GetAppVersion: no row
-        {1000, nullptr, 203},
-        {700, nullptr, -107},  // a Device command with a string but no writer
-        {301, nullptr, -107},  // GetMessageThread without its record
-        {311, nullptr, -107},
-        {709, nullptr, -107},
-        {800, nullptr, -107},
-        {804, nullptr, -107},
-        {807, nullptr, -107},
+        {312, nullptr, 203},                         // a buddy command without a command string
+        {501, nullptr, 203},                         // GetAppVersion: no row
+        {1000, nullptr, 203}, {700, nullptr, -107},  // a Device command with a string but no writer
+        {301, nullptr, -107},                        // GetMessageThread without its record
+        {311, nullptr, -107}, {709, nullptr, -107}, {800, nullptr, -107}, {804, nullptr, -107}, {807, nullptr, -107},
     };
     const std::size_t since = engine_.eventCount();
     for (const Case& c : cases) {

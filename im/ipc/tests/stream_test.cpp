@@ -130,8 +130,8 @@ TEST_F(ClientTest, ABlockingSendReturnsItsAnswerAndASecondOneIsBusy)
 TEST_F(ClientTest, ABlockingSendThatTimesOutFreesTheClientAndDropsTheLateAnswer)
 {
     Start(false, 10);
-    Answer("IM.GetOperationMode", json::array({{{"queued", true}, {"task", 41}, {"hold", true}, {"data", Short(1)}},
-                                               {{"data", Short(2)}}}));
+    Answer("IM.GetOperationMode",
+           json::array({{{"queued", true}, {"task", 41}, {"hold", true}, {"data", Short(1)}}, {{"data", Short(2)}}}));
     int account = 1;
     yxPacket request;
     request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;

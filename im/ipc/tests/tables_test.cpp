@@ -4,7 +4,4 @@
 
 using namespace Yx::ADAPTER;
 
-TEST(IpcTables, CommandStrings)
-{
-    EXPECT_STREQ(yx_GetIpcCmdString(303), "IM.Send");
-}
+TEST(IpcTables, CommandStrings) { EXPECT_STREQ(yx_GetIpcCmdString(303), "IM.Send"); }

@@ -70,11 +70,9 @@ TEST_F(ClientTest, MessagesAndPresenceGoOutAsSet)
     IM::CSetPresence& p = *presence.GetIPCData();
     ASSERT_TRUE(p.SetAccountId(1) && p.SetPresence(YX_PRESENCE_AWAY) && p.SetStatus("out") &&
                 p.SetInactivatePresence(YX_PRESENCE_OFFLINE));
-    EXPECT_EQ(Sent(engine_, responses_, presence, "IM.SetPresence"),
-              List({Short(1), Short(2), Str("out"), Short(7)}));
+    EXPECT_EQ(Sent(engine_, responses_, presence, "IM.SetPresence"), List({Short(1), Short(2), Str("out"), Short(7)}));
     ASSERT_TRUE(p.SetStatus(nullptr));
-    EXPECT_EQ(Sent(engine_, responses_, presence, "IM.SetPresence"),
-              List({Short(1), Short(2), Str(""), Short(7)}));
+    EXPECT_EQ(Sent(engine_, responses_, presence, "IM.SetPresence"), List({Short(1), Short(2), Str(""), Short(7)}));
     EXPECT_EQ(engine_.violations(), json::array());
 }
 
@@ -89,7 +87,8 @@ TEST_F(ClientTest, AnAccountIsAddedWithAConnectorFromTheConnectorsAnswer)
     CYxIPC<PROVISION::CGetAvailableConnectors> connectors(*handle_);
     ASSERT_TRUE(connectors.Init());
     for (int i = 0; i < 6; ++i) {
-        EXPECT_TRUE(connectors.GetIPCData()->AddConnectorType(PROVISION::CGetAvailableConnectors::YX_ENTERPRISE_SCOPE_IM));
+        EXPECT_TRUE(
+            connectors.GetIPCData()->AddConnectorType(PROVISION::CGetAvailableConnectors::YX_ENTERPRISE_SCOPE_IM));
     }
     EXPECT_FALSE(connectors.GetIPCData()->AddConnectorType(PROVISION::CGetAvailableConnectors::YX_ENTERPRISE_SCOPE_WE));
     EXPECT_EQ(Sent(engine_, responses_, connectors, "Provision.GetAvailableConnectors"),

@@ -14,11 +14,11 @@ TEST_F(ClientTest, ACallHolderSendsThroughSettersAndReadsThroughAccessors)
     Start();
     Answer("Application.GetAccounts",
            json::array({{{"data", List({Map({{1058843, "account_id", Short(6)},
-                                              {1058828, "account_name", Str("Chat")},
-                                              {1058830, "account_services",
-                                               Map({{283, nullptr,
-                                                     Map({{1058876, "service_isEnabled", Bool(true)},
-                                                          {1078290, "im_gatewayStatus", Int(8)}})}})}})})}},
+                                             {1058828, "account_name", Str("Chat")},
+                                             {1058830, "account_services",
+                                              Map({{283, nullptr,
+                                                    Map({{1058876, "service_isEnabled", Bool(true)},
+                                                         {1078290, "im_gatewayStatus", Int(8)}})}})}})})}},
                         {{"data", List({})}}}));
     CYxIPC<APPLICATION::CGetAccounts> call(*handle_);
     ASSERT_TRUE(call.Init());

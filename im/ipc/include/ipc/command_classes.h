@@ -210,14 +210,7 @@ template <int Id, typename Resp>
 class CAccountQuery : public CProtocolBase<int, Resp> {
 public:
     CAccountQuery() : CProtocolBase<int, Resp>(Id) {}
-    bool SetAccountId(unsigned int accountId)
-    {
-        if (this->Request() == nullptr) {
-            return false;
-        }
-        *this->Request() = static_cast<int>(accountId);
-        return true;
-    }
+    bool SetAccountId(unsigned int accountId) { return this->SetValue(static_cast<int>(accountId)); }
 };
 
 class CGetRoster : public CAccountQuery<YX_API_IM_GETROSTER, yxGetRosterResp>,

@@ -49,6 +49,25 @@ public:
 
 protected:
     Req* Request() const { return m_pReqData.get(); }
+    // A request setter: false without a request record.
+    template <typename Field, typename Value, typename Record = Req>
+    bool SetField(Field Record::*field, Value value)
+    {
+        if (!m_pReqData) {
+            return false;
+        }
+        m_pReqData.get()->*field = static_cast<Field>(value);
+        return true;
+    }
+    // A request value that is the whole record (an account id, a flag).
+    bool SetValue(Req value)
+    {
+        if (!m_pReqData) {
+            return false;
+        }
+        *m_pReqData = value;
+        return true;
+    }
     const Resp* Response() const { return m_pRespData; }
 
 private:

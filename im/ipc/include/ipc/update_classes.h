@@ -14,14 +14,7 @@ public:
     CBuddyCommand() : CProtocolBase(Id) {}
     bool InitReqData() override { return Reset(); }
     void ClearReqData() override { Reset(); }
-    bool SetAccountId(unsigned int accountId)
-    {
-        if (Request() == nullptr) {
-            return false;
-        }
-        Request()->accountId = static_cast<int>(accountId);
-        return true;
-    }
+    bool SetAccountId(unsigned int accountId) { return SetField(&yxIMUserReq::accountId, accountId); }
     bool SetBuddyId(const char* buddyId) { return Request() != nullptr && yx_SetText(Request()->userId, buddyId); }
     bool Reset()
     {

@@ -40,8 +40,7 @@ public:
     CYxHandleObj(const CYxHandleObj&) = delete;
     CYxHandleObj& operator=(const CYxHandleObj&) = delete;
 
-    int Construct(IYxCallback* eventCallback, IYxCallback* responseCallback, const char* host, int port,
-                  int queueSize);
+    int Construct(IYxCallback* eventCallback, IYxCallback* responseCallback, const char* host, int port, int queueSize);
     bool Connect();
     void Disconnect();
     void Test();

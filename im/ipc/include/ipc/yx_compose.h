@@ -41,8 +41,8 @@ int _YxXmlWriter(xmlTextWriterPtr writer, const char* key, const char* keyName);
 // An entry holding one bool, short, int or long: 1 when closed, 0 otherwise.
 int YxXmlWriter(xmlTextWriterPtr writer, const char* key, const char* keyName, XML_VALUE_TYPE type, long long value);
 // An entry holding a string; `nullAware`: yx-null for an absent text, else an empty string.
-int YxXmlWriter(xmlTextWriterPtr writer, const char* key, const char* keyName, XML_VALUE_TYPE type,
-                const YxText& value, bool nullAware);
+int YxXmlWriter(xmlTextWriterPtr writer, const char* key, const char* keyName, XML_VALUE_TYPE type, const YxText& value,
+                bool nullAware);
 int YxXmlWriter(xmlTextWriterPtr writer, XML_VALUE_TYPE type, long long value);
 int YxXmlWriter(xmlTextWriterPtr writer, XML_VALUE_TYPE type, const YxText& value, bool nullAware);
 

@@ -27,8 +27,8 @@ yxPacket* Recorder::Take(int cmd, std::chrono::milliseconds timeout)
     std::unique_lock<std::mutex> lock(mutex_);
     yxPacket* found = nullptr;
     arrived_.wait_for(lock, timeout, [&] {
-        auto it = std::find_if(packets_.begin(), packets_.end(),
-                               [&](yxPacket* p) { return cmd == 0 || p->ipc_cmd == cmd; });
+        auto it =
+            std::find_if(packets_.begin(), packets_.end(), [&](yxPacket* p) { return cmd == 0 || p->ipc_cmd == cmd; });
         if (it == packets_.end()) {
             return false;
         }
@@ -87,8 +87,8 @@ void ClientTest::TearDown()
 void ClientTest::Start(bool callbacks, int queueSize)
 {
     handle_ = std::make_unique<CYxHandleObj>();
-    ASSERT_EQ(handle_->Construct(callbacks ? &events_ : nullptr, callbacks ? &responses_ : nullptr, "127.0.0.1",
-                                 4006, queueSize),
+    ASSERT_EQ(handle_->Construct(callbacks ? &events_ : nullptr, callbacks ? &responses_ : nullptr, "127.0.0.1", 4006,
+                                 queueSize),
               0);
     ASSERT_TRUE(handle_->Connect());
     ASSERT_FALSE(engine_.wait({{"kind", "request"}, {"cmd", "Event.SetFilter"}}).is_null());
