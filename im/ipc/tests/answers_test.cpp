@@ -98,10 +98,7 @@ TEST_F(ClientTest, ThreadsAndConversationsReadBackAsSent)
     Answer("IM.GetAllActiveConversations", json::array({{{"data", List({pair, emptyPair})}}}));
 
     yxIMUserReq user{1, "amy"};
-    yxPacket thread;
-    thread.ipc_cmd = YX_API_IM_GETMESSAGETHREAD;
-    thread.ipc_data = &user;
-    Received threadAnswer = Exchange(thread);
+    Received threadAnswer = Ask(YX_API_IM_GETMESSAGETHREAD, &user);
     ASSERT_TRUE(threadAnswer);
     const auto& messages = *static_cast<yxGetMessageThreadResp*>(threadAnswer->ipc_data);
     ASSERT_EQ(messages.size(), 2u);
@@ -109,10 +106,7 @@ TEST_F(ClientTest, ThreadsAndConversationsReadBackAsSent)
     EXPECT_EQ(messages[1].im_fromUserId, "amy");
     EXPECT_EQ(messages[1].im_timestamp, "1234");
 
-    yxPacket links;
-    links.ipc_cmd = YX_API_IM_GETMESSAGETHREADWITHLINKS;
-    links.ipc_data = &user;
-    Received linksAnswer = Exchange(links);
+    Received linksAnswer = Ask(YX_API_IM_GETMESSAGETHREADWITHLINKS, &user);
     ASSERT_TRUE(linksAnswer);
     const auto& withLinks = *static_cast<yxIMGetMessageThreadWithLinksResp*>(linksAnswer->ipc_data);
     ASSERT_EQ(withLinks.size, 1);
@@ -163,13 +157,7 @@ TEST_F(ClientTest, SingleValuesReadBackAsSent)
     Answer("Application.GetMSISDN", json::array({{{"data", Str("4915551234")}}}));
 
     int account = 4;
-    const auto ask = [&](int cmd, void* data) {
-        yxPacket request;
-        request.ipc_cmd = cmd;
-        request.ipc_data = data;
-        return Exchange(request);
-    };
-    Received presence = ask(YX_API_IM_GETPRESENCE, &account);
+    Received presence = Ask(YX_API_IM_GETPRESENCE, &account);
     ASSERT_TRUE(presence);
     const auto& p = *static_cast<yxIMGetPresenceResp*>(presence->ipc_data);
     EXPECT_EQ(p.im_presenceType, 2);
@@ -180,10 +168,10 @@ TEST_F(ClientTest, SingleValuesReadBackAsSent)
     EXPECT_EQ(p.im_AvatarPath, "/Media/me");
     EXPECT_EQ(p.im_nAccountId, 4);
 
-    Received gateway = ask(YX_API_IM_GETGATEWAYSTATUS, &account);
+    Received gateway = Ask(YX_API_IM_GETGATEWAYSTATUS, &account);
     ASSERT_TRUE(gateway);
     EXPECT_EQ(*static_cast<int*>(gateway->ipc_data), YX_GATEWAY_OVERTAKEN);
-    Received mode = ask(YX_API_IM_GETOPERATIONMODE, &account);
+    Received mode = Ask(YX_API_IM_GETOPERATIONMODE, &account);
     ASSERT_TRUE(mode);
     EXPECT_EQ(*static_cast<int*>(mode->ipc_data), YX_IM_MODE_ONLINE);
 
@@ -195,7 +183,7 @@ TEST_F(ClientTest, SingleValuesReadBackAsSent)
     EXPECT_EQ(yxDataInt(*unreadAnswer), 17);
 
     yxIMUserReq user{4, "amy"};
-    Received flag = ask(YX_API_IM_GETSAVETHREADFLAG, &user);
+    Received flag = Ask(YX_API_IM_GETSAVETHREADFLAG, &user);
     ASSERT_TRUE(flag);
     EXPECT_EQ(yxDataInt(*flag), 1);
 
@@ -209,7 +197,7 @@ TEST_F(ClientTest, SingleValuesReadBackAsSent)
     EXPECT_EQ(info.im_savePassword, 0);
     EXPECT_EQ(info.im_password, "pw&<");
 
-    Received msisdn = ask(YX_API_APP_GETMSISDN, nullptr);
+    Received msisdn = Ask(YX_API_APP_GETMSISDN, nullptr);
     ASSERT_TRUE(msisdn);
     EXPECT_EQ(*static_cast<YxText*>(msisdn->ipc_data), "4915551234");
 }
@@ -241,10 +229,7 @@ TEST_F(ClientTest, AccountsWithTheirImServiceOnAreListed)
            json::array({{{"data", List({Account(1, "on", true), Account(2, "off", false), Account(3, "none", {}),
                                         Account(4, "also", true)})}}}));
     yxAppGetAccountsReq request{0, 1};
-    yxPacket packet;
-    packet.ipc_cmd = YX_API_APP_GETACCOUNTS;
-    packet.ipc_data = &request;
-    Received answer = Exchange(packet);
+    Received answer = Ask(YX_API_APP_GETACCOUNTS, &request);
     ASSERT_TRUE(answer);
     const auto& accounts = *static_cast<yxAppGetAccountsResp*>(answer->ipc_data);
     ASSERT_EQ(accounts.size(), 2u);
@@ -287,10 +272,7 @@ TEST_F(ClientTest, EngineErrorsReachTheCallerWithTheirDescription)
     Answer("IM.SetOperationMode",
            json::array({{{"code", 101}, {"result", 0xC0010002LL}, {"desc", "argument 2 is the \"wrong\" type"}}}));
     yxIMSetOperationModeReq mode{1, 2};
-    yxPacket packet;
-    packet.ipc_cmd = YX_API_IM_SETOPERATIONMODE;
-    packet.ipc_data = &mode;
-    Received answer = Exchange(packet);
+    Received answer = Ask(YX_API_IM_SETOPERATIONMODE, &mode);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->ipc_err_code, 101);
     EXPECT_EQ(static_cast<unsigned>(answer->ipc_err_result), 0xC0010002u);
@@ -328,10 +310,7 @@ TEST_F(ClientTest, ConnectorsThreeLevelsDeepReadBackWhole)
     Answer("Provision.GetAvailableConnectors",
            json::array({{{"data", Map({{1050660, "prov_connectors", List({Connector("top", 1)})}})}}}));
     yxProvGetAvailableConnectorsReq request{1, {5}};
-    yxPacket packet;
-    packet.ipc_cmd = YX_API_PROV_GETAVAILABLECONNECTORS;
-    packet.ipc_data = &request;
-    Received answer = Exchange(packet);
+    Received answer = Ask(YX_API_PROV_GETAVAILABLECONNECTORS, &request);
     ASSERT_TRUE(answer);
     const auto& resp = *static_cast<yxProvGetAvailableConnectorsResp*>(answer->ipc_data);
     ASSERT_EQ(resp.size, 1);
@@ -360,10 +339,7 @@ TEST_F(ClientTest, ServicesAndProvisioningValuesReadBack)
     Answer("Provision.AddAccount", json::array({{{"data", Short(12)}}}));
     Answer("Provision.UpdatePassword", json::array({{{"data", Short(3)}}}));
     int account = 1;
-    yxPacket services;
-    services.ipc_cmd = YX_API_PROV_GETSERVICES;
-    services.ipc_data = &account;
-    Received servicesAnswer = Exchange(services);
+    Received servicesAnswer = Ask(YX_API_PROV_GETSERVICES, &account);
     ASSERT_TRUE(servicesAnswer);
     const auto& list = *static_cast<yxProvGetServicesResp*>(servicesAnswer->ipc_data);
     ASSERT_EQ(list.size, 2);
@@ -375,18 +351,12 @@ TEST_F(ClientTest, ServicesAndProvisioningValuesReadBack)
 
     yxConnector connector;
     yxProvAddAccountReq add{&connector, std::string("me"), std::string("pw")};
-    yxPacket addPacket;
-    addPacket.ipc_cmd = YX_API_PROV_ADDACCOUNT;
-    addPacket.ipc_data = &add;
-    Received added = Exchange(addPacket);
+    Received added = Ask(YX_API_PROV_ADDACCOUNT, &add);
     ASSERT_TRUE(added);
     EXPECT_EQ(*static_cast<int*>(added->ipc_data), 12);
 
     yxProvUpdatePasswordReq update{3, std::string("pw"), 1};
-    yxPacket updatePacket;
-    updatePacket.ipc_cmd = YX_API_PROV_UPDATEPASSWORD;
-    updatePacket.ipc_data = &update;
-    Received updated = Exchange(updatePacket);
+    Received updated = Ask(YX_API_PROV_UPDATEPASSWORD, &update);
     ASSERT_TRUE(updated);
     EXPECT_EQ(yxDataInt(*updated), 3);
 }

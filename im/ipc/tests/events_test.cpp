@@ -168,10 +168,7 @@ TEST_F(ClientTest, AnEngineCloseGivesOneInternalEvent)
     // The next request connects again, and its answer is read on the new connection.
     Answer("IM.GetOperationMode", json::array({{{"data", Short(1)}}}));
     int account = 1;
-    yxPacket request;
-    request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
-    request.ipc_data = &account;
-    Received answer = Exchange(request);
+    Received answer = Ask(YX_API_IM_GETOPERATIONMODE, &account);
     ASSERT_TRUE(answer);
     EXPECT_EQ(*static_cast<int*>(answer->ipc_data), 1);
     EXPECT_FALSE(engine_.wait({{"kind", "connect"}, {"connection", 2}}).is_null());

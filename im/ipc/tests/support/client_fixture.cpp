@@ -110,4 +110,12 @@ Received ClientTest::Exchange(yxPacket& packet)
     return Received(responses_.Take(packet.ipc_cmd));
 }
 
+Received ClientTest::Ask(int cmd, void* data)
+{
+    yxPacket packet;
+    packet.ipc_cmd = cmd;
+    packet.ipc_data = data;
+    return Exchange(packet);
+}
+
 }  // namespace im::test

@@ -66,6 +66,8 @@ protected:
     void Answer(const std::string& cmd, nlohmann::json answers);
     // Sends `packet` (callback form) and takes its answer.
     Received Exchange(Yx::ADAPTER::yxPacket& packet);
+    // Sends a request of `cmd` with `data` and takes its answer.
+    Received Ask(int cmd, void* data);
 
     FakeEngine engine_;
     std::unique_ptr<kwdhost::Host> host_;
