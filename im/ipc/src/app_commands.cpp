@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "ipc/event_records.h"
@@ -89,6 +90,33 @@ int REQUEST_YX_API_APP_SETMSISDN(yxComposer& c, yxPacket& p)
 int REQUEST_YX_API_APP_OBLITERATE(yxComposer& c, yxPacket& p) { return EmptyList(c, p); }
 int REQUEST_YX_API_APP_RESETALLDATA(yxComposer& c, yxPacket& p) { return ShortFromSlot(c, p); }
 int REQUEST_YX_API_APP_UPDATEALLDATA(yxComposer& c, yxPacket& p) { return ShortFromSlot(c, p); }
+// Every recipient of the list is written (up to its stated size), not the first alone.
+int REQUEST_YX_API_APP_SENDLOGFILES(yxComposer& c, yxPacket& p)
+{
+    const auto* req = Record<yxAppSendLogFilesReq>(p);
+    if (req == nullptr) {
+        return -1;
+    }
+    const std::size_t recipients =
+        std::min(req->mail_to_list.size(), static_cast<std::size_t>(std::max(req->mail_to_size, 0)));
+    return InList(c, [&](xmlTextWriterPtr w) {
+        bool written = Short(w, req->account_id) && Open(w, "yx-int-map") &&
+                       YxXmlWriter(w, "1054721", "mail_subject", XML_VALUE_TYPE_STRING, req->mail_subject, true) == 1 &&
+                       YxXmlWriter(w, "1054722", "mail_body", XML_VALUE_TYPE_STRING, req->mail_body, true) == 1 &&
+                       _YxXmlWriter(w, "1054726", "mail_to") == 1 && Open(w, "yx-list");
+        for (std::size_t i = 0; i < recipients && written; ++i) {
+            const yxAppMailToObj& to = req->mail_to_list[i];
+            written = Open(w, "yx-int-map") &&
+                      YxXmlWriter(w, "1054743", "mail_addrId", XML_VALUE_TYPE_INT, to.mail_addrId) == 1 &&
+                      YxXmlWriter(w, "1054740", "mail_addr", XML_VALUE_TYPE_STRING, to.mail_addr, true) == 1 &&
+                      YxXmlWriter(w, "1054741", "mail_addrDispName", XML_VALUE_TYPE_STRING, to.mail_addrDispName,
+                                  true) == 1 &&
+                      YxXmlWriter(w, "1054742", "mail_addrType", XML_VALUE_TYPE_INT, to.mail_addrType) == 1 && Close(w);
+        }
+        return written && Close(w) && Close(w) && Close(w);
+    });
+}
+
 int REQUEST_YX_API_APP_ENABLECONNECTIVITY(yxComposer& c, yxPacket& p) { return EmptyList(c, p); }
 
 int REQUEST_YX_API_APP_PAUSECONNECTIVITY(yxComposer& c, yxPacket&)
@@ -166,6 +194,7 @@ std::span<const yxCommandIo> yx_AppCommands()
         {505, REQUEST_YX_API_APP_OBLITERATE, NoData, nullptr, nullptr},
         {506, REQUEST_YX_API_APP_RESETALLDATA, NoData, nullptr, nullptr},
         {507, REQUEST_YX_API_APP_UPDATEALLDATA, NoData, nullptr, nullptr},
+        {508, REQUEST_YX_API_APP_SENDLOGFILES, NoData, nullptr, nullptr},
         {509, REQUEST_YX_API_APP_ENABLECONNECTIVITY, NoData, nullptr, nullptr},
         {510, REQUEST_YX_API_APP_PAUSECONNECTIVITY, NoData, nullptr, nullptr},
         {511, REQUEST_YX_API_APP_GETAPPSTATUS, NoData, nullptr, nullptr},

@@ -44,6 +44,8 @@ struct Records {
     yxAppGetAccountsReq accounts{0, 1};
     YxText msisdn = std::string("4915551234");
     int dormancy = 1;
+    yxAppSendLogFilesReq logs{
+        2, "logs", std::nullopt, 2, {{1, "a@example.net", "A", 1}, {2, "b@example.net", "B & b", 2}}};
     yxProvGetAvailableConnectorsReq scopes{2, {1, 3}};
     yxProvGetAvailableConnectorsReq noScopes{0, {}};
     yxProvActivateServiceReq activate{2, 283};
@@ -125,6 +127,18 @@ const std::vector<Row>& Rows()
         {505, "Application.Obliterate", [](Records&, yxPacket&) {}, List({})},
         {506, "Application.ResetAllData", [](Records&, yxPacket& p) { yxSetDataInt(p, 2); }, List({Short(2)})},
         {507, "Application.UpdateAllData", [](Records&, yxPacket& p) { yxSetDataInt(p, 2); }, List({Short(2)})},
+        {508, "Application.SendLogFiles", [](Records& r, yxPacket& p) { Pointer(p, &r.logs); },
+         List({Short(2), Map({{1054721, "mail_subject", Str("logs")},
+                              {1054722, "mail_body", Null()},
+                              {1054726, "mail_to",
+                               List({Map({{1054743, "mail_addrId", Int(1)},
+                                          {1054740, "mail_addr", Str("a@example.net")},
+                                          {1054741, "mail_addrDispName", Str("A")},
+                                          {1054742, "mail_addrType", Int(1)}}),
+                                     Map({{1054743, "mail_addrId", Int(2)},
+                                          {1054740, "mail_addr", Str("b@example.net")},
+                                          {1054741, "mail_addrDispName", Str("B & b")},
+                                          {1054742, "mail_addrType", Int(2)}})})}})})},
         {509, "Application.EnableConnectivity", [](Records&, yxPacket&) {}, List({})},
         {510, "Application.PauseConnectivity", [](Records&, yxPacket& p) { yxSetDataInt(p, 5); }, List({Int(100000)})},
         {800, "Provision.GetAvailableConnectors", [](Records& r, yxPacket& p) { Pointer(p, &r.scopes); },

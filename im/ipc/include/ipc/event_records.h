@@ -91,6 +91,19 @@ struct yxAppGetAccountsReq {
     int includeServices = 0;
 };
 
+struct yxAppMailToObj {
+    int mail_addrId = 0;
+    YxText mail_addr, mail_addrDispName;
+    int mail_addrType = 0;
+};
+
+struct yxAppSendLogFilesReq {
+    int account_id = 0;
+    YxText mail_subject, mail_body;
+    int mail_to_size = 0;
+    std::vector<yxAppMailToObj> mail_to_list;
+};
+
 struct yxGetAccountCommon {
     YxText name, loginUsername;
     int id = 0;
