@@ -189,6 +189,9 @@ void CSockManager::ReceiveData()
         RecvTestDo(buffer.data(), received);
     }
     m_IsConnected = 0;
+    if (m_pParse) {
+        m_pParse->Abandon();
+    }
     if (m_pParse && !m_isTerminated) {
         m_pParse->FireInternalEvent(YX_INTERNALEVENT_LOCALSOCKET_DISCONNECTED);
     }

@@ -251,6 +251,12 @@ int CYxParse::DoClear(int nIsTrue)
     return 0;
 }
 
+void CYxParse::Abandon()
+{
+    DoClear(1);
+    m_dropping = false;
+}
+
 int CYxParse::FireInternalEvent(int code)
 {
     if (m_pWS == nullptr || m_pWS->pEventCallback == nullptr) {

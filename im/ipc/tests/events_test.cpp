@@ -218,3 +218,43 @@ TEST(LocalTime, StampsBecomeLocalDateTimes)
 
 }  // namespace
 }  // namespace im::test
+
+namespace im::test {
+namespace {
+
+using namespace Yx::ADAPTER;
+using nlohmann::json;
+
+TEST_F(ClientTest, APacketCutOffByACloseLeavesNothingForTheNextConnection)
+{
+    Start();
+    ASSERT_TRUE(
+        engine_.request({{"op", "raw"}, {"text", "<?xml version=\"1.0\"?><yx-int-map><yx-entry"}}).value("ok", false));
+    ASSERT_TRUE(engine_.request({{"op", "close"}}).value("ok", false));
+    Received internal(events_.Take(YX_API_EVENT_INTERNAL));
+    ASSERT_TRUE(internal);
+    Answer("IM.GetOperationMode", json::array({{{"data", Short(2)}}}));
+    int account = 1;
+    Received answer = Ask(YX_API_IM_GETOPERATIONMODE, &account);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*static_cast<int*>(answer->ipc_data), 2);
+}
+
+TEST_F(ClientTest, WithTheEngineGoneASendFailsAndTheLossIsToldOnce)
+{
+    Start();
+    engine_.request({{"op", "stop"}});
+    Received internal(events_.Take(YX_API_EVENT_INTERNAL));
+    ASSERT_TRUE(internal);
+    int account = 1;
+    yxPacket request;
+    request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
+    request.ipc_data = &account;
+    EXPECT_EQ(handle_->SendPacket(&request), YX_SEND_FAILED);
+    EXPECT_EQ(handle_->SendPacket(&request), YX_SEND_FAILED);
+    EXPECT_EQ(events_.Take(0, std::chrono::milliseconds(300)), nullptr);
+    EXPECT_EQ(responses_.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace im::test

@@ -64,6 +64,9 @@ public:
     int EventParse();
     int DoClear(int nIsTrue);
     int FireInternalEvent(int code);
+    // Forgets a packet cut off by the end of its connection, so that the next connection's
+    // first packet does not start with its bytes.
+    void Abandon();
 
     yxParser& Parser() { return m_parser; }
 
