@@ -256,7 +256,7 @@ TEST_F(ClientTest, AQueuedAnswerNeverReachesTheCallbackItsFinalAnswerDoes)
     packet.ipc_data = &send;
     ASSERT_EQ(handle_->SendPacket(&packet), 0);
     ASSERT_FALSE(engine_.wait({{"kind", "queued"}, {"task", 12}}).is_null());
-    EXPECT_EQ(responses_.Take(0, std::chrono::milliseconds(300)), nullptr);
+    EXPECT_FALSE(Received(responses_.Take(0, std::chrono::milliseconds(300))));
     ASSERT_TRUE(engine_.request({{"op", "complete"}, {"task", 12}}).value("ok", false));
     Received final(responses_.Take(YX_API_IM_SEND));
     ASSERT_TRUE(final);

@@ -152,7 +152,7 @@ TEST_F(ClientTest, TheFilterTheClientSetsBlocksWhatItAsksFor)
             .request({{"op", "event"}, {"cmd", "Event.Connect"}, {"data", Map({{1077268, "ipc_connEvtCode", Int(2)}})}})
             .value("sent", -1),
         0);
-    EXPECT_EQ(events_.Take(0, std::chrono::milliseconds(200)), nullptr);
+    EXPECT_FALSE(Received(events_.Take(0, std::chrono::milliseconds(200))));
 }
 
 TEST_F(ClientTest, AnEngineCloseGivesOneInternalEvent)
@@ -163,7 +163,7 @@ TEST_F(ClientTest, AnEngineCloseGivesOneInternalEvent)
     ASSERT_TRUE(internal);
     EXPECT_EQ(internal->ipc_err_result, YX_INTERNALEVENT_LOCALSOCKET_DISCONNECTED);
     EXPECT_EQ(internal->ipc_type, 0);
-    EXPECT_EQ(events_.Take(0, std::chrono::milliseconds(300)), nullptr);
+    EXPECT_FALSE(Received(events_.Take(0, std::chrono::milliseconds(300))));
 
     // The next request connects again, and its answer is read on the new connection.
     Answer("IM.GetOperationMode", json::array({{{"data", Short(1)}}}));
@@ -179,7 +179,7 @@ TEST_F(ClientTest, CloseSocketGivesNoEventAndJoinsTheThread)
     Start();
     handle_->Disconnect();
     EXPECT_FALSE(engine_.wait({{"kind", "disconnect"}}).is_null());
-    EXPECT_EQ(events_.Take(0, std::chrono::milliseconds(300)), nullptr);
+    EXPECT_FALSE(Received(events_.Take(0, std::chrono::milliseconds(300))));
     // Joined: the engine's later traffic reaches nobody, and nothing is left running.
     engine_.request({{"op", "event"}, {"cmd", "Event.IMGatewayStatus"}, {"data", Map({})}});
     EXPECT_EQ(events_.Count(), 0u);
@@ -243,7 +243,7 @@ TEST_F(ClientTest, APacketCutOffByACloseLeavesNothingForTheNextConnection)
 TEST_F(ClientTest, WithTheEngineGoneASendFailsAndTheLossIsToldOnce)
 {
     Start();
-    engine_.request({{"op", "stop"}});
+    engine_.stop();
     Received internal(events_.Take(YX_API_EVENT_INTERNAL));
     ASSERT_TRUE(internal);
     int account = 1;
@@ -252,7 +252,7 @@ TEST_F(ClientTest, WithTheEngineGoneASendFailsAndTheLossIsToldOnce)
     request.ipc_data = &account;
     EXPECT_EQ(handle_->SendPacket(&request), YX_SEND_FAILED);
     EXPECT_EQ(handle_->SendPacket(&request), YX_SEND_FAILED);
-    EXPECT_EQ(events_.Take(0, std::chrono::milliseconds(300)), nullptr);
+    EXPECT_FALSE(Received(events_.Take(0, std::chrono::milliseconds(300))));
     EXPECT_EQ(responses_.Count(), 0u);
 }
 

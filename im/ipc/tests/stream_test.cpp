@@ -56,7 +56,7 @@ TEST_F(ClientTest, PacketsInAnyPiecesArriveOnceInOrder)
     engine_.request(GatewayEvent(101));
     ASSERT_EQ(engine_.request({{"op", "release"}}).value("released", 0), 3);
     EXPECT_EQ(Accounts(events_, 2), (std::vector<int>{100, 101}));
-    EXPECT_EQ(events_.Take(0, std::chrono::milliseconds(200)), nullptr);
+    EXPECT_FALSE(Received(events_.Take(0, std::chrono::milliseconds(200))));
 }
 
 TEST_F(ClientTest, AHugePacketWithoutNulIsDroppedAndTheNextOneTaken)

@@ -75,6 +75,16 @@ FakeEngine::FakeEngine(uint32_t seed)
     control_ = ConnectLoopback(ports.value("control", 0));
 }
 
+void FakeEngine::stop()
+{
+    request({{"op", "stop"}});
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
 FakeEngine::~FakeEngine()
 {
     if (control_ >= 0) {

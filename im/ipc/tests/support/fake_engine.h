@@ -18,6 +18,8 @@ public:
     FakeEngine(const FakeEngine&) = delete;
     FakeEngine& operator=(const FakeEngine&) = delete;
 
+    // Asks the engine to stop and waits until its process is gone (its ports closed).
+    void stop();
     bool running() const { return ipcPort_ != 0 && control_ >= 0; }
     uint16_t ipcPort() const { return ipcPort_; }
     // The device profile that sends the client's port 4006 to this engine.
