@@ -116,7 +116,7 @@ unsigned short LoopbackPort(const NetEndPoint& endPoint)
     char* end = nullptr;
     const unsigned long value = std::strtoul(mapped->c_str(), &end, 10);
     return end != mapped->c_str() && *end == '\0' && value > 0 && value <= 65535 ? static_cast<unsigned short>(value)
-                                                                                : port;
+                                                                                 : port;
 }
 
 NetEndPoint FromSockaddr(const sockaddr_in& address)
