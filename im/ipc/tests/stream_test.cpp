@@ -147,3 +147,33 @@ TEST_F(ClientTest, ABlockingSendThatTimesOutFreesTheClientAndDropsTheLateAnswer)
 
 }  // namespace
 }  // namespace im::test
+
+namespace im::test {
+namespace {
+
+using namespace Yx::ADAPTER;
+using nlohmann::json;
+
+TEST_F(ClientTest, ABlockingRequestThatCannotBeWrittenLeavesTheClientFree)
+{
+    Start(false, 10);
+    yxPacket unwritable;
+    unwritable.ipc_cmd = YX_API_IM_BLOCKBUDDY;  // no command string: 203
+    EXPECT_EQ(handle_->SendPacket(&unwritable, 1000L), nullptr);
+    EXPECT_EQ(handle_->GetErrorCode(), 203);
+    yxPacket noRecord;
+    noRecord.ipc_cmd = YX_API_IM_GETMESSAGETHREAD;  // no request record: -107
+    EXPECT_EQ(handle_->SendPacket(&noRecord, 1000L), nullptr);
+    EXPECT_EQ(handle_->GetErrorCode(), -107);
+    Answer("IM.GetOperationMode", json::array({{{"data", Short(2)}}}));
+    int account = 1;
+    yxPacket request;
+    request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
+    request.ipc_data = &account;
+    Received answer(handle_->SendPacket(&request, 10000L));
+    EXPECT_EQ(handle_->GetErrorCode(), 0);
+    ASSERT_TRUE(answer);
+}
+
+}  // namespace
+}  // namespace im::test
