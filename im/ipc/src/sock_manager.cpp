@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ipc/yx_client.h"
 #include "ipc/yx_parse.h"
 #include "ipc/yx_sync.h"
 #include "kwd/base/byte_buffer.h"
@@ -60,8 +61,9 @@ int CSockManager::CreateSocket()
     }
     m_IsConnected = 1;
     m_isTerminated = false;
-    // A connection made after the receiving started gets its own reader; without one its
-    // answers would never be parsed.
+    // A connection made after the receiving started gets its own reader, and its own filter
+    // (the engine starts each connection with nothing blocked); without them its answers
+    // would never be parsed and every declined event would come through.
     if (m_receiving && !StartReceiving()) {
         m_IsConnected = 0;
         return 3;
@@ -75,6 +77,7 @@ bool CSockManager::StartReceiving()
         return false;
     }
     m_receiving = true;
+    SendData(kYxFirstPacket);
     return true;
 }
 

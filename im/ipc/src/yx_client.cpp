@@ -152,11 +152,7 @@ int ReceiveStart()
     if (sockets == nullptr) {
         return 1;
     }
-    if (!sockets->StartReceiving()) {
-        return 0;
-    }
-    sockets->SendData(kYxFirstPacket);
-    return 1;
+    return sockets->StartReceiving() ? 1 : 0;
 }
 
 void CloseSocket()

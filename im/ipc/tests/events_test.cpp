@@ -174,6 +174,36 @@ TEST_F(ClientTest, AnEngineCloseGivesOneInternalEvent)
     EXPECT_FALSE(engine_.wait({{"kind", "connect"}, {"connection", 2}}).is_null());
 }
 
+TEST_F(ClientTest, AReconnectionSetsTheSameFilterBeforeItsFirstRequest)
+{
+    Start();
+    const json first = engine_.request({{"op", "filters"}})["blocked"][0];
+    ASSERT_TRUE(engine_.request({{"op", "close"}}).value("ok", false));
+    ASSERT_TRUE(Received(events_.Take(YX_API_EVENT_INTERNAL)));
+    Answer("IM.GetOperationMode", json::array({{{"data", Short(1)}}}));
+    int account = 1;
+    ASSERT_TRUE(Ask(YX_API_IM_GETOPERATIONMODE, &account));
+
+    // A new connection starts with nothing blocked: without the filter again, the client
+    // would get every event it once declined.
+    const json log = engine_.events();
+    std::vector<std::string> onSecond;
+    for (const json& e : log) {
+        if (e.value("kind", "") == "request" && e.value("connection", 0) == 2) {
+            onSecond.push_back(e.value("cmd", ""));
+        }
+    }
+    ASSERT_GE(onSecond.size(), 2u);
+    EXPECT_EQ(onSecond[0], "Event.SetFilter");
+    EXPECT_EQ(onSecond[1], "IM.GetOperationMode");
+    EXPECT_EQ(engine_.request({{"op", "filters"}})["blocked"][0], first);
+    EXPECT_EQ(
+        engine_
+            .request({{"op", "event"}, {"cmd", "Event.Connect"}, {"data", Map({{1077268, "ipc_connEvtCode", Int(2)}})}})
+            .value("sent", -1),
+        0);
+}
+
 TEST_F(ClientTest, CloseSocketGivesNoEventAndJoinsTheThread)
 {
     Start();

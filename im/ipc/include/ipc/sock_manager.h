@@ -35,7 +35,8 @@ public:
     void CloseSocket();
     // Sends the text with its NUL: 0 sent, 4 not.
     int SendData(const char* text);
-    // Starts a receive thread for the current connection (one per connection).
+    // Starts a receive thread for the current connection (one per connection) and sends the
+    // client's first packet, the event filter, on it.
     bool StartReceiving();
     void InitSendPkt(yxWorkspace& workspace);
 
