@@ -1,4 +1,6 @@
 // The receive side on its own: slices in, packets out, whatever the bytes.
+#include <libxml/xmlIO.h>
+
 #include "ipc/event_records.h"
 #include "parser_fixture.h"
 
@@ -96,8 +98,32 @@ std::vector<Hostile> HostileRows(const std::string& secretFile)
     };
 }
 
+// Every name the XML library is asked to open while it is alive (nothing is opened through it).
+class OpenAttempts {
+public:
+    OpenAttempts() { xmlRegisterInputCallbacks(Match, nullptr, nullptr, nullptr); }
+    ~OpenAttempts()
+    {
+        xmlPopInputCallbacks();
+        names().clear();
+    }
+    static std::vector<std::string>& names()
+    {
+        static std::vector<std::string> asked;
+        return asked;
+    }
+
+private:
+    static int Match(const char* name)
+    {
+        names().emplace_back(name != nullptr ? name : "");
+        return 0;
+    }
+};
+
 TEST(Parser, HostilePacketsAreDroppedAndTheNextGoodOneIsTaken)
 {
+    OpenAttempts opened;
     const std::string secret = ::testing::TempDir() + "/im_ipc_secret.txt";
     {
         FILE* file = std::fopen(secret.c_str(), "w");
@@ -110,6 +136,7 @@ TEST(Parser, HostilePacketsAreDroppedAndTheNextGoodOneIsTaken)
         ParserRig rig;
         rig.Feed(row.bytes);
         rig.Feed(kGoodEvent);
+        EXPECT_EQ(OpenAttempts::names(), std::vector<std::string>{});
         EXPECT_EQ(rig.responses.Count(), 0u);
         ASSERT_EQ(rig.events.Commands(), std::vector<int>{YX_API_EVENT_IMGATEWAYSTATUS});
         Received good(rig.events.Take());
@@ -162,6 +189,39 @@ TEST(Parser, AStreamPassAfterABrokenOneStartsClean)
     ASSERT_EQ(roster.size(), 1u);
     EXPECT_EQ(roster[0].im_userId, "amy");
     EXPECT_EQ(rig.responses.Count(), 0u);
+}
+
+// What a stream pass reports, in order: "start name depth key" and "text key depth value".
+std::vector<std::string> StreamTrace(CSaxParser& sax, const std::string& text)
+{
+    std::vector<std::string> trace;
+    sax.Parse(
+        text, "IM.GetRoster",
+        [&](const char* name, int depth, int key) {
+            trace.push_back("start " + std::string(name) + " " + std::to_string(depth) + " " + std::to_string(key));
+        },
+        [&](int key, const char* value, int length, int depth) {
+            trace.push_back("text " + std::to_string(key) + " " + std::to_string(depth) + " " +
+                            (value != nullptr ? std::string(value, static_cast<std::size_t>(length)) : "(null)"));
+        });
+    return trace;
+}
+
+TEST(Parser, AStreamPassIsTheSameWhateverThePassBeforeItMet)
+{
+    const std::string good = Packet("IM.GetRoster", 1, kRoster);
+    const std::string text = good.substr(0, good.size() - 1);
+    CSaxParser fresh;
+    const std::vector<std::string> expected = StreamTrace(fresh, text);
+    ASSERT_FALSE(expected.empty());
+    // Each cut stops a pass at another depth and in another state (inside the command text,
+    // inside the data, inside a value).
+    for (std::size_t cut : {text.find("IM.Get") + 3, text.find("amy") + 1, text.find("</yx-list>"), text.size() - 5}) {
+        SCOPED_TRACE(cut);
+        CSaxParser reused;
+        StreamTrace(reused, text.substr(0, cut));
+        EXPECT_EQ(StreamTrace(reused, text), expected);
+    }
 }
 
 TEST(Parser, PendingAnswersAreDroppedFinalOnesDelivered)
