@@ -1,5 +1,8 @@
 #include "ipc/yx_compose.h"
 
+#include <libxml/chvalid.h>
+#include <libxml/xmlstring.h>
+
 #include <string>
 
 #include "ipc/sock_manager.h"
@@ -8,6 +11,23 @@ namespace Yx::ADAPTER {
 namespace {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+// Whole UTF-8 characters in their shortest form, each one an XML document may hold.
+bool IsDocumentText(const std::string& text)
+{
+    static constexpr int kSmallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t left = text.size(); left > 0;) {
+        int length = left > 4 ? 4 : static_cast<int>(left);
+        const int c = xmlGetUTF8Char(at, &length);
+        if (c < 0 || length <= 0 || length > 4 || c < kSmallestOfLength[length] || !xmlIsCharQ(c)) {
+            return false;
+        }
+        at += length;
+        left -= static_cast<std::size_t>(length);
+    }
+    return true;
+}
 
 bool Entry(xmlTextWriterPtr writer, const char* key, const char* keyName, const char* element, const char* text)
 {
@@ -123,6 +143,11 @@ int C_xmlTextWriterStrElement(xmlTextWriterPtr writer, const char* name, const Y
         return xmlTextWriterWriteElement(writer, X("yx-null"), nullptr) < 0
                    ? -1
                    : 1;  // libxml2 writes an element without text as <yx-null/>
+    }
+    // The writer copies such bytes as they are, and the engine refuses the whole document
+    // without an answer: the request is refused here instead, while the caller can hear it.
+    if (!IsDocumentText(*value)) {
+        return -1;
     }
     return xmlTextWriterWriteElement(writer, X(name), X(value->c_str()));
 }

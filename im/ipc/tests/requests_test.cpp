@@ -247,6 +247,7 @@ TEST_F(ClientTest, TextsArriveExactly)
         "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xF0\x9F\x98\x80",  // Hangul and an emoji
         "line one\nline two\r\nend",
         "]]> <![CDATA[ &amp; &#65;",
+        "tab\there",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -260,6 +261,43 @@ TEST_F(ClientTest, TextsArriveExactly)
         ASSERT_FALSE(seen.is_null());
         EXPECT_EQ(seen["data"], List({Short(1), Str(text), Str(text)}));
     }
+    EXPECT_EQ(engine_.violations(), json::array());
+}
+
+TEST_F(ClientTest, TextsNoDocumentCanHoldAreRefusedUnsent)
+{
+    // Written as they stand they make a document the engine refuses, and the request would
+    // never be answered although its send succeeded.
+    Start();
+    const std::string texts[] = {
+        std::string("start of heading \x01"), "escape \x1B[0m",
+        "a byte that is no UTF-8 \xFF",       "a cut sequence \xE2\x82",
+        "a surrogate \xED\xA0\x80",           "a non-character \xEF\xBF\xBE",
+        "an overlong slash \xC0\xAF",
+    };
+    const std::size_t since = engine_.eventCount();
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        yxIMSendReq send{1, "amy", text};
+        yxPacket packet;
+        packet.ipc_cmd = YX_API_IM_SEND;
+        packet.ipc_data = &send;
+        EXPECT_EQ(handle_->SendPacket(&packet), -107);
+        yxIMSendReq badUser{1, text, "hello"};
+        packet.ipc_data = &badUser;
+        EXPECT_EQ(handle_->SendPacket(&packet), -107);
+    }
+    int account = 1;
+    yxPacket probe;
+    probe.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
+    probe.ipc_data = &account;
+    ASSERT_EQ(handle_->SendPacket(&probe), 0);
+    ASSERT_FALSE(RequestSeen("IM.GetOperationMode", since).is_null());
+    int requests = 0;
+    for (const json& e : engine_.events(since)) {
+        requests += e["kind"] == "request" ? 1 : 0;
+    }
+    EXPECT_EQ(requests, 1);
     EXPECT_EQ(engine_.violations(), json::array());
 }
 
