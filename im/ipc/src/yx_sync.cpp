@@ -1,5 +1,7 @@
 #include "ipc/yx_sync.h"
 
+#include <algorithm>
+
 #include "held.h"
 #include "kwd/system/system_time.h"
 
@@ -7,7 +9,9 @@ namespace Yx::ADAPTER {
 
 using Kwd::Base::Runtime::Semaphore;
 
-CYxQueue::CYxQueue(int capacity) : m_Queue(new yxPacket*[capacity + 1]()), m_nCapacity(capacity + 1)
+// A negative size is taken as none: the ring arithmetic needs at least its one free slot.
+CYxQueue::CYxQueue(int capacity)
+    : m_Queue(new yxPacket*[std::max(capacity, 0) + 1]()), m_nCapacity(std::max(capacity, 0) + 1)
 {
     m_Mutex.Create("YxQueue");
 }
@@ -25,6 +29,11 @@ int CYxQueue::IsFull() { return getQueCount() == getCapacity() ? 1 : 0; }
 int CYxQueue::Enqueue(yxPacket* packet)
 {
     if (packet == nullptr) {
+        return 0;
+    }
+    if (getCapacity() == 0) {
+        // No room at all: the newest is also the oldest, and it goes at once.
+        yxFreePacket(packet);
         return 0;
     }
     Held held(m_Mutex);
