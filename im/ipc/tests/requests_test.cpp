@@ -200,6 +200,25 @@ TEST_F(ClientTest, EveryRequestPassesTheEnginesTableCheck)
     EXPECT_EQ(engine_.violations(), json::array());
 }
 
+// The requests the engine saw from `since` up to a probe that does go out: 1 proves that
+// everything sent before the probe was refused unsent; -1 when the probe never came.
+int RequestsUpToAProbe(CYxHandleObj& handle, FakeEngine& engine, std::size_t since)
+{
+    int account = 1;
+    yxPacket probe;
+    probe.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
+    probe.ipc_data = &account;
+    if (handle.SendPacket(&probe) != 0 ||
+        engine.wait({{"kind", "request"}, {"cmd", "IM.GetOperationMode"}}, 10000, since).is_null()) {
+        return -1;
+    }
+    int requests = 0;
+    for (const json& e : engine.events(since)) {
+        requests += e["kind"] == "request" ? 1 : 0;
+    }
+    return requests;
+}
+
 TEST_F(ClientTest, RequestsTheClientCannotWriteAreRefusedUnsent)
 {
     Start();
@@ -224,18 +243,7 @@ TEST_F(ClientTest, RequestsTheClientCannotWriteAreRefusedUnsent)
         EXPECT_EQ(handle_->SendPacket(&packet), c.expected);
     }
     EXPECT_EQ(handle_->SendPacket(nullptr), YX_SEND_NULL_PACKET);
-    // A request that went out proves the refused ones did not.
-    int account = 1;
-    yxPacket probe;
-    probe.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
-    probe.ipc_data = &account;
-    ASSERT_EQ(handle_->SendPacket(&probe), 0);
-    ASSERT_FALSE(RequestSeen("IM.GetOperationMode", since).is_null());
-    int requests = 0;
-    for (const json& e : engine_.events(since)) {
-        requests += e["kind"] == "request" ? 1 : 0;
-    }
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(RequestsUpToAProbe(*handle_, engine_, since), 1);
 }
 
 TEST_F(ClientTest, TextsArriveExactly)
@@ -287,17 +295,7 @@ TEST_F(ClientTest, TextsNoDocumentCanHoldAreRefusedUnsent)
         packet.ipc_data = &badUser;
         EXPECT_EQ(handle_->SendPacket(&packet), -107);
     }
-    int account = 1;
-    yxPacket probe;
-    probe.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
-    probe.ipc_data = &account;
-    ASSERT_EQ(handle_->SendPacket(&probe), 0);
-    ASSERT_FALSE(RequestSeen("IM.GetOperationMode", since).is_null());
-    int requests = 0;
-    for (const json& e : engine_.events(since)) {
-        requests += e["kind"] == "request" ? 1 : 0;
-    }
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(RequestsUpToAProbe(*handle_, engine_, since), 1);
     EXPECT_EQ(engine_.violations(), json::array());
 }
 
