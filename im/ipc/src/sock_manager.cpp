@@ -155,15 +155,12 @@ int CSockManager::DoIt(void* workspace)
     if (SendData(ws.pSendXmlData) != 0) {
         r = 204;
         if (blocking) {
-            wait.Unlock();
-            wait.SetState(0);
+            wait.Settle(1);
         }
     } else if (blocking) {
         const int waited = wait.WaitTimeOut();
         if (waited == 0 || waited == 1) {
-            wait.Unlock();
-            wait.SetState(0);
-            r = waited == 0 ? 0 : 202;
+            r = wait.Settle(waited) == 0 ? 0 : 202;
         } else {
             r = 205;
         }

@@ -124,7 +124,7 @@ yxPacket* yxSendRequest(YxHANDLE handle, yxPacket* packet, long timeout, int& re
     workspace->pRespPkt = nullptr;
     if (result != 0 && workspace->pWaitObj->IsBlock() != 0) {
         // A request that never reached the socket stage leaves no waiter behind; an answer
-        // that arrived just after a time-out is released, not kept for the next caller.
+        // left with a failed request is released, not kept for the next caller.
         if (result == 203 || result == -107) {
             workspace->pWaitObj->SetState(0);
         }

@@ -180,13 +180,10 @@ int CYxParse::ResponseParse()
     if (wait.IsBlock() == 0) {
         return Deliver(packet, m_pWS->pResponseCallback);
     }
-    if (wait.GetState() == 1 && wait.GetToken() == packet->ipc_token && m_pWS->pRespPkt == nullptr) {
-        m_pWS->pRespPkt = packet;
-        wait.Unlock();
-        return 0;
+    if (!wait.HandOver(packet->ipc_token, packet, m_pWS->pRespPkt)) {
+        // Nobody waits for it any more (its wait ended): released, never kept.
+        yxFreePacket(packet);
     }
-    // Nobody waits for it any more (its wait ended): released, never kept.
-    yxFreePacket(packet);
     return 0;
 }
 

@@ -96,12 +96,6 @@ void CYxWaitObj::SetToken(int token)
     m_nToken = token;
 }
 
-int CYxWaitObj::GetToken()
-{
-    Held held(m_Mutex);
-    return m_nToken;
-}
-
 int CYxWaitObj::Mapped(Kwd::result r)
 {
     if (r == Kwd::E_TIMEOUT) {
@@ -112,9 +106,54 @@ int CYxWaitObj::Mapped(Kwd::result r)
 
 int CYxWaitObj::Lock() { return Mapped(m_Semaphore.Acquire(Semaphore::INFINITE)); }
 
-int CYxWaitObj::WaitTimeOut() { return Mapped(m_Semaphore.Acquire(m_lTimeOutPrd)); }
+namespace {
+
+std::function<void()>& TimedOutHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+void CYxWaitObj::SetTimedOutHook(std::function<void()> hook) { TimedOutHook() = std::move(hook); }
+
+int CYxWaitObj::WaitTimeOut()
+{
+    const int waited = Mapped(m_Semaphore.Acquire(m_lTimeOutPrd));
+    if (waited == 1 && TimedOutHook()) {
+        TimedOutHook()();
+    }
+    return waited;
+}
 
 int CYxWaitObj::Unlock() { return m_Semaphore.Release() == Kwd::E_SYSTEM ? 2 : 0; }
+
+bool CYxWaitObj::HandOver(int token, yxPacket* packet, yxPacket*& slot)
+{
+    Held held(m_Mutex);
+    if (m_nState != 1 || m_nToken != token || slot != nullptr) {
+        return false;
+    }
+    slot = packet;
+    m_bAnswered = true;
+    Unlock();
+    return true;
+}
+
+int CYxWaitObj::Settle(int waited)
+{
+    Held held(m_Mutex);
+    const bool answered = m_bAnswered;
+    // The sender holds the count its Lock took. A wait that took the hand-over's count gives
+    // one back; after a time-out the hand-over's own count, if any, already restored it.
+    if (waited == 0 || !answered) {
+        Unlock();
+    }
+    m_bAnswered = false;
+    m_nState = 0;
+    return answered ? 0 : 1;
+}
 
 YxTimerHandle CYxTimer::Set()
 {

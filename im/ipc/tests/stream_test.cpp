@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "ipc/event_records.h"
+#include "ipc/yx_sync.h"
 #include "support/client_fixture.h"
 
 namespace im::test {
@@ -143,6 +144,50 @@ TEST_F(ClientTest, ABlockingSendThatTimesOutFreesTheClientAndDropsTheLateAnswer)
     ASSERT_EQ(handle_->GetErrorCode(), 0);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->ipc_token, request.ipc_token);
+}
+
+TEST_F(ClientTest, AnAnswerLandingAsTheWaitTimesOutIsTakenAndTheNextWaitWaits)
+{
+    Start(false, 10);
+    Answer("IM.GetOperationMode",
+           json::array({{{"queued", true}, {"task", 42}, {"hold", true}, {"data", Short(1)}}, {{"data", Short(2)}}}));
+    // The held answer is let go after the wait timed out and before it is settled; the event
+    // sent behind it shows when the receive thread is past the answer.
+    struct HookReset {
+        ~HookReset() { CYxWaitObj::SetTimedOutHook(nullptr); }
+    } hookReset;
+    bool landed = false;
+    CYxWaitObj::SetTimedOutHook([&] {
+        if (landed) {
+            return;
+        }
+        landed = true;
+        ASSERT_TRUE(engine_.request({{"op", "complete"}, {"task", 42}}).value("ok", false));
+        ASSERT_EQ(engine_.request(GatewayEvent(9)).value("sent", 0), 1);
+        for (int tries = 0; tries < 500 && handle_->QueCount() == 0; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(handle_->QueCount(), 1);
+    });
+    int account = 1;
+    yxPacket request;
+    request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
+    request.ipc_data = &account;
+    Received late(handle_->SendPacket(&request, 300L));
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(handle_->GetErrorCode(), 0);
+    EXPECT_TRUE(late);
+    if (late) {
+        EXPECT_EQ(late->ipc_token, request.ipc_token);
+        EXPECT_EQ(*static_cast<int*>(late->ipc_data), 1);
+    }
+
+    // The wait gave back one count, not two: the next request waits for its own answer.
+    Received next(handle_->SendPacket(&request, 10000L));
+    ASSERT_EQ(handle_->GetErrorCode(), 0);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->ipc_token, request.ipc_token);
+    EXPECT_EQ(*static_cast<int*>(next->ipc_data), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The bounded event queue, the wait object of a blocking request, and tick arithmetic.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "ipc/yx_packet.h"
@@ -45,6 +46,18 @@ public:
     int Lock();
     int WaitTimeOut();
     int Unlock();
+    // The receive thread's hand-over, one step under the lock: while the blocking request of
+    // `token` waits and has no answer yet, stores `packet` in `slot` and wakes the waiter.
+    // False when nobody waits for it any more: the packet stays the caller's.
+    bool HandOver(int token, yxPacket* packet, yxPacket*& slot);
+    // Ends the wait of the request holding the semaphore (`waited`: what WaitTimeOut gave, 1
+    // for a request never written), under the same lock, so no answer lands after it: state 0
+    // and the semaphore back to one count. 0 when an answer was handed over, even one that
+    // came after the time-out but before this; 1 when none was.
+    int Settle(int waited);
+    // Runs on the waiting thread when a wait times out, before it is settled (tests land a
+    // late answer in that window with it).
+    static void SetTimedOutHook(std::function<void()> hook);
     void SetTimeOut(long milliseconds) { m_lTimeOutPrd = milliseconds; }
     void SetBlock() { m_nIsBlock = 1; }
     void SetNonBlock() { m_nIsBlock = 0; }
@@ -52,7 +65,6 @@ public:
     // The token of the blocking request waiting now: an answer to an earlier one that timed
     // out is never taken for it.
     void SetToken(int token);
-    int GetToken();
 
 private:
     static int Mapped(Kwd::result r);
@@ -62,6 +74,7 @@ private:
     int m_nIsBlock = 0;
     long m_lTimeOutPrd = 0;
     int m_nToken = 0;
+    bool m_bAnswered = false;  // an answer was handed over since the last Settle
 };
 
 using YxTimerHandle = long long;
