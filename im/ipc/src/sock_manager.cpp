@@ -13,6 +13,21 @@ namespace Yx::ADAPTER {
 
 using namespace Kwd::Net::Sockets;
 
+namespace {
+
+std::function<void(CSockManager&)>& ConnectionLostHook()
+{
+    static std::function<void(CSockManager&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void CSockManager::SetConnectionLostHook(std::function<void(CSockManager&)> hook)
+{
+    ConnectionLostHook() = std::move(hook);
+}
+
 CSockManager::CSockManager()
 {
     Construct("SocketRecvThread", Kwd::Base::Runtime::THREAD_TYPE_WORKER, 65536,
@@ -188,11 +203,17 @@ void CSockManager::ReceiveData()
         }
         RecvTestDo(buffer.data(), received);
     }
+    // Read before the connection is marked lost: from then on a request may connect again,
+    // and its close of this connection is no close the user asked for.
+    const bool closeAsked = CloseAsked();
     m_IsConnected = 0;
+    if (ConnectionLostHook()) {
+        ConnectionLostHook()(*this);
+    }
     if (m_pParse) {
         m_pParse->Abandon();
     }
-    if (m_pParse && !m_isTerminated) {
+    if (m_pParse && !closeAsked) {
         m_pParse->FireInternalEvent(YX_INTERNALEVENT_LOCALSOCKET_DISCONNECTED);
     }
 }

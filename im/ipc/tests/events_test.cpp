@@ -1,8 +1,11 @@
 // Events the fake engine pushes, read into the client's records; and the end of a connection.
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "ipc/event_records.h"
 #include "ipc/local_time.h"
+#include "ipc/sock_manager.h"
 #include "support/client_fixture.h"
 
 namespace im::test {
@@ -202,6 +205,47 @@ TEST_F(ClientTest, AReconnectionSetsTheSameFilterBeforeItsFirstRequest)
             .request({{"op", "event"}, {"cmd", "Event.Connect"}, {"data", Map({{1077268, "ipc_connEvtCode", Int(2)}})}})
             .value("sent", -1),
         0);
+}
+
+TEST_F(ClientTest, ARequestReconnectingAsTheLossIsSeenLeavesTheLossTold)
+{
+    Start();
+    Answer("IM.GetOperationMode", json::array({{{"data", Short(1)}}}));
+    Received answer;
+    struct Cleanup {
+        std::thread request;
+        ~Cleanup()
+        {
+            CSockManager::SetConnectionLostHook(nullptr);
+            if (request.joinable()) {
+                request.join();
+            }
+        }
+    } cleanup;
+    std::thread& request = cleanup.request;
+    std::promise<void> reconnecting;
+    // A request connects again the moment the receive thread has marked the connection lost;
+    // the receive thread goes on once that request has closed the lost connection.
+    CSockManager::SetConnectionLostHook([&](CSockManager& sockets) {
+        request = std::thread([&] {
+            int account = 1;
+            answer = Ask(YX_API_IM_GETOPERATIONMODE, &account);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!sockets.CloseAsked() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        reconnecting.set_value();
+    });
+    ASSERT_TRUE(engine_.request({{"op", "close"}}).value("ok", false));
+    ASSERT_EQ(reconnecting.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    request.join();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*static_cast<int*>(answer->ipc_data), 1);
+    Received internal(events_.Take(YX_API_EVENT_INTERNAL, std::chrono::seconds(2)));
+    ASSERT_TRUE(internal);
+    EXPECT_EQ(internal->ipc_err_result, YX_INTERNALEVENT_LOCALSOCKET_DISCONNECTED);
+    EXPECT_FALSE(Received(events_.Take(0, std::chrono::milliseconds(300))));
 }
 
 TEST_F(ClientTest, CloseSocketGivesNoEventAndJoinsTheThread)

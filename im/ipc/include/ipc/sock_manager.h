@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     // 0 connected; 1 no socket; the platform's result when blocking mode failed; 3 no connect.
     int CreateSocket();
     int IsConnected() const { return m_IsConnected.load(); }
+    // Whether the current connection's close was asked for (by CloseSocket).
+    bool CloseAsked() const { return m_isTerminated.load(); }
     // Closes the socket and joins the receive thread; never from the receive thread.
     void CloseSocket();
     // Sends the text with its NUL: 0 sent, 4 not.
@@ -48,6 +51,9 @@ public:
     bool OnStart() override { return true; }
     void OnStop() override {}
     void ReceiveData();
+    // Runs on the receive thread once it has marked its connection lost, before it tells of
+    // the loss (tests reconnect in that window with it).
+    static void SetConnectionLostHook(std::function<void(CSockManager&)> hook);
 
     // Feeds one slice as the receive loop does: a slice ending in NUL finishes a packet.
     void RecvTestDo(const char* buffer, int length);
