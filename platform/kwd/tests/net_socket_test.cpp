@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -478,4 +479,47 @@ TEST_F(NetSockets, DnsAnswersOnTheAskingLoop)
     std::sort(answers.results.begin(), answers.results.end());
     EXPECT_EQ(answers.results, (std::vector<result>{E_SUCCESS, E_DNS}));
     EXPECT_EQ(answers.first, String(L"127.0.0.1"));
+}
+
+// The profile's [loopback] section sends a local port to where a test's stand-in listens.
+TEST(NetSocketsLoopbackMap, APortInTheProfileIsReachedWhereItIsMapped)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ::fcntl(listener, F_SETFL, O_NONBLOCK);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    struct Case {
+        const char* name;
+        std::string profile;
+        unsigned short target;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"mapped", "[loopback]\n4006=" + port + "\n", 4006, true},
+        {"another port is not mapped", "[loopback]\n4006=" + port + "\n", 4007, false},
+        {"a mapping that is no port is ignored", "[loopback]\n4006=" + port + "x\n", 4006, false},
+        {"no section", "", 4006, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kwdhost::Host host(c.profile);
+        Socket client;
+        ASSERT_EQ(client.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+        const bool connected = client.Connect(NetEndPoint(kLoopback, c.target)) == E_SUCCESS;
+        // Whatever else may listen on the unmapped port, only the mapped one reaches ours.
+        const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+        EXPECT_EQ(accepted >= 0, c.reached);
+        EXPECT_TRUE(!c.reached || connected);
+        if (accepted >= 0) {
+            ::close(accepted);
+        }
+    }
+    ::close(listener);
 }

@@ -11,11 +11,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "kwd/host/device.h"
 #include "kwd/host/network.h"
 
 #include "connection_up.h"
@@ -94,6 +98,25 @@ sockaddr_in ToSockaddr(const NetEndPoint& endPoint)
     address.sin_port = htons(endPoint.GetPort());
     address.sin_addr.s_addr = htonl(static_cast<uint32_t>(endPoint.GetAddress().GetAddress()));
     return address;
+}
+
+// The device profile's [loopback] section moves a well-known local port (a service the app
+// reaches on this device, say 4006) to where a test's stand-in listens ("4006=45123"), so
+// that tests run side by side while the app keeps its port.
+unsigned short LoopbackPort(const NetEndPoint& endPoint)
+{
+    const unsigned short port = endPoint.GetPort();
+    if (!endPoint.GetAddress().IsLoopback() || !Kwd::Host::Device::IsOpen()) {
+        return port;
+    }
+    const std::optional<std::string> mapped = Kwd::Host::Device::Profile("loopback", std::to_string(port));
+    if (!mapped) {
+        return port;
+    }
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(mapped->c_str(), &end, 10);
+    return end != mapped->c_str() && *end == '\0' && value > 0 && value <= 65535 ? static_cast<unsigned short>(value)
+                                                                                 : port;
 }
 
 NetEndPoint FromSockaddr(const sockaddr_in& address)
@@ -446,6 +469,7 @@ result Socket::Connect(const NetEndPoint& remoteEndPoint)
         return r;
     }
     sockaddr_in address = ToSockaddr(remoteEndPoint);
+    address.sin_port = htons(LoopbackPort(remoteEndPoint));
     if (::connect(state->fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         r = E_SUCCESS;
     } else {

@@ -1,0 +1,168 @@
+#include "support/fake_engine.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace im::test {
+namespace {
+
+constexpr int kStartMs = 20000;
+constexpr int kAnswerSlackMs = 20000;
+
+int ConnectLoopback(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        return fd;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return -1;
+}
+
+}  // namespace
+
+FakeEngine::FakeEngine(uint32_t seed)
+{
+    const std::string seedText = std::to_string(seed);
+    // Built before the fork: the child of a threaded process may only exec.
+    std::vector<const char*> argv{"python3", "-m", "yxipc", "--seed", seedText.c_str(), "--lifetime", "900", nullptr};
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        return;
+    }
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(1);
+        }
+        ::dup2(out[1], STDOUT_FILENO);
+        if (::chdir(YX_IPC_DIR) != 0) {
+            ::_exit(1);
+        }
+        ::execvp("python3", const_cast<char* const*>(argv.data()));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    stdout_ = out[0];
+    std::string line;
+    if (pid_ < 0 || !readLine(stdout_, stdoutPending_, line, kStartMs)) {
+        return;
+    }
+    const nlohmann::json ports = nlohmann::json::parse(line, nullptr, false);
+    if (!ports.is_object()) {
+        return;
+    }
+    ipcPort_ = ports.value("ipc", 0);
+    control_ = ConnectLoopback(ports.value("control", 0));
+}
+
+void FakeEngine::stop()
+{
+    request({{"op", "stop"}});
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
+FakeEngine::~FakeEngine()
+{
+    if (control_ >= 0) {
+        ::close(control_);
+    }
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (stdout_ >= 0) {
+        ::close(stdout_);
+    }
+}
+
+std::string FakeEngine::profile() const { return "[loopback]\n4006=" + std::to_string(ipcPort_) + "\n"; }
+
+bool FakeEngine::readLine(int fd, std::string& pending, std::string& line, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const std::size_t end = pending.find('\n');
+        if (end != std::string::npos) {
+            line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd ready{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) != 1) {
+            return false;
+        }
+        char chunk[65536];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) {
+            return false;
+        }
+        pending.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+nlohmann::json FakeEngine::request(const nlohmann::json& request)
+{
+    if (control_ < 0) {
+        return {{"ok", false}, {"error", "no engine"}};
+    }
+    const std::string text = request.dump() + "\n";
+    for (std::size_t sent = 0; sent < text.size();) {
+        const ssize_t n = ::send(control_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return {{"ok", false}, {"error", "control send failed"}};
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string line;
+    const int waitMs = request.value("timeout", 0) + kAnswerSlackMs;
+    if (!readLine(control_, controlPending_, line, waitMs)) {
+        return {{"ok", false}, {"error", "no answer"}};
+    }
+    return nlohmann::json::parse(line, nullptr, false);
+}
+
+nlohmann::json FakeEngine::events(std::size_t since)
+{
+    return request({{"op", "events"}, {"since", since}}).value("events", nlohmann::json::array());
+}
+
+nlohmann::json FakeEngine::wait(const nlohmann::json& match, int timeoutMs, std::size_t since)
+{
+    return request({{"op", "wait"}, {"match", match}, {"timeout", timeoutMs}, {"since", since}})
+        .value("event", nlohmann::json());
+}
+
+nlohmann::json FakeEngine::violations()
+{
+    return request({{"op", "failures"}}).value("violations", nlohmann::json::array());
+}
+
+std::size_t FakeEngine::eventCount() { return request({{"op", "state"}}).value("events", 0u); }
+
+}  // namespace im::test

@@ -1,0 +1,1 @@
+"""A fake of the push engine's local XML IPC server, written from its protocol text alone."""
