@@ -14,6 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace vorn::hw {
 
 namespace {
@@ -93,6 +97,17 @@ int reap(pid_t pid, std::atomic<pid_t>& run_process)
     return status;
 }
 
+// The bytes of the object a symbol names. Under clang's AddressSanitizer a global's symbol
+// size takes in the poisoned red zone after it: the object ends where the poison starts.
+size_t object_size(const uint8_t* p, size_t symbol_size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (const void* poisoned = __asan_region_is_poisoned(const_cast<uint8_t*>(p), symbol_size))
+        return size_t(static_cast<const uint8_t*>(poisoned) - p);
+#endif
+    return symbol_size;
+}
+
 void probe_symbols(const Board& board, const std::vector<std::string>& names, RunResult& result)
 {
     for (const std::string& name : names) {
@@ -105,7 +120,7 @@ void probe_symbols(const Board& board, const std::vector<std::string>& names, Ru
         if (!sym)
             continue;
         const auto* p = static_cast<const uint8_t*>(address);
-        result.symbols[name].assign(p, p + sym->st_size);
+        result.symbols[name].assign(p, p + object_size(p, sym->st_size));
     }
 }
 

@@ -6,7 +6,7 @@
 
 namespace Kwd::Messaging {
 
-enum RecipientType {
+enum RecipientType : int {
     RECIPIENT_TYPE_TO = 0,
     RECIPIENT_TYPE_CC = 1,
     RECIPIENT_TYPE_BCC = 2,

@@ -22,7 +22,7 @@ private:
     bool keySet_ = false;
 };
 
-enum CipherOperation {
+enum CipherOperation : int {
     CIPHER_ENCRYPT = 0,
     CIPHER_DECRYPT = 1,
 };

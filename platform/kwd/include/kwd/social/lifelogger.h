@@ -5,7 +5,7 @@
 namespace Kwd::Social {
 
 // What the device's life log may record of the user's activity.
-enum LifeLogType {
+enum LifeLogType : int {
     LIFELOG_TYPE_APP_INSTALLATION,
     LIFELOG_TYPE_APP_USAGE,
     LIFELOG_TYPE_WEB_BROWSING,

@@ -7,7 +7,7 @@
 
 namespace Kwd::Social {
 
-enum RecurFrequency {
+enum RecurFrequency : int {
     FREQ_DAILY = 0,
     FREQ_WEEKLY = 1,
     FREQ_MONTHLY = 2,

@@ -5,7 +5,7 @@
 
 namespace Kwd::Uix {
 
-enum TouchEffectType { TOUCH_EFFECT_TYPE_SOUND = 0, TOUCH_EFFECT_TYPE_VIBRATION = 1 };
+enum TouchEffectType : int { TOUCH_EFFECT_TYPE_SOUND = 0, TOUCH_EFFECT_TYPE_VIBRATION = 1 };
 
 // The feedback of a touch. The device is silent and still: each effect played lands in the
 // device's touch log.

@@ -45,7 +45,7 @@ private:
 };
 
 // How the user answers a received request.
-enum BuddyResponseType { BUDDY_RESPONSE_TYPE_ACCEPT = 2, BUDDY_RESPONSE_TYPE_DECLINE = 3 };
+enum BuddyResponseType : int { BUDDY_RESPONSE_TYPE_ACCEPT = 2, BUDDY_RESPONSE_TYPE_DECLINE = 3 };
 
 // Answers come on a later turn of the loop of the thread that constructed the service; on
 // failure the lists are null and `errorCode`, `errorMsg` say why. Lists are the listener's
