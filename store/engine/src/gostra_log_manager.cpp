@@ -1,6 +1,7 @@
 #include "engine/gostra_log_manager.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/gostra_log.h"
@@ -48,6 +49,13 @@ CGostraLogManager::~CGostraLogManager() = default;
 std::string CGostraLogManager::FunctionName(const char* signature)
 {
     std::string text = signature ? signature : "";
+    // Compilers spell an unnamed namespace their own way, one of them with a parenthesis
+    // that would be taken for the parameter list's: the name leaves it out.
+    for (const char* unnamed : {"(anonymous namespace)::", "{anonymous}::"}) {
+        for (std::size_t at; (at = text.find(unnamed)) != std::string::npos;) {
+            text.erase(at, std::strlen(unnamed));
+        }
+    }
     std::size_t open = text.find('(');
     if (open == std::string::npos) {
         return std::string();

@@ -72,7 +72,7 @@ TEST(StoreLogFile, NamesItselfByTheTimeAndWritesWholeLinesAtTheThreshold)
     ASSERT_EQ(lines.size(), 8002u);
     EXPECT_EQ(lines.front(), "----- Start of Log File -----");
     EXPECT_EQ(lines.back(), "----- End of Log File -----");
-    std::regex whole(R"(\{anonymous\}::CGostraCaller::Say \(42\) > \[Test\]n=\d+ x)");
+    std::regex whole(R"(CGostraCaller::Say \(42\) > \[Test\]n=\d+ x)");
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         ASSERT_TRUE(std::regex_match(lines[i], whole)) << i << ": " << lines[i];
     }
@@ -101,7 +101,7 @@ TEST(StoreLogFile, AFailedWriteOrFlushNeitherLosesNorRepeatsALine)
         std::vector<std::string> lines = Lines(files[0]);
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(count) + 2);
         for (int i = 0; i < count; ++i) {
-            ASSERT_EQ(lines[i + 1], "{anonymous}::CGostraCaller::Say (42) > [Test]n=" + std::to_string(i) + " x");
+            ASSERT_EQ(lines[i + 1], "CGostraCaller::Say (42) > [Test]n=" + std::to_string(i) + " x");
         }
     }
 }
@@ -114,6 +114,8 @@ TEST(StoreLogFile, TheCallersNameComesFromItsSignature)
         {"Kwd::result CGostraNetCache::CheckSpace()",                      "CGostraNetCache::CheckSpace"},
         {"CGostraNetCache::CGostraNetCache()",                            ""},  // no blank before "("
         {"no call at all",                                                 ""},
+        {"void (anonymous namespace)::Caller::Say(int)",                   "Caller::Say"},
+        {"void {anonymous}::Caller::Say(int)",                             "Caller::Say"},
     };
     // clang-format on
     for (const auto& c : cases) {
