@@ -185,6 +185,10 @@ public:
     void prepareForResume() override { calls.push_back(call("prepareForResume", id_)); }
     bool hasPendingData(bool) override { return pendingData; }
     YxConnectionProfile getConnectionProfile(int32_t) override { return profile; }
+    void setDataPendingOnConnector(bool pending) override
+    {
+        calls.push_back(call("setDataPendingOnConnector", pending));
+    }
 
     YxClientContext* context_;
     uint8_t id_;

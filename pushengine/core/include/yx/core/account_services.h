@@ -22,6 +22,8 @@ public:
     virtual bool hasPendingData(bool highPriority) = 0;
     // The account's profile of the type (16 home, 17 roaming ...).
     virtual YxConnectionProfile getConnectionProfile(int32_t profileType) = 0;
+    // Marks that the account's connector holds data for it, which the next connection fetches.
+    virtual void setDataPendingOnConnector(bool pending) = 0;
 
     bool isBeingRemoved() const { return getAccountStatus() == kStatusBeingRemoved; }
 };

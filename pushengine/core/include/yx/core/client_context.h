@@ -237,14 +237,13 @@ public:
     virtual int32_t getMSISDNValidationMethod() const { return 0; }
     // The host id of the device's own relay address.
     virtual uint32_t getLocalHostId() const { return 0; }
+    // Tells the observers.
+    void notifyObservers(int32_t notificationId, const YxObject& data);
 
 protected:
     // The neighbours the context is built with; null when they cannot be made.
     virtual YxClientConnectionManager* createConnectionManager() { return nullptr; }
     virtual YxClientTransportManager* createTransportManager() { return nullptr; }
-    // Tells the observers.
-    void notifyObservers(int32_t notificationId, const YxObject& data);
-
     YxDynamicArray<YxClientAccount> accounts_;
 
 private:

@@ -15,6 +15,7 @@ class YxConnectionSettings;
 class YxTransportAddress;
 class YxTransportMultiplexer;
 class YxTransportProfile;
+class YxTransportSettings;
 class YxClientUpgradeHandler;
 
 using YxConnectionReason = uint8_t;
@@ -46,6 +47,12 @@ public:
     virtual void pollBattery() = 0;
     virtual void pollNetworkCoverage() = 0;
     virtual void pollRegisteredNetwork() = 0;
+    virtual bool isBatteryGood()
+    {
+        return !isSmartPowerMgmtEnabled() || getBatteryLevel() >= kMinBatteryLevelReconnect;
+    }
+    virtual bool isPhoneCallActive() { return false; }
+    virtual bool isInEmergencyCallbackMode() { return false; }
 };
 
 class YxClientConnectionManager {
@@ -109,6 +116,8 @@ public:
     virtual YxResult initialize() = 0;
     // Null while there is no relay link.
     virtual YxTransportMultiplexer* getMultiplexer() = 0;
+    // Addresses, keys and counters of the relay link; null until initialised.
+    virtual YxTransportSettings* getTransportSettings() { return nullptr; }
     virtual YxClientProvisioningContentHandler* getProvisioningHandler() = 0;
     virtual YxClientUpgradeHandler* getUpgradeHandler() = 0;
     virtual void keepaliveSendSucceeded(bool succeeded) = 0;
