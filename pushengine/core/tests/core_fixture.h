@@ -33,7 +33,7 @@ struct FakeDevice : YxDeviceInformation {
     explicit FakeDevice(Calls& c) : calls(c) {}
     bool isBatteryBad() override { return batteryBad; }
     bool hasNetworkCoverage() override { return coverage; }
-    bool isSmartPowerMgmtEnabled() override { return false; }
+    bool isSmartPowerMgmtEnabled() override { return smartPower; }
     int32_t getBatteryLevel() override { return batteryLevel; }
     int32_t getMinBatteryLevelDisconnect() override { return 10; }
     bool wasBatteryBadBeforeLastChange() override { return badBefore; }
@@ -46,6 +46,7 @@ struct FakeDevice : YxDeviceInformation {
     bool batteryBad = false;
     bool coverage = true;
     bool badBefore = false;
+    bool smartPower = false;
     int32_t batteryLevel = 80;
 };
 

@@ -6,14 +6,7 @@
 #include "yx/base/scalars.h"
 #include "yx/client_transport/client_connection_manager.h"
 #include "yx/core/client_context.h"
-
-namespace {
-
-constexpr YxResult kAccessPointInvalid = 0xC0040010;
-constexpr YxResult kHostResolutionFailed = 0xC004000F;
-constexpr YxResult kSocketError = 0xC004000C;
-
-}  // namespace
+#include "yx/transport/transport.h"
 
 void* YxClientConnectionManagerImpl::operator new(std::size_t size) noexcept { return yx_allocate(size); }
 void YxClientConnectionManagerImpl::operator delete(void* block) noexcept { yx_free(block); }
@@ -46,6 +39,18 @@ void YxClientConnectionManagerImpl::cancelUnfinishedTask(uint32_t type)
     const YxClientTask* task = context_->getTaskByType(type, Yx_TASK_STATE_NONE);
     if (task && !task->isDone())
         context_->cancelTask(task->id);
+}
+
+YxTransportSettings* YxClientConnectionManagerImpl::transportSettings()
+{
+    YxClientTransportManager* transport = context_->getTransportManager();
+    return transport ? transport->getTransportSettings() : nullptr;
+}
+
+YxSecurityUtils* YxClientConnectionManagerImpl::securityUtils()
+{
+    YxTransportSettings* settings = transportSettings();
+    return settings ? settings->getSecurityUtils() : nullptr;
 }
 
 void YxClientConnectionManagerImpl::startRequestTask(uint32_t type, YxConnectionReason reason)

@@ -24,6 +24,7 @@ YxConnectionReason YxClientConnectionManagerImpl::getConnectionFailureFailureRea
 void YxClientConnectionManagerImpl::establishNetworkLink()
 {
     lastDataActivity_ = 0;
+    dataActivitySeen_ = false;
     updateConnectionState(Yx_CONNECTION_STATE_CONNECTING_FIRST, kReasonNone);
     context_->establishNetworkLinkPlat();
 }

@@ -67,7 +67,7 @@ void YxClientConnectionManagerImpl::updateKeepaliveSendTime(bool sent)
         }
         return;
     }
-    if (lastDataActivity_ != 0 && current - lastDataActivity_ < keepAliveFloor_)
+    if (dataActivitySeen_ && current - lastDataActivity_ < keepAliveFloor_)
         return;
     if (device_ && (!device_->hasNetworkCoverage() || device_->isPhoneCallActive()))
         return;

@@ -3,6 +3,8 @@
 #include "connection_log.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_transport/client_connection_manager.h"
+#include "yx/core/client_context.h"
+#include "yx/transport/transport.h"
 
 namespace {
 
@@ -29,12 +31,16 @@ bool growsWait(YxConnectionReason reason)
     return (reason >= 2 && reason <= 8) || reason == 11 || reason == 12 || reason == 17 || reason == 20;
 }
 
-uint32_t randomWord()
+// A word from the security utilities' generator; 0, the start of the range, when it has none
+// to give: the wait still grows, only without its spread.
+uint32_t randomWord(YxSecurityUtils* security)
 {
-    unsigned char bytes[4] = {};
-    YxSecurityUtils::getRandomBytes(bytes, sizeof bytes);
-    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+    const YxBlob bytes = security ? security->getRandomData(4) : YxBlob();
+    if (bytes.isNull() || bytes.getSize() != 4)
+        return 0;
+    const unsigned char* b = bytes.getData();
+    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 |
+           b[3];
 }
 
 }  // namespace
@@ -51,7 +57,7 @@ void YxClientConnectionManagerImpl::updateReconnectWaitTime(bool reset)
         if (current - backoffTime_ <= reconnectWaitMillis)
             return;
         backoffTime_ = current;
-        const uint32_t r = randomWord();
+        const uint32_t r = randomWord(securityUtils());
         if (reconnectWaitMillis < kMaxReconnectWaitMillis) {
             const uint32_t range = previousBase_ ? previousBase_ : kFirstBackoffBase;
             const uint32_t wait = previousBase_ + r % range;

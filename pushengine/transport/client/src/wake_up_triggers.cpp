@@ -76,8 +76,7 @@ YxResult YxClientConnectionManagerImpl::processTrigger(const YxString& text)
 
 YxBlob YxClientConnectionManagerImpl::relayKey()
 {
-    YxClientTransportManager* transport = context_->getTransportManager();
-    YxTransportSettings* settings = transport ? transport->getTransportSettings() : nullptr;
+    YxTransportSettings* settings = transportSettings();
     YxEndpointInfo* relay = settings ? settings->getEndpointInfo(0, nullptr, nullptr) : nullptr;
     if (!relay)
         return YxBlob();
@@ -90,9 +89,8 @@ YxResult YxClientConnectionManagerImpl::processTriggerPayload(const YxBlob& payl
 {
     YxLogger* log = yx::connection::logger();
     YxBlob key = relayKey();
-    YxClientTransportManager* transport = context_->getTransportManager();
-    YxTransportSettings* transportSettings = transport ? transport->getTransportSettings() : nullptr;
-    if (key.isNull() || key.getSize() == 0 || !transportSettings) {
+    YxSecurityUtils* security = securityUtils();
+    if (key.isNull() || key.getSize() == 0 || !security) {
         if (log)
             log->warning("YxClientConnectionManager::processTriggerPayload: relay key is null.");
         return kTriggerRefused;
@@ -101,7 +99,7 @@ YxResult YxClientConnectionManagerImpl::processTriggerPayload(const YxBlob& payl
     YxObject object;
     if (!payload.isNull()) {
         YxMemoryBufferInputStream cipher(payload.getData(), payload.getSize());
-        YxAESDecryptionStream plain(transportSettings->getSecurityUtils(), key, &cipher, true);
+        YxAESDecryptionStream plain(security, key, &cipher, true);
         object = YxObject::createFromStream(&plain, &result);
     }
     if (payload.isNull() || yx::failed(result) || object.isNull() || object.getType() != YX_TYPE_INT_ARRAY_MAP) {

@@ -15,6 +15,8 @@
 #include "yx/core/connection_settings.h"
 
 class YxClientContext;
+class YxSecurityUtils;
+class YxTransportSettings;
 
 // What a wake-up trigger's payload asks.
 enum YxTriggerCommand : int32_t {
@@ -85,7 +87,11 @@ public:
     uint32_t getConfiguredKeepalive() const { return configuredKeepAlive_; }
     uint32_t getLastGoodKeepalivePeriod() const { return lastGoodPeriod_; }
     // Tells the interval that data went over the link now.
-    void noteDataActivity() { lastDataActivity_ = now(); }
+    void noteDataActivity()
+    {
+        lastDataActivity_ = now();
+        dataActivitySeen_ = true;
+    }
     int32_t checkSocketInactivity() override { return 0; }
 
     // Wake-up triggers.
@@ -121,6 +127,8 @@ private:
     void wipeDataCommand();
     YxResult storeConfig(YxCfgGlobalKey key, const YxObject& value);
     YxBlob relayKey();
+    YxTransportSettings* transportSettings();
+    YxSecurityUtils* securityUtils();
 
     YxClientContext* context_;
     YxConnectionSettings settings_;
@@ -149,4 +157,6 @@ private:
     uint32_t fallbackTime_ = 0;
     bool keepAliveForgiven_ = false;
     uint32_t lastDataActivity_ = 0;
+    // Kept apart from the time: a tick count of 0 is a valid reading.
+    bool dataActivitySeen_ = false;
 };
