@@ -36,8 +36,11 @@ struct FakeDevice : YxDeviceInformation {
     bool isSmartPowerMgmtEnabled() override { return smartPower; }
     int32_t getBatteryLevel() override { return batteryLevel; }
     int32_t getMinBatteryLevelDisconnect() override { return 10; }
-    bool wasBatteryBadBeforeLastChange() override { return badBefore; }
-    void resetOldBatteryLevel() override { calls.push_back("resetOldBatteryLevel"); }
+    bool wasOldBatteryBad() override { return badBefore; }
+    void resetOldBatteryBad() override { calls.push_back("resetOldBatteryBad"); }
+    YxResult initializeDeviceObservers() override { return yx::kOk; }
+    YxInformationMode getDeviceInformationMode(YxInformationKey) override { return Yx_INFORMATION_MODE_NONE; }
+    uint32_t getDeviceInformation(YxInformationKey) override { return 0; }
     void pollBattery() override { calls.push_back("pollBattery"); }
     void pollNetworkCoverage() override { calls.push_back("pollNetworkCoverage"); }
     void pollRegisteredNetwork() override { calls.push_back("pollRegisteredNetwork"); }

@@ -14,9 +14,10 @@ void YxClientConnectionManagerImpl::operator delete(void* block) noexcept { yx_f
 YxClientConnectionManagerImpl::YxClientConnectionManagerImpl(YxClientContext* context)
     : context_(context), settings_(this), device_(context->createDeviceInformation())
 {
-    if (!device_)
-        if (YxLogger* log = yx::connection::logger())
-            log->error("Creation of device information has failed");
+    if (device_)
+        device_->initializeDeviceInformation(this, &settings_);
+    else if (YxLogger* log = yx::connection::logger())
+        log->error("Creation of device information has failed");
 }
 
 YxClientConnectionManagerImpl::~YxClientConnectionManagerImpl()
@@ -70,7 +71,7 @@ void YxClientConnectionManagerImpl::establishConnection(YxConnectionReason reaso
     if (connectionState == Yx_CONNECTION_STATE_DISCONNECTED) {
         if (hasUnfinishedTask(Yx_TASK_CONNECT)) {
             setPending(kPendingConnect, reason);
-        } else if (device_ && device_->hasNetworkCoverage() && !device_->isInEmergencyCallbackMode()) {
+        } else if (device_ && device_->hasNetworkCoverage() && !device_->isEmergencyCallbackMode()) {
             cancelUnfinishedTask(Yx_TASK_DISCONNECT);
             startRequestTask(Yx_TASK_CONNECT, reason);
         } else {

@@ -9,6 +9,7 @@
 
 #include "yx/base/datetime.h"
 #include "yx/base/string.h"
+#include "yx/core/device_information.h"
 
 class YxClientContext;
 class YxConnectionSettings;
@@ -27,32 +28,6 @@ enum YxClientConnectionState : uint8_t {
     Yx_CONNECTION_STATE_CONNECTING_LAST = 4,
     Yx_CONNECTION_STATE_CONNECTED = 5,
     Yx_CONNECTION_STATE_DISCONNECTING = 6,
-};
-
-// The battery, coverage and networks as the connection rules see them.
-class YxDeviceInformation {
-public:
-    static constexpr int32_t kMinBatteryLevelReconnect = 30;
-
-    virtual ~YxDeviceInformation() = default;
-    virtual bool isBatteryBad() = 0;
-    virtual bool hasNetworkCoverage() = 0;
-    virtual bool isSmartPowerMgmtEnabled() = 0;
-    virtual int32_t getBatteryLevel() = 0;
-    // The level at and below which the connection ends for the battery.
-    virtual int32_t getMinBatteryLevelDisconnect() = 0;
-    // Whether the battery was bad before its last change, and forgetting that level.
-    virtual bool wasBatteryBadBeforeLastChange() = 0;
-    virtual void resetOldBatteryLevel() = 0;
-    virtual void pollBattery() = 0;
-    virtual void pollNetworkCoverage() = 0;
-    virtual void pollRegisteredNetwork() = 0;
-    virtual bool isBatteryGood()
-    {
-        return !isSmartPowerMgmtEnabled() || getBatteryLevel() >= kMinBatteryLevelReconnect;
-    }
-    virtual bool isPhoneCallActive() { return false; }
-    virtual bool isInEmergencyCallbackMode() { return false; }
 };
 
 class YxClientConnectionManager {
