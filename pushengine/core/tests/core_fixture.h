@@ -18,6 +18,7 @@
 #include "yx/base/transport_address.h"
 #include "yx/core/client_context.h"
 #include "yx/core/connection_settings.h"
+#include "yx/transport/endpoint_info.h"
 
 namespace yx::test {
 
@@ -189,6 +190,12 @@ public:
     void prepareForResume() override { calls.push_back(call("prepareForResume", id_)); }
     bool hasPendingData(bool) override { return pendingData; }
     YxConnectionProfile getConnectionProfile(int32_t) override { return profile; }
+    YxEndpointInfo* getEndpointInfo() override { return endpoint ? endpoint->clone() : nullptr; }
+    void setEndpointInfo(const YxTransportAddress& address, const YxEndpointInfo* info) override
+    {
+        endpointAddress = address;
+        endpoint.reset(info ? info->clone() : nullptr);
+    }
     void setDataPendingOnConnector(bool pending) override
     {
         calls.push_back(call("setDataPendingOnConnector", pending));
@@ -204,6 +211,8 @@ public:
     bool preparesSlowly = false;
     bool pendingData = false;
     YxConnectionProfile profile;
+    YxTransportAddress endpointAddress;
+    std::unique_ptr<YxEndpointInfo> endpoint;
 };
 
 struct FakeAsyncServer : YxXMLAsyncDeviceServer {

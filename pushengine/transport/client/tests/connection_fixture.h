@@ -8,6 +8,9 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "kwd/system/info.h"
+#include "yx/platform/qxv_protected_storage.h"
+#include "yx/port/conversions.h"
 #include "tools_common/run_command.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_transport/client_connection_manager.h"
@@ -60,6 +63,27 @@ struct KeyedTransportManager : FakeTransportManager {
     RelayKeySettings settings;
 };
 
+// The device whose serial number is kwdhost's IMEI (none when its profile has none).
+struct ImeiDevice : FakeDevice {
+    using FakeDevice::FakeDevice;
+    YxString getSerialNumber() override
+    {
+        Kwd::Base::String imei;
+        if (IsFailed(Kwd::System::SystemInfo::GetImei(imei)))
+            return YxString();
+        return kwdStringToYxString(imei);
+    }
+};
+
+// The platform's protected storage, which a test can make refuse every write.
+struct SwitchableProtectedStorage : YxQXVProtectedStorage {
+    YxResult setSecret(const char* name, const YxBlob& value) override
+    {
+        return failWrites ? yx::kFileError : YxQXVProtectedStorage::setSecret(name, value);
+    }
+    bool failWrites = false;
+};
+
 // The context with the real manager; the device it hands over is the manager's to delete,
 // so the test keeps only a pointer.
 class ManagerContext : public TestContext {
@@ -69,8 +93,11 @@ public:
         return static_cast<YxClientConnectionManagerImpl*>(getConnectionManager());
     }
     KeyedTransportManager* keyed() { return static_cast<KeyedTransportManager*>(getTransportManager()); }
-    YxDeviceInformation* createDeviceInformation() override { return device = new FakeDevice(calls); }
+    YxDeviceInformation* createDeviceInformation() override { return device = new ImeiDevice(calls); }
+    YxProtectedStorage* getProtectedStorage() override { return withProtectedStorage ? &protectedStorage : nullptr; }
     FakeDevice* device = nullptr;
+    SwitchableProtectedStorage protectedStorage;
+    bool withProtectedStorage = true;
 
 protected:
     YxClientConnectionManager* createConnectionManager() override { return new YxClientConnectionManagerImpl(this); }
@@ -88,7 +115,7 @@ inline bool seededSource(unsigned char* buffer, unsigned long length)
 
 class ConnectionManagerTest : public CoreTest {
 protected:
-    ConnectionManagerTest()
+    explicit ConnectionManagerTest(const std::string& profile = "[storage]\nHome=200000\n") : CoreTest(profile)
     {
         ui([this] {
             context = std::make_unique<ManagerContext>();

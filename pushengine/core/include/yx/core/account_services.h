@@ -8,6 +8,9 @@
 #include "yx/accounts/client_task_processor.h"
 #include "yx/core/connection_profile.h"
 
+class YxEndpointInfo;
+class YxTransportAddress;
+
 class YxClientAccount : public YxClientTaskProcessor {
 public:
     static constexpr uint8_t kStatusBeingRemoved = 5;
@@ -24,6 +27,10 @@ public:
     virtual YxConnectionProfile getConnectionProfile(int32_t profileType) = 0;
     // Marks that the account's connector holds data for it, which the next connection fetches.
     virtual void setDataPendingOnConnector(bool pending) = 0;
+    // The account's connector endpoint: a copy the caller releases, or null.
+    virtual YxEndpointInfo* getEndpointInfo() = 0;
+    // Keeps the connector's address and a copy of its endpoint information.
+    virtual void setEndpointInfo(const YxTransportAddress& address, const YxEndpointInfo* info) = 0;
 
     bool isBeingRemoved() const { return getAccountStatus() == kStatusBeingRemoved; }
 };

@@ -21,6 +21,7 @@
 
 class IYxTransactionalStore;
 class YxNetManager;
+class YxProtectedStorage;
 class YxTransportDeliveryObserver;
 
 // Task types the context runs beyond those the accounts layer names.
@@ -160,6 +161,8 @@ public:
     virtual YxMutex* getGlobalLock() = 0;
     virtual YxNetManager* getNetManager() = 0;
     virtual YxDeviceInformation* createDeviceInformation() = 0;
+    // The platform's store of secrets; null where there is none.
+    virtual YxProtectedStorage* getProtectedStorage() { return nullptr; }
     // The path of an engine data file of the account.
     virtual YxString getDataFilePath(uint8_t account, const YxString& name) = 0;
     // Bringing the network link up for a connect, and giving that up.
