@@ -4,6 +4,7 @@
 #include "yx/accounts/client_config.h"
 #include "yx/base/allocator.h"
 #include "yx/base/scalars.h"
+#include "yx/base/socket_synchronizer.h"
 #include "yx/client_transport/client_connection_manager.h"
 #include "yx/core/client_context.h"
 #include "yx/transport/transport.h"
@@ -12,7 +13,10 @@ void* YxClientConnectionManagerImpl::operator new(std::size_t size) noexcept { r
 void YxClientConnectionManagerImpl::operator delete(void* block) noexcept { yx_free(block); }
 
 YxClientConnectionManagerImpl::YxClientConnectionManagerImpl(YxClientContext* context)
-    : context_(context), settings_(this), device_(context->createDeviceInformation())
+    : context_(context),
+      settings_(this),
+      device_(context->createDeviceInformation()),
+      synchronizer_(new YxAsyncSocketSynchronizer(4096, 2, 64, 120000))
 {
     if (device_)
         device_->initializeDeviceInformation(this, &settings_);
@@ -24,6 +28,12 @@ YxClientConnectionManagerImpl::~YxClientConnectionManagerImpl()
 {
     if (transitionTaskId_ >= 100)
         context_->cancelTask(transitionTaskId_);
+    delete resolver_;
+    if (synchronizer_)
+        synchronizer_->setSocket(nullptr);
+    delete synchronizer_;
+    delete dataSocket_;
+    enableUDPTriggers(false);
     delete device_;
 }
 

@@ -2,6 +2,7 @@
 // what entering a state records, and the pending action carried out once the state settles.
 #include "connection_log.h"
 #include "yx/base/scalars.h"
+#include "yx/base/socket_synchronizer.h"
 #include "yx/client_transport/client_connection_manager.h"
 #include "yx/core/client_context.h"
 #include "yx/core/client_observer.h"
@@ -10,7 +11,6 @@ namespace {
 
 constexpr YxResult kAccessPointInvalid = 0xC0040010;
 constexpr YxResult kHostResolutionFailed = 0xC004000F;
-constexpr YxResult kSocketError = 0xC004000C;
 constexpr YxConnectionReason kReasonResolutionFailed = 5;
 constexpr int32_t kNotifyNextTransitionTime = 4;
 
@@ -29,10 +29,10 @@ void YxClientConnectionManagerImpl::establishNetworkLink()
     context_->establishNetworkLinkPlat();
 }
 
-// The socket that follows a link brought up is not built yet: every link ends here as a
-// connect that could not start, so the connect task fails with its reason.
 void YxClientConnectionManagerImpl::onEstablishNetworkLinkComplete(YxResult result)
 {
+    if (yx::succeeded(result) && yx::succeeded(connect(kReasonNone)))
+        return;
     YxConnectionReason reason = kReasonNoLink;
     if (result == kAccessPointInvalid)
         reason = kReasonAccessPointInvalid;
@@ -47,17 +47,9 @@ void YxClientConnectionManagerImpl::finishConnectTask(uint8_t status, YxConnecti
     context_->finishTaskOfType(Yx_TASK_CONNECT, status, YxInteger(reason), YxError());
 }
 
-YxResult YxClientConnectionManagerImpl::disconnect(YxConnectionReason reason)
-{
-    if (connectionState == Yx_CONNECTION_STATE_CONNECTING_FIRST)
-        context_->cancelEstablishNetworkLinkPlat();
-    else
-        disconnectCleanup(kSocketError, reason);
-    return kSocketError;
-}
-
 void YxClientConnectionManagerImpl::disconnectCleanup(YxResult result, YxConnectionReason reason)
 {
+    synchronizer_->setSocket(nullptr);
     updateConnectionState(Yx_CONNECTION_STATE_DISCONNECTED, reason);
     context_->finishTaskOfType(Yx_TASK_DISCONNECT,
                                yx::succeeded(result) ? Yx_TASK_STATE_COMPLETED : Yx_TASK_STATE_FAILED, YxObject(),

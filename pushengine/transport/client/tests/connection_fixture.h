@@ -10,6 +10,7 @@
 #include "core_fixture.h"
 #include "kwd/system/info.h"
 #include "yx/platform/qxv_protected_storage.h"
+#include "yx/port/qxv_net_manager.h"
 #include "yx/port/conversions.h"
 #include "tools_common/run_command.h"
 #include "yx/base/security_utils.h"
@@ -95,6 +96,38 @@ public:
     KeyedTransportManager* keyed() { return static_cast<KeyedTransportManager*>(getTransportManager()); }
     YxDeviceInformation* createDeviceInformation() override { return device = new ImeiDevice(calls); }
     YxProtectedStorage* getProtectedStorage() override { return withProtectedStorage ? &protectedStorage : nullptr; }
+    YxNetManager* getNetManager() override
+    {
+        if (withNetwork && !netManager)
+            netManager = std::make_unique<YxQXVNetManager>(nullptr);
+        return netManager.get();
+    }
+    // The data connection as the platform context brings it up: a refusal to start is
+    // reported at once, the outcome later through the link listener.
+    YxResult establishNetworkLinkPlat() override
+    {
+        if (!getNetManager())
+            return yx::kOk;
+        if (!linkListening) {
+            netManager->initialize(&link);
+            linkListening = true;
+        }
+        const YxResult started = netManager->establishNetworkLink(true);
+        if (yx::failed(started))
+            manager()->onEstablishNetworkLinkComplete(started);
+        return started;
+    }
+    struct LinkForwarder : YxNetworkLinkListener {
+        explicit LinkForwarder(ManagerContext* o) : owner(o) {}
+        void onNetworkLinkEstablished(YxResult r) override { owner->manager()->onEstablishNetworkLinkComplete(r); }
+        void onNetworkLinkLost() override {}
+        ManagerContext* owner;
+    };
+    LinkForwarder link{this};
+    bool linkListening = false;
+    bool withNetwork = false;
+    // Declared before the manager goes: the context's members are released first.
+    std::unique_ptr<YxQXVNetManager> netManager;
     FakeDevice* device = nullptr;
     SwitchableProtectedStorage protectedStorage;
     bool withProtectedStorage = true;

@@ -10,10 +10,12 @@
 #include "yx/base/blob.h"
 #include "yx/base/datetime.h"
 #include "yx/accounts/client_config.h"
+#include "yx/base/async_socket.h"
 #include "yx/base/string.h"
 #include "yx/core/connection_services.h"
 #include "yx/core/connection_settings.h"
 
+class YxAsyncSocketSynchronizer;
 class YxClientContext;
 class YxSecurityUtils;
 class YxTransportSettings;
@@ -24,7 +26,10 @@ enum YxTriggerCommand : int32_t {
     Yx_TRIGGER_COMMAND_WIPE_DATA = 1,
 };
 
-class YxClientConnectionManagerImpl : public YxClientConnectionManager {
+class YxClientConnectionManagerImpl : public YxClientConnectionManager,
+                                      public YxAsyncSocketListener,
+                                      public YxHostResolverListener,
+                                      public YxNetManagerListener {
 public:
     // The keep-alive interval's defaults before the platform sets its own.
     static constexpr uint32_t kDefaultConfiguredKeepAliveMillis = 300000;
@@ -61,14 +66,35 @@ public:
     int32_t getPendingAction() const { return pendingAction_; }
     YxConnectionReason getPendingReason() const { return pendingReason_; }
 
-    // Steps of the context's connect and disconnect tasks, over no socket of their own yet.
+    // The relay's address for the next connection.
+    bool isConnectionInfoSet();
+    YxString getConnectionHost();
+    uint16_t getConnectionPort();
+    void setConnectionInfo(const YxString& host, uint16_t port);
+    // The multiplexer's streams; holds the connected socket or none.
+    YxAsyncSocketSynchronizer* getSynchronizer() const { return synchronizer_; }
+
+    // Steps of the context's connect and disconnect tasks.
     void establishNetworkLink() override;
     void onEstablishNetworkLinkComplete(YxResult result);
+    YxResult connect(YxConnectionReason reason);
     void onCancelNetworkLinkComplete() { disconnectCleanup(yx::kOk, 0); }
     YxResult disconnect(YxConnectionReason reason) override;
     void disconnectCleanup(YxResult result, YxConnectionReason reason);
     void updateConnectionState(uint8_t state, YxConnectionReason reason) override;
     static YxConnectionReason getConnectionFailureFailureReason(YxResult result);
+
+    // Socket, resolver and net manager events.
+    void bindCompleted(YxAsyncSocket* socket, YxResult result) override;
+    void connectCompleted(YxAsyncSocket* socket, YxResult result) override;
+    void dataReceived(YxAsyncSocket* socket, YxResult result, const unsigned char* data, uint32_t length) override;
+    void dataSent(YxAsyncSocket* socket, YxResult result) override;
+    void closeIssued(YxAsyncSocket* socket, YxResult result) override;
+    void closeCompleted(YxAsyncSocket* socket, YxResult result) override;
+    void listenCompleted(YxAsyncSocket*, YxResult) override {}
+    void acceptCompleted(YxAsyncSocket*, YxResult, YxAsyncSocket*) override {}
+    void hostNameResolved(YxHostResolver* resolver, YxResult result) override;
+    void netManagerResumed(YxNetManager* manager, YxResult result) override;
 
     // Transitions of the push window.
     void scheduleNextConnectionTransition() override;
@@ -107,6 +133,7 @@ public:
     YxResult processTrigger(const YxString& text);
     YxResult processTrigger(const YxBlob& payload) { return processTriggerPayload(payload); }
     YxResult processTriggerPayload(const YxBlob& payload);
+    YxResult enableUDPTriggers(bool on);
 
     const YxDateTime& getLastDisconnectTime() const { return lastDisconnectTime_; }
     const YxDateTime& getLastConnectTime() const { return lastConnectTime_; }
@@ -117,6 +144,10 @@ private:
     void cancelUnfinishedTask(uint32_t type);
     void startRequestTask(uint32_t type, YxConnectionReason reason);
     void finishConnectTask(uint8_t status, YxConnectionReason reason);
+    void startSocketConnect(YxAsyncSocket* socket);
+    void noteClientAddress(YxAsyncSocket* socket);
+    void processReceivedInput(bool moreData);
+    void receiveTrigger(const unsigned char* data, uint32_t length);
     void setPending(PendingAction action, YxConnectionReason reason);
     void enterState(uint8_t previous, uint8_t state, YxConnectionReason reason);
     void carryOutPendingAction(uint8_t state);
@@ -133,6 +164,16 @@ private:
     YxClientContext* context_;
     YxConnectionSettings settings_;
     YxDeviceInformation* device_;
+    YxNetManager* netManager_ = nullptr;  // the context's
+    YxHostResolver* resolver_ = nullptr;
+    YxString relayHost_;
+    uint16_t relayPort_ = 0;
+    YxHostAddress resolvedAddress_;
+    YxAsyncSocket* dataSocket_ = nullptr;
+    YxAsyncSocketSynchronizer* synchronizer_ = nullptr;
+    YxAsyncSocket* triggerSocket_ = nullptr;
+    bool udpTriggersOn_ = false;
+    bool inputBusy_ = false;
 
     int32_t pendingAction_ = kPendingNone;
     YxConnectionReason pendingReason_ = 0;

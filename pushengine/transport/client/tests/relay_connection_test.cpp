@@ -1,0 +1,166 @@
+// The connection to the test relay on loopback: the states on the way up, the device
+// profile's address and trigger port, a bind before connecting, the failure reasons of
+// each step, and the relay ending the link.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "connection_fixture.h"
+#include "support/relay_client.h"
+#include "yx/base/socket_synchronizer.h"
+
+namespace yx::test {
+namespace {
+
+constexpr const char* kProfile =
+    "[storage]\nHome=200000\n[accounts]\nSNS=1:1\nEMail=2:1\n[network]\naddress=10.0.0.7\n[dns]\nrelay.test=127.0.0."
+    "1\n";
+
+class RelayConnection : public ConnectionManagerTest {
+protected:
+    RelayConnection() : ConnectionManagerTest(kProfile)
+    {
+        ui([&] {
+            ctx().withNetwork = true;
+            context->setPaused(false, 0, 0);
+        });
+        endRequestTasks();
+        observer.events.clear();
+    }
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(relay.start({}, &error)) << error;
+    }
+    std::vector<std::string> connectionEvents()
+    {
+        std::vector<std::string> events;
+        for (const std::string& e : observer.events)
+            if (e.rfind("connection", 0) == 0)
+                events.push_back(e);
+        return events;
+    }
+    // Connects to host:port and lets the loop run until the state settles or time passes.
+    void connectTo(const char16_t* host, uint16_t port)
+    {
+        ui([&] {
+            manager().setConnectionInfo(YxString(host), port);
+            manager().establishConnection(13);
+        });
+        waitUntil([&] { return settled(); });
+    }
+    // Runs the loop, in real time as sockets and lookups need, until `done` or 10 s pass.
+    void waitUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            settle();
+        }
+    }
+    bool settled()
+    {
+        uint8_t state = 0;
+        bool connecting = false;
+        ui([&] {
+            state = manager().connectionState;
+            connecting = liveTask(Yx_TASK_CONNECT) != nullptr;
+        });
+        return state == Yx_CONNECTION_STATE_CONNECTING_LAST || (state == 1 && !connecting);
+    }
+    uint8_t state()
+    {
+        uint8_t s = 0;
+        ui([&] { s = manager().connectionState; });
+        return s;
+    }
+
+    RelayClient relay;
+};
+
+TEST_F(RelayConnection, ConnectingPassesStatesOneToFourAndTheTaskCompletesAtFive)
+{
+    YxIntArrayMap profile;
+    profile.putInt(1, 3);
+    ui([&] {
+        context->getConfig()->setValue(Yx_CFG_DEV_PROF, profile);
+        manager().setTriggerPort(40123);
+    });
+    connectTo(u"relay.test", relay.relayPort());
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
+    EXPECT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
+    EXPECT_EQ(connectionEvents(), (std::vector<std::string>{"connection(2,0)", "connection(3,0)", "connection(4,0)"}));
+    // Entry 107 the address as text (UTF-16LE hex in the description), 108 the trigger port.
+    const std::string stored = storedConfig(Yx_CFG_DEV_PROF);
+    EXPECT_NE(stored.find("[107, {\"t\": \"str\", \"v\": \"3100320037002e0030002e0030002e003100\"}]"),
+              std::string::npos)
+        << stored;
+    EXPECT_NE(stored.find("[108, {\"t\": \"int\", \"v\": 40123}]"), std::string::npos) << stored;
+    ui([&] { EXPECT_NE(manager().getSynchronizer()->getSocket(), nullptr) << "the multiplexer's streams have it"; });
+    // The relay registration is a later step: its handler completes the task.
+    ui([&] {
+        context->finishTask(context->getTask(liveTask(Yx_TASK_CONNECT)->id), Yx_TASK_STATE_COMPLETED, YxObject(),
+                            YxError());
+    });
+    settle();
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+}
+
+TEST_F(RelayConnection, ABindAddressIsBoundBeforeConnecting)
+{
+    ui([&] { context->getConfig()->setValue(Yx_CFG_LOCAL_BIND_ADDR, YxInteger(0x7F000001)); });
+    connectTo(u"relay.test", relay.relayPort());
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
+    EXPECT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
+}
+
+TEST_F(RelayConnection, EachFailingStepEndsWithItsReason)
+{
+    const struct {
+        const char* name;
+        const char16_t* host;
+        bool closedPort;
+        int reason;
+    } rows[] = {
+        {"unknown name", u"nowhere.test", false, 5},
+        {"refused", u"relay.test", true, 7},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        observer.events.clear();
+        connectTo(row.host, row.closedPort ? 1 : relay.relayPort());
+        settle();
+        EXPECT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED);
+        uint8_t last = 0;
+        ui([&] { last = manager().lastDisconnectReason; });
+        EXPECT_EQ(last, row.reason);
+        endRequestTasks();
+    }
+}
+
+TEST_F(RelayConnection, TheRelayClosingEndsTheLinkWithReasonSeven)
+{
+    connectTo(u"relay.test", relay.relayPort());
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
+    ASSERT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
+    ui([&] {
+        context->finishTask(context->getTask(liveTask(Yx_TASK_CONNECT)->id), Yx_TASK_STATE_COMPLETED, YxObject(),
+                            YxError());
+    });
+    settle();
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    observer.events.clear();
+    ASSERT_TRUE(relay.require({{"op", "close"}}).has_value());
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    const std::vector<std::string> events = connectionEvents();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], "connection(6,7)");
+    EXPECT_EQ(events[1].rfind("connection(1,", 0), 0u) << events[1];
+    uint8_t last = 0;
+    ui([&] { last = manager().lastDisconnectReason; });
+    EXPECT_EQ(last, 7);
+}
+
+}  // namespace
+}  // namespace yx::test
