@@ -89,6 +89,8 @@ struct SwitchableProtectedStorage : YxQXVProtectedStorage {
 // so the test keeps only a pointer.
 class ManagerContext : public TestContext {
 public:
+    // The connection manager's sockets are the net manager's: they go first, as on the phone.
+    ~ManagerContext() override { uninitialize(); }
     YxClientConnectionManagerImpl* manager()
     {
         return static_cast<YxClientConnectionManagerImpl*>(getConnectionManager());
@@ -126,7 +128,6 @@ public:
     LinkForwarder link{this};
     bool linkListening = false;
     bool withNetwork = false;
-    // Declared before the manager goes: the context's members are released first.
     std::unique_ptr<YxQXVNetManager> netManager;
     FakeDevice* device = nullptr;
     SwitchableProtectedStorage protectedStorage;

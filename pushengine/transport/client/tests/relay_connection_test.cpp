@@ -7,6 +7,11 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "connection_fixture.h"
 #include "support/relay_client.h"
 #include "yx/base/socket_synchronizer.h"
@@ -160,6 +165,93 @@ TEST_F(RelayConnection, TheRelayClosingEndsTheLinkWithReasonSeven)
     uint8_t last = 0;
     ui([&] { last = manager().lastDisconnectReason; });
     EXPECT_EQ(last, 7);
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// A UDP port nobody holds now.
+uint16_t freeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+class UdpTriggers : public RelayConnection {
+protected:
+    void SetUp() override
+    {
+        RelayConnection::SetUp();
+        port = freeUdpPort();
+        armTriggers();
+        cancelAll(Yx_TASK_CONN_MAN_TRANSITION_TIMER);  // no planned connect gets in first
+        ui([&] {
+            ctx().withNetwork = true;
+            manager().setTriggerPort(port);
+            ASSERT_EQ(manager().enableUDPTriggers(true), yx::kOk);
+        });
+        ASSERT_TRUE(relay.require({{"op", "endpoint"}, {"key", kRelayKeyHex}}).has_value());
+    }
+    void send(const nlohmann::json& request)
+    {
+        nlohmann::json full = request;
+        full["op"] = "trigger";
+        full["port"] = port;
+        ASSERT_TRUE(relay.require(full).has_value());
+    }
+
+    uint16_t port = 0;
+};
+
+TEST_F(UdpTriggers, BothFramingsWakeADisconnectedEngine)
+{
+    for (const char* framing : {"sms", "short"}) {
+        SCOPED_TRACE(framing);
+        send({{"framing", framing}});
+        waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
+        EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14);
+        ui([&] {
+            manager().setTriggerReceived(false);
+            manager().setConnectionInfo(YxString(u"nowhere.test"), 1);
+        });
+        endRequestTasks();
+        waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT); });
+    }
+}
+
+TEST_F(UdpTriggers, ABarePayloadOrAnotherKeyWakesNothing)
+{
+    send({{"framing", "raw"}});
+    send({{"framing", "sms"}, {"key", "0f0e0d0c0b0a09080706050403020100"}});
+    for (int i = 0; i < 25; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        settle();
+    }
+    EXPECT_FALSE(hasLive(Yx_TASK_CONNECT));
+    bool received = true;
+    ui([&] { received = manager().getTriggerReceived(); });
+    EXPECT_FALSE(received);
+}
+
+TEST_F(UdpTriggers, TurningThemOffClosesThePort)
+{
+    ui([&] { EXPECT_EQ(manager().enableUDPTriggers(false), yx::kOk); });
+    send({{"framing", "sms"}});
+    for (int i = 0; i < 25; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        settle();
+    }
+    EXPECT_FALSE(hasLive(Yx_TASK_CONNECT));
 }
 
 }  // namespace
