@@ -196,6 +196,7 @@ public:
         endpointAddress = address;
         endpoint.reset(info ? info->clone() : nullptr);
     }
+    void transportActivitySeen() override { calls.push_back(call("transportActivitySeen", id_)); }
     void setDataPendingOnConnector(bool pending) override
     {
         calls.push_back(call("setDataPendingOnConnector", pending));

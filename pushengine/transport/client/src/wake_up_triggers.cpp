@@ -130,7 +130,7 @@ void YxClientConnectionManagerImpl::wakeUp(const YxString& text)
                 "timestamp",
                 name.c_str());
         pingRelay();
-        noteDataActivity();
+        updateSocketActivityTime(0);
         return;
     }
     const bool batteryGood = !device_ || device_->isBatteryGood();

@@ -144,6 +144,45 @@ TEST_F(RelayConnection, EachFailingStepEndsWithItsReason)
     }
 }
 
+TEST_F(RelayConnection, AnIdleLinkEndsAfterTheInactivityLimitWithItsReason)
+{
+    const struct {
+        const char* name;
+        bool triggers;
+        bool batteryBad;
+        const char* event;
+    } rows[] = {
+        {"on demand without triggers", false, false, "connection(6,9)"},
+        {"triggers can wake it", true, false, "connection(6,8)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui([&] {
+            manager().getConnectionSettings()->setShouldSendKeepAlive(false);
+            manager().getConnectionSettings()->setSmsTriggersEnabled(row.triggers);
+            device().batteryBad = row.batteryBad;
+        });
+        connectTo(u"relay.test", relay.relayPort());
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
+        ui([&] {
+            context->finishTask(context->getTask(liveTask(Yx_TASK_CONNECT)->id), Yx_TASK_STATE_COMPLETED, YxObject(),
+                                YxError());
+            manager().noteDataActivity();
+        });
+        settle();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        advance(170000);
+        EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        observer.events.clear();
+        advance(12000);
+        waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+        const std::vector<std::string> events = connectionEvents();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0], row.event);
+        endRequestTasks();
+    }
+}
+
 TEST_F(RelayConnection, TheRelayClosingEndsTheLinkWithReasonSeven)
 {
     connectTo(u"relay.test", relay.relayPort());

@@ -27,6 +27,8 @@ public:
     virtual YxConnectionProfile getConnectionProfile(int32_t profileType) = 0;
     // Marks that the account's connector holds data for it, which the next connection fetches.
     virtual void setDataPendingOnConnector(bool pending) = 0;
+    // Traffic for the account went over the relay link.
+    virtual void transportActivitySeen() = 0;
     // The account's connector endpoint: a copy the caller releases, or null.
     virtual YxEndpointInfo* getEndpointInfo() = 0;
     // Keeps the connector's address and a copy of its endpoint information.

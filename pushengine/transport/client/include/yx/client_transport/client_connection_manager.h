@@ -118,7 +118,12 @@ public:
         lastDataActivity_ = now();
         dataActivitySeen_ = true;
     }
-    int32_t checkSocketInactivity() override { return 0; }
+    int32_t checkSocketInactivity() override;
+    void rescheduleSocketTimeoutCheck();
+    void updateSocketActivityTime(uint8_t instanceId);
+    void notifyNetworkActivity();
+    bool inactivityPeriodReached();
+    uint32_t getSocketInactivityTimeout();
 
     // Wake-up triggers.
     void enableTriggers() { settings_.setSmsTriggersEnabled(true); }
@@ -152,6 +157,7 @@ private:
     void enterState(uint8_t previous, uint8_t state, YxConnectionReason reason);
     void carryOutPendingAction(uint8_t state);
     void updateRoamingDisconnect(uint8_t state);
+    uint32_t planKeepalive(uint32_t remaining, bool alwaysOn);
     void wakeUp(const YxString& text);
     void connectAfterSyncDelay(const std::string& name);
     void pingRelay();
@@ -200,4 +206,11 @@ private:
     uint32_t lastDataActivity_ = 0;
     // Kept apart from the time: a tick count of 0 is a valid reading.
     bool dataActivitySeen_ = false;
+    uint32_t lastNetworkActivity_ = 0;
+    bool networkActivitySeen_ = false;
+    uint32_t lastKeepAliveSent_ = 0;
+    bool keepAliveSentSeen_ = false;
+    uint32_t keepAliveAdvancePercent_ = 50;
+    uint32_t inactivityTimeoutWithTriggers_ = 180000;
+    uint32_t inactivityTimeoutWithoutTriggers_ = 180000;
 };
