@@ -26,8 +26,7 @@ YxClientConnectionManagerImpl::YxClientConnectionManagerImpl(YxClientContext* co
 
 YxClientConnectionManagerImpl::~YxClientConnectionManagerImpl()
 {
-    if (transitionTaskId_ >= 100)
-        context_->cancelTask(transitionTaskId_);
+    cancelConnectionTransitionTimer();
     delete resolver_;
     if (synchronizer_)
         synchronizer_->setSocket(nullptr);

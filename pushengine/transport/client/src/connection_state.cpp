@@ -131,16 +131,25 @@ void YxClientConnectionManagerImpl::carryOutPendingAction(uint8_t state)
 
 void YxClientConnectionManagerImpl::scheduleNextConnectionTransition()
 {
-    if (settings_.updateNextConnectionTransitionInfo(YxDateTime::now(true))) {
-        if (transitionTaskId_ >= 100)
-            context_->cancelTask(transitionTaskId_);
-        transitionTaskId_ = context_->addLocalAsyncTaskAbs(Yx_TASK_CONN_MAN_TRANSITION_TIMER, YxObject(),
-                                                           settings_.getNextTransitionTime(), false);
-    } else if (settings_.getNextTransitionTime().isNull() && transitionTaskId_ >= 100) {
-        context_->cancelTask(transitionTaskId_);
-        transitionTaskId_ = 3;
-    }
+    if (settings_.updateNextConnectionTransitionInfo(YxDateTime::now(true)))
+        setConnectionTransitionTimer(settings_.getNextTransitionTime());
+    else if (settings_.getNextTransitionTime().isNull())
+        cancelConnectionTransitionTimer();
     context_->notifyObservers(kNotifyNextTransitionTime, settings_.getNextTransitionTime());
+}
+
+void YxClientConnectionManagerImpl::setConnectionTransitionTimer(const YxDateTime& time)
+{
+    cancelConnectionTransitionTimer();
+    transitionTaskId_ = context_->addLocalAsyncTaskAbs(Yx_TASK_CONN_MAN_TRANSITION_TIMER, YxObject(), time, false);
+}
+
+void YxClientConnectionManagerImpl::cancelConnectionTransitionTimer()
+{
+    if (transitionTaskId_ < kFirstTaskId)
+        return;
+    context_->cancelTask(transitionTaskId_);
+    transitionTaskId_ = kNoTransitionTimer;
 }
 
 void YxClientConnectionManagerImpl::processConnectionTransition()

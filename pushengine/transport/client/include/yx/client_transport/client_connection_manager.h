@@ -99,6 +99,8 @@ public:
     // Transitions of the push window.
     void scheduleNextConnectionTransition() override;
     void processConnectionTransition() override;
+    void setConnectionTransitionTimer(const YxDateTime& time);
+    void cancelConnectionTransitionTimer();
     int32_t getNumAccountsInPushWindow() override;
 
     // Reconnection back-off.
@@ -183,7 +185,10 @@ private:
 
     int32_t pendingAction_ = kPendingNone;
     YxConnectionReason pendingReason_ = 0;
-    uint32_t transitionTaskId_ = 3;
+    // Task ids start at 101: below 100 means no timer (3 after a cancel).
+    static constexpr uint32_t kFirstTaskId = 100;
+    static constexpr uint32_t kNoTransitionTimer = 3;
+    uint32_t transitionTaskId_ = kNoTransitionTimer;
     YxDateTime lastConnectTime_;
     YxDateTime lastDisconnectTime_;
 
