@@ -92,6 +92,30 @@ protected:
             ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
         });
     }
+    // A clear relay entry as an older engine left it, with the local address.
+    void putClearRelayEntry(const YxBlob& key, uint32_t host)
+    {
+        YxEndpointInfo* info = nullptr;
+        ui([&] { info = relayInfo(key); });
+        putConfig(Yx_CFG_LOC_ADDR, YxLong((int64_t{0x1A2B3C} << 40) + host));
+        putConfig(Yx_CFG_REL_END_INFO, YxClientTransportSettings::getEndpointInfoObject(info));
+        ui([&] { info->release(); });
+    }
+    // After a restart: the keys, the stored network settings, and the relay key they give.
+    std::string relayKeyAfterRestart()
+    {
+        fresh();
+        std::string key = "(no relay endpoint)";
+        ui([&] {
+            settings->ensureKeys();
+            settings->loadNetworkSettings();
+            if (YxEndpointInfo* relay = settings->getEndpointInfo(0, nullptr, nullptr)) {
+                key = hex(relay->getKey());
+                relay->release();
+            }
+        });
+        return key;
+    }
     YxEndpointInfo* relayInfo(const YxBlob& key)
     {
         YxObjectList chain;
@@ -248,15 +272,12 @@ TEST_F(TransportSettings, TheRelayKeyIsStoredEncryptedAndReadBack)
     EXPECT_EQ(stored.at("local_address"), std::to_string((int64_t{0x1A2B3C} << 40) + 0x80000100LL));
     EXPECT_TRUE(std::find(observer.events.begin(), observer.events.end(), "notification(24)") != observer.events.end());
 
-    fresh();
+    EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xA0, 16)));
     ui([&] {
-        settings->ensureKeys();
-        settings->loadNetworkSettings();
         EXPECT_EQ(settings->getLocalAddress()->getNOCId(), 0x1A2B3Cu);
         EXPECT_EQ(settings->getLocalAddress()->getHostId(), 0x80000100u);
         YxEndpointInfo* relay = settings->getEndpointInfo(0, nullptr, nullptr);
         ASSERT_NE(relay, nullptr);
-        EXPECT_EQ(hex(relay->getKey()), hex(bytes(0xA0, 16)));
         EXPECT_EQ(relay->getCodecChain().getSize(), 2u);
         relay->release();
     });
@@ -264,22 +285,10 @@ TEST_F(TransportSettings, TheRelayKeyIsStoredEncryptedAndReadBack)
 
 TEST_F(TransportSettings, AClearRelayEntryMovesAtTheNextLoad)
 {
-    YxEndpointInfo* info = nullptr;
-    ui([&] { info = relayInfo(bytes(0xB0, 16)); });
-    putConfig(Yx_CFG_LOC_ADDR, YxLong((int64_t{0x1A2B3C} << 40) + 0x80000200LL));
-    putConfig(Yx_CFG_REL_END_INFO, YxClientTransportSettings::getEndpointInfoObject(info));
-    ui([&] { info->release(); });
+    putClearRelayEntry(bytes(0xB0, 16), 0x80000200);
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
-        fresh();
-        ui([&] {
-            settings->ensureKeys();
-            settings->loadNetworkSettings();
-            YxEndpointInfo* relay = settings->getEndpointInfo(0, nullptr, nullptr);
-            ASSERT_NE(relay, nullptr);
-            EXPECT_EQ(hex(relay->getKey()), hex(bytes(0xB0, 16)));
-            relay->release();
-        });
+        EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xB0, 16)));
         const Stored stored = judge();
         EXPECT_EQ(stored.at("clear_relay"), "false");
         EXPECT_EQ(stored.at("relay.2"), hex(bytes(0xB0, 16)));
@@ -288,28 +297,13 @@ TEST_F(TransportSettings, AClearRelayEntryMovesAtTheNextLoad)
 
 TEST_F(TransportSettingsWithoutImei, TheRelayKeyGoesToTheProtectedStorage)
 {
-    YxEndpointInfo* info = nullptr;
-    ui([&] { info = relayInfo(bytes(0xC0, 16)); });
-    putConfig(Yx_CFG_LOC_ADDR, YxLong((int64_t{0x1A2B3C} << 40) + 0x80000300LL));
-    putConfig(Yx_CFG_REL_END_INFO, YxClientTransportSettings::getEndpointInfoObject(info));
-    ui([&] { info->release(); });
-    ui([&] {
-        settings->ensureKeys();
-        settings->loadNetworkSettings();
-    });
+    putClearRelayEntry(bytes(0xC0, 16), 0x80000300);
+    EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xC0, 16)));
     const Stored stored = judge("");
     EXPECT_EQ(stored.at("clear_relay"), "false");
     EXPECT_EQ(stored.count("relay.2"), 0u) << "no key in the configuration";
     EXPECT_EQ(protectedSecret(YxClientTransportSettings::kRelayKeySecret), hex(bytes(0xC0, 16)));
-    fresh();
-    ui([&] {
-        settings->ensureKeys();
-        settings->loadNetworkSettings();
-        YxEndpointInfo* relay = settings->getEndpointInfo(0, nullptr, nullptr);
-        ASSERT_NE(relay, nullptr);
-        EXPECT_EQ(hex(relay->getKey()), hex(bytes(0xC0, 16)));
-        relay->release();
-    });
+    EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xC0, 16))) << "read back from the protected storage";
 }
 
 TEST_F(TransportSettings, PacketIdsStartAtOneAndSkipZeroOnWrapping)

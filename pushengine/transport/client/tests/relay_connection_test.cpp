@@ -74,6 +74,17 @@ protected:
         });
         return state == Yx_CONNECTION_STATE_CONNECTING_LAST || (state == 1 && !connecting);
     }
+    // What the relay registration will do: complete the connect task, which connects.
+    void completeRegistration()
+    {
+        ui([&] {
+            const YxClientTask* connect = liveTask(Yx_TASK_CONNECT);
+            ASSERT_NE(connect, nullptr);
+            context->finishTask(context->getTask(connect->id), Yx_TASK_STATE_COMPLETED, YxObject(), YxError());
+            manager().noteDataActivity();
+        });
+        settle();
+    }
     uint8_t state()
     {
         uint8_t s = 0;
@@ -104,11 +115,7 @@ TEST_F(RelayConnection, ConnectingPassesStatesOneToFourAndTheTaskCompletesAtFive
     EXPECT_NE(stored.find("[108, {\"t\": \"int\", \"v\": 40123}]"), std::string::npos) << stored;
     ui([&] { EXPECT_NE(manager().getSynchronizer()->getSocket(), nullptr) << "the multiplexer's streams have it"; });
     // The relay registration is a later step: its handler completes the task.
-    ui([&] {
-        context->finishTask(context->getTask(liveTask(Yx_TASK_CONNECT)->id), Yx_TASK_STATE_COMPLETED, YxObject(),
-                            YxError());
-    });
-    settle();
+    completeRegistration();
     EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
 }
 
@@ -164,12 +171,7 @@ TEST_F(RelayConnection, AnIdleLinkEndsAfterTheInactivityLimitWithItsReason)
         });
         connectTo(u"relay.test", relay.relayPort());
         ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
-        ui([&] {
-            context->finishTask(context->getTask(liveTask(Yx_TASK_CONNECT)->id), Yx_TASK_STATE_COMPLETED, YxObject(),
-                                YxError());
-            manager().noteDataActivity();
-        });
-        settle();
+        completeRegistration();
         ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
         advance(170000);
         EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
@@ -188,11 +190,7 @@ TEST_F(RelayConnection, TheRelayClosingEndsTheLinkWithReasonSeven)
     connectTo(u"relay.test", relay.relayPort());
     ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
     ASSERT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
-    ui([&] {
-        context->finishTask(context->getTask(liveTask(Yx_TASK_CONNECT)->id), Yx_TASK_STATE_COMPLETED, YxObject(),
-                            YxError());
-    });
-    settle();
+    completeRegistration();
     ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
     observer.events.clear();
     ASSERT_TRUE(relay.require({{"op", "close"}}).has_value());
