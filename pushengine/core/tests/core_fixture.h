@@ -101,6 +101,9 @@ struct FakeConnectionManager : YxClientConnectionManager {
     bool canTerminateConnection() override { return mayTerminate; }
     int32_t getNumAccountsInPushWindow() override { return accountsInPushWindow; }
     bool profileHasRestrictedConnection() override { return restricted; }
+    void updateSocketActivityTime(uint8_t instance) override { calls.push_back(call("updateSocketActivityTime", instance)); }
+    void updateKeepaliveSendTime(bool answered) override { calls.push_back(call("updateKeepaliveSendTime", answered)); }
+    void rescheduleSocketTimeoutCheck() override { calls.push_back("rescheduleSocketTimeoutCheck"); }
 
     Calls& calls;
     YxClientContext* context_;
@@ -201,6 +204,41 @@ public:
     {
         calls.push_back(call("setDataPendingOnConnector", pending));
     }
+    uint8_t getInstanceId() const override { return id_; }
+    int32_t getPauseState() override { return pauseState; }
+    YxClientAccountService* getActiveService(uint16_t contentId) override
+    {
+        const auto found = services.find(contentId);
+        return found == services.end() ? nullptr : found->second;
+    }
+    bool acceptsRequests() override { return acceptingRequests; }
+    void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t reason) override
+    {
+        calls.push_back("setAccountConnectionUp(" + std::to_string(up) + "," + std::to_string(timeoutPendingData) +
+                        "," + std::to_string(reason) + ")");
+    }
+    void cancelUploads() override { calls.push_back(call("cancelUploads", id_)); }
+    bool isMarkedForDeferredRemoval() override { return deferredRemoval; }
+    const YxTransportAddress* getEndpointAddress() override { return hasAddress ? &endpointAddress : nullptr; }
+    void setEndpointAddress(const YxTransportAddress& address) override
+    {
+        endpointAddress = address;
+        hasAddress = true;
+    }
+    void updateCompletePeerAddress(const YxTransportAddress& address) override
+    {
+        calls.push_back(call("updateCompletePeerAddress", address.getInstanceId()));
+    }
+    void setAccountStatus(uint8_t newStatus, int32_t reason) override
+    {
+        calls.push_back(call("setAccountStatus", newStatus, reason));
+        status = newStatus;
+    }
+    void setAllowSelfSignedCertificate(bool allowed) override
+    {
+        calls.push_back(call("setAllowSelfSignedCertificate", allowed));
+    }
+    void login(bool silent) override { calls.push_back(call("login", silent)); }
 
     YxClientContext* context_;
     uint8_t id_;
@@ -214,6 +252,11 @@ public:
     YxConnectionProfile profile;
     YxTransportAddress endpointAddress;
     std::unique_ptr<YxEndpointInfo> endpoint;
+    int32_t pauseState = 0;
+    bool acceptingRequests = true;
+    bool deferredRemoval = false;
+    bool hasAddress = false;
+    std::map<uint16_t, YxClientAccountService*> services;
 };
 
 struct FakeAsyncServer : YxXMLAsyncDeviceServer {

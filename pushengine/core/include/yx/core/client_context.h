@@ -176,6 +176,10 @@ public:
     virtual YxResult enablePlatformTriggers(bool) { return yx::kUtilityError; }
     virtual YxResult reducePlatformNetworkPowerIfPossible() { return yx::kUtilityError; }
     virtual YxXMLAsyncDeviceServer* createPlatformAsyncServer() { return nullptr; }
+    // What the transport manager builds through the platform; each may be none.
+    virtual YxClientUpgradeHandler* createPlatformUpgradeHandler() { return nullptr; }
+    virtual YxClientDiagnosticDataProvider* createDiagnosticDataProvider() { return nullptr; }
+    virtual YxClientStatisticsContentHandler* createPlatformStatisticsContentHandler() { return nullptr; }
     virtual void initPlatformIPCInterfaces() {}
     virtual void unInitPlatformIPCInterfaces() {}
     virtual YxResult initializeExternalAdapters() { return yx::kOk; }

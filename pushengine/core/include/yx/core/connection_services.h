@@ -11,6 +11,7 @@
 #include "yx/base/string.h"
 #include "yx/core/device_information.h"
 
+class YxAsyncSocketSynchronizer;
 class YxClientContext;
 class YxConnectionSettings;
 class YxTransportAddress;
@@ -57,6 +58,13 @@ public:
     virtual bool canTerminateConnection() = 0;
     virtual int32_t getNumAccountsInPushWindow() = 0;
     virtual bool profileHasRestrictedConnection() = 0;
+    // What the relay traffic tells of the link: activity for an instance, a keep-alive's
+    // outcome, and the socket check to run again from now.
+    virtual void updateSocketActivityTime(uint8_t instanceId) = 0;
+    virtual void updateKeepaliveSendTime(bool answered) = 0;
+    virtual void rescheduleSocketTimeoutCheck() = 0;
+    // The streams the multiplexer works over; null where there is none.
+    virtual YxAsyncSocketSynchronizer* getSynchronizer() const { return nullptr; }
 
     bool isDisconnected() const { return connectionState == Yx_CONNECTION_STATE_DISCONNECTED; }
     bool isConnected() const { return connectionState == Yx_CONNECTION_STATE_CONNECTED; }

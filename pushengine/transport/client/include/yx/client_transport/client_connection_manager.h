@@ -72,7 +72,7 @@ public:
     uint16_t getConnectionPort();
     void setConnectionInfo(const YxString& host, uint16_t port);
     // The multiplexer's streams; holds the connected socket or none.
-    YxAsyncSocketSynchronizer* getSynchronizer() const { return synchronizer_; }
+    YxAsyncSocketSynchronizer* getSynchronizer() const override { return synchronizer_; }
 
     // Steps of the context's connect and disconnect tasks.
     void establishNetworkLink() override;
@@ -110,7 +110,7 @@ public:
     // Keep-alive interval.
     void setInitKeepaliveSendTime(uint32_t millis);
     void setKeepaliveParameters(uint32_t initial, uint32_t floor, uint32_t ceiling, uint32_t step);
-    void updateKeepaliveSendTime(bool sent);
+    void updateKeepaliveSendTime(bool sent) override;
     uint32_t getKeepalivePeriod() const { return keepAlivePeriod_; }
     uint32_t getConfiguredKeepalive() const { return configuredKeepAlive_; }
     uint32_t getLastGoodKeepalivePeriod() const { return lastGoodPeriod_; }
@@ -121,8 +121,8 @@ public:
         dataActivitySeen_ = true;
     }
     int32_t checkSocketInactivity() override;
-    void rescheduleSocketTimeoutCheck();
-    void updateSocketActivityTime(uint8_t instanceId);
+    void rescheduleSocketTimeoutCheck() override;
+    void updateSocketActivityTime(uint8_t instanceId) override;
     void notifyNetworkActivity();
     bool inactivityPeriodReached();
     uint32_t getSocketInactivityTimeout();
