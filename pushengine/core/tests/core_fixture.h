@@ -173,7 +173,11 @@ public:
     FakeAccount(YxClientContext* context, uint8_t id, Calls& c) : context_(context), id_(id), calls(c) {}
     ~FakeAccount() override { releaseAllTasks(); }
     uint32_t getNextTaskId() override { return context_->getNextTaskId(); }
-    void processTask(YxClientTask* task) override { sysTaskFinished(task, yx::kOk, true); }
+    void processTask(YxClientTask* task) override
+    {
+        ranTasks.push_back({task->type, task->requestData});
+        sysTaskFinished(task, yx::kOk, true);
+    }
     YxAccountsContext* getContext() override { return context_; }
     const YxAccountsContext* getContext() const override { return context_; }
     YxClientTaskProcessor* getParentProcessor() override { return context_; }
@@ -257,6 +261,8 @@ public:
     bool deferredRemoval = false;
     bool hasAddress = false;
     std::map<uint16_t, YxClientAccountService*> services;
+    // The type and request of each task the account ran.
+    std::vector<std::pair<uint32_t, YxObject>> ranTasks;
 };
 
 struct FakeAsyncServer : YxXMLAsyncDeviceServer {

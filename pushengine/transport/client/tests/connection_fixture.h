@@ -15,6 +15,7 @@
 #include "tools_common/run_command.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_transport/client_connection_manager.h"
+#include "yx/client_transport/client_transport_manager.h"
 #include "yx/transport/endpoint_info.h"
 #include "yx/transport/transport.h"
 
@@ -96,6 +97,10 @@ public:
         return static_cast<YxClientConnectionManagerImpl*>(getConnectionManager());
     }
     KeyedTransportManager* keyed() { return static_cast<KeyedTransportManager*>(getTransportManager()); }
+    YxClientTransportManagerImpl* transport()
+    {
+        return static_cast<YxClientTransportManagerImpl*>(getTransportManager());
+    }
     YxDeviceInformation* createDeviceInformation() override { return device = new ImeiDevice(calls); }
     YxProtectedStorage* getProtectedStorage() override { return withProtectedStorage ? &protectedStorage : nullptr; }
     YxNetManager* getNetManager() override
@@ -132,10 +137,17 @@ public:
     FakeDevice* device = nullptr;
     SwitchableProtectedStorage protectedStorage;
     bool withProtectedStorage = true;
+    // The real transport manager over the connection manager's streams, else a stand-in.
+    bool realTransport = false;
 
 protected:
     YxClientConnectionManager* createConnectionManager() override { return new YxClientConnectionManagerImpl(this); }
-    YxClientTransportManager* createTransportManager() override { return new KeyedTransportManager(calls); }
+    YxClientTransportManager* createTransportManager() override
+    {
+        if (realTransport)
+            return new YxClientTransportManagerImpl(this);
+        return new KeyedTransportManager(calls);
+    }
 };
 
 // The platform's random source, seeded, so that the generator's draws repeat run after run.
@@ -149,10 +161,14 @@ inline bool seededSource(unsigned char* buffer, unsigned long length)
 
 class ConnectionManagerTest : public CoreTest {
 protected:
-    explicit ConnectionManagerTest(const std::string& profile = "[storage]\nHome=200000\n") : CoreTest(profile)
+    explicit ConnectionManagerTest(const std::string& profile = "[storage]\nHome=200000\n",
+                                   bool realTransport = false)
+        : CoreTest(profile)
     {
-        ui([this] {
-            context = std::make_unique<ManagerContext>();
+        ui([this, realTransport] {
+            auto managed = std::make_unique<ManagerContext>();
+            managed->realTransport = realTransport;
+            context = std::move(managed);
             context->storeAnswers[0] = StoreAnswer::kFile;
         });
         YxSecurityUtils::setRandomSource(seededSource);
