@@ -101,7 +101,10 @@ struct FakeConnectionManager : YxClientConnectionManager {
     bool canTerminateConnection() override { return mayTerminate; }
     int32_t getNumAccountsInPushWindow() override { return accountsInPushWindow; }
     bool profileHasRestrictedConnection() override { return restricted; }
-    void updateSocketActivityTime(uint8_t instance) override { calls.push_back(call("updateSocketActivityTime", instance)); }
+    void updateSocketActivityTime(uint8_t instance) override
+    {
+        calls.push_back(call("updateSocketActivityTime", instance));
+    }
     void updateKeepaliveSendTime(bool answered) override { calls.push_back(call("updateKeepaliveSendTime", answered)); }
     void rescheduleSocketTimeoutCheck() override { calls.push_back("rescheduleSocketTimeoutCheck"); }
 

@@ -102,7 +102,8 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
     }
     YxClientAccountService* service = account->getActiveService(contentId);
     const bool paused = YxClientTransportManagerImpl::isPausedState(account->getPauseState());
-    if ((paused && !(service && service->isPreparingForPause())) || (style == kRequest && !account->acceptsRequests())) {
+    if ((paused && !(service && service->isPreparingForPause())) ||
+        (style == kRequest && !account->acceptsRequests())) {
         if (log())
             log()->info("Received packet for inactive account %d, NACKing with 'destination host not connected'",
                         int{account->getAccountId()});

@@ -161,8 +161,7 @@ inline bool seededSource(unsigned char* buffer, unsigned long length)
 
 class ConnectionManagerTest : public CoreTest {
 protected:
-    explicit ConnectionManagerTest(const std::string& profile = "[storage]\nHome=200000\n",
-                                   bool realTransport = false)
+    explicit ConnectionManagerTest(const std::string& profile = "[storage]\nHome=200000\n", bool realTransport = false)
         : CoreTest(profile)
     {
         ui([this, realTransport] {
