@@ -86,6 +86,18 @@ struct SwitchableProtectedStorage : YxQXVProtectedStorage {
     bool failWrites = false;
 };
 
+struct RecordingStatistics : YxClientStatisticsContentHandler {
+    RecordingStatistics(Calls& c, YxResult start) : calls(c), startResult(start) {}
+    ~RecordingStatistics() override { calls.push_back("statistics.deleted"); }
+    YxResult initialize() override
+    {
+        calls.push_back("statistics.initialize");
+        return startResult;
+    }
+    Calls& calls;
+    YxResult startResult;
+};
+
 // The context with the real manager; the device it hands over is the manager's to delete,
 // so the test keeps only a pointer.
 class ManagerContext : public TestContext {
@@ -139,6 +151,18 @@ public:
     bool withProtectedStorage = true;
     // The real transport manager over the connection manager's streams, else a stand-in.
     bool realTransport = false;
+    // What the platform gives the transport manager: a statistics handler whose start answers
+    // `statisticsStart`, and an upgrade handler; none unless asked.
+    bool withPlatformHandlers = false;
+    YxResult statisticsStart = yx::kOk;
+    YxClientUpgradeHandler* createPlatformUpgradeHandler() override
+    {
+        return withPlatformHandlers ? new FakeUpgradeHandler(calls) : nullptr;
+    }
+    YxClientStatisticsContentHandler* createPlatformStatisticsContentHandler() override
+    {
+        return withPlatformHandlers ? new RecordingStatistics(calls, statisticsStart) : nullptr;
+    }
 
 protected:
     YxClientConnectionManager* createConnectionManager() override { return new YxClientConnectionManagerImpl(this); }
