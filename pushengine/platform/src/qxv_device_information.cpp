@@ -57,7 +57,8 @@ YxResult YxQXVDeviceInformation::initializeDeviceObservers()
         const Kwd::result r = telephony_ ? telephony_->Construct(this) : Kwd::E_OUT_OF_MEMORY;
         if (IsFailed(r)) {
             if (log())
-                log()->error("initializeDeviceObservers failed to construct NetworkManager. Err=%d", static_cast<int>(r));
+                log()->error("initializeDeviceObservers failed to construct NetworkManager. Err=%d",
+                             static_cast<int>(r));
             delete telephony_;
             telephony_ = nullptr;
         }

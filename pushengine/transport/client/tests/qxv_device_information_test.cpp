@@ -90,11 +90,10 @@ TEST_F(QXVDeviceInformation, ABatteryEventReschedulesOnlyAcrossAThreshold)
         int level;
         std::vector<std::string> calls;
     } steps[] = {
-        {35, {}},
-        {25, {}},           // above the disconnect level of 15 and below reconnecting: nothing
-        {31, kReschedule},  // up across the reconnect level of 30
-        {18, {}},           // reads 24
-        {14, kReschedule},  // down across the disconnect level
+        {35, {}},          {25, {}},  // above the disconnect level of 15 and below reconnecting: nothing
+        {31, kReschedule},            // up across the reconnect level of 30
+        {18, {}},                     // reads 24
+        {14, kReschedule},            // down across the disconnect level
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.level);

@@ -86,13 +86,14 @@ TEST_F(RelayConnection, AnIdleLinkEndsAfterTheInactivityLimitWithItsReason)
     } rows[] = {
         {"on demand without triggers", false, false, "connection(6,9)"},
         {"triggers can wake it", true, false, "connection(6,8)"},
+        {"the battery low", true, true, "connection(6,1)"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ui([&] {
             manager().getConnectionSettings()->setShouldSendKeepAlive(false);
             manager().getConnectionSettings()->setSmsTriggersEnabled(row.triggers);
-            device().batteryBad = row.batteryBad;
+            device().batteryBad = false;
         });
         connectTo(u"relay.test", relay.relayPort());
         ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
@@ -101,6 +102,8 @@ TEST_F(RelayConnection, AnIdleLinkEndsAfterTheInactivityLimitWithItsReason)
         advance(170000);
         EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
         observer.events.clear();
+        // A battery gone low since is the reason the idle link ends.
+        ui([&] { device().batteryBad = row.batteryBad; });
         advance(12000);
         waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
         const std::vector<std::string> events = connectionEvents();
