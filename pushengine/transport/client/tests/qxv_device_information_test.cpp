@@ -270,11 +270,7 @@ protected:
 
 TEST_F(QXVDeviceOnTheRelayLink, WifiJoinedWhileOnPacketDataDropsTheLink)
 {
-    connectTo(u"relay.test", relay.relayPort());
-    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
-    ASSERT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
-    completeRegistration();
-    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    ASSERT_NO_FATAL_FAILURE(bringLinkUp());
     watch();
     // A cellular change keeps a link on packet data.
     ui([&] { Kwd::Host::SetCallServiceAvailable(false); });

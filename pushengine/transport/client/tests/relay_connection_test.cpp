@@ -95,10 +95,7 @@ TEST_F(RelayConnection, AnIdleLinkEndsAfterTheInactivityLimitWithItsReason)
             manager().getConnectionSettings()->setSmsTriggersEnabled(row.triggers);
             device().batteryBad = false;
         });
-        connectTo(u"relay.test", relay.relayPort());
-        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
-        completeRegistration();
-        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        ASSERT_NO_FATAL_FAILURE(bringLinkUp());
         advance(170000);
         EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
         observer.events.clear();
@@ -115,11 +112,7 @@ TEST_F(RelayConnection, AnIdleLinkEndsAfterTheInactivityLimitWithItsReason)
 
 TEST_F(RelayConnection, TheRelayClosingEndsTheLinkWithReasonSeven)
 {
-    connectTo(u"relay.test", relay.relayPort());
-    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
-    ASSERT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
-    completeRegistration();
-    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    ASSERT_NO_FATAL_FAILURE(bringLinkUp());
     observer.events.clear();
     ASSERT_TRUE(relay.require({{"op", "close"}}).has_value());
     waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });

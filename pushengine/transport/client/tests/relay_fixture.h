@@ -79,6 +79,15 @@ protected:
         });
         settle();
     }
+    // Connects to the relay and completes the registration: the link is up.
+    void bringLinkUp()
+    {
+        connectTo(u"relay.test", relay.relayPort());
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
+        ASSERT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
+        completeRegistration();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    }
     uint8_t state()
     {
         uint8_t s = 0;

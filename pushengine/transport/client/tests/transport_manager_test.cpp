@@ -58,11 +58,7 @@ protected:
             account = context->addAccount(kAccountInstance);
             account->status = YxClientAccount::kStatusActive;
         });
-        connectTo(u"relay.test", relay.relayPort());
-        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
-        ASSERT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
-        completeRegistration();
-        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        ASSERT_NO_FATAL_FAILURE(bringLinkUp());
         ui([&] { context->calls.clear(); });
     }
 
@@ -257,9 +253,15 @@ TEST_F(TransportManager, AnUnknownEndpointTwiceStartsOneRemoval)
     EXPECT_TRUE(accountCalls().empty());
 }
 
+// What the account has for a payload's content.
+enum class Service { kNone, kReady, kFailing, kPreparingForPause, kWithoutHandler, kNotInitialised };
+
 TEST_F(TransportManager, PayloadsGoToTheServiceOfTheirContentOrAreRefused)
 {
     RecordingService service;
+    const std::vector<std::string> pendingOff = {"setDataPendingOnConnector(0)"};
+    const std::vector<std::string> pendingOn = {"setDataPendingOnConnector(1)"};
+    constexpr int kAck = 1, kRequest = 0x10;
     const struct {
         const char* name;
         uint8_t instance;
@@ -268,164 +270,70 @@ TEST_F(TransportManager, PayloadsGoToTheServiceOfTheirContentOrAreRefused)
         int flags;
         int pauseState;
         bool acceptsRequests;
-        bool withService;
-        bool initialized;
-        bool withHandler;
-        bool preparing;
-        YxResult handlerAnswer;
+        Service has;
         std::string answer;
         std::vector<std::string> got;
         std::vector<std::string> calls;
     } rows[] = {
-        {"no account", kNoAccountInstance, 256, 1, 1, 0, true, true, true, true, false, yx::kOk, "nack 18", {}, {}},
-        {"to its service",
-         kAccountInstance,
-         256,
-         7,
-         1,
-         0,
-         true,
-         true,
-         true,
-         true,
-         false,
-         yx::kOk,
-         "none",
-         {"data(7)"},
-         {"setDataPendingOnConnector(0)"}},
+        {"no account", kNoAccountInstance, 256, 1, kAck, 0, true, Service::kReady, "nack 18", {}, {}},
+        {"to its service", kAccountInstance, 256, 7, kAck, 0, true, Service::kReady, "none", {"data(7)"}, pendingOff},
         {"a request to its service",
          kAccountInstance,
          256,
          7,
-         0x10,
+         kRequest,
          0,
          true,
-         true,
-         true,
-         true,
-         false,
-         yx::kOk,
+         Service::kReady,
          "none",
          {"request(7)"},
-         {"setDataPendingOnConnector(0)"}},
+         pendingOff},
         {"the handler fails",
          kAccountInstance,
          256,
          7,
-         1,
+         kAck,
          0,
          true,
-         true,
-         true,
-         true,
-         false,
-         yx::kFailed,
+         Service::kFailing,
          "nack 255",
          {"data(7)"},
-         {"setDataPendingOnConnector(0)"}},
-        {"paused",
-         kAccountInstance,
-         256,
-         7,
-         1,
-         2,
-         true,
-         true,
-         true,
-         true,
-         false,
-         yx::kOk,
-         "nack 16",
-         {},
-         {"setDataPendingOnConnector(1)"}},
-        {"pausing",
-         kAccountInstance,
-         256,
-         7,
-         1,
-         1,
-         true,
-         false,
-         true,
-         true,
-         false,
-         yx::kOk,
-         "nack 16",
-         {},
-         {"setDataPendingOnConnector(1)"}},
+         pendingOff},
+        {"paused", kAccountInstance, 256, 7, kAck, 2, true, Service::kReady, "nack 16", {}, pendingOn},
+        {"pausing", kAccountInstance, 256, 7, kAck, 1, true, Service::kNone, "nack 16", {}, pendingOn},
         {"paused, its service still preparing",
          kAccountInstance,
          256,
          7,
-         1,
+         kAck,
          2,
          true,
-         true,
-         true,
-         true,
-         true,
-         yx::kOk,
+         Service::kPreparingForPause,
          "none",
          {"data(7)"},
-         {"setDataPendingOnConnector(0)"}},
+         pendingOff},
         {"a request it does not accept",
          kAccountInstance,
          256,
          7,
-         0x10,
+         kRequest,
          0,
          false,
-         true,
-         true,
-         true,
-         false,
-         yx::kOk,
+         Service::kReady,
          "nack 16",
          {},
-         {"setDataPendingOnConnector(1)"}},
-        {"no service", kAccountInstance, 256, 7, 1, 0, true, false, true, true, false, yx::kOk, "nack 24", {}, {}},
-        {"data waiting, no service",
-         kAccountInstance,
-         13,
-         3,
-         1,
-         0,
-         true,
-         false,
-         true,
-         true,
-         false,
-         yx::kOk,
-         "ack",
-         {},
-         {"setDataPendingOnConnector(1)"}},
-        {"other notification, no service",
-         kAccountInstance,
-         13,
-         4,
-         1,
-         0,
-         true,
-         false,
-         true,
-         true,
-         false,
-         yx::kOk,
-         "nack 24",
-         {},
-         {}},
+         pendingOn},
+        {"no service", kAccountInstance, 256, 7, kAck, 0, true, Service::kNone, "nack 24", {}, {}},
+        {"data waiting, no service", kAccountInstance, 13, 3, kAck, 0, true, Service::kNone, "ack", {}, pendingOn},
+        {"other notification, no service", kAccountInstance, 13, 4, kAck, 0, true, Service::kNone, "nack 24", {}, {}},
         {"a service without handler",
          kAccountInstance,
          256,
          7,
-         1,
+         kAck,
          0,
          true,
-         true,
-         true,
-         false,
-         false,
-         yx::kOk,
+         Service::kWithoutHandler,
          "nack 24",
          {},
          {}},
@@ -433,14 +341,10 @@ TEST_F(TransportManager, PayloadsGoToTheServiceOfTheirContentOrAreRefused)
          kAccountInstance,
          256,
          7,
-         1,
+         kAck,
          0,
          true,
-         true,
-         false,
-         true,
-         false,
-         yx::kOk,
+         Service::kNotInitialised,
          "nack 24",
          {},
          {}},
@@ -451,12 +355,12 @@ TEST_F(TransportManager, PayloadsGoToTheServiceOfTheirContentOrAreRefused)
             account->pauseState = row.pauseState;
             account->acceptingRequests = row.acceptsRequests;
             account->services.clear();
-            if (row.withService)
+            if (row.has != Service::kNone)
                 account->services[static_cast<uint16_t>(row.content)] = &service;
-            service.initialized = row.initialized;
-            service.withHandler = row.withHandler;
-            service.preparing = row.preparing;
-            service.answer = row.handlerAnswer;
+            service.initialized = row.has != Service::kNotInitialised;
+            service.withHandler = row.has != Service::kWithoutHandler;
+            service.preparing = row.has == Service::kPreparingForPause;
+            service.answer = row.has == Service::kFailing ? yx::kFailed : yx::kOk;
             service.got.clear();
             context->calls.clear();
         });
