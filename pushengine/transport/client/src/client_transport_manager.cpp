@@ -15,17 +15,22 @@ namespace {
 YxLogger* log() { return yx::connection::logger(); }
 
 // Refusals after which the connector still has the data: the account waits with it.
-bool keepsPendingData(uint8_t reason) { return reason == 16 || reason == 48 || reason == 49 || reason == 50; }
+bool keepsPendingData(uint8_t reason)
+{
+    return reason == Yx_TRANSPORT_NACK_DESTINATION_NOT_CONNECTED || reason == Yx_TRANSPORT_NACK_UNSUPPORTED_CODEC ||
+           reason == Yx_TRANSPORT_NACK_CODEC_PROCESSING_ERROR || reason == Yx_TRANSPORT_NACK_INVALID_CODEC_DESCRIPTOR;
+}
 
 // Refusals after which nothing pending for the account will be delivered.
 bool losesPendingData(uint8_t reason)
 {
-    return reason == 68 || reason == 18 || reason == 19 || reason == 23 || reason == 66;
+    return reason == Yx_TRANSPORT_NACK_ROUTING_ACK_NOT_ALLOWED || reason == Yx_TRANSPORT_NACK_INVALID_DESTINATION ||
+           reason == Yx_TRANSPORT_NACK_NO_ROUTE || reason == Yx_TRANSPORT_NACK_DESTINATION_UNAVAILABLE ||
+           reason == Yx_TRANSPORT_NACK_ENDPOINT_UPGRADE_REQUIRED;
 }
 
-constexpr uint8_t kNackReloginRequired = 25;
+// The relay's request for a login that tells the user nothing.
 constexpr uint8_t kNackSilentReloginRequired = 71;
-constexpr uint8_t kNackUnknownEndpoint = 26;
 constexpr uint8_t kReloginReason = 240;
 
 }  // namespace
@@ -148,7 +153,7 @@ void YxClientTransportManagerImpl::dataReceived(const YxTransportPacketHeader* h
 void YxClientTransportManagerImpl::handleNack(YxClientAccount* account, uint8_t reason)
 {
     const bool active = account->getAccountStatus() == YxClientAccount::kStatusActive;
-    if (reason == kNackReloginRequired)
+    if (reason == Yx_TRANSPORT_NACK_RELOGIN_REQUIRED)
         execReloginRequired(account, false, nullptr);
     else if (reason == kNackSilentReloginRequired)
         execReloginRequired(account, true, nullptr);
@@ -156,7 +161,7 @@ void YxClientTransportManagerImpl::handleNack(YxClientAccount* account, uint8_t 
         account->setAccountConnectionUp(false, false, reason);
     else if (active && losesPendingData(reason))
         account->setAccountConnectionUp(false, true, reason);
-    else if (reason == kNackUnknownEndpoint)
+    else if (reason == Yx_TRANSPORT_NACK_UNKNOWN_ENDPOINT)
         startRemoval(account, reason);
     else if (log())
         log()->info("Received nack: %#x for packet, ignoring for now", uint32_t{reason});

@@ -12,10 +12,6 @@ namespace {
 
 YxLogger* log() { return yx::connection::logger(); }
 
-constexpr uint8_t kNackDestinationNotConnected = 16;
-constexpr uint8_t kNackInvalidDestination = 18;
-constexpr uint8_t kNackContentHandlerUnavailable = 24;
-constexpr uint8_t kNackApplicationError = 255;
 // The notification channel's "data waiting" news needs no service: the connector keeps it.
 constexpr uint16_t kContentNotificationChannel = 13;
 constexpr uint16_t kCommandDataWaiting = 3;
@@ -97,7 +93,7 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
             log()->warning(
                 "Invalid account instance id received in package, likely a message for a removed account.  Nacking "
                 "with Yx_TRANSPORT_NACK_INVALID_DESTINATION.");
-        acknowledge(header, token, false, kNackInvalidDestination);
+        acknowledge(header, token, false, Yx_TRANSPORT_NACK_INVALID_DESTINATION);
         return yx::kOk;
     }
     YxClientAccountService* service = account->getActiveService(contentId);
@@ -107,7 +103,7 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
         if (log())
             log()->info("Received packet for inactive account %d, NACKing with 'destination host not connected'",
                         int{account->getAccountId()});
-        acknowledge(header, token, false, kNackDestinationNotConnected);
+        acknowledge(header, token, false, Yx_TRANSPORT_NACK_DESTINATION_NOT_CONNECTED);
         account->setDataPendingOnConnector(true);
         return yx::kOk;
     }
@@ -119,7 +115,7 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
         } else {
             if (log())
                 log()->warning("Unsupported content id: %ws (%ld) received", contentName.c_str(), long{contentId});
-            acknowledge(header, token, false, kNackContentHandlerUnavailable);
+            acknowledge(header, token, false, Yx_TRANSPORT_NACK_CONTENT_HANDLER_UNAVAILABLE);
         }
         return yx::kOk;
     }
@@ -128,7 +124,7 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
         if (log())
             log()->warning("No content handler was found for valid service matching content id: %ws (%ld)",
                            contentName.c_str(), long{contentId});
-        acknowledge(header, token, false, kNackContentHandlerUnavailable);
+        acknowledge(header, token, false, Yx_TRANSPORT_NACK_CONTENT_HANDLER_UNAVAILABLE);
         return yx::kOk;
     }
     account->setDataPendingOnConnector(false);
@@ -141,7 +137,7 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
     if (yx::failed(result)) {
         if (log())
             log()->error("Application error %s encountered while processing data", getYxErrorString(result).c_str());
-        acknowledge(header, token, false, kNackApplicationError);
+        acknowledge(header, token, false, Yx_TRANSPORT_NACK_APPLICATION_ERROR);
     }
     return yx::kOk;
 }
