@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "connection_fixture.h"
+#include "yx/testing/failing_allocator.h"
 #include "yx/client_transport/client_transport_settings.h"
 #include "yx/base/scalars.h"
 #include "yx/transport/multiplexer.h"
@@ -61,6 +62,24 @@ TEST_F(TransportManagerSetup, ItBuildsTheLinkOverTheConnectionsStreamsAndThePlat
             EXPECT_EQ(context->calls, (Calls{"statistics.initialize", "statistics.deleted"}));
         });
     }
+}
+
+TEST_F(TransportManagerSetup, OutOfMemoryAtEachStepLeavesAManagerWithoutALinkOrWithAWholeOne)
+{
+    ui([&] {
+        ctx().withPlatformHandlers = true;
+        const int runs = yx::testing::runOutOfMemoryAtEachStep(
+            [&] {
+                YxClientTransportManagerImpl other(context.get());
+                EXPECT_EQ(other.initialize(), yx::kOk);
+                if (YxTransportMultiplexer* mux = other.getMultiplexer()) {
+                    EXPECT_NE(other.getTransportSettings(), nullptr);
+                    EXPECT_EQ(mux->getKeepaliveTimeout(), 60000u) << "set up whole";
+                }
+            },
+            [](bool) {});
+        EXPECT_GT(runs, 5);
+    });
 }
 
 TEST_F(TransportManagerSetup, TheLinksKeepaliveTimeoutFollowsTheSwitch)
