@@ -207,6 +207,7 @@ TEST_F(TransportManager, TheRelaysRefusalsActOnTheAccountThatSent)
         {18, 4, {}},
         // Any other reason is only logged.
         {33, YxClientAccount::kStatusActive, {}},
+        {255, YxClientAccount::kStatusActive, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("reason " + std::to_string(row.reason) + " status " + std::to_string(row.status));
@@ -337,6 +338,18 @@ TEST_F(TransportManager, PayloadsGoToTheServiceOfTheirContentOrAreRefused)
          "nack 24",
          {},
          {}},
+        {"the highest content and command ids",
+         kAccountInstance,
+         0xFFFF,
+         0xFFFF,
+         kAck,
+         0,
+         true,
+         Service::kNone,
+         "nack 24",
+         {},
+         {}},
+        {"the highest instance, no account", 0xFF, 256, 7, kAck, 0, true, Service::kReady, "nack 18", {}, {}},
         {"a service not initialised",
          kAccountInstance,
          256,
