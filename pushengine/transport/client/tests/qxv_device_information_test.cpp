@@ -236,6 +236,22 @@ TEST_F(QXVDeviceWithoutCard, IdentitiesAreEmptyAndTheSimUnread)
     });
 }
 
+class QXVDeviceWithUnreadableCodes : public CoreTest {
+protected:
+    QXVDeviceWithUnreadableCodes() : CoreTest("[storage]\nHome=200000\n[sim]\nmcc=450\nmnc=x5\niccid=89\n") {}
+};
+
+TEST_F(QXVDeviceWithUnreadableCodes, ACodeTheCardDoesNotHoldIsNoSim)
+{
+    ui([&] {
+        YxQXVDeviceInformation device(nullptr, nullptr);
+        YxSimInfo sim;
+        EXPECT_FALSE(device.getSimInfo(sim)) << "not a network code of \"-1\"";
+        EXPECT_EQ(sim.getMnc().length(), 0u);
+        YxQXVDebugConfig::destroyDebugConfig();
+    });
+}
+
 // On a live link to the relay over packet data: the relay at 127.0.0.2, which the device
 // reaches over its data connection (127.0.0.1 would be a local socket with no bearer).
 class QXVDeviceOnTheRelayLink : public RelayTest {
