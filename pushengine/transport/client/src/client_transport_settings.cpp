@@ -198,25 +198,30 @@ YxEndpointInfo* YxClientTransportSettings::createEndpointInfoFromObject(const Yx
         blobAt(map, kPublicKey), blobAt(map, kPreviousKey));
 }
 
-void YxClientTransportSettings::saveRelayInfo(YxClientConfig* config)
+YxResult YxClientTransportSettings::saveRelayInfo(YxClientConfig* config)
 {
     YxIntArrayMap map = getEndpointInfoObject(relayEndpoint_);
+    YxResult keyKept = yx::kOk;
     if (!map.isNull()) {
         const YxBlob key = relayEndpoint_->getKey();
         if (hasStoreKey()) {
-            map.put(kKey, key.isNull() ? YxObject() : security_->encryptAES(storeKey_, key));
+            const YxBlob encrypted = key.isNull() ? YxBlob() : security_->encryptAES(storeKey_, key);
+            if (!key.isNull() && encrypted.isNull())
+                keyKept = yx::kFailed;
+            map.put(kKey, encrypted.isNull() ? YxObject() : YxObject(encrypted));
         } else {
             map.remove(kKey);
-            if (YxProtectedStorage* storage = protectedStorage()) {
-                if (key.isNull())
-                    storage->removeSecret(kRelayKeySecret);
-                else
-                    storage->setSecret(kRelayKeySecret, key);
-            }
+            YxProtectedStorage* storage = protectedStorage();
+            if (!storage)
+                keyKept = key.isNull() ? yx::kOk : yx::kUnsupported;
+            else
+                keyKept =
+                    key.isNull() ? storage->removeSecret(kRelayKeySecret) : storage->setSecret(kRelayKeySecret, key);
         }
     }
     config->setValue(Yx_CFG_REL_END_INFO_ENCRYPTED, map);
     config->setValue(Yx_CFG_REL_END_INFO, YxObject());
+    return keyKept;
 }
 
 void YxClientTransportSettings::loadNetworkSettings()
@@ -241,8 +246,14 @@ void YxClientTransportSettings::loadNetworkSettings()
     if (!relayEndpoint_)
         return;
     if (!encrypted) {
-        saveRelayInfo(config);
-        config->commit();
+        // An entry an older engine left in the clear moves only once its key is safe
+        // elsewhere: dropped otherwise, the key would be lost with it.
+        if (yx::succeeded(saveRelayInfo(config))) {
+            config->commit();
+        } else {
+            config->setValue(Yx_CFG_REL_END_INFO_ENCRYPTED, YxObject());
+            config->setValue(Yx_CFG_REL_END_INFO, map);
+        }
         return;
     }
     YxProtectedStorage* storage = protectedStorage();

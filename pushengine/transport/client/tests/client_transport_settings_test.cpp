@@ -306,6 +306,18 @@ TEST_F(TransportSettingsWithoutImei, TheRelayKeyGoesToTheProtectedStorage)
     EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xC0, 16))) << "read back from the protected storage";
 }
 
+TEST_F(TransportSettingsWithoutImei, AClearRelayEntryStaysUntilItsKeyCanBeKept)
+{
+    putClearRelayEntry(bytes(0xD0, 16), 0x80000400);
+    for (const bool storageRefuses : {true, false}) {
+        SCOPED_TRACE(storageRefuses ? "storage refuses" : "storage takes it");
+        ui([&] { ctx().protectedStorage.failWrites = storageRefuses; });
+        EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xD0, 16)));
+        EXPECT_EQ(judge("").at("clear_relay"), storageRefuses ? "true" : "false");
+    }
+    EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xD0, 16))) << "read back from the protected storage";
+}
+
 TEST_F(TransportSettings, PacketIdsStartAtOneAndSkipZeroOnWrapping)
 {
     ui([&] {

@@ -58,6 +58,7 @@ TEST_F(WakeUpTriggers, ARefusedTriggerChangesNothing)
         {"no closing marker", "SV" + payload, kRefused},
         {"no opening marker", payload + "VS", kRefused},
         {"markers overlapping in three characters", "SVS", kRefused},
+        {"SMS markers sharing a slash", "//SV/VS", kRefused},
         {"markers alone, short form", "SVVS", kUndecodable},
         {"markers alone, SMS form", "//SV//VS", kUndecodable},
         {"SMS opening, short closing", "//SV" + payload + "VS", kRefused},

@@ -68,8 +68,8 @@ public:
                                      uint16_t value) override;
 
     void loadNetworkSettings();
-    // Writes the relay endpoint; the caller commits.
-    void saveRelayInfo(YxClientConfig* config);
+    // Writes the relay endpoint; the caller commits. Fails when the key could not be kept.
+    YxResult saveRelayInfo(YxClientConfig* config);
     void initializeStoreKey();
     bool hasStoreKey() const { return storeKey_.getSize() > 0; }
 
