@@ -76,6 +76,21 @@ TEST_F(RelayConnection, EachFailingStepEndsWithItsReason)
     }
 }
 
+TEST_F(RelayConnection, ALinkTheRelayClosesAtAcceptEndsTheConnectWithReasonSeven)
+{
+    ASSERT_TRUE(relay.require({{"op", "refuse"}, {"count", 1}}).has_value());
+    connectTo(u"relay.test", relay.relayPort());
+    EXPECT_TRUE(relay.wait({{"kind", "refused"}}).has_value());
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT); });
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED) << "not left waiting on a dead socket";
+    EXPECT_FALSE(hasLive(Yx_TASK_CONNECT));
+    uint8_t last = 0;
+    ui([&] { last = manager().lastDisconnectReason; });
+    EXPECT_EQ(last, 7);
+    endRequestTasks();
+    ASSERT_NO_FATAL_FAILURE(bringLinkUp()) << "the next connection is accepted";
+}
+
 TEST_F(RelayConnection, AnIdleLinkEndsAfterTheInactivityLimitWithItsReason)
 {
     const struct {
