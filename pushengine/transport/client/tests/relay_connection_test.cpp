@@ -216,6 +216,46 @@ TEST_F(UdpTriggers, ABarePayloadOrAnotherKeyWakesNothing)
     EXPECT_FALSE(received);
 }
 
+// Datagrams anyone on the network can send: none may wake the engine or upset the port,
+// which still takes a real trigger after them.
+TEST_F(UdpTriggers, HostileDatagramsWakeNothingAndTheNextTriggerStillCounts)
+{
+    const std::string nul("SV\0\xff\x80VS", 7);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"empty", ""},
+        {"overlapping markers", "SVS"},
+        {"markers with bytes no text has", nul},
+        {"markers around no base64", "//SV" + std::string(200, '*') + "//VS"},
+        {"far longer than a trigger", "SV" + std::string(60000, 'A') + "VS"},
+    };
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(::sendto(fd, row.bytes.data(), row.bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(row.bytes.size()));
+    }
+    ::close(fd);
+    for (int i = 0; i < 25; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        settle();
+    }
+    EXPECT_FALSE(hasLive(Yx_TASK_CONNECT));
+    bool received = true;
+    ui([&] { received = manager().getTriggerReceived(); });
+    EXPECT_FALSE(received);
+    send({{"framing", "short"}});
+    waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
+    EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14);
+}
+
 TEST_F(UdpTriggers, TurningThemOffClosesThePort)
 {
     ui([&] { EXPECT_EQ(manager().enableUDPTriggers(false), yx::kOk); });
