@@ -183,6 +183,22 @@ protected:
         ASSERT_TRUE(relay.require(full).has_value());
     }
 
+    // Lets datagrams arrive and be handled when nothing is awaited.
+    void runForHalfASecond()
+    {
+        waitUntil([start = std::chrono::steady_clock::now()] {
+            return std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(500);
+        });
+    }
+    // Without a wake-up, nothing is started or marked.
+    void expectAsleep()
+    {
+        EXPECT_FALSE(hasLive(Yx_TASK_CONNECT));
+        bool received = true;
+        ui([&] { received = manager().getTriggerReceived(); });
+        EXPECT_FALSE(received);
+    }
+
     uint16_t port = 0;
 };
 
@@ -206,14 +222,8 @@ TEST_F(UdpTriggers, ABarePayloadOrAnotherKeyWakesNothing)
 {
     send({{"framing", "raw"}});
     send({{"framing", "sms"}, {"key", "0f0e0d0c0b0a09080706050403020100"}});
-    for (int i = 0; i < 25; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        settle();
-    }
-    EXPECT_FALSE(hasLive(Yx_TASK_CONNECT));
-    bool received = true;
-    ui([&] { received = manager().getTriggerReceived(); });
-    EXPECT_FALSE(received);
+    runForHalfASecond();
+    expectAsleep();
 }
 
 // Datagrams anyone on the network can send: none may wake the engine or upset the port,
@@ -243,14 +253,8 @@ TEST_F(UdpTriggers, HostileDatagramsWakeNothingAndTheNextTriggerStillCounts)
                   static_cast<ssize_t>(row.bytes.size()));
     }
     ::close(fd);
-    for (int i = 0; i < 25; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        settle();
-    }
-    EXPECT_FALSE(hasLive(Yx_TASK_CONNECT));
-    bool received = true;
-    ui([&] { received = manager().getTriggerReceived(); });
-    EXPECT_FALSE(received);
+    runForHalfASecond();
+    expectAsleep();
     send({{"framing", "short"}});
     waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
     EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14);
@@ -260,10 +264,7 @@ TEST_F(UdpTriggers, TurningThemOffClosesThePort)
 {
     ui([&] { EXPECT_EQ(manager().enableUDPTriggers(false), yx::kOk); });
     send({{"framing", "sms"}});
-    for (int i = 0; i < 25; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        settle();
-    }
+    runForHalfASecond();
     EXPECT_FALSE(hasLive(Yx_TASK_CONNECT));
 }
 
