@@ -4,6 +4,9 @@
 // counters, hints and routing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "connection_fixture.h"
@@ -73,6 +76,23 @@ protected:
         }
         EXPECT_FALSE(fields.empty());
         return fields;
+    }
+    // Whether any file of the device's home folder holds these bytes as they are.
+    bool homeHoldsInTheClear(const YxBlob& secret)
+    {
+        const std::string needle(reinterpret_cast<const char*>(secret.getData()), secret.getSize());
+        int files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(hostPath("/Home"))) {
+            if (!entry.is_regular_file())
+                continue;
+            ++files;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (content.find(needle) != std::string::npos)
+                return true;
+        }
+        EXPECT_GT(files, 0) << "no file was looked at";
+        return false;
     }
     std::string protectedSecret(const char* name)
     {
@@ -149,6 +169,7 @@ TEST_F(TransportSettings, AFirstStartStoresThePublicKeyAndThePrivateKeyEncrypted
     EXPECT_EQ(stored.at("clear_private_key"), "false");
     EXPECT_EQ(protectedSecret(YxClientTransportSettings::kPrivateKeySecret), "(none)");
     EXPECT_EQ(privateKey.find(publicKey), std::string::npos);
+    ui([&] { EXPECT_FALSE(homeHoldsInTheClear(settings->getPrivateKey())); });
 
     fresh();
     ui([&] {
@@ -203,6 +224,7 @@ TEST_F(TransportSettings, AClearPrivateKeyMovesAtTheNextStart)
     const Stored stored = judge();
     EXPECT_EQ(stored.at("clear_private_key"), "false");
     EXPECT_EQ(stored.at("private_key"), hex(clear));
+    EXPECT_FALSE(homeHoldsInTheClear(clear)) << "no copy left behind";
 }
 
 TEST_F(TransportSettingsWithoutImei, AClearPrivateKeyMovesToTheProtectedStorage)
@@ -292,6 +314,7 @@ TEST_F(TransportSettings, AClearRelayEntryMovesAtTheNextLoad)
         const Stored stored = judge();
         EXPECT_EQ(stored.at("clear_relay"), "false");
         EXPECT_EQ(stored.at("relay.2"), hex(bytes(0xB0, 16)));
+        EXPECT_FALSE(homeHoldsInTheClear(bytes(0xB0, 16)));
     }
 }
 
