@@ -482,6 +482,9 @@ TEST_F(TransportManager, AnAnsweredKeepaliveKeepsTheLink)
     waitFor({{"dir", "out"}, {"kind", "keepalive"}}, since);
     settle();
     EXPECT_EQ(liveTasks(Yx_TASK_NET_KEEPALIVE_TIMEOUT_CHECK), 0);
+    uint32_t period = 0;
+    ui([&] { period = manager().getKeepalivePeriod(); });
+    EXPECT_EQ(period, 33000u + 120000u) << "the answer lets the period grow a step";
     advance(61000);
     settle();
     EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
