@@ -2,6 +2,8 @@
 // one-hour cap, no change within the current wait, and which reasons reset or grow it.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "connection_fixture.h"
 
 namespace yx::test {
@@ -32,6 +34,7 @@ protected:
 
 TEST_F(ReconnectBackoff, WaitsFallInDoublingRangesUpToAnHourAndStayThere)
 {
+    std::set<uint32_t> thirdWaits;  // drawn, not fixed: clients that lost the relay together spread out
     for (int run = 0; run < 8; ++run) {
         SCOPED_TRACE(run);
         reset();
@@ -40,6 +43,8 @@ TEST_F(ReconnectBackoff, WaitsFallInDoublingRangesUpToAnHourAndStayThere)
             const uint32_t w = grow();
             EXPECT_GE(w, low) << "step " << step;
             EXPECT_LT(w, high) << "step " << step;
+            if (step == 2)
+                thirdWaits.insert(w);
             low = high;
             high *= 2;
         }
@@ -53,6 +58,7 @@ TEST_F(ReconnectBackoff, WaitsFallInDoublingRangesUpToAnHourAndStayThere)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(grow(), w);
     }
+    EXPECT_GT(thirdWaits.size(), 4u);
     reset();
     EXPECT_EQ(wait(), 0u);
 }
