@@ -309,16 +309,24 @@ void YxClientConnectionManagerImpl::dataSent(YxAsyncSocket*, YxResult result)
 
 // ---- UDP triggers ----
 
+// Closing through the socket also ends the data bearer it was made on; a socket that never
+// bound is only deleted, which leaves the bearer to the data connection.
+void YxClientConnectionManagerImpl::dropTriggerSocket(bool close)
+{
+    if (!triggerSocket_)
+        return;
+    triggerSocket_->setAsyncSocketListener(nullptr);
+    if (close)
+        triggerSocket_->close(false);
+    delete triggerSocket_;
+    triggerSocket_ = nullptr;
+}
+
 YxResult YxClientConnectionManagerImpl::enableUDPTriggers(bool on)
 {
     if (!on) {
         udpTriggersOn_ = false;
-        if (triggerSocket_) {
-            triggerSocket_->setAsyncSocketListener(nullptr);
-            triggerSocket_->close(false);
-            delete triggerSocket_;
-            triggerSocket_ = nullptr;
-        }
+        dropTriggerSocket(true);
         return yx::kOk;
     }
     if (!netManager_)
@@ -330,9 +338,13 @@ YxResult YxClientConnectionManagerImpl::enableUDPTriggers(bool on)
         if (!triggerSocket_)
             return kNoTriggerSocket;
         triggerSocket_->setAsyncSocketListener(this);
+        // Kept unbound, the socket would make the next call report success while no
+        // trigger can ever reach it.
         const YxResult bound = triggerSocket_->bind(YxSockAddrIN(0u, getTriggerPort()));
-        if (yx::failed(bound))
+        if (yx::failed(bound)) {
+            dropTriggerSocket(false);
             return bound;
+        }
     }
     udpTriggersOn_ = true;
     return yx::kOk;

@@ -162,6 +162,7 @@ uint16_t freeUdpPort()
 
 class UdpTriggers : public RelayConnection {
 protected:
+    explicit UdpTriggers(bool enabled = true) : enabled_(enabled) {}
     void SetUp() override
     {
         RelayConnection::SetUp();
@@ -171,7 +172,8 @@ protected:
         ui([&] {
             ctx().withNetwork = true;
             manager().setTriggerPort(port);
-            ASSERT_EQ(manager().enableUDPTriggers(true), yx::kOk);
+            if (enabled_)
+                ASSERT_EQ(manager().enableUDPTriggers(true), yx::kOk);
         });
         ASSERT_TRUE(relay.require({{"op", "endpoint"}, {"key", kRelayKeyHex}}).has_value());
     }
@@ -200,12 +202,21 @@ protected:
     }
 
     uint16_t port = 0;
+
+private:
+    bool enabled_;
+};
+
+class UdpTriggersNotYetOn : public UdpTriggers {
+protected:
+    UdpTriggersNotYetOn() : UdpTriggers(false) {}
 };
 
 TEST_F(UdpTriggers, BothFramingsWakeADisconnectedEngine)
 {
     for (const char* framing : {"sms", "short"}) {
         SCOPED_TRACE(framing);
+        cancelAll(Yx_TASK_CONN_MAN_TRANSITION_TIMER);  // the last disconnect may have planned a connect
         send({{"framing", framing}});
         waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
         EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14);
@@ -258,6 +269,22 @@ TEST_F(UdpTriggers, HostileDatagramsWakeNothingAndTheNextTriggerStillCounts)
     send({{"framing", "short"}});
     waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
     EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14);
+}
+
+TEST_F(UdpTriggersNotYetOn, APortHeldElsewhereIsTakenOnceFree)
+{
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ui([&] { EXPECT_NE(manager().enableUDPTriggers(true), yx::kOk) << "the port is taken"; });
+    ::close(holder);
+    ui([&] { EXPECT_EQ(manager().enableUDPTriggers(true), yx::kOk); });
+    send({{"framing", "sms"}});
+    waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
+    EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14) << "the trigger reached a bound port";
 }
 
 TEST_F(UdpTriggers, TurningThemOffClosesThePort)

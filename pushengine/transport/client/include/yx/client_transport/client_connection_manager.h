@@ -155,6 +155,7 @@ private:
     void noteClientAddress(YxAsyncSocket* socket);
     void processReceivedInput(bool moreData);
     void receiveTrigger(const unsigned char* data, uint32_t length);
+    void dropTriggerSocket(bool close);
     void setPending(PendingAction action, YxConnectionReason reason);
     void enterState(uint8_t previous, uint8_t state, YxConnectionReason reason);
     void carryOutPendingAction(uint8_t state);
