@@ -448,10 +448,10 @@ void YxConnectionSettings::decideNothing(const YxDateTime& now, bool batteryBad)
     if (batteryBad) {
         if (observers)
             observers->handleConnectionEvent(Yx_CONNECTION_STATE_DISCONNECTED, kReasonBatteryLow);
-    } else if (m.isDisconnected() && device->wasBatteryBadBeforeLastChange()) {
+    } else if (m.isDisconnected() && device->wasOldBatteryBad()) {
         if (log)
             log->info("Skipping connection action and clearing the battery level");
-        device->resetOldBatteryLevel();
+        device->resetOldBatteryBad();
         if (observers)
             observers->handleConnectionEvent(Yx_CONNECTION_STATE_DISCONNECTED, kReasonSchedule);
     } else if (log) {

@@ -18,6 +18,7 @@
 #include "yx/base/transport_address.h"
 #include "yx/core/client_context.h"
 #include "yx/core/connection_settings.h"
+#include "yx/transport/endpoint_info.h"
 
 namespace yx::test {
 
@@ -33,11 +34,14 @@ struct FakeDevice : YxDeviceInformation {
     explicit FakeDevice(Calls& c) : calls(c) {}
     bool isBatteryBad() override { return batteryBad; }
     bool hasNetworkCoverage() override { return coverage; }
-    bool isSmartPowerMgmtEnabled() override { return false; }
+    bool isSmartPowerMgmtEnabled() override { return smartPower; }
     int32_t getBatteryLevel() override { return batteryLevel; }
     int32_t getMinBatteryLevelDisconnect() override { return 10; }
-    bool wasBatteryBadBeforeLastChange() override { return badBefore; }
-    void resetOldBatteryLevel() override { calls.push_back("resetOldBatteryLevel"); }
+    bool wasOldBatteryBad() override { return badBefore; }
+    void resetOldBatteryBad() override { calls.push_back("resetOldBatteryBad"); }
+    YxResult initializeDeviceObservers() override { return yx::kOk; }
+    YxInformationMode getDeviceInformationMode(YxInformationKey) override { return Yx_INFORMATION_MODE_NONE; }
+    uint32_t getDeviceInformation(YxInformationKey) override { return 0; }
     void pollBattery() override { calls.push_back("pollBattery"); }
     void pollNetworkCoverage() override { calls.push_back("pollNetworkCoverage"); }
     void pollRegisteredNetwork() override { calls.push_back("pollRegisteredNetwork"); }
@@ -46,6 +50,7 @@ struct FakeDevice : YxDeviceInformation {
     bool batteryBad = false;
     bool coverage = true;
     bool badBefore = false;
+    bool smartPower = false;
     int32_t batteryLevel = 80;
 };
 
@@ -96,6 +101,12 @@ struct FakeConnectionManager : YxClientConnectionManager {
     bool canTerminateConnection() override { return mayTerminate; }
     int32_t getNumAccountsInPushWindow() override { return accountsInPushWindow; }
     bool profileHasRestrictedConnection() override { return restricted; }
+    void updateSocketActivityTime(uint8_t instance) override
+    {
+        calls.push_back(call("updateSocketActivityTime", instance));
+    }
+    void updateKeepaliveSendTime(bool answered) override { calls.push_back(call("updateKeepaliveSendTime", answered)); }
+    void rescheduleSocketTimeoutCheck() override { calls.push_back("rescheduleSocketTimeoutCheck"); }
 
     Calls& calls;
     YxClientContext* context_;
@@ -165,7 +176,11 @@ public:
     FakeAccount(YxClientContext* context, uint8_t id, Calls& c) : context_(context), id_(id), calls(c) {}
     ~FakeAccount() override { releaseAllTasks(); }
     uint32_t getNextTaskId() override { return context_->getNextTaskId(); }
-    void processTask(YxClientTask* task) override { sysTaskFinished(task, yx::kOk, true); }
+    void processTask(YxClientTask* task) override
+    {
+        ranTasks.push_back({task->type, task->requestData});
+        sysTaskFinished(task, yx::kOk, true);
+    }
     YxAccountsContext* getContext() override { return context_; }
     const YxAccountsContext* getContext() const override { return context_; }
     YxClientTaskProcessor* getParentProcessor() override { return context_; }
@@ -185,6 +200,52 @@ public:
     void prepareForResume() override { calls.push_back(call("prepareForResume", id_)); }
     bool hasPendingData(bool) override { return pendingData; }
     YxConnectionProfile getConnectionProfile(int32_t) override { return profile; }
+    YxEndpointInfo* getEndpointInfo() override { return endpoint ? endpoint->clone() : nullptr; }
+    void setEndpointInfo(const YxTransportAddress& address, const YxEndpointInfo* info) override
+    {
+        endpointAddress = address;
+        endpoint.reset(info ? info->clone() : nullptr);
+    }
+    void transportActivitySeen() override { calls.push_back(call("transportActivitySeen", id_)); }
+    void setDataPendingOnConnector(bool pending) override
+    {
+        calls.push_back(call("setDataPendingOnConnector", pending));
+    }
+    uint8_t getInstanceId() const override { return id_; }
+    int32_t getPauseState() override { return pauseState; }
+    YxClientAccountService* getActiveService(uint16_t contentId) override
+    {
+        const auto found = services.find(contentId);
+        return found == services.end() ? nullptr : found->second;
+    }
+    bool acceptsRequests() override { return acceptingRequests; }
+    void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t reason) override
+    {
+        calls.push_back("setAccountConnectionUp(" + std::to_string(up) + "," + std::to_string(timeoutPendingData) +
+                        "," + std::to_string(reason) + ")");
+    }
+    void cancelUploads() override { calls.push_back(call("cancelUploads", id_)); }
+    bool isMarkedForDeferredRemoval() override { return deferredRemoval; }
+    const YxTransportAddress* getEndpointAddress() override { return hasAddress ? &endpointAddress : nullptr; }
+    void setEndpointAddress(const YxTransportAddress& address) override
+    {
+        endpointAddress = address;
+        hasAddress = true;
+    }
+    void updateCompletePeerAddress(const YxTransportAddress& address) override
+    {
+        calls.push_back(call("updateCompletePeerAddress", address.getInstanceId()));
+    }
+    void setAccountStatus(uint8_t newStatus, int32_t reason) override
+    {
+        calls.push_back(call("setAccountStatus", newStatus, reason));
+        status = newStatus;
+    }
+    void setAllowSelfSignedCertificate(bool allowed) override
+    {
+        calls.push_back(call("setAllowSelfSignedCertificate", allowed));
+    }
+    void login(bool silent) override { calls.push_back(call("login", silent)); }
 
     YxClientContext* context_;
     uint8_t id_;
@@ -196,6 +257,15 @@ public:
     bool preparesSlowly = false;
     bool pendingData = false;
     YxConnectionProfile profile;
+    YxTransportAddress endpointAddress;
+    std::unique_ptr<YxEndpointInfo> endpoint;
+    int32_t pauseState = 0;
+    bool acceptingRequests = true;
+    bool deferredRemoval = false;
+    bool hasAddress = false;
+    std::map<uint16_t, YxClientAccountService*> services;
+    // The type and request of each task the account ran.
+    std::vector<std::pair<uint32_t, YxObject>> ranTasks;
 };
 
 struct FakeAsyncServer : YxXMLAsyncDeviceServer {

@@ -113,6 +113,10 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
         argv.push_back("--state");
         argv.push_back(options.stateDir.c_str());
     }
+    if (!options.host.empty()) {
+        argv.push_back("--host");
+        argv.push_back(options.host.c_str());
+    }
     argv.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {

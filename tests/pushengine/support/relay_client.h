@@ -19,6 +19,7 @@ namespace yx::test {
 struct RelayOptions {
     std::string installation;  // empty: tests/pushengine/installation.ini
     std::string stateDir;      // empty: none
+    std::string host;          // the relay port's loopback address; empty: 127.0.0.1
     uint32_t seed = 0;
     int startTimeoutMs = 20000;
     // What a control answer may take beyond the wait the relay itself was asked for.

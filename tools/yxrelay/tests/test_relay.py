@@ -96,6 +96,44 @@ class RelayCase(unittest.TestCase):
             pass
 
 
+class Triggers(RelayCase):
+    def setUp(self):
+        super().setUp()
+        self.udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.udp.bind(("127.0.0.1", 0))
+        self.udp.settimeout(5)
+        self.port = self.udp.getsockname()[1]
+
+    def tearDown(self):
+        self.udp.close()
+        super().tearDown()
+
+    def test_a_trigger_goes_to_the_port_under_the_given_or_the_endpoints_key(self):
+        from yxrelay import yxtrigger
+        import base64
+        self.ask(op="endpoint", key=KEY.hex())
+        other = bytes(range(16, 32))
+        for framing, key, request in (("sms", KEY, {}), ("short", other, {"key": other.hex()}),
+                                      ("raw", KEY, {})):
+            with self.subTest(framing=framing):
+                answer = self.ask(op="trigger", port=self.port, command=1, framing=framing, **request)
+                self.assertTrue(answer["ok"], answer)
+                text = self.udp.recv(512).decode("ascii")
+                self.assertEqual(text, answer["text"])
+                start, end = yxtrigger.FRAMINGS[framing]
+                payload = base64.b64decode(text[len(start):len(text) - len(end)])
+                self.assertEqual(yxwire.decode(yxcodecs.decode_one(yxcodecs.AES, key, payload))[0],
+                                 yxwire.IntMap([(0, yxwire.Int(1))]))
+        self.assertEqual(len([e for e in self.ask(op="events")["events"] if e["kind"] == "trigger"]), 3)
+
+    def test_bad_requests_are_refused(self):
+        for request in ({"port": self.port}, {"port": 0, "key": KEY.hex()}, {"port": "x", "key": KEY.hex()},
+                        {"port": self.port, "key": KEY.hex(), "command": 2},
+                        {"port": self.port, "key": KEY.hex(), "framing": "sv"}):
+            with self.subTest(request=request):
+                self.assertFalse(self.ask(op="trigger", **request)["ok"])
+
+
 class Answers(RelayCase):
     def test_each_keepalive_gets_one_and_none_unasked(self):
         self.engine.sendall(l.KEEPALIVE * 2)
@@ -554,6 +592,23 @@ class Control(RelayCase):
         self.engine = newer
         self.engine.sendall(l.KEEPALIVE)
         self.assertEqual(self.receive().raw, l.KEEPALIVE, "the new connection starts with its own answer")
+
+    def test_refuse_closes_the_next_connections_at_accept(self):
+        self.assertTrue(self.ask(op="refuse", count=2)["ok"])
+        address = self.engine.getpeername()
+        for _ in range(2):
+            refused = socket.create_connection(address)
+            refused.settimeout(5)
+            self.assertEqual(refused.recv(1), b"", "the relay closed it at once")
+            refused.close()
+        since = self.ask(op="events")["next"]
+        accepted = socket.create_connection(address)
+        try:
+            self.assertTrue(self.ask(op="wait", match={"kind": "connect"}, since=since)["ok"])
+            self.assertEqual(len([e for e in self.ask(op="events")["events"] if e["kind"] == "refused"]), 2)
+        finally:
+            accepted.close()
+        self.assertFalse(self.ask(op="refuse", count=-1)["ok"])
 
     def test_close_without_a_connection_is_refused(self):
         self.engine.close()

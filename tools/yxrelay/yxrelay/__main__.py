@@ -51,7 +51,7 @@ async def run(options, parent=None, on_ports=announce):
     relay = Relay(installation, options.seed)
     stopped = asyncio.Event()
     control = Control(relay, stopped.set, options.max_requests)
-    relay_server = await asyncio.start_server(relay.serve, "127.0.0.1", options.port)
+    relay_server = await asyncio.start_server(relay.serve, options.host, options.port)
     control_server = await asyncio.start_server(control.serve, "127.0.0.1", 0, limit=LINE_LIMIT)
     ports = {"relay": relay_server.sockets[0].getsockname()[1], "control": control_server.sockets[0].getsockname()[1]}
     watcher = None
@@ -81,6 +81,7 @@ def parse_options(argv=None):
     parser.add_argument("--state", metavar="DIR", help="folder for the relay's state (created when missing)")
     parser.add_argument("--seed", type=int, default=0, help="fixes keys, ids and random splits")
     parser.add_argument("--port", type=int, default=0, help="the relay port (default: any free port)")
+    parser.add_argument("--host", default="127.0.0.1", help="the loopback address of the relay port (127.0.0.1)")
     parser.add_argument("--lifetime", type=float, default=600, help="seconds before the relay stops by itself")
     parser.add_argument("--max-requests", type=int, default=100000, help="control requests before the relay stops")
     return parser.parse_args(argv)

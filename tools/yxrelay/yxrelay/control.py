@@ -156,6 +156,10 @@ class Control:
             bytes.fromhex(request.get("key", "")), chain)
         return {}
 
+    async def refuse(self, request):
+        self.relay.refusals = counted(request, "count", 1)
+        return {}
+
     async def do_stop(self, request):
         self.stop()
         return {}
@@ -172,4 +176,5 @@ class Control:
         "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
         "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
         "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop,
+        "refuse": refuse, "trigger": _inject("send_trigger", "text"),
     }

@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import yxcodecs, yxhostile, yxlink, yxnames, yxwire
+from . import yxcodecs, yxhostile, yxlink, yxnames, yxtrigger, yxwire
 from .yxlink import Address
 
 RELAY_NOC = 0x1A2B3C
@@ -107,6 +107,7 @@ class Relay:
         self.held = {"in": [], "out": []}
         self.counts = {(what, d): 0 for what in ("hold", "drop") for d in ("in", "out")}
         self.corruptions = []  # byte offsets of the next unit sent, one unit per entry
+        self.refusals = 0  # connections still to be closed at accept
 
     # ---- events ----
 
@@ -146,6 +147,12 @@ class Relay:
     # ---- connections ----
 
     async def serve(self, reader, writer):
+        if self.refusals:
+            self.refusals -= 1
+            self.log({"dir": "link", "kind": "refused"})
+            await self.publish()
+            writer.close()
+            return
         if self.writer is not None:
             self.writer.close()
         self.writer = writer
@@ -170,6 +177,31 @@ class Relay:
             self.log({"dir": "link", "kind": "disconnect", "unread": units.pending(), "replaced": replaced})
             await self.publish()
             writer.close()
+
+    async def send_trigger(self, request):
+        """Sends a wake-up trigger datagram to the engine's trigger port on 127.0.0.1."""
+        port = request.get("port")
+        if not isinstance(port, int) or isinstance(port, bool) or not 0 < port < 65536:
+            raise ControlError("port must be a UDP port, 1 to 65535")
+        command = request.get("command", yxtrigger.WAKE_UP)
+        if command not in (yxtrigger.WAKE_UP, yxtrigger.WIPE_DATA):
+            raise ControlError("command must be 0 or 1")
+        framing = request.get("framing", "sms")
+        if framing not in yxtrigger.FRAMINGS:
+            raise ControlError(f"framing must be one of {', '.join(yxtrigger.FRAMINGS)}")
+        if "key" in request:
+            key = bytes.fromhex(request["key"])
+        else:
+            endpoint = self.endpoints.get((RELAY_ADDRESS.noc, RELAY_ADDRESS.host, 0))
+            if endpoint is None or not endpoint.key:
+                raise ControlError("no key: give one or set the relay endpoint's")
+            key = endpoint.key
+        text = yxtrigger.trigger_text(key, command, framing, self.random.randbytes)
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sender:
+            sender.sendto(text.encode("ascii"), ("127.0.0.1", port))
+        self.log({"dir": "out", "kind": "trigger", "port": port, "command": command, "framing": framing,
+                  "text": text})
+        return text
 
     async def close_connection(self):
         if self.writer is None:

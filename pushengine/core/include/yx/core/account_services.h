@@ -8,8 +8,24 @@
 #include "yx/accounts/client_task_processor.h"
 #include "yx/core/connection_profile.h"
 
+class YxEndpointInfo;
+class YxTransportAddress;
+class YxTransportContentHandler;
+
+// One of an account's services, as the relay traffic for its content id finds it.
+class YxClientAccountService {
+public:
+    virtual ~YxClientAccountService() = default;
+    virtual bool isInitialized() = 0;
+    virtual bool isPreparingForPause() = 0;
+    // Null when the service takes no relay traffic.
+    virtual YxTransportContentHandler* getContentHandler() = 0;
+};
+
 class YxClientAccount : public YxClientTaskProcessor {
 public:
+    static constexpr uint8_t kStatusActive = 3;
+    static constexpr uint8_t kStatusLoginFailed = 4;
     static constexpr uint8_t kStatusBeingRemoved = 5;
 
     virtual uint8_t getAccountId() const = 0;
@@ -22,9 +38,42 @@ public:
     virtual bool hasPendingData(bool highPriority) = 0;
     // The account's profile of the type (16 home, 17 roaming ...).
     virtual YxConnectionProfile getConnectionProfile(int32_t profileType) = 0;
+    // Marks that the account's connector holds data for it, which the next connection fetches.
+    virtual void setDataPendingOnConnector(bool pending) = 0;
+    // Traffic for the account went over the relay link.
+    virtual void transportActivitySeen() = 0;
+    // The account's connector endpoint: a copy the caller releases, or null.
+    virtual YxEndpointInfo* getEndpointInfo() = 0;
+    // Keeps the connector's address and a copy of its endpoint information.
+    virtual void setEndpointInfo(const YxTransportAddress& address, const YxEndpointInfo* info) = 0;
+
+    // ---- what the relay link asks of it ----
+    // The instance id of the account's relay address.
+    virtual uint8_t getInstanceId() const = 0;
+    // 0 running, 1 pausing, 2 paused.
+    virtual int32_t getPauseState() = 0;
+    // The active service for the content id, or null.
+    virtual YxClientAccountService* getActiveService(uint16_t contentId) = 0;
+    virtual bool acceptsRequests() = 0;
+    // The connector's link is up or down; going down may time out all data still pending.
+    virtual void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t reason) = 0;
+    virtual void cancelUploads() = 0;
+    // The removal waits a moment so that what the account still sends goes first.
+    virtual bool isMarkedForDeferredRemoval() = 0;
+    // The connector's address, or null while the account has none.
+    virtual const YxTransportAddress* getEndpointAddress() = 0;
+    virtual void setEndpointAddress(const YxTransportAddress& address) = 0;
+    // Hands the address to the account's data transfer provider.
+    virtual void updateCompletePeerAddress(const YxTransportAddress& address) = 0;
+    virtual void setAccountStatus(uint8_t status, int32_t reason) = 0;
+    virtual void setAllowSelfSignedCertificate(bool allowed) = 0;
+    // Logs in to the connector again; `silent` tells the user nothing.
+    virtual void login(bool silent) = 0;
 
     bool isBeingRemoved() const { return getAccountStatus() == kStatusBeingRemoved; }
 };
+
+inline void YxAccountLogin(YxClientAccount* account, bool silent) { account->login(silent); }
 
 class YxClientUpgradeHandler {
 public:
@@ -33,6 +82,18 @@ public:
     virtual bool isDownloadingUpgrade() = 0;
     virtual bool isUpgradeDownloaded() = 0;
     virtual void launchPendingUpgrade() = 0;
+};
+
+// The platform's statistics report over the relay and its diagnostic data; none on this host.
+class YxClientStatisticsContentHandler {
+public:
+    virtual ~YxClientStatisticsContentHandler() = default;
+    virtual YxResult initialize() = 0;
+};
+
+class YxClientDiagnosticDataProvider {
+public:
+    virtual ~YxClientDiagnosticDataProvider() = default;
 };
 
 class YxClientXMLAdapter {

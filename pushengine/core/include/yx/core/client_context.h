@@ -21,6 +21,7 @@
 
 class IYxTransactionalStore;
 class YxNetManager;
+class YxProtectedStorage;
 class YxTransportDeliveryObserver;
 
 // Task types the context runs beyond those the accounts layer names.
@@ -160,6 +161,8 @@ public:
     virtual YxMutex* getGlobalLock() = 0;
     virtual YxNetManager* getNetManager() = 0;
     virtual YxDeviceInformation* createDeviceInformation() = 0;
+    // The platform's store of secrets; null where there is none.
+    virtual YxProtectedStorage* getProtectedStorage() { return nullptr; }
     // The path of an engine data file of the account.
     virtual YxString getDataFilePath(uint8_t account, const YxString& name) = 0;
     // Bringing the network link up for a connect, and giving that up.
@@ -173,6 +176,10 @@ public:
     virtual YxResult enablePlatformTriggers(bool) { return yx::kUtilityError; }
     virtual YxResult reducePlatformNetworkPowerIfPossible() { return yx::kUtilityError; }
     virtual YxXMLAsyncDeviceServer* createPlatformAsyncServer() { return nullptr; }
+    // What the transport manager builds through the platform; each may be none.
+    virtual YxClientUpgradeHandler* createPlatformUpgradeHandler() { return nullptr; }
+    virtual YxClientDiagnosticDataProvider* createDiagnosticDataProvider() { return nullptr; }
+    virtual YxClientStatisticsContentHandler* createPlatformStatisticsContentHandler() { return nullptr; }
     virtual void initPlatformIPCInterfaces() {}
     virtual void unInitPlatformIPCInterfaces() {}
     virtual YxResult initializeExternalAdapters() { return yx::kOk; }
@@ -237,14 +244,13 @@ public:
     virtual int32_t getMSISDNValidationMethod() const { return 0; }
     // The host id of the device's own relay address.
     virtual uint32_t getLocalHostId() const { return 0; }
+    // Tells the observers.
+    void notifyObservers(int32_t notificationId, const YxObject& data);
 
 protected:
     // The neighbours the context is built with; null when they cannot be made.
     virtual YxClientConnectionManager* createConnectionManager() { return nullptr; }
     virtual YxClientTransportManager* createTransportManager() { return nullptr; }
-    // Tells the observers.
-    void notifyObservers(int32_t notificationId, const YxObject& data);
-
     YxDynamicArray<YxClientAccount> accounts_;
 
 private:

@@ -9,12 +9,15 @@
 
 #include "yx/base/datetime.h"
 #include "yx/base/string.h"
+#include "yx/core/device_information.h"
 
+class YxAsyncSocketSynchronizer;
 class YxClientContext;
 class YxConnectionSettings;
 class YxTransportAddress;
 class YxTransportMultiplexer;
 class YxTransportProfile;
+class YxTransportSettings;
 class YxClientUpgradeHandler;
 
 using YxConnectionReason = uint8_t;
@@ -26,26 +29,6 @@ enum YxClientConnectionState : uint8_t {
     Yx_CONNECTION_STATE_CONNECTING_LAST = 4,
     Yx_CONNECTION_STATE_CONNECTED = 5,
     Yx_CONNECTION_STATE_DISCONNECTING = 6,
-};
-
-// The battery, coverage and networks as the connection rules see them.
-class YxDeviceInformation {
-public:
-    static constexpr int32_t kMinBatteryLevelReconnect = 30;
-
-    virtual ~YxDeviceInformation() = default;
-    virtual bool isBatteryBad() = 0;
-    virtual bool hasNetworkCoverage() = 0;
-    virtual bool isSmartPowerMgmtEnabled() = 0;
-    virtual int32_t getBatteryLevel() = 0;
-    // The level at and below which the connection ends for the battery.
-    virtual int32_t getMinBatteryLevelDisconnect() = 0;
-    // Whether the battery was bad before its last change, and forgetting that level.
-    virtual bool wasBatteryBadBeforeLastChange() = 0;
-    virtual void resetOldBatteryLevel() = 0;
-    virtual void pollBattery() = 0;
-    virtual void pollNetworkCoverage() = 0;
-    virtual void pollRegisteredNetwork() = 0;
 };
 
 class YxClientConnectionManager {
@@ -75,6 +58,13 @@ public:
     virtual bool canTerminateConnection() = 0;
     virtual int32_t getNumAccountsInPushWindow() = 0;
     virtual bool profileHasRestrictedConnection() = 0;
+    // What the relay traffic tells of the link: activity for an instance, a keep-alive's
+    // outcome, and the socket check to run again from now.
+    virtual void updateSocketActivityTime(uint8_t instanceId) = 0;
+    virtual void updateKeepaliveSendTime(bool answered) = 0;
+    virtual void rescheduleSocketTimeoutCheck() = 0;
+    // The streams the multiplexer works over; null where there is none.
+    virtual YxAsyncSocketSynchronizer* getSynchronizer() const { return nullptr; }
 
     bool isDisconnected() const { return connectionState == Yx_CONNECTION_STATE_DISCONNECTED; }
     bool isConnected() const { return connectionState == Yx_CONNECTION_STATE_CONNECTED; }
@@ -109,6 +99,8 @@ public:
     virtual YxResult initialize() = 0;
     // Null while there is no relay link.
     virtual YxTransportMultiplexer* getMultiplexer() = 0;
+    // Addresses, keys and counters of the relay link; null until initialised.
+    virtual YxTransportSettings* getTransportSettings() { return nullptr; }
     virtual YxClientProvisioningContentHandler* getProvisioningHandler() = 0;
     virtual YxClientUpgradeHandler* getUpgradeHandler() = 0;
     virtual void keepaliveSendSucceeded(bool succeeded) = 0;

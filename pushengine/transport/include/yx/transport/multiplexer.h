@@ -121,6 +121,7 @@ public:
     void setDeliveryTimeout(uint32_t ms) { m_deliveryTimeout = ms; }
     void setRequestTimeout(uint32_t ms) { m_requestTimeout = ms; }
     void setKeepaliveTimeout(uint32_t ms) { keepaliveTimeout_ = ms; }
+    uint32_t getKeepaliveTimeout() const { return keepaliveTimeout_; }
     void setPartialAckInterval(uint32_t ms) { m_partialAckInterval = ms; }
     void setReceiveRetention(uint32_t ms) { receiveRetention_ = ms; }
     void setKeepaliveCheck(bool on) { keepaliveCheck_ = on; }

@@ -1,0 +1,101 @@
+// The connection manager against the test relay on loopback: a device with a network, a
+// name for the relay and the relay process, with the steps that bring the link up.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "connection_fixture.h"
+#include "support/relay_client.h"
+
+namespace yx::test {
+
+inline constexpr const char* kRelayProfile =
+    "[storage]\nHome=200000\n[accounts]\nSNS=1:1\nEMail=2:1\n[network]\naddress=10.0.0.7\n[dns]\nrelay.test=127.0.0."
+    "1\n";
+
+class RelayTest : public ConnectionManagerTest {
+protected:
+    explicit RelayTest(bool realTransport = false) : ConnectionManagerTest(kRelayProfile, realTransport)
+    {
+        ui([&] {
+            ctx().withNetwork = true;
+            context->setPaused(false, 0, 0);
+        });
+        endRequestTasks();
+        observer.events.clear();
+    }
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(relay.start({}, &error)) << error;
+    }
+    std::vector<std::string> connectionEvents()
+    {
+        std::vector<std::string> events;
+        for (const std::string& e : observer.events)
+            if (e.rfind("connection", 0) == 0)
+                events.push_back(e);
+        return events;
+    }
+    // Connects to host:port and lets the loop run until the state settles or time passes.
+    void connectTo(const char16_t* host, uint16_t port)
+    {
+        ui([&] {
+            manager().setConnectionInfo(YxString(host), port);
+            manager().establishConnection(13);
+        });
+        waitUntil([&] { return settled(); });
+    }
+    // Runs the loop, in real time as sockets and lookups need, until `done` or 10 s pass.
+    void waitUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            settle();
+        }
+    }
+    bool settled()
+    {
+        uint8_t state = 0;
+        bool connecting = false;
+        ui([&] {
+            state = manager().connectionState;
+            connecting = liveTask(Yx_TASK_CONNECT) != nullptr;
+        });
+        return state == Yx_CONNECTION_STATE_CONNECTING_LAST || (state == 1 && !connecting);
+    }
+    // What the relay registration will do: complete the connect task, which connects.
+    void completeRegistration()
+    {
+        ui([&] {
+            const YxClientTask* connect = liveTask(Yx_TASK_CONNECT);
+            ASSERT_NE(connect, nullptr);
+            context->finishTask(context->getTask(connect->id), Yx_TASK_STATE_COMPLETED, YxObject(), YxError());
+            manager().noteDataActivity();
+        });
+        settle();
+    }
+    // Connects to the relay and completes the registration: the link is up.
+    void bringLinkUp()
+    {
+        connectTo(u"relay.test", relay.relayPort());
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
+        ASSERT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
+        completeRegistration();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    }
+    uint8_t state()
+    {
+        uint8_t s = 0;
+        ui([&] { s = manager().connectionState; });
+        return s;
+    }
+
+    RelayClient relay;
+};
+
+}  // namespace yx::test
