@@ -52,8 +52,7 @@ BRect CoodCalcUtil::GetViewRect(const BRect& page, const BRect& screen)
     return {left - page.left, top - page.top, right - page.left, bottom - page.top};
 }
 
-BPoint CoodCalcUtil::GetLTScreenCenter(const FennikThreadAppContext& context, const BSize& page,
-                                       const BSize& screen)
+BPoint CoodCalcUtil::GetLTScreenCenter(const FennikThreadAppContext& context, const BSize& page, const BSize& screen)
 {
     const Painter* painter = gpPaint;
     if ((IsSheetDocumentType(getDocType()) && !IsFixedMode(painter)) || IsFixedMode(painter)) {

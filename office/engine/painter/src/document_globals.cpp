@@ -54,7 +54,10 @@ int GrowCacheArray(Painter* painter, int32_t count)
 }  // namespace
 
 uint32_t getTotalPages() { return static_cast<uint32_t>(Globals().totalPages); }
-uint32_t setTotalPages(uint32_t total) { return static_cast<uint32_t>(Globals().totalPages = static_cast<int32_t>(total)); }
+uint32_t setTotalPages(uint32_t total)
+{
+    return static_cast<uint32_t>(Globals().totalPages = static_cast<int32_t>(total));
+}
 int32_t getDocPageWidth() { return Globals().docPageWidth; }
 int32_t setDocPageWidth(int32_t twips) { return Globals().docPageWidth = twips; }
 int32_t getDocPageHeight() { return Globals().docPageHeight; }
@@ -94,7 +97,15 @@ int IsViewerHtmlType(const Painter* painter) { return IsEditorMode(painter) == 0
 int IsUsableBackgroundAndMaster(const Painter*)
 {
     switch (getDocType()) {
-        case 0: case 2: case 3: case 4: case 5: case 11: case 12: case 15: case 20: return 1;
+        case 0:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 11:
+        case 12:
+        case 15:
+        case 20: return 1;
         default: return 0;
     }
 }

@@ -61,7 +61,8 @@ bool HoldsPageStream(const PageCacheEntry& entry)
 
 PageCacheEntry* CacheEntryOf(Painter* painter, uint32_t pageNumber)
 {
-    if (painter->pageCache == nullptr || pageNumber < 1 || pageNumber > static_cast<uint32_t>(painter->pageCacheCount)) {
+    if (painter->pageCache == nullptr || pageNumber < 1 ||
+        pageNumber > static_cast<uint32_t>(painter->pageCacheCount)) {
         return nullptr;
     }
     return &painter->pageCache[pageNumber - 1];
@@ -185,7 +186,8 @@ void* RetrieveThumbnailArray(Painter* painter, uint32_t pageNumber, uint32_t* si
     const PageThumbnailBlock* block = entry->thumbnail;
     auto* dib = static_cast<Bytef*>(TqMalloc(static_cast<int>(block->length)));
     uLongf length = block->length;
-    if (dib == nullptr || uncompress(dib, &length, reinterpret_cast<const Bytef*>(block + 1), block->compressedLength) != Z_OK ||
+    if (dib == nullptr ||
+        uncompress(dib, &length, reinterpret_cast<const Bytef*>(block + 1), block->compressedLength) != Z_OK ||
         length != block->length) {
         TqFree(dib);
         return nullptr;

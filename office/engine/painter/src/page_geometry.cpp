@@ -56,7 +56,8 @@ BSize getPageZoomSize(const Painter* painter, int32_t zoom, uint32_t pageNumber)
     const PageCacheEntry* entry = CacheEntryOf(const_cast<Painter*>(painter), pageNumber);
     if (entry != nullptr && entry->pageWidth != 0 && entry->pageHeight != 0 && IsSheetType(painter) == 0 &&
         IsFixedMode(painter) == 0) {
-        return {ZoomedPixels(entry->pageWidth, zoom, painter->dpiX), ZoomedPixels(entry->pageHeight, zoom, painter->dpiY)};
+        return {ZoomedPixels(entry->pageWidth, zoom, painter->dpiX),
+                ZoomedPixels(entry->pageHeight, zoom, painter->dpiY)};
     }
     return {getDocZoomWidth(painter, zoom, 0), getDocZoomHeight(painter, zoom, 0)};
 }

@@ -23,10 +23,7 @@ int32_t FitZoom(int32_t screen, int32_t margin, int32_t reserve, int32_t size100
     return std::max<int32_t>(1, (screen - 2 * margin - reserve) * 100 / std::max<int32_t>(1, size100));
 }
 
-int32_t HighestZoom(const Painter* painter)
-{
-    return IsFixedMode(painter) != 0 ? kMaxReflowZoom : kMaxZoom;
-}
+int32_t HighestZoom(const Painter* painter) { return IsFixedMode(painter) != 0 ? kMaxReflowZoom : kMaxZoom; }
 
 int32_t LowestZoom(Painter* painter)
 {
@@ -89,8 +86,8 @@ int32_t getPageZoomScale_Painter(Painter* painter, int mode)
 void getMinMaxZoom_Painter(Painter* painter, int32_t* minimum, int32_t* maximum)
 {
     *minimum = LowestZoom(painter);
-    *maximum = IsFixedMode(painter) == 0 && Tqcontext.viewer.extendedZoom != 0 ? kMaxExtendedZoom
-                                                                               : HighestZoom(painter);
+    *maximum =
+        IsFixedMode(painter) == 0 && Tqcontext.viewer.extendedZoom != 0 ? kMaxExtendedZoom : HighestZoom(painter);
     Tqcontext.documentMinZoom = *minimum;
     Tqcontext.documentMaxZoom = *maximum;
 }
@@ -230,7 +227,8 @@ void CalcPtByCenterOrientedZoom_Painter(Painter* painter, int32_t oldZoom, int32
     const int32_t visibleWidth = std::min(before.width - painter->ptView.x, screen.width);
     const int32_t visibleHeight = std::min(before.height - painter->ptView.y, screen.height);
     if (visibleWidth < screen.width) {
-        painter->ptView.x = std::max(0, static_cast<int32_t>(int64_t{visibleWidth} * newZoom / oldZoom) - screen.width) / 2;
+        painter->ptView.x =
+            std::max(0, static_cast<int32_t>(int64_t{visibleWidth} * newZoom / oldZoom) - screen.width) / 2;
     }
     if (visibleHeight < screen.height) {
         painter->ptView.y =

@@ -26,18 +26,10 @@ class DocumentType : public PainterTest {};
 TEST_F(DocumentType, ExtensionMapDecidesFilterModeAndIdOrRefuses)
 {
     const ExtensionCase cases[] = {
-        {"/docs/report.DOC", 1, 1, 2, 0},
-        {"/docs/photo.JPEG", 1, 16, 22, 0},
-        {"/docs/page.mhtml", 1, 1, 10, 0},
-        {"/docs/a.Kdw", 1, 0, 0, 0},
-        {"/docs/deck.pptx", 1, 4100, 19, 0},
-        {"/docs/book.xlsx", 1, 4098, 20, 0},
-        {"/docs/table.csv", 1, 2, 40, 0},
-        {"/docs/notes.txt", 1, 32, 12, 0},
-        {"/docs/seven.abcdefg", 0, 0, 0, -3},
-        {"/docs/nodot", 0, 0, 0, -3},
-        {"/docs/macro.xlsm", 0, 0, 0, -3},
-        {"/my.folder/file", 0, 0, 0, -3},
+        {"/docs/report.DOC", 1, 1, 2, 0}, {"/docs/photo.JPEG", 1, 16, 22, 0},  {"/docs/page.mhtml", 1, 1, 10, 0},
+        {"/docs/a.Kdw", 1, 0, 0, 0},      {"/docs/deck.pptx", 1, 4100, 19, 0}, {"/docs/book.xlsx", 1, 4098, 20, 0},
+        {"/docs/table.csv", 1, 2, 40, 0}, {"/docs/notes.txt", 1, 32, 12, 0},   {"/docs/seven.abcdefg", 0, 0, 0, -3},
+        {"/docs/nodot", 0, 0, 0, -3},     {"/docs/macro.xlsm", 0, 0, 0, -3},   {"/my.folder/file", 0, 0, 0, -3},
         {nullptr, 0, 0, 0, -4},
     };
     for (const ExtensionCase& c : cases) {

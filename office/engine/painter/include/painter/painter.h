@@ -58,8 +58,8 @@ struct Painter {
     PageCacheEntry* pageCache = nullptr;
     int32_t pageCacheCount = 0;
     uint8_t editorMode = kViewerMode;
-    BPoint ptView{0, 0};  // device point of the zoomed page at the screen's top-left
-    int32_t rotation = 0;  // degrees: 0, 90, 180, 270
+    BPoint ptView{0, 0};       // device point of the zoomed page at the screen's top-left
+    int32_t rotation = 0;      // degrees: 0, 90, 180, 270
     int8_t scrollKeyMode = 0;  // 0 line steps, 1 screen steps, 2 to the end
     int32_t sheetTopRow = 0, sheetLeftCol = 0;
     int32_t sheetPrevTopRow = 0, sheetPrevLeftCol = 0;
