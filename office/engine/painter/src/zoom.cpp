@@ -2,6 +2,7 @@
 #include "painter/zoom.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
@@ -53,7 +54,7 @@ BRect PlacedDocument(const Painter* painter, const BSize& size, const BSize& scr
 
 int32_t ScaleAbout(int32_t value, int32_t centre, double scale)
 {
-    return centre + static_cast<int32_t>((value - centre) * scale);
+    return centre + static_cast<int32_t>(std::lround((value - centre) * scale));
 }
 
 }  // namespace
