@@ -56,3 +56,10 @@ void setDocSize_Painter(Painter* painter);
 void checkPtviewPos_Painter(Painter* painter, const BPoint& point);
 int32_t getDocXPos(const Painter* painter);
 int32_t getDocYPos(const Painter* painter);
+
+// Starts the document in the Painter: a page-stream file gets its document and properties
+// read (0 when they cannot be, with the open result and error code 0); the view flags
+// follow the document's kind. 1 otherwise.
+int docInitialize_Painter(Painter* painter, const char* path, int size);
+// Releases the document, its pages and master pages, and puts the view back at its start.
+void resetDoc_Painter(Painter* painter);
