@@ -22,8 +22,9 @@ int docInitialize_Painter(Painter* painter, const char*, int)
         if (painter->doc == nullptr || readDocProperty_Painter(painter) == 0) {
             KDWDelete(painter->doc);
             painter->doc = nullptr;
-            g_FennikThreadAtom.loadResult = 0;
-            g_FennikThreadAtom.errorCode = 0;
+            // Not a page stream: said as such, not as a failure without a reason.
+            g_FennikThreadAtom.loadResult = -4;
+            g_FennikThreadAtom.errorCode = -4;
             return 0;
         }
     }

@@ -82,7 +82,10 @@ int CallFilter(Painter* painter, uint32_t pageNumber, KDWFilterInterfaceType& re
     return call(painter, getDocFileName(), pageNumber, &record);
 }
 
-bool HandsOverPage(const KDWFilterInterfaceType& record) { return record.document != nullptr && record.page != nullptr; }
+bool HandsOverPage(const KDWFilterInterfaceType& record)
+{
+    return record.document != nullptr && record.page != nullptr;
+}
 
 // A master page the Painter keeps, or deletes when it holds one of that number already or
 // has no room: nothing else owns it.
@@ -214,10 +217,11 @@ KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber)
     return FinishRead(painter, pageNumber, false, fixedWidth, record.pageExtra);
 }
 
+// The end of a cache read, however it ends. An error unwinding through it keeps the error
+// words it set: a read-ahead that ran out of memory is not reported as done.
 void EndCacheRead(Painter* painter)
 {
     g_FennikThreadAtom.loadState = kLoadEnded;
-    SetResult(kNoError);
     painter->cacheReadingPage = 0;
 }
 
@@ -252,8 +256,8 @@ KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
 
 int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)
 {
-    if (painter->filterMode == kPageStreamMode || painter->filterMode == kPictureMode ||
-        IsEditorMode(painter) != 0 || painter->doc == nullptr) {
+    if (painter->filterMode == kPageStreamMode || painter->filterMode == kPictureMode || IsEditorMode(painter) != 0 ||
+        painter->doc == nullptr) {
         return 0;
     }
     PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
@@ -279,6 +283,7 @@ int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)
     } end{painter};
     if (CallFilter(painter, pageNumber, record) == 0) {
         EndCacheRead(painter);
+        SetResult(kNoError);
         TqTerminate();
         return 0;
     }
@@ -294,6 +299,7 @@ int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)
     if (record.hasMaster != 0) {
         AdoptMasterPage(painter, record.masterPage);
     }
+    SetResult(kNoError);
     return result;
 }
 

@@ -61,8 +61,8 @@ int32_t GetReadCachePage(Painter* painter, int32_t index, uint8_t* inWindow)
     if (!HoldsPageStream(entry)) {
         return index;
     }
-    const bool thumbnailWanted = Tqcontext.viewer.makeThumbnails != 0 && entry.thumbnail == nullptr &&
-                                 entry.thumbFailures < kThumbnailAttempts;
+    const bool thumbnailWanted =
+        Tqcontext.viewer.makeThumbnails != 0 && entry.thumbnail == nullptr && entry.thumbFailures < kThumbnailAttempts;
     return thumbnailWanted ? index : -1;
 }
 

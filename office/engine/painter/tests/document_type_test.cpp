@@ -34,8 +34,7 @@ TEST_F(DocumentType, ExtensionMapDecidesFilterModeAndIdOrRefuses)
     };
     for (const ExtensionCase& c : cases) {
         SCOPED_TRACE(c.path != nullptr ? c.path : "null");
-        Tqcontext = FennikThreadAppContext{};
-        g_FennikThreadAtom = FennikThreadAtom{};
+        painter_testing::ResetEngineState();
         EXPECT_EQ(checkDocumentFilename(c.path), c.result);
         if (c.result == 1) {
             EXPECT_STREQ(getDocFileName(), c.path);

@@ -15,8 +15,7 @@ namespace painter_testing {
 void PainterTest::SetUp()
 {
     EngineBase::SetUp();
-    Tqcontext = FennikThreadAppContext{};
-    g_FennikThreadAtom = FennikThreadAtom{};
+    ResetEngineState();
     painter = Painter{};
     painter.dpiX = painter.dpiY = 200;
     painter.layout = &layout;
@@ -25,11 +24,19 @@ void PainterTest::SetUp()
     SetScreen(480, 800);
 }
 
+void ResetEngineState()
+{
+    Tqcontext.config = ViewerConfig{};
+    Tqcontext.viewer = PainterViewerProperties{};
+    Tqcontext.documentMinZoom = Tqcontext.documentMaxZoom = 0;
+    Tqcontext.previewActive = 0;
+    g_FennikThreadAtom = FennikThreadAtom{};
+}
+
 void PainterTest::TearDown()
 {
     setCacheArray(&painter, 0);
-    KDWDelete(painter.page);
-    KDWDelete(painter.doc);
+    resetDoc_Painter(&painter);
     gpPaint = nullptr;
     EngineBase::TearDown();
 }

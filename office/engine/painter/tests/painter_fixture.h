@@ -13,6 +13,10 @@ namespace painter_testing {
 constexpr int32_t kA4Width = 11906;
 constexpr int32_t kA4Height = 16838;
 
+// The document globals, viewer properties and status record at their start values (the
+// engine floor's scheduler state is left alone).
+void ResetEngineState();
+
 class PainterTest : public base_testing::EngineBase {
 protected:
     void SetUp() override;

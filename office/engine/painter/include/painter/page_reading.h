@@ -12,17 +12,17 @@ struct Painter;
 
 // The record through which a filter hands a page over; zeroed before each call.
 struct KDWFilterInterfaceType {
-    KDWDoc* document;        // in: the Painter's document (null on the first call); out: the filled one
-    KDWPage* masterPage;     // out, when hasMaster is still set
-    KDWPage* page;           // out: the page read; null = failure
-    uint8_t hasMaster;       // in/out
-    const char* password;    // in: the Painter's password
-    int32_t status;          // in 1; a filter may leave an error code
-    int32_t widthTwips;      // in: the screen width in twips for a fixed-width view
-    int32_t filterWord;      // the filter's own
-    void* callback;          // in: the snapshot callback of the PDF filter
-    PageExtra* pageExtra;    // out: the filter's object kept with the page's cached stream
-    int32_t filterWord2;     // the filter's own
+    KDWDoc* document;      // in: the Painter's document (null on the first call); out: the filled one
+    KDWPage* masterPage;   // out, when hasMaster is still set
+    KDWPage* page;         // out: the page read; null = failure
+    uint8_t hasMaster;     // in/out
+    const char* password;  // in: the Painter's password
+    int32_t status;        // in 1; a filter may leave an error code
+    int32_t widthTwips;    // in: the screen width in twips for a fixed-width view
+    int32_t filterWord;    // the filter's own
+    void* callback;        // in: the snapshot callback of the PDF filter
+    PageExtra* pageExtra;  // out: the filter's object kept with the page's cached stream
+    int32_t filterWord2;   // the filter's own
 };
 
 // A filter's page call: 1 with the record's document and page set, 0 on failure (with the
