@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kStoredMessageExtension = 11;
 constexpr uint16_t kTextMode = 32;
+constexpr int32_t kMemoryError = -1;
 
 }  // namespace
 
@@ -22,9 +23,12 @@ int docInitialize_Painter(Painter* painter, const char*, int)
         if (painter->doc == nullptr || readDocProperty_Painter(painter) == 0) {
             KDWDelete(painter->doc);
             painter->doc = nullptr;
-            // Not a page stream: said as such, not as a failure without a reason.
-            g_FennikThreadAtom.loadResult = -4;
-            g_FennikThreadAtom.errorCode = -4;
+            // Not a page stream, said as such rather than as a failure without a reason;
+            // a memory failure on the way keeps its own code.
+            if (g_FennikThreadAtom.errorCode != kMemoryError) {
+                g_FennikThreadAtom.errorCode = -4;
+            }
+            g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
             return 0;
         }
     }

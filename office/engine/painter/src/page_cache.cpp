@@ -200,8 +200,22 @@ KDWPage* ReadCachedPage(KDWDoc* doc, const _OnePageCacheStream* block)
 {
     KDWMemStream stream(const_cast<char*>(PageStreamBytes(block)), block->length);
     stream.SetOwnCache(true);
+    // The page is the document's list's until it is handed out: an engine error while it is
+    // read deletes it there.
+    struct Listed {
+        KDWDoc* doc;
+        bool handed = false;
+        ~Listed()
+        {
+            if (!handed) {
+                KDWDelete(doc->GetPage());
+                doc->PageReSize(0);
+            }
+        }
+    } listed{doc};
     if (doc->ReadPageStream(&stream, block->length) == 0) {
         return nullptr;
     }
+    listed.handed = true;
     return doc->GetPage();
 }

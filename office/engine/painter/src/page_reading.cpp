@@ -2,6 +2,7 @@
 // and the cache fiber's read-ahead.
 #include "painter/page_reading.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -122,6 +123,16 @@ KDWPage* FailedRead(Painter* painter)
     return nullptr;
 }
 
+// A temporary document goes with the page it still lists (one an engine error left there).
+void DeleteWithItsPage(KDWDoc* doc)
+{
+    if (doc != nullptr) {
+        KDWDelete(doc->GetPage());
+        doc->PageReSize(0);
+    }
+    KDWDelete(doc);
+}
+
 KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
 {
     KDWDecomposer decomposer(BString(getDocFileName()), 0);
@@ -132,11 +143,16 @@ KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
     uint32_t size = 0;
     char* block = decomposer.MakePageBlock(size, static_cast<uint16_t>(std::min<uint32_t>(pageNumber, UINT16_MAX)));
     if (block == nullptr) {
+        if (painter->page == nullptr) {
+            // Nothing to stay on: a stream without this page is not the page stream it claims.
+            g_FennikThreadAtom.errorCode = -4;
+            return FailedRead(painter);
+        }
         return painter->page;
     }
     std::unique_ptr<char, void (*)(void*)> owned(block, TqFree);
     DropCurrentPage(painter);
-    std::unique_ptr<KDWDoc, void (*)(KDWDoc*)> pages(KDWNew<KDWDoc>(BString()), KDWDelete<KDWDoc>);
+    std::unique_ptr<KDWDoc, void (*)(KDWDoc*)> pages(KDWNew<KDWDoc>(BString()), DeleteWithItsPage);
     if (pages == nullptr) {
         g_FennikThreadAtom.errorCode = -1;
         return FailedRead(painter);
@@ -152,6 +168,9 @@ KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
     }
     initScroll_Painter(painter);
     painter->curPage = pageNumber;
+    if (painter->doc != nullptr) {
+        setTotalPages(static_cast<uint32_t>(std::max(painter->doc->property.pageCount, 0)));
+    }
     return painter->page;
 }
 
@@ -311,9 +330,9 @@ int readDocProperty_Painter(Painter* painter)
     if (block == nullptr) {
         return 0;
     }
+    std::unique_ptr<char, void (*)(void*)> owned(block, TqFree);
     KDWMemStream stream(block, size);
     const int read = painter->doc->ReadDocPropertyStream(&stream, size);
-    TqFree(block);
     painter->doc->path = BString(getDocFileName());
     painter->doc->streamFile = BString(getDocFileName());
     return read != 0 ? 1 : 0;

@@ -70,6 +70,8 @@ struct Painter {
     int16_t zoomStep = 25;
     int16_t savedZoom = 100;
     uint16_t viewFlags = kViewDefaultBits;
+    uint16_t savedViewFlags = kViewDefaultBits;
+    BPoint savedPtView{0, 0};
     uint16_t filterMode = 0;
     uint8_t printing = 0;
     int32_t thumbWidth = 0, thumbHeight = 0;
@@ -78,4 +80,18 @@ struct Painter {
     int32_t zoomCenterX = -1, zoomCenterY = -1;
     int32_t zoomBeforeLandscape = 0;
     PageLayoutManager* layout = nullptr;
+    // Carried between documents in the status record.
+    int16_t playerFontHeight = 0;
+    int16_t playerSpeed = 0;
+    int32_t pageMapPos = 0;
+    uint8_t pageMapDraw = 0;
+    uint8_t editAtOpen = 0;
+    float reflowPosRatio = -1.0F;  // -1: none
+    int16_t prevBGColor = -1;      // right x of the previous run background, -1 none
+    int16_t prevBGColorLine = -1;  // its top y
+
+    // Background fills of runs on one line join; a new line breaks the chain.
+    void SetPrevBGColorInfo(int16_t right, int16_t top);
+    bool haveZoomCenter() const { return zoomCenterX != -1 && zoomCenterY != -1; }
+    static bool IsLandScape();
 };
