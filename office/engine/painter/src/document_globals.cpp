@@ -116,6 +116,8 @@ int IsMakeThumbnailMode(const Painter* painter)
            (painter == nullptr || painter->printing == 0);
 }
 
+int IsFinishedCurrentPage(const Painter*) { return 1; }
+
 int setCacheArray(Painter* painter, int32_t count)
 {
     if (painter->pageCache != nullptr) {

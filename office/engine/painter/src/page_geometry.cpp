@@ -4,6 +4,8 @@
 
 #include "ebase/tq_units.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
+#include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/page_cache.h"
 #include "rt/engine_context.h"
@@ -95,6 +97,53 @@ void checkPtviewPos_Painter(Painter* painter, const BPoint& point)
     const int32_t height = getDocZoomHeight(painter, painter->zoom, 0);
     painter->ptView.x = width < screen.width ? 0 : std::min(painter->ptView.x, width - screen.width);
     painter->ptView.y = height < screen.height ? 0 : std::min(painter->ptView.y, height - screen.height);
+}
+
+KDWPage* getPagePosition(Painter* painter, uint32_t* pageOut, int32_t* x, int32_t* y, int keepPixels, int* flagOut)
+{
+    *flagOut = 0;
+    *pageOut = painter->curPage;
+    const BSize screen = RotatedScreenSize(painter);
+    const BSize page = getPageZoomSize(painter, painter->zoom, painter->curPage);
+    BRect onScreen = CoodCalcUtil::GetScreenPos(painter->ptView, page);
+    if (page.width < screen.width || page.height < screen.height) {
+        const BRect centred = CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, page, screen);
+        if (page.width < screen.width) {
+            onScreen.left = centred.left;
+            onScreen.right = centred.right;
+        }
+        if (page.height < screen.height) {
+            onScreen.top = centred.top;
+            onScreen.bottom = centred.bottom;
+        }
+    }
+    *x -= onScreen.left;
+    *y -= onScreen.top;
+    if (keepPixels == 0) {
+        *x = Device2twips(*x, painter->zoom, painter->dpiX);
+        *y = Device2twips(*y, painter->zoom, painter->dpiY);
+    }
+    return painter->page;
+}
+
+int32_t Painter::getScreenWidth() const
+{
+    const int32_t width = RotatedScreenSize(this).width;
+    const KDWSheet* sheet = page != nullptr ? page->GetSheet() : nullptr;
+    if (printing == 0 || sheet == nullptr || !IsSheetDocumentType(getDocType()) || IsFixedMode(this) != 0) {
+        return width;
+    }
+    return width - twips2DeviceX(sheet->getLeftMargin() + sheet->getRightMargin(), zoom, dpiX);
+}
+
+int32_t Painter::getScreenHeight() const
+{
+    const int32_t height = RotatedScreenSize(this).height;
+    const KDWSheet* sheet = page != nullptr ? page->GetSheet() : nullptr;
+    if (printing == 0 || sheet == nullptr || !IsSheetDocumentType(getDocType()) || IsFixedMode(this) != 0) {
+        return height;
+    }
+    return height - twips2DeviceY(sheet->getTopMargin() + sheet->getBottomMargin(), zoom, 0, dpiY);
 }
 
 int32_t getDocXPos(const Painter* painter) { return painter->ptView.x; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
@@ -71,9 +72,8 @@ int32_t getPageZoomScale_Painter(Painter* painter, int mode)
         painter->docWidth100 = std::max(size.width, 1);
         painter->docHeight100 = std::max(size.height, 1);
     }
-    const BSize screen = RotatedScreenSize(painter);
-    const int32_t width = FitZoom(screen.width, margin, reserve, painter->docWidth100);
-    const int32_t height = FitZoom(screen.height, margin, reserve, painter->docHeight100);
+    const int32_t width = FitZoom(painter->getScreenWidth(), margin, reserve, painter->docWidth100);
+    const int32_t height = FitZoom(painter->getScreenHeight(), margin, reserve, painter->docHeight100);
     int32_t zoom = mode == kFitWidth ? width : (mode == kFitHeight ? height : std::min(width, height));
     if (IsSheetType(painter) != 0) {
         zoom = std::max(zoom, kMinSheetZoom);
@@ -260,4 +260,27 @@ int setRotate_Painter(Painter* painter, int angle, int relative)
     int32_t maximum = 0;
     getMinMaxZoom_Painter(painter, &minimum, &maximum);
     return 1;
+}
+
+int32_t Painter::getValidZoomAfterScreenSizeChange(int32_t zoomBefore, int keepMin, int adjust)
+{
+    if (IsFixedMode(this) == 0 && !IsSheetDocumentType(getDocType()) && adjust != 0) {
+        int32_t candidate = zoom;
+        if (IsLandScape()) {
+            zoomBeforeLandscape = zoomBefore;
+        } else if (zoomBeforeLandscape != 0) {
+            candidate = std::exchange(zoomBeforeLandscape, 0);
+        }
+        const BSize size = getPageZoomSize(this, 100, curPage);
+        if (size.height > size.width) {
+            const int32_t fitWidth = getPageZoomScale_Painter(this, kFitWidth);
+            return candidate <= fitWidth ? fitWidth : candidate;
+        }
+        return candidate;
+    }
+    const int32_t minimum = LowestZoom(this);
+    if (zoom <= minimum || (adjust != 0 && keepMin != 0)) {
+        return minimum;
+    }
+    return zoom;
 }

@@ -174,6 +174,52 @@ TEST_F(Geometry, ViewBoundsInTheDocument)
     EXPECT_EQ(painter.ptView.x, 0);
 }
 
+TEST_F(Geometry, PagePositionOfAScreenPoint)
+{
+    SetPage(kA4Width, kA4Height);
+    painter.zoom = 100;  // 1654 x 2340: larger than the screen, scrolled to (100, 200)
+    painter.ptView = BPoint(100, 200);
+    uint32_t page = 0;
+    int flag = 7;
+    int32_t x = 10;
+    int32_t y = 20;
+    EXPECT_EQ(getPagePosition(&painter, &page, &x, &y, 1, &flag), painter.page);
+    EXPECT_EQ(page, 1U);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(x, 110);
+    EXPECT_EQ(y, 220);
+    painter.zoom = 20;  // 332 x 468, centred: its top-left at (72, 164) beside the shadow
+    painter.ptView = BPoint(0, 0);
+    x = 72;
+    y = 164 + 100;
+    getPagePosition(&painter, &page, &x, &y, 0, &flag);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 100 * 144000 / (20 * 200));  // 100 pixels at 20 percent in twips
+}
+
+TEST_F(Geometry, ZoomKeptAfterTheScreenChangedSize)
+{
+    SetPage(kA4Width, kA4Height);
+    painter.zoom = 20;  // below fit width (28): a portrait page comes back to fit width
+    EXPECT_EQ(painter.getValidZoomAfterScreenSizeChange(50, 0, 1), 28);
+    painter.zoom = 120;
+    EXPECT_EQ(painter.getValidZoomAfterScreenSizeChange(50, 0, 1), 120);
+    Tqcontext.config.landscape = 1;  // turning to landscape remembers the zoom before
+    EXPECT_EQ(painter.getValidZoomAfterScreenSizeChange(50, 0, 1), 120);
+    EXPECT_EQ(painter.zoomBeforeLandscape, 50);
+    Tqcontext.config.landscape = 0;  // and turning back gives it again, once
+    EXPECT_EQ(painter.getValidZoomAfterScreenSizeChange(80, 0, 1), 50);
+    EXPECT_EQ(painter.zoomBeforeLandscape, 0);
+    // Without adjusting: the lowest zoom when at or below it, or when asked to keep it.
+    painter.zoom = 10;
+    EXPECT_EQ(painter.getValidZoomAfterScreenSizeChange(80, 0, 0), 28);
+    painter.zoom = 90;
+    EXPECT_EQ(painter.getValidZoomAfterScreenSizeChange(80, 0, 0), 90);
+    setDocType(10);
+    painter.zoom = 90;  // sheets are not refitted: asked to keep the lowest, they get it
+    EXPECT_EQ(painter.getValidZoomAfterScreenSizeChange(80, 1, 1), 28);
+}
+
 TEST_F(Geometry, ModePredicates)
 {
     struct PredicateCase {

@@ -31,6 +31,9 @@ int IsSheetType(const Painter* painter);
 int IsViewerHtmlType(const Painter* painter);
 int IsUsableBackgroundAndMaster(const Painter* painter);
 int IsMakeThumbnailMode(const Painter* painter);
+// 1 unless an HTML document's word-processor filter is still loading (that filter is not
+// built: its documents are always finished).
+int IsFinishedCurrentPage(const Painter* painter);
 // The word and slide editors (modes 1 and 3), whose page sizes come from the editor.
 bool InWordOrSlideEditor(const Painter* painter);
 
@@ -53,6 +56,9 @@ BSize getPageZoomSize(const Painter* painter, int32_t zoom, uint32_t pageNumber)
 BSize RotatedScreenSize(const Painter* painter);
 void setPageBitmapSize(Painter* painter);
 void setDocSize_Painter(Painter* painter);
+// The page under a screen point, with the point made relative to the page's top-left (in
+// twips at the current zoom unless `keepPixels`).
+KDWPage* getPagePosition(Painter* painter, uint32_t* pageOut, int32_t* x, int32_t* y, int keepPixels, int* flagOut);
 void checkPtviewPos_Painter(Painter* painter, const BPoint& point);
 int32_t getDocXPos(const Painter* painter);
 int32_t getDocYPos(const Painter* painter);

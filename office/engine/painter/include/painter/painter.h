@@ -94,4 +94,9 @@ struct Painter {
     void SetPrevBGColorInfo(int16_t right, int16_t top);
     bool haveZoomCenter() const { return zoomCenterX != -1 && zoomCenterY != -1; }
     static bool IsLandScape();
+    // The rotated screen; a sheet printed outside reflow loses its page margins.
+    int32_t getScreenWidth() const;
+    int32_t getScreenHeight() const;
+    // The zoom to keep after the screen changed size.
+    int32_t getValidZoomAfterScreenSizeChange(int32_t zoomBefore, int keepMin, int adjust);
 };
