@@ -5,11 +5,7 @@
 #include "painter/document_globals.h"
 #include "rt/engine_context.h"
 
-namespace {
-
-constexpr int32_t kTextPlayerReserve = 23;
-
-}  // namespace
+namespace {}  // namespace
 
 bool DocSizeManager::SetMaxDocSize(const BSize& twips, const BPairPoint& dpi)
 {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kStoredMessageExtension = 11;
-constexpr uint16_t kTextMode = 32;
 constexpr int32_t kMemoryError = -1;
 
 }  // namespace

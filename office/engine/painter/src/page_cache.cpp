@@ -101,27 +101,34 @@ int MakePageCacheStream(Painter* painter, KDWPage* page, uint32_t pageNumber, Pa
     return 1;
 }
 
+CacheWindowRange CacheWindowAround(uint32_t currentPage, uint32_t totalPages)
+{
+    const int64_t n = std::min<int64_t>({Tqcontext.viewer.cacheWindow, kMaxCacheWindow, totalPages});
+    CacheWindowRange window{std::max<int64_t>(0, int64_t{currentPage} - n / 2 - 1), 0};
+    window.end = window.start + n;
+    if (window.end >= totalPages) {
+        window.end = totalPages;
+        window.start = std::max<int64_t>(0, int64_t{totalPages} - n);
+    }
+    return window;
+}
+
 void FixupPageCacheStream(Painter* painter, uint32_t pageNumber)
 {
-    int32_t window = std::min(Tqcontext.viewer.cacheWindow, kMaxCacheWindow);
-    if (painter->printing != 0 || window < 1 || Tqcontext.previewActive != 0) {
+    const int32_t property = std::min(Tqcontext.viewer.cacheWindow, kMaxCacheWindow);
+    if (painter->printing != 0 || property < 1 || Tqcontext.previewActive != 0) {
         return;
     }
     const uint32_t total = getTotalPages();
-    window = std::min<int32_t>(window, static_cast<int32_t>(total));
+    const auto window = static_cast<uint32_t>(std::min<int64_t>(property, total));
     // Pages near the end keep what they have: the window would only slide back over them.
-    if (pageNumber >= total - static_cast<uint32_t>(window) || g_FennikThreadAtom.searchState == 8194) {
+    if (pageNumber >= total - window || g_FennikThreadAtom.searchState == 8194) {
         return;
     }
-    int64_t first = std::max<int64_t>(0, int64_t{painter->curPage} - window / 2 - 1);
-    int64_t last = first + window;
-    if (last >= total) {
-        last = total;
-        first = std::max<int64_t>(0, int64_t{total} - window);
-    }
+    const CacheWindowRange kept = CacheWindowAround(painter->curPage, total);
     for (uint32_t page = 1; page <= total; ++page) {
         const PageCacheEntry* entry = CacheEntryOf(painter, page);
-        if (entry != nullptr && (page <= first || page > last) && HoldsPageStream(*entry)) {
+        if (entry != nullptr && (page <= kept.start || page > kept.end) && HoldsPageStream(*entry)) {
             DeleteThumbnailArray(painter, page, 0);
         }
     }

@@ -26,10 +26,7 @@ struct RegisteredFilter {
 
 std::array<RegisteredFilter, 16> g_pageFilters{};
 
-constexpr uint16_t kPageStreamMode = 0;
-constexpr uint16_t kPictureMode = 16;
 constexpr int32_t kSearchRunning = 8194;
-constexpr int kStoredMessageExtension = 11;
 
 PageFilterCall FilterFor(uint16_t filterMode)
 {

@@ -20,8 +20,6 @@ namespace {
 
 constexpr uint16_t kReflowOnly = kViewReflow;
 constexpr uint16_t kTextOnlyView = kViewReflow | kViewTextOnly;
-constexpr uint16_t kPictureMode = 16;
-constexpr uint16_t kTextMode = 32;
 constexpr uint16_t kWordMode = 256;
 
 bool IsReflowView(uint16_t flags) { return (flags & ~kViewPageMap) == kReflowOnly; }

@@ -11,39 +11,19 @@
 
 namespace {
 
-constexpr int32_t kMaxCacheWindow = 100;
 constexpr int8_t kThumbnailAttempts = 2;
 
-struct Window {
-    int32_t start;  // indexes [start, end)
-    int32_t end;
-};
-
-// The same window the cache keeps its streams in.
-Window CacheWindow(const Painter* painter)
-{
-    const auto total = static_cast<int32_t>(getTotalPages());
-    const int32_t n = std::min({Tqcontext.viewer.cacheWindow, kMaxCacheWindow, total});
-    Window window{std::max(0, static_cast<int32_t>(painter->curPage) - n / 2 - 1), 0};
-    window.end = window.start + n;
-    if (window.end >= total) {
-        window.end = total;
-        window.start = std::max(0, total - n);
-    }
-    return window;
-}
-
-int32_t FirstNeedingWork(Painter* painter, const Window& window, uint8_t* inWindow)
+int32_t FirstNeedingWork(Painter* painter, const CacheWindowRange& window, uint8_t* inWindow)
 {
     const auto current = static_cast<int32_t>(painter->curPage);
-    for (int32_t i = current; i < window.end; ++i) {
-        if (GetReadCachePage(painter, i, inWindow) >= 0) {
-            return i;
+    for (int64_t i = current; i < window.end; ++i) {
+        if (GetReadCachePage(painter, static_cast<int32_t>(i), inWindow) >= 0) {
+            return static_cast<int32_t>(i);
         }
     }
-    for (int32_t i = std::min(current - 1, window.end - 1); i >= window.start; --i) {
-        if (GetReadCachePage(painter, i, inWindow) >= 0) {
-            return i;
+    for (int64_t i = std::min<int64_t>(current - 1, window.end - 1); i >= window.start; --i) {
+        if (GetReadCachePage(painter, static_cast<int32_t>(i), inWindow) >= 0) {
+            return static_cast<int32_t>(i);
         }
     }
     return -1;
@@ -72,7 +52,7 @@ int ReadCachePage(Painter* painter)
         getTotalPages() == 1) {
         return 0;
     }
-    const Window window = CacheWindow(painter);
+    const CacheWindowRange window = CacheWindowAround(painter->curPage, getTotalPages());
     uint8_t inWindow = 0;
     const int32_t candidate = FirstNeedingWork(painter, window, &inWindow);
     if (candidate >= 0 && readCachePage_Painter(painter, static_cast<uint32_t>(candidate) + 1, inWindow) == 0) {

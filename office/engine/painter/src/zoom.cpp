@@ -16,8 +16,6 @@ constexpr int32_t kMaxZoom = 400;
 constexpr int32_t kMaxExtendedZoom = 1000;
 constexpr int32_t kMaxReflowZoom = 200;
 constexpr int32_t kMinSheetZoom = 20;
-constexpr int32_t kTextPlayerReserve = 23;  // pixels of the text player's bar
-constexpr int kStoredMessageExtension = 11;
 
 int32_t FitZoom(int32_t screen, int32_t margin, int32_t reserve, int32_t size100)
 {

@@ -59,6 +59,13 @@ PageCacheEntry* CacheEntryOf(Painter* painter, uint32_t pageNumber);
 // Stores `page` serialised as page `pageNumber`'s stream (with the filter's extra, which
 // the cache then owns): 1, or 0 (the entry then marked not cacheable and `extra` freed).
 int MakePageCacheStream(Painter* painter, KDWPage* page, uint32_t pageNumber, PageExtra* extra);
+// The pages [start, end) (0-based) of the cache window around the current page: the
+// cache-window property's count (at most 100 and the page count), ending at the last page.
+struct CacheWindowRange {
+    int64_t start;
+    int64_t end;
+};
+CacheWindowRange CacheWindowAround(uint32_t currentPage, uint32_t totalPages);
 // Drops streams outside the window of the cache-window property around `pageNumber`.
 void FixupPageCacheStream(Painter* painter, uint32_t pageNumber);
 // Frees the page's thumbnail and, unless `keepStream`, its stream.

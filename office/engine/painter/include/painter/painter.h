@@ -30,6 +30,17 @@ enum : uint8_t {
     kSlideEditorMode = 3,
 };
 
+// Filter modes the painter tells apart.
+enum : uint16_t {
+    kPageStreamMode = 0,
+    kPictureMode = 16,
+    kTextMode = 32,
+};
+
+// The extension id of a stored text message.
+constexpr int kStoredMessageExtension = 11;
+// Pixels the text player's bar takes off the screen.
+constexpr int32_t kTextPlayerReserve = 23;
 constexpr int kMaxMasterPages = 256;
 constexpr int kPainterPasswordLength = 256;
 
