@@ -30,14 +30,21 @@ void RecordResult(void* record);
 // The results of one type, in order.
 std::vector<Recorded> ResultsOfType(uint32_t type);
 
-// The test document type ".vtd" (and ".vti", the same as an image document): a text file "VTD <pages> <error code>
-// <pages at open>". Opening reads one record per page, spending `kPageWorkMs` of the virtual clock and yielding after
-// each; an error code fails the open with it after the pages. With a number of pages at open, the open reads only those
-// and the rest come in the background.
+// The test filter's documents, in the filter mode of ".doc" files: a text file "VTD <pages>
+// <error code> <pages at open> <readable>". The open reads one page after another, spending
+// `kPageWorkMs` of the virtual clock and yielding after each; an error code fails the open
+// with it after the pages. With a number of pages at open, the open reads only those and the
+// rest come in the background; with `readable`, the pages after it cannot be read (error
+// -2). Page n is kTestPageWidth x (kTestPageHeight + n) twips.
 constexpr int kPageWorkMs = 30;
-// With `readable`, the pages after it cannot be read (error -2).
+constexpr uint16_t kTestFilterMode = 1;
+constexpr int32_t kTestPageWidth = 11906;
+constexpr int32_t kTestPageHeight = 16838;
 std::string WriteTestDocument(const std::string& name, int pages, int errorCode = 0, int pagesAtOpen = 0,
                               int readable = 0);
+// A page stream of `pages` pages with two master pages, written by the page model's codec
+// (pages alternate A4 and letter, portrait).
+std::string WritePageStream(const std::string& name, int pages);
 
 class EngineTest : public ::testing::Test {
 protected:

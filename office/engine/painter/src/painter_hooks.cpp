@@ -29,6 +29,9 @@ int32_t getTotalPageCount_Painter(Painter* painter, int)
     if (painter == nullptr || painter->doc == nullptr) {
         return 0;
     }
+    if (painter->pagesLoading != 0) {
+        return kPageCountUnknown;
+    }
     // The editors' page arrays and the word filter's loading state come with the editors
     // and the word filter; a workbook's sheets are counted once its pages are.
     return painter->doc->property.pageCount;

@@ -1,5 +1,5 @@
 // The PDF adapter as the Painter's ".pdf" filter, opened through the engine's scripted UI.
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine_fixture.h"
 #include "pdf/pdf_document.h"

@@ -98,8 +98,18 @@ struct Painter {
     uint8_t pageMapDraw = 0;
     uint8_t editAtOpen = 0;
     float reflowPosRatio = -1.0F;  // -1: none
-    int16_t prevBGColor = -1;      // right x of the previous run background, -1 none
-    int16_t prevBGColorLine = -1;  // its top y
+    // What the engine's loop keeps of the open document.
+    uint8_t documentShown = 0;  // the open reached its first page
+    uint8_t editFlag = 0;       // opened for editing
+    uint8_t suppressTerminate = 0;
+    uint8_t threeSecondFlags[2] = {};
+    uint32_t threeSecondTick = 0;
+    int32_t loadedPages = 0;           // pages the filter has read so far
+    uint8_t pagesLoading = 0;          // the filter reads the rest in the background: count unknown
+    int32_t cachedPage = 0;            // the page the cache fiber last read, 0 none
+    uint16_t* screenBitmap = nullptr;  // the page pixmap of the screen, heap pool
+    int16_t prevBGColor = -1;          // right x of the previous run background, -1 none
+    int16_t prevBGColorLine = -1;      // its top y
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);

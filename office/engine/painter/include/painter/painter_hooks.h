@@ -7,7 +7,10 @@
 
 struct Painter;
 
-// The page count the UI shows: 0x7FFFFFFF while a workbook is still loading its sheets.
+// The page count while a filter still reads pages in the background.
+constexpr int32_t kPageCountUnknown = 0x7FFFFFFF;
+
+// The page count the UI shows: kPageCountUnknown while the filter still loads pages.
 int32_t getTotalPageCount_Painter(Painter* painter, int editing);
 // The progress percentage of the running operation into `percent` (and the page printed
 // into `value`): 1 when the percentage changed since it was last reported, else 0.
