@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <unistd.h>
 
 #include "common/porting.h"
@@ -162,11 +164,24 @@ std::vector<Recorded> ResultsOfType(uint32_t type)
     return found;
 }
 
-std::string WritePageStream(const std::string& name, int pages)
+std::string WritePageStream(const std::string& name, int pages, int savedPage)
 {
-    const std::string command = std::string("python3 '") + PAINTER_TESTS_DIR + "/page_judge.py' make " +
-                                std::to_string(pages) + " '" + name + "'";
-    return std::system(command.c_str()) == 0 ? name : std::string();
+    // The codec runs once for each kind of stream; later tests copy what it wrote.
+    static std::map<std::pair<int, int>, std::string> made;
+    std::string& bytes = made[{pages, savedPage}];
+    if (bytes.empty()) {
+        const std::string command = std::string("python3 '") + PAINTER_TESTS_DIR + "/page_judge.py' make " +
+                                    std::to_string(pages) + " '" + name + "' " + std::to_string(savedPage);
+        std::ifstream written;
+        if (std::system(command.c_str()) != 0 || (written.open(name, std::ios::binary), !written)) {
+            return {};
+        }
+        bytes.assign(std::istreambuf_iterator<char>(written), {});
+        return name;
+    }
+    std::ofstream out(name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return out ? name : std::string();
 }
 
 std::string WriteTestDocument(const std::string& name, int pages, int errorCode, int pagesAtOpen, int readable)

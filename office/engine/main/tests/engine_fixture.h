@@ -42,9 +42,9 @@ constexpr int32_t kTestPageWidth = 11906;
 constexpr int32_t kTestPageHeight = 16838;
 std::string WriteTestDocument(const std::string& name, int pages, int errorCode = 0, int pagesAtOpen = 0,
                               int readable = 0);
-// A page stream of `pages` pages with two master pages, written by the page model's codec
-// (pages alternate A4 and letter, portrait).
-std::string WritePageStream(const std::string& name, int pages);
+// A page stream of `pages` pages with two master pages, saved at page `savedPage`, written
+// by the page model's codec (pages alternate A4 and letter, portrait).
+std::string WritePageStream(const std::string& name, int pages, int savedPage = 1);
 
 class EngineTest : public ::testing::Test {
 protected:

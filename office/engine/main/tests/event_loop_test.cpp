@@ -28,10 +28,10 @@ protected:
         g_results.clear();
     }
 
-    // Opens a document and runs the timer until it is shown (or the timer stops).
+    // Opens a page stream and runs the timer until it is shown (or the timer stops).
     void OpenShown(int pages)
     {
-        ASSERT_EQ(Open(WriteTestDocument("doc.doc", pages)), 1);
+        ASSERT_EQ(Open(WritePageStream("doc.kdw", pages)), 1);
         RunTimer();
         ASSERT_NE(gpPaint, nullptr);
         ASSERT_EQ(gpPaint->documentShown, 1);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Page streams for the painter's tests, made and read by the page model's Python codec.
 
-  page_judge.py make N OUT       writes a stream of N pages (two master pages, pages of
+  page_judge.py make N OUT [P]   writes a stream of N pages (two master pages, pages of
                                  alternating size, each with a text line, a placed image
-                                 and a graph whose rectangles depend on the page number)
+                                 and a graph whose rectangles depend on the page number),
+                                 saved at page P (1-based; 2 when not given)
   page_judge.py pages STREAM     one summary line per page block of a stream
   page_judge.py page BLOCK       the summary line of one page block's content
 """
@@ -26,9 +27,10 @@ def records(n):
     ]
 
 
-def make(count):
+def make(count, saved_page=2):
     doc = kdw_fixture.full()
     doc["blocks"][0]["records"][0]["fields"]["pageCount"] = count
+    doc["blocks"][0]["records"][0]["fields"]["currentPage"] = saved_page - 1
     masters = [b for b in doc["blocks"] if b["type"] == 2 and b["index"] == 0]
     pages = []
     for n in range(1, count + 1):
@@ -52,7 +54,8 @@ def summary(page):
 
 def main(argv):
     if argv[1] == "make":
-        open(argv[3], "wb").write(make(int(argv[2])))
+        saved_page = int(argv[4]) if len(argv) > 4 else 2
+        open(argv[3], "wb").write(make(int(argv[2]), saved_page))
     elif argv[1] == "pages":
         doc = kdw_codec.decode(open(argv[2], "rb").read())
         for block in doc["blocks"]:
