@@ -15,6 +15,7 @@
 #include "engine/painter_link.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "page_judge.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -170,10 +171,9 @@ std::string WritePageStream(const std::string& name, int pages, int savedPage)
     static std::map<std::pair<int, int>, std::string> made;
     std::string& bytes = made[{pages, savedPage}];
     if (bytes.empty()) {
-        const std::string command = std::string("python3 '") + PAINTER_TESTS_DIR + "/page_judge.py' make " +
-                                    std::to_string(pages) + " '" + name + "' " + std::to_string(savedPage);
-        std::ifstream written;
-        if (std::system(command.c_str()) != 0 || (written.open(name, std::ios::binary), !written)) {
+        painter_testing::Judge("make " + std::to_string(pages) + " '" + name + "' " + std::to_string(savedPage));
+        std::ifstream written(name, std::ios::binary);
+        if (!written) {
             return {};
         }
         bytes.assign(std::istreambuf_iterator<char>(written), {});
@@ -240,6 +240,14 @@ int EngineTest::Send(uint16_t requestCode)
 {
     FennikWordsRequest request{};
     request.requestCode = requestCode;
+    return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+}
+
+int EngineTest::SendWords(uint16_t requestCode, std::initializer_list<int32_t> words)
+{
+    FennikWordsRequest request{};
+    request.requestCode = requestCode;
+    std::copy(words.begin(), words.end(), request.words);
     return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ protected:
     // B_Init through the entry, as the UI starts the engine.
     int Start(int width = 320, int height = 480);
     int Send(uint16_t requestCode);
+    // A request of words (page moves, flicks, scrolls).
+    int SendWords(uint16_t requestCode, std::initializer_list<int32_t> words);
     int Open(const std::string& path, uint16_t flags = 0);
     // Timer requests (id 0) while the UI timer runs, each after `stepMs` of the clock; at most
     // `limit`. Returns how many were sent.

@@ -38,14 +38,6 @@ protected:
         g_results.clear();
     }
 
-    int SendWords(uint16_t code, std::initializer_list<int32_t> words)
-    {
-        FennikWordsRequest request{};
-        request.requestCode = code;
-        std::copy(words.begin(), words.end(), request.words);
-        return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
-    }
-
     // A search: the consumer fiber runs until the timer lets it take its events.
     void StartSearchOnTheConsumer()
     {

@@ -15,6 +15,7 @@
 #include "painter/page_cache.h"
 #include "painter/page_reading.h"
 #include "painter/read_ahead.h"
+#include "page_judge.h"
 #include "painter_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
@@ -25,36 +26,9 @@ namespace {
 
 using painter_testing::PainterTest;
 
-std::string Judge(const std::string& arguments)
-{
-    return base_testing::CheckedShell(std::string("python3 '") + PAINTER_TESTS_DIR + "/page_judge.py' " + arguments);
-}
-
-// What the judge prints of a page: its size and master, then kind and rectangle of each
-// data object.
-std::string Summary(KDWPage* page)
-{
-    std::string line = std::to_string(page->property.width) + "x" + std::to_string(page->property.height) + " m" +
-                       std::to_string(page->property.masterNumber);
-    for (int i = 0; i < page->GetDataSize(); ++i) {
-        KDWData* data = page->dataObjects[i];
-        line += " " + std::to_string(data->GetType()) + ":" + std::to_string(data->GetX(0)) + "," +
-                std::to_string(data->GetY(0)) + "," + std::to_string(data->GetWidth(0)) + "," +
-                std::to_string(data->GetHeight(0));
-    }
-    return line;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using painter_testing::Judge;
+using painter_testing::Lines;
+using painter_testing::Summary;
 
 // A filter of filter mode 8 whose document has `g_pageCount` pages: page n is n x 100 by
 // 2n x 100 twips with one graph at (n, 2n).

@@ -13,6 +13,7 @@
 #include "painter/page_reading.h"
 #include "painter/painter_life.h"
 #include "painter/zoom.h"
+#include "page_judge.h"
 #include "painter_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
@@ -23,10 +24,7 @@ namespace {
 
 using painter_testing::PainterTest;
 
-std::string Judge(const std::string& arguments)
-{
-    return base_testing::CheckedShell(std::string("python3 '") + PAINTER_TESTS_DIR + "/page_judge.py' " + arguments);
-}
+using painter_testing::Judge;
 
 constexpr uint16_t kFilterMode = 8;
 int g_calls = 0;
