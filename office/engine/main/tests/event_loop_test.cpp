@@ -670,33 +670,37 @@ TEST_F(EventLoopTest, CloseAfterAnEndedLoadDeletesTheFolder)
 // the next entry then cleans up and reports it, and the engine is usable again.
 TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfAnOpen)
 {
-    const std::string path = WriteTestDocument("doc.doc", 3);
-    for (long step = 1;; ++step) {
-        g_results.clear();
-        ASSERT_EQ(Open(path), 1);
-        rt::RefuseHeapPoolRequest(step);
-        RunTimer();
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        if (!refused) {
-            EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
-            break;
+    for (const std::string& path : {WriteTestDocument("doc.doc", 3), WritePageStream("doc.kdw", 3)}) {
+        SCOPED_TRACE(path);
+        for (long step = 1;; ++step) {
+            g_results.clear();
+            ASSERT_EQ(Open(path), 1);
+            rt::RefuseHeapPoolRequest(step);
+            RunTimer();
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            if (!refused) {
+                EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+                Send(kRequestClose);
+                RunTimer();
+                break;
+            }
+            const auto fatal = ResultsOfType(kResultFatalError);
+            if (fatal.empty()) {
+                // A large block refused (the page pixmap) gives null, and the open goes on.
+                EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+                continue;
+            }
+            ASSERT_EQ(fatal.size(), 1u) << "step " << step;
+            EXPECT_EQ(fatal[0].request, kRequestTimer);
+            EXPECT_TRUE(ResultsOfType(kResultOpened).empty()) << "step " << step;
+            EXPECT_EQ(gpPaint, nullptr) << "step " << step;
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0) << "step " << step;
+            EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "step " << step;
+            EXPECT_EQ(Tqcontext.fatalErrorPending, 0);
+            EXPECT_FALSE(TimerRunning());
+            ASSERT_LT(step, 1000);
         }
-        const auto fatal = ResultsOfType(kResultFatalError);
-        if (fatal.empty()) {
-            // A large block refused (the page pixmap) gives null, and the open goes on.
-            EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
-            continue;
-        }
-        ASSERT_EQ(fatal.size(), 1u) << "step " << step;
-        EXPECT_EQ(fatal[0].request, kRequestTimer);
-        EXPECT_TRUE(ResultsOfType(kResultOpened).empty()) << "step " << step;
-        EXPECT_EQ(gpPaint, nullptr) << "step " << step;
-        EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0) << "step " << step;
-        EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "step " << step;
-        EXPECT_EQ(Tqcontext.fatalErrorPending, 0);
-        EXPECT_FALSE(TimerRunning());
-        ASSERT_LT(step, 1000);
     }
 }
 
