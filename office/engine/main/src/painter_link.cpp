@@ -3,32 +3,17 @@
 #include "engine/painter_link.h"
 
 #include <algorithm>
-#include <array>
 
 #include "model/kdw_doc.h"
+#include "painter/filter_mode_table.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
 
 namespace {
 
-struct RegisteredLoad {
-    uint16_t filterMode;
-    BackgroundPageLoad load;
-};
-
-std::array<RegisteredLoad, 8> g_loads{};
+FilterModeTable<BackgroundPageLoad, 8> g_loads;
 PainterLinkState g_state{};
 uint8_t g_pageBgLoad = 0;
-
-BackgroundPageLoad LoadFor(uint16_t filterMode)
-{
-    for (const RegisteredLoad& entry : g_loads) {
-        if (entry.load != nullptr && entry.filterMode == filterMode) {
-            return entry.load;
-        }
-    }
-    return nullptr;
-}
 
 // The count the UI is told, and the count the document's pages are bounded by.
 void PublishPageCount(Painter* painter)
@@ -44,16 +29,10 @@ void PublishPageCount(Painter* painter)
 
 bool RegisterBackgroundPageLoad(uint16_t filterMode, BackgroundPageLoad load)
 {
-    for (RegisteredLoad& entry : g_loads) {
-        if (entry.load == nullptr || entry.filterMode == filterMode) {
-            entry = {filterMode, load};
-            return true;
-        }
-    }
-    return false;
+    return g_loads.Register(filterMode, load);
 }
 
-void UnregisterBackgroundPageLoads() { g_loads.fill({}); }
+void UnregisterBackgroundPageLoads() { g_loads.Clear(); }
 
 PainterLinkState& EnginePainterState() { return g_state; }
 
@@ -182,7 +161,7 @@ int B_LoadPageData(int page)
     if (painter == nullptr || painter->doc == nullptr) {
         return 0;
     }
-    const BackgroundPageLoad load = LoadFor(painter->filterMode);
+    const BackgroundPageLoad load = g_loads.Find(painter->filterMode);
     const int loaded = load != nullptr && painter->pagesLoading != 0 ? load(painter, page) : 0;
     if (loaded == 0 && painter->pagesLoading != 0) {
         // The filter cannot read further: the document ends with the pages it has, or the

@@ -11,6 +11,7 @@
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
+#include "painter/filter_mode_table.h"
 #include "painter/page_cache.h"
 #include "painter/painter.h"
 #include "rt/engine_context.h"
@@ -19,24 +20,9 @@
 
 namespace {
 
-struct RegisteredFilter {
-    uint16_t filterMode;
-    PageFilterCall call;
-};
-
-std::array<RegisteredFilter, 16> g_pageFilters{};
+FilterModeTable<PageFilterCall, 16> g_pageFilters;
 
 constexpr int32_t kSearchRunning = 8194;
-
-PageFilterCall FilterFor(uint16_t filterMode)
-{
-    for (const RegisteredFilter& filter : g_pageFilters) {
-        if (filter.call != nullptr && filter.filterMode == filterMode) {
-            return filter.call;
-        }
-    }
-    return nullptr;
-}
 
 void SetResult(int32_t code)
 {
@@ -69,7 +55,7 @@ private:
 // document's filter mode.
 int CallFilter(Painter* painter, uint32_t pageNumber, KDWFilterInterfaceType& record)
 {
-    const PageFilterCall call = FilterFor(painter->filterMode);
+    const PageFilterCall call = g_pageFilters.Find(painter->filterMode);
     if (call == nullptr) {
         g_FennikThreadAtom.errorCode = -3;
         return 0;
@@ -243,18 +229,9 @@ void EndCacheRead(Painter* painter)
 
 }  // namespace
 
-bool RegisterPageFilter(uint16_t filterMode, PageFilterCall call)
-{
-    for (RegisteredFilter& filter : g_pageFilters) {
-        if (filter.call == nullptr || filter.filterMode == filterMode) {
-            filter = {filterMode, call};
-            return true;
-        }
-    }
-    return false;
-}
+bool RegisterPageFilter(uint16_t filterMode, PageFilterCall call) { return g_pageFilters.Register(filterMode, call); }
 
-void UnregisterPageFilters() { g_pageFilters.fill({}); }
+void UnregisterPageFilters() { g_pageFilters.Clear(); }
 
 KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
 {
