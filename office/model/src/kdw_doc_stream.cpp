@@ -191,18 +191,19 @@ int KDWDoc::ReadCacheImage(KDWStream* stream, uint32_t size) { return kdw::ReadI
 int KDWDoc::ReadPageStream(KDWStream* stream, uint32_t size)
 {
     uint32_t start = stream->Tell();
-    KDWPage* page = KDWNew<KDWPage>();
-    if (page == nullptr) {
+    // Owned here until the list holds it: a refusal unwinding out of the list leaks nothing.
+    std::unique_ptr<KDWPage, void (*)(KDWPage*)> made(KDWNew<KDWPage>(), KDWDelete<KDWPage>);
+    if (made == nullptr) {
         stream->Seek(start + size);
         return 0;
     }
     // An earlier page leaves the list but stays with whoever took it.
     pages.resize(0);
-    if (pages.Add(page) == nullptr) {
-        KDWDelete(page);
+    if (pages.Add(made.get()) == nullptr) {
         stream->Seek(start + size);
         return 0;
     }
+    KDWPage* page = made.release();
     int read = page->Read(stream, size);
     int type = property.type;
     if ((type == 10 || type == 1 || type == 14) && page->GetSheet() == nullptr) {

@@ -3,7 +3,6 @@
 #include "painter/page_reading.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 #include "model/kdw_composer.h"
@@ -320,6 +319,19 @@ int readMasterPage_Painter(Painter* painter)
     if (painter->filterMode != kPageStreamMode) {
         return 1;
     }
+    // The document's list of master pages owns nothing: what an engine error leaves listed
+    // there while the pages are read goes with it.
+    struct DropListedMasters {
+        KDWDoc* doc;
+        ~DropListedMasters()
+        {
+            BArray<KDWPage*>& listed = *doc->GetMasterPages();
+            for (uint32_t i = 0; i < listed.count(); ++i) {
+                KDWDelete(listed[i]);
+            }
+            doc->MasterPageReSize(0);
+        }
+    } drop{painter->doc};
     BArray<KDWPage*>* masters = painter->doc->ReadMasterPages();
     const uint32_t count = masters->count();
     for (uint32_t i = 0; i < count; ++i) {

@@ -175,24 +175,30 @@ TEST_F(PainterLife, BackgroundFillsJoinOnOneLine)
     EXPECT_EQ(painter.prevBGColor, -1);
 }
 
+// Through a registered filter and from a page stream with master pages.
 TEST_F(PainterLife, EachRefusedHeapPoolRequestOfAnOpenFailsLeakFree)
 {
+    const std::string stream = folder.path() + "/masters.kdw";
+    Judge("make 3 '" + stream + "'");
     free_Painter(&painter);
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        ASSERT_EQ(checkDocumentFilename("/docs/narrow.pdf"), 1);
-        setTotalPages(0);
-    };
-    sweep.operation = [&] {
-        if (init_Painter(&painter) == 1 && Open("/docs/narrow.pdf") == 1) {
-            EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
-            g_FennikThreadAtom.errorCode = 0;  // the floor's idle word, as the sweep expects
-        }
-    };
-    sweep.check = [] {};
-    sweep.release = [&] { free_Painter(&painter); };
-    sweep.escape = true;  // refusals unwind, as on an engine fiber
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 2);
+    for (const std::string& path : {std::string("/docs/narrow.pdf"), stream}) {
+        SCOPED_TRACE(path);
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            ASSERT_EQ(checkDocumentFilename(path.c_str()), 1);
+            setTotalPages(0);
+        };
+        sweep.operation = [&] {
+            if (init_Painter(&painter) == 1 && Open(path) == 1) {
+                EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+                g_FennikThreadAtom.errorCode = 0;  // the floor's idle word, as the sweep expects
+            }
+        };
+        sweep.check = [] {};
+        sweep.release = [&] { free_Painter(&painter); };
+        sweep.escape = true;  // refusals unwind, as on an engine fiber
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 2);
+    }
     init_Painter(&painter);
 }
 
