@@ -304,6 +304,34 @@ TEST_F(PageStreamFile, EveryPageOfAThreeHundredPageStreamReadsAsTheCodecWroteIt)
     EXPECT_EQ(readPage_Painter(&painter, &missing, nullptr), painter.page);
 }
 
+TEST_F(PageStreamFile, HeapPoolRefusalsDuringAPageMoveLeakNothing)
+{
+    const std::string path = folder.path() + "/moves.kdw";
+    Judge("make 9 '" + path + "'");
+    KDWDelete(painter.doc);
+    painter.doc = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        ASSERT_EQ(checkDocumentFilename(path.c_str()), 1);
+        painter.filterMode = getFilterMode();
+        setTotalPages(0);
+        ASSERT_EQ(docInitialize_Painter(&painter, path.c_str(), 0), 1);
+        uint32_t first = 1;
+        ASSERT_NE(readPage_Painter(&painter, &first, nullptr), nullptr);
+    };
+    sweep.operation = [&] {
+        uint32_t page = 7;
+        if (readPage_Painter(&painter, &page, nullptr) != nullptr) {
+            EXPECT_EQ(painter.curPage, 7U);
+            g_FennikThreadAtom.errorCode = 0;  // the floor's idle word, as the sweep expects
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] { resetDoc_Painter(&painter); };
+    sweep.escape = true;
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 2);
+}
+
 TEST_F(PageStreamFile, FilesThatAreNotPageStreamsFailWithMinusFour)
 {
     const std::string path = folder.Write("not.kdw", "%PDF-1.4 not a page stream");
