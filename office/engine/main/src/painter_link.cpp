@@ -112,18 +112,20 @@ FennikViewState* getViewState_Painter(Painter* painter)
     view.maximumZoom = maximum;
     view.centreX = painter->zoomCenterX;
     view.centreY = painter->zoomCenterY;
-    view.rememberedZoom = painter->savedZoom;
     view.rotation = painter->rotation;
     view.scrollInfo = 0;
     view.scrollMaximum = 0;
     if (painter->documentShown != 0 && painter->page != nullptr) {
         view.scrollInfo = getScrollInfo_Painter(painter);
-        view.scrollMaximum = getScrollMax_Painter(painter, 1);
+        // The horizontal bar's: sideways page turns need room to scroll across.
+        view.scrollMaximum = getScrollMax_Painter(painter, 0);
         // A page read in the background is a neighbour already.
         if (painter->pagesLoading != 0 && static_cast<int32_t>(painter->curPage) < painter->loadedPages) {
             view.scrollInfo |= kScrollNextPage;
         }
     }
+    view.pageTurnKind = static_cast<uint32_t>(
+        checkScrollType(painter, view.scrollInfo, static_cast<int>(Tqcontext.container.scrollType)));
     return &view;
 }
 

@@ -157,5 +157,34 @@ TEST_F(PainterOpenTest, FileThatIsNoPageStreamFailsWithMinusFour)
     }
 }
 
+// The builders read the Painter's view: its zoom within its limits, its rotation, and the
+// scroll information of the page shown.
+TEST_F(PainterOpenTest, BuildersSeeThePaintersView)
+{
+    ASSERT_EQ(Start(), 1);
+    OpenAndRun(WritePageStream("view.kdw", 3));
+    ASSERT_NE(gFennikBuilderHooks.viewState, nullptr);
+    const FennikViewState* view = gFennikBuilderHooks.viewState();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->zoom, gpPaint->zoom);
+    EXPECT_LE(view->minimumZoom, view->zoom);
+    EXPECT_GE(view->maximumZoom, view->zoom);
+    EXPECT_EQ(view->scrollInfo & kScrollPreviousPage, 0U) << "the first page";
+
+    constexpr uint16_t kZoomTo100 = 18;
+    ASSERT_EQ(Send(kZoomTo100), 1);
+    RunTimer();
+    EXPECT_EQ(gpPaint->zoom, 100);
+    EXPECT_EQ(gFennikBuilderHooks.viewState()->zoom, 100);
+    // An A4 page at 100 % is larger than the screen, shown from its top-left corner.
+    const uint32_t info = gFennikBuilderHooks.viewState()->scrollInfo;
+    EXPECT_EQ(info & (kScrollLeft | kScrollUp | kScrollRight | kScrollDown), kScrollRight | kScrollDown);
+
+    constexpr uint16_t kRotateTo = 30;
+    ASSERT_EQ(SendWords(kRotateTo, {90}), 1);
+    RunTimer();
+    EXPECT_EQ(gFennikBuilderHooks.viewState()->rotation, 90);
+}
+
 }  // namespace
 }  // namespace engine_testing
