@@ -34,6 +34,9 @@ int32_t FirstNeedingWork(Painter* painter, const CacheWindowRange& window, uint8
 int32_t GetReadCachePage(Painter* painter, int32_t index, uint8_t* inWindow)
 {
     *inWindow = 0;
+    if (index < 0) {
+        return -1;  // no page: nothing to read, and no entry before the array's first
+    }
     if (painter->pageCache == nullptr || index >= painter->pageCacheCount) {
         return index;
     }

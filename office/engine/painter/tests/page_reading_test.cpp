@@ -226,6 +226,22 @@ TEST_F(PageReading, ReadAheadWalksForwardThenBackThroughTheWindow)
     EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
 }
 
+TEST_F(PageReading, ReadAheadQuestionsOfIndexesOutsideTheArray)
+{
+    ASSERT_NE(Read(3), nullptr);
+    uint8_t inWindow = 1;
+    struct IndexCase {
+        int32_t index;
+        int32_t answer;
+    };
+    const IndexCase cases[] = {{2, -1},  {3, 3},         {99, 99}, {100, 100}, {INT32_MAX, INT32_MAX},
+                               {-1, -1}, {INT32_MIN, -1}};
+    for (const IndexCase& c : cases) {
+        EXPECT_EQ(GetReadCachePage(&painter, c.index, &inWindow), c.answer) << c.index;
+        EXPECT_EQ(inWindow, 0);
+    }
+}
+
 TEST_F(PageReading, HeapPoolRefusalsDuringAReadAndACacheReadLeakNothing)
 {
     resetDoc_Painter(&painter);
