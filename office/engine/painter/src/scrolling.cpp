@@ -13,10 +13,12 @@ constexpr int32_t kToTheEndSteps = 0xFFFFFF;
 
 // The view's bound on one axis: 0 when the document is smaller than the screen (centred by
 // the frame), else at most the part the screen does not show.
-int32_t Bounded(int32_t position, int32_t document, int32_t screen)
+int32_t Bounded(int64_t position, int32_t document, int32_t screen)
 {
-    position = std::max(position, 0);
-    return document < screen ? 0 : std::min(position, document - screen);
+    if (document < screen) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(position, 0, document - screen));
 }
 
 // The direction bits turned into screen directions, one bit per quarter turn.
@@ -33,20 +35,24 @@ int32_t LineSteps(int32_t document, int32_t screen, int32_t step)
     return document > screen ? (document - screen) / std::max(step, 1) + 1 : 1;
 }
 
-}  // namespace
-
-void updateViewRect_Painter(Painter* painter, int32_t dx, int32_t dy)
+// Moves the view by (dx, dy) within the document; in 64 bits, as an offset handed in from
+// outside may be as large as its type.
+void MoveView(Painter* painter, int64_t dx, int64_t dy)
 {
     const BSize screen = RotatedScreenSize(painter);
     const int32_t width = getDocZoomWidth(painter, painter->zoom, 0);
     const int32_t height = getDocZoomHeight(painter, painter->zoom, 0);
-    painter->ptView.x = Bounded(painter->ptView.x - dx, width, screen.width);
-    painter->ptView.y = Bounded(painter->ptView.y - dy, height, screen.height);
+    painter->ptView.x = Bounded(painter->ptView.x + dx, width, screen.width);
+    painter->ptView.y = Bounded(painter->ptView.y + dy, height, screen.height);
 }
+
+}  // namespace
+
+void updateViewRect_Painter(Painter* painter, int32_t dx, int32_t dy) { MoveView(painter, -int64_t{dx}, -int64_t{dy}); }
 
 int scrollImageByOffset_Painter(Painter* painter, int32_t dx, int32_t dy)
 {
-    updateViewRect_Painter(painter, -dx, -dy);
+    MoveView(painter, dx, dy);
     return dx != 0 || dy != 0 ? 1 : 0;
 }
 

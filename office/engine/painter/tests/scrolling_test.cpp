@@ -65,6 +65,29 @@ TEST_F(Scrolling, OffsetsStayInTheDocument)
     EXPECT_EQ(painter.ptView, BPoint(0, 0));
 }
 
+TEST_F(Scrolling, OffsetsAsLargeAsTheirTypeReachTheEdges)
+{
+    struct OffsetCase {
+        int32_t dx, dy;
+        BPoint view;
+    };
+    const OffsetCase cases[] = {
+        {INT32_MAX, INT32_MAX, {1654 - 480, 2340 - 800}},
+        {INT32_MIN, INT32_MIN, {0, 0}},
+        {INT32_MAX, INT32_MIN, {1654 - 480, 0}},
+        {INT32_MIN, INT32_MAX, {0, 2340 - 800}},
+    };
+    for (const OffsetCase& c : cases) {
+        painter.ptView = BPoint(100, 200);
+        EXPECT_EQ(scrollImageByOffset_Painter(&painter, c.dx, c.dy), 1);
+        EXPECT_EQ(painter.ptView, c.view) << c.dx << ", " << c.dy;
+        // The view rectangle moves the other way.
+        painter.ptView = BPoint(100, 200);
+        updateViewRect_Painter(&painter, c.dx, c.dy);
+        EXPECT_EQ(painter.ptView, BPoint(c.view.x == 0 ? 1654 - 480 : 0, c.view.y == 0 ? 2340 - 800 : 0));
+    }
+}
+
 TEST_F(Scrolling, InformationBitsWithPagesAndRotation)
 {
     setTotalPages(5);
