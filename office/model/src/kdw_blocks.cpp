@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "model/kdw_text.h"
 
@@ -88,12 +90,25 @@ char* Inflate(const char* source, uint32_t sourceLength, uint32_t limit, uint32_
     if (inflateInit(&z) != Z_OK) {
         return nullptr;
     }
+    // zlib's state and the output go however the inflation ends, also when an engine error
+    // unwinds out of a refused allocation.
+    struct Inflation {
+        z_stream& z;
+        char*& out;
+        ~Inflation()
+        {
+            inflateEnd(&z);
+            TqFree(out);
+        }
+    };
+    char* out = nullptr;
+    Inflation inflation{z, out};
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(source));
     z.avail_in = sourceLength;
     // Start near the usual ratio and grow by doubling: a forged size field never buys
     // more memory than the data really inflates to.
     uint32_t capacity = std::min<uint64_t>(limit, std::max<uint64_t>(4096, uint64_t{sourceLength} * 4));
-    auto* out = static_cast<char*>(TqMalloc(static_cast<int>(capacity)));
+    out = static_cast<char*>(TqMalloc(static_cast<int>(capacity)));
     int status = Z_OK;
     while (out != nullptr) {
         z.next_out = reinterpret_cast<Bytef*>(out + z.total_out);
@@ -109,21 +124,16 @@ char* Inflate(const char* source, uint32_t sourceLength, uint32_t limit, uint32_
         uint32_t grown = static_cast<uint32_t>(std::min<uint64_t>(limit, uint64_t{capacity} * 2));
         auto* bigger = static_cast<char*>(TqRealloc(out, static_cast<int>(grown)));
         if (bigger == nullptr) {
-            TqFree(out);
-            out = nullptr;
             break;
         }
         out = bigger;
         capacity = grown;
     }
-    uint32_t produced = static_cast<uint32_t>(z.total_out);
-    inflateEnd(&z);
     if (out == nullptr || status != Z_STREAM_END) {
-        TqFree(out);
         return nullptr;
     }
-    length = produced;
-    return out;
+    length = static_cast<uint32_t>(z.total_out);
+    return std::exchange(out, nullptr);
 }
 
 char* BlockContent(char* stored, uint32_t storedSize, uint32_t size, uint32_t limit, uint32_t& length)
@@ -192,15 +202,16 @@ int ReadImageList(KDWStream* stream, uint32_t size, BArray<KDWImage*>& list)
         uint32_t length = 0;
         stream->ReadCommonHeader(kind, length);
         length = std::min(length, Remaining(at + kKDWCommonHeaderSize, size));
-        KDWImage* image = KDWNew<KDWImage>();
+        // Held until the list has it: an engine error while it is read or added unwinds here.
+        std::unique_ptr<KDWImage, void (*)(KDWImage*)> image(KDWNew<KDWImage>(), KDWDelete<KDWImage>);
         if (image == nullptr) {
             break;
         }
         image->ReadImage(stream, length);
-        if (list.Add(image) == nullptr) {
-            KDWDelete(image);
+        if (list.Add(image.get()) == nullptr) {
             break;
         }
+        image.release();
         read += static_cast<int>(kKDWCommonHeaderSize + length);
     }
     stream->Seek(start + size);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 
 #include "kdw_blocks.h"
 #include "model/kdw_composer.h"
@@ -8,10 +9,12 @@ using kdw::Remaining;
 KDWDecomposer::KDWDecomposer(const BString& streamPath, int flags, KDWBlockIndex* index)
     : path(streamPath), index_(index != nullptr ? index : &ownIndex_)
 {
-    stream = KDWNew<KDWFileStream>(path, flags);
-    if (stream != nullptr && stream->open("rb", flags) == 0) {
-        KDWDelete(stream);
-        stream = nullptr;
+    // Held until it is open: an engine error while it opens unwinds past this constructor,
+    // and no destructor runs for a half-made decomposer.
+    std::unique_ptr<KDWFileStream, void (*)(KDWFileStream*)> made(KDWNew<KDWFileStream>(path, flags),
+                                                                  KDWDelete<KDWFileStream>);
+    if (made != nullptr && made->open("rb", flags) != 0) {
+        stream = made.release();
     }
 }
 
@@ -119,18 +122,17 @@ char* KDWDecomposer::MakeDocPropertyBlock(uint32_t& size)
         return nullptr;
     }
     KDWBlockIndex::Entry entry = *e;
-    char* stored = ReadContent(entry);
+    std::unique_ptr<char, void (*)(void*)> stored(ReadContent(entry), TqFree);
     if (stored == nullptr) {
         size = 0;
         return nullptr;
     }
     uint32_t length = 0;
-    char* inflated = kdw::Inflate(stored, entry.stored, entry.size, length);
+    char* inflated = kdw::Inflate(stored.get(), entry.stored, entry.size, length);
     if (inflated == nullptr) {
         size = entry.stored;
-        return stored;
+        return stored.release();
     }
-    TqFree(stored);
     size = length;
     return inflated;
 }

@@ -240,12 +240,20 @@ BArray<KDWPage*>* KDWDoc::ReadMasterPages()
 {
     KDWDecomposer decomposer(streamFile, openFlags, IndexOf(*this));
     uint32_t sizes[KDWDecomposer::kMaxMasters] = {};
-    char* blocks[KDWDecomposer::kMaxMasters] = {};
-    int n = decomposer.MakeMastersBlock(sizes, blocks);
+    // Every block read goes, also when an engine error unwinds out of a read.
+    struct Blocks {
+        char* at[KDWDecomposer::kMaxMasters] = {};
+        ~Blocks()
+        {
+            for (char* block : at) {
+                TqFree(block);
+            }
+        }
+    } blocks;
+    int n = decomposer.MakeMastersBlock(sizes, blocks.at);
     for (int i = 0; i < n; ++i) {
-        KDWMemStream memory(blocks[i], sizes[i]);
+        KDWMemStream memory(blocks.at[i], sizes[i]);
         ReadMasterPage(&memory, sizes[i]);
-        TqFree(blocks[i]);
     }
     return &masterPages;
 }

@@ -1,6 +1,7 @@
 // The whole page stream of a document: the header text, block 1 with the document's
 // tables, the master-page and page blocks and block 13 of linked files.
 #include <algorithm>
+#include <memory>
 
 #include "kdw_blocks.h"
 #include "kdw_lists.h"
@@ -60,13 +61,14 @@ uint32_t SkipHeaderText(KDWStream* stream, uint32_t total)
 template <class T>
 void AppendRead(BArray<T*>& list, KDWStream* stream, uint32_t length)
 {
-    T* row = KDWNew<T>();
+    // Held until the table has it: an engine error while it is read or added unwinds here.
+    std::unique_ptr<T, void (*)(T*)> row(KDWNew<T>(), KDWDelete<T>);
     if (row == nullptr) {
         return;
     }
     row->Read(stream, length);
-    if (list.Add(row) == nullptr) {
-        KDWDelete(row);
+    if (list.Add(row.get()) != nullptr) {
+        row.release();
     }
 }
 
@@ -189,24 +191,25 @@ int KDWDoc::ReadCacheImage(KDWStream* stream, uint32_t size) { return kdw::ReadI
 int KDWDoc::ReadPageStream(KDWStream* stream, uint32_t size)
 {
     uint32_t start = stream->Tell();
-    KDWPage* page = KDWNew<KDWPage>();
-    if (page == nullptr) {
+    // Owned here until the list holds it: a refusal unwinding out of the list leaks nothing.
+    std::unique_ptr<KDWPage, void (*)(KDWPage*)> made(KDWNew<KDWPage>(), KDWDelete<KDWPage>);
+    if (made == nullptr) {
         stream->Seek(start + size);
         return 0;
     }
     // An earlier page leaves the list but stays with whoever took it.
     pages.resize(0);
-    if (pages.Add(page) == nullptr) {
-        KDWDelete(page);
+    if (pages.Add(made.get()) == nullptr) {
         stream->Seek(start + size);
         return 0;
     }
+    KDWPage* page = made.release();
     int read = page->Read(stream, size);
     int type = property.type;
     if ((type == 10 || type == 1 || type == 14) && page->GetSheet() == nullptr) {
-        KDWData* sheet = KDWCreateData(kKDWSheet);
-        if (sheet != nullptr && page->dataObjects.Add(sheet) == nullptr) {
-            KDWDelete(sheet);
+        std::unique_ptr<KDWData, void (*)(KDWData*)> sheet(KDWCreateData(kKDWSheet), KDWDelete<KDWData>);
+        if (sheet != nullptr && page->dataObjects.Add(sheet.get()) != nullptr) {
+            sheet.release();
         }
     }
     if (type == 1 || type == 14) {
@@ -220,12 +223,12 @@ int KDWDoc::ReadPageStream(KDWStream* stream, uint32_t size)
 int KDWDoc::ReadMasterPage(KDWStream* stream, uint32_t size)
 {
     uint32_t start = stream->Tell();
-    KDWPage* page = KDWNew<KDWPage>();
+    std::unique_ptr<KDWPage, void (*)(KDWPage*)> page(KDWNew<KDWPage>(), KDWDelete<KDWPage>);
     int read = 0;
     if (page != nullptr) {
         read = page->Read(stream, size);
-        if (AddMasterPage(page) != page) {
-            KDWDelete(page);
+        if (AddMasterPage(page.get()) == page.get()) {
+            page.release();
         }
     }
     stream->Seek(start + size);

@@ -1,6 +1,7 @@
 // A page block of the page stream: the property record, the slide note and the sub-blocks
 // 3, 4, 16, 8 and 12.
 #include <algorithm>
+#include <memory>
 
 #include "kdw_blocks.h"
 #include "model/kdw_page.h"
@@ -102,11 +103,11 @@ int KDWPage::ReadDataStream(KDWStream* stream, uint32_t size)
         // A record never reaches past its sub-block.
         length = std::min(length, Remaining(count, size));
         if (length > 0) {
-            KDWData* object = KDWCreateData(kind);
+            std::unique_ptr<KDWData, void (*)(KDWData*)> object(KDWCreateData(kind), KDWDelete<KDWData>);
             if (object != nullptr) {
                 object->Read(stream, length);
-                if (dataObjects.Add(object) == nullptr) {
-                    KDWDelete(object);
+                if (dataObjects.Add(object.get()) != nullptr) {
+                    object.release();
                 }
             }
         }
@@ -132,18 +133,20 @@ namespace {
 void ReadPackedSubBlock(KDWStream* stream, const _StreamHeader& h, uint32_t storedSize,
                         const std::function<void(KDWStream*, uint32_t)>& reader)
 {
-    char* stored = kdw::ReadBuffer(stream, storedSize);
+    // Each buffer goes however the reading ends, also when an engine error unwinds here.
+    std::unique_ptr<char, void (*)(void*)> stored(kdw::ReadBuffer(stream, storedSize), TqFree);
     if (stored == nullptr) {
         return;
     }
     uint32_t length = 0;
-    char* content = kdw::BlockContent(stored, storedSize, h.size, h.size, length);
-    KDWMemStream memory(content, length);
+    std::unique_ptr<char, void (*)(void*)> content(kdw::BlockContent(stored.get(), storedSize, h.size, h.size, length),
+                                                   TqFree);
+    stored.release();  // freed by BlockContent once inflated, else the block `content` holds
+    KDWMemStream memory(content.get(), length);
     // The content read from the engine's own cache is that cache too: its pictures keep
     // their renderers.
     memory.SetOwnCache(stream->ResolvesRenderers());
     reader(&memory, length);
-    TqFree(content);
 }
 
 }  // namespace

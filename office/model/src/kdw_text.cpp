@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -56,15 +57,16 @@ void ReadRuns(KDWBodyReader& body, BArray<Run*>& runs, uint32_t n, uint32_t smal
 {
     KDWDeleteAll(runs);
     for (uint32_t i = 0; i < n && body.Left() >= smallest; ++i) {
-        Run* run = KDWNew<Run>();
+        // Owned here until the line holds it: an error unwinding out of the read leaks nothing.
+        std::unique_ptr<Run, void (*)(Run*)> run(KDWNew<Run>(), KDWDelete<Run>);
         if (run == nullptr) {
             break;
         }
         run->Read(body);
-        if (runs.Add(run) == nullptr) {
-            KDWDelete(run);
+        if (runs.Add(run.get()) == nullptr) {
             break;
         }
+        run.release();
     }
 }
 
@@ -300,7 +302,15 @@ int KDWTextLine::TextReSize(int16_t n) { return runs.resize(CountOf(n)); }
 
 int KDWTextLine::GetTotalTextLength() const { return TotalLength(runs); }
 
-int KDWTextLine::AddOneBidiInfo(BIDIInfo* info) { return info != nullptr && bidiRuns.Add(info) != nullptr ? 1 : 0; }
+int KDWTextLine::AddOneBidiInfo(BIDIInfo* info)
+{
+    std::unique_ptr<BIDIInfo, void (*)(BIDIInfo*)> owned(info, KDWDelete<BIDIInfo>);
+    if (info == nullptr || bidiRuns.Add(info) == nullptr) {
+        return 0;
+    }
+    owned.release();
+    return 1;
+}
 
 int KDWTextLine::AddBidiInfo(int level, int16_t start, int16_t end)
 {
@@ -311,11 +321,7 @@ int KDWTextLine::AddBidiInfo(int level, int16_t start, int16_t end)
     info->level = static_cast<int16_t>(level);
     info->start = start;
     info->end = end;
-    if (AddOneBidiInfo(info) == 0) {
-        KDWDelete(info);
-        return 0;
-    }
-    return 1;
+    return AddOneBidiInfo(info);
 }
 
 void KDWTextLine::RemoveAllBidiInfo() { KDWDeleteAll(bidiRuns); }
@@ -410,7 +416,6 @@ int KDWTextLine::Read(KDWStream* stream, uint32_t length)
             }
             body >> info->langId >> info->level >> info->start >> info->end;
             if (AddOneBidiInfo(info) == 0) {
-                KDWDelete(info);
                 break;
             }
         }

@@ -1,5 +1,6 @@
 #include "ebase/tq_file.h"
 
+#include <memory>
 #include <cstdint>
 #include <cstring>
 
@@ -101,7 +102,9 @@ TqFILE* TqFileOpen(const char* path, const char* mode, int)
     if (path == nullptr || path[0] == '\0') {
         return nullptr;
     }
-    auto* handle = static_cast<TqFILE*>(TqMalloc(sizeof(TqFILE)));
+    // Held until it is handed out: making the document's copy may end in an engine error.
+    std::unique_ptr<TqFILE, void (*)(void*)> held(static_cast<TqFILE*>(TqMalloc(sizeof(TqFILE))), TqFree);
+    TqFILE* handle = held.get();
     if (handle == nullptr) {
         return nullptr;
     }
@@ -119,13 +122,12 @@ TqFILE* TqFileOpen(const char* path, const char* mode, int)
     }
     if (document && gDocumentCopy.copy != nullptr && gDocumentCopy.tooLarge == 0) {
         handle->copy = HoldCopy(gDocumentCopy.copy);
-        return handle;
+        return held.release();
     }
     if (TqFileOpenEx(handle, path, mode) == 0) {
-        TqFree(handle);
         return nullptr;
     }
-    return handle;
+    return held.release();
 }
 
 int TqFileOpenEx(TqFILE* handle, const char* path, const char* mode)

@@ -3,7 +3,7 @@
 
 #include "ebase/bstring.h"
 #include "engine/lifecycle.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine/results.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
@@ -41,8 +41,11 @@ int B_CloseDoc()
     if (gpMemPool != nullptr) {
         // The Painter's own frees are pointless: the whole heap goes below.
         gpMemPool->enabled = 0;
-        free_Painter(gpPaint);
+        if (gpPaint != nullptr) {
+            free_Painter(gpPaint);
+        }
         gpPaint = nullptr;
+        B_SetPageBgLoad(0);
         ForgetDocument();
         BString::staticDelete();
         gpMemPool->enabled = 1;

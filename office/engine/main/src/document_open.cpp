@@ -3,7 +3,7 @@
 
 #include "common/porting.h"
 #include "engine/lifecycle.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine/results.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
@@ -54,7 +54,10 @@ bool MakePainter(const char* password, bool forEditing)
         g_FennikThreadAtom.errorCode = kErrorNoPainter;
         return false;
     }
-    init_Painter(gpPaint);
+    if (init_Painter(gpPaint) == 0) {
+        g_FennikThreadAtom.errorCode = kErrorNoPainter;
+        return false;
+    }
     if (password != nullptr) {
         std::strncpy(gpPaint->password, password, sizeof gpPaint->password - 1);
     }
@@ -74,8 +77,6 @@ bool AfterFilter()
         g_FennikThreadAtom.errorCode = kErrorEditProtected;
         return false;
     }
-    painter->screenWidth = gEngineScreen.width;
-    painter->screenHeight = gEngineScreen.height;
     if (mode == 256) {
         setViewMode_Painter(painter, 258, 1);
     } else if (mode == 1 || mode == 4097 || mode == 4 || mode == 4100 || mode == 32) {
@@ -132,8 +133,11 @@ int OpenDocument(const char* path, bool pathAccepted, const char* password, uint
         bool opened = false;
         if (pathAccepted) {
             readMemoInfo_Painter(gpPaint, path);
-            opened = OpenFilter_Painter(gpPaint, 0, path, static_cast<int>(std::strlen(path)), filterCallback) != 0 &&
-                     gpPaint->documentShown != 0;
+            opened = OpenFilter_Painter(gpPaint, 0, path, static_cast<int>(std::strlen(path)),
+                                        reinterpret_cast<void*>(filterCallback)) != 0;
+            if (opened) {
+                ShowOpenedDocument(gpPaint);
+            }
         }
         opened = AfterFilter() && opened;
         return EndOpen(opened, progress, callback);

@@ -3,10 +3,12 @@
 
 #include "common/porting.h"
 #include "engine/gui_event_builders.h"
+#include "engine/engine_properties.h"
 #include "engine/lifecycle.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine/results.h"
 #include "fonts/font_api.h"
+#include "ebase/tq_units.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
@@ -29,7 +31,7 @@ void InstallEngineHooks()
     hooks.painterSuppressesTerminate = [] {
         return gpPaint != nullptr && (gpPaint->printing != 0 || gpPaint->suppressTerminate != 0) ? 1 : 0;
     };
-    hooks.getCurPage = [] { return gpPaint != nullptr ? gpPaint->currentPage : 0; };
+    hooks.getCurPage = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->curPage) : 0; };
     hooks.painterCurrentPage = hooks.getCurPage;
     hooks.isViewerIdleMode = [] { return g_FennikThreadAtom.viewerSuspended == 0 ? ShownDocument() : 0; };
     hooks.screenWidth = [] { return static_cast<int>(gEngineScreen.width); };
@@ -39,27 +41,35 @@ void InstallEngineHooks()
     hooks.painterScreenBitmap = [] { return gpPaint != nullptr ? static_cast<void*>(gpPaint->screenBitmap) : nullptr; };
     hooks.painterZoom = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->zoom) : 100; };
     hooks.getDocType = [] { return static_cast<int>(getDocType()); };
+    hooks.painterDocumentKind = [] { return gpPaint != nullptr ? static_cast<int>(getDocType()) : 0; };
+    hooks.imageBufferInUse = [] {
+        return gpPaint != nullptr && gpPaint->screenBitmap != nullptr
+                   ? gpPaint->getScreenWidth() * gpPaint->getScreenHeight() * kBitsPerPixel / 8
+                   : 0;
+    };
+    hooks.painterFlagWord = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->viewFlags) : 0; };
+    hooks.filterTypeOfPath = [](const char* path) { return static_cast<int>(getFilterType(path)); };
 
     FennikBuilderHooks& builders = gFennikBuilderHooks;
     builders.editorMode = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->editorMode) : 0; };
-    builders.textPlayerOn = [] { return gpPaint != nullptr && (gpPaint->flags & kPainterTextPlayerFlag) != 0 ? 1 : 0; };
+    builders.textPlayerOn = [] { return gpPaint != nullptr && (gpPaint->viewFlags & kViewTextPlayer) != 0 ? 1 : 0; };
     builders.documentType = [] { return static_cast<int>(getDocType()); };
     builders.documentShown = ShownDocument;
     builders.closeDocument = B_CloseDoc;
-    builders.currentPage = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->currentPage) : 0; };
+    builders.currentPage = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->curPage) : 0; };
     builders.totalPages = B_GetPageCount;
     builders.pageCached = [](int page) { return gpPaint != nullptr && gpPaint->cachedPage == page ? 1 : 0; };
     builders.continuousLayout = [] { return 0; };
     builders.backgroundLoadRunning = [] { return B_IsPageBgLoad() != 0 && B_IsThreadRunning(1) != 0 ? 1 : 0; };
     builders.setPageDirection = [](int x, int y) {
         if (gpPaint != nullptr) {
-            gpPaint->directions.SetDirection(x, y);
+            EnginePainterState().directions.SetDirection(x, y);
         }
     };
     builders.viewState = [] { return getViewState_Painter(gpPaint); };
     builders.applyPageMap = [](const FennikPageMapEvent* settings) { applyPageMap_Painter(gpPaint, settings); };
-    // Left null, answering as for a viewer without them: the stand-in Painter keeps no page
-    // rectangles, makes no thumbnails, has no image documents and no version image
+    // Left null, answering as for a viewer without them until the Painter draws: page
+    // rectangles of the thumbnail list, thumbnails, image information and the version image
     // (pointInPageRect, zoomWhileBusy, thumbnailState, gFennikPropertyHooks).
 }
 
@@ -69,6 +79,10 @@ void TakeRequestSettings(const FennikInitRequest& request)
                      request.screenWidth, request.screenHeight,
                      kBitsPerPixel,       request.resolution != 0 ? request.resolution : kDefaultResolution};
     Tqcontext = FennikThreadAppContext{};
+    // The Painter's geometry works from the device screen and the resolution.
+    gnLCDWidth = request.screenWidth;
+    gnLCDHeight = request.screenHeight;
+    setResolution(static_cast<int16_t>(gEngineScreen.resolution));
     FennikThreadingContextContainer& container = Tqcontext.container;
     container.bookmarkInfoSaving = request.bookmarkInfoSaving;
     container.bookmarkType = request.bookmarkType != 0 ? request.bookmarkType : 1;

@@ -9,7 +9,7 @@
 #include "engine/gui_event_builders.h"
 #include "engine/lifecycle.h"
 #include "engine/long_process.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine/results.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"

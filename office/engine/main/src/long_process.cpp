@@ -6,7 +6,7 @@
 #include "engine/event_loop.h"
 #include "engine/gui_event_builders.h"
 #include "engine/lifecycle.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine/results.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -25,7 +25,8 @@ void SettleWithSlotOne(CLongProcessThread& self)
     if (B_IsThreadRunning(1) == 0) {
         return;
     }
-    if (B_IsPageBgLoad() != 0 || (gpPaint != nullptr && gpPaint->cachedPage == gpPaint->currentPage)) {
+    if (B_IsPageBgLoad() != 0 ||
+        (gpPaint != nullptr && gpPaint->cachedPage == static_cast<int32_t>(gpPaint->curPage))) {
         self.event.Wait();
     } else {
         B_TerminateThread(1, kTqThreadErrCancel);
@@ -78,7 +79,7 @@ void OpenEnded(const _tagBASEEVENTTYPE* event, int result)
         return;
     }
     COM_Send_Fennik_OpenResult(*event, kResultOpened);
-    Send_Fennik_PageMoveResult(event, 1, gpPaint->currentPage, B_GetPageCount());
+    Send_Fennik_PageMoveResult(event, 1, gpPaint->curPage, B_GetPageCount());
     Send_Fennik_MemoList_Update(event);
     if (B_GetPageCount() == kPageCountUnknown) {
         B_SetPageBgLoad(1);
@@ -158,8 +159,7 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
             result = 0;
             break;
         default:
-            result =
-                reload_currentpage(gpPaint, gpPaint != nullptr ? gpPaint->currentPage : 0, event) != nullptr ? 1 : 0;
+            result = reload_currentpage(gpPaint, gpPaint != nullptr ? gpPaint->curPage : 0, event) != nullptr ? 1 : 0;
             break;
     }
     return FinishFilterStage(event, result);
@@ -219,7 +219,7 @@ uint8_t checkReloadPage(Painter* painter, int, const _tagBASEEVENTTYPE*)
     if (painter == nullptr) {
         return 0;
     }
-    if (painter->currentViewerPage != nullptr) {
+    if (painter->page != nullptr) {
         return 0;
     }
     return painter->editorMode <= 1 ? static_cast<uint8_t>(1 - painter->editorMode) : 0;
@@ -231,10 +231,10 @@ void* reload_currentpage(Painter* painter, int page, const _tagBASEEVENTTYPE* ev
         return nullptr;
     }
     if (checkReloadPage(painter, page, event) == 1) {
-        int target = page;
+        uint32_t target = static_cast<uint32_t>(page);
         readPage_Painter(painter, &target, nullptr);
     }
-    return painter->currentViewerPage;
+    return painter->page;
 }
 
 int SetBitmapWithCache(Painter*, FennikThreadAppContext&, const _tagBASEEVENTTYPE*)

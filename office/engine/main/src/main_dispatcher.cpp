@@ -10,7 +10,7 @@
 #include "engine/gui_event_builders.h"
 #include "engine/lifecycle.h"
 #include "engine/long_process.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine/results.h"
 #include "rt/thread_manager.h"
 
@@ -234,10 +234,10 @@ uint16_t FlickPageRequest(Painter* painter, int32_t vx, int32_t vy)
     if (std::acos(std::abs(direction.y)) * 180.0 / M_PI > kFlickPageTurnDegrees) {
         return 0;
     }
-    if (direction.y < 0 && (view->scrollInfo & kScrollInfoPreviousPage) != 0) {
+    if (direction.y < 0 && (view->scrollInfo & kScrollPreviousPage) != 0) {
         return 6;
     }
-    return direction.y > 0 && (view->scrollInfo & kScrollInfoNextPage) != 0 ? 8 : 0;
+    return direction.y > 0 && (view->scrollInfo & kScrollNextPage) != 0 ? 8 : 0;
 }
 
 }  // namespace

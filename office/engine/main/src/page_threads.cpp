@@ -3,7 +3,7 @@
 #include "engine/gui_event_builders.h"
 #include "engine/lifecycle.h"
 #include "engine/long_process.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine/results.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -55,7 +55,7 @@ void CBgLoadThread::Run(FennikThreadAppContext& appContext)
             if (B_GetPageCount() != totalBefore) {
                 _tagBASEEVENTTYPE timer{kRequestTimer, sizeof(_tagBASEEVENTTYPE), kRequestTimer, 0, callback};
                 Send_Fennik_PageMoveResult(&timer, g_FennikThreadAtom.errorCode,
-                                           gpPaint != nullptr ? gpPaint->currentPage : 0, B_GetPageCount());
+                                           gpPaint != nullptr ? gpPaint->curPage : 0, B_GetPageCount());
             }
             ReloadPage(callback, IsFinishLoadingAndReload());
             WakeWaiters(appContext);

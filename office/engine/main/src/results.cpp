@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/painter.h"
+#include "engine/painter_link.h"
+#include "painter/painter_hooks.h"
 #include "rt/engine_context.h"
 
 namespace {
@@ -50,33 +51,6 @@ void DeliverResult(FennikResultCallback callback, const _tagFENNIKEVENTPROCESS& 
     }
     // The UI may only be called on its own stack: from an engine fiber the call is posted.
     MakeOSCall(Tqcontext, [callback, &record] { callback(const_cast<_tagFENNIKEVENTPROCESS*>(&record)); });
-}
-
-int GetProgressValue(int* percent, int* pages)
-{
-    const FennikThreadAtom& atom = g_FennikThreadAtom;
-    int value = 0;
-    if (Tqcontext.container.progressKind == 0) {
-        if (atom.loadState == kLoadEnded) {
-            value = 100;
-        } else if (atom.progressTotal > 0) {
-            value = static_cast<int>(static_cast<int64_t>(atom.progressDone) * 100 / atom.progressTotal);
-        }
-    } else if (atom.progressTotal > 0) {
-        value = static_cast<int>(static_cast<int64_t>(atom.progressDone) * 100 / atom.progressTotal);
-    }
-    value = std::clamp(value, 0, 100);
-    if (percent != nullptr) {
-        *percent = value;
-    }
-    if (pages != nullptr) {
-        *pages = atom.progressDone;
-    }
-    if (value == g_FennikThreadAtom.lastProgress) {
-        return 0;
-    }
-    g_FennikThreadAtom.lastProgress = value;
-    return 1;
 }
 
 extern "C" {
@@ -127,10 +101,9 @@ void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event)
     FennikBitmapPayload payload{};
     payload.bitmap = B_GetImageBufferFrame(&payload.width, &payload.height);
     payload.status = statusAlwaysOne ? 1 : B_GetErrorCode(openEvent ? 1 : 0);
-    payload.pageFlag = gpPaint != nullptr && (gpPaint->editorMode == 1 || gpPaint->editorMode == 3 ||
-                                              gpPaint->currentViewerPage != nullptr)
-                           ? 1
-                           : 0;
+    payload.pageFlag =
+        gpPaint != nullptr && (gpPaint->editorMode == 1 || gpPaint->editorMode == 3 || gpPaint->page != nullptr) ? 1
+                                                                                                                 : 0;
     payload.documentFileName = Tqcontext.config.documentFileName;
     Deliver(event, event->requestCode, kResultBitmap, ZoomKindDetail(event), &payload);
     FennikYieldToMainThread(Tqcontext);
@@ -159,8 +132,9 @@ void Send_Fennik_Progress(const _tagBASEEVENTTYPE* event, int kind, int type, in
         g_FennikThreadAtom.progressTotal = value;
         g_FennikThreadAtom.progressDone = value;
     }
-    FennikProgressPayload payload{kind, 0};
-    if (GetProgressValue(&payload.percent, nullptr) == 0) {
+    FennikProgressPayload payload{kind, g_FennikThreadAtom.lastProgress};
+    int32_t page = 0;
+    if (GetProgressValue(&payload.percent, &page) == 0) {
         return;
     }
     Deliver(event, event != nullptr ? event->requestCode : 0, static_cast<uint32_t>(type), 0, &payload);

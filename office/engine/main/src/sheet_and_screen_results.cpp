@@ -1,7 +1,7 @@
 // The results of searches, screen changes and the sheet editor.
 #include <cstring>
 
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine/results.h"
 
 namespace {
@@ -101,7 +101,7 @@ void Send_Fennik_SearchResult(const _tagBASEEVENTTYPE* event, int code)
         case 64:  // the first search hit: likewise
             break;
         default:
-            payload.values[0] = gpPaint != nullptr ? gpPaint->currentPage : 0;
+            payload.values[0] = gpPaint != nullptr ? gpPaint->curPage : 0;
             payload.values[1] = B_GetPageCount();
             break;
     }

@@ -3,6 +3,7 @@
 #include "engine/action_helper.h"
 
 #include "fonts/fennik_font.h"
+#include "painter/painter.h"
 #include "rt/engine_context.h"
 #include "rt/engine_hooks.h"
 #include "rt/event_queue.h"
@@ -13,8 +14,9 @@ PainterState gPainter;
 
 namespace {
 
-// Only its address is used: the builders reach the Painter through the hooks.
-alignas(16) unsigned char gPainterStandIn[64];
+// The builders reach the Painter through the hooks; a real record all the same, should a
+// builder read it.
+Painter gPainterRecord;
 
 void InstallHooks()
 {
@@ -62,7 +64,8 @@ void BuilderTest::SetUp()
     gPainter = PainterState{};
     gPainter.view = FennikViewState{100, 10, 400, -1, -1, 0, 0, 0, 0, 0, {0, 0}};
     InstallHooks();
-    gpPaint = reinterpret_cast<Painter*>(gPainterStandIn);
+    gPainterRecord = Painter{};
+    gpPaint = &gPainterRecord;
 }
 
 void BuilderTest::TearDown()

@@ -1,15 +1,21 @@
 #include "engine_fixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <unistd.h>
 
 #include "common/porting.h"
 #include "engine/gui_event_builders.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "page_judge.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -50,12 +56,14 @@ bool ReadHeader(const char* path, TestDocument& document)
            document.pages > 0;
 }
 
-int OpenTestDocument(Painter* painter, const char* path)
+// The first call of an open: reads the pages the open reads, each spending kPageWorkMs of
+// the virtual clock and yielding; false with the error code set when the open fails.
+bool OpenTestDocument(Painter* painter, const char* path, KDWDoc& doc)
 {
     TestDocument document{};
     if (!ReadHeader(path, document)) {
         g_FennikThreadAtom.errorCode = -2;
-        return 0;
+        return false;
     }
     g_document = document;
     const int atOpen = document.pagesAtOpen > 0 ? document.pagesAtOpen : document.pages;
@@ -63,7 +71,7 @@ int OpenTestDocument(Painter* painter, const char* path)
     for (int page = 1; page <= atOpen; ++page) {
         // Each page's record is a heap block, as a filter's pages are.
         if (TqMalloc(64) == nullptr) {
-            return 0;
+            return false;
         }
         g_tick += kPageWorkMs;
         painter->loadedPages = page;
@@ -72,9 +80,26 @@ int OpenTestDocument(Painter* painter, const char* path)
     }
     if (document.errorCode != 0) {
         g_FennikThreadAtom.errorCode = document.errorCode;
+        return false;
+    }
+    doc.property.pageCount = atOpen;
+    painter->pagesLoading = atOpen < document.pages ? 1 : 0;
+    return true;
+}
+
+int ReadTestPage(Painter* painter, const char* path, uint32_t asked, KDWFilterInterfaceType* record)
+{
+    if (record->document->property.pageCount == 0 && !OpenTestDocument(painter, path, *record->document)) {
         return 0;
     }
-    painter->totalPages = atOpen == document.pages ? document.pages : kPageCountUnknown;
+    // Like the real filters, a page past the last one read is the last one.
+    const uint32_t page = std::min<uint32_t>(asked, static_cast<uint32_t>(painter->loadedPages));
+    record->page = KDWNew<KDWPage>();
+    if (record->page == nullptr) {
+        return 0;
+    }
+    record->page->property.width = kTestPageWidth;
+    record->page->property.height = kTestPageHeight + static_cast<int32_t>(page);
     return 1;
 }
 
@@ -89,29 +114,12 @@ int LoadTestPage(Painter* painter, int page)
     }
     g_tick += kPageWorkMs;
     painter->loadedPages = page;
+    painter->doc->property.pageCount = page;
     if (page == g_document.pages) {
-        painter->totalPages = page;
+        painter->pagesLoading = 0;
     }
     return 1;
 }
-
-int ReadTestPage(Painter* painter, int page)
-{
-    if (page < 1 || page > painter->loadedPages) {
-        return 0;
-    }
-    auto* record = static_cast<int32_t*>(TqMalloc(sizeof(int32_t)));
-    if (record == nullptr) {
-        return 0;
-    }
-    *record = page;
-    painter->currentViewerPage = record;
-    return 1;
-}
-
-const PainterDocumentFilter kTestDocumentFilter{".vtd", 1, 40, 3, OpenTestDocument, ReadTestPage, LoadTestPage};
-// The same records as an image document (filter mode 16).
-const PainterDocumentFilter kTestImageFilter{".vti", 16, 41, 16, OpenTestDocument, ReadTestPage, LoadTestPage};
 
 }  // namespace
 
@@ -157,6 +165,25 @@ std::vector<Recorded> ResultsOfType(uint32_t type)
     return found;
 }
 
+std::string WritePageStream(const std::string& name, int pages, int savedPage)
+{
+    // The codec runs once for each kind of stream; later tests copy what it wrote.
+    static std::map<std::pair<int, int>, std::string> made;
+    std::string& bytes = made[{pages, savedPage}];
+    if (bytes.empty()) {
+        painter_testing::Judge("make " + std::to_string(pages) + " '" + name + "' " + std::to_string(savedPage));
+        std::ifstream written(name, std::ios::binary);
+        if (!written) {
+            return {};
+        }
+        bytes.assign(std::istreambuf_iterator<char>(written), {});
+        return name;
+    }
+    std::ofstream out(name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return out ? name : std::string();
+}
+
 std::string WriteTestDocument(const std::string& name, int pages, int errorCode, int pagesAtOpen, int readable)
 {
     std::FILE* file = std::fopen(name.c_str(), "wb");
@@ -181,14 +208,15 @@ void EngineTest::SetUp()
     porting::SetTickSource(VirtualTick);
     g_tick = 1000;
     g_results.clear();
-    RegisterDocumentFilter(&kTestDocumentFilter);
-    RegisterDocumentFilter(&kTestImageFilter);
+    RegisterPageFilter(kTestFilterMode, ReadTestPage);
+    RegisterBackgroundPageLoad(kTestFilterMode, LoadTestPage);
 }
 
 void EngineTest::TearDown()
 {
     B_Finalize();
-    UnregisterDocumentFilters();
+    UnregisterPageFilters();
+    UnregisterBackgroundPageLoads();
     porting::RefuseHeapRequest(0);
     porting::FailFileCall(porting::FileCall::Open, 0);
     porting::FailFileCall(porting::FileCall::Read, 0);
@@ -212,6 +240,14 @@ int EngineTest::Send(uint16_t requestCode)
 {
     FennikWordsRequest request{};
     request.requestCode = requestCode;
+    return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+}
+
+int EngineTest::SendWords(uint16_t requestCode, std::initializer_list<int32_t> words)
+{
+    FennikWordsRequest request{};
+    request.requestCode = requestCode;
+    std::copy(words.begin(), words.end(), request.words);
     return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
 }
 

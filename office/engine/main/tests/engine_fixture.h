@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,21 @@ void RecordResult(void* record);
 // The results of one type, in order.
 std::vector<Recorded> ResultsOfType(uint32_t type);
 
-// The test document type ".vtd" (and ".vti", the same as an image document): a text file "VTD <pages> <error code>
-// <pages at open>". Opening reads one record per page, spending `kPageWorkMs` of the virtual clock and yielding after
-// each; an error code fails the open with it after the pages. With a number of pages at open, the open reads only those
-// and the rest come in the background.
+// The test filter's documents, in the filter mode of ".doc" files: a text file "VTD <pages>
+// <error code> <pages at open> <readable>". The open reads one page after another, spending
+// `kPageWorkMs` of the virtual clock and yielding after each; an error code fails the open
+// with it after the pages. With a number of pages at open, the open reads only those and the
+// rest come in the background; with `readable`, the pages after it cannot be read (error
+// -2). Page n is kTestPageWidth x (kTestPageHeight + n) twips.
 constexpr int kPageWorkMs = 30;
-// With `readable`, the pages after it cannot be read (error -2).
+constexpr uint16_t kTestFilterMode = 1;
+constexpr int32_t kTestPageWidth = 11906;
+constexpr int32_t kTestPageHeight = 16838;
 std::string WriteTestDocument(const std::string& name, int pages, int errorCode = 0, int pagesAtOpen = 0,
                               int readable = 0);
+// A page stream of `pages` pages with two master pages, saved at page `savedPage`, written
+// by the page model's codec (pages alternate A4 and letter, portrait).
+std::string WritePageStream(const std::string& name, int pages, int savedPage = 1);
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -47,6 +55,8 @@ protected:
     // B_Init through the entry, as the UI starts the engine.
     int Start(int width = 320, int height = 480);
     int Send(uint16_t requestCode);
+    // A request of words (page moves, flicks, scrolls).
+    int SendWords(uint16_t requestCode, std::initializer_list<int32_t> words);
     int Open(const std::string& path, uint16_t flags = 0);
     // Timer requests (id 0) while the UI timer runs, each after `stepMs` of the clock; at most
     // `limit`. Returns how many were sent.

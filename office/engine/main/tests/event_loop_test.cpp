@@ -7,7 +7,7 @@
 #include "engine/event_loop.h"
 #include "engine/gui_event_builders.h"
 #include "engine/long_process.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine_fixture.h"
 #include "common/porting.h"
 #include "porting/host_seams.h"
@@ -28,22 +28,14 @@ protected:
         g_results.clear();
     }
 
-    // Opens a document and runs the timer until it is shown (or the timer stops).
+    // Opens a page stream and runs the timer until it is shown (or the timer stops).
     void OpenShown(int pages)
     {
-        ASSERT_EQ(Open(WriteTestDocument("doc.vtd", pages)), 1);
+        ASSERT_EQ(Open(WritePageStream("doc.kdw", pages)), 1);
         RunTimer();
         ASSERT_NE(gpPaint, nullptr);
         ASSERT_EQ(gpPaint->documentShown, 1);
         g_results.clear();
-    }
-
-    int SendWords(uint16_t code, std::initializer_list<int32_t> words)
-    {
-        FennikWordsRequest request{};
-        request.requestCode = code;
-        std::copy(words.begin(), words.end(), request.words);
-        return TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
     }
 
     // A search: the consumer fiber runs until the timer lets it take its events.
@@ -67,7 +59,7 @@ protected:
         }
         EXPECT_EQ(moved, pages);
         ASSERT_NE(gpPaint, nullptr);
-        EXPECT_EQ(gpPaint->currentPage, pages.back());
+        EXPECT_EQ(gpPaint->curPage, pages.back());
     }
 };
 
@@ -84,7 +76,7 @@ std::vector<int> ProgressPercents()
 
 TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)
 {
-    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 8)), 1);
+    ASSERT_EQ(Open(WriteTestDocument("doc.doc", 8)), 1);
     ASSERT_FALSE(g_results.empty());
     EXPECT_EQ(g_results[0].type, kResultTimerStart);
     RunTimer();
@@ -125,16 +117,23 @@ TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)
     EXPECT_EQ(gOpenParameters.memoryAllowance, BGetAvailableMemSize() / 10) << "the filter's share";
 }
 
+// Image documents open once picture pages are read (their flag is a results row); a page
+// stream is no image, and a picture is refused until then.
 TEST_F(EventLoopTest, OpenResultTellsAnImageDocument)
 {
-    for (const auto& [name, image] : {std::pair{"doc.vtd", 0}, std::pair{"picture.vti", 1}}) {
-        g_results.clear();
-        ASSERT_EQ(Open(WriteTestDocument(name, 1)), 1) << name;
-        RunTimer();
-        const auto opened = ResultsOfType(kResultOpened);
-        ASSERT_EQ(opened.size(), 1u) << name;
-        EXPECT_EQ(opened[0].values[2], image) << name;
-    }
+    ASSERT_EQ(Open(WritePageStream("doc.kdw", 2)), 1);
+    RunTimer();
+    const auto opened = ResultsOfType(kResultOpened);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].values[2], 0);
+    Send(kRequestClose);
+    RunTimer();
+    g_results.clear();
+    ASSERT_EQ(Open(WriteTestDocument("picture.jpg", 1)), 1);
+    RunTimer();
+    const auto failed = ResultsOfType(kResultOpenFailed);
+    ASSERT_FALSE(failed.empty());
+    EXPECT_EQ(failed[0].values[0], -3);
 }
 
 TEST_F(EventLoopTest, TimerBudgets)
@@ -156,7 +155,7 @@ TEST_F(EventLoopTest, TimerBudgets)
 // the fibers run until the budget is over, so a budget of b ms reads b / 30 + 1 pages.
 TEST_F(EventLoopTest, TimerRequestLendsTheBudgetOfTheVirtualClock)
 {
-    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 200)), 1);
+    ASSERT_EQ(Open(WriteTestDocument("doc.doc", 200)), 1);
     while (Tqcontext.container.progressActive == 0 && TimerRunning()) {
         Send(kRequestTimer);
     }
@@ -176,7 +175,7 @@ TEST_F(EventLoopTest, TimerRequestLendsTheBudgetOfTheVirtualClock)
 // page load after another until the count is known, and the count reaches the UI.
 TEST_F(EventLoopTest, IdleTimerLoadsTheRemainingPagesInTheBackground)
 {
-    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 6, 0, 2)), 1);
+    ASSERT_EQ(Open(WriteTestDocument("doc.doc", 6, 0, 2)), 1);
     RunTimer();
     ASSERT_NE(gpPaint, nullptr);
     EXPECT_EQ(gpPaint->loadedPages, 6);
@@ -198,7 +197,7 @@ TEST_F(EventLoopTest, IdleTimerLoadsTheRemainingPagesInTheBackground)
 // count with the error, and the timer stops instead of asking for that page for ever.
 TEST_F(EventLoopTest, UnreadableBackgroundPageEndsTheDocument)
 {
-    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 6, 0, 2, 4)), 1);
+    ASSERT_EQ(Open(WriteTestDocument("doc.doc", 6, 0, 2, 4)), 1);
     EXPECT_LT(RunTimer(), 1000) << "the timer stops";
     EXPECT_EQ(B_GetPageCount(), 4);
     EXPECT_EQ(B_IsPageBgLoad(), 0);
@@ -208,7 +207,7 @@ TEST_F(EventLoopTest, UnreadableBackgroundPageEndsTheDocument)
     EXPECT_EQ(moved.back().values[2], 4);
     EXPECT_EQ(SendWords(10, {}), 1) << "the last page is the last one read";
     RunTimer();
-    EXPECT_EQ(gpPaint->currentPage, 4);
+    EXPECT_EQ(gpPaint->curPage, 4);
 }
 
 TEST_F(EventLoopTest, FailedOpenIsReportedThenClosedByTheTimer)
@@ -219,7 +218,7 @@ TEST_F(EventLoopTest, FailedOpenIsReportedThenClosedByTheTimer)
     } cases[] = {{-10, 2}, {-5, 1}, {-22, 1}};
     for (const Case& c : cases) {
         g_results.clear();
-        ASSERT_EQ(Open(WriteTestDocument("bad.vtd", 2, c.error)), 1);
+        ASSERT_EQ(Open(WriteTestDocument("bad.doc", 2, c.error)), 1);
         RunTimer();
         const auto failed = ResultsOfType(kResultOpenFailed);
         ASSERT_EQ(failed.size(), c.reports) << "error " << c.error;
@@ -238,7 +237,7 @@ TEST_F(EventLoopTest, FailingFileCallsFailTheOpen)
 {
     for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read}) {
         g_results.clear();
-        const std::string path = WriteTestDocument("doc.vtd", 3);
+        const std::string path = WriteTestDocument("doc.doc", 3);
         porting::FailFileCall(call, 1);
         ASSERT_EQ(Open(path), 1);
         RunTimer();
@@ -321,7 +320,7 @@ TEST_F(EventLoopTest, PageMoveReadsThePageAndSendsItsBitmap)
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].values[1], 4);
     EXPECT_EQ(moved[0].values[2], 4);
-    EXPECT_EQ(gpPaint->currentPage, 4);
+    EXPECT_EQ(gpPaint->curPage, 4);
     EXPECT_FALSE(ResultsOfType(kResultBitmap).empty());
     for (const Recorded& result : g_results) {
         EXPECT_TRUE(result.onMainFiber) << "result type " << result.type;
@@ -354,9 +353,9 @@ TEST_F(EventLoopTest, PageMovesThroughTheEntryFollowTheOpenDocument)
         g_results.clear();
         EXPECT_EQ(SendWords(step.request, {step.page}), step.result) << step.what;
         RunTimer();
-        EXPECT_EQ(gpPaint->currentPage, step.shown) << step.what;
+        EXPECT_EQ(gpPaint->curPage, step.shown) << step.what;
         EXPECT_EQ(Tqcontext.config.currentPage, step.shown) << step.what;
-        EXPECT_EQ((gpPaint->directions.bits & 2) != 0, step.forward) << step.what;
+        EXPECT_EQ((EnginePainterState().directions.bits & 2) != 0, step.forward) << step.what;
         const auto moved = ResultsOfType(kResultPageMove);
         if (step.result == 1) {
             ASSERT_EQ(moved.size(), 1u) << step.what;
@@ -376,7 +375,7 @@ TEST_F(EventLoopTest, PageMapQueuesOnlyWhatItSwitchesOn)
     OpenShown(3);
     EXPECT_EQ(SendWords(42, {1, 7, 1, 2, 0, 4, 5, 1}), 1);
     EXPECT_EQ(Tqcontext.container.thumbnailFlag, 1);
-    EXPECT_EQ(gpPaint->pageMap.position, 7);
+    EXPECT_EQ(EnginePainterState().pageMap.position, 7);
     const auto shown = ResultsOfType(kResultBitmap);
     ASSERT_EQ(shown.size(), 1u) << "the page map on shows the page";
     EXPECT_EQ(shown[0].request, 42u);
@@ -399,7 +398,7 @@ TEST_F(EventLoopTest, PageMapQueuesOnlyWhatItSwitchesOn)
         EXPECT_EQ(TqFindEvent(kEventPageMap) != 0, c.leftQueued) << c.what;
         if (!c.leftQueued) {
             EXPECT_EQ(Tqcontext.container.thumbnailFlag, 0) << c.what;
-            EXPECT_EQ(gpPaint->pageMap.position, 9) << c.what;
+            EXPECT_EQ(EnginePainterState().pageMap.position, 9) << c.what;
         }
         gActionHelper.Clear();
     }
@@ -426,7 +425,7 @@ TEST_F(EventLoopTest, IdleTimerStepsAHeldKeyBeforeStopping)
 
 TEST_F(EventLoopTest, CancelDuringAnOpenStopsTheLongProcess)
 {
-    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 50)), 1);
+    ASSERT_EQ(Open(WriteTestDocument("doc.doc", 50)), 1);
     RunTimer(3);
     ASSERT_EQ(B_IsThreadRunning(2), 1);
     g_results.clear();
@@ -488,7 +487,7 @@ TEST_F(EventLoopTest, FlickTurnsThePageWhereOneLies)
         gpPaint->rotation = step.rotation;
         EXPECT_EQ(SendWords(61, {step.vx, step.vy, 0}), 1) << step.what;
         RunTimer();
-        EXPECT_EQ(gpPaint->currentPage, step.shown) << step.what;
+        EXPECT_EQ(gpPaint->curPage, step.shown) << step.what;
         EXPECT_EQ(gActionHelper.currentAction, 0) << step.what;
     }
 }
@@ -573,7 +572,7 @@ TEST_F(EventLoopTest, ARequestFromInsideACallbackWaitsForTheEngineToReturn)
         } else {
             FennikOpenRequest open{};
             open.requestCode = kRequestOpen;
-            const std::string path = WriteTestDocument("doc.vtd", 4);
+            const std::string path = WriteTestDocument("doc.doc", 4);
             open.path = path.c_str();
             ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&open), ReenteringCallback), 1);
         }
@@ -636,7 +635,7 @@ TEST_F(EventLoopTest, CancelSearchingAndPrintingByState)
 
 TEST_F(EventLoopTest, CloseMidOpenEndsTheThreadsKeepsTheFolderAndDropsTheHeap)
 {
-    ASSERT_EQ(Open(WriteTestDocument("doc.vtd", 50)), 1);
+    ASSERT_EQ(Open(WriteTestDocument("doc.doc", 50)), 1);
     RunTimer(3);
     ASSERT_EQ(B_IsThreadRunning(2), 1);
     ASSERT_NE(g_FennikThreadAtom.loadState, kLoadEnded);
@@ -661,7 +660,7 @@ TEST_F(EventLoopTest, CloseAfterAnEndedLoadDeletesTheFolder)
     ASSERT_TRUE(std::filesystem::is_directory(TqEngineTempDirectory()));
     const std::filesystem::path inside = std::filesystem::path(TqEngineTempDirectory()) / "part";
     std::filesystem::create_directory(inside);
-    ASSERT_FALSE(WriteTestDocument((inside / "left.vtd").string(), 1).empty()) << "a filter's file left behind";
+    ASSERT_FALSE(WriteTestDocument((inside / "left.doc").string(), 1).empty()) << "a filter's file left behind";
     EXPECT_EQ(Send(kRequestClose), 1);
     EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory()));
     EXPECT_TRUE(std::filesystem::exists(folder)) << "only the engine's own folder goes";
@@ -671,33 +670,37 @@ TEST_F(EventLoopTest, CloseAfterAnEndedLoadDeletesTheFolder)
 // the next entry then cleans up and reports it, and the engine is usable again.
 TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfAnOpen)
 {
-    const std::string path = WriteTestDocument("doc.vtd", 3);
-    for (long step = 1;; ++step) {
-        g_results.clear();
-        ASSERT_EQ(Open(path), 1);
-        rt::RefuseHeapPoolRequest(step);
-        RunTimer();
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        if (!refused) {
-            EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
-            break;
+    for (const std::string& path : {WriteTestDocument("doc.doc", 3), WritePageStream("doc.kdw", 3)}) {
+        SCOPED_TRACE(path);
+        for (long step = 1;; ++step) {
+            g_results.clear();
+            ASSERT_EQ(Open(path), 1);
+            rt::RefuseHeapPoolRequest(step);
+            RunTimer();
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            if (!refused) {
+                EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+                Send(kRequestClose);
+                RunTimer();
+                break;
+            }
+            const auto fatal = ResultsOfType(kResultFatalError);
+            if (fatal.empty()) {
+                // A large block refused (the page pixmap) gives null, and the open goes on.
+                EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
+                continue;
+            }
+            ASSERT_EQ(fatal.size(), 1u) << "step " << step;
+            EXPECT_EQ(fatal[0].request, kRequestTimer);
+            EXPECT_TRUE(ResultsOfType(kResultOpened).empty()) << "step " << step;
+            EXPECT_EQ(gpPaint, nullptr) << "step " << step;
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0) << "step " << step;
+            EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "step " << step;
+            EXPECT_EQ(Tqcontext.fatalErrorPending, 0);
+            EXPECT_FALSE(TimerRunning());
+            ASSERT_LT(step, 1000);
         }
-        const auto fatal = ResultsOfType(kResultFatalError);
-        if (fatal.empty()) {
-            // A large block refused (the page pixmap) gives null, and the open goes on.
-            EXPECT_EQ(ResultsOfType(kResultOpened).size(), 1u) << "step " << step;
-            continue;
-        }
-        ASSERT_EQ(fatal.size(), 1u) << "step " << step;
-        EXPECT_EQ(fatal[0].request, kRequestTimer);
-        EXPECT_TRUE(ResultsOfType(kResultOpened).empty()) << "step " << step;
-        EXPECT_EQ(gpPaint, nullptr) << "step " << step;
-        EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0) << "step " << step;
-        EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "step " << step;
-        EXPECT_EQ(Tqcontext.fatalErrorPending, 0);
-        EXPECT_FALSE(TimerRunning());
-        ASSERT_LT(step, 1000);
     }
 }
 
@@ -705,7 +708,7 @@ TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfAnOpen)
 // its long-process fiber cannot be made: the open fails and says so.
 TEST_F(EventLoopTest, OpenWithoutRoomForItsFiberIsReportedFailed)
 {
-    const std::string path = WriteTestDocument("doc.vtd", 3);
+    const std::string path = WriteTestDocument("doc.doc", 3);
     std::vector<void*> taken;
     for (int size : {static_cast<int>(sizeof(FennikOpenEvent)), 16}) {
         while (void* block = TqThreadMalloc(size)) {
@@ -740,7 +743,7 @@ TEST_F(EventLoopTest, OpenWithoutRoomForItsFiberIsReportedFailed)
 // steps ends it through TqTerminate, and the next entry cleans up and reports it.
 TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfABackgroundLoad)
 {
-    const std::string path = WriteTestDocument("doc.vtd", 6, 0, 2);
+    const std::string path = WriteTestDocument("doc.doc", 6, 0, 2);
     int stopped = 0;
     for (long step = 1;; ++step) {
         g_results.clear();
@@ -780,16 +783,16 @@ TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfABackgroundLoad)
 
 TEST_F(EventLoopTest, OpenRefusesPathsItCannotKeep)
 {
-    const std::string tooLong = std::string(1100, 'a') + ".vtd";
+    const std::string tooLong = std::string(1100, 'a') + ".doc";
     struct Case {
         const char* why;
         std::string path;
         int error;
     } cases[] = {
         {"a path longer than the document name", tooLong, -4},
-        {"no path", "", -4},
+        {"an empty path, which has no extension", "", -3},
         {"no extension", "document", -3},
-        {"a type no filter opens", "document.doc", -4},
+        {"a type outside the extension map", "document.vtd", -3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(B_Open(c.path.c_str(), nullptr, RecordResult), 0) << c.why;

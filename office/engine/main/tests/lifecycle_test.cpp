@@ -3,7 +3,7 @@
 
 #include "engine/gui_event_builders.h"
 #include "engine/event_loop.h"
-#include "engine/painter.h"
+#include "engine/painter_link.h"
 #include "engine_fixture.h"
 #include "fonts/fennik_font.h"
 #include "fonts/font_seams.h"
@@ -117,7 +117,7 @@ TEST_F(LifecycleTest, RefusedPlatformBlockAtEachStepOfTheStart)
 TEST_F(LifecycleTest, FinalizeReturnsEveryBlockAndTheEngineStartsAgain)
 {
     ASSERT_EQ(Start(), 1);
-    ASSERT_EQ(Open(WriteTestDocument("a.vtd", 3)), 1);
+    ASSERT_EQ(Open(WriteTestDocument("a.doc", 3)), 1);
     RunTimer();
     ASSERT_NE(gpPaint, nullptr);
     g_results.clear();
@@ -148,7 +148,7 @@ TEST_F(LifecycleTest, RequestAfterAPreviewEndsTheEngine)
 {
     for (uint16_t code : {11, 46}) {  // a page move, the timer
         ASSERT_EQ(Start(), 1);
-        ASSERT_EQ(Open(WriteTestDocument("a.vtd", 2)), 1);
+        ASSERT_EQ(Open(WriteTestDocument("a.doc", 2)), 1);
         RunTimer();
         ASSERT_NE(gpPaint, nullptr);
         Tqcontext.previewActive = 1;
@@ -178,7 +178,7 @@ TEST_F(LifecycleTest, FinalizeFromEveryStateReturnsEveryBlock)
     for (const Case& c : cases) {
         ASSERT_EQ(Start(), 1) << c.state;
         if (c.timerTicks != 0) {
-            ASSERT_EQ(Open(WriteTestDocument("a.vtd", 40)), 1) << c.state;
+            ASSERT_EQ(Open(WriteTestDocument("a.doc", 40)), 1) << c.state;
             RunTimer(c.timerTicks > 0 ? c.timerTicks : 1000);
         }
         if (c.search) {

@@ -50,7 +50,8 @@ TEST_F(ResultsTest, PrintResultWord)
 TEST_F(ResultsTest, ProgressEqualToTheLastIsNotSentAgain)
 {
     const _tagBASEEVENTTYPE event = EventOf(16, 40);
-    B_SetProgress(1, 2);
+    B_SetProgress(1, 0);
+    g_FennikThreadAtom.loadState = kLoadUnderWay;
     g_FennikThreadAtom.progressTotal = 4;
     for (int done : {0, 1, 1, 2, 2, 4, 5}) {
         g_FennikThreadAtom.progressDone = done;
@@ -126,6 +127,18 @@ TEST_F(ResultsTest, FailedOpenCarriesTheErrorCode)
     ASSERT_EQ(g_results.size(), 2u);
     EXPECT_EQ(g_results[0].values[0], -7);
     EXPECT_EQ(g_results[1].values[0], 1);
+}
+
+TEST_F(ResultsTest, OpenResultTellsAnImageDocumentByItsFilterMode)
+{
+    const _tagBASEEVENTTYPE open = EventOf(0, 2);
+    for (const auto& [mode, image] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{16, 1}}) {
+        g_results.clear();
+        Tqcontext.config.filterMode = static_cast<uint16_t>(mode);
+        Send_Fennik_OpenResult(&open, kResultOpened);
+        ASSERT_EQ(g_results.size(), 1u);
+        EXPECT_EQ(g_results[0].values[2], image) << "filter mode " << mode;
+    }
 }
 
 TEST_F(ResultsTest, SheetEditorResultTypeFollowsTheEventCode)

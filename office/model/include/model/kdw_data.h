@@ -47,12 +47,21 @@ enum KDWKind : uint8_t {
     kKDWMediaLink = 109,
 };
 
-// A record from the heap pool, constructed in place; null when the pool refuses.
+// A record from the heap pool, constructed in place; null when the pool refuses. A
+// constructor that ends in an engine error gives its block back.
 template <class T, class... Args>
 T* KDWNew(Args&&... args)
 {
     void* block = TqMalloc(static_cast<int>(sizeof(T)));
-    return block != nullptr ? new (block) T(std::forward<Args>(args)...) : nullptr;
+    if (block == nullptr) {
+        return nullptr;
+    }
+    try {
+        return new (block) T(std::forward<Args>(args)...);
+    } catch (...) {
+        TqFree(block);
+        throw;
+    }
 }
 
 // Destroys and frees a record made by KDWNew (null does nothing).

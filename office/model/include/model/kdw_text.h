@@ -162,6 +162,7 @@ public:
     }
     void SetBulletChar(char flag) { bulletFlag = static_cast<int8_t>(flag); }
     int IsBulletChar() const { return bulletFlag; }
+    // Takes the record: the line keeps it, or it is deleted when the line cannot (0).
     int AddOneBidiInfo(BIDIInfo* info);
     int AddBidiInfo(int level, int16_t start, int16_t end);
     void RemoveAllBidiInfo();

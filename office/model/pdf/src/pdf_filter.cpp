@@ -1,63 +1,46 @@
 #include "pdf/pdf_filter.h"
 
-#include <cstring>
-
 #include "engine/engine_properties.h"
-#include "engine/painter.h"
+#include "model/kdw_doc.h"
+#include "painter/page_reading.h"
 #include "pdf/pdf_document.h"
-#include "rt/mem_pool.h"
 
 namespace {
 
-constexpr int8_t kPdfDocumentExtension = 6;
-constexpr int8_t kPdfDocumentType = 8;
-
-// The filter's own state in the painter: the path of the open file.
-const char* OpenPath(Painter* painter) { return static_cast<const char*>(painter->filterData); }
-
-int ReadPdfPage(Painter* painter, int page)
+// The painter hands the filter a new document for every open: one that counts no pages yet
+// is a new file, and the PDF open before it is closed (one PDF at a time).
+bool NewDocument(const KDWFilterInterfaceType& record)
 {
-    if (OpenPath(painter) == nullptr) {
-        return 0;
-    }
-    FilterPageRequest request;
-    request.password = painter->password;
-    if (DezizEvavido_GetPagePtr_Pdf(OpenPath(painter), page, &request) == 0 || request.page == nullptr) {
-        return 0;
-    }
-    painter->currentViewerPage = request.page;
-    return 1;
+    return gpPDFDoc == nullptr || record.document->property.pageCount == 0;
 }
 
-int OpenPdf(Painter* painter, const char* path)
+// The viewer document's properties as the adapter made them; the adapter keeps its record.
+void TakeProperties(KDWDoc& into, const KDWDoc& from)
 {
-    // One PDF at a time: a new document closes the one before.
-    DezizEvavido_Close_Pdf();
-    const size_t length = std::strlen(path);
-    auto* kept = static_cast<char*>(TqMalloc(static_cast<int>(length + 1)));
-    if (kept == nullptr) {
-        return 0;
-    }
-    std::memcpy(kept, path, length + 1);
-    painter->filterData = kept;
-    FilterPageRequest request;
-    request.password = painter->password;
-    if (DezizEvavido_GetPagePtr_Pdf(path, 1, &request) == 0) {
-        return 0;
-    }
-    painter->totalPages = gpPDFDoc->getNumPages();
-    painter->loadedPages = painter->totalPages;
-    painter->currentViewerPage = request.page;
-    return 1;
+    into.property.type = from.property.type;
+    into.property.pageCount = from.property.pageCount;
+    into.property.resolution = from.property.resolution;
+    into.property.charsetName = from.property.charsetName;
 }
 
-int LoadPdfPage(Painter* painter, int page) { return page >= 1 && page <= painter->totalPages ? 1 : 0; }
-
-const PainterDocumentFilter kPdfFilter{".pdf",      kFilterPdf, kPdfDocumentExtension, kPdfDocumentType, OpenPdf,
-                                       ReadPdfPage, LoadPdfPage};
+int ReadPdfPage(Painter*, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    if (NewDocument(*record)) {
+        DezizEvavido_Close_Pdf();
+    }
+    FilterPageRequest request;
+    request.password = record->password;
+    const int page = pageNumber > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(pageNumber);
+    if (DezizEvavido_GetPagePtr_Pdf(fileName, page, &request) == 0 || request.page == nullptr) {
+        return 0;
+    }
+    record->page = request.page;
+    if (KDWDoc* document = gpPDFDoc->getKDWDoc(); document != nullptr) {
+        TakeProperties(*record->document, *document);
+    }
+    return 1;
+}
 
 }  // namespace
 
-const PainterDocumentFilter* PdfDocumentFilter() { return &kPdfFilter; }
-
-bool RegisterPdfDocumentFilter() { return RegisterDocumentFilter(&kPdfFilter); }
+bool RegisterPdfDocumentFilter() { return RegisterPageFilter(kFilterPdf, ReadPdfPage); }

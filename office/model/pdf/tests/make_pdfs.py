@@ -234,6 +234,21 @@ def page_tree_only(path, count, claimed=None):
     pdf.write(path, pdf.add("<< /Type /Catalog /Pages %d 0 R >>" % pages))
 
 
+# Media boxes (with an origin off zero) and page rotations of the "mixed" document.
+MIXED_PAGES = [((0, 0, 595, 842), 0), ((0, 0, 612, 792), 90), ((10, 20, 310, 220), 180), ((0, 0, 200.5, 500), 270),
+               ((0, 0, 842, 595), 0), ((0, 0, 400, 300), -90)]
+
+
+def mixed(path):
+    pdf = RawPdf()
+    contents = pdf.add("<< /Length 0 >>\nstream\n\nendstream")
+    pages = pdf.reserve()
+    kids = [pdf.add("<< /Type /Page /Parent %d 0 R /MediaBox [%s] /Rotate %d /Contents %d 0 R >>"
+                    % (pages, " ".join("%g" % v for v in box), rotate, contents)) for box, rotate in MIXED_PAGES]
+    pdf.set(pages, "<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join("%d 0 R" % k for k in kids), len(kids)))
+    pdf.write(path, pdf.add("<< /Type /Catalog /Pages %d 0 R >>" % pages))
+
+
 ODT_MANIFEST = """<?xml version="1.0" encoding="UTF-8"?>
 <manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
  <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>
@@ -311,6 +326,8 @@ if __name__ == "__main__":
         writer(out)
     elif kind == "navigation":
         navigation(out)
+    elif kind == "mixed":
+        mixed(out)
     elif kind == "loop":
         looping_outline(out)
     elif kind == "extremes":

@@ -1,7 +1,13 @@
 // The PDF adapter as the Painter's ".pdf" filter, opened through the engine's scripted UI.
-#include "engine/painter.h"
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine_fixture.h"
+#include "model/kdw_page.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
 #include "pdf_fixture.h"
@@ -72,6 +78,68 @@ TEST_F(PdfOpenTest, LockedAndDamagedFilesFailWithTheirErrors)
         Send(kRequestClose);
         RunTimer();
     }
+}
+
+// What pdfinfo reads of each page: its media box in points and its rotation.
+struct PdfinfoPage {
+    double width;
+    double height;
+    int rotation;
+};
+
+std::vector<PdfinfoPage> PdfinfoPages(const std::string& path, int* count)
+{
+    const std::string out = CheckedShell("pdfinfo -f 1 -l 1000 '" + path + "'");
+    std::vector<PdfinfoPage> pages;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        int number = 0;
+        double width = 0;
+        double height = 0;
+        int rotation = 0;
+        if (std::sscanf(line.c_str(), "Pages: %d", count) == 1) {
+            continue;
+        }
+        if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &number, &width, &height) == 3) {
+            pages.push_back({width, height, 0});
+        } else if (std::sscanf(line.c_str(), "Page %d rot: %d", &number, &rotation) == 2 && !pages.empty()) {
+            pages.back().rotation = rotation;
+        }
+    }
+    return pages;
+}
+
+// Pages of mixed sizes and rotations: the count and every page's size, reached by page moves,
+// are pdfinfo's in points times 15, a page turned a quarter shown turned.
+TEST_F(PdfOpenTest, PageCountAndSizesArePdfinfosInPointsTimesFifteen)
+{
+    const std::string path = MakePdf("mixed");
+    int count = 0;
+    const std::vector<PdfinfoPage> expected = PdfinfoPages(path, &count);
+    ASSERT_EQ(count, 6);
+    ASSERT_EQ(expected.size(), 6U);
+    ASSERT_EQ(Open(path), 1);
+    RunTimer();
+    ASSERT_EQ(engine_testing::ResultsOfType(kResultOpened).size(), 1U);
+    EXPECT_EQ(B_GetPageCount(), count);
+    for (int page = 1; page <= count; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        if (page > 1) {
+            ASSERT_EQ(SendWords(8, {}), 1) << "the next page";
+            RunTimer();
+        }
+        ASSERT_NE(gpPaint->page, nullptr);
+        ASSERT_EQ(gpPaint->curPage, static_cast<uint32_t>(page));
+        const PdfinfoPage& info = expected[static_cast<size_t>(page - 1)];
+        const bool quarter = info.rotation % 180 != 0;
+        EXPECT_EQ(gpPaint->page->property.width, static_cast<int32_t>((quarter ? info.height : info.width) * 15));
+        EXPECT_EQ(gpPaint->page->property.height, static_cast<int32_t>((quarter ? info.width : info.height) * 15));
+    }
+    // And back from the last page to the first.
+    ASSERT_EQ(SendWords(5, {}), 1);
+    RunTimer();
+    EXPECT_EQ(gpPaint->curPage, 1U);
+    EXPECT_EQ(gpPaint->page->property.width, static_cast<int32_t>(expected[0].width * 15));
 }
 
 }  // namespace

@@ -155,9 +155,6 @@ auto MakeOSCall(FennikThreadAppContext& context, Function function) -> decltype(
     }
 }
 
-// Computes the running operation's progress; 1 only when it differs from the last one sent.
-int GetProgressValue(int* percent, int* pages);
-
 extern "C" {
 
 void Send_Fennik_InitComplete(int code, FennikResultCallback callback);

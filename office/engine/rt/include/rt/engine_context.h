@@ -61,6 +61,20 @@ struct ViewerConfig {
     uint16_t filterMode = 0;
     uint8_t uiTimerRunning = 0;
     uint8_t landscape = 0;
+    int32_t docPageWidth = 0;  // twips
+    int32_t docPageHeight = 0;
+};
+
+// The viewer properties the page painter's geometry and caches read.
+struct PainterViewerProperties {
+    uint8_t pageEdgeWidth = 4;  // pixels: 0, 2 or 4
+    uint8_t shadowSide = 0;     // 0 bottom-right, 1 top-right, 2 top-left, 3 bottom-left
+    int32_t pageMargin = 4;     // pixels around a fitted page
+    int32_t zoomStepCount = 0;  // 0: the zoom step is a percentage
+    uint8_t extendedZoom = 0;   // zooms up to 1000 percent
+    uint8_t fixedWidthHtml = 0;
+    uint8_t makeThumbnails = 0;
+    int32_t cacheWindow = 100;  // pages of cached streams around the current page
 };
 
 struct FennikThreadAppContext {
@@ -77,6 +91,9 @@ struct FennikThreadAppContext {
     uint8_t viewerOptions[2] = {};
     uint8_t previewOption = 0;
     ViewerConfig config;
+    PainterViewerProperties viewer;
+    int32_t documentMinZoom = 0;  // published for the UI
+    int32_t documentMaxZoom = 0;
 };
 
 // The status words' states.
@@ -115,6 +132,7 @@ struct FennikThreadAtom {
     int32_t errorCode = 0;
     uint8_t errorReported = 0;
     int32_t loadResult = 0;
+    int32_t viewKind = 0;  // reported with the status: 2 for images and plain text
     int32_t loadState = kLoadIdle;
     int32_t progressTotal = 0;
     int32_t progressDone = 0;

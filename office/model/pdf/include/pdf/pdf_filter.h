@@ -1,8 +1,6 @@
-// The PDF adapter as the painter's filter for ".pdf".
+// The PDF adapter as the painter's filter of the PDF filter mode.
 #pragma once
 
-struct PainterDocumentFilter;
-
-// The filter record (filter mode 8); RegisterPdfDocumentFilter adds it to the painter's table.
-const PainterDocumentFilter* PdfDocumentFilter();
+// Registers the adapter's page call for the PDF filter mode: false when the painter's table
+// is full.
 bool RegisterPdfDocumentFilter();

@@ -1,0 +1,183 @@
+// The engine's side of the Painter: the view state for the builders, page moves, the screen
+// pixmap and the background load.
+#include "engine/painter_link.h"
+
+#include <algorithm>
+
+#include "model/kdw_doc.h"
+#include "painter/filter_mode_table.h"
+#include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
+
+namespace {
+
+FilterModeTable<BackgroundPageLoad, 8> g_loads;
+PainterLinkState g_state{};
+uint8_t g_pageBgLoad = 0;
+
+// The count the UI is told, and the count the document's pages are bounded by.
+void PublishPageCount(Painter* painter)
+{
+    const int32_t count = getTotalPageCount_Painter(painter, 0);
+    Tqcontext.config.totalPages = count;
+    if (painter->pagesLoading == 0) {
+        setTotalPages(static_cast<uint32_t>(std::max(count, 0)));
+    }
+}
+
+}  // namespace
+
+bool RegisterBackgroundPageLoad(uint16_t filterMode, BackgroundPageLoad load)
+{
+    return g_loads.Register(filterMode, load);
+}
+
+void UnregisterBackgroundPageLoads() { g_loads.Clear(); }
+
+PainterLinkState& EnginePainterState() { return g_state; }
+
+extern "C" {
+
+void ShowOpenedDocument(Painter* painter)
+{
+    g_state = PainterLinkState{};
+    painter->documentShown = 1;
+    painter->loadedPages = std::max<int32_t>(painter->loadedPages, static_cast<int32_t>(painter->curPage));
+    if (painter->pagesLoading == 0 && painter->doc != nullptr) {
+        painter->loadedPages = std::max(painter->loadedPages, painter->doc->property.pageCount);
+    }
+    Tqcontext.config.currentPage = static_cast<int32_t>(painter->curPage);
+    PublishPageCount(painter);
+}
+
+int NewFilter_Painter(Painter*, int) { return 0; }
+int GetEditProtect_ZAD() { return 0; }
+
+int setPage_Painter(Painter* painter, unsigned page, char, unsigned*)
+{
+    if (painter == nullptr || painter->doc == nullptr || page == 0) {
+        return 0;
+    }
+    // A page past the end is the last one; one not loaded yet cannot be shown.
+    uint32_t target = std::min<uint32_t>(page, static_cast<uint32_t>(std::max(painter->loadedPages, 1)));
+    if (painter->pagesLoading == 0 && painter->doc->property.pageCount > 0) {
+        target = std::min<uint32_t>(page, static_cast<uint32_t>(painter->doc->property.pageCount));
+    }
+    if (readPage_Painter(painter, &target, nullptr) == nullptr) {
+        return 0;
+    }
+    Tqcontext.config.currentPage = static_cast<int32_t>(painter->curPage);
+    return 1;
+}
+
+int makePagePixmapWithPageMap_Painter2(Painter* painter)
+{
+    if (painter == nullptr) {
+        return 0;
+    }
+    const int32_t width = painter->getScreenWidth();
+    const int32_t height = painter->getScreenHeight();
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    if (painter->screenBitmap == nullptr) {
+        painter->screenBitmap = static_cast<uint16_t*>(TqCalloc(width * height, static_cast<int>(sizeof(uint16_t))));
+    }
+    return painter->screenBitmap != nullptr ? 1 : 0;
+}
+
+const uint16_t* GetImageBufferFrame_Painter(Painter* painter, char, int* width, int* height)
+{
+    if (painter == nullptr || painter->screenBitmap == nullptr) {
+        return nullptr;
+    }
+    *width = painter->getScreenWidth();
+    *height = painter->getScreenHeight();
+    return painter->screenBitmap;
+}
+
+FennikViewState* getViewState_Painter(Painter* painter)
+{
+    if (painter == nullptr) {
+        return nullptr;
+    }
+    FennikViewState& view = g_state.view;
+    view.zoom = painter->zoom;
+    int32_t minimum = painter->zoom;
+    int32_t maximum = painter->zoom;
+    if (painter->doc != nullptr && painter->page != nullptr) {
+        getMinMaxZoom_Painter(painter, &minimum, &maximum);
+    }
+    view.minimumZoom = minimum;
+    view.maximumZoom = maximum;
+    view.centreX = painter->zoomCenterX;
+    view.centreY = painter->zoomCenterY;
+    view.rotation = painter->rotation;
+    view.scrollInfo = 0;
+    view.scrollMaximum = 0;
+    if (painter->documentShown != 0 && painter->page != nullptr) {
+        view.scrollInfo = getScrollInfo_Painter(painter);
+        // The horizontal bar's: sideways page turns need room to scroll across.
+        view.scrollMaximum = getScrollMax_Painter(painter, 0);
+        // A page read in the background is a neighbour already.
+        if (painter->pagesLoading != 0 && static_cast<int32_t>(painter->curPage) < painter->loadedPages) {
+            view.scrollInfo |= kScrollNextPage;
+        }
+    }
+    view.pageTurnKind = static_cast<uint32_t>(
+        checkScrollType(painter, view.scrollInfo, static_cast<int>(Tqcontext.container.scrollType)));
+    return &view;
+}
+
+void applyPageMap_Painter(Painter* painter, const FennikPageMapEvent* settings)
+{
+    if (settings == nullptr) {
+        return;
+    }
+    Tqcontext.container.thumbnailFlag = settings->on;
+    g_state.pageMap = *settings;
+    if (painter != nullptr) {
+        painter->pageMapPos = settings->position;
+        painter->pageMapDraw = static_cast<uint8_t>(settings->draw);
+    }
+}
+
+int scrollByOffset_Painter(Painter* painter, int dx, int dy)
+{
+    return painter != nullptr && painter->page != nullptr ? scrollImageByOffset_Painter(painter, dx, dy) : 0;
+}
+
+int pivot_Painter(Painter*, int, int) { return 0; }
+int FindAndGo_Painter(Painter*, unsigned char*, char, char, char, void*) { return 0; }
+
+int initViewerConfig()
+{
+    Tqcontext.pageLimit = 0xffffff;
+    Tqcontext.firstPage = 0;
+    return InitThreadMgr(Tqcontext);
+}
+
+int B_LoadPageData(int page)
+{
+    Painter* painter = gpPaint;
+    if (painter == nullptr || painter->doc == nullptr) {
+        return 0;
+    }
+    const BackgroundPageLoad load = g_loads.Find(painter->filterMode);
+    const int loaded = load != nullptr && painter->pagesLoading != 0 ? load(painter, page) : 0;
+    if (loaded == 0 && painter->pagesLoading != 0) {
+        // The filter cannot read further: the document ends with the pages it has, or the
+        // timer would ask for the same page for ever.
+        painter->pagesLoading = 0;
+        painter->doc->property.pageCount = painter->loadedPages;
+    }
+    PublishPageCount(painter);
+    return loaded;
+}
+
+int B_GetPageCount() { return gpPaint != nullptr ? getTotalPageCount_Painter(gpPaint, 0) : kPageCountUnknown; }
+int B_GetLoadPageCount() { return gpPaint != nullptr ? gpPaint->loadedPages : 0; }
+void B_SetPageBgLoad(int on) { g_pageBgLoad = on != 0 ? 1 : 0; }
+int B_IsPageBgLoad() { return g_pageBgLoad; }
+
+}  // extern "C"

@@ -1,0 +1,190 @@
+// Documents opened and paged through the scripted UI, judged by the page model's codec: the
+// page the engine shows after each move is the page the codec reads from the stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/painter_link.h"
+#include "engine/results.h"
+#include "engine_fixture.h"
+#include "model/kdw_page.h"
+#include "page_judge.h"
+
+namespace engine_testing {
+namespace {
+
+using painter_testing::Judge;
+using painter_testing::Lines;
+using painter_testing::Summary;
+
+constexpr uint16_t kFirstPage = 5;
+constexpr uint16_t kPreviousPage = 6;
+constexpr uint16_t kNextPage = 8;
+constexpr uint16_t kLastPage = 10;
+constexpr uint16_t kGoToPage = 11;
+
+class PainterOpenTest : public EngineTest {
+protected:
+    // The open through the request, run until its results are in.
+    void OpenAndRun(const std::string& path)
+    {
+        ASSERT_FALSE(path.empty());
+        ASSERT_EQ(Open(path), 1);
+        RunTimer();
+    }
+
+    // The summary of the page shown, in the judge's "<page> <summary>" form.
+    static std::string Shown()
+    {
+        return gpPaint != nullptr && gpPaint->page != nullptr
+                   ? std::to_string(gpPaint->curPage) + " " + Summary(gpPaint->page)
+                   : std::string("no page");
+    }
+};
+
+TEST_F(PainterOpenTest, EveryPageOfAThreeHundredPageStreamIsReachedByPageMoves)
+{
+    ASSERT_EQ(Start(), 1);
+    const std::string path = WritePageStream("long.kdw", 300);
+    const std::vector<std::string> expected = Lines(Judge("pages '" + path + "'"));
+    ASSERT_EQ(expected.size(), 300U);
+    OpenAndRun(path);
+    ASSERT_EQ(ResultsOfType(kResultOpened).size(), 1U);
+    EXPECT_EQ(B_GetPageCount(), 300);
+    EXPECT_EQ(gpPaint->masterPageCount, 2);
+    EXPECT_EQ(Shown(), expected[0]);
+
+    struct Move {
+        const char* what;
+        uint16_t request;
+        int32_t page;
+        int result;
+        uint32_t shown;
+    } moves[] = {
+        {"first at the first page", kFirstPage, 0, -257, 1},
+        {"last", kLastPage, 0, 1, 300},
+        {"last at the last page", kLastPage, 0, -257, 300},
+        {"to page 0x7FFFFFFF", kGoToPage, 0x7FFFFFFF, -257, 300},
+        {"first", kFirstPage, 0, 1, 1},
+        {"to page 150", kGoToPage, 150, 1, 150},
+    };
+    for (const Move& move : moves) {
+        g_results.clear();
+        EXPECT_EQ(SendWords(move.request, {move.page}), move.result) << move.what;
+        RunTimer();
+        EXPECT_EQ(gpPaint->curPage, move.shown) << move.what;
+        EXPECT_EQ(Shown(), expected[move.shown - 1]) << move.what;
+    }
+    // The Painter's own page move bounds a page past the last to the last.
+    unsigned position = 0;
+    EXPECT_EQ(setPage_Painter(gpPaint, 0x7FFFFFFF, 0, &position), 1);
+    EXPECT_EQ(Shown(), expected[299]);
+
+    // Back to the first page, one move at a time, then forward again: every page is shown
+    // as the codec reads it.
+    for (uint32_t page = 299; page >= 1; --page) {
+        ASSERT_EQ(SendWords(kPreviousPage, {}), 1) << page;
+        RunTimer();
+        ASSERT_EQ(Shown(), expected[page - 1]);
+    }
+    for (uint32_t page = 2; page <= 300; page += 37) {
+        ASSERT_EQ(SendWords(kGoToPage, {static_cast<int32_t>(page)}), 1) << page;
+        RunTimer();
+        ASSERT_EQ(Shown(), expected[page - 1]);
+    }
+    const auto moved = ResultsOfType(kResultPageMove);
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(moved.back().values[2], 300) << "each move tells the page count";
+}
+
+// The open shows a portrait page at its fit width at least, however the screen is turned;
+// a saved page is where the open starts.
+TEST_F(PainterOpenTest, PortraitPageNeverOpensBelowFitWidth)
+{
+    for (const auto& [width, height] : {std::pair{320, 480}, std::pair{480, 320}, std::pair{1200, 200}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        ASSERT_EQ(Start(width, height), 1);
+        OpenAndRun(WritePageStream("portrait.kdw", 3, 2));
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(gpPaint->documentShown, 1);
+        EXPECT_EQ(gpPaint->curPage, 2U) << "the saved page";
+        EXPECT_GE(gpPaint->zoom, getPageZoomScale_Painter(gpPaint, kFitWidth));
+        B_Finalize();
+        g_results.clear();
+    }
+}
+
+// A file that is no page stream, or one cut short, fails the open with -4; the document is
+// closed and nothing of it stays.
+TEST_F(PainterOpenTest, FileThatIsNoPageStreamFailsWithMinusFour)
+{
+    ASSERT_EQ(Start(), 1);
+    const std::string whole = WritePageStream("whole.kdw", 3);
+    std::string bytes;
+    {
+        std::FILE* file = std::fopen(whole.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            bytes.append(buffer, got);
+        }
+        std::fclose(file);
+    }
+    const struct {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"text", "%PDF-1.4 not a page stream"},
+        {"empty", ""},
+        {"the first 40 bytes of a stream", bytes.substr(0, 40)},
+        {"a stream without its pages", bytes.substr(0, bytes.size() / 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::FILE* file = std::fopen("broken.kdw", "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(c.content.data(), 1, c.content.size(), file);
+        std::fclose(file);
+        g_results.clear();
+        OpenAndRun("broken.kdw");
+        const auto failed = ResultsOfType(kResultOpenFailed);
+        ASSERT_FALSE(failed.empty());
+        EXPECT_EQ(failed[0].values[0], -4);
+        EXPECT_TRUE(ResultsOfType(kResultOpened).empty());
+        EXPECT_EQ(gpPaint, nullptr) << "the timer closes the failed document";
+    }
+}
+
+// The builders read the Painter's view: its zoom within its limits, its rotation, and the
+// scroll information of the page shown.
+TEST_F(PainterOpenTest, BuildersSeeThePaintersView)
+{
+    ASSERT_EQ(Start(), 1);
+    OpenAndRun(WritePageStream("view.kdw", 3));
+    ASSERT_NE(gFennikBuilderHooks.viewState, nullptr);
+    const FennikViewState* view = gFennikBuilderHooks.viewState();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->zoom, gpPaint->zoom);
+    EXPECT_LE(view->minimumZoom, view->zoom);
+    EXPECT_GE(view->maximumZoom, view->zoom);
+    EXPECT_EQ(view->scrollInfo & kScrollPreviousPage, 0U) << "the first page";
+
+    constexpr uint16_t kZoomTo100 = 18;
+    ASSERT_EQ(Send(kZoomTo100), 1);
+    RunTimer();
+    EXPECT_EQ(gpPaint->zoom, 100);
+    EXPECT_EQ(gFennikBuilderHooks.viewState()->zoom, 100);
+    // An A4 page at 100 % is larger than the screen, shown from its top-left corner.
+    const uint32_t info = gFennikBuilderHooks.viewState()->scrollInfo;
+    EXPECT_EQ(info & (kScrollLeft | kScrollUp | kScrollRight | kScrollDown), kScrollRight | kScrollDown);
+
+    constexpr uint16_t kRotateTo = 30;
+    ASSERT_EQ(SendWords(kRotateTo, {90}), 1);
+    RunTimer();
+    EXPECT_EQ(gFennikBuilderHooks.viewState()->rotation, 90);
+}
+
+}  // namespace
+}  // namespace engine_testing

@@ -1,0 +1,27 @@
+// Conversions between the painter's coordinate systems: a page's rectangle on the screen and
+// the view origin, the screen and the turned screen bitmap. Rectangles are (left, top, right,
+// bottom) with right and bottom exclusive; rotations are 0, 90, 180 or 270 degrees.
+#pragma once
+
+#include "ebase/brect.h"
+#include "ebase/tq_geometry.h"
+
+struct FennikThreadAppContext;
+
+class CoodCalcUtil {
+public:
+    // The page's rectangle on the screen when the screen's top-left shows page point `view`.
+    static BRect GetScreenPos(const BPoint& view, const BSize& page);
+    // The view origin of a page rectangle scrolled left or up (the inverse of GetScreenPos).
+    static BPoint GetPtView(const BRect& page);
+    // The visible part of the page, in page coordinates.
+    static BRect GetViewRect(const BRect& page, const BRect& screen);
+    // Where the top-left of a page centred on the screen lies, beside its edge shadow.
+    static BPoint GetLTScreenCenter(const FennikThreadAppContext& context, const BSize& page, const BSize& screen);
+    static BRect GetScreenPosOfScreenCenter(const FennikThreadAppContext& context, const BSize& page,
+                                            const BSize& screen);
+    // `rect` of the unrotated screen of `size` mapped onto the screen bitmap turned by `angle`.
+    static BRect GetValidRectForCntBitmap(const BRect& rect, int angle, const BSize& size);
+    // A point of the turned bitmap mapped back to the unrotated view.
+    static BPoint GetValidRotatePoint(const BPoint& point, int angle, const BSize& size);
+};

@@ -1,0 +1,123 @@
+// The Painter: the engine's single view state of the open document, as far as opening,
+// page caches, geometry, zoom and scrolling use it. Drawing state (bitmaps, drawing context,
+// page map, find, editors) joins it with the parts that draw.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/brect.h"
+#include "ebase/tq_geometry.h"
+#include "painter/doc_size_manager.h"
+
+class KDWDoc;
+class KDWPage;
+struct PageCacheEntry;
+
+// View-mode bits of `Painter::viewFlags`.
+enum : uint16_t {
+    kViewDefaultBits = 0x09,  // set by default, never tested
+    kViewReflow = 0x02,
+    kViewTextOnly = 0x04,  // always with kViewReflow
+    kViewPageMap = 0x10,
+    kViewTextPlayer = 0x20,
+};
+
+// Editor modes of `Painter::editorMode`.
+enum : uint8_t {
+    kViewerMode = 0,
+    kWordEditorMode = 1,
+    kSheetEditorMode = 2,
+    kSlideEditorMode = 3,
+};
+
+// Filter modes the painter tells apart.
+enum : uint16_t {
+    kPageStreamMode = 0,
+    kPictureMode = 16,
+    kTextMode = 32,
+};
+
+// The extension id of a stored text message.
+constexpr int kStoredMessageExtension = 11;
+// Pixels the text player's bar takes off the screen.
+constexpr int32_t kTextPlayerReserve = 23;
+constexpr int kMaxMasterPages = 256;
+constexpr int kPainterPasswordLength = 256;
+
+// The single-page layout: the screen rectangle the view is fitted to and the largest page
+// seen. The continuous layout is not built: display mode 0 only.
+struct PageLayoutManager {
+    int32_t displayMode = 0;  // 0 single page, 1 continuous
+    BRect screenRect{0, 0, 0, 0};
+    DocSizeManager docSize;
+};
+
+struct Painter {
+    int16_t dpiX = 0;
+    int16_t dpiY = 0;
+    BRect paintRect{-1, -1, -1, -1};
+    KDWDoc* doc = nullptr;
+    KDWPage* page = nullptr;  // the current viewer page, owned
+    KDWPage** masterPages = nullptr;
+    int32_t masterPageCount = 0;
+    uint32_t curPage = 0;  // 1-based
+    int32_t docWidthTwips = 0;
+    int32_t docHeightTwips = 0;
+    int32_t docWidth100 = 0;  // device pixels at zoom 100
+    int32_t docHeight100 = 0;
+    char password[kPainterPasswordLength] = {};
+    PageCacheEntry* pageCache = nullptr;
+    int32_t pageCacheCount = 0;
+    uint8_t editorMode = kViewerMode;
+    BPoint ptView{0, 0};       // device point of the zoomed page at the screen's top-left
+    int32_t rotation = 0;      // degrees: 0, 90, 180, 270
+    int8_t scrollKeyMode = 0;  // 0 line steps, 1 screen steps, 2 to the end
+    int32_t sheetTopRow = 0, sheetLeftCol = 0;
+    int32_t sheetPrevTopRow = 0, sheetPrevLeftCol = 0;
+    int32_t sheetEndRow = 0, sheetEndCol = 0;
+    int32_t sheetOffsetX = 0, sheetOffsetY = 0;
+    int32_t sheetRowCount = 0, sheetColCount = 0;
+    int16_t zoom = 100;  // percent
+    int16_t zoomStep = 25;
+    int16_t savedZoom = 100;
+    uint16_t viewFlags = kViewDefaultBits;
+    uint16_t savedViewFlags = kViewDefaultBits;
+    BPoint savedPtView{0, 0};
+    uint16_t filterMode = 0;
+    uint8_t printing = 0;
+    int32_t thumbWidth = 0, thumbHeight = 0;
+    int32_t cacheReadingPage = 0;  // the page the cache fiber is reading, 0 none
+    int32_t minZoom = 75;          // the reflow view's lowest zoom
+    int32_t zoomCenterX = -1, zoomCenterY = -1;
+    int32_t zoomBeforeLandscape = 0;
+    PageLayoutManager* layout = nullptr;
+    // Carried between documents in the status record.
+    int16_t playerFontHeight = 0;
+    int16_t playerSpeed = 0;
+    int32_t pageMapPos = 0;
+    uint8_t pageMapDraw = 0;
+    uint8_t editAtOpen = 0;
+    float reflowPosRatio = -1.0F;  // -1: none
+    // What the engine's loop keeps of the open document.
+    uint8_t documentShown = 0;  // the open reached its first page
+    uint8_t editFlag = 0;       // opened for editing
+    uint8_t suppressTerminate = 0;
+    uint8_t threeSecondFlags[2] = {};
+    uint32_t threeSecondTick = 0;
+    int32_t loadedPages = 0;           // pages the filter has read so far
+    uint8_t pagesLoading = 0;          // the filter reads the rest in the background: count unknown
+    int32_t cachedPage = 0;            // the page the cache fiber last read, 0 none
+    uint16_t* screenBitmap = nullptr;  // the page pixmap of the screen, heap pool
+    int16_t prevBGColor = -1;          // right x of the previous run background, -1 none
+    int16_t prevBGColorLine = -1;      // its top y
+
+    // Background fills of runs on one line join; a new line breaks the chain.
+    void SetPrevBGColorInfo(int16_t right, int16_t top);
+    bool haveZoomCenter() const { return zoomCenterX != -1 && zoomCenterY != -1; }
+    static bool IsLandScape();
+    // The rotated screen; a sheet printed outside reflow loses its page margins.
+    int32_t getScreenWidth() const;
+    int32_t getScreenHeight() const;
+    // The zoom to keep after the screen changed size.
+    int32_t getValidZoomAfterScreenSizeChange(int32_t zoomBefore, int keepMin, int adjust);
+};

@@ -1,0 +1,24 @@
+// The Painter's creation and release, the opening of a document in it, and the switches
+// between the normal, reflow and text-only views.
+#pragma once
+
+#include <cstdint>
+
+#include "painter/painter.h"
+
+// Fills a newly allocated record with its defaults and creates what it owns.
+int init_Painter(Painter* painter);
+// Releases everything the Painter owns; the values carried between documents go back to
+// the status record.
+void free_Painter(Painter* painter);
+// Opens the document of `path` (checked by checkDocumentFilename) at its first page: 1, or 0
+// with the error words of the failed step.
+int OpenFilter_Painter(Painter* painter, int16_t ignored, const char* path, int length, void* callback);
+void initPages_Painter(Painter* painter);
+int addDefaultFont_Painter(Painter* painter);
+// With saved positions off: the current page, and no position.
+uint32_t SetBookmarkInfo_Painter(Painter* painter, int beforeRead);
+// 256 and 258 enter an editor, 257 leaves it, 260 shows text only; other codes do nothing.
+int setViewMode_Painter(Painter* painter, int mode, int redraw);
+int SetTextOnlyMode_Painter(Painter* painter);
+int SetReflowMode_Painter(Painter* painter);

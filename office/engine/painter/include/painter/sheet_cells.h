@@ -1,0 +1,35 @@
+// Between pixel positions of a sheet page and its cells: the cell under a point and the pixel
+// view origin of a sheet view position.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/tq_geometry.h"
+
+class KDWPage;
+
+// A cell and where it starts, in twips, with a point's offset inside it.
+struct ExtCellInfo {
+    BPoint cell{0, 0};  // column, row
+    BPoint cellOrigin{0, 0};
+    BPoint offset{0, 0};
+};
+
+// The sheet view position of the Painter read as one record.
+struct _DisplayOffset {
+    BPoint ptView{0, 0};
+    int32_t sheetTopRow = 0;
+    int32_t sheetLeftCol = 0;
+    int32_t sheetOffsetX = 0;
+    int32_t sheetOffsetY = 0;
+};
+
+namespace CoodCalcSheet {
+
+// The cell under the pixel point `p`, walking from `start` (which must lie at or before it).
+ExtCellInfo GetTwipPtCell(const KDWPage* page, const ExtCellInfo& start, const BPoint& p, const BPairPoint& dpi,
+                          int32_t zoom);
+// The pixel view origin of a sheet view position; (0, 0) outside the sheet.
+BPoint GetPtView(const KDWPage* page, const _DisplayOffset& offset, const BPairPoint& dpi, int32_t zoom);
+
+}  // namespace CoodCalcSheet

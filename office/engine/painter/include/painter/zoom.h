@@ -1,0 +1,41 @@
+// Zoom limits and fit zooms, applying a zoom about its centre, and rotating the view.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/tq_geometry.h"
+#include "painter/painter.h"
+
+// Fit modes of getPageZoomScale_Painter.
+enum : int {
+    kFitPage = 0,
+    kFitWidth = 1,
+    kFitHeight = 2,
+};
+
+// Bits of getZoomInfo_Painter.
+enum : int {
+    kZoomAtLowest = 1,
+    kZoomBetween = 2,
+    kZoomAtHighest = 4,
+    kZoomNearLowest = 0x10,
+    kZoomNearHighest = 0x20,
+    kZoomFitWidth = 0x100,
+    kZoomFitHeight = 0x200,
+    kZoomFitPage = 0x400,
+};
+
+// The fit zoom of `mode` in percent; never below 1, however small the screen.
+int32_t getPageZoomScale_Painter(Painter* painter, int mode);
+void SetInitialZoom_Painter(Painter* painter);
+int getZoomInfo_Painter(Painter* painter);
+// Applies a requested zoom within the view's limits: 1, or -1 without a document.
+int setZoom_Painter(Painter* painter, int32_t zoom, int keyMode);
+int setPageZoom_Painter(Painter* painter, int mode);
+BPoint getViewerZoomCenter(const Painter* painter);
+void CalcPtByCenterOrientedZoom_Painter(Painter* painter, int32_t oldZoom, int32_t newZoom);
+// Sets the rotation (or adds `angle` when `relative`): 1, or 0 without a document or for an
+// angle that is not a multiple of 90 degrees.
+int setRotate_Painter(Painter* painter, int angle, int relative);
+// The lowest and highest zoom of the view, published in the engine context for the UI.
+void getMinMaxZoom_Painter(Painter* painter, int32_t* minimum, int32_t* maximum);

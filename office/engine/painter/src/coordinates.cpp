@@ -1,0 +1,89 @@
+#include "painter/coordinates.h"
+
+#include <algorithm>
+
+#include "rt/engine_context.h"
+#include "painter/document_globals.h"
+
+namespace {
+
+// The page edge's shadow shifts a centred page away from its shadow side, on an axis where
+// the page is smaller than the screen.
+int32_t ShadowShift(const PainterViewerProperties& viewer, int32_t page, int32_t screen)
+{
+    if (page >= screen) {
+        return 0;
+    }
+    const int32_t half = viewer.pageEdgeWidth / 2;
+    return viewer.shadowSide <= 1 ? -half : (viewer.shadowSide <= 3 ? half : 0);
+}
+
+BPoint RotateCorner(int32_t x, int32_t y, int angle, const BSize& size)
+{
+    switch (angle) {
+        case 90: return {size.height - y, x};
+        case 180: return {size.width - x, size.height - y};
+        case 270: return {y, size.width - x};
+        default: return {x, y};
+    }
+}
+
+}  // namespace
+
+BRect CoodCalcUtil::GetScreenPos(const BPoint& view, const BSize& page)
+{
+    return {-view.x, -view.y, page.width - view.x, page.height - view.y};
+}
+
+BPoint CoodCalcUtil::GetPtView(const BRect& page)
+{
+    return {page.left < 0 ? -page.left : 0, page.top < 0 ? -page.top : 0};
+}
+
+BRect CoodCalcUtil::GetViewRect(const BRect& page, const BRect& screen)
+{
+    const int32_t left = std::max(page.left, screen.left);
+    const int32_t top = std::max(page.top, screen.top);
+    const int32_t right = std::min(page.right, screen.right);
+    const int32_t bottom = std::min(page.bottom, screen.bottom);
+    if (right <= left || bottom <= top) {
+        return {0, 0, 0, 0};
+    }
+    return {left - page.left, top - page.top, right - page.left, bottom - page.top};
+}
+
+BPoint CoodCalcUtil::GetLTScreenCenter(const FennikThreadAppContext& context, const BSize& page, const BSize& screen)
+{
+    const Painter* painter = gpPaint;
+    if ((IsSheetDocumentType(getDocType()) && !IsFixedMode(painter)) || IsFixedMode(painter)) {
+        return {0, 0};
+    }
+    const PainterViewerProperties& viewer = context.viewer;
+    return {(screen.width - page.width) / 2 + ShadowShift(viewer, page.width, screen.width),
+            (screen.height - page.height) / 2 + ShadowShift(viewer, page.height, screen.height)};
+}
+
+BRect CoodCalcUtil::GetScreenPosOfScreenCenter(const FennikThreadAppContext& context, const BSize& page,
+                                               const BSize& screen)
+{
+    const BPoint at = GetLTScreenCenter(context, page, screen);
+    return {at.x, at.y, at.x + page.width, at.y + page.height};
+}
+
+BRect CoodCalcUtil::GetValidRectForCntBitmap(const BRect& rect, int angle, const BSize& size)
+{
+    const int turned = ((angle % 360) + 360) % 360;
+    const BPoint a = RotateCorner(rect.left, rect.top, turned, size);
+    const BPoint b = RotateCorner(rect.right, rect.bottom, turned, size);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+BPoint CoodCalcUtil::GetValidRotatePoint(const BPoint& point, int angle, const BSize& size)
+{
+    switch (((angle % 360) + 360) % 360) {
+        case 90: return {point.y, size.height - point.x};
+        case 180: return {size.width - point.x, size.height - point.y};
+        case 270: return {size.width - point.y, point.x};
+        default: return point;
+    }
+}

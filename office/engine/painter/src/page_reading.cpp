@@ -1,0 +1,345 @@
+// Page reading: the page-stream branch, the filter branch with the cache in front of it,
+// and the cache fiber's read-ahead.
+#include "painter/page_reading.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "model/kdw_composer.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "painter/document_globals.h"
+#include "painter/document_type.h"
+#include "painter/filter_mode_table.h"
+#include "painter/page_cache.h"
+#include "painter/painter.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/try_frame.h"
+
+namespace {
+
+FilterModeTable<PageFilterCall, 16> g_pageFilters;
+
+constexpr int32_t kSearchRunning = 8194;
+
+void SetResult(int32_t code)
+{
+    g_FennikThreadAtom.errorCode = code;
+    g_FennikThreadAtom.loadResult = code;
+}
+
+// Deletes a page that a filter made, unless it was handed on: an engine error unwinding
+// out of the filter leaves no half-made page behind.
+class PageGuard {
+public:
+    explicit PageGuard(KDWPage*& page) : page_(page) {}
+    ~PageGuard()
+    {
+        if (!kept_) {
+            KDWDelete(page_);
+            page_ = nullptr;
+        }
+    }
+    PageGuard(const PageGuard&) = delete;
+    PageGuard& operator=(const PageGuard&) = delete;
+    void Keep() { kept_ = true; }
+
+private:
+    KDWPage*& page_;
+    bool kept_ = false;
+};
+
+// A filter call through the record: the filter's answer, 0 with -3 when no filter reads the
+// document's filter mode.
+int CallFilter(Painter* painter, uint32_t pageNumber, KDWFilterInterfaceType& record)
+{
+    const PageFilterCall call = g_pageFilters.Find(painter->filterMode);
+    if (call == nullptr) {
+        g_FennikThreadAtom.errorCode = -3;
+        return 0;
+    }
+    record.document = painter->doc;
+    record.status = 1;
+    record.password = painter->password;
+    return call(painter, getDocFileName(), pageNumber, &record);
+}
+
+bool HandsOverPage(const KDWFilterInterfaceType& record)
+{
+    return record.document != nullptr && record.page != nullptr;
+}
+
+// A master page the Painter keeps, or deletes when it holds one of that number already or
+// has no room: nothing else owns it.
+void AdoptMasterPage(Painter* painter, KDWPage* master)
+{
+    if (master == nullptr) {
+        return;
+    }
+    if (addMasterPage_Painter(painter, master) == 0 ||
+        getMasterPage_Painter(painter, master->property.masterNumber) != master) {
+        KDWDelete(master);
+    }
+}
+
+// Takes the page a filter or the cache made out of the document's list: the Painter owns it.
+void DropCurrentPage(Painter* painter)
+{
+    if (painter->doc != nullptr) {
+        painter->doc->PageReSize(0);
+    }
+    KDWDelete(painter->page);
+    painter->page = nullptr;
+}
+
+KDWPage* FailedRead(Painter* painter)
+{
+    if (g_FennikThreadAtom.errorCode == 1) {
+        g_FennikThreadAtom.errorCode = 0;
+    }
+    g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
+    if (getTotalPages() != 0 && painter->printing == 0) {
+        TqTerminate();
+    }
+    return nullptr;
+}
+
+// A temporary document goes with the page it still lists (one an engine error left there).
+void DeleteWithItsPage(KDWDoc* doc)
+{
+    if (doc != nullptr) {
+        KDWDelete(doc->GetPage());
+        doc->PageReSize(0);
+    }
+    KDWDelete(doc);
+}
+
+KDWPage* ReadStreamPage(Painter* painter, uint32_t pageNumber)
+{
+    KDWDecomposer decomposer(BString(getDocFileName()), 0);
+    if (decomposer.stream == nullptr) {
+        g_FennikThreadAtom.errorCode = -4;
+        return FailedRead(painter);
+    }
+    uint32_t size = 0;
+    char* block = decomposer.MakePageBlock(size, static_cast<uint16_t>(std::min<uint32_t>(pageNumber, UINT16_MAX)));
+    if (block == nullptr) {
+        if (painter->page == nullptr) {
+            // Nothing to stay on: a stream without this page is not the page stream it claims.
+            g_FennikThreadAtom.errorCode = -4;
+            return FailedRead(painter);
+        }
+        return painter->page;
+    }
+    std::unique_ptr<char, void (*)(void*)> owned(block, TqFree);
+    DropCurrentPage(painter);
+    std::unique_ptr<KDWDoc, void (*)(KDWDoc*)> pages(KDWNew<KDWDoc>(BString()), DeleteWithItsPage);
+    if (pages == nullptr) {
+        g_FennikThreadAtom.errorCode = -1;
+        return FailedRead(painter);
+    }
+    pages->property.type = getDocType();
+    KDWMemStream stream(block, size);
+    pages->ReadPageStream(&stream, size);
+    painter->page = pages->GetPage();
+    pages->PageReSize(0);
+    if (painter->page == nullptr) {
+        g_FennikThreadAtom.errorCode = -4;
+        return FailedRead(painter);
+    }
+    initScroll_Painter(painter);
+    painter->curPage = pageNumber;
+    if (painter->doc != nullptr) {
+        setTotalPages(static_cast<uint32_t>(std::max(painter->doc->property.pageCount, 0)));
+    }
+    return painter->page;
+}
+
+bool CacheServes(const Painter* painter, const PageCacheEntry* entry)
+{
+    return entry != nullptr && painter->printing == 0 && Tqcontext.previewActive == 0 && HoldsPageStream(*entry);
+}
+
+// After a filter or the cache gave the page: sizes, counts, the cache store and the window.
+KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool fixedWidth, PageExtra* extra)
+{
+    std::unique_ptr<PageExtra> ownedExtra(extra);
+    if (PageCacheEntry* entry = CacheEntryOf(painter, *pageNumber);
+        entry == nullptr || entry->pageWidth == 0 || entry->pageHeight == 0) {
+        if (painter->layout != nullptr) {
+            painter->layout->docSize.SetMaxDocSize({painter->page->property.width, painter->page->property.height},
+                                                   {painter->dpiX, painter->dpiY});
+        }
+    }
+    const int32_t count = painter->doc->property.pageCount;
+    if (count > 0 && static_cast<uint32_t>(count) < *pageNumber) {
+        *pageNumber = static_cast<uint32_t>(count);
+    }
+    painter->curPage = *pageNumber;
+    setCacheArray(painter, count);
+    setTotalPages(static_cast<uint32_t>(std::max(count, 0)));
+    setDocType(painter->doc->property.type);
+    const bool sheetOutsideReflow = IsSheetDocumentType(getDocType()) && IsFixedMode(painter) == 0;
+    if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache &&
+        g_FennikThreadAtom.searchState != kSearchRunning) {
+        MakePageCacheStream(painter, painter->page, *pageNumber, ownedExtra.release());
+    }
+    FixupPageCacheStream(painter, *pageNumber);
+    g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
+    return painter->page;
+}
+
+KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber)
+{
+    const bool fixedWidth = getDocExt() == kStoredMessageExtension || IsFixedWidthView(painter) != 0;
+    DropCurrentPage(painter);
+    const PageCacheEntry* entry = CacheEntryOf(painter, *pageNumber);
+    if (CacheServes(painter, entry)) {
+        painter->page = ReadCachedPage(painter->doc, entry->stream);
+        if (painter->page != nullptr) {
+            painter->doc->PageReSize(0);
+            SetResult(entry->stream->readStatus);
+            return FinishRead(painter, pageNumber, true, fixedWidth, nullptr);
+        }
+    }
+    KDWFilterInterfaceType record{};
+    PageGuard guard(record.page);
+    if (CallFilter(painter, *pageNumber, record) == 0 || !HandsOverPage(record)) {
+        return FailedRead(painter);
+    }
+    painter->doc = record.document;
+    if (record.hasMaster != 0) {
+        AdoptMasterPage(painter, record.masterPage);
+    }
+    painter->doc->PageReSize(0);
+    painter->page = record.page;
+    guard.Keep();
+    return FinishRead(painter, pageNumber, false, fixedWidth, record.pageExtra);
+}
+
+// The end of a cache read, however it ends. An error unwinding through it keeps the error
+// words it set: a read-ahead that ran out of memory is not reported as done.
+void EndCacheRead(Painter* painter)
+{
+    g_FennikThreadAtom.loadState = kLoadEnded;
+    painter->cacheReadingPage = 0;
+}
+
+}  // namespace
+
+bool RegisterPageFilter(uint16_t filterMode, PageFilterCall call) { return g_pageFilters.Register(filterMode, call); }
+
+void UnregisterPageFilters() { g_pageFilters.Clear(); }
+
+KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
+{
+    SetResult(kNoError);
+    if (painter->filterMode == kPageStreamMode) {
+        return ReadStreamPage(painter, *pageNumber);
+    }
+    if (painter->filterMode == kPictureMode || painter->doc == nullptr) {
+        // Picture pages come with the image pages of the viewer.
+        g_FennikThreadAtom.errorCode = -3;
+        return FailedRead(painter);
+    }
+    return ReadFilterPage(painter, pageNumber);
+}
+
+int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)
+{
+    if (painter->filterMode == kPageStreamMode || painter->filterMode == kPictureMode || IsEditorMode(painter) != 0 ||
+        painter->doc == nullptr) {
+        return 0;
+    }
+    PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
+    if (entry != nullptr && HoldsPageStream(*entry)) {
+        if (Tqcontext.viewer.makeThumbnails != 0 && entry->thumbnail == nullptr) {
+            // Thumbnails are rendered with the page drawing, not built yet: no further
+            // attempt, or the read-ahead would ask for this page for ever.
+            entry->thumbFailures = 2;
+        }
+        return 1;
+    }
+    if (CheckMemoryLimit() != 0) {
+        return 0;
+    }
+    g_FennikThreadAtom.loadState = kLoadUnderWay;
+    SetResult(kNoError);
+    painter->cacheReadingPage = static_cast<int32_t>(pageNumber);
+    KDWFilterInterfaceType record{};
+    PageGuard guard(record.page);
+    struct EndOnUnwind {
+        Painter* painter;
+        ~EndOnUnwind() { EndCacheRead(painter); }
+    } end{painter};
+    if (CallFilter(painter, pageNumber, record) == 0) {
+        EndCacheRead(painter);
+        SetResult(kNoError);
+        TqTerminate();
+        return 0;
+    }
+    if (!HandsOverPage(record)) {
+        return 0;
+    }
+    // The page read serves only its stream: it leaves the document's list and is deleted.
+    painter->doc = record.document;
+    if (painter->doc->GetPage() == record.page) {
+        painter->doc->PageReSize(0);
+    }
+    const int result = MakePageCacheStream(painter, record.page, pageNumber, record.pageExtra);
+    if (record.hasMaster != 0) {
+        AdoptMasterPage(painter, record.masterPage);
+    }
+    SetResult(kNoError);
+    return result;
+}
+
+int readDocProperty_Painter(Painter* painter)
+{
+    KDWDecomposer decomposer(BString(getDocFileName()), 0);
+    uint32_t size = 0;
+    char* block = decomposer.MakeDocPropertyBlock(size);
+    if (block == nullptr) {
+        return 0;
+    }
+    std::unique_ptr<char, void (*)(void*)> owned(block, TqFree);
+    KDWMemStream stream(block, size);
+    const int read = painter->doc->ReadDocPropertyStream(&stream, size);
+    painter->doc->path = BString(getDocFileName());
+    painter->doc->streamFile = BString(getDocFileName());
+    return read != 0 ? 1 : 0;
+}
+
+int readMasterPage_Painter(Painter* painter)
+{
+    if (InWordOrSlideEditor(painter)) {
+        return 0;
+    }
+    if (painter->filterMode != kPageStreamMode) {
+        return 1;
+    }
+    // The document's list of master pages owns nothing: what an engine error leaves listed
+    // there while the pages are read goes with it.
+    struct DropListedMasters {
+        KDWDoc* doc;
+        ~DropListedMasters()
+        {
+            BArray<KDWPage*>& listed = *doc->GetMasterPages();
+            for (uint32_t i = 0; i < listed.count(); ++i) {
+                KDWDelete(listed[i]);
+            }
+            doc->MasterPageReSize(0);
+        }
+    } drop{painter->doc};
+    BArray<KDWPage*>* masters = painter->doc->ReadMasterPages();
+    const uint32_t count = masters->count();
+    for (uint32_t i = 0; i < count; ++i) {
+        AdoptMasterPage(painter, (*masters)[i]);
+    }
+    // The Painter owns them now.
+    painter->doc->MasterPageReSize(0);
+    return count > 0 ? 1 : 0;
+}
+
+void readMemoInfo_Painter(Painter*, const char*) {}

@@ -1,0 +1,230 @@
+// The Painter's life cycle and view-mode switches.
+#include "painter/painter_life.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "ebase/tq_units.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+#include "painter/document_globals.h"
+#include "painter/page_cache.h"
+#include "painter/page_reading.h"
+#include "painter/zoom.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+
+namespace {
+
+constexpr uint16_t kReflowOnly = kViewReflow;
+constexpr uint16_t kTextOnlyView = kViewReflow | kViewTextOnly;
+constexpr uint16_t kWordMode = 256;
+
+bool IsReflowView(uint16_t flags) { return (flags & ~kViewPageMap) == kReflowOnly; }
+bool IsTextOnlyView(uint16_t flags) { return (flags & ~kViewPageMap) == kTextOnlyView; }
+
+// A saved flag set comes back with the page map as it is now.
+uint16_t WithPageMapOf(uint16_t saved, uint16_t current)
+{
+    return static_cast<uint16_t>((saved & ~kViewPageMap) | (current & kViewPageMap));
+}
+
+KDWFont DefaultFont()
+{
+    KDWFont font;
+    font.faceName[0] = 0xBC14;
+    font.faceName[1] = 0xD0D5;
+    font.size = 200;
+    font.widthRatio = 0;
+    font.backColor = -1;
+    font.shadowColor = -1;
+    return font;
+}
+
+bool SameFont(const KDWFont& a, const KDWFont& b)
+{
+    return std::memcmp(a.faceName, b.faceName, sizeof a.faceName) == 0 && a.size == b.size && a.bold == b.bold &&
+           a.italic == b.italic && a.underline == b.underline && a.strikeOut == b.strikeOut && a.color == b.color &&
+           a.outline == b.outline && a.widthRatio == b.widthRatio && a.backColor == b.backColor &&
+           a.shadowColor == b.shadowColor && a.emboss == b.emboss && a.engrave == b.engrave && a.position == b.position;
+}
+
+// A portrait page outside the continuous layout is never shown below its fit width.
+void RaiseToFitWidth(Painter* painter)
+{
+    if (painter->page == nullptr || Tqcontext.previewActive != 0 || IsSheetType(painter) != 0) {
+        return;
+    }
+    const BSize size = getPageZoomSize(painter, painter->zoom, painter->curPage);
+    if (size.height > size.width) {
+        painter->zoom =
+            static_cast<int16_t>(std::max<int32_t>(painter->zoom, getPageZoomScale_Painter(painter, kFitWidth)));
+    }
+}
+
+}  // namespace
+
+void Painter::SetPrevBGColorInfo(int16_t right, int16_t top)
+{
+    if (prevBGColor == -1) {
+        prevBGColorLine = top;
+    }
+    prevBGColor = prevBGColorLine == top ? right : int16_t{-1};
+}
+
+bool Painter::IsLandScape() { return Tqcontext.config.landscape != 0; }
+
+int init_Painter(Painter* painter)
+{
+    new (painter) Painter{};
+    painter->dpiX = painter->dpiY = static_cast<int16_t>(getResolution());
+    painter->filterMode = getFilterMode();
+    const FennikViewerSettings& carried = g_FennikThreadAtom.settings;
+    painter->playerFontHeight = static_cast<int16_t>(carried.value25);
+    painter->playerSpeed = static_cast<int16_t>(carried.value3);
+    painter->pageMapPos = carried.value65;
+    painter->pageMapDraw = carried.settingsByte;
+    void* layout = TqMalloc(static_cast<int>(sizeof(PageLayoutManager)));
+    if (layout == nullptr) {
+        return 0;
+    }
+    painter->layout = new (layout) PageLayoutManager{};
+    const BSize screen = RotatedScreenSize(painter);
+    painter->layout->screenRect = BRect(0, 0, screen.width, screen.height);
+    return 1;
+}
+
+void free_Painter(Painter* painter)
+{
+    FennikViewerSettings& carried = g_FennikThreadAtom.settings;
+    carried.value25 = static_cast<uint16_t>(painter->playerFontHeight);
+    carried.value3 = static_cast<uint16_t>(painter->playerSpeed);
+    carried.value65 = painter->pageMapPos;
+    carried.settingsByte = painter->pageMapDraw;
+    resetDoc_Painter(painter);
+    setCacheArray(painter, 0);
+    if (painter->layout != nullptr) {
+        painter->layout->~PageLayoutManager();
+        TqFree(painter->layout);
+        painter->layout = nullptr;
+    }
+}
+
+void initPages_Painter(Painter* painter)
+{
+    painter->curPage = painter->doc != nullptr ? static_cast<uint32_t>(painter->doc->property.currentPage) + 1 : 1;
+    addDefaultFont_Painter(painter);
+}
+
+int addDefaultFont_Painter(Painter* painter)
+{
+    if (painter->doc == nullptr) {
+        return 0;
+    }
+    const KDWFont font = DefaultFont();
+    BArray<KDWFont>& fonts = painter->doc->fonts;
+    if (fonts.count() > 0 && SameFont(fonts[fonts.count() - 1], font)) {
+        return 1;
+    }
+    return fonts.Add(font) != nullptr ? 1 : 0;
+}
+
+uint32_t SetBookmarkInfo_Painter(Painter* painter, int) { return painter->curPage; }
+
+int OpenFilter_Painter(Painter* painter, int16_t, const char* path, int length, void*)
+{
+    if (painter->doc != nullptr && std::strcmp(getDocFileName(), path) == 0) {
+        return 1;
+    }
+    if (docInitialize_Painter(painter, path, length) == 0) {
+        return 0;
+    }
+    if (painter->doc == nullptr) {
+        // Filters fill the document they are handed.
+        painter->doc = KDWNew<KDWDoc>(BString());
+        if (painter->doc == nullptr) {
+            g_FennikThreadAtom.errorCode = -1;
+            return 0;
+        }
+    }
+    initPages_Painter(painter);
+    readMasterPage_Painter(painter);
+    uint32_t page = SetBookmarkInfo_Painter(painter, 1);
+    if (readPage_Painter(painter, &page, nullptr) == nullptr) {
+        return 0;
+    }
+    SetInitialZoom_Painter(painter);
+    SetBookmarkInfo_Painter(painter, 0);
+    painter->ptView.x = std::max(painter->ptView.x, 0);
+    painter->ptView.y = std::max(painter->ptView.y, 0);
+    RaiseToFitWidth(painter);
+    painter->savedViewFlags = painter->viewFlags;
+    painter->savedPtView = painter->ptView;
+    painter->savedZoom = painter->zoom;
+    return 1;
+}
+
+int setViewMode_Painter(Painter* painter, int mode, int)
+{
+    switch (mode) {
+        case 256:
+        case 258:
+        case 257:
+            // The editors come with the word and slide editing commands.
+            return 0;
+        case 260:
+            if (!IsTextOnlyView(painter->viewFlags)) {
+                SetTextOnlyMode_Painter(painter);
+            }
+            return 1;
+        default: return 1;
+    }
+}
+
+int SetTextOnlyMode_Painter(Painter* painter)
+{
+    if (painter->filterMode == kTextMode || painter->filterMode == kPictureMode) {
+        return 1;
+    }
+    if ((painter->viewFlags & kViewTextOnly) != 0) {
+        painter->viewFlags = WithPageMapOf(painter->savedViewFlags, painter->viewFlags);
+        painter->ptView = painter->savedPtView;
+        painter->zoom = painter->savedZoom;
+        return 1;
+    }
+    if (!IsReflowView(painter->viewFlags)) {
+        painter->savedViewFlags = painter->viewFlags;
+        painter->savedPtView = painter->ptView;
+        painter->savedZoom = painter->zoom;
+    }
+    painter->viewFlags = static_cast<uint16_t>(kTextOnlyView | (painter->viewFlags & kViewPageMap));
+    painter->zoom = 100;
+    return 1;
+}
+
+int SetReflowMode_Painter(Painter* painter)
+{
+    if (painter->filterMode == kTextMode || painter->filterMode == kWordMode) {
+        return 1;
+    }
+    if (painter->filterMode == kPictureMode) {
+        return setZoom_Painter(painter, getPageZoomScale_Painter(painter, kFitPage), 0);
+    }
+    if (IsReflowView(painter->viewFlags)) {
+        painter->viewFlags = WithPageMapOf(painter->savedViewFlags, painter->viewFlags);
+        painter->ptView = painter->savedPtView;
+        return 1;
+    }
+    if ((painter->viewFlags & kViewTextOnly) == 0) {
+        painter->savedViewFlags = painter->viewFlags;
+        painter->savedPtView = painter->ptView;
+    }
+    painter->viewFlags = static_cast<uint16_t>(kReflowOnly | (painter->viewFlags & kViewPageMap));
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    getMinMaxZoom_Painter(painter, &minimum, &maximum);
+    painter->zoom = static_cast<int16_t>(std::clamp<int32_t>(painter->zoom, minimum, maximum));
+    return 1;
+}

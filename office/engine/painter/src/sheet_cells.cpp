@@ -1,0 +1,129 @@
+#include "painter/sheet_cells.h"
+
+#include <algorithm>
+
+#include "ebase/tq_units.h"
+#include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
+
+namespace {
+
+// A run of equal columns (or rows) from one information record, or one default column.
+struct Run {
+    int64_t size;  // twips of each; 0 for hidden or damaged ones
+    int64_t span;
+};
+
+// Where the next information record of the axis after `index` starts; the default cells
+// run until there, so a walk costs one step per record, however many cells the sheet has.
+int64_t NextRecordStart(const KDWPage* page, int64_t index, bool rows)
+{
+    int64_t next = INT64_MAX;
+    const KDWSheet* sheet = page->GetSheet();
+    for (uint32_t i = 0; sheet != nullptr && i < sheet->rcInfos.count(); ++i) {
+        const KDWRCInfo* info = sheet->rcInfos[i];
+        if (info != nullptr && (info->isRow != 0) == rows && info->first > index) {
+            next = std::min<int64_t>(next, info->first);
+        }
+    }
+    return next;
+}
+
+Run RunAt(const KDWPage* page, int64_t index, bool rows, int32_t defaultSize)
+{
+    const KDWRCInfo* info = index <= UINT32_MAX ? page->GetRCInfo(static_cast<uint32_t>(index), rows) : nullptr;
+    if (info == nullptr) {
+        return {std::max(defaultSize, 0), std::max<int64_t>(1, NextRecordStart(page, index, rows) - index)};
+    }
+    const int64_t span = std::max<int64_t>(1, int64_t{info->last} - index + 1);
+    // A width from a damaged page may be 0 or negative: such a run is never a divisor.
+    return {info->hidden != 0 ? 0 : std::max(info->size, 0), span};
+}
+
+struct AxisPosition {
+    int64_t index;
+    int64_t origin;
+};
+
+// Walks from `from` to the cell holding `target` (twips). The walk is bounded by the count
+// of runs, each at least one cell long; past the sheet's cells default cells continue it.
+AxisPosition Walk(const KDWPage* page, bool rows, AxisPosition from, int64_t target, int64_t count, int32_t defaultSize)
+{
+    AxisPosition at = from;
+    if (target < at.origin) {
+        return at;  // before the start: the start's cell
+    }
+    while (at.index < count) {
+        const Run run = RunAt(page, at.index, rows, defaultSize);
+        const int64_t span = std::min(run.span, count - at.index);
+        const int64_t edge = at.origin + run.size * span;
+        if (edge <= target) {
+            at.origin = edge;
+            at.index += span;
+            continue;
+        }
+        const int64_t k = (target - at.origin) / run.size;  // size > 0: the edge passed the target
+        at.origin += run.size * k;
+        at.index += k;
+        return at;
+    }
+    if (defaultSize > 0) {
+        const int64_t k = (target - at.origin) / defaultSize;
+        at.origin += k * defaultSize;
+        at.index += k;
+    }
+    return at;
+}
+
+// Sum of the pixel sizes of the first `before` cells of an axis.
+int64_t PixelsBefore(const KDWPage* page, bool rows, int64_t before, int32_t defaultSize, int32_t zoom, int32_t dpi)
+{
+    int64_t pixels = 0;
+    for (int64_t index = 0; index < before;) {
+        const Run run = RunAt(page, index, rows, defaultSize);
+        const int64_t span = std::min(run.span, before - index);
+        const int32_t each = rows ? twips2DeviceY(static_cast<int32_t>(run.size), zoom, 0, dpi)
+                                  : twips2DeviceX(static_cast<int32_t>(run.size), zoom, dpi);
+        pixels += int64_t{each} * span;
+        index += span;
+    }
+    return pixels;
+}
+
+int32_t Narrowed(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+namespace CoodCalcSheet {
+
+ExtCellInfo GetTwipPtCell(const KDWPage* page, const ExtCellInfo& start, const BPoint& p, const BPairPoint& dpi,
+                          int32_t zoom)
+{
+    const KDWSheet* sheet = page->GetSheet();
+    const int32_t dw = sheet != nullptr ? sheet->defaultColWidth : 0;
+    const int32_t dh = sheet != nullptr ? sheet->defaultRowHeight : 0;
+    const BPoint twips(Device2twips(p.x, zoom, dpi.first), Device2twips(p.y, zoom, dpi.second));
+    const AxisPosition column =
+        Walk(page, false, {start.cell.x, start.cellOrigin.x}, twips.x, page->property.width, dw);
+    const AxisPosition row = Walk(page, true, {start.cell.y, start.cellOrigin.y}, twips.y, page->property.height, dh);
+    ExtCellInfo found;
+    found.cell = BPoint(Narrowed(column.index), Narrowed(row.index));
+    found.cellOrigin = BPoint(Narrowed(column.origin), Narrowed(row.origin));
+    found.offset = BPoint(Narrowed(twips.x - column.origin), Narrowed(twips.y - row.origin));
+    return found;
+}
+
+BPoint GetPtView(const KDWPage* page, const _DisplayOffset& offset, const BPairPoint& dpi, int32_t zoom)
+{
+    if (offset.sheetLeftCol >= page->property.width || offset.sheetTopRow >= page->property.height ||
+        offset.sheetLeftCol < 0 || offset.sheetTopRow < 0) {
+        return {0, 0};
+    }
+    const KDWSheet* sheet = page->GetSheet();
+    const int32_t dw = sheet != nullptr ? sheet->defaultColWidth : 0;
+    const int32_t dh = sheet != nullptr ? sheet->defaultRowHeight : 0;
+    return {Narrowed(PixelsBefore(page, false, offset.sheetLeftCol, dw, zoom, dpi.first) + offset.sheetOffsetX),
+            Narrowed(PixelsBefore(page, true, offset.sheetTopRow, dh, zoom, dpi.second) + offset.sheetOffsetY)};
+}
+
+}  // namespace CoodCalcSheet

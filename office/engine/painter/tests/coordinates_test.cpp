@@ -1,0 +1,113 @@
+// Coordinate helpers and the largest-page record.
+#include <gtest/gtest.h>
+
+#include "painter/coordinates.h"
+#include "painter/doc_size_manager.h"
+#include "painter/document_globals.h"
+#include "painter_fixture.h"
+#include "rt/engine_context.h"
+
+namespace {
+
+using painter_testing::PainterTest;
+
+class Coordinates : public PainterTest {};
+
+TEST_F(Coordinates, CentredPageBesideItsShadow)
+{
+    struct CentreCase {
+        BSize page;
+        uint8_t shadowSide;
+        BPoint at;
+    };
+    const CentreCase cases[] = {
+        {{400, 600}, 0, {38, 98}},  {{400, 600}, 1, {38, 98}},   {{400, 600}, 2, {42, 102}},
+        {{400, 600}, 3, {42, 102}}, {{600, 900}, 0, {-60, -50}}, {{600, 900}, 2, {-60, -50}},
+        {{400, 900}, 0, {38, -50}},
+    };
+    for (const CentreCase& c : cases) {
+        Tqcontext.viewer.shadowSide = c.shadowSide;
+        EXPECT_EQ(CoodCalcUtil::GetLTScreenCenter(Tqcontext, c.page, BSize(480, 800)), c.at)
+            << c.page.width << "x" << c.page.height << " side " << int{c.shadowSide};
+    }
+    Tqcontext.viewer.shadowSide = 2;
+    EXPECT_EQ(CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, BSize(400, 600), BSize(480, 800)),
+              BRect(42, 102, 442, 702));
+}
+
+TEST_F(Coordinates, SpreadsheetsAndTheReflowViewStartAtTheCorner)
+{
+    setDocType(10);
+    EXPECT_EQ(CoodCalcUtil::GetLTScreenCenter(Tqcontext, BSize(400, 600), BSize(480, 800)), BPoint(0, 0));
+    setDocType(3);
+    painter.viewFlags |= kViewReflow;
+    EXPECT_EQ(CoodCalcUtil::GetLTScreenCenter(Tqcontext, BSize(400, 600), BSize(480, 800)), BPoint(0, 0));
+}
+
+TEST_F(Coordinates, RectanglesOnTheTurnedBitmapAndPointsBack)
+{
+    struct TurnCase {
+        int angle;
+        BRect onBitmap;
+    };
+    const BRect rect(10, 20, 30, 40);
+    const BSize screen(480, 800);
+    const TurnCase cases[] = {
+        {0, {10, 20, 30, 40}},     {90, {760, 10, 780, 30}},  {180, {450, 760, 470, 780}},
+        {270, {20, 450, 40, 470}}, {-90, {20, 450, 40, 470}}, {450, {760, 10, 780, 30}},
+    };
+    for (const TurnCase& c : cases) {
+        EXPECT_EQ(CoodCalcUtil::GetValidRectForCntBitmap(rect, c.angle, screen), c.onBitmap) << c.angle;
+    }
+    // A point turned onto the bitmap and back, both against the unrotated screen, is where
+    // it was.
+    const BPoint point(10, 20);
+    for (int angle : {0, 90, 180, 270}) {
+        const BRect turned = CoodCalcUtil::GetValidRectForCntBitmap(BRect(10, 20, 10, 20), angle, screen);
+        EXPECT_EQ(CoodCalcUtil::GetValidRotatePoint(turned.TopLeft(), angle, screen), point) << angle;
+    }
+}
+
+TEST_F(Coordinates, ScreenPositionViewOriginAndVisiblePart)
+{
+    EXPECT_EQ(CoodCalcUtil::GetScreenPos(BPoint(100, 50), BSize(1000, 2000)), BRect(-100, -50, 900, 1950));
+    EXPECT_EQ(CoodCalcUtil::GetPtView(BRect(-100, -50, 900, 1950)), BPoint(100, 50));
+    EXPECT_EQ(CoodCalcUtil::GetPtView(BRect(40, 30, 440, 630)), BPoint(0, 0));
+    EXPECT_EQ(CoodCalcUtil::GetViewRect(BRect(-100, -50, 900, 1950), BRect(0, 0, 480, 800)), BRect(100, 50, 580, 850));
+    EXPECT_EQ(CoodCalcUtil::GetViewRect(BRect(500, 0, 900, 100), BRect(0, 0, 480, 800)), BRect(0, 0, 0, 0));
+}
+
+TEST_F(Coordinates, LowestZoomOfTheLargestPage)
+{
+    DocSizeManager sizes;
+    EXPECT_EQ(sizes.GetMinZoom(&painter, BRect(0, 0, 480, 800)), 0);
+    // 1240 x 1754 pixels at 100 percent and 200 dpi.
+    ASSERT_TRUE(sizes.SetMaxDocSize(BSize(8928, 12629), BPairPoint(200, 200)));
+    ASSERT_EQ(sizes.maxWidth100, 1240);
+    ASSERT_EQ(sizes.maxHeight100, 1754);
+    EXPECT_EQ(sizes.GetMinZoom(&painter, BRect(0, 0, 480, 800)), 38);
+    painter.viewFlags |= kViewTextPlayer;
+    EXPECT_EQ(sizes.GetMinZoom(&painter, BRect(0, 0, 480, 800)), 36);
+    painter.viewFlags = kViewDefaultBits;
+    // Narrower than the margins: never 0 or below, the zoom is a divisor later.
+    EXPECT_EQ(sizes.GetMinZoom(&painter, BRect(0, 0, 6, 6)), 1);
+    painter.viewFlags |= kViewReflow;
+    EXPECT_EQ(sizes.GetMinZoom(&painter, BRect(0, 0, 480, 800)), painter.minZoom);
+}
+
+TEST_F(Coordinates, LargestPageRecordRefusesEmptyAndOversizedPages)
+{
+    DocSizeManager sizes;
+    ASSERT_TRUE(sizes.SetMaxDocSize(BSize(11906, 16838), BPairPoint(200, 200)));
+    EXPECT_FALSE(sizes.SetMaxDocSize(BSize(1000, 1000), BPairPoint(200, 200)));
+    EXPECT_EQ(sizes.maxWidth, 11906);
+    EXPECT_TRUE(sizes.SetMaxDocSize(BSize(1000, 20000), BPairPoint(200, 200)));
+    EXPECT_EQ(sizes.maxWidth, 11906);
+    EXPECT_EQ(sizes.maxHeight, 20000);
+    for (const BSize& hostile : {BSize(0, 5000), BSize(-1, 5000), BSize(5000, INT32_MAX), BSize(INT32_MIN, 1)}) {
+        EXPECT_FALSE(sizes.SetMaxDocSize(hostile, BPairPoint(200, 200))) << hostile.width << "x" << hostile.height;
+    }
+    EXPECT_EQ(sizes.maxHeight, 20000);
+}
+
+}  // namespace

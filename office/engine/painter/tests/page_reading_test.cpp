@@ -1,0 +1,368 @@
+// Pages read from page-stream files, through a filter and from the cache, the cache window,
+// and the read-ahead; judged by the page model's Python codec where bytes are stored.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/kdw_doc.h"
+#include "model/kdw_image.h"
+#include "model/kdw_page.h"
+#include "painter/document_globals.h"
+#include "painter/document_type.h"
+#include "painter/page_cache.h"
+#include "painter/page_reading.h"
+#include "painter/read_ahead.h"
+#include "page_judge.h"
+#include "painter_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using painter_testing::PainterTest;
+
+using painter_testing::Judge;
+using painter_testing::Lines;
+using painter_testing::Summary;
+
+// A filter of filter mode 8 whose document has `g_pageCount` pages: page n is n x 100 by
+// 2n x 100 twips with one graph at (n, 2n).
+constexpr uint16_t kTestFilterMode = 8;
+int g_pageCount = 100;
+int g_filterCalls = 0;
+int g_extrasAlive = 0;
+std::vector<uint32_t> g_readOrder;
+bool g_filterFails = false;
+
+class CountedExtra : public PageExtra {
+public:
+    CountedExtra() { ++g_extrasAlive; }
+    ~CountedExtra() override { --g_extrasAlive; }
+};
+
+int TestFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
+{
+    // Like the real filters, a page past the end reads as the last one.
+    const uint32_t pageNumber = std::min<uint32_t>(asked, static_cast<uint32_t>(g_pageCount));
+    ++g_filterCalls;
+    g_readOrder.push_back(pageNumber);
+    if (g_filterFails) {
+        g_FennikThreadAtom.errorCode = -12;
+        return 0;
+    }
+    // Handed over at once: an engine error while the page is filled unwinds past the filter.
+    KDWPage* page = record->page = KDWNew<KDWPage>();
+    std::unique_ptr<KDWGraph, void (*)(KDWGraph*)> owned(KDWNew<KDWGraph>(), KDWDelete<KDWGraph>);
+    KDWGraph* graph = owned.get();
+    graph->x = static_cast<int32_t>(pageNumber);
+    graph->y = static_cast<int32_t>(2 * pageNumber);
+    graph->width = 300;
+    graph->height = 400;
+    page->dataObjects.Add(graph);
+    owned.release();
+    page->property.width = static_cast<int32_t>(pageNumber) * 100;
+    page->property.height = static_cast<int32_t>(pageNumber) * 200;
+    record->document->property.pageCount = g_pageCount;
+    record->document->AddPage(page);
+    record->page = page;
+    record->pageExtra = new CountedExtra;
+    return 1;
+}
+
+class PageReading : public PainterTest {
+protected:
+    void SetUp() override
+    {
+        PainterTest::SetUp();
+        g_pageCount = 100;
+        g_filterCalls = 0;
+        g_filterFails = false;
+        ASSERT_TRUE(RegisterPageFilter(kTestFilterMode, TestFilter));
+        ASSERT_EQ(checkDocumentFilename("/docs/test.pdf"), 1);
+        painter.filterMode = kTestFilterMode;
+    }
+    void TearDown() override
+    {
+        UnregisterPageFilters();
+        PainterTest::TearDown();
+        EXPECT_EQ(g_extrasAlive, 0) << "a filter's page object outlived its stream";
+    }
+
+    KDWPage* Read(uint32_t page)
+    {
+        painter.curPage = page;
+        return readPage_Painter(&painter, &page, nullptr);
+    }
+
+    std::vector<uint32_t> CachedPages()
+    {
+        std::vector<uint32_t> pages;
+        for (uint32_t page = 1; page <= getTotalPages(); ++page) {
+            if (HoldsPageStream(*CacheEntryOf(&painter, page))) {
+                pages.push_back(page);
+            }
+        }
+        return pages;
+    }
+
+    base_testing::ScratchFolder folder;
+};
+
+std::vector<uint32_t> Range(uint32_t first, uint32_t last)
+{
+    std::vector<uint32_t> pages;
+    for (uint32_t page = first; page <= last; ++page) {
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+TEST_F(PageReading, CacheWindowKeepsTenPagesAroundTheCurrentOne)
+{
+    // A window as large as the document evicts nothing.
+    for (uint32_t page = 1; page <= 100; ++page) {
+        ASSERT_NE(Read(page), nullptr) << page;
+    }
+    EXPECT_EQ(CachedPages(), Range(1, 100));
+    Tqcontext.viewer.cacheWindow = 10;
+    ASSERT_NE(Read(50), nullptr);
+    EXPECT_EQ(CachedPages(), Range(45, 54));
+    // Near the end the window would only slide back over the pages kept: nothing goes.
+    ASSERT_NE(Read(95), nullptr);
+    std::vector<uint32_t> expected = Range(45, 54);
+    expected.push_back(95);
+    EXPECT_EQ(CachedPages(), expected);
+    // Reading forward page by page keeps the window moving with the reader.
+    for (uint32_t page = 20; page <= 30; ++page) {
+        ASSERT_NE(Read(page), nullptr) << page;
+    }
+    EXPECT_EQ(CachedPages(), Range(25, 30));
+}
+
+TEST_F(PageReading, CachedPageIsShownAgainWithoutItsFilterAndDecodesInTheCodec)
+{
+    ASSERT_NE(Read(7), nullptr);
+    ASSERT_NE(Read(8), nullptr);
+    EXPECT_EQ(g_filterCalls, 2);
+    KDWPage* page = Read(7);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(g_filterCalls, 2);
+    EXPECT_EQ(Summary(page), "700x1400 m-1 57:7,14,300,400");
+    EXPECT_EQ(painter.curPage, 7U);
+    const _OnePageCacheStream* block = CacheEntryOf(&painter, 8)->stream;
+    const std::string stored = folder.Write("page8.bin", std::string(PageStreamBytes(block), block->length));
+    EXPECT_EQ(Judge("page '" + stored + "'"), "800x1600 m-1 57:8,16,300,400\n");
+}
+
+TEST_F(PageReading, PrintingNeitherReadsNorStoresTheCache)
+{
+    ASSERT_NE(Read(3), nullptr);
+    painter.printing = 1;
+    ASSERT_NE(Read(3), nullptr);
+    EXPECT_EQ(g_filterCalls, 2);
+    ASSERT_NE(Read(4), nullptr);
+    EXPECT_EQ(CacheEntryOf(&painter, 4)->stream, nullptr);
+}
+
+TEST_F(PageReading, PageBeyondTheDocumentBecomesItsLast)
+{
+    g_pageCount = 5;
+    uint32_t page = 0x7FFFFFFF;
+    ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);
+    EXPECT_EQ(page, 5U);
+    EXPECT_EQ(painter.curPage, 5U);
+    EXPECT_EQ(getTotalPages(), 5U);
+}
+
+TEST_F(PageReading, FailuresLeaveTheirCodes)
+{
+    painter.filterMode = 4;  // no filter registered for it
+    EXPECT_EQ(Read(1), nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -3);
+    painter.filterMode = kTestFilterMode;
+    g_filterFails = true;
+    EXPECT_EQ(Read(1), nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -12);
+    EXPECT_EQ(g_FennikThreadAtom.loadResult, -12);
+    EXPECT_EQ(painter.page, nullptr);
+}
+
+TEST_F(PageReading, FailureOfAKnownDocumentEndsTheOperation)
+{
+    ASSERT_NE(Read(1), nullptr);
+    g_filterFails = true;
+    const int result = FennikEscapePoint(7, [&] {
+        Read(2);
+        return 0;
+    });
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+}
+
+TEST_F(PageReading, ReadAheadWalksForwardThenBackThroughTheWindow)
+{
+    Tqcontext.viewer.cacheWindow = 10;
+    ASSERT_NE(Read(50), nullptr);
+    g_readOrder.clear();
+    int answer = 0;
+    int steps = 0;
+    const int before = g_filterCalls;
+    while ((answer = ReadCachePage(&painter)) == 2) {
+        ++steps;
+        ASSERT_LT(steps, 20);
+    }
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(g_filterCalls - before, 9);
+    // Forward from the current page to the window's end, then back to its start (50, the
+    // current page, is cached already).
+    EXPECT_EQ(g_readOrder, (std::vector<uint32_t>{51, 52, 53, 54, 49, 48, 47, 46, 45}));
+    EXPECT_EQ(CachedPages(), Range(45, 54));
+    EXPECT_EQ(painter.cacheReadingPage, 0);
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+}
+
+TEST_F(PageReading, ReadAheadQuestionsOfIndexesOutsideTheArray)
+{
+    ASSERT_NE(Read(3), nullptr);
+    uint8_t inWindow = 1;
+    struct IndexCase {
+        int32_t index;
+        int32_t answer;
+    };
+    const IndexCase cases[] = {{2, -1},  {3, 3},         {99, 99}, {100, 100}, {INT32_MAX, INT32_MAX},
+                               {-1, -1}, {INT32_MIN, -1}};
+    for (const IndexCase& c : cases) {
+        EXPECT_EQ(GetReadCachePage(&painter, c.index, &inWindow), c.answer) << c.index;
+        EXPECT_EQ(inWindow, 0);
+    }
+}
+
+TEST_F(PageReading, HeapPoolRefusalsDuringAReadAndACacheReadLeakNothing)
+{
+    resetDoc_Painter(&painter);
+    for (bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "read");
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            painter.doc = KDWNew<KDWDoc>(BString());
+            painter.filterMode = kTestFilterMode;
+            setTotalPages(0);
+        };
+        sweep.operation = [&] {
+            if (readAhead) {
+                setCacheArray(&painter, 100);
+                readCachePage_Painter(&painter, 3, 0);
+            } else {
+                Read(2);
+            }
+            if (g_FennikThreadAtom.errorCode == kNoError) {
+                g_FennikThreadAtom.errorCode = 0;  // the floor's idle word, as the sweep expects
+            }
+        };
+        sweep.check = [&] { EXPECT_EQ(painter.cacheReadingPage, 0); };
+        sweep.release = [&] {
+            setCacheArray(&painter, 0);
+            resetDoc_Painter(&painter);
+        };
+        sweep.escape = true;
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        EXPECT_EQ(g_extrasAlive, 0);
+    }
+}
+
+TEST_F(PageReading, StreamCutAtAnyLengthIsReadOrRefused)
+{
+    ASSERT_NE(Read(9), nullptr);
+    _OnePageCacheStream* block = CacheEntryOf(&painter, 9)->stream;
+    const uint32_t length = block->length;
+    for (uint32_t cut = 0; cut < length; ++cut) {
+        block->length = cut;
+        KDWDoc doc{BString()};
+        KDWPage* page = ReadCachedPage(&doc, block);
+        doc.PageReSize(0);
+        KDWDelete(page);
+    }
+    block->length = length;
+}
+
+class PageStreamFile : public PainterTest {
+protected:
+    base_testing::ScratchFolder folder;
+};
+
+TEST_F(PageStreamFile, EveryPageOfAThreeHundredPageStreamReadsAsTheCodecWroteIt)
+{
+    const std::string path = folder.path() + "/long.kdw";
+    Judge("make 300 '" + path + "'");
+    const std::vector<std::string> expected = Lines(Judge("pages '" + path + "'"));
+    ASSERT_EQ(expected.size(), 300U);
+    ASSERT_EQ(checkDocumentFilename(path.c_str()), 1);
+    KDWDelete(painter.doc);
+    painter.doc = nullptr;
+    painter.filterMode = getFilterMode();
+    ASSERT_EQ(docInitialize_Painter(&painter, path.c_str(), 0), 1);
+    EXPECT_EQ(painter.doc->property.pageCount, 300);
+    EXPECT_EQ(readMasterPage_Painter(&painter), 1);
+    EXPECT_EQ(painter.masterPageCount, 2);
+    for (uint32_t page : {1U, 300U, 2U, 299U, 150U, 1U}) {
+        uint32_t asked = page;
+        KDWPage* read = readPage_Painter(&painter, &asked, nullptr);
+        ASSERT_NE(read, nullptr) << page;
+        EXPECT_EQ(std::to_string(page) + " " + Summary(read), expected[page - 1]);
+    }
+    // A page the stream does not hold leaves the current page as it is.
+    uint32_t missing = 301;
+    EXPECT_EQ(readPage_Painter(&painter, &missing, nullptr), painter.page);
+}
+
+TEST_F(PageStreamFile, HeapPoolRefusalsDuringAPageMoveLeakNothing)
+{
+    const std::string path = folder.path() + "/moves.kdw";
+    Judge("make 9 '" + path + "'");
+    KDWDelete(painter.doc);
+    painter.doc = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        ASSERT_EQ(checkDocumentFilename(path.c_str()), 1);
+        painter.filterMode = getFilterMode();
+        setTotalPages(0);
+        ASSERT_EQ(docInitialize_Painter(&painter, path.c_str(), 0), 1);
+        uint32_t first = 1;
+        ASSERT_NE(readPage_Painter(&painter, &first, nullptr), nullptr);
+    };
+    sweep.operation = [&] {
+        uint32_t page = 7;
+        if (readPage_Painter(&painter, &page, nullptr) != nullptr) {
+            EXPECT_EQ(painter.curPage, 7U);
+            g_FennikThreadAtom.errorCode = 0;  // the floor's idle word, as the sweep expects
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] { resetDoc_Painter(&painter); };
+    sweep.escape = true;
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 2);
+}
+
+TEST_F(PageStreamFile, FilesThatAreNotPageStreamsFailWithMinusFour)
+{
+    const std::string path = folder.Write("not.kdw", "%PDF-1.4 not a page stream");
+    ASSERT_EQ(checkDocumentFilename(path.c_str()), 1);
+    KDWDelete(painter.doc);
+    painter.doc = nullptr;
+    EXPECT_EQ(docInitialize_Painter(&painter, path.c_str(), 0), 0);
+    EXPECT_EQ(painter.doc, nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+    EXPECT_EQ(g_FennikThreadAtom.loadResult, -4);
+    // A stream file gone before its page is read.
+    ASSERT_EQ(checkDocumentFilename((folder.path() + "/gone.kdw").c_str()), 1);
+    uint32_t page = 1;
+    EXPECT_EQ(readPage_Painter(&painter, &page, nullptr), nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Cells under points of a sheet page, and the view origin of a sheet position, on pages whose
+// column records are damaged and whose counts are hostile.
+#include <gtest/gtest.h>
+
+#include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
+#include "painter/sheet_cells.h"
+#include "painter_fixture.h"
+
+namespace {
+
+using painter_testing::PainterTest;
+
+// At 1440 dpi and zoom 100 a pixel is a twip.
+const BPairPoint kTwipDpi(1440, 1440);
+
+class SheetCells : public PainterTest {
+protected:
+    void SetUp() override
+    {
+        PainterTest::SetUp();
+        page = KDWNew<KDWPage>();
+        sheet = KDWNew<KDWSheet>();
+        sheet->defaultColWidth = 500;
+        sheet->defaultRowHeight = 255;
+        page->dataObjects.Add(sheet);
+        page->property.width = 10;  // columns
+        page->property.height = 5;  // rows
+        // Columns 0 and 1 of 1000, 2 hidden, 3 and 4 damaged (0 and negative widths).
+        AddColumns(0, 1, 1000, 0);
+        AddColumns(2, 2, 700, 1);
+        AddColumns(3, 3, 0, 0);
+        AddColumns(4, 4, -50, 0);
+    }
+    void TearDown() override
+    {
+        KDWDelete(page);  // on the engine heap, which goes with the fixture
+        PainterTest::TearDown();
+    }
+    void AddColumns(uint32_t first, uint32_t last, int32_t size, int8_t hidden)
+    {
+        auto* info = KDWNew<KDWRCInfo>();
+        info->first = first;
+        info->last = last;
+        info->size = size;
+        info->hidden = hidden;
+        sheet->rcInfos.Add(info);
+    }
+    ExtCellInfo At(int32_t x, int32_t y)
+    {
+        return CoodCalcSheet::GetTwipPtCell(page, ExtCellInfo{}, {x, y}, kTwipDpi, 100);
+    }
+
+    KDWPage* page = nullptr;
+    KDWSheet* sheet = nullptr;
+};
+
+TEST_F(SheetCells, PointsFindTheirColumnPastHiddenAndDamagedOnes)
+{
+    struct CellCase {
+        int32_t x;
+        int32_t column;
+        int32_t origin;
+    };
+    const CellCase cases[] = {
+        {0, 0, 0},       {999, 0, 0},      {1500, 1, 1000},          {2000, 5, 2000}, {2499, 5, 2000},
+        {4499, 9, 4000}, {4510, 10, 4500}, {1004500, 2010, 1004500}, {-5, 0, 0},
+    };
+    for (const CellCase& c : cases) {
+        const ExtCellInfo cell = At(c.x, 0);
+        EXPECT_EQ(cell.cell.x, c.column) << c.x;
+        EXPECT_EQ(cell.cellOrigin.x, c.origin) << c.x;
+        EXPECT_NEAR(cell.offset.x, c.x - c.origin, 1) << c.x;  // pixels to twips rounded
+        EXPECT_NE(cell.cell.x, 2) << "a hidden column";
+    }
+    // Rows have no records: default heights.
+    EXPECT_EQ(At(0, 600).cell.y, 2);
+    EXPECT_EQ(At(0, 600).cellOrigin.y, 510);
+}
+
+TEST_F(SheetCells, WalkFromAnEarlierCellAndOverHugeCountsIsBounded)
+{
+    ExtCellInfo start;
+    start.cell = BPoint(5, 0);
+    start.cellOrigin = BPoint(2000, 0);
+    EXPECT_EQ(CoodCalcSheet::GetTwipPtCell(page, start, {3100, 0}, kTwipDpi, 100).cell.x, 7);
+    page->property.width = INT32_MAX;
+    page->property.height = INT32_MAX;
+    const ExtCellInfo far = At(2000000000, 2000000000);
+    EXPECT_EQ(far.cell.x, 5 + (2000000000 - 2000) / 500);
+    EXPECT_EQ(far.cell.y, 2000000000 / 255);
+    // Damaged default widths are no divisor: the columns without width are passed and the
+    // point lies past the sheet's end.
+    for (int16_t width : {int16_t{0}, int16_t{-7}}) {
+        sheet->defaultColWidth = width;
+        EXPECT_EQ(At(5000, 0).cell.x, INT32_MAX) << width;
+    }
+}
+
+TEST_F(SheetCells, ViewOriginOfASheetPosition)
+{
+    _DisplayOffset offset;
+    offset.sheetLeftCol = 6;
+    offset.sheetTopRow = 2;
+    offset.sheetOffsetX = 7;
+    offset.sheetOffsetY = 3;
+    EXPECT_EQ(CoodCalcSheet::GetPtView(page, offset, kTwipDpi, 100), BPoint(2500 + 7, 510 + 3));
+    offset.sheetLeftCol = 10;  // past the columns
+    EXPECT_EQ(CoodCalcSheet::GetPtView(page, offset, kTwipDpi, 100), BPoint(0, 0));
+    offset.sheetLeftCol = -1;
+    EXPECT_EQ(CoodCalcSheet::GetPtView(page, offset, kTwipDpi, 100), BPoint(0, 0));
+    page->property.width = INT32_MAX;
+    offset.sheetLeftCol = 2000000000;
+    offset.sheetOffsetX = 0;
+    EXPECT_EQ(CoodCalcSheet::GetPtView(page, offset, kTwipDpi, 100).x, INT32_MAX);
+}
+
+}  // namespace
