@@ -282,6 +282,12 @@ TEST_F(UdpTriggersNotYetOn, APortHeldElsewhereIsTakenOnceFree)
     ui([&] { EXPECT_NE(manager().enableUDPTriggers(true), yx::kOk) << "the port is taken"; });
     ::close(holder);
     ui([&] { EXPECT_EQ(manager().enableUDPTriggers(true), yx::kOk); });
+    // A connect the fixture's last disconnect planned would race the trigger: let it end.
+    ui([&] { manager().setConnectionInfo(YxString(u"nowhere.test"), 1); });
+    cancelAll(Yx_TASK_CONN_MAN_TRANSITION_TIMER);
+    endRequestTasks();
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT); });
+    cancelAll(Yx_TASK_CONN_MAN_TRANSITION_TIMER);
     send({{"framing", "sms"}});
     waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
     EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14) << "the trigger reached a bound port";
