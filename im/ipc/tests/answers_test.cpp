@@ -279,15 +279,6 @@ TEST_F(ClientTest, EngineErrorsReachTheCallerWithTheirDescription)
     EXPECT_EQ(answer->ipc_err_desc, "argument 2 is the \"wrong\" type");
 }
 
-}  // namespace
-}  // namespace im::test
-
-namespace im::test {
-namespace {
-
-using namespace Yx::ADAPTER;
-using nlohmann::json;
-
 json Connector(const std::string& name, int depth)
 {
     std::vector<E> entries = {

@@ -125,14 +125,6 @@ TEST(GetMessageThread, SettersFollowTheRecordsLife)
     EXPECT_FALSE(command.SetAccountId(1));
 }
 
-}  // namespace
-}  // namespace im::test
-
-namespace im::test {
-namespace {
-
-using namespace Yx::ADAPTER;
-
 TEST(EventClasses, AccessorsWithAndWithoutARecord)
 {
     EVENT::CIMNewMessage message;

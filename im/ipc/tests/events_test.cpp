@@ -290,15 +290,6 @@ TEST(LocalTime, StampsBecomeLocalDateTimes)
     }
 }
 
-}  // namespace
-}  // namespace im::test
-
-namespace im::test {
-namespace {
-
-using namespace Yx::ADAPTER;
-using nlohmann::json;
-
 TEST_F(ClientTest, APacketCutOffByACloseLeavesNothingForTheNextConnection)
 {
     Start();

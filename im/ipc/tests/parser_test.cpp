@@ -34,12 +34,6 @@ TEST(Parser, AStreamReadRosterIsDelivered)
     EXPECT_EQ(roster[0].im_userId, "amy");
 }
 
-}  // namespace
-}  // namespace im::test
-
-namespace im::test {
-namespace {
-
 const std::string kGoodEvent =
     Packet("Event.IMGatewayStatus", 2,
            "<yx-int-map><yx-entry key=\"1077272\" key-name=\"ipc_dcAccountId\"><yx-short>3</yx-short></yx-entry>"

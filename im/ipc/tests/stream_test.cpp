@@ -190,15 +190,6 @@ TEST_F(ClientTest, AnAnswerLandingAsTheWaitTimesOutIsTakenAndTheNextWaitWaits)
     EXPECT_EQ(*static_cast<int*>(next->ipc_data), 2);
 }
 
-}  // namespace
-}  // namespace im::test
-
-namespace im::test {
-namespace {
-
-using namespace Yx::ADAPTER;
-using nlohmann::json;
-
 TEST_F(ClientTest, ABlockingRequestThatCannotBeWrittenLeavesTheClientFree)
 {
     Start(false, 10);
