@@ -11,6 +11,15 @@ namespace {
 using namespace Yx::ADAPTER;
 using nlohmann::json;
 
+// The blocking exchange these tests repeat: a request for the account's operation mode.
+yxPacket OperationModeRequest(int* account)
+{
+    yxPacket request;
+    request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
+    request.ipc_data = account;
+    return request;
+}
+
 json GatewayEvent(int account)
 {
     return {{"op", "event"},
@@ -94,9 +103,7 @@ TEST_F(ClientTest, ABlockingSendReturnsItsAnswerAndASecondOneIsBusy)
     Start(false, 10);
     Answer("IM.GetOperationMode", json::array({{{"data", Short(2)}}}));
     int account = 1;
-    yxPacket request;
-    request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
-    request.ipc_data = &account;
+    yxPacket request = OperationModeRequest(&account);
     Received answer(handle_->SendPacket(&request, 10000L));
     ASSERT_EQ(handle_->GetErrorCode(), 0);
     ASSERT_TRUE(answer);
@@ -105,18 +112,14 @@ TEST_F(ClientTest, ABlockingSendReturnsItsAnswerAndASecondOneIsBusy)
     // The next answer is held: while the first send waits, a second one is refused.
     Answer("IM.GetOperationMode", json::array({{{"queued", true}, {"task", 40}, {"hold", true}, {"data", Short(1)}}}));
     std::thread waiting([&] {
-        yxPacket first;
-        first.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
-        first.ipc_data = &account;
+        yxPacket first = OperationModeRequest(&account);
         Received held(handle_->SendPacket(&first, 10000L));
         EXPECT_EQ(handle_->GetErrorCode(), 0);
         ASSERT_TRUE(held);
         EXPECT_EQ(held->ipc_task_id, 40);
     });
     ASSERT_FALSE(engine_.wait({{"kind", "queued"}, {"task", 40}}).is_null());
-    yxPacket second;
-    second.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
-    second.ipc_data = &account;
+    yxPacket second = OperationModeRequest(&account);
     EXPECT_EQ(handle_->SendPacket(&second, 10000L), nullptr);
     EXPECT_EQ(handle_->GetErrorCode(), YX_SEND_BUSY);
     ASSERT_TRUE(engine_.request({{"op", "complete"}, {"task", 40}}).value("ok", false));
@@ -134,9 +137,7 @@ TEST_F(ClientTest, ABlockingSendThatTimesOutFreesTheClientAndDropsTheLateAnswer)
     Answer("IM.GetOperationMode",
            json::array({{{"queued", true}, {"task", 41}, {"hold", true}, {"data", Short(1)}}, {{"data", Short(2)}}}));
     int account = 1;
-    yxPacket request;
-    request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
-    request.ipc_data = &account;
+    yxPacket request = OperationModeRequest(&account);
     EXPECT_EQ(handle_->SendPacket(&request, 300L), nullptr);
     EXPECT_EQ(handle_->GetErrorCode(), YX_SEND_WAIT_FAILED);
     ASSERT_TRUE(engine_.request({{"op", "complete"}, {"task", 41}}).value("ok", false));
@@ -170,9 +171,7 @@ TEST_F(ClientTest, AnAnswerLandingAsTheWaitTimesOutIsTakenAndTheNextWaitWaits)
         ASSERT_EQ(handle_->QueCount(), 1);
     });
     int account = 1;
-    yxPacket request;
-    request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
-    request.ipc_data = &account;
+    yxPacket request = OperationModeRequest(&account);
     Received late(handle_->SendPacket(&request, 300L));
     ASSERT_TRUE(landed);
     EXPECT_EQ(handle_->GetErrorCode(), 0);
@@ -203,9 +202,7 @@ TEST_F(ClientTest, ABlockingRequestThatCannotBeWrittenLeavesTheClientFree)
     EXPECT_EQ(handle_->GetErrorCode(), -107);
     Answer("IM.GetOperationMode", json::array({{{"data", Short(2)}}}));
     int account = 1;
-    yxPacket request;
-    request.ipc_cmd = YX_API_IM_GETOPERATIONMODE;
-    request.ipc_data = &account;
+    yxPacket request = OperationModeRequest(&account);
     Received answer(handle_->SendPacket(&request, 10000L));
     EXPECT_EQ(handle_->GetErrorCode(), 0);
     ASSERT_TRUE(answer);

@@ -38,7 +38,7 @@ public:
     EGostraXmlFunctionId GetFunctionId() const { return functionId_; }
     const std::string& GetFunctionName() const { return functionName_; }
     void SetSecureConnection(bool secure) { secureConnection = secure; }
-    // A new map, the caller's: the common parameters, then the spec's own.
+    // A new map, the caller's: the common parameters, then the request's own.
     std::unique_ptr<GostraParamMap> GetParamMapN() const;
     // True when any parameter is a secret (GostraIsSecretParamName).
     bool HoldsSecrets() const;
