@@ -7,6 +7,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   list(APPEND VORN_WARNINGS -Wno-unused-const-variable -Wno-unused-private-field)
 endif()
 
+# Host programs are linked by lld: a test program links in a third of the CPU the default
+# linker takes, and links are a fifth of the sanitizer tree's build. The boot stages keep
+# the default linker (vorn_boot_stage), whose segment layout their loading relies on.
+find_program(VORN_LLD ld.lld)
+if(VORN_LLD AND NOT VORN_CHAIN_IMAGES)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(VORN_SANITIZE)
   set(VORN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${VORN_SANITIZER_FLAGS})
@@ -84,7 +92,7 @@ function(vorn_boot_stage name)
   if(VORN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(closed "")
   endif()
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic ${closed} -Wl,-e,${ARG_ENTRY}
+  target_link_options(${name} PRIVATE -fuse-ld=bfd -Wl,-Bsymbolic ${closed} -Wl,-e,${ARG_ENTRY}
                       -Wl,-z,max-page-size=${ARG_PAGE_SIZE} -Wl,-z,common-page-size=${ARG_PAGE_SIZE})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vorn_hw_core)
   if(VORN_CHAIN_IMAGES)
