@@ -140,8 +140,9 @@ bool read_ext_csd(uint8_t channel, SD_CMD_REQUEST* request)
 void label_memory_type(const t_SD_MEM_Phy& card)
 {
     const char* label = card.biNAND ? "iNAND" : card.bGardnand ? "Gardnand" : "Invalid Storage Card";
+    // The label keeps nine characters, as the phone's does ("Invalid S").
     memset(SD_MEM_MemoryType, 0, sizeof SD_MEM_MemoryType);
-    strncpy(SD_MEM_MemoryType, label, 9);
+    memcpy(SD_MEM_MemoryType, label, strnlen(label, 9));
 }
 
 }  // namespace
