@@ -1,6 +1,13 @@
 # Build helpers shared by every folder.
 
 set(VORN_WARNINGS -Wall -Wextra -Wshadow -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 optimising reads bounds it cannot know into inlined library code (a
+  # std::string built with operator+, an array grown before its fill) and warns of writes
+  # past them that never happen. Real overruns are still reported by clang's warnings and
+  # caught by AddressSanitizer in the sanitizer tree.
+  list(APPEND VORN_WARNINGS -Wno-array-bounds -Wno-stringop-overflow)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # The formats' named constants and fields are kept whole, read or not, as under GCC,
   # which has no such warnings.

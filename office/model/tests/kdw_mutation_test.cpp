@@ -149,8 +149,8 @@ private:
     {
         current_ -= static_cast<long long>(__sanitizer_get_allocated_size(p));
     }
-#endif
     static inline long long current_ = 0;
+#endif
     static inline long long peak_ = 0;
 };
 
