@@ -53,6 +53,8 @@ public:
     KDWImageRenderer* renderer = nullptr;
     void* bitmap = nullptr;
     int32_t work[4] = {};
+    // The transparent colour word a picture was decoded with (-1 none); kept in memory only.
+    uint32_t transparentColor = 0xFFFFFFFFu;
 };
 
 class KDWImageInfo : public KDWReflowData {

@@ -158,6 +158,11 @@ struct FennikThreadAtom {
     char saveFileName[kEnginePathLength] = {};
     int32_t viewerSuspended = 0;
     uint16_t thumbnailMode = 0;  // 0 none; 2, 3, 4, 5 thumbnail modes
+    // The open's flags and, for an open from memory (source nibble 1), the document's bytes;
+    // the caller keeps them alive while the document is open.
+    uint16_t openFlags = 0;
+    const void* openBuffer = nullptr;
+    int32_t openLength = 0;
     int32_t internalStringPage = 0;
     int32_t internalStringPositions[kInternalStringPositions] = {};
     FennikViewerSettings settings;

@@ -1,0 +1,301 @@
+// Picture documents: a PNG or JPEG opened as one page fitted to the screen, its pixels
+// judged by Pillow, its page by the page model's codec, and every way it can fail.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dib_fixture.h"
+#include "graphics/dib.h"
+#include "ebase/tq_units.h"
+#include "images/image_types.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_image.h"
+#include "model/kdw_page.h"
+#include "model/kdw_stream.h"
+#include "page_judge.h"
+#include "painter/document_globals.h"
+#include "painter/document_type.h"
+#include "painter/page_reading.h"
+#include "painter/picture_page.h"
+#include "painter_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+#include "scratch_folder.h"
+
+const char* dib_testing::JudgesFolder() { return IMAGES_JUDGES_DIR; }
+
+namespace {
+
+using dib_testing::DibJson;
+using dib_testing::Json;
+using dib_testing::JudgeTable;
+using painter_testing::Judge;
+using painter_testing::PainterTest;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+TEST(PictureFit, OneSideReachesTheScreenAndTheOtherFollows)
+{
+    struct Row {
+        BSize picture;
+        bool preview;
+        BSize shown;
+    } rows[] = {
+        {{10, 10}, false, {480, 480}},      // enlarged until its width reaches the screen
+        {{7, 7}, false, {480, 480}},        // 480 / 7 in floating point lands on 479
+        {{4000, 3000}, false, {480, 360}},  // shrunk to the screen width
+        {{300, 1000}, false, {240, 800}},   // a tall picture reaches the screen height
+        {{480, 800}, false, {480, 800}},
+        {{3, 2}, false, {480, 320}},
+        {{1, 400}, false, {5, 800}},      // a side below 5 pixels is widened to 5
+        {{4000, 3000}, true, {4000, 3000}},  // preview shows the picture as it is
+        {{2, 1}, true, {5, 5}},
+        {{0, 0}, false, {5, 5}},  // no side to fit: never a division, never a loop
+        {{0, 10}, false, {5, 10}},
+    };
+    for (const Row& r : rows) {
+        const BSize shown = FitPictureToScreen(r.picture, {480, 800}, r.preview);
+        EXPECT_EQ(shown.width, r.shown.width) << r.picture.width << "x" << r.picture.height;
+        EXPECT_EQ(shown.height, r.shown.height) << r.picture.width << "x" << r.picture.height;
+    }
+}
+
+class PicturePage : public PainterTest {
+protected:
+    // The pictures are written once for the suite; each test writes its own damaged ones.
+    static void SetUpTestSuite()
+    {
+        pictures_ = new base_testing::ScratchFolder;
+        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR + "/pictures.py' '" +
+                                   pictures_->path() +
+                                   "' small.png:10:10 wide.jpg:800:600 tall.png:300:1000 thin.png:1:400 "
+                                   "photo.jpg:40:30:150 empty.png");
+    }
+    static void TearDownTestSuite()
+    {
+        delete pictures_;
+        pictures_ = nullptr;
+    }
+
+    std::string PathOf(const std::string& name) const
+    {
+        const std::string made = pictures_->path() + "/" + name;
+        return std::ifstream(made).good() ? made : folder.path() + "/" + name;
+    }
+
+    // Opens `path` as the document and reads its page `asked`.
+    KDWPage* Open(const std::string& path, uint32_t asked = 1)
+    {
+        EXPECT_EQ(checkDocumentFilename(path.c_str()), 1) << path;
+        painter.filterMode = getFilterMode();
+        return readPage_Painter(&painter, &asked, nullptr);
+    }
+
+    static std::vector<uint8_t> FileBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static base_testing::ScratchFolder* pictures_;
+    base_testing::ScratchFolder folder;
+};
+
+base_testing::ScratchFolder* PicturePage::pictures_ = nullptr;
+
+TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
+{
+    struct Row {
+        const char* file;
+        uint32_t asked;
+        BSize shown;
+        bool codec;  // the page's stream judged by the codec too
+    } rows[] = {
+        {"small.png", 1, {480, 480}, true},
+        {"tall.png", 1, {240, 800}, false},
+        {"wide.jpg", 1, {480, 360}, true},
+        {"thin.png", 1, {5, 800}, false},
+        {"small.png", 7, {480, 480}, false},  // a picture has one page, whatever was asked
+        {"small.png", 0x7FFFFFFF, {480, 480}, false},
+    };
+    JudgeTable judge("image_judge.py");
+    std::vector<std::string> judged;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.file) + " page " + std::to_string(r.asked));
+        KDWPage* page = Open(PathOf(r.file), r.asked);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, kNoError);
+        EXPECT_EQ(g_FennikThreadAtom.loadResult, kNoError);
+        EXPECT_EQ(painter.curPage, 1U);
+        EXPECT_EQ(getTotalPages(), 1U);
+        EXPECT_EQ(painter.pageCacheCount, 1);
+        const KDWDocProperty& doc = painter.doc->property;
+        EXPECT_EQ(doc.type, 0);
+        EXPECT_EQ(doc.pageCount, 1);
+        EXPECT_EQ(doc.resolution, 96);
+        EXPECT_TRUE(doc.charsetName == BString("KSC-5601"));
+        const int32_t width = Device2twips(r.shown.width, 100, painter.dpiX);
+        const int32_t height = Device2twips(r.shown.height, 100, painter.dpiX);
+        const std::string placed = std::to_string(width) + "x" + std::to_string(height) + " m-1 56:0,0," +
+                                   std::to_string(width) + "," + std::to_string(height);
+        EXPECT_EQ(painter_testing::Summary(page), placed);
+        ASSERT_EQ(page->GetImageSize(), 1);
+        const KDWImage* image = page->GetImage(0);
+        EXPECT_EQ(image->imageType, kImageDib);
+        const auto* dib = reinterpret_cast<const _tBITMAPINFOHEADER*>(image->data);
+        EXPECT_EQ(static_cast<size_t>(image->length), DibBlockSize(dib));
+        EXPECT_EQ(image->transparentColor, 0xFFFFFFFFu);
+        const bool png = std::string(r.file).find(".png") != std::string::npos;
+        judge.Add(Json({{"kind", Quoted(png ? "png_full" : "jpeg_psnr")},
+                        {"file", Quoted(PathOf(r.file))},
+                        {"dib", DibJson(dib)}}));
+        judged.push_back(r.file);
+        if (r.codec) {
+            // The page as a stream, read back by the codec.
+            int size = 0;
+            page->GetSaveSize(size);
+            KDWMemStream stream(nullptr, static_cast<uint32_t>(size) + 1024);
+            ASSERT_GT(page->Write(&stream), 0);
+            const std::string stored =
+                folder.Write(std::string(r.file) + ".page", std::string(stream.GetDataBuf(), stream.Tell()));
+            EXPECT_EQ(Judge("page '" + stored + "'"), placed + "\n");
+        }
+    }
+    const auto answers = judge.Judge(folder.path());
+    ASSERT_EQ(answers.size(), judged.size());
+    for (size_t i = 0; i < answers.size(); ++i) {
+        if (judged[i].find(".png") != std::string::npos) {
+            EXPECT_EQ(answers[i], (std::vector<long>{0, 0, 0})) << judged[i] << ": mismatched pixels";
+        } else {
+            ASSERT_EQ(answers[i].size(), 1U);
+            // The gradient's blue channel wraps every 51 pixels: hard edges that a decode-time
+            // reduction smooths otherwise than the judge's bicubic resize.
+            EXPECT_GE(answers[i][0], 2500) << judged[i] << ": PSNR x 100";
+        }
+    }
+}
+
+TEST_F(PicturePage, AnOpenFromMemoryShowsTheBytesItWasGiven)
+{
+    const std::vector<uint8_t> bytes = FileBytes(PathOf("tall.png"));
+    g_FennikThreadAtom.openFlags = 0x01;
+    g_FennikThreadAtom.openBuffer = bytes.data();
+    g_FennikThreadAtom.openLength = static_cast<int32_t>(bytes.size());
+    // No such file: the picture can come only from the memory block.
+    KDWPage* page = Open(PathOf("in-memory.png"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->property.width, Device2twips(240, 100, painter.dpiX));
+    int32_t type = 0, width = 0, height = 0, dpiX = 0, dpiY = 0;
+    EXPECT_EQ(getSizeInfo_Painter(&painter, &type, &width, &height, &dpiX, &dpiY), 1);
+    EXPECT_EQ(type, kImagePng);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 1000);
+    // Another source nibble reads the file, which is not there (a new open: no pages yet).
+    g_FennikThreadAtom.openFlags = 0x02;
+    setTotalPages(0);
+    EXPECT_EQ(Open(PathOf("in-memory.png")), nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+}
+
+TEST_F(PicturePage, SizeInformationIsThePicturesOwn)
+{
+    ASSERT_NE(Open(PathOf("photo.jpg")), nullptr);
+    int32_t type = 0, width = 0, height = 0, dpiX = 0, dpiY = 0;
+    EXPECT_EQ(getSizeInfo_Painter(&painter, &type, &width, &height, &dpiX, &dpiY), 1);
+    EXPECT_EQ(type, kImageJpeg);
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    EXPECT_EQ(dpiX, 150);
+    EXPECT_EQ(dpiY, 150);
+    // Only picture documents answer, and only while their picture can be read.
+    painter.filterMode = kPageStreamMode;
+    EXPECT_EQ(getSizeInfo_Painter(&painter, &type, &width, &height, &dpiX, &dpiY), 0);
+    painter.filterMode = kPictureMode;
+    ASSERT_EQ(checkDocumentFilename(PathOf("gone.png").c_str()), 1);
+    EXPECT_EQ(getSizeInfo_Painter(&painter, &type, &width, &height, &dpiX, &dpiY), 0);
+}
+
+TEST_F(PicturePage, PicturesThatCannotBeShownFailWithTheirCodes)
+{
+    const std::vector<uint8_t> png = FileBytes(PathOf("small.png"));
+    const std::vector<uint8_t> jpeg = FileBytes(PathOf("photo.jpg"));
+    struct Row {
+        const char* name;
+        std::string bytes;  // written unless empty
+        int32_t code;
+    } rows[] = {
+        // The PNG reader refuses a header without pixels (-4) before any fit is tried.
+        {"empty.png", "", -4},
+        {"header-cut.png", std::string(png.begin(), png.begin() + 40), -4},
+        {"pixels-cut.png", std::string(png.begin(), png.end() - 30), -1},
+        {"pixels-cut.jpg", std::string(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), -1},
+        {"words.png", "this is not a picture at all", -4},
+        {"words.jpg", "this is not a picture at all", -1},
+        {"gone.jpg", "", -4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (!r.bytes.empty()) {
+            folder.Write(r.name, r.bytes);
+        }
+        setTotalPages(0);
+        EXPECT_EQ(Open(PathOf(r.name)), nullptr);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, r.code);
+        EXPECT_EQ(g_FennikThreadAtom.loadResult, r.code);
+        EXPECT_EQ(painter.page, nullptr);
+        EXPECT_EQ(getTotalPages(), 0U);
+    }
+}
+
+// Every heap-pool request of an open refused in turn. The loaders may answer a refused
+// pixel block by decoding smaller; otherwise the open fails with -1 and leaves nothing.
+TEST_F(PicturePage, HeapPoolRefusalsWhileAPictureIsBuiltLeakNothing)
+{
+    for (const char* file : {"small.png", "photo.jpg"}) {
+        SCOPED_TRACE(file);
+        int failed = 0;
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            const long before = rt::HeapPoolBlocksInUse();
+            painter.doc = KDWNew<KDWDoc>(BString());
+            setTotalPages(0);
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            rt::RefuseHeapPoolRequest(n);
+            KDWPage* page = nullptr;
+            FennikEscapePoint(0, [&] {
+                page = Open(PathOf(file));
+                return 1;
+            });
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            if (page != nullptr) {
+                EXPECT_EQ(page->GetImageSize(), 1);
+                EXPECT_EQ(page->GetDataSize(), 1);
+                EXPECT_EQ(getTotalPages(), 1U);
+            } else {
+                ++failed;
+                EXPECT_TRUE(refused);
+                EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+                EXPECT_EQ(painter.page, nullptr);
+                EXPECT_EQ(getTotalPages(), 0U);
+            }
+            setCacheArray(&painter, 0);
+            resetDoc_Painter(&painter);
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+            if (!refused || ::testing::Test::HasFailure()) {
+                break;
+            }
+        }
+        EXPECT_GT(failed, 3);
+    }
+    g_FennikThreadAtom = FennikThreadAtom{};
+    Tqcontext.fatalErrorPending = 0;
+}
+
+}  // namespace
