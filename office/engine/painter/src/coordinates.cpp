@@ -1,6 +1,7 @@
 #include "painter/coordinates.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "rt/engine_context.h"
 #include "painter/document_globals.h"
@@ -27,6 +28,41 @@ BPoint RotateCorner(int32_t x, int32_t y, int angle, const BSize& size)
         default: return {x, y};
     }
 }
+
+BRect Intersection(const BRect& a, const BRect& b)
+{
+    const BRect common(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                       std::min(a.bottom, b.bottom));
+    return common.right > common.left && common.bottom > common.top ? common : BRect(0, 0, 0, 0);
+}
+
+bool IsEmpty(const BRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+int32_t Rounded(double v) { return static_cast<int32_t>(std::lround(v)); }
+
+// A rectangle scaled about a centre point, each corner rounded.
+struct Scaling {
+    double centreX;
+    double centreY;
+    double x;
+    double y;
+
+    BPoint Point(int32_t px, int32_t py) const
+    {
+        return {Rounded(centreX + (px - centreX) * x), Rounded(centreY + (py - centreY) * y)};
+    }
+    BRect Rect(const BRect& r) const
+    {
+        const BPoint a = Point(r.left, r.top);
+        const BPoint b = Point(r.right, r.bottom);
+        return {a.x, a.y, b.x, b.y};
+    }
+    Scaling Inverse() const { return {centreX, centreY, 1.0 / x, 1.0 / y}; }
+};
+
+BRect Moved(const BRect& r, int32_t dx, int32_t dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+BSize SizeOf(const BRect& r) { return {r.right - r.left, r.bottom - r.top}; }
 
 }  // namespace
 
@@ -86,4 +122,42 @@ BPoint CoodCalcUtil::GetValidRotatePoint(const BPoint& point, int angle, const B
         case 270: return {size.width - point.y, point.x};
         default: return point;
     }
+}
+
+bool CoodCalcUtil::GetScaledZoomRect(const CalcBitmapPosParam& param, BRect* source, BRect* destination)
+{
+    *source = *destination = BRect(0, 0, 0, 0);
+    const BRect& from = param.srcPage;
+    const BRect& to = param.dstPage;
+    if (IsEmpty(from) || IsEmpty(to) || IsEmpty(param.srcBitmap)) {
+        return false;
+    }
+    const Scaling scaling{(from.left + from.right) / 2.0, (from.top + from.bottom) / 2.0,
+                          static_cast<double>(to.right - to.left) / (from.right - from.left),
+                          static_cast<double>(to.bottom - to.top) / (from.bottom - from.top)};
+    const BPoint scaledCorner = scaling.Point(from.left, from.top);
+    const int32_t dx = to.left - scaledCorner.x;
+    const int32_t dy = to.top - scaledCorner.y;
+    const BRect footprint = Moved(scaling.Rect(param.srcBitmap), dx, dy);
+    const BRect drawn = Intersection(footprint, Intersection(to, param.dstClip));
+    if (IsEmpty(drawn)) {
+        return false;
+    }
+    const BRect taken = Intersection(scaling.Inverse().Rect(Moved(drawn, -dx, -dy)), param.srcBitmap);
+    if (IsEmpty(taken)) {
+        return false;
+    }
+    *source = GetValidRectForCntBitmap(taken, param.srcRotation, SizeOf(param.srcBitmap));
+    *destination = GetValidRectForCntBitmap(drawn, param.dstRotation, SizeOf(param.dstClip));
+    return source->right - source->left >= 1 && source->bottom - source->top > 0;
+}
+
+BRect CoodCalcUtil::GetRotatedEdgePos(const FennikThreadAppContext& context, const BSize& page, const BSize& screen,
+                                      int angle)
+{
+    const BRect shown = Intersection(GetScreenPosOfScreenCenter(context, page, screen),
+                                     BRect(0, 0, screen.width, screen.height));
+    const int turned = ((angle % 360) + 360) % 360;
+    const BSize bitmap = turned == 90 || turned == 270 ? BSize(screen.height, screen.width) : screen;
+    return Intersection(GetValidRectForCntBitmap(shown, turned, screen), BRect(0, 0, bitmap.width, bitmap.height));
 }

@@ -68,6 +68,71 @@ TEST_F(Coordinates, RectanglesOnTheTurnedBitmapAndPointsBack)
     }
 }
 
+TEST_F(Coordinates, StretchedCopiesTakeTheSourcePartThatLandsInTheClip)
+{
+    struct StretchCase {
+        const char* what;
+        CalcBitmapPosParam param;
+        bool drawn;
+        BRect source;
+        BRect destination;
+    };
+    const BRect screen(0, 0, 480, 800);
+    const StretchCase cases[] = {
+        {"moved unscaled", {{0, 0, 100, 100}, {0, 0, 100, 100}, 0, screen, {10, 20, 110, 120}, 0},
+         true, {0, 0, 100, 100}, {10, 20, 110, 120}},
+        {"twice as large, clipped to its top-left quarter",
+         {{0, 0, 100, 100}, {0, 0, 100, 100}, 0, {0, 0, 100, 100}, {0, 0, 200, 200}, 0},
+         true, {0, 0, 50, 50}, {0, 0, 100, 100}},
+        {"halved", {{0, 0, 100, 100}, {0, 0, 100, 100}, 0, screen, {0, 0, 50, 50}, 0},
+         true, {0, 0, 100, 100}, {0, 0, 50, 50}},
+        {"the right tile of a two-tile page", {{0, 0, 50, 50}, {-50, 0, 50, 50}, 0, screen, {0, 0, 100, 50}, 0},
+         true, {0, 0, 50, 50}, {50, 0, 100, 50}},
+        {"the right tile, page clipped on its left",
+         {{0, 0, 50, 50}, {-50, 0, 50, 50}, 0, {75, 0, 480, 800}, {0, 0, 100, 50}, 0},
+         true, {25, 0, 50, 50}, {75, 0, 100, 50}},
+        {"landing on a turned screen", {{0, 0, 100, 100}, {0, 0, 100, 100}, 0, screen, {10, 20, 110, 120}, 90},
+         true, {0, 0, 100, 100}, {680, 10, 780, 110}},
+        {"taken from a turned source", {{0, 0, 100, 50}, {0, 0, 100, 50}, 270, screen, {0, 0, 100, 50}, 0},
+         true, {0, 0, 50, 100}, {0, 0, 100, 50}},
+        {"outside the clip", {{0, 0, 100, 100}, {0, 0, 100, 100}, 0, {500, 500, 600, 600}, {0, 0, 100, 100}, 0},
+         false, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"a tile beside the page", {{0, 0, 50, 50}, {100, 0, 150, 50}, 0, screen, {0, 0, 50, 50}, 0},
+         false, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"an empty source page", {{0, 0, 50, 50}, {0, 0, 0, 50}, 0, screen, {0, 0, 50, 50}, 0},
+         false, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"an empty destination page", {{0, 0, 50, 50}, {0, 0, 50, 50}, 0, screen, {0, 0, 50, 0}, 0},
+         false, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const StretchCase& c : cases) {
+        BRect source(1, 1, 2, 2);
+        BRect destination(1, 1, 2, 2);
+        EXPECT_EQ(CoodCalcUtil::GetScaledZoomRect(c.param, &source, &destination), c.drawn) << c.what;
+        EXPECT_EQ(source, c.source) << c.what;
+        EXPECT_EQ(destination, c.destination) << c.what;
+    }
+}
+
+TEST_F(Coordinates, EdgeOfTheCentredPageOnTheTurnedScreen)
+{
+    struct EdgeCase {
+        BSize page;
+        int angle;
+        BRect edge;
+    };
+    const EdgeCase cases[] = {
+        {{400, 600}, 0, {38, 98, 438, 698}},   {{400, 600}, 90, {102, 38, 702, 438}},
+        {{400, 600}, 180, {42, 102, 442, 702}}, {{400, 600}, 270, {98, 42, 698, 442}},
+        {{400, 600}, -90, {98, 42, 698, 442}},  {{600, 900}, 0, {0, 0, 480, 800}},
+        {{600, 900}, 90, {0, 0, 800, 480}},     {{400, 900}, 0, {38, 0, 438, 800}},
+        {{0, 0}, 0, {0, 0, 0, 0}},
+    };
+    for (const EdgeCase& c : cases) {
+        EXPECT_EQ(CoodCalcUtil::GetRotatedEdgePos(Tqcontext, c.page, BSize(480, 800), c.angle), c.edge)
+            << c.page.width << "x" << c.page.height << " at " << c.angle;
+    }
+}
+
 TEST_F(Coordinates, ScreenPositionViewOriginAndVisiblePart)
 {
     EXPECT_EQ(CoodCalcUtil::GetScreenPos(BPoint(100, 50), BSize(1000, 2000)), BRect(-100, -50, 900, 1950));
