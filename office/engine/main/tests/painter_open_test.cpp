@@ -10,12 +10,9 @@
 #include "engine/event_loop.h"
 #include "engine/gui_events.h"
 #include "engine/painter_link.h"
-#include "graphics/dib.h"
-#include "images/image_load.h"
 #include "engine/results.h"
 #include "engine_fixture.h"
 #include "model/kdw_page.h"
-#include "rt/mem_pool.h"
 #include "page_judge.h"
 
 namespace engine_testing {
@@ -197,19 +194,8 @@ TEST_F(PainterOpenTest, BuildersSeeThePaintersView)
 TEST_F(PainterOpenTest, PicturesOpenAsOnePageFromTheirFileOrFromMemory)
 {
     ASSERT_EQ(Start(320, 480), 1);
-    _tBITMAPINFOHEADER* dib = MakeDeviceDIB(40, 20, 16);
-    ASSERT_NE(dib, nullptr);
-    std::fill_n(DibPixels(dib), DibRowSize(dib) * 20, uint8_t{0x5A});
-    int32_t length = 0;
-    uint8_t* png = SaveImagePtr(dib, 0xFFFFFFFFu, 3, &length);
-    TqFree(dib);
-    ASSERT_NE(png, nullptr);
-    const std::string bytes(reinterpret_cast<const char*>(png), static_cast<size_t>(length));
-    TqFree(png);
-    std::FILE* file = std::fopen("picture.png", "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    const std::string bytes = WritePicture("picture.png", 3, 40, 20);
+    ASSERT_FALSE(bytes.empty());
 
     const auto expectPicturePage = [] {
         EXPECT_FALSE(ResultsOfType(kResultOpened).empty());
@@ -235,7 +221,7 @@ TEST_F(PainterOpenTest, PicturesOpenAsOnePageFromTheirFileOrFromMemory)
     expectPicturePage();
 
     g_results.clear();
-    file = std::fopen("damaged.png", "wb");
+    std::FILE* file = std::fopen("damaged.png", "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(bytes.data(), 1, 30, file);
     std::fclose(file);

@@ -13,6 +13,7 @@
 #include "painter/filter_mode_table.h"
 #include "painter/page_cache.h"
 #include "painter/painter.h"
+#include "painter/painter_life.h"
 #include "painter/picture_page.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -187,6 +188,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
     setCacheArray(painter, count);
     setTotalPages(static_cast<uint32_t>(std::max(count, 0)));
     setDocType(painter->doc->property.type);
+    addDefaultFont_Painter(painter);
     const bool sheetOutsideReflow = IsSheetDocumentType(getDocType()) && IsFixedMode(painter) == 0;
     if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache &&
         g_FennikThreadAtom.searchState != kSearchRunning) {
