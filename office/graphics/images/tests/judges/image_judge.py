@@ -13,6 +13,9 @@ Reads a JSON list of cases and prints one line of numbers per case:
   png_written  {file, dib, index, ppm}  mismatched pixels, tRNS right, pHYs right,
                                     Software text right
   jpeg_written {file, dib}          PSNR × 100 against the DIB, dots per inch
+  gif_full     {file, dib, left?, top?, skip?}  mismatched indexes, mismatched palette entries
+  gif_frame    {file, frame, dib, left, top, key}  opaque pixels unlike Pillow's seek frame,
+                                    its duration in ms, its disposal
   blur         {before, after, kernel, key}  largest channel difference from numpy's
                                     convolution with the kernel
 """
@@ -233,11 +236,47 @@ def blur(c):
     return [int(np.ceil(steps.max()))]
 
 
+def gif_full(c):
+    """Indexes and palette of one GIF frame against Pillow's first frame, the DIB placed at
+    (left, top) of the screen; palette entries in "skip" are not compared."""
+    im = Image.open(c["file"])
+    d = c["dib"]
+    v = values(d)
+    left, top = c.get("left", 0), c.get("top", 0)
+    theirs = np.asarray(im).astype(np.int64)[top:top + d["height"], left:left + d["width"]]
+    pixels_bad = int(np.sum(v != theirs)) if theirs.shape == v.shape else v.size
+    pal = np.array(im.getpalette(), dtype=np.int64).reshape(-1, 3)
+    ours = np.array(d["palette"], dtype=np.int64).reshape(-1, 4)
+    palette_bad = 0
+    for i in range(min(len(pal), len(ours))):
+        if i not in c.get("skip", []) and tuple(ours[i][[2, 1, 0]]) != tuple(pal[i]):
+            palette_bad += 1
+    return [pixels_bad, palette_bad]
+
+
+def gif_frame(c):
+    """One frame of an animation against Pillow's seek frame: the frame's opaque pixels
+    must show in Pillow's picture at their place; with its duration and disposal."""
+    im = Image.open(c["file"])
+    im.seek(c["frame"])
+    shown = np.asarray(im.convert("RGB")).astype(np.int64)
+    d = c["dib"]
+    left, top, key = c["left"], c["top"], c["key"]
+    mine = colours(d)
+    idx = values(d)
+    part = shown[top:top + d["height"], left:left + d["width"]]
+    if part.shape != mine.shape:
+        return [mine.size, -1, -1]
+    opaque = idx != key
+    bad = int(np.sum(np.any(part != mine, axis=-1) & opaque))
+    return [bad, int(im.info.get("duration", 0)), int(getattr(im, "disposal_method", 0))]
+
+
 def main(path):
     with open(path) as f:
         cases = json.load(f)
     judges = {"png_full": png_full, "png_reduced": png_reduced, "jpeg_psnr": jpeg_psnr, "png_written": png_written,
-              "jpeg_written": jpeg_written, "blur": blur}
+              "jpeg_written": jpeg_written, "blur": blur, "gif_full": gif_full, "gif_frame": gif_frame}
     for c in cases:
         print(" ".join(str(v) for v in judges[c["kind"]](c)))
 

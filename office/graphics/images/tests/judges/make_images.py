@@ -14,6 +14,8 @@ import zlib
 import numpy as np
 from PIL import Image
 
+import gif_writer
+
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 
 
@@ -177,7 +179,80 @@ def main(folder):
     forged[sof + 5:sof + 9] = struct.pack(">HH", 65535, 65535)
     with open(out("forged_65535.jpg"), "wb") as f:
         f.write(bytes(forged))
+    gifs(out, folder)
     print("\n".join(made))
+
+
+def gifs(out, folder):
+    """GIFs by Pillow and ImageMagick, and by the tests' own writer for what encoders never
+    write."""
+    rgb = Image.fromarray(field(37, 23, 1), "RGB")
+    for n in (4, 32, 256):
+        q = rgb.quantize(colors=n, dither=Image.Dither.NONE)
+        q.save(out("pil_c%d.gif" % n), interlace=False)
+        q.save(out("pil_c%d_i.gif" % n), interlace=True)
+    for n in (2, 16):
+        subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "+dither", "-colors", str(n), out("im_c%d.gif" % n)],
+                       check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "+dither", "-colors", "64", "-interlace", "GIF",
+                    out("im_interlaced.gif")], check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgba8.png"), out("im_transparent.gif")], check=True)
+
+    # Tables of exactly 2, 4 and 32 entries with a colour resolution to match.
+    for n in (2, 4, 32):
+        pal = [((i * 53) % 256, (i * 101) % 256, (i * 29) % 256) for i in range(n)]
+        cells = [[(x * 7 + y * 3) % n for x in range(37)] for y in range(23)]
+        with open(out("own_c%d.gif" % n), "wb") as f:
+            f.write(gif_writer.header(37, 23, pal) + gif_writer.image(0, 0, 37, 23, cells) + b";")
+    # Row r of index r: the pass order shows in the rows.
+    rows = [[r] * 100 for r in range(20)]
+    palette = [(r * 12, 255 - r * 12, (r * 40) % 256) for r in range(20)]
+    with open(out("rows100x20.gif"), "wb") as f:
+        f.write(gif_writer.header(100, 20, palette) + gif_writer.image(0, 0, 100, 20, rows, interlaced=True) + b";")
+    # Transparent entries of pure white and pure black, and of another colour.
+    for name, colour in [("white_key.gif", (255, 255, 255)), ("black_key.gif", (0, 0, 0)), ("red_key.gif", (200, 0, 0))]:
+        pal = [(10, 20, 30), (40, 50, 60), colour, (70, 80, 90)]
+        cells = [[(x + y) % 4 for x in range(9)] for y in range(7)]
+        with open(out(name), "wb") as f:
+            f.write(gif_writer.header(9, 7, pal) + gif_writer.control(transparent=2) +
+                    gif_writer.image(0, 0, 9, 7, cells) + b";")
+
+    # Animations: Pillow crops each frame to what changed, so frames carry offsets.
+    frames = []
+    for i in range(4):
+        a = field(40, 30, 10).copy()
+        a[5 + 3 * i:15 + 3 * i, 4 + 5 * i:20 + 5 * i] = (40 * i, 255 - 40 * i, 90)
+        frames.append(Image.fromarray(a, "RGB").quantize(colors=64, dither=Image.Dither.NONE))
+    frames[0].save(out("pil_anim.gif"), save_all=True, append_images=frames[1:], duration=[50, 120, 30, 200],
+                   disposal=[0, 1, 2, 3], loop=0, interlace=False)
+    for i in range(3):
+        a = np.full((24, 32, 3), 255, np.uint8)
+        a[4 * i:4 * i + 10, 6 * i:6 * i + 12] = (255 * (i == 0), 255 * (i == 1), 255 * (i == 2))
+        Image.fromarray(a, "RGB").save(out_path(folder, "anim_src%d.png" % i))
+    subprocess.run([CONVERT, "-delay", "20", "-dispose", "Background"] +
+                   [out_path(folder, "anim_src%d.png" % i) for i in range(3)] + ["-layers", "Optimize",
+                                                                                 out("im_anim.gif")], check=True)
+
+    # Large pictures for the reduced decode, plain and interlaced.
+    big = Image.fromarray(field(600, 400, 11), "RGB").quantize(colors=200, dither=Image.Dither.NONE)
+    big.save(out("big.gif"), interlace=False, transparency=7)
+    big.save(out("big_i.gif"), interlace=True, transparency=7)
+
+    # Hostile and unusual: an image larger than the screen, one outside it followed by one
+    # inside, indexes past a 4-entry table, a code size of 12.
+    cells = [[(x * 3 + y) % 4 for x in range(30)] for y in range(15)]
+    pal4 = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)]
+    with open(out("over_screen.gif"), "wb") as f:
+        f.write(gif_writer.header(20, 10, pal4) + gif_writer.image(5, 3, 30, 15, cells) + b";")
+    with open(out("outside_screen.gif"), "wb") as f:
+        f.write(gif_writer.header(20, 10, pal4) + gif_writer.image(100, 100, 30, 15, cells) +
+                gif_writer.image(0, 0, 20, 10, [r[:20] for r in cells[:10]]) + b";")
+    past = [[(x + y) % 8 for x in range(12)] for y in range(6)]
+    with open(out("past_table.gif"), "wb") as f:
+        f.write(gif_writer.header(12, 6, pal4) + gif_writer.image(0, 0, 12, 6, past, min_size=3) + b";")
+    with open(out("code_size12.gif"), "wb") as f:
+        f.write(gif_writer.header(12, 6, pal4) + gif_writer.image(0, 0, 12, 6, past, data=b"\x0c\x02\x00\x10\x00") +
+                b";")
 
 
 def out_path(folder, name):
