@@ -13,6 +13,7 @@
 #include "graphics/dib_scale.h"
 #include "model/kdw_template.h"
 #include "images/gauss_filter.h"
+#include "images/gif_codec.h"
 #include "images/image_effects.h"
 #include "images/image_loader.h"
 #include "images/jpeg_codec.h"
@@ -67,6 +68,11 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                 result = ReadPtrPng(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio,
                                     load.alpha);
                 break;
+            case kImageGif:
+            case kImageAnimatedGif:
+                result = static_cast<_tBITMAPINFOHEADER*>(ReadPtrGif(load.data, load.length, 0, load.width,
+                                                                     load.height, load.transparent, load.ratio, false));
+                break;
             case kOfficeArtPict: handled = true; break;
             default:
                 if (IsMetafileType(load.type) && load.target == nullptr && gImageMetafileHooks.readPtr != nullptr) {
@@ -111,6 +117,11 @@ _tBITMAPINFOHEADER* LoadTypedFileStep(FileLoad load)
             break;
         case kImagePng:
             result = ReadPng(load.path, load.offset, load.width, load.height, load.transparent, load.ratio, load.alpha);
+            break;
+        case kImageGif:
+        case kImageAnimatedGif:
+            result = static_cast<_tBITMAPINFOHEADER*>(ReadGif(load.path, load.offset, load.width, load.height,
+                                                              load.transparent, load.ratio, false));
             break;
         default:
             if (IsMetafileType(load.type) && load.type <= kImageEmz && gImageMetafileHooks.readFile != nullptr) {
