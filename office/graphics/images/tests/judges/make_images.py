@@ -14,6 +14,7 @@ import zlib
 import numpy as np
 from PIL import Image
 
+import bmp_writer
 import gif_writer
 
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
@@ -180,6 +181,7 @@ def main(folder):
     with open(out("forged_65535.jpg"), "wb") as f:
         f.write(bytes(forged))
     gifs(out, folder)
+    bmps(out, folder)
     print("\n".join(made))
 
 
@@ -253,6 +255,59 @@ def gifs(out, folder):
     with open(out("code_size12.gif"), "wb") as f:
         f.write(gif_writer.header(12, 6, pal4) + gif_writer.image(0, 0, 12, 6, past, data=b"\x0c\x02\x00\x10\x00") +
                 b";")
+
+
+def bmps(out, folder):
+    """BMPs by Pillow and ImageMagick, and by the tests' own writer; WBMPs by ImageMagick
+    and by hand."""
+    rgb = Image.fromarray(field(37, 23, 1), "RGB")
+    rgb.save(out("pil_rgb.bmp"))
+    rgb.convert("1").save(out("pil_1.bmp"))
+    rgb.convert("L").save(out("pil_l.bmp"))
+    rgb.quantize(colors=16, dither=Image.Dither.NONE).save(out("pil_p16.bmp"))
+    rgb.quantize(colors=200, dither=Image.Dither.NONE).save(out("pil_p.bmp"))
+    Image.fromarray(np.dstack([field(37, 23, 1), field(37, 23, 2)[:, :, 0]]), "RGBA").save(out("pil_rgba.bmp"))
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "BMP2:" + out("im_core.bmp")], check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "+dither", "-colors", "200", "-compress", "RLE",
+                    "BMP3:" + out("im_rle8.bmp")], check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "BMP3:" + out("im_24.bmp")], check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), out("im_v5.bmp")], check=True)
+
+    a = field(37, 23, 3).astype(np.uint32)
+    r5, g6, b5 = a[:, :, 0] >> 3, a[:, :, 1] >> 2, a[:, :, 2] >> 3
+    words = {
+        "own_565.bmp": ((r5 << 11) | (g6 << 5) | b5, (0xF800, 0x7E0, 0x1F)),
+        "own_565_swapped.bmp": ((b5 << 11) | (g6 << 5) | r5, (0x1F, 0x7E0, 0xF800)),
+        "own_555.bmp": ((r5 << 10) | ((g6 >> 1) << 5) | b5, (0x7C00, 0x3E0, 0x1F)),
+        "own_555_swapped.bmp": ((b5 << 10) | ((g6 >> 1) << 5) | r5, (0x1F, 0x3E0, 0x7C00)),
+        "own_16_rgb.bmp": ((r5 << 10) | ((g6 >> 1) << 5) | b5, None),
+    }
+    for name, (w, masks) in words.items():
+        rows = [w[y].astype("<u2").tobytes() + bytes(bmp_writer.row_bytes(37, 16) - 74) for y in range(23)]
+        with open(out(name), "wb") as f:
+            f.write(bmp_writer.bmp(37, 23, 16, rows, compression=3 if masks else 0, masks=masks))
+    pal = [((i * 37) % 256, (i * 91) % 256, (i * 13) % 256) for i in range(16)]
+    cells = [[(x // 3 + y) % 16 for x in range(37)] for y in range(23)]
+    with open(out("own_rle4.bmp"), "wb") as f:
+        data = bmp_writer.rle(cells, True)
+        f.write(bmp_writer.bmp(37, 23, 4, [data], palette=pal, compression=2, image_size=len(data)))
+    bgr = field(37, 23, 4)[:, :, ::-1]
+    rows = [bgr[y].tobytes() + bytes(bmp_writer.row_bytes(37, 24) - 111) for y in range(23)]
+    with open(out("own_topdown.bmp"), "wb") as f:
+        f.write(bmp_writer.bmp(37, 23, 24, rows, top_down=True))
+    # An engine DIB: byte-aligned rows, no file header, the image size saying so.
+    packed = bmp_writer.pack_rows(cells, 4, padded=False)
+    with open(out("own_engine.dib"), "wb") as f:
+        f.write(bmp_writer.bmp(37, 23, 4, packed, palette=pal, file_header=False, image_size=23 * 19))
+    with open(out("own_header108.bmp"), "wb") as f:
+        f.write(bmp_writer.bmp(37, 23, 24, rows, header_size=108))
+
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "-monochrome", "wbmp:" + out("im.wbmp")], check=True)
+    subprocess.run([CONVERT, "wbmp:" + out_path(folder, "im.wbmp"), "pbm:" + out("im_wbmp.pbm")], check=True)
+    for side in (320, 321):
+        body = bytes([(x * 7) & 255 for x in range(((side + 7) // 8) * 10)])
+        with open(out("side%d.wbmp" % side), "wb") as f:
+            f.write(bytes([0, 0, 0x80 | (side >> 7), side & 0x7F, 10]) + body)
 
 
 def out_path(folder, name):
