@@ -238,7 +238,9 @@ KDWPage* ReadPicturePage(Painter* painter, uint32_t* pageNumber)
     *pageNumber = 1;
     painter->curPage = 1;
     RecordPageSize(painter, *pageNumber);
-    initScroll_Painter(painter);
+    if (painter->animatedGif == 0) {
+        initScroll_Painter(painter);
+    }
     FixupPageCacheStream(painter, *pageNumber);
     g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
     return painter->page;

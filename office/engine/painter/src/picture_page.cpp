@@ -8,10 +8,12 @@
 #include "ebase/tq_units.h"
 #include "graphics/dib.h"
 #include "images/image_load.h"
+#include "images/gif_codec.h"
 #include "images/image_types.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
+#include "painter/animated_picture.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
 #include "rt/engine_context.h"
@@ -23,21 +25,6 @@ constexpr int32_t kSmallestPictureSide = 5;
 constexpr int32_t kPictureResolution = 96;
 constexpr uint16_t kOpenSourceMask = 0x0F;
 constexpr uint16_t kOpenFromMemory = 1;
-
-// Memory when `length` is above 0, else the path at `source` (the image loaders' rule).
-struct PictureSource {
-    const void* source;
-    int length;
-};
-
-PictureSource OpenedPicture()
-{
-    const FennikThreadAtom& atom = g_FennikThreadAtom;
-    if ((atom.openFlags & kOpenSourceMask) == kOpenFromMemory && atom.openBuffer != nullptr && atom.openLength > 0) {
-        return {atom.openBuffer, atom.openLength};
-    }
-    return {getDocFileName(), 0};
-}
 
 bool ReadPictureInfo(const PictureSource& picture, tagIMG_INFO* info)
 {
@@ -82,7 +69,42 @@ bool SetUpPictureDocument(Painter* painter)
     return true;
 }
 
+bool IsAnimated(const PictureSource& picture)
+{
+    constexpr int kFileSource = 1;
+    constexpr int kMemorySource = 2;
+    return (picture.length > 0
+                ? IsAnimationGIF(kMemorySource, nullptr, static_cast<const uint8_t*>(picture.source), picture.length, 0)
+                : IsAnimationGIF(kFileSource, static_cast<const char*>(picture.source), nullptr, 0, 0)) ==
+           kImageAnimatedGif;
+}
+
 }  // namespace
+
+PictureSource OpenedPicture()
+{
+    const FennikThreadAtom& atom = g_FennikThreadAtom;
+    if ((atom.openFlags & kOpenSourceMask) == kOpenFromMemory && atom.openBuffer != nullptr && atom.openLength > 0) {
+        return {atom.openBuffer, atom.openLength};
+    }
+    return {getDocFileName(), 0};
+}
+
+bool AdoptPicturePage(Painter* painter, KDWPage* page)
+{
+    // Held until the Painter has it: an engine error while the document is set up unwinds
+    // through here.
+    std::unique_ptr<KDWPage, void (*)(KDWPage*)> owned(page, KDWDelete<KDWPage>);
+    // The document's counts change only once the page is whole: a page count already known
+    // would end a failed read through the engine's termination instead of reporting it.
+    if (!SetUpPictureDocument(painter)) {
+        g_FennikThreadAtom.errorCode = -1;
+        return false;
+    }
+    KDWDelete(painter->page);
+    painter->page = owned.release();
+    return true;
+}
 
 BSize FitPictureToScreen(const BSize& picture, const BSize& screen, bool preview)
 {
@@ -111,6 +133,19 @@ KDWPage* MakePicturePage(Painter* painter, uint32_t pageNumber)
     g_FennikThreadAtom.progressTotal = 100;
     g_FennikThreadAtom.progressDone = 0;
     const PictureSource picture = OpenedPicture();
+    if (IsAnimated(picture)) {
+        uint32_t transparent = kNoTransparentColor;
+        const int frames = MakeAnimationGifPage(painter, picture, &transparent);
+        if (frames == 0) {
+            return PictureFails();
+        }
+        Tqcontext.container.animationFlag = frames >= 2 ? 1 : 0;
+        painter->animatedGif = Tqcontext.container.animationFlag;
+        return painter->page;
+    }
+    // A still picture animates nothing on its page.
+    painter->animatedGif = 0;
+    Tqcontext.container.animationFlag = 0;
     tagIMG_INFO info{};
     if (!ReadPictureInfo(picture, &info) || info.width <= 0 || info.height <= 0) {
         // A picture without pixels has nothing to fit to the screen.
@@ -159,14 +194,7 @@ KDWPage* MakePicturePage(Painter* painter, uint32_t pageNumber)
         return PictureFails();
     }
     placement.release();
-    // The document's counts change only once the page is whole: a page count already known
-    // would end a failed read through the engine's termination instead of reporting it.
-    if (!SetUpPictureDocument(painter)) {
-        return PictureFails();
-    }
-    KDWDelete(painter->page);
-    painter->page = page.release();
-    return painter->page;
+    return AdoptPicturePage(painter, page.release()) ? painter->page : nullptr;
 }
 
 int getSizeInfo_Painter(Painter* painter, int32_t* type, int32_t* width, int32_t* height, int32_t* dpiX,

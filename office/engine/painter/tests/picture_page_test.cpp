@@ -74,7 +74,7 @@ protected:
         base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR + "/pictures.py' '" +
                                    pictures_->path() +
                                    "' small.png:10:10 wide.jpg:800:600 tall.png:300:1000 thin.png:1:400 "
-                                   "photo.jpg:40:30:150 empty.png");
+                                   "photo.jpg:40:30:150 empty.png anim.gif still.gif");
     }
     static void TearDownTestSuite()
     {
@@ -294,6 +294,139 @@ TEST_F(PicturePage, HeapPoolRefusalsWhileAPictureIsBuiltLeakNothing)
         }
         EXPECT_GT(failed, 3);
     }
+    g_FennikThreadAtom = FennikThreadAtom{};
+    Tqcontext.fatalErrorPending = 0;
+}
+
+// An animated picture: each frame composed over the ones before it as its disposal method
+// asks, judged by Pillow's own composition; the placement steps through them.
+TEST_F(PicturePage, AnimatedPicturesKeepEveryFrameComposed)
+{
+    Tqcontext.container.animationFlag = 0;
+    KDWPage* page = Open(PathOf("anim.gif"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, kNoError);
+    EXPECT_EQ(Tqcontext.container.animationFlag, 1);
+    EXPECT_EQ(painter.animatedGif, 1);
+    EXPECT_EQ(getTotalPages(), 1U);
+    EXPECT_EQ(painter.doc->property.resolution, 96);
+    // 20 x 10 pixels shown at the screen width, kept at their own size.
+    const int32_t width = Device2twips(480, 100, painter.dpiX);
+    const int32_t height = Device2twips(240, 100, painter.dpiX);
+    EXPECT_EQ(painter_testing::Summary(page), std::to_string(width) + "x" + std::to_string(height) + " m-1 56:0,0," +
+                                                  std::to_string(width) + "," + std::to_string(height));
+    const auto* placement = static_cast<const KDWImageInfo*>(page->dataObjects[0]);
+    EXPECT_EQ(placement->imageId, 0);
+    EXPECT_EQ(placement->firstFrame, 0);
+    EXPECT_EQ(placement->lastFrame, 2);
+    ASSERT_EQ(page->GetImageSize(), 3);
+    const int32_t delays[] = {10, 20, 30};
+    const int32_t disposals[] = {1, 2, 0};
+    std::string dibs = "[";
+    for (int i = 0; i < 3; ++i) {
+        const KDWImage* frame = page->GetImage(i);
+        const auto* dib = reinterpret_cast<const _tBITMAPINFOHEADER*>(frame->data);
+        EXPECT_EQ(DibWidth(dib), 20) << i;
+        EXPECT_EQ(DibHeight(dib), 10) << i;
+        EXPECT_EQ(static_cast<size_t>(frame->length), DibBlockSize(dib)) << i;
+        EXPECT_EQ(frame->frame.delay, delays[i]) << i;
+        EXPECT_EQ(frame->frame.disposal, disposals[i]) << i;
+        EXPECT_EQ(frame->frame.notComposed, 0) << i;
+        dibs += (i != 0 ? ", " : "") + DibJson(dib);
+    }
+    const std::string cases = folder.Write("frames.json", dibs + "]");
+    EXPECT_EQ(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                         "/pictures.py' frames '" + PathOf("anim.gif") + "' '" + cases + "'"),
+              "0\n0\n0\n");
+    // The placement steps through the frames and round again.
+    auto* stepping = static_cast<KDWImageInfo*>(page->dataObjects[0]);
+    EXPECT_EQ(stepping->SetNextImageAGIF(), 1);
+    EXPECT_EQ(stepping->SetNextImageAGIF(), 2);
+    EXPECT_EQ(stepping->SetNextImageAGIF(), 0);
+
+    // From memory the same frames come.
+    const std::vector<uint8_t> bytes = FileBytes(PathOf("anim.gif"));
+    g_FennikThreadAtom.openFlags = 0x01;
+    g_FennikThreadAtom.openBuffer = bytes.data();
+    g_FennikThreadAtom.openLength = static_cast<int32_t>(bytes.size());
+    ASSERT_NE(Open(PathOf("in-memory.gif")), nullptr);
+    EXPECT_EQ(painter.page->GetImageSize(), 3);
+    g_FennikThreadAtom.openFlags = 0;
+
+    // A GIF of one image is an ordinary picture, and clears the flag.
+    page = Open(PathOf("still.gif"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Tqcontext.container.animationFlag, 0);
+    EXPECT_EQ(painter.animatedGif, 0);
+    EXPECT_EQ(page->GetImageSize(), 1);
+    EXPECT_EQ(static_cast<const KDWImageInfo*>(page->dataObjects[0])->lastFrame, -1);
+}
+
+// A cut animation keeps the frames that decode; refused heap-pool requests leave either a
+// page of whole frames or a failure with -1, and nothing behind.
+TEST_F(PicturePage, AnimatedPicturesUnderRefusalsAndCutsLeakNothing)
+{
+    const std::vector<uint8_t> bytes = FileBytes(PathOf("anim.gif"));
+    // Blocks counted without a document; each run opens into a new one and closes it.
+    const auto countWithoutDocument = [&] {
+        resetDoc_Painter(&painter);
+        setCacheArray(&painter, 0);
+        return rt::HeapPoolBlocksInUse();
+    };
+    const auto close = [&] {
+        resetDoc_Painter(&painter);
+        setCacheArray(&painter, 0);
+    };
+    const auto expectWholeFrames = [](const KDWPage* page) {
+        EXPECT_GE(page->GetImageSize(), 1);
+        for (int i = 0; i < page->GetImageSize(); ++i) {
+            EXPECT_EQ(page->GetImage(i)->frame.notComposed, 0);
+        }
+    };
+    for (size_t cut = 40; cut < bytes.size(); cut += 7) {
+        SCOPED_TRACE(cut);
+        folder.Write("cut.gif", std::string(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+        const long before = countWithoutDocument();
+        painter.doc = KDWNew<KDWDoc>(BString());
+        setTotalPages(0);
+        if (KDWPage* page = Open(PathOf("cut.gif")); page != nullptr) {
+            expectWholeFrames(page);
+        } else {
+            EXPECT_NE(g_FennikThreadAtom.errorCode, kNoError);
+        }
+        close();
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+    }
+    int failed = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        const long before = countWithoutDocument();
+        painter.doc = KDWNew<KDWDoc>(BString());
+        setTotalPages(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        rt::RefuseHeapPoolRequest(n);
+        KDWPage* page = nullptr;
+        FennikEscapePoint(0, [&] {
+            page = Open(PathOf("anim.gif"));
+            return 1;
+        });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (page != nullptr) {
+            expectWholeFrames(page);
+        } else {
+            ++failed;
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+            EXPECT_EQ(painter.page, nullptr);
+        }
+        close();
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+        if (!refused || ::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GT(failed, 3);
     g_FennikThreadAtom = FennikThreadAtom{};
     Tqcontext.fatalErrorPending = 0;
 }

@@ -5,12 +5,24 @@
                                     format of NAME's extension (.png or .jpg), with its
                                     resolution when DPI is given
   pictures.py FOLDER empty.png      a PNG whose header gives it no pixels
+  pictures.py FOLDER anim.gif       an animation of 20 x 10 pixels: a red screen (kept), a
+                                    green 6 x 4 block at (5, 2) whose left column is
+                                    transparent (restored to the background), a blue 4 x 4
+                                    block at the corner
+  pictures.py FOLDER still.gif      a GIF of one 8 x 4 green image
+  pictures.py frames GIF DIBS.json  judges composed frames (a JSON list of 16-bit DIBs, in
+                                    the DIB fixture's form) against Pillow's frames of GIF:
+                                    one line per frame, the count of mismatched pixels
 """
 import os
 import struct
 import sys
 import zlib
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "graphics", "images", "tests", "judges"))
+
+import gif_writer  # noqa: E402
 import numpy as np
 from PIL import Image
 
@@ -30,12 +42,45 @@ def empty_png():
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"")) + chunk(b"IEND", b"")
 
 
+PALETTE = [(255, 255, 255), (255, 0, 0), (0, 255, 0), (0, 0, 255)]
+
+
+def animation():
+    red = gif_writer.control(delay=10, disposal=1) + gif_writer.image(0, 0, 20, 10, [[1] * 20] * 10, min_size=2)
+    green_rows = [[0] + [2] * 5 for _ in range(4)]
+    green = gif_writer.control(delay=20, transparent=0, disposal=2) + gif_writer.image(5, 2, 6, 4, green_rows,
+                                                                                         min_size=2)
+    blue = gif_writer.control(delay=30) + gif_writer.image(0, 0, 4, 4, [[3] * 4] * 4, min_size=2)
+    return gif_writer.header(20, 10, PALETTE) + red + green + blue + b";"
+
+
+def still():
+    return gif_writer.header(8, 4, PALETTE) + gif_writer.image(0, 0, 8, 4, [[2] * 8] * 4, min_size=2) + b";"
+
+
+def judge_frames(gif, dibs_path):
+    import json
+    dibs = json.load(open(dibs_path))
+    picture = Image.open(gif)
+    for i, d in enumerate(dibs):
+        picture.seek(i)
+        rgb = np.asarray(picture.convert("RGB")).astype(np.int64)
+        want = ((rgb[..., 0] >> 3) << 11) | ((rgb[..., 1] >> 2) << 5) | (rgb[..., 2] >> 3)
+        rows = np.frombuffer(bytes.fromhex(d["rows"]), dtype=np.uint8).reshape(d["height"], -1)
+        got = rows[:, : 2 * d["width"]].copy().view("<u2").reshape(d["height"], d["width"]).astype(np.int64)
+        print(int(np.sum(got != want)) if got.shape == want.shape else -1)
+
+
 def main(argv):
+    if argv[1] == "frames":
+        judge_frames(argv[2], argv[3])
+        return 0
     folder = argv[1]
     for spec in argv[2:]:
         path = os.path.join(folder, spec.split(":")[0])
-        if spec == "empty.png":
-            open(path, "wb").write(empty_png())
+        made = {"empty.png": empty_png, "anim.gif": animation, "still.gif": still}.get(spec)
+        if made is not None:
+            open(path, "wb").write(made())
             continue
         name, width, height, *dpi = spec.split(":")
         picture = Image.fromarray(gradient(int(width), int(height)), "RGB")
