@@ -37,10 +37,10 @@ using OwnedDib = std::unique_ptr<_tBITMAPINFOHEADER, DibDeleter>;
 Animation DecodeFrames(const PictureSource& picture)
 {
     uint32_t transparent = kNoTransparentColor;
-    void* decoded = picture.length > 0
-                        ? ReadPtrGif(static_cast<const uint8_t*>(picture.source), picture.length, 0, 0, 0,
-                                     &transparent, 0, true)
-                        : ReadGif(static_cast<const char*>(picture.source), 0, 0, 0, &transparent, 0, true);
+    void* decoded =
+        picture.length > 0
+            ? ReadPtrGif(static_cast<const uint8_t*>(picture.source), picture.length, 0, 0, 0, &transparent, 0, true)
+            : ReadGif(static_cast<const char*>(picture.source), 0, 0, 0, &transparent, 0, true);
     return Animation(static_cast<tagANIMATEDIB*>(decoded));
 }
 
@@ -141,14 +141,12 @@ int MakeAnimationGifPage(Painter* painter, const PictureSource& picture, uint32_
 {
     *transparent = kNoTransparentColor;
     Animation animation = DecodeFrames(picture);
-    if (animation == nullptr || animation->count <= 0 || animation->screenWidth <= 0 ||
-        animation->screenHeight <= 0) {
+    if (animation == nullptr || animation->count <= 0 || animation->screenWidth <= 0 || animation->screenHeight <= 0) {
         g_FennikThreadAtom.errorCode = -1;
         return 0;
     }
     std::unique_ptr<KDWPage, void (*)(KDWPage*)> page(KDWNew<KDWPage>(), KDWDelete<KDWPage>);
-    std::unique_ptr<KDWImageInfo, void (*)(KDWImageInfo*)> placement(KDWNew<KDWImageInfo>(),
-                                                                     KDWDelete<KDWImageInfo>);
+    std::unique_ptr<KDWImageInfo, void (*)(KDWImageInfo*)> placement(KDWNew<KDWImageInfo>(), KDWDelete<KDWImageInfo>);
     const BSize logical(animation->screenWidth, animation->screenHeight);
     OwnedDib canvasDib(MakeDeviceDIB(logical.width, logical.height, 16));
     DibLayout canvas;
@@ -177,13 +175,14 @@ int MakeAnimationGifPage(Painter* painter, const PictureSource& picture, uint32_
     FillRect(canvas, 0, 0, canvas.width, canvas.height, kPageColour565);
     BRect restored(0, 0, 0, 0);  // where the frame before asked for the background again
     for (int i = 0; i < page->GetImageSize(); ++i) {
-        g_FennikThreadAtom.progressDone = std::min(g_FennikThreadAtom.progressTotal, g_FennikThreadAtom.progressDone + 1);
+        g_FennikThreadAtom.progressDone =
+            std::min(g_FennikThreadAtom.progressTotal, g_FennikThreadAtom.progressDone + 1);
         FennikThreadYield(Tqcontext);
         FillRect(canvas, restored.left, restored.top, restored.right, restored.bottom, kPageColour565);
         const tagANIMATEFRAME& frame = frames[i];
-        restored = frame.disposal == kRestoreBackground
-                       ? BRect(frame.left, frame.top, frame.left + DibWidth(frame.dib), frame.top + DibHeight(frame.dib))
-                       : BRect(0, 0, 0, 0);
+        restored = frame.disposal == kRestoreBackground ? BRect(frame.left, frame.top, frame.left + DibWidth(frame.dib),
+                                                                frame.top + DibHeight(frame.dib))
+                                                        : BRect(0, 0, 0, 0);
         DrawFrame(canvas, frame);
         int keyed = -1;
         OwnedDib composed(ScaleImagePtr(canvasDib.get(), kept.width, kept.height, &keyed));

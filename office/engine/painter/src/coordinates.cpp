@@ -155,8 +155,8 @@ bool CoodCalcUtil::GetScaledZoomRect(const CalcBitmapPosParam& param, BRect* sou
 BRect CoodCalcUtil::GetRotatedEdgePos(const FennikThreadAppContext& context, const BSize& page, const BSize& screen,
                                       int angle)
 {
-    const BRect shown = Intersection(GetScreenPosOfScreenCenter(context, page, screen),
-                                     BRect(0, 0, screen.width, screen.height));
+    const BRect shown =
+        Intersection(GetScreenPosOfScreenCenter(context, page, screen), BRect(0, 0, screen.width, screen.height));
     const int turned = ((angle % 360) + 360) % 360;
     const BSize bitmap = turned == 90 || turned == 270 ? BSize(screen.height, screen.width) : screen;
     return Intersection(GetValidRectForCntBitmap(shown, turned, screen), BRect(0, 0, bitmap.width, bitmap.height));

@@ -29,9 +29,8 @@ constexpr uint16_t kOpenFromMemory = 1;
 bool ReadPictureInfo(const PictureSource& picture, tagIMG_INFO* info)
 {
     *info = tagIMG_INFO{};
-    return (picture.length > 0
-                ? GetImageInfoPtr(static_cast<const uint8_t*>(picture.source), picture.length, info)
-                : GetImageInfoFile(static_cast<const char*>(picture.source), info)) != 0;
+    return (picture.length > 0 ? GetImageInfoPtr(static_cast<const uint8_t*>(picture.source), picture.length, info)
+                               : GetImageInfoFile(static_cast<const char*>(picture.source), info)) != 0;
 }
 
 // A failure of the picture: the error an image loader left (-4: a file that cannot be opened
@@ -163,14 +162,13 @@ KDWPage* MakePicturePage(Painter* painter, uint32_t pageNumber)
     }
     std::unique_ptr<KDWPage, void (*)(KDWPage*)> page(KDWNew<KDWPage>(), KDWDelete<KDWPage>);
     std::unique_ptr<KDWImage, void (*)(KDWImage*)> image(KDWNew<KDWImage>(), KDWDelete<KDWImage>);
-    std::unique_ptr<KDWImageInfo, void (*)(KDWImageInfo*)> placement(KDWNew<KDWImageInfo>(),
-                                                                     KDWDelete<KDWImageInfo>);
+    std::unique_ptr<KDWImageInfo, void (*)(KDWImageInfo*)> placement(KDWNew<KDWImageInfo>(), KDWDelete<KDWImageInfo>);
     if (page == nullptr || image == nullptr || placement == nullptr) {
         return PictureFails();
     }
-    const BSize shown = FitPictureToScreen({dib->biWidth, std::abs(dib->biHeight)},
-                                           {painter->getScreenWidth(), painter->getScreenHeight()},
-                                           Tqcontext.previewActive != 0);
+    const BSize shown =
+        FitPictureToScreen({dib->biWidth, std::abs(dib->biHeight)},
+                           {painter->getScreenWidth(), painter->getScreenHeight()}, Tqcontext.previewActive != 0);
     // Both sides with the horizontal resolution: a picture's pixels are square.
     page->property.width = Device2twips(shown.width, painter->zoom, painter->dpiX);
     page->property.height = Device2twips(shown.height, painter->zoom, painter->dpiX);
@@ -197,8 +195,7 @@ KDWPage* MakePicturePage(Painter* painter, uint32_t pageNumber)
     return AdoptPicturePage(painter, page.release()) ? painter->page : nullptr;
 }
 
-int getSizeInfo_Painter(Painter* painter, int32_t* type, int32_t* width, int32_t* height, int32_t* dpiX,
-                        int32_t* dpiY)
+int getSizeInfo_Painter(Painter* painter, int32_t* type, int32_t* width, int32_t* height, int32_t* dpiX, int32_t* dpiY)
 {
     if (painter == nullptr || painter->filterMode != kPictureMode) {
         return 0;

@@ -52,7 +52,7 @@ TEST(PictureFit, OneSideReachesTheScreenAndTheOtherFollows)
         {{300, 1000}, false, {240, 800}},   // a tall picture reaches the screen height
         {{480, 800}, false, {480, 800}},
         {{3, 2}, false, {480, 320}},
-        {{1, 400}, false, {5, 800}},      // a side below 5 pixels is widened to 5
+        {{1, 400}, false, {5, 800}},         // a side below 5 pixels is widened to 5
         {{4000, 3000}, true, {4000, 3000}},  // preview shows the picture as it is
         {{2, 1}, true, {5, 5}},
         {{0, 0}, false, {5, 5}},  // no side to fit: never a division, never a loop

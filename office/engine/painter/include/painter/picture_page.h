@@ -33,5 +33,4 @@ KDWPage* MakePicturePage(Painter* painter, uint32_t pageNumber);
 
 // Picture documents only: the picture's type code, width, height and resolutions (dots per
 // inch); nonzero when its information could be read.
-int getSizeInfo_Painter(Painter* painter, int32_t* type, int32_t* width, int32_t* height, int32_t* dpiX,
-                        int32_t* dpiY);
+int getSizeInfo_Painter(Painter* painter, int32_t* type, int32_t* width, int32_t* height, int32_t* dpiX, int32_t* dpiY);
