@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -100,6 +101,56 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The document closed, as between two opens.
+    void Close()
+    {
+        resetDoc_Painter(&painter);
+        setCacheArray(&painter, 0);
+    }
+
+    // Every heap-pool request of an open of `file` refused in turn, each run into a new
+    // document that is closed afterwards: `made` judges a page the run made (the loaders may
+    // answer a refused pixel block by decoding smaller); a run without a page must have
+    // failed with -1 and left no page count; no run may leave a block. The runs that failed.
+    int RefuseEveryRequestOfAnOpen(const std::string& file, const std::function<void(const KDWPage*)>& made)
+    {
+        int failed = 0;
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            Close();
+            const long before = rt::HeapPoolBlocksInUse();
+            painter.doc = KDWNew<KDWDoc>(BString());
+            setTotalPages(0);
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            rt::RefuseHeapPoolRequest(n);
+            KDWPage* page = nullptr;
+            FennikEscapePoint(0, [&] {
+                page = Open(PathOf(file));
+                return 1;
+            });
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            if (page != nullptr) {
+                made(page);
+            } else {
+                ++failed;
+                EXPECT_TRUE(refused);
+                EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+                EXPECT_EQ(painter.page, nullptr);
+                EXPECT_EQ(getTotalPages(), 0U);
+            }
+            Close();
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+            if (!refused || ::testing::Test::HasFailure()) {
+                break;
+            }
+        }
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        return failed;
     }
 
     static base_testing::ScratchFolder* pictures_;
@@ -258,44 +309,14 @@ TEST_F(PicturePage, HeapPoolRefusalsWhileAPictureIsBuiltLeakNothing)
 {
     for (const char* file : {"small.png", "photo.jpg"}) {
         SCOPED_TRACE(file);
-        int failed = 0;
-        for (long n = 1;; ++n) {
-            SCOPED_TRACE(n);
-            const long before = rt::HeapPoolBlocksInUse();
-            painter.doc = KDWNew<KDWDoc>(BString());
-            setTotalPages(0);
-            g_FennikThreadAtom = FennikThreadAtom{};
-            Tqcontext.fatalErrorPending = 0;
-            rt::RefuseHeapPoolRequest(n);
-            KDWPage* page = nullptr;
-            FennikEscapePoint(0, [&] {
-                page = Open(PathOf(file));
-                return 1;
-            });
-            const bool refused = !rt::HeapPoolRefusalPending();
-            rt::RefuseHeapPoolRequest(0);
-            if (page != nullptr) {
-                EXPECT_EQ(page->GetImageSize(), 1);
-                EXPECT_EQ(page->GetDataSize(), 1);
-                EXPECT_EQ(getTotalPages(), 1U);
-            } else {
-                ++failed;
-                EXPECT_TRUE(refused);
-                EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
-                EXPECT_EQ(painter.page, nullptr);
-                EXPECT_EQ(getTotalPages(), 0U);
-            }
-            setCacheArray(&painter, 0);
-            resetDoc_Painter(&painter);
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
-            if (!refused || ::testing::Test::HasFailure()) {
-                break;
-            }
-        }
-        EXPECT_GT(failed, 3);
+        EXPECT_GT(RefuseEveryRequestOfAnOpen(file,
+                                             [](const KDWPage* page) {
+                                                 EXPECT_EQ(page->GetImageSize(), 1);
+                                                 EXPECT_EQ(page->GetDataSize(), 1);
+                                                 EXPECT_EQ(getTotalPages(), 1U);
+                                             }),
+                  3);
     }
-    g_FennikThreadAtom = FennikThreadAtom{};
-    Tqcontext.fatalErrorPending = 0;
 }
 
 // An animated picture: each frame composed over the ones before it as its disposal method
@@ -367,16 +388,6 @@ TEST_F(PicturePage, AnimatedPicturesKeepEveryFrameComposed)
 TEST_F(PicturePage, AnimatedPicturesUnderRefusalsAndCutsLeakNothing)
 {
     const std::vector<uint8_t> bytes = FileBytes(PathOf("anim.gif"));
-    // Blocks counted without a document; each run opens into a new one and closes it.
-    const auto countWithoutDocument = [&] {
-        resetDoc_Painter(&painter);
-        setCacheArray(&painter, 0);
-        return rt::HeapPoolBlocksInUse();
-    };
-    const auto close = [&] {
-        resetDoc_Painter(&painter);
-        setCacheArray(&painter, 0);
-    };
     const auto expectWholeFrames = [](const KDWPage* page) {
         EXPECT_GE(page->GetImageSize(), 1);
         for (int i = 0; i < page->GetImageSize(); ++i) {
@@ -386,7 +397,8 @@ TEST_F(PicturePage, AnimatedPicturesUnderRefusalsAndCutsLeakNothing)
     for (size_t cut = 40; cut < bytes.size(); cut += 7) {
         SCOPED_TRACE(cut);
         folder.Write("cut.gif", std::string(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
-        const long before = countWithoutDocument();
+        Close();
+        const long before = rt::HeapPoolBlocksInUse();
         painter.doc = KDWNew<KDWDoc>(BString());
         setTotalPages(0);
         if (KDWPage* page = Open(PathOf("cut.gif")); page != nullptr) {
@@ -394,41 +406,10 @@ TEST_F(PicturePage, AnimatedPicturesUnderRefusalsAndCutsLeakNothing)
         } else {
             EXPECT_NE(g_FennikThreadAtom.errorCode, kNoError);
         }
-        close();
+        Close();
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
     }
-    int failed = 0;
-    for (long n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        const long before = countWithoutDocument();
-        painter.doc = KDWNew<KDWDoc>(BString());
-        setTotalPages(0);
-        g_FennikThreadAtom = FennikThreadAtom{};
-        Tqcontext.fatalErrorPending = 0;
-        rt::RefuseHeapPoolRequest(n);
-        KDWPage* page = nullptr;
-        FennikEscapePoint(0, [&] {
-            page = Open(PathOf("anim.gif"));
-            return 1;
-        });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        if (page != nullptr) {
-            expectWholeFrames(page);
-        } else {
-            ++failed;
-            EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
-            EXPECT_EQ(painter.page, nullptr);
-        }
-        close();
-        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
-        if (!refused || ::testing::Test::HasFailure()) {
-            break;
-        }
-    }
-    EXPECT_GT(failed, 3);
-    g_FennikThreadAtom = FennikThreadAtom{};
-    Tqcontext.fatalErrorPending = 0;
+    EXPECT_GT(RefuseEveryRequestOfAnOpen("anim.gif", expectWholeFrames), 3);
 }
 
 }  // namespace
