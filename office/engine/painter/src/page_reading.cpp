@@ -13,6 +13,7 @@
 #include "painter/filter_mode_table.h"
 #include "painter/page_cache.h"
 #include "painter/painter.h"
+#include "painter/painter_hooks.h"
 #include "painter/painter_life.h"
 #include "painter/picture_page.h"
 #include "rt/engine_context.h"
@@ -323,6 +324,27 @@ int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)
     }
     SetResult(kNoError);
     return result;
+}
+
+KDWPage* reloadPage_Painter(Painter* painter)
+{
+    if (IsFixedMode(painter) != 0) {
+        uint32_t page = painter->curPage;
+        if (readPage_Painter(painter, &page, nullptr) == nullptr) {
+            return nullptr;
+        }
+    }
+    if ((painter->viewFlags & kViewTextPlayer) != 0) {
+        const int32_t width = getDocZoomWidth(painter, 100, 0);
+        const int32_t height = getDocZoomHeight(painter, 100, 0);
+        if (width > 0 && height > 0) {
+            const int64_t byWidth = int64_t{painter->getScreenWidth()} * 100 / width;
+            const int64_t byHeight = int64_t{painter->getScreenHeight()} * 100 / height;
+            painter->zoom = static_cast<int16_t>(std::clamp<int64_t>(std::min(byWidth, byHeight), 1, INT16_MAX));
+        }
+    }
+    makePagePixmap_Painter(painter, 0);
+    return painter->page;
 }
 
 int readDocProperty_Painter(Painter* painter)
