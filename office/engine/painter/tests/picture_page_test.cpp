@@ -75,7 +75,7 @@ protected:
         base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR + "/pictures.py' '" +
                                    pictures_->path() +
                                    "' small.png:10:10 wide.jpg:800:600 tall.png:300:1000 thin.png:1:400 "
-                                   "photo.jpg:40:30:150 empty.png anim.gif still.gif");
+                                   "photo.jpg:40:30:150 empty.png anim.gif still.gif large-anim.gif");
     }
     static void TearDownTestSuite()
     {
@@ -373,6 +373,21 @@ TEST_F(PicturePage, AnimatedPicturesKeepEveryFrameComposed)
     ASSERT_NE(Open(PathOf("in-memory.gif")), nullptr);
     EXPECT_EQ(painter.page->GetImageSize(), 3);
     g_FennikThreadAtom.openFlags = 0;
+
+    // A large animation's frames are kept shrunk to the screen, a frame reaching past the
+    // picture's corner cut there.
+    page = Open(PathOf("large-anim.gif"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetImageSize(), 2);
+    EXPECT_EQ(page->property.width, Device2twips(480, 100, painter.dpiX));
+    EXPECT_EQ(page->property.height, Device2twips(240, 100, painter.dpiX));
+    for (int i = 0; i < 2; ++i) {
+        const auto* dib = reinterpret_cast<const _tBITMAPINFOHEADER*>(page->GetImage(i)->data);
+        ASSERT_EQ(DibWidth(dib), 480) << i;
+        ASSERT_EQ(DibHeight(dib), 240) << i;
+        EXPECT_EQ(LoadPixel16(DibPixelAddress(dib, 0, 0)), 0xF800) << i;
+        EXPECT_EQ(LoadPixel16(DibPixelAddress(dib, 479, 239)), i == 0 ? 0xF800 : 0x07E0) << i;
+    }
 
     // A GIF of one image is an ordinary picture, and clears the flag.
     page = Open(PathOf("still.gif"));

@@ -9,6 +9,8 @@
                                     green 6 x 4 block at (5, 2) whose left column is
                                     transparent (restored to the background), a blue 4 x 4
                                     block at the corner
+  pictures.py FOLDER large-anim.gif an animation of 600 x 300 pixels: a red screen, then a
+                                    20 x 20 green block at (590, 290) reaching past its corner
   pictures.py FOLDER still.gif      a GIF of one 8 x 4 green image
   pictures.py frames GIF DIBS.json  judges composed frames (a JSON list of 16-bit DIBs, in
                                     the DIB fixture's form) against Pillow's frames of GIF:
@@ -54,6 +56,13 @@ def animation():
     return gif_writer.header(20, 10, PALETTE) + red + green + blue + b";"
 
 
+def large_animation():
+    # Eight-bit codes: the plain stream clears its table after 253 codes, not after every one.
+    red = gif_writer.control(delay=5, disposal=1) + gif_writer.image(0, 0, 600, 300, [[1] * 600] * 300, min_size=8)
+    green = gif_writer.control(delay=5) + gif_writer.image(590, 290, 20, 20, [[2] * 20] * 20, min_size=8)
+    return gif_writer.header(600, 300, PALETTE) + red + green + b";"
+
+
 def still():
     return gif_writer.header(8, 4, PALETTE) + gif_writer.image(0, 0, 8, 4, [[2] * 8] * 4, min_size=2) + b";"
 
@@ -78,7 +87,8 @@ def main(argv):
     folder = argv[1]
     for spec in argv[2:]:
         path = os.path.join(folder, spec.split(":")[0])
-        made = {"empty.png": empty_png, "anim.gif": animation, "still.gif": still}.get(spec)
+        made = {"empty.png": empty_png, "anim.gif": animation, "still.gif": still,
+                "large-anim.gif": large_animation}.get(spec)
         if made is not None:
             open(path, "wb").write(made())
             continue
