@@ -75,7 +75,8 @@ protected:
         base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR + "/pictures.py' '" +
                                    pictures_->path() +
                                    "' small.png:10:10 wide.jpg:800:600 tall.png:300:1000 thin.png:1:400 "
-                                   "photo.jpg:40:30:150 empty.png anim.gif still.gif large-anim.gif");
+                                   "photo.jpg:40:30:150 plain.bmp:30:20 pages.tif:30:20 empty.png anim.gif still.gif "
+                                   "large-anim.gif");
     }
     static void TearDownTestSuite()
     {
@@ -166,16 +167,22 @@ TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
         uint32_t asked;
         BSize shown;
         bool codec;  // the page's stream judged by the codec too
+        long psnr;   // PNG pixels are judged exact; other pictures by their PSNR x 100
     } rows[] = {
-        {"small.png", 1, {480, 480}, true},
-        {"tall.png", 1, {240, 800}, false},
-        {"wide.jpg", 1, {480, 360}, true},
-        {"thin.png", 1, {5, 800}, false},
-        {"small.png", 7, {480, 480}, false},  // a picture has one page, whatever was asked
-        {"small.png", 0x7FFFFFFF, {480, 480}, false},
+        {"small.png", 1, {480, 480}, true, 0},
+        {"tall.png", 1, {240, 800}, false, 0},
+        // The gradient's blue channel wraps every 51 pixels: hard edges that a decode-time
+        // reduction smooths otherwise than the judge's bicubic resize.
+        {"wide.jpg", 1, {480, 360}, true, 2500},
+        {"thin.png", 1, {5, 800}, false, 0},
+        // The BMP reader rounds to RGB565 where the PNG reader truncates: judged as the image
+        // tests judge a decode against its 8-bit source.
+        {"plain.bmp", 1, {480, 320}, false, 3500},
+        {"small.png", 7, {480, 480}, false, 0},  // a picture has one page, whatever was asked
+        {"small.png", 0x7FFFFFFF, {480, 480}, false, 0},
     };
     JudgeTable judge("image_judge.py");
-    std::vector<std::string> judged;
+    std::vector<const Row*> judged;
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.file) + " page " + std::to_string(r.asked));
         KDWPage* page = Open(PathOf(r.file), r.asked);
@@ -201,11 +208,10 @@ TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
         const auto* dib = reinterpret_cast<const _tBITMAPINFOHEADER*>(image->data);
         EXPECT_EQ(static_cast<size_t>(image->length), DibBlockSize(dib));
         EXPECT_EQ(image->transparentColor, 0xFFFFFFFFu);
-        const bool png = std::string(r.file).find(".png") != std::string::npos;
-        judge.Add(Json({{"kind", Quoted(png ? "png_full" : "jpeg_psnr")},
+        judge.Add(Json({{"kind", Quoted(r.psnr == 0 ? "png_full" : "jpeg_psnr")},
                         {"file", Quoted(PathOf(r.file))},
                         {"dib", DibJson(dib)}}));
-        judged.push_back(r.file);
+        judged.push_back(&r);
         if (r.codec) {
             // The page as a stream, read back by the codec.
             int size = 0;
@@ -220,13 +226,11 @@ TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
     const auto answers = judge.Judge(folder.path());
     ASSERT_EQ(answers.size(), judged.size());
     for (size_t i = 0; i < answers.size(); ++i) {
-        if (judged[i].find(".png") != std::string::npos) {
-            EXPECT_EQ(answers[i], (std::vector<long>{0, 0, 0})) << judged[i] << ": mismatched pixels";
+        if (judged[i]->psnr == 0) {
+            EXPECT_EQ(answers[i], (std::vector<long>{0, 0, 0})) << judged[i]->file << ": mismatched pixels";
         } else {
             ASSERT_EQ(answers[i].size(), 1U);
-            // The gradient's blue channel wraps every 51 pixels: hard edges that a decode-time
-            // reduction smooths otherwise than the judge's bicubic resize.
-            EXPECT_GE(answers[i][0], 2500) << judged[i] << ": PSNR x 100";
+            EXPECT_GE(answers[i][0], judged[i]->psnr) << judged[i]->file << ": PSNR x 100";
         }
     }
 }
@@ -287,6 +291,7 @@ TEST_F(PicturePage, PicturesThatCannotBeShownFailWithTheirCodes)
         {"pixels-cut.jpg", std::string(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), -1},
         {"words.png", "this is not a picture at all", -4},
         {"words.jpg", "this is not a picture at all", -1},
+        {"pages.tif", "", -1},  // no TIFF decoder: a picture it cannot decode
         {"gone.jpg", "", -4},
     };
     for (const Row& r : rows) {

@@ -2,7 +2,7 @@
 """Writes the pictures the painter's picture-page tests open, with Pillow and numpy.
 
   pictures.py FOLDER NAME:W:H[:DPI] ...  a deterministic gradient of W x H pixels in the
-                                    format of NAME's extension (.png or .jpg), with its
+                                    format of NAME's extension (.png, .jpg, .bmp, .tif), with its
                                     resolution when DPI is given
   pictures.py FOLDER empty.png      a PNG whose header gives it no pixels
   pictures.py FOLDER anim.gif       an animation of 20 x 10 pixels: a red screen (kept), a
