@@ -118,8 +118,7 @@ bool DropLastFrame(KDWPage* page, tagANIMATEFRAME* frames, int keep)
     if (count <= keep + 1) {
         return false;
     }
-    KDWDelete(page->images[static_cast<uint32_t>(count - 1)]);
-    page->ImageReSize(count - 1);
+    page->ImageReSize(count - 1);  // deletes the frame's record
     TqFree(frames[count - 1].dib);
     frames[count - 1].dib = nullptr;
     return true;
@@ -129,10 +128,9 @@ void DropUncomposedTail(KDWPage* page)
 {
     int count = page->GetImageSize();
     while (count > 0 && page->GetImage(count - 1)->frame.notComposed != 0) {
-        KDWDelete(page->images[static_cast<uint32_t>(count - 1)]);
         --count;
     }
-    page->ImageReSize(count);
+    page->ImageReSize(count);  // deletes the records past it
 }
 
 }  // namespace

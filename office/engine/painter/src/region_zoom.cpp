@@ -22,8 +22,7 @@ BRect CoveredArea(const BSize& page, const BSize& screen)
 
 bool Misses(const BRect& region, const BRect& area)
 {
-    return region.right < area.left || region.left > area.right || region.bottom < area.top ||
-           region.top > area.bottom;
+    return region.right < area.left || region.left > area.right || region.bottom < area.top || region.top > area.bottom;
 }
 
 // The region's top-left corner in the page's frame, measured from the covered area.
@@ -74,9 +73,9 @@ int SetRegionZoom_Painter(Painter* painter, int32_t x1, int32_t y1, int32_t x2, 
         return 0;
     }
     if (painter->ptView.x == 0 || painter->ptView.y == 0) {
-        region = BRect(std::clamp(region.left, area.left, area.right), std::clamp(region.top, area.top, area.bottom),
-                       std::clamp(region.right, area.left, area.right),
-                       std::clamp(region.bottom, area.top, area.bottom));
+        region =
+            BRect(std::clamp(region.left, area.left, area.right), std::clamp(region.top, area.top, area.bottom),
+                  std::clamp(region.right, area.left, area.right), std::clamp(region.bottom, area.top, area.bottom));
     }
     const int32_t highest = IsFixedMode(painter) != 0 ? kHighestReflowRegionZoom : kHighestRegionZoom;
     int32_t zoom = highest;

@@ -76,7 +76,7 @@ protected:
                                    pictures_->path() +
                                    "' small.png:10:10 wide.jpg:800:600 tall.png:300:1000 thin.png:1:400 "
                                    "photo.jpg:40:30:150 plain.bmp:30:20 pages.tif:30:20 empty.png anim.gif still.gif "
-                                   "large-anim.gif");
+                                   "large-anim.gif mid-anim.gif");
     }
     static void TearDownTestSuite()
     {
@@ -430,6 +430,20 @@ TEST_F(PicturePage, AnimatedPicturesUnderRefusalsAndCutsLeakNothing)
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
     }
     EXPECT_GT(RefuseEveryRequestOfAnOpen("anim.gif", expectWholeFrames), 3);
+    // Composed frames of 80 x 70 pixels are large blocks, which a refusal only withholds: the
+    // frames behind are dropped to make room, and the page keeps the ones composed. (A
+    // refusal while the file is told an animation may leave it a still picture.)
+    int shortened = 0;
+    const auto expectFramesPlaced = [&](const KDWPage* page) {
+        expectWholeFrames(page);
+        const auto* placement = static_cast<const KDWImageInfo*>(page->dataObjects[0]);
+        if (placement->lastFrame != -1) {
+            EXPECT_EQ(placement->lastFrame, page->GetImageSize() - 1);
+            shortened += page->GetImageSize() < 3 ? 1 : 0;
+        }
+    };
+    EXPECT_GT(RefuseEveryRequestOfAnOpen("mid-anim.gif", expectFramesPlaced), 3);
+    EXPECT_GT(shortened, 0) << "no refusal reached a composed frame";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
                                     block at the corner
   pictures.py FOLDER large-anim.gif an animation of 600 x 300 pixels: a red screen, then a
                                     20 x 20 green block at (590, 290) reaching past its corner
+  pictures.py FOLDER mid-anim.gif   three 80 x 70 frames (red, green, blue): each composed
+                                    frame needs a large block of the heap pool
   pictures.py FOLDER still.gif      a GIF of one 8 x 4 green image
   pictures.py frames GIF DIBS.json  judges composed frames (a JSON list of 16-bit DIBs, in
                                     the DIB fixture's form) against Pillow's frames of GIF:
@@ -63,6 +65,12 @@ def large_animation():
     return gif_writer.header(600, 300, PALETTE) + red + green + b";"
 
 
+def mid_animation():
+    frames = b"".join(gif_writer.control(delay=5, disposal=1) +
+                      gif_writer.image(0, 0, 80, 70, [[colour] * 80] * 70, min_size=8) for colour in (1, 2, 3))
+    return gif_writer.header(80, 70, PALETTE) + frames + b";"
+
+
 def still():
     return gif_writer.header(8, 4, PALETTE) + gif_writer.image(0, 0, 8, 4, [[2] * 8] * 4, min_size=2) + b";"
 
@@ -88,7 +96,7 @@ def main(argv):
     for spec in argv[2:]:
         path = os.path.join(folder, spec.split(":")[0])
         made = {"empty.png": empty_png, "anim.gif": animation, "still.gif": still,
-                "large-anim.gif": large_animation}.get(spec)
+                "large-anim.gif": large_animation, "mid-anim.gif": mid_animation}.get(spec)
         if made is not None:
             open(path, "wb").write(made())
             continue
