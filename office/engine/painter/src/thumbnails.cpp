@@ -52,9 +52,8 @@ _tBITMAPINFOHEADER* GetScaledThumbnail(Painter* painter, _tBITMAPINFOHEADER* bit
     const bool blur = Tqcontext.viewer.blurThumbnails != 0 && Tqcontext.viewer.makeThumbnails != 0;
     for (;;) {
         int key = -1;
-        _tBITMAPINFOHEADER* thumbnail = width == bitmapWidth && height == bitmapHeight
-                                            ? bitmap
-                                            : ScaleImagePtr(bitmap, width, height, &key);
+        _tBITMAPINFOHEADER* thumbnail =
+            width == bitmapWidth && height == bitmapHeight ? bitmap : ScaleImagePtr(bitmap, width, height, &key);
         if (thumbnail != nullptr) {
             if (blur) {
                 BlurImage(thumbnail, std::max(kLeastBlur, static_cast<int>(int64_t{width} * kBlurScale / pageWidth)),
@@ -73,8 +72,7 @@ _tBITMAPINFOHEADER* GetScaledThumbnail(Painter* painter, _tBITMAPINFOHEADER* bit
 void makeThumbnailImage2_Painter(Painter* painter, uint32_t pageNumber, const _tBITMAPINFOHEADER* bitmap)
 {
     PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
-    if (Tqcontext.viewer.makeThumbnails == 0 || entry == nullptr || entry->thumbnail != nullptr ||
-        bitmap == nullptr) {
+    if (Tqcontext.viewer.makeThumbnails == 0 || entry == nullptr || entry->thumbnail != nullptr || bitmap == nullptr) {
         return;
     }
     const int32_t bitmapWidth = DibWidth(bitmap);

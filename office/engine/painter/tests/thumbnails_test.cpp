@@ -62,7 +62,8 @@ TEST_F(Thumbnails, ScaledToAtMostTheFitPageAtLeastTenAndAtMostThreeThousand)
         ASSERT_NE(thumbnail, nullptr);
         EXPECT_EQ(SizeOf(thumbnail).width, c.thumbnail.width);
         EXPECT_EQ(SizeOf(thumbnail).height, c.thumbnail.height);
-        EXPECT_EQ(thumbnail == bitmap.get(), c.bitmap.width == c.thumbnail.width && c.bitmap.height == c.thumbnail.height);
+        EXPECT_EQ(thumbnail == bitmap.get(),
+                  c.bitmap.width == c.thumbnail.width && c.bitmap.height == c.thumbnail.height);
         if (thumbnail != bitmap.get()) {
             TqFree(thumbnail);
         }
