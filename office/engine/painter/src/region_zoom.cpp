@@ -1,5 +1,6 @@
 // Zooming into a rectangle of the screen.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "ebase/tq_units.h"
@@ -25,21 +26,32 @@ bool Misses(const BRect& region, const BRect& area)
     return region.right < area.left || region.left > area.right || region.bottom < area.top || region.top > area.bottom;
 }
 
-// The region's top-left corner in the page's frame, measured from the covered area.
-BPoint CornerInPage(const BRect& region, const BRect& area, int rotation)
+// The region's top-left corner in the page's frame, measured from the covered area; in 64
+// bits, as a region may reach the ends of the coordinate range.
+struct Offset {
+    int64_t x;
+    int64_t y;
+};
+
+Offset CornerInPage(const BRect& region, const BRect& area, int rotation)
 {
+    const int64_t left = int64_t{region.left} - area.left;
+    const int64_t top = int64_t{region.top} - area.top;
+    const int64_t right = int64_t{area.right} - region.right;
+    const int64_t bottom = int64_t{area.bottom} - region.bottom;
     switch (rotation) {
-        case 90: return {region.top - area.top, area.right - region.right};
-        case 180: return {area.right - region.right, area.bottom - region.bottom};
-        case 270: return {area.bottom - region.bottom, region.left - area.left};
-        default: return {region.left - area.left, region.top - area.top};
+        case 90: return {top, right};
+        case 180: return {right, bottom};
+        case 270: return {bottom, left};
+        default: return {left, top};
     }
 }
 
-float TwipsRatio(int32_t visible, int32_t region, int32_t zoom, int32_t dpi)
+float TwipsRatio(int32_t visible, int64_t region, int32_t zoom, int32_t dpi)
 {
+    const auto pixels = static_cast<int32_t>(std::min<int64_t>(region, INT32_MAX));
     return static_cast<float>(Device2twips(visible, zoom, dpi)) /
-           static_cast<float>(std::max(Device2twips(region, zoom, dpi), 1));
+           static_cast<float>(std::max(Device2twips(pixels, zoom, dpi), 1));
 }
 
 // A view offset scaled to the new zoom, kept where the document's end does not show before
@@ -79,8 +91,8 @@ int SetRegionZoom_Painter(Painter* painter, int32_t x1, int32_t y1, int32_t x2, 
     }
     const int32_t highest = IsFixedMode(painter) != 0 ? kHighestReflowRegionZoom : kHighestRegionZoom;
     int32_t zoom = highest;
-    const int32_t width = region.right - region.left;
-    const int32_t height = region.bottom - region.top;
+    const int64_t width = int64_t{region.right} - region.left;
+    const int64_t height = int64_t{region.bottom} - region.top;
     if (width > 0 && height > 0) {
         const float ratio = std::max(TwipsRatio(area.right - area.left, width, oldZoom, painter->dpiX),
                                      TwipsRatio(area.bottom - area.top, height, oldZoom, painter->dpiY));
@@ -88,7 +100,7 @@ int SetRegionZoom_Painter(Painter* painter, int32_t x1, int32_t y1, int32_t x2, 
     }
     const BPoint view = painter->ptView;
     setZoom_Painter(painter, zoom, 0);
-    const BPoint corner = CornerInPage(region, area, rotation);
+    const Offset corner = CornerInPage(region, area, rotation);
     painter->ptView = BPoint(ScaledOffset(int64_t{view.x} + corner.x, painter->zoom, oldZoom,
                                           getDocZoomWidth(painter, painter->zoom, 0), turned.width),
                              ScaledOffset(int64_t{view.y} + corner.y, painter->zoom, oldZoom,

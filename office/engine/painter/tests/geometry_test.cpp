@@ -1,6 +1,10 @@
 // Document sizes, fit zooms, zoom limits and rotation of the single-page view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
 #include "model/kdw_doc.h"
@@ -322,6 +326,39 @@ TEST_F(RegionZoom, ARegionBesideASmallPageMissesAndOneAcrossItsEdgeIsCut)
     // Cut to (101, 191)-(200, 400): 99 x 209 of the covered 278 x 418.
     EXPECT_EQ(painter.zoom, 280);
     EXPECT_EQ(painter.ptView, BPoint(0, 0));
+}
+
+// Regions from the far ends of the coordinate range, at every rotation and view: the zoom
+// stays within its limits and the view inside the page, never an overflow on the way.
+TEST_F(RegionZoom, RegionsAtTheEndsOfTheRangeKeepTheViewInThePage)
+{
+    const BRect regions[] = {
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
+        {INT32_MIN, 10, 20, 30},
+        {10, INT32_MIN, 30, 400},
+        {470, 790, INT32_MAX, INT32_MAX},
+        {0, 0, 1, 1},
+    };
+    for (const int rotation : {0, 90, 180, 270}) {
+        for (const BPoint view : {BPoint(0, 0), BPoint(100, 200), BPoint(1000, 1500)}) {
+            for (const BRect& r : regions) {
+                SCOPED_TRACE(std::to_string(rotation) + " degrees, view " + std::to_string(view.x) + "," +
+                             std::to_string(view.y) + ", region " + std::to_string(r.left) + "," +
+                             std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
+                painter.zoom = 100;
+                painter.rotation = rotation;
+                painter.ptView = view;
+                SetRegionZoom_Painter(&painter, r.left, r.top, r.right, r.bottom);
+                EXPECT_GE(painter.zoom, getPageZoomScale_Painter(&painter, 0));
+                EXPECT_LE(painter.zoom, 400);
+                EXPECT_GE(painter.ptView.x, 0);
+                EXPECT_GE(painter.ptView.y, 0);
+                EXPECT_LE(painter.ptView.x, std::max(getDocZoomWidth(&painter, painter.zoom, 0), 800));
+                EXPECT_LE(painter.ptView.y, std::max(getDocZoomHeight(&painter, painter.zoom, 0), 800));
+            }
+        }
+    }
 }
 
 TEST_F(RegionZoom, SheetViewsAndNoDocumentAnswerZero)
