@@ -3,6 +3,7 @@
 #include "painter/animated_picture.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "ebase/tq_units.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr uint16_t kPageColour565 = 0xFFFF;  // the reflow page colour's default, white
 constexpr int32_t kRestoreBackground = 2;
 constexpr int32_t kTwipsZoom = 100;
+// The placement names its frames by 16-bit indexes: frames past them could never be shown.
+constexpr int kMostFrames = std::numeric_limits<int16_t>::max() + 1;
 
 struct AnimationDeleter {
     void operator()(tagANIMATEDIB* record) const { FreeAnimateDIB(record); }
@@ -153,7 +156,7 @@ int MakeAnimationGifPage(Painter* painter, const PictureSource& picture, uint32_
         return 0;
     }
     tagANIMATEFRAME* frames = AnimateFrames(animation.get());
-    const int count = animation->count;
+    const int count = std::min(animation->count, kMostFrames);
     for (int i = 0; i < count; ++i) {
         if (!AppendFrame(page.get(), frames[i], painter->dpiX)) {
             break;

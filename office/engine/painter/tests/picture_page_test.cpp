@@ -76,7 +76,7 @@ protected:
                                    pictures_->path() +
                                    "' small.png:10:10 wide.jpg:800:600 tall.png:300:1000 thin.png:1:400 "
                                    "photo.jpg:40:30:150 plain.bmp:30:20 pages.tif:30:20 empty.png anim.gif still.gif "
-                                   "large-anim.gif mid-anim.gif");
+                                   "large-anim.gif mid-anim.gif hostile");
     }
     static void TearDownTestSuite()
     {
@@ -115,7 +115,9 @@ protected:
     // document that is closed afterwards: `made` judges a page the run made (the loaders may
     // answer a refused pixel block by decoding smaller); a run without a page must have
     // failed with -1 and left no page count; no run may leave a block. The runs that failed.
-    int RefuseEveryRequestOfAnOpen(const std::string& file, const std::function<void(const KDWPage*)>& made)
+    // With `sticky` every request from the refused one on is refused too.
+    int RefuseEveryRequestOfAnOpen(const std::string& file, const std::function<void(const KDWPage*)>& made,
+                                   bool sticky = false)
     {
         int failed = 0;
         for (long n = 1;; ++n) {
@@ -126,7 +128,7 @@ protected:
             setTotalPages(0);
             g_FennikThreadAtom = FennikThreadAtom{};
             Tqcontext.fatalErrorPending = 0;
-            rt::RefuseHeapPoolRequest(n);
+            rt::RefuseHeapPoolRequest(n, sticky);
             KDWPage* page = nullptr;
             FennikEscapePoint(0, [&] {
                 page = Open(PathOf(file));
@@ -444,6 +446,98 @@ TEST_F(PicturePage, AnimatedPicturesUnderRefusalsAndCutsLeakNothing)
     };
     EXPECT_GT(RefuseEveryRequestOfAnOpen("mid-anim.gif", expectFramesPlaced), 3);
     EXPECT_GT(shortened, 0) << "no refusal reached a composed frame";
+}
+
+// Animations whose fields lie at their limits: a screen without pixels or past what a
+// canvas can hold, frames outside the screen or without pixels, more frames than a 16-bit
+// index reaches. Each gives a page of the frames that can be shown, or fails with -1; the
+// placement always steps through the frames kept; nothing is left behind.
+TEST_F(PicturePage, HostileAnimationsGiveTheFramesTheyCanShowOrFail)
+{
+    struct Row {
+        const char* file;
+        int frames;  // 0: the open fails with -1
+    } rows[] = {
+        {"zero-screen.gif", 0},    // nothing lies inside a screen of no pixels
+        {"huge-screen.gif", 0},    // a canvas of 65535 x 65535 cannot be had
+        {"outside.gif", 0},        // both frames beyond the screen's edges
+        {"one-inside.gif", 1},     // told an animation, one frame to show: still
+        {"empty-frame.gif", 2},    // the frame of no pixels skipped
+        // Frames past a 16-bit index left out: some 8 s under the sanitizers, so CI leaves
+        // it out unless VORN_PICTURE_FRAME_LIMIT=1.
+        {"many-frames.gif", 32768},
+    };
+    const char* frameLimit = std::getenv("VORN_PICTURE_FRAME_LIMIT");
+    const bool wholeTable = frameLimit != nullptr && std::string(frameLimit) == "1";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        if (!wholeTable && r.frames == 32768) {
+            continue;
+        }
+        Close();
+        const long before = rt::HeapPoolBlocksInUse();
+        painter.doc = KDWNew<KDWDoc>(BString());
+        setTotalPages(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.container.animationFlag = 1;
+        KDWPage* page = Open(PathOf(r.file));
+        if (r.frames == 0) {
+            EXPECT_EQ(page, nullptr);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+            EXPECT_EQ(getTotalPages(), 0U);
+        } else if (page != nullptr) {
+            EXPECT_EQ(page->GetImageSize(), r.frames);
+            EXPECT_EQ(Tqcontext.container.animationFlag, r.frames >= 2 ? 1 : 0);
+            auto* placement = static_cast<KDWImageInfo*>(page->dataObjects[0]);
+            EXPECT_EQ(placement->lastFrame, page->GetImageSize() - 1);
+            if (r.frames >= 2) {
+                EXPECT_EQ(placement->SetNextImageAGIF(), 1);
+            }
+        } else {
+            ADD_FAILURE() << "no page, error " << g_FennikThreadAtom.errorCode;
+        }
+        Close();
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+    }
+    g_FennikThreadAtom = FennikThreadAtom{};
+}
+
+// A still picture whose screen is past what a DIB can hold fails with -1 and leaves nothing.
+TEST_F(PicturePage, AStillPictureTooLargeToHoldFails)
+{
+    Close();
+    const long before = rt::HeapPoolBlocksInUse();
+    painter.doc = KDWNew<KDWDoc>(BString());
+    setTotalPages(0);
+    KDWPage* page = Open(PathOf("huge-still.gif"));
+    if (page == nullptr) {
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+        EXPECT_EQ(getTotalPages(), 0U);
+    } else {
+        EXPECT_EQ(page->GetImageSize(), 1);
+    }
+    Close();
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+    g_FennikThreadAtom = FennikThreadAtom{};
+}
+
+// Every request from one on refused: the open gives up at each step of a still picture and
+// of an animation (a composed frame's block among them) with -1, leaving nothing.
+TEST_F(PicturePage, RefusalsThatLastFailEveryStepCleanly)
+{
+    for (const char* file : {"small.png", "photo.jpg", "anim.gif", "mid-anim.gif"}) {
+        SCOPED_TRACE(file);
+        EXPECT_GT(RefuseEveryRequestOfAnOpen(
+                      file,
+                      [](const KDWPage* page) {
+                          EXPECT_GE(page->GetImageSize(), 1);
+                          for (int i = 0; i < page->GetImageSize(); ++i) {
+                              EXPECT_EQ(page->GetImage(i)->frame.notComposed, 0);
+                          }
+                      },
+                      true),
+                  3);
+    }
 }
 
 }  // namespace

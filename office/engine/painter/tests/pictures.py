@@ -14,6 +14,9 @@
   pictures.py FOLDER mid-anim.gif   three 80 x 70 frames (red, green, blue): each composed
                                     frame needs a large block of the heap pool
   pictures.py FOLDER still.gif      a GIF of one 8 x 4 green image
+  pictures.py FOLDER hostile        hostile animations (zero-screen, huge-screen, outside,
+                                    one-inside, empty-frame, many-frames .gif) and a still
+                                    GIF whose screen is 65535 x 65535 (huge-still.gif)
   pictures.py frames GIF DIBS.json  judges composed frames (a JSON list of 16-bit DIBs, in
                                     the DIB fixture's form) against Pillow's frames of GIF:
                                     one line per frame, the count of mismatched pixels
@@ -75,6 +78,26 @@ def still():
     return gif_writer.header(8, 4, PALETTE) + gif_writer.image(0, 0, 8, 4, [[2] * 8] * 4, min_size=2) + b";"
 
 
+def dot(left, top, colour=1):
+    return gif_writer.control(delay=1) + gif_writer.image(left, top, 1, 1, [[colour]], min_size=2)
+
+
+def hostile():
+    """Animations whose fields lie at their limits, by name."""
+    two_dots = dot(0, 0) + dot(0, 0, 2)
+    return {
+        "zero-screen.gif": gif_writer.header(0, 0, PALETTE) + two_dots + b";",
+        "huge-screen.gif": gif_writer.header(65535, 65535, PALETTE) + two_dots + b";",
+        "huge-still.gif": gif_writer.header(65535, 65535, PALETTE) + dot(0, 0) + b";",
+        "outside.gif": gif_writer.header(10, 10, PALETTE) + dot(60000, 60000) + dot(10, 0) + b";",
+        "one-inside.gif": gif_writer.header(10, 10, PALETTE) + dot(3, 3) + dot(65535, 0) + b";",
+        "empty-frame.gif": gif_writer.header(10, 10, PALETTE) + gif_writer.image(0, 0, 0, 0, [], min_size=2) +
+                           dot(1, 1) + dot(2, 2) + b";",
+        # More frames than a 16-bit frame index reaches.
+        "many-frames.gif": gif_writer.header(2, 2, PALETTE) + dot(0, 0) * 33000 + b";",
+    }
+
+
 def judge_frames(gif, dibs_path):
     import json
     dibs = json.load(open(dibs_path))
@@ -94,6 +117,10 @@ def main(argv):
         return 0
     folder = argv[1]
     for spec in argv[2:]:
+        if spec == "hostile":
+            for name, data in hostile().items():
+                open(os.path.join(folder, name), "wb").write(data)
+            continue
         path = os.path.join(folder, spec.split(":")[0])
         made = {"empty.png": empty_png, "anim.gif": animation, "still.gif": still,
                 "large-anim.gif": large_animation, "mid-anim.gif": mid_animation}.get(spec)
