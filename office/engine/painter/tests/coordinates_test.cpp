@@ -1,6 +1,9 @@
 // Coordinate helpers and the largest-page record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "painter/coordinates.h"
 #include "painter/doc_size_manager.h"
 #include "painter/document_globals.h"
@@ -165,6 +168,46 @@ TEST_F(Coordinates, EdgeOfTheCentredPageOnTheTurnedScreen)
     for (const EdgeCase& c : cases) {
         EXPECT_EQ(CoodCalcUtil::GetRotatedEdgePos(Tqcontext, c.page, BSize(480, 800), c.angle), c.edge)
             << c.page.width << "x" << c.page.height << " at " << c.angle;
+    }
+}
+
+// Pages at the largest zoomed size and scales far from 1, at every rotation: each result
+// lies inside its own bitmap and nothing overflows on the way.
+TEST_F(Coordinates, StretchedCopiesAndEdgesAtTheirLimits)
+{
+    constexpr int32_t kLargest = 0x3FFFFFFE;  // the largest zoomed page side
+    const BRect screen(0, 0, 480, 800);
+    const CalcBitmapPosParam copies[] = {
+        {{0, 0, 512, 512}, {0, 0, 10, 10}, 0, screen, {0, 0, kLargest, kLargest}, 0},
+        {{0, 0, 512, 512}, {0, 0, kLargest, kLargest}, 0, screen, {0, 0, 10, 10}, 0},
+        {{0, 0, 512, 512}, {-kLargest, -kLargest, kLargest, kLargest}, 90, screen, {-kLargest, 0, kLargest, 800}, 270},
+        {{0, 0, 512, 512}, {0, 0, 512, 512}, 180, screen, {-kLargest, -kLargest, kLargest, kLargest}, 90},
+        {{0, 0, 1, 1}, {0, 0, 1, 1}, 0, screen, {kLargest - 1, kLargest - 1, kLargest, kLargest}, 0},
+    };
+    for (const CalcBitmapPosParam& q : copies) {
+        for (const int rotation : {0, 90, 180, 270}) {
+            CalcBitmapPosParam turned = q;
+            turned.dstRotation = rotation;
+            BRect source;
+            BRect destination;
+            if (CoodCalcUtil::GetScaledZoomRect(turned, &source, &destination)) {
+                EXPECT_GE(source.left, 0);
+                EXPECT_GE(source.top, 0);
+                EXPECT_LE(source.right, 512);
+                EXPECT_LE(source.bottom, 512);
+                EXPECT_GE(destination.left, 0);
+                EXPECT_GE(destination.top, 0);
+                EXPECT_LE(std::max(destination.right, destination.bottom), 800);
+            }
+        }
+    }
+    for (const BSize page : {BSize(kLargest, kLargest), BSize(kLargest, 1), BSize(-5, -5), BSize(1, kLargest)}) {
+        for (const int angle : {0, 90, 180, 270, 450, -270}) {
+            const BRect edge = CoodCalcUtil::GetRotatedEdgePos(Tqcontext, page, BSize(480, 800), angle);
+            EXPECT_GE(edge.left, 0);
+            EXPECT_GE(edge.top, 0);
+            EXPECT_LE(std::max(edge.right, edge.bottom), 800);
+        }
     }
 }
 
