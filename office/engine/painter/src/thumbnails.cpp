@@ -55,10 +55,14 @@ _tBITMAPINFOHEADER* GetScaledThumbnail(Painter* painter, _tBITMAPINFOHEADER* bit
         _tBITMAPINFOHEADER* thumbnail =
             width == bitmapWidth && height == bitmapHeight ? bitmap : ScaleImagePtr(bitmap, width, height, &key);
         if (thumbnail != nullptr) {
+            // A new thumbnail is held while it is blurred: the blur's memory may run short and
+            // end the operation.
+            std::unique_ptr<_tBITMAPINFOHEADER, DibDeleter> made(thumbnail != bitmap ? thumbnail : nullptr);
             if (blur) {
                 BlurImage(thumbnail, std::max(kLeastBlur, static_cast<int>(int64_t{width} * kBlurScale / pageWidth)),
                           static_cast<uint32_t>(key));
             }
+            made.release();
             return thumbnail;
         }
         if (width < 2 || height < 2) {

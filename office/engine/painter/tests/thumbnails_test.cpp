@@ -12,6 +12,8 @@
 #include "painter_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -144,6 +146,39 @@ TEST_F(Thumbnails, AScalingThatFailsCountsAFailure)
     makeThumbnailImage2_Painter(&painter, 1, bitmap.get());
     EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbnail, nullptr);
     EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbFailures, 1);
+}
+
+// Every heap-pool request of a thumbnail refused in turn, blurred and stored: a thumbnail or
+// none, and no block left behind either way.
+TEST_F(Thumbnails, RefusedRequestsLeaveNoBlockBehind)
+{
+    Tqcontext.viewer.blurThumbnails = 1;
+    Dib small = MakeDib(5, 3, 16, 4);  // scaled up: a new bitmap, then blurred
+    Dib large = MakeDib(100, 60, 16, 5);
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        DeleteThumbnailArray(&painter, 1, 1);
+        const long before = rt::HeapPoolBlocksInUse();
+        rt::RefuseHeapPoolRequest(n);
+        _tBITMAPINFOHEADER* thumbnail = nullptr;
+        FennikEscapePoint(0, [&] {
+            thumbnail = GetScaledThumbnail(&painter, small.get());
+            makeThumbnailImage2_Painter(&painter, 1, large.get());
+            return 1;
+        });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (thumbnail != nullptr && thumbnail != small.get()) {
+            TqFree(thumbnail);
+        }
+        DeleteThumbnailArray(&painter, 1, 1);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+        if (!refused || HasFailure()) {
+            break;
+        }
+    }
+    g_FennikThreadAtom = FennikThreadAtom{};
+    Tqcontext.fatalErrorPending = 0;
 }
 
 }  // namespace
