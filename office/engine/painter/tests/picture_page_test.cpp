@@ -502,22 +502,45 @@ TEST_F(PicturePage, HostileAnimationsGiveTheFramesTheyCanShowOrFail)
     g_FennikThreadAtom = FennikThreadAtom{};
 }
 
-// A still picture whose screen is past what a DIB can hold fails with -1 and leaves nothing.
-TEST_F(PicturePage, AStillPictureTooLargeToHoldFails)
+// Still pictures whose sides lie at their limits: none, negative, one pixel, or more than a
+// bitmap can hold (their data cut short). Each shows fitted to the screen or fails with the
+// code of its kind; nothing is left behind.
+TEST_F(PicturePage, StillPicturesAtTheirLimitsShowFittedOrFail)
 {
-    Close();
-    const long before = rt::HeapPoolBlocksInUse();
-    painter.doc = KDWNew<KDWDoc>(BString());
-    setTotalPages(0);
-    KDWPage* page = Open(PathOf("huge-still.gif"));
-    if (page == nullptr) {
-        EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
-        EXPECT_EQ(getTotalPages(), 0U);
-    } else {
-        EXPECT_EQ(page->GetImageSize(), 1);
+    struct Row {
+        const char* file;
+        int32_t code;  // kNoError: shown at `shown`
+        BSize shown;
+    } rows[] = {
+        {"one-pixel.png", kNoError, {480, 480}},
+        // Decoded reduced to the screen: what the data holds, the rest the loader's fill.
+        {"huge-still.gif", kNoError, {480, 480}},
+        {"huge.bmp", kNoError, {480, 480}},
+        {"huge.png", -1, {}},
+        {"zero-wide.bmp", -4, {}},
+        {"zero-high.bmp", -4, {}},
+        {"negative-wide.bmp", -4, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        Close();
+        const long before = rt::HeapPoolBlocksInUse();
+        painter.doc = KDWNew<KDWDoc>(BString());
+        setTotalPages(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        KDWPage* page = Open(PathOf(r.file));
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, r.code);
+        if (r.code == kNoError) {
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->property.width, Device2twips(r.shown.width, 100, painter.dpiX));
+            EXPECT_EQ(page->property.height, Device2twips(r.shown.height, 100, painter.dpiX));
+        } else {
+            EXPECT_EQ(page, nullptr);
+            EXPECT_EQ(getTotalPages(), 0U);
+        }
+        Close();
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
     }
-    Close();
-    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
     g_FennikThreadAtom = FennikThreadAtom{};
 }
 

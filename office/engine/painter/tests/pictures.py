@@ -16,7 +16,10 @@
   pictures.py FOLDER still.gif      a GIF of one 8 x 4 green image
   pictures.py FOLDER hostile        hostile animations (zero-screen, huge-screen, outside,
                                     one-inside, empty-frame, many-frames .gif) and a still
-                                    GIF whose screen is 65535 x 65535 (huge-still.gif)
+                                    GIF whose screen is 65535 x 65535 (huge-still.gif), and
+                                    stills of no, negative or huge sides (zero-wide.bmp,
+                                    zero-high.bmp, negative-wide.bmp, huge.bmp, huge.png,
+                                    one-pixel.png)
   pictures.py frames GIF DIBS.json  judges composed frames (a JSON list of 16-bit DIBs, in
                                     the DIB fixture's form) against Pillow's frames of GIF:
                                     one line per frame, the count of mismatched pixels
@@ -29,6 +32,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "graphics", "images", "tests", "judges"))
 
+import bmp_writer  # noqa: E402
 import gif_writer  # noqa: E402
 import numpy as np
 from PIL import Image
@@ -93,6 +97,15 @@ def hostile():
         "one-inside.gif": gif_writer.header(10, 10, PALETTE) + dot(3, 3) + dot(65535, 0) + b";",
         "empty-frame.gif": gif_writer.header(10, 10, PALETTE) + gif_writer.image(0, 0, 0, 0, [], min_size=2) +
                            dot(1, 1) + dot(2, 2) + b";",
+        # Stills whose sides lie at their limits.
+        "zero-wide.bmp": bmp_writer.bmp(0, 4, 24, [b""] * 4),
+        "zero-high.bmp": bmp_writer.bmp(4, 0, 24, []),
+        "huge.bmp": bmp_writer.bmp(60000, 60000, 24, [bytes(180000)]),  # cut after one row
+        "negative-wide.bmp": bmp_writer.bmp(-8, 4, 24, [bytes(24)] * 4),
+        "huge.png": b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 100000, 100000, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(bytes(301))) + chunk(b"IEND", b""),
+        "one-pixel.png": b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)) +
+                         chunk(b"IDAT", zlib.compress(bytes(4))) + chunk(b"IEND", b""),
         # More frames than a 16-bit frame index reaches.
         "many-frames.gif": gif_writer.header(2, 2, PALETTE) + dot(0, 0) * 33000 + b";",
     }
