@@ -161,8 +161,7 @@ int AddThumbnailArray(Painter* painter, uint32_t pageNumber, const void* dib, ui
     // compressBound, not a guess at zlib's worst case: small thumbnails grow by more.
     uLongf compressed = compressBound(size);
     // Held while the block is made: a small block that cannot be had ends the operation.
-    std::unique_ptr<Bytef, void (*)(void*)> buffer(static_cast<Bytef*>(TqMalloc(static_cast<int>(compressed))),
-                                                   TqFree);
+    std::unique_ptr<Bytef, void (*)(void*)> buffer(static_cast<Bytef*>(TqMalloc(static_cast<int>(compressed))), TqFree);
     if (buffer == nullptr || compress(buffer.get(), &compressed, static_cast<const Bytef*>(dib), size) != Z_OK) {
         ++entry->thumbFailures;
         return 0;

@@ -458,11 +458,11 @@ TEST_F(PicturePage, HostileAnimationsGiveTheFramesTheyCanShowOrFail)
         const char* file;
         int frames;  // 0: the open fails with -1
     } rows[] = {
-        {"zero-screen.gif", 0},    // nothing lies inside a screen of no pixels
-        {"huge-screen.gif", 0},    // a canvas of 65535 x 65535 cannot be had
-        {"outside.gif", 0},        // both frames beyond the screen's edges
-        {"one-inside.gif", 1},     // told an animation, one frame to show: still
-        {"empty-frame.gif", 2},    // the frame of no pixels skipped
+        {"zero-screen.gif", 0},  // nothing lies inside a screen of no pixels
+        {"huge-screen.gif", 0},  // a canvas of 65535 x 65535 cannot be had
+        {"outside.gif", 0},      // both frames beyond the screen's edges
+        {"one-inside.gif", 1},   // told an animation, one frame to show: still
+        {"empty-frame.gif", 2},  // the frame of no pixels skipped
         // Frames past a 16-bit index left out: some 8 s under the sanitizers, so CI leaves
         // it out unless VORN_PICTURE_FRAME_LIMIT=1.
         {"many-frames.gif", 32768},
