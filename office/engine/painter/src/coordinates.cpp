@@ -1,10 +1,10 @@
 #include "painter/coordinates.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "rt/engine_context.h"
 #include "painter/document_globals.h"
+#include "painter/point_geometry.h"
 
 namespace {
 
@@ -37,28 +37,6 @@ BRect Intersection(const BRect& a, const BRect& b)
 }
 
 bool IsEmpty(const BRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-int32_t Rounded(double v) { return static_cast<int32_t>(std::lround(v)); }
-
-// A rectangle scaled about a centre point, each corner rounded.
-struct Scaling {
-    double centreX;
-    double centreY;
-    double x;
-    double y;
-
-    BPoint Point(int32_t px, int32_t py) const
-    {
-        return {Rounded(centreX + (px - centreX) * x), Rounded(centreY + (py - centreY) * y)};
-    }
-    BRect Rect(const BRect& r) const
-    {
-        const BPoint a = Point(r.left, r.top);
-        const BPoint b = Point(r.right, r.bottom);
-        return {a.x, a.y, b.x, b.y};
-    }
-    Scaling Inverse() const { return {centreX, centreY, 1.0 / x, 1.0 / y}; }
-};
 
 BRect Moved(const BRect& r, int32_t dx, int32_t dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
@@ -132,18 +110,19 @@ bool CoodCalcUtil::GetScaledZoomRect(const CalcBitmapPosParam& param, BRect* sou
     if (IsEmpty(from) || IsEmpty(to) || IsEmpty(param.srcBitmap)) {
         return false;
     }
-    const Scaling scaling{(from.left + from.right) / 2.0, (from.top + from.bottom) / 2.0,
-                          static_cast<double>(to.right - to.left) / (from.right - from.left),
-                          static_cast<double>(to.bottom - to.top) / (from.bottom - from.top)};
-    const BPoint scaledCorner = scaling.Point(from.left, from.top);
+    const BPoint centre(static_cast<int32_t>((int64_t{from.left} + from.right) / 2),
+                        static_cast<int32_t>((int64_t{from.top} + from.bottom) / 2));
+    const double sx = static_cast<double>(int64_t{to.right} - to.left) / (int64_t{from.right} - from.left);
+    const double sy = static_cast<double>(int64_t{to.bottom} - to.top) / (int64_t{from.bottom} - from.top);
+    const BPoint scaledCorner = getScalePoint(centre, BPoint(from.left, from.top), sx, sy);
     const int32_t dx = to.left - scaledCorner.x;
     const int32_t dy = to.top - scaledCorner.y;
-    const BRect footprint = Moved(scaling.Rect(param.srcBitmap), dx, dy);
+    const BRect footprint = Moved(getScaleRect(centre, param.srcBitmap, sx, sy), dx, dy);
     const BRect drawn = Intersection(footprint, Intersection(to, param.dstClip));
     if (IsEmpty(drawn)) {
         return false;
     }
-    const BRect taken = Intersection(scaling.Inverse().Rect(Moved(drawn, -dx, -dy)), param.srcBitmap);
+    const BRect taken = Intersection(getScaleRect(centre, Moved(drawn, -dx, -dy), 1.0 / sx, 1.0 / sy), param.srcBitmap);
     if (IsEmpty(taken)) {
         return false;
     }

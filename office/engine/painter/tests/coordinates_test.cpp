@@ -7,6 +7,7 @@
 #include "painter/coordinates.h"
 #include "painter/doc_size_manager.h"
 #include "painter/document_globals.h"
+#include "painter/point_geometry.h"
 #include "painter_fixture.h"
 #include "rt/engine_context.h"
 
@@ -69,6 +70,52 @@ TEST_F(Coordinates, RectanglesOnTheTurnedBitmapAndPointsBack)
         const BRect turned = CoodCalcUtil::GetValidRectForCntBitmap(BRect(10, 20, 10, 20), angle, screen);
         EXPECT_EQ(CoodCalcUtil::GetValidRotatePoint(turned.TopLeft(), angle, screen), point) << angle;
     }
+}
+
+TEST_F(Coordinates, PointsScaledAboutACentreRoundToTheNearest)
+{
+    struct ScaleCase {
+        BPoint centre;
+        BPoint point;
+        double sx;
+        double sy;
+        BPoint scaled;
+    } cases[] = {
+        {{0, 0}, {3, -3}, 0.5, 0.5, {2, -2}},  // halves round away from zero
+        {{10, 20}, {13, 17}, 2.0, 3.0, {16, 11}},
+        {{10, 20}, {10, 20}, 1e9, 1e9, {10, 20}},  // the centre stays
+        {{100, 100}, {0, 0}, 0.0, 0.0, {100, 100}},
+    };
+    for (const ScaleCase& c : cases) {
+        EXPECT_EQ(getScalePoint(c.centre, c.point, c.sx, c.sy), c.scaled) << c.point.x << "," << c.point.y;
+    }
+    EXPECT_EQ(getScalePoint(BPoint(0, 0), BPoint(5, 7), 2.0), BPoint(10, 14));
+    EXPECT_EQ(getScaleRect(BPoint(50, 50), BRect(0, 0, 100, 100), 0.5), BRect(25, 25, 75, 75));
+    EXPECT_EQ(getScaleRect(BPoint(0, 0), BRect(1, 1, 3, 3), 1.5, 0.5), BRect(2, 1, 5, 2));
+}
+
+// The turned-bitmap table is what getRotatePoint gives with the engine's sine and cosine:
+// the corner flipped to y-up, turned back by the angle about the origin, then moved.
+TEST_F(Coordinates, TurnedCornersAreTheEngineRotationTruncated)
+{
+    const BSize size(480, 800);
+    const BPoint corners[] = {{0, 0}, {1, 1}, {479, 799}, {480, 800}, {37, 613}, {250, 3}};
+    for (const int angle : {0, 90, 180, 270}) {
+        for (const BPoint& p : corners) {
+            BPoint r = getRotatePoint(BPoint(0, 0), BPoint(p.x, size.height - p.y), -angle);
+            switch (angle) {
+                case 90: r.y = -r.y; break;
+                case 180: r = BPoint(r.x + size.width, -r.y); break;
+                case 270: r = BPoint(r.x + size.height, size.width - r.y); break;
+                default: r.y = size.height - r.y; break;
+            }
+            const BRect turned = CoodCalcUtil::GetValidRectForCntBitmap(BRect(p.x, p.y, p.x, p.y), angle, size);
+            EXPECT_EQ(r, BPoint(turned.left, turned.top)) << p.x << "," << p.y << " at " << angle;
+        }
+    }
+    // Off the right angles the offsets are truncated toward zero.
+    EXPECT_EQ(getRotatePoint(BPoint(10, 10), BPoint(20, 10), 45), BPoint(17, 17));
+    EXPECT_EQ(getRotatePoint(BPoint(0, 0), BPoint(-10, 0), 45), BPoint(-7, -7));
 }
 
 TEST_F(Coordinates, StretchedCopiesTakeTheSourcePartThatLandsInTheClip)
