@@ -22,10 +22,7 @@ BPoint getScalePoint(const BPoint& centre, const BPoint& point, double sx, doubl
             Offset(centre.y, (static_cast<double>(point.y) - centre.y) * sy)};
 }
 
-BPoint getScalePoint(const BPoint& centre, const BPoint& point, double s)
-{
-    return getScalePoint(centre, point, s, s);
-}
+BPoint getScalePoint(const BPoint& centre, const BPoint& point, double s) { return getScalePoint(centre, point, s, s); }
 
 BRect getScaleRect(const BPoint& centre, const BRect& rect, double sx, double sy)
 {
