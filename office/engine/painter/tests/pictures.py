@@ -129,18 +129,18 @@ def main(argv):
         judge_frames(argv[2], argv[3])
         return 0
     folder = argv[1]
-    for spec in argv[2:]:
-        if spec == "hostile":
+    for asked in argv[2:]:
+        if asked == "hostile":
             for name, data in hostile().items():
                 open(os.path.join(folder, name), "wb").write(data)
             continue
-        path = os.path.join(folder, spec.split(":")[0])
+        path = os.path.join(folder, asked.split(":")[0])
         made = {"empty.png": empty_png, "anim.gif": animation, "still.gif": still,
-                "large-anim.gif": large_animation, "mid-anim.gif": mid_animation}.get(spec)
+                "large-anim.gif": large_animation, "mid-anim.gif": mid_animation}.get(asked)
         if made is not None:
             open(path, "wb").write(made())
             continue
-        name, width, height, *dpi = spec.split(":")
+        name, width, height, *dpi = asked.split(":")
         picture = Image.fromarray(gradient(int(width), int(height)), "RGB")
         options = {"dpi": (int(dpi[0]), int(dpi[0]))} if dpi else {}
         if name.endswith(".jpg"):
