@@ -154,6 +154,9 @@ int B_Open(const char* path, const FennikOpenParameters* parameters, FennikResul
     const FennikOpenParameters& given = parameters != nullptr ? *parameters : kNone;
     ResetForLoad();
     gOpenParameters = given;
+    g_FennikThreadAtom.openFlags = given.flags;
+    g_FennikThreadAtom.openBuffer = given.buffer;
+    g_FennikThreadAtom.openLength = given.length;
     gOpenParameters.memoryAllowance = BGetAvailableMemSize() / 10;
     const bool accepted = checkDocumentFilename(path) != 0;
     if (given.screenWidth != 0 && given.screenHeight != 0 &&

@@ -13,6 +13,8 @@
 #include "common/porting.h"
 #include "engine/gui_event_builders.h"
 #include "engine/painter_link.h"
+#include "graphics/dib.h"
+#include "images/image_load.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "page_judge.h"
@@ -182,6 +184,30 @@ std::string WritePageStream(const std::string& name, int pages, int savedPage)
     std::ofstream out(name, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return out ? name : std::string();
+}
+
+std::string WritePicture(const std::string& name, int type, int width, int height)
+{
+    _tBITMAPINFOHEADER* dib = MakeDeviceDIB(width, height, 16);
+    if (dib == nullptr) {
+        return {};
+    }
+    std::fill_n(DibPixels(dib), DibRowSize(dib) * static_cast<size_t>(height), uint8_t{0x5A});
+    int32_t length = 0;
+    uint8_t* encoded = SaveImagePtr(dib, 0xFFFFFFFFu, type, &length);
+    TqFree(dib);
+    if (encoded == nullptr) {
+        return {};
+    }
+    std::string bytes(reinterpret_cast<const char*>(encoded), static_cast<size_t>(length));
+    TqFree(encoded);
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) {
+        return {};
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return bytes;
 }
 
 std::string WriteTestDocument(const std::string& name, int pages, int errorCode, int pagesAtOpen, int readable)

@@ -46,6 +46,9 @@ std::string WriteTestDocument(const std::string& name, int pages, int errorCode 
 // A page stream of `pages` pages with two master pages, saved at page `savedPage`, written
 // by the page model's codec (pages alternate A4 and letter, portrait).
 std::string WritePageStream(const std::string& name, int pages, int savedPage = 1);
+// Writes a picture of width x height pixels of one colour, by the engine's own writers (type
+// 1 JPEG, 3 PNG); its bytes, empty when it could not be made.
+std::string WritePicture(const std::string& name, int type, int width, int height);
 
 class EngineTest : public ::testing::Test {
 protected:

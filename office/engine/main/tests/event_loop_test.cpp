@@ -117,23 +117,32 @@ TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)
     EXPECT_EQ(gOpenParameters.memoryAllowance, BGetAvailableMemSize() / 10) << "the filter's share";
 }
 
-// Image documents open once picture pages are read (their flag is a results row); a page
-// stream is no image, and a picture is refused until then.
+// The open result flags an image document: a picture is one, a page stream is not, and a
+// file named as a picture that holds none fails.
 TEST_F(EventLoopTest, OpenResultTellsAnImageDocument)
 {
     ASSERT_EQ(Open(WritePageStream("doc.kdw", 2)), 1);
     RunTimer();
-    const auto opened = ResultsOfType(kResultOpened);
+    auto opened = ResultsOfType(kResultOpened);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].values[2], 0);
     Send(kRequestClose);
     RunTimer();
     g_results.clear();
-    ASSERT_EQ(Open(WriteTestDocument("picture.jpg", 1)), 1);
+    ASSERT_FALSE(WritePicture("picture.jpg", 1, 30, 20).empty());
+    ASSERT_EQ(Open("picture.jpg"), 1);
+    RunTimer();
+    opened = ResultsOfType(kResultOpened);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].values[2], 1);
+    Send(kRequestClose);
+    RunTimer();
+    g_results.clear();
+    ASSERT_EQ(Open(WriteTestDocument("words.jpg", 1)), 1);
     RunTimer();
     const auto failed = ResultsOfType(kResultOpenFailed);
     ASSERT_FALSE(failed.empty());
-    EXPECT_EQ(failed[0].values[0], -3);
+    EXPECT_EQ(failed[0].values[0], -1);
 }
 
 TEST_F(EventLoopTest, TimerBudgets)

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ebase/tq_units.h"
+#include "engine/event_loop.h"
+#include "engine/gui_events.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine_fixture.h"
@@ -184,6 +187,49 @@ TEST_F(PainterOpenTest, BuildersSeeThePaintersView)
     ASSERT_EQ(SendWords(kRotateTo, {90}), 1);
     RunTimer();
     EXPECT_EQ(gFennikBuilderHooks.viewState()->rotation, 90);
+}
+
+// A PNG opens through the request from its file and from the UI's memory block, as one page
+// fitted to the screen; a damaged one fails the open and leaves no document.
+TEST_F(PainterOpenTest, PicturesOpenAsOnePageFromTheirFileOrFromMemory)
+{
+    ASSERT_EQ(Start(320, 480), 1);
+    const std::string bytes = WritePicture("picture.png", 3, 40, 20);
+    ASSERT_FALSE(bytes.empty());
+
+    const auto expectPicturePage = [] {
+        EXPECT_FALSE(ResultsOfType(kResultOpened).empty());
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_NE(gpPaint->page, nullptr);
+        EXPECT_EQ(gpPaint->page->GetImageSize(), 1);
+        EXPECT_EQ(gpPaint->page->property.width, Device2twips(320, 100, gpPaint->dpiX));
+        EXPECT_EQ(gpPaint->page->property.height, Device2twips(160, 100, gpPaint->dpiX));
+        EXPECT_EQ(Tqcontext.config.totalPages, 1);
+    };
+    OpenAndRun("picture.png");
+    expectPicturePage();
+
+    g_results.clear();
+    FennikOpenRequest request{};
+    request.requestCode = kRequestOpen;
+    request.openFlags = 1;
+    request.path = "in-memory.png";  // no such file: only the block holds the picture
+    request.buffer = bytes.data();
+    request.length = static_cast<int32_t>(bytes.size());
+    ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult), 1);
+    RunTimer();
+    expectPicturePage();
+
+    g_results.clear();
+    std::FILE* file = std::fopen("damaged.png", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, 30, file);
+    std::fclose(file);
+    OpenAndRun("damaged.png");
+    const auto failed = ResultsOfType(kResultOpenFailed);
+    ASSERT_FALSE(failed.empty());
+    EXPECT_EQ(failed[0].values[0], -4);
+    EXPECT_EQ(gpPaint, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "rt/engine_context.h"
 #include "painter/document_globals.h"
+#include "painter/point_geometry.h"
 
 namespace {
 
@@ -27,6 +28,19 @@ BPoint RotateCorner(int32_t x, int32_t y, int angle, const BSize& size)
         default: return {x, y};
     }
 }
+
+BRect Intersection(const BRect& a, const BRect& b)
+{
+    const BRect common(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                       std::min(a.bottom, b.bottom));
+    return common.right > common.left && common.bottom > common.top ? common : BRect(0, 0, 0, 0);
+}
+
+bool IsEmpty(const BRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+BRect Moved(const BRect& r, int32_t dx, int32_t dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+BSize SizeOf(const BRect& r) { return {r.right - r.left, r.bottom - r.top}; }
 
 }  // namespace
 
@@ -86,4 +100,43 @@ BPoint CoodCalcUtil::GetValidRotatePoint(const BPoint& point, int angle, const B
         case 270: return {size.width - point.y, point.x};
         default: return point;
     }
+}
+
+bool CoodCalcUtil::GetScaledZoomRect(const CalcBitmapPosParam& param, BRect* source, BRect* destination)
+{
+    *source = *destination = BRect(0, 0, 0, 0);
+    const BRect& from = param.srcPage;
+    const BRect& to = param.dstPage;
+    if (IsEmpty(from) || IsEmpty(to) || IsEmpty(param.srcBitmap)) {
+        return false;
+    }
+    const BPoint centre(static_cast<int32_t>((int64_t{from.left} + from.right) / 2),
+                        static_cast<int32_t>((int64_t{from.top} + from.bottom) / 2));
+    const double sx = static_cast<double>(int64_t{to.right} - to.left) / (int64_t{from.right} - from.left);
+    const double sy = static_cast<double>(int64_t{to.bottom} - to.top) / (int64_t{from.bottom} - from.top);
+    const BPoint scaledCorner = getScalePoint(centre, BPoint(from.left, from.top), sx, sy);
+    const int32_t dx = to.left - scaledCorner.x;
+    const int32_t dy = to.top - scaledCorner.y;
+    const BRect footprint = Moved(getScaleRect(centre, param.srcBitmap, sx, sy), dx, dy);
+    const BRect drawn = Intersection(footprint, Intersection(to, param.dstClip));
+    if (IsEmpty(drawn)) {
+        return false;
+    }
+    const BRect taken = Intersection(getScaleRect(centre, Moved(drawn, -dx, -dy), 1.0 / sx, 1.0 / sy), param.srcBitmap);
+    if (IsEmpty(taken)) {
+        return false;
+    }
+    *source = GetValidRectForCntBitmap(taken, param.srcRotation, SizeOf(param.srcBitmap));
+    *destination = GetValidRectForCntBitmap(drawn, param.dstRotation, SizeOf(param.dstClip));
+    return source->right - source->left >= 1 && source->bottom - source->top > 0;
+}
+
+BRect CoodCalcUtil::GetRotatedEdgePos(const FennikThreadAppContext& context, const BSize& page, const BSize& screen,
+                                      int angle)
+{
+    const BRect shown =
+        Intersection(GetScreenPosOfScreenCenter(context, page, screen), BRect(0, 0, screen.width, screen.height));
+    const int turned = ((angle % 360) + 360) % 360;
+    const BSize bitmap = turned == 90 || turned == 270 ? BSize(screen.height, screen.width) : screen;
+    return Intersection(GetValidRectForCntBitmap(shown, turned, screen), BRect(0, 0, bitmap.width, bitmap.height));
 }

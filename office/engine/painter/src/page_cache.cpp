@@ -160,15 +160,14 @@ int AddThumbnailArray(Painter* painter, uint32_t pageNumber, const void* dib, ui
     }
     // compressBound, not a guess at zlib's worst case: small thumbnails grow by more.
     uLongf compressed = compressBound(size);
-    auto* buffer = static_cast<Bytef*>(TqMalloc(static_cast<int>(compressed)));
-    if (buffer == nullptr || compress(buffer, &compressed, static_cast<const Bytef*>(dib), size) != Z_OK) {
-        TqFree(buffer);
+    // Held while the block is made: a small block that cannot be had ends the operation.
+    std::unique_ptr<Bytef, void (*)(void*)> buffer(static_cast<Bytef*>(TqMalloc(static_cast<int>(compressed))), TqFree);
+    if (buffer == nullptr || compress(buffer.get(), &compressed, static_cast<const Bytef*>(dib), size) != Z_OK) {
         ++entry->thumbFailures;
         return 0;
     }
     auto* block = static_cast<PageThumbnailBlock*>(CacheBlock(sizeof(PageThumbnailBlock) + compressed));
     if (block == nullptr) {
-        TqFree(buffer);
         ++entry->thumbFailures;
         return 0;
     }
@@ -177,8 +176,7 @@ int AddThumbnailArray(Painter* painter, uint32_t pageNumber, const void* dib, ui
     block->length = size;
     block->width = width;
     block->height = height;
-    std::memcpy(block + 1, buffer, compressed);
-    TqFree(buffer);
+    std::memcpy(block + 1, buffer.get(), compressed);
     TqFree(entry->thumbnail);
     entry->thumbnail = block;
     return 1;

@@ -13,6 +13,9 @@
 #include "painter/filter_mode_table.h"
 #include "painter/page_cache.h"
 #include "painter/painter.h"
+#include "painter/painter_hooks.h"
+#include "painter/painter_life.h"
+#include "painter/picture_page.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/try_frame.h"
@@ -161,17 +164,23 @@ bool CacheServes(const Painter* painter, const PageCacheEntry* entry)
     return entry != nullptr && painter->printing == 0 && Tqcontext.previewActive == 0 && HoldsPageStream(*entry);
 }
 
-// After a filter or the cache gave the page: sizes, counts, the cache store and the window.
-KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool fixedWidth, PageExtra* extra)
+// The largest page grows with a page not measured yet.
+void RecordPageSize(Painter* painter, uint32_t pageNumber)
 {
-    std::unique_ptr<PageExtra> ownedExtra(extra);
-    if (PageCacheEntry* entry = CacheEntryOf(painter, *pageNumber);
+    if (PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
         entry == nullptr || entry->pageWidth == 0 || entry->pageHeight == 0) {
         if (painter->layout != nullptr) {
             painter->layout->docSize.SetMaxDocSize({painter->page->property.width, painter->page->property.height},
                                                    {painter->dpiX, painter->dpiY});
         }
     }
+}
+
+// After a filter or the cache gave the page: sizes, counts, the cache store and the window.
+KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool fixedWidth, PageExtra* extra)
+{
+    std::unique_ptr<PageExtra> ownedExtra(extra);
+    RecordPageSize(painter, *pageNumber);
     const int32_t count = painter->doc->property.pageCount;
     if (count > 0 && static_cast<uint32_t>(count) < *pageNumber) {
         *pageNumber = static_cast<uint32_t>(count);
@@ -180,6 +189,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
     setCacheArray(painter, count);
     setTotalPages(static_cast<uint32_t>(std::max(count, 0)));
     setDocType(painter->doc->property.type);
+    addDefaultFont_Painter(painter);
     const bool sheetOutsideReflow = IsSheetDocumentType(getDocType()) && IsFixedMode(painter) == 0;
     if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache &&
         g_FennikThreadAtom.searchState != kSearchRunning) {
@@ -218,6 +228,25 @@ KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber)
     return FinishRead(painter, pageNumber, false, fixedWidth, record.pageExtra);
 }
 
+// A picture has one page, whatever page was asked for. It is decoded again each time: only
+// pictures of several pages are kept in the cache, and no decoder here reads those.
+KDWPage* ReadPicturePage(Painter* painter, uint32_t* pageNumber)
+{
+    DropCurrentPage(painter);
+    if (MakePicturePage(painter, *pageNumber) == nullptr) {
+        return FailedRead(painter);
+    }
+    *pageNumber = 1;
+    painter->curPage = 1;
+    RecordPageSize(painter, *pageNumber);
+    if (painter->animatedGif == 0) {
+        initScroll_Painter(painter);
+    }
+    FixupPageCacheStream(painter, *pageNumber);
+    g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
+    return painter->page;
+}
+
 // The end of a cache read, however it ends. An error unwinding through it keeps the error
 // words it set: a read-ahead that ran out of memory is not reported as done.
 void EndCacheRead(Painter* painter)
@@ -238,8 +267,10 @@ KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
     if (painter->filterMode == kPageStreamMode) {
         return ReadStreamPage(painter, *pageNumber);
     }
-    if (painter->filterMode == kPictureMode || painter->doc == nullptr) {
-        // Picture pages come with the image pages of the viewer.
+    if (painter->filterMode == kPictureMode) {
+        return ReadPicturePage(painter, pageNumber);
+    }
+    if (painter->doc == nullptr) {
         g_FennikThreadAtom.errorCode = -3;
         return FailedRead(painter);
     }
@@ -293,6 +324,27 @@ int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)
     }
     SetResult(kNoError);
     return result;
+}
+
+KDWPage* reloadPage_Painter(Painter* painter)
+{
+    if (IsFixedMode(painter) != 0) {
+        uint32_t page = painter->curPage;
+        if (readPage_Painter(painter, &page, nullptr) == nullptr) {
+            return nullptr;
+        }
+    }
+    if ((painter->viewFlags & kViewTextPlayer) != 0) {
+        const int32_t width = getDocZoomWidth(painter, 100, 0);
+        const int32_t height = getDocZoomHeight(painter, 100, 0);
+        if (width > 0 && height > 0) {
+            const int64_t byWidth = int64_t{painter->getScreenWidth()} * 100 / width;
+            const int64_t byHeight = int64_t{painter->getScreenHeight()} * 100 / height;
+            painter->zoom = static_cast<int16_t>(std::clamp<int64_t>(std::min(byWidth, byHeight), 1, INT16_MAX));
+        }
+    }
+    makePagePixmap_Painter(painter, 0);
+    return painter->page;
 }
 
 int readDocProperty_Painter(Painter* painter)

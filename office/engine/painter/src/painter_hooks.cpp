@@ -102,4 +102,6 @@ int setPageMemo_Painter(Painter*) { return 1; }
 int scrollMemo_Painter(Painter*, int) { return 0; }
 void initMemoIcon(Painter*) {}
 int drawMemo_Painter(Painter*) { return 1; }
+void makePagePixmap_Painter(Painter*, int) {}
+void makePagePixmapWithPageMap_Painter(Painter*, int) {}
 int ProcessGetSnapShotImageCB(void* snapshot) { return snapshot != nullptr ? 1 : 0; }

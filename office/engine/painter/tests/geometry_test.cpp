@@ -1,6 +1,10 @@
 // Document sizes, fit zooms, zoom limits and rotation of the single-page view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
 #include "model/kdw_doc.h"
@@ -246,6 +250,126 @@ TEST_F(Geometry, ModePredicates)
         EXPECT_EQ(IsSheetType(&painter), c.sheet);
         EXPECT_EQ(IsViewerHtmlType(&painter), c.html);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using painter_testing::kA4Height;
+using painter_testing::kA4Width;
+
+class RegionZoom : public painter_testing::PainterTest {
+protected:
+    void SetUp() override
+    {
+        PainterTest::SetUp();
+        SetPage(kA4Width, kA4Height);  // 1654 x 2340 pixels at 100 % and 200 dpi
+        painter.zoom = 100;
+    }
+};
+
+// A screen rectangle zoomed to fill the screen: the zoom from the larger of the two ratios
+// (at most 400), its top-left corner brought to the view's, the view kept inside the page.
+TEST_F(RegionZoom, TheRegionFillsTheScreenFromItsTopLeftCorner)
+{
+    struct Case {
+        const char* what;
+        BPoint view;
+        int rotation;
+        BRect region;  // corners as given
+        int32_t zoom;
+        BPoint viewAfter;
+    } cases[] = {
+        {"half the screen each way, corners reversed", {100, 200}, 0, {280, 460, 40, 60}, 200, {280, 520}},
+        {"the larger ratio wins", {100, 200}, 0, {0, 0, 240, 200}, 400, {400, 800}},
+        {"no width: the highest zoom", {100, 200}, 0, {50, 50, 50, 300}, 400, {600, 1000}},
+        {"turned a quarter: the corner from the top and the right",
+         {100, 200},
+         90,
+         {40, 60, 280, 460},
+         200,
+         {320, 800}},
+        {"turned half: from the right and the bottom", {100, 200}, 180, {40, 60, 280, 460}, 200, {600, 1080}},
+        {"turned three quarters: from the bottom and the left", {100, 200}, 270, {40, 60, 280, 460}, 200, {880, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        painter.zoom = 100;
+        painter.rotation = c.rotation;
+        painter.ptView = c.view;
+        ASSERT_EQ(SetRegionZoom_Painter(&painter, c.region.left, c.region.top, c.region.right, c.region.bottom), 1);
+        EXPECT_EQ(painter.zoom, c.zoom);
+        EXPECT_EQ(painter.savedZoom, 100);
+        EXPECT_EQ(painter.ptView, c.viewAfter);
+    }
+}
+
+TEST_F(RegionZoom, TheViewStaysInsideThePage)
+{
+    painter.ptView = BPoint(1500, 2000);
+    ASSERT_EQ(SetRegionZoom_Painter(&painter, 400, 700, 480, 800), 1);
+    EXPECT_EQ(painter.zoom, 400);
+    EXPECT_EQ(painter.ptView,
+              BPoint(getDocZoomWidth(&painter, 400, 0) - 480, getDocZoomHeight(&painter, 400, 0) - 800));
+}
+
+// A page smaller than the screen covers its centre only: a region beside it misses, one
+// across its edge is cut to it while the view is at the page's corner.
+TEST_F(RegionZoom, ARegionBesideASmallPageMissesAndOneAcrossItsEdgeIsCut)
+{
+    SetPage(2000, 3000);  // 278 x 418 pixels, centred from (101, 191)
+    painter.ptView = BPoint(0, 0);
+    EXPECT_EQ(SetRegionZoom_Painter(&painter, 0, 0, 50, 50), 0);
+    EXPECT_EQ(painter.zoom, 100);
+    ASSERT_EQ(SetRegionZoom_Painter(&painter, 50, 150, 200, 400), 1);
+    // Cut to (101, 191)-(200, 400): 99 x 209 of the covered 278 x 418.
+    EXPECT_EQ(painter.zoom, 280);
+    EXPECT_EQ(painter.ptView, BPoint(0, 0));
+}
+
+// Regions from the far ends of the coordinate range, at every rotation and view: the zoom
+// stays within its limits and the view inside the page, never an overflow on the way.
+TEST_F(RegionZoom, RegionsAtTheEndsOfTheRangeKeepTheViewInThePage)
+{
+    const BRect regions[] = {
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
+        {INT32_MIN, 10, 20, 30},
+        {10, INT32_MIN, 30, 400},
+        {470, 790, INT32_MAX, INT32_MAX},
+        {0, 0, 1, 1},
+    };
+    for (const int rotation : {0, 90, 180, 270}) {
+        for (const BPoint view : {BPoint(0, 0), BPoint(100, 200), BPoint(1000, 1500)}) {
+            for (const BRect& r : regions) {
+                SCOPED_TRACE(std::to_string(rotation) + " degrees, view " + std::to_string(view.x) + "," +
+                             std::to_string(view.y) + ", region " + std::to_string(r.left) + "," +
+                             std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
+                painter.zoom = 100;
+                painter.rotation = rotation;
+                painter.ptView = view;
+                SetRegionZoom_Painter(&painter, r.left, r.top, r.right, r.bottom);
+                EXPECT_GE(painter.zoom, getPageZoomScale_Painter(&painter, 0));
+                EXPECT_LE(painter.zoom, 400);
+                EXPECT_GE(painter.ptView.x, 0);
+                EXPECT_GE(painter.ptView.y, 0);
+                EXPECT_LE(painter.ptView.x, std::max(getDocZoomWidth(&painter, painter.zoom, 0), 800));
+                EXPECT_LE(painter.ptView.y, std::max(getDocZoomHeight(&painter, painter.zoom, 0), 800));
+            }
+        }
+    }
+}
+
+TEST_F(RegionZoom, SheetViewsAndNoDocumentAnswerZero)
+{
+    setDocType(10);
+    EXPECT_EQ(SetRegionZoom_Painter(&painter, 0, 0, 100, 100), 0);
+    EXPECT_EQ(painter.zoom, 100);
+    setDocType(3);
+    KDWDelete(painter.doc);
+    painter.doc = nullptr;
+    EXPECT_EQ(SetRegionZoom_Painter(&painter, 0, 0, 100, 100), 0);
 }
 
 }  // namespace

@@ -204,6 +204,38 @@ TEST_F(PageReading, FailureOfAKnownDocumentEndsTheOperation)
     EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
 }
 
+// The reflow view reads the current page again (here through its filter once its cached
+// stream is gone); while the text player runs the zoom fits the whole page; a page that can
+// no longer be read ends the operation before the zoom changes.
+TEST_F(PageReading, ReloadReadsThePageAgainInTheReflowView)
+{
+    ASSERT_NE(Read(7), nullptr);
+    const std::string shown = Summary(painter.page);
+    EXPECT_EQ(reloadPage_Painter(&painter), painter.page);
+    EXPECT_EQ(g_filterCalls, 1) << "outside the reflow view nothing is read";
+    painter.viewFlags |= kViewReflow;
+    DeleteThumbnailArray(&painter, 7, 0);
+    KDWPage* again = reloadPage_Painter(&painter);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(g_filterCalls, 2);
+    EXPECT_EQ(painter.curPage, 7U);
+    EXPECT_EQ(Summary(again), shown);
+    // Page 7 is 700 x 1400 twips: 98 x 194 pixels at 100 % and 200 dpi, on 480 x 800.
+    painter.viewFlags = kViewDefaultBits | kViewTextPlayer;
+    ASSERT_NE(reloadPage_Painter(&painter), nullptr);
+    EXPECT_EQ(painter.zoom,
+              std::min(480 * 100 / getDocZoomWidth(&painter, 100, 0), 800 * 100 / getDocZoomHeight(&painter, 100, 0)));
+    EXPECT_EQ(getDocZoomWidth(&painter, 100, 0), 98);
+    EXPECT_EQ(getDocZoomHeight(&painter, 100, 0), 194);
+    EXPECT_EQ(painter.zoom, 412);
+    painter.viewFlags |= kViewReflow;
+    painter.zoom = 100;
+    DeleteThumbnailArray(&painter, 7, 0);
+    g_filterFails = true;
+    EXPECT_EQ(FennikEscapePoint(7, [&] { return reloadPage_Painter(&painter) != nullptr ? 1 : 0; }), 7);
+    EXPECT_EQ(painter.zoom, 100);
+}
+
 TEST_F(PageReading, ReadAheadWalksForwardThenBackThroughTheWindow)
 {
     Tqcontext.viewer.cacheWindow = 10;

@@ -12,7 +12,9 @@
 #include "graphics/dib.h"
 #include "graphics/dib_scale.h"
 #include "model/kdw_template.h"
+#include "images/bmp_codec.h"
 #include "images/gauss_filter.h"
+#include "images/gif_codec.h"
 #include "images/image_effects.h"
 #include "images/image_loader.h"
 #include "images/jpeg_codec.h"
@@ -67,6 +69,20 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                 result = ReadPtrPng(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio,
                                     load.alpha);
                 break;
+            case kImageGif:
+            case kImageAnimatedGif:
+                result = static_cast<_tBITMAPINFOHEADER*>(ReadPtrGif(load.data, load.length, 0, load.width, load.height,
+                                                                     load.transparent, load.ratio, false));
+                break;
+            case kImageBmp:
+            case kImageDib:
+            case kImageZipBmp:
+            case kImageZipDib:
+            case kOfficeArtDib:
+                result = ReadPtrBmp(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio,
+                                    load.type == kImageZipDib);
+                break;
+            case kImageWbmp: result = ReadPtrWBmp(load.data, load.length, 0); break;
             case kOfficeArtPict: handled = true; break;
             default:
                 if (IsMetafileType(load.type) && load.target == nullptr && gImageMetafileHooks.readPtr != nullptr) {
@@ -112,6 +128,19 @@ _tBITMAPINFOHEADER* LoadTypedFileStep(FileLoad load)
         case kImagePng:
             result = ReadPng(load.path, load.offset, load.width, load.height, load.transparent, load.ratio, load.alpha);
             break;
+        case kImageGif:
+        case kImageAnimatedGif:
+            result = static_cast<_tBITMAPINFOHEADER*>(
+                ReadGif(load.path, load.offset, load.width, load.height, load.transparent, load.ratio, false));
+            break;
+        case kImageBmp:
+        case kImageDib:
+        case kImageZipBmp:
+        case kImageZipDib:
+            result = ReadBmp(load.path, load.offset, load.width, load.height, load.transparent, load.ratio,
+                             load.type == kImageZipDib);
+            break;
+        case kImageWbmp: result = ReadWBmp(load.path); break;
         default:
             if (IsMetafileType(load.type) && load.type <= kImageEmz && gImageMetafileHooks.readFile != nullptr) {
                 result =

@@ -7,6 +7,8 @@
 
 #include "decode_steps.h"
 #include "ebase/tq_gzio.h"
+#include "images/bmp_codec.h"
+#include "images/gif_codec.h"
 #include "images/jpeg_codec.h"
 #include "images/png_codec.h"
 #include "images/zip_loader.h"
@@ -260,6 +262,12 @@ int GetImageInfoPtr(const uint8_t* data, int length, tagIMG_INFO* info)
     switch (type) {
         case kImageJpeg: return GetJpgMemInfo(data, length, info);
         case kImagePng: return GetPngMemInfo(data, length, info);
+        case kImageGif: return GetGifMemInfo(data, length, info);
+        case kImageBmp:
+        case kImageDib:
+        case kImageZipBmp:
+        case kImageZipDib: return GetBmpMemInfo(data, length, info);
+        case kImageWbmp: return GetWBmpMemInfo(data, length, info);
         default:
             // Unrecognised data goes to the metafile reader too; decoders not present here
             // give no information.
@@ -290,6 +298,12 @@ int GetImageInfoFile(const char* path, tagIMG_INFO* info)
     switch (type) {
         case kImageJpeg: return GetJpgFileInfo(opened.file(), opened.size(), info);
         case kImagePng: return GetPngFileInfo(opened.file(), opened.size(), info);
+        case kImageGif: return GetGifFileInfo(opened.file(), opened.size(), info);
+        case kImageBmp:
+        case kImageDib:
+        case kImageZipBmp:
+        case kImageZipDib: return GetBmpFileInfo(opened.file(), opened.size(), info);
+        case kImageWbmp: return GetWBmpFileInfo(opened.file(), opened.size(), info);
         default:
             bool metafile = type == kImageNone || IsMetafileType(type);
             return metafile && gImageMetafileHooks.fileInfo != nullptr

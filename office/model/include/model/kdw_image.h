@@ -53,6 +53,17 @@ public:
     KDWImageRenderer* renderer = nullptr;
     void* bitmap = nullptr;
     int32_t work[4] = {};
+    // The transparent colour word a picture was decoded with (-1 none); kept in memory only.
+    uint32_t transparentColor = 0xFFFFFFFFu;
+    // A frame of an animated picture, in memory only: its delay (hundredths of a second),
+    // disposal method, place in twips, and whether it still waits to be composed.
+    struct AnimationFrame {
+        int32_t delay = 0;
+        int32_t disposal = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        uint8_t notComposed = 0;
+    } frame;
 };
 
 class KDWImageInfo : public KDWReflowData {

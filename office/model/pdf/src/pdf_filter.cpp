@@ -4,6 +4,7 @@
 #include "model/kdw_doc.h"
 #include "painter/page_reading.h"
 #include "pdf/pdf_document.h"
+#include "rt/engine_context.h"
 
 namespace {
 
@@ -23,6 +24,14 @@ void TakeProperties(KDWDoc& into, const KDWDoc& from)
     into.property.charsetName = from.property.charsetName;
 }
 
+// The page's runs name fonts by their index in the adapter's table: the Painter's document
+// takes a copy of that table (the painter adds its default font after it).
+bool TakeFonts(KDWDoc& into, const KDWDoc& from)
+{
+    into.fonts.TqDuplicate(from.fonts);
+    return into.fonts.count() == from.fonts.count();
+}
+
 int ReadPdfPage(Painter*, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
 {
     if (NewDocument(*record)) {
@@ -37,6 +46,10 @@ int ReadPdfPage(Painter*, const char* fileName, uint32_t pageNumber, KDWFilterIn
     record->page = request.page;
     if (KDWDoc* document = gpPDFDoc->getKDWDoc(); document != nullptr) {
         TakeProperties(*record->document, *document);
+        if (!TakeFonts(*record->document, *document)) {
+            g_FennikThreadAtom.errorCode = -1;
+            return 0;
+        }
     }
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_painter_queries.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_render.h"
 #include "graphics/dib.h"
@@ -68,8 +69,9 @@ TEST_F(PdfDocumentTest, PagesAndSizesAgreeWithPdfinfo)
             ASSERT_NE(request.page, nullptr);
             EXPECT_EQ(request.page->property.width, static_cast<int32_t>(w * 15));
             EXPECT_EQ(request.page->property.height, static_cast<int32_t>(h * 15));
-            EXPECT_EQ(DezizEvavido_GetPDFRotated(page - 1), rot % 180 != 0 ? 1 : 0);
-            EXPECT_DOUBLE_EQ(DezizEvavido_GetPDFPageHeight(page - 1), h);
+            // Through the painter's queries, which forward to the adapter.
+            EXPECT_EQ(GetPDFPageRotated(page - 1), rot % 180 != 0 ? 1 : 0);
+            EXPECT_DOUBLE_EQ(GetPDFPageHeight(page - 1), h);
             auto* draw = static_cast<KDWDirectDraw*>(request.page->GetKDWData(0));
             ASSERT_EQ(draw->GetType(), kKDWDirectDraw);
             EXPECT_EQ(draw->pageNum, static_cast<uint32_t>(page));
@@ -94,8 +96,8 @@ TEST_F(PdfDocumentTest, PageNumbersOutsideTheDocumentGiveTheFirstPage)
     }
     // Helpers take any index without failing.
     for (int index : {-1, 3, std::numeric_limits<int>::max()}) {
-        EXPECT_EQ(DezizEvavido_GetPDFPageHeight(index), 0) << index;
-        EXPECT_EQ(DezizEvavido_GetPDFRotated(index), 0) << index;
+        EXPECT_EQ(GetPDFPageHeight(index), 0) << index;
+        EXPECT_EQ(GetPDFPageRotated(index), 0) << index;
     }
     KDWDelete(doc);
 }

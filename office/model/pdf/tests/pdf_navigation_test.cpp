@@ -14,6 +14,7 @@
 #include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_links.h"
+#include "pdf/pdf_painter_queries.h"
 #include "pdf/pdf_page.h"
 #include "pdf_fixture.h"
 #include "rt/mem_pool_seams.h"
@@ -72,13 +73,13 @@ int ActionKindOf(const std::string& name)
     return found != kKinds.end() ? found->second : 9;
 }
 
-// One outline level as the judge prints it, read through the bookmark lists; recurses
-// into items with children.
+// One outline level as the judge prints it, read through the painter's bookmark queries
+// (which forward to the adapter's lists); recurses into items with children.
 void ReadLevel(OutlineItem* parent, const std::string& path, std::vector<std::vector<std::string>>& rows)
 {
     int count = -1;
     PDFBookmarkListItem* list = nullptr;
-    DezizEvavido_GetPDFBookmarkList(parent, &count, &list);
+    GetPDFBookmarkList(parent, &count, &list);
     if (list == nullptr) {
         EXPECT_EQ(count, -1) << "no level leaves the count untouched";
         return;
@@ -87,8 +88,8 @@ void ReadLevel(OutlineItem* parent, const std::string& path, std::vector<std::ve
         const PDFBookmarkListItem& item = list[i];
         const std::string place = path.empty() ? std::to_string(i) : path + "." + std::to_string(i);
         int page = -7, position = -7;
-        DezizEvavido_GetPDFBookmarkScrollPos(item.item, &page, &position);
-        const int pageNumber = DezizEvavido_GetPDFBookmarkPageNum(item.item);
+        GetPDFBookmarkScrollPos(item.item, &page, &position);
+        const int pageNumber = GetPDFBookmarkPage(item.item);
         EXPECT_EQ(page, position == -7 ? -7 : pageNumber) << place;
         EXPECT_EQ(item.titleLength, item.title != nullptr ? static_cast<int>(std::strlen(item.title)) : 0) << place;
         if (item.uri != nullptr) {
@@ -102,7 +103,7 @@ void ReadLevel(OutlineItem* parent, const std::string& path, std::vector<std::ve
             ReadLevel(item.item, place, rows);
         }
     }
-    DezizEvavido_ReleasePDFBookmarkList(count, list);
+    ReleasePDFBookmarkList(count, list);
 }
 
 // The same outline through the iterators: place, title and page of every item.

@@ -1,5 +1,6 @@
 // The PDF adapter as the Painter's ".pdf" filter, opened through the engine's scripted UI.
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine_fixture.h"
+#include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
 #include "pdf_fixture.h"
@@ -140,6 +143,37 @@ TEST_F(PdfOpenTest, PageCountAndSizesArePdfinfosInPointsTimesFifteen)
     RunTimer();
     EXPECT_EQ(gpPaint->curPage, 1U);
     EXPECT_EQ(gpPaint->page->property.width, static_cast<int32_t>(expected[0].width * 15));
+}
+
+// The page's runs name fonts by their index in the adapter's table: the Painter's document
+// holds that table, entry for entry, with its default font after it.
+TEST_F(PdfOpenTest, RunsFindTheirFontsInThePaintersDocument)
+{
+    ASSERT_EQ(Open(MakePdf("text")), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    ASSERT_NE(gpPaint->page, nullptr);
+    const KDWDoc* adapter = gpPDFDoc->getKDWDoc();
+    const KDWDoc* shown = gpPaint->doc;
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_GE(adapter->fonts.count(), 2U) << "two faces at least";
+    ASSERT_GE(shown->fonts.count(), adapter->fonts.count());
+    for (uint32_t i = 0; i < adapter->fonts.count(); ++i) {
+        EXPECT_EQ(std::memcmp(&shown->fonts[i], &adapter->fonts[i], sizeof(KDWFont)), 0) << "font " << i;
+    }
+    int runs = 0;
+    for (int i = 0; i < gpPaint->page->GetDataSize(); ++i) {
+        KDWData* data = gpPaint->page->dataObjects[i];
+        if (data->GetType() != kKDWTextLine) {
+            continue;
+        }
+        const auto* line = static_cast<const KDWTextLine*>(data);
+        for (int k = 0; k < line->GetTextSize(); ++k) {
+            EXPECT_LT(static_cast<uint32_t>(line->GetText(k)->fontId), adapter->fonts.count());
+            ++runs;
+        }
+    }
+    EXPECT_GT(runs, 0);
 }
 
 }  // namespace

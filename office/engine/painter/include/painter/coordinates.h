@@ -8,6 +8,16 @@
 
 struct FennikThreadAppContext;
 
+// A stretched copy of a source bitmap (a tile of a source page) onto a destination page.
+struct CalcBitmapPosParam {
+    BRect srcBitmap;  // the source bitmap's own rectangle
+    BRect srcPage;    // the whole source page in source-bitmap coordinates
+    int srcRotation;
+    BRect dstClip;  // the destination's drawable rectangle
+    BRect dstPage;  // where the source page lands
+    int dstRotation;
+};
+
 class CoodCalcUtil {
 public:
     // The page's rectangle on the screen when the screen's top-left shows page point `view`.
@@ -24,4 +34,11 @@ public:
     static BRect GetValidRectForCntBitmap(const BRect& rect, int angle, const BSize& size);
     // A point of the turned bitmap mapped back to the unrotated view.
     static BPoint GetValidRotatePoint(const BPoint& point, int angle, const BSize& size);
+    // The part of the source bitmap a stretched copy takes and where it lands, each on its
+    // bitmap turned by its rotation; false (both empty) when nothing of it is drawn.
+    static bool GetScaledZoomRect(const CalcBitmapPosParam& param, BRect* source, BRect* destination);
+    // The zoomed page centred on the screen where it is smaller, clipped to the screen and
+    // mapped onto the screen bitmap turned by `angle` (sides swapped at 90 and 270 degrees).
+    static BRect GetRotatedEdgePos(const FennikThreadAppContext& context, const BSize& page, const BSize& screen,
+                                   int angle);
 };

@@ -42,6 +42,10 @@ KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void* reflowPo
 // Reads a page ahead into the cache on the cache fiber: 1 cached or nothing to do, 0 failed
 // or refused.
 int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int prefetch);
+// Reads the current page again for the reflow view (the text player's reading state joins
+// with the player); while the player runs, the zoom fits the whole page. The page, or null
+// when it cannot be read (the page-read's error code set).
+KDWPage* reloadPage_Painter(Painter* painter);
 int readDocProperty_Painter(Painter* painter);
 int readMasterPage_Painter(Painter* painter);
 void readMemoInfo_Painter(Painter* painter, const char* path);

@@ -110,6 +110,7 @@ struct Painter {
     uint16_t* screenBitmap = nullptr;  // the page pixmap of the screen, heap pool
     int16_t prevBGColor = -1;          // right x of the previous run background, -1 none
     int16_t prevBGColorLine = -1;      // its top y
+    uint8_t animatedGif = 0;           // the document is an animated picture
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);

@@ -25,5 +25,8 @@ int setPageMemo_Painter(Painter* painter);
 int scrollMemo_Painter(Painter* painter, int key);
 void initMemoIcon(Painter* painter);
 int drawMemo_Painter(Painter* painter);
+// Redraw requests: they do no work, a page being drawn when the UI asks for a frame.
+void makePagePixmap_Painter(Painter* painter, int flag);
+void makePagePixmapWithPageMap_Painter(Painter* painter, int flag);
 // The PDF filter's snapshot callback: it only acknowledges.
 int ProcessGetSnapShotImageCB(void* snapshot);

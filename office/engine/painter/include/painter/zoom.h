@@ -34,6 +34,10 @@ int setZoom_Painter(Painter* painter, int32_t zoom, int keyMode);
 int setPageZoom_Painter(Painter* painter, int mode);
 BPoint getViewerZoomCenter(const Painter* painter);
 void CalcPtByCenterOrientedZoom_Painter(Painter* painter, int32_t oldZoom, int32_t newZoom);
+// Zooms so that the screen rectangle (x1, y1)-(x2, y2) (any corners, unrotated screen
+// pixels) fills the screen, its top-left corner at the view's: 1, or 0 when it misses the
+// page or no document is open. Sheet views zoom through their sheet, not built: 0.
+int SetRegionZoom_Painter(Painter* painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Sets the rotation (or adds `angle` when `relative`): 1, or 0 without a document or for an
 // angle that is not a multiple of 90 degrees.
 int setRotate_Painter(Painter* painter, int angle, int relative);

@@ -74,6 +74,7 @@ struct PainterViewerProperties {
     uint8_t extendedZoom = 0;   // zooms up to 1000 percent
     uint8_t fixedWidthHtml = 0;
     uint8_t makeThumbnails = 0;
+    uint8_t blurThumbnails = 0;
     int32_t cacheWindow = 100;  // pages of cached streams around the current page
 };
 
@@ -158,6 +159,13 @@ struct FennikThreadAtom {
     char saveFileName[kEnginePathLength] = {};
     int32_t viewerSuspended = 0;
     uint16_t thumbnailMode = 0;  // 0 none; 2, 3, 4, 5 thumbnail modes
+    int32_t thumbnailWidth = 0;  // the requested thumbnail size, 0 none
+    int32_t thumbnailHeight = 0;
+    // The open's flags and, for an open from memory (source nibble 1), the document's bytes;
+    // the caller keeps them alive while the document is open.
+    uint16_t openFlags = 0;
+    const void* openBuffer = nullptr;
+    int32_t openLength = 0;
     int32_t internalStringPage = 0;
     int32_t internalStringPositions[kInternalStringPositions] = {};
     FennikViewerSettings settings;

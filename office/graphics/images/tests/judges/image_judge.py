@@ -5,7 +5,8 @@ Reads a JSON list of cases and prints one line of numbers per case:
   png_full     {file, dib, alpha?}  mismatched pixels, mismatched palette entries,
                                     mismatched alpha bytes (palette entries named in
                                     "skip" are not compared)
-  png_reduced  {file, dib, fx, fy, key}  blocks more than one RGB565 step from the block
+  png_reduced  {file, dib, fx, fy, key, steps?}  blocks more than one (or `steps`) RGB565
+                                    step from the block
                                     mean (key: the transparent palette index, or -1;
                                     blocks at least half transparent must be 0xF7BE)
   jpeg_psnr    {file, dib}          PSNR × 100 against Pillow's decode at the DIB's size
@@ -13,6 +14,12 @@ Reads a JSON list of cases and prints one line of numbers per case:
   png_written  {file, dib, index, ppm}  mismatched pixels, tRNS right, pHYs right,
                                     Software text right
   jpeg_written {file, dib}          PSNR × 100 against the DIB, dots per inch
+  gif_full     {file, dib, left?, top?, skip?}  mismatched indexes, mismatched palette entries
+  gif_frame    {file, frame, dib, left, top, key}  opaque pixels unlike Pillow's seek frame,
+                                    its duration in ms, its disposal
+  picture      {file, dib, page?, steps?}  pixels unlike Pillow's picture (palette DIBs
+                                    exactly, 16-bit ones within `steps` RGB565 steps, 1
+                                    unless said)
   blur         {before, after, kernel, key}  largest channel difference from numpy's
                                     convolution with the kernel
 """
@@ -148,7 +155,7 @@ def png_reduced(c):
     bad = int(np.sum(keyed & (ours != KEY565)))
     got = np.stack([(ours >> 11) & 31, (ours >> 5) & 63, ours & 31], axis=-1)
     want = np.stack([mean[..., 0] / 8, mean[..., 1] / 4, mean[..., 2] / 8], axis=-1)
-    far = np.any(np.abs(got - want) > 1.0 + 1e-9, axis=-1)
+    far = np.any(np.abs(got - want) > c.get("steps", 1) + 1e-9, axis=-1)
     bad += int(np.sum(far & ~keyed))
     return [bad]
 
@@ -233,11 +240,67 @@ def blur(c):
     return [int(np.ceil(steps.max()))]
 
 
+def gif_full(c):
+    """Indexes and palette of one GIF frame against Pillow's first frame, the DIB placed at
+    (left, top) of the screen; palette entries in "skip" are not compared."""
+    im = Image.open(c["file"])
+    d = c["dib"]
+    v = values(d)
+    left, top = c.get("left", 0), c.get("top", 0)
+    theirs = np.asarray(im).astype(np.int64)[top:top + d["height"], left:left + d["width"]]
+    pixels_bad = int(np.sum(v != theirs)) if theirs.shape == v.shape else v.size
+    pal = np.array(im.getpalette(), dtype=np.int64).reshape(-1, 3)
+    ours = np.array(d["palette"], dtype=np.int64).reshape(-1, 4)
+    palette_bad = 0
+    for i in range(min(len(pal), len(ours))):
+        if i not in c.get("skip", []) and tuple(ours[i][[2, 1, 0]]) != tuple(pal[i]):
+            palette_bad += 1
+    return [pixels_bad, palette_bad]
+
+
+def gif_frame(c):
+    """One frame of an animation against Pillow's seek frame: the frame's opaque pixels
+    must show in Pillow's picture at their place; with its duration and disposal."""
+    im = Image.open(c["file"])
+    im.seek(c["frame"])
+    shown = np.asarray(im.convert("RGB")).astype(np.int64)
+    d = c["dib"]
+    left, top, key = c["left"], c["top"], c["key"]
+    mine = colours(d)
+    idx = values(d)
+    part = shown[top:top + d["height"], left:left + d["width"]]
+    if part.shape != mine.shape:
+        return [mine.size, -1, -1]
+    opaque = idx != key
+    bad = int(np.sum(np.any(part != mine, axis=-1) & opaque))
+    return [bad, int(im.info.get("duration", 0)), int(getattr(im, "disposal_method", 0))]
+
+
+def picture_colours(c):
+    """Pixels of a decoded picture against Pillow's picture of the file: palette DIBs
+    exactly, 16-bit DIBs within one RGB565 step a channel; and the DIB's size right."""
+    im = Image.open(c["file"])
+    if "page" in c:
+        im.seek(c["page"])
+    theirs = np.asarray(im.convert("RGB")).astype(np.int64)
+    d = c["dib"]
+    if theirs.shape[:2] != (d["height"], d["width"]):
+        return [d["width"] * d["height"]]
+    mine = colours(d)
+    if d["bits"] <= 8:
+        return [int(np.sum(np.any(mine != theirs, axis=-1)))]
+    got = values(d)
+    got = np.stack([(got >> 11) & 31, (got >> 5) & 63, got & 31], axis=-1)
+    want = np.stack([theirs[..., 0] / 8, theirs[..., 1] / 4, theirs[..., 2] / 8], axis=-1)
+    return [int(np.sum(np.any(np.abs(got - want) > c.get("steps", 1) + 1e-9, axis=-1)))]
+
+
 def main(path):
     with open(path) as f:
         cases = json.load(f)
     judges = {"png_full": png_full, "png_reduced": png_reduced, "jpeg_psnr": jpeg_psnr, "png_written": png_written,
-              "jpeg_written": jpeg_written, "blur": blur}
+              "jpeg_written": jpeg_written, "blur": blur, "gif_full": gif_full, "gif_frame": gif_frame,
+              "picture": picture_colours}
     for c in cases:
         print(" ".join(str(v) for v in judges[c["kind"]](c)))
 

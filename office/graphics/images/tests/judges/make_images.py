@@ -14,6 +14,9 @@ import zlib
 import numpy as np
 from PIL import Image
 
+import bmp_writer
+import gif_writer
+
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 
 
@@ -177,7 +180,134 @@ def main(folder):
     forged[sof + 5:sof + 9] = struct.pack(">HH", 65535, 65535)
     with open(out("forged_65535.jpg"), "wb") as f:
         f.write(bytes(forged))
+    gifs(out, folder)
+    bmps(out, folder)
     print("\n".join(made))
+
+
+def gifs(out, folder):
+    """GIFs by Pillow and ImageMagick, and by the tests' own writer for what encoders never
+    write."""
+    rgb = Image.fromarray(field(37, 23, 1), "RGB")
+    for n in (4, 32, 256):
+        q = rgb.quantize(colors=n, dither=Image.Dither.NONE)
+        q.save(out("pil_c%d.gif" % n), interlace=False)
+        q.save(out("pil_c%d_i.gif" % n), interlace=True)
+    for n in (2, 16):
+        subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "+dither", "-colors", str(n), out("im_c%d.gif" % n)],
+                       check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "+dither", "-colors", "64", "-interlace", "GIF",
+                    out("im_interlaced.gif")], check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgba8.png"), out("im_transparent.gif")], check=True)
+
+    # Tables of exactly 2, 4 and 32 entries with a colour resolution to match.
+    for n in (2, 4, 32):
+        pal = [((i * 53) % 256, (i * 101) % 256, (i * 29) % 256) for i in range(n)]
+        cells = [[(x * 7 + y * 3) % n for x in range(37)] for y in range(23)]
+        with open(out("own_c%d.gif" % n), "wb") as f:
+            f.write(gif_writer.header(37, 23, pal) + gif_writer.image(0, 0, 37, 23, cells) + b";")
+    # Row r of index r: the pass order shows in the rows.
+    rows = [[r] * 100 for r in range(20)]
+    palette = [(r * 12, 255 - r * 12, (r * 40) % 256) for r in range(20)]
+    with open(out("rows100x20.gif"), "wb") as f:
+        f.write(gif_writer.header(100, 20, palette) + gif_writer.image(0, 0, 100, 20, rows, interlaced=True) + b";")
+    # Transparent entries of pure white and pure black, and of another colour.
+    for name, colour in [("white_key.gif", (255, 255, 255)), ("black_key.gif", (0, 0, 0)), ("red_key.gif", (200, 0, 0))]:
+        pal = [(10, 20, 30), (40, 50, 60), colour, (70, 80, 90)]
+        cells = [[(x + y) % 4 for x in range(9)] for y in range(7)]
+        with open(out(name), "wb") as f:
+            f.write(gif_writer.header(9, 7, pal) + gif_writer.control(transparent=2) +
+                    gif_writer.image(0, 0, 9, 7, cells) + b";")
+
+    # Animations: Pillow crops each frame to what changed, so frames carry offsets.
+    frames = []
+    for i in range(4):
+        a = field(40, 30, 10).copy()
+        a[5 + 3 * i:15 + 3 * i, 4 + 5 * i:20 + 5 * i] = (40 * i, 255 - 40 * i, 90)
+        frames.append(Image.fromarray(a, "RGB").quantize(colors=64, dither=Image.Dither.NONE))
+    frames[0].save(out("pil_anim.gif"), save_all=True, append_images=frames[1:], duration=[50, 120, 30, 200],
+                   disposal=[0, 1, 2, 3], loop=0, interlace=False)
+    for i in range(3):
+        a = np.full((24, 32, 3), 255, np.uint8)
+        a[4 * i:4 * i + 10, 6 * i:6 * i + 12] = (255 * (i == 0), 255 * (i == 1), 255 * (i == 2))
+        Image.fromarray(a, "RGB").save(out_path(folder, "anim_src%d.png" % i))
+    subprocess.run([CONVERT, "-delay", "20", "-dispose", "Background"] +
+                   [out_path(folder, "anim_src%d.png" % i) for i in range(3)] + ["-layers", "Optimize",
+                                                                                 out("im_anim.gif")], check=True)
+
+    # Large pictures for the reduced decode, plain and interlaced.
+    big = Image.fromarray(field(600, 400, 11), "RGB").quantize(colors=200, dither=Image.Dither.NONE)
+    big.save(out("big.gif"), interlace=False, transparency=7)
+    big.save(out("big_i.gif"), interlace=True, transparency=7)
+
+    # Hostile and unusual: an image larger than the screen, one outside it followed by one
+    # inside, indexes past a 4-entry table, a code size of 12.
+    cells = [[(x * 3 + y) % 4 for x in range(30)] for y in range(15)]
+    pal4 = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)]
+    with open(out("over_screen.gif"), "wb") as f:
+        f.write(gif_writer.header(20, 10, pal4) + gif_writer.image(5, 3, 30, 15, cells) + b";")
+    with open(out("outside_screen.gif"), "wb") as f:
+        f.write(gif_writer.header(20, 10, pal4) + gif_writer.image(100, 100, 30, 15, cells) +
+                gif_writer.image(0, 0, 20, 10, [r[:20] for r in cells[:10]]) + b";")
+    past = [[(x + y) % 8 for x in range(12)] for y in range(6)]
+    with open(out("past_table.gif"), "wb") as f:
+        f.write(gif_writer.header(12, 6, pal4) + gif_writer.image(0, 0, 12, 6, past, min_size=3) + b";")
+    with open(out("code_size12.gif"), "wb") as f:
+        f.write(gif_writer.header(12, 6, pal4) + gif_writer.image(0, 0, 12, 6, past, data=b"\x0c\x02\x00\x10\x00") +
+                b";")
+
+
+def bmps(out, folder):
+    """BMPs by Pillow and ImageMagick, and by the tests' own writer; WBMPs by ImageMagick
+    and by hand."""
+    rgb = Image.fromarray(field(37, 23, 1), "RGB")
+    rgb.save(out("pil_rgb.bmp"))
+    rgb.convert("1").save(out("pil_1.bmp"))
+    rgb.convert("L").save(out("pil_l.bmp"))
+    rgb.quantize(colors=16, dither=Image.Dither.NONE).save(out("pil_p16.bmp"))
+    rgb.quantize(colors=200, dither=Image.Dither.NONE).save(out("pil_p.bmp"))
+    Image.fromarray(np.dstack([field(37, 23, 1), field(37, 23, 2)[:, :, 0]]), "RGBA").save(out("pil_rgba.bmp"))
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "BMP2:" + out("im_core.bmp")], check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "+dither", "-colors", "200", "-compress", "RLE",
+                    "BMP3:" + out("im_rle8.bmp")], check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "BMP3:" + out("im_24.bmp")], check=True)
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), out("im_v5.bmp")], check=True)
+
+    a = field(37, 23, 3).astype(np.uint32)
+    r5, g6, b5 = a[:, :, 0] >> 3, a[:, :, 1] >> 2, a[:, :, 2] >> 3
+    words = {
+        "own_565.bmp": ((r5 << 11) | (g6 << 5) | b5, (0xF800, 0x7E0, 0x1F)),
+        "own_565_swapped.bmp": ((b5 << 11) | (g6 << 5) | r5, (0x1F, 0x7E0, 0xF800)),
+        "own_555.bmp": ((r5 << 10) | ((g6 >> 1) << 5) | b5, (0x7C00, 0x3E0, 0x1F)),
+        "own_555_swapped.bmp": ((b5 << 10) | ((g6 >> 1) << 5) | r5, (0x1F, 0x3E0, 0x7C00)),
+        "own_16_rgb.bmp": ((r5 << 10) | ((g6 >> 1) << 5) | b5, None),
+    }
+    for name, (w, masks) in words.items():
+        rows = [w[y].astype("<u2").tobytes() + bytes(bmp_writer.row_bytes(37, 16) - 74) for y in range(23)]
+        with open(out(name), "wb") as f:
+            f.write(bmp_writer.bmp(37, 23, 16, rows, compression=3 if masks else 0, masks=masks))
+    pal = [((i * 37) % 256, (i * 91) % 256, (i * 13) % 256) for i in range(16)]
+    cells = [[(x // 3 + y) % 16 for x in range(37)] for y in range(23)]
+    with open(out("own_rle4.bmp"), "wb") as f:
+        data = bmp_writer.rle(cells, True)
+        f.write(bmp_writer.bmp(37, 23, 4, [data], palette=pal, compression=2, image_size=len(data)))
+    bgr = field(37, 23, 4)[:, :, ::-1]
+    rows = [bgr[y].tobytes() + bytes(bmp_writer.row_bytes(37, 24) - 111) for y in range(23)]
+    with open(out("own_topdown.bmp"), "wb") as f:
+        f.write(bmp_writer.bmp(37, 23, 24, rows, top_down=True))
+    # An engine DIB: byte-aligned rows, no file header, the image size saying so.
+    packed = bmp_writer.pack_rows(cells, 4, padded=False)
+    with open(out("own_engine.dib"), "wb") as f:
+        f.write(bmp_writer.bmp(37, 23, 4, packed, palette=pal, file_header=False, image_size=23 * 19))
+    with open(out("own_header108.bmp"), "wb") as f:
+        f.write(bmp_writer.bmp(37, 23, 24, rows, header_size=108))
+
+    subprocess.run([CONVERT, out_path(folder, "rgb8.png"), "-monochrome", "wbmp:" + out("im.wbmp")], check=True)
+    subprocess.run([CONVERT, "wbmp:" + out_path(folder, "im.wbmp"), "pbm:" + out("im_wbmp.pbm")], check=True)
+    for side in (320, 321):
+        body = bytes([(x * 7) & 255 for x in range(((side + 7) // 8) * 10)])
+        with open(out("side%d.wbmp" % side), "wb") as f:
+            f.write(bytes([0, 0, 0x80 | (side >> 7), side & 0x7F, 10]) + body)
 
 
 def out_path(folder, name):

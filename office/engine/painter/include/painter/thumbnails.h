@@ -1,0 +1,21 @@
+// Thumbnails of pages from bitmaps already drawn: scaled to the thumbnail store's size and
+// kept compressed in the page cache. Rendering a page for its thumbnail comes with the page
+// drawing.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/tq_dib.h"
+
+struct Painter;
+
+// `bitmap` at most the document's fit-page size, at least 10 pixels a side, at most 3000 on
+// its longer side (halved until it can be made), blurred when the viewer blurs thumbnails:
+// `bitmap` itself when its size already fits, a new DIB (the caller frees it), or null.
+_tBITMAPINFOHEADER* GetScaledThumbnail(Painter* painter, _tBITMAPINFOHEADER* bitmap);
+
+// Stores the thumbnail of a page from its bitmap: the requested thumbnail size of the status
+// record, or a fifth of the bitmap (10 pixels for a side under 50). Nothing when thumbnails
+// are off, the page has one, or no bitmap is given (rendering one waits for the drawing); a
+// failed scaling counts a failure of the page.
+void makeThumbnailImage2_Painter(Painter* painter, uint32_t pageNumber, const _tBITMAPINFOHEADER* bitmap);

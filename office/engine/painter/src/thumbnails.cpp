@@ -1,0 +1,100 @@
+#include "painter/thumbnails.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "ebase/tq_units.h"
+#include "graphics/dib.h"
+#include "graphics/dib_scale.h"
+#include "images/gauss_filter.h"
+#include "painter/document_globals.h"
+#include "painter/page_cache.h"
+#include "painter/painter.h"
+#include "painter/zoom.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+
+namespace {
+
+constexpr int32_t kSmallestThumbnailSide = 10;
+constexpr int32_t kLargestThumbnailSide = 3000;
+constexpr int32_t kSmallBitmapSide = 50;
+constexpr int kLeastBlur = 60;
+constexpr int kBlurScale = 70;
+
+struct DibDeleter {
+    void operator()(_tBITMAPINFOHEADER* dib) const { TqFree(dib); }
+};
+
+}  // namespace
+
+_tBITMAPINFOHEADER* GetScaledThumbnail(Painter* painter, _tBITMAPINFOHEADER* bitmap)
+{
+    const int32_t bitmapWidth = DibWidth(bitmap);
+    const int32_t bitmapHeight = DibHeight(bitmap);
+    if (bitmapWidth <= 0 || bitmapHeight <= 0) {
+        return nullptr;
+    }
+    const int32_t fit = getPageZoomScale_Painter(painter, kFitPage);
+    const int32_t pageWidth = getDocZoomWidth(painter, fit, 0);
+    const int32_t pageHeight = getDocZoomHeight(painter, fit, 0);
+    int32_t width = std::min(pageWidth, std::max(bitmapWidth, kSmallestThumbnailSide));
+    int32_t height = std::min(pageHeight, std::max(bitmapHeight, kSmallestThumbnailSide));
+    if (width > kLargestThumbnailSide || height > kLargestThumbnailSide) {
+        if (width >= height) {
+            height = TqMulDiv(height, kLargestThumbnailSide, width);
+            width = kLargestThumbnailSide;
+        } else {
+            width = TqMulDiv(width, kLargestThumbnailSide, height);
+            height = kLargestThumbnailSide;
+        }
+    }
+    const bool blur = Tqcontext.viewer.blurThumbnails != 0 && Tqcontext.viewer.makeThumbnails != 0;
+    for (;;) {
+        int key = -1;
+        _tBITMAPINFOHEADER* thumbnail =
+            width == bitmapWidth && height == bitmapHeight ? bitmap : ScaleImagePtr(bitmap, width, height, &key);
+        if (thumbnail != nullptr) {
+            // A new thumbnail is held while it is blurred: the blur's memory may run short and
+            // end the operation.
+            std::unique_ptr<_tBITMAPINFOHEADER, DibDeleter> made(thumbnail != bitmap ? thumbnail : nullptr);
+            if (blur) {
+                BlurImage(thumbnail, std::max(kLeastBlur, static_cast<int>(int64_t{width} * kBlurScale / pageWidth)),
+                          static_cast<uint32_t>(key));
+            }
+            made.release();
+            return thumbnail;
+        }
+        if (width < 2 || height < 2) {
+            return nullptr;
+        }
+        width /= 2;
+        height /= 2;
+    }
+}
+
+void makeThumbnailImage2_Painter(Painter* painter, uint32_t pageNumber, const _tBITMAPINFOHEADER* bitmap)
+{
+    PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
+    if (Tqcontext.viewer.makeThumbnails == 0 || entry == nullptr || entry->thumbnail != nullptr || bitmap == nullptr) {
+        return;
+    }
+    const int32_t bitmapWidth = DibWidth(bitmap);
+    const int32_t bitmapHeight = DibHeight(bitmap);
+    int32_t width = g_FennikThreadAtom.thumbnailWidth;
+    int32_t height = g_FennikThreadAtom.thumbnailHeight;
+    if (width == 0) {
+        width = bitmapWidth < kSmallBitmapSide ? kSmallestThumbnailSide : bitmapWidth / 5;
+        height = bitmapHeight < kSmallBitmapSide ? kSmallestThumbnailSide : bitmapHeight / 5;
+    }
+    painter->thumbWidth = g_FennikThreadAtom.thumbnailWidth;
+    painter->thumbHeight = g_FennikThreadAtom.thumbnailHeight;
+    int key = -1;
+    std::unique_ptr<_tBITMAPINFOHEADER, DibDeleter> scaled(ScaleImagePtr(bitmap, width, height, &key));
+    if (scaled == nullptr) {
+        ++entry->thumbFailures;
+        return;
+    }
+    AddThumbnailArray(painter, pageNumber, scaled.get(), static_cast<uint32_t>(DibBlockSize(scaled.get())),
+                      static_cast<int16_t>(DibWidth(scaled.get())), static_cast<int16_t>(DibHeight(scaled.get())));
+}

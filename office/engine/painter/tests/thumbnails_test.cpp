@@ -1,0 +1,184 @@
+// Thumbnails from bitmaps already drawn: their sizes, the blur, the store and its refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "dib_fixture.h"
+#include "graphics/dib.h"
+#include "painter/document_globals.h"
+#include "painter/page_cache.h"
+#include "painter/thumbnails.h"
+#include "painter/zoom.h"
+#include "painter_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+
+namespace {
+
+using dib_testing::Dib;
+using dib_testing::MakeDib;
+using painter_testing::kA4Height;
+using painter_testing::kA4Width;
+using painter_testing::PainterTest;
+
+class Thumbnails : public PainterTest {
+protected:
+    void SetUp() override
+    {
+        PainterTest::SetUp();
+        SetPage(kA4Width, kA4Height);
+        ASSERT_EQ(setCacheArray(&painter, 3), 1);
+        setTotalPages(3);
+        Tqcontext.viewer.makeThumbnails = 1;
+    }
+
+    // The fit-page size of the document, which bounds a thumbnail.
+    BSize FitPage()
+    {
+        const int32_t fit = getPageZoomScale_Painter(&painter, kFitPage);
+        return {getDocZoomWidth(&painter, fit, 0), getDocZoomHeight(&painter, fit, 0)};
+    }
+
+    static BSize SizeOf(const _tBITMAPINFOHEADER* dib) { return {DibWidth(dib), DibHeight(dib)}; }
+};
+
+TEST_F(Thumbnails, ScaledToAtMostTheFitPageAtLeastTenAndAtMostThreeThousand)
+{
+    const BSize page = FitPage();
+    ASSERT_GT(page.width, 100);
+    struct Case {
+        BSize bitmap;
+        BSize thumbnail;
+    } cases[] = {
+        {{page.width, page.height}, {page.width, page.height}},  // the bitmap itself
+        {{page.width * 2, page.height * 3}, {page.width, page.height}},
+        {{5, 3}, {10, 10}},
+        {{60, 40}, {60, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bitmap.width) + "x" + std::to_string(c.bitmap.height));
+        Dib bitmap = MakeDib(c.bitmap.width, c.bitmap.height, 16, 7);
+        _tBITMAPINFOHEADER* thumbnail = GetScaledThumbnail(&painter, bitmap.get());
+        ASSERT_NE(thumbnail, nullptr);
+        EXPECT_EQ(SizeOf(thumbnail).width, c.thumbnail.width);
+        EXPECT_EQ(SizeOf(thumbnail).height, c.thumbnail.height);
+        EXPECT_EQ(thumbnail == bitmap.get(),
+                  c.bitmap.width == c.thumbnail.width && c.bitmap.height == c.thumbnail.height);
+        if (thumbnail != bitmap.get()) {
+            TqFree(thumbnail);
+        }
+    }
+    // A page wide enough to be fitted past 3,000 pixels: the longer side becomes 3,000.
+    SetScreen(4000, 4000);
+    SetPage(kA4Width * 4, kA4Height / 2);
+    ASSERT_GT(FitPage().width, 3500);
+    Dib wide = MakeDib(3500, 100, 16, 3);
+    _tBITMAPINFOHEADER* capped = GetScaledThumbnail(&painter, wide.get());
+    ASSERT_NE(capped, nullptr);
+    EXPECT_EQ(SizeOf(capped).width, 3000);
+    EXPECT_EQ(SizeOf(capped).height, 86);  // 100 x 3000 / 3500, rounded
+    TqFree(capped);
+}
+
+TEST_F(Thumbnails, BlurredWhenTheViewerBlursThem)
+{
+    Dib bitmap = MakeDib(60, 40, 16, 11);
+    Dib copy = MakeDib(60, 40, 16, 11);
+    Tqcontext.viewer.blurThumbnails = 1;
+    ASSERT_EQ(GetScaledThumbnail(&painter, bitmap.get()), bitmap.get());
+    EXPECT_NE(std::memcmp(DibPixels(bitmap.get()), DibPixels(copy.get()), DibRowSize(copy.get()) * 40), 0);
+    Tqcontext.viewer.makeThumbnails = 0;  // blurring needs thumbnails on too
+    Dib plain = MakeDib(60, 40, 16, 11);
+    ASSERT_EQ(GetScaledThumbnail(&painter, plain.get()), plain.get());
+    EXPECT_EQ(std::memcmp(DibPixels(plain.get()), DibPixels(copy.get()), DibRowSize(copy.get()) * 40), 0);
+}
+
+TEST_F(Thumbnails, StoredFromABitmapAtTheRequestedSizeOrAFifth)
+{
+    struct Case {
+        uint32_t page;
+        BSize bitmap;
+        BSize request;
+        BSize stored;
+    } cases[] = {
+        {1, {100, 60}, {0, 0}, {20, 12}},
+        {2, {40, 200}, {0, 0}, {10, 40}},  // a side under 50 pixels gives 10
+        {3, {100, 60}, {64, 48}, {64, 48}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        g_FennikThreadAtom.thumbnailWidth = c.request.width;
+        g_FennikThreadAtom.thumbnailHeight = c.request.height;
+        Dib bitmap = MakeDib(c.bitmap.width, c.bitmap.height, 16, c.page);
+        makeThumbnailImage2_Painter(&painter, c.page, bitmap.get());
+        uint32_t length = 0;
+        void* stored = RetrieveThumbnailArray(&painter, c.page, &length);
+        ASSERT_NE(stored, nullptr);
+        const auto* dib = static_cast<const _tBITMAPINFOHEADER*>(stored);
+        EXPECT_EQ(DibWidth(dib), c.stored.width);
+        EXPECT_EQ(DibHeight(dib), c.stored.height);
+        EXPECT_EQ(length, DibBlockSize(dib));
+        EXPECT_EQ(painter.thumbWidth, c.request.width);
+        TqFree(stored);
+    }
+    // A page that has one keeps it; thumbnails off, no bitmap or a page outside make none.
+    const PageThumbnailBlock* kept = CacheEntryOf(&painter, 1)->thumbnail;
+    Dib other = MakeDib(300, 300, 16, 9);
+    makeThumbnailImage2_Painter(&painter, 1, other.get());
+    EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbnail, kept);
+    DeleteThumbnailArray(&painter, 2, 1);
+    makeThumbnailImage2_Painter(&painter, 2, nullptr);
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr);
+    Tqcontext.viewer.makeThumbnails = 0;
+    makeThumbnailImage2_Painter(&painter, 2, other.get());
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr);
+    Tqcontext.viewer.makeThumbnails = 1;
+    makeThumbnailImage2_Painter(&painter, 9, other.get());
+}
+
+TEST_F(Thumbnails, AScalingThatFailsCountsAFailure)
+{
+    g_FennikThreadAtom.thumbnailWidth = -4;  // no bitmap of that size can be made
+    g_FennikThreadAtom.thumbnailHeight = 10;
+    Dib bitmap = MakeDib(100, 60, 16, 1);
+    makeThumbnailImage2_Painter(&painter, 1, bitmap.get());
+    EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbnail, nullptr);
+    EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbFailures, 1);
+}
+
+// Every heap-pool request of a thumbnail refused in turn, blurred and stored: a thumbnail or
+// none, and no block left behind either way.
+TEST_F(Thumbnails, RefusedRequestsLeaveNoBlockBehind)
+{
+    Tqcontext.viewer.blurThumbnails = 1;
+    Dib small = MakeDib(5, 3, 16, 4);  // scaled up: a new bitmap, then blurred
+    Dib large = MakeDib(100, 60, 16, 5);
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        DeleteThumbnailArray(&painter, 1, 1);
+        const long before = rt::HeapPoolBlocksInUse();
+        rt::RefuseHeapPoolRequest(n);
+        _tBITMAPINFOHEADER* thumbnail = nullptr;
+        FennikEscapePoint(0, [&] {
+            thumbnail = GetScaledThumbnail(&painter, small.get());
+            makeThumbnailImage2_Painter(&painter, 1, large.get());
+            return 1;
+        });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (thumbnail != nullptr && thumbnail != small.get()) {
+            TqFree(thumbnail);
+        }
+        DeleteThumbnailArray(&painter, 1, 1);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+        if (!refused || HasFailure()) {
+            break;
+        }
+    }
+    g_FennikThreadAtom = FennikThreadAtom{};
+    Tqcontext.fatalErrorPending = 0;
+}
+
+}  // namespace

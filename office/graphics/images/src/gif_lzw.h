@@ -1,0 +1,52 @@
+// The GIF code stream: data blocks and the variable-width LZW codes read across them, as
+// the GIF89a format defines them. Damaged data abandons the image by throwing
+// GifAbandoned, which the decoder catches around one image.
+#pragma once
+
+#include <cstdint>
+
+#include "images/image_loader.h"
+
+struct GifAbandoned {};
+
+constexpr int kGifMaxCodes = 4096;
+
+struct GifLzwState {
+    bool fresh = false;
+    int codeSize = 0;
+    int minCodeSize = 0;
+    int nextFree = 0;
+    int limit = 0;
+    int firstCode = 0;
+    int oldCode = 0;
+    int clearCode = 0;
+    int endCode = 0;
+    uint16_t prefix[kGifMaxCodes];
+    uint16_t suffix[kGifMaxCodes];
+    uint16_t stack[2 * kGifMaxCodes];
+    int stackTop = 0;
+    // The code reader: the last two bytes of the previous block, then the current one.
+    uint8_t buffer[280];
+    int currentBit = 0;
+    int lastBit = 0;
+    bool done = false;
+    int lastByte = 0;
+    // Whether the last data block read was the zero-length one that ends a block series.
+    bool zeroBlockSeen = false;
+};
+
+namespace gif_detail {
+
+// One data block: its length byte, then that many bytes into `buffer` (256 bytes), or
+// skipped when `buffer` is null. The bytes delivered; 0 for the terminator or when nothing
+// could be read.
+int GetDataBlock(CImageLoader& input, GifLzwState& state, uint8_t* buffer);
+// Skips data blocks up to and with the zero-length one, unless it was the last one read.
+void SkipDataBlocks(CImageLoader& input, GifLzwState& state);
+// Starts the reader at a minimum code size (1 … 11; anything else abandons).
+void StartLZW(GifLzwState& state, int minCodeSize);
+// The next pixel value; -1 when the code stream ran out inside a code, -2 at its end code
+// (after skipping the rest of the image's data). Abandons on codes the table cannot hold.
+int LZWReadByte(CImageLoader& input, GifLzwState& state);
+
+}  // namespace gif_detail
