@@ -142,15 +142,11 @@ int Data_Manager::InsertConversation(const String& titleID, int isp, int account
         }
         return foundLocked ? -3 : -2;
     }
-    if (found) {
-        if (IsFailed(database->CommitTransaction())) {
-            Rollback();
-            return -1;
-        }
-        DeleteConversation(isp, account_name, titleID);
-        if (IsFailed(database->BeginTransaction())) {
-            return -1;
-        }
+    // The old conversation goes in the transaction that writes the new one: a failure or a cut
+    // leaves one of the two whole, and the buddy's counter as it was.
+    if (found && IsFailed(DeleteConversationRows(isp, account_name, titleID, true))) {
+        Rollback();
+        return -1;
     }
     int msg_size = 0;
     const int lines = contents->GetCount();
@@ -220,42 +216,44 @@ result Data_Manager::DeleteConversation(int ispID, const String& account_name, c
     if (!IsConn) {
         return kImStoreFailure;
     }
-    return Transact([&]() -> result {
-        result q = Query("SELECT from_UserID, lock FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? "
-                         "AND isp_ID = ?",
-                         {titleID, account_name, ispID});
-        if (IsFailed(q)) {
-            return q;
-        }
-        const bool found = NextRow();
-        const String buddy = found ? ReadString(0) : String();
-        const bool locked = found && ReadInt(1) != 0;
-        ReleaseCursor();
-        q = Run("DELETE FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? AND isp_ID = ? AND lock = 0",
-                {titleID, account_name, ispID});
-        if (IsFailed(q)) {
-            return q;
-        }
-        if (!locked) {
-            q = Run("DELETE FROM savedChatView_Table WHERE title_ID = ? AND account_name = ? AND isp_ID = ?",
-                    {titleID, account_name, ispID});
-            if (IsFailed(q)) {
-                return q;
-            }
-        }
-        q = Query("SELECT count(*) FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND from_UserID = ?",
-                  {ispID, account_name, buddy});
-        if (IsFailed(q)) {
-            return q;
-        }
-        const int left = NextRow() ? ReadInt(0) : 0;
-        ReleaseCursor();
-        if (left == 0 && found) {
-            q = Run("DELETE FROM savedChatID_Table WHERE isp_ID = ? AND account_name = ? AND from_UserID = ?",
-                    {ispID, account_name, buddy});
-        }
+    return Transact([&] { return DeleteConversationRows(ispID, account_name, titleID, false); });
+}
+
+result Data_Manager::DeleteConversationRows(int ispID, const String& account_name, const String& titleID,
+                                            bool keepCounter)
+{
+    result q = Query("SELECT from_UserID, lock FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? "
+                     "AND isp_ID = ?",
+                     {titleID, account_name, ispID});
+    if (IsFailed(q)) {
         return q;
-    });
+    }
+    const bool found = NextRow();
+    const String buddy = found ? ReadString(0) : String();
+    const bool locked = found && ReadInt(1) != 0;
+    ReleaseCursor();
+    q = Run("DELETE FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? AND isp_ID = ? AND lock = 0",
+            {titleID, account_name, ispID});
+    if (IsFailed(q) || locked) {
+        return q;
+    }
+    q = Run("DELETE FROM savedChatView_Table WHERE title_ID = ? AND account_name = ? AND isp_ID = ?",
+            {titleID, account_name, ispID});
+    if (IsFailed(q) || keepCounter || !found) {
+        return q;
+    }
+    q = Query("SELECT count(*) FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND from_UserID = ?",
+              {ispID, account_name, buddy});
+    if (IsFailed(q)) {
+        return q;
+    }
+    const int left = NextRow() ? ReadInt(0) : 0;
+    ReleaseCursor();
+    if (left == 0) {
+        q = Run("DELETE FROM savedChatID_Table WHERE isp_ID = ? AND account_name = ? AND from_UserID = ?",
+                {ispID, account_name, buddy});
+    }
+    return q;
 }
 
 result Data_Manager::DeleteAccountConversation(int accountID)

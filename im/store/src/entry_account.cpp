@@ -76,7 +76,7 @@ Entry_Account::~Entry_Account()
 {
     RemoveAllBuddy();
     ReleaseInviteOnly(invite_List);
-    m_pEBforEA->SetAvatarImg(nullptr);
+    ReleaseAvatar();
     delete m_pEBforEA;
     for (LinkedList* list : {conversation_List, buddies_List, curr_chat_List, search_List, block_List, invite_List}) {
         list->RemoveAll(false);
@@ -84,7 +84,6 @@ Entry_Account::~Entry_Account()
     }
     group_List->RemoveAll(true);
     delete group_List;
-    ReleaseAvatar();
     buddylist->RemoveAll(true);
     delete buddylist;
 }

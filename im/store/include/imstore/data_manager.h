@@ -86,6 +86,9 @@ private:
     using Values = std::initializer_list<Value>;
 
     result CreateTables();
+    // The conversation's list row and lines (a protected one stays whole), and its buddy's
+    // counter unless `keepCounter` or another conversation with the buddy remains.
+    result DeleteConversationRows(int ispID, const String& account_name, const String& titleID, bool keepCounter);
     // Prepares `text`, binds `values` and runs it; the statement and its cursor are released.
     result Run(const char* text, Values values);
     // Prepares, binds and runs a query; its cursor is pEnum (null: no row, or a failure,
