@@ -23,7 +23,7 @@ ImDevice::~ImDevice() { g_MUTEX = nullptr; }
 
 nlohmann::json ImDevice::Rows(const std::string& sql) const
 {
-    const auto outcome = vorn::tools::run_command("sqlite3 -json -readonly " + DatabaseFile() + " \"" + sql + "\"");
+    const auto outcome = vorn::tools::run_command("sqlite3 -json " + DatabaseFile() + " \"" + sql + "\"");
     if (outcome.out.empty()) {
         return nlohmann::json::array();
     }

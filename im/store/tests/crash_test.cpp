@@ -1,0 +1,156 @@
+// Saving a conversation and adding an account under a failed write and a power cut at every
+// step: all or nothing, and a file the sqlite3 shell finds whole.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "imstore/chat_line.h"
+#include "imstore/data_manager.h"
+#include "kwd/host/write_faults.h"
+#include "kwd/security/protected_storage.h"
+#include "support/im_device.h"
+
+namespace im::test {
+namespace {
+
+using Kwd::Base::String;
+using Kwd::Base::Collection::LinkedList;
+using Kwd::Host::WriteFaults;
+
+constexpr int kLines = 4;
+
+// The two writes under test, each from an open store; their result.
+int SaveConversation(Data_Manager& store)
+{
+    LinkedList lines;
+    for (int i = 0; i < kLines; ++i) {
+        auto* line = new View_SavedConversation;
+        line->SetAllData(String(), 7, 1, false, String("me@x"), MSG_SENDTO, String("line"), String("me@x"),
+                         String("bob@x"), String(), Kwd::Base::DateTime(), true, -1);
+        lines.Add(*line);
+    }
+    const int id = store.InsertConversation(String("bob_01"), 1, 7, String("me@x"), String("bob@x"), false, false,
+                                            &lines);
+    lines.RemoveAll(true);
+    return id > 0 ? 0 : -1;
+}
+
+int AddAccount(Data_Manager& store)
+{
+    return IsFailed(store.InsertAccount(1, 7, String("me@x"), String("pw-7"), 1, true, true, 0)) ? -1 : 0;
+}
+
+struct Workload {
+    const char* name;
+    int (*run)(Data_Manager&);
+    // Whether the device holds what the workload writes: every part of it or none.
+    int (*parts)(const ImDevice&);
+    int whole;
+};
+
+int ConversationParts(const ImDevice& device)
+{
+    const auto rows = device.Rows("SELECT (SELECT count(*) FROM savedChatList_Table) AS l, "
+                                  "(SELECT count(*) FROM savedChatView_Table) AS v");
+    return rows.empty() ? 0 : rows[0]["l"].get<int>() + rows[0]["v"].get<int>();
+}
+
+int AccountParts(const ImDevice& device)
+{
+    const auto rows = device.Rows("SELECT count(*) AS n FROM AccountInfo_Table");
+    Kwd::Security::ProtectedStorage storage;
+    String kept;
+    const bool password = storage.Construct() == E_SUCCESS && storage.GetValue(String("7"), kept) == E_SUCCESS &&
+                          kept == String("pw-7");
+    // The account is its row; a password kept for a row that never committed is no account
+    // (it waits under the id, in the protected storage, for the account to be added again).
+    const int row = rows.empty() ? 0 : rows[0]["n"].get<int>();
+    return row == 0 ? 0 : row + (password ? 1 : 0);
+}
+
+const Workload kWorkloads[] = {
+    {"InsertConversation", SaveConversation, ConversationParts, 1 + kLines},
+    {"InsertAccount", AddAccount, AccountParts, 2},
+};
+
+class ImStoreFaults : public ::testing::TestWithParam<Workload> {
+protected:
+    ~ImStoreFaults() override { WriteFaults::Reset(); }
+};
+
+TEST_P(ImStoreFaults, AFailedWriteAtAnyStepIsReportedAndLeavesNothing)
+{
+    const Workload& w = GetParam();
+    bool failureMet = true;
+    for (long step = 1; failureMet; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_LT(step, 400);
+        ImDevice device;
+        Data_Manager store;
+        ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
+        WriteFaults::Reset();
+        WriteFaults::FailAt(step);
+        const int outcome = w.run(store);
+        failureMet = WriteFaults::Steps() >= step;
+        WriteFaults::Reset();
+        const int parts = w.parts(device);
+        // A failure is reported with nothing written; a success has it all (a failure in the
+        // counter's own later transaction leaves the conversation saved).
+        EXPECT_EQ(parts, outcome == 0 ? w.whole : 0) << "outcome " << outcome;
+        if (!failureMet) {
+            EXPECT_EQ(outcome, 0);
+        }
+        EXPECT_EQ(device.Rows("PRAGMA integrity_check")[0]["integrity_check"], "ok");
+        if (outcome != 0) {
+            EXPECT_EQ(w.run(store), 0) << "the store goes on after the failure";
+            EXPECT_EQ(w.parts(device), w.whole);
+        }
+    }
+}
+
+TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
+{
+    const Workload& w = GetParam();
+    bool finished = false;
+    for (long step = 1; !finished; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_LT(step, 400);
+        ImDevice device;
+        {
+            Data_Manager store;
+            ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            Data_Manager store;
+            WriteFaults::Reset();
+            WriteFaults::CutAt(0);
+            if (store.InitDatabase() != E_SUCCESS) {
+                _exit(3);
+            }
+            WriteFaults::CutAt(step);
+            _exit(w.run(store) == 0 ? 0 : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == 0 || code == WriteFaults::kCutExitCode) << code;
+        finished = code == 0;
+        Data_Manager recovered;
+        ASSERT_EQ(recovered.InitDatabase(), E_SUCCESS) << "the file opens after the cut";
+        const int parts = w.parts(device);
+        EXPECT_TRUE(parts == 0 || parts == w.whole) << parts << " of " << w.whole;
+        if (finished) {
+            EXPECT_EQ(parts, w.whole);
+        }
+        EXPECT_EQ(device.Rows("PRAGMA integrity_check")[0]["integrity_check"], "ok");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ImStoreFaults, ::testing::ValuesIn(kWorkloads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace im::test
