@@ -11,8 +11,7 @@ String chgStatBuddyID;
 
 ICL_Manager::ICL_Manager(int LauchType, int sid, int aid, String bid)
     : gLauchType(LauchType), gLauchAccountID(aid), gLauchSavedConvID(sid), gLauchBuddyID(std::move(bid))
-{
-}
+{}
 
 ICL_Manager::~ICL_Manager()
 {

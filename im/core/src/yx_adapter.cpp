@@ -52,8 +52,7 @@ Yx_Adapter::Yx_Adapter()
       m_im_getGatewayStatus(m_hAdapter),
       m_im_setOwnerRoster(m_hAdapter),
       m_device_FastDormancyEnabled(m_hAdapter)
-{
-}
+{}
 
 Yx_Adapter::~Yx_Adapter()
 {
@@ -121,46 +120,26 @@ int Yx_Adapter::Sent(CYxIPC<Command>& holder)
 int Yx_Adapter::SendRequest(int cmd)
 {
     switch (cmd) {
-    case YX_API_PROV_GETAVAILABLECONNECTORS:
-        return m_prov_getAvailableConnectors.SendRequest();
-    case YX_API_PROV_ADDACCOUNT:
-        return m_prov_addAccount.SendRequest();
-    case YX_API_APP_GETACCOUNTS:
-        return m_app_getAccounts.SendRequest();
-    case YX_API_PROV_GETSERVICES:
-        return m_prov_getServices.SendRequest();
-    case YX_API_PROV_ACTIVATESERVICE:
-        return m_prov_activateService.SendRequest();
-    case YX_API_IM_GETROSTER:
-        return m_im_getRoster.SendRequest();
-    case YX_API_IM_SEND:
-        return m_im_sendMessage.SendRequest();
-    case YX_API_IM_GETPRESENCE:
-        return m_im_getPresence.SendRequest();
-    case YX_API_IM_SETPRESENCE:
-        return m_im_setPresence.SendRequest();
-    case YX_API_IM_GETOPERATIONMODE:
-        return m_im_getOperationMode.SendRequest();
-    case YX_API_IM_SETOPERATIONMODE:
-        return m_im_setOperationMode.SendRequest();
-    case YX_API_IM_CLEARTHREAD:
-        return m_im_clearThread.SendRequest();
-    case YX_API_IM_MODIFYROSTERENTRY:
-        return m_im_modifyRosterEntry.SendRequest();
-    case YX_API_IM_RESETUNREADMESSAGECOUNT:
-        return m_im_resetUnreadMessageCount.SendRequest();
-    case YX_API_IM_GETALLACTIVECONVERSATIONS:
-        return m_im_getAllActiveConversations.SendRequest();
-    case YX_API_IM_GETMESSAGETHREAD:
-        return m_im_getMessageThread.SendRequest();
-    case YX_API_IM_GETGATEWAYSTATUS:
-        return m_im_getGatewayStatus.SendRequest();
-    case YX_API_IM_SETOWNERROSTER:
-        return m_im_setOwnerRoster.SendRequest();
-    case YX_API_DEV_SETFASTDORMANCYENABLED:
-        return m_device_FastDormancyEnabled.SendRequest();
-    default:
-        return -1;
+        case YX_API_PROV_GETAVAILABLECONNECTORS: return m_prov_getAvailableConnectors.SendRequest();
+        case YX_API_PROV_ADDACCOUNT: return m_prov_addAccount.SendRequest();
+        case YX_API_APP_GETACCOUNTS: return m_app_getAccounts.SendRequest();
+        case YX_API_PROV_GETSERVICES: return m_prov_getServices.SendRequest();
+        case YX_API_PROV_ACTIVATESERVICE: return m_prov_activateService.SendRequest();
+        case YX_API_IM_GETROSTER: return m_im_getRoster.SendRequest();
+        case YX_API_IM_SEND: return m_im_sendMessage.SendRequest();
+        case YX_API_IM_GETPRESENCE: return m_im_getPresence.SendRequest();
+        case YX_API_IM_SETPRESENCE: return m_im_setPresence.SendRequest();
+        case YX_API_IM_GETOPERATIONMODE: return m_im_getOperationMode.SendRequest();
+        case YX_API_IM_SETOPERATIONMODE: return m_im_setOperationMode.SendRequest();
+        case YX_API_IM_CLEARTHREAD: return m_im_clearThread.SendRequest();
+        case YX_API_IM_MODIFYROSTERENTRY: return m_im_modifyRosterEntry.SendRequest();
+        case YX_API_IM_RESETUNREADMESSAGECOUNT: return m_im_resetUnreadMessageCount.SendRequest();
+        case YX_API_IM_GETALLACTIVECONVERSATIONS: return m_im_getAllActiveConversations.SendRequest();
+        case YX_API_IM_GETMESSAGETHREAD: return m_im_getMessageThread.SendRequest();
+        case YX_API_IM_GETGATEWAYSTATUS: return m_im_getGatewayStatus.SendRequest();
+        case YX_API_IM_SETOWNERROSTER: return m_im_setOwnerRoster.SendRequest();
+        case YX_API_DEV_SETFASTDORMANCYENABLED: return m_device_FastDormancyEnabled.SendRequest();
+        default: return -1;
     }
 }
 
@@ -176,7 +155,8 @@ int Yx_Adapter::imYx_requestGetAccounts()
 
 int Yx_Adapter::imYx_requestGetAvailableConnectors()
 {
-    m_prov_getAvailableConnectors.GetIPCData()->AddConnectorType(PROVISION::CGetAvailableConnectors::YX_ENTERPRISE_SCOPE_IM);
+    m_prov_getAvailableConnectors.GetIPCData()->AddConnectorType(
+        PROVISION::CGetAvailableConnectors::YX_ENTERPRISE_SCOPE_IM);
     return Sent(m_prov_getAvailableConnectors);
 }
 
@@ -303,7 +283,8 @@ int Yx_Adapter::imYx_requestSetPresence(int accountid, int presence, String stat
     std::string status;
     std::string inactiveStatus;
     const bool hasStatus = !statusText.IsEmpty() && ToEngineText(statusText, status);
-    const bool hasInactiveStatus = !inactivate_statusText.IsEmpty() && ToEngineText(inactivate_statusText, inactiveStatus);
+    const bool hasInactiveStatus =
+        !inactivate_statusText.IsEmpty() && ToEngineText(inactivate_statusText, inactiveStatus);
     IM::CSetPresence* command = m_im_setPresence.GetIPCData();
     // The record outlives the request: texts of the last one must not ride along.
     command->ClearReqData();
@@ -317,21 +298,21 @@ int Yx_Adapter::imYx_requestSetPresence(int accountid, int presence, String stat
     return Sent(m_im_setPresence);
 }
 
-#define IMYX_ROSTER_REQUEST(NAME, OPERATION, WITHOUT_ACCOUNTS, EMPTY_ID)                                 \
-    int Yx_Adapter::NAME(int accountid, String bid)                                                      \
-    {                                                                                                    \
-        if (!AccountsKnown()) {                                                                          \
-            return WITHOUT_ACCOUNTS;                                                                     \
-        }                                                                                                \
-        if (bid.IsEmpty()) {                                                                             \
-            return EMPTY_ID;                                                                             \
-        }                                                                                                \
-        std::string buddy;                                                                               \
-        if (!ToEngineText(bid, buddy) ||                                                                 \
+#define IMYX_ROSTER_REQUEST(NAME, OPERATION, WITHOUT_ACCOUNTS, EMPTY_ID)                                            \
+    int Yx_Adapter::NAME(int accountid, String bid)                                                                 \
+    {                                                                                                               \
+        if (!AccountsKnown()) {                                                                                     \
+            return WITHOUT_ACCOUNTS;                                                                                \
+        }                                                                                                           \
+        if (bid.IsEmpty()) {                                                                                        \
+            return EMPTY_ID;                                                                                        \
+        }                                                                                                           \
+        std::string buddy;                                                                                          \
+        if (!ToEngineText(bid, buddy) ||                                                                            \
             !m_im_modifyRosterEntry.GetIPCData()->OPERATION(static_cast<unsigned int>(accountid), buddy.c_str())) { \
-            return -1;                                                                                   \
-        }                                                                                                \
-        return Sent(m_im_modifyRosterEntry);                                                             \
+            return -1;                                                                                              \
+        }                                                                                                           \
+        return Sent(m_im_modifyRosterEntry);                                                                        \
     }
 
 IMYX_ROSTER_REQUEST(imYx_requestAddBuddy, InviteBuddy, -1, 0)

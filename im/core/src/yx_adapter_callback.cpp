@@ -80,277 +80,269 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
     Entry_Account* current = yxICLPtr != nullptr ? yxICLPtr->account_Manager->current_account : nullptr;
     const int token = pPacket->ipc_token;
     switch (pPacket->ipc_cmd) {
-    case YX_API_IM_GETROSTER: {
-        const bool ok = imYx_receiveGetBuddyList(pPacket);
-        if (older) {
-            return;
-        }
-        if (!ok) {
-            Fail();
-            return;
-        }
-        QueueEvent(yxprocess);
-        Done();
-        return;
-    }
-    case YX_API_IM_GETMESSAGETHREAD: {
-        const bool ok = imYx_receiveGetMessageThread(pPacket);
-        if (older) {
-            return;
-        }
-        if (!ok) {
-            Fail();
-            return;
-        }
-        QueueEvent(YxPROCESS_GETMESSAGETHREAD);
-        Done();
-        return;
-    }
-    case YX_API_IM_SEND:
-        // Every send's answer reaches the line it confirms or fails, whatever is pending now.
-        if (!imYx_receiveSendMessage(pPacket)) {
-            QueueEvent(kEventRequestFailed, token, &yxprocess);
-            return;
-        }
-        QueueEvent(YxPROCESS_SENDMESSAGE, token);
-        if (!older) {
-            Done();
-            currentAccountID = 0;
-        }
-        return;
-    case YX_API_IM_SETPRESENCE:
-        if (!imYx_receiveSetPresence(pPacket)) {
-            if (!older) {
-                Fail();
-            }
-            return;
-        }
-        if (older) {
-            return;
-        }
-        if (yxprocess == YxPROCESS_SIGNIN) {
-            if (current != nullptr) {
-                current->SetSignIn(true);
-                current->SetSignInTime(NowText());
-                imYx_requestGetBuddyList(current->GetAccountID());
-            }
-        } else if (yxprocess == YxPROCESS_CHANGEMYSTATUS) {
-            QueueEvent(YxPROCESS_CHANGEMYSTATUS);
-            Done();
-        }
-        return;
-    case YX_API_IM_RESETUNREADMESSAGECOUNT:
-        if (!imYx_receiveResetUnreadMessageCount(pPacket) && !older) {
-            Fail();
-        }
-        return;
-    case YX_API_IM_CLEARTHREAD:
-    case YX_API_IM_GETALLACTIVECONVERSATIONS:
-    case YX_API_PROV_GETAVAILABLECONNECTORS: {
-        const bool ok = pPacket->ipc_cmd == YX_API_IM_CLEARTHREAD ? imYx_receiveClearThread(pPacket)
-                        : pPacket->ipc_cmd == YX_API_IM_GETALLACTIVECONVERSATIONS
-                            ? imYx_receiveGetAllActiveConversation(pPacket)
-                            : imYx_receiveGetAvailableConnectors(pPacket);
-        if (older) {
-            return;
-        }
-        if (!ok) {
-            Fail();
-            return;
-        }
-        QueueEvent(yxprocess);
-        Done();
-        return;
-    }
-    case YX_API_IM_GETPRESENCE: {
-        const bool ok = imYx_receiveGetPresence(pPacket);
-        if (older) {
-            return;
-        }
-        if (!ok) {
-            Fail();
-            return;
-        }
-        if (yxprocess == YxPROCESS_SIGNIN) {
-            QueueEvent(YxPROCESS_SIGNIN);
-            imYx_requestSetOperationMode(currentAccountID, YX_IM_MODE_ONLINE);
-        } else if (yxprocess == YxPROCESS_GETBUDDYLIST) {
-            if (caInactiveFlag) {
-                imYx_requestGetBuddyList(currentAccountID);
-            } else {
-                QueueEvent(YxPROCESS_GETBUDDYLIST);
-                Done();
-            }
-        } else {
-            QueueEvent(YxPROCESS_GETPRESENCE);
-            Done();
-        }
-        TellBuddyListForm();
-        return;
-    }
-    case YX_API_IM_GETOPERATIONMODE: {
-        const bool ok = imYx_receiveGetOperationMode(pPacket);
-        if (older) {
-            return;
-        }
-        if (!ok) {
-            Fail();
-            return;
-        }
-        QueueEvent(yxprocess);
-        Done();
-        return;
-    }
-    case YX_API_IM_SETOPERATIONMODE:
-        if (!imYx_receiveSetOperationMode(pPacket)) {
-            if (!older) {
-                Fail();
-            }
-            return;
-        }
-        if (older) {
-            return;
-        }
-        if (yxprocess == YxPROCESS_ADDACCOUNT || yxprocess == YxPROCESS_SIGNIN) {
-            m_pEventListener->setWaitProcess(YX_API_IM_SETOPERATIONMODE);
-            m_pEventListener->setNextStep(yxprocess);
-        } else if (yxprocess == YxPROCESS_SIGNOUT) {
-            Done();
-        } else if (yxprocess == YxPROCESS_SETOPERATIONMODE) {
-            Done();
-            currentAccountID = 0;
-        }
-        return;
-    case YX_API_IM_GETGATEWAYSTATUS:
-        if (!imYx_receiveGetGatewayStatus(pPacket)) {
-            if (!older) {
-                Fail();
-            }
-            return;
-        }
-        if (older) {
-            return;
-        }
-        switch (caGetGatewayStatus) {
-        case YX_GATEWAY_ONLINE:
-            imYx_requestGetPresence(currentAccountID);
-            break;
-        case YX_GATEWAY_UNKNOWN:
-        case YX_GATEWAY_OFFLINE:
-        case YX_GATEWAY_OVERTAKEN:
-        case YX_GATEWAY_ERROR:
-            imYx_requestSetOperationMode(currentAccountID, YX_IM_MODE_ONLINE);
-            break;
-        case YX_GATEWAY_UNREACHABLE:
-            QueueEvent(YxPROCESS_PROV_NETWORKDISABLE);
-            if (current != nullptr) {
-                current->SetnetworkStatus(false);
-            }
-            break;
-        default:
-            break;
-        }
-        return;
-    case YX_API_IM_MODIFYROSTERENTRY:
-        if (!imYx_receiveModifyRosterEntry(pPacket)) {
-            if (!older) {
-                Fail();
-            }
-            return;
-        }
-        if (older) {
-            return;
-        }
-        if (yxprocess == YxPROCESS_UNBLOCKBUDDY) {
-            QueueEvent(YxPROCESS_UNBLOCKBUDDY);
-        } else if (yxprocess == YxPROCESS_REMOVENBLOCK) {
-            Done();
-        } else {
-            QueueEvent(yxprocess);
-            Done();
-        }
-        return;
-    case YX_API_IM_SETOWNERROSTER:
-        if (!imYx_receiveSetOwnerRoster(pPacket)) {
-            if (!older) {
-                Fail();
-            }
-            return;
-        }
-        if (!older) {
-            QueueEvent(YxPROCESS_CHANGEMYSTATUS);
-            Done();
-        }
-        return;
-    case YX_API_APP_GETACCOUNTS: {
-        const bool ok = imYx_receiveGetAccounts(pPacket);
-        if (older) {
-            return;
-        }
-        if (!ok) {
-            Fail();
-            return;
-        }
-        if (yxprocess == YxPROCESS_GETACCOUNT) {
-            QueueEvent(YxPROCESS_GETACCOUNT);
-            Done();
-        } else if (yxprocess == YxPROCESS_ADDACCOUNT) {
-            MGR_Account* accounts = yxICLPtr->account_Manager.get();
-            Entry_Account* added =
-                accounts->temp_account != nullptr ? accounts->GetAccount(accounts->temp_account->GetUserID()) : nullptr;
-            if (added == nullptr) {
+        case YX_API_IM_GETROSTER: {
+            const bool ok = imYx_receiveGetBuddyList(pPacket);
+            if (older) {
                 return;
             }
-            currentAccountID = added->GetAccountID();
-            accounts->RemoveTempAccount();
-            imYx_requestGetService(currentAccountID);
+            if (!ok) {
+                Fail();
+                return;
+            }
+            QueueEvent(yxprocess);
+            Done();
+            return;
         }
-        return;
-    }
-    case YX_API_DEV_SETFASTDORMANCYENABLED:
-        imYx_receiveFastDormancyEnable(pPacket);
-        return;
-    case YX_API_PROV_GETSERVICES:
-        if (!imYx_receiveGetService(pPacket)) {
+        case YX_API_IM_GETMESSAGETHREAD: {
+            const bool ok = imYx_receiveGetMessageThread(pPacket);
+            if (older) {
+                return;
+            }
+            if (!ok) {
+                Fail();
+                return;
+            }
+            QueueEvent(YxPROCESS_GETMESSAGETHREAD);
+            Done();
+            return;
+        }
+        case YX_API_IM_SEND:
+            // Every send's answer reaches the line it confirms or fails, whatever is pending now.
+            if (!imYx_receiveSendMessage(pPacket)) {
+                QueueEvent(kEventRequestFailed, token, &yxprocess);
+                return;
+            }
+            QueueEvent(YxPROCESS_SENDMESSAGE, token);
             if (!older) {
+                Done();
+                currentAccountID = 0;
+            }
+            return;
+        case YX_API_IM_SETPRESENCE:
+            if (!imYx_receiveSetPresence(pPacket)) {
+                if (!older) {
+                    Fail();
+                }
+                return;
+            }
+            if (older) {
+                return;
+            }
+            if (yxprocess == YxPROCESS_SIGNIN) {
+                if (current != nullptr) {
+                    current->SetSignIn(true);
+                    current->SetSignInTime(NowText());
+                    imYx_requestGetBuddyList(current->GetAccountID());
+                }
+            } else if (yxprocess == YxPROCESS_CHANGEMYSTATUS) {
+                QueueEvent(YxPROCESS_CHANGEMYSTATUS);
+                Done();
+            }
+            return;
+        case YX_API_IM_RESETUNREADMESSAGECOUNT:
+            if (!imYx_receiveResetUnreadMessageCount(pPacket) && !older) {
                 Fail();
             }
             return;
-        }
-        if (older) {
+        case YX_API_IM_CLEARTHREAD:
+        case YX_API_IM_GETALLACTIVECONVERSATIONS:
+        case YX_API_PROV_GETAVAILABLECONNECTORS: {
+            const bool ok = pPacket->ipc_cmd == YX_API_IM_CLEARTHREAD ? imYx_receiveClearThread(pPacket)
+                            : pPacket->ipc_cmd == YX_API_IM_GETALLACTIVECONVERSATIONS
+                                ? imYx_receiveGetAllActiveConversation(pPacket)
+                                : imYx_receiveGetAvailableConnectors(pPacket);
+            if (older) {
+                return;
+            }
+            if (!ok) {
+                Fail();
+                return;
+            }
+            QueueEvent(yxprocess);
+            Done();
             return;
         }
-        if (yxprocess == YxPROCESS_ADDACCOUNT) {
-            imYx_requestActivateService(currentAccountID);
-        } else if (yxprocess == YxPROCESS_SIGNIN) {
-            imYx_requestGetPresence(currentAccountID);
-        }
-        return;
-    case YX_API_PROV_ACTIVATESERVICE:
-        if (!imYx_receiveActivateService(pPacket)) {
-            if (!older) {
+        case YX_API_IM_GETPRESENCE: {
+            const bool ok = imYx_receiveGetPresence(pPacket);
+            if (older) {
+                return;
+            }
+            if (!ok) {
                 Fail();
+                return;
+            }
+            if (yxprocess == YxPROCESS_SIGNIN) {
+                QueueEvent(YxPROCESS_SIGNIN);
+                imYx_requestSetOperationMode(currentAccountID, YX_IM_MODE_ONLINE);
+            } else if (yxprocess == YxPROCESS_GETBUDDYLIST) {
+                if (caInactiveFlag) {
+                    imYx_requestGetBuddyList(currentAccountID);
+                } else {
+                    QueueEvent(YxPROCESS_GETBUDDYLIST);
+                    Done();
+                }
+            } else {
+                QueueEvent(YxPROCESS_GETPRESENCE);
+                Done();
+            }
+            TellBuddyListForm();
+            return;
+        }
+        case YX_API_IM_GETOPERATIONMODE: {
+            const bool ok = imYx_receiveGetOperationMode(pPacket);
+            if (older) {
+                return;
+            }
+            if (!ok) {
+                Fail();
+                return;
+            }
+            QueueEvent(yxprocess);
+            Done();
+            return;
+        }
+        case YX_API_IM_SETOPERATIONMODE:
+            if (!imYx_receiveSetOperationMode(pPacket)) {
+                if (!older) {
+                    Fail();
+                }
+                return;
+            }
+            if (older) {
+                return;
+            }
+            if (yxprocess == YxPROCESS_ADDACCOUNT || yxprocess == YxPROCESS_SIGNIN) {
+                m_pEventListener->setWaitProcess(YX_API_IM_SETOPERATIONMODE);
+                m_pEventListener->setNextStep(yxprocess);
+            } else if (yxprocess == YxPROCESS_SIGNOUT) {
+                Done();
+            } else if (yxprocess == YxPROCESS_SETOPERATIONMODE) {
+                Done();
+                currentAccountID = 0;
+            }
+            return;
+        case YX_API_IM_GETGATEWAYSTATUS:
+            if (!imYx_receiveGetGatewayStatus(pPacket)) {
+                if (!older) {
+                    Fail();
+                }
+                return;
+            }
+            if (older) {
+                return;
+            }
+            switch (caGetGatewayStatus) {
+                case YX_GATEWAY_ONLINE: imYx_requestGetPresence(currentAccountID); break;
+                case YX_GATEWAY_UNKNOWN:
+                case YX_GATEWAY_OFFLINE:
+                case YX_GATEWAY_OVERTAKEN:
+                case YX_GATEWAY_ERROR: imYx_requestSetOperationMode(currentAccountID, YX_IM_MODE_ONLINE); break;
+                case YX_GATEWAY_UNREACHABLE:
+                    QueueEvent(YxPROCESS_PROV_NETWORKDISABLE);
+                    if (current != nullptr) {
+                        current->SetnetworkStatus(false);
+                    }
+                    break;
+                default: break;
+            }
+            return;
+        case YX_API_IM_MODIFYROSTERENTRY:
+            if (!imYx_receiveModifyRosterEntry(pPacket)) {
+                if (!older) {
+                    Fail();
+                }
+                return;
+            }
+            if (older) {
+                return;
+            }
+            if (yxprocess == YxPROCESS_UNBLOCKBUDDY) {
+                QueueEvent(YxPROCESS_UNBLOCKBUDDY);
+            } else if (yxprocess == YxPROCESS_REMOVENBLOCK) {
+                Done();
+            } else {
+                QueueEvent(yxprocess);
+                Done();
+            }
+            return;
+        case YX_API_IM_SETOWNERROSTER:
+            if (!imYx_receiveSetOwnerRoster(pPacket)) {
+                if (!older) {
+                    Fail();
+                }
+                return;
+            }
+            if (!older) {
+                QueueEvent(YxPROCESS_CHANGEMYSTATUS);
+                Done();
+            }
+            return;
+        case YX_API_APP_GETACCOUNTS: {
+            const bool ok = imYx_receiveGetAccounts(pPacket);
+            if (older) {
+                return;
+            }
+            if (!ok) {
+                Fail();
+                return;
+            }
+            if (yxprocess == YxPROCESS_GETACCOUNT) {
+                QueueEvent(YxPROCESS_GETACCOUNT);
+                Done();
+            } else if (yxprocess == YxPROCESS_ADDACCOUNT) {
+                MGR_Account* accounts = yxICLPtr->account_Manager.get();
+                Entry_Account* added = accounts->temp_account != nullptr
+                                           ? accounts->GetAccount(accounts->temp_account->GetUserID())
+                                           : nullptr;
+                if (added == nullptr) {
+                    return;
+                }
+                currentAccountID = added->GetAccountID();
+                accounts->RemoveTempAccount();
+                imYx_requestGetService(currentAccountID);
             }
             return;
         }
-        if (!older && yxprocess == YxPROCESS_ADDACCOUNT) {
-            m_pEventListener->setWaitProcess(YX_API_IM_SETOPERATIONMODE);
-            m_pEventListener->setNextStep(YxPROCESS_ADDACCOUNT);
-        }
-        return;
-    case YX_API_PROV_ADDACCOUNT:
-        if (!imYx_receiveAddAccount(pPacket)) {
-            if (!older) {
-                Fail();
+        case YX_API_DEV_SETFASTDORMANCYENABLED: imYx_receiveFastDormancyEnable(pPacket); return;
+        case YX_API_PROV_GETSERVICES:
+            if (!imYx_receiveGetService(pPacket)) {
+                if (!older) {
+                    Fail();
+                }
+                return;
+            }
+            if (older) {
+                return;
+            }
+            if (yxprocess == YxPROCESS_ADDACCOUNT) {
+                imYx_requestActivateService(currentAccountID);
+            } else if (yxprocess == YxPROCESS_SIGNIN) {
+                imYx_requestGetPresence(currentAccountID);
             }
             return;
-        }
-        if (!older && yxprocess == YxPROCESS_ADDACCOUNT) {
-            imYx_requestGetAccounts();
-        }
-        return;
-    default:
-        yxFreePacket(pPacket);
-        return;
+        case YX_API_PROV_ACTIVATESERVICE:
+            if (!imYx_receiveActivateService(pPacket)) {
+                if (!older) {
+                    Fail();
+                }
+                return;
+            }
+            if (!older && yxprocess == YxPROCESS_ADDACCOUNT) {
+                m_pEventListener->setWaitProcess(YX_API_IM_SETOPERATIONMODE);
+                m_pEventListener->setNextStep(YxPROCESS_ADDACCOUNT);
+            }
+            return;
+        case YX_API_PROV_ADDACCOUNT:
+            if (!imYx_receiveAddAccount(pPacket)) {
+                if (!older) {
+                    Fail();
+                }
+                return;
+            }
+            if (!older && yxprocess == YxPROCESS_ADDACCOUNT) {
+                imYx_requestGetAccounts();
+            }
+            return;
+        default: yxFreePacket(pPacket); return;
     }
 }

@@ -117,9 +117,11 @@ bool Yx_Adapter::imYx_receiveGetBuddyList(yxPacket* pPacket)
     }
     for (int i = 0; i < roster->GetRosterObjSize(); ++i) {
         const String uid = FromEngineText(roster->GetUserId(i));
-        const String group =
-            roster->GetGroupSize(i) > 0 && roster->GetGroupName(i, 0) != nullptr ? FromEngineText(roster->GetGroupName(i, 0)) : String();
-        const String nick = roster->GetNickname(i) != nullptr ? FromEngineText(roster->GetNickname(i)) : ShortUserName(uid);
+        const String group = roster->GetGroupSize(i) > 0 && roster->GetGroupName(i, 0) != nullptr
+                                 ? FromEngineText(roster->GetGroupName(i, 0))
+                                 : String();
+        const String nick =
+            roster->GetNickname(i) != nullptr ? FromEngineText(roster->GetNickname(i)) : ShortUserName(uid);
         const int type = roster->GetSubscriptionType(i);
         Entry_Buddy* buddy = account->GetBuddy(uid);
         const bool known = buddy != nullptr;
@@ -143,54 +145,53 @@ bool Yx_Adapter::imYx_receiveGetBuddyList(yxPacket* pPacket)
             }
             buddy->SetunreadMessageCount(roster->GetUnreadMessageCount(i));
             switch (type) {
-            case YX_SUBSCRIPTION_TYPE_NORMAL_BUDDY:
-            case YX_SUBSCRIPTION_TYPE_INVITE_TO:
-            case YX_SUBSCRIPTION_TYPE_DECLINING_FROM:
-                buddy->SetBlock(false);
-                buddy->SetRegister(true);
-                break;
-            case YX_SUBSCRIPTION_TYPE_INVITED_FROM:
-                buddy->SetBlock(false);
-                buddy->SetRegister(false);
-                if (!account->SearchInviteBuddyList(buddy)) {
+                case YX_SUBSCRIPTION_TYPE_NORMAL_BUDDY:
+                case YX_SUBSCRIPTION_TYPE_INVITE_TO:
+                case YX_SUBSCRIPTION_TYPE_DECLINING_FROM:
+                    buddy->SetBlock(false);
+                    buddy->SetRegister(true);
+                    break;
+                case YX_SUBSCRIPTION_TYPE_INVITED_FROM:
+                    buddy->SetBlock(false);
+                    buddy->SetRegister(false);
+                    if (!account->SearchInviteBuddyList(buddy)) {
+                        account->RemoveConversationList(uid);
+                        account->DeleteBuddyFromGroup(buddy);
+                        account->buddylist->Remove(*buddy, false);
+                        account->InsertInviteBuddyList(buddy);
+                    }
+                    break;
+                case YX_SUBSCRIPTION_TYPE_DECLINING:
+                case YX_SUBSCRIPTION_TYPE_DELETED:
+                    buddy->SetBlock(false);
+                    buddy->SetRegister(false);
+                    account->RemoveInviteBuddyList(uid);
                     account->RemoveConversationList(uid);
-                    account->DeleteBuddyFromGroup(buddy);
-                    account->buddylist->Remove(*buddy, false);
+                    if (curEdit_Buddy == buddy) {
+                        curEdit_Buddy = nullptr;
+                    }
+                    account->RemoveBuddy(uid);
+                    continue;
+                case YX_SUBSCRIPTION_TYPE_BLOCK_TO:
+                    buddy->SetBlock(true);
+                    buddy->SetRegister(true);
+                    break;
+                case YX_SUBSCRIPTION_TYPE_NONBUDDY:
+                case YX_SUBSCRIPTION_TYPE_NOT_APPEAR:
+                    buddy->SetBlock(false);
+                    buddy->SetRegister(false);
+                    break;
+                case YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE:
+                    buddy->SetBlock(false);
+                    buddy->SetRegister(false);
                     account->InsertInviteBuddyList(buddy);
-                }
-                break;
-            case YX_SUBSCRIPTION_TYPE_DECLINING:
-            case YX_SUBSCRIPTION_TYPE_DELETED:
-                buddy->SetBlock(false);
-                buddy->SetRegister(false);
-                account->RemoveInviteBuddyList(uid);
-                account->RemoveConversationList(uid);
-                if (curEdit_Buddy == buddy) {
-                    curEdit_Buddy = nullptr;
-                }
-                account->RemoveBuddy(uid);
-                continue;
-            case YX_SUBSCRIPTION_TYPE_BLOCK_TO:
-                buddy->SetBlock(true);
-                buddy->SetRegister(true);
-                break;
-            case YX_SUBSCRIPTION_TYPE_NONBUDDY:
-            case YX_SUBSCRIPTION_TYPE_NOT_APPEAR:
-                buddy->SetBlock(false);
-                buddy->SetRegister(false);
-                break;
-            case YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE:
-                buddy->SetBlock(false);
-                buddy->SetRegister(false);
-                account->InsertInviteBuddyList(buddy);
-                break;
-            case YX_SUBSCRIPTION_TYPE_REINVITED_FROM:
-                buddy->SetBlock(false);
-                buddy->SetRegister(true);
-                account->InsertInviteBuddyList(buddy);
-                break;
-            default:
-                break;
+                    break;
+                case YX_SUBSCRIPTION_TYPE_REINVITED_FROM:
+                    buddy->SetBlock(false);
+                    buddy->SetRegister(true);
+                    account->InsertInviteBuddyList(buddy);
+                    break;
+                default: break;
             }
             if (type == YX_SUBSCRIPTION_TYPE_UNKNOWN) {
                 continue;
@@ -211,12 +212,14 @@ bool Yx_Adapter::imYx_receiveGetBuddyList(yxPacket* pPacket)
             }
             buddy->SetunreadMessageCount(roster->GetUnreadMessageCount(i));
             const bool registered = type == YX_SUBSCRIPTION_TYPE_NORMAL_BUDDY ||
-                                    type == YX_SUBSCRIPTION_TYPE_DECLINING_FROM || type == YX_SUBSCRIPTION_TYPE_INVITE_TO ||
-                                    type == YX_SUBSCRIPTION_TYPE_BLOCK_TO || type == YX_SUBSCRIPTION_TYPE_REINVITED_FROM;
+                                    type == YX_SUBSCRIPTION_TYPE_DECLINING_FROM ||
+                                    type == YX_SUBSCRIPTION_TYPE_INVITE_TO || type == YX_SUBSCRIPTION_TYPE_BLOCK_TO ||
+                                    type == YX_SUBSCRIPTION_TYPE_REINVITED_FROM;
             buddy->SetBlock(type == YX_SUBSCRIPTION_TYPE_BLOCK_TO);
             buddy->SetRegister(registered);
             buddy->SetInviteTo(type == YX_SUBSCRIPTION_TYPE_INVITE_TO);
-            if (type == YX_SUBSCRIPTION_TYPE_INVITED_FROM || type == YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE ||
+            if (type == YX_SUBSCRIPTION_TYPE_INVITED_FROM ||
+                type == YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE ||
                 type == YX_SUBSCRIPTION_TYPE_REINVITED_FROM) {
                 account->InsertInviteBuddyList(buddy);
             }
@@ -282,8 +285,8 @@ bool Yx_Adapter::imYx_receiveGetMessageThread(yxPacket* pPacket)
         auto* line = new View_SavedConversation;
         line->SetAllData(String(), account->GetAccountID(), account->GetISP(), false, account->GetUserID(),
                          sent ? MSG_SENDTO : MSG_RECEIVEFROM, FromEngineText(thread->GetMessageBody(i)),
-                         sent ? account->GetUserID() : buddy->GetBuddyID(), sent ? buddy->GetBuddyID() : account->GetUserID(),
-                         String(), when, true, -1);
+                         sent ? account->GetUserID() : buddy->GetBuddyID(),
+                         sent ? buddy->GetBuddyID() : account->GetUserID(), String(), when, true, -1);
         buddy->InsertBuddyChat(line);
         last = when;
     }
@@ -373,7 +376,10 @@ bool Yx_Adapter::imYx_receiveGetAvailableConnectors(yxPacket* pPacket)
     static const struct {
         const char* prefix;
         int isp;
-    } kPrefixes[] = {{"msn", MSGTYPE_MSN}, {"icq", MSGTYPE_ICQ}, {"yahoo", MSGTYPE_YAHOO}, {"aim", MSGTYPE_AIM},
+    } kPrefixes[] = {{"msn", MSGTYPE_MSN},
+                     {"icq", MSGTYPE_ICQ},
+                     {"yahoo", MSGTYPE_YAHOO},
+                     {"aim", MSGTYPE_AIM},
                      {"gmail", MSGTYPE_GTALK}};
     for (int j = 0; j < connectors->GetResponseConnectorsSize(); ++j) {
         const yxConnector* connector = connectors->GetConnectorObjPtr(static_cast<unsigned int>(j));

@@ -51,8 +51,7 @@ YxListener::YxListener(CYxHandleObj& handle)
       m_gatewayStatus(handle),
       m_clientNotification(handle),
       m_internal(handle)
-{
-}
+{}
 
 YxListener::~YxListener() = default;
 
@@ -80,27 +79,13 @@ void YxListener::CallbackFunc(yxPacket* pPacket)
         return;
     }
     switch (pPacket->ipc_cmd) {
-    case YX_API_EVENT_CLIENTNOTIFICATION:
-        imYx_receiveClientNotification(pPacket);
-        break;
-    case YX_API_EVENT_IMGATEWAYSTATUS:
-        imYx_receiveIMGatewayStatus(pPacket);
-        break;
-    case YX_API_EVENT_IMNEWMESSAGE:
-        imYx_receiveIMNewMessage(pPacket);
-        break;
-    case YX_API_EVENT_IMROSTERUPDATED:
-        imYx_receiveIMRosterUpdate(pPacket);
-        break;
-    case YX_API_EVENT_IMOPERATIONMODE:
-        imYx_receiveIMOperationMode(pPacket);
-        break;
-    case YX_API_EVENT_INTERNAL:
-        imYx_receiveIMInternal(pPacket);
-        break;
-    default:
-        yxFreePacket(pPacket);
-        break;
+        case YX_API_EVENT_CLIENTNOTIFICATION: imYx_receiveClientNotification(pPacket); break;
+        case YX_API_EVENT_IMGATEWAYSTATUS: imYx_receiveIMGatewayStatus(pPacket); break;
+        case YX_API_EVENT_IMNEWMESSAGE: imYx_receiveIMNewMessage(pPacket); break;
+        case YX_API_EVENT_IMROSTERUPDATED: imYx_receiveIMRosterUpdate(pPacket); break;
+        case YX_API_EVENT_IMOPERATIONMODE: imYx_receiveIMOperationMode(pPacket); break;
+        case YX_API_EVENT_INTERNAL: imYx_receiveIMInternal(pPacket); break;
+        default: yxFreePacket(pPacket); break;
     }
 }
 
@@ -181,7 +166,8 @@ bool YxListener::imYx_receiveIMNewMessage(yxPacket* pPacket)
             const DateTime now = Now(Kwd::System::WALL_TIME);
             auto* line = new View_SavedConversation;
             line->SetAllData(String(), account->GetAccountID(), account->GetISP(), false, account->GetUserID(),
-                             MSG_RECEIVEFROM, body, buddy->GetBuddyID(), account->GetUserID(), String(), now, false, -1);
+                             MSG_RECEIVEFROM, body, buddy->GetBuddyID(), account->GetUserID(), String(), now, false,
+                             -1);
             buddy->SetLastChatTime(now.ToString());
             buddy->InsertBuddyChat(line);
             buddy->SetRecNewMsg(false);
@@ -244,23 +230,18 @@ bool YxListener::imYx_receiveIMOperationMode(yxPacket* pPacket)
     }
     if (waitProcess == YX_API_IM_SETOPERATIONMODE) {
         switch (nextStep) {
-        case YxPROCESS_ADDACCOUNT:
-            Queue(YxPROCESS_ADDACCOUNT);
-            icl->yx->imYx_setprocessStatus(YxPROCESS_NONE);
-            icl->yx->imYx_resetAccountID();
-            break;
-        case YxPROCESS_SIGNIN:
-            icl->yx->imYx_requestSetPresence(account->GetAccountID(), YX_PRESENCE_AVAILABLE, account->GetStatusText(),
-                                             YX_PRESENCE_AVAILABLE, String());
-            break;
-        case YxPROCESS_SIGNOUT:
-            Queue(mode == YX_IM_MODE_OFFLINE ? YxPROCESS_SIGNOUT : kEventRequestFailed);
-            break;
-        case YxPROCESS_GETBUDDYLIST:
-            icl->yx->imYx_requestGetPresence(account->GetAccountID());
-            break;
-        default:
-            break;
+            case YxPROCESS_ADDACCOUNT:
+                Queue(YxPROCESS_ADDACCOUNT);
+                icl->yx->imYx_setprocessStatus(YxPROCESS_NONE);
+                icl->yx->imYx_resetAccountID();
+                break;
+            case YxPROCESS_SIGNIN:
+                icl->yx->imYx_requestSetPresence(account->GetAccountID(), YX_PRESENCE_AVAILABLE,
+                                                 account->GetStatusText(), YX_PRESENCE_AVAILABLE, String());
+                break;
+            case YxPROCESS_SIGNOUT: Queue(mode == YX_IM_MODE_OFFLINE ? YxPROCESS_SIGNOUT : kEventRequestFailed); break;
+            case YxPROCESS_GETBUDDYLIST: icl->yx->imYx_requestGetPresence(account->GetAccountID()); break;
+            default: break;
         }
     }
     waitProcess = 0;
@@ -303,100 +284,100 @@ bool YxListener::imYx_receiveIMGatewayStatus(yxPacket* pPacket)
                                     String());
     };
     switch (event->GetGatewayStatus()) {
-    case YX_GATEWAY_UNKNOWN:
-        networkOn();
-        if (changed && account->GetStatus() == 0) {
-            yx->imYx_processGetPresence(id);
-        }
-        account->SetPresetStatus(YX_IM_MODE_INACTIVE);
-        if (!awaited) {
-            Queue(YxPROCESS_IMOPERATIONREDRAW);
-            tail();
-        } else if (current) {
-            Queue(kEventRequestFailed);
-        } else {
-            tail();
-        }
-        break;
-    case YX_GATEWAY_ONLINE:
-        networkOn();
-        account->SetPresetStatus(YX_IM_MODE_ONLINE);
-        if (awaited) {
-            if (nextStep == YxPROCESS_SIGNIN) {
-                setPresence();
-                tail();
-            } else if (nextStep == YxPROCESS_SIGNOUT && current) {
-                Queue(kEventRequestFailed);
-            } else if (nextStep == YxPROCESS_GETBUDDYLIST) {
-                yx->imYx_requestGetPresence(id);
-                tail();
-            } else {
-                tail();
-            }
-        } else {
-            Queue(YxPROCESS_IMOPERATIONREDRAW);
-            if (account->GetStatus() == 0) {
+        case YX_GATEWAY_UNKNOWN:
+            networkOn();
+            if (changed && account->GetStatus() == 0) {
                 yx->imYx_processGetPresence(id);
             }
-            tail();
-        }
-        break;
-    case YX_GATEWAY_OFFLINE:
-        networkOn();
-        account->SetPresetStatus(YX_IM_MODE_OFFLINE);
-        if (awaited) {
-            if ((nextStep == YxPROCESS_SIGNIN || nextStep == YxPROCESS_GETBUDDYLIST) && current) {
+            account->SetPresetStatus(YX_IM_MODE_INACTIVE);
+            if (!awaited) {
+                Queue(YxPROCESS_IMOPERATIONREDRAW);
+                tail();
+            } else if (current) {
                 Queue(kEventRequestFailed);
-            } else if (nextStep == YxPROCESS_SIGNOUT) {
-                Queue(YxPROCESS_SIGNOUT);
             } else {
                 tail();
             }
-        } else {
-            Queue(current ? YxPROCESS_SIGNOUT : YxPROCESS_IMOPERATIONREDRAW);
-            tail();
-        }
-        break;
-    case YX_GATEWAY_OVERTAKEN:
-        networkOn();
-        if (current) {
+            break;
+        case YX_GATEWAY_ONLINE:
+            networkOn();
+            account->SetPresetStatus(YX_IM_MODE_ONLINE);
+            if (awaited) {
+                if (nextStep == YxPROCESS_SIGNIN) {
+                    setPresence();
+                    tail();
+                } else if (nextStep == YxPROCESS_SIGNOUT && current) {
+                    Queue(kEventRequestFailed);
+                } else if (nextStep == YxPROCESS_GETBUDDYLIST) {
+                    yx->imYx_requestGetPresence(id);
+                    tail();
+                } else {
+                    tail();
+                }
+            } else {
+                Queue(YxPROCESS_IMOPERATIONREDRAW);
+                if (account->GetStatus() == 0) {
+                    yx->imYx_processGetPresence(id);
+                }
+                tail();
+            }
+            break;
+        case YX_GATEWAY_OFFLINE:
+            networkOn();
             account->SetPresetStatus(YX_IM_MODE_OFFLINE);
-            account->SetStatus(YX_PRESENCE_OFFLINE);
-            Queue(YxPROCESS_OVERTAKENEVT);
-        } else {
-            tail();
-        }
-        break;
-    case YX_GATEWAY_ERROR:
-        networkOn();
-        account->SetPresetStatus(7);
-        account->SetStatus(7);
-        if (waitProcess == YX_API_IM_SETOPERATIONMODE) {
+            if (awaited) {
+                if ((nextStep == YxPROCESS_SIGNIN || nextStep == YxPROCESS_GETBUDDYLIST) && current) {
+                    Queue(kEventRequestFailed);
+                } else if (nextStep == YxPROCESS_SIGNOUT) {
+                    Queue(YxPROCESS_SIGNOUT);
+                } else {
+                    tail();
+                }
+            } else {
+                Queue(current ? YxPROCESS_SIGNOUT : YxPROCESS_IMOPERATIONREDRAW);
+                tail();
+            }
+            break;
+        case YX_GATEWAY_OVERTAKEN:
+            networkOn();
             if (current) {
-                Queue(kEventRequestFailed);
+                account->SetPresetStatus(YX_IM_MODE_OFFLINE);
+                account->SetStatus(YX_PRESENCE_OFFLINE);
+                Queue(YxPROCESS_OVERTAKENEVT);
             } else {
                 tail();
             }
-        } else if (current) {
-            Queue(YxPROCESS_DRUVANERROR);
-        } else {
-            tail();
-        }
-        break;
-    default:
-        account->SetPresetStatus(YX_IM_MODE_OFFLINE);
-        if (account->GetnetworkStatus()) {
-            account->SetnetworkStatus(false);
-            changed = true;
-            account->SetNetDisableReason(event->GetUnreachableReason());
-        }
-        if (waitProcess == YX_API_IM_SETOPERATIONMODE && current) {
-            Queue(kEventRequestFailed);
-        } else if (changed && (current || (icl->account_Manager->current_account == nullptr &&
-                                           icl->current_state == STATE_ACCOUNTLIST))) {
-            Queue(YxPROCESS_NETWORKDISABLE);
-        }
-        break;
+            break;
+        case YX_GATEWAY_ERROR:
+            networkOn();
+            account->SetPresetStatus(7);
+            account->SetStatus(7);
+            if (waitProcess == YX_API_IM_SETOPERATIONMODE) {
+                if (current) {
+                    Queue(kEventRequestFailed);
+                } else {
+                    tail();
+                }
+            } else if (current) {
+                Queue(YxPROCESS_DRUVANERROR);
+            } else {
+                tail();
+            }
+            break;
+        default:
+            account->SetPresetStatus(YX_IM_MODE_OFFLINE);
+            if (account->GetnetworkStatus()) {
+                account->SetnetworkStatus(false);
+                changed = true;
+                account->SetNetDisableReason(event->GetUnreachableReason());
+            }
+            if (waitProcess == YX_API_IM_SETOPERATIONMODE && current) {
+                Queue(kEventRequestFailed);
+            } else if (changed && (current || (icl->account_Manager->current_account == nullptr &&
+                                               icl->current_state == STATE_ACCOUNTLIST))) {
+                Queue(YxPROCESS_NETWORKDISABLE);
+            }
+            break;
     }
     if (awaited) {
         waitAccountID = 0;
@@ -415,20 +396,17 @@ bool YxListener::imYx_receiveClientNotification(yxPacket* pPacket)
     }
     const EVENT::CClientNotification* event = m_clientNotification.GetIPCData();
     switch (event->GetEventType()) {
-    case 10:
-        Queue(YxPROCESS_DATAWIPE);
-        break;
-    case 12:
-        if (event->GetActivedServiceID() == 283) {
-            Queue(YxPROCESS_ADDACCOUNT_FROM_EVENT);
-        }
-        break;
-    case 14:
-        yxListenerICLPtr->SetRemovedAccountId(event->GetRemovedAccountID());
-        Queue(YxPROCESS_REMOVEACCOUNT);
-        break;
-    default:
-        break;
+        case 10: Queue(YxPROCESS_DATAWIPE); break;
+        case 12:
+            if (event->GetActivedServiceID() == 283) {
+                Queue(YxPROCESS_ADDACCOUNT_FROM_EVENT);
+            }
+            break;
+        case 14:
+            yxListenerICLPtr->SetRemovedAccountId(event->GetRemovedAccountID());
+            Queue(YxPROCESS_REMOVEACCOUNT);
+            break;
+        default: break;
     }
     return true;
 }

@@ -80,7 +80,8 @@ void YxListener::StatusNotice(Entry_Account* account, Entry_Buddy* buddy, bool w
         name.Append(L"...");
     }
     const String text = InsertvaluefromString(
-        name, IM_STMSResource::IMSTMS_GetResource(wentOnline ? "IDS_IM_BODY_PS_IS_ONLINE" : "IDS_IM_BODY_PS_IS_OFFLINE"));
+        name,
+        IM_STMSResource::IMSTMS_GetResource(wentOnline ? "IDS_IM_BODY_PS_IS_ONLINE" : "IDS_IM_BODY_PS_IS_OFFLINE"));
     DateTime now;
     Kwd::System::SystemTime::GetCurrentTime(Kwd::System::UTC_TIME, now);
     auto* line = new View_SavedConversation;
@@ -174,85 +175,76 @@ void YxListener::UpdateKnownBuddy(Entry_Account* account, Entry_Buddy* buddy, in
         }
     };
     switch (kind) {
-    case YX_SUBSCRIPTION_TYPE_UNKNOWN:
-        leftEarly = true;
-        return;
-    case YX_SUBSCRIPTION_TYPE_NORMAL_BUDDY:
-        updateBuddyList = account->RemoveInviteBuddyList(uid) || updateBuddyList;
-        flags(false, true, false);
-        break;
-    case YX_SUBSCRIPTION_TYPE_INVITE_TO:
-        flags(false, true, true);
-        updateBuddyList = true;
-        break;
-    case YX_SUBSCRIPTION_TYPE_INVITED_FROM:
-        buddy->SetBlock(false);
-        buddy->SetInviteTo(false);
-        if (!account->SearchInviteBuddyList(buddy)) {
-            buddy->SetRecNewMsg(true);
-            account->InsertInviteBuddyList(buddy);
-            if (account->GetISP() != MSGTYPE_YAHOO) {
-                account->RemoveConversationList(uid);
-                account->DeleteBuddyFromGroup(buddy);
-                Entry_Account::RemoveBuddy(account->buddylist, uid, false);
-            }
-        }
-        updateBuddyList = true;
-        inviteTicker();
-        break;
-    case YX_SUBSCRIPTION_TYPE_DECLINING:
-        flags(false, false, false);
-        account->RemoveConversationList(uid);
-        if (!buddy->GetUnregBuddy_Endchat()) {
-            account->RemoveInviteBuddyList(uid);
-            ReleaseBuddy(account, buddy);
-        } else {
-            account->RemoveInviteBuddyList(uid);
-            buddy->SetUnregBuddy_Endchat(false);
-        }
-        updateBuddyList = true;
-        leftEarly = true;
-        return;
-    case YX_SUBSCRIPTION_TYPE_DECLINING_FROM:
-        flags(false, true, false);
-        break;
-    case YX_SUBSCRIPTION_TYPE_BLOCK_TO:
-        flags(true, true, false);
-        break;
-    case YX_SUBSCRIPTION_TYPE_DELETED:
-        flags(false, false, false);
-        account->RemoveInviteBuddyList(uid);
-        account->RemoveConversationList(uid);
-        ReleaseBuddy(account, buddy);
-        updateBuddyList = true;
-        leftEarly = true;
-        return;
-    case YX_SUBSCRIPTION_TYPE_NONBUDDY:
-        flags(false, false, false);
-        break;
-    case YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE:
-        account->InsertInviteBuddyList(buddy);
-        flags(false, false, false);
-        break;
-    case YX_SUBSCRIPTION_TYPE_NOT_APPEAR:
-        flags(false, false, false);
-        updateBuddyList = true;
-        break;
-    case YX_SUBSCRIPTION_TYPE_REINVITED_FROM:
-        flags(false, true, false);
-        if (!account->SearchInviteBuddyList(buddy)) {
-            account->InsertInviteBuddyList(buddy);
+        case YX_SUBSCRIPTION_TYPE_UNKNOWN: leftEarly = true; return;
+        case YX_SUBSCRIPTION_TYPE_NORMAL_BUDDY:
+            updateBuddyList = account->RemoveInviteBuddyList(uid) || updateBuddyList;
+            flags(false, true, false);
+            break;
+        case YX_SUBSCRIPTION_TYPE_INVITE_TO:
+            flags(false, true, true);
             updateBuddyList = true;
-        }
-        inviteTicker();
-        if (event->GetPresenceType(i) >= 1 && account->GetConversationBuddy(uid) != buddy &&
-            buddy->GetBuddyChatCount() > 0) {
+            break;
+        case YX_SUBSCRIPTION_TYPE_INVITED_FROM:
+            buddy->SetBlock(false);
+            buddy->SetInviteTo(false);
+            if (!account->SearchInviteBuddyList(buddy)) {
+                buddy->SetRecNewMsg(true);
+                account->InsertInviteBuddyList(buddy);
+                if (account->GetISP() != MSGTYPE_YAHOO) {
+                    account->RemoveConversationList(uid);
+                    account->DeleteBuddyFromGroup(buddy);
+                    Entry_Account::RemoveBuddy(account->buddylist, uid, false);
+                }
+            }
+            updateBuddyList = true;
+            inviteTicker();
+            break;
+        case YX_SUBSCRIPTION_TYPE_DECLINING:
+            flags(false, false, false);
             account->RemoveConversationList(uid);
-            account->InsertConversationList(buddy);
-        }
-        break;
-    default:
-        break;
+            if (!buddy->GetUnregBuddy_Endchat()) {
+                account->RemoveInviteBuddyList(uid);
+                ReleaseBuddy(account, buddy);
+            } else {
+                account->RemoveInviteBuddyList(uid);
+                buddy->SetUnregBuddy_Endchat(false);
+            }
+            updateBuddyList = true;
+            leftEarly = true;
+            return;
+        case YX_SUBSCRIPTION_TYPE_DECLINING_FROM: flags(false, true, false); break;
+        case YX_SUBSCRIPTION_TYPE_BLOCK_TO: flags(true, true, false); break;
+        case YX_SUBSCRIPTION_TYPE_DELETED:
+            flags(false, false, false);
+            account->RemoveInviteBuddyList(uid);
+            account->RemoveConversationList(uid);
+            ReleaseBuddy(account, buddy);
+            updateBuddyList = true;
+            leftEarly = true;
+            return;
+        case YX_SUBSCRIPTION_TYPE_NONBUDDY: flags(false, false, false); break;
+        case YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE:
+            account->InsertInviteBuddyList(buddy);
+            flags(false, false, false);
+            break;
+        case YX_SUBSCRIPTION_TYPE_NOT_APPEAR:
+            flags(false, false, false);
+            updateBuddyList = true;
+            break;
+        case YX_SUBSCRIPTION_TYPE_REINVITED_FROM:
+            flags(false, true, false);
+            if (!account->SearchInviteBuddyList(buddy)) {
+                account->InsertInviteBuddyList(buddy);
+                updateBuddyList = true;
+            }
+            inviteTicker();
+            if (event->GetPresenceType(i) >= 1 && account->GetConversationBuddy(uid) != buddy &&
+                buddy->GetBuddyChatCount() > 0) {
+                account->RemoveConversationList(uid);
+                account->InsertConversationList(buddy);
+            }
+            break;
+        default: break;
     }
     LastMessage(account, buddy, i, true, updateBuddyList);
     updateBuddyList = updateBuddyList || buddy->GetBlock() != wasBlocked;
@@ -326,34 +318,26 @@ Entry_Buddy* YxListener::AddNewBuddy(Entry_Account* account, const String& uid, 
         }
     };
     switch (kind) {
-    case YX_SUBSCRIPTION_TYPE_NORMAL_BUDDY:
-        account->RemoveInviteBuddyList(uid);
-        flags(false, true, false);
-        break;
-    case YX_SUBSCRIPTION_TYPE_INVITE_TO:
-        flags(false, true, true);
-        break;
-    case YX_SUBSCRIPTION_TYPE_INVITED_FROM:
-        flags(false, false, false);
-        invite();
-        break;
-    case YX_SUBSCRIPTION_TYPE_DECLINING_FROM:
-        flags(false, true, false);
-        break;
-    case YX_SUBSCRIPTION_TYPE_BLOCK_TO:
-        flags(true, true, false);
-        break;
-    case YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE:
-        account->InsertInviteBuddyList(buddy);
-        flags(false, false, false);
-        break;
-    case YX_SUBSCRIPTION_TYPE_REINVITED_FROM:
-        flags(false, true, false);
-        invite();
-        break;
-    default:
-        flags(false, false, false);
-        break;
+        case YX_SUBSCRIPTION_TYPE_NORMAL_BUDDY:
+            account->RemoveInviteBuddyList(uid);
+            flags(false, true, false);
+            break;
+        case YX_SUBSCRIPTION_TYPE_INVITE_TO: flags(false, true, true); break;
+        case YX_SUBSCRIPTION_TYPE_INVITED_FROM:
+            flags(false, false, false);
+            invite();
+            break;
+        case YX_SUBSCRIPTION_TYPE_DECLINING_FROM: flags(false, true, false); break;
+        case YX_SUBSCRIPTION_TYPE_BLOCK_TO: flags(true, true, false); break;
+        case YX_SUBSCRIPTION_TYPE_INVITED_FROM_AND_NEW_MESSAGE:
+            account->InsertInviteBuddyList(buddy);
+            flags(false, false, false);
+            break;
+        case YX_SUBSCRIPTION_TYPE_REINVITED_FROM:
+            flags(false, true, false);
+            invite();
+            break;
+        default: flags(false, false, false); break;
     }
     LastMessage(account, buddy, i, false, updateBuddyList);
     if (event->GetPresenceType(i) > 0) {

@@ -176,8 +176,8 @@ TEST_F(ImCore, ASendIsConfirmedOrFailedUnderItsOwnToken)
 TEST_F(ImCore, AReplyToAnOlderOperationUpdatesRecordsOnly)
 {
     LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 1)});
-    Answer("IM.GetRoster", json::array({{{"queued", true}, {"task", 500}, {"hold", true},
-                                          {"data", Roster({Entry("amy@x", "amy")})}}}));
+    Answer("IM.GetRoster",
+           json::array({{{"queued", true}, {"task", 500}, {"hold", true}, {"data", Roster({Entry("amy@x", "amy")})}}}));
     OnUi([&] { EXPECT_GT(icl->yx->imYx_processGetBuddyList(1), 0); });
     ASSERT_FALSE(engine.wait({{"kind", "queued"}, {"task", 500}}).is_null());
     Answer("IM.ClearThread", json::array({{{"queued", true}, {"task", 501}, {"hold", true}}}));

@@ -62,10 +62,12 @@ bool ImCore::Seen(int id, int wParam) const
 
 bool ImCore::AwaitEvent(int id, int wParam)
 {
-    return device->host.WaitFor([&] {
-        Drain();
-        return Seen(id, wParam);
-    }, std::chrono::seconds(10));
+    return device->host.WaitFor(
+        [&] {
+            Drain();
+            return Seen(id, wParam);
+        },
+        std::chrono::seconds(10));
 }
 
 void ImCore::Answer(const std::string& cmd, json answers)

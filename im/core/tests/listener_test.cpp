@@ -68,7 +68,8 @@ TEST_F(ImListener, ALargeRosterLandsInRecordsAndLineUps)
     EXPECT_EQ(account->buddylist->GetCount(), 150);
     const std::vector<std::string> lineUp = Nicks(account->buddies_List);
     ASSERT_EQ(lineUp.size(), 150u);
-    EXPECT_EQ(std::vector<std::string>(lineUp.begin(), lineUp.begin() + 3), (std::vector<std::string>{"bob", "Alice", "carl"}));
+    EXPECT_EQ(std::vector<std::string>(lineUp.begin(), lineUp.begin() + 3),
+              (std::vector<std::string>{"bob", "Alice", "carl"}));
     EXPECT_EQ(lineUp.back(), "dan") << "a network's own status 8 comes after the offline ones";
     EXPECT_EQ(account->GetGroupName(0), String("My profile"));
     EXPECT_EQ(account->GetGroupName(1), String("Family"));
@@ -119,8 +120,8 @@ TEST_F(ImListener, ADeleteRequestTakesTheBuddyOutOfEveryListUnlessTheChatIsOnScr
     GlobalLock lock;
     Entry_Account* account = AccountOf(3);
     EXPECT_EQ(account->GetBuddy(String("amy@x")), nullptr);
-    for (auto* list : {account->buddies_List, account->conversation_List, account->curr_chat_List,
-                       account->invite_List}) {
+    for (auto* list :
+         {account->buddies_List, account->conversation_List, account->curr_chat_List, account->invite_List}) {
         EXPECT_EQ(Entry_Account::GetBuddy(list, String("amy@x")), nullptr);
     }
     EXPECT_EQ(Nicks(account->buddies_List), std::vector<std::string>{"bo"});
@@ -220,7 +221,8 @@ TEST_F(ImListener, AThousandMessagesLandOnceInOrderAndEverySendReachesItsLine)
         EventPacket event;
         while (icl->TakeEvent(event)) {
             if (event.GetEventID() == YxPROCESS_SENDMESSAGE) {
-                if (View_SavedConversation* line = AccountOf(3)->GetBuddy(String("B"))->GetBuddyChat(event.GetwParam())) {
+                if (View_SavedConversation* line =
+                        AccountOf(3)->GetBuddy(String("B"))->GetBuddyChat(event.GetwParam())) {
                     line->SetMessageType(MSG_SENDTO);
                 }
             }

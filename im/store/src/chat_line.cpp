@@ -2,9 +2,8 @@
 
 void View_SavedConversation::SetAllData(const String& a_title_ID, int a_account_ID, int a_isp, bool a_lock,
                                         const String& a_account_name, int a_messageType, const String& a_body,
-                                        const String& a_fromUserId, const String& a_toUserId,
-                                        const String& a_subject, const DateTime& a_time_stamp, bool a_display,
-                                        int a_ipc_token)
+                                        const String& a_fromUserId, const String& a_toUserId, const String& a_subject,
+                                        const DateTime& a_time_stamp, bool a_display, int a_ipc_token)
 {
     title_ID = a_title_ID;
     account_ID = a_account_ID;

@@ -25,12 +25,14 @@ const char* const kCreateConversationStatements[] = {
     // AUTOINCREMENT: a conversation saved over another gets a new, larger id, never a freed one.
     "CREATE TABLE IF NOT EXISTS savedChatID_Table (isp_ID INTEGER, account_ID INTEGER, account_name TEXT, "
     "title_count INTEGER, from_UserID TEXT)",
-    "CREATE TABLE IF NOT EXISTS savedChatList_Table (list_ID INTEGER PRIMARY KEY AUTOINCREMENT, title_ID TEXT, isp_ID INTEGER, "
+    "CREATE TABLE IF NOT EXISTS savedChatList_Table (list_ID INTEGER PRIMARY KEY AUTOINCREMENT, title_ID TEXT, isp_ID "
+    "INTEGER, "
     "account_ID INTEGER, account_name TEXT, from_UserID TEXT, lock INTEGER, msg_size INTEGER, save_time TEXT)",
     "CREATE TABLE IF NOT EXISTS savedChatView_Table (list_ID INTEGER, title_ID TEXT, account_ID INTEGER, "
     "isp_ID INTEGER, lock INTEGER, account_name TEXT, messageType INTEGER, body TEXT, fromUserId TEXT, "
     "toUserId TEXT, subject TEXT, time_stamp TEXT)",
-    "CREATE TABLE IF NOT EXISTS QuickText_Table (list_ID INTEGER PRIMARY KEY AUTOINCREMENT, isp_ID INTEGER, account_ID INTEGER, "
+    "CREATE TABLE IF NOT EXISTS QuickText_Table (list_ID INTEGER PRIMARY KEY AUTOINCREMENT, isp_ID INTEGER, account_ID "
+    "INTEGER, "
     "account_name TEXT, text_body TEXT)",
 };
 

@@ -96,7 +96,8 @@ result Data_Manager::InsertAccount(int isp, int accountID, const String& userID,
         if (exists) {
             return E_SUCCESS;
         }
-        q = Run("INSERT INTO AccountInfo_Table (isp_ID, account_ID, user_ID, password, status, auto_signin, "
+        q =
+            Run("INSERT INTO AccountInfo_Table (isp_ID, account_ID, user_ID, password, status, auto_signin, "
                 "save_password, display_order) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                 {isp, accountID, userID, String(), status, autoSignIn ? 1 : 0, savePassword ? 1 : 0, displayOrder});
         if (IsFailed(q)) {
@@ -131,10 +132,10 @@ result Data_Manager::UpdateAccount(int isp, int accountID, const String& userID,
         }
         exists = NextRow();
         ReleaseCursor();
-        return Run("UPDATE AccountInfo_Table SET isp_ID = ?, user_ID = ?, password = ?, status = ?, auto_signin = ?, "
-                   "save_password = ?, display_order = ? WHERE account_ID = ?",
-                   {isp, userID, String(), status, autoSignIn ? 1 : 0, savePassword ? 1 : 0, displayOrder,
-                    accountID});
+        return Run(
+            "UPDATE AccountInfo_Table SET isp_ID = ?, user_ID = ?, password = ?, status = ?, auto_signin = ?, "
+            "save_password = ?, display_order = ? WHERE account_ID = ?",
+            {isp, userID, String(), status, autoSignIn ? 1 : 0, savePassword ? 1 : 0, displayOrder, accountID});
     });
     if (IsFailed(r) || !exists) {
         return r;
@@ -147,8 +148,7 @@ result Data_Manager::DeleteAccount(int accountID)
     if (!IsConn) {
         return kImStoreFailure;
     }
-    const result r =
-        Transact([&] { return Run("DELETE FROM AccountInfo_Table WHERE account_ID = ?", {accountID}); });
+    const result r = Transact([&] { return Run("DELETE FROM AccountInfo_Table WHERE account_ID = ?", {accountID}); });
     if (!IsFailed(r)) {
         ForgetPassword(accountID);
     }
@@ -184,7 +184,9 @@ result Data_Manager::SetBuddiesLineUpType(int isp, int type)
     if (!IsConn || !IsMessengerType(isp) || (type != 0 && type != 1)) {
         return kImStoreFailure;
     }
-    return Transact([&] { return Run("UPDATE BuddyListView_Table SET lineup_type = ? WHERE isp_ID = ?", {type, isp}); });
+    return Transact([&] {
+        return Run("UPDATE BuddyListView_Table SET lineup_type = ? WHERE isp_ID = ?", {type, isp});
+    });
 }
 
 int Data_Manager::GetBuddiesLineUpType(int isp)
@@ -212,10 +214,10 @@ int Data_Manager::GetQuickTextList(int isp, const String& account_name, LinkedLi
     if (IsFailed(database->BeginTransaction())) {
         return -1;
     }
-    const result q = common
-                         ? Query("SELECT * FROM QuickText_Table ORDER BY list_ID ASC", {})
-                         : Query("SELECT * FROM QuickText_Table WHERE isp_ID = ? AND account_name = ? ORDER BY list_ID ASC",
-                                 {isp, account_name});
+    const result q =
+        common ? Query("SELECT * FROM QuickText_Table ORDER BY list_ID ASC", {})
+               : Query("SELECT * FROM QuickText_Table WHERE isp_ID = ? AND account_name = ? ORDER BY list_ID ASC",
+                       {isp, account_name});
     while (!IsFailed(q) && NextRow()) {
         auto* text = new Entry_QuickText;
         text->SetAllData(ReadInt(0), ReadInt(1), ReadInt(2), ReadString(3), ReadString(4), false);
@@ -238,9 +240,9 @@ int Data_Manager::InsertQuickText(int isp, int accountID, const String& account_
     bool duplicate = false;
     const result r = Transact([&]() -> result {
         if (!overwrite) {
-            const result q = Query(
-                "SELECT list_ID FROM QuickText_Table WHERE isp_ID = ? AND account_name = ? AND text_body = ?",
-                {isp, account_name, text_body});
+            const result q =
+                Query("SELECT list_ID FROM QuickText_Table WHERE isp_ID = ? AND account_name = ? AND text_body = ?",
+                      {isp, account_name, text_body});
             if (IsFailed(q)) {
                 return q;
             }
@@ -249,9 +251,10 @@ int Data_Manager::InsertQuickText(int isp, int accountID, const String& account_
                 return E_SUCCESS;
             }
         }
-        return Run("INSERT INTO QuickText_Table (list_ID, isp_ID, account_ID, account_name, text_body) "
-                   "VALUES (NULL, ?, ?, ?, ?)",
-                   {isp, accountID, account_name, text_body});
+        return Run(
+            "INSERT INTO QuickText_Table (list_ID, isp_ID, account_ID, account_name, text_body) "
+            "VALUES (NULL, ?, ?, ?, ?)",
+            {isp, accountID, account_name, text_body});
     });
     if (IsFailed(r)) {
         return -1;

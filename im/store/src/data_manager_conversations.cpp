@@ -15,33 +15,33 @@ const char* ListOrderQuery(int order_field, bool unlockedOnly)
 {
     if (unlockedOnly) {
         switch (order_field) {
-        case FIELD_NAME:
-            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
-                   "ORDER BY from_UserID ASC, list_ID ASC";
-        case FIELD_SIZE:
-            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
-                   "ORDER BY msg_size ASC, list_ID ASC";
-        case FIELD_TITLE:
-            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
-                   "ORDER BY title_ID ASC, list_ID ASC";
-        default:
-            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
-                   "ORDER BY save_time DESC, list_ID DESC";
+            case FIELD_NAME:
+                return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
+                       "ORDER BY from_UserID ASC, list_ID ASC";
+            case FIELD_SIZE:
+                return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
+                       "ORDER BY msg_size ASC, list_ID ASC";
+            case FIELD_TITLE:
+                return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
+                       "ORDER BY title_ID ASC, list_ID ASC";
+            default:
+                return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
+                       "ORDER BY save_time DESC, list_ID DESC";
         }
     }
     switch (order_field) {
-    case FIELD_NAME:
-        return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
-               "ORDER BY from_UserID ASC, list_ID ASC";
-    case FIELD_SIZE:
-        return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
-               "ORDER BY msg_size ASC, list_ID ASC";
-    case FIELD_TITLE:
-        return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
-               "ORDER BY title_ID ASC, list_ID ASC";
-    default:
-        return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
-               "ORDER BY save_time DESC, list_ID DESC";
+        case FIELD_NAME:
+            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
+                   "ORDER BY from_UserID ASC, list_ID ASC";
+        case FIELD_SIZE:
+            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
+                   "ORDER BY msg_size ASC, list_ID ASC";
+        case FIELD_TITLE:
+            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
+                   "ORDER BY title_ID ASC, list_ID ASC";
+        default:
+            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
+                   "ORDER BY save_time DESC, list_ID DESC";
     }
 }
 
@@ -102,9 +102,10 @@ result Data_Manager::GetSaveConversationView(int ispID, const String& account_na
     }
     chatView->RemoveAll(true);
     return Transact([&]() -> result {
-        const result q = Query("SELECT * FROM savedChatView_Table WHERE title_ID = ? AND account_name = ? AND "
-                               "isp_ID = ? ORDER BY time_stamp ASC, rowid ASC",
-                               {titleID, account_name, ispID});
+        const result q = Query(
+            "SELECT * FROM savedChatView_Table WHERE title_ID = ? AND account_name = ? AND "
+            "isp_ID = ? ORDER BY time_stamp ASC, rowid ASC",
+            {titleID, account_name, ispID});
         while (!IsFailed(q) && NextRow()) {
             auto* line = new View_SavedConversation;
             line->SetAllData(ReadString(1), ReadInt(2), ReadInt(3), ReadInt(4) != 0, ReadString(5), ReadInt(6),
@@ -154,13 +155,15 @@ int Data_Manager::InsertConversation(const String& titleID, int isp, int account
         msg_size += static_cast<const View_SavedConversation*>(contents->GetAt(i))->GetBody().GetLength() * 2;
     }
     int list_ID = -1;
-    r = Run("INSERT INTO savedChatList_Table (list_ID, title_ID, isp_ID, account_ID, account_name, from_UserID, lock, "
+    r =
+        Run("INSERT INTO savedChatList_Table (list_ID, title_ID, isp_ID, account_ID, account_name, from_UserID, lock, "
             "msg_size, save_time) VALUES (NULL, ?, ?, ?, ?, ?, ?, ?, ?)",
             {titleID, isp, accountID, account_name, from_UserID, lock ? 1 : 0, msg_size, NowUtc()});
     if (!IsFailed(r)) {
-        r = Query("SELECT list_ID FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? AND isp_ID = ? "
-                  "ORDER BY list_ID DESC",
-                  {titleID, account_name, isp});
+        r = Query(
+            "SELECT list_ID FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? AND isp_ID = ? "
+            "ORDER BY list_ID DESC",
+            {titleID, account_name, isp});
         if (!IsFailed(r) && NextRow()) {
             list_ID = ReadInt(0);
         }
@@ -169,7 +172,8 @@ int Data_Manager::InsertConversation(const String& titleID, int isp, int account
     for (int i = 0; i < lines && !IsFailed(r) && list_ID >= 0; ++i) {
         const auto* line = static_cast<const View_SavedConversation*>(contents->GetAt(i));
         const String subject = line->GetSubject().IsEmpty() ? String("subject") : line->GetSubject();
-        r = Run("INSERT INTO savedChatView_Table (list_ID, title_ID, account_ID, isp_ID, lock, account_name, "
+        r =
+            Run("INSERT INTO savedChatView_Table (list_ID, title_ID, account_ID, isp_ID, lock, account_name, "
                 "messageType, body, fromUserId, toUserId, subject, time_stamp) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {list_ID, titleID, accountID, isp, lock ? 1 : 0, account_name, line->GetMessageType(), line->GetBody(),
@@ -191,9 +195,10 @@ result Data_Manager::UpdateSavedConversationCount(int isp, int accountID, const 
     if (!database || IsFailed(database->BeginTransaction())) {
         return kImStoreFailure;
     }
-    result q = Query("SELECT title_count FROM savedChatID_Table WHERE isp_ID = ? AND account_name = ? AND "
-                     "from_UserID = ?",
-                     {isp, account_name, from_UserID});
+    result q = Query(
+        "SELECT title_count FROM savedChatID_Table WHERE isp_ID = ? AND account_name = ? AND "
+        "from_UserID = ?",
+        {isp, account_name, from_UserID});
     if (!IsFailed(q) && NextRow()) {
         const int count = ReadInt(0);
         ReleaseCursor();
@@ -222,9 +227,10 @@ result Data_Manager::DeleteConversation(int ispID, const String& account_name, c
 result Data_Manager::DeleteConversationRows(int ispID, const String& account_name, const String& titleID,
                                             bool keepCounter)
 {
-    result q = Query("SELECT from_UserID, lock FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? "
-                     "AND isp_ID = ?",
-                     {titleID, account_name, ispID});
+    result q = Query(
+        "SELECT from_UserID, lock FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? "
+        "AND isp_ID = ?",
+        {titleID, account_name, ispID});
     if (IsFailed(q)) {
         return q;
     }
@@ -297,9 +303,10 @@ result Data_Manager::UpdateTitleID(int ispID, const String& account_name, const 
     }
     bool taken = false;
     const result r = Transact([&]() -> result {
-        result q = Query("SELECT list_ID FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? AND "
-                         "isp_ID = ?",
-                         {new_titleID, account_name, ispID});
+        result q = Query(
+            "SELECT list_ID FROM savedChatList_Table WHERE title_ID = ? AND account_name = ? AND "
+            "isp_ID = ?",
+            {new_titleID, account_name, ispID});
         if (IsFailed(q)) {
             return q;
         }
@@ -311,7 +318,8 @@ result Data_Manager::UpdateTitleID(int ispID, const String& account_name, const 
         q = Run("UPDATE savedChatList_Table SET title_ID = ? WHERE title_ID = ? AND account_name = ? AND isp_ID = ?",
                 {new_titleID, orig_titleID, account_name, ispID});
         if (!IsFailed(q)) {
-            q = Run("UPDATE savedChatView_Table SET title_ID = ? WHERE title_ID = ? AND account_name = ? AND "
+            q =
+                Run("UPDATE savedChatView_Table SET title_ID = ? WHERE title_ID = ? AND account_name = ? AND "
                     "isp_ID = ?",
                     {new_titleID, orig_titleID, account_name, ispID});
         }

@@ -69,8 +69,7 @@ Entry_Account::Entry_Account()
       group_List(new LinkedList),
       search_List(new LinkedList),
       m_pEBforEA(new Entry_Buddy)
-{
-}
+{}
 
 Entry_Account::~Entry_Account()
 {
@@ -145,10 +144,7 @@ bool Entry_Account::InsertBuddy(Entry_Buddy* be)
     return true;
 }
 
-bool Entry_Account::InsertBuddy(Entry_Buddy* be, int index)
-{
-    return !IsFailed(buddylist->InsertAt(*be, index));
-}
+bool Entry_Account::InsertBuddy(Entry_Buddy* be, int index) { return !IsFailed(buddylist->InsertAt(*be, index)); }
 
 Entry_Buddy* Entry_Account::GetBuddy(const String& bid) const { return GetBuddy(buddylist, bid); }
 

@@ -22,16 +22,12 @@ bool GtalkOnline(int status) { return (status >= 1 && status <= 5) || status == 
 int HighestLinedUpStatus(int isp)
 {
     switch (isp) {
-    case MSGTYPE_MSN:
-    case MSGTYPE_YAHOO:
-    case MSGTYPE_AIM:
-        return 9;
-    case MSGTYPE_ICQ:
-        return 11;
-    case MSGTYPE_GTALK:
-        return 8;
-    default:
-        return -1;
+        case MSGTYPE_MSN:
+        case MSGTYPE_YAHOO:
+        case MSGTYPE_AIM: return 9;
+        case MSGTYPE_ICQ: return 11;
+        case MSGTYPE_GTALK: return 8;
+        default: return -1;
     }
 }
 
@@ -50,16 +46,11 @@ Group_Info* GroupAt(LinkedList* list, int index) { return static_cast<Group_Info
 String Entry_Account::DefaultGroupName() const
 {
     switch (isp) {
-    case MSGTYPE_MSN:
-        return IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_OTHER_CONTACTS");
-    case MSGTYPE_YAHOO:
-        return IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_FRIENDS");
-    case MSGTYPE_AIM:
-        return IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_RECENT_BUDDIES");
-    case MSGTYPE_ICQ:
-        return IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_GENERAL");
-    default:
-        return String();
+        case MSGTYPE_MSN: return IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_OTHER_CONTACTS");
+        case MSGTYPE_YAHOO: return IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_FRIENDS");
+        case MSGTYPE_AIM: return IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_RECENT_BUDDIES");
+        case MSGTYPE_ICQ: return IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_GENERAL");
+        default: return String();
     }
 }
 

@@ -64,8 +64,8 @@ void Entry_Buddy::SetLastistDateTime(DateTime* a_dateTime)
 
 void Entry_Buddy::SetAllData(const String& a_group, const String& a_buddyid, const String& a_user_nickname,
                              const String& a_server_nickname, const String& a_status_text, bool a_block,
-                             int a_block_deetail, bool a_in_chat, bool a_revNewMsg, int a_status,
-                             bool a_register_flag, int a_mainindex, int a_subindex, const String& a_last_chat_time)
+                             int a_block_deetail, bool a_in_chat, bool a_revNewMsg, int a_status, bool a_register_flag,
+                             int a_mainindex, int a_subindex, const String& a_last_chat_time)
 {
     SetGroup(a_group);
     SetBuddyID(a_buddyid);

@@ -30,8 +30,8 @@ int SaveConversation(Data_Manager& store)
                          String("bob@x"), String(), Kwd::Base::DateTime(), true, -1);
         lines.Add(*line);
     }
-    const int id = store.InsertConversation(String("bob_01"), 1, 7, String("me@x"), String("bob@x"), false, false,
-                                            &lines);
+    const int id =
+        store.InsertConversation(String("bob_01"), 1, 7, String("me@x"), String("bob@x"), false, false, &lines);
     lines.RemoveAll(true);
     return id > 0 ? 0 : -1;
 }
@@ -51,8 +51,9 @@ struct Workload {
 
 int ConversationParts(const ImDevice& device)
 {
-    const auto rows = device.Rows("SELECT (SELECT count(*) FROM savedChatList_Table) AS l, "
-                                  "(SELECT count(*) FROM savedChatView_Table) AS v");
+    const auto rows = device.Rows(
+        "SELECT (SELECT count(*) FROM savedChatList_Table) AS l, "
+        "(SELECT count(*) FROM savedChatView_Table) AS v");
     return rows.empty() ? 0 : rows[0]["l"].get<int>() + rows[0]["v"].get<int>();
 }
 
@@ -61,8 +62,8 @@ int AccountParts(const ImDevice& device)
     const auto rows = device.Rows("SELECT count(*) AS n FROM AccountInfo_Table");
     Kwd::Security::ProtectedStorage storage;
     String kept;
-    const bool password = storage.Construct() == E_SUCCESS && storage.GetValue(String("7"), kept) == E_SUCCESS &&
-                          kept == String("pw-7");
+    const bool password =
+        storage.Construct() == E_SUCCESS && storage.GetValue(String("7"), kept) == E_SUCCESS && kept == String("pw-7");
     // The account is its row; a password kept for a row that never committed is no account
     // (it waits under the id, in the protected storage, for the account to be added again).
     const int row = rows.empty() ? 0 : rows[0]["n"].get<int>();

@@ -39,8 +39,8 @@ protected:
     {
         LinkedList lines;
         Lines(lines, {"abc", "de"});
-        const int id = store.InsertConversation(title, MSGTYPE_YAHOO, 7, String(account), String(buddy), false, update,
-                                                &lines);
+        const int id =
+            store.InsertConversation(title, MSGTYPE_YAHOO, 7, String(account), String(buddy), false, update, &lines);
         lines.RemoveAll(true);
         return id;
     }
@@ -60,17 +60,21 @@ TEST_F(ImDatabase, AFreshDeviceGetsTheSevenTablesTheVersionAndFiveLineUps)
         "pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' GROUP BY m.name "
         "ORDER BY m.name");
     const std::map<std::string, std::string> expected = {
-        {"AccountInfo_Table", "isp_ID:INTEGER,account_ID:INTEGER,user_ID:TEXT,password:TEXT,status:INTEGER,"
-                              "auto_signin:INTEGER,save_password:INTEGER,display_order:INTEGER"},
+        {"AccountInfo_Table",
+         "isp_ID:INTEGER,account_ID:INTEGER,user_ID:TEXT,password:TEXT,status:INTEGER,"
+         "auto_signin:INTEGER,save_password:INTEGER,display_order:INTEGER"},
         {"BuddyListView_Table", "isp_ID:INTEGER,lineup_type:INTEGER"},
         {"QuickText_Table", "list_ID:INTEGER,isp_ID:INTEGER,account_ID:INTEGER,account_name:TEXT,text_body:TEXT"},
-        {"savedChatID_Table", "isp_ID:INTEGER,account_ID:INTEGER,account_name:TEXT,title_count:INTEGER,"
-                              "from_UserID:TEXT"},
-        {"savedChatList_Table", "list_ID:INTEGER,title_ID:TEXT,isp_ID:INTEGER,account_ID:INTEGER,account_name:TEXT,"
-                                "from_UserID:TEXT,lock:INTEGER,msg_size:INTEGER,save_time:TEXT"},
-        {"savedChatView_Table", "list_ID:INTEGER,title_ID:TEXT,account_ID:INTEGER,isp_ID:INTEGER,lock:INTEGER,"
-                                "account_name:TEXT,messageType:INTEGER,body:TEXT,fromUserId:TEXT,toUserId:TEXT,"
-                                "subject:TEXT,time_stamp:TEXT"},
+        {"savedChatID_Table",
+         "isp_ID:INTEGER,account_ID:INTEGER,account_name:TEXT,title_count:INTEGER,"
+         "from_UserID:TEXT"},
+        {"savedChatList_Table",
+         "list_ID:INTEGER,title_ID:TEXT,isp_ID:INTEGER,account_ID:INTEGER,account_name:TEXT,"
+         "from_UserID:TEXT,lock:INTEGER,msg_size:INTEGER,save_time:TEXT"},
+        {"savedChatView_Table",
+         "list_ID:INTEGER,title_ID:TEXT,account_ID:INTEGER,isp_ID:INTEGER,lock:INTEGER,"
+         "account_name:TEXT,messageType:INTEGER,body:TEXT,fromUserId:TEXT,toUserId:TEXT,"
+         "subject:TEXT,time_stamp:TEXT"},
         {"version_Table", "version:TEXT"},
     };
     for (const json& table : columns) {
@@ -343,10 +347,8 @@ TEST_F(ImDatabase, TheListFollowsTheStoresOrderNotTheCallersArgument)
         std::vector<const char*> titles;
     } rows[] = {
         {FIELD_DATE, {"a-title", "c-title", "b-title"}},  // one clock time: newest id first
-        {FIELD_TITLE, {"a-title", "b-title", "c-title"}},
-        {FIELD_NAME, {"c-title", "a-title", "b-title"}},
-        {FIELD_SIZE, {"c-title", "a-title", "b-title"}},
-        {7, {"a-title", "c-title", "b-title"}},
+        {FIELD_TITLE, {"a-title", "b-title", "c-title"}}, {FIELD_NAME, {"c-title", "a-title", "b-title"}},
+        {FIELD_SIZE, {"c-title", "a-title", "b-title"}},  {7, {"a-title", "c-title", "b-title"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.order);

@@ -199,8 +199,8 @@ TEST_F(ImRecords, ARemovedBuddyLeavesNoListReferringToIt)
     account.CreateSearchList(String("t"), eViewByType_ConversationName);
     account.InsertConversationList(account.GetBuddy(String("2")));
     ASSERT_TRUE(account.RemoveBuddy(String("2")));
-    for (LinkedList* list : {account.buddies_List, account.search_List, account.conversation_List,
-                             account.curr_chat_List}) {
+    for (LinkedList* list :
+         {account.buddies_List, account.search_List, account.conversation_List, account.curr_chat_List}) {
         EXPECT_EQ(Entry_Account::GetBuddy(list, String("2")), nullptr);
     }
     EXPECT_FALSE(account.RemoveBuddy(String("")));

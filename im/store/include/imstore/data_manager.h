@@ -66,13 +66,11 @@ public:
     result GetSaveConversationView(int ispID, const String& account_name, const String& titleID, LinkedList* chatView);
     int InsertConversation(const String& titleID, int isp, int accountID, const String& account_name,
                            const String& from_UserID, bool lock, bool update, LinkedList* contents);
-    result UpdateSavedConversationCount(int isp, int accountID, const String& account_name,
-                                        const String& from_UserID);
+    result UpdateSavedConversationCount(int isp, int accountID, const String& account_name, const String& from_UserID);
     result DeleteConversation(int ispID, const String& account_name, const String& titleID);
     result DeleteAccountConversation(int accountID);
     result UpdateLock(int ispID, const String& account_name, const String& titleID, bool lock);
-    result UpdateTitleID(int ispID, const String& account_name, const String& orig_titleID,
-                         const String& new_titleID);
+    result UpdateTitleID(int ispID, const String& account_name, const String& orig_titleID, const String& new_titleID);
     String CreateTitleID(int isp, int accountID, const String& account_name, const String& userID);
     String GetTitleID(int list_ID);
     int GetSaveConversationAccountID(int list_ID);

@@ -88,10 +88,10 @@ public:
     String GetAvatarFilePath() const { return avatarFilePath; }
     void SetAccountAvatarIMG(String FilePath);
 
-    void SetAllData(int a_isp, int a_accountid, const String& a_userid, const String& a_password,
-                    const String& a_alias, const String& a_displayName, const String& a_status_text, int a_status,
-                    int a_preset_status, bool a_auto_signin, bool a_save_password, bool a_signin,
-                    const String& a_signin_time, bool a_delTarget, int a_display_order, int umc);
+    void SetAllData(int a_isp, int a_accountid, const String& a_userid, const String& a_password, const String& a_alias,
+                    const String& a_displayName, const String& a_status_text, int a_status, int a_preset_status,
+                    bool a_auto_signin, bool a_save_password, bool a_signin, const String& a_signin_time,
+                    bool a_delTarget, int a_display_order, int umc);
 
     // The buddy list, which owns its entries.
     bool InsertBuddy(Entry_Buddy* be);
