@@ -232,5 +232,11 @@ TEST_F(ImCore, AnAppTerminatingDropsReplies)
     EXPECT_FALSE(Seen(YxPROCESS_GETALLACTIVECONVERSATION));
 }
 
+TEST_F(ImCore, ALostEngineConnectionReachesTheControllerAsAnInternalError)
+{
+    ASSERT_TRUE(engine.request({{"op", "close"}}).value("ok", false));
+    ASSERT_TRUE(AwaitEvent(YxPROCESS_INTERNALERROR));
+}
+
 }  // namespace
 }  // namespace im::test

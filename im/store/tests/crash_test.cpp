@@ -41,12 +41,21 @@ int AddAccount(Data_Manager& store)
     return IsFailed(store.InsertAccount(1, 7, String("me@x"), String("pw-7"), 1, true, true, 0)) ? -1 : 0;
 }
 
+// A file from before the protected storage: its clear password moves at the first reading.
+int ReadLegacyAccount(Data_Manager& store)
+{
+    MGR_Account accounts;
+    return store.GetAccounttList(&accounts) == 1 && accounts.GetAccount(0)->GetPassword() == String("pw-7") ? 0 : -1;
+}
+
 struct Workload {
     const char* name;
     int (*run)(Data_Manager&);
     // Whether the device holds what the workload writes: every part of it or none.
     int (*parts)(const ImDevice&);
     int whole;
+    // A failure may leave the work to the next run (never losing anything meanwhile).
+    bool resumable = false;
 };
 
 int ConversationParts(const ImDevice& device)
@@ -70,13 +79,36 @@ int AccountParts(const ImDevice& device)
     return row == 0 ? 0 : row + (password ? 1 : 0);
 }
 
+// The legacy password is never lost: in its column until the protected storage holds it.
+int LegacyParts(const ImDevice& device)
+{
+    const auto rows = device.Rows("SELECT password FROM AccountInfo_Table");
+    Kwd::Security::ProtectedStorage storage;
+    String kept;
+    const bool stored =
+        storage.Construct() == E_SUCCESS && storage.GetValue(String("7"), kept) == E_SUCCESS && kept == String("pw-7");
+    const bool inColumn = !rows.empty() && rows[0]["password"] == "pw-7";
+    if (rows.empty() || (!inColumn && !stored)) {
+        return -1;  // lost
+    }
+    return inColumn ? 0 : 1;
+}
+
 const Workload kWorkloads[] = {
     {"InsertConversation", SaveConversation, ConversationParts, 1 + kLines},
     {"InsertAccount", AddAccount, AccountParts, 2},
+    {"GetAccounttList", ReadLegacyAccount, LegacyParts, 1, true},
 };
 
 class ImStoreFaults : public ::testing::TestWithParam<Workload> {
 protected:
+    static void Prepare(const Workload& w, const ImDevice& device)
+    {
+        if (w.parts == LegacyParts) {
+            ASSERT_EQ(device.Shell("INSERT INTO AccountInfo_Table VALUES (1, 7, 'me@x', 'pw-7', 1, 1, 1, 0)"), 0);
+        }
+    }
+
     ~ImStoreFaults() override { WriteFaults::Reset(); }
 };
 
@@ -90,6 +122,7 @@ TEST_P(ImStoreFaults, AFailedWriteAtAnyStepIsReportedAndLeavesNothing)
         ImDevice device;
         Data_Manager store;
         ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
+        Prepare(w, device);
         WriteFaults::Reset();
         WriteFaults::FailAt(step);
         const int outcome = w.run(store);
@@ -98,6 +131,13 @@ TEST_P(ImStoreFaults, AFailedWriteAtAnyStepIsReportedAndLeavesNothing)
         const int parts = w.parts(device);
         // A failure is reported with nothing written; a success has it all (a failure in the
         // counter's own later transaction leaves the conversation saved).
+        if (w.resumable) {
+            EXPECT_GE(parts, 0) << "lost";
+            EXPECT_EQ(outcome, 0);
+            EXPECT_EQ(w.run(store), 0);
+            EXPECT_EQ(w.parts(device), w.whole) << "the next run finishes the work";
+            continue;
+        }
         EXPECT_EQ(parts, outcome == 0 ? w.whole : 0) << "outcome " << outcome;
         if (!failureMet) {
             EXPECT_EQ(outcome, 0);
@@ -122,6 +162,7 @@ TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
             Data_Manager store;
             ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
         }
+        Prepare(w, device);
         const pid_t child = fork();
         if (child == 0) {
             Data_Manager store;
@@ -145,6 +186,10 @@ TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
         EXPECT_TRUE(parts == 0 || parts == w.whole) << parts << " of " << w.whole;
         if (finished) {
             EXPECT_EQ(parts, w.whole);
+        }
+        if (w.resumable) {
+            EXPECT_EQ(w.run(recovered), 0);
+            EXPECT_EQ(w.parts(device), w.whole) << "the next run finishes the work";
         }
         EXPECT_EQ(device.Rows("PRAGMA integrity_check")[0]["integrity_check"], "ok");
     }
