@@ -298,30 +298,52 @@ int Yx_Adapter::imYx_requestSetPresence(int accountid, int presence, String stat
     return Sent(m_im_setPresence);
 }
 
-#define IMYX_ROSTER_REQUEST(NAME, OPERATION, WITHOUT_ACCOUNTS, EMPTY_ID)                                            \
-    int Yx_Adapter::NAME(int accountid, String bid)                                                                 \
-    {                                                                                                               \
-        if (!AccountsKnown()) {                                                                                     \
-            return WITHOUT_ACCOUNTS;                                                                                \
-        }                                                                                                           \
-        if (bid.IsEmpty()) {                                                                                        \
-            return EMPTY_ID;                                                                                        \
-        }                                                                                                           \
-        std::string buddy;                                                                                          \
-        if (!ToEngineText(bid, buddy) ||                                                                            \
-            !m_im_modifyRosterEntry.GetIPCData()->OPERATION(static_cast<unsigned int>(accountid), buddy.c_str())) { \
-            return -1;                                                                                              \
-        }                                                                                                           \
-        return Sent(m_im_modifyRosterEntry);                                                                        \
+int Yx_Adapter::RosterRequest(RosterOperation operation, int accountid, const String& bid, int withoutAccounts,
+                              int emptyId)
+{
+    if (!AccountsKnown()) {
+        return withoutAccounts;
     }
+    if (bid.IsEmpty()) {
+        return emptyId;
+    }
+    std::string buddy;
+    if (!ToEngineText(bid, buddy) ||
+        !(m_im_modifyRosterEntry.GetIPCData()->*operation)(static_cast<unsigned int>(accountid), buddy.c_str())) {
+        return -1;
+    }
+    return Sent(m_im_modifyRosterEntry);
+}
 
-IMYX_ROSTER_REQUEST(imYx_requestAddBuddy, InviteBuddy, -1, 0)
-IMYX_ROSTER_REQUEST(imYx_requestRemoveBuddy, RemoveBuddy, 0, -1)
-IMYX_ROSTER_REQUEST(imYx_requestBlockBuddy, BlockBuddy, 0, -1)
-IMYX_ROSTER_REQUEST(imYx_requestUnBlockBuddy, UnblockBuddy, -1, -1)
-IMYX_ROSTER_REQUEST(imYx_requestAcceptBuddy, AcceptBuddy, -1, -1)
-IMYX_ROSTER_REQUEST(imYx_requestDeclineBuddy, DeclineBuddy, -1, -1)
-#undef IMYX_ROSTER_REQUEST
+int Yx_Adapter::imYx_requestAddBuddy(int accountid, String bid)
+{
+    return RosterRequest(&IM::CModifyRosterEntry::InviteBuddy, accountid, bid, -1, 0);
+}
+
+int Yx_Adapter::imYx_requestRemoveBuddy(int accountid, String bid)
+{
+    return RosterRequest(&IM::CModifyRosterEntry::RemoveBuddy, accountid, bid, 0, -1);
+}
+
+int Yx_Adapter::imYx_requestBlockBuddy(int accountid, String bid)
+{
+    return RosterRequest(&IM::CModifyRosterEntry::BlockBuddy, accountid, bid, 0, -1);
+}
+
+int Yx_Adapter::imYx_requestUnBlockBuddy(int accountid, String bid)
+{
+    return RosterRequest(&IM::CModifyRosterEntry::UnblockBuddy, accountid, bid, -1, -1);
+}
+
+int Yx_Adapter::imYx_requestAcceptBuddy(int accountid, String bid)
+{
+    return RosterRequest(&IM::CModifyRosterEntry::AcceptBuddy, accountid, bid, -1, -1);
+}
+
+int Yx_Adapter::imYx_requestDeclineBuddy(int accountid, String bid)
+{
+    return RosterRequest(&IM::CModifyRosterEntry::DeclineBuddy, accountid, bid, -1, -1);
+}
 
 int Yx_Adapter::imYx_requestRenameBuddy(int accountid, String bid, String NickName)
 {

@@ -11,38 +11,28 @@ using Kwd::Base::String;
 
 namespace {
 
+// The list's statement per sort order (date, title, name, size), all rows or the unprotected
+// ones; fixed texts, never built from a value.
+const char* const kListQueries[2][FIELD_MAX] = {
+    {"SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? ORDER BY save_time DESC, list_ID DESC",
+     "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? ORDER BY title_ID ASC, list_ID ASC",
+     "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? ORDER BY from_UserID ASC, list_ID ASC",
+     "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? ORDER BY msg_size ASC, list_ID ASC"},
+    {"SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
+     "ORDER BY save_time DESC, list_ID DESC",
+     "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
+     "ORDER BY title_ID ASC, list_ID ASC",
+     "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
+     "ORDER BY from_UserID ASC, list_ID ASC",
+     "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
+     "ORDER BY msg_size ASC, list_ID ASC"},
+};
+
+// Any order outside the enumeration lists by date.
 const char* ListOrderQuery(int order_field, bool unlockedOnly)
 {
-    if (unlockedOnly) {
-        switch (order_field) {
-            case FIELD_NAME:
-                return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
-                       "ORDER BY from_UserID ASC, list_ID ASC";
-            case FIELD_SIZE:
-                return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
-                       "ORDER BY msg_size ASC, list_ID ASC";
-            case FIELD_TITLE:
-                return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
-                       "ORDER BY title_ID ASC, list_ID ASC";
-            default:
-                return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? AND lock = 0 "
-                       "ORDER BY save_time DESC, list_ID DESC";
-        }
-    }
-    switch (order_field) {
-        case FIELD_NAME:
-            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
-                   "ORDER BY from_UserID ASC, list_ID ASC";
-        case FIELD_SIZE:
-            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
-                   "ORDER BY msg_size ASC, list_ID ASC";
-        case FIELD_TITLE:
-            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
-                   "ORDER BY title_ID ASC, list_ID ASC";
-        default:
-            return "SELECT * FROM savedChatList_Table WHERE isp_ID = ? AND account_name = ? "
-                   "ORDER BY save_time DESC, list_ID DESC";
-    }
+    const int order = order_field > FIELD_DATE && order_field < FIELD_MAX ? order_field : FIELD_DATE;
+    return kListQueries[unlockedOnly ? 1 : 0][order];
 }
 
 DateTime NowUtc()

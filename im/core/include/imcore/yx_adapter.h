@@ -121,6 +121,9 @@ public:
     bool imYx_receiveGetAvailableConnectors(yxPacket* pPacket);
 
 private:
+    using RosterOperation = bool (Yx::ADAPTER::IM::CModifyRosterEntry::*)(unsigned int, const char*);
+    // An "IM.ModifyRosterEntry" request: its answers without accounts and for an empty id.
+    int RosterRequest(RosterOperation operation, int accountid, const String& bid, int withoutAccounts, int emptyId);
     // The token of a request the holder sent (its result 0), else -1.
     template <typename Command>
     int Sent(CYxIPC<Command>& holder);
