@@ -232,6 +232,92 @@ TEST_F(ImCore, AnAppTerminatingDropsReplies)
     EXPECT_FALSE(Seen(YxPROCESS_GETALLACTIVECONVERSATION));
 }
 
+json Connector(const std::string& brand)
+{
+    return Map({{1050635, "prov_name", Str(brand)}, {1050673, "prov_ispBrandId", Str(brand)}});
+}
+
+TEST_F(ImCore, AddingAnAccountRunsFromItsConnectorToTheActivatedService)
+{
+    Answer(
+        "Provision.GetAvailableConnectors",
+        json::array({{{"data", Map({{1050660, "prov_connectors",
+                                     List({Connector("yahoo-a"), Connector("msn-live"), Connector("Yahoo-b")})}})}}}));
+    OnUi([&] { EXPECT_GT(icl->yx->imYx_processGetAllActiveConversation(), 0); });
+    OnUi([&] { EXPECT_GT(icl->yx->imYx_requestGetAvailableConnectors(), 0); });
+    ASSERT_TRUE(device->host.WaitFor([&] {
+        GlobalLock lock;
+        return icl->yx->GetIspAvailable(MSGTYPE_YAHOO) == 2;
+    })) << "the later connector of a network wins";
+    {
+        GlobalLock lock;
+        EXPECT_EQ(icl->yx->GetIspAvailable(MSGTYPE_MSN), 1) << "the brand's start decides";
+        EXPECT_EQ(icl->yx->GetIspAvailable(MSGTYPE_AIM), -1);
+        EXPECT_EQ(icl->yx->GetIspAvailable(7), -1);
+    }
+    Answer("Application.GetAccounts",
+           json::array({{{"data", List({EngineAccount(9, "new", "new@x", "yahoo", 283, 0)})}}}));
+    Answer("Provision.GetServices", json::array({{{"data", Map({{283, nullptr, Map({})}})}}}));
+    const std::size_t since = engine.eventCount();
+    int refused = 0;
+    OnUi([&] {
+        refused = icl->yx->imYx_processAddAccount(MSGTYPE_AIM, String("new@x"), String("pw"));
+        icl->account_Manager->CreateTempAccount();
+        icl->account_Manager->temp_account->SetUserID(String("new@x"));
+        EXPECT_GT(icl->yx->imYx_processAddAccount(MSGTYPE_YAHOO, String("new@x"), String("pw")), 0);
+    });
+    EXPECT_EQ(refused, -1) << "no connector of that network";
+    ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "Provision.ActivateService"}}, 10000, since).is_null());
+    EXPECT_EQ(RequestData("Provision.ActivateService", since), List({Short(9), Short(283)}));
+    ASSERT_TRUE(device->host.WaitFor([&] { return icl->yx->GetListener()->getNextStep() == YxPROCESS_ADDACCOUNT; }));
+    SendEvent("Event.IMOperationMode", OperationMode(9, 1));
+    ASSERT_TRUE(AwaitEvent(YxPROCESS_ADDACCOUNT));
+    EXPECT_EQ(Requests(since), (std::vector<std::string>{"Provision.AddAccount", "Application.GetAccounts",
+                                                         "Provision.GetServices", "Provision.ActivateService"}));
+    GlobalLock lock;
+    EXPECT_EQ(icl->account_Manager->temp_account, nullptr);
+    ASSERT_NE(AccountOf(9), nullptr);
+    EXPECT_EQ(icl->yx->imYx_getprocessStatus(), YxPROCESS_NONE);
+}
+
+TEST_F(ImCore, AMessageThreadBecomesTheBuddysChatLines)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 1)});
+    OnUi([&] {
+        auto* eb = new Entry_Buddy;
+        eb->SetBuddyID(String("amy@x"));
+        AccountOf(1)->InsertBuddy(eb);
+    });
+    // A received message names its sender.
+    auto message = [](int type, const char* body, long long stamp) {
+        std::vector<E> entries = {{1078292, "im_messageType", Int(type)},
+                                  {1078298, "im_body", Str(body)},
+                                  {1078280, "im_timestamp", V("date-time", stamp)}};
+        if (type == 1) {
+            entries.push_back({1078293, "im_fromUserId", Str("amy@x")});
+        }
+        return Map(std::move(entries));
+    };
+    Answer("IM.GetMessageThread", json::array({{{"data", List({message(0, "one", 1000000), message(1, "two", 2000000),
+                                                               message(1, "three", 1300000000000LL)})}},
+                                               {{"data", List({})}}}));
+    OnUi([&] { EXPECT_GT(icl->yx->imYx_processGetMessageThread(1, String("amy@x")), 0); });
+    ASSERT_TRUE(AwaitEvent(YxPROCESS_GETMESSAGETHREAD));
+    {
+        GlobalLock lock;
+        Entry_Buddy* amy = AccountOf(1)->GetBuddy(String("amy@x"));
+        ASSERT_EQ(amy->GetBuddyChatCount(), 3);
+        EXPECT_EQ(amy->GetBuddyChatAt(0)->GetMessageType(), MSG_SENDTO);
+        EXPECT_EQ(amy->GetBuddyChatAt(0)->GetFromUserID(), String("me@x"));
+        EXPECT_EQ(amy->GetBuddyChatAt(2)->GetMessageType(), MSG_RECEIVEFROM);
+        EXPECT_EQ(amy->GetBuddyChatAt(2)->GetBody(), String("three"));
+        EXPECT_EQ(amy->GetLastChatTime(), amy->GetBuddyChatAt(2)->GetTimeStamp().ToString());
+    }
+    events.clear();
+    OnUi([&] { EXPECT_GT(icl->yx->imYx_processGetMessageThread(1, String("nobody@x")), 0); });
+    ASSERT_TRUE(AwaitEvent(kEventRequestFailed)) << "a buddy the store does not hold";
+}
+
 TEST_F(ImCore, ALostEngineConnectionReachesTheControllerAsAnInternalError)
 {
     ASSERT_TRUE(engine.request({{"op", "close"}}).value("ok", false));
