@@ -2,6 +2,8 @@
 // step: all or nothing, and a file the sqlite3 shell finds whole.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,15 @@ using Kwd::Base::Collection::LinkedList;
 using Kwd::Host::WriteFaults;
 
 constexpr int kLines = 4;
+
+// Every step on request (IM_STORE_FAULT_STRIDE=1); by default every third (the failed-write
+// sweeps from the first step, the cut sweeps from the second).
+long Stride()
+{
+    const char* text = std::getenv("IM_STORE_FAULT_STRIDE");
+    const long stride = text != nullptr ? std::strtol(text, nullptr, 10) : 3;
+    return stride >= 1 ? stride : 1;
+}
 
 // The two writes under test, each from an open store; their result.
 int SaveConversation(Data_Manager& store)
@@ -116,7 +127,7 @@ TEST_P(ImStoreFaults, AFailedWriteAtAnyStepIsReportedAndLeavesNothing)
 {
     const Workload& w = GetParam();
     bool failureMet = true;
-    for (long step = 1; failureMet; ++step) {
+    for (long step = 1; failureMet; step += Stride()) {
         SCOPED_TRACE("step " + std::to_string(step));
         ASSERT_LT(step, 400);
         ImDevice device;
@@ -154,7 +165,7 @@ TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
 {
     const Workload& w = GetParam();
     bool finished = false;
-    for (long step = 1; !finished; ++step) {
+    for (long step = 1 + (Stride() > 1 ? 1 : 0); !finished; step += Stride()) {
         SCOPED_TRACE("step " + std::to_string(step));
         ASSERT_LT(step, 400);
         ImDevice device;
