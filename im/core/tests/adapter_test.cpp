@@ -101,6 +101,41 @@ TEST_F(ImCore, SignInRunsItsChainToTheRoster)
     EXPECT_EQ(AccountOf(1)->GetPresetStatus(), YX_IM_MODE_ONLINE);
 }
 
+TEST_F(ImCore, ARefusalAtAnyStepOfTheSignInEndsItWithTheFailureEvent)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 2, 7)});
+    const std::vector<std::string> chain = {"IM.GetGatewayStatus", "IM.GetPresence", "IM.SetOperationMode",
+                                            "IM.SetPresence", "IM.GetRoster"};
+    const json refusal = json::array({{{"code", 101}, {"result", 0xC0010002LL}}});
+    for (std::size_t failing = 0; failing < chain.size(); ++failing) {
+        SCOPED_TRACE(chain[failing]);
+        for (const std::string& cmd : chain) {
+            Answer(cmd, cmd == chain[failing] ? refusal
+                        : cmd == "IM.GetGatewayStatus"
+                            ? json::array({{{"data", Map({{1078290, "im_gatewayStatus", Int(1)}})}}})
+                            : json::array({{{"result", 0}}}));
+        }
+        events.clear();
+        const std::size_t since = engine.eventCount();
+        OnUi([&] { EXPECT_GT(icl->yx->imYx_processSignIn(1), 0); });
+        if (failing >= 3) {
+            ASSERT_TRUE(device->host.WaitFor([&] {
+                GlobalLock lock;
+                return icl->yx->GetListener()->getNextStep() == YxPROCESS_SIGNIN;
+            }));
+            SendEvent("Event.IMOperationMode", OperationMode(1, 2));
+        }
+        ASSERT_TRUE(AwaitEvent(kEventRequestFailed));
+        device->host.WaitFor([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(Requests(since), std::vector<std::string>(chain.begin(), chain.begin() + failing + 1))
+            << "the chain stops at its refused step";
+        OnUi([&] {
+            EXPECT_EQ(icl->yx->imYx_getprocessStatus(), YxPROCESS_SIGNIN) << "the controller's popup names it";
+            icl->yx->imYx_resetNextStep();
+        });
+    }
+}
+
 TEST_F(ImCore, AnUnreachableGatewayEndsTheSignIn)
 {
     LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 1)});
