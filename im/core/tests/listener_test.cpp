@@ -265,6 +265,43 @@ TEST_F(ImListener, AThousandMessagesLandOnceInOrderAndEverySendReachesItsLine)
     }
 }
 
+TEST_F(ImListener, EngineStatesBecomeRecordsAndControllerEvents)
+{
+    LoadAccounts({EngineAccount(3, "me", "me@x", "yahoo", 283, 1, 1)});
+    auto gateway = [](int account, int raw) {
+        return Map({{1077272, "ipc_dcAccountId", Short(account)},
+                    {1077278, "ipc_dcData", Map({{1078290, "im_gatewayStatus", Int(raw)}})}});
+    };
+    Deliver("Event.IMGatewayStatus", gateway(3, 8), YxPROCESS_NETWORKDISABLE);
+    {
+        GlobalLock lock;
+        EXPECT_FALSE(AccountOf(3)->GetnetworkStatus());
+        EXPECT_EQ(AccountOf(3)->GetNetDisableReason(), YX_UNREACHABLE_LOW_BATTERY);
+        EXPECT_EQ(AccountOf(3)->GetPresetStatus(), YX_IM_MODE_OFFLINE);
+    }
+    Deliver("Event.IMGatewayStatus", gateway(3, 1), YxPROCESS_NETWORKENABLE);
+    Deliver("Event.IMGatewayStatus", gateway(3, 3), YxPROCESS_OVERTAKENEVT);
+    Deliver("Event.IMGatewayStatus", gateway(3, 5), YxPROCESS_DRUVANERROR);
+    {
+        GlobalLock lock;
+        EXPECT_EQ(AccountOf(3)->GetPresetStatus(), 7);
+    }
+    const std::size_t since = engine.eventCount();
+    SendEvent("Event.IMOperationMode", OperationMode(3, 1));
+    EXPECT_EQ(RequestData("IM.SetOperationMode", since), List({Short(3), Short(2)}))
+        << "the current account inactive with nothing awaited goes online at once";
+    Deliver("Event.ClientNotification",
+            Map({{1077270, "ipc_notifEvtType", Int(12)},
+                 {1077271, "ipc_notifEvtData", Map({{0, nullptr, Int(7)}, {1, nullptr, Short(283)}})}}),
+            YxPROCESS_ADDACCOUNT_FROM_EVENT);
+    Deliver("Event.ClientNotification",
+            Map({{1077270, "ipc_notifEvtType", Int(14)}, {1077271, "ipc_notifEvtData", Int(3)}}),
+            YxPROCESS_REMOVEACCOUNT);
+    Deliver("Event.ClientNotification", Map({{1077270, "ipc_notifEvtType", Int(10)}}), YxPROCESS_DATAWIPE);
+    GlobalLock lock;
+    EXPECT_EQ(icl->m_removedid, 3);
+}
+
 TEST(ImEventRing, AFullRingNeverOverwritesAQueuedEventAndMergesRepeatedRefreshes)
 {
     ICL_Manager icl(LAUNCH_NORMAL, 0, 0, Kwd::Base::String());
