@@ -1,6 +1,7 @@
 #include "imcore/icl_manager.h"
 
 #include "imcore/yx_adapter.h"
+#include "ipc/yx_packet.h"
 
 using Kwd::Base::String;
 
@@ -24,10 +25,23 @@ ICL_Manager::~ICL_Manager()
     dm.reset();
 }
 
+namespace {
+
+// Events that only ask the screen to show the records again: one queued serves them all.
+bool IsRefresh(int eventid)
+{
+    return eventid == Yx::ADAPTER::YX_API_EVENT_IMNEWMESSAGE || eventid == Yx::ADAPTER::YX_API_EVENT_IMROSTERUPDATED ||
+           eventid == YxPROCESS_IMOPERATIONREDRAW || eventid == YxPROCESS_NETWORKENABLE ||
+           eventid == YxPROCESS_NETWORKDISABLE;
+}
+
+}  // namespace
+
 bool ICL_Manager::MergesIntoQueued(int eventid, int wParam, void* lParam) const
 {
-    // Token events (a send's confirmation, a failed send) each reach their own line.
-    if (wParam != 0 || lParam != nullptr) {
+    // Token events (a send's confirmation, a failed send) each reach their own line, and each
+    // result or failure of an operation is told.
+    if (!IsRefresh(eventid) || wParam != 0 || lParam != nullptr) {
         return false;
     }
     for (const EventPacket* queued : eventQueue) {

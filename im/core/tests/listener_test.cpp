@@ -327,6 +327,9 @@ TEST(ImEventRing, AFullRingNeverOverwritesAQueuedEventAndMergesRepeatedRefreshes
     ASSERT_TRUE(icl.TakeEvent(event));
     EXPECT_EQ(event.GetEventID(), YX_API_EVENT_IMROSTERUPDATED) << "a refresh after its taking is queued again";
     EXPECT_FALSE(icl.TakeEvent(event));
+    icl.InsertEvent(kEventRequestFailed, 0, nullptr);
+    icl.InsertEvent(kEventRequestFailed, 0, nullptr);
+    EXPECT_EQ(icl.QueuedEventCount(), 2) << "each failure is told";
     EXPECT_EQ(icl.icl_GetBuddyUnreadMessageCount(nullptr), 0);
 }
 
