@@ -349,8 +349,10 @@ Entry_Buddy* YxListener::AddNewBuddy(Entry_Account* account, const String& uid, 
     const bool kept = account->SearchInviteBuddyList(buddy);
     if (kind == YX_SUBSCRIPTION_TYPE_UNKNOWN || kind == YX_SUBSCRIPTION_TYPE_DECLINING ||
         kind == YX_SUBSCRIPTION_TYPE_DELETED || (kind == YX_SUBSCRIPTION_TYPE_INVITED_FROM && !kept)) {
-        // Not kept: it leaves every list it reached before it goes.
-        account->RemoveConversationList(uid);
+        // Not kept: it leaves every list it reached before it goes (by identity: a waiting
+        // invitation of the same id stays).
+        account->conversation_List->Remove(*buddy, false);
+        account->curr_chat_List->Remove(*buddy, false);
         if (kept) {
             account->invite_List->Remove(*buddy, false);
         }
