@@ -115,6 +115,7 @@ TEST_F(ImCore, ARefusalAtAnyStepOfTheSignInEndsItWithTheFailureEvent)
                             ? json::array({{{"data", Map({{1078290, "im_gatewayStatus", Int(1)}})}}})
                             : json::array({{{"result", 0}}}));
         }
+        Drain();
         events.clear();
         const std::size_t since = engine.eventCount();
         OnUi([&] { EXPECT_GT(icl->yx->imYx_processSignIn(1), 0); });
@@ -348,6 +349,7 @@ TEST_F(ImCore, AMessageThreadBecomesTheBuddysChatLines)
         EXPECT_EQ(amy->GetBuddyChatAt(2)->GetBody(), String("three"));
         EXPECT_EQ(amy->GetLastChatTime(), amy->GetBuddyChatAt(2)->GetTimeStamp().ToString());
     }
+    Drain();
     events.clear();
     OnUi([&] { EXPECT_GT(icl->yx->imYx_processGetMessageThread(1, String("nobody@x")), 0); });
     ASSERT_TRUE(AwaitEvent(kEventRequestFailed)) << "a buddy the store does not hold";

@@ -48,6 +48,8 @@ protected:
     // Sends an event and waits until the controller event `id` is queued.
     void Deliver(const std::string& cmd, json data, int id)
     {
+        Drain();
+        events.clear();  // only what this event queues counts
         SendEvent(cmd, std::move(data));
         ASSERT_TRUE(AwaitEvent(id)) << cmd;
     }
