@@ -206,6 +206,38 @@ TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
     }
 }
 
+// A failed write at any step of a fresh device's first opening: that opening fails, and the
+// next makes the whole file.
+TEST(ImStoreCreation, AFailedWriteWhileCreatingTheFileIsMadeGoodAtTheNextStart)
+{
+    bool failureMet = true;
+    for (long step = 1; failureMet; step += Stride()) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_LT(step, 400);
+        ImDevice device;
+        result first = E_SUCCESS;
+        {
+            Data_Manager store;
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            first = store.InitDatabase();
+            failureMet = WriteFaults::Steps() >= step;
+            WriteFaults::Reset();
+            EXPECT_EQ(store.IsOpen(), first == E_SUCCESS);
+        }
+        Data_Manager next;
+        ASSERT_EQ(next.InitDatabase(), E_SUCCESS);
+        const auto rows = device.Rows(
+            "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
+            "LIKE 'sqlite%') AS t, (SELECT version FROM version_Table) AS v, "
+            "(SELECT count(*) FROM BuddyListView_Table) AS l");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["t"], 7);
+        EXPECT_EQ(rows[0]["v"], "IM_Version_20100422");
+        EXPECT_EQ(rows[0]["l"], 5);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writes, ImStoreFaults, ::testing::ValuesIn(kWorkloads),
                          [](const auto& info) { return std::string(info.param.name); });
 
