@@ -32,19 +32,42 @@ long Stride()
 }
 
 // The two writes under test, each from an open store; their result.
-int SaveConversation(Data_Manager& store)
+// Saves "bob_01" with `count` lines of `body`, over the one there when `update`.
+int Save(Data_Manager& store, int count, const char* body, bool update)
 {
     LinkedList lines;
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto* line = new View_SavedConversation;
-        line->SetAllData(String(), 7, 1, false, String("me@x"), MSG_SENDTO, String("line"), String("me@x"),
+        line->SetAllData(String(), 7, 1, false, String("me@x"), MSG_SENDTO, String(body), String("me@x"),
                          String("bob@x"), String(), Kwd::Base::DateTime(), true, -1);
         lines.Add(*line);
     }
     const int id =
-        store.InsertConversation(String("bob_01"), 1, 7, String("me@x"), String("bob@x"), false, false, &lines);
+        store.InsertConversation(String("bob_01"), 1, 7, String("me@x"), String("bob@x"), false, update, &lines);
     lines.RemoveAll(true);
     return id > 0 ? 0 : -1;
+}
+
+int SaveConversation(Data_Manager& store) { return Save(store, kLines, "line", false); }
+
+// Replaces a saved conversation of two "old" lines by one of four "new" lines.
+int ReplaceConversation(Data_Manager& store) { return Save(store, kLines, "new", true); }
+
+// 0 while the old conversation stands whole, 1 once the new one does; -1 for anything else.
+int ReplacedParts(const ImDevice& device)
+{
+    const auto rows = device.Rows(
+        "SELECT (SELECT count(*) FROM savedChatList_Table) AS l, "
+        "(SELECT count(*) FROM savedChatView_Table WHERE body = 'old') AS o, "
+        "(SELECT count(*) FROM savedChatView_Table WHERE body = 'new') AS n, "
+        "(SELECT title_count FROM savedChatID_Table) AS c");
+    if (rows.empty() || rows[0]["l"] != 1 || rows[0]["c"] != 1) {
+        return -1;
+    }
+    if (rows[0]["o"] == 2 && rows[0]["n"] == 0) {
+        return 0;
+    }
+    return rows[0]["o"] == 0 && rows[0]["n"] == kLines ? 1 : -1;
 }
 
 int AddAccount(Data_Manager& store)
@@ -109,6 +132,7 @@ const Workload kWorkloads[] = {
     {"InsertConversation", SaveConversation, ConversationParts, 1 + kLines},
     {"InsertAccount", AddAccount, AccountParts, 2},
     {"GetAccounttList", ReadLegacyAccount, LegacyParts, 1, true},
+    {"ReplaceConversation", ReplaceConversation, ReplacedParts, 1},
 };
 
 class ImStoreFaults : public ::testing::TestWithParam<Workload> {
@@ -117,6 +141,11 @@ protected:
     {
         if (w.parts == LegacyParts) {
             ASSERT_EQ(device.Shell("INSERT INTO AccountInfo_Table VALUES (1, 7, 'me@x', 'pw-7', 1, 1, 1, 0)"), 0);
+        }
+        if (w.parts == ReplacedParts) {
+            Data_Manager store;
+            ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
+            ASSERT_EQ(Save(store, 2, "old", false), 0);
         }
     }
 
