@@ -415,6 +415,13 @@ int Yx_Adapter::imYx_requestGetGatewayStatus(int accountid)
     return Sent(m_im_getGatewayStatus);
 }
 
+void Yx_Adapter::AwaitOperationMode(int accountid, int step)
+{
+    m_pEventListener->setWaitAccountID(accountid);
+    m_pEventListener->setWaitProcess(YX_API_IM_SETOPERATIONMODE);
+    m_pEventListener->setNextStep(step);
+}
+
 void Yx_Adapter::Pend(int process, bool setAccount, int accountid)
 {
     yxprocess = process;
@@ -450,8 +457,7 @@ int Yx_Adapter::imYx_processSignOut(int accountid)
     }
     const int r = imYx_requestSetOperationMode(accountid, YX_IM_MODE_OFFLINE);
     if (r != 0) {
-        m_pEventListener->setWaitProcess(YX_API_IM_SETOPERATIONMODE);
-        m_pEventListener->setNextStep(YxPROCESS_SIGNOUT);
+        AwaitOperationMode(accountid, YxPROCESS_SIGNOUT);
     }
     return r;
 }
@@ -469,9 +475,7 @@ int Yx_Adapter::imYx_processGetBuddyList(int accountid)
         return imYx_requestGetBuddyList(accountid);
     }
     if (imYx_requestSetOperationMode(accountid, YX_IM_MODE_ONLINE) != 0) {
-        m_pEventListener->setWaitAccountID(accountid);
-        m_pEventListener->setWaitProcess(YX_API_IM_SETOPERATIONMODE);
-        m_pEventListener->setNextStep(YxPROCESS_GETBUDDYLIST);
+        AwaitOperationMode(accountid, YxPROCESS_GETBUDDYLIST);
     }
     return imYx_requestGetBuddyList(accountid) != 0 ? 1 : 0;
 }

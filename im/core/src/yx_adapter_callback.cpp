@@ -212,8 +212,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
                 return;
             }
             if (yxprocess == YxPROCESS_ADDACCOUNT || yxprocess == YxPROCESS_SIGNIN) {
-                m_pEventListener->setWaitProcess(YX_API_IM_SETOPERATIONMODE);
-                m_pEventListener->setNextStep(yxprocess);
+                AwaitOperationMode(currentAccountID, yxprocess);
             } else if (yxprocess == YxPROCESS_SIGNOUT) {
                 Done();
             } else if (yxprocess == YxPROCESS_SETOPERATIONMODE) {
@@ -328,8 +327,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
                 return;
             }
             if (!older && yxprocess == YxPROCESS_ADDACCOUNT) {
-                m_pEventListener->setWaitProcess(YX_API_IM_SETOPERATIONMODE);
-                m_pEventListener->setNextStep(YxPROCESS_ADDACCOUNT);
+                AwaitOperationMode(currentAccountID, YxPROCESS_ADDACCOUNT);
             }
             return;
         case YX_API_PROV_ADDACCOUNT:

@@ -228,6 +228,12 @@ bool YxListener::imYx_receiveIMOperationMode(yxPacket* pPacket)
         account->SetSignIn(false);
         redraw();
     }
+    // Only the awaited account's change runs the step: another account's would sign that one
+    // in, or report a sign-out that has not happened.
+    if (waitProcess == YX_API_IM_SETOPERATIONMODE && account->GetAccountID() != waitAccountID) {
+        event->Clear();
+        return true;
+    }
     if (waitProcess == YX_API_IM_SETOPERATIONMODE) {
         switch (nextStep) {
             case YxPROCESS_ADDACCOUNT:

@@ -101,6 +101,55 @@ TEST_F(ImCore, SignInRunsItsChainToTheRoster)
     EXPECT_EQ(AccountOf(1)->GetPresetStatus(), YX_IM_MODE_ONLINE);
 }
 
+// Another account's operation-mode change arriving while a step is awaited: the step waits
+// for its own account, at each chain that arms it.
+TEST_F(ImCore, AnAwaitedStepRunsOnlyOnItsOwnAccountsOperationMode)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 2, 7), EngineAccount(2, "you", "you@x", "msn", 283, 1)});
+    Answer("IM.GetGatewayStatus", json::array({{{"data", Map({{1078290, "im_gatewayStatus", Int(1)}})}}}));
+    struct Chain {
+        const char* name;
+        int step;
+        std::function<int()> start;
+        int otherMode;
+    };
+    const Chain chains[] = {
+        {"sign-in", YxPROCESS_SIGNIN, [&] { return icl->yx->imYx_processSignIn(1); }, 2},
+        {"sign-out", YxPROCESS_SIGNOUT, [&] { return icl->yx->imYx_processSignOut(1); }, 0},
+    };
+    for (const Chain& chain : chains) {
+        SCOPED_TRACE(chain.name);
+        Drain();
+        events.clear();
+        const std::size_t since = engine.eventCount();
+        OnUi([&] { EXPECT_GT(chain.start(), 0); });
+        ASSERT_TRUE(device->host.WaitFor([&] {
+            GlobalLock lock;
+            return icl->yx->GetListener()->getNextStep() == chain.step;
+        }));
+        SendEvent("Event.IMOperationMode", OperationMode(2, chain.otherMode));
+        device->host.WaitFor([] { return false; }, std::chrono::milliseconds(200));
+        {
+            GlobalLock lock;
+            EXPECT_EQ(icl->yx->GetListener()->getNextStep(), chain.step) << "still waiting for account 1";
+        }
+        Drain();
+        if (chain.step == YxPROCESS_SIGNOUT) {
+            EXPECT_FALSE(Seen(chain.step)) << "account 2's mode reports no sign-out of account 1";
+        }
+        EXPECT_EQ(Requests(since).back(), "IM.SetOperationMode") << "nothing sent for account 2";
+        SendEvent("Event.IMOperationMode", OperationMode(1, chain.step == YxPROCESS_SIGNOUT ? 0 : 2));
+        if (chain.step == YxPROCESS_SIGNIN) {
+            const json presence = RequestData("IM.SetPresence", since);
+            ASSERT_TRUE(presence.is_object()) << "the awaited account's mode runs the step";
+            EXPECT_EQ(presence["v"][0], Short(1)) << "for the account signing in";
+        } else {
+            ASSERT_TRUE(AwaitEvent(YxPROCESS_SIGNOUT));
+        }
+        OnUi([&] { icl->yx->imYx_resetNextStep(); });
+    }
+}
+
 TEST_F(ImCore, ARefusalAtAnyStepOfTheSignInEndsItWithTheFailureEvent)
 {
     LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 2, 7)});

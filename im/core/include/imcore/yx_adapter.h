@@ -128,6 +128,8 @@ private:
     template <typename Command>
     int Sent(CYxIPC<Command>& holder);
     bool AccountsKnown() const;
+    // Arms the listener: the operation-mode change of `accountid` runs the chain's `step`.
+    void AwaitOperationMode(int accountid, int step);
     // Begins a new pending operation: replies to requests sent before it are older ones.
     void Pend(int process, bool setAccount, int accountid);
     // A reply to a request sent before the pending operation began.
