@@ -429,6 +429,8 @@ void Yx_Adapter::Pend(int process, bool setAccount, int accountid)
         currentAccountID = accountid;
     }
     m_pendingSince = m_lastToken + 1;
+    // Every token left here is older than the new operation now.
+    m_outsideTokens.clear();
 }
 
 int Yx_Adapter::imYx_processGetAccount()

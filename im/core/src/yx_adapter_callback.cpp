@@ -1,5 +1,7 @@
 // The adapter's response callback: each reply into the records, then the next step of its
 // chain or one event for the controller.
+#include <algorithm>
+
 #include "imcore/yx_adapter.h"
 #include "imcore/yx_listener.h"
 #include "kwd/system/system_time.h"
@@ -60,7 +62,22 @@ void Yx_Adapter::TellBuddyListForm()
     }
 }
 
-bool Yx_Adapter::IsOlderReply(const yxPacket* pPacket) const { return pPacket->ipc_token < m_pendingSince; }
+void Yx_Adapter::StepSent(int step, int token)
+{
+    if (token > 0 && yxprocess != YxPROCESS_NONE && yxprocess != step) {
+        m_outsideTokens.push_back(token);
+    }
+}
+
+bool Yx_Adapter::IsOlderReply(const yxPacket* pPacket)
+{
+    const auto outside = std::find(m_outsideTokens.begin(), m_outsideTokens.end(), pPacket->ipc_token);
+    if (outside != m_outsideTokens.end()) {
+        m_outsideTokens.erase(outside);
+        return true;
+    }
+    return pPacket->ipc_token < m_pendingSince;
+}
 
 void Yx_Adapter::CallbackFunc(yxPacket* pPacket)
 {

@@ -242,11 +242,14 @@ bool YxListener::imYx_receiveIMOperationMode(yxPacket* pPacket)
                 icl->yx->imYx_resetAccountID();
                 break;
             case YxPROCESS_SIGNIN:
-                icl->yx->imYx_requestSetPresence(account->GetAccountID(), YX_PRESENCE_AVAILABLE,
-                                                 account->GetStatusText(), YX_PRESENCE_AVAILABLE, String());
+                icl->yx->StepSent(nextStep, icl->yx->imYx_requestSetPresence(
+                                                account->GetAccountID(), YX_PRESENCE_AVAILABLE,
+                                                account->GetStatusText(), YX_PRESENCE_AVAILABLE, String()));
                 break;
             case YxPROCESS_SIGNOUT: Queue(mode == YX_IM_MODE_OFFLINE ? YxPROCESS_SIGNOUT : kEventRequestFailed); break;
-            case YxPROCESS_GETBUDDYLIST: icl->yx->imYx_requestGetPresence(account->GetAccountID()); break;
+            case YxPROCESS_GETBUDDYLIST:
+                icl->yx->StepSent(nextStep, icl->yx->imYx_requestGetPresence(account->GetAccountID()));
+                break;
             default: break;
         }
     }
@@ -286,8 +289,8 @@ bool YxListener::imYx_receiveIMGatewayStatus(yxPacket* pPacket)
         }
     };
     auto setPresence = [&] {
-        yx->imYx_requestSetPresence(id, YX_PRESENCE_AVAILABLE, account->GetStatusText(), YX_PRESENCE_AVAILABLE,
-                                    String());
+        yx->StepSent(nextStep, yx->imYx_requestSetPresence(id, YX_PRESENCE_AVAILABLE, account->GetStatusText(),
+                                                           YX_PRESENCE_AVAILABLE, String()));
     };
     switch (event->GetGatewayStatus()) {
         case YX_GATEWAY_UNKNOWN:
@@ -315,7 +318,7 @@ bool YxListener::imYx_receiveIMGatewayStatus(yxPacket* pPacket)
                 } else if (nextStep == YxPROCESS_SIGNOUT && current) {
                     Queue(kEventRequestFailed);
                 } else if (nextStep == YxPROCESS_GETBUDDYLIST) {
-                    yx->imYx_requestGetPresence(id);
+                    yx->StepSent(nextStep, yx->imYx_requestGetPresence(id));
                     tail();
                 } else {
                     tail();

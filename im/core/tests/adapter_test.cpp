@@ -290,6 +290,46 @@ TEST_F(ImCore, AReplyToAnOlderOperationUpdatesRecordsOnly)
     ASSERT_TRUE(AwaitEvent(YxPROCESS_ENDCONVERSATION));
 }
 
+// The presence an earlier buddy list asks for once its account comes online, answered while a
+// newer sign-in waits for its gateway: records only, the sign-in's chain untouched.
+TEST_F(ImCore, AStepOfAnEndedOperationAnsweredUnderANewerOneUpdatesRecordsOnly)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 0), EngineAccount(2, "you", "you@x", "msn", 283, 2)});
+    Answer("IM.GetRoster", json::array({{{"data", Roster({Entry("amy@x", "amy")})}}}));
+    OnUi([&] { EXPECT_EQ(icl->yx->imYx_processGetBuddyList(1), 1); });
+    ASSERT_TRUE(AwaitEvent(YxPROCESS_GETBUDDYLIST));
+    Answer("IM.GetGatewayStatus", json::array({{{"queued", true},
+                                                {"task", 700},
+                                                {"hold", true},
+                                                {"data", Map({{1078290, "im_gatewayStatus", Int(1)}})}}}));
+    Answer("IM.GetPresence", json::array({{{"data", Map({{1078281, "im_presenceType", Int(3)},
+                                                         {1078282, "im_statusText", Str("back")},
+                                                         {1077272, "ipc_dcAccountId", Short(1)}})}}}));
+    const std::size_t since = engine.eventCount();
+    OnUi([&] { EXPECT_GT(icl->yx->imYx_processSignIn(2), 0); });
+    ASSERT_FALSE(engine.wait({{"kind", "queued"}, {"task", 700}}).is_null());
+    Drain();
+    events.clear();
+    SendEvent("Event.IMOperationMode", OperationMode(1, 2));
+    ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.GetPresence"}}, 10000, since).is_null());
+    ASSERT_TRUE(device->host.WaitFor([&] {
+        GlobalLock lock;
+        return AccountOf(1)->GetStatusText() == String("back");
+    })) << "the presence reaches the records";
+    device->host.WaitFor([] { return false; }, std::chrono::milliseconds(200));
+    Drain();
+    EXPECT_FALSE(Seen(YxPROCESS_SIGNIN)) << "the sign-in has no presence of its own yet";
+    EXPECT_FALSE(Seen(kEventRequestFailed));
+    EXPECT_EQ(Requests(since), (std::vector<std::string>{"IM.GetGatewayStatus", "IM.GetPresence"}))
+        << "nothing of the sign-in's chain before its gateway answers";
+    ASSERT_TRUE(engine.request({{"op", "complete"}, {"task", 700}}).value("ok", false));
+    ASSERT_TRUE(AwaitEvent(YxPROCESS_SIGNIN));
+    ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.SetOperationMode"}}, 10000, since).is_null());
+    EXPECT_EQ(Requests(since), (std::vector<std::string>{"IM.GetGatewayStatus", "IM.GetPresence", "IM.GetPresence",
+                                                         "IM.SetOperationMode"}));
+    EXPECT_EQ(RequestData("IM.SetOperationMode", since), List({Short(2), Short(2)}));
+}
+
 TEST_F(ImCore, APresenceReplyOnTheBuddyListTellsTheFormOnce)
 {
     LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 1)});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "imcore/icl_manager.h"
@@ -36,6 +37,9 @@ public:
     int imYx_getprocessStatus() const { return yxprocess; }
     void imYx_setprocessStatus(int ps) { yxprocess = ps; }
     void imYx_resetAccountID() { currentAccountID = 0; }
+    // The listener sent `token` for the armed `step`; when another operation is pending by
+    // now, its reply belongs to none and updates the records only.
+    void StepSent(int step, int token);
     int imYx_getCurrentAccountID() const { return currentAccountID; }
     bool imYx_isGoogleMail() const { return m_hAdapter.IsGoogleMail(); }
     void imYx_resetNextStep();
@@ -132,8 +136,8 @@ private:
     void AwaitOperationMode(int accountid, int step);
     // Begins a new pending operation: replies to requests sent before it are older ones.
     void Pend(int process, bool setAccount, int accountid);
-    // A reply to a request sent before the pending operation began.
-    bool IsOlderReply(const yxPacket* pPacket) const;
+    // A reply to a request sent before the pending operation began, or for no operation.
+    bool IsOlderReply(const yxPacket* pPacket);
     void HandleReply(yxPacket* pPacket, bool older);
     void Done() { yxprocess = YxPROCESS_NONE; }
     void QueueEvent(int id, int wParam = 0, void* lParam = nullptr);
@@ -171,6 +175,8 @@ private:
     // The newest token handed out, and the first token the pending operation may own.
     int m_lastToken = 0;
     int m_pendingSince = 0;
+    // Tokens of listener steps sent while another operation was pending.
+    std::vector<int> m_outsideTokens;
 };
 
 // The text as NUL-terminated UTF-8; false when it cannot be converted.
