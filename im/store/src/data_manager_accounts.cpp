@@ -124,23 +124,32 @@ result Data_Manager::UpdateAccount(int isp, int accountID, const String& userID,
     if (!IsConn) {
         return kImStoreFailure;
     }
-    bool exists = false;
-    result r = Transact([&]() -> result {
+    const String previous = StoredPassword(accountID);
+    bool stored = false;
+    const result r = Transact([&]() -> result {
         result q = Query("SELECT account_ID FROM AccountInfo_Table WHERE account_ID = ?", {accountID});
         if (IsFailed(q)) {
             return q;
         }
-        exists = NextRow();
+        const bool exists = NextRow();
         ReleaseCursor();
-        return Run(
-            "UPDATE AccountInfo_Table SET isp_ID = ?, user_ID = ?, password = ?, status = ?, auto_signin = ?, "
-            "save_password = ?, display_order = ? WHERE account_ID = ?",
-            {isp, userID, String(), status, autoSignIn ? 1 : 0, savePassword ? 1 : 0, displayOrder, accountID});
+        q =
+            Run("UPDATE AccountInfo_Table SET isp_ID = ?, user_ID = ?, password = ?, status = ?, auto_signin = ?, "
+                "save_password = ?, display_order = ? WHERE account_ID = ?",
+                {isp, userID, String(), status, autoSignIn ? 1 : 0, savePassword ? 1 : 0, displayOrder, accountID});
+        if (IsFailed(q) || !exists) {
+            return q;
+        }
+        // Kept before the row commits, as when the account was added: a failed commit puts
+        // the previous password back, so a reported failure changes neither.
+        q = StorePassword(accountID, password);
+        stored = !IsFailed(q);
+        return q;
     });
-    if (IsFailed(r) || !exists) {
-        return r;
+    if (IsFailed(r) && stored) {
+        StorePassword(accountID, previous);
     }
-    return StorePassword(accountID, password);
+    return r;
 }
 
 result Data_Manager::DeleteAccount(int accountID)

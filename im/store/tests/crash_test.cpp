@@ -75,12 +75,106 @@ int AddAccount(Data_Manager& store)
     return IsFailed(store.InsertAccount(1, 7, String("me@x"), String("pw-7"), 1, true, true, 0)) ? -1 : 0;
 }
 
+int ChangeAccount(Data_Manager& store)
+{
+    return IsFailed(store.UpdateAccount(1, 7, String("me@x"), String("pw-8"), 2, false, true, 3)) ? -1 : 0;
+}
+
+// 0 while the account stands as added (status 1, "pw-7"); 2 once the row and the password
+// are both the changed ones; 1 for a row of one and a password of the other (a cut between
+// the two stores' writes), -1 for a password lost.
+int ChangedAccountParts(const ImDevice& device)
+{
+    const auto rows = device.Rows("SELECT status, display_order FROM AccountInfo_Table");
+    Kwd::Security::ProtectedStorage storage;
+    String kept;
+    if (rows.size() != 1 || storage.Construct() != E_SUCCESS || storage.GetValue(String("7"), kept) != E_SUCCESS) {
+        return -1;
+    }
+    const bool oldRow = rows[0]["status"] == 1;
+    const bool newRow = rows[0]["status"] == 2 && rows[0]["display_order"] == 3;
+    const bool oldPassword = kept == String("pw-7");
+    const bool newPassword = kept == String("pw-8");
+    if ((!oldRow && !newRow) || (!oldPassword && !newPassword)) {
+        return -1;
+    }
+    return oldRow && oldPassword ? 0 : newRow && newPassword ? 2 : 1;
+}
+
 // A file from before the protected storage: its clear password moves at the first reading.
 int ReadLegacyAccount(Data_Manager& store)
 {
     MGR_Account accounts;
     return store.GetAccounttList(&accounts) == 1 && accounts.GetAccount(0)->GetPassword() == String("pw-7") ? 0 : -1;
 }
+
+// Two saved conversations, "bob_01" (unprotected) and "bob_02" (protected), for the changes below.
+void SaveTwo(Data_Manager& store)
+{
+    ASSERT_EQ(Save(store, 2, "old", false), 0);
+    LinkedList lines;
+    auto* line = new View_SavedConversation;
+    line->SetAllData(String(), 7, 1, false, String("me@x"), MSG_SENDTO, String("kept"), String("me@x"), String("bob@x"),
+                     String(), Kwd::Base::DateTime(), true, -1);
+    lines.Add(*line);
+    ASSERT_GT(store.InsertConversation(String("bob_02"), 1, 7, String("me@x"), String("bob@x"), true, false, &lines),
+              0);
+    lines.RemoveAll(true);
+}
+
+int DeleteConversation(Data_Manager& store)
+{
+    return IsFailed(store.DeleteConversation(1, String("me@x"), String("bob_01"))) ? -1 : 0;
+}
+
+int RenameConversation(Data_Manager& store)
+{
+    return IsFailed(store.UpdateTitleID(1, String("me@x"), String("bob_01"), String("o'brien"))) ? -1 : 0;
+}
+
+int ProtectConversation(Data_Manager& store)
+{
+    return IsFailed(store.UpdateLock(1, String("me@x"), String("bob_01"), true)) ? -1 : 0;
+}
+
+int DeleteAccountConversations(Data_Manager& store) { return IsFailed(store.DeleteAccountConversation(7)) ? -1 : 0; }
+
+// Of the two conversations: 0 while both stand as saved; 1 once the change is whole in every
+// table; -1 for anything between.
+int ConversationState(const ImDevice& device, const char* changed)
+{
+    const auto rows =
+        device.Rows(std::string("SELECT (SELECT count(*) FROM savedChatList_Table) AS l, "
+                                "(SELECT count(*) FROM savedChatView_Table) AS v, "
+                                "(SELECT count(*) FROM savedChatID_Table) AS c, "
+                                "(SELECT group_concat(title_ID || ':' || lock, ',') FROM (SELECT "
+                                "title_ID, lock FROM savedChatList_Table ORDER BY title_ID)) AS t, "
+                                "(SELECT group_concat(title_ID || ':' || lock, ',') FROM (SELECT "
+                                "DISTINCT title_ID, lock FROM savedChatView_Table ORDER BY title_ID)) "
+                                "AS s"));
+    if (rows.empty()) {
+        return -1;
+    }
+    const auto& r = rows[0];
+    const auto state = std::to_string(r["l"].get<int>()) + "/" + std::to_string(r["v"].get<int>()) + "/" +
+                       std::to_string(r["c"].get<int>()) + "/" + (r["t"].is_string() ? r["t"].get<std::string>() : "") +
+                       "/" + (r["s"].is_string() ? r["s"].get<std::string>() : "");
+    if (state == "2/3/1/bob_01:0,bob_02:1/bob_01:0,bob_02:1") {
+        return 0;
+    }
+    return state == changed ? 1 : -1;
+}
+
+int DeletedParts(const ImDevice& device) { return ConversationState(device, "1/1/1/bob_02:1/bob_02:1"); }
+int RenamedParts(const ImDevice& device)
+{
+    return ConversationState(device, "2/3/1/bob_02:1,o'brien:0/bob_02:1,o'brien:0");
+}
+int ProtectedParts(const ImDevice& device)
+{
+    return ConversationState(device, "2/3/1/bob_01:1,bob_02:1/bob_01:1,bob_02:1");
+}
+int AccountDeletedParts(const ImDevice& device) { return ConversationState(device, "0/0/0//"); }
 
 struct Workload {
     const char* name;
@@ -90,6 +184,9 @@ struct Workload {
     int whole;
     // A failure may leave the work to the next run (never losing anything meanwhile).
     bool resumable = false;
+    // Two stores (the file and the protected storage): a cut between their writes may leave
+    // one of each, which the next run makes whole.
+    bool twoStores = false;
 };
 
 int ConversationParts(const ImDevice& device)
@@ -133,6 +230,11 @@ const Workload kWorkloads[] = {
     {"InsertAccount", AddAccount, AccountParts, 2},
     {"GetAccounttList", ReadLegacyAccount, LegacyParts, 1, true},
     {"ReplaceConversation", ReplaceConversation, ReplacedParts, 1},
+    {"UpdateAccount", ChangeAccount, ChangedAccountParts, 2, false, true},
+    {"DeleteConversation", DeleteConversation, DeletedParts, 1},
+    {"UpdateTitleID", RenameConversation, RenamedParts, 1},
+    {"UpdateLock", ProtectConversation, ProtectedParts, 1},
+    {"DeleteAccountConversation", DeleteAccountConversations, AccountDeletedParts, 1},
 };
 
 class ImStoreFaults : public ::testing::TestWithParam<Workload> {
@@ -146,6 +248,17 @@ protected:
             Data_Manager store;
             ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
             ASSERT_EQ(Save(store, 2, "old", false), 0);
+        }
+        if (w.parts == ChangedAccountParts) {
+            Data_Manager store;
+            ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
+            ASSERT_EQ(AddAccount(store), 0);
+        }
+        if (w.parts == DeletedParts || w.parts == RenamedParts || w.parts == ProtectedParts ||
+            w.parts == AccountDeletedParts) {
+            Data_Manager store;
+            ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
+            SaveTwo(store);
         }
     }
 
@@ -223,11 +336,11 @@ TEST_P(ImStoreFaults, APowerCutAtAnyStepLeavesAllOrNothing)
         Data_Manager recovered;
         ASSERT_EQ(recovered.InitDatabase(), E_SUCCESS) << "the file opens after the cut";
         const int parts = w.parts(device);
-        EXPECT_TRUE(parts == 0 || parts == w.whole) << parts << " of " << w.whole;
+        EXPECT_TRUE(parts == 0 || parts == w.whole || (w.twoStores && parts == 1)) << parts << " of " << w.whole;
         if (finished) {
             EXPECT_EQ(parts, w.whole);
         }
-        if (w.resumable) {
+        if (w.resumable || (w.twoStores && parts == 1)) {
             EXPECT_EQ(w.run(recovered), 0);
             EXPECT_EQ(w.parts(device), w.whole) << "the next run finishes the work";
         }
