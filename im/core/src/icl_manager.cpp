@@ -28,11 +28,11 @@ ICL_Manager::~ICL_Manager()
 namespace {
 
 // Events that only ask the screen to show the records again: one queued serves them all.
+// The network's coming and going are changes of state, told in their order, never merged.
 bool IsRefresh(int eventid)
 {
     return eventid == Yx::ADAPTER::YX_API_EVENT_IMNEWMESSAGE || eventid == Yx::ADAPTER::YX_API_EVENT_IMROSTERUPDATED ||
-           eventid == YxPROCESS_IMOPERATIONREDRAW || eventid == YxPROCESS_NETWORKENABLE ||
-           eventid == YxPROCESS_NETWORKDISABLE;
+           eventid == YxPROCESS_IMOPERATIONREDRAW;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The event listener against the fake engine: a large roster and its line-up, roster updates,
 // invitations, tickers and status notices, a flood of messages, and the event ring.
+#include <algorithm>
+#include <deque>
 #include <thread>
 
 #include "core_fixture.h"
@@ -333,6 +335,62 @@ TEST(ImEventRing, AFullRingNeverOverwritesAQueuedEventAndMergesRepeatedRefreshes
     icl.InsertEvent(kEventRequestFailed, 0, nullptr);
     EXPECT_EQ(icl.QueuedEventCount(), 2) << "each failure is told";
     EXPECT_EQ(icl.icl_GetBuddyUnreadMessageCount(nullptr), 0);
+}
+
+// The network's state changes each reach the controller in their order: gone, back and gone
+// again is never told as gone, then back.
+TEST(ImEventRing, NetworkChangesAreNeverMergedOutOfOrder)
+{
+    ICL_Manager icl(LAUNCH_NORMAL, 0, 0, Kwd::Base::String());
+    const int changes[] = {YxPROCESS_NETWORKDISABLE, YxPROCESS_NETWORKENABLE, YxPROCESS_NETWORKDISABLE,
+                           YxPROCESS_NETWORKENABLE};
+    for (int id : changes) {
+        icl.InsertEvent(id, 0, nullptr);
+    }
+    EventPacket event;
+    for (int id : changes) {
+        ASSERT_TRUE(icl.TakeEvent(event));
+        EXPECT_EQ(event.GetEventID(), id);
+    }
+    EXPECT_FALSE(icl.TakeEvent(event));
+}
+
+// Inserts and takes interleaved over many rounds of the ring, past its end and back: what is
+// taken is what a plain queue with the same merging gives.
+TEST(ImEventRing, InterleavedInsertsAndTakesMatchAPlainQueue)
+{
+    ICL_Manager icl(LAUNCH_NORMAL, 0, 0, Kwd::Base::String());
+    std::deque<std::pair<int, int>> model;
+    const int kinds[] = {YX_API_EVENT_IMNEWMESSAGE, YX_API_EVENT_IMROSTERUPDATED, YxPROCESS_IMOPERATIONREDRAW,
+                         YxPROCESS_SENDMESSAGE, kEventRequestFailed};
+    unsigned state = 12345;
+    auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16; };
+    int token = 0;
+    std::size_t deepest = 0;
+    for (int round = 0; round < 20000; ++round) {
+        // Bursts of inserts outrun the takes for a while, then the takes catch up.
+        const bool insert = (round / 500) % 2 == 0 ? next() % 10 != 0 : next() % 4 == 0;
+        if (insert) {
+            const int id = kinds[next() % 5];
+            const int wParam = id == YxPROCESS_SENDMESSAGE ? ++token : 0;
+            icl.InsertEvent(id, wParam, nullptr);
+            const bool merged = id != YxPROCESS_SENDMESSAGE && id != kEventRequestFailed &&
+                                std::find(model.begin(), model.end(), std::make_pair(id, 0)) != model.end();
+            if (!merged) {
+                model.emplace_back(id, wParam);
+            }
+        } else {
+            EventPacket event;
+            ASSERT_EQ(icl.TakeEvent(event), !model.empty()) << "round " << round;
+            if (!model.empty()) {
+                ASSERT_EQ(std::make_pair(event.GetEventID(), event.GetwParam()), model.front()) << "round " << round;
+                model.pop_front();
+            }
+        }
+        ASSERT_EQ(icl.QueuedEventCount(), static_cast<int>(model.size()));
+        deepest = std::max(deepest, model.size());
+    }
+    EXPECT_GT(deepest, static_cast<std::size_t>(ICL_Manager::kRingSize)) << "the bursts overran the ring";
 }
 
 }  // namespace

@@ -143,9 +143,9 @@ public:
     ICL_Manager& operator=(const ICL_Manager&) = delete;
 
     // Queues an event; callers hold g_MUTEX. A queued event is never overwritten: a refresh
-    // (a new message, a roster change, an account's or the network's state) that is queued
-    // already is merged into it, and once every slot waits the later events wait behind
-    // them in order.
+    // (a new message, a roster change, an account's state to redraw) that is queued already
+    // is merged into it, and once every slot waits the later events wait behind them in
+    // order.
     result InsertEvent(int eventid, int wParam, void* lParam);
     // The oldest queued event (the timer tick's side, under g_MUTEX); false when none.
     bool TakeEvent(EventPacket& event);
