@@ -44,7 +44,17 @@ std::vector<std::string> ImDevice::FilesHolding(const std::string& needle) const
         }
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.find(needle) != std::string::npos) {
+        // In the text forms a file may hold it: UTF-8, and UTF-16 in either byte order.
+        std::string little;
+        std::string big;
+        for (char c : needle) {
+            little += c;
+            little += '\0';
+            big += '\0';
+            big += c;
+        }
+        if (bytes.find(needle) != std::string::npos || bytes.find(little) != std::string::npos ||
+            bytes.find(big) != std::string::npos) {
             found.push_back(entry.path().string());
         }
     }

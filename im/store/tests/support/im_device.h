@@ -25,7 +25,8 @@ public:
     nlohmann::json Rows(const std::string& sql) const;
     // A statement the shell runs on the file, as another program would; its exit code.
     int Shell(const std::string& sql) const;
-    // Every file of the device folder, but the protected storage, that holds `needle`.
+    // Every file of the device folder, but the protected storage, that holds `needle` (ASCII)
+    // as UTF-8 or UTF-16 text.
     std::vector<std::string> FilesHolding(const std::string& needle) const;
 
     kwdhost::Host host;
