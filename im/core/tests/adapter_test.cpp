@@ -405,6 +405,49 @@ TEST_F(ImCore, AddingAnAccountRunsFromItsConnectorToTheActivatedService)
     EXPECT_EQ(icl->yx->imYx_getprocessStatus(), YxPROCESS_NONE);
 }
 
+TEST_F(ImCore, ARefusalAtAnyStepOfAddingAnAccountEndsItWithTheFailureEvent)
+{
+    Answer("Provision.GetAvailableConnectors",
+           json::array({{{"data", Map({{1050660, "prov_connectors", List({Connector("yahoo-a")})}})}}}));
+    OnUi([&] { EXPECT_GT(icl->yx->imYx_requestGetAvailableConnectors(), 0); });
+    ASSERT_TRUE(device->host.WaitFor([&] {
+        GlobalLock lock;
+        return icl->yx->GetIspAvailable(MSGTYPE_YAHOO) == 0;
+    }));
+    const std::vector<std::string> chain = {"Provision.AddAccount", "Application.GetAccounts", "Provision.GetServices",
+                                            "Provision.ActivateService"};
+    const json refusal = json::array({{{"code", 101}, {"result", 0xC0010002LL}}});
+    for (std::size_t failing = 0; failing < chain.size(); ++failing) {
+        SCOPED_TRACE(chain[failing]);
+        Answer("Provision.AddAccount", failing == 0 ? refusal : json::array({{{"result", 0}}}));
+        Answer("Application.GetAccounts",
+               failing == 1 ? refusal
+                            : json::array({{{"data", List({EngineAccount(9, "new", "new@x", "yahoo", 283, 0)})}}}));
+        Answer("Provision.GetServices",
+               failing == 2 ? refusal : json::array({{{"data", Map({{283, nullptr, Map({})}})}}}));
+        Answer("Provision.ActivateService", failing == 3 ? refusal : json::array({{{"result", 0}}}));
+        Drain();
+        events.clear();
+        const std::size_t since = engine.eventCount();
+        OnUi([&] {
+            icl->account_Manager->CreateTempAccount();
+            icl->account_Manager->temp_account->SetUserID(String("new@x"));
+            EXPECT_GT(icl->yx->imYx_processAddAccount(MSGTYPE_YAHOO, String("new@x"), String("pw")), 0);
+        });
+        ASSERT_TRUE(AwaitEvent(kEventRequestFailed));
+        device->host.WaitFor([] { return false; }, std::chrono::milliseconds(200));
+        Drain();
+        EXPECT_FALSE(Seen(YxPROCESS_ADDACCOUNT));
+        EXPECT_EQ(Requests(since), std::vector<std::string>(chain.begin(), chain.begin() + failing + 1))
+            << "the chain stops at its refused step";
+        OnUi([&] {
+            EXPECT_EQ(icl->yx->imYx_getprocessStatus(), YxPROCESS_ADDACCOUNT) << "the controller's popup names it";
+            EXPECT_EQ(icl->yx->GetListener()->getNextStep(), 0) << "nothing awaited after a refusal";
+            icl->yx->imYx_resetNextStep();
+        });
+    }
+}
+
 TEST_F(ImCore, AMessageThreadBecomesTheBuddysChatLines)
 {
     LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 1)});
