@@ -150,6 +150,29 @@ TEST_F(ImCore, AnAwaitedStepRunsOnlyOnItsOwnAccountsOperationMode)
     }
 }
 
+// The awaited account's gateway coming online runs the sign-in's step once: the operation-mode
+// change after it finds nothing armed.
+TEST_F(ImCore, TheAwaitedAccountsGatewayRunsTheSignInStepOnce)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 2, 7)});
+    Answer("IM.GetGatewayStatus", json::array({{{"data", Map({{1078290, "im_gatewayStatus", Int(1)}})}}}));
+    const std::size_t since = engine.eventCount();
+    OnUi([&] { EXPECT_GT(icl->yx->imYx_processSignIn(1), 0); });
+    ASSERT_TRUE(device->host.WaitFor([&] {
+        GlobalLock lock;
+        return icl->yx->GetListener()->getNextStep() == YxPROCESS_SIGNIN;
+    }));
+    SendEvent("Event.IMGatewayStatus", Map({{1077272, "ipc_dcAccountId", Short(1)},
+                                            {1077278, "ipc_dcData", Map({{1078290, "im_gatewayStatus", Int(1)}})}}));
+    ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.GetRoster"}}, 10000, since).is_null());
+    SendEvent("Event.IMOperationMode", OperationMode(1, 2));
+    device->host.WaitFor([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(Requests(since), (std::vector<std::string>{"IM.GetGatewayStatus", "IM.GetPresence", "IM.SetOperationMode",
+                                                         "IM.SetPresence", "IM.GetRoster"}));
+    GlobalLock lock;
+    EXPECT_EQ(icl->yx->GetListener()->getWaitProcess(), 0);
+}
+
 TEST_F(ImCore, ARefusalAtAnyStepOfTheSignInEndsItWithTheFailureEvent)
 {
     LoadAccounts({EngineAccount(1, "me", "me@x", "yahoo", 283, 2, 7)});
