@@ -18,6 +18,7 @@
 #include "images/image_effects.h"
 #include "images/image_loader.h"
 #include "images/jpeg_codec.h"
+#include "images/pcx_codec.h"
 #include "images/png_codec.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -83,6 +84,9 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                                     load.type == kImageZipDib);
                 break;
             case kImageWbmp: result = ReadPtrWBmp(load.data, load.length, 0); break;
+            case kImagePcx:
+                result = ReadPtrPcx(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio);
+                break;
             case kOfficeArtPict: handled = true; break;
             default:
                 if (IsMetafileType(load.type) && load.target == nullptr && gImageMetafileHooks.readPtr != nullptr) {
@@ -141,6 +145,7 @@ _tBITMAPINFOHEADER* LoadTypedFileStep(FileLoad load)
                              load.type == kImageZipDib);
             break;
         case kImageWbmp: result = ReadWBmp(load.path); break;
+        case kImagePcx: result = ReadPcx(load.path, load.width, load.height, load.transparent, load.ratio); break;
         default:
             if (IsMetafileType(load.type) && load.type <= kImageEmz && gImageMetafileHooks.readFile != nullptr) {
                 result =

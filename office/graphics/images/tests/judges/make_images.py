@@ -182,6 +182,7 @@ def main(folder):
         f.write(bytes(forged))
     gifs(out, folder)
     bmps(out, folder)
+    pcxs(out, folder)
     print("\n".join(made))
 
 
@@ -308,6 +309,52 @@ def bmps(out, folder):
         body = bytes([(x * 7) & 255 for x in range(((side + 7) // 8) * 10)])
         with open(out("side%d.wbmp" % side), "wb") as f:
             f.write(bytes([0, 0, 0x80 | (side >> 7), side & 0x7F, 10]) + body)
+
+
+def pcx_header(version, bits, planes, width, height, bytes_per_line, dpi=72, palette=b""):
+    return (bytes([10, version, 1, bits]) + struct.pack("<hhhhhh", 0, 0, width - 1, height - 1, dpi, dpi) +
+            palette.ljust(48, b"\x00") + bytes([0, planes]) + struct.pack("<h", bytes_per_line)).ljust(128, b"\x00")
+
+
+def pcx_line(data):
+    """Run-length codes of one line: runs of a repeated byte, single bytes below 0xC0 alone."""
+    out, i = bytearray(), 0
+    while i < len(data):
+        n = 1
+        while i + n < len(data) and n < 63 and data[i + n] == data[i]:
+            n += 1
+        if n > 1 or data[i] >= 0xC0:
+            out += bytes([0xC0 | n, data[i]])
+        else:
+            out.append(data[i])
+        i += n
+    return bytes(out)
+
+
+def pcxs(out, folder):
+    """PCXs by Pillow, and 4-plane one-bit files by the tests' own coder."""
+    rgb = Image.fromarray(field(37, 23, 1), "RGB")
+    rgb.save(out("pil_rgb.pcx"))
+    rgb.convert("L").save(out("pil_l.pcx"))
+    rgb.convert("1").save(out("pil_1.pcx"))
+    rgb.quantize(colors=200, dither=Image.Dither.NONE).save(out("pil_p.pcx"))
+    # Pixel value (x + y) % 16 over four planes of one bit: version 3 takes the fixed table,
+    # version 5 the header's 16 entries.
+    width, height, bpl = 21, 5, 4
+    lines = b""
+    for y in range(height):
+        planes = []
+        for p in range(4):
+            bits = [(((x + y) % 16) >> p) & 1 for x in range(width)] + [0] * (8 * bpl - width)
+            planes.append(bytes(int("".join(map(str, bits[8 * c:8 * c + 8])), 2) for c in range(bpl)))
+        lines += pcx_line(b"".join(planes))
+    header_palette = bytes((i * 16 + k * 5) % 256 for i in range(16) for k in range(3))
+    with open(out("planes4_v3.pcx"), "wb") as f:
+        f.write(pcx_header(3, 1, 4, width, height, bpl) + lines)
+    with open(out("planes4_v5.pcx"), "wb") as f:
+        f.write(pcx_header(5, 1, 4, width, height, bpl, dpi=300, palette=header_palette) + lines)
+    # Pillow 9.4 takes the planes in the other order; ImageMagick reads them as PCX defines.
+    subprocess.run([CONVERT, out_path(folder, "planes4_v5.pcx"), out("planes4_v5_im.png")], check=True)
 
 
 def out_path(folder, name):
