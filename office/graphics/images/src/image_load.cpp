@@ -19,6 +19,7 @@
 #include "images/image_loader.h"
 #include "images/jpeg_codec.h"
 #include "images/pcx_codec.h"
+#include "images/tiff_codec.h"
 #include "images/png_codec.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -84,6 +85,11 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                                     load.type == kImageZipDib);
                 break;
             case kImageWbmp: result = ReadPtrWBmp(load.data, load.length, 0); break;
+            case kImageTiff:
+            case kOfficeArtTiff:
+                result =
+                    ReadPtrTiff(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio, 1);
+                break;
             case kImagePcx:
                 result = ReadPtrPcx(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio);
                 break;
@@ -145,6 +151,7 @@ _tBITMAPINFOHEADER* LoadTypedFileStep(FileLoad load)
                              load.type == kImageZipDib);
             break;
         case kImageWbmp: result = ReadWBmp(load.path); break;
+        case kImageTiff: result = ReadTiff(load.path, load.width, load.height, load.transparent, load.ratio, 1); break;
         case kImagePcx: result = ReadPcx(load.path, load.width, load.height, load.transparent, load.ratio); break;
         default:
             if (IsMetafileType(load.type) && load.type <= kImageEmz && gImageMetafileHooks.readFile != nullptr) {

@@ -11,6 +11,7 @@
 #include "images/gif_codec.h"
 #include "images/jpeg_codec.h"
 #include "images/pcx_codec.h"
+#include "images/tiff_codec.h"
 #include "images/png_codec.h"
 #include "images/zip_loader.h"
 #include "rt/engine_context.h"
@@ -270,6 +271,7 @@ int GetImageInfoPtr(const uint8_t* data, int length, tagIMG_INFO* info)
         case kImageZipDib: return GetBmpMemInfo(data, length, info);
         case kImageWbmp: return GetWBmpMemInfo(data, length, info);
         case kImagePcx: return GetPcxMemInfo(data, length, info);
+        case kImageTiff: return GetTiffMemInfo(data, length, info);
         default:
             // Unrecognised data goes to the metafile reader too; decoders not present here
             // give no information.
@@ -307,6 +309,7 @@ int GetImageInfoFile(const char* path, tagIMG_INFO* info)
         case kImageZipDib: return GetBmpFileInfo(opened.file(), opened.size(), info);
         case kImageWbmp: return GetWBmpFileInfo(opened.file(), opened.size(), info);
         case kImagePcx: return GetPcxFileInfo(opened.file(), opened.size(), info);
+        case kImageTiff: return GetTiffFileInfo(opened.file(), opened.size(), info);
         default:
             bool metafile = type == kImageNone || IsMetafileType(type);
             return metafile && gImageMetafileHooks.fileInfo != nullptr

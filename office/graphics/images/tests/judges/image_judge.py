@@ -17,7 +17,7 @@ Reads a JSON list of cases and prints one line of numbers per case:
   gif_full     {file, dib, left?, top?, skip?}  mismatched indexes, mismatched palette entries
   gif_frame    {file, frame, dib, left, top, key}  opaque pixels unlike Pillow's seek frame,
                                     its duration in ms, its disposal
-  picture      {file, dib, page?, steps?}  pixels unlike Pillow's picture (palette DIBs
+  picture      {file, dib, page?, steps?, cmyk?, invert?}  pixels unlike Pillow's picture (palette DIBs
                                     exactly, 16-bit ones within `steps` RGB565 steps, 1
                                     unless said)
   blur         {before, after, kernel, key}  largest channel difference from numpy's
@@ -282,7 +282,16 @@ def picture_colours(c):
     im = Image.open(c["file"])
     if "page" in c:
         im.seek(c["page"])
-    theirs = np.asarray(im.convert("RGB")).astype(np.int64)
+    if c.get("cmyk"):
+        # The decoder's own rule: each of C, M, Y against (255 - K), rounded as TqMulDiv.
+        cmyk = np.asarray(im).astype(np.int64)
+        d255 = 255 - cmyk[..., 3:4]
+        t = (cmyk[..., :3] * d255 * 2 + 255) // 510
+        theirs = np.maximum(d255 - t, 0)
+    else:
+        theirs = np.asarray(im.convert("RGB")).astype(np.int64)
+    if c.get("invert"):
+        theirs = 255 - theirs
     d = c["dib"]
     if theirs.shape[:2] != (d["height"], d["width"]):
         return [d["width"] * d["height"]]

@@ -16,6 +16,7 @@ from PIL import Image
 
 import bmp_writer
 import gif_writer
+import tiff_writer
 
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 
@@ -183,6 +184,7 @@ def main(folder):
     gifs(out, folder)
     bmps(out, folder)
     pcxs(out, folder)
+    tiffs(out, folder)
     print("\n".join(made))
 
 
@@ -355,6 +357,90 @@ def pcxs(out, folder):
         f.write(pcx_header(5, 1, 4, width, height, bpl, dpi=300, palette=header_palette) + lines)
     # Pillow 9.4 takes the planes in the other order; ImageMagick reads them as PCX defines.
     subprocess.run([CONVERT, out_path(folder, "planes4_v5.pcx"), out("planes4_v5_im.png")], check=True)
+
+
+def tiffcp(folder, out, source, name, *options):
+    subprocess.run(["tiffcp", *options, out_path(folder, source), out(name)], check=True)
+
+
+def tiffs(out, folder):
+    """TIFFs by Pillow (libtiff underneath) and tiffcp, and by the tests' own writer."""
+    rgb = Image.fromarray(field(37, 23, 1), "RGB")
+    grey = rgb.convert("L")
+    bilevel = grey.point(lambda v: 255 if v > 110 else 0).convert("1")
+    rgb.save(out("rgb.tif"))
+    grey.save(out("grey.tif"))
+    rgb.quantize(colors=200, dither=Image.Dither.NONE).save(out("palette.tif"))
+    bilevel.save(out("bilevel.tif"))
+    rgb.convert("CMYK").save(out("cmyk.tif"))
+    Image.fromarray(np.dstack([field(37, 23, 1), field(37, 23, 2)[:, :, 0]]), "RGBA").save(out("rgba.tif"))
+    rgb.save(out("rgb_packbits.tif"), compression="packbits")
+    grey.save(out("grey_lzw.tif"), compression="tiff_lzw")
+    rgb.save(out("rgb_lzw.tif"), compression="tiff_lzw")
+    for kind in ("tiff_ccitt", "group3", "group4"):
+        bilevel.save(out("fax_%s.tif" % kind), compression=kind)
+    rgb.save(out("refused_jpeg.tif"), compression="jpeg")
+    rgb.save(out("refused_deflate.tif"), compression="tiff_adobe_deflate")
+    tiffcp(folder, out, "rgb.tif", "rgb_lzw_pred.tif", "-c", "lzw:2")
+    tiffcp(folder, out, "grey.tif", "grey_lzw_pred.tif", "-c", "lzw:2")
+    for kind, option in (("tiff_ccitt", "none"), ("group3", "g3"), ("group4", "g4")):
+        name = "fax_%s.tif" % kind
+        if option == "none":
+            # tiffcp cannot write modified Huffman; its own fill order is kept by Pillow's file.
+            continue
+        tiffcp(folder, out, "bilevel.tif", "fill2_" + name, "-c", option, "-f", "lsb2msb")
+    tiffcp(folder, out, "bilevel.tif", "refused_g3_2d.tif", "-c", "g3:2d")
+    tiffcp(folder, out, "rgb.tif", "rgb_tiles.tif", "-t", "-w", "16", "-l", "16")
+    tiffcp(folder, out, "grey.tif", "grey_tiles_lzw.tif", "-t", "-w", "16", "-l", "16", "-c", "lzw")
+    tiffcp(folder, out, "rgb.tif", "rgb_strips4.tif", "-r", "4")
+    tiffcp(folder, out, "rgb_lzw.tif", "rgb_lzw_strips4.tif", "-r", "4", "-c", "lzw")
+    tiffcp(folder, out, "rgb.tif", "rgb_planar.tif", "-p", "separate")
+    tiffcp(folder, out, "rgb.tif", "rgb_big_endian.tif", "-B")
+    tiffcp(folder, out, "palette.tif", "palette_big_endian_lzw.tif", "-B", "-c", "lzw")
+    pages = [Image.fromarray(field(20 + 5 * i, 10 + 3 * i, 20 + i), "RGB") for i in range(3)]
+    pages[0].save(out("pages3.tif"), save_all=True, append_images=pages[1:])
+
+    # Grey and palette strips of 2 and 4 bits, a 2-bit ramp, a single strip shorter than
+    # the picture, forged tags and chains.
+    cells = [[(x + 2 * y) % 4 for x in range(13)] for y in range(6)]
+    with open(out("grey2.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 2, 1, 1, [b"".join(tiff_writer.packed_rows(cells, 2))], 6))
+    cells16 = [[(x + y) % 16 for x in range(13)] for y in range(6)]
+    with open(out("grey4.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 4, 1, 1, [b"".join(tiff_writer.packed_rows(cells16, 4))], 6))
+    cmap = [i * 4096 for i in range(16)] + [65535 - i * 4096 for i in range(16)] + [(i * 9000) % 65536 for i in range(16)]
+    with open(out("palette4.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 4, 1, 3, [b"".join(tiff_writer.packed_rows(cells16, 4))], 6, colormap=cmap))
+    rows8 = bytes((x * 20 + y) % 256 for y in range(6) for x in range(13))
+    with open(out("short_strip.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 4))
+    with open(out("whiteiszero1.tif"), "wb") as f:
+        bits = [[(x + y) % 2 for x in range(13)] for y in range(6)]
+        f.write(tiff_writer.tiff(13, 6, 1, 1, 0, [b"".join(tiff_writer.packed_rows(bits, 1))], 6))
+    with open(out("cm_resolution.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, extra=[(296, tiff_writer.SHORT, [3]),
+                                                                   (282, tiff_writer.RATIONAL, [(118, 1)])]))
+    forged = {
+        "forged_rows0.tif": [(278, tiff_writer.LONG, [0])],
+        "forged_bits2.tif": [(258, tiff_writer.SHORT, [8, 8])],
+        "forged_bits_unequal.tif": [(258, tiff_writer.SHORT, [8, 8, 4])],
+        "forged_photometric4.tif": [(262, tiff_writer.SHORT, [4])],
+        "forged_width0.tif": [(256, tiff_writer.LONG, [0])],
+        "forged_planar_grey.tif": [(284, tiff_writer.SHORT, [2])],
+        "forged_predictor3.tif": [(317, tiff_writer.SHORT, [3])],
+        "forged_offsets.tif": [(273, tiff_writer.LONG, [0x7FFFFFF0])],
+        "forged_huge.tif": [(256, tiff_writer.LONG, [65535]), (257, tiff_writer.LONG, [65535]),
+                            (278, tiff_writer.LONG, [65535])],
+    }
+    for name, extra in forged.items():
+        with open(out(name), "wb") as f:
+            f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, extra=extra))
+    one = tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6)
+    ifd_at = struct.unpack("<I", one[4:8])[0]
+    with open(out("ifd_loop.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, next_ifd=ifd_at))
+    with open(out("ifd_past_end.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, next_ifd=0x7FFFFF00))
 
 
 def out_path(folder, name):
