@@ -26,19 +26,32 @@ size_t RecordBytes(int frames) { return sizeof(tagANIMATEDIB) + static_cast<size
 
 int DibDepthForBits(int bits) { return bits >= 5 ? 8 : bits >= 2 ? 4 : 1; }
 
-// One row of one-byte indexes into a 1-, 4- or 8-bit DIB row.
+// One row of one-byte indexes packed eight to a byte, first in the most significant bit
+// (a last partial byte left-aligned), or two to a byte, first in the high nibble.
+void BitPack(uint8_t* out, const uint8_t* indexes, int32_t width)
+{
+    std::memset(out, 0, static_cast<size_t>((width + 7) / 8));
+    for (int32_t x = 0; x < width; ++x) {
+        out[x >> 3] = static_cast<uint8_t>(out[x >> 3] | ((indexes[x] & 1) << (7 - (x & 7))));
+    }
+}
+
+void NibblePack(uint8_t* out, const uint8_t* indexes, int32_t width)
+{
+    std::memset(out, 0, static_cast<size_t>((width + 1) / 2));
+    for (int32_t x = 0; x < width; ++x) {
+        out[x >> 1] = static_cast<uint8_t>(out[x >> 1] | ((indexes[x] & 15) << ((x & 1) != 0 ? 0 : 4)));
+    }
+}
+
 void PackRow(uint8_t* out, const uint8_t* indexes, int32_t width, int depth)
 {
     if (depth == 8) {
         std::memcpy(out, indexes, static_cast<size_t>(width));
-        return;
-    }
-    int perByte = 8 / depth;
-    int32_t bytes = (width * depth + 7) / 8;
-    std::memset(out, 0, static_cast<size_t>(bytes));
-    for (int32_t x = 0; x < width; ++x) {
-        int shift = 8 - depth * (x % perByte + 1);
-        out[x / perByte] = static_cast<uint8_t>(out[x / perByte] | ((indexes[x] & ((1 << depth) - 1)) << shift));
+    } else if (depth == 4) {
+        NibblePack(out, indexes, width);
+    } else {
+        BitPack(out, indexes, width);
     }
 }
 

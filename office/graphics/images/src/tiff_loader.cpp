@@ -140,7 +140,7 @@ namespace {
 
 // One decoded source row of `pixels` pixels to the bitmap's depth at `out`: packed indexes
 // for palette output, blue, green, red bytes for colour output.
-void ConvertRow(const tagTiffHeader& h, int outBits, bool littleEndian, const uint8_t* in, uint8_t* out, int32_t pixels)
+void read_row(const tagTiffHeader& h, int outBits, bool littleEndian, const uint8_t* in, uint8_t* out, int32_t pixels)
 {
     const int samples = h.samplesPerPixel;
     const int bits = h.bitsPerSample;
@@ -192,7 +192,7 @@ void ConvertRow(const tagTiffHeader& h, int outBits, bool littleEndian, const ui
 }  // namespace
 
 // One source row of `n` bytes (or `pixels` fax pixels) by the page's compression.
-static bool DecodeOneRow(TiffDecoders& d, const tagTiffHeader& h, uint8_t* out, int64_t n, int32_t pixels)
+static bool getDecodedRow(TiffDecoders& d, const tagTiffHeader& h, uint8_t* out, int64_t n, int32_t pixels)
 {
     bool ok;
     switch (h.compression) {
@@ -284,11 +284,11 @@ bool TiffLoader::DecodeRows()
                 if (inStrip == 0) {
                     startUnit(h.stripOffsets[static_cast<size_t>(strip)]);
                 }
-                if (!DecodeOneRow(d, h, decoded.get(), h.bytesPerRow, h.width)) {
+                if (!getDecodedRow(d, h, decoded.get(), h.bytesPerRow, h.width)) {
                     return false;
                 }
             }
-            ConvertRow(h, outBits, littleEndian, decoded.get(), band.get(), h.width);
+            read_row(h, outBits, littleEndian, decoded.get(), band.get(), h.width);
             sink.Put(y, band.get(), static_cast<size_t>(convertedBytes));
             std::memset(band.get(), 0, static_cast<size_t>(convertedBytes));
             if (y % step == 0) {
@@ -306,13 +306,13 @@ bool TiffLoader::DecodeRows()
             int32_t left = tx * h.tileWidth;
             int32_t columns = std::min(h.tileWidth, h.width - left);  // tiles are clipped at the edges
             for (int32_t r = 0; r < rows; ++r) {
-                if (!DecodeOneRow(d, h, decoded.get(), h.bytesPerTileRow, h.tileWidth)) {
+                if (!getDecodedRow(d, h, decoded.get(), h.bytesPerTileRow, h.tileWidth)) {
                     return false;
                 }
                 std::memset(converted.get(), 0,
                             outBits > 8 ? 3 * static_cast<size_t>(unitWidth)
                                         : (unitWidth * static_cast<size_t>(outBits) + 7) / 8 + 1);
-                ConvertRow(h, outBits, littleEndian, decoded.get(), converted.get(), h.tileWidth);
+                read_row(h, outBits, littleEndian, decoded.get(), converted.get(), h.tileWidth);
                 uint8_t* target = band.get() + static_cast<size_t>(r) * convertedBytes;
                 if (outBits > 8) {
                     std::memcpy(target + 3 * static_cast<size_t>(left), converted.get(),
