@@ -1,0 +1,170 @@
+// The metafile player: Windows metafiles (placeable or standard) and enhanced metafiles
+// played record by record onto an engine drawing context, or rendered into a new 16-bit
+// engine DIB. Shapes, lines, pens, brushes, the save stack and every mapping mode are
+// played; text, arcs and bitmap records are not yet (see the folder's README).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/tq_dib.h"
+#include "ebase/tq_geometry.h"
+#include "graphics/tq_brush.h"
+#include "graphics/tq_dc.h"
+#include "graphics/tq_kdw_pen.h"
+#include "images/image_loader.h"
+#include "images/image_types.h"
+#include "images/raster_loader.h"
+
+struct _tagXFORM {
+    float eM11 = 1.0f;
+    float eM12 = 0.0f;
+    float eM21 = 0.0f;
+    float eM22 = 1.0f;
+    float eDx = 0.0f;
+    float eDy = 0.0f;
+};
+
+// The graphics objects records create: kind 0 placeholder, 1 font, 2 pen, 3 brush.
+enum MetaType : uint8_t { kMetaPlaceholder = 0, kMetaFont = 1, kMetaPen = 2, kMetaBrush = 3 };
+enum PenStyle : uint8_t { kPenNull = 0, kPenSolid = 1, kPenDash = 2, kPenDot = 3, kPenDashDot = 4, kPenDashDotDot = 5 };
+enum BrushStyle : uint8_t { kBrushNull = 0, kBrushSolid = 1 };
+
+struct MetaObject {
+    explicit MetaObject(MetaType k) : kind(k) {}
+    virtual ~MetaObject() = default;
+    MetaType kind;
+};
+struct MetaPen : MetaObject {
+    MetaPen(uint32_t c, int32_t w, PenStyle s) : MetaObject(kMetaPen), colour(c), width(w), style(s) {}
+    uint32_t colour;
+    int32_t width;
+    PenStyle style;
+};
+struct MetaBrush : MetaObject {
+    MetaBrush(uint32_t c, uint8_t s) : MetaObject(kMetaBrush), colour(c), style(s) {}
+    uint32_t colour;
+    uint8_t style;  // BrushStyle, or 2 … 6 the hatches
+};
+
+// The playback state, copied whole onto and off the save stack.
+struct _tagDCRes {
+    uint32_t textAlign = 0;
+    uint32_t backgroundMode = 0;
+    uint8_t winding = 0;
+    uint32_t textColour = 0;
+    uint32_t backgroundColour = 0xFFFFFF;
+    MetaPen* pen = nullptr;
+    MetaBrush* brush = nullptr;
+    TqDC* context = nullptr;
+    uint8_t clipPath = 0;
+    _TqRect clip{0, 0, 0, 0};
+    uint32_t rop2 = 13;
+    uint32_t mapMode = 8;
+    int32_t targetWidth = 0;
+    int32_t targetHeight = 0;
+    int32_t sourceWidth = 1;
+    int32_t sourceHeight = 1;
+    _tagXFORM page;
+    _tagXFORM window;
+    int32_t m11 = 0, m12 = 0, m21 = 0, m22 = 0, dx = 0, dy = 0;
+    tagBPoint windowOrg{0, 0};
+    tagBPoint windowExt{1, 1};
+    tagBPoint viewportOrg{0, 0};
+    tagBPoint viewportExt{1, 1};
+    bool frameFlag = false;
+};
+
+struct _tagWmfHeader {
+    uint8_t placeable = 0;
+    uint32_t key = 0;
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    uint16_t inch = 0;
+    uint16_t type = 0;
+    uint16_t headerSize = 0;
+    uint16_t version = 0;
+    uint32_t fileSize = 0;
+    uint16_t objects = 0;
+};
+
+struct _tagENHMETAHEADER {
+    int32_t bounds[4] = {};
+    int32_t frame[4] = {};
+    uint32_t signature = 0;
+    uint32_t records = 0;
+    uint16_t handles = 0;
+    int32_t device[2] = {};
+    int32_t millimetres[2] = {};
+};
+
+class WmfLoader : public RasterLoader {
+public:
+    WmfLoader();
+    ~WmfLoader() override;
+    // Deletes every object of the table, empties it and the save stack, then the base's.
+    void Clear() override;
+
+    // Plays the metafile at the source's position into the rectangle: 1 played, 0 not a
+    // metafile. An EMF is drawn inside a margin of a twentieth of the smaller side.
+    int DrawMetaFile(TqDC* context, const _TqRect& rect);
+    // The nominal size in pixels at 96 dots per inch; 0 for neither format.
+    int GetWmfInfo(CImageLoader* input, tagIMG_INFO* info);
+    // The metafile rendered into a new 16-bit DIB of the size asked (0 × 0: its own), on
+    // the engine's key colour unless `transparent` names another; null (-4) when it is no
+    // metafile, (-1) without memory.
+    _tBITMAPINFOHEADER* Load(CImageLoader* input, int32_t width, int32_t height, uint32_t* transparent);
+
+    int GetWmfHeader(_tagWmfHeader& header);
+    int GetEmfHeader(_tagENHMETAHEADER& header);
+    // The next record in the record buffer (its bytes in file layout), null at the end.
+    const uint8_t* GetNextWmfRecord(uint32_t* bytes);
+    const uint8_t* GetNextEmfRecord(uint32_t* bytes);
+
+    // Logical units to target pixels.
+    static void POS(const _tagDCRes& s, int32_t& x, int32_t& y);
+    static int32_t POSX(const _tagDCRes& s, int32_t x);
+    static int32_t POSY(const _tagDCRes& s, int32_t y);
+    static void GET(const _tagDCRes& s, int32_t& w, int32_t& h);
+    static int32_t GETW(const _tagDCRes& s, int32_t w);
+    static int32_t GETH(const _tagDCRes& s, int32_t h);
+    static void TranslateForm(_tagDCRes& s);
+    static void CombineXFORM(_tagXFORM& out, const _tagDCRes& s);
+    static void MergeForm(_tagXFORM& out, const _tagXFORM& a, const _tagXFORM& b);
+
+    void SaveStatus(_tagDCRes& state, int index, bool save);
+    void AddHandle(MetaObject* object);
+    void AddEnhHandle(uint32_t index, MetaObject* object);
+    void RemoveHandle(uint32_t index);
+
+    uint32_t recordCapacity = 0;
+    std::vector<MetaObject*> objects;
+    std::vector<_tagDCRes> saveStack;
+
+private:
+    int DrawWmf(TqDC* context, const _TqRect& rect);
+    int DrawEmf(TqDC* context, const _TqRect& rect);
+    const uint8_t* ReadRecord(uint32_t bytes, const uint8_t* head, int headBytes);
+    void PlayWmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
+    bool PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
+    void SelectObject(_tagDCRes& s, uint32_t index, bool enhanced);
+    void SelectPen(_tagDCRes& s, MetaPen* pen);
+    void SelectBrush(_tagDCRes& s, MetaBrush* brush);
+    void Forget(MetaObject* object);
+
+    TqKdwPen enginePen_;
+    TqKdwBrush engineBrush_;
+    MetaPen defaultPen_{0, 1, kPenSolid};
+    MetaBrush defaultBrush_{0xFFFFFF, kBrushSolid};
+    int depth_ = 0;
+    _tagDCRes* current_ = nullptr;  // the state being played, for Forget
+};
+
+// The little-endian 32-bit value at an unaligned address.
+uint32_t GetDWORD(const uint8_t* p);
+
+// The entries: memory data plain, then zlib, then gzip.
+int GetWmfMemInfo(const uint8_t* data, int length, tagIMG_INFO* info);
+_tBITMAPINFOHEADER* ReadPtrWmf(const uint8_t* data, int length, int offset, int width, int height,
+                               uint32_t* transparent);
+// Fills the image API's metafile table with these entries.
+void InstallMetafileHooks();

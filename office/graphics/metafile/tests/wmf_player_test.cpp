@@ -1,0 +1,292 @@
+// The metafile player over metafiles written record by record here from the published
+// formats: colour regions where the records put them, the nominal sizes, and hostile
+// records (forged sizes, zero divisors, counts past the points, cuts and mutations).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "dib_fixture.h"
+#include "graphics/dib.h"
+#include "metafile/wmf_loader.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+
+namespace {
+
+using dib_testing::Dib;
+
+class WmfPlayer : public dib_testing::DibTest {};
+
+// A WMF written record by record: sizes in 16-bit words, parameters in record order.
+class WmfWriter {
+public:
+    explicit WmfWriter(bool placeable = false, int16_t right = 0, int16_t bottom = 0, uint16_t inch = 0)
+    {
+        if (placeable) {
+            Put32(0x9AC6CDD7);
+            Put16(0);
+            Put16(0);
+            Put16(0);
+            Put16(static_cast<uint16_t>(right));
+            Put16(static_cast<uint16_t>(bottom));
+            Put16(inch);
+            Put32(0);
+            Put16(0);
+        }
+        Put16(1);
+        Put16(9);
+        Put16(0x0300);
+        Put32(0);
+        Put16(4);
+        Put32(0);
+        Put16(0);
+    }
+    WmfWriter& Record(uint16_t function, std::initializer_list<int> words)
+    {
+        Put32(static_cast<uint32_t>(3 + words.size()));
+        Put16(function);
+        for (int w : words) {
+            Put16(static_cast<uint16_t>(w));
+        }
+        return *this;
+    }
+    std::vector<uint8_t> End()
+    {
+        Record(0, {});
+        return bytes;
+    }
+    void Put16(uint16_t v)
+    {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    void Put32(uint32_t v)
+    {
+        Put16(static_cast<uint16_t>(v));
+        Put16(static_cast<uint16_t>(v >> 16));
+    }
+    std::vector<uint8_t> bytes;
+};
+
+// Colours as the records name them (0x00BBGGRR) and as RGB565.
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint16_t kRed565 = 0xF800;
+constexpr uint16_t kBlue565 = 0x001F;
+
+// A 1000 × 1000 window, a red brush and a null pen: the shapes the test adds follow.
+WmfWriter RedCanvas()
+{
+    WmfWriter w;
+    w.Record(0x020B, {0, 0});                    // SETWINDOWORG
+    w.Record(0x020C, {1000, 1000});              // SETWINDOWEXT
+    w.Record(0x02FC, {0, kRed & 0xFFFF, 0, 0});  // CREATEBRUSHINDIRECT solid red
+    w.Record(0x012D, {0});                       // SELECTOBJECT 0
+    w.Record(0x02FA, {5, 0, 0, 0, 0});           // CREATEPENINDIRECT null
+    w.Record(0x012D, {1});
+    return w;
+}
+
+uint16_t PixelAt(const _tBITMAPINFOHEADER* dib, int x, int y) { return LoadPixel16(DibPixelAddress(dib, x, y)); }
+
+Dib Render(const std::vector<uint8_t>& data, int width, int height, uint32_t* word = nullptr)
+{
+    return Dib(ReadPtrWmf(data.data(), static_cast<int>(data.size()), 0, width, height, word));
+}
+
+TEST_F(WmfPlayer, ShapesLandWhereTheWindowMapsThem)
+{
+    WmfWriter w = RedCanvas();
+    w.Record(0x041B, {500, 500, 100, 100});  // RECTANGLE bottom, right, top, left
+    w.Record(0x02FC, {0, 0, kBlue >> 16, 0});
+    w.Record(0x012D, {2});
+    w.Record(0x0418, {900, 900, 600, 600});  // ELLIPSE
+    std::vector<uint8_t> data = w.End();
+    uint32_t word = 0xFFFFFFFF;
+    Dib dib = Render(data, 200, 200, &word);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(word, 0xF7F7F7u);
+    EXPECT_EQ(PixelAt(dib.get(), 60, 60), kRed565);     // inside the rectangle (20 … 100)
+    EXPECT_EQ(PixelAt(dib.get(), 150, 150), kBlue565);  // the ellipse's centre
+    EXPECT_EQ(PixelAt(dib.get(), 10, 10), 0xF7BE);      // the key colour around
+    EXPECT_EQ(PixelAt(dib.get(), 190, 10), 0xF7BE);
+    // The box of the red region is the rectangle's within 2 % of the picture.
+    int left = 200, right = -1;
+    for (int x = 0; x < 200; ++x) {
+        if (PixelAt(dib.get(), x, 60) == kRed565) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_NEAR(left, 20, 4);
+    EXPECT_NEAR(right, 100, 4);
+}
+
+TEST_F(WmfPlayer, PolygonsAndTheirCounts)
+{
+    // POLYGON of two distinct points is a line; POLYPOLYGON whose counts pass its points
+    // draws nothing.
+    WmfWriter w = RedCanvas();
+    w.Record(0x0324, {4, 100, 100, 500, 100, 500, 500, 100, 500});      // a square
+    w.Record(0x0538, {1, 40, 600, 600, 900, 600, 900, 900, 600, 900});  // 40 points claimed, 4 given
+    Dib dib = Render(w.End(), 200, 200);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(PixelAt(dib.get(), 60, 60), kRed565);
+    EXPECT_EQ(PixelAt(dib.get(), 150, 150), 0xF7BE);
+    WmfWriter ok = RedCanvas();
+    ok.Record(0x0538, {1, 4, 600, 600, 900, 600, 900, 900, 600, 900});
+    Dib drawn = Render(ok.End(), 200, 200);
+    EXPECT_EQ(PixelAt(drawn.get(), 150, 150), kRed565);
+}
+
+TEST_F(WmfPlayer, SaveAndRestoreLevels)
+{
+    // Two saves and one restore go back to the state after the first save; a restore with
+    // no level open does nothing.
+    WmfWriter w = RedCanvas();
+    w.Record(0x0127, {-1});  // RESTOREDC with nothing saved
+    w.Record(0x001E, {});    // SAVEDC: red brush
+    w.Record(0x02FC, {0, 0, kBlue >> 16, 0});
+    w.Record(0x012D, {2});  // blue
+    w.Record(0x001E, {});
+    w.Record(0x0127, {-1});
+    w.Record(0x041B, {500, 500, 100, 100});
+    Dib dib = Render(w.End(), 200, 200);
+    // The brush objects are not selected again on restore: the context keeps blue.
+    EXPECT_EQ(PixelAt(dib.get(), 60, 60), kBlue565);
+}
+
+TEST_F(WmfPlayer, NominalSizes)
+{
+    tagIMG_INFO info{};
+    std::vector<uint8_t> plain = WmfWriter().End();
+    ASSERT_EQ(GetWmfMemInfo(plain.data(), static_cast<int>(plain.size()), &info), 1);
+    EXPECT_EQ(info.type, kImageWmf);
+    EXPECT_EQ(info.width, 400);
+    EXPECT_EQ(info.height, 400);
+    std::vector<uint8_t> placeable = WmfWriter(true, 1000, 1000, 1440).End();
+    ASSERT_EQ(GetWmfMemInfo(placeable.data(), static_cast<int>(placeable.size()), &info), 1);
+    EXPECT_EQ(info.width, 268);
+    EXPECT_EQ(info.height, 268);
+    // An EMF frame of 21,000 × 29,700 hundredths of a millimetre: 794 × 1123.
+    std::vector<uint8_t> emf(108, 0);
+    auto put = [&emf](size_t at, uint32_t v) { std::memcpy(emf.data() + at, &v, 4); };
+    put(0, 1);
+    put(4, 108);
+    put(32, 21000);
+    put(36, 29700);
+    put(40, 0x464D4520);
+    ASSERT_EQ(GetWmfMemInfo(emf.data(), static_cast<int>(emf.size()), &info), 1);
+    EXPECT_EQ(info.type, kImageEmf);
+    EXPECT_EQ(info.width, 794);
+    EXPECT_EQ(info.height, 1123);
+    const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    EXPECT_EQ(GetWmfMemInfo(junk, sizeof junk, &info), 0);
+    g_FennikThreadAtom.errorCode = 0;
+    EXPECT_FALSE(Dib(ReadPtrWmf(junk, sizeof junk, 0, 10, 10, nullptr)));
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+}
+
+// An EMF of a 100 × 100 mm frame over a device of 1000 × 1000 pixels and 100 × 100 mm,
+// with a red rectangle over its left half.
+std::vector<uint8_t> RedHalfEmf(uint32_t mmCx = 100)
+{
+    std::vector<uint8_t> e;
+    auto put = [&e](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            e.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put(1);
+    put(88);
+    for (uint32_t v : {0u, 0u, 999u, 999u, 0u, 0u, 10000u, 10000u, 0x464D4520u, 0x10000u,
+                       0u, 6u, 3u,   0u,   0u, 0u, 1000u,  1000u,  mmCx,        100u}) {
+        put(v);
+    }
+    put(39), put(24), put(1), put(0), put(kRed), put(0);   // CREATEBRUSHINDIRECT 1
+    put(37), put(12), put(1);                              // SELECTOBJECT 1
+    put(37), put(12), put(0x80000008u);                    // the stock null pen
+    put(43), put(24), put(0), put(0), put(500), put(999);  // RECTANGLE
+    put(14), put(20), put(0), put(0), put(0);
+    return e;
+}
+
+TEST_F(WmfPlayer, TheImageApiReachesThePlayerOnceInstalled)
+{
+    InstallMetafileHooks();
+    std::vector<uint8_t> placeable = WmfWriter(true, 1000, 1000, 1440).End();
+    tagIMG_INFO info{};
+    ASSERT_NE(GetImageInfoPtr(placeable.data(), static_cast<int>(placeable.size()), &info), 0);
+    EXPECT_EQ(info.type, kImageWmf);
+    EXPECT_EQ(info.width, 268);
+    ImageMetafileHooks none;
+    gImageMetafileHooks = none;
+}
+
+TEST_F(WmfPlayer, EmfIsDrawnInsideItsMargin)
+{
+    std::vector<uint8_t> data = RedHalfEmf();
+    Dib dib = Render(data, 200, 200);
+    ASSERT_TRUE(dib);
+    // The margin is 200 / 20 = 10 pixels: the rectangle spans x 10 … 100.
+    EXPECT_EQ(PixelAt(dib.get(), 5, 100), 0xF7BE);
+    EXPECT_EQ(PixelAt(dib.get(), 50, 100), kRed565);
+    EXPECT_EQ(PixelAt(dib.get(), 150, 100), 0xF7BE);
+    int left = 200, right = -1;
+    for (int x = 0; x < 200; ++x) {
+        if (PixelAt(dib.get(), x, 100) == kRed565) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_NEAR(left, 10, 4);
+    EXPECT_NEAR(right, 100, 4);
+    // A header with a zero millimetre size is ignored rather than divided by.
+    Dib zero = Render(RedHalfEmf(0), 200, 200);
+    EXPECT_TRUE(zero);
+}
+
+TEST_F(WmfPlayer, HostileRecordsEndOrSkipWithinTheirBounds)
+{
+    // A record claiming 2 GB ends playback without asking the pool for it.
+    WmfWriter w = RedCanvas();
+    w.Put32(0x7FFFFFFF);
+    w.Put16(0x041B);
+    std::vector<uint8_t> data = w.bytes;
+    const long before = rt::HeapPoolBlocksInUse();
+    Dib dib = Render(data, 100, 100);
+    EXPECT_TRUE(dib);
+    dib = Dib();
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+    // A zero window extent and a zero scale denominator are ignored.
+    WmfWriter z = RedCanvas();
+    z.Record(0x020C, {0, 0});
+    z.Record(0x0412, {0, 1, 0, 1});
+    z.Record(0x041B, {500, 500, 100, 100});
+    Dib mapped = Render(z.End(), 200, 200);
+    EXPECT_EQ(PixelAt(mapped.get(), 60, 60), kRed565);
+
+    std::vector<std::vector<uint8_t>> bases = {RedHalfEmf(), RedCanvas().Record(0x041B, {500, 500, 100, 100}).End()};
+    std::mt19937 random(84);
+    for (const auto& base : bases) {
+        for (size_t cut = 1; cut < base.size(); cut += 3) {
+            std::vector<uint8_t> part(base.begin(), base.begin() + static_cast<long>(cut));
+            const long held = rt::HeapPoolBlocksInUse();
+            Render(part, 40, 40);
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), held) << "cut at " << cut;
+        }
+        for (int round = 0; round < 200; ++round) {
+            std::vector<uint8_t> mutated = base;
+            for (int k = 0; k < 1 + round % 4; ++k) {
+                mutated[random() % mutated.size()] = static_cast<uint8_t>(random());
+            }
+            const long held = rt::HeapPoolBlocksInUse();
+            Render(mutated, 40, 40);
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), held) << "round " << round;
+        }
+    }
+}
+
+}  // namespace
