@@ -179,17 +179,16 @@ _tBITMAPINFOHEADER* WmfLoader::Load(CImageLoader* input, int32_t width, int32_t 
         DrawMetaFile(&context, _TqRect{0, 0, rw, rh});
         context.clearBitmapDC();
     }
-    bitmap = nullptr;
     source = nullptr;
     if (rw != width || rh != height) {
+        // The rendered DIB stays the loader's until the scaled one exists.
         _tBITMAPINFOHEADER* scaled = ScaleImagePtr(dib, width, height, nullptr);
-        TqFree(dib);
         if (scaled == nullptr) {
             g_FennikThreadAtom.errorCode = -1;
         }
-        return scaled;
+        return scaled;  // Clear frees the rendered one
     }
-    return dib;
+    return TakeBitmap();
 }
 
 namespace {

@@ -89,7 +89,7 @@ int WmfLoader::GetEmfHeader(_tagENHMETAHEADER& h)
 
 // A record of `bytes` into the record buffer, its first `headBytes` already read: only as
 // many bytes as the source still holds are ever asked of the pool.
-const uint8_t* WmfLoader::ReadRecord(uint32_t bytes, const uint8_t* head, int headBytes)
+const uint8_t* WmfLoader::ReadRecord(uint32_t bytes, const uint8_t* head, int headBytes, bool streamable)
 {
     int64_t left = static_cast<int64_t>(source->end) - source->getPos();
     if (source->GetLoaderType() != kMemoryLoader) {
@@ -107,6 +107,16 @@ const uint8_t* WmfLoader::ReadRecord(uint32_t bytes, const uint8_t* head, int he
         recordCapacity = 0;
         workBuffer = static_cast<uint8_t*>(TqMalloc(static_cast<int>(bytes)));
         if (workBuffer == nullptr) {
+            int kind = source->GetLoaderType();
+            if (streamable && kind >= kFileLoader && kind <= kStreamLoader) {
+                // A bitmap record too large for the pool: a stub, and the bitmap streamed.
+                uint32_t words = bytes / 2;
+                std::memcpy(stub_, &words, 4);
+                stub_[3] |= 0x80;
+                std::memcpy(stub_ + 4, head + 4, 2);
+                stubEnd_ = source->getPos() + static_cast<int>(bytes) - headBytes;
+                return stub_;
+            }
             g_FennikThreadAtom.errorCode = -1;
             return nullptr;
         }
@@ -122,16 +132,17 @@ const uint8_t* WmfLoader::ReadRecord(uint32_t bytes, const uint8_t* head, int he
 
 const uint8_t* WmfLoader::GetNextWmfRecord(uint32_t* bytes)
 {
-    uint8_t head[4];
+    uint8_t head[6];
     if (source->Read(head, 4) != 4) {
         return nullptr;
     }
     uint64_t size = 2ull * GetDWORD(head);
-    if (size <= 5 || size > 0x7FFFFFF0u) {
+    if (size <= 5 || size > 0x7FFFFFF0u || source->Read(head + 4, 2) != 2) {
         return nullptr;
     }
     *bytes = static_cast<uint32_t>(size);
-    return ReadRecord(*bytes, head, 4);
+    uint16_t function = static_cast<uint16_t>(head[4] | (head[5] << 8));
+    return ReadRecord(*bytes, head, 6, function == 0x0B41 || function == 0x0F43);
 }
 
 const uint8_t* WmfLoader::GetNextEmfRecord(uint32_t* bytes)
@@ -145,7 +156,7 @@ const uint8_t* WmfLoader::GetNextEmfRecord(uint32_t* bytes)
         return nullptr;
     }
     *bytes = size;
-    return ReadRecord(size, head, 8);
+    return ReadRecord(size, head, 8, false);
 }
 
 void WmfLoader::POS(const _tagDCRes& s, int32_t& x, int32_t& y)
@@ -301,10 +312,10 @@ void WmfLoader::AddEnhHandle(uint32_t index, MetaObject* object)
 void WmfLoader::Forget(MetaObject* object)
 {
     auto clear = [this, object](_tagDCRes& s) {
-        if (s.pen == object) {
+        if (static_cast<MetaObject*>(s.pen) == object) {
             s.pen = &defaultPen_;
         }
-        if (s.brush == object) {
+        if (static_cast<MetaObject*>(s.brush) == object) {
             s.brush = &defaultBrush_;
         }
     };

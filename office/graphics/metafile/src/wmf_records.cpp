@@ -120,6 +120,20 @@ int WmfLoader::DrawWmf(TqDC* context, const _TqRect& rect)
     s.pen = &defaultPen_;
     s.brush = &defaultBrush_;
     current_ = &s;
+    // However playback ends (an engine error unwinding through a drawing call included), the
+    // state on this frame is no longer named, and the context gets its pen and brush back.
+    struct Playing {
+        WmfLoader* player;
+        TqDC* context;
+        TqPen* pen;
+        TqKdwBrush* brush;
+        ~Playing()
+        {
+            player->current_ = nullptr;
+            context->setPen(pen);
+            context->setBrush(brush);
+        }
+    } playing{this, context, oldPen, oldBrush};
     depth_ = 0;
     int length = source->GetImageLength();
     int step = length < 10 ? 1 : length / 10;
@@ -136,14 +150,15 @@ int WmfLoader::DrawWmf(TqDC* context, const _TqRect& rect)
         if (function == 0 || function >= 0x1000) {
             break;
         }
+        if (r == stub_) {
+            DrawWmfStub(s, function, bytes);
+            continue;
+        }
         PlayWmfRecord(s, r, bytes);
     }
-    current_ = nullptr;
     for (uint32_t i = 0; i < objects.size(); ++i) {
         RemoveHandle(i);
     }
-    context->setPen(oldPen);
-    context->setBrush(oldBrush);
     return 1;
 }
 
@@ -357,7 +372,37 @@ void WmfLoader::PlayWmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
                 dc->roundRect(b.left, b.top, b.right, b.bottom, GETW(s, param(1)), GETH(s, param(0)));
             }
             break;
-        default: break;  // text, arcs and bitmaps are not played yet; the rest is ignored
+        case 0x0817:
+        case 0x081A:
+            if (has(8)) {
+                _TqRect box = Normalised(POSX(s, param(7)), POSY(s, param(6)), POSX(s, param(5)), POSY(s, param(4)));
+                DrawArcPie(dc, function == 0x081A, box, {POSX(s, param(3)), POSY(s, param(2))},
+                           {POSX(s, param(1)), POSY(s, param(0))});
+            }
+            break;
+        case 0x061D:
+            if (has(6)) {
+                int32_t x = param(5), y = param(4);
+                _TqRect rect{POSX(s, x), POSY(s, y), POSX(s, x + param(3)), POSY(s, y + param(2))};
+                FillBlt(dc, rect, GetDWORD(p), nullptr, 0);
+            }
+            break;
+        case 0x0940: {
+            if (!has(9))
+                break;
+            uint32_t rop = GetDWORD(p);
+            bool withBitmap = rop == 0xCC0020;
+            uint32_t at = withBitmap ? 4 : 5;
+            int32_t h = param(at), wd = param(at + 1), y = param(at + 2), x = param(at + 3);
+            _TqRect rect{POSX(s, x), POSY(s, y), POSX(s, x + wd), POSY(s, y + h)};
+            const uint8_t* dib = withBitmap ? p + 16 : nullptr;
+            int64_t length = withBitmap ? PackedDibLength(dib, static_cast<int64_t>(bytes) - 22) : 0;
+            FillBlt(dc, rect, rop, length > 0 ? dib : nullptr, static_cast<int>(length));
+            break;
+        }
+        case 0x0B41:
+        case 0x0F43: DrawLargeBlockWMF(s, r, bytes); break;
+        default: break;  // text and the rest are not played
     }
 }
 
@@ -371,6 +416,20 @@ int WmfLoader::DrawEmf(TqDC* context, const _TqRect& rect)
     s.pen = &defaultPen_;
     s.brush = &defaultBrush_;
     current_ = &s;
+    // However playback ends (an engine error unwinding through a drawing call included), the
+    // state on this frame is no longer named, and the context gets its pen and brush back.
+    struct Playing {
+        WmfLoader* player;
+        TqDC* context;
+        TqPen* pen;
+        TqKdwBrush* brush;
+        ~Playing()
+        {
+            player->current_ = nullptr;
+            context->setPen(pen);
+            context->setBrush(brush);
+        }
+    } playing{this, context, oldPen, oldBrush};
     depth_ = 0;
     uint32_t step = 1;
     uint32_t ordinal = 0;
@@ -388,12 +447,9 @@ int WmfLoader::DrawEmf(TqDC* context, const _TqRect& rect)
             break;
         }
     }
-    current_ = nullptr;
     for (uint32_t i = 0; i < objects.size(); ++i) {
         RemoveHandle(i);
     }
-    context->setPen(oldPen);
-    context->setBrush(oldBrush);
     return 1;
 }
 
@@ -655,7 +711,23 @@ bool WmfLoader::PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
             s.clipPath = 1;
             break;
         case 68: dc->abortPath(); break;
-        default: break;  // text, arcs, curves and bitmaps are not played yet; the rest is ignored
+        case 45:
+        case 47:
+            if (has(10)) {
+                int32_t l = w(2), t = w(3), rr = w(4), b = w(5), x1 = w(6), y1 = w(7), x2 = w(8), y2 = w(9);
+                POS(s, l, t);
+                POS(s, rr, b);
+                POS(s, x1, y1);
+                POS(s, x2, y2);
+                DrawArcPie(dc, type == 47, Normalised(l, t, rr, b), {x1, y1}, {x2, y2});
+            }
+            break;
+        case 76:
+        case 77:
+        case 78:
+        case 81:
+        case 114: DrawLargeBlockEMF(s, r, bytes); break;
+        default: break;  // text, curves and the rest are not played
     }
     return true;
 }

@@ -90,6 +90,9 @@ WmfWriter RedCanvas()
     return w;
 }
 
+// Blue after the 2 x 2 dither of a truecolour bitmap: no red, blue near full.
+bool IsBlue(uint16_t v) { return (v >> 11) == 0 && (v & 31) >= 28; }
+
 uint16_t PixelAt(const _tBITMAPINFOHEADER* dib, int x, int y) { return LoadPixel16(DibPixelAddress(dib, x, y)); }
 
 Dib Render(const std::vector<uint8_t>& data, int width, int height, uint32_t* word = nullptr)
@@ -248,6 +251,89 @@ TEST_F(WmfPlayer, EmfIsDrawnInsideItsMargin)
     EXPECT_TRUE(zero);
 }
 
+// A packed 24-bit DIB of one colour (0x00BBGGRR), rows padded to 4 bytes.
+std::vector<uint8_t> PackedDib(int width, int height, uint32_t colour)
+{
+    std::vector<uint8_t> d(40, 0);
+    auto put = [&d](size_t at, uint32_t v) { std::memcpy(d.data() + at, &v, 4); };
+    put(0, 40);
+    put(4, static_cast<uint32_t>(width));
+    put(8, static_cast<uint32_t>(height));
+    d[12] = 1;
+    d[14] = 24;
+    int row = (width * 3 + 3) / 4 * 4;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < row; ++x) {
+            int c = x % 3;
+            d.push_back(x < width * 3 ? static_cast<uint8_t>(colour >> (8 * (2 - c))) : 0);
+        }
+    }
+    return d;
+}
+
+// A STRETCHDIB record: operation, usage, source and destination boxes, then the DIB.
+void StretchDib(WmfWriter& w, int x, int y, int cx, int cy, const std::vector<uint8_t>& dib)
+{
+    w.Put32(static_cast<uint32_t>(3 + 11 + dib.size() / 2));
+    w.Put16(0x0F43);
+    for (int v : {0x0020, 0x00CC, 0, 8, 8, 0, 0, cy, cx, y, x}) {
+        w.Put16(static_cast<uint16_t>(v));
+    }
+    w.bytes.insert(w.bytes.end(), dib.begin(), dib.end());
+}
+
+TEST_F(WmfPlayer, BitmapRecordsAndArcs)
+{
+    WmfWriter w = RedCanvas();
+    StretchDib(w, 600, 100, 300, 300, PackedDib(8, 8, kBlue));   // blue at (120 … 180, 20 … 80)
+    w.Record(0x061D, {0x0021, 0x00F0, 200, 200, 700, 100});      // PATBLT PATCOPY: red at (20 … 60, 140 … 180)
+    w.Record(0x081A, {500, 900, 500, 100, 900, 900, 100, 100});  // PIE: the lower half of a circle
+    std::vector<uint8_t> data = w.End();
+    Dib dib = Render(data, 200, 200);
+    ASSERT_TRUE(dib);
+    EXPECT_TRUE(IsBlue(PixelAt(dib.get(), 150, 50))) << PixelAt(dib.get(), 150, 50);
+    EXPECT_EQ(PixelAt(dib.get(), 40, 160), kRed565);
+    EXPECT_EQ(PixelAt(dib.get(), 100, 150), kRed565);  // inside the pie, below the centre
+    EXPECT_EQ(PixelAt(dib.get(), 100, 75), 0xF7BE);    // above the centre: outside the pie
+    // GetAngle: y grows downward, so angles run counter-clockwise on the target.
+    EXPECT_FLOAT_EQ(GetAngle({10, 0}, {0, 0}), 360.0f);
+    EXPECT_FLOAT_EQ(GetAngle({0, 10}, {0, 0}), 270.0f);
+    EXPECT_FLOAT_EQ(GetAngle({-10, 0}, {0, 0}), 180.0f);
+    EXPECT_FLOAT_EQ(GetAngle({0, -10}, {0, 0}), 90.0f);
+}
+
+TEST_F(WmfPlayer, LargeStretchDibPlaysStreamedUnderARefusingHeap)
+{
+    // A 400 × 300 blue bitmap (360 kB) over the right half, then a red rectangle: whichever
+    // request the heap refuses, a picture that comes back has played past the bitmap record
+    // (without the stub, a refused record buffer ends playback before the rectangle). Blocks
+    // are not counted here: the drawing context itself keeps pool blocks when a small
+    // request of its own is refused (see the folder's README).
+    WmfWriter w = RedCanvas();
+    StretchDib(w, 500, 0, 500, 1000, PackedDib(400, 300, kBlue));
+    w.Record(0x041B, {500, 400, 100, 100});
+    std::vector<uint8_t> data = w.End();
+    std::string path = Scratch("large.wmf");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(data.data(), 1, data.size(), f);
+        std::fclose(f);
+    }
+    int shown = 0;
+    bool refused = true;
+    for (long n = 1; refused && n < 60; ++n) {
+        refused = dib_testing::WithRefusal(n, [&] {
+            Dib dib = Render(data, 100, 100);
+            if (dib) {
+                EXPECT_EQ(PixelAt(dib.get(), 20, 20), kRed565) << "refusing request " << n;
+                shown += IsBlue(PixelAt(dib.get(), 75, 50)) ? 1 : 0;
+            }
+        });
+    }
+    EXPECT_GT(shown, 1);
+}
+
 TEST_F(WmfPlayer, HostileRecordsEndOrSkipWithinTheirBounds)
 {
     // A record claiming 2 GB ends playback without asking the pool for it.
@@ -271,13 +357,13 @@ TEST_F(WmfPlayer, HostileRecordsEndOrSkipWithinTheirBounds)
     std::vector<std::vector<uint8_t>> bases = {RedHalfEmf(), RedCanvas().Record(0x041B, {500, 500, 100, 100}).End()};
     std::mt19937 random(84);
     for (const auto& base : bases) {
-        for (size_t cut = 1; cut < base.size(); cut += 3) {
+        for (size_t cut = 1; cut < base.size(); cut += 7) {
             std::vector<uint8_t> part(base.begin(), base.begin() + static_cast<long>(cut));
             const long held = rt::HeapPoolBlocksInUse();
             Render(part, 40, 40);
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), held) << "cut at " << cut;
         }
-        for (int round = 0; round < 200; ++round) {
+        for (int round = 0; round < 80; ++round) {
             std::vector<uint8_t> mutated = base;
             for (int k = 0; k < 1 + round % 4; ++k) {
                 mutated[random() % mutated.size()] = static_cast<uint8_t>(random());

@@ -143,10 +143,16 @@ public:
 private:
     int DrawWmf(TqDC* context, const _TqRect& rect);
     int DrawEmf(TqDC* context, const _TqRect& rect);
-    const uint8_t* ReadRecord(uint32_t bytes, const uint8_t* head, int headBytes);
+    const uint8_t* ReadRecord(uint32_t bytes, const uint8_t* head, int headBytes, bool streamable);
     void PlayWmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
     bool PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
     void SelectObject(_tagDCRes& s, uint32_t index, bool enhanced);
+    // Bitmap records held whole, and the WMF stubs whose bitmap is streamed from the source.
+    void DrawLargeBlockWMF(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
+    void DrawLargeBlockEMF(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
+    void DrawWmfStub(_tagDCRes& s, uint16_t function, uint32_t bytes);
+    void drawStreamBitmap(TqDC* context, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop, int32_t sx,
+                          int32_t sy);
     void SelectPen(_tagDCRes& s, MetaPen* pen);
     void SelectBrush(_tagDCRes& s, MetaBrush* brush);
     void Forget(MetaObject* object);
@@ -156,8 +162,26 @@ private:
     MetaPen defaultPen_{0, 1, kPenSolid};
     MetaBrush defaultBrush_{0xFFFFFF, kBrushSolid};
     int depth_ = 0;
+
+public:
     _tagDCRes* current_ = nullptr;  // the state being played, for Forget
+
+private:
+    uint8_t stub_[8] = {};  // a WMF record too large for the pool: size | bit 31, function
+    int stubEnd_ = 0;       // where the stubbed record ends in the source
 };
+
+// The bitmap procedures: a packed DIB of `length` bytes decoded towards |w| × |h| and
+// stretched onto the context (negative sizes mirror); a bit-block fill without a bitmap.
+void drawBitmap(TqDC* context, const uint8_t* dib, int length, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop,
+                int32_t sx, int32_t sy);
+void FillBlt(TqDC* context, const _TqRect& rect, uint32_t rop, const uint8_t* dib, int length);
+// Bytes of a packed DIB from its header: header, colour table, masks and 4-byte rows; 0 for
+// a header that does not fit in `available` bytes.
+int64_t PackedDibLength(const uint8_t* dib, int64_t available);
+// Arcs and pies: angles of the start and end points about the box's centre.
+float GetAngle(const tagBPoint& p, const tagBPoint& centre);
+void DrawArcPie(TqDC* context, bool pie, const _TqRect& box, const tagBPoint& start, const tagBPoint& end);
 
 // The little-endian 32-bit value at an unaligned address.
 uint32_t GetDWORD(const uint8_t* p);
