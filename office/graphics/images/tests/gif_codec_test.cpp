@@ -378,17 +378,11 @@ TEST_F(GifCodec, EveryRefusedAllocationLeavesNothing)
 {
     for (const char* name : {"pil_anim.gif", "big.gif"}) {
         std::vector<uint8_t> data = Bytes(name);
-        bool refused = true;
-        for (long n = 1; refused && n < 200; ++n) {
-            const long before = rt::HeapPoolBlocksInUse();
-            refused = dib_testing::WithRefusal(n, [&] {
-                FreeAnimateDIB(DecodeAll(data));
-                uint32_t word = 0xFFFFFFFF;
-                Dib dib = DecodeFirst(data, &word, 60, 40);
-            });
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " refusing request " << n;
-        }
-        EXPECT_FALSE(refused) << name;
+        images_testing::ExpectRefusalsLeaveNothing(name, 200, [&] {
+            FreeAnimateDIB(DecodeAll(data));
+            uint32_t word = 0xFFFFFFFF;
+            Dib dib = DecodeFirst(data, &word, 60, 40);
+        });
     }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "graphics/dib.h"
@@ -183,32 +182,11 @@ TEST_F(PcxCodec, RefusedAndHostileHeaders)
     EXPECT_FALSE(Decode(huge));
 
     for (const char* name : {"pil_rgb.pcx", "planes4_v5.pcx", "pil_p.pcx"}) {
-        std::vector<uint8_t> whole = Bytes(name);
-        for (size_t cut = 1; cut < whole.size(); cut += 13) {
-            std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(cut));
-            const long before = rt::HeapPoolBlocksInUse();
-            Decode(part);
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " cut at " << cut;
-        }
-        std::mt19937 random(84);
-        for (int round = 0; round < 100; ++round) {
-            std::vector<uint8_t> mutated = whole;
-            for (int k = 0; k < 1 + round % 4; ++k) {
-                mutated[random() % mutated.size()] = static_cast<uint8_t>(random());
-            }
-            const long before = rt::HeapPoolBlocksInUse();
-            Decode(mutated);
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " round " << round;
-        }
+        images_testing::ExpectHostileCopiesLeaveNothing(name, Bytes(name), 13, 100,
+                                                        [](const std::vector<uint8_t>& copy, int) { Decode(copy); });
     }
-    bool refusedAgain = true;
     std::vector<uint8_t> rgb = Bytes("pil_rgb.pcx");
-    for (long n = 1; refusedAgain && n < 20; ++n) {
-        const long before = rt::HeapPoolBlocksInUse();
-        refusedAgain = dib_testing::WithRefusal(n, [&] { Dib dib = Decode(rgb); });
-        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "refusing request " << n;
-    }
-    EXPECT_FALSE(refusedAgain);
+    images_testing::ExpectRefusalsLeaveNothing("pil_rgb.pcx", 20, [&] { Dib dib = Decode(rgb); });
     EXPECT_FALSE(Dib(ReadPcx(Fixture("missing.pcx").c_str(), 0, 0, nullptr, 100)));
     EXPECT_TRUE(Dib(ReadPcx(Fixture("pil_rgb.pcx").c_str(), 0, 0, nullptr, 100)));
 }

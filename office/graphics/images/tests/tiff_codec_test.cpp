@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "graphics/dib.h"
@@ -217,26 +216,17 @@ TEST_F(TiffCodec, CutAndMutatedFilesLeaveNothingBehind)
     for (const char* name : {"rgb_lzw_pred.tif", "fax_group4.tif", "fax_group3.tif", "rgb_packbits.tif",
                              "grey_tiles_lzw.tif", "pages3.tif"}) {
         std::vector<uint8_t> data = Bytes(name);
-        size_t step = data.size() > 3000 ? 53 : 7;
-        for (size_t cut = 1; cut < data.size(); cut += step) {
-            std::vector<uint8_t> part(data.begin(), data.begin() + static_cast<long>(cut));
-            const long before = rt::HeapPoolBlocksInUse();
-            Decode(part);
-            tagIMG_INFO info{};
-            GetTiffMemInfo(part.data(), static_cast<int>(part.size()), &info);
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " cut at " << cut;
-        }
-        std::mt19937 random(84);
-        for (int round = 0; round < 120; ++round) {
-            std::vector<uint8_t> mutated = data;
-            for (int k = 0; k < 1 + round % 5; ++k) {
-                mutated[random() % mutated.size()] = static_cast<uint8_t>(random());
-            }
-            const long before = rt::HeapPoolBlocksInUse();
-            Decode(mutated, 1 + round % 3);
-            Decode(mutated, 1, 10, 6);
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " round " << round;
-        }
+        images_testing::ExpectHostileCopiesLeaveNothing(
+            name, data, data.size() > 3000 ? 53 : 7, 120, [](const std::vector<uint8_t>& copy, int round) {
+                if (round < 0) {
+                    Decode(copy);
+                    tagIMG_INFO info{};
+                    GetTiffMemInfo(copy.data(), static_cast<int>(copy.size()), &info);
+                } else {
+                    Decode(copy, 1 + round % 3);
+                    Decode(copy, 1, 10, 6);
+                }
+            });
     }
 }
 
@@ -244,16 +234,10 @@ TEST_F(TiffCodec, EveryRefusedAllocationLeavesNothing)
 {
     for (const char* name : {"fax_group4.tif", "rgb_tiles.tif"}) {
         std::vector<uint8_t> data = Bytes(name);
-        bool refused = true;
-        for (long n = 1; refused && n < 100; ++n) {
-            const long before = rt::HeapPoolBlocksInUse();
-            refused = dib_testing::WithRefusal(n, [&] {
-                Dib full = Decode(data);
-                Dib reduced = Decode(data, 1, 12, 7);
-            });
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " refusing request " << n;
-        }
-        EXPECT_FALSE(refused) << name;
+        images_testing::ExpectRefusalsLeaveNothing(name, 100, [&] {
+            Dib full = Decode(data);
+            Dib reduced = Decode(data, 1, 12, 7);
+        });
     }
     EXPECT_FALSE(Dib(ReadTiff(Fixture("missing.tif").c_str(), 0, 0, nullptr, 100, 1)));
     EXPECT_TRUE(Dib(ReadTiff(Fixture("rgb.tif").c_str(), 0, 0, nullptr, 100, 1)));

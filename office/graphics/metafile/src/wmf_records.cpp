@@ -110,31 +110,51 @@ _tagDCRes InitialState(TqDC* context, const _TqRect& rect, bool enhanced)
 
 }  // namespace
 
+// One playback: the player's pen and brush installed, the initial state on the caller's
+// frame; however playback ends (an engine error unwinding through a drawing call
+// included), the objects are deleted, the state is no longer named and the context gets
+// its pen and brush back.
+class WmfLoader::Playback {
+public:
+    Playback(WmfLoader& player, TqDC* context, const _TqRect& rect, bool enhanced)
+        : state(InitialState(context, rect, enhanced)),
+          player_(player),
+          context_(context),
+          pen_(context->setPen(&player.enginePen_)),
+          brush_(context->setBrush(&player.engineBrush_))
+    {
+        player.enginePen_.createPen(1, 1, 0u);
+        player.engineBrush_.createSolidBrush(0xFFFFFFu);
+        state.pen = &player.defaultPen_;
+        state.brush = &player.defaultBrush_;
+        player.current_ = &state;
+        player.depth_ = 0;
+    }
+    ~Playback()
+    {
+        for (uint32_t i = 0; i < player_.objects.size(); ++i) {
+            player_.RemoveHandle(i);
+        }
+        player_.current_ = nullptr;
+        context_->setPen(pen_);
+        context_->setBrush(brush_);
+    }
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    _tagDCRes state;
+
+private:
+    WmfLoader& player_;
+    TqDC* context_;
+    TqPen* pen_;
+    TqKdwBrush* brush_;
+};
+
 int WmfLoader::DrawWmf(TqDC* context, const _TqRect& rect)
 {
-    TqPen* oldPen = context->setPen(&enginePen_);
-    TqKdwBrush* oldBrush = context->setBrush(&engineBrush_);
-    enginePen_.createPen(1, 1, 0u);
-    engineBrush_.createSolidBrush(0xFFFFFFu);
-    _tagDCRes s = InitialState(context, rect, false);
-    s.pen = &defaultPen_;
-    s.brush = &defaultBrush_;
-    current_ = &s;
-    // However playback ends (an engine error unwinding through a drawing call included), the
-    // state on this frame is no longer named, and the context gets its pen and brush back.
-    struct Playing {
-        WmfLoader* player;
-        TqDC* context;
-        TqPen* pen;
-        TqKdwBrush* brush;
-        ~Playing()
-        {
-            player->current_ = nullptr;
-            context->setPen(pen);
-            context->setBrush(brush);
-        }
-    } playing{this, context, oldPen, oldBrush};
-    depth_ = 0;
+    Playback playback(*this, context, rect, false);
+    _tagDCRes& s = playback.state;
     int length = source->GetImageLength();
     int step = length < 10 ? 1 : length / 10;
     int64_t played = 0;
@@ -155,9 +175,6 @@ int WmfLoader::DrawWmf(TqDC* context, const _TqRect& rect)
             continue;
         }
         PlayWmfRecord(s, r, bytes);
-    }
-    for (uint32_t i = 0; i < objects.size(); ++i) {
-        RemoveHandle(i);
     }
     return 1;
 }
@@ -408,29 +425,8 @@ void WmfLoader::PlayWmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
 
 int WmfLoader::DrawEmf(TqDC* context, const _TqRect& rect)
 {
-    TqPen* oldPen = context->setPen(&enginePen_);
-    TqKdwBrush* oldBrush = context->setBrush(&engineBrush_);
-    enginePen_.createPen(1, 1, 0u);
-    engineBrush_.createSolidBrush(0xFFFFFFu);
-    _tagDCRes s = InitialState(context, rect, true);
-    s.pen = &defaultPen_;
-    s.brush = &defaultBrush_;
-    current_ = &s;
-    // However playback ends (an engine error unwinding through a drawing call included), the
-    // state on this frame is no longer named, and the context gets its pen and brush back.
-    struct Playing {
-        WmfLoader* player;
-        TqDC* context;
-        TqPen* pen;
-        TqKdwBrush* brush;
-        ~Playing()
-        {
-            player->current_ = nullptr;
-            context->setPen(pen);
-            context->setBrush(brush);
-        }
-    } playing{this, context, oldPen, oldBrush};
-    depth_ = 0;
+    Playback playback(*this, context, rect, true);
+    _tagDCRes& s = playback.state;
     uint32_t step = 1;
     uint32_t ordinal = 0;
     uint32_t bytes = 0;
@@ -446,9 +442,6 @@ int WmfLoader::DrawEmf(TqDC* context, const _TqRect& rect)
         if (!PlayEmfRecord(s, r, bytes)) {
             break;
         }
-    }
-    for (uint32_t i = 0; i < objects.size(); ++i) {
-        RemoveHandle(i);
     }
     return 1;
 }

@@ -2,6 +2,8 @@
 grey and palette strips, forged tags, IFD chains that loop or run past the data."""
 import struct
 
+import bmp_writer
+
 SHORT, LONG, RATIONAL = 3, 4, 5
 
 
@@ -49,16 +51,4 @@ def tiff(width, height, bits, samples, photometric, strips, rows_per_strip, extr
 
 def packed_rows(values, bits):
     """Rows (lists of values) packed at `bits`, each row to whole bytes."""
-    out = []
-    for row in values:
-        acc, n, data = 0, 0, bytearray()
-        for v in row:
-            acc = (acc << bits) | v
-            n += bits
-            while n >= 8:
-                n -= 8
-                data.append((acc >> n) & 255)
-        if n:
-            data.append((acc << (8 - n)) & 255)
-        out.append(bytes(data))
-    return out
+    return bmp_writer.pack_rows(values, bits, padded=False)

@@ -141,6 +141,7 @@ public:
     std::vector<_tagDCRes> saveStack;
 
 private:
+    class Playback;
     int DrawWmf(TqDC* context, const _TqRect& rect);
     int DrawEmf(TqDC* context, const _TqRect& rect);
     const uint8_t* ReadRecord(uint32_t bytes, const uint8_t* head, int headBytes, bool streamable);
@@ -163,12 +164,9 @@ private:
     MetaBrush defaultBrush_{0xFFFFFF, kBrushSolid};
     int depth_ = 0;
 
-public:
     _tagDCRes* current_ = nullptr;  // the state being played, for Forget
-
-private:
-    uint8_t stub_[8] = {};  // a WMF record too large for the pool: size | bit 31, function
-    int stubEnd_ = 0;       // where the stubbed record ends in the source
+    uint8_t stub_[8] = {};          // a WMF record too large for the pool: size | bit 31, function
+    int stubEnd_ = 0;               // where the stubbed record ends in the source
 };
 
 // The bitmap procedures: a packed DIB of `length` bytes decoded towards |w| × |h| and
