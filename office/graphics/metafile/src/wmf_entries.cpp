@@ -223,7 +223,74 @@ auto EachForm(const uint8_t* data, int length, int offset, Attempt attempt) -> d
     return {};
 }
 
+// An open file from `offset`: plain, then zlib, then gzip.
+template <class Attempt>
+auto EachFileForm(TqFILE* file, int length, int offset, Attempt attempt) -> decltype(attempt(nullptr))
+{
+    {
+        CFileLoader plain;
+        if (plain.InitLoader(file, offset, length) != 0) {
+            if (auto r = attempt(&plain)) {
+                return r;
+            }
+        }
+    }
+    {
+        CZipFileLoader packed;
+        if (packed.InitLoader(file, offset, length) != 0) {
+            if (auto r = attempt(&packed)) {
+                return r;
+            }
+        }
+    }
+    CGZipLoader gzipped;
+    if (gzipped.InitLoader(file, offset, length) != 0) {
+        return attempt(&gzipped);
+    }
+    return {};
+}
+
 }  // namespace
+
+int GetWmfFileInfo(TqFILE* file, int length, tagIMG_INFO* info)
+{
+    if (file == nullptr || length < 1 || info == nullptr) {
+        return 0;
+    }
+    return EachFileForm(file, length, 0, [info](CImageLoader* source) {
+        WmfLoader loader;
+        int ok = loader.GetWmfInfo(source, info);
+        loader.source = nullptr;
+        return ok;
+    });
+}
+
+_tBITMAPINFOHEADER* ReadEmbeddingWmf(TqFILE* file, int length, int offset, int width, int height, uint32_t* transparent)
+{
+    if (file == nullptr || length < 1) {
+        return nullptr;
+    }
+    return EachFileForm(file, length, offset, [&](CImageLoader* source) {
+        WmfLoader loader;
+        return loader.Load(source, width, height, transparent);
+    });
+}
+
+_tBITMAPINFOHEADER* ReadWmf(const char* path, int width, int height, uint32_t* transparent, int offset)
+{
+    TqFILE* file = path == nullptr ? nullptr : TqFileOpen(path, "rb", 0);
+    if (file == nullptr) {
+        g_FennikThreadAtom.errorCode = -4;
+        return nullptr;
+    }
+    struct Closing {
+        TqFILE* file;
+        ~Closing() { TqFileClose(file); }
+    } closing{file};
+    int size = TqFileSeek(file, 0, 2) == 0 ? TqFileTell(file) : 0;
+    TqFileSeek(file, 0, 0);
+    return ReadEmbeddingWmf(file, size - offset, offset, width, height, transparent);
+}
 
 int GetWmfMemInfo(const uint8_t* data, int length, tagIMG_INFO* info)
 {
@@ -253,5 +320,7 @@ _tBITMAPINFOHEADER* ReadPtrWmf(const uint8_t* data, int length, int offset, int 
 void InstallMetafileHooks()
 {
     gImageMetafileHooks.memInfo = GetWmfMemInfo;
+    gImageMetafileHooks.fileInfo = GetWmfFileInfo;
     gImageMetafileHooks.readPtr = ReadPtrWmf;
+    gImageMetafileHooks.readFile = ReadWmf;
 }

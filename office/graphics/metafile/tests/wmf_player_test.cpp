@@ -332,6 +332,14 @@ TEST_F(WmfPlayer, LargeStretchDibPlaysStreamedUnderARefusingHeap)
         });
     }
     EXPECT_GT(shown, 1);
+    // The path form reads the same file: the bitmap and the rectangle.
+    Dib fromFile(ReadWmf(path.c_str(), 100, 100, nullptr, 0));
+    ASSERT_TRUE(fromFile);
+    EXPECT_TRUE(IsBlue(PixelAt(fromFile.get(), 75, 50)));
+    EXPECT_EQ(PixelAt(fromFile.get(), 20, 20), kRed565);
+    g_FennikThreadAtom.errorCode = 0;
+    EXPECT_FALSE(Dib(ReadWmf(Scratch("missing.wmf").c_str(), 100, 100, nullptr, 0)));
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
 }
 
 TEST_F(WmfPlayer, HostileRecordsEndOrSkipWithinTheirBounds)

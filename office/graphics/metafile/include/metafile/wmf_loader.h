@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ebase/tq_dib.h"
+#include "ebase/tq_file.h"
 #include "ebase/tq_geometry.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
@@ -188,5 +189,11 @@ uint32_t GetDWORD(const uint8_t* p);
 int GetWmfMemInfo(const uint8_t* data, int length, tagIMG_INFO* info);
 _tBITMAPINFOHEADER* ReadPtrWmf(const uint8_t* data, int length, int offset, int width, int height,
                                uint32_t* transparent);
+// An open file from `offset` (plain, zlib, gzip), and a path opened "rb" (-4 when it cannot
+// be).
+int GetWmfFileInfo(TqFILE* file, int length, tagIMG_INFO* info);
+_tBITMAPINFOHEADER* ReadEmbeddingWmf(TqFILE* file, int length, int offset, int width, int height,
+                                     uint32_t* transparent);
+_tBITMAPINFOHEADER* ReadWmf(const char* path, int width, int height, uint32_t* transparent, int offset);
 // Fills the image API's metafile table with these entries.
 void InstallMetafileHooks();
