@@ -122,6 +122,19 @@ int WmfLoader::GetWmfInfo(CImageLoader* input, tagIMG_INFO* info)
     return 1;
 }
 
+int WmfLoader::DrawDirect(TqDC* context, const _TqRect& rect, CImageLoader* input)
+{
+    if (input == nullptr) {
+        return 0;
+    }
+    struct Attached {
+        WmfLoader& player;
+        ~Attached() { player.source = nullptr; }
+    } attached{*this};
+    source = input;
+    return DrawMetaFile(context, rect);
+}
+
 _tBITMAPINFOHEADER* WmfLoader::Load(CImageLoader* input, int32_t width, int32_t height, uint32_t* transparent)
 {
     source = input;

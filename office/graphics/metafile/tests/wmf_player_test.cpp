@@ -9,6 +9,8 @@
 
 #include "dib_fixture.h"
 #include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_bitmap.h"
 #include "metafile/wmf_loader.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -126,6 +128,31 @@ TEST_F(WmfPlayer, ShapesLandWhereTheWindowMapsThem)
     }
     EXPECT_NEAR(left, 20, 4);
     EXPECT_NEAR(right, 100, 4);
+}
+
+TEST_F(WmfPlayer, DrawDirectPlaysOverWhatIsThere)
+{
+    WmfWriter w = RedCanvas();
+    w.Record(0x041B, {500, 500, 100, 100});
+    std::vector<uint8_t> data = w.End();
+    Dib page(MakeDeviceDIB(100, 100, 16));
+    ASSERT_TRUE(page);
+    FillColorDDB(page.get(), 0x00FF00, 255);
+    TqDC context;
+    _TqBitmap target{page.get()};
+    ASSERT_EQ(context.setBitmapDC(&target), 1);
+    CMemoryLoader source;
+    ASSERT_EQ(source.InitLoader(data.data(), 0, static_cast<int>(data.size())), 1);
+    WmfLoader player;
+    EXPECT_EQ(player.DrawDirect(&context, _TqRect{0, 0, 100, 100}, &source), 1);
+    EXPECT_EQ(player.source, nullptr);
+    EXPECT_EQ(PixelAt(page.get(), 30, 30), kRed565);
+    EXPECT_EQ(PixelAt(page.get(), 80, 80), 0x07E0);  // the page's own green stays
+    const uint8_t junk[40] = {};
+    CMemoryLoader other;
+    other.InitLoader(junk, 0, sizeof junk);
+    EXPECT_EQ(player.DrawDirect(&context, _TqRect{0, 0, 100, 100}, &other), 0);
+    context.clearBitmapDC();
 }
 
 TEST_F(WmfPlayer, PolygonsAndTheirCounts)

@@ -108,6 +108,9 @@ public:
     // Plays the metafile at the source's position into the rectangle: 1 played, 0 not a
     // metafile. An EMF is drawn inside a margin of a twentieth of the smaller side.
     int DrawMetaFile(TqDC* context, const _TqRect& rect);
+    // Plays the metafile at `input`'s position straight onto the context (over what is
+    // there), the source attached only for the call: the result of DrawMetaFile.
+    int DrawDirect(TqDC* context, const _TqRect& rect, CImageLoader* input);
     // The nominal size in pixels at 96 dots per inch; 0 for neither format.
     int GetWmfInfo(CImageLoader* input, tagIMG_INFO* info);
     // The metafile rendered into a new 16-bit DIB of the size asked (0 × 0: its own), on
