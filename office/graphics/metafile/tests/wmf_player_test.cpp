@@ -155,6 +155,77 @@ TEST_F(WmfPlayer, DrawDirectPlaysOverWhatIsThere)
     context.clearBitmapDC();
 }
 
+TEST_F(WmfPlayer, DrawPtrMetaClipsCropsAndHandsOut)
+{
+    // A metafile all red, and one red in its left quarter only.
+    WmfWriter w = RedCanvas();
+    w.Record(0x041B, {1000, 1000, 0, 0});
+    std::vector<uint8_t> data = w.End();
+    WmfWriter q = RedCanvas();
+    q.Record(0x041B, {1000, 250, 0, 0});
+    std::vector<uint8_t> leftQuarter = q.End();
+    auto page = [] {
+        Dib dib(MakeDeviceDIB(100, 100, 16));
+        FillColorDDB(dib.get(), 0x00FF00, 255);
+        return dib;
+    };
+    struct Row {
+        const std::vector<uint8_t>* data;
+        _TqRect target;
+        const double* crop;
+        int result;
+        int redFrom, redTo;  // columns of row 30 that turn red (-1: none)
+    };
+    static const double quarter[4] = {0.25, 0, 0.25, 0};
+    static const double whole[4] = {0.5, 0, 0.5, 0};
+    const Row rows[] = {
+        {&data, {-20, 10, 60, 60}, nullptr, 1, 0, 59},  // over the left edge: the visible part at x = 0
+        {&leftQuarter, {20, 10, 80, 60}, nullptr, 1, 20, 34},
+        // Cropped by a quarter each side: drawn 120 wide from 30 left of the target, so its
+        // left quarter lies wholly left of the target.
+        {&leftQuarter, {20, 10, 80, 60}, quarter, 1, -1, -1},
+        {&data, {20, 10, 70, 60}, whole, 0, -1, -1},       // crops summing to 1 draw nothing
+        {&data, {120, 10, 170, 60}, nullptr, -1, -1, -1},  // outside the context
+    };
+    for (const Row& r : rows) {
+        Dib dib = page();
+        TqDC context;
+        _TqBitmap target{dib.get()};
+        ASSERT_EQ(context.setBitmapDC(&target), 1);
+        EXPECT_EQ(DrawPtrMeta(&context, r.target, r.data->data(), static_cast<int>(r.data->size()), 0, kImageWmf,
+                              nullptr, nullptr, r.crop),
+                  r.result)
+            << r.target.left;
+        for (int x = 0; x < 100; ++x) {
+            bool red = PixelAt(dib.get(), x, 30) == kRed565;
+            bool inside = x >= r.redFrom + 1 && x <= r.redTo - 1;
+            bool outside = r.redFrom < 0 || x < r.redFrom - 1 || x > r.redTo + 1;
+            if (inside) {
+                EXPECT_TRUE(red) << r.target.left << " column " << x;
+            } else if (outside) {
+                EXPECT_FALSE(red) << r.target.left << " column " << x;
+            }
+        }
+        context.clearBitmapDC();
+    }
+    // Wholly inside, the scratch bitmap is handed out.
+    Dib dib = page();
+    TqDC context;
+    _TqBitmap target{dib.get()};
+    ASSERT_EQ(context.setBitmapDC(&target), 1);
+    _TqBitmap out{};
+    EXPECT_EQ(DrawPtrMeta(&context, _TqRect{10, 10, 50, 40}, data.data(), static_cast<int>(data.size()), 0, kImageWmf,
+                          nullptr, &out, nullptr),
+              1);
+    ASSERT_NE(out.dib, nullptr);
+    EXPECT_EQ(DibWidth(out.dib), 40);
+    free_TqBitmap(&out);
+    EXPECT_EQ(DrawPtrMeta(&context, _TqRect{10, 10, 50, 40}, nullptr, 10, 0, kImageWmf, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(DrawPtrMeta(nullptr, _TqRect{10, 10, 50, 40}, data.data(), 10, 0, kImageWmf, nullptr, nullptr, nullptr),
+              -1);
+    context.clearBitmapDC();
+}
+
 TEST_F(WmfPlayer, PolygonsAndTheirCounts)
 {
     // POLYGON of two distinct points is a line; POLYPOLYGON whose counts pass its points

@@ -198,5 +198,13 @@ int GetWmfFileInfo(TqFILE* file, int length, tagIMG_INFO* info);
 _tBITMAPINFOHEADER* ReadEmbeddingWmf(TqFILE* file, int length, int offset, int width, int height,
                                      uint32_t* transparent);
 _tBITMAPINFOHEADER* ReadWmf(const char* path, int width, int height, uint32_t* transparent, int offset);
+// Plays memory data (type 10 or 11 plain first, then zlib and gzip) onto the context inside
+// `target`, over what the page already shows, with an optional picture effect and crop
+// (fractions left, top, right, bottom; sums of 1 or more draw nothing). 1 drawn, 0 not, -1
+// nothing of the target visible. With `bitmapOut` and the target wholly inside the context
+// the scratch bitmap goes to the caller (freed with free_TqBitmap).
+struct tagImageEffect;
+int DrawPtrMeta(TqDC* context, const _TqRect& target, const uint8_t* data, int length, int offset, int type,
+                const tagImageEffect* effect, _TqBitmap* bitmapOut, const double* crop);
 // Fills the image API's metafile table with these entries.
 void InstallMetafileHooks();
