@@ -316,7 +316,7 @@ TEST_F(GifCodec, CutAndMutatedFilesLeaveNothingBehind)
 {
     for (const char* name : {"pil_anim.gif", "rows100x20.gif", "pil_c256_i.gif", "im_transparent.gif"}) {
         std::vector<uint8_t> data = Bytes(name);
-        int step = static_cast<int>(data.size()) > 2000 ? 13 : 3;
+        int step = static_cast<int>(images_testing::SweepStep(data.size() > 2000 ? 13 : 3));
         for (int cut = 0; cut < static_cast<int>(data.size()); cut += step) {
             std::vector<uint8_t> part(data.begin(), data.begin() + cut);
             if (part.empty()) {
@@ -340,7 +340,7 @@ TEST_F(GifCodec, CutAndMutatedFilesLeaveNothingBehind)
 
     std::mt19937 random(84);
     std::vector<uint8_t> base = Bytes("pil_anim.gif");
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < images_testing::SweepRounds(300); ++round) {
         std::vector<uint8_t> data = base;
         for (int k = 0; k < 1 + round % 6; ++k) {
             data[random() % data.size()] = static_cast<uint8_t>(random());

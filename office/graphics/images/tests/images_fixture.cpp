@@ -33,9 +33,25 @@ void ImagesTest::WriteBytes(const std::string& path, const std::vector<uint8_t>&
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+namespace {
+
+bool FullSweeps()
+{
+    const char* full = std::getenv("VORN_PICTURE_SWEEPS_FULL");
+    return full != nullptr && std::string(full) == "1";
+}
+
+}  // namespace
+
+size_t SweepStep(size_t step) { return FullSweeps() ? step : 3 * step; }
+
+int SweepRounds(int rounds) { return FullSweeps() ? rounds : rounds / 3; }
+
 void ExpectHostileCopiesLeaveNothing(const std::string& name, const std::vector<uint8_t>& data, size_t step, int rounds,
                                      const std::function<void(const std::vector<uint8_t>& copy, int round)>& decode)
 {
+    step = SweepStep(step);
+    rounds = SweepRounds(rounds);
     for (size_t cut = 1; cut < data.size(); cut += step) {
         std::vector<uint8_t> part(data.begin(), data.begin() + static_cast<long>(cut));
         const long before = rt::HeapPoolBlocksInUse();

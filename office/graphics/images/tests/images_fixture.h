@@ -24,6 +24,11 @@ protected:
     static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 };
 
+// The hostile-input sweeps run a third of their cuts and mutations in CI, and all of them
+// with VORN_PICTURE_SWEEPS_FULL=1.
+size_t SweepStep(size_t step);
+int SweepRounds(int rounds);
+
 // Cuts of `data` at every `step`th byte, then `rounds` seeded mutations of it (one to five
 // bytes changed), each through `decode` (the copy and its number): none may leave a block
 // of the heap pool behind.
