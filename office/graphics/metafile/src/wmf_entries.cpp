@@ -72,6 +72,39 @@ static void GetWmfBoundBox(WmfLoader& loader, _TqRect* box)
     *box = {0, 0, 400, 400};
 }
 
+int WmfLoader::TqGetEnhMetaFileHeader(CImageLoader* input, _tagENHMETAHEADER& header)
+{
+    source = input;
+    header = _tagENHMETAHEADER();
+    struct Detach {
+        WmfLoader& player;
+        ~Detach() { player.source = nullptr; }
+    } detach{*this};
+    if (GetEmfHeader(header) != 0) {
+        return 1;
+    }
+    int start = source->getPos();
+    _tagWmfHeader wmf;
+    if (GetWmfHeader(wmf) < 0) {
+        header = _tagENHMETAHEADER();
+        return 0;
+    }
+    _TqRect box{wmf.left, wmf.top, wmf.right, wmf.bottom};
+    if (wmf.placeable == 0) {
+        GetWmfBoundBox(*this, &box);
+        source->seek(start, 0);
+    }
+    if (box.right - box.left < 1 || box.bottom - box.top < 1) {
+        box = {0, 0, 400, 400};
+    }
+    header.bounds[0] = box.left;
+    header.bounds[1] = box.top;
+    header.bounds[2] = box.right;
+    header.bounds[3] = box.bottom;
+    header.bytes = wmf.fileSize;
+    return 1;
+}
+
 int WmfLoader::GetWmfInfo(CImageLoader* input, tagIMG_INFO* info)
 {
     source = input;
@@ -303,6 +336,18 @@ _tBITMAPINFOHEADER* ReadWmf(const char* path, int width, int height, uint32_t* t
     int size = TqFileSeek(file, 0, 2) == 0 ? TqFileTell(file) : 0;
     TqFileSeek(file, 0, 0);
     return ReadEmbeddingWmf(file, size - offset, offset, width, height, transparent);
+}
+
+int TqGetEnhMetaFileHeader(const uint8_t* data, int length, _tagENHMETAHEADER& header)
+{
+    header = _tagENHMETAHEADER();
+    if (data == nullptr || length < 1) {
+        return 0;
+    }
+    return EachForm(data, length, 0, [&header](CImageLoader* source) {
+        WmfLoader loader;
+        return loader.TqGetEnhMetaFileHeader(source, header);
+    });
 }
 
 int GetWmfMemInfo(const uint8_t* data, int length, tagIMG_INFO* info)

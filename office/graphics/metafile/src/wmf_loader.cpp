@@ -78,6 +78,7 @@ int WmfLoader::GetEmfHeader(_tagENHMETAHEADER& h)
         h.frame[i] = static_cast<int32_t>(GetDWORD(p + 24 + 4 * i));
     }
     h.signature = kEmfSignature;
+    h.bytes = GetDWORD(p + 48);
     h.records = GetDWORD(p + 52);
     h.handles = Word(p + 56);
     h.device[0] = static_cast<int32_t>(GetDWORD(p + 72));

@@ -286,7 +286,16 @@ TEST_F(WmfPlayer, NominalSizes)
     EXPECT_EQ(info.type, kImageEmf);
     EXPECT_EQ(info.width, 794);
     EXPECT_EQ(info.height, 1123);
+    _tagENHMETAHEADER header;
+    ASSERT_EQ(TqGetEnhMetaFileHeader(emf.data(), static_cast<int>(emf.size()), header), 1);
+    EXPECT_EQ(header.frame[2], 21000);
+    ASSERT_EQ(TqGetEnhMetaFileHeader(placeable.data(), static_cast<int>(placeable.size()), header), 1);
+    EXPECT_EQ(header.bounds[2], 1000);
+    ASSERT_EQ(TqGetEnhMetaFileHeader(plain.data(), static_cast<int>(plain.size()), header), 1);
+    EXPECT_EQ(header.bounds[2], 400);
     const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    EXPECT_EQ(TqGetEnhMetaFileHeader(junk, sizeof junk, header), 0);
+    EXPECT_EQ(header.bounds[2], 0);
     EXPECT_EQ(GetWmfMemInfo(junk, sizeof junk, &info), 0);
     g_FennikThreadAtom.errorCode = 0;
     EXPECT_FALSE(Dib(ReadPtrWmf(junk, sizeof junk, 0, 10, 10, nullptr)));

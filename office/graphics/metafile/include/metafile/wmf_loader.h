@@ -92,6 +92,7 @@ struct _tagENHMETAHEADER {
     int32_t bounds[4] = {};
     int32_t frame[4] = {};
     uint32_t signature = 0;
+    uint32_t bytes = 0;
     uint32_t records = 0;
     uint16_t handles = 0;
     int32_t device[2] = {};
@@ -111,6 +112,10 @@ public:
     // Plays the metafile at `input`'s position straight onto the context (over what is
     // there), the source attached only for the call: the result of DrawMetaFile.
     int DrawDirect(TqDC* context, const _TqRect& rect, CImageLoader* input);
+    // An EMF's header record, or for a WMF a header carrying its size (bounds from the
+    // placeable box, else from the window records, else 0 … 400) and its file size; 0 and a
+    // zeroed header for neither.
+    int TqGetEnhMetaFileHeader(CImageLoader* input, _tagENHMETAHEADER& header);
     // The nominal size in pixels at 96 dots per inch; 0 for neither format.
     int GetWmfInfo(CImageLoader* input, tagIMG_INFO* info);
     // The metafile rendered into a new 16-bit DIB of the size asked (0 × 0: its own), on
@@ -192,6 +197,8 @@ uint32_t GetDWORD(const uint8_t* p);
 int GetWmfMemInfo(const uint8_t* data, int length, tagIMG_INFO* info);
 _tBITMAPINFOHEADER* ReadPtrWmf(const uint8_t* data, int length, int offset, int width, int height,
                                uint32_t* transparent);
+// The header of memory data, plain, zlib-packed or gzip-packed.
+int TqGetEnhMetaFileHeader(const uint8_t* data, int length, _tagENHMETAHEADER& header);
 // An open file from `offset` (plain, zlib, gzip), and a path opened "rb" (-4 when it cannot
 // be).
 int GetWmfFileInfo(TqFILE* file, int length, tagIMG_INFO* info);
