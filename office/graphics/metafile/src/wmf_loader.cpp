@@ -284,6 +284,9 @@ void WmfLoader::SaveStatus(_tagDCRes& state, int index, bool save)
     state.context->abortPath();
     state = saved;
     state.context->setClipRect(&state.clip);
+    if (state.context->curFont != nullptr) {
+        state.context->curFont->setFontColor(state.textColour);
+    }
     state.context->setROP2(static_cast<int32_t>(state.rop2));
 }
 
@@ -318,6 +321,9 @@ void WmfLoader::Forget(MetaObject* object)
         }
         if (static_cast<MetaObject*>(s.brush) == object) {
             s.brush = &defaultBrush_;
+        }
+        if (static_cast<MetaObject*>(s.font) == object) {
+            s.font = nullptr;
         }
     };
     for (auto& saved : saveStack) {

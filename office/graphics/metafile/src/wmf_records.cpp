@@ -5,6 +5,7 @@
 
 #include "ebase/tq_units.h"
 #include "metafile/wmf_loader.h"
+#include "ebase/euckrcodec.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 
@@ -129,6 +130,10 @@ public:
         state.brush = &player.defaultBrush_;
         player.current_ = &state;
         player.depth_ = 0;
+        player.fontSelected_ = false;
+        if (enhanced && context->curFont != nullptr) {
+            context->curFont->setFontColor(0u);
+        }
     }
     ~Playback()
     {
@@ -136,6 +141,10 @@ public:
             player_.RemoveHandle(i);
         }
         player_.current_ = nullptr;
+        if (player_.fontSelected_) {
+            context_->setFont(player_.fontBefore_);
+            player_.fontSelected_ = false;
+        }
         context_->setPen(pen_);
         context_->setBrush(brush_);
     }
@@ -232,6 +241,8 @@ void WmfLoader::SelectObject(_tagDCRes& s, uint32_t index, bool enhanced)
         SelectPen(s, static_cast<MetaPen*>(object));
     } else if (object->kind == kMetaBrush) {
         SelectBrush(s, static_cast<MetaBrush*>(object));
+    } else if (object->kind == kMetaFont) {
+        SelectFont(s, static_cast<MetaFont*>(object), enhanced);
     }
 }
 
@@ -254,7 +265,20 @@ void WmfLoader::PlayWmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
         case 0x0142:
         case 0x01F9:
         case 0x06FF:
-        case 0x02FB: AddHandle(new MetaObject(kMetaPlaceholder)); break;  // palettes, regions, fonts
+            AddHandle(new MetaObject(kMetaPlaceholder));  // palettes, pattern brushes, regions
+            break;
+        case 0x02FB: {
+            if (!has(9))
+                break;
+            uint16_t face[33] = {};
+            char bytes8[33] = {};
+            std::memcpy(bytes8, p + 18, std::min<size_t>(32, 2 * static_cast<size_t>(words) - 18));
+            toUnicodeSlim(bytes8, 32, face);
+            int32_t height = std::abs(GETH(s, param(0)));
+            int32_t width = param(1) != 0 ? GETW(s, 2 * param(1)) : 0;
+            AddHandle(new MetaFont(face, width, height == 0 ? 1 : height, U16(p + 8), param(2), p[10], p[11], p[12]));
+            break;
+        }
         case 0x0102:
             if (has(1))
                 s.backgroundMode = U16(p);
@@ -292,9 +316,15 @@ void WmfLoader::PlayWmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
                 s.backgroundColour = GetDWORD(p);
             break;
         case 0x0209:
-            if (has(2))
+            if (has(2)) {
                 s.textColour = GetDWORD(p);
+                if (dc->curFont != nullptr) {
+                    dc->curFont->setFontColor(s.textColour);
+                }
+            }
             break;
+        case 0x0521:
+        case 0x0A32: PlayWmfText(s, r, bytes); break;
         case 0x020B:
             if (has(2)) {
                 s.windowOrg = {param(1), param(0)};
@@ -599,9 +629,16 @@ bool WmfLoader::PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
                 s.textAlign = GetDWORD(r + 8);
             break;
         case 24:
-            if (has(3))
+            if (has(3)) {
                 s.textColour = GetDWORD(r + 8);
+                if (dc->curFont != nullptr) {
+                    dc->curFont->setFontColor(s.textColour);
+                }
+            }
             break;
+        case 83:
+        case 84:
+        case 97: PlayEmfText(s, r, bytes); break;
         case 25:
             if (has(3))
                 s.backgroundColour = GetDWORD(r + 8);
@@ -658,9 +695,19 @@ bool WmfLoader::PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
                 RemoveHandle(GetDWORD(r + 8));
             break;
         case 49:
-        case 82:
-            if (has(3))
+            if (has(3)) {
                 AddEnhHandle(GetDWORD(r + 8), new MetaObject(kMetaPlaceholder));
+            }
+            break;
+        case 82:
+            if (bytes >= 12 + 92) {
+                uint8_t logfont[92];
+                std::memcpy(logfont, r + 12, sizeof logfont);
+                int32_t height = GETW(s, S32(logfont));
+                height = height == 0 ? 1 : std::abs(height);
+                std::memcpy(logfont, &height, 4);
+                AddEnhHandle(GetDWORD(r + 8), new MetaFont(logfont));
+            }
             break;
         case 42:
         case 43:

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "dib_fixture.h"
+#include "fonts/font_api.h"
+#include "fonts/font_seams.h"
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_bitmap.h"
@@ -226,6 +228,105 @@ TEST_F(WmfPlayer, DrawPtrMetaClipsCropsAndHandsOut)
     EXPECT_EQ(DrawPtrMeta(nullptr, _TqRect{10, 10, 50, 40}, data.data(), 10, 0, kImageWmf, nullptr, nullptr, nullptr),
               -1);
     context.clearBitmapDC();
+}
+
+// Text needs the font manager over a font file of the system.
+class WmfText : public WmfPlayer {
+protected:
+    void SetUp() override
+    {
+        WmfPlayer::SetUp();
+        // Only the platform's font: the built-in roles' large files are not read.
+        fonts_testing::SetFontFolders("/nonexistent", "/nonexistent");
+        fonts_testing::ForgetEmbeddedFontData();
+        fonts_testing::SetPlatformFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+        manager_ = createFontManager();
+        ASSERT_NE(manager_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (manager_ != nullptr) {
+            EndFontManager(manager_);
+        }
+        fonts_testing::SetPlatformFontFiles({});
+        fonts_testing::SetFontFolders("", "");
+        fonts_testing::ForgetEmbeddedFontData();
+        WmfPlayer::TearDown();
+    }
+    // The box of the pixels that are not the key colour.
+    static _TqRect Inked(const _tBITMAPINFOHEADER* dib)
+    {
+        _TqRect box{10000, 10000, -1, -1};
+        for (int y = 0; y < DibHeight(dib); ++y) {
+            for (int x = 0; x < DibWidth(dib); ++x) {
+                if (PixelAt(dib, x, y) != 0xF7BE) {
+                    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                           std::max(box.bottom, y)};
+                }
+            }
+        }
+        return box;
+    }
+
+private:
+    _TqFontManager* manager_ = nullptr;
+};
+
+// CREATEFONTINDIRECT of a face and a height in logical units (the face as parameter bytes).
+void CreateFont(WmfWriter& w, int height, const char* face)
+{
+    std::vector<int> words = {height, 0, 0, 0, 400, 0, 0, 0, 0};
+    char bytes[32] = {};
+    std::strncpy(bytes, face, 31);
+    for (int i = 0; i < 32; i += 2) {
+        words.push_back(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    }
+    w.Put32(static_cast<uint32_t>(3 + words.size()));
+    w.Put16(0x02FB);
+    for (int v : words) {
+        w.Put16(static_cast<uint16_t>(v));
+    }
+}
+
+TEST_F(WmfText, TextLandsAtItsAnchorInTheFontsHeight)
+{
+    // Window 1000 × 1000 onto 200 × 200: a font 150 units high is 30 pixels.
+    WmfWriter w = RedCanvas();
+    w.Record(0x0209, {0, 0x00FF});  // SETTEXTCOLOR blue
+    CreateFont(w, 150, "DejaVu Sans");
+    w.Record(0x012D, {2});
+    // TEXTOUT "HH" at (500, 500), top-left aligned.
+    w.Record(0x0521, {2, 'H' | ('H' << 8), 500, 500});
+    std::vector<uint8_t> data = w.End();
+    Dib dib = Render(data, 200, 200);
+    ASSERT_TRUE(dib);
+    _TqRect box = Inked(dib.get());
+    ASSERT_GE(box.right, 0) << "no text drawn";
+    EXPECT_GE(box.left, 98);
+    EXPECT_LE(box.left, 106);
+    EXPECT_GE(box.top, 98);
+    EXPECT_LE(box.top, 112);
+    EXPECT_LE(box.bottom - box.top, 32);
+    EXPECT_GE(box.bottom - box.top, 14);
+    EXPECT_TRUE(IsBlue(PixelAt(dib.get(), box.left + 1, (box.top + box.bottom) / 2)));
+    // Right alignment ends the text at the anchor instead.
+    WmfWriter right = RedCanvas();
+    right.Record(0x012E, {2});  // TA_RIGHT
+    CreateFont(right, 150, "DejaVu Sans");
+    right.Record(0x012D, {2});
+    right.Record(0x0521, {2, 'H' | ('H' << 8), 500, 500});
+    Dib aligned = Render(right.End(), 200, 200);
+    _TqRect end = Inked(aligned.get());
+    EXPECT_LE(end.right, 102);
+    EXPECT_GE(end.right, 90);
+    // A text length past the record, and a length of 0, draw nothing.
+    WmfWriter cut = RedCanvas();
+    CreateFont(cut, 150, "DejaVu Sans");
+    cut.Record(0x012D, {2});
+    cut.Record(0x0521, {200, 'H' | ('H' << 8), 500, 500});
+    cut.Record(0x0521, {0, 500, 500});
+    Dib none = Render(cut.End(), 200, 200);
+    EXPECT_EQ(Inked(none.get()).right, -1);
 }
 
 TEST_F(WmfPlayer, PolygonsAndTheirCounts)

@@ -10,6 +10,7 @@
 #include "ebase/tq_dib.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_geometry.h"
+#include "fonts/bfont.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
@@ -48,6 +49,22 @@ struct MetaBrush : MetaObject {
     uint8_t style;  // BrushStyle, or 2 … 6 the hatches
 };
 
+struct MetaFont : MetaObject {
+    // From separate values; the face is copied up to its first zero unit or 32 units.
+    MetaFont(const uint16_t* face, int32_t width, int32_t height, int32_t weight, int32_t escapement, uint8_t italic,
+             uint8_t underline, uint8_t strikeout);
+    // From the 92 bytes of a LOGFONTW as an EMF record holds it.
+    explicit MetaFont(const uint8_t* logfont);
+    int32_t widthRatio = 0;  // percent of the height, 0 for none
+    int32_t height = 0;
+    int32_t escapement = 0;  // whole degrees
+    int32_t weight = 0;
+    uint8_t italic = 0;
+    uint8_t underline = 0;
+    uint8_t strikeout = 0;
+    uint16_t face[32] = {};
+};
+
 // The playback state, copied whole onto and off the save stack.
 struct _tagDCRes {
     uint32_t textAlign = 0;
@@ -57,6 +74,7 @@ struct _tagDCRes {
     uint32_t backgroundColour = 0xFFFFFF;
     MetaPen* pen = nullptr;
     MetaBrush* brush = nullptr;
+    MetaFont* font = nullptr;
     TqDC* context = nullptr;
     uint8_t clipPath = 0;
     _TqRect clip{0, 0, 0, 0};
@@ -165,10 +183,19 @@ private:
                           int32_t sy);
     void SelectPen(_tagDCRes& s, MetaPen* pen);
     void SelectBrush(_tagDCRes& s, MetaBrush* brush);
+    void SelectFont(_tagDCRes& s, MetaFont* font, bool enhanced);
+    // Text: bytes by the 8-bit procedure, UTF-16 units by the wide one, at the anchor.
+    void DrawText8(_tagDCRes& s, const uint8_t* text, int n, const _TqRect& anchor, const int32_t* advances);
+    void DrawTextWide(_tagDCRes& s, const uint16_t* text, int n, const _TqRect& anchor, const int32_t* advances);
+    void PlayWmfText(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
+    void PlayEmfText(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
     void Forget(MetaObject* object);
 
     TqKdwPen enginePen_;
     TqKdwBrush engineBrush_;
+    BFont engineFont_;
+    BFont* fontBefore_ = nullptr;  // the context's font before the first font selection
+    bool fontSelected_ = false;
     MetaPen defaultPen_{0, 1, kPenSolid};
     MetaBrush defaultBrush_{0xFFFFFF, kBrushSolid};
     int depth_ = 0;
@@ -186,6 +213,8 @@ void FillBlt(TqDC* context, const _TqRect& rect, uint32_t rop, const uint8_t* di
 // Bytes of a packed DIB from its header: header, colour table, masks and 4-byte rows; 0 for
 // a header that does not fit in `available` bytes.
 int64_t PackedDibLength(const uint8_t* dib, int64_t available);
+// A point turned about a centre by r degrees.
+tagBPoint fontrotatePointCalc(const tagBPoint& point, const tagBPoint& centre, int r);
 // Arcs and pies: angles of the start and end points about the box's centre.
 float GetAngle(const tagBPoint& p, const tagBPoint& centre);
 void DrawArcPie(TqDC* context, bool pie, const _TqRect& box, const tagBPoint& start, const tagBPoint& end);
