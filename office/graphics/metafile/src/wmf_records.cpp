@@ -516,39 +516,51 @@ bool WmfLoader::PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
             objects.assign(static_cast<size_t>(handles) + 1, nullptr);
             break;
         }
+        case 2:
         case 3:
-        case 4: {
-            if (!has(7) || !has(7 + 2 * static_cast<uint64_t>(GetDWORD(r + 24))))
-                break;
-            std::vector<tagBPoint> pts = MappedPoints(s, r + 28, GetDWORD(r + 24), 4, true);
-            if (type == 3 && pts.size() > 2) {
-                dc->polygon(pts.data(), static_cast<unsigned>(pts.size()));
-            } else if (type == 4 && pts.size() >= 2) {
-                dc->polyline(pts.data(), static_cast<unsigned>(pts.size()));
-            }
-            break;
-        }
+        case 4:
+        case 5:
+        case 6:
+        case 85:
         case 86:
-        case 87: {
-            if (!has(7) || !has(7 + static_cast<uint64_t>(GetDWORD(r + 24))))
+        case 87:
+        case 88:
+        case 89: {
+            // Point lists: 32-bit points with repeats dropped, or 16-bit ones taken whole.
+            const bool wide = type <= 6;
+            const uint32_t count = has(7) ? GetDWORD(r + 24) : 0;
+            if (!has(7) || !has(7 + (wide ? 2 : 1) * static_cast<uint64_t>(count)))
                 break;
-            std::vector<tagBPoint> pts = MappedPoints(s, r + 28, GetDWORD(r + 24), 2, false);
-            if (pts.empty())
+            std::vector<tagBPoint> pts = MappedPoints(s, r + 28, count, wide ? 4 : 2, wide);
+            const unsigned n = static_cast<unsigned>(pts.size());
+            if (pts.empty() || (wide && n < 2))
                 break;
-            if (type == 86) {
-                dc->polygon(pts.data(), static_cast<unsigned>(pts.size()));
-            } else {
-                dc->polyline(pts.data(), static_cast<unsigned>(pts.size()));
+            switch (type) {
+                case 2: dc->polyBezier(pts.data(), static_cast<int>(n)); break;
+                case 3:
+                case 86:
+                    if (!wide || n > 2)
+                        dc->polygon(pts.data(), n);
+                    break;
+                case 4:
+                case 87: dc->polyline(pts.data(), n); break;
+                case 5:
+                case 88: dc->polyBezierTo(pts.data(), static_cast<int>(n)); break;
+                case 6:
+                case 89: dc->polylineTo(pts.data(), n); break;
+                default: dc->framePolyBezier(pts.data(), static_cast<int>(n)); break;
             }
             break;
         }
+        case 7:
         case 8:
+        case 90:
         case 91: {
             if (!has(8))
                 break;
             uint32_t groups = GetDWORD(r + 24);
             uint32_t total = GetDWORD(r + 28);
-            int size = type == 8 ? 4 : 2;
+            int size = type <= 8 ? 4 : 2;
             uint64_t need = 8 + static_cast<uint64_t>(groups) + (static_cast<uint64_t>(total) * 2 * size + 3) / 4;
             if (groups == 0 || groups > 0xFFFF || !has(need))
                 break;
@@ -566,9 +578,43 @@ bool WmfLoader::PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
             if (sum != total)
                 break;  // counts not summing to the points: nothing drawn
             std::vector<tagBPoint> pts = MappedPoints(s, r + 32 + 4 * groups, total, size, false);
-            dc->polyPolygon(pts.data(), counts.data(), groups);
+            if (type == 8 || type == 91) {
+                dc->polyPolygon(pts.data(), counts.data(), groups);
+                break;
+            }
+            size_t at = 0;
+            for (uint32_t i = 0; i < groups; ++i) {
+                if (counts[i] > 0) {
+                    dc->polyline(pts.data() + at, counts[i]);
+                }
+                at += counts[i];
+            }
             break;
         }
+        case 35:
+        case 36: {
+            if (!has(type == 35 ? 8 : 9))
+                break;
+            _tagXFORM x;
+            float f[6];
+            std::memcpy(f, r + 8, sizeof f);
+            x.eM11 = f[0], x.eM12 = f[1], x.eM21 = f[2], x.eM22 = f[3], x.eDx = f[4], x.eDy = f[5];
+            if (type == 35) {
+                s.window = x;
+            } else {
+                uint32_t mode = GetDWORD(r + 32);
+                if (mode == 2) {
+                    MergeForm(s.window, x, s.window);
+                } else if (mode == 1 || mode == 3) {
+                    MergeForm(s.window, s.window, x);
+                }
+            }
+            TranslateForm(s);
+            break;
+        }
+        case 96:
+            // POLYTEXTOUTA: the reference points are mapped, nothing is drawn.
+            break;
         case 9:
             if (!has(4))
                 break;

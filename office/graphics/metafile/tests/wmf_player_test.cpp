@@ -405,7 +405,7 @@ TEST_F(WmfPlayer, NominalSizes)
 
 // An EMF of a 100 × 100 mm frame over a device of 1000 × 1000 pixels and 100 × 100 mm,
 // with a red rectangle over its left half.
-std::vector<uint8_t> RedHalfEmf(uint32_t mmCx = 100)
+std::vector<uint8_t> RedHalfEmf(uint32_t mmCx = 100, const std::vector<uint32_t>& records = {})
 {
     std::vector<uint8_t> e;
     auto put = [&e](uint32_t v) {
@@ -418,10 +418,15 @@ std::vector<uint8_t> RedHalfEmf(uint32_t mmCx = 100)
                        0u, 6u, 3u,   0u,   0u, 0u, 1000u,  1000u,  mmCx,        100u}) {
         put(v);
     }
-    put(39), put(24), put(1), put(0), put(kRed), put(0);   // CREATEBRUSHINDIRECT 1
-    put(37), put(12), put(1);                              // SELECTOBJECT 1
-    put(37), put(12), put(0x80000008u);                    // the stock null pen
-    put(43), put(24), put(0), put(0), put(500), put(999);  // RECTANGLE
+    put(39), put(24), put(1), put(0), put(kRed), put(0);  // CREATEBRUSHINDIRECT 1
+    put(37), put(12), put(1);                             // SELECTOBJECT 1
+    put(37), put(12), put(0x80000008u);                   // the stock null pen
+    if (records.empty()) {
+        put(43), put(24), put(0), put(0), put(500), put(999);  // RECTANGLE
+    }
+    for (uint32_t v : records) {
+        put(v);
+    }
     put(14), put(20), put(0), put(0), put(0);
     return e;
 }
@@ -550,6 +555,65 @@ TEST_F(WmfPlayer, LargeStretchDibPlaysStreamedUnderARefusingHeap)
     g_FennikThreadAtom.errorCode = 0;
     EXPECT_FALSE(Dib(ReadWmf(Scratch("missing.wmf").c_str(), 100, 100, nullptr, 0)));
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+}
+
+TEST_F(WmfPlayer, EmfPointListsAndTheirMinimumCounts)
+{
+    // POLYGON16 of a square over the right half is drawn; a 32-bit POLYGON of two distinct
+    // points draws nothing; SETWORLDTRANSFORM halves what follows.
+    auto pack16 = [](int16_t a, int16_t b) {
+        return static_cast<uint32_t>(static_cast<uint16_t>(a)) |
+               (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16);
+    };
+    std::vector<uint32_t> records = {86,
+                                     44,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     4,
+                                     pack16(600, 100),
+                                     pack16(900, 100),
+                                     pack16(900, 400),
+                                     pack16(600, 400),
+                                     3,
+                                     44,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     2,
+                                     100,
+                                     600,
+                                     400,
+                                     900};
+    Dib dib = Render(RedHalfEmf(100, records), 200, 200);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(PixelAt(dib.get(), 150, 50), kRed565);
+    EXPECT_EQ(PixelAt(dib.get(), 50, 150), 0xF7BE);
+    std::vector<uint32_t> scaled = {35,
+                                    32,
+                                    0x3F000000u,
+                                    0,
+                                    0,
+                                    0x3F000000u,
+                                    0,
+                                    0,  // 0.5, 0, 0, 0.5, 0, 0
+                                    86,
+                                    44,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    4,
+                                    pack16(600, 100),
+                                    pack16(900, 100),
+                                    pack16(900, 400),
+                                    pack16(600, 400)};
+    Dib half = Render(RedHalfEmf(100, scaled), 200, 200);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(PixelAt(half.get(), 150, 50), 0xF7BE);
+    EXPECT_EQ(PixelAt(half.get(), 75, 25), kRed565);
 }
 
 TEST_F(WmfPlayer, HostileRecordsEndOrSkipWithinTheirBounds)
