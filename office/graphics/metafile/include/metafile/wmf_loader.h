@@ -1,7 +1,7 @@
 // The metafile player: Windows metafiles (placeable or standard) and enhanced metafiles
 // played record by record onto an engine drawing context, or rendered into a new 16-bit
-// engine DIB. Shapes, lines, pens, brushes, the save stack and every mapping mode are
-// played; text, arcs and bitmap records are not yet (see the folder's README).
+// engine DIB: shapes, lines, text, bitmaps, pens, brushes and fonts, the save stack and
+// every mapping mode (the folder's README says what is not played yet).
 #pragma once
 
 #include <cstdint>
