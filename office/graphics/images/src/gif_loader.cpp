@@ -401,6 +401,30 @@ private:
 
 }  // namespace
 
+// Runs one image's rows into the bitmap being built: the code stream started, `rows` given
+// to the loop, the rest of the data skipped; an abandoned image frees the bitmap (-4).
+template <class RowLoop>
+_tBITMAPINFOHEADER* GifLoader::DecodeInto(const Image& image, int32_t clipWidth, int32_t clipHeight, int entries,
+                                          RowLoop loop)
+{
+    try {
+        ImageRows rows(*source, *lzw_, image.width, image.height, clipWidth, clipHeight, std::max(entries, 1));
+        if (!rows.Start()) {
+            TqFree(bitmap);
+            bitmap = nullptr;
+            return nullptr;
+        }
+        loop(rows);
+        rows.Finish();
+    } catch (const GifAbandoned&) {
+        TqFree(bitmap);
+        bitmap = nullptr;
+        g_FennikThreadAtom.errorCode = -4;
+        return nullptr;
+    }
+    return TakeBitmap();
+}
+
 _tBITMAPINFOHEADER* GifLoader::ReadImage(const Image& image, const uint8_t* table, int entries, int tableBits,
                                          const Screen& screen)
 {
@@ -427,13 +451,7 @@ _tBITMAPINFOHEADER* GifLoader::ReadImage(const Image& image, const uint8_t* tabl
         layout.palette[4 * i + 2] = table[3 * i];
     }
     bool interlaced = (image.packed & 0x40) != 0;
-    try {
-        ImageRows rows(*source, *lzw_, image.width, image.height, clipWidth, clipHeight, std::max(entries, 1));
-        if (!rows.Start()) {
-            TqFree(bitmap);
-            bitmap = nullptr;
-            return nullptr;
-        }
+    return DecodeInto(image, clipWidth, clipHeight, entries, [&](ImageRows& rows) {
         int32_t rowsToRead = interlaced ? image.height : clipHeight;
         for (int32_t n = 0; n < rowsToRead && rows.Next(); ++n) {
             int32_t y = interlaced ? InterlacedRow(n, image.height) : n;
@@ -442,14 +460,7 @@ _tBITMAPINFOHEADER* GifLoader::ReadImage(const Image& image, const uint8_t* tabl
             }
             ProgressAndYield();
         }
-        rows.Finish();
-    } catch (const GifAbandoned&) {
-        TqFree(bitmap);
-        bitmap = nullptr;
-        g_FennikThreadAtom.errorCode = -4;
-        return nullptr;
-    }
-    return TakeBitmap();
+    });
 }
 
 _tBITMAPINFOHEADER* GifLoader::ReadScaledImage(const Image& image, const uint8_t* table, int entries, int32_t outWidth,
@@ -476,13 +487,7 @@ _tBITMAPINFOHEADER* GifLoader::ReadScaledImage(const Image& image, const uint8_t
     int32_t key = transparent == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(TransparentIndex(transparent));
     source->SetPalette(table, entries, kPaletteFromRgb, key);
     source->rowCounter = 0;
-    try {
-        ImageRows rows(*source, *lzw_, image.width, image.height, clipWidth, clipHeight, std::max(entries, 1));
-        if (!rows.Start()) {
-            TqFree(bitmap);
-            bitmap = nullptr;
-            return nullptr;
-        }
+    return DecodeInto(image, clipWidth, clipHeight, entries, [&](ImageRows& rows) {
         int32_t outRow = 0;
         for (int32_t y = 0; y < clipHeight && outRow < outHeight && rows.Next(); ++y) {
             std::memcpy(band.get() + static_cast<size_t>(y % fy) * clipWidth, rows.Row(),
@@ -494,14 +499,7 @@ _tBITMAPINFOHEADER* GifLoader::ReadScaledImage(const Image& image, const uint8_t
                 ProgressAndYield();
             }
         }
-        rows.Finish();
-    } catch (const GifAbandoned&) {
-        TqFree(bitmap);
-        bitmap = nullptr;
-        g_FennikThreadAtom.errorCode = -4;
-        return nullptr;
-    }
-    return TakeBitmap();
+    });
 }
 
 int GifLoader::SkipImage(int32_t /*width*/, int32_t /*height*/)
