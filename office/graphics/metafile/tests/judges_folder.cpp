@@ -1,3 +1,3 @@
 #include "dib_fixture.h"
 
-const char* dib_testing::JudgesFolder() { return METAFILE_TESTS_DIR "/judges"; }
+const char* dib_testing::JudgesFolder() { return METAFILE_JUDGES_DIR; }

@@ -329,6 +329,51 @@ TEST_F(WmfText, TextLandsAtItsAnchorInTheFontsHeight)
     EXPECT_EQ(Inked(none.get()).right, -1);
 }
 
+std::vector<uint8_t> FixtureBytes(const std::string& name)
+{
+    std::string path = std::string(IMAGES_FIXTURES_DIR) + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<uint8_t> bytes;
+    if (f != nullptr) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF) {
+            bytes.push_back(static_cast<uint8_t>(c));
+        }
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+TEST_F(WmfPlayer, LibreOfficeMetafilesMatchItsPngExport)
+{
+    // A flat drawing of a red rectangle, a blue ellipse and a green triangle, exported by
+    // LibreOffice as WMF, EMF and PNG: each colour's box within 2 % of the picture (the EMF
+    // inside its margin of a twentieth).
+    dib_testing::JudgeTable judge("image_judge.py");
+    std::vector<Dib> kept;
+    for (const char* name : {"shapes.wmf", "shapes.emf"}) {
+        std::vector<uint8_t> data = FixtureBytes(name);
+        ASSERT_FALSE(data.empty()) << name;
+        tagIMG_INFO info{};
+        ASSERT_EQ(GetWmfMemInfo(data.data(), static_cast<int>(data.size()), &info), 1) << name;
+        EXPECT_NEAR(info.width, 378, 2) << name;
+        EXPECT_NEAR(info.height, 302, 2) << name;
+        Dib dib = Render(data, 378, 302);
+        ASSERT_TRUE(dib) << name;
+        bool emf = std::string(name) == "shapes.emf";
+        judge.Add("{\"kind\": \"regions\", \"file\": \"" + std::string(IMAGES_FIXTURES_DIR) +
+                  "/shapes.png\", \"dib\": " + dib_testing::DibJson(dib.get()) +
+                  ", \"colours\": [[255, 0, 0], [0, 0, 255], [0, 255, 0]]" + (emf ? ", \"margin\": true" : "") + "}");
+        kept.push_back(std::move(dib));
+    }
+    auto answers = judge.Judge(Scratch(""));
+    for (size_t i = 0; i < answers.size(); ++i) {
+        for (long perMille : answers[i]) {
+            EXPECT_LE(perMille, 20) << (i == 0 ? "wmf" : "emf");
+        }
+    }
+}
+
 TEST_F(WmfPlayer, PolygonsAndTheirCounts)
 {
     // POLYGON of two distinct points is a line; POLYPOLYGON whose counts pass its points

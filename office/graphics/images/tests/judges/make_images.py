@@ -185,6 +185,7 @@ def main(folder):
     bmps(out, folder)
     pcxs(out, folder)
     tiffs(out, folder)
+    metafiles(out, folder)
     print("\n".join(made))
 
 
@@ -441,6 +442,46 @@ def tiffs(out, folder):
         f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, next_ifd=ifd_at))
     with open(out("ifd_past_end.tif"), "wb") as f:
         f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, next_ifd=0x7FFFFF00))
+
+
+FLAT_DRAWING = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.graphics">
+<office:styles/><office:automatic-styles>
+<style:page-layout style:name="PM1"><style:page-layout-properties fo:page-width="10cm" fo:page-height="8cm"
+ fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm"/></style:page-layout>
+<style:style style:name="red" style:family="graphic"><style:graphic-properties draw:stroke="none"
+ draw:fill="solid" draw:fill-color="#ff0000"/></style:style>
+<style:style style:name="blue" style:family="graphic"><style:graphic-properties draw:stroke="none"
+ draw:fill="solid" draw:fill-color="#0000ff"/></style:style>
+<style:style style:name="green" style:family="graphic"><style:graphic-properties draw:stroke="none"
+ draw:fill="solid" draw:fill-color="#00ff00"/></style:style>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Default" style:page-layout-name="PM1"/></office:master-styles>
+<office:body><office:drawing><draw:page draw:name="p1" draw:master-page-name="Default">
+<draw:rect draw:style-name="red" svg:x="1cm" svg:y="1cm" svg:width="4cm" svg:height="3cm"/>
+<draw:ellipse draw:style-name="blue" svg:x="6cm" svg:y="3.5cm" svg:width="3cm" svg:height="4cm"/>
+<draw:polygon draw:style-name="green" svg:x="1cm" svg:y="5cm" svg:width="4cm" svg:height="2.5cm"
+ svg:viewBox="0 0 4000 2500" draw:points="0,2500 2000,0 4000,2500"/>
+</draw:page></office:drawing></office:body></office:document>
+"""
+
+
+def metafiles(out, folder):
+    """A flat drawing of three coloured shapes, converted by LibreOffice into WMF, EMF and
+    the PNG that judges them."""
+    with open(out("shapes.fodg"), "w") as f:
+        f.write(FLAT_DRAWING)
+    profile = "file://" + os.path.abspath(out_path(folder, "lo-profile"))
+    for kind in ("wmf", "emf", "png"):
+        subprocess.run(["soffice", "--headless", "-env:UserInstallation=" + profile, "--convert-to", kind,
+                        "--outdir", folder, out_path(folder, "shapes.fodg")], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        out("shapes." + kind)
 
 
 def out_path(folder, name):
