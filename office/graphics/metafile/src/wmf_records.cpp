@@ -6,6 +6,8 @@
 #include "ebase/tq_units.h"
 #include "metafile/wmf_loader.h"
 #include "ebase/euckrcodec.h"
+#include "images/bmp_codec.h"
+#include "rt/mem_pool.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 
@@ -200,13 +202,30 @@ void WmfLoader::SelectPen(_tagDCRes& s, MetaPen* pen)
     s.context->setPen(&enginePen_);
 }
 
+MetaBrush::MetaBrush(const uint8_t (&bits)[8]) : MetaObject(kMetaBrush), colour(0), style(kBrushPattern)
+{
+    std::memcpy(pattern, bits, sizeof pattern);
+}
+
+MetaBrush::MetaBrush(_tBITMAPINFOHEADER* picture) : MetaObject(kMetaBrush), colour(0), style(kBrushBitmap), dib(picture)
+{}
+
+MetaBrush::~MetaBrush() { TqFree(dib); }
+
 void WmfLoader::SelectBrush(_tagDCRes& s, MetaBrush* brush)
 {
+    // Fill patterns of the hatches, counting from 1 in the engine's pattern table.
+    static const int kHatchPattern[5] = {6, 7, 8, 15, 26};
     s.brush = brush;
     if (brush == nullptr || brush->style == kBrushNull) {
         engineBrush_.kind = 0;  // empty
+    } else if (brush->style >= 2 && brush->style <= 6) {
+        engineBrush_.createPatternBrush(g_bPatterns[kHatchPattern[brush->style - 2] - 1], brush->colour, 0, 8, 8);
+    } else if (brush->style == kBrushPattern) {
+        engineBrush_.createPatternBrush(brush->pattern, s.textColour, s.backgroundColour, 8, 8);
+    } else if (brush->style == kBrushBitmap && brush->dib != nullptr) {
+        engineBrush_.createDIBPatternBrush(brush->dib, 0xFFFFFFFFu, 100);
     } else {
-        // Hatches are played as solid brushes of their colour until fill patterns come.
         engineBrush_.createSolidBrush(brush->colour);
     }
     s.context->setBrush(&engineBrush_);
@@ -736,6 +755,38 @@ bool WmfLoader::PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
                 AddEnhHandle(GetDWORD(r + 8),
                              new MetaPen(GetDWORD(r + 40), GETW(s, w(8)), PenStyleOf(GetDWORD(r + 28))));
             break;
+        case 93: {
+            // CREATEMONOBRUSH: the first byte of each of the bitmap's first eight rows.
+            uint32_t offBits = has(7) ? GetDWORD(r + 24) : 0;
+            if (offBits == 0 || static_cast<uint64_t>(offBits) + 32 > bytes)
+                break;
+            uint8_t bits[8];
+            for (int i = 0; i < 8; ++i)
+                bits[i] = r[offBits + 4 * i];
+            AddEnhHandle(GetDWORD(r + 8), new MetaBrush(bits));
+            break;
+        }
+        case 94: {
+            if (!has(8))
+                break;
+            if (GetDWORD(r + 12) == 1) {
+                AddEnhHandle(GetDWORD(r + 8), new MetaBrush(0xFFFFFF, kBrushSolid));
+                break;
+            }
+            uint32_t offBmi = GetDWORD(r + 16), cbBmi = GetDWORD(r + 20);
+            uint32_t offBits = GetDWORD(r + 24), cbBits = GetDWORD(r + 28);
+            if (cbBmi < 40 || static_cast<uint64_t>(offBmi) + cbBmi > bytes ||
+                static_cast<uint64_t>(offBits) + cbBits > bytes)
+                break;
+            std::vector<uint8_t> packed(r + offBmi, r + offBmi + cbBmi);
+            packed.insert(packed.end(), r + offBits, r + offBits + cbBits);
+            _tBITMAPINFOHEADER* picture =
+                ReadPtrBmp(packed.data(), static_cast<int>(packed.size()), 0, 0, 0, nullptr, 100, false);
+            if (picture != nullptr) {
+                AddEnhHandle(GetDWORD(r + 8), new MetaBrush(picture));  // a failed decode makes no object
+            }
+            break;
+        }
         case 40:
             if (has(3))
                 RemoveHandle(GetDWORD(r + 8));

@@ -391,6 +391,35 @@ TEST_F(WmfPlayer, PolygonsAndTheirCounts)
     EXPECT_EQ(PixelAt(drawn.get(), 150, 150), kRed565);
 }
 
+TEST_F(WmfPlayer, HatchedBrushesUseTheEnginePatterns)
+{
+    // Hatch 0 (horizontal) plays as a solid brush of its colour; hatch 4 (cross) is pattern
+    // 15 in the brush colour over black.
+    for (int hatch : {0, 4}) {
+        WmfWriter w = RedCanvas();
+        w.Record(0x02FC, {2, kRed & 0xFFFF, 0, hatch});  // CREATEBRUSHINDIRECT hatched
+        w.Record(0x012D, {2});
+        w.Record(0x041B, {900, 900, 100, 100});
+        Dib dib = Render(w.End(), 200, 200);
+        ASSERT_TRUE(dib);
+        int red = 0, black = 0;
+        for (int y = 40; y < 160; ++y) {
+            for (int x = 40; x < 160; ++x) {
+                uint16_t v = PixelAt(dib.get(), x, y);
+                red += v == kRed565 ? 1 : 0;
+                black += v == 0 ? 1 : 0;
+            }
+        }
+        if (hatch == 0) {
+            EXPECT_EQ(red, 120 * 120);
+        } else {
+            EXPECT_GT(red, 0);
+            EXPECT_GT(black, 0);
+            EXPECT_EQ(red + black, 120 * 120);
+        }
+    }
+}
+
 TEST_F(WmfPlayer, SaveAndRestoreLevels)
 {
     // Two saves and one restore go back to the state after the first save; a restore with
@@ -659,6 +688,28 @@ TEST_F(WmfPlayer, EmfPointListsAndTheirMinimumCounts)
     ASSERT_TRUE(half);
     EXPECT_EQ(PixelAt(half.get(), 150, 50), 0xF7BE);
     EXPECT_EQ(PixelAt(half.get(), 75, 25), kRed565);
+}
+
+TEST_F(WmfPlayer, EmfDibPatternBrushFillsWithItsPicture)
+{
+    std::vector<uint8_t> dib = PackedDib(8, 8, kBlue);
+    std::vector<uint32_t> records = {94, static_cast<uint32_t>(32 + dib.size()), 2, 0, 32, 40,
+                                     72, static_cast<uint32_t>(dib.size() - 40)};
+    for (size_t i = 0; i < dib.size(); i += 4) {
+        uint32_t v = 0;
+        std::memcpy(&v, dib.data() + i, std::min<size_t>(4, dib.size() - i));
+        records.push_back(v);
+    }
+    for (uint32_t v : {37u, 12u, 2u, 43u, 24u, 500u, 0u, 999u, 999u}) {
+        records.push_back(v);
+    }
+    Dib picture = Render(RedHalfEmf(100, records), 200, 200);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(IsBlue(PixelAt(picture.get(), 150, 100))) << PixelAt(picture.get(), 150, 100);
+    // Usage 1 (palette indexes) makes a solid white brush instead.
+    records[3] = 1;
+    Dib white = Render(RedHalfEmf(100, records), 200, 200);
+    EXPECT_EQ(PixelAt(white.get(), 150, 100), 0xFFFF);
 }
 
 TEST_F(WmfPlayer, HostileRecordsEndOrSkipWithinTheirBounds)

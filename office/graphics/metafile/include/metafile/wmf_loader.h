@@ -30,7 +30,7 @@ struct _tagXFORM {
 // The graphics objects records create: kind 0 placeholder, 1 font, 2 pen, 3 brush.
 enum MetaType : uint8_t { kMetaPlaceholder = 0, kMetaFont = 1, kMetaPen = 2, kMetaBrush = 3 };
 enum PenStyle : uint8_t { kPenNull = 0, kPenSolid = 1, kPenDash = 2, kPenDot = 3, kPenDashDot = 4, kPenDashDotDot = 5 };
-enum BrushStyle : uint8_t { kBrushNull = 0, kBrushSolid = 1 };
+enum BrushStyle : uint8_t { kBrushNull = 0, kBrushSolid = 1, kBrushPattern = 7, kBrushBitmap = 8 };
 
 struct MetaObject {
     explicit MetaObject(MetaType k) : kind(k) {}
@@ -45,8 +45,16 @@ struct MetaPen : MetaObject {
 };
 struct MetaBrush : MetaObject {
     MetaBrush(uint32_t c, uint8_t s) : MetaObject(kMetaBrush), colour(c), style(s) {}
+    // An 8 × 8 one-bit pattern (style 7), or a decoded DIB the brush owns (style 8).
+    explicit MetaBrush(const uint8_t (&bits)[8]);
+    explicit MetaBrush(_tBITMAPINFOHEADER* picture);
+    ~MetaBrush() override;
+    MetaBrush(const MetaBrush&) = delete;
+    MetaBrush& operator=(const MetaBrush&) = delete;
     uint32_t colour;
-    uint8_t style;  // BrushStyle, or 2 … 6 the hatches
+    uint8_t style;  // BrushStyle, 2 … 6 the hatches, 7 pattern, 8 bitmap
+    uint8_t pattern[8] = {};
+    _tBITMAPINFOHEADER* dib = nullptr;
 };
 
 struct MetaFont : MetaObject {
