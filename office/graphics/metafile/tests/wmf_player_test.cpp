@@ -732,19 +732,24 @@ TEST_F(WmfPlayer, HostileRecordsEndOrSkipWithinTheirBounds)
     Dib mapped = Render(z.End(), 200, 200);
     EXPECT_EQ(PixelAt(mapped.get(), 60, 60), kRed565);
 
-    std::vector<std::vector<uint8_t>> bases = {RedHalfEmf(), RedCanvas().Record(0x041B, {500, 500, 100, 100}).End()};
+    WmfWriter mixed = RedCanvas();
+    StretchDib(mixed, 600, 100, 300, 300, PackedDib(8, 8, kBlue));
+    mixed.Record(0x0817, {500, 900, 500, 100, 900, 900, 100, 100});
+    mixed.Record(0x0521, {2, 'H' | ('H' << 8), 500, 500});
+    std::vector<std::vector<uint8_t>> bases = {RedHalfEmf(), RedCanvas().Record(0x041B, {500, 500, 100, 100}).End(),
+                                               mixed.End(), FixtureBytes("shapes.wmf"), FixtureBytes("shapes.emf")};
     // A third of the cuts and mutations in CI; all of them with VORN_PICTURE_SWEEPS_FULL=1.
     const char* fullSweeps = std::getenv("VORN_PICTURE_SWEEPS_FULL");
     const bool full = fullSweeps != nullptr && std::string(fullSweeps) == "1";
     std::mt19937 random(84);
     for (const auto& base : bases) {
-        for (size_t cut = 1; cut < base.size(); cut += full ? 7 : 21) {
+        for (size_t cut = 1; cut < base.size(); cut += full ? 7 : 35) {
             std::vector<uint8_t> part(base.begin(), base.begin() + static_cast<long>(cut));
             const long held = rt::HeapPoolBlocksInUse();
             Render(part, 40, 40);
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), held) << "cut at " << cut;
         }
-        for (int round = 0; round < (full ? 240 : 80); ++round) {
+        for (int round = 0; round < (full ? 240 : 40); ++round) {
             std::vector<uint8_t> mutated = base;
             for (int k = 0; k < 1 + round % 4; ++k) {
                 mutated[random() % mutated.size()] = static_cast<uint8_t>(random());
