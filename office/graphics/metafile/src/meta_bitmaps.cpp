@@ -163,6 +163,41 @@ void WmfLoader::DrawWmfStub(_tagDCRes& s, uint16_t function, uint32_t bytes)
     source->seek(stubEnd_, 0);
 }
 
+void WmfLoader::DrawEmfStub(_tagDCRes& s, uint32_t type)
+{
+    // The fixed part after type and size: word i of the record is at (i - 2) × 4.
+    const int fixed = type == 76 ? 92 : type == 77 ? 100 : type == 78 ? 120 : 72;
+    const int recordStart = source->getPos() - 8;
+    uint8_t f[120] = {};
+    if (source->Read(f, fixed) != fixed) {
+        source->seek(stubEnd_, 0);
+        return;
+    }
+    auto w = [&f](int i) { return S32(f + 4 * (i - 2)); };
+    const bool dibits = type == 81;
+    int32_t x = w(6), y = w(7);
+    int32_t cx = dibits ? w(18) : w(8), cy = dibits ? w(19) : w(9);
+    uint32_t rop = static_cast<uint32_t>(dibits ? w(17) : w(10));
+    int32_t sx = dibits ? w(8) : w(11), sy = dibits ? w(9) : w(12);
+    uint32_t offBmi = static_cast<uint32_t>(dibits ? w(12) : w(21));
+    POS(s, x, y);
+    GET(s, cx, cy);
+    if (offBmi == 0) {
+        if (type != 76 || rop == kPatCopy) {
+            TqKdwPen nullPen(255, 0, 0u);
+            TqPen* previous = s.context->setPen(&nullPen);
+            s.context->rectangle(x, y, x + cx, y + cy);
+            s.context->setPen(previous);
+        }
+    } else {
+        if (type == 76 && static_cast<int64_t>(offBmi) > 8 + fixed) {
+            source->seek(recordStart + static_cast<int>(std::min<uint32_t>(offBmi, INT32_MAX / 2)), 0);
+        }
+        drawStreamBitmap(s.context, x, y, cx, cy, rop, sx, sy);
+    }
+    source->seek(stubEnd_, 0);
+}
+
 void WmfLoader::DrawLargeBlockEMF(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
 {
     const uint32_t type = GetDWORD(r);

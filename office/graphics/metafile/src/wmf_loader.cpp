@@ -111,11 +111,18 @@ const uint8_t* WmfLoader::ReadRecord(uint32_t bytes, const uint8_t* head, int he
             int kind = source->GetLoaderType();
             if (streamable && kind >= kFileLoader && kind <= kStreamLoader) {
                 // A bitmap record too large for the pool: a stub, and the bitmap streamed.
+                stubEnd_ = source->getPos() + static_cast<int>(bytes) - headBytes;
+                if (headBytes == 8) {
+                    // EMF: the type, a size of 0, then the real size.
+                    std::memcpy(emfStub_, head, 4);
+                    std::memset(emfStub_ + 4, 0, 4);
+                    std::memcpy(emfStub_ + 8, &bytes, 4);
+                    return emfStub_;
+                }
                 uint32_t words = bytes / 2;
                 std::memcpy(stub_, &words, 4);
                 stub_[3] |= 0x80;
                 std::memcpy(stub_ + 4, head + 4, 2);
-                stubEnd_ = source->getPos() + static_cast<int>(bytes) - headBytes;
                 return stub_;
             }
             g_FennikThreadAtom.errorCode = -1;
@@ -157,7 +164,8 @@ const uint8_t* WmfLoader::GetNextEmfRecord(uint32_t* bytes)
         return nullptr;
     }
     *bytes = size;
-    return ReadRecord(size, head, 8, false);
+    uint32_t type = GetDWORD(head);
+    return ReadRecord(size, head, 8, type == 76 || type == 77 || type == 78 || type == 81);
 }
 
 void WmfLoader::POS(const _tagDCRes& s, int32_t& x, int32_t& y)

@@ -488,6 +488,10 @@ int WmfLoader::DrawEmf(TqDC* context, const _TqRect& rect)
             FennikThreadYield(Tqcontext);
         }
         ++ordinal;
+        if (r == emfStub_) {
+            DrawEmfStub(s, GetDWORD(r));
+            continue;
+        }
         if (!PlayEmfRecord(s, r, bytes)) {
             break;
         }

@@ -712,6 +712,49 @@ TEST_F(WmfPlayer, EmfDibPatternBrushFillsWithItsPicture)
     EXPECT_EQ(PixelAt(white.get(), 150, 100), 0xFFFF);
 }
 
+TEST_F(WmfPlayer, LargeStretchDibitsPlaysStreamedUnderARefusingHeap)
+{
+    // The EMF form: a 360 kB STRETCHDIBITS over the right half, then a red rectangle over the
+    // left: every picture that comes back has played past the bitmap record.
+    std::vector<uint8_t> dib = PackedDib(400, 300, kBlue);
+    uint32_t bits = static_cast<uint32_t>(dib.size() - 40);
+    std::vector<uint32_t> records = {81,  80 + static_cast<uint32_t>(dib.size()),
+                                     0,   0,
+                                     0,   0,
+                                     500, 0,
+                                     0,   0,
+                                     400, 300,
+                                     80,  40,
+                                     120, bits,
+                                     0,   0xCC0020,
+                                     500, 999};
+    for (size_t i = 0; i < dib.size(); i += 4) {
+        uint32_t v = 0;
+        std::memcpy(&v, dib.data() + i, std::min<size_t>(4, dib.size() - i));
+        records.push_back(v);
+    }
+    for (uint32_t v : {43u, 24u, 0u, 0u, 400u, 999u}) {
+        records.push_back(v);
+    }
+    std::vector<uint8_t> data = RedHalfEmf(100, records);
+    Dib whole = Render(data, 100, 100);
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(IsBlue(PixelAt(whole.get(), 75, 50)));
+    EXPECT_EQ(PixelAt(whole.get(), 20, 50), kRed565);
+    int shown = 0;
+    bool refused = true;
+    for (long n = 1; refused && n < 60; ++n) {
+        refused = dib_testing::WithRefusal(n, [&] {
+            Dib dib = Render(data, 100, 100);
+            if (dib) {
+                EXPECT_EQ(PixelAt(dib.get(), 20, 50), kRed565) << "refusing request " << n;
+                shown += IsBlue(PixelAt(dib.get(), 75, 50)) ? 1 : 0;
+            }
+        });
+    }
+    EXPECT_GT(shown, 1);
+}
+
 TEST_F(WmfPlayer, HostileRecordsEndOrSkipWithinTheirBounds)
 {
     // A record claiming 2 GB ends playback without asking the pool for it.

@@ -187,6 +187,7 @@ private:
     void DrawLargeBlockWMF(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
     void DrawLargeBlockEMF(_tagDCRes& s, const uint8_t* r, uint32_t bytes);
     void DrawWmfStub(_tagDCRes& s, uint16_t function, uint32_t bytes);
+    void DrawEmfStub(_tagDCRes& s, uint32_t type);
     void drawStreamBitmap(TqDC* context, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop, int32_t sx,
                           int32_t sy);
     void SelectPen(_tagDCRes& s, MetaPen* pen);
@@ -210,6 +211,7 @@ private:
 
     _tagDCRes* current_ = nullptr;  // the state being played, for Forget
     uint8_t stub_[8] = {};          // a WMF record too large for the pool: size | bit 31, function
+    uint8_t emfStub_[12] = {};      // an EMF one: type, 0, the real size
     int stubEnd_ = 0;               // where the stubbed record ends in the source
 };
 
