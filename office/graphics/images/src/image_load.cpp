@@ -11,6 +11,7 @@
 #include "ebase/tq_units.h"
 #include "graphics/dib.h"
 #include "graphics/dib_scale.h"
+#include "graphics/tq_bitmap.h"
 #include "model/kdw_template.h"
 #include "images/bmp_codec.h"
 #include "images/gauss_filter.h"
@@ -48,7 +49,25 @@ struct MemoryLoad {
     tagDrawTarget_Info* target;
     int ratio;
     _tBITMAPINFOHEADER** alpha;
+    const double* crop = nullptr;  // the metafile argument
 };
+
+// Plays a metafile into the draw target (not when its mode refuses metafiles), handing the
+// player's bitmap back in mode 2: whether it drew.
+bool PlayIntoTarget(const MemoryLoad& load)
+{
+    tagDrawTarget_Info& target = *load.target;
+    if (target.mode == 1 || gImageMetafileHooks.drawPtr == nullptr) {
+        return false;
+    }
+    _TqBitmap drawn{nullptr};
+    int result = gImageMetafileHooks.drawPtr(target.dc, target.rect, load.data, load.length, 0, load.type, load.effect,
+                                             target.mode == 2 ? &drawn : nullptr, load.crop);
+    if (target.mode == 2) {
+        target.bitmap = drawn.dib;
+    }
+    return result == 1;
+}
 
 // The inner memory step shared by the plain and Yield forms.
 _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
@@ -95,7 +114,9 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                 break;
             case kOfficeArtPict: handled = true; break;
             default:
-                if (IsMetafileType(load.type) && load.target == nullptr && gImageMetafileHooks.readPtr != nullptr) {
+                if (IsMetafileType(load.type) && load.target != nullptr) {
+                    handled = PlayIntoTarget(load);
+                } else if (IsMetafileType(load.type) && gImageMetafileHooks.readPtr != nullptr) {
                     result = gImageMetafileHooks.readPtr(load.data, load.length, 0, load.width, load.height,
                                                          load.transparent);
                 }
@@ -239,9 +260,10 @@ _tBITMAPINFOHEADER* Atomically(Body&& body)
 
 _tBITMAPINFOHEADER* LoadImagePtrYield(const uint8_t* data, int length, int width, int height, int type,
                                       uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
-                                      int ratio, uint8_t, _tBITMAPINFOHEADER** alpha, int, double*)
+                                      int ratio, uint8_t, _tBITMAPINFOHEADER** alpha, int, double* metafileArgument)
 {
-    return LoadMemoryStep({data, length, width, height, type, transparent, effect, target, ratio, alpha});
+    return LoadMemoryStep(
+        {data, length, width, height, type, transparent, effect, target, ratio, alpha, metafileArgument});
 }
 
 _tBITMAPINFOHEADER* LoadImagePtr(const uint8_t* data, int length, int width, int height, int type,

@@ -381,4 +381,5 @@ void InstallMetafileHooks()
     gImageMetafileHooks.fileInfo = GetWmfFileInfo;
     gImageMetafileHooks.readPtr = ReadPtrWmf;
     gImageMetafileHooks.readFile = ReadWmf;
+    gImageMetafileHooks.drawPtr = DrawPtrMeta;
 }

@@ -15,6 +15,7 @@
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_bitmap.h"
+#include "images/image_load.h"
 #include "metafile/wmf_loader.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -513,8 +514,47 @@ TEST_F(WmfPlayer, TheImageApiReachesThePlayerOnceInstalled)
     ASSERT_NE(GetImageInfoPtr(placeable.data(), static_cast<int>(placeable.size()), &info), 0);
     EXPECT_EQ(info.type, kImageWmf);
     EXPECT_EQ(info.width, 268);
+
+    // Without a draw target a load renders a bitmap; with one the player draws onto the
+    // target's context: mode 2 hands its bitmap back, mode 1 refuses metafiles.
+    WmfWriter w = RedCanvas();
+    w.Record(0x041B, {1000, 1000, 0, 0});
+    std::vector<uint8_t> red = w.End();
+    const int length = static_cast<int>(red.size());
+    Dib rendered(
+        LoadImagePtr(red.data(), length, 60, 60, kImageWmf, nullptr, nullptr, nullptr, 100, 0, nullptr, 1, nullptr));
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(PixelAt(rendered.get(), 30, 30), kRed565);
+    for (uint8_t mode : {0, 1, 2}) {
+        Dib page(MakeDeviceDIB(100, 100, 16));
+        FillColorDDB(page.get(), 0x00FF00, 255);
+        TqDC context;
+        _TqBitmap pageBitmap{page.get()};
+        ASSERT_EQ(context.setBitmapDC(&pageBitmap), 1);
+        tagDrawTarget_Info target;
+        target.dc = &context;
+        target.rect = _TqRect{20, 10, 60, 50};
+        target.mode = mode;
+        g_FennikThreadAtom.errorCode = 0;
+        EXPECT_EQ(
+            LoadImagePtr(red.data(), length, 0, 0, kImageWmf, nullptr, nullptr, &target, 100, 0, nullptr, 1, nullptr),
+            nullptr);
+        EXPECT_EQ(PixelAt(page.get(), 40, 30), mode == 1 ? 0x07E0 : kRed565) << "mode " << int{mode};
+        EXPECT_EQ(PixelAt(page.get(), 70, 30), 0x07E0) << "mode " << int{mode};
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, mode == 1 ? 16 : 0) << "mode " << int{mode};
+        if (mode == 2) {
+            ASSERT_NE(target.bitmap, nullptr);
+            EXPECT_EQ(DibWidth(target.bitmap), 40);
+            _TqBitmap handed{target.bitmap};
+            free_TqBitmap(&handed);
+        } else {
+            EXPECT_EQ(target.bitmap, nullptr);
+        }
+        context.clearBitmapDC();
+    }
     ImageMetafileHooks none;
     gImageMetafileHooks = none;
+    EXPECT_EQ(GetImageInfoPtr(placeable.data(), static_cast<int>(placeable.size()), &info), 0);
 }
 
 TEST_F(WmfPlayer, EmfIsDrawnInsideItsMargin)
