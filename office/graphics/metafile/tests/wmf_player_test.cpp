@@ -845,3 +845,43 @@ TEST_F(WmfPlayer, HostileRecordsEndOrSkipWithinTheirBounds)
 }
 
 }  // namespace
+
+namespace {
+
+// Each heap request of a render and of a play refused in turn: every block comes back, and
+// whatever is returned is a whole picture.
+TEST_F(WmfPlayer, EveryRefusedAllocationLeavesNothing)
+{
+    WmfWriter w = RedCanvas();
+    w.Record(0x041B, {500, 500, 100, 100});               // RECTANGLE
+    w.Record(0x0324, {3, 100, 100, 900, 100, 500, 900});  // POLYGON
+    w.Record(0x001E, {});                                 // SAVEDC
+    w.Record(0x02FA, {0, 3, 0, 0, 0});                    // CREATEPENINDIRECT solid, width 3
+    w.Record(0x012D, {2});
+    w.Record(0x0213, {800, 800});  // LINETO
+    w.Record(0x0127, {0xFFFF});    // RESTOREDC -1
+    w.Record(0x01F0, {2});         // DELETEOBJECT
+    const std::vector<uint8_t> wmf = w.End();
+    const std::vector<uint8_t> emf = RedHalfEmf();
+    for (const std::vector<uint8_t>* data : {&wmf, &emf}) {
+        const char* name = data == &wmf ? "wmf" : "emf";
+        bool refused = true;
+        for (long n = 1; refused && n < 200; ++n) {
+            const long before = rt::HeapPoolBlocksInUse();
+            refused = dib_testing::WithRefusal(n, [&] {
+                Dib dib = Render(*data, 120, 120);
+                if (dib) {
+                    // Inside the rectangle and the triangle, off the line (a smaller render is
+                    // kept at its own size).
+                    EXPECT_EQ(PixelAt(dib.get(), DibWidth(dib.get()) * 45 / 100, DibHeight(dib.get()) * 3 / 10),
+                              kRed565)
+                        << name << " refusing request " << n;
+                }
+            });
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " refusing request " << n;
+        }
+        EXPECT_FALSE(refused) << name << ": requests still refused after 200";
+    }
+}
+
+}  // namespace
