@@ -50,7 +50,11 @@ struct MemoryLoad {
     int ratio;
     _tBITMAPINFOHEADER** alpha;
     const double* crop = nullptr;  // the metafile argument
+    bool wholeAnimation = false;   // GIF: the animation record in place of a DIB
 };
+
+// A GIF load's result, which is the animation record when the whole animation was asked.
+bool IsGifResult(int type) { return type == kImageGif || type == kImageAnimatedGif; }
 
 // Plays a metafile into the draw target (not when its mode refuses metafiles), handing the
 // player's bitmap back in mode 2: whether it drew.
@@ -92,8 +96,9 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                 break;
             case kImageGif:
             case kImageAnimatedGif:
-                result = static_cast<_tBITMAPINFOHEADER*>(ReadPtrGif(load.data, load.length, 0, load.width, load.height,
-                                                                     load.transparent, load.ratio, false));
+                result =
+                    static_cast<_tBITMAPINFOHEADER*>(ReadPtrGif(load.data, load.length, 0, load.width, load.height,
+                                                                load.transparent, load.ratio, load.wholeAnimation));
                 break;
             case kImageBmp:
             case kImageDib:
@@ -122,7 +127,7 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                 }
                 break;
         }
-        if (result != nullptr && load.effect != nullptr) {
+        if (result != nullptr && load.effect != nullptr && !(load.wholeAnimation && IsGifResult(load.type))) {
             ApplyImageEffect(result, load.effect,
                              load.transparent != nullptr ? *load.transparent : kNoTransparentColor);
         }
@@ -260,10 +265,11 @@ _tBITMAPINFOHEADER* Atomically(Body&& body)
 
 _tBITMAPINFOHEADER* LoadImagePtrYield(const uint8_t* data, int length, int width, int height, int type,
                                       uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
-                                      int ratio, uint8_t, _tBITMAPINFOHEADER** alpha, int, double* metafileArgument)
+                                      int ratio, uint8_t wholeAnimation, _tBITMAPINFOHEADER** alpha, int,
+                                      double* metafileArgument)
 {
-    return LoadMemoryStep(
-        {data, length, width, height, type, transparent, effect, target, ratio, alpha, metafileArgument});
+    return LoadMemoryStep({data, length, width, height, type, transparent, effect, target, ratio, alpha,
+                           metafileArgument, wholeAnimation != 0});
 }
 
 _tBITMAPINFOHEADER* LoadImagePtr(const uint8_t* data, int length, int width, int height, int type,

@@ -10,6 +10,7 @@
 #include "graphics/dib.h"
 #include "gif_lzw.h"
 #include "images/gif_codec.h"
+#include "images/image_load.h"
 #include "images_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -190,6 +191,24 @@ TEST_F(GifCodec, AnimationFramesEqualPillowsSeekFrames)
     EXPECT_EQ(one.record->count, 1);
     EXPECT_EQ(one.record->screenWidth, 37);
     EXPECT_EQ(one.record->screenHeight, 23);
+}
+
+TEST_F(GifCodec, TheImageApiHandsOutTheWholeAnimationWhenAsked)
+{
+    std::vector<uint8_t> data = Bytes("pil_anim.gif");
+    const int length = static_cast<int>(data.size());
+    tagImageEffect effect;
+    effect.brightness = 40;  // a DIB's effect; never applied to the record
+    for (int type : {0, int{kImageGif}}) {
+        Animation whole(reinterpret_cast<tagANIMATEDIB*>(
+            LoadImagePtr(data.data(), length, 0, 0, type, nullptr, &effect, nullptr, 100, 1, nullptr, 1, nullptr)));
+        ASSERT_NE(whole.record, nullptr) << type;
+        EXPECT_EQ(whole.record->signature, kAnimateDibSignature);
+        EXPECT_EQ(whole.record->count, 4);
+    }
+    Dib first(LoadImagePtr(data.data(), length, 0, 0, 0, nullptr, nullptr, nullptr, 100, 0, nullptr, 1, nullptr));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get()->biSize, 40u);
 }
 
 TEST_F(GifCodec, IsAnimationCountsImagesWhoseDataStarts)
