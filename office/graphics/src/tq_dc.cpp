@@ -24,10 +24,20 @@ Slot* Select(Slot*& current, Value* chosen)
 
 TqDC::TqDC()
 {
-    ownBrush = NewPoolObject<TqKdwBrush>();
-    ownPen = NewPoolObject<TqKdwPen>();
-    ownClipRegion = NewOwnRegion();
-    ownFont = NewPoolObject<BFont>();
+    // A short heap ends the operation inside any of these: no destructor runs for a context
+    // whose constructor did not finish, so what was made goes here.
+    try {
+        ownBrush = NewPoolObject<TqKdwBrush>();
+        ownPen = NewPoolObject<TqKdwPen>();
+        ownClipRegion = NewOwnRegion();
+        ownFont = NewPoolObject<BFont>();
+    } catch (...) {
+        DeletePoolObject(ownFont);
+        DeleteOwnRegion();
+        DeletePoolObject(ownPen);
+        DeletePoolObject(ownBrush);
+        throw;
+    }
     curBrush = ownBrush;
     curPen = ownPen;
     clipRegion = ownClipRegion;

@@ -35,6 +35,9 @@ int TqDC::setBitmapDC(_TqBitmap* bitmap)
         made = format != nullptr ? NewPoolObject<agg_renderer_rgb565>() : nullptr;
     } catch (const std::bad_alloc&) {
         made = nullptr;
+    } catch (...) {
+        DeletePoolObject(format);  // the operation ends in the second request
+        throw;
     }
     if (made == nullptr) {
         DeletePoolObject(format);

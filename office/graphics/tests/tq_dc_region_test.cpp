@@ -7,11 +7,14 @@
 #include "graphics/brgn2.h"
 #include "graphics/tq_kdw_pen.h"
 #include "dib_fixture.h"
+#include "graphics/dib.h"
+#include "rt/mem_pool_seams.h"
 #include "tq_dc_context_fixture.h"
 
 namespace {
 
 using dc_testing::kWhite565;
+using dib_testing::Dib;
 
 class Region : public dc_testing::DCContext {
 protected:
@@ -193,6 +196,26 @@ TEST_F(Region, ARegionWithoutMemoryForItsMaskDrawsNothing)
     EXPECT_NE(pixels[70 * kSide + 70], kWhite565);
     EXPECT_EQ(pixels[50 * kSide + 50], kWhite565);
     dc->setClipRgn(dc->ownClipRegion);
+}
+
+// A context made and bound to a bitmap with each of its own heap requests refused in turn
+// gives every block back.
+TEST_F(Region, EveryRefusedRequestOfMakingAndBindingAContextLeavesNothing)
+{
+    Dib dib(MakeDeviceDIB(16, 16, 16));
+    ASSERT_TRUE(dib);
+    _TqBitmap bitmap{dib.get()};
+    bool refused = true;
+    for (long n = 1; refused && n < 50; ++n) {
+        const long before = rt::HeapPoolBlocksInUse();
+        refused = dib_testing::WithRefusal(n, [&] {
+            TqDC context;
+            context.setBitmapDC(&bitmap);
+            context.clearBitmapDC();
+        });
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "refusing request " << n;
+    }
+    EXPECT_FALSE(refused);
 }
 
 }  // namespace

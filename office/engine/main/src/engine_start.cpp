@@ -14,6 +14,9 @@
 #include "rt/mem_pool_layout.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
+// The picture headers come last: before ebase/tq_units.h they clash with its IsLittleEndian.
+#include "images/image_types.h"
+#include "metafile/wmf_loader.h"
 
 FennikEngineScreen gEngineScreen{};
 
@@ -101,6 +104,7 @@ void StartEngine(const FennikInitRequest& request, int memory)
     }
     gpMemPool->budget = memory;
     InstallEngineHooks();
+    InstallMetafileHooks();
     if (initViewerConfig() == 0) {
         throw FennikEscape{gJumpBuf};
     }
@@ -175,6 +179,7 @@ int B_Finalize()
     }
     gFennikEngineHooks = {};
     gFennikBuilderHooks = {};
+    gImageMetafileHooks = {};
     std::memset(static_cast<void*>(&g_FennikThreadAtom), 0, sizeof g_FennikThreadAtom);
     return TqDeleteEngineTempDirectory();
 }

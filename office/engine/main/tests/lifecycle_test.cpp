@@ -7,6 +7,7 @@
 #include "engine_fixture.h"
 #include "fonts/fennik_font.h"
 #include "fonts/font_seams.h"
+#include "images/image_types.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/mem_pool_seams.h"
@@ -140,6 +141,21 @@ TEST_F(LifecycleTest, FinalizeReturnsEveryBlockAndTheEngineStartsAgain)
     g_results.clear();
     EXPECT_EQ(Start(), 1);
     EXPECT_EQ(InitCode(g_results.back()), 1);
+}
+
+TEST_F(LifecycleTest, StartInstallsTheMetafilePlayerBehindTheImageApi)
+{
+    // A placeable WMF of 1000 x 1000 units at 1440 an inch: 67 x 67 pixels, doubled twice.
+    const uint8_t wmf[] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0,  0, 0, 0, 0, 0xE8, 3, 0xE8, 3, 0xA0, 5, 0, 0, 0, 0, 0, 0, 1,
+                           0,    9,    0,    0,    3, 12, 0, 0, 0, 0, 0,    3, 0,    0, 0,    0, 0, 3, 0, 0, 0, 0, 0};
+    tagIMG_INFO info{};
+    EXPECT_EQ(GetImageInfoPtr(wmf, sizeof wmf, &info), 0) << "no player before the start";
+    ASSERT_EQ(Start(), 1);
+    ASSERT_NE(GetImageInfoPtr(wmf, sizeof wmf, &info), 0);
+    EXPECT_EQ(info.type, kImageWmf);
+    EXPECT_EQ(info.width, 268);
+    B_Finalize();
+    EXPECT_EQ(GetImageInfoPtr(wmf, sizeof wmf, &info), 0) << "the player outlived the engine";
 }
 
 // Any request ends a preview first: the document goes and the engine is finalized, so only

@@ -26,19 +26,32 @@ size_t RecordBytes(int frames) { return sizeof(tagANIMATEDIB) + static_cast<size
 
 int DibDepthForBits(int bits) { return bits >= 5 ? 8 : bits >= 2 ? 4 : 1; }
 
-// One row of one-byte indexes into a 1-, 4- or 8-bit DIB row.
+// One row of one-byte indexes packed eight to a byte, first in the most significant bit
+// (a last partial byte left-aligned), or two to a byte, first in the high nibble.
+void BitPack(uint8_t* out, const uint8_t* indexes, int32_t width)
+{
+    std::memset(out, 0, static_cast<size_t>((width + 7) / 8));
+    for (int32_t x = 0; x < width; ++x) {
+        out[x >> 3] = static_cast<uint8_t>(out[x >> 3] | ((indexes[x] & 1) << (7 - (x & 7))));
+    }
+}
+
+void NibblePack(uint8_t* out, const uint8_t* indexes, int32_t width)
+{
+    std::memset(out, 0, static_cast<size_t>((width + 1) / 2));
+    for (int32_t x = 0; x < width; ++x) {
+        out[x >> 1] = static_cast<uint8_t>(out[x >> 1] | ((indexes[x] & 15) << ((x & 1) != 0 ? 0 : 4)));
+    }
+}
+
 void PackRow(uint8_t* out, const uint8_t* indexes, int32_t width, int depth)
 {
     if (depth == 8) {
         std::memcpy(out, indexes, static_cast<size_t>(width));
-        return;
-    }
-    int perByte = 8 / depth;
-    int32_t bytes = (width * depth + 7) / 8;
-    std::memset(out, 0, static_cast<size_t>(bytes));
-    for (int32_t x = 0; x < width; ++x) {
-        int shift = 8 - depth * (x % perByte + 1);
-        out[x / perByte] = static_cast<uint8_t>(out[x / perByte] | ((indexes[x] & ((1 << depth) - 1)) << shift));
+    } else if (depth == 4) {
+        NibblePack(out, indexes, width);
+    } else {
+        BitPack(out, indexes, width);
     }
 }
 
@@ -388,6 +401,30 @@ private:
 
 }  // namespace
 
+// Runs one image's rows into the bitmap being built: the code stream started, `rows` given
+// to the loop, the rest of the data skipped; an abandoned image frees the bitmap (-4).
+template <class RowLoop>
+_tBITMAPINFOHEADER* GifLoader::DecodeInto(const Image& image, int32_t clipWidth, int32_t clipHeight, int entries,
+                                          RowLoop loop)
+{
+    try {
+        ImageRows rows(*source, *lzw_, image.width, image.height, clipWidth, clipHeight, std::max(entries, 1));
+        if (!rows.Start()) {
+            TqFree(bitmap);
+            bitmap = nullptr;
+            return nullptr;
+        }
+        loop(rows);
+        rows.Finish();
+    } catch (const GifAbandoned&) {
+        TqFree(bitmap);
+        bitmap = nullptr;
+        g_FennikThreadAtom.errorCode = -4;
+        return nullptr;
+    }
+    return TakeBitmap();
+}
+
 _tBITMAPINFOHEADER* GifLoader::ReadImage(const Image& image, const uint8_t* table, int entries, int tableBits,
                                          const Screen& screen)
 {
@@ -414,13 +451,7 @@ _tBITMAPINFOHEADER* GifLoader::ReadImage(const Image& image, const uint8_t* tabl
         layout.palette[4 * i + 2] = table[3 * i];
     }
     bool interlaced = (image.packed & 0x40) != 0;
-    try {
-        ImageRows rows(*source, *lzw_, image.width, image.height, clipWidth, clipHeight, std::max(entries, 1));
-        if (!rows.Start()) {
-            TqFree(bitmap);
-            bitmap = nullptr;
-            return nullptr;
-        }
+    return DecodeInto(image, clipWidth, clipHeight, entries, [&](ImageRows& rows) {
         int32_t rowsToRead = interlaced ? image.height : clipHeight;
         for (int32_t n = 0; n < rowsToRead && rows.Next(); ++n) {
             int32_t y = interlaced ? InterlacedRow(n, image.height) : n;
@@ -429,14 +460,7 @@ _tBITMAPINFOHEADER* GifLoader::ReadImage(const Image& image, const uint8_t* tabl
             }
             ProgressAndYield();
         }
-        rows.Finish();
-    } catch (const GifAbandoned&) {
-        TqFree(bitmap);
-        bitmap = nullptr;
-        g_FennikThreadAtom.errorCode = -4;
-        return nullptr;
-    }
-    return TakeBitmap();
+    });
 }
 
 _tBITMAPINFOHEADER* GifLoader::ReadScaledImage(const Image& image, const uint8_t* table, int entries, int32_t outWidth,
@@ -463,13 +487,7 @@ _tBITMAPINFOHEADER* GifLoader::ReadScaledImage(const Image& image, const uint8_t
     int32_t key = transparent == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(TransparentIndex(transparent));
     source->SetPalette(table, entries, kPaletteFromRgb, key);
     source->rowCounter = 0;
-    try {
-        ImageRows rows(*source, *lzw_, image.width, image.height, clipWidth, clipHeight, std::max(entries, 1));
-        if (!rows.Start()) {
-            TqFree(bitmap);
-            bitmap = nullptr;
-            return nullptr;
-        }
+    return DecodeInto(image, clipWidth, clipHeight, entries, [&](ImageRows& rows) {
         int32_t outRow = 0;
         for (int32_t y = 0; y < clipHeight && outRow < outHeight && rows.Next(); ++y) {
             std::memcpy(band.get() + static_cast<size_t>(y % fy) * clipWidth, rows.Row(),
@@ -481,14 +499,7 @@ _tBITMAPINFOHEADER* GifLoader::ReadScaledImage(const Image& image, const uint8_t
                 ProgressAndYield();
             }
         }
-        rows.Finish();
-    } catch (const GifAbandoned&) {
-        TqFree(bitmap);
-        bitmap = nullptr;
-        g_FennikThreadAtom.errorCode = -4;
-        return nullptr;
-    }
-    return TakeBitmap();
+    });
 }
 
 int GifLoader::SkipImage(int32_t /*width*/, int32_t /*height*/)

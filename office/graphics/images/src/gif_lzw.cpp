@@ -34,12 +34,9 @@ int GetCode(CImageLoader& input, GifLzwState& s)
     return code;
 }
 
+// Nothing in the table is cleared: a stream may send a clear code before every code.
 void ResetTable(GifLzwState& s)
 {
-    for (int i = 0; i < kGifMaxCodes; ++i) {
-        s.prefix[i] = 0;
-        s.suffix[i] = static_cast<uint16_t>(i < s.clearCode ? i : 0);
-    }
     s.codeSize = s.minCodeSize + 1;
     s.limit = 2 * s.clearCode;
     s.nextFree = s.clearCode + 2;
@@ -52,6 +49,7 @@ void Push(GifLzwState& s, int value)
         throw GifAbandoned{};
     }
     s.stack[s.stackTop++] = static_cast<uint16_t>(value);
+    ++s.tableSteps;
 }
 
 // The end code: the rest of the image's data is skipped.
@@ -138,23 +136,25 @@ int LZWReadByte(CImageLoader& input, GifLzwState& s)
             return EndOfImage(input, s);
         }
         int incoming = code;
-        if (code >= s.nextFree) {
+        if (code > s.nextFree) {
+            throw GifAbandoned{};  // an entry not written since the last clear code
+        }
+        if (code == s.nextFree) {
             Push(s, s.firstCode);
             code = s.oldCode;
         }
+        // Each entry's prefix was written before it, so the chain only descends.
         while (code >= s.clearCode) {
             Push(s, s.suffix[code]);
-            if (code == s.prefix[code]) {
-                throw GifAbandoned{};
-            }
             code = s.prefix[code];
         }
-        s.firstCode = s.suffix[code];
+        s.firstCode = code;
         Push(s, s.firstCode);
         if (s.nextFree < kGifMaxCodes) {
             s.prefix[s.nextFree] = static_cast<uint16_t>(s.oldCode);
             s.suffix[s.nextFree] = static_cast<uint16_t>(s.firstCode);
             ++s.nextFree;
+            ++s.tableSteps;
             if (s.nextFree >= s.limit && s.limit < kGifMaxCodes) {
                 s.limit *= 2;
                 ++s.codeSize;

@@ -21,6 +21,8 @@ struct GifLzwState {
     int oldCode = 0;
     int clearCode = 0;
     int endCode = 0;
+    // Entries from the end code on are written before any code can name them, and a code
+    // below the clear code stands for itself: a clear code sets up nothing in the table.
     uint16_t prefix[kGifMaxCodes];
     uint16_t suffix[kGifMaxCodes];
     uint16_t stack[2 * kGifMaxCodes];
@@ -33,6 +35,9 @@ struct GifLzwState {
     int lastByte = 0;
     // Whether the last data block read was the zero-length one that ends a block series.
     bool zeroBlockSeen = false;
+    // Table entries set and values stacked since the start: what the code stream has cost,
+    // which no stream of codes can make more than a few steps a code or a pixel.
+    long tableSteps = 0;
 };
 
 namespace gif_detail {
@@ -46,7 +51,8 @@ void SkipDataBlocks(CImageLoader& input, GifLzwState& state);
 // Starts the reader at a minimum code size (1 … 11; anything else abandons).
 void StartLZW(GifLzwState& state, int minCodeSize);
 // The next pixel value; -1 when the code stream ran out inside a code, -2 at its end code
-// (after skipping the rest of the image's data). Abandons on codes the table cannot hold.
+// (after skipping the rest of the image's data). Abandons on codes the table does not hold
+// yet (past the next free entry).
 int LZWReadByte(CImageLoader& input, GifLzwState& state);
 
 }  // namespace gif_detail

@@ -11,6 +11,7 @@
 #include "ebase/tq_units.h"
 #include "graphics/dib.h"
 #include "graphics/dib_scale.h"
+#include "graphics/tq_bitmap.h"
 #include "model/kdw_template.h"
 #include "images/bmp_codec.h"
 #include "images/gauss_filter.h"
@@ -18,6 +19,8 @@
 #include "images/image_effects.h"
 #include "images/image_loader.h"
 #include "images/jpeg_codec.h"
+#include "images/pcx_codec.h"
+#include "images/tiff_codec.h"
 #include "images/png_codec.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -46,7 +49,29 @@ struct MemoryLoad {
     tagDrawTarget_Info* target;
     int ratio;
     _tBITMAPINFOHEADER** alpha;
+    const double* crop = nullptr;  // the metafile argument
+    bool wholeAnimation = false;   // GIF: the animation record in place of a DIB
 };
+
+// A GIF load's result, which is the animation record when the whole animation was asked.
+bool IsGifResult(int type) { return type == kImageGif || type == kImageAnimatedGif; }
+
+// Plays a metafile into the draw target (not when its mode refuses metafiles), handing the
+// player's bitmap back in mode 2: whether it drew.
+bool PlayIntoTarget(const MemoryLoad& load)
+{
+    tagDrawTarget_Info& target = *load.target;
+    if (target.mode == 1 || gImageMetafileHooks.drawPtr == nullptr) {
+        return false;
+    }
+    _TqBitmap drawn{nullptr};
+    int result = gImageMetafileHooks.drawPtr(target.dc, target.rect, load.data, load.length, 0, load.type, load.effect,
+                                             target.mode == 2 ? &drawn : nullptr, load.crop);
+    if (target.mode == 2) {
+        target.bitmap = drawn.dib;
+    }
+    return result == 1;
+}
 
 // The inner memory step shared by the plain and Yield forms.
 _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
@@ -71,8 +96,9 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                 break;
             case kImageGif:
             case kImageAnimatedGif:
-                result = static_cast<_tBITMAPINFOHEADER*>(ReadPtrGif(load.data, load.length, 0, load.width, load.height,
-                                                                     load.transparent, load.ratio, false));
+                result =
+                    static_cast<_tBITMAPINFOHEADER*>(ReadPtrGif(load.data, load.length, 0, load.width, load.height,
+                                                                load.transparent, load.ratio, load.wholeAnimation));
                 break;
             case kImageBmp:
             case kImageDib:
@@ -83,15 +109,25 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
                                     load.type == kImageZipDib);
                 break;
             case kImageWbmp: result = ReadPtrWBmp(load.data, load.length, 0); break;
+            case kImageTiff:
+            case kOfficeArtTiff:
+                result =
+                    ReadPtrTiff(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio, 1);
+                break;
+            case kImagePcx:
+                result = ReadPtrPcx(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio);
+                break;
             case kOfficeArtPict: handled = true; break;
             default:
-                if (IsMetafileType(load.type) && load.target == nullptr && gImageMetafileHooks.readPtr != nullptr) {
+                if (IsMetafileType(load.type) && load.target != nullptr) {
+                    handled = PlayIntoTarget(load);
+                } else if (IsMetafileType(load.type) && gImageMetafileHooks.readPtr != nullptr) {
                     result = gImageMetafileHooks.readPtr(load.data, load.length, 0, load.width, load.height,
                                                          load.transparent);
                 }
                 break;
         }
-        if (result != nullptr && load.effect != nullptr) {
+        if (result != nullptr && load.effect != nullptr && !(load.wholeAnimation && IsGifResult(load.type))) {
             ApplyImageEffect(result, load.effect,
                              load.transparent != nullptr ? *load.transparent : kNoTransparentColor);
         }
@@ -141,6 +177,8 @@ _tBITMAPINFOHEADER* LoadTypedFileStep(FileLoad load)
                              load.type == kImageZipDib);
             break;
         case kImageWbmp: result = ReadWBmp(load.path); break;
+        case kImageTiff: result = ReadTiff(load.path, load.width, load.height, load.transparent, load.ratio, 1); break;
+        case kImagePcx: result = ReadPcx(load.path, load.width, load.height, load.transparent, load.ratio); break;
         default:
             if (IsMetafileType(load.type) && load.type <= kImageEmz && gImageMetafileHooks.readFile != nullptr) {
                 result =
@@ -227,9 +265,11 @@ _tBITMAPINFOHEADER* Atomically(Body&& body)
 
 _tBITMAPINFOHEADER* LoadImagePtrYield(const uint8_t* data, int length, int width, int height, int type,
                                       uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
-                                      int ratio, uint8_t, _tBITMAPINFOHEADER** alpha, int, double*)
+                                      int ratio, uint8_t wholeAnimation, _tBITMAPINFOHEADER** alpha, int,
+                                      double* metafileArgument)
 {
-    return LoadMemoryStep({data, length, width, height, type, transparent, effect, target, ratio, alpha});
+    return LoadMemoryStep({data, length, width, height, type, transparent, effect, target, ratio, alpha,
+                           metafileArgument, wholeAnimation != 0});
 }
 
 _tBITMAPINFOHEADER* LoadImagePtr(const uint8_t* data, int length, int width, int height, int type,

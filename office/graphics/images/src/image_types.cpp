@@ -10,6 +10,8 @@
 #include "images/bmp_codec.h"
 #include "images/gif_codec.h"
 #include "images/jpeg_codec.h"
+#include "images/pcx_codec.h"
+#include "images/tiff_codec.h"
 #include "images/png_codec.h"
 #include "images/zip_loader.h"
 #include "rt/engine_context.h"
@@ -268,6 +270,8 @@ int GetImageInfoPtr(const uint8_t* data, int length, tagIMG_INFO* info)
         case kImageZipBmp:
         case kImageZipDib: return GetBmpMemInfo(data, length, info);
         case kImageWbmp: return GetWBmpMemInfo(data, length, info);
+        case kImagePcx: return GetPcxMemInfo(data, length, info);
+        case kImageTiff: return GetTiffMemInfo(data, length, info);
         default:
             // Unrecognised data goes to the metafile reader too; decoders not present here
             // give no information.
@@ -304,6 +308,8 @@ int GetImageInfoFile(const char* path, tagIMG_INFO* info)
         case kImageZipBmp:
         case kImageZipDib: return GetBmpFileInfo(opened.file(), opened.size(), info);
         case kImageWbmp: return GetWBmpFileInfo(opened.file(), opened.size(), info);
+        case kImagePcx: return GetPcxFileInfo(opened.file(), opened.size(), info);
+        case kImageTiff: return GetTiffFileInfo(opened.file(), opened.size(), info);
         default:
             bool metafile = type == kImageNone || IsMetafileType(type);
             return metafile && gImageMetafileHooks.fileInfo != nullptr

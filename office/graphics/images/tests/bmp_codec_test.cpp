@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "graphics/dib.h"
@@ -199,25 +198,11 @@ TEST_F(BmpCodec, ShortDataLeavesClearedRowsAndForgedHeadersAreRefused)
 TEST_F(BmpCodec, CutAndMutatedFilesLeaveNothingBehind)
 {
     for (const char* name : {"im_rle8.bmp", "own_rle4.bmp", "pil_p16.bmp", "own_555.bmp"}) {
-        std::vector<uint8_t> data = Bytes(name);
-        for (size_t cut = 1; cut < data.size(); cut += 11) {
-            std::vector<uint8_t> part(data.begin(), data.begin() + static_cast<long>(cut));
-            const long before = rt::HeapPoolBlocksInUse();
-            Decode(part);
-            Decode(part, 12, 7);
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " cut at " << cut;
-        }
-        std::mt19937 random(84);
-        for (int round = 0; round < 150; ++round) {
-            std::vector<uint8_t> mutated = data;
-            for (int k = 0; k < 1 + round % 5; ++k) {
-                mutated[random() % mutated.size()] = static_cast<uint8_t>(random());
-            }
-            const long before = rt::HeapPoolBlocksInUse();
-            Decode(mutated);
-            Decode(mutated, 10, 6);
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " round " << round;
-        }
+        images_testing::ExpectHostileCopiesLeaveNothing(name, Bytes(name), 11, 150,
+                                                        [](const std::vector<uint8_t>& copy, int round) {
+                                                            Decode(copy);
+                                                            Decode(copy, round < 0 ? 12 : 10, round < 0 ? 7 : 6);
+                                                        });
     }
 }
 
@@ -225,16 +210,10 @@ TEST_F(BmpCodec, EveryRefusedAllocationLeavesNothing)
 {
     for (const char* name : {"im_rle8.bmp", "pil_rgb.bmp"}) {
         std::vector<uint8_t> data = Bytes(name);
-        bool refused = true;
-        for (long n = 1; refused && n < 100; ++n) {
-            const long before = rt::HeapPoolBlocksInUse();
-            refused = dib_testing::WithRefusal(n, [&] {
-                Dib full = Decode(data);
-                Dib reduced = Decode(data, 12, 7);
-            });
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " refusing request " << n;
-        }
-        EXPECT_FALSE(refused) << name;
+        images_testing::ExpectRefusalsLeaveNothing(name, 100, [&] {
+            Dib full = Decode(data);
+            Dib reduced = Decode(data, 12, 7);
+        });
     }
 }
 

@@ -2,12 +2,15 @@
 // writer), and hostile files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "graphics/dib.h"
+#include "gif_lzw.h"
 #include "images/gif_codec.h"
+#include "images/image_load.h"
 #include "images_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -190,6 +193,24 @@ TEST_F(GifCodec, AnimationFramesEqualPillowsSeekFrames)
     EXPECT_EQ(one.record->screenHeight, 23);
 }
 
+TEST_F(GifCodec, TheImageApiHandsOutTheWholeAnimationWhenAsked)
+{
+    std::vector<uint8_t> data = Bytes("pil_anim.gif");
+    const int length = static_cast<int>(data.size());
+    tagImageEffect effect;
+    effect.brightness = 40;  // a DIB's effect; never applied to the record
+    for (int type : {0, int{kImageGif}}) {
+        Animation whole(reinterpret_cast<tagANIMATEDIB*>(
+            LoadImagePtr(data.data(), length, 0, 0, type, nullptr, &effect, nullptr, 100, 1, nullptr, 1, nullptr)));
+        ASSERT_NE(whole.record, nullptr) << type;
+        EXPECT_EQ(whole.record->signature, kAnimateDibSignature);
+        EXPECT_EQ(whole.record->count, 4);
+    }
+    Dib first(LoadImagePtr(data.data(), length, 0, 0, 0, nullptr, nullptr, nullptr, 100, 0, nullptr, 1, nullptr));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get()->biSize, 40u);
+}
+
 TEST_F(GifCodec, IsAnimationCountsImagesWhoseDataStarts)
 {
     struct Row {
@@ -312,11 +333,146 @@ TEST_F(GifCodec, DamagedDataIsRefused)
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
 }
 
+// Codes of `bits` bits, least significant first (a code of 16 or more gives the width of
+// the codes after it: its value less 16), in data blocks of up to 255 bytes after the
+// minimum code size, then the zero-length block.
+constexpr int kWidth = 16;
+std::vector<uint8_t> CodeStream(int minimumCodeSize, int bits, const std::vector<int>& codes)
+{
+    std::vector<uint8_t> packed;
+    uint32_t pending = 0;
+    int held = 0;
+    for (int code : codes) {
+        if (code >= kWidth) {
+            bits = code - kWidth;
+            continue;
+        }
+        pending |= static_cast<uint32_t>(code) << held;
+        for (held += bits; held >= 8; held -= 8, pending >>= 8) {
+            packed.push_back(static_cast<uint8_t>(pending));
+        }
+    }
+    if (held > 0) {
+        packed.push_back(static_cast<uint8_t>(pending));
+    }
+    std::vector<uint8_t> stream{static_cast<uint8_t>(minimumCodeSize)};
+    for (size_t at = 0; at < packed.size(); at += 255) {
+        size_t n = std::min<size_t>(255, packed.size() - at);
+        stream.push_back(static_cast<uint8_t>(n));
+        stream.insert(stream.end(), packed.begin() + static_cast<long>(at), packed.begin() + static_cast<long>(at + n));
+    }
+    stream.push_back(0);
+    return stream;
+}
+
+// A width × height picture with a 4-entry global table and one image of that code stream.
+std::vector<uint8_t> FourColourGif(int width, int height, const std::vector<uint8_t>& stream)
+{
+    std::vector<uint8_t> gif{'G',
+                             'I',
+                             'F',
+                             '8',
+                             '9',
+                             'a',
+                             static_cast<uint8_t>(width),
+                             static_cast<uint8_t>(width >> 8),
+                             static_cast<uint8_t>(height),
+                             static_cast<uint8_t>(height >> 8),
+                             0x81,
+                             0,
+                             0};
+    for (int i = 0; i < 4; ++i) {
+        gif.insert(gif.end(), {static_cast<uint8_t>(60 * i), 0, 0});
+    }
+    gif.insert(gif.end(), {',', 0, 0, 0, 0, static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
+                           static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), 0});
+    gif.insert(gif.end(), stream.begin(), stream.end());
+    gif.push_back(';');
+    return gif;
+}
+
+TEST_F(GifCodec, ClearCodesCostNothingWhateverTheirNumber)
+{
+    // 600 × 300 pixels, each sent as a clear code then its literal (3-bit codes throughout).
+    const int width = 600;
+    const int height = 300;
+    std::vector<int> codes;
+    for (int i = 0; i < width * height; ++i) {
+        codes.insert(codes.end(), {4, (i + i / width) % 4});
+    }
+    codes.push_back(5);
+    std::vector<uint8_t> stream = CodeStream(2, 3, codes);
+
+    // The LZW reader's own count of table entries set and values stacked: one value a
+    // pixel, nothing for a clear code (setting up the table at each one made it thousands).
+    CMemoryLoader input;
+    ASSERT_EQ(input.InitLoader(stream.data(), 0, static_cast<int32_t>(stream.size())), 1);
+    auto* lzw = new GifLzwState();
+    gif_detail::StartLZW(*lzw, input.getChar());
+    long pixels = 0;
+    for (int v; (v = gif_detail::LZWReadByte(input, *lzw)) >= 0; ++pixels) {
+        ASSERT_EQ(v, (pixels + pixels / width) % 4) << "pixel " << pixels;
+    }
+    EXPECT_EQ(pixels, width * height);
+    EXPECT_LE(lzw->tableSteps, pixels);
+    delete lzw;
+
+    Dib dib = DecodeFirst(FourColourGif(width, height, stream));
+    ASSERT_TRUE(dib);
+    DibLayout layout;
+    ASSERT_TRUE(ReadDibLayout(dib.get(), &layout));
+    for (int y = 0; y < height; y += 37) {
+        for (int x = 0; x < width; x += 13) {
+            ASSERT_EQ(DibIndexAt(layout, x, y), static_cast<uint32_t>((x + y) % 4)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GifCodec, CodesNameOnlyWhatTheTableHolds)
+{
+    // 3-bit codes over a 4-entry table: clear 4, end 5, the first free entry 6.
+    struct Row {
+        const char* what;
+        std::vector<int> codes;
+        std::vector<int> pixels;  // empty: abandoned
+    };
+    const Row rows[] = {
+        {"the free entry itself: its prefix and its own first value", {4, 1, 6, 5}, {1, 1, 1}},
+        {"entries built and named, the codes widening at 8", {4, 1, 2, 6, kWidth + 4, 7, 5}, {1, 2, 1, 2, 2, 1}},
+        {"an entry named after a clear is the one built since",
+         {4, 1, 2, 4, 3, 0, 6, kWidth + 4, 5},
+         {1, 2, 3, 0, 3, 0}},
+        {"past the free entry", {4, 1, 7, 5}, {}},
+        {"past the free entry after a clear that emptied a built table", {4, 1, 2, 4, 0, 7, 5}, {}},
+    };
+    for (const Row& row : rows) {
+        std::vector<uint8_t> stream = CodeStream(2, 3, row.codes);
+        CMemoryLoader input;
+        ASSERT_EQ(input.InitLoader(stream.data(), 0, static_cast<int32_t>(stream.size())), 1);
+        auto* lzw = new GifLzwState();
+        std::vector<int> got;
+        bool abandoned = false;
+        try {
+            gif_detail::StartLZW(*lzw, input.getChar());
+            for (int v; (v = gif_detail::LZWReadByte(input, *lzw)) >= 0;) {
+                got.push_back(v);
+            }
+        } catch (const GifAbandoned&) {
+            abandoned = true;
+        }
+        delete lzw;
+        EXPECT_EQ(abandoned, row.pixels.empty()) << row.what;
+        if (!row.pixels.empty()) {
+            EXPECT_EQ(got, row.pixels) << row.what;
+        }
+    }
+}
+
 TEST_F(GifCodec, CutAndMutatedFilesLeaveNothingBehind)
 {
     for (const char* name : {"pil_anim.gif", "rows100x20.gif", "pil_c256_i.gif", "im_transparent.gif"}) {
         std::vector<uint8_t> data = Bytes(name);
-        int step = static_cast<int>(data.size()) > 2000 ? 13 : 3;
+        int step = static_cast<int>(images_testing::SweepStep(data.size() > 2000 ? 13 : 3));
         for (int cut = 0; cut < static_cast<int>(data.size()); cut += step) {
             std::vector<uint8_t> part(data.begin(), data.begin() + cut);
             if (part.empty()) {
@@ -340,7 +496,7 @@ TEST_F(GifCodec, CutAndMutatedFilesLeaveNothingBehind)
 
     std::mt19937 random(84);
     std::vector<uint8_t> base = Bytes("pil_anim.gif");
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < images_testing::SweepRounds(300); ++round) {
         std::vector<uint8_t> data = base;
         for (int k = 0; k < 1 + round % 6; ++k) {
             data[random() % data.size()] = static_cast<uint8_t>(random());
@@ -378,17 +534,11 @@ TEST_F(GifCodec, EveryRefusedAllocationLeavesNothing)
 {
     for (const char* name : {"pil_anim.gif", "big.gif"}) {
         std::vector<uint8_t> data = Bytes(name);
-        bool refused = true;
-        for (long n = 1; refused && n < 200; ++n) {
-            const long before = rt::HeapPoolBlocksInUse();
-            refused = dib_testing::WithRefusal(n, [&] {
-                FreeAnimateDIB(DecodeAll(data));
-                uint32_t word = 0xFFFFFFFF;
-                Dib dib = DecodeFirst(data, &word, 60, 40);
-            });
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " refusing request " << n;
-        }
-        EXPECT_FALSE(refused) << name;
+        images_testing::ExpectRefusalsLeaveNothing(name, 200, [&] {
+            FreeAnimateDIB(DecodeAll(data));
+            uint32_t word = 0xFFFFFFFF;
+            Dib dib = DecodeFirst(data, &word, 60, 40);
+        });
     }
 }
 

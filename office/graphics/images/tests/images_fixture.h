@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ protected:
     static std::vector<uint8_t> FileBytes(const std::string& path);
     static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 };
+
+// The hostile-input sweeps run a third of their cuts and mutations in CI, and all of them
+// with VORN_PICTURE_SWEEPS_FULL=1.
+size_t SweepStep(size_t step);
+int SweepRounds(int rounds);
+
+// Cuts of `data` at every `step`th byte, then `rounds` seeded mutations of it (one to five
+// bytes changed), each through `decode` (the copy and its number): none may leave a block
+// of the heap pool behind.
+void ExpectHostileCopiesLeaveNothing(const std::string& name, const std::vector<uint8_t>& data, size_t step, int rounds,
+                                     const std::function<void(const std::vector<uint8_t>& copy, int round)>& decode);
+// Every heap-pool request of `decode` refused in turn (at most `most`): none may leave a
+// block behind, and the requests must run out before `most`.
+void ExpectRefusalsLeaveNothing(const std::string& name, long most, const std::function<void()>& decode);
 
 // A JSON string of `text` (paths and names: nothing to escape).
 std::string Quoted(const std::string& text);

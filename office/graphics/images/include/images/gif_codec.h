@@ -94,6 +94,9 @@ private:
                                   const Screen& screen);
     _tBITMAPINFOHEADER* ReadScaledImage(const Image& image, const uint8_t* table, int entries, int32_t outWidth,
                                         int32_t outHeight, uint32_t transparent, const Screen& screen);
+    template <class RowLoop>
+    _tBITMAPINFOHEADER* DecodeInto(const Image& image, int32_t clipWidth, int32_t clipHeight, int entries,
+                                   RowLoop loop);
     int SkipImage(int32_t width, int32_t height);
     bool AppendFrame(const tagANIMATEFRAME& frame);
     void FreeRecord();

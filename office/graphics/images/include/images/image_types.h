@@ -71,9 +71,14 @@ int GetImageExtType(int type);
 int GetImageInfoFile(const char* path, tagIMG_INFO* info);
 int GetImageInfoPtr(const uint8_t* data, int length, tagIMG_INFO* info);
 
-// What the metafile library above fills in: its information readers and its bitmap
-// renderer. Until it does, metafile data has no information and gives no image.
+// What the metafile library above fills in: its information readers, its bitmap renderer
+// and its player onto a drawing context. Until it does, metafile data has no information
+// and gives no image.
 struct _tBITMAPINFOHEADER;
+struct _TqBitmap;
+struct _TqRect;
+struct tagImageEffect;
+class TqDC;
 struct ImageMetafileHooks {
     int (*memInfo)(const uint8_t* data, int length, tagIMG_INFO* info) = nullptr;
     int (*fileInfo)(TqFILE* file, int length, tagIMG_INFO* info) = nullptr;
@@ -81,5 +86,8 @@ struct ImageMetafileHooks {
                                    uint32_t* transparent) = nullptr;
     _tBITMAPINFOHEADER* (*readFile)(const char* path, int width, int height, uint32_t* transparent,
                                     int offset) = nullptr;
+    // 1 drawn, 0 not, -1 nothing of the target visible.
+    int (*drawPtr)(TqDC* context, const _TqRect& target, const uint8_t* data, int length, int offset, int type,
+                   const tagImageEffect* effect, _TqBitmap* bitmapOut, const double* crop) = nullptr;
 };
 extern ImageMetafileHooks gImageMetafileHooks;

@@ -17,9 +17,11 @@ Reads a JSON list of cases and prints one line of numbers per case:
   gif_full     {file, dib, left?, top?, skip?}  mismatched indexes, mismatched palette entries
   gif_frame    {file, frame, dib, left, top, key}  opaque pixels unlike Pillow's seek frame,
                                     its duration in ms, its disposal
-  picture      {file, dib, page?, steps?}  pixels unlike Pillow's picture (palette DIBs
+  picture      {file, dib, page?, steps?, cmyk?, invert?}  pixels unlike Pillow's picture (palette DIBs
                                     exactly, 16-bit ones within `steps` RGB565 steps, 1
                                     unless said)
+  regions      {file, dib, colours, margin?}  per colour, its box's largest edge difference
+                                    from the reference's, in per mille of the picture
   blur         {before, after, kernel, key}  largest channel difference from numpy's
                                     convolution with the kernel
 """
@@ -282,7 +284,16 @@ def picture_colours(c):
     im = Image.open(c["file"])
     if "page" in c:
         im.seek(c["page"])
-    theirs = np.asarray(im.convert("RGB")).astype(np.int64)
+    if c.get("cmyk"):
+        # The decoder's own rule: each of C, M, Y against (255 - K), rounded as TqMulDiv.
+        cmyk = np.asarray(im).astype(np.int64)
+        d255 = 255 - cmyk[..., 3:4]
+        t = (cmyk[..., :3] * d255 * 2 + 255) // 510
+        theirs = np.maximum(d255 - t, 0)
+    else:
+        theirs = np.asarray(im.convert("RGB")).astype(np.int64)
+    if c.get("invert"):
+        theirs = 255 - theirs
     d = c["dib"]
     if theirs.shape[:2] != (d["height"], d["width"]):
         return [d["width"] * d["height"]]
@@ -295,12 +306,42 @@ def picture_colours(c):
     return [int(np.sum(np.any(np.abs(got - want) > c.get("steps", 1) + 1e-9, axis=-1)))]
 
 
+def regions(c):
+    """Each named colour's box in the DIB against its box in the reference picture (a
+    LibreOffice export), in per mille of the picture's size (the largest edge difference);
+    with `margin`, the reference is first mapped into the DIB shrunk by a twentieth of its
+    smaller side on every side."""
+    ref = np.asarray(Image.open(c["file"]).convert("RGB")).astype(np.int64)
+    d = c["dib"]
+    mine = colours(d)
+    w, h = d["width"], d["height"]
+    rh, rw = ref.shape[:2]
+    out = []
+    for colour in c["colours"]:
+        def box(img):
+            hit = np.all(np.abs(img - np.array(colour)) < 40, axis=-1)
+            ys, xs = np.nonzero(hit)
+            if len(xs) == 0:
+                return None
+            return xs.min(), ys.min(), xs.max() + 1, ys.max() + 1
+        a, b = box(mine), box(ref)
+        if a is None or b is None:
+            out.append(1000)
+            continue
+        m = min(w, h) // 20 if c.get("margin") else 0
+        sx, sy = (w - 2 * m) / rw, (h - 2 * m) / rh
+        b = (m + b[0] * sx, m + b[1] * sy, m + b[2] * sx, m + b[3] * sy)
+        err = max(abs(a[0] - b[0]) / w, abs(a[2] - b[2]) / w, abs(a[1] - b[1]) / h, abs(a[3] - b[3]) / h)
+        out.append(int(round(err * 1000)))
+    return out
+
+
 def main(path):
     with open(path) as f:
         cases = json.load(f)
     judges = {"png_full": png_full, "png_reduced": png_reduced, "jpeg_psnr": jpeg_psnr, "png_written": png_written,
               "jpeg_written": jpeg_written, "blur": blur, "gif_full": gif_full, "gif_frame": gif_frame,
-              "picture": picture_colours}
+              "picture": picture_colours, "regions": regions}
     for c in cases:
         print(" ".join(str(v) for v in judges[c["kind"]](c)))
 

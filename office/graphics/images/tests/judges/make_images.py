@@ -16,6 +16,7 @@ from PIL import Image
 
 import bmp_writer
 import gif_writer
+import tiff_writer
 
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 
@@ -182,6 +183,9 @@ def main(folder):
         f.write(bytes(forged))
     gifs(out, folder)
     bmps(out, folder)
+    pcxs(out, folder)
+    tiffs(out, folder)
+    metafiles(out, folder)
     print("\n".join(made))
 
 
@@ -308,6 +312,176 @@ def bmps(out, folder):
         body = bytes([(x * 7) & 255 for x in range(((side + 7) // 8) * 10)])
         with open(out("side%d.wbmp" % side), "wb") as f:
             f.write(bytes([0, 0, 0x80 | (side >> 7), side & 0x7F, 10]) + body)
+
+
+def pcx_header(version, bits, planes, width, height, bytes_per_line, dpi=72, palette=b""):
+    return (bytes([10, version, 1, bits]) + struct.pack("<hhhhhh", 0, 0, width - 1, height - 1, dpi, dpi) +
+            palette.ljust(48, b"\x00") + bytes([0, planes]) + struct.pack("<h", bytes_per_line)).ljust(128, b"\x00")
+
+
+def pcx_line(data):
+    """Run-length codes of one line: runs of a repeated byte, single bytes below 0xC0 alone."""
+    out, i = bytearray(), 0
+    while i < len(data):
+        n = 1
+        while i + n < len(data) and n < 63 and data[i + n] == data[i]:
+            n += 1
+        if n > 1 or data[i] >= 0xC0:
+            out += bytes([0xC0 | n, data[i]])
+        else:
+            out.append(data[i])
+        i += n
+    return bytes(out)
+
+
+def pcxs(out, folder):
+    """PCXs by Pillow, and 4-plane one-bit files by the tests' own coder."""
+    rgb = Image.fromarray(field(37, 23, 1), "RGB")
+    rgb.save(out("pil_rgb.pcx"))
+    rgb.convert("L").save(out("pil_l.pcx"))
+    rgb.convert("1").save(out("pil_1.pcx"))
+    rgb.quantize(colors=200, dither=Image.Dither.NONE).save(out("pil_p.pcx"))
+    # Pixel value (x + y) % 16 over four planes of one bit: version 3 takes the fixed table,
+    # version 5 the header's 16 entries.
+    width, height, bpl = 21, 5, 4
+    lines = b""
+    for y in range(height):
+        planes = []
+        for p in range(4):
+            bits = [(((x + y) % 16) >> p) & 1 for x in range(width)] + [0] * (8 * bpl - width)
+            planes.append(bytes(int("".join(map(str, bits[8 * c:8 * c + 8])), 2) for c in range(bpl)))
+        lines += pcx_line(b"".join(planes))
+    header_palette = bytes((i * 16 + k * 5) % 256 for i in range(16) for k in range(3))
+    with open(out("planes4_v3.pcx"), "wb") as f:
+        f.write(pcx_header(3, 1, 4, width, height, bpl) + lines)
+    with open(out("planes4_v5.pcx"), "wb") as f:
+        f.write(pcx_header(5, 1, 4, width, height, bpl, dpi=300, palette=header_palette) + lines)
+    # Pillow 9.4 takes the planes in the other order; ImageMagick reads them as PCX defines.
+    subprocess.run([CONVERT, out_path(folder, "planes4_v5.pcx"), out("planes4_v5_im.png")], check=True)
+
+
+def tiffcp(folder, out, source, name, *options):
+    subprocess.run(["tiffcp", *options, out_path(folder, source), out(name)], check=True)
+
+
+def tiffs(out, folder):
+    """TIFFs by Pillow (libtiff underneath) and tiffcp, and by the tests' own writer."""
+    rgb = Image.fromarray(field(37, 23, 1), "RGB")
+    grey = rgb.convert("L")
+    bilevel = grey.point(lambda v: 255 if v > 110 else 0).convert("1")
+    rgb.save(out("rgb.tif"))
+    grey.save(out("grey.tif"))
+    rgb.quantize(colors=200, dither=Image.Dither.NONE).save(out("palette.tif"))
+    bilevel.save(out("bilevel.tif"))
+    rgb.convert("CMYK").save(out("cmyk.tif"))
+    Image.fromarray(np.dstack([field(37, 23, 1), field(37, 23, 2)[:, :, 0]]), "RGBA").save(out("rgba.tif"))
+    rgb.save(out("rgb_packbits.tif"), compression="packbits")
+    grey.save(out("grey_lzw.tif"), compression="tiff_lzw")
+    rgb.save(out("rgb_lzw.tif"), compression="tiff_lzw")
+    for kind in ("tiff_ccitt", "group3", "group4"):
+        bilevel.save(out("fax_%s.tif" % kind), compression=kind)
+    rgb.save(out("refused_jpeg.tif"), compression="jpeg")
+    rgb.save(out("refused_deflate.tif"), compression="tiff_adobe_deflate")
+    tiffcp(folder, out, "rgb.tif", "rgb_lzw_pred.tif", "-c", "lzw:2")
+    tiffcp(folder, out, "grey.tif", "grey_lzw_pred.tif", "-c", "lzw:2")
+    for kind, option in (("tiff_ccitt", "none"), ("group3", "g3"), ("group4", "g4")):
+        name = "fax_%s.tif" % kind
+        if option == "none":
+            # tiffcp cannot write modified Huffman; its own fill order is kept by Pillow's file.
+            continue
+        tiffcp(folder, out, "bilevel.tif", "fill2_" + name, "-c", option, "-f", "lsb2msb")
+    tiffcp(folder, out, "bilevel.tif", "refused_g3_2d.tif", "-c", "g3:2d")
+    tiffcp(folder, out, "rgb.tif", "rgb_tiles.tif", "-t", "-w", "16", "-l", "16")
+    tiffcp(folder, out, "grey.tif", "grey_tiles_lzw.tif", "-t", "-w", "16", "-l", "16", "-c", "lzw")
+    tiffcp(folder, out, "rgb.tif", "rgb_strips4.tif", "-r", "4")
+    tiffcp(folder, out, "rgb_lzw.tif", "rgb_lzw_strips4.tif", "-r", "4", "-c", "lzw")
+    tiffcp(folder, out, "rgb.tif", "rgb_planar.tif", "-p", "separate")
+    tiffcp(folder, out, "rgb.tif", "rgb_big_endian.tif", "-B")
+    tiffcp(folder, out, "palette.tif", "palette_big_endian_lzw.tif", "-B", "-c", "lzw")
+    pages = [Image.fromarray(field(20 + 5 * i, 10 + 3 * i, 20 + i), "RGB") for i in range(3)]
+    pages[0].save(out("pages3.tif"), save_all=True, append_images=pages[1:])
+
+    # Grey and palette strips of 2 and 4 bits, a 2-bit ramp, a single strip shorter than
+    # the picture, forged tags and chains.
+    cells = [[(x + 2 * y) % 4 for x in range(13)] for y in range(6)]
+    with open(out("grey2.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 2, 1, 1, [b"".join(tiff_writer.packed_rows(cells, 2))], 6))
+    cells16 = [[(x + y) % 16 for x in range(13)] for y in range(6)]
+    with open(out("grey4.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 4, 1, 1, [b"".join(tiff_writer.packed_rows(cells16, 4))], 6))
+    cmap = [i * 4096 for i in range(16)] + [65535 - i * 4096 for i in range(16)] + [(i * 9000) % 65536 for i in range(16)]
+    with open(out("palette4.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 4, 1, 3, [b"".join(tiff_writer.packed_rows(cells16, 4))], 6, colormap=cmap))
+    rows8 = bytes((x * 20 + y) % 256 for y in range(6) for x in range(13))
+    with open(out("short_strip.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 4))
+    with open(out("whiteiszero1.tif"), "wb") as f:
+        bits = [[(x + y) % 2 for x in range(13)] for y in range(6)]
+        f.write(tiff_writer.tiff(13, 6, 1, 1, 0, [b"".join(tiff_writer.packed_rows(bits, 1))], 6))
+    with open(out("cm_resolution.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, extra=[(296, tiff_writer.SHORT, [3]),
+                                                                   (282, tiff_writer.RATIONAL, [(118, 1)])]))
+    forged = {
+        "forged_rows0.tif": [(278, tiff_writer.LONG, [0])],
+        "forged_bits2.tif": [(258, tiff_writer.SHORT, [8, 8])],
+        "forged_bits_unequal.tif": [(258, tiff_writer.SHORT, [8, 8, 4])],
+        "forged_photometric4.tif": [(262, tiff_writer.SHORT, [4])],
+        "forged_width0.tif": [(256, tiff_writer.LONG, [0])],
+        "forged_planar_grey.tif": [(284, tiff_writer.SHORT, [2])],
+        "forged_predictor3.tif": [(317, tiff_writer.SHORT, [3])],
+        "forged_offsets.tif": [(273, tiff_writer.LONG, [0x7FFFFFF0])],
+        "forged_huge.tif": [(256, tiff_writer.LONG, [65535]), (257, tiff_writer.LONG, [65535]),
+                            (278, tiff_writer.LONG, [65535])],
+    }
+    for name, extra in forged.items():
+        with open(out(name), "wb") as f:
+            f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, extra=extra))
+    one = tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6)
+    ifd_at = struct.unpack("<I", one[4:8])[0]
+    with open(out("ifd_loop.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, next_ifd=ifd_at))
+    with open(out("ifd_past_end.tif"), "wb") as f:
+        f.write(tiff_writer.tiff(13, 6, 8, 1, 1, [rows8], 6, next_ifd=0x7FFFFF00))
+
+
+FLAT_DRAWING = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.graphics">
+<office:styles/><office:automatic-styles>
+<style:page-layout style:name="PM1"><style:page-layout-properties fo:page-width="10cm" fo:page-height="8cm"
+ fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm" fo:margin-right="0cm"/></style:page-layout>
+<style:style style:name="red" style:family="graphic"><style:graphic-properties draw:stroke="none"
+ draw:fill="solid" draw:fill-color="#ff0000"/></style:style>
+<style:style style:name="blue" style:family="graphic"><style:graphic-properties draw:stroke="none"
+ draw:fill="solid" draw:fill-color="#0000ff"/></style:style>
+<style:style style:name="green" style:family="graphic"><style:graphic-properties draw:stroke="none"
+ draw:fill="solid" draw:fill-color="#00ff00"/></style:style>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Default" style:page-layout-name="PM1"/></office:master-styles>
+<office:body><office:drawing><draw:page draw:name="p1" draw:master-page-name="Default">
+<draw:rect draw:style-name="red" svg:x="1cm" svg:y="1cm" svg:width="4cm" svg:height="3cm"/>
+<draw:ellipse draw:style-name="blue" svg:x="6cm" svg:y="3.5cm" svg:width="3cm" svg:height="4cm"/>
+<draw:polygon draw:style-name="green" svg:x="1cm" svg:y="5cm" svg:width="4cm" svg:height="2.5cm"
+ svg:viewBox="0 0 4000 2500" draw:points="0,2500 2000,0 4000,2500"/>
+</draw:page></office:drawing></office:body></office:document>
+"""
+
+
+def metafiles(out, folder):
+    """A flat drawing of three coloured shapes, converted by LibreOffice into WMF, EMF and
+    the PNG that judges them."""
+    with open(out("shapes.fodg"), "w") as f:
+        f.write(FLAT_DRAWING)
+    profile = "file://" + os.path.abspath(out_path(folder, "lo-profile"))
+    for kind in ("wmf", "emf", "png"):
+        subprocess.run(["soffice", "--headless", "-env:UserInstallation=" + profile, "--convert-to", kind,
+                        "--outdir", folder, out_path(folder, "shapes.fodg")], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        out("shapes." + kind)
 
 
 def out_path(folder, name):

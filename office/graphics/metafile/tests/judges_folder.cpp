@@ -1,0 +1,3 @@
+#include "dib_fixture.h"
+
+const char* dib_testing::JudgesFolder() { return METAFILE_JUDGES_DIR; }
