@@ -92,18 +92,23 @@ void Yx_Adapter::CallbackFunc(yxPacket* pPacket)
     HandleReply(pPacket, IsOlderReply(pPacket));
 }
 
+bool Yx_Adapter::StepGoesOn(bool received, bool older)
+{
+    // A reply to a request of an operation that has ended only updates the records; a
+    // failed reply ends the operation it belongs to.
+    if (!received && !older) {
+        Fail();
+    }
+    return received && !older;
+}
+
 void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
 {
     Entry_Account* current = yxICLPtr != nullptr ? yxICLPtr->account_Manager->current_account : nullptr;
     const int token = pPacket->ipc_token;
     switch (pPacket->ipc_cmd) {
         case YX_API_IM_GETROSTER: {
-            const bool ok = imYx_receiveGetBuddyList(pPacket);
-            if (older) {
-                return;
-            }
-            if (!ok) {
-                Fail();
+            if (!StepGoesOn(imYx_receiveGetBuddyList(pPacket), older)) {
                 return;
             }
             QueueEvent(yxprocess);
@@ -111,12 +116,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
             return;
         }
         case YX_API_IM_GETMESSAGETHREAD: {
-            const bool ok = imYx_receiveGetMessageThread(pPacket);
-            if (older) {
-                return;
-            }
-            if (!ok) {
-                Fail();
+            if (!StepGoesOn(imYx_receiveGetMessageThread(pPacket), older)) {
                 return;
             }
             QueueEvent(YxPROCESS_GETMESSAGETHREAD);
@@ -136,13 +136,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
             }
             return;
         case YX_API_IM_SETPRESENCE:
-            if (!imYx_receiveSetPresence(pPacket)) {
-                if (!older) {
-                    Fail();
-                }
-                return;
-            }
-            if (older) {
+            if (!StepGoesOn(imYx_receiveSetPresence(pPacket), older)) {
                 return;
             }
             if (yxprocess == YxPROCESS_SIGNIN) {
@@ -164,15 +158,11 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
         case YX_API_IM_CLEARTHREAD:
         case YX_API_IM_GETALLACTIVECONVERSATIONS:
         case YX_API_PROV_GETAVAILABLECONNECTORS: {
-            const bool ok = pPacket->ipc_cmd == YX_API_IM_CLEARTHREAD ? imYx_receiveClearThread(pPacket)
+            if (!StepGoesOn(pPacket->ipc_cmd == YX_API_IM_CLEARTHREAD ? imYx_receiveClearThread(pPacket)
                             : pPacket->ipc_cmd == YX_API_IM_GETALLACTIVECONVERSATIONS
                                 ? imYx_receiveGetAllActiveConversation(pPacket)
-                                : imYx_receiveGetAvailableConnectors(pPacket);
-            if (older) {
-                return;
-            }
-            if (!ok) {
-                Fail();
+                                : imYx_receiveGetAvailableConnectors(pPacket),
+                            older)) {
                 return;
             }
             QueueEvent(yxprocess);
@@ -180,12 +170,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
             return;
         }
         case YX_API_IM_GETPRESENCE: {
-            const bool ok = imYx_receiveGetPresence(pPacket);
-            if (older) {
-                return;
-            }
-            if (!ok) {
-                Fail();
+            if (!StepGoesOn(imYx_receiveGetPresence(pPacket), older)) {
                 return;
             }
             if (yxprocess == YxPROCESS_SIGNIN) {
@@ -206,12 +191,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
             return;
         }
         case YX_API_IM_GETOPERATIONMODE: {
-            const bool ok = imYx_receiveGetOperationMode(pPacket);
-            if (older) {
-                return;
-            }
-            if (!ok) {
-                Fail();
+            if (!StepGoesOn(imYx_receiveGetOperationMode(pPacket), older)) {
                 return;
             }
             QueueEvent(yxprocess);
@@ -219,13 +199,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
             return;
         }
         case YX_API_IM_SETOPERATIONMODE:
-            if (!imYx_receiveSetOperationMode(pPacket)) {
-                if (!older) {
-                    Fail();
-                }
-                return;
-            }
-            if (older) {
+            if (!StepGoesOn(imYx_receiveSetOperationMode(pPacket), older)) {
                 return;
             }
             if (yxprocess == YxPROCESS_ADDACCOUNT || yxprocess == YxPROCESS_SIGNIN) {
@@ -238,13 +212,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
             }
             return;
         case YX_API_IM_GETGATEWAYSTATUS:
-            if (!imYx_receiveGetGatewayStatus(pPacket)) {
-                if (!older) {
-                    Fail();
-                }
-                return;
-            }
-            if (older) {
+            if (!StepGoesOn(imYx_receiveGetGatewayStatus(pPacket), older)) {
                 return;
             }
             switch (caGetGatewayStatus) {
@@ -263,13 +231,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
             }
             return;
         case YX_API_IM_MODIFYROSTERENTRY:
-            if (!imYx_receiveModifyRosterEntry(pPacket)) {
-                if (!older) {
-                    Fail();
-                }
-                return;
-            }
-            if (older) {
+            if (!StepGoesOn(imYx_receiveModifyRosterEntry(pPacket), older)) {
                 return;
             }
             if (yxprocess == YxPROCESS_UNBLOCKBUDDY) {
@@ -282,24 +244,14 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
             }
             return;
         case YX_API_IM_SETOWNERROSTER:
-            if (!imYx_receiveSetOwnerRoster(pPacket)) {
-                if (!older) {
-                    Fail();
-                }
+            if (!StepGoesOn(imYx_receiveSetOwnerRoster(pPacket), older)) {
                 return;
             }
-            if (!older) {
-                QueueEvent(YxPROCESS_CHANGEMYSTATUS);
-                Done();
-            }
+            QueueEvent(YxPROCESS_CHANGEMYSTATUS);
+            Done();
             return;
         case YX_API_APP_GETACCOUNTS: {
-            const bool ok = imYx_receiveGetAccounts(pPacket);
-            if (older) {
-                return;
-            }
-            if (!ok) {
-                Fail();
+            if (!StepGoesOn(imYx_receiveGetAccounts(pPacket), older)) {
                 return;
             }
             if (yxprocess == YxPROCESS_GETACCOUNT) {
@@ -321,13 +273,7 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
         }
         case YX_API_DEV_SETFASTDORMANCYENABLED: imYx_receiveFastDormancyEnable(pPacket); return;
         case YX_API_PROV_GETSERVICES:
-            if (!imYx_receiveGetService(pPacket)) {
-                if (!older) {
-                    Fail();
-                }
-                return;
-            }
-            if (older) {
+            if (!StepGoesOn(imYx_receiveGetService(pPacket), older)) {
                 return;
             }
             if (yxprocess == YxPROCESS_ADDACCOUNT) {
@@ -337,24 +283,18 @@ void Yx_Adapter::HandleReply(yxPacket* pPacket, bool older)
             }
             return;
         case YX_API_PROV_ACTIVATESERVICE:
-            if (!imYx_receiveActivateService(pPacket)) {
-                if (!older) {
-                    Fail();
-                }
+            if (!StepGoesOn(imYx_receiveActivateService(pPacket), older)) {
                 return;
             }
-            if (!older && yxprocess == YxPROCESS_ADDACCOUNT) {
+            if (yxprocess == YxPROCESS_ADDACCOUNT) {
                 AwaitOperationMode(currentAccountID, YxPROCESS_ADDACCOUNT);
             }
             return;
         case YX_API_PROV_ADDACCOUNT:
-            if (!imYx_receiveAddAccount(pPacket)) {
-                if (!older) {
-                    Fail();
-                }
+            if (!StepGoesOn(imYx_receiveAddAccount(pPacket), older)) {
                 return;
             }
-            if (!older && yxprocess == YxPROCESS_ADDACCOUNT) {
+            if (yxprocess == YxPROCESS_ADDACCOUNT) {
                 imYx_requestGetAccounts();
             }
             return;

@@ -139,6 +139,8 @@ private:
     // A reply to a request sent before the pending operation began, or for no operation.
     bool IsOlderReply(const yxPacket* pPacket);
     void HandleReply(yxPacket* pPacket, bool older);
+    // Whether the step after a reply goes on: a received reply of the current operation.
+    bool StepGoesOn(bool received, bool older);
     void Done() { yxprocess = YxPROCESS_NONE; }
     void QueueEvent(int id, int wParam = 0, void* lParam = nullptr);
     void Fail() { QueueEvent(kEventRequestFailed); }
