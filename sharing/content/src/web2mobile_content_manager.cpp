@@ -2,6 +2,7 @@
 
 #include "content/content_id.h"
 #include "content/time_span.h"
+#include "content/upload_request.h"
 #include "kwd/app/app_resource.h"
 #include "kwd/io/file.h"
 #include "kwd/system/system_time.h"
@@ -333,6 +334,53 @@ result Web2MobileContentManager::DeleteAllContentsFromDB()
     const result deleted = db_->ExecuteSql(String("DELETE FROM contents"));
     const result refreshed = RefreshCategories();
     return IsFailed(deleted) || IsFailed(refreshed) ? E_FAILURE : E_SUCCESS;
+}
+
+void Web2MobileContentManager::Post(RequestId id) const
+{
+    if (sink_) {
+        sink_(id, nullptr);
+    }
+}
+
+bool Web2MobileContentManager::RequestShare(const std::vector<Web2MobileContent::ID>& contents,
+                                            const std::vector<String>& buddyIds)
+{
+    if (contents.empty() || buddyIds.empty()) {
+        Post(USER_EVENT_SHARE_NOTHING);
+        return true;
+    }
+    if (sharePost_.IsOpen()) {
+        Post(USER_EVENT_SHARE_RUNNING);
+        return true;
+    }
+    std::unique_ptr<DbEnumerator> row(FetchContentData(contents.front().contentId));
+    if (!row) {
+        Post(USER_EVENT_SHARE_FAILED);
+        return false;
+    }
+    UploadRequest upload;
+    upload.deviceId = shareService_.deviceId;
+    upload.typeLetter = ContentTypeLetter(Int(*row, TYPEID));
+    upload.title = Text(*row, TITLE);
+    upload.pageUrl = Text(*row, HREFPAGE);
+    upload.contentUrl = Text(*row, HREFCONTENT);
+    upload.description = Text(*row, ITEMDESC);
+    upload.buddyIds = buddyIds;
+    const HttpFields fields = {{L"Authorization", shareService_.authorization},
+                               {L"Content-Type", L"text/xml; charset=UTF-8"}};
+    const result sent = sharePost_.Send(shareService_.contentPushUrl, fields, BuildUploadRequest(upload), false,
+                                        [this](const HttpReply& reply) {
+                                            if (!reply.responded || reply.statusCode < 200 || reply.statusCode > 299) {
+                                                Post(USER_EVENT_SHARE_FAILED);
+                                            }
+                                        });
+    if (IsFailed(sent)) {
+        Post(USER_EVENT_SHARE_FAILED);
+        return false;
+    }
+    Post(USER_EVENT_SHARE_RUNNING);
+    return true;
 }
 
 void Web2MobileContentManager::UpdateNow()

@@ -4,12 +4,22 @@
 #include <memory>
 #include <vector>
 
+#include "content/http_post.h"
+#include "content/user_events.h"
 #include "content/web2mobile_content.h"
 #include "kwd/io/database.h"
 
 namespace Vexel {
 
 constexpr int kCategoryCount = 7;
+
+// Where shares go: the web service's content push address, its authorization header and
+// the device id the service knows the phone by. The application fills it.
+struct ShareService {
+    Kwd::Base::String contentPushUrl;
+    Kwd::Base::String authorization;
+    Kwd::Base::String deviceId;
+};
 
 // The contents the user received, kept in the content database: the `contents` table (one
 // row per received content) and `rawcontents` (contents announced by a push message, not
@@ -52,6 +62,14 @@ public:
     result DeleteItems(const std::vector<Web2MobileContent::ID>& ids);
     result DeleteAllContentsFromDB();
 
+    void SetUserEventSink(UserEventSink sink) { sink_ = std::move(sink); }
+    void SetShareService(const ShareService& service) { shareService_ = service; }
+    // Shares the first content with the buddies (9953 for an empty list, 9951 while one
+    // runs or once it is sent, 9952 when it cannot be sent or the service refuses it).
+    bool RequestShare(const std::vector<Web2MobileContent::ID>& contents,
+                      const std::vector<Kwd::Base::String>& buddyIds);
+    bool IsProgressingShare() const { return sharePost_.IsOpen(); }
+
     // Seconds since 2010-01-01 00:00 as the lists count ages.
     int GetNow() const { return now_; }
     void SetNow(int now) { now_ = now; }
@@ -63,7 +81,12 @@ private:
     Kwd::Io::DbEnumerator* QueryById(const char* sql, const Kwd::Base::String& contentId);
     result DeleteRowAndFiles(const Kwd::Base::String& contentId);
 
+    void Post(RequestId id) const;
+
     std::unique_ptr<Kwd::Io::Database> db_;
+    UserEventSink sink_;
+    ShareService shareService_;
+    HttpPost sharePost_;
     int currentCategory_ = 0;
     std::array<int, kCategoryCount> counts_{};
     std::array<int, kCategoryCount> heights_{};
