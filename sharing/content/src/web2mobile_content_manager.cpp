@@ -1,6 +1,7 @@
 #include "content/web2mobile_content_manager.h"
 
 #include "content/content_id.h"
+#include "content/location.h"
 #include "content/time_span.h"
 #include "content/upload_request.h"
 #include "kwd/app/app_resource.h"
@@ -381,6 +382,44 @@ bool Web2MobileContentManager::RequestShare(const std::vector<Web2MobileContent:
     }
     Post(USER_EVENT_SHARE_RUNNING);
     return true;
+}
+
+std::unique_ptr<Kwd::Social::Services::SnsPostInfo> Web2MobileContentManager::MakeFacebookContent(
+    const String& contentId, const String& message)
+{
+    auto post = std::make_unique<Kwd::Social::Services::SnsPostInfo>();
+    post->SetMessage(message);
+    std::unique_ptr<DbEnumerator> row(FetchContentData(contentId));
+    if (!row) {
+        return post;
+    }
+    const String title = Text(*row, TITLE);
+    const String page = Text(*row, HREFPAGE);
+    const String content = Text(*row, HREFCONTENT);
+    const String description = Text(*row, ITEMDESC);
+    const int type = Int(*row, TYPEID);
+    if (type != CONTENT_TYPE_MAP) {
+        post->SetTitle(title, page);
+        post->SetSummary(description);
+        post->SetLink(title, page);
+        if (type == CONTENT_TYPE_IMAGE) {
+            post->AttachImage(content);
+        } else if (type == CONTENT_TYPE_VIDEO) {
+            post->AttachFlash(page, content);
+        }
+        return post;
+    }
+    double latitude = 0;
+    double longitude = 0;
+    String address;
+    ReadLocationAndAddress(description, latitude, longitude, address);
+    const String map =
+        shareService_.mapServiceUrl + String("?q=") + String(CoordinatesText(latitude, longitude).c_str());
+    post->SetTitle(title, map);
+    post->SetLink(title, map);
+    post->SetSummary(address);
+    post->AttachImage(content);
+    return post;
 }
 
 void Web2MobileContentManager::UpdateNow()

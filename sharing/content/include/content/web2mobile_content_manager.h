@@ -8,6 +8,7 @@
 #include "content/user_events.h"
 #include "content/web2mobile_content.h"
 #include "kwd/io/database.h"
+#include "kwd/social/services/sns_profile.h"
 
 namespace Vexel {
 
@@ -19,6 +20,8 @@ struct ShareService {
     Kwd::Base::String contentPushUrl;
     Kwd::Base::String authorization;
     Kwd::Base::String deviceId;
+    // The web map service's query address; a location's post links it with "?q=lat,lng".
+    Kwd::Base::String mapServiceUrl;
 };
 
 // The contents the user received, kept in the content database: the `contents` table (one
@@ -69,6 +72,11 @@ public:
     bool RequestShare(const std::vector<Web2MobileContent::ID>& contents,
                       const std::vector<Kwd::Base::String>& buddyIds);
     bool IsProgressingShare() const { return sharePost_.IsOpen(); }
+    // The Facebook post of a stored content with the user's message: a link to the page
+    // (images attached, videos as flash), a location as a map link; only the message for an
+    // id without a row.
+    std::unique_ptr<Kwd::Social::Services::SnsPostInfo> MakeFacebookContent(const Kwd::Base::String& contentId,
+                                                                            const Kwd::Base::String& message);
 
     // Seconds since 2010-01-01 00:00 as the lists count ages.
     int GetNow() const { return now_; }
