@@ -276,22 +276,29 @@ result Web2MobileContentManager::SetReadContent(const String& contentId)
     return GetLastResult();
 }
 
-result Web2MobileContentManager::DeleteRowAndFiles(const String& contentId)
+String Web2MobileContentManager::FolderOf(const String& contentId)
 {
     std::unique_ptr<DbEnumerator> row(QueryById("SELECT filepath FROM contents WHERE cntid=?", contentId));
-    if (row) {
-        const String folder = Text(*row, 0);
-        for (const char* suffix : {".thumb", ".jpg"}) {
-            Kwd::Io::File::Remove(folder + contentId + String(suffix));
+    return row ? Text(*row, 0) : String();
+}
+
+result Web2MobileContentManager::DeleteRows(const std::vector<Web2MobileContent::ID>& ids)
+{
+    // All rows or none: a failed write leaves every content listed with its files.
+    result r = db_->BeginTransaction();
+    for (std::size_t i = 0; !IsFailed(r) && i < ids.size(); ++i) {
+        std::unique_ptr<DbStatement> statement(db_->CreateStatementN(String("DELETE FROM contents WHERE cntid=?")));
+        r = statement ? statement->BindString(0, ids[i].contentId) : GetLastResult();
+        if (!IsFailed(r)) {
+            delete db_->ExecuteStatementN(*statement);
+            r = GetLastResult();
         }
     }
-    std::unique_ptr<DbStatement> statement(db_->CreateStatementN(String("DELETE FROM contents WHERE cntid=?")));
-    if (!statement) {
-        return GetLastResult();
+    if (IsFailed(r)) {
+        db_->RollbackTransaction();
+        return r;
     }
-    statement->BindString(0, contentId);
-    delete db_->ExecuteStatementN(*statement);
-    return GetLastResult();
+    return db_->CommitTransaction();
 }
 
 bool Web2MobileContentManager::DeleteItem(const String& contentId, bool refresh)
@@ -299,11 +306,24 @@ bool Web2MobileContentManager::DeleteItem(const String& contentId, bool refresh)
     if (!db_ || !IsSafeContentId(contentId)) {
         return false;
     }
-    DeleteRowAndFiles(contentId);
+    const String folder = FolderOf(contentId);
+    if (!IsFailed(DeleteRows({{contentId}}))) {
+        RemoveFiles(folder, contentId);
+    }
     if (refresh) {
         RefreshCategories();
     }
     return true;
+}
+
+void Web2MobileContentManager::RemoveFiles(const String& folder, const String& contentId)
+{
+    if (folder.GetLength() == 0) {
+        return;
+    }
+    for (const char* suffix : {".thumb", ".jpg"}) {
+        Kwd::Io::File::Remove(folder + contentId + String(suffix));
+    }
 }
 
 result Web2MobileContentManager::DeleteItems(const std::vector<Web2MobileContent::ID>& ids)
@@ -311,20 +331,21 @@ result Web2MobileContentManager::DeleteItems(const std::vector<Web2MobileContent
     if (!db_) {
         return E_INVALID_STATE;
     }
+    std::vector<String> folders;
     for (const auto& id : ids) {
         if (!IsSafeContentId(id.contentId)) {
             return E_INVALID_ARG;
         }
+        folders.push_back(FolderOf(id.contentId));
     }
-    result outcome = E_SUCCESS;
-    for (const auto& id : ids) {
-        const result r = DeleteRowAndFiles(id.contentId);
-        if (IsFailed(r)) {
-            outcome = r;
+    const result deleted = DeleteRows(ids);
+    if (!IsFailed(deleted)) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            RemoveFiles(folders[i], ids[i].contentId);
         }
     }
     const result refreshed = RefreshCategories();
-    return IsFailed(outcome) ? outcome : refreshed;
+    return IsFailed(deleted) ? deleted : refreshed;
 }
 
 result Web2MobileContentManager::DeleteAllContentsFromDB()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/web2mobile_content_manager.h"
+#include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
 
@@ -245,6 +246,49 @@ TEST_F(ContentStore, AnUnsafeIdDeletesNothing)
     EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/vexel_buddies.jpg")));
     EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/C/a1.jpg")));
     EXPECT_EQ(Sqlite("SELECT count(*) FROM contents;"), "2\n");
+}
+
+// A delete is all or nothing: a write that fails at any step leaves every row and every file,
+// and a delete that reports success left none.
+TEST_F(ContentStore, AFailedWriteAtAnyStepDeletesNothing)
+{
+    std::filesystem::create_directories(host.HostPath("/Home/C"));
+    const std::vector<std::string> ids = {"d1", "d2", "d3"};
+    bool reachedTheEnd = false;
+    int failedRuns = 0;
+    for (long step = 1; !reachedTheEnd && step < 200; ++step) {
+        SCOPED_TRACE(step);
+        Sqlite("DELETE FROM contents;");
+        GiveRows({{"d1", 2, 1, 100, 0}, {"d2", 3, 2, 100, 0}, {"d3", 2, 3, 100, 0}, {"keep", 1, 4, 100, 0}});
+        for (const std::string& id : ids) {
+            std::ofstream(host.HostPath("/Home/C/" + id + ".jpg")) << "x";
+        }
+        Kwd::result r = E_SUCCESS;
+        host.Call([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            r = manager.DeleteItems({{L"d1"}, {L"d2"}, {L"d3"}});
+            reachedTheEnd = Kwd::Host::WriteFaults::Steps() < step;
+            Kwd::Host::WriteFaults::FailAt(0);
+        });
+        const std::string left =
+            Sqlite("SELECT group_concat(cntid, ',') FROM (SELECT cntid FROM contents ORDER BY cntid);");
+        int files = 0;
+        for (const std::string& id : ids) {
+            files += std::filesystem::exists(host.HostPath("/Home/C/" + id + ".jpg")) ? 1 : 0;
+        }
+        if (IsFailed(r)) {
+            ++failedRuns;
+            EXPECT_EQ(left, "d1,d2,d3,keep\n");
+            EXPECT_EQ(files, 3);
+        } else {
+            EXPECT_EQ(left, "keep\n");
+            EXPECT_EQ(files, 0);
+            EXPECT_EQ(manager.GetContentCount(0), 1);
+        }
+    }
+    EXPECT_TRUE(reachedTheEnd);
+    EXPECT_GT(failedRuns, 0);  // the delete did pass the seam
 }
 
 TEST_F(ContentStore, AgesAreCountedFromTheManagersClock)

@@ -59,8 +59,9 @@ public:
     void SelectAllIDs(std::vector<Web2MobileContent::ID>& ids);
     result SetReadContent(const Kwd::Base::String& contentId);
 
-    // Rows and their "<folder><id>.thumb" and "<folder><id>.jpg" files. An unsafe id is
-    // refused whole: DeleteItems then deletes nothing and answers E_INVALID_ARG.
+    // Rows and their "<folder><id>.thumb" and "<folder><id>.jpg" files, all or none: the
+    // files go only once the rows' deletion is committed. An unsafe id is refused whole:
+    // DeleteItems then deletes nothing and answers E_INVALID_ARG.
     bool DeleteItem(const Kwd::Base::String& contentId, bool refresh);
     result DeleteItems(const std::vector<Web2MobileContent::ID>& ids);
     result DeleteAllContentsFromDB();
@@ -87,7 +88,9 @@ public:
 
 private:
     Kwd::Io::DbEnumerator* QueryById(const char* sql, const Kwd::Base::String& contentId);
-    result DeleteRowAndFiles(const Kwd::Base::String& contentId);
+    Kwd::Base::String FolderOf(const Kwd::Base::String& contentId);
+    result DeleteRows(const std::vector<Web2MobileContent::ID>& ids);
+    static void RemoveFiles(const Kwd::Base::String& folder, const Kwd::Base::String& contentId);
 
     void Post(RequestId id) const;
 
