@@ -57,6 +57,16 @@ TEST_F(HttpCommand, ABodyGoesAsUtf8AndItsAnswerIsKept)
     });
 }
 
+// Without a length of the app's own the body still arrives whole.
+TEST_F(HttpCommand, AChunkedPostArrivesWhole)
+{
+    host.Call([&] { EXPECT_EQ(manager.SendHttpPost(L"<buddyListReq/>", true), E_SUCCESS); });
+    ASSERT_TRUE(WaitForEvent());
+    EXPECT_EQ(events, std::vector<RequestId>{9961});
+    const nlohmann::json request = fixture.Requests().at(0);
+    EXPECT_EQ(request["body"], "<buddyListReq/>");
+}
+
 TEST_F(HttpCommand, OnePostAtATimeAndADroppedOneIsNoResponse)
 {
     fixture.Script("/share/buddy/list", {{{"drop", true}, {"delay_ms", 300}}});
