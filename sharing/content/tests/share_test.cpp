@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/upload_request.h"
+#include "content/web2mobile_content_manager.h"
+#include "kwdhost/host.h"
+#include "tools_common/run_command.h"
+#include "vexel_testing/vexel_fixture_client.h"
+
+using Kwd::RequestId;
+using Kwd::Base::String;
+using Vexel::Web2MobileContentManager;
+
+namespace {
+
+// A device with the content database, the sharing service stand-in, and the user events
+// the manager posted.
+class Share : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(fixture.HttpPort(), 0);
+        host.Call([&] {
+            ASSERT_EQ(manager.Construct(), E_SUCCESS);
+            manager.SetUserEventSink([this](RequestId id, Kwd::Base::Collection::IList*) { events.push_back(id); });
+            manager.SetShareService({String(fixture.Url("/content/push").c_str()), L"Bearer t0ken", L"dev<&>1"});
+        });
+    }
+
+    void GiveRow(const std::string& id, int type, const std::string& title, const std::string& description)
+    {
+        const std::string sql =
+            "INSERT INTO contents (cntid, typeid, timestamp, hrefpage, hrefcontent, title, "
+            "itemdesc, listheight, filepath, viewcnt) VALUES (" +
+            Quoted(id) + "," + std::to_string(type) + ",1,'http://p/" + id + "','http://c/" + id + "'," +
+            Quoted(title) + "," + Quoted(description) + ",100,'/Home/C/',0);";
+        auto outcome = vorn::tools::run_command("sqlite3 -batch " +
+                                                vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
+                                                " " + vorn::tools::shell_quoted(sql));
+        ASSERT_EQ(outcome.exit_code, 0);
+    }
+
+    static std::string Quoted(const std::string& text)
+    {
+        std::string out = "'";
+        for (char c : text) {
+            out += c == '\'' ? std::string("''") : std::string(1, c);
+        }
+        return out + "'";
+    }
+
+    bool Share1(const std::string& id, const std::vector<String>& buddies)
+    {
+        bool ok = false;
+        host.Call([&] { ok = manager.RequestShare({{String(id.c_str())}}, buddies); });
+        return ok;
+    }
+
+    bool WaitUntilDone()
+    {
+        return host.WaitFor([&] {
+            bool running = true;
+            host.Call([&] { running = manager.IsProgressingShare(); });
+            return !running;
+        });
+    }
+
+    kwdhost::Host host;
+    VexelFixture fixture;
+    Web2MobileContentManager manager;
+    std::vector<RequestId> events;
+};
+
+// The service reads back, through xml.etree, exactly the stored texts, whatever they hold.
+TEST_F(Share, TheServiceReadsTheStoredContentForEveryType)
+{
+    struct Case {
+        int type;
+        const char* letter;
+        std::string title;
+        std::string description;
+    };
+    const Case cases[] = {
+        {1, "U", "a link", "plain"},
+        {2, "I", "pic ]]> end", "x]]>y]]>z"},
+        {3, "T", "<b>&amp;</b>", "line one\nline two ]]"},
+        {4, "V", "]]>", "]]]]>>"},
+        {5, "M", "map", "{37.5,127.0} Seoul"},
+        {6, "P", "phone", "+82 10"},
+    };
+    for (const Case& c : cases) {
+        const std::string id = "c" + std::to_string(c.type);
+        GiveRow(id, c.type, c.title, c.description);
+        events.clear();
+        ASSERT_TRUE(Share1(id, {L"ann", L"b&b", L"c<d>"}));
+        ASSERT_TRUE(WaitUntilDone());
+        EXPECT_EQ(events, std::vector<RequestId>{9951});
+        const nlohmann::json request = fixture.Requests().back();
+        EXPECT_EQ(request["method"], "POST");
+        EXPECT_EQ(request["path"], "/content/push");
+        EXPECT_EQ(request["headers"]["Authorization"], "Bearer t0ken");
+        ASSERT_TRUE(request.contains("upload")) << request.dump();
+        const nlohmann::json& upload = request["upload"];
+        ASSERT_FALSE(upload.contains("error")) << upload.dump();
+        EXPECT_EQ(upload["type"], c.letter);
+        EXPECT_EQ(upload["deviceID"], "dev<&>1");
+        EXPECT_EQ(upload["postType"], "device");
+        EXPECT_EQ(upload["title"], c.title);
+        EXPECT_EQ(upload["description"], c.description);
+        EXPECT_EQ(upload["pageURL"], "http://p/" + id);
+        EXPECT_EQ(upload["contentURL"], "http://c/" + id);
+        EXPECT_EQ(upload["shareUsers"], (nlohmann::json{"ann", "b&b", "c<d>"}));
+    }
+}
+
+TEST_F(Share, EmptyListsAndARunningShareSendNothingMore)
+{
+    GiveRow("a1", 3, "t", "d");
+    EXPECT_TRUE(Share1("a1", {}));
+    host.Call([&] { EXPECT_TRUE(manager.RequestShare({}, {L"ann"})); });
+    EXPECT_EQ(events, (std::vector<RequestId>{9953, 9953}));
+
+    fixture.Script("/content/push", {{{"status", 200}, {"delay_ms", 400}}});
+    events.clear();
+    EXPECT_TRUE(Share1("a1", {L"ann"}));
+    EXPECT_TRUE(Share1("a1", {L"bob"}));
+    ASSERT_TRUE(WaitUntilDone());
+    EXPECT_EQ(events, (std::vector<RequestId>{9951, 9951}));
+    EXPECT_EQ(fixture.Requests().size(), 1u);
+}
+
+TEST_F(Share, AShareThatCannotGoOrIsRefusedIsAFailure)
+{
+    GiveRow("a1", 3, "t", "d");
+    // No such content: nothing is sent.
+    EXPECT_FALSE(Share1("missing", {L"ann"}));
+    EXPECT_EQ(events, std::vector<RequestId>{9952});
+    // The service refuses, or drops the connection.
+    for (const nlohmann::json& answer : {nlohmann::json{{"status", 500}}, nlohmann::json{{"drop", true}}}) {
+        fixture.Script("/content/push", {answer});
+        events.clear();
+        EXPECT_TRUE(Share1("a1", {L"ann"}));
+        ASSERT_TRUE(WaitUntilDone());
+        EXPECT_EQ(events, (std::vector<RequestId>{9951, 9952})) << answer.dump();
+    }
+    // No service address: nothing can be sent.
+    host.Call([&] { manager.SetShareService({L"", L"", L""}); });
+    events.clear();
+    EXPECT_FALSE(Share1("a1", {L"ann"}));
+    EXPECT_EQ(events, std::vector<RequestId>{9952});
+}
+
+TEST(UploadRequest, ACdataSectionNeverEndsInsideTheText)
+{
+    struct Case {
+        std::string text;
+        std::string section;
+    };
+    const Case cases[] = {
+        {"", "<![CDATA[]]>"},
+        {"plain", "<![CDATA[plain]]>"},
+        {"]]>", "<![CDATA[]]]]><![CDATA[>]]>"},
+        {"a]]>b]]>", "<![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]>"},
+        {"]]]>", "<![CDATA[]]]]]><![CDATA[>]]>"},
+        {"]] >", "<![CDATA[]] >]]>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Vexel::CdataSection(c.text), c.section) << c.text;
+    }
+    EXPECT_EQ(Vexel::EscapeXmlText("<a href=\"x\">&'"), "&lt;a href=&quot;x&quot;&gt;&amp;&apos;");
+}
+
+}  // namespace
