@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kwd/host/write_faults.h"
+#include "kwdhost/host.h"
+#include "music/data/data_manager.h"
+
+using Kwd::Base::String;
+using Kwd::Host::WriteFaults;
+
+namespace {
+
+const String kBasketFile(L"/Home/basket.xml");
+
+class BasketFile : public testing::Test {
+protected:
+    BasketFile() { DataManager::Create(); }
+    ~BasketFile() override
+    {
+        WriteFaults::Reset();
+        DataManager::Destroy();
+    }
+    DataManager& Data() { return *DataManager::ms_this; }
+    bool Save(const char* id)
+    {
+        Data().SetBasketID(String(id));
+        return Data().SaveBasket(kBasketFile);
+    }
+    // The id a fresh start reads back.
+    std::string Loaded()
+    {
+        Data().SetBasketID(String());
+        return Data().LoadBasket(kBasketFile) ? Data().GetBasketID().ToUtf8() : "<none>";
+    }
+    long StepsOfASave()
+    {
+        WriteFaults::Reset();
+        EXPECT_TRUE(Save("NEW"));
+        long steps = WriteFaults::Steps();
+        EXPECT_TRUE(Save("OLD"));
+        return steps;
+    }
+
+    kwdhost::Host host{"", "orvane"};
+};
+
+}  // namespace
+
+TEST_F(BasketFile, AFailureAtEachStepLeavesTheOldIdOrTheNew)
+{
+    EXPECT_EQ(Loaded(), "<none>");
+    ASSERT_TRUE(Save("OLD"));
+    long steps = StepsOfASave();
+    ASSERT_GE(steps, 3);
+    for (long n = 1; n <= steps; ++n) {
+        ASSERT_TRUE(Save("OLD"));
+        WriteFaults::Reset();
+        WriteFaults::FailAt(n);
+        bool saved = Save("NEW");
+        WriteFaults::Reset();
+        std::string id = Loaded();
+        EXPECT_TRUE(id == "OLD" || id == "NEW") << "step " << n << ": " << id;
+        if (saved) {
+            EXPECT_EQ(id, "NEW") << "step " << n;
+        }
+        // A later save still works.
+        EXPECT_TRUE(Save("LATER"));
+        EXPECT_EQ(Loaded(), "LATER");
+    }
+}
+
+TEST_F(BasketFile, ACutAtEachStepLeavesTheOldIdOrTheNew)
+{
+    ASSERT_TRUE(Save("OLD"));
+    long steps = StepsOfASave();
+    for (long n = 1; n <= steps; ++n) {
+        ASSERT_TRUE(Save("OLD"));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            WriteFaults::Reset();
+            WriteFaults::CutAt(n);
+            Save("NEW");
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), WriteFaults::kCutExitCode) << "step " << n;
+        std::string id = Loaded();
+        EXPECT_TRUE(id == "OLD" || id == "NEW") << "step " << n << ": " << id;
+    }
+}
+
+TEST_F(BasketFile, NoIdNoFileAndXmlTextRoundTrips)
+{
+    EXPECT_FALSE(Save(""));
+    ASSERT_TRUE(Save("a<b>&\"c\""));
+    EXPECT_EQ(Loaded(), "a<b>&\"c\"");
+    EXPECT_EQ(Data().DeleteBasket(kBasketFile), Kwd::E_SUCCESS);
+    EXPECT_EQ(Loaded(), "<none>");
+}
+
+TEST(DataRecords, RefusedRecordsStayWithTheCaller)
+{
+    DataManager::Create();
+    EXPECT_FALSE(DataManager::Create());
+    DataManager& data = *DataManager::ms_this;
+    auto* first = new Track();
+    first->strId = String("t1");
+    ASSERT_TRUE(data.AddTrack(first));
+    Track again;
+    again.strId = String("t1");
+    again.strFormattedPrice = String("0.99");
+    again.iDuration = 200;
+    EXPECT_FALSE(data.AddTrack(&again));
+    EXPECT_EQ(data.GetTrack(String("t1"))->strFormattedPrice.ToUtf8(), "0.99");
+    EXPECT_EQ(data.GetTrack(String("t1"))->iDuration, 200);
+    Track unnamed;
+    EXPECT_FALSE(data.AddTrack(&unnamed));
+    EXPECT_FALSE(data.AddTrack(nullptr));
+
+    BasketItem item;
+    item.strId = String("i1");
+    EXPECT_TRUE(data.AddBasketItem(new BasketItem(item)));
+    EXPECT_FALSE(data.AddBasketItem(&item));
+    EXPECT_EQ(data.GetBasketItem(1), nullptr);
+    EXPECT_FALSE(data.AddTrackUnderAlbum(String()));
+    EXPECT_EQ(data.GetTrackIDUnderAlbum(0).ToUtf8(), "");
+    DataManager::Destroy();
+}
