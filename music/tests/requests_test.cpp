@@ -372,3 +372,73 @@ TEST_F(MusicRequests, AddToBasketSendsTheTrackIdOnlyForOneTrack)
     EXPECT_EQ(sent[0]["query"], "basketid=B1&releaseid=r1&oauth_consumer_key=orvanekey&country=GB");
     EXPECT_EQ(sent[1]["query"], "basketid=B1&releaseid=r1&trackid=t7&oauth_consumer_key=orvanekey&country=GB");
 }
+
+TEST_F(MusicRequests, ASignedCallResentAfterATimeOutIsSignedAnew)
+{
+    h.fixture.Script("/1.2/oauth/requesttoken", json::array({{{"kind", "hold"}}}));
+    h.OnUi([this] { Manager().RequestOauthToken(); });
+    ASSERT_TRUE(h.host.WaitFor([&] { return h.fixture.RequestsTo("/1.2/oauth/requesttoken").size() == 1u; }));
+    h.host.Advance(1000);
+    h.host.Advance(29000);
+    ASSERT_TRUE(h.WaitForEvents(1));
+    EXPECT_EQ(Last(), "completed 26");
+    auto sent = h.fixture.RequestsTo("/1.2/oauth/requesttoken");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(sent[0]["oauth"]["ok"]);
+    EXPECT_TRUE(sent[1]["oauth"]["ok"]) << sent[1]["oauth"]["reason"];
+    EXPECT_NE(Param(sent[0], "oauth_nonce"), Param(sent[1], "oauth_nonce"));
+    EXPECT_NE(Param(sent[0], "oauth_timestamp"), Param(sent[1], "oauth_timestamp"));
+    h.fixture.Release();
+}
+
+TEST_F(MusicRequests, LockerPagesChooseMp3AndCardsKeepOneDefault)
+{
+    GiveAccessToken();
+    const std::string locker = Ok(
+        "<locker><lockerReleases>"
+        "<lockerRelease><release id=\"r1\"/><lockerTracks>"
+        "<lockerTrack><track id=\"t1\"><title>One</title></track><remainingDownloads>2</remainingDownloads>"
+        "<downloadUrls><downloadUrl><url>http://d/aac</url><format><fileFormat>aac</fileFormat></format></downloadUrl>"
+        "<downloadUrl><url>http://d/mp3</url><format><fileFormat>mp3</fileFormat><bitRate>320</bitRate></format>"
+        "</downloadUrl></downloadUrls></lockerTrack>"
+        "<lockerTrack><track id=\"t2\"/><remainingDownloads>0</remainingDownloads><downloadUrls>"
+        "<downloadUrl><url>http://d/none</url></downloadUrl>"
+        "<downloadUrl><url></url><format><fileFormat>AAC</fileFormat></format></downloadUrl>"
+        "<downloadUrl><url>http://d/aac2</url><format><fileFormat>AAC</fileFormat></format></downloadUrl>"
+        "</downloadUrls></lockerTrack></lockerTracks></lockerRelease>"
+        "<lockerRelease><release id=\"r1\"/><lockerTracks><lockerTrack><track id=\"t3\"/></lockerTrack>"
+        "</lockerTracks></lockerRelease><lockerRelease/>"
+        "</lockerReleases></locker>");
+    const std::string cards = Ok(
+        "<cards><card id=\"A\"><last4digits>1111</last4digits><default>true</default></card>"
+        "<card id=\"A\"><last4digits>9999</last4digits></card>"
+        "<card id=\"B\"><default>TRUE</default></card></cards>");
+    h.fixture.Script("/1.2/user/locker", json::array({Reply(locker)}));
+    h.fixture.Script("/1.2/user/payment/card", json::array({Reply(cards)}));
+    Run([this] { Manager().RequestUserLocker(1, String()); });
+    EXPECT_EQ(h.recorder.Events().back().data.iTotal, 3);
+    Run([this] { Manager().RequestActivePaymentCardList(); }, 2);
+    h.OnUi([this] { Data().SetCurrentCardID(String("B")); });
+    Run([this] { Manager().RequestSelectDefaultCard(String("B")); }, 3);
+    EXPECT_EQ(h.recorder.Lines(), (std::vector<std::string>{"completed 29", "completed 35", "completed 34"}));
+    h.OnUi([this] {
+        EXPECT_EQ(Data().GetPurchasedAlbumCount(), 2);  // r1 once, and the release without an id
+        EXPECT_EQ(Data().GetPurchasedTrackCount(), 3);
+        PurchasedTrackInfo* one = Data().GetPurchasedTrackInfoByTrackId(String("t1"));
+        EXPECT_EQ(one->strFileFormat.ToUtf8(), "MP3");
+        EXPECT_EQ(one->strDownloadUrl.ToUtf8(), "http://d/mp3");
+        EXPECT_EQ(one->iBitRate, 320);
+        PurchasedTrackInfo* two = Data().GetPurchasedTrackInfoByTrackId(String("t2"));
+        EXPECT_EQ(two->strDownloadUrl.ToUtf8(), "http://d/aac2");
+        EXPECT_EQ(two->eStatus, PurchasedTrackInfo::NO_DOWNLOADS_LEFT);
+        EXPECT_EQ(Data().GetPurchasedAlbumInfoByAlbumId(String("r1"))->iDoneCount, 1);
+        ASSERT_EQ(Data().GetUserCardCount(), 2);
+        EXPECT_EQ(Data().GetUserCard(String("A"))->strLast4Digits.ToUtf8(), "1111");
+        EXPECT_FALSE(Data().GetUserCard(String("A"))->bDefault);
+        EXPECT_TRUE(Data().GetUserCard(String("B"))->bDefault);
+    });
+    auto sent = h.fixture.RequestsTo("/1.2/user/locker");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Param(sent[0], "pagesize"), "10");
+    EXPECT_EQ(Param(sent[0], "sort"), "<absent>");
+}
