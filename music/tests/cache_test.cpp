@@ -44,9 +44,12 @@ TEST(ReplyCache, KeysThatFoldAlikeKeepTheirOwnReplies)
     CacheOnly cache;
     // Under a fold by byte addition into 32 places these collide: 'a' + 'a' == 'b' + '`', and
     // a long text cut at its character count loses the rest.
-    const std::string keys[] = {std::string(33, 'a'), "b" + std::string(31, 'a') + "`",
-                                "http://h/1.2/track/chart?toDate=20261219", "http://h/1.2/track/chart?toDate=20261219x",
-                                "http://h/a\xc3\xa9", "http://h/a\xc3\xa8"};
+    const std::string keys[] = {std::string(33, 'a'),
+                                "b" + std::string(31, 'a') + "`",
+                                "http://h/1.2/track/chart?toDate=20261219",
+                                "http://h/1.2/track/chart?toDate=20261219x",
+                                "http://h/a\xc3\xa9",
+                                "http://h/a\xc3\xa8"};
     std::set<std::string> paths;
     for (const std::string& key : keys) {
         String path;

@@ -153,7 +153,8 @@ bool MusicHarness::AnyFileHolds(const std::string& text) const
 {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(host.DeviceFolder())) {
         // The platform's protected storage is where secrets belong.
-        if (!entry.is_regular_file() || entry.path().filename().string().find("protected-storage") != std::string::npos) {
+        if (!entry.is_regular_file() ||
+            entry.path().filename().string().find("protected-storage") != std::string::npos) {
             continue;
         }
         std::ifstream in(entry.path(), std::ios::binary);

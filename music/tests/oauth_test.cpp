@@ -123,10 +123,9 @@ TEST_F(OAuthSigning, AThousandSignaturesInOneSecondHaveDistinctNonces)
     std::set<std::string> nonces;
     std::set<std::string> stamps;
     for (int i = 0; i < 1000; ++i) {
-        std::string url =
-            OAuth::MakeOAuthSignitureURL(String("GET"), String("https://h/1.2/user/locker?page=1"), String("t"),
-                                         String("s"))
-                .ToUtf8();
+        std::string url = OAuth::MakeOAuthSignitureURL(String("GET"), String("https://h/1.2/user/locker?page=1"),
+                                                       String("t"), String("s"))
+                              .ToUtf8();
         auto pairs = QueryPairs(url);
         ASSERT_EQ(pairs["oauth_nonce"].size(), 1u);
         const std::string& nonce = pairs["oauth_nonce"][0];
@@ -152,8 +151,8 @@ TEST_F(OAuthSigning, SignedUrlCarriesTheOauthPairsOnce)
                         {"https://h/1.2/oauth/requesttoken", "", 5},
                         {"https://h/1.2/user/signup?emailAddress=a%40b&password=", "tok", 6}};
     for (const Row& row : rows) {
-        std::string url = OAuth::MakeOAuthSignitureURL(String("GET"), String(row.url), String(row.token), String("s"))
-                              .ToUtf8();
+        std::string url =
+            OAuth::MakeOAuthSignitureURL(String("GET"), String(row.url), String(row.token), String("s")).ToUtf8();
         auto pairs = QueryPairs(url);
         std::size_t oauth = 0;
         for (const auto& [name, values] : pairs) {

@@ -15,20 +15,24 @@ using nlohmann::json;
 
 namespace {
 
-std::string Ok(const std::string& inner) { return "<?xml version=\"1.0\"?>\n<response status=\"ok\">" + inner + "</response>"; }
+std::string Ok(const std::string& inner)
+{
+    return "<?xml version=\"1.0\"?>\n<response status=\"ok\">" + inner + "</response>";
+}
 
 std::string TrackXml(const std::string& id, const std::string& price = "0.79")
 {
-    return "<track id=\"" + id + "\"><title>T" + id + "</title><artist id=\"a1\"><name>Ann</name></artist>"
+    return "<track id=\"" + id + "\"><title>T" + id +
+           "</title><artist id=\"a1\"><name>Ann</name></artist>"
            "<release id=\"r1\"><title>R</title><image>http://img/x_50.jpg</image></release>"
-           "<price><currency>GBP</currency><value>" + price + "</value><formattedPrice>" + price +
-           " GBP</formattedPrice></price></track>";
+           "<price><currency>GBP</currency><value>" +
+           price + "</value><formattedPrice>" + price + " GBP</formattedPrice></price></track>";
 }
 
 std::string ReleaseTracks(int first, int count, int total)
 {
-    std::string tracks = "<tracks><page>1</page><pageSize>200</pageSize><totalItems>" + std::to_string(total) +
-                         "</totalItems>";
+    std::string tracks =
+        "<tracks><page>1</page><pageSize>200</pageSize><totalItems>" + std::to_string(total) + "</totalItems>";
     for (int i = first; i < first + count; ++i) {
         tracks += TrackXml("t" + std::to_string(i));
     }
@@ -179,7 +183,8 @@ TEST_F(MusicRequests, ServerAndHttpFailuresReachTheListenerWithTheirKind)
         std::string heard;
     };
     const std::string error7001 =
-        "<response status=\"error\"><error code=\"7001\"><errorMessage>No such basket</errorMessage></error></response>";
+        "<response status=\"error\"><error code=\"7001\"><errorMessage>No such "
+        "basket</errorMessage></error></response>";
     const Row rows[] = {
         {Reply(error7001), "error 8 0"},
         {Reply(Ok(""), 401), "error 8 5"},
@@ -234,7 +239,8 @@ TEST_F(MusicRequests, ASignedOrPostedCallIsNeverRedirectedOffItsHttpsHost)
     EXPECT_EQ(h.fixture.RequestsTo(path).size(), 3u);
     EXPECT_TRUE(h.fixture.RequestsTo("/1.2/elsewhere").empty());
     // Its own https host is followed, with the body.
-    h.fixture.Script(path, json::array({{{"status", 307}, {"location", h.Base("https") + "/1.2/user/payment/card/select"}}}));
+    h.fixture.Script(path,
+                     json::array({{{"status", 307}, {"location", h.Base("https") + "/1.2/user/payment/card/select"}}}));
     Run([this] { Manager().RequestDeletePaymentCard(String("c1")); }, ++heard);
     auto followed = h.fixture.RequestsTo("/1.2/user/payment/card/select");
     ASSERT_EQ(followed.size(), 1u);
@@ -409,10 +415,10 @@ TEST_F(MusicRequests, LockerPagesChooseMp3AndCardsKeepOneDefault)
         "<lockerRelease><release id=\"r1\"/><lockerTracks><lockerTrack><track id=\"t3\"/></lockerTrack>"
         "</lockerTracks></lockerRelease><lockerRelease/>"
         "</lockerReleases></locker>");
-    const std::string cards = Ok(
-        "<cards><card id=\"A\"><last4digits>1111</last4digits><default>true</default></card>"
-        "<card id=\"A\"><last4digits>9999</last4digits></card>"
-        "<card id=\"B\"><default>TRUE</default></card></cards>");
+    const std::string cards =
+        Ok("<cards><card id=\"A\"><last4digits>1111</last4digits><default>true</default></card>"
+           "<card id=\"A\"><last4digits>9999</last4digits></card>"
+           "<card id=\"B\"><default>TRUE</default></card></cards>");
     h.fixture.Script("/1.2/user/locker", json::array({Reply(locker)}));
     h.fixture.Script("/1.2/user/payment/card", json::array({Reply(cards)}));
     Run([this] { Manager().RequestUserLocker(1, String()); });

@@ -94,8 +94,8 @@ TEST(RequestPriority, TableAndAdjustment)
         int adjustment;
         int priority;
     };
-    const Row rows[] = {{1, 0, 1000}, {1, -1, 999}, {9, 0, 1000},  {24, 0, 10}, {25, 0, 10}, {45, 0, 10},
-                        {2, 0, 500},  {44, 0, 500}, {46, 0, 500},  {0, 0, 500}, {47, 0, 500}, {10, -600, 0}};
+    const Row rows[] = {{1, 0, 1000}, {1, -1, 999}, {9, 0, 1000}, {24, 0, 10}, {25, 0, 10},  {45, 0, 10},
+                        {2, 0, 500},  {44, 0, 500}, {46, 0, 500}, {0, 0, 500}, {47, 0, 500}, {10, -600, 0}};
     for (const Row& row : rows) {
         EXPECT_EQ(RequestManager::ms_this->GetRequestPriority(static_cast<RequestType>(row.type), row.adjustment),
                   row.priority)

@@ -38,7 +38,11 @@ TEST(SignedCalls, EveryOneVerifiesForAwkwardLoginsAndPasswords)
     const Account accounts[] = {
         {"kim@example.com", "p@ss+w%rd&x=y~"},
         {"a+b%c&d=e~f@g.com", "\xc3\xa9t\xc3\xa9 \xc3\xbc\xc3\xa7"},
-        {"\xc3\xbc" "n\xc3\xaf" "c\xc3\xb8" "d\xc3\xa9@\xe4\xbe\x8b.jp", "%41%%20&==+"},
+        {"\xc3\xbc"
+         "n\xc3\xaf"
+         "c\xc3\xb8"
+         "d\xc3\xa9@\xe4\xbe\x8b.jp",
+         "%41%%20&==+"},
     };
     MusicHarness h;
     auto& manager = *RequestManager::ms_this;
@@ -129,7 +133,8 @@ TEST(SignedCalls, TheServiceRefusesABadSignatureAndTheTokenReplyIsRead)
     EXPECT_FALSE(requests[0]["oauth"]["ok"]);
 
     h.fixture.Control({{"cmd", "credentials"}, {"consumer_secret", MusicHarness::kConsumerSecret}});
-    h.fixture.Script("/1.2/oauth/requesttoken", json::array({{{"status", 500}, {"body", "<response status=\"ok\"/>"}}}));
+    h.fixture.Script("/1.2/oauth/requesttoken",
+                     json::array({{{"status", 500}, {"body", "<response status=\"ok\"/>"}}}));
     h.OnUi([] { RequestManager::ms_this->RequestOauthToken(); });
     ASSERT_TRUE(h.WaitForEvents(2));
     EXPECT_EQ(h.recorder.Lines().back(), "error 26 1");

@@ -45,7 +45,8 @@ std::string Encode(const std::string& bytes, int outputSize)
     std::vector<unsigned char> out(static_cast<std::size_t>(outputSize) + 1, 0xAA);
     int n = Util::base64_encode(out.data(), outputSize, reinterpret_cast<const unsigned char*>(bytes.data()),
                                 static_cast<int>(bytes.size()));
-    return n == 0 ? std::string("<none>") : std::string(reinterpret_cast<char*>(out.data()), static_cast<std::size_t>(n));
+    return n == 0 ? std::string("<none>")
+                  : std::string(reinterpret_cast<char*>(out.data()), static_cast<std::size_t>(n));
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ bool DataManager::AddId(std::vector<Kwd::Base::String>& list, const Kwd::Base::S
 Kwd::Base::String DataManager::IdAt(const std::vector<Kwd::Base::String>& list, int index)
 {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)]
-                                                                : Kwd::Base::String();
+                                                               : Kwd::Base::String();
 }
 
 bool DataManager::AddPurchaseBasketLockerRelease(LockerRelease* release)

@@ -49,8 +49,7 @@ ByteBuffer* NewBuffer(const std::string& bytes)
 
 BaseRequest::BaseRequest(const RequestData& data, BaseRequestManager* manager, bool checkStatus, bool reportProgress)
     : requestData_(data), manager_(manager), checkStatus_(checkStatus), reportProgress_(reportProgress)
-{
-}
+{}
 
 BaseRequest::~BaseRequest()
 {
@@ -61,19 +60,17 @@ BaseRequest::~BaseRequest()
 bool BaseRequest::IsSentOnce(RequestType type)
 {
     switch (type) {
-    case REQUEST_OAUTH_AUTHENTICATING:
-    case REQUEST_OAUTH_ACCESS_TOKEN:
-    case REQUEST_USER_LOCKER:
-    case REQUEST_PURCHASE_BASKET:
-    case REQUEST_ADD_PAYMENT_CARD:
-    case REQUEST_DELETE_PAYMENT_CARD:
-    case REQUEST_SELECT_PAYMENT_CARD:
-    case REQUEST_ACTIVE_PAYMENT_CARD_LIST:
-    case REQUEST_USER_SIGN_UP:
-    case REQUEST_PURCHASE_BUY_NOW:
-        return true;
-    default:
-        return false;
+        case REQUEST_OAUTH_AUTHENTICATING:
+        case REQUEST_OAUTH_ACCESS_TOKEN:
+        case REQUEST_USER_LOCKER:
+        case REQUEST_PURCHASE_BASKET:
+        case REQUEST_ADD_PAYMENT_CARD:
+        case REQUEST_DELETE_PAYMENT_CARD:
+        case REQUEST_SELECT_PAYMENT_CARD:
+        case REQUEST_ACTIVE_PAYMENT_CARD_LIST:
+        case REQUEST_USER_SIGN_UP:
+        case REQUEST_PURCHASE_BUY_NOW: return true;
+        default: return false;
     }
 }
 
@@ -157,8 +154,8 @@ bool BaseRequest::Send(bool post)
     MUSIC_LOG(LOGTYPE_INFO, kTag, post ? "Request Post Call" : "Request Get Call");
     CloseRequest();
     auto session = std::make_unique<HttpSession>();
-    Kwd::result r = session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, url_, nullptr,
-                                  NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL);
+    Kwd::result r =
+        session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, url_, nullptr, NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL);
     HttpTransaction* transaction = IsFailed(r) ? nullptr : session->OpenTransactionN();
     if (transaction == nullptr) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "Request failed. Return False");

@@ -253,7 +253,8 @@ void BaseRequestManager::RemoveRequest(RequestType type)
 void BaseRequestManager::RemoveAllRequest(bool keepGlobal)
 {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (runningRequests_[slot] != nullptr && !(keepGlobal && IsGlobalRequest(runningRequests_[slot]->GetRequestType()))) {
+        if (runningRequests_[slot] != nullptr &&
+            !(keepGlobal && IsGlobalRequest(runningRequests_[slot]->GetRequestType()))) {
             CancelSlot(slot);
         }
     }

@@ -127,8 +127,7 @@ String DeviceTag()
 
 AddToBasketRequest::AddToBasketRequest(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_ADD_TO_BASKET)
-{
-}
+{}
 
 bool AddToBasketRequest::Request()
 {
@@ -139,7 +138,8 @@ bool AddToBasketRequest::Request()
     if (requestData_.strParam3.IsEmpty()) {
         url.Replace(String("&TRACK_ID_OPTION"), String());
     } else {
-        url = FillTemplate(url, {{"TRACK_ID_OPTION", String("trackid=TRACK_ID")}, {"TRACK_ID", requestData_.strParam3}});
+        url =
+            FillTemplate(url, {{"TRACK_ID_OPTION", String("trackid=TRACK_ID")}, {"TRACK_ID", requestData_.strParam3}});
     }
     requestData_.strUrl = url;
     MUSIC_LOG(LOGTYPE_DEBUG, "AddToBasketRequest", "Add to basket request : %ls", url.GetPointer());
@@ -159,14 +159,13 @@ bool AddToBasketRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
 
 BasketInfoRequest::BasketInfoRequest(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_BASKET_INFO)
-{
-}
+{}
 
 bool BasketInfoRequest::Request()
 {
-    String url = FillTemplate(
-        CatalogueUrl("/1.2/basket", "basketid=BASKET_ID&oauth_consumer_key=CONSUMER_KEY&country=COUNTRY"),
-        {{"BASKET_ID", requestData_.strParam1}});
+    String url =
+        FillTemplate(CatalogueUrl("/1.2/basket", "basketid=BASKET_ID&oauth_consumer_key=CONSUMER_KEY&country=COUNTRY"),
+                     {{"BASKET_ID", requestData_.strParam1}});
     requestData_.strUrl = url;
     MUSIC_LOG(LOGTYPE_DEBUG, "BasketInfoRequest", "Basket info request : %ls", url.GetPointer());
     return BaseRequest::Request(url);
@@ -189,8 +188,7 @@ bool BasketInfoRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
 
 PurchaseBasketRequest::PurchaseBasketRequest(const RequestData& data, BaseRequestManager* manager, RequestType type)
     : MusicRequest(data, manager, type)
-{
-}
+{}
 
 bool PurchaseBasketRequest::Request()
 {
@@ -207,8 +205,9 @@ bool PurchaseBuyNowRequest::Request()
     char price[32];
     std::snprintf(price, sizeof price, "%.2f", static_cast<double>(requestData_.fPrice));
     String url = ServiceSettings::Current().HttpUrl("/1.2/user/purchase/item");
-    url.Append("?releaseId=__RELEASE_ID__&trackId=__TRACK_ID__&price=__PRICE__&country=__COUNTRY__"
-               "&tag_device=__TAG_DEVICE__");
+    url.Append(
+        "?releaseId=__RELEASE_ID__&trackId=__TRACK_ID__&price=__PRICE__&country=__COUNTRY__"
+        "&tag_device=__TAG_DEVICE__");
     url = FillTemplate(url, {{"__TAG_DEVICE__", OAuth::UrlEncodeEx(DeviceTag())},
                              {"__PRICE__", String(price)},
                              {"__RELEASE_ID__", OAuth::UrlEncodeEx(requestData_.strParam2)},

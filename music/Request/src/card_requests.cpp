@@ -23,38 +23,39 @@ String Https(const char* path, const String& query)
 
 PaymentCardRequest::PaymentCardRequest(const RequestData& data, BaseRequestManager* manager, RequestType type)
     : MusicRequest(data, manager, type)
-{
-}
+{}
 
 bool PaymentCardRequest::Request()
 {
     DataManager& data = Data();
     const String post("POST");
-    String cardQuery = FillTemplate(String("cardId=__CARD_ID__"), {{"__CARD_ID__", OAuth::UrlEncodeEx(requestData_.strParam1)}});
+    String cardQuery =
+        FillTemplate(String("cardId=__CARD_ID__"), {{"__CARD_ID__", OAuth::UrlEncodeEx(requestData_.strParam1)}});
     switch (requestType_) {
-    case REQUEST_ADD_PAYMENT_CARD:
-        return RequestSigned(post, Https("/1.2/user/payment/card/add", requestData_.strParam1),
-                             data.GetOauthAccessToken(), data.GetOauthAccessTokenSecret());
-    case REQUEST_DELETE_PAYMENT_CARD:
-        return RequestSigned(post, Https("/1.2/user/payment/card/delete", cardQuery), data.GetOauthAccessToken(),
-                             data.GetOauthAccessTokenSecret());
-    case REQUEST_SELECT_PAYMENT_CARD:
-        return RequestSigned(post, Https("/1.2/user/payment/card/select", cardQuery), data.GetOauthAccessToken(),
-                             data.GetOauthAccessTokenSecret());
-    case REQUEST_ACTIVE_PAYMENT_CARD_LIST:
-        return RequestSigned(String("GET"), Https("/1.2/user/payment/card", String()), data.GetOauthAccessToken(),
-                             data.GetOauthAccessTokenSecret());
-    case REQUEST_USER_SIGN_UP: {
-        String query = FillTemplate(String("emailAddress=TU_USER_NAME&password=TU_PASSWORD"),
-                                    {{"TU_USER_NAME", OAuth::UrlEncode(data.GetLoginId())},
-                                     {"TU_PASSWORD", OAuth::UrlEncode(data.GetLoginPassword())}});
-        return RequestSigned(post, Https("/1.2/user/signup", query), data.GetOauthRequestToken(),
-                             data.GetOauthRequestTokenSecret());
-    }
-    default: {
-        requestData_.strUrl = CatalogueUrl("/1.2/payment/card/type", "country=COUNTRY&oauth_consumer_key=CONSUMER_KEY");
-        return BaseRequest::Request(requestData_.strUrl);
-    }
+        case REQUEST_ADD_PAYMENT_CARD:
+            return RequestSigned(post, Https("/1.2/user/payment/card/add", requestData_.strParam1),
+                                 data.GetOauthAccessToken(), data.GetOauthAccessTokenSecret());
+        case REQUEST_DELETE_PAYMENT_CARD:
+            return RequestSigned(post, Https("/1.2/user/payment/card/delete", cardQuery), data.GetOauthAccessToken(),
+                                 data.GetOauthAccessTokenSecret());
+        case REQUEST_SELECT_PAYMENT_CARD:
+            return RequestSigned(post, Https("/1.2/user/payment/card/select", cardQuery), data.GetOauthAccessToken(),
+                                 data.GetOauthAccessTokenSecret());
+        case REQUEST_ACTIVE_PAYMENT_CARD_LIST:
+            return RequestSigned(String("GET"), Https("/1.2/user/payment/card", String()), data.GetOauthAccessToken(),
+                                 data.GetOauthAccessTokenSecret());
+        case REQUEST_USER_SIGN_UP: {
+            String query = FillTemplate(String("emailAddress=TU_USER_NAME&password=TU_PASSWORD"),
+                                        {{"TU_USER_NAME", OAuth::UrlEncode(data.GetLoginId())},
+                                         {"TU_PASSWORD", OAuth::UrlEncode(data.GetLoginPassword())}});
+            return RequestSigned(post, Https("/1.2/user/signup", query), data.GetOauthRequestToken(),
+                                 data.GetOauthRequestTokenSecret());
+        }
+        default: {
+            requestData_.strUrl =
+                CatalogueUrl("/1.2/payment/card/type", "country=COUNTRY&oauth_consumer_key=CONSUMER_KEY");
+            return BaseRequest::Request(requestData_.strUrl);
+        }
     }
 }
 
@@ -111,15 +112,13 @@ bool PaymentCardRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
         return false;
     }
     switch (requestType_) {
-    case REQUEST_SELECT_PAYMENT_CARD:
-        return SelectDefault();
-    case REQUEST_PAYMENT_CARD_TYPE:
-        for (TiXmlElement* type = Xml::Child(root, "cardTypes", "cardType"); type != nullptr;
-             type = type->NextSiblingElement("cardType")) {
-            Data().AddPaymentCardType(Xml::Attribute(type, "id"), Xml::Text(type));
-        }
-        return Complete();
-    default:
-        return Complete();
+        case REQUEST_SELECT_PAYMENT_CARD: return SelectDefault();
+        case REQUEST_PAYMENT_CARD_TYPE:
+            for (TiXmlElement* type = Xml::Child(root, "cardTypes", "cardType"); type != nullptr;
+                 type = type->NextSiblingElement("cardType")) {
+                Data().AddPaymentCardType(Xml::Attribute(type, "id"), Xml::Text(type));
+            }
+            return Complete();
+        default: return Complete();
     }
 }

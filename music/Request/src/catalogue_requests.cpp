@@ -26,8 +26,9 @@ String Covered(const String& url, const char* size)
 
 String ReleaseTracksUrl(const RequestData& data, int pageSize)
 {
-    return FillTemplate(CatalogueUrl("/1.2/release/tracks", kReleaseTracksQuery),
-                        {{"RELEASE_ID", data.strParam1}, {"PAGE_NO", Number(data.iPage)}, {"PAGE_SIZE", Number(pageSize)}});
+    return FillTemplate(
+        CatalogueUrl("/1.2/release/tracks", kReleaseTracksQuery),
+        {{"RELEASE_ID", data.strParam1}, {"PAGE_NO", Number(data.iPage)}, {"PAGE_SIZE", Number(pageSize)}});
 }
 
 DataManager& Data() { return *DataManager::ms_this; }
@@ -72,8 +73,7 @@ void StoreTrack(Track* track)
 
 TopTrackRequest::TopTrackRequest(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_TOP_TRACK)
-{
-}
+{}
 
 bool TopTrackRequest::Request()
 {
@@ -124,8 +124,7 @@ void TopTrackRequest::RequestErrorOccurred()
 
 TrackRequest::TrackRequest(const RequestData& data, BaseRequestManager* manager, RequestType type)
     : MusicRequest(data, manager, type)
-{
-}
+{}
 
 bool TrackRequest::Request()
 {
@@ -149,8 +148,7 @@ bool TrackRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
 
 TrackPriceRequest::TrackPriceRequest(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_TRACK_PRICE)
-{
-}
+{}
 
 bool TrackPriceRequest::Request()
 {
@@ -168,7 +166,8 @@ bool TrackPriceRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
     TiXmlElement* tracks = Xml::Child(root, "tracks");
     bool found = false;
     int onPage = 0;
-    for (TiXmlElement* track = Xml::Child(tracks, "track"); track != nullptr; track = track->NextSiblingElement("track")) {
+    for (TiXmlElement* track = Xml::Child(tracks, "track"); track != nullptr;
+         track = track->NextSiblingElement("track")) {
         ++onPage;
         if (Xml::Attribute(track, "id") != requestData_.strParam2) {
             continue;
@@ -196,8 +195,7 @@ bool TrackPriceRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
 
 TrackUnderAlbumRequest::TrackUnderAlbumRequest(const RequestData& data, BaseRequestManager* manager, RequestType type)
     : MusicRequest(data, manager, type)
-{
-}
+{}
 
 bool TrackUnderAlbumRequest::Request()
 {
@@ -232,8 +230,8 @@ bool TrackUnderAlbumRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
     }
     int count = underAlbum ? data.GetTrackCountUnderAlbum() : data.GetTrackCountToAddAlbum();
     // Paging ends at the total, at the page that reaches it, or at a page that adds nothing.
-    bool more = total > 0 && count < total && added > 0 &&
-                static_cast<long long>(requestData_.iPage) * kPageSize < total;
+    bool more =
+        total > 0 && count < total && added > 0 && static_cast<long long>(requestData_.iPage) * kPageSize < total;
     if (!more) {
         return Complete();
     }

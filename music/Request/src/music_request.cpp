@@ -18,7 +18,7 @@ Kwd::Base::String CatalogueUrl(const char* path, const char* query)
     Kwd::Base::String url = settings.HttpUrl(path);
     url.Append("?");
     url.Append(query);
-    Kwd::Base::String country = DataManager::ms_this != nullptr ? DataManager::ms_this->GetCountryCode()
-                                                                : Kwd::Base::String();
+    Kwd::Base::String country =
+        DataManager::ms_this != nullptr ? DataManager::ms_this->GetCountryCode() : Kwd::Base::String();
     return FillTemplate(url, {{"CONSUMER_KEY", settings.consumerKey}, {"COUNTRY", country}});
 }

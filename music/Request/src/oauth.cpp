@@ -230,8 +230,9 @@ Kwd::Base::String OAuth::MakeOAuthSignitureURL(const Kwd::Base::String& method, 
         query += '&';
     }
     // An empty token is left out rather than signed as an empty pair.
-    query += "oauth_consumer_key=T_OAUTH_CONSUMER_KEY&oauth_nonce=T_OAUTH_NONCE&oauth_signature_method="
-             "T_OAUTH_SIGN_METHOD&oauth_timestamp=T_OAUTH_TIMESTAMP";
+    query +=
+        "oauth_consumer_key=T_OAUTH_CONSUMER_KEY&oauth_nonce=T_OAUTH_NONCE&oauth_signature_method="
+        "T_OAUTH_SIGN_METHOD&oauth_timestamp=T_OAUTH_TIMESTAMP";
     if (!token.IsEmpty()) {
         query += "&oauth_token=T_OAUTH_TOKEN";
     }

@@ -68,8 +68,8 @@ bool ParseHttpDate(const std::string& text, Kwd::Base::DateTime& time)
         }
     }
     int day = 0, year = 0, hour = 0, minute = 0, second = 0;
-    if (month == 0 || !ParseNumber(pieces[1], day) || !ParseNumber(pieces[3], year) ||
-        !ParseNumber(pieces[4], hour) || !ParseNumber(pieces[5], minute) || !ParseNumber(pieces[6], second)) {
+    if (month == 0 || !ParseNumber(pieces[1], day) || !ParseNumber(pieces[3], year) || !ParseNumber(pieces[4], hour) ||
+        !ParseNumber(pieces[5], minute) || !ParseNumber(pieces[6], second)) {
         return false;
     }
     return !IsFailed(time.SetValue(year, month, day, hour, minute, second));
@@ -77,8 +77,7 @@ bool ParseHttpDate(const std::string& text, Kwd::Base::DateTime& time)
 
 OauthRequestToken::OauthRequestToken(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_OAUTH_TOKEN)
-{
-}
+{}
 
 bool OauthRequestToken::Request()
 {
@@ -120,8 +119,7 @@ bool OauthRequestToken::RequestCompleted(Kwd::Base::ByteBuffer* body)
 
 OauthAuthenticatingRequest::OauthAuthenticatingRequest(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_OAUTH_AUTHENTICATING)
-{
-}
+{}
 
 bool OauthAuthenticatingRequest::Request()
 {
@@ -145,8 +143,7 @@ bool OauthAuthenticatingRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
 
 OauthAccessToken::OauthAccessToken(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_OAUTH_ACCESS_TOKEN)
-{
-}
+{}
 
 bool OauthAccessToken::Request()
 {

@@ -44,27 +44,27 @@ BaseRequest* RequestManager::CreateRequest(RequestType type, const RequestData& 
 {
     BaseRequest* request = nullptr;
     switch (type) {
-    case REQUEST_TOP_TRACK: request = Make<TopTrackRequest>(data, this); break;
-    case REQUEST_TRACK: request = Make<TrackRequest>(data, this); break;
-    case REQUEST_TRACK2: request = Make<TrackRequest2>(data, this); break;
-    case REQUEST_TRACK_PRICE: request = Make<TrackPriceRequest>(data, this); break;
-    case REQUEST_TRACK_UNDER_ALBUM: request = Make<TrackUnderAlbumRequest>(data, this); break;
-    case REQUEST_TRACK_TO_ADD_ALBUM: request = Make<TrackToAddAlbumRequest>(data, this); break;
-    case REQUEST_BASKET_INFO: request = Make<BasketInfoRequest>(data, this); break;
-    case REQUEST_ADD_TO_BASKET: request = Make<AddToBasketRequest>(data, this); break;
-    case REQUEST_OAUTH_TOKEN: request = Make<OauthRequestToken>(data, this); break;
-    case REQUEST_OAUTH_AUTHENTICATING: request = Make<OauthAuthenticatingRequest>(data, this); break;
-    case REQUEST_OAUTH_ACCESS_TOKEN: request = Make<OauthAccessToken>(data, this); break;
-    case REQUEST_USER_LOCKER: request = Make<UserLockerRequest>(data, this); break;
-    case REQUEST_PURCHASE_BASKET: request = Make<PurchaseBasketRequest>(data, this); break;
-    case REQUEST_PURCHASE_BUY_NOW: request = Make<PurchaseBuyNowRequest>(data, this); break;
-    case REQUEST_ADD_PAYMENT_CARD: request = Make<AddPaymentCardRequest>(data, this); break;
-    case REQUEST_DELETE_PAYMENT_CARD: request = Make<DeletePaymentCardRequest>(data, this); break;
-    case REQUEST_SELECT_PAYMENT_CARD: request = Make<SelectPaymentCardRequest>(data, this); break;
-    case REQUEST_ACTIVE_PAYMENT_CARD_LIST: request = Make<ActivePaymentCardListRequest>(data, this); break;
-    case REQUEST_PAYMENT_CARD_TYPE: request = Make<PaymentCardTypeRequest>(data, this); break;
-    case REQUEST_USER_SIGN_UP: request = Make<UserSignUpRequest>(data, this); break;
-    default: return nullptr;
+        case REQUEST_TOP_TRACK: request = Make<TopTrackRequest>(data, this); break;
+        case REQUEST_TRACK: request = Make<TrackRequest>(data, this); break;
+        case REQUEST_TRACK2: request = Make<TrackRequest2>(data, this); break;
+        case REQUEST_TRACK_PRICE: request = Make<TrackPriceRequest>(data, this); break;
+        case REQUEST_TRACK_UNDER_ALBUM: request = Make<TrackUnderAlbumRequest>(data, this); break;
+        case REQUEST_TRACK_TO_ADD_ALBUM: request = Make<TrackToAddAlbumRequest>(data, this); break;
+        case REQUEST_BASKET_INFO: request = Make<BasketInfoRequest>(data, this); break;
+        case REQUEST_ADD_TO_BASKET: request = Make<AddToBasketRequest>(data, this); break;
+        case REQUEST_OAUTH_TOKEN: request = Make<OauthRequestToken>(data, this); break;
+        case REQUEST_OAUTH_AUTHENTICATING: request = Make<OauthAuthenticatingRequest>(data, this); break;
+        case REQUEST_OAUTH_ACCESS_TOKEN: request = Make<OauthAccessToken>(data, this); break;
+        case REQUEST_USER_LOCKER: request = Make<UserLockerRequest>(data, this); break;
+        case REQUEST_PURCHASE_BASKET: request = Make<PurchaseBasketRequest>(data, this); break;
+        case REQUEST_PURCHASE_BUY_NOW: request = Make<PurchaseBuyNowRequest>(data, this); break;
+        case REQUEST_ADD_PAYMENT_CARD: request = Make<AddPaymentCardRequest>(data, this); break;
+        case REQUEST_DELETE_PAYMENT_CARD: request = Make<DeletePaymentCardRequest>(data, this); break;
+        case REQUEST_SELECT_PAYMENT_CARD: request = Make<SelectPaymentCardRequest>(data, this); break;
+        case REQUEST_ACTIVE_PAYMENT_CARD_LIST: request = Make<ActivePaymentCardListRequest>(data, this); break;
+        case REQUEST_PAYMENT_CARD_TYPE: request = Make<PaymentCardTypeRequest>(data, this); break;
+        case REQUEST_USER_SIGN_UP: request = Make<UserSignUpRequest>(data, this); break;
+        default: return nullptr;
     }
     request->SetCacheMode(GetCacheOn(type));
     request->SetCacheDir(GetCacheDir(type));
@@ -75,17 +75,12 @@ int RequestManager::GetRequestPriority(RequestType type, int adjustment)
 {
     int base = 500;
     switch (type) {
-    case REQUEST_IMAGE:
-    case REQUEST_TRACK_PRICE:
-        base = 1000;
-        break;
-    case REQUEST_PREVIEW:
-    case REQUEST_PREVIEW_DOWNLOAD:
-    case REQUEST_FILE_DOWNLOAD:
-        base = 10;
-        break;
-    default:
-        break;
+        case REQUEST_IMAGE:
+        case REQUEST_TRACK_PRICE: base = 1000; break;
+        case REQUEST_PREVIEW:
+        case REQUEST_PREVIEW_DOWNLOAD:
+        case REQUEST_FILE_DOWNLOAD: base = 10; break;
+        default: break;
     }
     int priority = base + adjustment;
     return priority < 0 ? 0 : priority;
@@ -93,10 +88,10 @@ int RequestManager::GetRequestPriority(RequestType type, int adjustment)
 
 String RequestManager::GetGenreTag(GenreType genre) const
 {
-    static const char* const kTags[] = {"pop",  "rock",     "alternative-indie", "electronica", "dance",
-                                        "jazz", "hip-hop-rap", "comedy",         "blues",       "randb-soul",
-                                        "hard-rock-metal", "world", "folk",      "reggae",      "soundtrack",
-                                        "compilation",     "new-age", "classical"};
+    static const char* const kTags[] = {
+        "pop",        "rock",        "alternative-indie", "electronica",     "dance", "jazz", "hip-hop-rap",
+        "comedy",     "blues",       "randb-soul",        "hard-rock-metal", "world", "folk", "reggae",
+        "soundtrack", "compilation", "new-age",           "classical"};
     return genre < 18 ? String(kTags[genre]) : String();
 }
 

@@ -45,8 +45,7 @@ void ChooseDownload(TiXmlElement* lockerTrack, PurchasedTrackInfo& track)
 
 UserLockerRequest::UserLockerRequest(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_USER_LOCKER)
-{
-}
+{}
 
 bool UserLockerRequest::Request()
 {

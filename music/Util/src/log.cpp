@@ -29,16 +29,11 @@ int __GetLogType(int level)
 const char* __GetLogTypeString(int type)
 {
     switch (type) {
-    case LOGTYPE_ERROR:
-        return "Error";
-    case LOGTYPE_DEBUG:
-        return "Debug";
-    case LOGTYPE_INFO:
-        return "Info";
-    case LOGTYPE_DETAIL:
-        return "Detail";
-    default:
-        return "Unknown";
+        case LOGTYPE_ERROR: return "Error";
+        case LOGTYPE_DEBUG: return "Debug";
+        case LOGTYPE_INFO: return "Info";
+        case LOGTYPE_DETAIL: return "Detail";
+        default: return "Unknown";
     }
 }
 

@@ -39,23 +39,12 @@ std::string EscapeXml(const std::string& value)
     std::string out;
     for (char c : value) {
         switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += c;
         }
     }
     return out;
@@ -113,17 +102,10 @@ int base64_decode(unsigned char* output, int outputSize, const char* input, int 
         }
         int produced = -1;
         switch (state) {
-        case 1:
-            produced = (previous * 4) + (value / 16);
-            break;
-        case 2:
-            produced = (previous * 16) + (value / 4);
-            break;
-        case 3:
-            produced = (previous * 64) + value;
-            break;
-        default:
-            break;
+            case 1: produced = (previous * 4) + (value / 16); break;
+            case 2: produced = (previous * 16) + (value / 4); break;
+            case 3: produced = (previous * 64) + value; break;
+            default: break;
         }
         if (produced >= 0 && stored < outputSize) {
             output[stored++] = static_cast<unsigned char>(produced & 0xFF);

@@ -34,8 +34,8 @@ struct DownloadUrl : Kwd::Base::Object {
 };
 
 struct LockerTrack : Kwd::Base::Object {
-    Kwd::Base::String strId, strTitle, strVersion, strArtistId, strArtistName, strArtistAppearsAs, strArtistUrl,
-        strUrl, strPurchaseDate;
+    Kwd::Base::String strId, strTitle, strVersion, strArtistId, strArtistName, strArtistAppearsAs, strArtistUrl, strUrl,
+        strPurchaseDate;
     int iRemainingDownloads = 0;
     std::map<std::string, std::unique_ptr<DownloadUrl>> mapDownloadUrls;  // by format id
 };

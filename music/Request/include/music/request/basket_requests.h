@@ -33,8 +33,7 @@ class PurchaseBuyNowRequest : public PurchaseBasketRequest {
 public:
     PurchaseBuyNowRequest(const RequestData& data, BaseRequestManager* manager)
         : PurchaseBasketRequest(data, manager, REQUEST_PURCHASE_BUY_NOW)
-    {
-    }
+    {}
     bool Request() override;
 };
 

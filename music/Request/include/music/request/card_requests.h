@@ -18,35 +18,33 @@ private:
 
 class AddPaymentCardRequest : public PaymentCardRequest {
 public:
-    AddPaymentCardRequest(const RequestData& d, BaseRequestManager* m) : PaymentCardRequest(d, m, REQUEST_ADD_PAYMENT_CARD) {}
+    AddPaymentCardRequest(const RequestData& d, BaseRequestManager* m)
+        : PaymentCardRequest(d, m, REQUEST_ADD_PAYMENT_CARD)
+    {}
 };
 class DeletePaymentCardRequest : public PaymentCardRequest {
 public:
     DeletePaymentCardRequest(const RequestData& d, BaseRequestManager* m)
         : PaymentCardRequest(d, m, REQUEST_DELETE_PAYMENT_CARD)
-    {
-    }
+    {}
 };
 class SelectPaymentCardRequest : public PaymentCardRequest {
 public:
     SelectPaymentCardRequest(const RequestData& d, BaseRequestManager* m)
         : PaymentCardRequest(d, m, REQUEST_SELECT_PAYMENT_CARD)
-    {
-    }
+    {}
 };
 class ActivePaymentCardListRequest : public PaymentCardRequest {
 public:
     ActivePaymentCardListRequest(const RequestData& d, BaseRequestManager* m)
         : PaymentCardRequest(d, m, REQUEST_ACTIVE_PAYMENT_CARD_LIST)
-    {
-    }
+    {}
 };
 class PaymentCardTypeRequest : public PaymentCardRequest {
 public:
     PaymentCardTypeRequest(const RequestData& d, BaseRequestManager* m)
         : PaymentCardRequest(d, m, REQUEST_PAYMENT_CARD_TYPE)
-    {
-    }
+    {}
 };
 class UserSignUpRequest : public PaymentCardRequest {
 public:

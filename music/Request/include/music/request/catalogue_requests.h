@@ -53,8 +53,7 @@ class TrackToAddAlbumRequest : public TrackUnderAlbumRequest {
 public:
     TrackToAddAlbumRequest(const RequestData& data, BaseRequestManager* manager)
         : TrackUnderAlbumRequest(data, manager, REQUEST_TRACK_TO_ADD_ALBUM)
-    {
-    }
+    {}
 };
 
 // Reads a "track" element into a new record. Cover rule A gives the small and medium covers
