@@ -14,6 +14,8 @@
 #include "music/request/request_manager.h"
 #include "music/request/service_settings.h"
 
+using nlohmann::json;
+
 namespace {
 
 std::string Exchange(int port, const std::string& line)
@@ -57,7 +59,9 @@ nlohmann::json MelvoraFixture::Control(const nlohmann::json& command)
 
 void MelvoraFixture::Script(const std::string& path, const nlohmann::json& answers)
 {
-    Control({{"cmd", "script"}, {"path", path}, {"answers", answers}});
+    // One answer in braces is an object to the JSON library, not a list of one.
+    json list = answers.is_array() ? answers : json::array({answers});
+    Control({{"cmd", "script"}, {"path", path}, {"answers", list}});
 }
 
 nlohmann::json MelvoraFixture::Requests() { return Control({{"cmd", "requests"}})["requests"]; }

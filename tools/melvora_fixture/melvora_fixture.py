@@ -232,6 +232,9 @@ class Control(socketserver.StreamRequestHandler):
         cmd = message.get("cmd")
         with STATE.lock:
             if cmd == "script":
+                if not isinstance(message["answers"], list) or \
+                        not all(isinstance(answer, dict) for answer in message["answers"]):
+                    return {"error": "answers are a list of objects"}
                 STATE.scripts.setdefault(message["path"], []).extend(message["answers"])
                 return {"ok": True}
             if cmd == "requests":

@@ -68,6 +68,13 @@ void DataManager::Clear()
     basketItems_.clear();
     tracks_.clear();
     topTracks_.clear();
+    albums_.clear();
+    artists_.clear();
+    topAlbums_.clear();
+    featuredAlbums_.clear();
+    for (auto& list : lists_) {
+        list = IdList();
+    }
     tracksUnderAlbum_.clear();
     tracksToAddAlbum_.clear();
     purchaseReleases_.clear();
@@ -188,6 +195,115 @@ bool DataManager::SetTrackPrice(const Kwd::Base::String& id, const Kwd::Base::St
     track->strCurrency = currency;
     track->fPrice = value;
     return true;
+}
+
+namespace {
+void Complete(Kwd::Base::String& held, const Kwd::Base::String& offered)
+{
+    if (held.IsEmpty()) {
+        held = offered;
+    }
+}
+
+template <typename Record>
+Record* Find(const std::map<std::string, std::unique_ptr<Record>>& map, const Kwd::Base::String& id)
+{
+    auto found = map.find(id.ToUtf8());
+    return found != map.end() ? found->second.get() : nullptr;
+}
+
+template <typename Record>
+Record* At(const std::vector<std::unique_ptr<Record>>& list, int index)
+{
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
+}
+}  // namespace
+
+bool DataManager::AddAlbum(Album* album)
+{
+    if (album == nullptr || album->strId.IsEmpty()) {
+        return false;
+    }
+    auto [held, added] = albums_.try_emplace(album->strId.ToUtf8());
+    if (added) {
+        held->second.reset(album);
+        return true;
+    }
+    Album& stored = *held->second;
+    for (auto field : {&Album::strTitle, &Album::strArtistId, &Album::strArtistName, &Album::strReleaseDate,
+                       &Album::strLabel, &Album::strImageSmall, &Album::strImageMedium, &Album::strImageBig,
+                       &Album::strCurrency, &Album::strFormattedPrice}) {
+        Complete(stored.*field, album->*field);
+    }
+    if (stored.fPrice == 0) {
+        stored.fPrice = album->fPrice;
+    }
+    return false;
+}
+
+Album* DataManager::GetAlbum(const Kwd::Base::String& id) const { return Find(albums_, id); }
+
+bool DataManager::AddArtist(Artist* artist)
+{
+    if (artist == nullptr || artist->strId.IsEmpty() || GetArtist(artist->strId) != nullptr) {
+        return false;
+    }
+    artists_[artist->strId.ToUtf8()].reset(artist);
+    return true;
+}
+
+Artist* DataManager::GetArtist(const Kwd::Base::String& id) const { return Find(artists_, id); }
+
+bool DataManager::AddTopAlbum(TopAlbum* entry)
+{
+    if (entry == nullptr || entry->albumId.IsEmpty()) {
+        return false;
+    }
+    topAlbums_.emplace_back(entry);
+    return true;
+}
+
+TopAlbum* DataManager::GetTopAlbum(int index) const { return At(topAlbums_, index); }
+
+bool DataManager::AddFeaturedAlbum(FeaturedAlbum* entry)
+{
+    if (entry == nullptr || entry->releaseId.IsEmpty()) {
+        return false;
+    }
+    featuredAlbums_.emplace_back(entry);
+    return true;
+}
+
+FeaturedAlbum* DataManager::GetFeaturedAlbum(int index) const { return At(featuredAlbums_, index); }
+
+bool DataManager::AddToList(List list, const Kwd::Base::String& id)
+{
+    return AddId(lists_[static_cast<std::size_t>(list)].ids, id);
+}
+
+void DataManager::RemoveAllOfList(List list)
+{
+    lists_[static_cast<std::size_t>(list)].ids.clear();
+    lists_[static_cast<std::size_t>(list)].total = 0;
+}
+
+int DataManager::GetListCount(List list) const
+{
+    return static_cast<int>(lists_[static_cast<std::size_t>(list)].ids.size());
+}
+
+Kwd::Base::String DataManager::GetListID(List list, int index) const
+{
+    return IdAt(lists_[static_cast<std::size_t>(list)].ids, index);
+}
+
+void DataManager::SetListTotal(List list, int total) { lists_[static_cast<std::size_t>(list)].total = total; }
+int DataManager::GetListTotal(List list) const { return lists_[static_cast<std::size_t>(list)].total; }
+
+Track* DataManager::GetSearchTrack(const Kwd::Base::String& id) const
+{
+    const auto& ids = lists_[static_cast<std::size_t>(List::SearchTrack)].ids;
+    return std::find(ids.begin(), ids.end(), id) != ids.end() ? GetTrack(id) : nullptr;
 }
 
 bool DataManager::AddTopTrack(TopTrack* entry)

@@ -5,6 +5,7 @@
 #include "kwd/system/info.h"
 #include "music/data/data_manager.h"
 #include "music/request/oauth.h"
+#include "music/request/server_api.h"
 #include "music/request/service_settings.h"
 #include "music/request/xml_reader.h"
 #include "music/util/log.h"
@@ -131,9 +132,7 @@ AddToBasketRequest::AddToBasketRequest(const RequestData& data, BaseRequestManag
 
 bool AddToBasketRequest::Request()
 {
-    String url = CatalogueUrl("/1.2/basket/additem",
-                              "basketid=BASKET_ID&releaseid=RELEASE_ID&TRACK_ID_OPTION&oauth_consumer_key="
-                              "CONSUMER_KEY&country=COUNTRY");
+    String url = CatalogueUrl(ServerApi::g_strBasketAddItem);
     url = FillTemplate(url, {{"BASKET_ID", requestData_.strParam1}, {"RELEASE_ID", requestData_.strParam2}});
     if (requestData_.strParam3.IsEmpty()) {
         url.Replace(String("&TRACK_ID_OPTION"), String());
@@ -163,9 +162,7 @@ BasketInfoRequest::BasketInfoRequest(const RequestData& data, BaseRequestManager
 
 bool BasketInfoRequest::Request()
 {
-    String url =
-        FillTemplate(CatalogueUrl("/1.2/basket", "basketid=BASKET_ID&oauth_consumer_key=CONSUMER_KEY&country=COUNTRY"),
-                     {{"BASKET_ID", requestData_.strParam1}});
+    String url = FillTemplate(CatalogueUrl(ServerApi::g_strBasket), {{"BASKET_ID", requestData_.strParam1}});
     requestData_.strUrl = url;
     MUSIC_LOG(LOGTYPE_DEBUG, "BasketInfoRequest", "Basket info request : %ls", url.GetPointer());
     return BaseRequest::Request(url);
@@ -183,6 +180,59 @@ bool BasketInfoRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
     if (!Data().SaveBasket(String(kBasketFile))) {
         return Refuse(REQUEST_ERROR_BASKET_FILE);
     }
+    return Complete();
+}
+
+CreateBasketRequest::CreateBasketRequest(const RequestData& data, BaseRequestManager* manager)
+    : MusicRequest(data, manager, REQUEST_CREATE_BASKET)
+{}
+
+bool CreateBasketRequest::Request()
+{
+    requestData_.strUrl = CatalogueUrl(ServerApi::g_strBasketCreate);
+    MUSIC_LOG(LOGTYPE_DEBUG, "CreateBasketRequest", "Create basket request : %ls", requestData_.strUrl.GetPointer());
+    return BaseRequest::Request(requestData_.strUrl);
+}
+
+bool CreateBasketRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
+{
+    TiXmlDocument document;
+    TiXmlElement* root = OkRoot(document, body);
+    if (root == nullptr) {
+        return false;
+    }
+    StoreBasket(root);
+    if (TiXmlElement* basket = Xml::Child(root, "basket")) {
+        Data().SetBasketID(Xml::Attribute(basket, "id"));
+    }
+    Data().SetBasketLoaded(true);
+    if (!Data().SaveBasket(String(BasketInfoRequest::kBasketFile))) {
+        return Refuse(REQUEST_ERROR_BASKET_FILE);
+    }
+    return Complete();
+}
+
+DeleteBasketItemRequest::DeleteBasketItemRequest(const RequestData& data, BaseRequestManager* manager)
+    : MusicRequest(data, manager, REQUEST_DELETE_BASKET_ITEM)
+{}
+
+bool DeleteBasketItemRequest::Request()
+{
+    requestData_.strUrl = FillTemplate(CatalogueUrl(ServerApi::g_strBasketRemoveItem),
+                                       {{"BASKET_ID", requestData_.strParam1}, {"ITEM_ID", requestData_.strParam2}});
+    MUSIC_LOG(LOGTYPE_DEBUG, "DeleteBasketItemRequest", "Delete basket item request : %ls",
+              requestData_.strUrl.GetPointer());
+    return BaseRequest::Request(requestData_.strUrl);
+}
+
+bool DeleteBasketItemRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
+{
+    TiXmlDocument document;
+    TiXmlElement* root = OkRoot(document, body);
+    if (root == nullptr) {
+        return false;
+    }
+    StoreBasket(root);
     return Complete();
 }
 

@@ -52,8 +52,10 @@ bool PaymentCardRequest::Request()
                                  data.GetOauthRequestTokenSecret());
         }
         default: {
-            requestData_.strUrl =
-                CatalogueUrl("/1.2/payment/card/type", "country=COUNTRY&oauth_consumer_key=CONSUMER_KEY");
+            String url = ServiceSettings::Current().HttpUrl("/1.2/payment/card/type");
+            url.Append("?country=_T_COUNTRY_&oauth_consumer_key=T_OAUTH_CONSUMER_KEY");
+            requestData_.strUrl = FillTemplate(url, {{"_T_COUNTRY_", data.GetCountryCode()},
+                                                     {"T_OAUTH_CONSUMER_KEY", ServiceSettings::Current().consumerKey}});
             return BaseRequest::Request(requestData_.strUrl);
         }
     }

@@ -2,18 +2,13 @@
 
 #include "music/data/data_manager.h"
 #include "music/request/request_manager.h"
+#include "music/request/server_api.h"
 #include "music/request/xml_reader.h"
 #include "music/util/log.h"
 
 using Kwd::Base::String;
 
 namespace {
-
-constexpr const char* kTrackChartQuery =
-    "period=week&toDate=TO_DATE&PageSize=PAGE_SIZE&oauth_consumer_key=CONSUMER_KEY&country=COUNTRY";
-constexpr const char* kTrackDetailsQuery = "trackid=TRACK_ID&oauth_consumer_key=CONSUMER_KEY&country=COUNTRY";
-constexpr const char* kReleaseTracksQuery =
-    "releaseid=RELEASE_ID&page=PAGE_NO&pageSize=PAGE_SIZE&oauth_consumer_key=CONSUMER_KEY&country=COUNTRY";
 
 String Number(int value) { return String(std::to_string(value).c_str()); }
 
@@ -27,7 +22,7 @@ String Covered(const String& url, const char* size)
 String ReleaseTracksUrl(const RequestData& data, int pageSize)
 {
     return FillTemplate(
-        CatalogueUrl("/1.2/release/tracks", kReleaseTracksQuery),
+        CatalogueUrl(ServerApi::g_strReleaseTracks),
         {{"RELEASE_ID", data.strParam1}, {"PAGE_NO", Number(data.iPage)}, {"PAGE_SIZE", Number(pageSize)}});
 }
 
@@ -77,7 +72,7 @@ TopTrackRequest::TopTrackRequest(const RequestData& data, BaseRequestManager* ma
 
 bool TopTrackRequest::Request()
 {
-    requestData_.strUrl = FillTemplate(CatalogueUrl("/1.2/track/chart", kTrackChartQuery),
+    requestData_.strUrl = FillTemplate(CatalogueUrl(ServerApi::g_strTrackChart),
                                        {{"TO_DATE", requestData_.strParam1}, {"PAGE_SIZE", String("20")}});
     MUSIC_LOG(LOGTYPE_DEBUG, "TopTrackRequest", "Top track request : %ls", requestData_.strUrl.GetPointer());
     return BaseRequest::Request(requestData_.strUrl);
@@ -129,7 +124,7 @@ TrackRequest::TrackRequest(const RequestData& data, BaseRequestManager* manager,
 bool TrackRequest::Request()
 {
     requestData_.strUrl =
-        FillTemplate(CatalogueUrl("/1.2/track/details", kTrackDetailsQuery), {{"TRACK_ID", requestData_.strParam1}});
+        FillTemplate(CatalogueUrl(ServerApi::g_strTrackDetails), {{"TRACK_ID", requestData_.strParam1}});
     return BaseRequest::Request(requestData_.strUrl);
 }
 

@@ -12,13 +12,18 @@ Kwd::Base::String FillTemplate(Kwd::Base::String text,
     return text;
 }
 
-Kwd::Base::String CatalogueUrl(const char* path, const char* query)
+Kwd::Base::String CatalogueUrl(const char* pathAndQuery)
 {
     const ServiceSettings& settings = ServiceSettings::Current();
-    Kwd::Base::String url = settings.HttpUrl(path);
-    url.Append("?");
-    url.Append(query);
-    Kwd::Base::String country =
-        DataManager::ms_this != nullptr ? DataManager::ms_this->GetCountryCode() : Kwd::Base::String();
-    return FillTemplate(url, {{"CONSUMER_KEY", settings.consumerKey}, {"COUNTRY", country}});
+    Kwd::Base::String url = settings.HttpUrl(pathAndQuery);
+    if (url.ToUtf8().back() != '?') {
+        url.Append("&");
+    }
+    url.Append("oauth_consumer_key=");
+    url.Append(settings.consumerKey);
+    url.Append("&country=");
+    if (DataManager::ms_this != nullptr) {
+        url.Append(DataManager::ms_this->GetCountryCode());
+    }
+    return url;
 }

@@ -1,5 +1,6 @@
 #include "music/request/request_manager.h"
 
+#include "music/request/album_requests.h"
 #include "music/request/basket_requests.h"
 #include "music/request/card_requests.h"
 #include "music/request/catalogue_requests.h"
@@ -44,6 +45,21 @@ BaseRequest* RequestManager::CreateRequest(RequestType type, const RequestData& 
 {
     BaseRequest* request = nullptr;
     switch (type) {
+        case REQUEST_TOP_ALBUM: request = Make<TopAlbumRequest>(data, this); break;
+        case REQUEST_FEATURED_ALBUM: request = Make<FeaturedAlbumRequest>(data, this); break;
+        case REQUEST_NEW_RELEASE: request = Make<NewReleaseRequest>(data, this); break;
+        case REQUEST_ALBUM: request = Make<AlbumRequest>(data, this); break;
+        case REQUEST_ARTIST: request = Make<ArtistRequest>(data, this); break;
+        case REQUEST_SEARCH_ALBUM: request = Make<SearchAlbumRequest>(data, this); break;
+        case REQUEST_SEARCH_ARTIST: request = Make<SearchArtistRequest>(data, this); break;
+        case REQUEST_SEARCH_TRACK: request = Make<SearchTrackRequest>(data, this); break;
+        case REQUEST_CREATE_BASKET: request = Make<CreateBasketRequest>(data, this); break;
+        case REQUEST_DELETE_BASKET_ITEM: request = Make<DeleteBasketItemRequest>(data, this); break;
+        case REQUEST_GENRE_TOP_ALBUM: request = Make<GenreTopAlbumRequest>(data, this); break;
+        case REQUEST_GENRE_NEW_ALBUM: request = Make<GenreNewAlbumRequest>(data, this); break;
+        case REQUEST_ARTIST_ALBUM: request = Make<ArtistAlbumRequest>(data, this); break;
+        case REQUEST_ARTIST_TOP_TRACK: request = Make<ArtistTopTrackRequest>(data, this); break;
+        case REQUEST_SIMILAR_ALBUM: request = Make<SimilarAlbumRequest>(data, this); break;
         case REQUEST_TOP_TRACK: request = Make<TopTrackRequest>(data, this); break;
         case REQUEST_TRACK: request = Make<TrackRequest>(data, this); break;
         case REQUEST_TRACK2: request = Make<TrackRequest2>(data, this); break;
@@ -98,6 +114,65 @@ String RequestManager::GetGenreTag(GenreType genre) const
 int RequestManager::Queue(RequestType type, const RequestData& data, int adjustment)
 {
     return AddWaitingQueue(type, data, GetRequestPriority(type, adjustment));
+}
+
+int RequestManager::QueueWith(RequestType type, const String& param1, int page, int index, const String& param2)
+{
+    RequestData data;
+    data.strParam1 = param1;
+    data.strParam2 = param2;
+    data.iPage = page;
+    data.iIndex = index;
+    return Queue(type, data);
+}
+
+int RequestManager::RequestTopAlbum(const String& toDate) { return QueueWith(REQUEST_TOP_ALBUM, toDate); }
+int RequestManager::RequestFeaturedAlbum() { return Queue(REQUEST_FEATURED_ALBUM, RequestData()); }
+int RequestManager::RequestNewRelease(const String& fromDate, const String& toDate)
+{
+    return QueueWith(REQUEST_NEW_RELEASE, fromDate, 0, -1, toDate);
+}
+int RequestManager::RequestAlbum(const String& releaseId, int index)
+{
+    return QueueWith(REQUEST_ALBUM, releaseId, 0, index);
+}
+int RequestManager::RequestArtist(const String& artistId) { return QueueWith(REQUEST_ARTIST, artistId); }
+int RequestManager::RequestSearchAlbum(const String& keyword, int page)
+{
+    return QueueWith(REQUEST_SEARCH_ALBUM, keyword, page);
+}
+int RequestManager::RequestSearchArtist(const String& keyword, int page)
+{
+    return QueueWith(REQUEST_SEARCH_ARTIST, keyword, page);
+}
+int RequestManager::RequestSearchTrack(const String& keyword, int page)
+{
+    return QueueWith(REQUEST_SEARCH_TRACK, keyword, page);
+}
+int RequestManager::RequestCreateBasket() { return Queue(REQUEST_CREATE_BASKET, RequestData()); }
+int RequestManager::RequestDeleteBasketItem(const String& basketId, const String& itemId, int index)
+{
+    return QueueWith(REQUEST_DELETE_BASKET_ITEM, basketId, 0, index, itemId);
+}
+int RequestManager::RequestGenreTopAlbum(GenreType genre, int page)
+{
+    return QueueWith(REQUEST_GENRE_TOP_ALBUM, GetGenreTag(genre), page);
+}
+int RequestManager::RequestGenreNewAlbum(GenreType genre, int page)
+{
+    return QueueWith(REQUEST_GENRE_NEW_ALBUM, GetGenreTag(genre), page);
+}
+int RequestManager::RequestArtistAlbum(const String& artistId, int page)
+{
+    return QueueWith(REQUEST_ARTIST_ALBUM, artistId, page);
+}
+int RequestManager::RequestArtistTopTrack(const String& artistId, int page)
+{
+    return QueueWith(REQUEST_ARTIST_TOP_TRACK, artistId, page);
+}
+int RequestManager::RequestSimilarAlbum(const String& releaseId, int page)
+{
+    return QueueWith(REQUEST_SIMILAR_ALBUM, releaseId, page);
 }
 
 int RequestManager::RequestTopTrack(const String& toDate)

@@ -30,6 +30,8 @@ bool ServiceSettings::Load()
         IsFailed(registry.GetValue(section, Kwd::Base::String(L"ConsumerKey"), consumerKey))) {
         return false;
     }
+    feedHost = Kwd::Base::String();
+    registry.GetValue(section, Kwd::Base::String(L"FeedHost"), feedHost);
     Kwd::Security::ProtectedStorage storage;
     consumerSecret = Kwd::Base::String();
     if (!IsFailed(storage.Construct())) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,66 @@ public:
     Track* GetTrack(const Kwd::Base::String& id) const;
     bool SetTrackPrice(const Kwd::Base::String& id, const Kwd::Base::String& formattedPrice,
                        const Kwd::Base::String& currency, float value);
+
+    // Album and artist records by id; an album of an id cached already completes the cached
+    // one and is refused, an artist of such an id is refused.
+    bool AddAlbum(Album* album);
+    Album* GetAlbum(const Kwd::Base::String& id) const;
+    bool AddArtist(Artist* artist);
+    Artist* GetArtist(const Kwd::Base::String& id) const;
+
+    // The album chart and the editorial feed.
+    bool AddTopAlbum(TopAlbum* entry);
+    void RemoveAllTopAlbum() { topAlbums_.clear(); }
+    int GetTopAlbumCount() const { return static_cast<int>(topAlbums_.size()); }
+    TopAlbum* GetTopAlbum(int index) const;
+    bool AddFeaturedAlbum(FeaturedAlbum* entry);
+    void RemoveAllFeaturedAlbum() { featuredAlbums_.clear(); }
+    int GetFeaturedAlbumCount() const { return static_cast<int>(featuredAlbums_.size()); }
+    FeaturedAlbum* GetFeaturedAlbum(int index) const;
+    void SetShopID(const Kwd::Base::String& id) { shopId_ = id; }
+    const Kwd::Base::String& GetShopID() const { return shopId_; }
+
+    // The ordered id lists of the catalogue replies, each with the total its last reply gave.
+    enum class List {
+        NewRelease,
+        GenreTopAlbum,
+        GenreNewAlbum,
+        SimilarAlbum,
+        ArtistAlbum,
+        ArtistTopTrack,
+        SearchAlbum,
+        SearchArtist,
+        SearchTrack,
+        Count
+    };
+    bool AddToList(List list, const Kwd::Base::String& id);
+    void RemoveAllOfList(List list);
+    int GetListCount(List list) const;
+    Kwd::Base::String GetListID(List list, int index) const;
+    void SetListTotal(List list, int total);
+    int GetListTotal(List list) const;
+    bool AddNewRelease(const Kwd::Base::String& id) { return AddToList(List::NewRelease, id); }
+    void RemoveAllNewRelease() { RemoveAllOfList(List::NewRelease); }
+    int GetNewReleaseCount() const { return GetListCount(List::NewRelease); }
+    bool AddGenreTopAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreTopAlbum, id); }
+    void RemoveAllGenreTopAlbum() { RemoveAllOfList(List::GenreTopAlbum); }
+    bool AddGenreNewAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreNewAlbum, id); }
+    void RemoveAllGenreNewAlbum() { RemoveAllOfList(List::GenreNewAlbum); }
+    bool AddSimilarAlbum(const Kwd::Base::String& id) { return AddToList(List::SimilarAlbum, id); }
+    void RemoveAllSimilarAlbum() { RemoveAllOfList(List::SimilarAlbum); }
+    bool AddArtistAlbum(const Kwd::Base::String& id) { return AddToList(List::ArtistAlbum, id); }
+    void RemoveAllArtistAlbum() { RemoveAllOfList(List::ArtistAlbum); }
+    bool AddArtistTopTrack(const Kwd::Base::String& id) { return AddToList(List::ArtistTopTrack, id); }
+    void RemoveAllArtistTopTrack() { RemoveAllOfList(List::ArtistTopTrack); }
+    bool AddSearchAlbum(const Kwd::Base::String& id) { return AddToList(List::SearchAlbum, id); }
+    void RemoveAllSearchAlbum() { RemoveAllOfList(List::SearchAlbum); }
+    bool AddSearchArtist(const Kwd::Base::String& id) { return AddToList(List::SearchArtist, id); }
+    void RemoveAllSearchArtist() { RemoveAllOfList(List::SearchArtist); }
+    bool AddSearchTrack(const Kwd::Base::String& id) { return AddToList(List::SearchTrack, id); }
+    void RemoveAllSearchTrack() { RemoveAllOfList(List::SearchTrack); }
+    // The cached track of an id that the track search listed; null otherwise.
+    Track* GetSearchTrack(const Kwd::Base::String& id) const;
 
     // The weekly track chart.
     bool AddTopTrack(TopTrack* entry);
@@ -145,6 +206,16 @@ private:
     std::vector<std::unique_ptr<BasketItem>> basketItems_;
     std::map<std::string, std::unique_ptr<Track>> tracks_;
     std::vector<std::unique_ptr<TopTrack>> topTracks_;
+    std::map<std::string, std::unique_ptr<Album>> albums_;
+    std::map<std::string, std::unique_ptr<Artist>> artists_;
+    std::vector<std::unique_ptr<TopAlbum>> topAlbums_;
+    std::vector<std::unique_ptr<FeaturedAlbum>> featuredAlbums_;
+    Kwd::Base::String shopId_;
+    struct IdList {
+        std::vector<Kwd::Base::String> ids;
+        int total = 0;
+    };
+    std::array<IdList, static_cast<std::size_t>(List::Count)> lists_;
     std::vector<Kwd::Base::String> tracksUnderAlbum_, tracksToAddAlbum_;
     int trackUnderAlbumTotal_ = 0, trackToAddAlbumTotal_ = 0;
     Kwd::Base::String purchaseId_, purchaseDate_;

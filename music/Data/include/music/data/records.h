@@ -17,6 +17,28 @@ struct Track : Kwd::Base::Object {
     int iDuration = 0;
 };
 
+struct Album : Kwd::Base::Object {
+    Kwd::Base::String strId, strTitle, strArtistId, strArtistName, strReleaseDate, strLabel;
+    Kwd::Base::String strImageSmall, strImageMedium, strImageBig;
+    Kwd::Base::String strCurrency, strFormattedPrice;
+    Kwd::Base::String strBitmapIdSmall, strBitmapIdMedium, strBitmapIdBig;
+    float fPrice = 0;
+};
+
+struct Artist : Kwd::Base::Object {
+    Kwd::Base::String strId, strName, strImageSmall, strImageMedium, strImageBig;
+    Kwd::Base::String strBitmapIdSmall, strBitmapIdMedium, strBitmapIdBig;
+};
+
+// One entry of the album chart, and of the editorial feed.
+struct TopAlbum : Kwd::Base::Object {
+    Kwd::Base::String albumId, position, change;
+};
+
+struct FeaturedAlbum : Kwd::Base::Object {
+    Kwd::Base::String releaseId, title, description;
+};
+
 struct TopTrack : Kwd::Base::Object {
     Kwd::Base::String strId, strPosition, strChange;
 };

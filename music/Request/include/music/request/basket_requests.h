@@ -20,6 +20,22 @@ public:
     bool RequestCompleted(Kwd::Base::ByteBuffer* body) override;
 };
 
+// A new basket (15): its id is kept and saved to "/Home/basket.xml".
+class CreateBasketRequest : public MusicRequest {
+public:
+    CreateBasketRequest(const RequestData& data, BaseRequestManager* manager);
+    bool Request() override;
+    bool RequestCompleted(Kwd::Base::ByteBuffer* body) override;
+};
+
+// Removes one item (18); the reply's basket replaces the data manager's, the file stays.
+class DeleteBasketItemRequest : public MusicRequest {
+public:
+    DeleteBasketItemRequest(const RequestData& data, BaseRequestManager* manager);
+    bool Request() override;
+    bool RequestCompleted(Kwd::Base::ByteBuffer* body) override;
+};
+
 // Buys the basket (31) or one item (43), signed with the access token; sent once.
 class PurchaseBasketRequest : public MusicRequest {
 public:

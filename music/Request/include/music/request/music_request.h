@@ -28,6 +28,6 @@ protected:
 // Replaces every occurrence of each placeholder, in order.
 Kwd::Base::String FillTemplate(Kwd::Base::String text,
                                std::initializer_list<std::pair<const char*, Kwd::Base::String>> values);
-// The service's catalogue URL: "http://" host, path, "?", query, with the consumer key in place
-// of "CONSUMER_KEY" and the store country code in place of "COUNTRY".
-Kwd::Base::String CatalogueUrl(const char* path, const char* query);
+// A catalogue call's URL: "http://", the service's host and the template (ServerApi), with
+// "&oauth_consumer_key=" and the key, and "&country=" and the store country code, appended.
+Kwd::Base::String CatalogueUrl(const char* pathAndQuery);

@@ -21,6 +21,21 @@ public:
     Kwd::Base::String GetImageCacheDir(ImageType type) const { return imageCacheDirs_[type % 13]; }
     Kwd::Base::String GetGenreTag(GenreType genre) const;
 
+    int RequestTopAlbum(const Kwd::Base::String& toDate);
+    int RequestFeaturedAlbum();
+    int RequestNewRelease(const Kwd::Base::String& fromDate, const Kwd::Base::String& toDate);
+    int RequestAlbum(const Kwd::Base::String& releaseId, int index);
+    int RequestArtist(const Kwd::Base::String& artistId);
+    int RequestSearchAlbum(const Kwd::Base::String& keyword, int page);
+    int RequestSearchArtist(const Kwd::Base::String& keyword, int page);
+    int RequestSearchTrack(const Kwd::Base::String& keyword, int page);
+    int RequestCreateBasket();
+    int RequestDeleteBasketItem(const Kwd::Base::String& basketId, const Kwd::Base::String& itemId, int index);
+    int RequestGenreTopAlbum(GenreType genre, int page);
+    int RequestGenreNewAlbum(GenreType genre, int page);
+    int RequestArtistAlbum(const Kwd::Base::String& artistId, int page);
+    int RequestArtistTopTrack(const Kwd::Base::String& artistId, int page);
+    int RequestSimilarAlbum(const Kwd::Base::String& releaseId, int page);
     int RequestTopTrack(const Kwd::Base::String& toDate);
     int RequestTrack(const Kwd::Base::String& trackId, int index);
     int RequestTrack2(const Kwd::Base::String& trackId, int index);
@@ -47,5 +62,7 @@ public:
 private:
     RequestManager();
     int Queue(RequestType type, const RequestData& data, int adjustment = 0);
+    int QueueWith(RequestType type, const Kwd::Base::String& param1, int page = 0, int index = -1,
+                  const Kwd::Base::String& param2 = Kwd::Base::String());
     std::array<Kwd::Base::String, 13> imageCacheDirs_;
 };

@@ -3,14 +3,15 @@
 #include "kwd/base/string.h"
 
 // What the installation supplies: the web service's host and the application's OAuth
-// consumer key (in "/Home/OrvaneConfig.ini", section [Orvane]: ApiHost, ConsumerKey), and the
+// consumer key (in "/Home/OrvaneConfig.ini", section [Orvane]: ApiHost, FeedHost, ConsumerKey), and the
 // consumer secret, which lives in the platform's protected storage ("OrvaneConsumerSecret")
 // and nowhere else.
 struct ServiceSettings {
     static constexpr const wchar_t* kConfigPath = L"/Home/OrvaneConfig.ini";
     static constexpr const wchar_t* kSecretName = L"OrvaneConsumerSecret";
 
-    Kwd::Base::String apiHost;  // host[:port]
+    Kwd::Base::String apiHost;   // host[:port]
+    Kwd::Base::String feedHost;  // the editorial feed's; the API host when not set
     Kwd::Base::String consumerKey;
     Kwd::Base::String consumerSecret;
 
