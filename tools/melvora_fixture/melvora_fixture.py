@@ -9,20 +9,20 @@ for the control socket. The formats and the control commands are in README.md.
 """
 import argparse
 import base64
-import datetime
 import hashlib
 import hmac
 import http.server
-import ipaddress
 import json
 import os
-import socket
 import socketserver
 import ssl
 import sys
 import threading
 import time
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common", "python"))
+import loopback_tls  # noqa: E402
 
 from oauthlib.oauth1.rfc5849 import signature as oauth_signature
 
@@ -197,27 +197,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return ok_reply()
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    """HTTP and HTTPS on one port: a connection that opens with a TLS handshake record is
-    served over TLS, any other in the clear."""
-    daemon_threads = True
-    request_queue_size = 64
-    tls_context = None
-
-    def get_request(self):
-        connection, address = self.socket.accept()
-        try:
-            first = connection.recv(1, socket.MSG_PEEK)
-        except OSError:
-            first = b""
-        if first == b"\x16" and self.tls_context is not None:
-            connection = self.tls_context.wrap_socket(connection, server_side=True, do_handshake_on_connect=False)
-        return connection, address
-
-    def handle_error(self, request, client_address):
-        pass
-
-
 class Control(socketserver.StreamRequestHandler):
     def handle(self):
         for line in self.rfile:
@@ -262,42 +241,13 @@ class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
     allow_reuse_address = True
 
 
-def make_certificate(folder):
-    """A test CA's certificate for 127.0.0.1 and its key, as PEM files in `folder`."""
-    from cryptography import x509
-    from cryptography.hazmat.primitives import hashes, serialization
-    from cryptography.hazmat.primitives.asymmetric import ec
-    from cryptography.x509.oid import NameOID
-
-    key = ec.generate_private_key(ec.SECP256R1())
-    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")])
-    now = datetime.datetime.now(datetime.timezone.utc)
-    certificate = (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key.public_key())
-                   .serial_number(x509.random_serial_number())
-                   .not_valid_before(now - datetime.timedelta(days=1))
-                   .not_valid_after(now + datetime.timedelta(days=30))
-                   .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
-                                  critical=False)
-                   .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
-                   .sign(key, hashes.SHA256()))
-    cert_path = os.path.join(folder, "melvora-cert.pem")
-    key_path = os.path.join(folder, "melvora-key.pem")
-    with open(cert_path, "wb") as out:
-        out.write(certificate.public_bytes(serialization.Encoding.PEM))
-    with open(key_path, "wb") as out:
-        out.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
-                                    serialization.NoEncryption()))
-    return cert_path, key_path
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cert-dir", required=True, help="folder for the HTTPS certificate and its key")
     args = parser.parse_args()
-    cert_path, key_path = make_certificate(args.cert_dir)
-    service = Server(("127.0.0.1", 0), Handler)
-    service.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    service.tls_context.load_cert_chain(cert_path, key_path)
+    cert_path, key_path = loopback_tls.make_certificate(args.cert_dir, "melvora")
+    service = loopback_tls.DualSchemeServer(("127.0.0.1", 0), Handler)
+    service.use_certificate(cert_path, key_path)
     control = ControlServer(("127.0.0.1", 0), Control)
     for server in (service, control):
         threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -1,0 +1,65 @@
+"""What the service stand-ins share: a test certificate for 127.0.0.1, and an HTTP server that
+serves HTTP and HTTPS on one loopback port, so that a URL's scheme alone decides, as with a
+real server on ports 80 and 443."""
+import datetime
+import http.server
+import ipaddress
+import os
+import socket
+import socketserver
+import ssl
+
+
+def make_certificate(folder, name):
+    """A self-signed CA certificate for 127.0.0.1 and its key, as `name`-cert.pem and
+    `name`-key.pem in `folder`; their paths."""
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import ec
+    from cryptography.x509.oid import NameOID
+
+    key = ec.generate_private_key(ec.SECP256R1())
+    subject = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")])
+    now = datetime.datetime.now(datetime.timezone.utc)
+    certificate = (x509.CertificateBuilder().subject_name(subject).issuer_name(subject).public_key(key.public_key())
+                   .serial_number(x509.random_serial_number())
+                   .not_valid_before(now - datetime.timedelta(days=1))
+                   .not_valid_after(now + datetime.timedelta(days=30))
+                   .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
+                                  critical=False)
+                   .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
+                   .sign(key, hashes.SHA256()))
+    cert_path = os.path.join(folder, "%s-cert.pem" % name)
+    key_path = os.path.join(folder, "%s-key.pem" % name)
+    with open(cert_path, "wb") as out:
+        out.write(certificate.public_bytes(serialization.Encoding.PEM))
+    with open(key_path, "wb") as out:
+        out.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                    serialization.NoEncryption()))
+    return cert_path, key_path
+
+
+class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    """A connection that opens with a TLS handshake record is served over TLS (set
+    `tls_context`), any other in the clear."""
+    daemon_threads = True
+    request_queue_size = 64
+    tls_context = None
+
+    def use_certificate(self, cert_path, key_path):
+        self.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.tls_context.load_cert_chain(cert_path, key_path)
+
+    def get_request(self):
+        connection, address = self.socket.accept()
+        try:
+            first = connection.recv(1, socket.MSG_PEEK)
+        except OSError:
+            first = b""
+        if first == b"\x16" and self.tls_context is not None:
+            # The handshake runs on the handler's thread, at its first read.
+            connection = self.tls_context.wrap_socket(connection, server_side=True, do_handshake_on_connect=False)
+        return connection, address
+
+    def handle_error(self, request, client_address):
+        pass  # a client that refuses the certificate or goes away is no error of ours
