@@ -14,15 +14,19 @@ std::string Ok(const std::string& inner) { return "<response status=\"ok\">" + i
 
 std::string Release(const std::string& id)
 {
-    return "<release id=\"" + id + "\"><title>R" + id + "</title><artist id=\"a1\"><name>Ann</name></artist>"
-           "<image>http://img/" + id + "_50.jpg</image><releaseDate>2026-01-02</releaseDate>"
+    return "<release id=\"" + id + "\"><title>R" + id +
+           "</title><artist id=\"a1\"><name>Ann</name></artist>"
+           "<image>http://img/" +
+           id +
+           "_50.jpg</image><releaseDate>2026-01-02</releaseDate>"
            "<price><currency>GBP</currency><value>7.99</value><formattedPrice>7.99 GBP</formattedPrice></price>"
            "<label><name>Lbl</name></label></release>";
 }
 
 std::string TrackXml(const std::string& id)
 {
-    return "<track id=\"" + id + "\"><title>T</title><artist id=\"a1\"><name>Ann</name></artist>"
+    return "<track id=\"" + id +
+           "\"><title>T</title><artist id=\"a1\"><name>Ann</name></artist>"
            "<release id=\"r1\"><title>R</title><image>http://img/x_50.jpg</image></release></track>";
 }
 
@@ -72,8 +76,9 @@ TEST_F(Catalogue, EachCallSendsItsTemplateAndFillsItsList)
         EXPECT_EQ(album->strFormattedPrice.ToUtf8(), "");  // the tagged lists carry no price
     });
 
-    h.fixture.Script("/1.2/artist/releases",
-                     {Reply(Ok("<releases><totalItems>2</totalItems>" + Release("g1") + Release("x2") + "</releases>"))});
+    h.fixture.Script(
+        "/1.2/artist/releases",
+        {Reply(Ok("<releases><totalItems>2</totalItems>" + Release("g1") + Release("x2") + "</releases>"))});
     EXPECT_EQ(Call([this] { Manager().RequestArtistAlbum(String("a1"), 1); }), "completed 21");
     EXPECT_EQ(Query("/1.2/artist/releases"), "artistid=a1&page=1&pageSize=20&oauth_consumer_key=orvanekey&country=GB");
     h.OnUi([this] {
@@ -89,11 +94,12 @@ TEST_F(Catalogue, EachCallSendsItsTemplateAndFillsItsList)
     EXPECT_EQ(Call([this] { Manager().RequestSearchAlbum(String("a%20b"), 1); }), "completed 12");
     EXPECT_EQ(Query("/1.2/release/search"),
               "q=a%20b&type=album,single&page=1&pageSize=100&oauth_consumer_key=orvanekey&country=GB");
-    h.fixture.Script("/1.2/track/search",
-                     {Reply(Ok("<searchResults><page>1</page><totalItems>3</totalItems><searchResult>" + TrackXml("k1") +
-                               "</searchResult></searchResults>")),
-                      Reply(Ok("<searchResults><page>2</page><totalItems>3</totalItems><searchResult>" + TrackXml("k1") +
-                               "</searchResult><searchResult>" + TrackXml("k2") + "</searchResult></searchResults>"))});
+    h.fixture.Script(
+        "/1.2/track/search",
+        {Reply(Ok("<searchResults><page>1</page><totalItems>3</totalItems><searchResult>" + TrackXml("k1") +
+                  "</searchResult></searchResults>")),
+         Reply(Ok("<searchResults><page>2</page><totalItems>3</totalItems><searchResult>" + TrackXml("k1") +
+                  "</searchResult><searchResult>" + TrackXml("k2") + "</searchResult></searchResults>"))});
     EXPECT_EQ(Call([this] { Manager().RequestSearchTrack(String("k"), 1); }), "completed 14");
     EXPECT_EQ(Call([this] { Manager().RequestSearchTrack(String("k"), 2); }), "completed 14");
     h.OnUi([this] {
@@ -109,14 +115,14 @@ TEST_F(Catalogue, EmptyChartsAndReleaseListsAreError1003)
         Manager().SetCacheOn(REQUEST_TOP_ALBUM, true);
         Manager().SetCacheOn(REQUEST_NEW_RELEASE, true);
     });
-    h.fixture.Script("/1.2/release/chart", {Reply(Ok("<chart/>")),
-                                            Reply(Ok("<chart><chartItem><position>1</position>" + Release("c1") +
-                                                     "</chartItem></chart>"))});
+    h.fixture.Script("/1.2/release/chart", {Reply(Ok("<chart/>")), Reply(Ok("<chart><chartItem><position>1</position>" +
+                                                                            Release("c1") + "</chartItem></chart>"))});
     h.fixture.Script("/1.2/release/bydate", {Reply(Ok("")), Reply(Ok("<releases>" + Release("n1") + "</releases>"))});
     EXPECT_EQ(Call([this] { Manager().RequestTopAlbum(String("20261219")); }), "error 2 0");
     h.OnUi([this] { EXPECT_EQ(Data().GetErrorCode().ToUtf8(), "1003"); });
     EXPECT_EQ(Call([this] { Manager().RequestTopAlbum(String("20261219")); }), "completed 2");
-    EXPECT_EQ(Query("/1.2/release/chart"), "period=week&todate=20261219&pagesize=20&oauth_consumer_key=orvanekey&country=GB");
+    EXPECT_EQ(Query("/1.2/release/chart"),
+              "period=week&todate=20261219&pagesize=20&oauth_consumer_key=orvanekey&country=GB");
     EXPECT_EQ(Call([this] { Manager().RequestNewRelease(String("20261201"), String("20261219")); }), "error 5 0");
     EXPECT_EQ(Call([this] { Manager().RequestNewRelease(String("20261201"), String("20261219")); }), "completed 5");
     EXPECT_EQ(Query("/1.2/release/bydate"),
@@ -151,8 +157,9 @@ TEST_F(Catalogue, BasketCreationSavesItsIdAndFeaturedFeedTakesEveryChild)
     h.OnUi([this] { EXPECT_EQ(Data().GetBasketItemCount(), 1); });
 
     h.OnUi([this] { Data().SetShopID(String("34")); });
-    h.fixture.Script("/stores/assets/zirevivadirazedi/editorialdata.aspx",
-                     {Reply("<feed><a releaseid=\"f1\" title=\"One\"/><b releaseid=\"f2\"/><c releaseid=\"f3\"/></feed>")});
+    h.fixture.Script(
+        "/stores/assets/zirevivadirazedi/editorialdata.aspx",
+        {Reply("<feed><a releaseid=\"f1\" title=\"One\"/><b releaseid=\"f2\"/><c releaseid=\"f3\"/></feed>")});
     EXPECT_EQ(Call([this] { Manager().RequestFeaturedAlbum(); }), "completed 4");
     EXPECT_EQ(Query("/stores/assets/zirevivadirazedi/editorialdata.aspx"), "shop=34");
     h.OnUi([this] {

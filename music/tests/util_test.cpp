@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "kwd/host/log_sink.h"
+#include "kwdhost/host.h"
+#include "music/util/profile.h"
 #include "music/util/log.h"
 #include "music/util/util.h"
 
@@ -146,4 +148,36 @@ TEST(MusicUtil, MemorySizeAndTagTexts)
     EXPECT_TRUE(Util::AppendTagData(text, 2, String("Name"), String("A<B & \"C\" 'D'>")));
     EXPECT_TRUE(Util::AppendCloseTag(text, 0, String("Basket")));
     EXPECT_EQ(text.ToUtf8(), "x\t<Basket>\n\t\t<Name>A&lt;B &amp; &quot;C&quot; &apos;D&apos;&gt;</Name>\n</Basket>\n");
+}
+
+TEST(MusicProfile, SessionsOnThePlatformClock)
+{
+    kwdhost::Host host("", "orvane");
+    Util::Profile unnamed(nullptr);
+    EXPECT_STREQ(unnamed.GetName(), "No name !!");
+    std::string longName(300, 'n');
+    Util::Profile profile(longName.c_str());
+    EXPECT_EQ(std::string(profile.GetName()), std::string(255, 'n'));
+    EXPECT_EQ(unnamed.GetNext(), &profile);
+    EXPECT_EQ(profile.GetPrev(), &unnamed);
+    EXPECT_EQ(Util::Profile::ms_RootProfile.GetPrev(), nullptr);
+    EXPECT_STREQ(Util::Profile::ms_RootProfile.GetName(), "Root");
+
+    profile.EndSession();  // none runs: nothing changes
+    EXPECT_EQ(profile.GetTotalTime(), 0);
+    EXPECT_EQ(profile.GetAverageTime(), 0);
+    host.Advance(5);
+    profile.BeginSession();
+    profile.BeginSession();  // counts, does not restart the clock
+    host.Advance(400);
+    profile.EndSession();
+    EXPECT_EQ(profile.GetCount(), 2u);
+    EXPECT_EQ(profile.GetTotalTime(), 400);
+    EXPECT_EQ(profile.GetMaxTime(), 400);
+    EXPECT_EQ(profile.GetMinTime(), 400);
+    EXPECT_FLOAT_EQ(profile.GetAverageTime(), 0.2f);
+    unnamed.BeginSession();
+    unnamed.ResetAll();
+    EXPECT_EQ(unnamed.GetCount(), 0u);
+    EXPECT_EQ(profile.GetCount(), 0u);
 }

@@ -81,18 +81,18 @@ void StoreTrack(Track* track)
 const char* TemplateOf(RequestType type)
 {
     switch (type) {
-    case REQUEST_TOP_ALBUM: return ServerApi::g_strReleaseChart;
-    case REQUEST_NEW_RELEASE: return ServerApi::g_strReleaseByDate;
-    case REQUEST_ALBUM: return ServerApi::g_strReleaseDetails;
-    case REQUEST_ARTIST: return ServerApi::g_strArtistDetails;
-    case REQUEST_GENRE_TOP_ALBUM: return ServerApi::g_strReleaseByTagTop;
-    case REQUEST_GENRE_NEW_ALBUM: return ServerApi::g_strReleaseByTagNew;
-    case REQUEST_ARTIST_ALBUM: return ServerApi::g_strArtistReleases;
-    case REQUEST_ARTIST_TOP_TRACK: return ServerApi::g_strArtistTopTracks;
-    case REQUEST_SIMILAR_ALBUM: return ServerApi::g_strReleaseRecommend;
-    case REQUEST_SEARCH_ALBUM: return ServerApi::g_strReleaseSearch;
-    case REQUEST_SEARCH_ARTIST: return ServerApi::g_strArtistSearch;
-    default: return ServerApi::g_strTrackSearch;
+        case REQUEST_TOP_ALBUM: return ServerApi::g_strReleaseChart;
+        case REQUEST_NEW_RELEASE: return ServerApi::g_strReleaseByDate;
+        case REQUEST_ALBUM: return ServerApi::g_strReleaseDetails;
+        case REQUEST_ARTIST: return ServerApi::g_strArtistDetails;
+        case REQUEST_GENRE_TOP_ALBUM: return ServerApi::g_strReleaseByTagTop;
+        case REQUEST_GENRE_NEW_ALBUM: return ServerApi::g_strReleaseByTagNew;
+        case REQUEST_ARTIST_ALBUM: return ServerApi::g_strArtistReleases;
+        case REQUEST_ARTIST_TOP_TRACK: return ServerApi::g_strArtistTopTracks;
+        case REQUEST_SIMILAR_ALBUM: return ServerApi::g_strReleaseRecommend;
+        case REQUEST_SEARCH_ALBUM: return ServerApi::g_strReleaseSearch;
+        case REQUEST_SEARCH_ARTIST: return ServerApi::g_strArtistSearch;
+        default: return ServerApi::g_strTrackSearch;
     }
 }
 
@@ -100,8 +100,7 @@ const char* TemplateOf(RequestType type)
 
 AlbumListRequest::AlbumListRequest(const RequestData& data, BaseRequestManager* manager, RequestType type)
     : MusicRequest(data, manager, type)
-{
-}
+{}
 
 bool AlbumListRequest::Request()
 {
@@ -140,51 +139,41 @@ bool AlbumListRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
         return false;
     }
     switch (requestType_) {
-    case REQUEST_TOP_ALBUM:
-        if (!ReadChart(root)) {
-            return false;
-        }
-        break;
-    case REQUEST_NEW_RELEASE:
-        if (!ReadNewReleases(root)) {
-            return false;
-        }
-        break;
-    case REQUEST_ALBUM:
-        if (TiXmlElement* release = Xml::Child(root, "release")) {
-            StoreAlbum(ReadAlbum(release, AlbumParts()), List::Count, false);
-        }
-        break;
-    case REQUEST_ARTIST:
-        if (TiXmlElement* element = Xml::Child(root, "artist")) {
-            auto* artist = new Artist();
-            artist->strId = Xml::Attribute(element, "id");
-            artist->strName = Xml::Text(element, "name");
-            String image = Xml::Text(element, "image");
-            artist->strImageSmall = Covered(image, "_100.");
-            artist->strImageMedium = artist->strImageSmall;
-            artist->strImageBig = Covered(image, "_350.");
-            if (!Data().AddArtist(artist)) {
-                delete artist;
+        case REQUEST_TOP_ALBUM:
+            if (!ReadChart(root)) {
+                return false;
             }
-        }
-        break;
-    case REQUEST_GENRE_TOP_ALBUM:
-    case REQUEST_GENRE_NEW_ALBUM:
-        ReadTagged(root);
-        break;
-    case REQUEST_SIMILAR_ALBUM:
-        ReadSimilar(root);
-        break;
-    case REQUEST_ARTIST_ALBUM:
-        ReadArtistAlbums(root);
-        break;
-    case REQUEST_ARTIST_TOP_TRACK:
-        ReadArtistTopTracks(root);
-        break;
-    default:
-        ReadSearch(root);
-        break;
+            break;
+        case REQUEST_NEW_RELEASE:
+            if (!ReadNewReleases(root)) {
+                return false;
+            }
+            break;
+        case REQUEST_ALBUM:
+            if (TiXmlElement* release = Xml::Child(root, "release")) {
+                StoreAlbum(ReadAlbum(release, AlbumParts()), List::Count, false);
+            }
+            break;
+        case REQUEST_ARTIST:
+            if (TiXmlElement* element = Xml::Child(root, "artist")) {
+                auto* artist = new Artist();
+                artist->strId = Xml::Attribute(element, "id");
+                artist->strName = Xml::Text(element, "name");
+                String image = Xml::Text(element, "image");
+                artist->strImageSmall = Covered(image, "_100.");
+                artist->strImageMedium = artist->strImageSmall;
+                artist->strImageBig = Covered(image, "_350.");
+                if (!Data().AddArtist(artist)) {
+                    delete artist;
+                }
+            }
+            break;
+        case REQUEST_GENRE_TOP_ALBUM:
+        case REQUEST_GENRE_NEW_ALBUM: ReadTagged(root); break;
+        case REQUEST_SIMILAR_ALBUM: ReadSimilar(root); break;
+        case REQUEST_ARTIST_ALBUM: ReadArtistAlbums(root); break;
+        case REQUEST_ARTIST_TOP_TRACK: ReadArtistTopTracks(root); break;
+        default: ReadSearch(root); break;
     }
     return Complete();
 }
@@ -332,8 +321,7 @@ void AlbumListRequest::ReadSearch(TiXmlElement* root)
 
 FeaturedAlbumRequest::FeaturedAlbumRequest(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_FEATURED_ALBUM)
-{
-}
+{}
 
 bool FeaturedAlbumRequest::Request()
 {

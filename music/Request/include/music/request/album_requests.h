@@ -26,9 +26,9 @@ private:
     void ReadSearch(TiXmlElement* root);
 };
 
-#define MUSIC_ALBUM_REQUEST(Name, Type)                                                                     \
-    class Name : public AlbumListRequest {                                                                  \
-    public:                                                                                                 \
+#define MUSIC_ALBUM_REQUEST(Name, Type)                                                                       \
+    class Name : public AlbumListRequest {                                                                    \
+    public:                                                                                                   \
         Name(const RequestData& data, BaseRequestManager* manager) : AlbumListRequest(data, manager, Type) {} \
     }
 MUSIC_ALBUM_REQUEST(TopAlbumRequest, REQUEST_TOP_ALBUM);

@@ -6,8 +6,7 @@
 namespace ServerApi {
 
 inline constexpr const char* g_strReleaseDetails = "/1.2/release/details?releaseid=RELEASE_ID";
-inline constexpr const char* g_strReleaseChart =
-    "/1.2/release/chart?period=week&todate=TO_DATE&pagesize=PAGE_SIZE";
+inline constexpr const char* g_strReleaseChart = "/1.2/release/chart?period=week&todate=TO_DATE&pagesize=PAGE_SIZE";
 inline constexpr const char* g_strReleaseByDate =
     "/1.2/release/bydate?fromDate=FROM_DATE&toDate=TO_DATE&pageSize=PAGE_SIZE";
 inline constexpr const char* g_strReleaseByTagNew = "/1.2/release/bytag/new?tags=GENRE&page=PAGE_NO&pageSize=PAGE_SIZE";
@@ -25,7 +24,8 @@ inline constexpr const char* g_strReleaseTracks =
     "/1.2/release/tracks?releaseid=RELEASE_ID&page=PAGE_NO&pageSize=PAGE_SIZE";
 inline constexpr const char* g_strBasket = "/1.2/basket?basketid=BASKET_ID";
 inline constexpr const char* g_strBasketCreate = "/1.2/basket/create?";
-inline constexpr const char* g_strBasketAddItem = "/1.2/basket/additem?basketid=BASKET_ID&releaseid=RELEASE_ID&TRACK_ID_OPTION";
+inline constexpr const char* g_strBasketAddItem =
+    "/1.2/basket/additem?basketid=BASKET_ID&releaseid=RELEASE_ID&TRACK_ID_OPTION";
 inline constexpr const char* g_strBasketRemoveItem = "/1.2/basket/removeitem?basketid=BASKET_ID&itemid=ITEM_ID";
 inline constexpr const char* g_strReleaseSearch =
     "/1.2/release/search?q=Q_KEYWORD&type=TYPE&page=PAGE_NO&pageSize=PAGE_SIZE";
