@@ -1,0 +1,19 @@
+#pragma once
+
+#include "kwd/base/string.h"
+
+// The music app's helpers over the phone: the SIM's codes and its folders.
+namespace Util {
+
+// The SIM's mobile country or network code; -1 without a SIM or a readable code.
+int GetMccFromSIM();
+int GetMncFromSIM();
+
+// Removes the plain files of a folder (not hidden, not read-only, not folders); a trailing
+// "/" is ignored. The open's result; E_SUCCESS once the folder was read.
+Kwd::result DeleteAllFiles(Kwd::Base::String path);
+// Keeps the `keep` most recently modified files of a folder and removes the rest; folders
+// are left alone. 0 when done, 1 for an empty path or a folder that cannot be read.
+int ManageFolder(Kwd::Base::String path, int keep, int unused = 0);
+
+}  // namespace Util

@@ -1,0 +1,123 @@
+#include "music/util/device_util.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kwd/io/directory.h"
+#include "kwd/io/file.h"
+#include "kwd/telephony/sim_info.h"
+#include "music/util/log.h"
+
+namespace Util {
+
+namespace {
+
+constexpr const char* kTag = "Util";
+
+template <typename Read>
+int SimCode(Read read)
+{
+    Kwd::Telephony::SimInfo sim;
+    if (IsFailed(sim.Construct())) {
+        return -1;
+    }
+    return read(sim);
+}
+
+// The entries of a folder, or null (logged) when it cannot be read.
+std::unique_ptr<Kwd::Io::DirEnumerator> ReadFolder(const Kwd::Base::String& path, Kwd::result& r)
+{
+    Kwd::Io::Directory folder;
+    r = folder.Construct(path);
+    std::unique_ptr<Kwd::Io::DirEnumerator> entries(IsFailed(r) ? nullptr : folder.ReadN());
+    if (entries == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Directory create Failed...\n");
+    }
+    return entries;
+}
+
+Kwd::Base::String Child(const Kwd::Base::String& folder, const Kwd::Base::String& name)
+{
+    Kwd::Base::String path(folder);
+    path.Append("/");
+    path.Append(name);
+    return path;
+}
+
+}  // namespace
+
+int GetMccFromSIM()
+{
+    return SimCode([](const Kwd::Telephony::SimInfo& sim) { return sim.GetMcc(); });
+}
+
+int GetMncFromSIM()
+{
+    return SimCode([](const Kwd::Telephony::SimInfo& sim) { return sim.GetMnc(); });
+}
+
+Kwd::result DeleteAllFiles(Kwd::Base::String path)
+{
+    if (path.GetLength() > 0 && path.ToUtf8().back() == '/') {
+        path.Remove(path.GetLength() - 1, 1);
+    }
+    Kwd::result r = E_SUCCESS;
+    auto entries = ReadFolder(path, r);
+    if (entries == nullptr) {
+        return r;
+    }
+    while (!IsFailed(entries->MoveNext())) {
+        const Kwd::Io::DirEntry* entry = entries->GetCurrentDirEntry();
+        if (entry->IsDirectory() || entry->IsHidden() || entry->IsReadOnly() || entry->IsSystemFile() ||
+            !entry->IsNormalFile()) {
+            continue;
+        }
+        Kwd::Base::String file = Child(path, entry->GetName());
+        Kwd::result removed = Kwd::Io::File::Remove(file);
+        if (IsFailed(removed)) {
+            MUSIC_LOG(LOGTYPE_ERROR, kTag, "Remove File Error:%ls - error:%s\n", file.GetPointer(),
+                      GetErrorMessage(removed));
+        } else {
+            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Remove File OK:%ls\n", file.GetPointer());
+        }
+    }
+    return E_SUCCESS;
+}
+
+int ManageFolder(Kwd::Base::String path, int keep, int)
+{
+    if (path.IsEmpty()) {
+        return 1;
+    }
+    Kwd::result r = E_SUCCESS;
+    auto entries = ReadFolder(path, r);
+    if (entries == nullptr) {
+        return 1;
+    }
+    // Newest first; among equal times the later enumerated first.
+    std::vector<std::pair<Kwd::Base::DateTime, Kwd::Base::String>> files;
+    while (!IsFailed(entries->MoveNext())) {
+        const Kwd::Io::DirEntry* entry = entries->GetCurrentDirEntry();
+        if (entry->IsDirectory()) {
+            continue;
+        }
+        Kwd::Base::String file = Child(path, entry->GetName());
+        Kwd::Io::FileAttributes attributes;
+        if (IsFailed(Kwd::Io::File::GetAttributes(file, attributes))) {
+            continue;
+        }
+        auto at = files.begin();
+        while (at != files.end() && attributes.GetLastModifiedTime() < at->first) {
+            ++at;
+        }
+        files.insert(at, {attributes.GetLastModifiedTime(), file});
+    }
+    for (std::size_t i = keep > 0 ? static_cast<std::size_t>(keep) : 0; i < files.size(); ++i) {
+        Kwd::Io::File::Remove(files[i].second);
+    }
+    return 0;
+}
+
+}  // namespace Util
