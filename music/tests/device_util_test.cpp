@@ -76,3 +76,29 @@ TEST(MusicDevice, DeleteAllFilesLeavesFoldersAndHiddenFiles)
     EXPECT_EQ(Names(folder / "sub"), std::set<std::string>{"inner"});
     EXPECT_NE(Util::DeleteAllFiles(String("/Home/none")), Kwd::E_SUCCESS);
 }
+
+TEST(MusicDevice, CopyDirectoryReplacesOnlyOlderFiles)
+{
+    kwdhost::Host host("", "orvane");
+    fs::path folder = MakeFolder(host);
+    std::ofstream(folder / "sub" / "inner") << "in";
+    fs::path target = host.HostPath("/Home/copy/deep");
+    fs::create_directories(target);
+    std::ofstream(target / "f0") << "newer";  // written now: newer than the source's f0
+    std::ofstream(target / "f1") << "older";
+    fs::last_write_time(target / "f1", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(Util::CopyDirectory(String("/Home/Share/cache/data"), String("/Home/copy/deep")), Kwd::E_SUCCESS);
+    auto read = [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(read(target / "f0"), "newer");
+    EXPECT_EQ(read(target / "f1"), "1");
+    EXPECT_EQ(read(target / "f3"), "3");
+    EXPECT_EQ(read(target / "sub" / "inner"), "in");
+    EXPECT_EQ(Util::CopyDirectory(String("/Home/none"), String("/Home/copy/x")), Kwd::E_FAILURE);
+    EXPECT_FALSE(fs::exists(host.HostPath("/Home/copy/x")));
+    // A target made with its missing parents.
+    EXPECT_EQ(Util::CopyDirectory(String("/Home/Share/cache/data"), String("/Home/a/b/c")), Kwd::E_SUCCESS);
+    EXPECT_EQ(read(fs::path(host.HostPath("/Home/a/b/c")) / "f2"), "2");
+}

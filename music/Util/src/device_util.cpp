@@ -58,6 +58,54 @@ int GetMncFromSIM()
     return SimCode([](const Kwd::Telephony::SimInfo& sim) { return sim.GetMnc(); });
 }
 
+Kwd::result CopyDirectory(Kwd::Base::String source, Kwd::Base::String target)
+{
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "Copy directory -> source=%ls : target=%ls\n", source.GetPointer(),
+              target.GetPointer());
+    Kwd::Io::Directory probe;
+    if (IsFailed(probe.Construct(source))) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Source Directory doesn't exist.(%ls)\n", source.GetPointer());
+        return Kwd::E_FAILURE;
+    }
+    Kwd::Io::Directory existing;
+    if (IsFailed(existing.Construct(target)) && IsFailed(Kwd::Io::Directory::Create(target, true))) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Target Directory creation Failure.(%ls)\n", target.GetPointer());
+        return Kwd::E_FAILURE;
+    }
+    Kwd::result r = E_SUCCESS;
+    auto entries = ReadFolder(source, r);
+    if (entries == nullptr) {
+        return IsFailed(r) ? r : E_SUCCESS;
+    }
+    while (!IsFailed(entries->MoveNext())) {
+        const Kwd::Io::DirEntry* entry = entries->GetCurrentDirEntry();
+        Kwd::Base::String name = entry->GetName();
+        Kwd::Base::String from = Child(source, name);
+        Kwd::Base::String to = Child(target, name);
+        if (entry->IsDirectory()) {
+            if (name == Kwd::Base::String(".") || name == Kwd::Base::String("..")) {
+                continue;
+            }
+            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "%ls : Directory\n", from.GetPointer());
+            if (CopyDirectory(from, to) == Kwd::E_FAILURE) {
+                break;
+            }
+            continue;
+        }
+        Kwd::Io::FileAttributes held;
+        if (IsFailed(Kwd::Io::File::GetAttributes(to, held))) {
+            Kwd::Io::File::Copy(from, to, false);
+            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "File doesn't exist(%ls) : copy file O\n", to.GetPointer());
+        } else if (held.GetLastModifiedTime() < entry->GetLastModifiedTime()) {
+            Kwd::Io::File::Copy(from, to, false);
+            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "File exist(%ls) : copy file O\n", to.GetPointer());
+        } else {
+            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "File exist(%ls) : copy file X\n", to.GetPointer());
+        }
+    }
+    return E_SUCCESS;
+}
+
 Kwd::result DeleteAllFiles(Kwd::Base::String path)
 {
     if (path.GetLength() > 0 && path.ToUtf8().back() == '/') {

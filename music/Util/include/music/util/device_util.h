@@ -9,6 +9,10 @@ namespace Util {
 int GetMccFromSIM();
 int GetMncFromSIM();
 
+// Copies a folder's files and folders into another (made with its parents when missing); a
+// file already there is replaced only when it is older than the source's. E_FAILURE when the
+// source is missing or the target cannot be made; E_SUCCESS otherwise.
+Kwd::result CopyDirectory(Kwd::Base::String source, Kwd::Base::String target);
 // Removes the plain files of a folder (not hidden, not read-only, not folders); a trailing
 // "/" is ignored. The open's result; E_SUCCESS once the folder was read.
 Kwd::result DeleteAllFiles(Kwd::Base::String path);
