@@ -1,10 +1,5 @@
 #include "music_harness.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -15,31 +10,6 @@
 #include "music/request/service_settings.h"
 
 using nlohmann::json;
-
-namespace {
-
-std::string Exchange(int port, const std::string& line)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<unsigned short>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        std::string out = line + "\n";
-        if (::write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
-            char c = 0;
-            while (::read(fd, &c, 1) == 1 && c != '\n') {
-                answer += c;
-            }
-        }
-    }
-    ::close(fd);
-    return answer;
-}
-
-}  // namespace
 
 MelvoraFixture::MelvoraFixture(const std::string& certFolder)
     : process_({"/usr/bin/python3", MELVORA_FIXTURE, "--cert-dir", certFolder})
@@ -54,7 +24,7 @@ MelvoraFixture::MelvoraFixture(const std::string& certFolder)
 
 nlohmann::json MelvoraFixture::Control(const nlohmann::json& command)
 {
-    return nlohmann::json::parse(Exchange(control_, command.dump()), nullptr, false);
+    return nlohmann::json::parse(kwdhost::ExchangeLine(control_, command.dump()), nullptr, false);
 }
 
 void MelvoraFixture::Script(const std::string& path, const nlohmann::json& answers)

@@ -7,18 +7,15 @@ through which a test scripts the answers and reads back every request it saw, de
 The formats and the control commands are in README.md.
 """
 import argparse
-import http.server
 import json
 import os
 import socket
-import socketserver
-import ssl
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common", "python"))
-import loopback_tls  # noqa: E402
+import loopback_service  # noqa: E402
 
 from defusedxml import ElementTree as SafeTree
 
@@ -94,34 +91,8 @@ def decode_document(body):
             "params": params}
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    @property
-    def scheme(self):
-        return "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
-
-    def log_message(self, *args):
-        pass
-
-    def do_GET(self):
-        self.serve(b"")
-
-    def do_POST(self):
-        length = int(self.headers.get("Content-Length", "0") or "0")
-        self.serve(self.rfile.read(length) if length > 0 else b"")
-
-    def serve(self, body):
-        with STATE.lock:
-            STATE.in_flight += 1
-            STATE.max_in_flight = max(STATE.max_in_flight, STATE.in_flight)
-            hold_generation = STATE.released
-        try:
-            self.answer_request(body, hold_generation)
-        finally:
-            with STATE.lock:
-                STATE.in_flight -= 1
-                STATE.lock.notify_all()
+class Handler(loopback_service.ServiceHandler):
+    state = STATE
 
     def record(self, body):
         entry = {"scheme": self.scheme, "method": self.command, "path": self.path,
@@ -148,8 +119,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if answer.get("delay_ms"):
             time.sleep(answer["delay_ms"] / 1000.0)
         if kind == "hold":
-            with STATE.lock:
-                STATE.lock.wait_for(lambda: STATE.released > hold_generation, timeout=60)
+            self.wait_for_release(hold_generation, 60)
             answer = answer.get("then", {"kind": "document"})
             kind = answer.get("kind", "document")
         if kind == "drop":
@@ -188,17 +158,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                  answer.get("products", 0), answer.get("values", ()), answer.get("returnCode", 0))
 
 
-class Control(socketserver.StreamRequestHandler):
-    """One JSON command a line, one JSON answer a line."""
-
-    def handle(self):
-        for line in self.rfile:
-            try:
-                reply = self.command(json.loads(line))
-            except Exception as error:
-                reply = {"error": str(error)}
-            self.wfile.write((json.dumps(reply) + "\n").encode())
-            self.wfile.flush()
+class Control(loopback_service.JsonLineControl):
 
     def command(self, message):
         cmd = message.get("cmd")
@@ -224,21 +184,16 @@ class Control(socketserver.StreamRequestHandler):
         return {"error": "unknown command %r" % cmd}
 
 
-class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cert-dir", required=True,
                         help="folder for the HTTPS certificate (gostrafix-cert.pem) and its key")
     args = parser.parse_args()
 
-    cert_path, key_path = loopback_tls.make_certificate(args.cert_dir, "gostrafix")
-    store = loopback_tls.DualSchemeServer(("127.0.0.1", 0), Handler)
+    cert_path, key_path = loopback_service.make_certificate(args.cert_dir, "gostrafix")
+    store = loopback_service.DualSchemeServer(("127.0.0.1", 0), Handler)
     store.use_certificate(cert_path, key_path)
-    control = ControlServer(("127.0.0.1", 0), Control)
+    control = loopback_service.ControlServer(("127.0.0.1", 0), Control)
     for server in (store, control):
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print(json.dumps({"http": store.server_address[1], "https": store.server_address[1],

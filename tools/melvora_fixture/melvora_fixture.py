@@ -11,18 +11,15 @@ import argparse
 import base64
 import hashlib
 import hmac
-import http.server
 import json
 import os
-import socketserver
-import ssl
 import sys
 import threading
 import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common", "python"))
-import loopback_tls  # noqa: E402
+import loopback_service  # noqa: E402
 
 from oauthlib.oauth1.rfc5849 import signature as oauth_signature
 
@@ -119,36 +116,10 @@ def verify_oauth(method, scheme, host, path, query, body, content_type):
     return True, "", params
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(loopback_service.ServiceHandler):
+    state = STATE
 
-    @property
-    def scheme(self):
-        return "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
-
-    def log_message(self, *args):
-        pass
-
-    def do_GET(self):
-        self.serve(b"")
-
-    def do_POST(self):
-        length = int(self.headers.get("Content-Length", "0") or "0")
-        self.serve(self.rfile.read(length) if length > 0 else b"")
-
-    def serve(self, body):
-        with STATE.lock:
-            STATE.in_flight += 1
-            STATE.max_in_flight = max(STATE.max_in_flight, STATE.in_flight)
-            generation = STATE.released
-        try:
-            self.answer(body, generation)
-        finally:
-            with STATE.lock:
-                STATE.in_flight -= 1
-                STATE.lock.notify_all()
-
-    def answer(self, body, generation):
+    def answer_request(self, body, generation):
         path, _, query = self.path.partition("?")
         text = body.decode("utf-8", "replace")
         entry = {"scheme": self.scheme, "method": self.command, "path": path, "query": query, "body": text,
@@ -168,8 +139,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if answer.get("delay_ms"):
             time.sleep(answer["delay_ms"] / 1000.0)
         if answer.get("kind") == "hold":
-            with STATE.lock:
-                STATE.lock.wait_for(lambda: STATE.released > generation, timeout=90)
+            self.wait_for_release(generation, 90)
             answer = answer.get("then", {})
         if answer.get("kind") == "drop":
             self.close_connection = True
@@ -197,15 +167,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return ok_reply()
 
 
-class Control(socketserver.StreamRequestHandler):
-    def handle(self):
-        for line in self.rfile:
-            try:
-                reply = self.command(json.loads(line))
-            except Exception as error:
-                reply = {"error": str(error)}
-            self.wfile.write((json.dumps(reply) + "\n").encode())
-            self.wfile.flush()
+class Control(loopback_service.JsonLineControl):
 
     def command(self, message):
         cmd = message.get("cmd")
@@ -236,19 +198,14 @@ class Control(socketserver.StreamRequestHandler):
         return {"error": "unknown command %r" % cmd}
 
 
-class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cert-dir", required=True, help="folder for the HTTPS certificate and its key")
     args = parser.parse_args()
-    cert_path, key_path = loopback_tls.make_certificate(args.cert_dir, "melvora")
-    service = loopback_tls.DualSchemeServer(("127.0.0.1", 0), Handler)
+    cert_path, key_path = loopback_service.make_certificate(args.cert_dir, "melvora")
+    service = loopback_service.DualSchemeServer(("127.0.0.1", 0), Handler)
     service.use_certificate(cert_path, key_path)
-    control = ControlServer(("127.0.0.1", 0), Control)
+    control = loopback_service.ControlServer(("127.0.0.1", 0), Control)
     for server in (service, control):
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print(json.dumps({"port": service.server_address[1], "control": control.server_address[1], "cert": cert_path}),

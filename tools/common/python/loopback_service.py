@@ -1,9 +1,11 @@
-"""What the service stand-ins share: a test certificate for 127.0.0.1, and an HTTP server that
-serves HTTP and HTTPS on one loopback port, so that a URL's scheme alone decides, as with a
-real server on ports 80 and 443."""
+"""What the service stand-ins share: a test certificate for 127.0.0.1, an HTTP server that
+serves HTTP and HTTPS on one loopback port (so that a URL's scheme alone decides, as with a
+real server on ports 80 and 443), a request handler that counts the requests in flight and
+lets held answers wait for a release, and the control socket of one JSON command a line."""
 import datetime
 import http.server
 import ipaddress
+import json
 import os
 import socket
 import socketserver
@@ -63,3 +65,60 @@ class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
     def handle_error(self, request, client_address):
         pass  # a client that refuses the certificate or goes away is no error of ours
+
+
+class ServiceHandler(http.server.BaseHTTPRequestHandler):
+    """Counts the requests being answered in `state` (lock, in_flight, max_in_flight,
+    released) and hands each to answer_request(body, generation): `generation` is the
+    release count when it arrived, which a held answer waits to see passed."""
+    protocol_version = "HTTP/1.1"
+    state = None
+
+    @property
+    def scheme(self):
+        return "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.serve(b"")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        self.serve(self.rfile.read(length) if length > 0 else b"")
+
+    def serve(self, body):
+        state = self.state
+        with state.lock:
+            state.in_flight += 1
+            state.max_in_flight = max(state.max_in_flight, state.in_flight)
+            generation = state.released
+        try:
+            self.answer_request(body, generation)
+        finally:
+            with state.lock:
+                state.in_flight -= 1
+                state.lock.notify_all()
+
+    def wait_for_release(self, generation, timeout):
+        with self.state.lock:
+            self.state.lock.wait_for(lambda: self.state.released > generation, timeout=timeout)
+
+
+class JsonLineControl(socketserver.StreamRequestHandler):
+    """One JSON command a line, one JSON answer a line; subclasses answer in command()."""
+
+    def handle(self):
+        for line in self.rfile:
+            try:
+                reply = self.command(json.loads(line))
+            except Exception as error:
+                reply = {"error": str(error)}
+            self.wfile.write((json.dumps(reply) + "\n").encode())
+            self.wfile.flush()
+
+
+class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
