@@ -2,6 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "music/data/data_manager.h"
@@ -128,5 +131,55 @@ TEST(DataRecords, RefusedRecordsStayWithTheCaller)
     EXPECT_EQ(data.GetBasketItem(1), nullptr);
     EXPECT_FALSE(data.AddTrackUnderAlbum(String()));
     EXPECT_EQ(data.GetTrackIDUnderAlbum(0).ToUtf8(), "");
+    DataManager::Destroy();
+}
+
+TEST(DataService, TheServiceFileByMobileCountryCode)
+{
+    kwdhost::Host host("", "orvane");
+    DataManager::Create();
+    DataManager& data = *DataManager::ms_this;
+    EXPECT_FALSE(data.LoadServiceData(String("/Home/service.xml")));
+    std::filesystem::create_directories(host.HostPath("/Home"));
+    std::ofstream(host.HostPath("/Home/service.xml"))
+        << "<?xml version=\"1.0\"?><Service><Country name=\"UK\" mcc=\"234\"><Code>GB</Code><Help>http://h/gb</Help>"
+           "<Shop>34</Shop></Country><Country name=\"again\" mcc=\"234\"><Code>XX</Code></Country>"
+           "<Country name=\"Korea\" mcc=\"450\"><Code>KR</Code></Country></Service>";
+    ASSERT_TRUE(data.LoadServiceData(String("/Home/service.xml")));
+    EXPECT_TRUE(data.IsServiceAvailable(234));
+    EXPECT_FALSE(data.IsServiceAvailable(310));
+    EXPECT_EQ(data.GetCountryCode(234).ToUtf8(), "GB");  // the first entry of an mcc holds
+    EXPECT_EQ(data.GetShopID(234).ToUtf8(), "34");
+    EXPECT_EQ(data.GetHelpUrl(450).ToUtf8(), "");
+    EXPECT_EQ(data.GetCountryCode(310).ToUtf8(), "");
+    std::ofstream(host.HostPath("/Home/service.xml")) << "<Other/>";
+    EXPECT_FALSE(data.LoadServiceData(String("/Home/service.xml")));
+    EXPECT_TRUE(data.IsServiceAvailable(234));  // a refused file keeps the table
+
+    data.AddTrackUnderAlbum(String("t1"));
+    data.SetCurrentAlbumID(String("r1"));
+    EXPECT_EQ(data.GetTrackCountUnderAlbum(), 0);
+    data.AddTrackUnderAlbum(String("t1"));
+    data.SetCurrentAlbumID(String("r1"));
+    EXPECT_EQ(data.GetTrackCountUnderAlbum(), 1);
+
+    auto* release = new BasketItem();
+    release->strId = String("i1");
+    release->strType = String("release");
+    release->strReleaseId = String("r1");
+    auto* track = new BasketItem();
+    track->strId = String("i2");
+    track->strType = String("track");
+    track->strTrackId = String("t1");
+    ASSERT_TRUE(data.AddBasketItem(release));
+    ASSERT_TRUE(data.AddBasketItem(track));
+    EXPECT_EQ(data.GetAlbumBasketItemCount(), 1);
+    EXPECT_EQ(data.GetTrackBasketItemCount(), 1);
+    EXPECT_TRUE(data.IsAlbumInBasket(String("r1")));
+    EXPECT_FALSE(data.IsAlbumInBasket(String("t1")));
+    EXPECT_TRUE(data.IsTrackInBasket(String("t1")));
+    EXPECT_TRUE(data.RemoveBasketItem(String("i2")));
+    EXPECT_FALSE(data.RemoveBasketItem(String("i2")));
+    EXPECT_FALSE(data.IsTrackInBasket(String("t1")));
     DataManager::Destroy();
 }

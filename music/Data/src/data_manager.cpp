@@ -104,6 +104,114 @@ BasketItem* DataManager::GetBasketItem(int index) const
     return index >= 0 && index < GetBasketItemCount() ? basketItems_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
+bool DataManager::RemoveBasketItem(const Kwd::Base::String& id)
+{
+    for (auto item = basketItems_.begin(); item != basketItems_.end(); ++item) {
+        if ((*item)->strId == id) {
+            basketItems_.erase(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+int DataManager::CountBasketItems(const char* type) const
+{
+    return static_cast<int>(std::count_if(basketItems_.begin(), basketItems_.end(),
+                                          [&](const auto& item) { return item->strType == Kwd::Base::String(type); }));
+}
+
+bool DataManager::IsAlbumInBasket(const Kwd::Base::String& releaseId) const
+{
+    return std::any_of(basketItems_.begin(), basketItems_.end(), [&](const auto& item) {
+        return item->strType == Kwd::Base::String("release") && item->strReleaseId == releaseId;
+    });
+}
+
+bool DataManager::IsTrackInBasket(const Kwd::Base::String& trackId) const
+{
+    return std::any_of(basketItems_.begin(), basketItems_.end(), [&](const auto& item) {
+        return item->strType == Kwd::Base::String("track") && item->strTrackId == trackId;
+    });
+}
+
+bool DataManager::LoadServiceData(const Kwd::Base::String& path)
+{
+    Kwd::Io::File file;
+    if (IsFailed(file.Construct(path, Kwd::Base::String("r")))) {
+        return false;
+    }
+    std::string text;
+    char chunk[1024];
+    int got = 0;
+    while ((got = file.Read(chunk, sizeof chunk)) > 0) {
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    TiXmlElement* root = document.RootElement();
+    if (text.empty() || root == nullptr || std::string(root->Value()) != "Service") {
+        return false;
+    }
+    services_.clear();
+    auto textOf = [](TiXmlElement* parent, const char* name) {
+        TiXmlElement* child = parent->FirstChildElement(name);
+        const char* value = child != nullptr ? child->GetText() : nullptr;
+        return Kwd::Base::String(value != nullptr ? value : "");
+    };
+    for (TiXmlElement* country = root->FirstChildElement("Country"); country != nullptr;
+         country = country->NextSiblingElement("Country")) {
+        const char* mcc = country->Attribute("mcc");
+        if (mcc == nullptr || services_.count(mcc) != 0) {
+            continue;
+        }
+        auto service = std::make_unique<ServiceData>();
+        service->strCountryCode = textOf(country, "Code");
+        service->strHelpUrl = textOf(country, "Help");
+        service->strShopId = textOf(country, "Shop");
+        MUSIC_LOG(LOGTYPE_DEBUG, kTag, "Add service data - country: %s, mcc: %s, code: %ls, shop: %ls, help: %ls",
+                  country->Attribute("name") != nullptr ? country->Attribute("name") : "", mcc,
+                  service->strCountryCode.GetPointer(), service->strShopId.GetPointer(),
+                  service->strHelpUrl.GetPointer());
+        services_[mcc] = std::move(service);
+    }
+    return true;
+}
+
+const ServiceData* DataManager::Service(int mcc) const
+{
+    auto found = services_.find(std::to_string(mcc));
+    return found != services_.end() ? found->second.get() : nullptr;
+}
+
+Kwd::Base::String DataManager::GetCountryCode(int mcc) const
+{
+    const ServiceData* service = Service(mcc);
+    return service != nullptr ? service->strCountryCode : Kwd::Base::String();
+}
+
+Kwd::Base::String DataManager::GetHelpUrl(int mcc) const
+{
+    const ServiceData* service = Service(mcc);
+    return service != nullptr ? service->strHelpUrl : Kwd::Base::String();
+}
+
+Kwd::Base::String DataManager::GetShopID(int mcc) const
+{
+    const ServiceData* service = Service(mcc);
+    return service != nullptr ? service->strShopId : Kwd::Base::String();
+}
+
+void DataManager::SetCurrentAlbumID(const Kwd::Base::String& id)
+{
+    if (id == currentAlbumId_) {
+        return;
+    }
+    RemoveAllTrackUnderAlbum();
+    RemoveAllSimilarAlbum();
+    currentAlbumId_ = id;
+}
+
 bool DataManager::SaveBasket(const Kwd::Base::String& path)
 {
     if (basketId_.IsEmpty()) {

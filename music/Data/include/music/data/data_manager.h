@@ -28,6 +28,31 @@ public:
     void SetCountryCode(const Kwd::Base::String& code) { countryCode_ = code; }
     const Kwd::Base::String& GetCountryCode() const { return countryCode_; }
 
+    // The service table of "/Home/service.xml" by mobile country code, and the chosen values.
+    bool LoadServiceData(const Kwd::Base::String& path);
+    void RemoveAllServiceData() { services_.clear(); }
+    bool IsServiceAvailable(int mcc) const { return services_.count(std::to_string(mcc)) != 0; }
+    Kwd::Base::String GetCountryCode(int mcc) const;
+    Kwd::Base::String GetHelpUrl(int mcc) const;
+    Kwd::Base::String GetShopID(int mcc) const;
+    void SetHelpUrl(const Kwd::Base::String& url) { helpUrl_ = url; }
+    const Kwd::Base::String& GetHelpUrl() const { return helpUrl_; }
+
+    // What the current screen shows.
+    void SetSearchText(const Kwd::Base::String& text) { searchText_ = text; }
+    const Kwd::Base::String& GetSearchText() const { return searchText_; }
+    // Another album empties the album's tracks and the similar albums.
+    void SetCurrentAlbumID(const Kwd::Base::String& id);
+    const Kwd::Base::String& GetCurrentAlbumID() const { return currentAlbumId_; }
+    void SetCurrentTrackID(const Kwd::Base::String& id) { currentTrackId_ = id; }
+    void SetCurrentArtistID(const Kwd::Base::String& id) { currentArtistId_ = id; }
+    void SetCurrentArtistName(const Kwd::Base::String& name) { currentArtistName_ = name; }
+    void SetCurrentBasketItemID(const Kwd::Base::String& id) { currentBasketItemId_ = id; }
+    void SetSelectedPurchasedAlbumID(const Kwd::Base::String& id) { selectedPurchasedAlbumId_ = id; }
+    void SetUserLockerSortBy(const Kwd::Base::String& order) { lockerSortBy_ = order; }
+    const Kwd::Base::String& GetUserLockerSortBy() const { return lockerSortBy_; }
+    bool m_bRememberSignIn = false;
+
     // The sign-in name and password live in memory only, for the run of the app.
     void SetLoginId(const Kwd::Base::String& id) { loginId_ = id; }
     void SetLoginPassword(const Kwd::Base::String& password) { loginPassword_ = password; }
@@ -61,6 +86,12 @@ public:
     void RemoveAllBasketItem() { basketItems_.clear(); }
     int GetBasketItemCount() const { return static_cast<int>(basketItems_.size()); }
     BasketItem* GetBasketItem(int index) const;
+    bool RemoveBasketItem(const Kwd::Base::String& id);
+    // Items of type "release" and "track".
+    int GetAlbumBasketItemCount() const { return CountBasketItems("release"); }
+    int GetTrackBasketItemCount() const { return CountBasketItems("track"); }
+    bool IsAlbumInBasket(const Kwd::Base::String& releaseId) const;
+    bool IsTrackInBasket(const Kwd::Base::String& trackId) const;
     // The basket file holds the basket id; it is written beside the old one, flushed, and
     // moved into its place, so that a cut at any step leaves the old id or the new one.
     bool SaveBasket(const Kwd::Base::String& path);
@@ -194,9 +225,14 @@ public:
 private:
     DataManager() = default;
     static bool AddId(std::vector<Kwd::Base::String>& list, const Kwd::Base::String& id);
+    int CountBasketItems(const char* type) const;
+    const ServiceData* Service(int mcc) const;
     static Kwd::Base::String IdAt(const std::vector<Kwd::Base::String>& list, int index);
 
-    Kwd::Base::String errorCode_, errorMessage_, countryCode_;
+    Kwd::Base::String errorCode_, errorMessage_, countryCode_, helpUrl_;
+    std::map<std::string, std::unique_ptr<ServiceData>> services_;
+    Kwd::Base::String searchText_, currentAlbumId_, currentTrackId_, currentArtistId_, currentArtistName_;
+    Kwd::Base::String currentBasketItemId_, selectedPurchasedAlbumId_, lockerSortBy_;
     Kwd::Base::String loginId_, loginPassword_;
     Kwd::Base::String requestToken_, requestTokenSecret_, accessToken_, accessTokenSecret_;
     Kwd::Base::DateTime signinServerTime_;

@@ -17,6 +17,11 @@ struct Track : Kwd::Base::Object {
     int iDuration = 0;
 };
 
+// One country's entry of the service file.
+struct ServiceData : Kwd::Base::Object {
+    Kwd::Base::String strCountryCode, strHelpUrl, strShopId;
+};
+
 struct Album : Kwd::Base::Object {
     Kwd::Base::String strId, strTitle, strArtistId, strArtistName, strReleaseDate, strLabel;
     Kwd::Base::String strImageSmall, strImageMedium, strImageBig;
