@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "music/request/base_request.h"
 
@@ -70,4 +71,31 @@ TEST(ReplyCache, KeysThatFoldAlikeKeepTheirOwnReplies)
     EXPECT_TRUE(cache.RemoveCacheFile(String(keys[0].c_str())));
     EXPECT_FALSE(cache.RemoveCacheFile(String(keys[0].c_str())));
     EXPECT_EQ(Text(cache.LoadFromCacheN(String(keys[1].c_str()))), "reply of " + keys[1]);
+}
+
+TEST(ReplyCache, AFailedWriteAtEachStepLeavesTheOldReplyOrTheNewWhole)
+{
+    kwdhost::Host host("", "orvane");
+    CacheOnly cache;
+    const String key("http://h/1.2/track/chart?toDate=20261219");
+    const std::string old(5000, 'o');
+    const std::string fresh(9000, 'n');
+    ASSERT_TRUE(cache.SaveToCache(key, *Bytes(old)));
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_TRUE(cache.SaveToCache(key, *Bytes(fresh)));
+    long steps = Kwd::Host::WriteFaults::Steps();
+    ASSERT_GE(steps, 3);
+    for (long n = 1; n <= steps; ++n) {
+        ASSERT_TRUE(cache.SaveToCache(key, *Bytes(old)));
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(n);
+        bool saved = cache.SaveToCache(key, *Bytes(fresh));
+        Kwd::Host::WriteFaults::Reset();
+        std::string held = Text(cache.LoadFromCacheN(key));
+        // Never half a reply: the old one, the new one, or none (the request goes to the network).
+        EXPECT_TRUE(held == old || held == fresh || held == "<none>") << "step " << n << ": " << held.size();
+        if (saved) {
+            EXPECT_EQ(held, fresh) << "step " << n;
+        }
+    }
 }
