@@ -221,6 +221,22 @@ TEST_F(MusicRequests, ThreeRedirectsAreFollowedAndAFourthFails)
     EXPECT_EQ(h.fixture.RequestsTo(path).size(), 8u);
 }
 
+TEST_F(MusicRequests, ARedirectToALocationThatCannotBeSentFailsWithKindOne)
+{
+    const std::string path = "/1.2/track/details";
+    const char* locations[] = {"nowhere", "", "http://", "ftp://127.0.0.1/x", "//127.0.0.1/x", "http://bad host/x"};
+    std::size_t heard = 0;
+    for (const char* location : locations) {
+        h.fixture.Script(path, json::array({{{"status", 302}, {"location", location}, {"body", ""}}}));
+        Run([this] { Manager().RequestTrack(String("x"), 1); }, ++heard);
+        EXPECT_EQ(Last(), "error 8 1") << location;
+    }
+    h.host.RunUntilIdle();
+    EXPECT_EQ(h.recorder.Lines().size(), heard);
+    // Each call reached the stand-in once: nothing was sent after the redirect.
+    EXPECT_EQ(h.fixture.Requests().size(), std::size(locations));
+}
+
 TEST_F(MusicRequests, ASignedOrPostedCallIsNeverRedirectedOffItsHttpsHost)
 {
     GiveAccessToken();

@@ -2,6 +2,8 @@
 
 #include <openssl/sha.h>
 
+#include <algorithm>
+
 #include "kwd/io/file.h"
 #include "music/data/data_manager.h"
 #include "music/request/base_request_manager.h"
@@ -34,6 +36,15 @@ std::string OriginOf(const std::string& url)
 }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// An absolute http or https URL with a server, nothing a request line could not carry.
+bool IsSendableUrl(const std::string& url)
+{
+    std::string origin = OriginOf(url);
+    bool printable = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+    return printable && (StartsWith(origin, "http://") || StartsWith(origin, "https://")) &&
+           origin.size() > origin.find("://") + 3;
+}
 
 ByteBuffer* NewBuffer(const std::string& bytes)
 {
@@ -283,7 +294,9 @@ void BaseRequest::FollowRedirect(HttpTransaction& transaction)
     if (!target.empty() && target.back() == '\r') {
         target.pop_back();
     }
-    if (!RedirectAllowed(target)) {
+    // A Location the platform could not send (no server, another scheme) fails here as a
+    // redirect, rather than as a send that never started.
+    if (!IsSendableUrl(target) || !RedirectAllowed(target)) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "Redirection error...");
         redirectCount_ = 0;
         Fail(REQUEST_ERROR_FAILED);
