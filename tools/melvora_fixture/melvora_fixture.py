@@ -141,6 +141,7 @@ class Handler(loopback_service.ServiceHandler):
         if answer.get("kind") == "hold":
             self.wait_for_release(generation, 90)
             answer = answer.get("then", {})
+        self.answering()
         if answer.get("kind") == "drop":
             self.close_connection = True
             return

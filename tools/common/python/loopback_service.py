@@ -94,12 +94,22 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
             state.in_flight += 1
             state.max_in_flight = max(state.max_in_flight, state.in_flight)
             generation = state.released
+        self.counted = True
         try:
             self.answer_request(body, generation)
         finally:
-            with state.lock:
-                state.in_flight -= 1
-                state.lock.notify_all()
+            self.answering()
+
+    def answering(self):
+        """Takes the request out of the in-flight count, once. A subclass calls it just before
+        it writes its answer: a client that acts on the answer at once (and sends its next
+        request) must never be seen overlapping the request it answered."""
+        if not getattr(self, "counted", False):
+            return
+        self.counted = False
+        with self.state.lock:
+            self.state.in_flight -= 1
+            self.state.lock.notify_all()
 
     def wait_for_release(self, generation, timeout):
         with self.state.lock:
