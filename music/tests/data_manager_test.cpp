@@ -96,6 +96,37 @@ TEST_F(BasketFile, ACutAtEachStepLeavesTheOldIdOrTheNew)
     }
 }
 
+// A save that failed at some step, and then, before any load, a save cut at some step: a
+// fresh start still reads one of the three ids.
+TEST_F(BasketFile, ACutAfterAFailedSaveLeavesAnIdThatWasSaved)
+{
+    ASSERT_TRUE(Save("OLD"));
+    long steps = StepsOfASave();
+    for (long failed = 1; failed <= steps; ++failed) {
+        for (long cut = 1; cut <= steps; ++cut) {
+            ASSERT_TRUE(Save("OLD"));
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                WriteFaults::Reset();
+                WriteFaults::FailAt(failed);
+                Save("MID");
+                WriteFaults::Reset();
+                WriteFaults::CutAt(cut);
+                Save("NEW");
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), WriteFaults::kCutExitCode) << failed << "/" << cut;
+            std::string id = Loaded();
+            EXPECT_TRUE(id == "OLD" || id == "MID" || id == "NEW")
+                << "failed at " << failed << ", cut at " << cut << ": " << id;
+        }
+    }
+}
+
 TEST_F(BasketFile, NoIdNoFileAndXmlTextRoundTrips)
 {
     EXPECT_FALSE(Save(""));

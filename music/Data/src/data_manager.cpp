@@ -225,6 +225,13 @@ bool DataManager::SaveBasket(const Kwd::Base::String& path)
     }
     std::string bytes = text.ToUtf8();
     Kwd::Base::String beside = BesidePath(path);
+    // A save that failed between removing the old file and moving the new one in left the
+    // only copy beside: it goes into place before the file beside is written again.
+    Kwd::Base::String left;
+    if (!Kwd::Io::File::IsFileExist(path) && ReadBasketId(beside, left) &&
+        IsFailed(Kwd::Io::File::Move(beside, path))) {
+        return false;
+    }
     {
         Kwd::Io::File file;
         if (IsFailed(file.Construct(beside, Kwd::Base::String("w"), true)) ||
