@@ -117,6 +117,7 @@ TEST_F(MusicRequests, AZeroByteCacheFileGoesToTheNetwork)
     h.OnUi([this] { Manager().SetCacheOn(REQUEST_TOP_TRACK, true); });
     h.fixture.Script("/1.2/track/chart", {Reply(Chart(1)), Reply(Chart(2))});
     Run([this] { Manager().RequestTopTrack(String("20261219")); });
+    ASSERT_EQ(Last(), "completed 3");
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(h.HostPath("/Home/Share/cache/data"))) {
         files.push_back(entry.path());
@@ -304,6 +305,8 @@ TEST_F(MusicRequests, SevenHeldCallsRunSixAtOnce)
     EXPECT_EQ(h.fixture.RequestsTo("/1.2/track/details").size(), 6u);
     h.fixture.Release();
     ASSERT_TRUE(h.WaitForEvents(6));
+    // The seventh waits for a release after its arrival: one sent before would pass it by.
+    ASSERT_TRUE(h.host.WaitFor([&] { return h.fixture.RequestsTo("/1.2/track/details").size() == 7u; }));
     h.fixture.Release();
     ASSERT_TRUE(h.WaitForEvents(7));
     EXPECT_EQ(h.fixture.MaxInFlight(), 6);
@@ -325,6 +328,93 @@ TEST_F(MusicRequests, RemovingTheLastListenerEndsTheTransferSilently)
     ASSERT_TRUE(h.host.WaitFor([&] { return h.fixture.InFlight() == 0; }));
     h.host.RunUntilIdle();
     EXPECT_TRUE(h.recorder.Lines().empty());
+}
+
+// A listener that, at one step of a call, cancels it or takes itself off the call.
+class Canceller : public IRequestEventListener {
+public:
+    enum Step { kHeader, kCompleted, kError };
+    Canceller(Step step, std::function<void()> action) : step_(step), action_(std::move(action)) {}
+    void OnRequestHeaderCompleted(RequestType, RequestData*) override { At(kHeader); }
+    void OnRequestProgress(RequestType, long, long, RequestData*) override {}
+    void OnRequestCompleted(RequestType, RequestData*) override { At(kCompleted); }
+    void OnRequestErrorOccurred(RequestType, RequestError, RequestData*) override { At(kError); }
+    int heard = 0;
+
+private:
+    void At(Step step)
+    {
+        ++heard;
+        if (step == step_) {
+            action_();
+        }
+    }
+    Step step_;
+    std::function<void()> action_;
+};
+
+TEST_F(MusicRequests, ACancellationAtEachStepEndsTheCallSilentlyAndFreesItsSlot)
+{
+    struct Row {
+        const char* name;
+        std::function<void(RequestManager&, Canceller&)> cancel;
+    };
+    const Row rows[] = {
+        {"remove the type's listeners",
+         [](RequestManager& m, Canceller&) { m.RemoveAllRequestEventListener(REQUEST_TRACK); }},
+        {"remove the type's requests", [](RequestManager& m, Canceller&) { m.RemoveRequest(REQUEST_TRACK); }},
+        {"remove every request", [](RequestManager& m, Canceller&) { m.RemoveAllRequest(false); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        h.fixture.Control({{"cmd", "reset"}});
+        h.fixture.Script("/1.2/track/details", json::array({Reply(Ok(TrackXml("x")))}));
+        std::unique_ptr<Canceller> canceller;
+        canceller = std::make_unique<Canceller>(Canceller::kHeader, [&] { row.cancel(Manager(), *canceller); });
+        std::size_t before = h.recorder.Lines().size();
+        h.OnUi([&] {
+            // First of the call's listeners, so that another is still to be called after it.
+            Manager().RemoveRequestEventListener(REQUEST_TRACK, h.recorder);
+            Manager().AddRequestEventListener(REQUEST_TRACK, *canceller);
+            Manager().AddRequestEventListener(REQUEST_TRACK, h.recorder);
+            Manager().RequestTrack(String("x"), 1);
+        });
+        ASSERT_TRUE(h.host.WaitFor([&] { return canceller->heard > 0; }));
+        h.host.RunUntilIdle();
+        int running = -1;
+        h.OnUi([&] {
+            running = Manager().RunningCount();
+            Manager().RemoveRequestEventListener(*canceller);
+            Manager().RemoveRequestEventListener(REQUEST_TRACK, h.recorder);
+            Manager().AddRequestEventListener(REQUEST_TRACK, h.recorder);
+        });
+        EXPECT_EQ(canceller->heard, 1);  // the header, and nothing after the cancellation
+        EXPECT_EQ(running, 0);
+        EXPECT_EQ(h.recorder.Lines().size(), before);
+        // The scheduler goes on: the next call runs and completes.
+        h.fixture.Script("/1.2/track/details", json::array({Reply(Ok(TrackXml("x")))}));
+        Run([this] { Manager().RequestTrack(String("x"), 1); }, before + 1);
+        EXPECT_EQ(Last(), "completed 8");
+    }
+}
+
+TEST_F(MusicRequests, AListenerLeavingInItsFinalCallbackLetsTheOthersHearIt)
+{
+    const Canceller::Step steps[] = {Canceller::kCompleted, Canceller::kError};
+    std::size_t heard = 0;
+    for (Canceller::Step step : steps) {
+        std::unique_ptr<Canceller> leaver;
+        leaver = std::make_unique<Canceller>(step, [&] { Manager().RemoveRequestEventListener(*leaver); });
+        h.OnUi([&] {
+            Manager().RemoveRequestEventListener(h.recorder);
+            Manager().AddRequestEventListener(REQUEST_TRACK, *leaver);
+            Manager().AddRequestEventListener(REQUEST_TRACK, h.recorder);
+        });
+        h.fixture.Script("/1.2/track/details",
+                         json::array({step == Canceller::kCompleted ? Reply(Ok(TrackXml("x"))) : Reply("", 500)}));
+        Run([this] { Manager().RequestTrack(String("x"), 1); }, ++heard);
+        EXPECT_EQ(Last(), step == Canceller::kCompleted ? "completed 8" : "error 8 0");
+    }
 }
 
 TEST_F(MusicRequests, BuyNowSendsTwoDecimalsSignedAndKeepsNoReplyFile)

@@ -87,13 +87,40 @@ bool BaseRequest::IsSentOnce(RequestType type)
 
 bool BaseRequest::RequestHeaderCompleted()
 {
+    delivering_ = true;
     listeners_.OnRequestHeaderCompleted(requestType_, &requestData_);
+    delivering_ = false;
     return true;
 }
 
 bool BaseRequest::RequestProgress(ByteBuffer*)
 {
+    delivering_ = true;
     listeners_.OnRequestProgress(requestType_, receivedLength_, contentLength_, &requestData_);
+    delivering_ = false;
+    return true;
+}
+
+bool BaseRequest::Cancel()
+{
+    if (finished_) {
+        return false;
+    }
+    if (delivering_) {
+        cancelled_ = true;
+        listeners_.RemoveAll();
+        return false;
+    }
+    return true;
+}
+
+bool BaseRequest::EndIfCancelled()
+{
+    if (!cancelled_) {
+        return false;
+    }
+    finished_ = true;
+    NotifyRequestRemove();
     return true;
 }
 
@@ -243,7 +270,11 @@ void BaseRequest::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& tr
             MUSIC_LOG(LOGTYPE_INFO, kTag, "Total content length is %ld", contentLength_);
         }
         OnReplyHeader(*response);
-        if (!RequestHeaderCompleted()) {
+        bool accepted = RequestHeaderCompleted();
+        if (EndIfCancelled()) {
+            return;
+        }
+        if (!accepted) {
             finished_ = true;
             RequestErrorOccurred();
             NotifyRequestRemove();
@@ -326,7 +357,11 @@ void BaseRequest::OnTransactionReadyToRead(HttpSession&, HttpTransaction& transa
         return;
     }
     receivedLength_ += available;
-    if (receivedLength_ < contentLength_ && !RequestProgress(part.get())) {
+    if (receivedLength_ >= contentLength_) {
+        return;
+    }
+    bool accepted = RequestProgress(part.get());
+    if (!EndIfCancelled() && !accepted) {
         finished_ = true;
         RequestErrorOccurred();
         NotifyRequestRemove();

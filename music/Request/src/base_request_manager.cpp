@@ -79,12 +79,12 @@ void BaseRequestManager::RemoveAllRequestEventListener(RequestType type)
     PurgeUnheardWaiting();
 }
 
-// A request inside its final callback frees its own slot; cancelling it there would delete
-// it under its own feet.
+// A request inside its final callback, or inside a listener's call, frees its own slot when
+// the call returns; deleting it there would delete it under its own feet.
 void BaseRequestManager::CancelSlot(int slot)
 {
     BaseRequest* running = runningRequests_[slot];
-    if (running == nullptr || running->IsFinished()) {
+    if (running == nullptr || !running->Cancel()) {
         return;
     }
     runningRequests_[slot] = nullptr;

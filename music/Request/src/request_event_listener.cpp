@@ -26,12 +26,15 @@ IRequestEventListener* RequestEventListener::GetAt(int index) const
     return index >= 0 && index < GetCount() ? listeners_[static_cast<std::size_t>(index)] : nullptr;
 }
 
+// Over the listeners as they stood when the event came, each called only while it is still
+// in the list: one that leaves (or removes another) during its call makes nobody miss the
+// event and calls nobody who left.
 template <typename Call>
 void RequestEventListener::ForEach(Call call)
 {
-    int count = GetCount();
-    for (int i = 0; i < count; ++i) {
-        if (IRequestEventListener* listener = GetAt(i)) {
+    const std::vector<IRequestEventListener*> snapshot = listeners_;
+    for (IRequestEventListener* listener : snapshot) {
+        if (Contains(*listener)) {
             call(*listener);
         }
     }

@@ -49,6 +49,10 @@ public:
 
     RequestType GetRequestType() const { return requestType_; }
     bool IsFinished() const { return finished_; }
+    // The scheduler ends the call: true when it may be deleted now; false when it ends
+    // itself, being in its final callback, or in a listener's call (after which it frees its
+    // slot without another event).
+    bool Cancel();
     const RequestData& GetRequestData() const { return requestData_; }
 
     // Calls that charge, change an account or carry a password are sent once: a time-out
@@ -76,6 +80,8 @@ protected:
     // Ends the request: the error callback, then removal. Nothing of the object may be
     // touched afterwards.
     void Fail(RequestError error);
+    // After a listener call: ends a call cancelled during it, silently; true when it did.
+    bool EndIfCancelled();
     void NotifyRequestRemove();
     // The reply's root element when its "status" is "ok"; null with `requestError_` 1.
     TiXmlElement* OkRoot(TiXmlDocument& document, Kwd::Base::ByteBuffer* body);
@@ -108,6 +114,8 @@ private:
     bool cacheMode_ = false;
     Kwd::Base::String cacheDir_;
     bool finished_ = false;
+    bool delivering_ = false;  // a listener is being called with a header or progress event
+    bool cancelled_ = false;   // cancelled during that call
     bool signed_ = false;
     std::string origin_;  // scheme://host:port of the first send of a signed or POST call
     int redirectCount_ = 0;

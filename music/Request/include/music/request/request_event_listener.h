@@ -5,7 +5,8 @@
 #include "music/request/request_data.h"
 
 // A list of listeners that forwards each event to all of them; it does not own them. A
-// listener that removes itself during a call shortens the list and is not skipped past.
+// listener may leave, or remove another, during its call: the others still hear the event,
+// and one that left hears nothing more.
 class RequestEventListener : public IRequestEventListener {
 public:
     bool Add(const IRequestEventListener& listener);
