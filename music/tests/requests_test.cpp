@@ -131,6 +131,30 @@ TEST_F(MusicRequests, AZeroByteCacheFileGoesToTheNetwork)
     h.OnUi([this] { EXPECT_EQ(Data().GetTopTrackCount(), 2); });
 }
 
+TEST_F(MusicRequests, ARefusedReplyDoesNotStayInTheCache)
+{
+    // Replies that pass the status check but that the call refuses: a status that is not
+    // "ok", none, a root that is not the reply's.
+    const std::string refused[] = {"<response status=\"fine\"/>", "<response/>", "<html>\n<body>x</body></html>"};
+    h.OnUi([this] { Manager().SetCacheOn(REQUEST_TRACK, true); });
+    std::size_t heard = 0, sent = 0;
+    for (const std::string& reply : refused) {
+        SCOPED_TRACE(reply);
+        h.fixture.Script("/1.2/track/details", json::array({Reply(reply), Reply(Ok(TrackXml("x")))}));
+        Run([this] { Manager().RequestTrack(String("x"), 1); }, ++heard);
+        EXPECT_EQ(Last().rfind("error 8 ", 0), 0u) << Last();
+        Run([this] { Manager().RequestTrack(String("x"), 1); }, ++heard);
+        EXPECT_EQ(Last(), "completed 8");
+        sent += 2;
+        EXPECT_EQ(h.fixture.RequestsTo("/1.2/track/details").size(), sent);
+        // Served from the cache once it held a good reply.
+        Run([this] { Manager().RequestTrack(String("x"), 1); }, ++heard);
+        EXPECT_EQ(Last(), "completed 8");
+        EXPECT_EQ(h.fixture.RequestsTo("/1.2/track/details").size(), sent);
+        std::filesystem::remove_all(h.HostPath("/Home/Share/cache/data"));
+    }
+}
+
 TEST_F(MusicRequests, ReleaseTracksPageUpToTheTotalAndCompleteOnce)
 {
     h.fixture.Script("/1.2/release/tracks", {Reply(ReleaseTracks(0, 200, 250)), Reply(ReleaseTracks(200, 50, 250)),

@@ -141,6 +141,7 @@ bool BaseRequest::Request(const String& url)
             finished_ = true;
             std::unique_ptr<ByteBuffer> hold(cached);
             if (!RequestCompleted(cached)) {
+                RemoveCacheFile(key);
                 RequestErrorOccurred();
             }
             hold.reset();
@@ -418,12 +419,16 @@ void BaseRequest::OnTransactionCompleted(HttpSession&, HttpTransaction& transact
         NotifyRequestRemove();
         return;
     }
+    String key(url_);
+    key.Append(postBody_);
     if (cacheMode_) {
-        String key(url_);
-        key.Append(postBody_);
         SaveToCache(key, *body);
     }
     if (!RequestCompleted(body.get())) {
+        // A reply the call refused is not served from the cache later.
+        if (cacheMode_) {
+            RemoveCacheFile(key);
+        }
         RequestErrorOccurred();
     }
     redirectCount_ = 0;
