@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "music/data/data_manager.h"
+#include "music/request/oauth.h"
 #include "music/request/request_manager.h"
 #include "music_harness.h"
 
@@ -109,7 +110,10 @@ TEST(SignedCalls, EveryOneVerifiesForAwkwardLoginsAndPasswords)
     // No password, secret or card number in a log line or a file of the device.
     std::vector<std::string> secrets = {MusicHarness::kConsumerSecret, kCardNumber, "requestsecret", "accesssecret"};
     for (const Account& account : accounts) {
+        // As typed, and as either encoder would put it into a URL or a body.
         secrets.push_back(account.password);
+        secrets.push_back(OAuth::UrlEncode(String(account.password)).ToUtf8());
+        secrets.push_back(OAuth::UrlEncodeEx(String(account.password)).ToUtf8());
     }
     auto lines = h.LogLines();
     EXPECT_FALSE(lines.empty());
@@ -147,4 +151,56 @@ TEST(SignedCalls, TheServiceRefusesABadSignatureAndTheTokenReplyIsRead)
         // The server's Date field became the sign-in server time.
         EXPECT_GT(data.GetSigninServerTime().GetYear(), 2000);
     });
+}
+
+// Hostile pairs in the caller's part of a signed call, GET and POST: each is signed as the
+// stand-in reads it (oauthlib and the standard library judge) and arrives decoded once.
+TEST(SignedCalls, HostilePairsAreSignedAsTheServiceReadsThem)
+{
+    struct Row {
+        const char* query;                                         // as the caller gives it
+        std::vector<std::pair<std::string, std::string>> arrives;  // the caller's pairs, decoded
+    };
+    const Row rows[] = {
+        {"cardType=VISA&cardType=AMEX&cardType=", {{"cardType", ""}, {"cardType", "AMEX"}, {"cardType", "VISA"}}},
+        {"k=%2F%3F%23%26%3D%25&e=", {{"e", ""}, {"k", "/?#&=%"}}},
+        {"n=%C3%A9t%c3%a9&raw=\xc3\xbc\xe4\xbe\x8b", {{"n", "\xc3\xa9t\xc3\xa9"}, {"raw", "\xc3\xbc\xe4\xbe\x8b"}}},
+        {"s=a+b%20c&sub=!*'()&v=x=y", {{"s", "a b c"}, {"sub", "!*'()"}, {"v", "x=y"}}},
+        {"flag&pct=100%&&tilde=~-._", {{"flag", ""}, {"pct", "100%"}, {"tilde", "~-._"}}},
+    };
+    MusicHarness h;
+    h.fixture.Control({{"cmd", "credentials"}, {"tokens", {{"AT1", "at&secret=%+/"}}}});
+    h.OnUi([] {
+        DataManager::ms_this->SetOauthAccessToken(String("AT1"));
+        DataManager::ms_this->SetOauthAccessTokenSecret(String("at&secret=%+/"));
+    });
+    std::size_t heard = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.query);
+        h.fixture.Control({{"cmd", "reset"}});
+        h.OnUi([&] { RequestManager::ms_this->RequestAddPaymentCard(String(row.query)); });
+        ASSERT_TRUE(h.WaitForEvents(++heard));
+        EXPECT_EQ(h.recorder.Lines().back(), "completed 32");
+        json requests = h.fixture.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(requests[0]["oauth"]["ok"]) << requests[0]["oauth"]["reason"];
+        std::vector<std::pair<std::string, std::string>> arrived;
+        for (const auto& pair : requests[0]["params"]) {
+            if (pair[0].get<std::string>().rfind("oauth_", 0) != 0) {
+                arrived.emplace_back(pair[0], pair[1]);
+            }
+        }
+        EXPECT_EQ(arrived, row.arrives);
+    }
+    // A sort order full of reserved and non-ASCII characters, in the query of a signed GET.
+    const std::string sort = "date desc&x=1%2?#/+\xc3\xa9";
+    h.fixture.Control({{"cmd", "reset"}});
+    h.OnUi([&] { RequestManager::ms_this->RequestUserLocker(1, String(sort.c_str())); });
+    ASSERT_TRUE(h.WaitForEvents(++heard));
+    EXPECT_EQ(h.recorder.Lines().back(), "completed 29");
+    json requests = h.fixture.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0]["oauth"]["ok"]) << requests[0]["oauth"]["reason"];
+    EXPECT_EQ(Param(requests[0], "sort"), sort);
+    EXPECT_EQ(Param(requests[0], "x"), "<absent>");
 }
