@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kwd/io/file.h"
+#include "music/util/device_util.h"
 #include "music/util/log.h"
 #include "music/util/util.h"
 #include "tinyxml.h"
@@ -24,15 +25,9 @@ Kwd::Base::String BesidePath(const Kwd::Base::String& path)
 // The basket id a basket file holds; false when it holds none.
 bool ReadBasketId(const Kwd::Base::String& path, Kwd::Base::String& id)
 {
-    Kwd::Io::File file;
-    if (IsFailed(file.Construct(path, Kwd::Base::String("r")))) {
-        return false;
-    }
     std::string text;
-    char chunk[512];
-    int got = 0;
-    while ((got = file.Read(chunk, sizeof chunk)) > 0) {
-        text.append(chunk, static_cast<std::size_t>(got));
+    if (!Util::ReadWholeFile(path, text)) {
+        return false;
     }
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
@@ -137,15 +132,9 @@ bool DataManager::IsTrackInBasket(const Kwd::Base::String& trackId) const
 
 bool DataManager::LoadServiceData(const Kwd::Base::String& path)
 {
-    Kwd::Io::File file;
-    if (IsFailed(file.Construct(path, Kwd::Base::String("r")))) {
-        return false;
-    }
     std::string text;
-    char chunk[1024];
-    int got = 0;
-    while ((got = file.Read(chunk, sizeof chunk)) > 0) {
-        text.append(chunk, static_cast<std::size_t>(got));
+    if (!Util::ReadWholeFile(path, text)) {
+        return false;
     }
     TiXmlDocument document;
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);

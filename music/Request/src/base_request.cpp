@@ -9,6 +9,7 @@
 #include "music/request/base_request_manager.h"
 #include "music/request/oauth.h"
 #include "music/request/xml_reader.h"
+#include "music/util/device_util.h"
 #include "music/util/log.h"
 #include "music/util/util.h"
 
@@ -537,15 +538,10 @@ ByteBuffer* BaseRequest::LoadFromCacheN(const String& key)
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "Cache Filed doesn't exist.");
         return nullptr;
     }
-    Kwd::Io::File file;
-    if (IsFailed(file.Construct(path, String("r")))) {
-        return nullptr;
-    }
     std::string bytes;
-    char chunk[4096];
-    int got = 0;
-    while ((got = file.Read(chunk, sizeof chunk)) > 0) {
-        bytes.append(chunk, static_cast<std::size_t>(got));
+    if (!Util::ReadWholeFile(path, bytes)) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "iRead is different with iFileSize");
+        return nullptr;
     }
     if (bytes.empty()) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "iRead is zero ");

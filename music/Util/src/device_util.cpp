@@ -168,4 +168,19 @@ int ManageFolder(Kwd::Base::String path, int keep, int)
     return 0;
 }
 
+bool ReadWholeFile(const Kwd::Base::String& path, std::string& bytes)
+{
+    bytes.clear();
+    Kwd::Io::File file;
+    if (IsFailed(file.Construct(path, Kwd::Base::String("r")))) {
+        return false;
+    }
+    char chunk[4096];
+    int got = 0;
+    while ((got = file.Read(chunk, sizeof chunk)) > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return Kwd::GetLastResult() == Kwd::E_END_OF_FILE;
+}
+
 }  // namespace Util

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "kwd/base/string.h"
 
 // The music app's helpers over the phone: the SIM's codes and its folders.
@@ -19,5 +21,8 @@ Kwd::result DeleteAllFiles(Kwd::Base::String path);
 // Keeps the `keep` most recently modified files of a folder and removes the rest; folders
 // are left alone. 0 when done, 1 for an empty path or a folder that cannot be read.
 int ManageFolder(Kwd::Base::String path, int keep, int unused = 0);
+// The whole of a file's bytes; false when it cannot be opened or a read fails before its end
+// (so that part of a file is never taken for all of it).
+bool ReadWholeFile(const Kwd::Base::String& path, std::string& bytes);
 
 }  // namespace Util
