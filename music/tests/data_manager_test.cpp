@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "kwd/host/write_faults.h"
@@ -35,6 +36,21 @@ protected:
     {
         Data().SetBasketID(String());
         return Data().LoadBasket(kBasketFile) ? Data().GetBasketID().ToUtf8() : "<none>";
+    }
+    // Runs `work` in a forked child, as a process a power cut may end; its exit status, -1
+    // when it did not exit.
+    static int InChild(const std::function<void()>& work)
+    {
+        pid_t child = fork();
+        if (child == 0) {
+            work();
+            _exit(0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+            return -1;
+        }
+        return WEXITSTATUS(status);
     }
     long StepsOfASave()
     {
@@ -79,18 +95,12 @@ TEST_F(BasketFile, ACutAtEachStepLeavesTheOldIdOrTheNew)
     long steps = StepsOfASave();
     for (long n = 1; n <= steps; ++n) {
         ASSERT_TRUE(Save("OLD"));
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        int exit = InChild([&] {
             WriteFaults::Reset();
             WriteFaults::CutAt(n);
             Save("NEW");
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), WriteFaults::kCutExitCode) << "step " << n;
+        });
+        EXPECT_EQ(exit, WriteFaults::kCutExitCode) << "step " << n;
         std::string id = Loaded();
         EXPECT_TRUE(id == "OLD" || id == "NEW") << "step " << n << ": " << id;
     }
@@ -105,21 +115,15 @@ TEST_F(BasketFile, ACutAfterAFailedSaveLeavesAnIdThatWasSaved)
     for (long failed = 1; failed <= steps; ++failed) {
         for (long cut = 1; cut <= steps; ++cut) {
             ASSERT_TRUE(Save("OLD"));
-            pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
+            int exit = InChild([&] {
                 WriteFaults::Reset();
                 WriteFaults::FailAt(failed);
                 Save("MID");
                 WriteFaults::Reset();
                 WriteFaults::CutAt(cut);
                 Save("NEW");
-                _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), WriteFaults::kCutExitCode) << failed << "/" << cut;
+            });
+            EXPECT_EQ(exit, WriteFaults::kCutExitCode) << failed << "/" << cut;
             std::string id = Loaded();
             EXPECT_TRUE(id == "OLD" || id == "MID" || id == "NEW")
                 << "failed at " << failed << ", cut at " << cut << ": " << id;
