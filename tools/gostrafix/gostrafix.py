@@ -7,17 +7,15 @@ through which a test scripts the answers and reads back every request it saw, de
 The formats and the control commands are in README.md.
 """
 import argparse
-import datetime
-import http.server
-import ipaddress
 import json
 import os
 import socket
-import socketserver
-import ssl
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common", "python"))
+import loopback_service  # noqa: E402
 
 from defusedxml import ElementTree as SafeTree
 
@@ -93,34 +91,8 @@ def decode_document(body):
             "params": params}
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    @property
-    def scheme(self):
-        return "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
-
-    def log_message(self, *args):
-        pass
-
-    def do_GET(self):
-        self.serve(b"")
-
-    def do_POST(self):
-        length = int(self.headers.get("Content-Length", "0") or "0")
-        self.serve(self.rfile.read(length) if length > 0 else b"")
-
-    def serve(self, body):
-        with STATE.lock:
-            STATE.in_flight += 1
-            STATE.max_in_flight = max(STATE.max_in_flight, STATE.in_flight)
-            hold_generation = STATE.released
-        try:
-            self.answer_request(body, hold_generation)
-        finally:
-            with STATE.lock:
-                STATE.in_flight -= 1
-                STATE.lock.notify_all()
+class Handler(loopback_service.ServiceHandler):
+    state = STATE
 
     def record(self, body):
         entry = {"scheme": self.scheme, "method": self.command, "path": self.path,
@@ -147,8 +119,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if answer.get("delay_ms"):
             time.sleep(answer["delay_ms"] / 1000.0)
         if kind == "hold":
-            with STATE.lock:
-                STATE.lock.wait_for(lambda: STATE.released > hold_generation, timeout=60)
+            self.wait_for_release(hold_generation, 60)
             answer = answer.get("then", {"kind": "document"})
             kind = answer.get("kind", "document")
         if kind == "drop":
@@ -187,40 +158,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                  answer.get("products", 0), answer.get("values", ()), answer.get("returnCode", 0))
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    """HTTP and HTTPS on one port: a connection that opens with a TLS handshake record is
-    served over TLS, any other in the clear, so that a URL's scheme alone decides."""
-    daemon_threads = True
-    request_queue_size = 64
-    tls_context = None
-
-    def get_request(self):
-        connection, address = self.socket.accept()
-        try:
-            first = connection.recv(1, socket.MSG_PEEK)
-        except OSError:
-            first = b""
-        if first == b"\x16" and self.tls_context is not None:
-            # The handshake runs on the handler's thread, at its first read.
-            connection = self.tls_context.wrap_socket(connection, server_side=True,
-                                                      do_handshake_on_connect=False)
-        return connection, address
-
-    def handle_error(self, request, client_address):
-        pass  # a client that refuses the certificate or goes away is no error of ours
-
-
-class Control(socketserver.StreamRequestHandler):
-    """One JSON command a line, one JSON answer a line."""
-
-    def handle(self):
-        for line in self.rfile:
-            try:
-                reply = self.command(json.loads(line))
-            except Exception as error:
-                reply = {"error": str(error)}
-            self.wfile.write((json.dumps(reply) + "\n").encode())
-            self.wfile.flush()
+class Control(loopback_service.JsonLineControl):
 
     def command(self, message):
         cmd = message.get("cmd")
@@ -246,50 +184,16 @@ class Control(socketserver.StreamRequestHandler):
         return {"error": "unknown command %r" % cmd}
 
 
-class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
-def make_certificate(folder):
-    """A self-signed certificate for 127.0.0.1 and its key, as PEM files in `folder`."""
-    from cryptography import x509
-    from cryptography.hazmat.primitives import hashes, serialization
-    from cryptography.hazmat.primitives.asymmetric import ec
-    from cryptography.x509.oid import NameOID
-
-    key = ec.generate_private_key(ec.SECP256R1())
-    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")])
-    now = datetime.datetime.now(datetime.timezone.utc)
-    certificate = (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key.public_key())
-                   .serial_number(x509.random_serial_number())
-                   .not_valid_before(now - datetime.timedelta(days=1))
-                   .not_valid_after(now + datetime.timedelta(days=30))
-                   .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
-                                  critical=False)
-                   .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
-                   .sign(key, hashes.SHA256()))
-    cert_path = os.path.join(folder, "gostrafix-cert.pem")
-    key_path = os.path.join(folder, "gostrafix-key.pem")
-    with open(cert_path, "wb") as out:
-        out.write(certificate.public_bytes(serialization.Encoding.PEM))
-    with open(key_path, "wb") as out:
-        out.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
-                                    serialization.NoEncryption()))
-    return cert_path, key_path
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cert-dir", required=True,
                         help="folder for the HTTPS certificate (gostrafix-cert.pem) and its key")
     args = parser.parse_args()
 
-    cert_path, key_path = make_certificate(args.cert_dir)
-    store = Server(("127.0.0.1", 0), Handler)
-    store.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    store.tls_context.load_cert_chain(cert_path, key_path)
-    control = ControlServer(("127.0.0.1", 0), Control)
+    cert_path, key_path = loopback_service.make_certificate(args.cert_dir, "gostrafix")
+    store = loopback_service.DualSchemeServer(("127.0.0.1", 0), Handler)
+    store.use_certificate(cert_path, key_path)
+    control = loopback_service.ControlServer(("127.0.0.1", 0), Control)
     for server in (store, control):
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print(json.dumps({"http": store.server_address[1], "https": store.server_address[1],

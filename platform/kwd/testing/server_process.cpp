@@ -1,7 +1,10 @@
 #include "kwdhost/server_process.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +61,29 @@ ServerProcess::~ServerProcess()
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+}
+
+std::string ExchangeLine(int port, const std::string& line)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::string out = line + "\n";
+        if (::write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
+            char c = 0;
+            while (::read(fd, &c, 1) == 1 && c != '\n') {
+                answer += c;
+            }
+        }
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return answer;
 }
 
 }  // namespace kwdhost

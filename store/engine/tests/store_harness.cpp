@@ -1,10 +1,5 @@
 #include "store_harness.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -17,28 +12,6 @@
 namespace {
 
 std::string FixtureScript() { return GOSTRA_FIXTURE; }
-
-// A line through a fresh connection to the control socket, and its one-line answer.
-std::string Exchange(int port, const std::string& line)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<unsigned short>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        std::string out = line + "\n";
-        if (::write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
-            char c = 0;
-            while (::read(fd, &c, 1) == 1 && c != '\n') {
-                answer += c;
-            }
-        }
-    }
-    ::close(fd);
-    return answer;
-}
 
 // Work for the application's UI thread, carried by a user event.
 constexpr RequestId kRunOnApp = 0x5EED0001;
@@ -96,7 +69,7 @@ StoreFixture::StoreFixture(const std::string& certFolder)
 
 nlohmann::json StoreFixture::Control(const nlohmann::json& command)
 {
-    return nlohmann::json::parse(Exchange(control_, command.dump()), nullptr, false);
+    return nlohmann::json::parse(kwdhost::ExchangeLine(control_, command.dump()), nullptr, false);
 }
 
 void StoreFixture::Script(const std::string& key, const nlohmann::json& answers)

@@ -26,4 +26,8 @@ private:
     std::string firstLine_;
 };
 
+// Sends one line to a stand-in's control socket on 127.0.0.1:`port` through a fresh
+// connection and returns the one line it answers (without the line feed); "" when none.
+std::string ExchangeLine(int port, const std::string& line);
+
 }  // namespace kwdhost

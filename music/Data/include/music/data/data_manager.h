@@ -1,0 +1,265 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kwd/base/date_time.h"
+#include "music/data/records.h"
+
+// What the music app knows about the store between screens: the last error, the account and
+// its tokens, the basket, the record cache by id and the ordered lists of the replies. The
+// request classes fill it, the forms read it. UI thread only.
+class DataManager {
+public:
+    static DataManager* ms_this;
+    static bool Create();
+    static void Destroy();
+
+    virtual ~DataManager();
+
+    // The last failed reply's code and message.
+    void SetErrorCode(const Kwd::Base::String& code) { errorCode_ = code; }
+    void SetErrorMessage(const Kwd::Base::String& message) { errorMessage_ = message; }
+    const Kwd::Base::String& GetErrorCode() const { return errorCode_; }
+    const Kwd::Base::String& GetErrorMessage() const { return errorMessage_; }
+    void SetCountryCode(const Kwd::Base::String& code) { countryCode_ = code; }
+    const Kwd::Base::String& GetCountryCode() const { return countryCode_; }
+
+    // The service table of "/Home/service.xml" by mobile country code, and the chosen values.
+    bool LoadServiceData(const Kwd::Base::String& path);
+    void RemoveAllServiceData() { services_.clear(); }
+    bool IsServiceAvailable(int mcc) const { return services_.count(std::to_string(mcc)) != 0; }
+    Kwd::Base::String GetCountryCode(int mcc) const;
+    Kwd::Base::String GetHelpUrl(int mcc) const;
+    Kwd::Base::String GetShopID(int mcc) const;
+    void SetHelpUrl(const Kwd::Base::String& url) { helpUrl_ = url; }
+    const Kwd::Base::String& GetHelpUrl() const { return helpUrl_; }
+
+    // What the current screen shows.
+    void SetSearchText(const Kwd::Base::String& text) { searchText_ = text; }
+    const Kwd::Base::String& GetSearchText() const { return searchText_; }
+    // Another album empties the album's tracks and the similar albums.
+    void SetCurrentAlbumID(const Kwd::Base::String& id);
+    const Kwd::Base::String& GetCurrentAlbumID() const { return currentAlbumId_; }
+    void SetCurrentTrackID(const Kwd::Base::String& id) { currentTrackId_ = id; }
+    void SetCurrentArtistID(const Kwd::Base::String& id) { currentArtistId_ = id; }
+    void SetCurrentArtistName(const Kwd::Base::String& name) { currentArtistName_ = name; }
+    void SetCurrentBasketItemID(const Kwd::Base::String& id) { currentBasketItemId_ = id; }
+    void SetSelectedPurchasedAlbumID(const Kwd::Base::String& id) { selectedPurchasedAlbumId_ = id; }
+    void SetUserLockerSortBy(const Kwd::Base::String& order) { lockerSortBy_ = order; }
+    const Kwd::Base::String& GetUserLockerSortBy() const { return lockerSortBy_; }
+    bool m_bRememberSignIn = false;
+
+    // The sign-in name and password live in memory only, for the run of the app.
+    void SetLoginId(const Kwd::Base::String& id) { loginId_ = id; }
+    void SetLoginPassword(const Kwd::Base::String& password) { loginPassword_ = password; }
+    const Kwd::Base::String& GetLoginId() const { return loginId_; }
+    const Kwd::Base::String& GetLoginPassword() const { return loginPassword_; }
+
+    void SetOauthRequestToken(Kwd::Base::String token) { requestToken_ = std::move(token); }
+    void SetOauthRequestTokenSecret(Kwd::Base::String secret) { requestTokenSecret_ = std::move(secret); }
+    void SetOauthAccessToken(Kwd::Base::String token) { accessToken_ = std::move(token); }
+    void SetOauthAccessTokenSecret(Kwd::Base::String secret) { accessTokenSecret_ = std::move(secret); }
+    const Kwd::Base::String& GetOauthRequestToken() const { return requestToken_; }
+    const Kwd::Base::String& GetOauthRequestTokenSecret() const { return requestTokenSecret_; }
+    const Kwd::Base::String& GetOauthAccessToken() const { return accessToken_; }
+    const Kwd::Base::String& GetOauthAccessTokenSecret() const { return accessTokenSecret_; }
+    void SetSigninServerTime(const Kwd::Base::DateTime& time) { signinServerTime_ = time; }
+    const Kwd::Base::DateTime& GetSigninServerTime() const { return signinServerTime_; }
+
+    // Basket.
+    void SetBasketID(const Kwd::Base::String& id) { basketId_ = id; }
+    const Kwd::Base::String& GetBasketID() const { return basketId_; }
+    void SetBasketPriceUnit(const Kwd::Base::String& unit) { basketPriceUnit_ = unit; }
+    void SetBasketFormattedPrice(const Kwd::Base::String& price) { basketFormattedPrice_ = price; }
+    void SetBasketTotalPrice(float price) { basketTotalPrice_ = price; }
+    void SetBasketLoaded(bool loaded) { basketLoaded_ = loaded; }
+    const Kwd::Base::String& GetBasketPriceUnit() const { return basketPriceUnit_; }
+    const Kwd::Base::String& GetBasketFormattedPrice() const { return basketFormattedPrice_; }
+    float GetBasketTotalPrice() const { return basketTotalPrice_; }
+    bool IsBasketLoaded() const { return basketLoaded_; }
+    // Takes the item unless it is null, has no id or its id is present.
+    bool AddBasketItem(BasketItem* item);
+    void RemoveAllBasketItem() { basketItems_.clear(); }
+    int GetBasketItemCount() const { return static_cast<int>(basketItems_.size()); }
+    BasketItem* GetBasketItem(int index) const;
+    bool RemoveBasketItem(const Kwd::Base::String& id);
+    // Items of type "release" and "track".
+    int GetAlbumBasketItemCount() const { return CountBasketItems("release"); }
+    int GetTrackBasketItemCount() const { return CountBasketItems("track"); }
+    bool IsAlbumInBasket(const Kwd::Base::String& releaseId) const;
+    bool IsTrackInBasket(const Kwd::Base::String& trackId) const;
+    // The basket file holds the basket id; it is written beside the old one, flushed, and
+    // moved into its place, so that a cut at any step leaves the old id or the new one.
+    bool SaveBasket(const Kwd::Base::String& path);
+    bool LoadBasket(const Kwd::Base::String& path);
+    Kwd::result DeleteBasket(const Kwd::Base::String& path);
+
+    // Record cache. A record of an id cached already completes the cached one and is refused.
+    bool AddTrack(Track* track);
+    Track* GetTrack(const Kwd::Base::String& id) const;
+    bool SetTrackPrice(const Kwd::Base::String& id, const Kwd::Base::String& formattedPrice,
+                       const Kwd::Base::String& currency, float value);
+
+    // Album and artist records by id; an album of an id cached already completes the cached
+    // one and is refused, an artist of such an id is refused.
+    bool AddAlbum(Album* album);
+    Album* GetAlbum(const Kwd::Base::String& id) const;
+    bool AddArtist(Artist* artist);
+    Artist* GetArtist(const Kwd::Base::String& id) const;
+
+    // The album chart and the editorial feed.
+    bool AddTopAlbum(TopAlbum* entry);
+    void RemoveAllTopAlbum() { topAlbums_.clear(); }
+    int GetTopAlbumCount() const { return static_cast<int>(topAlbums_.size()); }
+    TopAlbum* GetTopAlbum(int index) const;
+    bool AddFeaturedAlbum(FeaturedAlbum* entry);
+    void RemoveAllFeaturedAlbum() { featuredAlbums_.clear(); }
+    int GetFeaturedAlbumCount() const { return static_cast<int>(featuredAlbums_.size()); }
+    FeaturedAlbum* GetFeaturedAlbum(int index) const;
+    void SetShopID(const Kwd::Base::String& id) { shopId_ = id; }
+    const Kwd::Base::String& GetShopID() const { return shopId_; }
+
+    // The ordered id lists of the catalogue replies, each with the total its last reply gave.
+    enum class List {
+        NewRelease,
+        GenreTopAlbum,
+        GenreNewAlbum,
+        SimilarAlbum,
+        ArtistAlbum,
+        ArtistTopTrack,
+        SearchAlbum,
+        SearchArtist,
+        SearchTrack,
+        Count
+    };
+    bool AddToList(List list, const Kwd::Base::String& id);
+    void RemoveAllOfList(List list);
+    int GetListCount(List list) const;
+    Kwd::Base::String GetListID(List list, int index) const;
+    void SetListTotal(List list, int total);
+    int GetListTotal(List list) const;
+    bool AddNewRelease(const Kwd::Base::String& id) { return AddToList(List::NewRelease, id); }
+    void RemoveAllNewRelease() { RemoveAllOfList(List::NewRelease); }
+    int GetNewReleaseCount() const { return GetListCount(List::NewRelease); }
+    bool AddGenreTopAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreTopAlbum, id); }
+    void RemoveAllGenreTopAlbum() { RemoveAllOfList(List::GenreTopAlbum); }
+    bool AddGenreNewAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreNewAlbum, id); }
+    void RemoveAllGenreNewAlbum() { RemoveAllOfList(List::GenreNewAlbum); }
+    bool AddSimilarAlbum(const Kwd::Base::String& id) { return AddToList(List::SimilarAlbum, id); }
+    void RemoveAllSimilarAlbum() { RemoveAllOfList(List::SimilarAlbum); }
+    bool AddArtistAlbum(const Kwd::Base::String& id) { return AddToList(List::ArtistAlbum, id); }
+    void RemoveAllArtistAlbum() { RemoveAllOfList(List::ArtistAlbum); }
+    bool AddArtistTopTrack(const Kwd::Base::String& id) { return AddToList(List::ArtistTopTrack, id); }
+    void RemoveAllArtistTopTrack() { RemoveAllOfList(List::ArtistTopTrack); }
+    bool AddSearchAlbum(const Kwd::Base::String& id) { return AddToList(List::SearchAlbum, id); }
+    void RemoveAllSearchAlbum() { RemoveAllOfList(List::SearchAlbum); }
+    bool AddSearchArtist(const Kwd::Base::String& id) { return AddToList(List::SearchArtist, id); }
+    void RemoveAllSearchArtist() { RemoveAllOfList(List::SearchArtist); }
+    bool AddSearchTrack(const Kwd::Base::String& id) { return AddToList(List::SearchTrack, id); }
+    void RemoveAllSearchTrack() { RemoveAllOfList(List::SearchTrack); }
+    // The cached track of an id that the track search listed; null otherwise.
+    Track* GetSearchTrack(const Kwd::Base::String& id) const;
+
+    // The weekly track chart.
+    bool AddTopTrack(TopTrack* entry);
+    void RemoveAllTopTrack() { topTracks_.clear(); }
+    int GetTopTrackCount() const { return static_cast<int>(topTracks_.size()); }
+    TopTrack* GetTopTrack(int index) const;
+
+    // The tracks of the current album, and those offered for a user album, with their totals.
+    bool AddTrackUnderAlbum(const Kwd::Base::String& id) { return AddId(tracksUnderAlbum_, id); }
+    void RemoveAllTrackUnderAlbum();
+    int GetTrackCountUnderAlbum() const { return static_cast<int>(tracksUnderAlbum_.size()); }
+    Kwd::Base::String GetTrackIDUnderAlbum(int index) const { return IdAt(tracksUnderAlbum_, index); }
+    void SetTrackUnderAlbumTotal(int total) { trackUnderAlbumTotal_ = total; }
+    int GetTrackUnderAlbumTotal() const { return trackUnderAlbumTotal_; }
+    bool AddTrackToAddAlbum(const Kwd::Base::String& id) { return AddId(tracksToAddAlbum_, id); }
+    void RemoveAllTrackToAddAlbum();
+    int GetTrackCountToAddAlbum() const { return static_cast<int>(tracksToAddAlbum_.size()); }
+    Kwd::Base::String GetTrackIDToAddAlbum(int index) const { return IdAt(tracksToAddAlbum_, index); }
+    void SetTrackToAddAlbumTotal(int total) { trackToAddAlbumTotal_ = total; }
+    int GetTrackToAddAlbumTotal() const { return trackToAddAlbumTotal_; }
+
+    // The last purchase.
+    void SetPurchaseBasketItemPurchaseId(const Kwd::Base::String& id) { purchaseId_ = id; }
+    void SetPurchaseBasketItemPurchaseDate(const Kwd::Base::String& date) { purchaseDate_ = date; }
+    const Kwd::Base::String& GetPurchaseId() const { return purchaseId_; }
+    const Kwd::Base::String& GetPurchaseDate() const { return purchaseDate_; }
+    bool AddPurchaseBasketLockerRelease(LockerRelease* release);
+    void RemoveAllPurchaseBasketLockerRlease();
+    int GetPurchaseReleaseCount() const { return static_cast<int>(purchaseReleases_.size()); }
+    LockerRelease* GetPurchaseRelease(const Kwd::Base::String& id) const;
+
+    // Payment cards and the accepted card types.
+    bool AddUserCard(Card* card);
+    bool UpdateUserCard(const Card& card);
+    void RemoveAllUserCards() { cards_.clear(); }
+    int GetUserCardCount() const { return static_cast<int>(cards_.size()); }
+    Card* GetUserCardAt(int index) const;
+    Card* GetUserCard(const Kwd::Base::String& id) const;
+    void SetCurrentCardID(const Kwd::Base::String& id) { currentCardId_ = id; }
+    const Kwd::Base::String& GetCurrentCardID() const { return currentCardId_; }
+    void AddPaymentCardType(const Kwd::Base::String& id, const Kwd::Base::String& name);
+    bool GetPaymentCardType(int index, Kwd::Base::String& id, Kwd::Base::String& name) const;
+    int GetPaymentCardTypeCount() const { return static_cast<int>(cardTypeIds_.size()); }
+    void RemoveAllPaymentCardType();
+
+    // The bought tracks and albums of the loaded locker pages.
+    bool AddTrackToPurchasedList(PurchasedTrackInfo* track);
+    bool AddAlbumToPurchasedList(PurchasedAlbumInfo* album);
+    void RemoveAllPurchasedTracks() { purchasedTracks_.clear(); }
+    void RemoveAllPurchasedAlbums() { purchasedAlbums_.clear(); }
+    int GetPurchasedTrackCount() const { return static_cast<int>(purchasedTracks_.size()); }
+    int GetPurchasedAlbumCount() const { return static_cast<int>(purchasedAlbums_.size()); }
+    PurchasedTrackInfo* GetPurchasedTrackInfoByTrackId(const Kwd::Base::String& id) const;
+    PurchasedAlbumInfo* GetPurchasedAlbumInfoByAlbumId(const Kwd::Base::String& id) const;
+    void SetLockerPageSize(int size) { lockerPageSize_ = size; }
+    int GetLockerPageSize() const { return lockerPageSize_; }
+
+    void Clear();
+
+private:
+    DataManager() = default;
+    static bool AddId(std::vector<Kwd::Base::String>& list, const Kwd::Base::String& id);
+    int CountBasketItems(const char* type) const;
+    const ServiceData* Service(int mcc) const;
+    static Kwd::Base::String IdAt(const std::vector<Kwd::Base::String>& list, int index);
+
+    Kwd::Base::String errorCode_, errorMessage_, countryCode_, helpUrl_;
+    std::map<std::string, std::unique_ptr<ServiceData>> services_;
+    Kwd::Base::String searchText_, currentAlbumId_, currentTrackId_, currentArtistId_, currentArtistName_;
+    Kwd::Base::String currentBasketItemId_, selectedPurchasedAlbumId_, lockerSortBy_;
+    Kwd::Base::String loginId_, loginPassword_;
+    Kwd::Base::String requestToken_, requestTokenSecret_, accessToken_, accessTokenSecret_;
+    Kwd::Base::DateTime signinServerTime_;
+    Kwd::Base::String basketId_, basketPriceUnit_, basketFormattedPrice_;
+    float basketTotalPrice_ = 0;
+    bool basketLoaded_ = false;
+    std::vector<std::unique_ptr<BasketItem>> basketItems_;
+    std::map<std::string, std::unique_ptr<Track>> tracks_;
+    std::vector<std::unique_ptr<TopTrack>> topTracks_;
+    std::map<std::string, std::unique_ptr<Album>> albums_;
+    std::map<std::string, std::unique_ptr<Artist>> artists_;
+    std::vector<std::unique_ptr<TopAlbum>> topAlbums_;
+    std::vector<std::unique_ptr<FeaturedAlbum>> featuredAlbums_;
+    Kwd::Base::String shopId_;
+    struct IdList {
+        std::vector<Kwd::Base::String> ids;
+        int total = 0;
+    };
+    std::array<IdList, static_cast<std::size_t>(List::Count)> lists_;
+    std::vector<Kwd::Base::String> tracksUnderAlbum_, tracksToAddAlbum_;
+    int trackUnderAlbumTotal_ = 0, trackToAddAlbumTotal_ = 0;
+    Kwd::Base::String purchaseId_, purchaseDate_;
+    std::map<std::string, std::unique_ptr<LockerRelease>> purchaseReleases_;
+    std::vector<std::unique_ptr<Card>> cards_;
+    Kwd::Base::String currentCardId_;
+    std::vector<Kwd::Base::String> cardTypeIds_, cardTypeNames_;
+    std::vector<std::unique_ptr<PurchasedTrackInfo>> purchasedTracks_;
+    std::vector<std::unique_ptr<PurchasedAlbumInfo>> purchasedAlbums_;
+    int lockerPageSize_ = 10;
+};

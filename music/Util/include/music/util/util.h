@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "kwd/base/string.h"
+
+// The music app's stateless helpers: encodings and XML text building.
+namespace Util {
+
+// Base64 with "+" and "_" (a file name's alphabet) and "=" fill, NUL-terminated; the number of
+// characters written, 0 (nothing written) when the output could be too small.
+int base64_encode(unsigned char* output, int outputSize, const unsigned char* input, int length);
+// The MIME alphabet; any other character ("_" and "=" included) is skipped.
+int base64_decode(unsigned char* output, int outputSize, const char* input, int length);
+
+// Percent-encodes every UTF-8 byte but digits, ASCII letters and "@./\-_:".
+Kwd::Base::String UrlEncode(const Kwd::Base::String& text);
+// The percent-encoding of `utf8`, keeping the bytes `keep` says yes to.
+std::string PercentEncode(const std::string& utf8, bool (*keep)(unsigned char));
+
+Kwd::Base::String GetMemSizeString(unsigned long bytes);
+
+bool AppendOpenTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag);
+bool AppendCloseTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag);
+// The value is written with the XML special characters as entities.
+bool AppendTagData(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value);
+
+}  // namespace Util

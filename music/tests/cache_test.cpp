@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "kwd/host/write_faults.h"
+#include "kwdhost/host.h"
+#include "music/request/base_request.h"
+
+using Kwd::Base::ByteBuffer;
+using Kwd::Base::String;
+
+namespace {
+
+// A request that is never sent: its cache is what is under test.
+class CacheOnly : public BaseRequest {
+public:
+    CacheOnly() : BaseRequest(RequestData(), nullptr, false, false) { SetCacheDir(String("/Home/Share/cache/data")); }
+    bool Request() override { return false; }
+    bool RequestCompleted(ByteBuffer*) override { return true; }
+};
+
+std::unique_ptr<ByteBuffer> Bytes(const std::string& text)
+{
+    auto buffer = std::make_unique<ByteBuffer>();
+    buffer->Construct(reinterpret_cast<const Kwd::byte*>(text.data()), 0, static_cast<int>(text.size()),
+                      static_cast<int>(text.size()));
+    return buffer;
+}
+
+std::string Text(ByteBuffer* buffer)
+{
+    std::unique_ptr<ByteBuffer> hold(buffer);
+    return buffer == nullptr ? "<none>"
+                             : std::string(reinterpret_cast<const char*>(buffer->GetPointer()),
+                                           static_cast<std::size_t>(buffer->GetLimit()));
+}
+
+}  // namespace
+
+TEST(ReplyCache, KeysThatFoldAlikeKeepTheirOwnReplies)
+{
+    kwdhost::Host host("", "orvane");
+    CacheOnly cache;
+    // Under a fold by byte addition into 32 places these collide: 'a' + 'a' == 'b' + '`', and
+    // a long text cut at its character count loses the rest.
+    const std::string keys[] = {std::string(33, 'a'),
+                                "b" + std::string(31, 'a') + "`",
+                                "http://h/1.2/track/chart?toDate=20261219",
+                                "http://h/1.2/track/chart?toDate=20261219x",
+                                "http://h/a\xc3\xa9",
+                                "http://h/a\xc3\xa8"};
+    std::set<std::string> paths;
+    for (const std::string& key : keys) {
+        String path;
+        ASSERT_TRUE(cache.GetCacheFilePath(String(key.c_str()), path));
+        std::string name = path.ToUtf8().substr(path.ToUtf8().rfind('/') + 1);
+        EXPECT_EQ(name.size(), 44u);
+        EXPECT_EQ(name.find('/'), std::string::npos);
+        paths.insert(path.ToUtf8());
+        ASSERT_TRUE(cache.SaveToCache(String(key.c_str()), *Bytes("reply of " + key)));
+    }
+    EXPECT_EQ(paths.size(), std::size(keys));
+    for (const std::string& key : keys) {
+        EXPECT_EQ(Text(cache.LoadFromCacheN(String(key.c_str()))), "reply of " + key);
+    }
+    String none;
+    EXPECT_FALSE(cache.GetCacheFilePath(String(), none));
+    EXPECT_EQ(Text(cache.LoadFromCacheN(String("never stored"))), "<none>");
+    EXPECT_TRUE(cache.RemoveCacheFile(String(keys[0].c_str())));
+    EXPECT_FALSE(cache.RemoveCacheFile(String(keys[0].c_str())));
+    EXPECT_EQ(Text(cache.LoadFromCacheN(String(keys[1].c_str()))), "reply of " + keys[1]);
+}
+
+TEST(ReplyCache, AFailedWriteAtEachStepLeavesTheOldReplyOrTheNewWhole)
+{
+    kwdhost::Host host("", "orvane");
+    CacheOnly cache;
+    const String key("http://h/1.2/track/chart?toDate=20261219");
+    const std::string old(5000, 'o');
+    const std::string fresh(9000, 'n');
+    ASSERT_TRUE(cache.SaveToCache(key, *Bytes(old)));
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_TRUE(cache.SaveToCache(key, *Bytes(fresh)));
+    long steps = Kwd::Host::WriteFaults::Steps();
+    ASSERT_GE(steps, 3);
+    for (long n = 1; n <= steps; ++n) {
+        ASSERT_TRUE(cache.SaveToCache(key, *Bytes(old)));
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(n);
+        bool saved = cache.SaveToCache(key, *Bytes(fresh));
+        Kwd::Host::WriteFaults::Reset();
+        std::string held = Text(cache.LoadFromCacheN(key));
+        // Never half a reply: the old one, the new one, or none (the request goes to the network).
+        EXPECT_TRUE(held == old || held == fresh || held == "<none>") << "step " << n << ": " << held.size();
+        if (saved) {
+            EXPECT_EQ(held, fresh) << "step " << n;
+        }
+    }
+}

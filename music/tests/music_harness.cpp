@@ -1,0 +1,146 @@
+#include "music_harness.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "kwd/host/log_sink.h"
+#include "kwd/security/protected_storage.h"
+#include "music/data/data_manager.h"
+#include "music/request/request_manager.h"
+#include "music/request/service_settings.h"
+
+using nlohmann::json;
+
+MelvoraFixture::MelvoraFixture(const std::string& certFolder)
+    : process_({"/usr/bin/python3", MELVORA_FIXTURE, "--cert-dir", certFolder})
+{
+    nlohmann::json info = nlohmann::json::parse(process_.FirstLine(), nullptr, false);
+    if (info.is_object()) {
+        port_ = info.value("port", 0);
+        control_ = info.value("control", 0);
+        cert_ = info.value("cert", "");
+    }
+}
+
+nlohmann::json MelvoraFixture::Control(const nlohmann::json& command)
+{
+    return nlohmann::json::parse(kwdhost::ExchangeLine(control_, command.dump()), nullptr, false);
+}
+
+void MelvoraFixture::Script(const std::string& path, const nlohmann::json& answers)
+{
+    // One answer in braces is an object to the JSON library, not a list of one.
+    json list = answers.is_array() ? answers : json::array({answers});
+    Control({{"cmd", "script"}, {"path", path}, {"answers", list}});
+}
+
+nlohmann::json MelvoraFixture::Requests() { return Control({{"cmd", "requests"}})["requests"]; }
+
+nlohmann::json MelvoraFixture::RequestsTo(const std::string& path)
+{
+    nlohmann::json to = nlohmann::json::array();
+    for (const auto& request : Requests()) {
+        if (request["path"] == path) {
+            to.push_back(request);
+        }
+    }
+    return to;
+}
+
+void MelvoraFixture::Release() { Control({{"cmd", "release"}}); }
+int MelvoraFixture::MaxInFlight() { return Control({{"cmd", "connections"}}).value("max", -1); }
+int MelvoraFixture::InFlight() { return Control({{"cmd", "connections"}}).value("in_flight", -1); }
+
+void Recorder::OnRequestCompleted(RequestType type, RequestData* data)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    events_.push_back({"completed " + std::to_string(type), *data});
+}
+
+void Recorder::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    events_.push_back({"error " + std::to_string(type) + " " + std::to_string(error), *data});
+}
+
+std::vector<Heard> Recorder::Events()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return events_;
+}
+
+std::vector<std::string> Recorder::Lines()
+{
+    std::vector<std::string> lines;
+    for (const Heard& heard : Events()) {
+        lines.push_back(heard.line);
+    }
+    return lines;
+}
+
+MusicHarness::MusicHarness() : host("", "orvane"), fixture(host.DeviceFolder())
+{
+    Kwd::Host::SetLogSink([log = log_, lock = logLock_](const Kwd::Host::LogLine& line) {
+        std::lock_guard<std::mutex> hold(*lock);
+        log->push_back(line.function + " " + line.text);
+    });
+    std::filesystem::create_directories(HostPath("/Home"));
+    std::ofstream(HostPath("/Home/OrvaneConfig.ini"))
+        << "[Orvane]\nApiHost=127.0.0.1:" << fixture.Port() << "\nConsumerKey=" << kConsumerKey << "\n";
+    std::filesystem::copy_file(fixture.CertificatePath(), host.DeviceFolder() + "/trusted-certs.pem",
+                               std::filesystem::copy_options::overwrite_existing);
+    OnUi([this] {
+        Kwd::Security::ProtectedStorage storage;
+        storage.Construct();
+        storage.SetValue(Kwd::Base::String(ServiceSettings::kSecretName), Kwd::Base::String(kConsumerSecret));
+        ServiceSettings::Current().Load();
+        DataManager::Create();
+        RequestManager::Create();
+        DataManager::ms_this->SetCountryCode(Kwd::Base::String("GB"));
+        for (int type = 1; type < kRequestTypeCount; ++type) {
+            RequestManager::ms_this->AddRequestEventListener(static_cast<RequestType>(type), recorder);
+        }
+    });
+}
+
+MusicHarness::~MusicHarness()
+{
+    OnUi([] {
+        RequestManager::Destroy();
+        DataManager::Destroy();
+    });
+    Kwd::Host::SetLogSink(nullptr);
+}
+
+bool MusicHarness::WaitForEvents(std::size_t count)
+{
+    return host.WaitFor([&] { return recorder.Events().size() >= count; });
+}
+
+std::vector<std::string> MusicHarness::LogLines()
+{
+    std::lock_guard<std::mutex> hold(*logLock_);
+    return *log_;
+}
+
+bool MusicHarness::AnyFileHolds(const std::string& text) const
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host.DeviceFolder())) {
+        // The platform's protected storage is where secrets belong.
+        if (!entry.is_regular_file() ||
+            entry.path().filename().string().find("protected-storage") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (content.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string MusicHarness::Base(const char* scheme) const
+{
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(fixture.Port());
+}

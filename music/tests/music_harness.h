@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "kwdhost/host.h"
+#include "kwdhost/server_process.h"
+#include "music/request/request_data.h"
+
+// The music service stand-in (tools/melvora_fixture) for one test, and its control socket.
+class MelvoraFixture {
+public:
+    explicit MelvoraFixture(const std::string& certFolder);
+    int Port() const { return port_; }
+    const std::string& CertificatePath() const { return cert_; }
+    nlohmann::json Control(const nlohmann::json& command);
+    // Answers for a path, in order; each request of the path takes the next.
+    void Script(const std::string& path, const nlohmann::json& answers);
+    nlohmann::json Requests();
+    nlohmann::json RequestsTo(const std::string& path);
+    void Release();
+    int MaxInFlight();
+    int InFlight();
+
+private:
+    kwdhost::ServerProcess process_;
+    int port_ = 0, control_ = 0;
+    std::string cert_;
+};
+
+// What the listeners heard, one line an event: "completed 3", "error 3 1".
+struct Heard {
+    std::string line;
+    RequestData data;
+};
+
+class Recorder : public IRequestEventListener {
+public:
+    void OnRequestHeaderCompleted(RequestType, RequestData*) override {}
+    void OnRequestProgress(RequestType, long, long, RequestData*) override {}
+    void OnRequestCompleted(RequestType type, RequestData* data) override;
+    void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
+    std::vector<Heard> Events();
+    std::vector<std::string> Lines();
+
+private:
+    std::mutex lock_;
+    std::vector<Heard> events_;
+};
+
+// A device with the music app's settings, the fixture, and the data and request managers on
+// the host's UI thread; a recorder listens to every request type.
+class MusicHarness {
+public:
+    static constexpr const char* kConsumerKey = "orvanekey";
+    static constexpr const char* kConsumerSecret = "0123456789abcdef";
+
+    MusicHarness();
+    ~MusicHarness();
+
+    void OnUi(const std::function<void()>& work) { host.Call(work); }
+    // Waits until the recorder holds `count` events.
+    bool WaitForEvents(std::size_t count);
+    std::string HostPath(const std::string& platformPath) const { return host.HostPath(platformPath); }
+    std::vector<std::string> LogLines();
+    bool AnyFileHolds(const std::string& text) const;
+    std::string Base(const char* scheme = "http") const;
+
+    kwdhost::Host host;
+    MelvoraFixture fixture;
+    Recorder recorder;
+
+private:
+    std::shared_ptr<std::vector<std::string>> log_ = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::mutex> logLock_ = std::make_shared<std::mutex>();
+};

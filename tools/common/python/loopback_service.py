@@ -1,0 +1,134 @@
+"""What the service stand-ins share: a test certificate for 127.0.0.1, an HTTP server that
+serves HTTP and HTTPS on one loopback port (so that a URL's scheme alone decides, as with a
+real server on ports 80 and 443), a request handler that counts the requests in flight and
+lets held answers wait for a release, and the control socket of one JSON command a line."""
+import datetime
+import http.server
+import ipaddress
+import json
+import os
+import socket
+import socketserver
+import ssl
+
+
+def make_certificate(folder, name):
+    """A self-signed CA certificate for 127.0.0.1 and its key, as `name`-cert.pem and
+    `name`-key.pem in `folder`; their paths."""
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import ec
+    from cryptography.x509.oid import NameOID
+
+    key = ec.generate_private_key(ec.SECP256R1())
+    subject = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")])
+    now = datetime.datetime.now(datetime.timezone.utc)
+    certificate = (x509.CertificateBuilder().subject_name(subject).issuer_name(subject).public_key(key.public_key())
+                   .serial_number(x509.random_serial_number())
+                   .not_valid_before(now - datetime.timedelta(days=1))
+                   .not_valid_after(now + datetime.timedelta(days=30))
+                   .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
+                                  critical=False)
+                   .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
+                   .sign(key, hashes.SHA256()))
+    cert_path = os.path.join(folder, "%s-cert.pem" % name)
+    key_path = os.path.join(folder, "%s-key.pem" % name)
+    with open(cert_path, "wb") as out:
+        out.write(certificate.public_bytes(serialization.Encoding.PEM))
+    with open(key_path, "wb") as out:
+        out.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                    serialization.NoEncryption()))
+    return cert_path, key_path
+
+
+class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    """A connection that opens with a TLS handshake record is served over TLS (set
+    `tls_context`), any other in the clear."""
+    daemon_threads = True
+    request_queue_size = 64
+    tls_context = None
+
+    def use_certificate(self, cert_path, key_path):
+        self.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.tls_context.load_cert_chain(cert_path, key_path)
+
+    def get_request(self):
+        connection, address = self.socket.accept()
+        try:
+            first = connection.recv(1, socket.MSG_PEEK)
+        except OSError:
+            first = b""
+        if first == b"\x16" and self.tls_context is not None:
+            # The handshake runs on the handler's thread, at its first read.
+            connection = self.tls_context.wrap_socket(connection, server_side=True, do_handshake_on_connect=False)
+        return connection, address
+
+    def handle_error(self, request, client_address):
+        pass  # a client that refuses the certificate or goes away is no error of ours
+
+
+class ServiceHandler(http.server.BaseHTTPRequestHandler):
+    """Counts the requests being answered in `state` (lock, in_flight, max_in_flight,
+    released) and hands each to answer_request(body, generation): `generation` is the
+    release count when it arrived, which a held answer waits to see passed."""
+    protocol_version = "HTTP/1.1"
+    state = None
+
+    @property
+    def scheme(self):
+        return "https" if isinstance(self.connection, ssl.SSLSocket) else "http"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.serve(b"")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        self.serve(self.rfile.read(length) if length > 0 else b"")
+
+    def serve(self, body):
+        state = self.state
+        with state.lock:
+            state.in_flight += 1
+            state.max_in_flight = max(state.max_in_flight, state.in_flight)
+            generation = state.released
+        self.counted = True
+        try:
+            self.answer_request(body, generation)
+        finally:
+            self.answering()
+
+    def answering(self):
+        """Takes the request out of the in-flight count, once. A subclass calls it just before
+        it writes its answer: a client that acts on the answer at once (and sends its next
+        request) must never be seen overlapping the request it answered."""
+        if not getattr(self, "counted", False):
+            return
+        self.counted = False
+        with self.state.lock:
+            self.state.in_flight -= 1
+            self.state.lock.notify_all()
+
+    def wait_for_release(self, generation, timeout):
+        with self.state.lock:
+            self.state.lock.wait_for(lambda: self.state.released > generation, timeout=timeout)
+
+
+class JsonLineControl(socketserver.StreamRequestHandler):
+    """One JSON command a line, one JSON answer a line; subclasses answer in command()."""
+
+    def handle(self):
+        for line in self.rfile:
+            try:
+                reply = self.command(json.loads(line))
+            except Exception as error:
+                reply = {"error": str(error)}
+            self.wfile.write((json.dumps(reply) + "\n").encode())
+            self.wfile.flush()
+
+
+class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
