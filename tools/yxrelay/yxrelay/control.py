@@ -127,6 +127,8 @@ class Control:
             relay.answer_keepalives = request["keepalives"] == "answer"
         if "hint" in request:
             relay.hint = int(request["hint"]) & 0xFF
+        if "challenge" in request or "registration" in request:
+            relay.switch_provisioning(request)
         if "split" in request:
             relay.split_max = max(int(request["split"]), 0)
         return {}

@@ -16,11 +16,13 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import yxcodecs, yxhostile, yxlink, yxnames, yxtrigger, yxwire
+from . import yxcodecs, yxhostile, yxlink, yxnames, yxprov, yxtrigger, yxwire
 from .yxlink import Address
 
 RELAY_NOC = 0x1A2B3C
 RELAY_ADDRESS = Address.of(RELAY_NOC, 1, 0)
+# Where the challenge goes while the relay does not know the device yet.
+UNKNOWN_DEVICE = Address.of(15, 0, 0)
 DEFAULT_HINT = 7
 KEYED_CODECS = (yxcodecs.AES, yxcodecs.HMAC_MD5, yxcodecs.HMAC_SHA1)
 STATUS_CONTENT = 0xFFFF
@@ -78,7 +80,7 @@ def matches(event, pattern):
 
 
 class Relay:
-    def __init__(self, installation=None, seed=0):
+    def __init__(self, installation=None, seed=0, state_dir=None, challenge="none"):
         self.installation = installation
         self.seed = seed
         self.random = _random.Random(seed)
@@ -108,6 +110,9 @@ class Relay:
         self.counts = {(what, d): 0 for what in ("hold", "drop") for d in ("in", "out")}
         self.corruptions = []  # byte offsets of the next unit sent, one unit per entry
         self.refusals = 0  # connections still to be closed at accept
+        self.provisioning = yxprov.Provisioning(installation, state_dir, self.random.randbytes) if installation else None
+        if self.provisioning:
+            self.provisioning.challenge_mode = challenge
 
     # ---- events ----
 
@@ -160,6 +165,7 @@ class Relay:
         writer.get_extra_info("socket").setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.log({"dir": "link", "kind": "connect"})
         await self.publish()
+        await self.send_challenge()
         units = yxlink.UnitReader()
         try:
             while data := await reader.read(65536):
@@ -361,6 +367,68 @@ class Relay:
             self.owe(header, data.packet_id, True)
         elif flags & yxlink.ACK_REQUESTED:
             await self.answer(header, data.packet_id)
+        if content_id == yxprov.UNAUTHENTICATED and self.provisioning:
+            await self.on_unauthenticated(header, data, command_id, payload, event)
+
+    # ---- provisioning ----
+
+    def switch_provisioning(self, request):
+        prov = self.provisioning
+        if prov is None:
+            raise ControlError("the relay has no installation values: it provisions nothing")
+        if "challenge" in request:
+            if request["challenge"] not in yxprov.CHALLENGE_MODES:
+                raise ControlError(f"challenge must be one of {', '.join(yxprov.CHALLENGE_MODES)}")
+            prov.challenge_mode = request["challenge"]
+        if "registration" in request:
+            if request["registration"] not in yxprov.REGISTRATION_MODES:
+                raise ControlError(f"registration must be one of {', '.join(yxprov.REGISTRATION_MODES)}")
+            prov.registration_mode = request["registration"]
+            prov.registration_error = int(request.get("error", 0))
+
+    async def send_challenge(self):
+        record = self.provisioning.new_challenge() if self.provisioning else None
+        if record is None:
+            return
+        await self.inject_data({"content": yxprov.UNAUTHENTICATED, "command": yxprov.CHALLENGE, "chain": [],
+                                "record": yxwire.to_json(record), "to": UNKNOWN_DEVICE.to_json()})
+
+    async def send_record(self, destination, command, record, flags=0, packet_id=None, chain=()):
+        request = {"content": yxprov.UNAUTHENTICATED, "command": command, "chain": list(chain), "flags": flags,
+                   "record": yxwire.to_json(record), "to": destination.to_json()}
+        if packet_id is not None:
+            request["packet_id"] = packet_id
+        await self.inject_data(request)
+
+    async def on_unauthenticated(self, header, data, command_id, payload, event):
+        record = decode_record(payload)
+        value = yxwire.from_json(record) if record is not None else None
+        prov = self.provisioning
+        if command_id == yxprov.CHALLENGE_RESPONSE:
+            ok, why = prov.check_answer(header.source.host, value)
+            self.log({"dir": "link", "kind": "challenge-answer", "ok": ok, "why": why, "host": header.source.host})
+            if ok:
+                key, chain = prov.devices[header.source.host]
+                self.endpoints[RELAY_ADDRESS.noc, RELAY_ADDRESS.host, 0] = Endpoint(key, tuple(chain))
+                return
+            if why != "switched to invalid":
+                self.violation(why, event)
+            error = yxwire.Error(0, 0xC0010004, "challenge invalid", None)
+            await self.send_record(header.source, yxprov.CHALLENGE_INVALID, yxwire.IntMap([(yxprov.KEY_ERROR, error)]))
+        elif command_id == yxprov.REGISTER_DH and data.flags & yxlink.REQUEST:
+            command, answer, host, agreed = prov.register(value)
+            if command == yxprov.REGISTRATION_INVALID:
+                self.log({"dir": "link", "kind": "registration-invalid"})
+                await self.send_record(header.source, command, answer)
+                return
+            destination = header.source if host is None else Address.of(RELAY_NOC, host, header.source.instance)
+            await self.send_record(destination, command, answer, yxlink.RESPONSE, data.packet_id)
+            if host is not None:
+                key, chain = agreed
+                self.endpoints[RELAY_ADDRESS.noc, RELAY_ADDRESS.host, 0] = Endpoint(key, tuple(chain))
+                self.log({"dir": "link", "kind": "registered", "host": host, "key": key.hex(), "chain": chain})
+        else:
+            self.violation(f"unauthenticated command {command_id} the relay does not take", event)
 
     # The flags each kind of the engine's DATA may carry besides its own: plain data may be
     # acknowledged, ordered and triggered; a request or a response only triggered.

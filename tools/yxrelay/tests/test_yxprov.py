@@ -1,0 +1,135 @@
+"""The relay's provisioning against an engine stand-in written from the protocol text: the
+challenge at accept, the key-agreement registration and its key, the challenge answer on
+the stored key after a restart, and the refusals the switches and wrong answers draw."""
+
+import os
+import shutil
+import tempfile
+
+from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey
+
+from tests.test_relay import INSTALLATION, RELAY, RelayCase
+from yxrelay import yxcodecs, yxlink as l, yxprofile, yxprov, yxwire
+from yxrelay.yxlink import Address
+
+VALUES = yxcodecs.load_installation(INSTALLATION)
+UNREGISTERED = Address.of(15, 0, 0)
+DEVICE_CODECS = [32, 64, 96, 97]
+
+
+def device_profile():
+    return yxwire.IntMap([(yxprofile.KEY_TYPE, yxwire.Short(yxprofile.TYPE_DEVICE)),
+                          (yxprofile.KEY_CODECS, [yxwire.Short(c) for c in DEVICE_CODECS])])
+
+
+def record_of(unit):
+    data = l.DataBody.parse(unit.body)
+    content, command, payload = l.split_content(data.encoded)
+    return data, content, command, yxwire.decode(payload)[0]
+
+
+def get(record, key):
+    return yxprov.field(record, key)
+
+
+class Intersection(RelayCase):
+    def test_the_chain_keeps_one_codec_a_class_in_their_order(self):
+        rows = (([32, 64, 97, 96], [32, 64, 96, 97], [32, 64, 97]),
+                ([32, 64, 96, 97], [97, 96, 64, 32], [32, 64, 96]),
+                ([64, 32], [32], [32]),
+                ([], [32, 64], []))
+        for theirs, own, chain in rows:
+            with self.subTest(theirs=theirs, own=own):
+                self.assertEqual(yxprov.codec_intersection(theirs, own), chain)
+
+
+class Registration(RelayCase):
+    extra_options = ("--challenge", "valid")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.state = tempfile.mkdtemp()
+        cls.extra_options = ("--challenge", "valid", "--state", cls.state)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.state)
+
+    def setUp(self):
+        for name in os.listdir(self.state):
+            os.remove(os.path.join(self.state, name))
+        super().setUp()
+
+    def challenge(self):
+        unit = self.receive()
+        data, content, command, record = record_of(unit)
+        self.assertEqual((unit.header.source, unit.header.destination), (RELAY, UNREGISTERED))
+        self.assertEqual((content, command, data.descriptor), (1, 1, []))
+        challenge = get(record, yxprov.KEY_CHALLENGE)
+        self.assertEqual(len(challenge), 32)
+        return challenge
+
+    def register(self, challenge, proof=None, packet_id=1):
+        self.device = X25519PrivateKey.generate()
+        self.ephemeral = X25519PrivateKey.generate()
+        proof = yxcodecs.encrypt_blob(VALUES["engine_key"], challenge) if proof is None else proof
+        record = yxwire.IntMap([(6, yxprov.public_bytes(self.device)), (7, yxprov.public_bytes(self.ephemeral)),
+                                (19, yxcodecs.encrypt_blob(VALUES["engine_key"], yxwire.encode(device_profile()))),
+                                (3, proof)])
+        content = l.join_content(1, 4, yxwire.encode(record))
+        self.send(l.DATA, l.DataBody(packet_id, 1, l.REQUEST, None, [], content).to_bytes(), source=UNREGISTERED)
+        return self.receive()
+
+    def test_a_registration_agrees_the_key_both_sides_derive(self):
+        challenge = self.challenge()
+        unit = self.register(challenge)
+        data, content, command, record = record_of(unit)
+        self.assertEqual((content, command, data.flags, data.packet_id), (1, 5, l.RESPONSE, 1))
+        self.assertEqual(unit.header.destination, Address.of(0x1A2B3C, 0x80000100, 0))
+        static = yxprov.agree(self.device, get(record, 6))
+        ephemeral = yxprov.agree(self.ephemeral, get(record, 7))
+        key = yxcodecs.derive_aes_key(ephemeral, static)
+        registered = self.wait(kind="registered")
+        self.assertEqual((registered["key"], registered["host"], registered["chain"]), (key.hex(), 0x80000100, [32, 64, 97]))
+        profile = yxwire.decode(yxcodecs.decrypt_blob(VALUES["engine_key"], get(record, 19)))[0]
+        self.assertEqual(yxprov.profile_codecs(profile), [32, 64, 97, 96])
+        self.assertNoViolation()
+
+    def test_a_restarted_relay_takes_the_answer_under_the_stored_key_and_refuses_a_wrong_one(self):
+        self.register(self.challenge())
+        key = bytes.fromhex(self.wait(kind="registered")["key"])
+        device = Address.of(0x1A2B3C, 0x80000100, 0)
+        for proof_key, ok in ((key, True), (bytes(16), False)):
+            with self.subTest(ok=ok):
+                self.tearDown()
+                super().setUp()  # the same state folder
+                challenge = self.challenge()
+                answer = yxcodecs.challenge_answer(proof_key, VALUES["challenge_label"], challenge)
+                content = l.join_content(1, 2, yxwire.encode(yxwire.IntMap([(3, answer)])))
+                self.send(l.DATA, l.DataBody(1, 1, 0, None, [], content).to_bytes(), source=device)
+                self.assertEqual(self.wait(kind="challenge-answer")["ok"], ok)
+                if not ok:
+                    _, content, command, _ = record_of(self.receive())
+                    self.assertEqual((content, command), (1, 10))
+                    self.assertEqual(len(self.violations()), 1)
+
+    def test_switches_and_a_wrong_proof_draw_their_refusals(self):
+        rows = (({"registration": "invalid"}, None, 8),
+                ({"registration": "error", "error": 106}, None, 5),
+                ({}, b"\0" * 48, 8))
+        for switch, proof, command in rows:
+            with self.subTest(switch=switch, proof=proof is not None):
+                self.tearDown()
+                super().setUp()
+                challenge = self.challenge()
+                if switch:
+                    self.assertTrue(self.ask(op="switch", **switch)["ok"])
+                _, content, got, record = record_of(self.register(challenge, proof))
+                self.assertEqual((content, got), (1, command))
+                if command == 5:
+                    self.assertEqual(get(record, 1).code, 106)
+
+    def test_bad_switches_are_refused(self):
+        for switch in ({"challenge": "maybe"}, {"registration": "later"}):
+            with self.subTest(switch=switch):
+                self.assertFalse(self.ask(op="switch", **switch)["ok"])

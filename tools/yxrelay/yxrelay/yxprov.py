@@ -1,0 +1,206 @@
+"""The relay's provisioning: its challenge and the check of the answer, the device's
+registration by X25519 agreement with an encrypted profile, and the keys it keeps in the
+state folder, so that a restarted relay and engine meet again on their stored keys.
+
+Records are typed maps with small integer keys:
+    1 error, 2 the challenge (32 bytes), 3 the challenge answer (HMAC-SHA-256 under the
+    device's key of the installation's label and the challenge) or, in a registration,
+    the challenge encrypted as a blob under the engine key, 6 the sender's long-term
+    public key, 7 its ephemeral public key (key 6 serves when absent), 19 its transport
+    profile encrypted as a blob under the engine key.
+
+Content 1 ("Unauthenticated"): 1 challenge (relay to device), 2 challenge response, 4 / 5
+register with key agreement, 8 "Registration invalid", 10 "Challenge invalid".
+
+The key both sides derive: SHA-256 key derivation (yxcodecs.derive_aes_key) of the
+ephemeral secret with the static secret as party information and no addresses. The
+chain towards the device is the relay profile's codec list walked in order, keeping the
+codecs the device lists, one per class (the class is the id masked with 0xE0).
+"""
+
+import json
+import os
+
+from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey, X25519PublicKey
+from cryptography.hazmat.primitives.serialization import Encoding, NoEncryption, PrivateFormat, PublicFormat
+
+from . import yxcodecs, yxprofile, yxwire
+
+UNAUTHENTICATED = 1
+CHALLENGE, CHALLENGE_RESPONSE, REGISTER_DH, REGISTER_DH_RESPONSE = 1, 2, 4, 5
+REGISTRATION_INVALID, CHALLENGE_INVALID = 8, 10
+KEY_ERROR, KEY_CHALLENGE, KEY_PROOF, KEY_PUBLIC, KEY_EPHEMERAL, KEY_PROFILE = 1, 2, 3, 6, 7, 19
+FIRST_DEVICE_HOST = 0x80000100
+CHALLENGE_SIZE = 32
+CHALLENGE_MODES = ("valid", "invalid", "none")
+REGISTRATION_MODES = ("accept", "invalid", "error")
+STATE_FILE = "provisioning.json"
+RELAY_VERSION = "1.0"
+
+
+def public_bytes(private):
+    return private.public_key().public_bytes(Encoding.Raw, PublicFormat.Raw)
+
+
+def private_bytes(private):
+    return private.private_bytes(Encoding.Raw, PrivateFormat.Raw, NoEncryption())
+
+
+def agree(private, peer_public):
+    """The X25519 secret, or None for a peer key that is not 32 bytes or is of low order."""
+    try:
+        return private.exchange(X25519PublicKey.from_public_bytes(bytes(peer_public)))
+    except ValueError:
+        return None
+
+
+def codec_intersection(theirs, own):
+    """Their codec list in order, keeping what the own list holds, one codec per class."""
+    taken, chain = set(), []
+    for codec in theirs:
+        if codec not in own:
+            continue
+        kind = codec & 0xE0
+        if kind in (0x20, 0x40, 0x60):
+            if kind in taken:
+                continue
+            taken.add(kind)
+        chain.append(codec)
+    return chain
+
+
+def profile_codecs(profile):
+    if not isinstance(profile, yxwire.IntMap):
+        return []
+    for key, value in profile.entries:
+        if key == yxprofile.KEY_CODECS and isinstance(value, list):
+            return [int(c.value) for c in value if isinstance(c, yxwire.Short)]
+    return []
+
+
+def field(record, key):
+    if not isinstance(record, yxwire.IntMap):
+        return None
+    for k, value in record.entries:
+        if k == key:
+            return value
+    return None
+
+
+class Provisioning:
+    """What the relay keeps of devices and what it answers them; one per relay."""
+
+    def __init__(self, installation, state_dir, random):
+        self.installation = installation
+        self.state_dir = state_dir
+        self.random = random
+        self.challenge_mode = "none"
+        self.registration_mode, self.registration_error = "accept", 0
+        self.challenge = None
+        self.private = None
+        self.devices = {}  # host id -> (the device's relay key, the chain towards it)
+        self.next_host = FIRST_DEVICE_HOST
+        self.load()
+
+    # ---- state ----
+
+    def path(self):
+        return os.path.join(self.state_dir, STATE_FILE) if self.state_dir else None
+
+    def load(self):
+        path = self.path()
+        if path and os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                state = json.load(f)
+            self.private = X25519PrivateKey.from_private_bytes(bytes.fromhex(state["private"]))
+            self.devices = {int(h): (bytes.fromhex(d["key"]), list(d["chain"])) for h, d in state["devices"].items()}
+            self.next_host = int(state["next_host"])
+        if self.private is None:
+            self.private = X25519PrivateKey.from_private_bytes(self.random(32))
+
+    def save(self):
+        path = self.path()
+        if not path:
+            return
+        state = {"private": private_bytes(self.private).hex(), "next_host": self.next_host,
+                 "devices": {str(h): {"key": k.hex(), "chain": c} for h, (k, c) in self.devices.items()}}
+        temporary = path + ".tmp"
+        with open(temporary, "w", encoding="utf-8") as f:
+            json.dump(state, f)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(temporary, path)
+
+    # ---- the challenge ----
+
+    def new_challenge(self):
+        """The record of a fresh challenge, or None when the relay sends none."""
+        if self.challenge_mode == "none":
+            return None
+        self.challenge = self.random(CHALLENGE_SIZE)
+        return yxwire.IntMap([(KEY_CHALLENGE, self.challenge)])
+
+    def check_answer(self, host, record):
+        """Whether a challenge response proves the device's key: (ok, why)."""
+        key, _ = self.devices.get(host, (None, None))
+        proof = field(record, KEY_PROOF)
+        if self.challenge is None:
+            return False, "a challenge response without a challenge"
+        if key is None:
+            return False, f"a challenge response from host {host:x}, which holds no key"
+        expected = yxcodecs.challenge_answer(key, self.installation["challenge_label"], self.challenge)
+        if proof != expected:
+            return False, "the challenge response is not the HMAC of the label and challenge under the key"
+        return self.challenge_mode == "valid", "switched to invalid" if self.challenge_mode != "valid" else ""
+
+    # ---- registration ----
+
+    def register(self, record):
+        """The answer to a key-agreement registration: (command, record, host, key); host
+        and key are None unless the device was registered."""
+        engine_key = self.installation["engine_key"]
+        if self.registration_mode == "invalid":
+            return REGISTRATION_INVALID, yxwire.IntMap([]), None, None
+        if self.registration_mode == "error":
+            error = yxwire.Error(self.registration_error, 0xC0010004, "refused by the test", None)
+            return REGISTER_DH_RESPONSE, yxwire.IntMap([(KEY_ERROR, error)]), None, None
+        proof = field(record, KEY_PROOF)
+        plain = yxcodecs.decrypt_blob(engine_key, proof) if isinstance(proof, bytes) else None
+        if self.challenge is None or plain != self.challenge:
+            return REGISTRATION_INVALID, yxwire.IntMap([]), None, None
+        device_public = field(record, KEY_PUBLIC)
+        device_ephemeral = field(record, KEY_EPHEMERAL)
+        if device_ephemeral is None:
+            device_ephemeral = device_public
+        encrypted_profile = field(record, KEY_PROFILE)
+        profile = self.decrypt_profile(encrypted_profile)
+        ephemeral = X25519PrivateKey.from_private_bytes(self.random(32))
+        static_secret = agree(self.private, device_public) if isinstance(device_public, bytes) else None
+        ephemeral_secret = agree(ephemeral, device_ephemeral) if isinstance(device_ephemeral, bytes) else None
+        if profile is None or static_secret is None or ephemeral_secret is None:
+            return REGISTRATION_INVALID, yxwire.IntMap([]), None, None
+        key = yxcodecs.derive_aes_key(ephemeral_secret, static_secret)
+        host = self.next_host
+        self.next_host += 1
+        chain = codec_intersection(list(yxcodecs.ALL_CODECS), profile_codecs(profile))
+        self.devices[host] = (key, chain)
+        self.save()
+        answer = yxwire.IntMap([(KEY_PUBLIC, public_bytes(self.private)), (KEY_EPHEMERAL, public_bytes(ephemeral)),
+                                (KEY_PROFILE, self.encrypt_profile())])
+        return REGISTER_DH_RESPONSE, answer, host, (key, chain)
+
+    def decrypt_profile(self, blob):
+        if not isinstance(blob, bytes):
+            return None
+        plain = yxcodecs.decrypt_blob(self.installation["engine_key"], blob)
+        if plain is None:
+            return None
+        try:
+            value, used = yxwire.decode(plain)
+        except yxwire.WireError:
+            return None
+        return value if used == len(plain) and isinstance(value, yxwire.IntMap) else None
+
+    def encrypt_profile(self):
+        plain = yxwire.encode(yxprofile.relay_profile(RELAY_VERSION))
+        return yxcodecs.encrypt_blob(self.installation["engine_key"], plain, self.random)
