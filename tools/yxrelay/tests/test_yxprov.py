@@ -106,7 +106,9 @@ class Registration(RelayCase):
                 challenge = self.challenge()
                 answer = yxcodecs.challenge_answer(proof_key, VALUES["challenge_label"], challenge)
                 content = l.join_content(1, 2, yxwire.encode(yxwire.IntMap([(3, answer)])))
-                self.send(l.DATA, l.DataBody(1, 1, 0, None, [], content).to_bytes(), source=device)
+                # Unencrypted, through the device chain's codecs that need no key.
+                encoded = yxcodecs.encode_chain([32], b"", content)
+                self.send(l.DATA, l.DataBody(1, 1, 0, None, [32], encoded).to_bytes(), source=device)
                 self.assertEqual(self.wait(kind="challenge-answer")["ok"], ok)
                 if not ok:
                     _, content, command, _ = record_of(self.receive())

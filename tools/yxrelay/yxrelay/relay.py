@@ -344,6 +344,7 @@ class Relay:
         if flags & yxlink.FRAGMENT:
             self.violation("the engine does not fragment", event)
         self.check_data_flags(flags, event)
+        self.recall_device(header)
         endpoint = self.endpoint(header.destination, header.source.instance)
         chain = list(reversed(endpoint.chain))
         clear = [c for c in chain if c not in KEYED_CODECS]
@@ -371,6 +372,16 @@ class Relay:
             await self.on_unauthenticated(header, data, command_id, payload, event)
 
     # ---- provisioning ----
+
+    def recall_device(self, header):
+        """A restarted relay knows a registered device by its host: its key and chain are
+        in the state folder."""
+        key = (RELAY_ADDRESS.noc, RELAY_ADDRESS.host, 0)
+        if not self.provisioning or key in self.endpoints or header.destination.host != RELAY_ADDRESS.host:
+            return
+        device = self.provisioning.devices.get(header.source.host)
+        if device is not None:
+            self.endpoints[key] = Endpoint(device[0], tuple(device[1]))
 
     def switch_provisioning(self, request):
         prov = self.provisioning
