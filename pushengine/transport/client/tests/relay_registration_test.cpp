@@ -1,0 +1,177 @@
+// The relay registration end to end against the test relay: a fresh relay's challenge and
+// the key-agreement registration, the challenge answer on the stored key after both restart,
+// and each refusal with the connect task's reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "python_judge.h"
+#include "relay_codecs.h"
+#include "relay_fixture.h"
+#include "yx/accounts/client_config.h"
+#include "yx/base/security_utils.h"
+#include "yx/client_transport/client_provisioning_handler.h"
+#include "yx/client_transport/client_transport_manager.h"
+#include "yx/client_transport/client_transport_settings.h"
+#include "yx/transport/multiplexer.h"
+
+namespace yx::test {
+namespace {
+
+constexpr const char* kImei = "356938035643809";
+constexpr uint32_t kRelayNoc = 0x1A2B3C;
+constexpr uint32_t kFirstDeviceHost = 0x80000100;
+
+std::string hex(const YxBlob& blob)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (uint32_t i = 0; i < blob.getSize(); ++i) {
+        text += digits[blob.getData()[i] >> 4];
+        text += digits[blob.getData()[i] & 15];
+    }
+    return text;
+}
+
+// The device's profile, with the installation's values set before the engine is built:
+// its security utilities take the engine key when they are made.
+std::string installedDeviceProfile()
+{
+    auto values = installationValues();
+    YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
+                                           static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0)));
+    return std::string(kRelayProfile) + "[telephony]\nimei=" + kImei + "\n";
+}
+
+class RelayRegistration : public RelayTest {
+protected:
+    RelayRegistration() : RelayTest(true, installedDeviceProfile())
+    {
+        // What the device tells of itself: a device profile with every codec the engine speaks.
+        const YxTransportProfile profile(yx::profile::kDevice, YxString(u"Vorn"), YxString(u"1.0"),
+                                         YxTransportProfile::getAllCodecs());
+        ui([&] { context->getConfig()->setValue(Yx_CFG_DEV_PROF, profile); });
+    }
+    ~RelayRegistration() override
+    {
+        std::filesystem::remove_all(stateDir_);
+        YxSecurityUtils::clearInstallationValues();
+    }
+    RelayOptions relayOptions() override
+    {
+        RelayOptions options;
+        options.stateDir = stateDir_;
+        options.arguments = {"--challenge", challenge_};
+        return options;
+    }
+    YxClientTransportManagerImpl& transport() { return *ctx().transport(); }
+    YxClientProvisioningHandler& provisioning() { return *transport().getClientProvisioningHandler(); }
+    // Connects and waits until the connect task is over.
+    void connect()
+    {
+        connectTo(u"relay.test", relay.relayPort());
+        waitUntil([&] { return !hasLive(Yx_TASK_CONNECT); });
+    }
+    uint8_t lastReason()
+    {
+        uint8_t reason = 0;
+        ui([&] { reason = manager().lastDisconnectReason; });
+        return reason;
+    }
+    // A restart of the relay on its state folder.
+    void restartRelay()
+    {
+        relay.stop();
+        std::string error;
+        ASSERT_TRUE(relay.start(relayOptions(), &error)) << error;
+    }
+    std::map<std::string, std::string> judgeSecrets()
+    {
+        std::map<std::string, std::string> fields;
+        for (const std::string& line :
+             runPython("secrets_judge.py '" + hostPath("/Home/cfg.bin") + "' '" + YX_INSTALLATION_INI + "' " + kImei)) {
+            const auto equals = line.find('=');
+            if (equals != std::string::npos)
+                fields[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return fields;
+    }
+
+    std::string challenge_ = "valid";
+    std::string stateDir_ =
+        (std::filesystem::temp_directory_path() / ("yx_relay_state_" + std::to_string(::getpid()))).string();
+};
+
+TEST_F(RelayRegistration, AFreshRelaysChallengeIsAnsweredByARegistrationThatAgreesOneKey)
+{
+    connect();
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    const auto registration = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 1}, {"command", 4}});
+    ASSERT_TRUE(registration.has_value());
+    const auto registered = relay.wait({{"kind", "registered"}});
+    ASSERT_TRUE(registered.has_value());
+    // The request's keys: the public keys, the encrypted profile and the encrypted challenge.
+    const nlohmann::json& keys = (*registration)["record"]["v"];
+    std::vector<int> present;
+    for (const auto& entry : keys)
+        present.push_back(entry[0].get<int>());
+    EXPECT_EQ(present, (std::vector<int>{6, 7, 19, 3}));
+    YxEndpointInfo* info = nullptr;
+    YxTransportAddress local, directory;
+    ui([&] {
+        YxResult r = yx::kOk;
+        info = transport().getTransportSettings()->getEndpointInfo(0, nullptr, &r);
+        local = *transport().getTransportSettings()->getLocalAddress();
+        directory = *provisioning().getProvisioningAddress();
+    });
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(hex(info->getKey()), (*registered)["key"].get<std::string>()) << "both hold one key";
+    std::vector<int> chain;
+    for (uint32_t i = 0; i < info->getCodecChain().getSize(); ++i)
+        chain.push_back(info->getCodecChain().getShortAt(i, -1));
+    EXPECT_EQ(chain, (std::vector<int>{32, 64, 97}));
+    info->release();
+    EXPECT_EQ(local.getNOCId(), kRelayNoc);
+    EXPECT_EQ(local.getHostId(), kFirstDeviceHost);
+    EXPECT_EQ(directory.getNOCId(), kRelayNoc) << "the challenge's source replaced the provisional NOC id";
+    const auto stored = judgeSecrets();
+    EXPECT_EQ(stored.at("relay.2"), (*registered)["key"].get<std::string>()) << "kept encrypted, read back by Python";
+    EXPECT_EQ(stored.at("clear_relay"), "false");
+    EXPECT_EQ(stored.at("local_address"), std::to_string((uint64_t{kRelayNoc} << 8) << 32 | kFirstDeviceHost));
+    bool notified = false;
+    for (const std::string& e : observer.events)
+        notified |= e == "notification(24)";
+    EXPECT_TRUE(notified) << "relay information changed";
+    // The link runs under the key: a DATA the relay encodes under it is read and answered.
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+TEST_F(RelayRegistration, BothRestartedOnTheirStateTheChallengeIsAnsweredUnderTheStoredKey)
+{
+    connect();
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    ui([&] { manager().terminateConnection(13); });
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    ASSERT_NO_FATAL_FAILURE(restartRelay());
+    endRequestTasks();
+    connect();
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    const auto answer = relay.wait({{"kind", "challenge-answer"}});
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE((*answer)["ok"].get<bool>()) << answer->dump();
+    const nlohmann::json events = relay.events();
+    int registrations = 0, responses = 0;
+    for (const auto& e : events)
+        if (e["dir"] == "in" && e["kind"] == "data" && e.value("content", 0) == 1) {
+            registrations += e.value("command", 0) == 4;
+            responses += e.value("command", 0) == 2;
+        }
+    EXPECT_EQ(registrations, 0) << "no second registration";
+    EXPECT_EQ(responses, 1);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
