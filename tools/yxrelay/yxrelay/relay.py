@@ -391,6 +391,7 @@ class Relay:
             if request["challenge"] not in yxprov.CHALLENGE_MODES:
                 raise ControlError(f"challenge must be one of {', '.join(yxprov.CHALLENGE_MODES)}")
             prov.challenge_mode = request["challenge"]
+            prov.challenge_error = int(request.get("error", 0))
         if "registration" in request:
             if request["registration"] not in yxprov.REGISTRATION_MODES:
                 raise ControlError(f"registration must be one of {', '.join(yxprov.REGISTRATION_MODES)}")
@@ -424,7 +425,7 @@ class Relay:
                 return
             if why != "switched to invalid":
                 self.violation(why, event)
-            error = yxwire.Error(0, 0xC0010004, "challenge invalid", None)
+            error = yxwire.Error(prov.challenge_error, 0xC0010004, "challenge invalid", None)
             await self.send_record(header.source, yxprov.CHALLENGE_INVALID, yxwire.IntMap([(yxprov.KEY_ERROR, error)]))
         elif command_id == yxprov.REGISTER_DH and data.flags & yxlink.REQUEST:
             command, answer, host, agreed = prov.register(value)

@@ -94,7 +94,7 @@ class Provisioning:
         self.installation = installation
         self.state_dir = state_dir
         self.random = random
-        self.challenge_mode = "none"
+        self.challenge_mode, self.challenge_error = "none", 0
         self.registration_mode, self.registration_error = "accept", 0
         self.challenge = None
         self.private = None

@@ -106,9 +106,14 @@ void YxClientProvisioningHandler::failConnect(const char* text, const YxError& e
     if (log())
         log()->error("%s", text);
     YxClientTask* connect = context_->getTaskByType(Yx_TASK_CONNECT, Yx_TASK_STATE_NONE);
-    if (connect && !connect->isDone())
+    if (connect && !connect->isDone()) {
         context_->finishTask(connect, Yx_TASK_STATE_FAILED, YxInteger(kReasonRelayInvalid), error);
-    else if (YxClientConnectionManager* connection = context_->getConnectionManager())
+        return;
+    }
+    // The connect completed when the answer went: reconnecting would only draw the same
+    // refusal, so the client pauses as a failed connect would have it.
+    context_->pauseForRelayRefusal(error);
+    if (YxClientConnectionManager* connection = context_->getConnectionManager())
         connection->terminateConnection(kReasonRelayInvalid);
 }
 

@@ -68,11 +68,14 @@ protected:
     }
     YxClientTransportManagerImpl& transport() { return *ctx().transport(); }
     YxClientProvisioningHandler& provisioning() { return *transport().getClientProvisioningHandler(); }
-    // Connects and waits until the connect task is over.
+    // Connects and waits until the link is up or down again with its connect task over.
     void connect()
     {
         connectTo(u"relay.test", relay.relayPort());
-        waitUntil([&] { return !hasLive(Yx_TASK_CONNECT); });
+        waitUntil([&] {
+            const uint8_t s = state();
+            return s == Yx_CONNECTION_STATE_CONNECTED || (s == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT));
+        });
     }
     uint8_t lastReason()
     {
@@ -80,10 +83,12 @@ protected:
         ui([&] { reason = manager().lastDisconnectReason; });
         return reason;
     }
-    // A restart of the relay on its state folder.
-    void restartRelay()
+    // A restart of the relay on its state folder, or on none.
+    void restartRelay(bool forget = false)
     {
         relay.stop();
+        if (forget)
+            std::filesystem::remove_all(stateDir_);
         std::string error;
         ASSERT_TRUE(relay.start(relayOptions(), &error)) << error;
     }
@@ -171,6 +176,98 @@ TEST_F(RelayRegistration, BothRestartedOnTheirStateTheChallengeIsAnsweredUnderTh
     EXPECT_EQ(registrations, 0) << "no second registration";
     EXPECT_EQ(responses, 1);
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+TEST_F(RelayRegistration, EachRefusalFailsTheConnectWithItsReasonAndPausesOnlyForAnInvalidOne)
+{
+    const struct {
+        const char* name;
+        nlohmann::json switches;
+        bool registered;  // the refusal meets a registered device's challenge answer
+        int pauseReason;  // 0: not paused, the link ends with 12 and is retried
+    } rows[] = {
+        {"challenge invalid", {{"challenge", "invalid"}}, true, Yx_PAUSE_REASON_REGISTRATION_FAILED},
+        {"challenge invalid, refused", {{"challenge", "invalid"}, {"error", 508}}, true,
+         Yx_PAUSE_REASON_REGISTRATION_REFUSED},
+        {"registration invalid", {{"registration", "invalid"}}, false, Yx_PAUSE_REASON_REGISTRATION_FAILED},
+        {"registration error 100", {{"registration", "error"}, {"error", 100}}, false, 0},
+        {"registration error 106", {{"registration", "error"}, {"error", 106}}, false, 0},
+        {"registration error 507", {{"registration", "error"}, {"error", 507}}, false,
+         Yx_PAUSE_REASON_REGISTRATION_REFUSED},
+        {"registration error 300", {{"registration", "error"}, {"error", 300}}, false,
+         Yx_PAUSE_REASON_REGISTRATION_FAILED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui([&] {
+            context->setPaused(false, 0, 0);
+            transport().getTransportSettings()->setRelayInfo(nullptr, nullptr);
+        });
+        ASSERT_NO_FATAL_FAILURE(restartRelay(true));
+        if (row.registered) {
+            connect();
+            ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+            ui([&] { manager().terminateConnection(13); });
+            waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+            endRequestTasks();
+        }
+        nlohmann::json request = row.switches;
+        request["op"] = "switch";
+        ASSERT_TRUE(relay.require(request).has_value());
+        observer.events.clear();
+        connect();
+        waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+        EXPECT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED);
+        // A pause ends the link with its own reason.
+        EXPECT_EQ(lastReason(), row.pauseReason ? YxClientContext::kReasonPaused : 12);
+        bool paused = false;
+        int32_t pauseReason = 0;
+        uint32_t wait = 0;
+        ui([&] {
+            paused = context->isPaused();
+            pauseReason = context->getPauseReason();
+            wait = manager().reconnectWaitMillis;
+        });
+        EXPECT_EQ(paused, row.pauseReason != 0);
+        if (row.pauseReason)
+            EXPECT_EQ(pauseReason, row.pauseReason);
+        else
+            EXPECT_GT(wait, 0u) << "a retry waits out the back-off";
+        EXPECT_EQ(relay.violations(), nlohmann::json::array());
+        endRequestTasks();
+    }
+}
+
+TEST_F(RelayRegistration, AChallengeFromAnotherHostIsIgnoredAndOneWithoutBytesFailsWith102)
+{
+    challenge_ = "none";
+    ASSERT_NO_FATAL_FAILURE(restartRelay());
+    connectTo(u"relay.test", relay.relayPort());
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST);
+    ASSERT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
+    const nlohmann::json challenge = {{"t", "imap"}, {"v", {{2, {{"t", "blob"}, {"v", std::string(64, 'a')}}}}}};
+    const nlohmann::json unregistered = relayAddress(15, 0, 0);
+    ASSERT_TRUE(relay.sendData({{"content", 1}, {"command", 1}, {"chain", nlohmann::json::array()},
+                                {"record", challenge}, {"from", relayAddress(kRelayNoc, 5, 0)}, {"to", unregistered}})
+                    .has_value());
+    const std::size_t since = relay.eventCount() - 1;
+    waitUntil([start = std::chrono::steady_clock::now()] {
+        return std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(500);
+    });
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTING_LAST) << "the connect still waits";
+    EXPECT_TRUE(hasLive(Yx_TASK_CONNECT));
+    for (const auto& e : relay.events(since))
+        EXPECT_NE(e["dir"], "in") << "nothing answers a challenge from host 5: " << e.dump();
+    ASSERT_TRUE(relay.sendData({{"content", 1}, {"command", 1}, {"chain", nlohmann::json::array()},
+                                {"record", {{"t", "imap"}, {"v", nlohmann::json::array()}}}, {"to", unregistered}})
+                    .has_value());
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    EXPECT_EQ(lastReason(), YxClientContext::kReasonPaused) << "error 102 is no retry";
+    bool paused = false;
+    ui([&] { paused = context->isPaused(); });
+    EXPECT_TRUE(paused);
+    for (const auto& e : relay.events(since))
+        EXPECT_FALSE(e["dir"] == "in" && e["kind"] == "data") << "nothing sent: " << e.dump();
 }
 
 }  // namespace
