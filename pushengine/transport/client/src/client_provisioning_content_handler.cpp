@@ -332,9 +332,8 @@ void YxClientProvisioningContentHandlerImpl::renewKey(void* token, const YxTrans
                                ? YxBlob()
                                : YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &source, &local);
         // Without random bytes the token would prove nothing: the renewal ends here.
-        YxBlob tokenBytes(kRenewalTokenSize);
-        const bool random = !tokenBytes.isNull() && tokenBytes.getSize() == kRenewalTokenSize &&
-                            YxSecurityUtils::getRandomBytes(tokenBytes.getData(), kRenewalTokenSize);
+        const YxBlob tokenBytes = securityUtils_ ? securityUtils_->getRandomData(kRenewalTokenSize) : YxBlob();
+        const bool random = !tokenBytes.isNull() && tokenBytes.getSize() == kRenewalTokenSize;
         if (!random && log())
             log()->error("Getting random bytes failed.");
         auto* pending = key.isNull() || !random

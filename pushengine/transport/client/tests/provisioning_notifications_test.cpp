@@ -1,0 +1,300 @@
+// What the servers push to an account on a registered link, end to end: a wipe, the phone
+// number, a full data recovery and a password fetch, each from the account's connector or
+// from elsewhere; and the connector's key renewal with its validation.
+#include <gtest/gtest.h>
+
+#include "provisioning_fixture.h"
+
+namespace yx::test {
+namespace {
+
+constexpr uint8_t kInstance = 2;
+constexpr uint32_t kConnectorHost = 0x40000010;
+
+std::string hexOf(const YxBlob& blob) { return hex(blob); }
+
+nlohmann::json blobJson(const YxBlob& blob) { return {{"t", "blob"}, {"v", hexOf(blob)}}; }
+
+YxBlob blobFromHex(const std::string& text)
+{
+    YxBlob blob(static_cast<uint32_t>(text.size() / 2));
+    for (size_t i = 0; i < text.size() / 2; ++i)
+        blob.getData()[i] = static_cast<unsigned char>(std::stoi(text.substr(2 * i, 2), nullptr, 16));
+    return blob;
+}
+
+nlohmann::json field(const nlohmann::json& record, int key)
+{
+    for (const auto& entry : record["v"])
+        if (entry[0].get<int>() == key)
+            return entry[1];
+    return nullptr;
+}
+
+class ServerNotifications : public RelayRegistration {
+protected:
+    void SetUp() override
+    {
+        RelayRegistration::SetUp();
+        ui([&] {
+            account = context->addAccount(kInstance);
+            account->status = YxClientAccount::kStatusActive;
+            account->holdsTasks = true;
+        });
+        connect();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        useConnectorKey(connectorKey(), {32, 64, 97});
+        engine = relayAddress(kRelayNoc, kFirstDeviceHost, kInstance);
+    }
+    static YxBlob connectorKey()
+    {
+        const unsigned char key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        return YxBlob(key, 16);
+    }
+    // The account and the relay's connector share the key under the chain.
+    void useConnectorKey(const YxBlob& key, const std::vector<int16_t>& codecs, const YxBlob& publicKey = YxBlob())
+    {
+        YxObjectList chain;
+        for (int16_t c : codecs)
+            chain.addShort(c);
+        ui([&] {
+            YxEndpointInfo info(YxTransportProfile(), chain, key, publicKey, YxBlob());
+            account->setEndpointInfo(connector, &info);
+            account->hasAddress = true;
+        });
+        ASSERT_TRUE(relay
+                        .require({{"op", "endpoint"},
+                                  {"peer", relayAddress(kRelayNoc, kConnectorHost, 0)},
+                                  {"instance", kInstance},
+                                  {"key", hexOf(key)},
+                                  {"chain", codecs}})
+                        .has_value());
+    }
+    std::optional<uint16_t> push(uint16_t content, uint16_t command, const nlohmann::json& entries, int flags = 1,
+                                 uint32_t host = kConnectorHost, uint8_t instance = kInstance)
+    {
+        auto id = relay.sendData({{"content", content},
+                                  {"command", command},
+                                  {"flags", flags},
+                                  {"record", {{"t", "imap"}, {"v", entries}}},
+                                  {"from", relayAddress(kRelayNoc, host, 0)},
+                                  {"to", relayAddress(kRelayNoc, kFirstDeviceHost, instance)}});
+        settle();
+        settle();
+        return id;
+    }
+    bool notified(int id)
+    {
+        bool found = false;
+        ui([&] {
+            for (const std::string& e : observer.events)
+                found |= e == "notification(" + std::to_string(id) + ")";
+        });
+        return found;
+    }
+    // The engine's answers to the relay's packet: "ack", "nack <reason>" or nothing.
+    std::vector<std::string> answersTo(uint16_t packetId, std::size_t since)
+    {
+        std::vector<std::string> answers;
+        for (const auto& e : relay.events(since)) {
+            if (e["dir"] != "in")
+                continue;
+            if (e["kind"] == "ack" && std::count(e["ids"].begin(), e["ids"].end(), packetId))
+                answers.push_back("ack");
+            if (e["kind"] == "nack")
+                for (const auto& n : e["entries"])
+                    if (n["packet_id"] == packetId)
+                        answers.push_back("nack " + std::to_string(n["reason"].get<int>()));
+        }
+        return answers;
+    }
+
+    FakeAccount* account = nullptr;
+    YxTransportAddress connector{kRelayNoc, kConnectorHost, 0};
+    nlohmann::json engine;
+};
+
+TEST_F(ServerNotifications, AWipeCountsOnlyFromTheAccountsConnector)
+{
+    // Another endpoint the device shares the account's key with reaches it under that key.
+    ASSERT_TRUE(relay
+                    .require({{"op", "endpoint"},
+                              {"peer", relayAddress(kRelayNoc, 0x40000099, 0)},
+                              {"instance", kInstance},
+                              {"key", hexOf(connectorKey())},
+                              {"chain", {32, 64, 97}}})
+                    .has_value());
+    std::size_t since = relay.eventCount();
+    auto id = push(3, 4, nlohmann::json::array(), 1, 0x40000099);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_FALSE(notified(10)) << "a wipe from elsewhere does nothing";
+    EXPECT_EQ(answersTo(*id, since), std::vector<std::string>{"ack"});
+    since = relay.eventCount();
+    id = push(3, 4, nlohmann::json::array());
+    EXPECT_TRUE(notified(10));
+    EXPECT_EQ(answersTo(*id, since), std::vector<std::string>{"ack"});
+}
+
+TEST_F(ServerNotifications, APhoneNumberIsStoredAndTold)
+{
+    const nlohmann::json number = {{"t", "str"}, {"v", "2b0034003900310037003000"}};  // "+4917" as UTF-16LE
+    ASSERT_TRUE(push(3, 8, {{26, number}}).has_value());
+    EXPECT_NE(storedConfig(Yx_CFG_PHONE_NUM).find("2b0034003900310037003000"), std::string::npos)
+        << storedConfig(Yx_CFG_PHONE_NUM);
+    EXPECT_TRUE(notified(22));
+}
+
+TEST_F(ServerNotifications, AFullDataRecoveryQueuesItsTaskUnacknowledgedOrIsRefusedWithoutAnAccount)
+{
+    std::size_t since = relay.eventCount();
+    auto id = push(3, 13, {{5, {{"t", "int"}, {"v", 1}}}});
+    ASSERT_TRUE(id.has_value());
+    bool queued = false;
+    ui([&] {
+        for (const auto& [type, request] : account->ranTasks)
+            queued |= type == YxClientProvisioningHandler::kTaskFullDataRecovery;
+    });
+    EXPECT_TRUE(queued);
+    EXPECT_TRUE(answersTo(*id, since).empty()) << "the task acknowledges when it is done";
+    since = relay.eventCount();
+    id = push(3, 13, nlohmann::json::array(), 1, kConnectorHost, 9);
+    EXPECT_EQ(answersTo(*id, since), std::vector<std::string>{"nack 18"});
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+TEST_F(ServerNotifications, APasswordGoesOnlyToTheAccountsConnectorUnderEncryption)
+{
+    const struct {
+        const char* name;
+        uint32_t host;
+        std::vector<int16_t> chain;
+        bool answered;
+    } rows[] = {
+        {"its connector, encrypted", kConnectorHost, {32, 64, 97}, true},
+        {"another host", 0x40000099, {32, 64, 97}, false},
+        {"its connector, no encryption", kConnectorHost, {32, 97}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        useConnectorKey(connectorKey(), row.chain);
+        if (row.host != kConnectorHost)
+            ASSERT_TRUE(relay
+                            .require({{"op", "endpoint"},
+                                      {"peer", relayAddress(kRelayNoc, row.host, 0)},
+                                      {"instance", kInstance},
+                                      {"key", hexOf(connectorKey())},
+                                      {"chain", row.chain}})
+                            .has_value());
+        const std::size_t since = relay.eventCount();
+        ASSERT_TRUE(push(4, 5, nlohmann::json::array(), 0x10, row.host).has_value());
+        const auto answer =
+            relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 6}}, row.answered ? 5000 : 500, since);
+        EXPECT_EQ(answer.has_value(), row.answered);
+        if (answer) {
+            EXPECT_TRUE((*answer)["encrypted"].get<bool>());
+            EXPECT_EQ(field((*answer)["record"], 15)["v"], "730074006f00720065006400") << "the stored password";
+        }
+    }
+}
+
+// The connector renews its key: the device answers with its keys and a token, and takes the
+// new key only when the connector returns the token under it.
+class KeyRenewal : public ServerNotifications {
+protected:
+    void SetUp() override
+    {
+        ServerNotifications::SetUp();
+        ui([&] {
+            ASSERT_TRUE(security.generateCurve25519KeyPair(longTerm));
+            ASSERT_TRUE(security.generateCurve25519KeyPair(ephemeral));
+        });
+    }
+    // Sends a request of content 3 from the connector; the device's response record.
+    std::optional<nlohmann::json> ask(uint16_t command, const nlohmann::json& entries)
+    {
+        const std::size_t since = relay.eventCount();
+        if (!push(3, command, entries, 0x10).has_value())
+            return std::nullopt;
+        const auto answer =
+            relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", command + 1}}, 5000, since);
+        if (!answer)
+            return std::nullopt;
+        EXPECT_FALSE((*answer)["encrypted"].get<bool>()) << "renewal answers go unencrypted";
+        return (*answer)["record"];
+    }
+    nlohmann::json renewal()
+    {
+        YxBlob profile;
+        ui([&] {
+            YxTransportProfile connectorProfile(yx::profile::kConnector, YxString(u"c"), YxString(u"1"),
+                                                YxTransportProfile::getAllCodecs());
+            profile = provisioning().encryptProfile(connectorProfile);
+        });
+        return {{6, blobJson(longTerm[1])}, {7, blobJson(ephemeral[1])}, {19, blobJson(profile)}};
+    }
+    // The key the device derived, from its answer.
+    YxBlob agreedKey(const nlohmann::json& answer)
+    {
+        const YxBlob devicePublic = blobFromHex(field(answer, 6)["v"]);
+        const YxBlob deviceEphemeral = blobFromHex(field(answer, 7)["v"]);
+        const YxBlob staticSecret = YxSecurityUtils::generateCurve25519SharedSecret(longTerm[0], devicePublic);
+        const YxBlob ephemeralSecret = YxSecurityUtils::generateCurve25519SharedSecret(ephemeral[0], deviceEphemeral);
+        const YxTransportAddress device(kRelayNoc, kFirstDeviceHost, kInstance);
+        return YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &connector, &device);
+    }
+    std::string accountKey()
+    {
+        std::string key;
+        ui([&] { key = account->endpoint ? hexOf(account->endpoint->getKey()) : ""; });
+        return key;
+    }
+
+    YxSecurityUtils security;
+    YxBlob longTerm[2], ephemeral[2];
+};
+
+TEST_F(KeyRenewal, ATokenReturnedUnderTheNewKeySwitchesToIt)
+{
+    const auto answer = ask(9, renewal());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(field(*answer, 1).is_null()) << answer->dump();
+    const YxBlob token = blobFromHex(field(*answer, 72)["v"]);
+    ASSERT_EQ(token.getSize(), 256u);
+    const YxBlob key = agreedKey(*answer);
+    EXPECT_EQ(accountKey(), hexOf(connectorKey())) << "not before the validation";
+    YxBlob sealed;
+    ui([&] { sealed = security.encryptAES(key, token); });
+    const auto validated = ask(11, {{72, blobJson(sealed)}});
+    ASSERT_TRUE(validated.has_value());
+    EXPECT_TRUE(field(*validated, 1).is_null()) << validated->dump();
+    EXPECT_EQ(field(*validated, 72)["v"], hexOf(token));
+    EXPECT_EQ(accountKey(), hexOf(key));
+}
+
+TEST_F(KeyRenewal, EachBrokenRenewalIsAnsweredWithItsErrorAndKeepsTheKey)
+{
+    // A validation before any renewal.
+    auto answer = ask(11, {{72, blobJson(connectorKey())}});
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(field(*answer, 1)["code"], 400);
+    // A token under another key.
+    answer = ask(9, renewal());
+    ASSERT_TRUE(answer.has_value());
+    YxBlob sealed;
+    ui([&] { sealed = security.encryptAES(connectorKey(), blobFromHex(field(*answer, 72)["v"])); });
+    answer = ask(11, {{72, blobJson(sealed)}});
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(field(*answer, 1)["code"], 101);
+    EXPECT_TRUE(field(*answer, 72).is_null());
+    EXPECT_EQ(accountKey(), hexOf(connectorKey()));
+    // A changed public key.
+    useConnectorKey(connectorKey(), {32, 64, 97}, blobFromHex(std::string(64, 'a')));
+    answer = ask(9, renewal());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(field(*answer, 1)["code"], 315);
+    EXPECT_TRUE(field(*answer, 72).is_null()) << "no token for a stranger";
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
