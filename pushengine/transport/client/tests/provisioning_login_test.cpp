@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "provisioning_fixture.h"
+#include "yx/transport/unattended_delivery_manager.h"
 
 namespace yx::test {
 namespace {
@@ -245,6 +246,53 @@ TEST_F(ProvisioningServices, AValidatedUrlThatIsEmptyFailsWithCode100)
         EXPECT_EQ(done.state, row.state);
         EXPECT_EQ(done.code, row.code);
     }
+}
+
+// With a delivery manager installed, a logout nobody waits for is kept in a file until the
+// relay acknowledges it, and sent again after the delivery time-out.
+TEST_F(ProvisioningServices, ALogoutWithoutObserverGoesThroughADeliveryFileUntilAcknowledged)
+{
+    std::unique_ptr<YxUnattendedDeliveryManager> udm;
+    ui([&] {
+        udm = std::make_unique<YxUnattendedDeliveryManager>(transport().getMultiplexer(), YxString(u"/Home/udm"));
+        ASSERT_EQ(udm->initialize(), yx::kOk);
+        provisioning().setUnattendedDeliveryManager(udm.get());
+    });
+    auto files = [&] {
+        std::size_t n = 0;
+        if (std::filesystem::exists(hostPath("/Home/udm")))
+            for (const auto& e : std::filesystem::directory_iterator(hostPath("/Home/udm")))
+                n += e.path().extension() == ".udm";
+        return n;
+    };
+    const YxTransportAddress connector(kRelayNoc, kConnectorHost, 0);
+    ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "never"}}).has_value());
+    std::size_t since = relay.eventCount();
+    ui([&] { EXPECT_EQ(provisioning().sendLogout(kInstance, nullptr, nullptr, &connector), yx::kOk); });
+    EXPECT_EQ(files(), 1u) << "kept before it is sent";
+    ui([&] { udm->sendPendingData(); });
+    const nlohmann::json logout = {{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 3}};
+    ASSERT_TRUE(relay.wait(logout, 5000, since).has_value());
+    // Unanswered: the delivery times out and the next round sends it again.
+    for (int i = 0; i < 13; ++i) {
+        advance(10000);
+        settle();
+    }
+    // The context's transport check did not run the time-outs within this time here (see the
+    // note): the multiplexer's own check is run as that task would.
+    ui([&] { transport().getMultiplexer()->processTimeouts(); });
+    ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "ack"}}).has_value());
+    since = relay.eventCount();
+    ui([&] { udm->sendPendingData(); });
+    EXPECT_TRUE(relay.wait(logout, 5000, since).has_value()) << "sent again after the time-out";
+    waitUntil([&] { return files() == 0; });
+    EXPECT_EQ(files(), 0u) << "deleted once acknowledged";
+    ui([&] {
+        provisioning().setUnattendedDeliveryManager(nullptr);
+        transport().getMultiplexer()->abandonDeliveries(udm.get());
+        udm.reset();
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
 }  // namespace
