@@ -71,9 +71,9 @@ void ProvisioningDeliveryObserver::sendSucceeded(const YxTransportAddress* peer,
 
 void ProvisioningDeliveryObserver::sendFailed(const YxTransportAddress* peer, void* token, uint8_t reason)
 {
-    handler_->doCallBack(
-        token, peer, YxError::create(kErrorNacked, kNackResultBase | reason, u"nack reason code: %d", int{reason}),
-        callbackId_);
+    handler_->doCallBack(token, peer,
+                         YxError::create(kErrorNacked, kNackResultBase | reason, u"nack reason code: %d", int{reason}),
+                         callbackId_);
     handler_->observerDone(this);
 }
 
@@ -145,8 +145,8 @@ void YxProvisioningContentHandler::acknowledge(const YxTransportPacketHeader* he
 
 YxResult YxProvisioningContentHandler::sendRecordRequest(uint8_t instance, const YxTransportAddress* peer,
                                                          uint16_t contentId, uint16_t commandId,
-                                                         const YxIntArrayMap& record, void* token,
-                                                         uint16_t callbackId, bool noEncryption)
+                                                         const YxIntArrayMap& record, void* token, uint16_t callbackId,
+                                                         bool noEncryption)
 {
     if (!multiplexer_)
         return yx::kUtilityError;
@@ -164,9 +164,8 @@ YxResult YxProvisioningContentHandler::sendRecordRequest(uint8_t instance, const
 }
 
 YxResult YxProvisioningContentHandler::sendRecordResponse(const YxTransportPacketHeader* request, uint16_t contentId,
-                                                          uint16_t commandId, const YxIntArrayMap& record,
-                                                          void* token, bool noEncryption,
-                                                          YxEndpointInfo* endpointInfo)
+                                                          uint16_t commandId, const YxIntArrayMap& record, void* token,
+                                                          bool noEncryption, YxEndpointInfo* endpointInfo)
 {
     if (!multiplexer_)
         return yx::kUtilityError;
@@ -253,10 +252,11 @@ YxResult YxProvisioningContentHandler::dataReceived(void* token, const YxTranspo
                                                     uint16_t contentId, uint16_t commandId, YxInputStream* in)
 {
     const YxTransportAddress& source = header->getSource();
-    log().info("ProvisioningContentHandler received data with contentId: %ws and commandId: %ws from "
-               "%06lx-%08lx-%02lx",
-               contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(), nocOf(source),
-               hostOf(source), instanceOf(source));
+    log().info(
+        "ProvisioningContentHandler received data with contentId: %ws and commandId: %ws from "
+        "%06lx-%08lx-%02lx",
+        contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(), nocOf(source),
+        hostOf(source), instanceOf(source));
     YxResult r = yx::kOk;
     const YxIntArrayMap record = readRecord(in, &r);
     if (yx::failed(r)) {
@@ -281,8 +281,8 @@ YxResult YxProvisioningContentHandler::dataReceived(void* token, const YxTranspo
                 break;
             case kChallenge:
                 if (provisioningAddress_.getNOCId() != (kNoNocId >> 8))
-                    provisioningAddress_ = YxTransportAddress(source.getNOCId(), provisioningAddress_.getHostId(),
-                                                              source.getInstanceId());
+                    provisioningAddress_ =
+                        YxTransportAddress(source.getNOCId(), provisioningAddress_.getHostId(), source.getInstanceId());
                 handleChallenge(record, false);
                 break;
             default: return dataReceived(token, header, contentId, commandId, record);
@@ -300,10 +300,11 @@ YxResult YxProvisioningContentHandler::requestReceived(void* token, const YxTran
                                                        uint16_t contentId, uint16_t commandId, YxInputStream* in)
 {
     const YxTransportAddress& source = header->getSource();
-    log().info("ProvisioningContentHandler received request with contentId %ws and commandId %ws from "
-               "%06lx-%08lx-%02lx",
-               contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(), nocOf(source),
-               hostOf(source), instanceOf(source));
+    log().info(
+        "ProvisioningContentHandler received request with contentId %ws and commandId %ws from "
+        "%06lx-%08lx-%02lx",
+        contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(), nocOf(source),
+        hostOf(source), instanceOf(source));
     YxResult r = yx::kOk;
     const YxIntArrayMap record = readRecord(in, &r);
     if (yx::failed(r)) {
@@ -323,10 +324,11 @@ YxResult YxProvisioningContentHandler::responseReceived(void* token, const YxTra
                                                         uint16_t contentId, uint16_t commandId, YxInputStream* in)
 {
     const YxTransportAddress& source = header->getSource();
-    log().info("ProvisioningContentHandler received response with contentId %ws and commandId %ws from "
-               "%06lx-%08lx-%02lx",
-               contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(), nocOf(source),
-               hostOf(source), instanceOf(source));
+    log().info(
+        "ProvisioningContentHandler received response with contentId %ws and commandId %ws from "
+        "%06lx-%08lx-%02lx",
+        contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(), nocOf(source),
+        hostOf(source), instanceOf(source));
     YxResult r = yx::kOk;
     const YxIntArrayMap record = readRecord(in, &r);
     if (yx::failed(r)) {
@@ -422,10 +424,10 @@ void YxProvisioningContentHandler::handleChallenge(const YxIntArrayMap& record, 
     YxIntArrayMap response;
     response.put(kProof, answer);
     YxObjectPayload payload(response);
-    const YxResult r = multiplexer_ ? multiplexer_->sendData(0, &provisioningAddress_, kUnauthenticated,
-                                                             kChallengeResponse, &payload, nullptr, nullptr, false,
-                                                             true, kPriority, false, false, nullptr)
-                                    : yx::kUtilityError;
+    const YxResult r =
+        multiplexer_ ? multiplexer_->sendData(0, &provisioningAddress_, kUnauthenticated, kChallengeResponse, &payload,
+                                              nullptr, nullptr, false, true, kPriority, false, false, nullptr)
+                     : yx::kUtilityError;
     if (answer.isNull() || yx::failed(r)) {
         relayRegistrationCompleteCallback(
             YxError(kErrorRelayRegistration, yx::failed(r) ? r : kFailed, YxString(u"challenge response not sent")));
@@ -502,8 +504,8 @@ void YxProvisioningContentHandler::handleRelayRegistrationResponse(const YxTrans
         relayRegistrationCompleteCallback(relayError(u"failed to derive AES key"));
         return;
     }
-    auto* info = new YxEndpointInfo(profile, getCodecIntersection(profile, settings_->getProfile()), key, relayPublic,
-                                    YxBlob());
+    auto* info =
+        new YxEndpointInfo(profile, getCodecIntersection(profile, settings_->getProfile()), key, relayPublic, YxBlob());
     if (!info) {
         relayRegistrationCompleteCallback(YxError(kErrorInternal, yx::kOutOfMemory));
         return;
@@ -580,9 +582,10 @@ void YxProvisioningContentHandler::handleEndpointRegistrationResponse(void* toke
         const int32_t* expectedEntry = requestIds_.find(source);
         const int32_t expected = expectedEntry ? *expectedEntry : -1;
         if (id != -1 && id != expected) {
-            log().warning("Got register diffie-hellman response with mismatching request id - expected %d but got "
-                          "%d. Dropping packet.",
-                          static_cast<int>(expected), static_cast<int>(id));
+            log().warning(
+                "Got register diffie-hellman response with mismatching request id - expected %d but got "
+                "%d. Dropping packet.",
+                static_cast<int>(expected), static_cast<int>(id));
             ephemeralPrivateKeys_.remove(source);
             return;
         }
@@ -604,11 +607,12 @@ void YxProvisioningContentHandler::handleEndpointRegistrationResponse(void* toke
             error = keyExchangeError();
         } else if (earlier && !header->arrivedEncrypted() && !earlier->getPublicKey().isNull() &&
                    !sameBlob(earlier->getPublicKey(), peerPublic)) {
-            log().error("Endpoint public key miscmatch during key-renewal. This may indicate some kind of phising "
-                        "attempt.");
+            log().error(
+                "Endpoint public key miscmatch during key-renewal. This may indicate some kind of phising "
+                "attempt.");
             error = plainError(kErrorKeyMismatch);
-        } else if (auto* info = new YxEndpointInfo(profile, getCodecIntersection(profile, settings_->getProfile()),
-                                                   key, peerPublic, YxBlob())) {
+        } else if (auto* info = new YxEndpointInfo(profile, getCodecIntersection(profile, settings_->getProfile()), key,
+                                                   peerPublic, YxBlob())) {
             settings_->setEndpointInfo(destination.getInstanceId(), &source, earlier == nullptr, info);
             info->release();
             registrationAttempts_.remove(source);
@@ -644,9 +648,9 @@ void YxProvisioningContentHandler::answerEndpointRegistration(void* token, const
         YxBlob pair[2];
         const YxBlob staticSecret =
             YxSecurityUtils::generateCurve25519SharedSecret(settings_->getPrivateKey(), peerPublic);
-        const YxBlob ephemeralSecret = newKeyPair(pair) ? YxSecurityUtils::generateCurve25519SharedSecret(
-                                                              pair[0], ephemeralKeyOf(record))
-                                                        : YxBlob();
+        const YxBlob ephemeralSecret =
+            newKeyPair(pair) ? YxSecurityUtils::generateCurve25519SharedSecret(pair[0], ephemeralKeyOf(record))
+                             : YxBlob();
         if (!staticSecret.isNull() && !ephemeralSecret.isNull())
             key = YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &source, settings_->getLocalAddress());
         if (key.isNull()) {
@@ -660,8 +664,8 @@ void YxProvisioningContentHandler::answerEndpointRegistration(void* token, const
         }
     }
     // The answer goes under the key the peer still holds, or under none.
-    YxEndpointInfo* sendWith = earlier ? earlier->clone()
-                                       : new YxEndpointInfo(profile, YxObjectList(), YxBlob(), peerPublic, YxBlob());
+    YxEndpointInfo* sendWith =
+        earlier ? earlier->clone() : new YxEndpointInfo(profile, YxObjectList(), YxBlob(), peerPublic, YxBlob());
     if (!key.isNull()) {
         const YxBlob previous = earlier ? earlier->getKey() : YxBlob();
         if (auto* info = new YxEndpointInfo(profile, getCodecIntersection(profile, settings_->getProfile()), key,
@@ -698,8 +702,8 @@ void YxProvisioningContentHandler::handleProfileUpdate(const YxTransportPacketHe
         log().warning("received update profile for an unknown endpoint, ignoring");
         return;
     }
-    auto* updated = new YxEndpointInfo(profile, getCodecIntersection(profile, settings_->getProfile()),
-                                       info->getKey(), info->getPublicKey(), info->getPreviousKey());
+    auto* updated = new YxEndpointInfo(profile, getCodecIntersection(profile, settings_->getProfile()), info->getKey(),
+                                       info->getPublicKey(), info->getPreviousKey());
     if (updated) {
         settings_->setEndpointInfo(instance, &header->getSource(), false, updated);
         updated->release();

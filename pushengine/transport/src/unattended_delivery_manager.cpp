@@ -28,7 +28,17 @@ constexpr int32_t kEndpointProfile = 0, kEndpointCodecs = 1, kEndpointKey = 2, k
 bool isPermanent(uint8_t reason)
 {
     switch (reason) {
-        case 0: case 1: case 17: case 18: case 19: case 22: case 26: case 32: case 48: case 49: case 50: return true;
+        case 0:
+        case 1:
+        case 17:
+        case 18:
+        case 19:
+        case 22:
+        case 26:
+        case 32:
+        case 48:
+        case 49:
+        case 50: return true;
         default: return false;
     }
 }
@@ -155,7 +165,8 @@ YxBlob YxUnattendedDeliveryManager::openKey(const YxBlob& sealed)
 {
     if (sealed.isNull())
         return YxBlob();
-    const YxBlob plain = securityUtils_ && !storeKey_.isNull() ? securityUtils_->decryptAES(storeKey_, sealed) : YxBlob();
+    const YxBlob plain =
+        securityUtils_ && !storeKey_.isNull() ? securityUtils_->decryptAES(storeKey_, sealed) : YxBlob();
     if (!plain.isNull())
         return plain;
     // An older engine kept the key itself.
@@ -236,22 +247,23 @@ YxDeliveryRecord* YxUnattendedDeliveryManager::readRecord(YxAbstractFile* file, 
         const int32_t size = file->getSize();
         const uint32_t at = in.position();
         std::vector<unsigned char> rest(size > static_cast<int32_t>(at) ? static_cast<size_t>(size) - at : 0);
-        if (rest.empty() || file->read(rest.data(), static_cast<int32_t>(rest.size())) != static_cast<int32_t>(rest.size()))
+        if (rest.empty() ||
+            file->read(rest.data(), static_cast<int32_t>(rest.size())) != static_cast<int32_t>(rest.size()))
             r = kReadFailed;
         YxMemoryBufferInputStream mapIn(rest.data(), static_cast<uint32_t>(rest.size()));
         const YxObject value = yx::succeeded(r) ? YxObject::createFromStream(&mapIn, &r) : YxObject();
         if (yx::succeeded(r) && value.getType() == YX_TYPE_INT_ARRAY_MAP) {
             const YxIntArrayMap map(value);
-            record->endpointInfo =
-                new YxEndpointInfo(YxTransportProfile(map.getIntArrayMap(kEndpointProfile)),
-                                   map.getList(kEndpointCodecs), openKey(map.getBlob(kEndpointKey)),
-                                   map.getBlob(kEndpointPublicKey), YxBlob());
+            record->endpointInfo = new YxEndpointInfo(YxTransportProfile(map.getIntArrayMap(kEndpointProfile)),
+                                                      map.getList(kEndpointCodecs), openKey(map.getBlob(kEndpointKey)),
+                                                      map.getBlob(kEndpointPublicKey), YxBlob());
             if (!record->endpointInfo)
                 r = yx::kOutOfMemory;
         } else if (yx::succeeded(r)) {
             r = yx::kDeserializeFailure;
         }
-        if (yx::succeeded(r) && file->seek(static_cast<int32_t>(at + mapIn.getPosition()), YxAbstractFile::kFromStart) < 0)
+        if (yx::succeeded(r) &&
+            file->seek(static_cast<int32_t>(at + mapIn.getPosition()), YxAbstractFile::kFromStart) < 0)
             r = kReadFailed;
         if (yx::succeeded(r)) {
             in = FieldReader(file);
@@ -284,10 +296,10 @@ YxDeliveryRecord* YxUnattendedDeliveryManager::readRecord(YxAbstractFile* file, 
 
 // ---- storing ----
 
-YxResult YxUnattendedDeliveryManager::deliverData(uint8_t instance, const YxTransportAddress* peer,
-                                                  uint16_t contentId, uint16_t commandId, YxSerializable* object,
-                                                  bool ordered, bool noEncryption, uint8_t priority, bool trigger,
-                                                  bool urgentTrigger, YxEndpointInfo* endpointInfo)
+YxResult YxUnattendedDeliveryManager::deliverData(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId,
+                                                  uint16_t commandId, YxSerializable* object, bool ordered,
+                                                  bool noEncryption, uint8_t priority, bool trigger, bool urgentTrigger,
+                                                  YxEndpointInfo* endpointInfo)
 {
     if (!directory_ || !peer || !object)
         return kInstantiateFailed;
@@ -459,10 +471,9 @@ YxResult YxUnattendedDeliveryManager::sendRecord(YxDeliveryRecord* record)
     }
     YxInputStreamSerializer message(file, record->dataLength);
     record->inFlight = true;
-    const YxResult r = transport_->sendData(record->instance, &record->peer, record->contentId, record->commandId,
-                                            &message, this, record, record->ordered, record->noEncryption,
-                                            record->priority, record->trigger, record->urgentTrigger,
-                                            record->endpointInfo);
+    const YxResult r = transport_->sendData(
+        record->instance, &record->peer, record->contentId, record->commandId, &message, this, record, record->ordered,
+        record->noEncryption, record->priority, record->trigger, record->urgentTrigger, record->endpointInfo);
     if (yx::succeeded(r) && isRecord(record)) {
         ++record->attempts;
         const unsigned char attempts[4] = {
@@ -505,12 +516,12 @@ void YxUnattendedDeliveryManager::dataReceivedNotification(const YxTransportAddr
             record->delay = 0;
 }
 
-bool YxUnattendedDeliveryManager::containsDelivery(uint8_t instance, const YxTransportAddress* peer,
-                                                   uint16_t contentId, uint16_t commandId)
+bool YxUnattendedDeliveryManager::containsDelivery(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId,
+                                                   uint16_t commandId)
 {
     for (const YxDeliveryRecord* record : records_)
-        if (record->instance == instance && record->contentId == contentId && record->commandId == commandId &&
-            peer && record->peer.equals(peer))
+        if (record->instance == instance && record->contentId == contentId && record->commandId == commandId && peer &&
+            record->peer.equals(peer))
             return true;
     return false;
 }
@@ -558,9 +569,10 @@ void YxUnattendedDeliveryManager::sendFailed(const YxTransportAddress*, void* to
     auto* record = static_cast<YxDeliveryRecord*>(token);
     if (isPermanent(reason)) {
         if (log())
-            log()->warning("Delivery of data stored in file '%ls' failed with nack code indicating permanent problem: "
-                           "0x%x",
-                           record->fileName.c_str(), unsigned{reason});
+            log()->warning(
+                "Delivery of data stored in file '%ls' failed with nack code indicating permanent problem: "
+                "0x%x",
+                record->fileName.c_str(), unsigned{reason});
         dropRecord(record, true);
         return;
     }

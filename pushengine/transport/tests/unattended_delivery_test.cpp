@@ -57,8 +57,8 @@ public:
         return yx::kOk;
     }
     YxResult sendData(uint8_t, const YxTransportAddress*, uint16_t, uint16_t, YxSerializable* object,
-                      YxTransportDeliveryObserver* observer, void* token, bool, bool, uint8_t, bool,
-                      bool urgentTrigger, YxEndpointInfo* info) override
+                      YxTransportDeliveryObserver* observer, void* token, bool, bool, uint8_t, bool, bool urgentTrigger,
+                      YxEndpointInfo* info) override
     {
         if (yx::failed(result))
             return result;
@@ -66,11 +66,11 @@ public:
         const YxResult r = object->serialize(&out);
         if (yx::failed(r))
             return r;
-        const std::string key = info ? std::string(reinterpret_cast<const char*>(info->getKey().getData()),
-                                                   info->getKey().getSize())
-                                     : std::string();
-        sent.push_back({std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getLength()), token,
-                        observer, urgentTrigger, key});
+        const std::string key =
+            info ? std::string(reinterpret_cast<const char*>(info->getKey().getData()), info->getKey().getSize())
+                 : std::string();
+        sent.push_back({std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getLength()), token, observer,
+                        urgentTrigger, key});
         return yx::kOk;
     }
     YxResult sendRequest(uint8_t, const YxTransportAddress*, uint16_t, uint16_t, YxSerializable*,
@@ -78,8 +78,8 @@ public:
     {
         return yx::kOk;
     }
-    YxResult sendResponse(uint8_t, const YxTransportAddress*, uint16_t, uint16_t, YxSerializable*, void*, bool,
-                          uint8_t, bool, YxEndpointInfo*) override
+    YxResult sendResponse(uint8_t, const YxTransportAddress*, uint16_t, uint16_t, YxSerializable*, void*, bool, uint8_t,
+                          bool, YxEndpointInfo*) override
     {
         return yx::kOk;
     }
@@ -132,8 +132,8 @@ protected:
         YxObjectList chain;
         chain.addShort(32);
         chain.addShort(64);
-        endpoint = new YxEndpointInfo(YxTransportProfile(), chain, connectorKey, blobOf(std::string(32, 'P')),
-                                      YxBlob());
+        endpoint =
+            new YxEndpointInfo(YxTransportProfile(), chain, connectorKey, blobOf(std::string(32, 'P')), YxBlob());
     }
     ~UnattendedDelivery() override { endpoint->release(); }
 
@@ -216,8 +216,10 @@ TEST_F(UnattendedDelivery, EachOutcomeKeepsDropsOrDelaysTheMessage)
         bool kept;
         uint32_t delay;
     } rows[] = {
-        {"NACK 20, receive buffer full", 20, true, 180000}, {"NACK 18, permanent", 18, false, 0},
-        {"NACK 50, permanent", 50, false, 0},                {"NACK 64, passing", 64, true, 180000},
+        {"NACK 20, receive buffer full", 20, true, 180000},
+        {"NACK 18, permanent", 18, false, 0},
+        {"NACK 50, permanent", 50, false, 0},
+        {"NACK 64, passing", 64, true, 180000},
         {"timed out", -1, true, 0},
     };
     for (const auto& row : rows) {
@@ -273,8 +275,8 @@ TEST_F(UnattendedDelivery, DelaysGrowEveryFiveAttemptsAndSaturate)
 {
     const struct {
         uint32_t attempts, delay;
-    } rows[] = {{0, 180000},   {4, 180000},  {9, 180000},       {10, 360000},
-                {14, 360000},  {15, 540000}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
+    } rows[] = {
+        {0, 180000}, {4, 180000}, {9, 180000}, {10, 360000}, {14, 360000}, {15, 540000}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
     auto m = manager();
     for (const auto& row : rows) {
         YxDeliveryRecord record;

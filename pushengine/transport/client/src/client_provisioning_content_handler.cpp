@@ -42,8 +42,7 @@ YxResult YxClientProvisioningContentHandlerImpl::sendDirectoryRequest(uint8_t in
 YxResult YxClientProvisioningContentHandlerImpl::sendLogin(
     uint8_t instance, void* token, const YxTransportAddress* address, const YxString& enterprise, int16_t scope,
     const YxString& username, const YxString& password, const YxString& email, int32_t ispServerId, int32_t ispType,
-    const YxString& url, bool selfSignedCert, const YxString& smtpUsername, const YxString& smtpPassword,
-    int64_t value)
+    const YxString& url, bool selfSignedCert, const YxString& smtpUsername, const YxString& smtpPassword, int64_t value)
 {
     YxIntArrayMap record;
     if (!enterprise.isNull())
@@ -83,8 +82,8 @@ YxResult YxClientProvisioningContentHandlerImpl::sendLogout(uint8_t instance, Yx
                                       false, kPriority, false, false, nullptr);
     YxResult found = yx::kOk;
     YxEndpointInfo* info = settings_->getEndpointInfo(instance, address, &found);
-    const YxResult r = deliveryManager_->deliverData(instance, address, kAuthenticate, kLogout, &payload, false,
-                                                     false, kPriority, false, false, info);
+    const YxResult r = deliveryManager_->deliverData(instance, address, kAuthenticate, kLogout, &payload, false, false,
+                                                     kPriority, false, false, info);
     if (info)
         info->release();
     return r;
@@ -111,8 +110,7 @@ YxResult YxClientProvisioningContentHandlerImpl::sendLookupService(uint8_t insta
     return sendDirectoryRequest(instance, token, nullptr, kLookupService, record, kCallbackLookupService);
 }
 
-YxResult YxClientProvisioningContentHandlerImpl::sendMarketingMail(uint8_t instance, void* token,
-                                                                   const YxString& email)
+YxResult YxClientProvisioningContentHandlerImpl::sendMarketingMail(uint8_t instance, void* token, const YxString& email)
 {
     YxIntArrayMap record;
     record.put(kEmail, email);
@@ -400,8 +398,9 @@ void YxClientProvisioningContentHandlerImpl::validateKey(void* token, const YxTr
                 log()->info("Successfully changed connector encryption key.");
         } else {
             if (log())
-                log()->warning("Decrypted connector token does not match clients token. Ecryption key exchange "
-                               "failed.");
+                log()->warning(
+                    "Decrypted connector token does not match clients token. Ecryption key exchange "
+                    "failed.");
             answer.put(kError, plainError(kErrorKeyExchange));
         }
     }

@@ -81,10 +81,11 @@ void YxClientProvisioningHandler::relayRegistrationCompleteCallback(const YxErro
     YxClientTask* connect = context_->getTaskByType(Yx_TASK_CONNECT, Yx_TASK_STATE_NONE);
     if (!connect || connect->isDone()) {
         if (log())
-            log()->error("Didn't find connect task when receiving failed registration completion (%d:%#x).  "
-                         "Terminating connection to restore client to valid state.",
-                         error.isNull() ? 0 : static_cast<int>(error.getCode()),
-                         error.isNull() ? 0u : static_cast<unsigned>(error.getResult()));
+            log()->error(
+                "Didn't find connect task when receiving failed registration completion (%d:%#x).  "
+                "Terminating connection to restore client to valid state.",
+                error.isNull() ? 0 : static_cast<int>(error.getCode()),
+                error.isNull() ? 0u : static_cast<unsigned>(error.getResult()));
         if (YxClientConnectionManager* connection = context_->getConnectionManager())
             connection->terminateConnection(kReasonRelayInvalid);
         return;
@@ -287,7 +288,8 @@ void YxClientProvisioningHandler::loginStatusCallback(void* token, const YxTrans
         context_->finishTask(task, Yx_TASK_STATE_TIMED_OUT, YxObject(), error);
     } else {
         if (log())
-            log()->warning("Couldn't login, %ws", error.getDescription().isNull() ? u"" : error.getDescription().c_str());
+            log()->warning("Couldn't login, %ws",
+                           error.getDescription().isNull() ? u"" : error.getDescription().c_str());
         context_->finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), error);
     }
 }
@@ -318,11 +320,12 @@ YxResult YxClientProvisioningHandler::wipeDeviceNotification(const YxTransportAd
         return yx::kOk;
     }
     if (log())
-        log()->warning("Got a wipe device from source that doesn't match actual account address (got from %x-%x-%x "
-                       "instead of %x-%x-%x)",
-                       source->getNOCId(), source->getHostId(), unsigned{source->getInstanceId()},
-                       endpoint ? endpoint->getNOCId() : 0u, endpoint ? endpoint->getHostId() : 0u,
-                       endpoint ? unsigned{endpoint->getInstanceId()} : 0u);
+        log()->warning(
+            "Got a wipe device from source that doesn't match actual account address (got from %x-%x-%x "
+            "instead of %x-%x-%x)",
+            source->getNOCId(), source->getHostId(), unsigned{source->getInstanceId()},
+            endpoint ? endpoint->getNOCId() : 0u, endpoint ? endpoint->getHostId() : 0u,
+            endpoint ? unsigned{endpoint->getInstanceId()} : 0u);
     return yx::kOk;
 }
 

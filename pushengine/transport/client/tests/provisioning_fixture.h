@@ -75,7 +75,8 @@ protected:
         connectTo(u"relay.test", relay.relayPort());
         waitUntil([&] {
             const uint8_t s = state();
-            return s == Yx_CONNECTION_STATE_CONNECTED || (s == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT));
+            return s == Yx_CONNECTION_STATE_CONNECTED ||
+                   (s == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT));
         });
     }
     uint8_t lastReason()

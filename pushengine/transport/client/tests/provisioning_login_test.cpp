@@ -30,12 +30,9 @@ protected:
         ASSERT_TRUE(registered.has_value());
         relayKey = (*registered)["key"].get<std::string>();
         // The account's traffic with the relay's services runs under the relay's key.
-        ASSERT_TRUE(relay
-                        .require({{"op", "endpoint"},
-                                  {"instance", kInstance},
-                                  {"key", relayKey},
-                                  {"chain", {32, 64, 97}}})
-                        .has_value());
+        ASSERT_TRUE(
+            relay.require({{"op", "endpoint"}, {"instance", kInstance}, {"key", relayKey}, {"chain", {32, 64, 97}}})
+                .has_value());
         engine = relayAddress(kRelayNoc, kFirstDeviceHost, kInstance);
         // The account shares a key with its connector, as after a key exchange.
         const unsigned char key[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
@@ -98,8 +95,8 @@ protected:
         ui([&] {
             const YxString none{YxObject()};
             EXPECT_EQ(provisioning().sendLogin(kInstance, YxClientProvisioningHandler::tokenOf(task), &auth, none, 3,
-                                               YxString(u"user"), YxString(u"secret"), none, -1, -1, none, false,
-                                               none, none, -1),
+                                               YxString(u"user"), YxString(u"secret"), none, -1, -1, none, false, none,
+                                               none, -1),
                       yx::kOk);
         });
         const auto request = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 1}}, 5000, since);
@@ -225,7 +222,10 @@ TEST_F(ProvisioningServices, AValidatedUrlThatIsEmptyFailsWithCode100)
         uint8_t state;
         int code;
     } rows[] = {
-        {"a URL", {{24, {{"t", "str"}, {"v", "680074007400700073003a002f002f0078002f00"}}}}, Yx_TASK_STATE_COMPLETED, 0},
+        {"a URL",
+         {{24, {{"t", "str"}, {"v", "680074007400700073003a002f002f0078002f00"}}}},
+         Yx_TASK_STATE_COMPLETED,
+         0},
         {"empty", {{24, {{"t", "str"}, {"v", ""}}}}, Yx_TASK_STATE_FAILED, 100},
         {"none", nlohmann::json::array(), Yx_TASK_STATE_FAILED, 100},
         {"an error", {{1, error(310)}}, Yx_TASK_STATE_FAILED, 310},
@@ -239,7 +239,8 @@ TEST_F(ProvisioningServices, AValidatedUrlThatIsEmptyFailsWithCode100)
                                                      YxString(u"https://x/"), 2),
                       yx::kOk);
         });
-        const auto request = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 2}, {"command", 23}}, 5000, since);
+        const auto request =
+            relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 2}, {"command", 23}}, 5000, since);
         ASSERT_TRUE(request.has_value());
         answer(*request, 2, 24, imap(row.entries));
         const Outcome done = outcome(task);

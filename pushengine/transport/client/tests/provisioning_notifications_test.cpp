@@ -187,8 +187,8 @@ TEST_F(ServerNotifications, APasswordGoesOnlyToTheAccountsConnectorUnderEncrypti
                             .has_value());
         const std::size_t since = relay.eventCount();
         ASSERT_TRUE(push(4, 5, nlohmann::json::array(), 0x10, row.host).has_value());
-        const auto answer =
-            relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 6}}, row.answered ? 5000 : 500, since);
+        const auto answer = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 6}},
+                                       row.answered ? 5000 : 500, since);
         EXPECT_EQ(answer.has_value(), row.answered);
         if (answer) {
             EXPECT_TRUE((*answer)["encrypted"].get<bool>());

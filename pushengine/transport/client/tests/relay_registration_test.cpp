@@ -90,14 +90,20 @@ TEST_F(RelayRegistration, EachRefusalFailsTheConnectWithItsReasonAndPausesOnlyFo
         int pauseReason;  // 0: not paused, the link ends with 12 and is retried
     } rows[] = {
         {"challenge invalid", {{"challenge", "invalid"}}, true, Yx_PAUSE_REASON_REGISTRATION_FAILED},
-        {"challenge invalid, refused", {{"challenge", "invalid"}, {"error", 508}}, true,
+        {"challenge invalid, refused",
+         {{"challenge", "invalid"}, {"error", 508}},
+         true,
          Yx_PAUSE_REASON_REGISTRATION_REFUSED},
         {"registration invalid", {{"registration", "invalid"}}, false, Yx_PAUSE_REASON_REGISTRATION_FAILED},
         {"registration error 100", {{"registration", "error"}, {"error", 100}}, false, 0},
         {"registration error 106", {{"registration", "error"}, {"error", 106}}, false, 0},
-        {"registration error 507", {{"registration", "error"}, {"error", 507}}, false,
+        {"registration error 507",
+         {{"registration", "error"}, {"error", 507}},
+         false,
          Yx_PAUSE_REASON_REGISTRATION_REFUSED},
-        {"registration error 300", {{"registration", "error"}, {"error", 300}}, false,
+        {"registration error 300",
+         {{"registration", "error"}, {"error", 300}},
+         false,
          Yx_PAUSE_REASON_REGISTRATION_FAILED},
     };
     for (const auto& row : rows) {
@@ -150,8 +156,13 @@ TEST_F(RelayRegistration, AChallengeFromAnotherHostIsIgnoredAndOneWithoutBytesFa
     ASSERT_TRUE(relay.wait({{"kind", "connect"}}).has_value());
     const nlohmann::json challenge = {{"t", "imap"}, {"v", {{2, {{"t", "blob"}, {"v", std::string(64, 'a')}}}}}};
     const nlohmann::json unregistered = relayAddress(15, 0, 0);
-    ASSERT_TRUE(relay.sendData({{"content", 1}, {"command", 1}, {"chain", nlohmann::json::array()},
-                                {"record", challenge}, {"from", relayAddress(kRelayNoc, 5, 0)}, {"to", unregistered}})
+    ASSERT_TRUE(relay
+                    .sendData({{"content", 1},
+                               {"command", 1},
+                               {"chain", nlohmann::json::array()},
+                               {"record", challenge},
+                               {"from", relayAddress(kRelayNoc, 5, 0)},
+                               {"to", unregistered}})
                     .has_value());
     const std::size_t since = relay.eventCount() - 1;
     waitUntil([start = std::chrono::steady_clock::now()] {
@@ -161,8 +172,12 @@ TEST_F(RelayRegistration, AChallengeFromAnotherHostIsIgnoredAndOneWithoutBytesFa
     EXPECT_TRUE(hasLive(Yx_TASK_CONNECT));
     for (const auto& e : relay.events(since))
         EXPECT_NE(e["dir"], "in") << "nothing answers a challenge from host 5: " << e.dump();
-    ASSERT_TRUE(relay.sendData({{"content", 1}, {"command", 1}, {"chain", nlohmann::json::array()},
-                                {"record", {{"t", "imap"}, {"v", nlohmann::json::array()}}}, {"to", unregistered}})
+    ASSERT_TRUE(relay
+                    .sendData({{"content", 1},
+                               {"command", 1},
+                               {"chain", nlohmann::json::array()},
+                               {"record", {{"t", "imap"}, {"v", nlohmann::json::array()}}},
+                               {"to", unregistered}})
                     .has_value());
     waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
     EXPECT_EQ(lastReason(), YxClientContext::kReasonPaused) << "error 102 is no retry";

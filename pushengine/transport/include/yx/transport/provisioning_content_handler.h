@@ -23,9 +23,9 @@ inline constexpr uint16_t kChallenge = 1, kChallengeResponse = 2, kRegisterDH = 
 inline constexpr uint16_t kEndpointRegister = 1, kEndpointRegisterResponse = 2, kUpdateProfile = 3;
 inline constexpr uint16_t kGetNackCodeDetails = 29, kGetNackCodeDetailsResponse = 30;
 // Record keys.
-inline constexpr int32_t kError = 1, kChallengeBytes = 2, kProof = 3, kPublicKey = 6, kEphemeralKey = 7,
-                         kNocId = 16, kHostId = 17, kProfile = 19, kInstanceId = 30, kRequestId = 73,
-                         kNackCode = 79, kNackDetails = 80;
+inline constexpr int32_t kError = 1, kChallengeBytes = 2, kProof = 3, kPublicKey = 6, kEphemeralKey = 7, kNocId = 16,
+                         kHostId = 17, kProfile = 19, kInstanceId = 30, kRequestId = 73, kNackCode = 79,
+                         kNackDetails = 80;
 // Callback ids.
 inline constexpr uint16_t kCallbackRelayRegistration = 1, kCallbackEndpointRegistration = 2,
                           kCallbackNackCodeDetails = 3, kCallbackFireAndForget = 15;
@@ -74,8 +74,8 @@ public:
 
     YxResult dataReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
                           YxInputStream* in) override;
-    YxResult requestReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId,
-                             uint16_t commandId, YxInputStream* in) override;
+    YxResult requestReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
+                             YxInputStream* in) override;
     YxResult responseReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId,
                               uint16_t commandId, YxInputStream* in) override;
 
@@ -86,8 +86,7 @@ public:
     virtual void registerEndpointCallback(void* token, const YxError& error) = 0;
     virtual void getNackCodeDetailsCallback(void* token, const YxError& error, int32_t code) = 0;
     // The delivery observer's report of a NACK or time-out (or, for id 15, a success).
-    virtual void doCallBack(void* token, const YxTransportAddress* address, const YxError& error,
-                            uint16_t callbackId);
+    virtual void doCallBack(void* token, const YxTransportAddress* address, const YxError& error, uint16_t callbackId);
     // The subclasses' entry points: here they only refuse or log.
     virtual YxResult dataReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId,
                                   uint16_t commandId, const YxIntArrayMap& record);
@@ -100,8 +99,8 @@ public:
     YxResult sendRegisterEndpoint(uint8_t instance, void* token, const YxTransportAddress* remote);
     YxResult sendUpdateProfile(uint8_t instance, YxTransportDeliveryObserver* observer, void* token,
                                const YxTransportAddress* address, const YxTransportProfile& profile);
-    YxResult sendGetNackCodeDetails(uint8_t instance, void* token, uint32_t nocId, uint32_t hostId,
-                                    uint8_t instanceId, uint8_t nackCode);
+    YxResult sendGetNackCodeDetails(uint8_t instance, void* token, uint32_t nocId, uint32_t hostId, uint8_t instanceId,
+                                    uint8_t nackCode);
 
     YxTransportAddress* getProvisioningAddress() { return &provisioningAddress_; }
     // An observer that reported and goes.
@@ -119,9 +118,8 @@ protected:
     static YxError relayError(const char16_t* text);
     void acknowledge(const YxTransportPacketHeader* header, void* token, bool positive, uint8_t reason);
     // A request to `peer` whose answer or failure reaches doCallBack with `callbackId`.
-    YxResult sendRecordRequest(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId,
-                               uint16_t commandId, const YxIntArrayMap& record, void* token, uint16_t callbackId,
-                               bool noEncryption);
+    YxResult sendRecordRequest(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId, uint16_t commandId,
+                               const YxIntArrayMap& record, void* token, uint16_t callbackId, bool noEncryption);
     YxResult sendRecordResponse(const YxTransportPacketHeader* request, uint16_t contentId, uint16_t commandId,
                                 const YxIntArrayMap& record, void* token, bool noEncryption,
                                 YxEndpointInfo* endpointInfo);

@@ -9,8 +9,8 @@
 #include "yx/transport/provisioning_content_handler.h"
 
 namespace yx::provisioning {
-inline constexpr uint16_t kGetAvailableConnectors = 1, kLookupService = 3, kSendMarketingMail = 15,
-                          kAddIspServer = 17, kValidateUrl = 23, kGetInstanceBrandSettings = 33;
+inline constexpr uint16_t kGetAvailableConnectors = 1, kLookupService = 3, kSendMarketingMail = 15, kAddIspServer = 17,
+                          kValidateUrl = 23, kGetInstanceBrandSettings = 33;
 inline constexpr uint16_t kWipeDevice = 4, kSetMsisdn = 8, kRenewKey = 9, kRenewKeyResponse = 10, kValidateKey = 11,
                           kValidateKeyResponse = 12, kFullDataRecovery = 13;
 inline constexpr uint16_t kLogin = 1, kLoginStatus = 2, kLogout = 3, kReloginRequired = 4, kFetchPassword = 5,
@@ -20,9 +20,9 @@ inline constexpr uint16_t kCallbackLookupService = 16, kCallbackLogin = 17, kCal
                           kCallbackBrandSettings = 22;
 inline constexpr int32_t kBrandText = 5, kScope = 10, kName = 11, kEmail = 12, kPassword = 15, kUsername = 20,
                          kConnectorList = 21, kEnterprise = 22, kUrl = 24, kLoginValue = 28, kIspServerId = 34,
-                         kIspType = 50, kReloginFlag = 51, kRemoteServices = 53, kSelfSignedCert = 59,
-                         kExclusive = 66, kContentParameters = 67, kRenewalToken = 72, kSecondList = 78,
-                         kConnectorFlag = 81, kConnectorSecondList = 87, kMsisdnText = 26;
+                         kIspType = 50, kReloginFlag = 51, kRemoteServices = 53, kSelfSignedCert = 59, kExclusive = 66,
+                         kContentParameters = 67, kRenewalToken = 72, kSecondList = 78, kConnectorFlag = 81,
+                         kConnectorSecondList = 87, kMsisdnText = 26;
 inline constexpr int32_t kSmtpPassword = 0x101008, kSmtpUsername = 0x101009, kLoginAlways = 0x101011,
                          kAccountScope = 0x10280B;
 inline constexpr uint32_t kRenewalTokenSize = 256;
@@ -41,12 +41,11 @@ public:
     using YxProvisioningContentHandler::responseReceived;
     YxResult dataReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
                           const YxIntArrayMap& record) override;
-    YxResult requestReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId,
-                             uint16_t commandId, const YxIntArrayMap& record) override;
+    YxResult requestReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
+                             const YxIntArrayMap& record) override;
     YxResult responseReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId,
                               uint16_t commandId, const YxIntArrayMap& record) override;
-    void doCallBack(void* token, const YxTransportAddress* address, const YxError& error,
-                    uint16_t callbackId) override;
+    void doCallBack(void* token, const YxTransportAddress* address, const YxError& error, uint16_t callbackId) override;
 
     virtual void getAvailableConnectorsCallback(void* token, const YxError& error, const YxIntArrayMap& record) = 0;
     virtual void getAddIspServerCallback(void* token, const YxError& error, const YxIntArrayMap& record) = 0;
@@ -98,6 +97,6 @@ public:
 private:
     void renewKey(void* token, const YxTransportPacketHeader* header, const YxIntArrayMap& record);
     void validateKey(void* token, const YxTransportPacketHeader* header, const YxIntArrayMap& record);
-    YxResult sendDirectoryRequest(uint8_t instance, void* token, const YxTransportAddress* address,
-                                  uint16_t commandId, const YxIntArrayMap& record, uint16_t callbackId);
+    YxResult sendDirectoryRequest(uint8_t instance, void* token, const YxTransportAddress* address, uint16_t commandId,
+                                  const YxIntArrayMap& record, uint16_t callbackId);
 };
