@@ -43,16 +43,24 @@ YxIntArrayMap readRecord(YxInputStream* in, YxResult* result)
     return YxIntArrayMap(value);
 }
 
+// Logs the packet with the format's wording and reads its record; *result says whether it read.
+YxIntArrayMap receivedRecord(const char* format, const YxTransportPacketHeader* header, uint16_t contentId,
+                             uint16_t commandId, YxInputStream* in, YxResult* result)
+{
+    const YxTransportAddress& source = header->getSource();
+    log().info(format, contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(),
+               nocOf(source), hostOf(source), instanceOf(source));
+    const YxIntArrayMap record = readRecord(in, result);
+    if (yx::failed(*result))
+        log().error("Failed to deserialize content handler message");
+    return record;
+}
+
 // Key 7, or key 6 when the sender sent no ephemeral key.
 YxBlob ephemeralKeyOf(const YxIntArrayMap& record)
 {
     YxBlob key = record.getBlob(kEphemeralKey);
     return key.isNull() ? record.getBlob(kPublicKey) : key;
-}
-
-bool sameBlob(const YxBlob& a, const YxBlob& b)
-{
-    return a.getSize() == b.getSize() && (a.getSize() == 0 || memcmp(a.getData(), b.getData(), a.getSize()) == 0);
 }
 
 }  // namespace
@@ -131,6 +139,11 @@ void YxProvisioningContentHandler::observerDone(ProvisioningDeliveryObserver* ob
 YxError YxProvisioningContentHandler::relayError(const char16_t* text)
 {
     return YxError(kErrorRelayRegistration, kFailed, YxString(text));
+}
+
+bool YxProvisioningContentHandler::sameBlob(const YxBlob& a, const YxBlob& b)
+{
+    return a.getSize() == b.getSize() && (a.getSize() == 0 || memcmp(a.getData(), b.getData(), a.getSize()) == 0);
 }
 
 YxError YxProvisioningContentHandler::keyExchangeError() const { return plainError(kErrorKeyExchange); }
@@ -252,15 +265,11 @@ YxResult YxProvisioningContentHandler::dataReceived(void* token, const YxTranspo
                                                     uint16_t contentId, uint16_t commandId, YxInputStream* in)
 {
     const YxTransportAddress& source = header->getSource();
-    log().info(
-        "ProvisioningContentHandler received data with contentId: %ws and commandId: %ws from "
-        "%06lx-%08lx-%02lx",
-        contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(), nocOf(source),
-        hostOf(source), instanceOf(source));
     YxResult r = yx::kOk;
-    const YxIntArrayMap record = readRecord(in, &r);
+    const YxIntArrayMap record = receivedRecord(
+        "ProvisioningContentHandler received data with contentId: %ws and commandId: %ws from %06lx-%08lx-%02lx",
+        header, contentId, commandId, in, &r);
     if (yx::failed(r)) {
-        log().error("Failed to deserialize content handler message");
         acknowledge(header, token, false, kAckReason);
         return r;
     }
@@ -299,16 +308,11 @@ YxResult YxProvisioningContentHandler::dataReceived(void* token, const YxTranspo
 YxResult YxProvisioningContentHandler::requestReceived(void* token, const YxTransportPacketHeader* header,
                                                        uint16_t contentId, uint16_t commandId, YxInputStream* in)
 {
-    const YxTransportAddress& source = header->getSource();
-    log().info(
-        "ProvisioningContentHandler received request with contentId %ws and commandId %ws from "
-        "%06lx-%08lx-%02lx",
-        contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(), nocOf(source),
-        hostOf(source), instanceOf(source));
     YxResult r = yx::kOk;
-    const YxIntArrayMap record = readRecord(in, &r);
+    const YxIntArrayMap record = receivedRecord(
+        "ProvisioningContentHandler received request with contentId %ws and commandId %ws from %06lx-%08lx-%02lx",
+        header, contentId, commandId, in, &r);
     if (yx::failed(r)) {
-        log().error("Failed to deserialize content handler message");
         acknowledge(header, token, false, kAckReason);
         return r;
     }
@@ -323,18 +327,12 @@ YxResult YxProvisioningContentHandler::requestReceived(void* token, const YxTran
 YxResult YxProvisioningContentHandler::responseReceived(void* token, const YxTransportPacketHeader* header,
                                                         uint16_t contentId, uint16_t commandId, YxInputStream* in)
 {
-    const YxTransportAddress& source = header->getSource();
-    log().info(
-        "ProvisioningContentHandler received response with contentId %ws and commandId %ws from "
-        "%06lx-%08lx-%02lx",
-        contentIdToString(contentId).c_str(), commandIdToString(commandId, contentId).c_str(), nocOf(source),
-        hostOf(source), instanceOf(source));
     YxResult r = yx::kOk;
-    const YxIntArrayMap record = readRecord(in, &r);
-    if (yx::failed(r)) {
-        log().error("Failed to deserialize content handler message");
+    const YxIntArrayMap record = receivedRecord(
+        "ProvisioningContentHandler received response with contentId %ws and commandId %ws from %06lx-%08lx-%02lx",
+        header, contentId, commandId, in, &r);
+    if (yx::failed(r))
         return yx::kOk;
-    }
     if (log().isDebugEnabled()) {
         YxString text;
         record.appendToString(text);

@@ -21,11 +21,6 @@ constexpr YxResult kFailed = 0xC0010004;
 
 YxError plainError(int32_t code) { return YxError(code, kFailed); }
 
-bool sameBlob(const YxBlob& a, const YxBlob& b)
-{
-    return a.getSize() == b.getSize() && (a.getSize() == 0 || memcmp(a.getData(), b.getData(), a.getSize()) == 0);
-}
-
 }  // namespace
 
 // ---- requests ----

@@ -68,6 +68,17 @@ protected:
         return options;
     }
     YxClientTransportManagerImpl& transport() { return *ctx().transport(); }
+    // An active account whose tasks wait for their answers, on a registered link.
+    void registerWithAccount(uint8_t instance)
+    {
+        ui([&] {
+            account = context->addAccount(instance);
+            account->status = YxClientAccount::kStatusActive;
+            account->holdsTasks = true;
+        });
+        connect();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    }
     YxClientProvisioningHandler& provisioning() { return *transport().getClientProvisioningHandler(); }
     // Connects and waits until the link is up or down again with its connect task over.
     void connect()
@@ -106,6 +117,7 @@ protected:
         return fields;
     }
 
+    FakeAccount* account = nullptr;
     std::string challenge_ = "valid";
     std::string stateDir_ =
         (std::filesystem::temp_directory_path() / ("yx_relay_state_" + std::to_string(::getpid()))).string();

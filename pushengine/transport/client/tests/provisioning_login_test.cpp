@@ -19,13 +19,7 @@ protected:
     void SetUp() override
     {
         RelayRegistration::SetUp();
-        ui([&] {
-            account = context->addAccount(kInstance);
-            account->status = YxClientAccount::kStatusActive;
-            account->holdsTasks = true;
-        });
-        connect();
-        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        ASSERT_NO_FATAL_FAILURE(registerWithAccount(kInstance));
         const auto registered = relay.wait({{"kind", "registered"}});
         ASSERT_TRUE(registered.has_value());
         relayKey = (*registered)["key"].get<std::string>();
@@ -124,7 +118,6 @@ protected:
     static nlohmann::json imap(const nlohmann::json& entries) { return {{"t", "imap"}, {"v", entries}}; }
 
     YxTransportMultiplexer& mux() { return *transport().getMultiplexer(); }
-    FakeAccount* account = nullptr;
     std::string relayKey;
     nlohmann::json engine;
 };

@@ -36,13 +36,7 @@ protected:
     void SetUp() override
     {
         RelayRegistration::SetUp();
-        ui([&] {
-            account = context->addAccount(kInstance);
-            account->status = YxClientAccount::kStatusActive;
-            account->holdsTasks = true;
-        });
-        connect();
-        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        ASSERT_NO_FATAL_FAILURE(registerWithAccount(kInstance));
         useConnectorKey(connectorKey(), {32, 64, 97});
         engine = relayAddress(kRelayNoc, kFirstDeviceHost, kInstance);
     }
@@ -109,7 +103,6 @@ protected:
         return answers;
     }
 
-    FakeAccount* account = nullptr;
     YxTransportAddress connector{kRelayNoc, kConnectorHost, 0};
     nlohmann::json engine;
 };

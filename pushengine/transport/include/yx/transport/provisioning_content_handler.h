@@ -115,6 +115,7 @@ public:
 
 protected:
     YxError keyExchangeError() const;
+    static bool sameBlob(const YxBlob& a, const YxBlob& b);
     static YxError relayError(const char16_t* text);
     void acknowledge(const YxTransportPacketHeader* header, void* token, bool positive, uint8_t reason);
     // A request to `peer` whose answer or failure reaches doCallBack with `callbackId`.
