@@ -30,6 +30,7 @@ STATUS_CONTENT = 0xFFFF
 ASKING = yxlink.STATUS_ACK_REQUESTED | yxlink.STATUS_RESPONSE_REQUESTED
 
 ACK_MODES = ("ack", "pack", "never", "nack")
+PROVISIONING_SEED = 0x5EED0071
 
 
 class ControlError(Exception):
@@ -110,7 +111,10 @@ class Relay:
         self.counts = {(what, d): 0 for what in ("hold", "drop") for d in ("in", "out")}
         self.corruptions = []  # byte offsets of the next unit sent, one unit per entry
         self.refusals = 0  # connections still to be closed at accept
-        self.provisioning = yxprov.Provisioning(installation, state_dir, self.random.randbytes) if installation else None
+        # The provisioning draws from a stream of its own: the link's draws (IVs, splits, hostile
+        # units) stay what the seed gave them before it.
+        provisioning_random = _random.Random(seed ^ PROVISIONING_SEED).randbytes
+        self.provisioning = yxprov.Provisioning(installation, state_dir, provisioning_random) if installation else None
         if self.provisioning:
             self.provisioning.challenge_mode = challenge
 
