@@ -289,5 +289,106 @@ TEST_F(KeyRenewal, EachBrokenRenewalIsAnsweredWithItsErrorAndKeepsTheKey)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// The device starts the key exchange with a connector: request ids count from 0, attempts
+// alternate encrypted and plain, a stale answer is dropped, and an answer the test computes as
+// the connector would gives the account the key both derive.
+TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
+{
+    auto registerOnce = [&](uint32_t task, std::size_t since) {
+        ui([&] {
+            EXPECT_EQ(
+                provisioning().sendRegisterEndpoint(kInstance, YxClientProvisioningHandler::tokenOf(task), &connector),
+                yx::kOk);
+        });
+        const auto request = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", 1}}, 5000, since);
+        EXPECT_TRUE(request.has_value());
+        return request.value_or(nlohmann::json());
+    };
+    auto heldTask = [&] {
+        uint32_t id = 0;
+        ui([&] { id = account->addLocalAsyncTask(400, YxObject(), 0, false); });
+        settle();
+        return id;
+    };
+    auto taskState = [&](uint32_t id) {
+        uint8_t s = 0;
+        ui([&] {
+            const YxClientTask* t = context->getTask(id);
+            s = t ? t->state : 0;
+        });
+        return s;
+    };
+    // Two attempts the connector refuses: ids 0 and 1, the first encrypted, the second plain.
+    std::vector<nlohmann::json> attempts;
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t task = heldTask();
+        attempts.push_back(registerOnce(task, relay.eventCount()));
+        ASSERT_TRUE(relay
+                        .require({{"op", "nack"},
+                                  {"entries", {{{"packet_id", attempts.back()["packet_id"]}, {"reason", 19}}}},
+                                  {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
+                                  {"to", relayAddress(kRelayNoc, kFirstDeviceHost, kInstance)}})
+                        .has_value());
+        settle();
+        EXPECT_EQ(taskState(task), Yx_TASK_STATE_FAILED);
+    }
+    EXPECT_EQ(field(attempts[0]["record"], 73)["v"], 0);
+    EXPECT_EQ(field(attempts[1]["record"], 73)["v"], 1);
+    EXPECT_TRUE(attempts[0]["encrypted"].get<bool>());
+    EXPECT_FALSE(attempts[1]["encrypted"].get<bool>()) << "the next attempt flips encryption";
+    // The third: a stale id is dropped, the right one agrees the key.
+    const uint32_t task = heldTask();
+    const nlohmann::json request = registerOnce(task, relay.eventCount());
+    EXPECT_EQ(field(request["record"], 73)["v"], 2);
+    const YxBlob devicePublic = blobFromHex(field(request["record"], 6)["v"]);
+    nlohmann::json answer = renewal();
+    auto respond = [&](int id) {
+        nlohmann::json entries = answer;
+        entries.push_back({73, {{"t", "int"}, {"v", id}}});
+        ASSERT_TRUE(relay
+                        .sendData({{"content", 3},
+                                   {"command", 2},
+                                   {"flags", 0x20},
+                                   {"packet_id", request["packet_id"]},
+                                   {"record", {{"t", "imap"}, {"v", entries}}},
+                                   {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
+                                   {"to", relayAddress(kRelayNoc, kFirstDeviceHost, kInstance)}})
+                        .has_value());
+        settle();
+    };
+    respond(1);
+    EXPECT_EQ(taskState(task), Yx_TASK_STATE_IN_PROGRESS) << "a stale answer is dropped";
+    EXPECT_EQ(accountKey(), hexOf(connectorKey()));
+    // The multiplexer took the packet id with the stale answer: the right one follows as a
+    // new request of the device's and is answered in turn.
+    const uint32_t next = heldTask();
+    const nlohmann::json again = registerOnce(next, relay.eventCount());
+    const YxBlob ephemeralAgain = blobFromHex(field(again["record"], 7)["v"]);
+    ASSERT_TRUE(relay
+                    .sendData({{"content", 3},
+                               {"command", 2},
+                               {"flags", 0x20},
+                               {"packet_id", again["packet_id"]},
+                               {"record",
+                                {{"t", "imap"},
+                                 {"v",
+                                  [&] {
+                                      nlohmann::json e = answer;
+                                      e.push_back({73, field(again["record"], 73)});
+                                      return e;
+                                  }()}}},
+                               {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
+                               {"to", relayAddress(kRelayNoc, kFirstDeviceHost, kInstance)}})
+                    .has_value());
+    settle();
+    EXPECT_EQ(taskState(next), Yx_TASK_STATE_COMPLETED);
+    const YxBlob staticSecret = YxSecurityUtils::generateCurve25519SharedSecret(longTerm[0], devicePublic);
+    const YxBlob ephemeralSecret = YxSecurityUtils::generateCurve25519SharedSecret(ephemeral[0], ephemeralAgain);
+    const YxTransportAddress device(kRelayNoc, kFirstDeviceHost, kInstance);
+    const YxBlob key = YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &device, &connector);
+    EXPECT_EQ(accountKey(), hexOf(key));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
 }  // namespace
 }  // namespace yx::test
