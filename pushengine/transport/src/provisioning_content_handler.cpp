@@ -650,7 +650,9 @@ void YxProvisioningContentHandler::answerEndpointRegistration(void* token, const
             newKeyPair(pair) ? YxSecurityUtils::generateCurve25519SharedSecret(pair[0], ephemeralKeyOf(record))
                              : YxBlob();
         if (!staticSecret.isNull() && !ephemeralSecret.isNull())
-            key = YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &source, settings_->getLocalAddress());
+            // The own address the request came to, with its instance: the one the requester
+            // derives with.
+            key = YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &source, &header->getDestination());
         if (key.isNull()) {
             answer.put(kError, keyExchangeError());
         } else {

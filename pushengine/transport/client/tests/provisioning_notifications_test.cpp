@@ -203,7 +203,7 @@ protected:
         });
     }
     // Sends a request of content 3 from the connector; the device's response record.
-    std::optional<nlohmann::json> ask(uint16_t command, const nlohmann::json& entries)
+    std::optional<nlohmann::json> ask(uint16_t command, const nlohmann::json& entries, bool plainAnswer = true)
     {
         const std::size_t since = relay.eventCount();
         if (!push(3, command, entries, 0x10).has_value())
@@ -212,7 +212,7 @@ protected:
             relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", command + 1}}, 5000, since);
         if (!answer)
             return std::nullopt;
-        EXPECT_FALSE((*answer)["encrypted"].get<bool>()) << "renewal answers go unencrypted";
+        EXPECT_EQ((*answer)["encrypted"].get<bool>(), !plainAnswer);
         return (*answer)["record"];
     }
     nlohmann::json renewal()
@@ -387,6 +387,29 @@ TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
     const YxTransportAddress device(kRelayNoc, kFirstDeviceHost, kInstance);
     const YxBlob key = YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &device, &connector);
     EXPECT_EQ(accountKey(), hexOf(key));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The connector starts the exchange: the device answers in kind, under the key the connector
+// still holds, and keeps the new key with the old one as its previous key.
+TEST_F(KeyRenewal, AConnectorsRegistrationIsAnsweredInKindUnderTheOldKey)
+{
+    nlohmann::json entries = renewal();
+    entries.push_back({73, {{"t", "int"}, {"v", 41}}});
+    const auto answer = ask(1, entries, /*plainAnswer=*/false);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(field(*answer, 1).is_null()) << answer->dump();
+    EXPECT_EQ(field(*answer, 73)["v"], 41);
+    const YxBlob devicePublic = blobFromHex(field(*answer, 6)["v"]);
+    const YxBlob deviceEphemeral = blobFromHex(field(*answer, 7)["v"]);
+    const YxBlob staticSecret = YxSecurityUtils::generateCurve25519SharedSecret(longTerm[0], devicePublic);
+    const YxBlob ephemeralSecret = YxSecurityUtils::generateCurve25519SharedSecret(ephemeral[0], deviceEphemeral);
+    const YxTransportAddress device(kRelayNoc, kFirstDeviceHost, kInstance);
+    const YxBlob key = YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &connector, &device);
+    EXPECT_EQ(accountKey(), hexOf(key));
+    std::string previous;
+    ui([&] { previous = account->endpoint ? hexOf(account->endpoint->getPreviousKey()) : ""; });
+    EXPECT_EQ(previous, hexOf(connectorKey()));
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
