@@ -190,7 +190,7 @@ TEST_F(ProvisioningServices, EachLoginAnswerEndsTheTaskItsWayAndOnlySuccessOrRed
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
-TEST_F(ProvisioningServices, ARefusedRequestFailsWith104AndTheNackReason)
+TEST_F(ProvisioningServices, ARefusedOrUnansweredRequestFailsWith104Or105)
 {
     const uint32_t refused = heldTask(Yx_TASK_ACCOUNT_LOGIN);
     const nlohmann::json request = sendLogin(refused, relay.eventCount());
@@ -205,6 +205,16 @@ TEST_F(ProvisioningServices, ARefusedRequestFailsWith104AndTheNackReason)
     EXPECT_EQ(failed.state, Yx_TASK_STATE_FAILED);
     EXPECT_EQ(failed.code, 104);
     EXPECT_EQ(failed.result, 0xC005FF00u | 19);
+    // Silence: the delivery times out, seen by the context's check every 45 s.
+    const uint32_t silent = heldTask(Yx_TASK_ACCOUNT_LOGIN);
+    sendLogin(silent, relay.eventCount());
+    for (int i = 0; i < 15; ++i) {
+        advance(10000);
+        settle();
+    }
+    const Outcome timedOut = outcome(silent);
+    EXPECT_EQ(timedOut.state, Yx_TASK_STATE_TIMED_OUT);
+    EXPECT_EQ(timedOut.code, 105);
 }
 
 TEST_F(ProvisioningServices, AValidatedUrlThatIsEmptyFailsWithCode100)
@@ -268,13 +278,11 @@ TEST_F(ProvisioningServices, ALogoutWithoutObserverGoesThroughADeliveryFileUntil
     const nlohmann::json logout = {{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 3}};
     ASSERT_TRUE(relay.wait(logout, 5000, since).has_value());
     // Unanswered: the delivery times out and the next round sends it again.
-    for (int i = 0; i < 13; ++i) {
+    // The context's check runs every 45 s: the 120 s time-out is seen at the third.
+    for (int i = 0; i < 15; ++i) {
         advance(10000);
         settle();
     }
-    // The context's transport check did not run the time-outs within this time here (see the
-    // note): the multiplexer's own check is run as that task would.
-    ui([&] { transport().getMultiplexer()->processTimeouts(); });
     ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "ack"}}).has_value());
     since = relay.eventCount();
     ui([&] { udm->sendPendingData(); });
