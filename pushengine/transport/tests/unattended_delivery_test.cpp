@@ -424,3 +424,68 @@ TEST_F(UnattendedDelivery, ACutAtAnyStepSendsTheWholeMessageOrNothing)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// A stored message is sent again after a time-out; each write of that send (the attempts it
+// counts in the file) fails or is cut in turn: the next start still holds the message whole
+// and sends it once.
+TEST_F(UnattendedDelivery, AFaultWhileAStoredMessageIsSentNeverLosesOrCutsIt)
+{
+    const auto sendAndTimeOut = [&](YxUnattendedDeliveryManager& m) {
+        m.sendPendingData();
+        if (!transport.sent.empty())
+            m.sendTimedOut(&kConnector, transport.sent.back().token);
+    };
+    const auto expectSentWholeOnceAfterARestart = [&] {
+        transport.sent.clear();
+        auto later = manager();
+        ASSERT_EQ(later->initialize(), yx::kOk);
+        later->sendPendingData();
+        ASSERT_EQ(transport.sent.size(), 1u) << "the message is kept";
+        EXPECT_EQ(transport.sent[0].bytes, bytesOf(message));
+        EXPECT_EQ(transport.sent[0].key, "connector-key-16");
+    };
+    for (const bool cut : {false, true}) {
+        int faults = 0;
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE(std::string(cut ? "cut" : "failed") + " at step " + std::to_string(step));
+            ASSERT_LT(step, 10);
+            std::filesystem::remove_all(hostPath(kDirectory));
+            {
+                auto m = manager();
+                ASSERT_EQ(deliver(*m), yx::kOk);
+            }
+            transport.sent.clear();
+            long steps = 0;
+            bool reached = false;
+            if (cut) {
+                reached = cutAt(step, [&] {
+                    auto m = manager();
+                    m->initialize();
+                    sendAndTimeOut(*m);
+                    return true;
+                });
+            } else {
+                auto m = manager();
+                ASSERT_EQ(m->initialize(), yx::kOk);
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::FailAt(step);
+                sendAndTimeOut(*m);
+                steps = Kwd::Host::WriteFaults::Steps();
+                Kwd::Host::WriteFaults::Reset();
+                reached = steps >= step;
+                EXPECT_EQ(m->getRecordCount(), 1) << "a failed count loses nothing";
+            }
+            expectSentWholeOnceAfterARestart();
+            if (!reached)
+                break;
+            ++faults;
+        }
+        EXPECT_GE(faults, 1) << "the send writes to the file";
+    }
+}
+
+}  // namespace
+}  // namespace yx::test
