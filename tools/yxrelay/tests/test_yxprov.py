@@ -135,3 +135,51 @@ class Registration(RelayCase):
         for switch in ({"challenge": "maybe"}, {"registration": "later"}):
             with self.subTest(switch=switch):
                 self.assertFalse(self.ask(op="switch", **switch)["ok"])
+
+
+class ConnectorKey(RelayCase):
+    # RFC 7748, section 6.1.
+    ALICE = bytes.fromhex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a")
+    BOB = bytes.fromhex("5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb")
+    SHARED = bytes.fromhex("4a5d9d5ba4ce2de1728e3bf480350f25e07e21c947d19e3376f09b3c1e161742")
+    DEVICE, CONNECTOR = (0x1A2B3C, 0x80000100, 2), (0x1A2B3C, 0x40000010, 0)
+
+    def test_the_key_is_the_derivation_over_both_secrets_and_the_requester_then_the_responder(self):
+        self.assertEqual(yxprov.agree(X25519PrivateKey.from_private_bytes(self.ALICE),
+                                      yxprov.public_bytes(X25519PrivateKey.from_private_bytes(self.BOB))), self.SHARED)
+        device_static, device_ephemeral = X25519PrivateKey.generate(), X25519PrivateKey.generate()
+        ephemeral = X25519PrivateKey.generate()
+        key = yxprov.connector_key(self.ALICE, yxprov.private_bytes(ephemeral), yxprov.public_bytes(device_static),
+                                   yxprov.public_bytes(device_ephemeral), self.DEVICE, self.CONNECTOR)
+        # The device's side: its own secrets, the same inputs in the same order.
+        device_side = yxcodecs.derive_aes_key(
+            device_ephemeral.exchange(ephemeral.public_key()),
+            device_static.exchange(X25519PrivateKey.from_private_bytes(self.ALICE).public_key()),
+            bytes.fromhex("1a2b3c0280000100"), bytes.fromhex("1a2b3c0040000010"))
+        self.assertEqual(key, device_side)
+        swapped = yxprov.connector_key(self.ALICE, yxprov.private_bytes(ephemeral), yxprov.public_bytes(device_static),
+                                       yxprov.public_bytes(device_ephemeral), self.CONNECTOR, self.DEVICE)
+        self.assertNotEqual(swapped, key, "who asked is part of the key")
+
+    def test_a_device_key_that_agrees_nothing_gives_no_key(self):
+        good = yxprov.public_bytes(X25519PrivateKey.generate())
+        for name, static, ephemeral in (("low order static", bytes(32), good), ("short ephemeral", good, good[:31])):
+            with self.subTest(name):
+                self.assertIsNone(yxprov.connector_key(self.ALICE, self.BOB, static, ephemeral, self.DEVICE,
+                                                       self.CONNECTOR))
+
+    def test_the_command_prints_the_public_keys_and_the_key(self):
+        import contextlib
+        import io
+        import json
+        device = yxprov.public_bytes(X25519PrivateKey.from_private_bytes(self.BOB))
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            code = yxprov.main(["connector-key", self.ALICE.hex(), self.BOB.hex(), device.hex(), device.hex(),
+                                "1a2b3c:80000100:2", "1a2b3c:40000010:0"])
+        self.assertEqual(code, 0)
+        printed = json.loads(out.getvalue())
+        self.assertEqual(printed["static_public"], yxprov.public_bytes(X25519PrivateKey.from_private_bytes(self.ALICE)).hex())
+        self.assertEqual(printed["ephemeral_public"], device.hex())
+        expected = yxprov.connector_key(self.ALICE, self.BOB, device, device, self.DEVICE, self.CONNECTOR)
+        self.assertEqual(printed["key"], expected.hex())

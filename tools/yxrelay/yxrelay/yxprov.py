@@ -13,13 +13,20 @@ Content 1 ("Unauthenticated"): 1 challenge (relay to device), 2 challenge respon
 register with key agreement, 8 "Registration invalid", 10 "Challenge invalid".
 
 The key both sides derive: SHA-256 key derivation (yxcodecs.derive_aes_key) of the
-ephemeral secret with the static secret as party information and no addresses. The
+ephemeral secret with the static secret as party information and no addresses. Between a
+device and a connector (content 3, 1 / 2) the derivation also takes the requester's address,
+then the responder's: `connector_key`, which
+`python3 -m yxrelay.yxprov connector-key STATIC EPHEMERAL DEVICE_PUBLIC DEVICE_EPHEMERAL
+REQUESTER RESPONDER` prints as JSON with the connector's public keys (keys in hex, addresses
+as NOC:HOST:INSTANCE in hex). The
 chain towards the device is the relay profile's codec list walked in order, keeping the
 codecs the device lists, one per class (the class is the id masked with 0xE0).
 """
 
+import argparse
 import json
 import os
+import sys
 
 from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey, X25519PublicKey
 from cryptography.hazmat.primitives.serialization import Encoding, NoEncryption, PrivateFormat, PublicFormat
@@ -52,6 +59,18 @@ def agree(private, peer_public):
         return private.exchange(X25519PublicKey.from_public_bytes(bytes(peer_public)))
     except ValueError:
         return None
+
+
+def connector_key(static_private, ephemeral_private, device_public, device_ephemeral, requester, responder):
+    """The key a connector agrees with a device from its two private keys and the device's
+    public ones; requester and responder are (noc, host, instance). None when a device key
+    agrees nothing (not 32 bytes, or of low order)."""
+    static_secret = agree(X25519PrivateKey.from_private_bytes(static_private), device_public)
+    ephemeral_secret = agree(X25519PrivateKey.from_private_bytes(ephemeral_private), device_ephemeral)
+    if static_secret is None or ephemeral_secret is None:
+        return None
+    return yxcodecs.derive_aes_key(ephemeral_secret, static_secret, yxcodecs.transport_address(*requester),
+                                   yxcodecs.transport_address(*responder))
 
 
 def codec_intersection(theirs, own):
@@ -204,3 +223,34 @@ class Provisioning:
     def encrypt_profile(self):
         plain = yxwire.encode(yxprofile.relay_profile(RELAY_VERSION))
         return yxcodecs.encrypt_blob(self.installation["engine_key"], plain, self.random)
+
+
+def _address(text):
+    noc, host, instance = (int(part, 16) for part in text.split(":"))
+    return noc, host, instance
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="The connector's side of a key exchange with a device.")
+    commands = parser.add_subparsers(dest="command", required=True)
+    key = commands.add_parser("connector-key", help="prints the connector's public keys and the agreed key as JSON")
+    for name in ("static", "ephemeral", "device_public", "device_ephemeral"):
+        key.add_argument(name, type=bytes.fromhex, help="hex")
+    for name in ("requester", "responder"):
+        key.add_argument(name, type=_address, help="NOC:HOST:INSTANCE in hex")
+    options = parser.parse_args(argv)
+    try:
+        agreed = connector_key(options.static, options.ephemeral, options.device_public, options.device_ephemeral,
+                               options.requester, options.responder)
+    except ValueError as e:
+        print(f"yxprov: {e}", file=sys.stderr)
+        return 2
+    print(json.dumps({
+        "static_public": public_bytes(X25519PrivateKey.from_private_bytes(options.static)).hex(),
+        "ephemeral_public": public_bytes(X25519PrivateKey.from_private_bytes(options.ephemeral)).hex(),
+        "key": agreed.hex() if agreed is not None else None}))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -3,6 +3,8 @@
 // from elsewhere; and the connector's key renewal with its validation.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "provisioning_fixture.h"
 
 namespace yx::test {
@@ -225,15 +227,37 @@ protected:
         });
         return {{6, blobJson(longTerm[1])}, {7, blobJson(ephemeral[1])}, {19, blobJson(profile)}};
     }
-    // The key the device derived, from its answer.
+    // The key the relay's connector derives (in Python, from the protocol text alone) with
+    // the device's public keys, the requester's address first; the connector's public keys
+    // the relay computes must be the ones the test sent.
+    YxBlob keyTheConnectorDerives(const YxBlob& devicePublic, const YxBlob& deviceEphemeral,
+                                  const YxTransportAddress& requester, const YxTransportAddress& responder)
+    {
+        auto address = [](const YxTransportAddress& a) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%x:%x:%x", static_cast<unsigned>(a.getNOCId()),
+                          static_cast<unsigned>(a.getHostId()), static_cast<unsigned>(a.getInstanceId()));
+            return std::string(text);
+        };
+        const auto outcome = vorn::tools::run_command(
+            "cd '" + std::string(YX_RELAY_DIR) + "' && python3 -m yxrelay.yxprov connector-key " + hexOf(longTerm[0]) +
+            " " + hexOf(ephemeral[0]) + " " + hexOf(devicePublic) + " " + hexOf(deviceEphemeral) + " " +
+            address(requester) + " " + address(responder));
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+        const nlohmann::json judged = nlohmann::json::parse(outcome.out, nullptr, false);
+        if (!judged.is_object() || !judged["key"].is_string()) {
+            ADD_FAILURE() << "no key agreed: " << outcome.out;
+            return YxBlob();
+        }
+        EXPECT_EQ(judged["static_public"], hexOf(longTerm[1]));
+        EXPECT_EQ(judged["ephemeral_public"], hexOf(ephemeral[1]));
+        return blobFromHex(judged["key"].get<std::string>());
+    }
+    // The key of the device's answer to the connector's registration.
     YxBlob agreedKey(const nlohmann::json& answer)
     {
-        const YxBlob devicePublic = blobFromHex(field(answer, 6)["v"]);
-        const YxBlob deviceEphemeral = blobFromHex(field(answer, 7)["v"]);
-        const YxBlob staticSecret = YxSecurityUtils::generateCurve25519SharedSecret(longTerm[0], devicePublic);
-        const YxBlob ephemeralSecret = YxSecurityUtils::generateCurve25519SharedSecret(ephemeral[0], deviceEphemeral);
-        const YxTransportAddress device(kRelayNoc, kFirstDeviceHost, kInstance);
-        return YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &connector, &device);
+        return keyTheConnectorDerives(blobFromHex(field(answer, 6)["v"]), blobFromHex(field(answer, 7)["v"]), connector,
+                                      YxTransportAddress(kRelayNoc, kFirstDeviceHost, kInstance));
     }
     std::string accountKey()
     {
@@ -382,10 +406,8 @@ TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
                     .has_value());
     settle();
     EXPECT_EQ(taskState(next), Yx_TASK_STATE_COMPLETED);
-    const YxBlob staticSecret = YxSecurityUtils::generateCurve25519SharedSecret(longTerm[0], devicePublic);
-    const YxBlob ephemeralSecret = YxSecurityUtils::generateCurve25519SharedSecret(ephemeral[0], ephemeralAgain);
-    const YxTransportAddress device(kRelayNoc, kFirstDeviceHost, kInstance);
-    const YxBlob key = YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &device, &connector);
+    const YxBlob key = keyTheConnectorDerives(devicePublic, ephemeralAgain,
+                                              YxTransportAddress(kRelayNoc, kFirstDeviceHost, kInstance), connector);
     EXPECT_EQ(accountKey(), hexOf(key));
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
@@ -400,12 +422,7 @@ TEST_F(KeyRenewal, AConnectorsRegistrationIsAnsweredInKindUnderTheOldKey)
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(field(*answer, 1).is_null()) << answer->dump();
     EXPECT_EQ(field(*answer, 73)["v"], 41);
-    const YxBlob devicePublic = blobFromHex(field(*answer, 6)["v"]);
-    const YxBlob deviceEphemeral = blobFromHex(field(*answer, 7)["v"]);
-    const YxBlob staticSecret = YxSecurityUtils::generateCurve25519SharedSecret(longTerm[0], devicePublic);
-    const YxBlob ephemeralSecret = YxSecurityUtils::generateCurve25519SharedSecret(ephemeral[0], deviceEphemeral);
-    const YxTransportAddress device(kRelayNoc, kFirstDeviceHost, kInstance);
-    const YxBlob key = YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &connector, &device);
+    const YxBlob key = agreedKey(*answer);
     EXPECT_EQ(accountKey(), hexOf(key));
     std::string previous;
     ui([&] { previous = account->endpoint ? hexOf(account->endpoint->getPreviousKey()) : ""; });
