@@ -212,17 +212,20 @@ YxBlob YxProvisioningContentHandler::encryptProfile(const YxTransportProfile& pr
 
 YxTransportProfile YxProvisioningContentHandler::decryptProfile(const YxBlob& blob)
 {
+    // A default profile is an empty map, not a null one: every caller's check of a missing
+    // profile would pass it.
+    const YxTransportProfile none{YxObject()};
     if (blob.isNull() || !securityUtils_)
-        return YxTransportProfile();
+        return none;
     const YxBlob plain = securityUtils_->decryptAES(securityUtils_->getDRUVANKey(), blob);
     if (plain.isNull())
-        return YxTransportProfile();
+        return none;
     YxMemoryBufferInputStream in(plain.getData(), plain.getSize());
     YxResult r = yx::kOk;
     const YxObject value = YxObject::createFromStream(&in, &r);
     if (yx::failed(r) || value.getType() != YX_TYPE_INT_ARRAY_MAP) {
         log().error("failed to decode profile: %ld", static_cast<long>(yx::failed(r) ? r : 0xC0020004));
-        return YxTransportProfile();
+        return none;
     }
     return YxTransportProfile(value);
 }
