@@ -131,8 +131,21 @@ class Registration(RelayCase):
                 if command == 5:
                     self.assertEqual(get(record, 1).code, 106)
 
+    def test_a_tampered_answer_replaces_or_leaves_out_its_entries(self):
+        challenge = self.challenge()
+        tamper = {"6": {"t": "blob", "v": "00" * 32}, "19": None, "40": {"t": "int", "v": 1}}
+        self.assertTrue(self.ask(op="switch", registration="accept", tamper=tamper)["ok"])
+        _, content, command, record = record_of(self.register(challenge))
+        self.assertEqual((content, command), (1, 5))
+        self.assertEqual(get(record, 6), bytes(32))
+        self.assertIsNone(get(record, 19))
+        self.assertEqual(get(record, 40), yxwire.Int(1))
+        self.assertEqual(len(get(record, 7)), 32, "what is not tampered stays")
+
     def test_bad_switches_are_refused(self):
-        for switch in ({"challenge": "maybe"}, {"registration": "later"}):
+        for switch in ({"challenge": "maybe"}, {"registration": "later"},
+                       {"registration": "accept", "tamper": [6]},
+                       {"registration": "accept", "tamper": {"six": None}}):
             with self.subTest(switch=switch):
                 self.assertFalse(self.ask(op="switch", **switch)["ok"])
 

@@ -399,8 +399,16 @@ class Relay:
         if "registration" in request:
             if request["registration"] not in yxprov.REGISTRATION_MODES:
                 raise ControlError(f"registration must be one of {', '.join(yxprov.REGISTRATION_MODES)}")
+            tamper = request.get("tamper", {})
+            if not isinstance(tamper, dict):
+                raise ControlError("tamper must map record keys to values or null")
+            try:
+                tampered = {int(k): None if v is None else yxwire.from_json(v) for k, v in tamper.items()}
+            except (ValueError, KeyError, TypeError) as e:
+                raise ControlError(f"tamper: {e}") from e
             prov.registration_mode = request["registration"]
             prov.registration_error = int(request.get("error", 0))
+            prov.registration_tamper = tampered
 
     async def send_challenge(self):
         record = self.provisioning.new_challenge() if self.provisioning else None
@@ -439,7 +447,7 @@ class Relay:
                 return
             destination = header.source if host is None else Address.of(RELAY_NOC, host, header.source.instance)
             await self.send_record(destination, command, answer, yxlink.RESPONSE, data.packet_id)
-            if host is not None:
+            if agreed is not None:
                 key, chain = agreed
                 self.endpoints[RELAY_ADDRESS.noc, RELAY_ADDRESS.host, 0] = Endpoint(key, tuple(chain))
                 self.log({"dir": "link", "kind": "registered", "host": host, "key": key.hex(), "chain": chain})

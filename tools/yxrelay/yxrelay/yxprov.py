@@ -115,6 +115,7 @@ class Provisioning:
         self.random = random
         self.challenge_mode, self.challenge_error = "none", 0
         self.registration_mode, self.registration_error = "accept", 0
+        self.registration_tamper = {}  # key -> the value an accepted answer carries instead, None: left out
         self.challenge = None
         self.private = None
         self.devices = {}  # host id -> (the device's relay key, the chain towards it)
@@ -202,11 +203,24 @@ class Provisioning:
         host = self.next_host
         self.next_host += 1
         chain = codec_intersection(list(yxcodecs.ALL_CODECS), profile_codecs(profile))
+        if self.registration_tamper:
+            # A broken answer registers nobody: the device must refuse it.
+            return REGISTER_DH_RESPONSE, self.tampered(self.answer(ephemeral)), host, None
         self.devices[host] = (key, chain)
         self.save()
-        answer = yxwire.IntMap([(KEY_PUBLIC, public_bytes(self.private)), (KEY_EPHEMERAL, public_bytes(ephemeral)),
-                                (KEY_PROFILE, self.encrypt_profile())])
-        return REGISTER_DH_RESPONSE, answer, host, (key, chain)
+        return REGISTER_DH_RESPONSE, self.answer(ephemeral), host, (key, chain)
+
+    def answer(self, ephemeral):
+        return yxwire.IntMap([(KEY_PUBLIC, public_bytes(self.private)), (KEY_EPHEMERAL, public_bytes(ephemeral)),
+                              (KEY_PROFILE, self.encrypt_profile())])
+
+    def tampered(self, answer):
+        """The answer with the entries the test replaced or left out, for hostile answers."""
+        if not self.registration_tamper:
+            return answer
+        entries = [(k, self.registration_tamper.get(k, v)) for k, v in answer.entries]
+        entries += [(k, v) for k, v in self.registration_tamper.items() if k not in dict(answer.entries)]
+        return yxwire.IntMap([(k, v) for k, v in entries if v is not None])
 
     def decrypt_profile(self, blob):
         if not isinstance(blob, bytes):

@@ -147,6 +147,54 @@ TEST_F(RelayRegistration, EachRefusalFailsTheConnectWithItsReasonAndPausesOnlyFo
     }
 }
 
+// A registration answer broken at each field: the connect fails and pauses, and the device
+// keeps no relay key it could be made to share with anyone.
+TEST_F(RelayRegistration, AnAnswerBrokenAtAnyFieldAgreesNoKey)
+{
+    const nlohmann::json zeros = {{"t", "blob"}, {"v", std::string(64, '0')}};
+    const struct {
+        const char* name;
+        nlohmann::json tamper;
+    } rows[] = {
+        {"no public key", {{"6", nullptr}}},
+        {"a public key of 31 bytes", {{"6", {{"t", "blob"}, {"v", std::string(62, 'a')}}}}},
+        {"a public key of low order", {{"6", zeros}}},
+        {"an ephemeral key of low order", {{"7", zeros}}},
+        {"a public key of another type", {{"6", {{"t", "int"}, {"v", 6}}}}},
+        {"no profile", {{"19", nullptr}}},
+        {"a profile that does not decrypt", {{"19", {{"t", "blob"}, {"v", std::string(96, 'c')}}}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui([&] {
+            context->setPaused(false, 0, 0);
+            transport().getTransportSettings()->setRelayInfo(nullptr, nullptr);
+        });
+        ASSERT_TRUE(
+            relay.require({{"op", "switch"}, {"registration", "accept"}, {"tamper", row.tamper}}).has_value());
+        const std::size_t since = relay.eventCount();
+        observer.events.clear();
+        connect();
+        ASSERT_TRUE(relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 1}, {"command", 4}}, 5000, since))
+            << "the device registered";
+        waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+        EXPECT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED);
+        bool paused = false;
+        YxEndpointInfo* info = nullptr;
+        ui([&] {
+            paused = context->isPaused();
+            YxResult r = yx::kOk;
+            info = transport().getTransportSettings()->getEndpointInfo(0, nullptr, &r);
+        });
+        EXPECT_TRUE(paused) << "a broken answer is no retry";
+        EXPECT_TRUE(info == nullptr || info->getKey().isNull()) << "no key agreed";
+        if (info)
+            info->release();
+        EXPECT_EQ(relay.violations(since), nlohmann::json::array());
+        endRequestTasks();
+    }
+}
+
 TEST_F(RelayRegistration, AChallengeFromAnotherHostIsIgnoredAndOneWithoutBytesFailsWith102)
 {
     challenge_ = "none";
