@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import yxcodecs, yxhostile, yxlink, yxnames, yxprov, yxtrigger, yxwire
+from . import yxauth, yxcodecs, yxhostile, yxlink, yxnames, yxprov, yxtrigger, yxwire
 from .yxlink import Address
 
 RELAY_NOC = 0x1A2B3C
@@ -115,6 +115,7 @@ class Relay:
         # units) stay what the seed gave them before it.
         provisioning_random = _random.Random(seed ^ PROVISIONING_SEED).randbytes
         self.provisioning = yxprov.Provisioning(installation, state_dir, provisioning_random) if installation else None
+        self.authentication = yxauth.Authentication()
         if self.provisioning:
             self.provisioning.challenge_mode = challenge
 
@@ -374,6 +375,25 @@ class Relay:
             await self.answer(header, data.packet_id)
         if content_id == yxprov.UNAUTHENTICATED and self.provisioning:
             await self.on_unauthenticated(header, data, command_id, payload, event)
+        elif content_id == yxauth.AUTHENTICATE and command_id == yxauth.LOGIN and flags & yxlink.REQUEST:
+            await self.on_login(header, data, payload, event)
+
+    async def on_login(self, header, data, payload, event):
+        """Answers a login from the address it went to, unless the switch holds it; only a
+        login the service answers is judged."""
+        record = decode_record(payload)
+        value = yxwire.from_json(record) if record is not None else None
+        answer = self.authentication.login(value)
+        self.log({"dir": "link", "kind": "login", "user": yxauth.field_of(value, yxauth.KEY_USER),
+                  "held": answer is None})
+        if answer is None:
+            return
+        for problem in self.authentication.problems(value):
+            self.violation(problem, event)
+        await self.inject_data({"content": yxauth.AUTHENTICATE, "command": yxauth.LOGIN_STATUS,
+                                "flags": yxlink.RESPONSE, "packet_id": data.packet_id,
+                                "record": yxwire.to_json(answer), "from": header.destination.to_json(),
+                                "to": header.source.to_json()})
 
     # ---- provisioning ----
 

@@ -135,18 +135,21 @@ TEST_F(ProvisioningServices, ALoginWithoutOptionalValuesSendsOnlyItsFourKeys)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// The relay's authentication service answers each login by its account and switch.
 TEST_F(ProvisioningServices, EachLoginAnswerEndsTheTaskItsWayAndOnlySuccessOrRedirectMovesTheAccount)
 {
     const struct {
         const char* name;
-        int code;  // 0: success
+        const char* password;  // the account's at the relay; the engine sends "secret"
+        const char* mode;
+        int error;
         uint8_t state;
         bool moves;
     } rows[] = {
-        {"success", 0, Yx_TASK_STATE_COMPLETED, true},
-        {"redirect", 308, Yx_TASK_STATE_PENDING, true},
-        {"timed out", 105, Yx_TASK_STATE_TIMED_OUT, false},
-        {"refused", 300, Yx_TASK_STATE_FAILED, false},
+        {"success", "secret", "answer", 0, Yx_TASK_STATE_COMPLETED, true},
+        {"redirect", "secret", "error", 308, Yx_TASK_STATE_PENDING, true},
+        {"timed out", "secret", "error", 105, Yx_TASK_STATE_TIMED_OUT, false},
+        {"refused: a wrong password", "other", "answer", 0, Yx_TASK_STATE_FAILED, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -155,12 +158,20 @@ TEST_F(ProvisioningServices, EachLoginAnswerEndsTheTaskItsWayAndOnlySuccessOrRed
             account->typedPassword = YxString(u"typed");
             account->exclusive = false;
         });
+        ASSERT_TRUE(relay
+                        .require({{"op", "account"},
+                                  {"user", "user"},
+                                  {"password", row.password},
+                                  {"services", {1}},
+                                  {"exclusive", true}})
+                        .has_value());
+        ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", row.mode}, {"error", row.error}}).has_value());
         const uint32_t task = heldTask(Yx_TASK_ACCOUNT_LOGIN);
-        const nlohmann::json request = sendLogin(task, relay.eventCount());
-        nlohmann::json entries = {{30, {{"t", "short"}, {"v", 7}}}, {66, {{"t", "bool"}, {"v", true}}}};
-        if (row.code)
-            entries.push_back({1, error(row.code)});
-        answer(request, 4, 2, imap(entries), relayAddress(kRelayNoc, kConnectorHost, 0));
+        const std::size_t since = relay.eventCount();
+        sendLogin(task, since);
+        ASSERT_TRUE(relay.wait({{"kind", "login"}, {"held", false}}, 5000, since).has_value());
+        ASSERT_TRUE(relay.wait({{"dir", "out"}, {"kind", "data"}, {"content", 4}, {"command", 2}}, 5000, since));
+        settle();
         if (row.state == Yx_TASK_STATE_PENDING) {
             // Run again towards the new address: the held task waits once more.
             EXPECT_NE(taskState(task), Yx_TASK_STATE_FAILED);
@@ -179,15 +190,17 @@ TEST_F(ProvisioningServices, EachLoginAnswerEndsTheTaskItsWayAndOnlySuccessOrRed
         });
         EXPECT_EQ(moved, row.moves);
         if (row.moves) {
-            EXPECT_EQ(address.getHostId(), 0x40000010u);
-            EXPECT_EQ(address.getInstanceId(), 7);
+            EXPECT_EQ(address.getHostId(), 0x40000010u) << "where the login went";
+            EXPECT_EQ(address.getInstanceId(), 1) << "the relay's first account";
         }
-        EXPECT_EQ(password.empty(), row.code == 0) << "a success forgets the typed password";
-        EXPECT_EQ(exclusive, row.code == 0);
+        const bool success = row.state == Yx_TASK_STATE_COMPLETED;
+        EXPECT_EQ(password.empty(), success) << "a success forgets the typed password";
+        EXPECT_EQ(exclusive, success);
         ui([&] { context->cancelTask(task); });
         settle();
     }
-    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+    ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", "hold"}}).has_value());
+    EXPECT_EQ(relay.violations(), nlohmann::json::array()) << "the relay judged each login record";
 }
 
 TEST_F(ProvisioningServices, ARefusedOrUnansweredRequestFailsWith104Or105)

@@ -170,8 +170,7 @@ TEST_F(RelayRegistration, AnAnswerBrokenAtAnyFieldAgreesNoKey)
             context->setPaused(false, 0, 0);
             transport().getTransportSettings()->setRelayInfo(nullptr, nullptr);
         });
-        ASSERT_TRUE(
-            relay.require({{"op", "switch"}, {"registration", "accept"}, {"tamper", row.tamper}}).has_value());
+        ASSERT_TRUE(relay.require({{"op", "switch"}, {"registration", "accept"}, {"tamper", row.tamper}}).has_value());
         const std::size_t since = relay.eventCount();
         observer.events.clear();
         connect();
