@@ -2,17 +2,23 @@
 // challenges, on a state folder of its own, with the installation's values set.
 #pragma once
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "log_lines.h"
 #include "python_judge.h"
 #include "relay_codecs.h"
 #include "relay_fixture.h"
 #include "yx/accounts/client_config.h"
+#include "yx/base/base64.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_transport/client_provisioning_handler.h"
 #include "yx/client_transport/client_transport_manager.h"
@@ -115,6 +121,60 @@ protected:
                 fields[line.substr(0, equals)] = line.substr(equals + 1);
         }
         return fields;
+    }
+
+    // The lines every logger gives at its finest level while `work` runs; the appender is
+    // attached, read and detached on the loop, where the engine logs.
+    std::vector<std::string> loggedWhile(const std::function<void()>& work)
+    {
+        LogLines* log = nullptr;
+        ui([&] { log = new LogLines(YxLogger::getRootLogger()); });
+        std::vector<std::string> lines;
+        struct Detach {
+            std::function<void()> run;
+            ~Detach() { run(); }
+        } detach{[&] {
+            ui([&] {
+                lines = log->lines;
+                log->detach();
+            });
+        }};
+        work();
+        return lines;
+    }
+    // No line holds a secret (in hex of either case or in base64) or a secret text; the
+    // device's private key and the relay key are secrets always.
+    void expectNothingSecretIn(const std::vector<std::string>& lines, std::vector<YxBlob> secrets,
+                               std::vector<std::string> texts)
+    {
+        EXPECT_FALSE(lines.empty()) << "the loggers were heard";
+        ui([&] {
+            YxTransportSettings* settings = transport().getTransportSettings();
+            secrets.push_back(settings->getPrivateKey());
+            YxResult r = yx::kOk;
+            if (YxEndpointInfo* relay = settings->getEndpointInfo(0, nullptr, &r)) {
+                secrets.push_back(relay->getKey());
+                relay->release();
+            }
+        });
+        for (const YxBlob& secret : secrets) {
+            if (secret.getSize() == 0)
+                continue;
+            std::string upper = hex(secret);
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            texts.push_back(hex(secret));
+            texts.push_back(upper);
+            YxDynamicBufferOutputStream text;
+            YxBase64OutputStream base64(&text, 0);
+            EXPECT_EQ(base64.write(secret.getData(), secret.getSize()), yx::kOk);
+            EXPECT_EQ(base64.finish(), yx::kOk);
+            texts.emplace_back(reinterpret_cast<const char*>(text.getBuffer()), text.getLength());
+        }
+        EXPECT_GE(texts.size(), 6u) << "the device's private key and the relay key are known";
+        for (const std::string& line : lines)
+            for (const std::string& secret : texts)
+                EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 
     FakeAccount* account = nullptr;

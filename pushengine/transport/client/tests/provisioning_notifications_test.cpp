@@ -3,13 +3,8 @@
 // from elsewhere; and the connector's key renewal with its validation.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
-#include <functional>
 
-#include "log_lines.h"
-#include "yx/base/base64.h"
-#include "yx/base/dynamic_buffer_stream.h"
 #include "provisioning_fixture.h"
 
 namespace yx::test {
@@ -293,56 +288,25 @@ TEST_F(KeyRenewal, ATokenReturnedUnderTheNewKeySwitchesToIt)
     EXPECT_EQ(accountKey(), hexOf(key));
 }
 
-// Every logger at its finest level through a renewal, its validation and a password fetch:
-// no line holds a key, the token or the password, in hex of either case or in base64.
+// Every logger at its finest level through a password fetch, a renewal and its validation:
+// no line holds a key, the token or the password.
 TEST_F(KeyRenewal, NoKeyTokenOrPasswordIsEverLogged)
 {
-    // Attached, read and detached on the loop, where the engine logs.
-    LogLines* log = nullptr;
-    ui([&] { log = new LogLines(YxLogger::getRootLogger()); });
-    std::vector<std::string> lines;
-    const auto finish = [&] {
-        ui([&] {
-            if (!log)
-                return;
-            lines = log->lines;
-            log->detach();
-            log = nullptr;
-        });
-    };
-    struct Finally {
-        std::function<void()> run;
-        ~Finally() { run(); }
-    } detachOnAnyExit{finish};
-    const std::size_t since = relay.eventCount();
-    ASSERT_TRUE(push(4, 5, nlohmann::json::array(), 0x10).has_value());
-    ASSERT_TRUE(relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 6}}, 5000, since));
-    const auto answer = ask(9, renewal());
-    ASSERT_TRUE(answer.has_value());
-    const YxBlob token = blobFromHex(field(*answer, 72)["v"]);
-    const YxBlob key = agreedKey(*answer);
-    YxBlob sealed;
-    ui([&] { sealed = security.encryptAES(key, token); });
-    ASSERT_TRUE(ask(11, {{72, blobJson(sealed)}}).has_value());
-    finish();
-    EXPECT_FALSE(lines.empty()) << "the loggers were heard";
-    std::vector<std::string> secrets;
-    for (const YxBlob& secret : {key, connectorKey(), token, longTerm[0], ephemeral[0]}) {
-        std::string upper = hexOf(secret);
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        secrets.push_back(hexOf(secret));
-        secrets.push_back(upper);
-        YxDynamicBufferOutputStream text;
-        YxBase64OutputStream base64(&text, 0);
-        EXPECT_EQ(base64.write(secret.getData(), secret.getSize()), yx::kOk);
-        EXPECT_EQ(base64.finish(), yx::kOk);
-        secrets.emplace_back(reinterpret_cast<const char*>(text.getBuffer()), text.getLength());
-    }
-    secrets.push_back("stored");  // the account's password
-    for (const std::string& line : lines)
-        for (const std::string& secret : secrets)
-            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    YxBlob key, token;
+    const std::vector<std::string> lines = loggedWhile([&] {
+        const std::size_t since = relay.eventCount();
+        ASSERT_TRUE(push(4, 5, nlohmann::json::array(), 0x10).has_value());
+        ASSERT_TRUE(relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 6}}, 5000, since));
+        const auto answer = ask(9, renewal());
+        ASSERT_TRUE(answer.has_value());
+        token = blobFromHex(field(*answer, 72)["v"]);
+        key = agreedKey(*answer);
+        YxBlob sealed;
+        ui([&] { sealed = security.encryptAES(key, token); });
+        ASSERT_TRUE(ask(11, {{72, blobJson(sealed)}}).has_value());
+    });
+    expectNothingSecretIn(lines, {key, connectorKey(), token, longTerm[0], ephemeral[0]},
+                          {"stored"});  // the account's password
 }
 
 TEST_F(KeyRenewal, EachBrokenRenewalIsAnsweredWithItsErrorAndKeepsTheKey)

@@ -56,6 +56,24 @@ TEST_F(RelayRegistration, AFreshRelaysChallengeIsAnsweredByARegistrationThatAgre
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// Every logger at its finest level through a registration and, after a restart, the
+// challenge answer: neither the device's private key nor the relay key is ever logged.
+TEST_F(RelayRegistration, NeitherTheDevicesPrivateKeyNorTheRelayKeyIsLogged)
+{
+    std::vector<std::string> lines = loggedWhile([&] {
+        connect();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        ui([&] { manager().terminateConnection(13); });
+        waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+        endRequestTasks();
+        ASSERT_NO_FATAL_FAILURE(restartRelay());
+        connect();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    });
+    ASSERT_TRUE(relay.wait({{"kind", "challenge-answer"}, {"ok", true}}).has_value());
+    expectNothingSecretIn(lines, {}, {});
+}
+
 TEST_F(RelayRegistration, BothRestartedOnTheirStateTheChallengeIsAnsweredUnderTheStoredKey)
 {
     connect();
