@@ -29,7 +29,10 @@ void YxClientContext::updateTransportInactivityTaskStateIfNeeded()
 {
     YxTransportMultiplexer* mux = transportManager_ ? transportManager_->getMultiplexer() : nullptr;
     const bool unacknowledged = mux && mux->hasPendingData();
-    const bool live = isLive(Yx_TASK_NET_TRANSPORT_TIMEOUT_CHECK);
+    // A check being cancelled ends without running: the deliveries sent meanwhile need one of
+    // their own, or none would ever time out.
+    const YxClientTask* check = getTaskByType(Yx_TASK_NET_TRANSPORT_TIMEOUT_CHECK, Yx_TASK_STATE_NONE);
+    const bool live = check && !check->isDone() && check->state != Yx_TASK_STATE_CANCELLING;
     YxLogger* log = sdapiLog();
     if (unacknowledged && !live) {
         if (log)

@@ -297,8 +297,7 @@ void YxClientContext::connectFailed(YxClientTask* task)
                        error.getCode(), error.getDescription().c_str());
         else if (log)
             log->warning("Received connect error for relay registration failure, pausing client");
-        const bool refused = !error.isNull() && isRegistrationRefusal(error.getCode());
-        setPaused(true, refused ? Yx_PAUSE_REASON_REGISTRATION_REFUSED : Yx_PAUSE_REASON_REGISTRATION_FAILED, -1);
+        pauseForRelayRefusal(error);
     } else if (code == kConnectCodeRegistrationError) {
         if (log && described)
             log->warning("Received relay registration error: %d (%ws) ignoring re-trying connection", error.getCode(),
@@ -307,6 +306,12 @@ void YxClientContext::connectFailed(YxClientTask* task)
             log->warning("Received relay registration error, ignoring re-trying connection");
     }
     connectionManager_->terminateConnection(code);
+}
+
+void YxClientContext::pauseForRelayRefusal(const YxError& error)
+{
+    const bool refused = !error.isNull() && isRegistrationRefusal(error.getCode());
+    setPaused(true, refused ? Yx_PAUSE_REASON_REGISTRATION_REFUSED : Yx_PAUSE_REASON_REGISTRATION_FAILED, -1);
 }
 
 void YxClientContext::startDisconnect(YxClientTask* task)

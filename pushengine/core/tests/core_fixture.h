@@ -179,7 +179,11 @@ public:
     void processTask(YxClientTask* task) override
     {
         ranTasks.push_back({task->type, task->requestData});
-        sysTaskFinished(task, yx::kOk, true);
+        // A held task waits for whoever answers it, as a login waits for its status.
+        if (holdsTasks)
+            taskInProgress(task, 3600000, false);
+        else
+            sysTaskFinished(task, yx::kOk, true);
     }
     YxAccountsContext* getContext() override { return context_; }
     const YxAccountsContext* getContext() const override { return context_; }
@@ -246,6 +250,10 @@ public:
         calls.push_back(call("setAllowSelfSignedCertificate", allowed));
     }
     void login(bool silent) override { calls.push_back(call("login", silent)); }
+    void setExclusive(bool on) override { exclusive = on; }
+    void clearPasswordInMemory() override { typedPassword = YxString(u""); }
+    YxString getPassword() override { return storedPassword; }
+    void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override { recoveryData = data; }
 
     YxClientContext* context_;
     uint8_t id_;
@@ -266,6 +274,11 @@ public:
     std::map<uint16_t, YxClientAccountService*> services;
     // The type and request of each task the account ran.
     std::vector<std::pair<uint32_t, YxObject>> ranTasks;
+    bool holdsTasks = false;
+    bool exclusive = false;
+    YxString typedPassword = YxString(u"typed");
+    YxString storedPassword = YxString(u"stored");
+    YxIntArrayMap recoveryData;
 };
 
 struct FakeAsyncServer : YxXMLAsyncDeviceServer {

@@ -1,5 +1,6 @@
 // The engine's clock, zone and timer queue on the platform's settable (virtual) clock.
 #include "kwd/host/clock.h"
+#include "log_lines.h"
 #include "port_fixture.h"
 #include "yx/base/appender.h"
 #include "yx/base/hash.h"
@@ -265,38 +266,7 @@ TEST(TimerModel, NewTimerNeedsAThreadWithAnEventLoop)
     host.Call([&] { timer->release(); });
 }
 
-namespace {
-
-// The lines logged on one logger while it lives.
-class LogLines : public YxAppender {
-public:
-    explicit LogLines(const char* logger) : logger_(YxLogger::getLogger(logger))
-    {
-        addRef();  // ours, besides the logger's
-        logger_->setLevel(yx::log::kFineTrace);
-        logger_->addAppender(this);
-    }
-    ~LogLines() override = default;
-    void detach()
-    {
-        logger_->removeAppender(getName());
-        release();
-    }
-    bool applyConfiguration(YxConfigurationProvider*) override { return true; }
-    const char16_t* getName() override { return u"lines"; }
-    YxLayout* getLayout() override { return nullptr; }
-    bool setLayout(YxLayout*) override { return false; }
-    void logEvent(const YxLogEvent& event) override { lines.emplace_back(event.getMessage()); }
-    YxBaseLogInfoProvider* addBaseLogInfoProvider(YxBaseLogInfoProvider* provider) override { return provider; }
-    bool removeBaseLogInfoProvider(YxBaseLogInfoProvider*) override { return false; }
-
-    std::vector<std::string> lines;
-
-private:
-    YxLogger* logger_;
-};
-
-}  // namespace
+using yx::test::LogLines;
 
 TEST_F(TimerQueue, WithDiagnosticsOnEachChangeDumpsTheQueue)
 {

@@ -117,6 +117,8 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
         argv.push_back("--host");
         argv.push_back(options.host.c_str());
     }
+    for (const std::string& argument : options.arguments)
+        argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {

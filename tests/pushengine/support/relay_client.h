@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace yx::test {
 
@@ -21,6 +22,7 @@ struct RelayOptions {
     std::string stateDir;      // empty: none
     std::string host;          // the relay port's loopback address; empty: 127.0.0.1
     uint32_t seed = 0;
+    std::vector<std::string> arguments;  // more of the relay's options, such as "--challenge", "valid"
     int startTimeoutMs = 20000;
     // What a control answer may take beyond the wait the relay itself was asked for.
     int answerSlackMs = 15000;

@@ -31,9 +31,12 @@ class RelayCase(unittest.TestCase):
     """One relay per test, served from a thread of the test process (the process shape has
     tests of its own)."""
 
+    extra_options = ()
+
     def setUp(self):
         ready = queue.Queue()
-        options = parse_options(["--installation", INSTALLATION, "--seed", "1", "--lifetime", "60"])
+        options = parse_options(["--installation", INSTALLATION, "--seed", "1", "--lifetime", "60",
+                                 *self.extra_options])
         self.thread = threading.Thread(target=lambda: asyncio.run(run(options, None, ready.put)), daemon=True)
         self.thread.start()
         ports = ready.get(timeout=10)

@@ -48,7 +48,7 @@ async def run(options, parent=None, on_ports=announce):
     installation = yxcodecs.load_installation(options.installation) if options.installation else None
     if options.state:
         os.makedirs(options.state, exist_ok=True)
-    relay = Relay(installation, options.seed)
+    relay = Relay(installation, options.seed, options.state, options.challenge)
     stopped = asyncio.Event()
     control = Control(relay, stopped.set, options.max_requests)
     relay_server = await asyncio.start_server(relay.serve, options.host, options.port)
@@ -79,6 +79,8 @@ def parse_options(argv=None):
                                      description="The push engine's test relay on loopback.")
     parser.add_argument("--installation", metavar="INI", help="the installation's test values")
     parser.add_argument("--state", metavar="DIR", help="folder for the relay's state (created when missing)")
+    parser.add_argument("--challenge", choices=("valid", "invalid", "none"), default="none",
+                        help="whether the relay challenges each connection, and how it judges the answer (none)")
     parser.add_argument("--seed", type=int, default=0, help="fixes keys, ids and random splits")
     parser.add_argument("--port", type=int, default=0, help="the relay port (default: any free port)")
     parser.add_argument("--host", default="127.0.0.1", help="the loopback address of the relay port (127.0.0.1)")

@@ -7,7 +7,7 @@ requests and their fields are listed in the folder's README.
 import asyncio
 import json
 
-from . import yxlink
+from . import yxlink, yxwire
 
 # A control line may carry a whole packet in hex: up to the link's largest, with room.
 LINE_LIMIT = 2 * yxlink.MAX_PACKET_SIZE + (1 << 16)
@@ -127,6 +127,8 @@ class Control:
             relay.answer_keepalives = request["keepalives"] == "answer"
         if "hint" in request:
             relay.hint = int(request["hint"]) & 0xFF
+        if "challenge" in request or "registration" in request:
+            relay.switch_provisioning(request)
         if "split" in request:
             relay.split_max = max(int(request["split"]), 0)
         return {}
@@ -156,6 +158,29 @@ class Control:
             bytes.fromhex(request.get("key", "")), chain)
         return {}
 
+    async def account(self, request):
+        for name in ("user", "password"):
+            if not isinstance(request.get(name), str):
+                raise ControlError(f"account needs {name} as text")
+        services = request.get("services", [])
+        if not isinstance(services, list) or not all(isinstance(s, int) for s in services):
+            raise ControlError("services must be a list of ids")
+        parameters = request.get("parameters")
+        try:
+            parameters = yxwire.from_json(parameters) if parameters is not None else None
+        except (ValueError, KeyError, TypeError) as e:
+            raise ControlError(f"parameters: {e}") from e
+        self.relay.authentication.set_account(request["user"], request["password"], services, parameters,
+                                              bool(request.get("exclusive", False)))
+        return {}
+
+    async def login(self, request):
+        try:
+            self.relay.authentication.switch(request.get("mode", "answer"), request.get("error", 300))
+        except (ValueError, TypeError) as e:
+            raise ControlError(str(e)) from e
+        return {}
+
     async def refuse(self, request):
         self.relay.refusals = counted(request, "count", 1)
         return {}
@@ -176,5 +201,5 @@ class Control:
         "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
         "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
         "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop,
-        "refuse": refuse, "trigger": _inject("send_trigger", "text"),
+        "refuse": refuse, "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
     }

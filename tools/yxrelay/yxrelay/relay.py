@@ -16,11 +16,13 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import yxcodecs, yxhostile, yxlink, yxnames, yxtrigger, yxwire
+from . import yxauth, yxcodecs, yxhostile, yxlink, yxnames, yxprov, yxtrigger, yxwire
 from .yxlink import Address
 
 RELAY_NOC = 0x1A2B3C
 RELAY_ADDRESS = Address.of(RELAY_NOC, 1, 0)
+# Where the challenge goes while the relay does not know the device yet.
+UNKNOWN_DEVICE = Address.of(15, 0, 0)
 DEFAULT_HINT = 7
 KEYED_CODECS = (yxcodecs.AES, yxcodecs.HMAC_MD5, yxcodecs.HMAC_SHA1)
 STATUS_CONTENT = 0xFFFF
@@ -28,6 +30,7 @@ STATUS_CONTENT = 0xFFFF
 ASKING = yxlink.STATUS_ACK_REQUESTED | yxlink.STATUS_RESPONSE_REQUESTED
 
 ACK_MODES = ("ack", "pack", "never", "nack")
+PROVISIONING_SEED = 0x5EED0071
 
 
 class ControlError(Exception):
@@ -78,7 +81,7 @@ def matches(event, pattern):
 
 
 class Relay:
-    def __init__(self, installation=None, seed=0):
+    def __init__(self, installation=None, seed=0, state_dir=None, challenge="none"):
         self.installation = installation
         self.seed = seed
         self.random = _random.Random(seed)
@@ -108,6 +111,13 @@ class Relay:
         self.counts = {(what, d): 0 for what in ("hold", "drop") for d in ("in", "out")}
         self.corruptions = []  # byte offsets of the next unit sent, one unit per entry
         self.refusals = 0  # connections still to be closed at accept
+        # The provisioning draws from a stream of its own: the link's draws (IVs, splits, hostile
+        # units) stay what the seed gave them before it.
+        provisioning_random = _random.Random(seed ^ PROVISIONING_SEED).randbytes
+        self.provisioning = yxprov.Provisioning(installation, state_dir, provisioning_random) if installation else None
+        self.authentication = yxauth.Authentication()
+        if self.provisioning:
+            self.provisioning.challenge_mode = challenge
 
     # ---- events ----
 
@@ -160,6 +170,7 @@ class Relay:
         writer.get_extra_info("socket").setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.log({"dir": "link", "kind": "connect"})
         await self.publish()
+        await self.send_challenge()
         units = yxlink.UnitReader()
         try:
             while data := await reader.read(65536):
@@ -338,6 +349,7 @@ class Relay:
         if flags & yxlink.FRAGMENT:
             self.violation("the engine does not fragment", event)
         self.check_data_flags(flags, event)
+        self.recall_device(header)
         endpoint = self.endpoint(header.destination, header.source.instance)
         chain = list(reversed(endpoint.chain))
         clear = [c for c in chain if c not in KEYED_CODECS]
@@ -361,6 +373,106 @@ class Relay:
             self.owe(header, data.packet_id, True)
         elif flags & yxlink.ACK_REQUESTED:
             await self.answer(header, data.packet_id)
+        if content_id == yxprov.UNAUTHENTICATED and self.provisioning:
+            await self.on_unauthenticated(header, data, command_id, payload, event)
+        elif content_id == yxauth.AUTHENTICATE and command_id == yxauth.LOGIN and flags & yxlink.REQUEST:
+            await self.on_login(header, data, payload, event)
+
+    async def on_login(self, header, data, payload, event):
+        """Answers a login from the address it went to, unless the switch holds it; only a
+        login the service answers is judged."""
+        record = decode_record(payload)
+        value = yxwire.from_json(record) if record is not None else None
+        answer = self.authentication.login(value)
+        self.log({"dir": "link", "kind": "login", "user": yxauth.field_of(value, yxauth.KEY_USER),
+                  "held": answer is None})
+        if answer is None:
+            return
+        for problem in self.authentication.problems(value):
+            self.violation(problem, event)
+        await self.inject_data({"content": yxauth.AUTHENTICATE, "command": yxauth.LOGIN_STATUS,
+                                "flags": yxlink.RESPONSE, "packet_id": data.packet_id,
+                                "record": yxwire.to_json(answer), "from": header.destination.to_json(),
+                                "to": header.source.to_json()})
+
+    # ---- provisioning ----
+
+    def recall_device(self, header):
+        """A restarted relay knows a registered device by its host: its key and chain are
+        in the state folder."""
+        key = (RELAY_ADDRESS.noc, RELAY_ADDRESS.host, 0)
+        if not self.provisioning or key in self.endpoints or header.destination.host != RELAY_ADDRESS.host:
+            return
+        device = self.provisioning.devices.get(header.source.host)
+        if device is not None:
+            self.endpoints[key] = Endpoint(device[0], tuple(device[1]))
+
+    def switch_provisioning(self, request):
+        prov = self.provisioning
+        if prov is None:
+            raise ControlError("the relay has no installation values: it provisions nothing")
+        if "challenge" in request:
+            if request["challenge"] not in yxprov.CHALLENGE_MODES:
+                raise ControlError(f"challenge must be one of {', '.join(yxprov.CHALLENGE_MODES)}")
+            prov.challenge_mode = request["challenge"]
+            prov.challenge_error = int(request.get("error", 0))
+        if "registration" in request:
+            if request["registration"] not in yxprov.REGISTRATION_MODES:
+                raise ControlError(f"registration must be one of {', '.join(yxprov.REGISTRATION_MODES)}")
+            tamper = request.get("tamper", {})
+            if not isinstance(tamper, dict):
+                raise ControlError("tamper must map record keys to values or null")
+            try:
+                tampered = {int(k): None if v is None else yxwire.from_json(v) for k, v in tamper.items()}
+            except (ValueError, KeyError, TypeError) as e:
+                raise ControlError(f"tamper: {e}") from e
+            prov.registration_mode = request["registration"]
+            prov.registration_error = int(request.get("error", 0))
+            prov.registration_tamper = tampered
+
+    async def send_challenge(self):
+        record = self.provisioning.new_challenge() if self.provisioning else None
+        if record is None:
+            return
+        await self.inject_data({"content": yxprov.UNAUTHENTICATED, "command": yxprov.CHALLENGE, "chain": [],
+                                "record": yxwire.to_json(record), "to": UNKNOWN_DEVICE.to_json()})
+
+    async def send_record(self, destination, command, record, flags=0, packet_id=None, chain=()):
+        request = {"content": yxprov.UNAUTHENTICATED, "command": command, "chain": list(chain), "flags": flags,
+                   "record": yxwire.to_json(record), "to": destination.to_json()}
+        if packet_id is not None:
+            request["packet_id"] = packet_id
+        await self.inject_data(request)
+
+    async def on_unauthenticated(self, header, data, command_id, payload, event):
+        record = decode_record(payload)
+        value = yxwire.from_json(record) if record is not None else None
+        prov = self.provisioning
+        if command_id == yxprov.CHALLENGE_RESPONSE:
+            ok, why = prov.check_answer(header.source.host, value)
+            self.log({"dir": "link", "kind": "challenge-answer", "ok": ok, "why": why, "host": header.source.host})
+            if ok:
+                key, chain = prov.devices[header.source.host]
+                self.endpoints[RELAY_ADDRESS.noc, RELAY_ADDRESS.host, 0] = Endpoint(key, tuple(chain))
+                return
+            if why != "switched to invalid":
+                self.violation(why, event)
+            error = yxwire.Error(prov.challenge_error, 0xC0010004, "challenge invalid", None)
+            await self.send_record(header.source, yxprov.CHALLENGE_INVALID, yxwire.IntMap([(yxprov.KEY_ERROR, error)]))
+        elif command_id == yxprov.REGISTER_DH and data.flags & yxlink.REQUEST:
+            command, answer, host, agreed = prov.register(value)
+            if command == yxprov.REGISTRATION_INVALID:
+                self.log({"dir": "link", "kind": "registration-invalid"})
+                await self.send_record(header.source, command, answer)
+                return
+            destination = header.source if host is None else Address.of(RELAY_NOC, host, header.source.instance)
+            await self.send_record(destination, command, answer, yxlink.RESPONSE, data.packet_id)
+            if agreed is not None:
+                key, chain = agreed
+                self.endpoints[RELAY_ADDRESS.noc, RELAY_ADDRESS.host, 0] = Endpoint(key, tuple(chain))
+                self.log({"dir": "link", "kind": "registered", "host": host, "key": key.hex(), "chain": chain})
+        else:
+            self.violation(f"unauthenticated command {command_id} the relay does not take", event)
 
     # The flags each kind of the engine's DATA may carry besides its own: plain data may be
     # acknowledged, ordered and triggered; a request or a response only triggered.

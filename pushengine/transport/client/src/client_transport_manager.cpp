@@ -5,6 +5,7 @@
 #include "yx/base/scalars.h"
 #include "yx/base/security_utils.h"
 #include "yx/base/socket_synchronizer.h"
+#include "yx/client_transport/client_provisioning_handler.h"
 #include "yx/client_transport/client_transport_settings.h"
 #include "yx/core/client_context.h"
 #include "yx/core/connection_settings.h"
@@ -47,6 +48,7 @@ YxClientTransportManagerImpl::~YxClientTransportManagerImpl()
     delete statisticsContentHandler_;
     delete diagnosticDataProvider_;
     delete upgradeHandler_;
+    delete provisioningHandler_;
     // The multiplexer reports to the observers and the handler until it goes.
     if (multiplexer_) {
         multiplexer_->setTrafficObserver(nullptr);
@@ -93,6 +95,9 @@ YxResult YxClientTransportManagerImpl::initialize()
         multiplexer_->setPartialAckInterval(kPartialAckIntervalMillis);
         multiplexer_->setReceiveRetention(kReceiveRetentionMillis);
         updateLinkKeepAliveTimeout();
+        provisioningHandler_ = new YxClientProvisioningHandler(multiplexer_, transportSettings_, this);
+        if (!provisioningHandler_ && log())
+            log()->error("The relay registration's handler could not be built");
     }
     upgradeHandler_ = context_->createPlatformUpgradeHandler();
     diagnosticDataProvider_ = context_->createDiagnosticDataProvider();
@@ -103,6 +108,11 @@ YxResult YxClientTransportManagerImpl::initialize()
 }
 
 YxTransportSettings* YxClientTransportManagerImpl::getTransportSettings() { return transportSettings_; }
+
+YxClientProvisioningContentHandler* YxClientTransportManagerImpl::getProvisioningHandler()
+{
+    return provisioningHandler_;
+}
 
 bool YxClientTransportManagerImpl::isLinkReady()
 {

@@ -176,6 +176,22 @@ protected:
                 ASSERT_EQ(manager().enableUDPTriggers(true), yx::kOk);
         });
         ASSERT_TRUE(relay.require({{"op", "endpoint"}, {"key", kRelayKeyHex}}).has_value());
+        aimAtRelay();
+    }
+    // A woken engine connects to the relay and waits there for its registration, so its
+    // connect stays live to be seen. One aimed nowhere fails within a step of the clock,
+    // and the reconnect planned after that failure (reason 9) is what the next look finds.
+    void aimAtRelay()
+    {
+        ui([&] { manager().setConnectionInfo(YxString(u"relay.test"), relay.relayPort()); });
+    }
+    // The trigger started the connect, which reached the relay.
+    void expectWokenByTrigger(std::size_t since)
+    {
+        waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
+        EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14);
+        waitUntil([&] { return state() == Yx_CONNECTION_STATE_CONNECTING_LAST; });
+        EXPECT_TRUE(relay.wait({{"kind", "connect"}}, 5000, since).has_value()) << "the woken engine reached the relay";
     }
     void send(const nlohmann::json& request)
     {
@@ -217,9 +233,10 @@ TEST_F(UdpTriggers, BothFramingsWakeADisconnectedEngine)
     for (const char* framing : {"sms", "short"}) {
         SCOPED_TRACE(framing);
         cancelAll(Yx_TASK_CONN_MAN_TRANSITION_TIMER);  // the last disconnect may have planned a connect
+        aimAtRelay();
+        const std::size_t since = relay.eventCount();
         send({{"framing", framing}});
-        waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
-        EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14);
+        expectWokenByTrigger(since);
         ui([&] {
             manager().setTriggerReceived(false);
             manager().setConnectionInfo(YxString(u"nowhere.test"), 1);
@@ -266,9 +283,9 @@ TEST_F(UdpTriggers, HostileDatagramsWakeNothingAndTheNextTriggerStillCounts)
     ::close(fd);
     runForHalfASecond();
     expectAsleep();
+    const std::size_t since = relay.eventCount();
     send({{"framing", "short"}});
-    waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
-    EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14);
+    expectWokenByTrigger(since);
 }
 
 TEST_F(UdpTriggersNotYetOn, APortHeldElsewhereIsTakenOnceFree)
@@ -288,9 +305,10 @@ TEST_F(UdpTriggersNotYetOn, APortHeldElsewhereIsTakenOnceFree)
     endRequestTasks();
     waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT); });
     cancelAll(Yx_TASK_CONN_MAN_TRANSITION_TIMER);
+    aimAtRelay();
+    const std::size_t since = relay.eventCount();
     send({{"framing", "sms"}});
-    waitUntil([&] { return hasLive(Yx_TASK_CONNECT); });
-    EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 14) << "the trigger reached a bound port";
+    expectWokenByTrigger(since);  // the trigger reached a bound port
 }
 
 TEST_F(UdpTriggers, TurningThemOffClosesThePort)

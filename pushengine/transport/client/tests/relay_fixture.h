@@ -19,7 +19,8 @@ inline constexpr const char* kRelayProfile =
 
 class RelayTest : public ConnectionManagerTest {
 protected:
-    explicit RelayTest(bool realTransport = false) : ConnectionManagerTest(kRelayProfile, realTransport)
+    explicit RelayTest(bool realTransport = false, const std::string& profile = kRelayProfile)
+        : ConnectionManagerTest(profile, realTransport)
     {
         ui([&] {
             ctx().withNetwork = true;
@@ -31,8 +32,9 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(relay.start({}, &error)) << error;
+        ASSERT_TRUE(relay.start(relayOptions(), &error)) << error;
     }
+    virtual RelayOptions relayOptions() { return {}; }
     std::vector<std::string> connectionEvents()
     {
         std::vector<std::string> events;

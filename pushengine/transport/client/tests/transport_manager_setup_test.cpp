@@ -43,7 +43,10 @@ TEST_F(TransportManagerSetup, ItBuildsTheLinkOverTheConnectionsStreamsAndThePlat
         EXPECT_EQ(transport().getTransportSettings()->getLocalAddress()->getNOCId(),
                   YxClientTransportSettings::kProvisionalNocId);
         EXPECT_EQ(transport().getUpgradeHandler(), nullptr) << "none on this platform";
-        EXPECT_EQ(transport().getProvisioningHandler(), nullptr);
+        ASSERT_NE(transport().getProvisioningHandler(), nullptr) << "the relay registration's";
+        EXPECT_EQ(transport().getProvisioningHandler()->getDirectoryAddress()->getNOCId(),
+                  YxClientTransportSettings::kProvisionalNocId)
+            << "until the relay's challenge tells its own";
         EXPECT_FALSE(transport().isLinkReady()) << "not connected";
     });
     // The platform's handlers: a statistics handler that fails to start stays until the end.

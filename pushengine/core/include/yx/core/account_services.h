@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "yx/accounts/client_task_processor.h"
+#include "yx/base/maps.h"
+#include "yx/base/object_list.h"
+#include "yx/base/string.h"
 #include "yx/core/connection_profile.h"
 
 class YxEndpointInfo;
@@ -69,6 +72,18 @@ public:
     virtual void setAllowSelfSignedCertificate(bool allowed) = 0;
     // Logs in to the connector again; `silent` tells the user nothing.
     virtual void login(bool silent) = 0;
+
+    // ---- what a login and the servers' notifications leave with it ----
+    // What the connector offers and its content parameters, as the login status tells.
+    virtual YxResult setAvailableRemoteServices(const YxObjectList&) { return yx::kOk; }
+    virtual YxResult setContentParameters(const YxIntArrayMap&) { return yx::kOk; }
+    virtual void setExclusive(bool) {}
+    // The password typed for the login, until the login succeeds; then forgotten.
+    virtual void clearPasswordInMemory() {}
+    // The stored password a server may fetch; null when there is none.
+    virtual YxString getPassword() { return YxString(); }
+    // What the recovery task needs to answer the server: instance, source and token.
+    virtual void setFullDataRecoveryProcessingData(const YxIntArrayMap&) {}
 
     bool isBeingRemoved() const { return getAccountStatus() == kStatusBeingRemoved; }
 };

@@ -223,6 +223,9 @@ public:
     YxDateTime getPauseStartTime();
     bool isPauseIntervalOver();
     virtual void setPaused(bool paused, int32_t reason, int32_t days);
+    // The relay refused the device's registration or its answer: paused until the user acts,
+    // with reason 4 for the refusals 507 to 509, else 5.
+    void pauseForRelayRefusal(const YxError& error);
     void pauseIfPreparationHasFinished();
     int64_t getPauseTimeLeftSecs() const { return pauseTimeLeftSecs_; }
     bool isPausePreparationPending() const { return pausePreparationPending_; }

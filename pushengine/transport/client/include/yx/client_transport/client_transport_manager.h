@@ -14,6 +14,7 @@
 
 class YxClientAccount;
 class YxClientContext;
+class YxClientProvisioningHandler;
 class YxClientDiagnosticDataProvider;
 class YxClientStatisticsContentHandler;
 class YxClientTransportManagerImpl;
@@ -102,8 +103,9 @@ public:
     YxClientContext* getContext() const { return context_; }
     YxTransportMultiplexer* getMultiplexer() override { return multiplexer_; }
     YxTransportSettings* getTransportSettings() override;
-    // The relay login's handler comes with the provisioning.
-    YxClientProvisioningContentHandler* getProvisioningHandler() override { return nullptr; }
+    YxClientProvisioningContentHandler* getProvisioningHandler() override;
+    // The relay registration and the accounts' logins; null without a multiplexer.
+    YxClientProvisioningHandler* getClientProvisioningHandler() const { return provisioningHandler_; }
     YxClientUpgradeHandler* getUpgradeHandler() override { return upgradeHandler_; }
     YxTransportDeliveryObserver* getDeliveryObserver() const { return deliveryObserver_; }
     YxTransportDeliveryObserver* getTaskDeliveryObserver() const { return taskDeliveryObserver_; }
@@ -141,6 +143,7 @@ private:
     YxSecurityUtils* securityUtils_ = nullptr;
     YxClientTransportSettings* transportSettings_ = nullptr;
     YxTransportMultiplexer* multiplexer_ = nullptr;
+    YxClientProvisioningHandler* provisioningHandler_ = nullptr;
     YxClientUpgradeHandler* upgradeHandler_ = nullptr;
     YxClientDiagnosticDataProvider* diagnosticDataProvider_ = nullptr;
     YxClientStatisticsContentHandler* statisticsContentHandler_ = nullptr;

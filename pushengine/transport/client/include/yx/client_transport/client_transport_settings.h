@@ -72,6 +72,7 @@ public:
     YxResult saveRelayInfo(YxClientConfig* config);
     void initializeStoreKey();
     bool hasStoreKey() const { return storeKey_.getSize() > 0; }
+    const YxBlob& getStoreKey() const { return storeKey_; }
 
     static YxIntArrayMap getEndpointInfoObject(const YxEndpointInfo* info);
     // Null for a null map.

@@ -1,0 +1,186 @@
+// The provisioning end to end: the engine with its real transport against a relay that
+// challenges, on a state folder of its own, with the installation's values set.
+#pragma once
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "log_lines.h"
+#include "python_judge.h"
+#include "relay_codecs.h"
+#include "relay_fixture.h"
+#include "yx/accounts/client_config.h"
+#include "yx/base/base64.h"
+#include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/security_utils.h"
+#include "yx/client_transport/client_provisioning_handler.h"
+#include "yx/client_transport/client_transport_manager.h"
+#include "yx/client_transport/client_transport_settings.h"
+#include "yx/transport/multiplexer.h"
+
+namespace yx::test {
+
+inline constexpr const char* kImei = "356938035643809";
+inline constexpr uint32_t kRelayNoc = 0x1A2B3C;
+inline constexpr uint32_t kFirstDeviceHost = 0x80000100;
+
+inline std::string hex(const YxBlob& blob)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (uint32_t i = 0; i < blob.getSize(); ++i) {
+        text += digits[blob.getData()[i] >> 4];
+        text += digits[blob.getData()[i] & 15];
+    }
+    return text;
+}
+
+// The device's profile, with the installation's values set before the engine is built:
+// its security utilities take the engine key when they are made.
+inline std::string installedDeviceProfile()
+{
+    auto values = installationValues();
+    YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
+                                           static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0)));
+    return std::string(kRelayProfile) + "[telephony]\nimei=" + kImei + "\n";
+}
+
+class RelayRegistration : public RelayTest {
+protected:
+    RelayRegistration() : RelayTest(true, installedDeviceProfile())
+    {
+        // What the device tells of itself: a device profile with every codec the engine speaks.
+        const YxTransportProfile profile(yx::profile::kDevice, YxString(u"Vorn"), YxString(u"1.0"),
+                                         YxTransportProfile::getAllCodecs());
+        ui([&] { context->getConfig()->setValue(Yx_CFG_DEV_PROF, profile); });
+    }
+    ~RelayRegistration() override
+    {
+        std::filesystem::remove_all(stateDir_);
+        YxSecurityUtils::clearInstallationValues();
+    }
+    RelayOptions relayOptions() override
+    {
+        RelayOptions options;
+        options.stateDir = stateDir_;
+        options.arguments = {"--challenge", challenge_};
+        return options;
+    }
+    YxClientTransportManagerImpl& transport() { return *ctx().transport(); }
+    // An active account whose tasks wait for their answers, on a registered link.
+    void registerWithAccount(uint8_t instance)
+    {
+        ui([&] {
+            account = context->addAccount(instance);
+            account->status = YxClientAccount::kStatusActive;
+            account->holdsTasks = true;
+        });
+        connect();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    }
+    YxClientProvisioningHandler& provisioning() { return *transport().getClientProvisioningHandler(); }
+    // Connects and waits until the link is up or down again with its connect task over.
+    void connect()
+    {
+        connectTo(u"relay.test", relay.relayPort());
+        waitUntil([&] {
+            const uint8_t s = state();
+            return s == Yx_CONNECTION_STATE_CONNECTED ||
+                   (s == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT));
+        });
+    }
+    uint8_t lastReason()
+    {
+        uint8_t reason = 0;
+        ui([&] { reason = manager().lastDisconnectReason; });
+        return reason;
+    }
+    // A restart of the relay on its state folder, or on none.
+    void restartRelay(bool forget = false)
+    {
+        relay.stop();
+        if (forget)
+            std::filesystem::remove_all(stateDir_);
+        std::string error;
+        ASSERT_TRUE(relay.start(relayOptions(), &error)) << error;
+    }
+    std::map<std::string, std::string> judgeSecrets()
+    {
+        std::map<std::string, std::string> fields;
+        for (const std::string& line :
+             runPython("secrets_judge.py '" + hostPath("/Home/cfg.bin") + "' '" + YX_INSTALLATION_INI + "' " + kImei)) {
+            const auto equals = line.find('=');
+            if (equals != std::string::npos)
+                fields[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return fields;
+    }
+
+    // The lines every logger gives at its finest level while `work` runs; the appender is
+    // attached, read and detached on the loop, where the engine logs.
+    std::vector<std::string> loggedWhile(const std::function<void()>& work)
+    {
+        LogLines* log = nullptr;
+        ui([&] { log = new LogLines(YxLogger::getRootLogger()); });
+        std::vector<std::string> lines;
+        struct Detach {
+            std::function<void()> run;
+            ~Detach() { run(); }
+        } detach{[&] {
+            ui([&] {
+                lines = log->lines;
+                log->detach();
+            });
+        }};
+        work();
+        return lines;
+    }
+    // No line holds a secret (in hex of either case or in base64) or a secret text; the
+    // device's private key and the relay key are secrets always.
+    void expectNothingSecretIn(const std::vector<std::string>& lines, std::vector<YxBlob> secrets,
+                               std::vector<std::string> texts)
+    {
+        EXPECT_FALSE(lines.empty()) << "the loggers were heard";
+        ui([&] {
+            YxTransportSettings* settings = transport().getTransportSettings();
+            secrets.push_back(settings->getPrivateKey());
+            YxResult r = yx::kOk;
+            if (YxEndpointInfo* relay = settings->getEndpointInfo(0, nullptr, &r)) {
+                secrets.push_back(relay->getKey());
+                relay->release();
+            }
+        });
+        for (const YxBlob& secret : secrets) {
+            if (secret.getSize() == 0)
+                continue;
+            std::string upper = hex(secret);
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            texts.push_back(hex(secret));
+            texts.push_back(upper);
+            YxDynamicBufferOutputStream text;
+            YxBase64OutputStream base64(&text, 0);
+            EXPECT_EQ(base64.write(secret.getData(), secret.getSize()), yx::kOk);
+            EXPECT_EQ(base64.finish(), yx::kOk);
+            texts.emplace_back(reinterpret_cast<const char*>(text.getBuffer()), text.getLength());
+        }
+        EXPECT_GE(texts.size(), 6u) << "the device's private key and the relay key are known";
+        for (const std::string& line : lines)
+            for (const std::string& secret : texts)
+                EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+
+    FakeAccount* account = nullptr;
+    std::string challenge_ = "valid";
+    std::string stateDir_ =
+        (std::filesystem::temp_directory_path() / ("yx_relay_state_" + std::to_string(::getpid()))).string();
+};
+
+}  // namespace yx::test
