@@ -161,8 +161,15 @@ Kwd::Base::String CGostraConfiguration::GetGostraVersion() const
     return version;
 }
 
-bool CGostraConfiguration::Save(const wchar_t* key, const Kwd::Base::String& value) const
+bool CGostraConfiguration::Save(const wchar_t* key, const Kwd::Base::String& text) const
 {
+    // The file holds no value that ends blank: a blank one (the " " that marks a cleared host
+    // or disclaimer, which every reader trims) is kept empty.
+    Kwd::Base::String value = text;
+    value.Trim();
+    if (!value.IsEmpty()) {
+        value = text;
+    }
     Kwd::Io::Registry registry;
     result r = registry.Construct(Kwd::Base::String(kConfigPath), true);
     if (!IsFailed(r) && IsFailed(registry.SetValue(kSection, Kwd::Base::String(key), value))) {

@@ -6,6 +6,7 @@
 #include "engine/gostra_util.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/collection/hash_map.h"
+#include "kwd/ui/controls/frame.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_view_manager.h"
 
@@ -84,6 +85,14 @@ bool Gostra::OnAppInitializing(Kwd::App::AppRegistry&)
     handler_->Construct();
     dispatcher = handler_;
     CGostraUtil::SetEventHandler(handler_);
+    // The application's window, which holds the form stack.
+    frame_ = new Kwd::Ui::Controls::Frame();
+    if (IsFailed(frame_->Construct())) {
+        delete frame_;
+        frame_ = nullptr;
+        Terminate();
+        return true;
+    }
     CGostraUtil* util = CGostraUtil::GetInstance();
     GostraViewManager* manager = GostraViewManager::Instance();
     if (util == nullptr || manager == nullptr) {
@@ -109,6 +118,8 @@ bool Gostra::OnAppTerminating(Kwd::App::AppRegistry&, bool)
     GostraLog("[Gostra] App Terminating!!");
     GostraViewManager::RemoveInstance();
     CGostraUtil::RemoveInstance();
+    delete frame_;
+    frame_ = nullptr;
     CGostraUtil::SetEventHandler(nullptr);
     dispatcher = nullptr;
     delete handler_;

@@ -295,7 +295,12 @@ result GostraSplashForm::SendCountrySearchExRequest()
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    config->SetHostAddr(config->GetHubUrl());
+    // The hub is kept as host and port (the Wi-Fi probe's form); documents need its URL.
+    String hub = config->GetHubUrl();
+    if (!hub.Contains(String(L"://"))) {
+        hub = String(L"http://") + hub;
+    }
+    config->SetHostAddr(hub);
     CGostraReqSpecCountrySearchEx request;
     request.SetLatestCountryCode(config->GetMcc());
     request.SetWhoAmI(String(config->miniMode ? L"unc" : L"qdv"));

@@ -4,6 +4,10 @@
 #include "kwd/app/application.h"
 #include "kwd/system/screen.h"
 
+namespace Kwd::Ui::Controls {
+class Frame;
+}
+
 // The start mode kept in the configuration.
 enum EGostraStartMode : int { EGOSTRA_START_NORMAL = 0, EGOSTRA_START_WEB_DOWNLOAD = 1 };
 
@@ -31,11 +35,14 @@ public:
     static void UnSubscribeEventObserver(CGostraUserEventObserver* observer);
     bool IsForeground() const { return foreground_; }
 
-private:
+protected:
     Gostra() = default;
+
+private:
     void HandleProductDetailTarget(const Kwd::Base::String& id);
 
     CGostraEventHandler* handler_ = nullptr;
+    Kwd::Ui::Controls::Frame* frame_ = nullptr;
     bool foreground_ = false;
 };
 
