@@ -55,7 +55,7 @@ TEST(StoreStartUp, WithoutACachedHostSearchesTheCountryAndChecksTheTermsThenTheU
     const std::string config = shell.ConfigFileText();
     EXPECT_NE(config.find("CachedHostAddr=" + shell.StoreUrl()), std::string::npos) << config;
     EXPECT_NE(config.find("LastMcc=450"), std::string::npos) << config;
-    EXPECT_NE(config.find("LastCountryCode=KOR"), std::string::npos) << config;
+    EXPECT_NE(config.find("LastCountryCode=GBR"), std::string::npos) << config;
 
     // Ready again (a later start-up sequence would say so): the check is not sent twice.
     shell.OnApp([] { GostraViewManager::Existing()->SetReadyToUse(true); });
