@@ -345,13 +345,15 @@ result GostraViewManager::RemoveFormForAllRemove(bool reload)
 result GostraViewManager::HandleRemoveForm(GostraFormId id, bool reload, GostraReturnValueId value,
                                            GostraFormBase* form)
 {
-    // A form named by a late event may have left the frame already.
-    if (InFrame(form)) {
-        result r = frame_->RemoveControl(*form);
-        if (IsFailed(r)) {
-            GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
-            return r;
-        }
+    // A form named by a late event may have left the frame already: nothing is done for it.
+    if (!InFrame(form)) {
+        GostraLog("[GostraView] Failed: null");
+        return E_SUCCESS;
+    }
+    result r = frame_->RemoveControl(*form);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
     }
     frame_->RequestRedraw(true);
     if (frame_->GetControlCount() == 0) {

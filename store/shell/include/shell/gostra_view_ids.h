@@ -21,6 +21,7 @@ inline constexpr GostraFormId GOSTRA_FORM_SEARCH_LIST = 1008;
 inline constexpr GostraFormId GOSTRA_FORM_PRODUCT_DETAIL = 1009;
 inline constexpr GostraFormId GOSTRA_FORM_GUID_PRODUCT_DETAIL = 1010;
 inline constexpr GostraFormId GOSTRA_FORM_PRODUCT_SET_LIST = 1011;
+inline constexpr GostraFormId GOSTRA_FORM_COMMENT_LIST = 1012;
 inline constexpr GostraFormId GOSTRA_FORM_ACCOUNT_REGISTER = 1024;
 inline constexpr GostraFormId GOSTRA_FORM_PAYMENT_REGISTER = 1025;
 inline constexpr GostraFormId GOSTRA_FORM_LOGIN_CONFIRM = 1031;
