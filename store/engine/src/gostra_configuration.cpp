@@ -41,6 +41,11 @@ result CGostraConfiguration::Construct() { return Load(); }
 
 result CGostraConfiguration::Load()
 {
+    // A replacement cut after the old file went and before the new one took its name.
+    if (!Kwd::Io::File::IsFileExist(Kwd::Base::String(kConfigPath)) &&
+        Kwd::Io::File::IsFileExist(Kwd::Base::String(L"/Home/GostraConfig.ini.new"))) {
+        Kwd::Io::File::Move(Kwd::Base::String(L"/Home/GostraConfig.ini.new"), Kwd::Base::String(kConfigPath));
+    }
     Kwd::Io::Registry registry;
     result r = registry.Construct(Kwd::Base::String(kConfigPath), false);
     if (IsFailed(r)) {
@@ -241,9 +246,32 @@ bool CGostraConfiguration::SetSizeLimitation(int megabytes, bool save)
     return Store(!save || Save(L"SizeLimitation", megabytes), sizeLimitation, megabytes);
 }
 
+namespace {
+
+const wchar_t* const kFreshConfigPath = L"/Home/GostraConfig.ini.new";
+
+}  // namespace
+
+result CGostraConfiguration::ReplaceFile(const Kwd::Base::String& source)
+{
+    const Kwd::Base::String path(kConfigPath), fresh(kFreshConfigPath);
+    Kwd::Io::File::Remove(fresh);
+    result r = Kwd::Io::File::Copy(source, fresh, false);
+    if (!IsFailed(r)) {
+        r = Kwd::Io::File::Remove(path);
+        if (r == Kwd::E_FILE_NOT_FOUND) {
+            r = E_SUCCESS;
+        }
+    }
+    if (!IsFailed(r)) {
+        r = Kwd::Io::File::Move(fresh, path);
+    }
+    return r;
+}
+
 result CGostraConfiguration::RevertToDefault()
 {
-    result r = Kwd::Io::File::Copy(Kwd::Base::String(L"/Res/GostraConfig.ini"), Kwd::Base::String(kConfigPath), false);
+    result r = ReplaceFile(Kwd::Base::String(L"/Res/GostraConfig.ini"));
     if (IsFailed(r)) {
         AppLog("[GostraConfig]Fail to Copy reg file");
         return r;

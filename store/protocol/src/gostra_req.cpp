@@ -140,3 +140,12 @@ void CGostraReqSpecCheckAppUpgrade::AddOwnParams(GostraParamMap& map) const
     Add(map, "preloadApp", preloadApp_);
 }
 
+CGostraReqSpecGetQdvConfiguration::CGostraReqSpecGetQdvConfiguration()
+{
+    SetFunctionId(EGOSTRA_FUNC_GET_QDV_CONFIGURATION);
+}
+
+void CGostraReqSpecGetQdvConfiguration::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "qdvConfigurationId", configurationId_);
+}

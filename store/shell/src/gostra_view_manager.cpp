@@ -8,6 +8,7 @@
 #include "kwd/app/application.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
+#include "kwd/ui/controls/popup.h"
 #include "shell/gostra_app.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_popup_base.h"
@@ -126,6 +127,7 @@ GostraViewManager::~GostraViewManager()
 {
     Gostra::UnSubscribeEventObserver(this);
     upgradeResponse_.reset();
+    replacement_.reset();
     callbacks_.RemoveAll();
     if (popup_ != nullptr) {
         delete popup_;
@@ -576,6 +578,8 @@ void GostraViewManager::HandleUserEvent(RequestId id, Kwd::Base::Collection::ILi
         if (oldId == GOSTRA_FORM_SPLASH) {
             OpenInitialTarget(*this);
         }
+    } else if (id == GOSTRA_EVENT_REPLACEMENT_DONE) {
+        finishedReplacement_.reset();
     } else if (id == GOSTRA_EVENT_REMOVE_FORM) {
         GostraLog("[GostraViewManager]Remove event catched");
         if (args == nullptr) {
@@ -758,6 +762,25 @@ result GostraViewManager::FillCheckAppUpgradeForm(CGostraRespSpecBase* response)
     if (notificationType_ < 0) {
         notificationType_ = 0;
     }
+    const String configId(answer.Value("QdvConfigurationId").c_str());
+    if (!configId.IsEmpty()) {
+        auto replacement = std::make_unique<CGostraConfigReplacement>();
+        if (IsFailed(replacement->Construct(this, engine_.get()))) {
+            GostraLog("[Gostra]Fail to create config replacement object");
+        } else if (IsFailed(replacement->StartReplacement(configId))) {
+            GostraLog("[Gostra]Fail to start config replacement");
+        } else {
+            replacement_ = std::move(replacement);
+            return E_SUCCESS;
+        }
+    } else if (config->GetGostraConfigId().GetLength() > 2) {
+        if (IsFailed(config->RevertToDefault())) {
+            GostraLog("[Gostra]Fail to replace default config");
+        } else {
+            ShutDownWith(L"Default configuration restored!, Force shut down!!");
+            return E_SUCCESS;
+        }
+    }
     const int upgrade = IntOf(answer, "upgrade");
     if (upgrade != 0) {
         return OpenNotice(config->usingWifi ? L"IDS_VENDRA_POP_TARVINE_APPS_UPDATE_AVAILABLE_UPDATE_Q"
@@ -780,6 +803,29 @@ result GostraViewManager::FillCheckAppUpgradeForm(CGostraRespSpecBase* response)
         return SendGetNotificationRequest();
     }
     return E_SUCCESS;
+}
+
+void GostraViewManager::ShutDownWith(const wchar_t* text)
+{
+    Kwd::Ui::Controls::MessageBox box;
+    int answer = 0;
+    if (!IsFailed(box.Construct(String(L"CAUTION!!!"), String(text), Kwd::Ui::Controls::MSGBOX_STYLE_OK, 5000))) {
+        box.ShowAndWait(answer);
+    }
+    Suicide();
+}
+
+void GostraViewManager::NotifyReplacementResult(bool replaced)
+{
+    // Reported from inside the replacement's own callback: it goes once that returns.
+    auto* done = replacement_.release();
+    Kwd::App::Application::GetInstance()->SendUserEvent(GOSTRA_EVENT_REPLACEMENT_DONE, nullptr);
+    finishedReplacement_.reset(done);
+    if (!replaced) {
+        GostraLog("[GostraView]Configuration replacement failed");
+        return;
+    }
+    ShutDownWith(L"Configuration Exchanged!, Force shut down!!");
 }
 
 result GostraViewManager::SelfUpdate(bool restart)

@@ -126,6 +126,10 @@ public:
     // The default configuration of the application's resources in place of the file,
     // reloaded.
     result RevertToDefault();
+    // Puts `source` in place of the configuration file: copied beside it, then renamed over
+    // it, so that a cut at any step leaves the old file or the new one (Load finishes a
+    // rename that a cut interrupted).
+    static result ReplaceFile(const Kwd::Base::String& source);
 
     void SetStagingEnable(bool v) { stagingEnabled = v; }
     bool SetMiniMode(bool v)

@@ -200,3 +200,15 @@ private:
     Kwd::Base::String imei_, preloadApp_;
 };
 
+// The URL of a replacement configuration.
+class CGostraReqSpecGetQdvConfiguration : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecGetQdvConfiguration();
+    void SetConfigurationId(const Kwd::Base::String& v) { configurationId_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String configurationId_;
+};

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/gostra_config_replacement.h"
 #include "engine/gostra_eng_interface.h"
 #include "engine/gostra_user_event.h"
 #include "kwd/app/app_control.h"
@@ -15,13 +16,16 @@ class GostraPopupBase;
 
 inline constexpr RequestId GOSTRA_EVENT_SWITCH_FORM = static_cast<RequestId>(0xDEADCB05u);
 inline constexpr RequestId GOSTRA_EVENT_REMOVE_FORM = static_cast<RequestId>(0xDEADCB06u);
+// Our own: a finished configuration replacement may be deleted.
+inline constexpr RequestId GOSTRA_EVENT_REPLACEMENT_DONE = static_cast<RequestId>(0xDEADCB07u);
 
 // The store's navigation: the stack of forms (the frame's controls, newest on top), the one
 // open popup, the tab items and the forms that hear request results; and the road of every
 // request to the engine and back.
 class GostraViewManager : public IGostraEngInterfaceCb,
                           public CGostraUserEventObserver,
-                          public Kwd::App::IAppControlEventListener {
+                          public Kwd::App::IAppControlEventListener,
+                          public IGostraConfigReplacementObserver {
 public:
     static GostraViewManager* Instance();
     // The singleton if it exists, without creating it.
@@ -82,12 +86,15 @@ public:
     void OnAppControlCompleted(const Kwd::Base::String& appControlId, const Kwd::Base::String& operationId,
                                const Kwd::Base::Collection::IList* results) override;
     bool NavigationLocked() const { return locked_; }
+    void NotifyReplacementResult(bool replaced) override;
 
 private:
     GostraViewManager() = default;
     result CreateForm(GostraFormId id, const GostraViewParam* param, GostraFormBase*& form);
     result OpenNotice(const wchar_t* textId, GostraReturnValueId type);
     result SendGetNotificationRequest();
+    // Shows the platform's caution box until it times out, then ends the store.
+    void ShutDownWith(const wchar_t* text);
     GostraFormBase* FormAt(int index) const;
     bool InFrame(const GostraFormBase* form) const;
 
@@ -98,6 +105,8 @@ private:
     Kwd::Base::Collection::ArrayListT<GostraFormId> tabIds_;
     std::unique_ptr<CGostraEngInterface> engine_;
     std::unique_ptr<CGostraRespSpecBase> upgradeResponse_;
+    std::unique_ptr<CGostraConfigReplacement> replacement_;
+    std::unique_ptr<CGostraConfigReplacement> finishedReplacement_;
     bool locked_ = false;
     bool readyToUse_ = false;
     bool checkUpgradeSent_ = false;
