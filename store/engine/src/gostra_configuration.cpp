@@ -154,9 +154,9 @@ Kwd::Base::String CGostraConfiguration::GetGostraVersion() const
         return version;
     }
     struct NoEvents : Kwd::App::IPackageEventListener {
-        void OnPackageInstallCompleted(const Kwd::App::AppId&, Kwd::App::PackageType, Kwd::App::PackageErrorType) override
-        {
-        }
+        void OnPackageInstallCompleted(const Kwd::App::AppId&, Kwd::App::PackageType,
+                                       Kwd::App::PackageErrorType) override
+        {}
         void OnPackageInstalling(const Kwd::App::AppId&, Kwd::App::PackageType, int) override {}
     } listener;
     Kwd::App::PackageManager packages;
@@ -207,16 +207,13 @@ bool Store(bool saved, T& field, const T& value)
 
 }  // namespace
 
-#define GOSTRA_SAVED_TEXT(Setter, key, field)                                    \
-    bool CGostraConfiguration::Setter(const Kwd::Base::String& v, bool save)     \
-    {                                                                            \
-        return Store(!save || Save(key, v), field, v);                           \
+#define GOSTRA_SAVED_TEXT(Setter, key, field)                                \
+    bool CGostraConfiguration::Setter(const Kwd::Base::String& v, bool save) \
+    {                                                                        \
+        return Store(!save || Save(key, v), field, v);                       \
     }
-#define GOSTRA_SAVED_FLAG(Setter, key, field)                                    \
-    bool CGostraConfiguration::Setter(bool v, bool save)                         \
-    {                                                                            \
-        return Store(!save || Save(key, v ? 1 : 0), field, v);                   \
-    }
+#define GOSTRA_SAVED_FLAG(Setter, key, field) \
+    bool CGostraConfiguration::Setter(bool v, bool save) { return Store(!save || Save(key, v ? 1 : 0), field, v); }
 
 GOSTRA_SAVED_TEXT(SetCachedHostAddr, L"CachedHostAddr", cachedHostAddr_)
 GOSTRA_SAVED_TEXT(SetLastMcc, L"LastMcc", lastMcc_)

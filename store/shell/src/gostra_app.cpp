@@ -105,8 +105,8 @@ bool Gostra::OnAppInitializing(Kwd::App::AppRegistry&)
         args->RemoveAll(true);
     }
     util->Config()->SetStartupMode(mode);
-    result r = manager->StackForm(mode == EGOSTRA_START_NORMAL ? GOSTRA_FORM_SPLASH : GOSTRA_FORM_WEB_OTA_PROCESSING,
-                                  nullptr);
+    result r =
+        manager->StackForm(mode == EGOSTRA_START_NORMAL ? GOSTRA_FORM_SPLASH : GOSTRA_FORM_WEB_OTA_PROCESSING, nullptr);
     if (IsFailed(r)) {
         Terminate();
     }

@@ -518,9 +518,7 @@ result GostraFormBase::FillFormError(CGostraRespSpecBase* response)
             case 3002:
             case 3006: return manager->StackForm(GOSTRA_FORM_ACCOUNT_REGISTER, nullptr);
             case 3007: return KwdLogin();
-            case 3010:
-                config->creditCardInfoNeeded = true;
-                return FillLoginForm(response);
+            case 3010: config->creditCardInfoNeeded = true; return FillLoginForm(response);
             default: return GostraViewBase::FillFormError(response);
         }
     }

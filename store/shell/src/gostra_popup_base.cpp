@@ -20,9 +20,9 @@ result GostraPopupBase::Create()
     }
     body_ = body.get();
     size_ = Kwd::Graphics::Dimension(388, 10);
-    for (auto step : {&GostraPopupBase::CreateDetail, &GostraPopupBase::CreateButton,
-                      &GostraPopupBase::CreateRetrievingLabel, &GostraPopupBase::CreateWaitingLabel,
-                      &GostraPopupBase::resizePopup}) {
+    for (auto step :
+         {&GostraPopupBase::CreateDetail, &GostraPopupBase::CreateButton, &GostraPopupBase::CreateRetrievingLabel,
+          &GostraPopupBase::CreateWaitingLabel, &GostraPopupBase::resizePopup}) {
         r = (this->*step)();
         if (IsFailed(r)) {
             body_ = nullptr;

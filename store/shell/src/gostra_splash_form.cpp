@@ -400,8 +400,8 @@ result GostraSplashForm::SwitchToFirstForm()
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    result r = manager->SwitchForm(config->miniMode ? GOSTRA_FORM_MINI_PRODUCT_LIST : GOSTRA_FORM_FEATURED_LIST,
-                                   nullptr);
+    result r =
+        manager->SwitchForm(config->miniMode ? GOSTRA_FORM_MINI_PRODUCT_LIST : GOSTRA_FORM_FEATURED_LIST, nullptr);
     return IsFailed(r) ? Failed(r) : E_SUCCESS;
 }
 

@@ -751,8 +751,8 @@ result GostraViewManager::FillCheckAppUpgradeForm(CGostraRespSpecBase* response)
     }
     bool newTerms = false;
     int compared = 0;
-    if (!IsFailed(GostraViewUtil::CompareVersionString(
-            config->GetDisclaimerVersion(), String(answer.Value("DisclaimerVersion").c_str()), compared)) &&
+    if (!IsFailed(GostraViewUtil::CompareVersionString(config->GetDisclaimerVersion(),
+                                                       String(answer.Value("DisclaimerVersion").c_str()), compared)) &&
         compared < 0) {
         config->SetDisclaimerVersion(String(), true);
         newTerms = true;
@@ -899,9 +899,8 @@ void GostraViewManager::OnAppControlCompleted(const String& appControlId, const 
     GostraLog("[GOSTRA] OnAppControlCompleted");
     GostraLog("[GOSTRA] appControlId : [%ls]", appControlId.GetPointer());
     GostraLog("[GOSTRA] operationId : [%ls]", operationId.GetPointer());
-    const String* first = results != nullptr && results->GetCount() > 0
-                              ? dynamic_cast<const String*>(results->GetAt(0))
-                              : nullptr;
+    const String* first =
+        results != nullptr && results->GetCount() > 0 ? dynamic_cast<const String*>(results->GetAt(0)) : nullptr;
     const bool succeeded = first != nullptr && *first == String(L"Succeeded");
     const bool deletion = operationId == String(L"kwd.appcontrol.operation.deleteaccount") ||
                           operationId == String(L"kwd.appcontrol.operation.DELETE_ACCOUNT");

@@ -130,8 +130,7 @@ int GostraViewUtil::ParseProductDetailRestrictedAgeToInt(const String& text)
     return IsFailed(Kwd::Base::Integer::Parse(tokens.front(), age)) ? -1 : age;
 }
 
-void GostraViewUtil::GetPrepardCardInfoFromString(const String& text,
-                                                  Kwd::Base::Collection::ArrayListT<String>& list)
+void GostraViewUtil::GetPrepardCardInfoFromString(const String& text, Kwd::Base::Collection::ArrayListT<String>& list)
 {
     for (const String& token : Tokens(text, IsSeparator)) {
         list.Add(token);
@@ -394,8 +393,7 @@ namespace {
 class NoPackageEvents : public Kwd::App::IPackageEventListener {
 public:
     void OnPackageInstallCompleted(const Kwd::App::AppId&, Kwd::App::PackageType, Kwd::App::PackageErrorType) override
-    {
-    }
+    {}
     void OnPackageInstalling(const Kwd::App::AppId&, Kwd::App::PackageType, int) override {}
 };
 

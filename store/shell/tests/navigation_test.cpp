@@ -21,8 +21,9 @@ namespace {
 ShellSetup ReadyStore()
 {
     ShellSetup setup;
-    setup.settings = "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
-                     "PrevCsc=EUR\nLastCountryCode=GBR\n";
+    setup.settings =
+        "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
+        "PrevCsc=EUR\nLastCountryCode=GBR\n";
     setup.answers = {{"checkAppUpgrade", OneAnswer({{"freeStoreClsf", "1"}, {"ClientType", "qdv"}})}};
     return setup;
 }

@@ -16,10 +16,7 @@ nlohmann::json CountryAnswer(const std::string& url, const std::string& code = "
 nlohmann::json TermsAnswer(const std::string& version) { return OneAnswer({{"disclaimerVersion", version}}); }
 
 // The terms answer comes after the country's: the store sends both at once.
-nlohmann::json LateTerms()
-{
-    return nlohmann::json::array({{{"delay_ms", 300}}});
-}
+nlohmann::json LateTerms() { return nlohmann::json::array({{{"delay_ms", 300}}}); }
 
 // The settings of a phone that ran the store before on the same SIM, with its store cached.
 std::string CachedStore(const std::string& url, const std::string& lastMcc = "450")
@@ -118,7 +115,8 @@ TEST_P(StoreStartUpChecks, ShowTheirErrorOrPass)
     setup.imei = check.imei;
     setup.freeHomeBytes = check.freeBytes;
     ShellHarness shell(setup);
-    shell.WaitFor([&] { return shell.PopupId() == GOSTRA_POPUP_ERROR || !shell.RequestsNamed("termInformation").empty(); });
+    shell.WaitFor(
+        [&] { return shell.PopupId() == GOSTRA_POPUP_ERROR || !shell.RequestsNamed("termInformation").empty(); });
     shell.Settle();
     if (check.code == 0) {
         EXPECT_NE(shell.PopupId(), GOSTRA_POPUP_ERROR);
@@ -141,13 +139,12 @@ TEST_P(StoreStartUpChecks, ShowTheirErrorOrPass)
     EXPECT_TRUE(shell.WaitForEnd());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StoreStartUpChecks,
-    testing::Values(PhoneCheck{"OneByteShortOfTenMiB", true, true, 10485759, 65301, "(0xff15)"},
-                    PhoneCheck{"TenMiBFree", true, true, 10485760, 0, ""},
-                    PhoneCheck{"NoImei", true, false, -1, 65295, "(0xff0f)"},
-                    PhoneCheck{"NoSim", false, true, -1, 65285, "(0xff05)"}),
-    [](const testing::TestParamInfo<PhoneCheck>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, StoreStartUpChecks,
+                         testing::Values(PhoneCheck{"OneByteShortOfTenMiB", true, true, 10485759, 65301, "(0xff15)"},
+                                         PhoneCheck{"TenMiBFree", true, true, 10485760, 0, ""},
+                                         PhoneCheck{"NoImei", true, false, -1, 65295, "(0xff0f)"},
+                                         PhoneCheck{"NoSim", false, true, -1, 65285, "(0xff05)"}),
+                         [](const testing::TestParamInfo<PhoneCheck>& info) { return std::string(info.param.name); });
 
 struct TermsRow {
     const char* name;
@@ -170,13 +167,13 @@ TEST_P(StoreStartUpTerms, CompareVersionsNumerically)
     EXPECT_EQ(shell.TopFormId(), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StoreStartUpTerms,
-    testing::Values(TermsRow{"ServerTenAboveNine", "1.10.0", "1.9.9", GOSTRA_FORM_DISCLAIMER},
-                    TermsRow{"Same", "2.0.0", "2.0.0", GOSTRA_FORM_FEATURED_LIST},
-                    TermsRow{"ShortServerVersionIsNotCompared", "1.2", "", GOSTRA_FORM_FEATURED_LIST},
-                    TermsRow{"NoClientVersion", "1.0.3", "", GOSTRA_FORM_DISCLAIMER}),
-    [](const testing::TestParamInfo<TermsRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, StoreStartUpTerms,
+                         testing::Values(TermsRow{"ServerTenAboveNine", "1.10.0", "1.9.9", GOSTRA_FORM_DISCLAIMER},
+                                         TermsRow{"Same", "2.0.0", "2.0.0", GOSTRA_FORM_FEATURED_LIST},
+                                         TermsRow{"ShortServerVersionIsNotCompared", "1.2", "",
+                                                  GOSTRA_FORM_FEATURED_LIST},
+                                         TermsRow{"NoClientVersion", "1.0.3", "", GOSTRA_FORM_DISCLAIMER}),
+                         [](const testing::TestParamInfo<TermsRow>& info) { return std::string(info.param.name); });
 
 TEST(StoreStartUp, TheTurkishStoreOffWifiShowsItsNoticeAndSavesTheBoxEitherWay)
 {

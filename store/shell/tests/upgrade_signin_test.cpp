@@ -17,9 +17,10 @@ ShellSetup StoreAnswering(std::vector<std::pair<std::string, std::string>> upgra
                           const std::string& profile = "")
 {
     ShellSetup setup;
-    setup.settings = "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
-                     "PrevCsc=EUR\nLastCountryCode=GBR\n" +
-                     settings;
+    setup.settings =
+        "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
+        "PrevCsc=EUR\nLastCountryCode=GBR\n" +
+        settings;
     upgrade.emplace_back("freeStoreClsf", "1");
     upgrade.emplace_back("ClientType", "qdv");
     setup.answers = {{"checkAppUpgrade", OneAnswer(upgrade)}};
@@ -122,7 +123,8 @@ TEST(StoreUpgradeAnswer, NumbersOutOfRangeCountAsNothing)
 {
     for (const char* bad : {"-5", "99999999999", "lots"}) {
         SCOPED_TRACE(bad);
-        ShellHarness shell(StoreAnswering({{"ContentSizeLimitation", bad}, {"notificationType", bad}}, "SizeLimitation=7\n"));
+        ShellHarness shell(
+            StoreAnswering({{"ContentSizeLimitation", bad}, {"notificationType", bad}}, "SizeLimitation=7\n"));
         shell.WaitFor([&] { return shell.ConfigFileText().find("SizeLimitation=0") != std::string::npos; });
         shell.Settle();
         EXPECT_NE(shell.ConfigFileText().find("SizeLimitation=0"), std::string::npos) << shell.ConfigFileText();
@@ -168,7 +170,8 @@ TEST(StoreSignIn, ASignedOutAccountStartsThePlatformSignIn)
     shell.Settle();
     bool started = false;
     for (const std::string& line : shell.host.DeviceLog("appcontrol")) {
-        started |= line.find("kwd.appcontrol.SIGNIN\tkwd.appcontrol.operation.TWO_PHASE_SIGNIN_QDV") != std::string::npos;
+        started |=
+            line.find("kwd.appcontrol.SIGNIN\tkwd.appcontrol.operation.TWO_PHASE_SIGNIN_QDV") != std::string::npos;
     }
     EXPECT_TRUE(started);
     // "Canceled": the wait popup goes, nothing is sent.
@@ -295,8 +298,8 @@ TEST(StoreConfigReplacement, ANewConfigurationReplacesTheFileAndEndsTheStore)
 
 TEST(StoreConfigReplacement, AFileThatIsNoConfigurationChangesNothing)
 {
-    for (const std::string& body : {std::string("not a configuration\n"), std::string("[Gostra]\nGostraConfigId=OTHER\n"),
-                                    std::string(70000, 'x')}) {
+    for (const std::string& body : {std::string("not a configuration\n"),
+                                    std::string("[Gostra]\nGostraConfigId=OTHER\n"), std::string(70000, 'x')}) {
         SCOPED_TRACE(body.substr(0, 30));
         ShellHarness shell(Replacing(body));
         shell.WaitFor([&] { return shell.LogHas("Configuration replacement failed"); });

@@ -20,7 +20,8 @@ namespace {
 std::string PythonBase64(const std::string& hex)
 {
     const auto outcome = vorn::tools::run_command(
-        "/usr/bin/python3 -c 'import base64,sys; sys.stdout.write(base64.b64encode(bytes.fromhex(sys.argv[1])).decode())' " +
+        "/usr/bin/python3 -c 'import base64,sys; "
+        "sys.stdout.write(base64.b64encode(bytes.fromhex(sys.argv[1])).decode())' " +
         (hex.empty() ? std::string("''") : hex));
     return outcome.out;
 }
@@ -40,7 +41,7 @@ std::string Encode(const std::string& bytes)
 {
     int length = -1;
     std::unique_ptr<char[]> out(GostraViewUtil::Base64EncodeN(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                             static_cast<int>(bytes.size()), &length));
+                                                              static_cast<int>(bytes.size()), &length));
     if (!out) {
         return "<null>";
     }
@@ -67,8 +68,8 @@ TEST(GostraBase64, EncodesAsPythonDoesAndDecodesBack)
     for (int i = 0; i < 256; ++i) {
         all += static_cast<char>(i);
     }
-    for (const std::string& bytes : {std::string("abc"), std::string("ab"), std::string("a"), std::string("\0\xff\x10", 3),
-                                     std::string("store"), all}) {
+    for (const std::string& bytes : {std::string("abc"), std::string("ab"), std::string("a"),
+                                     std::string("\0\xff\x10", 3), std::string("store"), all}) {
         SCOPED_TRACE(Hex(bytes));
         const std::string encoded = Encode(bytes);
         EXPECT_EQ(encoded, PythonBase64(Hex(bytes)));
@@ -133,9 +134,8 @@ TEST(GostraViewUtil, ComparesVersionsPartByPart)
         bool ok;
         int out;
     } rows[] = {
-        {"1.2", "1.2", true, 0},     {"1.2.1", "1.2", true, 1}, {"1.0", "1.0.0", true, -1},
-        {"2.10", "2.9", true, 1},    {"1.9.9", "1.10.0", true, -1}, {"1.a", "1.0", false, 99},
-        {"", "1.0", false, 99},      {"...", "1.0", true, 99},
+        {"1.2", "1.2", true, 0},       {"1.2.1", "1.2", true, 1}, {"1.0", "1.0.0", true, -1}, {"2.10", "2.9", true, 1},
+        {"1.9.9", "1.10.0", true, -1}, {"1.a", "1.0", false, 99}, {"", "1.0", false, 99},     {"...", "1.0", true, 99},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.left) + " vs " + row.right);
@@ -216,10 +216,14 @@ TEST(GostraErrorPopup, WritesTheCodeLineAndFindsTheMessage)
     EXPECT_EQ(GostraErrorPopup::CodeLine(65291).ToUtf8(), "\n(0xff0b)");
     EXPECT_EQ(GostraErrorPopup::CodeLine(6001).ToUtf8(), "\n(6001)");
     const std::pair<int, std::string> rows[] = {
-        {5050, "IDS_VENDRA_HEADER_CREDIT_CARD_ERROR"}, {5017, "IDS_VENDRA_POP_INVALID_CREDIT_CARD"},
-        {5101, "IDS_VENDRA_POP_SERVICE_UNAVAILABLE"},  {0, "IDS_VENDRA_POP_SERVICE_UNAVAILABLE"},
-        {3006, "IDS_VENDRA_POP_INVALID_EMAIL_ADDRESS"}, {65291, "IDS_VENDRA_POP_INTERNAL_ERROR"},
-        {65285, "IDS_VENDRA_POP_NO_SIM_UNABLE_TO_LAUNCH_APPLICATION"}, {7004, "IDS_VENDRA_POP_INVALID_VOUCHER_CODE"},
+        {5050, "IDS_VENDRA_HEADER_CREDIT_CARD_ERROR"},
+        {5017, "IDS_VENDRA_POP_INVALID_CREDIT_CARD"},
+        {5101, "IDS_VENDRA_POP_SERVICE_UNAVAILABLE"},
+        {0, "IDS_VENDRA_POP_SERVICE_UNAVAILABLE"},
+        {3006, "IDS_VENDRA_POP_INVALID_EMAIL_ADDRESS"},
+        {65291, "IDS_VENDRA_POP_INTERNAL_ERROR"},
+        {65285, "IDS_VENDRA_POP_NO_SIM_UNABLE_TO_LAUNCH_APPLICATION"},
+        {7004, "IDS_VENDRA_POP_INVALID_VOUCHER_CODE"},
     };
     for (const auto& [code, id] : rows) {
         EXPECT_EQ(String(GostraErrorPopup::ErrorMessageIdByCode(code)).ToUtf8(), id) << code;

@@ -32,8 +32,7 @@ public:
 
 private:
     result SwitchToFirstForm();
-    result CaptionAt(Kwd::Graphics::Canvas& canvas, const Kwd::Graphics::Rectangle& box,
-                     const Kwd::Base::String& text);
+    result CaptionAt(Kwd::Graphics::Canvas& canvas, const Kwd::Graphics::Rectangle& box, const Kwd::Base::String& text);
 
     Kwd::Base::Runtime::Timer timer_;
 };

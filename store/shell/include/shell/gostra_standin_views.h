@@ -11,10 +11,10 @@ public:
     result Load() override { return E_SUCCESS; }
 };
 
-#define GOSTRA_STANDIN_FORM(Class)                                 \
-    class Class : public GostraStandInForm {                       \
-    public:                                                        \
-        Class() : GostraStandInForm(L## #Class) {}                 \
+#define GOSTRA_STANDIN_FORM(Class)                 \
+    class Class : public GostraStandInForm {       \
+    public:                                        \
+        Class() : GostraStandInForm(L## #Class) {} \
     };
 #define GOSTRA_STANDIN_POPUP(Class) \
     class Class : public GostraStandInPopup {};

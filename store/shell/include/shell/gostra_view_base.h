@@ -33,8 +33,7 @@ public:
     virtual void CancelAllExpectedTransactions();
     void OnPushServiceRegistered(RequestId, const Kwd::Base::String&, result, const Kwd::Base::String&,
                                  const Kwd::Base::String&) override
-    {
-    }
+    {}
     void OnPushServiceUnregistered(RequestId, result, const Kwd::Base::String&, const Kwd::Base::String&) override {}
     virtual result SendInitialRequest() { return E_SUCCESS; }
     virtual result SendRequest(EGostraInterfaceType type, CGostraReqBase& request);

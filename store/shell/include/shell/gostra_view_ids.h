@@ -5,7 +5,7 @@
 // The numbers every store screen is known by: forms, popups, return values, buttons and the
 // application's own bitmaps.
 
-using GostraFormId = std::int16_t;  // 1000 to 1060
+using GostraFormId = std::int16_t;   // 1000 to 1060
 using GostraPopupId = std::int16_t;  // 2000 to 2024; -1 names whichever popup is open
 using GostraReturnValueId = std::int16_t;
 using GostraBitmapId = int;  // 13000 to 13102
