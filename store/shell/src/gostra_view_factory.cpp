@@ -1,6 +1,7 @@
 #include "shell/gostra_view_factory.h"
 
 #include "shell/gostra_error_popup.h"
+#include "shell/gostra_notification_popup.h"
 #include "shell/gostra_splash_form.h"
 #include "shell/gostra_standin_views.h"
 

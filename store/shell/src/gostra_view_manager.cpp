@@ -127,6 +127,7 @@ GostraViewManager::~GostraViewManager()
 {
     Gostra::UnSubscribeEventObserver(this);
     upgradeResponse_.reset();
+    notifications_.reset();
     replacement_.reset();
     callbacks_.RemoveAll();
     if (popup_ != nullptr) {
@@ -637,6 +638,10 @@ void GostraViewManager::RequestComplete(EGostraInterfaceType type, CGostraRespBa
         auto* spec = static_cast<CGostraRespSpecBase*>(response);
         if (spec->GetFunctionId() == EGOSTRA_FUNC_CHECK_APP_UPGRADE && spec->GetResultCode() == 0) {
             FillCheckAppUpgradeForm(spec);
+        } else if (spec->GetFunctionId() == EGOSTRA_FUNC_GET_NOTIFICATION && spec->GetResultCode() == 0) {
+            notifications_ = std::make_unique<GostraNotificationPopupManager>();
+            notifications_->SetNotificationType(notificationType_);
+            notifications_->FillGetNotificationForm(spec);
         }
     }
     if (popup_ != nullptr) {
@@ -870,9 +875,13 @@ result GostraViewManager::DisclaimerUpdate()
 
 result GostraViewManager::CheckNextNotification()
 {
-    // The notification queue is not part of this shell yet: nothing is queued.
-    return E_SUCCESS;
+    if (notifications_) {
+        return notifications_->CheckNextNotification();
+    }
+    return notificationType_ != 0 ? SendGetNotificationRequest() : E_SUCCESS;
 }
+
+result GostraViewManager::GoPromotionPage() { return notifications_ ? notifications_->GoPromotionPage() : E_SUCCESS; }
 
 result GostraViewManager::StartKwdLoginControl(const String& operationId)
 {

@@ -6,6 +6,7 @@
 #include "engine/gostra_util.h"
 #include "shell/gostra_error_popup.h"
 #include "shell/gostra_form_base.h"
+#include "shell/gostra_notification_popup.h"
 #include "shell/gostra_view_util.h"
 #include "shell_harness.h"
 
@@ -307,4 +308,62 @@ TEST(StoreConfigReplacement, AFileThatIsNoConfigurationChangesNothing)
         EXPECT_NE(shell.ConfigFileText().find("GostraConfigId=CFG1"), std::string::npos);
         EXPECT_TRUE(shell.AppRunning());
     }
+}
+
+namespace {
+
+nlohmann::json Notification(int category, const std::string& id)
+{
+    return nlohmann::json::array({nlohmann::json::array({"notificationType", std::to_string(category)}),
+                                  nlohmann::json::array({"notificationID", id}),
+                                  nlohmann::json::array({"notificationHeader", "Notice " + std::to_string(category)}),
+                                  nlohmann::json::array({"notification", "Body of notice " + id}),
+                                  nlohmann::json::array({"eventType", "1"}), nlohmann::json::array({"yesEvent", "1"})});
+}
+
+int OpenNotificationType(ShellHarness& shell)
+{
+    int type = -1;
+    shell.OnApp([&] {
+        GostraViewManager& manager = *GostraViewManager::Existing();
+        if (manager.CurrentPopup() != nullptr && manager.CurrentPopup()->PopupId() == GOSTRA_POPUP_NOTIFICATION) {
+            manager.CurrentPopup()->ViewParam().GetParam(VP_NOTI_TYPE, type);
+        }
+    });
+    return type;
+}
+
+}  // namespace
+
+TEST(StoreNotifications, EachCategoryShowsOncePerCloseAndTheBoxIsRemembered)
+{
+    ShellSetup setup = StoreAnswering({{"notificationType", "15"}});
+    nlohmann::json answer = nlohmann::json::object();
+    answer["items"] = nlohmann::json::array(
+        {Notification(1, "11"), Notification(2, "22"), Notification(3, "1234"), Notification(4, "44")});
+    setup.answers.emplace_back("getNotification", nlohmann::json::array({answer}));
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return OpenNotificationType(shell) == 1; });
+    ASSERT_EQ(OpenNotificationType(shell), 1);
+    // A system notice (category 1): OK asks for the new terms; their form closing goes on.
+    PressOk(shell);
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_DISCLAIMER);
+    shell.OnApp([] { GostraViewManager::Existing()->RemoveForm(false); });
+    shell.Settle();
+    EXPECT_EQ(OpenNotificationType(shell), 2);
+    PressOk(shell);
+    ASSERT_EQ(OpenNotificationType(shell), 3);
+    shell.OnApp([] {
+        auto* popup = static_cast<GostraNotificationPopup*>(GostraViewManager::Existing()->CurrentPopup());
+        ASSERT_NE(popup->NeverShowAgain(), nullptr);
+        popup->NeverShowAgain()->SetSelected(true);
+    });
+    PressOk(shell);
+    EXPECT_NE(shell.ConfigFileText().find("NotificationPopupShowSet=1;1234|0;0"), std::string::npos)
+        << shell.ConfigFileText();
+    EXPECT_EQ(OpenNotificationType(shell), 4);
+    PressOk(shell);
+    EXPECT_EQ(shell.PopupId(), -1);
+    shell.OnApp([] { EXPECT_EQ(GostraViewManager::Existing()->CheckNextNotification(), E_SUCCESS); });
+    EXPECT_EQ(shell.PopupId(), -1);
 }

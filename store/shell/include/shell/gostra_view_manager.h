@@ -8,6 +8,7 @@
 #include "kwd/app/app_control.h"
 #include "kwd/base/collection/templates.h"
 #include "kwd/ui/controls/frame.h"
+#include "shell/gostra_notification_popup_manager.h"
 #include "shell/gostra_view_ids.h"
 #include "shell/gostra_view_param.h"
 
@@ -81,7 +82,8 @@ public:
     result SelfUpdate(bool restart);
     result DisclaimerUpdate();
     result CheckNextNotification();
-    result GoPromotionPage() { return E_SUCCESS; }
+    result GoPromotionPage();
+    GostraNotificationPopupManager* NotificationQueue() const { return notifications_.get(); }
     result StartKwdLoginControl(const Kwd::Base::String& operationId);
     void OnAppControlCompleted(const Kwd::Base::String& appControlId, const Kwd::Base::String& operationId,
                                const Kwd::Base::Collection::IList* results) override;
@@ -105,6 +107,7 @@ private:
     Kwd::Base::Collection::ArrayListT<GostraFormId> tabIds_;
     std::unique_ptr<CGostraEngInterface> engine_;
     std::unique_ptr<CGostraRespSpecBase> upgradeResponse_;
+    std::unique_ptr<GostraNotificationPopupManager> notifications_;
     std::unique_ptr<CGostraConfigReplacement> replacement_;
     std::unique_ptr<CGostraConfigReplacement> finishedReplacement_;
     bool locked_ = false;
