@@ -30,9 +30,9 @@ result GostraNotificationPopup::GetParams()
         param_.GetParam(VP_NOTI_HEADER, header_);
     }
     title_ = header_;
-    for (const TextKey& text : {TextKey{VP_NOTI_ID, &id_}, TextKey{VP_NOTI_BODY, &body_},
-                                TextKey{VP_NOTI_IMAGE_URL, &imageUrl_}, TextKey{VP_NOTI_YES_URL, &yesUrl_},
-                                TextKey{VP_NOTI_NO_URL, &noUrl_}}) {
+    for (const TextKey& text :
+         {TextKey{VP_NOTI_ID, &id_}, TextKey{VP_NOTI_BODY, &body_}, TextKey{VP_NOTI_IMAGE_URL, &imageUrl_},
+          TextKey{VP_NOTI_YES_URL, &yesUrl_}, TextKey{VP_NOTI_NO_URL, &noUrl_}}) {
         if (param_.HasParam(text.key)) {
             param_.GetParam(text.key, *text.member);
         }

@@ -10,10 +10,7 @@ using Kwd::Base::String;
 
 namespace {
 
-String Text(const CGostraRespSpecElementBase& element, const char* name)
-{
-    return String(element.Value(name).c_str());
-}
+String Text(const CGostraRespSpecElementBase& element, const char* name) { return String(element.Value(name).c_str()); }
 
 }  // namespace
 

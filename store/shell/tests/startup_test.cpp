@@ -49,6 +49,7 @@ TEST(StoreStartUp, WithoutACachedHostSearchesTheCountryAndChecksTheTermsThenTheU
     EXPECT_EQ(ShellHarness::Param(upgrade[0], "preloadApp"), "8v7ev8a551@2.0.1@1||70bzx26k3m@0.0.9@4||");
     EXPECT_EQ(ShellHarness::Param(upgrade[0], "imei"), "356938035643809");
     // The country's store is cached for the next start, the SIM's values beside it.
+    shell.WaitFor([&] { return shell.ConfigFileText().find("LastCountryCode=GBR") != std::string::npos; });
     const std::string config = shell.ConfigFileText();
     EXPECT_NE(config.find("CachedHostAddr=" + shell.StoreUrl()), std::string::npos) << config;
     EXPECT_NE(config.find("LastMcc=450"), std::string::npos) << config;
@@ -87,7 +88,8 @@ TEST(StoreStartUp, ANewSimClearsTheCachedHostAndSearchesAgain)
     setup.settings = CachedStore("http://127.0.0.1:1", "262");
     setup.answers = {{"countrySearchEx", CountryAnswer("@STORE@")}};
     ShellHarness shell(setup);
-    shell.WaitFor([&] { return shell.RequestsNamed("countrySearchEx").size() == 1; });
+    shell.WaitFor(
+        [&] { return shell.ConfigFileText().find("CachedHostAddr=" + shell.StoreUrl()) != std::string::npos; });
     shell.Settle();
     EXPECT_EQ(shell.RequestsNamed("countrySearchEx").size(), 1u);
     const std::string config = shell.ConfigFileText();

@@ -1,0 +1,101 @@
+// The promise of the configuration file: whatever write step fails, a replacement or a saved
+// setting leaves the old file or the new one, whole, and a setter that could not save
+// changes nothing in memory.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/gostra_util.h"
+#include "kwd/host/write_faults.h"
+#include "shell_harness.h"
+
+using Kwd::Base::String;
+using Kwd::Host::WriteFaults;
+
+namespace {
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(StoreConfigFaults, AReplacementFailingAtAnyStepKeepsTheOldFileOrTheNew)
+{
+    ShellSetup setup;
+    setup.settings = "GostraConfigId=OLD\n";
+    ShellHarness shell(setup);
+    shell.Settle();
+    const std::string path = shell.host.HostPath("/Home/GostraConfig.ini");
+    const std::string fresh = "[Gostra]\nGostraConfigId=NEW\nHubUrl=127.0.0.1:1\n";
+    std::ofstream(shell.host.HostPath("/Home/new.ini")) << fresh;
+    const std::string old = Read(path);
+
+    // A clean run counts the steps.
+    long steps = 0;
+    shell.OnApp([&] {
+        WriteFaults::Reset();
+        EXPECT_EQ(CGostraConfiguration::ReplaceFile(String(L"/Home/new.ini")), E_SUCCESS);
+        steps = WriteFaults::Steps();
+    });
+    ASSERT_GT(steps, 0);
+    EXPECT_EQ(Read(path), fresh);
+
+    for (long n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        std::ofstream(path, std::ios::trunc) << old;
+        std::string after;
+        shell.OnApp([&] {
+            WriteFaults::Reset();
+            WriteFaults::FailAt(n);
+            result r = CGostraConfiguration::ReplaceFile(String(L"/Home/new.ini"));
+            WriteFaults::FailAt(0);
+            // The next start: loading finishes a rename that the failure interrupted.
+            CGostraConfiguration reloaded;
+            EXPECT_EQ(reloaded.Construct(), E_SUCCESS);
+            after = reloaded.GetGostraConfigId().ToUtf8();
+            // Success means the new file; a failure may still leave it, finished at the load.
+            if (!IsFailed(r)) {
+                EXPECT_EQ(after, "NEW");
+            }
+        });
+        const std::string text = Read(path);
+        EXPECT_TRUE(text == old || text == fresh) << text;
+        EXPECT_TRUE(after == "OLD" || after == "NEW") << after;
+    }
+}
+
+TEST(StoreConfigFaults, ASettingThatCannotBeSavedChangesNothing)
+{
+    ShellSetup setup;
+    setup.settings = "LastMcc=262\n";
+    ShellHarness shell(setup);
+    shell.Settle();
+    const std::string path = shell.host.HostPath("/Home/GostraConfig.ini");
+    const std::string before = Read(path);
+    long steps = 0;
+    shell.OnApp([&] {
+        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+        WriteFaults::Reset();
+        EXPECT_TRUE(config->SetLastCountryCode(String(L"TUR"), true));
+        steps = WriteFaults::Steps();
+    });
+    ASSERT_GT(steps, 0);
+    for (long n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        std::ofstream(path, std::ios::trunc) << before;
+        shell.OnApp([&] {
+            CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+            config->SetLastCountryCode(String(L"GBR"), false);
+            WriteFaults::Reset();
+            WriteFaults::FailAt(n);
+            const bool saved = config->SetLastCountryCode(String(L"KOR"), true);
+            WriteFaults::FailAt(0);
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(config->GetLastCountryCode().ToUtf8(), "GBR");
+        });
+        EXPECT_EQ(Read(path), before);
+    }
+}
