@@ -15,7 +15,8 @@ nlohmann::json CountryAnswer(const std::string& url, const std::string& code = "
 
 nlohmann::json TermsAnswer(const std::string& version) { return OneAnswer({{"disclaimerVersion", version}}); }
 
-// The terms answer comes after the country's: the store sends both at once.
+// The terms answer comes after the country's: the store sends both at once, and a terms answer
+// that comes first takes the splash away with the country search it still waits for.
 nlohmann::json LateTerms() { return nlohmann::json::array({{{"delay_ms", 300}}}); }
 
 // The settings of a phone that ran the store before on the same SIM, with its store cached.
@@ -75,8 +76,9 @@ TEST(StoreStartUp, WithACachedHostOnlyTheTermsAreAsked)
     ShellSetup setup;
     setup.settings = CachedStore("@STORE@");
     ShellHarness shell(setup);
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.WaitFor([&] { return shell.RequestsNamed("checkAppUpgrade").size() == 1; });
     shell.Settle();
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_FEATURED_LIST);
     EXPECT_EQ(shell.RequestsNamed("termInformation").size(), 1u);
     EXPECT_TRUE(shell.RequestsNamed("countrySearchEx").empty());
     EXPECT_EQ(shell.RequestsNamed("checkAppUpgrade").size(), 1u);
@@ -86,7 +88,7 @@ TEST(StoreStartUp, ANewSimClearsTheCachedHostAndSearchesAgain)
 {
     ShellSetup setup;
     setup.settings = CachedStore("http://127.0.0.1:1", "262");
-    setup.answers = {{"countrySearchEx", CountryAnswer("@STORE@")}};
+    setup.answers = {{"countrySearchEx", CountryAnswer("@STORE@")}, {"termInformation", LateTerms()}};
     ShellHarness shell(setup);
     shell.WaitFor(
         [&] { return shell.ConfigFileText().find("CachedHostAddr=" + shell.StoreUrl()) != std::string::npos; });
