@@ -2,14 +2,17 @@
 // store that reached its featured list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "engine/gostra_net_http_param.h"
 #include "engine/gostra_util.h"
 #include "kwd/app/application.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_popup_base.h"
+#include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_factory.h"
 #include "shell_harness.h"
 
@@ -201,4 +204,38 @@ TEST_F(StoreNavigation, AnAddressBeforeTheStoreIsReadyIsKeptForLater)
     Relaunch("zirozuvidir://productsetlist/");
     shell.OnApp([&] { kept = CGostraUtil::ExistingConfig()->GetInitialProductSetId(); });
     EXPECT_EQ(kept.ToUtf8(), "");
+}
+
+TEST_F(StoreNavigation, AnImageIsLoadedFromTheEnginesDigestNameOnly)
+{
+    const std::string url = shell.StoreUrl() + "/img/Pic.PNG";
+    std::string folder;
+    shell.OnApp([&] { folder = CGostraUtil::ExistingConfig()->GetImgFolder().ToUtf8(); });
+    const std::string digest = CGostraNetHttpParamImg::CacheNameOf(String(url.c_str())).ToUtf8();
+    std::filesystem::create_directories(shell.host.HostPath(folder));
+    // A picture under the server's own name is never taken: only the engine's digest name.
+    std::filesystem::copy_file(std::string(GOSTRA_RES) + "/Image_480x800/rating_on.png",
+                               shell.host.HostPath(folder + "Pic.PNG"));
+    shell.OnApp([&] {
+        GostraFormBase* form = Manager().CurrentForm();
+        form->AddImageRequest(String(url.c_str()));
+        bool fromFile = true;
+        Kwd::Graphics::Bitmap* fallback = form->LoadBitmapByUrl(String(url.c_str()), 13001, fromFile);
+        EXPECT_FALSE(fromFile);
+        EXPECT_EQ(fallback, GostraResourceRepository::Instance()->BitmapById(13001));
+    });
+    std::filesystem::copy_file(std::string(GOSTRA_RES) + "/Image_480x800/rating_on.png",
+                               shell.host.HostPath(folder + digest));
+    shell.OnApp([&] {
+        GostraFormBase* form = Manager().CurrentForm();
+        bool fromFile = false;
+        std::unique_ptr<Kwd::Graphics::Bitmap> bitmap(form->LoadBitmapByUrl(String(url.c_str()), 13001, fromFile));
+        EXPECT_TRUE(fromFile);
+        EXPECT_NE(bitmap, nullptr);
+        EXPECT_EQ(form->ImagePathAt(0).ToUtf8(), folder + digest);
+        // The image answer names the digest file; a name differing in case matches too.
+        EXPECT_EQ(form->FindImageUrlIndex(String((folder + digest).c_str())), 0);
+        EXPECT_EQ(form->FindImageUrlIndex(String((folder + "pic.png").c_str())), 0);
+        EXPECT_EQ(form->FindImageUrlIndex(String((folder + "other.png").c_str())), -1);
+    });
 }
