@@ -70,6 +70,15 @@ void TermsParts(const String& version, int parts[3])
     }
 }
 
+std::unique_ptr<CGostraRespSpecBase> CopyOf(const CGostraRespSpecBase& response)
+{
+    auto copy = std::make_unique<CGostraRespSpecBase>();
+    for (const auto& [name, value] : response.Values()) {
+        copy->AddValue(name, value);
+    }
+    return copy;
+}
+
 }  // namespace
 
 result GostraSplashForm::Create()
@@ -267,6 +276,7 @@ result GostraSplashForm::SendInitialRequest()
     const String cached = Trimmed(config->GetCachedHostAddr());
     if (cached.IsEmpty()) {
         r = SendCountrySearchExRequest();
+        countryAwaited_ = !IsFailed(r);
     } else {
         config->SetHostAddr(cached);
         config->SetFreeStore(config->lastCountryFree);
@@ -313,8 +323,21 @@ result GostraSplashForm::FillForm(CGostraRespSpecBase* response)
         return E_FAILURE;
     }
     switch (response->GetFunctionId()) {
-        case EGOSTRA_FUNC_COUNTRY_SEARCH_EX: return FillCountrySearchForm(response);
-        case EGOSTRA_FUNC_TERM_INFORMATION: return CheckTermInfoVersion(response);
+        case EGOSTRA_FUNC_COUNTRY_SEARCH_EX: {
+            countryAwaited_ = false;
+            result r = FillCountrySearchForm(response);
+            if (IsFailed(r) || heldTerms_ == nullptr) {
+                return r;
+            }
+            const std::unique_ptr<CGostraRespSpecBase> terms = std::move(heldTerms_);
+            return CheckTermInfoVersion(terms.get());
+        }
+        case EGOSTRA_FUNC_TERM_INFORMATION:
+            if (countryAwaited_) {
+                heldTerms_ = CopyOf(*response);
+                return E_SUCCESS;
+            }
+            return CheckTermInfoVersion(response);
         default: return GostraDetailFormBase::FillForm(response);
     }
 }
@@ -326,11 +349,7 @@ result GostraSplashForm::FillCountrySearchForm(CGostraRespSpecBase* response)
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    auto copy = std::make_unique<CGostraRespSpecBase>();
-    for (const auto& [name, value] : response->Values()) {
-        copy->AddValue(name, value);
-    }
-    keptResponse_ = std::move(copy);
+    keptResponse_ = CopyOf(*response);
     const String url(response->Value("countryURL").c_str());
     if (url.IsEmpty()) {
         return Failed(E_FAILURE);
@@ -473,6 +492,7 @@ result GostraSplashForm::FillFormError(CGostraRespSpecBase* response)
     }
     switch (response->GetFunctionId()) {
         case EGOSTRA_FUNC_COUNTRY_SEARCH_EX:
+            countryAwaited_ = false;
             return manager->OpenErrorMessageBox(response->GetResultCode(),
                                                 String(response->Value("description").c_str()));
         case EGOSTRA_FUNC_TERM_INFORMATION: return manager->OpenErrorMessageBox(response->GetResultCode(), String());

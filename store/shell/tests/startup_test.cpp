@@ -163,7 +163,7 @@ TEST_P(StoreStartUpTerms, CompareVersionsNumerically)
 {
     const TermsRow& row = GetParam();
     ShellSetup setup;
-    setup.settings = std::string("PrevMcc=450\nPrevMnc=5\nPrevCsc=EUR\nTermsVersion=") + row.client + "\n";
+    setup.settings = CachedStore("@STORE@") + "TermsVersion=" + row.client + "\n";
     setup.answers = {{"termInformation", TermsAnswer(row.server)}};
     ShellHarness shell(setup);
     shell.WaitFor([&] { return shell.TopFormId() == row.expected; });
@@ -215,3 +215,41 @@ TEST(StoreStartUp, TheTurkishStoreOnWifiGoesStraightToTheFeaturedList)
     EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_FEATURED_LIST);
     EXPECT_NE(shell.PopupId(), GOSTRA_POPUP_ZIROZUV_IDIR_NOTI);
 }
+
+// The country search and the terms request leave together; whichever answer lands first, the
+// country's store is what the run uses and caches, and the first form comes after both.
+class StoreStartUpAnswerOrder : public testing::TestWithParam<const char*> {};
+
+TEST_P(StoreStartUpAnswerOrder, CachesTheCountrysStoreWhicheverAnswerLandsFirst)
+{
+    const std::string held = GetParam();
+    nlohmann::json country = CountryAnswer("@STORE@", "TUR");
+    nlohmann::json terms = TermsAnswer("");
+    nlohmann::json& late = held == "countrySearchEx" ? country : terms;
+    late = nlohmann::json::array({{{"kind", "hold"}, {"then", late[0]}}});
+    ShellSetup setup;
+    setup.settings = "PrevMcc=450\nPrevMnc=5\nPrevCsc=EUR\nUsingWifi=1\n";
+    setup.answers = {{"countrySearchEx", country}, {"termInformation", terms}};
+    ShellHarness shell(setup);
+    shell.WaitFor([&] {
+        return shell.RequestsNamed("countrySearchEx").size() == 1 && shell.RequestsNamed("termInformation").size() == 1 &&
+               shell.fixture.InFlight() == 1;
+    });
+    shell.host.RunUntilIdle();
+    shell.OnApp([] {});
+    // One answer is in; the splash waits for the other.
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_SPLASH);
+    shell.fixture.Release();
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_FEATURED_LIST);
+    const std::string config = shell.ConfigFileText();
+    EXPECT_NE(config.find("CachedHostAddr=" + shell.StoreUrl()), std::string::npos) << config;
+    EXPECT_NE(config.find("LastCountryCode=TUR"), std::string::npos) << config;
+    EXPECT_EQ(shell.RequestsNamed("checkAppUpgrade").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreStartUpAnswerOrder, testing::Values("countrySearchEx", "termInformation"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) + "Late";
+                         });

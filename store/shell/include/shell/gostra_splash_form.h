@@ -35,4 +35,8 @@ private:
     result CaptionAt(Kwd::Graphics::Canvas& canvas, const Kwd::Graphics::Rectangle& box, const Kwd::Base::String& text);
 
     Kwd::Base::Runtime::Timer timer_;
+    // The terms answer waits for the country's: its verdict leads away from this form, which
+    // would cancel the country search and leave the run on the hub, caching no store.
+    bool countryAwaited_ = false;
+    std::unique_ptr<CGostraRespSpecBase> heldTerms_;
 };
