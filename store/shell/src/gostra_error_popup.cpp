@@ -6,7 +6,7 @@
 #include "engine/gostra_util.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/label.h"
-#include "shell/gostra_check_button.h"
+#include "kwd/ui/controls/check_button.h"
 #include "shell/gostra_view_util.h"
 
 using Kwd::Base::String;
@@ -227,8 +227,9 @@ result GostraZirozuvIdirNotiPopup::CreateButton()
         return r;
     }
     size_.height += buttonHeight + 10;
-    auto check = std::make_unique<GostraCheckButton>();
-    r = check->Construct(Rectangle(10, size_.height, size_.width - 10, 72),
+    auto check = std::make_unique<Kwd::Ui::Controls::CheckButton>();
+    r = check->Construct(Rectangle(10, size_.height, size_.width - 10, 72), Kwd::Ui::Controls::CHECK_BUTTON_STYLE_MARK,
+                         Kwd::Ui::Controls::BACKGROUND_STYLE_DEFAULT, false,
                          GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_NEVER_SHOW_AGAIN"));
     if (!IsFailed(r)) {
         r = body_->AddControl(*check);

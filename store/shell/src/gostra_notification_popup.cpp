@@ -105,8 +105,9 @@ result GostraNotificationPopup::CreateButton()
     if (IsFailed(r) || (type_ != 3 && type_ != 4)) {
         return r;
     }
-    auto check = std::make_unique<GostraCheckButton>();
-    r = check->Construct(Rectangle(10, size_.height, size_.width - 20, 75),
+    auto check = std::make_unique<Kwd::Ui::Controls::CheckButton>();
+    r = check->Construct(Rectangle(10, size_.height, size_.width - 20, 75), Kwd::Ui::Controls::CHECK_BUTTON_STYLE_MARK,
+                         Kwd::Ui::Controls::BACKGROUND_STYLE_DEFAULT, false,
                          GostraViewUtil::LocalizedString(L"IDS_VENDRA_BODY_NEVER_SHOW_AGAIN"));
     if (!IsFailed(r)) {
         r = BodyPanel()->AddControl(*check);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/gostra_check_button.h"
+#include "kwd/ui/controls/check_button.h"
 #include "shell/gostra_popup_base.h"
 
 // Popup 2003: a message (the caller's, or the one of its error code) with the code on a line
@@ -33,8 +33,8 @@ public:
     result CreateButton() override;
     void HandleButtonAction(int actionId) override;
 
-    GostraCheckButton* NeverShowAgain() const { return check_; }
+    Kwd::Ui::Controls::CheckButton* NeverShowAgain() const { return check_; }
 
 private:
-    GostraCheckButton* check_ = nullptr;
+    Kwd::Ui::Controls::CheckButton* check_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/gostra_check_button.h"
+#include "kwd/ui/controls/check_button.h"
 #include "shell/gostra_popup_base.h"
 
 // Popup 2012: one server notification (header, body, optional picture, one or two buttons,
@@ -16,10 +16,10 @@ public:
     result CreateButton() override;
     void HandleButtonAction(int actionId) override;
 
-    GostraCheckButton* NeverShowAgain() const { return check_; }
+    Kwd::Ui::Controls::CheckButton* NeverShowAgain() const { return check_; }
 
 private:
     Kwd::Base::String id_, header_, body_, imageUrl_, yesUrl_, noUrl_;
     int type_ = 0, eventType_ = 0, yesEvent_ = 0, noEvent_ = 0;
-    GostraCheckButton* check_ = nullptr;
+    Kwd::Ui::Controls::CheckButton* check_ = nullptr;
 };

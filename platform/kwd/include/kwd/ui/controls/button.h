@@ -49,8 +49,12 @@ public:
     bool HandleTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point& start) override;
     bool HandleKey(KeyCode key, KeyState state) override;
 
+protected:
+    // A finished tap or enter: tells the listeners the action id.
+    virtual void Fire();
+    void Notify(int actionId);
+
 private:
-    void Fire();
 
     Base::String text_;
     int actionId_ = -1;
