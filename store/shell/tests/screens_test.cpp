@@ -20,13 +20,19 @@ std::string Shot(const std::string& name) { return testing::TempDir() + "gostra-
 TEST(StoreScreens, SplashWaitAndErrorPopupsLookAsTheirGoldens)
 {
     ShellSetup setup;
-    // The terms answer is held: the splash stays up.
-    setup.answers = {{"termInformation", nlohmann::json::array({{{"kind", "hold"}}})}};
+    // Both answers are held: the splash stays up with its waiting animation, which the first
+    // answer to land hides (the retrieving count is one for both requests).
+    const nlohmann::json held = nlohmann::json::array({{{"kind", "hold"}}});
+    setup.answers = {{"countrySearchEx", held}, {"termInformation", held}};
     ShellHarness shell(setup);
-    shell.WaitFor([&] { return shell.RequestsNamed("termInformation").size() == 1; });
+    shell.WaitFor([&] {
+        return shell.RequestsNamed("termInformation").size() == 1 && shell.RequestsNamed("countrySearchEx").size() == 1;
+    });
     shell.host.RunUntilIdle();
     ASSERT_TRUE(shell.host.Snapshot(Shot("splash.png")));
-    EXPECT_TRUE(kwdhost::MatchesGolden(Shot("splash.png"), Golden("splash.png")));
+    // The waiting animation is some 550 pixels, one frame's step some 80: a share of 0.0005
+    // tells a missing animation from another frame.
+    EXPECT_TRUE(kwdhost::MatchesGolden(Shot("splash.png"), Golden("splash.png"), 0.0005));
 
     Kwd::Graphics::Dimension size;
     shell.OnApp([&] {
