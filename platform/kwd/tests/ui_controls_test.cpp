@@ -258,9 +258,8 @@ TEST_F(ControlsTest, CheckButtonTogglesItsMarkOnEachFinishedTap)
     CheckButton* check = nullptr;
     host.Call([&] {
         CheckButton refused;
-        EXPECT_EQ(Kwd::E_INVALID_ARG,
-                  refused.Construct(Rectangle(0, 0, 100, 72), CHECK_BUTTON_STYLE_MARK, BACKGROUND_STYLE_DEFAULT, true,
-                                    L"with a title"));
+        EXPECT_EQ(Kwd::E_INVALID_ARG, refused.Construct(Rectangle(0, 0, 100, 72), CHECK_BUTTON_STYLE_MARK,
+                                                        BACKGROUND_STYLE_DEFAULT, true, L"with a title"));
         check = new CheckButton();
         ASSERT_EQ(E_SUCCESS, check->Construct(Rectangle(20, 200, 440, 72), CHECK_BUTTON_STYLE_MARK,
                                               BACKGROUND_STYLE_DEFAULT, false, L"Never show again"));

@@ -46,9 +46,9 @@ void CheckButton::Paint(Graphics::Canvas& canvas)
     const Graphics::Rectangle box(12, (all.height - kMarkBox) / 2, kMarkBox, kMarkBox);
     canvas.FillRectangle(Metrics::kFieldFace, box);
     if (selected_) {
-        canvas.FillRectangle(Metrics::kButtonPressed, Graphics::Rectangle(box.x + kMarkInset, box.y + kMarkInset,
-                                                                           kMarkBox - 2 * kMarkInset,
-                                                                           kMarkBox - 2 * kMarkInset));
+        canvas.FillRectangle(Metrics::kButtonPressed,
+                             Graphics::Rectangle(box.x + kMarkInset, box.y + kMarkInset, kMarkBox - 2 * kMarkInset,
+                                                 kMarkBox - 2 * kMarkInset));
     }
     Internal::TextLook look;
     look.size = GetTextSize();

@@ -55,7 +55,6 @@ protected:
     void Notify(int actionId);
 
 private:
-
     Base::String text_;
     int actionId_ = -1;
     int size_ = 32;
