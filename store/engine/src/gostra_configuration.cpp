@@ -254,6 +254,15 @@ result CGostraConfiguration::ReplaceFile(const Kwd::Base::String& source)
     const Kwd::Base::String path(kConfigPath), fresh(kFreshConfigPath);
     Kwd::Io::File::Remove(fresh);
     result r = Kwd::Io::File::Copy(source, fresh, false);
+    // The copy must be on storage before the old file goes: a power cut after the removal
+    // would otherwise leave neither.
+    if (!IsFailed(r)) {
+        Kwd::Io::File copied;
+        r = copied.Construct(fresh, Kwd::Base::String(L"r+"));
+        if (!IsFailed(r)) {
+            r = copied.Flush();
+        }
+    }
     if (!IsFailed(r)) {
         r = Kwd::Io::File::Remove(path);
         if (r == Kwd::E_FILE_NOT_FOUND) {

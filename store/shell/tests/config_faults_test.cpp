@@ -3,6 +3,9 @@
 // changes nothing in memory.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/gostra_util.h"
@@ -64,6 +67,52 @@ TEST(StoreConfigFaults, AReplacementFailingAtAnyStepKeepsTheOldFileOrTheNew)
         const std::string text = Read(path);
         EXPECT_TRUE(text == old || text == fresh) << text;
         EXPECT_TRUE(after == "OLD" || after == "NEW") << after;
+    }
+}
+
+// A cut (the process ends) at any step of a replacement: the next start finds the old file or
+// the new one whole, never none and never a mix.
+TEST(StoreConfigFaults, AReplacementCutAtAnyStepKeepsTheOldFileOrTheNew)
+{
+    ShellSetup setup;
+    setup.settings = "GostraConfigId=OLD\n";
+    ShellHarness shell(setup);
+    shell.Settle();
+    const std::string path = shell.host.HostPath("/Home/GostraConfig.ini");
+    const std::string fresh = "[Gostra]\nGostraConfigId=NEW\nHubUrl=127.0.0.1:1\n";
+    std::ofstream(shell.host.HostPath("/Home/new.ini")) << fresh;
+    const std::string old = Read(path);
+    bool sawNew = false;
+    for (long step = 1; !sawNew; ++step) {
+        ASSERT_LT(step, 20);
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        std::ofstream(path, std::ios::trunc) << old;
+        std::fflush(nullptr);
+        pid_t child = fork();
+        if (child == 0) {
+            WriteFaults::Reset();
+            WriteFaults::CutAt(step);
+            CGostraConfiguration::ReplaceFile(String(L"/Home/new.ini"));
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const bool cut = WEXITSTATUS(status) == WriteFaults::kCutExitCode;
+        std::string after;
+        shell.OnApp([&] {
+            CGostraConfiguration reloaded;
+            EXPECT_EQ(reloaded.Construct(), E_SUCCESS);
+            after = reloaded.GetGostraConfigId().ToUtf8();
+        });
+        const std::string text = Read(path);
+        EXPECT_TRUE(text == old || text == fresh) << text;
+        if (cut) {
+            EXPECT_TRUE(after == "OLD" || after == "NEW") << after;
+        } else {
+            EXPECT_EQ(after, "NEW");
+            sawNew = true;
+        }
     }
 }
 
