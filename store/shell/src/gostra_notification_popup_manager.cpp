@@ -1,5 +1,7 @@
 #include "shell/gostra_notification_popup_manager.h"
 
+#include "answer_values.h"
+
 #include "engine/gostra_log.h"
 #include "engine/gostra_util.h"
 #include "kwd/base/numbers.h"
@@ -26,19 +28,7 @@ result GostraNotificationPopupManager::FillGetNotificationForm(CGostraRespSpecBa
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    auto copy = std::make_unique<CGostraRespSpecBase>();
-    for (const auto& [name, value] : response->Values()) {
-        copy->AddValue(name, value);
-    }
-    if (const auto* list = response->GetList()) {
-        copy->StartList();
-        for (const auto& element : *list) {
-            auto kept = copy->NewElement();
-            kept->Take(element->Values());
-            copy->AddElement(std::move(kept));
-        }
-    }
-    answer_ = std::move(copy);
+    answer_ = GostraAnswer::CopyOf(*response);
     CheckNextNotification();
     return E_SUCCESS;
 }

@@ -1,5 +1,7 @@
 #include "shell/gostra_splash_form.h"
 
+#include "answer_values.h"
+
 #include <memory>
 
 #include "engine/gostra_log.h"
@@ -37,18 +39,6 @@ result Failed(result r)
     return r;
 }
 
-bool FlagOf(const CGostraRespSpecBase& response, const char* name)
-{
-    const std::string text = response.Value(name);
-    return text == "1" || text == "true" || text == "Y";
-}
-
-int IntOf(const CGostraRespSpecBase& response, const char* name)
-{
-    int value = 0;
-    return IsFailed(Kwd::Base::Integer::Parse(String(response.Value(name).c_str()), value)) ? 0 : value;
-}
-
 // Major, minor and patch of a terms version; missing or unparsable parts count 0.
 void TermsParts(const String& version, int parts[3])
 {
@@ -70,16 +60,11 @@ void TermsParts(const String& version, int parts[3])
     }
 }
 
-std::unique_ptr<CGostraRespSpecBase> CopyOf(const CGostraRespSpecBase& response)
-{
-    auto copy = std::make_unique<CGostraRespSpecBase>();
-    for (const auto& [name, value] : response.Values()) {
-        copy->AddValue(name, value);
-    }
-    return copy;
-}
-
 }  // namespace
+
+using GostraAnswer::CopyOf;
+using GostraAnswer::FlagOf;
+using GostraAnswer::IntOf;
 
 result GostraSplashForm::Create()
 {

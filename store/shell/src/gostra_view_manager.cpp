@@ -1,5 +1,7 @@
 #include "shell/gostra_view_manager.h"
 
+#include "answer_values.h"
+
 #include <memory>
 
 #include "engine/gostra_log.h"
@@ -16,6 +18,10 @@
 #include "shell/gostra_view_factory.h"
 #include "shell/gostra_view_util.h"
 
+using GostraAnswer::AmountOf;
+using GostraAnswer::CountOf;
+using GostraAnswer::FlagOf;
+using GostraAnswer::IntOf;
 using Kwd::Base::String;
 using Kwd::Base::Collection::ArrayList;
 
@@ -58,21 +64,6 @@ void OpenInitialTarget(GostraViewManager& manager)
         params.AddParam(VP_PRODUCT_SET_ID, config->GetInitialProductSetId());
         manager.StackForm(GOSTRA_FORM_PRODUCT_SET_LIST, &params);
     }
-}
-
-int IntOf(const CGostraRespSpecBase& response, const char* name)
-{
-    int value = 0;
-    if (IsFailed(Kwd::Base::Integer::Parse(String(response.Value(name).c_str()), value))) {
-        return 0;
-    }
-    return value;
-}
-
-bool FlagOf(const CGostraRespSpecBase& response, const char* name)
-{
-    const std::string text = response.Value(name);
-    return text == "1" || text == "true" || text == "Y";
 }
 
 }  // namespace
@@ -729,19 +720,12 @@ result GostraViewManager::FillCheckAppUpgradeForm(CGostraRespSpecBase* response)
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    auto copy = std::make_unique<CGostraRespSpecBase>();
-    for (const auto& [name, value] : response->Values()) {
-        copy->AddValue(name, value);
-    }
-    upgradeResponse_ = std::move(copy);
+    upgradeResponse_ = GostraAnswer::CopyOf(*response);
     const CGostraRespSpecBase& answer = *upgradeResponse_;
-    double minPrice = 0;
-    Kwd::Base::Double::Parse(String(answer.Value("minPrice").c_str()), minPrice);
-    config->minPrice = minPrice;
+    // Numbers out of range (negative, not finite, not numbers) count as 0.
+    config->minPrice = AmountOf(answer, "minPrice");
     config->addMobEnable = FlagOf(answer, "addMobClsf");
-    // Numbers out of range count as 0.
-    int sizeLimit = IntOf(answer, "ContentSizeLimitation");
-    config->SetSizeLimitation(sizeLimit < 0 ? 0 : sizeLimit, true);
+    config->SetSizeLimitation(CountOf(answer, "ContentSizeLimitation"), true);
     config->SetFreeTabPreceding(!FlagOf(answer, "freetabClsf"), true);
     const bool serverFree = !FlagOf(answer, "freeStoreClsf");
     const String clientType(answer.Value("ClientType").c_str());
@@ -763,10 +747,7 @@ result GostraViewManager::FillCheckAppUpgradeForm(CGostraRespSpecBase* response)
         newTerms = true;
     }
     config->SetSnsServiceCapability(IntOf(answer, "snsVal"), true);
-    notificationType_ = IntOf(answer, "notificationType");
-    if (notificationType_ < 0) {
-        notificationType_ = 0;
-    }
+    notificationType_ = CountOf(answer, "notificationType");
     const String configId(answer.Value("QdvConfigurationId").c_str());
     if (!configId.IsEmpty()) {
         auto replacement = std::make_unique<CGostraConfigReplacement>();

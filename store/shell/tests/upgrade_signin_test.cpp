@@ -3,6 +3,9 @@
 // app-control log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/gostra_util.h"
 #include "shell/gostra_error_popup.h"
 #include "shell/gostra_form_base.h"
@@ -122,14 +125,18 @@ TEST(StoreUpgradeAnswer, ANotificationTypeAsksForTheNotifications)
 
 TEST(StoreUpgradeAnswer, NumbersOutOfRangeCountAsNothing)
 {
-    for (const char* bad : {"-5", "99999999999", "lots"}) {
+    for (const char* bad : {"-5", "99999999999", "lots", "nan", "inf", "1e999", ""}) {
         SCOPED_TRACE(bad);
-        ShellHarness shell(
-            StoreAnswering({{"ContentSizeLimitation", bad}, {"notificationType", bad}}, "SizeLimitation=7\n"));
+        ShellHarness shell(StoreAnswering(
+            {{"ContentSizeLimitation", bad}, {"notificationType", bad}, {"minPrice", bad}, {"snsVal", bad}},
+            "SizeLimitation=7\n"));
         shell.WaitFor([&] { return shell.ConfigFileText().find("SizeLimitation=0") != std::string::npos; });
         shell.Settle();
         EXPECT_NE(shell.ConfigFileText().find("SizeLimitation=0"), std::string::npos) << shell.ConfigFileText();
         EXPECT_TRUE(shell.RequestsNamed("getNotification").empty());
+        // A price must be a finite amount of at least 0; a large one is still one.
+        const double price = std::string(bad) == "99999999999" ? 99999999999.0 : 0.0;
+        shell.OnApp([&] { EXPECT_EQ(CGostraUtil::ExistingConfig()->minPrice, price); });
     }
 }
 
@@ -193,9 +200,20 @@ TEST(StoreSignIn, ASucceededSignInLogsInOverHttpsWithThePasswordEscapedOnce)
     EXPECT_EQ(ShellHarness::Param(login[0], "password"), "p&amp;w&lt;rd");
     EXPECT_EQ(ShellHarness::Param(login[0], "reqCardInfoYn"), "N");
     EXPECT_EQ(ShellHarness::Param(login[0], "imei"), "356938035643809");
-    // The password reaches no log.
+    // The password reaches no log, and no file of the device but the platform's own account
+    // record (the profile) holds it, in either form.
     EXPECT_FALSE(shell.LogHas("p&w<rd"));
     EXPECT_FALSE(shell.LogHas("p&amp;w"));
+    shell.Settle();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shell.host.DeviceFolder())) {
+        if (!entry.is_regular_file() || entry.path().filename() == "device.ini") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("p&w<rd"), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find("p&amp;w"), std::string::npos) << entry.path();
+    }
 }
 
 struct LoginRow {
