@@ -232,15 +232,15 @@ TEST_P(StoreStartUpAnswerOrder, CachesTheCountrysStoreWhicheverAnswerLandsFirst)
     setup.answers = {{"countrySearchEx", country}, {"termInformation", terms}};
     ShellHarness shell(setup);
     shell.WaitFor([&] {
-        return shell.RequestsNamed("countrySearchEx").size() == 1 && shell.RequestsNamed("termInformation").size() == 1 &&
-               shell.fixture.InFlight() == 1;
+        return shell.RequestsNamed("countrySearchEx").size() == 1 &&
+               shell.RequestsNamed("termInformation").size() == 1 && shell.fixture.InFlight() == 1;
     });
     shell.host.RunUntilIdle();
     shell.OnApp([] {});
     // One answer is in; the splash waits for the other.
     EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_SPLASH);
     shell.fixture.Release();
-    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.WaitFor([&] { return shell.RequestsNamed("checkAppUpgrade").size() == 1; });
     shell.Settle();
     EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_FEATURED_LIST);
     const std::string config = shell.ConfigFileText();
