@@ -139,14 +139,18 @@ GostraFormBase* GostraViewManager::FormAt(int index) const
     return frame_ == nullptr ? nullptr : dynamic_cast<GostraFormBase*>(frame_->GetControl(index));
 }
 
-bool GostraViewManager::InFrame(const GostraFormBase* form) const
+bool GostraViewManager::InFrame(const GostraFormBase* form) const { return FormInFrame(form) != nullptr; }
+
+GostraFormBase* GostraViewManager::FormInFrame(const Kwd::Base::Object* object) const
 {
+    // Compared as addresses only: the object named by a late event may have been deleted.
     for (int i = 0; frame_ != nullptr && i < frame_->GetControlCount(); ++i) {
-        if (FormAt(i) == form) {
-            return true;
+        GostraFormBase* form = FormAt(i);
+        if (form != nullptr && static_cast<const Kwd::Base::Object*>(form) == object) {
+            return form;
         }
     }
-    return false;
+    return nullptr;
 }
 
 result GostraViewManager::CreateForm(GostraFormId id, const GostraViewParam* param, GostraFormBase*& form)
@@ -328,11 +332,9 @@ result GostraViewManager::RemoveFormForAllRemove(bool reload)
     if (popup_ != nullptr) {
         ClosePopup(GOSTRA_POPUP_ANY);
     }
-    result r = DetachFromCbList(form);
-    if (IsFailed(r)) {
-        LogFailure(r, "RemoveFormForAllRemove");
-        return E_FAILURE;
-    }
+    // A switch or removal on its way has detached the form already: it goes all the same, and
+    // that event finds it gone.
+    DetachFromCbList(form);
     return HandleRemoveForm(id, reload, value, form);
 }
 
@@ -553,16 +555,18 @@ void GostraViewManager::HandleUserEvent(RequestId id, Kwd::Base::Collection::ILi
             GostraLog("[GostraViewManager]No param");
             return;
         }
-        auto* oldForm = dynamic_cast<GostraFormBase*>(args->GetAt(0));
+        // The old form is looked up, never read: a removal of all forms may have deleted it.
+        // The new one belongs to the event.
+        GostraFormBase* oldForm = FormInFrame(args->GetAt(0));
         auto* newForm = dynamic_cast<GostraFormBase*>(args->GetAt(1));
-        if (oldForm == nullptr || newForm == nullptr) {
-            GostraLog(oldForm == nullptr ? "[GostraViewManager]Invalid Form base param1"
-                                         : "[GostraViewManager]Invalid Form base param2");
-            delete newForm;
+        if (newForm == nullptr) {
+            GostraLog("[GostraViewManager]Invalid Form base param2");
+            if (frame_ != nullptr) {
+                frame_->SetShowState(true);
+            }
             return;
         }
-        // Read only while the old form is known to be alive.
-        const GostraFormId oldId = InFrame(oldForm) ? oldForm->FormId() : -1;
+        const GostraFormId oldId = oldForm != nullptr ? oldForm->FormId() : -1;
         if (IsFailed(HandleSwitchForm(oldForm, newForm))) {
             GostraLog("[GostraViewManager]Fail to switch Form");
             return;
@@ -581,7 +585,7 @@ void GostraViewManager::HandleUserEvent(RequestId id, Kwd::Base::Collection::ILi
         auto* formId = dynamic_cast<Kwd::Base::Integer*>(args->GetAt(0));
         auto* reload = dynamic_cast<Kwd::Base::Integer*>(args->GetAt(1));
         auto* value = dynamic_cast<Kwd::Base::Integer*>(args->GetAt(2));
-        auto* form = dynamic_cast<GostraFormBase*>(args->GetAt(3));
+        GostraFormBase* form = FormInFrame(args->GetAt(3));
         if (form == nullptr || formId == nullptr || reload == nullptr || value == nullptr) {
             GostraLog("[GostraViewManager]Invalid Form base param3");
         } else if (IsFailed(HandleRemoveForm(static_cast<GostraFormId>(formId->ToValue()), reload->ToValue() != 0,

@@ -129,6 +129,31 @@ TEST_F(StoreNavigation, ALateRemovalEventForAFormNoLongerInTheFrameDoesNothing)
     EXPECT_TRUE(shell.AppRunning());
 }
 
+// The deferred events of a switch and a removal name forms that a removal of all forms takes
+// away (and deletes) before the events land: the late events must not touch them.
+TEST_F(StoreNavigation, LateSwitchAndRemovalEventsOfDeletedFormsDoNothing)
+{
+    for (bool switching : {false, true}) {
+        SCOPED_TRACE(switching ? "switch" : "removal");
+        shell.OnApp([&] {
+            ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_ABOUT, nullptr), E_SUCCESS);
+            ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_PRODUCT_DETAIL, nullptr), E_SUCCESS);
+            if (switching) {
+                ASSERT_EQ(Manager().SwitchForm(GOSTRA_FORM_CATEGORY_LIST, nullptr), E_SUCCESS);
+            } else {
+                ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+            }
+            // Before the event lands: the forms above the bottom one go, deleted.
+            ASSERT_EQ(Manager().RemoveAllForms(1), E_SUCCESS);
+        });
+        shell.Settle();
+        ASSERT_TRUE(shell.AppRunning());
+        EXPECT_EQ(shell.TopFormId(), switching ? GOSTRA_FORM_CATEGORY_LIST : GOSTRA_FORM_FEATURED_LIST);
+        shell.OnApp([&] { Manager().RemoveAllForms(1); });
+        shell.Settle();
+    }
+}
+
 TEST_F(StoreNavigation, OnePopupAtATimeAndOnlyTheOpenOneCloses)
 {
     shell.OnApp([&] {

@@ -99,6 +99,8 @@ private:
     void ShutDownWith(const wchar_t* text);
     GostraFormBase* FormAt(int index) const;
     bool InFrame(const GostraFormBase* form) const;
+    // The form in the frame at this address, or null.
+    GostraFormBase* FormInFrame(const Kwd::Base::Object* object) const;
 
     Kwd::Ui::Controls::Frame* frame_ = nullptr;
     Kwd::Base::Collection::ArrayListT<GostraFormBase*> callbacks_;
