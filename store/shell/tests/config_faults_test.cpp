@@ -25,17 +25,30 @@ std::string Read(const std::string& path)
 
 }  // namespace
 
-TEST(StoreConfigFaults, AReplacementFailingAtAnyStepKeepsTheOldFileOrTheNew)
-{
-    ShellSetup setup;
-    setup.settings = "GostraConfigId=OLD\n";
-    ShellHarness shell(setup);
-    shell.Settle();
+// A running store with its configuration (id OLD) and a replacement (id NEW) beside it.
+class StoreConfigFaults : public testing::Test {
+protected:
+    StoreConfigFaults() : shell(WithTwoConfigurations())
+    {
+        shell.Settle();
+        std::ofstream(shell.host.HostPath("/Home/new.ini")) << fresh;
+        old = Read(path);
+    }
+    static ShellSetup WithTwoConfigurations()
+    {
+        ShellSetup setup;
+        setup.settings = "GostraConfigId=OLD\nLastMcc=262\n";
+        return setup;
+    }
+
+    ShellHarness shell;
     const std::string path = shell.host.HostPath("/Home/GostraConfig.ini");
     const std::string fresh = "[Gostra]\nGostraConfigId=NEW\nHubUrl=127.0.0.1:1\n";
-    std::ofstream(shell.host.HostPath("/Home/new.ini")) << fresh;
-    const std::string old = Read(path);
+    std::string old;
+};
 
+TEST_F(StoreConfigFaults, AReplacementFailingAtAnyStepKeepsTheOldFileOrTheNew)
+{
     // A clean run counts the steps.
     long steps = 0;
     shell.OnApp([&] {
@@ -72,16 +85,8 @@ TEST(StoreConfigFaults, AReplacementFailingAtAnyStepKeepsTheOldFileOrTheNew)
 
 // A cut (the process ends) at any step of a replacement: the next start finds the old file or
 // the new one whole, never none and never a mix.
-TEST(StoreConfigFaults, AReplacementCutAtAnyStepKeepsTheOldFileOrTheNew)
+TEST_F(StoreConfigFaults, AReplacementCutAtAnyStepKeepsTheOldFileOrTheNew)
 {
-    ShellSetup setup;
-    setup.settings = "GostraConfigId=OLD\n";
-    ShellHarness shell(setup);
-    shell.Settle();
-    const std::string path = shell.host.HostPath("/Home/GostraConfig.ini");
-    const std::string fresh = "[Gostra]\nGostraConfigId=NEW\nHubUrl=127.0.0.1:1\n";
-    std::ofstream(shell.host.HostPath("/Home/new.ini")) << fresh;
-    const std::string old = Read(path);
     bool sawNew = false;
     for (long step = 1; !sawNew; ++step) {
         ASSERT_LT(step, 20);
@@ -116,13 +121,8 @@ TEST(StoreConfigFaults, AReplacementCutAtAnyStepKeepsTheOldFileOrTheNew)
     }
 }
 
-TEST(StoreConfigFaults, ASettingThatCannotBeSavedChangesNothing)
+TEST_F(StoreConfigFaults, ASettingThatCannotBeSavedChangesNothing)
 {
-    ShellSetup setup;
-    setup.settings = "LastMcc=262\n";
-    ShellHarness shell(setup);
-    shell.Settle();
-    const std::string path = shell.host.HostPath("/Home/GostraConfig.ini");
     const std::string before = Read(path);
     long steps = 0;
     shell.OnApp([&] {
