@@ -75,6 +75,7 @@ void CGostraConfigReplacement::RequestComplete(EGostraInterfaceType type, CGostr
         }
         CGostraReqImgBase fetch;
         fetch.SetImgUrl(url);
+        fetch.SetMaxBytes(kMaxConfigBytes);
         fileId_ = util->GenerateUniqueTransactionId();
         fetch.SetTransactionId(fileId_);
         if (IsFailed(engine_->SendRequest(EGOSTRA_INTERFACE_IMG, &fetch))) {

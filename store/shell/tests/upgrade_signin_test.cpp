@@ -290,13 +290,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginCodes,
 
 namespace {
 
-ShellSetup Replacing(const std::string& body)
+ShellSetup ReplacingWith(const nlohmann::json& fileAnswer)
 {
     ShellSetup setup = StoreAnswering({{"QdvConfigurationId", "CFG2"}, {"upgrade", "1"}}, "GostraConfigId=CFG1\n");
     setup.answers.emplace_back("getQdvConfiguration", OneAnswer({{"qdvConfigurationUrl", "@STORE@/cfg/new.ini"}}));
-    setup.answers.emplace_back("/cfg/new.ini", nlohmann::json::array({{{"body", body}}}));
+    setup.answers.emplace_back("/cfg/new.ini", nlohmann::json::array({fileAnswer}));
     return setup;
 }
+
+ShellSetup Replacing(const std::string& body) { return ReplacingWith({{"body", body}}); }
 
 }  // namespace
 
@@ -325,6 +327,22 @@ TEST(StoreConfigReplacement, AFileThatIsNoConfigurationChangesNothing)
         EXPECT_TRUE(shell.LogHas("Configuration replacement failed"));
         EXPECT_NE(shell.ConfigFileText().find("GostraConfigId=CFG1"), std::string::npos);
         EXPECT_TRUE(shell.AppRunning());
+    }
+}
+
+// A hostile server's endless file is abandoned as it arrives: the phone's storage never holds
+// more of it than the bound and a chunk.
+TEST(StoreConfigReplacement, AnOversizedFileIsAbandonedWhileItArrives)
+{
+    ShellHarness shell(ReplacingWith({{"size", 8 * 1024 * 1024}}));
+    shell.WaitFor([&] { return shell.LogHas("Configuration replacement failed"); });
+    EXPECT_TRUE(shell.LogHas("Configuration replacement failed"));
+    EXPECT_NE(shell.ConfigFileText().find("GostraConfigId=CFG1"), std::string::npos);
+    shell.Settle();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shell.host.DeviceFolder())) {
+        if (entry.is_regular_file()) {
+            EXPECT_LT(entry.file_size(), 1024u * 1024u) << entry.path();
+        }
     }
 }
 

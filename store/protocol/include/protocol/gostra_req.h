@@ -62,9 +62,13 @@ public:
     CGostraReqImgBase(const Kwd::Base::String& url, int requestId) : CGostraReqBase(requestId), url_(url) {}
     void SetImgUrl(const Kwd::Base::String& url) { url_ = url; }
     Kwd::Base::String GetImgUrl() const { return url_; }
+    // The most bytes the file may have; a longer one is abandoned as it arrives (0: no bound).
+    void SetMaxBytes(long long bytes) { maxBytes_ = bytes; }
+    long long GetMaxBytes() const { return maxBytes_; }
 
 private:
     Kwd::Base::String url_;
+    long long maxBytes_ = 0;
 };
 
 // Application downloads go to the download agent, whose link is not part of this engine yet;
