@@ -33,14 +33,20 @@ def escape(text):
             .replace('"', "&quot;"))
 
 
-def response_document(request_id, name, transaction_id, products=0, values=(), return_code=0):
+def response_document(request_id, name, transaction_id, products=0, values=(), return_code=0, items=()):
     """A well-formed answer: the function's own id and name, the request's transaction."""
     out = ['<?xml version="1.0" encoding="UTF-8"?>\n<TarvineProtocol version="1.0">\n',
            '<response id="%d" name="%s" returnCode="%d" errorCode="0" transactionId="%s" endNum="%d">\n'
            % (request_id, escape(name), return_code, escape(str(transaction_id)), products)]
     for key, value in values:
         out.append('<value name="%s">%s</value>\n' % (escape(key), escape(value)))
-    if products:
+    if items:
+        out.append("<list>\n")
+        for item in items:
+            out.append("<item>" + "".join('<value name="%s">%s</value>' % (escape(k), escape(v)) for k, v in item) +
+                       "</item>\n")
+        out.append("</list>\n")
+    elif products:
         out.append("<list>\n")
         for i in range(products):
             out.append('<item><value name="productID">%06d</value><value name="productName">Product %d</value>'
@@ -155,7 +161,8 @@ class Handler(loopback_service.ServiceHandler):
         except (TypeError, ValueError):
             request_id = 0
         return response_document(request_id, document.get("name") or "", document.get("transactionId") or 0,
-                                 answer.get("products", 0), answer.get("values", ()), answer.get("returnCode", 0))
+                                 answer.get("products", 0), answer.get("values", ()), answer.get("returnCode", 0),
+                                 answer.get("items", ()))
 
 
 class Control(loopback_service.JsonLineControl):

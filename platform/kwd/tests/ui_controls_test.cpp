@@ -5,6 +5,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/ui/clipboard.h"
 #include "kwd/ui/controls/animation.h"
+#include "kwd/ui/controls/check_button.h"
 #include "kwd/ui/controls/edit.h"
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/list.h"
@@ -251,3 +252,36 @@ TEST_F(ControlsTest, TextBoxWrapsAndScrollsWhatDoesNotFit)
 }
 
 }  // namespace
+
+TEST_F(ControlsTest, CheckButtonTogglesItsMarkOnEachFinishedTap)
+{
+    CheckButton* check = nullptr;
+    host.Call([&] {
+        CheckButton refused;
+        EXPECT_EQ(Kwd::E_INVALID_ARG, refused.Construct(Rectangle(0, 0, 100, 72), CHECK_BUTTON_STYLE_MARK,
+                                                        BACKGROUND_STYLE_DEFAULT, true, L"with a title"));
+        check = new CheckButton();
+        ASSERT_EQ(E_SUCCESS, check->Construct(Rectangle(20, 200, 440, 72), CHECK_BUTTON_STYLE_MARK,
+                                              BACKGROUND_STYLE_DEFAULT, false, L"Never show again"));
+        check->SetActionId(1, 2);
+        check->AddActionEventListener(heard);
+        form->AddControl(*check);
+        check->SetSelected(true);  // set by the program: no listener is told
+        check->SetSelected(false);
+    });
+    EXPECT_EQ((Lines_{}), Lines());
+    ASSERT_TRUE(host.Tap(100, 110 + 236));
+    host.Call([&] { EXPECT_TRUE(check->IsSelected()); });
+    ASSERT_TRUE(host.Tap(100, 110 + 236));
+    host.Call([&] { EXPECT_FALSE(check->IsSelected()); });
+    EXPECT_EQ((Lines_{"action 1", "action 2"}), Lines());
+    // A finger that leaves the button before it lifts, or a disabled button, changes nothing.
+    ASSERT_TRUE(host.Drag(100, 110 + 236, 100, 110 + 500));
+    host.Call([&] {
+        EXPECT_FALSE(check->IsSelected());
+        check->SetEnabled(false);
+    });
+    ASSERT_TRUE(host.Tap(100, 110 + 236));
+    host.Call([&] { EXPECT_FALSE(check->IsSelected()); });
+    EXPECT_EQ((Lines_{}), Lines());
+}

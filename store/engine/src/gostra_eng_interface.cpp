@@ -164,6 +164,7 @@ result CGostraEngInterface::HandleRequest(CGostraReqImgBase* request)
     int tId = request->GetTransactionId();
     String url = request->GetImgUrl();
     auto param = std::make_unique<CGostraNetHttpParamImg>(tId, url);
+    param->SetMaxBytes(request->GetMaxBytes());
     if (!url.IsEmpty()) {
         GostraLog("[GOSTRAENG][Interface]Img request >> tId = 0x%x, url = %ls", static_cast<unsigned>(tId),
                   url.GetPointer());

@@ -265,8 +265,10 @@ void CGostraNetHttpConnection::OnTransactionReadyToRead(HttpSession&, HttpTransa
     }
     Open& open = *it->second;
     open.received += bytes->GetLimit();
-    if (open.param->GetRequestType() == EGOSTRANET_HTTP_REQ_DOC && open.received > kMaxDocumentBytes) {
-        GostraLog("[GOSTRA][NET]Document over %lld bytes: refused", kMaxDocumentBytes);
+    const long long bound =
+        open.param->GetRequestType() == EGOSTRANET_HTTP_REQ_DOC ? kMaxDocumentBytes : open.param->GetMaxBytes();
+    if (bound > 0 && open.received > bound) {
+        GostraLog("[GOSTRA][NET]Answer over %lld bytes: refused", bound);
         EndAborted(transaction);
         return;
     }

@@ -33,7 +33,8 @@ CGostraNetHttpParamBase::CGostraNetHttpParamBase(const CGostraNetHttpParamBase& 
       respPath_(other.respPath_),
       header_(std::make_unique<Kwd::Net::Http::HttpHeader>(*other.header_)),
       secureConnection_(other.secureConnection_),
-      requestType_(other.requestType_)
+      requestType_(other.requestType_),
+      maxBytes_(other.maxBytes_)
 {
     if (other.body_) {
         body_ = std::make_unique<Kwd::Base::ByteBuffer>();

@@ -125,3 +125,34 @@ bool CGostraUtil::ReplaceDirectoryName(const Kwd::Base::String& path, const Kwd:
     replaced = folder + name;
     return true;
 }
+
+Kwd::Base::Collection::HashMap* CGostraUtil::GetParsedPushAppData(const Kwd::Base::String& text)
+{
+    if (text.GetLength() < 3) {
+        return nullptr;
+    }
+    auto* map = new Kwd::Base::Collection::HashMap();
+    map->Construct(16, 0.75f);
+    Kwd::Base::String inner;
+    text.SubString(1, text.GetLength() - 2, inner);
+    std::u16string piece;
+    const std::u16string& units = inner.GetUnits();
+    for (std::size_t i = 0; i <= units.size(); ++i) {
+        if (i < units.size() && units[i] != u'&') {
+            piece += units[i];
+            continue;
+        }
+        const std::size_t equals = piece.find(u'=');
+        if (equals != std::u16string::npos) {
+            auto* key = new Kwd::Base::String(piece.substr(0, equals));
+            auto* value = new Kwd::Base::String(piece.substr(equals + 1));
+            AppLog("[VODuvur] Push AppData Parsed Key: %ls, Value: %ls", key->GetPointer(), value->GetPointer());
+            if (IsFailed(map->Add(*key, *value))) {
+                delete key;
+                delete value;
+            }
+        }
+        piece.clear();
+    }
+    return map;
+}

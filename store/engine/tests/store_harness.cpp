@@ -1,5 +1,10 @@
 #include "store_harness.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -10,8 +15,6 @@
 #include "kwd/host/log_sink.h"
 
 namespace {
-
-std::string FixtureScript() { return GOSTRA_FIXTURE; }
 
 // Work for the application's UI thread, carried by a user event.
 constexpr RequestId kRunOnApp = 0x5EED0001;
@@ -54,33 +57,6 @@ public:
 };
 
 }  // namespace
-
-StoreFixture::StoreFixture(const std::string& certFolder)
-    : process_({"/usr/bin/python3", FixtureScript(), "--cert-dir", certFolder})
-{
-    nlohmann::json info = nlohmann::json::parse(process_.FirstLine(), nullptr, false);
-    if (info.is_object()) {
-        http_ = info.value("http", 0);
-        https_ = info.value("https", 0);
-        control_ = info.value("control", 0);
-        cert_ = info.value("cert", "");
-    }
-}
-
-nlohmann::json StoreFixture::Control(const nlohmann::json& command)
-{
-    return nlohmann::json::parse(kwdhost::ExchangeLine(control_, command.dump()), nullptr, false);
-}
-
-void StoreFixture::Script(const std::string& key, const nlohmann::json& answers)
-{
-    Control({{"cmd", "script"}, {"key", key}, {"answers", answers}});
-}
-
-nlohmann::json StoreFixture::Requests() { return Control({{"cmd", "requests"}})["requests"]; }
-void StoreFixture::Release() { Control({{"cmd", "release"}}); }
-int StoreFixture::MaxConnections() { return Control({{"cmd", "connections"}}).value("max", -1); }
-int StoreFixture::InFlight() { return Control({{"cmd", "connections"}}).value("in_flight", -1); }
 
 StoreHarness::StoreHarness(const std::string& settings, bool trustFixture,
                            const std::function<void(StoreHarness&)>& prepare, const std::string& profile)

@@ -13,29 +13,7 @@
 #include "engine/gostra_eng_interface.h"
 #include "kwdhost/host.h"
 #include "kwdhost/server_process.h"
-
-// The store service stand-in (tools/gostrafix) for one test: its ports, and its control
-// socket, through which a test scripts answers and reads the requests it saw.
-class StoreFixture {
-public:
-    explicit StoreFixture(const std::string& certFolder);
-    bool Started() const { return http_ != 0; }
-    int HttpPort() const { return http_; }
-    int HttpsPort() const { return https_; }
-    const std::string& CertificatePath() const { return cert_; }
-    nlohmann::json Control(const nlohmann::json& command);
-    // Answers for a function name (documents), a GET path (images) or "/ods.as", in order.
-    void Script(const std::string& key, const nlohmann::json& answers);
-    nlohmann::json Requests();
-    void Release();
-    int MaxConnections();
-    int InFlight();
-
-private:
-    kwdhost::ServerProcess process_;
-    int http_ = 0, https_ = 0, control_ = 0;
-    std::string cert_;
-};
+#include "store_testing/store_fixture.h"
 
 // What the engine's callback heard, one line per completion.
 struct Completion {

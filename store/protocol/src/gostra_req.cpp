@@ -106,3 +106,46 @@ void CGostraReqSpecProductList::AddOwnParams(GostraParamMap& map) const
     Add(map, "imgWidth", imgWidth_);
     Add(map, "imgHeight", imgHeight_);
 }
+
+CGostraReqSpecCountrySearch::CGostraReqSpecCountrySearch() { SetFunctionId(EGOSTRA_FUNC_COUNTRY_SEARCH); }
+
+void CGostraReqSpecCountrySearch::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "latestCountryCode", latestCountryCode_);
+    Add(map, "mnc", mnc_);
+    Add(map, "csc", csc_);
+}
+
+CGostraReqSpecCountrySearchEx::CGostraReqSpecCountrySearchEx() { SetFunctionId(EGOSTRA_FUNC_COUNTRY_SEARCH_EX); }
+
+void CGostraReqSpecCountrySearchEx::AddOwnParams(GostraParamMap& map) const
+{
+    CGostraReqSpecCountrySearch::AddOwnParams(map);
+    Add(map, "whoAmI", whoAmI_);
+}
+
+CGostraReqSpecTermInformation::CGostraReqSpecTermInformation() { SetFunctionId(EGOSTRA_FUNC_TERM_INFORMATION); }
+
+void CGostraReqSpecTermInformation::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "flag", flag_);
+    Add(map, "fileFlag", fileFlag_);
+}
+
+CGostraReqSpecCheckAppUpgrade::CGostraReqSpecCheckAppUpgrade() { SetFunctionId(EGOSTRA_FUNC_CHECK_APP_UPGRADE); }
+
+void CGostraReqSpecCheckAppUpgrade::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "imei", imei_);
+    Add(map, "preloadApp", preloadApp_);
+}
+
+CGostraReqSpecGetQdvConfiguration::CGostraReqSpecGetQdvConfiguration()
+{
+    SetFunctionId(EGOSTRA_FUNC_GET_QDV_CONFIGURATION);
+}
+
+void CGostraReqSpecGetQdvConfiguration::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "qdvConfigurationId", configurationId_);
+}

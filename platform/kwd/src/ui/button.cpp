@@ -119,10 +119,12 @@ ButtonStatus Button::GetButtonStatus() const
     return pressed_ ? BUTTON_STATUS_PRESSED : (HasFocus() ? BUTTON_STATUS_HIGHLIGHTED : BUTTON_STATUS_NORMAL);
 }
 
-void Button::Fire()
+void Button::Fire() { Notify(actionId_); }
+
+void Button::Notify(int actionId)
 {
     Internal::Notify(*this, listeners_,
-                     [this](IActionEventListener& listener) { listener.OnActionPerformed(*this, actionId_); });
+                     [this, actionId](IActionEventListener& listener) { listener.OnActionPerformed(*this, actionId); });
 }
 
 bool Button::HandleTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point&)

@@ -4,7 +4,8 @@
 #include "protocol/gostra_protocol_types.h"
 
 // The store's settings: loaded from /Home/GostraConfig.ini (section [Gostra]) and held in
-// memory. Only what the network engine reads is here.
+// memory. A setter with `save` writes the file first (the registry replaces it whole, so a
+// cut leaves the old file or the new one) and changes memory only when that worked.
 class CGostraConfiguration {
 public:
     static constexpr const wchar_t* kConfigPath = L"/Home/GostraConfig.ini";
@@ -31,6 +32,104 @@ public:
     // (ending in "/"), for rewriting image URLs under staging.
     Kwd::Base::String GetImgHostName() const { return imgHostName_; }
     Kwd::Base::String GetStgImgBaseUrl() const { return stgImgBaseUrl_; }
+
+    // The device's values.
+    Kwd::Base::String GetImei() const;
+    Kwd::Base::String GetModel() const;
+    Kwd::Base::String GetMnc() const;
+    Kwd::Base::String GetCsc() const;
+    Kwd::Base::String GetImsi() const;
+
+    Kwd::Base::String GetLastMcc() const { return lastMcc_; }
+    Kwd::Base::String GetLastMnc() const { return lastMnc_; }
+    Kwd::Base::String GetLastCsc() const { return lastCsc_; }
+    Kwd::Base::String GetPrevMcc() const { return prevMcc_; }
+    Kwd::Base::String GetPrevMnc() const { return prevMnc_; }
+    Kwd::Base::String GetPrevCsc() const { return prevCsc_; }
+    Kwd::Base::String GetCachedHostAddr() const { return cachedHostAddr_; }
+    // The store's own package version ("" when the package manager does not know it).
+    Kwd::Base::String GetGostraVersion() const;
+    Kwd::Base::String GetGostraConfigId() const { return configId_; }
+    Kwd::Base::String GetLastCountryCode() const { return lastCountryCode_; }
+    Kwd::Base::String GetDisclaimerVersion() const { return disclaimerVersion_; }
+    Kwd::Base::String GetCurrentTermsVersion() const { return currentTermsVersion_; }
+    Kwd::Base::String GetFlexibleTab() const { return flexibleTab_; }
+    Kwd::Base::String GetInitialAppId() const { return initialAppId_; }
+    Kwd::Base::String GetInitialCategoryId() const { return initialCategoryId_; }
+    Kwd::Base::String GetInitialProductSetId() const { return initialProductSetId_; }
+    Kwd::Base::String GetNotificationPopupShowSet() const { return notificationPopupShowSet_; }
+    Kwd::Base::String GetUserId() const { return userId_; }
+    Kwd::Base::String GetLastLoginId() const { return lastLoginId_; }
+
+    bool SetCachedHostAddr(const Kwd::Base::String& v, bool save);
+    bool SetLastMcc(const Kwd::Base::String& v, bool save);
+    bool SetLastMnc(const Kwd::Base::String& v, bool save);
+    bool SetLastCsc(const Kwd::Base::String& v, bool save);
+    bool SetLastCountryCode(const Kwd::Base::String& v, bool save);
+    bool SetLastCountryFree(bool v, bool save);
+    bool SetCurrencyUnitPreceding(bool v, bool save);
+    bool SetCurrencyUnitHasPenny(bool v, bool save);
+    bool SetCurrencyUnitDivision(bool v, bool save);
+    bool SetSnsServiceCapability(int v, bool save);
+    bool SetDisclaimerVersion(const Kwd::Base::String& v, bool save);
+    bool SetMiniMode(bool v, bool save);
+    bool SetAutoLogin(bool v, bool save);
+    bool SetSizeLimitation(int megabytes, bool save);
+    bool SetFreeTabPreceding(bool v, bool save);
+    bool SetFlexibleTab(const Kwd::Base::String& v, bool save);
+    bool SetNotificationPopupShowSet(const Kwd::Base::String& v, bool save);
+    bool SetDoNotShowZirozuvIdirNoti(bool v, bool save);
+    bool SetIsTransferGostraConfig(bool v, bool save);
+
+    bool SetHostAddr(const Kwd::Base::String& v)
+    {
+        hostAddr_ = v;
+        docHostAddr_ = v;
+        return true;
+    }
+    bool SetStartupMode(int mode)
+    {
+        startMode = mode;
+        return true;
+    }
+    bool SetInitialAppId(const Kwd::Base::String& v)
+    {
+        initialAppId_ = v;
+        return true;
+    }
+    bool SetInitialCategoryId(const Kwd::Base::String& v)
+    {
+        initialCategoryId_ = v;
+        return true;
+    }
+    bool SetInitialProductSetId(const Kwd::Base::String& v)
+    {
+        initialProductSetId_ = v;
+        return true;
+    }
+    bool SetUserId(const Kwd::Base::String& v)
+    {
+        userId_ = v;
+        return true;
+    }
+    bool SetLastLoginId(const Kwd::Base::String& v)
+    {
+        lastLoginId_ = v;
+        return true;
+    }
+    bool SetIranDebitUrl(const Kwd::Base::String& v)
+    {
+        iranDebitUrl_ = v;
+        return true;
+    }
+
+    // The default configuration of the application's resources in place of the file,
+    // reloaded.
+    result RevertToDefault();
+    // Puts `source` in place of the configuration file: copied beside it, then renamed over
+    // it, so that a cut at any step leaves the old file or the new one (Load finishes a
+    // rename that a cut interrupted).
+    static result ReplaceFile(const Kwd::Base::String& source);
 
     void SetStagingEnable(bool v) { stagingEnabled = v; }
     bool SetMiniMode(bool v)
@@ -68,8 +167,39 @@ public:
     int netConnectionType = 1;
     int cacheSize = 5120;  // KiB
     int debugMode = 0;
+    int startMode = 0;
+    bool loggedIn = false;
+    bool loginConfirmed = false;
+    bool autoLogin = false;
+    bool lastCountryFree = false;
+    bool currencyUnitPreceding = false;
+    bool currencyUnitHasPenny = false;
+    bool currencyUnitDivision = false;
+    bool freeTabPreceding = false;
+    bool doNotShowZirozuvIdirNoti = false;
+    bool transferGostraConfig = false;
+    bool rightToLeftLanguage = false;
+    bool creditCardInfoNeeded = false;
+    bool webOtaDownloadEnabled = false;
+    bool addMobEnable = false;
+    bool nameAuth = false;
+    bool smartEnable = false;
+    int snsServiceCapability = 0;
+    int sizeLimitation = 0;  // megabytes, 0 for none
+    int realAge = -1;
+    int gender = 2;
+    double minPrice = 0;
 
 private:
+    // Writes one entry of the file; false when the file could not be replaced.
+    bool Save(const wchar_t* key, const Kwd::Base::String& value) const;
+    bool Save(const wchar_t* key, int value) const;
+    result Load();
+
+    Kwd::Base::String lastMcc_, lastMnc_, lastCsc_, prevMcc_, prevMnc_, prevCsc_, cachedHostAddr_, configId_;
+    Kwd::Base::String lastCountryCode_, disclaimerVersion_, currentTermsVersion_, flexibleTab_;
+    Kwd::Base::String initialAppId_, initialCategoryId_, initialProductSetId_, notificationPopupShowSet_;
+    Kwd::Base::String userId_, lastLoginId_, iranDebitUrl_;
     Kwd::Base::String docFolder_{L"/Home/Doc/"};
     Kwd::Base::String imgFolder_{L"/Home/Img/"};
     Kwd::Base::String appFolder_{L"/Home/App/"};

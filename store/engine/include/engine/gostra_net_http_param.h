@@ -41,6 +41,9 @@ public:
     Kwd::Net::Http::NetHttpMethod GetMethod() const { return method_; }
     EGostraNetHttpReqType GetRequestType() const { return requestType_; }
     bool IsSecureConnection() const { return secureConnection_; }
+    // The most bytes the answer may have (0: the connection's own bound, if any).
+    void SetMaxBytes(long long bytes) { maxBytes_ = bytes; }
+    long long GetMaxBytes() const { return maxBytes_; }
 
     virtual result InitHttpHeader();
     result InitHostAddr();
@@ -58,6 +61,7 @@ protected:
     std::unique_ptr<Kwd::Net::Http::HttpHeader> header_;
     bool secureConnection_ = false;
     EGostraNetHttpReqType requestType_ = EGOSTRANET_HTTP_REQ_NONE;
+    long long maxBytes_ = 0;
 };
 
 // A store protocol document posted to the store server.

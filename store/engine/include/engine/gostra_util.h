@@ -5,6 +5,7 @@
 
 #include "engine/gostra_configuration.h"
 #include "engine/gostra_log_manager.h"
+#include "kwd/base/collection/hash_map.h"
 #include "kwd/base/collection/interfaces.h"
 #include "kwd/base/string.h"
 
@@ -42,6 +43,9 @@ public:
     // Each line of `text` that ends with a line feed, to the logs, when the debug mode is
     // above 1.
     void DbgPrintMultiLineByteText(const char* text);
+    // A new map of push application data "{k=v&k=v}" (Strings, the caller's with its keys and
+    // values); null for a text shorter than 3 characters.
+    static Kwd::Base::Collection::HashMap* GetParsedPushAppData(const Kwd::Base::String& text);
     static bool ReplaceDirectoryName(const Kwd::Base::String& path, const Kwd::Base::String& folder,
                                      Kwd::Base::String& replaced);
 

@@ -62,9 +62,13 @@ public:
     CGostraReqImgBase(const Kwd::Base::String& url, int requestId) : CGostraReqBase(requestId), url_(url) {}
     void SetImgUrl(const Kwd::Base::String& url) { url_ = url; }
     Kwd::Base::String GetImgUrl() const { return url_; }
+    // The most bytes the file may have; a longer one is abandoned as it arrives (0: no bound).
+    void SetMaxBytes(long long bytes) { maxBytes_ = bytes; }
+    long long GetMaxBytes() const { return maxBytes_; }
 
 private:
     Kwd::Base::String url_;
+    long long maxBytes_ = 0;
 };
 
 // Application downloads go to the download agent, whose link is not part of this engine yet;
@@ -144,4 +148,71 @@ protected:
 private:
     EGostraXmlContentTypeAttr contentType_ = EGOSTRA_CONTENT_ALL;
     int startNum_ = 1, endNum_ = 15, imgWidth_ = 0, imgHeight_ = 0;
+};
+
+// The country search: which store serves the phone's country.
+class CGostraReqSpecCountrySearch : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecCountrySearch();
+    void SetLatestCountryCode(const Kwd::Base::String& v) { latestCountryCode_ = v; }
+    void SetMnc(const Kwd::Base::String& v) { mnc_ = v; }
+    void SetCsc(const Kwd::Base::String& v) { csc_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String latestCountryCode_, mnc_, csc_;
+};
+
+class CGostraReqSpecCountrySearchEx : public CGostraReqSpecCountrySearch {
+public:
+    CGostraReqSpecCountrySearchEx();
+    void SetWhoAmI(const Kwd::Base::String& v) { whoAmI_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String whoAmI_;
+};
+
+class CGostraReqSpecTermInformation : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecTermInformation();
+    void SetFlag(int v) { flag_ = v; }
+    void SetFileFlag(int v) { fileFlag_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    int flag_ = 0;
+    int fileFlag_ = 0;
+};
+
+class CGostraReqSpecCheckAppUpgrade : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecCheckAppUpgrade();
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+    void SetPreloadApp(const Kwd::Base::String& v) { preloadApp_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String imei_, preloadApp_;
+};
+
+// The URL of a replacement configuration.
+class CGostraReqSpecGetQdvConfiguration : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecGetQdvConfiguration();
+    void SetConfigurationId(const Kwd::Base::String& v) { configurationId_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String configurationId_;
 };

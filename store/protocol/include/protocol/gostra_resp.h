@@ -78,6 +78,7 @@ public:
     virtual void Take(GostraRespValues values) { values_ = std::move(values); }
     // The value of a name ("" when absent).
     std::string Value(const std::string& name) const;
+    const GostraRespValues& Values() const { return values_; }
 
 protected:
     GostraRespValues values_;

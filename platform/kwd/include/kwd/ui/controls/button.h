@@ -49,9 +49,12 @@ public:
     bool HandleTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point& start) override;
     bool HandleKey(KeyCode key, KeyState state) override;
 
-private:
-    void Fire();
+protected:
+    // A finished tap or enter: tells the listeners the action id.
+    virtual void Fire();
+    void Notify(int actionId);
 
+private:
     Base::String text_;
     int actionId_ = -1;
     int size_ = 32;

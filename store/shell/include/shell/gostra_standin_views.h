@@ -1,0 +1,116 @@
+#pragma once
+
+#include "shell/gostra_form_base.h"
+#include "shell/gostra_popup_base.h"
+
+// The forms of the catalogue, account and payment screens, which later work builds: each a
+// titled form with a back button that sends nothing, so that navigation reaches them.
+class GostraStandInForm : public GostraFormBase {
+public:
+    explicit GostraStandInForm(const wchar_t* name);
+    result Load() override { return E_SUCCESS; }
+};
+
+#define GOSTRA_STANDIN_FORM(Class)                 \
+    class Class : public GostraStandInForm {       \
+    public:                                        \
+        Class() : GostraStandInForm(L## #Class) {} \
+    };
+#define GOSTRA_STANDIN_POPUP(Class) \
+    class Class : public GostraStandInPopup {};
+
+// The featured list: the first real form, and the target of the main-page address.
+class GostraFeaturedListForm : public GostraStandInForm {
+public:
+    GostraFeaturedListForm() : GostraStandInForm(L"GostraFeaturedListForm") {}
+    void GoToFeaturedInitialPage() override { ++initialPageShown; }
+    void RefreshFlexibleButtonText(const Kwd::Base::String& name) override { flexibleText = name; }
+
+    int initialPageShown = 0;
+    Kwd::Base::String flexibleText;
+};
+
+// The disclaimer: OK accepts the terms (7042).
+class GostraDisclaimerForm : public GostraStandInForm {
+public:
+    GostraDisclaimerForm();
+    void HandleButtonAction(int actionId) override;
+};
+
+GOSTRA_STANDIN_FORM(GostraUpgradeForm)
+GOSTRA_STANDIN_FORM(GostraZaradirurCoordinateForm)
+GOSTRA_STANDIN_FORM(GostraTopListForm)
+GOSTRA_STANDIN_FORM(GostraCategoryListForm)
+GOSTRA_STANDIN_FORM(GostraCategorySubListForm)
+GOSTRA_STANDIN_FORM(GostraCategoryProductListForm)
+GOSTRA_STANDIN_FORM(GostraSearchListForm)
+GOSTRA_STANDIN_FORM(GostraProductDetailForm)
+GOSTRA_STANDIN_FORM(GostraGuidProductDetailForm)
+GOSTRA_STANDIN_FORM(GostraProductSetListForm)
+GOSTRA_STANDIN_FORM(GostraCommentListForm)
+GOSTRA_STANDIN_FORM(GostraCommentDetailForm)
+GOSTRA_STANDIN_FORM(GostraCommentRegisterForm)
+GOSTRA_STANDIN_FORM(GostraCommentModifyForm)
+GOSTRA_STANDIN_FORM(GostraMyPageListForm)
+GOSTRA_STANDIN_FORM(GostraPurchasedListForm)
+GOSTRA_STANDIN_FORM(GostraPurchasedDetailForm)
+GOSTRA_STANDIN_FORM(GostraRecommendedListForm)
+GOSTRA_STANDIN_FORM(GostraProblemReportForm)
+GOSTRA_STANDIN_FORM(GostraCouponListForm)
+GOSTRA_STANDIN_FORM(GostraCouponSelectListForm)
+GOSTRA_STANDIN_FORM(GostraCouponRegisterForm)
+GOSTRA_STANDIN_FORM(GostraAccountRegisterForm)
+GOSTRA_STANDIN_FORM(GostraPaymentRegisterForm)
+GOSTRA_STANDIN_FORM(GostraPaymentRegisterAndLoginForm)
+GOSTRA_STANDIN_FORM(GostraPaymentInformationForm)
+GOSTRA_STANDIN_FORM(GostraPaymentModifyForm)
+GOSTRA_STANDIN_FORM(GostraScreenShotListForm)
+GOSTRA_STANDIN_FORM(GostraBundleProductListForm)
+GOSTRA_STANDIN_FORM(GostraLoginConfirmForm)
+GOSTRA_STANDIN_FORM(GostraSettingsForm)
+GOSTRA_STANDIN_FORM(GostraAboutForm)
+GOSTRA_STANDIN_FORM(GostraTermsForm)
+GOSTRA_STANDIN_FORM(GostraMiniProductListForm)
+GOSTRA_STANDIN_FORM(GostraMiniProductDetailForm)
+GOSTRA_STANDIN_FORM(GostraPsmsPasswordForm)
+GOSTRA_STANDIN_FORM(GostraCyberCashPurchaseForm)
+GOSTRA_STANDIN_FORM(GostraPrepaidCardRegisterForm)
+GOSTRA_STANDIN_FORM(GostraPrepaidCardPurchaseForm)
+GOSTRA_STANDIN_FORM(GostraSNSUpdateForm)
+GOSTRA_STANDIN_FORM(GostraIntegratedBillingForm)
+GOSTRA_STANDIN_FORM(GostraWishListForm)
+GOSTRA_STANDIN_FORM(GostraUpdatesListForm)
+GOSTRA_STANDIN_FORM(GostraFullScreenShotForm)
+GOSTRA_STANDIN_FORM(GostraLargeScreenShotForm)
+GOSTRA_STANDIN_FORM(GostraSellerItemsListForm)
+GOSTRA_STANDIN_FORM(GostraFlexibleCategoryProductListForm)
+GOSTRA_STANDIN_FORM(GostraCardTypeForm)
+GOSTRA_STANDIN_FORM(GostraEnterCardNumberForm)
+GOSTRA_STANDIN_FORM(GostraEnterSecurityCodeForm)
+GOSTRA_STANDIN_FORM(GostraExpireDate)
+GOSTRA_STANDIN_FORM(GostraPrepostProductListForm)
+GOSTRA_STANDIN_FORM(GostraNameAuthForm)
+GOSTRA_STANDIN_FORM(GostraKoreanPsmsPurchaseForm)
+GOSTRA_STANDIN_FORM(GostraPsmsTermsForm)
+GOSTRA_STANDIN_FORM(GostraPsmsPaymentInformationForm)
+GOSTRA_STANDIN_FORM(GostraShetabRegisterForm)
+GOSTRA_STANDIN_FORM(GostraWebOTAProcessingForm)
+
+GOSTRA_STANDIN_POPUP(GostraPaymentSelectPopup)
+GOSTRA_STANDIN_POPUP(GostraDirectBillPopup)
+GOSTRA_STANDIN_POPUP(GostraSNSSharePopup)
+GOSTRA_STANDIN_POPUP(GostraSkipCreditCardPopup)
+GOSTRA_STANDIN_POPUP(GostraYesNoPopup)
+GOSTRA_STANDIN_POPUP(GostraDeleteCreditcardPopup)
+GOSTRA_STANDIN_POPUP(GostraAddToWishlistPopup)
+GOSTRA_STANDIN_POPUP(GostraPSMSPopup)
+GOSTRA_STANDIN_POPUP(GostraSignInPopup)
+GOSTRA_STANDIN_POPUP(GostraSortbyPopup)
+GOSTRA_STANDIN_POPUP(GostraGenderSelectPopup)
+GOSTRA_STANDIN_POPUP(GostraChangeInsallLocationPopup)
+GOSTRA_STANDIN_POPUP(GostraRestrictedAgeWarningPopup)
+GOSTRA_STANDIN_POPUP(GostraShetabCardRegisterPopup)
+GOSTRA_STANDIN_POPUP(GostraShetabCardDeregisterPopup)
+GOSTRA_STANDIN_POPUP(GostraWebOTADownloadInfoPopup)
+GOSTRA_STANDIN_POPUP(GostraWebOTAProcessingPopup)
+GOSTRA_STANDIN_POPUP(GostraCarrierSelectPopup)

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/gostra_config_replacement.h"
+#include "engine/gostra_eng_interface.h"
+#include "engine/gostra_user_event.h"
+#include "kwd/app/app_control.h"
+#include "kwd/base/collection/templates.h"
+#include "kwd/ui/controls/frame.h"
+#include "shell/gostra_notification_popup_manager.h"
+#include "shell/gostra_view_ids.h"
+#include "shell/gostra_view_param.h"
+
+class GostraFormBase;
+class GostraPopupBase;
+
+inline constexpr RequestId GOSTRA_EVENT_SWITCH_FORM = static_cast<RequestId>(0xDEADCB05u);
+inline constexpr RequestId GOSTRA_EVENT_REMOVE_FORM = static_cast<RequestId>(0xDEADCB06u);
+// Our own: a finished configuration replacement may be deleted.
+inline constexpr RequestId GOSTRA_EVENT_REPLACEMENT_DONE = static_cast<RequestId>(0xDEADCB07u);
+
+// The store's navigation: the stack of forms (the frame's controls, newest on top), the one
+// open popup, the tab items and the forms that hear request results; and the road of every
+// request to the engine and back.
+class GostraViewManager : public IGostraEngInterfaceCb,
+                          public CGostraUserEventObserver,
+                          public Kwd::App::IAppControlEventListener,
+                          public IGostraConfigReplacementObserver {
+public:
+    static GostraViewManager* Instance();
+    // The singleton if it exists, without creating it.
+    static GostraViewManager* Existing();
+    static void RemoveInstance();
+    ~GostraViewManager() override;
+    result Construct();
+
+    result StackForm(GostraFormId id, const GostraViewParam* param);
+    result SwitchForm(GostraFormId id, const GostraViewParam* param);
+    result RemoveForm(bool reload);
+    result RemoveFormForAllRemove(bool reload);
+    result RemoveAllForms(int keep);
+    result HandleSwitchForm(GostraFormBase* oldForm, GostraFormBase* newForm);
+    result HandleRemoveForm(GostraFormId id, bool reload, GostraReturnValueId value, GostraFormBase* form);
+    GostraFormBase* CurrentForm() const;
+    int FormCount() const;
+    bool ContainsFormInStack(GostraFormId id) const;
+    GostraFormId GetUpperFormId() const;
+    GostraFormBase* LowerForm(const GostraFormBase* form) const;
+    result AttachToFormCbList(GostraFormBase* form);
+    result DetachFromCbList(GostraFormBase* form);
+    void RefreshCurrentView();
+    void PrintFormStack() const;
+    void Suicide();
+
+    result OpenPopup(GostraPopupId id, const GostraViewParam* param);
+    result ClosePopup(GostraPopupId id);
+    GostraPopupBase* CurrentPopup() const { return popup_; }
+    result OpenErrorMessageBox(int errorCode, const Kwd::Base::String& message);
+
+    result AddTabItem(const Kwd::Base::String& text, GostraFormId id);
+    result GetTabItemAt(int index, Kwd::Base::String& text, GostraFormId& id) const;
+    int TabCount() const;
+
+    void HandleUserEvent(RequestId id, Kwd::Base::Collection::IList* args) override;
+
+    // Requests.
+    CGostraEngInterface* EngInterface() const { return engine_.get(); }
+    result CreateEngInterface();
+    result SendRequest(EGostraInterfaceType type, CGostraReqBase* request);
+    result CancelRequest(int tId);
+    void RequestComplete(EGostraInterfaceType type, CGostraRespBase* response) override;
+    result RequestBdPendingJobs() { return engine_ ? engine_->RequestBdPendingJobs() : E_FAILURE; }
+    void SetStartRequestsSent(bool sent) { startRequestsSent_ = sent; }
+    bool InitialRequestSucceeded() const { return readyToUse_; }
+
+    // Start-up check, self-upgrade and sign-in.
+    bool ReadyToUse() const { return readyToUse_; }
+    void SetReadyToUse(bool ready);
+    result SendCheckAppUpgradeRequest();
+    result FillCheckAppUpgradeForm(CGostraRespSpecBase* response);
+    result SelfUpdate(bool restart);
+    result DisclaimerUpdate();
+    result CheckNextNotification();
+    result GoPromotionPage();
+    GostraNotificationPopupManager* NotificationQueue() const { return notifications_.get(); }
+    result StartKwdLoginControl(const Kwd::Base::String& operationId);
+    void OnAppControlCompleted(const Kwd::Base::String& appControlId, const Kwd::Base::String& operationId,
+                               const Kwd::Base::Collection::IList* results) override;
+    bool NavigationLocked() const { return locked_; }
+    void NotifyReplacementResult(bool replaced) override;
+
+private:
+    GostraViewManager() = default;
+    result CreateForm(GostraFormId id, const GostraViewParam* param, GostraFormBase*& form);
+    result OpenNotice(const wchar_t* textId, GostraReturnValueId type);
+    result SendGetNotificationRequest();
+    // Shows the platform's caution box until it times out, then ends the store.
+    void ShutDownWith(const wchar_t* text);
+    GostraFormBase* FormAt(int index) const;
+    bool InFrame(const GostraFormBase* form) const;
+    // The form in the frame at this address, or null.
+    GostraFormBase* FormInFrame(const Kwd::Base::Object* object) const;
+
+    Kwd::Ui::Controls::Frame* frame_ = nullptr;
+    Kwd::Base::Collection::ArrayListT<GostraFormBase*> callbacks_;
+    GostraPopupBase* popup_ = nullptr;
+    Kwd::Base::Collection::ArrayListT<Kwd::Base::String> tabNames_;
+    Kwd::Base::Collection::ArrayListT<GostraFormId> tabIds_;
+    std::unique_ptr<CGostraEngInterface> engine_;
+    std::unique_ptr<CGostraRespSpecBase> upgradeResponse_;
+    std::unique_ptr<GostraNotificationPopupManager> notifications_;
+    std::unique_ptr<CGostraConfigReplacement> replacement_;
+    std::unique_ptr<CGostraConfigReplacement> finishedReplacement_;
+    bool locked_ = false;
+    bool readyToUse_ = false;
+    bool checkUpgradeSent_ = false;
+    bool startRequestsSent_ = false;
+    int notificationType_ = 0;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "kwd/base/collection/templates.h"
+#include "kwd/base/string.h"
+#include "kwd/graphics/geometry.h"
+#include "protocol/gostra_protocol_types.h"
+
+namespace Kwd::Ui::Controls {
+class Animation;
+}
+
+// Helpers every store screen shares: store-country tests, text parsing and escaping, Base64,
+// versions and ages, packages, the browser and localised texts. No state of its own.
+class GostraViewUtil {
+public:
+    static bool IsIranStore();
+    static bool IsTaiwanStore();
+    static bool IsHongKongStore();
+    static bool IsBrazilStore();
+    static bool IsPolandStore();
+    static bool IsUkraineStore();
+    static bool IsChineseStore();
+    static bool IsTurkishStore();
+    static bool IsKoreanStore();
+
+    static int ParseProductDetailRestrictedAgeToInt(const Kwd::Base::String& text);
+    static void GetPrepardCardInfoFromString(const Kwd::Base::String& text,
+                                             Kwd::Base::Collection::ArrayListT<Kwd::Base::String>& list);
+    static void GetPaymentMethodProviderListFromString(const Kwd::Base::String& text,
+                                                       Kwd::Base::Collection::ArrayListT<Kwd::Base::String>& list);
+    static result IndexOfNot(wchar_t ch, const Kwd::Base::String& text, int& out, int start);
+    static result GetFileNameFromPath(const Kwd::Base::String& path, Kwd::Base::String& out);
+    static Kwd::Base::String ScreenShotUrlFromTemplate(const Kwd::Base::String& urlTemplate, int index);
+    static bool CheckShowNotiPopup(int type, const Kwd::Base::String& notificationId);
+
+    static void EscapeForXmlNode(Kwd::Base::String& text);
+    static void EscapeForFileName(Kwd::Base::String& text);
+
+    // New arrays (delete[]) followed by two zero bytes; null for no input.
+    static char* Base64EncodeN(const unsigned char* data, int length, int* outputLength);
+    // `outputLength` receives the number of bytes written.
+    static unsigned char* Base64DecodeN(const char* text, int length, int* outputLength);
+    static Kwd::Base::String Base64EncodedString(const Kwd::Base::String& text);
+    static Kwd::Base::String Base64DecodedString(const Kwd::Base::String& text);
+
+    static result CompareVersionString(const Kwd::Base::String& left, const Kwd::Base::String& right, int& out);
+    static int GetAgeGroup(int age);
+    static int GetAgeGroupbyBirthday();
+
+    static bool IsKwdLoggedIn();
+    static result GetAvailableInternalStorage(long long& bytes);
+    static result GetAvailableExternalStorage(long long& bytes);
+    static result CheckAppInstalled(EGostraXmlContentTypeAttr contentType, const Kwd::Base::String& appId,
+                                    bool& installed, Kwd::Base::String& version);
+    static result OpenUrlInBrowser(const Kwd::Base::String& url);
+
+    static Kwd::Base::String LocalizedString(const Kwd::Base::String& id);
+    static Kwd::Base::String LocalizedString(const wchar_t* id) { return LocalizedString(Kwd::Base::String(id)); }
+    static result GetTextHeight(int width, int fontSize, const Kwd::Base::String& text, int& height);
+    static result GetWaitAnimationN(const Kwd::Graphics::Rectangle& rect, Kwd::Ui::Controls::Animation** out);
+    // The ten frames from `firstBitmap` on, each 100 ms, repeated for ever.
+    static result MakeAnimationN(const Kwd::Graphics::Rectangle& rect, int firstBitmap,
+                                 Kwd::Ui::Controls::Animation** out);
+};

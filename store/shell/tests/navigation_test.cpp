@@ -1,0 +1,266 @@
+// The view manager's form stack, popups and the re-launch addresses, driven in a running
+// store that reached its featured list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/gostra_net_http_param.h"
+#include "engine/gostra_util.h"
+#include "kwd/app/application.h"
+#include "kwd/base/collection/array_list.h"
+#include "kwd/base/numbers.h"
+#include "shell/gostra_form_base.h"
+#include "shell/gostra_popup_base.h"
+#include "shell/gostra_resource_repository.h"
+#include "shell/gostra_view_factory.h"
+#include "shell_harness.h"
+
+using Kwd::Base::String;
+
+namespace {
+
+// A phone on the same SIM as last time, its store cached, whose upgrade check asks nothing.
+ShellSetup ReadyStore()
+{
+    ShellSetup setup;
+    setup.settings =
+        "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
+        "PrevCsc=EUR\nLastCountryCode=GBR\n";
+    setup.answers = {{"checkAppUpgrade", OneAnswer({{"freeStoreClsf", "1"}, {"ClientType", "qdv"}})}};
+    return setup;
+}
+
+class StoreNavigation : public testing::Test {
+protected:
+    StoreNavigation() : shell(ReadyStore())
+    {
+        shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+        shell.Settle();
+    }
+    GostraViewManager& Manager() { return *GostraViewManager::Existing(); }
+    void Relaunch(const char* address)
+    {
+        shell.OnApp([&] {
+            auto* args = new Kwd::Base::Collection::ArrayList();
+            args->Add(new String(L"gostra"));
+            args->Add(new String(L"relaunch"));
+            args->Add(new String(address));
+            Kwd::App::Application::GetInstance()->OnUserEventReceivedN(Kwd::App::REQUEST_ID_RELAUNCH, args);
+        });
+        shell.Settle();
+    }
+    String TopParam(GostraViewParamKey key)
+    {
+        String value;
+        shell.OnApp([&] { Manager().CurrentForm()->ViewParam().GetParam(key, value); });
+        return value;
+    }
+
+    ShellHarness shell;
+};
+
+}  // namespace
+
+TEST_F(StoreNavigation, ARemovalIsFinishedByItsOwnEventLater)
+{
+    shell.OnApp([&] {
+        ASSERT_EQ(Manager().FormCount(), 1);
+        EXPECT_EQ(Manager().TabCount(), 3);
+        ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_PRODUCT_DETAIL, nullptr), E_SUCCESS);
+        ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_COMMENT_LIST, nullptr), E_SUCCESS);
+        ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+        // Detached at once, still in the frame until the event comes back.
+        EXPECT_EQ(Manager().CurrentForm()->FormId(), GOSTRA_FORM_PRODUCT_DETAIL);
+        EXPECT_EQ(Manager().GetUpperFormId(), GOSTRA_FORM_COMMENT_LIST);
+        EXPECT_EQ(Manager().FormCount(), 3);
+    });
+    shell.Settle();
+    shell.OnApp([&] {
+        EXPECT_EQ(Manager().GetUpperFormId(), GOSTRA_FORM_PRODUCT_DETAIL);
+        EXPECT_EQ(Manager().FormCount(), 2);
+        EXPECT_EQ(Manager().LowerForm(Manager().CurrentForm())->FormId(), GOSTRA_FORM_FEATURED_LIST);
+        EXPECT_EQ(Manager().LowerForm(Manager().LowerForm(Manager().CurrentForm())), nullptr);
+        // A number the factory does not know stacks nothing.
+        EXPECT_EQ(Manager().StackForm(999, nullptr), E_FAILURE);
+        EXPECT_EQ(Manager().StackForm(1061, nullptr), E_FAILURE);
+        EXPECT_EQ(Manager().FormCount(), 2);
+        EXPECT_TRUE(Manager().ContainsFormInStack(GOSTRA_FORM_FEATURED_LIST));
+        EXPECT_FALSE(Manager().ContainsFormInStack(GOSTRA_FORM_COMMENT_LIST));
+    });
+}
+
+TEST_F(StoreNavigation, RemovingAllButOneLeavesTheBottomFormCurrent)
+{
+    shell.OnApp([&] {
+        for (GostraFormId id : {GOSTRA_FORM_TOP_LIST, GOSTRA_FORM_PRODUCT_DETAIL, GOSTRA_FORM_COMMENT_LIST}) {
+            ASSERT_EQ(Manager().StackForm(id, nullptr), E_SUCCESS);
+        }
+        ASSERT_EQ(Manager().FormCount(), 4);
+        EXPECT_EQ(Manager().RemoveAllForms(1), E_SUCCESS);
+        EXPECT_EQ(Manager().FormCount(), 1);
+        EXPECT_EQ(Manager().CurrentForm()->FormId(), GOSTRA_FORM_FEATURED_LIST);
+        EXPECT_EQ(Kwd::Ui::Controls::Frame::GetInstance()->GetCurrentForm(), Manager().CurrentForm());
+    });
+    EXPECT_TRUE(shell.AppRunning());
+}
+
+TEST_F(StoreNavigation, TheLastFormLeavingEndsTheStore)
+{
+    shell.OnApp([&] { EXPECT_EQ(Manager().RemoveForm(false), E_SUCCESS); });
+    EXPECT_TRUE(shell.WaitForEnd());
+}
+
+TEST_F(StoreNavigation, ALateRemovalEventForAFormNoLongerInTheFrameDoesNothing)
+{
+    shell.OnApp([&] {
+        std::unique_ptr<GostraFormBase> stray(GostraViewFactory::CreateFormN(GOSTRA_FORM_PRODUCT_DETAIL));
+        auto* args = new Kwd::Base::Collection::ArrayList();
+        args->Add(new Kwd::Base::Integer(GOSTRA_FORM_PRODUCT_DETAIL));
+        args->Add(new Kwd::Base::Integer(1));
+        args->Add(new Kwd::Base::Integer(GOSTRA_RETURN_NONE));
+        args->Add(*stray);
+        Manager().HandleUserEvent(GOSTRA_EVENT_REMOVE_FORM, args);
+        args->RemoveAll(false);
+        delete args;
+        EXPECT_EQ(Manager().FormCount(), 1);
+        EXPECT_EQ(Manager().CurrentForm()->FormId(), GOSTRA_FORM_FEATURED_LIST);
+    });
+    EXPECT_TRUE(shell.AppRunning());
+}
+
+// The deferred events of a switch and a removal name forms that a removal of all forms takes
+// away (and deletes) before the events land: the late events must not touch them.
+TEST_F(StoreNavigation, LateSwitchAndRemovalEventsOfDeletedFormsDoNothing)
+{
+    for (bool switching : {false, true}) {
+        SCOPED_TRACE(switching ? "switch" : "removal");
+        shell.OnApp([&] {
+            ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_ABOUT, nullptr), E_SUCCESS);
+            ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_PRODUCT_DETAIL, nullptr), E_SUCCESS);
+            if (switching) {
+                ASSERT_EQ(Manager().SwitchForm(GOSTRA_FORM_CATEGORY_LIST, nullptr), E_SUCCESS);
+            } else {
+                ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+            }
+            // Before the event lands: the forms above the bottom one go, deleted.
+            ASSERT_EQ(Manager().RemoveAllForms(1), E_SUCCESS);
+        });
+        shell.Settle();
+        ASSERT_TRUE(shell.AppRunning());
+        EXPECT_EQ(shell.TopFormId(), switching ? GOSTRA_FORM_CATEGORY_LIST : GOSTRA_FORM_FEATURED_LIST);
+        shell.OnApp([&] { Manager().RemoveAllForms(1); });
+        shell.Settle();
+    }
+}
+
+TEST_F(StoreNavigation, OnePopupAtATimeAndOnlyTheOpenOneCloses)
+{
+    shell.OnApp([&] {
+        ASSERT_EQ(Manager().OpenPopup(GOSTRA_POPUP_WAIT, nullptr), E_SUCCESS);
+        EXPECT_EQ(Manager().ClosePopup(GOSTRA_POPUP_ERROR), E_FAILURE);
+        EXPECT_EQ(Manager().CurrentPopup()->PopupId(), GOSTRA_POPUP_WAIT);
+        // A second popup replaces the first.
+        ASSERT_EQ(Manager().OpenErrorMessageBox(6001, String(L"caller's words")), E_SUCCESS);
+        EXPECT_EQ(Manager().CurrentPopup()->PopupId(), GOSTRA_POPUP_ERROR);
+        EXPECT_EQ(Manager().ClosePopup(GOSTRA_POPUP_ANY), E_SUCCESS);
+        EXPECT_EQ(Manager().CurrentPopup(), nullptr);
+        EXPECT_EQ(Manager().ClosePopup(GOSTRA_POPUP_ANY), E_FAILURE);
+        EXPECT_EQ(Manager().OpenPopup(2004, nullptr), E_FAILURE);
+        EXPECT_EQ(Manager().OpenPopup(2025, nullptr), E_FAILURE);
+    });
+}
+
+TEST_F(StoreNavigation, TheBusyIndicatorsNest)
+{
+    shell.OnApp([&] {
+        GostraFormBase* form = Manager().CurrentForm();
+        form->SetShowProcessing(true);
+        form->SetShowProcessing(true);
+        EXPECT_EQ(Manager().CurrentPopup()->PopupId(), GOSTRA_POPUP_WAIT);
+        form->SetShowProcessing(false);
+        EXPECT_NE(Manager().CurrentPopup(), nullptr);
+        form->SetShowProcessing(false);
+        EXPECT_EQ(Manager().CurrentPopup(), nullptr);
+        form->SetShowProcessing(false);
+        EXPECT_EQ(form->ProcessingCount(), 0);
+        form->SetShowRetrieving(true);
+        form->SetShowRetrieving(true);
+        form->SetShowRetrieving(false);
+        EXPECT_TRUE(form->WaitAnimation()->IsVisible());
+        form->SetShowRetrieving(false);
+        EXPECT_FALSE(form->WaitAnimation()->IsVisible());
+        form->SetShowRetrieving(false);
+        EXPECT_EQ(form->RetrievingCount(), 0);
+    });
+}
+
+TEST_F(StoreNavigation, AProductAddressStacksTheGuidDetailWhenReady)
+{
+    Relaunch("zirozuvidir://productdetail/ABC");
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_GUID_PRODUCT_DETAIL);
+    EXPECT_EQ(TopParam(VP_GUID).ToUtf8(), "ABC");
+    // The same address again replaces the detail on top rather than piling up.
+    Relaunch("ZIROZUVIDIR://PRODUCTDETAIL/DEF");
+    EXPECT_EQ(TopParam(VP_GUID).ToUtf8(), "DEF");
+    int count = 0;
+    shell.OnApp([&] { count = Manager().FormCount(); });
+    EXPECT_EQ(count, 2);
+    // The main page takes the store back to its first form.
+    Relaunch("zirozuvidir://mainpage");
+    shell.OnApp([&] { count = Manager().FormCount(); });
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_FEATURED_LIST);
+}
+
+TEST_F(StoreNavigation, AnAddressBeforeTheStoreIsReadyIsKeptForLater)
+{
+    shell.OnApp([&] { Manager().SetReadyToUse(false); });
+    Relaunch("zirozuvidir://productdetail/ABC");
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_FEATURED_LIST);
+    String kept;
+    shell.OnApp([&] { kept = CGostraUtil::ExistingConfig()->GetInitialAppId(); });
+    EXPECT_EQ(kept.ToUtf8(), "ABC");
+    Relaunch("zirozuvidir://categorylist/C7");
+    shell.OnApp([&] { kept = CGostraUtil::ExistingConfig()->GetInitialCategoryId(); });
+    EXPECT_EQ(kept.ToUtf8(), "C7");
+    // Unknown authorities and empty targets change nothing.
+    Relaunch("zirozuvidir://elsewhere/X");
+    Relaunch("zirozuvidir://productsetlist/");
+    shell.OnApp([&] { kept = CGostraUtil::ExistingConfig()->GetInitialProductSetId(); });
+    EXPECT_EQ(kept.ToUtf8(), "");
+}
+
+TEST_F(StoreNavigation, AnImageIsLoadedFromTheEnginesDigestNameOnly)
+{
+    const std::string url = shell.StoreUrl() + "/img/Pic.PNG";
+    std::string folder;
+    shell.OnApp([&] { folder = CGostraUtil::ExistingConfig()->GetImgFolder().ToUtf8(); });
+    const std::string digest = CGostraNetHttpParamImg::CacheNameOf(String(url.c_str())).ToUtf8();
+    std::filesystem::create_directories(shell.host.HostPath(folder));
+    // A picture under the server's own name is never taken: only the engine's digest name.
+    std::filesystem::copy_file(std::string(GOSTRA_RES) + "/Image_480x800/rating_on.png",
+                               shell.host.HostPath(folder + "Pic.PNG"));
+    shell.OnApp([&] {
+        GostraFormBase* form = Manager().CurrentForm();
+        form->AddImageRequest(String(url.c_str()));
+        bool fromFile = true;
+        Kwd::Graphics::Bitmap* fallback = form->LoadBitmapByUrl(String(url.c_str()), 13001, fromFile);
+        EXPECT_FALSE(fromFile);
+        EXPECT_EQ(fallback, GostraResourceRepository::Instance()->BitmapById(13001));
+    });
+    std::filesystem::copy_file(std::string(GOSTRA_RES) + "/Image_480x800/rating_on.png",
+                               shell.host.HostPath(folder + digest));
+    shell.OnApp([&] {
+        GostraFormBase* form = Manager().CurrentForm();
+        bool fromFile = false;
+        std::unique_ptr<Kwd::Graphics::Bitmap> bitmap(form->LoadBitmapByUrl(String(url.c_str()), 13001, fromFile));
+        EXPECT_TRUE(fromFile);
+        EXPECT_NE(bitmap, nullptr);
+        EXPECT_EQ(form->ImagePathAt(0).ToUtf8(), folder + digest);
+        // The image answer names the digest file; a name differing in case matches too.
+        EXPECT_EQ(form->FindImageUrlIndex(String((folder + digest).c_str())), 0);
+        EXPECT_EQ(form->FindImageUrlIndex(String((folder + "pic.png").c_str())), 0);
+        EXPECT_EQ(form->FindImageUrlIndex(String((folder + "other.png").c_str())), -1);
+    });
+}

@@ -1,0 +1,405 @@
+// The answer to the upgrade check (notices, the navigation lock, saved settings) and the
+// sign-in through the platform account, judged by the stand-in's requests and the device's
+// app-control log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/gostra_util.h"
+#include "shell/gostra_error_popup.h"
+#include "shell/gostra_form_base.h"
+#include "shell/gostra_notification_popup.h"
+#include "shell/gostra_view_util.h"
+#include "shell_harness.h"
+
+using Kwd::Base::String;
+
+namespace {
+
+ShellSetup StoreAnswering(std::vector<std::pair<std::string, std::string>> upgrade, const std::string& settings = "",
+                          const std::string& profile = "")
+{
+    ShellSetup setup;
+    setup.settings =
+        "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
+        "PrevCsc=EUR\nLastCountryCode=GBR\n" +
+        settings;
+    upgrade.emplace_back("freeStoreClsf", "1");
+    upgrade.emplace_back("ClientType", "qdv");
+    setup.answers = {{"checkAppUpgrade", OneAnswer(upgrade)}};
+    setup.profile = profile;
+    return setup;
+}
+
+struct Notice {
+    std::string message;
+    int returnValue = 0;
+};
+
+Notice OpenNotice(ShellHarness& shell)
+{
+    Notice notice;
+    shell.OnApp([&] {
+        auto* popup = dynamic_cast<GostraErrorPopup*>(GostraViewManager::Existing()->CurrentPopup());
+        if (popup != nullptr) {
+            notice.message = popup->Message().ToUtf8();
+            notice.returnValue = popup->ReturnValue();
+        }
+    });
+    return notice;
+}
+
+void PressOk(ShellHarness& shell)
+{
+    shell.OnApp([] {
+        auto* popup = GostraViewManager::Existing()->CurrentPopup();
+        ASSERT_NE(popup, nullptr);
+        popup->OnActionPerformed(*popup, GOSTRA_BUTTON_OK);
+    });
+    shell.Settle();
+}
+
+void WaitForFeaturedList(ShellHarness& shell)
+{
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+}
+
+void WaitForNotice(ShellHarness& shell)
+{
+    shell.WaitFor([&] { return shell.PopupId() == GOSTRA_POPUP_ERROR; });
+}
+
+}  // namespace
+
+TEST(StoreUpgradeAnswer, AnUpgradeOffWifiWarnsOfChargesAndLocksNavigationUntilAnswered)
+{
+    ShellHarness shell(StoreAnswering({{"upgrade", "1"}}));
+    WaitForNotice(shell);
+    const Notice notice = OpenNotice(shell);
+    EXPECT_NE(notice.message.find("extra charges"), std::string::npos) << notice.message;
+    EXPECT_EQ(notice.returnValue, GOSTRA_RETURN_UPGRADE_NOW);
+    shell.OnApp([] {
+        GostraViewManager& manager = *GostraViewManager::Existing();
+        EXPECT_EQ(manager.StackForm(GOSTRA_FORM_ABOUT, nullptr), E_FAILURE);
+        EXPECT_EQ(manager.SwitchForm(GOSTRA_FORM_TOP_LIST, nullptr), E_FAILURE);
+        EXPECT_EQ(manager.RemoveForm(false), E_FAILURE);
+        EXPECT_EQ(manager.FormCount(), 1);
+    });
+    PressOk(shell);
+    shell.OnApp([] {
+        GostraViewManager& manager = *GostraViewManager::Existing();
+        EXPECT_FALSE(manager.NavigationLocked());
+        EXPECT_EQ(manager.StackForm(GOSTRA_FORM_ABOUT, nullptr), E_SUCCESS);
+    });
+}
+
+TEST(StoreUpgradeAnswer, AnUpgradeOnWifiAsksPlainly)
+{
+    ShellHarness shell(StoreAnswering({{"upgrade", "1"}}, "UsingWifi=1\n"));
+    WaitForNotice(shell);
+    const Notice notice = OpenNotice(shell);
+    EXPECT_EQ(notice.message.find("extra charges"), std::string::npos) << notice.message;
+    EXPECT_NE(notice.message.find("update of the store"), std::string::npos) << notice.message;
+}
+
+TEST(StoreUpgradeAnswer, AnOlderDisclaimerAsksForTheNewTermsAndOpensThem)
+{
+    ShellHarness shell(StoreAnswering({{"DisclaimerVersion", "1.1"}}, "DisclaimerVersion=1.0\n"));
+    WaitForNotice(shell);
+    EXPECT_EQ(OpenNotice(shell).returnValue, GOSTRA_RETURN_NEW_TERMS);
+    // The stored version is cleared at once: the terms are asked again until accepted.
+    EXPECT_NE(shell.ConfigFileText().find("DisclaimerVersion=\n"), std::string::npos) << shell.ConfigFileText();
+    PressOk(shell);
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_DISCLAIMER);
+}
+
+TEST(StoreUpgradeAnswer, ANotificationTypeAsksForTheNotifications)
+{
+    ShellHarness shell(StoreAnswering({{"notificationType", "15"}}));
+    shell.WaitFor([&] { return shell.RequestsNamed("getNotification").size() == 1; });
+    EXPECT_EQ(shell.RequestsNamed("getNotification").size(), 1u);
+    EXPECT_NE(shell.PopupId(), GOSTRA_POPUP_ERROR);
+}
+
+TEST(StoreUpgradeAnswer, NumbersOutOfRangeCountAsNothing)
+{
+    for (const char* bad : {"-5", "99999999999", "lots", "nan", "inf", "1e999", ""}) {
+        SCOPED_TRACE(bad);
+        ShellHarness shell(StoreAnswering(
+            {{"ContentSizeLimitation", bad}, {"notificationType", bad}, {"minPrice", bad}, {"snsVal", bad}},
+            "SizeLimitation=7\n"));
+        shell.WaitFor([&] { return shell.ConfigFileText().find("SizeLimitation=0") != std::string::npos; });
+        shell.Settle();
+        EXPECT_NE(shell.ConfigFileText().find("SizeLimitation=0"), std::string::npos) << shell.ConfigFileText();
+        EXPECT_TRUE(shell.RequestsNamed("getNotification").empty());
+        // A price must be a finite amount of at least 0; a large one is still one.
+        const double price = std::string(bad) == "99999999999" ? 99999999999.0 : 0.0;
+        shell.OnApp([&] { EXPECT_EQ(CGostraUtil::ExistingConfig()->minPrice, price); });
+    }
+}
+
+TEST(StoreUpgradeAnswer, TheShowSetDecidesWhichNotificationsMayShow)
+{
+    ShellHarness shell(StoreAnswering({}, "NotificationPopupShowSet=1;N1|0;P9\n"));
+    shell.Settle();
+    shell.OnApp([] {
+        EXPECT_FALSE(GostraViewUtil::CheckShowNotiPopup(3, String(L"N1")));
+        EXPECT_TRUE(GostraViewUtil::CheckShowNotiPopup(3, String(L"N2")));
+        EXPECT_TRUE(GostraViewUtil::CheckShowNotiPopup(4, String(L"P9")));
+        EXPECT_TRUE(GostraViewUtil::CheckShowNotiPopup(1, String(L"N1")));
+        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+        config->SetNotificationPopupShowSet(String(L"0;N1|1;P9"), false);
+        EXPECT_TRUE(GostraViewUtil::CheckShowNotiPopup(3, String(L"N1")));
+        EXPECT_FALSE(GostraViewUtil::CheckShowNotiPopup(4, String(L"P9")));
+        config->SetNotificationPopupShowSet(String(), false);
+        EXPECT_TRUE(GostraViewUtil::CheckShowNotiPopup(4, String(L"P9")));
+    });
+}
+
+namespace {
+
+const char* kSignedIn = "[identity]\nlogin_id=me@example.com\npassword=p&w<rd\n";
+
+std::string SignInAnswers(const char* outcome)
+{
+    return std::string("[appcontrol-standins]\nkwd.appcontrol.SIGNIN/kwd.appcontrol.operation.TWO_PHASE_SIGNIN_QDV=") +
+           outcome + "\n";
+}
+
+}  // namespace
+
+TEST(StoreSignIn, ASignedOutAccountStartsThePlatformSignIn)
+{
+    ShellHarness shell(StoreAnswering({}, "", "[identity]\nlogin_id=me@example.com\n" + SignInAnswers("Canceled")));
+    WaitForFeaturedList(shell);
+    shell.OnApp([] { EXPECT_EQ(GostraViewManager::Existing()->CurrentForm()->Login(), E_SUCCESS); });
+    shell.Settle();
+    bool started = false;
+    for (const std::string& line : shell.host.DeviceLog("appcontrol")) {
+        started |=
+            line.find("kwd.appcontrol.SIGNIN\tkwd.appcontrol.operation.TWO_PHASE_SIGNIN_QDV") != std::string::npos;
+    }
+    EXPECT_TRUE(started);
+    // "Canceled": the wait popup goes, nothing is sent.
+    EXPECT_EQ(shell.PopupId(), -1);
+    EXPECT_TRUE(shell.RequestsNamed("login").empty());
+}
+
+TEST(StoreSignIn, ASucceededSignInLogsInOverHttpsWithThePasswordEscapedOnce)
+{
+    ShellHarness shell(StoreAnswering({}, "", kSignedIn + SignInAnswers("Succeeded")));
+    WaitForFeaturedList(shell);
+    shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->KwdLogin(); });
+    shell.WaitFor([&] { return shell.RequestsNamed("login").size() == 1; });
+    auto login = shell.RequestsNamed("login");
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(login[0]["scheme"], "https");
+    EXPECT_EQ(ShellHarness::Param(login[0], "emailID"), "me@example.com");
+    EXPECT_EQ(ShellHarness::Param(login[0], "password"), "p&amp;w&lt;rd");
+    EXPECT_EQ(ShellHarness::Param(login[0], "reqCardInfoYn"), "N");
+    EXPECT_EQ(ShellHarness::Param(login[0], "imei"), "356938035643809");
+    // The password reaches no log, and no file of the device but the platform's own account
+    // record (the profile) holds it, in either form.
+    EXPECT_FALSE(shell.LogHas("p&w<rd"));
+    EXPECT_FALSE(shell.LogHas("p&amp;w"));
+    shell.Settle();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shell.host.DeviceFolder())) {
+        if (!entry.is_regular_file() || entry.path().filename() == "device.ini") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("p&w<rd"), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find("p&amp;w"), std::string::npos) << entry.path();
+    }
+}
+
+struct LoginRow {
+    const char* name;
+    const char* function;
+    int code;
+};
+
+class StoreLoginCodes : public testing::TestWithParam<LoginRow> {};
+
+TEST_P(StoreLoginCodes, DecideWhatFollows)
+{
+    const LoginRow& row = GetParam();
+    ShellSetup setup = StoreAnswering({}, "", kSignedIn);
+    nlohmann::json answer = nlohmann::json::array({{{"returnCode", row.code}}});
+    setup.answers.emplace_back(row.function, answer);
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    shell.OnApp([&] {
+        GostraViewManager& manager = *GostraViewManager::Existing();
+        GostraFormBase* form = manager.CurrentForm();
+        if (std::string(row.function) == "login") {
+            form->SendLoginRequest();
+        } else {
+            form->SendLogoutRequest();
+            // A form over the sender, which the answer's 7016 takes away again.
+            manager.StackForm(GOSTRA_FORM_ABOUT, nullptr);
+        }
+    });
+    shell.WaitFor([&] { return shell.RequestsNamed(row.function).size() == 1; });
+    shell.Settle();
+    CGostraConfiguration* config = nullptr;
+    switch (row.code) {
+        case 3010: {
+            bool needed = false, loggedIn = false;
+            shell.WaitFor([&] {
+                shell.OnApp([&] {
+                    config = CGostraUtil::ExistingConfig();
+                    needed = config->creditCardInfoNeeded;
+                    loggedIn = config->loggedIn;
+                });
+                return needed && loggedIn;
+            });
+            EXPECT_TRUE(needed);
+            EXPECT_TRUE(loggedIn);
+            break;
+        }
+        case 3002:
+            shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_ACCOUNT_REGISTER; });
+            EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_ACCOUNT_REGISTER);
+            break;
+        case 5000: {
+            WaitForNotice(shell);
+            ASSERT_EQ(shell.PopupId(), GOSTRA_POPUP_ERROR);
+            EXPECT_EQ(OpenNotice(shell).returnValue, GOSTRA_RETURN_LEAVE_TO_BOTTOM);
+            shell.OnApp([&] { EXPECT_FALSE(CGostraUtil::ExistingConfig()->loggedIn); });
+            PressOk(shell);
+            // 7016 leaves the bottom form only (the about form was stacked over the error).
+            int count = 0;
+            shell.OnApp([&] { count = GostraViewManager::Existing()->FormCount(); });
+            EXPECT_EQ(count, 1);
+            EXPECT_TRUE(shell.AppRunning());
+            break;
+        }
+        default: break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginCodes,
+                         testing::Values(LoginRow{"CardInformationNeeded", "login", 3010},
+                                         LoginRow{"NoAccountYet", "login", 3002},
+                                         LoginRow{"SignInTimedOut", "logOut", 5000}),
+                         [](const testing::TestParamInfo<LoginRow>& info) { return std::string(info.param.name); });
+
+namespace {
+
+ShellSetup ReplacingWith(const nlohmann::json& fileAnswer)
+{
+    ShellSetup setup = StoreAnswering({{"QdvConfigurationId", "CFG2"}, {"upgrade", "1"}}, "GostraConfigId=CFG1\n");
+    setup.answers.emplace_back("getQdvConfiguration", OneAnswer({{"qdvConfigurationUrl", "@STORE@/cfg/new.ini"}}));
+    setup.answers.emplace_back("/cfg/new.ini", nlohmann::json::array({fileAnswer}));
+    return setup;
+}
+
+ShellSetup Replacing(const std::string& body) { return ReplacingWith({{"body", body}}); }
+
+}  // namespace
+
+TEST(StoreConfigReplacement, ANewConfigurationReplacesTheFileAndEndsTheStore)
+{
+    ShellHarness shell(Replacing("[Gostra]\nGostraConfigId=CFG2\nDebugMode=0\n"));
+    shell.WaitFor([&] { return shell.ConfigFileText().find("GostraConfigId=CFG2") != std::string::npos; });
+    // The caution box waits five seconds on the phone's clock, then the store ends.
+    for (int i = 0; i < 20 && shell.AppRunning(); ++i) {
+        shell.host.Advance(1000);
+    }
+    EXPECT_TRUE(shell.WaitForEnd());
+    EXPECT_EQ(shell.ConfigFileText(), "[Gostra]\nGostraConfigId=CFG2\nDebugMode=0\n");
+    EXPECT_EQ(shell.RequestsNamed("getQdvConfiguration").size(), 1u);
+    // A replacement that starts shows no notice, even for an upgrade.
+    EXPECT_FALSE(shell.LogHas("[GostraView] Error: 0"));
+}
+
+TEST(StoreConfigReplacement, AFileThatIsNoConfigurationChangesNothing)
+{
+    for (const std::string& body : {std::string("not a configuration\n"),
+                                    std::string("[Gostra]\nGostraConfigId=OTHER\n"), std::string(70000, 'x')}) {
+        SCOPED_TRACE(body.substr(0, 30));
+        ShellHarness shell(Replacing(body));
+        shell.WaitFor([&] { return shell.LogHas("Configuration replacement failed"); });
+        EXPECT_TRUE(shell.LogHas("Configuration replacement failed"));
+        EXPECT_NE(shell.ConfigFileText().find("GostraConfigId=CFG1"), std::string::npos);
+        EXPECT_TRUE(shell.AppRunning());
+    }
+}
+
+// A hostile server's endless file is abandoned as it arrives: the phone's storage never holds
+// more of it than the bound and a chunk.
+TEST(StoreConfigReplacement, AnOversizedFileIsAbandonedWhileItArrives)
+{
+    ShellHarness shell(ReplacingWith({{"size", 8 * 1024 * 1024}}));
+    shell.WaitFor([&] { return shell.LogHas("Configuration replacement failed"); });
+    EXPECT_TRUE(shell.LogHas("Configuration replacement failed"));
+    EXPECT_NE(shell.ConfigFileText().find("GostraConfigId=CFG1"), std::string::npos);
+    shell.Settle();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shell.host.DeviceFolder())) {
+        if (entry.is_regular_file()) {
+            EXPECT_LT(entry.file_size(), 1024u * 1024u) << entry.path();
+        }
+    }
+}
+
+namespace {
+
+nlohmann::json Notification(int category, const std::string& id)
+{
+    return nlohmann::json::array({nlohmann::json::array({"notificationType", std::to_string(category)}),
+                                  nlohmann::json::array({"notificationID", id}),
+                                  nlohmann::json::array({"notificationHeader", "Notice " + std::to_string(category)}),
+                                  nlohmann::json::array({"notification", "Body of notice " + id}),
+                                  nlohmann::json::array({"eventType", "1"}), nlohmann::json::array({"yesEvent", "1"})});
+}
+
+int OpenNotificationType(ShellHarness& shell)
+{
+    int type = -1;
+    shell.OnApp([&] {
+        GostraViewManager& manager = *GostraViewManager::Existing();
+        if (manager.CurrentPopup() != nullptr && manager.CurrentPopup()->PopupId() == GOSTRA_POPUP_NOTIFICATION) {
+            manager.CurrentPopup()->ViewParam().GetParam(VP_NOTI_TYPE, type);
+        }
+    });
+    return type;
+}
+
+}  // namespace
+
+TEST(StoreNotifications, EachCategoryShowsOncePerCloseAndTheBoxIsRemembered)
+{
+    ShellSetup setup = StoreAnswering({{"notificationType", "15"}});
+    nlohmann::json answer = nlohmann::json::object();
+    answer["items"] = nlohmann::json::array(
+        {Notification(1, "11"), Notification(2, "22"), Notification(3, "1234"), Notification(4, "44")});
+    setup.answers.emplace_back("getNotification", nlohmann::json::array({answer}));
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return OpenNotificationType(shell) == 1; });
+    ASSERT_EQ(OpenNotificationType(shell), 1);
+    // A system notice (category 1): OK asks for the new terms; their form closing goes on.
+    PressOk(shell);
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_DISCLAIMER);
+    shell.OnApp([] { GostraViewManager::Existing()->RemoveForm(false); });
+    shell.Settle();
+    EXPECT_EQ(OpenNotificationType(shell), 2);
+    PressOk(shell);
+    ASSERT_EQ(OpenNotificationType(shell), 3);
+    shell.OnApp([] {
+        auto* popup = static_cast<GostraNotificationPopup*>(GostraViewManager::Existing()->CurrentPopup());
+        ASSERT_NE(popup->NeverShowAgain(), nullptr);
+        popup->NeverShowAgain()->SetSelected(true);
+    });
+    PressOk(shell);
+    EXPECT_NE(shell.ConfigFileText().find("NotificationPopupShowSet=1;1234|0;0"), std::string::npos)
+        << shell.ConfigFileText();
+    EXPECT_EQ(OpenNotificationType(shell), 4);
+    PressOk(shell);
+    EXPECT_EQ(shell.PopupId(), -1);
+    shell.OnApp([] { EXPECT_EQ(GostraViewManager::Existing()->CheckNextNotification(), E_SUCCESS); });
+    EXPECT_EQ(shell.PopupId(), -1);
+}

@@ -1,0 +1,255 @@
+// The view utilities and the view parameters: tables of cases, Base64 judged by Python's
+// own base64 module.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/gostra_error_popup.h"
+#include "shell/gostra_view_factory.h"
+#include "shell/gostra_view_param.h"
+#include "shell/gostra_view_util.h"
+#include "shell/gostra_popup_base.h"
+#include "shell/gostra_form_base.h"
+#include "tools_common/run_command.h"
+
+using Kwd::Base::String;
+
+namespace {
+
+std::string PythonBase64(const std::string& hex)
+{
+    const auto outcome = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import base64,sys; "
+        "sys.stdout.write(base64.b64encode(bytes.fromhex(sys.argv[1])).decode())' " +
+        (hex.empty() ? std::string("''") : hex));
+    return outcome.out;
+}
+
+std::string Hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+std::string Encode(const std::string& bytes)
+{
+    int length = -1;
+    std::unique_ptr<char[]> out(GostraViewUtil::Base64EncodeN(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                              static_cast<int>(bytes.size()), &length));
+    if (!out) {
+        return "<null>";
+    }
+    EXPECT_EQ(length, static_cast<int>((bytes.size() + 2) / 3 * 4));
+    return std::string(out.get(), static_cast<std::size_t>(length));
+}
+
+std::string Decode(const std::string& text, int* written = nullptr)
+{
+    int length = -1;
+    std::unique_ptr<unsigned char[]> out(
+        GostraViewUtil::Base64DecodeN(text.data(), static_cast<int>(text.size()), &length));
+    if (written != nullptr) {
+        *written = length;
+    }
+    return out ? std::string(reinterpret_cast<char*>(out.get()), static_cast<std::size_t>(length)) : "<null>";
+}
+
+}  // namespace
+
+TEST(GostraBase64, EncodesAsPythonDoesAndDecodesBack)
+{
+    std::string all;
+    for (int i = 0; i < 256; ++i) {
+        all += static_cast<char>(i);
+    }
+    for (const std::string& bytes : {std::string("abc"), std::string("ab"), std::string("a"),
+                                     std::string("\0\xff\x10", 3), std::string("store"), all}) {
+        SCOPED_TRACE(Hex(bytes));
+        const std::string encoded = Encode(bytes);
+        EXPECT_EQ(encoded, PythonBase64(Hex(bytes)));
+        EXPECT_EQ(Decode(encoded), bytes);
+    }
+}
+
+TEST(GostraBase64, DecodingReportsTheBytesWrittenNotTheCapacity)
+{
+    struct Row {
+        const char* text;
+        std::string bytes;
+    } rows[] = {
+        {"YWJj", "abc"},
+        {"YWI=", "ab"},
+        {"YQ==", "a"},
+        // The fill character in the third place ends the group: one byte, whatever follows.
+        {"YQ=j", "a"},
+        // A character outside the alphabet ends its group; the next group starts at 4.
+        {"YW*jYWJj", std::string("a") + "abc"},
+        // A text cut inside a group: only what is there counts.
+        {"YWJjYW", "abca"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        int written = -1;
+        EXPECT_EQ(Decode(row.text, &written), row.bytes);
+        EXPECT_EQ(written, static_cast<int>(row.bytes.size()));
+    }
+    EXPECT_EQ(Encode(""), "<null>");
+    EXPECT_EQ(Decode(""), "<null>");
+}
+
+TEST(GostraBase64, TextsTravelAsLittleEndianUnits)
+{
+    EXPECT_EQ(GostraViewUtil::Base64EncodedString(String(L"A")).ToUtf8(), "QQA=");
+    EXPECT_EQ(GostraViewUtil::Base64EncodedString(String()).ToUtf8(), "");
+    EXPECT_EQ(GostraViewUtil::Base64DecodedString(String(L"QQA=")).ToUtf8(), "A");
+    const String korean(L"\uC2A4\uD1A0\uC5B4");
+    EXPECT_EQ(GostraViewUtil::Base64DecodedString(GostraViewUtil::Base64EncodedString(korean)), korean);
+    EXPECT_EQ(GostraViewUtil::Base64DecodedString(String(L"\u00e9")).ToUtf8(), "");
+}
+
+TEST(GostraViewUtil, EscapesXmlOnceAndFileNames)
+{
+    String xml(L"a&b<c>\"'");
+    GostraViewUtil::EscapeForXmlNode(xml);
+    EXPECT_EQ(xml.ToUtf8(), "a&amp;b&lt;c&gt;&quot;'");
+    String already(L"&lt;");
+    GostraViewUtil::EscapeForXmlNode(already);
+    EXPECT_EQ(already.ToUtf8(), "&amp;lt;");
+    String file(L"a>b:c\\d/e*f?g\"h<i|j");
+    GostraViewUtil::EscapeForFileName(file);
+    EXPECT_EQ(file.ToUtf8(), "a>b_c_d_e_f_g_h_i_j");
+}
+
+TEST(GostraViewUtil, ComparesVersionsPartByPart)
+{
+    struct Row {
+        const char* left;
+        const char* right;
+        bool ok;
+        int out;
+    } rows[] = {
+        {"1.2", "1.2", true, 0},       {"1.2.1", "1.2", true, 1}, {"1.0", "1.0.0", true, -1}, {"2.10", "2.9", true, 1},
+        {"1.9.9", "1.10.0", true, -1}, {"1.a", "1.0", false, 99}, {"", "1.0", false, 99},     {"...", "1.0", true, 99},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.left) + " vs " + row.right);
+        int out = 99;
+        result r = GostraViewUtil::CompareVersionString(String(row.left), String(row.right), out);
+        EXPECT_EQ(!IsFailed(r), row.ok);
+        EXPECT_EQ(out, row.out);
+    }
+}
+
+TEST(GostraViewUtil, GroupsAgesByDecade)
+{
+    const std::pair<int, int> rows[] = {{-1, -1}, {0, 0}, {9, 0}, {10, 1}, {19, 1}, {89, 8}, {90, 9}, {130, 9}};
+    for (const auto& [age, group] : rows) {
+        EXPECT_EQ(GostraViewUtil::GetAgeGroup(age), group) << age;
+    }
+    EXPECT_EQ(GostraViewUtil::ParseProductDetailRestrictedAgeToInt(String(L"18+")), 18);
+    EXPECT_EQ(GostraViewUtil::ParseProductDetailRestrictedAgeToInt(String(L"all")), -1);
+    EXPECT_EQ(GostraViewUtil::ParseProductDetailRestrictedAgeToInt(String()), 0);
+}
+
+TEST(GostraViewUtil, ReadsPathsAndTemplates)
+{
+    String name(L"kept");
+    EXPECT_FALSE(IsFailed(GostraViewUtil::GetFileNameFromPath(String(L"http://h/img/a.png"), name)));
+    EXPECT_EQ(name.ToUtf8(), "a.png");
+    name = L"kept";
+    EXPECT_TRUE(IsFailed(GostraViewUtil::GetFileNameFromPath(String(L"nopath"), name)));
+    EXPECT_EQ(name.ToUtf8(), "kept");
+    EXPECT_EQ(GostraViewUtil::ScreenShotUrlFromTemplate(String(L"x_SHOT1_y_SHOT1_"), 2).ToUtf8(), "x_SHOT3_y_SHOT3_");
+    int at = -7;
+    GostraViewUtil::IndexOfNot(L'0', String(L"0007"), at, 0);
+    EXPECT_EQ(at, 3);
+    at = -7;
+    GostraViewUtil::IndexOfNot(L'0', String(L"000"), at, 0);
+    EXPECT_EQ(at, -7);
+    Kwd::Base::Collection::ArrayListT<String> tokens;
+    GostraViewUtil::GetPrepardCardInfoFromString(String(L"a;b\tc\n\nd"), tokens);
+    EXPECT_EQ(tokens.GetCount(), 4);
+}
+
+TEST(GostraViewParam, KeepsEveryValueAsText)
+{
+    GostraViewParam params;
+    params.AddParam(VP_PRODUCT_ID, String(L"first"));
+    params.AddParam(VP_PRODUCT_ID, String(L"second"));
+    String text;
+    params.GetParam(VP_PRODUCT_ID, text);
+    EXPECT_EQ(text.ToUtf8(), "second");
+    EXPECT_EQ(params.Count(), 1);
+    params.AddParam(VP_EMAIL_CHECK, true);
+    params.GetParam(VP_EMAIL_CHECK, text);
+    EXPECT_EQ(text.ToUtf8(), "true");
+    params.AddParam(VP_PREPAID_CARD_NUMBER, 42);
+    double number = 0;
+    EXPECT_FALSE(IsFailed(params.GetParam(VP_PREPAID_CARD_NUMBER, number)));
+    EXPECT_EQ(number, 42.0);
+    int kept = 5;
+    EXPECT_TRUE(IsFailed(params.GetParam(VP_GUID, kept)));
+    EXPECT_EQ(kept, 5);
+    EXPECT_FALSE(params.HasParam(VP_GUID));
+    params.AddParam(VP_CONTENT_TYPE, String(L"FONTLIST"));
+    EXPECT_TRUE(IsFailed(params.GetParam(VP_CONTENT_TYPE, kept)));
+
+    GostraViewParam copy;
+    copy.AddParam(VP_GUID, String(L"gone"));
+    copy.Clone(params);
+    EXPECT_FALSE(copy.HasParam(VP_GUID));
+    EXPECT_EQ(copy.Count(), params.Count());
+    copy.Clone(GostraViewParam());
+    EXPECT_EQ(copy.Count(), 0);
+}
+
+TEST(GostraErrorPopup, WritesTheCodeLineAndFindsTheMessage)
+{
+    EXPECT_EQ(GostraErrorPopup::CodeLine(65280).ToUtf8(), "\n(0xff00)");
+    EXPECT_EQ(GostraErrorPopup::CodeLine(65279).ToUtf8(), "\n(65279)");
+    EXPECT_EQ(GostraErrorPopup::CodeLine(65291).ToUtf8(), "\n(0xff0b)");
+    EXPECT_EQ(GostraErrorPopup::CodeLine(6001).ToUtf8(), "\n(6001)");
+    const std::pair<int, std::string> rows[] = {
+        {5050, "IDS_VENDRA_HEADER_CREDIT_CARD_ERROR"},
+        {5017, "IDS_VENDRA_POP_INVALID_CREDIT_CARD"},
+        {5101, "IDS_VENDRA_POP_SERVICE_UNAVAILABLE"},
+        {0, "IDS_VENDRA_POP_SERVICE_UNAVAILABLE"},
+        {3006, "IDS_VENDRA_POP_INVALID_EMAIL_ADDRESS"},
+        {65291, "IDS_VENDRA_POP_INTERNAL_ERROR"},
+        {65285, "IDS_VENDRA_POP_NO_SIM_UNABLE_TO_LAUNCH_APPLICATION"},
+        {7004, "IDS_VENDRA_POP_INVALID_VOUCHER_CODE"},
+    };
+    for (const auto& [code, id] : rows) {
+        EXPECT_EQ(String(GostraErrorPopup::ErrorMessageIdByCode(code)).ToUtf8(), id) << code;
+    }
+}
+
+TEST(GostraViewFactory, MakesEveryNumberedScreenAndNothingElse)
+{
+    for (int id = GOSTRA_FORM_FIRST; id <= GOSTRA_FORM_LAST; ++id) {
+        std::unique_ptr<GostraFormBase> form(GostraViewFactory::CreateFormN(static_cast<GostraFormId>(id)));
+        ASSERT_NE(form, nullptr) << id;
+        EXPECT_EQ(form->FormId(), id);
+    }
+    for (int id : {999, 1061, 1999, 2004, 2013, 2014, 2025}) {
+        std::unique_ptr<GostraFormBase> form(GostraViewFactory::CreateFormN(static_cast<GostraFormId>(id)));
+        std::unique_ptr<GostraPopupBase> popup(GostraViewFactory::CreatePopupN(static_cast<GostraPopupId>(id)));
+        EXPECT_EQ(form, nullptr) << id;
+        EXPECT_EQ(popup, nullptr) << id;
+    }
+    int popups = 0;
+    for (int id = 2000; id <= 2024; ++id) {
+        std::unique_ptr<GostraPopupBase> popup(GostraViewFactory::CreatePopupN(static_cast<GostraPopupId>(id)));
+        if (popup) {
+            EXPECT_EQ(popup->PopupId(), id);
+            ++popups;
+        }
+    }
+    EXPECT_EQ(popups, 22);
+}
