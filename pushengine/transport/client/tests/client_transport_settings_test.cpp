@@ -113,11 +113,11 @@ protected:
         });
     }
     // A clear relay entry as an older engine left it, with the local address.
-    void putClearRelayEntry(const YxBlob& key, uint32_t host)
+    void putClearRelayEntry(const YxBlob& key, uint32_t localHost)
     {
         YxEndpointInfo* info = nullptr;
         ui([&] { info = relayInfo(key); });
-        putConfig(Yx_CFG_LOC_ADDR, YxLong((int64_t{0x1A2B3C} << 40) + host));
+        putConfig(Yx_CFG_LOC_ADDR, YxLong((int64_t{0x1A2B3C} << 40) + localHost));
         putConfig(Yx_CFG_REL_END_INFO, YxClientTransportSettings::getEndpointInfoObject(info));
         ui([&] { info->release(); });
     }

@@ -152,9 +152,9 @@ protected:
             YxTransportSettings* settings = transport().getTransportSettings();
             secrets.push_back(settings->getPrivateKey());
             YxResult r = yx::kOk;
-            if (YxEndpointInfo* relay = settings->getEndpointInfo(0, nullptr, &r)) {
-                secrets.push_back(relay->getKey());
-                relay->release();
+            if (YxEndpointInfo* endpoint = settings->getEndpointInfo(0, nullptr, &r)) {
+                secrets.push_back(endpoint->getKey());
+                endpoint->release();
             }
         });
         for (const YxBlob& secret : secrets) {

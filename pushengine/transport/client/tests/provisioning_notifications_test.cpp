@@ -67,13 +67,13 @@ protected:
                         .has_value());
     }
     std::optional<uint16_t> push(uint16_t content, uint16_t command, const nlohmann::json& entries, int flags = 1,
-                                 uint32_t host = kConnectorHost, uint8_t instance = kInstance)
+                                 uint32_t fromHost = kConnectorHost, uint8_t instance = kInstance)
     {
         auto id = relay.sendData({{"content", content},
                                   {"command", command},
                                   {"flags", flags},
                                   {"record", {{"t", "imap"}, {"v", entries}}},
-                                  {"from", relayAddress(kRelayNoc, host, 0)},
+                                  {"from", relayAddress(kRelayNoc, fromHost, 0)},
                                   {"to", relayAddress(kRelayNoc, kFirstDeviceHost, instance)}});
         settle();
         settle();
@@ -172,7 +172,7 @@ TEST_F(ServerNotifications, APasswordGoesOnlyToTheAccountsConnectorUnderEncrypti
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         useConnectorKey(connectorKey(), row.chain);
-        if (row.host != kConnectorHost)
+        if (row.host != kConnectorHost) {
             ASSERT_TRUE(relay
                             .require({{"op", "endpoint"},
                                       {"peer", relayAddress(kRelayNoc, row.host, 0)},
@@ -180,6 +180,7 @@ TEST_F(ServerNotifications, APasswordGoesOnlyToTheAccountsConnectorUnderEncrypti
                                       {"key", hexOf(connectorKey())},
                                       {"chain", row.chain}})
                             .has_value());
+        }
         const std::size_t since = relay.eventCount();
         ASSERT_TRUE(push(4, 5, nlohmann::json::array(), 0x10, row.host).has_value());
         const auto answer = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 6}},

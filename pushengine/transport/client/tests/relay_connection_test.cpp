@@ -172,8 +172,9 @@ protected:
         ui([&] {
             ctx().withNetwork = true;
             manager().setTriggerPort(port);
-            if (enabled_)
+            if (enabled_) {
                 ASSERT_EQ(manager().enableUDPTriggers(true), yx::kOk);
+            }
         });
         ASSERT_TRUE(relay.require({{"op", "endpoint"}, {"key", kRelayKeyHex}}).has_value());
         aimAtRelay();

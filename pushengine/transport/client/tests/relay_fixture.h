@@ -43,11 +43,11 @@ protected:
                 events.push_back(e);
         return events;
     }
-    // Connects to host:port and lets the loop run until the state settles or time passes.
-    void connectTo(const char16_t* host, uint16_t port)
+    // Connects to relayHost:port and lets the loop run until the state settles or time passes.
+    void connectTo(const char16_t* relayHost, uint16_t port)
     {
         ui([&] {
-            manager().setConnectionInfo(YxString(host), port);
+            manager().setConnectionInfo(YxString(relayHost), port);
             manager().establishConnection(13);
         });
         waitUntil([&] { return settled(); });

@@ -75,18 +75,19 @@ protected:
 
     // Sends DATA from the instance asking for an acknowledgement, which the relay refuses with
     // the reason, and waits until the engine has taken the refusal in.
-    void sendRefused(uint8_t instance, int reason, YxTransportDeliveryObserver* observer = nullptr, uint32_t taskId = 0)
+    void sendRefused(uint8_t instance, int reason, YxTransportDeliveryObserver* deliveryObserver = nullptr,
+                     uint32_t taskId = 0)
     {
         ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "nack"}, {"reason", reason}}).has_value());
-        send(instance, observer ? observer : transport().getDeliveryObserver(), taskId);
+        send(instance, deliveryObserver ? deliveryObserver : transport().getDeliveryObserver(), taskId);
     }
-    void send(uint8_t instance, YxTransportDeliveryObserver* observer, uint32_t taskId)
+    void send(uint8_t instance, YxTransportDeliveryObserver* deliveryObserver, uint32_t taskId)
     {
         const std::size_t since = relay.eventCount();
         ui([&] {
             void* token = reinterpret_cast<void*>(uintptr_t{taskId});
-            ASSERT_EQ(mux().sendData(instance, &kRelayAddress, 256, 1, nullptr, observer, token, false, true, 1, false,
-                                     false, nullptr),
+            ASSERT_EQ(mux().sendData(instance, &kRelayAddress, 256, 1, nullptr, deliveryObserver, token, false, true, 1,
+                                     false, false, nullptr),
                       yx::kOk);
         });
         waitFor({{"dir", "out"}, {"kind", "nack"}}, since);
