@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -450,6 +451,94 @@ TEST_P(HostileRename, ARegistryEntryOfAChainInUseIsDropped)
         << "the entries are dropped";
     std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
     EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
+// One word of the pending rename forged, as the last record or as a finished one (its
+// successor a checkpoint).
+struct Forgery {
+    uint32_t offset, value;
+    bool finished;
+};
+
+std::string Describe(const Forgery& f)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "the word at %u set to %#x, %s", f.offset, f.value,
+                  f.finished ? "as a finished record" : "as the last record");
+    return text;
+}
+
+// Every word of every sub-log of the pending rename, each set to values a forger would try:
+// nothing, the FAT16 root area, the first data cluster, the clusters of the two live
+// folders and of the renamed file, one past what the record said.
+std::vector<Forgery> ForgeriesOf(const std::vector<uint8_t>& rec, const std::vector<uint32_t>& clusters)
+{
+    std::vector<Forgery> out;
+    const uint32_t used = le16_get(rec.data() + LogHeader::wUsedSize);
+    uint32_t off = LOG_HEADER_SIZE;
+    SubLogView view{};
+    do {
+        const uint32_t at = off;
+        if (qfat_log_nextSubLog(rec.data(), used, &off, &view) < 0)
+            break;
+        for (uint32_t w = at + 4; w + 4 <= at + view.dwSize; w += 4) {
+            std::vector<uint32_t> values = {0, 1, 2, le32_get(rec.data() + w) + 1};
+            values.insert(values.end(), clusters.begin(), clusters.end());
+            for (bool finished : {false, true})
+                for (uint32_t value : values)
+                    out.push_back({w, value, finished});
+        }
+    } while (view.uwNextSLFlag != LM_SUBLOG_FLAG_LAST);
+    return out;
+}
+
+// Each forged word: a refused mount has written nothing and left the volume the cut left;
+// a mount that succeeds leaves a volume check disk and fsck.fat find clean. CI takes a
+// sample of the forgeries, a different one on each layout; VORN_LOG_FORGED_FIELDS=0 takes
+// every one, =n about n per layout.
+TEST_P(HostileRename, AForgedWordIsRefusedUntouchedOrLeavesACleanVolume)
+{
+    const std::vector<uint8_t> pending = SlotBytes();
+    const uint32_t seq = le32_get(pending.data() + LogHeader::udwSeqNum);
+    const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE), create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+    ASSERT_NE(del, 0u);
+    ASSERT_NE(create, 0u);
+    const std::vector<uint32_t> clusters = {le32_get(pending.data() + del + SubLogDeleteDe::udwCluster),
+                                            le32_get(pending.data() + create + SubLogCreateDe::dwCluster),
+                                            MovedFirstCluster()};
+    const std::vector<Forgery> all = ForgeriesOf(pending, clusters);
+    ASSERT_GT(all.size(), 100u);
+    const char* env = std::getenv("VORN_LOG_FORGED_FIELDS");
+    const size_t want = env != nullptr ? std::strtoul(env, nullptr, 10) : 40;
+    const size_t stride = want == 0 || want >= all.size() ? 1 : all.size() / want;
+    const Snapshot cut(v.Path());
+    uint32_t refused = 0, accepted = 0;
+    for (size_t i = static_cast<size_t>(GetParam()) % stride; i < all.size(); i += stride) {
+        const Forgery& f = all[i];
+        const std::string why = Describe(f);
+        cut.Restore();
+        std::vector<uint8_t> rec = pending;
+        le32_put(rec.data() + f.offset, f.value);
+        if (f.finished)
+            le32_put(rec.data() + LogHeader::uwFlag, le32_get(rec.data() + LogHeader::uwFlag) | LM_FLAG_DE_DIRTY);
+        PutRecord(logStart, rec);
+        if (f.finished)
+            PutRecord(slot1, LoneRecord(LM_LOG_CONFIRM, seq + 1, LM_FLAG_SYNC));
+        const std::vector<uint8_t> before = WholeImage(v);
+        if (v.Mount() != 0) {
+            ++refused;
+            v.Unmount();
+            EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
+            continue;
+        }
+        ++accepted;
+        EXPECT_EQ(v.CheckDisk(), 0) << why;
+        ASSERT_EQ(v.Unmount(), 0) << why;
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << why << ": " << ::testing::PrintToString(findings);
+    }
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(accepted, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HostileRename,

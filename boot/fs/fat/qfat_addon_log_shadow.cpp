@@ -1,0 +1,286 @@
+// What a replay writes is held in engine blocks taken as it grows. A sector of zeros takes
+// no room beyond its record, and one that only clears 16-bit words of what the medium holds
+// (a FAT sector a release frees) is kept as a mask of those words, a sixteenth of its size:
+// a genuine release of a long chain fits. When room runs out the replay fails with
+// QFAT_ENOMEM, nothing written, and the log stays for a mount with more memory.
+#include "qfat_addon_log_shadow.h"
+
+#include <cstring>
+#include <new>
+
+#include "qfat_addon_chkdsk.h"
+#include "qfat_common.h"
+#include "qfatfs_cache.h"
+
+namespace {
+constexpr uint32_t kBlockSize = 0x20000;
+constexpr uint16_t kBytes = 0, kZero = 1, kMask = 2, kErase = 3;
+constexpr QFatCacheFlag kCommitFlag = QFAT_CACHE_SYNC | QFAT_CACHE_DATA_META;
+
+uint32_t Align8(uint32_t n) { return (n + 7) & ~7u; }
+
+bool AllZero(const uint8_t* p, uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        if (p[i] != 0)
+            return false;
+    return true;
+}
+
+uint16_t Word(const uint8_t* p, uint32_t w) { return static_cast<uint16_t>(p[2 * w] | (p[2 * w + 1] << 8)); }
+
+// Each 16-bit word of the new sector is the medium's or zero: the words it clears, a bit each.
+bool ClearsOnly(const uint8_t* pNew, const uint8_t* pDisk, uint32_t dwSize)
+{
+    for (uint32_t w = 0; w < dwSize / 2; ++w)
+        if (Word(pNew, w) != Word(pDisk, w) && Word(pNew, w) != 0)
+            return false;
+    return true;
+}
+
+void PutMask(uint8_t* pMask, const uint8_t* pNew, const uint8_t* pDisk, uint32_t dwSize)
+{
+    std::memset(pMask, 0, dwSize / 16);
+    for (uint32_t w = 0; w < dwSize / 2; ++w)
+        if (Word(pNew, w) == 0 && Word(pDisk, w) != 0)
+            pMask[w / 8] = static_cast<uint8_t>(pMask[w / 8] | (1u << (w % 8)));
+}
+
+void ApplyMask(uint8_t* pSector, const uint8_t* pMask, uint32_t dwSize)
+{
+    for (uint32_t w = 0; w < dwSize / 2; ++w)
+        if (pMask[w / 8] & (1u << (w % 8)))
+            pSector[2 * w] = pSector[2 * w + 1] = 0;
+}
+}  // namespace
+
+struct LogShadow::Held {
+    Held* pNext;      // in the order of first writes
+    Held* pHashNext;  // among the live records of its bucket
+    Held* pMoved;     // the record that took its place when its form changed
+    uint32_t dwSector, dwCount;
+    uint16_t uwKind;
+    bool bWritten;
+    uint8_t* Payload() { return reinterpret_cast<uint8_t*>(this + 1); }
+    const uint8_t* Payload() const { return reinterpret_cast<const uint8_t*>(this + 1); }
+};
+
+namespace {
+uint32_t Bucket(uint32_t dwSector, uint32_t dwBuckets) { return (dwSector * 2654435761u) % dwBuckets; }
+}  // namespace
+
+LogShadow::LogShadow(QFatVol* pVol, ComCxt* pCxt)
+    : m_pVol(pVol), m_pCxt(pCxt), m_dwSectorSize(static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize))
+{
+}
+
+LogShadow::~LogShadow()
+{
+    Stop();
+    for (uint32_t i = 0; i < m_dwBlocks; ++i)
+        qfat_common_freeMem(m_pBlocks[i], kBlockSize);
+}
+
+const void* LogShadow::Device() const { return m_pVol->stVolInfo.pDevice; }
+
+QFatErr LogShadow::Begin()
+{
+    if (m_dwSectorSize > sizeof(m_disk) || m_dwSectorSize < 16)
+        return QFAT_EINVALID;
+    m_pBlocks[0] = static_cast<uint8_t*>(qfat_common_allocMem(kBlockSize, 0));
+    if (m_pBlocks[0] == nullptr)
+        return QFAT_ENOMEM;
+    m_dwBlocks = 1;
+    m_ppBuckets = reinterpret_cast<Held**>(m_pBlocks[0]);
+    for (uint32_t i = 0; i < kBuckets; ++i)
+        m_ppBuckets[i] = nullptr;
+    m_dwUsed = Align8(kBuckets * sizeof(Held*));
+    m_stCounts = m_pVol->stVolInfo.stVolInfoCache;
+    qfat_al_setOverlay(this);
+    m_bOn = true;
+    return QFAT_OK;
+}
+
+void LogShadow::Stop()
+{
+    if (m_bOn)
+        qfat_al_setOverlay(nullptr);
+    m_bOn = false;
+}
+
+LogShadow::Held* LogShadow::Find(uint32_t dwSector) const
+{
+    for (Held* p = m_ppBuckets[Bucket(dwSector, kBuckets)]; p != nullptr; p = p->pHashNext)
+        if (p->dwSector == dwSector)
+            return p;
+    return nullptr;
+}
+
+void LogShadow::Link(Held* pHeld)
+{
+    Held** ppHead = &m_ppBuckets[Bucket(pHeld->dwSector, kBuckets)];
+    pHeld->pHashNext = *ppHead;
+    *ppHead = pHeld;
+}
+
+void LogShadow::Unlink(Held* pHeld)
+{
+    for (Held** pp = &m_ppBuckets[Bucket(pHeld->dwSector, kBuckets)]; *pp != nullptr; pp = &(*pp)->pHashNext) {
+        if (*pp == pHeld) {
+            *pp = pHeld->pHashNext;
+            return;
+        }
+    }
+}
+
+LogShadow::Held* LogShadow::Append(uint16_t uwKind, uint32_t dwSector, uint32_t dwPayload)
+{
+    const uint32_t dwSize = Align8(static_cast<uint32_t>(sizeof(Held)) + dwPayload);
+    if (m_dwUsed + dwSize > kBlockSize) {
+        if (m_dwBlocks == kMaxBlocks)
+            return nullptr;
+        auto* pBlock = static_cast<uint8_t*>(qfat_common_allocMem(kBlockSize, 0));
+        if (pBlock == nullptr)
+            return nullptr;
+        m_pBlocks[m_dwBlocks++] = pBlock;
+        m_dwUsed = 0;
+    }
+    auto* pHeld = new (m_pBlocks[m_dwBlocks - 1] + m_dwUsed) Held{nullptr, nullptr, nullptr, dwSector, 1, uwKind, false};
+    m_dwUsed += dwSize;
+    if (m_pLast != nullptr)
+        m_pLast->pNext = pHeld;
+    else
+        m_pFirst = pHeld;
+    m_pLast = pHeld;
+    return pHeld;
+}
+
+void LogShadow::Patch(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount)
+{
+    for (int32_t i = 0; i < dwCount; ++i) {
+        const Held* pHeld = Find(dwSector + static_cast<uint32_t>(i));
+        uint8_t* pSector = pBuff + static_cast<uint32_t>(i) * m_dwSectorSize;
+        if (pHeld == nullptr)
+            continue;
+        if (pHeld->uwKind == kBytes)
+            std::memcpy(pSector, pHeld->Payload(), m_dwSectorSize);
+        else if (pHeld->uwKind == kZero)
+            std::memset(pSector, 0, m_dwSectorSize);
+        else
+            ApplyMask(pSector, pHeld->Payload(), m_dwSectorSize);
+    }
+}
+
+QFatErr LogShadow::HoldOne(uint32_t dwSector, const uint8_t* pBuff)
+{
+    uint16_t uwKind = kZero;
+    if (!AllZero(pBuff, m_dwSectorSize)) {
+        QFatCacheInfo ci{nullptr, m_pVol->stVolInfo.pDevice, nullptr};
+        if (qfat_al_readDevice(dwSector, m_disk, 1, &ci) != 1)
+            return QFAT_EIO;
+        uwKind = ClearsOnly(pBuff, m_disk, m_dwSectorSize) ? kMask : kBytes;
+    }
+    Held* pHeld = Find(dwSector);
+    if (pHeld == nullptr || pHeld->uwKind != uwKind) {
+        const uint32_t dwPayload = uwKind == kBytes ? m_dwSectorSize : uwKind == kMask ? m_dwSectorSize / 16 : 0;
+        Held* pNew = Append(uwKind, dwSector, dwPayload);
+        if (pNew == nullptr) {
+            m_bFull = true;
+            return QFAT_ENOMEM;
+        }
+        if (pHeld != nullptr) {
+            Unlink(pHeld);
+            pHeld->pMoved = pNew;
+        }
+        Link(pNew);
+        pHeld = pNew;
+    }
+    if (uwKind == kBytes)
+        std::memcpy(pHeld->Payload(), pBuff, m_dwSectorSize);
+    else if (uwKind == kMask)
+        PutMask(pHeld->Payload(), pBuff, m_disk, m_dwSectorSize);
+    return QFAT_OK;
+}
+
+QFatErr LogShadow::Hold(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount)
+{
+    for (int32_t i = 0; i < dwCount; ++i) {
+        QFatErr r = HoldOne(dwSector + static_cast<uint32_t>(i), pBuff + static_cast<uint32_t>(i) * m_dwSectorSize);
+        if (r < 0)
+            return r;
+    }
+    return QFAT_OK;
+}
+
+QFatErr LogShadow::HoldErase(uint32_t dwSector, int32_t dwCount)
+{
+    Held* pHeld = Append(kErase, dwSector, 0);
+    if (pHeld == nullptr) {
+        m_bFull = true;
+        return QFAT_ENOMEM;
+    }
+    pHeld->dwCount = static_cast<uint32_t>(dwCount);
+    return QFAT_OK;
+}
+
+QFatErr LogShadow::Judge()
+{
+    // Sectors the cache still holds dirty join the rest first.
+    QFatErr r = qfat_fs_cache_syncVol(&m_pVol->stVolInfo, QFAT_CACHE_SYNC, m_pCxt);
+    if (r < 0)
+        return m_bFull ? QFAT_ENOMEM : r;
+    // The registry's chains are owned by it until the mount frees them: check disk counts
+    // them only on a logged volume.
+    const uint32_t dwFlag = m_pVol->dwFlag;
+    m_pVol->dwFlag |= VOL_ADDON_LOGGING;
+    r = qfat_addon_chkdsk(m_pVol, QFAT_CHKDSK_CHECK_ONLY, m_pCxt);
+    m_pVol->dwFlag = dwFlag;
+    return r == QFAT_EFAT ? QFAT_ERECOVERYFAIL : r;
+}
+
+QFatErr LogShadow::Write(const Held* pHeld, uint8_t* pSector)
+{
+    QFatCacheInfo ci{nullptr, m_pVol->stVolInfo.pDevice, nullptr};
+    if (pHeld->uwKind == kErase) {
+        const auto n = static_cast<int32_t>(pHeld->dwCount);
+        int32_t done = qfat_al_eraseSector(pHeld->dwSector, n, QFAT_CACHE_NONE, &ci);
+        return done == n || done == QFAT_ENOSUPPORT ? QFAT_OK : QFAT_EIO;
+    }
+    if (pHeld->uwKind == kBytes) {
+        std::memcpy(pSector, pHeld->Payload(), m_dwSectorSize);
+    } else if (pHeld->uwKind == kZero) {
+        std::memset(pSector, 0, m_dwSectorSize);
+    } else {
+        if (qfat_al_readDevice(pHeld->dwSector, pSector, 1, &ci) != 1)
+            return QFAT_EIO;
+        ApplyMask(pSector, pHeld->Payload(), m_dwSectorSize);
+    }
+    return qfat_al_writeSector(pHeld->dwSector, pSector, 1, kCommitFlag, &ci) == 1 ? QFAT_OK : QFAT_EIO;
+}
+
+QFatErr LogShadow::Commit()
+{
+    Stop();
+    for (Held* p = m_pFirst; p != nullptr; p = p->pNext) {
+        Held* pFinal = p;
+        while (pFinal->pMoved != nullptr)
+            pFinal = pFinal->pMoved;
+        if (pFinal->bWritten)
+            continue;
+        QFatErr r = Write(pFinal, m_disk);
+        if (r < 0) {
+            // The log stays and is replayed again over what reached the medium.
+            Drop();
+            return r;
+        }
+        pFinal->bWritten = true;
+    }
+    return QFAT_OK;
+}
+
+void LogShadow::Drop()
+{
+    Stop();
+    qfat_fs_cache_dropVol(&m_pVol->stVolInfo);
+    m_pVol->stVolInfo.stVolInfoCache = m_stCounts;
+}
