@@ -55,12 +55,13 @@ void ApplyMask(uint8_t* pSector, const uint8_t* pMask, uint32_t dwSize)
 }  // namespace
 
 struct LogShadow::Held {
-    Held* pNext;      // in the order of first writes
-    Held* pHashNext;  // among the live records of its bucket
-    Held* pMoved;     // the record that took its place when its form changed
+    Held* pNext;  // in the order of first writes
+    // Among the live records of its bucket; once moved (its form changed), the record that
+    // took its place.
+    Held* pHashNext;
     uint32_t dwSector, dwCount;
     uint16_t uwKind;
-    bool bWritten;
+    bool bMoved, bWritten;
     uint8_t* Payload() { return reinterpret_cast<uint8_t*>(this + 1); }
     const uint8_t* Payload() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 };
@@ -81,8 +82,6 @@ LogShadow::~LogShadow()
         qfat_common_freeMem(m_pBlocks[i], kBlockSize);
 }
 
-const void* LogShadow::Device() const { return m_pVol->stVolInfo.pDevice; }
-
 QFatErr LogShadow::Begin()
 {
     if (m_dwSectorSize > sizeof(m_disk) || m_dwSectorSize < 16)
@@ -96,7 +95,12 @@ QFatErr LogShadow::Begin()
         m_ppBuckets[i] = nullptr;
     m_dwUsed = Align8(kBuckets * sizeof(Held*));
     m_stCounts = m_pVol->stVolInfo.stVolInfoCache;
-    qfat_al_setOverlay(this);
+    m_stOverlay = QFatSectorOverlay{
+        m_pVol->stVolInfo.pDevice, this,
+        [](void* p, uint32_t s, uint8_t* b, int32_t n) { static_cast<LogShadow*>(p)->Patch(s, b, n); },
+        [](void* p, uint32_t s, const uint8_t* b, int32_t n) { return static_cast<LogShadow*>(p)->Hold(s, b, n); },
+        [](void* p, uint32_t s, int32_t n) { return static_cast<LogShadow*>(p)->HoldErase(s, n); }};
+    qfat_al_setOverlay(&m_stOverlay);
     m_bOn = true;
     return QFAT_OK;
 }
@@ -145,7 +149,7 @@ LogShadow::Held* LogShadow::Append(uint16_t uwKind, uint32_t dwSector, uint32_t 
         m_pBlocks[m_dwBlocks++] = pBlock;
         m_dwUsed = 0;
     }
-    auto* pHeld = new (m_pBlocks[m_dwBlocks - 1] + m_dwUsed) Held{nullptr, nullptr, nullptr, dwSector, 1, uwKind, false};
+    auto* pHeld = new (m_pBlocks[m_dwBlocks - 1] + m_dwUsed) Held{nullptr, nullptr, dwSector, 1, uwKind, false, false};
     m_dwUsed += dwSize;
     if (m_pLast != nullptr)
         m_pLast->pNext = pHeld;
@@ -190,7 +194,8 @@ QFatErr LogShadow::HoldOne(uint32_t dwSector, const uint8_t* pBuff)
         }
         if (pHeld != nullptr) {
             Unlink(pHeld);
-            pHeld->pMoved = pNew;
+            pHeld->bMoved = true;
+            pHeld->pHashNext = pNew;
         }
         Link(pNew);
         pHeld = pNew;
@@ -263,8 +268,8 @@ QFatErr LogShadow::Commit()
     Stop();
     for (Held* p = m_pFirst; p != nullptr; p = p->pNext) {
         Held* pFinal = p;
-        while (pFinal->pMoved != nullptr)
-            pFinal = pFinal->pMoved;
+        while (pFinal->bMoved)
+            pFinal = pFinal->pHashNext;
         if (pFinal->bWritten)
             continue;
         QFatErr r = Write(pFinal, m_disk);

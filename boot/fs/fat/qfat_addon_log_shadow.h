@@ -7,7 +7,7 @@
 #include "qfat_al.h"
 #include "qfat_core.h"
 
-class LogShadow final : public QFatSectorOverlay {
+class LogShadow {
 public:
     LogShadow(QFatVol* pVol, ComCxt* pCxt);
     ~LogShadow();
@@ -27,10 +27,10 @@ public:
     // A write found no room: the replay was cut short for lack of memory.
     bool Full() const { return m_bFull; }
 
-    const void* Device() const override;
-    void Patch(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount) override;
-    QFatErr Hold(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount) override;
-    QFatErr HoldErase(uint32_t dwSector, int32_t dwCount) override;
+    // The overlay's three calls.
+    void Patch(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount);
+    QFatErr Hold(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount);
+    QFatErr HoldErase(uint32_t dwSector, int32_t dwCount);
 
     struct Held;
 
@@ -45,6 +45,7 @@ private:
 
     static constexpr uint32_t kMaxBlocks = 4, kBuckets = 2048;
     QFatVol* m_pVol;
+    QFatSectorOverlay m_stOverlay{};
     ComCxt* m_pCxt;
     uint32_t m_dwSectorSize;
     FatVolInfoCache m_stCounts{};

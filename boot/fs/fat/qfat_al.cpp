@@ -127,7 +127,7 @@ QFatSectorOverlay* g_pOverlay;
 
 QFatSectorOverlay* OverlayOf(const QFatCacheInfo* pCI)
 {
-    return g_pOverlay != nullptr && g_pOverlay->Device() == pCI->pDev ? g_pOverlay : nullptr;
+    return g_pOverlay != nullptr && g_pOverlay->pDev == pCI->pDev ? g_pOverlay : nullptr;
 }
 
 int32_t HeldOrError(QFatErr r, int32_t dwCount) { return r < 0 ? r : dwCount; }
@@ -230,7 +230,7 @@ int32_t qfat_al_readSector(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, Q
     FERROR err = BcmReadBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff,
                                qfat_al_bcmFlags(dwFlag));
     if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr && err == FERROR_NO_ERROR)
-        pOverlay->Patch(dwSector, pBuff, dwCount);
+        pOverlay->pfPatch(pOverlay->pOwner, dwSector, pBuff, dwCount);
     return CountOrError(err, dwCount);
 }
 
@@ -245,7 +245,7 @@ int32_t qfat_al_readSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheI
     FERROR err = BcmReadBufferV(VolumeOf(pCI), VnodeOf(pCI), AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
     if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr && err == FERROR_NO_ERROR)
         for (int32_t i = 0; i < pVS->dwValidEntryCount; ++i)
-            pOverlay->Patch(pVS->pVSE[i].dwSector, pVS->pVSE[i].pBuff, pVS->pVSE[i].dwCount);
+            pOverlay->pfPatch(pOverlay->pOwner, pVS->pVSE[i].dwSector, pVS->pVSE[i].pBuff, pVS->pVSE[i].dwCount);
     return CountOrError(err, ValidSectors(pVS));
 }
 
@@ -253,7 +253,7 @@ int32_t qfat_al_writeSector(uint32_t dwSector, const uint8_t* pBuff, int32_t dwC
                             const QFatCacheInfo* pCI)
 {
     if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr)
-        return HeldOrError(pOverlay->Hold(dwSector, pBuff, dwCount), dwCount);
+        return HeldOrError(pOverlay->pfHold(pOverlay->pOwner, dwSector, pBuff, dwCount), dwCount);
     BCM_OP_FLAG dwBcm = qfat_al_bcmFlags(dwFlag);
     FERROR err = BcmWriteBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff, dwBcm);
     MarkDataDirty(pCI, dwBcm);
@@ -264,7 +264,7 @@ int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCache
 {
     if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr) {
         for (int32_t i = 0; i < pVS->dwValidEntryCount; ++i) {
-            QFatErr r = pOverlay->Hold(pVS->pVSE[i].dwSector, pVS->pVSE[i].pBuff, pVS->pVSE[i].dwCount);
+            QFatErr r = pOverlay->pfHold(pOverlay->pOwner, pVS->pVSE[i].dwSector, pVS->pVSE[i].pBuff, pVS->pVSE[i].dwCount);
             if (r < 0)
                 return r;
         }
@@ -279,7 +279,7 @@ int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCache
 int32_t qfat_al_eraseSector(uint32_t dwSector, int32_t dwCount, QFatCacheFlag, const QFatCacheInfo* pCI)
 {
     if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr)
-        return HeldOrError(pOverlay->HoldErase(dwSector, dwCount), dwCount);
+        return HeldOrError(pOverlay->pfHoldErase(pOverlay->pOwner, dwSector, dwCount), dwCount);
     DISK_SECTOR_RANGE range{dwSector, static_cast<uint32_t>(dwCount)};
     FERROR err = LdevEraseSectors(VcbGetLogicalDisk(VolumeOf(pCI)), &range);
     if (err == FERROR_NO_ERROR)

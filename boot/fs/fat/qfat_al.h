@@ -45,16 +45,13 @@ int32_t qfat_ldev_eraseSector(LOGICAL_DISK* pDevice, uint32_t dwSector, int32_t 
 // While one is set, the sector writes and erases of its device are held by it and the
 // device's reads see what it holds: the log's recovery replays into memory and judges the
 // result before the medium sees any of it.
-class QFatSectorOverlay {
-public:
-    virtual const void* Device() const = 0;
+struct QFatSectorOverlay {
+    const void* pDev;
+    void* pOwner;
     // Sectors [dwSector, dwSector + dwCount) as the device holds them, made what is held.
-    virtual void Patch(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount) = 0;
-    virtual QFatErr Hold(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount) = 0;
-    virtual QFatErr HoldErase(uint32_t dwSector, int32_t dwCount) = 0;
-
-protected:
-    ~QFatSectorOverlay() = default;
+    void (*pfPatch)(void* pOwner, uint32_t dwSector, uint8_t* pBuff, int32_t dwCount);
+    QFatErr (*pfHold)(void* pOwner, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount);
+    QFatErr (*pfHoldErase)(void* pOwner, uint32_t dwSector, int32_t dwCount);
 };
 void qfat_al_setOverlay(QFatSectorOverlay* pOverlay);
 // A read past the overlay: what the medium holds.

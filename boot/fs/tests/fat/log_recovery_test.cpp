@@ -16,6 +16,7 @@
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_log.h"
 #include "fat/qfat_addon_xattr.h"
+#include "fat/qfat_al.h"
 #include "fat/qfat_api.h"
 #include "fat/qfat_core.h"
 #include "fs/rz_types.h"
@@ -34,6 +35,8 @@ std::string Mdir(const std::string& image)
     RunCommand("MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + image + "' ::/ 2>&1", &out);
     return out;
 }
+
+std::vector<uint8_t> WholeImage(const LoggedVolume& v);
 
 // A volume whose last logged operation was cut right after its record reached slot 0.
 class PendingLog : public ::testing::Test {
@@ -221,6 +224,40 @@ TEST_F(PendingRename, AnIoErrorAtAnyCallOfTheRecoveryLosesNothing)
     std::remove(crashed.c_str());
 }
 
+// The engine's memory taken block by block until the recovery finds room for its hold: each
+// mount short of it fails before its first write and keeps the log; the first that has it
+// replays the rename whole.
+TEST_F(PendingRename, ARecoveryShortOfMemoryWritesNothing)
+{
+    bool replayed = false;
+    uint32_t refused = 0;
+    for (uint32_t spare = 0; spare <= 4 && !replayed; ++spare) {
+        const std::vector<uint8_t> before = WholeImage(v);
+        ASSERT_EQ(v.Start(), 0);
+        std::vector<void*> taken;
+        for (void* p; (p = qfat_al_allocMem(1, 0)) != nullptr;)
+            taken.push_back(p);
+        for (uint32_t i = 0; i < spare && !taken.empty(); ++i) {
+            qfat_al_freeMem(taken.back(), 1);
+            taken.pop_back();
+        }
+        replayed = v.MountStarted() == 0;
+        for (void* p : taken)
+            qfat_al_freeMem(p, 1);
+        if (replayed) {
+            EXPECT_EQ(v.CheckDisk(), 0) << spare << " spare blocks";
+            std::string bytes;
+            EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kOld) << spare << " spare blocks";
+        }
+        v.Unmount();
+        refused += replayed ? 0 : 1;
+        if (!replayed)
+            EXPECT_TRUE(WholeImage(v) == before) << spare << " spare blocks: the refused mount wrote";
+    }
+    EXPECT_TRUE(replayed);
+    EXPECT_GT(refused, 0u);
+}
+
 // A cut at every write of a recovery, then another mount: the FATs and the folders are
 // those an uncut recovery leaves.
 TEST_F(PendingRename, RecoveryIsIdempotent)
@@ -257,6 +294,21 @@ std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag);
 std::vector<uint8_t> WholeImage(const LoggedVolume& v)
 {
     return v.Image().Bytes(0, std::filesystem::file_size(v.Path()));
+}
+
+// One word of the pending rename forged, as the last record or as a finished one (its
+// successor a checkpoint).
+struct Forgery {
+    uint32_t offset, value;
+    bool finished;
+};
+
+std::string Describe(const Forgery& f)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "the word at %u set to %#x, %s", f.offset, f.value,
+                  f.finished ? "as a finished record" : "as the last record");
+    return text;
 }
 
 // The pending rename on each layout, its record then forged as a hostile log would be: the
@@ -301,6 +353,34 @@ protected:
         le32_put(rec.data() + fat + SubLogFat::pVCE, first);
         le32_put(rec.data() + fat + SubLogFat::pVCE + 4, count);
         return rec;
+    }
+
+    // The pending record with one word forged, on the volume the cut left: a refused mount
+    // has written nothing, one that succeeds leaves a volume check disk and fsck.fat find
+    // clean. True when the mount refused it.
+    bool Forge(const Snapshot& cut, const std::vector<uint8_t>& pending, const Forgery& f)
+    {
+        const std::string why = Describe(f);
+        cut.Restore();
+        std::vector<uint8_t> rec = pending;
+        le32_put(rec.data() + f.offset, f.value);
+        if (f.finished)
+            le32_put(rec.data() + LogHeader::uwFlag, le32_get(rec.data() + LogHeader::uwFlag) | LM_FLAG_DE_DIRTY);
+        PutRecord(logStart, rec);
+        if (f.finished)
+            PutRecord(slot1, LoneRecord(LM_LOG_CONFIRM, le32_get(pending.data() + LogHeader::udwSeqNum) + 1,
+                                        LM_FLAG_SYNC));
+        const std::vector<uint8_t> before = WholeImage(v);
+        if (v.Mount() != 0) {
+            v.Unmount();
+            EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
+            return true;
+        }
+        EXPECT_EQ(v.CheckDisk(), 0) << why;
+        EXPECT_EQ(v.Unmount(), 0) << why;
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << why << ": " << ::testing::PrintToString(findings);
+        return false;
     }
 
     // The first cluster of the renamed file, which keeps its chain under the new name.
@@ -453,21 +533,6 @@ TEST_P(HostileRename, ARegistryEntryOfAChainInUseIsDropped)
     EXPECT_TRUE(findings.empty()) << findings.front();
 }
 
-// One word of the pending rename forged, as the last record or as a finished one (its
-// successor a checkpoint).
-struct Forgery {
-    uint32_t offset, value;
-    bool finished;
-};
-
-std::string Describe(const Forgery& f)
-{
-    char text[96];
-    std::snprintf(text, sizeof(text), "the word at %u set to %#x, %s", f.offset, f.value,
-                  f.finished ? "as a finished record" : "as the last record");
-    return text;
-}
-
 // Every word of every sub-log of the pending rename, each set to values a forger would try:
 // nothing, the FAT16 root area, the first data cluster, the clusters of the two live
 // folders and of the renamed file, one past what the record said.
@@ -492,6 +557,42 @@ std::vector<Forgery> ForgeriesOf(const std::vector<uint8_t>& rec, const std::vec
     return out;
 }
 
+// The forgeries of a finished record that its fields alone cannot judge (the tree it was
+// written against is on the medium only once the records before it are replayed): each is
+// refused before any write, or replayed into a clean volume.
+TEST_P(HostileRename, AFinishedForgeryOnlyTheWholeReplayShowsIsRefusedBeforeAnyWrite)
+{
+    const std::vector<uint8_t> pending = SlotBytes();
+    const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE), create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+    const uint32_t fat = SubLogOffset(LM_SUBLOG_DEALLOC_FAT);
+    ASSERT_NE(del, 0u);
+    ASSERT_NE(create, 0u);
+    ASSERT_NE(fat, 0u);
+    const uint32_t d1 = le32_get(pending.data() + del + SubLogDeleteDe::udwCluster);
+    const uint32_t d2 = le32_get(pending.data() + create + SubLogCreateDe::dwCluster);
+    const auto word = [&pending](uint32_t at) { return le32_get(pending.data() + at); };
+    const struct {
+        const char* what;
+        uint32_t offset, value;
+    } cases[] = {
+        {"the target's release names the source folder's cluster as its extent", fat + SubLogFat::pVCE, d1},
+        {"the target's release starts at the target folder's cluster", fat + SubLogFat::udwFirstCluster, d2},
+        {"the target's release ends the source folder's chain", fat + SubLogFat::udwPrevEOF, d1},
+        {"the target's release counts one more cluster", fat + SubLogFat::dwCount, word(fat + SubLogFat::dwCount) + 1},
+        {"the source's removal removes nothing", del + SubLogDeleteDe::dwDeCount, 0},
+        {"the new name's set counts one more entry", create + SubLogCreateDe::dwDeCount,
+         word(create + SubLogCreateDe::dwDeCount) + 1},
+        {"the new name's parent is the FAT16 root area", create + SubLogCreateDe::dwCluster, 1},
+        {"the new name's set covers the folder's dot entries", create + SubLogCreateDe::dwDeStartOffset, 0},
+        {"the new short name holds a control character", create + SubLogCreateDe::stDE, 0x01010101},
+    };
+    const Snapshot cut(v.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Forge(cut, pending, Forgery{c.offset, c.value, true});
+    }
+}
+
 // Each forged word: a refused mount has written nothing and left the volume the cut left;
 // a mount that succeeds leaves a volume check disk and fsck.fat find clean. CI takes a
 // sample of the forgeries, a different one on each layout; VORN_LOG_FORGED_FIELDS=0 takes
@@ -499,7 +600,6 @@ std::vector<Forgery> ForgeriesOf(const std::vector<uint8_t>& rec, const std::vec
 TEST_P(HostileRename, AForgedWordIsRefusedUntouchedOrLeavesACleanVolume)
 {
     const std::vector<uint8_t> pending = SlotBytes();
-    const uint32_t seq = le32_get(pending.data() + LogHeader::udwSeqNum);
     const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE), create = SubLogOffset(LM_SUBLOG_CREATE_DE);
     ASSERT_NE(del, 0u);
     ASSERT_NE(create, 0u);
@@ -513,30 +613,8 @@ TEST_P(HostileRename, AForgedWordIsRefusedUntouchedOrLeavesACleanVolume)
     const size_t stride = want == 0 || want >= all.size() ? 1 : all.size() / want;
     const Snapshot cut(v.Path());
     uint32_t refused = 0, accepted = 0;
-    for (size_t i = static_cast<size_t>(GetParam()) % stride; i < all.size(); i += stride) {
-        const Forgery& f = all[i];
-        const std::string why = Describe(f);
-        cut.Restore();
-        std::vector<uint8_t> rec = pending;
-        le32_put(rec.data() + f.offset, f.value);
-        if (f.finished)
-            le32_put(rec.data() + LogHeader::uwFlag, le32_get(rec.data() + LogHeader::uwFlag) | LM_FLAG_DE_DIRTY);
-        PutRecord(logStart, rec);
-        if (f.finished)
-            PutRecord(slot1, LoneRecord(LM_LOG_CONFIRM, seq + 1, LM_FLAG_SYNC));
-        const std::vector<uint8_t> before = WholeImage(v);
-        if (v.Mount() != 0) {
-            ++refused;
-            v.Unmount();
-            EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
-            continue;
-        }
-        ++accepted;
-        EXPECT_EQ(v.CheckDisk(), 0) << why;
-        ASSERT_EQ(v.Unmount(), 0) << why;
-        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
-        EXPECT_TRUE(findings.empty()) << why << ": " << ::testing::PrintToString(findings);
-    }
+    for (size_t i = static_cast<size_t>(GetParam()) % stride; i < all.size(); i += stride)
+        ++(Forge(cut, pending, all[i]) ? refused : accepted);
     EXPECT_GT(refused, 0u);
     EXPECT_GT(accepted, 0u);
 }

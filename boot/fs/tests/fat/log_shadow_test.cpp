@@ -1,0 +1,209 @@
+// The hold a recovery replays into: the volume's reads see what it holds, nothing reaches
+// the medium before Commit, which writes each sector's last content in the order of first
+// writes; Drop leaves the medium and the reads as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "base/le_bytes.h"
+#include "fat/qfat_addon_log_shadow.h"
+#include "fat/qfat_al.h"
+#include "fat/qfat_common.h"
+#include "logged_volume.h"
+#include "mounted_image.h"
+
+namespace {
+
+constexpr uint32_t kSector = 512, kPage = 8;
+
+// What a write puts in a sector: a pattern, zeros, or the medium's words with some cleared
+// (the form a release gives a FAT sector).
+enum class Form { kPattern, kZeros, kCleared };
+
+struct Step {
+    uint32_t sector;  // counted from the fixture's first free sector
+    Form form;
+    uint8_t seed;
+};
+
+std::vector<uint8_t> Pattern(uint8_t seed)
+{
+    std::vector<uint8_t> b(kSector);
+    for (uint32_t i = 0; i < kSector; ++i)
+        b[i] = static_cast<uint8_t>(seed + i * 7 + 1);
+    return b;
+}
+
+class ShadowHold : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.Formatted());
+        ASSERT_EQ(v.Mount(), 0);
+        // Sectors of clusters no file holds, each given a pattern the medium then keeps.
+        // The buffer cache writes whole pages: one sector a page shows the order of writes.
+        base = (v.FirstDataSector() + 256) & ~(kPage - 1);
+        for (uint32_t i = 0; i < 8; ++i)
+            ASSERT_EQ(Write(At(i), Pattern(static_cast<uint8_t>(0x40 + i))), 1);
+        v.Fault().pfOnWrite = [](uint32_t dwSector, uint32_t, void* pArg) {
+            auto* pPages = static_cast<std::vector<uint32_t>*>(pArg);
+            if (pPages->empty() || pPages->back() != dwSector / kPage)
+                pPages->push_back(dwSector / kPage);
+        };
+        v.Fault().pOnWriteArg = &written;
+    }
+    void TearDown() override
+    {
+        v.Fault().pfOnWrite = nullptr;
+        v.Unmount();
+    }
+    uint32_t At(uint32_t i) const { return base + i * kPage; }
+    QFatCacheInfo Ci() { return QFatCacheInfo{nullptr, v.Vol()->stVolInfo.pDevice, nullptr}; }
+    int32_t Write(uint32_t s, const std::vector<uint8_t>& b)
+    {
+        QFatCacheInfo ci = Ci();
+        return qfat_al_writeSector(s, b.data(), 1, QFAT_CACHE_SYNC, &ci);
+    }
+    std::vector<uint8_t> Read(uint32_t s)
+    {
+        std::vector<uint8_t> b(kSector);
+        QFatCacheInfo ci = Ci();
+        EXPECT_EQ(qfat_al_readSector(s, b.data(), 1, QFAT_CACHE_SYNC, &ci), 1);
+        return b;
+    }
+    std::vector<uint8_t> Medium(uint32_t s) const { return v.Image().Bytes(uint64_t{s} * kSector, kSector); }
+    std::vector<uint8_t> Content(const Step& step) const
+    {
+        if (step.form == Form::kZeros)
+            return std::vector<uint8_t>(kSector, 0);
+        if (step.form == Form::kPattern)
+            return Pattern(step.seed);
+        std::vector<uint8_t> b = Medium(At(step.sector));
+        for (uint32_t w = step.seed % 3; w < kSector / 2; w += 3)
+            le16_put(b.data() + 2 * w, 0);
+        return b;
+    }
+
+    LoggedVolume v{LogLayout::kEngineFat16};
+    uint32_t base = 0;
+    std::vector<uint32_t> written;
+};
+
+struct Sequence {
+    const char* what;
+    std::vector<Step> steps;
+};
+
+// Each sequence of writes into the hold: every read sees the last write, the medium sees
+// none; Commit then writes each sector once, in the order its first write came.
+TEST_F(ShadowHold, ReadsSeeTheLastWriteAndCommitWritesInFirstWriteOrder)
+{
+    const std::vector<Sequence> sequences = {
+        {"a pattern", {{0, Form::kPattern, 1}}},
+        {"zeros", {{0, Form::kZeros, 0}}},
+        {"cleared words", {{0, Form::kCleared, 0}}},
+        {"a pattern, zeros, cleared words, a pattern again",
+         {{0, Form::kPattern, 1}, {0, Form::kZeros, 0}, {0, Form::kCleared, 1}, {0, Form::kPattern, 2}}},
+        {"cleared words twice, then a pattern", {{0, Form::kCleared, 0}, {0, Form::kCleared, 1}, {0, Form::kPattern, 3}}},
+        {"three sectors, the first changing form last",
+         {{2, Form::kPattern, 1}, {0, Form::kCleared, 0}, {1, Form::kZeros, 0}, {2, Form::kZeros, 0}}},
+        {"five sectors, each written twice in turn",
+         {{4, Form::kZeros, 0},
+          {3, Form::kPattern, 5},
+          {2, Form::kCleared, 2},
+          {1, Form::kPattern, 6},
+          {0, Form::kZeros, 0},
+          {4, Form::kPattern, 7},
+          {3, Form::kCleared, 1},
+          {2, Form::kZeros, 0},
+          {1, Form::kCleared, 0},
+          {0, Form::kPattern, 8}}},
+    };
+    for (const Sequence& seq : sequences) {
+        std::vector<std::vector<uint8_t>> medium, last(8);
+        for (uint32_t i = 0; i < 8; ++i)
+            medium.push_back(Medium(At(i)));
+        EngineCxt cxt;
+        LogShadow shadow(v.Vol(), &cxt);
+        ASSERT_EQ(shadow.Begin(), QFAT_OK) << seq.what;
+        std::vector<uint32_t> order;
+        for (const Step& step : seq.steps) {
+            last[step.sector] = Content(step);
+            ASSERT_EQ(Write(At(step.sector), last[step.sector]), 1) << seq.what;
+            if (std::find(order.begin(), order.end(), At(step.sector) / kPage) == order.end())
+                order.push_back(At(step.sector) / kPage);
+        }
+        written.clear();
+        for (uint32_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(Medium(At(i)), medium[i]) << seq.what << ": sector " << i << " reached the medium";
+            EXPECT_EQ(Read(At(i)), last[i].empty() ? medium[i] : last[i]) << seq.what << ": sector " << i;
+        }
+        EXPECT_TRUE(written.empty()) << seq.what;
+        ASSERT_EQ(shadow.Commit(), QFAT_OK) << seq.what;
+        EXPECT_EQ(written, order) << seq.what << ": the commit's order";
+        for (uint32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(Medium(At(i)), last[i].empty() ? medium[i] : last[i]) << seq.what << ": sector " << i;
+    }
+}
+
+// Dropped, the hold leaves the medium and what the volume reads as they were.
+TEST_F(ShadowHold, DropForgetsEverything)
+{
+    const std::vector<uint8_t> before = Medium(base);
+    {
+        EngineCxt cxt;
+        LogShadow shadow(v.Vol(), &cxt);
+        ASSERT_EQ(shadow.Begin(), QFAT_OK);
+        ASSERT_EQ(Write(base, Pattern(9)), 1);
+        shadow.Drop();
+        EXPECT_EQ(Read(base), before);
+    }
+    EXPECT_EQ(Medium(base), before);
+    EXPECT_TRUE(written.empty());
+}
+
+// Distinct sectors of bytes until the engine's memory is gone: the write that finds no room
+// fails with QFAT_ENOMEM, the hold says so, and nothing reached the medium.
+TEST_F(ShadowHold, AHoldWithoutRoomFailsItsWriteAndWritesNothing)
+{
+    const uint32_t first = At(8);
+    const std::vector<uint8_t> before = v.Image().Bytes(uint64_t{first} * kSector, 4096 * kSector);
+    EngineCxt cxt;
+    LogShadow shadow(v.Vol(), &cxt);
+    ASSERT_EQ(shadow.Begin(), QFAT_OK);
+    uint32_t held = 0;
+    int32_t r = 1;
+    for (; held < 4096 && (r = Write(first + held, Pattern(static_cast<uint8_t>(held)))) == 1; ++held) {
+    }
+    EXPECT_EQ(r, QFAT_ENOMEM);
+    EXPECT_TRUE(shadow.Full());
+    EXPECT_GT(held, 100u);
+    // The sectors of zeros or cleared words a long release writes take no room a sector.
+    shadow.Drop();
+    EXPECT_TRUE(v.Image().Bytes(uint64_t{first} * kSector, 4096 * kSector) == before);
+    EXPECT_TRUE(written.empty());
+}
+
+// A release of a long chain writes sectors of zeros and of cleared words: thousands of them
+// fit where a few hundred sectors of bytes do.
+TEST_F(ShadowHold, ZerosAndClearedWordsFitByTheThousand)
+{
+    EngineCxt cxt;
+    LogShadow shadow(v.Vol(), &cxt);
+    ASSERT_EQ(shadow.Begin(), QFAT_OK);
+    const uint32_t first = At(8);
+    for (uint32_t i = 0; i < 6000; ++i) {
+        std::vector<uint8_t> b(kSector, 0);
+        if (i % 2 == 1) {
+            b = Read(first + i);
+            le16_put(b.data(), 0);
+        }
+        ASSERT_EQ(Write(first + i, b), 1) << "sector " << i;
+    }
+    EXPECT_FALSE(shadow.Full());
+    shadow.Drop();
+}
+
+}  // namespace
