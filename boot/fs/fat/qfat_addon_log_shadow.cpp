@@ -9,6 +9,7 @@
 #include <new>
 
 #include "qfat_addon_chkdsk.h"
+#include "qfat_addon_hpa.h"
 #include "qfat_common.h"
 #include "qfatfs_cache.h"
 
@@ -234,6 +235,15 @@ QFatErr LogShadow::Judge()
     QFatErr r = qfat_fs_cache_syncVol(&m_pVol->stVolInfo, QFAT_CACHE_SYNC, m_pCxt);
     if (r < 0)
         return m_bFull ? QFAT_ENOMEM : r;
+    // A replay that changed nothing (an empty log) leaves the volume as the medium holds it.
+    if (m_pFirst == nullptr)
+        return QFAT_OK;
+    // The hidden area's clusters are known only to a mount that opened it, and a mount
+    // that did not is refused on a volume that carries one: refused now, nothing written,
+    // the log stays for a mount that asks for the area.
+    HPAInfoSector info{};
+    if (!qfat_hpa_isActivated(m_pVol) && qfat_hpa_findInfoSector(m_pVol, &info, m_pCxt) >= 0)
+        return QFAT_EACCESS;
     // The registry's chains are owned by it until the mount frees them: check disk counts
     // them only on a logged volume.
     const uint32_t dwFlag = m_pVol->dwFlag;

@@ -16,7 +16,7 @@ public:
 
     // Takes its first engine block and starts holding: QFAT_ENOMEM without one.
     QFatErr Begin();
-    // Check disk on the volume as the replay left it (the log's registry owning its chains):
+    // Check disk on the volume as the replay left it, when it changed anything (the log's registry owning its chains):
     // QFAT_OK, QFAT_ERECOVERYFAIL for a finding, or what stopped the check.
     QFatErr Judge();
     // Stops holding and writes what is held; a failed write leaves the log to replay again.
