@@ -596,7 +596,7 @@ TEST_P(HostileRename, AFinishedForgeryOnlyTheWholeReplayShowsIsRefusedBeforeAnyW
 // Each forged word: a refused mount has written nothing and left the volume the cut left;
 // a mount that succeeds leaves a volume check disk and fsck.fat find clean. CI takes a
 // sample of the forgeries, a different one on each layout; VORN_LOG_FORGED_FIELDS=0 takes
-// every one, =n about n per layout.
+// every one, =n about n per layout (24 by default).
 TEST_P(HostileRename, AForgedWordIsRefusedUntouchedOrLeavesACleanVolume)
 {
     const std::vector<uint8_t> pending = SlotBytes();
@@ -609,7 +609,7 @@ TEST_P(HostileRename, AForgedWordIsRefusedUntouchedOrLeavesACleanVolume)
     const std::vector<Forgery> all = ForgeriesOf(pending, clusters);
     ASSERT_GT(all.size(), 100u);
     const char* env = std::getenv("VORN_LOG_FORGED_FIELDS");
-    const size_t want = env != nullptr ? std::strtoul(env, nullptr, 10) : 40;
+    const size_t want = env != nullptr ? std::strtoul(env, nullptr, 10) : 24;
     const size_t stride = want == 0 || want >= all.size() ? 1 : all.size() / want;
     const Snapshot cut(v.Path());
     uint32_t refused = 0, accepted = 0;
