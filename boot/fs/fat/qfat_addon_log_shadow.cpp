@@ -73,8 +73,7 @@ uint32_t Bucket(uint32_t dwSector, uint32_t dwBuckets) { return (dwSector * 2654
 
 LogShadow::LogShadow(QFatVol* pVol, ComCxt* pCxt)
     : m_pVol(pVol), m_pCxt(pCxt), m_dwSectorSize(static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize))
-{
-}
+{}
 
 LogShadow::~LogShadow()
 {

@@ -264,7 +264,8 @@ int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCache
 {
     if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr) {
         for (int32_t i = 0; i < pVS->dwValidEntryCount; ++i) {
-            QFatErr r = pOverlay->pfHold(pOverlay->pOwner, pVS->pVSE[i].dwSector, pVS->pVSE[i].pBuff, pVS->pVSE[i].dwCount);
+            QFatErr r =
+                pOverlay->pfHold(pOverlay->pOwner, pVS->pVSE[i].dwSector, pVS->pVSE[i].pBuff, pVS->pVSE[i].dwCount);
             if (r < 0)
                 return r;
         }

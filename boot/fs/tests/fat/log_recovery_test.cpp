@@ -368,8 +368,8 @@ protected:
             le32_put(rec.data() + LogHeader::uwFlag, le32_get(rec.data() + LogHeader::uwFlag) | LM_FLAG_DE_DIRTY);
         PutRecord(logStart, rec);
         if (f.finished)
-            PutRecord(slot1, LoneRecord(LM_LOG_CONFIRM, le32_get(pending.data() + LogHeader::udwSeqNum) + 1,
-                                        LM_FLAG_SYNC));
+            PutRecord(slot1,
+                      LoneRecord(LM_LOG_CONFIRM, le32_get(pending.data() + LogHeader::udwSeqNum) + 1, LM_FLAG_SYNC));
         const std::vector<uint8_t> before = WholeImage(v);
         if (v.Mount() != 0) {
             v.Unmount();
