@@ -967,6 +967,37 @@ TEST(LogMount, TheRootChainGetsItsEndMarkBack)
     EXPECT_GE(le32_get(entry.data()) & 0x0FFFFFFF, 0x0FFFFFF8u);
 }
 
+// A genuine unlink of a long file, cut right after its record: the recovery holds the whole
+// release (hundreds of FAT sectors of zeros in both copies) and replays it; a cut at each of
+// its first writes ends the same.
+TEST(LongRelease, AnUnlinkOfALongFileIsReplayedWhole)
+{
+    LoggedVolume v(LogLayout::kEngineFat32, 160ull << 20);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/long.bin", PatternBytes(100u << 20, 6)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
+    const uint32_t slot0 = v.LogSector(0);
+    ASSERT_EQ(v.Unmount(), 0);
+    ASSERT_EQ(v.RunCut(1, [] { qtl4_unlink(u"/a/long.bin"); }), 0);
+    ASSERT_EQ(le32_get(v.Image().Bytes(uint64_t{slot0} * kSector, kSector).data() + 4) & LM_LOG_MASK, LM_LOG_UNLINK)
+        << "the cut left the unlink's record pending";
+    const Snapshot cut(v.Path());
+    for (uint32_t k : {0u, 1u, 2u}) {
+        cut.Restore();
+        if (k != 0)
+            v.RunCut(k, [] {});
+        ASSERT_EQ(v.Mount(), 0) << "recovery cut at write " << k;
+        EXPECT_EQ(v.CheckDisk(), 0) << "recovery cut at write " << k;
+        std::string bytes;
+        EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes)) << "recovery cut at write " << k;
+        EXPECT_TRUE(ReadWholeFile(u"/a/kept.bin", &bytes) && bytes == PatternBytes(5000, 7));
+        ASSERT_EQ(v.Unmount(), 0);
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << "recovery cut at write " << k << ": " << ::testing::PrintToString(findings);
+    }
+}
+
 // An operation written through leaves its record in slot 0 (a folder removed); a later
 // create whose entries fit one sector writes no record of its own and may take the place
 // that record names. A cut then must neither replay the old record over the new entry
