@@ -16,8 +16,9 @@ public:
 
     // Takes its first engine block and starts holding: QFAT_ENOMEM without one.
     QFatErr Begin();
-    // Check disk on the volume as the replay left it, when it changed anything (the log's registry owning its chains):
-    // QFAT_OK, QFAT_ERECOVERYFAIL for a finding, or what stopped the check.
+    // Check disk on the volume as the replay left it, when it changed anything (the log's
+    // registry owning its chains): QFAT_OK, QFAT_ERECOVERYFAIL for a finding, QFAT_EACCESS
+    // for a volume whose hidden area the mount did not open, or what stopped the check.
     QFatErr Judge();
     // Stops holding and writes what is held; a failed write leaves the log to replay again.
     QFatErr Commit();
