@@ -1,8 +1,8 @@
-// What a replay writes is held in engine blocks taken as it grows. A sector of zeros takes
-// no room beyond its record, and one that only clears 16-bit words of what the medium holds
-// (a FAT sector a release frees) is kept as a mask of those words, a sixteenth of its size:
-// a genuine release of a long chain fits. When room runs out the replay fails with
-// QFAT_ENOMEM, nothing written, and the log stays for a mount with more memory.
+// What a replay writes is held in engine blocks taken as it grows. A run of zero sectors is
+// one span, however long, and a sector that only clears 16-bit words of what the medium
+// holds (a FAT sector a release frees in part) is kept as a mask of those words, a
+// sixteenth of its size: a release costs a span and a couple of masks a run. When room runs
+// out the replay fails with QFAT_ENOMEM, nothing written, and the log stays.
 #include "qfat_addon_log_shadow.h"
 
 #include <cstring>
@@ -58,11 +58,12 @@ void ApplyMask(uint8_t* pSector, const uint8_t* pMask, uint32_t dwSize)
 struct LogShadow::Held {
     Held* pNext;  // in the order of first writes
     // Among the live records of its bucket; once moved (its form changed), the record that
-    // took its place.
+    // took its place. A span: the next span.
     Held* pHashNext;
     uint32_t dwSector, dwCount;
     uint16_t uwKind;
-    bool bMoved, bWritten;
+    // Gone: a span that merged into the one before it or lost its last sector.
+    bool bMoved, bWritten, bGone;
     uint8_t* Payload() { return reinterpret_cast<uint8_t*>(this + 1); }
     const uint8_t* Payload() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 };
@@ -137,7 +138,7 @@ void LogShadow::Unlink(Held* pHeld)
     }
 }
 
-LogShadow::Held* LogShadow::Append(uint16_t uwKind, uint32_t dwSector, uint32_t dwPayload)
+LogShadow::Held* LogShadow::Alloc(uint16_t uwKind, uint32_t dwSector, uint32_t dwPayload)
 {
     const uint32_t dwSize = Align8(static_cast<uint32_t>(sizeof(Held)) + dwPayload);
     if (m_dwUsed + dwSize > kBlockSize) {
@@ -149,8 +150,17 @@ LogShadow::Held* LogShadow::Append(uint16_t uwKind, uint32_t dwSector, uint32_t 
         m_pBlocks[m_dwBlocks++] = pBlock;
         m_dwUsed = 0;
     }
-    auto* pHeld = new (m_pBlocks[m_dwBlocks - 1] + m_dwUsed) Held{nullptr, nullptr, dwSector, 1, uwKind, false, false};
+    auto* pHeld =
+        new (m_pBlocks[m_dwBlocks - 1] + m_dwUsed) Held{nullptr, nullptr, dwSector, 1, uwKind, false, false, false};
     m_dwUsed += dwSize;
+    return pHeld;
+}
+
+LogShadow::Held* LogShadow::Append(uint16_t uwKind, uint32_t dwSector, uint32_t dwPayload)
+{
+    Held* pHeld = Alloc(uwKind, dwSector, dwPayload);
+    if (pHeld == nullptr)
+        return nullptr;
     if (m_pLast != nullptr)
         m_pLast->pNext = pHeld;
     else
@@ -159,39 +169,143 @@ LogShadow::Held* LogShadow::Append(uint16_t uwKind, uint32_t dwSector, uint32_t 
     return pHeld;
 }
 
+// Where a sector falls among the spans: the last span ending at or before it (none when it
+// comes first) and the one after that, which holds the sector when it starts at or before it.
+struct LogShadow::SpanPlace {
+    Held* pBefore;
+    Held* pAt;
+};
+
+LogShadow::SpanPlace LogShadow::PlaceOf(uint32_t dwSector)
+{
+    auto EndsBy = [dwSector](const Held* p) { return p->dwSector + p->dwCount <= dwSector; };
+    // Writes and reads mostly move forward: the search starts where the last one ended.
+    Held* pBefore = m_pSpanHint != nullptr && EndsBy(m_pSpanHint) ? m_pSpanHint : nullptr;
+    Held* pAt = pBefore != nullptr ? pBefore->pHashNext : m_pSpans;
+    while (pAt != nullptr && EndsBy(pAt)) {
+        pBefore = pAt;
+        pAt = pAt->pHashNext;
+    }
+    if (pBefore != nullptr)
+        m_pSpanHint = pBefore;
+    return {pBefore, pAt};
+}
+
+bool LogShadow::InSpan(uint32_t dwSector)
+{
+    const Held* pAt = PlaceOf(dwSector).pAt;
+    return pAt != nullptr && pAt->dwSector <= dwSector;
+}
+
+QFatErr LogShadow::AddZero(uint32_t dwSector)
+{
+    auto [pBefore, pAt] = PlaceOf(dwSector);
+    if (pAt != nullptr && pAt->dwSector <= dwSector)
+        return QFAT_OK;
+    const bool bAfter = pBefore != nullptr && pBefore->dwSector + pBefore->dwCount == dwSector;
+    const bool bAhead = pAt != nullptr && pAt->dwSector == dwSector + 1;
+    if (bAfter && bAhead) {
+        pBefore->dwCount += 1 + pAt->dwCount;
+        pBefore->pHashNext = pAt->pHashNext;
+        pAt->bGone = true;
+        if (m_pSpanHint == pAt)
+            m_pSpanHint = pBefore;
+    } else if (bAfter) {
+        ++pBefore->dwCount;
+    } else if (bAhead) {
+        --pAt->dwSector;
+        ++pAt->dwCount;
+    } else {
+        Held* pSpan = Append(kZero, dwSector, 0);
+        if (pSpan == nullptr)
+            return QFAT_ENOMEM;
+        pSpan->pHashNext = pAt;
+        (pBefore != nullptr ? pBefore->pHashNext : m_pSpans) = pSpan;
+    }
+    return QFAT_OK;
+}
+
+LogShadow::Held* LogShadow::InsertAfter(Held* pAt, uint16_t uwKind, uint32_t dwSector, uint32_t dwPayload)
+{
+    Held* pHeld = Alloc(uwKind, dwSector, dwPayload);
+    if (pHeld == nullptr)
+        return nullptr;
+    pHeld->pNext = pAt->pNext;
+    pAt->pNext = pHeld;
+    if (m_pLast == pAt)
+        m_pLast = pHeld;
+    return pHeld;
+}
+
+// The sector leaves its span: the span shrinks, splits in two (the second half written
+// right after the first) or goes. The span it left, for its new content to follow.
+LogShadow::Held* LogShadow::RemoveZero(uint32_t dwSector)
+{
+    auto [pBefore, pSpan] = PlaceOf(dwSector);
+    const uint32_t dwEnd = pSpan->dwSector + pSpan->dwCount;
+    if (pSpan->dwCount == 1) {
+        (pBefore != nullptr ? pBefore->pHashNext : m_pSpans) = pSpan->pHashNext;
+        pSpan->bGone = true;
+        if (m_pSpanHint == pSpan)
+            m_pSpanHint = pBefore;
+    } else if (dwSector == pSpan->dwSector) {
+        ++pSpan->dwSector;
+        --pSpan->dwCount;
+    } else if (dwSector + 1 == dwEnd) {
+        --pSpan->dwCount;
+    } else {
+        Held* pTail = InsertAfter(pSpan, kZero, dwSector + 1, 0);
+        if (pTail == nullptr)
+            return nullptr;
+        pTail->dwCount = dwEnd - dwSector - 1;
+        pSpan->dwCount = dwSector - pSpan->dwSector;
+        pTail->pHashNext = pSpan->pHashNext;
+        pSpan->pHashNext = pTail;
+    }
+    return pSpan;
+}
+
 void LogShadow::Patch(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount)
 {
     for (int32_t i = 0; i < dwCount; ++i) {
-        const Held* pHeld = Find(dwSector + static_cast<uint32_t>(i));
+        const uint32_t dwAt = dwSector + static_cast<uint32_t>(i);
+        const Held* pHeld = Find(dwAt);
         uint8_t* pSector = pBuff + static_cast<uint32_t>(i) * m_dwSectorSize;
-        if (pHeld == nullptr)
-            continue;
-        if (pHeld->uwKind == kBytes)
-            std::memcpy(pSector, pHeld->Payload(), m_dwSectorSize);
-        else if (pHeld->uwKind == kZero)
+        if (pHeld != nullptr ? pHeld->uwKind == kZero : InSpan(dwAt))
             std::memset(pSector, 0, m_dwSectorSize);
-        else
+        else if (pHeld != nullptr && pHeld->uwKind == kBytes)
+            std::memcpy(pSector, pHeld->Payload(), m_dwSectorSize);
+        else if (pHeld != nullptr)
             ApplyMask(pSector, pHeld->Payload(), m_dwSectorSize);
     }
 }
 
+// A sector keeps the place in the commit's order of its first write: one held already
+// changes form where it stands, one in a span is written right after the span.
 QFatErr LogShadow::HoldOne(uint32_t dwSector, const uint8_t* pBuff)
 {
-    uint16_t uwKind = kZero;
-    if (!AllZero(pBuff, m_dwSectorSize)) {
-        QFatCacheInfo ci{nullptr, m_pVol->stVolInfo.pDevice, nullptr};
-        if (qfat_al_readDevice(dwSector, m_disk, 1, &ci) != 1)
-            return QFAT_EIO;
-        uwKind = ClearsOnly(pBuff, m_disk, m_dwSectorSize) ? kMask : kBytes;
-    }
     Held* pHeld = Find(dwSector);
+    if (AllZero(pBuff, m_dwSectorSize)) {
+        if (pHeld == nullptr)
+            return NoteFull(AddZero(dwSector));
+        pHeld->uwKind = kZero;
+        return QFAT_OK;
+    }
+    QFatCacheInfo ci{nullptr, m_pVol->stVolInfo.pDevice, nullptr};
+    if (qfat_al_readDevice(dwSector, m_disk, 1, &ci) != 1)
+        return QFAT_EIO;
+    const uint16_t uwKind = ClearsOnly(pBuff, m_disk, m_dwSectorSize) ? kMask : kBytes;
     if (pHeld == nullptr || pHeld->uwKind != uwKind) {
-        const uint32_t dwPayload = uwKind == kBytes ? m_dwSectorSize : uwKind == kMask ? m_dwSectorSize / 16 : 0;
-        Held* pNew = Append(uwKind, dwSector, dwPayload);
-        if (pNew == nullptr) {
-            m_bFull = true;
-            return QFAT_ENOMEM;
+        const uint32_t dwPayload = uwKind == kBytes ? m_dwSectorSize : m_dwSectorSize / 16;
+        Held* pNew = nullptr;
+        if (pHeld == nullptr && InSpan(dwSector)) {
+            Held* pSpan = RemoveZero(dwSector);
+            pNew = pSpan != nullptr ? InsertAfter(pSpan, uwKind, dwSector, dwPayload) : nullptr;
+        } else {
+            pNew = Append(uwKind, dwSector, dwPayload);
         }
+        if (pNew == nullptr)
+            return NoteFull(QFAT_ENOMEM);
         if (pHeld != nullptr) {
             Unlink(pHeld);
             pHeld->bMoved = true;
@@ -202,7 +316,7 @@ QFatErr LogShadow::HoldOne(uint32_t dwSector, const uint8_t* pBuff)
     }
     if (uwKind == kBytes)
         std::memcpy(pHeld->Payload(), pBuff, m_dwSectorSize);
-    else if (uwKind == kMask)
+    else
         PutMask(pHeld->Payload(), pBuff, m_disk, m_dwSectorSize);
     return QFAT_OK;
 }
@@ -220,10 +334,8 @@ QFatErr LogShadow::Hold(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount
 QFatErr LogShadow::HoldErase(uint32_t dwSector, int32_t dwCount)
 {
     Held* pHeld = Append(kErase, dwSector, 0);
-    if (pHeld == nullptr) {
-        m_bFull = true;
-        return QFAT_ENOMEM;
-    }
+    if (pHeld == nullptr)
+        return NoteFull(QFAT_ENOMEM);
     pHeld->dwCount = static_cast<uint32_t>(dwCount);
     return QFAT_OK;
 }
@@ -260,10 +372,15 @@ QFatErr LogShadow::Write(const Held* pHeld, uint8_t* pSector)
         int32_t done = qfat_al_eraseSector(pHeld->dwSector, n, QFAT_CACHE_NONE, &ci);
         return done == n || done == QFAT_ENOSUPPORT ? QFAT_OK : QFAT_EIO;
     }
+    if (pHeld->uwKind == kZero) {
+        std::memset(pSector, 0, m_dwSectorSize);
+        for (uint32_t i = 0; i < pHeld->dwCount; ++i)
+            if (qfat_al_writeSector(pHeld->dwSector + i, pSector, 1, kCommitFlag, &ci) != 1)
+                return QFAT_EIO;
+        return QFAT_OK;
+    }
     if (pHeld->uwKind == kBytes) {
         std::memcpy(pSector, pHeld->Payload(), m_dwSectorSize);
-    } else if (pHeld->uwKind == kZero) {
-        std::memset(pSector, 0, m_dwSectorSize);
     } else {
         if (qfat_al_readDevice(pHeld->dwSector, pSector, 1, &ci) != 1)
             return QFAT_EIO;
@@ -279,7 +396,7 @@ QFatErr LogShadow::Commit()
         Held* pFinal = p;
         while (pFinal->bMoved)
             pFinal = pFinal->pHashNext;
-        if (pFinal->bWritten)
+        if (pFinal->bWritten || pFinal->bGone)
             continue;
         QFatErr r = Write(pFinal, m_disk);
         if (r < 0) {

@@ -38,11 +38,24 @@ public:
 private:
     QFatErr HoldOne(uint32_t dwSector, const uint8_t* pBuff);
     Held* Find(uint32_t dwSector) const;
+    Held* Alloc(uint16_t uwKind, uint32_t dwSector, uint32_t dwPayload);
     Held* Append(uint16_t uwKind, uint32_t dwSector, uint32_t dwPayload);
+    struct SpanPlace;
+    SpanPlace PlaceOf(uint32_t dwSector);
+    bool InSpan(uint32_t dwSector);
+    QFatErr AddZero(uint32_t dwSector);
+    Held* RemoveZero(uint32_t dwSector);
+    Held* InsertAfter(Held* pAt, uint16_t uwKind, uint32_t dwSector, uint32_t dwPayload);
     void Link(Held* pHeld);
     void Unlink(Held* pHeld);
     QFatErr Write(const Held* pHeld, uint8_t* pSector);
     void Stop();
+    // Notes a lack of room and passes the answer on.
+    QFatErr NoteFull(QFatErr r)
+    {
+        m_bFull = m_bFull || r == QFAT_ENOMEM;
+        return r;
+    }
 
     static constexpr uint32_t kMaxBlocks = 4, kBuckets = 2048;
     QFatVol* m_pVol;
@@ -55,6 +68,10 @@ private:
     Held** m_ppBuckets = nullptr;
     Held* m_pFirst = nullptr;
     Held* m_pLast = nullptr;
+    // The runs of zero sectors, in sector order, none touching the next; the hint is one
+    // of them, where the last search ended.
+    Held* m_pSpans = nullptr;
+    Held* m_pSpanHint = nullptr;
     bool m_bOn = false, m_bFull = false;
     uint8_t m_disk[FAT_SECTOR_MAX_SIZE]{};
 };

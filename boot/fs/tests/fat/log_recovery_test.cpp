@@ -998,6 +998,94 @@ TEST(LongRelease, AnUnlinkOfALongFileIsReplayedWhole)
     }
 }
 
+// A file of that many 512-byte clusters, its chain written straight into both FATs of a
+// sparse mkfs.fat volume: the image costs what its FATs hold, not the file's bytes.
+void PutLongFile(const LoggedVolume& v, uint32_t clusters)
+{
+    const std::vector<uint8_t> bs = v.Image().Bytes(0, kSector);
+    const uint32_t reserved = le16_get(bs.data() + 14), fats = bs[16], fatSectors = le32_get(bs.data() + 36);
+    const uint32_t first = 3;  // the first after the root's
+    std::vector<uint8_t> chain(size_t{clusters} * 4);
+    for (uint32_t i = 0; i < clusters; ++i)
+        le32_put(chain.data() + size_t{i} * 4, i + 1 == clusters ? 0x0FFFFFFF : first + i + 1);
+    for (uint32_t f = 0; f < fats; ++f)
+        v.Image().Write((uint64_t{reserved} + uint64_t{f} * fatSectors) * kSector + first * 4, chain);
+    std::vector<uint8_t> de(32, 0);
+    std::memcpy(de.data(), "LONG    BIN", 11);
+    de[11] = 0x20;
+    for (uint32_t dateAt : {16u, 18u, 24u})
+        le16_put(de.data() + dateAt, 0x5821);
+    le16_put(de.data() + 20, static_cast<uint16_t>(first >> 16));
+    le16_put(de.data() + 26, static_cast<uint16_t>(first & 0xFFFF));
+    le32_put(de.data() + 28, clusters * kSector);
+    const uint64_t root = uint64_t{reserved} + uint64_t{fats} * fatSectors;  // cluster 2, after the label
+    ASSERT_EQ(v.Image().Bytes(root * kSector + 32, 1)[0], 0) << "the root's second entry is free";
+    v.Image().Write(root * kSector + 32, de);
+    const uint64_t info = le16_get(bs.data() + 48) * uint64_t{kSector};
+    std::vector<uint8_t> counts = v.Image().Bytes(info + 488, 8);
+    le32_put(counts.data(), le32_get(counts.data()) - clusters);
+    le32_put(counts.data() + 4, first + clusters);
+    v.Image().Write(info + 488, counts);
+}
+
+// A genuine release of 655,360 clusters (a 320 MiB file on 512-byte clusters): 5,120 FAT
+// sectors a copy zeroed, past a hold of a record a sector (the mount failed with -ENOMEM
+// and kept the log). Its unlink cut after the record, the recovery is cut at its writes (a
+// sample in CI, every one with VORN_LOG_LONG_RELEASE_CUTS=0), whole and torn: every cut
+// mounts clean, the file gone, the other byte-exact.
+TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCut)
+{
+    constexpr uint32_t kClusters = 640u << 10;
+    LoggedVolume v(LogLayout::kMkfsFat32, 360ull << 20);
+    ASSERT_TRUE(v.Formatted());
+    PutLongFile(v, kClusters);
+    std::vector<std::string> fixture = FsckFindings(v.Path(), Expect::kClean);
+    ASSERT_TRUE(fixture.empty()) << "the fixture: " << ::testing::PrintToString(fixture);
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
+    const uint32_t slot0 = v.LogSector(0);
+    ASSERT_EQ(v.Unmount(), 0);
+    ASSERT_EQ(v.RunCut(1, [] { qtl4_unlink(u"/a/long.bin"); }), 0);
+    ASSERT_EQ(le32_get(v.Image().Bytes(uint64_t{slot0} * kSector, kSector).data() + 4) & LM_LOG_MASK, LM_LOG_UNLINK)
+        << "the cut left the unlink's record pending";
+    const Snapshot cut(v.Path());
+    // The uncut recovery's writes, from the mount's start to the unmount's end.
+    ASSERT_EQ(v.Start(), 0);
+    const uint32_t before = v.Fault().dwWrites;
+    ASSERT_EQ(v.MountStarted(), 0) << "the recovery of a long release must replay it";
+    EXPECT_EQ(v.CheckDisk(), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const uint32_t writes = v.Fault().dwWrites - before;
+    ASSERT_GT(writes, 2 * kClusters / 128) << "the release zeroes both FATs' sectors";
+    // CI: the first write torn, one inside the zeroed FAT sectors whole, the last torn;
+    // VORN_LOG_LONG_RELEASE_CUTS=N: N writes spread over the recovery, each whole and torn
+    // (0: every write).
+    std::vector<std::pair<uint32_t, uint32_t>> cuts = {{1, 1}, {writes / 2, 0}, {writes, 1}};
+    if (const char* env = std::getenv("VORN_LOG_LONG_RELEASE_CUTS")) {
+        const uint32_t want = static_cast<uint32_t>(std::strtoul(env, nullptr, 10));
+        cuts.clear();
+        for (uint32_t n = 0; n < (want == 0 || want > writes ? writes : want); ++n)
+            for (uint32_t torn : {0u, 1u})
+                cuts.emplace_back(
+                    want == 0 || want > writes ? n + 1 : 1 + static_cast<uint32_t>(uint64_t{n} * writes / want), torn);
+    }
+    for (const auto& [k, torn] : cuts) {
+        SCOPED_TRACE("recovery cut at write " + std::to_string(k) + " of " + std::to_string(writes) +
+                     (torn != 0 ? ", torn" : ""));
+        cut.Restore();
+        v.RunCut(
+            k, [] {}, torn, torn * 200);
+        ASSERT_EQ(v.Mount(), 0);
+        EXPECT_EQ(v.CheckDisk(), 0);
+        std::string bytes;
+        EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes));
+        EXPECT_TRUE(ReadWholeFile(u"/a/kept.bin", &bytes) && bytes == PatternBytes(5000, 7));
+        ASSERT_EQ(v.Unmount(), 0);
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
+    }
+}
+
 // An operation written through leaves its record in slot 0 (a folder removed); a later
 // create whose entries fit one sector writes no record of its own and may take the place
 // that record names. A cut then must neither replay the old record over the new entry

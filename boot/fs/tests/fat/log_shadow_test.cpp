@@ -149,6 +149,78 @@ TEST_F(ShadowHold, ReadsSeeTheLastWriteAndCommitWritesInFirstWriteOrder)
     }
 }
 
+// Runs of zeros on neighbouring sectors are spans that grow either way, join, and split or
+// go when one of their sectors is written with bytes: reads see the last write throughout,
+// the medium nothing before Commit, and every sector's last content after it.
+TEST_F(ShadowHold, RunsOfZerosGrowJoinAndSplit)
+{
+    const std::vector<Sequence> sequences = {
+        {"a run written forward", {{0, Form::kZeros, 0}, {1, Form::kZeros, 0}, {2, Form::kZeros, 0}}},
+        {"a run written backward", {{2, Form::kZeros, 0}, {1, Form::kZeros, 0}, {0, Form::kZeros, 0}}},
+        {"two runs joined by the sector between",
+         {{0, Form::kZeros, 0},
+          {1, Form::kZeros, 0},
+          {3, Form::kZeros, 0},
+          {4, Form::kZeros, 0},
+          {2, Form::kZeros, 0}}},
+        {"a sector inside a run written with bytes, then its neighbours",
+         {{0, Form::kZeros, 0},
+          {1, Form::kZeros, 0},
+          {2, Form::kZeros, 0},
+          {3, Form::kZeros, 0},
+          {2, Form::kPattern, 1},
+          {1, Form::kCleared, 2},
+          {3, Form::kZeros, 0}}},
+        {"both ends of a run written with bytes",
+         {{1, Form::kZeros, 0},
+          {2, Form::kZeros, 0},
+          {3, Form::kZeros, 0},
+          {1, Form::kPattern, 2},
+          {3, Form::kCleared, 1},
+          {0, Form::kZeros, 0},
+          {4, Form::kZeros, 0}}},
+        {"a run's only sector written with bytes, then zeros again",
+         {{5, Form::kZeros, 0},
+          {5, Form::kPattern, 3},
+          {5, Form::kZeros, 0},
+          {6, Form::kZeros, 0},
+          {4, Form::kZeros, 0}}},
+        {"a sector of bytes turned to zeros inside a run",
+         {{2, Form::kPattern, 4},
+          {1, Form::kZeros, 0},
+          {3, Form::kZeros, 0},
+          {2, Form::kZeros, 0},
+          {2, Form::kPattern, 5}}},
+    };
+    const uint32_t first = At(8);
+    for (const Sequence& seq : sequences) {
+        for (uint32_t i = 0; i < 8; ++i)
+            ASSERT_EQ(Write(first + i, Pattern(static_cast<uint8_t>(0x60 + i))), 1);
+        std::vector<std::vector<uint8_t>> medium, last(8);
+        for (uint32_t i = 0; i < 8; ++i)
+            medium.push_back(Medium(first + i));
+        EngineCxt cxt;
+        LogShadow shadow(v.Vol(), &cxt);
+        ASSERT_EQ(shadow.Begin(), QFAT_OK) << seq.what;
+        for (const Step& step : seq.steps) {
+            std::vector<uint8_t> b = step.form == Form::kZeros     ? std::vector<uint8_t>(kSector, 0)
+                                     : step.form == Form::kPattern ? Pattern(step.seed)
+                                                                   : medium[step.sector];
+            for (uint32_t w = step.seed % 3; step.form == Form::kCleared && w < kSector / 2; w += 3)
+                le16_put(b.data() + 2 * w, 0);
+            last[step.sector] = b;
+            ASSERT_EQ(Write(first + step.sector, b), 1) << seq.what;
+            for (uint32_t i = 0; i < 8; ++i)
+                ASSERT_EQ(Read(first + i), last[i].empty() ? medium[i] : last[i]) << seq.what << ": sector " << i;
+        }
+        for (uint32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(Medium(first + i), medium[i]) << seq.what << ": sector " << i << " reached the medium";
+        ASSERT_EQ(shadow.Commit(), QFAT_OK) << seq.what;
+        for (uint32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(Medium(first + i), last[i].empty() ? medium[i] : last[i]) << seq.what << ": sector " << i;
+    }
+}
+
 // Dropped, the hold leaves the medium and what the volume reads as they were.
 TEST_F(ShadowHold, DropForgetsEverything)
 {
@@ -204,6 +276,25 @@ TEST_F(ShadowHold, ZerosAndClearedWordsFitByTheThousand)
         ASSERT_EQ(Write(first + i, b), 1) << "sector " << i;
     }
     EXPECT_FALSE(shadow.Full());
+    shadow.Drop();
+}
+
+// Every sector to the volume's end zeroed but one in 64, which gets bytes: more than a
+// hold of a record a sector has room for, a few hundred spans here.
+TEST_F(ShadowHold, ARunOfZerosCostsARecordHoweverLong)
+{
+    const uint32_t first = At(8),
+                   end = static_cast<uint32_t>(v.Image().Bytes(0, kSector)[19] | v.Image().Bytes(0, kSector)[20] << 8);
+    ASSERT_GT(end, first + 15000);
+    EngineCxt cxt;
+    LogShadow shadow(v.Vol(), &cxt);
+    ASSERT_EQ(shadow.Begin(), QFAT_OK);
+    const std::vector<uint8_t> zeros(kSector, 0);
+    for (uint32_t s = first; s < end; ++s)
+        ASSERT_EQ(Write(s, s % 64 == 0 ? Pattern(static_cast<uint8_t>(s / 64)) : zeros), 1) << "sector " << s;
+    EXPECT_FALSE(shadow.Full());
+    for (uint32_t s = first; s < end; s += 61)
+        EXPECT_EQ(Read(s), s % 64 == 0 ? Pattern(static_cast<uint8_t>(s / 64)) : zeros) << "sector " << s;
     shadow.Drop();
 }
 
