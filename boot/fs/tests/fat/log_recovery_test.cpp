@@ -998,33 +998,55 @@ TEST(LongRelease, AnUnlinkOfALongFileIsReplayedWhole)
     }
 }
 
-// A file of that many 512-byte clusters, its chain written straight into both FATs of a
-// sparse mkfs.fat volume: the image costs what its FATs hold, not the file's bytes.
-void PutLongFile(const LoggedVolume& v, uint32_t clusters)
+// Files of 512-byte clusters, their chains written straight into both FATs of a sparse
+// mkfs.fat volume: the image costs what its FATs hold, not the files' bytes. LONG.BIN takes
+// every stride-th cluster from cluster 3 on, `pieces` of them (one run when stride is 1);
+// REST.BIN takes the clusters between.
+void PutLongFile(const LoggedVolume& v, uint32_t pieces, uint32_t stride = 1)
 {
     const std::vector<uint8_t> bs = v.Image().Bytes(0, kSector);
     const uint32_t reserved = le16_get(bs.data() + 14), fats = bs[16], fatSectors = le32_get(bs.data() + 36);
-    const uint32_t first = 3;  // the first after the root's
-    std::vector<uint8_t> chain(size_t{clusters} * 4);
-    for (uint32_t i = 0; i < clusters; ++i)
-        le32_put(chain.data() + size_t{i} * 4, i + 1 == clusters ? 0x0FFFFFFF : first + i + 1);
+    constexpr uint32_t kFirst = 3;  // the first after the root's
+    const uint32_t span = (pieces - 1) * stride + 1;
+    std::vector<uint8_t> fat(size_t{span} * 4);
+    auto Link = [&](uint32_t c, uint32_t next) { le32_put(fat.data() + size_t{c - kFirst} * 4, next); };
+    uint32_t lastRest = 0, firstRest = 0;
+    for (uint32_t c = kFirst; c < kFirst + span; ++c) {
+        const bool bLong = (c - kFirst) % stride == 0;
+        if (bLong) {
+            Link(c, c + stride < kFirst + span ? c + stride : 0x0FFFFFFF);
+        } else {
+            if (lastRest != 0)
+                Link(lastRest, c);
+            else
+                firstRest = c;
+            lastRest = c;
+        }
+    }
+    if (lastRest != 0)
+        Link(lastRest, 0x0FFFFFFF);
     for (uint32_t f = 0; f < fats; ++f)
-        v.Image().Write((uint64_t{reserved} + uint64_t{f} * fatSectors) * kSector + first * 4, chain);
-    std::vector<uint8_t> de(32, 0);
-    std::memcpy(de.data(), "LONG    BIN", 11);
-    de[11] = 0x20;
-    for (uint32_t dateAt : {16u, 18u, 24u})
-        le16_put(de.data() + dateAt, 0x5821);
-    le16_put(de.data() + 20, static_cast<uint16_t>(first >> 16));
-    le16_put(de.data() + 26, static_cast<uint16_t>(first & 0xFFFF));
-    le32_put(de.data() + 28, clusters * kSector);
+        v.Image().Write((uint64_t{reserved} + uint64_t{f} * fatSectors) * kSector + kFirst * 4, fat);
     const uint64_t root = uint64_t{reserved} + uint64_t{fats} * fatSectors;  // cluster 2, after the label
-    ASSERT_EQ(v.Image().Bytes(root * kSector + 32, 1)[0], 0) << "the root's second entry is free";
-    v.Image().Write(root * kSector + 32, de);
+    auto PutEntry = [&](uint32_t index, const char* name, uint32_t first, uint32_t clusters) {
+        std::vector<uint8_t> de(32, 0);
+        std::memcpy(de.data(), name, 11);
+        de[11] = 0x20;
+        for (uint32_t dateAt : {16u, 18u, 24u})
+            le16_put(de.data() + dateAt, 0x5821);
+        le16_put(de.data() + 20, static_cast<uint16_t>(first >> 16));
+        le16_put(de.data() + 26, static_cast<uint16_t>(first & 0xFFFF));
+        le32_put(de.data() + 28, clusters * kSector);
+        ASSERT_EQ(v.Image().Bytes(root * kSector + index * 32, 1)[0], 0) << "the root's entry " << index << " is free";
+        v.Image().Write(root * kSector + index * 32, de);
+    };
+    PutEntry(1, "LONG    BIN", kFirst, pieces);
+    if (firstRest != 0)
+        PutEntry(2, "REST    BIN", firstRest, span - pieces);
     const uint64_t info = le16_get(bs.data() + 48) * uint64_t{kSector};
     std::vector<uint8_t> counts = v.Image().Bytes(info + 488, 8);
-    le32_put(counts.data(), le32_get(counts.data()) - clusters);
-    le32_put(counts.data() + 4, first + clusters);
+    le32_put(counts.data(), le32_get(counts.data()) - span);
+    le32_put(counts.data() + 4, kFirst + span);
     v.Image().Write(info + 488, counts);
 }
 
@@ -1081,6 +1103,50 @@ TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCut)
         EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes));
         EXPECT_TRUE(ReadWholeFile(u"/a/kept.bin", &bytes) && bytes == PatternBytes(5000, 7));
         ASSERT_EQ(v.Unmount(), 0);
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
+    }
+}
+
+// A release in pieces, each on a FAT sector of its own (a piece every 128 clusters, another
+// file's clusters between): every FAT sector of both copies keeps the medium's entries but
+// one, a mask each. A thousand pieces replay clean; four thousand are more than the hold
+// has room for, and the mount fails with -ENOMEM before any write and keeps the log, for a
+// mount with more memory.
+TEST(LongRelease, AScatteredReleaseReplaysOrIsRefusedUntouched)
+{
+    for (const uint32_t pieces : {1000u, 4000u}) {
+        SCOPED_TRACE(std::to_string(pieces) + " pieces");
+        const bool fits = pieces == 1000;
+        LoggedVolume v(LogLayout::kMkfsFat32, 300ull << 20);
+        ASSERT_TRUE(v.Formatted());
+        PutLongFile(v, pieces, 128);
+        std::vector<std::string> fixture = FsckFindings(v.Path(), Expect::kClean);
+        ASSERT_TRUE(fixture.empty()) << "the fixture: " << ::testing::PrintToString(fixture);
+        ASSERT_EQ(v.Mount(), 0);
+        const uint32_t slot0 = v.LogSector(0);
+        ASSERT_EQ(v.Unmount(), 0);
+        ASSERT_EQ(v.RunCut(1, [] { qtl4_unlink(u"/a/long.bin"); }), 0);
+        auto Pending = [&] {
+            return (le32_get(v.Image().Bytes(uint64_t{slot0} * kSector, kSector).data() + 4) & LM_LOG_MASK) ==
+                   LM_LOG_UNLINK;
+        };
+        ASSERT_TRUE(Pending()) << "the cut left the unlink's record pending";
+        const uint64_t metadata = uint64_t{v.FirstDataSector() + 8192} * kSector;
+        const std::vector<uint8_t> before = v.Image().Bytes(0, metadata);
+        ASSERT_EQ(v.Start(), 0);
+        const uint32_t writes = v.Fault().dwWrites;
+        ASSERT_EQ(v.MountStarted(), fits ? 0 : QTL4_ENOMEM);
+        if (fits) {
+            EXPECT_EQ(v.CheckDisk(), 0);
+            std::string bytes;
+            EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes));
+        } else {
+            EXPECT_EQ(v.Fault().dwWrites, writes) << "the refused mount wrote";
+        }
+        v.Unmount();
+        EXPECT_EQ(v.Image().Bytes(0, metadata) == before, !fits);
+        EXPECT_EQ(Pending(), !fits) << "the log stays only when refused";
         std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
         EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
     }
