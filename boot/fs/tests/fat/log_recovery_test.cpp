@@ -1052,10 +1052,10 @@ void PutLongFile(const LoggedVolume& v, uint32_t pieces, uint32_t stride = 1)
 
 // A genuine release of 655,360 clusters (a 320 MiB file on 512-byte clusters): 5,120 FAT
 // sectors a copy zeroed, past a hold of a record a sector (the mount failed with -ENOMEM
-// and kept the log). Its unlink cut after the record, the recovery is cut at its writes (a
-// sample in CI, every one with VORN_LOG_LONG_RELEASE_CUTS=0), whole and torn: every cut
-// mounts clean, the file gone, the other byte-exact.
-TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCut)
+// and kept the log). Its unlink cut after the record, the recovery is cut at its writes,
+// whole and torn, or given an I/O error at a device call (a sample in CI, every one with
+// VORN_LOG_LONG_RELEASE_CUTS=0): the next mount is clean, the file gone, the other byte-exact.
+TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCutAndError)
 {
     constexpr uint32_t kClusters = 640u << 10;
     LoggedVolume v(LogLayout::kMkfsFat32, 360ull << 20);
@@ -1071,32 +1071,60 @@ TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCut)
     ASSERT_EQ(le32_get(v.Image().Bytes(uint64_t{slot0} * kSector, kSector).data() + 4) & LM_LOG_MASK, LM_LOG_UNLINK)
         << "the cut left the unlink's record pending";
     const Snapshot cut(v.Path());
-    // The uncut recovery's writes, from the mount's start to the unmount's end.
+    // The uncut recovery's writes and device calls, from the mount's start to the unmount's end.
     ASSERT_EQ(v.Start(), 0);
-    const uint32_t before = v.Fault().dwWrites;
+    const uint32_t before = v.Fault().dwWrites, callsBefore = v.Fault().dwCalls;
     ASSERT_EQ(v.MountStarted(), 0) << "the recovery of a long release must replay it";
+    const uint32_t calls = v.Fault().dwCalls - callsBefore;
     EXPECT_EQ(v.CheckDisk(), 0);
     ASSERT_EQ(v.Unmount(), 0);
     const uint32_t writes = v.Fault().dwWrites - before;
     ASSERT_GT(writes, 2 * kClusters / 128) << "the release zeroes both FATs' sectors";
-    // CI: the first write torn, one inside the zeroed FAT sectors whole, the last torn;
-    // VORN_LOG_LONG_RELEASE_CUTS=N: N writes spread over the recovery, each whole and torn
-    // (0: every write).
-    std::vector<std::pair<uint32_t, uint32_t>> cuts = {{1, 1}, {writes / 2, 0}, {writes, 1}};
+    // A cut at a write (whole, or torn with 200 bytes kept) or an I/O error at a device call.
+    enum class Kind { kCut, kTorn, kIoError };
+    struct Fault {
+        Kind kind;
+        uint32_t at;
+    };
+    // CI: the first write torn, one inside the zeroed FAT sectors whole, the last torn, an I/O
+    // error in the replay's reads and one amid the commit's writes. VORN_LOG_LONG_RELEASE_CUTS=N:
+    // N writes spread over the recovery, each cut whole and torn, and N calls given an I/O
+    // error (0: every write and every call).
+    std::vector<Fault> faults = {{Kind::kTorn, 1},
+                                 {Kind::kCut, writes / 2},
+                                 {Kind::kTorn, writes},
+                                 {Kind::kIoError, calls / 3},
+                                 {Kind::kIoError, calls - writes / 2}};
     if (const char* env = std::getenv("VORN_LOG_LONG_RELEASE_CUTS")) {
         const uint32_t want = static_cast<uint32_t>(std::strtoul(env, nullptr, 10));
-        cuts.clear();
-        for (uint32_t n = 0; n < (want == 0 || want > writes ? writes : want); ++n)
-            for (uint32_t torn : {0u, 1u})
-                cuts.emplace_back(
-                    want == 0 || want > writes ? n + 1 : 1 + static_cast<uint32_t>(uint64_t{n} * writes / want), torn);
+        auto Spread = [want](uint32_t n, uint32_t total) {
+            return want == 0 || want > total ? n + 1 : 1 + static_cast<uint32_t>(uint64_t{n} * total / want);
+        };
+        faults.clear();
+        for (uint32_t n = 0; n < (want == 0 || want > writes ? writes : want); ++n) {
+            faults.push_back({Kind::kCut, Spread(n, writes)});
+            faults.push_back({Kind::kTorn, Spread(n, writes)});
+        }
+        for (uint32_t n = 0; n < (want == 0 || want > calls ? calls : want); ++n)
+            faults.push_back({Kind::kIoError, Spread(n, calls)});
     }
-    for (const auto& [k, torn] : cuts) {
-        SCOPED_TRACE("recovery cut at write " + std::to_string(k) + " of " + std::to_string(writes) +
-                     (torn != 0 ? ", torn" : ""));
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(std::string(f.kind == Kind::kIoError ? "an I/O error at call " : "recovery cut at write ") +
+                     std::to_string(f.at) + " of " + std::to_string(f.kind == Kind::kIoError ? calls : writes) +
+                     (f.kind == Kind::kTorn ? ", torn" : ""));
         cut.Restore();
-        v.RunCut(
-            k, [] {}, torn, torn * 200);
+        if (f.kind == Kind::kIoError) {
+            ASSERT_EQ(v.Start(), 0);
+            v.Fault().dwIoErrorAtCall = v.Fault().dwCalls + f.at;
+            if (v.MountStarted() == 0) {
+                EXPECT_EQ(v.CheckDisk(), 0);
+            }
+            v.Unmount();
+        } else {
+            const uint32_t torn = f.kind == Kind::kTorn ? 1 : 0;
+            v.RunCut(
+                f.at, [] {}, torn, torn * 200);
+        }
         ASSERT_EQ(v.Mount(), 0);
         EXPECT_EQ(v.CheckDisk(), 0);
         std::string bytes;
