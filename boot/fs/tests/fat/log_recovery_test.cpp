@@ -967,6 +967,22 @@ TEST(LogMount, TheRootChainGetsItsEndMarkBack)
     EXPECT_GE(le32_get(entry.data()) & 0x0FFFFFFF, 0x0FFFFFF8u);
 }
 
+// The unlink's record left in slot 0 of the log.
+bool UnlinkPending(const LoggedVolume& v, uint32_t slot0)
+{
+    return (le32_get(v.Image().Bytes(uint64_t{slot0} * kSector, kSector).data() + 4) & LM_LOG_MASK) == LM_LOG_UNLINK;
+}
+
+// On the mounted volume, the unlink of /a/long.bin cut right after its record reached the
+// log: the log's first sector in `slot0`.
+void UnlinkCutAfterItsRecord(LoggedVolume& v, uint32_t* slot0)
+{
+    *slot0 = v.LogSector(0);
+    ASSERT_EQ(v.Unmount(), 0);
+    ASSERT_EQ(v.RunCut(1, [] { qtl4_unlink(u"/a/long.bin"); }), 0);
+    ASSERT_TRUE(UnlinkPending(v, *slot0)) << "the cut left the unlink's record pending";
+}
+
 // A genuine unlink of a long file, cut right after its record: the recovery holds the whole
 // release (hundreds of FAT sectors of zeros in both copies) and replays it; a cut at each of
 // its first writes ends the same.
@@ -977,11 +993,8 @@ TEST(LongRelease, AnUnlinkOfALongFileIsReplayedWhole)
     ASSERT_EQ(v.Mount(), 0);
     ASSERT_EQ(WritePackageFile(u"/a/long.bin", PatternBytes(100u << 20, 6)), 0);
     ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
-    const uint32_t slot0 = v.LogSector(0);
-    ASSERT_EQ(v.Unmount(), 0);
-    ASSERT_EQ(v.RunCut(1, [] { qtl4_unlink(u"/a/long.bin"); }), 0);
-    ASSERT_EQ(le32_get(v.Image().Bytes(uint64_t{slot0} * kSector, kSector).data() + 4) & LM_LOG_MASK, LM_LOG_UNLINK)
-        << "the cut left the unlink's record pending";
+    uint32_t slot0 = 0;
+    ASSERT_NO_FATAL_FAILURE(UnlinkCutAfterItsRecord(v, &slot0));
     const Snapshot cut(v.Path());
     for (uint32_t k : {0u, 1u, 2u}) {
         cut.Restore();
@@ -1065,11 +1078,8 @@ TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCutAndError)
     ASSERT_TRUE(fixture.empty()) << "the fixture: " << ::testing::PrintToString(fixture);
     ASSERT_EQ(v.Mount(), 0);
     ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
-    const uint32_t slot0 = v.LogSector(0);
-    ASSERT_EQ(v.Unmount(), 0);
-    ASSERT_EQ(v.RunCut(1, [] { qtl4_unlink(u"/a/long.bin"); }), 0);
-    ASSERT_EQ(le32_get(v.Image().Bytes(uint64_t{slot0} * kSector, kSector).data() + 4) & LM_LOG_MASK, LM_LOG_UNLINK)
-        << "the cut left the unlink's record pending";
+    uint32_t slot0 = 0;
+    ASSERT_NO_FATAL_FAILURE(UnlinkCutAfterItsRecord(v, &slot0));
     const Snapshot cut(v.Path());
     // The uncut recovery's writes and device calls, from the mount's start to the unmount's end.
     ASSERT_EQ(v.Start(), 0);
@@ -1152,14 +1162,8 @@ TEST(LongRelease, AScatteredReleaseReplaysOrIsRefusedUntouched)
         std::vector<std::string> fixture = FsckFindings(v.Path(), Expect::kClean);
         ASSERT_TRUE(fixture.empty()) << "the fixture: " << ::testing::PrintToString(fixture);
         ASSERT_EQ(v.Mount(), 0);
-        const uint32_t slot0 = v.LogSector(0);
-        ASSERT_EQ(v.Unmount(), 0);
-        ASSERT_EQ(v.RunCut(1, [] { qtl4_unlink(u"/a/long.bin"); }), 0);
-        auto Pending = [&] {
-            return (le32_get(v.Image().Bytes(uint64_t{slot0} * kSector, kSector).data() + 4) & LM_LOG_MASK) ==
-                   LM_LOG_UNLINK;
-        };
-        ASSERT_TRUE(Pending()) << "the cut left the unlink's record pending";
+        uint32_t slot0 = 0;
+        ASSERT_NO_FATAL_FAILURE(UnlinkCutAfterItsRecord(v, &slot0));
         const uint64_t metadata = uint64_t{v.FirstDataSector() + 8192} * kSector;
         const std::vector<uint8_t> before = v.Image().Bytes(0, metadata);
         ASSERT_EQ(v.Start(), 0);
@@ -1174,7 +1178,7 @@ TEST(LongRelease, AScatteredReleaseReplaysOrIsRefusedUntouched)
         }
         v.Unmount();
         EXPECT_EQ(v.Image().Bytes(0, metadata) == before, !fits);
-        EXPECT_EQ(Pending(), !fits) << "the log stays only when refused";
+        EXPECT_EQ(UnlinkPending(v, slot0), !fits) << "the log stays only when refused";
         std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
         EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
     }

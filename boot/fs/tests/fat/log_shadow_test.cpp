@@ -74,26 +74,57 @@ protected:
         return b;
     }
     std::vector<uint8_t> Medium(uint32_t s) const { return v.Image().Bytes(uint64_t{s} * kSector, kSector); }
-    std::vector<uint8_t> Content(const Step& step) const
+    std::vector<uint8_t> Content(const Step& step, uint32_t sector) const
     {
         if (step.form == Form::kZeros)
             return std::vector<uint8_t>(kSector, 0);
         if (step.form == Form::kPattern)
             return Pattern(step.seed);
-        std::vector<uint8_t> b = Medium(At(step.sector));
+        std::vector<uint8_t> b = Medium(sector);
         for (uint32_t w = step.seed % 3; w < kSector / 2; w += 3)
             le16_put(b.data() + 2 * w, 0);
         return b;
+    }
+    struct Sequence {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    // The sequence written into a hold on sectors first + i * stride: after every write each
+    // read sees the last write, the medium none; after Commit the medium holds each sector's
+    // last content. The pages in the order of their first writes; the commit's in `written`.
+    std::vector<uint32_t> Play(const Sequence& seq, uint32_t first, uint32_t stride)
+    {
+        std::vector<uint32_t> order;
+        std::vector<std::vector<uint8_t>> medium, last(8);
+        for (uint32_t i = 0; i < 8; ++i)
+            medium.push_back(Medium(first + i * stride));
+        EngineCxt cxt;
+        LogShadow shadow(v.Vol(), &cxt);
+        EXPECT_EQ(shadow.Begin(), QFAT_OK) << seq.what;
+        for (const Step& step : seq.steps) {
+            const uint32_t sector = first + step.sector * stride;
+            last[step.sector] = Content(step, sector);
+            EXPECT_EQ(Write(sector, last[step.sector]), 1) << seq.what;
+            if (std::find(order.begin(), order.end(), sector / kPage) == order.end())
+                order.push_back(sector / kPage);
+            for (uint32_t i = 0; i < 8; ++i)
+                EXPECT_EQ(Read(first + i * stride), last[i].empty() ? medium[i] : last[i])
+                    << seq.what << ": sector " << i;
+        }
+        written.clear();
+        for (uint32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(Medium(first + i * stride), medium[i]) << seq.what << ": sector " << i << " reached the medium";
+        EXPECT_TRUE(written.empty()) << seq.what;
+        EXPECT_EQ(shadow.Commit(), QFAT_OK) << seq.what;
+        for (uint32_t i = 0; i < 8; ++i)
+            EXPECT_EQ(Medium(first + i * stride), last[i].empty() ? medium[i] : last[i])
+                << seq.what << ": sector " << i;
+        return order;
     }
 
     LoggedVolume v{LogLayout::kEngineFat16};
     uint32_t base = 0;
     std::vector<uint32_t> written;
-};
-
-struct Sequence {
-    const char* what;
-    std::vector<Step> steps;
 };
 
 // Each sequence of writes into the hold: every read sees the last write, the medium sees
@@ -123,29 +154,8 @@ TEST_F(ShadowHold, ReadsSeeTheLastWriteAndCommitWritesInFirstWriteOrder)
           {0, Form::kPattern, 8}}},
     };
     for (const Sequence& seq : sequences) {
-        std::vector<std::vector<uint8_t>> medium, last(8);
-        for (uint32_t i = 0; i < 8; ++i)
-            medium.push_back(Medium(At(i)));
-        EngineCxt cxt;
-        LogShadow shadow(v.Vol(), &cxt);
-        ASSERT_EQ(shadow.Begin(), QFAT_OK) << seq.what;
-        std::vector<uint32_t> order;
-        for (const Step& step : seq.steps) {
-            last[step.sector] = Content(step);
-            ASSERT_EQ(Write(At(step.sector), last[step.sector]), 1) << seq.what;
-            if (std::find(order.begin(), order.end(), At(step.sector) / kPage) == order.end())
-                order.push_back(At(step.sector) / kPage);
-        }
-        written.clear();
-        for (uint32_t i = 0; i < 8; ++i) {
-            EXPECT_EQ(Medium(At(i)), medium[i]) << seq.what << ": sector " << i << " reached the medium";
-            EXPECT_EQ(Read(At(i)), last[i].empty() ? medium[i] : last[i]) << seq.what << ": sector " << i;
-        }
-        EXPECT_TRUE(written.empty()) << seq.what;
-        ASSERT_EQ(shadow.Commit(), QFAT_OK) << seq.what;
+        const std::vector<uint32_t> order = Play(seq, base, kPage);
         EXPECT_EQ(written, order) << seq.what << ": the commit's order";
-        for (uint32_t i = 0; i < 8; ++i)
-            EXPECT_EQ(Medium(At(i)), last[i].empty() ? medium[i] : last[i]) << seq.what << ": sector " << i;
     }
 }
 
@@ -192,32 +202,10 @@ TEST_F(ShadowHold, RunsOfZerosGrowJoinAndSplit)
           {2, Form::kZeros, 0},
           {2, Form::kPattern, 5}}},
     };
-    const uint32_t first = At(8);
     for (const Sequence& seq : sequences) {
         for (uint32_t i = 0; i < 8; ++i)
-            ASSERT_EQ(Write(first + i, Pattern(static_cast<uint8_t>(0x60 + i))), 1);
-        std::vector<std::vector<uint8_t>> medium, last(8);
-        for (uint32_t i = 0; i < 8; ++i)
-            medium.push_back(Medium(first + i));
-        EngineCxt cxt;
-        LogShadow shadow(v.Vol(), &cxt);
-        ASSERT_EQ(shadow.Begin(), QFAT_OK) << seq.what;
-        for (const Step& step : seq.steps) {
-            std::vector<uint8_t> b = step.form == Form::kZeros     ? std::vector<uint8_t>(kSector, 0)
-                                     : step.form == Form::kPattern ? Pattern(step.seed)
-                                                                   : medium[step.sector];
-            for (uint32_t w = step.seed % 3; step.form == Form::kCleared && w < kSector / 2; w += 3)
-                le16_put(b.data() + 2 * w, 0);
-            last[step.sector] = b;
-            ASSERT_EQ(Write(first + step.sector, b), 1) << seq.what;
-            for (uint32_t i = 0; i < 8; ++i)
-                ASSERT_EQ(Read(first + i), last[i].empty() ? medium[i] : last[i]) << seq.what << ": sector " << i;
-        }
-        for (uint32_t i = 0; i < 8; ++i)
-            EXPECT_EQ(Medium(first + i), medium[i]) << seq.what << ": sector " << i << " reached the medium";
-        ASSERT_EQ(shadow.Commit(), QFAT_OK) << seq.what;
-        for (uint32_t i = 0; i < 8; ++i)
-            EXPECT_EQ(Medium(first + i), last[i].empty() ? medium[i] : last[i]) << seq.what << ": sector " << i;
+            ASSERT_EQ(Write(At(8) + i, Pattern(static_cast<uint8_t>(0x60 + i))), 1);
+        Play(seq, At(8), 1);
     }
 }
 
