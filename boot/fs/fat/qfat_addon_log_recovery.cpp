@@ -1059,11 +1059,26 @@ QFatErr ReadLog(QFatVol* pVol, uint8_t* pLast, OnFinished onFinished, LogExtent*
     return QFAT_OK;
 }
 
+// The log replayed as it is read, each record written as it goes: every record's fields
+// were checked before the first write, and the last one is judged against the medium
+// before its own.
+QFatErr ReplayDirect(const Replay& x, uint8_t* pCur, LogExtent* pLog)
+{
+    QFatErr r = ReadLog(
+        x.pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(x, pRec); }, pLog, x.pCxt);
+    return r < 0 ? r : ReplayLast(x, pCur);
+}
+
 // The whole log replayed into memory, the volume it leaves judged, and only then written: a
 // finished record is replayed on the tree the records before it leave, which the medium
 // holds only once they are replayed, so nothing short of the whole replay can judge it.
-QFatErr ReplayHeld(const Replay& x, uint8_t* pCur, LogExtent* pLog)
+// *pbNoRoom when the hold ran out of room: nothing is written, and the caller replays
+// directly rather than leave a genuine log (a release in thousands of scattered pieces)
+// keeping the volume from ever mounting; the field checks stand between it and a hostile
+// log, as they did before there was a hold.
+QFatErr ReplayHeld(const Replay& x, uint8_t* pCur, LogExtent* pLog, bool* pbNoRoom)
 {
+    *pbNoRoom = false;
     LocalBuffer place(sizeof(LogShadow), x.pCxt);
     if (!place.Ok())
         return QFAT_ENOMEM;
@@ -1072,17 +1087,17 @@ QFatErr ReplayHeld(const Replay& x, uint8_t* pCur, LogExtent* pLog)
         ~Owner() { p->~LogShadow(); }
     } shadow{new (place.As<void>()) LogShadow(x.pVol, x.pCxt)};
     QFatErr r = shadow.p->Begin();
-    if (r < 0)
+    if (r < 0) {
+        *pbNoRoom = shadow.p->Full();
         return r;
-    r = ReadLog(
-        x.pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(x, pRec); }, pLog, x.pCxt);
-    if (r >= 0)
-        r = ReplayLast(x, pCur);
+    }
+    r = ReplayDirect(x, pCur, pLog);
     if (r >= 0)
         r = shadow.p->Judge();
     if (r < 0) {
         shadow.p->Drop();
-        return shadow.p->Full() ? QFAT_ENOMEM : r;
+        *pbNoRoom = shadow.p->Full();
+        return r;
     }
     return shadow.p->Commit();
 }
@@ -1119,7 +1134,11 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     }
     if (r < 0 || (r = ReplayLast(x, pCur, true)) < 0)
         return r;
-    if ((r = ReplayHeld(x, pCur, &log)) < 0)
+    bool bNoRoom = false;
+    r = ReplayHeld(x, pCur, &log, &bNoRoom);
+    if (bNoRoom)
+        r = ReplayDirect(x, pCur, &log);
+    if (r < 0)
         return r;
     *pudwSeqNum = le32_get(pCur + 8);
     bool bEmpty = log.dwRecords == 1 && (le32_get(pCur + 4) & ~LM_LOG_FLAG_MASK) == LM_LOG_NONE;

@@ -89,7 +89,7 @@ QFatErr LogShadow::Begin()
         return QFAT_EINVALID;
     m_pBlocks[0] = static_cast<uint8_t*>(qfat_common_allocMem(kBlockSize, 0));
     if (m_pBlocks[0] == nullptr)
-        return QFAT_ENOMEM;
+        return NoteFull(QFAT_ENOMEM);
     m_dwBlocks = 1;
     m_ppBuckets = reinterpret_cast<Held**>(m_pBlocks[0]);
     for (uint32_t i = 0; i < kBuckets; ++i)

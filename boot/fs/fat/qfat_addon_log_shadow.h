@@ -14,7 +14,7 @@ public:
     LogShadow(const LogShadow&) = delete;
     LogShadow& operator=(const LogShadow&) = delete;
 
-    // Takes its first engine block and starts holding: QFAT_ENOMEM without one.
+    // Takes its first engine block and starts holding: QFAT_ENOMEM without one, and Full.
     QFatErr Begin();
     // Check disk on the volume as the replay left it, when it changed anything (the log's
     // registry owning its chains): QFAT_OK, QFAT_ERECOVERYFAIL for a finding, QFAT_EACCESS

@@ -224,38 +224,53 @@ TEST_F(PendingRename, AnIoErrorAtAnyCallOfTheRecoveryLosesNothing)
     std::remove(crashed.c_str());
 }
 
-// The engine's memory taken block by block until the recovery finds room for its hold: each
-// mount short of it fails before its first write and keeps the log; the first that has it
-// replays the rename whole.
-TEST_F(PendingRename, ARecoveryShortOfMemoryWritesNothing)
+// The engine's memory taken but for 0 to 4 blocks: short of room for its hold, the recovery
+// drops it and replays record by record, so the genuine rename is replayed whole at every
+// size; a log whose fields the checks refuse fails the mount with nothing written at every
+// size, the fallback included.
+TEST_F(PendingRename, ARecoveryShortOfMemoryReplaysAGenuineLogAndWritesNothingOfAHostileOne)
 {
-    bool replayed = false;
-    uint32_t refused = 0;
-    for (uint32_t spare = 0; spare <= 4 && !replayed; ++spare) {
-        const std::vector<uint8_t> before = WholeImage(v);
-        ASSERT_EQ(v.Start(), 0);
-        std::vector<void*> taken;
-        for (void* p; (p = qfat_al_allocMem(1, 0)) != nullptr;)
-            taken.push_back(p);
-        for (uint32_t i = 0; i < spare && !taken.empty(); ++i) {
-            qfat_al_freeMem(taken.back(), 1);
-            taken.pop_back();
+    const Snapshot crashed(v.Path());
+    const uint32_t fat = SubLogOffset(LM_SUBLOG_DEALLOC_FAT);
+    ASSERT_NE(fat, 0u);
+    std::vector<uint8_t> hostile = SlotBytes();
+    le32_put(hostile.data() + fat + 28, 0x7FFFFFF);  // an extent past the volume
+    for (const bool genuine : {true, false}) {
+        for (uint32_t spare = 0; spare <= 4; ++spare) {
+            SCOPED_TRACE(std::string(genuine ? "genuine" : "hostile") + ", " + std::to_string(spare) + " spare blocks");
+            crashed.Restore();
+            if (!genuine)
+                PutSlot(hostile);
+            const std::vector<uint8_t> before = WholeImage(v);
+            ASSERT_EQ(v.Start(), 0);
+            std::vector<void*> taken;
+            for (void* p; (p = qfat_al_allocMem(1, 0)) != nullptr;)
+                taken.push_back(p);
+            for (uint32_t i = 0; i < spare && !taken.empty(); ++i) {
+                qfat_al_freeMem(taken.back(), 1);
+                taken.pop_back();
+            }
+            const int mounted = v.MountStarted();
+            for (void* p : taken)
+                qfat_al_freeMem(p, 1);
+            if (genuine) {
+                ASSERT_EQ(mounted, 0);
+                EXPECT_EQ(v.CheckDisk(), 0);
+                std::string bytes;
+                EXPECT_FALSE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes));
+                EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kOld);
+            } else {
+                EXPECT_NE(mounted, 0);
+            }
+            v.Unmount();
+            if (genuine) {
+                std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+                EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
+            } else {
+                EXPECT_TRUE(WholeImage(v) == before) << "the refused mount wrote";
+            }
         }
-        replayed = v.MountStarted() == 0;
-        for (void* p : taken)
-            qfat_al_freeMem(p, 1);
-        if (replayed) {
-            EXPECT_EQ(v.CheckDisk(), 0) << spare << " spare blocks";
-            std::string bytes;
-            EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kOld) << spare << " spare blocks";
-        }
-        v.Unmount();
-        refused += replayed ? 0 : 1;
-        if (!replayed)
-            EXPECT_TRUE(WholeImage(v) == before) << spare << " spare blocks: the refused mount wrote";
     }
-    EXPECT_TRUE(replayed);
-    EXPECT_GT(refused, 0u);
 }
 
 // A cut at every write of a recovery, then another mount: the FATs and the folders are
@@ -1148,37 +1163,29 @@ TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCutAndError)
 
 // A release in pieces, each on a FAT sector of its own (a piece every 128 clusters, another
 // file's clusters between): every FAT sector of both copies keeps the medium's entries but
-// one, a mask each. A thousand pieces replay clean; four thousand are more than the hold
-// has room for, and the mount fails with -ENOMEM before any write and keeps the log, for a
-// mount with more memory.
-TEST(LongRelease, AScatteredReleaseReplaysOrIsRefusedUntouched)
+// one, a mask each. A thousand pieces fit the hold; four thousand are more than it has room
+// for, and the recovery drops it and replays record by record. Either way the release is
+// replayed, the log cleaned, and the files beside it kept.
+TEST(LongRelease, AScatteredReleaseIsReplayedHeldOrRecordByRecord)
 {
     for (const uint32_t pieces : {1000u, 4000u}) {
         SCOPED_TRACE(std::to_string(pieces) + " pieces");
-        const bool fits = pieces == 1000;
         LoggedVolume v(LogLayout::kMkfsFat32, 300ull << 20);
         ASSERT_TRUE(v.Formatted());
         PutLongFile(v, pieces, 128);
         std::vector<std::string> fixture = FsckFindings(v.Path(), Expect::kClean);
         ASSERT_TRUE(fixture.empty()) << "the fixture: " << ::testing::PrintToString(fixture);
         ASSERT_EQ(v.Mount(), 0);
+        ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
         uint32_t slot0 = 0;
         ASSERT_NO_FATAL_FAILURE(UnlinkCutAfterItsRecord(v, &slot0));
-        const uint64_t metadata = uint64_t{v.FirstDataSector() + 8192} * kSector;
-        const std::vector<uint8_t> before = v.Image().Bytes(0, metadata);
-        ASSERT_EQ(v.Start(), 0);
-        const uint32_t writes = v.Fault().dwWrites;
-        ASSERT_EQ(v.MountStarted(), fits ? 0 : QTL4_ENOMEM);
-        if (fits) {
-            EXPECT_EQ(v.CheckDisk(), 0);
-            std::string bytes;
-            EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes));
-        } else {
-            EXPECT_EQ(v.Fault().dwWrites, writes) << "the refused mount wrote";
-        }
-        v.Unmount();
-        EXPECT_EQ(v.Image().Bytes(0, metadata) == before, !fits);
-        EXPECT_EQ(UnlinkPending(v, slot0), !fits) << "the log stays only when refused";
+        ASSERT_EQ(v.Mount(), 0) << "the recovery of a scattered release must replay it";
+        EXPECT_EQ(v.CheckDisk(), 0);
+        std::string bytes;
+        EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes));
+        EXPECT_TRUE(ReadWholeFile(u"/a/kept.bin", &bytes) && bytes == PatternBytes(5000, 7));
+        ASSERT_EQ(v.Unmount(), 0);
+        EXPECT_FALSE(UnlinkPending(v, slot0)) << "the replayed log is cleaned";
         std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
         EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
     }
