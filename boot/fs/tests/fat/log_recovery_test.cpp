@@ -1078,6 +1078,32 @@ void PutLongFile(const LoggedVolume& v, uint32_t pieces, uint32_t stride = 1)
     v.Image().Write(info + 488, counts);
 }
 
+// LONG.BIN put as PutLongFile does, KEPT.BIN written beside it, and LONG.BIN's unlink cut
+// right after its record.
+void PendLongUnlink(LoggedVolume& v, uint32_t pieces, uint32_t stride, uint32_t* slot0)
+{
+    PutLongFile(v, pieces, stride);
+    std::vector<std::string> fixture = FsckFindings(v.Path(), Expect::kClean);
+    ASSERT_TRUE(fixture.empty()) << "the fixture: " << ::testing::PrintToString(fixture);
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
+    ASSERT_NO_FATAL_FAILURE(UnlinkCutAfterItsRecord(v, slot0));
+}
+
+// The next mount finds LONG.BIN's release replayed: check disk and fsck.fat -n clean, the
+// file gone, KEPT.BIN byte-exact.
+void ExpectLongReleased(LoggedVolume& v)
+{
+    ASSERT_EQ(v.Mount(), 0);
+    EXPECT_EQ(v.CheckDisk(), 0);
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes));
+    EXPECT_TRUE(ReadWholeFile(u"/a/kept.bin", &bytes) && bytes == PatternBytes(5000, 7));
+    ASSERT_EQ(v.Unmount(), 0);
+    std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+    EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
+}
+
 // A genuine release of 655,360 clusters (a 320 MiB file on 512-byte clusters): 5,120 FAT
 // sectors a copy zeroed, past a hold of a record a sector (the mount failed with -ENOMEM
 // and kept the log). Its unlink cut after the record, the recovery is cut at its writes,
@@ -1088,13 +1114,8 @@ TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCutAndError)
     constexpr uint32_t kClusters = 640u << 10;
     LoggedVolume v(LogLayout::kMkfsFat32, 360ull << 20);
     ASSERT_TRUE(v.Formatted());
-    PutLongFile(v, kClusters);
-    std::vector<std::string> fixture = FsckFindings(v.Path(), Expect::kClean);
-    ASSERT_TRUE(fixture.empty()) << "the fixture: " << ::testing::PrintToString(fixture);
-    ASSERT_EQ(v.Mount(), 0);
-    ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
     uint32_t slot0 = 0;
-    ASSERT_NO_FATAL_FAILURE(UnlinkCutAfterItsRecord(v, &slot0));
+    ASSERT_NO_FATAL_FAILURE(PendLongUnlink(v, kClusters, 1, &slot0));
     const Snapshot cut(v.Path());
     // The uncut recovery's writes and device calls, from the mount's start to the unmount's end.
     ASSERT_EQ(v.Start(), 0);
@@ -1150,14 +1171,7 @@ TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCutAndError)
             v.RunCut(
                 f.at, [] {}, torn, torn * 200);
         }
-        ASSERT_EQ(v.Mount(), 0);
-        EXPECT_EQ(v.CheckDisk(), 0);
-        std::string bytes;
-        EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes));
-        EXPECT_TRUE(ReadWholeFile(u"/a/kept.bin", &bytes) && bytes == PatternBytes(5000, 7));
-        ASSERT_EQ(v.Unmount(), 0);
-        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
-        EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
+        ASSERT_NO_FATAL_FAILURE(ExpectLongReleased(v));
     }
 }
 
@@ -1172,22 +1186,10 @@ TEST(LongRelease, AScatteredReleaseIsReplayedHeldOrRecordByRecord)
         SCOPED_TRACE(std::to_string(pieces) + " pieces");
         LoggedVolume v(LogLayout::kMkfsFat32, 300ull << 20);
         ASSERT_TRUE(v.Formatted());
-        PutLongFile(v, pieces, 128);
-        std::vector<std::string> fixture = FsckFindings(v.Path(), Expect::kClean);
-        ASSERT_TRUE(fixture.empty()) << "the fixture: " << ::testing::PrintToString(fixture);
-        ASSERT_EQ(v.Mount(), 0);
-        ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
         uint32_t slot0 = 0;
-        ASSERT_NO_FATAL_FAILURE(UnlinkCutAfterItsRecord(v, &slot0));
-        ASSERT_EQ(v.Mount(), 0) << "the recovery of a scattered release must replay it";
-        EXPECT_EQ(v.CheckDisk(), 0);
-        std::string bytes;
-        EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes));
-        EXPECT_TRUE(ReadWholeFile(u"/a/kept.bin", &bytes) && bytes == PatternBytes(5000, 7));
-        ASSERT_EQ(v.Unmount(), 0);
+        ASSERT_NO_FATAL_FAILURE(PendLongUnlink(v, pieces, 128, &slot0));
+        ASSERT_NO_FATAL_FAILURE(ExpectLongReleased(v));
         EXPECT_FALSE(UnlinkPending(v, slot0)) << "the replayed log is cleaned";
-        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
-        EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
     }
 }
 
