@@ -608,15 +608,26 @@ QFatErr _markOpenUnlinked(Run& run)
         return QFAT_OK;
     for (uint32_t i = 0;; ++i) {
         uint32_t first = 0;
-        QFatErr r = qfat_log_getClusterOfOUEntry(run.pVol, i, &first, run.pCxt);
-        if (r == QFAT_ENOENT)
-            continue;
-        if (r == QFAT_EINVALID)
+        QFatErr r = qfat_log_nextOUEntry(run.pVol, &i, &first, run.pCxt);
+        if (r == QFAT_ENOENT || r == QFAT_EINVALID)
             return QFAT_OK;
         if (r < 0)
             return r;
         if (!IsDataCluster(run.pVI, first) || !_markChainIsNeeded(first))
             continue;
+        // The mount frees only what an entry names that is neither free already nor in use
+        // (an entry naming a chain in use is dropped): the rest owns nothing.
+        uint32_t link = 0;
+        r = NextCluster(run, first, &link);
+        if (r < 0)
+            return r;
+        if (link == 0)
+            continue;
+        r = qfat_log_checkRelease(run.pVol, LogRelease{0, first, nullptr, 0}, nullptr, 0, true, run.pCxt);
+        if (r == QFAT_ERECOVERYFAIL)
+            continue;
+        if (r < 0)
+            return r;
         uint32_t keep = 0;
         if (_markChain(run, first, 0, &keep) < 0)
             return QFAT_ENOSUPPORT;

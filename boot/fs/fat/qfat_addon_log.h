@@ -346,3 +346,6 @@ QFatErr qfat_log_commitOU(QFatVol* pVol, ComCxt* pCxt);
 QFatErr qfat_log_unlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_log_afterUnlinkOpenUnlinkedNode(QFatNode* pNode, ComCxt* pCxt);
 QFatErr qfat_log_getClusterOfOUEntry(QFatVol* pVol, uint32_t dwIndex, uint32_t* pdwCluster, ComCxt* pCxt);
+// The first live entry from *pdwIndex on, each slot read once: QFAT_OK with its index and
+// cluster, QFAT_ENOENT past the last.
+QFatErr qfat_log_nextOUEntry(QFatVol* pVol, uint32_t* pdwIndex, uint32_t* pdwCluster, ComCxt* pCxt);

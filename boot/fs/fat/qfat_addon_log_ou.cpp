@@ -210,3 +210,26 @@ QFatErr qfat_log_getClusterOfOUEntry(QFatVol* pVol, uint32_t dwIndex, uint32_t* 
     *pdwCluster = slot.slot.pdwEntries[e];
     return QFAT_OK;
 }
+
+QFatErr qfat_log_nextOUEntry(QFatVol* pVol, uint32_t* pdwIndex, uint32_t* pdwCluster, ComCxt* pCxt)
+{
+    if (!LogIsOn(pVol))
+        return QFAT_EINVALID;
+    OUSlot slot(pVol, pCxt);
+    if (!slot.Ok())
+        return QFAT_ENOMEM;
+    for (uint32_t i = *pdwIndex; i < LOG_MAX_OPEN_UNILNK_ENTRY;) {
+        QFatErr r = slot.Load(i / LOG_OPEN_UNLINK_ENTRY_SLOT);
+        if (r < 0)
+            return r;
+        const uint32_t dwEnd = (i / LOG_OPEN_UNLINK_ENTRY_SLOT + 1) * LOG_OPEN_UNLINK_ENTRY_SLOT;
+        for (; i < dwEnd; ++i) {
+            if (slot.slot.udwValidEntry != 0 && slot.Bit(i % LOG_OPEN_UNLINK_ENTRY_SLOT)) {
+                *pdwIndex = i;
+                *pdwCluster = slot.slot.pdwEntries[i % LOG_OPEN_UNLINK_ENTRY_SLOT];
+                return QFAT_OK;
+            }
+        }
+    }
+    return QFAT_ENOENT;
+}

@@ -8,6 +8,7 @@
 
 #include "qfat_addon_hpa.h"
 #include "qfat_addon_log.h"
+#include "qfat_addon_log_shadow.h"
 #include "qfat_addon_xattr.h"
 #include "qfat_addon_xde.h"
 #include "qfat_modules.h"
@@ -271,6 +272,33 @@ struct SetPos {
     FatDeSFN stDE;
 };
 
+// A short name no checker renames: no control character, none of the characters a name
+// may not hold, no leading space, no space inside the base or the extension.
+bool ValidShortName(const FatDeSFN& de)
+{
+    static constexpr char kForbidden[] = "*?<>|\"\\/:";
+    const uint8_t* n = de.sName;
+    for (uint32_t i = 0; i < 11; ++i) {
+        const bool bKanjiLead = i == 0 && n[0] == 0x05;
+        if ((n[i] < 0x20 && !bKanjiLead) || n[i] == 0x7F || std::memchr(kForbidden, n[i], sizeof(kForbidden) - 1))
+            return false;
+    }
+    auto Packed = [n](uint32_t from, uint32_t to) {
+        for (uint32_t i = from + 1; i < to; ++i)
+            if (n[i - 1] == ' ' && n[i] != ' ')
+                return false;
+        return true;
+    };
+    return n[0] != ' ' && Packed(0, 8) && Packed(8, 11);
+}
+
+// A folder's first two entries are its "." and "..": no record places or removes a set there.
+bool ClearOfDotEntries(const Replay& x, const SetPos& pos)
+{
+    const bool bFolderStart = pos.dwStart == pos.dwParent && pos.dwParent != VIOf(x)->dwRootCluster;
+    return !bFolderStart || pos.dwOffset >= 2 * FAT_DE_SIZE;
+}
+
 QFatErr ReadSetPos(const Replay& x, const SubLogView& v, uint32_t dwDeOff, SetPos* pPos)
 {
     // The set's place lies at the same offsets in a CREATE_DE and a DELETE_DE sub-log.
@@ -287,7 +315,10 @@ QFatErr ReadSetPos(const Replay& x, const SubLogView& v, uint32_t dwDeOff, SetPo
         return QFAT_EINVALID;
     if (bRootArea && (pPos->dwOffset >= kMaxDirOffset || pPos->dwOffset % FAT_DE_SIZE != 0))
         return QFAT_EINVALID;
-    if (pPos->dwCount < 0 || pPos->dwCount > FAT_DE_COUNT_MAX + 1)
+    if (pPos->dwCount < 0 || pPos->dwCount > FAT_DE_COUNT_MAX + 1 || (!bRootArea && !ClearOfDotEntries(x, *pPos)))
+        return QFAT_EINVALID;
+    // A set the replay writes carries a name every checker takes.
+    if (v.uwSublogType == LM_SUBLOG_CREATE_DE && pPos->dwCount > 0 && !ValidShortName(pPos->stDE))
         return QFAT_EINVALID;
     return QFAT_OK;
 }
@@ -1028,6 +1059,49 @@ QFatErr ReadLog(QFatVol* pVol, uint8_t* pLast, OnFinished onFinished, LogExtent*
     return QFAT_OK;
 }
 
+// The log replayed as it is read, each record written as it goes: every record's fields
+// were checked before the first write, and the last one is judged against the medium
+// before its own.
+QFatErr ReplayDirect(const Replay& x, uint8_t* pCur, LogExtent* pLog)
+{
+    QFatErr r = ReadLog(
+        x.pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(x, pRec); }, pLog, x.pCxt);
+    return r < 0 ? r : ReplayLast(x, pCur);
+}
+
+// The whole log replayed into memory, the volume it leaves judged, and only then written: a
+// finished record is replayed on the tree the records before it leave, which the medium
+// holds only once they are replayed, so nothing short of the whole replay can judge it.
+// *pbNoRoom when the hold ran out of room: nothing is written, and the caller replays
+// directly rather than leave a genuine log (a release in thousands of scattered pieces)
+// keeping the volume from ever mounting; the field checks stand between it and a hostile
+// log, as they did before there was a hold.
+QFatErr ReplayHeld(const Replay& x, uint8_t* pCur, LogExtent* pLog, bool* pbNoRoom)
+{
+    *pbNoRoom = false;
+    LocalBuffer place(sizeof(LogShadow), x.pCxt);
+    if (!place.Ok())
+        return QFAT_ENOMEM;
+    struct Owner {
+        LogShadow* p;
+        ~Owner() { p->~LogShadow(); }
+    } shadow{new (place.As<void>()) LogShadow(x.pVol, x.pCxt)};
+    QFatErr r = shadow.p->Begin();
+    if (r < 0) {
+        *pbNoRoom = shadow.p->Full();
+        return r;
+    }
+    r = ReplayDirect(x, pCur, pLog);
+    if (r >= 0)
+        r = shadow.p->Judge();
+    if (r < 0) {
+        shadow.p->Drop();
+        *pbNoRoom = shadow.p->Full();
+        return r;
+    }
+    return shadow.p->Commit();
+}
+
 }  // namespace
 
 QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwSeqNum, ComCxt* pCxt)
@@ -1060,9 +1134,11 @@ QFatErr qfat_log_recovery(QFatVol* pVol, int32_t* pdwValidSlots, uint32_t* pudwS
     }
     if (r < 0 || (r = ReplayLast(x, pCur, true)) < 0)
         return r;
-    r = ReadLog(
-        pVol, pCur, [&](const uint8_t* pRec) { return ReplayFinished(x, pRec); }, &log, pCxt);
-    if (r < 0 || (r = ReplayLast(x, pCur)) < 0)
+    bool bNoRoom = false;
+    r = ReplayHeld(x, pCur, &log, &bNoRoom);
+    if (bNoRoom)
+        r = ReplayDirect(x, pCur, &log);
+    if (r < 0)
         return r;
     *pudwSeqNum = le32_get(pCur + 8);
     bool bEmpty = log.dwRecords == 1 && (le32_get(pCur + 4) & ~LM_LOG_FLAG_MASK) == LM_LOG_NONE;

@@ -123,6 +123,15 @@ int32_t ValidSectors(const QFatVS* pVS)
     return n;
 }
 
+QFatSectorOverlay* g_pOverlay;
+
+QFatSectorOverlay* OverlayOf(const QFatCacheInfo* pCI)
+{
+    return g_pOverlay != nullptr && g_pOverlay->pDev == pCI->pDev ? g_pOverlay : nullptr;
+}
+
+int32_t HeldOrError(QFatErr r, int32_t dwCount) { return r < 0 ? r : dwCount; }
+
 VECTOR_INFO* AsVectorInfo(QFatVS* pVS)
 {
     static_assert(sizeof(QFatVS) == sizeof(VECTOR_INFO) && sizeof(QFatVSE) == sizeof(VECTOR_ENTRY));
@@ -206,11 +215,22 @@ QFatErr qfat_al_fromFerror(FERROR err)
     return QFAT_EIO;
 }
 
+void qfat_al_setOverlay(QFatSectorOverlay* pOverlay) { g_pOverlay = pOverlay; }
+
+int32_t qfat_al_readDevice(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, const QFatCacheInfo* pCI)
+{
+    FERROR err = BcmReadBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff,
+                               qfat_al_bcmFlags(QFAT_CACHE_DATA_META));
+    return CountOrError(err, dwCount);
+}
+
 int32_t qfat_al_readSector(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
                            const QFatCacheInfo* pCI)
 {
     FERROR err = BcmReadBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff,
                                qfat_al_bcmFlags(dwFlag));
+    if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr && err == FERROR_NO_ERROR)
+        pOverlay->pfPatch(pOverlay->pOwner, dwSector, pBuff, dwCount);
     return CountOrError(err, dwCount);
 }
 
@@ -223,12 +243,17 @@ int32_t qfat_al_readSector2(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, 
 int32_t qfat_al_readSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
 {
     FERROR err = BcmReadBufferV(VolumeOf(pCI), VnodeOf(pCI), AsVectorInfo(pVS), qfat_al_bcmFlags(dwFlag));
+    if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr && err == FERROR_NO_ERROR)
+        for (int32_t i = 0; i < pVS->dwValidEntryCount; ++i)
+            pOverlay->pfPatch(pOverlay->pOwner, pVS->pVSE[i].dwSector, pVS->pVSE[i].pBuff, pVS->pVSE[i].dwCount);
     return CountOrError(err, ValidSectors(pVS));
 }
 
 int32_t qfat_al_writeSector(uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount, QFatCacheFlag dwFlag,
                             const QFatCacheInfo* pCI)
 {
+    if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr)
+        return HeldOrError(pOverlay->pfHold(pOverlay->pOwner, dwSector, pBuff, dwCount), dwCount);
     BCM_OP_FLAG dwBcm = qfat_al_bcmFlags(dwFlag);
     FERROR err = BcmWriteBuffer(VolumeOf(pCI), VnodeOf(pCI), dwSector, static_cast<uint32_t>(dwCount), pBuff, dwBcm);
     MarkDataDirty(pCI, dwBcm);
@@ -237,6 +262,15 @@ int32_t qfat_al_writeSector(uint32_t dwSector, const uint8_t* pBuff, int32_t dwC
 
 int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI)
 {
+    if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr) {
+        for (int32_t i = 0; i < pVS->dwValidEntryCount; ++i) {
+            QFatErr r =
+                pOverlay->pfHold(pOverlay->pOwner, pVS->pVSE[i].dwSector, pVS->pVSE[i].pBuff, pVS->pVSE[i].dwCount);
+            if (r < 0)
+                return r;
+        }
+        return ValidSectors(pVS);
+    }
     BCM_OP_FLAG dwBcm = qfat_al_bcmFlags(dwFlag);
     FERROR err = BcmWriteBufferV(VolumeOf(pCI), VnodeOf(pCI), AsVectorInfo(pVS), dwBcm);
     MarkDataDirty(pCI, dwBcm);
@@ -245,6 +279,8 @@ int32_t qfat_al_writeSectorVS(QFatVS* pVS, QFatCacheFlag dwFlag, const QFatCache
 
 int32_t qfat_al_eraseSector(uint32_t dwSector, int32_t dwCount, QFatCacheFlag, const QFatCacheInfo* pCI)
 {
+    if (QFatSectorOverlay* pOverlay = OverlayOf(pCI); pOverlay != nullptr)
+        return HeldOrError(pOverlay->pfHoldErase(pOverlay->pOwner, dwSector, dwCount), dwCount);
     DISK_SECTOR_RANGE range{dwSector, static_cast<uint32_t>(dwCount)};
     FERROR err = LdevEraseSectors(VcbGetLogicalDisk(VolumeOf(pCI)), &range);
     if (err == FERROR_NO_ERROR)

@@ -42,6 +42,21 @@ int32_t qfat_al_eraseSector(uint32_t dwSector, int32_t dwCount, QFatCacheFlag dw
 int32_t qfat_ldev_writeSector(LOGICAL_DISK* pDevice, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount);
 int32_t qfat_ldev_eraseSector(LOGICAL_DISK* pDevice, uint32_t dwSector, int32_t dwCount);
 
+// While one is set, the sector writes and erases of its device are held by it and the
+// device's reads see what it holds: the log's recovery replays into memory and judges the
+// result before the medium sees any of it.
+struct QFatSectorOverlay {
+    const void* pDev;
+    void* pOwner;
+    // Sectors [dwSector, dwSector + dwCount) as the device holds them, made what is held.
+    void (*pfPatch)(void* pOwner, uint32_t dwSector, uint8_t* pBuff, int32_t dwCount);
+    QFatErr (*pfHold)(void* pOwner, uint32_t dwSector, const uint8_t* pBuff, int32_t dwCount);
+    QFatErr (*pfHoldErase)(void* pOwner, uint32_t dwSector, int32_t dwCount);
+};
+void qfat_al_setOverlay(QFatSectorOverlay* pOverlay);
+// A read past the overlay: what the medium holds.
+int32_t qfat_al_readDevice(uint32_t dwSector, uint8_t* pBuff, int32_t dwCount, const QFatCacheInfo* pCI);
+
 // Buffer-cache request flags for engine cache flags, and engine codes for VFS errors.
 BCM_OP_FLAG qfat_al_bcmFlags(QFatCacheFlag dwFlag);
 QFatErr qfat_al_fromFerror(FERROR err);

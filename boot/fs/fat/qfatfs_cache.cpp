@@ -677,3 +677,17 @@ QFatErr qfat_fs_cache_flushVol(FatVolInfo* pVI, QFatCacheFlag dwFlag)
     }
     return result;
 }
+
+void qfat_fs_cache_dropVol(FatVolInfo* pVI)
+{
+    QFatfsCacheInfo* c = pVI->pFatCache;
+    if (c == nullptr)
+        return;
+    EssDList* head = &c->stLru.stDListLru;
+    for (EssDList* p = head->pNext; p != head;) {
+        QFatfsCacheEntry* e = OfLru(ESS_DLIST_GET_ENTRY(p, EssLruEntry, stDListLru));
+        p = p->pNext;
+        if (e->pVolInfo == pVI)
+            Drop(c, e);
+    }
+}

@@ -70,3 +70,5 @@ QFatErr qfat_fs_cache_syncNode(FatVolInfo* pVI, QFatNode* pNode, QFatCacheFlag d
 QFatErr qfat_fs_cache_sync(QFatfsCacheInfo* pCache, QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_fs_cache_syncAll(QFatCacheFlag dwFlag, ComCxt* pCxt);
 QFatErr qfat_fs_cache_flushVol(FatVolInfo* pVI, QFatCacheFlag dwFlag);
+// Forgets every sector the volume has in the cache, dirty ones unwritten.
+void qfat_fs_cache_dropVol(FatVolInfo* pVI);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_log.h"
 #include "fat/qfat_addon_xattr.h"
+#include "fat/qfat_al.h"
 #include "fat/qfat_api.h"
 #include "fat/qfat_core.h"
 #include "fs/rz_types.h"
@@ -33,6 +35,8 @@ std::string Mdir(const std::string& image)
     RunCommand("MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + image + "' ::/ 2>&1", &out);
     return out;
 }
+
+std::vector<uint8_t> WholeImage(const LoggedVolume& v);
 
 // A volume whose last logged operation was cut right after its record reached slot 0.
 class PendingLog : public ::testing::Test {
@@ -220,6 +224,55 @@ TEST_F(PendingRename, AnIoErrorAtAnyCallOfTheRecoveryLosesNothing)
     std::remove(crashed.c_str());
 }
 
+// The engine's memory taken but for 0 to 4 blocks: short of room for its hold, the recovery
+// drops it and replays record by record, so the genuine rename is replayed whole at every
+// size; a log whose fields the checks refuse fails the mount with nothing written at every
+// size, the fallback included.
+TEST_F(PendingRename, ARecoveryShortOfMemoryReplaysAGenuineLogAndWritesNothingOfAHostileOne)
+{
+    const Snapshot crashed(v.Path());
+    const uint32_t fat = SubLogOffset(LM_SUBLOG_DEALLOC_FAT);
+    ASSERT_NE(fat, 0u);
+    std::vector<uint8_t> hostile = SlotBytes();
+    le32_put(hostile.data() + fat + 28, 0x7FFFFFF);  // an extent past the volume
+    for (const bool genuine : {true, false}) {
+        for (uint32_t spare = 0; spare <= 4; ++spare) {
+            SCOPED_TRACE(std::string(genuine ? "genuine" : "hostile") + ", " + std::to_string(spare) + " spare blocks");
+            crashed.Restore();
+            if (!genuine)
+                PutSlot(hostile);
+            const std::vector<uint8_t> before = WholeImage(v);
+            ASSERT_EQ(v.Start(), 0);
+            std::vector<void*> taken;
+            for (void* p; (p = qfat_al_allocMem(1, 0)) != nullptr;)
+                taken.push_back(p);
+            for (uint32_t i = 0; i < spare && !taken.empty(); ++i) {
+                qfat_al_freeMem(taken.back(), 1);
+                taken.pop_back();
+            }
+            const int mounted = v.MountStarted();
+            for (void* p : taken)
+                qfat_al_freeMem(p, 1);
+            if (genuine) {
+                ASSERT_EQ(mounted, 0);
+                EXPECT_EQ(v.CheckDisk(), 0);
+                std::string bytes;
+                EXPECT_FALSE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes));
+                EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kOld);
+            } else {
+                EXPECT_NE(mounted, 0);
+            }
+            v.Unmount();
+            if (genuine) {
+                std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+                EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
+            } else {
+                EXPECT_TRUE(WholeImage(v) == before) << "the refused mount wrote";
+            }
+        }
+    }
+}
+
 // A cut at every write of a recovery, then another mount: the FATs and the folders are
 // those an uncut recovery leaves.
 TEST_F(PendingRename, RecoveryIsIdempotent)
@@ -256,6 +309,21 @@ std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag);
 std::vector<uint8_t> WholeImage(const LoggedVolume& v)
 {
     return v.Image().Bytes(0, std::filesystem::file_size(v.Path()));
+}
+
+// One word of the pending rename forged, as the last record or as a finished one (its
+// successor a checkpoint).
+struct Forgery {
+    uint32_t offset, value;
+    bool finished;
+};
+
+std::string Describe(const Forgery& f)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "the word at %u set to %#x, %s", f.offset, f.value,
+                  f.finished ? "as a finished record" : "as the last record");
+    return text;
 }
 
 // The pending rename on each layout, its record then forged as a hostile log would be: the
@@ -300,6 +368,34 @@ protected:
         le32_put(rec.data() + fat + SubLogFat::pVCE, first);
         le32_put(rec.data() + fat + SubLogFat::pVCE + 4, count);
         return rec;
+    }
+
+    // The pending record with one word forged, on the volume the cut left: a refused mount
+    // has written nothing, one that succeeds leaves a volume check disk and fsck.fat find
+    // clean. True when the mount refused it.
+    bool Forge(const Snapshot& cut, const std::vector<uint8_t>& pending, const Forgery& f)
+    {
+        const std::string why = Describe(f);
+        cut.Restore();
+        std::vector<uint8_t> rec = pending;
+        le32_put(rec.data() + f.offset, f.value);
+        if (f.finished)
+            le32_put(rec.data() + LogHeader::uwFlag, le32_get(rec.data() + LogHeader::uwFlag) | LM_FLAG_DE_DIRTY);
+        PutRecord(logStart, rec);
+        if (f.finished)
+            PutRecord(slot1,
+                      LoneRecord(LM_LOG_CONFIRM, le32_get(pending.data() + LogHeader::udwSeqNum) + 1, LM_FLAG_SYNC));
+        const std::vector<uint8_t> before = WholeImage(v);
+        if (v.Mount() != 0) {
+            v.Unmount();
+            EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
+            return true;
+        }
+        EXPECT_EQ(v.CheckDisk(), 0) << why;
+        EXPECT_EQ(v.Unmount(), 0) << why;
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << why << ": " << ::testing::PrintToString(findings);
+        return false;
     }
 
     // The first cluster of the renamed file, which keeps its chain under the new name.
@@ -450,6 +546,92 @@ TEST_P(HostileRename, ARegistryEntryOfAChainInUseIsDropped)
         << "the entries are dropped";
     std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
     EXPECT_TRUE(findings.empty()) << findings.front();
+}
+
+// Every word of every sub-log of the pending rename, each set to values a forger would try:
+// nothing, the FAT16 root area, the first data cluster, the clusters of the two live
+// folders and of the renamed file, one past what the record said.
+std::vector<Forgery> ForgeriesOf(const std::vector<uint8_t>& rec, const std::vector<uint32_t>& clusters)
+{
+    std::vector<Forgery> out;
+    const uint32_t used = le16_get(rec.data() + LogHeader::wUsedSize);
+    uint32_t off = LOG_HEADER_SIZE;
+    SubLogView view{};
+    do {
+        const uint32_t at = off;
+        if (qfat_log_nextSubLog(rec.data(), used, &off, &view) < 0)
+            break;
+        for (uint32_t w = at + 4; w + 4 <= at + view.dwSize; w += 4) {
+            std::vector<uint32_t> values = {0, 1, 2, le32_get(rec.data() + w) + 1};
+            values.insert(values.end(), clusters.begin(), clusters.end());
+            for (bool finished : {false, true})
+                for (uint32_t value : values)
+                    out.push_back({w, value, finished});
+        }
+    } while (view.uwNextSLFlag != LM_SUBLOG_FLAG_LAST);
+    return out;
+}
+
+// The forgeries of a finished record that its fields alone cannot judge (the tree it was
+// written against is on the medium only once the records before it are replayed): each is
+// refused before any write, or replayed into a clean volume.
+TEST_P(HostileRename, AFinishedForgeryOnlyTheWholeReplayShowsIsRefusedBeforeAnyWrite)
+{
+    const std::vector<uint8_t> pending = SlotBytes();
+    const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE), create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+    const uint32_t fat = SubLogOffset(LM_SUBLOG_DEALLOC_FAT);
+    ASSERT_NE(del, 0u);
+    ASSERT_NE(create, 0u);
+    ASSERT_NE(fat, 0u);
+    const uint32_t d1 = le32_get(pending.data() + del + SubLogDeleteDe::udwCluster);
+    const uint32_t d2 = le32_get(pending.data() + create + SubLogCreateDe::dwCluster);
+    const auto word = [&pending](uint32_t at) { return le32_get(pending.data() + at); };
+    const struct {
+        const char* what;
+        uint32_t offset, value;
+    } cases[] = {
+        {"the target's release names the source folder's cluster as its extent", fat + SubLogFat::pVCE, d1},
+        {"the target's release starts at the target folder's cluster", fat + SubLogFat::udwFirstCluster, d2},
+        {"the target's release ends the source folder's chain", fat + SubLogFat::udwPrevEOF, d1},
+        {"the target's release counts one more cluster", fat + SubLogFat::dwCount, word(fat + SubLogFat::dwCount) + 1},
+        {"the source's removal removes nothing", del + SubLogDeleteDe::dwDeCount, 0},
+        {"the new name's set counts one more entry", create + SubLogCreateDe::dwDeCount,
+         word(create + SubLogCreateDe::dwDeCount) + 1},
+        {"the new name's parent is the FAT16 root area", create + SubLogCreateDe::dwCluster, 1},
+        {"the new name's set covers the folder's dot entries", create + SubLogCreateDe::dwDeStartOffset, 0},
+        {"the new short name holds a control character", create + SubLogCreateDe::stDE, 0x01010101},
+    };
+    const Snapshot cut(v.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Forge(cut, pending, Forgery{c.offset, c.value, true});
+    }
+}
+
+// Each forged word: a refused mount has written nothing and left the volume the cut left;
+// a mount that succeeds leaves a volume check disk and fsck.fat find clean. CI takes a
+// sample of the forgeries, a different one on each layout; VORN_LOG_FORGED_FIELDS=0 takes
+// every one, =n about n per layout (24 by default).
+TEST_P(HostileRename, AForgedWordIsRefusedUntouchedOrLeavesACleanVolume)
+{
+    const std::vector<uint8_t> pending = SlotBytes();
+    const uint32_t del = SubLogOffset(LM_SUBLOG_DELETE_DE), create = SubLogOffset(LM_SUBLOG_CREATE_DE);
+    ASSERT_NE(del, 0u);
+    ASSERT_NE(create, 0u);
+    const std::vector<uint32_t> clusters = {le32_get(pending.data() + del + SubLogDeleteDe::udwCluster),
+                                            le32_get(pending.data() + create + SubLogCreateDe::dwCluster),
+                                            MovedFirstCluster()};
+    const std::vector<Forgery> all = ForgeriesOf(pending, clusters);
+    ASSERT_GT(all.size(), 100u);
+    const char* env = std::getenv("VORN_LOG_FORGED_FIELDS");
+    const size_t want = env != nullptr ? std::strtoul(env, nullptr, 10) : 24;
+    const size_t stride = want == 0 || want >= all.size() ? 1 : all.size() / want;
+    const Snapshot cut(v.Path());
+    uint32_t refused = 0, accepted = 0;
+    for (size_t i = static_cast<size_t>(GetParam()) % stride; i < all.size(); i += stride)
+        ++(Forge(cut, pending, all[i]) ? refused : accepted);
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(accepted, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HostileRename,
@@ -798,6 +980,217 @@ TEST(LogMount, TheRootChainGetsItsEndMarkBack)
     ASSERT_EQ(v.Unmount(), 0);
     std::vector<uint8_t> entry = v.Image().Bytes(fat + 4 * uint64_t{root}, 4);
     EXPECT_GE(le32_get(entry.data()) & 0x0FFFFFFF, 0x0FFFFFF8u);
+}
+
+// The unlink's record left in slot 0 of the log.
+bool UnlinkPending(const LoggedVolume& v, uint32_t slot0)
+{
+    return (le32_get(v.Image().Bytes(uint64_t{slot0} * kSector, kSector).data() + 4) & LM_LOG_MASK) == LM_LOG_UNLINK;
+}
+
+// On the mounted volume, the unlink of /a/long.bin cut right after its record reached the
+// log: the log's first sector in `slot0`.
+void UnlinkCutAfterItsRecord(LoggedVolume& v, uint32_t* slot0)
+{
+    *slot0 = v.LogSector(0);
+    ASSERT_EQ(v.Unmount(), 0);
+    ASSERT_EQ(v.RunCut(1, [] { qtl4_unlink(u"/a/long.bin"); }), 0);
+    ASSERT_TRUE(UnlinkPending(v, *slot0)) << "the cut left the unlink's record pending";
+}
+
+// A genuine unlink of a long file, cut right after its record: the recovery holds the whole
+// release (hundreds of FAT sectors of zeros in both copies) and replays it; a cut at each of
+// its first writes ends the same.
+TEST(LongRelease, AnUnlinkOfALongFileIsReplayedWhole)
+{
+    LoggedVolume v(LogLayout::kEngineFat32, 160ull << 20);
+    ASSERT_TRUE(v.Formatted());
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/long.bin", PatternBytes(100u << 20, 6)), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
+    uint32_t slot0 = 0;
+    ASSERT_NO_FATAL_FAILURE(UnlinkCutAfterItsRecord(v, &slot0));
+    const Snapshot cut(v.Path());
+    for (uint32_t k : {0u, 1u, 2u}) {
+        cut.Restore();
+        if (k != 0)
+            v.RunCut(k, [] {});
+        ASSERT_EQ(v.Mount(), 0) << "recovery cut at write " << k;
+        EXPECT_EQ(v.CheckDisk(), 0) << "recovery cut at write " << k;
+        std::string bytes;
+        EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes)) << "recovery cut at write " << k;
+        EXPECT_TRUE(ReadWholeFile(u"/a/kept.bin", &bytes) && bytes == PatternBytes(5000, 7));
+        ASSERT_EQ(v.Unmount(), 0);
+        std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+        EXPECT_TRUE(findings.empty()) << "recovery cut at write " << k << ": " << ::testing::PrintToString(findings);
+    }
+}
+
+// Files of 512-byte clusters, their chains written straight into both FATs of a sparse
+// mkfs.fat volume: the image costs what its FATs hold, not the files' bytes. LONG.BIN takes
+// every stride-th cluster from cluster 3 on, `pieces` of them (one run when stride is 1);
+// REST.BIN takes the clusters between.
+void PutLongFile(const LoggedVolume& v, uint32_t pieces, uint32_t stride = 1)
+{
+    const std::vector<uint8_t> bs = v.Image().Bytes(0, kSector);
+    const uint32_t reserved = le16_get(bs.data() + 14), fats = bs[16], fatSectors = le32_get(bs.data() + 36);
+    constexpr uint32_t kFirst = 3;  // the first after the root's
+    const uint32_t span = (pieces - 1) * stride + 1;
+    std::vector<uint8_t> fat(size_t{span} * 4);
+    auto Link = [&](uint32_t c, uint32_t next) { le32_put(fat.data() + size_t{c - kFirst} * 4, next); };
+    uint32_t lastRest = 0, firstRest = 0;
+    for (uint32_t c = kFirst; c < kFirst + span; ++c) {
+        const bool bLong = (c - kFirst) % stride == 0;
+        if (bLong) {
+            Link(c, c + stride < kFirst + span ? c + stride : 0x0FFFFFFF);
+        } else {
+            if (lastRest != 0)
+                Link(lastRest, c);
+            else
+                firstRest = c;
+            lastRest = c;
+        }
+    }
+    if (lastRest != 0)
+        Link(lastRest, 0x0FFFFFFF);
+    for (uint32_t f = 0; f < fats; ++f)
+        v.Image().Write((uint64_t{reserved} + uint64_t{f} * fatSectors) * kSector + kFirst * 4, fat);
+    const uint64_t root = uint64_t{reserved} + uint64_t{fats} * fatSectors;  // cluster 2, after the label
+    auto PutEntry = [&](uint32_t index, const char* name, uint32_t first, uint32_t clusters) {
+        std::vector<uint8_t> de(32, 0);
+        std::memcpy(de.data(), name, 11);
+        de[11] = 0x20;
+        for (uint32_t dateAt : {16u, 18u, 24u})
+            le16_put(de.data() + dateAt, 0x5821);
+        le16_put(de.data() + 20, static_cast<uint16_t>(first >> 16));
+        le16_put(de.data() + 26, static_cast<uint16_t>(first & 0xFFFF));
+        le32_put(de.data() + 28, clusters * kSector);
+        ASSERT_EQ(v.Image().Bytes(root * kSector + index * 32, 1)[0], 0) << "the root's entry " << index << " is free";
+        v.Image().Write(root * kSector + index * 32, de);
+    };
+    PutEntry(1, "LONG    BIN", kFirst, pieces);
+    if (firstRest != 0)
+        PutEntry(2, "REST    BIN", firstRest, span - pieces);
+    const uint64_t info = le16_get(bs.data() + 48) * uint64_t{kSector};
+    std::vector<uint8_t> counts = v.Image().Bytes(info + 488, 8);
+    le32_put(counts.data(), le32_get(counts.data()) - span);
+    le32_put(counts.data() + 4, kFirst + span);
+    v.Image().Write(info + 488, counts);
+}
+
+// LONG.BIN put as PutLongFile does, KEPT.BIN written beside it, and LONG.BIN's unlink cut
+// right after its record.
+void PendLongUnlink(LoggedVolume& v, uint32_t pieces, uint32_t stride, uint32_t* slot0)
+{
+    PutLongFile(v, pieces, stride);
+    std::vector<std::string> fixture = FsckFindings(v.Path(), Expect::kClean);
+    ASSERT_TRUE(fixture.empty()) << "the fixture: " << ::testing::PrintToString(fixture);
+    ASSERT_EQ(v.Mount(), 0);
+    ASSERT_EQ(WritePackageFile(u"/a/kept.bin", PatternBytes(5000, 7)), 0);
+    ASSERT_NO_FATAL_FAILURE(UnlinkCutAfterItsRecord(v, slot0));
+}
+
+// The next mount finds LONG.BIN's release replayed: check disk and fsck.fat -n clean, the
+// file gone, KEPT.BIN byte-exact.
+void ExpectLongReleased(LoggedVolume& v)
+{
+    ASSERT_EQ(v.Mount(), 0);
+    EXPECT_EQ(v.CheckDisk(), 0);
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(u"/a/long.bin", &bytes));
+    EXPECT_TRUE(ReadWholeFile(u"/a/kept.bin", &bytes) && bytes == PatternBytes(5000, 7));
+    ASSERT_EQ(v.Unmount(), 0);
+    std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
+    EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
+}
+
+// A genuine release of 655,360 clusters (a 320 MiB file on 512-byte clusters): 5,120 FAT
+// sectors a copy zeroed, past a hold of a record a sector (the mount failed with -ENOMEM
+// and kept the log). Its unlink cut after the record, the recovery is cut at its writes,
+// whole and torn, or given an I/O error at a device call (a sample in CI, every one with
+// VORN_LOG_LONG_RELEASE_CUTS=0): the next mount is clean, the file gone, the other byte-exact.
+TEST(LongRelease, AnUnlinkOfManySmallClustersIsReplayedAtEveryCutAndError)
+{
+    constexpr uint32_t kClusters = 640u << 10;
+    LoggedVolume v(LogLayout::kMkfsFat32, 360ull << 20);
+    ASSERT_TRUE(v.Formatted());
+    uint32_t slot0 = 0;
+    ASSERT_NO_FATAL_FAILURE(PendLongUnlink(v, kClusters, 1, &slot0));
+    const Snapshot cut(v.Path());
+    // The uncut recovery's writes and device calls, from the mount's start to the unmount's end.
+    ASSERT_EQ(v.Start(), 0);
+    const uint32_t before = v.Fault().dwWrites, callsBefore = v.Fault().dwCalls;
+    ASSERT_EQ(v.MountStarted(), 0) << "the recovery of a long release must replay it";
+    const uint32_t calls = v.Fault().dwCalls - callsBefore;
+    EXPECT_EQ(v.CheckDisk(), 0);
+    ASSERT_EQ(v.Unmount(), 0);
+    const uint32_t writes = v.Fault().dwWrites - before;
+    ASSERT_GT(writes, 2 * kClusters / 128) << "the release zeroes both FATs' sectors";
+    // A cut at a write (whole, or torn with 200 bytes kept) or an I/O error at a device call.
+    enum class Kind { kCut, kTorn, kIoError };
+    struct Fault {
+        Kind kind;
+        uint32_t at;
+    };
+    // CI: the first write torn, one inside the zeroed FAT sectors whole, the last torn, an I/O
+    // error in the replay's reads and one amid the commit's writes. VORN_LOG_LONG_RELEASE_CUTS=N:
+    // N writes spread over the recovery, each cut whole and torn, and N calls given an I/O
+    // error (0: every write and every call).
+    std::vector<Fault> faults = {{Kind::kTorn, 1},
+                                 {Kind::kCut, writes / 2},
+                                 {Kind::kTorn, writes},
+                                 {Kind::kIoError, calls / 3},
+                                 {Kind::kIoError, calls - writes / 2}};
+    if (const char* env = std::getenv("VORN_LOG_LONG_RELEASE_CUTS")) {
+        const uint32_t want = static_cast<uint32_t>(std::strtoul(env, nullptr, 10));
+        auto Spread = [want](uint32_t n, uint32_t total) {
+            return want == 0 || want > total ? n + 1 : 1 + static_cast<uint32_t>(uint64_t{n} * total / want);
+        };
+        faults.clear();
+        for (uint32_t n = 0; n < (want == 0 || want > writes ? writes : want); ++n) {
+            faults.push_back({Kind::kCut, Spread(n, writes)});
+            faults.push_back({Kind::kTorn, Spread(n, writes)});
+        }
+        for (uint32_t n = 0; n < (want == 0 || want > calls ? calls : want); ++n)
+            faults.push_back({Kind::kIoError, Spread(n, calls)});
+    }
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(std::string(f.kind == Kind::kIoError ? "an I/O error at call " : "recovery cut at write ") +
+                     std::to_string(f.at) + " of " + std::to_string(f.kind == Kind::kIoError ? calls : writes) +
+                     (f.kind == Kind::kTorn ? ", torn" : ""));
+        cut.Restore();
+        if (f.kind == Kind::kIoError) {
+            ASSERT_EQ(v.Start(), 0);
+            v.Fault().dwIoErrorAtCall = v.Fault().dwCalls + f.at;
+            if (v.MountStarted() == 0) {
+                EXPECT_EQ(v.CheckDisk(), 0);
+            }
+            v.Unmount();
+        } else {
+            const uint32_t torn = f.kind == Kind::kTorn ? 1 : 0;
+            v.RunCut(
+                f.at, [] {}, torn, torn * 200);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLongReleased(v));
+    }
+}
+
+// A release in pieces, each on a FAT sector of its own (a piece every 128 clusters, another
+// file's clusters between): every FAT sector of both copies keeps the medium's entries but
+// one, a mask each. A thousand pieces fit the hold; four thousand are more than it has room
+// for, and the recovery drops it and replays record by record. Either way the release is
+// replayed, the log cleaned, and the files beside it kept.
+TEST(LongRelease, AScatteredReleaseIsReplayedHeldOrRecordByRecord)
+{
+    for (const uint32_t pieces : {1000u, 4000u}) {
+        SCOPED_TRACE(std::to_string(pieces) + " pieces");
+        LoggedVolume v(LogLayout::kMkfsFat32, 300ull << 20);
+        ASSERT_TRUE(v.Formatted());
+        uint32_t slot0 = 0;
+        ASSERT_NO_FATAL_FAILURE(PendLongUnlink(v, pieces, 128, &slot0));
+        ASSERT_NO_FATAL_FAILURE(ExpectLongReleased(v));
+        EXPECT_FALSE(UnlinkPending(v, slot0)) << "the replayed log is cleaned";
+    }
 }
 
 // An operation written through leaves its record in slot 0 (a folder removed); a later

@@ -254,13 +254,35 @@ std::vector<std::string> FsckFindings(const std::string& image, Expect expect)
     return findings;
 }
 
+// The chunk's bytes as the snapshot holds them; zeros for SIZE_MAX.
+const uint8_t* Snapshot::Chunk(size_t index) const
+{
+    static const std::vector<uint8_t> zeros(kChunk);
+    return index == SIZE_MAX || kept_[index] == kZeros ? zeros.data() : bytes_.data() + size_t{kept_[index]} * kChunk;
+}
+
 Snapshot::Snapshot(const std::string& path) : path_(path)
 {
     int fd = ::open(path.c_str(), O_RDONLY);
-    off_t size = ::lseek(fd, 0, SEEK_END);
-    bytes_.resize(static_cast<size_t>(size));
-    ::pread(fd, bytes_.data(), bytes_.size(), 0);
-    ::close(fd);
+    size_ = fd < 0 ? 0 : static_cast<size_t>(::lseek(fd, 0, SEEK_END));
+    std::vector<uint8_t> chunk(kChunk);
+    for (size_t off = 0; off < size_; off += kChunk) {
+        const size_t n = std::min(kChunk, size_ - off);
+        // A chunk wholly in a hole is zeros unread.
+        const off_t data = ::lseek(fd, static_cast<off_t>(off), SEEK_DATA);
+        bool zeros = data < 0 || static_cast<size_t>(data) >= off + n;
+        if (!zeros) {
+            std::fill(chunk.begin(), chunk.end(), 0);
+            if (::pread(fd, chunk.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n))
+                ADD_FAILURE() << "cannot read " << path;
+            zeros = std::memcmp(chunk.data(), Chunk(SIZE_MAX), kChunk) == 0;
+        }
+        kept_.push_back(zeros ? kZeros : static_cast<uint32_t>(bytes_.size() / kChunk));
+        if (!zeros)
+            bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
+    }
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // The sweeps restore after every cut, so the image is compared where it lies, in the page
@@ -276,23 +298,24 @@ void Snapshot::Restore() const
         return;
     }
     // A run that shortened the image: the chunks past its end differ, and are written.
-    if (static_cast<size_t>(st.st_size) < bytes_.size()) {
-        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(bytes_.size())), 0);
+    if (static_cast<size_t>(st.st_size) < size_) {
+        EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size_)), 0);
     }
-    void* mapped = bytes_.empty() ? nullptr : ::mmap(nullptr, bytes_.size(), PROT_READ, MAP_SHARED, fd, 0);
+    void* mapped = size_ == 0 ? nullptr : ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
     if (mapped == MAP_FAILED) {
         ADD_FAILURE() << "cannot map " << path_;
         ::close(fd);
         return;
     }
     const auto* now = static_cast<const uint8_t*>(mapped);
-    for (size_t off = 0; off < bytes_.size(); off += kChunk) {
-        size_t n = std::min(kChunk, bytes_.size() - off);
-        if (std::memcmp(now + off, bytes_.data() + off, n) != 0) {
-            EXPECT_EQ(::pwrite(fd, bytes_.data() + off, n, static_cast<off_t>(off)), static_cast<ssize_t>(n));
+    for (size_t off = 0; off < size_; off += kChunk) {
+        size_t n = std::min(kChunk, size_ - off);
+        const uint8_t* was = Chunk(off / kChunk);
+        if (std::memcmp(now + off, was, n) != 0) {
+            EXPECT_EQ(::pwrite(fd, was, n, static_cast<off_t>(off)), static_cast<ssize_t>(n));
         }
     }
     if (mapped != nullptr)
-        ::munmap(mapped, bytes_.size());
+        ::munmap(mapped, size_);
     ::close(fd);
 }

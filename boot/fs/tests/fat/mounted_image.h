@@ -96,7 +96,8 @@ private:
 // no sanitizer report).
 bool RunInChild(const std::function<void()>& body);
 
-// The image's bytes, restored chunk by chunk where a run changed them.
+// The image's bytes, restored chunk by chunk where a run changed them. Chunks of zeros
+// are not kept: a large sparse image costs what its metadata holds.
 class Snapshot {
 public:
     explicit Snapshot(const std::string& path);
@@ -104,7 +105,11 @@ public:
 
 private:
     static constexpr size_t kChunk = 64 * 1024;
+    static constexpr uint32_t kZeros = UINT32_MAX;
+    const uint8_t* Chunk(size_t index) const;
     std::string path_;
+    size_t size_ = 0;
+    std::vector<uint32_t> kept_;  // per chunk: its place in bytes_, or kZeros
     std::vector<uint8_t> bytes_;
 };
 
