@@ -162,23 +162,22 @@ protected:
                                    bool sticky = false)
     {
         KDWPage* page = nullptr;
-        return RefuseEveryRequestOf(
-            [&] { page = nullptr; },
-            [&] {
-                page = Open(PathOf(file));
-                return page != nullptr;
-            },
-            [&](bool shown, bool refused) {
-                if (shown) {
-                    made(page);
-                    return;
-                }
-                EXPECT_TRUE(refused);
-                EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
-                EXPECT_EQ(painter.page, nullptr);
-                EXPECT_EQ(getTotalPages(), 0U);
-            },
-            sticky);
+        return RefuseEveryRequestOf([&] { page = nullptr; },
+                                    [&] {
+                                        page = Open(PathOf(file));
+                                        return page != nullptr;
+                                    },
+                                    [&](bool shown, bool refused) {
+                                        if (shown) {
+                                            made(page);
+                                            return;
+                                        }
+                                        EXPECT_TRUE(refused);
+                                        EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+                                        EXPECT_EQ(painter.page, nullptr);
+                                        EXPECT_EQ(getTotalPages(), 0U);
+                                    },
+                                    sticky);
     }
 
     // The page a cache entry holds, read back as its summary ("" when the entry holds none).
@@ -216,11 +215,11 @@ TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
         const char* file;
         uint32_t asked;
         BSize shown;
-        bool codec;  // the page's stream judged by the codec too
-        long psnr;   // PNG pixels are judged exact, TIFF pixels as the TIFF decoder's tests judge them,
-                     // other pictures by their PSNR x 100
-        uint32_t read = 1;   // the page read
-        int32_t pages = 1;   // the picture's pages
+        bool codec;         // the page's stream judged by the codec too
+        long psnr;          // PNG pixels are judged exact, TIFF pixels as the TIFF decoder's tests judge them,
+                            // other pictures by their PSNR x 100
+        uint32_t read = 1;  // the page read
+        int32_t pages = 1;  // the picture's pages
     } rows[] = {
         {"small.png", 1, {480, 480}, true, 0},
         {"tall.png", 1, {240, 800}, false, 0},

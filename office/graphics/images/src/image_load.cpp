@@ -112,9 +112,8 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
             case kImageWbmp: result = ReadPtrWBmp(load.data, load.length, 0); break;
             case kImageTiff:
             case kOfficeArtTiff:
-                result =
-                    ReadPtrTiff(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio,
-                                load.tiffArgument);
+                result = ReadPtrTiff(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio,
+                                     load.tiffArgument);
                 break;
             case kImagePcx:
                 result = ReadPtrPcx(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio);
@@ -308,13 +307,14 @@ _tBITMAPINFOHEADER* LoadImageFile(const char* path, int width, int height, int o
 
 _tBITMAPINFOHEADER* LoadImageFileEmbeddedYield(const char* path, int width, int height, int offset,
                                                uint32_t* transparent, int type, int, const tagImageEffect* effect,
-                                               tagDrawTarget_Info* target, int ratio,
-                                               _tBITMAPINFOHEADER** alpha, int tiffArgument)
+                                               tagDrawTarget_Info* target, int ratio, _tBITMAPINFOHEADER** alpha,
+                                               int tiffArgument)
 {
     if (type < 1 || type > kImageEmz) {
         return nullptr;
     }
-    return LoadTypedFileStep({path, width, height, offset, transparent, type, effect, target, ratio, alpha, tiffArgument});
+    return LoadTypedFileStep(
+        {path, width, height, offset, transparent, type, effect, target, ratio, alpha, tiffArgument});
 }
 
 _tBITMAPINFOHEADER* LoadImageFileEmbedded(const char* path, int width, int height, int offset, uint32_t* transparent,
