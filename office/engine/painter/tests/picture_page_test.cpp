@@ -162,22 +162,29 @@ protected:
                                    bool sticky = false)
     {
         KDWPage* page = nullptr;
-        return RefuseEveryRequestOf([&] { page = nullptr; },
-                                    [&] {
-                                        page = Open(PathOf(file));
-                                        return page != nullptr;
-                                    },
-                                    [&](bool shown, bool refused) {
-                                        if (shown) {
-                                            made(page);
-                                            return;
-                                        }
-                                        EXPECT_TRUE(refused);
-                                        EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
-                                        EXPECT_EQ(painter.page, nullptr);
-                                        EXPECT_EQ(getTotalPages(), 0U);
-                                    },
-                                    sticky);
+        const auto judge = [&](bool shown, bool refused) {
+            if (shown) {
+                made(page);
+                return;
+            }
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+            if (painter.page != nullptr) {
+                // A page of several is stored once it is shown: a refused small block in the
+                // store ends the open (the pool's rule), the page and its document whole.
+                EXPECT_GE(painter.doc->property.pageCount, 2);
+                EXPECT_EQ(getTotalPages(), static_cast<uint32_t>(painter.doc->property.pageCount));
+                EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(&painter, painter.curPage)));
+                made(painter.page);
+                return;
+            }
+            EXPECT_EQ(getTotalPages(), 0U);
+        };
+        const auto open = [&] {
+            page = Open(PathOf(file));
+            return page != nullptr;
+        };
+        return RefuseEveryRequestOf([&] { page = nullptr; }, open, judge, sticky);
     }
 
     // The page a cache entry holds, read back as its summary ("" when the entry holds none).
@@ -324,6 +331,98 @@ TEST_F(PicturePage, AnOpenFromMemoryShowsTheBytesItWasGiven)
     setTotalPages(0);
     EXPECT_EQ(Open(PathOf("in-memory.png")), nullptr);
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+    // The pages of a TIFF in memory, each its own.
+    Close();
+    const std::vector<uint8_t> book = FileBytes(PathOf("book.tif"));
+    g_FennikThreadAtom.openFlags = 0x01;
+    g_FennikThreadAtom.openBuffer = book.data();
+    g_FennikThreadAtom.openLength = static_cast<int32_t>(book.size());
+    ASSERT_NE(Open(PathOf("in-memory.tif"), 3), nullptr);
+    EXPECT_EQ(getTotalPages(), 3U);
+    EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary({480, 480}));
+    uint32_t second = 2;
+    ASSERT_NE(readPage_Painter(&painter, &second, nullptr), nullptr);
+    EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary({320, 800}));
+    g_FennikThreadAtom = FennikThreadAtom{};
+}
+
+// A picture of several pages: each page read is stored, the read-ahead fills the window without
+// touching the page shown, and a stored page is shown again without its file; a page neither
+// stored nor readable ends the read; a single picture is never stored.
+TEST_F(PicturePage, PagesOfAPictureOfSeveralPagesAreCachedAndShownAgainWithoutTheirFile)
+{
+    const std::vector<uint8_t> bytes = FileBytes(PathOf("book.tif"));
+    const std::string book = folder.Write("copy.tif", std::string(bytes.begin(), bytes.end()));
+    const BSize shown[] = {{480, 320}, {320, 800}, {480, 480}};
+    Close();
+    ASSERT_NE(Open(book, 1), nullptr);
+    EXPECT_EQ(getTotalPages(), 3U);
+    const KDWPage* first = painter.page;
+    int answer = 0;
+    for (int steps = 0; (answer = ReadCachePage(&painter)) == 2; ++steps) {
+        ASSERT_LT(steps, 5);
+    }
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(painter.page, first);
+    EXPECT_EQ(painter.curPage, 1U);
+    EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary(shown[0]));
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+    EXPECT_EQ(painter.cacheReadingPage, 0);
+    // Pages outside the picture are not read.
+    EXPECT_EQ(readCachePage_Painter(&painter, 0, 1), 0);
+    EXPECT_EQ(readCachePage_Painter(&painter, 4, 1), 0);
+    // Every stored page reads back whole, in the page model and in the codec.
+    for (uint32_t n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(CachedSummary(n), PlacedSummary(shown[n - 1]));
+        const _OnePageCacheStream* block = CacheEntryOf(&painter, n)->stream;
+        const std::string stored =
+            folder.Write("stored" + std::to_string(n) + ".page", std::string(PageStreamBytes(block), block->length));
+        EXPECT_EQ(Judge("page '" + stored + "'"), PlacedSummary(shown[n - 1]) + "\n");
+    }
+    // The file gone, each page still shows from its stream with its page's pixels.
+    ASSERT_EQ(std::remove(book.c_str()), 0);
+    JudgeTable judge("image_judge.py");
+    for (const uint32_t asked : {3U, 2U, 1U}) {
+        SCOPED_TRACE(asked);
+        uint32_t n = asked;
+        KDWPage* page = readPage_Painter(&painter, &n, nullptr);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(n, asked);
+        EXPECT_EQ(painter.curPage, asked);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, kNoError);
+        EXPECT_EQ(painter_testing::Summary(page), PlacedSummary(shown[asked - 1]));
+        judge.Add(Json({{"kind", Quoted("picture")},
+                        {"steps", "2"},
+                        {"file", Quoted(PathOf("book.tif"))},
+                        {"page", std::to_string(asked - 1)},
+                        {"dib", DibJson(reinterpret_cast<const _tBITMAPINFOHEADER*>(page->GetImage(0)->data))}}));
+    }
+    for (const auto& a : judge.Judge(folder.path())) {
+        EXPECT_EQ(a, std::vector<long>{0}) << "pixels unlike Pillow's page";
+    }
+    // A page no longer stored nor in its file ends the read-ahead, the page shown kept, and
+    // ends a page read: the document's pages are known.
+    DeleteThumbnailArray(&painter, 2, 0);
+    const KDWPage* current = painter.page;
+    EXPECT_EQ(FennikEscapePoint(7, [&] { return readCachePage_Painter(&painter, 2, 1); }), 7);
+    EXPECT_EQ(painter.page, current);
+    EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(&painter, 2)));
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+    EXPECT_EQ(painter.cacheReadingPage, 0);
+    uint32_t second = 2;
+    EXPECT_EQ(FennikEscapePoint(7, [&] { return readPage_Painter(&painter, &second, nullptr) != nullptr ? 1 : 0; }), 7);
+    EXPECT_EQ(painter.page, nullptr);
+    EXPECT_EQ(getTotalPages(), 3U);
+    // A single picture is never stored nor read ahead.
+    Close();
+    g_FennikThreadAtom = FennikThreadAtom{};
+    Tqcontext.fatalErrorPending = 0;
+    ASSERT_NE(Open(PathOf("pages.tif")), nullptr);
+    EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(&painter, 1)));
+    EXPECT_EQ(readCachePage_Painter(&painter, 1, 1), 0);
+    EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(&painter, 1)));
+    g_FennikThreadAtom = FennikThreadAtom{};
 }
 
 TEST_F(PicturePage, SizeInformationIsThePicturesOwn)
@@ -387,15 +486,63 @@ TEST_F(PicturePage, PicturesThatCannotBeShownFailWithTheirCodes)
 // pixel block by decoding smaller; otherwise the open fails with -1 and leaves nothing.
 TEST_F(PicturePage, HeapPoolRefusalsWhileAPictureIsBuiltLeakNothing)
 {
-    for (const char* file : {"small.png", "photo.jpg"}) {
+    for (const char* file : {"small.png", "photo.jpg", "book.tif"}) {
         SCOPED_TRACE(file);
         EXPECT_GT(RefuseEveryRequestOfAnOpen(file,
-                                             [](const KDWPage* page) {
+                                             [&](const KDWPage* page) {
                                                  EXPECT_EQ(page->GetImageSize(), 1);
                                                  EXPECT_EQ(page->GetDataSize(), 1);
-                                                 EXPECT_EQ(getTotalPages(), 1U);
+                                                 EXPECT_EQ(getTotalPages(), IsTiff(file) ? 3U : 1U);
                                              }),
                   3);
+    }
+    // A later page of a picture of several pages, read on its own and by the read-ahead, each
+    // request refused in turn and every request from one on: the page read and stored whole, or
+    // a failure; the stored first page and the page count as they were.
+    for (const bool sticky : {false, true}) {
+        for (const bool readAhead : {false, true}) {
+            SCOPED_TRACE(std::string(readAhead ? "read ahead" : "read") + (sticky ? ", lasting" : ""));
+            const KDWPage* shownBefore = nullptr;
+            EXPECT_GT(RefuseEveryRequestOf(
+                          [&] {
+                              shownBefore = Open(PathOf("book.tif"), 1);
+                              EXPECT_NE(shownBefore, nullptr);
+                          },
+                          [&] {
+                              if (readAhead) {
+                                  return readCachePage_Painter(&painter, 3, 1) == 1;
+                              }
+                              uint32_t third = 3;
+                              return readPage_Painter(&painter, &third, nullptr) != nullptr;
+                          },
+                          [&](bool made, bool refused) {
+                              EXPECT_EQ(getTotalPages(), 3U);
+                              EXPECT_EQ(CachedSummary(1), PlacedSummary({480, 320}));
+                              const std::string stored = CachedSummary(3);
+                              EXPECT_TRUE(stored.empty() || stored == PlacedSummary({480, 480})) << stored;
+                              if (readAhead) {
+                                  EXPECT_EQ(painter.page, shownBefore);
+                                  EXPECT_EQ(painter.curPage, 1U);
+                                  EXPECT_EQ(stored.empty(), !made);
+                                  EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+                                  EXPECT_EQ(painter.cacheReadingPage, 0);
+                              } else if (made) {
+                                  EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary({480, 480}));
+                                  EXPECT_EQ(painter.curPage, 3U);
+                              } else {
+                                  EXPECT_TRUE(refused);
+                                  EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+                                  EXPECT_TRUE(stored.empty());
+                                  if (painter.page != nullptr) {
+                                      // Ended in the store, after the page was shown: whole.
+                                      EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary({480, 480}));
+                                      EXPECT_EQ(painter.curPage, 3U);
+                                  }
+                              }
+                          },
+                          sticky),
+                      0);
+        }
     }
 }
 
@@ -621,7 +768,7 @@ TEST_F(PicturePage, StillPicturesAtTheirLimitsShowFittedOrFail)
 // of an animation (a composed frame's block among them) with -1, leaving nothing.
 TEST_F(PicturePage, RefusalsThatLastFailEveryStepCleanly)
 {
-    for (const char* file : {"small.png", "photo.jpg", "anim.gif", "mid-anim.gif"}) {
+    for (const char* file : {"small.png", "photo.jpg", "book.tif", "anim.gif", "mid-anim.gif"}) {
         SCOPED_TRACE(file);
         EXPECT_GT(RefuseEveryRequestOfAnOpen(
                       file,

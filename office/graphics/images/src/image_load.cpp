@@ -216,6 +216,20 @@ _tBITMAPINFOHEADER* LoadFileStep(FileLoad load)
     return LoadTypedFileStep(load);
 }
 
+// The information of page `page` of a TIFF in memory (length > 0) or in the file at `source`.
+int TiffPageInfo(const void* source, int length, int page, tagIMG_INFO* info)
+{
+    if (length > 0) {
+        return GetTiffMemInfo(static_cast<const uint8_t*>(source), length, info, page);
+    }
+    images_detail::OpenedImageFile opened(static_cast<const char*>(source));
+    if (opened.file() == nullptr) {
+        g_FennikThreadAtom.errorCode = -4;
+        return 0;
+    }
+    return GetTiffFileInfo(opened.file(), opened.size(), info, page);
+}
+
 _tBITMAPINFOHEADER* LoadSizedStep(const void* source, int length, uint32_t* transparent, uint8_t largerScreen,
                                   _tBITMAPINFOHEADER** alpha, int tiffArgument, int width, int height,
                                   tagDrawTarget_Info* target)
@@ -223,6 +237,11 @@ _tBITMAPINFOHEADER* LoadSizedStep(const void* source, int length, uint32_t* tran
     tagIMG_INFO info{};
     int known = length > 0 ? GetImageInfoPtr(static_cast<const uint8_t*>(source), length, &info)
                            : GetImageInfoFile(static_cast<const char*>(source), &info);
+    if (known != 0 && info.type == kImageTiff && tiffArgument > 1) {
+        // A TIFF's pages have sizes of their own: the page asked for sets the size aimed at,
+        // or a later page would be squeezed into the first one's shape.
+        known = TiffPageInfo(source, length, tiffArgument, &info);
+    }
     if (known == 0) {
         return nullptr;
     }
