@@ -164,6 +164,23 @@ bool CacheServes(const Painter* painter, const PageCacheEntry* entry)
     return entry != nullptr && painter->printing == 0 && Tqcontext.previewActive == 0 && HoldsPageStream(*entry);
 }
 
+// The page from its stored stream, when the cache serves it: its read status becomes the error
+// code and the open result.
+bool ShowCachedPage(Painter* painter, uint32_t pageNumber)
+{
+    const PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
+    if (!CacheServes(painter, entry)) {
+        return false;
+    }
+    painter->page = ReadCachedPage(painter->doc, entry->stream);
+    if (painter->page == nullptr) {
+        return false;
+    }
+    painter->doc->PageReSize(0);
+    SetResult(entry->stream->readStatus);
+    return true;
+}
+
 // The largest page grows with a page not measured yet.
 void RecordPageSize(Painter* painter, uint32_t pageNumber)
 {
@@ -204,14 +221,8 @@ KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber)
 {
     const bool fixedWidth = getDocExt() == kStoredMessageExtension || IsFixedWidthView(painter) != 0;
     DropCurrentPage(painter);
-    const PageCacheEntry* entry = CacheEntryOf(painter, *pageNumber);
-    if (CacheServes(painter, entry)) {
-        painter->page = ReadCachedPage(painter->doc, entry->stream);
-        if (painter->page != nullptr) {
-            painter->doc->PageReSize(0);
-            SetResult(entry->stream->readStatus);
-            return FinishRead(painter, pageNumber, true, fixedWidth, nullptr);
-        }
+    if (ShowCachedPage(painter, *pageNumber)) {
+        return FinishRead(painter, pageNumber, true, fixedWidth, nullptr);
     }
     KDWFilterInterfaceType record{};
     PageGuard guard(record.page);
@@ -246,17 +257,12 @@ KDWPage* ReadPicturePage(Painter* painter, uint32_t* pageNumber)
     // The page the cache would hold: the picture decides for itself when it is decoded.
     const uint32_t cached =
         std::clamp<uint32_t>(*pageNumber, 1, static_cast<uint32_t>(std::max(PicturePages(painter), 1)));
-    bool fromCache = false;
-    if (const PageCacheEntry* entry = CacheEntryOf(painter, cached); CacheServes(painter, entry)) {
-        painter->page = ReadCachedPage(painter->doc, entry->stream);
-        if (painter->page != nullptr) {
-            painter->doc->PageReSize(0);
-            SetResult(entry->stream->readStatus);
-            painter->animatedGif = 0;
-            Tqcontext.container.animationFlag = 0;
-            *pageNumber = cached;
-            fromCache = true;
-        }
+    const bool fromCache = ShowCachedPage(painter, cached);
+    if (fromCache) {
+        // Only still pictures are stored.
+        painter->animatedGif = 0;
+        Tqcontext.container.animationFlag = 0;
+        *pageNumber = cached;
     }
     if (!fromCache && MakePicturePage(painter, pageNumber) == nullptr) {
         return FailedRead(painter);

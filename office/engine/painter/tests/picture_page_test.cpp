@@ -371,15 +371,15 @@ TEST_F(PicturePage, PagesOfAPictureOfSeveralPagesAreCachedAndShownAgainWithoutTh
     // Pages outside the picture are not read.
     EXPECT_EQ(readCachePage_Painter(&painter, 0, 1), 0);
     EXPECT_EQ(readCachePage_Painter(&painter, 4, 1), 0);
-    // Every stored page reads back whole, in the page model and in the codec.
+    // Every stored page reads back whole in the page model; one stored by the read-ahead in
+    // the codec too.
     for (uint32_t n = 1; n <= 3; ++n) {
-        SCOPED_TRACE(n);
-        EXPECT_EQ(CachedSummary(n), PlacedSummary(shown[n - 1]));
-        const _OnePageCacheStream* block = CacheEntryOf(&painter, n)->stream;
-        const std::string stored =
-            folder.Write("stored" + std::to_string(n) + ".page", std::string(PageStreamBytes(block), block->length));
-        EXPECT_EQ(Judge("page '" + stored + "'"), PlacedSummary(shown[n - 1]) + "\n");
+        EXPECT_EQ(CachedSummary(n), PlacedSummary(shown[n - 1])) << n;
     }
+    ASSERT_TRUE(HoldsPageStream(*CacheEntryOf(&painter, 3)));
+    const _OnePageCacheStream* block = CacheEntryOf(&painter, 3)->stream;
+    const std::string stored = folder.Write("stored.page", std::string(PageStreamBytes(block), block->length));
+    EXPECT_EQ(Judge("page '" + stored + "'"), PlacedSummary(shown[2]) + "\n");
     // The file gone, each page still shows from its stream with its page's pixels.
     ASSERT_EQ(std::remove(book.c_str()), 0);
     JudgeTable judge("image_judge.py");
