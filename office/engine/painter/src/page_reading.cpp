@@ -164,6 +164,23 @@ bool CacheServes(const Painter* painter, const PageCacheEntry* entry)
     return entry != nullptr && painter->printing == 0 && Tqcontext.previewActive == 0 && HoldsPageStream(*entry);
 }
 
+// The page from its stored stream, when the cache serves it: its read status becomes the error
+// code and the open result.
+bool ShowCachedPage(Painter* painter, uint32_t pageNumber)
+{
+    const PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
+    if (!CacheServes(painter, entry)) {
+        return false;
+    }
+    painter->page = ReadCachedPage(painter->doc, entry->stream);
+    if (painter->page == nullptr) {
+        return false;
+    }
+    painter->doc->PageReSize(0);
+    SetResult(entry->stream->readStatus);
+    return true;
+}
+
 // The largest page grows with a page not measured yet.
 void RecordPageSize(Painter* painter, uint32_t pageNumber)
 {
@@ -204,14 +221,8 @@ KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber)
 {
     const bool fixedWidth = getDocExt() == kStoredMessageExtension || IsFixedWidthView(painter) != 0;
     DropCurrentPage(painter);
-    const PageCacheEntry* entry = CacheEntryOf(painter, *pageNumber);
-    if (CacheServes(painter, entry)) {
-        painter->page = ReadCachedPage(painter->doc, entry->stream);
-        if (painter->page != nullptr) {
-            painter->doc->PageReSize(0);
-            SetResult(entry->stream->readStatus);
-            return FinishRead(painter, pageNumber, true, fixedWidth, nullptr);
-        }
+    if (ShowCachedPage(painter, *pageNumber)) {
+        return FinishRead(painter, pageNumber, true, fixedWidth, nullptr);
     }
     KDWFilterInterfaceType record{};
     PageGuard guard(record.page);
@@ -228,31 +239,63 @@ KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber)
     return FinishRead(painter, pageNumber, false, fixedWidth, record.pageExtra);
 }
 
-// A picture has one page, whatever page was asked for. It is decoded again each time: only
-// pictures of several pages are kept in the cache, and no decoder here reads those.
-KDWPage* ReadPicturePage(Painter* painter, uint32_t* pageNumber)
-{
-    DropCurrentPage(painter);
-    if (MakePicturePage(painter, *pageNumber) == nullptr) {
-        return FailedRead(painter);
-    }
-    *pageNumber = 1;
-    painter->curPage = 1;
-    RecordPageSize(painter, *pageNumber);
-    if (painter->animatedGif == 0) {
-        initScroll_Painter(painter);
-    }
-    FixupPageCacheStream(painter, *pageNumber);
-    g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
-    return painter->page;
-}
-
 // The end of a cache read, however it ends. An error unwinding through it keeps the error
 // words it set: a read-ahead that ran out of memory is not reported as done.
 void EndCacheRead(Painter* painter)
 {
     g_FennikThreadAtom.loadState = kLoadEnded;
     painter->cacheReadingPage = 0;
+}
+
+int32_t PicturePages(const Painter* painter) { return painter->doc != nullptr ? painter->doc->property.pageCount : 0; }
+
+// A page of a picture: from the cache when it holds the page, else decoded. Only pictures of
+// several pages are stored; a single picture is decoded again each time.
+KDWPage* ReadPicturePage(Painter* painter, uint32_t* pageNumber)
+{
+    DropCurrentPage(painter);
+    // The page the cache would hold: the picture decides for itself when it is decoded.
+    const uint32_t cached =
+        std::clamp<uint32_t>(*pageNumber, 1, static_cast<uint32_t>(std::max(PicturePages(painter), 1)));
+    const bool fromCache = ShowCachedPage(painter, cached);
+    if (fromCache) {
+        // Only still pictures are stored.
+        painter->animatedGif = 0;
+        Tqcontext.container.animationFlag = 0;
+        *pageNumber = cached;
+    }
+    if (!fromCache && MakePicturePage(painter, pageNumber) == nullptr) {
+        return FailedRead(painter);
+    }
+    painter->curPage = *pageNumber;
+    RecordPageSize(painter, *pageNumber);
+    if (painter->animatedGif == 0) {
+        initScroll_Painter(painter);
+    }
+    if (!fromCache && PicturePages(painter) >= 2) {
+        MakePageCacheStream(painter, painter->page, *pageNumber, nullptr);
+    }
+    FixupPageCacheStream(painter, *pageNumber);
+    g_FennikThreadAtom.loadResult = g_FennikThreadAtom.errorCode;
+    return painter->page;
+}
+
+// The cache fiber's read of a picture's page: decoded for its stream only, the document as
+// it is. A page that cannot be decoded ends the read as a failed filter does.
+int CachePicturePage(Painter* painter, uint32_t pageNumber)
+{
+    int32_t pageCount = 0;
+    std::unique_ptr<KDWPage, void (*)(KDWPage*)> page(MakeStillPicturePage(painter, &pageNumber, &pageCount),
+                                                      KDWDelete<KDWPage>);
+    if (page == nullptr) {
+        EndCacheRead(painter);
+        SetResult(kNoError);
+        TqTerminate();
+        return 0;
+    }
+    const int result = MakePageCacheStream(painter, page.get(), pageNumber, nullptr);
+    SetResult(kNoError);
+    return result;
 }
 
 }  // namespace
@@ -279,8 +322,12 @@ KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
 
 int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)
 {
-    if (painter->filterMode == kPageStreamMode || painter->filterMode == kPictureMode || IsEditorMode(painter) != 0 ||
-        painter->doc == nullptr) {
+    if (painter->filterMode == kPageStreamMode || IsEditorMode(painter) != 0 || painter->doc == nullptr) {
+        return 0;
+    }
+    if (painter->filterMode == kPictureMode &&
+        (PicturePages(painter) < 2 || pageNumber < 1 || pageNumber > static_cast<uint32_t>(PicturePages(painter)))) {
+        // A single picture is never cached.
         return 0;
     }
     PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
@@ -304,6 +351,9 @@ int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)
         Painter* painter;
         ~EndOnUnwind() { EndCacheRead(painter); }
     } end{painter};
+    if (painter->filterMode == kPictureMode) {
+        return CachePicturePage(painter, pageNumber);
+    }
     if (CallFilter(painter, pageNumber, record) == 0) {
         EndCacheRead(painter);
         SetResult(kNoError);

@@ -45,8 +45,8 @@ KDWPage* PictureFails()
 
 void DeleteDib(_tBITMAPINFOHEADER* dib) { TqFree(dib); }
 
-// The document's record of a picture: one page, no name, the picture resolution.
-bool SetUpPictureDocument(Painter* painter)
+// The document's record of a picture: its pages, no name, the picture resolution.
+bool SetUpPictureDocument(Painter* painter, int32_t pageCount)
 {
     if (painter->doc == nullptr) {
         painter->doc = KDWNew<KDWDoc>(BString());
@@ -57,14 +57,14 @@ bool SetUpPictureDocument(Painter* painter)
     KDWDoc& doc = *painter->doc;
     doc.path = BString();
     doc.property.type = 0;
-    doc.property.pageCount = 1;
+    doc.property.pageCount = pageCount;
     doc.property.resolution = kPictureResolution;
     doc.property.charsetName = BString("KSC-5601");
-    if (setCacheArray(painter, 1) == 0) {
+    if (setCacheArray(painter, pageCount) == 0) {
         return false;
     }
     setDocType(0);
-    setTotalPages(1);
+    setTotalPages(static_cast<uint32_t>(pageCount));
     return true;
 }
 
@@ -89,14 +89,14 @@ PictureSource OpenedPicture()
     return {getDocFileName(), 0};
 }
 
-bool AdoptPicturePage(Painter* painter, KDWPage* page)
+bool AdoptPicturePage(Painter* painter, KDWPage* page, int32_t pageCount)
 {
     // Held until the Painter has it: an engine error while the document is set up unwinds
     // through here.
     std::unique_ptr<KDWPage, void (*)(KDWPage*)> owned(page, KDWDelete<KDWPage>);
     // The document's counts change only once the page is whole: a page count already known
     // would end a failed read through the engine's termination instead of reporting it.
-    if (!SetUpPictureDocument(painter)) {
+    if (!SetUpPictureDocument(painter, std::max(pageCount, 1))) {
         g_FennikThreadAtom.errorCode = -1;
         return false;
     }
@@ -127,32 +127,25 @@ BSize FitPictureToScreen(const BSize& picture, const BSize& screen, bool preview
             static_cast<int32_t>(std::max<int64_t>(height, kSmallestPictureSide))};
 }
 
-KDWPage* MakePicturePage(Painter* painter, uint32_t pageNumber)
+int32_t PicturePageCount(const tagIMG_INFO& info)
 {
-    g_FennikThreadAtom.progressTotal = 100;
-    g_FennikThreadAtom.progressDone = 0;
+    // Only a TIFF's information counts pages; the others' plane field holds bit planes.
+    return info.type == kImageTiff ? std::max(info.planes, 1) : 1;
+}
+
+KDWPage* MakeStillPicturePage(Painter* painter, uint32_t* pageNumber, int32_t* pageCount)
+{
     const PictureSource picture = OpenedPicture();
-    if (IsAnimated(picture)) {
-        uint32_t transparent = kNoTransparentColor;
-        const int frames = MakeAnimationGifPage(painter, picture, &transparent);
-        if (frames == 0) {
-            return PictureFails();
-        }
-        Tqcontext.container.animationFlag = frames >= 2 ? 1 : 0;
-        painter->animatedGif = Tqcontext.container.animationFlag;
-        return painter->page;
-    }
-    // A still picture animates nothing on its page.
-    painter->animatedGif = 0;
-    Tqcontext.container.animationFlag = 0;
     tagIMG_INFO info{};
     if (!ReadPictureInfo(picture, &info) || info.width <= 0 || info.height <= 0) {
         // A picture without pixels has nothing to fit to the screen.
         return PictureFails();
     }
+    *pageCount = PicturePageCount(info);
+    *pageNumber = std::clamp<uint32_t>(*pageNumber, 1, static_cast<uint32_t>(*pageCount));
     uint32_t transparent = kNoTransparentColor;
     std::unique_ptr<_tBITMAPINFOHEADER, void (*)(_tBITMAPINFOHEADER*)> dib(
-        LoadImage(picture.source, picture.length, &transparent, 1, nullptr, static_cast<int>(pageNumber)), DeleteDib);
+        LoadImage(picture.source, picture.length, &transparent, 1, nullptr, static_cast<int>(*pageNumber)), DeleteDib);
     if (dib == nullptr || dib->biWidth <= 0 || dib->biHeight == 0) {
         return PictureFails();
     }
@@ -192,7 +185,34 @@ KDWPage* MakePicturePage(Painter* painter, uint32_t pageNumber)
         return PictureFails();
     }
     placement.release();
-    return AdoptPicturePage(painter, page.release()) ? painter->page : nullptr;
+    return page.release();
+}
+
+KDWPage* MakePicturePage(Painter* painter, uint32_t* pageNumber)
+{
+    g_FennikThreadAtom.progressTotal = 100;
+    g_FennikThreadAtom.progressDone = 0;
+    const PictureSource picture = OpenedPicture();
+    if (IsAnimated(picture)) {
+        uint32_t transparent = kNoTransparentColor;
+        const int frames = MakeAnimationGifPage(painter, picture, &transparent);
+        if (frames == 0) {
+            return PictureFails();
+        }
+        *pageNumber = 1;
+        Tqcontext.container.animationFlag = frames >= 2 ? 1 : 0;
+        painter->animatedGif = Tqcontext.container.animationFlag;
+        return painter->page;
+    }
+    // A still picture animates nothing on its page.
+    painter->animatedGif = 0;
+    Tqcontext.container.animationFlag = 0;
+    int32_t pageCount = 1;
+    KDWPage* page = MakeStillPicturePage(painter, pageNumber, &pageCount);
+    if (page == nullptr) {
+        return nullptr;
+    }
+    return AdoptPicturePage(painter, page, pageCount) ? painter->page : nullptr;
 }
 
 int getSizeInfo_Painter(Painter* painter, int32_t* type, int32_t* width, int32_t* height, int32_t* dpiX, int32_t* dpiY)

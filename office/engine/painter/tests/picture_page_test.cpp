@@ -1,7 +1,9 @@
-// Picture documents: a PNG or JPEG opened as one page fitted to the screen, its pixels
-// judged by Pillow, its page by the page model's codec, and every way it can fail.
+// Picture documents: a PNG, JPEG or BMP opened as one page fitted to the screen, a TIFF of
+// several pages page by page through the cache, their pixels judged by Pillow, their pages by
+// the page model's codec, and every way they can fail.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
@@ -20,8 +22,10 @@
 #include "page_judge.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
+#include "painter/page_cache.h"
 #include "painter/page_reading.h"
 #include "painter/picture_page.h"
+#include "painter/read_ahead.h"
 #include "painter_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
@@ -39,6 +43,8 @@ using painter_testing::Judge;
 using painter_testing::PainterTest;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool IsTiff(const std::string& file) { return file.size() > 4 && file.compare(file.size() - 4, 4, ".tif") == 0; }
 
 TEST(PictureFit, OneSideReachesTheScreenAndTheOtherFollows)
 {
@@ -76,7 +82,7 @@ protected:
                                    pictures_->path() +
                                    "' small.png:10:10 wide.jpg:800:600 tall.png:300:1000 thin.png:1:400 "
                                    "photo.jpg:40:30:150 plain.bmp:30:20 pages.tif:30:20 empty.png anim.gif still.gif "
-                                   "large-anim.gif mid-anim.gif hostile");
+                                   "large-anim.gif mid-anim.gif book.tif hostile");
     }
     static void TearDownTestSuite()
     {
@@ -111,13 +117,12 @@ protected:
         setCacheArray(&painter, 0);
     }
 
-    // Every heap-pool request of an open of `file` refused in turn, each run into a new
-    // document that is closed afterwards: `made` judges a page the run made (the loaders may
-    // answer a refused pixel block by decoding smaller); a run without a page must have
-    // failed with -1 and left no page count; no run may leave a block. The runs that failed.
-    // With `sticky` every request from the refused one on is refused too.
-    int RefuseEveryRequestOfAnOpen(const std::string& file, const std::function<void(const KDWPage*)>& made,
-                                   bool sticky = false)
+    // Every heap-pool request of `step` refused in turn (with `sticky` every request from the
+    // refused one on), each run into a new document that `prepare` may open and that is closed
+    // afterwards: `judge` is told whether the step made its page and whether a request was
+    // refused; no run may leave a block. The runs that failed.
+    int RefuseEveryRequestOf(const std::function<void()>& prepare, const std::function<bool()>& step,
+                             const std::function<void(bool made, bool refused)>& judge, bool sticky)
     {
         int failed = 0;
         for (long n = 1;; ++n) {
@@ -128,23 +133,17 @@ protected:
             setTotalPages(0);
             g_FennikThreadAtom = FennikThreadAtom{};
             Tqcontext.fatalErrorPending = 0;
+            prepare();
             rt::RefuseHeapPoolRequest(n, sticky);
-            KDWPage* page = nullptr;
+            bool made = false;
             FennikEscapePoint(0, [&] {
-                page = Open(PathOf(file));
+                made = step();
                 return 1;
             });
             const bool refused = !rt::HeapPoolRefusalPending();
             rt::RefuseHeapPoolRequest(0);
-            if (page != nullptr) {
-                made(page);
-            } else {
-                ++failed;
-                EXPECT_TRUE(refused);
-                EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
-                EXPECT_EQ(painter.page, nullptr);
-                EXPECT_EQ(getTotalPages(), 0U);
-            }
+            failed += made ? 0 : 1;
+            judge(made, refused);
             Close();
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
             if (!refused || ::testing::Test::HasFailure()) {
@@ -154,6 +153,61 @@ protected:
         g_FennikThreadAtom = FennikThreadAtom{};
         Tqcontext.fatalErrorPending = 0;
         return failed;
+    }
+
+    // Every heap-pool request of an open of `file` refused in turn: `made` judges a page the
+    // run made (the loaders may answer a refused pixel block by decoding smaller); a run
+    // without a page must have failed with -1 and left no page count.
+    int RefuseEveryRequestOfAnOpen(const std::string& file, const std::function<void(const KDWPage*)>& made,
+                                   bool sticky = false)
+    {
+        KDWPage* page = nullptr;
+        const auto judge = [&](bool shown, bool refused) {
+            if (shown) {
+                made(page);
+                return;
+            }
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+            if (painter.page != nullptr) {
+                // A page of several is stored once it is shown: a refused small block in the
+                // store ends the open (the pool's rule), the page and its document whole.
+                EXPECT_GE(painter.doc->property.pageCount, 2);
+                EXPECT_EQ(getTotalPages(), static_cast<uint32_t>(painter.doc->property.pageCount));
+                EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(&painter, painter.curPage)));
+                made(painter.page);
+                return;
+            }
+            EXPECT_EQ(getTotalPages(), 0U);
+        };
+        const auto open = [&] {
+            page = Open(PathOf(file));
+            return page != nullptr;
+        };
+        return RefuseEveryRequestOf([&] { page = nullptr; }, open, judge, sticky);
+    }
+
+    // The page a cache entry holds, read back as its summary ("" when the entry holds none).
+    std::string CachedSummary(uint32_t pageNumber)
+    {
+        const PageCacheEntry* entry = CacheEntryOf(&painter, pageNumber);
+        if (entry == nullptr || !HoldsPageStream(*entry)) {
+            return "";
+        }
+        KDWPage* page = ReadCachedPage(painter.doc, entry->stream);
+        painter.doc->PageReSize(0);
+        const std::string summary = page != nullptr ? painter_testing::Summary(page) : "unreadable";
+        KDWDelete(page);
+        return summary;
+    }
+
+    // The summary of a picture page shown at `shown` pixels.
+    std::string PlacedSummary(const BSize& shown) const
+    {
+        const int32_t width = Device2twips(shown.width, 100, painter.dpiX);
+        const int32_t height = Device2twips(shown.height, 100, painter.dpiX);
+        return std::to_string(width) + "x" + std::to_string(height) + " m-1 56:0,0," + std::to_string(width) + "," +
+               std::to_string(height);
     }
 
     static base_testing::ScratchFolder* pictures_;
@@ -168,8 +222,11 @@ TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
         const char* file;
         uint32_t asked;
         BSize shown;
-        bool codec;  // the page's stream judged by the codec too
-        long psnr;   // PNG pixels are judged exact; other pictures by their PSNR x 100
+        bool codec;         // the page's stream judged by the codec too
+        long psnr;          // PNG pixels are judged exact, TIFF pixels as the TIFF decoder's tests judge them,
+                            // other pictures by their PSNR x 100
+        uint32_t read = 1;  // the page read
+        int32_t pages = 1;  // the picture's pages
     } rows[] = {
         {"small.png", 1, {480, 480}, true, 0},
         {"tall.png", 1, {240, 800}, false, 0},
@@ -182,6 +239,13 @@ TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
         {"plain.bmp", 1, {480, 320}, false, 3500},
         {"small.png", 7, {480, 480}, false, 0},  // a picture has one page, whatever was asked
         {"small.png", 0x7FFFFFFF, {480, 480}, false, 0},
+        {"pages.tif", 1, {480, 320}, false, 0},
+        // A TIFF of three pages of their own sizes; the pages asked past its ends are its first
+        // and its last. Each page read is stored: the second read of page 2 is the cache's.
+        {"book.tif", 2, {320, 800}, true, 0, 2, 3},
+        {"book.tif", 0, {480, 320}, false, 0, 1, 3},
+        {"book.tif", 0x7FFFFFFF, {480, 480}, false, 0, 3, 3},
+        {"book.tif", 2, {320, 800}, true, 0, 2, 3},
     };
     JudgeTable judge("image_judge.py");
     std::vector<const Row*> judged;
@@ -191,18 +255,17 @@ TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(g_FennikThreadAtom.errorCode, kNoError);
         EXPECT_EQ(g_FennikThreadAtom.loadResult, kNoError);
-        EXPECT_EQ(painter.curPage, 1U);
-        EXPECT_EQ(getTotalPages(), 1U);
-        EXPECT_EQ(painter.pageCacheCount, 1);
+        EXPECT_EQ(painter.curPage, r.read);
+        EXPECT_EQ(getTotalPages(), static_cast<uint32_t>(r.pages));
+        EXPECT_GE(painter.pageCacheCount, r.pages);
+        // Only a picture of several pages is cached.
+        EXPECT_EQ(HoldsPageStream(*CacheEntryOf(&painter, r.read)), r.pages >= 2);
         const KDWDocProperty& doc = painter.doc->property;
         EXPECT_EQ(doc.type, 0);
-        EXPECT_EQ(doc.pageCount, 1);
+        EXPECT_EQ(doc.pageCount, r.pages);
         EXPECT_EQ(doc.resolution, 96);
         EXPECT_TRUE(doc.charsetName == BString("KSC-5601"));
-        const int32_t width = Device2twips(r.shown.width, 100, painter.dpiX);
-        const int32_t height = Device2twips(r.shown.height, 100, painter.dpiX);
-        const std::string placed = std::to_string(width) + "x" + std::to_string(height) + " m-1 56:0,0," +
-                                   std::to_string(width) + "," + std::to_string(height);
+        const std::string placed = PlacedSummary(r.shown);
         EXPECT_EQ(painter_testing::Summary(page), placed);
         ASSERT_EQ(page->GetImageSize(), 1);
         const KDWImage* image = page->GetImage(0);
@@ -210,9 +273,18 @@ TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
         const auto* dib = reinterpret_cast<const _tBITMAPINFOHEADER*>(image->data);
         EXPECT_EQ(static_cast<size_t>(image->length), DibBlockSize(dib));
         EXPECT_EQ(image->transparentColor, 0xFFFFFFFFu);
-        judge.Add(Json({{"kind", Quoted(r.psnr == 0 ? "png_full" : "jpeg_psnr")},
-                        {"file", Quoted(PathOf(r.file))},
-                        {"dib", DibJson(dib)}}));
+        if (IsTiff(r.file)) {
+            // The TIFF decoder dithers colours into RGB565 (2 x 2): within two steps.
+            judge.Add(Json({{"kind", Quoted("picture")},
+                            {"steps", "2"},
+                            {"file", Quoted(PathOf(r.file))},
+                            {"page", std::to_string(r.read - 1)},
+                            {"dib", DibJson(dib)}}));
+        } else {
+            judge.Add(Json({{"kind", Quoted(r.psnr == 0 ? "png_full" : "jpeg_psnr")},
+                            {"file", Quoted(PathOf(r.file))},
+                            {"dib", DibJson(dib)}}));
+        }
         judged.push_back(&r);
         if (r.codec) {
             // The page as a stream, read back by the codec.
@@ -228,7 +300,9 @@ TEST_F(PicturePage, PicturesOpenAsOnePageFittedToTheScreenWithTheirPixels)
     const auto answers = judge.Judge(folder.path());
     ASSERT_EQ(answers.size(), judged.size());
     for (size_t i = 0; i < answers.size(); ++i) {
-        if (judged[i]->psnr == 0) {
+        if (IsTiff(judged[i]->file)) {
+            EXPECT_EQ(answers[i], (std::vector<long>{0})) << judged[i]->file << " page " << judged[i]->read;
+        } else if (judged[i]->psnr == 0) {
             EXPECT_EQ(answers[i], (std::vector<long>{0, 0, 0})) << judged[i]->file << ": mismatched pixels";
         } else {
             ASSERT_EQ(answers[i].size(), 1U);
@@ -257,6 +331,98 @@ TEST_F(PicturePage, AnOpenFromMemoryShowsTheBytesItWasGiven)
     setTotalPages(0);
     EXPECT_EQ(Open(PathOf("in-memory.png")), nullptr);
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+    // The pages of a TIFF in memory, each its own.
+    Close();
+    const std::vector<uint8_t> book = FileBytes(PathOf("book.tif"));
+    g_FennikThreadAtom.openFlags = 0x01;
+    g_FennikThreadAtom.openBuffer = book.data();
+    g_FennikThreadAtom.openLength = static_cast<int32_t>(book.size());
+    ASSERT_NE(Open(PathOf("in-memory.tif"), 3), nullptr);
+    EXPECT_EQ(getTotalPages(), 3U);
+    EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary({480, 480}));
+    uint32_t second = 2;
+    ASSERT_NE(readPage_Painter(&painter, &second, nullptr), nullptr);
+    EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary({320, 800}));
+    g_FennikThreadAtom = FennikThreadAtom{};
+}
+
+// A picture of several pages: each page read is stored, the read-ahead fills the window without
+// touching the page shown, and a stored page is shown again without its file; a page neither
+// stored nor readable ends the read; a single picture is never stored.
+TEST_F(PicturePage, PagesOfAPictureOfSeveralPagesAreCachedAndShownAgainWithoutTheirFile)
+{
+    const std::vector<uint8_t> bytes = FileBytes(PathOf("book.tif"));
+    const std::string book = folder.Write("copy.tif", std::string(bytes.begin(), bytes.end()));
+    const BSize shown[] = {{480, 320}, {320, 800}, {480, 480}};
+    Close();
+    ASSERT_NE(Open(book, 1), nullptr);
+    EXPECT_EQ(getTotalPages(), 3U);
+    const KDWPage* first = painter.page;
+    int answer = 0;
+    for (int steps = 0; (answer = ReadCachePage(&painter)) == 2; ++steps) {
+        ASSERT_LT(steps, 5);
+    }
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(painter.page, first);
+    EXPECT_EQ(painter.curPage, 1U);
+    EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary(shown[0]));
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+    EXPECT_EQ(painter.cacheReadingPage, 0);
+    // Pages outside the picture are not read.
+    EXPECT_EQ(readCachePage_Painter(&painter, 0, 1), 0);
+    EXPECT_EQ(readCachePage_Painter(&painter, 4, 1), 0);
+    // Every stored page reads back whole in the page model; one stored by the read-ahead in
+    // the codec too.
+    for (uint32_t n = 1; n <= 3; ++n) {
+        EXPECT_EQ(CachedSummary(n), PlacedSummary(shown[n - 1])) << n;
+    }
+    ASSERT_TRUE(HoldsPageStream(*CacheEntryOf(&painter, 3)));
+    const _OnePageCacheStream* block = CacheEntryOf(&painter, 3)->stream;
+    const std::string stored = folder.Write("stored.page", std::string(PageStreamBytes(block), block->length));
+    EXPECT_EQ(Judge("page '" + stored + "'"), PlacedSummary(shown[2]) + "\n");
+    // The file gone, each page still shows from its stream with its page's pixels.
+    ASSERT_EQ(std::remove(book.c_str()), 0);
+    JudgeTable judge("image_judge.py");
+    for (const uint32_t asked : {3U, 2U, 1U}) {
+        SCOPED_TRACE(asked);
+        uint32_t n = asked;
+        KDWPage* page = readPage_Painter(&painter, &n, nullptr);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(n, asked);
+        EXPECT_EQ(painter.curPage, asked);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, kNoError);
+        EXPECT_EQ(painter_testing::Summary(page), PlacedSummary(shown[asked - 1]));
+        judge.Add(Json({{"kind", Quoted("picture")},
+                        {"steps", "2"},
+                        {"file", Quoted(PathOf("book.tif"))},
+                        {"page", std::to_string(asked - 1)},
+                        {"dib", DibJson(reinterpret_cast<const _tBITMAPINFOHEADER*>(page->GetImage(0)->data))}}));
+    }
+    for (const auto& a : judge.Judge(folder.path())) {
+        EXPECT_EQ(a, std::vector<long>{0}) << "pixels unlike Pillow's page";
+    }
+    // A page no longer stored nor in its file ends the read-ahead, the page shown kept, and
+    // ends a page read: the document's pages are known.
+    DeleteThumbnailArray(&painter, 2, 0);
+    const KDWPage* current = painter.page;
+    EXPECT_EQ(FennikEscapePoint(7, [&] { return readCachePage_Painter(&painter, 2, 1); }), 7);
+    EXPECT_EQ(painter.page, current);
+    EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(&painter, 2)));
+    EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+    EXPECT_EQ(painter.cacheReadingPage, 0);
+    uint32_t second = 2;
+    EXPECT_EQ(FennikEscapePoint(7, [&] { return readPage_Painter(&painter, &second, nullptr) != nullptr ? 1 : 0; }), 7);
+    EXPECT_EQ(painter.page, nullptr);
+    EXPECT_EQ(getTotalPages(), 3U);
+    // A single picture is never stored nor read ahead.
+    Close();
+    g_FennikThreadAtom = FennikThreadAtom{};
+    Tqcontext.fatalErrorPending = 0;
+    ASSERT_NE(Open(PathOf("pages.tif")), nullptr);
+    EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(&painter, 1)));
+    EXPECT_EQ(readCachePage_Painter(&painter, 1, 1), 0);
+    EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(&painter, 1)));
+    g_FennikThreadAtom = FennikThreadAtom{};
 }
 
 TEST_F(PicturePage, SizeInformationIsThePicturesOwn)
@@ -281,6 +447,7 @@ TEST_F(PicturePage, PicturesThatCannotBeShownFailWithTheirCodes)
 {
     const std::vector<uint8_t> png = FileBytes(PathOf("small.png"));
     const std::vector<uint8_t> jpeg = FileBytes(PathOf("photo.jpg"));
+    const std::vector<uint8_t> tiff = FileBytes(PathOf("pages.tif"));  // its pixels from byte 140 on
     struct Row {
         const char* name;
         std::string bytes;  // written unless empty
@@ -293,7 +460,12 @@ TEST_F(PicturePage, PicturesThatCannotBeShownFailWithTheirCodes)
         {"pixels-cut.jpg", std::string(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), -1},
         {"words.png", "this is not a picture at all", -4},
         {"words.jpg", "this is not a picture at all", -1},
-        {"pages.tif", "", -1},  // no TIFF decoder: a picture it cannot decode
+        // TIFFs the decoder cannot read: a damaged header (its directory cut, or pointing past
+        // the end) is refused as the PNG reader refuses one; pixels cut short cannot be decoded.
+        {"directory-cut.tif", std::string(tiff.begin(), tiff.begin() + 60), -4},
+        {"directory-gone.tif", std::string("II*\0\0\0\1\0", 8), -4},
+        {"pixels-cut.tif", std::string(tiff.begin(), tiff.begin() + 1000), -1},
+        {"words.tif", "this is not a picture at all", -4},
         {"gone.jpg", "", -4},
     };
     for (const Row& r : rows) {
@@ -314,15 +486,63 @@ TEST_F(PicturePage, PicturesThatCannotBeShownFailWithTheirCodes)
 // pixel block by decoding smaller; otherwise the open fails with -1 and leaves nothing.
 TEST_F(PicturePage, HeapPoolRefusalsWhileAPictureIsBuiltLeakNothing)
 {
-    for (const char* file : {"small.png", "photo.jpg"}) {
+    for (const char* file : {"small.png", "photo.jpg", "book.tif"}) {
         SCOPED_TRACE(file);
         EXPECT_GT(RefuseEveryRequestOfAnOpen(file,
-                                             [](const KDWPage* page) {
+                                             [&](const KDWPage* page) {
                                                  EXPECT_EQ(page->GetImageSize(), 1);
                                                  EXPECT_EQ(page->GetDataSize(), 1);
-                                                 EXPECT_EQ(getTotalPages(), 1U);
+                                                 EXPECT_EQ(getTotalPages(), IsTiff(file) ? 3U : 1U);
                                              }),
                   3);
+    }
+    // A later page of a picture of several pages, read on its own and by the read-ahead, each
+    // request refused in turn and every request from one on: the page read and stored whole, or
+    // a failure; the stored first page and the page count as they were.
+    for (const bool sticky : {false, true}) {
+        for (const bool readAhead : {false, true}) {
+            SCOPED_TRACE(std::string(readAhead ? "read ahead" : "read") + (sticky ? ", lasting" : ""));
+            const KDWPage* shownBefore = nullptr;
+            EXPECT_GT(RefuseEveryRequestOf(
+                          [&] {
+                              shownBefore = Open(PathOf("book.tif"), 1);
+                              EXPECT_NE(shownBefore, nullptr);
+                          },
+                          [&] {
+                              if (readAhead) {
+                                  return readCachePage_Painter(&painter, 3, 1) == 1;
+                              }
+                              uint32_t third = 3;
+                              return readPage_Painter(&painter, &third, nullptr) != nullptr;
+                          },
+                          [&](bool made, bool refused) {
+                              EXPECT_EQ(getTotalPages(), 3U);
+                              EXPECT_EQ(CachedSummary(1), PlacedSummary({480, 320}));
+                              const std::string stored = CachedSummary(3);
+                              EXPECT_TRUE(stored.empty() || stored == PlacedSummary({480, 480})) << stored;
+                              if (readAhead) {
+                                  EXPECT_EQ(painter.page, shownBefore);
+                                  EXPECT_EQ(painter.curPage, 1U);
+                                  EXPECT_EQ(stored.empty(), !made);
+                                  EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
+                                  EXPECT_EQ(painter.cacheReadingPage, 0);
+                              } else if (made) {
+                                  EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary({480, 480}));
+                                  EXPECT_EQ(painter.curPage, 3U);
+                              } else {
+                                  EXPECT_TRUE(refused);
+                                  EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
+                                  EXPECT_TRUE(stored.empty());
+                                  if (painter.page != nullptr) {
+                                      // Ended in the store, after the page was shown: whole.
+                                      EXPECT_EQ(painter_testing::Summary(painter.page), PlacedSummary({480, 480}));
+                                      EXPECT_EQ(painter.curPage, 3U);
+                                  }
+                              }
+                          },
+                          sticky),
+                      0);
+        }
     }
 }
 
@@ -548,7 +768,7 @@ TEST_F(PicturePage, StillPicturesAtTheirLimitsShowFittedOrFail)
 // of an animation (a composed frame's block among them) with -1, leaving nothing.
 TEST_F(PicturePage, RefusalsThatLastFailEveryStepCleanly)
 {
-    for (const char* file : {"small.png", "photo.jpg", "anim.gif", "mid-anim.gif"}) {
+    for (const char* file : {"small.png", "photo.jpg", "book.tif", "anim.gif", "mid-anim.gif"}) {
         SCOPED_TRACE(file);
         EXPECT_GT(RefuseEveryRequestOfAnOpen(
                       file,

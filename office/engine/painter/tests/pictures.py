@@ -14,6 +14,8 @@
   pictures.py FOLDER mid-anim.gif   three 80 x 70 frames (red, green, blue): each composed
                                     frame needs a large block of the heap pool
   pictures.py FOLDER still.gif      a GIF of one 8 x 4 green image
+  pictures.py FOLDER book.tif       a TIFF of three pages, gradients of 30 x 20, 16 x 40 and
+                                    24 x 24 pixels (the second one's colours turned)
   pictures.py FOLDER hostile        hostile animations (zero-screen, huge-screen, outside,
                                     one-inside, empty-frame, many-frames .gif) and a still
                                     GIF whose screen is 65535 x 65535 (huge-still.gif), and
@@ -82,6 +84,16 @@ def still():
     return gif_writer.header(8, 4, PALETTE) + gif_writer.image(0, 0, 8, 4, [[2] * 8] * 4, min_size=2) + b";"
 
 
+def book():
+    """Three pages of their own sizes, uncompressed, in one TIFF."""
+    import io
+    pages = [Image.fromarray(gradient(30, 20), "RGB"), Image.fromarray(gradient(16, 40)[..., ::-1].copy(), "RGB"),
+             Image.fromarray(gradient(24, 24), "RGB")]
+    out = io.BytesIO()
+    pages[0].save(out, format="TIFF", save_all=True, append_images=pages[1:])
+    return out.getvalue()
+
+
 def dot(left, top, colour=1):
     return gif_writer.control(delay=1) + gif_writer.image(left, top, 1, 1, [[colour]], min_size=2)
 
@@ -136,7 +148,8 @@ def main(argv):
             continue
         path = os.path.join(folder, asked.split(":")[0])
         made = {"empty.png": empty_png, "anim.gif": animation, "still.gif": still,
-                "large-anim.gif": large_animation, "mid-anim.gif": mid_animation}.get(asked)
+                "large-anim.gif": large_animation, "mid-anim.gif": mid_animation,
+                "book.tif": book}.get(asked)
         if made is not None:
             open(path, "wb").write(made())
             continue

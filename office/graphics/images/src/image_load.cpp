@@ -51,6 +51,7 @@ struct MemoryLoad {
     _tBITMAPINFOHEADER** alpha;
     const double* crop = nullptr;  // the metafile argument
     bool wholeAnimation = false;   // GIF: the animation record in place of a DIB
+    int tiffArgument = 1;          // TIFF: the page, 1 the first
 };
 
 // A GIF load's result, which is the animation record when the whole animation was asked.
@@ -111,8 +112,8 @@ _tBITMAPINFOHEADER* LoadMemoryStep(MemoryLoad load)
             case kImageWbmp: result = ReadPtrWBmp(load.data, load.length, 0); break;
             case kImageTiff:
             case kOfficeArtTiff:
-                result =
-                    ReadPtrTiff(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio, 1);
+                result = ReadPtrTiff(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio,
+                                     load.tiffArgument);
                 break;
             case kImagePcx:
                 result = ReadPtrPcx(load.data, load.length, 0, load.width, load.height, load.transparent, load.ratio);
@@ -151,6 +152,7 @@ struct FileLoad {
     tagDrawTarget_Info* target;
     int ratio;
     _tBITMAPINFOHEADER** alpha;
+    int tiffArgument = 1;  // TIFF: the page, 1 the first
 };
 
 _tBITMAPINFOHEADER* LoadTypedFileStep(FileLoad load)
@@ -177,7 +179,9 @@ _tBITMAPINFOHEADER* LoadTypedFileStep(FileLoad load)
                              load.type == kImageZipDib);
             break;
         case kImageWbmp: result = ReadWBmp(load.path); break;
-        case kImageTiff: result = ReadTiff(load.path, load.width, load.height, load.transparent, load.ratio, 1); break;
+        case kImageTiff:
+            result = ReadTiff(load.path, load.width, load.height, load.transparent, load.ratio, load.tiffArgument);
+            break;
         case kImagePcx: result = ReadPcx(load.path, load.width, load.height, load.transparent, load.ratio); break;
         default:
             if (IsMetafileType(load.type) && load.type <= kImageEmz && gImageMetafileHooks.readFile != nullptr) {
@@ -212,12 +216,32 @@ _tBITMAPINFOHEADER* LoadFileStep(FileLoad load)
     return LoadTypedFileStep(load);
 }
 
+// The information of page `page` of a TIFF in memory (length > 0) or in the file at `source`.
+int TiffPageInfo(const void* source, int length, int page, tagIMG_INFO* info)
+{
+    if (length > 0) {
+        return GetTiffMemInfo(static_cast<const uint8_t*>(source), length, info, page);
+    }
+    images_detail::OpenedImageFile opened(static_cast<const char*>(source));
+    if (opened.file() == nullptr) {
+        g_FennikThreadAtom.errorCode = -4;
+        return 0;
+    }
+    return GetTiffFileInfo(opened.file(), opened.size(), info, page);
+}
+
 _tBITMAPINFOHEADER* LoadSizedStep(const void* source, int length, uint32_t* transparent, uint8_t largerScreen,
-                                  _tBITMAPINFOHEADER** alpha, int width, int height, tagDrawTarget_Info* target)
+                                  _tBITMAPINFOHEADER** alpha, int tiffArgument, int width, int height,
+                                  tagDrawTarget_Info* target)
 {
     tagIMG_INFO info{};
     int known = length > 0 ? GetImageInfoPtr(static_cast<const uint8_t*>(source), length, &info)
                            : GetImageInfoFile(static_cast<const char*>(source), &info);
+    if (known != 0 && info.type == kImageTiff && tiffArgument > 1) {
+        // A TIFF's pages have sizes of their own: the page asked for sets the size aimed at,
+        // or a later page would be squeezed into the first one's shape.
+        known = TiffPageInfo(source, length, tiffArgument, &info);
+    }
     if (known == 0) {
         return nullptr;
     }
@@ -232,10 +256,10 @@ _tBITMAPINFOHEADER* LoadSizedStep(const void* source, int length, uint32_t* tran
         g_FennikThreadAtom.errorCode = 1;
         if (length > 0) {
             result = LoadMemoryStep({static_cast<const uint8_t*>(source), length, width, height, kImageNone,
-                                     transparent, nullptr, target, 0, alpha});
+                                     transparent, nullptr, target, 0, alpha, nullptr, false, tiffArgument});
         } else {
             result = LoadFileStep({static_cast<const char*>(source), width, height, 0, transparent, kImageNone, nullptr,
-                                   nullptr, 0, alpha});
+                                   nullptr, 0, alpha, tiffArgument});
         }
         int32_t word = g_FennikThreadAtom.errorCode;
         if (result != nullptr || word == 1 || word == -4) {
@@ -265,11 +289,11 @@ _tBITMAPINFOHEADER* Atomically(Body&& body)
 
 _tBITMAPINFOHEADER* LoadImagePtrYield(const uint8_t* data, int length, int width, int height, int type,
                                       uint32_t* transparent, const tagImageEffect* effect, tagDrawTarget_Info* target,
-                                      int ratio, uint8_t wholeAnimation, _tBITMAPINFOHEADER** alpha, int,
+                                      int ratio, uint8_t wholeAnimation, _tBITMAPINFOHEADER** alpha, int tiffArgument,
                                       double* metafileArgument)
 {
     return LoadMemoryStep({data, length, width, height, type, transparent, effect, target, ratio, alpha,
-                           metafileArgument, wholeAnimation != 0});
+                           metafileArgument, wholeAnimation != 0, tiffArgument});
 }
 
 _tBITMAPINFOHEADER* LoadImagePtr(const uint8_t* data, int length, int width, int height, int type,
@@ -285,9 +309,10 @@ _tBITMAPINFOHEADER* LoadImagePtr(const uint8_t* data, int length, int width, int
 
 _tBITMAPINFOHEADER* LoadImageFileYield(const char* path, int width, int height, int offset, uint32_t* transparent,
                                        const tagImageEffect* effect, tagDrawTarget_Info* target, int ratio,
-                                       _tBITMAPINFOHEADER** alpha, int)
+                                       _tBITMAPINFOHEADER** alpha, int tiffArgument)
 {
-    return LoadFileStep({path, width, height, offset, transparent, kImageNone, effect, target, ratio, alpha});
+    return LoadFileStep(
+        {path, width, height, offset, transparent, kImageNone, effect, target, ratio, alpha, tiffArgument});
 }
 
 _tBITMAPINFOHEADER* LoadImageFile(const char* path, int width, int height, int offset, uint32_t* transparent,
@@ -301,12 +326,14 @@ _tBITMAPINFOHEADER* LoadImageFile(const char* path, int width, int height, int o
 
 _tBITMAPINFOHEADER* LoadImageFileEmbeddedYield(const char* path, int width, int height, int offset,
                                                uint32_t* transparent, int type, int, const tagImageEffect* effect,
-                                               tagDrawTarget_Info* target, int ratio, _tBITMAPINFOHEADER** alpha, int)
+                                               tagDrawTarget_Info* target, int ratio, _tBITMAPINFOHEADER** alpha,
+                                               int tiffArgument)
 {
     if (type < 1 || type > kImageEmz) {
         return nullptr;
     }
-    return LoadTypedFileStep({path, width, height, offset, transparent, type, effect, target, ratio, alpha});
+    return LoadTypedFileStep(
+        {path, width, height, offset, transparent, type, effect, target, ratio, alpha, tiffArgument});
 }
 
 _tBITMAPINFOHEADER* LoadImageFileEmbedded(const char* path, int width, int height, int offset, uint32_t* transparent,
@@ -321,15 +348,17 @@ _tBITMAPINFOHEADER* LoadImageFileEmbedded(const char* path, int width, int heigh
 }
 
 _tBITMAPINFOHEADER* LoadImageYield(const void* source, int length, uint32_t* transparent, uint8_t largerScreen,
-                                   _tBITMAPINFOHEADER** alpha, int, int width, int height, tagDrawTarget_Info* target)
+                                   _tBITMAPINFOHEADER** alpha, int tiffArgument, int width, int height,
+                                   tagDrawTarget_Info* target)
 {
-    return LoadSizedStep(source, length, transparent, largerScreen, alpha, width, height, target);
+    return LoadSizedStep(source, length, transparent, largerScreen, alpha, tiffArgument, width, height, target);
 }
 
 _tBITMAPINFOHEADER* LoadImage(const void* source, int length, uint32_t* transparent, uint8_t largerScreen,
-                              _tBITMAPINFOHEADER** alpha, int)
+                              _tBITMAPINFOHEADER** alpha, int tiffArgument)
 {
-    return Atomically([&] { return LoadSizedStep(source, length, transparent, largerScreen, alpha, 0, 0, nullptr); });
+    return Atomically(
+        [&] { return LoadSizedStep(source, length, transparent, largerScreen, alpha, tiffArgument, 0, 0, nullptr); });
 }
 
 double GetDefaultImageScale(int32_t width, int32_t height, uint16_t documentKind, uint16_t mode)

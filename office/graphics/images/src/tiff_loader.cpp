@@ -52,14 +52,14 @@ void TiffLoader::Clear()
     RasterLoader::Clear();
 }
 
-int TiffLoader::GetTiffInfo(CImageLoader* input, tagIMG_INFO* info)
+int TiffLoader::GetTiffInfo(CImageLoader* input, tagIMG_INFO* info, int page)
 {
     if (input == nullptr || info == nullptr) {
         return 0;
     }
     source = input;
     int pages = CountPages();
-    bool ok = pages >= 1 && ReadTiffHeader(1);
+    bool ok = pages >= 1 && ReadTiffHeader(page);
     source = nullptr;
     if (!ok) {
         g_FennikThreadAtom.errorCode = -4;
@@ -385,24 +385,24 @@ _tBITMAPINFOHEADER* TiffLoader::Load(CImageLoader* input, int32_t width, int32_t
     return dib;
 }
 
-int GetTiffMemInfo(const uint8_t* data, int length, tagIMG_INFO* info)
+int GetTiffMemInfo(const uint8_t* data, int length, tagIMG_INFO* info, int page)
 {
     CMemoryLoader source;
     if (data == nullptr || length <= 0 || source.InitLoader(data, 0, length) == 0) {
         return 0;
     }
     TiffLoader loader;
-    return loader.GetTiffInfo(&source, info);
+    return loader.GetTiffInfo(&source, info, page);
 }
 
-int GetTiffFileInfo(TqFILE* file, int length, tagIMG_INFO* info)
+int GetTiffFileInfo(TqFILE* file, int length, tagIMG_INFO* info, int page)
 {
     CFileLoader source;
     if (length <= 0 || source.InitLoader(file, 0, length) == 0) {
         return 0;
     }
     TiffLoader loader;
-    return loader.GetTiffInfo(&source, info);
+    return loader.GetTiffInfo(&source, info, page);
 }
 
 _tBITMAPINFOHEADER* ReadPtrTiff(const uint8_t* data, int length, int offset, int width, int height,

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ebase/tq_units.h"
@@ -145,6 +146,49 @@ TEST_F(ImageLoad, FileReadFailuresAtEveryStep)
             EXPECT_EQ(porting::OpenFiles(), files) << name << " read " << n;
         }
         EXPECT_FALSE(failed) << name << ": more reads than swept";
+    }
+}
+
+// Every load hands its TIFF argument to the TIFF decoder as the page to decode: pages 1 to 3
+// of the fixture are 20, 25 and 30 pixels wide.
+TEST_F(ImageLoad, EveryLoadDecodesTheTiffPageItIsGiven)
+{
+    const std::vector<uint8_t> bytes = Bytes("pages3.tif");
+    const std::string path = Fixture("pages3.tif");
+    const int length = static_cast<int>(bytes.size());
+    const struct Entry {
+        const char* name;
+        std::function<_tBITMAPINFOHEADER*(int page)> load;
+    } entries[] = {
+        {"LoadImagePtr",
+         [&](int page) {
+             return LoadImagePtr(bytes.data(), length, 0, 0, 0, nullptr, nullptr, nullptr, 100, 0, nullptr, page,
+                                 nullptr);
+         }},
+        {"LoadImagePtrYield",
+         [&](int page) {
+             return LoadImagePtrYield(bytes.data(), length, 0, 0, 0, nullptr, nullptr, nullptr, 100, 0, nullptr, page,
+                                      nullptr);
+         }},
+        {"LoadImageFile",
+         [&](int page) { return LoadImageFile(path.c_str(), 0, 0, 0, nullptr, nullptr, nullptr, 100, nullptr, page); }},
+        {"LoadImageFileEmbedded",
+         [&](int page) {
+             return LoadImageFileEmbedded(path.c_str(), 0, 0, 0, nullptr, kImageTiff, 0, nullptr, nullptr, 100, nullptr,
+                                          page);
+         }},
+        {"LoadImage from memory", [&](int page) { return LoadImage(bytes.data(), length, nullptr, 1, nullptr, page); }},
+        {"LoadImage from the file", [&](int page) { return LoadImage(path.c_str(), 0, nullptr, 1, nullptr, page); }},
+        {"LoadImageYield",
+         [&](int page) { return LoadImageYield(bytes.data(), length, nullptr, 1, nullptr, page, 0, 0, nullptr); }},
+    };
+    for (const Entry& e : entries) {
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(std::string(e.name) + " page " + std::to_string(page));
+            Dib dib(e.load(page));
+            ASSERT_TRUE(dib);
+            EXPECT_EQ(dib.get()->biWidth, 20 + 5 * (page - 1));
+        }
     }
 }
 

@@ -56,9 +56,9 @@ public:
     // Frees the description and the decoders' state, then the base's buffers.
     void Clear() override;
 
-    // The first page: size, resolution in dots per inch, depth and the page count (in
-    // `planes`); 0 and error word -4 when refused.
-    int GetTiffInfo(CImageLoader* input, tagIMG_INFO* info);
+    // Page `page` (1 the first; below 1 counts as 1): size, resolution in dots per inch,
+    // depth, and the page count (in `planes`); 0 and error word -4 when refused.
+    int GetTiffInfo(CImageLoader* input, tagIMG_INFO* info, int page = 1);
     // Page `page` (1 the first; below 1 counts as 1) into a new DIB, or null.
     _tBITMAPINFOHEADER* Load(CImageLoader* input, int32_t width, int32_t height, uint32_t* transparent, int ratio,
                              int page);
@@ -81,8 +81,8 @@ private:
     uint32_t firstIfd_ = 0;
 };
 
-int GetTiffMemInfo(const uint8_t* data, int length, tagIMG_INFO* info);
-int GetTiffFileInfo(TqFILE* file, int length, tagIMG_INFO* info);
+int GetTiffMemInfo(const uint8_t* data, int length, tagIMG_INFO* info, int page = 1);
+int GetTiffFileInfo(TqFILE* file, int length, tagIMG_INFO* info, int page = 1);
 _tBITMAPINFOHEADER* ReadPtrTiff(const uint8_t* data, int length, int offset, int width, int height,
                                 uint32_t* transparent, int ratio, int page);
 _tBITMAPINFOHEADER* ReadEmbeddingTiff(TqFILE* file, int length, int width, int height, uint32_t* transparent, int ratio,
