@@ -216,6 +216,19 @@ TEST(DataService, TheServiceFileByMobileCountryCode)
     EXPECT_TRUE(data.RemoveBasketItem(String("i2")));
     EXPECT_FALSE(data.RemoveBasketItem(String("i2")));
     EXPECT_FALSE(data.IsTrackInBasket(String("t1")));
+
+    // A clear empties the service table and the result lists, and keeps what was bought and
+    // the totals the replies announced.
+    data.AddNewRelease(String("n1"));
+    data.SetListTotal(DataManager::List::NewRelease, 60);
+    auto* bought = new PurchasedAlbumInfo();
+    bought->strAlbumId = String("p1");
+    ASSERT_TRUE(data.AddAlbumToPurchasedList(bought));
+    data.Clear();
+    EXPECT_FALSE(data.IsServiceAvailable(234));
+    EXPECT_EQ(data.GetListCount(DataManager::List::NewRelease), 0);
+    EXPECT_EQ(data.GetListTotal(DataManager::List::NewRelease), 60);
+    EXPECT_EQ(data.GetPurchasedAlbumCount(), 1);
     DataManager::Destroy();
 }
 

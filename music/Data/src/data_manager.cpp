@@ -60,6 +60,9 @@ DataManager::~DataManager() { Clear(); }
 
 void DataManager::Clear()
 {
+    // What the user bought, the tokens, the strings and the totals the replies announced
+    // outlive a clear: a list refilled page by page pages on against its total.
+    services_.clear();
     basketItems_.clear();
     tracks_.clear();
     topTracks_.clear();
@@ -68,15 +71,12 @@ void DataManager::Clear()
     topAlbums_.clear();
     featuredAlbums_.clear();
     for (auto& list : lists_) {
-        list = IdList();
+        list.ids.clear();
     }
     deviceTracks_.clear();
-    purchaseReleases_.clear();
     cards_.clear();
     cardTypeIds_.clear();
     cardTypeNames_.clear();
-    purchasedTracks_.clear();
-    purchasedAlbums_.clear();
 }
 
 bool DataManager::AddBasketItem(BasketItem* item)
