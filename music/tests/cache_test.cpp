@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -98,4 +100,45 @@ TEST(ReplyCache, AFailedWriteAtEachStepLeavesTheOldReplyOrTheNewWhole)
             EXPECT_EQ(held, fresh) << "step " << n;
         }
     }
+}
+
+TEST(ReplyCache, RemovingAllEmptiesOnlyItsOwnFolderOfPlainFiles)
+{
+    kwdhost::Host host("", "orvane");
+    CacheOnly data;
+    CacheOnly images;
+    images.SetCacheDir(String("/Home/Share/cache/image"));
+    const String keys[] = {String("http://h/1.2/release/chart"), String("http://h/1.2/track/chart"),
+                           String("http://h/1.2/release/new")};
+    for (const String& key : keys) {
+        ASSERT_TRUE(data.SaveToCache(key, *Bytes("reply")));
+    }
+    ASSERT_TRUE(images.SaveToCache(keys[0], *Bytes("picture")));
+    // What a cut write leaves beside its place is a plain file too, and goes with the rest.
+    const std::filesystem::path folder = host.HostPath("/Home/Share/cache/data");
+    std::ofstream(folder / "left.part") << "half";
+    std::ofstream(folder / ".hidden") << "kept";
+    std::filesystem::create_directories(folder / "sub");
+    std::ofstream(folder / "sub" / "inner") << "kept";
+
+    EXPECT_TRUE(data.RemoveAllCacheFile());
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::set<std::string>{".hidden", "sub"}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "sub" / "inner"));
+    for (const String& key : keys) {
+        EXPECT_EQ(Text(data.LoadFromCacheN(key)), "<none>");
+    }
+    EXPECT_EQ(Text(images.LoadFromCacheN(keys[0])), "picture");
+    // The emptied folder takes new replies.
+    ASSERT_TRUE(data.SaveToCache(keys[1], *Bytes("again")));
+    EXPECT_EQ(Text(data.LoadFromCacheN(keys[1])), "again");
+    EXPECT_EQ(data.GetMaxCacheToManage(), 0);
+
+    CacheOnly missing;
+    missing.SetCacheDir(String("/Home/Share/cache/none"));
+    EXPECT_FALSE(missing.RemoveAllCacheFile());
+    EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Home/Share/cache/none")));
 }

@@ -60,6 +60,9 @@ DataManager::~DataManager() { Clear(); }
 
 void DataManager::Clear()
 {
+    // What the user bought, the tokens, the strings and the totals the replies announced
+    // outlive a clear: a list refilled page by page pages on against its total.
+    services_.clear();
     basketItems_.clear();
     tracks_.clear();
     topTracks_.clear();
@@ -68,16 +71,12 @@ void DataManager::Clear()
     topAlbums_.clear();
     featuredAlbums_.clear();
     for (auto& list : lists_) {
-        list = IdList();
+        list.ids.clear();
     }
-    tracksUnderAlbum_.clear();
-    tracksToAddAlbum_.clear();
-    purchaseReleases_.clear();
+    deviceTracks_.clear();
     cards_.clear();
     cardTypeIds_.clear();
     cardTypeNames_.clear();
-    purchasedTracks_.clear();
-    purchasedAlbums_.clear();
 }
 
 bool DataManager::AddBasketItem(BasketItem* item)
@@ -114,6 +113,19 @@ int DataManager::CountBasketItems(const char* type) const
 {
     return static_cast<int>(std::count_if(basketItems_.begin(), basketItems_.end(),
                                           [&](const auto& item) { return item->strType == Kwd::Base::String(type); }));
+}
+
+BasketItem* DataManager::BasketItemOfType(const char* type, int index) const
+{
+    if (index < 0) {
+        return nullptr;
+    }
+    for (const auto& item : basketItems_) {
+        if (item->strType == Kwd::Base::String(type) && index-- == 0) {
+            return item.get();
+        }
+    }
+    return nullptr;
 }
 
 bool DataManager::IsAlbumInBasket(const Kwd::Base::String& releaseId) const
@@ -316,6 +328,26 @@ Record* Find(const std::map<std::string, std::unique_ptr<Record>>& map, const Kw
     return found != map.end() ? found->second.get() : nullptr;
 }
 
+// The first entry whose `field` is `id`.
+template <typename Record>
+auto FirstOf(const std::vector<std::unique_ptr<Record>>& list, Kwd::Base::String Record::*field,
+             const Kwd::Base::String& id)
+{
+    return std::find_if(list.begin(), list.end(), [&](const auto& entry) { return (*entry).*field == id; });
+}
+
+template <typename Record>
+bool RemoveFirstOf(std::vector<std::unique_ptr<Record>>& list, Kwd::Base::String Record::*field,
+                   const Kwd::Base::String& id)
+{
+    auto found = FirstOf(list, field, id);
+    if (found == list.end()) {
+        return false;
+    }
+    list.erase(found);
+    return true;
+}
+
 template <typename Record>
 Record* At(const std::vector<std::unique_ptr<Record>>& list, int index)
 {
@@ -369,6 +401,11 @@ bool DataManager::AddTopAlbum(TopAlbum* entry)
 
 TopAlbum* DataManager::GetTopAlbum(int index) const { return At(topAlbums_, index); }
 
+bool DataManager::RemoveTopAlbum(const Kwd::Base::String& albumId)
+{
+    return RemoveFirstOf(topAlbums_, &TopAlbum::albumId, albumId);
+}
+
 bool DataManager::AddFeaturedAlbum(FeaturedAlbum* entry)
 {
     if (entry == nullptr || entry->releaseId.IsEmpty()) {
@@ -380,9 +417,41 @@ bool DataManager::AddFeaturedAlbum(FeaturedAlbum* entry)
 
 FeaturedAlbum* DataManager::GetFeaturedAlbum(int index) const { return At(featuredAlbums_, index); }
 
+FeaturedAlbum* DataManager::GetFeaturedAlbum(const Kwd::Base::String& albumId) const
+{
+    auto found = FirstOf(featuredAlbums_, &FeaturedAlbum::releaseId, albumId);
+    return found != featuredAlbums_.end() ? found->get() : nullptr;
+}
+
+bool DataManager::RemoveFeaturedAlbum(const Kwd::Base::String& albumId)
+{
+    return RemoveFirstOf(featuredAlbums_, &FeaturedAlbum::releaseId, albumId);
+}
+
 bool DataManager::AddToList(List list, const Kwd::Base::String& id)
 {
     return AddId(lists_[static_cast<std::size_t>(list)].ids, id);
+}
+
+bool DataManager::RemoveFromList(List list, const Kwd::Base::String& id)
+{
+    auto& ids = lists_[static_cast<std::size_t>(list)].ids;
+    auto found = std::find(ids.begin(), ids.end(), id);
+    if (found == ids.end()) {
+        return false;
+    }
+    ids.erase(found);
+    return true;
+}
+
+bool DataManager::RemoveFromListAt(List list, int index)
+{
+    auto& ids = lists_[static_cast<std::size_t>(list)].ids;
+    if (index < 0 || index >= static_cast<int>(ids.size())) {
+        return false;
+    }
+    ids.erase(ids.begin() + index);
+    return true;
 }
 
 void DataManager::RemoveAllOfList(List list)
@@ -424,17 +493,39 @@ TopTrack* DataManager::GetTopTrack(int index) const
     return index >= 0 && index < GetTopTrackCount() ? topTracks_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
-void DataManager::RemoveAllTrackUnderAlbum()
+bool DataManager::RemoveTopTrack(const Kwd::Base::String& trackId)
 {
-    tracksUnderAlbum_.clear();
-    trackUnderAlbumTotal_ = 0;
+    return RemoveFirstOf(topTracks_, &TopTrack::strId, trackId);
 }
 
-void DataManager::RemoveAllTrackToAddAlbum()
+bool DataManager::AddDeviceMp3(const Kwd::Base::String& first, const Kwd::Base::String& second,
+                               const Kwd::Base::String& third)
 {
-    tracksToAddAlbum_.clear();
-    trackToAddAlbumTotal_ = 0;
+    return InsertDeviceTrack(deviceTracks_.size(), first, second, third);
 }
+
+bool DataManager::InsertDeviceMp3(int index, const Kwd::Base::String& first, const Kwd::Base::String& second,
+                                  const Kwd::Base::String& third)
+{
+    return index >= 0 && index < GetDeviceMp3Count() &&
+           InsertDeviceTrack(static_cast<std::size_t>(index), first, second, third);
+}
+
+bool DataManager::InsertDeviceTrack(std::size_t index, const Kwd::Base::String& first, const Kwd::Base::String& second,
+                                    const Kwd::Base::String& third)
+{
+    if (first.IsEmpty()) {
+        return false;
+    }
+    auto track = std::make_unique<DeviceTrack>();
+    track->strFirst = first;
+    track->strSecond = second;
+    track->strThird = third;
+    deviceTracks_.insert(deviceTracks_.begin() + static_cast<std::ptrdiff_t>(index), std::move(track));
+    return true;
+}
+
+DeviceTrack* DataManager::GetDeviceMp3(int index) const { return At(deviceTracks_, index); }
 
 bool DataManager::AddId(std::vector<Kwd::Base::String>& list, const Kwd::Base::String& id)
 {
@@ -574,4 +665,16 @@ PurchasedAlbumInfo* DataManager::GetPurchasedAlbumInfoByAlbumId(const Kwd::Base:
         }
     }
     return nullptr;
+}
+
+void DataManager::LimitPurchasedAblumListCount(int count)
+{
+    std::size_t keep = static_cast<std::size_t>(std::max(count, 0));
+    while (purchasedAlbums_.size() > keep) {
+        const Kwd::Base::String oldest = purchasedAlbums_.front()->strAlbumId;
+        purchasedAlbums_.erase(purchasedAlbums_.begin());
+        purchasedTracks_.erase(std::remove_if(purchasedTracks_.begin(), purchasedTracks_.end(),
+                                              [&](const auto& track) { return track->strAlbumId == oldest; }),
+                               purchasedTracks_.end());
+    }
 }

@@ -531,6 +531,8 @@ bool BaseRequest::SaveToCache(const String& key, const ByteBuffer& body)
     return true;
 }
 
+bool BaseRequest::RemoveAllCacheFile() { return !IsFailed(Util::DeleteAllFiles(cacheDir_)); }
+
 ByteBuffer* BaseRequest::LoadFromCacheN(const String& key)
 {
     String path;

@@ -86,6 +86,9 @@ public:
     void RemoveAllBasketItem() { basketItems_.clear(); }
     int GetBasketItemCount() const { return static_cast<int>(basketItems_.size()); }
     BasketItem* GetBasketItem(int index) const;
+    // The index-th item of type "release", respectively "track"; null out of range.
+    BasketItem* GetAlbumBasketItem(int index) const { return BasketItemOfType("release", index); }
+    BasketItem* GetTrackBasketItem(int index) const { return BasketItemOfType("track", index); }
     bool RemoveBasketItem(const Kwd::Base::String& id);
     // Items of type "release" and "track".
     int GetAlbumBasketItemCount() const { return CountBasketItems("release"); }
@@ -101,6 +104,8 @@ public:
     // Record cache. A record of an id cached already completes the cached one and is refused.
     bool AddTrack(Track* track);
     Track* GetTrack(const Kwd::Base::String& id) const;
+    bool RemoveTrack(const Kwd::Base::String& id) { return tracks_.erase(id.ToUtf8()) != 0; }
+    void RemoveAllTrack() { tracks_.clear(); }
     bool SetTrackPrice(const Kwd::Base::String& id, const Kwd::Base::String& formattedPrice,
                        const Kwd::Base::String& currency, float value);
 
@@ -108,18 +113,30 @@ public:
     // one and is refused, an artist of such an id is refused.
     bool AddAlbum(Album* album);
     Album* GetAlbum(const Kwd::Base::String& id) const;
+    bool RemoveAlbum(const Kwd::Base::String& id) { return albums_.erase(id.ToUtf8()) != 0; }
+    void RemoveAllAlbum() { albums_.clear(); }
     bool AddArtist(Artist* artist);
     Artist* GetArtist(const Kwd::Base::String& id) const;
+    bool RemoveArtist(const Kwd::Base::String& id) { return artists_.erase(id.ToUtf8()) != 0; }
+    void RemoveAllArtist() { artists_.clear(); }
 
-    // The album chart and the editorial feed.
+    // The album chart and the editorial feed. A remove takes the first entry of the id, or
+    // the entry at the index; false when there is none.
     bool AddTopAlbum(TopAlbum* entry);
+    bool RemoveTopAlbum(const Kwd::Base::String& albumId);
+    bool RemoveTopAlbum(int index) { return RemoveAt(topAlbums_, index); }
     void RemoveAllTopAlbum() { topAlbums_.clear(); }
     int GetTopAlbumCount() const { return static_cast<int>(topAlbums_.size()); }
     TopAlbum* GetTopAlbum(int index) const;
     bool AddFeaturedAlbum(FeaturedAlbum* entry);
+    bool RemoveFeaturedAlbum(const Kwd::Base::String& albumId);
+    bool RemoveFeaturedAlbum(int index) { return RemoveAt(featuredAlbums_, index); }
     void RemoveAllFeaturedAlbum() { featuredAlbums_.clear(); }
     int GetFeaturedAlbumCount() const { return static_cast<int>(featuredAlbums_.size()); }
     FeaturedAlbum* GetFeaturedAlbum(int index) const;
+    // The first feed entry of an album; null when the feed does not list it.
+    FeaturedAlbum* GetFeaturedAlbum(const Kwd::Base::String& albumId) const;
+    bool IsFeaturedAlbum(const Kwd::Base::String& albumId) const { return GetFeaturedAlbum(albumId) != nullptr; }
     void SetShopID(const Kwd::Base::String& id) { shopId_ = id; }
     const Kwd::Base::String& GetShopID() const { return shopId_; }
 
@@ -134,55 +151,93 @@ public:
         SearchAlbum,
         SearchArtist,
         SearchTrack,
+        TrackUnderAlbum,
+        TrackToAddAlbum,
         Count
     };
     bool AddToList(List list, const Kwd::Base::String& id);
+    // The first entry of the id, or the entry at the index; false when there is none.
+    bool RemoveFromList(List list, const Kwd::Base::String& id);
+    bool RemoveFromListAt(List list, int index);
     void RemoveAllOfList(List list);
     int GetListCount(List list) const;
     Kwd::Base::String GetListID(List list, int index) const;
     void SetListTotal(List list, int total);
     int GetListTotal(List list) const;
     bool AddNewRelease(const Kwd::Base::String& id) { return AddToList(List::NewRelease, id); }
+    bool RemoveNewRelease(const Kwd::Base::String& id) { return RemoveFromList(List::NewRelease, id); }
+    bool RemoveNewRelease(int index) { return RemoveFromListAt(List::NewRelease, index); }
     void RemoveAllNewRelease() { RemoveAllOfList(List::NewRelease); }
     int GetNewReleaseCount() const { return GetListCount(List::NewRelease); }
     bool AddGenreTopAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreTopAlbum, id); }
+    bool RemoveGenreTopAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::GenreTopAlbum, id); }
+    bool RemoveGenreTopAlbum(int index) { return RemoveFromListAt(List::GenreTopAlbum, index); }
     void RemoveAllGenreTopAlbum() { RemoveAllOfList(List::GenreTopAlbum); }
     bool AddGenreNewAlbum(const Kwd::Base::String& id) { return AddToList(List::GenreNewAlbum, id); }
+    bool RemoveGenreNewAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::GenreNewAlbum, id); }
+    bool RemoveGenreNewAlbum(int index) { return RemoveFromListAt(List::GenreNewAlbum, index); }
     void RemoveAllGenreNewAlbum() { RemoveAllOfList(List::GenreNewAlbum); }
     bool AddSimilarAlbum(const Kwd::Base::String& id) { return AddToList(List::SimilarAlbum, id); }
+    bool RemoveSimilarAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::SimilarAlbum, id); }
+    bool RemoveSimilarAlbum(int index) { return RemoveFromListAt(List::SimilarAlbum, index); }
     void RemoveAllSimilarAlbum() { RemoveAllOfList(List::SimilarAlbum); }
     bool AddArtistAlbum(const Kwd::Base::String& id) { return AddToList(List::ArtistAlbum, id); }
+    bool RemoveArtistAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::ArtistAlbum, id); }
+    bool RemoveArtistAlbum(int index) { return RemoveFromListAt(List::ArtistAlbum, index); }
     void RemoveAllArtistAlbum() { RemoveAllOfList(List::ArtistAlbum); }
     bool AddArtistTopTrack(const Kwd::Base::String& id) { return AddToList(List::ArtistTopTrack, id); }
+    bool RemoveArtistTopTrack(const Kwd::Base::String& id) { return RemoveFromList(List::ArtistTopTrack, id); }
+    bool RemoveArtistTopTrack(int index) { return RemoveFromListAt(List::ArtistTopTrack, index); }
     void RemoveAllArtistTopTrack() { RemoveAllOfList(List::ArtistTopTrack); }
     bool AddSearchAlbum(const Kwd::Base::String& id) { return AddToList(List::SearchAlbum, id); }
+    bool RemoveSearchAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::SearchAlbum, id); }
+    bool RemoveSearchAlbum(int index) { return RemoveFromListAt(List::SearchAlbum, index); }
     void RemoveAllSearchAlbum() { RemoveAllOfList(List::SearchAlbum); }
     bool AddSearchArtist(const Kwd::Base::String& id) { return AddToList(List::SearchArtist, id); }
+    bool RemoveSearchArtist(const Kwd::Base::String& id) { return RemoveFromList(List::SearchArtist, id); }
+    bool RemoveSearchArtist(int index) { return RemoveFromListAt(List::SearchArtist, index); }
     void RemoveAllSearchArtist() { RemoveAllOfList(List::SearchArtist); }
     bool AddSearchTrack(const Kwd::Base::String& id) { return AddToList(List::SearchTrack, id); }
+    bool RemoveSearchTrack(const Kwd::Base::String& id) { return RemoveFromList(List::SearchTrack, id); }
+    bool RemoveSearchTrack(int index) { return RemoveFromListAt(List::SearchTrack, index); }
     void RemoveAllSearchTrack() { RemoveAllOfList(List::SearchTrack); }
     // The cached track of an id that the track search listed; null otherwise.
     Track* GetSearchTrack(const Kwd::Base::String& id) const;
 
     // The weekly track chart.
     bool AddTopTrack(TopTrack* entry);
+    bool RemoveTopTrack(const Kwd::Base::String& trackId);
+    bool RemoveTopTrack(int index) { return RemoveAt(topTracks_, index); }
     void RemoveAllTopTrack() { topTracks_.clear(); }
     int GetTopTrackCount() const { return static_cast<int>(topTracks_.size()); }
     TopTrack* GetTopTrack(int index) const;
 
     // The tracks of the current album, and those offered for a user album, with their totals.
-    bool AddTrackUnderAlbum(const Kwd::Base::String& id) { return AddId(tracksUnderAlbum_, id); }
-    void RemoveAllTrackUnderAlbum();
-    int GetTrackCountUnderAlbum() const { return static_cast<int>(tracksUnderAlbum_.size()); }
-    Kwd::Base::String GetTrackIDUnderAlbum(int index) const { return IdAt(tracksUnderAlbum_, index); }
-    void SetTrackUnderAlbumTotal(int total) { trackUnderAlbumTotal_ = total; }
-    int GetTrackUnderAlbumTotal() const { return trackUnderAlbumTotal_; }
-    bool AddTrackToAddAlbum(const Kwd::Base::String& id) { return AddId(tracksToAddAlbum_, id); }
-    void RemoveAllTrackToAddAlbum();
-    int GetTrackCountToAddAlbum() const { return static_cast<int>(tracksToAddAlbum_.size()); }
-    Kwd::Base::String GetTrackIDToAddAlbum(int index) const { return IdAt(tracksToAddAlbum_, index); }
-    void SetTrackToAddAlbumTotal(int total) { trackToAddAlbumTotal_ = total; }
-    int GetTrackToAddAlbumTotal() const { return trackToAddAlbumTotal_; }
+    bool AddTrackUnderAlbum(const Kwd::Base::String& id) { return AddToList(List::TrackUnderAlbum, id); }
+    bool RemoveTrackUnderAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::TrackUnderAlbum, id); }
+    bool RemoveTrackUnderAlbum(int index) { return RemoveFromListAt(List::TrackUnderAlbum, index); }
+    void RemoveAllTrackUnderAlbum() { RemoveAllOfList(List::TrackUnderAlbum); }
+    int GetTrackCountUnderAlbum() const { return GetListCount(List::TrackUnderAlbum); }
+    Kwd::Base::String GetTrackIDUnderAlbum(int index) const { return GetListID(List::TrackUnderAlbum, index); }
+    void SetTrackUnderAlbumTotal(int total) { SetListTotal(List::TrackUnderAlbum, total); }
+    int GetTrackUnderAlbumTotal() const { return GetListTotal(List::TrackUnderAlbum); }
+    bool AddTrackToAddAlbum(const Kwd::Base::String& id) { return AddToList(List::TrackToAddAlbum, id); }
+    bool RemoveTrackToAddAlbum(const Kwd::Base::String& id) { return RemoveFromList(List::TrackToAddAlbum, id); }
+    bool RemoveTrackToAddAlbum(int index) { return RemoveFromListAt(List::TrackToAddAlbum, index); }
+    void RemoveAllTrackToAddAlbum() { RemoveAllOfList(List::TrackToAddAlbum); }
+    int GetTrackCountToAddAlbum() const { return GetListCount(List::TrackToAddAlbum); }
+    Kwd::Base::String GetTrackIDToAddAlbum(int index) const { return GetListID(List::TrackToAddAlbum, index); }
+    void SetTrackToAddAlbumTotal(int total) { SetListTotal(List::TrackToAddAlbum, total); }
+    int GetTrackToAddAlbumTotal() const { return GetListTotal(List::TrackToAddAlbum); }
+
+    // The tracks on the phone, in the caller's order. Add and insert refuse an empty first
+    // text; insert takes an index inside the list (0 to count - 1).
+    bool AddDeviceMp3(const Kwd::Base::String& first, const Kwd::Base::String& second, const Kwd::Base::String& third);
+    bool InsertDeviceMp3(int index, const Kwd::Base::String& first, const Kwd::Base::String& second,
+                         const Kwd::Base::String& third);
+    void RemoveAllDeviceMp3() { deviceTracks_.clear(); }
+    DeviceTrack* GetDeviceMp3(int index) const;
+    int GetDeviceMp3Count() const { return static_cast<int>(deviceTracks_.size()); }
 
     // The last purchase.
     void SetPurchaseBasketItemPurchaseId(const Kwd::Base::String& id) { purchaseId_ = id; }
@@ -217,6 +272,8 @@ public:
     int GetPurchasedAlbumCount() const { return static_cast<int>(purchasedAlbums_.size()); }
     PurchasedTrackInfo* GetPurchasedTrackInfoByTrackId(const Kwd::Base::String& id) const;
     PurchasedAlbumInfo* GetPurchasedAlbumInfoByAlbumId(const Kwd::Base::String& id) const;
+    // Keeps the newest `count` purchased albums: the oldest go, each with its purchased tracks.
+    void LimitPurchasedAblumListCount(int count);
     void SetLockerPageSize(int size) { lockerPageSize_ = size; }
     int GetLockerPageSize() const { return lockerPageSize_; }
 
@@ -226,6 +283,18 @@ private:
     DataManager() = default;
     static bool AddId(std::vector<Kwd::Base::String>& list, const Kwd::Base::String& id);
     int CountBasketItems(const char* type) const;
+    BasketItem* BasketItemOfType(const char* type, int index) const;
+    bool InsertDeviceTrack(std::size_t index, const Kwd::Base::String& first, const Kwd::Base::String& second,
+                           const Kwd::Base::String& third);
+    template <typename Record>
+    static bool RemoveAt(std::vector<std::unique_ptr<Record>>& list, int index)
+    {
+        if (index < 0 || index >= static_cast<int>(list.size())) {
+            return false;
+        }
+        list.erase(list.begin() + index);
+        return true;
+    }
     const ServiceData* Service(int mcc) const;
     static Kwd::Base::String IdAt(const std::vector<Kwd::Base::String>& list, int index);
 
@@ -252,8 +321,7 @@ private:
         int total = 0;
     };
     std::array<IdList, static_cast<std::size_t>(List::Count)> lists_;
-    std::vector<Kwd::Base::String> tracksUnderAlbum_, tracksToAddAlbum_;
-    int trackUnderAlbumTotal_ = 0, trackToAddAlbumTotal_ = 0;
+    std::vector<std::unique_ptr<DeviceTrack>> deviceTracks_;
     Kwd::Base::String purchaseId_, purchaseDate_;
     std::map<std::string, std::unique_ptr<LockerRelease>> purchaseReleases_;
     std::vector<std::unique_ptr<Card>> cards_;

@@ -89,6 +89,11 @@ struct PurchasedTrackInfo : Kwd::Base::Object {
     void UpdateStatus() { eStatus = iRemainingDownloads <= 0 ? NO_DOWNLOADS_LEFT : DOWNLOADABLE; }
 };
 
+// A track on the phone, by the three texts the caller gave; the first is never empty.
+struct DeviceTrack : Kwd::Base::Object {
+    Kwd::Base::String strFirst, strSecond, strThird;
+};
+
 struct PurchasedAlbumInfo : Kwd::Base::Object {
     Kwd::Base::String strAlbumId;
     int iTrackCount = 0;

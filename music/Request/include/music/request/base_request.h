@@ -46,6 +46,11 @@ public:
     bool SaveToCache(const Kwd::Base::String& key, const Kwd::Base::ByteBuffer& body);
     Kwd::Base::ByteBuffer* LoadFromCacheN(const Kwd::Base::String& key);
     bool RemoveCacheFile(const Kwd::Base::String& key);
+    // Empties the cache folder of its plain files (folders and hidden files stay); false when
+    // the folder cannot be read.
+    bool RemoveAllCacheFile();
+    // How many cache files the folder keeps when the app trims it; 0 for a reply cache.
+    int GetMaxCacheToManage() const { return maxCacheToManage_; }
 
     RequestType GetRequestType() const { return requestType_; }
     bool IsFinished() const { return finished_; }
@@ -113,6 +118,7 @@ private:
     bool reportProgress_;
     bool cacheMode_ = false;
     Kwd::Base::String cacheDir_;
+    int maxCacheToManage_ = 0;
     bool finished_ = false;
     bool delivering_ = false;  // a listener is being called with a header or progress event
     bool cancelled_ = false;   // cancelled during that call
