@@ -52,6 +52,10 @@ public:
     void SetUserLockerSortBy(const Kwd::Base::String& order) { lockerSortBy_ = order; }
     const Kwd::Base::String& GetUserLockerSortBy() const { return lockerSortBy_; }
     bool m_bRememberSignIn = false;
+    // Search and navigation state that the forms set and read; a clear keeps it.
+    std::uint8_t m_searchKind = 0;     // 0 albums, 1 artists, 2 tracks
+    std::uint8_t m_currentGenre = 0;   // the GenreType the genre album forms show
+    int m_selectedCardTypeIndex = -1;  // the card type picked in the card-type form
 
     // The sign-in name and password live in memory only, for the run of the app.
     void SetLoginId(const Kwd::Base::String& id) { loginId_ = id; }
