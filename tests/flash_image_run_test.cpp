@@ -1,5 +1,7 @@
 // Flash images the builder made, booted by mainboot on the simulated phone and flashed by
 // the download tool through the simulator's USB port.
+#include "sim_run.h"
+
 #include "hw/boot_log_probe.h"
 #include "hw/models/plexnand.h"
 #include "hw/phone.h"
@@ -66,7 +68,7 @@ TEST(FlashImage, DownloadedImagesReachTheNandByteForByte)
         std::fclose(f);
     }
     const std::string out = ::testing::TempDir() + "mkflash-download-out-" + std::to_string(getpid());
-    const std::string port = std::to_string(40000 + getpid() % 20000);
+    const std::string port = std::to_string(sim_run::free_local_port());
     const std::string command =
         std::string(VORN_SIM_PATH) + " --mainboot " MAINBOOT_PATH " --nand " + nand.path +
         " --download --quiet --max-resets 0 --usb-port " + port + " --out " + out + " >/dev/null 2>&1 & sim=$!; " +

@@ -3,6 +3,7 @@
 // stop signals' default actions whatever the test runner set.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ constexpr int kGenerousMs = 300'000;
 
 // The whole file; empty when it cannot be read.
 std::string read_file(const std::string& path);
+
+// A TCP port on 127.0.0.1 that nothing listens on now, from the system's own choice: a
+// port made from the pid may be an outgoing connection's at that moment.
+uint16_t free_local_port();
 
 // Whether a wait status, if any, is a normal exit with that code.
 bool exited_with(const std::optional<int>& status, int code);

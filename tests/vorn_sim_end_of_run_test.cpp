@@ -26,23 +26,10 @@
 namespace {
 
 using sim_run::exited_with;
+using sim_run::free_local_port;
 using sim_run::kGenerousMs;
 using sim_run::ProcessEnd;
 using sim_run::read_file;
-
-// A TCP port on 127.0.0.1 that nothing listens on now.
-uint16_t free_local_port()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), size), 0);
-    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size), 0);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // What tells a process apart from a later one with the same pid: its start time, field
 // 22 of /proc/PID/stat. Nothing once the process is gone and reaped.
