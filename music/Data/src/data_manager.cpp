@@ -15,6 +15,13 @@ constexpr const char* kTag = "DataManager";
 constexpr const char* kBasketTag = "Basket";
 constexpr const char* kBasketIdTag = "BasketId";
 
+// The entry at `index`, or none outside the list.
+template <typename Record>
+Record* At(const std::vector<std::unique_ptr<Record>>& list, int index)
+{
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
 Kwd::Base::String BesidePath(const Kwd::Base::String& path)
 {
     Kwd::Base::String beside(path);
@@ -93,10 +100,7 @@ bool DataManager::AddBasketItem(BasketItem* item)
     return true;
 }
 
-BasketItem* DataManager::GetBasketItem(int index) const
-{
-    return index >= 0 && index < GetBasketItemCount() ? basketItems_[static_cast<std::size_t>(index)].get() : nullptr;
-}
+BasketItem* DataManager::GetBasketItem(int index) const { return At(basketItems_, index); }
 
 bool DataManager::RemoveBasketItem(const Kwd::Base::String& id)
 {
@@ -348,11 +352,6 @@ bool RemoveFirstOf(std::vector<std::unique_ptr<Record>>& list, Kwd::Base::String
     return true;
 }
 
-template <typename Record>
-Record* At(const std::vector<std::unique_ptr<Record>>& list, int index)
-{
-    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get() : nullptr;
-}
 }  // namespace
 
 bool DataManager::AddAlbum(Album* album)
@@ -488,10 +487,7 @@ bool DataManager::AddTopTrack(TopTrack* entry)
     return true;
 }
 
-TopTrack* DataManager::GetTopTrack(int index) const
-{
-    return index >= 0 && index < GetTopTrackCount() ? topTracks_[static_cast<std::size_t>(index)].get() : nullptr;
-}
+TopTrack* DataManager::GetTopTrack(int index) const { return At(topTracks_, index); }
 
 bool DataManager::RemoveTopTrack(const Kwd::Base::String& trackId)
 {
@@ -586,10 +582,7 @@ bool DataManager::UpdateUserCard(const Card& card)
     return true;
 }
 
-Card* DataManager::GetUserCardAt(int index) const
-{
-    return index >= 0 && index < GetUserCardCount() ? cards_[static_cast<std::size_t>(index)].get() : nullptr;
-}
+Card* DataManager::GetUserCardAt(int index) const { return At(cards_, index); }
 
 Card* DataManager::GetUserCard(const Kwd::Base::String& id) const
 {
