@@ -340,6 +340,17 @@ auto FirstOf(const std::vector<std::unique_ptr<Record>>& list, Kwd::Base::String
     return std::find_if(list.begin(), list.end(), [&](const auto& entry) { return (*entry).*field == id; });
 }
 
+// Appends an entry that has an id; without one, false, and the entry stays the caller's.
+template <typename Record>
+bool AppendWithId(std::vector<std::unique_ptr<Record>>& list, Record* entry, Kwd::Base::String Record::*field)
+{
+    if (entry == nullptr || ((*entry).*field).IsEmpty()) {
+        return false;
+    }
+    list.emplace_back(entry);
+    return true;
+}
+
 template <typename Record>
 bool RemoveFirstOf(std::vector<std::unique_ptr<Record>>& list, Kwd::Base::String Record::*field,
                    const Kwd::Base::String& id)
@@ -389,14 +400,7 @@ bool DataManager::AddArtist(Artist* artist)
 
 Artist* DataManager::GetArtist(const Kwd::Base::String& id) const { return Find(artists_, id); }
 
-bool DataManager::AddTopAlbum(TopAlbum* entry)
-{
-    if (entry == nullptr || entry->albumId.IsEmpty()) {
-        return false;
-    }
-    topAlbums_.emplace_back(entry);
-    return true;
-}
+bool DataManager::AddTopAlbum(TopAlbum* entry) { return AppendWithId(topAlbums_, entry, &TopAlbum::albumId); }
 
 TopAlbum* DataManager::GetTopAlbum(int index) const { return At(topAlbums_, index); }
 
@@ -407,11 +411,7 @@ bool DataManager::RemoveTopAlbum(const Kwd::Base::String& albumId)
 
 bool DataManager::AddFeaturedAlbum(FeaturedAlbum* entry)
 {
-    if (entry == nullptr || entry->releaseId.IsEmpty()) {
-        return false;
-    }
-    featuredAlbums_.emplace_back(entry);
-    return true;
+    return AppendWithId(featuredAlbums_, entry, &FeaturedAlbum::releaseId);
 }
 
 FeaturedAlbum* DataManager::GetFeaturedAlbum(int index) const { return At(featuredAlbums_, index); }
@@ -478,14 +478,7 @@ Track* DataManager::GetSearchTrack(const Kwd::Base::String& id) const
     return std::find(ids.begin(), ids.end(), id) != ids.end() ? GetTrack(id) : nullptr;
 }
 
-bool DataManager::AddTopTrack(TopTrack* entry)
-{
-    if (entry == nullptr || entry->strId.IsEmpty()) {
-        return false;
-    }
-    topTracks_.emplace_back(entry);
-    return true;
-}
+bool DataManager::AddTopTrack(TopTrack* entry) { return AppendWithId(topTracks_, entry, &TopTrack::strId); }
 
 TopTrack* DataManager::GetTopTrack(int index) const { return At(topTracks_, index); }
 
