@@ -94,9 +94,8 @@ VLXResult VLX_PAM_RegLFT(VLXLowFuncTbl* pstLFT[VLX_MAX_VOLS])
 void VLX_PAM_TransToNAND(uint32_t nNand, const void* pSrc, uint32_t nSize)
 {
     const auto* s = static_cast<const uint8_t*>(pSrc);
-    uint32_t i = 0;
-    for (; i + 4 <= nSize; i += 4)
-        reg_write32(nNand + i, le32_get(s + i));
+    uint32_t i = nSize & ~3u;
+    reg_write_words(nNand, s, i);
     for (; i < nSize; ++i)
         reg_write8(nNand + i, s[i]);
 }
@@ -104,9 +103,8 @@ void VLX_PAM_TransToNAND(uint32_t nNand, const void* pSrc, uint32_t nSize)
 void VLX_PAM_TransFromNAND(void* pDst, uint32_t nNand, uint32_t nSize)
 {
     auto* d = static_cast<uint8_t*>(pDst);
-    uint32_t i = 0;
-    for (; i + 4 <= nSize; i += 4)
-        le32_put(d + i, reg_read32(nNand + i));
+    uint32_t i = nSize & ~3u;
+    reg_read_words(nNand, d, i);
     for (; i < nSize; ++i)
         d[i] = reg_read8(nNand + i);
 }

@@ -95,16 +95,27 @@ uint8_t* Plexnand::buffer_byte(uint32_t offset)
     return nullptr;
 }
 
-uint8_t* Plexnand::buffer_span(uint32_t offset, unsigned width)
+uint8_t* Plexnand::buffer_span(uint32_t offset, uint32_t length)
 {
     uint8_t* first = buffer_byte(offset);
-    if (!first || width == 1)
+    if (!first || length == 1)
         return first;
-    const uint32_t last = offset + width - 1;
+    const uint64_t last = uint64_t{offset} + length - 1;
     const auto inside = [&](uint32_t begin, uint32_t end) { return offset >= begin && last < end; };
     const bool one_buffer = inside(kDataMain, kDataMainEnd) || inside(kDataSpare, kDataSpareEnd) ||
                             inside(kBootRam, kDataMain) || inside(kBootSpare, kDataSpare);
     return one_buffer ? first : nullptr;
+}
+
+uint8_t* Plexnand::plain_bytes(uint32_t offset, uint32_t length, uint64_t until_ns)
+{
+    if (image_) {
+        Die& die = buffer_die();
+        settle(die);
+        if (die.delivery_pending && die.ready_at_ns <= until_ns)
+            return nullptr;
+    }
+    return length ? buffer_span(offset, length) : nullptr;
 }
 
 unsigned Plexnand::buffer_die_index() const

@@ -76,6 +76,43 @@ void Board::write(uint32_t addr, unsigned width, uint32_t value)
     tick(config_.bus_access_ns);
 }
 
+uint8_t* Board::quiet_device_span(uint32_t addr, uint32_t bytes)
+{
+    const uint64_t until = clock_.now_ns() + uint64_t{bytes / 4} * config_.bus_access_ns;
+    if (until > config_.time_limit_ns || !clock_.quiet_through(until) || irq_takeable())
+        return nullptr;
+    const Bus::Window* w = bus_.find(addr);
+    if (!w || addr - w->base + uint64_t{bytes} > w->size)
+        return nullptr;
+    return w->device->plain_bytes(addr - w->base, bytes, until);
+}
+
+void Board::read_words(uint32_t addr, uint8_t* dst, uint32_t bytes)
+{
+    if (const uint8_t* span = quiet_device_span(addr, bytes)) {
+        std::memcpy(dst, span, bytes);
+        clock_.advance(uint64_t{bytes / 4} * config_.bus_access_ns);
+        return;
+    }
+    for (uint32_t i = 0; i + 4 <= bytes; i += 4) {
+        const uint32_t word = read(addr + i, 4);
+        for (unsigned b = 0; b < 4; ++b)
+            dst[i + b] = uint8_t(word >> (8 * b));
+    }
+}
+
+void Board::write_words(uint32_t addr, const uint8_t* src, uint32_t bytes)
+{
+    if (uint8_t* span = quiet_device_span(addr, bytes)) {
+        std::memcpy(span, src, bytes);
+        clock_.advance(uint64_t{bytes / 4} * config_.bus_access_ns);
+        return;
+    }
+    for (uint32_t i = 0; i + 4 <= bytes; i += 4)
+        write(addr + i, 4,
+              uint32_t(src[i]) | uint32_t(src[i + 1]) << 8 | uint32_t(src[i + 2]) << 16 | uint32_t(src[i + 3]) << 24);
+}
+
 void Board::tick(uint64_t ns)
 {
     clock_.advance(ns);
@@ -130,9 +167,14 @@ void Board::branch_out(uint32_t entry, uint32_t r0, uint32_t r1)
     end_run(RunEnd::Jump, detail);
 }
 
+bool Board::irq_takeable() const
+{
+    return !cpu_.in_exception && !cpu_.irq_masked() && irq_source_ && irq_source_->irq_asserted();
+}
+
 void Board::take_pending_irq()
 {
-    if (cpu_.in_exception || cpu_.irq_masked() || !irq_source_ || !irq_source_->irq_asserted())
+    if (!irq_takeable())
         return;
     const uint32_t vbar = cpu_.cp15[size_t(Cp15Reg::VBAR)];
     auto it = vectors_.find(vbar);

@@ -13,6 +13,16 @@ uint8_t reg_read8(uint32_t addr) { return uint8_t(Board::current().read(addr, 1)
 void reg_write32(uint32_t addr, uint32_t value) { Board::current().write(addr, 4, value); }
 void reg_write16(uint32_t addr, uint16_t value) { Board::current().write(addr, 2, value); }
 void reg_write8(uint32_t addr, uint8_t value) { Board::current().write(addr, 1, value); }
+void reg_read_words(uint32_t addr, void* dst, uint32_t bytes)
+{
+    Board::current().read_words(addr, static_cast<uint8_t*>(dst), bytes & ~3u);
+}
+
+void reg_write_words(uint32_t addr, const void* src, uint32_t bytes)
+{
+    Board::current().write_words(addr, static_cast<const uint8_t*>(src), bytes & ~3u);
+}
+
 void cpu_spin_loops(uint32_t iterations) { Board::current().spin_loops(iterations); }
 
 uint32_t cp15_read(Cp15Reg reg) { return Board::current().cpu().cp15[size_t(reg)]; }

@@ -143,6 +143,12 @@ public:
     // Register access through the bus; RAM answers where no device does.
     uint32_t read(uint32_t addr, unsigned width);
     void write(uint32_t addr, unsigned width, uint32_t value);
+    // `bytes` (a multiple of four) as 32-bit reads or writes of consecutive addresses move
+    // them, little-endian. Where the bytes are plain memory and nothing is due meanwhile (no
+    // event, no interrupt, no time limit) they are one copy and one tick: a sweep's page
+    // transfers are most of its time, and the outcome is the word loop's to the bit.
+    void read_words(uint32_t addr, uint8_t* dst, uint32_t bytes);
+    void write_words(uint32_t addr, const uint8_t* src, uint32_t bytes);
 
     // Time passes: events fire, the run limit is checked, a pending IRQ is taken.
     void tick(uint64_t ns);
@@ -204,6 +210,9 @@ private:
         missing_model(typeid(T).name());
     }
     void take_pending_irq();
+    bool irq_takeable() const;
+    // The device bytes of a word run that nothing can disturb, or null.
+    uint8_t* quiet_device_span(uint32_t addr, uint32_t bytes);
 
     RamBacking& ram_backing_;
     RamMapping ram_;

@@ -14,6 +14,11 @@ public:
     // `offset` is from the start of the device's window; `width` is 1, 2 or 4 bytes.
     virtual uint32_t read(uint32_t offset, unsigned width) = 0;
     virtual void write(uint32_t offset, unsigned width, uint32_t value) = 0;
+    // The `length` bytes at `offset` when, from now until simulated time `until_ns`, they
+    // are plain memory (a read or write of them has no effect but on them), so that a run
+    // of word accesses there may be one copy; null for registers, FIFOs and bytes that
+    // change as time passes.
+    virtual uint8_t* plain_bytes(uint32_t offset, uint32_t length, uint64_t until_ns) { return nullptr; }
 };
 
 // Sub-word access to a 32-bit register file: the byte lanes of the aligned word.

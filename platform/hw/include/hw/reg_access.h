@@ -14,6 +14,11 @@ void reg_write32(uint32_t addr, uint32_t value);
 void reg_write16(uint32_t addr, uint16_t value);
 void reg_write8(uint32_t addr, uint8_t value);
 
+// `bytes` (a multiple of four) between memory and consecutive 32-bit registers or buffer
+// words, little-endian: the word copy loop that moves a device's buffer RAM.
+void reg_read_words(uint32_t addr, void* dst, uint32_t bytes);
+void reg_write_words(uint32_t addr, const void* src, uint32_t bytes);
+
 inline void reg_set32(uint32_t addr, uint32_t bits) { reg_write32(addr, reg_read32(addr) | bits); }
 inline void reg_clear32(uint32_t addr, uint32_t bits) { reg_write32(addr, reg_read32(addr) & ~bits); }
 

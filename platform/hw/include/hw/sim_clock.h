@@ -18,6 +18,8 @@ public:
 
     // Moves time forward, firing every event that falls due on the way, in time order.
     void advance(uint64_t ns);
+    // No event falls due up to and including `when_ns`: moving time there fires nothing.
+    bool quiet_through(uint64_t when_ns) const { return events_.empty() || events_.begin()->first.when > when_ns; }
     // Jumps to the next scheduled event and fires it; false when none is scheduled.
     bool run_next_event();
 

@@ -55,6 +55,8 @@ public:
     std::string_view name() const override { return "Plexnand"; }
     uint32_t read(uint32_t offset, unsigned width) override;
     void write(uint32_t offset, unsigned width, uint32_t value) override;
+    // The buffer RAMs are plain memory while no page load is due to land in them.
+    uint8_t* plain_bytes(uint32_t offset, uint32_t length, uint64_t until_ns) override;
 
     // Puts the chip whose cells are in the image at `path` on the board (created with
     // `dies` dies when absent). Without this call the chip works on a scratch image.
@@ -104,7 +106,7 @@ private:
     void write_register(uint32_t offset, uint16_t value);
     uint8_t* buffer_byte(uint32_t offset);
     // The bytes of an access that lies wholly inside one of the buffers, or null.
-    uint8_t* buffer_span(uint32_t offset, unsigned width);
+    uint8_t* buffer_span(uint32_t offset, uint32_t length);
     Die& buffer_die() { return dies_[buffer_die_index()]; }
     unsigned buffer_die_index() const;
     Target target() const;
