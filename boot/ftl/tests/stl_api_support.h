@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ftl/testing/bml_test_support.h"
+#include "ftl/testing/sector_data.h"
 #include "ftl/VLX_STL.h"
 
 #include <cstring>
@@ -86,17 +87,6 @@ inline ::testing::AssertionResult reads_back(const SectorReference& ref, uint32_
     if (bad >= 0)
         return ::testing::AssertionFailure() << "sector " << bad << " differs";
     return ::testing::AssertionSuccess();
-}
-
-// Data that names where and when it was written.
-inline std::vector<uint8_t> sector_data(std::mt19937& rng, uint32_t n)
-{
-    std::vector<uint8_t> v(size_t(n) * kSct);
-    for (size_t i = 0; i < v.size(); i += 4) {
-        const uint32_t w = rng();
-        std::memcpy(&v[i], &w, 4);
-    }
-    return v;
 }
 
 }  // namespace vorn::ftl_test
