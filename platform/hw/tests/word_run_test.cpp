@@ -132,7 +132,7 @@ void scribble_irq()
     Board::current().get<VicChain>().set_line(5, false);
 }
 void no_vector() {}
-const VectorTable kVectors = {no_vector, no_vector, no_vector, no_vector,
+const VectorTable kVectors = {no_vector, no_vector, no_vector,    no_vector,
                               no_vector, no_vector, scribble_irq, no_vector};
 
 // An interrupt ready to be taken is taken after the first word, as the loop takes it.
