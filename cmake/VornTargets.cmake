@@ -195,7 +195,10 @@ function(vorn_use_test_pch name)
     add_executable(vorn_test_pch ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
     target_compile_options(vorn_test_pch PRIVATE ${VORN_WARNINGS})
     target_link_libraries(vorn_test_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-    target_precompile_headers(vorn_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # With the standard headers a third of the test files include beyond GoogleTest's own
+    # (some half a second of CPU each under the sanitizers).
+    target_precompile_headers(vorn_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <filesystem> <fstream> <random>
+                              <thread>)
     vorn_ccache_takes_pch(vorn_test_pch)
   endif()
   target_precompile_headers(${name} REUSE_FROM vorn_test_pch)
