@@ -96,6 +96,17 @@ protected:
                    (s == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT));
         });
     }
+    // The relay's event, with the engine's loop run meanwhile: what the relay answers may need
+    // the engine to take it first.
+    std::optional<nlohmann::json> awaitRelay(const nlohmann::json& match, std::size_t since, int rounds = 100)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            if (auto event = relay.wait(match, 20, since))
+                return event;
+            settle();
+        }
+        return std::nullopt;
+    }
     uint8_t lastReason()
     {
         uint8_t reason = 0;
