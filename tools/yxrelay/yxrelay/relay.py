@@ -305,7 +305,7 @@ class Relay(Services):
                           "hint": header.hint})
         self.engine = header.source
         # The engine may have sent before it read the relay's last change of hint.
-        hints = self.hints_sent.get(header.destination.host, (0, 0))
+        hints = self.hints_sent.get(header.destination.host) or self.stored_hints(header)
         if header.hint not in hints:
             self.violation(f"relay id hint {header.hint}, the relay last sent {hints[0]} from host "
                            f"{header.destination.host:x}", event)

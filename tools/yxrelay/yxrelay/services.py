@@ -119,6 +119,15 @@ class Services:
         if agreed is not None:
             self.endpoints[slot] = self.Endpoint(agreed[0], tuple(agreed[1]))
 
+    def stored_hints(self, header):
+        """The hints a device may still hold for a host the relay has not sent from since it
+        started: its own hint for a connector that agreed a key with the device before."""
+        source, host = header.source, header.destination.host
+        if self.connectors is not None and yxconnector.is_connector(host) and self.connectors.agreed(
+                host, source.host, source.instance) is not None:
+            return self.hint, 0
+        return 0, 0
+
     # ---- the connector's own exchanges ----
 
     def connector_addresses(self, request):

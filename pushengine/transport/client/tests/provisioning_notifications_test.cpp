@@ -427,6 +427,27 @@ TEST_F(KeyRenewal, AConnectorsRegistrationIsAnsweredInKindUnderTheOldKey)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// The connector's keys live in the relay's state folder: restarted on it, the relay's
+// connector still reads the account's DATA under the key they agreed before.
+TEST_F(KeyRenewal, ARestartedRelaysConnectorKeepsTheAgreedKey)
+{
+    const std::size_t since = relay.eventCount();
+    connectorOp({{"op", "connector-register"}});
+    const auto registered = awaitRelay({{"kind", "connector-registered"}}, since);
+    ASSERT_TRUE(registered.has_value());
+    ASSERT_EQ(accountKey(), (*registered)["key"]);
+    ui([&] { manager().terminateConnection(13); });
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    ASSERT_NO_FATAL_FAILURE(restartRelay());
+    endRequestTasks();
+    connect();
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    expectTheNextDataDecodes();
+    const auto logout = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 3}});
+    ASSERT_TRUE(logout.has_value());
+    EXPECT_FALSE((*logout)["record"].is_null()) << "decoded under the stored key";
+}
+
 TEST_F(KeyRenewal, AConnectorsProfileUpdateSetsTheChainBothSidesUse)
 {
     const std::size_t since = relay.eventCount();
