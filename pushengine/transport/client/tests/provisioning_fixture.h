@@ -49,6 +49,7 @@ inline std::string installedDeviceProfile()
     auto values = installationValues();
     YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
                                            static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0)));
+    YxSecurityUtils::setFingerprintLabel(values["fingerprint_label"].c_str());
     return std::string(kRelayProfile) + "[telephony]\nimei=" + kImei + "\n";
 }
 
