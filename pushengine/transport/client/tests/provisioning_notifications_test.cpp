@@ -455,6 +455,18 @@ TEST_F(KeyRenewal, AConnectorsProfileUpdateSetsTheChainBothSidesUse)
     EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "ack"}}, since).has_value());
     EXPECT_EQ(accountChain(), (std::vector<int16_t>{32, 64, 96}));
     expectTheNextDataDecodes();
+    // The device's own update reaches the connector readable, with the codecs it lists.
+    const std::size_t own = relay.eventCount();
+    ui([&] {
+        const YxTransportProfile profile(yx::profile::kDevice, YxString(u"Vorn"), YxString(u"1.1"),
+                                         YxTransportProfile::getAllCodecs());
+        YxProvisioningContentHandler& handler = provisioning();
+        EXPECT_EQ(handler.sendUpdateProfile(kInstance, nullptr, nullptr, &connector, profile), yx::kOk);
+    });
+    const auto update = awaitRelay({{"kind", "profile-update"}}, own);
+    ASSERT_TRUE(update.has_value());
+    EXPECT_EQ((*update)["codecs"], (std::vector<int>{32, 64, 97, 96}));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
 }  // namespace
