@@ -87,14 +87,9 @@ class Connectors:
         path = self.path()
         if not path:
             return
-        state = {"keys": {f"{h:x}": yxprov.private_bytes(k).hex() for h, k in self.private.items()},
-                 "links": {link: {"key": k.hex(), "chain": c} for link, (k, c) in self.links.items()}}
-        temporary = path + ".tmp"
-        with open(temporary, "w", encoding="utf-8") as f:
-            json.dump(state, f)
-            f.flush()
-            os.fsync(f.fileno())
-        os.replace(temporary, path)
+        yxprov.save_state(path, {
+            "keys": {f"{h:x}": yxprov.private_bytes(k).hex() for h, k in self.private.items()},
+            "links": {link: {"key": k.hex(), "chain": c} for link, (k, c) in self.links.items()}})
 
     def long_term(self, host):
         if host not in self.private:
@@ -117,22 +112,11 @@ class Connectors:
     # ---- records ----
 
     def encrypted_profile(self, codecs=yxcodecs.ALL_CODECS):
-        plain = yxwire.encode(connector_profile(codecs))
-        return yxcodecs.encrypt_blob(self.installation["engine_key"], plain, self.random)
+        return yxprofile.encrypt(self.installation["engine_key"], connector_profile(codecs), self.random)
 
     def device_profile(self, record):
         """The device's profile from key 19, or None when it does not decrypt or read."""
-        blob = yxprov.field(record, KEY_PROFILE)
-        if not isinstance(blob, bytes):
-            return None
-        plain = yxcodecs.decrypt_blob(self.installation["engine_key"], blob)
-        if plain is None:
-            return None
-        try:
-            value, used = yxwire.decode(plain)
-        except yxwire.WireError:
-            return None
-        return value if used == len(plain) and isinstance(value, yxwire.IntMap) else None
+        return yxprofile.decrypt(self.installation["engine_key"], yxprov.field(record, KEY_PROFILE))
 
     def offer(self, host):
         """The connector's half of an exchange it starts: (record, its ephemeral private key)."""

@@ -73,6 +73,16 @@ def connector_key(static_private, ephemeral_private, device_public, device_ephem
                                    yxcodecs.transport_address(*responder))
 
 
+def save_state(path, state):
+    """Writes a state file whole: a temporary file on storage first, then renamed over."""
+    temporary = path + ".tmp"
+    with open(temporary, "w", encoding="utf-8") as f:
+        json.dump(state, f)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(temporary, path)
+
+
 def codec_intersection(theirs, own):
     """Their codec list in order, keeping what the own list holds, one codec per class."""
     taken, chain = set(), []
@@ -142,14 +152,8 @@ class Provisioning:
         path = self.path()
         if not path:
             return
-        state = {"private": private_bytes(self.private).hex(), "next_host": self.next_host,
-                 "devices": {str(h): {"key": k.hex(), "chain": c} for h, (k, c) in self.devices.items()}}
-        temporary = path + ".tmp"
-        with open(temporary, "w", encoding="utf-8") as f:
-            json.dump(state, f)
-            f.flush()
-            os.fsync(f.fileno())
-        os.replace(temporary, path)
+        save_state(path, {"private": private_bytes(self.private).hex(), "next_host": self.next_host,
+                          "devices": {str(h): {"key": k.hex(), "chain": c} for h, (k, c) in self.devices.items()}})
 
     # ---- the challenge ----
 
@@ -223,20 +227,10 @@ class Provisioning:
         return yxwire.IntMap([(k, v) for k, v in entries if v is not None])
 
     def decrypt_profile(self, blob):
-        if not isinstance(blob, bytes):
-            return None
-        plain = yxcodecs.decrypt_blob(self.installation["engine_key"], blob)
-        if plain is None:
-            return None
-        try:
-            value, used = yxwire.decode(plain)
-        except yxwire.WireError:
-            return None
-        return value if used == len(plain) and isinstance(value, yxwire.IntMap) else None
+        return yxprofile.decrypt(self.installation["engine_key"], blob)
 
     def encrypt_profile(self):
-        plain = yxwire.encode(yxprofile.relay_profile(RELAY_VERSION))
-        return yxcodecs.encrypt_blob(self.installation["engine_key"], plain, self.random)
+        return yxprofile.encrypt(self.installation["engine_key"], yxprofile.relay_profile(RELAY_VERSION), self.random)
 
 
 def _address(text):
