@@ -472,8 +472,9 @@ class Relay(Services):
                 self.violation(why, event)
             error = yxwire.Error(prov.challenge_error, 0xC0010004, "challenge invalid", None)
             await self.send_record(header.source, yxprov.CHALLENGE_INVALID, yxwire.IntMap([(yxprov.KEY_ERROR, error)]))
-        elif command_id == yxprov.REGISTER_DH and data.flags & yxlink.REQUEST:
-            command, answer, host, agreed = prov.register(value)
+        elif command_id in (yxprov.REGISTER_DH, yxprov.REGISTER_PREDEFINED) and data.flags & yxlink.REQUEST:
+            register = prov.register if command_id == yxprov.REGISTER_DH else prov.register_predefined
+            command, answer, host, agreed = register(value)
             if command == yxprov.REGISTRATION_INVALID:
                 self.log({"dir": "link", "kind": "registration-invalid"})
                 await self.send_record(header.source, command, answer)

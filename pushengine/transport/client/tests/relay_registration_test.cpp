@@ -3,6 +3,7 @@
 // and each refusal with the connect task's reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -53,6 +54,37 @@ TEST_F(RelayRegistration, AFreshRelaysChallengeIsAnsweredByARegistrationThatAgre
         notified |= e == "notification(24)";
     EXPECT_TRUE(notified) << "relay information changed";
     // The link runs under the key: a DATA the relay encodes under it is read and answered.
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A predefined service registers with the encrypted challenge and its profile only; the
+// relay's answer gives it the engine key, and its link runs under that key.
+TEST_F(RelayRegistration, APredefinedServiceRegistersUnderTheEngineKey)
+{
+    const YxTransportProfile profile(yx::profile::kPredefinedService, YxString(u"Vorn"), YxString(u"1.0"),
+                                     YxTransportProfile::getAllCodecs());
+    ui([&] { context->getConfig()->setValue(Yx_CFG_DEV_PROF, profile); });
+    connect();
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    const auto registration = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 1}, {"command", 6}});
+    ASSERT_TRUE(registration.has_value()) << relay.events().dump();
+    std::vector<int> present;
+    for (const auto& entry : (*registration)["record"]["v"])
+        present.push_back(entry[0].get<int>());
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(present, (std::vector<int>{3, 19}));
+    const auto registered = relay.wait({{"kind", "registered"}});
+    ASSERT_TRUE(registered.has_value());
+    EXPECT_EQ((*registered)["key"], installationValues()["engine_key"]);
+    std::string key;
+    ui([&] {
+        YxResult r = yx::kOk;
+        if (YxEndpointInfo* info = transport().getTransportSettings()->getEndpointInfo(0, nullptr, &r)) {
+            key = hex(info->getKey());
+            info->release();
+        }
+    });
+    EXPECT_EQ(key, installationValues()["engine_key"]);
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
