@@ -157,6 +157,41 @@ TEST_F(ServerNotifications, AFullDataRecoveryQueuesItsTaskUnacknowledgedOrIsRefu
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// A relogin the relay's server asks for sends the account to log in afresh (instance 0);
+// one for an instance without account does nothing. Both are acknowledged.
+TEST_F(ServerNotifications, AReloginSendsOnlyItsAccountToLogInAfresh)
+{
+    ui([&] {
+        account->endpointAddress = YxTransportAddress(kRelayNoc, kConnectorHost, 1);
+        context->calls.clear();
+    });
+    const struct {
+        const char* name;
+        uint8_t instance;
+        bool relogs;
+    } rows[] = {{"no account", 9, false}, {"its account", kInstance, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t since = relay.eventCount();
+        const auto id = notify({{"kind", "relogin"},
+                                {"silent", true},
+                                {"error", 5},
+                                {"to", relayAddress(kRelayNoc, kFirstDeviceHost, row.instance)}});
+        ASSERT_TRUE(id.has_value());
+        EXPECT_EQ(answersTo(*id, since), std::vector<std::string>{"ack"});
+        YxTransportAddress address;
+        bool cancelled = false;
+        ui([&] {
+            address = account->endpointAddress;
+            for (const std::string& c : context->calls)
+                cancelled |= c.rfind("cancelUploads", 0) == 0;
+        });
+        EXPECT_EQ(address.getInstanceId(), row.relogs ? 0 : 1);
+        EXPECT_EQ(address.getHostId(), kConnectorHost);
+        EXPECT_EQ(cancelled, row.relogs);
+    }
+}
+
 // The relay's server asks for the password; the relay judges that the answer is encrypted.
 TEST_F(ServerNotifications, APasswordGoesOnlyToTheAccountsConnectorUnderEncryption)
 {
