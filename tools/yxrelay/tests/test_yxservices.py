@@ -117,6 +117,20 @@ class Exchanges(RelayCase):
         self.assertEqual(self.wait_since(since, kind="connector-refused")["why"], "held")
         self.assertNoViolation()
 
+    def test_a_registration_that_agrees_nothing_is_answered_with_101(self):
+        device = Device()
+        rows = (("a profile that does not decrypt", [(6, device.offer()[0][1]), (19, bytes(48))]),
+                ("no public key", device.offer()[1:]),
+                ("a low-order public key", [(6, bytes(32))] + device.offer()[1:]))
+        for packet_id, (name, entries) in enumerate(rows, 1):
+            with self.subTest(name):
+                since = self.since()
+                self.request(1, entries, packet_id)
+                _, _, _, command, record = self.receive_record()
+                self.assertEqual((command, get(record, 1).code), (2, 101))
+                self.wait_since(since, kind="connector-refused")
+        self.assertFalse(any(e["kind"] == "connector-registered" for e in self.ask(op="events")["events"]))
+
     def test_the_connectors_registration_agrees_the_key_the_device_derives(self):
         device = Device()
         self.assertTrue(self.ask(op="connector-register", to=DEVICE.to_json(), request_id=41)["ok"])
@@ -237,6 +251,9 @@ class DirectoryAnswers(unittest.TestCase):
                 (1, yxwire.IntMap([(81, False)]), []),
                 (1, yxwire.IntMap([(81, False), (21, "x")]), ["key 21"]),
                 (29, yxwire.IntMap([(16, yxwire.Int(1)), (17, yxwire.Int(2)), (30, yxwire.Short(0))]), ["key 79"]),
+                (17, yxwire.IntMap([]), []),
+                (17, yxwire.IntMap([(0x10100E, yxwire.Short(993)), (0x101005, "imap.test")]), []),
+                (17, yxwire.IntMap([(0x10100E, yxwire.Int(993))]), ["key 1052686"]),
                 (99, yxwire.IntMap([]), ["command 99"]))
         for command, record, wrong in rows:
             with self.subTest(command=command, record=record):

@@ -31,7 +31,12 @@ REQUEST_KEYS = {
     GET_CONNECTORS: ((KEY_FLAG, bool, True), (KEY_CONNECTORS, list, False), (KEY_SECOND, list, False)),
     LOOKUP: ((KEY_SCOPE, yxwire.Short, True), (KEY_NAME, str, True)),
     MARKETING_MAIL: ((KEY_EMAIL, str, True),),
-    ADD_ISP: (),
+    # The ISP settings, each of its type when present (an empty record without settings).
+    ADD_ISP: tuple((key, kind, False) for kind, keys in ((yxwire.Short, (0x101003, 0x10100E, 0x10100F)),
+                                                         (bool, (0x101010, 0x10100A, 0x10100B, 0x10100C)),
+                                                         (str, (0x101005, 0x101006, 0x101004, 0x10100D, 0x101007,
+                                                                0x101009, 0x101008)))
+                   for key in keys),
     VALIDATE_URL: ((KEY_URL, str, True), (KEY_ACCOUNT_SCOPE, yxwire.Short, True)),
     NACK_DETAILS: ((KEY_NOC, yxwire.Int, True), (KEY_HOST, yxwire.Int, True), (KEY_INSTANCE, yxwire.Short, True),
                    (KEY_REASON, yxwire.Short, True)),

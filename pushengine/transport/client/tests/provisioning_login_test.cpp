@@ -302,6 +302,13 @@ TEST_F(ProvisioningServices, EachDirectoryAnswerEndsTheTaskThatAsked)
          }},
         {"a marketing mail", 15, [&](void* t) { return p.sendMarketingMail(kInstance, t, YxString(u"a@b.test")); },
          Yx_TASK_STATE_COMPLETED, 0, nullptr},
+        {"an ISP server", 17,
+         [&](void* t) {
+             YxIntArrayMap settings;
+             settings.put(0x101005, YxString(u"imap.test"));
+             return p.sendAddIspServer(kInstance, t, nullptr, settings);
+         },
+         Yx_TASK_STATE_COMPLETED, 0, nullptr},
         {"brand settings", 33, [&](void* t) { return p.sendGetInstanceBrandSettings(kInstance, t, YxString(u"vorn")); },
          Yx_TASK_STATE_COMPLETED, 0, nullptr},
     };
