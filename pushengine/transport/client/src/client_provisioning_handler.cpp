@@ -356,9 +356,11 @@ YxResult YxClientProvisioningHandler::fullDataRecoveryNotification(const YxTrans
 YxResult YxClientProvisioningHandler::SetMSISDNNotification(const YxIntArrayMap& record)
 {
     const YxError error = record.getError(kError);
-    if (error.isNull())
+    const YxString number = record.getString(kMsisdnText);
+    // A notification without a number must not erase the one the device holds.
+    if (error.isNull() && number.length() > 0)
         if (YxClientConfig* config = context_->getConfig()) {
-            config->setValue(Yx_CFG_PHONE_NUM, record.getString(kMsisdnText));
+            config->setValue(Yx_CFG_PHONE_NUM, number);
             config->commit();
         }
     if (!context_->getMSISDNValidationConnectionToConnectorsAllowed()) {

@@ -130,12 +130,30 @@ TEST_F(ServerNotifications, AWipeCountsOnlyFromTheAccountsConnector)
     }
 }
 
+// A number without error is stored; one that carries no number, an empty one or an error
+// keeps the number stored before. Each is told to the observers.
 TEST_F(ServerNotifications, APhoneNumberIsStoredAndTold)
 {
-    ASSERT_TRUE(notify({{"kind", "msisdn"}, {"number", "+4917"}}).has_value());
-    EXPECT_NE(storedConfig(Yx_CFG_PHONE_NUM).find("2b003400390031003700"), std::string::npos)  // UTF-16LE
-        << storedConfig(Yx_CFG_PHONE_NUM);
-    EXPECT_TRUE(notified(22));
+    const std::string first = "2b003400390031003700", second = "2b003400390031003800";  // UTF-16LE
+    const struct {
+        const char* name;
+        nlohmann::json request;
+        const std::string& stored;
+    } rows[] = {
+        {"a number", {{"kind", "msisdn"}, {"number", "+4917"}}, first},
+        {"no number", {{"kind", "msisdn"}}, first},
+        {"an empty number", {{"kind", "msisdn"}, {"number", ""}}, first},
+        {"an error", {{"kind", "msisdn"}, {"number", "+4918"}, {"error", 500}}, first},
+        {"another number", {{"kind", "msisdn"}, {"number", "+4918"}}, second},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui([&] { observer.events.clear(); });
+        ASSERT_TRUE(notify(row.request).has_value());
+        EXPECT_NE(storedConfig(Yx_CFG_PHONE_NUM).find(row.stored), std::string::npos)
+            << storedConfig(Yx_CFG_PHONE_NUM);
+        EXPECT_TRUE(notified(22));
+    }
 }
 
 TEST_F(ServerNotifications, AFullDataRecoveryQueuesItsTaskUnacknowledgedOrIsRefusedWithoutAnAccount)
