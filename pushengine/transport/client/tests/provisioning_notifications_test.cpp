@@ -150,8 +150,7 @@ TEST_F(ServerNotifications, APhoneNumberIsStoredAndTold)
         SCOPED_TRACE(row.name);
         ui([&] { observer.events.clear(); });
         ASSERT_TRUE(notify(row.request).has_value());
-        EXPECT_NE(storedConfig(Yx_CFG_PHONE_NUM).find(row.stored), std::string::npos)
-            << storedConfig(Yx_CFG_PHONE_NUM);
+        EXPECT_NE(storedConfig(Yx_CFG_PHONE_NUM).find(row.stored), std::string::npos) << storedConfig(Yx_CFG_PHONE_NUM);
         EXPECT_TRUE(notified(22));
     }
 }
