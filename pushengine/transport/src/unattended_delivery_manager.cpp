@@ -98,7 +98,7 @@ public:
         for (uint32_t left = length_; left > 0 && yx::succeeded(r);) {
             const uint32_t n = std::min(left, YxUnattendedDeliveryManager::kPieceSize);
             if (file_->read(piece, static_cast<int32_t>(n)) != static_cast<int32_t>(n))
-                r = kReadFailed;
+                r = kReadFailed, readFailed_ = true;
             else
                 r = out->write(piece, n);
             left -= n;
@@ -107,9 +107,13 @@ public:
         return r;
     }
 
+    // The file, not the message or the link, failed: the message is still whole in it.
+    bool readFailed() const { return readFailed_; }
+
 private:
     YxAbstractFile* file_;
     uint32_t length_;
+    mutable bool readFailed_ = false;
 };
 
 YxString udmName(uint32_t n)
@@ -486,7 +490,7 @@ YxResult YxUnattendedDeliveryManager::sendRecord(YxDeliveryRecord* record)
     file->close();
     if (yx::failed(r) && isRecord(record)) {
         record->inFlight = false;
-        if (r == yx::kOutOfMemory || r == kNoConnection) {
+        if (r == yx::kOutOfMemory || r == kNoConnection || message.readFailed()) {
             record->lastAttempt = now();
             setDeliveryDelay(record);
         } else {

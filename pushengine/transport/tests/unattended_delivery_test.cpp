@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cut_sweep.h"
+#include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 #include "port_fixture.h"
 #include "python_judge.h"
@@ -485,6 +486,56 @@ TEST_F(UnattendedDelivery, AFaultWhileAStoredMessageIsSentNeverLosesOrCutsIt)
         }
         EXPECT_GE(faults, 1) << "the send writes to the file";
     }
+}
+
+// Each read of a restart and of the send that follows (the fields, then the message in
+// pieces) fails in turn: the message stays in its file, and the start after sends it whole.
+TEST_F(UnattendedDelivery, AReadFailingWhileAStoredMessageIsSentKeepsItWhole)
+{
+    YxIntArrayMap big;
+    big.put(1, YxString(std::u16string(1500, u'x').c_str()));
+    message = big;  // three pieces of the file
+    int faults = 0;
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE("read " + std::to_string(step) + " fails");
+        ASSERT_LT(step, 60);
+        std::filesystem::remove_all(hostPath(kDirectory));
+        {
+            auto m = manager();
+            ASSERT_EQ(deliver(*m), yx::kOk);
+        }
+        transport.sent.clear();
+        long reads = 0;
+        {
+            auto m = manager();
+            Kwd::Host::ReadFaults::Reset();
+            Kwd::Host::ReadFaults::FailAt(step);
+            ASSERT_EQ(m->initialize(), yx::kOk);
+            m->sendPendingData();
+            reads = Kwd::Host::ReadFaults::Steps();
+            Kwd::Host::ReadFaults::Reset();
+            EXPECT_TRUE(transport.sent.empty() || reads < step) << "a failed read sends nothing";
+            if (m->getRecordCount() == 1 && !m->getRecord(0)->inFlight) {
+                EXPECT_EQ(m->getRecord(0)->delay, 180000u) << "a passing failure";
+                host.Advance(180000);
+                m->sendPendingData();
+                ASSERT_EQ(transport.sent.size(), 1u) << "sent again after its delay";
+            }
+        }
+        for (const auto& s : transport.sent)
+            EXPECT_EQ(s.bytes, bytesOf(message)) << "only a whole message";
+        ASSERT_EQ(files().size(), 1u) << "the message is kept";
+        transport.sent.clear();
+        auto later = manager();
+        ASSERT_EQ(later->initialize(), yx::kOk);
+        later->sendPendingData();
+        ASSERT_EQ(transport.sent.size(), 1u);
+        EXPECT_EQ(transport.sent[0].bytes, bytesOf(message));
+        if (reads < step)
+            break;
+        ++faults;
+    }
+    EXPECT_GE(faults, 5) << "the fields and each piece are reads of their own";
 }
 
 }  // namespace
