@@ -3,6 +3,8 @@
 // from elsewhere; and the connector's key renewal with its validation.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "provisioning_fixture.h"
 
 namespace yx::test {
@@ -384,6 +386,53 @@ TEST_F(KeyRenewal, EachBrokenRenewalIsAnsweredWithItsErrorAndKeepsTheKey)
         EXPECT_EQ(accountKey(), hexOf(connectorKey()));
     }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+std::atomic<bool> randomFails{false};
+bool switchableSource(unsigned char* buffer, unsigned long length)
+{
+    return !randomFails && seededSource(buffer, length);
+}
+
+// The platform's random source fails just as the renewal draws its token (the generator's
+// reseed falls there): the answer is error 100 without token, nothing is left pending, and
+// the next renewal, with the source back, switches keys.
+TEST_F(KeyRenewal, ARandomSourceFailingAtTheTokenSendsNoneAndKeepsNothingPending)
+{
+    YxSecurityUtils::setRandomSource(switchableSource);
+    ui([&] {
+        YxSecurityUtils* utils = transport().getTransportSettings()->getSecurityUtils();
+        // A reseed that fails, then a fresh seed: the generator stands at its first block.
+        randomFails = true;
+        int draws = 0;
+        while (!utils->getRandomData(16 * 4096).isNull())
+            ASSERT_LT(++draws, 30);
+        randomFails = false;
+        ASSERT_FALSE(utils->getRandomData(16).isNull());
+        // Ten blocks before the next reseed: the key pair's two come out, the token's sixteen do not.
+        ASSERT_FALSE(utils->getRandomData(16 * 99990).isNull());
+        randomFails = true;
+    });
+    std::size_t since = relay.eventCount();
+    connectorOp({{"op", "renew"}});
+    const auto answer = waitFor("renewal-answer", since);
+    randomFails = false;
+    ASSERT_TRUE(answer.has_value()) << relay.events(since).dump();
+    EXPECT_EQ((*answer)["error"], 100);
+    EXPECT_TRUE((*answer)["token"].is_null());
+    EXPECT_EQ(accountKey(), hexOf(connectorKey()));
+    since = relay.eventCount();
+    connectorOp({{"op", "validate"}});
+    const auto validated = waitFor("renewed", since);
+    ASSERT_TRUE(validated.has_value());
+    EXPECT_EQ((*validated)["error"], 400) << "nothing pending";
+    since = relay.eventCount();
+    connectorOp({{"op", "renew"}});
+    const auto renewed = waitFor("renewed", since);
+    ASSERT_TRUE(renewed.has_value());
+    EXPECT_TRUE((*renewed)["ok"].get<bool>()) << renewed->dump();
+    EXPECT_EQ(accountKey(), (*renewed)["key"]);
+    YxSecurityUtils::setRandomSource(seededSource);
 }
 
 // The device starts the key exchange with the relay's connector: request ids count from 0,
