@@ -133,7 +133,8 @@ TEST_F(ServerNotifications, AWipeCountsOnlyFromTheAccountsConnector)
 }
 
 // A number without error is stored; one that carries no number, an empty one or an error
-// keeps the number stored before. Each is told to the observers.
+// keeps the number stored before. Each is told to the observers, and lets the device reach
+// its connectors; the endpoints are pinged unless it carries a failure.
 TEST_F(ServerNotifications, APhoneNumberIsStoredAndTold)
 {
     const std::string first = "2b003400390031003700", second = "2b003400390031003800";  // UTF-16LE
@@ -141,19 +142,28 @@ TEST_F(ServerNotifications, APhoneNumberIsStoredAndTold)
         const char* name;
         nlohmann::json request;
         const std::string& stored;
+        bool pings;
     } rows[] = {
-        {"a number", {{"kind", "msisdn"}, {"number", "+4917"}}, first},
-        {"no number", {{"kind", "msisdn"}}, first},
-        {"an empty number", {{"kind", "msisdn"}, {"number", ""}}, first},
-        {"an error", {{"kind", "msisdn"}, {"number", "+4918"}, {"error", 500}}, first},
-        {"another number", {{"kind", "msisdn"}, {"number", "+4918"}}, second},
+        {"a number", {{"kind", "msisdn"}, {"number", "+4917"}}, first, true},
+        {"no number", {{"kind", "msisdn"}}, first, true},
+        {"an empty number", {{"kind", "msisdn"}, {"number", ""}}, first, true},
+        {"an error", {{"kind", "msisdn"}, {"number", "+4918"}, {"error", 500}}, first, false},
+        {"another number", {{"kind", "msisdn"}, {"number", "+4918"}}, second, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ui([&] { observer.events.clear(); });
+        ui([&] {
+            observer.events.clear();
+            context->calls.clear();
+            context->setMSISDNValidationConnectionToConnectorsAllowed(false);
+        });
         ASSERT_TRUE(notify(row.request).has_value());
         EXPECT_NE(storedConfig(Yx_CFG_PHONE_NUM).find(row.stored), std::string::npos) << storedConfig(Yx_CFG_PHONE_NUM);
         EXPECT_TRUE(notified(22));
+        ui([&] {
+            EXPECT_TRUE(context->getMSISDNValidationConnectionToConnectorsAllowed());
+            EXPECT_EQ(std::count(context->calls.begin(), context->calls.end(), "pingAllEndpoints"), row.pings ? 1 : 0);
+        });
     }
 }
 
