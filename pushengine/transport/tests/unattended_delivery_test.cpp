@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -334,6 +336,36 @@ TEST_F(UnattendedDelivery, FilesSurviveARestartAndBadOnesAreNeverSent)
     EXPECT_EQ(std::count(left.begin(), left.end(), "yx2.udm"), 0) << "version 0 deleted";
     EXPECT_EQ(std::count(left.begin(), left.end(), "yx4.udm"), 0) << "an unknown version deleted";
     EXPECT_EQ(std::count(left.begin(), left.end(), "yx3.udm"), 1) << "a short file kept, never sent";
+}
+
+// A file cut at every length, or with bytes after its data, is never sent, and kept. A test
+// run takes every third length and the last; YX_UDM_CUT_STRIDE=1 takes them all.
+TEST_F(UnattendedDelivery, AFileCutAnywhereOrGrownIsNeverSent)
+{
+    const char* env = std::getenv("YX_UDM_CUT_STRIDE");
+    const size_t stride = std::max<long>(env ? std::strtol(env, nullptr, 10) : 3, 1);
+    {
+        auto m = manager();
+        ASSERT_EQ(deliver(*m), yx::kOk);
+    }
+    const std::string name = std::string(kDirectory) + "/" + files().at(0);
+    const std::string bytes = hostBytes(name);
+    std::vector<std::string> broken;
+    for (size_t length = 0; length < bytes.size(); length += stride)
+        broken.push_back(bytes.substr(0, length));
+    broken.push_back(bytes.substr(0, bytes.size() - 1));
+    broken.push_back(bytes + "x");
+    for (const std::string& file : broken) {
+        SCOPED_TRACE(std::to_string(file.size()) + " of " + std::to_string(bytes.size()) + " bytes");
+        putHostBytes(name, file);
+        transport.sent.clear();
+        auto m = manager();
+        ASSERT_EQ(m->initialize(), yx::kOk);
+        m->sendPendingData();
+        EXPECT_EQ(m->getRecordCount(), 0);
+        EXPECT_TRUE(transport.sent.empty());
+        EXPECT_EQ(files().size(), 1u) << "a file that does not read is kept";
+    }
 }
 
 TEST_F(UnattendedDelivery, TwoDeliveriesGetTwoFilesAndContainsDeliveryFindsThem)
