@@ -368,6 +368,11 @@ TEST_F(ProvisioningServices, ALogoutWithoutObserverGoesThroughADeliveryFileUntil
     for (int i = 0; i < 15; ++i) {
         advance(10000);
         settle();
+        if (i == 10) {
+            since = relay.eventCount();
+            ui([&] { udm->sendPendingData(); });
+            EXPECT_FALSE(relay.wait(logout, 200, since).has_value()) << "not again before its time-out";
+        }
     }
     ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "ack"}}).has_value());
     since = relay.eventCount();
