@@ -20,6 +20,7 @@
 #include "yx/base/maps.h"
 #include "yx/base/security_utils.h"
 #include "yx/transport/provisioning_content_handler.h"
+#include "yx/testing/failing_allocator.h"
 #include "yx/transport/unattended_delivery_manager.h"
 
 namespace yx::test {
@@ -568,6 +569,74 @@ TEST_F(UnattendedDelivery, AReadFailingWhileAStoredMessageIsSentKeepsItWhole)
         ++faults;
     }
     EXPECT_GE(faults, 5) << "the fields and each piece are reads of their own";
+}
+
+// Memory runs out at each allocation of storing a message: a store that fails leaves no file
+// and no record; one that succeeds is sent whole by the next start.
+TEST_F(UnattendedDelivery, MemoryRunningOutWhileStoringLeavesAWholeMessageOrNothing)
+{
+    YxResult stored = yx::kOk;
+    int records = 0;
+    const int runs = yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            auto m = manager();
+            stored = deliver(*m);
+            records = m->getRecordCount();
+        },
+        [&](bool) {
+            SCOPED_TRACE(yx::succeeded(stored) ? "stored" : "refused");
+            EXPECT_EQ(records, yx::succeeded(stored) ? 1 : 0);
+            EXPECT_EQ(files().size(), yx::succeeded(stored) ? 1u : 0u);
+            transport.sent.clear();
+            auto later = manager();
+            ASSERT_EQ(later->initialize(), yx::kOk);
+            later->sendPendingData();
+            ASSERT_EQ(transport.sent.size(), yx::succeeded(stored) ? 1u : 0u);
+            if (!transport.sent.empty())
+                EXPECT_EQ(transport.sent[0].bytes, bytesOf(message));
+            std::filesystem::remove_all(hostPath(kDirectory));
+        });
+    EXPECT_GT(runs, 3);
+}
+
+// Memory runs out at each allocation of a restart and of the send that follows: the message
+// stays in its file and goes whole, then or at the next start.
+TEST_F(UnattendedDelivery, MemoryRunningOutWhileSendingKeepsTheMessageWhole)
+{
+    int64_t n = 0;
+    for (;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+        ASSERT_LT(n, 2000);
+        std::filesystem::remove_all(hostPath(kDirectory));
+        {
+            auto m = manager();
+            ASSERT_EQ(deliver(*m), yx::kOk);
+        }
+        transport.sent.clear();
+        bool failed = false;
+        {
+            auto m = manager();
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            m->initialize();
+            m->sendPendingData();
+            failed = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            for (const auto& sent : transport.sent)
+                EXPECT_EQ(sent.bytes, bytesOf(message)) << "only a whole message";
+        }
+        ASSERT_EQ(files().size(), 1u) << "the message is kept";
+        transport.sent.clear();
+        auto later = manager();
+        ASSERT_EQ(later->initialize(), yx::kOk);
+        later->sendPendingData();
+        ASSERT_EQ(transport.sent.size(), 1u);
+        EXPECT_EQ(transport.sent[0].bytes, bytesOf(message));
+        EXPECT_EQ(transport.sent[0].key, "connector-key-16");
+        if (!failed)
+            break;
+    }
+    EXPECT_GT(n, 3);
 }
 
 }  // namespace
