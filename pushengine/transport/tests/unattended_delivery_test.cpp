@@ -1,6 +1,7 @@
 // The unattended delivery manager over a recording transport on kwdhost's files: the file a
 // message becomes, judged by a Python reader; what each outcome does to it; the delays; a
-// restart; and cuts and write failures at every step, after which no partial message goes.
+// restart; and cuts, failed writes and reads and memory running out at every step, after
+// which the message is kept and no partial message goes.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
