@@ -398,6 +398,31 @@ TEST_F(UnattendedDelivery, TwoDeliveriesGetTwoFilesAndContainsDeliveryFindsThem)
     EXPECT_EQ(m->getRecordCount(), 2);
 }
 
+// Two managers whose generators were seeded alike draw the same number for their files' names:
+// the second takes the next free one.
+TEST_F(UnattendedDelivery, ANameAlreadyTakenGivesTheNextNumber)
+{
+    YxSecurityUtils::setRandomSource([](unsigned char* buffer, unsigned long length) {
+        std::fill(buffer, buffer + length, static_cast<unsigned char>(7));
+        return true;
+    });
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i) {
+        YxSecurityUtils alike;
+        YxUnattendedDeliveryManager m(&transport, YxString(u"/Home/udm"));
+        m.setStoreKey(&alike, storeKey);
+        ASSERT_EQ(deliver(m), yx::kOk);
+        names.push_back(narrow(m.getRecord(0)->fileName));
+    }
+    YxSecurityUtils::setRandomSource(nullptr);
+    const auto number = [](const std::string& path) {
+        const std::string file = path.substr(path.rfind('/') + 3);
+        return std::stoul(file.substr(0, file.size() - 4), nullptr, 16);
+    };
+    EXPECT_EQ(number(names[1]), number(names[0]) + 1) << names[0] << " " << names[1];
+    EXPECT_EQ(files().size(), 2u);
+}
+
 // A write that fails at each step leaves no file that a later start would send.
 TEST_F(UnattendedDelivery, AWriteFailingAtAnyStepLeavesNothingToSend)
 {
