@@ -398,6 +398,17 @@ TEST_F(UnattendedDelivery, TwoDeliveriesGetTwoFilesAndContainsDeliveryFindsThem)
     EXPECT_EQ(m->getRecordCount(), 2);
 }
 
+// A file that vanished ends its record: there is nothing left to send.
+TEST_F(UnattendedDelivery, ARecordWhoseFileVanishedIsDropped)
+{
+    auto m = manager();
+    ASSERT_EQ(deliver(*m), yx::kOk);
+    std::filesystem::remove(hostPath(kDirectory) + "/" + files().at(0));
+    m->sendPendingData();
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_EQ(m->getRecordCount(), 0);
+}
+
 // Two managers whose generators were seeded alike draw the same number for their files' names:
 // the second takes the next free one.
 TEST_F(UnattendedDelivery, ANameAlreadyTakenGivesTheNextNumber)
