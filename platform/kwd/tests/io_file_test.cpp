@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 
+#include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/io.h"
 #include "kwdhost/host.h"
@@ -18,7 +19,11 @@ namespace {
 class IoFile : public testing::Test {
 protected:
     explicit IoFile(const std::string& profile = "[storage]\nHome=100000\n") : host(profile, "files") {}
-    ~IoFile() override { Host::WriteFaults::Reset(); }
+    ~IoFile() override
+    {
+        Host::WriteFaults::Reset();
+        Host::ReadFaults::Reset();
+    }
 
     std::string HostText(const std::string& path)
     {
@@ -192,6 +197,35 @@ TEST_F(IoFile, AFailedStepIsReportedAtEveryStep)
             }
         }
         EXPECT_EQ(HostText("/Home/log.txt"), expected) << "a failed write leaves nothing of its bytes";
+    }
+}
+
+TEST_F(IoFile, AFailedReadIsReportedAndReadsNothing)
+{
+    {
+        File file;
+        ASSERT_EQ(file.Construct(String(L"/Home/data.bin"), String(L"w")), E_SUCCESS);
+        ASSERT_EQ(file.Write("abcdef", 6), E_SUCCESS);
+    }
+    // Three reads of two bytes: fail each in turn; the others read on from where they stand.
+    for (long step = 1; step <= 3; ++step) {
+        File file;
+        ASSERT_EQ(file.Construct(String(L"/Home/data.bin"), String(L"r")), E_SUCCESS);
+        Host::ReadFaults::Reset();
+        Host::ReadFaults::FailAt(step, E_SYSTEM);
+        std::string got;
+        for (long i = 1; i <= 3; ++i) {
+            char piece[2] = {};
+            const int n = file.Read(piece, 2);
+            if (i == step) {
+                EXPECT_EQ(n, 0) << "step " << step;
+                EXPECT_EQ(GetLastResult(), E_SYSTEM) << "not the end of the file";
+            } else {
+                got.append(piece, static_cast<size_t>(n));
+            }
+        }
+        EXPECT_EQ(Host::ReadFaults::Steps(), 3);
+        EXPECT_EQ(got, "abcd") << "a failed read moves nothing; step " << step;
     }
 }
 

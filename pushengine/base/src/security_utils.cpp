@@ -65,6 +65,15 @@ bool YxSecurityUtils::setInstallationValues(const char* engineKeyHex, const char
     return true;
 }
 
+bool YxSecurityUtils::setFingerprintLabel(const char* label)
+{
+    if (!gInstallationSet || !label || std::strlen(label) != sizeof gInstallation.fingerprintLabel)
+        return false;
+    std::memcpy(gInstallation.fingerprintLabel, label, sizeof gInstallation.fingerprintLabel);
+    gInstallation.hasFingerprintLabel = true;
+    return true;
+}
+
 void YxSecurityUtils::clearInstallationValues()
 {
     wipe(&gInstallation, sizeof gInstallation);
@@ -253,6 +262,15 @@ YxBlob YxSecurityUtils::getAuthChallengeResponse(const YxBlob& key, const YxBlob
     YxHMAC mac(key, yx::kDigestSHA256);
     mac.update(gInstallation.challengeLabel, sizeof gInstallation.challengeLabel);
     mac.update(challenge);
+    return mac.finishFullLength();
+}
+
+YxBlob YxSecurityUtils::getKeyFingerprint(const YxBlob& key)
+{
+    if (!gInstallationSet || !gInstallation.hasFingerprintLabel)
+        return YxBlob();
+    YxHMAC mac(key, yx::kDigestSHA256);
+    mac.update(gInstallation.fingerprintLabel, sizeof gInstallation.fingerprintLabel);
     return mac.finishFullLength();
 }
 

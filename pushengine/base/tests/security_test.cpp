@@ -240,6 +240,23 @@ TEST(Installation, WithoutValuesThereIsNoEngineKeyOrChallengeAnswer)
     EXPECT_FALSE(YxSecurityUtils::setInstallationValues("0123456789abcdef0123456789abcdeg", "VornRelay", 1));
     EXPECT_FALSE(YxSecurityUtils::setInstallationValues("0123456789abcdef0123456789abcdef", "short", 1));
     EXPECT_EQ(YxSecurityUtils::getInstallationValues(), nullptr);
+    EXPECT_FALSE(YxSecurityUtils::setFingerprintLabel("VornRelayPrint")) << "only with the other values";
+    EXPECT_TRUE(YxSecurityUtils::getKeyFingerprint(YxBlob(16)).isNull());
+}
+
+TEST(Installation, AFingerprintNeedsItsFourteenByteLabel)
+{
+    ASSERT_TRUE(YxSecurityUtils::setInstallationValues("0123456789abcdef0123456789abcdef", "VornRelay", 1));
+    EXPECT_TRUE(YxSecurityUtils::getKeyFingerprint(YxBlob(16)).isNull()) << "no label yet";
+    EXPECT_FALSE(YxSecurityUtils::setFingerprintLabel("VornRelay"));
+    EXPECT_FALSE(YxSecurityUtils::setFingerprintLabel(nullptr));
+    ASSERT_TRUE(YxSecurityUtils::setFingerprintLabel("VornRelayPrint"));
+    // HMAC-SHA-256 of the label under 16 zero bytes, as Python's hmac module gives it.
+    const unsigned char zero[16] = {};
+    EXPECT_EQ(hexOf(YxSecurityUtils::getKeyFingerprint(YxBlob(zero, 16))),
+              "16dfef6b37e46de9dacba85774cce051cf90deb4ec37317eb1dbd25d40d0f557");
+    YxSecurityUtils::clearInstallationValues();
+    EXPECT_TRUE(YxSecurityUtils::getKeyFingerprint(YxBlob(16)).isNull()) << "cleared with the other values";
 }
 
 TEST(TransportAddress, SerializesNocAndInstanceThenHost)

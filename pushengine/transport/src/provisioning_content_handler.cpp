@@ -10,6 +10,7 @@
 #include "yx/base/scalars.h"
 #include "yx/base/security_utils.h"
 #include "yx/base/streams.h"
+#include "yx/base/string_utils.h"
 #include "yx/transport/multiplexer.h"
 #include "yx/transport/transport_ids.h"
 
@@ -61,6 +62,20 @@ YxBlob ephemeralKeyOf(const YxIntArrayMap& record)
 {
     YxBlob key = record.getBlob(kEphemeralKey);
     return key.isNull() ? record.getBlob(kPublicKey) : key;
+}
+
+// Names the relay key in the log without showing it, when the log would take the line.
+void logFingerprint(const YxBlob& relayKey)
+{
+    if (!log().isInfoEnabled())
+        return;
+    const YxBlob fingerprint = YxSecurityUtils::getKeyFingerprint(relayKey);
+    if (fingerprint.isNull())
+        return;
+    char16_t text[2 * 32 + 1] = {};
+    YxBinaryToHex(fingerprint.getData(), static_cast<int32_t>(fingerprint.getSize()), text,
+                  static_cast<int32_t>(sizeof text / sizeof text[0]));
+    log().info("Fingerprint of the current relay key: %ws", text);
 }
 
 }  // namespace
@@ -420,6 +435,7 @@ void YxProvisioningContentHandler::handleChallenge(const YxIntArrayMap& record, 
         relayRegistrationCompleteCallback(relayError(u"relay key was not null after it was invalidated"));
         return;
     }
+    logFingerprint(relayKey);
     log().info("already registered with relay, issuing challengeResponse");
     const YxBlob answer = YxSecurityUtils::getAuthChallengeResponse(relayKey, challenge);
     YxIntArrayMap response;

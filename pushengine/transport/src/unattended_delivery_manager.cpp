@@ -98,7 +98,7 @@ public:
         for (uint32_t left = length_; left > 0 && yx::succeeded(r);) {
             const uint32_t n = std::min(left, YxUnattendedDeliveryManager::kPieceSize);
             if (file_->read(piece, static_cast<int32_t>(n)) != static_cast<int32_t>(n))
-                r = kReadFailed;
+                r = kReadFailed, readFailed_ = true;
             else
                 r = out->write(piece, n);
             left -= n;
@@ -107,9 +107,13 @@ public:
         return r;
     }
 
+    // The file, not the message or the link, failed: the message is still whole in it.
+    bool readFailed() const { return readFailed_; }
+
 private:
     YxAbstractFile* file_;
     uint32_t length_;
+    mutable bool readFailed_ = false;
 };
 
 YxString udmName(uint32_t n)
@@ -179,13 +183,13 @@ YxBlob YxUnattendedDeliveryManager::openKey(const YxBlob& sealed)
 YxResult YxUnattendedDeliveryManager::initialize()
 {
     if (!records_.empty()) {
-        if (log())
-            log()->error("initialize called twice");
+        if (YxLogger* logger = log())
+            logger->error("initialize called twice");
         return yx::kInvalidState;
     }
     if (!directory_) {
-        if (log())
-            log()->error("Failed to instantiate file object");
+        if (YxLogger* logger = log())
+            logger->error("Failed to instantiate file object");
         return kInstantiateFailed;
     }
     for (YxAbstractFile* child = directory_->getFirstChildFile(); child;) {
@@ -193,9 +197,9 @@ YxResult YxUnattendedDeliveryManager::initialize()
         const YxString name = child->getFullFileName();
         if (!child->isDirectory() && isUdmName(child->getFileName())) {
             if (!child->open(0, YxAbstractFile::kRead)) {
-                if (log())
-                    log()->warning("Failed to open file '%ls': %d (error ignored)", name.c_str(),
-                                   static_cast<int>(child->getPlatformLastErrorCode()));
+                if (YxLogger* logger = log())
+                    logger->warning("Failed to open file '%ls': %d (error ignored)", name.c_str(),
+                                    static_cast<int>(child->getPlatformLastErrorCode()));
             } else if (YxDeliveryRecord* record = readRecord(child, name)) {
                 records_.push_back(record);
             }
@@ -210,15 +214,15 @@ YxDeliveryRecord* YxUnattendedDeliveryManager::readRecord(YxAbstractFile* file, 
     FieldReader in(file);
     const uint32_t version = in.u32();
     if (in.failed()) {
-        if (log())
-            log()->error("Failed to read file '%ls': 0x%x", name.c_str(), static_cast<unsigned>(kReadFailed));
+        if (YxLogger* logger = log())
+            logger->error("Failed to read file '%ls': 0x%x", name.c_str(), static_cast<unsigned>(kReadFailed));
         file->close();
         return nullptr;
     }
     if (version != 1 && version != 2) {
-        if (log())
-            log()->warning("File '%ls' has invalid version (%d). The file may be corrupt, deleting it", name.c_str(),
-                           static_cast<int>(version));
+        if (YxLogger* logger = log())
+            logger->warning("File '%ls' has invalid version (%d). The file may be corrupt, deleting it", name.c_str(),
+                            static_cast<int>(version));
         file->close();
         file->deleteFile();
         return nullptr;
@@ -282,8 +286,8 @@ YxDeliveryRecord* YxUnattendedDeliveryManager::readRecord(YxAbstractFile* file, 
         r = yx::kPersistenceCorrupted;
     file->close();
     if (yx::failed(r)) {
-        if (log())
-            log()->error("Failed to read information from file '%ls': 0x%x", name.c_str(), static_cast<unsigned>(r));
+        if (YxLogger* logger = log())
+            logger->error("Failed to read information from file '%ls': 0x%x", name.c_str(), static_cast<unsigned>(r));
         if (record->endpointInfo)
             record->endpointInfo->release();
         delete record;
@@ -328,16 +332,16 @@ YxResult YxUnattendedDeliveryManager::deliverData(uint8_t instance, const YxTran
     yx::FileReleaser holder{file};
     const YxString name = file->getFullFileName();
     if (!file->create(1, YxAbstractFile::kWrite)) {
-        if (log())
-            log()->error("Failed to create data file '%ls': %d", name.c_str(),
-                         static_cast<int>(file->getPlatformLastErrorCode()));
+        if (YxLogger* logger = log())
+            logger->error("Failed to create data file '%ls': %d", name.c_str(),
+                          static_cast<int>(file->getPlatformLastErrorCode()));
         return file->getLastErrorCode();
     }
     YxDynamicBufferOutputStream buffer;
     const YxResult serialized = object->serialize(&buffer);
     if (yx::failed(serialized)) {
-        if (log())
-            log()->error("Failed to serialize the data into memory buffer: 0x%x", static_cast<unsigned>(serialized));
+        if (YxLogger* logger = log())
+            logger->error("Failed to serialize the data into memory buffer: 0x%x", static_cast<unsigned>(serialized));
         file->close();
         file->deleteFile();
         return serialized;
@@ -364,16 +368,16 @@ YxResult YxUnattendedDeliveryManager::deliverData(uint8_t instance, const YxTran
     const YxResult written = writeRecord(file, record, buffer.getBuffer());
     file->close();
     if (yx::failed(written)) {
-        if (log())
-            log()->error("Failed to write information to file '%ls': 0x%x", name.c_str(),
-                         static_cast<unsigned>(written));
+        if (YxLogger* logger = log())
+            logger->error("Failed to write information to file '%ls': 0x%x", name.c_str(),
+                          static_cast<unsigned>(written));
         file->deleteFile();
         dropRecord(record, false);
         return written;
     }
     records_.push_back(record);
-    if (log())
-        log()->info("Data persisted into file '%ls'", name.c_str());
+    if (YxLogger* logger = log())
+        logger->info("Data persisted into file '%ls'", name.c_str());
     return yx::kOk;
 }
 
@@ -403,6 +407,8 @@ YxResult YxUnattendedDeliveryManager::writeRecord(YxAbstractFile* file, YxDelive
     if (!sealed.isNull()) {
         out.u8(1);
         YxIntArrayMap map;
+        if (map.isNull())
+            return yx::kOutOfMemory;
         map.put(kEndpointProfile, record->endpointInfo->getProfile());
         map.put(kEndpointCodecs, record->endpointInfo->getCodecChain());
         map.put(kEndpointKey, sealed);
@@ -451,16 +457,16 @@ YxResult YxUnattendedDeliveryManager::sendRecord(YxDeliveryRecord* record)
 {
     YxAbstractFile* file = YxAbstractFile::instantiate(record->fileName);
     if (!file) {
-        if (log())
-            log()->error("Failed to instantiate file while attempting to send data");
+        if (YxLogger* logger = log())
+            logger->error("Failed to instantiate file while attempting to send data");
         return yx::kOutOfMemory;
     }
     yx::FileReleaser holder{file};
     if (!file->open(0, YxAbstractFile::kRead | YxAbstractFile::kWrite)) {
         const YxResult error = file->getLastErrorCode();
-        if (log())
-            log()->error("Failed to open file '%ls' while attempting to send data: %d", record->fileName.c_str(),
-                         static_cast<int>(file->getPlatformLastErrorCode()));
+        if (YxLogger* logger = log())
+            logger->error("Failed to open file '%ls' while attempting to send data: %d", record->fileName.c_str(),
+                          static_cast<int>(file->getPlatformLastErrorCode()));
         if (error == kFileNotFound)
             dropRecord(record, false);
         return error;
@@ -480,19 +486,19 @@ YxResult YxUnattendedDeliveryManager::sendRecord(YxDeliveryRecord* record)
             static_cast<unsigned char>(record->attempts >> 24), static_cast<unsigned char>(record->attempts >> 16),
             static_cast<unsigned char>(record->attempts >> 8), static_cast<unsigned char>(record->attempts)};
         if (file->seek(4, YxAbstractFile::kFromStart) != 4 || file->write(attempts, 4) != 4)
-            if (log())
-                log()->warning("Failed to update the attempts of file '%ls'", record->fileName.c_str());
+            if (YxLogger* logger = log())
+                logger->warning("Failed to update the attempts of file '%ls'", record->fileName.c_str());
     }
     file->close();
     if (yx::failed(r) && isRecord(record)) {
         record->inFlight = false;
-        if (r == yx::kOutOfMemory || r == kNoConnection) {
+        if (r == yx::kOutOfMemory || r == kNoConnection || message.readFailed()) {
             record->lastAttempt = now();
             setDeliveryDelay(record);
         } else {
-            if (log())
-                log()->error("Sending data stored in file '%ls' failed with permanent error 0x%x",
-                             record->fileName.c_str(), static_cast<unsigned>(r));
+            if (YxLogger* logger = log())
+                logger->error("Sending data stored in file '%ls' failed with permanent error 0x%x",
+                              record->fileName.c_str(), static_cast<unsigned>(r));
             dropRecord(record, true);
         }
     }
@@ -549,27 +555,27 @@ void YxUnattendedDeliveryManager::dropRecord(YxDeliveryRecord* record, bool dele
 void YxUnattendedDeliveryManager::sendSucceeded(const YxTransportAddress*, void* token)
 {
     if (!isRecord(token)) {
-        if (log())
-            log()->warning("sendSucceeded called with token that didn't match any of our pending deliveries");
+        if (YxLogger* logger = log())
+            logger->warning("sendSucceeded called with token that didn't match any of our pending deliveries");
         return;
     }
     auto* record = static_cast<YxDeliveryRecord*>(token);
-    if (log())
-        log()->info("Delivery of data stored in file '%ls' was successful", record->fileName.c_str());
+    if (YxLogger* logger = log())
+        logger->info("Delivery of data stored in file '%ls' was successful", record->fileName.c_str());
     dropRecord(record, true);
 }
 
 void YxUnattendedDeliveryManager::sendFailed(const YxTransportAddress*, void* token, uint8_t reason)
 {
     if (!isRecord(token)) {
-        if (log())
-            log()->warning("sendFailed called with token that didn't match any of our pending deliveries");
+        if (YxLogger* logger = log())
+            logger->warning("sendFailed called with token that didn't match any of our pending deliveries");
         return;
     }
     auto* record = static_cast<YxDeliveryRecord*>(token);
     if (isPermanent(reason)) {
-        if (log())
-            log()->warning(
+        if (YxLogger* logger = log())
+            logger->warning(
                 "Delivery of data stored in file '%ls' failed with nack code indicating permanent problem: "
                 "0x%x",
                 record->fileName.c_str(), unsigned{reason});
@@ -584,8 +590,8 @@ void YxUnattendedDeliveryManager::sendFailed(const YxTransportAddress*, void* to
 void YxUnattendedDeliveryManager::sendTimedOut(const YxTransportAddress*, void* token)
 {
     if (!isRecord(token)) {
-        if (log())
-            log()->warning("sendTimedOut called with token that didn't match any of our pending deliveries");
+        if (YxLogger* logger = log())
+            logger->warning("sendTimedOut called with token that didn't match any of our pending deliveries");
         return;
     }
     auto* record = static_cast<YxDeliveryRecord*>(token);

@@ -1,15 +1,19 @@
 // The unattended delivery manager over a recording transport on kwdhost's files: the file a
 // message becomes, judged by a Python reader; what each outcome does to it; the delays; a
-// restart; and cuts and write failures at every step, after which no partial message goes.
+// restart; and cuts, failed writes and reads and memory running out at every step, after
+// which the message is kept and no partial message goes.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cut_sweep.h"
+#include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 #include "port_fixture.h"
 #include "python_judge.h"
@@ -17,6 +21,7 @@
 #include "yx/base/maps.h"
 #include "yx/base/security_utils.h"
 #include "yx/transport/provisioning_content_handler.h"
+#include "yx/testing/failing_allocator.h"
 #include "yx/transport/unattended_delivery_manager.h"
 
 namespace yx::test {
@@ -335,6 +340,36 @@ TEST_F(UnattendedDelivery, FilesSurviveARestartAndBadOnesAreNeverSent)
     EXPECT_EQ(std::count(left.begin(), left.end(), "yx3.udm"), 1) << "a short file kept, never sent";
 }
 
+// A file cut at every length, or with bytes after its data, is never sent, and kept. A test
+// run takes every third length and the last; YX_UDM_CUT_STRIDE=1 takes them all.
+TEST_F(UnattendedDelivery, AFileCutAnywhereOrGrownIsNeverSent)
+{
+    const char* env = std::getenv("YX_UDM_CUT_STRIDE");
+    const size_t stride = std::max<long>(env ? std::strtol(env, nullptr, 10) : 3, 1);
+    {
+        auto m = manager();
+        ASSERT_EQ(deliver(*m), yx::kOk);
+    }
+    const std::string name = std::string(kDirectory) + "/" + files().at(0);
+    const std::string bytes = hostBytes(name);
+    std::vector<std::string> broken;
+    for (size_t length = 0; length < bytes.size(); length += stride)
+        broken.push_back(bytes.substr(0, length));
+    broken.push_back(bytes.substr(0, bytes.size() - 1));
+    broken.push_back(bytes + "x");
+    for (const std::string& file : broken) {
+        SCOPED_TRACE(std::to_string(file.size()) + " of " + std::to_string(bytes.size()) + " bytes");
+        putHostBytes(name, file);
+        transport.sent.clear();
+        auto m = manager();
+        ASSERT_EQ(m->initialize(), yx::kOk);
+        m->sendPendingData();
+        EXPECT_EQ(m->getRecordCount(), 0);
+        EXPECT_TRUE(transport.sent.empty());
+        EXPECT_EQ(files().size(), 1u) << "a file that does not read is kept";
+    }
+}
+
 TEST_F(UnattendedDelivery, TwoDeliveriesGetTwoFilesAndContainsDeliveryFindsThem)
 {
     auto m = manager();
@@ -361,6 +396,42 @@ TEST_F(UnattendedDelivery, TwoDeliveriesGetTwoFilesAndContainsDeliveryFindsThem)
     m->sendFailed(&kConnector, &stranger, 18);
     m->sendTimedOut(&kConnector, &stranger);
     EXPECT_EQ(m->getRecordCount(), 2);
+}
+
+// A file that vanished ends its record: there is nothing left to send.
+TEST_F(UnattendedDelivery, ARecordWhoseFileVanishedIsDropped)
+{
+    auto m = manager();
+    ASSERT_EQ(deliver(*m), yx::kOk);
+    std::filesystem::remove(hostPath(kDirectory) + "/" + files().at(0));
+    m->sendPendingData();
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_EQ(m->getRecordCount(), 0);
+}
+
+// Two managers whose generators were seeded alike draw the same number for their files' names:
+// the second takes the next free one.
+TEST_F(UnattendedDelivery, ANameAlreadyTakenGivesTheNextNumber)
+{
+    YxSecurityUtils::setRandomSource([](unsigned char* buffer, unsigned long length) {
+        std::fill(buffer, buffer + length, static_cast<unsigned char>(7));
+        return true;
+    });
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i) {
+        YxSecurityUtils alike;
+        YxUnattendedDeliveryManager m(&transport, YxString(u"/Home/udm"));
+        m.setStoreKey(&alike, storeKey);
+        ASSERT_EQ(deliver(m), yx::kOk);
+        names.push_back(narrow(m.getRecord(0)->fileName));
+    }
+    YxSecurityUtils::setRandomSource(nullptr);
+    const auto number = [](const std::string& path) {
+        const std::string file = path.substr(path.rfind('/') + 3);
+        return std::stoul(file.substr(0, file.size() - 4), nullptr, 16);
+    };
+    EXPECT_EQ(number(names[1]), number(names[0]) + 1) << names[0] << " " << names[1];
+    EXPECT_EQ(files().size(), 2u);
 }
 
 // A write that fails at each step leaves no file that a later start would send.
@@ -485,6 +556,124 @@ TEST_F(UnattendedDelivery, AFaultWhileAStoredMessageIsSentNeverLosesOrCutsIt)
         }
         EXPECT_GE(faults, 1) << "the send writes to the file";
     }
+}
+
+// Each read of a restart and of the send that follows (the fields, then the message in
+// pieces) fails in turn: the message stays in its file, and the start after sends it whole.
+TEST_F(UnattendedDelivery, AReadFailingWhileAStoredMessageIsSentKeepsItWhole)
+{
+    YxIntArrayMap big;
+    big.put(1, YxString(std::u16string(1500, u'x').c_str()));
+    message = big;  // three pieces of the file
+    int faults = 0;
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE("read " + std::to_string(step) + " fails");
+        ASSERT_LT(step, 60);
+        std::filesystem::remove_all(hostPath(kDirectory));
+        {
+            auto m = manager();
+            ASSERT_EQ(deliver(*m), yx::kOk);
+        }
+        transport.sent.clear();
+        long reads = 0;
+        {
+            auto m = manager();
+            Kwd::Host::ReadFaults::Reset();
+            Kwd::Host::ReadFaults::FailAt(step);
+            ASSERT_EQ(m->initialize(), yx::kOk);
+            m->sendPendingData();
+            reads = Kwd::Host::ReadFaults::Steps();
+            Kwd::Host::ReadFaults::Reset();
+            EXPECT_TRUE(transport.sent.empty() || reads < step) << "a failed read sends nothing";
+            if (m->getRecordCount() == 1 && !m->getRecord(0)->inFlight) {
+                EXPECT_EQ(m->getRecord(0)->delay, 180000u) << "a passing failure";
+                host.Advance(180000);
+                m->sendPendingData();
+                ASSERT_EQ(transport.sent.size(), 1u) << "sent again after its delay";
+            }
+        }
+        for (const auto& s : transport.sent)
+            EXPECT_EQ(s.bytes, bytesOf(message)) << "only a whole message";
+        ASSERT_EQ(files().size(), 1u) << "the message is kept";
+        transport.sent.clear();
+        auto later = manager();
+        ASSERT_EQ(later->initialize(), yx::kOk);
+        later->sendPendingData();
+        ASSERT_EQ(transport.sent.size(), 1u);
+        EXPECT_EQ(transport.sent[0].bytes, bytesOf(message));
+        if (reads < step)
+            break;
+        ++faults;
+    }
+    EXPECT_GE(faults, 5) << "the fields and each piece are reads of their own";
+}
+
+// Memory runs out at each allocation of storing a message: a store that fails leaves no file
+// and no record; one that succeeds is sent whole by the next start.
+TEST_F(UnattendedDelivery, MemoryRunningOutWhileStoringLeavesAWholeMessageOrNothing)
+{
+    YxResult stored = yx::kOk;
+    int records = 0;
+    const int runs = yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            auto m = manager();
+            stored = deliver(*m);
+            records = m->getRecordCount();
+        },
+        [&](bool) {
+            SCOPED_TRACE(yx::succeeded(stored) ? "stored" : "refused");
+            EXPECT_EQ(records, yx::succeeded(stored) ? 1 : 0);
+            EXPECT_EQ(files().size(), yx::succeeded(stored) ? 1u : 0u);
+            transport.sent.clear();
+            auto later = manager();
+            ASSERT_EQ(later->initialize(), yx::kOk);
+            later->sendPendingData();
+            ASSERT_EQ(transport.sent.size(), yx::succeeded(stored) ? 1u : 0u);
+            if (!transport.sent.empty())
+                EXPECT_EQ(transport.sent[0].bytes, bytesOf(message));
+            std::filesystem::remove_all(hostPath(kDirectory));
+        });
+    EXPECT_GT(runs, 3);
+}
+
+// Memory runs out at each allocation of a restart and of the send that follows: the message
+// stays in its file and goes whole, then or at the next start.
+TEST_F(UnattendedDelivery, MemoryRunningOutWhileSendingKeepsTheMessageWhole)
+{
+    int64_t n = 0;
+    for (;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+        ASSERT_LT(n, 2000);
+        std::filesystem::remove_all(hostPath(kDirectory));
+        {
+            auto m = manager();
+            ASSERT_EQ(deliver(*m), yx::kOk);
+        }
+        transport.sent.clear();
+        bool failed = false;
+        {
+            auto m = manager();
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            m->initialize();
+            m->sendPendingData();
+            failed = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            for (const auto& sent : transport.sent)
+                EXPECT_EQ(sent.bytes, bytesOf(message)) << "only a whole message";
+        }
+        ASSERT_EQ(files().size(), 1u) << "the message is kept";
+        transport.sent.clear();
+        auto later = manager();
+        ASSERT_EQ(later->initialize(), yx::kOk);
+        later->sendPendingData();
+        ASSERT_EQ(transport.sent.size(), 1u);
+        EXPECT_EQ(transport.sent[0].bytes, bytesOf(message));
+        EXPECT_EQ(transport.sent[0].key, "connector-key-16");
+        if (!failed)
+            break;
+    }
+    EXPECT_GT(n, 3);
 }
 
 }  // namespace

@@ -95,6 +95,28 @@ class Registration(RelayCase):
         self.assertEqual(yxprov.profile_codecs(profile), [32, 64, 97, 96])
         self.assertNoViolation()
 
+    def test_a_predefined_service_registers_under_the_engine_key(self):
+        challenge = self.challenge()
+        for packet_id, (name, proof, answered) in enumerate(
+                (("a wrong proof", yxcodecs.encrypt_blob(VALUES["engine_key"], bytes(32)), 8),
+                 ("the challenge", yxcodecs.encrypt_blob(VALUES["engine_key"], challenge), 7)), 1):
+            with self.subTest(name):
+                record = yxwire.IntMap([(3, proof), (19, yxcodecs.encrypt_blob(VALUES["engine_key"],
+                                                                                yxwire.encode(device_profile())))])
+                content = l.join_content(1, 6, yxwire.encode(record))
+                self.send(l.DATA, l.DataBody(packet_id, 1, l.REQUEST, None, [], content).to_bytes(),
+                          source=UNREGISTERED)
+                unit = self.receive()
+                _, content, command, answer = record_of(unit)
+                self.assertEqual((content, command), (1, answered))
+        self.assertEqual(unit.header.destination, Address.of(0x1A2B3C, 0x80000100, 0))
+        self.assertEqual(yxprov.profile_codecs(yxwire.decode(yxcodecs.decrypt_blob(VALUES["engine_key"],
+                                                                                  get(answer, 19)))[0]),
+                         [32, 64, 97, 96])
+        registered = self.wait(kind="registered")
+        self.assertEqual(registered["key"], VALUES["engine_key"].hex())
+        self.assertNoViolation()
+
     def test_a_restarted_relay_takes_the_answer_under_the_stored_key_and_refuses_a_wrong_one(self):
         self.register(self.challenge())
         key = bytes.fromhex(self.wait(kind="registered")["key"])

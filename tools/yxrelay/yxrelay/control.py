@@ -14,6 +14,7 @@ LINE_LIMIT = 2 * yxlink.MAX_PACKET_SIZE + (1 << 16)
 # Hostile cases per request: enough for any sweep, few enough that one request ends soon.
 MAX_HOSTILE_CASES = 10000
 from .relay import ACK_MODES, RELAY_ADDRESS, ControlError, Endpoint
+from .services import ServiceError
 
 
 def _inject(method, key=None):
@@ -95,7 +96,7 @@ class Control:
             answer = await operation(self, request)
             await self.relay.publish()
             return {"ok": True, **(answer or {})}
-        except ControlError as failure:
+        except (ControlError, ServiceError) as failure:
             return {"ok": False, "error": str(failure)}
         except ConnectionError as failure:
             return {"ok": False, "error": f"the engine's connection failed: {failure}"}
@@ -181,6 +182,34 @@ class Control:
             raise ControlError(str(e)) from e
         return {}
 
+    async def connector(self, request):
+        if self.relay.connectors is None:
+            raise ControlError("the relay has no installation values: it has no connectors")
+        try:
+            self.relay.connectors.switch(request.get("mode", "answer"), request.get("ephemeral", True))
+        except ValueError as e:
+            raise ControlError(str(e)) from e
+        return {}
+
+    async def directory(self, request):
+        directory = self.relay.directory
+        try:
+            if "mode" in request:
+                directory.switch(request["mode"], request.get("error", 300))
+            if "connectors" in request:
+                directory.connectors = [yxwire.from_json(c) for c in request["connectors"]]
+            if "services" in request:
+                directory.services.update({name: (int(a[0]), int(a[1])) for name, a in request["services"].items()})
+            if "urls" in request:
+                directory.urls.update(request["urls"])
+            if "brand" in request:
+                directory.brand = yxwire.from_json(request["brand"])
+            if "details" in request:
+                directory.details.update({int(k): int(v) for k, v in request["details"].items()})
+        except (ValueError, KeyError, TypeError, IndexError, AttributeError) as e:
+            raise ControlError(f"directory: {e}") from e
+        return {}
+
     async def refuse(self, request):
         self.relay.refusals = counted(request, "count", 1)
         return {}
@@ -201,5 +230,8 @@ class Control:
         "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
         "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
         "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop,
-        "refuse": refuse, "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
+        "refuse": refuse, "connector": connector, "directory": directory,
+        "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
+        "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
+        "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
     }

@@ -16,7 +16,8 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import yxauth, yxcodecs, yxhostile, yxlink, yxnames, yxprov, yxtrigger, yxwire
+from . import yxauth, yxcodecs, yxconnector, yxdirectory, yxhostile, yxlink, yxnames, yxprov, yxtrigger, yxwire
+from .services import Services
 from .yxlink import Address
 
 RELAY_NOC = 0x1A2B3C
@@ -80,7 +81,11 @@ def matches(event, pattern):
     return True
 
 
-class Relay:
+class Relay(Services):
+    RELAY_NOC = RELAY_NOC
+    Endpoint = Endpoint
+    KEYED_CODECS = KEYED_CODECS
+
     def __init__(self, installation=None, seed=0, state_dir=None, challenge="none"):
         self.installation = installation
         self.seed = seed
@@ -116,6 +121,9 @@ class Relay:
         provisioning_random = _random.Random(seed ^ PROVISIONING_SEED).randbytes
         self.provisioning = yxprov.Provisioning(installation, state_dir, provisioning_random) if installation else None
         self.authentication = yxauth.Authentication()
+        self.directory = yxdirectory.Directory()
+        self.connectors = yxconnector.Connectors(installation, state_dir, provisioning_random) if installation else None
+        self.awaiting = {}  # packet id of a request of the relay's services -> what its answer goes to
         if self.provisioning:
             self.provisioning.challenge_mode = challenge
 
@@ -297,7 +305,7 @@ class Relay:
                           "hint": header.hint})
         self.engine = header.source
         # The engine may have sent before it read the relay's last change of hint.
-        hints = self.hints_sent.get(header.destination.host, (0, 0))
+        hints = self.hints_sent.get(header.destination.host) or self.stored_hints(header)
         if header.hint not in hints:
             self.violation(f"relay id hint {header.hint}, the relay last sent {hints[0]} from host "
                            f"{header.destination.host:x}", event)
@@ -350,6 +358,7 @@ class Relay:
             self.violation("the engine does not fragment", event)
         self.check_data_flags(flags, event)
         self.recall_device(header)
+        self.recall_link(header)
         endpoint = self.endpoint(header.destination, header.source.instance)
         chain = list(reversed(endpoint.chain))
         clear = [c for c in chain if c not in KEYED_CODECS]
@@ -377,6 +386,10 @@ class Relay:
             await self.on_unauthenticated(header, data, command_id, payload, event)
         elif content_id == yxauth.AUTHENTICATE and command_id == yxauth.LOGIN and flags & yxlink.REQUEST:
             await self.on_login(header, data, payload, event)
+        else:
+            record = event["record"]
+            await self.on_service(header, data, content_id, command_id,
+                                  yxwire.from_json(record) if record is not None else None, event)
 
     async def on_login(self, header, data, payload, event):
         """Answers a login from the address it went to, unless the switch holds it; only a
@@ -459,8 +472,9 @@ class Relay:
                 self.violation(why, event)
             error = yxwire.Error(prov.challenge_error, 0xC0010004, "challenge invalid", None)
             await self.send_record(header.source, yxprov.CHALLENGE_INVALID, yxwire.IntMap([(yxprov.KEY_ERROR, error)]))
-        elif command_id == yxprov.REGISTER_DH and data.flags & yxlink.REQUEST:
-            command, answer, host, agreed = prov.register(value)
+        elif command_id in (yxprov.REGISTER_DH, yxprov.REGISTER_PREDEFINED) and data.flags & yxlink.REQUEST:
+            register = prov.register if command_id == yxprov.REGISTER_DH else prov.register_predefined
+            command, answer, host, agreed = register(value)
             if command == yxprov.REGISTRATION_INVALID:
                 self.log({"dir": "link", "kind": "registration-invalid"})
                 await self.send_record(header.source, command, answer)

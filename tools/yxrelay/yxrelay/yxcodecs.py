@@ -164,8 +164,14 @@ def challenge_answer(key, label, challenge):
     return hmac.new(key, label + challenge, "sha256").digest()
 
 
+def key_fingerprint(key, label):
+    """What names a key in logs without showing it: HMAC-SHA-256 of the label under it."""
+    return hmac.new(key, label, "sha256").digest()
+
+
 def load_installation(path):
-    """The installation's test values: engine_key (16 bytes), challenge_label (9), whitening."""
+    """The installation's test values: engine_key (16 bytes), challenge_label (9), whitening,
+    fingerprint_label (14)."""
     ini = configparser.ConfigParser()
     with open(path, encoding="utf-8") as f:
         ini.read_file(f)
@@ -174,9 +180,11 @@ def load_installation(path):
         "engine_key": bytes.fromhex(section["engine_key"]),
         "challenge_label": section["challenge_label"].encode("ascii"),
         "whitening": int(section["whitening"], 0),
+        "fingerprint_label": section.get("fingerprint_label", "").encode("ascii"),
     }
-    if len(values["engine_key"]) != 16 or len(values["challenge_label"]) != 9:
-        raise ValueError(f"{path}: engine_key must be 16 bytes and challenge_label 9")
+    if len(values["engine_key"]) != 16 or len(values["challenge_label"]) != 9 or \
+            len(values["fingerprint_label"]) not in (0, 14):
+        raise ValueError(f"{path}: engine_key must be 16 bytes, challenge_label 9 and fingerprint_label 14")
     return values
 
 

@@ -10,7 +10,8 @@ Records are typed maps with small integer keys:
     profile encrypted as a blob under the engine key.
 
 Content 1 ("Unauthenticated"): 1 challenge (relay to device), 2 challenge response, 4 / 5
-register with key agreement, 8 "Registration invalid", 10 "Challenge invalid".
+register with key agreement, 6 / 7 register a predefined service (key 3 and 19 only; its
+key is the engine key), 8 "Registration invalid", 10 "Challenge invalid".
 
 The key both sides derive: SHA-256 key derivation (yxcodecs.derive_aes_key) of the
 ephemeral secret with the static secret as party information and no addresses. Between a
@@ -35,6 +36,7 @@ from . import yxcodecs, yxprofile, yxwire
 
 UNAUTHENTICATED = 1
 CHALLENGE, CHALLENGE_RESPONSE, REGISTER_DH, REGISTER_DH_RESPONSE = 1, 2, 4, 5
+REGISTER_PREDEFINED, REGISTER_PREDEFINED_RESPONSE = 6, 7
 REGISTRATION_INVALID, CHALLENGE_INVALID = 8, 10
 KEY_ERROR, KEY_CHALLENGE, KEY_PROOF, KEY_PUBLIC, KEY_EPHEMERAL, KEY_PROFILE = 1, 2, 3, 6, 7, 19
 FIRST_DEVICE_HOST = 0x80000100
@@ -71,6 +73,16 @@ def connector_key(static_private, ephemeral_private, device_public, device_ephem
         return None
     return yxcodecs.derive_aes_key(ephemeral_secret, static_secret, yxcodecs.transport_address(*requester),
                                    yxcodecs.transport_address(*responder))
+
+
+def save_state(path, state):
+    """Writes a state file whole: a temporary file on storage first, then renamed over."""
+    temporary = path + ".tmp"
+    with open(temporary, "w", encoding="utf-8") as f:
+        json.dump(state, f)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(temporary, path)
 
 
 def codec_intersection(theirs, own):
@@ -142,14 +154,8 @@ class Provisioning:
         path = self.path()
         if not path:
             return
-        state = {"private": private_bytes(self.private).hex(), "next_host": self.next_host,
-                 "devices": {str(h): {"key": k.hex(), "chain": c} for h, (k, c) in self.devices.items()}}
-        temporary = path + ".tmp"
-        with open(temporary, "w", encoding="utf-8") as f:
-            json.dump(state, f)
-            f.flush()
-            os.fsync(f.fileno())
-        os.replace(temporary, path)
+        save_state(path, {"private": private_bytes(self.private).hex(), "next_host": self.next_host,
+                          "devices": {str(h): {"key": k.hex(), "chain": c} for h, (k, c) in self.devices.items()}})
 
     # ---- the challenge ----
 
@@ -175,19 +181,51 @@ class Provisioning:
 
     # ---- registration ----
 
-    def register(self, record):
-        """The answer to a key-agreement registration: (command, record, host, key); host
-        and key are None unless the device was registered."""
-        engine_key = self.installation["engine_key"]
+    def refusal(self, response, record):
+        """The answer to a registration the switch refuses or whose key 3 does not decrypt
+        to the challenge; None for one that may go on."""
         if self.registration_mode == "invalid":
             return REGISTRATION_INVALID, yxwire.IntMap([]), None, None
         if self.registration_mode == "error":
             error = yxwire.Error(self.registration_error, 0xC0010004, "refused by the test", None)
-            return REGISTER_DH_RESPONSE, yxwire.IntMap([(KEY_ERROR, error)]), None, None
+            return response, yxwire.IntMap([(KEY_ERROR, error)]), None, None
         proof = field(record, KEY_PROOF)
-        plain = yxcodecs.decrypt_blob(engine_key, proof) if isinstance(proof, bytes) else None
+        plain = yxcodecs.decrypt_blob(self.installation["engine_key"], proof) if isinstance(proof, bytes) else None
         if self.challenge is None or plain != self.challenge:
             return REGISTRATION_INVALID, yxwire.IntMap([]), None, None
+        return None
+
+    def take_host(self, profile):
+        host = self.next_host
+        self.next_host += 1
+        chain = codec_intersection(list(yxcodecs.ALL_CODECS), profile_codecs(profile))
+        return host, chain
+
+    def keep_device(self, host, key, chain):
+        self.devices[host] = (key, chain)
+        self.save()
+        return host, (key, chain)
+
+    def register_predefined(self, record):
+        """The answer to a predefined service's registration, (1, 6): its key is the engine
+        key; the answer (1, 7) carries the relay's profile alone."""
+        refused = self.refusal(REGISTER_PREDEFINED_RESPONSE, record)
+        if refused:
+            return refused
+        profile = self.decrypt_profile(field(record, KEY_PROFILE))
+        if profile is None:
+            return REGISTRATION_INVALID, yxwire.IntMap([]), None, None
+        key = self.installation["engine_key"]
+        host, chain = self.take_host(profile)
+        host, agreed = self.keep_device(host, key, chain)
+        return REGISTER_PREDEFINED_RESPONSE, yxwire.IntMap([(KEY_PROFILE, self.encrypt_profile())]), host, agreed
+
+    def register(self, record):
+        """The answer to a key-agreement registration: (command, record, host, key); host
+        and key are None unless the device was registered."""
+        refused = self.refusal(REGISTER_DH_RESPONSE, record)
+        if refused:
+            return refused
         device_public = field(record, KEY_PUBLIC)
         device_ephemeral = field(record, KEY_EPHEMERAL)
         if device_ephemeral is None:
@@ -200,15 +238,12 @@ class Provisioning:
         if profile is None or static_secret is None or ephemeral_secret is None:
             return REGISTRATION_INVALID, yxwire.IntMap([]), None, None
         key = yxcodecs.derive_aes_key(ephemeral_secret, static_secret)
-        host = self.next_host
-        self.next_host += 1
-        chain = codec_intersection(list(yxcodecs.ALL_CODECS), profile_codecs(profile))
+        host, chain = self.take_host(profile)
         if self.registration_tamper:
             # A broken answer registers nobody: the device must refuse it.
             return REGISTER_DH_RESPONSE, self.tampered(self.answer(ephemeral)), host, None
-        self.devices[host] = (key, chain)
-        self.save()
-        return REGISTER_DH_RESPONSE, self.answer(ephemeral), host, (key, chain)
+        host, agreed = self.keep_device(host, key, chain)
+        return REGISTER_DH_RESPONSE, self.answer(ephemeral), host, agreed
 
     def answer(self, ephemeral):
         return yxwire.IntMap([(KEY_PUBLIC, public_bytes(self.private)), (KEY_EPHEMERAL, public_bytes(ephemeral)),
@@ -223,20 +258,10 @@ class Provisioning:
         return yxwire.IntMap([(k, v) for k, v in entries if v is not None])
 
     def decrypt_profile(self, blob):
-        if not isinstance(blob, bytes):
-            return None
-        plain = yxcodecs.decrypt_blob(self.installation["engine_key"], blob)
-        if plain is None:
-            return None
-        try:
-            value, used = yxwire.decode(plain)
-        except yxwire.WireError:
-            return None
-        return value if used == len(plain) and isinstance(value, yxwire.IntMap) else None
+        return yxprofile.decrypt(self.installation["engine_key"], blob)
 
     def encrypt_profile(self):
-        plain = yxwire.encode(yxprofile.relay_profile(RELAY_VERSION))
-        return yxcodecs.encrypt_blob(self.installation["engine_key"], plain, self.random)
+        return yxprofile.encrypt(self.installation["engine_key"], yxprofile.relay_profile(RELAY_VERSION), self.random)
 
 
 def _address(text):

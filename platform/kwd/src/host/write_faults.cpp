@@ -4,41 +4,36 @@
 
 #include <atomic>
 
+#include "fault_counter.h"
+
 namespace Kwd::Host {
 
 namespace {
 
-std::atomic<long> steps{0};
-std::atomic<long> failAt{0};
-std::atomic<result> failure{Kwd::E_SYSTEM};
+FaultCounter counter;
 std::atomic<long> cutAt{0};
 
 }  // namespace
 
-void WriteFaults::FailAt(long n, result r)
-{
-    failure = r;
-    failAt = n == 0 ? 0 : steps + n;
-}
+void WriteFaults::FailAt(long n, result r) { counter.FailAt(n, r); }
 
-void WriteFaults::CutAt(long n) { cutAt = n == 0 ? 0 : steps + n; }
+void WriteFaults::CutAt(long n) { cutAt = n == 0 ? 0 : counter.Steps() + n; }
 
 void WriteFaults::Reset()
 {
-    steps = 0;
-    failAt = 0;
+    counter.Reset();
     cutAt = 0;
 }
 
-long WriteFaults::Steps() { return steps; }
+long WriteFaults::Steps() { return counter.Steps(); }
 
 result WriteFaults::BeforeStep()
 {
-    long step = ++steps;
+    long step = counter.Count();
     if (step == cutAt) {
         _exit(kCutExitCode);
     }
-    return step == failAt ? failure.load() : E_SUCCESS;
+    return counter.Outcome(step);
 }
 
 }  // namespace Kwd::Host

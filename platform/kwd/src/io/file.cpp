@@ -12,6 +12,7 @@
 #include "atomic_file.h"
 #include "beneath.h"
 #include "host_files.h"
+#include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 
 namespace Kwd::Io {
@@ -113,6 +114,11 @@ int File::Read(void* buffer, int length)
 {
     if (IsFailed(CheckOpen()) || buffer == nullptr || length < 0) {
         SetLastResult(fd_ < 0 ? Kwd::E_INVALID_STATE : Kwd::E_INVALID_ARG);
+        return 0;
+    }
+    result fault = Host::ReadFaults::BeforeRead();
+    if (IsFailed(fault)) {
+        SetLastResult(fault);
         return 0;
     }
     ssize_t n;

@@ -141,8 +141,8 @@ YxResult YxClientProvisioningContentHandlerImpl::sendAddIspServer(uint8_t instan
 YxResult YxClientProvisioningContentHandlerImpl::sendValidateURL(uint8_t instance, void* token, const YxString& url,
                                                                  int16_t scope)
 {
-    if (log())
-        log()->info("Sending a validation of URL");
+    if (YxLogger* logger = log())
+        logger->info("Sending a validation of URL");
     YxIntArrayMap record;
     record.put(kUrl, url);
     record.putShort(kAccountScope, scope);
@@ -152,8 +152,8 @@ YxResult YxClientProvisioningContentHandlerImpl::sendValidateURL(uint8_t instanc
 YxResult YxClientProvisioningContentHandlerImpl::sendGetInstanceBrandSettings(uint8_t instance, void* token,
                                                                               const YxString& text)
 {
-    if (log())
-        log()->info("Sending a sendGetInstanceBrandSettings request");
+    if (YxLogger* logger = log())
+        logger->info("Sending a sendGetInstanceBrandSettings request");
     YxIntArrayMap record;
     record.put(kBrandText, text);
     return sendDirectoryRequest(instance, token, nullptr, kGetInstanceBrandSettings, record, kCallbackBrandSettings);
@@ -212,11 +212,11 @@ YxResult YxClientProvisioningContentHandlerImpl::responseReceived(void* token, c
                             record.getList(kSecondList));
         return yx::kOk;
     }
-    if (log()) {
+    if (YxLogger* logger = log()) {
         if (contentId == kDirectory || contentId == kAuthenticate)
-            log()->warning("Unknown response commandId %ld for contentId %ld", long{commandId}, long{contentId});
+            logger->warning("Unknown response commandId %ld for contentId %ld", long{commandId}, long{contentId});
         else
-            log()->warning("Unknown response contentId %ld for contentId %ld", long{contentId}, long{contentId});
+            logger->warning("Unknown response contentId %ld for contentId %ld", long{contentId}, long{contentId});
     }
     return yx::kOk;
 }
@@ -240,8 +240,8 @@ YxResult YxClientProvisioningContentHandlerImpl::dataReceived(void* token, const
         result = reloginRequiredNotification(source, destination, record.getBoolean(kReloginFlag, false),
                                              record.getError(kError));
     } else {
-        if (contentId != kProvision && log())
-            log()->warning("Unknown data commandId %ld for contentId %ld", long{commandId}, long{contentId});
+        if (YxLogger* logger = contentId != kProvision ? log() : nullptr)
+            logger->warning("Unknown data commandId %ld for contentId %ld", long{commandId}, long{contentId});
         return YxProvisioningContentHandler::dataReceived(token, header, contentId, commandId, record);
     }
     if (result != kQueued)
@@ -264,8 +264,8 @@ YxResult YxClientProvisioningContentHandlerImpl::requestReceived(void* token, co
     if (contentId == kAuthenticate) {
         if (commandId == kFetchPassword)
             return FetchPasswordNotification(header, token, record);
-        if (log())
-            log()->warning("Unknown data commandId %ld for contentId %ld", long{commandId}, long{contentId});
+        if (YxLogger* logger = log())
+            logger->warning("Unknown data commandId %ld for contentId %ld", long{commandId}, long{contentId});
         return yx::kOk;
     }
     return YxProvisioningContentHandler::requestReceived(token, header, contentId, commandId, record);
@@ -307,12 +307,12 @@ void YxClientProvisioningContentHandlerImpl::renewKey(void* token, const YxTrans
     if (peerPublic.isNull() || profile.isNull()) {
         answer.put(kError, plainError(kErrorKeyExchange));
     } else if (!stored) {
-        if (log())
-            log()->warning("No old endpoing information found. Cannot trust this endpoint.");
+        if (YxLogger* logger = log())
+            logger->warning("No old endpoing information found. Cannot trust this endpoint.");
         answer.put(kError, plainError(kErrorKeyMismatch));
     } else if (!stored->getPublicKey().isNull() && !sameBlob(stored->getPublicKey(), peerPublic)) {
-        if (log())
-            log()->error(
+        if (YxLogger* logger = log())
+            logger->error(
                 "Endpoint public key mismatch during key-renewal. This may indicate some kind of phising attempt.");
         answer.put(kError, plainError(kErrorKeyMismatch));
     } else {
@@ -327,8 +327,8 @@ void YxClientProvisioningContentHandlerImpl::renewKey(void* token, const YxTrans
         // Without random bytes the token would prove nothing: the renewal ends here.
         const YxBlob tokenBytes = securityUtils_ ? securityUtils_->getRandomData(kRenewalTokenSize) : YxBlob();
         const bool random = !tokenBytes.isNull() && tokenBytes.getSize() == kRenewalTokenSize;
-        if (!random && log())
-            log()->error("Getting random bytes failed.");
+        if (YxLogger* logger = random ? nullptr : log())
+            logger->error("Getting random bytes failed.");
         auto* pending = key.isNull() || !random
                             ? nullptr
                             : new YxEndpointInfo(profile, getCodecIntersection(profile, settings_->getProfile()), key,
@@ -362,25 +362,25 @@ void YxClientProvisioningContentHandlerImpl::validateKey(void* token, const YxTr
     YxBlob* storedToken = pending ? renewalTokens_.find(local) : nullptr;
     const YxBlob sent = record.getBlob(kRenewalToken);
     if (!pending || !pending->info) {
-        if (log())
-            log()->warning("Temporary endpoint info not found.");
+        if (YxLogger* logger = log())
+            logger->warning("Temporary endpoint info not found.");
         answer.put(kError, plainError(kErrorRenewalStateMissing));
     } else if (!storedToken || storedToken->isNull()) {
-        if (log())
-            log()->warning("Stored provisioning token not found.");
+        if (YxLogger* logger = log())
+            logger->warning("Stored provisioning token not found.");
         answer.put(kError, plainError(kErrorRenewalStateMissing));
     }
     if (answer.containsKey(kError) && sent.isNull()) {
-        if (log())
-            log()->warning("No token sent by connector.");
+        if (YxLogger* logger = log())
+            logger->warning("No token sent by connector.");
         answer.put(kError, plainError(kErrorKeyExchange));
     }
     if (!answer.containsKey(kError)) {
         const YxBlob plain =
             sent.isNull() || !securityUtils_ ? YxBlob() : securityUtils_->decryptAES(pending->info->getKey(), sent);
         if (plain.isNull()) {
-            if (log())
-                log()->warning("Decrypting connector encrypted token failed.");
+            if (YxLogger* logger = log())
+                logger->warning("Decrypting connector encrypted token failed.");
             answer.put(kError, plainError(kErrorKeyExchange));
         } else if (sameBlob(plain, *storedToken)) {
             answer.put(kRenewalToken, plain);
@@ -389,11 +389,11 @@ void YxClientProvisioningContentHandlerImpl::validateKey(void* token, const YxTr
             info->release();
             pendingEndpointInfos_.remove(local);
             renewalTokens_.remove(local);
-            if (log())
-                log()->info("Successfully changed connector encryption key.");
+            if (YxLogger* logger = log())
+                logger->info("Successfully changed connector encryption key.");
         } else {
-            if (log())
-                log()->warning(
+            if (YxLogger* logger = log())
+                logger->warning(
                     "Decrypted connector token does not match clients token. Ecryption key exchange "
                     "failed.");
             answer.put(kError, plainError(kErrorKeyExchange));

@@ -69,8 +69,8 @@ void YxClientProvisioningHandler::finish(YxClientTask* task, const YxObject& res
 
 void YxClientProvisioningHandler::finishWithError(YxClientTask* task, const char* failure, const YxError& error)
 {
-    if (failure && log())
-        log()->warning("%s", failure);
+    if (YxLogger* logger = failure ? log() : nullptr)
+        logger->warning("%s", failure);
     context_->finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), error);
 }
 
@@ -80,8 +80,8 @@ void YxClientProvisioningHandler::relayRegistrationCompleteCallback(const YxErro
 {
     YxClientTask* connect = context_->getTaskByType(Yx_TASK_CONNECT, Yx_TASK_STATE_NONE);
     if (!connect || connect->isDone()) {
-        if (log())
-            log()->error(
+        if (YxLogger* logger = log())
+            logger->error(
                 "Didn't find connect task when receiving failed registration completion (%d:%#x).  "
                 "Terminating connection to restore client to valid state.",
                 error.isNull() ? 0 : static_cast<int>(error.getCode()),
@@ -91,21 +91,21 @@ void YxClientProvisioningHandler::relayRegistrationCompleteCallback(const YxErro
         return;
     }
     if (error.isNull()) {
-        if (log())
-            log()->info("Registration with relay complete");
+        if (YxLogger* logger = log())
+            logger->info("Registration with relay complete");
         context_->finishTask(connect, Yx_TASK_STATE_COMPLETED, YxObject(), YxError());
         return;
     }
-    if (log())
-        log()->error("Registration with relay failed error: %d result: %s)", static_cast<int>(error.getCode()),
-                     getYxErrorString(error.getResult()).c_str());
+    if (YxLogger* logger = log())
+        logger->error("Registration with relay failed error: %d result: %s)", static_cast<int>(error.getCode()),
+                      getYxErrorString(error.getResult()).c_str());
     context_->finishTask(connect, Yx_TASK_STATE_FAILED, YxInteger(getRelayFailureReason(error)), error);
 }
 
 void YxClientProvisioningHandler::failConnect(const char* text, const YxError& error)
 {
-    if (log())
-        log()->error("%s", text);
+    if (YxLogger* logger = log())
+        logger->error("%s", text);
     YxClientTask* connect = context_->getTaskByType(Yx_TASK_CONNECT, Yx_TASK_STATE_NONE);
     if (connect && !connect->isDone()) {
         context_->finishTask(connect, Yx_TASK_STATE_FAILED, YxInteger(kReasonRelayInvalid), error);
@@ -136,8 +136,8 @@ void YxClientProvisioningHandler::registerEndpointCallback(void* token, const Yx
     if (!task)
         return;
     if (error.isNull()) {
-        if (log())
-            log()->info("Registered with connector endpoint");
+        if (YxLogger* logger = log())
+            logger->info("Registered with connector endpoint");
         finish(task, YxObject(), YxError());
     } else {
         finishWithError(task, "Couldn't register with connector endpoint", error);
@@ -180,8 +180,8 @@ void YxClientProvisioningHandler::getAddIspServerCallback(void* token, const YxE
 {
     if (YxClientTask* task = liveTask(token)) {
         if (error.isNull() || error.getCode() == 0) {
-            if (log())
-                log()->info("Got add ISP server response");
+            if (YxLogger* logger = log())
+                logger->info("Got add ISP server response");
             finish(task, record, YxError());
         } else {
             finishWithError(task, "Couldn't add ISP", error);
@@ -194,8 +194,8 @@ void YxClientProvisioningHandler::getAvailableConnectorsCallback(void* token, co
 {
     if (YxClientTask* task = liveTask(token)) {
         if (error.isNull()) {
-            if (log())
-                log()->info("Got available connectors list");
+            if (YxLogger* logger = log())
+                logger->info("Got available connectors list");
             finish(task, record, YxError());
         } else {
             finishWithError(task, "Couldn't get available connectors", error);
@@ -213,10 +213,10 @@ void YxClientProvisioningHandler::lookupServiceCallback(void* token, const YxErr
         finishWithError(task, "Couldn't find other endpoint", error.isNull() ? YxError(kErrorInternal) : error);
         return;
     }
-    if (log())
-        log()->info("Found other endpoint: %06lx-%08lx-%02lx", static_cast<unsigned long>(address->getNOCId()),
-                    static_cast<unsigned long>(address->getHostId()),
-                    static_cast<unsigned long>(address->getInstanceId()));
+    if (YxLogger* logger = log())
+        logger->info("Found other endpoint: %06lx-%08lx-%02lx", static_cast<unsigned long>(address->getNOCId()),
+                     static_cast<unsigned long>(address->getHostId()),
+                     static_cast<unsigned long>(address->getInstanceId()));
     YxIntArrayMap response;
     response.putInt(kLookupNoc, static_cast<int32_t>(address->getNOCId()));
     response.putInt(kLookupHost, static_cast<int32_t>(address->getHostId()));
@@ -235,8 +235,8 @@ void YxClientProvisioningHandler::validateURLCallback(void* token, const YxError
     } else if (url.isNull() || url.length() == 0) {
         finishWithError(task, "Server returned null/empty URL", YxError(kErrorInternal));
     } else {
-        if (log())
-            log()->info("URL validated: %ws", url.c_str());
+        if (YxLogger* logger = log())
+            logger->info("URL validated: %ws", url.c_str());
         YxIntArrayMap response;
         response.put(kValidatedUrl, url);
         finish(task, response, YxError());
@@ -262,15 +262,16 @@ void YxClientProvisioningHandler::loginStatusCallback(void* token, const YxTrans
         account->setEndpointAddress(*address);
         account->updateCompletePeerAddress(*address);
     }
-    if (account && !services.isNull() && yx::failed(account->setAvailableRemoteServices(services)) && log())
-        log()->error("Failed to store available remote services");
-    if (account && !parameters.isNull() && yx::failed(account->setContentParameters(parameters)) && log())
-        log()->error("Failed to store content specific parameters");
+    YxLogger* logger = log();
+    if (account && !services.isNull() && yx::failed(account->setAvailableRemoteServices(services)) && logger)
+        logger->error("Failed to store available remote services");
+    if (account && !parameters.isNull() && yx::failed(account->setContentParameters(parameters)) && logger)
+        logger->error("Failed to store content specific parameters");
     if (error.isNull()) {
-        if (log()) {
-            log()->info("Logged in");
+        if (logger) {
+            logger->info("Logged in");
             if (exclusive)
-                log()->info("Account is exclusive");
+                logger->info("Account is exclusive");
         }
         if (account) {
             account->setExclusive(exclusive);
@@ -278,18 +279,18 @@ void YxClientProvisioningHandler::loginStatusCallback(void* token, const YxTrans
         }
         finish(task, YxBoolean(exclusive), YxError());
     } else if (code == kErrorRedirect) {
-        if (log())
-            log()->info("Received server login redirect, going to log in again with updated address information");
+        if (logger)
+            logger->info("Received server login redirect, going to log in again with updated address information");
         task->updateTaskState(Yx_TASK_STATE_PENDING);
         context_->scheduleCallback(task, 0);
     } else if (code == kErrorTimedOut) {
-        if (log())
-            log()->warning("Login timed out");
+        if (logger)
+            logger->warning("Login timed out");
         context_->finishTask(task, Yx_TASK_STATE_TIMED_OUT, YxObject(), error);
     } else {
-        if (log())
-            log()->warning("Couldn't login, %ws",
-                           error.getDescription().isNull() ? u"" : error.getDescription().c_str());
+        if (logger)
+            logger->warning("Couldn't login, %ws",
+                            error.getDescription().isNull() ? u"" : error.getDescription().c_str());
         context_->finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), error);
     }
 }
@@ -310,8 +311,8 @@ YxResult YxClientProvisioningHandler::wipeDeviceNotification(const YxTransportAd
 {
     YxClientAccount* account = manager_->findAccount(destination->getInstanceId());
     if (!account) {
-        if (log())
-            log()->warning("Got a wipe device for invalid account instance %d", int{destination->getInstanceId()});
+        if (YxLogger* logger = log())
+            logger->warning("Got a wipe device for invalid account instance %d", int{destination->getInstanceId()});
         return yx::kOk;
     }
     const YxTransportAddress* endpoint = account->getEndpointAddress();
@@ -319,8 +320,8 @@ YxResult YxClientProvisioningHandler::wipeDeviceNotification(const YxTransportAd
         context_->notifyObservers(kNotifyWipeDevice, YxObject());
         return yx::kOk;
     }
-    if (log())
-        log()->warning(
+    if (YxLogger* logger = log())
+        logger->warning(
             "Got a wipe device from source that doesn't match actual account address (got from %x-%x-%x "
             "instead of %x-%x-%x)",
             source->getNOCId(), source->getHostId(), unsigned{source->getInstanceId()},
@@ -335,8 +336,8 @@ YxResult YxClientProvisioningHandler::fullDataRecoveryNotification(const YxTrans
     const uint8_t instance = header->getDestination().getInstanceId();
     YxClientAccount* account = manager_->findAccount(instance);
     if (!account) {
-        if (log())
-            log()->warning("Got 'full data recovery' for invalid account instance %d", int{instance});
+        if (YxLogger* logger = log())
+            logger->warning("Got 'full data recovery' for invalid account instance %d", int{instance});
         acknowledge(header, token, false, Yx_TRANSPORT_NACK_INVALID_DESTINATION);
         return kQueued;  // answered here: no positive acknowledgement follows
     }
@@ -356,9 +357,11 @@ YxResult YxClientProvisioningHandler::fullDataRecoveryNotification(const YxTrans
 YxResult YxClientProvisioningHandler::SetMSISDNNotification(const YxIntArrayMap& record)
 {
     const YxError error = record.getError(kError);
-    if (error.isNull())
+    const YxString number = record.getString(kMsisdnText);
+    // A notification without a number must not erase the one the device holds.
+    if (error.isNull() && number.length() > 0)
         if (YxClientConfig* config = context_->getConfig()) {
-            config->setValue(Yx_CFG_PHONE_NUM, record.getString(kMsisdnText));
+            config->setValue(Yx_CFG_PHONE_NUM, number);
             config->commit();
         }
     if (!context_->getMSISDNValidationConnectionToConnectorsAllowed()) {
@@ -386,9 +389,9 @@ YxResult YxClientProvisioningHandler::FetchPasswordNotification(const YxTranspor
         info->release();
     if (!endpoint || endpoint->getNOCId() != source.getNOCId() || endpoint->getHostId() != source.getHostId() ||
         !encrypted) {
-        if (log())
-            log()->warning("Password fetch from %x-%x-%x refused: not the account's encrypted endpoint",
-                           source.getNOCId(), source.getHostId(), unsigned{source.getInstanceId()});
+        if (YxLogger* logger = log())
+            logger->warning("Password fetch from %x-%x-%x refused: not the account's encrypted endpoint",
+                            source.getNOCId(), source.getHostId(), unsigned{source.getInstanceId()});
         return yx::kOk;
     }
     YxIntArrayMap answer;

@@ -49,6 +49,7 @@ inline std::string installedDeviceProfile()
     auto values = installationValues();
     YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
                                            static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0)));
+    YxSecurityUtils::setFingerprintLabel(values["fingerprint_label"].c_str());
     return std::string(kRelayProfile) + "[telephony]\nimei=" + kImei + "\n";
 }
 
@@ -95,6 +96,17 @@ protected:
             return s == Yx_CONNECTION_STATE_CONNECTED ||
                    (s == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT));
         });
+    }
+    // The relay's event, with the engine's loop run meanwhile: what the relay answers may need
+    // the engine to take it first.
+    std::optional<nlohmann::json> awaitRelay(const nlohmann::json& match, std::size_t since, int rounds = 100)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            if (auto event = relay.wait(match, 20, since))
+                return event;
+            settle();
+        }
+        return std::nullopt;
     }
     uint8_t lastReason()
     {

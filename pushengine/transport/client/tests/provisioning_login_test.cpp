@@ -230,39 +230,112 @@ TEST_F(ProvisioningServices, ARefusedOrUnansweredRequestFailsWith104Or105)
     EXPECT_EQ(timedOut.code, 105);
 }
 
+// The relay's directory validates each URL as the test set it.
 TEST_F(ProvisioningServices, AValidatedUrlThatIsEmptyFailsWithCode100)
 {
+    ASSERT_TRUE(relay.require({{"op", "directory"}, {"urls", {{"https://e/", ""}, {"https://n/", nullptr}}}}));
     const struct {
         const char* name;
-        nlohmann::json entries;
+        const char16_t* url;
+        const char* mode;
         uint8_t state;
         int code;
     } rows[] = {
-        {"a URL",
-         {{24, {{"t", "str"}, {"v", "680074007400700073003a002f002f0078002f00"}}}},
-         Yx_TASK_STATE_COMPLETED,
-         0},
-        {"empty", {{24, {{"t", "str"}, {"v", ""}}}}, Yx_TASK_STATE_FAILED, 100},
-        {"none", nlohmann::json::array(), Yx_TASK_STATE_FAILED, 100},
-        {"an error", {{1, error(310)}}, Yx_TASK_STATE_FAILED, 310},
+        {"a URL", u"https://x/", "answer", Yx_TASK_STATE_COMPLETED, 0},
+        {"empty", u"https://e/", "answer", Yx_TASK_STATE_FAILED, 100},
+        {"none", u"https://n/", "answer", Yx_TASK_STATE_FAILED, 100},
+        {"an error", u"https://x/", "error", Yx_TASK_STATE_FAILED, 310},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(relay.require({{"op", "directory"}, {"mode", row.mode}, {"error", 310}}));
+        const uint32_t task = heldTask(400);
+        const std::size_t since = relay.eventCount();
+        ui([&] {
+            EXPECT_EQ(provisioning().sendValidateURL(kInstance, YxClientProvisioningHandler::tokenOf(task),
+                                                     YxString(row.url), 2),
+                      yx::kOk);
+        });
+        ASSERT_TRUE(relay.wait({{"dir", "out"}, {"kind", "data"}, {"content", 2}, {"command", 24}}, 5000, since));
+        settle();
+        const Outcome done = outcome(task);
+        EXPECT_EQ(done.state, row.state);
+        EXPECT_EQ(done.code, row.code);
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array()) << "the relay judged each request's keys";
+}
+
+// Each directory request reaches the relay's directory, is judged there, and its answer
+// ends the task that asked.
+TEST_F(ProvisioningServices, EachDirectoryAnswerEndsTheTaskThatAsked)
+{
+    ASSERT_TRUE(relay.require({{"op", "directory"},
+                               {"services", {{"mail", {kRelayNoc, 0x40000011}}}},
+                               {"details", {{"19", 4711}}},
+                               {"connectors", {{{"t", "short"}, {"v", 3}}}}}));
+    using Send = std::function<YxResult(void*)>;
+    auto& p = provisioning();
+    const struct {
+        const char* name;
+        uint16_t command;
+        Send send;
+        uint8_t state;
+        int code;
+        std::function<void(const YxObject&)> check;
+    } rows[] = {
+        {"a service found", 3, [&](void* t) { return p.sendLookupService(kInstance, t, 2, YxString(u"mail")); },
+         Yx_TASK_STATE_COMPLETED, 0,
+         [](const YxObject& r) {
+             EXPECT_EQ(static_cast<uint32_t>(YxIntArrayMap(r).getInt(0x102815, 0)), 0x40000011u);
+         }},
+        {"a service unknown", 3, [&](void* t) { return p.sendLookupService(kInstance, t, 2, YxString(u"fax")); },
+         Yx_TASK_STATE_FAILED, 404, nullptr},
+        {"the connectors", 1,
+         [&](void* t) { return p.sendGetAvailableConnectors(kInstance, t, YxObjectList(), YxObjectList(), true); },
+         Yx_TASK_STATE_COMPLETED, 0, nullptr},
+        {"a NACK code's details", 29,
+         [&](void* t) { return p.sendGetNackCodeDetails(kInstance, t, kRelayNoc, 1, 0, 19); }, Yx_TASK_STATE_COMPLETED,
+         0,
+         [](const YxObject& r) {
+             ASSERT_FALSE(r.isNull());
+             EXPECT_EQ(YxInteger(r).getValue(), 4711);
+         }},
+        {"a marketing mail", 15, [&](void* t) { return p.sendMarketingMail(kInstance, t, YxString(u"a@b.test")); },
+         Yx_TASK_STATE_COMPLETED, 0, nullptr},
+        {"an ISP server", 17,
+         [&](void* t) {
+             YxIntArrayMap settings;
+             settings.put(0x101005, YxString(u"imap.test"));
+             return p.sendAddIspServer(kInstance, t, nullptr, settings);
+         },
+         Yx_TASK_STATE_COMPLETED, 0, nullptr},
+        {"brand settings", 33, [&](void* t) { return p.sendGetInstanceBrandSettings(kInstance, t, YxString(u"vorn")); },
+         Yx_TASK_STATE_COMPLETED, 0, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const uint32_t task = heldTask(400);
         const std::size_t since = relay.eventCount();
-        ui([&] {
-            EXPECT_EQ(provisioning().sendValidateURL(kInstance, YxClientProvisioningHandler::tokenOf(task),
-                                                     YxString(u"https://x/"), 2),
-                      yx::kOk);
-        });
-        const auto request =
-            relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 2}, {"command", 23}}, 5000, since);
-        ASSERT_TRUE(request.has_value());
-        answer(*request, 2, 24, imap(row.entries));
+        ui([&] { EXPECT_EQ(row.send(YxClientProvisioningHandler::tokenOf(task)), yx::kOk); });
+        const auto heard = relay.wait({{"kind", "directory"}, {"command", row.command}}, 5000, since);
+        ASSERT_TRUE(heard.has_value());
+        EXPECT_FALSE((*heard)["held"].get<bool>());
+        ASSERT_TRUE(
+            relay.wait({{"dir", "out"}, {"kind", "data"}, {"content", 2}, {"command", row.command + 1}}, 5000, since));
+        waitUntil([&] { return YxClientTask::isFinal(taskState(task)); });
         const Outcome done = outcome(task);
         EXPECT_EQ(done.state, row.state);
         EXPECT_EQ(done.code, row.code);
+        if (row.check) {
+            YxObject response;
+            ui([&] {
+                if (const YxClientTask* t = context->getTask(task))
+                    response = t->getTaskResponseData();
+            });
+            row.check(response);
+        }
     }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array()) << "the relay judged each request's keys";
 }
 
 // With a delivery manager installed, a logout nobody waits for is kept in a file until the
@@ -295,6 +368,11 @@ TEST_F(ProvisioningServices, ALogoutWithoutObserverGoesThroughADeliveryFileUntil
     for (int i = 0; i < 15; ++i) {
         advance(10000);
         settle();
+        if (i == 10) {
+            since = relay.eventCount();
+            ui([&] { udm->sendPendingData(); });
+            EXPECT_FALSE(relay.wait(logout, 200, since).has_value()) << "not again before its time-out";
+        }
     }
     ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "ack"}}).has_value());
     since = relay.eventCount();

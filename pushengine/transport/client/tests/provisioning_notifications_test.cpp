@@ -3,7 +3,7 @@
 // from elsewhere; and the connector's key renewal with its validation.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <atomic>
 
 #include "provisioning_fixture.h"
 
@@ -14,8 +14,6 @@ constexpr uint8_t kInstance = 2;
 constexpr uint32_t kConnectorHost = 0x40000010;
 
 std::string hexOf(const YxBlob& blob) { return hex(blob); }
-
-nlohmann::json blobJson(const YxBlob& blob) { return {{"t", "blob"}, {"v", hexOf(blob)}}; }
 
 YxBlob blobFromHex(const std::string& text)
 {
@@ -66,18 +64,18 @@ protected:
                                   {"chain", codecs}})
                         .has_value());
     }
-    std::optional<uint16_t> push(uint16_t content, uint16_t command, const nlohmann::json& entries, int flags = 1,
-                                 uint32_t fromHost = kConnectorHost, uint8_t instance = kInstance)
+    // A notification the relay's servers build and push to the account (or to "to").
+    std::optional<uint16_t> notify(nlohmann::json request)
     {
-        auto id = relay.sendData({{"content", content},
-                                  {"command", command},
-                                  {"flags", flags},
-                                  {"record", {{"t", "imap"}, {"v", entries}}},
-                                  {"from", relayAddress(kRelayNoc, fromHost, 0)},
-                                  {"to", relayAddress(kRelayNoc, kFirstDeviceHost, instance)}});
+        request["op"] = "notify";
+        if (!request.contains("to"))
+            request["to"] = engine;
+        const auto answer = relay.require(request);
         settle();
         settle();
-        return id;
+        if (!answer)
+            return std::nullopt;
+        return (*answer)["packet_id"].get<uint16_t>();
     }
     bool notified(int id)
     {
@@ -119,30 +117,60 @@ TEST_F(ServerNotifications, AWipeCountsOnlyFromTheAccountsConnector)
                               {"key", hexOf(connectorKey())},
                               {"chain", {32, 64, 97}}})
                     .has_value());
-    std::size_t since = relay.eventCount();
-    auto id = push(3, 4, nlohmann::json::array(), 1, 0x40000099);
-    ASSERT_TRUE(id.has_value());
-    EXPECT_FALSE(notified(10)) << "a wipe from elsewhere does nothing";
-    EXPECT_EQ(answersTo(*id, since), std::vector<std::string>{"ack"});
-    since = relay.eventCount();
-    id = push(3, 4, nlohmann::json::array());
-    EXPECT_TRUE(notified(10));
-    EXPECT_EQ(answersTo(*id, since), std::vector<std::string>{"ack"});
+    const struct {
+        const char* name;
+        uint32_t host;
+        bool wipes;
+    } rows[] = {{"from elsewhere", 0x40000099, false}, {"from its connector", kConnectorHost, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t since = relay.eventCount();
+        const auto id = notify({{"kind", "wipe"}, {"host", row.host}});
+        ASSERT_TRUE(id.has_value());
+        EXPECT_EQ(notified(10), row.wipes);
+        EXPECT_EQ(answersTo(*id, since), std::vector<std::string>{"ack"});
+    }
 }
 
+// A number without error is stored; one that carries no number, an empty one or an error
+// keeps the number stored before. Each is told to the observers, and lets the device reach
+// its connectors; the endpoints are pinged unless it carries a failure.
 TEST_F(ServerNotifications, APhoneNumberIsStoredAndTold)
 {
-    const nlohmann::json number = {{"t", "str"}, {"v", "2b0034003900310037003000"}};  // "+4917" as UTF-16LE
-    ASSERT_TRUE(push(3, 8, {{26, number}}).has_value());
-    EXPECT_NE(storedConfig(Yx_CFG_PHONE_NUM).find("2b0034003900310037003000"), std::string::npos)
-        << storedConfig(Yx_CFG_PHONE_NUM);
-    EXPECT_TRUE(notified(22));
+    const std::string first = "2b003400390031003700", second = "2b003400390031003800";  // UTF-16LE
+    const struct {
+        const char* name;
+        nlohmann::json request;
+        const std::string& stored;
+        bool pings;
+    } rows[] = {
+        {"a number", {{"kind", "msisdn"}, {"number", "+4917"}}, first, true},
+        {"no number", {{"kind", "msisdn"}}, first, true},
+        {"an empty number", {{"kind", "msisdn"}, {"number", ""}}, first, true},
+        {"an error", {{"kind", "msisdn"}, {"number", "+4918"}, {"error", 500}}, first, false},
+        {"another number", {{"kind", "msisdn"}, {"number", "+4918"}}, second, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui([&] {
+            observer.events.clear();
+            context->calls.clear();
+            context->setMSISDNValidationConnectionToConnectorsAllowed(false);
+        });
+        ASSERT_TRUE(notify(row.request).has_value());
+        EXPECT_NE(storedConfig(Yx_CFG_PHONE_NUM).find(row.stored), std::string::npos) << storedConfig(Yx_CFG_PHONE_NUM);
+        EXPECT_TRUE(notified(22));
+        ui([&] {
+            EXPECT_TRUE(context->getMSISDNValidationConnectionToConnectorsAllowed());
+            EXPECT_EQ(std::count(context->calls.begin(), context->calls.end(), "pingAllEndpoints"), row.pings ? 1 : 0);
+        });
+    }
 }
 
 TEST_F(ServerNotifications, AFullDataRecoveryQueuesItsTaskUnacknowledgedOrIsRefusedWithoutAnAccount)
 {
     std::size_t since = relay.eventCount();
-    auto id = push(3, 13, {{5, {{"t", "int"}, {"v", 1}}}});
+    auto id = notify({{"kind", "recovery"}, {"record", {{"t", "imap"}, {"v", {{5, {{"t", "int"}, {"v", 1}}}}}}}});
     ASSERT_TRUE(id.has_value());
     bool queued = false;
     ui([&] {
@@ -152,11 +180,48 @@ TEST_F(ServerNotifications, AFullDataRecoveryQueuesItsTaskUnacknowledgedOrIsRefu
     EXPECT_TRUE(queued);
     EXPECT_TRUE(answersTo(*id, since).empty()) << "the task acknowledges when it is done";
     since = relay.eventCount();
-    id = push(3, 13, nlohmann::json::array(), 1, kConnectorHost, 9);
+    id = notify({{"kind", "recovery"}, {"to", relayAddress(kRelayNoc, kFirstDeviceHost, 9)}});
+    ASSERT_TRUE(id.has_value());
     EXPECT_EQ(answersTo(*id, since), std::vector<std::string>{"nack 18"});
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// A relogin the relay's server asks for sends the account to log in afresh (instance 0);
+// one for an instance without account does nothing. Both are acknowledged.
+TEST_F(ServerNotifications, AReloginSendsOnlyItsAccountToLogInAfresh)
+{
+    ui([&] {
+        account->endpointAddress = YxTransportAddress(kRelayNoc, kConnectorHost, 1);
+        context->calls.clear();
+    });
+    const struct {
+        const char* name;
+        uint8_t instance;
+        bool relogs;
+    } rows[] = {{"no account", 9, false}, {"its account", kInstance, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t since = relay.eventCount();
+        const auto id = notify({{"kind", "relogin"},
+                                {"silent", true},
+                                {"error", 5},
+                                {"to", relayAddress(kRelayNoc, kFirstDeviceHost, row.instance)}});
+        ASSERT_TRUE(id.has_value());
+        EXPECT_EQ(answersTo(*id, since), std::vector<std::string>{"ack"});
+        YxTransportAddress address;
+        bool cancelled = false;
+        ui([&] {
+            address = account->endpointAddress;
+            for (const std::string& c : context->calls)
+                cancelled |= c.rfind("cancelUploads", 0) == 0;
+        });
+        EXPECT_EQ(address.getInstanceId(), row.relogs ? 0 : 1);
+        EXPECT_EQ(address.getHostId(), kConnectorHost);
+        EXPECT_EQ(cancelled, row.relogs);
+    }
+}
+
+// The relay's server asks for the password; the relay judges that the answer is encrypted.
 TEST_F(ServerNotifications, APasswordGoesOnlyToTheAccountsConnectorUnderEncryption)
 {
     const struct {
@@ -182,111 +247,103 @@ TEST_F(ServerNotifications, APasswordGoesOnlyToTheAccountsConnectorUnderEncrypti
                             .has_value());
         }
         const std::size_t since = relay.eventCount();
-        ASSERT_TRUE(push(4, 5, nlohmann::json::array(), 0x10, row.host).has_value());
-        const auto answer = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 6}},
-                                       row.answered ? 5000 : 500, since);
+        ASSERT_TRUE(notify({{"kind", "fetch-password"}, {"host", row.host}}).has_value());
+        const auto answer = awaitRelay({{"kind", "password"}}, since, row.answered ? 100 : 10);
         EXPECT_EQ(answer.has_value(), row.answered);
         if (answer) {
             EXPECT_TRUE((*answer)["encrypted"].get<bool>());
-            EXPECT_EQ(field((*answer)["record"], 15)["v"], "730074006f00720065006400") << "the stored password";
+            EXPECT_EQ((*answer)["password"], "stored");
         }
     }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
-// The connector renews its key: the device answers with its keys and a token, and takes the
-// new key only when the connector returns the token under it.
+// The relay's connector renews its key, registers with the device, answers the device's
+// registration and updates its profile; the keys both sides derive are the relay's own.
 class KeyRenewal : public ServerNotifications {
 protected:
-    void SetUp() override
-    {
-        ServerNotifications::SetUp();
-        ui([&] {
-            ASSERT_TRUE(security.generateCurve25519KeyPair(longTerm));
-            ASSERT_TRUE(security.generateCurve25519KeyPair(ephemeral));
-        });
-    }
-    // Sends a request of content 3 from the connector; the device's response record.
-    std::optional<nlohmann::json> ask(uint16_t command, const nlohmann::json& entries, bool plainAnswer = true)
-    {
-        const std::size_t since = relay.eventCount();
-        if (!push(3, command, entries, 0x10).has_value())
-            return std::nullopt;
-        const auto answer =
-            relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", command + 1}}, 5000, since);
-        if (!answer)
-            return std::nullopt;
-        EXPECT_EQ((*answer)["encrypted"].get<bool>(), !plainAnswer);
-        return (*answer)["record"];
-    }
-    nlohmann::json renewal()
-    {
-        YxBlob profile;
-        ui([&] {
-            YxTransportProfile connectorProfile(yx::profile::kConnector, YxString(u"c"), YxString(u"1"),
-                                                YxTransportProfile::getAllCodecs());
-            profile = provisioning().encryptProfile(connectorProfile);
-        });
-        return {{6, blobJson(longTerm[1])}, {7, blobJson(ephemeral[1])}, {19, blobJson(profile)}};
-    }
-    // The key the relay's connector derives (in Python, from the protocol text alone) with
-    // the device's public keys, the requester's address first; the connector's public keys
-    // the relay computes must be the ones the test sent.
-    YxBlob keyTheConnectorDerives(const YxBlob& devicePublic, const YxBlob& deviceEphemeral,
-                                  const YxTransportAddress& requester, const YxTransportAddress& responder)
-    {
-        auto address = [](const YxTransportAddress& a) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%x:%x:%x", static_cast<unsigned>(a.getNOCId()),
-                          static_cast<unsigned>(a.getHostId()), static_cast<unsigned>(a.getInstanceId()));
-            return std::string(text);
-        };
-        const auto outcome = vorn::tools::run_command(
-            "cd '" + std::string(YX_RELAY_DIR) + "' && python3 -m yxrelay.yxprov connector-key " + hexOf(longTerm[0]) +
-            " " + hexOf(ephemeral[0]) + " " + hexOf(devicePublic) + " " + hexOf(deviceEphemeral) + " " +
-            address(requester) + " " + address(responder));
-        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-        const nlohmann::json judged = nlohmann::json::parse(outcome.out, nullptr, false);
-        if (!judged.is_object() || !judged["key"].is_string()) {
-            ADD_FAILURE() << "no key agreed: " << outcome.out;
-            return YxBlob();
-        }
-        EXPECT_EQ(judged["static_public"], hexOf(longTerm[1]));
-        EXPECT_EQ(judged["ephemeral_public"], hexOf(ephemeral[1]));
-        return blobFromHex(judged["key"].get<std::string>());
-    }
-    // The key of the device's answer to the connector's registration.
-    YxBlob agreedKey(const nlohmann::json& answer)
-    {
-        return keyTheConnectorDerives(blobFromHex(field(answer, 6)["v"]), blobFromHex(field(answer, 7)["v"]), connector,
-                                      YxTransportAddress(kRelayNoc, kFirstDeviceHost, kInstance));
-    }
     std::string accountKey()
     {
         std::string key;
         ui([&] { key = account->endpoint ? hexOf(account->endpoint->getKey()) : ""; });
         return key;
     }
-
-    YxSecurityUtils security;
-    YxBlob longTerm[2], ephemeral[2];
+    std::vector<int16_t> accountChain()
+    {
+        std::vector<int16_t> chain;
+        ui([&] {
+            if (account->endpoint)
+                for (uint32_t i = 0; i < account->endpoint->getCodecChain().getSize(); ++i)
+                    chain.push_back(account->endpoint->getCodecChain().getShortAt(i, 0));
+        });
+        return chain;
+    }
+    // A control request of the relay's connector towards the account; settles after it.
+    void connectorOp(nlohmann::json request)
+    {
+        if (!request.contains("to"))
+            request["to"] = engine;
+        ASSERT_TRUE(relay.require(request).has_value()) << request.dump();
+        settle();
+        settle();
+    }
+    std::optional<nlohmann::json> waitFor(const char* kind, std::size_t since, int timeoutMs = 5000)
+    {
+        return awaitRelay({{"kind", kind}}, since, timeoutMs / 50);
+    }
+    // The device's answer (3, command) to the connector, as the relay received it.
+    std::optional<nlohmann::json> deviceAnswer(uint16_t command, std::size_t since)
+    {
+        return awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", command}}, since);
+    }
+    // The account's next DATA to its connector decodes at the relay under the key and chain
+    // the relay's connector holds now.
+    void expectTheNextDataDecodes()
+    {
+        const std::size_t since = relay.eventCount();
+        ui([&] { EXPECT_EQ(provisioning().sendLogout(kInstance, nullptr, nullptr, &connector), yx::kOk); });
+        const auto logout = awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 3}}, since);
+        ASSERT_TRUE(logout.has_value());
+        EXPECT_TRUE((*logout)["encrypted"].get<bool>());
+        EXPECT_EQ(relay.violations(since), nlohmann::json::array()) << "decoded under the relay's key";
+    }
+    uint32_t heldTask()
+    {
+        uint32_t id = 0;
+        ui([&] { id = account->addLocalAsyncTask(400, YxObject(), 0, false); });
+        settle();
+        return id;
+    }
+    std::pair<uint8_t, int32_t> outcome(uint32_t id)
+    {
+        std::pair<uint8_t, int32_t> o{0, 0};
+        ui([&] {
+            if (const YxClientTask* t = context->getTask(id))
+                o = {t->state, t->error.isNull() ? 0 : t->error.getCode()};
+        });
+        return o;
+    }
 };
 
 TEST_F(KeyRenewal, ATokenReturnedUnderTheNewKeySwitchesToIt)
 {
-    const auto answer = ask(9, renewal());
+    // Answered but not validated: the device keeps its key.
+    std::size_t since = relay.eventCount();
+    connectorOp({{"op", "renew"}, {"token", "hold"}});
+    auto answer = deviceAnswer(10, since);
     ASSERT_TRUE(answer.has_value());
-    EXPECT_TRUE(field(*answer, 1).is_null()) << answer->dump();
-    const YxBlob token = blobFromHex(field(*answer, 72)["v"]);
-    ASSERT_EQ(token.getSize(), 256u);
-    const YxBlob key = agreedKey(*answer);
+    EXPECT_FALSE((*answer)["encrypted"].get<bool>()) << "a renewal is answered in the clear";
+    EXPECT_TRUE(field((*answer)["record"], 1).is_null()) << answer->dump();
+    EXPECT_EQ(field((*answer)["record"], 72)["v"].get<std::string>().size(), 512u) << "256 random bytes";
     EXPECT_EQ(accountKey(), hexOf(connectorKey())) << "not before the validation";
-    YxBlob sealed;
-    ui([&] { sealed = security.encryptAES(key, token); });
-    const auto validated = ask(11, {{72, blobJson(sealed)}});
-    ASSERT_TRUE(validated.has_value());
-    EXPECT_TRUE(field(*validated, 1).is_null()) << validated->dump();
-    EXPECT_EQ(field(*validated, 72)["v"], hexOf(token));
-    EXPECT_EQ(accountKey(), hexOf(key));
+    // Validated: both hold the key the relay's connector derived.
+    since = relay.eventCount();
+    connectorOp({{"op", "renew"}});
+    const auto renewed = waitFor("renewed", since);
+    ASSERT_TRUE(renewed.has_value());
+    ASSERT_TRUE((*renewed)["ok"].get<bool>()) << renewed->dump();
+    EXPECT_EQ(accountKey(), (*renewed)["key"]);
+    expectTheNextDataDecodes();
 }
 
 // Every logger at its finest level through a password fetch, a renewal and its validation:
@@ -296,159 +353,230 @@ TEST_F(KeyRenewal, NoKeyTokenOrPasswordIsEverLogged)
     YxBlob key, token;
     const std::vector<std::string> lines = loggedWhile([&] {
         const std::size_t since = relay.eventCount();
-        ASSERT_TRUE(push(4, 5, nlohmann::json::array(), 0x10).has_value());
-        ASSERT_TRUE(relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 6}}, 5000, since));
-        const auto answer = ask(9, renewal());
-        ASSERT_TRUE(answer.has_value());
-        token = blobFromHex(field(*answer, 72)["v"]);
-        key = agreedKey(*answer);
-        YxBlob sealed;
-        ui([&] { sealed = security.encryptAES(key, token); });
-        ASSERT_TRUE(ask(11, {{72, blobJson(sealed)}}).has_value());
+        ASSERT_TRUE(notify({{"kind", "fetch-password"}}).has_value());
+        ASSERT_TRUE(waitFor("password", since).has_value());
+        connectorOp({{"op", "renew"}});
+        const auto renewed = waitFor("renewed", since);
+        ASSERT_TRUE(renewed.has_value() && (*renewed)["ok"].get<bool>());
+        key = blobFromHex((*renewed)["key"].get<std::string>());
+        token = blobFromHex(field((*deviceAnswer(10, since))["record"], 72)["v"].get<std::string>());
     });
-    expectNothingSecretIn(lines, {key, connectorKey(), token, longTerm[0], ephemeral[0]},
-                          {"stored"});  // the account's password
+    expectNothingSecretIn(lines, {key, connectorKey(), token}, {"stored"});  // the account's password
 }
 
 TEST_F(KeyRenewal, EachBrokenRenewalIsAnsweredWithItsErrorAndKeepsTheKey)
 {
-    // A validation before any renewal.
-    auto answer = ask(11, {{72, blobJson(connectorKey())}});
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(field(*answer, 1)["code"], 400);
-    // A token under another key.
-    answer = ask(9, renewal());
-    ASSERT_TRUE(answer.has_value());
-    YxBlob sealed;
-    ui([&] { sealed = security.encryptAES(connectorKey(), blobFromHex(field(*answer, 72)["v"])); });
-    answer = ask(11, {{72, blobJson(sealed)}});
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(field(*answer, 1)["code"], 101);
-    EXPECT_TRUE(field(*answer, 72).is_null());
-    EXPECT_EQ(accountKey(), hexOf(connectorKey()));
-    // A changed public key.
-    useConnectorKey(connectorKey(), {32, 64, 97}, blobFromHex(std::string(64, 'a')));
-    answer = ask(9, renewal());
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(field(*answer, 1)["code"], 315);
-    EXPECT_TRUE(field(*answer, 72).is_null()) << "no token for a stranger";
+    const struct {
+        const char* name;
+        nlohmann::json request;
+        const char* answeredBy;  // the event that carries the device's error
+        int code;
+        std::string publicKey;  // the one the device holds for its connector
+    } rows[] = {
+        {"a validation before any renewal", {{"op", "validate"}}, "renewed", 400, ""},
+        {"a token under the old key", {{"op", "renew"}, {"token", "old"}}, "renewed", 101, ""},
+        {"no token", {{"op", "renew"}, {"token", "none"}}, "renewed", 101, ""},
+        {"a changed public key", {{"op", "renew"}}, "renewal-answer", 315, std::string(64, 'a')},
+        {"an instance the device holds nothing for",
+         {{"op", "renew"}, {"to", relayAddress(kRelayNoc, kFirstDeviceHost, 9)}},
+         "renewal-answer",
+         315,
+         ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        useConnectorKey(connectorKey(), {32, 64, 97}, row.publicKey.empty() ? YxBlob() : blobFromHex(row.publicKey));
+        const std::size_t since = relay.eventCount();
+        connectorOp(row.request);
+        const auto answered = waitFor(row.answeredBy, since);
+        ASSERT_TRUE(answered.has_value()) << relay.events(since).dump();
+        EXPECT_EQ((*answered)["error"], row.code);
+        if (std::string(row.answeredBy) == "renewal-answer")
+            EXPECT_TRUE((*answered)["token"].is_null()) << "no token for a stranger";
+        EXPECT_EQ(accountKey(), hexOf(connectorKey()));
+    }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
-// The device starts the key exchange with a connector: request ids count from 0, attempts
-// alternate encrypted and plain, a stale answer is dropped, and an answer the test computes as
-// the connector would gives the account the key both derive.
+std::atomic<bool> randomFails{false};
+bool switchableSource(unsigned char* buffer, unsigned long length)
+{
+    return !randomFails && seededSource(buffer, length);
+}
+
+// The platform's random source fails just as the renewal draws its token (the generator's
+// reseed falls there): the answer is error 100 without token, nothing is left pending, and
+// the next renewal, with the source back, switches keys.
+TEST_F(KeyRenewal, ARandomSourceFailingAtTheTokenSendsNoneAndKeepsNothingPending)
+{
+    YxSecurityUtils::setRandomSource(switchableSource);
+    ui([&] {
+        YxSecurityUtils* utils = transport().getTransportSettings()->getSecurityUtils();
+        // A reseed that fails, then a fresh seed: the generator stands at its first block.
+        randomFails = true;
+        int draws = 0;
+        while (!utils->getRandomData(16 * 4096).isNull())
+            ASSERT_LT(++draws, 30);
+        randomFails = false;
+        ASSERT_FALSE(utils->getRandomData(16).isNull());
+        // Ten blocks before the next reseed: the key pair's two come out, the token's sixteen do not.
+        ASSERT_FALSE(utils->getRandomData(16 * 99990).isNull());
+        randomFails = true;
+    });
+    std::size_t since = relay.eventCount();
+    connectorOp({{"op", "renew"}});
+    const auto answer = waitFor("renewal-answer", since);
+    randomFails = false;
+    ASSERT_TRUE(answer.has_value()) << relay.events(since).dump();
+    EXPECT_EQ((*answer)["error"], 100);
+    EXPECT_TRUE((*answer)["token"].is_null());
+    EXPECT_EQ(accountKey(), hexOf(connectorKey()));
+    since = relay.eventCount();
+    connectorOp({{"op", "validate"}});
+    const auto validated = waitFor("renewed", since);
+    ASSERT_TRUE(validated.has_value());
+    EXPECT_EQ((*validated)["error"], 400) << "nothing pending";
+    since = relay.eventCount();
+    connectorOp({{"op", "renew"}});
+    const auto renewed = waitFor("renewed", since);
+    ASSERT_TRUE(renewed.has_value());
+    EXPECT_TRUE((*renewed)["ok"].get<bool>()) << renewed->dump();
+    EXPECT_EQ(accountKey(), (*renewed)["key"]);
+    YxSecurityUtils::setRandomSource(seededSource);
+}
+
+// The device starts the key exchange with the relay's connector: request ids count from 0,
+// attempts alternate encrypted and plain, a stale answer is dropped, a plain answer under a
+// stranger's public key is refused with 315, and an answer without key 7 still agrees.
 TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
 {
-    auto registerOnce = [&](uint32_t task, std::size_t since) {
+    const struct {
+        const char* name;
+        const char* mode;  // the connector's
+        bool ephemeral;
+        bool nack;  // the link refuses the request
+        bool encrypted;
+        int requestId;
+        uint8_t state;
+        int code;
+    } steps[] = {
+        {"refused", "hold", true, true, true, 0, Yx_TASK_STATE_FAILED, 104},
+        {"refused again", "hold", true, true, false, 1, Yx_TASK_STATE_FAILED, 104},
+        {"a stale answer", "stale", true, false, true, 2, Yx_TASK_STATE_IN_PROGRESS, 0},
+        {"agreed", "answer", true, false, false, 3, Yx_TASK_STATE_COMPLETED, 0},
+        {"refused once agreed", "hold", true, true, true, 4, Yx_TASK_STATE_FAILED, 104},
+        {"a stranger's public key, plain", "impostor", true, false, false, 5, Yx_TASK_STATE_FAILED, 315},
+        {"agreed without key 7", "answer", false, false, true, 6, Yx_TASK_STATE_COMPLETED, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(
+            relay.require({{"op", "connector"}, {"mode", step.mode}, {"ephemeral", step.ephemeral}}).has_value());
+        const std::string keyBefore = accountKey();
+        const uint32_t task = heldTask();
+        const std::size_t since = relay.eventCount();
         ui([&] {
             EXPECT_EQ(
                 provisioning().sendRegisterEndpoint(kInstance, YxClientProvisioningHandler::tokenOf(task), &connector),
                 yx::kOk);
         });
-        const auto request = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", 1}}, 5000, since);
-        EXPECT_TRUE(request.has_value());
-        return request.value_or(nlohmann::json());
-    };
-    auto heldTask = [&] {
-        uint32_t id = 0;
-        ui([&] { id = account->addLocalAsyncTask(400, YxObject(), 0, false); });
+        const auto request = deviceAnswer(1, since);
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(field((*request)["record"], 73)["v"], step.requestId);
+        EXPECT_EQ((*request)["encrypted"].get<bool>(), step.encrypted);
+        if (step.nack) {
+            ASSERT_TRUE(relay
+                            .require({{"op", "nack"},
+                                      {"entries", {{{"packet_id", (*request)["packet_id"]}, {"reason", 19}}}},
+                                      {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
+                                      {"to", engine}})
+                            .has_value());
+        }
+        if (YxClientTask::isFinal(step.state))
+            waitUntil([&] { return YxClientTask::isFinal(outcome(task).first); });
+        else
+            ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 3}, {"command", 2}}, since));
         settle();
-        return id;
-    };
-    auto taskState = [&](uint32_t id) {
-        uint8_t s = 0;
-        ui([&] {
-            const YxClientTask* t = context->getTask(id);
-            s = t ? t->state : 0;
-        });
-        return s;
-    };
-    // Two attempts the connector refuses: ids 0 and 1, the first encrypted, the second plain.
-    std::vector<nlohmann::json> attempts;
-    for (int i = 0; i < 2; ++i) {
-        const uint32_t task = heldTask();
-        attempts.push_back(registerOnce(task, relay.eventCount()));
-        ASSERT_TRUE(relay
-                        .require({{"op", "nack"},
-                                  {"entries", {{{"packet_id", attempts.back()["packet_id"]}, {"reason", 19}}}},
-                                  {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
-                                  {"to", relayAddress(kRelayNoc, kFirstDeviceHost, kInstance)}})
-                        .has_value());
-        settle();
-        EXPECT_EQ(taskState(task), Yx_TASK_STATE_FAILED);
+        const auto [state, code] = outcome(task);
+        EXPECT_EQ(state, step.state);
+        EXPECT_EQ(code, step.code);
+        if (step.state == Yx_TASK_STATE_COMPLETED) {
+            const auto registered = awaitRelay({{"kind", "connector-registered"}, {"by", "device"}}, since);
+            ASSERT_TRUE(registered.has_value());
+            EXPECT_EQ(accountKey(), (*registered)["key"]);
+            expectTheNextDataDecodes();
+        } else {
+            EXPECT_EQ(accountKey(), keyBefore);
+        }
+        ui([&] { context->cancelTask(task); });
     }
-    EXPECT_EQ(field(attempts[0]["record"], 73)["v"], 0);
-    EXPECT_EQ(field(attempts[1]["record"], 73)["v"], 1);
-    EXPECT_TRUE(attempts[0]["encrypted"].get<bool>());
-    EXPECT_FALSE(attempts[1]["encrypted"].get<bool>()) << "the next attempt flips encryption";
-    // The third: a stale id is dropped, the right one agrees the key.
-    const uint32_t task = heldTask();
-    const nlohmann::json request = registerOnce(task, relay.eventCount());
-    EXPECT_EQ(field(request["record"], 73)["v"], 2);
-    const YxBlob devicePublic = blobFromHex(field(request["record"], 6)["v"]);
-    nlohmann::json answer = renewal();
-    auto respond = [&](int id) {
-        nlohmann::json entries = answer;
-        entries.push_back({73, {{"t", "int"}, {"v", id}}});
-        ASSERT_TRUE(relay
-                        .sendData({{"content", 3},
-                                   {"command", 2},
-                                   {"flags", 0x20},
-                                   {"packet_id", request["packet_id"]},
-                                   {"record", {{"t", "imap"}, {"v", entries}}},
-                                   {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
-                                   {"to", relayAddress(kRelayNoc, kFirstDeviceHost, kInstance)}})
-                        .has_value());
-        settle();
-    };
-    respond(1);
-    EXPECT_EQ(taskState(task), Yx_TASK_STATE_IN_PROGRESS) << "a stale answer is dropped";
-    EXPECT_EQ(accountKey(), hexOf(connectorKey()));
-    // The multiplexer took the packet id with the stale answer: the right one follows as a
-    // new request of the device's and is answered in turn.
-    const uint32_t next = heldTask();
-    const nlohmann::json again = registerOnce(next, relay.eventCount());
-    const YxBlob ephemeralAgain = blobFromHex(field(again["record"], 7)["v"]);
-    ASSERT_TRUE(relay
-                    .sendData({{"content", 3},
-                               {"command", 2},
-                               {"flags", 0x20},
-                               {"packet_id", again["packet_id"]},
-                               {"record",
-                                {{"t", "imap"},
-                                 {"v",
-                                  [&] {
-                                      nlohmann::json e = answer;
-                                      e.push_back({73, field(again["record"], 73)});
-                                      return e;
-                                  }()}}},
-                               {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
-                               {"to", relayAddress(kRelayNoc, kFirstDeviceHost, kInstance)}})
-                    .has_value());
-    settle();
-    EXPECT_EQ(taskState(next), Yx_TASK_STATE_COMPLETED);
-    const YxBlob key = keyTheConnectorDerives(devicePublic, ephemeralAgain,
-                                              YxTransportAddress(kRelayNoc, kFirstDeviceHost, kInstance), connector);
-    EXPECT_EQ(accountKey(), hexOf(key));
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
-// The connector starts the exchange: the device answers in kind, under the key the connector
-// still holds, and keeps the new key with the old one as its previous key.
+// The relay's connector starts the exchange: the device answers in kind, under the key the
+// connector still holds, and keeps the new key with the old one as its previous key.
 TEST_F(KeyRenewal, AConnectorsRegistrationIsAnsweredInKindUnderTheOldKey)
 {
-    nlohmann::json entries = renewal();
-    entries.push_back({73, {{"t", "int"}, {"v", 41}}});
-    const auto answer = ask(1, entries, /*plainAnswer=*/false);
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_TRUE(field(*answer, 1).is_null()) << answer->dump();
-    EXPECT_EQ(field(*answer, 73)["v"], 41);
-    const YxBlob key = agreedKey(*answer);
-    EXPECT_EQ(accountKey(), hexOf(key));
-    std::string previous;
-    ui([&] { previous = account->endpoint ? hexOf(account->endpoint->getPreviousKey()) : ""; });
-    EXPECT_EQ(previous, hexOf(connectorKey()));
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "encrypted");
+        const std::string old = accountKey();
+        const std::size_t since = relay.eventCount();
+        connectorOp({{"op", "connector-register"}, {"request_id", 41}, {"plain", plain}});
+        const auto answer = deviceAnswer(2, since);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ((*answer)["encrypted"].get<bool>(), !plain);
+        EXPECT_TRUE(field((*answer)["record"], 1).is_null()) << answer->dump();
+        EXPECT_EQ(field((*answer)["record"], 73)["v"], 41);
+        const auto registered = awaitRelay({{"kind", "connector-registered"}, {"by", "connector"}}, since);
+        ASSERT_TRUE(registered.has_value());
+        EXPECT_EQ(accountKey(), (*registered)["key"]);
+        std::string previous;
+        ui([&] { previous = account->endpoint ? hexOf(account->endpoint->getPreviousKey()) : ""; });
+        EXPECT_EQ(previous, old);
+        expectTheNextDataDecodes();
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The connector's keys live in the relay's state folder: restarted on it, the relay's
+// connector still reads the account's DATA under the key they agreed before.
+TEST_F(KeyRenewal, ARestartedRelaysConnectorKeepsTheAgreedKey)
+{
+    const std::size_t since = relay.eventCount();
+    connectorOp({{"op", "connector-register"}});
+    const auto registered = awaitRelay({{"kind", "connector-registered"}}, since);
+    ASSERT_TRUE(registered.has_value());
+    ASSERT_EQ(accountKey(), (*registered)["key"]);
+    ui([&] { manager().terminateConnection(13); });
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    ASSERT_NO_FATAL_FAILURE(restartRelay());
+    endRequestTasks();
+    connect();
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    expectTheNextDataDecodes();
+    const auto logout = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 3}});
+    ASSERT_TRUE(logout.has_value());
+    EXPECT_FALSE((*logout)["record"].is_null()) << "decoded under the stored key";
+}
+
+TEST_F(KeyRenewal, AConnectorsProfileUpdateSetsTheChainBothSidesUse)
+{
+    const std::size_t since = relay.eventCount();
+    connectorOp({{"op", "update-profile"}, {"codecs", {32, 64, 96}}, {"device_codecs", {32, 64, 96, 97}}});
+    EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "ack"}}, since).has_value());
+    EXPECT_EQ(accountChain(), (std::vector<int16_t>{32, 64, 96}));
+    expectTheNextDataDecodes();
+    // The device's own update reaches the connector readable, with the codecs it lists.
+    const std::size_t own = relay.eventCount();
+    ui([&] {
+        const YxTransportProfile profile(yx::profile::kDevice, YxString(u"Vorn"), YxString(u"1.1"),
+                                         YxTransportProfile::getAllCodecs());
+        YxProvisioningContentHandler& handler = provisioning();
+        EXPECT_EQ(handler.sendUpdateProfile(kInstance, nullptr, nullptr, &connector, profile), yx::kOk);
+    });
+    const auto update = awaitRelay({{"kind", "profile-update"}}, own);
+    ASSERT_TRUE(update.has_value());
+    EXPECT_EQ((*update)["codecs"], (std::vector<int>{32, 64, 97, 96}));
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 

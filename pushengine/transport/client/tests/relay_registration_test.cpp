@@ -3,6 +3,7 @@
 // and each refusal with the connect task's reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -56,13 +57,49 @@ TEST_F(RelayRegistration, AFreshRelaysChallengeIsAnsweredByARegistrationThatAgre
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// A predefined service registers with the encrypted challenge and its profile only; the
+// relay's answer gives it the engine key, and its link runs under that key.
+TEST_F(RelayRegistration, APredefinedServiceRegistersUnderTheEngineKey)
+{
+    const YxTransportProfile profile(yx::profile::kPredefinedService, YxString(u"Vorn"), YxString(u"1.0"),
+                                     YxTransportProfile::getAllCodecs());
+    ui([&] { context->getConfig()->setValue(Yx_CFG_DEV_PROF, profile); });
+    connect();
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    const auto registration = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 1}, {"command", 6}});
+    ASSERT_TRUE(registration.has_value()) << relay.events().dump();
+    std::vector<int> present;
+    for (const auto& entry : (*registration)["record"]["v"])
+        present.push_back(entry[0].get<int>());
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(present, (std::vector<int>{3, 19}));
+    const auto registered = relay.wait({{"kind", "registered"}});
+    ASSERT_TRUE(registered.has_value());
+    EXPECT_EQ((*registered)["key"], installationValues()["engine_key"]);
+    std::string key;
+    ui([&] {
+        YxResult r = yx::kOk;
+        if (YxEndpointInfo* info = transport().getTransportSettings()->getEndpointInfo(0, nullptr, &r)) {
+            key = hex(info->getKey());
+            info->release();
+        }
+    });
+    EXPECT_EQ(key, installationValues()["engine_key"]);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
 // Every logger at its finest level through a registration and, after a restart, the
 // challenge answer: neither the device's private key nor the relay key is ever logged.
+// Only the relay key's fingerprint is logged, and it is the one the relay's Python computes.
 TEST_F(RelayRegistration, NeitherTheDevicesPrivateKeyNorTheRelayKeyIsLogged)
 {
+    std::string relayKey;
     std::vector<std::string> lines = loggedWhile([&] {
         connect();
         ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        const auto registered = relay.wait({{"kind", "registered"}});
+        ASSERT_TRUE(registered.has_value());
+        relayKey = (*registered)["key"].get<std::string>();
         ui([&] { manager().terminateConnection(13); });
         waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
         endRequestTasks();
@@ -72,6 +109,25 @@ TEST_F(RelayRegistration, NeitherTheDevicesPrivateKeyNorTheRelayKeyIsLogged)
     });
     ASSERT_TRUE(relay.wait({{"kind", "challenge-answer"}, {"ok", true}}).has_value());
     expectNothingSecretIn(lines, {}, {});
+    const auto judged = vorn::tools::run_command(
+        "cd '" + std::string(YX_RELAY_DIR) +
+        "' && python3 -c 'import sys; from yxrelay import yxcodecs as c; "
+        "v = c.load_installation(sys.argv[1]); print(c.key_fingerprint(bytes.fromhex(sys.argv[2]), "
+        "v[\"fingerprint_label\"]).hex())' '" +
+        YX_INSTALLATION_INI + "' " + relayKey);
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    std::vector<std::string> fingerprints;
+    const std::string prefix = "Fingerprint of the current relay key: ";
+    for (const std::string& line : lines)
+        if (const auto at = line.find(prefix); at != std::string::npos)
+            fingerprints.push_back(line.substr(at + prefix.size()));
+    ASSERT_EQ(fingerprints.size(), 1u) << "logged once, at the challenge answered under the stored key";
+    std::string expected = judged.out.substr(0, judged.out.find('\n'));
+    std::string logged = fingerprints[0];
+    for (char& c : logged)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(logged.substr(0, expected.size()), expected);
+    EXPECT_EQ(logged.size(), 64u);
 }
 
 TEST_F(RelayRegistration, BothRestartedOnTheirStateTheChallengeIsAnsweredUnderTheStoredKey)

@@ -15,7 +15,9 @@ class YxTransportAddress;
 struct YxInstallationValues {
     unsigned char engineKey[16];
     unsigned char challengeLabel[9];
-    uint32_t whitening;  // the encrypted files' whitening constant
+    uint32_t whitening;                  // the encrypted files' whitening constant
+    unsigned char fingerprintLabel[14];  // names a relay key in logs; all zero until set
+    bool hasFingerprintLabel;
 };
 
 class YxSecurityUtils {
@@ -37,6 +39,9 @@ public:
     // 9-byte label, the constant. False (nothing changed) for a malformed key or label.
     static bool setInstallationValues(const char* engineKeyHex, const char* challengeLabel, uint32_t whitening);
     static void clearInstallationValues();
+    // The 14-byte label of relay-key fingerprints; false (nothing changed) for another length
+    // or before the other values are set.
+    static bool setFingerprintLabel(const char* label);
     // Null until the installation values are set.
     static const YxInstallationValues* getInstallationValues();
 
@@ -67,6 +72,9 @@ public:
     static YxBlob hmac(const YxBlob& key, const YxBlob& data, uint16_t kind);
     // HMAC-SHA-256 under key of the challenge label and the challenge; null without a label.
     static YxBlob getAuthChallengeResponse(const YxBlob& key, const YxBlob& challenge);
+    // HMAC-SHA-256 under key of the fingerprint label: names the key without showing it;
+    // null without a label.
+    static YxBlob getKeyFingerprint(const YxBlob& key);
     static YxBlob deriveAESKey(const YxBlob& sharedSecret, const YxBlob& partyInfo, const YxTransportAddress* a,
                                const YxTransportAddress* b);
     static uint32_t adler32(const YxBlob& data, uint32_t initial);

@@ -1,0 +1,262 @@
+"""The relay's services behind the link: the directory at the relay's address, the connectors
+(their key exchanges, renewals and profile updates) and the servers' notifications. A mixin
+of `Relay`: it sends through the relay's `inject_data` and logs through its `log`.
+
+Events: "directory" (`command`, `held`), "connector-registered" (`host`, `instance`,
+`key`, `chain`, `by`: "device" or "connector"), "connector-refused" (`host`, `why`),
+"renewal-answer" (`host`, `error`: the device's code or null, `token`: its size),
+"renewed" (`host`, `ok`, `error`, `key`), "profile-update" (`codecs`), "password"
+(`password`, `encrypted`), "logout".
+"""
+
+from . import yxconnector, yxdirectory, yxlink, yxnotify, yxprov, yxwire
+from .yxlink import Address
+
+
+class ServiceError(Exception):
+    """A control request for a service that cannot be carried out."""
+
+
+def _triple(address):
+    return address.noc, address.host, address.instance
+
+
+def _record(payload_record):
+    return yxwire.from_json(payload_record) if payload_record is not None else None
+
+
+class Services:
+    # Set up by the relay: self.directory, self.connectors, self.awaiting (packet id -> what
+    # the relay's request waits for), self.endpoints, RELAY_NOC and the Endpoint type.
+
+    # ---- what the engine sends ----
+
+    async def on_service(self, header, data, content_id, command_id, record, event):
+        """Dispatches the engine's DATA to the service it goes to; True when one took it."""
+        flags = data.flags
+        if content_id == yxdirectory.DIRECTORY and flags & yxlink.REQUEST:
+            await self.on_directory(header, data, command_id, record, event)
+        elif content_id == yxconnector.PROVISION and self.connectors is not None:
+            await self.on_provision(header, data, command_id, record, event)
+        elif content_id == 4 and command_id == yxnotify.FETCH_PASSWORD_RESPONSE and flags & yxlink.RESPONSE:
+            self.awaiting.pop(data.packet_id, None)
+            password = yxprov.field(record, yxnotify.KEY_PASSWORD)
+            self.log({"dir": "link", "kind": "password", "password": password if isinstance(password, str) else None,
+                      "encrypted": event.get("encrypted", False)})
+            if not event.get("encrypted"):
+                self.violation("a password went out without encryption", event)
+        elif content_id == 4 and command_id == yxnotify.LOGOUT and not flags & yxlink.RESPONSE:
+            self.log({"dir": "link", "kind": "logout", "to": header.destination.to_json()})
+        else:
+            return False
+        return True
+
+    async def on_directory(self, header, data, command, record, event):
+        answer = self.directory.answer(command, record)
+        self.log({"dir": "link", "kind": "directory", "command": command, "held": answer is None})
+        for problem in self.directory.problems(command, record):
+            self.violation(problem, event)
+        if answer is None:
+            return
+        await self.respond(header, data, yxdirectory.DIRECTORY, command + 1, answer)
+
+    async def respond(self, header, data, content, command, record, plain=False):
+        request = {"content": content, "command": command, "flags": yxlink.RESPONSE, "packet_id": data.packet_id,
+                   "record": yxwire.to_json(record), "from": header.destination.to_json(),
+                   "to": header.source.to_json()}
+        if plain:
+            endpoint = self.endpoint(header.destination, header.source.instance)
+            request["chain"] = [c for c in endpoint.chain if c not in self.KEYED_CODECS]
+        await self.inject_data(request)
+
+    async def on_provision(self, header, data, command, record, event):
+        if command == yxconnector.REGISTER and data.flags & yxlink.REQUEST and yxconnector.is_connector(
+                header.destination.host):
+            await self.answer_device_registration(header, data, record, event)
+        elif command in (yxconnector.REGISTER_RESPONSE, yxconnector.RENEW_RESPONSE,
+                         yxconnector.VALIDATE_RESPONSE) and data.flags & yxlink.RESPONSE:
+            waiting = self.awaiting.pop(data.packet_id, None)
+            if waiting is None or waiting["answer"] != command:
+                self.violation(f"provision answer {command} to no exchange of a connector", event)
+                return
+            await getattr(self, waiting["then"])(header, record, waiting)
+        elif command == yxconnector.UPDATE_PROFILE:
+            profile = self.connectors.device_profile(record)
+            if profile is None:
+                self.violation("a profile update whose profile does not decrypt", event)
+                return
+            self.log({"dir": "link", "kind": "profile-update", "codecs": yxprov.profile_codecs(profile)})
+
+    async def answer_device_registration(self, header, data, record, event):
+        connectors = self.connectors
+        host = header.destination.host
+        answer, agreed, why = connectors.answer_registration(host, record, _triple(header.source),
+                                                             _triple(header.destination))
+        if answer is None:
+            self.log({"dir": "link", "kind": "connector-refused", "host": host, "why": why})
+            return
+        await self.respond(header, data, yxconnector.PROVISION, yxconnector.REGISTER_RESPONSE, answer,
+                           plain=not event.get("encrypted"))
+        if agreed is None:
+            self.log({"dir": "link", "kind": "connector-refused", "host": host, "why": why})
+            return
+        self.take_link(host, header.source, agreed, "device")
+
+    def take_link(self, host, device, agreed, by):
+        key, chain = agreed
+        self.connectors.keep(host, device.host, device.instance, key, chain)
+        self.endpoints[self.RELAY_NOC, host, device.instance] = self.Endpoint(key, tuple(chain))
+        self.log({"dir": "link", "kind": "connector-registered", "host": host, "instance": device.instance,
+                  "key": key.hex(), "chain": chain, "by": by})
+
+    def recall_link(self, header):
+        """A restarted relay's connector speaks to a device under the key they agreed."""
+        destination = header.destination
+        slot = (destination.noc, destination.host, header.source.instance)
+        if self.connectors is None or slot in self.endpoints or not yxconnector.is_connector(destination.host):
+            return
+        agreed = self.connectors.agreed(destination.host, header.source.host, header.source.instance)
+        if agreed is not None:
+            self.endpoints[slot] = self.Endpoint(agreed[0], tuple(agreed[1]))
+
+    def stored_hints(self, header):
+        """The hints a device may still hold for a host the relay has not sent from since it
+        started: its own hint for a connector that agreed a key with the device before."""
+        source, host = header.source, header.destination.host
+        if self.connectors is not None and yxconnector.is_connector(host) and self.connectors.agreed(
+                host, source.host, source.instance) is not None:
+            return self.hint, 0
+        return 0, 0
+
+    # ---- the connector's own exchanges ----
+
+    def connector_addresses(self, request):
+        if self.connectors is None:
+            raise ServiceError("the relay has no installation values: it has no connectors")
+        host = int(request.get("host", yxconnector.FIRST_CONNECTOR_HOST))
+        if not yxconnector.is_connector(host):
+            raise ServiceError(f"host {host:#x} is no connector's")
+        if "to" not in request:
+            raise ServiceError("give the device's address as \"to\"")
+        return host, Address.of(self.RELAY_NOC, host, 0), Address.from_json(request["to"])
+
+    async def send_connector_request(self, request, command, entries, waiting):
+        host, connector, device = self.connector_addresses(request)
+        chain = {}
+        if request.get("plain", False):
+            endpoint = self.endpoint(connector, device.instance)
+            chain = {"chain": [c for c in endpoint.chain if c not in self.KEYED_CODECS]}
+        packet_id = await self.inject_data({"content": yxconnector.PROVISION, "command": command,
+                                            "flags": yxlink.REQUEST, "record": yxwire.to_json(yxwire.IntMap(entries)),
+                                            "from": connector.to_json(), "to": device.to_json(), **chain})
+        self.awaiting[packet_id] = {"host": host, "connector": connector, "device": device, **waiting}
+        return packet_id
+
+    async def connector_register(self, request):
+        """The connector starts a key exchange with the device: (3, 1), answered by (3, 2)."""
+        host, _, _ = self.connector_addresses(request)
+        self.connectors.ephemeral = bool(request.get("ephemeral", True))
+        entries, ephemeral = self.connectors.offer(host)
+        entries.append((yxconnector.KEY_REQUEST_ID, yxwire.Int(int(request.get("request_id", 0)))))
+        return await self.send_connector_request(request, yxconnector.REGISTER, entries, {
+            "answer": yxconnector.REGISTER_RESPONSE, "then": "take_registration", "ephemeral": ephemeral})
+
+    async def take_registration(self, header, record, waiting):
+        agreed, why = self.connectors.take_answer(waiting["host"], waiting["ephemeral"], record,
+                                                  _triple(waiting["connector"]), _triple(header.source))
+        if agreed is None:
+            self.log({"dir": "link", "kind": "connector-refused", "host": waiting["host"], "why": why})
+            return
+        self.take_link(waiting["host"], header.source, agreed, "connector")
+
+    async def renew(self, request):
+        """The connector renews its key: (3, 9); the answer (3, 10) is followed by the
+        validation (3, 11) with the token sealed as `token` says."""
+        mode = request.get("token", "new")
+        if mode not in yxconnector.TOKEN_MODES:
+            raise ServiceError(f"token must be one of {', '.join(yxconnector.TOKEN_MODES)}")
+        host, _, _ = self.connector_addresses(request)
+        self.connectors.ephemeral = True
+        entries, ephemeral = self.connectors.offer(host)
+        return await self.send_connector_request(request, yxconnector.RENEW, entries, {
+            "answer": yxconnector.RENEW_RESPONSE, "then": "take_renewal", "ephemeral": ephemeral, "mode": mode,
+            "plain": request.get("plain", False)})
+
+    async def take_renewal(self, header, record, waiting):
+        error = yxprov.field(record, yxconnector.KEY_ERROR)
+        token = yxprov.field(record, yxconnector.KEY_TOKEN)
+        self.log({"dir": "link", "kind": "renewal-answer", "host": waiting["host"],
+                  "error": error.code if isinstance(error, yxwire.Error) else None,
+                  "token": len(token) if isinstance(token, bytes) else None})
+        if isinstance(error, yxwire.Error) or waiting["mode"] == "hold":
+            return
+        agreed, why = self.connectors.take_answer(waiting["host"], waiting["ephemeral"], record,
+                                                  _triple(waiting["connector"]), _triple(header.source))
+        if agreed is None or not isinstance(token, bytes) or len(token) != yxconnector.TOKEN_SIZE:
+            self.violation(f"a renewal answer that agrees nothing: {why or 'no 256-byte token'}")
+            return
+        await self.send_validation(waiting, agreed, token)
+
+    async def send_validation(self, waiting, agreed, token):
+        mode = waiting.get("mode", "new")
+        old = self.endpoint(waiting["connector"], waiting["device"].instance).key
+        entries = []
+        if mode != "none":
+            entries.append((yxconnector.KEY_TOKEN, self.connectors.seal(agreed[0] if mode == "new" else old, token)))
+        request = {"host": waiting["host"], "to": waiting["device"].to_json(), "plain": waiting.get("plain", False)}
+        await self.send_connector_request(request, yxconnector.VALIDATE, entries, {
+            "answer": yxconnector.VALIDATE_RESPONSE, "then": "take_validation", "agreed": agreed, "token": token})
+
+    async def validate(self, request):
+        """A validation with no renewal before it, a token sealed under the current key."""
+        host, connector, device = self.connector_addresses(request)
+        key = self.endpoint(connector, device.instance).key or bytes(16)
+        token = self.connectors.random(yxconnector.TOKEN_SIZE)
+        waiting = {"host": host, "connector": connector, "device": device, "mode": "new",
+                   "plain": request.get("plain", False)}
+        await self.send_validation(waiting, (key, list(self.endpoint(connector, device.instance).chain)), token)
+
+    async def take_validation(self, header, record, waiting):
+        error = yxprov.field(record, yxconnector.KEY_ERROR)
+        ok = not isinstance(error, yxwire.Error) and yxprov.field(record, yxconnector.KEY_TOKEN) == waiting["token"]
+        key, chain = waiting["agreed"]
+        self.log({"dir": "link", "kind": "renewed", "host": waiting["host"], "ok": ok,
+                  "error": error.code if isinstance(error, yxwire.Error) else None, "key": key.hex() if ok else None})
+        if ok:
+            self.take_link(waiting["host"], header.source, waiting["agreed"], "renewal")
+
+    async def update_profile(self, request):
+        """The connector's new profile, (3, 3) as data the device acknowledges; the chain
+        towards the device becomes the new codecs that the device lists too."""
+        host, connector, device = self.connector_addresses(request)
+        codecs = [int(c) for c in request.get("codecs", ())]
+        blob = self.connectors.encrypted_profile(codecs)
+        packet_id = await self.inject_data({"content": yxconnector.PROVISION, "command": yxconnector.UPDATE_PROFILE,
+                                            "flags": yxlink.ACK_REQUESTED,
+                                            "record": yxwire.to_json(yxwire.IntMap([(yxconnector.KEY_PROFILE, blob)])),
+                                            "from": connector.to_json(), "to": device.to_json()})
+        endpoint = self.endpoint(connector, device.instance)
+        chain = yxprov.codec_intersection(codecs, [int(c) for c in request.get("device_codecs", codecs)])
+        self.endpoints[self.RELAY_NOC, host, device.instance] = self.Endpoint(endpoint.key, tuple(chain))
+        return packet_id
+
+    # ---- the servers' notifications ----
+
+    async def notify(self, request):
+        try:
+            number = request.get("number")
+            extra = yxwire.from_json(request["record"]) if "record" in request else None
+            content, command, is_request, record = yxnotify.notification(
+                request.get("kind"), number, request.get("error"), request.get("silent", False), extra)
+        except (ValueError, KeyError, TypeError) as e:
+            raise ServiceError(str(e)) from e
+        host = int(request.get("host", yxconnector.FIRST_CONNECTOR_HOST))
+        if "to" not in request:
+            raise ServiceError("give the device's address as \"to\"")
+        packet_id = await self.inject_data({"content": content, "command": command,
+                                            "flags": yxlink.REQUEST if is_request else yxlink.ACK_REQUESTED,
+                                            "record": yxwire.to_json(record),
+                                            "from": Address.of(self.RELAY_NOC, host, 0).to_json(), "to": request["to"]})
+        if is_request:
+            self.awaiting[packet_id] = {"answer": yxnotify.FETCH_PASSWORD_RESPONSE}
+        return packet_id
