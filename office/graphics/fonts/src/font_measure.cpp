@@ -473,16 +473,9 @@ int32_t FennikFont::GetCharGlyphOutline(_tTqOutlineInfo* record, uint32_t c)
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return 0;
     }
-    const FT_Outline& o = face->glyph->outline;
-    int32_t n = std::min<int32_t>(o.n_points, record->capacity);
-    for (int32_t i = 0; i < n && record->points != nullptr; ++i) {
-        record->points[2 * i] = static_cast<int32_t>(o.points[i].x);
-        record->points[2 * i + 1] = static_cast<int32_t>(o.points[i].y);
-        if (record->tags != nullptr) {
-            record->tags[i] = static_cast<uint8_t>(o.tags[i]);
-        }
+    if (!FennikCaptureOutline(face->glyph->outline, record)) {
+        return 0;
     }
-    record->count = n;
     return Caller(face->glyph->bitmap_left + static_cast<int32_t>((face->glyph->metrics.width + 32) >> 6));
 }
 
