@@ -105,12 +105,15 @@ int FennikWAChar::WordToLineWord(BArray<void*>* lines)
         if (end > start) {
             uint32_t k = end - start;
             size_t bytes = offsetof(FennikWALine, chars) + sizeof(FennikWALineChar) * k;
-            TqPoolBlock block(TqMalloc(static_cast<int>(bytes)));
-            if (block.get() == nullptr) {
+            // The slot first, so a record is never held outside the list.
+            lines->Add(nullptr);
+            void*& slot = (*lines)[lines->count() - 1];
+            slot = TqMalloc(static_cast<int>(bytes));
+            if (slot == nullptr) {
                 ClearLineWord(lines);
                 return 0;
             }
-            auto* line = block.get<FennikWALine>();
+            auto* line = static_cast<FennikWALine*>(slot);
             line->count = static_cast<int32_t>(k);
             int64_t width = 0;
             for (uint32_t i = 0; i < k; ++i) {
@@ -121,7 +124,6 @@ int FennikWAChar::WordToLineWord(BArray<void*>* lines)
             }
             line->width = static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
             widest = std::max<int64_t>(widest, line->width);
-            lines->Add(block.release());
         }
         start = end + 1;
     }
@@ -232,12 +234,13 @@ int FennikWAChar::GetPolyWord(BFont* font, _tagPOLYWORD* result, _TqRect* clip)
     for (uint32_t l = 0; l < lines.count(); ++l, y += lineHeight) {
         auto* line = static_cast<FennikWALine*>(lines[l]);
         for (int32_t i = 0; i < line->count; ++i) {
-            _tagPOLYPOINT glyph{line->chars[i].code, 0, nullptr, nullptr};
+            // Made in the guard's own slot, so no outline is ever held outside it.
+            made.glyphs.Add(_tagPOLYPOINT{line->chars[i].code, 0, nullptr, nullptr});
+            _tagPOLYPOINT& glyph = made.glyphs[made.glyphs.count() - 1];
             auto lineY = static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
             if (MakePolyPoints(&glyph, line->chars[i].x, lineY, options->glyphSpare) == 0) {
                 continue;
             }
-            made.glyphs.Add(glyph);
             total += glyph.count;
         }
     }
@@ -252,6 +255,9 @@ int FennikWAChar::GetPolyWord(BFont* font, _tagPOLYWORD* result, _TqRect* clip)
     int64_t at = 0;
     for (uint32_t g = 0; g < made.glyphs.count(); ++g) {
         const _tagPOLYPOINT& glyph = made.glyphs[g];
+        if (glyph.count <= 0) {
+            continue;
+        }
         std::memcpy(points.get<tagBPoint>() + at, glyph.points, sizeof(tagBPoint) * static_cast<size_t>(glyph.count));
         std::memcpy(flags.get<uint8_t>() + at, glyph.flags, static_cast<size_t>(glyph.count));
         at += glyph.count;

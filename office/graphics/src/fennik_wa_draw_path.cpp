@@ -316,6 +316,10 @@ int FennikWADrawPath::FennikBezierToBezier(const tagBPoint* points, const uint8_
             ++position;
         }
     }
+    // A contour of fewer than three curve points keeps its first point, as in the polyline form.
+    if (collected > 0 && pointArray->count() == before) {
+        pointArray->addPoint(three[0].x, three[0].y);
+    }
     return static_cast<int>(pointArray->count() - before);
 }
 

@@ -95,6 +95,18 @@ struct FactorsRestore {
     ~FactorsRestore() { object.ResetAdjustFactors(); }
 };
 
+// Whether the context recorded every drawing call of a path; a recording the heap refused
+// is reported in the engine's error word.
+bool Recorded(TqDC* dc, int32_t calls)
+{
+    const TqLOGOBJPATH* recorded = dc->objPath.getObjPathData();
+    if ((recorded != nullptr ? recorded->count : 0) < calls) {
+        g_FennikThreadAtom.errorCode = 16;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FennikWATexture::~FennikWATexture()
@@ -329,6 +341,9 @@ void FennikWATexture::Fill(TqDC* dc, FennikWADrawPath* target)
     dc->fillPolyPolygon(reinterpret_cast<tagBPoint*>(p.data()), target->contourSizes->at(0),
                         static_cast<unsigned>(target->contourCount));
     dc->endPath();
+    if (!Recorded(dc, 1)) {
+        return;
+    }
     dc->fillPath();
 }
 
@@ -341,6 +356,7 @@ void FennikWATexture::Line(TqDC* dc, FennikWADrawPath* target)
     auto* all = reinterpret_cast<tagBPoint*>(target->pointArray->data());
     const uint32_t total = target->pointArray->count();
     dc->beginPath(1);
+    int32_t calls = 0;
     uint32_t start = 0;
     uint32_t nextGlyphEnd = 0;
     for (int32_t c = 0; c < target->contourCount; ++c) {
@@ -357,14 +373,17 @@ void FennikWATexture::Line(TqDC* dc, FennikWADrawPath* target)
             if (target->curveFlag != 0) {
                 for (uint32_t s = 0; s + 3 < n; s += 3) {
                     dc->framePolyBezier(all + start + s, 4);
+                    ++calls;
                 }
             } else {
                 dc->framePolygon(all + start, n);
+                ++calls;
             }
         }
         start += n;
     }
     dc->endPath();
+    Recorded(dc, calls);
     dc->strokePath();
 }
 

@@ -1,0 +1,44 @@
+// A drawing context over a white target with the font manager running, for the WordArt
+// renderer's tests: WordArt settings from a string, the pixels a draw changed, and the
+// poly-word of a text laid out with a font.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fonts/bfont.h"
+#include "fonts/font_api.h"
+#include "graphics/fennik_art_word.h"
+#include "graphics/fennik_wa_char.h"
+#include "graphics/tq_kdw_pen.h"
+#include "graphics/tq_shape_wordart_info.h"
+#include "tq_dc_context_fixture.h"
+
+namespace wordart_testing {
+
+struct Outline {
+    std::vector<tagBPoint> points;
+    std::vector<uint8_t> flags;
+};
+
+class WordArtEngine : public dc_testing::DCContext {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The manager over these platform fonts (none: the engine's own faces).
+    void StartFonts(const std::vector<std::string>& platformFonts = {});
+    static TqShapeWordartInfo Info(const std::u16string& text, int16_t fontSize = 20, int32_t shapeType = 0);
+    // The poly-word of the text in the font, unwarped unless a shape type is given.
+    Outline PolyWord(BFont& font, const std::u16string& text, int32_t alignment = 0, int32_t shapeType = 0);
+    // Pixels that are not white, as a count and their box.
+    struct Ink {
+        int count = 0;
+        int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    };
+    Ink InkOf(uint16_t background = dc_testing::kWhite565) const;
+
+    _TqFontManager* manager = nullptr;
+    TqKdwPen pen{1, 1, 0u};
+};
+
+}  // namespace wordart_testing
