@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "graphics/fennik_wa_char.h"
+
 #include "tq_dc_fixture.h"
 #include "wordart_fixture.h"
 
@@ -128,6 +130,78 @@ TEST_F(WordArtJudged, PolyWordsAreFreetypesOutlines)
             EXPECT_EQ(ours.flags.back() & 1, 1);
         }
     }
+}
+
+
+class WordArtCairo : public WordArtJudged {
+protected:
+    // The IoU of our drawing of the text in the box against cairo's, stroked when width > 0.
+    double Judge(const std::u16string& text, const _TqRect& box, int32_t width)
+    {
+        const std::string face = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+        dc->clear(0x00FFFFFFu);
+        FennikArtWord art;
+        TqShapeWordartInfo info = Info(text, 20);
+        const std::u16string name = u"NanumGothic";
+        std::copy(name.begin(), name.end(), info.faceName);
+        EXPECT_EQ(art.SetDrawInfo(dc, &box, &info, nullptr, 96, 96, 100), 1);
+        EXPECT_EQ(art.Draw(dc, 0), 1);
+        std::vector<uint16_t> pixels = AllPixels();
+        std::string oursPath = dc_testing::ScratchPath("ours.bin");
+        dc_testing::WriteFile(oursPath, pixels.data(), pixels.size() * 2);
+        // The layout the renderer makes: 200-twip outlines at the glyph origins.
+        BFont font;
+        font.setFontName(reinterpret_cast<const uint16_t*>(name.data()), static_cast<int>(name.size()));
+        font.setFontAttribute(200, 0, 0, 0, 0, 0, 1000);
+        const int32_t lineHeight = font.getFontCharHeight();
+        _tagARTCHAROPTION options{};
+        options.alignment = 2;
+        FennikWAChar characters;
+        characters.SetText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int16_t>(text.size()),
+                           &options, 0, 96, 96);
+        BArray<void*> lines;
+        EXPECT_EQ(characters.WordToLineWord(&lines), 1);
+        std::ostringstream input;
+        input << "box " << box.left << " " << box.top << " " << box.right << " " << box.bottom << " " << dc->width
+              << " " << dc->height << "\nstroke " << width << "\nours " << oursPath << "\n";
+        for (uint32_t l = 0; l < lines.count(); ++l) {
+            auto* line = static_cast<FennikWALine*>(lines[l]);
+            for (int32_t i = 0; i < line->count; ++i) {
+                if (line->chars[i].code != ' ') {
+                    input << "glyph " << face << " 200 " << line->chars[i].code << " " << line->chars[i].x << " "
+                          << static_cast<int32_t>(l) * lineHeight << "\n";
+                }
+            }
+        }
+        FennikWAChar::ClearLineWord(&lines);
+        std::string inputPath = dc_testing::ScratchPath("wordart.txt");
+        std::string body = input.str();
+        dc_testing::WriteFile(inputPath, body.data(), body.size());
+        std::string judged = dc_testing::RunPython("import runpy, sys\nsys.argv = ['judge', '" + inputPath +
+                                                   "']\nrunpy.run_path('" GRAPHICS_TESTS_DIR
+                                                   "/judges/wordart_judge.py', run_name='__main__')\n");
+        return std::stod(judged);
+    }
+};
+
+TEST_F(WordArtCairo, UnwarpedTextFillsAndStrokesAsCairoDoes)
+{
+    StartFonts();
+    Bind(480, 240);
+    brush.createSolidBrush(0u);
+    TqKdwPen none(255, 1, 0u);
+    dc->setPen(&none);
+    // The outline points are whole pixels of a 200-pixel font, the device points whole
+    // pixels, and quadratics are flattened on whole pixels: against cairo's curves through the
+    // same whole-pixel points that leaves 0.97 for fills and 0.93 for a stroke 8 wide; a
+    // drawing 1 pixel off gives under 0.88 (fills) and 0.86 (strokes).
+    EXPECT_GE(Judge(u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 0), 0.965) << "one line filled";
+    EXPECT_GE(Judge(u"Word \uD55C\nArt 83", {10, 10, 469, 229}, 0), 0.96) << "two lines filled";
+    TqKdwPen outline(1, 16, 0u);
+    dc->setPen(&outline);
+    brush.kind = 0;  // the null brush: the renderer fills white, the stroke stays
+    EXPECT_GE(Judge(u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 8), 0.915) << "the outline stroke, half the pen";
+    brush.createSolidBrush(0u);
 }
 
 }  // namespace
