@@ -52,7 +52,8 @@ void FennikArtWord::SetClipRect(const _TqRect* r)
     int32_t right = std::max(r->left, r->right);
     int32_t top = std::min(r->top, r->bottom);
     int32_t bottom = std::max(r->top, r->bottom);
-    clip = {Device2twips(left, coordinates.zoom, coordinates.dpiX), Device2twips(top, coordinates.zoom, coordinates.dpiY),
+    clip = {Device2twips(left, coordinates.zoom, coordinates.dpiX),
+            Device2twips(top, coordinates.zoom, coordinates.dpiY),
             Device2twips(right, coordinates.zoom, coordinates.dpiX),
             Device2twips(bottom, coordinates.zoom, coordinates.dpiY)};
 }
@@ -107,8 +108,8 @@ int FennikArtWord::SetWordArtInfo(TqDC* dc, FennikWATexture* target, TqShapeWord
     dc->setFont(&font);
 
     FennikWAChar characters;
-    if (characters.SetText(target->text, target->textLength, &options, static_cast<char>(info->flag),
-                           coordinates.dpiX, coordinates.dpiY) <= 0) {
+    if (characters.SetText(target->text, target->textLength, &options, static_cast<char>(info->flag), coordinates.dpiX,
+                           coordinates.dpiY) <= 0) {
         return 0;
     }
     _tagPOLYWORD word{0, nullptr, nullptr};

@@ -28,8 +28,8 @@ int32_t MulDiv(int64_t a, int64_t b, int64_t c)
     if (c == 0) {
         return 0;
     }
-    double q = static_cast<double>(static_cast<float>(static_cast<double>(a) * static_cast<double>(b) /
-                                                      static_cast<double>(c)));
+    double q = static_cast<double>(
+        static_cast<float>(static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(c)));
     if (std::fabs(q) >= 2147483520.0) {
         return q > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
     }

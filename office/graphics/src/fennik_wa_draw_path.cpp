@@ -76,8 +76,8 @@ tagBPoint FennikTBezier::GetPointOnCurve(int32_t stepsLeft, int32_t j, int curve
     for (int level = curveDegree; level > 0; --level) {
         for (int i = 0; i < level; ++i) {
             for (int axis = 0; axis < 2; ++axis) {
-                work[i][axis] = (static_cast<float>(stepsLeft) * work[i][axis] + static_cast<float>(j) * work[i + 1][axis]) /
-                                total;
+                work[i][axis] =
+                    (static_cast<float>(stepsLeft) * work[i][axis] + static_cast<float>(j) * work[i + 1][axis]) / total;
             }
         }
     }

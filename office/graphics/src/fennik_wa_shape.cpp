@@ -443,14 +443,16 @@ void FennikWAShape::SmallBottomCenter(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::LeftDown(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box,
-          [](D x, D y, const Box& b, Calc& c) { return Moved{x, y + c.MD(b.hh, b.L + b.hw - x, b.W)}; });
+    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+        return Moved{x, y + c.MD(b.hh, b.L + b.hw - x, b.W)};
+    });
 }
 
 void FennikWAShape::RightDown(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box,
-          [](D x, D y, const Box& b, Calc& c) { return Moved{x, y - c.MD(b.hh, b.L + b.hw - x, b.W)}; });
+    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+        return Moved{x, y - c.MD(b.hh, b.L + b.hw - x, b.W)};
+    });
 }
 
 void FennikWAShape::RightBottomUp(tagBPoint* points, int count, BRect& box)

@@ -45,7 +45,8 @@ uint32_t Lightened(uint32_t colour)
 uint32_t HighlightOf(uint32_t colour)
 {
     int r = Channel(colour, 0);
-    return Rgb(r < 153 ? r + 102 : 255, std::min(Channel(colour, 8) + 102, 255), std::min(Channel(colour, 16) + 102, 255));
+    return Rgb(r < 153 ? r + 102 : 255, std::min(Channel(colour, 8) + 102, 255),
+               std::min(Channel(colour, 16) + 102, 255));
 }
 
 uint32_t Darkened(uint32_t colour)
@@ -56,8 +57,8 @@ uint32_t Darkened(uint32_t colour)
 
 int32_t SaturatedAdd(int32_t a, int64_t b)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Puts back what a drawing step selects into the context, however the step ends.
@@ -283,7 +284,8 @@ int FennikWATexture::DrawBezier(TqDC* dc, const BRect& rect, const FennikCoord& 
 int FennikWATexture::GetDrawInformations(TqDC* dc, const FennikCoord& coordinates, const BPoint& origin,
                                          FennikWADrawPath* target)
 {
-    if (target == nullptr || points == nullptr || pointCount <= 0 || flags.count() < static_cast<uint32_t>(pointCount)) {
+    if (target == nullptr || points == nullptr || pointCount <= 0 ||
+        flags.count() < static_cast<uint32_t>(pointCount)) {
         return 0;
     }
     size_t bytes = sizeof(tagBPoint) * static_cast<size_t>(pointCount);

@@ -132,7 +132,6 @@ TEST_F(WordArtJudged, PolyWordsAreFreetypesOutlines)
     }
 }
 
-
 class WordArtCairo : public WordArtJudged {
 protected:
     // The IoU of our drawing of the text in the box against cairo's, stroked when width > 0.
@@ -157,8 +156,8 @@ protected:
         _tagARTCHAROPTION options{};
         options.alignment = 2;
         FennikWAChar characters;
-        characters.SetText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int16_t>(text.size()),
-                           &options, 0, 96, 96);
+        characters.SetText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int16_t>(text.size()), &options,
+                           0, 96, 96);
         BArray<void*> lines;
         EXPECT_EQ(characters.WordToLineWord(&lines), 1);
         std::ostringstream input;

@@ -72,8 +72,8 @@ protected:
         options.alignment = alignment;
         options.charSpacing = 20;
         FennikWAChar characters;
-        characters.SetText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int16_t>(text.size()),
-                           &options, 0, 96, 96);
+        characters.SetText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int16_t>(text.size()), &options,
+                           0, 96, 96);
         BArray<void*> lines;
         EXPECT_EQ(characters.WordToLineWord(&lines), 1);
         std::vector<std::vector<int32_t>> out;
@@ -132,18 +132,27 @@ TEST_F(WordArtPath, BezierFormOfEdgesAndQuadratics)
     };
     const Case cases[] = {
         {"the straight edge (0, 0) to (8, 0)", {{0, 0}, {8, 0}}, {6, 3}, 2, {{0, 0}, {0, 0}, {8, 0}, {8, 0}}},
-        {"a straight edge before the close", {{0, 0}, {8, 0}, {8, 8}}, {6, 2, 3}, 2,
+        {"a straight edge before the close",
+         {{0, 0}, {8, 0}, {8, 8}},
+         {6, 2, 3},
+         2,
          {{0, 0}, {2, 0}, {6, 0}, {8, 0}, {8, 0}, {8, 8}, {8, 8}}},
-        {"the quadratic (0, 0) (8, 8) (16, 0) at depth 0", {{0, 0}, {0, 0}, {8, 8}, {16, 0}}, {6, 4, 4, 5}, 0,
+        {"the quadratic (0, 0) (8, 8) (16, 0) at depth 0",
+         {{0, 0}, {0, 0}, {8, 8}, {16, 0}},
+         {6, 4, 4, 5},
+         0,
          {{0, 0}, {4, 4}, {12, 4}, {16, 0}}},
-        {"split once at depth 1", {{0, 0}, {0, 0}, {8, 8}, {16, 0}}, {6, 4, 4, 5}, 1,
+        {"split once at depth 1",
+         {{0, 0}, {0, 0}, {8, 8}, {16, 0}},
+         {6, 4, 4, 5},
+         1,
          {{0, 0}, {2, 2}, {6, 4}, {8, 4}, {10, 4}, {14, 2}, {16, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         FennikWADrawPath path;
-        ASSERT_EQ(path.FennikBezierToBezier(c.points.data(), c.flags.data(), static_cast<int>(c.points.size()), c.depth),
-                  1);
+        ASSERT_EQ(
+            path.FennikBezierToBezier(c.points.data(), c.flags.data(), static_cast<int>(c.points.size()), c.depth), 1);
         ASSERT_EQ(path.pointArray->count(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i) {
             EXPECT_EQ(path.pointArray->point(static_cast<uint32_t>(i)).x, c.expected[i].x) << i;
@@ -164,7 +173,7 @@ TEST_F(WordArtPaths, FlatteningStepsFollowTheLegs)
         int32_t steps;
     };
     const Case cases[] = {
-        {{{0, 0}, {10, 10}, {20, 0}}, false, 5},      // legs 10 apart: 5 steps
+        {{{0, 0}, {10, 10}, {20, 0}}, false, 5},       // legs 10 apart: 5 steps
         {{{0, 0}, {1000, 0}, {2000, 10}}, false, 64},  // long legs: at most 64
         {{{0, 0}, {0, 0}, {0, 1}}, false, 1},          // a step at least
         {{{0, 0}, {10, 10}, {20, 0}}, true, 32},
@@ -192,7 +201,8 @@ TEST_F(WordArtPaths, FlatteningStepsFollowTheLegs)
     for (uint32_t i = 0; i < path.pointArray->count(); ++i) {
         got.emplace_back(path.pointArray->point(i).x, path.pointArray->point(i).y);
     }
-    EXPECT_EQ(got, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 0}, {4, 3}, {8, 5}, {12, 5}, {16, 3}, {20, 0}}));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 0}, {4, 3}, {8, 5}, {12, 5}, {16, 3}, {20, 0}}));
 }
 
 TEST_F(WordArtPaths, ContoursAndGlyphEndsOfBothForms)
@@ -474,7 +484,7 @@ TEST_F(WordArtDraw, ShadowTypesFillInTheirDerivedColours)
         return seen;
     };
     _TqShapeShadowInfo shadow;
-    shadow.kind = 2;  // double: the highlight at the second offsets, the colour at the offsets
+    shadow.kind = 2;            // double: the highlight at the second offsets, the colour at the offsets
     shadow.color = 0x00204060;  // red 0x60, green 0x40, blue 0x20
     shadow.offsetX = shadow.offsetY = 90;
     std::map<uint16_t, int> seen = colours(shadow);

@@ -470,8 +470,8 @@ int32_t FennikFont::GetCharGlyphOutline(_tTqOutlineInfo* record, uint32_t c)
     // U+F0FF whether their map is the symbol one or Unicode.
     const FT_Encoding encoding = face->charmap != nullptr ? face->charmap->encoding : FT_ENCODING_NONE;
     const int special = GetSpecialFontFlag();
-    const bool symbolMap = encoding == FT_ENCODING_MS_SYMBOL ||
-                           ((special == 1 || special == 2) && encoding == FT_ENCODING_UNICODE);
+    const bool symbolMap =
+        encoding == FT_ENCODING_MS_SYMBOL || ((special == 1 || special == 2) && encoding == FT_ENCODING_UNICODE);
     uint32_t code = symbolMap && c >= 33 && c <= 254 ? (c | 0xF000) : c;
     if (FT_Get_Char_Index(face, code) == 0 || FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {

@@ -70,8 +70,7 @@ public:
 
     // -1 when count <= 0 or a pointer is null; otherwise the number of characters kept,
     // line ends (CR LF, LF, a lone CR) turned into 0.
-    int SetText(const uint16_t* text, int16_t count, _tagARTCHAROPTION* options, char flag, int32_t dpiX,
-                int32_t dpiY);
+    int SetText(const uint16_t* text, int16_t count, _tagARTCHAROPTION* options, char flag, int32_t dpiX, int32_t dpiY);
     // Lines (FennikWALine records, TqMalloc) of the characters with their x offsets.
     int WordToLineWord(BArray<void*>* lines);
     static void ClearLineWord(BArray<void*>* lines);
