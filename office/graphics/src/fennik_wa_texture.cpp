@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -400,7 +401,8 @@ void FennikWATexture::ShadowBody(TqDC* dc, uint32_t colour, FennikWADrawPath* ta
     Fill(dc, target);
 }
 
-void FennikWATexture::FillMoved(TqDC* dc, FennikWADrawPath* target, int32_t dx, int32_t dy, uint32_t colour)
+void FennikWATexture::FillChanged(TqDC* dc, FennikWADrawPath* target, uint32_t colour,
+                                  const std::function<void(BPointArray&)>& change)
 {
     BPointArray& p = *target->pointArray;
     BPointArray saved = p.TqCopy();
@@ -409,18 +411,25 @@ void FennikWATexture::FillMoved(TqDC* dc, FennikWADrawPath* target, int32_t dx, 
         BPointArray& saved;
         ~Put() { p = saved; }
     } putBack{p, saved};
-    BPointArray moved = p.TqCopy();
-    for (uint32_t i = 0; i < moved.count(); ++i) {
-        BPoint q = moved.point(i);
-        moved.setPoint(i, SaturatedAdd(q.x, dx), SaturatedAdd(q.y, dy));
-        BPoint m = moved.point(i);
-        shadowBounds.left = std::min(shadowBounds.left, m.x);
-        shadowBounds.top = std::min(shadowBounds.top, m.y);
-        shadowBounds.right = std::max(shadowBounds.right, m.x);
-        shadowBounds.bottom = std::max(shadowBounds.bottom, m.y);
-    }
-    p = moved;
+    BPointArray changed = p.TqCopy();
+    change(changed);
+    p = changed;
     ShadowBody(dc, colour, target);
+}
+
+void FennikWATexture::FillMoved(TqDC* dc, FennikWADrawPath* target, int32_t dx, int32_t dy, uint32_t colour)
+{
+    FillChanged(dc, target, colour, [this, dx, dy](BPointArray& moved) {
+        for (uint32_t i = 0; i < moved.count(); ++i) {
+            BPoint q = moved.point(i);
+            moved.setPoint(i, SaturatedAdd(q.x, dx), SaturatedAdd(q.y, dy));
+            BPoint m = moved.point(i);
+            shadowBounds.left = std::min(shadowBounds.left, m.x);
+            shadowBounds.top = std::min(shadowBounds.top, m.y);
+            shadowBounds.right = std::max(shadowBounds.right, m.x);
+            shadowBounds.bottom = std::max(shadowBounds.bottom, m.y);
+        }
+    });
 }
 
 void FennikWATexture::Shadow(TqDC* dc, const FennikCoord& /*coordinates*/, FennikWADrawPath* target)
@@ -443,25 +452,16 @@ void FennikWATexture::Shadow(TqDC* dc, const FennikCoord& /*coordinates*/, Fenni
     toDevice(s.offsetX, s.offsetY, ox, oy);
     uint32_t colour = s.color & 0x00FFFFFF;
     switch (s.type) {
-        case 3: {
-            BPointArray& p = *target->pointArray;
-            BPointArray saved = p.TqCopy();
-            struct Put {
-                BPointArray& p;
-                BPointArray& saved;
-                ~Put() { p = saved; }
-            } putBack{p, saved};
-            BPointArray moved = p.TqCopy();
-            BRect box = moved.boundingRect();
-            const int32_t shift = box.left;
-            box.left = SaturatedAdd(box.left, shift);
-            box.right = SaturatedAdd(box.right, shift);
-            nglTransferShadow(reinterpret_cast<tagBPoint*>(moved.data()), static_cast<int>(moved.count()), &box,
-                              &shadowBounds);
-            p = moved;
-            ShadowBody(dc, colour, target);
+        case 3:
+            FillChanged(dc, target, colour, [this](BPointArray& moved) {
+                BRect box = moved.boundingRect();
+                const int32_t shift = box.left;
+                box.left = SaturatedAdd(box.left, shift);
+                box.right = SaturatedAdd(box.right, shift);
+                nglTransferShadow(reinterpret_cast<tagBPoint*>(moved.data()), static_cast<int>(moved.count()), &box,
+                                  &shadowBounds);
+            });
             break;
-        }
         case 6: {
             if ((s.color & kDeriveColour) != 0) {
                 const TqPen* pen = dc->curPen;

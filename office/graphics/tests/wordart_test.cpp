@@ -287,29 +287,36 @@ TEST_F(WordArtWarps, RowsOfTheShapes)
             EXPECT_TRUE(grid[i].x == copy[i].x && grid[i].y == copy[i].y) << type;
         }
     }
-    // PushTopCenter on (0, 0, 100, 40): the centre line stays, the edges go down
-    // MD(20, 50, 100) = 10.
-    std::vector<tagBPoint> push = {{0, 0}, {50, 0}, {100, 0}, {50, 40}, {0, 40}};
-    ASSERT_EQ(shape.ChangeShape(push.data(), 5, 4, nullptr), 1);
-    EXPECT_EQ(push[0].y, 10);
-    EXPECT_EQ(push[1].y, 0);
-    EXPECT_EQ(push[2].y, 10);
-    EXPECT_EQ(push[3].y, 40);
-    EXPECT_EQ(push[4].y, 50);
-    // RippleSine leaves x = L + hw alone.
-    std::vector<tagBPoint> ripple = {{50, 0}, {50, 17}, {50, 40}, {0, 0}, {100, 40}};
-    ASSERT_EQ(shape.ChangeShape(ripple.data(), 5, 20, nullptr), 1);
-    EXPECT_EQ(ripple[0].y, 0);
-    EXPECT_EQ(ripple[1].y, 17);
-    EXPECT_EQ(ripple[2].y, 40);
-    // Triangle on (0, 0, 100, 40).
-    std::vector<tagBPoint> triangle = {{0, 0}, {50, 0}, {0, 40}, {100, 0}, {100, 40}};
-    ASSERT_EQ(shape.ChangeShape(triangle.data(), 5, 2, nullptr), 1);
-    EXPECT_EQ(triangle[0].x, 0);
-    EXPECT_EQ(triangle[0].y, 20);
-    EXPECT_EQ(triangle[1].y, 0);
-    EXPECT_EQ(triangle[2].y, 40);
-    EXPECT_EQ(triangle[3].y, 20);
+    struct Row {
+        const char* why;
+        int type;
+        std::vector<tagBPoint> points;
+        std::vector<tagBPoint> expected;
+    };
+    const Row rows[] = {
+        // MD(hh, |L + hw - x|, W) = MD(20, 50, 100) = 10 at the edges.
+        {"PushTopCenter keeps the centre line and lowers the edges",
+         4,
+         {{0, 0}, {50, 0}, {100, 0}, {50, 40}, {0, 40}},
+         {{0, 10}, {50, 0}, {100, 10}, {50, 40}, {0, 50}}},
+        {"RippleSine leaves x = L + hw alone",
+         20,
+         {{50, 0}, {50, 17}, {50, 40}, {0, 0}, {100, 40}},
+         {{50, 0}, {50, 17}, {50, 40}, {0, 0}, {100, 40}}},
+        {"Triangle on (0, 0, 100, 40)",
+         2,
+         {{0, 0}, {50, 0}, {0, 40}, {100, 0}, {100, 40}},
+         {{0, 20}, {50, 0}, {0, 40}, {100, 20}, {100, 40}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::vector<tagBPoint> points = row.points;
+        ASSERT_EQ(shape.ChangeShape(points.data(), static_cast<int>(points.size()), row.type, nullptr), 1);
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].x, row.expected[i].x) << i;
+            EXPECT_EQ(points[i].y, row.expected[i].y) << i;
+        }
+    }
 }
 
 TEST_F(WordArtWarps, EveryShapeOnGridsAndFarPointsStaysInTheIntRange)

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "ebase/bgarray.h"
+#include "ebase/bpointarray.h"
 #include "ebase/brect.h"
 #include "ebase/tq_geometry.h"
 
@@ -157,6 +159,10 @@ public:
     uint8_t rebuild = 1;
 
 private:
+    // Fills the path's points as `change` leaves them, in the colour; the points are put
+    // back however the fill ends.
+    void FillChanged(TqDC* dc, FennikWADrawPath* path, uint32_t colour,
+                     const std::function<void(BPointArray&)>& change);
     // Fills the path's points moved by (dx, dy) in the colour, growing the shadow bounds.
     void FillMoved(TqDC* dc, FennikWADrawPath* path, int32_t dx, int32_t dy, uint32_t colour);
 };
