@@ -1,6 +1,9 @@
 #include "wordart_fixture.h"
 
+#include <filesystem>
+
 #include "fonts/font_seams.h"
+#include "tq_dc_fixture.h"
 #include "rt/mem_pool.h"
 
 namespace wordart_testing {
@@ -73,6 +76,29 @@ WordArtEngine::Ink WordArtEngine::InkOf(uint16_t background) const
         ink.bottom = std::max(ink.bottom, y);
     }
     return ink;
+}
+
+void WordArtDrawing::SetUp()
+{
+    WordArtEngine::SetUp();
+    StartFonts({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    Bind(200, 120);
+    dc->setPen(&pen);
+    brush.createSolidBrush(0u);
+}
+
+void WordArtDrawing::TearDown()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(dc_testing::ScratchFolder(), ignored);
+    WordArtEngine::TearDown();
+}
+
+std::vector<uint16_t> WordArtDrawing::Pass(FennikArtWord& art, char shadowPass)
+{
+    dc->clear(0x00FFFFFFu);
+    art.Draw(dc, shadowPass);
+    return AllPixels();
 }
 
 }  // namespace wordart_testing

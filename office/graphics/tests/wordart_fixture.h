@@ -41,4 +41,21 @@ protected:
     TqKdwPen pen{1, 1, 0u};
 };
 
+// The manager started (DejaVu Sans listed as a platform font), a 200 x 120 target with a
+// black brush and a 1-pixel black pen: one fixture for every drawing test, so that they
+// share one process.
+class WordArtDrawing : public WordArtEngine {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The pixels of one pass of the WordArt into a cleared target.
+    std::vector<uint16_t> Pass(FennikArtWord& art, char shadowPass);
+    // x offsets of the laid-out lines of the text, tabs taking 20 each.
+    std::vector<std::vector<int32_t>> Offsets(const std::u16string& text, int32_t alignment);
+    // The IoU of our drawing of the text in the box against cairo's, stroked when width > 0.
+    double Judge(const std::u16string& text, const _TqRect& box, int32_t width);
+
+    const _TqRect box{30, 20, 149, 89};
+};
+
 }  // namespace wordart_testing

@@ -55,21 +55,10 @@ for line in sys.stdin.read().split('\n'):
         print(p[0], p[1], p[2])
 )PY";
 
-class WordArtJudged : public WordArtEngine {
-protected:
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dc_testing::ScratchFolder(), ignored);
-        WordArtEngine::TearDown();
-    }
-};
-
-TEST_F(WordArtJudged, PolyWordsAreFreetypesOutlines)
+TEST_F(WordArtDrawing, PolyWordsAreFreetypesOutlines)
 {
     const std::string fonts = "/usr/share/fonts/truetype/";
     const std::string faces = VORN_FONT_BUILD_FOLDER;
-    StartFonts({fonts + "dejavu/DejaVuSans.ttf"});
     struct Case {
         const char* why;
         std::u16string name;
@@ -132,60 +121,59 @@ TEST_F(WordArtJudged, PolyWordsAreFreetypesOutlines)
     }
 }
 
-class WordArtCairo : public WordArtJudged {
-protected:
-    // The IoU of our drawing of the text in the box against cairo's, stroked when width > 0.
-    double Judge(const std::u16string& text, const _TqRect& box, int32_t width)
-    {
-        const std::string face = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-        dc->clear(0x00FFFFFFu);
-        FennikArtWord art;
-        TqShapeWordartInfo info = Info(text, 20);
-        const std::u16string name = u"NanumGothic";
-        std::copy(name.begin(), name.end(), info.faceName);
-        EXPECT_EQ(art.SetDrawInfo(dc, &box, &info, nullptr, 96, 96, 100), 1);
-        EXPECT_EQ(art.Draw(dc, 0), 1);
-        std::vector<uint16_t> pixels = AllPixels();
-        std::string oursPath = dc_testing::ScratchPath("ours.bin");
-        dc_testing::WriteFile(oursPath, pixels.data(), pixels.size() * 2);
-        // The layout the renderer makes: 200-twip outlines at the glyph origins.
-        BFont font;
-        font.setFontName(reinterpret_cast<const uint16_t*>(name.data()), static_cast<int>(name.size()));
-        font.setFontAttribute(200, 0, 0, 0, 0, 0, 1000);
-        const int32_t lineHeight = font.getFontCharHeight();
-        _tagARTCHAROPTION options{};
-        options.alignment = 2;
-        FennikWAChar characters;
-        characters.SetText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int16_t>(text.size()), &options,
-                           0, 96, 96);
-        BArray<void*> lines;
-        EXPECT_EQ(characters.WordToLineWord(&lines), 1);
-        std::ostringstream input;
-        input << "box " << box.left << " " << box.top << " " << box.right << " " << box.bottom << " " << dc->width
-              << " " << dc->height << "\nstroke " << width << "\nours " << oursPath << "\n";
-        for (uint32_t l = 0; l < lines.count(); ++l) {
-            auto* line = static_cast<FennikWALine*>(lines[l]);
-            for (int32_t i = 0; i < line->count; ++i) {
-                if (line->chars[i].code != ' ') {
-                    input << "glyph " << face << " 200 " << line->chars[i].code << " " << line->chars[i].x << " "
-                          << static_cast<int32_t>(l) * lineHeight << "\n";
-                }
+}  // namespace
+
+double WordArtDrawing::Judge(const std::u16string& text, const _TqRect& area, int32_t width)
+{
+    const std::string face = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+    dc->clear(0x00FFFFFFu);
+    FennikArtWord art;
+    TqShapeWordartInfo info = Info(text, 20);
+    const std::u16string name = u"NanumGothic";
+    std::copy(name.begin(), name.end(), info.faceName);
+    EXPECT_EQ(art.SetDrawInfo(dc, &area, &info, nullptr, 96, 96, 100), 1);
+    EXPECT_EQ(art.Draw(dc, 0), 1);
+    std::vector<uint16_t> pixels = AllPixels();
+    std::string oursPath = dc_testing::ScratchPath("ours.bin");
+    dc_testing::WriteFile(oursPath, pixels.data(), pixels.size() * 2);
+    // The layout the renderer makes: 200-twip outlines at the glyph origins.
+    BFont font;
+    font.setFontName(reinterpret_cast<const uint16_t*>(name.data()), static_cast<int>(name.size()));
+    font.setFontAttribute(200, 0, 0, 0, 0, 0, 1000);
+    const int32_t lineHeight = font.getFontCharHeight();
+    _tagARTCHAROPTION options{};
+    options.alignment = 2;
+    FennikWAChar characters;
+    characters.SetText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int16_t>(text.size()), &options, 0,
+                       96, 96);
+    BArray<void*> lines;
+    EXPECT_EQ(characters.WordToLineWord(&lines), 1);
+    std::ostringstream input;
+    input << "box " << area.left << " " << area.top << " " << area.right << " " << area.bottom << " " << dc->width
+          << " " << dc->height << "\nstroke " << width << "\nours " << oursPath << "\n";
+    for (uint32_t l = 0; l < lines.count(); ++l) {
+        auto* line = static_cast<FennikWALine*>(lines[l]);
+        for (int32_t i = 0; i < line->count; ++i) {
+            if (line->chars[i].code != ' ') {
+                input << "glyph " << face << " 200 " << line->chars[i].code << " " << line->chars[i].x << " "
+                      << static_cast<int32_t>(l) * lineHeight << "\n";
             }
         }
-        FennikWAChar::ClearLineWord(&lines);
-        std::string inputPath = dc_testing::ScratchPath("wordart.txt");
-        std::string body = input.str();
-        dc_testing::WriteFile(inputPath, body.data(), body.size());
-        std::string judged = dc_testing::RunPython("import runpy, sys\nsys.argv = ['judge', '" + inputPath +
-                                                   "']\nrunpy.run_path('" GRAPHICS_TESTS_DIR
-                                                   "/judges/wordart_judge.py', run_name='__main__')\n");
-        return std::stod(judged);
     }
-};
+    FennikWAChar::ClearLineWord(&lines);
+    std::string inputPath = dc_testing::ScratchPath("wordart.txt");
+    std::string body = input.str();
+    dc_testing::WriteFile(inputPath, body.data(), body.size());
+    std::string judged = dc_testing::RunPython("import runpy, sys\nsys.argv = ['judge', '" + inputPath +
+                                               "']\nrunpy.run_path('" GRAPHICS_TESTS_DIR
+                                               "/judges/wordart_judge.py', run_name='__main__')\n");
+    return std::stod(judged);
+}
 
-TEST_F(WordArtCairo, UnwarpedTextFillsAndStrokesAsCairoDoes)
+namespace {
+
+TEST_F(WordArtDrawing, UnwarpedTextFillsAndStrokesAsCairoDoes)
 {
-    StartFonts();
     Bind(480, 240);
     brush.createSolidBrush(0u);
     TqKdwPen none(255, 1, 0u);

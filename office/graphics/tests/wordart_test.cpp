@@ -63,35 +63,34 @@ TEST_F(WordArtText, LineEndsBecomeOneBreakEach)
     EXPECT_EQ(characters.SetText(one, 1, nullptr, 0, 96, 96), -1);
 }
 
-class WordArtLayout : public WordArtEngine {
-protected:
-    // Lines of tabs (no outline, no width) that the character spacing gives 20 each.
-    std::vector<std::vector<int32_t>> Offsets(const std::u16string& text, int32_t alignment)
-    {
-        _tagARTCHAROPTION options{};
-        options.alignment = alignment;
-        options.charSpacing = 20;
-        FennikWAChar characters;
-        characters.SetText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int16_t>(text.size()), &options,
-                           0, 96, 96);
-        BArray<void*> lines;
-        EXPECT_EQ(characters.WordToLineWord(&lines), 1);
-        std::vector<std::vector<int32_t>> out;
-        for (uint32_t l = 0; l < lines.count(); ++l) {
-            auto* line = static_cast<FennikWALine*>(lines[l]);
-            out.emplace_back();
-            for (int32_t i = 0; i < line->count; ++i) {
-                out.back().push_back(line->chars[i].x);
-            }
-        }
-        FennikWAChar::ClearLineWord(&lines);
-        return out;
-    }
-};
+}  // namespace
 
-TEST_F(WordArtLayout, AlignmentsPlaceTheLinesInTheWidestOne)
+std::vector<std::vector<int32_t>> WordArtDrawing::Offsets(const std::u16string& text, int32_t alignment)
 {
-    StartFonts();
+    _tagARTCHAROPTION options{};
+    options.alignment = alignment;
+    options.charSpacing = 20;
+    FennikWAChar characters;
+    characters.SetText(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int16_t>(text.size()), &options, 0,
+                       96, 96);
+    BArray<void*> lines;
+    EXPECT_EQ(characters.WordToLineWord(&lines), 1);
+    std::vector<std::vector<int32_t>> out;
+    for (uint32_t l = 0; l < lines.count(); ++l) {
+        auto* line = static_cast<FennikWALine*>(lines[l]);
+        out.emplace_back();
+        for (int32_t i = 0; i < line->count; ++i) {
+            out.back().push_back(line->chars[i].x);
+        }
+    }
+    FennikWAChar::ClearLineWord(&lines);
+    return out;
+}
+
+namespace {
+
+TEST_F(WordArtDrawing, AlignmentsPlaceTheLinesInTheWidestOne)
+{
     using Rows = std::vector<std::vector<int32_t>>;
     // Widths 100 and 60.
     EXPECT_EQ(Offsets(u"\t\t\t\t\t\n\t\t\t", 2), (Rows{{0, 20, 40, 60, 80}, {20, 40, 60}})) << "centre offset 20";
@@ -102,9 +101,8 @@ TEST_F(WordArtLayout, AlignmentsPlaceTheLinesInTheWidestOne)
     EXPECT_EQ(Offsets(u"\t\t\r\n\r\n\t", 0), (Rows{{0, 20}, {0}})) << "an empty line makes no record";
 }
 
-TEST_F(WordArtLayout, SpacesAndUndrawnCharactersGiveNoPointsAndKeepTheirPlace)
+TEST_F(WordArtDrawing, SpacesAndUndrawnCharactersGiveNoPointsAndKeepTheirPlace)
 {
-    StartFonts();
     BFont font;
     font.setFontAttribute(100, 0, 0, 0, 0, 0, 1000);
     EXPECT_TRUE(PolyWord(font, u" ").points.empty());
@@ -345,29 +343,26 @@ TEST_F(WordArtWarps, EveryShapeOnGridsAndFarPointsStaysInTheIntRange)
     }
 }
 
-class WordArtWarpsDrawn : public WordArtEngine {};
-
-TEST_F(WordArtWarpsDrawn, EveryWarpedTextIsDrawnWithinItsBox)
+TEST_F(WordArtDrawing, EveryWarpedTextIsDrawnWithinItsBox)
 {
-    StartFonts();
     Bind(160, 120);
     dc->setPen(&pen);
     brush.createSolidBrush(0u);
     const std::u16string text = u"Vantor \uD55C\uAE00\nWord";
-    const _TqRect box{20, 10, 139, 99};
+    const _TqRect warpBox{20, 10, 139, 99};
     for (int type = 0; type <= 39; ++type) {
         SCOPED_TRACE(type);
         dc->clear(0x00FFFFFFu);
         FennikArtWord art;
         TqShapeWordartInfo info = Info(text, 20, type);
-        ASSERT_EQ(art.SetDrawInfo(dc, &box, &info, nullptr, 96, 96, 100), 1);
+        ASSERT_EQ(art.SetDrawInfo(dc, &warpBox, &info, nullptr, 96, 96, 100), 1);
         EXPECT_EQ(art.Draw(dc, 0), 1);
         Ink ink = InkOf();
         EXPECT_GT(ink.count, 200);
-        EXPECT_GE(ink.left, box.left - 1);
-        EXPECT_GE(ink.top, box.top - 1);
-        EXPECT_LE(ink.right, box.right + 1);
-        EXPECT_LE(ink.bottom, box.bottom + 1);
+        EXPECT_GE(ink.left, warpBox.left - 1);
+        EXPECT_GE(ink.top, warpBox.top - 1);
+        EXPECT_LE(ink.right, warpBox.right + 1);
+        EXPECT_LE(ink.bottom, warpBox.bottom + 1);
     }
 }
 
@@ -425,27 +420,7 @@ TEST_F(WordArtFrame, AdjustFactorsAreRestoredInTheOrderSaved)
     EXPECT_EQ(oy, 4);
 }
 
-class WordArtDraw : public WordArtEngine {
-protected:
-    void SetUp() override
-    {
-        WordArtEngine::SetUp();
-        StartFonts();
-        Bind(200, 120);
-        dc->setPen(&pen);
-        brush.createSolidBrush(0u);
-    }
-    // The pixels of one pass of a WordArt of the shadow into a fresh target.
-    std::vector<uint16_t> Pass(FennikArtWord& art, char shadowPass)
-    {
-        dc->clear(0x00FFFFFFu);
-        art.Draw(dc, shadowPass);
-        return AllPixels();
-    }
-    const _TqRect box{30, 20, 149, 89};
-};
-
-TEST_F(WordArtDraw, AnOffsetShadowIsTheTextMovedFourPixels)
+TEST_F(WordArtDrawing, AnOffsetShadowIsTheTextMovedFourPixels)
 {
     _TqShapeShadowInfo shadow;
     shadow.kind = 1;
@@ -477,7 +452,7 @@ TEST_F(WordArtDraw, AnOffsetShadowIsTheTextMovedFourPixels)
     dc->setPen(&pen);
 }
 
-TEST_F(WordArtDraw, ShadowTypesFillInTheirDerivedColours)
+TEST_F(WordArtDrawing, ShadowTypesFillInTheirDerivedColours)
 {
     auto colours = [&](const _TqShapeShadowInfo& shadow) {
         FennikArtWord art;
@@ -517,7 +492,7 @@ TEST_F(WordArtDraw, ShadowTypesFillInTheirDerivedColours)
     EXPECT_GT(seen[To565(0xFF, 0, 0)], 20);
 }
 
-TEST_F(WordArtDraw, WithoutAValidShadowTheShadowPassDrawsNothing)
+TEST_F(WordArtDrawing, WithoutAValidShadowTheShadowPassDrawsNothing)
 {
     _TqShapeShadowInfo shadow;
     shadow.kind = 1;
@@ -580,7 +555,7 @@ public:
     bool bezier = false;
 };
 
-TEST_F(WordArtDraw, TheOutlineIsStrokedWithHalfThePenWhichStaysAsItWas)
+TEST_F(WordArtDrawing, TheOutlineIsStrokedWithHalfThePenWhichStaysAsItWas)
 {
     PenWidthDC recording;
     ASSERT_EQ(recording.setBitmapDC(&bitmap), 1);
@@ -613,7 +588,7 @@ TEST_F(WordArtDraw, TheOutlineIsStrokedWithHalfThePenWhichStaysAsItWas)
     }
 }
 
-TEST_F(WordArtDraw, OutlineFontSizesAreLimitedTo200Twips)
+TEST_F(WordArtDrawing, OutlineFontSizesAreLimitedTo200Twips)
 {
     PenWidthDC recording;
     ASSERT_EQ(recording.setBitmapDC(&bitmap), 1);
@@ -630,7 +605,7 @@ TEST_F(WordArtDraw, OutlineFontSizesAreLimitedTo200Twips)
     }
 }
 
-TEST_F(WordArtDraw, HebrewIsStoredInDisplayOrder)
+TEST_F(WordArtDrawing, HebrewIsStoredInDisplayOrder)
 {
     FennikWATexture texture;
     _tagARTCHAROPTION options{};
@@ -646,7 +621,7 @@ TEST_F(WordArtDraw, HebrewIsStoredInDisplayOrder)
     EXPECT_EQ(texture.text[2], 'c');
 }
 
-TEST_F(WordArtDraw, SetUpRefusesWhatCannotBeDrawn)
+TEST_F(WordArtDrawing, SetUpRefusesWhatCannotBeDrawn)
 {
     FennikArtWord art;
     TqShapeWordartInfo spaces = Info(u"   ");
@@ -661,7 +636,7 @@ TEST_F(WordArtDraw, SetUpRefusesWhatCannotBeDrawn)
     EXPECT_EQ(art.DrawObj(dc, nullptr, box, 0, 0, 0), 0);
 }
 
-TEST_F(WordArtDraw, EveryHeapRequestOfASetUpAndADrawRefusedInTurn)
+TEST_F(WordArtDrawing, EveryHeapRequestOfASetUpAndADrawRefusedInTurn)
 {
     _TqShapeShadowInfo shadow;
     shadow.kind = 2;
