@@ -1,5 +1,7 @@
 #include "graphics/fennik_wa_draw_obj.h"
 
+#include "fennik_wa_units.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,33 +24,38 @@ int32_t Saturated(double v)
     return static_cast<int32_t>(std::clamp(std::trunc(v), kMin, kMax));
 }
 
-// TqMulDiv, saturated where the quotient leaves the int range.
-int32_t MulDiv(int64_t a, int64_t b, int64_t c)
+}  // namespace
+
+// TqMulDiv (the quotient in single precision, rounded half away from zero) of any 64-bit
+// operands, saturated where it leaves the int range.
+int32_t FennikSaturatedMulDiv(int64_t a, int64_t b, int64_t c)
 {
     if (c == 0) {
         return 0;
     }
-    double q = static_cast<double>(
-        static_cast<float>(static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(c)));
-    if (std::fabs(q) >= 2147483520.0) {
+    const auto q = static_cast<float>(static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(c));
+    if (!std::isfinite(q)) {
+        return 0;
+    }
+    if (std::fabs(q) >= 2147483520.0f) {
         return q > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
     }
-    return TqMulDiv(static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c));
+    return q > 0 ? static_cast<int32_t>(q + 0.5f) : -static_cast<int32_t>(-q + 0.5f);
 }
-
-}  // namespace
 
 // ---- FennikCoord
 
 int32_t FennikCoord::Doc2LogicalX(int32_t twips, char addOffset) const
 {
-    int64_t v = MulDiv(twips, static_cast<int64_t>(dpiX) * zoom, 144000) + (addOffset != 0 ? offsetX : 0);
+    int64_t v =
+        FennikSaturatedMulDiv(twips, static_cast<int64_t>(dpiX) * zoom, 144000) + (addOffset != 0 ? offsetX : 0);
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 int32_t FennikCoord::Doc2LogicalY(int32_t twips, char addOffset) const
 {
-    int64_t v = MulDiv(twips, static_cast<int64_t>(dpiY) * zoom, 144000) + (addOffset != 0 ? offsetY : 0);
+    int64_t v =
+        FennikSaturatedMulDiv(twips, static_cast<int64_t>(dpiY) * zoom, 144000) + (addOffset != 0 ? offsetY : 0);
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
@@ -202,28 +209,28 @@ void FennikWADrawObj::nglTransferShadow(tagBPoint* list, int count, BRect* box, 
 
 void FennikWADrawObj::HunUnit2PrivateLogicalR(int32_t& x, int32_t& y)
 {
-    x = MulDiv(x, MulDiv(realZoom, dpiX, 100), 1440);
-    y = MulDiv(y, MulDiv(realZoom, dpiY, 100), 1440);
+    x = FennikSaturatedMulDiv(x, FennikSaturatedMulDiv(realZoom, dpiX, 100), 1440);
+    y = FennikSaturatedMulDiv(y, FennikSaturatedMulDiv(realZoom, dpiY, 100), 1440);
 }
 
 void FennikWADrawObj::HunUnit2PrivateLogical(tagBPoint* list, int count)
 {
     for (int i = 0; list != nullptr && i < count; ++i) {
-        list[i].x = MulDiv(list[i].x, static_cast<int64_t>(dpiX) * zoom / 100, 1440);
-        list[i].y = MulDiv(list[i].y, static_cast<int64_t>(dpiY) * zoom / 100, 1440);
+        list[i].x = FennikSaturatedMulDiv(list[i].x, static_cast<int64_t>(dpiX) * zoom / 100, 1440);
+        list[i].y = FennikSaturatedMulDiv(list[i].y, static_cast<int64_t>(dpiY) * zoom / 100, 1440);
     }
 }
 
 void FennikWADrawObj::HunUnit2PrivateLogical(BPoint& point)
 {
-    point.x = MulDiv(point.x, static_cast<int64_t>(dpiX) * zoom / 100, 1440);
-    point.y = MulDiv(point.y, static_cast<int64_t>(dpiY) * zoom / 100, 1440);
+    point.x = FennikSaturatedMulDiv(point.x, static_cast<int64_t>(dpiX) * zoom / 100, 1440);
+    point.y = FennikSaturatedMulDiv(point.y, static_cast<int64_t>(dpiY) * zoom / 100, 1440);
 }
 
 void FennikWADrawObj::HunUnit2PrivateLogical(int32_t& x, int32_t& y)
 {
-    x = MulDiv(x, MulDiv(zoom, dpiX, 100), 1440);
-    y = MulDiv(y, MulDiv(zoom, dpiY, 100), 1440);
+    x = FennikSaturatedMulDiv(x, FennikSaturatedMulDiv(zoom, dpiX, 100), 1440);
+    y = FennikSaturatedMulDiv(y, FennikSaturatedMulDiv(zoom, dpiY, 100), 1440);
 }
 
 int FennikWADrawObj::SetAdjustFactors(int32_t newDpiX, int32_t newDpiY, int32_t newZoom)

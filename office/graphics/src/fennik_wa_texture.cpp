@@ -17,6 +17,7 @@
 #include "model/bidi_arrange.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "fennik_wa_units.h"
 #include "tq_pool_object.h"
 
 namespace {
@@ -322,7 +323,9 @@ int FennikWATexture::IsBezierCondition(TqDC* dc, char check)
     if (pen == nullptr || pen->style != 1) {
         return 0;
     }
-    return TqMulDiv(pen->width * 10, 254, 14400) <= 20 ? 1 : 0;
+    // The width in tenths of a millimetre, rounded as TqMulDiv rounds, without its overflow.
+    const double tenths = static_cast<double>(pen->width) * 10 * 254 / 14400;
+    return std::copysign(std::floor(std::fabs(tenths) + 0.5), tenths) <= 20 ? 1 : 0;
 }
 
 void FennikWATexture::Fill(TqDC* dc, FennikWADrawPath* target)
@@ -444,8 +447,8 @@ void FennikWATexture::Shadow(TqDC* dc, const FennikCoord& /*coordinates*/, Fenni
     shadowDpi = dpiX;
     auto toDevice = [this](int32_t x, int32_t y, int32_t& outX, int32_t& outY) {
         HunUnit2PrivateLogical(x, y);
-        outX = TqMulDiv(x, realZoom, 100);
-        outY = TqMulDiv(y, realZoom, 100);
+        outX = FennikSaturatedMulDiv(x, realZoom, 100);
+        outY = FennikSaturatedMulDiv(y, realZoom, 100);
     };
     int32_t ox = 0;
     int32_t oy = 0;

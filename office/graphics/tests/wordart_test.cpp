@@ -634,6 +634,31 @@ TEST_F(WordArtDrawing, SetUpRefusesWhatCannotBeDrawn)
     EXPECT_EQ(art.SetDrawInfo(dc, &box, &text, nullptr, 0, 96, 100), 0);
     EXPECT_EQ(art.DrawObj(nullptr, art.texture, box, 0, 0, 0), 0);
     EXPECT_EQ(art.DrawObj(dc, nullptr, box, 0, 0, 0), 0);
+    // Odd sizes and boxes draw what they can and stay in range (the sanitizers watch).
+    struct Case {
+        const char* why;
+        int16_t fontSize;
+        _TqRect box;
+        int32_t shapeType;
+    };
+    const Case cases[] = {
+        {"font size 0", 0, {30, 20, 149, 89}, 0},
+        {"a negative font size", -40, {30, 20, 149, 89}, 2},
+        {"the largest font size", 32767, {30, 20, 149, 89}, 12},
+        {"a reversed box", 20, {149, 89, 30, 20}, 4},
+        {"an empty box", 20, {50, 50, 50, 50}, 20},
+        {"a box at the int limits", 20, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 10},
+        {"a far box", 20, {2000000000, 2000000000, 2000000100, 2000000100}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        FennikArtWord odd;
+        TqShapeWordartInfo info = Info(u"Wa", c.fontSize, c.shapeType);
+        if (odd.SetDrawInfo(dc, &c.box, &info, nullptr, 96, 96, 100) == 1) {
+            EXPECT_EQ(odd.Draw(dc, 0), 1);
+        }
+        EXPECT_EQ(dc->curPen, &pen);
+    }
 }
 
 TEST_F(WordArtDrawing, EveryHeapRequestOfASetUpAndADrawRefusedInTurn)
