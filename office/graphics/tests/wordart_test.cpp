@@ -9,6 +9,7 @@
 
 #include "graphics/fennik_wa_draw_path.h"
 #include "graphics/fennik_wa_shape.h"
+#include "model/kdw_template.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
@@ -61,6 +62,38 @@ TEST_F(WordArtText, LineEndsBecomeOneBreakEach)
     EXPECT_EQ(characters.SetText(one, 0, &options, 0, 96, 96), -1);
     EXPECT_EQ(characters.SetText(nullptr, 1, &options, 0, 96, 96), -1);
     EXPECT_EQ(characters.SetText(one, 1, nullptr, 0, 96, 96), -1);
+}
+
+TEST_F(WordArtText, SettingsComeFromThePagesWordArtProperty)
+{
+    KDWTmplPropWordArt property;
+    property.text.resize(2);
+    property.text[0u] = 'O';
+    property.text[1u] = 0xD55C;
+    property.size = 18;
+    property.bold = 1;
+    property.italic = 1;
+    property.underline = 1;
+    property.strikeOut = 0;
+    property.alignment = 3;
+    property.styleByte = 7;
+    property.color = 0x00336699;
+    property.faceName[0] = 'A';
+    TqShapeWordartInfo info;
+    EXPECT_EQ(info.color, -1) << "the record starts with no colour";
+    ASSERT_EQ(SetWordartInfoFromTemplate(&info, property, 21), 1);
+    ASSERT_EQ(info.text.count(), 2u);
+    EXPECT_EQ(info.text[1u], 0xD55C);
+    EXPECT_EQ(info.fontSize, 18);
+    EXPECT_EQ(info.bold, 1);
+    EXPECT_EQ(info.italic, 1);
+    EXPECT_EQ(info.underline, 1);
+    EXPECT_EQ(info.alignment, 3);
+    EXPECT_EQ(info.flag, 7);
+    EXPECT_EQ(info.color, 0x00336699);
+    EXPECT_EQ(info.shapeType, 21);
+    EXPECT_EQ(info.faceName[0], 'A');
+    EXPECT_EQ(SetWordartInfoFromTemplate(nullptr, property, 21), 0);
 }
 
 }  // namespace
