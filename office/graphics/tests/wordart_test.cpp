@@ -576,6 +576,11 @@ public:
         bezier = true;
         TqDC::framePolyBezier(points, count);
     }
+    void fillPolyPolygon(tagBPoint* points, unsigned short* counts, unsigned polygons) override
+    {
+        fillModes.push_back(polyFillMode);
+        TqDC::fillPolyPolygon(points, counts, polygons);
+    }
     BFont* setFont(BFont* font) override
     {
         if (font != nullptr) {
@@ -585,6 +590,7 @@ public:
     }
     std::vector<int32_t> widths;
     std::vector<int32_t> fontSizes;
+    std::vector<uint8_t> fillModes;
     bool bezier = false;
 };
 
@@ -618,6 +624,34 @@ TEST_F(WordArtDrawing, TheOutlineIsStrokedWithHalfThePenWhichStaysAsItWas)
         EXPECT_EQ(recording.bezier, c.bezier) << "width 100 keeps the Bezier form, 120 the polyline";
         EXPECT_EQ(recording.curPen, &wide);
         EXPECT_EQ(wide.width, c.width) << "the caller's pen is unchanged";
+    }
+}
+
+TEST_F(WordArtDrawing, TheOutlineClosingOptionFillsEvenOddAndSkipsGlyphEnds)
+{
+    PenWidthDC recording;
+    ASSERT_EQ(recording.setBitmapDC(&bitmap), 1);
+    recording.setBrush(&brush);
+    recording.setPen(&pen);
+    for (uint8_t closing : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(closing));
+        FennikArtWord art;
+        TqShapeWordartInfo info = Info(u"O", 20);
+        ASSERT_EQ(art.SetDrawInfo(&recording, &box, &info, nullptr, 96, 96, 100), 1);
+        art.texture->outlineClosing = closing;
+        recording.polyFillMode = 7;
+        recording.widths.clear();
+        recording.fillModes.clear();
+        EXPECT_EQ(art.Draw(&recording, 0), 1);
+        EXPECT_EQ(recording.fillModes, std::vector<uint8_t>{static_cast<uint8_t>(closing != 0 ? 0 : 1)})
+            << "even-odd with the option, non-zero without";
+        EXPECT_EQ(recording.polyFillMode, 7) << "the caller's fill mode is back";
+        // Every contour of a glyph ends with the flag of its last point, so closing skips all.
+        if (closing != 0) {
+            EXPECT_TRUE(recording.widths.empty());
+        } else {
+            EXPECT_FALSE(recording.widths.empty());
+        }
     }
 }
 
