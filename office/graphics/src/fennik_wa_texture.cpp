@@ -377,8 +377,11 @@ void FennikWATexture::Line(TqDC* dc, FennikWADrawPath* target)
         endsGlyph = nextGlyphEnd < target->glyphEnds->count() && (*target->glyphEnds)[nextGlyphEnd] == c + 1;
         if (outlineClosing == 0 || !endsGlyph) {
             if (target->curveFlag != 0) {
-                for (uint32_t s = 0; s + 3 < n; s += 3) {
-                    dc->framePolyBezier(all + start + s, 4);
+                // The whole chain in one call, so its segments meet in the pen's joins: a
+                // call per segment would end each with a cap and notch every corner.
+                const uint32_t chain = n < 4 ? 0 : 1 + (n - 1) / 3 * 3;
+                if (chain != 0) {
+                    dc->framePolyBezier(all + start, static_cast<int>(chain));
                     ++calls;
                 }
             } else {

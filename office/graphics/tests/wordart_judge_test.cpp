@@ -178,16 +178,17 @@ TEST_F(WordArtDrawing, UnwarpedTextFillsAndStrokesAsCairoDoes)
     brush.createSolidBrush(0u);
     TqKdwPen none(255, 1, 0u);
     dc->setPen(&none);
-    // The outline points are whole pixels of a 200-pixel font, the device points whole
-    // pixels, and quadratics are flattened on whole pixels: against cairo's curves through the
-    // same whole-pixel points that leaves 0.97 for fills and 0.93 for a stroke 8 wide; a
-    // drawing 1 pixel off gives under 0.88 (fills) and 0.86 (strokes).
-    EXPECT_GE(Judge(u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 0), 0.965) << "one line filled";
-    EXPECT_GE(Judge(u"Word \uD55C\nArt 83", {10, 10, 469, 229}, 0), 0.96) << "two lines filled";
+    // The Bezier form is stroked and the polyline form filled on whole device pixels:
+    // quadratics flattened onto whole pixels, filled by cairo, give 0.977 and 0.971 against
+    // cairo's curves, and the integer-halved cubic chains stroked by cairo 0.973. A drawing
+    // 1 pixel off gives under 0.88 (fills) and 0.86 (strokes); segments stroked apart, each
+    // with its own caps, 0.93.
+    EXPECT_GE(Judge(u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 0), 0.97) << "one line filled";
+    EXPECT_GE(Judge(u"Word \uD55C\nArt 83", {10, 10, 469, 229}, 0), 0.965) << "two lines filled";
     TqKdwPen outline(1, 16, 0u);
     dc->setPen(&outline);
     brush.kind = 0;  // the null brush: the renderer fills white, the stroke stays
-    EXPECT_GE(Judge(u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 8), 0.915) << "the outline stroke, half the pen";
+    EXPECT_GE(Judge(u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 8), 0.965) << "the outline stroke, half the pen";
     brush.createSolidBrush(0u);
 }
 
