@@ -27,6 +27,23 @@ int32_t RoundAway(float v)
     return static_cast<int32_t>(std::clamp(r, -2147483648.0, 2147483647.0));
 }
 
+// The point array grows by a fixed 100 bytes, so a contour of tens of thousands of points
+// would be copied every dozen points: room is made in doubling steps instead. Failing
+// leaves the array as it was; the append that follows then meets the refusal itself.
+void MakeRoomFor(BPointArray& points, uint32_t more)
+{
+    const size_t wanted = (static_cast<size_t>(points.count()) + more) * sizeof(BPoint);
+    if (wanted <= points.capacity() || points.sharers() > 1) {
+        return;
+    }
+    const uint32_t kept = points.count();
+    const size_t doubled = std::max<size_t>(static_cast<size_t>(kept) * 2, kept + static_cast<size_t>(more));
+    const auto target = static_cast<uint32_t>(std::min<size_t>(doubled, UINT32_MAX / sizeof(BPoint) / 2));
+    if (target > kept && points.resize(target) != 0) {
+        points.resize(kept);
+    }
+}
+
 }  // namespace
 
 // ---- FennikTBezier
@@ -118,6 +135,7 @@ int FennikWADrawPath::init()
 void FennikWADrawPath::AddPoint(const tagBPoint& p)
 {
     if (openContourPoints < kMaxContourPoints) {
+        MakeRoomFor(*pointArray, 1);
         pointArray->addPoint(p.x, p.y);
         ++openContourPoints;
         return;
@@ -300,6 +318,7 @@ int FennikWADrawPath::FennikBezierToBezier(const tagBPoint* points, const uint8_
                 pointArray->addPoint(q.x, q.y);
             } else if (room(3)) {
                 tagBPoint p = last();
+                MakeRoomFor(*pointArray, 3);
                 if (flag == kLineFlag) {
                     tagBPoint m = Half(p, q);
                     tagBPoint c1 = Half(p, m);
@@ -335,6 +354,7 @@ int FennikWADrawPath::Fennik3PointToBezierVector(const tagBPoint* three, int dep
     }
     tagBPoint c1 = Half(three[0], three[1]);
     tagBPoint c2 = Half(three[1], three[2]);
+    MakeRoomFor(*pointArray, 3);
     pointArray->addPoints(3, c1.x, c1.y, c2.x, c2.y, three[2].x, three[2].y);
     return 1;
 }
