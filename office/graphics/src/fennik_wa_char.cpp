@@ -106,14 +106,12 @@ int FennikWAChar::WordToLineWord(BArray<void*>* lines)
             uint32_t k = end - start;
             size_t bytes = offsetof(FennikWALine, chars) + sizeof(FennikWALineChar) * k;
             // The slot first, so a record is never held outside the list.
-            lines->Add(nullptr);
-            void*& slot = (*lines)[lines->count() - 1];
-            slot = TqMalloc(static_cast<int>(bytes));
-            if (slot == nullptr) {
+            void** slot = lines->Add(nullptr);
+            if (slot == nullptr || (*slot = TqMalloc(static_cast<int>(bytes))) == nullptr) {
                 ClearLineWord(lines);
                 return 0;
             }
-            auto* line = static_cast<FennikWALine*>(slot);
+            auto* line = static_cast<FennikWALine*>(*slot);
             line->count = static_cast<int32_t>(k);
             int64_t width = 0;
             for (uint32_t i = 0; i < k; ++i) {
@@ -235,8 +233,11 @@ int FennikWAChar::GetPolyWord(BFont* font, _tagPOLYWORD* result, _TqRect* clip)
         auto* line = static_cast<FennikWALine*>(lines[l]);
         for (int32_t i = 0; i < line->count; ++i) {
             // Made in the guard's own slot, so no outline is ever held outside it.
-            made.glyphs.Add(_tagPOLYPOINT{line->chars[i].code, 0, nullptr, nullptr});
-            _tagPOLYPOINT& glyph = made.glyphs[made.glyphs.count() - 1];
+            _tagPOLYPOINT* slot = made.glyphs.Add(_tagPOLYPOINT{line->chars[i].code, 0, nullptr, nullptr});
+            if (slot == nullptr) {
+                return 0;
+            }
+            _tagPOLYPOINT& glyph = *slot;
             auto lineY = static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
             if (MakePolyPoints(&glyph, line->chars[i].x, lineY, options->glyphSpare) == 0) {
                 continue;

@@ -71,11 +71,15 @@ int FennikTBezier::PolyBezierDegree(const tagBPoint* points, int count, int curv
     for (int first = 0; first + curveDegree < count; first += curveDegree + 1) {
         const tagBPoint* curve = points + first;
         tagBPoint last = curve[0];
-        out.addPoint(last.x, last.y);
+        if (out.addPoint(last.x, last.y) == 0) {
+            return 0;
+        }
         for (int32_t j = 0; j <= steps; ++j) {
             tagBPoint p = GetPointOnCurve(steps - j, j, curveDegree, curve);
             if (p.x != last.x || p.y != last.y) {
-                out.addPoint(p.x, p.y);
+                if (out.addPoint(p.x, p.y) == 0) {
+                    return 0;
+                }
                 last = p;
             }
         }
@@ -129,15 +133,26 @@ int FennikWADrawPath::init()
     glyphEnds->resize(0);
     contourCount = 0;
     curveFlag = 0;
+    refused = false;
     return 1;
+}
+
+void FennikWADrawPath::Append(int added)
+{
+    if (added == 0) {
+        refused = true;
+    }
 }
 
 void FennikWADrawPath::AddPoint(const tagBPoint& p)
 {
     if (openContourPoints < kMaxContourPoints) {
         MakeRoomFor(*pointArray, 1);
-        pointArray->addPoint(p.x, p.y);
-        ++openContourPoints;
+        if (pointArray->addPoint(p.x, p.y) != 0) {
+            ++openContourPoints;
+        } else {
+            refused = true;
+        }
         return;
     }
     // A full contour keeps its latest point as its end.
@@ -149,17 +164,20 @@ void FennikWADrawPath::EndContour(uint32_t points, bool glyphEnd)
     if (points == 0) {
         return;
     }
-    contourSizes->Add(static_cast<uint16_t>(points));
+    if (contourSizes->Add(static_cast<uint16_t>(points)) == nullptr) {
+        refused = true;
+        return;
+    }
     ++contourCount;
-    if (glyphEnd) {
-        glyphEnds->Add(contourCount);
+    if (glyphEnd && glyphEnds->Add(contourCount) == nullptr) {
+        refused = true;
     }
 }
 
 void FennikWADrawPath::FinishGlyphEnds()
 {
-    if (glyphEnds->count() == 0 && contourCount > 0) {
-        glyphEnds->Add(contourCount);
+    if (glyphEnds->count() == 0 && contourCount > 0 && glyphEnds->Add(contourCount) == nullptr) {
+        refused = true;
     }
 }
 
@@ -187,7 +205,7 @@ int FennikWADrawPath::ConvertToPolyPolygon(const tagBPoint* points, const uint8_
         EndContour(static_cast<uint32_t>(n), (flags[position - 1] & kLastBit) != 0);
     }
     FinishGlyphEnds();
-    return 1;
+    return refused ? 0 : 1;
 }
 
 int FennikWADrawPath::MakePointList(const tagBPoint* points, const uint8_t* flags, int count, int& position)
@@ -207,7 +225,7 @@ int FennikWADrawPath::MakePointList(const tagBPoint* points, const uint8_t* flag
             AddPoint(p);
             ++position;
         } else if ((flag & kCurveBit) != 0) {
-            collected.addPoint(p.x, p.y);
+            Append(collected.addPoint(p.x, p.y));
             ++position;
             if (collected.count() == 3) {
                 GetBezierTo(collected);
@@ -247,6 +265,7 @@ int FennikWADrawPath::PolyBezierDegree(const tagBPoint* three)
     FennikTBezier bezier;
     BPointArray flat;
     if (bezier.PolyBezierDegree(three, 3, false, flat) == 0) {
+        refused = true;
         return 0;
     }
     for (uint32_t i = 0; i < flat.count(); ++i) {
@@ -271,7 +290,7 @@ int FennikWADrawPath::FennikBezierToBezier(const tagBPoint* points, const uint8_
     }
     FinishGlyphEnds();
     curveFlag = 1;
-    return 1;
+    return refused ? 0 : 1;
 }
 
 int FennikWADrawPath::FennikBezierToBezier(const tagBPoint* points, const uint8_t* flags, int count, int depth,
@@ -295,14 +314,14 @@ int FennikWADrawPath::FennikBezierToBezier(const tagBPoint* points, const uint8_
             if (started || collected > 0) {
                 break;
             }
-            pointArray->addPoint(q.x, q.y);
+            Append(pointArray->addPoint(q.x, q.y));
             ++position;
         } else if (IsCurve(flag)) {
             three[collected++] = q;
             ++position;
             if (collected == 3) {
                 if (!started) {
-                    pointArray->addPoint(three[0].x, three[0].y);
+                    Append(pointArray->addPoint(three[0].x, three[0].y));
                 }
                 if (room(3u << std::clamp(depth, 0, 8))) {
                     Fennik3PointToBezierVector(three, depth);
@@ -315,7 +334,7 @@ int FennikWADrawPath::FennikBezierToBezier(const tagBPoint* points, const uint8_
         } else if (flag == kLineFlag || (flag & kLastBit) != 0) {
             ++position;
             if (!started) {
-                pointArray->addPoint(q.x, q.y);
+                Append(pointArray->addPoint(q.x, q.y));
             } else if (room(3)) {
                 tagBPoint p = last();
                 MakeRoomFor(*pointArray, 3);
@@ -323,9 +342,9 @@ int FennikWADrawPath::FennikBezierToBezier(const tagBPoint* points, const uint8_
                     tagBPoint m = Half(p, q);
                     tagBPoint c1 = Half(p, m);
                     tagBPoint c2 = Half(q, m);
-                    pointArray->addPoints(3, c1.x, c1.y, c2.x, c2.y, q.x, q.y);
+                    Append(pointArray->addPoints(3, c1.x, c1.y, c2.x, c2.y, q.x, q.y));
                 } else {
-                    pointArray->addPoints(3, p.x, p.y, q.x, q.y, q.x, q.y);
+                    Append(pointArray->addPoints(3, p.x, p.y, q.x, q.y, q.x, q.y));
                 }
             }
             if (flag != kLineFlag) {
@@ -337,7 +356,7 @@ int FennikWADrawPath::FennikBezierToBezier(const tagBPoint* points, const uint8_
     }
     // A contour of fewer than three curve points keeps its first point, as in the polyline form.
     if (collected > 0 && pointArray->count() == before) {
-        pointArray->addPoint(three[0].x, three[0].y);
+        Append(pointArray->addPoint(three[0].x, three[0].y));
     }
     return static_cast<int>(pointArray->count() - before);
 }
@@ -355,6 +374,6 @@ int FennikWADrawPath::Fennik3PointToBezierVector(const tagBPoint* three, int dep
     tagBPoint c1 = Half(three[0], three[1]);
     tagBPoint c2 = Half(three[1], three[2]);
     MakeRoomFor(*pointArray, 3);
-    pointArray->addPoints(3, c1.x, c1.y, c2.x, c2.y, three[2].x, three[2].y);
+    Append(pointArray->addPoints(3, c1.x, c1.y, c2.x, c2.y, three[2].x, three[2].y));
     return 1;
 }

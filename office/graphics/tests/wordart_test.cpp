@@ -3,9 +3,10 @@
 // every heap request of a set-up and a draw refused in turn.
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <functional>
 #include <map>
+#include <new>
+#include <string>
 
 #include "graphics/fennik_wa_draw_path.h"
 #include "graphics/fennik_wa_shape.h"
@@ -257,6 +258,60 @@ TEST_F(WordArtPaths, ContoursAndGlyphEndsOfBothForms)
     EXPECT_EQ(path.contourCount, 1);
     ASSERT_EQ(path.glyphEnds->count(), 1u);
     EXPECT_EQ((*path.glyphEnds)[0u], 1);
+}
+
+TEST_F(WordArtPaths, EveryRequestOfAPathRefusedInTurnGivesNoneOrAWholeOne)
+{
+    // Three glyph contours of quadratics, long enough that the arrays grow several times.
+    std::vector<tagBPoint> points;
+    std::vector<uint8_t> flags;
+    for (int c = 0; c < 3; ++c) {
+        points.push_back({c * 1000, 0});
+        flags.push_back(6);
+        for (int i = 0; i < 10; ++i) {
+            int32_t x = c * 1000 + i * 20;
+            points.insert(points.end(), {{x, 0}, {x + 10, 60}, {x + 20, 0}});
+            flags.insert(flags.end(), {4, 4, 4});
+        }
+        flags.back() = 5;
+    }
+    const int count = static_cast<int>(points.size());
+    struct Form {
+        const char* why;
+        std::function<int(FennikWADrawPath&)> build;
+    };
+    const Form forms[] = {
+        {"polyline form", [&](FennikWADrawPath& p) { return p.SetPath(points.data(), flags.data(), count); }},
+        {"Bezier form",
+         [&](FennikWADrawPath& p) { return p.FennikBezierToBezier(points.data(), flags.data(), count, 2); }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.why);
+        FennikWADrawPath whole;
+        ASSERT_EQ(form.build(whole), 1);
+        int refusals = 0;
+        for (long n = 1; n < 10000; ++n) {
+            SCOPED_TRACE(n);
+            FennikWADrawPath path;
+            rt::RefuseHeapPoolRequest(n);
+            const int built = form.build(path);
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            if (!refused) {
+                break;
+            }
+            ++refusals;
+            if (built != 0) {
+                // Reported whole: the same contours over the same points.
+                ASSERT_EQ(path.contourCount, whole.contourCount);
+                EXPECT_EQ(path.pointArray->count(), whole.pointArray->count());
+                EXPECT_EQ(path.contourSizes->count(), whole.contourSizes->count());
+            }
+        }
+        EXPECT_GT(refusals, 3);
+    }
 }
 
 TEST_F(WordArtPaths, AHugeContourIsCappedAtItsSixteenBitSize)
@@ -738,13 +793,19 @@ TEST_F(WordArtDrawing, EveryHeapRequestOfASetUpAndADrawRefusedInTurn)
     BFont callersFont;
     dc->setFont(&callersFont);
     const int32_t callersWidth = callersPen->width;
+    TqShapeWordartInfo info = Info(u"Wa\n\uD55C", 20, 8);
     auto run = [&](int& setUp, int& drawn) {
-        auto* art = new FennikArtWord();
+        FennikArtWord* art = nullptr;
+        try {
+            art = new FennikArtWord();
+        } catch (const std::bad_alloc&) {
+            setUp = 0;  // the caller's own object, refused
+            return;
+        }
         struct Delete {
             FennikArtWord* art;
             ~Delete() { delete art; }
         } owner{art};
-        TqShapeWordartInfo info = Info(u"Wa\n\uD55C", 20, 8);
         setUp = art->SetDrawInfo(dc, &box, &info, &shadow, 96, 96, 100);
         if (setUp == 1) {
             drawn = art->Draw(dc, 1) + art->Draw(dc, 0);
@@ -758,43 +819,54 @@ TEST_F(WordArtDrawing, EveryHeapRequestOfASetUpAndADrawRefusedInTurn)
     // CI refuses the first requests and then every ninth; VORN_WORDART_REFUSALS_FULL=1 all.
     const char* full = std::getenv("VORN_WORDART_REFUSALS_FULL");
     const long stride = full != nullptr && std::string(full) == "1" ? 1 : 9;
-    int refusals = 0;
-    for (long n = 1; n < 100000; n += n < 30 ? 1 : stride) {
-        SCOPED_TRACE(n);
-        const long before = rt::HeapPoolBlocksInUse();
-        g_FennikThreadAtom.errorCode = 0;
-        int setUp = -1;
-        int drawn = -1;
-        rt::RefuseHeapPoolRequest(n);
-        FennikEscapePoint(0, [&] {
-            run(setUp, drawn);
-            return 1;
-        });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        const int32_t error = g_FennikThreadAtom.errorCode;
-        g_FennikThreadAtom = FennikThreadAtom{};
-        Tqcontext.fatalErrorPending = 0;
-        EXPECT_EQ(dc->curPen, callersPen);
-        EXPECT_EQ(callersPen->width, callersWidth);
-        EXPECT_EQ(dc->curBrush, callersBrush);
-        EXPECT_EQ(dc->curFont, &callersFont);
-        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "leaked";
-        if (!refused) {
-            EXPECT_EQ(setUp, 1);
-            EXPECT_EQ(drawn, 2);
-            break;
+    // Inside an engine call a refusal unwinds to its escape point; outside one the request
+    // just returns null and every caller must cope.
+    for (bool escapes : {true, false}) {
+        SCOPED_TRACE(escapes ? "unwinding refusals" : "null-returning refusals");
+        int refusals = 0;
+        // A refusal that returns lets the whole set-up and draw run on: those are sampled thinner.
+        const long head = escapes ? 30 : 5;
+        for (long n = 1; n < 100000; n += n < head ? 1 : stride) {
+            SCOPED_TRACE(n);
+            const long before = rt::HeapPoolBlocksInUse();
+            g_FennikThreadAtom.errorCode = 0;
+            int setUp = -1;
+            int drawn = -1;
+            rt::RefuseHeapPoolRequest(n);
+            if (escapes) {
+                FennikEscapePoint(0, [&] {
+                    run(setUp, drawn);
+                    return 1;
+                });
+            } else {
+                run(setUp, drawn);
+            }
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            const int32_t error = g_FennikThreadAtom.errorCode;
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            EXPECT_EQ(dc->curPen, callersPen);
+            EXPECT_EQ(callersPen->width, callersWidth);
+            EXPECT_EQ(dc->curBrush, callersBrush);
+            EXPECT_EQ(dc->curFont, &callersFont);
+            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "leaked";
+            if (!refused) {
+                EXPECT_EQ(setUp, 1);
+                EXPECT_EQ(drawn, 2);
+                break;
+            }
+            ++refusals;
+            const bool ended = error == -1;
+            const bool setUpRefused = setUp == 0;
+            const bool drawReported = error == 16;
+            EXPECT_TRUE(ended || setUpRefused || drawReported) << "setUp " << setUp << " error " << error;
+            if (::testing::Test::HasFailure()) {
+                break;
+            }
         }
-        ++refusals;
-        const bool ended = error == -1;
-        const bool setUpRefused = setUp == 0;
-        const bool drawReported = error == 16;
-        EXPECT_TRUE(ended || setUpRefused || drawReported) << "setUp " << setUp << " error " << error;
-        if (::testing::Test::HasFailure()) {
-            break;
-        }
+        EXPECT_GT(refusals, escapes ? 10 : 5);
     }
-    EXPECT_GT(refusals, 10);
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ public:
 
 private:
     uint32_t openContourPoints = 0;
+    // Set when the heap refused a point or a size, which leaves the path unusable.
+    bool refused = false;
+    // Appends to the path, noting a refusal.
+    void Append(int added);
     // Appends a point to the contour being built; a full contour has its last point
     // replaced instead, so it still ends where its outline does.
     void AddPoint(const tagBPoint& p);
