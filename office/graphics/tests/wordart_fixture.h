@@ -52,8 +52,14 @@ protected:
     std::vector<uint16_t> Pass(FennikArtWord& art, char shadowPass);
     // x offsets of the laid-out lines of the text, tabs taking 20 each.
     std::vector<std::vector<int32_t>> Offsets(const std::u16string& text, int32_t alignment);
-    // The IoU of our drawing of the text in the box against cairo's, stroked when width > 0.
-    double Judge(const std::u16string& text, const _TqRect& box, int32_t width);
+    // IoUs of our drawing of the text in the box, stroked when width > 0, by cairo: against
+    // its curves, against the whole-pixel records we draw, and of the records against the curves.
+    struct Judged {
+        double curves = 0;
+        double records = 0;
+        double recordsToCurves = 0;
+    };
+    Judged Judge(const std::u16string& text, const _TqRect& box, int32_t width);
 
     const _TqRect box{30, 20, 149, 89};
 };

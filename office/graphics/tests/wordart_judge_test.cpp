@@ -123,7 +123,7 @@ TEST_F(WordArtDrawing, PolyWordsAreFreetypesOutlines)
 
 }  // namespace
 
-double WordArtDrawing::Judge(const std::u16string& text, const _TqRect& area, int32_t width)
+WordArtDrawing::Judged WordArtDrawing::Judge(const std::u16string& text, const _TqRect& area, int32_t width)
 {
     const std::string face = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
     dc->clear(0x00FFFFFFu);
@@ -167,7 +167,9 @@ double WordArtDrawing::Judge(const std::u16string& text, const _TqRect& area, in
     std::string judged = dc_testing::RunPython("import runpy, sys\nsys.argv = ['judge', '" + inputPath +
                                                "']\nrunpy.run_path('" GRAPHICS_TESTS_DIR
                                                "/judges/wordart_judge.py', run_name='__main__')\n");
-    return std::stod(judged);
+    Judged result;
+    std::istringstream(judged) >> result.curves >> result.records >> result.recordsToCurves;
+    return result;
 }
 
 namespace {
@@ -178,17 +180,35 @@ TEST_F(WordArtDrawing, UnwarpedTextFillsAndStrokesAsCairoDoes)
     brush.createSolidBrush(0u);
     TqKdwPen none(255, 1, 0u);
     dc->setPen(&none);
-    // The Bezier form is stroked and the polyline form filled on whole device pixels:
-    // quadratics flattened onto whole pixels, filled by cairo, give 0.977 and 0.971 against
-    // cairo's curves, and the integer-halved cubic chains stroked by cairo 0.973. A drawing
-    // 1 pixel off gives under 0.88 (fills) and 0.86 (strokes); segments stroked apart, each
-    // with its own caps, 0.93.
-    EXPECT_GE(Judge(u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 0), 0.97) << "one line filled";
-    EXPECT_GE(Judge(u"Word \uD55C\nArt 83", {10, 10, 469, 229}, 0), 0.965) << "two lines filled";
+    // The polyline form is filled and the Bezier form stroked on whole device pixels, so
+    // even cairo drawing those records (quadratics flattened onto whole pixels; cubic chains
+    // halved in integers) stays under 0.99 against its own curves: the rows hold each drawing
+    // to its records' reach. A drawing 1 pixel off gives under 0.88 (fills) and 0.86
+    // (strokes) against the curves; segments stroked apart, each with its own caps, 0.93.
+    struct Case {
+        const char* why;
+        std::u16string text;
+        _TqRect area;
+        int32_t stroke;
+        double curves;
+    };
+    const Case cases[] = {
+        {"one line filled", u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 0, 0.97},
+        {"two lines filled", u"Word \uD55C\nArt 83", {10, 10, 469, 229}, 0, 0.965},
+        {"the outline stroke, half the pen", u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 8, 0.965},
+    };
     TqKdwPen outline(1, 16, 0u);
-    dc->setPen(&outline);
-    brush.kind = 0;  // the null brush: the renderer fills white, the stroke stays
-    EXPECT_GE(Judge(u"Vantor \uD55C\uAE00", {20, 30, 459, 169}, 8), 0.965) << "the outline stroke, half the pen";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.stroke > 0) {
+            dc->setPen(&outline);
+            brush.kind = 0;  // the null brush: the renderer fills white, the stroke stays
+        }
+        Judged judged = Judge(c.text, c.area, c.stroke);
+        EXPECT_GE(judged.curves, c.curves) << "against cairo's curves";
+        EXPECT_GE(judged.records, 0.985) << "against cairo drawing the same records";
+        EXPECT_LT(judged.recordsToCurves, 0.99) << "the records' own reach";
+    }
     brush.createSolidBrush(0u);
 }
 

@@ -2,8 +2,13 @@
 positions, their box (over every outline point, in whole pixels) scaled into the drawing box,
 filled with the non-zero rule or stroked, against our drawing's coverage.
 
-Input lines: 'box L T R B W H', 'stroke WIDTH' (0 fills), 'ours FILE' (RGB565 rows, ink
-black on white), then 'glyph PATH SIZE CODE X Y' per glyph. Prints the IoU at half coverage."""
+Two references are drawn: cairo's own curves through the whole-pixel points, and the
+whole-pixel records the renderer is given to draw (quadratics flattened onto whole pixels
+for a fill; for a stroke, cubic chains from quadratics halved in integers, one chain a
+contour). Input lines: 'box L T R B W H', 'stroke WIDTH' (0 fills), 'ours FILE' (RGB565
+rows, ink black on white), then 'glyph PATH SIZE CODE X Y' per glyph. Prints three IoUs at
+half coverage: ours against the curves, ours against the records, the records against the
+curves."""
 import math
 import sys
 
@@ -38,6 +43,112 @@ def glyph_segments(path, size, code, ox, oy):
     return contours
 
 
+def round_away(v):
+    return int(math.copysign(math.floor(abs(v) + 0.5), v))
+
+
+def flattened(p0, c, p2):
+    """A quadratic on whole pixels: steps from its legs, single-precision de Casteljau."""
+    legs = ((p0, c), (c, p2))
+    steps = min([64] + [max(max(max(abs(b[0] - a[0]), 1), max(abs(b[1] - a[1]), 1)) // 2, 1)
+                        for a, b in legs])
+    out, last = [], p0
+    f = np.float32
+    for j in range(steps + 1):
+        w = [[f(p[0]), f(p[1])] for p in (p0, c, p2)]
+        for level in (2, 1):
+            for i in range(level):
+                for a in (0, 1):
+                    w[i][a] = (f(steps - j) * w[i][a] + f(j) * w[i + 1][a]) / f(steps)
+        q = (round_away(float(w[0][0])), round_away(float(w[0][1])))
+        if q != last:
+            out.append(q)
+            last = q
+    return out
+
+
+def half(a, b):
+    return ((a[0] + b[0]) >> 1, (a[1] + b[1]) >> 1)
+
+
+def quadratic_chain(p0, c, p2, depth, out):
+    if depth > 0:
+        m1, m2 = half(p0, c), half(c, p2)
+        mid = half(m1, m2)
+        quadratic_chain(p0, m1, mid, depth - 1, out)
+        quadratic_chain(mid, m2, p2, depth - 1, out)
+    else:
+        out += [half(p0, c), half(c, p2), p2]
+
+
+def draw_curves(cr, glyphs, dev):
+    for g in glyphs:
+        for c in g:
+            for seg in c:
+                if seg[0] == 'M':
+                    cr.move_to(*dev(seg[1]))
+                elif seg[0] == 'L':
+                    cr.line_to(*dev(seg[1]))
+                elif seg[0] == 'Q':
+                    p0, q, p2 = dev(seg[1]), dev(seg[2]), dev(seg[3])
+                    c1 = (p0[0] + 2 / 3 * (q[0] - p0[0]), p0[1] + 2 / 3 * (q[1] - p0[1]))
+                    c2 = (p2[0] + 2 / 3 * (q[0] - p2[0]), p2[1] + 2 / 3 * (q[1] - p2[1]))
+                    cr.curve_to(*c1, *c2, *p2)
+                else:
+                    cr.curve_to(*dev(seg[1]), *dev(seg[2]), *dev(seg[3]))
+            cr.close_path()
+
+
+def draw_records(cr, glyphs, dev, stroke, depth):
+    for g in glyphs:
+        for c in g:
+            if stroke <= 0:
+                for seg in c:
+                    if seg[0] in 'ML':
+                        (cr.move_to if seg[0] == 'M' else cr.line_to)(*dev(seg[1]))
+                    else:
+                        for p in flattened(dev(seg[1]), dev(seg[2]), dev(seg[3])):
+                            cr.line_to(*p)
+                cr.close_path()
+                continue
+            chain = []
+            for k, seg in enumerate(c):
+                if seg[0] == 'M':
+                    chain.append(dev(seg[1]))
+                elif seg[0] == 'L':
+                    p, q = chain[-1], dev(seg[1])
+                    if k == len(c) - 1:
+                        chain += [p, q, q]
+                    else:
+                        m = half(p, q)
+                        chain += [half(p, m), half(q, m), q]
+                else:
+                    quadratic_chain(dev(seg[1]), dev(seg[2]), dev(seg[3]), depth, chain)
+            cr.move_to(*chain[0])
+            for i in range(1, len(chain) - 2, 3):
+                cr.curve_to(*chain[i], *chain[i + 1], *chain[i + 2])
+
+
+def coverage(width, height, stroke, draw):
+    surface, cr = a8_canvas(width, height)
+    cr.set_fill_rule(cairo.FILL_RULE_WINDING)
+    draw(cr)
+    if stroke > 0:
+        cr.set_line_width(stroke)
+        # The engine's stroker: miter joins, miter limit 2.
+        cr.set_line_join(cairo.LINE_JOIN_MITER)
+        cr.set_miter_limit(2)
+        cr.stroke()
+    else:
+        cr.fill()
+    return a8_coverage(surface).astype(np.float64) / 255.0 >= 0.5
+
+
+def iou(a, b):
+    union = np.logical_or(a, b).sum()
+    return np.logical_and(a, b).sum() / union if union else 1.0
+
+
 def main():
     lines = open(sys.argv[1]).read().split('\n')
     glyphs, box, stroke, ours = [], None, 0.0, None
@@ -61,39 +172,16 @@ def main():
     sx = (right - left) / max(maxx - minx, 1)
     sy = (bottom - top) / max(maxy - miny, 1)
     # Whole device pixels, as the device path holds them.
-    dev = lambda p: (round(left + (p[0] - minx) * sx), round(top + (p[1] - miny) * sy))
-    surface, cr = a8_canvas(width, height)
-    cr.set_fill_rule(cairo.FILL_RULE_WINDING)
-    for g in glyphs:
-        for c in g:
-            for seg in c:
-                if seg[0] == 'M':
-                    cr.move_to(*dev(seg[1]))
-                elif seg[0] == 'L':
-                    cr.line_to(*dev(seg[1]))
-                elif seg[0] == 'Q':
-                    p0, q, p2 = dev(seg[1]), dev(seg[2]), dev(seg[3])
-                    c1 = (p0[0] + 2 / 3 * (q[0] - p0[0]), p0[1] + 2 / 3 * (q[1] - p0[1]))
-                    c2 = (p2[0] + 2 / 3 * (q[0] - p2[0]), p2[1] + 2 / 3 * (q[1] - p2[1]))
-                    cr.curve_to(*c1, *c2, *p2)
-                else:
-                    cr.curve_to(*dev(seg[1]), *dev(seg[2]), *dev(seg[3]))
-            cr.close_path()
-    if stroke > 0:
-        cr.set_line_width(stroke)
-        # The engine's stroker: miter joins, miter limit 2.
-        cr.set_line_join(cairo.LINE_JOIN_MITER)
-        cr.set_miter_limit(2)
-        cr.stroke()
-    else:
-        cr.fill()
-    theirs = a8_coverage(surface).astype(np.float64) / 255.0
+    dev = lambda p: (int(round(left + (p[0] - minx) * sx)), int(round(top + (p[1] - miny) * sy)))
+    # The chains split quadratics twice up to 500 outline points, once above.
+    count = sum(1 if seg[0] in 'ML' else 3 for g in glyphs for c in g for seg in c)
+    depth = 2 if count <= 500 else 1
+    curves = coverage(width, height, stroke, lambda cr: draw_curves(cr, glyphs, dev))
+    records = coverage(width, height, stroke, lambda cr: draw_records(cr, glyphs, dev, stroke, depth))
     raw = np.fromfile(ours, dtype='<u2').reshape(height, width)
     green = ((raw >> 5) & 0x3F).astype(np.float64) / 63.0
-    ours_cov = 1.0 - green
-    a, b = ours_cov >= 0.5, theirs >= 0.5
-    union = np.logical_or(a, b).sum()
-    print('%.4f' % (np.logical_and(a, b).sum() / union if union else 1.0))
+    mine = 1.0 - green >= 0.5
+    print('%.4f %.4f %.4f' % (iou(mine, curves), iou(mine, records), iou(records, curves)))
 
 
 main()
