@@ -466,23 +466,20 @@ int32_t FennikFont::GetCharGlyphOutline(_tTqOutlineInfo* record, uint32_t c)
     }
     record->lineHeight = static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
     SelectWindowsCharmap(face, index);
-    uint32_t code = face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_MS_SYMBOL && c >= 33 && c <= 254
-                        ? (c | 0xF000)
-                        : c;
+    // As the drawn glyphs: the symbol and dingbat faces keep their glyphs at U+F020 to
+    // U+F0FF whether their map is the symbol one or Unicode.
+    const FT_Encoding encoding = face->charmap != nullptr ? face->charmap->encoding : FT_ENCODING_NONE;
+    const int special = GetSpecialFontFlag();
+    const bool symbolMap =
+        encoding == FT_ENCODING_MS_SYMBOL || ((special == 1 || special == 2) && encoding == FT_ENCODING_UNICODE);
+    uint32_t code = symbolMap && c >= 33 && c <= 254 ? (c | 0xF000) : c;
     if (FT_Get_Char_Index(face, code) == 0 || FT_Load_Char(face, code, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return 0;
     }
-    const FT_Outline& o = face->glyph->outline;
-    int32_t n = std::min<int32_t>(o.n_points, record->capacity);
-    for (int32_t i = 0; i < n && record->points != nullptr; ++i) {
-        record->points[2 * i] = static_cast<int32_t>(o.points[i].x);
-        record->points[2 * i + 1] = static_cast<int32_t>(o.points[i].y);
-        if (record->tags != nullptr) {
-            record->tags[i] = static_cast<uint8_t>(o.tags[i]);
-        }
+    if (!FennikCaptureOutline(face->glyph->outline, record)) {
+        return 0;
     }
-    record->count = n;
     return Caller(face->glyph->bitmap_left + static_cast<int32_t>((face->glyph->metrics.width + 32) >> 6));
 }
 

@@ -20,14 +20,24 @@ public:
     static void operator delete(void* block) noexcept;
 };
 
-// The outline record WordArt hands to GetCharGlyphOutline: the caller owns the arrays.
+// The outline record WordArt hands to GetCharGlyphOutline: the caller owns the arrays. The
+// font manager fills points (device pixels, y down, placed at the glyph origin on the
+// baseline) and one flag a point: 6 first point of a contour, 2 reached by a straight line,
+// 4 one of the three points (start, control, end) of a quadratic segment, bit 0 on each
+// contour's last point. An outline that does not fit in `capacity` points gives none.
 struct _tTqOutlineInfo {
     int32_t* points;  // x, y pairs
     uint8_t* tags;
     int32_t count;
     int32_t lineHeight;
     int32_t capacity;  // points the arrays hold
+    int32_t originX = 0;
+    int32_t originY = 0;
 };
+
+// Turns a loaded FreeType outline (26.6, y up) into the record's points and flags, cubic
+// segments (of CFF faces) as quadratic triples. False, with count 0, when it does not fit.
+bool FennikCaptureOutline(const FT_Outline& outline, _tTqOutlineInfo* record);
 
 extern FT_Library gTTF_library;
 
