@@ -42,6 +42,12 @@ protected:
     // Every character of the body in reading order.
     std::u16string BodyText();
     CFrame* BodyFrame(int page = 1);
+    // A fresh document and engine, for one row of a table of cases.
+    void Renew()
+    {
+        TearDown();
+        SetUp();
+    }
 
     FennikDoc* doc = nullptr;
     _TqFontManager* manager = nullptr;

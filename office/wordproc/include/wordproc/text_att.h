@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "ebase/bgarray.h"
 
@@ -30,6 +31,7 @@ public:
     bool equals(const CTextAtt& other) const;
     // Fields in which this and other differ, the first of them counted first.
     int differences(const CTextAtt& other) const;
+    size_t hash() const;
     void reverseColor();
 
     static void setTextAttWithApply(CTextAtt& target, const CTextAtt& source, uint32_t mask, int step);
@@ -69,7 +71,7 @@ public:
     CTextAttArray();
     CTextAttArray& operator=(const CTextAttArray& other);
     void init();
-    uint32_t count() const { return entries.count(); }
+    uint32_t count() const { return used; }
     // The entry, or the default attribute for an id outside the table.
     const CTextAtt* getAttr(int id) const;
     void getAttr(CTextAtt& record, int id) const;
@@ -82,7 +84,13 @@ public:
 private:
     uint16_t Nearest(const CTextAtt& attribute) const;
 
+    void Reindex();
+    bool Append(const CTextAtt& attribute);
+
     BArray<CTextAtt> entries;
+    // Ids by a hash of their attribute, so that interning stays fast in large tables.
+    std::unordered_multimap<size_t, uint16_t> index;
     uint16_t lastHit = 0;
     uint32_t refused = 0;
+    uint32_t used = 0;  // entries in use; the array grows by doubling
 };

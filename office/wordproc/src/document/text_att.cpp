@@ -69,6 +69,14 @@ void CTextAtt::init()
 
 bool CTextAtt::equals(const CTextAtt& other) const { return Fields(*this) == Fields(other); }
 
+size_t CTextAtt::hash() const
+{
+    size_t h = 1469598103934665603ull;
+    std::apply([&](const auto&... field) { ((h = (h ^ static_cast<size_t>(field)) * 1099511628211ull), ...); },
+               Fields(*this));
+    return h;
+}
+
 int CTextAtt::differences(const CTextAtt& other) const { return CountDifferences(Fields(*this), Fields(other)); }
 
 void CTextAtt::reverseColor()
@@ -202,6 +210,8 @@ CTextAttArray& CTextAttArray::operator=(const CTextAttArray& other)
         entries.TqDuplicate(other.entries);
         defaultAttr = other.defaultAttr;
         lastHit = other.lastHit;
+        used = other.used;
+        Reindex();
     }
     return *this;
 }
@@ -209,8 +219,30 @@ CTextAttArray& CTextAttArray::operator=(const CTextAttArray& other)
 void CTextAttArray::init()
 {
     entries.RemoveAll();
-    entries.Add(CTextAtt());
+    used = 0;
+    Append(CTextAtt());
     lastHit = 0;
+    Reindex();
+}
+
+bool CTextAttArray::Append(const CTextAtt& attribute)
+{
+    if (used == entries.count()) {
+        uint32_t grown = used < 16 ? 16 : (used * 2 < kMaxEntries ? used * 2 : kMaxEntries);
+        if (entries.resize(grown) == 0) {
+            return false;
+        }
+    }
+    *entries.at(used++) = attribute;
+    return true;
+}
+
+void CTextAttArray::Reindex()
+{
+    index.clear();
+    for (uint32_t i = 0; i < count(); ++i) {
+        index.emplace(entries.at(i)->hash(), static_cast<uint16_t>(i));
+    }
 }
 
 const CTextAtt* CTextAttArray::getAttr(int id) const
@@ -226,19 +258,26 @@ uint16_t CTextAttArray::getAttrID(const CTextAtt& attribute)
     if (lastHit < n && entries.at(lastHit)->equals(attribute)) {
         return lastHit;
     }
-    for (uint32_t i = 0; i < n; ++i) {
-        if (i != lastHit && entries.at(i)->equals(attribute)) {
-            lastHit = static_cast<uint16_t>(i);
-            return lastHit;
+    size_t h = attribute.hash();
+    uint32_t found = n;
+    auto range = index.equal_range(h);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second < found && entries.at(it->second)->equals(attribute)) {
+            found = it->second;
         }
     }
-    if (n >= kMaxEntries || entries.Add(attribute) == nullptr) {
+    if (found < n) {
+        lastHit = static_cast<uint16_t>(found);
+        return lastHit;
+    }
+    if (n >= kMaxEntries || !Append(attribute)) {
         ++refused;
         BTrace(n >= kMaxEntries ? "text attribute table full: nearest attribute kept"
                                 : "text attribute not stored: nearest attribute kept");
         return Nearest(attribute);
     }
     lastHit = static_cast<uint16_t>(n);
+    index.emplace(h, lastHit);
     return lastHit;
 }
 

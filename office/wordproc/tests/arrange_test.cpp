@@ -1,0 +1,221 @@
+// Arranging whole documents: text carried over frames and pages, nothing lost under a
+// short heap, and the placement and alignment rows of single lines.
+#include <numeric>
+#include <string>
+
+#include "rt/mem_pool_seams.h"
+#include "wordproc/frame.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+class Arranging : public WordDoc {
+protected:
+    // Words enough for `pages` pages of 12-point Times text.
+    void Fill(int paragraphs, int words)
+    {
+        uint16_t att = Att(u"Times New Roman", 240);
+        for (int p = 0; p < paragraphs; ++p) {
+            std::u16string text;
+            for (int w = 0; w < words; ++w) {
+                text += (w % 7 == 3 ? u"paragraphs" : w % 5 == 1 ? u"of" : u"text") + std::u16string(u" ");
+            }
+            text += u"end" + std::u16string(1, static_cast<char16_t>(u'0' + p % 10));
+            expected += text + u"\n";
+            AddParagraph(text, att);
+        }
+    }
+    std::u16string expected;
+};
+
+TEST_F(Arranging, AThreeHundredPageDocumentIsPlacedWholeAndClean)
+{
+    // 41 lines a page; paragraphs of about 9 lines.
+    Fill(1800, 110);
+    Arrange();
+    std::vector<LaidLine> lines = Lines();
+    EXPECT_EQ(BodyText(), expected);
+    EXPECT_GE(doc->bodyPages.count(), 300u);
+    int page = 0;
+    int onPage = 0;
+    for (const LaidLine& l : lines) {
+        ASSERT_FALSE(l.dirty);
+        ASSERT_NE(l.base, CLine::kOverFrame);
+        if (l.page != page) {
+            ASSERT_EQ(l.page, page + 1) << "pages follow each other";
+            if (page > 0 && page < static_cast<int>(doc->bodyPages.count())) {
+                EXPECT_LE(onPage, 41);
+            }
+            page = l.page;
+            onPage = 0;
+        }
+        ++onPage;
+        ASSERT_LE(l.base, BodyFrame(l.page)->height()) << "page " << l.page;
+    }
+    EXPECT_EQ(page, static_cast<int>(doc->bodyPages.count()));
+}
+
+TEST_F(Arranging, FullPagesHoldFortyOneLinesOfTwelvePointText)
+{
+    Fill(30, 110);
+    Arrange();
+    std::vector<int> perPage(doc->bodyPages.count() + 1, 0);
+    for (const LaidLine& l : Lines()) {
+        ++perPage[l.page];
+    }
+    for (size_t p = 1; p + 1 < perPage.size(); ++p) {
+        EXPECT_EQ(perPage[p], 41) << "page " << p;
+    }
+}
+
+TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
+{
+    Fill(3, 60);
+    long n = 1;
+    for (;; ++n) {
+        rt::RefuseHeapPoolRequest(n);
+        Arrange();
+        bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        ASSERT_EQ(BodyText(), expected) << "request " << n << " refused";
+        // What a refusal left dirty is arranged by the next passes over dirty lines.
+        for (int pass = 0; pass < 10; ++pass) {
+            CLine* dirty = doc->getFirstLine();
+            while (dirty != nullptr && !dirty->isDirty()) {
+                dirty = dirty->getNext();
+            }
+            if (dirty == nullptr) {
+                break;
+            }
+            CTextProc::arrangeDirtyLine(doc, dirty);
+        }
+        ASSERT_EQ(BodyText(), expected);
+        for (const LaidLine& l : Lines()) {
+            ASSERT_FALSE(l.dirty) << "request " << n << " line " << Utf8(l.text);
+        }
+        if (!refused) {
+            break;
+        }
+        // Back to one unbroken line a paragraph for the next refusal.
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+    }
+    EXPECT_GT(n, 10) << "the arrangement asks the heap for memory";
+}
+
+TEST_F(Arranging, JustificationSharesTheRoomOverTheSpaces)
+{
+    uint16_t att = Att(u"Courier New", 200);
+    CLine* line = AddParagraph(u"ab cd ef gh", att, Para(4));
+    int32_t used = 0;
+    for (int i = 0; i < 11; ++i) {
+        used += CTextProc::getCharWid(doc, line, i);
+    }
+    BodyFrame()->m_rcFrame.right = BodyFrame()->m_rcFrame.left + used + 7 - 1;
+    Arrange();
+    std::vector<LaidLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    int32_t w = CTextProc::getCharWid(doc, line, 0);
+    const std::vector<int32_t>& p = lines[0].positions;
+    // Spaces at 2, 5 and 8 take 3, 2 and 2 twips more.
+    EXPECT_EQ(p[3] - p[0], 3 * w + 3);
+    EXPECT_EQ(p[6] - p[3], 3 * w + 2);
+    EXPECT_EQ(p[9] - p[6], 3 * w + 2);
+    EXPECT_EQ(p[11] - p[0], used + 7);
+}
+
+TEST_F(Arranging, AlignmentRows)
+{
+    uint16_t att = Att(u"Courier New", 200);
+    int32_t w = 0;
+    struct Row {
+        int align;
+        std::u16string text;
+        int32_t room;       // free room in the band before alignment
+        int32_t firstAt;    // expected start of the first character, relative to the band
+    };
+    for (const Row& r : {Row{1, u"ab ", 100, 100}, Row{2, u"ab", 1, 0}, Row{2, u"ab", 2, 1}, Row{2, u"ab", 9, 4},
+                         Row{3, u"ab cd", 50, 0}, Row{0, u"ab cd", 50, 0}}) {
+        Renew();
+        att = Att(u"Courier New", 200);
+        CLine* line = AddParagraph(r.text, att, Para(r.align));
+        w = CTextProc::getCharWid(doc, line, 0);
+        int letters = 0;
+        size_t end = r.text.find_last_not_of(u' ');
+        letters = static_cast<int>(end + 1);
+        BodyFrame()->m_rcFrame.right = BodyFrame()->m_rcFrame.left + letters * w + r.room - 1;
+        Arrange();
+        std::vector<LaidLine> lines = Lines();
+        ASSERT_EQ(lines.size(), 1u) << "align " << r.align;
+        EXPECT_EQ(lines[0].positions[0], r.firstAt) << "align " << r.align << " room " << r.room;
+    }
+}
+
+TEST_F(Arranging, WordLayoutTakesTheLargerOfSpaceAfterAndBefore)
+{
+    uint16_t att = Att(u"Times New Roman", 240);
+    CParaAtt first;
+    first.spaceAfter = 200;
+    CParaAtt second;
+    second.spaceBefore = 300;
+    AddParagraph(u"one", att, doc->paraAttArray.getAttrID(first));
+    AddParagraph(u"two", att, doc->paraAttArray.getAttrID(second));
+    Arrange();
+    std::vector<LaidLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    // 240 of text and 120 of spacing; then 300, not 200 + 300.
+    EXPECT_EQ(lines[1].base - lines[0].base, 360 + 300);
+}
+
+TEST_F(Arranging, ATextBoxKeepsAnOverflowOfTwentyFiveTwipsInItsLastThreeCharacters)
+{
+    for (int32_t over : {25, 26}) {
+        Renew();
+        uint16_t att = Att(u"Courier New", 200);
+        CFrame* box = new CFrame();
+        box->m_nType = CFrame::kTextBox;
+        box->m_pPage = doc->bodyPages.getPage(1);
+        doc->assignFrameId(box);
+        doc->frameList.insertAtTail(box);
+        CLine* line = new CLine();
+        line->charSets()->resize(6);
+        for (int i = 0; i < 6; ++i) {
+            (*line->m_pCharSets)[i] = CCharSet(static_cast<uint16_t>(i < 5 ? u'x' : 10), att, 0, 0);
+        }
+        box->lineList()->insertAtTail(line);
+        int32_t w = CTextProc::getCharWid(doc, line, 0);
+        box->m_rcFrame = BRect(0, 0, 5 * w - over - 1, 5000);
+        EXPECT_EQ(CTextProc::arrangeOneLine(doc, line, 1) != CTextProc::kFailed, true);
+        EXPECT_EQ(box->getLineList()->getTotalLine(), over == 25 ? 1u : 2u) << "overflow " << over;
+    }
+}
+
+TEST_F(Arranging, ProhibitedCharactersAndHangingPunctuation)
+{
+    uint16_t att = Att(u"Courier New", 200);
+    struct Row {
+        std::u16string text;
+        int fit;  // characters the band holds
+        std::u16string firstLine;
+    };
+    for (const Row& r : {Row{u"abcd.", 4, u"abcd.\n"},        // a single full stop hangs
+                         Row{u"abcd..x", 5, u"abc"},  // two do not hang; stops may not begin a line: "d" goes with them
+                         Row{u"ab (cd", 4, u"ab "},           // an opening bracket goes with its word
+                         Row{u"abcdefgh", 5, u"abcde"}}) {    // a word longer than the band breaks inside
+        Renew();
+        att = Att(u"Courier New", 200);
+        CLine* line = AddParagraph(r.text, att, Para(0, 0));
+        int32_t w = CTextProc::getCharWid(doc, line, 0);
+        BodyFrame()->m_rcFrame.right = BodyFrame()->m_rcFrame.left + r.fit * w + w / 2 - 1;
+        Arrange();
+        std::vector<LaidLine> lines = Lines();
+        ASSERT_GE(lines.size(), 1u) << Utf8(r.text);
+        EXPECT_EQ(Utf8(lines[0].text), Utf8(r.firstLine)) << Utf8(r.text);
+        EXPECT_EQ(BodyText(), r.text + u"\n");
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
