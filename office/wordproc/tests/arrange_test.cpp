@@ -133,8 +133,8 @@ TEST_F(Arranging, AlignmentRows)
     struct Row {
         int align;
         std::u16string text;
-        int32_t room;       // free room in the band before alignment
-        int32_t firstAt;    // expected start of the first character, relative to the band
+        int32_t room;     // free room in the band before alignment
+        int32_t firstAt;  // expected start of the first character, relative to the band
     };
     for (const Row& r : {Row{1, u"ab ", 100, 100}, Row{2, u"ab", 1, 0}, Row{2, u"ab", 2, 1}, Row{2, u"ab", 9, 4},
                          Row{3, u"ab cd", 50, 0}, Row{0, u"ab cd", 50, 0}}) {
@@ -200,10 +200,10 @@ TEST_F(Arranging, ProhibitedCharactersAndHangingPunctuation)
         int fit;  // characters the band holds
         std::u16string firstLine;
     };
-    for (const Row& r : {Row{u"abcd.", 4, u"abcd.\n"},        // a single full stop hangs
+    for (const Row& r : {Row{u"abcd.", 4, u"abcd.\n"},  // a single full stop hangs
                          Row{u"abcd..x", 5, u"abc"},  // two do not hang; stops may not begin a line: "d" goes with them
-                         Row{u"ab (cd", 4, u"ab "},           // an opening bracket goes with its word
-                         Row{u"abcdefgh", 5, u"abcde"}}) {    // a word longer than the band breaks inside
+                         Row{u"ab (cd", 4, u"ab "},   // an opening bracket goes with its word
+                         Row{u"abcdefgh", 5, u"abcde"}}) {  // a word longer than the band breaks inside
         Renew();
         att = Att(u"Courier New", 200);
         CLine* line = AddParagraph(r.text, att, Para(0, 0));

@@ -162,8 +162,8 @@ TEST_F(Tables, BandsNarrowerThan381TwipsAreDropped)
         int bands;
     };
     // The line is [0, 2000]; a hole leaves [0, left] and [right, 2000].
-    for (const Row& r : {Row{380, 1000, 1}, Row{381, 1000, 2}, Row{1000, 1620, 1}, Row{1000, 1619, 2},
-                         Row{-10, 2010, 0}}) {
+    for (const Row& r :
+         {Row{380, 1000, 1}, Row{381, 1000, 2}, Row{1000, 1620, 1}, Row{1000, 1619, 2}, Row{-10, 2010, 0}}) {
         AppStatic().overlaps[0] = BRect(r.holeLeft, 0, r.holeRight, 100);
         EXPECT_EQ(CTextProc::getAvailArea(1, 0, 2000), r.bands) << r.holeLeft << "-" << r.holeRight;
     }

@@ -17,16 +17,41 @@ struct Face {
     const char16_t* name;
     const char* file;  // Liberation file stem
 };
-constexpr Face kFaces[] = {{u"Times New Roman", "LiberationSerif"},
-                           {u"Arial", "LiberationSans"},
-                           {u"Courier New", "LiberationMono"}};
+constexpr Face kFaces[] = {
+    {u"Times New Roman", "LiberationSerif"}, {u"Arial", "LiberationSans"}, {u"Courier New", "LiberationMono"}};
 
-const char16_t* const kWords[] = {
-    u"the",     u"quick",   u"brown",  u"fox",   u"jumps",   u"over",         u"lazy",  u"dog",
-    u"layout",  u"engine",  u"(note)", u"[ref]", u"end.",    u"yes,",         u"what?", u"wow!",
-    u"a",       u"I",       u"tab\tstop", u"`quoted'", u"it's", u"semi;", u"colon:",
-    u"extraordinarily", u"internationalisation", u"supercalifragilisticexpialidocious",
-    u"antidisestablishmentarianism", u"x", u"{brace}", u"<angle>", u"well-known", u"1234567"};
+const char16_t* const kWords[] = {u"the",
+                                  u"quick",
+                                  u"brown",
+                                  u"fox",
+                                  u"jumps",
+                                  u"over",
+                                  u"lazy",
+                                  u"dog",
+                                  u"layout",
+                                  u"engine",
+                                  u"(note)",
+                                  u"[ref]",
+                                  u"end.",
+                                  u"yes,",
+                                  u"what?",
+                                  u"wow!",
+                                  u"a",
+                                  u"I",
+                                  u"tab\tstop",
+                                  u"`quoted'",
+                                  u"it's",
+                                  u"semi;",
+                                  u"colon:",
+                                  u"extraordinarily",
+                                  u"internationalisation",
+                                  u"supercalifragilisticexpialidocious",
+                                  u"antidisestablishmentarianism",
+                                  u"x",
+                                  u"{brace}",
+                                  u"<angle>",
+                                  u"well-known",
+                                  u"1234567"};
 
 std::u16string Paragraph(std::mt19937& random)
 {
@@ -195,8 +220,13 @@ TEST_F(FreeTypeJudge, LineBreaksAndPositionsAgreeWithFreeTypesAdvances)
     };
     std::vector<Made> made;
     for (int i = 0; i < 60; ++i) {
-        Made m{nullptr, Paragraph(random), static_cast<int>(random() % 3), 160 + 20 * static_cast<int>(random() % 17),
-               random() % 3 == 0, false, static_cast<int>(random() % 4)};
+        Made m{nullptr,
+               Paragraph(random),
+               static_cast<int>(random() % 3),
+               160 + 20 * static_cast<int>(random() % 17),
+               random() % 3 == 0,
+               false,
+               static_cast<int>(random() % 4)};
         uint16_t att = Att(kFaces[m.face].name, m.size, m.bold, m.italic);
         m.first = AddParagraph(m.text, att, Para(m.align));
         made.push_back(m);

@@ -67,9 +67,6 @@ std::string ConvertToPdf(const std::string& odt, const std::string& folder)
     return std::ifstream(pdf).good() ? pdf : std::string();
 }
 
-std::string PdfText(const std::string& pdf)
-{
-    return vorn::tools::run_command("pdftotext -layout " + pdf + " -").out;
-}
+std::string PdfText(const std::string& pdf) { return vorn::tools::run_command("pdftotext -layout " + pdf + " -").out; }
 
 }  // namespace wordproc_testing

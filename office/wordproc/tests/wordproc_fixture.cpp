@@ -97,8 +97,13 @@ std::vector<LaidLine> WordDoc::Lines()
 {
     std::vector<LaidLine> out;
     for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        LaidLine l{line->getPage() != nullptr ? line->getPage()->m_nPageNum : 0, {}, {}, line->m_nBase,
-                   line->isDirty(), line->isParaStart(), line->isParaEnd()};
+        LaidLine l{line->getPage() != nullptr ? line->getPage()->m_nPageNum : 0,
+                   {},
+                   {},
+                   line->m_nBase,
+                   line->isDirty(),
+                   line->isParaStart(),
+                   line->isParaEnd()};
         for (int i = 0; i < line->getCharNum(); ++i) {
             l.text.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
         }

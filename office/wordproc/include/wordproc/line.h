@@ -51,10 +51,7 @@ public:
     bool isRtl() const { return (m_status[1] & 0x10) != 0; }
     void setRtl(bool on) { m_status[1] = static_cast<uint8_t>(on ? m_status[1] | 0x10 : m_status[1] & ~0x10); }
     bool hasDisplayCodes() const { return (m_status[1] & 0x08) != 0; }
-    void setDisplayCodes(bool on)
-    {
-        m_status[1] = static_cast<uint8_t>(on ? m_status[1] | 0x08 : m_status[1] & ~0x08);
-    }
+    void setDisplayCodes(bool on) { m_status[1] = static_cast<uint8_t>(on ? m_status[1] | 0x08 : m_status[1] & ~0x08); }
     bool isOverFrame() const { return m_nBase == kOverFrame; }
 
     CPage* getPage() const;

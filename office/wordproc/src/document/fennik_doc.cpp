@@ -126,8 +126,7 @@ CFrame* FennikDoc::initDocument(int slide, int usePageSetup, int htmlMode)
     if (config.engine.pullSymbolsSwitch != 0) {
         docFlags |= kLinePull;
     }
-    bool defaultFrames =
-        (usePageSetup != 0 && slide == 0) || !(keepsOwnSetup || docType == 7);
+    bool defaultFrames = (usePageSetup != 0 && slide == 0) || !(keepsOwnSetup || docType == 7);
     if (defaultFrames) {
         CTextProc::createDefaultBasicFrame(this, body);
         cmdEngine.hasTextFrame = 1;

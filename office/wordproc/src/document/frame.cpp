@@ -116,8 +116,7 @@ CFrame* CFrame::Clone()
 
 bool CFrame::isTextType(int type)
 {
-    return type == kBasic || type == kTextBox || type == kCell || type == kNote || type == kHeader ||
-           type == kFooter;
+    return type == kBasic || type == kTextBox || type == kCell || type == kNote || type == kHeader || type == kFooter;
 }
 
 void* CFrame::newElementByType(int type)

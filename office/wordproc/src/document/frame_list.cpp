@@ -190,10 +190,7 @@ CFrameSet& CFrameSet::operator=(const CFrameSet& other)
     return *this;
 }
 
-void CFrameSet::insertBefore(CElement* element, CElement* added)
-{
-    insertAfter(element->prev, added);
-}
+void CFrameSet::insertBefore(CElement* element, CElement* added) { insertAfter(element->prev, added); }
 
 void CFrameSet::insertAfter(CElement* element, CElement* added)
 {

@@ -123,8 +123,7 @@ void CLine::setStatus(int n, int value)
     }
     int mask = ((1 << bits.width) - 1);
     int v = bits.width == 1 ? (value != 0 ? 1 : 0) : (value & mask);
-    m_status[bits.byte] =
-        static_cast<uint8_t>((m_status[bits.byte] & ~(mask << bits.shift)) | (v << bits.shift));
+    m_status[bits.byte] = static_cast<uint8_t>((m_status[bits.byte] & ~(mask << bits.shift)) | (v << bits.shift));
 }
 
 bool CLine::isDataTransferStatus() const

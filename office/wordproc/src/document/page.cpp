@@ -101,8 +101,8 @@ int CPage::makeBasicFrameWithCV(FennikDoc* doc)
     }
     int columns = m_column.m_cols[0] > 0 ? m_column.m_cols[0] : 1;
     int32_t top = m_column.m_nTop;
-    int32_t height = m_column.m_height[0] > 0 ? m_column.m_height[0]
-                                              : m_paper.m_nHeight - m_column.m_nTop - m_column.m_nBottom;
+    int32_t height =
+        m_column.m_height[0] > 0 ? m_column.m_height[0] : m_paper.m_nHeight - m_column.m_nTop - m_column.m_nBottom;
     int32_t x = m_column.m_nLeft;
     CFrameList made;
     for (int j = 0; j < columns; ++j) {

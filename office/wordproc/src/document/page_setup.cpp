@@ -54,16 +54,11 @@ void CColumn::copyFromEnv(int kind)
 int32_t CColumn::getPaperMargin(int side) const
 {
     switch (side) {
-    case 0:
-        return m_nLeft;
-    case 1:
-        return m_nRight;
-    case 7:
-        return m_nTop;
-    case 8:
-        return m_nBottom;
-    default:
-        return 0;
+        case 0: return m_nLeft;
+        case 1: return m_nRight;
+        case 7: return m_nTop;
+        case 8: return m_nBottom;
+        default: return 0;
     }
 }
 

@@ -190,23 +190,16 @@ int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCh
     double h = line->getHeightWidthoutAnchor();
     int32_t space = 0;
     switch (lineSpaceKind) {
-    case kFixed:
-        space = static_cast<int32_t>(lineSpace);
-        break;
-    case kPercent:
-        space = static_cast<int32_t>(h * lineSpace / 100 + 0.5 - h);
-        break;
-    case kExact:
-        if (IsWordOrHwp()) {
-            h = line->m_nAscent + line->m_nDescent;
-        }
-        space = static_cast<int32_t>(lineSpace - h);
-        break;
-    case kAtLeast:
-        space = static_cast<int32_t>(lineSpace > h * 1.31 ? lineSpace - h : h * 1.31 - h);
-        break;
-    default:
-        break;
+        case kFixed: space = static_cast<int32_t>(lineSpace); break;
+        case kPercent: space = static_cast<int32_t>(h * lineSpace / 100 + 0.5 - h); break;
+        case kExact:
+            if (IsWordOrHwp()) {
+                h = line->m_nAscent + line->m_nDescent;
+            }
+            space = static_cast<int32_t>(lineSpace - h);
+            break;
+        case kAtLeast: space = static_cast<int32_t>(lineSpace > h * 1.31 ? lineSpace - h : h * 1.31 - h); break;
+        default: break;
     }
     if (borderCheck && line->getStatus(CLine::kParaPosition) & 2 && (border.flagWord & 0x2) != 0 &&
         (border.bottomSpace1 != 0 || border.bottomSpace2 != 0)) {

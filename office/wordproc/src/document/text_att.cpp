@@ -10,10 +10,9 @@ namespace {
 
 auto Fields(const CTextAtt& a)
 {
-    return std::tie(a.linkType, a.subType, a.hanFontId, a.engFontId, a.hanSize, a.engSize, a.styleBits,
-                    a.hanWidthRatio, a.engWidthRatio, a.extraByte1, a.drawOptions, a.letterSpacing,
-                    a.baselineOffset, a.styleId, a.textColor, a.backColor, a.backColorSet, a.extraByte2,
-                    a.extraByte3, a.scriptBits);
+    return std::tie(a.linkType, a.subType, a.hanFontId, a.engFontId, a.hanSize, a.engSize, a.styleBits, a.hanWidthRatio,
+                    a.engWidthRatio, a.extraByte1, a.drawOptions, a.letterSpacing, a.baselineOffset, a.styleId,
+                    a.textColor, a.backColor, a.backColorSet, a.extraByte2, a.extraByte3, a.scriptBits);
 }
 
 template <size_t I = 0, class Tuple>
@@ -44,10 +43,17 @@ struct StyleMask {
     uint16_t bits;
 };
 constexpr StyleMask kStyleMasks[] = {
-    {0x20, CTextAtt::kBold},      {0x40, CTextAtt::kItalic},   {0x80, CTextAtt::kUnderline},
-    {0x100, CTextAtt::kStrikeout}, {0x200, CTextAtt::kOutline}, {0x400, CTextAtt::kDecorationBack},
-    {0x800, CTextAtt::kShadow},   {0x1000, 0x0400},            {0x2000, 0x0300},
-    {0x400000, CTextAtt::kEmbossed}, {0x800000, CTextAtt::kEngraved},
+    {0x20, CTextAtt::kBold},
+    {0x40, CTextAtt::kItalic},
+    {0x80, CTextAtt::kUnderline},
+    {0x100, CTextAtt::kStrikeout},
+    {0x200, CTextAtt::kOutline},
+    {0x400, CTextAtt::kDecorationBack},
+    {0x800, CTextAtt::kShadow},
+    {0x1000, 0x0400},
+    {0x2000, 0x0300},
+    {0x400000, CTextAtt::kEmbossed},
+    {0x800000, CTextAtt::kEngraved},
 };
 
 }  // namespace

@@ -214,35 +214,34 @@ int CTextEngine::getCharNumber(const CLine* other, int32_t, int32_t width, int f
         }
         bool white = c->isTextLink() && CTextProc::isWhiteCharacter(c->code, c->getSubType());
         switch (mode) {
-        case 0:
-            if (end == width) {
-                return k + 1;
-            }
-            if (end > width) {
-                return k;
-            }
-            break;
-        case 1:
-            if (white) {
-                return k + 1 + (c->code == 32 ? CTextProc::getArrangeSkipCount(a, i + 1, false) : 0);
-            }
-            break;
-        case 2:
-            if (white) {
-                remembered = k + 1;
-            }
-            if (end > width) {
-                int base = remembered < 0 ? 0 : remembered;
-                return base + CTextProc::getArrangeSkipCount(a, from + base, false);
-            }
-            break;
-        case 4:
-            if (white && end > width) {
-                return k + 1 + CTextProc::getArrangeSkipCount(a, i + 1, false);
-            }
-            break;
-        default:
-            break;
+            case 0:
+                if (end == width) {
+                    return k + 1;
+                }
+                if (end > width) {
+                    return k;
+                }
+                break;
+            case 1:
+                if (white) {
+                    return k + 1 + (c->code == 32 ? CTextProc::getArrangeSkipCount(a, i + 1, false) : 0);
+                }
+                break;
+            case 2:
+                if (white) {
+                    remembered = k + 1;
+                }
+                if (end > width) {
+                    int base = remembered < 0 ? 0 : remembered;
+                    return base + CTextProc::getArrangeSkipCount(a, from + base, false);
+                }
+                break;
+            case 4:
+                if (white && end > width) {
+                    return k + 1 + CTextProc::getArrangeSkipCount(a, i + 1, false);
+                }
+                break;
+            default: break;
         }
         run = end + (c->code == 9 ? 0 : SpacingOf(c, w));
     }

@@ -286,15 +286,9 @@ CFrame* CTextProc::createDefaultBasicFrame(FennikDoc* doc, CPage* page)
     return page->makeBasicFrameWithCV(doc) != 0 ? page->getLastBasic() : nullptr;
 }
 
-CLine* CTextProc::getFirstBasicLineOfDoc(FennikDoc* doc)
-{
-    return doc != nullptr ? doc->getFirstLine() : nullptr;
-}
+CLine* CTextProc::getFirstBasicLineOfDoc(FennikDoc* doc) { return doc != nullptr ? doc->getFirstLine() : nullptr; }
 
-CLine* CTextProc::getLastBasicLineOfDoc(FennikDoc* doc)
-{
-    return doc != nullptr ? doc->getLastLine() : nullptr;
-}
+CLine* CTextProc::getLastBasicLineOfDoc(FennikDoc* doc) { return doc != nullptr ? doc->getLastLine() : nullptr; }
 
 void CTextProc::deleteOneLine(CLine* line)
 {

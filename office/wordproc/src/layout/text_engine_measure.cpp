@@ -248,8 +248,8 @@ int32_t CTextEngine::getTopPosOfLine() const
 
 int32_t CTextEngine::getMaxTopPosOfLine() const
 {
-    int32_t top = writesVertically != 0 ? frame->width() - frame->m_rcInner.left
-                                        : frame->height() - frame->m_rcInner.bottom;
+    int32_t top =
+        writesVertically != 0 ? frame->width() - frame->m_rcInner.left : frame->height() - frame->m_rcInner.bottom;
     return top < 0 ? 0 : top;
 }
 

@@ -151,8 +151,8 @@ int32_t CTextProc::getCharWid(FennikDoc* doc, const CLine* line, int i)
     }
     const CCharSet* c = line->getCharSet(i);
     const CFrame* frame = line->getFrame();
-    return getCharSetWidth(doc, line->getPage(), c, frame != nullptr && frame->isVertical() ? 1 : 0,
-                           line->m_pCharSets, i);
+    return getCharSetWidth(doc, line->getPage(), c, frame != nullptr && frame->isVertical() ? 1 : 0, line->m_pCharSets,
+                           i);
 }
 
 int32_t CTextProc::getCharSize(FennikDoc* doc, const CLine* line, int i)
