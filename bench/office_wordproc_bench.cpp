@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const kWords[] = {"the",  "quick", "brown",   "fox",   "jumps",     "over",  "lazy",     "dog",
+const char* const kWords[] = {"the",  "quick",  "brown",  "fox",   "jumps",     "over",  "lazy",     "dog",
                               "page", "layout", "engine", "every", "paragraph", "break", "document", "margin"};
 
 // About 300 pages: 41 lines a page, lines of about 14 words.

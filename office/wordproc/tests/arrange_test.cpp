@@ -3,7 +3,9 @@
 #include <numeric>
 #include <string>
 
+#include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "wordproc/frame.h"
 #include "wordproc_fixture.h"
 
@@ -12,6 +14,12 @@ namespace {
 
 class Arranging : public WordDoc {
 protected:
+    static void ClearEngineError()
+    {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+    }
+
     // Words enough for `pages` pages of 12-point Times text.
     void Fill(int paragraphs, int words)
     {
@@ -71,38 +79,51 @@ TEST_F(Arranging, FullPagesHoldFortyOneLinesOfTwelvePointText)
 
 TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
 {
-    Fill(3, 60);
-    long n = 1;
-    for (;; ++n) {
-        rt::RefuseHeapPoolRequest(n);
-        Arrange();
-        bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        ASSERT_EQ(BodyText(), expected) << "request " << n << " refused";
-        // What a refusal left dirty is arranged by the next passes over dirty lines.
-        for (int pass = 0; pass < 10; ++pass) {
-            CLine* dirty = doc->getFirstLine();
-            while (dirty != nullptr && !dirty->isDirty()) {
-                dirty = dirty->getNext();
+    // Refusals that return null, and refusals that unwind to an escape point.
+    for (bool escape : {false, true}) {
+        Renew();
+        expected.clear();
+        Fill(3, 60);
+        long n = 1;
+        for (;; ++n) {
+            rt::RefuseHeapPoolRequest(n);
+            if (escape) {
+                FennikEscapePoint(0, [&] {
+                    Arrange();
+                    return 1;
+                });
+            } else {
+                Arrange();
             }
-            if (dirty == nullptr) {
+            bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            ClearEngineError();
+            ASSERT_EQ(BodyText(), expected) << "request " << n << " refused, escape " << escape;
+            // What a refusal left dirty is arranged by the next passes over dirty lines.
+            for (int pass = 0; pass < 10; ++pass) {
+                CLine* dirty = doc->getFirstLine();
+                while (dirty != nullptr && !dirty->isDirty()) {
+                    dirty = dirty->getNext();
+                }
+                if (dirty == nullptr) {
+                    break;
+                }
+                CTextProc::arrangeDirtyLine(doc, dirty);
+            }
+            ASSERT_EQ(BodyText(), expected);
+            for (const LaidLine& l : Lines()) {
+                ASSERT_FALSE(l.dirty) << "request " << n << " line " << Utf8(l.text);
+            }
+            if (!refused) {
                 break;
             }
-            CTextProc::arrangeDirtyLine(doc, dirty);
+            // Back to one unbroken line a paragraph for the next refusal.
+            for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+                line->setStatus(CLine::kDirty, 1);
+            }
         }
-        ASSERT_EQ(BodyText(), expected);
-        for (const LaidLine& l : Lines()) {
-            ASSERT_FALSE(l.dirty) << "request " << n << " line " << Utf8(l.text);
-        }
-        if (!refused) {
-            break;
-        }
-        // Back to one unbroken line a paragraph for the next refusal.
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            line->setStatus(CLine::kDirty, 1);
-        }
+        EXPECT_GT(n, 10) << "the arrangement asks the heap for memory";
     }
-    EXPECT_GT(n, 10) << "the arrangement asks the heap for memory";
 }
 
 TEST_F(Arranging, JustificationSharesTheRoomOverTheSpaces)

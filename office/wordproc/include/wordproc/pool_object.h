@@ -1,6 +1,6 @@
-// The document's objects (lines, frames, pages and their lists) live in engine heap blocks,
-// so that a short heap answers null to the `new` that asked, and the caller keeps what it
-// had instead of losing text.
+// The document's objects (lines, frames, pages and their lists) live in engine heap blocks.
+// A short heap answers null to the `new` that asked, also where TqTerminate would unwind,
+// so the caller keeps what it had instead of losing text; the refusal is still reported.
 #pragma once
 
 #include <cstddef>

@@ -109,8 +109,11 @@ int CPage::makeBasicFrameWithCV(FennikDoc* doc)
         int32_t width = m_column.m_width[0][j] > 0 ? m_column.m_width[0][j]
                                                    : m_paper.m_nWidth - m_column.m_nLeft - m_column.m_nRight;
         CFrame* frame = new CFrame();
-        if (frame == nullptr || doc->assignFrameId(frame) == 0) {
-            delete frame;
+        if (frame == nullptr) {
+            return 0;
+        }
+        made.insertAtTail(frame);  // the list deletes it if the page does not get it
+        if (doc->assignFrameId(frame) == 0) {
             return 0;
         }
         frame->m_nType = CFrame::kBasic;
@@ -118,7 +121,6 @@ int CPage::makeBasicFrameWithCV(FennikDoc* doc)
         frame->m_nPageNum = m_nPageNum;
         frame->m_rcFrame = BRect(x, top, x + width - 1, top + height - 1);
         frame->m_pPage = this;
-        made.insertAtTail(frame);
         x += width + m_column.m_gap[0][j];
     }
     m_pBasicList->insertAtTail(&made);

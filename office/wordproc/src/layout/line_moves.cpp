@@ -1,6 +1,8 @@
 // Characters between lines, lines between frames, frames onto new pages. Every move makes
 // its target first and takes the characters from their source only once they have a place,
 // so a short heap leaves the text where it was.
+#include <memory>
+
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -19,19 +21,15 @@ void MarkChanged(CLine* line)
 // A new line taking the paragraph of `like`, or null.
 CLine* NewLineLike(const CLine* like)
 {
-    CLine* line = new CLine();
-    if (line == nullptr) {
-        return nullptr;
-    }
-    if (line->charSets() == nullptr) {
-        delete line;
+    std::unique_ptr<CLine> line(new CLine());
+    if (line == nullptr || line->charSets() == nullptr) {
         return nullptr;
     }
     line->m_nParaAttrID = like->m_nParaAttrID;
     line->m_nStyleID = like->m_nStyleID;
     line->m_nNoteNum = like->m_nNoteNum;
     line->m_status[2] = static_cast<uint8_t>((like->m_status[2] & 0xF0) | 0x01);
-    return line;
+    return line.release();
 }
 
 }  // namespace
@@ -41,13 +39,14 @@ CLine* CTextProc::moveToNextLine(CLine* line, int index, CLine* target)
     if (line == nullptr || line->m_pCharSets == nullptr || index < 0 || index >= line->getCharNum()) {
         return nullptr;
     }
-    CLine* made = nullptr;
+    // Deleted unless it gets its place, also when a short heap unwinds from here.
+    std::unique_ptr<CLine> made;
     if (target == nullptr) {
-        made = NewLineLike(line);
+        made.reset(NewLineLike(line));
         if (made == nullptr) {
             return nullptr;
         }
-        target = made;
+        target = made.get();
     }
     CCharSetArray* to = target->charSets();
     if (to == nullptr) {
@@ -56,14 +55,13 @@ CLine* CTextProc::moveToNextLine(CLine* line, int index, CLine* target)
     int k = line->getCharNum() - index;
     CCharSetArray moved;
     if (moved.TqCopy(line->m_pCharSets, index, line->getCharNum(), true) != k || moved.Append(*to) == 0) {
-        delete made;
         return nullptr;
     }
     // Nothing can fail from here on.
     to->assign(moved);  // `moved` goes out of scope: the record is the target's alone
     line->m_pCharSets->removeCharSets(index, k);
     if (made != nullptr) {
-        line->m_pLineList->insertAfter(line, made);
+        line->m_pLineList->insertAfter(line, made.release());
     }
     MarkChanged(line);
     MarkChanged(target);
@@ -115,22 +113,18 @@ CPage* CTextProc::insertPage(FennikDoc* doc, CPage* after)
         return nullptr;
     }
     CPageArray* array = after->m_pPageArray;
-    CPage* page = new CPage(array);
-    if (page == nullptr) {
+    std::unique_ptr<CPage> page(new CPage(array));
+    if (page == nullptr || !page->complete()) {
         return nullptr;
     }
     page->m_paper = after->m_paper;
     page->m_column = after->m_column;
     page->m_nMasterIdx = after->m_nMasterIdx;
-    if (!page->complete() || array->insertNext(after->m_nPageNum, page, true) == 0) {
-        delete page;
+    page->m_nPageNum = after->m_nPageNum + 1;
+    if (page->makeBasicFrameWithCV(doc) == 0 || array->insertNext(after->m_nPageNum, page.get(), true) == 0) {
         return nullptr;
     }
-    if (page->makeBasicFrameWithCV(doc) == 0) {
-        array->Delete(page->m_nPageNum, 1, true);
-        return nullptr;
-    }
-    return page;
+    return page.release();
 }
 
 int CTextProc::moveToNextFrame(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line)
