@@ -28,9 +28,9 @@ TEST_F(BreakRules, ProhibitedCharactersMoveTheBreak)
         int b;
         int expected;
     };
-    for (const Row& r : {Row{u"ab.cd", 2, 1},    // "." may not begin: "b." goes down together
-                         Row{u"ab(cd", 3, 2},    // "(" may not end: it goes with "cd"
-                         Row{u"...", 1, 1},      // only head-prohibited characters: the break stays
+    for (const Row& r : {Row{u"ab.cd", 2, 1},      // "." may not begin: "b." goes down together
+                         Row{u"ab(cd", 3, 2},      // "(" may not end: it goes with "cd"
+                         Row{u"...", 1, 1},        // only head-prohibited characters: the break stays
                          Row{u"ab\u3002c", 2, 2},  // the ideographic full stop may begin a line
                          Row{u"abc", 3, 3}}) {
         Renew();
@@ -72,8 +72,8 @@ TEST_F(BreakRules, FitCountingByMode)
         int mode;
         int count;
     };
-    for (const Row& r : {Row{240, 0, 2}, Row{239, 0, 1}, Row{0, 0, 0}, Row{10000, 0, 9}, Row{120, 1, 3},
-                         Row{500, 2, 3}, Row{300, 4, 3}, Row{100, 8, 9}}) {
+    for (const Row& r : {Row{240, 0, 2}, Row{239, 0, 1}, Row{0, 0, 0}, Row{10000, 0, 9}, Row{120, 1, 3}, Row{500, 2, 3},
+                         Row{300, 4, 3}, Row{100, 8, 9}}) {
         EXPECT_EQ(e.getCharNumber(other, 0, r.width, 0, r.mode), r.count) << "width " << r.width << " mode " << r.mode;
     }
     CLine* marked = AddParagraph(u"a\nbcdef", Att(u"Courier New", 200), 0, false);

@@ -64,6 +64,8 @@ int32_t CTextEngine::PlaceTab(int m, int32_t bandStart, int32_t bandWidth)
 
 int CTextEngine::PullFromNextLine(int32_t room)
 {
+    // A line emptied by an earlier pull goes before the next one is taken from.
+    DropEmptyPullSource();
     CLine* next = line->getNext();
     if (next == nullptr || next->getCharNum() == 0 || line->isParaEnd()) {
         return 0;
