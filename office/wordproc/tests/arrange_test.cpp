@@ -37,6 +37,26 @@ protected:
     std::u16string expected;
 };
 
+TEST_F(Arranging, AParagraphBreaksIntoLinesOfTheFrameAndKeepsEveryCharacter)
+{
+    std::u16string text;
+    for (int i = 0; i < 40; ++i) {
+        text += u"lorem ipsum dolor ";
+    }
+    uint16_t att = Att(u"Times New Roman", 240);
+    AddParagraph(text, att);
+    Arrange();
+    std::vector<LaidLine> lines = Lines();
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(BodyText(), text + u"\n");
+    for (const LaidLine& l : lines) {
+        EXPECT_FALSE(l.dirty);
+        EXPECT_EQ(l.positions.size(), l.text.size() + 1);
+        EXPECT_LE(l.positions.back(), BodyFrame()->width() + 40);
+    }
+    EXPECT_EQ(lines[1].base - lines[0].base, 360);
+}
+
 TEST_F(Arranging, AThreeHundredPageDocumentIsPlacedWholeAndClean)
 {
     // 41 lines a page; paragraphs of about 9 lines.
