@@ -103,9 +103,8 @@ private:
     int32_t at(const BArray<int32_t>& a, int i) const { return *a.at(static_cast<uint32_t>(i)); }
     void set(BArray<int32_t>& a, int i, int32_t v) { *a.at(static_cast<uint32_t>(i)) = v; }
     int SizeArrays();
-    // Placing from index `from` in the band starting at `start`; the first index that does not
-    // fit, or n.
-    int PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, bool lastBand, int& endsLine);
+    // Places from index `from` in the band; the first index that does not fit, or n.
+    int PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, int& endsLine);
     int32_t PlaceTab(int m, int32_t bandStart, int32_t bandWidth);
     int BreakAt(int m, int bandFirst);
     int PullFromNextLine(int32_t room);

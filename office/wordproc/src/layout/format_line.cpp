@@ -49,7 +49,7 @@ int32_t CTextEngine::PlaceTab(int m, int32_t bandStart, int32_t bandWidth)
     }
     int32_t held = align == 2 ? (right - x < advance ? right - x + advance : 2 * advance) : 0;
     int32_t following = held;
-    int count = getSkipCountOfTabArrange(m, align, align == 2 ? advance : advance, following);
+    getSkipCountOfTabArrange(m, align, advance, following);
     int32_t tabWidth = advance - following;
     if (align == 2) {
         tabWidth = advance - following / 2;
@@ -58,7 +58,6 @@ int32_t CTextEngine::PlaceTab(int m, int32_t bandStart, int32_t bandWidth)
             tabWidth -= end - (right - 1);
         }
     }
-    (void)count;
     return tabWidth < 0 ? 0 : tabWidth;
 }
 
@@ -151,7 +150,7 @@ int CTextEngine::BreakAt(int m, int bandFirst)
     return b > count ? count : b;
 }
 
-int CTextEngine::PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, bool lastBand, int& endsLine)
+int CTextEngine::PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, int& endsLine)
 {
     endsLine = 0;
     int count = n();
@@ -181,7 +180,6 @@ int CTextEngine::PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, bool 
             set(charPositions, m + 1, bandStart + o);
             continue;
         }
-        (void)lastBand;
         return m;
     }
     return count;
@@ -206,7 +204,7 @@ int CTextEngine::formatOneLine(int pull)
         CTextProc::getBandStartAndWidth(currentBand, bandStart, bandWidth);
         int endsLine = 0;
         int from = 0;
-        int m = PlaceFrom(from, bandStart, bandWidth, currentBand == bandCount - 1, endsLine);
+        int m = PlaceFrom(from, bandStart, bandWidth, endsLine);
         int count = n();
         if (m >= count) {
             // Everything fits: the line may take the next line's text when it does not end here.
