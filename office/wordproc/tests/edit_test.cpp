@@ -47,10 +47,10 @@ protected:
 TEST_F(Editing, ArrangingAnEditedLineMatchesALayoutFromScratch)
 {
     struct Row {
-        int line;         // line of paragraph 1 edited
-        int at;           // character index in it
+        int line;  // line of paragraph 1 edited
+        int at;    // character index in it
         std::u16string inserted;
-        int removed;      // characters removed at `at` before inserting
+        int removed;  // characters removed at `at` before inserting
     };
     for (const Row& r : {Row{0, 3, u"inserted words here ", 0}, Row{1, 0, u"", 30}, Row{2, 5, u"x", 0},
                          Row{0, 0, u"", 60}, Row{3, 2, u"a very long insertion of many words indeed ", 0}}) {
