@@ -146,6 +146,46 @@ TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
     }
 }
 
+TEST_F(Arranging, ATextBoxKeepsTheLinesItCannotHoldOverFrame)
+{
+    uint16_t att = Att(u"Courier New", 200);
+    CFrame* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pPage = doc->bodyPages.getPage(1);
+    doc->assignFrameId(box);
+    doc->frameList.insertAtTail(box);
+    box->m_rcFrame = BRect(0, 0, 2399, 1000);  // 20 characters a line, three lines high
+    std::u16string text;
+    for (int i = 0; i < 30; ++i) {
+        text += u"word ";
+    }
+    CLine* line = new CLine();
+    line->charSets()->resize(static_cast<uint32_t>(text.size()) + 1);
+    for (size_t i = 0; i <= text.size(); ++i) {
+        (*line->m_pCharSets)[static_cast<uint32_t>(i)] =
+            CCharSet(i < text.size() ? static_cast<uint16_t>(text[i]) : 10, att, 0, 0);
+    }
+    line->setStatus(CLine::kParaPosition, 3);
+    box->lineList()->insertAtTail(line);
+    CTextProc::arrangeMarkingLines(doc, line, nullptr);
+    std::u16string kept;
+    int placed = 0;
+    int over = 0;
+    for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            kept.push_back(static_cast<char16_t>(l->getCharSet(i)->code));
+        }
+        (l->isOverFrame() ? over : placed) += 1;
+        if (!l->isOverFrame()) {
+            EXPECT_LE(l->m_nBase, box->height());
+        }
+    }
+    EXPECT_EQ(kept, text + u"\n") << "what the box cannot hold stays in it";
+    EXPECT_GE(placed, 2);
+    EXPECT_GE(over, 1);
+    EXPECT_EQ(CTextProc::getOverFrameFirstLine(box) != nullptr, true);
+}
+
 TEST_F(Arranging, JustificationSharesTheRoomOverTheSpaces)
 {
     uint16_t att = Att(u"Courier New", 200);
