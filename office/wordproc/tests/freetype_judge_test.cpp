@@ -163,6 +163,16 @@ for p in data:
             if not any(abs(e - band) <= slack for e in edges):
                 bad += 1
                 print("break", p["id"], li, "start", start, "engine", got, "judge", expect, "band", band, "size", p["size"], ends[-1], repr(text[start:start + count + 3]))
+        # The same replay over FreeType's own advances: the same break unless the deciding edge
+        # lies within 2 twips a character of the band end.
+        fexpect, fends = greedy(text, start, exact, None, band)
+        if got != fexpect:
+            slack = 2 * max(1, len(fends))
+            k = min(len(fends), max(got, fexpect) - start)
+            edges = fends[max(0, min(got, fexpect) - start - 1):k]
+            if not any(abs(e - band) <= slack for e in edges):
+                bad += 1
+                print("freetype break", p["id"], li, "engine", got, "judge", fexpect)
         pos = line["pos"]
         if p["align"] in (0, 1, 2) and count > 0:
             x = 0.0
