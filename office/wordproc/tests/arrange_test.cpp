@@ -35,6 +35,48 @@ protected:
         }
     }
     std::u16string expected;
+
+    static constexpr int kPieces = CTextProc::kMaxLineRestarts + 8;
+    struct Laid {
+        std::vector<LaidLine> lines;
+        bool inside = true;
+    };
+    // After `fillers` lines, a paragraph of short pieces, each `sizeStep` twips larger than
+    // the one before: as lines of one piece each, or as one unbroken line.
+    Laid LayoutShortLines(int fillers, int sizeStep, bool broken)
+    {
+        Renew();
+        uint16_t filler = Att(u"Times New Roman", 240);
+        for (int i = 0; i < fillers; ++i) {
+            AddParagraph(u"filler line", filler);
+        }
+        CLine* line = nullptr;
+        for (int k = 0; k < kPieces; ++k) {
+            uint16_t att = Att(u"Times New Roman", 200 + sizeStep * k);
+            bool last = k + 1 == kPieces;
+            std::u16string piece = last ? u"end" : u"ab ";
+            if (broken || line == nullptr) {
+                line = AddParagraph(piece, att, 0, last);
+                line->setStatus(CLine::kParaPosition, (k == 0 ? 1 : 0) | (last ? 2 : 0));
+                continue;
+            }
+            for (char16_t c : piece) {
+                line->charSets()->Add(CCharSet(static_cast<uint16_t>(c), att, 0, 0));
+            }
+            if (last) {
+                line->charSets()->Add(CCharSet(10, att, 0, 0));
+                line->setStatus(CLine::kParaPosition, 3);
+            }
+        }
+        Arrange();
+        Laid out{Lines()};
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            CFrame* frame = l->getFrame();
+            bool below = l->m_nBase + l->m_nDescent > frame->height() - frame->m_rcInner.bottom;
+            out.inside = out.inside && (l->getPrevInFrame() == nullptr || !below);
+        }
+        return out;
+    }
 };
 
 TEST_F(Arranging, AParagraphBreaksIntoLinesOfTheFrameAndKeepsEveryCharacter)
@@ -295,6 +337,39 @@ TEST_F(Arranging, ProhibitedCharactersAndHangingPunctuation)
         ASSERT_GE(lines.size(), 1u) << Utf8(r.text);
         EXPECT_EQ(Utf8(lines[0].text), Utf8(r.firstLine)) << Utf8(r.text);
         EXPECT_EQ(BodyText(), r.text + u"\n");
+    }
+}
+
+// A paragraph left broken into short lines (as after a deletion): its first line pulls each of
+// them up. Where the text grows taller line by line, every pull that makes the line taller
+// finds its top again, more often than the restarts a line is allowed; near a page's foot the
+// line must still move to the next page rather than stay below its frame. The lines equal a
+// layout of the same text as one unbroken line, and every line not first in its frame lies
+// inside it.
+TEST_F(Arranging, ShortLinesArePulledIntoOneLineAsFromScratchAndInsideTheFrame)
+{
+    struct Row {
+        int sizeStep;  // twips the size grows from one short line to the next
+        int fillers;   // 12-point lines before the paragraph on page 1
+    };
+    // Equal sizes: more pulls than a few. Growing: the restarts run out in the open, before,
+    // at and after the moment the line must leave page 1.
+    for (const Row& r : {Row{0, 0}, Row{20, 0}, Row{20, 38}, Row{20, 39}, Row{20, 40}, Row{20, 41}}) {
+        Laid broken = LayoutShortLines(r.fillers, r.sizeStep, true);
+        Laid whole = LayoutShortLines(r.fillers, r.sizeStep, false);
+        std::string row = "step " + std::to_string(r.sizeStep) + ", " + std::to_string(r.fillers) + " fillers";
+        EXPECT_TRUE(broken.inside) << row;
+        EXPECT_TRUE(whole.inside) << row;
+        ASSERT_EQ(broken.lines.size(), whole.lines.size()) << row;
+        for (size_t i = 0; i < broken.lines.size(); ++i) {
+            const LaidLine& a = broken.lines[i];
+            const LaidLine& b = whole.lines[i];
+            EXPECT_EQ(Utf8(a.text), Utf8(b.text)) << row << ", line " << i;
+            EXPECT_EQ(a.page, b.page) << row << ", line " << i;
+            EXPECT_EQ(a.base, b.base) << row << ", line " << i;
+            EXPECT_EQ(a.positions, b.positions) << row << ", line " << i;
+            EXPECT_FALSE(a.dirty) << row << ", line " << i;
+        }
     }
 }
 

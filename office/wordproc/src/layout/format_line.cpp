@@ -198,7 +198,7 @@ int CTextEngine::formatOneLine(int pull)
     if (bandCount < 1 || currentBand >= bandCount || n() == 0) {
         return CTextProc::kFailed;
     }
-    for (int guard = 0;; ++guard) {
+    for (;;) {
         int32_t bandStart = 0;
         int32_t bandWidth = 0;
         CTextProc::getBandStartAndWidth(currentBand, bandStart, bandWidth);
@@ -207,8 +207,9 @@ int CTextEngine::formatOneLine(int pull)
         int m = PlaceFrom(from, bandStart, bandWidth, endsLine);
         int count = n();
         if (m >= count) {
-            // Everything fits: the line may take the next line's text when it does not end here.
-            bool mayPull = pull != 0 && endsLine == 0 && guard < 4 && !line->isParaEnd();
+            // Everything fits: the line may take the next line's text when it does not end here;
+            // each pull takes at least one character, so the paragraph's end bounds the loop.
+            bool mayPull = pull != 0 && endsLine == 0 && !line->isParaEnd();
             if (!mayPull) {
                 return CTextProc::kDone;
             }
