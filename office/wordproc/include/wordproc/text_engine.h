@@ -52,7 +52,8 @@ public:
     void resetPositionOfCharSet();
     void resetFlagsAndHeightOfLine();
 
-    // When set, results 5 and 6 are not given: the line is placed where it stands.
+    // When set, result 6 is not given: a pull that makes the line too tall for its frame
+    // moves it to the next frame (5) or leaves it over frame, as a new top would.
     uint8_t forcePlace = 0;
 
     BRect frameRect;
@@ -100,6 +101,8 @@ private:
     int n() const;
     bool continuesParagraph() const;
     bool isBodyFrame() const;
+    // The line's height fits below its top, or the frame takes it anyway.
+    bool fitsInFrame() const;
     int32_t at(const BArray<int32_t>& a, int i) const { return *a.at(static_cast<uint32_t>(i)); }
     void set(BArray<int32_t>& a, int i, int32_t v) { *a.at(static_cast<uint32_t>(i)) = v; }
     int SizeArrays();

@@ -36,11 +36,17 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, int pull, bool forcePlace)
     if (r == CTextProc::kFailed || r == CTextProc::kStop) {
         return r;
     }
-    if (r == CTextProc::kNextFrame) {
+    auto toNextFrame = [&] {
         return CTextProc::moveToNextFrame(doc, page, frame, line) != 0 ? CTextProc::kNextFrame : CTextProc::kStop;
+    };
+    if (r == CTextProc::kNextFrame) {
+        return toNextFrame();
     }
     engine.preprocForArrange();
     r = engine.formatOneLine(pull);
+    if (r == CTextProc::kNextFrame) {
+        return toNextFrame();
+    }
     if (r != CTextProc::kDone) {
         return r == CTextProc::kRestart || r == CTextProc::kFailed ? r : CTextProc::kStop;
     }
@@ -59,15 +65,20 @@ int CTextProc::arrangeOneLine(FennikDoc* doc, CLine* line, int pull)
         return kFailed;
     }
     OfferYield(doc);
-    // Results 5 and 6 restart the line a bounded number of times; then it is placed where
-    // it stands, so that a line that fits and then not cannot loop.
-    for (int restart = 0; restart <= kMaxLineRestarts; ++restart) {
-        int r = ArrangeOnce(doc, line, pull, restart == kMaxLineRestarts);
-        if (r != kRestart && r != kNextFrame) {
+    // Result 6 restarts the line a bounded number of times, so that a line that fits and then
+    // not cannot loop; after that a pull that makes it too tall moves it on at once. Result 5
+    // needs no bound: the moved line heads its frame, where a body line is always placed.
+    int restarts = 0;
+    for (;;) {
+        int r = ArrangeOnce(doc, line, pull, restarts >= kMaxLineRestarts);
+        if (r == kNextFrame) {
+            continue;
+        }
+        if (r != kRestart) {
             return r;
         }
+        ++restarts;
     }
-    return kDone;
 }
 
 CLine* CTextProc::arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last)

@@ -225,6 +225,15 @@ int CTextEngine::formatOneLine(int pull)
             if (r == 2 && forcePlace == 0) {
                 return CTextProc::kRestart;  // taller now: its top is found again
             }
+            if (r == 2 && !fitsInFrame()) {
+                // Out of restarts: the line goes where a new top would send it. Heading the
+                // next body frame it always fits, so this happens once.
+                if (isBodyFrame()) {
+                    return CTextProc::kNextFrame;
+                }
+                CTextProc::postProcOverFrame(doc, frame, line);
+                return CTextProc::kStop;
+            }
             continue;
         }
         int b = BreakAt(m, from);

@@ -276,6 +276,12 @@ void CTextEngine::setLineRect(BRect& rect) const
     rect.bottom = rect.top + ascent + descent + space;
 }
 
+bool CTextEngine::fitsInFrame() const
+{
+    return frame->growsWithText() || maxTop >= lineTop + ascent + descent ||
+           (isBodyFrame() && line->getPrevInFrame() == nullptr);
+}
+
 int CTextEngine::getTopPositionOfLine()
 {
     lineTop = lineTop < 0 ? 0 : lineTop;
@@ -289,7 +295,7 @@ int CTextEngine::getTopPositionOfLine()
             CTextProc::postProcOverFrame(doc, frame, line);
             return CTextProc::kStop;
         }
-        if (!firstInFrame && forcePlace == 0) {
+        if (!firstInFrame) {
             return CTextProc::kNextFrame;
         }
         maxTop = lineTop;
@@ -301,9 +307,7 @@ int CTextEngine::getTopPositionOfLine()
     bandCount = 1;
     CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
     currentBand = 0;
-    int32_t h = ascent + descent;
-    bool fits = frame->growsWithText() || maxTop >= lineTop + h;
-    if (fits || (isBodyFrame() && (firstInFrame || forcePlace != 0))) {
+    if (fitsInFrame()) {
         return CTextProc::kDone;
     }
     if (isBodyFrame()) {
