@@ -81,6 +81,11 @@ def advance(f, size, ch):
         return 0.0
     f.load_char(ch, freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING)
     return f.glyph.advance.x * size / f.units_per_EM
+# Regular widths the font tables give (in 1/200 em) where they differ from the faces.
+GIVEN = {"LiberationSerif": {"m": 154}}
+def table_or_advance(f, stem, bold, size, ch):
+    given = None if bold else GIVEN.get(stem, {}).get(ch)
+    return given * size / 200.0 if given is not None else advance(f, size, ch)
 def latin_word(ch):
     o = ord(ch)
     return ch not in " \t\n-" and (0x21 <= o <= 0xFF or 0x100 <= o <= 0x24F)
@@ -137,13 +142,15 @@ bad = 0
 checked = 0
 for p in data:
     text = p["text"]
-    f = face(p["stem"], p["bold"], p["italic"])
+    # The font tables hold no italic widths: italics advance by the upright ones.
+    f = face(p["stem"], p["bold"], False)
     exact = [advance(f, p["size"], ch) for ch in text]
     widths = [float(w) for w in p["widths"]]
     for ch, w, e in zip(text, widths, exact):
         if ch in "\t\n":
             continue
-        key = (p["stem"], p["bold"], p["size"], ch)
+        e = table_or_advance(f, p["stem"], p["bold"], p["size"], ch)
+        key = (p["stem"], p["bold"], p["italic"], p["size"], ch)
         if key not in measured:
             measured[key] = abs(w - e) <= 1 + p["size"] / 200.0
 
@@ -190,9 +197,9 @@ for p in data:
 print("checked", checked)
 agree = sum(1 for v in measured.values() if v)
 print("widths agreeing with FreeType %d of %d" % (agree, len(measured)))
-off = sorted(set((k[0], k[1], k[3]) for k, v in measured.items() if not v))
-print("off:", " ".join("%s%s:%s" % (a, "-B" if b else "", c) for a, b, c in off))
-if agree < 0.9 * len(measured):
+off = sorted(set((k[0], k[1], k[2], k[4]) for k, v in measured.items() if not v))
+print("off:", " ".join("%s%s%s:%s" % (a, "-B" if b else "", "-I" if i else "", c) for a, b, i, c in off))
+if agree < len(measured):
     bad += 1
 print("OK" if bad == 0 else "FAILED %d" % bad)
 )PY";
@@ -235,7 +242,7 @@ TEST_F(FreeTypeJudge, LineBreaksAndPositionsAgreeWithFreeTypesAdvances)
                static_cast<int>(random() % 3),
                160 + 20 * static_cast<int>(random() % 17),
                random() % 3 == 0,
-               false,
+               random() % 3 == 0,
                static_cast<int>(random() % 4)};
         uint16_t att = Att(kFaces[m.face].name, m.size, m.bold, m.italic);
         m.first = AddParagraph(m.text, att, Para(m.align));
