@@ -373,5 +373,36 @@ TEST_F(Arranging, ShortLinesArePulledIntoOneLineAsFromScratchAndInsideTheFrame)
     }
 }
 
+// A page break, and a column break on pages of one column, start the next paragraph on the
+// next page; a plain mark does not. Arranging again leaves it there.
+TEST_F(Arranging, PageAndColumnBreaksStartTheNextPage)
+{
+    struct Row {
+        uint8_t subType;  // of the first paragraph's mark: 0 plain, 1 column break, 2 page break
+        int secondPage;
+    };
+    for (const Row& r : {Row{0, 1}, Row{1, 2}, Row{2, 2}}) {
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        CLine* first = AddParagraph(u"before the break", att);
+        (*first->charSets())[static_cast<uint32_t>(first->getCharNum() - 1)] = CCharSet(10, att, 0, r.subType);
+        AddParagraph(u"after the break", att);
+        AddParagraph(u"and on", att);
+        for (int pass = 0; pass < 2; ++pass) {
+            Arrange();
+            std::vector<LaidLine> lines = Lines();
+            ASSERT_EQ(lines.size(), 3u) << int{r.subType};
+            EXPECT_EQ(lines[0].page, 1) << int{r.subType};
+            EXPECT_EQ(lines[1].page, r.secondPage) << int{r.subType} << ", pass " << pass;
+            EXPECT_EQ(lines[2].page, r.secondPage) << int{r.subType} << ", pass " << pass;
+            EXPECT_EQ(lines[1].base, lines[0].base + (r.secondPage == 1 ? 360 : 0)) << int{r.subType};
+            EXPECT_EQ(BodyText(), u"before the break\nafter the break\nand on\n");
+            for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+                l->setStatus(CLine::kDirty, 1);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

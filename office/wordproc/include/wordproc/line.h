@@ -68,6 +68,9 @@ public:
     bool haveSoftEnter() const;
     bool isColBreak() const;
     bool isPageBreak() const;
+    // The frame's last line ends with a page break, or with a column break on a page of one
+    // column: the next frame's text stays where it is.
+    bool havePageOrColBreakInFrame() const;
     bool isPageOrColBreak() const { return isColBreak() || isPageBreak(); }
     bool endsWithParagraphMark() const;
 

@@ -31,6 +31,8 @@ public:
     int preprocForArrange();
     int setArrangeValueOfLine(int from);
     int formatOneLine(int pull);
+    // After a line that ends its paragraph: a page or column break sends the next line on.
+    void processNextLineAfterCR();
     int getBasePositionOfLine(int pull);
     int postprocessForArrange();
     int checkArrangeStop();
@@ -106,6 +108,7 @@ private:
     int32_t at(const BArray<int32_t>& a, int i) const { return *a.at(static_cast<uint32_t>(i)); }
     void set(BArray<int32_t>& a, int i, int32_t v) { *a.at(static_cast<uint32_t>(i)) = v; }
     int SizeArrays();
+    int FormatInBands(int pull);
     // Places from index `from` in the band; the first index that does not fit, or n.
     int PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, int& endsLine);
     int32_t PlaceTab(int m, int32_t bandStart, int32_t bandWidth);

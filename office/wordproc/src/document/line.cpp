@@ -190,6 +190,16 @@ bool CLine::isColBreak() const
     return last != nullptr && last->isColBreak();
 }
 
+bool CLine::havePageOrColBreakInFrame() const
+{
+    const CLine* last = getLastLineInFrame();
+    if (last == nullptr || last->isPageBreak()) {
+        return last != nullptr;
+    }
+    const CPage* page = last->isColBreak() ? last->getPage() : nullptr;
+    return page != nullptr && page->m_column.getRegionCount() <= 1 && page->m_column.m_cols[0] <= 1;
+}
+
 bool CLine::isPageBreak() const
 {
     const CCharSet* last = getLastLink();

@@ -167,7 +167,7 @@ int CTextEngine::getBasePositionOfLine(int)
 
 void CTextEngine::PullIntoRoomLeft()
 {
-    if (!isBodyFrame() || line->getNextInFrame() != nullptr || line->isPageBreak()) {
+    if (!isBodyFrame() || line->getNextInFrame() != nullptr || line->havePageOrColBreakInFrame()) {
         return;
     }
     CLine* following = line->getNext();

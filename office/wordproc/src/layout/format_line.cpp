@@ -195,6 +195,35 @@ void CTextEngine::DropEmptyPullSource()
 
 int CTextEngine::formatOneLine(int pull)
 {
+    int r = FormatInBands(pull);
+    if (r == CTextProc::kDone) {
+        processNextLineAfterCR();
+    }
+    return r;
+}
+
+void CTextEngine::processNextLineAfterCR()
+{
+    CLine* next = line->getNext();
+    if (!isBodyFrame() || doc->isHwpLayout() || next == nullptr || !line->endsWithParagraphMark()) {
+        return;
+    }
+    // The text after a page break starts the next page, after a column break the next frame.
+    if (line->isPageBreak()) {
+        breakProcessed = 1;
+        if (next->getPage() == page) {
+            CTextProc::moveToNextPage(doc, page, next->getFrame(), next);
+        }
+    } else if (line->isColBreak()) {
+        breakProcessed = 1;
+        if (next->getFrame() == frame) {
+            CTextProc::moveToNextFrame(doc, page, frame, next);
+        }
+    }
+}
+
+int CTextEngine::FormatInBands(int pull)
+{
     if (bandCount < 1 || currentBand >= bandCount || n() == 0) {
         return CTextProc::kFailed;
     }
