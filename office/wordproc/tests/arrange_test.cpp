@@ -1,5 +1,7 @@
 // Arranging whole documents: text carried over frames and pages, nothing lost under a
 // short heap, and the placement and alignment rows of single lines.
+#include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <string>
 
@@ -141,13 +143,24 @@ TEST_F(Arranging, FullPagesHoldFortyOneLinesOfTwelvePointText)
 
 TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
 {
-    // Refusals that return null, and refusals that unwind to an escape point.
-    for (bool escape : {false, true}) {
+    // Refusals that return null, and refusals that unwind to an escape point; without and with
+    // a page break after the first paragraph (the move makes a page; every third request in
+    // CI, each with VORN_WORDPROC_FAULT_STRIDE=1).
+    const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
+    for (int row = 0; row < 4; ++row) {
+        bool escape = (row & 1) != 0;
+        bool pageBreak = (row & 2) != 0;
         Renew();
         expected.clear();
         Fill(3, 60);
+        if (pageBreak) {
+            CLine* mark = doc->getFirstLine()->getLastLineOfPara();
+            CCharSet* last = &(*mark->charSets())[static_cast<uint32_t>(mark->getCharNum() - 1)];
+            *last = CCharSet(10, last->attrId, 0, 2);
+        }
+        long stride = pageBreak ? (strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 3) : 1;
         long n = 1;
-        for (;; ++n) {
+        for (;; n += stride) {
             rt::RefuseHeapPoolRequest(n);
             if (escape) {
                 FennikEscapePoint(0, [&] {
@@ -175,6 +188,11 @@ TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
             ASSERT_EQ(BodyText(), expected);
             for (const LaidLine& l : Lines()) {
                 ASSERT_FALSE(l.dirty) << "request " << n << " line " << Utf8(l.text);
+                ASSERT_NE(l.base, CLine::kOverFrame) << "request " << n << " line " << Utf8(l.text);
+            }
+            if (pageBreak) {
+                CLine* after = doc->getFirstLine()->getLastLineOfPara()->getNext();
+                ASSERT_EQ(after->getPage()->m_nPageNum, 2) << "request " << n << ", escape " << escape;
             }
             if (!refused) {
                 break;
