@@ -38,13 +38,13 @@ protected:
     }
     std::u16string expected;
 
-    static constexpr int kPieces = CTextProc::kMaxLineRestarts + 8;
+    static constexpr int kShortLines = CTextProc::kMaxLineRestarts + 8;
     struct Laid {
         std::vector<LaidLine> lines;
         bool inside = true;
     };
-    // After `fillers` lines, a paragraph of short pieces, each `sizeStep` twips larger than
-    // the one before: as lines of one piece each, or as one unbroken line.
+    // After `fillers` lines, a paragraph of short words, each `sizeStep` twips larger than
+    // the one before: as lines of one word each, or as one unbroken line.
     Laid LayoutShortLines(int fillers, int sizeStep, bool broken)
     {
         Renew();
@@ -53,16 +53,16 @@ protected:
             AddParagraph(u"filler line", filler);
         }
         CLine* line = nullptr;
-        for (int k = 0; k < kPieces; ++k) {
+        for (int k = 0; k < kShortLines; ++k) {
             uint16_t att = Att(u"Times New Roman", 200 + sizeStep * k);
-            bool last = k + 1 == kPieces;
-            std::u16string piece = last ? u"end" : u"ab ";
+            bool last = k + 1 == kShortLines;
+            std::u16string word = last ? u"end" : u"ab ";
             if (broken || line == nullptr) {
-                line = AddParagraph(piece, att, 0, last);
+                line = AddParagraph(word, att, 0, last);
                 line->setStatus(CLine::kParaPosition, (k == 0 ? 1 : 0) | (last ? 2 : 0));
                 continue;
             }
-            for (char16_t c : piece) {
+            for (char16_t c : word) {
                 line->charSets()->Add(CCharSet(static_cast<uint16_t>(c), att, 0, 0));
             }
             if (last) {
