@@ -183,16 +183,23 @@ for p in data:
         pos = line["pos"]
         if p["align"] in (0, 1, 2) and count > 0:
             x = 0.0
+            fx = 0.0
             for i in range(count - 1):
                 ch = text[start + i]
                 if ch == "\t":
                     break
                 x += widths[start + i]
+                fx += table_or_advance(f, p["stem"], p["bold"], p["size"], ch)
                 signed = lambda v: v - (1 << 32) if v >= (1 << 31) else v
                 rel = signed(pos[i + 1]) - signed(pos[0])
                 if abs(rel - x) > tolerance * (i + 1):
                     bad += 1
                     print("position", p["id"], li, i, rel, x, repr(text[start:start + i + 2]))
+                    break
+                # Against FreeType: 1 twip a character, and half a table unit (1/200 em) more.
+                if abs(rel - fx) > (i + 1) * (1 + p["size"] / 400.0):
+                    bad += 1
+                    print("freetype position", p["id"], li, i, rel, fx, p["size"], repr(text[start:start + i + 2]))
                     break
 print("checked", checked)
 agree = sum(1 for v in measured.values() if v)
