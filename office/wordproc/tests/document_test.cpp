@@ -1,5 +1,6 @@
 // The document's tables and records at their edges, each row a case of the table it is in.
 #include <string>
+#include <vector>
 
 #include "fonts/font_api.h"
 #include "wordproc/frame.h"
@@ -256,6 +257,70 @@ TEST_F(Tables, DocumentAccessorsAtTheirEdges)
     BString name = doc->getNameFromDoc();
     std::u16string got(reinterpret_cast<const char16_t*>(name.unicode()), name.length());
     EXPECT_EQ(got, u"_report_2026");
+}
+
+// Lines that hold no text, the start of the dirty run and of the paragraph within a frame,
+// and the paragraph mark's attribute.
+TEST_F(Tables, EmptyLinesDirtyRunsAndTheParagraphMark)
+{
+    uint16_t att = Att(u"Arial", 200);
+    auto anchorOf = [&](bool inline_) {
+        CFrame* box = new CFrame();
+        box->m_nType = CFrame::kTextBox;
+        box->m_flags[1] = inline_ ? 1 : 0;
+        uint32_t id = doc->assignFrameId(box);
+        doc->frameList.insertAtTail(box);
+        return CCharSet(static_cast<uint16_t>(id), att, 3, 0);
+    };
+    struct Row {
+        const char* what;
+        std::vector<CCharSet> chars;
+        bool mark;
+        bool empty;
+    };
+    CCharSet floating = anchorOf(false);
+    CCharSet inlined = anchorOf(true);
+    CCharSet text(u'x', att, 0, 0);
+    CCharSet cr(10, att, 0, 0);
+    for (const Row& r :
+         {Row{"a mark alone", {cr}, true, true}, Row{"text and its mark", {text, cr}, true, false},
+          Row{"text going on", {text}, false, false}, Row{"a floating anchor and the mark", {floating, cr}, true, true},
+          Row{"an inline anchor and the mark", {inlined, cr}, true, false},
+          Row{"a floating anchor and text", {floating, text, cr}, true, false}}) {
+        CLine line;
+        for (const CCharSet& c : r.chars) {
+            line.charSets()->Add(c);
+        }
+        line.setStatus(CLine::kParaPosition, r.mark ? 3 : 1);
+        line.setStatus(CLine::kAnchors, r.chars[0].isAnchorLink() ? 1 : 0);
+        EXPECT_EQ(line.isEmptyLine(doc), r.empty) << r.what;
+    }
+
+    // Paragraph 1 of two lines, paragraph 2 of three; the last three lines dirty.
+    std::vector<CLine*> lines;
+    for (int i = 0; i < 5; ++i) {
+        bool start = i == 0 || i == 2;
+        bool end = i == 1 || i == 4;
+        lines.push_back(AddParagraph(u"words", att, 0, end));
+        lines.back()->setStatus(CLine::kParaPosition, (start ? 1 : 0) | (end ? 2 : 0));
+        lines.back()->setStatus(CLine::kDirty, i >= 2 ? 1 : 0);
+    }
+    EXPECT_EQ(lines[4]->getStartDirtyLine(), lines[2]);
+    EXPECT_EQ(lines[1]->getStartDirtyLine(), lines[1]) << "clean before it";
+    EXPECT_EQ(lines[1]->getStartLineOfParaInOneFrame(), lines[0]);
+    EXPECT_EQ(lines[3]->getStartLineOfParaInOneFrame(), lines[3]) << "dirty after a line with one before it";
+    lines[3]->setStatus(CLine::kDirty, 0);
+    EXPECT_EQ(lines[3]->getStartLineOfParaInOneFrame(), lines[2]);
+
+    CTextAtt bold = *doc->textAttArray.getAttr(att);
+    bold.styleBits = CTextAtt::kBold;
+    bold.hanFontId = bold.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(u"Courier New"));
+    lines[2]->setCRAttr(doc, bold);
+    const CTextAtt* markAtt = lines[4]->getLastLink()->attr();
+    EXPECT_EQ(markAtt->styleBits, CTextAtt::kBold);
+    EXPECT_EQ(markAtt->engFontId, doc->textAttArray.getAttr(att)->engFontId) << "the mark keeps its faces";
+    EXPECT_EQ(lines[4]->getLastLink()->code, 10);
+    EXPECT_EQ(lines[3]->getLastLink()->attr(), doc->textAttArray.getAttr(att)) << "only the mark changes";
 }
 
 }  // namespace

@@ -88,6 +88,15 @@ public:
     int GetParaAlign(const FennikDoc* doc) const;
 
     CLine* getFirstDirtyLine();
+    // Back over the dirty lines before this one.
+    CLine* getStartDirtyLine();
+    // Back to the paragraph's first line, stopping at the frame's first line and at a dirty
+    // line after a paragraph's end or after a line that has one before it in the frame.
+    CLine* getStartLineOfParaInOneFrame() const;
+    // A line holding no text: its mark alone, or floating anchors and its line end.
+    bool isEmptyLine(const FennikDoc* doc) const;
+    // The paragraph mark takes the record's attribute with the mark's kind and faces.
+    void setCRAttr(FennikDoc* doc, CTextAtt& record);
     CLine* getFirstNextDirtyLine();
     void setDirtyFromNextLine();
     CLine* getLastNoDirtyLine();

@@ -296,6 +296,68 @@ CLine* CLine::getFirstDirtyLine()
     return line;
 }
 
+CLine* CLine::getStartDirtyLine()
+{
+    CLine* line = this;
+    for (CLine* prev = getPrev(); prev != nullptr && prev->isDirty(); prev = prev->getPrev()) {
+        line = prev;
+    }
+    return line;
+}
+
+CLine* CLine::getStartLineOfParaInOneFrame() const
+{
+    const CLine* line = this;
+    while (!line->isParaStart()) {
+        const CLine* prev = line->getPrevInFrame();
+        if (prev == nullptr) {
+            break;
+        }
+        if (line->isDirty() && (prev->isParaEnd() || prev->getPrevInFrame() != nullptr)) {
+            break;
+        }
+        line = prev;
+    }
+    return const_cast<CLine*>(line);
+}
+
+bool CLine::isEmptyLine(const FennikDoc* doc) const
+{
+    if (!isParaEnd() && !haveSoftEnter()) {
+        return false;
+    }
+    int n = getCharNum();
+    if (n == 1) {
+        return true;
+    }
+    if (getStatus(kAnchors) == 0) {
+        return false;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const CCharSet* c = getCharSet(i);
+        const CFrame* frame = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+        if (frame == nullptr || frame->isInline()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CLine::setCRAttr(FennikDoc* doc, CTextAtt& record)
+{
+    CLine* last = getLastLineOfPara();
+    CCharSet* mark = last != nullptr ? last->getLastLink() : nullptr;
+    if (doc == nullptr || mark == nullptr || !mark->isCRLink()) {
+        return;
+    }
+    const CTextAtt* current = mark->attr();
+    record.linkType = current->linkType;
+    record.subType = current->subType;
+    record.hanFontId = current->hanFontId;
+    record.engFontId = current->engFontId;
+    mark->attrId = doc->textAttArray.getAttrID(record);
+}
+
 CLine* CLine::getFirstNextDirtyLine()
 {
     CLine* line = this;
