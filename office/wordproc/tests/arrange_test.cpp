@@ -422,5 +422,43 @@ TEST_F(Arranging, PageAndColumnBreaksStartTheNextPage)
     }
 }
 
+// The areas of placed lines tile their frame's text from top to bottom, each as wide as its
+// line's band; a line over frame has none. The last body frame is the last page's.
+TEST_F(Arranging, ArrangeAreasTileTheTextAndTheLastBodyFrameIsTheLastPages)
+{
+    Fill(3, 400);
+    Arrange();
+    ASSERT_GE(doc->bodyPages.count(), 2u);
+    EXPECT_EQ(CTextProc::getLastBasicFrame(doc), BodyFrame(static_cast<int>(doc->bodyPages.count())));
+    EXPECT_EQ(CTextProc::getLastBasicFrame(nullptr), nullptr);
+    int lines = 0;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext(), ++lines) {
+        CFrame* frame = l->getFrame();
+        BRect area;
+        ASSERT_EQ(CTextProc::getArrangeArea(doc, frame, l, area), 1);
+        int32_t start = 0;
+        int32_t width = 0;
+        CTextProc::getLineStartAndWidth(doc, frame, l, start, width);
+        EXPECT_EQ(area.left, frame->m_rcFrame.left + start);
+        EXPECT_EQ(area.right - area.left + 1, width);
+        EXPECT_EQ(area.top, frame->m_rcFrame.top + l->m_nBase - l->m_nAscent);
+        CLine* next = l->getNextInFrame();
+        BRect below;
+        if (next != nullptr && CTextProc::getArrangeArea(doc, frame, next, below) == 1 && !next->isParaStart()) {
+            EXPECT_EQ(area.bottom + 1, below.top) << "line " << lines;
+        }
+        if (next == nullptr) {
+            EXPECT_LE(area.bottom, frame->m_rcFrame.top + frame->height() - frame->m_rcInner.bottom)
+                << "line " << lines;
+        }
+    }
+    CLine* last = doc->getLastLine();
+    int32_t base = last->m_nBase;
+    last->m_nBase = CLine::kOverFrame;
+    BRect none;
+    EXPECT_EQ(CTextProc::getArrangeArea(doc, last->getFrame(), last, none), 0);
+    last->m_nBase = base;
+}
+
 }  // namespace
 }  // namespace wordproc_testing

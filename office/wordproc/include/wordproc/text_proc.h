@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class BRect;
 class CCharSet;
 class CCharSetArray;
 class CFrame;
@@ -36,6 +37,8 @@ public:
     static int getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const CLine* line, int32_t& start,
                                     int32_t& width);
     static int getAvailArea(int n, int32_t left, int32_t right);
+    // The page rectangle a placed line takes (inclusive), spacing after it included; 0 over frame.
+    static int getArrangeArea(FennikDoc* doc, const CFrame* frame, const CLine* line, BRect& rect);
     static int32_t getHWPSpecialCodeWidth(uint16_t code, int32_t size) { return code == 51064 ? size : size / 2; }
 
     // Bands of the application statics.
@@ -63,6 +66,8 @@ public:
     static CFrame* createDefaultBasicFrame(FennikDoc* doc, CPage* page);
     static CLine* getFirstBasicLineOfDoc(FennikDoc* doc);
     static CLine* getLastBasicLineOfDoc(FennikDoc* doc);
+    // The last body frame of the last page that has one.
+    static CFrame* getLastBasicFrame(FennikDoc* doc);
     static void deleteOneLine(CLine* line);
 
     // Arrangement.

@@ -284,6 +284,16 @@ CLine* CTextProc::getFirstBasicLineOfDoc(FennikDoc* doc) { return doc != nullptr
 
 CLine* CTextProc::getLastBasicLineOfDoc(FennikDoc* doc) { return doc != nullptr ? doc->getLastLine() : nullptr; }
 
+CFrame* CTextProc::getLastBasicFrame(FennikDoc* doc)
+{
+    for (uint32_t i = doc != nullptr ? doc->bodyPages.count() : 0; i > 0; --i) {
+        if (CFrame* frame = doc->bodyPages.getPage(static_cast<int>(i))->getLastBasic()) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
 void CTextProc::deleteOneLine(CLine* line)
 {
     if (line != nullptr) {

@@ -228,6 +228,19 @@ int CTextProc::getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const C
     return 1;
 }
 
+int CTextProc::getArrangeArea(FennikDoc* doc, const CFrame* frame, const CLine* line, BRect& rect)
+{
+    int32_t start = 0;
+    int32_t width = 0;
+    if (line == nullptr || line->isOverFrame() || getLineStartAndWidth(doc, frame, line, start, width) == 0) {
+        return 0;
+    }
+    int32_t top = frame->m_rcFrame.top + line->m_nBase - line->m_nAscent;
+    int32_t height = line->m_nAscent + line->m_nDescent + getLineSpace(doc, line, false, false);
+    rect.init4(frame->m_rcFrame.left + start, top, frame->m_rcFrame.left + start + width - 1, top + height - 1);
+    return 1;
+}
+
 int CTextProc::getAvailArea(int n, int32_t left, int32_t right)
 {
     CAppStatic& s = AppStatic();
