@@ -460,5 +460,42 @@ TEST_F(Arranging, ArrangeAreasTileTheTextAndTheLastBodyFrameIsTheLastPages)
     last->m_nBase = base;
 }
 
+// The same growing short lines in a text box too small for them: the restarts run out inside
+// the box, and what it cannot hold stays in it, over frame, in order.
+TEST_F(Arranging, ShortLinesGrowingInASmallTextBoxStayInItInOrder)
+{
+    CFrame* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pPage = doc->bodyPages.getPage(1);
+    doc->assignFrameId(box);
+    doc->frameList.insertAtTail(box);
+    // Wide enough for every word in one line, tall enough only for the first ten sizes.
+    box->m_rcFrame = BRect(0, 0, 8999, 419);
+    std::u16string text;
+    for (int k = 0; k < kShortLines; ++k) {
+        bool last = k + 1 == kShortLines;
+        std::u16string word = last ? u"end" : u"ab ";
+        uint16_t att = Att(u"Times New Roman", 200 + 20 * k);
+        CLine* line = new CLine();
+        for (char16_t c : word + (last ? u"\n" : u"")) {
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>(c == u'\n' ? 10 : c), att, 0, 0));
+        }
+        line->setStatus(CLine::kParaPosition, (k == 0 ? 1 : 0) | (last ? 2 : 0));
+        box->lineList()->insertAtTail(line);
+        text += word;
+    }
+    CTextProc::arrangeMarkingLines(doc, box->getFirstLine(), nullptr);
+    std::u16string kept;
+    for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            kept.push_back(static_cast<char16_t>(l->getCharSet(i)->code));
+        }
+        if (!l->isOverFrame()) {
+            EXPECT_LE(l->m_nBase + l->m_nDescent, box->height());
+        }
+    }
+    EXPECT_EQ(Utf8(kept), Utf8(text + u"\n"));
+}
+
 }  // namespace
 }  // namespace wordproc_testing
