@@ -131,34 +131,49 @@ TEST_F(Measure, GlyphExtentsAndLineMetricsAgreeWithFontTools)
     }
 }
 
+// Measured rows, and the bold rows of families whose regular rows are partly given: a bold
+// row keeps the bold face's widths where that face is wider than the given regular ones.
 TEST_F(Measure, MeasuredTableRowsAgreeWithTheStandInAdvances)
 {
+    struct Row {
+        const char16_t* name;
+        int family;
+        const char* face;
+        bool bold;
+    };
     Start();
-    SetName(u"Calibri");  // family 27, measured from Liberation Sans
-    ASSERT_EQ(font().family, 27);
-    ASSERT_EQ(font().matchedFace, -1);
-    std::string program =
-        "from fontTools.ttLib import TTFont\n"
-        "font = TTFont('" +
-        DebianFont("liberation2/LiberationSans-Regular.ttf") +
-        "')\n"
-        "cmap = font.getBestCmap()\n"
-        "print(font['head'].unitsPerEm)\n"
-        "for c in range(33, 127):\n"
-        "    print(c, font['hmtx'][cmap[c]][0])\n";
-    std::istringstream judged(RunPython(program));
-    double upem = 0;
-    judged >> upem;
-    for (int px : {8, 20, 72, 200}) {
-        SetFontSize_UTF(manager, px, 1000);
-        std::istringstream rows(judged.str());
-        rows >> upem;
-        int c = 0;
-        double advance = 0;
-        while (rows >> c >> advance) {
-            SCOPED_TRACE(c);
-            // Tabulated at 200 to the em, rounded there, and scaled down with truncation.
-            EXPECT_NEAR(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), advance * px / upem, 1.0 + px / 400.0);
+    for (const Row& r : {Row{u"Calibri", 27, "liberation2/LiberationSans-Regular.ttf", false},
+                         Row{u"Times New Roman", 3, "liberation2/LiberationSerif-Bold.ttf", true},
+                         Row{u"Arial", 4, "liberation2/LiberationSans-Bold.ttf", true}}) {
+        SCOPED_TRACE(r.face);
+        SetName(r.name);
+        SetFontBold_UTF(manager, r.bold ? 1 : 0);
+        ASSERT_EQ(font().family, r.family);
+        ASSERT_EQ(font().matchedFace, -1);
+        std::string program =
+            "from fontTools.ttLib import TTFont\n"
+            "font = TTFont('" +
+            DebianFont(r.face) +
+            "')\n"
+            "cmap = font.getBestCmap()\n"
+            "print(font['head'].unitsPerEm)\n"
+            "for c in range(33, 127):\n"
+            "    print(c, font['hmtx'][cmap[c]][0])\n";
+        std::istringstream judged(RunPython(program));
+        double upem = 0;
+        judged >> upem;
+        for (int px : {8, 20, 72, 200}) {
+            SetFontSize_UTF(manager, px, 1000);
+            std::istringstream rows(judged.str());
+            rows >> upem;
+            int c = 0;
+            double advance = 0;
+            while (rows >> c >> advance) {
+                SCOPED_TRACE(c);
+                // Tabulated at 200 to the em, rounded there, and scaled down with truncation.
+                EXPECT_NEAR(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), advance * px / upem,
+                            1.0 + px / 400.0);
+            }
         }
     }
 }

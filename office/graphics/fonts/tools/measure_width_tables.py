@@ -93,9 +93,12 @@ def main(argv):
     for family in range(1, 39):
         faces = FAMILY_FACES[family]
         regular.append(row(open_face(os.path.join(FONTS, faces[0])), GIVEN.get(family, {})))
-        bold_given = dict(GIVEN.get(family, {}))
+        # A bold row differs from the given regular widths where the bold face is wider.
+        bold_face = open_face(os.path.join(FONTS, faces[1]))
+        measured = row(bold_face, {})
+        bold_given = {c: max(w, measured[c]) for c, w in GIVEN.get(family, {}).items()}
         bold_given.update(GIVEN_BOLD.get(family, {}))
-        bold.append(row(open_face(os.path.join(FONTS, faces[1])), bold_given))
+        bold.append(row(bold_face, bold_given))
     symbols = []
     for index, name in enumerate(("HYWingding.ttf", "HYSymbol.ttf")):
         face = open_face(os.path.join(argv[1], name))

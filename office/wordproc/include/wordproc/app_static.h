@@ -1,0 +1,49 @@
+// Stand-ins, until the typing item builds them, for the application statics (the scratch
+// band and overlap lists line placement fills for one line at a time) and the command
+// engine (the viewer size the document stores in it).
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/brect.h"
+
+struct CBand {
+    int32_t start;
+    int32_t end;
+};
+
+class CAppStatic {
+public:
+    static constexpr int kMaxOverlaps = 50;
+    static constexpr int kMaxBands = 51;
+
+    void reset();
+
+    BRect overlaps[kMaxOverlaps];
+    int overlapCount = 0;
+    CBand bands[kMaxBands] = {};
+    // The page being laid out, for page-number items.
+    int32_t layoutPage = 0;
+    uint8_t noUndo = 0;
+    uint8_t noUpdate = 0;
+};
+CAppStatic& AppStatic();
+
+class FennikDoc;
+
+class CCmdEngine {
+public:
+    void setDocument(FennikDoc* doc) { document = doc; }
+    void init(int htmlMode) { htmlEngineMode = htmlMode; }
+    void setViewerSize(int32_t width, int32_t height)
+    {
+        viewerWidth = width;
+        viewerHeight = height;
+    }
+
+    FennikDoc* document = nullptr;
+    int htmlEngineMode = 0;
+    int32_t viewerWidth = 0;
+    int32_t viewerHeight = 0;
+    uint8_t hasTextFrame = 0;
+};

@@ -1,0 +1,118 @@
+// The editable word-processor document: it owns the attribute and font tables, the frame
+// lists and the three page arrays, and is reached through theDOvizDoc while it exists.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bgarray.h"
+#include "ebase/brect.h"
+#include "ebase/bstring.h"
+#include "wordproc/app_static.h"
+#include "wordproc/font_table.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/page.h"
+#include "wordproc/page_setup.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_att.h"
+
+class CLine;
+
+class FennikDoc {
+public:
+    static constexpr int32_t kWebPageHeight = 1683800;
+    static constexpr uint32_t kMaxFrameId = 65535;
+    enum DocFlags : uint8_t { kTiledBackground = 0x3, kWordOrigin = 0x4, kSlideDoc = 0x8, kLinePull = 0x10 };
+    enum ViewFlags : uint8_t { kMasterEditing = 0x1, kProhibit = 0x2, kWrapToWindow = 0x4 };
+    enum StateFlags : uint8_t { kChanged = 0x1, kHwp = 0x2, kWordImported = 0x4, kWebLayout = 0x8 };
+    enum LoadFlags : uint8_t { kFullyLoaded = 0x1, kAllArranged = 0x2, kBackgroundDone = 0x4, kFromStart = 0x8 };
+    enum DrawFlags : uint8_t { kModified = 0x8, kPageSetupFromConfig = 0x10 };
+
+    FennikDoc();
+    ~FennikDoc();
+    FennikDoc(const FennikDoc&) = delete;
+    FennikDoc& operator=(const FennikDoc&) = delete;
+
+    void ClearAll(int removeImages);
+    void Init(int type, int16_t importStatus, int usePageSetup, int htmlMode, int createPackage);
+    CFrame* initDocument(int slide, int usePageSetup, int htmlMode);
+    int doNewDoc(void* painter, int type, int slideTemplate);
+
+    CPageArray& getEditingPageArray();
+    int getEditingTotalPage() { return static_cast<int>(getEditingPageArray().count()); }
+    CPage* getEditingPage(int n) { return getEditingPageArray().getPage(n); }
+    CLine* getFirstLine();
+    CLine* getLastLine();
+    CLine* getFirstLineOfNormalPage() const;
+    bool hasSpecialData() const { return !frameList.isEmpty(); }
+    BString getHtmlRoot() const { return htmlRoot; }
+    void setHtmlRoot(const char* path);
+    void SetPathName(const BString& name) { path = name; }
+    BString getNewFileName() const { return BString(); }
+    BString getNameFromDoc();
+    void setWraptoWindow(bool on);
+    void setModifiedFlag(int on);
+    int getDrawPageNum(int n);
+    int GetDocumentSizeforViewer(bool compute, int32_t& width, int32_t& height) const;
+
+    void initImportPageNumInfo(int n);
+    void updateImportPageNumInfo(uint32_t from, int delta);
+    int getRealImportPageNumInfo(int n) const;
+    int getFirstAppealImportPageNumInfo(uint32_t v) const;
+    uint32_t getImportPageNumInfo(int i) const;
+    void setImportPageNumInfo(int i, uint32_t v);
+
+    // A free 16-bit frame id for the frame (freed ids are reused); 0, the frame untouched,
+    // when all 65,535 are in use or memory is short.
+    uint32_t assignFrameId(CFrame* frame);
+    void releaseFrameId(int32_t id);
+
+    bool isSlideDoc() const { return (docFlags & kSlideDoc) != 0; }
+    bool isWordLayout() const { return docType == 3 || docType == 15; }
+    bool isHwpLayout() const { return docType == 2; }
+    bool isWebLayout() const { return (stateFlags & kWebLayout) != 0; }
+    bool prohibitOn() const { return (viewFlags & kProhibit) != 0; }
+    bool linePullOn() const { return (docFlags & kLinePull) != 0; }
+
+    BString htmlRoot;
+    CPagination pagination;
+    CFontArray fontArray;
+    CParaAttArray paraAttArray;
+    CTextAttArray textAttArray;
+    CFrameList masterFrameList;
+    CFrameList frameList;
+    CPageArray masterPages;
+    CPageArray bodyPages;
+    CPageArray webPages;
+    CCmdEngine cmdEngine;
+    CFrameSet frameSet;
+    BString path;
+    BArray<uint32_t> importPageMap;
+    BRect invalidArea;
+
+    int32_t docType = 0;
+    uint8_t viewFlags = 0;
+    uint8_t docFlags = 0;
+    uint8_t stateFlags = 0;
+    int32_t backgroundColor = -1;
+    int32_t arrangeFromPage = 0;
+    uint32_t frameIdCounter = 0;
+    int32_t docSerial = 0;
+    int32_t importedUpTo = 0;
+    int8_t editMode = 0;
+    uint8_t loadFlags = 0;
+    uint8_t drawFlags = 0;
+    int16_t importStatus = 0;
+    int32_t resultCode = 1;
+    int32_t slideWidth = 0;
+    int32_t slideHeight = 0;
+    int32_t tileZoom = 100;
+    int32_t arrangeCounter = 0;
+    // The last page a pass may arrange; 0 none.
+    int32_t pageLimit = 0;
+
+private:
+    BArray<uint32_t> usedFrameIds;  // one bit per 16-bit id
+    uint32_t idsInUse = 0;
+};
+
+extern FennikDoc* theDOvizDoc;

@@ -1,0 +1,119 @@
+// Every rectangular object of a page: the basic frames carrying a column's body text, text
+// boxes, drawings, groups, tables and cells, headers, footers and note areas. Text frames
+// own a ring of lines; a frame's id is unique in 16 bits, the width anchors compare.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/brect.h"
+#include "ebase/bstring.h"
+#include "wordproc/pool_object.h"
+
+class CFrameList;
+class CLine;
+class CLineList;
+class CPage;
+class FennikDoc;
+
+class CFrame : public WpPoolObject {
+public:
+    enum Type : uint8_t {
+        kGroup = 1,
+        kBasic = 2,
+        kTextBox = 3,
+        kLine = 4,
+        kRect = 6,
+        kEllipse = 7,
+        kPoly = 8,
+        kArc = 9,
+        kPie = 10,
+        kTable = 15,
+        kCell = 16,
+        kNote = 18,
+        kHeader = 19,
+        kFooter = 20,
+        kHtml = 22,
+        kSlideNotes = 23,
+    };
+
+    CFrame();
+    virtual ~CFrame();
+    CFrame(const CFrame&) = delete;
+    // A shallow copy of the fields; never the content, shape or cached objects, which stay
+    // owned by their one frame (two owners would delete them twice).
+    CFrame& operator=(const CFrame& other);
+    void init();
+    virtual CFrame* TqCopy(CFrame* target);
+    // A copy with content of its own: an empty line list for text frames, none otherwise.
+    CFrame* Clone();
+    void* newElementByType(int type);
+    void merge(CFrame* other);
+
+    static bool isTextType(int type);
+    bool isTextFrame() const { return isTextType(m_nType); }
+    // Frames whose text continues into the next frame of their chain.
+    bool isFlowFrame() const { return m_nType == kBasic || m_nType == kNote || m_nType == kCell; }
+    bool isInline() const { return (m_flags[1] & 0x3) != 0; }
+    int wrapType() const { return (m_flags[0] >> 4) & 0x3; }
+    bool isVertical() const { return m_nTextDir == 1; }
+    bool noWrap() const { return (m_flags2 & 0x80) != 0; }
+    bool growsWithText() const { return (m_flags[3] & 0x10) != 0; }
+    int verticalAlign() const { return (m_flags[0] >> 2) & 0x3; }
+    // The 16-bit value anchors and lookups carry.
+    uint16_t anchorId() const { return static_cast<uint16_t>(m_nID); }
+
+    void setPage(CPage* page, int mode);
+    FennikDoc* getDocument() const;
+    int getPageTypeOfFrame() const;
+    void setFrameRect(const BRect& rect, bool rearrange);
+    int32_t width() const { return m_rcFrame.GetWidth(); }
+    int32_t height() const { return m_rcFrame.GetHeight(); }
+
+    CLineList* getLineList() const;
+    // The frame's line list, made when missing; null when memory is short or no text frame.
+    CLineList* lineList();
+    CLine* getFirstLine() const;
+    CLine* getLastLine() const;
+
+    BString m_strText;
+    CFrame* m_pLink = nullptr;
+    CFrameList* m_pFrameList = nullptr;
+    CFrame* m_pNext = this;
+    CFrame* m_pPrev = this;
+    int32_t m_nPageNum = 0;
+    int32_t m_nID = 0;
+    int32_t m_nSplitFromID = 0;
+    uint8_t m_nType = 0;
+    uint8_t m_nTextDir = 0;
+    uint8_t m_nCharOrient = 0;
+    uint8_t m_nHorzRel = 0;
+    uint8_t m_nVertRel = 0;
+    uint8_t m_flags[4] = {0, 0, 0, 0};
+    uint32_t m_flags2 = 0x10;
+    int32_t m_nPlaceholder = -1;
+    int32_t m_nPresA = -1;
+    int32_t m_nPresB = -1;
+    void* m_pContent = nullptr;  // owned: a CLineList for text frames
+    CPage* m_pPage = nullptr;
+    void* m_pShape = nullptr;  // shapes are not built here; always null
+    int32_t m_nOffsetX = 0;
+    int32_t m_nOffsetY = 0;
+    BRect m_rcFrame{0, 0, 0, 0};
+    BRect m_rcDist{0, 0, 0, 0};
+    BRect m_rcInner{0, 0, 0, 0};
+    void* m_pCell = nullptr;
+    CLine* m_pAnchorLine = nullptr;
+    uint16_t m_nAnchorPos = 0;
+    int32_t m_nZOrder = -99999;
+    int32_t m_nSpecWidth = 0;
+    int32_t m_nSpecHeight = 0;
+    int32_t m_nOrgID = 0;
+    BRect m_rcSaved;
+    int32_t m_nRotation = 0;
+
+    // Set by FennikDoc::assignFrameId: this frame gives its id back when it is deleted.
+    bool m_bOwnsId = false;
+
+private:
+    void DeleteContent();
+};

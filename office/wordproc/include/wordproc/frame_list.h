@@ -1,0 +1,83 @@
+// Rings of frames: a page's basic and special frames, the document's anchored objects, a
+// group's children (stacking order, back to front); and the set of selected frames.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/brect.h"
+#include "wordproc/frame.h"
+#include "wordproc/pool_object.h"
+
+class CPage;
+
+class CFrameList : public WpPoolObject {
+public:
+    CFrameList();
+    virtual ~CFrameList();
+    CFrameList(const CFrameList&) = delete;
+    CFrameList& operator=(const CFrameList&) = delete;
+
+    void insertAtHead(CFrame* frame);
+    void insertAtTail(CFrame* frame, int32_t order = -99999);
+    void insertAfter(CFrame* position, CFrame* frame);
+    void insertBefore(CFrame* position, CFrame* frame);
+    void insertAtHead(CFrameList* list);
+    void insertAtTail(CFrameList* list);
+    void unLink(CFrame* frame);
+    void remove(CFrame* frame);
+    void removeAll();
+
+    CFrame* getFirst() const;
+    CFrame* getLast() const;
+    CFrame* getNext(const CFrame* frame) const;
+    CFrame* getPrev(const CFrame* frame) const;
+    int count() const;
+    bool isEmpty() const { return getFirst() == nullptr; }
+    // The frame whose 16-bit id is `id`, here or in a group's children, depth first.
+    CFrame* getFrame(uint16_t id) const;
+    void setPage(CPage* page, int mode);
+    void getFrameListRect(BRect& rect) const;
+
+    CFrame* m_pHead;
+    CPage* m_pPage = nullptr;
+
+private:
+    void Link(CFrame* after, CFrame* frame);
+    CFrame sentinel;
+};
+
+struct CElement : WpPoolObject {
+    CFrame* frame = nullptr;
+    CElement* prev = this;
+    CElement* next = this;
+};
+
+class CFrameSet : public WpPoolObject {
+public:
+    CFrameSet();
+    virtual ~CFrameSet();
+    CFrameSet(const CFrameSet&) = delete;
+    CFrameSet& operator=(const CFrameSet& other);
+
+    void insertBefore(CElement* element, CElement* added);
+    void insertAfter(CElement* element, CElement* added);
+    void insertAtHead(CElement* element) { insertAfter(m_pHead, element); }
+    void insertAtTail(CElement* element) { insertBefore(m_pHead, element); }
+    void unlink(CElement* element);
+    // 1, or 0 for a null frame or when memory is short.
+    int insertAtHead(CFrame* frame);
+    int insertAtTail(CFrame* frame);
+    CElement* getFirst() const { return m_pHead->next != m_pHead ? m_pHead->next : nullptr; }
+    CElement* getLast() const { return m_pHead->prev != m_pHead ? m_pHead->prev : nullptr; }
+    CElement* getNext(const CElement* e) const { return e->next != m_pHead ? e->next : nullptr; }
+    CElement* getPrev(const CElement* e) const { return e->prev != m_pHead ? e->prev : nullptr; }
+    CFrame* getFirstFrame() const { return getFirst() != nullptr ? getFirst()->frame : nullptr; }
+    int count() const;
+    // Deletes the elements; with the flag also their frames.
+    void removeAll(int deleteFrames);
+
+    CElement* m_pHead;
+
+private:
+    CElement sentinel;
+};

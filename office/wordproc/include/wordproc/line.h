@@ -1,0 +1,169 @@
+// One laid-out line of a text frame: its character entries, paragraph, vertical metrics,
+// per-character positions and status bits; and the ring of lines a text frame owns.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bgarray.h"
+#include "wordproc/char_set.h"
+#include "wordproc/pool_object.h"
+
+class CFrame;
+class CLineList;
+class CPage;
+class FennikDoc;
+
+class CLine : public WpPoolObject {
+public:
+    static constexpr int32_t kOverFrame = -9999;
+    // Status numbers of getStatus and setStatus.
+    enum Status {
+        kAnchors = 1,
+        kBookmarks = 2,
+        kFootnotes = 3,
+        kEndnotes = 4,
+        kFields = 5,
+        kParaPosition = 6,  // bit 0 first line of a paragraph, bit 1 last line
+        kTableAnchor = 7,
+        kDirty = 8,
+        kFormatterMark1 = 9,
+        kPositionsValid = 10,
+        kFormatterMark3 = 11,
+        kTypeset2 = 12,
+        kTypeset8 = 13,
+    };
+
+    CLine();
+    explicit CLine(CLineList* list);
+    explicit CLine(const CLine* source);
+    virtual ~CLine();
+    CLine(const CLine&) = delete;
+    CLine& operator=(const CLine& other);
+    void init();
+    void remove();
+
+    int getStatus(int n) const;
+    void setStatus(int n, int value);
+    bool isDirty() const { return getStatus(kDirty) != 0; }
+    bool isParaStart() const { return (getStatus(kParaPosition) & 1) != 0; }
+    bool isParaEnd() const { return (getStatus(kParaPosition) & 2) != 0; }
+    bool isDataTransferStatus() const;
+    bool isRtl() const { return (m_status[1] & 0x10) != 0; }
+    void setRtl(bool on) { m_status[1] = static_cast<uint8_t>(on ? m_status[1] | 0x10 : m_status[1] & ~0x10); }
+    bool hasDisplayCodes() const { return (m_status[1] & 0x08) != 0; }
+    void setDisplayCodes(bool on) { m_status[1] = static_cast<uint8_t>(on ? m_status[1] | 0x08 : m_status[1] & ~0x08); }
+    bool isOverFrame() const { return m_nBase == kOverFrame; }
+
+    CPage* getPage() const;
+    FennikDoc* getDocument() const;
+    CFrame* getFrame() const;
+
+    int getCharNum() const { return m_pCharSets != nullptr ? m_pCharSets->n() : 0; }
+    CCharSet* getCharSet(int i) const { return m_pCharSets != nullptr ? m_pCharSets->getCharSet(i) : nullptr; }
+    CCharSet* getFirstLink() const { return getCharSet(0); }
+    CCharSet* getLastLink() const { return getCharSet(getCharNum() - 1); }
+    CCharSet* getFirstReadableLink(bool skipBullets) const;
+    bool isEmpty() const;
+    bool isSoftEnter() const;
+    bool haveSoftEnter() const;
+    bool isColBreak() const;
+    bool isPageBreak() const;
+    // The frame's last line ends with a page break, or with a column break on a page of one
+    // column: the next frame's text stays where it is.
+    bool havePageOrColBreakInFrame() const;
+    bool isPageOrColBreak() const { return isColBreak() || isPageBreak(); }
+    bool endsWithParagraphMark() const;
+
+    CLine* getNext() const;
+    CLine* getPrev() const;
+    CLine* getNextInFrame() const;
+    CLine* getPrevInFrame() const;
+    CLine* getFirstLine() const;
+    CLine* getLastLine() const;
+    CLine* getLastLineInFrame() const;
+    CLine* getStartLineOfPara() const;
+    CLine* getFirstLineOfPara() const { return getStartLineOfPara(); }
+    CLine* getLastLineOfPara() const;
+    int getParaCharNum() const;
+    int GetParaAlign(const FennikDoc* doc) const;
+
+    CLine* getFirstDirtyLine();
+    // Back over the dirty lines before this one.
+    CLine* getStartDirtyLine();
+    // Back to the paragraph's first line, stopping at the frame's first line and at a dirty
+    // line after a paragraph's end or after a line that has one before it in the frame.
+    CLine* getStartLineOfParaInOneFrame() const;
+    // A line holding no text: its mark alone, or floating anchors and its line end.
+    bool isEmptyLine(const FennikDoc* doc) const;
+    // The paragraph mark takes the record's attribute with the mark's kind and faces.
+    void setCRAttr(FennikDoc* doc, CTextAtt& record);
+    CLine* getFirstNextDirtyLine();
+    void setDirtyFromNextLine();
+    CLine* getLastNoDirtyLine();
+
+    bool isAnchorSearch() const;
+    bool isOnlyTableAnchor() const;
+    int32_t getHeightWidthoutAnchor() const;
+
+    // The line's own character array, made when missing; null when memory is short.
+    CCharSetArray* charSets();
+
+    CLineList* m_pLineList = nullptr;
+    CLine* m_pNext = this;
+    CLine* m_pPrev = this;
+    CCharSetArray* m_pCharSets = nullptr;
+    int32_t m_nParaAttrID = 0;
+    int32_t m_nStyleID = 1;
+    int32_t m_nBase = 0;
+    int32_t m_nAscent = 0;
+    int32_t m_nDescent = 0;
+    uint8_t m_status[4] = {0, 0, 1, 0};
+    int32_t m_nNoteNum = 0;
+    int32_t m_nReserved = 0;
+    int32_t m_nBulletID = 0;
+    BArray<uint32_t> m_arPos;
+    BArray<uint32_t> m_arBand;  // 32-bit: no-wrap and web lines pass 65,535 characters
+    BArray<uint16_t> m_arShaped;
+    uint16_t m_flags2 = 0;
+    void* m_pSection = nullptr;  // section records are not built here; always null
+    int32_t m_nTopWork = 0;
+    uint8_t m_bMoved = 0;
+};
+
+class CLineList : public WpPoolObject {
+public:
+    CLineList();
+    virtual ~CLineList();
+    CLineList(const CLineList&) = delete;
+    CLineList& operator=(const CLineList&) = delete;
+    void unLink(CLine* line);
+    void remove(CLine* line);
+    void removeAll();
+    void insertAtHead(CLine* line);
+    void insertAtTail(CLine* line);
+    void insertAfter(CLine* position, CLine* line);
+    void insertBefore(CLine* position, CLine* line);
+    void insertAtHead(CLineList* list);
+    void insertAtTail(CLineList* list);
+    void insertAfter(CLine* position, CLineList* list);
+    void insertBefore(CLine* position, CLineList* list);
+
+    CLine* getFirst() const;
+    CLine* getLast() const;
+    CLine* getNextInFrame(const CLine* line) const;
+    CLine* getPrevInFrame(const CLine* line) const;
+    CLine* getNext(const CLine* line) const;
+    CLine* getPrev(const CLine* line) const;
+    uint32_t getTotalLine() const;
+    CLine* getNthLine(int n, int& outCount) const;
+    CLine* getNthLine(int n) const;
+    int getLineNum(const CLine* line, int& outNumber) const;
+    bool isEmpty() const { return getFirst() == nullptr; }
+
+    CLine* m_pHead;  // the ring sentinel, held in the list itself
+    CFrame* m_pFrame = nullptr;
+
+private:
+    void Link(CLine* after, CLine* line);
+    CLine sentinel;
+};

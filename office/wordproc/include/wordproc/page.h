@@ -1,0 +1,79 @@
+// One page of the editable document (paper, columns, the basic frames carrying its body
+// text and its special frames) and the ordered array of pages a document keeps.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bgarray.h"
+#include "ebase/brect.h"
+#include "wordproc/page_setup.h"
+#include "wordproc/pool_object.h"
+
+class CFrame;
+class CFrameList;
+class CLine;
+class CPageArray;
+class FennikDoc;
+
+class CPage : public WpPoolObject {
+public:
+    explicit CPage(CPageArray* array);
+    virtual ~CPage();
+    CPage(const CPage&) = delete;
+    CPage& operator=(const CPage&) = delete;
+    void init();
+    // Both frame lists were made.
+    bool complete() const { return m_pBasicList != nullptr && m_pSpecialList != nullptr; }
+
+    CFrame* getFirstBasic() const;
+    CFrame* getLastBasic() const;
+    CFrame* getFrame(int32_t id) const;
+    CLine* getFirstLine() const;
+    CLine* getLastLine() const;
+    bool isEmpty() const;
+    bool isEmpty(bool strict) const;
+    void getBasicBoundary(BRect& rect) const;
+    // One basic frame per column of the first region, left to right; 1, or 0 (no frame
+    // made) when memory is short.
+    int makeBasicFrameWithCV(FennikDoc* doc);
+    void clearApplyMasterInfo();
+    void setModifiedFlag(int flag);
+
+    CPaperSize m_paper;
+    CColumn m_column;
+    CFrameList* m_pBasicList = nullptr;
+    CFrameList* m_pSpecialList = nullptr;
+    int32_t m_nPageNum = 1;
+    int32_t m_nMasterIdx = 1;
+    uint32_t m_flags = 1;
+    uint8_t m_bColumnsChanged = 0;
+    CPageArray* m_pPageArray = nullptr;
+};
+
+class CPageArray {
+public:
+    explicit CPageArray(FennikDoc* doc = nullptr);
+    virtual ~CPageArray();
+    CPageArray(const CPageArray&) = delete;
+    CPageArray& operator=(const CPageArray&) = delete;
+
+    virtual uint32_t count() const { return pages.count(); }
+    virtual void clear() { deleteAll(); }
+    CPage* getPage(int i) const;
+    bool isEmpty() const;
+    void updatePageArray(int start);
+    int insertPrev(int i, CPage* page, bool renumber);
+    int insertNext(int i, CPage* page, bool renumber);
+    // Appends; 1, or 0 when memory is short.
+    int Add(CPage* page);
+    void Delete(int start, int n, bool deletePages);
+    void deleteAll();
+    void clearApplyMasterInfo();
+    int indexOf(const CPage* page) const;
+
+    FennikDoc* m_pDoc = nullptr;
+
+private:
+    int InsertAt(int index, CPage* page);
+    BArray<CPage*> pages;
+};

@@ -1,0 +1,94 @@
+// Paragraph attributes: alignment, indents, line spacing, spacing before and after, tab
+// stops and the border, interned in the document's table like text attributes.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bgarray.h"
+
+class CLine;
+
+struct tagPARABORDER {
+    uint32_t flagWord;  // bit 1 of the first byte: a bottom border
+    uint8_t lineKind;
+    uint8_t shadeKind;
+    uint16_t colourIndex;
+    uint16_t lineWidth;
+    uint16_t gap;
+    int32_t lineColor;
+    uint32_t fillColor;
+    int32_t bottomSpace1;
+    int32_t bottomSpace2;
+    int32_t values[4];
+};
+
+class CParaAtt {
+public:
+    static constexpr int kTabs = 10;
+    enum Kind : uint8_t { kFixed = 0, kPercent = 1, kExact = 2, kAtLeast = 3 };
+    static constexpr uint8_t kLatinWordWrap = 0x40;
+    static constexpr uint8_t kWordUnitWrap = 0x80;
+    static constexpr uint16_t kRtl = 0x800;
+
+    CParaAtt() { init(); }
+    ~CParaAtt();
+    CParaAtt(const CParaAtt& other) = default;
+    CParaAtt& operator=(const CParaAtt& other) = default;
+    void init();
+    bool equals(const CParaAtt& other) const;
+
+    int alignment() const { return paraFlags & 0x0F; }
+    bool isRtl() const { return (directionFlags & kRtl) != 0; }
+
+    int getTabCount() const;
+    int addOneTab(int32_t position, int32_t fill, uint8_t align);
+    int deleteOneTab(int i);
+    void deleteAllTab();
+    int getTabAlignType(int32_t position) const;
+    int32_t getTabFillCode(int32_t x) const;
+    int32_t getTabPosition(int32_t x, int32_t right, int& align, int32_t limit, bool hwp = false) const;
+    int32_t getFirstTabPosition(int32_t x, int32_t right) const;
+    void incLineSpace();
+    void decLineSpace();
+    // Extra space below a line, twips. `wordOrHwp`: the exact kind measures ascent + descent.
+    int32_t getLineSpace(const CLine* line, bool tableCheck, bool borderCheck) const;
+    void dlgCoord2DocCoord();
+    void docCoord2DlgCoord();
+
+    uint8_t paraFlags;
+    uint8_t paraFlags2;
+    int32_t firstIndent;
+    int32_t leftIndent;
+    int32_t rightIndent;
+    uint8_t lineSpaceKind;
+    double lineSpace;
+    int32_t spaceBefore;
+    int32_t spaceAfter;
+    int16_t paraExtra;
+    int32_t tabPos[kTabs];
+    int32_t tabFill[kTabs];
+    uint8_t tabAlign[kTabs];
+    int32_t defaultTab;
+    tagPARABORDER border;
+    uint16_t directionFlags;
+    int32_t further[4];
+};
+
+class CParaAttArray {
+public:
+    CParaAttArray();
+    CParaAttArray& operator=(const CParaAttArray& other);
+    void init();
+    uint32_t count() const { return entries.count(); }
+    const CParaAtt* getAttr(int id) const;
+    void getAttr(CParaAtt& record, int id) const;
+    int getAttrID(const CParaAtt& attribute);
+    uint32_t refusedCount() const { return refused; }
+
+    CParaAtt defaultAttr;
+
+private:
+    BArray<CParaAtt> entries;
+    int lastHit = 0;
+    uint32_t refused = 0;
+};

@@ -1,0 +1,121 @@
+// The line formatter: measures every character of one line, places the line in its frame,
+// breaks it by the wrap, prohibited-character and hanging rules, aligns it and writes the
+// positions into the line. One instance lives for one arrangement of one line.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bgarray.h"
+#include "ebase/brect.h"
+
+class CCharSetArray;
+class CFrame;
+class CLine;
+class CLineList;
+class CPage;
+class CParaAtt;
+class CTextAttArray;
+class FennikDoc;
+
+class CTextEngine {
+public:
+    CTextEngine();
+    ~CTextEngine();
+    CTextEngine(const CTextEngine&) = delete;
+    CTextEngine& operator=(const CTextEngine&) = delete;
+    void init();
+
+    int setData(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line);
+    int prepareArrangeOfOneLine();
+    int getTopPositionOfLine();
+    int preprocForArrange();
+    int setArrangeValueOfLine(int from);
+    int formatOneLine(int pull);
+    // After a line that ends its paragraph: a page or column break sends the next line on.
+    void processNextLineAfterCR();
+    int getBasePositionOfLine(int pull);
+    int postprocessForArrange();
+    int checkArrangeStop();
+
+    // Break rules and fit counting.
+    int checkProhibition(int b) const;
+    int checkWordBreak(int b) const;
+    int checkPullSymbolChar(int m) const;
+    int checkAnchorNode(int b) const;
+    int getCharNumber(const CLine* other, int32_t position, int32_t width, int from, int mode) const;
+    int getSkipCountOfTabArrange(int i, int type, int32_t room, int32_t& width) const;
+
+    // Placement and alignment.
+    int32_t getTopPosOfLine() const;
+    int32_t getMaxTopPosOfLine() const;
+    void setLineRect(BRect& rect) const;
+    int32_t getBandWidthOfRemainArea(int32_t w) const;
+    void arrangePositionOfChar(int from, int to, int32_t start, int32_t width);
+    void resetPositionOfCharSet();
+    void resetFlagsAndHeightOfLine();
+
+    // When set, result 6 is not given: a pull that makes the line too tall for its frame
+    // moves it to the next frame (5) or leaves it over frame, as a new top would.
+    uint8_t forcePlace = 0;
+
+    BRect frameRect;
+    BArray<int32_t> charWidths;
+    BArray<int32_t> charSpacings;
+    BArray<int32_t> charHeights;
+    BArray<int32_t> charPositions;
+    BArray<uint32_t> bandStarts;
+    BArray<uint16_t> displayCodes;
+    FennikDoc* doc = nullptr;
+    CPage* page = nullptr;
+    CFrame* frame = nullptr;
+    CLine* line = nullptr;
+    CLine* nextLine = nullptr;
+    CLineList* lineList = nullptr;
+    CCharSetArray* chars = nullptr;
+    CTextAttArray* textAtts = nullptr;
+    const CParaAtt* paraAtt = nullptr;
+    BArray<uint32_t> anchorIndexes;
+    BArray<uint32_t> spaceIndexes;
+    int32_t lineStart = 0;
+    int32_t lineWidth = 0;
+    int32_t lineTop = 0;
+    int32_t maxTop = 0;
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    uint8_t writesVertically = 0;
+    uint8_t runAroundState = 0;
+    int32_t minHeight = 0;
+    int32_t maxHeight = 0;
+    int bandCount = 0;
+    int currentBand = 0;
+    int32_t oldBaseline = 0;
+    int32_t oldExtent = 0;
+    int oldCharCount = 0;
+    int nextOldCharCount = 0;
+    uint8_t hasInlineTable = 0;
+    uint8_t mayAdjustTable = 1;
+    uint8_t breakProcessed = 0;
+    uint8_t pulled = 0;
+    // The line characters were pulled from in this call; it takes an overflow back.
+    CLine* pullSource = nullptr;
+
+private:
+    int n() const;
+    bool continuesParagraph() const;
+    bool isBodyFrame() const;
+    // The line's height fits below its top, or the frame takes it anyway.
+    bool fitsInFrame() const;
+    int32_t at(const BArray<int32_t>& a, int i) const { return *a.at(static_cast<uint32_t>(i)); }
+    void set(BArray<int32_t>& a, int i, int32_t v) { *a.at(static_cast<uint32_t>(i)) = v; }
+    int SizeArrays();
+    int FormatInBands(int pull);
+    // Places from index `from` in the band; the first index that does not fit, or n.
+    int PlaceFrom(int from, int32_t bandStart, int32_t bandWidth, int& endsLine);
+    int32_t PlaceTab(int m, int32_t bandStart, int32_t bandWidth);
+    int BreakAt(int m, int bandFirst);
+    int PullFromNextLine(int32_t room);
+    void DropEmptyPullSource();
+    // The last line of a body frame takes the next frame's first line when room may be left.
+    void PullIntoRoomLeft();
+    bool wordWrapApplies() const;
+};

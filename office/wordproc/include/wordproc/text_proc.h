@@ -1,0 +1,77 @@
+// The word processor's text procedures used by layout: character widths and line metrics,
+// free bands around run-around objects, moving characters and lines between lines, frames
+// and pages, and the passes that arrange lines.
+#pragma once
+
+#include <cstdint>
+
+class BRect;
+class CCharSet;
+class CCharSetArray;
+class CFrame;
+class CLine;
+class CPage;
+class CTextAtt;
+class FennikDoc;
+
+class CTextProc {
+public:
+    // Results of arranging one line.
+    enum Result { kFailed = 0, kDone = 1, kShifted = 3, kGoOn = 4, kNextFrame = 5, kRestart = 6, kStop = 8 };
+    // Restarts of one line (results 5 and 6) before it is placed where it stands.
+    static constexpr int kMaxLineRestarts = 8;
+    static constexpr int32_t kFormFeedWidth = 100000;
+    static constexpr int32_t kNarrowestBand = 380;
+
+    static bool isWhiteCharacter(uint16_t code, uint8_t subType);
+
+    // Text metrics.
+    static int32_t getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSet* entry,
+                                    const CCharSetArray* entries, int index, const CLine* line);
+    static int32_t getCharSetWidth(FennikDoc* doc, CPage* page, const CCharSet* entry, int vertical,
+                                   const CCharSetArray* entries, int index);
+    static int32_t getCharWid(FennikDoc* doc, const CLine* line, int i);
+    static int32_t getCharSize(FennikDoc* doc, const CLine* line, int i);
+    static int32_t getCharPos(FennikDoc* doc, CLine* line, int n);
+    static int32_t getLineSpace(FennikDoc* doc, const CLine* line, bool withoutAfter, bool borderCheck);
+    static int getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const CLine* line, int32_t& start,
+                                    int32_t& width);
+    static int getAvailArea(int n, int32_t left, int32_t right);
+    // The page rectangle a placed line takes (inclusive), spacing after it included; 0 over frame.
+    static int getArrangeArea(FennikDoc* doc, const CFrame* frame, const CLine* line, BRect& rect);
+    static int32_t getHWPSpecialCodeWidth(uint16_t code, int32_t size) { return code == 51064 ? size : size / 2; }
+
+    // Bands of the application statics.
+    static int makeDefaultBand(int32_t start, int32_t end);
+    static int getAvailableBand(int count, int from, int unused);
+    static int getBandStartAndWidth(int k, int32_t& start, int32_t& width);
+
+    static int getArrangeSkipCount(const CCharSetArray* array, int i, bool bullets);
+
+    // Moves between lines, frames and pages.
+    static CLine* moveToNextLine(CLine* line, int index, CLine* target);
+    static CLine* moveToPrevLine(CLine* line, int count, CLine* target);
+    static int moveTailLinesToNextFrame(CLine* line, CFrame* frame);
+    static int moveToNextFrame(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line);
+    static int moveToNextPage(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line);
+    static int moveToNewPage(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line);
+    static CPage* insertPage(FennikDoc* doc, CPage* after);
+    static int pullHeadLineOfNextFrame(CFrame* frame, CFrame* next);
+    static void postProcOverFrame(FennikDoc* doc, CFrame* frame, CLine* line);
+    static CLine* getOverFrameFirstLine(const CFrame* frame);
+    static int32_t getArrangedHeightInFrame(const CFrame* frame, const CLine* line);
+    static int32_t getTopPosOfLine(CPage* page, const CFrame* frame, const CLine* line);
+    static CFrame* getNextTextFrame(const CFrame* frame);
+    static CFrame* getPrevTextFrame(const CFrame* frame);
+    static CFrame* createDefaultBasicFrame(FennikDoc* doc, CPage* page);
+    static CLine* getFirstBasicLineOfDoc(FennikDoc* doc);
+    static CLine* getLastBasicLineOfDoc(FennikDoc* doc);
+    // The last body frame of the last page that has one.
+    static CFrame* getLastBasicFrame(FennikDoc* doc);
+    static void deleteOneLine(CLine* line);
+
+    // Arrangement.
+    static int arrangeOneLine(FennikDoc* doc, CLine* line, int pull);
+    static CLine* arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last);
+    static CLine* arrangeDirtyLine(FennikDoc* doc, CLine* first);
+};

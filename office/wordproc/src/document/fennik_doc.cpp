@@ -1,0 +1,366 @@
+#include "wordproc/fennik_doc.h"
+
+#include <string>
+
+#include "wordproc/app_config.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
+
+FennikDoc* theDOvizDoc = nullptr;
+
+namespace {
+
+int gInitCounter = 0;
+
+void ResetArray(CPageArray& array)
+{
+    array.deleteAll();
+    array.Add(new CPage(&array));
+}
+
+}  // namespace
+
+FennikDoc::FennikDoc() : masterPages(this), bodyPages(this), webPages(this)
+{
+    theDOvizDoc = this;
+    cmdEngine.setDocument(this);
+    invalidArea = BRect(0, 0, 0, 0);
+}
+
+FennikDoc::~FennikDoc()
+{
+    // Frames give their ids back as they go, so they go while the id table is alive.
+    frameSet.removeAll(0);
+    webPages.deleteAll();
+    bodyPages.deleteAll();
+    masterPages.deleteAll();
+    frameList.removeAll();
+    masterFrameList.removeAll();
+}
+
+void FennikDoc::ClearAll(int)
+{
+    frameSet.removeAll(0);
+    ResetArray(masterPages);
+    ResetArray(bodyPages);
+    ResetArray(webPages);
+    pagination.init();
+    fontArray.init();
+    paraAttArray.init();
+    textAttArray.init();
+    frameList.removeAll();
+    masterFrameList.removeAll();
+}
+
+void FennikDoc::Init(int type, int16_t status, int usePageSetup, int htmlMode, int)
+{
+    importStatus = status;
+    masterPages.m_pDoc = bodyPages.m_pDoc = webPages.m_pDoc = this;
+    masterPages.clearApplyMasterInfo();
+    backgroundColor = -1;
+    docSerial = ++gInitCounter;
+    tileZoom = 100;
+    viewFlags = docFlags = stateFlags = 0;
+    arrangeFromPage = 0;
+    frameIdCounter = 0;
+    resultCode = 1;
+    bool slide = type == 11 || type == 20;
+    if (slide) {
+        docType = type;
+        docFlags |= kSlideDoc;
+    }
+    initDocument(slide ? 1 : 0, usePageSetup, htmlMode);
+    importedUpTo = 0;
+    loadFlags = kAllArranged | kBackgroundDone;
+    drawFlags &= static_cast<uint8_t>(~(kModified | 0x4));
+    if (!isSlideDoc()) {
+        slideWidth = slideHeight = 0;
+    }
+    importPageMap.RemoveAll();
+}
+
+CFrame* FennikDoc::initDocument(int slide, int usePageSetup, int htmlMode)
+{
+    CPage* body = bodyPages.getPage(1);
+    CPage* master = masterPages.getPage(1);
+    CPage* web = webPages.getPage(1);
+    if (body == nullptr || master == nullptr || web == nullptr || g_pAppConfig == nullptr) {
+        return nullptr;
+    }
+    cmdEngine.init(htmlMode);
+    cmdEngine.setDocument(this);
+    const CAppConfig& config = *g_pAppConfig;
+    bool keepsOwnSetup =
+        docType == 2 || docType == 3 || docType == 5 || docType == 11 || docType == 15 || docType == 20;
+    if (usePageSetup != 0 || !keepsOwnSetup) {
+        pagination = config.pagination;
+        body->m_paper = config.paper;
+        drawFlags |= kPageSetupFromConfig;
+        if (slide != 0) {
+            body->m_paper.m_nWidth = slideWidth = 14425;
+            body->m_paper.m_nHeight = slideHeight = 10819;
+        }
+        bool mirroredFirst = pagination.m_nFirstFace == 1;
+        body->m_column.copyFromEnv(mirroredFirst ? 1 : 2);
+        master->m_paper = body->m_paper;
+        master->m_column.copyFromEnv(pagination.m_bFaces != 0 && mirroredFirst ? 1 : 2);
+    }
+    if (slide == 0) {
+        web->m_paper = config.paper;
+        web->m_paper.m_nHeight = kWebPageHeight;
+        web->m_column.copyFromEnv(2);
+        web->m_column.initForWebPage(&web->m_paper, 113, 113, 113, 113);
+    }
+    textAttArray.defaultAttr = config.defaultText;
+    paraAttArray.defaultAttr = config.defaultPara;
+    if (!config.defaultFaceName.isEmpty() && g_pSysFontInfo != nullptr) {
+        CFontEx font;
+        font = *g_pSysFontInfo->getLogFontEx(nullptr);
+        font.setFaceName(MjBaseFont);
+        uint16_t id = static_cast<uint16_t>(fontArray.getFontID(font));
+        textAttArray.defaultAttr.hanFontId = textAttArray.defaultAttr.engFontId = id;
+    }
+    if (config.engine.prohibitSwitch != 0) {
+        viewFlags |= kProhibit;
+    }
+    if (config.engine.pullSymbolsSwitch != 0) {
+        docFlags |= kLinePull;
+    }
+    bool defaultFrames = (usePageSetup != 0 && slide == 0) || !(keepsOwnSetup || docType == 7);
+    if (defaultFrames) {
+        CTextProc::createDefaultBasicFrame(this, body);
+        cmdEngine.hasTextFrame = 1;
+        CTextProc::createDefaultBasicFrame(this, master);
+    }
+    CFrame* webFrame = CTextProc::createDefaultBasicFrame(this, web);
+    cmdEngine.setViewerSize(body->m_paper.m_nWidth + 240, body->m_paper.m_nHeight + 240);
+    return webFrame;
+}
+
+int FennikDoc::doNewDoc(void*, int type, int)
+{
+    docType = type;
+    Init(type, -1, 1, 0, 1);
+    if (type == 3 || type == 15) {
+        docFlags |= kWordOrigin;
+    }
+    if (type == 11 || type == 20) {
+        docFlags |= kSlideDoc;
+    }
+    return 1;
+}
+
+CPageArray& FennikDoc::getEditingPageArray()
+{
+    if (isWebLayout()) {
+        return webPages;
+    }
+    return (viewFlags & kMasterEditing) != 0 ? masterPages : bodyPages;
+}
+
+CLine* FennikDoc::getFirstLine()
+{
+    CPageArray& array = getEditingPageArray();
+    for (int i = 1; i <= static_cast<int>(array.count()); ++i) {
+        if (CLine* line = array.getPage(i)->getFirstLine()) {
+            return line;
+        }
+    }
+    return nullptr;
+}
+
+CLine* FennikDoc::getLastLine()
+{
+    CPageArray& array = getEditingPageArray();
+    int n = static_cast<int>(array.count());
+    if (n == 0) {
+        return nullptr;
+    }
+    CLine* last = array.getPage(n)->getLastLine();
+    return last != nullptr || n < 2 ? last : array.getPage(n - 1)->getLastLine();
+}
+
+CLine* FennikDoc::getFirstLineOfNormalPage() const
+{
+    for (int i = 1; i <= static_cast<int>(bodyPages.count()); ++i) {
+        if (CLine* line = bodyPages.getPage(i)->getFirstLine()) {
+            return line;
+        }
+    }
+    return nullptr;
+}
+
+void FennikDoc::setHtmlRoot(const char* p)
+{
+    if (p == nullptr) {
+        return;
+    }
+    std::string s(p);
+    for (char& c : s) {
+        c = c == '\\' ? '/' : c;
+    }
+    size_t slash = s.rfind('/');
+    s = slash == std::string::npos ? s + "/" : s.substr(0, slash + 1);
+    htmlRoot = BString(s.c_str());
+}
+
+BString FennikDoc::getNameFromDoc()
+{
+    std::u16string text;
+    CLine* first = getFirstLine();
+    for (int i = 0; first != nullptr && i < first->getCharNum(); ++i) {
+        const CCharSet* c = first->getCharSet(i);
+        if (c->isTextLink() && c->code != 10) {
+            text.push_back(static_cast<char16_t>(c->code));
+        }
+    }
+    // White space simplified: runs become one blank, ends trimmed.
+    std::u16string simple;
+    for (char16_t u : text) {
+        bool white = u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == 11 || u == 12;
+        if (white) {
+            if (!simple.empty() && simple.back() != u' ') {
+                simple.push_back(u' ');
+            }
+        } else {
+            simple.push_back(u);
+        }
+    }
+    while (!simple.empty() && simple.back() == u' ') {
+        simple.pop_back();
+    }
+    size_t dots = 0;
+    while (dots < simple.size() && simple[dots] == u'.') {
+        ++dots;
+    }
+    simple.erase(0, dots);
+    for (char16_t& u : simple) {
+        u = u == u'/' || u == u' ' ? u'_' : u;
+    }
+    if (simple.size() > 12) {
+        simple.resize(12);
+    }
+    if (simple.empty()) {
+        return BString("Untitled");
+    }
+    return BString(reinterpret_cast<const BChar*>(simple.data()), static_cast<uint32_t>(simple.size()));
+}
+
+void FennikDoc::setWraptoWindow(bool on)
+{
+    viewFlags = static_cast<uint8_t>(on ? viewFlags | kWrapToWindow : viewFlags & ~kWrapToWindow);
+}
+
+void FennikDoc::setModifiedFlag(int on)
+{
+    if (on == 1) {
+        stateFlags |= kChanged;
+    }
+    drawFlags = static_cast<uint8_t>(on != 0 ? drawFlags | kModified : drawFlags & ~kModified);
+}
+
+int FennikDoc::getDrawPageNum(int n)
+{
+    if ((viewFlags & kMasterEditing) != 0) {
+        return n;
+    }
+    int total = static_cast<int>(bodyPages.count());
+    return n >= 1 && n <= total ? pagination.getDrawPageNum(n, total) : 0;
+}
+
+int FennikDoc::GetDocumentSizeforViewer(bool, int32_t& width, int32_t& height) const
+{
+    width = cmdEngine.viewerWidth;
+    height = cmdEngine.viewerHeight;
+    return 1;
+}
+
+void FennikDoc::initImportPageNumInfo(int n)
+{
+    importPageMap.RemoveAll();
+    if (n > 0 && importPageMap.resize(static_cast<uint32_t>(n)) != 0) {
+        for (int i = 0; i < n; ++i) {
+            importPageMap[i] = static_cast<uint32_t>(i + 1);
+        }
+    }
+}
+
+void FennikDoc::updateImportPageNumInfo(uint32_t from, int delta)
+{
+    for (uint32_t i = 0; i < importPageMap.count(); ++i) {
+        if (importPageMap[i] >= from) {
+            importPageMap[i] = static_cast<uint32_t>(static_cast<int64_t>(importPageMap[i]) + delta);
+        }
+    }
+}
+
+int FennikDoc::getRealImportPageNumInfo(int n) const
+{
+    for (uint32_t i = 0; i < importPageMap.count(); ++i) {
+        if (importPageMap[i] == static_cast<uint32_t>(n)) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+int FennikDoc::getFirstAppealImportPageNumInfo(uint32_t v) const
+{
+    for (uint32_t i = 0; i < importPageMap.count(); ++i) {
+        if (importPageMap[i] >= v) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+uint32_t FennikDoc::getImportPageNumInfo(int i) const
+{
+    return i >= 0 && static_cast<uint32_t>(i) < importPageMap.count() ? importPageMap[i] : 0;
+}
+
+void FennikDoc::setImportPageNumInfo(int i, uint32_t v)
+{
+    if (i >= 1 && static_cast<uint32_t>(i) <= importPageMap.count()) {
+        importPageMap[i - 1] = v;
+    }
+}
+
+uint32_t FennikDoc::assignFrameId(CFrame* frame)
+{
+    if (frame == nullptr || idsInUse >= kMaxFrameId) {
+        return 0;
+    }
+    if (usedFrameIds.count() == 0 && usedFrameIds.resize((kMaxFrameId + 1) / 32) == 0) {
+        return 0;
+    }
+    // From the id after the last one given, wrapping over 1 to 65535: freed ids come back.
+    uint32_t id = frameIdCounter;
+    for (uint32_t tries = 0; tries < kMaxFrameId; ++tries) {
+        id = id >= kMaxFrameId ? 1 : id + 1;
+        uint32_t& word = usedFrameIds[id / 32];
+        if ((word & (1u << (id % 32))) == 0) {
+            word |= 1u << (id % 32);
+            ++idsInUse;
+            frameIdCounter = id;
+            frame->m_nID = static_cast<int32_t>(id);
+            frame->m_nOrgID = frame->m_nID;
+            frame->m_bOwnsId = true;
+            return id;
+        }
+    }
+    return 0;
+}
+
+void FennikDoc::releaseFrameId(int32_t id)
+{
+    if (id <= 0 || static_cast<uint32_t>(id) > kMaxFrameId || usedFrameIds.count() == 0) {
+        return;
+    }
+    uint32_t& word = usedFrameIds[static_cast<uint32_t>(id) / 32];
+    uint32_t bit = 1u << (static_cast<uint32_t>(id) % 32);
+    if ((word & bit) != 0) {
+        word &= ~bit;
+        --idsInUse;
+    }
+}

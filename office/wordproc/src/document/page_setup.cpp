@@ -1,0 +1,168 @@
+#include "wordproc/page_setup.h"
+
+#include <cstring>
+#include <new>
+
+#include "rt/mem_pool.h"
+#include "wordproc/app_config.h"
+
+void CPaperSize::init()
+{
+    m_nWidth = 11906;
+    m_nHeight = 16838;
+    m_nKind = 4;
+    m_nOrient = 0;
+}
+
+void CColumn::init()
+{
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    m_nTop = 1134;
+    m_nBottom = 850;
+    m_nLeft = 1701;
+    m_nRight = 1701;
+    m_cols[0] = 1;
+    m_order[0][0] = 1;
+    m_colLineStyle = m_rgnLineStyle = 1;
+    m_nColLineColor = m_nRgnLineColor = -1;
+    CPaperSize a4;
+    m_height[0] = a4.m_nHeight - m_nTop - m_nBottom;
+    m_width[0][0] = a4.m_nWidth - m_nLeft - m_nRight;
+    m_nFace = 1;
+}
+
+void CColumn::initForWebPage(const CPaperSize* paper, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (paper == nullptr) {
+        return;
+    }
+    m_nLeft = left;
+    m_nTop = top;
+    m_nRight = right;
+    m_nBottom = bottom;
+    m_height[0] = paper->m_nHeight - top - bottom;
+    m_width[0][0] = paper->m_nWidth - left - right;
+}
+
+void CColumn::copyFromEnv(int kind)
+{
+    if (g_pAppConfig != nullptr) {
+        *this = kind == 1 ? g_pAppConfig->mirroredColumns : g_pAppConfig->normalColumns;
+    }
+}
+
+int32_t CColumn::getPaperMargin(int side) const
+{
+    switch (side) {
+        case 0: return m_nLeft;
+        case 1: return m_nRight;
+        case 7: return m_nTop;
+        case 8: return m_nBottom;
+        default: return 0;
+    }
+}
+
+int CColumn::getRegionCount() const
+{
+    int n = 0;
+    while (n < kMax && m_cols[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+void CPageNumItem::init()
+{
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    m_nFirstPage = 1;
+    m_nStartNum = 1;
+    m_nVPos = 2;
+    m_nAlign = 1;
+    m_nDistance = 113;
+    m_nSize = 200;
+    m_nColor2 = 0xFFFFFF;
+}
+
+CPagination::CPagination() { init(); }
+
+CPagination::~CPagination() { TqFree(m_pItems); }
+
+int CPagination::init()
+{
+    TqFree(m_pItems);
+    m_pItems = nullptr;
+    m_bFaces = 0;
+    m_nFirstFace = 0;
+    m_nItemSize = kItemSize;
+    m_nCount = 0;
+    void* block = TqMalloc(static_cast<int>(sizeof(CPageNumItem)));
+    if (block == nullptr) {
+        return 0;
+    }
+    m_pItems = new (block) CPageNumItem();
+    m_nCount = 1;
+    return 1;
+}
+
+CPagination& CPagination::operator=(const CPagination& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    m_bFaces = other.m_bFaces;
+    m_nFirstFace = other.m_nFirstFace;
+    if (other.m_nCount != m_nCount) {
+        void* block = other.m_nCount > 0 ? TqMalloc(static_cast<int>(sizeof(CPageNumItem)) * other.m_nCount) : nullptr;
+        if (other.m_nCount > 0 && block == nullptr) {
+            return *this;  // the old items stay
+        }
+        TqFree(m_pItems);
+        m_pItems = static_cast<CPageNumItem*>(block);
+        m_nCount = other.m_nCount;
+    }
+    if (m_nCount > 0) {
+        std::memcpy(static_cast<void*>(m_pItems), other.m_pItems, sizeof(CPageNumItem) * static_cast<size_t>(m_nCount));
+    }
+    return *this;
+}
+
+CPageNumItem* CPagination::getItem(int i) const { return i >= 0 && i < m_nCount ? &m_pItems[i] : nullptr; }
+
+void CPagination::initOneItem(int i)
+{
+    if (CPageNumItem* item = getItem(i)) {
+        item->init();
+    }
+}
+
+CPageNumItem* CPagination::getItemOfCurPage(int page) const
+{
+    for (int i = 0; i < m_nCount && m_pItems[i].m_nFirstPage >= 1; ++i) {
+        const CPageNumItem& item = m_pItems[i];
+        if (page >= item.m_nFirstPage && (item.m_nPageCount == 0 || page < item.m_nFirstPage + item.m_nPageCount)) {
+            return &m_pItems[i];
+        }
+    }
+    return getItem(0);
+}
+
+int CPagination::getDrawPageNum(int page, int pageCount) const
+{
+    if (page < 1 || pageCount < 1) {
+        return 0;
+    }
+    const CPageNumItem* item = getItemOfCurPage(page);
+    if (item == nullptr || item->m_nStartNum < 1 || page < item->m_nFirstPage) {
+        return 0;
+    }
+    return item->m_nStartNum + page - item->m_nFirstPage;
+}
+
+int CPagination::getCurrentFace(int page) const
+{
+    if (m_bFaces == 0) {
+        return 0;
+    }
+    bool odd = page % 2 != 0;
+    return m_nFirstFace == 1 ? (odd ? 1 : 0) : (odd ? 0 : 1);
+}

@@ -1,0 +1,294 @@
+#include "wordproc/para_att.h"
+
+#include <cstring>
+
+#include "common/porting.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+
+namespace {
+
+bool IsDocx() { return theDOvizDoc != nullptr && theDOvizDoc->docType == 15; }
+bool IsHwp() { return theDOvizDoc != nullptr && theDOvizDoc->isHwpLayout(); }
+bool IsWordOrHwp() { return theDOvizDoc != nullptr && (theDOvizDoc->isWordLayout() || theDOvizDoc->isHwpLayout()); }
+
+}  // namespace
+
+CParaAtt::~CParaAtt() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+
+void CParaAtt::init()
+{
+    // Equality is byte for byte, so padding must be zero too.
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    paraFlags = 0x40;
+    paraFlags2 = 1;
+    lineSpaceKind = kPercent;
+    lineSpace = IsDocx() ? 130.0 : 150.0;
+    defaultTab = 800;
+    border.lineKind = 1;
+    border.shadeKind = 1;
+    border.colourIndex = 255;
+    border.lineWidth = 60;
+    border.gap = 20;
+    border.lineColor = -1;
+    border.fillColor = 0xFFFFFF;
+}
+
+bool CParaAtt::equals(const CParaAtt& other) const { return std::memcmp(this, &other, sizeof(*this)) == 0; }
+
+int CParaAtt::getTabCount() const
+{
+    int n = 0;
+    while (n < kTabs && tabPos[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+int CParaAtt::addOneTab(int32_t position, int32_t fill, uint8_t align)
+{
+    if (align > 3) {
+        align = 0;
+    }
+    int n = getTabCount();
+    int i = 0;
+    while (i < n && tabPos[i] < position) {
+        ++i;
+    }
+    if (i == kTabs) {
+        return -1;
+    }
+    if (i < n && tabPos[i] == position) {
+        tabFill[i] = fill;
+        tabAlign[i] = align;
+        return i;
+    }
+    for (int j = (n < kTabs ? n : kTabs - 1); j > i; --j) {
+        tabPos[j] = tabPos[j - 1];
+        tabFill[j] = tabFill[j - 1];
+        tabAlign[j] = tabAlign[j - 1];
+    }
+    tabPos[i] = position;
+    tabFill[i] = fill;
+    tabAlign[i] = align;
+    return i;
+}
+
+int CParaAtt::deleteOneTab(int i)
+{
+    if (i < 0 || i >= kTabs) {
+        return 0;
+    }
+    for (int j = i; j + 1 < kTabs; ++j) {
+        tabPos[j] = tabPos[j + 1];
+        tabFill[j] = tabFill[j + 1];
+        tabAlign[j] = tabAlign[j + 1];
+    }
+    tabPos[kTabs - 1] = tabFill[kTabs - 1] = 0;
+    tabAlign[kTabs - 1] = 0;
+    return 1;
+}
+
+void CParaAtt::deleteAllTab()
+{
+    for (int j = 0; j < kTabs; ++j) {
+        tabPos[j] = tabFill[j] = 0;
+        tabAlign[j] = 0;
+    }
+}
+
+int CParaAtt::getTabAlignType(int32_t position) const
+{
+    for (int j = 0; j < kTabs; ++j) {
+        if (tabPos[j] == position) {
+            return tabAlign[j];
+        }
+    }
+    return 0;
+}
+
+int32_t CParaAtt::getTabFillCode(int32_t x) const
+{
+    for (int j = 0; j < getTabCount(); ++j) {
+        if (tabPos[j] > x) {
+            return tabFill[j];
+        }
+    }
+    return 0;
+}
+
+int32_t CParaAtt::getTabPosition(int32_t x, int32_t right, int& align, int32_t limit, bool hwp) const
+{
+    align = 0;
+    if (x >= right) {
+        return right + 10;
+    }
+    for (int j = 0; j < getTabCount(); ++j) {
+        int32_t p = tabPos[j];
+        int a = tabAlign[j];
+        if (p > right) {
+            align = a;
+            if (a != 1) {
+                return right;
+            }
+            if (hwp && p > right - firstIndent) {
+                p = right - firstIndent;
+            }
+            return p > x ? p : right;
+        }
+        if (p > x) {
+            align = a;
+            return p;
+        }
+    }
+    if (defaultTab == 0) {
+        return x;
+    }
+    int32_t next = x + defaultTab - (x % defaultTab);
+    return limit != 0 && x < limit ? limit : next;
+}
+
+int32_t CParaAtt::getFirstTabPosition(int32_t x, int32_t right) const
+{
+    if (x >= right) {
+        return right + 10;
+    }
+    for (int j = 0; j < getTabCount(); ++j) {
+        if (tabPos[j] > x) {
+            return tabPos[j] < right ? tabPos[j] : right;
+        }
+    }
+    return 0;
+}
+
+void CParaAtt::incLineSpace()
+{
+    if (lineSpaceKind == kPercent) {
+        lineSpace = lineSpace + 10 > 600 ? 600 : lineSpace + 10;
+    } else {
+        lineSpace += 20;
+    }
+}
+
+void CParaAtt::decLineSpace()
+{
+    if (lineSpaceKind == kPercent) {
+        lineSpace = lineSpace - 10 < 0 ? 0 : lineSpace - 10;
+    } else {
+        lineSpace -= 20;
+    }
+}
+
+int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCheck) const
+{
+    if (line == nullptr) {
+        return 0;
+    }
+    if (tableCheck && !IsHwp() && line->isOnlyTableAnchor()) {
+        return 0;
+    }
+    double h = line->getHeightWidthoutAnchor();
+    int32_t space = 0;
+    switch (lineSpaceKind) {
+        case kFixed: space = static_cast<int32_t>(lineSpace); break;
+        case kPercent: space = static_cast<int32_t>(h * lineSpace / 100 + 0.5 - h); break;
+        case kExact:
+            if (IsWordOrHwp()) {
+                h = line->m_nAscent + line->m_nDescent;
+            }
+            space = static_cast<int32_t>(lineSpace - h);
+            break;
+        case kAtLeast: space = static_cast<int32_t>(lineSpace > h * 1.31 ? lineSpace - h : h * 1.31 - h); break;
+        default: break;
+    }
+    if (borderCheck && line->getStatus(CLine::kParaPosition) & 2 && (border.flagWord & 0x2) != 0 &&
+        (border.bottomSpace1 != 0 || border.bottomSpace2 != 0)) {
+        const CLine* next = line->getNextInFrame();
+        const CParaAtt* nextAtt = next != nullptr && theDOvizDoc != nullptr
+                                      ? theDOvizDoc->paraAttArray.getAttr(next->m_nParaAttrID)
+                                      : nullptr;
+        if (nextAtt == nullptr || (nextAtt->border.flagWord & 0xFF) == 0) {
+            space += border.bottomSpace1 + border.bottomSpace2;
+        }
+    }
+    return space;
+}
+
+void CParaAtt::dlgCoord2DocCoord()
+{
+    firstIndent *= 20;
+    leftIndent *= 20;
+    rightIndent *= 20;
+    spaceBefore *= 20;
+    spaceAfter *= 20;
+    defaultTab *= 20;
+    for (int j = 0; j < kTabs; ++j) {
+        tabPos[j] *= 20;
+    }
+    if (lineSpaceKind == kFixed) {
+        lineSpace *= 20;
+    }
+}
+
+void CParaAtt::docCoord2DlgCoord()
+{
+    firstIndent /= 20;
+    leftIndent /= 20;
+    rightIndent /= 20;
+    spaceBefore /= 20;
+    spaceAfter /= 20;
+    defaultTab /= 20;
+    for (int j = 0; j < kTabs; ++j) {
+        tabPos[j] /= 20;
+    }
+    if (lineSpaceKind == kFixed) {
+        lineSpace /= 20;
+    }
+}
+
+CParaAttArray::CParaAttArray() { init(); }
+
+CParaAttArray& CParaAttArray::operator=(const CParaAttArray& other)
+{
+    if (this != &other) {
+        entries.TqDuplicate(other.entries);
+        defaultAttr = other.defaultAttr;
+        lastHit = other.lastHit;
+    }
+    return *this;
+}
+
+void CParaAttArray::init()
+{
+    entries.RemoveAll();
+    entries.Add(CParaAtt());
+    lastHit = 0;
+}
+
+const CParaAtt* CParaAttArray::getAttr(int id) const
+{
+    return id < 0 || static_cast<uint32_t>(id) >= count() ? &defaultAttr : entries.at(static_cast<uint32_t>(id));
+}
+
+void CParaAttArray::getAttr(CParaAtt& record, int id) const { record = *getAttr(id); }
+
+int CParaAttArray::getAttrID(const CParaAtt& attribute)
+{
+    uint32_t n = count();
+    if (static_cast<uint32_t>(lastHit) < n && entries.at(static_cast<uint32_t>(lastHit))->equals(attribute)) {
+        return lastHit;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        if (entries.at(i)->equals(attribute)) {
+            lastHit = static_cast<int>(i);
+            return lastHit;
+        }
+    }
+    if (entries.Add(attribute) == nullptr) {
+        ++refused;
+        BTrace("paragraph attribute not stored: default paragraph kept");
+        return 0;
+    }
+    lastHit = static_cast<int>(n);
+    return lastHit;
+}

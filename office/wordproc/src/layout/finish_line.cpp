@@ -1,0 +1,216 @@
+// Finishing a line: its status bits and height, alignment in its bands, positions written
+// into the line, and whether arranging may stop after it.
+#include "wordproc/app_static.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/text_engine.h"
+#include "wordproc/text_proc.h"
+
+void CTextEngine::resetFlagsAndHeightOfLine()
+{
+    const CLine* prev = line->getPrev();
+    int position = prev == nullptr || prev->isParaEnd() ? 1 : 0;
+    anchorIndexes.RemoveAll();
+    spaceIndexes.RemoveAll();
+    for (int i = 0; i < n(); ++i) {
+        const CCharSet* c = chars->getCharSet(i);
+        if (c->isAnchorLink()) {
+            anchorIndexes.Add(static_cast<uint32_t>(i));
+            line->setStatus(CLine::kAnchors, 1);
+        } else if (c->isTextLink() && c->code == 32 && c->getSubType() == 0 && at(charWidths, i) > 0) {
+            spaceIndexes.Add(static_cast<uint32_t>(i));
+        }
+        if (c->isCRLink()) {
+            position |= 2;
+        }
+        if (c->isFieldLink() != 0) {
+            line->setStatus(CLine::kFields, 1);
+        }
+        if (c->isBookmarkLink() != 0) {
+            line->setStatus(CLine::kBookmarks, 1);
+        }
+    }
+    line->setStatus(CLine::kParaPosition, position);
+}
+
+void CTextEngine::arrangePositionOfChar(int from, int to, int32_t start, int32_t width)
+{
+    int align = paraAtt->alignment();
+    if (align == 0 || to <= from) {
+        return;
+    }
+    bool paraLast = line->isParaEnd() || line->haveSoftEnter() || line->endsWithParagraphMark();
+    if (paraAtt->isRtl() && (align == 3 || align == 4 || align == 5 || align == 7) && paraLast) {
+        align = 1;
+    }
+    // Trailing characters left out of the measure.
+    int last = to - 1;
+    if (align == 1 || align == 2) {
+        if (last >= from && chars->getCharSet(last)->isCROrSoftEnterLink()) {
+            --last;
+        }
+    }
+    while (last >= from && chars->getCharSet(last)->isSpace()) {
+        --last;
+    }
+    if (align != 1 && align != 2) {
+        last = to - 1;
+        while (last >= from && (chars->getCharSet(last)->isSpace() || chars->getCharSet(last)->isCROrSoftEnterLink())) {
+            --last;
+        }
+    }
+    if (last < from) {
+        return;
+    }
+    int32_t used = at(charPositions, last) + at(charWidths, last) - at(charPositions, from);
+    int32_t room = width - used;
+    int32_t end = start + width;
+    auto shiftFrom = [&](int i, int32_t by) {
+        int32_t p = at(charPositions, i) + by;
+        set(charPositions, i, p >= end && i > from ? end : p);
+    };
+    if (align == 1 || align == 2) {
+        int32_t by = align == 1 ? room : (room >= 2 ? room / 2 : 0);
+        if (by == 0) {
+            return;
+        }
+        for (int i = from; i <= to; ++i) {
+            shiftFrom(i, by);
+        }
+        return;
+    }
+    if (align == 3 && paraLast) {
+        return;
+    }
+    if (align == 6) {
+        int gaps = last - from;
+        if (gaps < 1 || room < 1) {
+            return;
+        }
+        int32_t moved = 0;
+        for (int i = from + 1; i <= to; ++i) {
+            if (i <= last) {
+                int g = i - from - 1;
+                moved += room / gaps + (g < room % gaps ? 1 : 0);
+            }
+            shiftFrom(i, moved);
+        }
+        return;
+    }
+    // Justified: the plain spaces inside the range share the free room.
+    int spaces = 0;
+    int others = 0;
+    for (int i = from; i <= last; ++i) {
+        const CCharSet* c = chars->getCharSet(i);
+        bool plain = c->isTextLink() && c->code == 32 && c->getSubType() == 0 && at(charWidths, i) > 0;
+        spaces += plain ? 1 : 0;
+        others += plain ? 0 : 1;
+    }
+    if (last - from < 1 || spaces == 0 || others < 2 || room < 1) {
+        return;
+    }
+    int32_t moved = 0;
+    int seen = 0;
+    for (int i = from; i <= to; ++i) {
+        shiftFrom(i, moved);
+        const CCharSet* c = i < n() ? chars->getCharSet(i) : nullptr;
+        bool plain = c != nullptr && i <= last && c->isTextLink() && c->code == 32 && c->getSubType() == 0 &&
+                     at(charWidths, i) > 0;
+        if (plain) {
+            moved += room / spaces + (seen < room % spaces ? 1 : 0);
+            ++seen;
+        }
+    }
+}
+
+void CTextEngine::resetPositionOfCharSet()
+{
+    currentBand = CTextProc::getAvailableBand(bandCount, 0, 0);
+    currentBand = currentBand < 0 ? 0 : currentBand;
+    int32_t start = 0;
+    int32_t width = 0;
+    CTextProc::getBandStartAndWidth(currentBand, start, width);
+    arrangePositionOfChar(0, n(), start, width);
+}
+
+int CTextEngine::getBasePositionOfLine(int)
+{
+    resetFlagsAndHeightOfLine();
+    line->setStatus(CLine::kDirty, 0);
+    int32_t base = lineTop + ascent;
+    if (base != line->m_nBase) {
+        line->m_nBase = base;
+        line->m_bMoved = 1;
+    }
+    line->m_nAscent = ascent;
+    line->m_nDescent = descent;
+    if (paraAtt->alignment() != 0) {
+        resetPositionOfCharSet();
+    }
+    uint32_t k = static_cast<uint32_t>(n()) + 1;
+    BArray<uint32_t> positions;
+    if (positions.resize(k) == 0) {
+        line->setStatus(CLine::kDirty, 1);
+        return CTextProc::kFailed;
+    }
+    for (uint32_t i = 0; i < k; ++i) {
+        positions[i] = static_cast<uint32_t>(at(charPositions, static_cast<int>(i)));
+    }
+    line->m_arPos.assign(positions);
+    line->m_arBand.RemoveAll();
+    line->setStatus(CLine::kPositionsValid, 1);
+    line->m_arShaped.RemoveAll();
+    PullIntoRoomLeft();
+    return CTextProc::kDone;
+}
+
+void CTextEngine::PullIntoRoomLeft()
+{
+    if (!isBodyFrame() || line->getNextInFrame() != nullptr || line->havePageOrColBreakInFrame()) {
+        return;
+    }
+    CLine* following = line->getNext();
+    CFrame* next = following != nullptr ? following->getFrame() : nullptr;
+    if (next == nullptr || next == frame || next != CTextProc::getNextTextFrame(frame)) {
+        return;
+    }
+    if (line->isColBreak() && next->m_pPage == frame->m_pPage) {
+        return;
+    }
+    CTextProc::pullHeadLineOfNextFrame(frame, next);
+}
+
+int CTextEngine::checkArrangeStop()
+{
+    CLine* next = line->getNext();
+    if (next == nullptr) {
+        if (isBodyFrame()) {
+            doc->pageLimit = 0;
+        }
+        return CTextProc::kStop;
+    }
+    bool same = (line->m_nBase == oldBaseline || breakProcessed != 0) &&
+                line->m_nAscent + line->m_nDescent == oldExtent && line->isParaEnd() && line->m_nDescent == 0 &&
+                next == nextLine && !next->isDirty() && next->getStatus(CLine::kPositionsValid) != 0 &&
+                next->getCharNum() == nextOldCharCount;
+    if (same) {
+        return CTextProc::kStop;
+    }
+    if (runAroundState != 0) {
+        return CTextProc::kGoOn;
+    }
+    if (n() == oldCharCount && next == nextLine && next->getStatus(CLine::kPositionsValid) != 0 &&
+        next->getCharNum() == nextOldCharCount && !next->isDirty() && line->m_nBase == oldBaseline) {
+        return CTextProc::kShifted;
+    }
+    return CTextProc::kGoOn;
+}
+
+int CTextEngine::postprocessForArrange()
+{
+    if (hasInlineTable != 0 || (frame->verticalAlign() != 0 && !isBodyFrame())) {
+        return CTextProc::kGoOn;
+    }
+    return checkArrangeStop();
+}

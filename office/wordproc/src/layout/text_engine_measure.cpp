@@ -1,0 +1,318 @@
+// The formatter's set-up: taking the line, measuring its characters, finding its top.
+#include "wordproc/app_config.h"
+
+#include <initializer_list>
+#include "wordproc/app_static.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/text_engine.h"
+#include "wordproc/text_proc.h"
+
+CTextEngine::CTextEngine() { init(); }
+
+CTextEngine::~CTextEngine() { DropEmptyPullSource(); }
+
+void CTextEngine::init()
+{
+    doc = nullptr;
+    page = nullptr;
+    frame = nullptr;
+    line = nullptr;
+    nextLine = nullptr;
+    lineList = nullptr;
+    chars = nullptr;
+    textAtts = nullptr;
+    paraAtt = nullptr;
+    lineStart = lineWidth = lineTop = maxTop = ascent = descent = 0;
+    writesVertically = runAroundState = 0;
+    minHeight = maxHeight = 0;
+    bandCount = currentBand = 0;
+    oldBaseline = oldExtent = 0;
+    oldCharCount = nextOldCharCount = 0;
+    hasInlineTable = 0;
+    mayAdjustTable = 1;
+    breakProcessed = 0;
+    pulled = 0;
+}
+
+int CTextEngine::n() const { return chars != nullptr ? chars->n() : 0; }
+
+bool CTextEngine::isBodyFrame() const { return frame != nullptr && frame->m_nType == CFrame::kBasic; }
+
+bool CTextEngine::continuesParagraph() const
+{
+    const CLine* prev = line->getPrev();
+    if (prev == nullptr) {
+        return false;
+    }
+    const CCharSet* last = prev->getLastLink();
+    return !prev->isParaEnd() && (last == nullptr || !last->isCROrSoftEnterLink());
+}
+
+int CTextEngine::setData(FennikDoc* d, CPage* p, CFrame* f, CLine* l)
+{
+    if (d == nullptr || p == nullptr || f == nullptr || l == nullptr || f->getLineList() == nullptr ||
+        l->getCharNum() == 0) {
+        return 0;
+    }
+    const CLine* prev = l->getPrevInFrame();
+    if (prev != nullptr && prev->isOverFrame()) {
+        CTextProc::postProcOverFrame(d, f, l);
+        return 0;
+    }
+    doc = d;
+    page = p;
+    frame = f;
+    line = l;
+    lineList = f->getLineList();
+    chars = l->m_pCharSets;
+    textAtts = &d->textAttArray;
+    paraAtt = d->paraAttArray.getAttr(l->m_nParaAttrID);
+    writesVertically = f->isVertical() ? 1 : 0;
+    frameRect = f->m_rcFrame;
+    return 1;
+}
+
+int CTextEngine::preprocForArrange()
+{
+    oldCharCount = n();
+    oldBaseline = line->m_nBase;
+    oldExtent = line->m_nAscent + line->m_nDescent;
+    nextLine = line->getNext();
+    nextOldCharCount = nextLine != nullptr ? nextLine->getCharNum() : 0;
+    for (int s : {CLine::kBookmarks, CLine::kFootnotes, CLine::kEndnotes, CLine::kFields, CLine::kTableAnchor}) {
+        line->setStatus(s, 0);
+    }
+    line->setStatus(CLine::kDirty, 1);
+    line->setStatus(CLine::kPositionsValid, 1);
+    return 1;
+}
+
+int CTextEngine::SizeArrays()
+{
+    uint32_t k = static_cast<uint32_t>(n()) + 1;
+    for (BArray<int32_t>* a : {&charWidths, &charSpacings, &charHeights, &charPositions}) {
+        if (a->resize(k) == 0) {
+            return 0;
+        }
+    }
+    bandStarts.RemoveAll();
+    return displayCodes.resize(k - 1) != 0 || k == 1 ? 1 : 0;
+}
+
+int CTextEngine::setArrangeValueOfLine(int from)
+{
+    if (SizeArrays() == 0) {
+        return 0;
+    }
+    int32_t advance = 0;
+    if (from > 0) {
+        advance = at(charPositions, from) - lineStart;
+    } else {
+        hasInlineTable = 0;
+        minHeight = maxHeight = 0;
+        line->setDisplayCodes(false);
+    }
+    bool collapsing = from == 0 && continuesParagraph();
+    int count = n();
+    for (int i = from; i < count; ++i) {
+        const CCharSet* c = chars->getCharSet(i);
+        const CTextAtt* att = c->attr();
+        int32_t wide = att->hanSize;
+        int32_t width = 0;
+        int32_t spacing = 0;
+        int32_t height = 0;
+        uint16_t code = c->code;
+        bool lineEnd = c->isCROrSoftEnterLink();
+        if (c->isTextLink()) {
+            if (code == 9 || code == 32) {
+                height = minHeight >= 1 ? minHeight : wide;
+            } else if (lineEnd) {
+                height = minHeight >= 2 ? minHeight : wide;
+            } else {
+                height = code < 256 ? att->engSize : wide;
+            }
+            width = CTextProc::getTextLinkWidth(doc, att, code, c, chars, i, line);
+            if (code >= 0x202A && code <= 0x202E) {
+                width = 0;
+            } else if (code >= 0x200C && code <= 0x200F) {
+                width = 0;
+            }
+            if (CCharSet::isRTLReading(code)) {
+                line->setRtl(true);
+            }
+            if (collapsing && code == 32) {
+                width = 0;
+            } else {
+                collapsing = false;
+                if (code != 9 && !lineEnd) {
+                    if ((att->scriptBits & CTextAtt::kScriptAbsoluteSpacing) != 0) {
+                        spacing = att->letterSpacing;
+                    } else if (att->letterSpacing != 0) {
+                        spacing = static_cast<int32_t>(width * att->letterSpacing / 100.0 + 0.5);
+                    } else if (code == 32 && paraAtt->paraExtra != 0) {
+                        spacing = static_cast<int32_t>(width * paraAtt->paraExtra / 100.0 + 0.5);
+                    }
+                }
+            }
+        } else if (c->isAnchorLink()) {
+            CFrame* anchored = c->getFrame(doc);
+            if (anchored != nullptr) {
+                line->setStatus(CLine::kAnchors, 1);
+                if (anchored->isInline()) {
+                    width = writesVertically != 0 ? anchored->height() : anchored->width();
+                    height = writesVertically != 0 ? anchored->width() : anchored->height();
+                    hasInlineTable = anchored->m_nType == CFrame::kTable ? 1 : hasInlineTable;
+                }
+            }
+        } else if (c->isTypesetLink() != 0) {
+            width = CTextProc::getCharSetWidth(doc, page, c, writesVertically, chars, i);
+            height = att->engSize;
+        }
+        if (height > 0 && (minHeight == 0 || height < minHeight)) {
+            minHeight = height;
+        }
+        maxHeight = height > maxHeight ? height : maxHeight;
+        set(charWidths, i, width);
+        set(charSpacings, i, spacing);
+        set(charHeights, i, height);
+        set(charPositions, i, lineStart + advance);
+        *displayCodes.at(static_cast<uint32_t>(i)) = code;
+        advance += width + spacing;
+        if (lineEnd && i + 1 < count) {
+            if (CTextProc::moveToNextLine(line, i + 1, nullptr) == nullptr) {
+                return 0;
+            }
+            chars = line->m_pCharSets;
+            count = n();
+            break;
+        }
+        bool wraps = isBodyFrame() || !frame->noWrap();
+        if (advance > lineWidth && wraps) {
+            for (int j = i + 1; j < count; ++j) {
+                set(charWidths, j, 0);
+                set(charSpacings, j, 0);
+                set(charHeights, j, 0);
+                set(charPositions, j, lineStart + advance);
+            }
+            break;
+        }
+    }
+    set(charPositions, count, lineStart + advance);
+    if (count == 1) {
+        const CCharSet* only = chars->getCharSet(0);
+        if (only->isCROrSoftEnterLink() && at(charWidths, 0) == 0) {
+            set(charWidths, 0, 1);
+        }
+        if (at(charHeights, 0) == 0) {
+            int32_t h = only->isCROrSoftEnterLink() ? (only->attr()->hanSize != 0 ? only->attr()->hanSize : 1) : 1;
+            set(charHeights, 0, h);
+            minHeight = maxHeight = h;
+        }
+    }
+    minHeight = minHeight == 0 ? 1 : minHeight;
+    maxHeight = maxHeight == 0 ? minHeight : maxHeight;
+    ascent = maxHeight;
+    descent = 0;
+    return 1;
+}
+
+int32_t CTextEngine::getTopPosOfLine() const
+{
+    const CLine* prev = line->getPrevInFrame();
+    if (prev != nullptr) {
+        int32_t top = prev->m_nBase + CTextProc::getLineSpace(doc, prev, false, false);
+        if (!prev->isParaEnd()) {
+            return top;
+        }
+        int32_t before = paraAtt->spaceBefore;
+        if (doc->isWordLayout()) {
+            int32_t after = doc->paraAttArray.getAttr(prev->m_nParaAttrID)->spaceAfter;
+            if (after > 0 && before > 0) {
+                // The larger of the two applies: only the part of before beyond after.
+                before = before > after ? before - after : 0;
+            }
+        }
+        return top + before;
+    }
+    int32_t top = writesVertically != 0 ? frame->m_rcInner.right : frame->m_rcInner.top;
+    bool continued = continuesParagraph();
+    if (!doc->isSlideDoc() && !continued) {
+        if (!doc->isWordLayout() || line->getPrev() == nullptr) {
+            top += paraAtt->spaceBefore;
+        }
+    }
+    return top;
+}
+
+int32_t CTextEngine::getMaxTopPosOfLine() const
+{
+    int32_t top =
+        writesVertically != 0 ? frame->width() - frame->m_rcInner.left : frame->height() - frame->m_rcInner.bottom;
+    return top < 0 ? 0 : top;
+}
+
+int CTextEngine::prepareArrangeOfOneLine()
+{
+    if (CTextProc::getLineStartAndWidth(doc, frame, line, lineStart, lineWidth) == 0) {
+        return 0;
+    }
+    lineTop = getTopPosOfLine();
+    if (setArrangeValueOfLine(0) == 0) {
+        return 0;
+    }
+    runAroundState = 0;
+    maxTop = getMaxTopPosOfLine();
+    return 1;
+}
+
+void CTextEngine::setLineRect(BRect& rect) const
+{
+    int32_t space = doc->isHwpLayout() ? 0 : CTextProc::getLineSpace(doc, line, true, false);
+    rect.left = frameRect.left + lineStart;
+    rect.right = rect.left + lineWidth;
+    rect.top = frameRect.top + lineTop;
+    rect.bottom = rect.top + ascent + descent + space;
+}
+
+bool CTextEngine::fitsInFrame() const
+{
+    return frame->growsWithText() || maxTop >= lineTop + ascent + descent ||
+           (isBodyFrame() && line->getPrevInFrame() == nullptr);
+}
+
+int CTextEngine::getTopPositionOfLine()
+{
+    lineTop = lineTop < 0 ? 0 : lineTop;
+    if (ascent + descent < 1) {
+        ascent = 1;
+    }
+    line->m_nTopWork = 0;
+    bool firstInFrame = line->getPrevInFrame() == nullptr;
+    if (lineTop >= maxTop && !frame->growsWithText()) {
+        if (!isBodyFrame()) {
+            CTextProc::postProcOverFrame(doc, frame, line);
+            return CTextProc::kStop;
+        }
+        if (!firstInFrame) {
+            return CTextProc::kNextFrame;
+        }
+        maxTop = lineTop;
+    }
+    BRect rect;
+    setLineRect(rect);
+    line->m_nAscent = ascent;
+    line->m_nDescent = descent;
+    bandCount = 1;
+    CTextProc::makeDefaultBand(rect.left - frameRect.left, rect.right - frameRect.left);
+    currentBand = 0;
+    if (fitsInFrame()) {
+        return CTextProc::kDone;
+    }
+    if (isBodyFrame()) {
+        return CTextProc::kNextFrame;
+    }
+    CTextProc::postProcOverFrame(doc, frame, line);
+    return CTextProc::kStop;
+}

@@ -1,0 +1,501 @@
+// Arranging whole documents: text carried over frames and pages, nothing lost under a
+// short heap, and the placement and alignment rows of single lines.
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+#include "wordproc/frame.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+class Arranging : public WordDoc {
+protected:
+    static void ClearEngineError()
+    {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+    }
+
+    // Words enough for `pages` pages of 12-point Times text.
+    void Fill(int paragraphs, int words)
+    {
+        uint16_t att = Att(u"Times New Roman", 240);
+        for (int p = 0; p < paragraphs; ++p) {
+            std::u16string text;
+            for (int w = 0; w < words; ++w) {
+                text += (w % 7 == 3 ? u"paragraphs" : w % 5 == 1 ? u"of" : u"text") + std::u16string(u" ");
+            }
+            text += u"end" + std::u16string(1, static_cast<char16_t>(u'0' + p % 10));
+            expected += text + u"\n";
+            AddParagraph(text, att);
+        }
+    }
+    std::u16string expected;
+
+    static constexpr int kShortLines = CTextProc::kMaxLineRestarts + 8;
+    struct Laid {
+        std::vector<LaidLine> lines;
+        bool inside = true;
+    };
+    // After `fillers` lines, a paragraph of short words, each `sizeStep` twips larger than
+    // the one before: as lines of one word each, or as one unbroken line.
+    Laid LayoutShortLines(int fillers, int sizeStep, bool broken)
+    {
+        Renew();
+        uint16_t filler = Att(u"Times New Roman", 240);
+        for (int i = 0; i < fillers; ++i) {
+            AddParagraph(u"filler line", filler);
+        }
+        CLine* line = nullptr;
+        for (int k = 0; k < kShortLines; ++k) {
+            uint16_t att = Att(u"Times New Roman", 200 + sizeStep * k);
+            bool last = k + 1 == kShortLines;
+            std::u16string word = last ? u"end" : u"ab ";
+            if (broken || line == nullptr) {
+                line = AddParagraph(word, att, 0, last);
+                line->setStatus(CLine::kParaPosition, (k == 0 ? 1 : 0) | (last ? 2 : 0));
+                continue;
+            }
+            for (char16_t c : word) {
+                line->charSets()->Add(CCharSet(static_cast<uint16_t>(c), att, 0, 0));
+            }
+            if (last) {
+                line->charSets()->Add(CCharSet(10, att, 0, 0));
+                line->setStatus(CLine::kParaPosition, 3);
+            }
+        }
+        Arrange();
+        Laid out{Lines()};
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            CFrame* frame = l->getFrame();
+            bool below = l->m_nBase + l->m_nDescent > frame->height() - frame->m_rcInner.bottom;
+            out.inside = out.inside && (l->getPrevInFrame() == nullptr || !below);
+        }
+        return out;
+    }
+};
+
+TEST_F(Arranging, AParagraphBreaksIntoLinesOfTheFrameAndKeepsEveryCharacter)
+{
+    std::u16string text;
+    for (int i = 0; i < 40; ++i) {
+        text += u"lorem ipsum dolor ";
+    }
+    uint16_t att = Att(u"Times New Roman", 240);
+    AddParagraph(text, att);
+    Arrange();
+    std::vector<LaidLine> lines = Lines();
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(BodyText(), text + u"\n");
+    for (const LaidLine& l : lines) {
+        EXPECT_FALSE(l.dirty);
+        EXPECT_EQ(l.positions.size(), l.text.size() + 1);
+        EXPECT_LE(l.positions.back(), BodyFrame()->width() + 40);
+    }
+    EXPECT_EQ(lines[1].base - lines[0].base, 360);
+}
+
+TEST_F(Arranging, AThreeHundredPageDocumentIsPlacedWholeAndClean)
+{
+    // 41 lines a page; paragraphs of about 9 lines.
+    Fill(1800, 110);
+    Arrange();
+    std::vector<LaidLine> lines = Lines();
+    EXPECT_EQ(BodyText(), expected);
+    EXPECT_GE(doc->bodyPages.count(), 300u);
+    int page = 0;
+    int onPage = 0;
+    for (const LaidLine& l : lines) {
+        ASSERT_FALSE(l.dirty);
+        ASSERT_NE(l.base, CLine::kOverFrame);
+        if (l.page != page) {
+            ASSERT_EQ(l.page, page + 1) << "pages follow each other";
+            if (page > 0 && page < static_cast<int>(doc->bodyPages.count())) {
+                EXPECT_LE(onPage, 41);
+            }
+            page = l.page;
+            onPage = 0;
+        }
+        ++onPage;
+        ASSERT_LE(l.base, BodyFrame(l.page)->height()) << "page " << l.page;
+    }
+    EXPECT_EQ(page, static_cast<int>(doc->bodyPages.count()));
+}
+
+TEST_F(Arranging, FullPagesHoldFortyOneLinesOfTwelvePointText)
+{
+    Fill(30, 110);
+    Arrange();
+    std::vector<int> perPage(doc->bodyPages.count() + 1, 0);
+    for (const LaidLine& l : Lines()) {
+        ++perPage[l.page];
+    }
+    for (size_t p = 1; p + 1 < perPage.size(); ++p) {
+        EXPECT_EQ(perPage[p], 41) << "page " << p;
+    }
+}
+
+TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
+{
+    // Refusals that return null, and refusals that unwind to an escape point; without and with
+    // a page break after the first paragraph (the move makes a page; every third request in
+    // CI, each with VORN_WORDPROC_FAULT_STRIDE=1).
+    const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
+    for (int row = 0; row < 4; ++row) {
+        bool escape = (row & 1) != 0;
+        bool pageBreak = (row & 2) != 0;
+        Renew();
+        expected.clear();
+        Fill(3, 60);
+        if (pageBreak) {
+            CLine* mark = doc->getFirstLine()->getLastLineOfPara();
+            CCharSet* last = &(*mark->charSets())[static_cast<uint32_t>(mark->getCharNum() - 1)];
+            *last = CCharSet(10, last->attrId, 0, 2);
+        }
+        long stride = pageBreak ? (strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 3) : 1;
+        long n = 1;
+        for (;; n += stride) {
+            rt::RefuseHeapPoolRequest(n);
+            if (escape) {
+                FennikEscapePoint(0, [&] {
+                    Arrange();
+                    return 1;
+                });
+            } else {
+                Arrange();
+            }
+            bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            ClearEngineError();
+            ASSERT_EQ(BodyText(), expected) << "request " << n << " refused, escape " << escape;
+            // What a refusal left dirty is arranged by the next passes over dirty lines.
+            for (int pass = 0; pass < 10; ++pass) {
+                CLine* dirty = doc->getFirstLine();
+                while (dirty != nullptr && !dirty->isDirty()) {
+                    dirty = dirty->getNext();
+                }
+                if (dirty == nullptr) {
+                    break;
+                }
+                CTextProc::arrangeDirtyLine(doc, dirty);
+            }
+            ASSERT_EQ(BodyText(), expected);
+            for (const LaidLine& l : Lines()) {
+                ASSERT_FALSE(l.dirty) << "request " << n << " line " << Utf8(l.text);
+                ASSERT_NE(l.base, CLine::kOverFrame) << "request " << n << " line " << Utf8(l.text);
+            }
+            if (pageBreak) {
+                CLine* after = doc->getFirstLine()->getLastLineOfPara()->getNext();
+                ASSERT_EQ(after->getPage()->m_nPageNum, 2) << "request " << n << ", escape " << escape;
+            }
+            if (!refused) {
+                break;
+            }
+            // Back to one unbroken line a paragraph for the next refusal.
+            for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+                line->setStatus(CLine::kDirty, 1);
+            }
+        }
+        EXPECT_GT(n, 10) << "the arrangement asks the heap for memory";
+    }
+}
+
+TEST_F(Arranging, ATextBoxKeepsTheLinesItCannotHoldOverFrame)
+{
+    uint16_t att = Att(u"Courier New", 200);
+    CFrame* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pPage = doc->bodyPages.getPage(1);
+    doc->assignFrameId(box);
+    doc->frameList.insertAtTail(box);
+    box->m_rcFrame = BRect(0, 0, 2399, 1000);  // 20 characters a line, three lines high
+    std::u16string text;
+    for (int i = 0; i < 30; ++i) {
+        text += u"word ";
+    }
+    CLine* line = new CLine();
+    line->charSets()->resize(static_cast<uint32_t>(text.size()) + 1);
+    for (size_t i = 0; i <= text.size(); ++i) {
+        (*line->m_pCharSets)[static_cast<uint32_t>(i)] =
+            CCharSet(i < text.size() ? static_cast<uint16_t>(text[i]) : 10, att, 0, 0);
+    }
+    line->setStatus(CLine::kParaPosition, 3);
+    box->lineList()->insertAtTail(line);
+    CTextProc::arrangeMarkingLines(doc, line, nullptr);
+    std::u16string kept;
+    int placed = 0;
+    int over = 0;
+    for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            kept.push_back(static_cast<char16_t>(l->getCharSet(i)->code));
+        }
+        (l->isOverFrame() ? over : placed) += 1;
+        if (!l->isOverFrame()) {
+            EXPECT_LE(l->m_nBase, box->height());
+        }
+    }
+    EXPECT_EQ(kept, text + u"\n") << "what the box cannot hold stays in it";
+    EXPECT_GE(placed, 2);
+    EXPECT_GE(over, 1);
+    EXPECT_EQ(CTextProc::getOverFrameFirstLine(box) != nullptr, true);
+}
+
+TEST_F(Arranging, JustificationSharesTheRoomOverTheSpaces)
+{
+    uint16_t att = Att(u"Courier New", 200);
+    CLine* line = AddParagraph(u"ab cd ef gh", att, Para(4));
+    int32_t used = 0;
+    for (int i = 0; i < 11; ++i) {
+        used += CTextProc::getCharWid(doc, line, i);
+    }
+    BodyFrame()->m_rcFrame.right = BodyFrame()->m_rcFrame.left + used + 7 - 1;
+    Arrange();
+    std::vector<LaidLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    int32_t w = CTextProc::getCharWid(doc, line, 0);
+    const std::vector<int32_t>& p = lines[0].positions;
+    // Spaces at 2, 5 and 8 take 3, 2 and 2 twips more.
+    EXPECT_EQ(p[3] - p[0], 3 * w + 3);
+    EXPECT_EQ(p[6] - p[3], 3 * w + 2);
+    EXPECT_EQ(p[9] - p[6], 3 * w + 2);
+    EXPECT_EQ(p[11] - p[0], used + 7);
+}
+
+TEST_F(Arranging, AlignmentRows)
+{
+    uint16_t att = Att(u"Courier New", 200);
+    int32_t w = 0;
+    struct Row {
+        int align;
+        std::u16string text;
+        int32_t room;     // free room in the band before alignment
+        int32_t firstAt;  // expected start of the first character, relative to the band
+    };
+    for (const Row& r : {Row{1, u"ab ", 100, 100}, Row{2, u"ab", 1, 0}, Row{2, u"ab", 2, 1}, Row{2, u"ab", 9, 4},
+                         Row{3, u"ab cd", 50, 0}, Row{0, u"ab cd", 50, 0}}) {
+        Renew();
+        att = Att(u"Courier New", 200);
+        CLine* line = AddParagraph(r.text, att, Para(r.align));
+        w = CTextProc::getCharWid(doc, line, 0);
+        int letters = 0;
+        size_t end = r.text.find_last_not_of(u' ');
+        letters = static_cast<int>(end + 1);
+        BodyFrame()->m_rcFrame.right = BodyFrame()->m_rcFrame.left + letters * w + r.room - 1;
+        Arrange();
+        std::vector<LaidLine> lines = Lines();
+        ASSERT_EQ(lines.size(), 1u) << "align " << r.align;
+        EXPECT_EQ(lines[0].positions[0], r.firstAt) << "align " << r.align << " room " << r.room;
+    }
+}
+
+TEST_F(Arranging, WordLayoutTakesTheLargerOfSpaceAfterAndBefore)
+{
+    uint16_t att = Att(u"Times New Roman", 240);
+    CParaAtt first;
+    first.spaceAfter = 200;
+    CParaAtt second;
+    second.spaceBefore = 300;
+    AddParagraph(u"one", att, doc->paraAttArray.getAttrID(first));
+    AddParagraph(u"two", att, doc->paraAttArray.getAttrID(second));
+    Arrange();
+    std::vector<LaidLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    // 240 of text and 120 of spacing; then 300, not 200 + 300.
+    EXPECT_EQ(lines[1].base - lines[0].base, 360 + 300);
+}
+
+TEST_F(Arranging, ATextBoxKeepsAnOverflowOfTwentyFiveTwipsInItsLastThreeCharacters)
+{
+    for (int32_t over : {25, 26}) {
+        Renew();
+        uint16_t att = Att(u"Courier New", 200);
+        CFrame* box = new CFrame();
+        box->m_nType = CFrame::kTextBox;
+        box->m_pPage = doc->bodyPages.getPage(1);
+        doc->assignFrameId(box);
+        doc->frameList.insertAtTail(box);
+        CLine* line = new CLine();
+        line->charSets()->resize(6);
+        for (int i = 0; i < 6; ++i) {
+            (*line->m_pCharSets)[i] = CCharSet(static_cast<uint16_t>(i < 5 ? u'x' : 10), att, 0, 0);
+        }
+        box->lineList()->insertAtTail(line);
+        int32_t w = CTextProc::getCharWid(doc, line, 0);
+        box->m_rcFrame = BRect(0, 0, 5 * w - over - 1, 5000);
+        EXPECT_EQ(CTextProc::arrangeOneLine(doc, line, 1) != CTextProc::kFailed, true);
+        EXPECT_EQ(box->getLineList()->getTotalLine(), over == 25 ? 1u : 2u) << "overflow " << over;
+    }
+}
+
+TEST_F(Arranging, ProhibitedCharactersAndHangingPunctuation)
+{
+    uint16_t att = Att(u"Courier New", 200);
+    struct Row {
+        std::u16string text;
+        int fit;  // characters the band holds
+        std::u16string firstLine;
+    };
+    for (const Row& r : {Row{u"abcd.", 4, u"abcd.\n"},  // a single full stop hangs
+                         Row{u"abcd..x", 5, u"abc"},  // two do not hang; stops may not begin a line: "d" goes with them
+                         Row{u"ab (cd", 4, u"ab "},   // an opening bracket goes with its word
+                         Row{u"abcdefgh", 5, u"abcde"}}) {  // a word longer than the band breaks inside
+        Renew();
+        att = Att(u"Courier New", 200);
+        CLine* line = AddParagraph(r.text, att, Para(0, 0));
+        int32_t w = CTextProc::getCharWid(doc, line, 0);
+        BodyFrame()->m_rcFrame.right = BodyFrame()->m_rcFrame.left + r.fit * w + w / 2 - 1;
+        Arrange();
+        std::vector<LaidLine> lines = Lines();
+        ASSERT_GE(lines.size(), 1u) << Utf8(r.text);
+        EXPECT_EQ(Utf8(lines[0].text), Utf8(r.firstLine)) << Utf8(r.text);
+        EXPECT_EQ(BodyText(), r.text + u"\n");
+    }
+}
+
+// A paragraph left broken into short lines (as after a deletion): its first line pulls each of
+// them up. Where the text grows taller line by line, every pull that makes the line taller
+// finds its top again, more often than the restarts a line is allowed; near a page's foot the
+// line must still move to the next page rather than stay below its frame. The lines equal a
+// layout of the same text as one unbroken line, and every line not first in its frame lies
+// inside it.
+TEST_F(Arranging, ShortLinesArePulledIntoOneLineAsFromScratchAndInsideTheFrame)
+{
+    struct Row {
+        int sizeStep;  // twips the size grows from one short line to the next
+        int fillers;   // 12-point lines before the paragraph on page 1
+    };
+    // Equal sizes: more pulls than a few. Growing: the restarts run out in the open, before,
+    // at and after the moment the line must leave page 1.
+    for (const Row& r : {Row{0, 0}, Row{20, 0}, Row{20, 38}, Row{20, 39}, Row{20, 40}, Row{20, 41}}) {
+        Laid broken = LayoutShortLines(r.fillers, r.sizeStep, true);
+        Laid whole = LayoutShortLines(r.fillers, r.sizeStep, false);
+        std::string row = "step " + std::to_string(r.sizeStep) + ", " + std::to_string(r.fillers) + " fillers";
+        EXPECT_TRUE(broken.inside) << row;
+        EXPECT_TRUE(whole.inside) << row;
+        ASSERT_EQ(broken.lines.size(), whole.lines.size()) << row;
+        for (size_t i = 0; i < broken.lines.size(); ++i) {
+            const LaidLine& a = broken.lines[i];
+            const LaidLine& b = whole.lines[i];
+            EXPECT_EQ(Utf8(a.text), Utf8(b.text)) << row << ", line " << i;
+            EXPECT_EQ(a.page, b.page) << row << ", line " << i;
+            EXPECT_EQ(a.base, b.base) << row << ", line " << i;
+            EXPECT_EQ(a.positions, b.positions) << row << ", line " << i;
+            EXPECT_FALSE(a.dirty) << row << ", line " << i;
+        }
+    }
+}
+
+// A page break, and a column break on pages of one column, start the next paragraph on the
+// next page; a plain mark does not. Arranging again leaves it there.
+TEST_F(Arranging, PageAndColumnBreaksStartTheNextPage)
+{
+    struct Row {
+        uint8_t subType;  // of the first paragraph's mark: 0 plain, 1 column break, 2 page break
+        int secondPage;
+    };
+    for (const Row& r : {Row{0, 1}, Row{1, 2}, Row{2, 2}}) {
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        CLine* first = AddParagraph(u"before the break", att);
+        (*first->charSets())[static_cast<uint32_t>(first->getCharNum() - 1)] = CCharSet(10, att, 0, r.subType);
+        AddParagraph(u"after the break", att);
+        AddParagraph(u"and on", att);
+        for (int pass = 0; pass < 2; ++pass) {
+            Arrange();
+            std::vector<LaidLine> lines = Lines();
+            ASSERT_EQ(lines.size(), 3u) << int{r.subType};
+            EXPECT_EQ(lines[0].page, 1) << int{r.subType};
+            EXPECT_EQ(lines[1].page, r.secondPage) << int{r.subType} << ", pass " << pass;
+            EXPECT_EQ(lines[2].page, r.secondPage) << int{r.subType} << ", pass " << pass;
+            EXPECT_EQ(lines[1].base, lines[0].base + (r.secondPage == 1 ? 360 : 0)) << int{r.subType};
+            EXPECT_EQ(BodyText(), u"before the break\nafter the break\nand on\n");
+            for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+                l->setStatus(CLine::kDirty, 1);
+            }
+        }
+    }
+}
+
+// The areas of placed lines tile their frame's text from top to bottom, each as wide as its
+// line's band; a line over frame has none. The last body frame is the last page's.
+TEST_F(Arranging, ArrangeAreasTileTheTextAndTheLastBodyFrameIsTheLastPages)
+{
+    Fill(3, 400);
+    Arrange();
+    ASSERT_GE(doc->bodyPages.count(), 2u);
+    EXPECT_EQ(CTextProc::getLastBasicFrame(doc), BodyFrame(static_cast<int>(doc->bodyPages.count())));
+    EXPECT_EQ(CTextProc::getLastBasicFrame(nullptr), nullptr);
+    int lines = 0;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext(), ++lines) {
+        CFrame* frame = l->getFrame();
+        BRect area;
+        ASSERT_EQ(CTextProc::getArrangeArea(doc, frame, l, area), 1);
+        int32_t start = 0;
+        int32_t width = 0;
+        CTextProc::getLineStartAndWidth(doc, frame, l, start, width);
+        EXPECT_EQ(area.left, frame->m_rcFrame.left + start);
+        EXPECT_EQ(area.right - area.left + 1, width);
+        EXPECT_EQ(area.top, frame->m_rcFrame.top + l->m_nBase - l->m_nAscent);
+        CLine* next = l->getNextInFrame();
+        BRect below;
+        if (next != nullptr && CTextProc::getArrangeArea(doc, frame, next, below) == 1 && !next->isParaStart()) {
+            EXPECT_EQ(area.bottom + 1, below.top) << "line " << lines;
+        }
+        if (next == nullptr) {
+            EXPECT_LE(area.bottom, frame->m_rcFrame.top + frame->height() - frame->m_rcInner.bottom)
+                << "line " << lines;
+        }
+    }
+    CLine* last = doc->getLastLine();
+    int32_t base = last->m_nBase;
+    last->m_nBase = CLine::kOverFrame;
+    BRect none;
+    EXPECT_EQ(CTextProc::getArrangeArea(doc, last->getFrame(), last, none), 0);
+    last->m_nBase = base;
+}
+
+// The same growing short lines in a text box too small for them: the restarts run out inside
+// the box, and what it cannot hold stays in it, over frame, in order.
+TEST_F(Arranging, ShortLinesGrowingInASmallTextBoxStayInItInOrder)
+{
+    CFrame* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pPage = doc->bodyPages.getPage(1);
+    doc->assignFrameId(box);
+    doc->frameList.insertAtTail(box);
+    // Wide enough for every word in one line, tall enough only for the first ten sizes.
+    box->m_rcFrame = BRect(0, 0, 8999, 419);
+    std::u16string text;
+    for (int k = 0; k < kShortLines; ++k) {
+        bool last = k + 1 == kShortLines;
+        std::u16string word = last ? u"end" : u"ab ";
+        uint16_t att = Att(u"Times New Roman", 200 + 20 * k);
+        CLine* line = new CLine();
+        for (char16_t c : word + (last ? u"\n" : u"")) {
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>(c == u'\n' ? 10 : c), att, 0, 0));
+        }
+        line->setStatus(CLine::kParaPosition, (k == 0 ? 1 : 0) | (last ? 2 : 0));
+        box->lineList()->insertAtTail(line);
+        text += word;
+    }
+    CTextProc::arrangeMarkingLines(doc, box->getFirstLine(), nullptr);
+    std::u16string kept;
+    for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            kept.push_back(static_cast<char16_t>(l->getCharSet(i)->code));
+        }
+        if (!l->isOverFrame()) {
+            EXPECT_LE(l->m_nBase + l->m_nDescent, box->height());
+        }
+    }
+    EXPECT_EQ(Utf8(kept), Utf8(text + u"\n"));
+}
+
+}  // namespace
+}  // namespace wordproc_testing

@@ -1,0 +1,327 @@
+// The document's tables and records at their edges, each row a case of the table it is in.
+#include <string>
+#include <vector>
+
+#include "fonts/font_api.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+class Tables : public WordDoc {};
+
+TEST_F(Tables, TextAttributesInternAndFreshTablesHoldOneEntry)
+{
+    CTextAttArray table;
+    EXPECT_EQ(table.count(), 1u);
+    EXPECT_EQ(table.getAttrID(CTextAtt()), 0);
+    EXPECT_EQ(table.count(), 1u);
+    CTextAtt bold;
+    bold.styleBits = CTextAtt::kBold;
+    uint16_t id = table.getAttrID(bold);
+    EXPECT_EQ(id, 1);
+    CTextAtt again;
+    again.styleBits = CTextAtt::kBold;
+    EXPECT_EQ(table.getAttrID(again), id);
+    EXPECT_EQ(table.count(), 2u);
+    table.defaultAttr.engSize = 333;
+    EXPECT_EQ(table.getAttr(-1)->engSize, 333);
+    EXPECT_EQ(table.getAttr(static_cast<int>(table.count()))->engSize, 333);
+    EXPECT_EQ(table.getAttr(0)->engSize, 200);
+}
+
+TEST_F(Tables, AnAttributeBeyondId65535IsRefusedForTheNearestStoredOne)
+{
+    CTextAttArray table;
+    CTextAtt att;
+    for (uint32_t i = 1; i < CTextAttArray::kMaxEntries; ++i) {
+        att.textColor = i;
+        ASSERT_EQ(table.getAttrID(att), i);
+    }
+    ASSERT_EQ(table.count(), 65536u);
+    att.textColor = 65535;
+    att.styleBits = CTextAtt::kBold;
+    uint16_t id = table.getAttrID(att);
+    EXPECT_EQ(id, 65535) << "the nearest stored attribute, not id 0 (the default), which reformats text";
+    EXPECT_EQ(table.count(), 65536u);
+    EXPECT_EQ(table.refusedCount(), 1u);
+}
+
+TEST_F(Tables, SizeStepsRoundToWholePoints)
+{
+    struct Row {
+        uint16_t size;
+        int step;
+        uint16_t expected;
+    };
+    for (const Row& r : {Row{210, 1, 220}, Row{30, 2, 20}, Row{20, 2, 20}, Row{239, 1, 240}}) {
+        CTextAtt target;
+        target.hanSize = target.engSize = r.size;
+        CTextAtt::setTextAttWithApply(target, CTextAtt(), 0xC, r.step);
+        EXPECT_EQ(target.engSize, r.expected) << r.size << " step " << r.step;
+    }
+    CTextAtt target;
+    target.styleBits = CTextAtt::kBold;
+    CTextAtt::setTextAttWithApply(target, CTextAtt(), 0x20, 0);
+    EXPECT_EQ(target.styleBits & CTextAtt::kBold, 0) << "copying bold from a source without bold clears it";
+}
+
+TEST_F(Tables, ParagraphTabsAndLineSpacing)
+{
+    CParaAtt para;
+    EXPECT_EQ(para.lineSpace, 150.0);
+    EXPECT_EQ(para.defaultTab, 800);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(para.addOneTab(1000 * (i + 1), 0, 0), i);
+    }
+    CParaAtt before = para;
+    EXPECT_EQ(para.addOneTab(20000, 0, 0), -1) << "a full list takes no stop after all ten";
+    EXPECT_TRUE(para.equals(before));
+    int align = -1;
+    EXPECT_EQ(para.getTabPosition(2000, 9000, align, 0), 3000) << "x on a stop moves to the next stop";
+    EXPECT_EQ(para.getTabPosition(9000, 9000, align, 0), 9010);
+    para.deleteAllTab();
+    EXPECT_EQ(para.getTabPosition(801, 9000, align, 0), 1600);
+    struct Row {
+        double from;
+        double to;
+    };
+    for (const Row& r : {Row{595, 600}, Row{600, 600}, Row{150, 160}}) {
+        CParaAtt p;
+        p.lineSpace = r.from;
+        p.incLineSpace();
+        EXPECT_EQ(p.lineSpace, r.to) << r.from;
+    }
+}
+
+TEST_F(Tables, FaceNamesAreReadWithinTheirThirtyTwoUnits)
+{
+    CFontEx a;
+    CFontEx b;
+    for (int i = 0; i < tagLOGFONT::kFaceUnits; ++i) {
+        a.faceName[i] = b.faceName[i] = static_cast<uint16_t>(u'A' + i % 26);
+    }
+    // What follows the field differs: reading past it would tell the two names apart.
+    a.further = 1;
+    b.further = 2;
+    EXPECT_TRUE(a == b);
+    CFontArray fonts;
+    int id = fonts.getFontID(a);
+    EXPECT_EQ(fonts.getFontID(b), id);
+    EXPECT_EQ(FaceNameLength(fonts.getFaceName(id)), tagLOGFONT::kFaceUnits);
+    EXPECT_EQ(fonts.getFontID(u"times new roman"), 2) << "names are compared exactly";
+    EXPECT_EQ(fonts.getFontID(u"Times New Roman"), 0);
+}
+
+TEST_F(Tables, ConfigurationCharacterLists)
+{
+    struct Row {
+        uint16_t c;
+        bool head;
+        bool tail;
+        bool pull;
+    };
+    for (const Row& r : {Row{u'.', true, false, true}, Row{u'(', false, true, false}, Row{0x3002, false, false, false},
+                         Row{0, false, false, false}, Row{0xFF5B, false, true, false}, Row{u'?', false, false, true}}) {
+        EXPECT_EQ(g_pAppConfig->isProhibitHeadChar(r.c), r.head) << r.c;
+        EXPECT_EQ(g_pAppConfig->isProhibitTailChar(r.c), r.tail) << r.c;
+        EXPECT_EQ(g_pAppConfig->isPullSymbolChar(r.c), r.pull) << r.c;
+    }
+    const uint16_t spaced[] = {u' ', u'1', u'2', u' ', u'3', u'4', 0};
+    const uint16_t letter[] = {u'x', u'1', 0};
+    EXPECT_EQ(CAppConfig::getIntValue(spaced), 12);
+    EXPECT_EQ(CAppConfig::getIntValue(letter), 0);
+}
+
+TEST_F(Tables, WidthsOfControlsFormFeedAndMissingGlyphs)
+{
+    const CTextAtt* att = doc->textAttArray.getAttr(Att(u"Times New Roman", 240));
+    struct Row {
+        uint16_t code;
+        int32_t width;
+    };
+    for (const Row& r : {Row{12, 100000}, Row{9, 0}, Row{10, 0}, Row{11, 0}}) {
+        EXPECT_EQ(CTextProc::getTextLinkWidth(doc, att, r.code, nullptr, nullptr, 0, nullptr), r.width) << r.code;
+    }
+    CTextAtt tiny = *att;
+    tiny.engSize = tiny.hanSize = 10;
+    // This font manager draws a replacement glyph for every code it lacks; without a
+    // manager no glyph has a width.
+    EndFontManager(manager);
+    manager = nullptr;
+    EXPECT_EQ(CTextProc::getTextLinkWidth(doc, &tiny, u'a', nullptr, nullptr, 0, nullptr), 10)
+        << "a glyph without width counts half the size, measured at least at 20";
+}
+
+TEST_F(Tables, BandsNarrowerThan381TwipsAreDropped)
+{
+    struct Row {
+        int32_t holeLeft;
+        int32_t holeRight;
+        int bands;
+    };
+    // The line is [0, 2000]; a hole leaves [0, left] and [right, 2000].
+    for (const Row& r :
+         {Row{380, 1000, 1}, Row{381, 1000, 2}, Row{1000, 1620, 1}, Row{1000, 1619, 2}, Row{-10, 2010, 0}}) {
+        AppStatic().overlaps[0] = BRect(r.holeLeft, 0, r.holeRight, 100);
+        EXPECT_EQ(CTextProc::getAvailArea(1, 0, 2000), r.bands) << r.holeLeft << "-" << r.holeRight;
+    }
+}
+
+TEST_F(Tables, FrameIdsStayUniqueInSixteenBitsAndAreReused)
+{
+    CFrameList frames;
+    CFrame* middle = nullptr;
+    for (;;) {
+        CFrame* f = new CFrame();
+        if (doc->assignFrameId(f) == 0) {
+            delete f;
+            break;
+        }
+        frames.insertAtTail(f);
+        if (f->m_nID == 40000) {
+            middle = f;
+        }
+    }
+    CFrame* refused = new CFrame();
+    EXPECT_EQ(doc->assignFrameId(refused), 0u) << "beyond 65,535 ids a new id would repeat one in use";
+    EXPECT_EQ(refused->m_nID, 0);
+    ASSERT_NE(middle, nullptr);
+    frames.remove(middle);
+    EXPECT_EQ(doc->assignFrameId(refused), 40000u) << "a freed id is given again";
+    frames.insertAtTail(refused);
+    EXPECT_EQ(frames.getFrame(40000), refused);
+    int k = 0;
+    for (CFrame* f = frames.getFirst(); f != nullptr; f = frames.getNext(f)) {
+        if (++k % 997 == 0) {
+            ASSERT_EQ(frames.getFrame(f->anchorId()), f) << "an anchor finds its own frame";
+        }
+    }
+}
+
+TEST_F(Tables, CopiesOfFramesNeverShareTheirContent)
+{
+    CFrame* source = new CFrame();
+    source->m_nType = CFrame::kTextBox;
+    ASSERT_NE(source->lineList(), nullptr);
+    source->lineList()->insertAtTail(new CLine());
+    CFrame* assigned = new CFrame();
+    *assigned = *source;
+    CFrame* copied = source->TqCopy(nullptr);
+    CFrame* cloned = source->Clone();
+    for (CFrame* f : {assigned, copied, cloned}) {
+        EXPECT_NE(f->m_pContent, source->m_pContent);
+        EXPECT_EQ(f->m_nType, CFrame::kTextBox);
+    }
+    EXPECT_NE(cloned->getLineList(), nullptr);
+    EXPECT_EQ(cloned->getLineList()->m_pFrame, cloned);
+    // Each frame deletes what it owns once: the sanitizer sees a double delete.
+    delete assigned;
+    delete copied;
+    delete cloned;
+    EXPECT_EQ(source->getLineList()->getTotalLine(), 1u);
+    delete source;
+}
+
+TEST_F(Tables, LineCountsPassSixteenBits)
+{
+    CLineList list;
+    for (int i = 0; i < 70000; ++i) {
+        list.insertAtTail(new CLine());
+    }
+    EXPECT_EQ(list.getTotalLine(), 70000u);
+    int n = 0;
+    EXPECT_EQ(list.getNthLine(69999), list.getLast());
+    EXPECT_EQ(list.getNthLine(0, n), list.getFirst());
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(Tables, DocumentAccessorsAtTheirEdges)
+{
+    EXPECT_EQ(doc->getDrawPageNum(0), 0);
+    EXPECT_EQ(doc->getDrawPageNum(2), 0);
+    EXPECT_EQ(doc->getDrawPageNum(1), 1);
+    EXPECT_EQ(doc->webPages.getPage(1)->m_paper.m_nHeight, FennikDoc::kWebPageHeight);
+    EXPECT_EQ(doc->webPages.getPage(1)->m_column.m_nLeft, 113);
+    EXPECT_NE(BodyFrame(), nullptr);
+    EXPECT_EQ(doc->bodyPages.getPage(0), nullptr);
+    EXPECT_EQ(doc->bodyPages.getPage(2), nullptr);
+    doc->initImportPageNumInfo(3);
+    doc->setImportPageNumInfo(1, 9);
+    EXPECT_EQ(doc->getImportPageNumInfo(0), 9u);
+    EXPECT_EQ(doc->getImportPageNumInfo(1), 2u);
+    uint16_t att = Att(u"Arial", 240);
+    AddParagraph(u"  ../report 2026", att);
+    BString name = doc->getNameFromDoc();
+    std::u16string got(reinterpret_cast<const char16_t*>(name.unicode()), name.length());
+    EXPECT_EQ(got, u"_report_2026");
+}
+
+// Lines that hold no text, the start of the dirty run and of the paragraph within a frame,
+// and the paragraph mark's attribute.
+TEST_F(Tables, EmptyLinesDirtyRunsAndTheParagraphMark)
+{
+    uint16_t att = Att(u"Arial", 200);
+    auto anchorOf = [&](bool inline_) {
+        CFrame* box = new CFrame();
+        box->m_nType = CFrame::kTextBox;
+        box->m_flags[1] = inline_ ? 1 : 0;
+        uint32_t id = doc->assignFrameId(box);
+        doc->frameList.insertAtTail(box);
+        return CCharSet(static_cast<uint16_t>(id), att, 3, 0);
+    };
+    struct Row {
+        const char* what;
+        std::vector<CCharSet> chars;
+        bool mark;
+        bool empty;
+    };
+    CCharSet floating = anchorOf(false);
+    CCharSet inlined = anchorOf(true);
+    CCharSet text(u'x', att, 0, 0);
+    CCharSet cr(10, att, 0, 0);
+    for (const Row& r :
+         {Row{"a mark alone", {cr}, true, true}, Row{"text and its mark", {text, cr}, true, false},
+          Row{"text going on", {text}, false, false}, Row{"a floating anchor and the mark", {floating, cr}, true, true},
+          Row{"an inline anchor and the mark", {inlined, cr}, true, false},
+          Row{"a floating anchor and text", {floating, text, cr}, true, false}}) {
+        CLine line;
+        for (const CCharSet& c : r.chars) {
+            line.charSets()->Add(c);
+        }
+        line.setStatus(CLine::kParaPosition, r.mark ? 3 : 1);
+        line.setStatus(CLine::kAnchors, r.chars[0].isAnchorLink() ? 1 : 0);
+        EXPECT_EQ(line.isEmptyLine(doc), r.empty) << r.what;
+    }
+
+    // Paragraph 1 of two lines, paragraph 2 of three; the last three lines dirty.
+    std::vector<CLine*> lines;
+    for (int i = 0; i < 5; ++i) {
+        bool start = i == 0 || i == 2;
+        bool end = i == 1 || i == 4;
+        lines.push_back(AddParagraph(u"words", att, 0, end));
+        lines.back()->setStatus(CLine::kParaPosition, (start ? 1 : 0) | (end ? 2 : 0));
+        lines.back()->setStatus(CLine::kDirty, i >= 2 ? 1 : 0);
+    }
+    EXPECT_EQ(lines[4]->getStartDirtyLine(), lines[2]);
+    EXPECT_EQ(lines[1]->getStartDirtyLine(), lines[1]) << "clean before it";
+    EXPECT_EQ(lines[1]->getStartLineOfParaInOneFrame(), lines[0]);
+    EXPECT_EQ(lines[3]->getStartLineOfParaInOneFrame(), lines[3]) << "dirty after a line with one before it";
+    lines[3]->setStatus(CLine::kDirty, 0);
+    EXPECT_EQ(lines[3]->getStartLineOfParaInOneFrame(), lines[2]);
+
+    CTextAtt bold = *doc->textAttArray.getAttr(att);
+    bold.styleBits = CTextAtt::kBold;
+    bold.hanFontId = bold.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(u"Courier New"));
+    lines[2]->setCRAttr(doc, bold);
+    const CTextAtt* markAtt = lines[4]->getLastLink()->attr();
+    EXPECT_EQ(markAtt->styleBits, CTextAtt::kBold);
+    EXPECT_EQ(markAtt->engFontId, doc->textAttArray.getAttr(att)->engFontId) << "the mark keeps its faces";
+    EXPECT_EQ(lines[4]->getLastLink()->code, 10);
+    EXPECT_EQ(lines[3]->getLastLink()->attr(), doc->textAttArray.getAttr(att)) << "only the mark changes";
+}
+
+}  // namespace
+}  // namespace wordproc_testing

@@ -1,0 +1,99 @@
+// Arranging again after an edit gives the lines a layout from scratch gives: text typed or
+// removed in a line is re-broken, pulling the next line's text up or pushing it down.
+#include <string>
+#include <vector>
+
+#include "wordproc/frame.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+std::u16string Words(int n, int seed)
+{
+    const char16_t* const words[] = {u"alpha", u"be", u"gamma", u"delta", u"epsilon", u"z", u"eta", u"theta"};
+    std::u16string text;
+    for (int i = 0; i < n; ++i) {
+        text += words[(i * 7 + seed) % 8];
+        text += u" ";
+    }
+    return text + u"end";
+}
+
+class Editing : public WordDoc {
+protected:
+    std::vector<std::u16string> LineTexts()
+    {
+        std::vector<std::u16string> out;
+        for (const LaidLine& l : Lines()) {
+            out.push_back(l.text);
+            EXPECT_FALSE(l.dirty);
+        }
+        return out;
+    }
+    // The lines of the paragraphs laid out from scratch in a fresh document.
+    std::vector<std::u16string> FromScratch(const std::vector<std::u16string>& paragraphs)
+    {
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        for (const std::u16string& p : paragraphs) {
+            AddParagraph(p, att);
+        }
+        Arrange();
+        return LineTexts();
+    }
+};
+
+TEST_F(Editing, ArrangingAnEditedLineMatchesALayoutFromScratch)
+{
+    struct Row {
+        int line;  // line of paragraph 1 edited
+        int at;    // character index in it
+        std::u16string inserted;
+        int removed;  // characters removed at `at` before inserting
+    };
+    for (const Row& r : {Row{0, 3, u"inserted words here ", 0}, Row{1, 0, u"", 30}, Row{2, 5, u"x", 0},
+                         Row{0, 0, u"", 60}, Row{3, 2, u"a very long insertion of many words indeed ", 0}}) {
+        std::vector<std::u16string> paragraphs = {Words(70, 1), Words(90, 2), Words(40, 3)};
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        for (const std::u16string& p : paragraphs) {
+            AddParagraph(p, att);
+        }
+        Arrange();
+        // The edit, as the editing commands make it: characters changed, the line and the one
+        // before it in its paragraph (which may take text now) dirty.
+        CLine* first = doc->getFirstLine()->getLastLineOfPara()->getNext();
+        CLine* line = first;
+        for (int i = 0; i < r.line; ++i) {
+            line = line->getNext();
+        }
+        int lineStart = 0;
+        for (CLine* l = first; l != line; l = l->getNext()) {
+            lineStart += l->getCharNum();
+        }
+        CCharSetArray* chars = line->m_pCharSets;
+        int removed = r.removed < chars->n() - r.at - 1 ? r.removed : chars->n() - r.at - 1;
+        chars->removeCharSets(r.at, removed);
+        for (size_t i = 0; i < r.inserted.size(); ++i) {
+            chars->InsertAt(static_cast<uint32_t>(r.at + static_cast<int>(i)),
+                            CCharSet(static_cast<uint16_t>(r.inserted[i]), att, 0, 0));
+        }
+        line->setStatus(CLine::kDirty, 1);
+        if (line != first) {
+            line->getPrev()->setStatus(CLine::kDirty, 1);
+        }
+        paragraphs[1].erase(static_cast<size_t>(lineStart + r.at), static_cast<size_t>(removed));
+        paragraphs[1].insert(static_cast<size_t>(lineStart + r.at), r.inserted);
+        CTextProc::arrangeDirtyLine(doc, line);
+        std::vector<std::u16string> edited = LineTexts();
+        std::vector<std::u16string> scratch = FromScratch(paragraphs);
+        EXPECT_EQ(edited.size(), scratch.size()) << "line " << r.line << " at " << r.at;
+        for (size_t i = 0; i < edited.size() && i < scratch.size(); ++i) {
+            EXPECT_EQ(Utf8(edited[i]), Utf8(scratch[i])) << "line " << r.line << " at " << r.at << ", line " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing

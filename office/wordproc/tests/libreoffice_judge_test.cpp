@@ -1,0 +1,121 @@
+// Page breaks judged by LibreOffice: the same paragraphs as a flat ODT, converted to PDF
+// headless and read back with pdftotext; lines per paragraph and pages compared.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "page_break_judge.h"
+#include "wordproc/frame.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+const char* const kVocabulary[] = {"the",   "quick", "brown",    "fox",     "jumps",  "over",   "lazy",
+                                   "dog",   "page",  "layout",   "engine",  "writes", "every",  "line",
+                                   "with",  "care",  "and",      "measure", "of",     "text",   "paragraph",
+                                   "break", "a",     "document", "width",   "column", "margin", "ordinary"};
+
+std::vector<std::string> Paragraphs(int count)
+{
+    std::mt19937 random(2026);
+    std::vector<std::string> out;
+    for (int p = 0; p < count; ++p) {
+        char marker[16];
+        std::snprintf(marker, sizeof(marker), "Q%04d", p);
+        std::string text = marker;
+        int words = 20 + static_cast<int>(random() % 120);
+        for (int w = 0; w < words; ++w) {
+            text += " ";
+            text += kVocabulary[random() % (sizeof(kVocabulary) / sizeof(kVocabulary[0]))];
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+class LibreOfficeJudge : public WordDoc {};
+
+TEST_F(LibreOfficeJudge, LinesPerParagraphAndPagesAgreeWithLibreOffice)
+{
+    std::vector<std::string> paragraphs = Paragraphs(150);
+    uint16_t att = Att(u"Times New Roman", 240);
+    std::vector<CLine*> firsts;
+    for (const std::string& p : paragraphs) {
+        firsts.push_back(AddParagraph(std::u16string(p.begin(), p.end()), att));
+    }
+    Arrange();
+    std::vector<int> engineLines;
+    for (CLine* first : firsts) {
+        int n = 0;
+        for (CLine* l = first; l != nullptr; l = l->getNext()) {
+            ++n;
+            if (l->isParaEnd()) {
+                break;
+            }
+        }
+        engineLines.push_back(n);
+    }
+
+    char folder[] = "/tmp/wordproc-lo-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string odt = std::string(folder) + "/same.fodt";
+    std::ofstream(odt) << FlatOdt(paragraphs);
+    std::string pdf = ConvertToPdf(odt, folder);
+    ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the document";
+    std::string text = PdfText(pdf);
+    std::system((std::string("rm -rf ") + folder).c_str());
+
+    // Lines of LibreOffice's text by paragraph marker, pages by form feed.
+    std::vector<int> officeLines(paragraphs.size(), 0);
+    std::vector<int> linesOfPage;
+    int current = -1;
+    int onPage = 0;
+    std::istringstream in(text);
+    std::string row;
+    while (std::getline(in, row)) {
+        size_t feed = row.find('\f');
+        if (feed != std::string::npos) {
+            linesOfPage.push_back(onPage);
+            onPage = 0;
+            row.erase(0, feed + 1);
+        }
+        if (row.find_first_not_of(' ') == std::string::npos) {
+            continue;
+        }
+        size_t q = row.find('Q');
+        if (q != std::string::npos && row.size() >= q + 5 && std::isdigit(static_cast<unsigned char>(row[q + 1]))) {
+            current = std::atoi(row.c_str() + q + 1);
+        }
+        ASSERT_GE(current, 0) << row;
+        ++officeLines[current];
+        ++onPage;
+    }
+    if (onPage > 0) {
+        linesOfPage.push_back(onPage);
+    }
+    int equal = 0;
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        equal += engineLines[p] == officeLines[p] ? 1 : 0;
+        EXPECT_LE(std::abs(engineLines[p] - officeLines[p]), 1) << "paragraph " << p;
+    }
+    EXPECT_GE(equal * 100, 98 * static_cast<int>(paragraphs.size())) << equal << " of " << paragraphs.size();
+    ASSERT_GE(linesOfPage.size(), 2u);
+    EXPECT_EQ(linesOfPage[0], 41) << "LibreOffice's first page";
+    int enginePages = static_cast<int>(doc->bodyPages.count());
+    int officePages = static_cast<int>(linesOfPage.size());
+    EXPECT_LE(std::abs(enginePages - officePages) * 100, officePages) << enginePages << " vs " << officePages;
+    RecordProperty("paragraphs_equal", equal);
+    RecordProperty("pages", std::to_string(enginePages) + " engine, " + std::to_string(officePages) + " LibreOffice");
+    int onFirst = 0;
+    for (const LaidLine& l : Lines()) {
+        onFirst += l.page == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(onFirst, 41);
+}
+
+}  // namespace
+}  // namespace wordproc_testing

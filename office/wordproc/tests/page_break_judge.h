@@ -1,0 +1,17 @@
+// The flat ODT a test or benchmark hands LibreOffice for the same text the engine lays out:
+// A4, the engine's margins, Liberation Serif 12 point on exact 18-point lines, no kerning,
+// hyphenation, widows or orphans.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace wordproc_testing {
+
+std::string FlatOdt(const std::vector<std::string>& paragraphs);
+// Runs LibreOffice headless on `odt` into `folder`; the PDF's path, empty on failure.
+std::string ConvertToPdf(const std::string& odt, const std::string& folder);
+// pdftotext -layout of the PDF.
+std::string PdfText(const std::string& pdf);
+
+}  // namespace wordproc_testing

@@ -1,0 +1,160 @@
+#include "wordproc_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "fonts/font_api.h"
+#include "fonts/font_seams.h"
+#include "tools_common/run_command.h"
+#include "wordproc/frame.h"
+
+namespace wordproc_testing {
+
+namespace {
+
+std::vector<std::string> LiberationFaces()
+{
+    const std::string root = "/usr/share/fonts/truetype/liberation2/";
+    return {root + "LiberationSerif-Regular.ttf", root + "LiberationSans-Regular.ttf",
+            root + "LiberationMono-Regular.ttf"};
+}
+
+}  // namespace
+
+void WordDoc::SetUp()
+{
+    EngineBase::SetUp();
+    fonts_testing::SetPlatformFontFiles(LiberationFaces());
+    manager = createFontManager();
+    ASSERT_NE(manager, nullptr);
+    g_pAppConfig = new CAppConfig();
+    g_pSysFontInfo = new CSysFontInfo();
+    doc = new FennikDoc();
+    doc->ClearAll(1);
+    doc->doNewDoc(nullptr, 3, 0);
+}
+
+void WordDoc::TearDown()
+{
+    delete doc;
+    theDOvizDoc = nullptr;
+    delete g_pSysFontInfo;
+    g_pSysFontInfo = nullptr;
+    delete g_pAppConfig;
+    g_pAppConfig = nullptr;
+    if (manager != nullptr) {
+        EndFontManager(manager);
+    }
+    fonts_testing::SetPlatformFontFiles({});
+    EngineBase::TearDown();
+}
+
+uint16_t WordDoc::Att(const char16_t* face, int size, bool bold, bool italic)
+{
+    CTextAtt att;
+    att.hanFontId = att.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(face));
+    att.hanSize = att.engSize = static_cast<uint16_t>(size);
+    att.styleBits = static_cast<uint16_t>((bold ? CTextAtt::kBold : 0) | (italic ? CTextAtt::kItalic : 0));
+    return doc->textAttArray.getAttrID(att);
+}
+
+int WordDoc::Para(int align, uint8_t flags)
+{
+    CParaAtt para;
+    para.paraFlags = static_cast<uint8_t>(flags | align);
+    return doc->paraAttArray.getAttrID(para);
+}
+
+CFrame* WordDoc::BodyFrame(int page)
+{
+    CPage* p = doc->bodyPages.getPage(page);
+    return p != nullptr ? p->getFirstBasic() : nullptr;
+}
+
+CLine* WordDoc::AddParagraph(const std::u16string& text, uint16_t att, int para, bool mark)
+{
+    CLine* line = new CLine();
+    CCharSetArray* chars = line->charSets();
+    uint32_t n = static_cast<uint32_t>(text.size()) + (mark ? 1 : 0);
+    chars->resize(n);
+    for (uint32_t i = 0; i < text.size(); ++i) {
+        (*chars)[i] = CCharSet(static_cast<uint16_t>(text[i]), att, 0, 0);
+    }
+    if (mark) {
+        (*chars)[n - 1] = CCharSet(10, att, 0, 0);
+    }
+    line->m_nParaAttrID = para;
+    line->setStatus(CLine::kParaPosition, 1 | (mark ? 2 : 0));
+    CFrame* frame = doc->bodyPages.getPage(static_cast<int>(doc->bodyPages.count()))->getLastBasic();
+    frame->lineList()->insertAtTail(line);
+    return line;
+}
+
+CLine* WordDoc::Arrange() { return CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr); }
+
+std::vector<LaidLine> WordDoc::Lines()
+{
+    std::vector<LaidLine> out;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        LaidLine l{line->getPage() != nullptr ? line->getPage()->m_nPageNum : 0,
+                   {},
+                   {},
+                   line->m_nBase,
+                   line->isDirty(),
+                   line->isParaStart(),
+                   line->isParaEnd()};
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            l.text.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+        }
+        for (uint32_t i = 0; i < line->m_arPos.count(); ++i) {
+            l.positions.push_back(static_cast<int32_t>(line->m_arPos[i]));
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::u16string WordDoc::BodyText()
+{
+    std::u16string text;
+    for (const LaidLine& l : Lines()) {
+        text += l.text;
+    }
+    return text;
+}
+
+std::string RunPython(const std::string& program)
+{
+    char path[] = "/tmp/wordproc-judge-XXXXXX.py";
+    int fd = mkstemps(path, 3);
+    EXPECT_GE(fd, 0);
+    FILE* f = fdopen(fd, "w");
+    std::fputs(program.c_str(), f);
+    std::fclose(f);
+    vorn::tools::CommandOutcome outcome =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + path + " 2>&1");
+    std::remove(path);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    return outcome.out;
+}
+
+std::string Utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t u : text) {
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+        } else if (u < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace wordproc_testing

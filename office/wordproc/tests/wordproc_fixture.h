@@ -1,0 +1,60 @@
+// A new word-processor document over the engine floor and the font manager (Debian's
+// Liberation faces behind "Times New Roman", "Arial" and "Courier New"), with helpers that
+// fill its body and read every laid-out line back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "wordproc/app_config.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
+
+struct _TqFontManager;
+
+namespace wordproc_testing {
+
+struct LaidLine {
+    int page;
+    std::u16string text;  // codes of the line's characters
+    std::vector<int32_t> positions;
+    int32_t base;
+    bool dirty;
+    bool paraStart;
+    bool paraEnd;
+};
+
+class WordDoc : public base_testing::EngineBase {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    uint16_t Att(const char16_t* face, int size, bool bold = false, bool italic = false);
+    int Para(int align = 0, uint8_t flags = 0x40);
+    // A paragraph as one unbroken line at the end of body page 1's frame, ending in a mark.
+    CLine* AddParagraph(const std::u16string& text, uint16_t att, int para = 0, bool mark = true);
+    CLine* Arrange();
+    std::vector<LaidLine> Lines();
+    // Every character of the body in reading order.
+    std::u16string BodyText();
+    CFrame* BodyFrame(int page = 1);
+    // A fresh document and engine, for one row of a table of cases.
+    void Renew()
+    {
+        TearDown();
+        SetUp();
+    }
+
+    FennikDoc* doc = nullptr;
+    _TqFontManager* manager = nullptr;
+};
+
+// Debian's interpreter runs the program; its standard output. Fails the test on an error.
+std::string RunPython(const std::string& program);
+std::string Utf8(const std::u16string& text);
+
+}  // namespace wordproc_testing
