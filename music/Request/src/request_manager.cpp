@@ -4,6 +4,7 @@
 #include "music/request/basket_requests.h"
 #include "music/request/card_requests.h"
 #include "music/request/catalogue_requests.h"
+#include "music/request/file_download_request.h"
 #include "music/request/oauth_requests.h"
 #include "music/request/user_locker_request.h"
 
@@ -63,6 +64,7 @@ BaseRequest* RequestManager::CreateRequest(RequestType type, const RequestData& 
         case REQUEST_TOP_TRACK: request = Make<TopTrackRequest>(data, this); break;
         case REQUEST_TRACK: request = Make<TrackRequest>(data, this); break;
         case REQUEST_TRACK2: request = Make<TrackRequest2>(data, this); break;
+        case REQUEST_FILE_DOWNLOAD: request = Make<FileDownloadRequest>(data, this); break;
         case REQUEST_TRACK_PRICE: request = Make<TrackPriceRequest>(data, this); break;
         case REQUEST_TRACK_UNDER_ALBUM: request = Make<TrackUnderAlbumRequest>(data, this); break;
         case REQUEST_TRACK_TO_ADD_ALBUM: request = Make<TrackToAddAlbumRequest>(data, this); break;
@@ -188,6 +190,18 @@ int RequestManager::RequestTrack(const String& trackId, int index)
     data.strParam1 = trackId;
     data.iIndex = index;
     return Queue(REQUEST_TRACK, data);
+}
+
+int RequestManager::RequestFileDownload(const String& url, const String& filePath, const String& trackId,
+                                        long long offset)
+{
+    RequestData data;
+    data.strUrl = url;
+    data.strParam1 = filePath;
+    data.strParam2 = trackId;
+    // Offsets past what an int holds are the temporary file's own length (-1).
+    data.iPage = offset <= 0 ? 0 : offset > 0x7FFFFFFF ? -1 : static_cast<int>(offset);
+    return Queue(REQUEST_FILE_DOWNLOAD, data);
 }
 
 int RequestManager::RequestTrack2(const String& trackId, int index)

@@ -58,6 +58,9 @@ public:
     int RequestUserSignUp();
     int RequestBuyNow(const Kwd::Base::String& trackId, const Kwd::Base::String& releaseId, float price);
     int RequestCardType();
+    // Fetches a track's file into `filePath`, from byte `offset` on when it is above 0.
+    int RequestFileDownload(const Kwd::Base::String& url, const Kwd::Base::String& filePath,
+                            const Kwd::Base::String& trackId, long long offset);
 
 private:
     RequestManager();
