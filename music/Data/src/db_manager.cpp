@@ -61,7 +61,9 @@ bool DBManager::Construct()
     bool existed = Kwd::Io::Database::Exists(path);
     database_ = std::make_unique<Kwd::Io::Database>();
     Kwd::result r = database_->Construct(path, true);
-    if (!IsFailed(r) && !existed) {
+    // Run on an existing file too: it makes a missing table, and it is the first statement
+    // that reads the file, so a file that is no database is refused here.
+    if (!IsFailed(r)) {
         r = database_->ExecuteSql(String(kCreateTable), true);
     }
     if (IsFailed(r)) {
