@@ -703,9 +703,15 @@ void FileDownloader::OnRequestCompleted(RequestType type, RequestData* data)
     String finalPath = MakeDownloadFilePath(root, trackId, format);
     Kwd::result moved = finalPath.IsEmpty() ? Kwd::E_INVALID_ARG : Kwd::Io::File::Move(data->strParam1, finalPath);
     queue_.CompleteRequest(trackId);
+    // A final file is always a listed one: when the list cannot say so, the file goes back to
+    // its temporary name for a later try.
+    if (!IsFailed(moved) && !RecordCompleted(trackId, *data, finalPath)) {
+        moved = Kwd::Io::File::Move(finalPath, data->strParam1);
+        moved = IsFailed(moved) ? moved : Kwd::E_SYSTEM;
+    }
     if (IsFailed(moved)) {
         // The bytes stay in the temporary file for a later try.
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to move the download (%s)", GetErrorMessage(moved));
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to complete the download (%s)", GetErrorMessage(moved));
         UpdateTrackStatus(trackId);
         NotifyMessage(Text("STR_DOWNLOAD_FAILED"));
         StopWaitingList();
@@ -714,15 +720,35 @@ void FileDownloader::OnRequestCompleted(RequestType type, RequestData* data)
         }
         return;
     }
-    if (DBManager::ms_this != nullptr) {
-        DBManager::ms_this->UpdateDB_DownloadComplete(trackId, finalPath);
-    }
     UpdateTrackStatus(trackId);
     if (listener_ != nullptr) {
         listener_->OnFileDownloadCompleted(data);
     }
     NotifyMessage(Text("STR_DOWNLOAD_COMPLETED"));
     RequestDownload(nullptr);
+}
+
+bool FileDownloader::RecordCompleted(const String& trackId, const RequestData& data, const String& finalPath)
+{
+    DBManager* list = DBManager::ms_this;
+    if (list == nullptr) {
+        return false;
+    }
+    int status = -1;
+    list->UpdateDB_DownloadComplete(trackId, finalPath);
+    if (list->GetFileStatusFromDB(trackId, status) && status == 1) {
+        return true;
+    }
+    // The row of the header's time was not written: it is written now, complete.
+    DataManager* manager = DataManager::ms_this;
+    Track* record = manager != nullptr ? manager->GetTrack(trackId) : nullptr;
+    Album* album = record != nullptr ? manager->GetAlbum(record->strReleaseId) : nullptr;
+    Kwd::Base::DateTime now;
+    Kwd::System::SystemTime::GetCurrentTime(Kwd::Locales::WALL_TIME, now);
+    list->InsertFileInfoToDB(trackId, record != nullptr ? record->strArtistName : String(),
+                             album != nullptr ? album->strTitle : String(),
+                             record != nullptr ? record->strTitle : String(), finalPath, data.iTotal, now, 1);
+    return list->GetFileStatusFromDB(trackId, status) && status == 1;
 }
 
 void FileDownloader::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data)

@@ -130,6 +130,8 @@ private:
     // 2 fresh, 1 partial (with its length), 0 complete or longer.
     int GetDownFileStatus(const Kwd::Base::String& path, const Kwd::Base::String& trackId, long long& length) const;
     void UpdateTrackStatus(const Kwd::Base::String& trackId);
+    // Marks the track's row complete (writing the row when the header's was lost).
+    bool RecordCompleted(const Kwd::Base::String& trackId, const RequestData& data, const Kwd::Base::String& finalPath);
     void NotifyMessage(const Kwd::Base::String& text) const;
     void CancelStart(const Kwd::Base::String& trackId);
     void OnTrackDetails(RequestData* data);
