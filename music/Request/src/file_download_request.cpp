@@ -55,6 +55,13 @@ bool EqualsIgnoringCase(const std::string& a, const char* b)
 
 }  // namespace
 
+Kwd::result AppendToFile(const String& path, const ByteBuffer& chunk)
+{
+    Kwd::Io::File file;
+    Kwd::result r = file.Construct(path, String("a+"));
+    return IsFailed(r) ? r : file.Write(chunk.GetPointer(), chunk.GetLimit());
+}
+
 FileDownloadRequest::FileDownloadRequest(const RequestData& data, BaseRequestManager* manager)
     : BaseRequest(data, manager, false, true)
 {
@@ -209,11 +216,7 @@ bool FileDownloadRequest::AppendChunk(ByteBuffer& chunk)
     if (chunk.GetLimit() <= 0) {
         return true;
     }
-    Kwd::Io::File file;
-    Kwd::result r = file.Construct(requestData_.strParam1, String("a+"));
-    if (!IsFailed(r)) {
-        r = file.Write(chunk.GetPointer(), chunk.GetLimit());
-    }
+    Kwd::result r = AppendToFile(requestData_.strParam1, chunk);
     if (IsFailed(r)) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to write the file (%s)", GetErrorMessage(r));
         FailWriting(r);

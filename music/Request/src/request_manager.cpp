@@ -6,6 +6,7 @@
 #include "music/request/catalogue_requests.h"
 #include "music/request/file_download_request.h"
 #include "music/request/oauth_requests.h"
+#include "music/request/preview_requests.h"
 #include "music/request/user_locker_request.h"
 
 using Kwd::Base::String;
@@ -65,6 +66,8 @@ BaseRequest* RequestManager::CreateRequest(RequestType type, const RequestData& 
         case REQUEST_TRACK: request = Make<TrackRequest>(data, this); break;
         case REQUEST_TRACK2: request = Make<TrackRequest2>(data, this); break;
         case REQUEST_FILE_DOWNLOAD: request = Make<FileDownloadRequest>(data, this); break;
+        case REQUEST_PREVIEW: request = Make<PreviewRequest>(data, this); break;
+        case REQUEST_PREVIEW_DOWNLOAD: request = Make<PreviewDownloadRequest>(data, this); break;
         case REQUEST_TRACK_PRICE: request = Make<TrackPriceRequest>(data, this); break;
         case REQUEST_TRACK_UNDER_ALBUM: request = Make<TrackUnderAlbumRequest>(data, this); break;
         case REQUEST_TRACK_TO_ADD_ALBUM: request = Make<TrackToAddAlbumRequest>(data, this); break;
@@ -190,6 +193,24 @@ int RequestManager::RequestTrack(const String& trackId, int index)
     data.strParam1 = trackId;
     data.iIndex = index;
     return Queue(REQUEST_TRACK, data);
+}
+
+int RequestManager::RequestPreview(const String& trackId)
+{
+    RequestData data;
+    data.strParam1 = trackId;
+    return Queue(REQUEST_PREVIEW, data);
+}
+
+int RequestManager::RequestPreviewDownload(const String& trackId, const String& url, const String& filePath,
+                                           bool internal)
+{
+    RequestData data;
+    data.strParam1 = trackId;
+    data.strUrl = url;
+    data.strParam2 = filePath;
+    data.bOption = internal;
+    return Queue(REQUEST_PREVIEW_DOWNLOAD, data);
 }
 
 int RequestManager::RequestFileDownload(const String& url, const String& filePath, const String& trackId,

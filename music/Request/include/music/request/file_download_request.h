@@ -2,6 +2,9 @@
 
 #include "music/request/base_request.h"
 
+// Appends a body's chunk to a file (opened "a+" for each chunk, as the body arrives).
+Kwd::result AppendToFile(const Kwd::Base::String& path, const Kwd::Base::ByteBuffer& chunk);
+
 // The file of a bought track, fetched into its temporary file chunk by chunk: from the start,
 // or from `iPage` bytes on with a range request. `strParam1` is the temporary file,
 // `strParam2` the track id; the file's whole length goes into `iTotal`. Ends in completion
