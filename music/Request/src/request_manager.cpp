@@ -5,6 +5,7 @@
 #include "music/request/card_requests.h"
 #include "music/request/catalogue_requests.h"
 #include "music/request/file_download_request.h"
+#include "music/request/image_request.h"
 #include "music/request/oauth_requests.h"
 #include "music/request/preview_requests.h"
 #include "music/request/user_locker_request.h"
@@ -66,6 +67,7 @@ BaseRequest* RequestManager::CreateRequest(RequestType type, const RequestData& 
         case REQUEST_TRACK: request = Make<TrackRequest>(data, this); break;
         case REQUEST_TRACK2: request = Make<TrackRequest2>(data, this); break;
         case REQUEST_FILE_DOWNLOAD: request = Make<FileDownloadRequest>(data, this); break;
+        case REQUEST_IMAGE: request = Make<ImageRequest>(data, this); break;
         case REQUEST_PREVIEW: request = Make<PreviewRequest>(data, this); break;
         case REQUEST_PREVIEW_DOWNLOAD: request = Make<PreviewDownloadRequest>(data, this); break;
         case REQUEST_TRACK_PRICE: request = Make<TrackPriceRequest>(data, this); break;
@@ -193,6 +195,20 @@ int RequestManager::RequestTrack(const String& trackId, int index)
     data.strParam1 = trackId;
     data.iIndex = index;
     return Queue(REQUEST_TRACK, data);
+}
+
+int RequestManager::RequestImage(ImageType type, const String& ownerKey, const String& url, bool cacheOn,
+                                 int index, int groupIndex, int itemIndex)
+{
+    RequestData data;
+    data.eImageType = type;
+    data.strParam1 = ownerKey;
+    data.strUrl = url;
+    data.bCacheOn = cacheOn;
+    data.iIndex = index;
+    data.iGroupIndex = groupIndex;
+    data.iItemIndex = itemIndex;
+    return Queue(REQUEST_IMAGE, data);
 }
 
 int RequestManager::RequestPreview(const String& trackId)

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kwd/content/content.h"
+#include "kwd/graphics/canvas.h"
 #include "kwd/io/file.h"
 #include "kwd/io/file_attributes.h"
 #include "kwd/system/info.h"
@@ -398,4 +399,56 @@ Bitmap* ResManager::CreateBitmap(const String& path, int)
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     bool png = lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "png") == 0;
     return m_pImage->DecodeN(path, png ? Kwd::Graphics::BitmapPixelFormat(2) : Kwd::Graphics::BitmapPixelFormat(1));
+}
+
+Bitmap* ResManager::CreateBitmap(const Kwd::Base::ByteBuffer* data, Kwd::Media::ImageFormat format, int width,
+                                 int height, int, bool fit, bool fill, const Kwd::Graphics::Color& background)
+{
+    if (data == nullptr || (m_pImage == nullptr && IsFailed(CreateImage()))) {
+        return nullptr;
+    }
+    std::unique_ptr<Bitmap> decoded(m_pImage->DecodeN(*data, format, Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
+    if (decoded == nullptr || width == 0 || height == 0 ||
+        (decoded->GetWidth() == width && decoded->GetHeight() == height)) {
+        return decoded.release();
+    }
+    Bitmap* resized = CreateResizedBitmap(decoded.get(), width, height, fit, fill, background);
+    return resized != nullptr ? resized : decoded.release();
+}
+
+Bitmap* ResManager::CreateResizedBitmap(const Bitmap* source, int width, int height, bool fit, bool fill,
+                                        const Kwd::Graphics::Color& background)
+{
+    if (source == nullptr || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    int sw = source->GetWidth();
+    int sh = source->GetHeight();
+    Kwd::Graphics::Rectangle box(0, 0, width, height);
+    bool plain = (sw == sh && width == height) || !fit;
+    if (!plain) {
+        // The largest box of the source's proportions inside width x height, centred.
+        auto across = static_cast<int>(static_cast<float>(sw) * (static_cast<float>(height) / static_cast<float>(sh)));
+        auto down = static_cast<int>(static_cast<float>(sh) * (static_cast<float>(width) / static_cast<float>(sw)));
+        bool wide = width > height ? across > width : down <= height;
+        box = wide ? Kwd::Graphics::Rectangle(0, (height - down) / 2, width, down)
+                   : Kwd::Graphics::Rectangle((width - across) / 2, 0, across, height);
+    }
+    Kwd::Graphics::Canvas canvas;
+    Kwd::Graphics::Rectangle area = plain || fill ? Kwd::Graphics::Rectangle(0, 0, width, height)
+                                                  : Kwd::Graphics::Rectangle(0, 0, box.width, box.height);
+    if (IsFailed(canvas.Construct(area))) {
+        return nullptr;
+    }
+    if (!plain && fill) {
+        canvas.FillRectangle(background, area);
+    } else {
+        box = area;
+    }
+    canvas.DrawBitmap(box, *source);
+    auto bitmap = std::make_unique<Bitmap>();
+    if (IsFailed(bitmap->Construct(canvas, area))) {
+        return nullptr;
+    }
+    return bitmap.release();
 }

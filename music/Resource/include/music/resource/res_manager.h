@@ -77,6 +77,12 @@ public:
     Kwd::result CreateImage();
     // A picture file decoded: pixel format 2 for ".png", 1 otherwise.
     Kwd::Graphics::Bitmap* CreateBitmap(const Kwd::Base::String& path, int orientation);
+    // Picture bytes decoded and, when a size is given, fitted to it.
+    Kwd::Graphics::Bitmap* CreateBitmap(const Kwd::Base::ByteBuffer* data, Kwd::Media::ImageFormat format, int width,
+                                        int height, int orientation, bool fit, bool fill,
+                                        const Kwd::Graphics::Color& background);
+    Kwd::Graphics::Bitmap* CreateResizedBitmap(const Kwd::Graphics::Bitmap* source, int width, int height, bool fit,
+                                               bool fill, const Kwd::Graphics::Color& background);
 
 private:
     ResManager() = default;
