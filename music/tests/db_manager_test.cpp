@@ -27,8 +27,9 @@ protected:
     // What the sqlite3 shell reads in the file, one row a line.
     std::string Sqlite(const std::string& sql) const
     {
-        return vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/DownFileListDB")) +
-                                        " " + vorn::tools::shell_quoted(sql) + " 2>&1")
+        return vorn::tools::run_command("sqlite3 -batch " +
+                                        vorn::tools::shell_quoted(host.HostPath("/Home/DownFileListDB")) + " " +
+                                        vorn::tools::shell_quoted(sql) + " 2>&1")
             .out;
     }
     bool Insert(const char* id, const char* title, int status, long long size = 100)
@@ -103,15 +104,15 @@ TEST_F(DownloadList, PagesOfCompletedRowsSortIgnoringCase)
         Kwd::Base::Collection::ArrayList list;
         list.Construct();
         page2 = DBManager::ms_this->DisplayDataBaseList(1, String("title"), 2, 20, nullptr, nullptr, nullptr, &list,
-                                                         nullptr, nullptr, nullptr, nullptr);
+                                                        nullptr, nullptr, nullptr, nullptr);
         for (int i = 0; i < list.GetCount(); ++i) {
             titles.push_back(static_cast<const String*>(list.GetAt(i))->ToUtf8());
         }
-        badColumn = DBManager::ms_this->DisplayDataBaseList(1, String("title; DROP TABLE DownFileList"), 1, 20,
-                                                             nullptr, nullptr, nullptr, &list, nullptr, nullptr,
-                                                             nullptr, nullptr);
+        badColumn =
+            DBManager::ms_this->DisplayDataBaseList(1, String("title; DROP TABLE DownFileList"), 1, 20, nullptr,
+                                                    nullptr, nullptr, &list, nullptr, nullptr, nullptr, nullptr);
         page3 = DBManager::ms_this->DisplayDataBaseList(1, String("artist"), 3, 20, nullptr, nullptr, nullptr, &list,
-                                                         nullptr, nullptr, nullptr, nullptr);
+                                                        nullptr, nullptr, nullptr, nullptr);
         list.RemoveAll(true);
     });
     EXPECT_TRUE(page2);
@@ -161,7 +162,8 @@ TEST(DownloadListFile, AFileThatIsNoDatabaseRefusesTheManager)
     host.Call([&] {
         created = DBManager::Create();
         Kwd::Base::DateTime when;
-        insert = DBManager::ms_this->InsertFileInfoToDB(String("x"), String(), String(), String(), String(), 1, when, 0);
+        insert =
+            DBManager::ms_this->InsertFileInfoToDB(String("x"), String(), String(), String(), String(), 1, when, 0);
         DBManager::Destroy();
     });
     EXPECT_FALSE(created);

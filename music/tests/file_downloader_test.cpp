@@ -100,7 +100,8 @@ public:
             StringTable::Create();
             DBManager::Create();
             RequestManager::ms_this->AllocateRequestQueue(REQUEST_FILE_DOWNLOAD, 1);
-            for (RequestType type : {REQUEST_FILE_DOWNLOAD, REQUEST_TRACK2, REQUEST_PREVIEW, REQUEST_PREVIEW_DOWNLOAD}) {
+            for (RequestType type :
+                 {REQUEST_FILE_DOWNLOAD, REQUEST_TRACK2, REQUEST_PREVIEW, REQUEST_PREVIEW_DOWNLOAD}) {
                 RequestManager::ms_this->SetGlobalRequest(type, true);
             }
             FileDownloader::Create();
@@ -148,8 +149,8 @@ public:
     {
         std::size_t before = Ends().size();
         // Started from another thread: a message box holds the UI thread inside the call.
-        std::future<void> started =
-            std::async(std::launch::async, [this] { OnUi([this] { FileDownloader::ms_this->RequestDownload(Bought()); }); });
+        std::future<void> started = std::async(
+            std::launch::async, [this] { OnUi([this] { FileDownloader::ms_this->RequestDownload(Bought()); }); });
         for (int round = 0; round < 40; ++round) {
             if (host.WaitFor([&] { return Ends().size() >= before + events; }, std::chrono::milliseconds(200))) {
                 break;
@@ -199,8 +200,9 @@ public:
     }
     std::string Sqlite(const std::string& sql) const
     {
-        return vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(HostPath("/Home/DownFileListDB")) +
-                                        " " + vorn::tools::shell_quoted(sql) + " 2>&1")
+        return vorn::tools::run_command("sqlite3 -batch " +
+                                        vorn::tools::shell_quoted(HostPath("/Home/DownFileListDB")) + " " +
+                                        vorn::tools::shell_quoted(sql) + " 2>&1")
             .out;
     }
     std::vector<std::string> RangesAsked()
@@ -229,7 +231,10 @@ private:
 constexpr const char* kFinal = "/Media/Sounds/Art ist/Al_bum/Ti_tle_t1.MP3";
 constexpr const char* kTemp = "/Media/Sounds/Art ist/Al_bum/Ti_tle_t1.TMP";
 
-long long SizeOf(const std::string& path) { return fs::exists(path) ? static_cast<long long>(fs::file_size(path)) : -1; }
+long long SizeOf(const std::string& path)
+{
+    return fs::exists(path) ? static_cast<long long>(fs::file_size(path)) : -1;
+}
 
 }  // namespace
 
@@ -280,8 +285,7 @@ TEST(TrackDownload, ACutTransferIsKeptPartialAndResumesFromItsLength)
         EXPECT_EQ(cut.rfind("aborted", 0), 0u) << cut;
         EXPECT_FALSE(fs::exists(d.HostPath(kFinal)));
         EXPECT_EQ(SizeOf(d.HostPath(kTemp)), 1000000);
-        EXPECT_EQ(d.Sqlite("SELECT file_size, status FROM DownFileList;"),
-                  std::to_string(fs::file_size(mp3)) + "|0\n");
+        EXPECT_EQ(d.Sqlite("SELECT file_size, status FROM DownFileList;"), std::to_string(fs::file_size(mp3)) + "|0\n");
         EXPECT_EQ(d.Status().eStatus, PurchasedTrackInfo::PARTLY);
         ASSERT_EQ(d.Download(), "completed");
         EXPECT_EQ(Sha256(d.HostPath(kFinal)), Sha256(mp3));
@@ -336,8 +340,8 @@ TEST(TrackDownload, RedirectsAndRefusalsEndWithTheirKind)
         d.Serve(c.answer);
         EXPECT_EQ(d.Download(), c.end);
         EXPECT_EQ(d.Status().iRemainingDownloads, c.remaining);
-        EXPECT_EQ(d.Status().eStatus, c.remaining == 0 ? PurchasedTrackInfo::NO_DOWNLOADS_LEFT
-                                                       : PurchasedTrackInfo::DOWNLOADABLE);
+        EXPECT_EQ(d.Status().eStatus,
+                  c.remaining == 0 ? PurchasedTrackInfo::NO_DOWNLOADS_LEFT : PurchasedTrackInfo::DOWNLOADABLE);
         EXPECT_FALSE(fs::exists(d.HostPath(kFinal)));
         EXPECT_EQ(d.fixture.RequestsTo("/x").size(), 0u);
     }
@@ -349,9 +353,12 @@ TEST(TrackDownload, NamesFromTheServiceStayInsideTheMusicFolder)
         const char* name;
         const char* safe;
     };
-    const Case cases[] = {{"AC/DC: Live?", "AC_DC_ Live_"}, {"  a*b\"c<d>e|f\\g  ", "a_b_c_d_e_f_g"},
-                          {"..", "_"},                      {".", "_"},
-                          {"line\nbreak\x01", "line_break_"}, {"  ", ""}};
+    const Case cases[] = {{"AC/DC: Live?", "AC_DC_ Live_"},
+                          {"  a*b\"c<d>e|f\\g  ", "a_b_c_d_e_f_g"},
+                          {"..", "_"},
+                          {".", "_"},
+                          {"line\nbreak\x01", "line_break_"},
+                          {"  ", ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(FileDownloader::SafeName(String(c.name)).ToUtf8(), c.safe) << c.name;
     }
@@ -400,8 +407,8 @@ TEST(TrackDownload, TheStorageFollowsTheRoomAndWherePartialFilesLie)
         {"room on the card only, partial there", "Media=10000000\nStoragecard=50000000\n", true, "completed",
          "/Storagecard/Media/Sounds/"},
         {"room nowhere", "Media=10000000\nStoragecard=10000000\n", false, "aborted 4", ""},
-        {"room on the card only, the card not accepted", "Media=10000000\nStoragecard=50000000\n", false,
-         "aborted 4", ""},
+        {"room on the card only, the card not accepted", "Media=10000000\nStoragecard=50000000\n", false, "aborted 4",
+         ""},
         {"room on the card only, the card accepted", "Media=10000000\nStoragecard=50000000\n", false, "completed",
          "/Storagecard/Media/Sounds/", true},
     };

@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // A 1 x 1 GIF, as small as the format allows.
-const char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00"
-                    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;";
+const char kGif[] =
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00"
+    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+    "D\x01\x00;";
 
 class Covers : public MusicHarness {
 public:
@@ -82,9 +84,9 @@ TEST(ImageRequests, CoversDecodeAtTheirTypesSize)
         const char* result;
     };
     const Case cases[] = {
-        {3, "/img/a.png", "/Home/c.png", "480x480"},   {6, "/img/a.JPG", "/Home/c.jpg", "480x480"},
-        {9, "/img/a.jpeg", "/Home/c.jpg", "480x480"},  {12, "/img/a.gif", "/Home/c.gif", "480x480"},
-        {5, "/img/b.png", "/Home/c.png", "200x100"},   {1, "/img/c.gif", "/Home/c.gif", "1x1"},
+        {3, "/img/a.png", "/Home/c.png", "480x480"},    {6, "/img/a.JPG", "/Home/c.jpg", "480x480"},
+        {9, "/img/a.jpeg", "/Home/c.jpg", "480x480"},   {12, "/img/a.gif", "/Home/c.gif", "480x480"},
+        {5, "/img/b.png", "/Home/c.png", "200x100"},    {1, "/img/c.gif", "/Home/c.gif", "1x1"},
         {3, "/img/a.webp", "/Home/c.png", "error 1 2"}, {3, "/img/bad.png", "/Home/bad.png", "error 1 2"},
         {2, "/img/a.tiff", "/Home/c.png", "error 1 2"},
     };

@@ -54,17 +54,18 @@ std::string File(const std::string& text)
            "</string></resources>\n";
 }
 
-const char* kTexts = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>"
-                     "<string name=\"STR_AM\">AM</string><string name=\"STR_PM\">PM</string>"
-                     "<string name=\"STR_MAR\">Mar</string><string name=\"STR_JAN\">Jan</string>"
-                     "<string name=\"STR_DEC\">Dec</string>"
-                     "<string name=\"STR_GENRE_POP\">Pop</string><string name=\"STR_GENRE_CLASSIC\">Classic</string>"
-                     "<item name=\"STR_AMP\">Rock & Roll</item>"
-                     "<string name=\"STR_LINES\">one\\ntwo</string>"
-                     "<string name=\"STR_ARG\">Buy %s now</string>"
-                     "<string name=\"STR_EMPTY\"></string>"
-                     "<string name=\"STR_TWICE\">first</string><string name=\"STR_TWICE\">second</string>"
-                     "</resources>\n";
+const char* kTexts =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>"
+    "<string name=\"STR_AM\">AM</string><string name=\"STR_PM\">PM</string>"
+    "<string name=\"STR_MAR\">Mar</string><string name=\"STR_JAN\">Jan</string>"
+    "<string name=\"STR_DEC\">Dec</string>"
+    "<string name=\"STR_GENRE_POP\">Pop</string><string name=\"STR_GENRE_CLASSIC\">Classic</string>"
+    "<item name=\"STR_AMP\">Rock & Roll</item>"
+    "<string name=\"STR_LINES\">one\\ntwo</string>"
+    "<string name=\"STR_ARG\">Buy %s now</string>"
+    "<string name=\"STR_EMPTY\"></string>"
+    "<string name=\"STR_TWICE\">first</string><string name=\"STR_TWICE\">second</string>"
+    "</resources>\n";
 
 }  // namespace
 
@@ -118,9 +119,12 @@ TEST(StringTable, DatesFollowTheDateSettingAndKoreaWritesThemNumerically)
         const char* expected;
     };
     const Case cases[] = {
-        {"en_GB", "DateFormat=MMM/DD/YYYY", "Mar 05 2011"},  {"en_GB", "DateFormat=YYYY/MMM/DD", "2011 Mar 05"},
-        {"en_GB", "DateFormat=YYYY/DD/MMM", "2011 05 Mar"},  {"en_GB", "DateFormat=DD/MMM/YYYY", "05 Mar 2011"},
-        {"en_GB", "", "05 Mar 2011"},                         {"ko_KR", "DateFormat=MMM/DD/YYYY", "2011.03.05"},
+        {"en_GB", "DateFormat=MMM/DD/YYYY", "Mar 05 2011"},
+        {"en_GB", "DateFormat=YYYY/MMM/DD", "2011 Mar 05"},
+        {"en_GB", "DateFormat=YYYY/DD/MMM", "2011 05 Mar"},
+        {"en_GB", "DateFormat=DD/MMM/YYYY", "05 Mar 2011"},
+        {"en_GB", "", "05 Mar 2011"},
+        {"ko_KR", "DateFormat=MMM/DD/YYYY", "2011.03.05"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.setting);

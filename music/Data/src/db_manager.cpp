@@ -186,9 +186,10 @@ bool DBManager::DisplayDataBaseList(int status, const String& sortColumn, int pa
         return false;
     }
     // The column name comes from the three above only; the values are bound.
-    std::string sql = "SELECT track_id, artist, album, title, file_path, file_size, create_date, status FROM "
-                      "DownFileList WHERE status = ? ORDER BY UPPER(" +
-                      column + ") ASC LIMIT ? OFFSET ?";
+    std::string sql =
+        "SELECT track_id, artist, album, title, file_path, file_size, create_date, status FROM "
+        "DownFileList WHERE status = ? ORDER BY UPPER(" +
+        column + ") ASC LIMIT ? OFFSET ?";
     std::unique_ptr<DbStatement> statement = Prepare(sql.c_str());
     if (statement == nullptr) {
         return false;

@@ -187,7 +187,10 @@ TrackDownloadInfo* TrackDownloadQueue::Dequeue()
     return listDownloading.back().get();
 }
 
-TrackDownloadInfo* TrackDownloadQueue::GetAt0() const { return listWaiting.empty() ? nullptr : listWaiting.front().get(); }
+TrackDownloadInfo* TrackDownloadQueue::GetAt0() const
+{
+    return listWaiting.empty() ? nullptr : listWaiting.front().get();
+}
 
 void TrackDownloadQueue::ChangeDownloadFolderInWaitingList(const String& folder)
 {
@@ -219,9 +222,9 @@ bool TrackDownloadQueue::StopRequest(const String& trackId, IRequestEventListene
         return true;
     }
     auto before = listWaiting.size();
-    listWaiting.erase(std::remove_if(listWaiting.begin(), listWaiting.end(),
-                                     [&](const auto& t) { return SameId(t.get(), trackId); }),
-                      listWaiting.end());
+    listWaiting.erase(
+        std::remove_if(listWaiting.begin(), listWaiting.end(), [&](const auto& t) { return SameId(t.get(), trackId); }),
+        listWaiting.end());
     return inAlbum || listWaiting.size() != before;
 }
 
@@ -241,8 +244,8 @@ bool TrackDownloadQueue::GetAlbumProgressInfo(const String& albumId, int& done, 
     for (const auto& running : listDownloading) {
         if (running->strAlbumId == albumId) {
             if (running->iTotalBytes > 0) {
-                float share = static_cast<float>(static_cast<int>(static_cast<float>(running->iReceivedBytes) *
-                                                                  100.0f / static_cast<float>(running->iTotalBytes)));
+                float share = static_cast<float>(static_cast<int>(static_cast<float>(running->iReceivedBytes) * 100.0f /
+                                                                  static_cast<float>(running->iTotalBytes)));
                 percent += static_cast<int>(share * (1.0f / static_cast<float>(count)));
             }
             break;
@@ -584,7 +587,10 @@ bool FileDownloader::IsInProgress(const String& trackId) const
     return track != nullptr && track->status == TrackDownloadInfo::TRANSFERRING;
 }
 
-bool FileDownloader::IsWaiting(const String& trackId) const { return queue_.GetTrackInfoInProgress(trackId) == nullptr; }
+bool FileDownloader::IsWaiting(const String& trackId) const
+{
+    return queue_.GetTrackInfoInProgress(trackId) == nullptr;
+}
 
 bool FileDownloader::GetTrackDownProgress(const String& trackId, long long& received, long long& total) const
 {

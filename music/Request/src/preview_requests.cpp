@@ -21,7 +21,8 @@ constexpr const char* kTag = "PreviewRequest";
 
 bool PreviewRequest::Request()
 {
-    String url = ServiceSettings::Current().HttpUrl("/1.2/track/preview?trackid=TRACKID&redirect=false&oauth_consumer_key=");
+    String url =
+        ServiceSettings::Current().HttpUrl("/1.2/track/preview?trackid=TRACKID&redirect=false&oauth_consumer_key=");
     url.Append(ServiceSettings::Current().consumerKey);
     // The id is a value of the query, never more of it.
     requestData_.strUrl = FillTemplate(url, {{"TRACKID", OAuth::UrlEncode(requestData_.strParam1)}});

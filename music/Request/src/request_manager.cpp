@@ -197,8 +197,8 @@ int RequestManager::RequestTrack(const String& trackId, int index)
     return Queue(REQUEST_TRACK, data);
 }
 
-int RequestManager::RequestImage(ImageType type, const String& ownerKey, const String& url, bool cacheOn,
-                                 int index, int groupIndex, int itemIndex)
+int RequestManager::RequestImage(ImageType type, const String& ownerKey, const String& url, bool cacheOn, int index,
+                                 int groupIndex, int itemIndex)
 {
     RequestData data;
     data.eImageType = type;

@@ -20,16 +20,24 @@ namespace {
 constexpr const char* kTag = "ResManager";
 constexpr const char* kDescription = "/Res/resource.xml";
 
-constexpr std::array<const char*, 18> kGenrePictures = {
-    "RES_CATEGORIES_IMAGE_GENRE_POP",          "RES_CATEGORIES_IMAGE_GENRE_ROCK",
-    "RES_CATEGORIES_IMAGE_GENRE_ALTERNATIVE_INDIE", "RES_CATEGORIES_IMAGE_GENRE_ELECTRONICA",
-    "RES_CATEGORIES_IMAGE_GENRE_DANCE",        "RES_CATEGORIES_IMAGE_GENRE_JAZZ",
-    "RES_CATEGORIES_IMAGE_GENRE_RAP_HIPHOP",   "RES_CATEGORIES_IMAGE_GENRE_COMEDY",
-    "RES_CATEGORIES_IMAGE_GENRE_BLUES",        "RES_CATEGORIES_IMAGE_GENRE_RNB_SOUL",
-    "RES_CATEGORIES_IMAGE_GENRE_METALHARDROCK", "RES_CATEGORIES_IMAGE_GENRE_WORLD",
-    "RES_CATEGORIES_IMAGE_GENRE_FOLK",         "RES_CATEGORIES_IMAGE_GENRE_REGGAE",
-    "RES_CATEGORIES_IMAGE_GENRE_SOUNDTRACK",   "RES_CATEGORIES_IMAGE_GENRE_COMPILATION",
-    "RES_CATEGORIES_IMAGE_GENRE_NEWAGE",       "RES_CATEGORIES_IMAGE_GENRE_CLASSICAL"};
+constexpr std::array<const char*, 18> kGenrePictures = {"RES_CATEGORIES_IMAGE_GENRE_POP",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_ROCK",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_ALTERNATIVE_INDIE",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_ELECTRONICA",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_DANCE",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_JAZZ",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_RAP_HIPHOP",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_COMEDY",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_BLUES",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_RNB_SOUL",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_METALHARDROCK",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_WORLD",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_FOLK",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_REGGAE",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_SOUNDTRACK",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_COMPILATION",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_NEWAGE",
+                                                        "RES_CATEGORIES_IMAGE_GENRE_CLASSICAL"};
 
 std::uint32_t BytesOf(const Bitmap* bitmap)
 {
@@ -338,7 +346,8 @@ void ResManager::RemoveNetBitmap(bool force)
         }
         m_UnusedNetImageList.clear();
     }
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "After removal : net image memory - %ls", MemoryText(m_nNetImageMemory).GetPointer());
+    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "After removal : net image memory - %ls",
+              MemoryText(m_nNetImageMemory).GetPointer());
 }
 
 String ResManager::SetLocalBitmap(int imageType, const String& path, Bitmap* bitmap)

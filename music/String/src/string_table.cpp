@@ -191,8 +191,8 @@ void StringTable::LoadStringTable()
         const char* name = entry->Attribute("name");
         const char* content = entry->GetText();
         String text(content != nullptr ? content : "");
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Add StringTable ( %ls, %ls )", String(name != nullptr ? name : "").GetPointer(),
-                  text.GetPointer());
+        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Add StringTable ( %ls, %ls )",
+                  String(name != nullptr ? name : "").GetPointer(), text.GetPointer());
         text.Replace(String("\\n"), String("\n"));
         text.Replace(String("%s"), String("%ls"));
         // The first text of an id holds.
@@ -209,21 +209,32 @@ String StringTable::GetString(const String& id) const
 
 String StringTable::GetGenreString(GenreType genre) const
 {
-    static constexpr std::array<const char*, 18> kIds = {
-        "STR_GENRE_POP",          "STR_GENRE_ROCK",        "STR_GENRE_INDIE_ALTERNATIVE",
-        "STR_GENRE_ELECTRONICA",  "STR_GENRE_DANCE",       "STR_GENRE_JAZZ",
-        "STR_GENRE_HIP_HOP",      "STR_GENRE_COMEDY",      "STR_GENRE_BLUES",
-        "STR_GENRE_RANDB_SOUL",   "STR_GENRE_METAL_AND_HARD_ROCK", "STR_GENRE_WORLD",
-        "STR_GENRE_FOLK",         "STR_GENRE_REGGAE",      "STR_GENRE_SOUNDTRACKS",
-        "STR_GENRE_COMPILATIONS", "STR_GENRE_NEW_AGE",     "STR_GENRE_CLASSIC"};
+    static constexpr std::array<const char*, 18> kIds = {"STR_GENRE_POP",
+                                                         "STR_GENRE_ROCK",
+                                                         "STR_GENRE_INDIE_ALTERNATIVE",
+                                                         "STR_GENRE_ELECTRONICA",
+                                                         "STR_GENRE_DANCE",
+                                                         "STR_GENRE_JAZZ",
+                                                         "STR_GENRE_HIP_HOP",
+                                                         "STR_GENRE_COMEDY",
+                                                         "STR_GENRE_BLUES",
+                                                         "STR_GENRE_RANDB_SOUL",
+                                                         "STR_GENRE_METAL_AND_HARD_ROCK",
+                                                         "STR_GENRE_WORLD",
+                                                         "STR_GENRE_FOLK",
+                                                         "STR_GENRE_REGGAE",
+                                                         "STR_GENRE_SOUNDTRACKS",
+                                                         "STR_GENRE_COMPILATIONS",
+                                                         "STR_GENRE_NEW_AGE",
+                                                         "STR_GENRE_CLASSIC"};
     return genre < kIds.size() ? GetString(String(kIds[genre])) : String();
 }
 
 String StringTable::GetMonthSmallText(int month) const
 {
     static constexpr std::array<const char*, 12> kIds = {"STR_JAN", "STR_FEB", "STR_MAR", "STR_APR",
-                                                          "STR_MAY", "STR_JUN", "STR_JUL", "STR_AUG",
-                                                          "STR_SEP", "STR_OCT", "STR_NOV", "STR_DEC"};
+                                                         "STR_MAY", "STR_JUN", "STR_JUL", "STR_AUG",
+                                                         "STR_SEP", "STR_OCT", "STR_NOV", "STR_DEC"};
     return month >= 1 && month <= 12 ? GetString(String(kIds[static_cast<std::size_t>(month - 1)])) : String();
 }
 
@@ -274,7 +285,10 @@ String StringTable::GetTimeText(long long milliseconds) const
     return GetTimeFormatText(when.GetHour(), when.GetMinute());
 }
 
-String StringTable::GetTimeText(const String& milliseconds) const { return GetTimeText(ParseMilliseconds(milliseconds)); }
+String StringTable::GetTimeText(const String& milliseconds) const
+{
+    return GetTimeText(ParseMilliseconds(milliseconds));
+}
 
 String StringTable::GetDateTimeText(long long milliseconds) const
 {

@@ -19,8 +19,8 @@ public:
     long long ReceivedBytes() const { return received_; }
     long long TotalBytes() const { return total_; }
 
-    void OnTransactionHeaderCompleted(Kwd::Net::Http::HttpSession&, Kwd::Net::Http::HttpTransaction& transaction,
-                                      int, bool) override;
+    void OnTransactionHeaderCompleted(Kwd::Net::Http::HttpSession&, Kwd::Net::Http::HttpTransaction& transaction, int,
+                                      bool) override;
     void OnTransactionReadyToRead(Kwd::Net::Http::HttpSession&, Kwd::Net::Http::HttpTransaction& transaction,
                                   int) override;
     void OnTransactionCompleted(Kwd::Net::Http::HttpSession&, Kwd::Net::Http::HttpTransaction& transaction) override;

@@ -7,8 +7,7 @@
 // into `strParam2`.
 class PreviewRequest : public MusicRequest {
 public:
-    PreviewRequest(const RequestData& data, BaseRequestManager* manager)
-        : MusicRequest(data, manager, REQUEST_PREVIEW)
+    PreviewRequest(const RequestData& data, BaseRequestManager* manager) : MusicRequest(data, manager, REQUEST_PREVIEW)
     {}
     bool Request() override;
     bool RequestCompleted(Kwd::Base::ByteBuffer* body) override;
