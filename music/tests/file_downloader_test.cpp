@@ -281,8 +281,9 @@ TEST(TrackDownload, ACutTransferIsKeptPartialAndResumesFromItsLength)
         SCOPED_TRACE(c.name);
         Downloads d;
         d.Serve({{{"kind", "file"}, {"path", mp3}, {"cut_at", 1000000}}, c.resume});
-        std::string cut = d.Download();
-        EXPECT_EQ(cut.rfind("aborted", 0), 0u) << cut;
+        // A connection lost mid-body is an aborted transfer: the network-error box, answered.
+        EXPECT_EQ(d.Download(), "aborted 6");
+        EXPECT_GT(d.answered, 0);
         EXPECT_FALSE(fs::exists(d.HostPath(kFinal)));
         EXPECT_EQ(SizeOf(d.HostPath(kTemp)), 1000000);
         EXPECT_EQ(d.Sqlite("SELECT file_size, status FROM DownFileList;"), std::to_string(fs::file_size(mp3)) + "|0\n");
@@ -567,4 +568,32 @@ TEST(TrackQueue, StoppingAWaitingTrackLeavesTheRunningOne)
     d.fixture.Release();
     d.host.WaitFor([&] { return d.Ends().size() >= 2; });
     EXPECT_EQ(d.Ends().back(), "completed");
+}
+
+TEST(TrackQueue, StoppingTheRunningTrackCancelsItsRequestAndKeepsTheWaitingOnes)
+{
+    Downloads d;
+    d.Serve({{"kind", "hold"}, {"then", {{"kind", "file"}, {"path", Mp3(false)}}}});
+    d.OnUi([&] {
+        FileDownloader::ms_this->RequestDownload(d.Bought());
+        auto* second = new PurchasedTrackInfo(*d.Bought());
+        second->strTrackId = String("t2");
+        DataManager::ms_this->AddTrackToPurchasedList(second);
+        FileDownloader::ms_this->AddToWaitingQueue(second);
+    });
+    ASSERT_TRUE(d.host.WaitFor([&] { return d.fixture.InFlight() == 1; }));
+    d.OnUi([&] { EXPECT_TRUE(FileDownloader::ms_this->StopDownload(String("t1"))); });
+    EXPECT_EQ(d.Ends(), std::vector<std::string>{"aborted 0"});
+    d.fixture.Release();
+    d.host.RunUntilIdle();
+    bool waiting = false;
+    int downloading = -1;
+    d.OnUi([&] {
+        waiting = FileDownloader::ms_this->Queue().GetCountWaitingTrack() == 1;
+        downloading = FileDownloader::ms_this->Queue().GetCountDownloading();
+    });
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(downloading, 0);
+    EXPECT_EQ(d.Ends(), std::vector<std::string>{"aborted 0"});
+    EXPECT_FALSE(fs::exists(d.HostPath(kFinal)));
 }

@@ -12,8 +12,8 @@ import base64
 import hashlib
 import hmac
 import json
-import re
 import os
+import re
 import sys
 import threading
 import time

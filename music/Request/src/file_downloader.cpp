@@ -400,6 +400,15 @@ bool FileDownloader::RequestDownload(PurchasedTrackInfo* track)
     return true;
 }
 
+bool FileDownloader::IsFileReply(RequestType type, RequestData* data)
+{
+    // The downloader's own track-details call, done or failed, goes on with its start.
+    if (type == REQUEST_TRACK2 && data->iIndex == kDownloaderIndex) {
+        OnTrackDetails(data);
+    }
+    return type == REQUEST_FILE_DOWNLOAD;
+}
+
 void FileDownloader::OnTrackDetails(RequestData* data)
 {
     TrackDownloadInfo* running = queue_.GetTrackInfoInProgress(data->strParam1);
@@ -693,13 +702,7 @@ void FileDownloader::OnRequestProgress(RequestType type, long received, long tot
 
 void FileDownloader::OnRequestCompleted(RequestType type, RequestData* data)
 {
-    if (type == REQUEST_TRACK2) {
-        if (data->iIndex == kDownloaderIndex) {
-            OnTrackDetails(data);
-        }
-        return;
-    }
-    if (type != REQUEST_FILE_DOWNLOAD) {
+    if (!IsFileReply(type, data)) {
         return;
     }
     String trackId = data->strParam2;
@@ -759,13 +762,7 @@ bool FileDownloader::RecordCompleted(const String& trackId, const RequestData& d
 
 void FileDownloader::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data)
 {
-    if (type == REQUEST_TRACK2) {
-        if (data->iIndex == kDownloaderIndex) {
-            OnTrackDetails(data);
-        }
-        return;
-    }
-    if (type != REQUEST_FILE_DOWNLOAD) {
+    if (!IsFileReply(type, data)) {
         return;
     }
     String trackId = data->strParam2;

@@ -135,6 +135,8 @@ private:
     void NotifyMessage(const Kwd::Base::String& text) const;
     void CancelStart(const Kwd::Base::String& trackId);
     void OnTrackDetails(RequestData* data);
+    // True for a file download's event; passes the downloader's track details on.
+    bool IsFileReply(RequestType type, RequestData* data);
     void ReportAbort(RequestError error, const Kwd::Base::String& trackId);
     bool ShowMessage(const char* textId, bool yesNo) const;
 
