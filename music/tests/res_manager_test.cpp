@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "kwd/graphics/bitmap.h"
 #include "kwd/media/image.h"
@@ -130,5 +132,83 @@ TEST_F(Resources, NetworkPicturesStayWithinTheirBudgetAndTheirUse)
         }
         EXPECT_EQ(Res().GetNetImageMemory(), 0u);
         EXPECT_EQ(Res().GetNetBitmap(String("late")), nullptr);
+    });
+}
+
+TEST_F(Resources, PicturesTurnUprightByTheirOrientation)
+{
+    // 4 x 2: the pixel of row r and column k holds 10 r + k.
+    std::uint32_t pixels[8];
+    for (int i = 0; i < 8; ++i) {
+        pixels[i] = 0xFF000000u | static_cast<std::uint32_t>((i / 4) * 10 + i % 4);
+    }
+    struct Case {
+        int orientation;
+        int width, height;
+        std::vector<int> rows;  // the new picture's pixels, row by row
+    };
+    const Case cases[] = {
+        {2, 4, 2, {3, 2, 1, 0, 13, 12, 11, 10}}, {3, 4, 2, {13, 12, 11, 10, 3, 2, 1, 0}},
+        {4, 4, 2, {10, 11, 12, 13, 0, 1, 2, 3}}, {5, 2, 4, {0, 10, 1, 11, 2, 12, 3, 13}},
+        {6, 2, 4, {10, 0, 11, 1, 12, 2, 13, 3}}, {7, 2, 4, {13, 3, 12, 2, 11, 1, 10, 0}},
+        {8, 2, 4, {3, 13, 2, 12, 1, 11, 0, 10}},
+    };
+    host.Call([&] {
+        Bitmap source;
+        ASSERT_FALSE(IsFailed(source.ConstructFromArgb(4, 2, pixels, Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.orientation);
+            std::unique_ptr<Bitmap> turned(Res().CreateRotatedBitmap(&source, c.orientation));
+            ASSERT_NE(turned, nullptr);
+            ASSERT_EQ(turned->GetWidth(), c.width);
+            ASSERT_EQ(turned->GetHeight(), c.height);
+            Kwd::Graphics::BufferInfo info;
+            ASSERT_FALSE(IsFailed(turned->Lock(info)));
+            std::vector<int> got;
+            for (int r = 0; r < info.height; ++r) {
+                for (int k = 0; k < info.width; ++k) {
+                    std::uint32_t word = 0;
+                    std::memcpy(&word, static_cast<const char*>(info.pPixels) + r * info.pitch + k * 4, 4);
+                    got.push_back(static_cast<int>(word & 0xFF));
+                }
+            }
+            turned->Unlock();
+            EXPECT_EQ(got, c.rows);
+        }
+        EXPECT_EQ(Res().CreateRotatedBitmap(&source, 1), nullptr);
+        EXPECT_EQ(Res().CreateRotatedBitmap(&source, 9), nullptr);
+        EXPECT_EQ(Res().CreateEmptyBitmap(4, 4, 4), nullptr);
+        std::unique_ptr<Bitmap> empty(Res().CreateEmptyBitmap(4, 4, 1));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->GetPixelColorFormat(), Kwd::Graphics::BITMAP_PIXEL_FORMAT_RGB565);
+    });
+}
+
+TEST_F(Resources, FittingKeepsProportionsOnlyWhenAsked)
+{
+    host.Call([this] {
+        Bitmap wide;
+        wide.Construct(Kwd::Graphics::Dimension(200, 100), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+        Bitmap square;
+        square.Construct(Kwd::Graphics::Dimension(100, 100), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+        Kwd::Graphics::Color black(0, 0, 0);
+        struct Case {
+            Bitmap* source;
+            int w, h;
+            bool fit, fill;
+            int gotW, gotH;
+        };
+        const Case cases[] = {{&wide, 100, 100, true, true, 100, 100},
+                              {&wide, 100, 100, true, false, 100, 50},
+                              {&wide, 100, 100, false, false, 100, 100},
+                              {&square, 50, 50, true, false, 50, 50},
+                              {&wide, 480, 480, true, true, 480, 480}};
+        for (const Case& c : cases) {
+            std::unique_ptr<Bitmap> fitted(Res().CreateResizedBitmap(c.source, c.w, c.h, c.fit, c.fill, black));
+            ASSERT_NE(fitted, nullptr);
+            EXPECT_EQ(fitted->GetWidth(), c.gotW);
+            EXPECT_EQ(fitted->GetHeight(), c.gotH);
+        }
+        EXPECT_EQ(Res().CreateResizedBitmap(nullptr, 10, 10, true, true, black), nullptr);
     });
 }

@@ -3,6 +3,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "kwd/content/content.h"
 #include "kwd/graphics/canvas.h"
@@ -399,7 +401,7 @@ Kwd::result ResManager::CreateImage()
     return r;
 }
 
-Bitmap* ResManager::CreateBitmap(const String& path, int)
+Bitmap* ResManager::CreateBitmap(const String& path, int orientation)
 {
     if (m_pImage == nullptr && IsFailed(CreateImage())) {
         return nullptr;
@@ -407,7 +409,14 @@ Bitmap* ResManager::CreateBitmap(const String& path, int)
     std::string lower = path.ToUtf8();
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     bool png = lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "png") == 0;
-    return m_pImage->DecodeN(path, png ? Kwd::Graphics::BitmapPixelFormat(2) : Kwd::Graphics::BitmapPixelFormat(1));
+    Bitmap* decoded =
+        m_pImage->DecodeN(path, png ? Kwd::Graphics::BitmapPixelFormat(2) : Kwd::Graphics::BitmapPixelFormat(1));
+    Bitmap* upright = orientation > 1 ? CreateRotatedBitmap(decoded, orientation) : nullptr;
+    if (upright != nullptr) {
+        delete decoded;
+        return upright;
+    }
+    return decoded;
 }
 
 Bitmap* ResManager::CreateBitmap(const Kwd::Base::ByteBuffer* data, Kwd::Media::ImageFormat format, int width,
@@ -460,4 +469,93 @@ Bitmap* ResManager::CreateResizedBitmap(const Bitmap* source, int width, int hei
         return nullptr;
     }
     return bitmap.release();
+}
+
+Bitmap* ResManager::CreateEmptyBitmap(int width, int height, int pixelFormat)
+{
+    if (pixelFormat < 1 || pixelFormat > 3) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Can not create bitmap, not supporting pixel format !!!");
+        return nullptr;
+    }
+    auto bitmap = std::make_unique<Bitmap>();
+    if (IsFailed(bitmap->Construct(Kwd::Graphics::Dimension(width, height),
+                                   static_cast<Kwd::Graphics::BitmapPixelFormat>(pixelFormat)))) {
+        return nullptr;
+    }
+    return bitmap.release();
+}
+
+Bitmap* ResManager::CreateRotatedBitmap(Bitmap* source, int orientation)
+{
+    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Rotate bitmap - type: %d", orientation);
+    if (source == nullptr || orientation <= 1 || orientation > 8) {
+        return nullptr;
+    }
+    Kwd::Graphics::BufferInfo from;
+    if (IsFailed(source->Lock(from))) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Lock of source bitmap has failed !!");
+        return nullptr;
+    }
+    const int w = from.width;
+    const int h = from.height;
+    const int bytes = from.bitsPerPixel / 8;
+    // A packed copy: the pitch's spare bytes left out.
+    std::vector<unsigned char> packed(static_cast<std::size_t>(w) * h * bytes);
+    for (int r = 0; r < h; ++r) {
+        std::memcpy(&packed[static_cast<std::size_t>(r) * w * bytes],
+                    static_cast<const unsigned char*>(from.pPixels) + static_cast<std::ptrdiff_t>(r) * from.pitch,
+                    static_cast<std::size_t>(w) * bytes);
+    }
+    source->Unlock();
+    bool turned = orientation >= 5;
+    std::unique_ptr<Bitmap> target(
+        CreateEmptyBitmap(turned ? h : w, turned ? w : h, static_cast<int>(source->GetPixelColorFormat())));
+    if (target == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "New bitmap creation failed !!");
+        return nullptr;
+    }
+    Kwd::Graphics::BufferInfo to;
+    if (IsFailed(target->Lock(to))) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Lock of new bitmap has failed !!");
+        return nullptr;
+    }
+    if (to.pPixels == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Data pointer of new bitmap is null !!");
+        target->Unlock();
+        return nullptr;
+    }
+    for (int r = 0; r < to.height; ++r) {
+        for (int k = 0; k < to.width; ++k) {
+            int sr = r;
+            int sk = k;
+            switch (orientation) {
+                case 2: sk = w - 1 - k; break;
+                case 3:
+                    sr = h - 1 - r;
+                    sk = w - 1 - k;
+                    break;
+                case 4: sr = h - 1 - r; break;
+                case 5:
+                    sr = k;
+                    sk = r;
+                    break;
+                case 6:
+                    sr = h - 1 - k;
+                    sk = r;
+                    break;
+                case 7:
+                    sr = h - 1 - k;
+                    sk = w - 1 - r;
+                    break;
+                default:
+                    sr = k;
+                    sk = w - 1 - r;
+                    break;
+            }
+            std::memcpy(static_cast<unsigned char*>(to.pPixels) + static_cast<std::ptrdiff_t>(r) * to.pitch + k * bytes,
+                        &packed[(static_cast<std::size_t>(sr) * w + sk) * bytes], static_cast<std::size_t>(bytes));
+        }
+    }
+    target->Unlock();
+    return target.release();
 }

@@ -81,6 +81,9 @@ public:
     Kwd::Graphics::Bitmap* CreateBitmap(const Kwd::Base::ByteBuffer* data, Kwd::Media::ImageFormat format, int width,
                                         int height, int orientation, bool fit, bool fill,
                                         const Kwd::Graphics::Color& background);
+    // The picture turned upright by its EXIF orientation (2 to 8); null for any other.
+    Kwd::Graphics::Bitmap* CreateRotatedBitmap(Kwd::Graphics::Bitmap* source, int orientation);
+    Kwd::Graphics::Bitmap* CreateEmptyBitmap(int width, int height, int pixelFormat);
     Kwd::Graphics::Bitmap* CreateResizedBitmap(const Kwd::Graphics::Bitmap* source, int width, int height, bool fit,
                                                bool fill, const Kwd::Graphics::Color& background);
 
