@@ -212,3 +212,37 @@ TEST_F(Resources, FittingKeepsProportionsOnlyWhenAsked)
         EXPECT_EQ(Res().CreateResizedBitmap(nullptr, 10, 10, true, true, black), nullptr);
     });
 }
+
+TEST_F(Resources, CropsTakeThePicturesCentre)
+{
+    host.Call([this] {
+        // 300 x 200: its left 50 columns red, the rest blue.
+        std::vector<std::uint32_t> argb(300 * 200);
+        for (int i = 0; i < 300 * 200; ++i) {
+            argb[static_cast<std::size_t>(i)] = i % 300 < 50 ? 0xFFFF0000u : 0xFF0000FFu;
+        }
+        Bitmap picture;
+        picture.ConstructFromArgb(300, 200, argb.data(), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+        ASSERT_TRUE(Res().SaveBitmap(&picture, Kwd::Media::IMG_FORMAT_PNG, String("/Home/wide.png"), true));
+        EXPECT_FALSE(Res().SaveBitmap(nullptr, Kwd::Media::IMG_FORMAT_PNG, String("/Home/none.png"), true));
+        std::unique_ptr<Bitmap> square(Res().CreateSquareClippedBitmap(String("/Home/wide.png"), 0, 0));
+        ASSERT_NE(square, nullptr);
+        EXPECT_EQ(square->GetWidth(), 200);
+        EXPECT_EQ(square->GetHeight(), 200);
+        // Taken from x = 50: no red column is left.
+        Kwd::Graphics::BufferInfo info;
+        ASSERT_FALSE(IsFailed(square->Lock(info)));
+        std::uint32_t first = 0;
+        std::memcpy(&first, info.pPixels, 4);
+        square->Unlock();
+        EXPECT_EQ(first & 0x00FFFFFFu, 0x0000FFu);
+        std::unique_ptr<Bitmap> scaled(Res().CreateSquareClippedBitmap(String("/Home/wide.png"), 64, 0));
+        ASSERT_NE(scaled, nullptr);
+        EXPECT_EQ(scaled->GetWidth(), 64);
+        std::unique_ptr<Bitmap> ratio(Res().CreateAspectRatioClippedBitmap(String("/Home/wide.png"), 16, 9, 0));
+        ASSERT_NE(ratio, nullptr);
+        EXPECT_EQ(ratio->GetWidth(), 16);
+        EXPECT_EQ(ratio->GetHeight(), 9);
+        EXPECT_EQ(Res().CreateSquareClippedBitmap(String("/Home/missing.png"), 0, 0), nullptr);
+    });
+}

@@ -559,3 +559,80 @@ Bitmap* ResManager::CreateRotatedBitmap(Bitmap* source, int orientation)
     target->Unlock();
     return target.release();
 }
+
+Bitmap* ResManager::Crop(const Bitmap& source, const Kwd::Graphics::Rectangle& area)
+{
+    Kwd::Graphics::Canvas canvas;
+    Kwd::Graphics::Rectangle whole(0, 0, area.width, area.height);
+    if (IsFailed(canvas.Construct(whole)) || IsFailed(canvas.DrawBitmap(whole, source, area))) {
+        return nullptr;
+    }
+    auto bitmap = std::make_unique<Bitmap>();
+    return IsFailed(bitmap->Construct(canvas, whole)) ? nullptr : bitmap.release();
+}
+
+Bitmap* ResManager::CreateSquareClippedBitmap(const String& path, int size, int orientation)
+{
+    std::unique_ptr<Bitmap> picture(CreateBitmap(path, orientation));
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    int w = picture->GetWidth();
+    int h = picture->GetHeight();
+    if (w != h) {
+        int side = std::min(w, h);
+        Kwd::Graphics::Rectangle centre = h > w ? Kwd::Graphics::Rectangle(0, (h - w) / 2, side, side)
+                                                : Kwd::Graphics::Rectangle((w - h) / 2, 0, side, side);
+        picture.reset(Crop(*picture, centre));
+        if (picture == nullptr) {
+            return nullptr;
+        }
+    }
+    if (size != 0) {
+        picture->Scale(Kwd::Graphics::Dimension(size, size));
+    }
+    return picture.release();
+}
+
+Bitmap* ResManager::CreateAspectRatioClippedBitmap(const String& path, int width, int height, int orientation)
+{
+    std::unique_ptr<Bitmap> picture(CreateBitmap(path, orientation));
+    if (picture == nullptr || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    double w = picture->GetWidth();
+    double h = picture->GetHeight();
+    double ratio = static_cast<double>(width) / height;
+    // Across the whole height when the picture is wider than the ratio, else down the width.
+    auto cropW = static_cast<int>(h * ratio);
+    auto cropH = static_cast<int>(h);
+    if (!(h < w) || cropW > w) {
+        cropW = static_cast<int>(w);
+        cropH = static_cast<int>(w / ratio);
+        if (cropH > h && !(h < w)) {
+            cropW = static_cast<int>(h * ratio);
+            cropH = static_cast<int>(h);
+        }
+    }
+    Kwd::Graphics::Rectangle centre((static_cast<int>(w) - cropW) / 2, (static_cast<int>(h) - cropH) / 2, cropW, cropH);
+    std::unique_ptr<Bitmap> cropped(Crop(*picture, centre));
+    if (cropped == nullptr) {
+        return nullptr;
+    }
+    cropped->Scale(Kwd::Graphics::Dimension(width, height));
+    return cropped.release();
+}
+
+bool ResManager::SaveBitmap(const Bitmap* bitmap, Kwd::Media::ImageFormat format, const String& path, bool flag)
+{
+    if (bitmap == nullptr || (m_pImage == nullptr && IsFailed(CreateImage()))) {
+        return false;
+    }
+    Kwd::result r = m_pImage->EncodeToFile(*bitmap, format, path, flag);
+    if (IsFailed(r)) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to save image file. ( File : %ls, Error : %s)", path.GetPointer(),
+                  GetErrorMessage(r));
+        return false;
+    }
+    return true;
+}

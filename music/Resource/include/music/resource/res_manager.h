@@ -84,6 +84,13 @@ public:
     // The picture turned upright by its EXIF orientation (2 to 8); null for any other.
     Kwd::Graphics::Bitmap* CreateRotatedBitmap(Kwd::Graphics::Bitmap* source, int orientation);
     Kwd::Graphics::Bitmap* CreateEmptyBitmap(int width, int height, int pixelFormat);
+    // The centre square of a picture file, scaled to size x size unless size is 0.
+    Kwd::Graphics::Bitmap* CreateSquareClippedBitmap(const Kwd::Base::String& path, int size, int orientation);
+    // The centre of a picture file in the width:height ratio, scaled to width x height.
+    Kwd::Graphics::Bitmap* CreateAspectRatioClippedBitmap(const Kwd::Base::String& path, int width, int height,
+                                                          int orientation);
+    bool SaveBitmap(const Kwd::Graphics::Bitmap* bitmap, Kwd::Media::ImageFormat format, const Kwd::Base::String& path,
+                    bool flag);
     Kwd::Graphics::Bitmap* CreateResizedBitmap(const Kwd::Graphics::Bitmap* source, int width, int height, bool fit,
                                                bool fill, const Kwd::Graphics::Color& background);
 
@@ -93,6 +100,8 @@ private:
     static void TakeOut(IdList& list, const std::string& id);
     static void PutIn(IdList& list, const std::string& id);
     void EmptySlot(int slot);
+    // A new bitmap of one rectangle of `source`.
+    static Kwd::Graphics::Bitmap* Crop(const Kwd::Graphics::Bitmap& source, const Kwd::Graphics::Rectangle& area);
 
     std::array<std::map<std::string, std::unique_ptr<ResInfo>>, 3> m_ResInfoMap;
     std::array<std::map<std::string, std::unique_ptr<Kwd::Graphics::Bitmap>>, 3> m_BitmapMap;
