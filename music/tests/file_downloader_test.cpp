@@ -168,6 +168,20 @@ public:
         std::vector<std::string> ends = Ends();
         return ends.size() > before ? ends.back() : "nothing";
     }
+    // The track's download running, its answer held, and a second track "t2" waiting.
+    PurchasedTrackInfo* RunningWithASecondWaiting()
+    {
+        Serve({{"kind", "hold"}, {"then", {{"kind", "file"}, {"path", Mp3(false)}}}});
+        PurchasedTrackInfo* second = nullptr;
+        OnUi([&] {
+            FileDownloader::ms_this->RequestDownload(Bought());
+            second = new PurchasedTrackInfo(*Bought());
+            second->strTrackId = String("t2");
+            DataManager::ms_this->AddTrackToPurchasedList(second);
+            FileDownloader::ms_this->AddToWaitingQueue(second);
+        });
+        return second;
+    }
     // The last lines of the app's log, for a failure's message.
     std::string LogTail()
     {
@@ -552,13 +566,8 @@ TEST(TrackQueue, TracksQueueOnceAndAlbumsCountTheirProgress)
 TEST(TrackQueue, StoppingAWaitingTrackLeavesTheRunningOne)
 {
     Downloads d;
-    d.Serve({{"kind", "hold"}, {"then", {{"kind", "file"}, {"path", Mp3(false)}}}});
+    PurchasedTrackInfo* second = d.RunningWithASecondWaiting();
     d.OnUi([&] {
-        FileDownloader::ms_this->RequestDownload(d.Bought());
-        auto* second = new PurchasedTrackInfo(*d.Bought());
-        second->strTrackId = String("t2");
-        DataManager::ms_this->AddTrackToPurchasedList(second);
-        FileDownloader::ms_this->AddToWaitingQueue(second);
         EXPECT_FALSE(FileDownloader::ms_this->AddToWaitingQueue(second));
         EXPECT_TRUE(FileDownloader::ms_this->StopDownload(String("t2")));
         EXPECT_FALSE(FileDownloader::ms_this->IsWaiting(String("t1")));
@@ -573,14 +582,7 @@ TEST(TrackQueue, StoppingAWaitingTrackLeavesTheRunningOne)
 TEST(TrackQueue, StoppingTheRunningTrackCancelsItsRequestAndKeepsTheWaitingOnes)
 {
     Downloads d;
-    d.Serve({{"kind", "hold"}, {"then", {{"kind", "file"}, {"path", Mp3(false)}}}});
-    d.OnUi([&] {
-        FileDownloader::ms_this->RequestDownload(d.Bought());
-        auto* second = new PurchasedTrackInfo(*d.Bought());
-        second->strTrackId = String("t2");
-        DataManager::ms_this->AddTrackToPurchasedList(second);
-        FileDownloader::ms_this->AddToWaitingQueue(second);
-    });
+    d.RunningWithASecondWaiting();
     ASSERT_TRUE(d.host.WaitFor([&] { return d.fixture.InFlight() == 1; }));
     d.OnUi([&] { EXPECT_TRUE(FileDownloader::ms_this->StopDownload(String("t1"))); });
     EXPECT_EQ(d.Ends(), std::vector<std::string>{"aborted 0"});
