@@ -114,3 +114,29 @@ TEST(ImageRequests, AHeldPictureCompletesWithoutTrafficAndTellsItsOwnerAgain)
     covers.OnUi([] { RequestManager::ms_this->RequestImage(ImageType(1), String("r1"), String(), false, 0); });
     ASSERT_TRUE(covers.host.WaitFor([&] { return covers.recorder.Lines().back() == "error 1 0"; }));
 }
+
+TEST(ImageRequests, ACachedPictureComesFromItsTypesFolderOnceTheMemoryDroppedIt)
+{
+    Covers covers;
+    std::string folder = "/Home/Share/cache/image/big_album";
+    fs::create_directories(covers.HostPath(folder));
+    covers.fixture.Script("/img/big.png", json{{"kind", "file"}, {"path", covers.HostPath("/Home/c.png")}});
+    String url((covers.Base() + "/img/big.png").c_str());
+    auto fetch = [&] {
+        std::size_t before = covers.recorder.Events().size();
+        covers.OnUi([&] {
+            RequestManager::ms_this->SetImageCacheDir(ImageType(3), String(folder.c_str()));
+            RequestManager::ms_this->RequestImage(ImageType(3), String("r1"), url, true, 0);
+        });
+        covers.host.WaitFor([&] { return covers.recorder.Events().size() > before; });
+        return covers.recorder.Events().back().line;
+    };
+    ASSERT_EQ(fetch(), "completed 1");
+    EXPECT_FALSE(fs::is_empty(covers.HostPath(folder)));
+    covers.OnUi([] { ResManager::ms_this->RemoveNetBitmap(true); });
+    ASSERT_EQ(fetch(), "completed 1");
+    EXPECT_EQ(covers.fixture.RequestsTo("/img/big.png").size(), 1u);
+    bool held = false;
+    covers.OnUi([&] { held = ResManager::ms_this->GetNetBitmap(ResManager::GenerateNetBitmapID(3, url)) != nullptr; });
+    EXPECT_TRUE(held);
+}
