@@ -7,6 +7,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/log_sink.h"
+#include "kwd/graphics/canvas.h"
 #include "kwd/media/image.h"
 #include "music/app/orvane.h"
 #include "music/form/form_manager.h"
@@ -85,6 +86,12 @@ const char* kTabPictures[] = {
     "RES_COMMON_IMAGE_TAB_MY_PAGE_NORMAL",    "RES_COMMON_IMAGE_TAB_MY_PAGE_PRESS",
 };
 
+const char* kNoticePieces[] = {
+    "RES_NOTI_PANEL_LEFT_TOP",    "RES_NOTI_PANEL_TOP",    "RES_NOTI_PANEL_RIGHT_TOP",
+    "RES_NOTI_PANEL_LEFT",        "RES_NOTI_PANEL_CENTER", "RES_NOTI_PANEL_RIGHT",
+    "RES_NOTI_PANEL_LEFT_BOTTOM", "RES_NOTI_PANEL_BOTTOM", "RES_NOTI_PANEL_RIGHT_BOTTOM",
+};
+
 constexpr const char* kStrings =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>"
     "<string name=\"STR_NO_SIM_CARD_MSG\">Insert a SIM card</string>"
@@ -92,6 +99,9 @@ constexpr const char* kStrings =
     "<string name=\"STR_ORVANE_NOT_SUPPORTED\">Orvane is not offered here</string>"
     "<string name=\"STR_FEATURED_ABB\">Featured</string><string name=\"STR_GENRES_ABB\">Genres</string>"
     "<string name=\"STR_PLAYLISTS_ABB\">Playlists</string><string name=\"STR_MY_PAGE_ABB\">My page</string>"
+    "<string name=\"STR_OK\">OK</string><string name=\"STR_CANCEL\">Cancel</string>"
+    "<string name=\"STR_YES\">Yes</string><string name=\"STR_NO\">No</string>"
+    "<string name=\"STR_CLOSE\">Close</string><string name=\"STR_CONTINUE\">Continue</string>"
     "</resources>";
 
 }  // namespace
@@ -141,17 +151,42 @@ AppHarness::AppHarness(const AppSetup& setup) : host(setup.profile, "orvane")
         << "<?xml version=\"1.0\"?><Service><Country name=\"UK\" mcc=\"234\"><Code>GB</Code>"
            "<Help>http://help/gb</Help><Shop>7</Shop></Country></Service>";
     host.Call([] {
-        Kwd::Graphics::Bitmap tab;
-        tab.Construct(Kwd::Graphics::Dimension(40, 40), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
         Kwd::Media::Image codec;
         codec.Construct();
-        codec.EncodeToFile(tab, Kwd::Media::IMG_FORMAT_PNG, String("/Home/tab.png"), true);
+        // Plain squares: grey tabs, a dark notice frame, and ten processing frames whose shade
+        // tells them apart.
+        auto square = [&codec](int side, Kwd::Graphics::Color color, const char* path) {
+            Kwd::Graphics::Bitmap picture;
+            Kwd::Graphics::Canvas canvas;
+            canvas.Construct(Kwd::Graphics::Rectangle(0, 0, side, side));
+            canvas.FillRectangle(color, Kwd::Graphics::Rectangle(0, 0, side, side));
+            picture.Construct(canvas, Kwd::Graphics::Rectangle(0, 0, side, side));
+            codec.EncodeToFile(picture, Kwd::Media::IMG_FORMAT_PNG, String(path), true);
+        };
+        square(40, Kwd::Graphics::Color(128, 128, 128), "/Home/tab.png");
+        square(12, Kwd::Graphics::Color(40, 40, 90), "/Home/notice.png");
+        for (int i = 0; i < 10; ++i) {
+            const std::string path = "/Home/ani" + std::to_string(i) + ".png";
+            square(52, Kwd::Graphics::Color(25 * i, 200, 60), path.c_str());
+        }
     });
     fs::copy_file(host.HostPath("/Home/tab.png"), host.HostPath("/Res/Common/tab.png"));
+    fs::copy_file(host.HostPath("/Home/notice.png"), host.HostPath("/Res/Common/notice.png"));
+    for (int i = 0; i < 10; ++i) {
+        fs::copy_file(host.HostPath("/Home/ani" + std::to_string(i) + ".png"),
+                      host.HostPath("/Res/Common/00_processing_ani_52x52_0" + std::to_string(i) + ".png"));
+    }
     std::ofstream resources(host.HostPath("/Res/resource.xml"));
     resources << "<Resource><Common><Image>";
     for (const char* id : kTabPictures) {
         resources << "<" << id << ">/Res/Common/tab.png</" << id << ">";
+    }
+    for (const char* id : kNoticePieces) {
+        resources << "<" << id << ">/Res/Common/notice.png</" << id << ">";
+    }
+    for (int i = 0; i < 10; ++i) {
+        resources << "<RES_COMMON_IMAGE_PROCESSING_52_" << i << ">/Res/Common/00_processing_ani_52x52_0" << i
+                  << ".png</RES_COMMON_IMAGE_PROCESSING_52_" << i << ">";
     }
     resources << "</Image></Common></Resource>";
     resources.close();

@@ -8,9 +8,11 @@ bool DummyForm::Construct() { return !IsFailed(Form::Construct(Kwd::Ui::Controls
 
 Kwd::result DummyForm::OnInitializing()
 {
-    const Kwd::result base = BaseForm::OnInitializing();
+    // The farewell is said even when the base's pictures are missing: refusing here would leave
+    // the application running with nothing on the screen.
+    BaseForm::OnInitializing();
     SendUserEvent(*this, *this, FormManager::kSwitchEvent);
-    return base;
+    return Kwd::E_SUCCESS;
 }
 
 void DummyForm::OnUserEventReceivedN(Kwd::RequestId, Kwd::Base::Collection::IList*)

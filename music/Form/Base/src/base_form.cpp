@@ -1,8 +1,10 @@
 #include "music/form/base_form.h"
 
 #include "kwd/ui/controls/popup.h"
+#include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/form_manager.h"
+#include "music/resource/res_manager.h"
 #include "music/string/string_table.h"
 #include "music/util/log.h"
 
@@ -32,12 +34,35 @@ Kwd::result BaseForm::OnInitializing()
         return Kwd::E_SUCCESS;
     }
     m_pBasePanel = panel.release();
+    return CreateNotifyPanel();
+}
+
+Kwd::result BaseForm::CreateNotifyPanel()
+{
+    static const wchar_t* const kPieces[] = {
+        L"RES_NOTI_PANEL_LEFT_TOP",    L"RES_NOTI_PANEL_TOP",    L"RES_NOTI_PANEL_RIGHT_TOP",
+        L"RES_NOTI_PANEL_LEFT",        L"RES_NOTI_PANEL_CENTER", L"RES_NOTI_PANEL_RIGHT",
+        L"RES_NOTI_PANEL_LEFT_BOTTOM", L"RES_NOTI_PANEL_BOTTOM", L"RES_NOTI_PANEL_RIGHT_BOTTOM",
+    };
+    NotifyPanel::Frame frame{};
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        frame[i] =
+            ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(Kwd::Base::String(kPieces[i])) : nullptr;
+    }
+    auto panel = std::make_unique<NotifyPanel>();
+    const Kwd::result r = panel->Construct(*m_pBasePanel, kDefaultNotificationY, frame);
+    if (IsFailed(r)) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to construct notify panel !!");
+        return r;
+    }
+    m_pNotifyPanel = panel.release();
     return Kwd::E_SUCCESS;
 }
 
 Kwd::result BaseForm::OnTerminating()
 {
     m_pTouchEffect.reset();
+    SimplePopup::ClosePopup();
     return Kwd::E_SUCCESS;
 }
 
@@ -87,9 +112,11 @@ void BaseForm::RecalculateBasePanel()
     }
 }
 
-void BaseForm::ShowNotification(const Kwd::Base::String&, int, int)
+void BaseForm::ShowNotification(const Kwd::Base::String& text, int y, int durationMs)
 {
-    // The notification panel is not built yet: a toast is not shown.
+    if (m_pNotifyPanel != nullptr) {
+        m_pNotifyPanel->ShowNotification(text, y, durationMs);
+    }
 }
 
 void BaseForm::PlayTouchSound()

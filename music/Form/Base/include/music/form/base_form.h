@@ -5,6 +5,7 @@
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/panel.h"
 #include "kwd/uix/touch_effect.h"
+#include "music/control/notify_panel.h"
 #include "music/control/popup_event_listener.h"
 #include "music/form/history_form_data.h"
 #include "music/player/music_player.h"
@@ -86,8 +87,13 @@ public:
     void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
 
     Kwd::Ui::Controls::Panel* GetBasePanel() const { return m_pBasePanel; }
+    NotifyPanel* GetNotifyPanel() const { return m_pNotifyPanel; }
 
 protected:
     std::unique_ptr<Kwd::Uix::TouchEffect> m_pTouchEffect;
     Kwd::Ui::Controls::Panel* m_pBasePanel = nullptr;
+    NotifyPanel* m_pNotifyPanel = nullptr;
+
+private:
+    Kwd::result CreateNotifyPanel();
 };
