@@ -99,6 +99,7 @@ constexpr const char* kStrings =
     "<string name=\"STR_ORVANE_NOT_SUPPORTED\">Orvane is not offered here</string>"
     "<string name=\"STR_FEATURED_ABB\">Featured</string><string name=\"STR_GENRES_ABB\">Genres</string>"
     "<string name=\"STR_PLAYLISTS_ABB\">Playlists</string><string name=\"STR_MY_PAGE_ABB\">My page</string>"
+    "<string name=\"STR_DISCLAIMER\">Disclaimer</string><string name=\"STR_AGREE\">Agree</string>"
     "<string name=\"STR_OK\">OK</string><string name=\"STR_CANCEL\">Cancel</string>"
     "<string name=\"STR_YES\">Yes</string><string name=\"STR_NO\">No</string>"
     "<string name=\"STR_CLOSE\">Close</string><string name=\"STR_CONTINUE\">Continue</string>"
@@ -139,7 +140,7 @@ AppHarness::AppHarness(const AppSetup& setup) : host(setup.profile, "orvane")
         std::lock_guard<std::mutex> hold(eventsLock);
         events.clear();
     }
-    RegisterProbes(std::make_integer_sequence<FormType, 67>());
+    RegisterProbes(std::make_integer_sequence<FormType, 66>());
     Kwd::Host::SetLogSink([log = log_, lock = logLock_](const Kwd::Host::LogLine& line) {
         std::lock_guard<std::mutex> hold(*lock);
         log->push_back(line.text);
@@ -147,6 +148,9 @@ AppHarness::AppHarness(const AppSetup& setup) : host(setup.profile, "orvane")
     fs::create_directories(host.HostPath("/Res/String/values"));
     fs::create_directories(host.HostPath("/Res/Common"));
     std::ofstream(host.HostPath("/Res/String/values/strings.xml")) << kStrings;
+    if (!setup.disclaimer.empty()) {
+        std::ofstream(host.HostPath("/Res/String/disclaimer.xml")) << setup.disclaimer;
+    }
     std::ofstream(host.HostPath("/Home/service.xml"))
         << "<?xml version=\"1.0\"?><Service><Country name=\"UK\" mcc=\"234\"><Code>GB</Code>"
            "<Help>http://help/gb</Help><Shop>7</Shop></Country></Service>";

@@ -17,6 +17,8 @@ struct AppSetup {
     // The launch arguments after the first two.
     std::vector<std::string> arguments;
     bool disclaimerAccepted = true;
+    // "/Res/String/disclaimer.xml"; none when empty.
+    std::string disclaimer = "<disclaimer><en>Terms of use</en></disclaimer>";
 };
 
 // What the test forms saw, one line an event: "shown 5", "back 5 from 8".
@@ -49,7 +51,7 @@ private:
 };
 
 // A phone with Orvane's files (service table, strings, tab pictures) and the app running on its
-// own UI thread; the probe forms are registered for every type but 68.
+// own UI thread; the probe forms are registered for every type but 67 and 68.
 class AppHarness {
 public:
     explicit AppHarness(const AppSetup& setup = AppSetup());

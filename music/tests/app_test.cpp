@@ -13,6 +13,7 @@
 #include "kwd/host/device_events.h"
 #include "music/app/orvane.h"
 #include "music/data/data_manager.h"
+#include "music/form/disclaimer_form.h"
 #include "music/form/form_manager.h"
 #include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
@@ -115,7 +116,9 @@ TEST(AppStartUp, TheServedCountryAndTheArgumentsChooseTheFirstForm)
             kind = DataManager::ms_this->m_searchKind;
         });
         EXPECT_EQ(app.CurrentType(), row.first);
-        EXPECT_EQ(FormEvents(), std::vector<std::string>{"shown " + std::to_string(row.first)});
+        if (row.first != FORM_TYPE_DISCLAIMER) {
+            EXPECT_EQ(FormEvents(), std::vector<std::string>{"shown " + std::to_string(row.first)});
+        }
         EXPECT_EQ(after, row.afterDisclaimer);
         EXPECT_EQ(purchased, row.purchasedAfterSignIn);
         EXPECT_EQ(searched, row.searchLaunched);
@@ -316,4 +319,68 @@ TEST(AppModule, ExportsKwdMainAndRefusesToRunWithoutASimUnderTheAppHost)
     EXPECT_EQ(run.exit_code, 0) << run.out;
     EXPECT_NE(run.out.find("No sim card !!"), std::string::npos) << run.out;
     std::filesystem::remove_all(device);
+}
+
+TEST(Disclaimer, TheTextInTheLanguageOrEnglishAndItsTwoButtons)
+{
+    struct Row {
+        const char* name;
+        std::string profile;
+        std::string file;
+        std::string shown;  // empty: the form is not made
+    };
+    const std::string both = "<disclaimer><en>Use at your own risk\\nTerms & rules</en><ko>Korean</ko></disclaimer>";
+    const Row rows[] = {
+        {"english", "", both, "Use at your own risk\nTerms & rules"},
+        {"the language's own", "[device]\nlocale=ko_KR\n", both, "Korean"},
+        {"a language without its text", "[device]\nlocale=fr_FR\n", both, "Use at your own risk\nTerms & rules"},
+        {"neither", "[device]\nlocale=fr_FR\n", "<disclaimer><de>x</de></disclaimer>", ""},
+        {"another root", "", "<terms><en>x</en></terms>", ""},
+        {"an empty file", "", " ", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppSetup setup;
+        setup.profile += row.profile;
+        setup.disclaimer = row.file;
+        setup.disclaimerAccepted = false;
+        AppHarness app(setup);
+        app.host.RunUntilIdle();
+        std::string text = "<no form>";
+        app.OnApp([&] {
+            if (auto* form = dynamic_cast<DisclaimerForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm())) {
+                text = form->GetDisclaimer().ToUtf8();
+            }
+        });
+        EXPECT_EQ(text, row.shown.empty() ? "<no form>" : row.shown);
+    }
+}
+
+TEST(Disclaimer, AgreeingIsRememberedAndLeadsToTheChosenForm)
+{
+    for (bool agree : {true, false}) {
+        SCOPED_TRACE(agree ? "agree" : "back");
+        AppSetup setup;
+        setup.arguments = {"PurchasedList"};
+        setup.disclaimerAccepted = false;
+        AppHarness app(setup);
+        app.host.RunUntilIdle();
+        ASSERT_EQ(app.CurrentType(), FORM_TYPE_DISCLAIMER);
+        if (agree) {
+            ASSERT_TRUE(app.host.Tap(180, 770));  // the footer's one item
+            app.host.RunUntilIdle();
+            EXPECT_EQ(app.CurrentType(), FORM_TYPE_SIGN_IN);
+            bool flag = false;
+            app.OnApp([&] { flag = FormManager::ms_this->m_bPurchasedListAfterSignIn; });
+            EXPECT_TRUE(flag);
+            EXPECT_TRUE(app.History().empty());
+            Kwd::Host::RequestTerminate(false);
+        } else {
+            ASSERT_TRUE(app.host.Key(Kwd::Ui::KEY_BACK));
+        }
+        ASSERT_TRUE(app.WaitForEnd());
+        std::ifstream registry(app.host.DeviceFolder() + "/apps/orvane/AppRegistry.ini");
+        const std::string stored((std::istreambuf_iterator<char>(registry)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(stored.find("REG_ORVANE_DISCLAIMER=i:1") != std::string::npos, agree) << stored;
+    }
 }

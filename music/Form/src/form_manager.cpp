@@ -4,6 +4,7 @@
 #include <map>
 
 #include "music/form/base_form.h"
+#include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
 #include "music/util/log.h"
 
@@ -155,6 +156,9 @@ BaseForm* FormManager::Create(FormType type) const
     }
     if (type == FORM_TYPE_DUMMY) {
         return new DummyForm();
+    }
+    if (type == FORM_TYPE_DISCLAIMER) {
+        return new DisclaimerForm();
     }
     const auto found = Factories().find(type);
     return found != Factories().end() ? found->second() : nullptr;
