@@ -338,3 +338,95 @@ TEST(TextHelpers, DrawingAndCutting)
         EXPECT_GT(more.width, 320);
     });
 }
+
+namespace {
+
+// How many pixels of a bitmap are mostly green, mostly of the plain blue-violet, and drawn.
+struct Shades {
+    int green = 0, blue = 0, drawn = 0;
+};
+
+Shades Count(Kwd::Graphics::Bitmap& bitmap)
+{
+    Shades shades;
+    Kwd::Graphics::BufferInfo info;
+    if (IsFailed(bitmap.Lock(info))) {
+        return shades;
+    }
+    for (int y = 0; y < info.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(info.pPixels) + y * info.pitch);
+        for (int x = 0; x < info.width; ++x) {
+            const std::uint32_t p = row[x];
+            const int a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            shades.drawn += a > 128 ? 1 : 0;
+            shades.green += a > 128 && g > 200 && r < 80 && b < 80 ? 1 : 0;
+            shades.blue += a > 128 && b > 200 && r > 80 && r < 140 && g > 130 && g < 190 ? 1 : 0;
+        }
+    }
+    bitmap.Unlock();
+    return shades;
+}
+
+}  // namespace
+
+TEST(TextHelpers, SearchWordsAreGreenInTheResultsInAnyLetterCase)
+{
+    kwdhost::Host host("", "orvane");
+    host.Call([] {
+        struct Row {
+            const char* name;
+            const char* search;
+            bool green, blue;
+        };
+        const Row rows[] = {
+            {"one word in another case", "MOON", true, true},
+            {"no word shared", "sun", false, true},
+            {"all words", "blue moon", true, false},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            std::unique_ptr<Kwd::Graphics::Bitmap> artist(
+                Util::getArtistHLBitmap(String(row.search), String("Blue Moon"), 0));
+            ASSERT_TRUE(artist);
+            EXPECT_EQ(artist->GetWidth(), 354);
+            EXPECT_EQ(artist->GetHeight(), 100);
+            const Shades shades = Count(*artist);
+            EXPECT_EQ(shades.green > 0, row.green);
+            EXPECT_EQ(shades.blue > 0, row.blue);
+        }
+        // Two lines: the album's words in white unless matched, the second line below the middle.
+        std::unique_ptr<Kwd::Graphics::Bitmap> album(
+            Util::getAlbumTrackHLBitmap(String("night"), String("Night Songs"), 0, String("The Night Band"), 0));
+        ASSERT_TRUE(album);
+        EXPECT_GT(Count(*album).green, 0);
+        std::unique_ptr<Kwd::Graphics::Bitmap> sized(
+            Util::get2LineHLBitmapSized(String(""), String("a"), 0, String("b"), 0, 200, 60));
+        ASSERT_TRUE(sized);
+        EXPECT_EQ(sized->GetWidth(), 200);
+        EXPECT_EQ(Count(*sized).green, 0);
+        // A text picture over a colour, and the drawing forms' refusals.
+        const Kwd::Graphics::Color red(200, 0, 0);
+        std::unique_ptr<Kwd::Graphics::Bitmap> label(Util::CreateTextBitmapwithMargin(
+            String("OK"), 20, Kwd::Graphics::Color(0, 255, 0), 80, 40, 10, 5, nullptr, &red,
+            Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE, Kwd::Graphics::TEXT_WRAP_NONE,
+            false));
+        ASSERT_TRUE(label);
+        const Shades labelShades = Count(*label);
+        EXPECT_EQ(labelShades.drawn, 80 * 40);
+        EXPECT_GT(labelShades.green, 0);
+        Kwd::Graphics::Canvas canvas;
+        canvas.Construct(Kwd::Graphics::Rectangle(0, 0, 100, 40));
+        const Util::TextInfo runs[] = {{String("a"), 20, red}, {String(""), 20, red}};
+        EXPECT_FALSE(Util::DrawText(&canvas, 0, 0, runs, 2, 0, 0, Kwd::Graphics::TEXT_ALIGNMENT_LEFT,
+                                    Kwd::Graphics::TEXT_ALIGNMENT_TOP, Kwd::Graphics::TEXT_WRAP_NONE, false));
+        EXPECT_TRUE(Util::DrawText(&canvas, 0, 0, runs, 1, 0, 0, Kwd::Graphics::TEXT_ALIGNMENT_LEFT,
+                                   Kwd::Graphics::TEXT_ALIGNMENT_TOP, Kwd::Graphics::TEXT_WRAP_NONE, false));
+        EXPECT_FALSE(Util::DrawText(&canvas, 0, 0, String("a"), 20, red, String(""), 20, red, 0, 0,
+                                    Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_TOP,
+                                    Kwd::Graphics::TEXT_WRAP_NONE, false));
+        EXPECT_TRUE(Util::DrawText(&canvas, 0, 0, String("a"), 20, red, String("b"), 30, red, 0, 0,
+                                   Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_TOP,
+                                   Kwd::Graphics::TEXT_WRAP_NONE, false));
+    });
+}

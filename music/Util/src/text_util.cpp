@@ -128,6 +128,41 @@ int GetTextLineCount(int fontSize, int width, Kwd::Base::String text, int fontSt
     return lines;
 }
 
+bool DrawRuns(Kwd::Graphics::Canvas& canvas, int x, int y,
+              const std::vector<std::unique_ptr<Kwd::Graphics::TextElement>>& runs, int width, int height,
+              Kwd::Graphics::TextHorizontalAlignment horizontal, Kwd::Graphics::TextVerticalAlignment vertical,
+              Kwd::Graphics::TextWrapStyle wrap, bool abbreviate)
+{
+    Kwd::Graphics::EnrichedText box;
+    if (IsFailed(box.Construct(Kwd::Graphics::Dimension(width, height)))) {
+        return false;
+    }
+    for (const auto& run : runs) {
+        box.Add(*run);
+    }
+    box.SetHorizontalAlignment(horizontal);
+    box.SetVerticalAlignment(vertical);
+    box.SetTextWrapStyle(wrap);
+    box.SetTextAbbreviationEnabled(abbreviate);
+    const bool drawn = !IsFailed(canvas.DrawText(Kwd::Graphics::Point(x, y), box));
+    box.RemoveAll(false);
+    return drawn;
+}
+
+std::vector<std::wstring> Words(const Kwd::Base::String& text, std::size_t limit)
+{
+    std::vector<std::wstring> words;
+    for (const std::wstring& token : Tokens(text.GetPointer() != nullptr ? text.GetPointer() : L"")) {
+        if (words.size() == limit) {
+            break;
+        }
+        if (token[0] != kLineFeed) {
+            words.push_back(token);
+        }
+    }
+    return words;
+}
+
 int GetTextLineCount(int fontSize, int width, Kwd::Base::String text, Kwd::Graphics::TextWrapStyle wrap, int fontStyle,
                      int height)
 {
@@ -189,19 +224,10 @@ bool DrawText(Kwd::Graphics::Canvas* canvas, int x, int y, const Kwd::Base::Stri
     if (!run) {
         return false;
     }
-    Kwd::Graphics::EnrichedText box;
-    if (IsFailed(box.Construct(
-            Kwd::Graphics::Dimension(width == 0 ? own.width : width, height == 0 ? own.height : height)))) {
-        return false;
-    }
-    box.Add(*run);
-    box.SetHorizontalAlignment(horizontal);
-    box.SetVerticalAlignment(vertical);
-    box.SetTextWrapStyle(wrap);
-    box.SetTextAbbreviationEnabled(abbreviate);
-    const bool drawn = !IsFailed(canvas->DrawText(Kwd::Graphics::Point(x, y), box));
-    box.RemoveAll(false);
-    return drawn;
+    std::vector<std::unique_ptr<Kwd::Graphics::TextElement>> runs;
+    runs.push_back(std::move(run));
+    return DrawRuns(*canvas, x, y, runs, width == 0 ? own.width : width, height == 0 ? own.height : height, horizontal,
+                    vertical, wrap, abbreviate);
 }
 
 Kwd::Base::String CutString(const Kwd::Base::String& text, int width, int fontSize)
