@@ -5,6 +5,7 @@
 #include "kwd/media/image.h"
 #include "music/data/data_manager.h"
 #include "music/request/request_manager.h"
+#include "music/player/music_player.h"
 #include "music/resource/res_manager.h"
 #include "music/util/log.h"
 
@@ -81,6 +82,8 @@ void ImageRequest::SetNetBitmapID(const String& key)
         data->SetTrackBitmapID(type, requestData_.strParam1, key);
     } else if (type >= 7 && type <= 9) {
         data->SetArtistBitmapID(type, requestData_.strParam1, key);
+    } else if (type >= 10 && type <= 12 && MusicPlayer::ms_this != nullptr) {
+        MusicPlayer::ms_this->SetMp3BitmapID(type, requestData_.strParam1, key);
     }
 }
 

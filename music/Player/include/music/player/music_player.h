@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kwd/base/string.h"
+#include "kwd/graphics/bitmap.h"
 #include "kwd/graphics/geometry.h"
 
 enum MusicPlayerState : std::uint8_t {
@@ -19,8 +22,16 @@ enum PlaylistType : std::uint8_t { PLAYLIST_TYPE_NONE = 0 };
 // The player's track record.
 struct MP3Info : Kwd::Base::Object {
     std::uint8_t kind = 0;  // 1 a streamed store track, 2 a file on the phone
-    Kwd::Base::String filePath, title, artistName, albumTitle, trackId, imageUrl3, imageKey;
+    Kwd::Base::String filePath, title, artistName, albumTitle, trackId, imageUrl3;
+    // The network cache keys of its covers, image types 10 to 12.
+    std::array<Kwd::Base::String, 3> imageKeys;
     long long durationMs = 0;
+};
+
+// A user album (my-album list): its name first, then its tracks.
+struct MyAlbum : Kwd::Base::Object {
+    Kwd::Base::String name;
+    std::vector<std::unique_ptr<MP3Info>> tracks;
 };
 
 // A store track described for a play list.
@@ -80,6 +91,23 @@ public:
     long long GetPosition() const { return positionMs_; }
     bool SetPosition(long long milliseconds);
     bool SavePlaylist();
+
+    // The user albums: all of them together hold at most kMaxMyAlbumTracks tracks.
+    static constexpr int kMaxMyAlbumTracks = 1000;
+    int CreateMyAlbum(const Kwd::Base::String& name);
+    MyAlbum* GetMyAlbum(int index) const;
+    int GetMyAlbumMp3Count() const;
+    // 0 added, 1 no such album, 2 the album holds the track already, 3 the albums are full.
+    int AddStreamingMp3InfoToMyAlbum(int album, const StreamingMp3AddInfo& info, int position);
+    void RemoveAllPreviewPlaylist() { previewList_.clear(); }
+    // Any position outside the list appends.
+    bool AddStreamingMp3InfoToPreviewPlaylist(const StreamingMp3AddInfo& info, int position);
+    int GetPreviewCount() const { return static_cast<int>(previewList_.size()); }
+    const MP3Info* GetPreviewAt(int index) const;
+    // Keeps a cover's cache key in every entry of the recently played list and the user albums
+    // for that track.
+    bool SetMp3BitmapID(int imageType, const Kwd::Base::String& ownerId, const Kwd::Base::String& key);
+    Kwd::Graphics::Bitmap* GetMp3Bitmap(int imageType, const Kwd::Base::String& trackId) const;
     static bool CheckInternalMemorySpace(long long bytes);
 
     // The current list as the store core sees it: its length and which entry plays.
@@ -99,4 +127,7 @@ private:
     long long durationMs_ = 0, positionMs_ = 0;
     int index_ = -1, count_ = 0;
     std::vector<IMusicPlayerEventListener*> listeners_;
+    std::vector<std::unique_ptr<MyAlbum>> myAlbums_;
+    std::vector<std::unique_ptr<MP3Info>> previewList_;
+    std::vector<std::unique_ptr<MP3Info>> recentlyPlayed_;
 };
