@@ -7,6 +7,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/ui/controls/popup.h"
 #include "music/app/user_event.h"
+#include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/data/db_manager.h"
 #include "music/form/base_form.h"
@@ -124,8 +125,9 @@ void Orvane::CreateManagers()
         delete m_pFrame;
         m_pFrame = nullptr;
     }
-    if (!FormManager::Create(m_pFrame)) {
-        // Not on the frame: nobody else deletes it.
+    if (!FormManager::Create(m_pFrame) && FormManager::ms_this != nullptr &&
+        FormManager::ms_this->m_pFrame == nullptr) {
+        // Made but not on a frame: nobody else deletes it.
         delete FormManager::ms_this;
     }
 }
@@ -213,6 +215,7 @@ bool Orvane::OnAppTerminating(Kwd::App::AppRegistry&, bool)
     Util::ManageFolder(String(kSmallImageDir), 100);
     RemoveOngoingActivity();
     // The forms go with the frame, while the managers they listen to still exist.
+    SimplePopup::ClosePopup();
     delete m_pFrame;
     m_pFrame = nullptr;
     if (MusicPlayer::ms_this != nullptr) {
