@@ -78,7 +78,7 @@ std::vector<std::string> Recorder::Lines()
     return lines;
 }
 
-MusicHarness::MusicHarness() : host("", "orvane"), fixture(host.DeviceFolder())
+MusicHarness::MusicHarness(const std::string& profile) : host(profile, "orvane"), fixture(host.DeviceFolder())
 {
     Kwd::Host::SetLogSink([log = log_, lock = logLock_](const Kwd::Host::LogLine& line) {
         std::lock_guard<std::mutex> hold(*lock);

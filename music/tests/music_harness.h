@@ -60,7 +60,8 @@ public:
     static constexpr const char* kConsumerKey = "orvanekey";
     static constexpr const char* kConsumerSecret = "0123456789abcdef";
 
-    MusicHarness();
+    // `profile` is the device's device.ini.
+    explicit MusicHarness(const std::string& profile = std::string());
     ~MusicHarness();
 
     void OnUi(const std::function<void()>& work) { host.Call(work); }

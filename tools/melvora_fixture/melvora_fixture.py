@@ -13,6 +13,7 @@ import hashlib
 import hmac
 import json
 import os
+import re
 import sys
 import threading
 import time
@@ -145,6 +146,9 @@ class Handler(loopback_service.ServiceHandler):
         if answer.get("kind") == "drop":
             self.close_connection = True
             return
+        if answer.get("kind") == "file":
+            self.send_file(answer)
+            return
         payload = self.payload(path, answer).encode("utf-8")
         self.send_response(answer.get("status", 200))
         if "location" in answer:
@@ -153,6 +157,32 @@ class Handler(loopback_service.ServiceHandler):
         self.send_header("Content-Length", str(len(payload)))
         self.end_headers()
         self.wfile.write(payload)
+
+    def send_file(self, answer):
+        """A track's file: a Range of "bytes=N-" is answered 206 from N unless the answer says
+        "range": false; "cut_at" ends the body at that byte of the file with the connection;
+        "range_start" announces another start than the one sent (a faulty service)."""
+        with open(answer["path"], "rb") as source:
+            data = source.read()
+        start, status = 0, 200
+        asked = re.fullmatch(r"bytes=(\d+)-", self.headers.get("Range", ""))
+        if asked and answer.get("range", True) and int(asked.group(1)) < len(data):
+            start, status = int(asked.group(1)), 206
+        body = data[start:]
+        self.send_response(status)
+        self.send_header("Content-Type", "audio/mpeg")
+        self.send_header("Content-Length", str(len(body)))
+        if status == 206:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (answer.get("range_start", start), len(data) - 1,
+                                                                   len(data)))
+        self.end_headers()
+        cut = answer.get("cut_at")
+        if cut is not None:
+            self.wfile.write(data[start:max(start, cut)])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.wfile.write(body)
 
     def payload(self, path, answer):
         if "body" in answer:

@@ -664,3 +664,34 @@ void DataManager::LimitPurchasedAblumListCount(int count)
                                purchasedTracks_.end());
     }
 }
+
+namespace {
+
+// The small, middle or large key of a record by the image type's place in its group of three.
+template <typename Record>
+bool SetBitmapId(Record* record, int imageType, int firstType, const Kwd::Base::String& key)
+{
+    if (record == nullptr || imageType < firstType || imageType > firstType + 2) {
+        return false;
+    }
+    Kwd::Base::String* keys[] = {&record->strBitmapIdSmall, &record->strBitmapIdMedium, &record->strBitmapIdBig};
+    *keys[imageType - firstType] = key;
+    return true;
+}
+
+}  // namespace
+
+bool DataManager::SetAlbumBitmapID(int imageType, const Kwd::Base::String& albumId, const Kwd::Base::String& key)
+{
+    return SetBitmapId(GetAlbum(albumId), imageType, 1, key);
+}
+
+bool DataManager::SetTrackBitmapID(int imageType, const Kwd::Base::String& trackId, const Kwd::Base::String& key)
+{
+    return SetBitmapId(GetTrack(trackId), imageType, 4, key);
+}
+
+bool DataManager::SetArtistBitmapID(int imageType, const Kwd::Base::String& artistId, const Kwd::Base::String& key)
+{
+    return SetBitmapId(GetArtist(artistId), imageType, 7, key);
+}

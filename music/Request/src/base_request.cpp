@@ -221,6 +221,9 @@ bool BaseRequest::Send(bool post)
         r = header->AddField(String("Accept-Charset"), String("utf-8"));
     }
     if (!IsFailed(r)) {
+        r = AddHeaderFields(*header);
+    }
+    if (!IsFailed(r)) {
         r = transaction->Submit();
     }
     if (IsFailed(r)) {

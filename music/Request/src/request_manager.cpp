@@ -4,7 +4,10 @@
 #include "music/request/basket_requests.h"
 #include "music/request/card_requests.h"
 #include "music/request/catalogue_requests.h"
+#include "music/request/file_download_request.h"
+#include "music/request/image_request.h"
 #include "music/request/oauth_requests.h"
+#include "music/request/preview_requests.h"
 #include "music/request/user_locker_request.h"
 
 using Kwd::Base::String;
@@ -63,6 +66,10 @@ BaseRequest* RequestManager::CreateRequest(RequestType type, const RequestData& 
         case REQUEST_TOP_TRACK: request = Make<TopTrackRequest>(data, this); break;
         case REQUEST_TRACK: request = Make<TrackRequest>(data, this); break;
         case REQUEST_TRACK2: request = Make<TrackRequest2>(data, this); break;
+        case REQUEST_FILE_DOWNLOAD: request = Make<FileDownloadRequest>(data, this); break;
+        case REQUEST_IMAGE: request = Make<ImageRequest>(data, this); break;
+        case REQUEST_PREVIEW: request = Make<PreviewRequest>(data, this); break;
+        case REQUEST_PREVIEW_DOWNLOAD: request = Make<PreviewDownloadRequest>(data, this); break;
         case REQUEST_TRACK_PRICE: request = Make<TrackPriceRequest>(data, this); break;
         case REQUEST_TRACK_UNDER_ALBUM: request = Make<TrackUnderAlbumRequest>(data, this); break;
         case REQUEST_TRACK_TO_ADD_ALBUM: request = Make<TrackToAddAlbumRequest>(data, this); break;
@@ -188,6 +195,50 @@ int RequestManager::RequestTrack(const String& trackId, int index)
     data.strParam1 = trackId;
     data.iIndex = index;
     return Queue(REQUEST_TRACK, data);
+}
+
+int RequestManager::RequestImage(ImageType type, const String& ownerKey, const String& url, bool cacheOn, int index,
+                                 int groupIndex, int itemIndex)
+{
+    RequestData data;
+    data.eImageType = type;
+    data.strParam1 = ownerKey;
+    data.strUrl = url;
+    data.bCacheOn = cacheOn;
+    data.iIndex = index;
+    data.iGroupIndex = groupIndex;
+    data.iItemIndex = itemIndex;
+    return Queue(REQUEST_IMAGE, data);
+}
+
+int RequestManager::RequestPreview(const String& trackId)
+{
+    RequestData data;
+    data.strParam1 = trackId;
+    return Queue(REQUEST_PREVIEW, data);
+}
+
+int RequestManager::RequestPreviewDownload(const String& trackId, const String& url, const String& filePath,
+                                           bool internal)
+{
+    RequestData data;
+    data.strParam1 = trackId;
+    data.strUrl = url;
+    data.strParam2 = filePath;
+    data.bOption = internal;
+    return Queue(REQUEST_PREVIEW_DOWNLOAD, data);
+}
+
+int RequestManager::RequestFileDownload(const String& url, const String& filePath, const String& trackId,
+                                        long long offset)
+{
+    RequestData data;
+    data.strUrl = url;
+    data.strParam1 = filePath;
+    data.strParam2 = trackId;
+    // Offsets past what an int holds are the temporary file's own length (-1).
+    data.iPage = offset <= 0 ? 0 : offset > 0x7FFFFFFF ? -1 : static_cast<int>(offset);
+    return Queue(REQUEST_FILE_DOWNLOAD, data);
 }
 
 int RequestManager::RequestTrack2(const String& trackId, int index)

@@ -32,6 +32,8 @@ bool ServiceSettings::Load()
     }
     feedHost = Kwd::Base::String();
     registry.GetValue(section, Kwd::Base::String(L"FeedHost"), feedHost);
+    userAgentTokens = Kwd::Base::String();
+    registry.GetValue(section, Kwd::Base::String(L"UserAgentTokens"), userAgentTokens);
     Kwd::Security::ProtectedStorage storage;
     consumerSecret = Kwd::Base::String();
     if (!IsFailed(storage.Construct())) {

@@ -122,6 +122,10 @@ public:
     void RemoveAllAlbum() { albums_.clear(); }
     bool AddArtist(Artist* artist);
     Artist* GetArtist(const Kwd::Base::String& id) const;
+    // The network-cache key of an owner's picture of an image type (small, middle, large).
+    bool SetAlbumBitmapID(int imageType, const Kwd::Base::String& albumId, const Kwd::Base::String& key);
+    bool SetTrackBitmapID(int imageType, const Kwd::Base::String& trackId, const Kwd::Base::String& key);
+    bool SetArtistBitmapID(int imageType, const Kwd::Base::String& artistId, const Kwd::Base::String& key);
     bool RemoveArtist(const Kwd::Base::String& id) { return artists_.erase(id.ToUtf8()) != 0; }
     void RemoveAllArtist() { artists_.clear(); }
 

@@ -13,6 +13,7 @@ struct Track : Kwd::Base::Object {
     Kwd::Base::String strId, strTitle, strArtistId, strArtistName, strReleaseId, strReleaseTitle;
     Kwd::Base::String strImageSmall, strImageMedium, strImageBig;
     Kwd::Base::String strCurrency, strFormattedPrice;
+    Kwd::Base::String strBitmapIdSmall, strBitmapIdMedium, strBitmapIdBig;
     float fPrice = 0;
     int iDuration = 0;
 };

@@ -94,6 +94,8 @@ protected:
     virtual RequestError HttpStatusError(int status) const;
     // A 200 reply's header, before the listeners hear of it.
     virtual void OnReplyHeader(Kwd::Net::Http::HttpResponse&) {}
+    // Header fields a call sends beyond Accept-Charset (and a POST's own).
+    virtual Kwd::result AddHeaderFields(Kwd::Net::Http::HttpHeader&) { return Kwd::E_SUCCESS; }
 
     RequestType requestType_ = REQUEST_NONE;
     RequestData requestData_;
@@ -104,6 +106,7 @@ protected:
     RequestError requestError_ = REQUEST_ERROR_SERVER;
     long receivedLength_ = 0;
     long contentLength_ = 0;
+    bool finished_ = false;
 
 private:
     bool RequestGet();
@@ -119,7 +122,6 @@ private:
     bool cacheMode_ = false;
     Kwd::Base::String cacheDir_;
     int maxCacheToManage_ = 0;
-    bool finished_ = false;
     bool delivering_ = false;  // a listener is being called with a header or progress event
     bool cancelled_ = false;   // cancelled during that call
     bool signed_ = false;

@@ -83,7 +83,7 @@ struct RequestData : Kwd::Base::Object {
     int iGroupIndex = 0;
     int iItemIndex = 0;
     bool bFlag = false;
-    int iTotal = 0;
+    long long iTotal = 0;  // a page total, or a file's length in bytes
 };
 
 // What every caller of a web call hears; the data is the request's own, valid during the call.

@@ -58,6 +58,15 @@ public:
     int RequestUserSignUp();
     int RequestBuyNow(const Kwd::Base::String& trackId, const Kwd::Base::String& releaseId, float price);
     int RequestCardType();
+    int RequestImage(ImageType type, const Kwd::Base::String& ownerKey, const Kwd::Base::String& url, bool cacheOn,
+                     int index, int groupIndex = 0, int itemIndex = 0);
+    int RequestPreview(const Kwd::Base::String& trackId);
+    // A sample clip into `filePath`, on the phone when `internal`, else on the card.
+    int RequestPreviewDownload(const Kwd::Base::String& trackId, const Kwd::Base::String& url,
+                               const Kwd::Base::String& filePath, bool internal);
+    // Fetches a track's file into `filePath`, from byte `offset` on when it is above 0.
+    int RequestFileDownload(const Kwd::Base::String& url, const Kwd::Base::String& filePath,
+                            const Kwd::Base::String& trackId, long long offset);
 
 private:
     RequestManager();

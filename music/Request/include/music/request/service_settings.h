@@ -3,7 +3,8 @@
 #include "kwd/base/string.h"
 
 // What the installation supplies: the web service's host and the application's OAuth
-// consumer key (in "/Home/OrvaneConfig.ini", section [Orvane]: ApiHost, FeedHost, ConsumerKey), and the
+// consumer key (in "/Home/OrvaneConfig.ini", section [Orvane]: ApiHost, FeedHost, ConsumerKey,
+// UserAgentTokens), and the
 // consumer secret, which lives in the platform's protected storage ("OrvaneConsumerSecret")
 // and nowhere else.
 struct ServiceSettings {
@@ -14,6 +15,7 @@ struct ServiceSettings {
     Kwd::Base::String feedHost;  // the editorial feed's; the API host when not set
     Kwd::Base::String consumerKey;
     Kwd::Base::String consumerSecret;
+    Kwd::Base::String userAgentTokens;  // UserAgentTokens: what the downloads' User-Agent ends with
 
     // Reads them once; false when the host or the key is missing.
     bool Load();

@@ -1,0 +1,129 @@
+#include "music/form/disclaimer_form.h"
+
+#include <string>
+
+#include <tinyxml.h>
+
+#include "kwd/app/application.h"
+#include "kwd/locales/locale.h"
+#include "kwd/ui/controls/header_footer.h"
+#include "kwd/ui/controls/text_box.h"
+#include "music/form/form_manager.h"
+#include "music/string/string_table.h"
+#include "music/util/device_util.h"
+#include "music/util/log.h"
+#include "music/util/registry_util.h"
+
+using Kwd::Base::String;
+
+namespace {
+
+constexpr const char* kTag = "DisclaimerForm";
+constexpr const wchar_t* kDisclaimerPath = L"/Res/String/disclaimer.xml";
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+String Localised(const wchar_t* id)
+{
+    return StringTable::ms_this != nullptr ? StringTable::ms_this->GetString(String(id)) : String(id);
+}
+
+}  // namespace
+
+bool DisclaimerForm::Construct()
+{
+    return !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR | Kwd::Ui::Controls::FORM_STYLE_HEADER |
+                                     Kwd::Ui::Controls::FORM_STYLE_FOOTER)) &&
+           LoadDisclaimerString();
+}
+
+bool DisclaimerForm::LoadDisclaimerString()
+{
+    Kwd::Locales::LocaleManager locales;
+    locales.Construct();
+    const std::string language = locales.GetSystemLocale().GetLanguageCodeString().ToUtf8();
+    std::string bytes;
+    if (!Util::ReadWholeFile(String(kDisclaimerPath), bytes) || bytes.empty() ||
+        String(bytes.c_str()).ToUtf8() != bytes) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to load disclaimer string (lang: %s) !!", language.c_str());
+        return false;
+    }
+    // The texts hold plain ampersands, which XML would refuse.
+    ReplaceAll(bytes, "&", "&amp;");
+    TiXmlDocument document;
+    document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    TiXmlElement* root = document.RootElement();
+    if (root == nullptr || std::string(root->Value()) != "disclaimer") {
+        return false;
+    }
+    std::string used = language;
+    TiXmlElement* text = root->FirstChildElement(language.c_str());
+    if (text == nullptr) {
+        used = "en";
+        text = root->FirstChildElement("en");
+    }
+    if (text == nullptr) {
+        return false;
+    }
+    std::string content = text->GetText() != nullptr ? text->GetText() : "";
+    ReplaceAll(content, "\\n", "\n");
+    ReplaceAll(content, "%s", "%ls");
+    m_disclaimer = String(content.c_str());
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "Disclaimer string loading completed (lang: %s).", used.c_str());
+    return true;
+}
+
+Kwd::result DisclaimerForm::OnInitializing()
+{
+    const Kwd::result base = BaseForm::OnInitializing();
+    if (IsFailed(base)) {
+        return base;
+    }
+    if (Kwd::Ui::Controls::Header* header = GetHeader()) {
+        header->RemoveAllButtons();
+        header->RemoveAllItems();
+        header->SetStyle(Kwd::Ui::Controls::HEADER_STYLE_TITLE);
+        header->SetTitleText(Localised(L"STR_DISCLAIMER"));
+    }
+    if (Kwd::Ui::Controls::Footer* footer = GetFooter()) {
+        footer->RemoveAllItems();
+        footer->SetStyle(Kwd::Ui::Controls::FOOTER_STYLE_BUTTON_TEXT);
+        Kwd::Ui::Controls::FooterItem agree;
+        agree.Construct(kAgreeAction);
+        agree.SetText(Localised(L"STR_AGREE"));
+        footer->AddItem(agree);
+        footer->AddActionEventListener(*this);
+        footer->SetBackButton();
+        SetFormBackEventListener(this);
+    }
+    auto* box = new (std::nothrow) Kwd::Ui::Controls::TextBox();
+    if (box == nullptr) {
+        return Kwd::E_OUT_OF_MEMORY;
+    }
+    box->Construct(Kwd::Graphics::Rectangle(0, 0, 480, 615), Kwd::Ui::Controls::TEXT_BOX_BORDER_NONE);
+    box->SetText(m_disclaimer);
+    box->SetTextSize(31);
+    AddControl(*box);
+    return Kwd::E_SUCCESS;
+}
+
+void DisclaimerForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
+{
+    if (actionId != kAgreeAction || FormManager::ms_this == nullptr) {
+        return;
+    }
+    Util::SetRegValue(String(L"REG_ORVANE_DISCLAIMER"), 1);
+    FormManager::ms_this->SetCurrentForm(FormManager::ms_this->m_formAfterDisclaimer, false, false);
+}
+
+void DisclaimerForm::OnFormBackRequested(Kwd::Ui::Controls::Form&)
+{
+    if (Kwd::App::Application* app = Kwd::App::Application::GetInstance()) {
+        app->Terminate();
+    }
+}

@@ -1,0 +1,289 @@
+#include "music/form/form_manager.h"
+
+#include <algorithm>
+#include <map>
+
+#include "music/form/base_form.h"
+#include "music/form/disclaimer_form.h"
+#include "music/form/dummy_form.h"
+#include "music/util/log.h"
+
+namespace {
+
+constexpr const char* kTag = "FormManager";
+constexpr FormType kLastFormType = 68;
+
+std::map<FormType, FormManager::FormFactory>& Factories()
+{
+    static std::map<FormType, FormManager::FormFactory> factories;
+    return factories;
+}
+
+// The types the factory knows: 1 to 68 without the five that have no form.
+bool IsFactoryType(FormType type)
+{
+    return type >= FORM_TYPE_FEATURED && type <= kLastFormType && type != 39 && type != 45 && type != 48 &&
+           type != 50 && type != 58;
+}
+
+bool IsTabForm(FormType type) { return type >= FORM_TYPE_FEATURED && type <= FORM_TYPE_MY_PAGE; }
+
+bool IsTrackList(FormType type)
+{
+    return type == FORM_TYPE_RECENTLY_PLAYED_TRACKS || type == FORM_TYPE_ALL_TRACKS || type == FORM_TYPE_MY_ALBUM ||
+           type == FORM_TYPE_MY_DEVICE;
+}
+
+}  // namespace
+
+FormManager* FormManager::ms_this = nullptr;
+
+int IndexList::GetAt(int i) const
+{
+    int value = -1;
+    if (i < 0 || i >= m_list.GetCount() || IsFailed(m_list.GetAt(i, value))) {
+        return -1;
+    }
+    return value;
+}
+
+bool FormManager::Create(Kwd::Ui::Controls::Frame* frame)
+{
+    if (ms_this != nullptr) {
+        return false;
+    }
+    ms_this = new FormManager();
+    return ms_this->Construct(frame);
+}
+
+void FormManager::RegisterForm(FormType type, FormFactory factory) { Factories()[type] = factory; }
+
+FormManager::~FormManager()
+{
+    m_pFrame = nullptr;
+    m_pHistoryBackData.reset();
+    m_historyStack.clear();
+    if (ms_this == this) {
+        ms_this = nullptr;
+    }
+}
+
+bool FormManager::Construct(Kwd::Ui::Controls::Frame* frame)
+{
+    if (frame == nullptr || IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_NORMAL))) {
+        return false;
+    }
+    m_pFrame = frame;
+    return !IsFailed(frame->AddControl(*this));
+}
+
+bool FormManager::SetCurrentForm(FormType type, bool pushHistory, bool removeOldResource)
+{
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "SetCurrentForm : type - %d, remove old resource - %d", type, removeOldResource);
+    if (m_pFrame == nullptr) {
+        return false;
+    }
+    m_bRemoveOldResource = removeOldResource;
+    m_previousFormType = m_currentFormType;
+    m_currentFormType = type;
+    m_bPushHistory = pushHistory;
+    m_bHistoryBack = false;
+    m_pHistoryBackData.reset();
+    SendUserEvent(*this, *this, kSwitchEvent);
+    return true;
+}
+
+void FormManager::HistoryBack() { SendUserEvent(*this, *this, kHistoryBackEvent); }
+
+bool FormManager::PushHistoryStack(HistoryFormData* data)
+{
+    if (data == nullptr) {
+        return false;
+    }
+    m_historyStack.emplace_back(data);
+    ApplyPushRule();
+    return true;
+}
+
+// Back and forth between a track list and the player leaves one entry for the list.
+void FormManager::ApplyPushRule()
+{
+    const std::size_t count = m_historyStack.size();
+    if (m_currentFormType != FORM_TYPE_PLAYER || count < 4) {
+        return;
+    }
+    const FormType p = m_historyStack[count - 1]->formType;
+    const FormType q = m_historyStack[count - 2]->formType;
+    const FormType r = m_historyStack[count - 3]->formType;
+    if (IsTrackList(p) && q == FORM_TYPE_PLAYER && r == p) {
+        m_historyStack.erase(m_historyStack.end() - 3, m_historyStack.end() - 1);
+    }
+}
+
+HistoryFormData* FormManager::PopHistoryStack()
+{
+    if (m_historyStack.empty()) {
+        return nullptr;
+    }
+    HistoryFormData* newest = m_historyStack.back().release();
+    m_historyStack.pop_back();
+    return newest;
+}
+
+void FormManager::PopHistoryStack(FormType type)
+{
+    while (!m_historyStack.empty() && m_historyStack.back()->formType != type) {
+        m_historyStack.pop_back();
+    }
+}
+
+void FormManager::RemoveHistoryStack(FormType type)
+{
+    m_historyStack.erase(std::remove_if(m_historyStack.begin(), m_historyStack.end(),
+                                        [type](const auto& record) { return record->formType == type; }),
+                         m_historyStack.end());
+}
+
+const HistoryFormData* FormManager::GetHistoryAt(int index) const
+{
+    return index >= 0 && index < GetHistoryCount() ? m_historyStack[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+BaseForm* FormManager::Create(FormType type) const
+{
+    if (!IsFactoryType(type)) {
+        return nullptr;
+    }
+    if (type == FORM_TYPE_DUMMY) {
+        return new DummyForm();
+    }
+    if (type == FORM_TYPE_DISCLAIMER) {
+        return new DisclaimerForm();
+    }
+    const auto found = Factories().find(type);
+    return found != Factories().end() ? found->second() : nullptr;
+}
+
+std::uint32_t FormManager::GetResGroupToLoad(FormType type)
+{
+    switch (type) {
+        case 0:
+        case 39:
+        case 45:
+        case 48:
+        case 50:
+        case 55:
+        case 57:
+        case 62: return 0;
+        case FORM_TYPE_PLAYER: return RES_GROUP_PLAYER;
+        default: return type <= kLastFormType ? RES_GROUP_COMMON : 0;
+    }
+}
+
+void FormManager::SetTooltip(const Kwd::Base::String& text)
+{
+    m_tooltip = text;
+    m_bTooltip = !text.IsEmpty();
+}
+
+void FormManager::OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Collection::IList* args)
+{
+    if (args != nullptr) {
+        args->RemoveAll(true);
+        delete args;
+    }
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "requestId - %d, type - %d, remove old resource - %d", static_cast<int>(requestId),
+              m_currentFormType, m_bRemoveOldResource);
+    if (requestId == kSwitchEvent) {
+        SwitchForm();
+    } else if (requestId == kHistoryBackEvent) {
+        BackInHistory();
+    }
+}
+
+void FormManager::UpdateResources()
+{
+    ResManager* resources = ResManager::ms_this;
+    if (resources == nullptr) {
+        return;
+    }
+    if (m_bRemoveOldResource) {
+        resources->SetReadyToRemove(GetResGroupToLoad(m_previousFormType));
+    }
+    resources->SetReadyToLoad(GetResGroupToLoad(m_currentFormType));
+    if (m_bRemoveOldResource) {
+        resources->Remove();
+        m_bRemoveOldResource = false;
+    }
+    resources->UpdateNetBitmapRefStatus();
+    if (resources->CheckMaxNetImageMemory()) {
+        resources->RemoveNetBitmap(true);
+    }
+    resources->Load();
+}
+
+void FormManager::SwitchForm()
+{
+    m_bFormShown = true;
+    if (m_pFrame == nullptr) {
+        return;
+    }
+    UpdateResources();
+    Kwd::Ui::Controls::Form* outgoing = m_pFrame->GetCurrentForm();
+    std::unique_ptr<BaseForm> form(Create(m_currentFormType));
+    if (!form || !form->Construct()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Form %d was not created.", m_currentFormType);
+        return;
+    }
+    if (m_bPushHistory && outgoing != nullptr) {
+        if (const auto* base = dynamic_cast<const BaseForm*>(outgoing)) {
+            if (HistoryFormData* record = base->CreateFormData()) {
+                record->formType = m_previousFormType;
+                PushHistoryStack(record);
+            }
+        }
+    }
+    m_bPushHistory = false;
+    if (outgoing != nullptr && outgoing != this) {
+        m_pFrame->RemoveControl(*outgoing);
+    }
+    BaseForm* shown = form.get();
+    if (IsFailed(m_pFrame->AddControl(*form.release()))) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Form %d did not initialise.", m_currentFormType);
+        delete shown;
+        return;
+    }
+    m_pFrame->SetCurrentForm(*shown);
+    shown->FinalInitializing();
+    shown->Draw();
+    shown->Show();
+    if (m_bHistoryBack) {
+        shown->OnHistoryBack(m_pHistoryBackData.get());
+        m_bHistoryBack = false;
+        m_pHistoryBackData.reset();
+        if (IsTabForm(m_currentFormType)) {
+            m_historyStack.clear();
+        }
+    }
+}
+
+void FormManager::BackInHistory()
+{
+    m_bPurchasedListAfterSignIn = false;
+    m_bRemoveOldResource = false;
+    m_bPushHistory = false;
+    m_previousFormType = m_currentFormType;
+    std::unique_ptr<HistoryFormData> record(PopHistoryStack());
+    if (record) {
+        m_currentFormType = record->formType;
+        m_bHistoryBack = true;
+        if (record->formType == FORM_TYPE_MY_MUSIC) {
+            m_selectedMyAlbumIndex = -1;
+        }
+        m_pHistoryBackData = std::move(record);
+    } else {
+        m_bHistoryBack = false;
+        m_currentFormType = FORM_TYPE_FEATURED;
+    }
+    SendUserEvent(*this, *this, kSwitchEvent);
+}

@@ -1,0 +1,289 @@
+#include "app_harness.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "kwd/base/collection/array_list.h"
+#include "kwd/host/app_run.h"
+#include "kwd/host/log_sink.h"
+#include "kwd/graphics/canvas.h"
+#include "kwd/media/image.h"
+#include "music/app/orvane.h"
+#include "music/form/form_manager.h"
+
+using Kwd::Base::String;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Kwd::RequestId kTestWork = 0x7E570001;
+
+std::mutex eventsLock;
+std::vector<std::string> events;
+
+void Note(const std::string& line)
+{
+    std::lock_guard<std::mutex> hold(eventsLock);
+    events.push_back(line);
+}
+
+struct TestWork : Kwd::Base::Object {
+    std::function<void()> run;
+    std::atomic<bool> done{false};
+};
+
+// Orvane with a door for the test's work on its UI thread.
+class TestOrvane : public Orvane {
+public:
+    static Kwd::App::Application* Make() { return new TestOrvane(); }
+    void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
+    {
+        if (id != kTestWork) {
+            Orvane::OnUserEventReceivedN(id, args);
+            return;
+        }
+        auto* work = static_cast<TestWork*>(args->GetAt(0));
+        work->run();
+        work->done = true;
+        args->RemoveAll(false);
+        delete args;
+    }
+};
+
+HistoryFormData* RecordOf(FormType type)
+{
+    auto* record = new HistoryFormData();
+    record->albumId = String(std::to_string(type).c_str());
+    return record;
+}
+
+void NoteBack(FormType type, const HistoryFormData* data)
+{
+    Note("back " + std::to_string(type) + " from " + (data != nullptr ? data->albumId.ToUtf8() : "none"));
+}
+
+template <FormType Type>
+BaseForm* MakeProbe()
+{
+    if constexpr (Type >= FORM_TYPE_FEATURED && Type <= FORM_TYPE_MY_PAGE) {
+        return new ProbeTabForm(Type);
+    } else {
+        return new ProbeForm(Type);
+    }
+}
+
+template <FormType... Types>
+void RegisterProbes(std::integer_sequence<FormType, Types...>)
+{
+    (FormManager::RegisterForm(static_cast<FormType>(Types + 1), &MakeProbe<static_cast<FormType>(Types + 1)>), ...);
+}
+
+const char* kTabPictures[] = {
+    "RES_COMMON_IMAGE_TAB_FEATURED_NORMAL",   "RES_COMMON_IMAGE_TAB_FEATURED_PRESS",
+    "RES_COMMON_IMAGE_TAB_CATEGORIES_NORMAL", "RES_COMMON_IMAGE_TAB_CATEGORIES_PRESS",
+    "RES_COMMON_IMAGE_TAB_MY_MUSIC_NORMAL",   "RES_COMMON_IMAGE_TAB_MY_MUSIC_PRESS",
+    "RES_COMMON_IMAGE_TAB_MY_PAGE_NORMAL",    "RES_COMMON_IMAGE_TAB_MY_PAGE_PRESS",
+};
+
+const char* kNoticePieces[] = {
+    "RES_NOTI_PANEL_LEFT_TOP",    "RES_NOTI_PANEL_TOP",    "RES_NOTI_PANEL_RIGHT_TOP",
+    "RES_NOTI_PANEL_LEFT",        "RES_NOTI_PANEL_CENTER", "RES_NOTI_PANEL_RIGHT",
+    "RES_NOTI_PANEL_LEFT_BOTTOM", "RES_NOTI_PANEL_BOTTOM", "RES_NOTI_PANEL_RIGHT_BOTTOM",
+};
+
+constexpr const char* kStrings =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>"
+    "<string name=\"STR_NO_SIM_CARD_MSG\">Insert a SIM card</string>"
+    "<string name=\"STR_MASS_STORAGE_MODE_MSG\">The phone is in mass storage mode</string>"
+    "<string name=\"STR_ORVANE_NOT_SUPPORTED\">Orvane is not offered here</string>"
+    "<string name=\"STR_FEATURED_ABB\">Featured</string><string name=\"STR_GENRES_ABB\">Genres</string>"
+    "<string name=\"STR_PLAYLISTS_ABB\">Playlists</string><string name=\"STR_MY_PAGE_ABB\">My page</string>"
+    "<string name=\"STR_DISCLAIMER\">Disclaimer</string><string name=\"STR_AGREE\">Agree</string>"
+    "<string name=\"STR_OK\">OK</string><string name=\"STR_CANCEL\">Cancel</string>"
+    "<string name=\"STR_YES\">Yes</string><string name=\"STR_NO\">No</string>"
+    "<string name=\"STR_CLOSE\">Close</string><string name=\"STR_CONTINUE\">Continue</string>"
+    "</resources>";
+
+}  // namespace
+
+std::vector<std::string> FormEvents()
+{
+    std::lock_guard<std::mutex> hold(eventsLock);
+    return events;
+}
+
+bool ProbeForm::Construct()
+{
+    // Type 5 refuses, as a form whose construction fails.
+    return type_ != 5 && !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR));
+}
+HistoryFormData* ProbeForm::CreateFormData() const { return type_ == 6 ? nullptr : RecordOf(type_); }
+void ProbeForm::OnHistoryBack(const HistoryFormData* data) { NoteBack(type_, data); }
+void ProbeForm::FinalInitializing() { Note("shown " + std::to_string(type_)); }
+
+bool ProbeTabForm::Construct()
+{
+    return !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR | Kwd::Ui::Controls::FORM_STYLE_FOOTER));
+}
+HistoryFormData* ProbeTabForm::CreateFormData() const { return RecordOf(type_); }
+void ProbeTabForm::OnHistoryBack(const HistoryFormData* data) { NoteBack(type_, data); }
+void ProbeTabForm::FinalInitializing()
+{
+    SetTabSelected(type_ - FORM_TYPE_FEATURED);
+    Note("shown " + std::to_string(type_));
+}
+
+AppHarness::AppHarness(const AppSetup& setup) : host(setup.profile, "orvane")
+{
+    {
+        std::lock_guard<std::mutex> hold(eventsLock);
+        events.clear();
+    }
+    RegisterProbes(std::make_integer_sequence<FormType, 66>());
+    Kwd::Host::SetLogSink([log = log_, lock = logLock_](const Kwd::Host::LogLine& line) {
+        std::lock_guard<std::mutex> hold(*lock);
+        log->push_back(line.text);
+    });
+    fs::create_directories(host.HostPath("/Res/String/values"));
+    fs::create_directories(host.HostPath("/Res/Common"));
+    std::ofstream(host.HostPath("/Res/String/values/strings.xml")) << kStrings;
+    if (!setup.disclaimer.empty()) {
+        std::ofstream(host.HostPath("/Res/String/disclaimer.xml")) << setup.disclaimer;
+    }
+    std::ofstream(host.HostPath("/Home/service.xml"))
+        << "<?xml version=\"1.0\"?><Service><Country name=\"UK\" mcc=\"234\"><Code>GB</Code>"
+           "<Help>http://help/gb</Help><Shop>7</Shop></Country></Service>";
+    host.Call([] {
+        Kwd::Media::Image codec;
+        codec.Construct();
+        // Plain squares: grey tabs, a dark notice frame, and ten processing frames whose shade
+        // tells them apart.
+        auto square = [&codec](int side, Kwd::Graphics::Color color, const char* path) {
+            Kwd::Graphics::Bitmap picture;
+            Kwd::Graphics::Canvas canvas;
+            canvas.Construct(Kwd::Graphics::Rectangle(0, 0, side, side));
+            canvas.FillRectangle(color, Kwd::Graphics::Rectangle(0, 0, side, side));
+            picture.Construct(canvas, Kwd::Graphics::Rectangle(0, 0, side, side));
+            codec.EncodeToFile(picture, Kwd::Media::IMG_FORMAT_PNG, String(path), true);
+        };
+        square(40, Kwd::Graphics::Color(128, 128, 128), "/Home/tab.png");
+        square(12, Kwd::Graphics::Color(40, 40, 90), "/Home/notice.png");
+        for (int i = 0; i < 10; ++i) {
+            const std::string path = "/Home/ani" + std::to_string(i) + ".png";
+            square(52, Kwd::Graphics::Color(25 * i, 200, 60), path.c_str());
+        }
+    });
+    fs::copy_file(host.HostPath("/Home/tab.png"), host.HostPath("/Res/Common/tab.png"));
+    fs::copy_file(host.HostPath("/Home/notice.png"), host.HostPath("/Res/Common/notice.png"));
+    for (int i = 0; i < 10; ++i) {
+        fs::copy_file(host.HostPath("/Home/ani" + std::to_string(i) + ".png"),
+                      host.HostPath("/Res/Common/00_processing_ani_52x52_0" + std::to_string(i) + ".png"));
+    }
+    std::ofstream resources(host.HostPath("/Res/resource.xml"));
+    resources << "<Resource><Common><Image>";
+    for (const char* id : kTabPictures) {
+        resources << "<" << id << ">/Res/Common/tab.png</" << id << ">";
+    }
+    for (const char* id : kNoticePieces) {
+        resources << "<" << id << ">/Res/Common/notice.png</" << id << ">";
+    }
+    for (int i = 0; i < 10; ++i) {
+        resources << "<RES_COMMON_IMAGE_PROCESSING_52_" << i << ">/Res/Common/00_processing_ani_52x52_0" << i
+                  << ".png</RES_COMMON_IMAGE_PROCESSING_52_" << i << ">";
+    }
+    resources << "</Image></Common></Resource>";
+    resources.close();
+    if (setup.disclaimerAccepted) {
+        const std::string registry = host.DeviceFolder() + "/apps/orvane/AppRegistry.ini";
+        fs::create_directories(fs::path(registry).parent_path());
+        std::ofstream(registry) << "[AppRegistry]\nREG_ORVANE_DISCLAIMER=i:1\n";
+    }
+    std::vector<std::string> arguments = {"orvane", "launch"};
+    arguments.insert(arguments.end(), setup.arguments.begin(), setup.arguments.end());
+    app_ = std::thread([arguments] {
+        Kwd::Base::Collection::ArrayList args;
+        for (const std::string& argument : arguments) {
+            args.Add(*new String(argument.c_str()));
+        }
+        Kwd::App::Application::Execute(TestOrvane::Make, &args, 1);
+        args.RemoveAll(true);
+    });
+    host.WaitFor([] { return Kwd::Host::IsAppRunning(); });
+}
+
+AppHarness::~AppHarness()
+{
+    if (app_.joinable()) {
+        Kwd::Host::RequestTerminate(false);
+        app_.join();
+    }
+    Kwd::Host::SetLogSink(nullptr);
+}
+
+void AppHarness::OnApp(const std::function<void()>& work)
+{
+    Kwd::App::Application* app = Kwd::App::Application::GetInstance();
+    if (app == nullptr) {
+        return;
+    }
+    auto keep = std::make_shared<TestWork>();
+    keep->run = work;
+    auto* args = new Kwd::Base::Collection::ArrayList();
+    args->Add(*keep);
+    if (IsFailed(app->SendUserEvent(kTestWork, args))) {
+        args->RemoveAll(false);
+        delete args;
+        return;
+    }
+    host.WaitFor([&] { return keep->done.load() || !Kwd::Host::IsAppRunning(); });
+}
+
+bool AppHarness::Running() const { return Kwd::Host::IsAppRunning(); }
+
+bool AppHarness::WaitForEnd()
+{
+    const bool ended = host.WaitFor([] { return !Kwd::Host::IsAppRunning(); });
+    if (ended && app_.joinable()) {
+        app_.join();
+    }
+    return ended;
+}
+
+FormType AppHarness::CurrentType()
+{
+    FormType type = 0;
+    OnApp([&] { type = FormManager::ms_this->m_currentFormType; });
+    return type;
+}
+
+std::vector<int> AppHarness::History()
+{
+    std::vector<int> types;
+    OnApp([&] {
+        for (int i = 0; i < FormManager::ms_this->GetHistoryCount(); ++i) {
+            types.push_back(FormManager::ms_this->GetHistoryAt(i)->formType);
+        }
+    });
+    return types;
+}
+
+void AppHarness::Open(FormType type, bool pushHistory)
+{
+    OnApp([&] { FormManager::ms_this->SetCurrentForm(type, pushHistory, false); });
+    host.RunUntilIdle();
+    OnApp([] {});
+}
+
+void AppHarness::Back()
+{
+    OnApp([] { FormManager::ms_this->HistoryBack(); });
+    host.RunUntilIdle();
+    OnApp([] {});
+}
+
+std::vector<std::string> AppHarness::LogLines()
+{
+    std::lock_guard<std::mutex> hold(*logLock_);
+    return *log_;
+}

@@ -1,0 +1,168 @@
+// The player's lists as the store forms fill them: user albums with their limits, the preview
+// list, cover keys; and the play-list file, read back by Python's XML parser, under write faults.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kwd/host/write_faults.h"
+#include "kwdhost/host.h"
+#include "music/player/music_player.h"
+#include "music/resource/res_manager.h"
+#include "tools_common/run_command.h"
+
+using Kwd::Base::String;
+
+namespace {
+
+StreamingMp3AddInfo Track(const std::string& id, const std::string& title = "Song")
+{
+    StreamingMp3AddInfo info;
+    info.trackId = String(id.c_str());
+    info.title = String(title.c_str());
+    info.artistName = String("Band");
+    return info;
+}
+
+class Player : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.Call([] {
+            ResManager::Create();
+            MusicPlayer::Create();
+        });
+    }
+    void TearDown() override
+    {
+        host.Call([] {
+            Kwd::Host::WriteFaults::Reset();
+            MusicPlayer::Destroy();
+            ResManager::Destroy();
+        });
+    }
+    std::string Read(const std::string& path) const
+    {
+        std::ifstream in(host.HostPath(path), std::ios::binary);
+        return in ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) : "<none>";
+    }
+
+    kwdhost::Host host{"", "orvane"};
+};
+
+}  // namespace
+
+TEST_F(Player, UserAlbumsRefuseDuplicatesMissingAlbumsAndTheThousandthAndFirstTrack)
+{
+    host.Call([] {
+        MusicPlayer& player = *MusicPlayer::ms_this;
+        EXPECT_EQ(player.CreateMyAlbum(String("Morning")), 0);
+        EXPECT_EQ(player.CreateMyAlbum(String("Evening")), 1);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("t1"), -1), 0);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("t1"), -1), 2);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(1, Track("t1"), -1), 0);  // another album may hold it
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(2, Track("t2"), -1), 1);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(-1, Track("t2"), -1), 1);
+        EXPECT_EQ(player.GetMyAlbum(5), nullptr);
+        // Positions: 0 goes first, one outside the list appends.
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("t0"), 0), 0);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("t9"), 99), 0);
+        const MyAlbum* morning = player.GetMyAlbum(0);
+        ASSERT_NE(morning, nullptr);
+        EXPECT_EQ(morning->name.ToUtf8(), "Morning");
+        ASSERT_EQ(morning->tracks.size(), 3u);
+        EXPECT_EQ(morning->tracks[0]->trackId.ToUtf8(), "t0");
+        EXPECT_EQ(morning->tracks[2]->trackId.ToUtf8(), "t9");
+        EXPECT_EQ(morning->tracks[1]->kind, 1);
+        EXPECT_EQ(player.GetMyAlbumMp3Count(), 4);
+        for (int i = 4; i < MusicPlayer::kMaxMyAlbumTracks; ++i) {
+            ASSERT_EQ(player.AddStreamingMp3InfoToMyAlbum(1, Track("n" + std::to_string(i)), -1), 0) << i;
+        }
+        EXPECT_EQ(player.GetMyAlbumMp3Count(), 1000);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("one more"), -1), 3);
+        EXPECT_EQ(player.GetMyAlbumMp3Count(), 1000);
+    });
+}
+
+TEST_F(Player, ThePreviewListAndTheCoverKeys)
+{
+    host.Call([] {
+        MusicPlayer& player = *MusicPlayer::ms_this;
+        EXPECT_TRUE(player.AddStreamingMp3InfoToPreviewPlaylist(Track("a"), -1));
+        EXPECT_TRUE(player.AddStreamingMp3InfoToPreviewPlaylist(Track("b"), 7));
+        EXPECT_TRUE(player.AddStreamingMp3InfoToPreviewPlaylist(Track("c"), 1));
+        ASSERT_EQ(player.GetPreviewCount(), 3);
+        EXPECT_EQ(player.GetPreviewAt(1)->trackId.ToUtf8(), "c");
+        EXPECT_EQ(player.GetPreviewAt(3), nullptr);
+        player.RemoveAllPreviewPlaylist();
+        EXPECT_EQ(player.GetPreviewCount(), 0);
+
+        player.CreateMyAlbum(String("Covers"));
+        player.AddStreamingMp3InfoToMyAlbum(0, Track("t1"), -1);
+        player.AddStreamingMp3InfoToMyAlbum(0, Track("t2"), -1);
+        auto* cover = new Kwd::Graphics::Bitmap();
+        cover->Construct(Kwd::Graphics::Dimension(4, 4), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+        const String key = ResManager::GenerateNetBitmapID(11, String("http://covers/t1.png"));
+        ASSERT_TRUE(ResManager::ms_this->SetNetBitmap(key, cover));
+        EXPECT_TRUE(player.SetMp3BitmapID(11, String("t1"), key));
+        EXPECT_TRUE(player.SetMp3BitmapID(5, String("t2"), key));  // not a player type: nothing kept
+        EXPECT_EQ(player.GetMp3Bitmap(11, String("t1")), cover);
+        EXPECT_EQ(player.GetMp3Bitmap(12, String("t1")), nullptr);
+        EXPECT_EQ(player.GetMp3Bitmap(11, String("t2")), nullptr);
+        EXPECT_EQ(player.GetMp3Bitmap(5, String("t2")), nullptr);
+    });
+}
+
+TEST_F(Player, ThePlayListFileIsWholeXmlAndAFailedWriteKeepsTheOldOne)
+{
+    host.Call([] {
+        MusicPlayer& player = *MusicPlayer::ms_this;
+        player.CreateMyAlbum(String("Rock & <Roll>"));
+        player.AddStreamingMp3InfoToMyAlbum(0, Track("t1", "Fish & \"Chips\""), -1);
+        ASSERT_TRUE(player.SavePlaylist());
+    });
+    const std::string first = Read("/Home/playlist.xml");
+    const std::string check =
+        "import sys,xml.etree.ElementTree as E\n"
+        "r=E.parse(sys.argv[1]).getroot()\n"
+        "a=r.find('MyAlbum')\n"
+        "print(r.tag, a.findtext('Name'), a.find('Track').findtext('Title'),"
+        " len(r.find('RecentlyPlayed')))\n";
+    std::ofstream(testing::TempDir() + "orvane-playlist.py") << check;
+    const auto parsed = vorn::tools::run_command("/usr/bin/python3 " + testing::TempDir() + "orvane-playlist.py " +
+                                                 host.HostPath("/Home/playlist.xml"));
+    EXPECT_EQ(parsed.out, "Playlist Rock & <Roll> Fish & \"Chips\" 0\n") << parsed.err;
+
+    // A second album, saved with each write step failing in turn: the file is the old list or
+    // the new one, never a part; only a failed rename leaves the new one beside it.
+    host.Call([] { MusicPlayer::ms_this->CreateMyAlbum(String("Second")); });
+    long steps = 0;
+    host.Call([&] {
+        Kwd::Host::WriteFaults::Reset();
+        MusicPlayer::ms_this->SavePlaylist();
+        steps = Kwd::Host::WriteFaults::Steps();
+    });
+    const std::string second = Read("/Home/playlist.xml");
+    ASSERT_NE(second, first);
+    ASSERT_GT(steps, 0);
+    for (long step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        std::filesystem::remove(host.HostPath("/Home/playlist.xml.new"));
+        std::ofstream(host.HostPath("/Home/playlist.xml"), std::ios::binary) << first;
+        bool saved = true;
+        host.Call([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            saved = MusicPlayer::ms_this->SavePlaylist();
+            Kwd::Host::WriteFaults::Reset();
+        });
+        const std::string now = Read("/Home/playlist.xml");
+        if (saved) {
+            EXPECT_EQ(now, second);
+        } else if (now == "<none>") {
+            EXPECT_EQ(Read("/Home/playlist.xml.new"), second);
+        } else {
+            EXPECT_EQ(now, first);
+        }
+    }
+}
