@@ -6,6 +6,7 @@
 #include "kwd/runtime/mutex.h"
 
 using Kwd::result;
+using Kwd::RequestId;
 
 enum _ENUM_MESSENGERTYPE {
     MSGTYPE_MSN = 0,
