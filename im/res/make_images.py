@@ -10,29 +10,14 @@ loads them. Each picture is a flat disc of a colour made from its name on a clea
 (the splash a dark gradient), so a snapshot tells the pictures apart.
 """
 import re
-import struct
 import sys
 import zlib
-import zlib as _crc
 from pathlib import Path
+
+from PIL import Image, ImageDraw
 
 SIGN_OUT_MARKS = {"MSN/65_IM_info_msn_icon.png_200x200.png.png", "YAHOO/yahoo_icon_mark.png", "GTALK/gtalk.png",
                   "AIM/aim.png", "ICQ/icq.png"}
-
-
-def png(width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
 
 
 def size_of(name):
@@ -46,23 +31,21 @@ def size_of(name):
 
 
 def colour_of(name):
-    seed = _crc.crc32(name.encode())
+    seed = zlib.crc32(name.encode())
     return (64 + seed % 192, 64 + (seed >> 8) % 192, 64 + (seed >> 16) % 192)
 
 
 def picture(name):
     width, height = size_of(name)
     if name.endswith("splash.png"):
-        return png(width, height, lambda x, y: (20, int(40 + 100 * y / height), int(90 + 80 * y / height), 255))
-    red, green, blue = colour_of(name)
-    radius = min(width, height) / 2 - 1
-    cx, cy = width / 2 - 0.5, height / 2 - 0.5
-
-    def pixel(x, y):
-        inside = (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
-        return (red, green, blue, 255) if inside else (0, 0, 0, 0)
-
-    return png(width, height, pixel)
+        image = Image.new("RGBA", (width, height))
+        draw = ImageDraw.Draw(image)
+        for y in range(height):
+            draw.line([(0, y), (width, y)], fill=(20, int(40 + 100 * y / height), int(90 + 80 * y / height), 255))
+        return image
+    image = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    ImageDraw.Draw(image).ellipse([1, 1, width - 2, height - 2], fill=colour_of(name) + (255,))
+    return image
 
 
 def names(sources):
@@ -83,7 +66,7 @@ def main():
     for name in names(sys.argv[1]):
         target = out / name
         target.parent.mkdir(parents=True, exist_ok=True)
-        target.write_bytes(picture(name))
+        picture(name).save(target, "PNG")
     return 0
 
 

@@ -39,7 +39,8 @@ result ICL_Manager::CreateICL(void* lParam)
         if (IsFailed(created)) {
             return created;
         }
-        g_MUTEX = mutex.release();
+        ownMutex = std::move(mutex);
+        g_MUTEX = ownMutex.get();
     }
     if (lParam == nullptr) {
         return E_FAILURE;

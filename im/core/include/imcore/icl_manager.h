@@ -9,6 +9,7 @@
 
 #include "imstore/data_manager.h"
 #include "imstore/mgr_account.h"
+#include "kwd/runtime/mutex.h"
 #include "kwd/runtime/timer.h"
 
 class Yx_Adapter;
@@ -319,6 +320,7 @@ private:
     Entry_Account* CurrentAccount() const;
 
     std::unique_ptr<Kwd::Base::Runtime::Timer> m_pEventTimer;
+    std::unique_ptr<Kwd::Base::Runtime::Mutex> ownMutex;  // g_MUTEX when this controller made it
     bool terminateRequested = false;
     Kwd::Base::String savedTitle;  // the title a saved-conversation launch opens
 
