@@ -13,6 +13,7 @@ namespace {
 
 // The application's identity on the platform: configuration of the installation.
 constexpr const wchar_t* kAppId = L"d7ruv4n1mx";
+constexpr RequestId kInitFailedEvent = 0x494D1000;
 constexpr const wchar_t* kAppSecret = L"0F3A9C51D2E84B67A1C09E5F7B3D2A64";
 
 std::vector<String> Tokens(const String& parameter)
@@ -63,9 +64,10 @@ bool DruvanIM::OnAppInitializing(Kwd::App::AppRegistry&)
 
 bool DruvanIM::ApplicationInitialize()
 {
-    if (Kwd::Ui::Controls::Frame::GetInstance() == nullptr) {
-        auto* frame = new Kwd::Ui::Controls::Frame();
-        frame->Construct();
+    // The application's window, which holds the forms.
+    frame = std::make_unique<Kwd::Ui::Controls::Frame>();
+    if (IsFailed(frame->Construct())) {
+        frame.reset();
     }
     icl = std::make_unique<ICL_Manager>(gLauchType, gLauchSavedConvID, gLauchAccountID, gLauchBuddyID);
     imui = std::make_unique<IMUI_FormManager>();
@@ -93,11 +95,12 @@ bool DruvanIM::ApplicationTerminate()
     if (imui) {
         imui->DestroyUIManager();
     }
+    // The forms go with the frame, while the manager and the controller they call still live.
+    frame.reset();
     if (icl) {
         icl->DestroyICL(InitResult);
         icl.reset();
     }
-    // The forms go with the frame; the manager they call goes after the controller.
     if (::imui == imui.get()) {
         ::imui = nullptr;
     }
@@ -110,20 +113,30 @@ void DruvanIM::OnForeground()
     if (!InitResult) {
         if (!InitFailPopupFlag) {
             InitFailPopupFlag = true;
-            Kwd::Ui::Controls::MessageBox box;
-            int chosen = 0;
-            if (!IsFailed(box.Construct(String(),
-                                        IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_SERVICE_NOT_READY_TRY_LATER"),
-                                        Kwd::Ui::Controls::MSGBOX_STYLE_OK, 0))) {
-                box.ShowAndWait(chosen);
-            }
-            Terminate();
+            // Shown from the loop, once the application runs.
+            SendUserEvent(kInitFailedEvent, nullptr);
         }
         return;
     }
     if (!icl) {
         return;
     }
+    ResumeController();
+}
+
+void DruvanIM::ShowInitFailure()
+{
+    Kwd::Ui::Controls::MessageBox box;
+    int chosen = 0;
+    if (!IsFailed(box.Construct(String(), IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_SERVICE_NOT_READY_TRY_LATER"),
+                                Kwd::Ui::Controls::MSGBOX_STYLE_OK, 0))) {
+        box.ShowAndWait(chosen);
+    }
+    Terminate();
+}
+
+void DruvanIM::ResumeController()
+{
     if (icl->runnigMode == RUNNING_BACKGROUND) {
         icl->runnigMode = RUNNING_FOREGROUND;
         icl->RestartEventTimer();
@@ -155,7 +168,9 @@ void DruvanIM::OnBackground()
 
 void DruvanIM::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Collection::IList* args)
 {
-    if (imui && IMUI_FormManager::IsFormEvent(requestId)) {
+    if (requestId == kInitFailedEvent) {
+        ShowInitFailure();
+    } else if (imui && IMUI_FormManager::IsFormEvent(requestId)) {
         imui->DeliverFormEvent(requestId);
     }
     if (args != nullptr) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "kwd/base/collection/array_list.h"
+#include "imforms/account_list_form.h"
 #include "kwd/host/app_run.h"
 
 namespace im::test {
@@ -59,7 +60,7 @@ std::vector<std::string> ReadingOrder(std::vector<Kwd::Host::Screen::DrawnText> 
 void ImApp::SetUp()
 {
     ASSERT_TRUE(engine.running());
-    device = std::make_unique<ImDevice>(engine.profile() + "[sim]\nmcc=450\nmnc=5\n" + profileExtra);
+    device = std::make_unique<ImDevice>(engine.profile() + (sim ? "[sim]\nmcc=450\nmnc=5\n" : "") + profileExtra);
     std::filesystem::copy(DRUVAN_RES, device->host.HostPath("/Res"),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
@@ -88,7 +89,7 @@ void ImApp::Start(const std::string& launch)
         Kwd::Base::Collection::ArrayList args;
         Kwd::App::Application::Execute(TestDruvanIM::Create, &args, 1);
     });
-    ASSERT_TRUE(device->host.WaitFor([] { return Kwd::Host::IsAppRunning() || g_app == nullptr ? true : false; }));
+    ASSERT_TRUE(device->host.WaitFor([] { return g_app != nullptr && Kwd::Host::Screen::HasFrame(); }));
     app = g_app;
 }
 
@@ -96,7 +97,7 @@ bool ImApp::AppRunning() const { return Kwd::Host::IsAppRunning(); }
 
 bool ImApp::WaitForEnd()
 {
-    const bool ended = device->host.WaitFor([] { return !Kwd::Host::IsAppRunning(); });
+    const bool ended = WaitFor([] { return !Kwd::Host::IsAppRunning(); });
     if (ended && thread_.joinable()) {
         thread_.join();
     }
@@ -123,7 +124,19 @@ void ImApp::OnApp(const std::function<void()>& work)
 
 bool ImApp::WaitFor(const std::function<bool()>& condition)
 {
-    return device->host.WaitFor(condition, std::chrono::seconds(10));
+    // The controller works on its 50 ms tick of the platform clock: the clock moves on a tick
+    // at a time while the condition waits (the engine's answers come in real time).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (device->host.WaitFor(condition, std::chrono::milliseconds(20))) {
+            return true;
+        }
+        if (!Kwd::Host::IsAppRunning()) {
+            return condition();
+        }
+        device->host.Advance(ICL_Manager::kTickMs);
+    }
+    return condition();
 }
 
 void ImApp::Advance(long long ms)
@@ -145,7 +158,15 @@ bool ImApp::Shows(const std::string& text)
 
 bool ImApp::WaitForText(const std::string& text)
 {
-    return device->host.WaitFor([&] { return Shows(text); }, std::chrono::seconds(10));
+    if (WaitFor([&] { return Shows(text); })) {
+        return true;
+    }
+    std::string shown;
+    for (const std::string& t : Texts()) {
+        shown += "[" + t + "] ";
+    }
+    ADD_FAILURE() << "\"" << text << "\" not on screen; it shows " << shown;
+    return false;
 }
 
 std::unique_ptr<Kwd::Host::Screen::DrawnText> ImApp::Find(const std::string& text)
@@ -173,6 +194,16 @@ int ImApp::State()
         }
     });
     return state;
+}
+
+bool ImApp::Animating()
+{
+    bool running = false;
+    OnApp([&] {
+        auto* list = app && app->FormManager() ? dynamic_cast<IMUI_AccountList*>(app->FormManager()->pBaseForm) : nullptr;
+        running = list != nullptr && list->IsAnimating();
+    });
+    return running;
 }
 
 void ImApp::Answer(const std::string& cmd, json answers)

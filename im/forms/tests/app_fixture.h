@@ -45,6 +45,8 @@ protected:
     // Taps the middle of the first drawn text equal to `text`; false when none shows.
     bool TapText(const std::string& text);
     int State();
+    // Whether the account list's processing animation runs.
+    bool Animating();
 
     void Answer(const std::string& cmd, json answers);
     void SendEvent(const std::string& cmd, json data);
@@ -55,10 +57,16 @@ protected:
     FakeEngine engine;
     std::unique_ptr<ImDevice> device;
     DruvanIM* app = nullptr;  // the running application, on its thread
-    std::string profileExtra;
+    std::string profileExtra;  // set in a derived fixture's constructor
+    bool sim = true;
 
 private:
     std::thread thread_;
+};
+
+class ImAppWithoutSim : public ImApp {
+protected:
+    ImAppWithoutSim() { sim = false; }
 };
 
 // The text trace's texts in reading order (top to bottom, then left to right).

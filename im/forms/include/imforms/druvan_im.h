@@ -45,7 +45,10 @@ protected:
 
 private:
     void ParseLaunch(const String& parameter);
+    void ShowInitFailure();
+    void ResumeController();
 
+    std::unique_ptr<Kwd::Ui::Controls::Frame> frame;
     std::unique_ptr<ICL_Manager> icl;
     std::unique_ptr<IMUI_FormManager> imui;
     int gLauchType = LAUNCH_NORMAL;
