@@ -182,7 +182,11 @@ std::unique_ptr<Kwd::Host::Screen::DrawnText> ImApp::Find(const std::string& tex
 bool ImApp::TapText(const std::string& text)
 {
     std::unique_ptr<DrawnText> drawn = Find(text);
-    return drawn && device->host.Tap(drawn->x + drawn->width / 2, drawn->y + drawn->height / 2);
+    if (!drawn) {
+        ADD_FAILURE() << "no \"" << text << "\" to tap";
+        return false;
+    }
+    return device->host.Tap(drawn->x + drawn->width / 2, drawn->y + drawn->height / 2);
 }
 
 int ImApp::State()

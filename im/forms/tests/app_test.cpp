@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "imforms/buddy_list_form.h"
 #include "tools_common/run_command.h"
 
 namespace im::test {
@@ -87,6 +88,106 @@ TEST_F(ImAppWithoutSim, NoAccountAndNoSimShowsTheSimPopup)
     bool launched = false;
     OnApp([&] { launched = app->Controller()->gotoAppCtrl == GOTO_MYACCOUNT; });
     EXPECT_FALSE(launched) << "without a SIM the account application is not started";
+}
+
+TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
+{
+    // Two accounts: the first start opens none by itself (with one signed-in account it would).
+    AnswerAccounts({EngineAccount(1, "me", "me@x", "msn", 283, 0, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
+    RosterEntry amy = Entry("amy@x", "amy", 1);
+    amy.group = "Work";
+    RosterEntry bob = Entry("bob@x", "bob", 7);
+    bob.group = "Work";
+    RosterEntry cid = Entry("cid@x", "cid", 2);
+    cid.group = "Work";
+    AnswerRoster({amy, bob, cid});
+    Start();
+    ASSERT_TRUE(WaitForText("me@x"));
+    ASSERT_TRUE(WaitFor([&] { return !Animating(); }));
+    const std::size_t since = engine.eventCount();
+    ASSERT_TRUE(TapText("me@x"));
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+    const std::vector<std::string> chain = Requests(since);
+    ASSERT_GE(chain.size(), 2u);
+    EXPECT_EQ(chain[0], "IM.SetOperationMode");
+    EXPECT_EQ(chain[1], "IM.GetRoster");
+    ASSERT_TRUE(WaitForText("Work (2/3)")) << "online counts away and available, not offline";
+    const std::vector<std::string> texts = Texts();
+    // No conversation: the buddies tab, its members by nickname.
+    EXPECT_TRUE(Contains(texts, "amy"));
+    EXPECT_TRUE(Contains(texts, "bob")) << "offline buddies show while ShowOffline is 1";
+    EXPECT_LT(IndexOf(texts, "amy"), IndexOf(texts, "cid"));
+    EXPECT_TRUE(Contains(texts, "Buddies"));
+    EXPECT_TRUE(Contains(texts, "Chats")) << testing::PrintToString(texts);
+
+    // The settings file: five sections read back by configparser, each ShowOffline 1.
+    const std::string ini = device->host.HostPath("/Home/DruvanIM.ini");
+    const auto read = vorn::tools::run_command(
+        "/usr/bin/python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
+        "c.read(sys.argv[1]); print(' '.join(s+'='+c[s]['ShowOffline'] for s in c.sections()))\" " +
+        ini);
+    EXPECT_EQ(read.out,
+              "MSGTYPE_GTALK=1 MSGTYPE_MSN=1 MSGTYPE_YAHOO=1 MSGTYPE_AIM=1 MSGTYPE_ICQ=1\n");
+
+    // ShowOffline 0 for the network: the next rebuild leaves the offline buddy out.
+    ASSERT_EQ(vorn::tools::run_command(
+                  "/usr/bin/python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
+                  "c.read(sys.argv[1]); c['MSGTYPE_MSN']['ShowOffline']='0'; "
+                  "f=open(sys.argv[1],'w'); c.write(f, space_around_delimiters=False)\" " + ini)
+                  .exit_code,
+              0);
+    OnApp([&] { app->FormManager()->pBaseForm->OnUserEventReceivedN(EVENT_BUDDYLIST_TABREFRESH, nullptr); });
+    ASSERT_TRUE(WaitFor([&] { return !Shows("bob"); }));
+    EXPECT_TRUE(Shows("Work (2/3)")) << "the count still counts every member";
+    EXPECT_TRUE(Shows("amy"));
+}
+
+TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
+{
+    AnswerAccounts({EngineAccount(3, "me", "me@x", "msn", 283, 0, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
+    RosterEntry amy = Entry("amy@x", "amy", 1);
+    amy.group = "Work";
+    RosterEntry ben = Entry("B", "ben", 1);
+    ben.group = "Work";
+    AnswerRoster({amy, ben});
+    Start();
+    ASSERT_TRUE(WaitForText("me@x"));
+    ASSERT_TRUE(WaitFor([&] { return !Animating(); }));
+    // A message from a buddy whose chat is not on screen: a ticker "4::3::B" and the badge.
+    SendEvent("Event.IMNewMessage", NewMessage(3, "B", "hello"));
+    auto ticker = [&] {
+        for (const std::string& line : device->host.DeviceLog("notifications")) {
+            if (line.rfind("notify\t", 0) == 0 && line.find("\t4::3::B") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(ticker)) << testing::PrintToString(device->host.DeviceLog("notifications"));
+
+    ASSERT_TRUE(TapText("me@x"));
+    ASSERT_TRUE(WaitForText("Work (2/2)"));
+
+    // A buddy going offline: its row and the group's count change.
+    RosterEntry gone = Entry("amy@x", "amy", 7);
+    gone.group = "Work";
+    SendEvent("Event.IMRosterUpdated", RosterUpdate(3, {gone}));
+    ASSERT_TRUE(WaitForText("Work (1/2)"));
+
+    // A message in the buddy list: its sender's conversation shows on the conversations tab.
+    SendEvent("Event.IMNewMessage", NewMessage(3, "B", "hi there"));
+    ASSERT_TRUE(WaitFor([&] {
+        bool has = false;
+        OnApp([&] { has = app->Controller()->account_Manager->current_account->conversation_List->GetCount() == 1; });
+        return has;
+    }));
+    OnApp([&] {
+        auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+        ASSERT_NE(list, nullptr);
+        list->OnActionPerformed(*list, EVENT_BUDDYLIST_CONVERSATION);
+    });
+    ASSERT_TRUE(WaitForText("ben"));
+    EXPECT_TRUE(Shows("hi there"));
 }
 
 }  // namespace im::test
