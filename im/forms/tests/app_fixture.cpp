@@ -122,6 +122,23 @@ void ImApp::OnApp(const std::function<void()>& work)
     device->host.WaitFor([&] { return keep->done.load() || !Kwd::Host::IsAppRunning(); });
 }
 
+void ImApp::Post(const std::function<void()>& work)
+{
+    Kwd::App::Application* running = Kwd::App::Application::GetInstance();
+    if (running == nullptr) {
+        return;
+    }
+    auto* keep = new Work();
+    keep->run = work;
+    auto* args = new Kwd::Base::Collection::ArrayList();
+    args->Add(*keep);
+    posted_.emplace_back(keep);
+    if (IsFailed(running->SendUserEvent(kRunOnApp, args))) {
+        args->RemoveAll(false);
+        delete args;
+    }
+}
+
 bool ImApp::WaitFor(const std::function<bool()>& condition)
 {
     // The controller works on its 50 ms tick of the platform clock: the clock moves on a tick

@@ -29,6 +29,8 @@ protected:
     void Start(const std::string& launch = std::string());
     // Runs `work` on the app's UI thread between two of its events.
     void OnApp(const std::function<void()>& work);
+    // Queues `work` for the app's UI thread without waiting (work that opens a modal box).
+    void Post(const std::function<void()>& work);
     bool WaitFor(const std::function<bool()>& condition);
     // Moves the platform clock on, tick by tick, letting the app and the engine's answers run.
     void Advance(long long ms);
@@ -62,6 +64,7 @@ protected:
 
 private:
     std::thread thread_;
+    std::vector<std::unique_ptr<Kwd::Base::Object>> posted_;
 };
 
 class ImAppWithoutSim : public ImApp {

@@ -190,4 +190,45 @@ TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
     EXPECT_TRUE(Shows("hi there"));
 }
 
+TEST_F(ImApp, SignOutAsksFirstThenShowsItsScreenForOneSecond)
+{
+    AnswerAccounts({EngineAccount(3, "me", "me@x", "msn", 283, 1, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
+    AnswerRoster({Entry("amy@x", "amy", 1)});
+    Start();
+    ASSERT_TRUE(WaitForText("me@x"));
+    ASSERT_TRUE(WaitFor([&] { return !Animating(); }));
+    ASSERT_TRUE(TapText("me@x"));
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+    IMUI_BuddyList* list = nullptr;
+    OnApp([&] { list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm); });
+    ASSERT_NE(list, nullptr);
+    // No: nothing changes.
+    Post([&] { list->OnActionPerformed(*list, EVENT_SIGNOUT); });
+    ASSERT_TRUE(WaitForText("Sign out"));
+    EXPECT_TRUE(Shows("Sign out of Network M 'me'?"));
+    const std::size_t since = engine.eventCount();
+    ASSERT_TRUE(TapText("No"));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("No"); }));
+    EXPECT_EQ(State(), STATE_BUDDYLIST);
+    EXPECT_TRUE(Requests(since).empty());
+    // Yes: the engine is asked to go offline; its operation mode ends it.
+    Post([&] { list->OnActionPerformed(*list, EVENT_SIGNOUT); });
+    ASSERT_TRUE(WaitForText("Sign out of Network M 'me'?"));
+    ASSERT_TRUE(TapText("Yes"));
+    ASSERT_TRUE(WaitFor([&] { return !engine.wait({{"kind", "request"}, {"cmd", "IM.SetOperationMode"}}, 100, since).is_null(); }));
+    EXPECT_EQ(engine.wait({{"kind", "request"}, {"cmd", "IM.SetOperationMode"}}, 100, since)["data"], List({Short(3), Short(0)}));
+    SendEvent("Event.IMOperationMode", OperationMode(3, 0));
+    ASSERT_TRUE(WaitForText("Signout done"));
+    EXPECT_TRUE(Shows("me@x"));
+    // The screen stays its second on the clock, then the account list.
+    device->host.Advance(900);
+    EXPECT_EQ(State(), STATE_SIGNOUT);
+    device->host.Advance(150);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_ACCOUNTLIST; }));
+    ASSERT_TRUE(WaitForText("me@x"));
+    // Back from the account list ends the app.
+    ASSERT_TRUE(device->host.Key(Kwd::Ui::KEY_BACK));
+    EXPECT_TRUE(WaitForEnd());
+}
+
 }  // namespace im::test
