@@ -43,11 +43,11 @@ String NowText()
 String ICL_Manager::ReasonText(int reason, const char* otherText) const
 {
     switch (reason) {
-    case 1: return Text("IDS_IM_POP_CHECK_THE_PUSH_SYNC_OPTION");
-    case 2: return Text("IDS_IM_POP_CHECK_THE_ROAMING_OPTION");
-    case 3: return Text("IDS_IM_POP_CHECK_THE_BATTERY");
-    case 4: return Text("IDS_IM_POP_CHECK_THE_PEAK_TIME_OPTIONS");
-    default: return Text(otherText);
+        case 1: return Text("IDS_IM_POP_CHECK_THE_PUSH_SYNC_OPTION");
+        case 2: return Text("IDS_IM_POP_CHECK_THE_ROAMING_OPTION");
+        case 3: return Text("IDS_IM_POP_CHECK_THE_BATTERY");
+        case 4: return Text("IDS_IM_POP_CHECK_THE_PEAK_TIME_OPTIONS");
+        default: return Text(otherText);
     }
 }
 
@@ -62,11 +62,11 @@ void ICL_Manager::OnAccountsArrived()
         return;
     }
     switch (gLauchType) {
-    case LAUNCH_TICKER_EXTERNAL:
-    case LAUNCH_MESSENGER:
-    case LAUNCH_INVITE_MESSAGE: OnLaunchAccountArrived(); return;
-    case LAUNCH_ULOG: OnSavedConversationLaunch(); return;
-    default: im_state_change(current_state, STATE_ACCOUNTLIST, 0, nullptr); return;
+        case LAUNCH_TICKER_EXTERNAL:
+        case LAUNCH_MESSENGER:
+        case LAUNCH_INVITE_MESSAGE: OnLaunchAccountArrived(); return;
+        case LAUNCH_ULOG: OnSavedConversationLaunch(); return;
+        default: im_state_change(current_state, STATE_ACCOUNTLIST, 0, nullptr); return;
     }
 }
 
@@ -144,30 +144,30 @@ void ICL_Manager::OnBuddyListArrived()
     yx->imYx_requestGetPresence(account->GetAccountID());
     const bool adapterOnIt = yx->imYx_getCurrentAccountID() == account->GetAccountID();
     switch (gLauchType) {
-    case LAUNCH_NORMAL:
-    case LAUNCH_MESSENGER:
-        if (!adapterOnIt) {
-            return;
-        }
-        gLauchType = LAUNCH_NORMAL;
-        account->RemoveLineupBuddy();
-        account->SetLineupBuddy(lineup_type);
-        im_state_change(current_state, STATE_BUDDYLIST, 0, nullptr);
-        if (account->GetPresetStatus() != YX_OPEARTION_MODE_ONLINE &&
-            yx->imYx_processSetOperationMode(account->GetAccountID(), YX_OPEARTION_MODE_ONLINE) == -1) {
-            icl_druvanRequestFailPopup();
-        }
-        return;
-    case LAUNCH_TICKER_EXTERNAL:
-    case LAUNCH_TICKER_INTERNAL:
-        if (adapterOnIt) {
+        case LAUNCH_NORMAL:
+        case LAUNCH_MESSENGER:
+            if (!adapterOnIt) {
+                return;
+            }
+            gLauchType = LAUNCH_NORMAL;
             account->RemoveLineupBuddy();
             account->SetLineupBuddy(lineup_type);
-        }
-        CloseProgress();
-        OpenLaunchChat(account);
-        return;
-    default: return;
+            im_state_change(current_state, STATE_BUDDYLIST, 0, nullptr);
+            if (account->GetPresetStatus() != YX_OPEARTION_MODE_ONLINE &&
+                yx->imYx_processSetOperationMode(account->GetAccountID(), YX_OPEARTION_MODE_ONLINE) == -1) {
+                icl_druvanRequestFailPopup();
+            }
+            return;
+        case LAUNCH_TICKER_EXTERNAL:
+        case LAUNCH_TICKER_INTERNAL:
+            if (adapterOnIt) {
+                account->RemoveLineupBuddy();
+                account->SetLineupBuddy(lineup_type);
+            }
+            CloseProgress();
+            OpenLaunchChat(account);
+            return;
+        default: return;
     }
 }
 

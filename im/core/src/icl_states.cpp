@@ -147,20 +147,17 @@ void ICL_Manager::EnterStartup(int wParam)
     googleMailUsed = yx->imYx_isGoogleMail();
     yx->imYx_receiveGetServiceList();
     switch (gLauchType) {
-    case LAUNCH_TICKER_EXTERNAL:
-    case LAUNCH_ULOG:
-    case LAUNCH_MESSENGER:
-    case LAUNCH_INVITE_MESSAGE:
-        ShowForm(0, nullptr);
-        if (imui != nullptr) {
-            imui->im_popup_progress(String(), Text("IDS_IM_HEADER_LAUNCHING_ING"));
-        }
-        break;
-    case LAUNCH_NORMAL:
-        im_state_change(STATE_STARTUP, STATE_ACCOUNTLIST, 0, nullptr);
-        break;
-    default:
-        break;
+        case LAUNCH_TICKER_EXTERNAL:
+        case LAUNCH_ULOG:
+        case LAUNCH_MESSENGER:
+        case LAUNCH_INVITE_MESSAGE:
+            ShowForm(0, nullptr);
+            if (imui != nullptr) {
+                imui->im_popup_progress(String(), Text("IDS_IM_HEADER_LAUNCHING_ING"));
+            }
+            break;
+        case LAUNCH_NORMAL: im_state_change(STATE_STARTUP, STATE_ACCOUNTLIST, 0, nullptr); break;
+        default: break;
     }
     if (yx->imYx_processGetAccount() == -1) {
         if (imui != nullptr) {
@@ -179,81 +176,63 @@ void ICL_Manager::im_state_change(int cur_state, int next_state, int wParam, voi
     Entry_Account* account = CurrentAccount();
     const int network = account ? account->GetISP() : MSGTYPE_NONE;
     switch (next_state) {
-    case STATE_STARTUP:
-        EnterStartup(wParam);
-        return;
-    case STATE_ACCOUNTLIST:
-        ShowForm(-1, account_Manager.get());
-        return;
-    case STATE_BUDDYLIST:
-        savedConversationList.RemoveAll(true);
-        savedConversationView.RemoveAll(true);
-        QuickTextList.RemoveAll(true);
-        ShowForm(0, account);
-        return;
-    case STATE_SEARCHLIST:
-        if (account != nullptr) {
-            GlobalLock lock;
-            account->CreateSearchList(String(), imui ? imui->nViewby : 1);
-        }
-        ShowForm(0, account);
-        return;
-    case STATE_CHANGINGMYSTATUS:
-        if (account != nullptr) {
-            account_Manager->current_account_index = account_Manager->GetAccountIndex(account->GetAccountID());
-        }
-        account_Manager->CreateTempAccount();
-        account_Manager->MoveCurrentToTempAccount();
-        ShowForm(0, account_Manager->temp_account);
-        return;
-    case STATE_ADDBUDDY:
-    case STATE_ADDBLOCKBUDDY:
-        account_Manager->CreateTempBuddy();
-        ShowForm(network, account_Manager->temp_buddy);
-        return;
-    case STATE_SAVEDCONVERSATIONLIST:
-        ShowForm(LoadSavedConversations(wParam), &savedConversationList);
-        return;
-    case STATE_SAVEDCONVERSATIONPROTECTION:
-        LoadSavedConversations(wParam);
-        ShowForm(0, &savedConversationList);
-        return;
-    case STATE_DELETECONVERSATION:
-        ShowForm(LoadSavedConversations(0), &savedConversationList);
-        return;
-    case STATE_SAVEDCONVERSATIONVIEW:
-        savedConversationView.RemoveAll(true);
-        if (account != nullptr && dm && lParam != nullptr) {
-            dm->GetSaveConversationView(network, account->GetUserID(), *static_cast<String*>(lParam),
-                                        &savedConversationView);
-        }
-        ShowForm(wParam, &savedConversationView);
-        return;
-    case STATE_SETTING:
-        ShowForm(0, account);
-        return;
-    case STATE_QUICKTEXT:
-        QuickTextString = lParam ? *static_cast<String*>(lParam) : String();
-        iQuickTextCursorPosition = wParam;
-        LoadQuickTexts();
-        ShowForm(QuickTextList.GetCount(), &QuickTextList);
-        return;
-    case STATE_QUICKTEXTADD:
-        ShowForm(0, nullptr);
-        return;
-    case STATE_QUICKTEXT_DELETE:
-        LoadQuickTexts();
-        ShowForm(QuickTextList.GetCount(), &QuickTextList);
-        return;
-    case STATE_BLOCKLIST:
-        ShowForm(network, account);
-        return;
-    case STATE_DETAILVIEW:
-        ShowForm(network, lParam);
-        return;
-    default:
-        ShowForm(wParam, lParam);
-        return;
+        case STATE_STARTUP: EnterStartup(wParam); return;
+        case STATE_ACCOUNTLIST: ShowForm(-1, account_Manager.get()); return;
+        case STATE_BUDDYLIST:
+            savedConversationList.RemoveAll(true);
+            savedConversationView.RemoveAll(true);
+            QuickTextList.RemoveAll(true);
+            ShowForm(0, account);
+            return;
+        case STATE_SEARCHLIST:
+            if (account != nullptr) {
+                GlobalLock lock;
+                account->CreateSearchList(String(), imui ? imui->nViewby : 1);
+            }
+            ShowForm(0, account);
+            return;
+        case STATE_CHANGINGMYSTATUS:
+            if (account != nullptr) {
+                account_Manager->current_account_index = account_Manager->GetAccountIndex(account->GetAccountID());
+            }
+            account_Manager->CreateTempAccount();
+            account_Manager->MoveCurrentToTempAccount();
+            ShowForm(0, account_Manager->temp_account);
+            return;
+        case STATE_ADDBUDDY:
+        case STATE_ADDBLOCKBUDDY:
+            account_Manager->CreateTempBuddy();
+            ShowForm(network, account_Manager->temp_buddy);
+            return;
+        case STATE_SAVEDCONVERSATIONLIST: ShowForm(LoadSavedConversations(wParam), &savedConversationList); return;
+        case STATE_SAVEDCONVERSATIONPROTECTION:
+            LoadSavedConversations(wParam);
+            ShowForm(0, &savedConversationList);
+            return;
+        case STATE_DELETECONVERSATION: ShowForm(LoadSavedConversations(0), &savedConversationList); return;
+        case STATE_SAVEDCONVERSATIONVIEW:
+            savedConversationView.RemoveAll(true);
+            if (account != nullptr && dm && lParam != nullptr) {
+                dm->GetSaveConversationView(network, account->GetUserID(), *static_cast<String*>(lParam),
+                                            &savedConversationView);
+            }
+            ShowForm(wParam, &savedConversationView);
+            return;
+        case STATE_SETTING: ShowForm(0, account); return;
+        case STATE_QUICKTEXT:
+            QuickTextString = lParam ? *static_cast<String*>(lParam) : String();
+            iQuickTextCursorPosition = wParam;
+            LoadQuickTexts();
+            ShowForm(QuickTextList.GetCount(), &QuickTextList);
+            return;
+        case STATE_QUICKTEXTADD: ShowForm(0, nullptr); return;
+        case STATE_QUICKTEXT_DELETE:
+            LoadQuickTexts();
+            ShowForm(QuickTextList.GetCount(), &QuickTextList);
+            return;
+        case STATE_BLOCKLIST: ShowForm(network, account); return;
+        case STATE_DETAILVIEW: ShowForm(network, lParam); return;
+        default: ShowForm(wParam, lParam); return;
     }
 }
 
@@ -269,70 +248,56 @@ void ICL_Manager::im_state_prev()
     Entry_Account* account = CurrentAccount();
     const int network = account ? account->GetISP() : MSGTYPE_NONE;
     switch (current_state) {
-    case STATE_STARTUP:
-        Terminate();
-        return;
-    case STATE_ACCOUNTLIST:
-        icl_process_SetUnreadMessageCount(false);
-        account_Manager->current_account = nullptr;
-        ShowForm(account_Manager->GetAccountCount(), account_Manager.get());
-        return;
-    case STATE_BUDDYLIST:
-        if (prev == STATE_ADDBUDDY) {
-            ShowForm(1, account);
+        case STATE_STARTUP: Terminate(); return;
+        case STATE_ACCOUNTLIST:
+            icl_process_SetUnreadMessageCount(false);
+            account_Manager->current_account = nullptr;
+            ShowForm(account_Manager->GetAccountCount(), account_Manager.get());
             return;
-        }
-        savedConversationList.RemoveAll(true);
-        savedConversationView.RemoveAll(true);
-        QuickTextList.RemoveAll(true);
-        if (account != nullptr) {
-            account->SetChatBuddyID(String());
-        }
-        ShowForm(0, account);
-        return;
-    case STATE_SEARCHLIST:
-        if (account != nullptr) {
-            account->SetChatBuddyID(String());
-        }
-        current_state = statePop();
-        ShowForm(0, account);
-        return;
-    case STATE_CHANGINGMYSTATUS:
-    case STATE_ADDBUDDY:
-    case STATE_QUICKTEXTADD:
-    case STATE_ADDBLOCKBUDDY:
-        im_state_prev();
-        return;
-    case STATE_CHATSCREEN:
-        if (prev == STATE_QUICKTEXT) {
-            ShowForm(TYPE_ENTERFROM_QUICKTEXT, QuickTextString.IsEmpty() ? nullptr : &QuickTextString);
-        } else {
-            ShowForm(TYPE_ENTERFROM_NONE, nullptr);
-        }
-        return;
-    case STATE_SAVEDCONVERSATIONLIST:
-    case STATE_SAVEDCONVERSATIONPROTECTION:
-    case STATE_DELETECONVERSATION:
-        ShowForm(LoadSavedConversations(0), &savedConversationList);
-        return;
-    case STATE_SAVEDCONVERSATIONVIEW:
-        ShowForm(0, &savedConversationView);
-        return;
-    case STATE_SETTING:
-    case STATE_MYPROFILE:
-        ShowForm(0, account);
-        return;
-    case STATE_QUICKTEXT:
-    case STATE_QUICKTEXT_DELETE:
-        LoadQuickTexts();
-        ShowForm(QuickTextList.GetCount(), &QuickTextList);
-        return;
-    case STATE_BLOCKLIST:
-        ShowForm(network, account);
-        return;
-    default:
-        ShowForm(0, nullptr);
-        return;
+        case STATE_BUDDYLIST:
+            if (prev == STATE_ADDBUDDY) {
+                ShowForm(1, account);
+                return;
+            }
+            savedConversationList.RemoveAll(true);
+            savedConversationView.RemoveAll(true);
+            QuickTextList.RemoveAll(true);
+            if (account != nullptr) {
+                account->SetChatBuddyID(String());
+            }
+            ShowForm(0, account);
+            return;
+        case STATE_SEARCHLIST:
+            if (account != nullptr) {
+                account->SetChatBuddyID(String());
+            }
+            current_state = statePop();
+            ShowForm(0, account);
+            return;
+        case STATE_CHANGINGMYSTATUS:
+        case STATE_ADDBUDDY:
+        case STATE_QUICKTEXTADD:
+        case STATE_ADDBLOCKBUDDY: im_state_prev(); return;
+        case STATE_CHATSCREEN:
+            if (prev == STATE_QUICKTEXT) {
+                ShowForm(TYPE_ENTERFROM_QUICKTEXT, QuickTextString.IsEmpty() ? nullptr : &QuickTextString);
+            } else {
+                ShowForm(TYPE_ENTERFROM_NONE, nullptr);
+            }
+            return;
+        case STATE_SAVEDCONVERSATIONLIST:
+        case STATE_SAVEDCONVERSATIONPROTECTION:
+        case STATE_DELETECONVERSATION: ShowForm(LoadSavedConversations(0), &savedConversationList); return;
+        case STATE_SAVEDCONVERSATIONVIEW: ShowForm(0, &savedConversationView); return;
+        case STATE_SETTING:
+        case STATE_MYPROFILE: ShowForm(0, account); return;
+        case STATE_QUICKTEXT:
+        case STATE_QUICKTEXT_DELETE:
+            LoadQuickTexts();
+            ShowForm(QuickTextList.GetCount(), &QuickTextList);
+            return;
+        case STATE_BLOCKLIST: ShowForm(network, account); return;
+        default: ShowForm(0, nullptr); return;
     }
 }
 

@@ -99,119 +99,119 @@ void ICL_Manager::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 void ICL_Manager::HandleEvent(const EventPacket& event)
 {
     switch (event.GetEventID()) {
-    case kEventRequestFailed: OnFailure(event); return;
-    case YxPROCESS_GETACCOUNT: OnAccountsArrived(); return;
-    case YxPROCESS_SIGNIN:
-    case YxPROCESS_GETBUDDYLIST: OnBuddyListArrived(); return;
-    case YxPROCESS_SIGNOUT: OnSignedOut(); return;
-    case YxPROCESS_SENDMESSAGE: SendComplate(event.GetwParam()); return;
-    case YxPROCESS_REMOVEBUDDY:
-        CloseProgress();
-        if (current_state == STATE_BUDDYLIST) {
-            curEdit_Buddy = nullptr;
-            SendFormEvent(EVENT_BUDDYLIST_TABREFRESH);
-        } else if (current_state == STATE_CHATSCREEN) {
-            if (Entry_Account* account = CurrentAccount(); account && imui) {
-                if (Entry_Buddy* buddy = account->GetBuddy(imui->ActionBuddyID)) {
-                    buddy->SetDelTargetFlag(true);
+        case kEventRequestFailed: OnFailure(event); return;
+        case YxPROCESS_GETACCOUNT: OnAccountsArrived(); return;
+        case YxPROCESS_SIGNIN:
+        case YxPROCESS_GETBUDDYLIST: OnBuddyListArrived(); return;
+        case YxPROCESS_SIGNOUT: OnSignedOut(); return;
+        case YxPROCESS_SENDMESSAGE: SendComplate(event.GetwParam()); return;
+        case YxPROCESS_REMOVEBUDDY:
+            CloseProgress();
+            if (current_state == STATE_BUDDYLIST) {
+                curEdit_Buddy = nullptr;
+                SendFormEvent(EVENT_BUDDYLIST_TABREFRESH);
+            } else if (current_state == STATE_CHATSCREEN) {
+                if (Entry_Account* account = CurrentAccount(); account && imui) {
+                    if (Entry_Buddy* buddy = account->GetBuddy(imui->ActionBuddyID)) {
+                        buddy->SetDelTargetFlag(true);
+                    }
                 }
+                curEdit_Buddy = nullptr;
             }
-            curEdit_Buddy = nullptr;
-        }
-        return;
-    case YxPROCESS_RENAMEBUDDY:
-        account_Manager->RemoveTempBuddy();
-        if (Entry_Account* account = CurrentAccount()) {
-            account->RemoveLineupBuddy();
-            account->SetLineupBuddy(lineup_type);
-        }
-        im_state_prev();
-        return;
-    case YxPROCESS_ACCEPTBUDDY:
-    case YxPROCESS_DECLINEBUDDY:
-        CloseProgress();
-        if (Entry_Account* account = CurrentAccount(); account && imui) {
-            account->RemoveInviteBuddyList(imui->ActionBuddyID);
-        }
-        if (current_state == STATE_BUDDYLIST) {
-            curEdit_Buddy = nullptr;
-            SendFormEvent(event.GetEventID() == YxPROCESS_ACCEPTBUDDY ? EVENT_BUDDYLIST_INVITE_BUDDY_UPDATE
-                                                                       : EVENT_BUDDYLIST_DECLINE_BUDDY_UPDATE);
-        }
-        return;
-    case YxPROCESS_IMOPERATIONREDRAW:
-    case YxPROCESS_GETPRESENCE:
-        if (current_state == STATE_BUDDYLIST || current_state == STATE_CHATSCREEN) {
-            SendFormEvent(EVENT_TITLE_STATUS_UPDATE);
-        } else if (current_state == STATE_ACCOUNTLIST) {
-            SendFormEvent(EVENT_ACCOUNTLIST_REFRESH);
-        }
-        return;
-    case YxPROCESS_NETWORKENABLE:
-        if (current_state != STATE_STARTUP && current_state != STATE_ACCOUNTLIST) {
+            return;
+        case YxPROCESS_RENAMEBUDDY:
+            account_Manager->RemoveTempBuddy();
+            if (Entry_Account* account = CurrentAccount()) {
+                account->RemoveLineupBuddy();
+                account->SetLineupBuddy(lineup_type);
+            }
+            im_state_prev();
+            return;
+        case YxPROCESS_ACCEPTBUDDY:
+        case YxPROCESS_DECLINEBUDDY:
+            CloseProgress();
+            if (Entry_Account* account = CurrentAccount(); account && imui) {
+                account->RemoveInviteBuddyList(imui->ActionBuddyID);
+            }
+            if (current_state == STATE_BUDDYLIST) {
+                curEdit_Buddy = nullptr;
+                SendFormEvent(event.GetEventID() == YxPROCESS_ACCEPTBUDDY ? EVENT_BUDDYLIST_INVITE_BUDDY_UPDATE
+                                                                          : EVENT_BUDDYLIST_DECLINE_BUDDY_UPDATE);
+            }
+            return;
+        case YxPROCESS_IMOPERATIONREDRAW:
+        case YxPROCESS_GETPRESENCE:
             if (current_state == STATE_BUDDYLIST || current_state == STATE_CHATSCREEN) {
                 SendFormEvent(EVENT_TITLE_STATUS_UPDATE);
+            } else if (current_state == STATE_ACCOUNTLIST) {
+                SendFormEvent(EVENT_ACCOUNTLIST_REFRESH);
             }
+            return;
+        case YxPROCESS_NETWORKENABLE:
+            if (current_state != STATE_STARTUP && current_state != STATE_ACCOUNTLIST) {
+                if (current_state == STATE_BUDDYLIST || current_state == STATE_CHATSCREEN) {
+                    SendFormEvent(EVENT_TITLE_STATUS_UPDATE);
+                }
+                if (imui != nullptr) {
+                    imui->CreateNetworkMsgPopup(Text("IDS_IM_POP_CONNECTED_TO_SERVER"),
+                                                Text("IDS_IM_POP_NETWORK_RECONNECTED"));
+                }
+            }
+            return;
+        case YxPROCESS_NETWORKDISABLE: OnNetworkGone(); return;
+        case YxPROCESS_PROV_NETWORKDISABLE:
+            CloseProgress();
             if (imui != nullptr) {
-                imui->CreateNetworkMsgPopup(Text("IDS_IM_POP_CONNECTED_TO_SERVER"),
-                                            Text("IDS_IM_POP_NETWORK_RECONNECTED"));
+                Entry_Account* account = CurrentAccount();
+                imui->CreateNetworkMsgPopup(
+                    Text("IDS_IM_POP_SERVER_DISCONNECTED"),
+                    ReasonText(account ? account->GetNetDisableReason() : 0, "IDS_IM_POP_SERVER_DISCONNECTED"));
             }
-        }
-        return;
-    case YxPROCESS_NETWORKDISABLE: OnNetworkGone(); return;
-    case YxPROCESS_PROV_NETWORKDISABLE:
-        CloseProgress();
-        if (imui != nullptr) {
-            Entry_Account* account = CurrentAccount();
-            imui->CreateNetworkMsgPopup(Text("IDS_IM_POP_SERVER_DISCONNECTED"),
-                                        ReasonText(account ? account->GetNetDisableReason() : 0,
-                                                   "IDS_IM_POP_SERVER_DISCONNECTED"));
-        }
-        return;
-    case YxPROCESS_DRUVANERROR:
-        if (current_state == STATE_CHATSCREEN) {
-            ResetChatBuddyUnread();
-        }
-        if (imui != nullptr) {
-            imui->DeleteNetworkMsgPopup();
-        }
-        MessageBox(Text("IDS_IM_POP_INTERNAL_ERROR"), "IDS_IM_POP_SYSTEM_ERROR_OCCURRED_SIGNED_OUT", IM_MSGBOX_OK);
-        BackToAccountList(current_state == STATE_STARTUP);
-        return;
-    case YxPROCESS_OVERTAKENEVT:
-        caOvertaken = true;
-        if (Entry_Account* account = CurrentAccount()) {
-            account->SetunreadMessageCount(0);
+            return;
+        case YxPROCESS_DRUVANERROR:
+            if (current_state == STATE_CHATSCREEN) {
+                ResetChatBuddyUnread();
+            }
             if (imui != nullptr) {
                 imui->DeleteNetworkMsgPopup();
             }
-            MessageBox(String(), "IDS_IM_POP_ACCOUNT_SIGNED_IN_FROM_OTHER_DEVICE_SIGNED_OUT", IM_MSGBOX_OK);
+            MessageBox(Text("IDS_IM_POP_INTERNAL_ERROR"), "IDS_IM_POP_SYSTEM_ERROR_OCCURRED_SIGNED_OUT", IM_MSGBOX_OK);
             BackToAccountList(current_state == STATE_STARTUP);
-        }
-        return;
-    case YxPROCESS_INTERNALERROR:
-        if (current_state == STATE_CHATSCREEN) {
-            if (CurrentAccount() == nullptr) {
-                return;
+            return;
+        case YxPROCESS_OVERTAKENEVT:
+            caOvertaken = true;
+            if (Entry_Account* account = CurrentAccount()) {
+                account->SetunreadMessageCount(0);
+                if (imui != nullptr) {
+                    imui->DeleteNetworkMsgPopup();
+                }
+                MessageBox(String(), "IDS_IM_POP_ACCOUNT_SIGNED_IN_FROM_OTHER_DEVICE_SIGNED_OUT", IM_MSGBOX_OK);
+                BackToAccountList(current_state == STATE_STARTUP);
             }
-            ResetChatBuddyUnread();
-        }
-        MessageBox(String(), "IDS_IM_POP_INTERNAL_ERROR_PRESS_OK_TO_EXIT_APPLICATION", IM_MSGBOX_OK);
-        Terminate();
-        return;
-    case YxPROCESS_DATAWIPE: Terminate(); return;
-    case YxPROCESS_REMOVEACCOUNT: OnAccountRemoved(); return;
-    case YxPROCESS_ADDACCOUNT_FROM_EVENT:
-        if (current_state == STATE_ACCOUNTLIST && imui != nullptr) {
-            imui->AccountListAnimation(-1);
-        }
-        if (yx->imYx_processGetAccount() == -1) {
-            icl_druvanRequestFailPopup();
-        }
-        return;
-    case Yx::ADAPTER::YX_API_EVENT_IMNEWMESSAGE: OnNewMessage(); return;
-    case Yx::ADAPTER::YX_API_EVENT_IMROSTERUPDATED: OnRosterUpdated(); return;
-    default: return;
+            return;
+        case YxPROCESS_INTERNALERROR:
+            if (current_state == STATE_CHATSCREEN) {
+                if (CurrentAccount() == nullptr) {
+                    return;
+                }
+                ResetChatBuddyUnread();
+            }
+            MessageBox(String(), "IDS_IM_POP_INTERNAL_ERROR_PRESS_OK_TO_EXIT_APPLICATION", IM_MSGBOX_OK);
+            Terminate();
+            return;
+        case YxPROCESS_DATAWIPE: Terminate(); return;
+        case YxPROCESS_REMOVEACCOUNT: OnAccountRemoved(); return;
+        case YxPROCESS_ADDACCOUNT_FROM_EVENT:
+            if (current_state == STATE_ACCOUNTLIST && imui != nullptr) {
+                imui->AccountListAnimation(-1);
+            }
+            if (yx->imYx_processGetAccount() == -1) {
+                icl_druvanRequestFailPopup();
+            }
+            return;
+        case Yx::ADAPTER::YX_API_EVENT_IMNEWMESSAGE: OnNewMessage(); return;
+        case Yx::ADAPTER::YX_API_EVENT_IMROSTERUPDATED: OnRosterUpdated(); return;
+        default: return;
     }
 }
 
@@ -327,32 +327,32 @@ void ICL_Manager::OnRosterUpdated()
 {
     Entry_Account* account = CurrentAccount();
     switch (current_state) {
-    case STATE_BUDDYLIST:
-    case STATE_SEARCHLIST:
-        if (current_state == STATE_BUDDYLIST && account != nullptr && account->invite_List->GetCount() > 0) {
-            SendFormEvent(EVENT_BUDDYLIST_TABREFRESH);
-            std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
-        }
-        SendFormEvent(EVENT_BUDDYLIST_ROSTERUPDATED_UPDATE);
-        return;
-    case STATE_BLOCKLIST: SendFormEvent(EVENT_BUDDYLIST_OPTION_EXPIRED_UPDATE); return;
-    case STATE_ACCOUNTLIST:
-        if (yx->imYx_getprocessStatus() == YxPROCESS_NONE) {
-            SendFormEvent(EVENT_ACCOUNTLIST_REFRESH);
-        }
-        return;
-    case STATE_CHATSCREEN:
-        if (account != nullptr && !chgStatBuddyID.IsEmpty()) {
-            Entry_Buddy* chat = account->GetBuddy(account->GetChatBuddyID());
-            Entry_Buddy* changed = account->GetBuddy(chgStatBuddyID);
-            if (chat != nullptr && changed != nullptr) {
-                if (chat->GetBuddyID() == changed->GetBuddyID()) {
-                    DrawUndisplayedLines(chat);
-                }
-                chgStatBuddyID = String();
+        case STATE_BUDDYLIST:
+        case STATE_SEARCHLIST:
+            if (current_state == STATE_BUDDYLIST && account != nullptr && account->invite_List->GetCount() > 0) {
+                SendFormEvent(EVENT_BUDDYLIST_TABREFRESH);
+                std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
             }
-        }
-        return;
-    default: return;
+            SendFormEvent(EVENT_BUDDYLIST_ROSTERUPDATED_UPDATE);
+            return;
+        case STATE_BLOCKLIST: SendFormEvent(EVENT_BUDDYLIST_OPTION_EXPIRED_UPDATE); return;
+        case STATE_ACCOUNTLIST:
+            if (yx->imYx_getprocessStatus() == YxPROCESS_NONE) {
+                SendFormEvent(EVENT_ACCOUNTLIST_REFRESH);
+            }
+            return;
+        case STATE_CHATSCREEN:
+            if (account != nullptr && !chgStatBuddyID.IsEmpty()) {
+                Entry_Buddy* chat = account->GetBuddy(account->GetChatBuddyID());
+                Entry_Buddy* changed = account->GetBuddy(chgStatBuddyID);
+                if (chat != nullptr && changed != nullptr) {
+                    if (chat->GetBuddyID() == changed->GetBuddyID()) {
+                        DrawUndisplayedLines(chat);
+                    }
+                    chgStatBuddyID = String();
+                }
+            }
+            return;
+        default: return;
     }
 }

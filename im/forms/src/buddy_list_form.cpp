@@ -191,10 +191,10 @@ bool IMUI_BuddyList::IsBuddyStatusOnline(const Entry_Buddy* pEB, int nISP)
 {
     const int s = pEB->GetStatus();
     switch (nISP) {
-    case MSGTYPE_MSN:
-    case MSGTYPE_YAHOO: return (s >= 1 && s <= 5) || s == 8 || s == 9;
-    case MSGTYPE_GTALK: return (s >= 1 && s <= 5) || s == 8;
-    default: return false;
+        case MSGTYPE_MSN:
+        case MSGTYPE_YAHOO: return (s >= 1 && s <= 5) || s == 8 || s == 9;
+        case MSGTYPE_GTALK: return (s >= 1 && s <= 5) || s == 8;
+        default: return false;
     }
 }
 
@@ -316,9 +316,10 @@ CustomItem* IMUI_BuddyList::BuddyRow(Entry_Buddy* buddy, int width, bool nameAsB
         item->AddElement(Rectangle(148, 13, nameWidth, kNameSize), 3, buddy->GetUserNickName(), kNameSize, kWhite,
                          kWhite, kWhite);
     }
-    String status = buddy->GetInviteTo()          ? Text("IDS_IM_BODY_INVITED")
-                    : !buddy->GetStatusText().IsEmpty() ? buddy->GetStatusText()
-                                                    : GetDefaultStatusText(pEntryAccount->GetISP(), buddy->GetStatus());
+    String status = buddy->GetInviteTo() ? Text("IDS_IM_BODY_INVITED")
+                    : !buddy->GetStatusText().IsEmpty()
+                        ? buddy->GetStatusText()
+                        : GetDefaultStatusText(pEntryAccount->GetISP(), buddy->GetStatus());
     const int bubble = (Landscape() ? 640 : 320) - (buddy->GetInChat() ? 44 : 0);
     item->AddElement(Rectangle(148, 54, bubble - 36, 32), 4, status, 30, kGrey, kWhite, kGrey);
     return item;
@@ -490,7 +491,8 @@ void IMUI_BuddyList::OnListViewItemStateChanged(ListView&, int index, int, ListI
         return;
     }
     const std::vector<Entry_Buddy*> results = ShownSearchResults();
-    if (index >= 0 && index < static_cast<int>(results.size()) && !results[static_cast<std::size_t>(index)]->GetBlock()) {
+    if (index >= 0 && index < static_cast<int>(results.size()) &&
+        !results[static_cast<std::size_t>(index)]->GetBlock()) {
         StartChat(results[static_cast<std::size_t>(index)]);
     }
 }
@@ -515,25 +517,27 @@ void IMUI_BuddyList::RebuildFor(int tab)
 void IMUI_BuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 {
     switch (actionId) {
-    case EVENT_BUDDYLIST_CONVERSATION:
-    case EVENT_BUDDYLIST_BUDDIES: {
-        const int tab = actionId == EVENT_BUDDYLIST_CONVERSATION ? BUDDYLIST_TAB_CONVERSATION : BUDDYLIST_TAB_BUUDDIES;
-        if (nTabMode != tab) {
-            RebuildFor(tab);
-            ReDraw();
+        case EVENT_BUDDYLIST_CONVERSATION:
+        case EVENT_BUDDYLIST_BUDDIES: {
+            const int tab =
+                actionId == EVENT_BUDDYLIST_CONVERSATION ? BUDDYLIST_TAB_CONVERSATION : BUDDYLIST_TAB_BUUDDIES;
+            if (nTabMode != tab) {
+                RebuildFor(tab);
+                ReDraw();
+            }
+            return;
         }
-        return;
-    }
-    case 561:
-    case EVENT_MOVE_SEARCHLIST:
-    case EVENT_HEADER_SETTING:
-    case EVENT_BACK: pUIManager->im_event_process(actionId, 0, nullptr); return;
-    case EVENT_SIGNOUT:
-        if (CreateMsgPopup(Text("IDS_IM_HEADER_SIGN_OUT"), GetSignOutMsg(), MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES) {
-            pUIManager->im_event_process(EVENT_SIGNOUT, 0, nullptr);
-        }
-        return;
-    default: return;
+        case 561:
+        case EVENT_MOVE_SEARCHLIST:
+        case EVENT_HEADER_SETTING:
+        case EVENT_BACK: pUIManager->im_event_process(actionId, 0, nullptr); return;
+        case EVENT_SIGNOUT:
+            if (CreateMsgPopup(Text("IDS_IM_HEADER_SIGN_OUT"), GetSignOutMsg(), MSGBOX_STYLE_YESNO) ==
+                MSGBOX_RESULT_YES) {
+                pUIManager->im_event_process(EVENT_SIGNOUT, 0, nullptr);
+            }
+            return;
+        default: return;
     }
 }
 
@@ -554,15 +558,15 @@ void IMUI_BuddyList::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Collec
         return;
     }
     switch (nTabMode) {
-    case BUDDYLIST_TAB_CONVERSATION:
-        if (pConversationList == nullptr) {
-            return;
-        }
-        pEntryAccount->conversation_List->Sort(*this);
-        pConversationList->UpdateList();
-        break;
-    case BUDDYLIST_TAB_BUUDDIES: RebuildFor(BUDDYLIST_TAB_BUUDDIES); break;
-    default: RefreshSearch(); break;
+        case BUDDYLIST_TAB_CONVERSATION:
+            if (pConversationList == nullptr) {
+                return;
+            }
+            pEntryAccount->conversation_List->Sort(*this);
+            pConversationList->UpdateList();
+            break;
+        case BUDDYLIST_TAB_BUUDDIES: RebuildFor(BUDDYLIST_TAB_BUUDDIES); break;
+        default: RefreshSearch(); break;
     }
     if (requestId == EVENT_BUDDYLIST_ADD_BUDDY_UPDATE && !strAddBuddy.IsEmpty() &&
         nTabMode == BUDDYLIST_TAB_CONVERSATION) {

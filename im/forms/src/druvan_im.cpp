@@ -35,10 +35,7 @@ std::vector<String> Tokens(const String& parameter)
     return tokens;
 }
 
-bool Decode(const String& token, int& value)
-{
-    return !IsFailed(Kwd::Base::Integer::Decode(token, value));
-}
+bool Decode(const String& token, int& value) { return !IsFailed(Kwd::Base::Integer::Decode(token, value)); }
 
 }  // namespace
 
@@ -128,7 +125,8 @@ void DruvanIM::ShowInitFailure()
 {
     Kwd::Ui::Controls::MessageBox box;
     int chosen = 0;
-    if (!IsFailed(box.Construct(String(), IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_SERVICE_NOT_READY_TRY_LATER"),
+    if (!IsFailed(box.Construct(String(),
+                                IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_SERVICE_NOT_READY_TRY_LATER"),
                                 Kwd::Ui::Controls::MSGBOX_STYLE_OK, 0))) {
         box.ShowAndWait(chosen);
     }
@@ -217,45 +215,45 @@ void DruvanIM::ParseLaunch(const String& parameter)
         gLauchBuddyID = tokens[2];
     };
     switch (code) {
-    case 0:
-        if (hasFirst) {
-            gLauchType = LAUNCH_ULOG;
-            if (idDecodes) {
-                gLauchSavedConvID = id;
+        case 0:
+            if (hasFirst) {
+                gLauchType = LAUNCH_ULOG;
+                if (idDecodes) {
+                    gLauchSavedConvID = id;
+                }
             }
+            return;
+        case 1:
+            if (hasBoth) {
+                gLauchType = LAUNCH_TICKER_EXTERNAL;
+                takeIds();
+            }
+            return;
+        case 2:
+        case 3:
+            gLauchType = LAUNCH_MESSENGER;
+            if (idDecodes) {
+                gLauchAccountID = id;
+            }
+            return;
+        case 4:
+        case 6: {
+            const int type = code == 4 ? LAUNCH_TICKER_INTERNAL : LAUNCH_INVITE_MESSAGE;
+            if (hasBoth) {
+                gLauchType = type;
+                takeIds();
+            }
+            const bool acts = code == 4 || hasFirst;
+            if (acts && icl && IsRunning()) {
+                GlobalLock lock;
+                icl->gLauchAccountID = gLauchAccountID;
+                icl->gLauchBuddyID = gLauchBuddyID;
+                icl->icl_process_TickerInterface(type);
+            } else if (code == 4) {
+                gLauchType = LAUNCH_TICKER_EXTERNAL;
+            }
+            return;
         }
-        return;
-    case 1:
-        if (hasBoth) {
-            gLauchType = LAUNCH_TICKER_EXTERNAL;
-            takeIds();
-        }
-        return;
-    case 2:
-    case 3:
-        gLauchType = LAUNCH_MESSENGER;
-        if (idDecodes) {
-            gLauchAccountID = id;
-        }
-        return;
-    case 4:
-    case 6: {
-        const int type = code == 4 ? LAUNCH_TICKER_INTERNAL : LAUNCH_INVITE_MESSAGE;
-        if (hasBoth) {
-            gLauchType = type;
-            takeIds();
-        }
-        const bool acts = code == 4 || hasFirst;
-        if (acts && icl && IsRunning()) {
-            GlobalLock lock;
-            icl->gLauchAccountID = gLauchAccountID;
-            icl->gLauchBuddyID = gLauchBuddyID;
-            icl->icl_process_TickerInterface(type);
-        } else if (code == 4) {
-            gLauchType = LAUNCH_TICKER_EXTERNAL;
-        }
-        return;
-    }
-    default: gLauchType = LAUNCH_NORMAL; return;
+        default: gLauchType = LAUNCH_NORMAL; return;
     }
 }

@@ -40,8 +40,8 @@ result IMUI_FormManager::CreateUIManager(void* lParam)
     pFrame = Kwd::Ui::Controls::Frame::GetInstance();
     for (std::size_t i = 0; i < pAnimation.size(); ++i) {
         delete pAnimation[i];
-        const std::wstring name = L"/Res/Image_480x800/COMMON/00_processing_processing_full_ani0" +
-                                  std::to_wstring(i) + L".png";
+        const std::wstring name =
+            L"/Res/Image_480x800/COMMON/00_processing_processing_full_ani0" + std::to_wstring(i) + L".png";
         pAnimation[i] = GetBitmapN(String(name.c_str()), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, 0, 0, false);
     }
     return E_SUCCESS;
@@ -56,8 +56,8 @@ result IMUI_FormManager::DestroyUIManager()
     return E_SUCCESS;
 }
 
-Bitmap* IMUI_FormManager::GetBitmapN(const String& path, Kwd::Graphics::BitmapPixelFormat format, int width,
-                                     int height, bool resize) const
+Bitmap* IMUI_FormManager::GetBitmapN(const String& path, Kwd::Graphics::BitmapPixelFormat format, int width, int height,
+                                     bool resize) const
 {
     if (!g_pImage) {
         return nullptr;
@@ -68,11 +68,11 @@ Bitmap* IMUI_FormManager::GetBitmapN(const String& path, Kwd::Graphics::BitmapPi
 UIBaseForm* IMUI_FormManager::NewFormOf(int state)
 {
     switch (state) {
-    case STATE_STARTUP: return new IMUI_Startup();
-    case STATE_ACCOUNTLIST: return new IMUI_AccountList();
-    case STATE_SIGNOUT: return new IMUI_SignOut();
-    case STATE_BUDDYLIST: return new IMUI_BuddyList();
-    default: return nullptr;
+        case STATE_STARTUP: return new IMUI_Startup();
+        case STATE_ACCOUNTLIST: return new IMUI_AccountList();
+        case STATE_SIGNOUT: return new IMUI_SignOut();
+        case STATE_BUDDYLIST: return new IMUI_BuddyList();
+        default: return nullptr;
     }
 }
 
@@ -122,19 +122,19 @@ void IMUI_FormManager::im_event_process(int eventid, int wParam, void* lParam)
     icl->processRetrywParam = wParam;
     icl->processRetrylParam = lParam;
     switch (eventid) {
-    case EVENT_SIGNOUT_TIMEOUT: icl->Event_Process_SignOutComplate(); return;
-    case EVENT_CHATSCREEN_SEND: icl->Event_Process_Send(lParam); return;
-    case EVENT_PROCESS_CHANGEACCOUNT: icl->Event_Process_ChangeAccount(wParam, lParam); return;
-    case EVENT_MOVE_SEARCHLIST: icl->Event_State_Change(STATE_SEARCHLIST, wParam, lParam); return;
-    case EVENT_HEADER_SETTING: icl->Event_State_Change(STATE_SETTING, wParam, lParam); return;
-    case EVENT_SIGNOUT: icl->Event_Process_Signout(); return;
-    case EVENT_TERMINATE: icl->Terminate(); return;
-    case EVENT_BACK: icl->im_state_prev(); return;
-    case EVENT_STATE_CHANGE: return;
-    default:
-        ActionBuddyID = String();
-        icl->im_event_process(eventid, wParam, lParam);
-        return;
+        case EVENT_SIGNOUT_TIMEOUT: icl->Event_Process_SignOutComplate(); return;
+        case EVENT_CHATSCREEN_SEND: icl->Event_Process_Send(lParam); return;
+        case EVENT_PROCESS_CHANGEACCOUNT: icl->Event_Process_ChangeAccount(wParam, lParam); return;
+        case EVENT_MOVE_SEARCHLIST: icl->Event_State_Change(STATE_SEARCHLIST, wParam, lParam); return;
+        case EVENT_HEADER_SETTING: icl->Event_State_Change(STATE_SETTING, wParam, lParam); return;
+        case EVENT_SIGNOUT: icl->Event_Process_Signout(); return;
+        case EVENT_TERMINATE: icl->Terminate(); return;
+        case EVENT_BACK: icl->im_state_prev(); return;
+        case EVENT_STATE_CHANGE: return;
+        default:
+            ActionBuddyID = String();
+            icl->im_event_process(eventid, wParam, lParam);
+            return;
     }
 }
 

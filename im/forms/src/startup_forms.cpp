@@ -71,11 +71,12 @@ result IMUI_SignOut::OnInitializing()
 
 void IMUI_SignOut::CreateSignOutControl()
 {
-    static const wchar_t* const kIcons[] = {L"MSN/65_IM_info_msn_icon.png_200x200.png.png", L"YAHOO/yahoo_icon_mark.png",
-                                            L"GTALK/gtalk.png", L"AIM/aim.png", L"ICQ/icq.png"};
+    static const wchar_t* const kIcons[] = {L"MSN/65_IM_info_msn_icon.png_200x200.png.png",
+                                            L"YAHOO/yahoo_icon_mark.png", L"GTALK/gtalk.png", L"AIM/aim.png",
+                                            L"ICQ/icq.png"};
     const int isp = ea != nullptr ? ea->GetISP() : -1;
     std::unique_ptr<Bitmap> icon(isp >= 0 && isp < MSGTYPE_MAX ? GetBitmapN(String(kIcons[isp]), 200, 200, false)
-                                                                : nullptr);
+                                                               : nullptr);
     const bool landscape = IsLandscapeStatus(pOrientationStatus);
     const int H = form_height;
     const int y = landscape ? H + (180 - H) / 2 : H + 100;
@@ -105,7 +106,8 @@ void IMUI_SignOut::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 
 void IMUI_SignOut::OnOrientationChanged(const Kwd::Ui::Control&, Kwd::Ui::OrientationStatus status)
 {
-    if (status == Kwd::Ui::ORIENTATION_STATUS_NONE || IsLandscapeStatus(status) == IsLandscapeStatus(pOrientationStatus)) {
+    if (status == Kwd::Ui::ORIENTATION_STATUS_NONE ||
+        IsLandscapeStatus(status) == IsLandscapeStatus(pOrientationStatus)) {
         return;
     }
     pOrientationStatus = status;

@@ -223,9 +223,8 @@ void UIBaseForm::Create_Popup(String, String Text)
         m_pPopupProgressAni->SetRepeatCount(1000);
         popup->AddControl(*m_pPopupProgressAni);
         m_pPopupProgressLabel = new Label();
-        m_pPopupProgressLabel->Construct(Rectangle((width - kPopupLabelWidth) / 2, 140, kPopupLabelWidth,
-                                                   kLineHeight * lines),
-                                         Text);
+        m_pPopupProgressLabel->Construct(
+            Rectangle((width - kPopupLabelWidth) / 2, 140, kPopupLabelWidth, kLineHeight * lines), Text);
         m_pPopupProgressLabel->SetTextConfig(kPopupFontSize, LABEL_TEXT_STYLE_NORMAL);
         m_pPopupProgressLabel->SetTextHorizontalAlignment(ALIGNMENT_CENTER);
         m_pPopupProgressLabel->SetTextVerticalAlignment(ALIGNMENT_MIDDLE);
@@ -281,13 +280,13 @@ void UIBaseForm::SetHeaderType(Header* pHeader, _TITLETYPE type, String TitleTex
         pHeader->SetButton(position, item);
     };
     switch (type) {
-    case LOGOUT_TITLE_CONFIG: button(EVENT_HEADER_SETTING, pSetting_N, pSetting_P, BUTTON_POSITION_RIGHT); break;
-    case CONFIG_TITLE_BACK:
-        button(EVENT_HEADER_SETTING, pSetting_N, pSetting_P, BUTTON_POSITION_LEFT);
-        button(EVENT_BACK, pBack_N, pBack_P, BUTTON_POSITION_RIGHT);
-        break;
-    case TITLE_BACK: button(EVENT_BACK, pBack_N, pBack_P, BUTTON_POSITION_RIGHT); break;
-    default: break;
+        case LOGOUT_TITLE_CONFIG: button(EVENT_HEADER_SETTING, pSetting_N, pSetting_P, BUTTON_POSITION_RIGHT); break;
+        case CONFIG_TITLE_BACK:
+            button(EVENT_HEADER_SETTING, pSetting_N, pSetting_P, BUTTON_POSITION_LEFT);
+            button(EVENT_BACK, pBack_N, pBack_P, BUTTON_POSITION_RIGHT);
+            break;
+        case TITLE_BACK: button(EVENT_BACK, pBack_N, pBack_P, BUTTON_POSITION_RIGHT); break;
+        default: break;
     }
 }
 

@@ -47,9 +47,8 @@ public:
 
 std::vector<std::string> ReadingOrder(std::vector<Kwd::Host::Screen::DrawnText> trace)
 {
-    std::stable_sort(trace.begin(), trace.end(), [](const auto& a, const auto& b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::stable_sort(trace.begin(), trace.end(),
+                     [](const auto& a, const auto& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     std::vector<std::string> texts;
     for (const auto& t : trace) {
         texts.push_back(t.text);
@@ -221,7 +220,8 @@ bool ImApp::Animating()
 {
     bool running = false;
     OnApp([&] {
-        auto* list = app && app->FormManager() ? dynamic_cast<IMUI_AccountList*>(app->FormManager()->pBaseForm) : nullptr;
+        auto* list =
+            app && app->FormManager() ? dynamic_cast<IMUI_AccountList*>(app->FormManager()->pBaseForm) : nullptr;
         running = list != nullptr && list->IsAnimating();
     });
     return running;

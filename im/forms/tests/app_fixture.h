@@ -58,7 +58,7 @@ protected:
 
     FakeEngine engine;
     std::unique_ptr<ImDevice> device;
-    DruvanIM* app = nullptr;  // the running application, on its thread
+    DruvanIM* app = nullptr;   // the running application, on its thread
     std::string profileExtra;  // set in a derived fixture's constructor
     bool sim = true;
 

@@ -29,7 +29,8 @@ TEST_F(ImApp, AccountListHasOneRowPerOfferedNetworkOnlineFirst)
 {
     // MSN signed in with 3 unread, two signed-out Yahoo accounts, GTalk, AIM and ICQ none.
     AnswerAccounts({EngineAccount(1, "me", "me@x", "msn", 283, 1, 1, nullptr, 3),
-                    EngineAccount(2, "y1", "bob@y", "yahoo", 283, 2, 7), EngineAccount(3, "y2", "Al@y", "yahoo", 283, 2, 7)});
+                    EngineAccount(2, "y1", "bob@y", "yahoo", 283, 2, 7),
+                    EngineAccount(3, "y2", "Al@y", "yahoo", 283, 2, 7)});
     Start();
     ASSERT_TRUE(WaitForText("MSN (3)"));
     const std::vector<std::string> texts = Texts();
@@ -50,7 +51,8 @@ TEST_F(ImApp, AccountListHasOneRowPerOfferedNetworkOnlineFirst)
     const auto second = Find("me@x");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->size, 30);
-    EXPECT_EQ(std::vector<unsigned>({second->red, second->green, second->blue}), std::vector<unsigned>({144, 148, 159}));
+    EXPECT_EQ(std::vector<unsigned>({second->red, second->green, second->blue}),
+              std::vector<unsigned>({144, 148, 159}));
     const auto first = Find("MSN (3)");
     EXPECT_EQ(first->size, 44);
     EXPECT_EQ(first->red, 255u);
@@ -93,7 +95,8 @@ TEST_F(ImAppWithoutSim, NoAccountAndNoSimShowsTheSimPopup)
 TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
 {
     // Two accounts: the first start opens none by itself (with one signed-in account it would).
-    AnswerAccounts({EngineAccount(1, "me", "me@x", "msn", 283, 0, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
+    AnswerAccounts(
+        {EngineAccount(1, "me", "me@x", "msn", 283, 0, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
     RosterEntry amy = Entry("amy@x", "amy", 1);
     amy.group = "Work";
     RosterEntry bob = Entry("bob@x", "bob", 7);
@@ -126,14 +129,14 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
         "/usr/bin/python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
         "c.read(sys.argv[1]); print(' '.join(s+'='+c[s]['ShowOffline'] for s in c.sections()))\" " +
         ini);
-    EXPECT_EQ(read.out,
-              "MSGTYPE_GTALK=1 MSGTYPE_MSN=1 MSGTYPE_YAHOO=1 MSGTYPE_AIM=1 MSGTYPE_ICQ=1\n");
+    EXPECT_EQ(read.out, "MSGTYPE_GTALK=1 MSGTYPE_MSN=1 MSGTYPE_YAHOO=1 MSGTYPE_AIM=1 MSGTYPE_ICQ=1\n");
 
     // ShowOffline 0 for the network: the next rebuild leaves the offline buddy out.
     ASSERT_EQ(vorn::tools::run_command(
                   "/usr/bin/python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
                   "c.read(sys.argv[1]); c['MSGTYPE_MSN']['ShowOffline']='0'; "
-                  "f=open(sys.argv[1],'w'); c.write(f, space_around_delimiters=False)\" " + ini)
+                  "f=open(sys.argv[1],'w'); c.write(f, space_around_delimiters=False)\" " +
+                  ini)
                   .exit_code,
               0);
     OnApp([&] { app->FormManager()->pBaseForm->OnUserEventReceivedN(EVENT_BUDDYLIST_TABREFRESH, nullptr); });
@@ -144,7 +147,8 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
 
 TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
 {
-    AnswerAccounts({EngineAccount(3, "me", "me@x", "msn", 283, 0, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
+    AnswerAccounts(
+        {EngineAccount(3, "me", "me@x", "msn", 283, 0, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
     RosterEntry amy = Entry("amy@x", "amy", 1);
     amy.group = "Work";
     RosterEntry ben = Entry("B", "ben", 1);
@@ -192,7 +196,8 @@ TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
 
 TEST_F(ImApp, SignOutAsksFirstThenShowsItsScreenForOneSecond)
 {
-    AnswerAccounts({EngineAccount(3, "me", "me@x", "msn", 283, 1, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
+    AnswerAccounts(
+        {EngineAccount(3, "me", "me@x", "msn", 283, 1, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
     AnswerRoster({Entry("amy@x", "amy", 1)});
     Start();
     ASSERT_TRUE(WaitForText("me@x"));
@@ -215,8 +220,11 @@ TEST_F(ImApp, SignOutAsksFirstThenShowsItsScreenForOneSecond)
     Post([&] { list->OnActionPerformed(*list, EVENT_SIGNOUT); });
     ASSERT_TRUE(WaitForText("Sign out of Network M 'me'?"));
     ASSERT_TRUE(TapText("Yes"));
-    ASSERT_TRUE(WaitFor([&] { return !engine.wait({{"kind", "request"}, {"cmd", "IM.SetOperationMode"}}, 100, since).is_null(); }));
-    EXPECT_EQ(engine.wait({{"kind", "request"}, {"cmd", "IM.SetOperationMode"}}, 100, since)["data"], List({Short(3), Short(0)}));
+    ASSERT_TRUE(WaitFor([&] {
+        return !engine.wait({{"kind", "request"}, {"cmd", "IM.SetOperationMode"}}, 100, since).is_null();
+    }));
+    EXPECT_EQ(engine.wait({{"kind", "request"}, {"cmd", "IM.SetOperationMode"}}, 100, since)["data"],
+              List({Short(3), Short(0)}));
     SendEvent("Event.IMOperationMode", OperationMode(3, 0));
     ASSERT_TRUE(WaitForText("Signout done"));
     EXPECT_TRUE(Shows("me@x"));

@@ -27,8 +27,7 @@ LaunchCase Parsed(const char* parameter, bool withList = true)
         }
     }
     app.OnAppControlOperationRequestedN(Kwd::Base::String(), Kwd::Base::String(), data);
-    return {parameter, app.LaunchType(), app.LaunchAccountID(), app.LaunchSavedConvID(),
-            nullptr};
+    return {parameter, app.LaunchType(), app.LaunchAccountID(), app.LaunchSavedConvID(), nullptr};
 }
 
 }  // namespace
@@ -36,20 +35,13 @@ LaunchCase Parsed(const char* parameter, bool withList = true)
 TEST(DruvanLaunch, StartCodesFillTheLaunchFieldsAsTheTableSays)
 {
     const LaunchCase cases[] = {
-        {"", LAUNCH_NORMAL, 0, 0, ""},
-        {"0::7", LAUNCH_ULOG, 0, 7, ""},
-        {"0", LAUNCH_NORMAL, 0, 0, ""},
-        {"1::5::bob", LAUNCH_TICKER_EXTERNAL, 5, 0, "bob"},
-        {"1::5", LAUNCH_NORMAL, 0, 0, ""},
-        {"2::12", LAUNCH_MESSENGER, 12, 0, ""},
-        {"3::12", LAUNCH_MESSENGER, 12, 0, ""},
-        {"4::3::bob", LAUNCH_TICKER_EXTERNAL, 3, 0, "bob"},
-        {"4", LAUNCH_TICKER_EXTERNAL, 0, 0, ""},
-        {"6::3::amy", LAUNCH_INVITE_MESSAGE, 3, 0, "amy"},
-        {"5::1::x", LAUNCH_NORMAL, 0, 0, ""},
-        {"9", LAUNCH_NORMAL, 0, 0, ""},
-        {"x::1::y", LAUNCH_NORMAL, 0, 0, ""},
-        {"::::", LAUNCH_NORMAL, 0, 0, ""},
+        {"", LAUNCH_NORMAL, 0, 0, ""},           {"0::7", LAUNCH_ULOG, 0, 7, ""},
+        {"0", LAUNCH_NORMAL, 0, 0, ""},          {"1::5::bob", LAUNCH_TICKER_EXTERNAL, 5, 0, "bob"},
+        {"1::5", LAUNCH_NORMAL, 0, 0, ""},       {"2::12", LAUNCH_MESSENGER, 12, 0, ""},
+        {"3::12", LAUNCH_MESSENGER, 12, 0, ""},  {"4::3::bob", LAUNCH_TICKER_EXTERNAL, 3, 0, "bob"},
+        {"4", LAUNCH_TICKER_EXTERNAL, 0, 0, ""}, {"6::3::amy", LAUNCH_INVITE_MESSAGE, 3, 0, "amy"},
+        {"5::1::x", LAUNCH_NORMAL, 0, 0, ""},    {"9", LAUNCH_NORMAL, 0, 0, ""},
+        {"x::1::y", LAUNCH_NORMAL, 0, 0, ""},    {"::::", LAUNCH_NORMAL, 0, 0, ""},
         {"2::zz", LAUNCH_MESSENGER, 0, 0, ""},
     };
     for (const LaunchCase& c : cases) {

@@ -137,7 +137,12 @@ enum _EVENT_ID {
 
 // The platform's message box styles and answers as the controller asks and reads them.
 enum ImMsgBoxStyle { IM_MSGBOX_OK = 1, IM_MSGBOX_YESNO = 3, IM_MSGBOX_RETRYCANCEL = 5 };
-enum ImMsgBoxResult { IM_MSGBOX_RESULT_OK = 1, IM_MSGBOX_RESULT_YES = 3, IM_MSGBOX_RESULT_NO = 4, IM_MSGBOX_RESULT_RETRY = 7 };
+enum ImMsgBoxResult {
+    IM_MSGBOX_RESULT_OK = 1,
+    IM_MSGBOX_RESULT_YES = 3,
+    IM_MSGBOX_RESULT_NO = 4,
+    IM_MSGBOX_RESULT_RETRY = 7
+};
 
 class EventPacket : public Kwd::Base::Object {
 public:

@@ -61,7 +61,8 @@ public:
                                     Kwd::Ui::Controls::ListItemStatus status) override;
     void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}
     void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
-                                           Kwd::Ui::Controls::ListContextItemStatus) override {}
+                                           Kwd::Ui::Controls::ListContextItemStatus) override
+    {}
     int GetItemCount() override;
     Kwd::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
     bool DeleteItem(int index, Kwd::Ui::Controls::ListItemBase* pItem, int itemWidth) override;

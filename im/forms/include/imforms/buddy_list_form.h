@@ -69,7 +69,8 @@ public:
                                     Kwd::Ui::Controls::ListItemStatus status) override;
     void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}
     void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
-                                           Kwd::Ui::Controls::ListContextItemStatus) override {}
+                                           Kwd::Ui::Controls::ListContextItemStatus) override
+    {}
 
     int GetGroupCount() override;
     int GetItemCount(int groupIndex) override;
@@ -78,12 +79,13 @@ public:
     Kwd::Ui::Controls::GroupItem* CreateGroupItem(int groupIndex, int itemWidth) override;
     bool DeleteGroupItem(int groupIndex, Kwd::Ui::Controls::GroupItem* pItem, int itemWidth) override;
     void OnGroupedListViewContextItemStateChanged(Kwd::Ui::Controls::GroupedListView&, int, int, int,
-                                                  Kwd::Ui::Controls::ListContextItemStatus) override {}
-    void OnGroupedListViewItemStateChanged(Kwd::Ui::Controls::GroupedListView& listView, int groupIndex,
-                                           int itemIndex, int elementId,
-                                           Kwd::Ui::Controls::ListItemStatus status) override;
+                                                  Kwd::Ui::Controls::ListContextItemStatus) override
+    {}
+    void OnGroupedListViewItemStateChanged(Kwd::Ui::Controls::GroupedListView& listView, int groupIndex, int itemIndex,
+                                           int elementId, Kwd::Ui::Controls::ListItemStatus status) override;
     void OnGroupedListViewItemSwept(Kwd::Ui::Controls::GroupedListView&, int, int,
-                                    Kwd::Ui::Controls::SweepDirection) override {}
+                                    Kwd::Ui::Controls::SweepDirection) override
+    {}
 
 private:
     bool Landscape() const;

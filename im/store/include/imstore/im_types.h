@@ -5,8 +5,8 @@
 #include "kwd/base/string.h"
 #include "kwd/runtime/mutex.h"
 
-using Kwd::result;
 using Kwd::RequestId;
+using Kwd::result;
 
 enum _ENUM_MESSENGERTYPE {
     MSGTYPE_MSN = 0,
