@@ -255,11 +255,16 @@ void ICL_Manager::OnFailure(const EventPacket& event)
     }
 }
 
-void ICL_Manager::SendComplate(int ipc_token)
+View_SavedConversation* ICL_Manager::ChatLineOf(int ipc_token) const
 {
     Entry_Account* account = CurrentAccount();
     Entry_Buddy* buddy = account ? account->GetChatBuddy() : nullptr;
-    View_SavedConversation* line = buddy ? buddy->GetBuddyChat(ipc_token) : nullptr;
+    return buddy ? buddy->GetBuddyChat(ipc_token) : nullptr;
+}
+
+void ICL_Manager::SendComplate(int ipc_token)
+{
+    View_SavedConversation* line = ChatLineOf(ipc_token);
     if (line == nullptr) {
         return;
     }
@@ -269,9 +274,7 @@ void ICL_Manager::SendComplate(int ipc_token)
 
 void ICL_Manager::UnableToSend(int ipc_token)
 {
-    Entry_Account* account = CurrentAccount();
-    Entry_Buddy* buddy = account ? account->GetChatBuddy() : nullptr;
-    View_SavedConversation* line = buddy ? buddy->GetBuddyChat(ipc_token) : nullptr;
+    View_SavedConversation* line = ChatLineOf(ipc_token);
     if (line == nullptr) {
         return;
     }

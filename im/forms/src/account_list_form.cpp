@@ -27,11 +27,7 @@ IMUI_AccountList::IMUI_AccountList() = default;
 
 IMUI_AccountList::~IMUI_AccountList() { DestroyForm(); }
 
-bool IMUI_AccountList::Landscape() const
-{
-    return pOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE ||
-           pOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
-}
+bool IMUI_AccountList::Landscape() const { return IsLandscapeStatus(pOrientationStatus); }
 
 bool IMUI_AccountList::IsOnline(const Entry_Account* account)
 {
@@ -405,10 +401,7 @@ void IMUI_AccountList::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Coll
 
 void IMUI_AccountList::OnOrientationChanged(const Kwd::Ui::Control&, Kwd::Ui::OrientationStatus status)
 {
-    auto landscape = [](Kwd::Ui::OrientationStatus s) {
-        return s == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE || s == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
-    };
-    if (status == Kwd::Ui::ORIENTATION_STATUS_NONE || landscape(status) == landscape(pOrientationStatus)) {
+    if (!ChangesLayout(pOrientationStatus, status)) {
         return;
     }
     pOrientationStatus = status;

@@ -43,11 +43,7 @@ IMUI_BuddyList::IMUI_BuddyList() : pGroupFont(std::make_unique<Kwd::Graphics::Fo
 
 IMUI_BuddyList::~IMUI_BuddyList() = default;
 
-bool IMUI_BuddyList::Landscape() const
-{
-    return nOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE ||
-           nOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
-}
+bool IMUI_BuddyList::Landscape() const { return IsLandscapeStatus(nOrientationStatus); }
 
 result IMUI_BuddyList::CreateForm(void* manager, int wParam, void* lParam)
 {
@@ -541,6 +537,18 @@ void IMUI_BuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
     }
 }
 
+void IMUI_BuddyList::EnterSearchView()
+{
+    nTabMode = BUDDYLIST_TAB_SEARCH;
+    if (pMyExpandableList != nullptr) {
+        RemoveControl(*pMyExpandableList);
+        pMyExpandableList = nullptr;
+    }
+    if (pSearchList == nullptr) {
+        CreateSearchResultList();
+    }
+}
+
 void IMUI_BuddyList::RefreshSearch()
 {
     strSearchWord = pSearchBar ? pSearchBar->GetText() : String();
@@ -580,14 +588,7 @@ void IMUI_BuddyList::OnFormBackRequested(Form&) { pUIManager->im_event_process(E
 void IMUI_BuddyList::OnSearchBarModeChanged(SearchBar&, SearchBarMode mode)
 {
     if (mode == SEARCH_BAR_MODE_INPUT) {
-        nTabMode = BUDDYLIST_TAB_SEARCH;
-        if (pMyExpandableList != nullptr) {
-            RemoveControl(*pMyExpandableList);
-            pMyExpandableList = nullptr;
-        }
-        if (pSearchList == nullptr) {
-            CreateSearchResultList();
-        }
+        EnterSearchView();
         RefreshSearch();
         ReDraw();
         return;
@@ -606,26 +607,14 @@ void IMUI_BuddyList::OnSearchBarModeChanged(SearchBar&, SearchBarMode mode)
 
 void IMUI_BuddyList::OnTextValueChanged(const Kwd::Ui::Control&)
 {
-    if (nTabMode != BUDDYLIST_TAB_SEARCH) {
-        nTabMode = BUDDYLIST_TAB_SEARCH;
-        if (pMyExpandableList != nullptr) {
-            RemoveControl(*pMyExpandableList);
-            pMyExpandableList = nullptr;
-        }
-        if (pSearchList == nullptr) {
-            CreateSearchResultList();
-        }
-    }
+    EnterSearchView();
     RefreshSearch();
     ReDraw();
 }
 
 void IMUI_BuddyList::OnOrientationChanged(const Kwd::Ui::Control&, Kwd::Ui::OrientationStatus status)
 {
-    auto landscape = [](Kwd::Ui::OrientationStatus s) {
-        return s == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE || s == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
-    };
-    if (status == Kwd::Ui::ORIENTATION_STATUS_NONE || landscape(status) == landscape(nOrientationStatus)) {
+    if (!ChangesLayout(nOrientationStatus, status)) {
         return;
     }
     nOrientationStatus = status;

@@ -9,11 +9,6 @@ using namespace Kwd::Ui::Controls;
 
 namespace {
 
-bool IsLandscapeStatus(Kwd::Ui::OrientationStatus status)
-{
-    return status == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE || status == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
-}
-
 Label* CenteredLabel(const Rectangle& rect, const String& text, int size)
 {
     auto* label = new Label();
@@ -106,8 +101,7 @@ void IMUI_SignOut::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 
 void IMUI_SignOut::OnOrientationChanged(const Kwd::Ui::Control&, Kwd::Ui::OrientationStatus status)
 {
-    if (status == Kwd::Ui::ORIENTATION_STATUS_NONE ||
-        IsLandscapeStatus(status) == IsLandscapeStatus(pOrientationStatus)) {
+    if (!ChangesLayout(pOrientationStatus, status)) {
         return;
     }
     pOrientationStatus = status;

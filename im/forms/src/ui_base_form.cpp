@@ -65,11 +65,17 @@ void UIBaseForm::ReDraw()
     Show();
 }
 
-bool UIBaseForm::IsLandscape() const
+bool UIBaseForm::IsLandscapeStatus(Kwd::Ui::OrientationStatus status)
 {
-    const Kwd::Ui::OrientationStatus status = GetOrientationStatus();
     return status == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE || status == Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
 }
+
+bool UIBaseForm::ChangesLayout(Kwd::Ui::OrientationStatus built, Kwd::Ui::OrientationStatus status)
+{
+    return status != Kwd::Ui::ORIENTATION_STATUS_NONE && IsLandscapeStatus(status) != IsLandscapeStatus(built);
+}
+
+bool UIBaseForm::IsLandscape() const { return IsLandscapeStatus(GetOrientationStatus()); }
 
 Bitmap* UIBaseForm::GetBitmapN(const String& name, int width, int height, bool resize)
 {

@@ -23,6 +23,14 @@ int IndexOf(const std::vector<std::string>& texts, const std::string& text)
     return at == texts.end() ? -1 : static_cast<int>(at - texts.begin());
 }
 
+// A roster entry in the group "Work".
+RosterEntry AtWork(const std::string& id, const std::string& nick, int presence)
+{
+    RosterEntry entry = Entry(id, nick, presence);
+    entry.group = "Work";
+    return entry;
+}
+
 }  // namespace
 
 TEST_F(ImApp, AccountListHasOneRowPerOfferedNetworkOnlineFirst)
@@ -97,12 +105,9 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
     // Two accounts: the first start opens none by itself (with one signed-in account it would).
     AnswerAccounts(
         {EngineAccount(1, "me", "me@x", "msn", 283, 0, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
-    RosterEntry amy = Entry("amy@x", "amy", 1);
-    amy.group = "Work";
-    RosterEntry bob = Entry("bob@x", "bob", 7);
-    bob.group = "Work";
-    RosterEntry cid = Entry("cid@x", "cid", 2);
-    cid.group = "Work";
+    RosterEntry amy = AtWork("amy@x", "amy", 1);
+    RosterEntry bob = AtWork("bob@x", "bob", 7);
+    RosterEntry cid = AtWork("cid@x", "cid", 2);
     AnswerRoster({amy, bob, cid});
     Start();
     ASSERT_TRUE(WaitForText("me@x"));
@@ -149,10 +154,8 @@ TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
 {
     AnswerAccounts(
         {EngineAccount(3, "me", "me@x", "msn", 283, 0, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
-    RosterEntry amy = Entry("amy@x", "amy", 1);
-    amy.group = "Work";
-    RosterEntry ben = Entry("B", "ben", 1);
-    ben.group = "Work";
+    RosterEntry amy = AtWork("amy@x", "amy", 1);
+    RosterEntry ben = AtWork("B", "ben", 1);
     AnswerRoster({amy, ben});
     Start();
     ASSERT_TRUE(WaitForText("me@x"));
@@ -173,8 +176,7 @@ TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
     ASSERT_TRUE(WaitForText("Work (2/2)"));
 
     // A buddy going offline: its row and the group's count change.
-    RosterEntry gone = Entry("amy@x", "amy", 7);
-    gone.group = "Work";
+    RosterEntry gone = AtWork("amy@x", "amy", 7);
     SendEvent("Event.IMRosterUpdated", RosterUpdate(3, {gone}));
     ASSERT_TRUE(WaitForText("Work (1/2)"));
 

@@ -323,6 +323,8 @@ private:
     void PopUntilAccountListOrStartup();
     Kwd::Base::String ReasonText(int reason, const char* otherText) const;
     Entry_Account* CurrentAccount() const;
+    // The current chat buddy's line sent under this token, or null.
+    View_SavedConversation* ChatLineOf(int ipc_token) const;
 
     std::unique_ptr<Kwd::Base::Runtime::Timer> m_pEventTimer;
     std::unique_ptr<Kwd::Base::Runtime::Mutex> ownMutex;  // g_MUTEX when this controller made it

@@ -90,6 +90,8 @@ public:
 private:
     bool Landscape() const;
     void RebuildFor(int tab);
+    // The groups give way to the result list (the search bar stays).
+    void EnterSearchView();
     void RefreshSearch();
     void StartChat(Entry_Buddy* buddy);
     std::vector<Entry_Buddy*> ShownMembers(int groupIndex) const;

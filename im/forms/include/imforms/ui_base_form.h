@@ -79,6 +79,11 @@ public:
 
     int unblockCount = 0;
 
+    static bool IsLandscapeStatus(Kwd::Ui::OrientationStatus status);
+    // Whether a turn to `status` changes the layout of one built for `built`: a status and
+    // a turn within portrait or within landscape change nothing.
+    static bool ChangesLayout(Kwd::Ui::OrientationStatus built, Kwd::Ui::OrientationStatus status);
+
 protected:
     bool IsLandscape() const;
 
