@@ -2,6 +2,7 @@
 // launches carried out against the fake engine.
 #include "app_fixture.h"
 #include "kwd/base/collection/array_list.h"
+#include "tools_common/run_command.h"
 
 namespace im::test {
 
@@ -93,6 +94,12 @@ TEST_F(ImApp, AFailureDuringATickerLaunchShowsItsTextAndEnds)
     EXPECT_EQ(State(), STATE_STARTUP);
     ASSERT_TRUE(TapText("OK"));
     EXPECT_TRUE(WaitForEnd());
+}
+
+TEST(DruvanApp, TheSharedObjectExportsKwdMain)
+{
+    const auto symbols = vorn::tools::run_command(std::string("readelf --dyn-syms -W ") + DRUVAN_APP);
+    EXPECT_NE(symbols.out.find(" KwdMain"), std::string::npos) << symbols.out;
 }
 
 }  // namespace im::test
