@@ -1,35 +1,19 @@
 // The controller's account side of the engine's events: the accounts at start-up carrying
 // out the launch, the buddy list opening, sign-out, the network coming and going, errors
 // that send the user back to the account list, removed accounts, and the ticker interface.
+#include "icl_ui.h"
 #include "imcore/icl_manager.h"
 #include "imcore/yx_adapter.h"
 #include "imcore/yx_listener.h"
 #include "kwd/system/system_time.h"
 
+using icl_ui::CloseProgress;
+using icl_ui::MessageBox;
+using icl_ui::SendFormEvent;
+using icl_ui::Text;
 using Kwd::Base::String;
 
 namespace {
-
-String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
-
-void CloseProgress()
-{
-    if (imui != nullptr) {
-        imui->CloseProgressPopup();
-    }
-}
-
-void SendFormEvent(int id)
-{
-    if (imui != nullptr) {
-        imui->SendBaseFormUserEvent(id);
-    }
-}
-
-int MessageBox(const String& title, const String& text, int style)
-{
-    return imui != nullptr ? imui->CreateMsgPopup(title, text, style) : IM_MSGBOX_RESULT_OK;
-}
 
 String NowText()
 {

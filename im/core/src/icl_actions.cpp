@@ -1,15 +1,13 @@
 // The controller's operations behind the account list's and the buddy list's user actions:
 // opening an account, sending a message, signing out.
+#include "icl_ui.h"
 #include "imcore/icl_manager.h"
 #include "imcore/yx_adapter.h"
 
+using icl_ui::CloseProgress;
+using icl_ui::SendFormEvent;
+using icl_ui::Text;
 using Kwd::Base::String;
-
-namespace {
-
-String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
-
-}  // namespace
 
 bool ICL_Manager::NetworkUsable()
 {

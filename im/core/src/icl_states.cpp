@@ -2,6 +2,7 @@
 // unread counts with the application badge, and its small shared services.
 #include <memory>
 
+#include "icl_ui.h"
 #include "imcore/icl_manager.h"
 #include "imcore/yx_adapter.h"
 #include "kwd/app/app_control.h"
@@ -11,13 +12,10 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/telephony/sim_info.h"
 
+using icl_ui::CloseProgress;
+using icl_ui::SendFormEvent;
+using icl_ui::Text;
 using Kwd::Base::String;
-
-namespace {
-
-String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
-
-}  // namespace
 
 Entry_Account* ICL_Manager::CurrentAccount() const
 {

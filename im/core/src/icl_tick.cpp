@@ -3,35 +3,23 @@
 #include <chrono>
 #include <thread>
 
+#include "icl_ui.h"
 #include "imcore/icl_manager.h"
 #include "imcore/yx_adapter.h"
 #include "ipc/yx_packet.h"
 
+using icl_ui::CloseProgress;
+using icl_ui::SendFormEvent;
+using icl_ui::Text;
 using Kwd::Base::String;
 
 namespace {
 
 constexpr int kFastDormancyStatus = 709;
 
-String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
-
-void SendFormEvent(int id)
-{
-    if (imui != nullptr) {
-        imui->SendBaseFormUserEvent(id);
-    }
-}
-
-void CloseProgress()
-{
-    if (imui != nullptr) {
-        imui->CloseProgressPopup();
-    }
-}
-
 int MessageBox(const String& title, const char* textId, int style)
 {
-    return imui != nullptr ? imui->CreateMsgPopup(title, Text(textId), style) : IM_MSGBOX_RESULT_OK;
+    return icl_ui::MessageBox(title, icl_ui::Text(textId), style);
 }
 
 bool IsResultOrFailure(int id) { return (id >= 1 && id <= 33) || id == kEventRequestFailed; }

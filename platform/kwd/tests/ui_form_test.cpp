@@ -240,7 +240,8 @@ TEST_F(FormTest, TheTextTraceListsWhatTheScreenDraws)
     EXPECT_GE(trace[0].x, 10);
     EXPECT_EQ(trace[0].y, 100);
     EXPECT_EQ(trace[0].size, 40);
-    EXPECT_EQ(std::vector<unsigned>({trace[0].red, trace[0].green, trace[0].blue}), std::vector<unsigned>({10, 200, 30}));
+    EXPECT_EQ(std::vector<unsigned>({trace[0].red, trace[0].green, trace[0].blue}),
+              std::vector<unsigned>({10, 200, 30}));
 }
 
 TEST(FormWithoutFrame, SnapshotFailsClearly)
