@@ -114,6 +114,23 @@ TEST_F(ImScreens, ATickWhoseLockFailsStillComesBack)
     ASSERT_TRUE(WaitForText("Away"));
 }
 
+TEST_F(ImScreens, TypingInTheSearchBarListsTheMatchingBuddies)
+{
+    RosterEntry amy = Entry("amy@x", "amy", 1);
+    amy.group = "Work";
+    RosterEntry bob = Entry("bob@x", "bob", 2);
+    bob.group = "Work";
+    ToBuddyList({amy, bob});
+    ASSERT_TRUE(WaitForText("Work (2/2)"));
+    ASSERT_TRUE(TapText("Search buddy"));
+    ASSERT_TRUE(device->host.Type("am"));
+    // The result rows draw their names into pictures; their status lines are texts.
+    ASSERT_TRUE(WaitFor([&] { return Shows("Available") && !Shows("Away") && !Shows("Work (2/2)"); }));
+    int tab = -1;
+    OnApp([&] { tab = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm)->TabMode(); });
+    EXPECT_EQ(tab, BUDDYLIST_TAB_SEARCH);
+}
+
 TEST(ImBuddyOrder, ConversationsWithoutATimeSortLastAndTiesGoByName)
 {
     IMUI_BuddyList list;
