@@ -93,6 +93,7 @@ void ICL_Manager::HandleEvent(const EventPacket& event)
         case YxPROCESS_GETBUDDYLIST: OnBuddyListArrived(); return;
         case YxPROCESS_SIGNOUT: OnSignedOut(); return;
         case YxPROCESS_SENDMESSAGE: SendComplate(event.GetwParam()); return;
+        case YxPROCESS_ENDCONVERSATION: OnConversationEnded(); return;
         case YxPROCESS_REMOVEBUDDY:
             CloseProgress();
             if (current_state == STATE_BUDDYLIST) {

@@ -117,3 +117,127 @@ TEST_F(ImCore, AfterASignInElsewhereTheNextResultIsDroppedButMessagesPass)
 }
 
 }  // namespace im::test
+
+namespace im::test {
+
+// The buddy actions of the buddy list: each sends its one request and opens its progress
+// popup; a disabled network sends nothing and says why; a request that cannot go closes the
+// popup it opened and shows the failure box.
+TEST_F(ImCore, BuddyActionsSendTheirRequestOrSayWhyNot)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "MSN", 283, 1), EngineAccount(2, "yo", "yo@y", "yahoo", 283, 1)});
+    struct Row {
+        const char* what;
+        int account;
+        const char* buddyId;
+        bool networkUp;
+        std::function<void(ICL_Manager&, Entry_Buddy*)> act;
+        const char* request;  // nullptr: nothing sent
+        const char* progress;
+        bool failureBox;
+    };
+    auto accept = [](ICL_Manager& c, Entry_Buddy* b) { c.Event_Process_AcceptInvite(1, b); };
+    auto decline = [](ICL_Manager& c, Entry_Buddy* b) { c.Event_Process_AcceptInvite(0, b); };
+    auto neither = [](ICL_Manager& c, Entry_Buddy* b) { c.Event_Process_AcceptInvite(2, b); };
+    auto remove = [](ICL_Manager& c, Entry_Buddy* b) { c.Event_Process_DeleteBuddy(0, b); };
+    auto block = [](ICL_Manager& c, Entry_Buddy* b) { c.Event_Process_Block(b); };
+    const Row rows[] = {
+        {"accept", 1, "bob@x", true, accept, "IM.ModifyRosterEntry", "Accepting invitation...", false},
+        {"decline", 1, "bob@x", true, decline, "IM.ModifyRosterEntry", "Declining invitation...", false},
+        {"wParam 2", 1, "bob@x", true, neither, nullptr, nullptr, false},
+        {"accept offline", 1, "bob@x", false, accept, nullptr, nullptr, false},
+        {"remove", 1, "bob@x", true, remove, "IM.ModifyRosterEntry", "Deleting buddy...", false},
+        {"remove offline", 1, "bob@x", false, remove, nullptr, nullptr, false},
+        {"remove, no id", 1, "", true, remove, nullptr, "Deleting buddy...", true},
+        {"block", 1, "bob@x", true, block, "IM.ModifyRosterEntry", "Blocking buddy...", false},
+        {"block on Yahoo", 2, "bob@y", true, block, "IM.ModifyRosterEntry", "Blocking buddy...", false},
+        {"block, no id", 1, "", true, block, nullptr, "Blocking buddy...", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Entry_Buddy buddy;
+        buddy.SetBuddyID(String(row.buddyId));
+        const std::size_t since = engine.eventCount();
+        OnUi([&] {
+            icl->account_Manager->current_account = AccountOf(row.account);
+            AccountOf(row.account)->SetnetworkStatus(row.networkUp);
+            AccountOf(row.account)->SetNetDisableReason(2);
+            icl->yx->imYx_setprocessStatus(YxPROCESS_NONE);
+            forms = RecordingForms();
+            row.act(*icl, &buddy);
+            if (row.account == 2) {
+                EXPECT_EQ(icl->yx->imYx_getprocessStatus(), YxPROCESS_REMOVENBLOCK)
+                    << "Yahoo removes and blocks at once";
+            }
+        });
+        if (row.request != nullptr) {
+            ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", row.request}}, 10000, since).is_null());
+        } else {
+            device->host.WaitFor([] { return false; }, std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(Requests(since), row.request ? std::vector<std::string>{row.request} : std::vector<std::string>{});
+        EXPECT_EQ(forms.progress, row.progress ? std::vector<std::string>{row.progress} : std::vector<std::string>{});
+        EXPECT_EQ(forms.netReasons, row.networkUp ? std::vector<int>{} : std::vector<int>{2});
+        EXPECT_EQ(forms.boxes.size(), row.failureBox ? 1U : 0U);
+        EXPECT_EQ(forms.closed, row.failureBox ? 1 : 0) << "the popup opened is closed before the box";
+    }
+}
+
+// Blocking a buddy in a chat ends the chat first and blocks once the end is confirmed; ending
+// a chat with someone off the buddy list asks to add them: No ends it, Yes adds first.
+TEST_F(ImCore, EndingAChatAsksToAddStrangersAndABlockWaitsForTheEnd)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "msn", 283, 1)});
+    Entry_Buddy* bob = nullptr;
+    OnUi([&] {
+        bob = new Entry_Buddy();
+        bob->SetBuddyID(String("bob@x"));
+        bob->SetRegister(true);
+        bob->SetInChat(true);
+        AccountOf(1)->InsertBuddy(bob);
+        AccountOf(1)->InsertConversationList(bob);
+        icl->current_state = STATE_BUDDYLIST;
+        icl->processRetrylParam = bob;
+        icl->Event_Process_Block(bob);
+    });
+    std::size_t since = 0;
+    ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 10000).is_null());
+    OnUi([&] {
+        EXPECT_EQ(forms.progress, std::vector<std::string>{"Closing conversation..."});
+        since = engine.eventCount();
+        icl->InsertEvent(YxPROCESS_ENDCONVERSATION, 0, nullptr);
+        Tick(*icl);
+        EXPECT_FALSE(bob->GetInChat());
+        EXPECT_FALSE(AccountOf(1)->SearchConversationList(bob));
+        EXPECT_EQ(forms.events, std::vector<int>{EVENT_BUDDYLIST_END_CONVERSATION_UPDATE});
+        EXPECT_FALSE(icl->nowBlockBuddy);
+        EXPECT_EQ(curEdit_Buddy, nullptr);
+    });
+    ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.ModifyRosterEntry"}}, 10000, since).is_null())
+        << "the block follows the confirmed end";
+
+    for (const int answer : {IM_MSGBOX_RESULT_NO, IM_MSGBOX_RESULT_YES}) {
+        SCOPED_TRACE(answer);
+        auto* stranger = new Entry_Buddy();
+        stranger->SetBuddyID(String(answer == IM_MSGBOX_RESULT_YES ? "eve@x" : "dan@x"));
+        since = engine.eventCount();
+        OnUi([&] {
+            forms = RecordingForms();
+            forms.answers = {answer};
+            icl->yx->imYx_setprocessStatus(YxPROCESS_NONE);
+            AccountOf(1)->InsertBuddy(stranger);
+            icl->Event_Process_EndConversation(stranger, true);
+            ASSERT_EQ(forms.boxes.size(), 1U);
+            EXPECT_EQ(forms.boxes[0].text, "Add " + stranger->GetBuddyID().ToUtf8() + " to buddies?");
+            EXPECT_EQ(curEdit_Buddy, stranger);
+            curEdit_Buddy = nullptr;
+        });
+        const char* expected = answer == IM_MSGBOX_RESULT_YES ? "IM.ModifyRosterEntry" : "IM.ClearThread";
+        ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", expected}}, 10000, since).is_null());
+        EXPECT_EQ(Requests(since), std::vector<std::string>{expected});
+        EXPECT_EQ(forms.progress, std::vector<std::string>{answer == IM_MSGBOX_RESULT_YES ? "Adding buddy..."
+                                                                                          : "Closing conversation..."});
+    }
+}
+
+}  // namespace im::test

@@ -123,12 +123,16 @@ void IMUI_FormManager::im_event_process(int eventid, int wParam, void* lParam)
     icl->processRetrylParam = lParam;
     switch (eventid) {
         case EVENT_SIGNOUT_TIMEOUT: icl->Event_Process_SignOutComplate(); return;
+        case EVENT_BUDDYLIST_POPUP_ACCEPT_INVITE: icl->Event_Process_AcceptInvite(wParam, lParam); return;
         case EVENT_CHATSCREEN_SEND: icl->Event_Process_Send(lParam); return;
+        case EVENT_END_CONVERSATION: icl->Event_Process_EndConversation(lParam, true); return;
+        case EVENT_BLOCK: icl->Event_Process_Block(lParam); return;
         case EVENT_PROCESS_CHANGEACCOUNT: icl->Event_Process_ChangeAccount(wParam, lParam); return;
         case EVENT_MOVE_SEARCHLIST: icl->Event_State_Change(STATE_SEARCHLIST, wParam, lParam); return;
         case EVENT_HEADER_SETTING: icl->Event_State_Change(STATE_SETTING, wParam, lParam); return;
         case EVENT_SIGNOUT: icl->Event_Process_Signout(); return;
         case EVENT_TERMINATE: icl->Terminate(); return;
+        case EVENT_DELETE_BUDDY: icl->Event_Process_DeleteBuddy(wParam, lParam); return;
         case EVENT_BACK: icl->im_state_prev(); return;
         case EVENT_STATE_CHANGE: return;
         default:

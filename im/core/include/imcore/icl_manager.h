@@ -103,7 +103,7 @@ enum _YxPROCESS_TYPE {
 
 // The event id of a refused or failed operation (the platform's failure result).
 constexpr int kEventRequestFailed = static_cast<int>(0x80000000U);
-// The forms' user events (ids 501 to 579) as far as the controller sends or takes them.
+// The forms' user events, ids 501 to 579, and their count.
 enum _EVENT_ID {
     EVENT_ACCOUNTLIST_LISTSELECT = 501,
     EVENT_ACCOUNTLIST_REFRESH = 502,
@@ -119,19 +119,71 @@ enum _EVENT_ID {
     EVENT_BUDDYLIST_DECLINE_BUDDY_UPDATE = 512,
     EVENT_BUDDYLIST_ROSTERUPDATED_UPDATE = 513,
     EVENT_BUDDYLIST_SELECTED_CONVERSATION_ITEM = 514,
+    EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_SAVE = 515,
+    EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_EXIT_WO_SAVING = 516,
+    EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_CANCEL = 517,
     EVENT_TITLE_STATUS_UPDATE = 518,
     EVENT_BUDDYLIST_TABREFRESH = 519,
     EVENT_CHATSCREEN_SENDMESSAGE_UPDATE = 520,
+    EVENT_BUDDYLIST_POPUP_ACCEPT_INVITE = 521,
+    EVENT_ADDBUDDY_DONE = 522,
+    EVENT_CHATSCREEN_SHOWCONTEXTMENU = 523,
+    EVENT_CHATSCREEN_EMOTICON = 524,
     EVENT_CHATSCREEN_SEND = 525,
+    EVENT_SAVEDCONVERSATIONLIST_LISTVIEW = 526,
+    EVENT_SAVEDCONVERSATIONLIST_OPTION_DATE = 527,
+    EVENT_SAVEDCONVERSATIONLIST_OPTION_TITLE = 528,
+    EVENT_SAVEDCONVERSATIONLIST_OPTION_NAME = 529,
+    EVENT_SAVEDCONVERSATIONLIST_OPTION_SIZE = 530,
+    EVENT_SAVEDCONVERSATIONLIST_ORDERBY = 531,
+    EVENT_DELETECONVERSATION_DELETE = 532,
+    EVENT_SAVEDCONVERSATIONVIEW_DELETE = 533,
+    EVENT_SAVEDCONVERSATIONVIEW_LOCK = 534,
+    EVENT_SAVEDCONVERSATIONVIEW_UNLOCK = 535,
+    EVENT_SAVEDCONVERSATIONVIEW_LOCK_UPDATE = 536,
+    EVENT_SAVEDCONVERSATIONVIEW_UNLOCK_UPDATE = 537,
+    EVENT_RESTORECONVERSATION_DONE = 538,
+    EVENT_QUICKTEXT_ADD = 539,
+    EVENT_QUICKTEXT_HIDE = 540,
+    EVENT_QUICKTEXT_OPTIONKEY_DELETE = 541,
+    EVENT_QUICKTEXT_DELETE = 542,
+    EVENT_QUICKTEXT_LIST_SELECT = 543,
+    EVENT_QUICKTEXTADD_SAVE = 544,
+    EVENT_QUICKTEXTADD_OVERWRITE_QUERY = 545,
+    EVENT_QUICKTEXTADD_OVERWRITE = 546,
     EVENT_NETWORKPOPUP_OK = 547,
+    EVENT_ADDBLOCKBUDDY_DONE = 548,
+    EVENT_UNBLOCK = 549,
     EVENT_FOREGROUND = 550,
+    EVENT_END_CONVERSATION = 551,
+    EVENT_SAVE_CONVERSATION = 552,
+    EVENT_BLOCK = 553,
     EVENT_PROCESS_CHANGEACCOUNT = 554,
+    EVENT_SETTING_NAME = 555,
+    EVENT_SETTING_PERSONALMESSAGE = 556,
+    EVENT_SETTING_SATAUS = 557,
+    EVENT_MOVE_RESTORECONVERSATION = 558,
+    EVENT_MOVE_BLOCKLIST = 559,
+    EVENT_MOVE_DETAILVIEW = 560,
+    EVENT_MOVE_ADDBUDDY = 561,
+    EVENT_PROCESS_SAVEDCONVERSATIONLISTORDER = 562,
+    EVENT_MOVE_DELETECONVERSATION = 563,
+    EVENT_MOVE_PROTECTCONVERSATION = 564,
+    EVENT_MOVE_UNBLOCKBUDDYLIST = 565,
+    EVENT_MOVE_ADDBLOCKBUDDY = 566,
     EVENT_MOVE_SEARCHLIST = 567,
+    EVENT_MOVE_QUICKTEXT = 568,
+    EVENT_MOVE_QUICKTEXT_DELETE = 569,
     EVENT_HEADER_SETTING = 570,
+    EVENT_SETOWNERROSTER = 571,
     EVENT_SIGNOUT = 572,
     EVENT_TERMINATE = 573,
+    EVENT_PROCESS_CHANGEMYSTATUS = 574,
+    EVENT_DELETE_BUDDY = 575,
     EVENT_BACK = 576,
     EVENT_STATE_CHANGE = 577,
+    EVENT_MOVE_MYPROFILE = 578,
+    EVENT_PROCESS_CHANGEPERSONALMESSAGE = 579,
     EVENT_STATENAME_MAXID = 580,
 };
 
@@ -261,6 +313,14 @@ public:
     void Event_Process_Send(void* lParam);
     void Event_Process_Signout();
     void Event_Process_SignOutComplate();
+    void Event_Process_AcceptInvite(int wParam, void* lParam);
+    void Event_Process_DeleteBuddy(int wParam, void* lParam);
+    void Event_Process_Block(void* lParam);
+    void Event_Process_EndConversation(void* lParam, bool addbuddy);
+    void icl_process_EndConversation(int accountID, Kwd::Base::String bid, bool addbuddy);
+    void icl_process_RemoveBuddy(int accountID, Kwd::Base::String bid);
+    void icl_process_BlockBuddy(int accountID, Kwd::Base::String bid);
+    void icl_process_UnBlockBuddy(int accountID, Kwd::Base::String bid);
 
     void setReceiveMessageBuddyID(Kwd::Base::String bid) { revMsgBuddyID = bid; }
     void setChangedStatusBuddyID(Kwd::Base::String bid) { chgStatBuddyID = bid; }
@@ -307,6 +367,8 @@ private:
     void OnBuddyListArrived();
     void OpenLaunchChat(Entry_Account* account);
     void OnSignedOut();
+    void OnConversationEnded();
+    void FailAfterProgress();
     void OnNetworkGone();
     void BackToAccountList(bool cameInStartup);
     void OnAccountRemoved();
