@@ -50,7 +50,8 @@ void ICL_Manager::icl_process_BlockBuddy(int accountID, String bid)
     // Yahoo removes and blocks in one request.
     const Entry_Account* account = account_Manager->GetAccountfromAID(accountID);
     const bool yahoo = account != nullptr && account->GetISP() == MSGTYPE_YAHOO;
-    const int sent = yahoo ? yx->imYx_processRemoveNBLockBuddy(accountID, bid) : yx->imYx_processBlockBuddy(accountID, bid);
+    const int sent =
+        yahoo ? yx->imYx_processRemoveNBLockBuddy(accountID, bid) : yx->imYx_processBlockBuddy(accountID, bid);
     if (sent == -1) {
         FailAfterProgress();
     }

@@ -304,7 +304,12 @@ void ICL_Manager::im_event_process(int eventid, int wParam, void* lParam)
     processRetryEvt = eventid;
     processRetrywParam = wParam;
     processRetrylParam = lParam;
-    // The handlers of the saved-conversation and quick-text screens come with those forms.
+    switch (current_state) {
+        case STATE_SAVEDCONVERSATIONLIST: event_process_savedConversationList(eventid, wParam, lParam); return;
+        case STATE_QUICKTEXT: event_process_quicktext(eventid, wParam, lParam); return;
+        case STATE_QUICKTEXTADD: event_process_quicktextAdd(eventid, wParam, lParam); return;
+        default: return;
+    }
 }
 
 void ICL_Manager::PopUntilAccountListOrStartup()

@@ -94,6 +94,7 @@ void ICL_Manager::HandleEvent(const EventPacket& event)
         case YxPROCESS_SIGNOUT: OnSignedOut(); return;
         case YxPROCESS_SENDMESSAGE: SendComplate(event.GetwParam()); return;
         case YxPROCESS_ENDCONVERSATION: OnConversationEnded(); return;
+        case YxPROCESS_GETMESSAGETHREAD: OnMessageThreadArrived(); return;
         case YxPROCESS_REMOVEBUDDY:
             CloseProgress();
             if (current_state == STATE_BUDDYLIST) {

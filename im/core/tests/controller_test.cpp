@@ -1,21 +1,7 @@
 // The controller's state machine and tick with the form manager recorded in its place.
 #include "core_fixture.h"
-#include "kwd/runtime/timer.h"
 
 namespace im::test {
-
-namespace {
-
-// One tick of the controller, as its timer would run it.
-void Tick(ICL_Manager& icl)
-{
-    Kwd::Base::Runtime::Timer timer;
-    timer.Construct(icl);
-    icl.OnTimerExpired(timer);
-    timer.Cancel();
-}
-
-}  // namespace
 
 TEST_F(ImCore, TheStateStackHoldsAHundredAndGoingBackSkipsPassingStates)
 {

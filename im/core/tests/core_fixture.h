@@ -109,6 +109,8 @@ protected:
     std::vector<EventPacket> events;
 };
 
+// One tick of the controller, as its timer would run it.
+void Tick(ICL_Manager& icl);
 // One account of an "Application.GetAccounts" answer.
 nlohmann::json EngineAccount(int id, const char* name, const char* login, const char* brand, int serviceKey,
                              int gatewayStatus, int presence = 1, const char* statusText = nullptr, int unread = 0);

@@ -125,6 +125,13 @@ void IMUI_FormManager::im_event_process(int eventid, int wParam, void* lParam)
         case EVENT_SIGNOUT_TIMEOUT: icl->Event_Process_SignOutComplate(); return;
         case EVENT_BUDDYLIST_POPUP_ACCEPT_INVITE: icl->Event_Process_AcceptInvite(wParam, lParam); return;
         case EVENT_CHATSCREEN_SEND: icl->Event_Process_Send(lParam); return;
+        case EVENT_DELETECONVERSATION_DELETE: icl->Event_Process_DeleteSavedConversation(wParam); return;
+        case EVENT_SAVEDCONVERSATIONVIEW_DELETE: icl->Event_Process_DeleteConversation(lParam); return;
+        case EVENT_SAVEDCONVERSATIONVIEW_LOCK: icl->Event_Process_ConversationUpdateLock(1, lParam); return;
+        case EVENT_SAVEDCONVERSATIONVIEW_UNLOCK: icl->Event_Process_ConversationUpdateLock(0, lParam); return;
+        case EVENT_QUICKTEXT_DELETE: icl->Event_Process_DeleteQuickText(wParam, lParam); return;
+        case EVENT_SAVE_CONVERSATION: icl->Event_Process_SaveConversation(lParam); return;
+        case EVENT_PROCESS_SAVEDCONVERSATIONLISTORDER: icl->Event_ProcessSaveConversationListOrder(wParam); return;
         case EVENT_END_CONVERSATION: icl->Event_Process_EndConversation(lParam, true); return;
         case EVENT_BLOCK: icl->Event_Process_Block(lParam); return;
         case EVENT_PROCESS_CHANGEACCOUNT: icl->Event_Process_ChangeAccount(wParam, lParam); return;

@@ -321,6 +321,17 @@ public:
     void icl_process_RemoveBuddy(int accountID, Kwd::Base::String bid);
     void icl_process_BlockBuddy(int accountID, Kwd::Base::String bid);
     void icl_process_UnBlockBuddy(int accountID, Kwd::Base::String bid);
+    void icl_process_saveConversation(Entry_Buddy* eb);
+    void Event_Process_SaveConversation(void* lParam);
+    void Event_Process_ConversationUpdateLock(int wParam, void* lParam);
+    void Event_Process_DeleteConversation(void* lParam);
+    void Event_Process_DeleteSavedConversation(int wParam);
+    void Event_ProcessSaveConversationListOrder(int wParam);
+    void Event_Process_DeleteQuickText(int wParam, void* lParam);
+    // The handlers of the saved-conversation list, quick-text and quick-text add screens.
+    void event_process_savedConversationList(int eventid, int wParam, void* lParam);
+    void event_process_quicktext(int eventid, int wParam, void* lParam);
+    void event_process_quicktextAdd(int eventid, int wParam, void* lParam);
 
     void setReceiveMessageBuddyID(Kwd::Base::String bid) { revMsgBuddyID = bid; }
     void setChangedStatusBuddyID(Kwd::Base::String bid) { chgStatBuddyID = bid; }
@@ -368,6 +379,7 @@ private:
     void OpenLaunchChat(Entry_Account* account);
     void OnSignedOut();
     void OnConversationEnded();
+    void OnMessageThreadArrived();
     void FailAfterProgress();
     void OnNetworkGone();
     void BackToAccountList(bool cameInStartup);
