@@ -7,20 +7,10 @@
 
 using icl_ui::CloseProgress;
 using icl_ui::MessageBox;
+using icl_ui::Progress;
 using icl_ui::SendFormEvent;
 using icl_ui::Text;
 using Kwd::Base::String;
-
-namespace {
-
-void Progress(const char* title, const char* text)
-{
-    if (imui != nullptr) {
-        imui->im_popup_progress(title != nullptr ? Text(title) : String(), Text(text));
-    }
-}
-
-}  // namespace
 
 // A request sent after its progress popup opened: when it cannot go, the popup goes first.
 void ICL_Manager::FailAfterProgress()
@@ -161,4 +151,27 @@ void ICL_Manager::OnConversationEnded()
         Event_Process_Block(processRetrylParam);
     }
     curEdit_Buddy = nullptr;
+}
+
+void ICL_Manager::Event_Process_SelectedConversationItem()
+{
+    GlobalLock lock;
+    Entry_Account* account = CurrentAccount();
+    Entry_Buddy* buddy = account != nullptr ? account->GetChatBuddy() : nullptr;
+    if (buddy == nullptr) {
+        return;
+    }
+    if (buddy->GetInChat()) {
+        // The chat opens when its thread arrives.
+        if (yx->imYx_processGetMessageThread(account->GetAccountID(), account->GetChatBuddyID()) == -1) {
+            icl_druvanRequestFailPopup();
+            return;
+        }
+        Progress("IDS_IM_POP_REQUEST_CHAT_DATA", "IDS_IM_POP_REQUESTING_CHAT_DATA_ING");
+        nextChatStep = NEXT_CHATSCREEN;
+        return;
+    }
+    buddy->SetInChat(true);
+    account->InsertConversationList(buddy);
+    im_state_change(current_state, STATE_CHATSCREEN, TYPE_ENTERFROM_NONE, nullptr);
 }

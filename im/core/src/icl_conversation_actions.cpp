@@ -7,6 +7,7 @@
 
 using icl_ui::CloseProgress;
 using icl_ui::MessageBox;
+using icl_ui::Progress;
 using icl_ui::SendFormEvent;
 using icl_ui::Text;
 using Kwd::Base::String;
@@ -109,9 +110,7 @@ void ICL_Manager::Event_Process_SaveConversation(void* lParam)
         icl_druvanRequestFailPopup();
         return;
     }
-    if (imui != nullptr) {
-        imui->im_popup_progress(Text("IDS_IM_POP_REQUEST_CHAT_DATA"), Text("IDS_IM_POP_REQUESTING_CHAT_DATA_ING"));
-    }
+    Progress("IDS_IM_POP_REQUEST_CHAT_DATA", "IDS_IM_POP_REQUESTING_CHAT_DATA_ING");
     nextChatStep = NEXT_SAVECONVERSATION;
 }
 
@@ -123,7 +122,8 @@ void ICL_Manager::Event_Process_ConversationUpdateLock(int wParam, void* lParam)
     }
     const String& title = *static_cast<String*>(lParam);
     if (dm->UpdateLock(account->GetISP(), account->GetUserID(), title, wParam != 0) == E_SUCCESS) {
-        SendFormEvent(wParam == 1 ? EVENT_SAVEDCONVERSATIONVIEW_LOCK_UPDATE : EVENT_SAVEDCONVERSATIONVIEW_UNLOCK_UPDATE);
+        SendFormEvent(wParam == 1 ? EVENT_SAVEDCONVERSATIONVIEW_LOCK_UPDATE
+                                  : EVENT_SAVEDCONVERSATIONVIEW_UNLOCK_UPDATE);
     }
 }
 

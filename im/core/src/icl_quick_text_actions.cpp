@@ -39,7 +39,9 @@ void ICL_Manager::event_process_quicktext(int eventid, int /*wParam*/, void* lPa
 {
     switch (eventid) {
         case EVENT_QUICKTEXT_ADD: im_state_change(current_state, STATE_QUICKTEXTADD, 0, nullptr); return;
-        case EVENT_QUICKTEXT_OPTIONKEY_DELETE: im_state_change(current_state, STATE_QUICKTEXT_DELETE, 0, nullptr); return;
+        case EVENT_QUICKTEXT_OPTIONKEY_DELETE:
+            im_state_change(current_state, STATE_QUICKTEXT_DELETE, 0, nullptr);
+            return;
         case EVENT_QUICKTEXT_LIST_SELECT: {
             if (lParam == nullptr) {
                 return;

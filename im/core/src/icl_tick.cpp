@@ -95,6 +95,10 @@ void ICL_Manager::HandleEvent(const EventPacket& event)
         case YxPROCESS_SENDMESSAGE: SendComplate(event.GetwParam()); return;
         case YxPROCESS_ENDCONVERSATION: OnConversationEnded(); return;
         case YxPROCESS_GETMESSAGETHREAD: OnMessageThreadArrived(); return;
+        case YxPROCESS_CHANGEMYSTATUS: OnOwnPresenceConfirmed(); return;
+        case YxPROCESS_ADDBUDDY: OnBuddyAdded(); return;
+        case YxPROCESS_BLOCKBUDDY: OnBuddyBlocked(); return;
+        case YxPROCESS_UNBLOCKBUDDY: OnBuddyUnblocked(); return;
         case YxPROCESS_REMOVEBUDDY:
             CloseProgress();
             if (current_state == STATE_BUDDYLIST) {

@@ -22,6 +22,14 @@ inline void CloseProgress()
     }
 }
 
+// The progress popup; a null title stands for none.
+inline void Progress(const char* title, const char* text)
+{
+    if (imui != nullptr) {
+        imui->im_popup_progress(title != nullptr ? Text(title) : Kwd::Base::String(), Text(text));
+    }
+}
+
 // The button chosen; OK when no form manager shows it.
 inline int MessageBox(const Kwd::Base::String& title, const Kwd::Base::String& text, int style)
 {

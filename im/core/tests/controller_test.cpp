@@ -1,5 +1,6 @@
 // The controller's state machine and tick with the form manager recorded in its place.
 #include "core_fixture.h"
+#include "kwd/base/collection/array_list.h"
 
 namespace im::test {
 
@@ -224,6 +225,123 @@ TEST_F(ImCore, EndingAChatAsksToAddStrangersAndABlockWaitsForTheEnd)
         EXPECT_EQ(forms.progress, std::vector<std::string>{answer == IM_MSGBOX_RESULT_YES ? "Adding buddy..."
                                                                                           : "Closing conversation..."});
     }
+}
+
+}  // namespace im::test
+
+namespace im::test {
+
+// The own presence, display name and personal message: each sends one request with the
+// edited copy and its progress text; the confirmation copies the edit into the account and
+// goes back.
+TEST_F(ImCore, OwnEditsSendTheEditedCopyAndTheConfirmationTakesItOver)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "MSN", 283, 1), EngineAccount(2, "yo", "yo@y", "yahoo", 283, 1)});
+    struct Row {
+        const char* what;
+        int account;
+        void (ICL_Manager::*act)(void*);
+        const char* request;
+        const char* progress;
+    };
+    const Row rows[] = {
+        {"status", 1, &ICL_Manager::Event_Process_ChangeMyStatus, "IM.SetPresence", "Updating my status..."},
+        {"message", 1, &ICL_Manager::Event_Process_ChangePersonalMessage, "IM.SetPresence",
+         "Updating personal message..."},
+        {"Yahoo message", 2, &ICL_Manager::Event_Process_ChangePersonalMessage, "IM.SetPresence",
+         "Updating my status message..."},
+        {"name", 1, &ICL_Manager::Event_Process_SetOwnerRoster, "IM.SetOwnerRoster", "Updating display name..."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Entry_Account edited;
+        const std::size_t since = engine.eventCount();
+        OnUi([&] {
+            forms = RecordingForms();
+            icl->yx->imYx_setprocessStatus(YxPROCESS_NONE);
+            icl->account_Manager->current_account = AccountOf(row.account);
+            edited.SetAllData(*AccountOf(row.account));
+            edited.SetStatusText(String("away a bit"));
+            edited.SetDisplayName(String("Me Two"));
+            (icl.get()->*row.act)(&edited);
+            EXPECT_EQ(forms.progress, std::vector<std::string>{row.progress});
+            EXPECT_EQ(icl->tempEntryAccount, &edited);
+        });
+        ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", row.request}}, 10000, since).is_null());
+        OnUi([&] {
+            icl->state_stack = {STATE_STARTUP, STATE_ACCOUNTLIST, STATE_BUDDYLIST};
+            icl->current_state = STATE_SETTINGSTATUS;
+            icl->InsertEvent(YxPROCESS_CHANGEMYSTATUS, 0, nullptr);
+            Tick(*icl);
+            EXPECT_EQ(AccountOf(row.account)->GetStatusText().ToUtf8(), "away a bit");
+            EXPECT_EQ(AccountOf(row.account)->GetDisplayName().ToUtf8(), "Me Two");
+            EXPECT_EQ(forms.closed, 1);
+            EXPECT_EQ(icl->current_state, STATE_BUDDYLIST);
+            icl->tempEntryAccount = nullptr;
+        });
+    }
+}
+
+// Unblocking three buddies: three requests; only the third answer closes the popup and goes
+// back. Adding or blocking a typed buddy: cancel drops the typed buddy.
+TEST_F(ImCore, UnblocksCountDownToTheLastAnswerAndCancelledAddsDropTheTypedBuddy)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "MSN", 283, 1)});
+    std::vector<std::unique_ptr<Entry_Buddy>> blocked;
+    auto* list = new Kwd::Base::Collection::ArrayList();
+    for (const char* id : {"a@x", "b@x", "c@x"}) {
+        blocked.push_back(std::make_unique<Entry_Buddy>());
+        blocked.back()->SetBuddyID(String(id));
+        list->Add(*blocked.back());
+    }
+    const std::size_t since = engine.eventCount();
+    OnUi([&] {
+        forms.unblockCount = 3;
+        icl->Event_Process_Unblock(list);
+        EXPECT_EQ(forms.progress, std::vector<std::string>{"Unblocking buddy..."});
+    });
+    ASSERT_TRUE(device->host.WaitFor([&] { return Requests(since).size() == 3; }));
+    OnUi([&] {
+        icl->state_stack = {STATE_STARTUP, STATE_ACCOUNTLIST, STATE_BUDDYLIST, STATE_BLOCKLIST};
+        icl->current_state = STATE_UNBLOCKLIST;
+        for (int answer = 1; answer <= 3; ++answer) {
+            icl->InsertEvent(YxPROCESS_UNBLOCKBUDDY, 0, nullptr);
+            Tick(*icl);
+            EXPECT_EQ(forms.closed, answer == 3 ? 1 : 0) << answer;
+            EXPECT_EQ(icl->current_state, answer == 3 ? STATE_BLOCKLIST : STATE_UNBLOCKLIST) << answer;
+        }
+    });
+
+    for (const bool blocking : {false, true}) {
+        SCOPED_TRACE(blocking);
+        OnUi([&] {
+            forms = RecordingForms();
+            icl->state_stack = {STATE_STARTUP, STATE_ACCOUNTLIST, STATE_BUDDYLIST};
+            icl->current_state = blocking ? STATE_ADDBLOCKBUDDY : STATE_ADDBUDDY;
+            icl->account_Manager->CreateTempBuddy();
+            Entry_Buddy* typed = icl->account_Manager->temp_buddy;
+            blocking ? icl->Event_Process_AddBlockBuddyDone(0, typed) : icl->Event_Process_AddBuddyDone(0, typed);
+            EXPECT_EQ(icl->account_Manager->temp_buddy, nullptr);
+            EXPECT_EQ(icl->current_state, blocking ? STATE_BUDDYLIST : STATE_ADDBUDDY)
+                << "a cancelled block goes back; a cancelled add leaves that to its form";
+        });
+    }
+}
+
+// An added buddy, in the add screen: back to the buddy list, which is told whom it invited.
+TEST_F(ImCore, AnAddedBuddyGoesBackAndNamesTheInvitedBuddy)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "MSN", 283, 1)});
+    OnUi([&] {
+        forms.added = "new@x";
+        icl->state_stack = {STATE_STARTUP, STATE_ACCOUNTLIST, STATE_BUDDYLIST};
+        icl->current_state = STATE_ADDBUDDY;
+        icl->InsertEvent(YxPROCESS_ADDBUDDY, 0, nullptr);
+        Tick(*icl);
+        EXPECT_EQ(icl->current_state, STATE_BUDDYLIST);
+        EXPECT_EQ(forms.invited, "new@x");
+        EXPECT_EQ(forms.events.back(), EVENT_BUDDYLIST_ADD_BUDDY_UPDATE);
+    });
 }
 
 }  // namespace im::test

@@ -58,6 +58,9 @@ public:
     void DeleteNetworkMsgPopup() override { ++networkDeletes; }
     String GetISPText(int isp) override { return String(("net" + std::to_string(isp)).c_str()); }
     bool IsFormVisible() const override { return true; }
+    int CountDownUnblock() override { return --unblockCount; }
+    String AddedBuddyID() const override { return String(added.c_str()); }
+    void SetInvitedBuddy(String id) override { invited = id.ToUtf8(); }
 
     std::vector<int> events;
     std::vector<std::pair<int, int>> forms;  // state, wParam
@@ -74,6 +77,9 @@ public:
     int animationStops = 0;
     int closed = 0;
     int networkDeletes = 0;
+    int unblockCount = 0;
+    std::string added;
+    std::string invited;
 };
 
 class ImCore : public ::testing::Test {

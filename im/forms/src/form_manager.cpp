@@ -123,6 +123,7 @@ void IMUI_FormManager::im_event_process(int eventid, int wParam, void* lParam)
     icl->processRetrylParam = lParam;
     switch (eventid) {
         case EVENT_SIGNOUT_TIMEOUT: icl->Event_Process_SignOutComplate(); return;
+        case EVENT_BUDDYLIST_SELECTED_CONVERSATION_ITEM: icl->Event_Process_SelectedConversationItem(); return;
         case EVENT_BUDDYLIST_POPUP_ACCEPT_INVITE: icl->Event_Process_AcceptInvite(wParam, lParam); return;
         case EVENT_CHATSCREEN_SEND: icl->Event_Process_Send(lParam); return;
         case EVENT_DELETECONVERSATION_DELETE: icl->Event_Process_DeleteSavedConversation(wParam); return;
@@ -140,6 +141,12 @@ void IMUI_FormManager::im_event_process(int eventid, int wParam, void* lParam)
         case EVENT_SIGNOUT: icl->Event_Process_Signout(); return;
         case EVENT_TERMINATE: icl->Terminate(); return;
         case EVENT_DELETE_BUDDY: icl->Event_Process_DeleteBuddy(wParam, lParam); return;
+        case EVENT_ADDBUDDY_DONE: icl->Event_Process_AddBuddyDone(wParam, lParam); return;
+        case EVENT_ADDBLOCKBUDDY_DONE: icl->Event_Process_AddBlockBuddyDone(wParam, lParam); return;
+        case EVENT_UNBLOCK: icl->Event_Process_Unblock(lParam); return;
+        case EVENT_SETOWNERROSTER: icl->Event_Process_SetOwnerRoster(lParam); return;
+        case EVENT_PROCESS_CHANGEMYSTATUS: icl->Event_Process_ChangeMyStatus(lParam); return;
+        case EVENT_PROCESS_CHANGEPERSONALMESSAGE: icl->Event_Process_ChangePersonalMessage(lParam); return;
         case EVENT_BACK: icl->im_state_prev(); return;
         case EVENT_STATE_CHANGE: return;
         default:
@@ -248,3 +255,12 @@ void IMUI_FormManager::DeleteNetworkMsgPopup()
 String IMUI_FormManager::GetISPText(int isp) { return pBaseForm != nullptr ? pBaseForm->GetISPText(isp) : String(); }
 
 bool IMUI_FormManager::IsFormVisible() const { return pBaseForm != nullptr && pBaseForm->IsVisible(); }
+
+int IMUI_FormManager::CountDownUnblock() { return pBaseForm != nullptr ? --pBaseForm->unblockCount : 0; }
+
+void IMUI_FormManager::SetInvitedBuddy(String id)
+{
+    if (auto* buddies = dynamic_cast<IMUI_BuddyList*>(pBaseForm)) {
+        buddies->SetInvitedBuddy(id);
+    }
+}

@@ -243,6 +243,12 @@ public:
     virtual String GetISPText(int isp) = 0;
     // Whether the form on screen is visible (the app in the foreground).
     virtual bool IsFormVisible() const = 0;
+    // The current form's count of unanswered unblock requests, counted down by one answer:
+    // what is left.
+    virtual int CountDownUnblock() = 0;
+    // The buddy the add-buddy form added, and the buddy list told of the one invited.
+    virtual String AddedBuddyID() const = 0;
+    virtual void SetInvitedBuddy(String id) = 0;
 
     String ActionBuddyID;
     int nViewby = 1;
@@ -314,6 +320,7 @@ public:
     void Event_Process_Signout();
     void Event_Process_SignOutComplate();
     void Event_Process_AcceptInvite(int wParam, void* lParam);
+    void Event_Process_SelectedConversationItem();
     void Event_Process_DeleteBuddy(int wParam, void* lParam);
     void Event_Process_Block(void* lParam);
     void Event_Process_EndConversation(void* lParam, bool addbuddy);
@@ -322,6 +329,13 @@ public:
     void icl_process_BlockBuddy(int accountID, Kwd::Base::String bid);
     void icl_process_UnBlockBuddy(int accountID, Kwd::Base::String bid);
     void icl_process_saveConversation(Entry_Buddy* eb);
+    void Event_Process_AddBuddyDone(int wParam, void* lParam);
+    void Event_Process_AddBlockBuddyDone(int wParam, void* lParam);
+    // Takes the list over (not its buddies).
+    void Event_Process_Unblock(void* lParam);
+    void Event_Process_SetOwnerRoster(void* lParam);
+    void Event_Process_ChangeMyStatus(void* lParam);
+    void Event_Process_ChangePersonalMessage(void* lParam);
     void Event_Process_SaveConversation(void* lParam);
     void Event_Process_ConversationUpdateLock(int wParam, void* lParam);
     void Event_Process_DeleteConversation(void* lParam);
@@ -380,6 +394,11 @@ private:
     void OnSignedOut();
     void OnConversationEnded();
     void OnMessageThreadArrived();
+    void OnOwnPresenceConfirmed();
+    void OnBuddyAdded();
+    void OnBuddyBlocked();
+    void OnBuddyUnblocked();
+    bool SendEditedPresence(void* lParam);
     void FailAfterProgress();
     void OnNetworkGone();
     void BackToAccountList(bool cameInStartup);

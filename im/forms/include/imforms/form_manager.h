@@ -36,6 +36,10 @@ public:
     void DeleteNetworkMsgPopup() override;
     String GetISPText(int isp) override;
     bool IsFormVisible() const override;
+    int CountDownUnblock() override;
+    // No add-buddy form on this build: nothing added to name.
+    String AddedBuddyID() const override { return String(); }
+    void SetInvitedBuddy(String id) override;
 
     // The form of a state, or null for a state whose form this build does not make.
     static UIBaseForm* NewFormOf(int state);
