@@ -170,7 +170,9 @@ void IMUI_FormManager::im_popup_netDisconnectMsg(int reason)
     static const char* const kReasons[] = {"IDS_IM_POP_NET_FAIL", "IDS_IM_POP_CHECK_THE_PUSH_SYNC_OPTION",
                                            "IDS_IM_POP_CHECK_THE_ROAMING_OPTION", "IDS_IM_POP_CHECK_THE_BATTERY",
                                            "IDS_IM_POP_CHECK_THE_PEAK_TIME_OPTIONS"};
-    const char* text = reason >= 1 && reason <= 4 ? kReasons[reason] : kReasons[0];
+    const char* text = reason >= Yx_UNREACHABLE_PAUSED && reason <= Yx_UNREACHABLE_OUTSIDE_PUSH_WINDOW
+                           ? kReasons[reason]
+                           : kReasons[0];
     CreateNetworkMsgPopup(Text("IDS_IM_POP_SERVER_DISCONNECTED"), Text(text));
 }
 

@@ -101,6 +101,15 @@ enum _YxPROCESS_TYPE {
     YxPROCESS_SETOWNERROSTER,
 };
 
+// Why the engine reports an account's network unreachable (the account's disable reason).
+enum YxUnreachableReason {
+    Yx_UNREACHABLE_UNKNOWN = 0,
+    Yx_UNREACHABLE_PAUSED = 1,
+    Yx_UNREACHABLE_ROAMING = 2,
+    Yx_UNREACHABLE_LOW_BATTERY = 3,
+    Yx_UNREACHABLE_OUTSIDE_PUSH_WINDOW = 4,
+};
+
 // The event id of a refused or failed operation (the platform's failure result).
 constexpr int kEventRequestFailed = static_cast<int>(0x80000000U);
 // The forms' user events, ids 501 to 579, and their count.
