@@ -345,3 +345,45 @@ TEST_F(ImCore, AnAddedBuddyGoesBackAndNamesTheInvitedBuddy)
 }
 
 }  // namespace im::test
+
+namespace im::test {
+
+// A tapped buddy opens its chat at once; one already in a chat asks for its thread first,
+// and the chat opens when the thread arrives.
+TEST_F(ImCore, OpeningAConversationAsksForTheThreadOfARunningChat)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "MSN", 283, 1)});
+    for (const bool inChat : {false, true}) {
+        SCOPED_TRACE(inChat);
+        Entry_Buddy* buddy = nullptr;
+        const std::size_t since = engine.eventCount();
+        OnUi([&] {
+            forms = RecordingForms();
+            buddy = new Entry_Buddy();
+            buddy->SetBuddyID(String(inChat ? "ann@x" : "bea@x"));
+            buddy->SetInChat(inChat);
+            AccountOf(1)->InsertBuddy(buddy);
+            AccountOf(1)->SetChatBuddyID(buddy->GetBuddyID());
+            AccountOf(1)->SetChatBuddy(buddy);
+            icl->state_stack = {STATE_STARTUP, STATE_ACCOUNTLIST};
+            icl->current_state = STATE_BUDDYLIST;
+            icl->nextChatStep = NEXT_NONE;
+            icl->yx->imYx_setprocessStatus(YxPROCESS_NONE);
+            icl->Event_Process_SelectedConversationItem();
+            EXPECT_EQ(icl->current_state, inChat ? STATE_BUDDYLIST : STATE_CHATSCREEN);
+            EXPECT_TRUE(buddy->GetInChat());
+            EXPECT_EQ(AccountOf(1)->SearchConversationList(buddy), !inChat);
+        });
+        if (inChat) {
+            ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.GetMessageThread"}}, 10000, since).is_null());
+            OnUi([&] {
+                EXPECT_EQ(icl->nextChatStep, NEXT_CHATSCREEN);
+                icl->InsertEvent(YxPROCESS_GETMESSAGETHREAD, 0, nullptr);
+                Tick(*icl);
+                EXPECT_EQ(icl->current_state, STATE_CHATSCREEN) << "the chat opens with its thread";
+            });
+        }
+    }
+}
+
+}  // namespace im::test
