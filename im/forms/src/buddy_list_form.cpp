@@ -144,6 +144,7 @@ result IMUI_BuddyList::CreateBuddiesControl()
     bar->SetGuideText(Text("IDS_IM_BODY_SEARCH_BUDDY"));
     bar->AddSearchBarEventListener(*this);
     bar->AddTextEventListener(*this);
+    bar->AddKeypadEventListener(*this);
     pSearchBar = bar.release();
     AddControl(*pSearchBar);
     if (nTabMode == BUDDYLIST_TAB_SEARCH) {
@@ -593,15 +594,28 @@ void IMUI_BuddyList::OnSearchBarModeChanged(SearchBar&, SearchBarMode mode)
         ReDraw();
         return;
     }
-    // Leaving the search without a word goes back to the groups; with a word (Done) the
-    // results stay.
-    if (pSearchBar != nullptr && !pSearchBar->GetText().IsEmpty()) {
+    // Only the keypad's action key keeps the results; any other way out brings the groups back.
+    if (bDoneKeyPressed) {
+        bDoneKeyPressed = false;
         RefreshSearch();
         ReDraw();
         return;
     }
     strSearchWord = String();
     RebuildFor(BUDDYLIST_TAB_BUUDDIES);
+    ReDraw();
+}
+
+void IMUI_BuddyList::OnKeypadActionPerformed(Kwd::Ui::Control&, Kwd::Ui::KeypadAction keypadAction)
+{
+    // The bar's own action key is the search key: it finishes the search as Done does.
+    if (pSearchBar == nullptr ||
+        (keypadAction != Kwd::Ui::KEYPAD_ACTION_DONE && keypadAction != pSearchBar->GetKeypadAction())) {
+        return;
+    }
+    bDoneKeyPressed = true;
+    strSearchWord = pSearchBar->GetText();
+    pSearchBar->SetMode(Kwd::Ui::Controls::SEARCH_BAR_MODE_NORMAL);
     ReDraw();
 }
 

@@ -126,9 +126,25 @@ TEST_F(ImScreens, TypingInTheSearchBarListsTheMatchingBuddies)
     ASSERT_TRUE(device->host.Type("am"));
     // The result rows draw their names into pictures; their status lines are texts.
     ASSERT_TRUE(WaitFor([&] { return Shows("Available") && !Shows("Away") && !Shows("Work (2/2)"); }));
-    int tab = -1;
-    OnApp([&] { tab = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm)->TabMode(); });
-    EXPECT_EQ(tab, BUDDYLIST_TAB_SEARCH);
+    const auto tab = [&] {
+        int mode = -1;
+        OnApp([&] { mode = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm)->TabMode(); });
+        return mode;
+    };
+    EXPECT_EQ(tab(), BUDDYLIST_TAB_SEARCH);
+
+    // The keypad's action key ends the input and keeps the results; hiding the keypad with a
+    // word typed brings the groups back.
+    ASSERT_TRUE(TapText("done"));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("done"); }));
+    EXPECT_TRUE(Shows("Available"));
+    EXPECT_FALSE(Shows("Away"));
+    EXPECT_EQ(tab(), BUDDYLIST_TAB_SEARCH);
+    ASSERT_TRUE(TapText("am"));
+    ASSERT_TRUE(device->host.Type("y"));
+    ASSERT_TRUE(TapText("hide"));
+    ASSERT_TRUE(WaitForText("Work (2/2)"));
+    EXPECT_EQ(tab(), BUDDYLIST_TAB_BUUDDIES);
 }
 
 TEST(ImBuddyOrder, ConversationsWithoutATimeSortLastAndTiesGoByName)

@@ -26,6 +26,7 @@ class IMUI_BuddyList : public UIBaseForm,
                        public Kwd::Base::Collection::IComparer,
                        public Kwd::Ui::ITextEventListener,
                        public Kwd::Ui::Controls::ISearchBarEventListener,
+                       public Kwd::Ui::IKeypadEventListener,
                        public Kwd::Ui::Controls::IFormBackEventListener {
 public:
     IMUI_BuddyList();
@@ -60,6 +61,10 @@ public:
     void OnOrientationChanged(const Kwd::Ui::Control& source, Kwd::Ui::OrientationStatus status) override;
     void OnSearchBarModeChanged(Kwd::Ui::Controls::SearchBar& source, Kwd::Ui::Controls::SearchBarMode mode) override;
     void OnTextValueChanged(const Kwd::Ui::Control& source) override;
+    void OnKeypadActionPerformed(Kwd::Ui::Control& source, Kwd::Ui::KeypadAction keypadAction) override;
+    void OnKeypadWillOpen(Kwd::Ui::Control&) override {}
+    void OnKeypadOpened(Kwd::Ui::Control&) override {}
+    void OnKeypadClosed(Kwd::Ui::Control&) override {}
     void OnTextValueChangeCanceled(const Kwd::Ui::Control&) override {}
 
     int GetItemCount() override;
@@ -109,6 +114,7 @@ private:
     int nTabMode = BUDDYLIST_TAB_BUUDDIES;
     String strAddBuddy;
     String strSearchWord;
+    bool bDoneKeyPressed = false;
     bool m_bShowOffline = true;
     std::unique_ptr<Kwd::Graphics::Font> pGroupFont;
 };
