@@ -589,20 +589,28 @@ void IMUI_BuddyList::OnFormBackRequested(Form&) { pUIManager->im_event_process(E
 void IMUI_BuddyList::OnSearchBarModeChanged(SearchBar&, SearchBarMode mode)
 {
     if (mode == SEARCH_BAR_MODE_INPUT) {
+        // While typing the list has the screen down to the keypad.
+        SetFormStyle(FORM_STYLE_INDICATOR);
+        pHeader = nullptr;
+        pFooter = nullptr;
         EnterSearchView();
         RefreshSearch();
         ReDraw();
         return;
     }
+    SetFormStyle(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+    InitHeaderNFooter();
     // Only the keypad's action key keeps the results; any other way out brings the groups back.
     if (bDoneKeyPressed) {
         bDoneKeyPressed = false;
         RefreshSearch();
-        ReDraw();
-        return;
+    } else {
+        strSearchWord = String();
+        RebuildFor(BUDDYLIST_TAB_BUUDDIES);
     }
-    strSearchWord = String();
-    RebuildFor(BUDDYLIST_TAB_BUUDDIES);
+    if (pFooter != nullptr) {
+        pFooter->SetItemSelected(0);
+    }
     ReDraw();
 }
 

@@ -132,6 +132,7 @@ TEST_F(ImScreens, TypingInTheSearchBarListsTheMatchingBuddies)
         return mode;
     };
     EXPECT_EQ(tab(), BUDDYLIST_TAB_SEARCH);
+    EXPECT_FALSE(Shows("Chats")) << "no header or footer while typing";
 
     // The keypad's action key ends the input and keeps the results; hiding the keypad with a
     // word typed brings the groups back.
@@ -140,11 +141,14 @@ TEST_F(ImScreens, TypingInTheSearchBarListsTheMatchingBuddies)
     EXPECT_TRUE(Shows("Available"));
     EXPECT_FALSE(Shows("Away"));
     EXPECT_EQ(tab(), BUDDYLIST_TAB_SEARCH);
+    EXPECT_TRUE(Shows("Chats")) << "the footer is back";
     ASSERT_TRUE(TapText("am"));
     ASSERT_TRUE(device->host.Type("y"));
     ASSERT_TRUE(TapText("hide"));
     ASSERT_TRUE(WaitForText("Work (2/2)"));
     EXPECT_EQ(tab(), BUDDYLIST_TAB_BUUDDIES);
+    ASSERT_TRUE(TapText("Chats")) << "the footer's tabs work again";
+    ASSERT_TRUE(WaitFor([&] { return tab() == BUDDYLIST_TAB_CONVERSATION; }));
 }
 
 TEST(ImBuddyOrder, ConversationsWithoutATimeSortLastAndTiesGoByName)
