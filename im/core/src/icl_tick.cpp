@@ -147,8 +147,7 @@ void ICL_Manager::HandleEvent(const EventPacket& event)
                     SendFormEvent(EVENT_TITLE_STATUS_UPDATE);
                 }
                 if (imui != nullptr) {
-                    imui->CreateNetworkMsgPopup(Text("IDS_IM_POP_CONNECTED_TO_SERVER"),
-                                                Text("IDS_IM_POP_NETWORK_RECONNECTED"));
+                    imui->im_popup_netConnectMsg();
                 }
             }
             return;

@@ -387,3 +387,35 @@ TEST_F(ImCore, OpeningAConversationAsksForTheThreadOfARunningChat)
 }
 
 }  // namespace im::test
+
+namespace im::test {
+
+// A network back: the reconnected box outside the start-up and account list, with the
+// title status redrawn where the screen shows it.
+TEST_F(ImCore, ANetworkBackSaysSoOutsideTheAccountList)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "MSN", 283, 1)});
+    struct Row {
+        int state;
+        bool box;
+        bool redraw;
+    };
+    const Row rows[] = {{STATE_STARTUP, false, false},
+                        {STATE_ACCOUNTLIST, false, false},
+                        {STATE_BUDDYLIST, true, true},
+                        {STATE_CHATSCREEN, true, true},
+                        {STATE_SETTING, true, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state);
+        OnUi([&] {
+            forms = RecordingForms();
+            icl->current_state = row.state;
+            icl->InsertEvent(YxPROCESS_NETWORKENABLE, 0, nullptr);
+            Tick(*icl);
+            EXPECT_EQ(forms.networkBoxes.size(), row.box ? 1U : 0U);
+            EXPECT_EQ(forms.events, row.redraw ? std::vector<int>{EVENT_TITLE_STATUS_UPDATE} : std::vector<int>{});
+        });
+    }
+}
+
+}  // namespace im::test

@@ -36,6 +36,7 @@ public:
     void im_event_process(int eventid, int wParam, void*) override { replayed.push_back({eventid, wParam}); }
     void im_popup_progress(String, String text) override { progress.push_back(text.ToUtf8()); }
     void im_popup_netDisconnectMsg(int reason) override { netReasons.push_back(reason); }
+    void im_popup_netConnectMsg() override { networkBoxes.push_back({"connected", "reconnected", 0}); }
     void im_send_chat(String text, int token) override { bubbles.push_back({text.ToUtf8(), token}); }
     void im_redraw_chat(int type, String text) override { redrawn.push_back({text.ToUtf8(), type}); }
     void AccountListAnimation(int) override { ++animations; }

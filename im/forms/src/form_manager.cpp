@@ -176,6 +176,11 @@ void IMUI_FormManager::im_popup_netDisconnectMsg(int reason)
     CreateNetworkMsgPopup(Text("IDS_IM_POP_SERVER_DISCONNECTED"), Text(text));
 }
 
+void IMUI_FormManager::im_popup_netConnectMsg()
+{
+    CreateNetworkMsgPopup(Text("IDS_IM_POP_CONNECTED_TO_SERVER"), Text("IDS_IM_POP_NETWORK_RECONNECTED"));
+}
+
 void IMUI_FormManager::im_send_chat(String, int)
 {
     // The chat screen comes with the chat forms; until then no state shows it.

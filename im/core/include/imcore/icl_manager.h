@@ -239,6 +239,7 @@ public:
     virtual void im_event_process(int eventid, int wParam, void* lParam) = 0;
     virtual void im_popup_progress(String title, String text) = 0;
     virtual void im_popup_netDisconnectMsg(int reason) = 0;
+    virtual void im_popup_netConnectMsg() = 0;
     virtual void im_send_chat(String text, int token) = 0;
     virtual void im_redraw_chat(int MsgType, String text) = 0;
     virtual void AccountListAnimation(int value) = 0;

@@ -25,6 +25,7 @@ public:
     void im_event_process(int eventid, int wParam, void* lParam) override;
     void im_popup_progress(String title, String text) override;
     void im_popup_netDisconnectMsg(int reason) override;
+    void im_popup_netConnectMsg() override;
     void im_send_chat(String text, int token) override;
     void im_redraw_chat(int MsgType, String text) override;
     void AccountListAnimation(int value) override;
