@@ -469,28 +469,79 @@ void IMUI_BuddyList::OnGroupedListViewItemStateChanged(GroupedListView&, int gro
         pUIManager->im_event_process(578, 0, pEntryAccount);
         return;
     }
-    if (ShownAsOffline(buddy) && buddy->GetBlock()) {
+    ChatOrOfflinePrompt(buddy);
+}
+
+void IMUI_BuddyList::ChatOrOfflinePrompt(Entry_Buddy* buddy)
+{
+    if (!ShownAsOffline(buddy)) {
+        StartChat(buddy);
         return;
     }
-    StartChat(buddy);
+    if (!buddy->GetBlock()) {
+        pPopupEntrybuddy = buddy;
+        CreateBuddies_Popup(buddy->GetUserNickName());
+    }
+}
+
+void IMUI_BuddyList::CreateBuddies_Popup(String title)
+{
+    if (pPopupEntrybuddy == nullptr) {
+        return;
+    }
+    const String text = InsertvaluefromString(title, Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
+    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES) {
+        StartChat(pPopupEntrybuddy);
+    }
+}
+
+void IMUI_BuddyList::CreateAcceptInvite_Popup(Entry_Buddy* eb)
+{
+    const String text = InsertvaluefromString(eb->GetUserNickName(), Text("IDS_IM_POP_ADD_PS_TO_BUDDIES_Q"));
+    const int answer = CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO);
+    if (answer == MSGBOX_RESULT_YES || answer == MSGBOX_RESULT_NO) {
+        // The invitation leaves its list with the engine's answer (the records free it
+        // there); taken out here, a buddy only the list held was lost.
+        pUIManager->ActionBuddyID = eb->GetBuddyID();
+        pUIManager->im_event_process(EVENT_BUDDYLIST_POPUP_ACCEPT_INVITE, answer == MSGBOX_RESULT_YES ? 1 : 0, eb);
+    }
+    if (pConversationList != nullptr) {
+        pConversationList->UpdateList();
+    }
 }
 
 void IMUI_BuddyList::OnListViewItemStateChanged(ListView&, int index, int, ListItemStatus)
 {
     if (nTabMode == BUDDYLIST_TAB_CONVERSATION) {
         const int invites = pEntryAccount->invite_List->GetCount();
-        if (index < invites) {
-            return;  // the invitation prompt comes with the invitation forms
+        if (index >= 0 && index < invites) {
+            if (auto* invited = At<Entry_Buddy>(pEntryAccount->invite_List, index)) {
+                CreateAcceptInvite_Popup(invited);
+            }
+            return;
         }
         if (auto* buddy = At<Entry_Buddy>(pEntryAccount->conversation_List, index - invites)) {
-            StartChat(buddy);
+            ChatOrOfflinePrompt(buddy);
         }
         return;
     }
     const std::vector<Entry_Buddy*> results = ShownSearchResults();
-    if (index >= 0 && index < static_cast<int>(results.size()) &&
-        !results[static_cast<std::size_t>(index)]->GetBlock()) {
-        StartChat(results[static_cast<std::size_t>(index)]);
+    if (index < 0 || index >= static_cast<int>(results.size())) {
+        return;
+    }
+    Entry_Buddy* found = results[static_cast<std::size_t>(index)];
+    if (found->GetBlock()) {
+        return;
+    }
+    if (!ShownAsOffline(found)) {
+        StartChat(found);
+        return;
+    }
+    // Here only a No keeps the chat closed.
+    const String text =
+        InsertvaluefromString(found->GetUserNickName(), Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
+    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) != MSGBOX_RESULT_NO) {
+        StartChat(found);
     }
 }
 

@@ -151,6 +151,44 @@ TEST_F(ImScreens, TypingInTheSearchBarListsTheMatchingBuddies)
     ASSERT_TRUE(WaitFor([&] { return tab() == BUDDYLIST_TAB_CONVERSATION; }));
 }
 
+// A tapped offline buddy asks first (No keeps the list, Yes opens the chat); a tapped
+// invitation asks to add, and Yes reaches the engine as an accept.
+TEST_F(ImScreens, TappingAnOfflineBuddyOrAnInvitationAsksFirst)
+{
+    RosterEntry amy = Entry("amy@x", "amy", 1);
+    amy.group = "Work";
+    RosterEntry bob = Entry("bob@x", "bob", 7);
+    bob.group = "Work";
+    ToBuddyList({amy, bob});
+    ASSERT_TRUE(WaitForText("Work (1/2)"));
+    for (const char* answer : {"No", "Yes"}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(TapText("bob"));
+        ASSERT_TRUE(WaitForText("bob is offline. Leave offline messages?"));
+        ASSERT_TRUE(TapText(answer));
+        ASSERT_TRUE(WaitFor([&] { return !Shows("bob is offline. Leave offline messages?"); }));
+        EXPECT_TRUE(
+            WaitFor([&] { return State() == (std::string(answer) == "Yes" ? STATE_CHATSCREEN : STATE_BUDDYLIST); }));
+    }
+    OnApp([&] {
+        app->Controller()->im_state_prev();
+        auto* invited = new Entry_Buddy();
+        invited->SetBuddyID(Kwd::Base::String("eve@x"));
+        invited->SetUserNickName(Kwd::Base::String("eve"));
+        app->Controller()->account_Manager->current_account->InsertInviteBuddyList(invited);
+        auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+        ASSERT_NE(list, nullptr);
+        list->OnActionPerformed(*list, EVENT_BUDDYLIST_CONVERSATION);
+    });
+    ASSERT_TRUE(WaitForText("eve"));
+    const std::size_t since = engine.eventCount();
+    ASSERT_TRUE(TapText("eve"));
+    ASSERT_TRUE(WaitForText("Add eve to buddies?"));
+    ASSERT_TRUE(TapText("Yes"));
+    ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.ModifyRosterEntry"}}, 10000, since).is_null());
+    EXPECT_TRUE(WaitFor([&] { return !Shows("eve"); })) << "the answer takes the invitation away";
+}
+
 TEST(ImBuddyOrder, ConversationsWithoutATimeSortLastAndTiesGoByName)
 {
     IMUI_BuddyList list;

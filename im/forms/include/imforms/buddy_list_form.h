@@ -99,6 +99,12 @@ private:
     void EnterSearchView();
     void RefreshSearch();
     void StartChat(Entry_Buddy* buddy);
+    // The offline-message prompt for pPopupEntrybuddy: Yes starts the chat.
+    void CreateBuddies_Popup(String title);
+    // The accept-invitation prompt: Yes accepts, No declines.
+    void CreateAcceptInvite_Popup(Entry_Buddy* eb);
+    // A tapped buddy: the prompt when shown offline (nothing when also blocked), else the chat.
+    void ChatOrOfflinePrompt(Entry_Buddy* buddy);
     std::vector<Entry_Buddy*> ShownMembers(int groupIndex) const;
     std::vector<Entry_Buddy*> ShownSearchResults() const;
     Kwd::Ui::Controls::CustomItem* BuddyRow(Entry_Buddy* buddy, int width, bool nameAsBitmap);
@@ -115,6 +121,7 @@ private:
     String strAddBuddy;
     String strSearchWord;
     bool bDoneKeyPressed = false;
+    Entry_Buddy* pPopupEntrybuddy = nullptr;
     bool m_bShowOffline = true;
     std::unique_ptr<Kwd::Graphics::Font> pGroupFont;
 };
