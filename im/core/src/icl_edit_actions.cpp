@@ -139,7 +139,10 @@ void ICL_Manager::OnBuddyAdded()
     if (current_state == STATE_BUDDYLIST) {
         CloseProgress();
         SendFormEvent(EVENT_BUDDYLIST_ADD_BUDDY_UPDATE);
+        // The end's own result needs the buddy to take the chat off the list: cleared
+        // here, the ended conversation stayed listed.
         Event_Process_EndConversation(curEdit_Buddy, false);
+        return;
     } else if (current_state == STATE_ADDBUDDY) {
         const String added = imui != nullptr ? imui->AddedBuddyID() : String();
         im_state_prev();

@@ -217,13 +217,36 @@ TEST_F(ImCore, EndingAChatAsksToAddStrangersAndABlockWaitsForTheEnd)
             ASSERT_EQ(forms.boxes.size(), 1U);
             EXPECT_EQ(forms.boxes[0].text, "Add " + stranger->GetBuddyID().ToUtf8() + " to buddies?");
             EXPECT_EQ(curEdit_Buddy, stranger);
-            curEdit_Buddy = nullptr;
         });
         const char* expected = answer == IM_MSGBOX_RESULT_YES ? "IM.ModifyRosterEntry" : "IM.ClearThread";
         ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", expected}}, 10000, since).is_null());
         EXPECT_EQ(Requests(since), std::vector<std::string>{expected});
         EXPECT_EQ(forms.progress, std::vector<std::string>{answer == IM_MSGBOX_RESULT_YES ? "Adding buddy..."
                                                                                           : "Closing conversation..."});
+        if (answer != IM_MSGBOX_RESULT_YES) {
+            continue;
+        }
+        // The add confirmed ends the chat; the end confirmed takes it off the list. (The
+        // engine's own answers are taken off the ring first: the tick runs the ones queued here.)
+        ASSERT_TRUE(AwaitEvent(YxPROCESS_ADDBUDDY));
+        Drain();
+        since = engine.eventCount();
+        OnUi([&] {
+            stranger->SetInChat(true);
+            AccountOf(1)->InsertConversationList(stranger);
+            icl->yx->imYx_setprocessStatus(YxPROCESS_NONE);
+            icl->InsertEvent(YxPROCESS_ADDBUDDY, 0, nullptr);
+            Tick(*icl);
+            EXPECT_EQ(forms.events.back(), EVENT_BUDDYLIST_ADD_BUDDY_UPDATE);
+        });
+        ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 10000, since).is_null());
+        OnUi([&] {
+            icl->InsertEvent(YxPROCESS_ENDCONVERSATION, 0, nullptr);
+            Tick(*icl);
+            EXPECT_FALSE(AccountOf(1)->SearchConversationList(stranger)) << "the ended chat leaves the list";
+            EXPECT_FALSE(stranger->GetInChat());
+            EXPECT_EQ(curEdit_Buddy, nullptr);
+        });
     }
 }
 
