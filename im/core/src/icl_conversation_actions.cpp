@@ -116,6 +116,7 @@ void ICL_Manager::Event_Process_SaveConversation(void* lParam)
 
 void ICL_Manager::Event_Process_ConversationUpdateLock(int wParam, void* lParam)
 {
+    GlobalLock lock;
     Entry_Account* account = CurrentAccount();
     if (lParam == nullptr || account == nullptr || !dm) {
         return;
@@ -129,6 +130,7 @@ void ICL_Manager::Event_Process_ConversationUpdateLock(int wParam, void* lParam)
 
 void ICL_Manager::Event_Process_DeleteConversation(void* lParam)
 {
+    GlobalLock lock;
     Entry_Account* account = CurrentAccount();
     if (lParam == nullptr || account == nullptr || !dm) {
         return;
@@ -140,6 +142,7 @@ void ICL_Manager::Event_Process_DeleteConversation(void* lParam)
 
 void ICL_Manager::Event_Process_DeleteSavedConversation(int wParam)
 {
+    GlobalLock lock;
     Entry_Account* account = CurrentAccount();
     if (wParam > 0 && account != nullptr && dm) {
         for (int i = 0; i < savedConversationList.GetCount(); ++i) {

@@ -18,6 +18,7 @@ constexpr int kQuickTextExists = -2;
 
 void ICL_Manager::Event_Process_DeleteQuickText(int wParam, void* lParam)
 {
+    GlobalLock lock;
     Entry_Account* account = CurrentAccount();
     auto* shown = static_cast<Kwd::Base::Collection::LinkedList*>(lParam);
     if (account != nullptr && dm && shown != nullptr) {
@@ -65,6 +66,7 @@ void ICL_Manager::event_process_quicktext(int eventid, int /*wParam*/, void* lPa
 
 void ICL_Manager::event_process_quicktextAdd(int eventid, int /*wParam*/, void* lParam)
 {
+    GlobalLock lock;
     Entry_Account* account = CurrentAccount();
     switch (eventid) {
         case EVENT_QUICKTEXTADD_SAVE: {
