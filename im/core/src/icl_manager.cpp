@@ -23,6 +23,10 @@ ICL_Manager::~ICL_Manager()
     QuickTextList.RemoveAll(true);
     account_Manager.reset();
     dm.reset();
+    m_pEventTimer.reset();
+    if (ownMutex && g_MUTEX == ownMutex.get()) {
+        g_MUTEX = nullptr;
+    }
 }
 
 namespace {

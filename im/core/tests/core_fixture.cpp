@@ -1,11 +1,20 @@
 #include "core_fixture.h"
 
 #include "imcore/icl_manager.h"
+#include "kwd/runtime/timer.h"
 
 namespace im::test {
 
 using nlohmann::json;
 using namespace Yx::ADAPTER;
+
+void Tick(ICL_Manager& icl)
+{
+    Kwd::Base::Runtime::Timer timer;
+    timer.Construct(icl);
+    icl.OnTimerExpired(timer);
+    timer.Cancel();
+}
 
 void ImCore::SetUp()
 {

@@ -15,11 +15,72 @@
 
 namespace im::test {
 
-// The form on screen, as far as the adapter reaches it.
+// The form manager as the controller reaches it: what it was asked to show, recorded, and
+// the buttons its message boxes answer, scripted (OK when none is left).
 class RecordingForms : public IMUI_Manager {
 public:
+    struct Box {
+        std::string title;
+        std::string text;
+        int style;
+    };
     void SendBaseFormUserEvent(int eventId) override { events.push_back(eventId); }
+    result CreateUIManager(void*) override { return Kwd::E_SUCCESS; }
+    result DestroyUIManager() override { return Kwd::E_SUCCESS; }
+    void im_form_change(int state, int wParam, void* lParam) override
+    {
+        current_state = state;
+        forms.push_back({state, wParam});
+        formArgs.push_back(lParam);
+    }
+    void im_event_process(int eventid, int wParam, void*) override { replayed.push_back({eventid, wParam}); }
+    void im_popup_progress(String, String text) override { progress.push_back(text.ToUtf8()); }
+    void im_popup_netDisconnectMsg(int reason) override { netReasons.push_back(reason); }
+    void im_popup_netConnectMsg() override { networkBoxes.push_back({"connected", "reconnected", 0}); }
+    void im_send_chat(String text, int token) override { bubbles.push_back({text.ToUtf8(), token}); }
+    void im_redraw_chat(int type, String text) override { redrawn.push_back({text.ToUtf8(), type}); }
+    void AccountListAnimation(int) override { ++animations; }
+    void AccountListStopAnimation() override { ++animationStops; }
+    void CloseProgressPopup() override { ++closed; }
+    int CreateMsgPopup(String title, String text, int style) override
+    {
+        boxes.push_back({title.ToUtf8(), text.ToUtf8(), style});
+        if (answers.empty()) {
+            return IM_MSGBOX_RESULT_OK;
+        }
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    void CreateNetworkMsgPopup(String title, String text) override
+    {
+        networkBoxes.push_back({title.ToUtf8(), text.ToUtf8(), 0});
+    }
+    void DeleteNetworkMsgPopup() override { ++networkDeletes; }
+    String GetISPText(int isp) override { return String(("net" + std::to_string(isp)).c_str()); }
+    bool IsFormVisible() const override { return true; }
+    int CountDownUnblock() override { return --unblockCount; }
+    String AddedBuddyID() const override { return String(added.c_str()); }
+    void SetInvitedBuddy(String id) override { invited = id.ToUtf8(); }
+
     std::vector<int> events;
+    std::vector<std::pair<int, int>> forms;  // state, wParam
+    std::vector<void*> formArgs;
+    std::vector<std::pair<int, int>> replayed;
+    std::vector<std::string> progress;
+    std::vector<int> netReasons;
+    std::vector<std::pair<std::string, int>> bubbles;
+    std::vector<std::pair<std::string, int>> redrawn;
+    std::vector<Box> boxes;
+    std::vector<Box> networkBoxes;
+    std::vector<int> answers;
+    int animations = 0;
+    int animationStops = 0;
+    int closed = 0;
+    int networkDeletes = 0;
+    int unblockCount = 0;
+    std::string added;
+    std::string invited;
 };
 
 class ImCore : public ::testing::Test {
@@ -55,6 +116,8 @@ protected:
     std::vector<EventPacket> events;
 };
 
+// One tick of the controller, as its timer would run it.
+void Tick(ICL_Manager& icl);
 // One account of an "Application.GetAccounts" answer.
 nlohmann::json EngineAccount(int id, const char* name, const char* login, const char* brand, int serviceKey,
                              int gatewayStatus, int presence = 1, const char* statusText = nullptr, int unread = 0);

@@ -118,6 +118,14 @@ void Entry_Account::SetAllData(int a_isp, int a_accountid, const String& a_useri
     SetunreadMessageCount(umc);
 }
 
+void Entry_Account::SetAllData(const Entry_Account& from)
+{
+    SetAllData(from.GetISP(), from.GetAccountID(), from.GetUserID(), from.GetPassword(), from.GetAlias(),
+               from.GetDisplayName(), from.GetStatusText(), from.GetStatus(), from.GetPresetStatus(),
+               from.GetAutoSignIn(), from.GetSavePassword(), from.GetSignIn(), from.GetSignInTime(),
+               from.GetDelTarget(), from.GetDisplayOrder(), from.GetunreadMessageCount());
+}
+
 void Entry_Account::SetAccountAvatarIMG(String FilePath)
 {
     if (FilePath.GetLength() <= 3) {

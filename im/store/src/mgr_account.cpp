@@ -143,11 +143,7 @@ bool MGR_Account::MoveCurrentToTempAccount()
     if (current == nullptr || temp_account == nullptr) {
         return false;
     }
-    temp_account->SetAllData(current->GetISP(), current->GetAccountID(), current->GetUserID(), current->GetPassword(),
-                             current->GetAlias(), current->GetDisplayName(), current->GetStatusText(),
-                             current->GetStatus(), current->GetPresetStatus(), current->GetAutoSignIn(),
-                             current->GetSavePassword(), current->GetSignIn(), current->GetSignInTime(),
-                             current->GetDelTarget(), current->GetDisplayOrder(), current->GetunreadMessageCount());
+    temp_account->SetAllData(*current);
     return true;
 }
 

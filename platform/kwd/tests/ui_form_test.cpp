@@ -2,7 +2,9 @@
 
 #include "kwd/ui/controls/form.h"
 #include "kwd/host/screen.h"
+#include "kwd/graphics/canvas.h"
 #include "kwd/ui/controls/header_footer.h"
+#include "kwd/ui/controls/label.h"
 #include "kwd/ui/controls/panel.h"
 #include "ui_fixture.h"
 
@@ -215,12 +217,40 @@ TEST_F(FormTest, AControlMayRemoveASiblingWhileTheScreenIsDrawn)
     EXPECT_EQ(before - 1, after);
 }
 
+// The trace names each text the redraw drew, where, in which colour and size; a text drawn
+// into a picture off the screen is not in it.
+TEST_F(FormTest, TheTextTraceListsWhatTheScreenDraws)
+{
+    host.Call([&] {
+        auto* form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        auto* label = new Label();
+        label->Construct(Rectangle(10, 100, 300, 60), L"Hello");
+        label->SetTextConfig(40, LABEL_TEXT_STYLE_NORMAL);
+        label->SetTextColor(Kwd::Graphics::Color(10, 200, 30, 255));
+        form->AddControl(*label);
+        Kwd::Graphics::Canvas offScreen;
+        offScreen.Construct(Rectangle(0, 0, 50, 50));
+        offScreen.DrawText(Kwd::Graphics::Point(0, 0), Kwd::Base::String(L"hidden"));
+    });
+    const std::vector<Kwd::Host::Screen::DrawnText> trace = Kwd::Host::Screen::TextTrace();
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(trace[0].text, "Hello");
+    EXPECT_GE(trace[0].x, 10);
+    EXPECT_EQ(trace[0].y, 100);
+    EXPECT_EQ(trace[0].size, 40);
+    EXPECT_EQ(std::vector<unsigned>({trace[0].red, trace[0].green, trace[0].blue}),
+              std::vector<unsigned>({10, 200, 30}));
+}
+
 TEST(FormWithoutFrame, SnapshotFailsClearly)
 {
     kwdhost::Host host;
     std::string error;
     EXPECT_FALSE(Kwd::Host::Screen::Snapshot(host.DeviceFolder() + "/none.png", error));
     EXPECT_EQ("no frame on the screen", error);
+    EXPECT_TRUE(Kwd::Host::Screen::TextTrace().empty());
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ FakeEngine::FakeEngine(uint32_t seed)
 {
     const std::string seedText = std::to_string(seed);
     // Built before the fork: the child of a threaded process may only exec.
-    std::vector<const char*> argv{"python3", "-m", "yxipc", "--seed", seedText.c_str(), "--lifetime", "900", nullptr};
+    // The build's python3 by its path, whatever PATH holds: the judge needs its python3-* packages.
+    std::vector<const char*> argv{VORN_SYSTEM_PYTHON, "-m",         "yxipc", "--seed",
+                                  seedText.c_str(),   "--lifetime", "900",   nullptr};
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
         return;
@@ -58,7 +60,7 @@ FakeEngine::FakeEngine(uint32_t seed)
         if (::chdir(YX_IPC_DIR) != 0) {
             ::_exit(1);
         }
-        ::execvp("python3", const_cast<char* const*>(argv.data()));
+        ::execv(VORN_SYSTEM_PYTHON, const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
     ::close(out[1]);

@@ -92,6 +92,8 @@ public:
                     const String& a_displayName, const String& a_status_text, int a_status, int a_preset_status,
                     bool a_auto_signin, bool a_save_password, bool a_signin, const String& a_signin_time,
                     bool a_delTarget, int a_display_order, int umc);
+    // Every field above taken over from another account.
+    void SetAllData(const Entry_Account& from);
 
     // The buddy list, which owns its entries.
     bool InsertBuddy(Entry_Buddy* be);

@@ -5,6 +5,7 @@
 #include "kwd/base/string.h"
 #include "kwd/runtime/mutex.h"
 
+using Kwd::RequestId;
 using Kwd::result;
 
 enum _ENUM_MESSENGERTYPE {

@@ -7,10 +7,42 @@
 #include "nine_patch.h"
 #include "surface.h"
 #include "text_engine.h"
+#include "text_trace.h"
 
 namespace Kwd::Graphics {
 
+namespace Internal {
+
+TextRecorder*& CurrentTextRecorder()
+{
+    thread_local TextRecorder* recorder = nullptr;
+    return recorder;
+}
+
+}  // namespace Internal
+
 namespace {
+
+void RecordText(const Surface* surface, const Rectangle& area, const Rectangle& box, const std::string& text,
+                const Color& color, int size)
+{
+    Internal::TextRecorder* recorder = Internal::CurrentTextRecorder();
+    if (recorder == nullptr || recorder->surface != surface || text.empty()) {
+        return;
+    }
+    Host::Screen::DrawnText drawn;
+    drawn.text = text;
+    drawn.x = area.x + box.x;
+    drawn.y = area.y + box.y;
+    drawn.width = box.width;
+    drawn.height = box.height;
+    drawn.red = color.GetRed();
+    drawn.green = color.GetGreen();
+    drawn.blue = color.GetBlue();
+    drawn.alpha = color.GetAlpha();
+    drawn.size = size;
+    recorder->texts.push_back(std::move(drawn));
+}
 
 constexpr int kScreenWidth = 480;
 constexpr int kScreenHeight = 800;
@@ -227,6 +259,11 @@ result Canvas::DrawText(const Point& point, const Base::String& text, int length
     SetSource(cr, foreground_);
     cairo_move_to(cr, point.x, point.y);
     pango_cairo_show_layout(cr, layout.get());
+    int width = 0;
+    int height = 0;
+    pango_layout_get_pixel_size(layout.get(), &width, &height);
+    RecordText(surface_.get(), area_, Rectangle(point.x, point.y, width, height), part.ToUtf8(), foreground_,
+               font.GetSize());
     return E_SUCCESS;
 }
 
@@ -240,6 +277,16 @@ result Canvas::DrawText(const Point& point, const EnrichedText& text)
     cairo_move_to(cr, point.x + Text::HorizontalOffset(layout.get(), text),
                   point.y + Text::VerticalOffset(layout.get(), text));
     pango_cairo_show_layout(cr, layout.get());
+    if (Internal::CurrentTextRecorder() != nullptr && text.GetTextElementCount() > 0) {
+        std::string all;
+        for (int i = 0; i < text.GetTextElementCount(); ++i) {
+            all += text.GetTextElementAt(i)->GetText().ToUtf8();
+        }
+        const TextElement* first = text.GetTextElementAt(0);
+        const Font* font = first->GetFont();
+        RecordText(surface_.get(), area_, Rectangle(point.x, point.y, text.GetWidth(), text.GetHeight()), all,
+                   first->GetTextColor(), font ? font->GetSize() : Text::DefaultFont().GetSize());
+    }
     return E_SUCCESS;
 }
 

@@ -44,6 +44,8 @@ result Form::Construct(unsigned long formStyle)
     return IsFailed(r) ? r : SetFormStyle(formStyle);
 }
 
+void Form::OnUserEventReceivedN(RequestId, Base::Collection::IList* args) { delete args; }
+
 result Form::Construct(const Base::String& resourceId)
 {
     Internal::FormLayout layout;

@@ -4,6 +4,7 @@
 #include <future>
 
 #include "kwd/ui/controls/frame.h"
+#include "graphics/text_trace.h"
 #include "media/codecs.h"
 #include "screen.h"
 
@@ -77,6 +78,19 @@ bool Turn(Ui::OrientationStatus status)
 int Width() { return Screen::Get().Size().width; }
 
 int Height() { return Screen::Get().Size().height; }
+
+std::vector<DrawnText> TextTrace()
+{
+    Graphics::Internal::TextRecorder recorder;
+    OnUiThread([&recorder] {
+        Screen& screen = Screen::Get();
+        recorder.surface = screen.Surface().get();
+        Graphics::Internal::CurrentTextRecorder() = &recorder;
+        screen.Render();
+        Graphics::Internal::CurrentTextRecorder() = nullptr;
+    });
+    return recorder.texts;
+}
 
 bool Snapshot(const std::string& pngPath, std::string& error)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kwd/ui/events.h"
 
@@ -21,5 +22,18 @@ bool Snapshot(const std::string& pngPath, std::string& error);
 // The screen's size as it is turned now.
 int Width();
 int Height();
+
+// One text the last redraw drew: where (screen pixels), in which colour and font size.
+struct DrawnText {
+    std::string text;  // UTF-8
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    unsigned red = 0, green = 0, blue = 0, alpha = 0;
+    int size = 0;
+};
+// Redraws the screen and gives the texts it drew, in drawing order (empty without a frame).
+std::vector<DrawnText> TextTrace();
 
 }  // namespace Kwd::Host::Screen

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "kwd/base/collection/interfaces.h"
 #include "kwd/ui/control.h"
 #include "kwd/ui/controls/system_colors.h"
 
@@ -57,6 +58,10 @@ public:
     void AddOrientationEventListener(IOrientationEventListener& listener);
     void RemoveOrientationEventListener(IOrientationEventListener& listener);
     void SetFormBackEventListener(IFormBackEventListener* listener) { backListener_ = listener; }
+
+    // A user event for the form, as its application hands it on; the receiver owns `args`
+    // (null when none was sent). This one deletes them.
+    virtual void OnUserEventReceivedN(RequestId requestId, Base::Collection::IList* args);
 
     // Platform internals.
     Graphics::Rectangle ChildArea() const override { return GetClientAreaBounds(); }

@@ -1,0 +1,719 @@
+#include "imforms/buddy_list_form.h"
+
+#include "imforms/form_manager.h"
+#include "imforms/settings_store.h"
+#include "kwd/graphics/canvas.h"
+#include "kwd/system/system_time.h"
+
+using Kwd::Base::String;
+using Kwd::Graphics::Bitmap;
+using Kwd::Graphics::Color;
+using Kwd::Graphics::Rectangle;
+using namespace Kwd::Ui::Controls;
+
+namespace {
+
+const Color kWhite(255, 255, 255, 255);
+const Color kBlue(119, 147, 210, 255);
+const Color kGrey(144, 148, 159, 255);
+constexpr int kRowHeight = 100;
+constexpr int kGroupHeight = 32;
+constexpr int kNameSize = 34;
+
+String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
+
+bool ShownAsOffline(const Entry_Buddy* buddy)
+{
+    const int status = buddy->GetStatus();
+    return status == 0 || status == 6 || status == 7;
+}
+
+template <typename T>
+T* At(Kwd::Base::Collection::LinkedList* list, int index)
+{
+    return list != nullptr && index >= 0 && index < list->GetCount() ? static_cast<T*>(list->GetAt(index)) : nullptr;
+}
+
+}  // namespace
+
+IMUI_BuddyList::IMUI_BuddyList() : pGroupFont(std::make_unique<Kwd::Graphics::Font>())
+{
+    pGroupFont->Construct(Kwd::Graphics::FONT_STYLE_PLAIN, 30);
+}
+
+IMUI_BuddyList::~IMUI_BuddyList() = default;
+
+bool IMUI_BuddyList::Landscape() const { return IsLandscapeStatus(nOrientationStatus); }
+
+result IMUI_BuddyList::CreateForm(void* manager, int wParam, void* lParam)
+{
+    pUIManager = static_cast<IMUI_FormManager*>(manager);
+    pEntryAccount = static_cast<Entry_Account*>(lParam);
+    nTabMode = wParam;
+    if (GetHeader() != nullptr) {
+        return E_SUCCESS;  // made already: the search list's state shows this form again
+    }
+    result made = Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+    if (IsFailed(made) || pEntryAccount == nullptr || pUIManager == nullptr) {
+        return IsFailed(made) ? made : Kwd::E_INVALID_ARG;
+    }
+    pUIManager->nLastTabMode = pEntryAccount->conversation_List->GetCount() > 0 ? 1 : 0;
+    ICL_Manager* icl = pUIManager->GetICL();
+    if (pEntryAccount->invite_List->GetCount() > 0 && icl != nullptr && icl->gLauchType == LAUNCH_INVITE_MESSAGE) {
+        nTabMode = BUDDYLIST_TAB_CONVERSATION;
+    } else {
+        nTabMode = pUIManager->nLastTabMode == 1 ? BUDDYLIST_TAB_CONVERSATION : BUDDYLIST_TAB_BUUDDIES;
+    }
+    return E_SUCCESS;
+}
+
+result IMUI_BuddyList::OnInitializing()
+{
+    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    AddOrientationEventListener(*this);
+    nOrientationStatus = GetOrientationStatus();
+    if (nOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_NONE) {
+        nOrientationStatus = static_cast<Kwd::Ui::OrientationStatus>(pUIManager->gOrientationMode);
+    }
+    pEntryAccount->search_List->RemoveAll(false);
+    pEntryAccount->CreateSearchList(String(), pUIManager->nViewby);
+    InitHeaderNFooter();
+    return nTabMode == BUDDYLIST_TAB_CONVERSATION ? CreateConversationControl() : CreateBuddiesControl();
+}
+
+void IMUI_BuddyList::InitHeaderNFooter()
+{
+    CreateFormHeader();
+    CreateFormFooter();
+    if (pHeader != nullptr) {
+        pHeader->AddActionEventListener(*this);
+    }
+    if (pFooter != nullptr) {
+        pFooter->AddActionEventListener(*this);
+    }
+    SetFormBackEventListener(this);
+}
+
+void IMUI_BuddyList::CreateFormHeader()
+{
+    pHeader = GetHeader();
+    SetHeaderType(pHeader, LOGOUT_TITLE_CONFIG, GetISPText(pEntryAccount->GetISP()), pEntryAccount->GetISP());
+}
+
+void IMUI_BuddyList::CreateFormFooter()
+{
+    pFooter = GetFooter();
+    if (pFooter == nullptr) {
+        return;
+    }
+    pFooter->SetStyle(FOOTER_STYLE_SEGMENTED_TEXT);
+    pFooter->RemoveAllItems();
+    pFooter->SetBackButton();
+    FooterItem buddies;
+    buddies.Construct(EVENT_BUDDYLIST_BUDDIES);
+    buddies.SetText(Text("IDS_IM_TAB_BUDDIES"));
+    pFooter->AddItem(buddies);
+    FooterItem conversations;
+    conversations.Construct(EVENT_BUDDYLIST_CONVERSATION);
+    conversations.SetText(Text("IDS_IM_TAB_CONVERSATION"));
+    pFooter->AddItem(conversations);
+    pFooter->SetItemSelected(nTabMode == BUDDYLIST_TAB_CONVERSATION ? 1 : 0);
+}
+
+result IMUI_BuddyList::CreateConversationControl()
+{
+    pEntryAccount->conversation_List->Sort(*this);
+    pConversationList = new ListView();
+    pConversationList->Construct(Rectangle(0, 0, Landscape() ? 800 : 480, Landscape() ? 312 : 614), true, false);
+    pConversationList->SetTextOfEmptyList(Text("IDS_IM_BODY_NO_CONVERSATIONS"));
+    pConversationList->SetItemProvider(*this);
+    pConversationList->AddListViewItemEventListener(*this);
+    return AddControl(*pConversationList);
+}
+
+result IMUI_BuddyList::CreateBuddiesControl()
+{
+    const int W = Landscape() ? 800 : 480;
+    m_bShowOffline = MyReg().Get(MyReg::SectionOf(pEntryAccount->GetISP())) > 0;
+    auto bar = std::make_unique<SearchBar>();
+    bar->Construct(Rectangle(0, 0, W, 72), true, Kwd::Ui::KEYPAD_ACTION_SEARCH);
+    result put = bar->SetText(strSearchWord);
+    if (IsFailed(put)) {
+        return put;
+    }
+    bar->SetGuideText(Text("IDS_IM_BODY_SEARCH_BUDDY"));
+    bar->AddSearchBarEventListener(*this);
+    bar->AddTextEventListener(*this);
+    bar->AddKeypadEventListener(*this);
+    pSearchBar = bar.release();
+    AddControl(*pSearchBar);
+    if (nTabMode == BUDDYLIST_TAB_SEARCH) {
+        return CreateSearchResultList();
+    }
+    pMyExpandableList = new GroupedListView();
+    pMyExpandableList->Construct(Rectangle(0, 72, W, Landscape() ? 240 : 542), GROUPED_LIST_VIEW_STYLE_SECTION, true,
+                                 false);
+    pMyExpandableList->SetTextOfEmptyList(Text("IDS_IM_BODY_NO_CONTACTS"));
+    pMyExpandableList->SetItemProvider(*this);
+    pMyExpandableList->AddGroupedListViewItemEventListener(*this);
+    return AddControl(*pMyExpandableList);
+}
+
+result IMUI_BuddyList::CreateSearchResultList()
+{
+    pSearchList = new ListView();
+    pSearchList->Construct(Rectangle(0, 72, Landscape() ? 800 : 480, Landscape() ? 240 : 542), true, false);
+    pSearchList->SetItemProvider(*this);
+    pSearchList->AddListViewItemEventListener(*this);
+    return AddControl(*pSearchList);
+}
+
+String IMUI_BuddyList::GetSignOutMsg() const
+{
+    static const char* const kBrands[] = {"IDS_IM_BODY_WINDOWS_LIVE_MESSENGER", "IDS_IM_BODY_BRAND_YAHOO",
+                                          "IDS_IM_BODY_GOOGLE_TALK", "IDS_IM_BODY_BRAND_AOL", "IDS_IM_BODY_BRAND_ICQ"};
+    const int isp = pEntryAccount ? pEntryAccount->GetISP() : -1;
+    String name = isp >= 0 && isp < MSGTYPE_MAX ? Text(kBrands[isp]) : String();
+    name.Append(L" '");
+    if (pEntryAccount != nullptr) {
+        name.Append(pEntryAccount->GetAlias());
+    }
+    name.Append(L"'");
+    String question = InsertvaluefromString(name, Text("IDS_IM_BODY_SIGN_OUT_OF_PS"));
+    question.Append(L"?");
+    return question;
+}
+
+bool IMUI_BuddyList::IsBuddyStatusOnline(const Entry_Buddy* pEB, int nISP)
+{
+    const int s = pEB->GetStatus();
+    switch (nISP) {
+        case MSGTYPE_MSN:
+        case MSGTYPE_YAHOO: return (s >= 1 && s <= 5) || s == 8 || s == 9;
+        case MSGTYPE_GTALK: return (s >= 1 && s <= 5) || s == 8;
+        default: return false;
+    }
+}
+
+bool IMUI_BuddyList::IsOffline(const Entry_Buddy* pEB) const
+{
+    const int isp = pEntryAccount ? pEntryAccount->GetISP() : -1;
+    return !m_bShowOffline && (isp == MSGTYPE_MSN || isp == MSGTYPE_YAHOO || isp == MSGTYPE_GTALK) &&
+           ShownAsOffline(pEB);
+}
+
+String IMUI_BuddyList::GetOnlineBuddyCountInGroupToString(Group_Info* pGroupInfo, int nISP) const
+{
+    int online = 0;
+    const int all = pGroupInfo->m_BuddyList->GetCount();
+    for (int i = 0; i < all; ++i) {
+        auto* buddy = At<Entry_Buddy>(pGroupInfo->m_BuddyList, i);
+        if (buddy == nullptr) {
+            return String();
+        }
+        online += IsBuddyStatusOnline(buddy, nISP) ? 1 : 0;
+    }
+    return String((L"(" + std::to_wstring(online) + L"/" + std::to_wstring(all) + L")").c_str());
+}
+
+// A conversation without a last-chat time sorts after every dated one, and equal times (or
+// two undated) by nickname, so the order is strict and weak (the sort may rely on it).
+result IMUI_BuddyList::Compare(const Kwd::Base::Object& obj1, const Kwd::Base::Object& obj2, int& cmp) const
+{
+    const auto& b1 = static_cast<const Entry_Buddy&>(obj1);
+    const auto& b2 = static_cast<const Entry_Buddy&>(obj2);
+    const Kwd::Base::DateTime* t1 = b1.GetLastChatDateTime();
+    const Kwd::Base::DateTime* t2 = b2.GetLastChatDateTime();
+    if (t1 != nullptr && t2 != nullptr) {
+        cmp = t2->CompareTo(*t1);
+    } else {
+        cmp = (t1 == nullptr ? 1 : 0) - (t2 == nullptr ? 1 : 0);
+    }
+    if (cmp == 0) {
+        cmp = b1.GetUserNickName().CompareTo(b2.GetUserNickName());
+    }
+    return E_SUCCESS;
+}
+
+std::vector<int> IMUI_BuddyList::Occurrences(const String& text, const String& word)
+{
+    std::vector<int> starts;
+    if (word.IsEmpty()) {
+        return starts;
+    }
+    const std::wstring whole = text.GetPointer();
+    const std::wstring part = word.GetPointer();
+    for (std::size_t at = whole.find(part); at != std::wstring::npos; at = whole.find(part, at + 1)) {
+        starts.push_back(static_cast<int>(at));
+    }
+    return starts;
+}
+
+Bitmap* IMUI_BuddyList::GetUserIDText(const String& userID)
+{
+    Kwd::Graphics::Font font;
+    font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, kNameSize);
+    const int limit = Landscape() ? 640 : 320;
+    auto widthOf = [&font](const std::wstring& text) {
+        Kwd::Graphics::Dimension size;
+        String s(text.c_str());
+        font.GetTextExtent(s, s.GetLength(), size);
+        return size.width;
+    };
+    std::wstring drawn = userID.GetPointer();
+    if (widthOf(drawn) > limit) {
+        while (!drawn.empty() && widthOf(drawn + L"...") > limit) {
+            drawn.pop_back();
+        }
+        drawn += L"...";
+    }
+    Kwd::Graphics::Canvas canvas;
+    const Rectangle whole(0, 0, limit, kNameSize);
+    if (IsFailed(canvas.Construct(whole))) {
+        return nullptr;
+    }
+    canvas.SetFont(font);
+    const String word = pSearchBar ? pSearchBar->GetText() : String();
+    int x = 0;
+    std::size_t position = 0;
+    auto draw = [&](std::size_t from, std::size_t count, const Color& color) {
+        if (count == 0) {
+            return;
+        }
+        const std::wstring piece = drawn.substr(from, count);
+        canvas.SetForegroundColor(color);
+        canvas.DrawText(Kwd::Graphics::Point(x, 1), String(piece.c_str()));
+        x += widthOf(piece);
+    };
+    for (int start : Occurrences(String(drawn.c_str()), word)) {
+        const auto at = static_cast<std::size_t>(start);
+        if (at < position) {
+            continue;  // overlaps the one drawn: every character is drawn once
+        }
+        draw(position, at - position, Color::COLOR_WHITE);
+        draw(at, static_cast<std::size_t>(word.GetLength()), Color::COLOR_GREEN);
+        position = at + static_cast<std::size_t>(word.GetLength());
+    }
+    draw(position, drawn.size() - std::min(position, drawn.size()), Color::COLOR_WHITE);
+    auto bitmap = std::make_unique<Bitmap>();
+    return IsFailed(bitmap->Construct(canvas, whole)) ? nullptr : bitmap.release();
+}
+
+CustomItem* IMUI_BuddyList::BuddyRow(Entry_Buddy* buddy, int width, bool nameAsBitmap)
+{
+    auto* item = new CustomItem();
+    item->Construct(Kwd::Graphics::Dimension(width, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
+    const int nameWidth = Landscape() ? 640 : 320;
+    if (nameAsBitmap) {
+        std::unique_ptr<Bitmap> name(GetUserIDText(buddy->GetUserNickName()));
+        if (name) {
+            item->AddElement(Rectangle(148, 13, nameWidth, kNameSize), 3, *name, name.get());
+        }
+    } else {
+        item->AddElement(Rectangle(148, 13, nameWidth, kNameSize), 3, buddy->GetUserNickName(), kNameSize, kWhite,
+                         kWhite, kWhite);
+    }
+    String status = buddy->GetInviteTo() ? Text("IDS_IM_BODY_INVITED")
+                    : !buddy->GetStatusText().IsEmpty()
+                        ? buddy->GetStatusText()
+                        : GetDefaultStatusText(pEntryAccount->GetISP(), buddy->GetStatus());
+    const int bubble = (Landscape() ? 640 : 320) - (buddy->GetInChat() ? 44 : 0);
+    item->AddElement(Rectangle(148, 54, bubble - 36, 32), 4, status, 30, kGrey, kWhite, kGrey);
+    return item;
+}
+
+std::vector<Entry_Buddy*> IMUI_BuddyList::ShownMembers(int groupIndex) const
+{
+    std::vector<Entry_Buddy*> shown;
+    auto* group = At<Group_Info>(pEntryAccount ? pEntryAccount->group_List : nullptr, groupIndex);
+    for (int j = 0; group != nullptr && j < group->m_BuddyList->GetCount(); ++j) {
+        auto* buddy = At<Entry_Buddy>(group->m_BuddyList, j);
+        if (buddy == nullptr) {
+            break;
+        }
+        if (!IsOffline(buddy)) {
+            shown.push_back(buddy);
+        }
+    }
+    return shown;
+}
+
+std::vector<Entry_Buddy*> IMUI_BuddyList::ShownSearchResults() const
+{
+    std::vector<Entry_Buddy*> shown;
+    for (int i = 0; pEntryAccount != nullptr && i < pEntryAccount->search_List->GetCount(); ++i) {
+        auto* buddy = At<Entry_Buddy>(pEntryAccount->search_List, i);
+        if (buddy != nullptr && !IsOffline(buddy)) {
+            shown.push_back(buddy);
+        }
+    }
+    return shown;
+}
+
+int IMUI_BuddyList::GetItemCount()
+{
+    if (pEntryAccount == nullptr) {
+        return 0;
+    }
+    if (nTabMode == BUDDYLIST_TAB_CONVERSATION) {
+        return pEntryAccount->invite_List->GetCount() + pEntryAccount->conversation_List->GetCount();
+    }
+    return static_cast<int>(ShownSearchResults().size());
+}
+
+ListItemBase* IMUI_BuddyList::CreateItem(int index, int itemWidth)
+{
+    if (pEntryAccount == nullptr) {
+        return nullptr;
+    }
+    if (nTabMode != BUDDYLIST_TAB_CONVERSATION) {
+        const std::vector<Entry_Buddy*> results = ShownSearchResults();
+        return index >= 0 && index < static_cast<int>(results.size())
+                   ? BuddyRow(results[static_cast<std::size_t>(index)], itemWidth, true)
+                   : nullptr;
+    }
+    const int invites = pEntryAccount->invite_List->GetCount();
+    const int L = Landscape() ? 752 : 432;
+    auto* item = new CustomItem();
+    item->Construct(Kwd::Graphics::Dimension(itemWidth, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
+    if (index < invites) {
+        auto* buddy = At<Entry_Buddy>(pEntryAccount->invite_List, index);
+        item->AddElement(Rectangle(48, 13, L, 44), 7, Text("IDS_IM_BODY_INVITE_MESSAGE"), 44, kWhite, kWhite, kWhite);
+        if (buddy != nullptr) {
+            item->AddElement(Rectangle(48, 48, L, 44), 3, buddy->GetUserNickName(), 44, kWhite, kWhite, kWhite);
+        }
+        return item;
+    }
+    auto* buddy = At<Entry_Buddy>(pEntryAccount->conversation_List, index - invites);
+    if (buddy == nullptr) {
+        return item;
+    }
+    const int textWidth = Landscape() ? 510 : 190;
+    item->AddElement(Rectangle(148, 13, textWidth, 44), 3, buddy->GetUserNickName(), 44, kWhite, kWhite, kWhite);
+    const String last = buddy->GetLastBuddyChat();
+    if (!last.IsEmpty()) {
+        const bool unread = buddy->GetunreadMessageCount() >= 1;
+        item->AddElement(Rectangle(148, 57, textWidth, 30), unread ? 6 : 7, last, 30, unread ? kBlue : kGrey, kWhite,
+                         unread ? kBlue : kGrey);
+    }
+    return item;
+}
+
+bool IMUI_BuddyList::DeleteItem(int, ListItemBase* pItem, int)
+{
+    delete pItem;
+    return true;
+}
+
+int IMUI_BuddyList::GetGroupCount() { return pEntryAccount ? pEntryAccount->group_List->GetCount() : 0; }
+
+int IMUI_BuddyList::GetItemCount(int groupIndex) { return static_cast<int>(ShownMembers(groupIndex).size()); }
+
+ListItemBase* IMUI_BuddyList::CreateItem(int groupIndex, int itemIndex, int itemWidth)
+{
+    const std::vector<Entry_Buddy*> members = ShownMembers(groupIndex);
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(members.size())) {
+        return nullptr;
+    }
+    return BuddyRow(members[static_cast<std::size_t>(itemIndex)], itemWidth, false);
+}
+
+bool IMUI_BuddyList::DeleteItem(int, int, ListItemBase* pItem, int)
+{
+    delete pItem;
+    return true;
+}
+
+GroupItem* IMUI_BuddyList::CreateGroupItem(int groupIndex, int itemWidth)
+{
+    auto* group = At<Group_Info>(pEntryAccount ? pEntryAccount->group_List : nullptr, groupIndex);
+    auto* item = new GroupItem();
+    item->Construct(Kwd::Graphics::Dimension(itemWidth, kGroupHeight));
+    if (group != nullptr) {
+        String title = group->groupName;
+        if (groupIndex > 0) {
+            title.Append(L" ");
+            title.Append(GetOnlineBuddyCountInGroupToString(group, pEntryAccount->GetISP()));
+        }
+        item->SetElement(title);
+        item->SetTextSize(30);
+    }
+    return item;
+}
+
+bool IMUI_BuddyList::DeleteGroupItem(int, GroupItem* pItem, int)
+{
+    delete pItem;
+    return true;
+}
+
+void IMUI_BuddyList::StartChat(Entry_Buddy* buddy)
+{
+    Kwd::Base::DateTime now;
+    Kwd::System::SystemTime::GetCurrentTime(Kwd::System::UTC_TIME, now);
+    buddy->SetLastChatTime(now.ToString());
+    pEntryAccount->SetChatBuddyID(buddy->GetBuddyID());
+    pEntryAccount->SetChatBuddy(buddy);
+    pUIManager->im_event_process(EVENT_BUDDYLIST_SELECTED_CONVERSATION_ITEM, 0, nullptr);
+}
+
+void IMUI_BuddyList::OnGroupedListViewItemStateChanged(GroupedListView&, int groupIndex, int itemIndex, int,
+                                                       ListItemStatus)
+{
+    const std::vector<Entry_Buddy*> members = ShownMembers(groupIndex);
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(members.size())) {
+        return;
+    }
+    Entry_Buddy* buddy = members[static_cast<std::size_t>(itemIndex)];
+    if (groupIndex == 0 && itemIndex == 0) {
+        pUIManager->im_event_process(578, 0, pEntryAccount);
+        return;
+    }
+    ChatOrOfflinePrompt(buddy);
+}
+
+void IMUI_BuddyList::ChatOrOfflinePrompt(Entry_Buddy* buddy)
+{
+    if (!ShownAsOffline(buddy)) {
+        StartChat(buddy);
+        return;
+    }
+    if (!buddy->GetBlock()) {
+        pPopupEntrybuddy = buddy;
+        CreateBuddies_Popup(buddy->GetUserNickName());
+    }
+}
+
+void IMUI_BuddyList::CreateBuddies_Popup(String title)
+{
+    if (pPopupEntrybuddy == nullptr) {
+        return;
+    }
+    const String text = InsertvaluefromString(title, Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
+    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES) {
+        StartChat(pPopupEntrybuddy);
+    }
+}
+
+void IMUI_BuddyList::CreateAcceptInvite_Popup(Entry_Buddy* eb)
+{
+    const String text = InsertvaluefromString(eb->GetUserNickName(), Text("IDS_IM_POP_ADD_PS_TO_BUDDIES_Q"));
+    const int answer = CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO);
+    if (answer == MSGBOX_RESULT_YES || answer == MSGBOX_RESULT_NO) {
+        // The invitation leaves its list with the engine's answer (the records free it
+        // there); taken out here, a buddy only the list held was lost.
+        pUIManager->ActionBuddyID = eb->GetBuddyID();
+        pUIManager->im_event_process(EVENT_BUDDYLIST_POPUP_ACCEPT_INVITE, answer == MSGBOX_RESULT_YES ? 1 : 0, eb);
+    }
+    if (pConversationList != nullptr) {
+        pConversationList->UpdateList();
+    }
+}
+
+void IMUI_BuddyList::OnListViewItemStateChanged(ListView&, int index, int, ListItemStatus)
+{
+    if (nTabMode == BUDDYLIST_TAB_CONVERSATION) {
+        const int invites = pEntryAccount->invite_List->GetCount();
+        if (index >= 0 && index < invites) {
+            if (auto* invited = At<Entry_Buddy>(pEntryAccount->invite_List, index)) {
+                CreateAcceptInvite_Popup(invited);
+            }
+            return;
+        }
+        if (auto* buddy = At<Entry_Buddy>(pEntryAccount->conversation_List, index - invites)) {
+            ChatOrOfflinePrompt(buddy);
+        }
+        return;
+    }
+    const std::vector<Entry_Buddy*> results = ShownSearchResults();
+    if (index < 0 || index >= static_cast<int>(results.size())) {
+        return;
+    }
+    Entry_Buddy* found = results[static_cast<std::size_t>(index)];
+    if (found->GetBlock()) {
+        return;
+    }
+    if (!ShownAsOffline(found)) {
+        StartChat(found);
+        return;
+    }
+    // Here only a No keeps the chat closed.
+    const String text =
+        InsertvaluefromString(found->GetUserNickName(), Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
+    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) != MSGBOX_RESULT_NO) {
+        StartChat(found);
+    }
+}
+
+void IMUI_BuddyList::RebuildFor(int tab)
+{
+    nTabMode = tab;
+    RemoveAllControls();
+    pSearchBar = nullptr;
+    pSearchList = nullptr;
+    pConversationList = nullptr;
+    pMyExpandableList = nullptr;
+    if (tab == BUDDYLIST_TAB_CONVERSATION) {
+        CreateConversationControl();
+    } else {
+        CreateBuddiesControl();
+    }
+    CreateFormHeader();
+    CreateFormFooter();
+}
+
+void IMUI_BuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
+{
+    switch (actionId) {
+        case EVENT_BUDDYLIST_CONVERSATION:
+        case EVENT_BUDDYLIST_BUDDIES: {
+            const int tab =
+                actionId == EVENT_BUDDYLIST_CONVERSATION ? BUDDYLIST_TAB_CONVERSATION : BUDDYLIST_TAB_BUUDDIES;
+            if (nTabMode != tab) {
+                RebuildFor(tab);
+                ReDraw();
+            }
+            return;
+        }
+        case 561:
+        case EVENT_MOVE_SEARCHLIST:
+        case EVENT_HEADER_SETTING:
+        case EVENT_BACK: pUIManager->im_event_process(actionId, 0, nullptr); return;
+        case EVENT_SIGNOUT:
+            if (CreateMsgPopup(Text("IDS_IM_HEADER_SIGN_OUT"), GetSignOutMsg(), MSGBOX_STYLE_YESNO) ==
+                MSGBOX_RESULT_YES) {
+                pUIManager->im_event_process(EVENT_SIGNOUT, 0, nullptr);
+            }
+            return;
+        default: return;
+    }
+}
+
+void IMUI_BuddyList::EnterSearchView()
+{
+    nTabMode = BUDDYLIST_TAB_SEARCH;
+    if (pMyExpandableList != nullptr) {
+        RemoveControl(*pMyExpandableList);
+        pMyExpandableList = nullptr;
+    }
+    if (pSearchList == nullptr) {
+        CreateSearchResultList();
+    }
+}
+
+void IMUI_BuddyList::RefreshSearch()
+{
+    strSearchWord = pSearchBar ? pSearchBar->GetText() : String();
+    pEntryAccount->search_List->RemoveAll(false);
+    pEntryAccount->CreateSearchList(strSearchWord, pUIManager->nViewby);
+    if (pSearchList != nullptr) {
+        pSearchList->UpdateList();
+    }
+}
+
+void IMUI_BuddyList::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Collection::IList* args)
+{
+    delete args;
+    if (pEntryAccount == nullptr) {
+        return;
+    }
+    switch (nTabMode) {
+        case BUDDYLIST_TAB_CONVERSATION:
+            if (pConversationList == nullptr) {
+                return;
+            }
+            pEntryAccount->conversation_List->Sort(*this);
+            pConversationList->UpdateList();
+            break;
+        case BUDDYLIST_TAB_BUUDDIES: RebuildFor(BUDDYLIST_TAB_BUUDDIES); break;
+        default: RefreshSearch(); break;
+    }
+    if (requestId == EVENT_BUDDYLIST_ADD_BUDDY_UPDATE && !strAddBuddy.IsEmpty() &&
+        nTabMode == BUDDYLIST_TAB_CONVERSATION) {
+        RebuildFor(BUDDYLIST_TAB_BUUDDIES);
+    }
+    ReDraw();
+}
+
+void IMUI_BuddyList::OnFormBackRequested(Form&) { pUIManager->im_event_process(EVENT_BACK, 0, nullptr); }
+
+void IMUI_BuddyList::OnSearchBarModeChanged(SearchBar&, SearchBarMode mode)
+{
+    if (mode == SEARCH_BAR_MODE_INPUT) {
+        // While typing the list has the screen down to the keypad.
+        SetFormStyle(FORM_STYLE_INDICATOR);
+        pHeader = nullptr;
+        pFooter = nullptr;
+        EnterSearchView();
+        RefreshSearch();
+        ReDraw();
+        return;
+    }
+    SetFormStyle(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+    InitHeaderNFooter();
+    // Only the keypad's action key keeps the results; any other way out brings the groups back.
+    if (bDoneKeyPressed) {
+        bDoneKeyPressed = false;
+        RefreshSearch();
+    } else {
+        strSearchWord = String();
+        RebuildFor(BUDDYLIST_TAB_BUUDDIES);
+    }
+    if (pFooter != nullptr) {
+        pFooter->SetItemSelected(0);
+    }
+    ReDraw();
+}
+
+void IMUI_BuddyList::OnKeypadActionPerformed(Kwd::Ui::Control&, Kwd::Ui::KeypadAction keypadAction)
+{
+    // The bar's own action key is the search key: it finishes the search as Done does.
+    if (pSearchBar == nullptr ||
+        (keypadAction != Kwd::Ui::KEYPAD_ACTION_DONE && keypadAction != pSearchBar->GetKeypadAction())) {
+        return;
+    }
+    bDoneKeyPressed = true;
+    strSearchWord = pSearchBar->GetText();
+    pSearchBar->SetMode(Kwd::Ui::Controls::SEARCH_BAR_MODE_NORMAL);
+    ReDraw();
+}
+
+void IMUI_BuddyList::OnTextValueChanged(const Kwd::Ui::Control&)
+{
+    EnterSearchView();
+    RefreshSearch();
+    ReDraw();
+}
+
+void IMUI_BuddyList::OnOrientationChanged(const Kwd::Ui::Control&, Kwd::Ui::OrientationStatus status)
+{
+    if (!ChangesLayout(nOrientationStatus, status)) {
+        return;
+    }
+    nOrientationStatus = status;
+    pUIManager->gOrientationMode = status;
+    RebuildFor(nTabMode);
+    if (pConversationList != nullptr) {
+        pConversationList->SetBounds(Rectangle(0, 0, Landscape() ? 800 : 480, Landscape() ? 300 : 614));
+    }
+    if (pSearchList != nullptr) {
+        pSearchList->SetBounds(Rectangle(0, 72, Landscape() ? 800 : 480, Landscape() ? 228 : 542));
+    }
+    Draw();
+}
+
+result IMUI_BuddyList::DestroyForm()
+{
+    RemoveOrientationEventListener(*this);
+    nOrientationStatus = Kwd::Ui::ORIENTATION_STATUS_PORTRAIT;
+    pEntryAccount = nullptr;
+    if (pUIManager != nullptr && pUIManager->GetICL() != nullptr) {
+        ICL_Manager* icl = pUIManager->GetICL();
+        if (icl->gLauchType == LAUNCH_INVITE_MESSAGE) {
+            pUIManager->nLastTabMode = 1;
+        }
+        icl->gLauchType = LAUNCH_NORMAL;
+    }
+    end_type = 1;
+    return E_SUCCESS;
+}

@@ -1,0 +1,273 @@
+#include "imforms/form_manager.h"
+
+#include "imforms/account_list_form.h"
+#include "imforms/buddy_list_form.h"
+#include "imforms/startup_forms.h"
+#include "kwd/app/application.h"
+
+using Kwd::Base::String;
+using Kwd::Graphics::Bitmap;
+
+namespace {
+
+String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
+
+ICL_Manager* g_icl = nullptr;
+
+// The forms' user events as the platform delivers them: the id in a request of its own.
+constexpr RequestId kFormEventBase = 0x494D0000;
+
+}  // namespace
+
+IMUI_FormManager::IMUI_FormManager() : g_pImage(std::make_unique<Kwd::Media::Image>()) { g_pImage->Construct(); }
+
+IMUI_FormManager::~IMUI_FormManager()
+{
+    for (Bitmap*& frame : pAnimation) {
+        delete frame;
+        frame = nullptr;
+    }
+}
+
+ICL_Manager* IMUI_FormManager::GetICL() const { return g_icl; }
+
+result IMUI_FormManager::CreateUIManager(void* lParam)
+{
+    if (lParam == nullptr) {
+        return E_FAILURE;
+    }
+    g_icl = static_cast<ICL_Manager*>(lParam);
+    pFrame = Kwd::Ui::Controls::Frame::GetInstance();
+    for (std::size_t i = 0; i < pAnimation.size(); ++i) {
+        delete pAnimation[i];
+        const std::wstring name =
+            L"/Res/Image_480x800/COMMON/00_processing_processing_full_ani0" + std::to_wstring(i) + L".png";
+        pAnimation[i] = GetBitmapN(String(name.c_str()), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, 0, 0, false);
+    }
+    return E_SUCCESS;
+}
+
+result IMUI_FormManager::DestroyUIManager()
+{
+    for (Bitmap*& frame : pAnimation) {
+        delete frame;
+        frame = nullptr;
+    }
+    return E_SUCCESS;
+}
+
+Bitmap* IMUI_FormManager::GetBitmapN(const String& path, Kwd::Graphics::BitmapPixelFormat format, int width, int height,
+                                     bool resize) const
+{
+    if (!g_pImage) {
+        return nullptr;
+    }
+    return resize ? g_pImage->DecodeN(path, format, width, height) : g_pImage->DecodeN(path, format);
+}
+
+UIBaseForm* IMUI_FormManager::NewFormOf(int state)
+{
+    switch (state) {
+        case STATE_STARTUP: return new IMUI_Startup();
+        case STATE_ACCOUNTLIST: return new IMUI_AccountList();
+        case STATE_SIGNOUT: return new IMUI_SignOut();
+        case STATE_BUDDYLIST: return new IMUI_BuddyList();
+        default: return nullptr;
+    }
+}
+
+void IMUI_FormManager::im_form_change(int cur_state, int wParam, void* lParam)
+{
+    current_state = cur_state;
+    if (pFrame == nullptr) {
+        pFrame = Kwd::Ui::Controls::Frame::GetInstance();
+    }
+    if (cur_state == STATE_SEARCHLIST) {
+        // The buddy list stays on screen and takes the search's arguments.
+        if (pBaseForm != nullptr) {
+            pBaseForm->CreateForm(this, wParam, lParam);
+            pBaseForm->ReDraw();
+        }
+        return;
+    }
+    std::unique_ptr<UIBaseForm> form(NewFormOf(cur_state));
+    if (!form) {
+        return;
+    }
+    // A form that cannot be made is not shown: the previous one stays, and the failure is
+    // told (showing a half-made form left a screen without controls).
+    if (IsFailed(form->CreateForm(this, wParam, lParam)) || pFrame == nullptr || IsFailed(pFrame->AddControl(*form))) {
+        if (pBaseForm != nullptr) {
+            pBaseForm->CreateMsgPopup(String(), Text("IDS_IM_POP_UNABLE_TO_OPERATE"),
+                                      Kwd::Ui::Controls::MSGBOX_STYLE_OK);
+        }
+        return;
+    }
+    pBaseForm = form.release();
+    pFrame->SetCurrentForm(*pBaseForm);
+    pBaseForm->ReDraw();
+    if (pPreviousForm != nullptr && pPreviousForm != pBaseForm) {
+        pFrame->RemoveControl(*pPreviousForm);
+    }
+    pPreviousForm = pBaseForm;
+}
+
+void IMUI_FormManager::im_event_process(int eventid, int wParam, void* lParam)
+{
+    ICL_Manager* icl = g_icl;
+    if (icl == nullptr) {
+        return;
+    }
+    icl->processRetryEvt = eventid;
+    icl->processRetrywParam = wParam;
+    icl->processRetrylParam = lParam;
+    switch (eventid) {
+        case EVENT_SIGNOUT_TIMEOUT: icl->Event_Process_SignOutComplate(); return;
+        case EVENT_BUDDYLIST_SELECTED_CONVERSATION_ITEM: icl->Event_Process_SelectedConversationItem(); return;
+        case EVENT_BUDDYLIST_POPUP_ACCEPT_INVITE: icl->Event_Process_AcceptInvite(wParam, lParam); return;
+        case EVENT_CHATSCREEN_SEND: icl->Event_Process_Send(lParam); return;
+        case EVENT_DELETECONVERSATION_DELETE: icl->Event_Process_DeleteSavedConversation(wParam); return;
+        case EVENT_SAVEDCONVERSATIONVIEW_DELETE: icl->Event_Process_DeleteConversation(lParam); return;
+        case EVENT_SAVEDCONVERSATIONVIEW_LOCK: icl->Event_Process_ConversationUpdateLock(1, lParam); return;
+        case EVENT_SAVEDCONVERSATIONVIEW_UNLOCK: icl->Event_Process_ConversationUpdateLock(0, lParam); return;
+        case EVENT_QUICKTEXT_DELETE: icl->Event_Process_DeleteQuickText(wParam, lParam); return;
+        case EVENT_SAVE_CONVERSATION: icl->Event_Process_SaveConversation(lParam); return;
+        case EVENT_PROCESS_SAVEDCONVERSATIONLISTORDER: icl->Event_ProcessSaveConversationListOrder(wParam); return;
+        case EVENT_END_CONVERSATION: icl->Event_Process_EndConversation(lParam, true); return;
+        case EVENT_BLOCK: icl->Event_Process_Block(lParam); return;
+        case EVENT_PROCESS_CHANGEACCOUNT: icl->Event_Process_ChangeAccount(wParam, lParam); return;
+        case EVENT_MOVE_SEARCHLIST: icl->Event_State_Change(STATE_SEARCHLIST, wParam, lParam); return;
+        case EVENT_HEADER_SETTING: icl->Event_State_Change(STATE_SETTING, wParam, lParam); return;
+        case EVENT_SIGNOUT: icl->Event_Process_Signout(); return;
+        case EVENT_TERMINATE: icl->Terminate(); return;
+        case EVENT_DELETE_BUDDY: icl->Event_Process_DeleteBuddy(wParam, lParam); return;
+        case EVENT_ADDBUDDY_DONE: icl->Event_Process_AddBuddyDone(wParam, lParam); return;
+        case EVENT_ADDBLOCKBUDDY_DONE: icl->Event_Process_AddBlockBuddyDone(wParam, lParam); return;
+        case EVENT_UNBLOCK: icl->Event_Process_Unblock(lParam); return;
+        case EVENT_SETOWNERROSTER: icl->Event_Process_SetOwnerRoster(lParam); return;
+        case EVENT_PROCESS_CHANGEMYSTATUS: icl->Event_Process_ChangeMyStatus(lParam); return;
+        case EVENT_PROCESS_CHANGEPERSONALMESSAGE: icl->Event_Process_ChangePersonalMessage(lParam); return;
+        case EVENT_BACK: icl->im_state_prev(); return;
+        case EVENT_STATE_CHANGE: return;
+        default:
+            ActionBuddyID = String();
+            icl->im_event_process(eventid, wParam, lParam);
+            return;
+    }
+}
+
+void IMUI_FormManager::im_popup_progress(String title, String text)
+{
+    if (pBaseForm != nullptr) {
+        pBaseForm->TimerStop_Popup();
+        pBaseForm->Delete_Popup();
+        pBaseForm->Create_Popup(title, text);
+    }
+}
+
+void IMUI_FormManager::im_popup_netDisconnectMsg(int reason)
+{
+    static const char* const kReasons[] = {"IDS_IM_POP_NET_FAIL", "IDS_IM_POP_CHECK_THE_PUSH_SYNC_OPTION",
+                                           "IDS_IM_POP_CHECK_THE_ROAMING_OPTION", "IDS_IM_POP_CHECK_THE_BATTERY",
+                                           "IDS_IM_POP_CHECK_THE_PEAK_TIME_OPTIONS"};
+    const char* text = reason >= Yx_UNREACHABLE_PAUSED && reason <= Yx_UNREACHABLE_OUTSIDE_PUSH_WINDOW
+                           ? kReasons[reason]
+                           : kReasons[0];
+    CreateNetworkMsgPopup(Text("IDS_IM_POP_SERVER_DISCONNECTED"), Text(text));
+}
+
+void IMUI_FormManager::im_popup_netConnectMsg()
+{
+    CreateNetworkMsgPopup(Text("IDS_IM_POP_CONNECTED_TO_SERVER"), Text("IDS_IM_POP_NETWORK_RECONNECTED"));
+}
+
+void IMUI_FormManager::im_send_chat(String, int)
+{
+    // The chat screen comes with the chat forms; until then no state shows it.
+}
+
+void IMUI_FormManager::im_redraw_chat(int, String) {}
+
+void IMUI_FormManager::AccountListAnimation(int value)
+{
+    if (auto* list = dynamic_cast<IMUI_AccountList*>(pBaseForm)) {
+        list->SetStartMode(value);
+        list->StartAnimation();
+    }
+}
+
+void IMUI_FormManager::AccountListStopAnimation()
+{
+    if (g_icl == nullptr || g_icl->current_state != STATE_ACCOUNTLIST) {
+        return;
+    }
+    if (auto* list = dynamic_cast<IMUI_AccountList*>(pBaseForm)) {
+        list->StopAnimation();
+    }
+    SendBaseFormUserEvent(EVENT_ACCOUNTLIST_REFRESH);
+}
+
+void IMUI_FormManager::SendBaseFormUserEvent(int eventId)
+{
+    // From the engine's receive thread too: the platform queues it for the form's thread. The
+    // form on screen when it arrives takes it.
+    Kwd::App::Application* app = Kwd::App::Application::GetInstance();
+    if (app != nullptr) {
+        app->SendUserEvent(kFormEventBase + eventId, nullptr);
+    }
+}
+
+void IMUI_FormManager::DeliverFormEvent(RequestId requestId)
+{
+    if (pBaseForm != nullptr && requestId > kFormEventBase && requestId < kFormEventBase + EVENT_STATENAME_MAXID) {
+        pBaseForm->OnUserEventReceivedN(requestId - kFormEventBase, nullptr);
+    }
+}
+
+bool IMUI_FormManager::IsFormEvent(RequestId requestId)
+{
+    return requestId > kFormEventBase && requestId < kFormEventBase + EVENT_STATENAME_MAXID;
+}
+
+void IMUI_FormManager::CloseProgressPopup()
+{
+    if (pBaseForm != nullptr) {
+        pBaseForm->TimerStop_Popup();
+        pBaseForm->Delete_Popup();
+    }
+}
+
+int IMUI_FormManager::CreateMsgPopup(String title, String text, int style)
+{
+    if (pBaseForm == nullptr) {
+        return IM_MSGBOX_RESULT_OK;
+    }
+    return pBaseForm->CreateMsgPopup(title, text, static_cast<Kwd::Ui::Controls::MessageBoxStyle>(style));
+}
+
+void IMUI_FormManager::CreateNetworkMsgPopup(String title, String text)
+{
+    if (pBaseForm != nullptr) {
+        pBaseForm->CreateNetworkMsgPopup(title, text, Kwd::Ui::Controls::MSGBOX_STYLE_OK);
+    }
+}
+
+void IMUI_FormManager::DeleteNetworkMsgPopup()
+{
+    if (pBaseForm != nullptr) {
+        pBaseForm->DeleteNetworkMsgPopup();
+    }
+}
+
+String IMUI_FormManager::GetISPText(int isp) { return pBaseForm != nullptr ? pBaseForm->GetISPText(isp) : String(); }
+
+bool IMUI_FormManager::IsFormVisible() const { return pBaseForm != nullptr && pBaseForm->IsVisible(); }
+
+int IMUI_FormManager::CountDownUnblock() { return pBaseForm != nullptr ? --pBaseForm->unblockCount : 0; }
+
+void IMUI_FormManager::SetInvitedBuddy(String id)
+{
+    if (auto* buddies = dynamic_cast<IMUI_BuddyList*>(pBaseForm)) {
+        buddies->SetInvitedBuddy(id);
+    }
+}

@@ -1,0 +1,78 @@
+// DruvanIM running on a kwdhost device against a fresh fake engine, on its own UI thread; the
+// test reads the screen through the text trace and snapshots, and taps what it reads.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core_fixture.h"
+#include "imforms/druvan_im.h"
+#include "kwd/host/screen.h"
+
+namespace im::test {
+
+class ImApp : public ::testing::Test {
+protected:
+    using json = nlohmann::json;
+    using DrawnText = Kwd::Host::Screen::DrawnText;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the app (after the engine's answers are scripted): launched with `launch` as its
+    // app-control argument when not empty.
+    void Start(const std::string& launch = std::string());
+    // Runs `work` on the app's UI thread between two of its events.
+    void OnApp(const std::function<void()>& work);
+    // Queues `work` for the app's UI thread without waiting (work that opens a modal box).
+    void Post(const std::function<void()>& work);
+    bool WaitFor(const std::function<bool()>& condition);
+    // Moves the platform clock on, tick by tick, letting the app and the engine's answers run.
+    void Advance(long long ms);
+    bool WaitForEnd();
+    bool AppRunning() const;
+
+    std::vector<DrawnText> Trace();
+    // The texts on screen, in drawing order.
+    std::vector<std::string> Texts();
+    bool Shows(const std::string& text);
+    bool WaitForText(const std::string& text);
+    // The first drawn text equal to `text` (null when none).
+    std::unique_ptr<DrawnText> Find(const std::string& text);
+    // Taps the middle of the first drawn text equal to `text`; false when none shows.
+    bool TapText(const std::string& text);
+    int State();
+    // Whether the account list's processing animation runs.
+    bool Animating();
+
+    void Answer(const std::string& cmd, json answers);
+    void SendEvent(const std::string& cmd, json data);
+    std::vector<std::string> Requests(std::size_t since = 0);
+    void AnswerAccounts(const std::vector<json>& accounts);
+    void AnswerRoster(const std::vector<RosterEntry>& entries);
+
+    FakeEngine engine;
+    std::unique_ptr<ImDevice> device;
+    DruvanIM* app = nullptr;   // the running application, on its thread
+    std::string profileExtra;  // set in a derived fixture's constructor
+    bool sim = true;
+
+private:
+    std::thread thread_;
+    std::vector<std::unique_ptr<Kwd::Base::Object>> posted_;
+};
+
+class ImAppWithoutSim : public ImApp {
+protected:
+    ImAppWithoutSim() { sim = false; }
+};
+
+// The text trace's texts in reading order (top to bottom, then left to right).
+std::vector<std::string> ReadingOrder(std::vector<Kwd::Host::Screen::DrawnText> trace);
+
+}  // namespace im::test
