@@ -120,6 +120,7 @@ GostraViewManager::~GostraViewManager()
     upgradeResponse_.reset();
     notifications_.reset();
     replacement_.reset();
+    autoLogin_.reset();
     callbacks_.RemoveAll();
     if (popup_ != nullptr) {
         delete popup_;
@@ -495,6 +496,7 @@ result GostraViewManager::ClosePopup(GostraPopupId id)
     if (id != openId && id != GOSTRA_POPUP_ANY) {
         return Refused();
     }
+    GostraLog("[GostraView] Popup %d closed with %d", openId, value);
     GostraPopupBase* closing = popup_;
     popup_ = nullptr;
     closing->SetShowState(false);
@@ -666,6 +668,28 @@ void GostraViewManager::SetReadyToUse(bool ready)
     }
     SendCheckAppUpgradeRequest();
     checkUpgradeSent_ = true;
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config != nullptr && config->autoLogin) {
+        StartAutoLogin();
+    }
+}
+
+result GostraViewManager::StartAutoLogin()
+{
+    if (!autoLogin_) {
+        auto autoLogin = std::make_unique<GostraAutoLogin>();
+        result r = autoLogin->Construct(engine_.get());
+        if (IsFailed(r)) {
+            GostraLog("[GOSTRA] [%s] Auto login construct fail", __func__);
+            return r;
+        }
+        autoLogin_ = std::move(autoLogin);
+    }
+    result r = autoLogin_->SignIn();
+    if (IsFailed(r)) {
+        GostraLog("[GOSTRA] [%s] Auto login fail", __func__);
+    }
+    return r;
 }
 
 result GostraViewManager::SendCheckAppUpgradeRequest()
@@ -917,6 +941,13 @@ void GostraViewManager::OnAppControlCompleted(const String& appControlId, const 
             GostraLog("[GOSTRA] pResultList is NULL");
         }
         form->OnKwdLoginFailed();
+        return;
+    }
+    if (form->FormId() == GOSTRA_FORM_PRODUCT_DETAIL) {
+        GostraLog("[GostraView][%s] signInControl Succeeded", __func__);
+    }
+    // The new terms were accepted on a special model: the store signs in by itself first.
+    if (GostraIsSpecialModel() && form->FormId() == GOSTRA_FORM_DISCLAIMER && IsFailed(StartAutoLogin())) {
         return;
     }
     form->OnKwdLoginSucceeded();
