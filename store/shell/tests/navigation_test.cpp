@@ -20,20 +20,9 @@ using Kwd::Base::String;
 
 namespace {
 
-// A phone on the same SIM as last time, its store cached, whose upgrade check asks nothing.
-ShellSetup ReadyStore()
-{
-    ShellSetup setup;
-    setup.settings =
-        "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
-        "PrevCsc=EUR\nLastCountryCode=GBR\n";
-    setup.answers = {{"checkAppUpgrade", OneAnswer({{"freeStoreClsf", "1"}, {"ClientType", "qdv"}})}};
-    return setup;
-}
-
 class StoreNavigation : public testing::Test {
 protected:
-    StoreNavigation() : shell(ReadyStore())
+    StoreNavigation() : shell(ReadyStoreSetup())
     {
         shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
         shell.Settle();

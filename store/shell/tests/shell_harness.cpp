@@ -75,6 +75,16 @@ nlohmann::json OneAnswer(const std::vector<std::pair<std::string, std::string>>&
     return nlohmann::json::array({answer});
 }
 
+ShellSetup ReadyStoreSetup()
+{
+    ShellSetup setup;
+    setup.settings =
+        "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
+        "PrevCsc=EUR\nLastCountryCode=GBR\n";
+    setup.answers = {{"checkAppUpgrade", OneAnswer({{"freeStoreClsf", "1"}, {"ClientType", "qdv"}})}};
+    return setup;
+}
+
 std::string ShellProfile(const ShellSetup& setup)
 {
     std::ostringstream profile;

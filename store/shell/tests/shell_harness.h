@@ -67,3 +67,6 @@ nlohmann::json OneAnswer(const std::vector<std::pair<std::string, std::string>>&
 
 // The profile of a plain phone: SIM 450/5, an IMEI, a model and the store's package.
 std::string ShellProfile(const ShellSetup& setup);
+
+// A phone on the same SIM as last time, its store cached, whose upgrade check asks nothing.
+ShellSetup ReadyStoreSetup();
