@@ -288,6 +288,74 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginCodes,
                                          LoginRow{"SignInTimedOut", "logOut", 5000}),
                          [](const testing::TestParamInfo<LoginRow>& info) { return std::string(info.param.name); });
 
+struct AutoSignInRow {
+    const char* name;
+    const char* autoLogin;  // the saved setting
+    bool accountSignedIn;
+    int answerCode;  // 0: the login is accepted
+    bool loginSent;
+    bool signedIn;
+};
+
+class StoreAutoSignIn : public testing::TestWithParam<AutoSignInRow> {};
+
+// When the store becomes ready it signs in by itself, once, if it did before; the answer
+// is its own: a refusal opens no form and no popup.
+TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
+{
+    const AutoSignInRow& row = GetParam();
+    ShellSetup setup = StoreAnswering({}, std::string("AutoLogin=") + row.autoLogin + "\n",
+                                      row.accountSignedIn ? kSignedIn : "");
+    if (row.answerCode == 0) {
+        setup.answers.emplace_back("login", OneAnswer({{"userID", "u-77"}, {"realAge", "31"}}));
+    } else {
+        setup.answers.emplace_back("login", nlohmann::json::array({{{"returnCode", row.answerCode}}}));
+    }
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    shell.WaitFor([&] { return !shell.RequestsNamed("checkAppUpgrade").empty(); });
+    if (row.loginSent) {
+        shell.WaitFor([&] { return !shell.RequestsNamed("login").empty(); });
+    }
+    shell.Settle();
+    auto login = shell.RequestsNamed("login");
+    ASSERT_EQ(login.size(), row.loginSent ? 1u : 0u);
+    if (row.loginSent) {
+        EXPECT_EQ(login[0]["scheme"], "https");
+        EXPECT_EQ(ShellHarness::Param(login[0], "password"), "p&amp;w&lt;rd");
+        EXPECT_EQ(ShellHarness::Param(login[0], "reqCardInfoYn"), "N");
+    }
+    if (row.autoLogin == std::string("1") && !row.accountSignedIn) {
+        EXPECT_TRUE(shell.LogHas("Auto login fail"));
+    }
+    bool signedIn = !row.signedIn;
+    std::string userId;
+    shell.WaitFor([&] {
+        shell.OnApp([&] {
+            signedIn = CGostraUtil::ExistingConfig()->loggedIn;
+            userId = CGostraUtil::ExistingConfig()->GetUserId().ToUtf8();
+        });
+        return signedIn == row.signedIn;
+    });
+    EXPECT_EQ(signedIn, row.signedIn);
+    EXPECT_EQ(userId, row.signedIn ? "u-77" : "");
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_FEATURED_LIST);
+    EXPECT_EQ(shell.PopupId(), -1);
+    // The upgrade check and the sign-in run once a run, whatever readiness says again.
+    shell.OnApp([] { GostraViewManager::Existing()->SetReadyToUse(true); });
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginSent ? 1u : 0u);
+    EXPECT_EQ(shell.RequestsNamed("checkAppUpgrade").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoreAutoSignIn,
+    testing::Values(AutoSignInRow{"SignedInBefore", "1", true, 0, true, true},
+                    AutoSignInRow{"RefusedAnswer", "1", true, 3002, true, false},
+                    AutoSignInRow{"PlatformAccountSignedOut", "1", false, 0, false, false},
+                    AutoSignInRow{"NeverSignedIn", "0", true, 0, false, false}),
+    [](const testing::TestParamInfo<AutoSignInRow>& info) { return std::string(info.param.name); });
+
 namespace {
 
 ShellSetup ReplacingWith(const nlohmann::json& fileAnswer)
