@@ -16,6 +16,7 @@
 #include "kwd/graphics/enriched_text.h"
 #include "kwd/graphics/font.h"
 #include "kwd/security/identity_info.h"
+#include "kwd/social/lifelogger.h"
 #include "kwd/system/info.h"
 #include "kwd/system/system_time.h"
 #include "shell/gostra_owned_animation.h"
@@ -390,13 +391,6 @@ result GostraViewUtil::GetAvailableExternalStorage(long long& bytes)
 
 namespace {
 
-class NoPackageEvents : public Kwd::App::IPackageEventListener {
-public:
-    void OnPackageInstallCompleted(const Kwd::App::AppId&, Kwd::App::PackageType, Kwd::App::PackageErrorType) override
-    {}
-    void OnPackageInstalling(const Kwd::App::AppId&, Kwd::App::PackageType, int) override {}
-};
-
 Kwd::App::PackageType PackageTypeOf(EGostraXmlContentTypeAttr type)
 {
     switch (type) {
@@ -418,7 +412,7 @@ result GostraViewUtil::CheckAppInstalled(EGostraXmlContentTypeAttr contentType, 
 {
     version.Clear();
     installed = false;
-    NoPackageEvents listener;
+    GostraPackageEventListenerDummy listener;
     Kwd::App::PackageManager packages;
     result r = packages.Construct(listener);
     if (IsFailed(r)) {
@@ -509,4 +503,154 @@ result GostraViewUtil::MakeAnimationN(const Kwd::Graphics::Rectangle& rect, int 
     animation->SetRepeatCount(0);
     *out = animation.release();
     return E_SUCCESS;
+}
+
+namespace {
+
+// Package types of the device's own numbering that hold installed apps and contents.
+constexpr Kwd::App::PackageType kPreloadedAppType = 0x10010000;
+constexpr Kwd::App::PackageType kPreloadedContentType = 0x10020000;
+
+// Two package lists' "id@version||" texts joined, and their sizes summed.
+result JoinPackageLists(Kwd::App::PackageManager& packages, Kwd::App::PackageType first,
+                        Kwd::App::PackageType second, String& text, int& count)
+{
+    text.Clear();
+    count = 0;
+    for (Kwd::App::PackageType type : {first, second}) {
+        std::unique_ptr<Kwd::Base::Collection::IList> list(packages.GetPackageListN(type));
+        if (!list) {
+            GostraLog("[GostraView] Failed: null");
+            return E_FAILURE;
+        }
+        String part;
+        GostraViewUtil::GetAppString(*list, part);
+        text += part;
+        count += list->GetCount();
+        list->RemoveAll(true);
+    }
+    return E_SUCCESS;
+}
+
+}  // namespace
+
+result GostraViewUtil::GetAppString(const Kwd::Base::Collection::IList& packages, String& out)
+{
+    out.Clear();
+    for (int i = 0; i < packages.GetCount(); ++i) {
+        const auto* info = dynamic_cast<const Kwd::App::PackageInfo*>(packages.GetAt(i));
+        if (info == nullptr) {
+            continue;
+        }
+        out += info->GetAppId() + String(L"@") + info->GetVersion() + String(L"||");
+    }
+    return E_SUCCESS;
+}
+
+result GostraViewUtil::GetPackageStringsAndCounts(String& appText, int& appCount, String& contentText,
+                                                  int& contentCount)
+{
+    GostraPackageEventListenerDummy listener;
+    Kwd::App::PackageManager packages;
+    result r = packages.Construct(listener);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    r = JoinPackageLists(packages, Kwd::App::PACKAGE_TYPE_WIDGET, kPreloadedAppType, appText, appCount);
+    if (IsFailed(r)) {
+        return r;
+    }
+    return JoinPackageLists(packages, Kwd::App::PACKAGE_TYPE_CONTENT, kPreloadedContentType, contentText,
+                            contentCount);
+}
+
+bool GostraViewUtil::IsPreloadPostloadedApp(const String& appId)
+{
+    if (appId.EndsWith(String(L"+"))) {
+        return true;
+    }
+    String apps, contents;
+    int appCount = 0, contentCount = 0;
+    if (appId.IsEmpty() || IsFailed(GetPackageStringsAndCounts(apps, appCount, contents, contentCount))) {
+        return false;
+    }
+    int at = -1;
+    return !IsFailed(apps.IndexOf(appId, 0, at)) || !IsFailed(contents.IndexOf(appId, 0, at));
+}
+
+result GostraViewUtil::GetUpdateNotificationValue(int& value)
+{
+    GostraPackageEventListenerDummy listener;
+    Kwd::App::PackageManager packages;
+    result r = packages.Construct(listener);
+    if (!IsFailed(r)) {
+        r = packages.UpdateNotificationValue(0, value);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+result GostraViewUtil::SetUpdateNotificationValue(int value)
+{
+    GostraPackageEventListenerDummy listener;
+    Kwd::App::PackageManager packages;
+    result r = packages.Construct(listener);
+    if (!IsFailed(r)) {
+        r = packages.UpdateNotificationValue(1, value);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+result GostraViewUtil::SetLoggingPermission()
+{
+    Kwd::Social::Lifelogger lifelog;
+    result r = lifelog.Construct();
+    for (auto type : {Kwd::Social::LIFELOG_TYPE_APP_INSTALLATION, Kwd::Social::LIFELOG_TYPE_APP_USAGE}) {
+        if (!IsFailed(r) && !lifelog.IsLoggingEnabled(type)) {
+            r = lifelog.SetLoggingEnabled(type, true);
+        }
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+bool GostraViewUtil::GetLoggingPermission()
+{
+    Kwd::Social::Lifelogger lifelog;
+    return !IsFailed(lifelog.Construct()) && lifelog.IsLoggingEnabled(Kwd::Social::LIFELOG_TYPE_APP_INSTALLATION);
+}
+
+bool GostraViewUtil::IsUsingExternalMemory()
+{
+    String location;
+    return !IsFailed(Kwd::System::SettingInfo::GetValue(String(L"AppInstallLocation"), location)) &&
+           location == String(L"External");
+}
+
+result GostraViewUtil::GetStringSize(const String& text, int fontSize, Kwd::Graphics::Dimension& size)
+{
+    Kwd::Graphics::Font font;
+    result r = font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, fontSize);
+    if (!IsFailed(r)) {
+        r = font.GetTextExtent(text, text.GetLength(), size);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+void GostraViewUtil::PrintAllocatedMemory()
+{
+    long long bytes = 0;
+    Kwd::System::RuntimeInfo::GetValue(String(L"AllocatedMemory"), bytes);
+    GostraLog("[GostraView] Allocated memory: %lld bytes", bytes);
 }

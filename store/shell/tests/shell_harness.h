@@ -16,6 +16,8 @@
 struct ShellSetup {
     // Lines of the device profile besides the SIM, IMEI, model and packages.
     std::string profile;
+    // More lines of the profile's [packages] section ("app id=TYPE:VERSION").
+    std::string packages;
     // More lines of the store's configuration section; "@STORE@" stands for the stand-in's
     // URL, here and in the answers.
     std::string settings;

@@ -11,6 +11,10 @@
 #include "shell/gostra_view_util.h"
 #include "shell/gostra_popup_base.h"
 #include "shell/gostra_form_base.h"
+#include "kwd/base/collection/array_list.h"
+#include "kwd/host/device_events.h"
+#include "kwd/social/lifelogger.h"
+#include "shell_harness.h"
 #include "tools_common/run_command.h"
 
 using Kwd::Base::String;
@@ -252,4 +256,57 @@ TEST(GostraViewFactory, MakesEveryNumberedScreenAndNothingElse)
         }
     }
     EXPECT_EQ(popups, 22);
+}
+
+// What the utilities read of the running phone: its packages, its life log switches, its
+// settings and the update-notification value.
+TEST(GostraViewUtilOnThePhone, ReadsPackagesLogSwitchesAndSettings)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.packages = "w1=2:1.0\np1=268500992:2.0\nf1=256:3\nc2=268566528:4\n";
+    setup.profile = "[settings]\nAppInstallLocation=External\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.OnApp([] {
+        String apps, contents;
+        int appCount = -1, contentCount = -1;
+        ASSERT_EQ(GostraViewUtil::GetPackageStringsAndCounts(apps, appCount, contents, contentCount), E_SUCCESS);
+        EXPECT_EQ(apps.ToUtf8(), "w1@1.0||p1@2.0||");
+        EXPECT_EQ(appCount, 2);
+        EXPECT_EQ(contents.ToUtf8(), "f1@3||c2@4||");
+        EXPECT_EQ(contentCount, 2);
+        const std::pair<const char*, bool> preloaded[] = {
+            {"x+", true}, {"p1", true}, {"c2", true}, {"w1", true}, {"gostra", false}, {"zz", false}, {"", false},
+        };
+        for (const auto& [id, expected] : preloaded) {
+            EXPECT_EQ(GostraViewUtil::IsPreloadPostloadedApp(String(id)), expected) << id;
+        }
+        Kwd::Base::Collection::ArrayList none;
+        String text(L"old");
+        GostraViewUtil::GetAppString(none, text);
+        EXPECT_EQ(text.ToUtf8(), "");
+
+        EXPECT_FALSE(GostraViewUtil::GetLoggingPermission());
+        EXPECT_EQ(GostraViewUtil::SetLoggingPermission(), E_SUCCESS);
+        EXPECT_TRUE(GostraViewUtil::GetLoggingPermission());
+        Kwd::Social::Lifelogger lifelog;
+        EXPECT_TRUE(lifelog.IsLoggingEnabled(Kwd::Social::LIFELOG_TYPE_APP_USAGE));
+        EXPECT_EQ(GostraViewUtil::SetLoggingPermission(), E_SUCCESS);
+
+        EXPECT_TRUE(GostraViewUtil::IsUsingExternalMemory());
+        for (int value : {1, 0}) {
+            int read = -1;
+            EXPECT_EQ(GostraViewUtil::SetUpdateNotificationValue(value), E_SUCCESS);
+            EXPECT_EQ(GostraViewUtil::GetUpdateNotificationValue(read), E_SUCCESS);
+            EXPECT_EQ(read, value);
+        }
+        Kwd::Graphics::Dimension wide, narrow;
+        EXPECT_EQ(GostraViewUtil::GetStringSize(String(L"WWWW"), 34, wide), E_SUCCESS);
+        EXPECT_EQ(GostraViewUtil::GetStringSize(String(L"W"), 34, narrow), E_SUCCESS);
+        EXPECT_GT(wide.width, narrow.width);
+        EXPECT_TRUE(IsFailed(GostraViewUtil::GetStringSize(String(L"W"), 0, narrow)));
+    });
+    Kwd::Host::SetSetting("AppInstallLocation", "Internal");
+    shell.Settle();
+    shell.OnApp([] { EXPECT_FALSE(GostraViewUtil::IsUsingExternalMemory()); });
 }

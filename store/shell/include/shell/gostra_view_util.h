@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kwd/app/package_manager.h"
 #include "kwd/base/collection/templates.h"
 #include "kwd/base/string.h"
 #include "kwd/graphics/geometry.h"
@@ -8,6 +9,16 @@
 namespace Kwd::Ui::Controls {
 class Animation;
 }
+
+// The listener the platform's package manager needs; the store hears nothing through it.
+class GostraPackageEventListenerDummy : public Kwd::App::IPackageEventListener {
+public:
+    ~GostraPackageEventListenerDummy() override = default;
+    void OnPackageInstallCompleted(const Kwd::App::AppId&, Kwd::App::PackageType, Kwd::App::PackageErrorType) override
+    {
+    }
+    void OnPackageInstalling(const Kwd::App::AppId&, Kwd::App::PackageType, int) override {}
+};
 
 // Helpers every store screen shares: store-country tests, text parsing and escaping, Base64,
 // versions and ages, packages, the browser and localised texts. No state of its own.
@@ -52,10 +63,24 @@ public:
     static result GetAvailableExternalStorage(long long& bytes);
     static result CheckAppInstalled(EGostraXmlContentTypeAttr contentType, const Kwd::Base::String& appId,
                                     bool& installed, Kwd::Base::String& version);
+    // "id@version||" for each package of the list (PackageInfo), in order.
+    static result GetAppString(const Kwd::Base::Collection::IList& packages, Kwd::Base::String& out);
+    // The installed apps' and contents' texts and counts, as the update-count request sends them.
+    static result GetPackageStringsAndCounts(Kwd::Base::String& appText, int& appCount, Kwd::Base::String& contentText,
+                                             int& contentCount);
+    static bool IsPreloadPostloadedApp(const Kwd::Base::String& appId);
+    static result GetUpdateNotificationValue(int& value);
+    static result SetUpdateNotificationValue(int value);
+    // Turns the life log's app installation and app usage logging on, where off.
+    static result SetLoggingPermission();
+    static bool GetLoggingPermission();
+    static bool IsUsingExternalMemory();
     static result OpenUrlInBrowser(const Kwd::Base::String& url);
 
     static Kwd::Base::String LocalizedString(const Kwd::Base::String& id);
     static Kwd::Base::String LocalizedString(const wchar_t* id) { return LocalizedString(Kwd::Base::String(id)); }
+    static result GetStringSize(const Kwd::Base::String& text, int fontSize, Kwd::Graphics::Dimension& size);
+    static void PrintAllocatedMemory();
     static result GetTextHeight(int width, int fontSize, const Kwd::Base::String& text, int& height);
     static result GetWaitAnimationN(const Kwd::Graphics::Rectangle& rect, Kwd::Ui::Controls::Animation** out);
     // The ten frames from `firstBitmap` on, each 100 ms, repeated for ever.
