@@ -8,7 +8,9 @@
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/label.h"
 #include "kwd/ui/controls/text_box.h"
+#include "shell/gostra_description_panel.h"
 #include "shell/gostra_gender_select_popup.h"
+#include "shell/gostra_notification_popup.h"
 #include "shell/gostra_question_popups.h"
 #include "shell/gostra_yes_no_popup.h"
 #include "shell_harness.h"
@@ -298,4 +300,69 @@ TEST_F(StorePopups, TheGenderChoiceNeedsATapBeforeOk)
         noChoice += line.find("Popup 2017 closed with -1") != std::string::npos;
     }
     EXPECT_EQ(noChoice, 2);
+}
+
+TEST_F(StorePopups, TheDescriptionPanelScrollsOrGrowsWithItsText)
+{
+    using Kwd::Graphics::Rectangle;
+    String tall;
+    for (int line = 0; line < 70; ++line) {
+        tall += String(L"A line of the description that wraps. ");
+    }
+    shell.OnApp([&] {
+        // Framed, scrolling, cut to 3400: the corners at the corners, the text in the scroll panel.
+        GostraDescriptionPanel framed;
+        ASSERT_EQ(framed.Construct(Rectangle(0, 0, 400, 5000), String(), false, false), E_SUCCESS);
+        EXPECT_EQ(framed.GetHeight(), GostraDescriptionPanel::kTallest);
+        ASSERT_NE(framed.Scroll(), nullptr);
+        EXPECT_EQ(framed.Scroll()->GetBounds(), Rectangle(10, 10, 380, 3380));
+        EXPECT_EQ(framed.TextLabel()->GetParent(), framed.Scroll());
+        auto corner = [&](int i) { return framed.GetControl(i)->GetBounds(); };
+        EXPECT_EQ(corner(0).x, 0);
+        EXPECT_EQ(corner(0).y, 0);
+        EXPECT_EQ(corner(1).y, 3400 - corner(1).height);
+        EXPECT_EQ(corner(2).x, 400 - corner(2).width);
+        EXPECT_EQ(corner(3).x, 400 - corner(3).width);
+        EXPECT_EQ(corner(3).y, 3400 - corner(3).height);
+        ASSERT_EQ(framed.SetText(tall), E_SUCCESS);
+        EXPECT_EQ(framed.TextLabel()->GetHeight(), 3380);
+        EXPECT_EQ(framed.GetHeight(), 3400);
+
+        // Framed and fitting: the panel grows with the text and the corners follow.
+        GostraDescriptionPanel fitting;
+        ASSERT_EQ(fitting.Construct(Rectangle(0, 0, 400, 100), String(L"Short."), true, true), E_SUCCESS);
+        EXPECT_EQ(fitting.Scroll(), nullptr);
+        const int grown = fitting.TextLabel()->GetHeight() + 20;
+        EXPECT_EQ(fitting.GetHeight(), grown);
+        EXPECT_EQ(fitting.GetControl(3)->GetY(), grown - fitting.GetControl(3)->GetHeight());
+        ASSERT_EQ(fitting.SetText(tall), E_SUCCESS);
+        EXPECT_EQ(fitting.GetHeight(), 3400);
+        EXPECT_EQ(fitting.GetControl(1)->GetY(), 3400 - fitting.GetControl(1)->GetHeight());
+
+        // Transparent: no corners, so a resize is applied yet reports the failure.
+        GostraDescriptionPanel plain;
+        ASSERT_EQ(plain.ConstructWithBackgroundTransparency(Rectangle(0, 0, 300, 100), String(), true), E_SUCCESS);
+        EXPECT_EQ(plain.TextLabel()->GetTextHorizontalAlignment(), Kwd::Ui::Controls::ALIGNMENT_CENTER);
+        EXPECT_EQ(plain.SetText(String(L"Hello")), E_FAILURE);
+        EXPECT_EQ(plain.GetHeight(), plain.TextLabel()->GetHeight() + 20);
+        EXPECT_EQ(plain.SetVerticalAlignment(Kwd::Ui::Controls::ALIGNMENT_BOTTOM), E_SUCCESS);
+        EXPECT_EQ(plain.SetVerticalAlignment(static_cast<Kwd::Ui::Controls::VerticalAlignment>(3)), E_SUCCESS);
+        EXPECT_EQ(plain.TextLabel()->GetTextVerticalAlignment(), Kwd::Ui::Controls::ALIGNMENT_BOTTOM);
+
+        GostraDescriptionPanel unbuilt;
+        EXPECT_EQ(unbuilt.SetText(String(L"x")), E_FAILURE);
+        EXPECT_EQ(unbuilt.RelocatePieces(), E_FAILURE);
+
+        // The notification popup's body scrolls in one.
+        GostraViewParam params;
+        params.AddParam(VP_NOTI_BODY, tall);
+        ASSERT_EQ(Manager().OpenPopup(GOSTRA_POPUP_NOTIFICATION, &params), E_SUCCESS);
+        auto* notification = dynamic_cast<GostraNotificationPopup*>(Popup());
+        ASSERT_NE(notification, nullptr);
+        ASSERT_NE(notification->Description(), nullptr);
+        EXPECT_NE(notification->Description()->Scroll(), nullptr);
+        EXPECT_EQ(notification->Description()->TextLabel()->GetText(), tall);
+        EXPECT_EQ(notification->Description()->GetHeight(), 235);
+        Manager().ClosePopup(GOSTRA_POPUP_ANY);
+    });
 }
