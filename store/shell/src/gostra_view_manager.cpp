@@ -890,6 +890,16 @@ result GostraViewManager::CheckNextNotification()
     return notificationType_ != 0 ? SendGetNotificationRequest() : E_SUCCESS;
 }
 
+result GostraViewManager::SetPromotionBannerList(CGostraRespSpecBase* response)
+{
+    if (response == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    promotionBanners_ = GostraAnswer::CopyOf(*response);
+    return E_SUCCESS;
+}
+
 result GostraViewManager::GoPromotionPage() { return notifications_ ? notifications_->GoPromotionPage() : E_SUCCESS; }
 
 result GostraViewManager::StartKwdLoginControl(const String& operationId)

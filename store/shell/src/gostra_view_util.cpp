@@ -201,6 +201,28 @@ bool GostraViewUtil::CheckShowNotiPopup(int type, const String& notificationId)
     return !(off && tokens[flagAt + 1] == notificationId);
 }
 
+bool GostraViewUtil::GetLastPromotionBannerInfo(EPromotionBannerElement element, String& first, String& second)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        return false;
+    }
+    String value;
+    switch (element) {
+        case BANNER_PRODUCT_ID: value = config->GetLastBannerProductId(); break;
+        case BANNER_IMAGE_URL: value = config->GetLastBannerImgUrl(); break;
+        case BANNER_TYPE: value = config->GetLastBannerType(); break;
+        default: value = config->GetLastBannerTitle(); break;
+    }
+    if (value.IsEmpty()) {
+        return false;
+    }
+    std::vector<String> tokens = Tokens(value, [](char16_t c) { return c == u';'; });
+    first = tokens.empty() ? String() : tokens[0];
+    second = tokens.size() < 2 ? String() : tokens[1];
+    return true;
+}
+
 void GostraViewUtil::EscapeForXmlNode(String& text)
 {
     ReplaceAll(text, L"&", L"&amp;");

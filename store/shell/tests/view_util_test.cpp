@@ -265,6 +265,7 @@ TEST(GostraViewUtilOnThePhone, ReadsPackagesLogSwitchesAndSettings)
     ShellSetup setup = ReadyStoreSetup();
     setup.packages = "w1=2:1.0\np1=268500992:2.0\nf1=256:3\nc2=268566528:4\n";
     setup.profile = "[settings]\nAppInstallLocation=External\n";
+    setup.settings += "LastBannerProductId=P1;P2;P3\nLastBannerType=;T2\nLastBannerTitle=Only\n";
     ShellHarness shell(setup);
     shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
     shell.OnApp([] {
@@ -281,6 +282,34 @@ TEST(GostraViewUtilOnThePhone, ReadsPackagesLogSwitchesAndSettings)
         for (const auto& [id, expected] : preloaded) {
             EXPECT_EQ(GostraViewUtil::IsPreloadPostloadedApp(String(id)), expected) << id;
         }
+        struct BannerRow {
+            EPromotionBannerElement element;
+            bool found;
+            const char* first;
+            const char* second;
+        };
+        const BannerRow banners[] = {
+            {BANNER_PRODUCT_ID, true, "P1", "P2"},
+            {BANNER_IMAGE_URL, false, "kept", "kept"},
+            {BANNER_TYPE, true, "T2", ""},
+            {BANNER_TITLE, true, "Only", ""},
+        };
+        for (const BannerRow& row : banners) {
+            String first(L"kept"), second(L"kept");
+            EXPECT_EQ(GostraViewUtil::GetLastPromotionBannerInfo(row.element, first, second), row.found) << row.element;
+            EXPECT_EQ(first.ToUtf8(), row.first) << row.element;
+            EXPECT_EQ(second.ToUtf8(), row.second) << row.element;
+        }
+        GostraViewManager& manager = *GostraViewManager::Existing();
+        EXPECT_EQ(manager.SetPromotionBannerList(nullptr), E_FAILURE);
+        {
+            CGostraRespSpecBase answer;
+            answer.AddValue("productID", "B7");
+            ASSERT_EQ(manager.SetPromotionBannerList(&answer), E_SUCCESS);
+        }
+        ASSERT_NE(manager.PromotionBannerList(), nullptr);
+        EXPECT_EQ(manager.PromotionBannerList()->Value("productID"), "B7");
+
         Kwd::Base::Collection::ArrayList none;
         String text(L"old");
         GostraViewUtil::GetAppString(none, text);

@@ -58,6 +58,11 @@ public:
     Kwd::Base::String GetInitialCategoryId() const { return initialCategoryId_; }
     Kwd::Base::String GetInitialProductSetId() const { return initialProductSetId_; }
     Kwd::Base::String GetNotificationPopupShowSet() const { return notificationPopupShowSet_; }
+    // The last promotion banner shown, each value "first;second".
+    Kwd::Base::String GetLastBannerProductId() const { return lastBannerProductId_; }
+    Kwd::Base::String GetLastBannerImgUrl() const { return lastBannerImgUrl_; }
+    Kwd::Base::String GetLastBannerType() const { return lastBannerType_; }
+    Kwd::Base::String GetLastBannerTitle() const { return lastBannerTitle_; }
     Kwd::Base::String GetUserId() const { return userId_; }
     Kwd::Base::String GetLastLoginId() const { return lastLoginId_; }
 
@@ -198,6 +203,7 @@ private:
 
     Kwd::Base::String lastMcc_, lastMnc_, lastCsc_, prevMcc_, prevMnc_, prevCsc_, cachedHostAddr_, configId_;
     Kwd::Base::String lastCountryCode_, disclaimerVersion_, currentTermsVersion_, flexibleTab_;
+    Kwd::Base::String lastBannerProductId_, lastBannerImgUrl_, lastBannerType_, lastBannerTitle_;
     Kwd::Base::String initialAppId_, initialCategoryId_, initialProductSetId_, notificationPopupShowSet_;
     Kwd::Base::String userId_, lastLoginId_, iranDebitUrl_;
     Kwd::Base::String docFolder_{L"/Home/Doc/"};

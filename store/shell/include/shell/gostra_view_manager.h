@@ -86,6 +86,9 @@ public:
     result DisclaimerUpdate();
     result CheckNextNotification();
     result GoPromotionPage();
+    // Keeps a copy of a promotion banner list answer (the last one given).
+    result SetPromotionBannerList(CGostraRespSpecBase* response);
+    const CGostraRespSpecBase* PromotionBannerList() const { return promotionBanners_.get(); }
     GostraNotificationPopupManager* NotificationQueue() const { return notifications_.get(); }
     result StartKwdLoginControl(const Kwd::Base::String& operationId);
     void OnAppControlCompleted(const Kwd::Base::String& appControlId, const Kwd::Base::String& operationId,
@@ -116,6 +119,7 @@ private:
     // Created on first need and kept; it listens to the engine, so it goes first.
     std::unique_ptr<GostraAutoLogin> autoLogin_;
     std::unique_ptr<CGostraRespSpecBase> upgradeResponse_;
+    std::unique_ptr<CGostraRespSpecBase> promotionBanners_;
     std::unique_ptr<GostraNotificationPopupManager> notifications_;
     std::unique_ptr<CGostraConfigReplacement> replacement_;
     std::unique_ptr<CGostraConfigReplacement> finishedReplacement_;

@@ -20,6 +20,9 @@ public:
     void OnPackageInstalling(const Kwd::App::AppId&, Kwd::App::PackageType, int) override {}
 };
 
+// Which value of the last promotion banner to read.
+enum EPromotionBannerElement { BANNER_PRODUCT_ID = 0, BANNER_IMAGE_URL = 1, BANNER_TYPE = 2, BANNER_TITLE = 3 };
+
 // Helpers every store screen shares: store-country tests, text parsing and escaping, Base64,
 // versions and ages, packages, the browser and localised texts. No state of its own.
 class GostraViewUtil {
@@ -42,6 +45,9 @@ public:
     static result IndexOfNot(wchar_t ch, const Kwd::Base::String& text, int& out, int start);
     static result GetFileNameFromPath(const Kwd::Base::String& path, Kwd::Base::String& out);
     static Kwd::Base::String ScreenShotUrlFromTemplate(const Kwd::Base::String& urlTemplate, int index);
+    // The two first ";"-separated parts of a value of the last banner; false when it is empty.
+    static bool GetLastPromotionBannerInfo(EPromotionBannerElement element, Kwd::Base::String& first,
+                                           Kwd::Base::String& second);
     static bool CheckShowNotiPopup(int type, const Kwd::Base::String& notificationId);
 
     static void EscapeForXmlNode(Kwd::Base::String& text);
