@@ -19,7 +19,10 @@
 #include "kwd/social/lifelogger.h"
 #include "kwd/system/info.h"
 #include "kwd/system/system_time.h"
+#include "kwd/graphics/bitmap.h"
+#include "kwd/graphics/canvas.h"
 #include "shell/gostra_owned_animation.h"
+#include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_ids.h"
 
 using Kwd::Base::String;
@@ -675,4 +678,98 @@ void GostraViewUtil::PrintAllocatedMemory()
     long long bytes = 0;
     Kwd::System::RuntimeInfo::GetValue(String(L"AllocatedMemory"), bytes);
     GostraLog("[GostraView] Allocated memory: %lld bytes", bytes);
+}
+
+namespace {
+
+constexpr GostraBitmapId kSmallFullStar = 13010;
+constexpr GostraBitmapId kSmallEmptyStar = 13011;
+constexpr GostraBitmapId kSmallHalfStar = 13012;
+constexpr GostraBitmapId kLargeFullStar = 13013;
+constexpr GostraBitmapId kLargeEmptyStar = 13014;
+// The large stars stand apart by this much.
+constexpr int kLargeStarGap = 12;
+
+}  // namespace
+
+Kwd::Graphics::Bitmap* GostraViewUtil::CreateRatingBitmapN(int rating, bool large)
+{
+    using Kwd::Graphics::Bitmap;
+    GostraResourceRepository* repository = GostraResourceRepository::Instance();
+    if (repository == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return nullptr;
+    }
+    Bitmap* full = repository->BitmapById(large ? kLargeFullStar : kSmallFullStar);
+    Bitmap* empty = repository->BitmapById(large ? kLargeEmptyStar : kSmallEmptyStar);
+    Bitmap* half = large ? nullptr : repository->BitmapById(kSmallHalfStar);
+    if (full == nullptr || empty == nullptr || (!large && half == nullptr)) {
+        GostraLog("[GostraView] Failed: null");
+        return nullptr;
+    }
+    const int gap = large ? kLargeStarGap : 0;
+    auto stars = std::make_unique<Bitmap>();
+    result r = stars->Construct(Kwd::Graphics::Dimension(5 * empty->GetWidth() + 4 * gap, empty->GetHeight()),
+                                Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+    for (int position = 0; position < 5 && !IsFailed(r); ++position) {
+        const bool whole = position < rating / 2;
+        const bool halfHere = position == rating / 2 && rating % 2 == 1;
+        const Bitmap& star = whole ? *full : (halfHere && half != nullptr ? *half : *empty);
+        const Kwd::Graphics::Point at(position * (star.GetWidth() + gap), 0);
+        r = stars->Merge(at, star, Kwd::Graphics::Rectangle(0, 0, star.GetWidth(), star.GetHeight()));
+        // The large set has no half star: the full one's left half over the empty one.
+        if (!IsFailed(r) && halfHere && half == nullptr) {
+            r = stars->Merge(at, *full, Kwd::Graphics::Rectangle(0, 0, full->GetWidth() / 2, full->GetHeight()));
+        }
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return nullptr;
+    }
+    return stars.release();
+}
+
+result GostraViewUtil::GetButtonBitmapFromTemplateN(int width, int height, const Kwd::Graphics::Bitmap& pattern,
+                                                    Kwd::Graphics::Bitmap** out)
+{
+    using Kwd::Graphics::Rectangle;
+    if (out == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    *out = nullptr;
+    const int w = pattern.GetWidth();
+    const int h = pattern.GetHeight();
+    if (width < 18 || height < 18 || w < 21 || h < 21) {
+        GostraLog("[GostraView] Failed: %s", "a button smaller than its corners");
+        return Kwd::E_INVALID_ARG;
+    }
+    Kwd::Graphics::Canvas canvas;
+    result r = canvas.Construct(Rectangle(0, 0, width, height));
+    if (!IsFailed(r)) {
+        canvas.SetBackgroundColor(Kwd::Graphics::Color(0, 0, 0, 0));
+        canvas.Clear();
+    }
+    // Target and source rectangles of the nine pieces: corners kept, edges and middle stretched.
+    const int columns[3][4] = {{0, 9, 1, 9}, {9, width - 18, 10, w - 20}, {width - 9, 9, w - 10, 9}};
+    const int rows[3][4] = {{0, 9, 1, 9}, {9, height - 18, 10, h - 20}, {height - 9, 9, h - 10, 9}};
+    for (const auto& row : rows) {
+        for (const auto& column : columns) {
+            if (IsFailed(r)) {
+                break;
+            }
+            r = canvas.DrawBitmap(Rectangle(column[0], row[0], column[1], row[1]), pattern,
+                                  Rectangle(column[2], row[2], column[3], row[3]));
+        }
+    }
+    auto bitmap = std::make_unique<Kwd::Graphics::Bitmap>();
+    if (!IsFailed(r)) {
+        r = bitmap->Construct(canvas, Rectangle(0, 0, width, height));
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    *out = bitmap.release();
+    return E_SUCCESS;
 }

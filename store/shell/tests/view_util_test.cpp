@@ -2,7 +2,10 @@
 // own base64 module.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <tuple>
+#include <vector>
 #include <string>
 
 #include "shell/gostra_error_popup.h"
@@ -12,6 +15,7 @@
 #include "shell/gostra_popup_base.h"
 #include "shell/gostra_form_base.h"
 #include "kwd/base/collection/array_list.h"
+#include "kwd/graphics/bitmap.h"
 #include "kwd/host/device_events.h"
 #include "kwd/social/lifelogger.h"
 #include "shell_harness.h"
@@ -338,4 +342,88 @@ TEST(GostraViewUtilOnThePhone, ReadsPackagesLogSwitchesAndSettings)
     Kwd::Host::SetSetting("AppInstallLocation", "Internal");
     shell.Settle();
     shell.OnApp([] { EXPECT_FALSE(GostraViewUtil::IsUsingExternalMemory()); });
+}
+
+namespace {
+
+// The pixel at (x, y) of a bitmap, 0xAARRGGBB.
+std::uint32_t PixelAt(Kwd::Graphics::Bitmap& bitmap, int x, int y)
+{
+    Kwd::Graphics::BufferInfo info;
+    if (IsFailed(bitmap.Lock(info))) {
+        return 0;
+    }
+    const auto* row = reinterpret_cast<const std::uint8_t*>(info.pPixels) + static_cast<std::ptrdiff_t>(y) * info.pitch;
+    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+    bitmap.Unlock();
+    return pixel;
+}
+
+constexpr std::uint32_t kGold = 0xFFF0BE1E;
+constexpr std::uint32_t kGrey = 0xFF969696;
+
+}  // namespace
+
+TEST(GostraViewUtilOnThePhone, DrawsRatingsAndStretchesButtonTemplates)
+{
+    ShellHarness shell(ReadyStoreSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.OnApp([] {
+        struct RatingRow {
+            int rating;
+            bool large;
+            const char* stars;  // per star: F full, H half, E empty
+        };
+        const RatingRow rows[] = {
+            {7, false, "FFFHE"}, {0, false, "EEEEE"}, {10, false, "FFFFF"}, {1, false, "HEEEE"},
+            {7, true, "FFFHE"},  {4, true, "FFEEE"},
+        };
+        for (const RatingRow& row : rows) {
+            std::unique_ptr<Kwd::Graphics::Bitmap> stars(GostraViewUtil::CreateRatingBitmapN(row.rating, row.large));
+            ASSERT_NE(stars, nullptr) << row.rating;
+            const int step = 24 + (row.large ? 12 : 0);
+            EXPECT_EQ(stars->GetWidth(), 5 * 24 + (row.large ? 48 : 0));
+            EXPECT_EQ(stars->GetHeight(), 24);
+            for (int position = 0; position < 5; ++position) {
+                const char kind = row.stars[position];
+                EXPECT_EQ(PixelAt(*stars, position * step + 4, 12), kind == 'E' ? kGrey : kGold)
+                    << row.rating << (row.large ? " large " : " small ") << position;
+                EXPECT_EQ(PixelAt(*stars, position * step + 20, 12), kind == 'F' ? kGold : kGrey)
+                    << row.rating << (row.large ? " large " : " small ") << position;
+            }
+        }
+
+        // A template of 30 x 30: a red frame, blue corners, green edges, a white middle.
+        std::vector<std::uint32_t> argb(30 * 30);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const bool frame = x == 0 || y == 0 || x == 29 || y == 29;
+                const bool edgeX = x < 10 || x >= 20;
+                const bool edgeY = y < 10 || y >= 20;
+                argb[y * 30 + x] = frame             ? 0xFFFF0000
+                                   : edgeX && edgeY  ? 0xFF0000FF
+                                   : edgeX || edgeY  ? 0xFF00FF00
+                                                     : 0xFFFFFFFF;
+            }
+        }
+        Kwd::Graphics::Bitmap pattern;
+        ASSERT_EQ(pattern.ConstructFromArgb(30, 30, argb.data(), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888),
+                  E_SUCCESS);
+        Kwd::Graphics::Bitmap* stretched = nullptr;
+        ASSERT_EQ(GostraViewUtil::GetButtonBitmapFromTemplateN(100, 50, pattern, &stretched), E_SUCCESS);
+        std::unique_ptr<Kwd::Graphics::Bitmap> button(stretched);
+        EXPECT_EQ(button->GetWidth(), 100);
+        EXPECT_EQ(button->GetHeight(), 50);
+        const std::tuple<int, int, std::uint32_t> samples[] = {
+            {0, 0, 0xFF0000FF},   {99, 49, 0xFF0000FF}, {99, 0, 0xFF0000FF}, {0, 49, 0xFF0000FF},
+            {50, 25, 0xFFFFFFFF}, {50, 4, 0xFF00FF00},  {4, 25, 0xFF00FF00}, {95, 25, 0xFF00FF00},
+            {50, 45, 0xFF00FF00},
+        };
+        for (const auto& [x, y, colour] : samples) {
+            EXPECT_EQ(PixelAt(*button, x, y), colour) << x << "," << y;
+        }
+        stretched = &pattern;
+        EXPECT_TRUE(IsFailed(GostraViewUtil::GetButtonBitmapFromTemplateN(10, 50, pattern, &stretched)));
+        EXPECT_EQ(stretched, nullptr);
+    });
 }

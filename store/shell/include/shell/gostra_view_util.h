@@ -6,6 +6,9 @@
 #include "kwd/graphics/geometry.h"
 #include "protocol/gostra_protocol_types.h"
 
+namespace Kwd::Graphics {
+class Bitmap;
+}
 namespace Kwd::Ui::Controls {
 class Animation;
 }
@@ -87,6 +90,13 @@ public:
     static Kwd::Base::String LocalizedString(const wchar_t* id) { return LocalizedString(Kwd::Base::String(id)); }
     static result GetStringSize(const Kwd::Base::String& text, int fontSize, Kwd::Graphics::Dimension& size);
     static void PrintAllocatedMemory();
+    // Five stars for a rating of 0 to 10 half stars (the caller deletes it); null when a star
+    // picture is missing.
+    static Kwd::Graphics::Bitmap* CreateRatingBitmapN(int rating, bool large);
+    // The template (its one-pixel frame left out) stretched to width x height by its 9-pixel
+    // corners; `out` is null on failure.
+    static result GetButtonBitmapFromTemplateN(int width, int height, const Kwd::Graphics::Bitmap& pattern,
+                                               Kwd::Graphics::Bitmap** out);
     static result GetTextHeight(int width, int fontSize, const Kwd::Base::String& text, int& height);
     static result GetWaitAnimationN(const Kwd::Graphics::Rectangle& rect, Kwd::Ui::Controls::Animation** out);
     // The ten frames from `firstBitmap` on, each 100 ms, repeated for ever.
