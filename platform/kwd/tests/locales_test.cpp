@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -287,4 +288,43 @@ TEST(SecureRandom, FillsTheWholeBuffer)
     ASSERT_EQ(Security::SecureRandom::GetBytes(b, sizeof b), E_SUCCESS);
     EXPECT_NE(std::memcmp(a, b, sizeof a), 0);
     EXPECT_EQ(Security::SecureRandom::GetBytes(nullptr, 1), E_INVALID_ARG);
+}
+
+// English grouping judged by Python's own "," format; the other marks by their table.
+TEST(NumberFormatter, GroupsDigitsByThreeWithTheLocalesMark)
+{
+    const long long values[] = {0, 7, 999, 1000, -1000, 1234567, -1234, 999999999999LL, LLONG_MAX, LLONG_MIN};
+    // "--" keeps a negative number from reading as an option of Python's own.
+    std::string command =
+        "/usr/bin/python3 -c 'import sys; print(\" \".join(format(int(v), \",\") for v in sys.argv[1:] if v != \"--\"))'";
+    for (long long value : values) {
+        command += " -- " + std::to_string(value);
+    }
+    const auto outcome = vorn::tools::run_command(command);
+    ASSERT_EQ(outcome.exit_code, 0);
+    std::istringstream judged(outcome.out);
+    NumberFormatter english;
+    ASSERT_EQ(english.Construct(Locale(String(L"en"), String(L"US"))), E_SUCCESS);
+    for (long long value : values) {
+        std::string expected;
+        judged >> expected;
+        String written;
+        ASSERT_EQ(english.Format(value, written), E_SUCCESS);
+        EXPECT_EQ(written.ToUtf8(), expected) << value;
+    }
+    const std::pair<const char*, const char*> marks[] = {
+        {"de", "1.234.567"}, {"tr", "1.234.567"}, {"fr", "1\u00A0234\u00A0567"}, {"ru", "1\u00A0234\u00A0567"},
+        {"ko", "1,234,567"}, {"", "1,234,567"},   {"xx", "1,234,567"},
+    };
+    for (const auto& [language, expected] : marks) {
+        NumberFormatter formatter;
+        ASSERT_EQ(formatter.Construct(Locale(String(language), String())), E_SUCCESS);
+        String written;
+        ASSERT_EQ(formatter.Format(1234567, written), E_SUCCESS);
+        EXPECT_EQ(written.ToUtf8(), expected) << language;
+    }
+    NumberFormatter unbuilt;
+    String written(L"kept");
+    EXPECT_EQ(unbuilt.Format(1, written), E_INVALID_STATE);
+    EXPECT_EQ(written.ToUtf8(), "kept");
 }

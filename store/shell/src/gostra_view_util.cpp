@@ -1,5 +1,6 @@
 #include "shell/gostra_view_util.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "kwd/system/system_time.h"
 #include "kwd/graphics/bitmap.h"
 #include "kwd/graphics/canvas.h"
+#include "kwd/locales/number_formatter.h"
 #include "shell/gostra_owned_animation.h"
 #include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_ids.h"
@@ -772,4 +774,41 @@ result GostraViewUtil::GetButtonBitmapFromTemplateN(int width, int height, const
     }
     *out = bitmap.release();
     return E_SUCCESS;
+}
+
+String GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(const String& currency, const String& price)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        return String();
+    }
+    double amount = 0;
+    // A price that is not a number, or not a finite one within reach, counts as not parsed.
+    if (IsFailed(Kwd::Base::Double::Parse(price, amount)) || !std::isfinite(amount) || std::fabs(amount) >= 9e18) {
+        amount = 0;
+    }
+    if (amount == 0) {
+        return LocalizedString(L"IDS_VENDRA_BUTTON_FREE_M_NO_PAY");
+    }
+    const long long whole = static_cast<long long>(amount);
+    String written;
+    if (config->currencyUnitDivision) {
+        String language, country;
+        Kwd::System::SettingInfo::GetValue(String(L"Language"), language);
+        Kwd::System::SettingInfo::GetValue(String(L"Country"), country);
+        Kwd::Locales::NumberFormatter formatter;
+        if (IsFailed(formatter.Construct(Kwd::Locales::Locale(language, country))) ||
+            IsFailed(formatter.Format(whole, written))) {
+            written = Kwd::Base::LongLong::ToString(whole);
+        }
+        int point = -1;
+        if (config->currencyUnitHasPenny && !IsFailed(price.LastIndexOf(L'.', price.GetLength() - 1, point))) {
+            String fraction;
+            price.SubString(point + 1, fraction);
+            written += String(L".") + fraction;
+        }
+    } else {
+        written = config->currencyUnitHasPenny ? price : Kwd::Base::LongLong::ToString(whole);
+    }
+    return config->currencyUnitPreceding ? currency + written : written + currency;
 }

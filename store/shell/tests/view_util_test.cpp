@@ -14,6 +14,7 @@
 #include "shell/gostra_view_util.h"
 #include "shell/gostra_popup_base.h"
 #include "shell/gostra_form_base.h"
+#include "engine/gostra_util.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/graphics/bitmap.h"
 #include "kwd/host/device_events.h"
@@ -426,4 +427,48 @@ TEST(GostraViewUtilOnThePhone, DrawsRatingsAndStretchesButtonTemplates)
         EXPECT_TRUE(IsFailed(GostraViewUtil::GetButtonBitmapFromTemplateN(10, 50, pattern, &stretched)));
         EXPECT_EQ(stretched, nullptr);
     });
+}
+
+TEST(GostraViewUtilOnThePhone, WritesPricesAsTheStoreAndThePhonesLocaleDo)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = "[settings]\nLanguage=en\nCountry=US\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    struct PriceRow {
+        const char* language;
+        bool division, penny, preceding;
+        const char* currency;
+        const char* price;
+        const char* written;
+    };
+    const PriceRow rows[] = {
+        {"en", true, true, true, "$", "0", "Free"},
+        {"en", true, true, true, "$", "lots", "Free"},
+        {"en", true, true, true, "$", "nan", "Free"},
+        {"en", true, true, true, "$", "1e999", "Free"},
+        {"en", true, true, true, "$", "1234.50", "$1,234.50"},
+        {"en", true, true, true, "$", "1234", "$1,234"},
+        {"en", true, false, true, "$", "1234.99", "$1,234"},
+        {"de", true, true, false, "EUR", "1234567.5", "1.234.567.5EUR"},
+        {"fr", true, false, false, "EUR", "1234", "1\u00A0234EUR"},
+        {"en", false, false, false, "TL", "1234.99", "1234TL"},
+        {"en", false, true, true, "TL", "1234.99", "TL1234.99"},
+        {"en", true, false, true, "$", "-1234", "$-1,234"},
+    };
+    for (const PriceRow& row : rows) {
+        Kwd::Host::SetSetting("Language", row.language);
+        shell.Settle();
+        shell.OnApp([&] {
+            CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+            config->SetCurrencyUnitDivision(row.division, false);
+            config->SetCurrencyUnitHasPenny(row.penny, false);
+            config->SetCurrencyUnitPreceding(row.preceding, false);
+            EXPECT_EQ(GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(String(row.currency),
+                                                                                    String(row.price))
+                          .ToUtf8(),
+                      row.written)
+                << row.language << " " << row.price;
+        });
+    }
 }

@@ -97,6 +97,10 @@ public:
     // corners; `out` is null on failure.
     static result GetButtonBitmapFromTemplateN(int width, int height, const Kwd::Graphics::Bitmap& pattern,
                                                Kwd::Graphics::Bitmap** out);
+    // The price as the store writes it: free text for 0, grouped by the phone's locale when the
+    // store divides its units, the currency before or after; empty without configuration.
+    static Kwd::Base::String FormattedPriceStringFromCurrencyAndPriceString(const Kwd::Base::String& currency,
+                                                                          const Kwd::Base::String& price);
     static result GetTextHeight(int width, int fontSize, const Kwd::Base::String& text, int& height);
     static result GetWaitAnimationN(const Kwd::Graphics::Rectangle& rect, Kwd::Ui::Controls::Animation** out);
     // The ten frames from `firstBitmap` on, each 100 ms, repeated for ever.
