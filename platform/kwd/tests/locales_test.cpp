@@ -296,7 +296,8 @@ TEST(NumberFormatter, GroupsDigitsByThreeWithTheLocalesMark)
     const long long values[] = {0, 7, 999, 1000, -1000, 1234567, -1234, 999999999999LL, LLONG_MAX, LLONG_MIN};
     // "--" keeps a negative number from reading as an option of Python's own.
     std::string command =
-        "/usr/bin/python3 -c 'import sys; print(\" \".join(format(int(v), \",\") for v in sys.argv[1:] if v != \"--\"))'";
+        "/usr/bin/python3 -c 'import sys; print(\" \".join(format(int(v), \",\") for v in sys.argv[1:] if v != "
+        "\"--\"))'";
     for (long long value : values) {
         command += " -- " + std::to_string(value);
     }

@@ -18,7 +18,10 @@ constexpr int kFemaleElement = 7001;
 
 }  // namespace
 
-void GostraGenderSelectPopup::SetTitle() { title_ = GostraViewUtil::LocalizedString(L"IDS_VENDRA_HEADER_SELECT_GENDER"); }
+void GostraGenderSelectPopup::SetTitle()
+{
+    title_ = GostraViewUtil::LocalizedString(L"IDS_VENDRA_HEADER_SELECT_GENDER");
+}
 
 result GostraGenderSelectPopup::CreateDetail()
 {
@@ -86,7 +89,8 @@ ListItemBase* GostraGenderSelectPopup::CreateItem(int index, int)
         return nullptr;
     }
     const Color black(0, 0, 0);
-    const String text = GostraViewUtil::LocalizedString(index == 0 ? L"IDS_VENDRA_BODY_MALE" : L"IDS_VENDRA_BODY_FEMALE");
+    const String text =
+        GostraViewUtil::LocalizedString(index == 0 ? L"IDS_VENDRA_BODY_MALE" : L"IDS_VENDRA_BODY_FEMALE");
     if (IsFailed(item->AddElement(Rectangle(30, 20, 380, 60), index == 0 ? kMaleElement : kFemaleElement, text, 34,
                                   black, black, black, true))) {
         GostraLog("[GostraView] Failed to AddElement!!");

@@ -751,8 +751,8 @@ result GostraViewManager::FillCheckAppUpgradeForm(CGostraRespSpecBase* response)
     upgradeResponse_ = GostraAnswer::CopyOf(*response);
     const CGostraRespSpecBase& answer = *upgradeResponse_;
     // Numbers out of range (negative, not finite, not numbers) count as 0.
-    config->minPrice = AmountOf(answer, "minPrice");
-    config->addMobEnable = FlagOf(answer, "addMobClsf");
+    config->SetMinPrice(AmountOf(answer, "minPrice"));
+    config->SetAddMobEnable(FlagOf(answer, "addMobClsf"));
     config->SetSizeLimitation(CountOf(answer, "ContentSizeLimitation"), true);
     config->SetFreeTabPreceding(!FlagOf(answer, "freetabClsf"), true);
     const bool serverFree = !FlagOf(answer, "freeStoreClsf");
@@ -939,8 +939,7 @@ void GostraViewManager::OnAppControlCompleted(const String& appControlId, const 
         }
         return;
     }
-    if ((appControlId != String(L"kwd.appcontrol.SIGNIN") &&
-         appControlId != String(L"kwd.appcontrol.provider.signintemp")) ||
+    if ((appControlId != String(L"kwd.appcontrol.SIGNIN") && appControlId != String(APPCONTROL_SIGNIN_TEMP)) ||
         form == nullptr) {
         return;
     }

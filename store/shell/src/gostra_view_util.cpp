@@ -539,8 +539,8 @@ constexpr Kwd::App::PackageType kPreloadedAppType = 0x10010000;
 constexpr Kwd::App::PackageType kPreloadedContentType = 0x10020000;
 
 // Two package lists' "id@version||" texts joined, and their sizes summed.
-result JoinPackageLists(Kwd::App::PackageManager& packages, Kwd::App::PackageType first,
-                        Kwd::App::PackageType second, String& text, int& count)
+result JoinPackageLists(Kwd::App::PackageManager& packages, Kwd::App::PackageType first, Kwd::App::PackageType second,
+                        String& text, int& count)
 {
     text.Clear();
     count = 0;
@@ -588,8 +588,7 @@ result GostraViewUtil::GetPackageStringsAndCounts(String& appText, int& appCount
     if (IsFailed(r)) {
         return r;
     }
-    return JoinPackageLists(packages, Kwd::App::PACKAGE_TYPE_CONTENT, kPreloadedContentType, contentText,
-                            contentCount);
+    return JoinPackageLists(packages, Kwd::App::PACKAGE_TYPE_CONTENT, kPreloadedContentType, contentText, contentCount);
 }
 
 bool GostraViewUtil::IsPreloadPostloadedApp(const String& appId)

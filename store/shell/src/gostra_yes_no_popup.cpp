@@ -78,8 +78,8 @@ result GostraYesNoPopup::CreateDetail()
 
 result GostraYesNoPopup::CreateButton()
 {
-    result r = AddButton(Rectangle(28, buttonRow_, 190, 68), LabelOr(param_, VP_POPUP_FIRST_BUTTON, L"IDS_VENDRA_SK_YES_ABB"),
-                         GOSTRA_BUTTON_YES, &yes_);
+    result r = AddButton(Rectangle(28, buttonRow_, 190, 68),
+                         LabelOr(param_, VP_POPUP_FIRST_BUTTON, L"IDS_VENDRA_SK_YES_ABB"), GOSTRA_BUTTON_YES, &yes_);
     if (!IsFailed(r)) {
         r = AddButton(Rectangle(230, buttonRow_, 190, 68),
                       LabelOr(param_, VP_POPUP_SECOND_BUTTON, L"IDS_VENDRA_SK_NO_ABB"), GOSTRA_BUTTON_NO, &no_);
@@ -111,7 +111,8 @@ void GostraYesNoPopup::HandleButtonAction(int actionId) { Answer(actionId, GOSTR
 
 void GostraAddToWishlistPopup::HandleButtonAction(int actionId)
 {
-    Answer(actionId, GOSTRA_RETURN_WISHLIST_YES, GOSTRA_RETURN_WISHLIST_NO, "[GostraView] Fail to close popup!!%.0s%.0s");
+    Answer(actionId, GOSTRA_RETURN_WISHLIST_YES, GOSTRA_RETURN_WISHLIST_NO,
+           "[GostraView] Fail to close popup!!%.0s%.0s");
 }
 
 void GostraSignInPopup::HandleButtonAction(int actionId) { Answer(actionId, GOSTRA_RETURN_SIGN_IN, 0); }

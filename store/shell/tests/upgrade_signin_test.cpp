@@ -304,8 +304,8 @@ class StoreAutoSignIn : public testing::TestWithParam<AutoSignInRow> {};
 TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
 {
     const AutoSignInRow& row = GetParam();
-    ShellSetup setup = StoreAnswering({}, std::string("AutoLogin=") + row.autoLogin + "\n",
-                                      row.accountSignedIn ? kSignedIn : "");
+    ShellSetup setup =
+        StoreAnswering({}, std::string("AutoLogin=") + row.autoLogin + "\n", row.accountSignedIn ? kSignedIn : "");
     if (row.answerCode == 0) {
         setup.answers.emplace_back("login", OneAnswer({{"userID", "u-77"}, {"realAge", "31"}}));
     } else {
@@ -348,13 +348,14 @@ TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
     EXPECT_EQ(shell.RequestsNamed("checkAppUpgrade").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StoreAutoSignIn,
-    testing::Values(AutoSignInRow{"SignedInBefore", "1", true, 0, true, true},
-                    AutoSignInRow{"RefusedAnswer", "1", true, 3002, true, false},
-                    AutoSignInRow{"PlatformAccountSignedOut", "1", false, 0, false, false},
-                    AutoSignInRow{"NeverSignedIn", "0", true, 0, false, false}),
-    [](const testing::TestParamInfo<AutoSignInRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, StoreAutoSignIn,
+                         testing::Values(AutoSignInRow{"SignedInBefore", "1", true, 0, true, true},
+                                         AutoSignInRow{"RefusedAnswer", "1", true, 3002, true, false},
+                                         AutoSignInRow{"PlatformAccountSignedOut", "1", false, 0, false, false},
+                                         AutoSignInRow{"NeverSignedIn", "0", true, 0, false, false}),
+                         [](const testing::TestParamInfo<AutoSignInRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 namespace {
 

@@ -376,8 +376,8 @@ TEST(GostraViewUtilOnThePhone, DrawsRatingsAndStretchesButtonTemplates)
             const char* stars;  // per star: F full, H half, E empty
         };
         const RatingRow rows[] = {
-            {7, false, "FFFHE"}, {0, false, "EEEEE"}, {10, false, "FFFFF"}, {1, false, "HEEEE"},
-            {7, true, "FFFHE"},  {4, true, "FFEEE"},
+            {7, false, "FFFHE"}, {0, false, "EEEEE"}, {10, false, "FFFFF"},
+            {1, false, "HEEEE"}, {7, true, "FFFHE"},  {4, true, "FFEEE"},
         };
         for (const RatingRow& row : rows) {
             std::unique_ptr<Kwd::Graphics::Bitmap> stars(GostraViewUtil::CreateRatingBitmapN(row.rating, row.large));
@@ -401,10 +401,10 @@ TEST(GostraViewUtilOnThePhone, DrawsRatingsAndStretchesButtonTemplates)
                 const bool frame = x == 0 || y == 0 || x == 29 || y == 29;
                 const bool edgeX = x < 10 || x >= 20;
                 const bool edgeY = y < 10 || y >= 20;
-                argb[y * 30 + x] = frame             ? 0xFFFF0000
-                                   : edgeX && edgeY  ? 0xFF0000FF
-                                   : edgeX || edgeY  ? 0xFF00FF00
-                                                     : 0xFFFFFFFF;
+                argb[y * 30 + x] = frame            ? 0xFFFF0000
+                                   : edgeX && edgeY ? 0xFF0000FF
+                                   : edgeX || edgeY ? 0xFF00FF00
+                                                    : 0xFFFFFFFF;
             }
         }
         Kwd::Graphics::Bitmap pattern;
@@ -416,9 +416,8 @@ TEST(GostraViewUtilOnThePhone, DrawsRatingsAndStretchesButtonTemplates)
         EXPECT_EQ(button->GetWidth(), 100);
         EXPECT_EQ(button->GetHeight(), 50);
         const std::tuple<int, int, std::uint32_t> samples[] = {
-            {0, 0, 0xFF0000FF},   {99, 49, 0xFF0000FF}, {99, 0, 0xFF0000FF}, {0, 49, 0xFF0000FF},
-            {50, 25, 0xFFFFFFFF}, {50, 4, 0xFF00FF00},  {4, 25, 0xFF00FF00}, {95, 25, 0xFF00FF00},
-            {50, 45, 0xFF00FF00},
+            {0, 0, 0xFF0000FF},  {99, 49, 0xFF0000FF}, {99, 0, 0xFF0000FF},  {0, 49, 0xFF0000FF},  {50, 25, 0xFFFFFFFF},
+            {50, 4, 0xFF00FF00}, {4, 25, 0xFF00FF00},  {95, 25, 0xFF00FF00}, {50, 45, 0xFF00FF00},
         };
         for (const auto& [x, y, colour] : samples) {
             EXPECT_EQ(PixelAt(*button, x, y), colour) << x << "," << y;
@@ -464,10 +463,10 @@ TEST(GostraViewUtilOnThePhone, WritesPricesAsTheStoreAndThePhonesLocaleDo)
             config->SetCurrencyUnitDivision(row.division, false);
             config->SetCurrencyUnitHasPenny(row.penny, false);
             config->SetCurrencyUnitPreceding(row.preceding, false);
-            EXPECT_EQ(GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(String(row.currency),
-                                                                                    String(row.price))
-                          .ToUtf8(),
-                      row.written)
+            EXPECT_EQ(
+                GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(String(row.currency), String(row.price))
+                    .ToUtf8(),
+                row.written)
                 << row.language << " " << row.price;
         });
     }

@@ -13,10 +13,10 @@ struct Grouping {
 
 // The grouping marks of the languages the phone ships with.
 const Grouping kGroupings[] = {
-    {"de", L"."}, {"es", L"."}, {"it", L"."}, {"nl", L"."}, {"pt", L"."}, {"tr", L"."},
-    {"id", L"."}, {"da", L"."}, {"el", L"."}, {"fr", L"\u00A0"}, {"ru", L"\u00A0"}, {"uk", L"\u00A0"},
-    {"pl", L"\u00A0"}, {"cs", L"\u00A0"}, {"sv", L"\u00A0"}, {"fi", L"\u00A0"}, {"nb", L"\u00A0"},
-    {"fa", L"\u066C"}, {"ar", L"\u066C"},
+    {"de", L"."},      {"es", L"."},      {"it", L"."},      {"nl", L"."},      {"pt", L"."},
+    {"tr", L"."},      {"id", L"."},      {"da", L"."},      {"el", L"."},      {"fr", L"\u00A0"},
+    {"ru", L"\u00A0"}, {"uk", L"\u00A0"}, {"pl", L"\u00A0"}, {"cs", L"\u00A0"}, {"sv", L"\u00A0"},
+    {"fi", L"\u00A0"}, {"nb", L"\u00A0"}, {"fa", L"\u066C"}, {"ar", L"\u066C"},
 };
 
 }  // namespace

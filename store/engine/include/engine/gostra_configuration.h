@@ -127,6 +127,9 @@ public:
         iranDebitUrl_ = v;
         return true;
     }
+    Kwd::Base::String GetIranDebitUrl() const { return iranDebitUrl_; }
+    void SetMinPrice(double v) { minPrice = v; }
+    void SetAddMobEnable(bool v) { addMobEnable = v; }
 
     // The default configuration of the application's resources in place of the file,
     // reloaded.

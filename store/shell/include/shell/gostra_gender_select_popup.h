@@ -21,8 +21,7 @@ public:
     int GetItemCount() override { return 2; }
     void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
                                            Kwd::Ui::Controls::ListContextItemStatus) override
-    {
-    }
+    {}
     void OnListViewItemStateChanged(Kwd::Ui::Controls::ListView& listView, int index, int elementId,
                                     Kwd::Ui::Controls::ListItemStatus status) override;
     void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}

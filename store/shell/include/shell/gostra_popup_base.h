@@ -37,8 +37,7 @@ public:
 protected:
     // Sets the return value and asks the view manager to close this popup; a refusal is
     // logged with `failureLog` (given the function's name and the error's text).
-    void CloseWith(GostraReturnValueId value,
-                   const char* failureLog = "[GOSTRAVIEW]func: %s, error message=%s");
+    void CloseWith(GostraReturnValueId value, const char* failureLog = "[GOSTRAVIEW]func: %s, error message=%s");
     // Asks the view manager to close this popup as it is.
     void Close(const char* failureLog = "[GOSTRAVIEW]func: %s, error message=%s");
     // A localised button, listened to by the popup.

@@ -79,7 +79,11 @@ inline constexpr GostraReturnValueId GOSTRA_RETURN_CARRIER_LGT = 7082;
 // A choice popup closed without a choice.
 inline constexpr GostraReturnValueId GOSTRA_RETURN_NO_CHOICE = -1;
 
-// Action ids of buttons.
+// The platform's provider of a sign-in that was started elsewhere.
+inline constexpr const wchar_t* APPCONTROL_SIGNIN_TEMP = L"kwd.appcontrol.provider.signintemp";
+
+// Action ids of buttons; a popup's buttons are numbered 5000 to 5023.
+using GostraButtonId = int;
 inline constexpr int GOSTRA_ACTION_TAB_FIRST = 100;
 inline constexpr int GOSTRA_ACTION_TAB_LAST = 198;
 inline constexpr int GOSTRA_ACTION_SOFTKEY_FIRST = 2000;
@@ -91,16 +95,16 @@ inline constexpr int GOSTRA_ACTION_LOGIN = 4106;
 inline constexpr int GOSTRA_ACTION_LOGOUT = 4107;
 inline constexpr int GOSTRA_ACTION_ABOUT = 4108;
 inline constexpr int GOSTRA_ACTION_SEARCH = 4109;
-inline constexpr int GOSTRA_BUTTON_POPUP_FIRST = 5000;
-inline constexpr int GOSTRA_BUTTON_OK = 5004;
-inline constexpr int GOSTRA_BUTTON_CANCEL = 5005;
-inline constexpr int GOSTRA_BUTTON_SHARE_YES = 5015;
-inline constexpr int GOSTRA_BUTTON_YES = 5019;
-inline constexpr int GOSTRA_BUTTON_NO = 5020;
-inline constexpr int GOSTRA_BUTTON_CARRIER_SKT = 5021;
-inline constexpr int GOSTRA_BUTTON_CARRIER_KT = 5022;
-inline constexpr int GOSTRA_BUTTON_CARRIER_LGT = 5023;
-inline constexpr int GOSTRA_BUTTON_POPUP_LAST = 5023;
+inline constexpr GostraButtonId GOSTRA_BUTTON_POPUP_FIRST = 5000;
+inline constexpr GostraButtonId GOSTRA_BUTTON_OK = 5004;
+inline constexpr GostraButtonId GOSTRA_BUTTON_CANCEL = 5005;
+inline constexpr GostraButtonId GOSTRA_BUTTON_SHARE_YES = 5015;
+inline constexpr GostraButtonId GOSTRA_BUTTON_YES = 5019;
+inline constexpr GostraButtonId GOSTRA_BUTTON_NO = 5020;
+inline constexpr GostraButtonId GOSTRA_BUTTON_CARRIER_SKT = 5021;
+inline constexpr GostraButtonId GOSTRA_BUTTON_CARRIER_KT = 5022;
+inline constexpr GostraButtonId GOSTRA_BUTTON_CARRIER_LGT = 5023;
+inline constexpr GostraButtonId GOSTRA_BUTTON_POPUP_LAST = 5023;
 
 inline constexpr GostraBitmapId GOSTRA_BITMAP_FIRST = 13000;
 inline constexpr GostraBitmapId GOSTRA_BITMAP_SPLASH = 13000;

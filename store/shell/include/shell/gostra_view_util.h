@@ -18,8 +18,7 @@ class GostraPackageEventListenerDummy : public Kwd::App::IPackageEventListener {
 public:
     ~GostraPackageEventListenerDummy() override = default;
     void OnPackageInstallCompleted(const Kwd::App::AppId&, Kwd::App::PackageType, Kwd::App::PackageErrorType) override
-    {
-    }
+    {}
     void OnPackageInstalling(const Kwd::App::AppId&, Kwd::App::PackageType, int) override {}
 };
 
@@ -100,7 +99,7 @@ public:
     // The price as the store writes it: free text for 0, grouped by the phone's locale when the
     // store divides its units, the currency before or after; empty without configuration.
     static Kwd::Base::String FormattedPriceStringFromCurrencyAndPriceString(const Kwd::Base::String& currency,
-                                                                          const Kwd::Base::String& price);
+                                                                            const Kwd::Base::String& price);
     static result GetTextHeight(int width, int fontSize, const Kwd::Base::String& text, int& height);
     static result GetWaitAnimationN(const Kwd::Graphics::Rectangle& rect, Kwd::Ui::Controls::Animation** out);
     // The ten frames from `firstBitmap` on, each 100 ms, repeated for ever.
