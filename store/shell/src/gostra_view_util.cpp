@@ -605,13 +605,16 @@ bool GostraViewUtil::IsPreloadPostloadedApp(const String& appId)
     return !IsFailed(apps.IndexOf(appId, 0, at)) || !IsFailed(contents.IndexOf(appId, 0, at));
 }
 
-result GostraViewUtil::GetUpdateNotificationValue(int& value)
+namespace {
+
+// Reads (mode 0) or writes (mode 1) the package manager's update-notification value.
+result UpdateNotification(int mode, int& value)
 {
     GostraPackageEventListenerDummy listener;
     Kwd::App::PackageManager packages;
     result r = packages.Construct(listener);
     if (!IsFailed(r)) {
-        r = packages.UpdateNotificationValue(0, value);
+        r = packages.UpdateNotificationValue(mode, value);
     }
     if (IsFailed(r)) {
         GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
@@ -619,19 +622,11 @@ result GostraViewUtil::GetUpdateNotificationValue(int& value)
     return r;
 }
 
-result GostraViewUtil::SetUpdateNotificationValue(int value)
-{
-    GostraPackageEventListenerDummy listener;
-    Kwd::App::PackageManager packages;
-    result r = packages.Construct(listener);
-    if (!IsFailed(r)) {
-        r = packages.UpdateNotificationValue(1, value);
-    }
-    if (IsFailed(r)) {
-        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
-    }
-    return r;
-}
+}  // namespace
+
+result GostraViewUtil::GetUpdateNotificationValue(int& value) { return UpdateNotification(0, value); }
+
+result GostraViewUtil::SetUpdateNotificationValue(int value) { return UpdateNotification(1, value); }
 
 result GostraViewUtil::SetLoggingPermission()
 {

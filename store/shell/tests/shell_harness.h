@@ -21,6 +21,7 @@ struct ShellSetup {
     // More lines of the store's configuration section; "@STORE@" stands for the stand-in's
     // URL, here and in the answers.
     std::string settings;
+    std::string model = "QR-M2300";
     bool sim = true;
     bool imei = true;
     // Free bytes of the home folder when the store starts (-1: the host disk's room).

@@ -357,6 +357,41 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreAutoSignIn,
                              return std::string(info.param.name);
                          });
 
+struct DisclaimerSignInRow {
+    const char* name;
+    const char* model;
+    std::size_t loginsWhenReady;  // the special models sign in by themselves at readiness
+    std::size_t loginsAfterSignIn;
+};
+
+class StoreDisclaimerSignIn : public testing::TestWithParam<DisclaimerSignInRow> {};
+
+// On a special model, a platform sign-in finished over the new terms first signs the store in
+// by itself, then lets the form log in as any form does.
+TEST_P(StoreDisclaimerSignIn, ASpecialModelSignsInByItselfOverTheNewTerms)
+{
+    const DisclaimerSignInRow& row = GetParam();
+    ShellSetup setup = StoreAnswering({}, "", kSignedIn + SignInAnswers("Succeeded"));
+    setup.model = row.model;
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    shell.WaitFor([&] { return shell.RequestsNamed("login").size() == row.loginsWhenReady; });
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginsWhenReady);
+    shell.OnApp([] { GostraViewManager::Existing()->StackForm(GOSTRA_FORM_DISCLAIMER, nullptr); });
+    shell.Settle();
+    shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->KwdLogin(); });
+    shell.WaitFor([&] { return shell.RequestsNamed("login").size() == row.loginsAfterSignIn; });
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginsAfterSignIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoreDisclaimerSignIn,
+    testing::Values(DisclaimerSignInRow{"SpecialModel", "QR-M2470", 1, 3},
+                    DisclaimerSignInRow{"OtherModel", "QR-M2300", 0, 1}),
+    [](const testing::TestParamInfo<DisclaimerSignInRow>& info) { return std::string(info.param.name); });
+
 namespace {
 
 ShellSetup ReplacingWith(const nlohmann::json& fileAnswer)
