@@ -386,11 +386,12 @@ TEST_P(StoreDisclaimerSignIn, ASpecialModelSignsInByItselfOverTheNewTerms)
     EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginsAfterSignIn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StoreDisclaimerSignIn,
-    testing::Values(DisclaimerSignInRow{"SpecialModel", "QR-M2470", 1, 3},
-                    DisclaimerSignInRow{"OtherModel", "QR-M2300", 0, 1}),
-    [](const testing::TestParamInfo<DisclaimerSignInRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, StoreDisclaimerSignIn,
+                         testing::Values(DisclaimerSignInRow{"SpecialModel", "QR-M2470", 1, 3},
+                                         DisclaimerSignInRow{"OtherModel", "QR-M2300", 0, 1}),
+                         [](const testing::TestParamInfo<DisclaimerSignInRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 namespace {
 
