@@ -355,7 +355,7 @@ void GostraFormBase::OnKwdLoginSucceeded()
 {
     SetShowProcessing(false);
     if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
-        config->loginConfirmed = true;
+        config->SetLoginConfirmed(true);
     }
     SendLoginRequest();
 }
@@ -435,9 +435,9 @@ result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    config->loggedIn = false;
+    config->SetLoggedIn(false);
     config->SetUserId(String());
-    config->loginConfirmed = false;
+    config->SetLoginConfirmed(false);
     config->SetAutoLogin(false, true);
     config->realAge = -1;
     config->nameAuth = false;
@@ -463,7 +463,7 @@ result GostraFormBase::FillPaymentSaveForm(CGostraRespSpecBase* response)
     if (response == nullptr || config == nullptr) {
         return E_FAILURE;
     }
-    config->creditCardInfoNeeded = true;
+    config->SetCreditCardInfoNeeded(true);
     config->loggedIn = true;
     config->SetUserId(String(response->Value("userID").c_str()));
     config->SetAutoLogin(true, true);
@@ -485,7 +485,7 @@ result GostraFormBase::FillFormError(CGostraRespSpecBase* response)
             case 3002:
             case 3006: return manager->StackForm(GOSTRA_FORM_ACCOUNT_REGISTER, nullptr);
             case 3007: return KwdLogin();
-            case 3010: config->creditCardInfoNeeded = true; return FillLoginForm(response);
+            case 3010: config->SetCreditCardInfoNeeded(true); return FillLoginForm(response);
             default: return GostraViewBase::FillFormError(response);
         }
     }
@@ -551,9 +551,9 @@ result GostraFormBase::SignInTimedOut()
 {
     GostraViewManager* manager = GostraViewManager::Existing();
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    config->loggedIn = false;
+    config->SetLoggedIn(false);
     config->SetUserId(String());
-    config->loginConfirmed = false;
+    config->SetLoginConfirmed(false);
     config->SetAutoLogin(false, true);
     GostraViewParam params;
     params.AddParam(VP_ERROR_CODE, 0);

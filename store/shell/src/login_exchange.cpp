@@ -44,14 +44,14 @@ result StoreLoginAnswer(const CGostraRespSpecBase& response)
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    config->loggedIn = true;
+    config->SetLoggedIn(true);
     config->SetUserId(String(response.Value("userID").c_str()));
     config->SetAutoLogin(true, true);
     int age = -1;
     Kwd::Base::Integer::Parse(String(response.Value("realAge").c_str()), age);
-    config->realAge = age;
-    config->nameAuth = response.Value("nameAuth") == "1";
-    config->smartEnable = response.Value("smartEnable") == "1";
+    config->SetRealAge(age);
+    config->SetNameAuth(response.Value("nameAuth") == "1");
+    config->SetSmartEnable(response.Value("smartEnable") == "1");
     config->SetIranDebitUrl(String(response.Value("iranDebitUrl").c_str()));
     if (age < 0) {
         return E_SUCCESS;

@@ -129,6 +129,14 @@ public:
     }
     Kwd::Base::String GetIranDebitUrl() const { return iranDebitUrl_; }
     void SetMinPrice(double v) { minPrice = v; }
+    void SetLoggedIn(bool v) { loggedIn = v; }
+    void SetLoginConfirmed(bool v) { loginConfirmed = v; }
+    void SetRealAge(int v) { realAge = v; }
+    void SetNameAuth(bool v) { nameAuth = v; }
+    void SetSmartEnable(bool v) { smartEnable = v; }
+    void SetGender(int v) { gender = v; }
+    void SetCreditCardInfoNeeded(bool v) { creditCardInfoNeeded = v; }
+    void SetWebOTADownloadEnabled(bool v) { webOtaDownloadEnabled = v; }
     void SetAddMobEnable(bool v) { addMobEnable = v; }
 
     // The default configuration of the application's resources in place of the file,
