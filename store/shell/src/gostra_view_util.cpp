@@ -806,3 +806,44 @@ String GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(const Stri
     }
     return config->currencyUnitPreceding ? currency + written : written + currency;
 }
+
+Kwd::Graphics::Bitmap* GostraViewUtil::GetStrikeFontBitmapN(const String& text, int fontSize,
+                                                            const Kwd::Graphics::Color& colour)
+{
+    Kwd::Graphics::Dimension extent;
+    if (text.IsEmpty() || IsFailed(GetStringSize(text, fontSize, extent)) || extent.width <= 0) {
+        GostraLog("[GostraView] Failed: null");
+        return nullptr;
+    }
+    const Kwd::Graphics::Rectangle box(0, 0, extent.width, fontSize);
+    Kwd::Graphics::Canvas canvas;
+    Kwd::Graphics::Font font;
+    result r = canvas.Construct(box);
+    if (!IsFailed(r)) {
+        canvas.SetBackgroundColor(Kwd::Graphics::Color(0, 0, 0, 0));
+        r = canvas.Clear();
+    }
+    if (!IsFailed(r)) {
+        r = font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, fontSize);
+    }
+    if (!IsFailed(r)) {
+        r = canvas.SetFont(font);
+    }
+    if (!IsFailed(r)) {
+        canvas.SetForegroundColor(colour);
+        r = canvas.DrawText(Kwd::Graphics::Point(0, 0), text);
+    }
+    // The platform's fonts have no struck-out style: the stroke is drawn over the text.
+    if (!IsFailed(r)) {
+        r = canvas.FillRectangle(colour, Kwd::Graphics::Rectangle(0, fontSize / 2, extent.width, 2));
+    }
+    auto bitmap = std::make_unique<Kwd::Graphics::Bitmap>();
+    if (!IsFailed(r)) {
+        r = bitmap->Construct(canvas, box);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return nullptr;
+    }
+    return bitmap.release();
+}

@@ -365,7 +365,7 @@ constexpr std::uint32_t kGrey = 0xFF969696;
 
 }  // namespace
 
-TEST(GostraViewUtilOnThePhone, DrawsRatingsAndStretchesButtonTemplates)
+TEST(GostraViewUtilOnThePhone, DrawsRatingsStrikesAndStretchesButtonTemplates)
 {
     ShellHarness shell(ReadyStoreSetup());
     shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
@@ -425,6 +425,20 @@ TEST(GostraViewUtilOnThePhone, DrawsRatingsAndStretchesButtonTemplates)
         stretched = &pattern;
         EXPECT_TRUE(IsFailed(GostraViewUtil::GetButtonBitmapFromTemplateN(10, 50, pattern, &stretched)));
         EXPECT_EQ(stretched, nullptr);
+
+        // A struck-through price: as wide as its text, as high as its font, the stroke in its colour.
+        const Kwd::Graphics::Color red(200, 0, 0);
+        std::unique_ptr<Kwd::Graphics::Bitmap> struck(GostraViewUtil::GetStrikeFontBitmapN(String(L"9.99"), 30, red));
+        ASSERT_NE(struck, nullptr);
+        Kwd::Graphics::Dimension extent;
+        GostraViewUtil::GetStringSize(String(L"9.99"), 30, extent);
+        EXPECT_EQ(struck->GetWidth(), extent.width);
+        EXPECT_EQ(struck->GetHeight(), 30);
+        EXPECT_EQ(PixelAt(*struck, 0, 15), 0xFFC80000u);
+        EXPECT_EQ(PixelAt(*struck, extent.width - 1, 15), 0xFFC80000u);
+        EXPECT_EQ(PixelAt(*struck, 0, 1) >> 24, 0u);
+        EXPECT_EQ(GostraViewUtil::GetStrikeFontBitmapN(String(), 30, red), nullptr);
+        EXPECT_EQ(GostraViewUtil::GetStrikeFontBitmapN(String(L"x"), 0, red), nullptr);
     });
 }
 

@@ -89,6 +89,10 @@ public:
     static Kwd::Base::String LocalizedString(const wchar_t* id) { return LocalizedString(Kwd::Base::String(id)); }
     static result GetStringSize(const Kwd::Base::String& text, int fontSize, Kwd::Graphics::Dimension& size);
     static void PrintAllocatedMemory();
+    // The text in the colour, struck through, in a box as wide as the text and as high as
+    // the font (the caller deletes it); null on failure.
+    static Kwd::Graphics::Bitmap* GetStrikeFontBitmapN(const Kwd::Base::String& text, int fontSize,
+                                                       const Kwd::Graphics::Color& colour);
     // Five stars for a rating of 0 to 10 half stars (the caller deletes it); null when a star
     // picture is missing.
     static Kwd::Graphics::Bitmap* CreateRatingBitmapN(int rating, bool large);
