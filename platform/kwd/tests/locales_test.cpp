@@ -290,39 +290,49 @@ TEST(SecureRandom, FillsTheWholeBuffer)
     EXPECT_EQ(Security::SecureRandom::GetBytes(nullptr, 1), E_INVALID_ARG);
 }
 
-// English grouping judged by Python's own "," format; the other marks by their table.
-TEST(NumberFormatter, GroupsDigitsByThreeWithTheLocalesMark)
+// Every locale's grouping judged by Debian's python3-babel, which writes numbers from the
+// common locale data with code of its own: the mark, the group sizes (India groups by two
+// past the first three) and the country's say (Swiss German, European Portuguese).
+TEST(NumberFormatter, GroupsDigitsAsTheLocaleDataSays)
 {
-    const long long values[] = {0, 7, 999, 1000, -1000, 1234567, -1234, 999999999999LL, LLONG_MAX, LLONG_MIN};
-    // "--" keeps a negative number from reading as an option of Python's own.
+    const long long values[] = {0, 7, 999, 1000, -1000, 1234, 1234567, -1234567, 999999999999LL, LLONG_MAX, LLONG_MIN};
+    const std::pair<const char*, const char*> locales[] = {
+        {"en", "US"}, {"de", "DE"}, {"de", "CH"}, {"es", "ES"}, {"es", "MX"}, {"pt", "BR"},
+        {"pt", "PT"}, {"fr", "FR"}, {"ru", "RU"}, {"pl", "PL"}, {"tr", "TR"}, {"fa", "IR"},
+        {"ar", "EG"}, {"hi", "IN"}, {"ko", "KR"}, {"ja", "JP"}, {"de", ""},
+    };
+    // One line per locale and value; "--" keeps a negative number from reading as an option.
     std::string command =
-        "/usr/bin/python3 -c 'import sys; print(\" \".join(format(int(v), \",\") for v in sys.argv[1:] if v != "
-        "\"--\"))'";
-    for (long long value : values) {
-        command += " -- " + std::to_string(value);
+        "/usr/bin/python3 -c 'import sys; from babel.numbers import format_decimal; "
+        "a = sys.argv[2:]; "
+        "print(\"\\n\".join(format_decimal(int(a[i + 1]), locale=a[i]) for i in range(0, len(a), 2)))' --";
+    for (const auto& [language, country] : locales) {
+        const std::string code = *country ? std::string(language) + "_" + country : std::string(language);
+        for (long long value : values) {
+            command += " " + code + " " + std::to_string(value);
+        }
     }
     const auto outcome = vorn::tools::run_command(command);
-    ASSERT_EQ(outcome.exit_code, 0);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.out;
     std::istringstream judged(outcome.out);
-    NumberFormatter english;
-    ASSERT_EQ(english.Construct(Locale(String(L"en"), String(L"US"))), E_SUCCESS);
-    for (long long value : values) {
-        std::string expected;
-        judged >> expected;
-        String written;
-        ASSERT_EQ(english.Format(value, written), E_SUCCESS);
-        EXPECT_EQ(written.ToUtf8(), expected) << value;
+    for (const auto& [language, country] : locales) {
+        NumberFormatter formatter;
+        ASSERT_EQ(formatter.Construct(Locale(String(language), String(country))), E_SUCCESS);
+        for (long long value : values) {
+            std::string expected;
+            ASSERT_TRUE(std::getline(judged, expected));
+            String written;
+            ASSERT_EQ(formatter.Format(value, written), E_SUCCESS);
+            EXPECT_EQ(written.ToUtf8(), expected) << language << "_" << country << " " << value;
+        }
     }
-    const std::pair<const char*, const char*> marks[] = {
-        {"de", "1.234.567"}, {"tr", "1.234.567"}, {"fr", "1\u00A0234\u00A0567"}, {"ru", "1\u00A0234\u00A0567"},
-        {"ko", "1,234,567"}, {"", "1,234,567"},   {"xx", "1,234,567"},
-    };
-    for (const auto& [language, expected] : marks) {
+    // No language, or one the data does not know: grouped by three with ",".
+    for (const char* language : {"", "xx"}) {
         NumberFormatter formatter;
         ASSERT_EQ(formatter.Construct(Locale(String(language), String())), E_SUCCESS);
         String written;
         ASSERT_EQ(formatter.Format(1234567, written), E_SUCCESS);
-        EXPECT_EQ(written.ToUtf8(), expected) << language;
+        EXPECT_EQ(written.ToUtf8(), "1,234,567") << language;
     }
     NumberFormatter unbuilt;
     String written(L"kept");

@@ -450,27 +450,31 @@ TEST(GostraViewUtilOnThePhone, WritesPricesAsTheStoreAndThePhonesLocaleDo)
     shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
     struct PriceRow {
         const char* language;
+        const char* country;
         bool division, penny, preceding;
         const char* currency;
         const char* price;
         const char* written;
     };
     const PriceRow rows[] = {
-        {"en", true, true, true, "$", "0", "Free"},
-        {"en", true, true, true, "$", "lots", "Free"},
-        {"en", true, true, true, "$", "nan", "Free"},
-        {"en", true, true, true, "$", "1e999", "Free"},
-        {"en", true, true, true, "$", "1234.50", "$1,234.50"},
-        {"en", true, true, true, "$", "1234", "$1,234"},
-        {"en", true, false, true, "$", "1234.99", "$1,234"},
-        {"de", true, true, false, "EUR", "1234567.5", "1.234.567.5EUR"},
-        {"fr", true, false, false, "EUR", "1234", "1\u00A0234EUR"},
-        {"en", false, false, false, "TL", "1234.99", "1234TL"},
-        {"en", false, true, true, "TL", "1234.99", "TL1234.99"},
-        {"en", true, false, true, "$", "-1234", "$-1,234"},
+        {"en", "US", true, true, true, "$", "0", "Free"},
+        {"en", "US", true, true, true, "$", "lots", "Free"},
+        {"en", "US", true, true, true, "$", "nan", "Free"},
+        {"en", "US", true, true, true, "$", "1e999", "Free"},
+        {"en", "US", true, true, true, "$", "1234.50", "$1,234.50"},
+        {"en", "US", true, true, true, "$", "1234", "$1,234"},
+        {"en", "US", true, false, true, "$", "1234.99", "$1,234"},
+        {"de", "DE", true, true, false, "EUR", "1234567.5", "1.234.567.5EUR"},
+        {"de", "CH", true, false, false, "CHF", "1234567", "1\u2019234\u2019567CHF"},
+        {"fr", "FR", true, false, false, "EUR", "1234", "1\u202F234EUR"},
+        {"hi", "IN", true, false, true, "Rs", "1234567", "Rs12,34,567"},
+        {"en", "US", false, false, false, "TL", "1234.99", "1234TL"},
+        {"en", "US", false, true, true, "TL", "1234.99", "TL1234.99"},
+        {"en", "US", true, false, true, "$", "-1234", "$-1,234"},
     };
     for (const PriceRow& row : rows) {
         Kwd::Host::SetSetting("Language", row.language);
+        Kwd::Host::SetSetting("Country", row.country);
         shell.Settle();
         shell.OnApp([&] {
             CGostraConfiguration* config = CGostraUtil::ExistingConfig();

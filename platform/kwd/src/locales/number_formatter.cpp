@@ -1,35 +1,22 @@
 #include "kwd/locales/number_formatter.h"
 
-#include <string>
+#include <unicode/numberformatter.h>
 
 namespace Kwd::Locales {
 
 namespace {
 
-struct Grouping {
-    const char* language;
-    const wchar_t* separator;
-};
-
-// The grouping marks of the languages the phone ships with.
-const Grouping kGroupings[] = {
-    {"de", L"."},      {"es", L"."},      {"it", L"."},      {"nl", L"."},      {"pt", L"."},
-    {"tr", L"."},      {"id", L"."},      {"da", L"."},      {"el", L"."},      {"fr", L"\u00A0"},
-    {"ru", L"\u00A0"}, {"uk", L"\u00A0"}, {"pl", L"\u00A0"}, {"cs", L"\u00A0"}, {"sv", L"\u00A0"},
-    {"fi", L"\u00A0"}, {"nb", L"\u00A0"}, {"fa", L"\u066C"}, {"ar", L"\u066C"},
-};
+Base::String FromUnicode(const icu::UnicodeString& text)
+{
+    return Base::String(std::u16string(text.getBuffer(), static_cast<std::size_t>(text.length())));
+}
 
 }  // namespace
 
 result NumberFormatter::Construct(const Locale& locale)
 {
-    const std::string language = locale.GetLanguageCodeString().ToUtf8();
-    separator_ = Base::String(L",");
-    for (const Grouping& grouping : kGroupings) {
-        if (language == grouping.language) {
-            separator_ = Base::String(grouping.separator);
-        }
-    }
+    // Latin digits whatever the locale's own, since callers append Latin text to them.
+    localeId_ = locale.GetLocaleCodeString().ToUtf8() + "@numbers=latn";
     constructed_ = true;
     return E_SUCCESS;
 }
@@ -39,17 +26,19 @@ result NumberFormatter::Format(long long value, Base::String& out) const
     if (!constructed_) {
         return E_INVALID_STATE;
     }
-    // Digits of the magnitude, built as unsigned so that the smallest value has one too.
-    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-    const std::string digits = std::to_string(magnitude);
-    Base::String text(value < 0 ? L"-" : L"");
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            text += separator_;
-        }
-        text += static_cast<wchar_t>(digits[i]);
+    // Grouped wherever a group is full: a four-digit price is grouped in every locale. The
+    // sign is a plain "-", as the rest of the text around it is plain Latin text (some
+    // locales' own minus carries a direction mark).
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icu::Locale(localeId_.c_str()))
+                                        .grouping(UNUM_GROUPING_ON_ALIGNED)
+                                        .sign(UNUM_SIGN_NEVER)
+                                        .formatInt(value, status)
+                                        .toString(status);
+    if (U_FAILURE(status)) {
+        return E_FAILURE;
     }
-    out = text;
+    out = value < 0 ? Base::String(L"-") + FromUnicode(text) : FromUnicode(text);
     return E_SUCCESS;
 }
 

@@ -1,24 +1,26 @@
 #pragma once
 
+#include <string>
+
 #include "kwd/base/string.h"
 #include "kwd/locales/locale.h"
 
 namespace Kwd::Locales {
 
-// Whole numbers written as a locale writes them: digits in groups of three with the
-// locale's grouping mark ("1,234,567" in English, "1.234.567" in German, "1 234 567" with
-// a no-break space in French and Russian). Locales it does not know group with ",".
+// Whole numbers written as the locale writes them, from the common locale data: the
+// grouping mark and group sizes of the language as its country uses it ("1,234,567" in the
+// US, "1.234.567" in Germany, "1’234’567" in Switzerland, "12,34,567" in India). Digits
+// and the sign are always the Latin ones, so that a price's fraction written after them
+// matches. A locale the data does not know groups by three with ",".
 class NumberFormatter : public Base::Object {
 public:
     result Construct(const Locale& locale);
-    // E_INVALID_STATE before Construct.
+    // E_INVALID_STATE before Construct; E_FAILURE when the locale data cannot write it.
     result Format(long long value, Base::String& out) const;
-    // The locale's grouping mark.
-    Base::String GetGroupingSeparator() const { return separator_; }
 
 private:
     bool constructed_ = false;
-    Base::String separator_;
+    std::string localeId_;
 };
 
 }  // namespace Kwd::Locales
