@@ -149,3 +149,11 @@ void CGostraReqSpecGetQdvConfiguration::AddOwnParams(GostraParamMap& map) const
 {
     Add(map, "qdvConfigurationId", configurationId_);
 }
+
+CGostraReqSpecSmartEnable::CGostraReqSpecSmartEnable() { SetFunctionId(EGOSTRA_FUNC_ENABLE_SMART); }
+
+void CGostraReqSpecSmartEnable::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "enable", enable_);
+    Add(map, "gender", gender_);
+}

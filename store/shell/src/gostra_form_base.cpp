@@ -401,9 +401,15 @@ result GostraFormBase::SendLogoutRequest()
 
 result GostraFormBase::SendSmartEnableReqeust(bool enable)
 {
-    // The smart-recommendation request belongs to the account forms, which are not built yet.
-    (void)enable;
-    return E_SUCCESS;
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    CGostraReqSpecSmartEnable request;
+    request.SetSmartEnable(enable);
+    request.SetGender(config->gender != 0);
+    return SendRequest(EGOSTRA_INTERFACE_SPEC, request);
 }
 
 result GostraFormBase::FillForm(CGostraRespSpecBase* response)

@@ -52,6 +52,9 @@ result StoreLoginAnswer(const CGostraRespSpecBase& response)
     config->SetRealAge(age);
     config->SetNameAuth(response.Value("nameAuth") == "1");
     config->SetSmartEnable(response.Value("smartEnable") == "1");
+    int gender = 2;
+    Kwd::Base::Integer::Parse(String(response.Value("gender").c_str()), gender);
+    config->SetGender(gender);
     config->SetIranDebitUrl(String(response.Value("iranDebitUrl").c_str()));
     if (age < 0) {
         return E_SUCCESS;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/gostra_util.h"
 #include "shell/gostra_error_popup.h"
@@ -214,6 +215,83 @@ TEST(StoreSignIn, ASucceededSignInLogsInOverHttpsWithThePasswordEscapedOnce)
         EXPECT_EQ(bytes.find("p&w<rd"), std::string::npos) << entry.path();
         EXPECT_EQ(bytes.find("p&amp;w"), std::string::npos) << entry.path();
     }
+}
+
+struct LoginAnswerRow {
+    const char* name;
+    const char* realAge;
+    const char* flags;  // nameAuth and smartEnable, "1" or "0"
+    const char* gender;
+    int storedAge, storedGender;
+    const char* lastLoginId;  // the account's login id is kept only for a known age
+};
+
+class StoreLoginAnswer : public testing::TestWithParam<LoginAnswerRow> {};
+
+// Every value of an accepted login reaches the configuration; an unknown age stops before
+// the account's login id is kept.
+TEST_P(StoreLoginAnswer, KeepsEveryValueOfTheAnswer)
+{
+    const LoginAnswerRow& row = GetParam();
+    ShellSetup setup = StoreAnswering({}, "", kSignedIn);
+    const std::string flag(row.flags);
+    setup.answers.emplace_back("login", OneAnswer({{"userID", "u-9"},
+                                                   {"realAge", row.realAge},
+                                                   {"nameAuth", flag.substr(0, 1)},
+                                                   {"smartEnable", flag.substr(1, 1)},
+                                                   {"gender", row.gender},
+                                                   {"iranDebitUrl", "https://debit.example/p"}}));
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->SendLoginRequest(); });
+    bool loggedIn = false;
+    shell.WaitFor([&] {
+        shell.OnApp([&] { loggedIn = CGostraUtil::ExistingConfig()->loggedIn; });
+        return loggedIn;
+    });
+    shell.Settle();
+    shell.OnApp([&] {
+        const CGostraConfiguration& config = *CGostraUtil::ExistingConfig();
+        EXPECT_EQ(config.GetUserId().ToUtf8(), "u-9");
+        EXPECT_EQ(config.realAge, row.storedAge);
+        EXPECT_EQ(config.nameAuth, flag[0] == '1');
+        EXPECT_EQ(config.smartEnable, flag[1] == '1');
+        EXPECT_EQ(config.gender, row.storedGender);
+        EXPECT_EQ(config.GetIranDebitUrl().ToUtf8(), "https://debit.example/p");
+        EXPECT_EQ(config.GetLastLoginId().ToUtf8(), row.lastLoginId);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginAnswer,
+                         testing::Values(LoginAnswerRow{"AdultWoman", "31", "11", "1", 31, 1, "me@example.com"},
+                                         LoginAnswerRow{"ChildMan", "9", "00", "0", 9, 0, "me@example.com"},
+                                         LoginAnswerRow{"AgeUnknown", "-1", "10", "1", -1, 1, ""},
+                                         LoginAnswerRow{"GenderNotANumber", "20", "01", "x", 20, 2, "me@example.com"}),
+                         [](const testing::TestParamInfo<LoginAnswerRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The smart-recommendation switch goes to the server with the configured gender.
+TEST(StoreSignIn, TheSmartSwitchIsSentWithTheGender)
+{
+    ShellHarness shell(StoreAnswering({}, "", kSignedIn));
+    WaitForFeaturedList(shell);
+    for (const int gender : {1, 0}) {
+        result r = E_FAILURE;
+        shell.OnApp([&] {
+            CGostraUtil::ExistingConfig()->SetGender(gender);
+            r = GostraViewManager::Existing()->CurrentForm()->SendSmartEnableReqeust(gender == 1);
+        });
+        EXPECT_EQ(r, E_SUCCESS);
+    }
+    shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == 2; });
+    const auto requests = shell.RequestsNamed("enableSmart");
+    // The two requests travel side by side: they may arrive in either order.
+    std::multiset<std::string> sent;
+    for (const auto& request : requests) {
+        sent.insert(ShellHarness::Param(request, "enable") + ShellHarness::Param(request, "gender"));
+    }
+    EXPECT_EQ(sent, (std::multiset<std::string>{"NN", "YY"}));
 }
 
 struct LoginRow {

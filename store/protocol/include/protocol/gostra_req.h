@@ -216,3 +216,17 @@ protected:
 private:
     Kwd::Base::String configurationId_;
 };
+
+class CGostraReqSpecSmartEnable : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecSmartEnable();
+    void SetSmartEnable(bool v) { enable_ = v; }
+    void SetGender(bool v) { gender_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    bool enable_ = false;
+    bool gender_ = false;
+};
