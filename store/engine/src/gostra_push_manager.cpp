@@ -73,6 +73,8 @@ CGostraPushManager* CGostraPushManager::GetInstance()
     return instance;
 }
 
+CGostraPushManager* CGostraPushManager::Existing() { return instance; }
+
 void CGostraPushManager::RemoveInstance()
 {
     delete instance;

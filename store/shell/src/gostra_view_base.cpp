@@ -3,6 +3,9 @@
 #include "engine/gostra_log.h"
 #include "engine/gostra_net_http_param.h"
 #include "engine/gostra_util.h"
+#include "kwd/system/info.h"
+#include "login_exchange.h"
+#include "protocol/gostra_req.h"
 #include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_manager.h"
 #include "shell/gostra_view_util.h"
@@ -21,6 +24,78 @@ GostraViewBase::~GostraViewBase()
     RemoveAllImageRequests();
     CancelAllExpectedTransactions();
     ResetExpectedTransactionId();
+    LeavePushManager();
+}
+
+void GostraViewBase::LeavePushManager()
+{
+    if (CGostraPushManager* push = CGostraPushManager::Existing()) {
+        push->RemovePushManagerObserver(*this);
+    }
+}
+
+namespace {
+
+String PushRegistrationId()
+{
+    CGostraPushManager* push = CGostraPushManager::Existing();
+    return push ? push->GetPushRegisterId() : String();
+}
+
+}  // namespace
+
+result GostraViewBase::SendRegisterWebOTAServiceRequest()
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    const String registrationId = PushRegistrationId();
+    if (registrationId.IsEmpty()) {
+        GostraLog("[GOSTRA][WEBOTA] No Push Register Id");
+        return E_FAILURE;
+    }
+    String osVersion;
+    Kwd::System::SystemInfo::GetValue(String(L"APIVersion"), osVersion);
+    CGostraReqSpecRegisterWebOTAService request;
+    request.SetRegId(registrationId);
+    request.SetDeviceOSType(0);
+    request.SetDeviceOSVersion(osVersion);
+    request.SetImei(config->GetImei());
+    request.SetEmailId(GostraLoginExchange::Identity(GostraLoginExchange::kLoginIdProperty));
+    const result r = SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+result GostraViewBase::SendDeregisterWebOTAServiceRequest()
+{
+    const String registrationId = PushRegistrationId();
+    if (registrationId.IsEmpty()) {
+        return E_FAILURE;
+    }
+    CGostraReqSpecDeRegisterWebOTAService request;
+    request.SetRegId(registrationId);
+    const result r = SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+void GostraViewBase::OnPushServiceRegistered(RequestId, const String&, result r, const String&, const String&)
+{
+    if (IsFailed(r)) {
+        if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+            config->SetWebOTADownloadEnabled(false);
+        }
+    } else {
+        SendRegisterWebOTAServiceRequest();
+    }
+    LeavePushManager();
 }
 
 result GostraViewBase::SendRequest(EGostraInterfaceType type, CGostraReqBase& request)

@@ -10,6 +10,7 @@
 #include "kwd/app/application.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
+#include "kwd/host/push.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_popup_base.h"
 #include "shell/gostra_resource_repository.h"
@@ -252,4 +253,87 @@ TEST_F(StoreNavigation, AnImageIsLoadedFromTheEnginesDigestNameOnly)
         EXPECT_EQ(form->FindImageUrlIndex(String((folder + "pic.png").c_str())), 0);
         EXPECT_EQ(form->FindImageUrlIndex(String((folder + "other.png").c_str())), -1);
     });
+}
+
+namespace {
+
+ShellSetup WebDownloadSetup()
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.system = "APIVersion=2.1\n";
+    setup.profile = "[identity]\nlogin_id=me@example.com\n";
+    return setup;
+}
+
+// The current form asks for a push registration and hears its outcome.
+void RegisterForPush(ShellHarness& shell)
+{
+    shell.OnApp([] {
+        CGostraPushManager* push = CGostraPushManager::GetInstance();
+        ASSERT_NE(push, nullptr);
+        push->AddPushManagerObserver(*GostraViewManager::Existing()->CurrentForm());
+        push->EnablePush();
+    });
+}
+
+}  // namespace
+
+// A push registration tells the store server the id, the platform's version, the IMEI and the
+// account, once: the view leaves the push manager in that call.
+TEST(StoreWebDownloadRegistration, ARegisteredPushIdReachesTheStoreServerOnce)
+{
+    ShellHarness shell(WebDownloadSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    RegisterForPush(shell);
+    shell.WaitFor([&] { return shell.RequestsNamed("registerWebOTAService").size() == 1; });
+    std::string id;
+    shell.OnApp([&] { id = CGostraPushManager::GetInstance()->GetPushRegisterId().ToUtf8(); });
+    const auto sent = shell.RequestsNamed("registerWebOTAService");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(sent[0], "regID"), id);
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(ShellHarness::Param(sent[0], "deviceOSType"), "0");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "deviceOSVersion"), "2.1");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "imei"), "356938035643809");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "emailID"), "me@example.com");
+    // Registered again, with nobody listening: nothing more is sent.
+    shell.OnApp([] { CGostraPushManager::GetInstance()->EnablePush(); });
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("registerWebOTAService").size(), 1u);
+    result r = E_FAILURE;
+    shell.OnApp([&] { r = GostraViewManager::Existing()->CurrentForm()->SendDeregisterWebOTAServiceRequest(); });
+    EXPECT_EQ(r, E_SUCCESS);
+    shell.WaitFor([&] { return shell.RequestsNamed("deregisterWebOTAService").size() == 1; });
+    const auto left = shell.RequestsNamed("deregisterWebOTAService");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(left[0], "regID"), id);
+}
+
+// A refused registration turns web downloads off and sends nothing; without a registration
+// id neither request goes.
+TEST(StoreWebDownloadRegistration, ARefusedOrMissingRegistrationSendsNothing)
+{
+    ShellHarness shell(WebDownloadSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    // A store started after another (the test before, in this process) has no registration
+    // of the one before: that store's push link ended with it.
+    shell.OnApp([] {
+        CGostraUtil::ExistingConfig()->SetWebOTADownloadEnabled(true);
+        GostraViewBase* form = GostraViewManager::Existing()->CurrentForm();
+        EXPECT_EQ(form->SendRegisterWebOTAServiceRequest(), E_FAILURE);
+        EXPECT_EQ(form->SendDeregisterWebOTAServiceRequest(), E_FAILURE);
+    });
+    EXPECT_TRUE(shell.LogHas("[GOSTRA][WEBOTA] No Push Register Id"));
+    Kwd::Host::FailPushRegistrations(Kwd::E_SYSTEM);
+    RegisterForPush(shell);
+    bool enabled = true;
+    shell.WaitFor([&] {
+        shell.OnApp([&] { enabled = CGostraUtil::ExistingConfig()->webOtaDownloadEnabled; });
+        return !enabled;
+    });
+    Kwd::Host::FailPushRegistrations(E_SUCCESS);
+    EXPECT_FALSE(enabled);
+    shell.Settle();
+    EXPECT_TRUE(shell.RequestsNamed("registerWebOTAService").empty());
+    EXPECT_TRUE(shell.RequestsNamed("deregisterWebOTAService").empty());
 }

@@ -88,7 +88,9 @@ ShellSetup ReadyStoreSetup()
 std::string ShellProfile(const ShellSetup& setup)
 {
     std::ostringstream profile;
-    profile << "[system]\nModelName=" << setup.model << "\nCSC=EUR\n[packages]\ngostra=1:2.0.1\n" << setup.packages;
+    profile << "[system]\nModelName=" << setup.model << "\nCSC=EUR\n"
+            << setup.system << "[packages]\ngostra=1:2.0.1\n"
+            << setup.packages;
     if (setup.imei) {
         profile << "[telephony]\nimei=356938035643809\n";
     }

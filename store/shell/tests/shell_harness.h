@@ -16,8 +16,9 @@
 struct ShellSetup {
     // Lines of the device profile besides the SIM, IMEI, model and packages.
     std::string profile;
-    // More lines of the profile's [packages] section ("app id=TYPE:VERSION").
+    // More lines of the profile's [packages] section ("app id=TYPE:VERSION") and [system].
     std::string packages;
+    std::string system;
     // More lines of the store's configuration section; "@STORE@" stands for the stand-in's
     // URL, here and in the answers.
     std::string settings;
