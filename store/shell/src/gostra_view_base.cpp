@@ -3,6 +3,7 @@
 #include "engine/gostra_log.h"
 #include "engine/gostra_net_http_param.h"
 #include "engine/gostra_util.h"
+#include "kwd/base/numbers.h"
 #include "kwd/system/info.h"
 #include "login_exchange.h"
 #include "protocol/gostra_req.h"
@@ -86,6 +87,43 @@ result GostraViewBase::SendDeregisterWebOTAServiceRequest()
     return r;
 }
 
+void GostraViewBase::NoteWebDownloadRegistration(const CGostraRespSpecBase& response)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    const EGostraXmlFunctionId function = response.GetFunctionId();
+    if (config != nullptr &&
+        (function == EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE || function == EGOSTRA_FUNC_DEREGISTER_WEB_OTA_SERVICE)) {
+        config->SetWebOTADownloadEnabled(function == EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE);
+    }
+}
+
+void GostraViewBase::FollowPushService(const CGostraRespSpecBase& response)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    const EGostraXmlFunctionId function = response.GetFunctionId();
+    int service = -1;
+    if (function == EGOSTRA_FUNC_LOGIN && (response.GetErrorCode() == 0 || response.GetErrorCode() == 3010)) {
+        // A value that is no number does nothing, as any other unknown value.
+        Kwd::Base::Integer::Parse(String(response.Value("pushSvcYn").c_str()), service);
+        GostraLog("[GOSTRA][WEBOTA] Push Svc Enabled value: %d", service);
+    } else if (function == EGOSTRA_FUNC_JOIN_REGISTER) {
+        service = 2;
+    } else {
+        return;
+    }
+    CGostraPushManager* push = CGostraPushManager::GetInstance();
+    if (config == nullptr || push == nullptr || service < 0 || service > 2) {
+        return;
+    }
+    config->SetWebOTADownloadEnabled(service == 1);
+    if (service == 0) {
+        push->DisablePush();
+        return;
+    }
+    push->AddPushManagerObserver(*this);
+    push->EnablePush();
+}
+
 void GostraViewBase::OnPushServiceRegistered(RequestId, const String&, result r, const String&, const String&)
 {
     if (IsFailed(r)) {
@@ -138,8 +176,10 @@ void GostraViewBase::RequestComplete(EGostraInterfaceType type, CGostraRespBase*
             if (spec->GetResultCode() != 0 || spec->GetErrorCode() != 0) {
                 FillFormError(spec);
             } else {
+                NoteWebDownloadRegistration(*spec);
                 FillForm(spec);
             }
+            FollowPushService(*spec);
             break;
         }
         case EGOSTRA_INTERFACE_IMG: {

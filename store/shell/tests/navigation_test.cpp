@@ -261,7 +261,7 @@ ShellSetup WebDownloadSetup()
 {
     ShellSetup setup = ReadyStoreSetup();
     setup.system = "APIVersion=2.1\n";
-    setup.profile = "[identity]\nlogin_id=me@example.com\n";
+    setup.profile = "[identity]\nlogin_id=me@example.com\npassword=pw\n";
     return setup;
 }
 
@@ -284,8 +284,19 @@ TEST(StoreWebDownloadRegistration, ARegisteredPushIdReachesTheStoreServerOnce)
 {
     ShellHarness shell(WebDownloadSetup());
     shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.OnApp([] { CGostraUtil::ExistingConfig()->SetWebOTADownloadEnabled(false); });
     RegisterForPush(shell);
     shell.WaitFor([&] { return shell.RequestsNamed("registerWebOTAService").size() == 1; });
+    // The server's acceptance switches web downloads on, its acceptance of leaving off.
+    const auto webDownloadsAre = [&](bool wanted) {
+        bool enabled = !wanted;
+        shell.WaitFor([&] {
+            shell.OnApp([&] { enabled = CGostraUtil::ExistingConfig()->webOtaDownloadEnabled; });
+            return enabled == wanted;
+        });
+        return enabled == wanted;
+    };
+    EXPECT_TRUE(webDownloadsAre(true));
     std::string id;
     shell.OnApp([&] { id = CGostraPushManager::GetInstance()->GetPushRegisterId().ToUtf8(); });
     const auto sent = shell.RequestsNamed("registerWebOTAService");
@@ -307,6 +318,7 @@ TEST(StoreWebDownloadRegistration, ARegisteredPushIdReachesTheStoreServerOnce)
     const auto left = shell.RequestsNamed("deregisterWebOTAService");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(ShellHarness::Param(left[0], "regID"), id);
+    EXPECT_TRUE(webDownloadsAre(false));
 }
 
 // A refused registration turns web downloads off and sends nothing; without a registration
@@ -337,3 +349,47 @@ TEST(StoreWebDownloadRegistration, ARefusedOrMissingRegistrationSendsNothing)
     EXPECT_TRUE(shell.RequestsNamed("registerWebOTAService").empty());
     EXPECT_TRUE(shell.RequestsNamed("deregisterWebOTAService").empty());
 }
+
+struct PushServiceRow {
+    const char* name;
+    const char* pushSvcYn;
+    bool enabledAfter;  // the web-download setting once the login is answered
+    bool registers;     // whether push registration, and so the store server's, follows
+};
+
+class StorePushService : public testing::TestWithParam<PushServiceRow> {};
+
+// The login answer decides whether this device takes web downloads by push. The store
+// server refuses the registration here, so that the login's own choice stays visible.
+TEST_P(StorePushService, TheLoginAnswerSwitchesWebDownloadsAndPush)
+{
+    const PushServiceRow& row = GetParam();
+    ShellSetup setup = WebDownloadSetup();
+    setup.answers.emplace_back("login",
+                               OneAnswer({{"userID", "u-1"}, {"realAge", "30"}, {"pushSvcYn", row.pushSvcYn}}));
+    setup.answers.emplace_back("registerWebOTAService", nlohmann::json::array({{{"returnCode", 9999}}}));
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    // Web downloads start on, but off where the answer is to turn them on.
+    const bool before = std::string(row.pushSvcYn) != "1";
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->SetWebOTADownloadEnabled(before);
+        GostraViewManager::Existing()->CurrentForm()->SendLoginRequest();
+    });
+    shell.WaitFor([&] { return shell.LogHas("Push Svc Enabled value"); });
+    if (row.registers) {
+        shell.WaitFor([&] { return shell.RequestsNamed("registerWebOTAService").size() == 1; });
+    }
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("registerWebOTAService").size(), row.registers ? 1u : 0u);
+    bool enabled = !row.enabledAfter;
+    shell.OnApp([&] { enabled = CGostraUtil::ExistingConfig()->webOtaDownloadEnabled; });
+    EXPECT_EQ(enabled, row.enabledAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StorePushService,
+    testing::Values(PushServiceRow{"Off", "0", false, false}, PushServiceRow{"On", "1", true, true},
+                    PushServiceRow{"PushWithoutWebDownloads", "2", false, true},
+                    PushServiceRow{"Unknown", "7", true, false}, PushServiceRow{"NotANumber", "x", true, false}),
+    [](const testing::TestParamInfo<PushServiceRow>& info) { return std::string(info.param.name); });

@@ -78,6 +78,10 @@ protected:
 
 private:
     void LeavePushManager();
+    // A registration answer switches web downloads on, a deregistration off.
+    void NoteWebDownloadRegistration(const CGostraRespSpecBase& response);
+    // The login and account answers say whether this device takes web downloads by push.
+    void FollowPushService(const CGostraRespSpecBase& response);
 
     Kwd::Base::Collection::ArrayListT<int> expected_;
     Kwd::Base::Collection::ArrayListT<Kwd::Base::String> imagePaths_;
