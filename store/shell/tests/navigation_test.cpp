@@ -393,3 +393,23 @@ INSTANTIATE_TEST_SUITE_P(
                     PushServiceRow{"PushWithoutWebDownloads", "2", false, true},
                     PushServiceRow{"Unknown", "7", true, false}, PushServiceRow{"NotANumber", "x", true, false}),
     [](const testing::TestParamInfo<PushServiceRow>& info) { return std::string(info.param.name); });
+
+// A form that asked for a push registration and went before its outcome is not called.
+TEST(StoreWebDownloadRegistration, AFormGoneBeforeTheOutcomeIsNotCalled)
+{
+    ShellHarness shell(WebDownloadSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.OnApp([] {
+        GostraViewManager& manager = *GostraViewManager::Existing();
+        ASSERT_EQ(manager.StackForm(GOSTRA_FORM_ABOUT, nullptr), E_SUCCESS);
+        CGostraPushManager::GetInstance()->AddPushManagerObserver(*manager.CurrentForm());
+        ASSERT_EQ(manager.RemoveForm(true), E_SUCCESS);
+    });
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([] { CGostraPushManager::GetInstance()->EnablePush(); });
+    shell.WaitFor([&] { return shell.LogHas("Push registration is successful"); });
+    shell.Settle();
+    EXPECT_TRUE(shell.LogHas("Push registration is successful"));
+    EXPECT_TRUE(shell.RequestsNamed("registerWebOTAService").empty());
+}
