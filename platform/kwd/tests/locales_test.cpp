@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -287,4 +288,54 @@ TEST(SecureRandom, FillsTheWholeBuffer)
     ASSERT_EQ(Security::SecureRandom::GetBytes(b, sizeof b), E_SUCCESS);
     EXPECT_NE(std::memcmp(a, b, sizeof a), 0);
     EXPECT_EQ(Security::SecureRandom::GetBytes(nullptr, 1), E_INVALID_ARG);
+}
+
+// Every locale's grouping judged by Debian's python3-babel, which writes numbers from the
+// common locale data with code of its own: the mark, the group sizes (India groups by two
+// past the first three) and the country's say (Swiss German, European Portuguese).
+TEST(NumberFormatter, GroupsDigitsAsTheLocaleDataSays)
+{
+    const long long values[] = {0, 7, 999, 1000, -1000, 1234, 1234567, -1234567, 999999999999LL, LLONG_MAX, LLONG_MIN};
+    const std::pair<const char*, const char*> locales[] = {
+        {"en", "US"}, {"de", "DE"}, {"de", "CH"}, {"es", "ES"}, {"es", "MX"}, {"pt", "BR"},
+        {"pt", "PT"}, {"fr", "FR"}, {"ru", "RU"}, {"pl", "PL"}, {"tr", "TR"}, {"fa", "IR"},
+        {"ar", "EG"}, {"hi", "IN"}, {"ko", "KR"}, {"ja", "JP"}, {"de", ""},
+    };
+    // One line per locale and value; "--" keeps a negative number from reading as an option.
+    std::string command =
+        "/usr/bin/python3 -c 'import sys; from babel.numbers import format_decimal; "
+        "a = sys.argv[2:]; "
+        "print(\"\\n\".join(format_decimal(int(a[i + 1]), locale=a[i]) for i in range(0, len(a), 2)))' --";
+    for (const auto& [language, country] : locales) {
+        const std::string code = *country ? std::string(language) + "_" + country : std::string(language);
+        for (long long value : values) {
+            command += " " + code + " " + std::to_string(value);
+        }
+    }
+    const auto outcome = vorn::tools::run_command(command);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.out;
+    std::istringstream judged(outcome.out);
+    for (const auto& [language, country] : locales) {
+        NumberFormatter formatter;
+        ASSERT_EQ(formatter.Construct(Locale(String(language), String(country))), E_SUCCESS);
+        for (long long value : values) {
+            std::string expected;
+            ASSERT_TRUE(std::getline(judged, expected));
+            String written;
+            ASSERT_EQ(formatter.Format(value, written), E_SUCCESS);
+            EXPECT_EQ(written.ToUtf8(), expected) << language << "_" << country << " " << value;
+        }
+    }
+    // No language, or one the data does not know: grouped by three with ",".
+    for (const char* language : {"", "xx"}) {
+        NumberFormatter formatter;
+        ASSERT_EQ(formatter.Construct(Locale(String(language), String())), E_SUCCESS);
+        String written;
+        ASSERT_EQ(formatter.Format(1234567, written), E_SUCCESS);
+        EXPECT_EQ(written.ToUtf8(), "1,234,567") << language;
+    }
+    NumberFormatter unbuilt;
+    String written(L"kept");
+    EXPECT_EQ(unbuilt.Format(1, written), E_INVALID_STATE);
+    EXPECT_EQ(written.ToUtf8(), "kept");
 }

@@ -82,6 +82,10 @@ result CGostraConfiguration::Load()
     ReadText(registry, L"DisclaimerVersion", disclaimerVersion_);
     ReadText(registry, L"TermsVersion", currentTermsVersion_);
     ReadText(registry, L"FlexibleTab", flexibleTab_);
+    ReadText(registry, L"LastBannerProductId", lastBannerProductId_);
+    ReadText(registry, L"LastBannerImgUrl", lastBannerImgUrl_);
+    ReadText(registry, L"LastBannerType", lastBannerType_);
+    ReadText(registry, L"LastBannerTitle", lastBannerTitle_);
     ReadText(registry, L"NotificationPopupShowSet", notificationPopupShowSet_);
     ReadFlag(registry, L"AutoLogin", autoLogin);
     ReadFlag(registry, L"UsingWifi", usingWifi);

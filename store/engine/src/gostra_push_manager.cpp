@@ -34,13 +34,16 @@ result RemoveFrom(std::vector<T*>& list, T& observer)
     return E_SUCCESS;
 }
 
-// Calls every observer in order; the count is read again at each step, so one that removes
-// itself during its call shortens the walk instead of running past the end.
+// Calls every observer in order, walking the list as it stood: one that leaves during its
+// call takes no other's turn, and one removed by an earlier call is not called.
 template <typename T, typename Call>
 void Notify(const std::vector<T*>& list, Call call)
 {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        call(*list[i]);
+    const std::vector<T*> walk = list;
+    for (T* observer : walk) {
+        if (std::find(list.begin(), list.end(), observer) != list.end()) {
+            call(*observer);
+        }
     }
 }
 
@@ -69,6 +72,8 @@ CGostraPushManager* CGostraPushManager::GetInstance()
     instance = made;
     return instance;
 }
+
+CGostraPushManager* CGostraPushManager::Existing() { return instance; }
 
 void CGostraPushManager::RemoveInstance()
 {

@@ -91,3 +91,30 @@ TEST(StorePush, AFailedRegistrationClearsTheIdAndAnObserverMayLeaveInItsCall)
     EXPECT_EQ(leaving.registrations.size(), 1u);  // it left during its first call
     store.OnApp([&] { CGostraPushManager::RemoveInstance(); });
 }
+
+// Observers leaving in their call, wherever they stand in the list, take nobody else's turn.
+TEST(StorePush, ObserversLeavingFirstOrMidwayLetTheOthersHear)
+{
+    StoreHarness store;
+    PushWatcher first, second, third, fourth;
+    first.leaveOnRegistration = true;
+    third.leaveOnRegistration = true;
+    store.OnApp([&] {
+        CGostraPushManager* push = CGostraPushManager::GetInstance();
+        for (PushWatcher* watcher : {&first, &second, &third, &fourth}) {
+            push->AddPushManagerObserver(*watcher);
+        }
+        push->EnablePush();
+    });
+    ASSERT_TRUE(store.WaitFor([&] { return first.registrations.size() == 1; }));
+    store.OnApp([] {});
+    for (PushWatcher* watcher : {&first, &second, &third, &fourth}) {
+        EXPECT_EQ(watcher->registrations.size(), 1u);
+    }
+    store.OnApp([&] { CGostraPushManager::GetInstance()->EnablePush(); });
+    ASSERT_TRUE(store.WaitFor([&] { return fourth.registrations.size() == 2; }));
+    EXPECT_EQ(second.registrations.size(), 2u);
+    EXPECT_EQ(first.registrations.size(), 1u);
+    EXPECT_EQ(third.registrations.size(), 1u);
+    store.OnApp([&] { CGostraPushManager::RemoveInstance(); });
+}

@@ -149,3 +149,32 @@ void CGostraReqSpecGetQdvConfiguration::AddOwnParams(GostraParamMap& map) const
 {
     Add(map, "qdvConfigurationId", configurationId_);
 }
+
+CGostraReqSpecSmartEnable::CGostraReqSpecSmartEnable() { SetFunctionId(EGOSTRA_FUNC_ENABLE_SMART); }
+
+void CGostraReqSpecSmartEnable::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "enable", enable_);
+    Add(map, "gender", gender_);
+}
+
+CGostraReqSpecRegisterWebOTAService::CGostraReqSpecRegisterWebOTAService()
+{
+    SetFunctionId(EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE);
+}
+
+void CGostraReqSpecRegisterWebOTAService::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "regID", regId_);
+    Add(map, "deviceOSType", osType_);
+    Add(map, "deviceOSVersion", osVersion_);
+    Add(map, "imei", imei_);
+    Add(map, "emailID", emailId_);
+}
+
+CGostraReqSpecDeRegisterWebOTAService::CGostraReqSpecDeRegisterWebOTAService()
+{
+    SetFunctionId(EGOSTRA_FUNC_DEREGISTER_WEB_OTA_SERVICE);
+}
+
+void CGostraReqSpecDeRegisterWebOTAService::AddOwnParams(GostraParamMap& map) const { Add(map, "regID", regId_); }

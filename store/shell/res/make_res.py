@@ -55,6 +55,14 @@ def plain(x, y):
     return (90, 90, 90, 255) if edge else (170, 170, 170, 255)
 
 
+def star(kind):
+    # Gold for a full star, grey for an empty one, the left half gold for a half star.
+    def pixel(x, y):
+        gold = kind == "on" or (kind == "half" and x < 12)
+        return (240, 190, 30, 255) if gold else (150, 150, 150, 255)
+    return pixel
+
+
 def main():
     source, output = Path(sys.argv[1]), Path(sys.argv[2])
     table = (source / "src" / "gostra_resource_repository.cpp").read_text()
@@ -66,6 +74,8 @@ def main():
         wait = re.match(r"animation_(big_)?wait_(\d)\.png", name)
         if name.startswith("splash"):
             data = png(480, 650, splash)
+        elif re.match(r"(big_)?rating_(on|off|half)\.png", name):
+            data = png(24, 24, star(re.match(r"(?:big_)?rating_(\w+)\.png", name).group(1)))
         elif wait:
             size = 88 if wait.group(1) else 52
             data = png(size, size, wait_frame(int(wait.group(2)), size))

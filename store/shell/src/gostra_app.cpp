@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/gostra_log.h"
+#include "engine/gostra_push_manager.h"
 #include "engine/gostra_util.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/collection/hash_map.h"
@@ -117,6 +118,8 @@ bool Gostra::OnAppTerminating(Kwd::App::AppRegistry&, bool)
 {
     GostraLog("[Gostra] App Terminating!!");
     GostraViewManager::RemoveInstance();
+    // The platform's push link belongs to this UI thread, which is going.
+    CGostraPushManager::RemoveInstance();
     CGostraUtil::RemoveInstance();
     delete frame_;
     frame_ = nullptr;

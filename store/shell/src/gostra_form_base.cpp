@@ -8,22 +8,17 @@
 #include "kwd/security/identity_info.h"
 #include "shell/gostra_view_manager.h"
 #include "shell/gostra_view_util.h"
+#include "login_exchange.h"
 
 using Kwd::Base::String;
 using Kwd::Security::Identity::IdentityInfo;
 
 namespace {
 
-constexpr int kLoginIdProperty = 1;
-constexpr int kBirthDateProperty = 2;
-constexpr int kPasswordProperty = 3;
-
-String Identity(int property)
-{
-    String value;
-    IdentityInfo::GetValue(property, value);
-    return value;
-}
+using GostraLoginExchange::Identity;
+using GostraLoginExchange::kBirthDateProperty;
+using GostraLoginExchange::kLoginIdProperty;
+using GostraLoginExchange::kPasswordProperty;
 
 result Logged(result r)
 {
@@ -360,7 +355,7 @@ void GostraFormBase::OnKwdLoginSucceeded()
 {
     SetShowProcessing(false);
     if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
-        config->loginConfirmed = true;
+        config->SetLoginConfirmed(true);
     }
     SendLoginRequest();
 }
@@ -388,22 +383,10 @@ result GostraFormBase::KwdLogout()
 
 result GostraFormBase::SendLoginRequest()
 {
-    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (config == nullptr) {
-        GostraLog("[GostraView] Failed: null");
-        return E_FAILURE;
-    }
-    const String loginId = Identity(kLoginIdProperty);
-    String password = Identity(kPasswordProperty);
-    if (loginId.IsEmpty() || password.IsEmpty()) {
-        return E_FAILURE;
-    }
-    GostraViewUtil::EscapeForXmlNode(password);
     CGostraReqSpecLogin login;
-    login.SetEmailId(loginId);
-    login.SetPassword(password);
-    login.SetReqCardInfo(false);
-    login.SetImei(config->GetImei());
+    if (!GostraLoginExchange::MakeLoginRequest(login)) {
+        return E_FAILURE;
+    }
     SetShowProcessing(true);
     return SendRequest(EGOSTRA_INTERFACE_SPEC, login);
 }
@@ -418,9 +401,15 @@ result GostraFormBase::SendLogoutRequest()
 
 result GostraFormBase::SendSmartEnableReqeust(bool enable)
 {
-    // The smart-recommendation request belongs to the account forms, which are not built yet.
-    (void)enable;
-    return E_SUCCESS;
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    CGostraReqSpecSmartEnable request;
+    request.SetSmartEnable(enable);
+    request.SetGender(config->gender != 0);
+    return SendRequest(EGOSTRA_INTERFACE_SPEC, request);
 }
 
 result GostraFormBase::FillForm(CGostraRespSpecBase* response)
@@ -438,27 +427,11 @@ result GostraFormBase::FillForm(CGostraRespSpecBase* response)
 
 result GostraFormBase::FillLoginForm(CGostraRespSpecBase* response)
 {
-    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (config == nullptr || response == nullptr) {
+    if (response == nullptr) {
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    config->loggedIn = true;
-    config->SetUserId(String(response->Value("userID").c_str()));
-    config->SetAutoLogin(true, true);
-    int age = -1;
-    Kwd::Base::Integer::Parse(String(response->Value("realAge").c_str()), age);
-    config->realAge = age;
-    config->nameAuth = response->Value("nameAuth") == "1";
-    config->smartEnable = response->Value("smartEnable") == "1";
-    config->SetIranDebitUrl(String(response->Value("iranDebitUrl").c_str()));
-    if (age < 0) {
-        return E_SUCCESS;
-    }
-    GostraLog(config->smartEnable ? "[GOSTRA] smart enabled, age group %d" : "[GOSTRA] smart disabled, age group %d",
-              GostraViewUtil::GetAgeGroup(age));
-    config->SetLastLoginId(Identity(kLoginIdProperty));
-    return E_SUCCESS;
+    return GostraLoginExchange::StoreLoginAnswer(*response);
 }
 
 result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)
@@ -468,9 +441,9 @@ result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    config->loggedIn = false;
+    config->SetLoggedIn(false);
     config->SetUserId(String());
-    config->loginConfirmed = false;
+    config->SetLoginConfirmed(false);
     config->SetAutoLogin(false, true);
     config->realAge = -1;
     config->nameAuth = false;
@@ -496,7 +469,7 @@ result GostraFormBase::FillPaymentSaveForm(CGostraRespSpecBase* response)
     if (response == nullptr || config == nullptr) {
         return E_FAILURE;
     }
-    config->creditCardInfoNeeded = true;
+    config->SetCreditCardInfoNeeded(true);
     config->loggedIn = true;
     config->SetUserId(String(response->Value("userID").c_str()));
     config->SetAutoLogin(true, true);
@@ -518,7 +491,7 @@ result GostraFormBase::FillFormError(CGostraRespSpecBase* response)
             case 3002:
             case 3006: return manager->StackForm(GOSTRA_FORM_ACCOUNT_REGISTER, nullptr);
             case 3007: return KwdLogin();
-            case 3010: config->creditCardInfoNeeded = true; return FillLoginForm(response);
+            case 3010: config->SetCreditCardInfoNeeded(true); return FillLoginForm(response);
             default: return GostraViewBase::FillFormError(response);
         }
     }
@@ -584,9 +557,9 @@ result GostraFormBase::SignInTimedOut()
 {
     GostraViewManager* manager = GostraViewManager::Existing();
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    config->loggedIn = false;
+    config->SetLoggedIn(false);
     config->SetUserId(String());
-    config->loginConfirmed = false;
+    config->SetLoginConfirmed(false);
     config->SetAutoLogin(false, true);
     GostraViewParam params;
     params.AddParam(VP_ERROR_CODE, 0);

@@ -10,6 +10,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/label.h"
+#include "shell/gostra_description_panel.h"
 #include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_util.h"
 
@@ -70,16 +71,18 @@ result GostraNotificationPopup::CreateDetail()
         return r;
     }
     const int areaHeight = measured <= 201 ? measured + 34 : 235;
-    auto label = std::make_unique<Kwd::Ui::Controls::Label>();
-    r = label->Construct(Rectangle(10, size_.height, size_.width - 10, areaHeight), body_);
+    auto panel = std::make_unique<GostraDescriptionPanel>();
+    r = panel->ConstructWithBackgroundTransparency(Rectangle(10, size_.height, size_.width - 10, areaHeight), String(),
+                                                   false);
     if (!IsFailed(r)) {
-        label->SetTextConfig(34, Kwd::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
-        r = BodyPanel()->AddControl(*label);
+        r = BodyPanel()->AddControl(*panel);
     }
     if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
         return r;
     }
-    label.release();
+    description_ = panel.release();
+    description_->SetText(body_);
     size_.height += areaHeight + 10;
     return E_SUCCESS;
 }

@@ -129,23 +129,34 @@ void GostraPopupBase::CleanControls()
     }
 }
 
-void GostraPopupBase::CloseWith(GostraReturnValueId value)
+void GostraPopupBase::CloseWith(GostraReturnValueId value, const char* failureLog)
 {
     SetReturnValue(value);
+    Close(failureLog);
+}
+
+void GostraPopupBase::Close(const char* failureLog)
+{
     GostraViewManager* manager = GostraViewManager::Existing();
     if (manager == nullptr) {
         return;
     }
     result r = manager->ClosePopup(popupId_);
     if (IsFailed(r)) {
-        GostraLog("[GOSTRAVIEW]func: %s, error message=%s", __func__, Kwd::GetErrorMessage(r));
+        GostraLog(failureLog, "HandleButtonAction", Kwd::GetErrorMessage(r));
     }
 }
 
 result GostraPopupBase::AddButton(const Rectangle& rect, const wchar_t* textId, int actionId)
 {
+    return AddButton(rect, GostraViewUtil::LocalizedString(textId), actionId, nullptr);
+}
+
+result GostraPopupBase::AddButton(const Rectangle& rect, const Kwd::Base::String& text, int actionId,
+                                  Kwd::Ui::Controls::Button** added)
+{
     auto button = std::make_unique<Kwd::Ui::Controls::Button>();
-    result r = button->Construct(rect, GostraViewUtil::LocalizedString(textId));
+    result r = button->Construct(rect, text);
     if (!IsFailed(r)) {
         button->SetActionId(actionId);
         button->AddActionEventListener(*this);
@@ -154,6 +165,9 @@ result GostraPopupBase::AddButton(const Rectangle& rect, const wchar_t* textId, 
     if (IsFailed(r)) {
         GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
         return r;
+    }
+    if (added != nullptr) {
+        *added = button.get();
     }
     button.release();
     return E_SUCCESS;

@@ -3,6 +3,10 @@
 #include "engine/gostra_log.h"
 #include "engine/gostra_net_http_param.h"
 #include "engine/gostra_util.h"
+#include "kwd/base/numbers.h"
+#include "kwd/system/info.h"
+#include "login_exchange.h"
+#include "protocol/gostra_req.h"
 #include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_manager.h"
 #include "shell/gostra_view_util.h"
@@ -21,6 +25,115 @@ GostraViewBase::~GostraViewBase()
     RemoveAllImageRequests();
     CancelAllExpectedTransactions();
     ResetExpectedTransactionId();
+    LeavePushManager();
+}
+
+void GostraViewBase::LeavePushManager()
+{
+    if (CGostraPushManager* push = CGostraPushManager::Existing()) {
+        push->RemovePushManagerObserver(*this);
+    }
+}
+
+namespace {
+
+String PushRegistrationId()
+{
+    CGostraPushManager* push = CGostraPushManager::Existing();
+    return push ? push->GetPushRegisterId() : String();
+}
+
+}  // namespace
+
+result GostraViewBase::SendRegisterWebOTAServiceRequest()
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    const String registrationId = PushRegistrationId();
+    if (registrationId.IsEmpty()) {
+        GostraLog("[GOSTRA][WEBOTA] No Push Register Id");
+        return E_FAILURE;
+    }
+    String osVersion;
+    Kwd::System::SystemInfo::GetValue(String(L"APIVersion"), osVersion);
+    CGostraReqSpecRegisterWebOTAService request;
+    request.SetRegId(registrationId);
+    request.SetDeviceOSType(0);
+    request.SetDeviceOSVersion(osVersion);
+    request.SetImei(config->GetImei());
+    request.SetEmailId(GostraLoginExchange::Identity(GostraLoginExchange::kLoginIdProperty));
+    const result r = SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+result GostraViewBase::SendDeregisterWebOTAServiceRequest()
+{
+    const String registrationId = PushRegistrationId();
+    if (registrationId.IsEmpty()) {
+        return E_FAILURE;
+    }
+    CGostraReqSpecDeRegisterWebOTAService request;
+    request.SetRegId(registrationId);
+    const result r = SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+void GostraViewBase::NoteWebDownloadRegistration(const CGostraRespSpecBase& response)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    const EGostraXmlFunctionId function = response.GetFunctionId();
+    if (config != nullptr &&
+        (function == EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE || function == EGOSTRA_FUNC_DEREGISTER_WEB_OTA_SERVICE)) {
+        config->SetWebOTADownloadEnabled(function == EGOSTRA_FUNC_REGISTER_WEB_OTA_SERVICE);
+    }
+}
+
+void GostraViewBase::FollowPushService(const CGostraRespSpecBase& response)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    const EGostraXmlFunctionId function = response.GetFunctionId();
+    int service = -1;
+    if (function == EGOSTRA_FUNC_LOGIN && (response.GetErrorCode() == 0 || response.GetErrorCode() == 3010)) {
+        // A value that is no number does nothing, as any other unknown value.
+        Kwd::Base::Integer::Parse(String(response.Value("pushSvcYn").c_str()), service);
+        GostraLog("[GOSTRA][WEBOTA] Push Svc Enabled value: %d", service);
+    } else if (function == EGOSTRA_FUNC_JOIN_REGISTER) {
+        service = 2;
+    } else {
+        return;
+    }
+    CGostraPushManager* push = CGostraPushManager::GetInstance();
+    if (config == nullptr || push == nullptr || service < 0 || service > 2) {
+        return;
+    }
+    config->SetWebOTADownloadEnabled(service == 1);
+    if (service == 0) {
+        push->DisablePush();
+        return;
+    }
+    push->AddPushManagerObserver(*this);
+    push->EnablePush();
+}
+
+void GostraViewBase::OnPushServiceRegistered(RequestId, const String&, result r, const String&, const String&)
+{
+    if (IsFailed(r)) {
+        if (CGostraConfiguration* config = CGostraUtil::ExistingConfig()) {
+            config->SetWebOTADownloadEnabled(false);
+        }
+    } else {
+        SendRegisterWebOTAServiceRequest();
+    }
+    LeavePushManager();
 }
 
 result GostraViewBase::SendRequest(EGostraInterfaceType type, CGostraReqBase& request)
@@ -63,8 +176,10 @@ void GostraViewBase::RequestComplete(EGostraInterfaceType type, CGostraRespBase*
             if (spec->GetResultCode() != 0 || spec->GetErrorCode() != 0) {
                 FillFormError(spec);
             } else {
+                NoteWebDownloadRegistration(*spec);
                 FillForm(spec);
             }
+            FollowPushService(*spec);
             break;
         }
         case EGOSTRA_INTERFACE_IMG: {

@@ -120,6 +120,7 @@ GostraViewManager::~GostraViewManager()
     upgradeResponse_.reset();
     notifications_.reset();
     replacement_.reset();
+    autoLogin_.reset();
     callbacks_.RemoveAll();
     if (popup_ != nullptr) {
         delete popup_;
@@ -495,6 +496,7 @@ result GostraViewManager::ClosePopup(GostraPopupId id)
     if (id != openId && id != GOSTRA_POPUP_ANY) {
         return Refused();
     }
+    GostraLog("[GostraView] Popup %d closed with %d", openId, value);
     GostraPopupBase* closing = popup_;
     popup_ = nullptr;
     closing->SetShowState(false);
@@ -666,6 +668,28 @@ void GostraViewManager::SetReadyToUse(bool ready)
     }
     SendCheckAppUpgradeRequest();
     checkUpgradeSent_ = true;
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config != nullptr && config->autoLogin) {
+        StartAutoLogin();
+    }
+}
+
+result GostraViewManager::StartAutoLogin()
+{
+    if (!autoLogin_) {
+        auto autoLogin = std::make_unique<GostraAutoLogin>();
+        result r = autoLogin->Construct(engine_.get());
+        if (IsFailed(r)) {
+            GostraLog("[GOSTRA] [%s] Auto login construct fail", __func__);
+            return r;
+        }
+        autoLogin_ = std::move(autoLogin);
+    }
+    result r = autoLogin_->SignIn();
+    if (IsFailed(r)) {
+        GostraLog("[GOSTRA] [%s] Auto login fail", __func__);
+    }
+    return r;
 }
 
 result GostraViewManager::SendCheckAppUpgradeRequest()
@@ -727,8 +751,8 @@ result GostraViewManager::FillCheckAppUpgradeForm(CGostraRespSpecBase* response)
     upgradeResponse_ = GostraAnswer::CopyOf(*response);
     const CGostraRespSpecBase& answer = *upgradeResponse_;
     // Numbers out of range (negative, not finite, not numbers) count as 0.
-    config->minPrice = AmountOf(answer, "minPrice");
-    config->addMobEnable = FlagOf(answer, "addMobClsf");
+    config->SetMinPrice(AmountOf(answer, "minPrice"));
+    config->SetAddMobEnable(FlagOf(answer, "addMobClsf"));
     config->SetSizeLimitation(CountOf(answer, "ContentSizeLimitation"), true);
     config->SetFreeTabPreceding(!FlagOf(answer, "freetabClsf"), true);
     const bool serverFree = !FlagOf(answer, "freeStoreClsf");
@@ -866,6 +890,16 @@ result GostraViewManager::CheckNextNotification()
     return notificationType_ != 0 ? SendGetNotificationRequest() : E_SUCCESS;
 }
 
+result GostraViewManager::SetPromotionBannerList(CGostraRespSpecBase* response)
+{
+    if (response == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    promotionBanners_ = GostraAnswer::CopyOf(*response);
+    return E_SUCCESS;
+}
+
 result GostraViewManager::GoPromotionPage() { return notifications_ ? notifications_->GoPromotionPage() : E_SUCCESS; }
 
 result GostraViewManager::StartKwdLoginControl(const String& operationId)
@@ -905,8 +939,7 @@ void GostraViewManager::OnAppControlCompleted(const String& appControlId, const 
         }
         return;
     }
-    if ((appControlId != String(L"kwd.appcontrol.SIGNIN") &&
-         appControlId != String(L"kwd.appcontrol.provider.signintemp")) ||
+    if ((appControlId != String(L"kwd.appcontrol.SIGNIN") && appControlId != String(APPCONTROL_SIGNIN_TEMP)) ||
         form == nullptr) {
         return;
     }
@@ -917,6 +950,13 @@ void GostraViewManager::OnAppControlCompleted(const String& appControlId, const 
             GostraLog("[GOSTRA] pResultList is NULL");
         }
         form->OnKwdLoginFailed();
+        return;
+    }
+    if (form->FormId() == GOSTRA_FORM_PRODUCT_DETAIL) {
+        GostraLog("[GostraView][%s] signInControl Succeeded", __func__);
+    }
+    // The new terms were accepted on a special model: the store signs in by itself first.
+    if (GostraIsSpecialModel() && form->FormId() == GOSTRA_FORM_DISCLAIMER && IsFailed(StartAutoLogin())) {
         return;
     }
     form->OnKwdLoginSucceeded();

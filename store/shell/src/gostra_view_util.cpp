@@ -1,5 +1,6 @@
 #include "shell/gostra_view_util.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,9 +17,14 @@
 #include "kwd/graphics/enriched_text.h"
 #include "kwd/graphics/font.h"
 #include "kwd/security/identity_info.h"
+#include "kwd/social/lifelogger.h"
 #include "kwd/system/info.h"
 #include "kwd/system/system_time.h"
+#include "kwd/graphics/bitmap.h"
+#include "kwd/graphics/canvas.h"
+#include "kwd/locales/number_formatter.h"
 #include "shell/gostra_owned_animation.h"
+#include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_ids.h"
 
 using Kwd::Base::String;
@@ -198,6 +204,28 @@ bool GostraViewUtil::CheckShowNotiPopup(int type, const String& notificationId)
     int flag = 0;
     bool off = !IsFailed(Kwd::Base::Integer::Parse(tokens[flagAt], flag)) && flag != 0;
     return !(off && tokens[flagAt + 1] == notificationId);
+}
+
+bool GostraViewUtil::GetLastPromotionBannerInfo(EPromotionBannerElement element, String& first, String& second)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        return false;
+    }
+    String value;
+    switch (element) {
+        case BANNER_PRODUCT_ID: value = config->GetLastBannerProductId(); break;
+        case BANNER_IMAGE_URL: value = config->GetLastBannerImgUrl(); break;
+        case BANNER_TYPE: value = config->GetLastBannerType(); break;
+        default: value = config->GetLastBannerTitle(); break;
+    }
+    if (value.IsEmpty()) {
+        return false;
+    }
+    std::vector<String> tokens = Tokens(value, [](char16_t c) { return c == u';'; });
+    first = tokens.empty() ? String() : tokens[0];
+    second = tokens.size() < 2 ? String() : tokens[1];
+    return true;
 }
 
 void GostraViewUtil::EscapeForXmlNode(String& text)
@@ -390,13 +418,6 @@ result GostraViewUtil::GetAvailableExternalStorage(long long& bytes)
 
 namespace {
 
-class NoPackageEvents : public Kwd::App::IPackageEventListener {
-public:
-    void OnPackageInstallCompleted(const Kwd::App::AppId&, Kwd::App::PackageType, Kwd::App::PackageErrorType) override
-    {}
-    void OnPackageInstalling(const Kwd::App::AppId&, Kwd::App::PackageType, int) override {}
-};
-
 Kwd::App::PackageType PackageTypeOf(EGostraXmlContentTypeAttr type)
 {
     switch (type) {
@@ -418,7 +439,7 @@ result GostraViewUtil::CheckAppInstalled(EGostraXmlContentTypeAttr contentType, 
 {
     version.Clear();
     installed = false;
-    NoPackageEvents listener;
+    GostraPackageEventListenerDummy listener;
     Kwd::App::PackageManager packages;
     result r = packages.Construct(listener);
     if (IsFailed(r)) {
@@ -509,4 +530,320 @@ result GostraViewUtil::MakeAnimationN(const Kwd::Graphics::Rectangle& rect, int 
     animation->SetRepeatCount(0);
     *out = animation.release();
     return E_SUCCESS;
+}
+
+namespace {
+
+// Package types of the device's own numbering that hold installed apps and contents.
+constexpr Kwd::App::PackageType kPreloadedAppType = 0x10010000;
+constexpr Kwd::App::PackageType kPreloadedContentType = 0x10020000;
+
+// Two package lists' "id@version||" texts joined, and their sizes summed.
+result JoinPackageLists(Kwd::App::PackageManager& packages, Kwd::App::PackageType first, Kwd::App::PackageType second,
+                        String& text, int& count)
+{
+    text.Clear();
+    count = 0;
+    for (Kwd::App::PackageType type : {first, second}) {
+        std::unique_ptr<Kwd::Base::Collection::IList> list(packages.GetPackageListN(type));
+        if (!list) {
+            GostraLog("[GostraView] Failed: null");
+            return E_FAILURE;
+        }
+        String part;
+        GostraViewUtil::GetAppString(*list, part);
+        text += part;
+        count += list->GetCount();
+        list->RemoveAll(true);
+    }
+    return E_SUCCESS;
+}
+
+}  // namespace
+
+result GostraViewUtil::GetAppString(const Kwd::Base::Collection::IList& packages, String& out)
+{
+    out.Clear();
+    for (int i = 0; i < packages.GetCount(); ++i) {
+        const auto* info = dynamic_cast<const Kwd::App::PackageInfo*>(packages.GetAt(i));
+        if (info == nullptr) {
+            continue;
+        }
+        out += info->GetAppId() + String(L"@") + info->GetVersion() + String(L"||");
+    }
+    return E_SUCCESS;
+}
+
+result GostraViewUtil::GetPackageStringsAndCounts(String& appText, int& appCount, String& contentText,
+                                                  int& contentCount)
+{
+    GostraPackageEventListenerDummy listener;
+    Kwd::App::PackageManager packages;
+    result r = packages.Construct(listener);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    r = JoinPackageLists(packages, Kwd::App::PACKAGE_TYPE_WIDGET, kPreloadedAppType, appText, appCount);
+    if (IsFailed(r)) {
+        return r;
+    }
+    return JoinPackageLists(packages, Kwd::App::PACKAGE_TYPE_CONTENT, kPreloadedContentType, contentText, contentCount);
+}
+
+bool GostraViewUtil::IsPreloadPostloadedApp(const String& appId)
+{
+    if (appId.EndsWith(String(L"+"))) {
+        return true;
+    }
+    String apps, contents;
+    int appCount = 0, contentCount = 0;
+    if (appId.IsEmpty() || IsFailed(GetPackageStringsAndCounts(apps, appCount, contents, contentCount))) {
+        return false;
+    }
+    int at = -1;
+    return !IsFailed(apps.IndexOf(appId, 0, at)) || !IsFailed(contents.IndexOf(appId, 0, at));
+}
+
+namespace {
+
+// Reads (mode 0) or writes (mode 1) the package manager's update-notification value.
+result UpdateNotification(int mode, int& value)
+{
+    GostraPackageEventListenerDummy listener;
+    Kwd::App::PackageManager packages;
+    result r = packages.Construct(listener);
+    if (!IsFailed(r)) {
+        r = packages.UpdateNotificationValue(mode, value);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+}  // namespace
+
+result GostraViewUtil::GetUpdateNotificationValue(int& value) { return UpdateNotification(0, value); }
+
+result GostraViewUtil::SetUpdateNotificationValue(int value) { return UpdateNotification(1, value); }
+
+result GostraViewUtil::SetLoggingPermission()
+{
+    Kwd::Social::Lifelogger lifelog;
+    result r = lifelog.Construct();
+    for (auto type : {Kwd::Social::LIFELOG_TYPE_APP_INSTALLATION, Kwd::Social::LIFELOG_TYPE_APP_USAGE}) {
+        if (!IsFailed(r) && !lifelog.IsLoggingEnabled(type)) {
+            r = lifelog.SetLoggingEnabled(type, true);
+        }
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+bool GostraViewUtil::GetLoggingPermission()
+{
+    Kwd::Social::Lifelogger lifelog;
+    return !IsFailed(lifelog.Construct()) && lifelog.IsLoggingEnabled(Kwd::Social::LIFELOG_TYPE_APP_INSTALLATION);
+}
+
+bool GostraViewUtil::IsUsingExternalMemory()
+{
+    String location;
+    return !IsFailed(Kwd::System::SettingInfo::GetValue(String(L"AppInstallLocation"), location)) &&
+           location == String(L"External");
+}
+
+result GostraViewUtil::GetStringSize(const String& text, int fontSize, Kwd::Graphics::Dimension& size)
+{
+    Kwd::Graphics::Font font;
+    result r = font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, fontSize);
+    if (!IsFailed(r)) {
+        r = font.GetTextExtent(text, text.GetLength(), size);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+void GostraViewUtil::PrintAllocatedMemory()
+{
+    long long bytes = 0;
+    Kwd::System::RuntimeInfo::GetValue(String(L"AllocatedMemory"), bytes);
+    GostraLog("[GostraView] Allocated memory: %lld bytes", bytes);
+}
+
+namespace {
+
+constexpr GostraBitmapId kSmallFullStar = 13010;
+constexpr GostraBitmapId kSmallEmptyStar = 13011;
+constexpr GostraBitmapId kSmallHalfStar = 13012;
+constexpr GostraBitmapId kLargeFullStar = 13013;
+constexpr GostraBitmapId kLargeEmptyStar = 13014;
+// The large stars stand apart by this much.
+constexpr int kLargeStarGap = 12;
+
+}  // namespace
+
+Kwd::Graphics::Bitmap* GostraViewUtil::CreateRatingBitmapN(int rating, bool large)
+{
+    using Kwd::Graphics::Bitmap;
+    GostraResourceRepository* repository = GostraResourceRepository::Instance();
+    if (repository == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return nullptr;
+    }
+    Bitmap* full = repository->BitmapById(large ? kLargeFullStar : kSmallFullStar);
+    Bitmap* empty = repository->BitmapById(large ? kLargeEmptyStar : kSmallEmptyStar);
+    Bitmap* half = large ? nullptr : repository->BitmapById(kSmallHalfStar);
+    if (full == nullptr || empty == nullptr || (!large && half == nullptr)) {
+        GostraLog("[GostraView] Failed: null");
+        return nullptr;
+    }
+    const int gap = large ? kLargeStarGap : 0;
+    auto stars = std::make_unique<Bitmap>();
+    result r = stars->Construct(Kwd::Graphics::Dimension(5 * empty->GetWidth() + 4 * gap, empty->GetHeight()),
+                                Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+    for (int position = 0; position < 5 && !IsFailed(r); ++position) {
+        const bool whole = position < rating / 2;
+        const bool halfHere = position == rating / 2 && rating % 2 == 1;
+        const Bitmap& star = whole ? *full : (halfHere && half != nullptr ? *half : *empty);
+        const Kwd::Graphics::Point at(position * (star.GetWidth() + gap), 0);
+        r = stars->Merge(at, star, Kwd::Graphics::Rectangle(0, 0, star.GetWidth(), star.GetHeight()));
+        // The large set has no half star: the full one's left half over the empty one.
+        if (!IsFailed(r) && halfHere && half == nullptr) {
+            r = stars->Merge(at, *full, Kwd::Graphics::Rectangle(0, 0, full->GetWidth() / 2, full->GetHeight()));
+        }
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return nullptr;
+    }
+    return stars.release();
+}
+
+result GostraViewUtil::GetButtonBitmapFromTemplateN(int width, int height, const Kwd::Graphics::Bitmap& pattern,
+                                                    Kwd::Graphics::Bitmap** out)
+{
+    using Kwd::Graphics::Rectangle;
+    if (out == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    *out = nullptr;
+    const int w = pattern.GetWidth();
+    const int h = pattern.GetHeight();
+    if (width < 18 || height < 18 || w < 21 || h < 21) {
+        GostraLog("[GostraView] Failed: %s", "a button smaller than its corners");
+        return Kwd::E_INVALID_ARG;
+    }
+    Kwd::Graphics::Canvas canvas;
+    result r = canvas.Construct(Rectangle(0, 0, width, height));
+    if (!IsFailed(r)) {
+        canvas.SetBackgroundColor(Kwd::Graphics::Color(0, 0, 0, 0));
+        canvas.Clear();
+    }
+    // Target and source rectangles of the nine pieces: corners kept, edges and middle stretched.
+    const int columns[3][4] = {{0, 9, 1, 9}, {9, width - 18, 10, w - 20}, {width - 9, 9, w - 10, 9}};
+    const int rows[3][4] = {{0, 9, 1, 9}, {9, height - 18, 10, h - 20}, {height - 9, 9, h - 10, 9}};
+    for (const auto& row : rows) {
+        for (const auto& column : columns) {
+            if (IsFailed(r)) {
+                break;
+            }
+            r = canvas.DrawBitmap(Rectangle(column[0], row[0], column[1], row[1]), pattern,
+                                  Rectangle(column[2], row[2], column[3], row[3]));
+        }
+    }
+    auto bitmap = std::make_unique<Kwd::Graphics::Bitmap>();
+    if (!IsFailed(r)) {
+        r = bitmap->Construct(canvas, Rectangle(0, 0, width, height));
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    *out = bitmap.release();
+    return E_SUCCESS;
+}
+
+String GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(const String& currency, const String& price)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        return String();
+    }
+    double amount = 0;
+    // A price that is not a number, or not a finite one within reach, counts as not parsed.
+    if (IsFailed(Kwd::Base::Double::Parse(price, amount)) || !std::isfinite(amount) || std::fabs(amount) >= 9e18) {
+        amount = 0;
+    }
+    if (amount == 0) {
+        return LocalizedString(L"IDS_VENDRA_BUTTON_FREE_M_NO_PAY");
+    }
+    const long long whole = static_cast<long long>(amount);
+    String written;
+    if (config->currencyUnitDivision) {
+        String language, country;
+        Kwd::System::SettingInfo::GetValue(String(L"Language"), language);
+        Kwd::System::SettingInfo::GetValue(String(L"Country"), country);
+        Kwd::Locales::NumberFormatter formatter;
+        if (IsFailed(formatter.Construct(Kwd::Locales::Locale(language, country))) ||
+            IsFailed(formatter.Format(whole, written))) {
+            written = Kwd::Base::LongLong::ToString(whole);
+        }
+        int point = -1;
+        if (config->currencyUnitHasPenny && !IsFailed(price.LastIndexOf(L'.', price.GetLength() - 1, point))) {
+            String fraction;
+            price.SubString(point + 1, fraction);
+            written += String(L".") + fraction;
+        }
+    } else {
+        written = config->currencyUnitHasPenny ? price : Kwd::Base::LongLong::ToString(whole);
+    }
+    return config->currencyUnitPreceding ? currency + written : written + currency;
+}
+
+Kwd::Graphics::Bitmap* GostraViewUtil::GetStrikeFontBitmapN(const String& text, int fontSize,
+                                                            const Kwd::Graphics::Color& colour)
+{
+    Kwd::Graphics::Dimension extent;
+    if (text.IsEmpty() || IsFailed(GetStringSize(text, fontSize, extent)) || extent.width <= 0) {
+        GostraLog("[GostraView] Failed: null");
+        return nullptr;
+    }
+    const Kwd::Graphics::Rectangle box(0, 0, extent.width, fontSize);
+    Kwd::Graphics::Canvas canvas;
+    Kwd::Graphics::Font font;
+    result r = canvas.Construct(box);
+    if (!IsFailed(r)) {
+        canvas.SetBackgroundColor(Kwd::Graphics::Color(0, 0, 0, 0));
+        r = canvas.Clear();
+    }
+    if (!IsFailed(r)) {
+        r = font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, fontSize);
+    }
+    if (!IsFailed(r)) {
+        r = canvas.SetFont(font);
+    }
+    if (!IsFailed(r)) {
+        canvas.SetForegroundColor(colour);
+        r = canvas.DrawText(Kwd::Graphics::Point(0, 0), text);
+    }
+    // The platform's fonts have no struck-out style: the stroke is drawn over the text.
+    if (!IsFailed(r)) {
+        r = canvas.FillRectangle(colour, Kwd::Graphics::Rectangle(0, fontSize / 2, extent.width, 2));
+    }
+    auto bitmap = std::make_unique<Kwd::Graphics::Bitmap>();
+    if (!IsFailed(r)) {
+        r = bitmap->Construct(canvas, box);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return nullptr;
+    }
+    return bitmap.release();
 }

@@ -10,6 +10,7 @@
 #include "kwd/app/application.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
+#include "kwd/host/push.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_popup_base.h"
 #include "shell/gostra_resource_repository.h"
@@ -20,20 +21,9 @@ using Kwd::Base::String;
 
 namespace {
 
-// A phone on the same SIM as last time, its store cached, whose upgrade check asks nothing.
-ShellSetup ReadyStore()
-{
-    ShellSetup setup;
-    setup.settings =
-        "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
-        "PrevCsc=EUR\nLastCountryCode=GBR\n";
-    setup.answers = {{"checkAppUpgrade", OneAnswer({{"freeStoreClsf", "1"}, {"ClientType", "qdv"}})}};
-    return setup;
-}
-
 class StoreNavigation : public testing::Test {
 protected:
-    StoreNavigation() : shell(ReadyStore())
+    StoreNavigation() : shell(ReadyStoreSetup())
     {
         shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
         shell.Settle();
@@ -263,4 +253,163 @@ TEST_F(StoreNavigation, AnImageIsLoadedFromTheEnginesDigestNameOnly)
         EXPECT_EQ(form->FindImageUrlIndex(String((folder + "pic.png").c_str())), 0);
         EXPECT_EQ(form->FindImageUrlIndex(String((folder + "other.png").c_str())), -1);
     });
+}
+
+namespace {
+
+ShellSetup WebDownloadSetup()
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.system = "APIVersion=2.1\n";
+    setup.profile = "[identity]\nlogin_id=me@example.com\npassword=pw\n";
+    return setup;
+}
+
+// The current form asks for a push registration and hears its outcome.
+void RegisterForPush(ShellHarness& shell)
+{
+    shell.OnApp([] {
+        CGostraPushManager* push = CGostraPushManager::GetInstance();
+        ASSERT_NE(push, nullptr);
+        push->AddPushManagerObserver(*GostraViewManager::Existing()->CurrentForm());
+        push->EnablePush();
+    });
+}
+
+}  // namespace
+
+// A push registration tells the store server the id, the platform's version, the IMEI and the
+// account, once: the view leaves the push manager in that call.
+TEST(StoreWebDownloadRegistration, ARegisteredPushIdReachesTheStoreServerOnce)
+{
+    ShellHarness shell(WebDownloadSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.OnApp([] { CGostraUtil::ExistingConfig()->SetWebOTADownloadEnabled(false); });
+    RegisterForPush(shell);
+    shell.WaitFor([&] { return shell.RequestsNamed("registerWebOTAService").size() == 1; });
+    // The server's acceptance switches web downloads on, its acceptance of leaving off.
+    const auto webDownloadsAre = [&](bool wanted) {
+        bool enabled = !wanted;
+        shell.WaitFor([&] {
+            shell.OnApp([&] { enabled = CGostraUtil::ExistingConfig()->webOtaDownloadEnabled; });
+            return enabled == wanted;
+        });
+        return enabled == wanted;
+    };
+    EXPECT_TRUE(webDownloadsAre(true));
+    std::string id;
+    shell.OnApp([&] { id = CGostraPushManager::GetInstance()->GetPushRegisterId().ToUtf8(); });
+    const auto sent = shell.RequestsNamed("registerWebOTAService");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(sent[0], "regID"), id);
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(ShellHarness::Param(sent[0], "deviceOSType"), "0");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "deviceOSVersion"), "2.1");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "imei"), "356938035643809");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "emailID"), "me@example.com");
+    // Registered again, with nobody listening: nothing more is sent.
+    shell.OnApp([] { CGostraPushManager::GetInstance()->EnablePush(); });
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("registerWebOTAService").size(), 1u);
+    result r = E_FAILURE;
+    shell.OnApp([&] { r = GostraViewManager::Existing()->CurrentForm()->SendDeregisterWebOTAServiceRequest(); });
+    EXPECT_EQ(r, E_SUCCESS);
+    shell.WaitFor([&] { return shell.RequestsNamed("deregisterWebOTAService").size() == 1; });
+    const auto left = shell.RequestsNamed("deregisterWebOTAService");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(left[0], "regID"), id);
+    EXPECT_TRUE(webDownloadsAre(false));
+}
+
+// A refused registration turns web downloads off and sends nothing; without a registration
+// id neither request goes.
+TEST(StoreWebDownloadRegistration, ARefusedOrMissingRegistrationSendsNothing)
+{
+    ShellHarness shell(WebDownloadSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    // A store started after another (the test before, in this process) has no registration
+    // of the one before: that store's push link ended with it.
+    shell.OnApp([] {
+        CGostraUtil::ExistingConfig()->SetWebOTADownloadEnabled(true);
+        GostraViewBase* form = GostraViewManager::Existing()->CurrentForm();
+        EXPECT_EQ(form->SendRegisterWebOTAServiceRequest(), E_FAILURE);
+        EXPECT_EQ(form->SendDeregisterWebOTAServiceRequest(), E_FAILURE);
+    });
+    EXPECT_TRUE(shell.LogHas("[GOSTRA][WEBOTA] No Push Register Id"));
+    Kwd::Host::FailPushRegistrations(Kwd::E_SYSTEM);
+    RegisterForPush(shell);
+    bool enabled = true;
+    shell.WaitFor([&] {
+        shell.OnApp([&] { enabled = CGostraUtil::ExistingConfig()->webOtaDownloadEnabled; });
+        return !enabled;
+    });
+    Kwd::Host::FailPushRegistrations(E_SUCCESS);
+    EXPECT_FALSE(enabled);
+    shell.Settle();
+    EXPECT_TRUE(shell.RequestsNamed("registerWebOTAService").empty());
+    EXPECT_TRUE(shell.RequestsNamed("deregisterWebOTAService").empty());
+}
+
+struct PushServiceRow {
+    const char* name;
+    const char* pushSvcYn;
+    bool enabledAfter;  // the web-download setting once the login is answered
+    bool registers;     // whether push registration, and so the store server's, follows
+};
+
+class StorePushService : public testing::TestWithParam<PushServiceRow> {};
+
+// The login answer decides whether this device takes web downloads by push. The store
+// server refuses the registration here, so that the login's own choice stays visible.
+TEST_P(StorePushService, TheLoginAnswerSwitchesWebDownloadsAndPush)
+{
+    const PushServiceRow& row = GetParam();
+    ShellSetup setup = WebDownloadSetup();
+    setup.answers.emplace_back("login",
+                               OneAnswer({{"userID", "u-1"}, {"realAge", "30"}, {"pushSvcYn", row.pushSvcYn}}));
+    setup.answers.emplace_back("registerWebOTAService", nlohmann::json::array({{{"returnCode", 9999}}}));
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    // Web downloads start on, but off where the answer is to turn them on.
+    const bool before = std::string(row.pushSvcYn) != "1";
+    shell.OnApp([&] {
+        CGostraUtil::ExistingConfig()->SetWebOTADownloadEnabled(before);
+        GostraViewManager::Existing()->CurrentForm()->SendLoginRequest();
+    });
+    shell.WaitFor([&] { return shell.LogHas("Push Svc Enabled value"); });
+    if (row.registers) {
+        shell.WaitFor([&] { return shell.RequestsNamed("registerWebOTAService").size() == 1; });
+    }
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("registerWebOTAService").size(), row.registers ? 1u : 0u);
+    bool enabled = !row.enabledAfter;
+    shell.OnApp([&] { enabled = CGostraUtil::ExistingConfig()->webOtaDownloadEnabled; });
+    EXPECT_EQ(enabled, row.enabledAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StorePushService,
+    testing::Values(PushServiceRow{"Off", "0", false, false}, PushServiceRow{"On", "1", true, true},
+                    PushServiceRow{"PushWithoutWebDownloads", "2", false, true},
+                    PushServiceRow{"Unknown", "7", true, false}, PushServiceRow{"NotANumber", "x", true, false}),
+    [](const testing::TestParamInfo<PushServiceRow>& info) { return std::string(info.param.name); });
+
+// A form that asked for a push registration and went before its outcome is not called.
+TEST(StoreWebDownloadRegistration, AFormGoneBeforeTheOutcomeIsNotCalled)
+{
+    ShellHarness shell(WebDownloadSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.OnApp([] {
+        GostraViewManager& manager = *GostraViewManager::Existing();
+        ASSERT_EQ(manager.StackForm(GOSTRA_FORM_ABOUT, nullptr), E_SUCCESS);
+        CGostraPushManager::GetInstance()->AddPushManagerObserver(*manager.CurrentForm());
+        ASSERT_EQ(manager.RemoveForm(true), E_SUCCESS);
+    });
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.Settle();
+    shell.OnApp([] { CGostraPushManager::GetInstance()->EnablePush(); });
+    shell.WaitFor([&] { return shell.LogHas("Push registration is successful"); });
+    shell.Settle();
+    EXPECT_TRUE(shell.LogHas("Push registration is successful"));
+    EXPECT_TRUE(shell.RequestsNamed("registerWebOTAService").empty());
 }

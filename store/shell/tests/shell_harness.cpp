@@ -75,10 +75,22 @@ nlohmann::json OneAnswer(const std::vector<std::pair<std::string, std::string>>&
     return nlohmann::json::array({answer});
 }
 
+ShellSetup ReadyStoreSetup()
+{
+    ShellSetup setup;
+    setup.settings =
+        "CachedHostAddr=@STORE@\nLastMcc=450\nLastMnc=5\nLastCsc=EUR\nPrevMcc=450\nPrevMnc=5\n"
+        "PrevCsc=EUR\nLastCountryCode=GBR\n";
+    setup.answers = {{"checkAppUpgrade", OneAnswer({{"freeStoreClsf", "1"}, {"ClientType", "qdv"}})}};
+    return setup;
+}
+
 std::string ShellProfile(const ShellSetup& setup)
 {
     std::ostringstream profile;
-    profile << "[system]\nModelName=QR-M2300\nCSC=EUR\n[packages]\ngostra=1:2.0.1\n";
+    profile << "[system]\nModelName=" << setup.model << "\nCSC=EUR\n"
+            << setup.system << "[packages]\ngostra=1:2.0.1\n"
+            << setup.packages;
     if (setup.imei) {
         profile << "[telephony]\nimei=356938035643809\n";
     }

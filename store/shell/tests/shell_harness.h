@@ -16,9 +16,13 @@
 struct ShellSetup {
     // Lines of the device profile besides the SIM, IMEI, model and packages.
     std::string profile;
+    // More lines of the profile's [packages] section ("app id=TYPE:VERSION") and [system].
+    std::string packages;
+    std::string system;
     // More lines of the store's configuration section; "@STORE@" stands for the stand-in's
     // URL, here and in the answers.
     std::string settings;
+    std::string model = "QR-M2300";
     bool sim = true;
     bool imei = true;
     // Free bytes of the home folder when the store starts (-1: the host disk's room).
@@ -67,3 +71,6 @@ nlohmann::json OneAnswer(const std::vector<std::pair<std::string, std::string>>&
 
 // The profile of a plain phone: SIM 450/5, an IMEI, a model and the store's package.
 std::string ShellProfile(const ShellSetup& setup);
+
+// A phone on the same SIM as last time, its store cached, whose upgrade check asks nothing.
+ShellSetup ReadyStoreSetup();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/gostra_util.h"
 #include "shell/gostra_error_popup.h"
@@ -216,6 +217,83 @@ TEST(StoreSignIn, ASucceededSignInLogsInOverHttpsWithThePasswordEscapedOnce)
     }
 }
 
+struct LoginAnswerRow {
+    const char* name;
+    const char* realAge;
+    const char* flags;  // nameAuth and smartEnable, "1" or "0"
+    const char* gender;
+    int storedAge, storedGender;
+    const char* lastLoginId;  // the account's login id is kept only for a known age
+};
+
+class StoreLoginAnswer : public testing::TestWithParam<LoginAnswerRow> {};
+
+// Every value of an accepted login reaches the configuration; an unknown age stops before
+// the account's login id is kept.
+TEST_P(StoreLoginAnswer, KeepsEveryValueOfTheAnswer)
+{
+    const LoginAnswerRow& row = GetParam();
+    ShellSetup setup = StoreAnswering({}, "", kSignedIn);
+    const std::string flag(row.flags);
+    setup.answers.emplace_back("login", OneAnswer({{"userID", "u-9"},
+                                                   {"realAge", row.realAge},
+                                                   {"nameAuth", flag.substr(0, 1)},
+                                                   {"smartEnable", flag.substr(1, 1)},
+                                                   {"gender", row.gender},
+                                                   {"iranDebitUrl", "https://debit.example/p"}}));
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->SendLoginRequest(); });
+    bool loggedIn = false;
+    shell.WaitFor([&] {
+        shell.OnApp([&] { loggedIn = CGostraUtil::ExistingConfig()->loggedIn; });
+        return loggedIn;
+    });
+    shell.Settle();
+    shell.OnApp([&] {
+        const CGostraConfiguration& config = *CGostraUtil::ExistingConfig();
+        EXPECT_EQ(config.GetUserId().ToUtf8(), "u-9");
+        EXPECT_EQ(config.realAge, row.storedAge);
+        EXPECT_EQ(config.nameAuth, flag[0] == '1');
+        EXPECT_EQ(config.smartEnable, flag[1] == '1');
+        EXPECT_EQ(config.gender, row.storedGender);
+        EXPECT_EQ(config.GetIranDebitUrl().ToUtf8(), "https://debit.example/p");
+        EXPECT_EQ(config.GetLastLoginId().ToUtf8(), row.lastLoginId);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginAnswer,
+                         testing::Values(LoginAnswerRow{"AdultWoman", "31", "11", "1", 31, 1, "me@example.com"},
+                                         LoginAnswerRow{"ChildMan", "9", "00", "0", 9, 0, "me@example.com"},
+                                         LoginAnswerRow{"AgeUnknown", "-1", "10", "1", -1, 1, ""},
+                                         LoginAnswerRow{"GenderNotANumber", "20", "01", "x", 20, 2, "me@example.com"}),
+                         [](const testing::TestParamInfo<LoginAnswerRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The smart-recommendation switch goes to the server with the configured gender.
+TEST(StoreSignIn, TheSmartSwitchIsSentWithTheGender)
+{
+    ShellHarness shell(StoreAnswering({}, "", kSignedIn));
+    WaitForFeaturedList(shell);
+    for (const int gender : {1, 0}) {
+        result r = E_FAILURE;
+        shell.OnApp([&] {
+            CGostraUtil::ExistingConfig()->SetGender(gender);
+            r = GostraViewManager::Existing()->CurrentForm()->SendSmartEnableReqeust(gender == 1);
+        });
+        EXPECT_EQ(r, E_SUCCESS);
+    }
+    shell.WaitFor([&] { return shell.RequestsNamed("enableSmart").size() == 2; });
+    const auto requests = shell.RequestsNamed("enableSmart");
+    // The two requests travel side by side: they may arrive in either order.
+    std::multiset<std::string> sent;
+    for (const auto& request : requests) {
+        sent.insert(ShellHarness::Param(request, "enable") + ShellHarness::Param(request, "gender"));
+    }
+    EXPECT_EQ(sent, (std::multiset<std::string>{"NN", "YY"}));
+}
+
 struct LoginRow {
     const char* name;
     const char* function;
@@ -287,6 +365,111 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginCodes,
                                          LoginRow{"NoAccountYet", "login", 3002},
                                          LoginRow{"SignInTimedOut", "logOut", 5000}),
                          [](const testing::TestParamInfo<LoginRow>& info) { return std::string(info.param.name); });
+
+struct AutoSignInRow {
+    const char* name;
+    const char* autoLogin;  // the saved setting
+    bool accountSignedIn;
+    int answerCode;  // 0: the login is accepted
+    bool loginSent;
+    bool signedIn;
+};
+
+class StoreAutoSignIn : public testing::TestWithParam<AutoSignInRow> {};
+
+// When the store becomes ready it signs in by itself, once, if it did before; the answer
+// is its own: a refusal opens no form and no popup.
+TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
+{
+    const AutoSignInRow& row = GetParam();
+    ShellSetup setup =
+        StoreAnswering({}, std::string("AutoLogin=") + row.autoLogin + "\n", row.accountSignedIn ? kSignedIn : "");
+    if (row.answerCode == 0) {
+        setup.answers.emplace_back("login", OneAnswer({{"userID", "u-77"}, {"realAge", "31"}}));
+    } else {
+        setup.answers.emplace_back("login", nlohmann::json::array({{{"returnCode", row.answerCode}}}));
+    }
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    shell.WaitFor([&] { return !shell.RequestsNamed("checkAppUpgrade").empty(); });
+    if (row.loginSent) {
+        shell.WaitFor([&] { return !shell.RequestsNamed("login").empty(); });
+    }
+    shell.Settle();
+    auto login = shell.RequestsNamed("login");
+    ASSERT_EQ(login.size(), row.loginSent ? 1u : 0u);
+    if (row.loginSent) {
+        EXPECT_EQ(login[0]["scheme"], "https");
+        EXPECT_EQ(ShellHarness::Param(login[0], "password"), "p&amp;w&lt;rd");
+        EXPECT_EQ(ShellHarness::Param(login[0], "reqCardInfoYn"), "N");
+    }
+    if (row.autoLogin == std::string("1") && !row.accountSignedIn) {
+        EXPECT_TRUE(shell.LogHas("Auto login fail"));
+    }
+    bool signedIn = !row.signedIn;
+    std::string userId;
+    shell.WaitFor([&] {
+        shell.OnApp([&] {
+            signedIn = CGostraUtil::ExistingConfig()->loggedIn;
+            userId = CGostraUtil::ExistingConfig()->GetUserId().ToUtf8();
+        });
+        return signedIn == row.signedIn;
+    });
+    EXPECT_EQ(signedIn, row.signedIn);
+    EXPECT_EQ(userId, row.signedIn ? "u-77" : "");
+    EXPECT_EQ(shell.TopFormId(), GOSTRA_FORM_FEATURED_LIST);
+    EXPECT_EQ(shell.PopupId(), -1);
+    // The upgrade check and the sign-in run once a run, whatever readiness says again.
+    shell.OnApp([] { GostraViewManager::Existing()->SetReadyToUse(true); });
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginSent ? 1u : 0u);
+    EXPECT_EQ(shell.RequestsNamed("checkAppUpgrade").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreAutoSignIn,
+                         testing::Values(AutoSignInRow{"SignedInBefore", "1", true, 0, true, true},
+                                         AutoSignInRow{"RefusedAnswer", "1", true, 3002, true, false},
+                                         AutoSignInRow{"PlatformAccountSignedOut", "1", false, 0, false, false},
+                                         AutoSignInRow{"NeverSignedIn", "0", true, 0, false, false}),
+                         [](const testing::TestParamInfo<AutoSignInRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct DisclaimerSignInRow {
+    const char* name;
+    const char* model;
+    std::size_t loginsWhenReady;  // the special models sign in by themselves at readiness
+    std::size_t loginsAfterSignIn;
+};
+
+class StoreDisclaimerSignIn : public testing::TestWithParam<DisclaimerSignInRow> {};
+
+// On a special model, a platform sign-in finished over the new terms first signs the store in
+// by itself, then lets the form log in as any form does.
+TEST_P(StoreDisclaimerSignIn, ASpecialModelSignsInByItselfOverTheNewTerms)
+{
+    const DisclaimerSignInRow& row = GetParam();
+    ShellSetup setup = StoreAnswering({}, "", kSignedIn + SignInAnswers("Succeeded"));
+    setup.model = row.model;
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    shell.WaitFor([&] { return shell.RequestsNamed("login").size() == row.loginsWhenReady; });
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginsWhenReady);
+    shell.OnApp([] { GostraViewManager::Existing()->StackForm(GOSTRA_FORM_DISCLAIMER, nullptr); });
+    shell.Settle();
+    shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->KwdLogin(); });
+    shell.WaitFor([&] { return shell.RequestsNamed("login").size() == row.loginsAfterSignIn; });
+    shell.Settle();
+    EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginsAfterSignIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreDisclaimerSignIn,
+                         testing::Values(DisclaimerSignInRow{"SpecialModel", "QR-M2470", 1, 3},
+                                         DisclaimerSignInRow{"OtherModel", "QR-M2300", 0, 1}),
+                         [](const testing::TestParamInfo<DisclaimerSignInRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 namespace {
 

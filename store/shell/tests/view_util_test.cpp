@@ -2,7 +2,10 @@
 // own base64 module.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <tuple>
+#include <vector>
 #include <string>
 
 #include "shell/gostra_error_popup.h"
@@ -11,6 +14,12 @@
 #include "shell/gostra_view_util.h"
 #include "shell/gostra_popup_base.h"
 #include "shell/gostra_form_base.h"
+#include "engine/gostra_util.h"
+#include "kwd/base/collection/array_list.h"
+#include "kwd/graphics/bitmap.h"
+#include "kwd/host/device_events.h"
+#include "kwd/social/lifelogger.h"
+#include "shell_harness.h"
 #include "tools_common/run_command.h"
 
 using Kwd::Base::String;
@@ -252,4 +261,231 @@ TEST(GostraViewFactory, MakesEveryNumberedScreenAndNothingElse)
         }
     }
     EXPECT_EQ(popups, 22);
+}
+
+// What the utilities read of the running phone: its packages, its life log switches, its
+// settings and the update-notification value.
+TEST(GostraViewUtilOnThePhone, ReadsPackagesLogSwitchesAndSettings)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.packages = "w1=2:1.0\np1=268500992:2.0\nf1=256:3\nc2=268566528:4\n";
+    setup.profile = "[settings]\nAppInstallLocation=External\n";
+    setup.settings += "LastBannerProductId=P1;P2;P3\nLastBannerType=;T2\nLastBannerTitle=Only\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.OnApp([] {
+        String apps, contents;
+        int appCount = -1, contentCount = -1;
+        ASSERT_EQ(GostraViewUtil::GetPackageStringsAndCounts(apps, appCount, contents, contentCount), E_SUCCESS);
+        EXPECT_EQ(apps.ToUtf8(), "w1@1.0||p1@2.0||");
+        EXPECT_EQ(appCount, 2);
+        EXPECT_EQ(contents.ToUtf8(), "f1@3||c2@4||");
+        EXPECT_EQ(contentCount, 2);
+        const std::pair<const char*, bool> preloaded[] = {
+            {"x+", true}, {"p1", true}, {"c2", true}, {"w1", true}, {"gostra", false}, {"zz", false}, {"", false},
+        };
+        for (const auto& [id, expected] : preloaded) {
+            EXPECT_EQ(GostraViewUtil::IsPreloadPostloadedApp(String(id)), expected) << id;
+        }
+        struct BannerRow {
+            EPromotionBannerElement element;
+            bool found;
+            const char* first;
+            const char* second;
+        };
+        const BannerRow banners[] = {
+            {BANNER_PRODUCT_ID, true, "P1", "P2"},
+            {BANNER_IMAGE_URL, false, "kept", "kept"},
+            {BANNER_TYPE, true, "T2", ""},
+            {BANNER_TITLE, true, "Only", ""},
+        };
+        for (const BannerRow& row : banners) {
+            String first(L"kept"), second(L"kept");
+            EXPECT_EQ(GostraViewUtil::GetLastPromotionBannerInfo(row.element, first, second), row.found) << row.element;
+            EXPECT_EQ(first.ToUtf8(), row.first) << row.element;
+            EXPECT_EQ(second.ToUtf8(), row.second) << row.element;
+        }
+        GostraViewManager& manager = *GostraViewManager::Existing();
+        EXPECT_EQ(manager.SetPromotionBannerList(nullptr), E_FAILURE);
+        {
+            CGostraRespSpecBase answer;
+            answer.AddValue("productID", "B7");
+            ASSERT_EQ(manager.SetPromotionBannerList(&answer), E_SUCCESS);
+        }
+        ASSERT_NE(manager.PromotionBannerList(), nullptr);
+        EXPECT_EQ(manager.PromotionBannerList()->Value("productID"), "B7");
+
+        Kwd::Base::Collection::ArrayList none;
+        String text(L"old");
+        GostraViewUtil::GetAppString(none, text);
+        EXPECT_EQ(text.ToUtf8(), "");
+
+        EXPECT_FALSE(GostraViewUtil::GetLoggingPermission());
+        EXPECT_EQ(GostraViewUtil::SetLoggingPermission(), E_SUCCESS);
+        EXPECT_TRUE(GostraViewUtil::GetLoggingPermission());
+        Kwd::Social::Lifelogger lifelog;
+        EXPECT_TRUE(lifelog.IsLoggingEnabled(Kwd::Social::LIFELOG_TYPE_APP_USAGE));
+        EXPECT_EQ(GostraViewUtil::SetLoggingPermission(), E_SUCCESS);
+
+        EXPECT_TRUE(GostraViewUtil::IsUsingExternalMemory());
+        for (int value : {1, 0}) {
+            int read = -1;
+            EXPECT_EQ(GostraViewUtil::SetUpdateNotificationValue(value), E_SUCCESS);
+            EXPECT_EQ(GostraViewUtil::GetUpdateNotificationValue(read), E_SUCCESS);
+            EXPECT_EQ(read, value);
+        }
+        Kwd::Graphics::Dimension wide, narrow;
+        EXPECT_EQ(GostraViewUtil::GetStringSize(String(L"WWWW"), 34, wide), E_SUCCESS);
+        EXPECT_EQ(GostraViewUtil::GetStringSize(String(L"W"), 34, narrow), E_SUCCESS);
+        EXPECT_GT(wide.width, narrow.width);
+        EXPECT_TRUE(IsFailed(GostraViewUtil::GetStringSize(String(L"W"), 0, narrow)));
+    });
+    Kwd::Host::SetSetting("AppInstallLocation", "Internal");
+    shell.Settle();
+    shell.OnApp([] { EXPECT_FALSE(GostraViewUtil::IsUsingExternalMemory()); });
+}
+
+namespace {
+
+// The pixel at (x, y) of a bitmap, 0xAARRGGBB.
+std::uint32_t PixelAt(Kwd::Graphics::Bitmap& bitmap, int x, int y)
+{
+    Kwd::Graphics::BufferInfo info;
+    if (IsFailed(bitmap.Lock(info))) {
+        return 0;
+    }
+    const auto* row = reinterpret_cast<const std::uint8_t*>(info.pPixels) + static_cast<std::ptrdiff_t>(y) * info.pitch;
+    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+    bitmap.Unlock();
+    return pixel;
+}
+
+constexpr std::uint32_t kGold = 0xFFF0BE1E;
+constexpr std::uint32_t kGrey = 0xFF969696;
+
+}  // namespace
+
+TEST(GostraViewUtilOnThePhone, DrawsRatingsStrikesAndStretchesButtonTemplates)
+{
+    ShellHarness shell(ReadyStoreSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    shell.OnApp([] {
+        struct RatingRow {
+            int rating;
+            bool large;
+            const char* stars;  // per star: F full, H half, E empty
+        };
+        const RatingRow rows[] = {
+            {7, false, "FFFHE"}, {0, false, "EEEEE"}, {10, false, "FFFFF"},
+            {1, false, "HEEEE"}, {7, true, "FFFHE"},  {4, true, "FFEEE"},
+        };
+        for (const RatingRow& row : rows) {
+            std::unique_ptr<Kwd::Graphics::Bitmap> stars(GostraViewUtil::CreateRatingBitmapN(row.rating, row.large));
+            ASSERT_NE(stars, nullptr) << row.rating;
+            const int step = 24 + (row.large ? 12 : 0);
+            EXPECT_EQ(stars->GetWidth(), 5 * 24 + (row.large ? 48 : 0));
+            EXPECT_EQ(stars->GetHeight(), 24);
+            for (int position = 0; position < 5; ++position) {
+                const char kind = row.stars[position];
+                EXPECT_EQ(PixelAt(*stars, position * step + 4, 12), kind == 'E' ? kGrey : kGold)
+                    << row.rating << (row.large ? " large " : " small ") << position;
+                EXPECT_EQ(PixelAt(*stars, position * step + 20, 12), kind == 'F' ? kGold : kGrey)
+                    << row.rating << (row.large ? " large " : " small ") << position;
+            }
+        }
+
+        // A template of 30 x 30: a red frame, blue corners, green edges, a white middle.
+        std::vector<std::uint32_t> argb(30 * 30);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const bool frame = x == 0 || y == 0 || x == 29 || y == 29;
+                const bool edgeX = x < 10 || x >= 20;
+                const bool edgeY = y < 10 || y >= 20;
+                argb[y * 30 + x] = frame            ? 0xFFFF0000
+                                   : edgeX && edgeY ? 0xFF0000FF
+                                   : edgeX || edgeY ? 0xFF00FF00
+                                                    : 0xFFFFFFFF;
+            }
+        }
+        Kwd::Graphics::Bitmap pattern;
+        ASSERT_EQ(pattern.ConstructFromArgb(30, 30, argb.data(), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888),
+                  E_SUCCESS);
+        Kwd::Graphics::Bitmap* stretched = nullptr;
+        ASSERT_EQ(GostraViewUtil::GetButtonBitmapFromTemplateN(100, 50, pattern, &stretched), E_SUCCESS);
+        std::unique_ptr<Kwd::Graphics::Bitmap> button(stretched);
+        EXPECT_EQ(button->GetWidth(), 100);
+        EXPECT_EQ(button->GetHeight(), 50);
+        const std::tuple<int, int, std::uint32_t> samples[] = {
+            {0, 0, 0xFF0000FF},  {99, 49, 0xFF0000FF}, {99, 0, 0xFF0000FF},  {0, 49, 0xFF0000FF},  {50, 25, 0xFFFFFFFF},
+            {50, 4, 0xFF00FF00}, {4, 25, 0xFF00FF00},  {95, 25, 0xFF00FF00}, {50, 45, 0xFF00FF00},
+        };
+        for (const auto& [x, y, colour] : samples) {
+            EXPECT_EQ(PixelAt(*button, x, y), colour) << x << "," << y;
+        }
+        stretched = &pattern;
+        EXPECT_TRUE(IsFailed(GostraViewUtil::GetButtonBitmapFromTemplateN(10, 50, pattern, &stretched)));
+        EXPECT_EQ(stretched, nullptr);
+
+        // A struck-through price: as wide as its text, as high as its font, the stroke in its colour.
+        const Kwd::Graphics::Color red(200, 0, 0);
+        std::unique_ptr<Kwd::Graphics::Bitmap> struck(GostraViewUtil::GetStrikeFontBitmapN(String(L"9.99"), 30, red));
+        ASSERT_NE(struck, nullptr);
+        Kwd::Graphics::Dimension extent;
+        GostraViewUtil::GetStringSize(String(L"9.99"), 30, extent);
+        EXPECT_EQ(struck->GetWidth(), extent.width);
+        EXPECT_EQ(struck->GetHeight(), 30);
+        EXPECT_EQ(PixelAt(*struck, 0, 15), 0xFFC80000u);
+        EXPECT_EQ(PixelAt(*struck, extent.width - 1, 15), 0xFFC80000u);
+        EXPECT_EQ(PixelAt(*struck, 0, 1) >> 24, 0u);
+        EXPECT_EQ(GostraViewUtil::GetStrikeFontBitmapN(String(), 30, red), nullptr);
+        EXPECT_EQ(GostraViewUtil::GetStrikeFontBitmapN(String(L"x"), 0, red), nullptr);
+    });
+}
+
+TEST(GostraViewUtilOnThePhone, WritesPricesAsTheStoreAndThePhonesLocaleDo)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = "[settings]\nLanguage=en\nCountry=US\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    struct PriceRow {
+        const char* language;
+        const char* country;
+        bool division, penny, preceding;
+        const char* currency;
+        const char* price;
+        const char* written;
+    };
+    const PriceRow rows[] = {
+        {"en", "US", true, true, true, "$", "0", "Free"},
+        {"en", "US", true, true, true, "$", "lots", "Free"},
+        {"en", "US", true, true, true, "$", "nan", "Free"},
+        {"en", "US", true, true, true, "$", "1e999", "Free"},
+        {"en", "US", true, true, true, "$", "1234.50", "$1,234.50"},
+        {"en", "US", true, true, true, "$", "1234", "$1,234"},
+        {"en", "US", true, false, true, "$", "1234.99", "$1,234"},
+        {"de", "DE", true, true, false, "EUR", "1234567.5", "1.234.567.5EUR"},
+        {"de", "CH", true, false, false, "CHF", "1234567", "1\u2019234\u2019567CHF"},
+        {"fr", "FR", true, false, false, "EUR", "1234", "1\u202F234EUR"},
+        {"hi", "IN", true, false, true, "Rs", "1234567", "Rs12,34,567"},
+        {"en", "US", false, false, false, "TL", "1234.99", "1234TL"},
+        {"en", "US", false, true, true, "TL", "1234.99", "TL1234.99"},
+        {"en", "US", true, false, true, "$", "-1234", "$-1,234"},
+    };
+    for (const PriceRow& row : rows) {
+        Kwd::Host::SetSetting("Language", row.language);
+        Kwd::Host::SetSetting("Country", row.country);
+        shell.Settle();
+        shell.OnApp([&] {
+            CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+            config->SetCurrencyUnitDivision(row.division, false);
+            config->SetCurrencyUnitHasPenny(row.penny, false);
+            config->SetCurrencyUnitPreceding(row.preceding, false);
+            EXPECT_EQ(
+                GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(String(row.currency), String(row.price))
+                    .ToUtf8(),
+                row.written)
+                << row.language << " " << row.price;
+        });
+    }
 }

@@ -58,6 +58,11 @@ public:
     Kwd::Base::String GetInitialCategoryId() const { return initialCategoryId_; }
     Kwd::Base::String GetInitialProductSetId() const { return initialProductSetId_; }
     Kwd::Base::String GetNotificationPopupShowSet() const { return notificationPopupShowSet_; }
+    // The last promotion banner shown, each value "first;second".
+    Kwd::Base::String GetLastBannerProductId() const { return lastBannerProductId_; }
+    Kwd::Base::String GetLastBannerImgUrl() const { return lastBannerImgUrl_; }
+    Kwd::Base::String GetLastBannerType() const { return lastBannerType_; }
+    Kwd::Base::String GetLastBannerTitle() const { return lastBannerTitle_; }
     Kwd::Base::String GetUserId() const { return userId_; }
     Kwd::Base::String GetLastLoginId() const { return lastLoginId_; }
 
@@ -122,6 +127,17 @@ public:
         iranDebitUrl_ = v;
         return true;
     }
+    Kwd::Base::String GetIranDebitUrl() const { return iranDebitUrl_; }
+    void SetMinPrice(double v) { minPrice = v; }
+    void SetLoggedIn(bool v) { loggedIn = v; }
+    void SetLoginConfirmed(bool v) { loginConfirmed = v; }
+    void SetRealAge(int v) { realAge = v; }
+    void SetNameAuth(bool v) { nameAuth = v; }
+    void SetSmartEnable(bool v) { smartEnable = v; }
+    void SetGender(int v) { gender = v; }
+    void SetCreditCardInfoNeeded(bool v) { creditCardInfoNeeded = v; }
+    void SetWebOTADownloadEnabled(bool v) { webOtaDownloadEnabled = v; }
+    void SetAddMobEnable(bool v) { addMobEnable = v; }
 
     // The default configuration of the application's resources in place of the file,
     // reloaded.
@@ -198,6 +214,7 @@ private:
 
     Kwd::Base::String lastMcc_, lastMnc_, lastCsc_, prevMcc_, prevMnc_, prevCsc_, cachedHostAddr_, configId_;
     Kwd::Base::String lastCountryCode_, disclaimerVersion_, currentTermsVersion_, flexibleTab_;
+    Kwd::Base::String lastBannerProductId_, lastBannerImgUrl_, lastBannerType_, lastBannerTitle_;
     Kwd::Base::String initialAppId_, initialCategoryId_, initialProductSetId_, notificationPopupShowSet_;
     Kwd::Base::String userId_, lastLoginId_, iranDebitUrl_;
     Kwd::Base::String docFolder_{L"/Home/Doc/"};

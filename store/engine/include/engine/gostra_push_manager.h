@@ -33,6 +33,8 @@ public:
     // Made on first use; null (tried again next time) when the platform's manager cannot be
     // constructed.
     static CGostraPushManager* GetInstance();
+    // The one made, or null: for those that only leave it (a view going away).
+    static CGostraPushManager* Existing();
     // The application's end (and a test's): the platform's manager belongs to the UI thread
     // that is going.
     static void RemoveInstance();

@@ -216,3 +216,46 @@ protected:
 private:
     Kwd::Base::String configurationId_;
 };
+
+class CGostraReqSpecSmartEnable : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecSmartEnable();
+    void SetSmartEnable(bool v) { enable_ = v; }
+    void SetGender(bool v) { gender_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    bool enable_ = false;
+    bool gender_ = false;
+};
+
+class CGostraReqSpecRegisterWebOTAService : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecRegisterWebOTAService();
+    void SetRegId(const Kwd::Base::String& v) { regId_ = v; }
+    void SetDeviceOSType(int v) { osType_ = v; }
+    void SetDeviceOSVersion(const Kwd::Base::String& v) { osVersion_ = v; }
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+    void SetEmailId(const Kwd::Base::String& v) { emailId_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String regId_, osVersion_, imei_, emailId_;
+    int osType_ = 0;
+};
+
+class CGostraReqSpecDeRegisterWebOTAService : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecDeRegisterWebOTAService();
+    void SetRegId(const Kwd::Base::String& v) { regId_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String regId_;
+};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kwd/ui/controls/check_button.h"
+#include "shell/gostra_description_panel.h"
 #include "shell/gostra_popup_base.h"
 
 // Popup 2012: one server notification (header, body, optional picture, one or two buttons,
@@ -17,9 +18,11 @@ public:
     void HandleButtonAction(int actionId) override;
 
     Kwd::Ui::Controls::CheckButton* NeverShowAgain() const { return check_; }
+    GostraDescriptionPanel* Description() const { return description_; }
 
 private:
     Kwd::Base::String id_, header_, body_, imageUrl_, yesUrl_, noUrl_;
     int type_ = 0, eventType_ = 0, yesEvent_ = 0, noEvent_ = 0;
     Kwd::Ui::Controls::CheckButton* check_ = nullptr;
+    GostraDescriptionPanel* description_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "kwd/graphics/geometry.h"
 #include "kwd/ui/controls/animation.h"
+#include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/panel.h"
 #include "kwd/ui/controls/popup.h"
 #include "kwd/ui/events.h"
@@ -34,10 +35,16 @@ public:
     Kwd::Graphics::Dimension PopupSize() const { return size_; }
 
 protected:
-    // Sets the return value and asks the view manager to close this popup.
-    void CloseWith(GostraReturnValueId value);
-    // A localised button at the layout height, listened to by the popup.
+    // Sets the return value and asks the view manager to close this popup; a refusal is
+    // logged with `failureLog` (given the function's name and the error's text).
+    void CloseWith(GostraReturnValueId value, const char* failureLog = "[GOSTRAVIEW]func: %s, error message=%s");
+    // Asks the view manager to close this popup as it is.
+    void Close(const char* failureLog = "[GOSTRAVIEW]func: %s, error message=%s");
+    // A localised button, listened to by the popup.
     result AddButton(const Kwd::Graphics::Rectangle& rect, const wchar_t* textId, int actionId);
+    // A button with this label, listened to by the popup; `added` receives it when given.
+    result AddButton(const Kwd::Graphics::Rectangle& rect, const Kwd::Base::String& text, int actionId,
+                     Kwd::Ui::Controls::Button** added);
 
     GostraPopupId popupId_ = -1;
     Kwd::Graphics::Dimension size_;

@@ -31,9 +31,14 @@ public:
     virtual void PrintExpectedTransactionList() const;
     virtual GostraReturnValueId ReturnValue() const { return returnValue_; }
     virtual void CancelAllExpectedTransactions();
-    void OnPushServiceRegistered(RequestId, const Kwd::Base::String&, result, const Kwd::Base::String&,
-                                 const Kwd::Base::String&) override
-    {}
+    // Tells the store server that this device takes web downloads, with the push
+    // registration id; E_FAILURE without configuration or registration id.
+    result SendRegisterWebOTAServiceRequest();
+    result SendDeregisterWebOTAServiceRequest();
+    // A view that asked the push manager for a registration hears its outcome once: success
+    // registers with the store server, failure turns web downloads off.
+    void OnPushServiceRegistered(RequestId reqId, const Kwd::Base::String& registrationId, result r,
+                                 const Kwd::Base::String& errorCode, const Kwd::Base::String& errorMsg) override;
     void OnPushServiceUnregistered(RequestId, result, const Kwd::Base::String&, const Kwd::Base::String&) override {}
     virtual result SendInitialRequest() { return E_SUCCESS; }
     virtual result SendRequest(EGostraInterfaceType type, CGostraReqBase& request);
@@ -72,6 +77,12 @@ protected:
     GostraReturnValueId returnValue_ = GOSTRA_RETURN_NONE;
 
 private:
+    void LeavePushManager();
+    // A registration answer switches web downloads on, a deregistration off.
+    void NoteWebDownloadRegistration(const CGostraRespSpecBase& response);
+    // The login and account answers say whether this device takes web downloads by push.
+    void FollowPushService(const CGostraRespSpecBase& response);
+
     Kwd::Base::Collection::ArrayListT<int> expected_;
     Kwd::Base::Collection::ArrayListT<Kwd::Base::String> imagePaths_;
     Kwd::Base::Collection::ArrayListT<Kwd::Base::String> imageUrls_;

@@ -37,9 +37,14 @@ inline constexpr GostraFormId GOSTRA_FORM_LAST = 1060;
 inline constexpr GostraPopupId GOSTRA_POPUP_ANY = -1;
 inline constexpr GostraPopupId GOSTRA_POPUP_WAIT = 2000;
 inline constexpr GostraPopupId GOSTRA_POPUP_ERROR = 2003;
+inline constexpr GostraPopupId GOSTRA_POPUP_SNS_SHARE = 2005;
 inline constexpr GostraPopupId GOSTRA_POPUP_YES_NO = 2007;
+inline constexpr GostraPopupId GOSTRA_POPUP_ADD_TO_WISHLIST = 2009;
 inline constexpr GostraPopupId GOSTRA_POPUP_ZIROZUV_IDIR_NOTI = 2011;
 inline constexpr GostraPopupId GOSTRA_POPUP_NOTIFICATION = 2012;
+inline constexpr GostraPopupId GOSTRA_POPUP_SIGN_IN = 2015;
+inline constexpr GostraPopupId GOSTRA_POPUP_GENDER_SELECT = 2017;
+inline constexpr GostraPopupId GOSTRA_POPUP_CHANGE_INSTALL_LOCATION = 2018;
 inline constexpr GostraPopupId GOSTRA_POPUP_RESTRICTED_AGE_WARNING = 2019;
 inline constexpr GostraPopupId GOSTRA_POPUP_CARRIER_SELECT = 2024;
 
@@ -49,6 +54,9 @@ inline constexpr GostraReturnValueId GOSTRA_RETURN_RESTART_WITH_SERVER_SETTINGS 
 inline constexpr GostraReturnValueId GOSTRA_RETURN_UPGRADE_NOW = 7013;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_LEAVE_TO_BOTTOM = 7016;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_NEW_TERMS = 7019;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_SHARE_YES = 7022;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_SHARE_NO = 7023;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_SIGN_IN = 7029;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_TERMS_ACCEPTED = 7042;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_NOTICE_CONFIRMED = 7043;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_NOTI_NEXT = 7044;
@@ -57,8 +65,25 @@ inline constexpr GostraReturnValueId GOSTRA_RETURN_NOTI_NEXT_AFTER_LINK = 7046;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_NOTI_PROMOTION = 7047;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_NOTI_DISCLAIMER = 7048;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_NOTI_SYSTEM_LEAVE = 7049;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_MALE = 7056;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_FEMALE = 7057;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_INSTALL_ELSEWHERE_YES = 7058;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_INSTALL_ELSEWHERE_NO = 7059;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_WISHLIST_YES = 7068;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_WISHLIST_NO = 7069;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_YES = 7073;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_NO = 7074;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_CARRIER_SKT = 7080;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_CARRIER_KT = 7081;
+inline constexpr GostraReturnValueId GOSTRA_RETURN_CARRIER_LGT = 7082;
+// A choice popup closed without a choice.
+inline constexpr GostraReturnValueId GOSTRA_RETURN_NO_CHOICE = -1;
 
-// Action ids of buttons.
+// The platform's provider of a sign-in that was started elsewhere.
+inline constexpr const wchar_t* APPCONTROL_SIGNIN_TEMP = L"kwd.appcontrol.provider.signintemp";
+
+// Action ids of buttons; a popup's buttons are numbered 5000 to 5023.
+using GostraButtonId = int;
 inline constexpr int GOSTRA_ACTION_TAB_FIRST = 100;
 inline constexpr int GOSTRA_ACTION_TAB_LAST = 198;
 inline constexpr int GOSTRA_ACTION_SOFTKEY_FIRST = 2000;
@@ -70,13 +95,16 @@ inline constexpr int GOSTRA_ACTION_LOGIN = 4106;
 inline constexpr int GOSTRA_ACTION_LOGOUT = 4107;
 inline constexpr int GOSTRA_ACTION_ABOUT = 4108;
 inline constexpr int GOSTRA_ACTION_SEARCH = 4109;
-inline constexpr int GOSTRA_BUTTON_POPUP_FIRST = 5000;
-inline constexpr int GOSTRA_BUTTON_OK = 5004;
-inline constexpr int GOSTRA_BUTTON_CANCEL = 5005;
-inline constexpr int GOSTRA_BUTTON_SHARE_YES = 5015;
-inline constexpr int GOSTRA_BUTTON_YES = 5019;
-inline constexpr int GOSTRA_BUTTON_NO = 5020;
-inline constexpr int GOSTRA_BUTTON_POPUP_LAST = 5023;
+inline constexpr GostraButtonId GOSTRA_BUTTON_POPUP_FIRST = 5000;
+inline constexpr GostraButtonId GOSTRA_BUTTON_OK = 5004;
+inline constexpr GostraButtonId GOSTRA_BUTTON_CANCEL = 5005;
+inline constexpr GostraButtonId GOSTRA_BUTTON_SHARE_YES = 5015;
+inline constexpr GostraButtonId GOSTRA_BUTTON_YES = 5019;
+inline constexpr GostraButtonId GOSTRA_BUTTON_NO = 5020;
+inline constexpr GostraButtonId GOSTRA_BUTTON_CARRIER_SKT = 5021;
+inline constexpr GostraButtonId GOSTRA_BUTTON_CARRIER_KT = 5022;
+inline constexpr GostraButtonId GOSTRA_BUTTON_CARRIER_LGT = 5023;
+inline constexpr GostraButtonId GOSTRA_BUTTON_POPUP_LAST = 5023;
 
 inline constexpr GostraBitmapId GOSTRA_BITMAP_FIRST = 13000;
 inline constexpr GostraBitmapId GOSTRA_BITMAP_SPLASH = 13000;

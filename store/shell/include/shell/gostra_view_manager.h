@@ -8,6 +8,7 @@
 #include "kwd/app/app_control.h"
 #include "kwd/base/collection/templates.h"
 #include "kwd/ui/controls/frame.h"
+#include "shell/gostra_auto_login.h"
 #include "shell/gostra_notification_popup_manager.h"
 #include "shell/gostra_view_ids.h"
 #include "shell/gostra_view_param.h"
@@ -77,12 +78,17 @@ public:
     // Start-up check, self-upgrade and sign-in.
     bool ReadyToUse() const { return readyToUse_; }
     void SetReadyToUse(bool ready);
+    // The automatic sign-in, once it was needed (null before).
+    GostraAutoLogin* AutoLogin() const { return autoLogin_.get(); }
     result SendCheckAppUpgradeRequest();
     result FillCheckAppUpgradeForm(CGostraRespSpecBase* response);
     result SelfUpdate(bool restart);
     result DisclaimerUpdate();
     result CheckNextNotification();
     result GoPromotionPage();
+    // Keeps a copy of a promotion banner list answer (the last one given).
+    result SetPromotionBannerList(CGostraRespSpecBase* response);
+    const CGostraRespSpecBase* PromotionBannerList() const { return promotionBanners_.get(); }
     GostraNotificationPopupManager* NotificationQueue() const { return notifications_.get(); }
     result StartKwdLoginControl(const Kwd::Base::String& operationId);
     void OnAppControlCompleted(const Kwd::Base::String& appControlId, const Kwd::Base::String& operationId,
@@ -91,6 +97,8 @@ public:
     void NotifyReplacementResult(bool replaced) override;
 
 private:
+    // Creates the automatic sign-in once and signs in with it.
+    result StartAutoLogin();
     GostraViewManager() = default;
     result CreateForm(GostraFormId id, const GostraViewParam* param, GostraFormBase*& form);
     result OpenNotice(const wchar_t* textId, GostraReturnValueId type);
@@ -108,7 +116,10 @@ private:
     Kwd::Base::Collection::ArrayListT<Kwd::Base::String> tabNames_;
     Kwd::Base::Collection::ArrayListT<GostraFormId> tabIds_;
     std::unique_ptr<CGostraEngInterface> engine_;
+    // Created on first need and kept; it listens to the engine, so it goes first.
+    std::unique_ptr<GostraAutoLogin> autoLogin_;
     std::unique_ptr<CGostraRespSpecBase> upgradeResponse_;
+    std::unique_ptr<CGostraRespSpecBase> promotionBanners_;
     std::unique_ptr<GostraNotificationPopupManager> notifications_;
     std::unique_ptr<CGostraConfigReplacement> replacement_;
     std::unique_ptr<CGostraConfigReplacement> finishedReplacement_;

@@ -1,0 +1,68 @@
+#include "login_exchange.h"
+
+#include "engine/gostra_log.h"
+#include "engine/gostra_util.h"
+#include "kwd/base/numbers.h"
+#include "kwd/security/identity_info.h"
+#include "shell/gostra_view_util.h"
+
+using Kwd::Base::String;
+
+namespace GostraLoginExchange {
+
+String Identity(int property)
+{
+    String value;
+    Kwd::Security::Identity::IdentityInfo::GetValue(property, value);
+    return value;
+}
+
+bool MakeLoginRequest(CGostraReqSpecLogin& login)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return false;
+    }
+    const String loginId = Identity(kLoginIdProperty);
+    String password = Identity(kPasswordProperty);
+    if (loginId.IsEmpty() || password.IsEmpty()) {
+        return false;
+    }
+    GostraViewUtil::EscapeForXmlNode(password);
+    login.SetEmailId(loginId);
+    login.SetPassword(password);
+    login.SetReqCardInfo(false);
+    login.SetImei(config->GetImei());
+    return true;
+}
+
+result StoreLoginAnswer(const CGostraRespSpecBase& response)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (config == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    config->SetLoggedIn(true);
+    config->SetUserId(String(response.Value("userID").c_str()));
+    config->SetAutoLogin(true, true);
+    int age = -1;
+    Kwd::Base::Integer::Parse(String(response.Value("realAge").c_str()), age);
+    config->SetRealAge(age);
+    config->SetNameAuth(response.Value("nameAuth") == "1");
+    config->SetSmartEnable(response.Value("smartEnable") == "1");
+    int gender = 2;
+    Kwd::Base::Integer::Parse(String(response.Value("gender").c_str()), gender);
+    config->SetGender(gender);
+    config->SetIranDebitUrl(String(response.Value("iranDebitUrl").c_str()));
+    if (age < 0) {
+        return E_SUCCESS;
+    }
+    GostraLog(config->smartEnable ? "[GOSTRA] smart enabled, age group %d" : "[GOSTRA] smart disabled, age group %d",
+              GostraViewUtil::GetAgeGroup(age));
+    config->SetLastLoginId(Identity(kLoginIdProperty));
+    return E_SUCCESS;
+}
+
+}  // namespace GostraLoginExchange

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "kwd/base/string.h"
+#include "protocol/gostra_req.h"
+#include "protocol/gostra_resp.h"
+
+// The store's login as both the forms and the automatic sign-in make it: the request built
+// from the platform account, and what its answer leaves in the configuration.
+namespace GostraLoginExchange {
+
+inline constexpr int kLoginIdProperty = 1;
+inline constexpr int kBirthDateProperty = 2;
+inline constexpr int kPasswordProperty = 3;
+
+// A value of the platform account; empty when it has none.
+Kwd::Base::String Identity(int property);
+// The login of the platform account (password escaped once, no card information asked);
+// false, with `login` untouched, when the account has no id or no password.
+bool MakeLoginRequest(CGostraReqSpecLogin& login);
+// Keeps a successful login answer: signed in, user id, age, name check, auto sign-in on.
+result StoreLoginAnswer(const CGostraRespSpecBase& response);
+
+}  // namespace GostraLoginExchange
