@@ -12,6 +12,10 @@
 class KDWDoc;
 class KDWPage;
 struct PageCacheEntry;
+struct _tBITMAPINFOHEADER;
+class TqDC;
+struct ClipNode;
+class PageBitmapExtMap;
 
 // View-mode bits of `Painter::viewFlags`.
 enum : uint16_t {
@@ -107,10 +111,28 @@ struct Painter {
     int32_t loadedPages = 0;           // pages the filter has read so far
     uint8_t pagesLoading = 0;          // the filter reads the rest in the background: count unknown
     int32_t cachedPage = 0;            // the page the cache fiber last read, 0 none
-    uint16_t* screenBitmap = nullptr;  // the page pixmap of the screen, heap pool
+    uint16_t* screenPixmap = nullptr;  // the page pixmap of the screen, heap pool
     int16_t prevBGColor = -1;          // right x of the previous run background, -1 none
     int16_t prevBGColorLine = -1;      // its top y
     uint8_t animatedGif = 0;           // the document is an animated picture
+
+    // Drawing state: the screen buffer's block and the bitmaps laid in it, the frame copy
+    // handed out byte-swapped, the drawing context of the page bitmap, the clip stack of the
+    // page's polygon records and the single-page view's tile cache.
+    uint8_t* screenBufferMemory = nullptr;
+    int32_t screenBufferWidth = 0;
+    int32_t screenBufferHeight = 0;
+    _tBITMAPINFOHEADER* drawBitmap = nullptr;    // in the block, never freed alone
+    _tBITMAPINFOHEADER* screenBitmap = nullptr;  // in the block, or the UI's when screenFromUI
+    _tBITMAPINFOHEADER* outputBitmap = nullptr;  // owned
+    _tBITMAPINFOHEADER* actionBitmap = nullptr;
+    uint8_t screenFromUI = 0;
+    uint8_t screenCapture = 0;
+    TqDC* dc = nullptr;  // owned
+    ClipNode* clipStack = nullptr;
+    uint8_t clipFailed = 0;
+    PageBitmapExtMap* bitmapExtMap = nullptr;  // owned
+    uint32_t findWordPage = 0;
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);

@@ -76,6 +76,13 @@ struct PainterViewerProperties {
     uint8_t makeThumbnails = 0;
     uint8_t blurThumbnails = 0;
     int32_t cacheWindow = 100;  // pages of cached streams around the current page
+    // Around a page smaller than the screen (0x00BBGGRR).
+    uint8_t borderLines = 0;  // 1: border lines at the page's sides
+    uint32_t deskColor = 0xDCDCDC;
+    uint32_t shadowColor = 0x787878;
+    uint32_t borderColor = 0xBEBEBE;
+    uint32_t textPageColor = 0xFFFFFF;  // the page of the text views
+    uint32_t tileBackColor = 0xFFFFFF;  // page tiles not drawn yet
 };
 
 struct FennikThreadAppContext {

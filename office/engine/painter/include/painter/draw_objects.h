@@ -1,0 +1,49 @@
+// The drawing of a viewer page's objects into the Painter's drawing context: graphs,
+// polygon records and the clip stack they build, picture placements. Every function takes
+// the view origin, the device point of the zoomed page on the bitmap's top-left.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/tq_dib.h"
+#include "ebase/tq_geometry.h"
+#include "painter/painter.h"
+
+class BRgn2;
+class KDWDoc;
+class KDWPage;
+class KDWImage;
+class KDWImageInfo;
+class KDWGraph;
+class KDWPolyData;
+
+// One level of the clip stack: its region (null allowed) and the level below.
+struct ClipNode {
+    BRgn2* region;
+    ClipNode* next;
+};
+
+int drawGraph(Painter* painter, KDWGraph* graph, KDWDoc* doc, const BPoint& origin);
+int drawPolyData(Painter* painter, KDWPolyData* record, const BPoint& origin);
+int drawPolygon(Painter* painter, KDWPolyData* record, const BPoint& origin);
+int setClipRegion_Painter(Painter* painter, KDWPolyData* record, const BPoint& origin);
+int drawClipPolygon(Painter* painter, KDWPolyData* record, const BPoint& origin);
+int saveClipRegion_Painter(Painter* painter);
+int restoreClipRegion_Painter(Painter* painter);
+// Pops and destroys every level; clipFailed back to 0.
+void clearClipRegionState(Painter* painter);
+
+int drawImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin);
+int drawImageFileData(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin);
+int drawCacheImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin);
+int drawTextImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin);
+int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image, const BPoint& origin);
+// A DIB of the image for the device rectangle, or null; *mustFree says whether the caller
+// frees it (a bare DIB of the record is used in place).
+_tBITMAPINFOHEADER* GetImageFromOrgin(Painter* painter, KDWImageInfo* placement, KDWImage* image,
+                                      const char* fileName, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      uint32_t* transparent, int* mustFree);
+
+// Twips of the page in device pixels at the Painter's zoom (rounded).
+int32_t DeviceX(const Painter* painter, int32_t twips);
+int32_t DeviceY(const Painter* painter, int32_t twips);

@@ -1,0 +1,48 @@
+// The page composed into a bitmap (background, master page, then its objects in order) and
+// the frame the UI shows: the page tiles placed on the screen bitmap at the view position
+// and rotation, with the desk and the page edge; and the Painter-level draw entries.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/brect.h"
+#include "ebase/tq_dib.h"
+#include "painter/painter.h"
+
+class KDWData;
+class KDWGraph;
+class KDWImageInfo;
+class KDWPolyData;
+
+// Draws the current page into `target` (unrotated, then turned to the view rotation).
+void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target);
+// The number of data objects visited.
+int drawKDWData_Painter(Painter* painter, KDWPage* page, int master, int unused, int zoomMatches);
+void drawMaster_Painter(Painter* painter, int zoomMatches);
+void drawBackground_Painter(Painter* painter, _tBITMAPINFOHEADER* target);
+void drawImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image, int master);
+// Draws the tiles of the single-page layout that the screen needs: 1, or 0 without a page
+// or when the tiles could not be drawn.
+int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& screenRect, const BPoint* anchor);
+int makePagePixmapWithPageMap_Painter2(Painter* painter);
+// The composed frame's pixels (null without a screen bitmap), byte-swapped into a copy when
+// `swap` is set.
+uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);
+uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);
+// Saves a rectangle of the screen bitmap (clipped to it) as JPEG (format 0) or PNG (1).
+int screenCapture2_Painter(Painter* painter, const char* path, int format, int32_t left, int32_t top,
+                           int32_t right, int32_t bottom);
+// The page's rectangle on the screen: at the view position, moved where a page smaller than
+// the screen is centred.
+BRect PageScreenRect(const Painter* painter);
+
+// The draw wrappers: each binds the Painter's view origin (and clip) to an object painter.
+void drawGraph_Painter(Painter* painter, KDWGraph* graph, int);
+void drawPolyData_Painter(Painter* painter, KDWPage* page, KDWPolyData* record);
+void drawCacheImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image);
+void drawTextImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image);
+int skipDrawInVirtualMode(Painter* painter, KDWData* object);
+// Hooks that draw nothing: search marks are painted with the text, the clip state is the
+// clip stack's (makePagePixmap_Painter and its page-map form are in painter_hooks.h).
+int drawSearch_Painter(Painter* painter);
+void initClipRegion_Painter(Painter* painter, const BRect& rect);

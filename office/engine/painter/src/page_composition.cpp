@@ -1,0 +1,329 @@
+#include "painter/page_composition.h"
+
+#include <algorithm>
+
+#include "ebase/tq_units.h"
+#include "graphics/brgn2.h"
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_dc.h"
+#include "images/jpeg_codec.h"
+#include "images/png_codec.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_image.h"
+#include "model/kdw_page.h"
+#include "painter/coordinates.h"
+#include "painter/document_globals.h"
+#include "painter/draw_objects.h"
+#include "painter/page_bitmap_ext.h"
+#include "painter/screen_buffers.h"
+#include "painter/screen_rect.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
+#include "rt/try_frame.h"
+
+namespace {
+
+constexpr uint32_t kNoColour = 0xFFFFFFFFu;
+
+bool Reflow(const Painter* painter) { return (painter->viewFlags & kViewReflow) != 0; }
+
+// The client rectangle in twips: the bitmap's area at the view origin.
+BRect ClientRectTwip(const Painter* painter)
+{
+    const auto tx = [&](int32_t px) { return Device2twips(px, painter->zoom, painter->dpiX); };
+    const auto ty = [&](int32_t px) { return Device2twips(px, painter->zoom, painter->dpiY); };
+    const BRect& paint = painter->paintRect;
+    return {tx(painter->ptView.x + paint.left), ty(painter->ptView.y + paint.top), tx(painter->ptView.x + paint.right),
+            ty(painter->ptView.y + paint.bottom)};
+}
+
+// The object's rectangle in twips; a line's width and height fields hold its end point.
+BRect ObjectRectTwip(const Painter* painter, KDWData* object)
+{
+    const char reflow = Reflow(painter) ? 1 : 0;
+    const int32_t x = object->GetX(reflow);
+    const int32_t y = object->GetY(reflow);
+    int32_t w = object->GetWidth(reflow);
+    int32_t h = object->GetHeight(reflow);
+    if (object->GetType() == kKDWGraph && static_cast<KDWGraph*>(object)->kind == 20) {
+        return {std::min(x, w), std::min(y, h), std::max(x, w) + 1, std::max(y, h) + 1};
+    }
+    if (object->GetType() == kKDWPolyData) {
+        return {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};  // clip records act everywhere
+    }
+    return {x, y, x + std::max(w, 1), y + std::max(h, 1)};
+}
+
+// The context's clip region set to the top of the clip stack for as long as this lives.
+class StackClip {
+public:
+    explicit StackClip(Painter* painter) : dc_(painter->dc)
+    {
+        if (painter->clipFailed == 0 && painter->clipStack != nullptr && painter->clipStack->region != nullptr) {
+            previous_ = dc_->setClipRgn(painter->clipStack->region);
+            set_ = true;
+        }
+    }
+    StackClip(const StackClip&) = delete;
+    StackClip& operator=(const StackClip&) = delete;
+    ~StackClip()
+    {
+        if (set_) {
+            dc_->setClipRgn(previous_);
+        }
+    }
+
+private:
+    TqDC* dc_;
+    BRgn2* previous_ = nullptr;
+    bool set_ = false;
+};
+
+void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master)
+{
+    switch (object->GetType()) {
+        case kKDWImageInfo:
+            if (skipDrawInVirtualMode(painter, object) == 0) {
+                drawImage_Painter(painter, page, static_cast<KDWImageInfo*>(object), master);
+            }
+            break;
+        case kKDWGraph: {
+            FennikAtomicOperation atomic(Tqcontext);
+            drawGraph_Painter(painter, static_cast<KDWGraph*>(object), master);
+            break;
+        }
+        case kKDWPolyData: {
+            FennikAtomicOperation atomic(Tqcontext);
+            drawPolyData_Painter(painter, page, static_cast<KDWPolyData*>(object));
+            break;
+        }
+        case kKDWTextImageInfo: {
+            FennikAtomicOperation atomic(Tqcontext);
+            drawTextImage_Painter(painter, page, static_cast<KDWImageInfo*>(object));
+            break;
+        }
+        case kKDWCacheImageInfo: drawCacheImage_Painter(painter, page, static_cast<KDWImageInfo*>(object)); break;
+        default: break;  // text lines, templates and the rest are not drawn yet
+    }
+}
+
+TqDC* FrameContext(Painter* painter, _tBITMAPINFOHEADER* frame)
+{
+    TqDC* dc = paintContext_Painter(painter);
+    return bindContext(dc, frame) != 0 ? dc : nullptr;
+}
+
+PageBitmapExtMap* TileCache(Painter* painter)
+{
+    if (painter->bitmapExtMap == nullptr) {
+        try {
+            painter->bitmapExtMap = new PageBitmapExtMap();
+        } catch (const std::bad_alloc&) {
+            painter->bitmapExtMap = nullptr;
+        }
+    }
+    return painter->bitmapExtMap;
+}
+
+BSize PageSize(const Painter* painter) { return getPageZoomSize(painter, painter->zoom, painter->curPage); }
+
+}  // namespace
+
+void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
+{
+    if (IsSheetType(painter) != 0 || IsEditorMode(painter) != 0) {
+        return;  // sheets and the editors draw themselves
+    }
+    drawBackground_Painter(painter, target);
+    drawMaster_Painter(painter, 1);
+    initClipRegion_Painter(painter, BRect(0, 0, DibWidth(target), DibHeight(target)));
+    drawKDWData_Painter(painter, painter->page, 0, 1, 1);
+    clearClipRegionState(painter);
+    rotatePagePixmap_Painter(painter, target);
+}
+
+int drawKDWData_Painter(Painter* painter, KDWPage* page, int master, int, int)
+{
+    if (page == nullptr || painter->dc == nullptr) {
+        return 0;
+    }
+    const BRect client = ClientRectTwip(painter);
+    const int count = page->GetDataSize();
+    int visited = 0;
+    for (int k = 0; k < count; ++k, ++visited) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
+        if (object == nullptr || !Overlaps(ObjectRectTwip(painter, object), client)) {
+            continue;
+        }
+        FennikThreadYield(Tqcontext);
+        DrawObject(painter, page, object, master);
+    }
+    return visited;
+}
+
+void drawMaster_Painter(Painter* painter, int zoomMatches)
+{
+    if (painter->page == nullptr || (Reflow(painter) && painter->printing == 0) ||
+        (painter->page->property.masterFlags & 1) == 0 || IsUsableBackgroundAndMaster(painter) == 0) {
+        return;
+    }
+    KDWPage* master = getMasterPage_Painter(painter, painter->page->property.masterNumber);
+    if (master != nullptr && master->GetDataSize() > 0) {
+        drawKDWData_Painter(painter, master, 1, 1, zoomMatches);
+    }
+}
+
+void drawBackground_Painter(Painter* painter, _tBITMAPINFOHEADER*)
+{
+    (void)painter;  // page background templates wait for the shape engine
+}
+
+void drawImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image, int master)
+{
+    if (master != 0) {
+        const bool pageSized =
+            image->width == painter->docWidthTwips && image->height == painter->docHeightTwips;
+        if (!pageSized && (painter->page == nullptr || (painter->page->property.masterFlags & 1) == 0)) {
+            return;
+        }
+    }
+    StackClip clip(painter);
+    drawImage(painter, image, page, painter->ptView);
+}
+
+BRect PageScreenRect(const Painter* painter)
+{
+    const BSize page = PageSize(painter);
+    const BSize screen = RotatedScreenSize(painter);
+    const BRect centred = CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, page, screen);
+    return Moved(CoodCalcUtil::GetScreenPos(painter->ptView, page), std::max(centred.left, 0),
+                 std::max(centred.top, 0));
+}
+
+int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& screenRect, const BPoint*)
+{
+    PageBitmapExtMap* map = TileCache(painter);
+    if (painter->page == nullptr || map == nullptr) {
+        return 0;
+    }
+    const BSize screen = RotatedScreenSize(painter);
+    const BRect view(0, 0, screen.width, screen.height);
+    map->ReleaseInvalidBitmap(pageRect, view);
+    const BSize page = SizeOf(pageRect);
+    const BSize tile(std::min(page.width, screen.width), std::min(page.height, screen.height));
+    map->ReMap(painter->page, painter->zoom, painter->rotation, tile, pageRect, view, screenRect,
+               IsSheetType(painter) != 0 ? 1 : 0);
+    map->ReleaseInvalidAndInCompleteBitmap(pageRect, view);
+    PagePixmapDrawHelper helper(Tqcontext, view, screenRect, BPoint(0, 0));
+    return helper.makePagePixmap_WithPageBitmapExt(painter, *map, pageRect) ? 1 : 0;
+}
+
+int makePagePixmapWithPageMap_Painter2(Painter* painter)
+{
+    if (painter->page == nullptr || IsEditorMode(painter) != 0) {
+        return 0;
+    }
+    const BSize screen = RotatedScreenSize(painter);
+    return makePagePixmapOnePage(painter, PageScreenRect(painter), BRect(0, 0, screen.width, screen.height),
+                                 nullptr);
+}
+
+uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+{
+    return GetImageBufferFrameEx_Painter(painter, swap, width, height);
+}
+
+uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+{
+    _tBITMAPINFOHEADER* frame = painter->screenBitmap;
+    TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    const BSize screen = RotatedScreenSize(painter);
+    const BSize page = PageSize(painter);
+    const BRect edge = CoodCalcUtil::GetRotatedEdgePos(Tqcontext, page, screen, painter->rotation);
+    const int32_t frameWidth = DibWidth(frame);
+    const int32_t frameHeight = DibHeight(frame);
+    const BSize edgeSize = SizeOf(edge);
+    const bool coversScreen = edgeSize.width >= frameWidth && edgeSize.height >= frameHeight;
+    if (!coversScreen) {
+        FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
+    }
+    if (painter->bitmapExtMap != nullptr) {
+        painter->bitmapExtMap->PageStretchBlt(dc, PageScreenRect(painter), BRect(0, 0, screen.width, screen.height),
+                                              painter->rotation);
+    }
+    const bool plainEdge = Tqcontext.previewActive == 0 && painter->printing == 0 && painter->screenCapture == 0 &&
+                           IsSheetType(painter) == 0 && !Reflow(painter);
+    if (!coversScreen && plainEdge) {
+        drawPageEdge(dc, frame, frameWidth, frameHeight, edgeSize.width, edgeSize.height, edge.left, edge.top);
+    }
+    drawSearch_Painter(painter);
+    if (swap != 0) {
+        MakeOutoutBitmap(painter, &frame);
+        SwapBuffer(frame);
+    }
+    *width = DibWidth(frame);
+    *height = DibHeight(frame);
+    return DibPixels(frame);
+}
+
+int screenCapture2_Painter(Painter* painter, const char* path, int format, int32_t left, int32_t top, int32_t right,
+                           int32_t bottom)
+{
+    _tBITMAPINFOHEADER* screen = painter->screenBitmap;
+    if (screen == nullptr || path == nullptr || (format != 0 && format != 1)) {
+        return 0;
+    }
+    // The rectangle comes from the UI: only the part on the screen bitmap is copied.
+    const BRect part = Intersection(BRect(left, top, right, bottom), BRect(0, 0, DibWidth(screen), DibHeight(screen)));
+    if (IsEmpty(part)) {
+        return 0;
+    }
+    FennikAtomicOperation atomic(Tqcontext);
+    _tBITMAPINFOHEADER* copy = MakeDeviceDIB(part.right - part.left, part.bottom - part.top, 16);
+    if (copy == nullptr) {
+        return 0;
+    }
+    BitBltDDB_Faster(copy, 0, 0, screen, part.left, part.top, part.right - part.left, part.bottom - part.top);
+    const int saved = format == 0 ? SaveJPG(path, copy) : SavePNG(path, copy, kNoColour);
+    TqFree(copy);
+    return saved;
+}
+
+void drawGraph_Painter(Painter* painter, KDWGraph* graph, int)
+{
+    StackClip clip(painter);
+    drawGraph(painter, graph, painter->doc, painter->ptView);
+}
+
+void drawPolyData_Painter(Painter* painter, KDWPage*, KDWPolyData* record)
+{
+    drawPolyData(painter, record, painter->ptView);
+}
+
+void drawCacheImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image)
+{
+    StackClip clip(painter);
+    drawCacheImage(painter, image, page, painter->ptView);
+}
+
+void drawTextImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image)
+{
+    drawTextImage(painter, image, page, painter->ptView);
+}
+
+int skipDrawInVirtualMode(Painter* painter, KDWData* object)
+{
+    if (painter->dc == nullptr || painter->dc->plainDrawing == 0) {
+        return 0;
+    }
+    return object->GetType() == kKDWImageInfo ? 1 : 0;
+}
+
+int drawSearch_Painter(Painter*) { return 0; }
+
+void initClipRegion_Painter(Painter*, const BRect&) {}
