@@ -130,7 +130,12 @@ void ForEachPolygon(const Painter* painter, const KDWPolyData* record, const BPo
         if (next + static_cast<uint32_t>(n) > total) {
             return;
         }
-        auto* points = static_cast<tagBPoint*>(TqMalloc(static_cast<int>(sizeof(tagBPoint)) * n));
+        // Freed on every path: the visit may end in an engine error.
+        struct Buffer {
+            tagBPoint* p;
+            ~Buffer() { TqFree(p); }
+        } buffer{static_cast<tagBPoint*>(TqMalloc(static_cast<int>(sizeof(tagBPoint)) * n))};
+        tagBPoint* points = buffer.p;
         if (points == nullptr) {
             return;
         }
@@ -140,9 +145,7 @@ void ForEachPolygon(const Painter* painter, const KDWPolyData* record, const BPo
             points[k].y = DeviceY(painter, p.y) - origin.y;
         }
         next += static_cast<uint32_t>(n);
-        const bool more = visit(points, static_cast<uint16_t>(n));
-        TqFree(points);
-        if (!more) {
+        if (!visit(points, static_cast<uint16_t>(n))) {
             return;
         }
     }
@@ -282,19 +285,21 @@ int setClipRegion_Painter(Painter* painter, KDWPolyData* record, const BPoint& o
     if (FormatOf(painter, record->formatId) == nullptr) {
         return 0;
     }
+    // Each block joins the stack as soon as it is had, so that an engine error unwinding
+    // out of the next request leaves nothing that clearClipRegionState cannot free.
     if (painter->clipStack == nullptr) {
         ClipNode* node = NewNode(nullptr, nullptr);
         if (node == nullptr) {
             painter->clipFailed = 1;
             return 0;
         }
+        painter->clipStack = node;
         node->region = NewRegion(painter->dc);
         if (node->region == nullptr) {
-            TqFree(node);
+            PopNode(painter);
             painter->clipFailed = 1;
             return 0;
         }
-        painter->clipStack = node;
     } else if (painter->clipStack->region == nullptr) {
         painter->clipStack->region = NewRegion(painter->dc);
         if (painter->clipStack->region == nullptr) {
@@ -326,18 +331,17 @@ int saveClipRegion_Painter(Painter* painter)
         painter->clipFailed = 1;
         return 0;
     }
+    painter->clipStack = node;
     if (old != nullptr && old->region != nullptr) {
-        BRgn2* copy = NewRegion(painter->dc);
-        if (copy == nullptr || old->region->copy(copy) == 0) {
-            delete copy;
-            TqFree(node);
+        // The new level takes the region over and the level below keeps a copy.
+        node->region = old->region;
+        old->region = nullptr;
+        old->region = NewRegion(painter->dc);
+        if (old->region == nullptr || node->region->copy(old->region) == 0) {
             clearClipRegionState(painter);
             return 0;
         }
-        node->region = old->region;
-        old->region = copy;
     }
-    painter->clipStack = node;
     return 1;
 }
 

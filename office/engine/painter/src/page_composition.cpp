@@ -136,11 +136,17 @@ void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
     if (IsSheetType(painter) != 0 || IsEditorMode(painter) != 0) {
         return;  // sheets and the editors draw themselves
     }
-    drawBackground_Painter(painter, target);
-    drawMaster_Painter(painter, 1);
-    initClipRegion_Painter(painter, BRect(0, 0, DibWidth(target), DibHeight(target)));
-    drawKDWData_Painter(painter, painter->page, 0, 1, 1);
-    clearClipRegionState(painter);
+    {
+        // The clip state is left cleared on every path, an engine error unwinding included.
+        struct ClearClipState {
+            Painter* painter;
+            ~ClearClipState() { clearClipRegionState(painter); }
+        } clearing{painter};
+        drawBackground_Painter(painter, target);
+        drawMaster_Painter(painter, 1);
+        initClipRegion_Painter(painter, BRect(0, 0, DibWidth(target), DibHeight(target)));
+        drawKDWData_Painter(painter, painter->page, 0, 1, 1);
+    }
     rotatePagePixmap_Painter(painter, target);
 }
 
