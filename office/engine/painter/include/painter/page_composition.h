@@ -13,6 +13,7 @@ class KDWData;
 class KDWGraph;
 class KDWImageInfo;
 class KDWPolyData;
+class TqDCBase;
 
 // Draws the current page into `target` (unrotated, then turned to the view rotation).
 void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target);
@@ -35,6 +36,21 @@ int screenCapture2_Painter(Painter* painter, const char* path, int format, int32
 // The page's rectangle on the screen: at the view position, moved where a page smaller than
 // the screen is centred.
 BRect PageScreenRect(const Painter* painter);
+
+// The view position that shows a page's first object (its empty margins hidden): lowers x
+// and y to each object's device position less its margin, never below 0.
+void getMinPosOfPage_Painter(Painter* painter, KDWPage* page, int32_t* x, int32_t* y);
+// Over the current page and its master page; (0, 0) when no object moved the start.
+BPoint getMinPosOfObjects_Painter(Painter* painter);
+void HideLeftTopMargin_Painter(Painter* painter);
+
+// The link marker of one object: a red rounded frame when selected, the icon through its
+// alpha mask at its top-right corner.
+void drawHyperlinkicon(Painter* painter, TqDCBase* dc, int32_t index, const BRect& objectTwips,
+                       const BRect& pageScreen, _tBITMAPINFOHEADER* icon, _tBITMAPINFOHEADER* mask, int selected);
+// The order of a sheet's shape templates (pointers to template pointers): 1 when a lies
+// lower, or as high and further right; -1 otherwise (never 0).
+int compareTemplate(const void* a, const void* b);
 
 // The draw wrappers: each binds the Painter's view origin (and clip) to an object painter.
 void drawGraph_Painter(Painter* painter, KDWGraph* graph, int);

@@ -133,6 +133,7 @@ struct Painter {
     uint8_t clipFailed = 0;
     PageBitmapExtMap* bitmapExtMap = nullptr;  // owned
     uint32_t findWordPage = 0;
+    uint8_t showMargins = 1;  // 0: the view skips a page's empty top and left margins
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);

@@ -1,0 +1,116 @@
+// The link marker of an object, the order of sheet templates and the view position that
+// hides a page's empty margins.
+#include <gtest/gtest.h>
+
+#include "dib_fixture.h"
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_dc.h"
+#include "model/kdw_data.h"
+#include "model/kdw_page.h"
+#include "model/kdw_template.h"
+#include "model/kdw_text.h"
+#include "page_frame_fixture.h"
+#include "painter/page_composition.h"
+#include "painter/screen_buffers.h"
+#include "rt/mem_pool.h"
+
+namespace {
+
+using painter_testing::PageFrameTest;
+
+class PageOverlays : public PageFrameTest {
+protected:
+    uint16_t At(const _tBITMAPINFOHEADER* dib, int32_t x, int32_t y) const
+    {
+        return LoadPixel16(DibPixelAddress(dib, x, y));
+    }
+    bool Reddish(uint16_t p) const { return (p >> 11) > 20 && ((p >> 5) & 63) < 40; }
+};
+
+// A selected link of 100 x 20 pixels at (50, 60) gets its frame from (48, 55) to (152, 82)
+// and its icon at (144, 47); a 0 x 0 link and index -1 draw nothing.
+TEST_F(PageOverlays, LinkMarkerFrameAndIcon)
+{
+    _tBITMAPINFOHEADER* target = MakeDeviceDIB(300, 200, 16);
+    made.push_back(target);
+    FillColorDDB(target, 0xFFFFFF, 255);
+    TqDC* dc = paintContext_Painter(&painter);
+    ASSERT_EQ(bindContext(dc, target), 1);
+    drawHyperlinkicon(&painter, dc, -1, BRect(360, 432, 1080, 576), BRect(0, 0, 300, 200), nullptr, nullptr, 1);
+    drawHyperlinkicon(&painter, dc, 3, BRect(360, 432, 360, 432), BRect(0, 0, 300, 200), nullptr, nullptr, 1);
+    EXPECT_EQ(dib_testing::Pixels16(target), std::vector<uint16_t>(300 * 200, 0xFFFF));
+    _tBITMAPINFOHEADER* icon = MakeDeviceDIB(8, 8, 16);
+    _tBITMAPINFOHEADER* mask = MakeDeviceDIB(8, 8, 8);
+    made.push_back(icon);
+    made.push_back(mask);
+    FillColorDDB(icon, 0x000000, 255);
+    DibLayout layout;
+    ReadDibLayout(mask, &layout);
+    std::fill(layout.pixels, layout.pixels + layout.rowSize * 8, 255);
+    drawHyperlinkicon(&painter, dc, 3, BRect(360, 432, 1080, 576), BRect(0, 0, 300, 200), icon, mask, 1);
+    EXPECT_TRUE(Reddish(At(target, 48, 70))) << "left side at x 48";
+    EXPECT_TRUE(Reddish(At(target, 152, 70))) << "right side at x 152";
+    EXPECT_TRUE(Reddish(At(target, 100, 55))) << "top raised to 55";
+    EXPECT_TRUE(Reddish(At(target, 100, 82))) << "bottom at 82";
+    EXPECT_EQ(At(target, 44, 70), 0xFFFF);
+    EXPECT_EQ(At(target, 100, 51), 0xFFFF);
+    EXPECT_EQ(At(target, 100, 70), 0xFFFF) << "inside stays clear";
+    EXPECT_EQ(At(target, 144, 47), 0x0000) << "the icon's top-left";
+    EXPECT_EQ(At(target, 143, 47), 0xFFFF);
+    EXPECT_EQ(At(target, 144, 46), 0xFFFF);
+}
+
+TEST_F(PageOverlays, TemplateOrderNeverAnswersZero)
+{
+    auto* a = KDWNew<KDWTemplate>();
+    auto* b = KDWNew<KDWTemplate>();
+    const struct {
+        int32_t ax, ay, bx, by;
+        int want;
+    } rows[] = {{0, 100, 0, 50, 1}, {0, 50, 0, 100, -1}, {80, 50, 20, 50, 1}, {20, 50, 80, 50, -1}, {7, 7, 7, 7, -1}};
+    for (const auto& row : rows) {
+        a->x = row.ax;
+        a->y = row.ay;
+        b->x = row.bx;
+        b->y = row.by;
+        EXPECT_EQ(compareTemplate(&a, &b), row.want) << row.ax << ", " << row.ay << " against " << row.bx << ", " << row.by;
+    }
+    EXPECT_EQ(compareTemplate(&b, &a), -1) << "equal positions: -1 both ways";
+    KDWDelete(a);
+    KDWDelete(b);
+}
+
+// With margins hidden the view moves to 10 pixels left of and 30 (zoom 100) or 50 (above)
+// pixels above the first object, never below 0; an axis where the page fits stays at 0.
+TEST_F(PageOverlays, HiddenMarginsMoveTheViewToTheFirstObject)
+{
+    auto* line = KDWNew<KDWTextLine>();
+    line->x = 1440;
+    line->y = 2160;
+    line->width = 2000;
+    line->height = 300;
+    painter.page->DataReSize(1);
+    painter.page->dataObjects[0] = line;
+    AddGraph(1, 4000, 5000, 100, 100, AddFormat(-1, 0));
+    painter.showMargins = 0;
+    HideLeftTopMargin_Painter(&painter);
+    EXPECT_EQ(painter.ptView, BPoint(200 - 10, 300 - 30));
+    painter.ptView = BPoint(0, 0);
+    painter.zoom = 150;
+    EXPECT_EQ(getMinPosOfObjects_Painter(&painter), BPoint(300 - 10, 450 - 50));
+    line->x = 30;
+    line->y = 30;
+    painter.zoom = 100;
+    EXPECT_EQ(getMinPosOfObjects_Painter(&painter), BPoint(0, 0))
+        << "never below 0, and a later object does not undo one at the corner";
+    painter.zoom = 10;  // the whole page fits the screen
+    line->x = 1440;
+    line->y = 2160;
+    EXPECT_EQ(getMinPosOfObjects_Painter(&painter), BPoint(0, 0));
+    painter.page->Clear();
+    painter.zoom = 100;
+    EXPECT_EQ(getMinPosOfObjects_Painter(&painter), BPoint(0, 0)) << "no objects";
+}
+
+}  // namespace
