@@ -204,10 +204,7 @@ _tBITMAPINFOHEADER* BareDib(const KDWImage* image)
 
 int32_t DeviceX(const Painter* painter, int32_t twips) { return twips2DeviceX(twips, painter->zoom, painter->dpiX); }
 
-int32_t DeviceY(const Painter* painter, int32_t twips)
-{
-    return twips2DeviceY(twips, painter->zoom, 0, painter->dpiY);
-}
+int32_t DeviceY(const Painter* painter, int32_t twips) { return twips2DeviceY(twips, painter->zoom, 0, painter->dpiY); }
 
 int drawGraph(Painter* painter, KDWGraph* graph, KDWDoc*, const BPoint& origin)
 {
@@ -361,8 +358,7 @@ void clearClipRegionState(Painter* painter)
 
 int drawImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin)
 {
-    if (TextOnly(painter) || page == nullptr || placement->imageId >= page->GetImageSize() ||
-        painter->dc == nullptr) {
+    if (TextOnly(painter) || page == nullptr || placement->imageId >= page->GetImageSize() || painter->dc == nullptr) {
         return 0;
     }
     if (painter->filterMode == kPictureMode) {
@@ -466,8 +462,8 @@ int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image,
     return 1;
 }
 
-_tBITMAPINFOHEADER* GetImageFromOrgin(Painter*, KDWImageInfo*, KDWImage* image, const char*, int32_t, int32_t,
-                                      int32_t, int32_t, uint32_t* transparent, int* mustFree)
+_tBITMAPINFOHEADER* GetImageFromOrgin(Painter*, KDWImageInfo*, KDWImage* image, const char*, int32_t, int32_t, int32_t,
+                                      int32_t, uint32_t* transparent, int* mustFree)
 {
     if (image == nullptr) {
         return nullptr;

@@ -499,10 +499,10 @@ bool PageBitmapExtMap::ReArrangePageBitmap(PageBitmapExtMap& old, const BRect& v
                     }
                     FillBackground(made);
                 }
-                const bool whole = from->CropCopy(to->bitmap, BSize(old.width, old.height),
-                                                  BRect(-to->rect.left, -to->rect.top, width - to->rect.left,
-                                                        height - to->rect.top),
-                                                  BRect(0, 0, size.width, size.height), angle);
+                const bool whole =
+                    from->CropCopy(to->bitmap, BSize(old.width, old.height),
+                                   BRect(-to->rect.left, -to->rect.top, width - to->rect.left, height - to->rect.top),
+                                   BRect(0, 0, size.width, size.height), angle);
                 to->drawComplete = whole && from->drawComplete != 0 ? 1 : 0;
                 to->rotation = NormalAngle(angle);
             }

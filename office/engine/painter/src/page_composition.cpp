@@ -189,8 +189,7 @@ void drawBackground_Painter(Painter* painter, _tBITMAPINFOHEADER*)
 void drawImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image, int master)
 {
     if (master != 0) {
-        const bool pageSized =
-            image->width == painter->docWidthTwips && image->height == painter->docHeightTwips;
+        const bool pageSized = image->width == painter->docWidthTwips && image->height == painter->docHeightTwips;
         if (!pageSized && (painter->page == nullptr || (painter->page->property.masterFlags & 1) == 0)) {
             return;
         }
@@ -232,8 +231,7 @@ int makePagePixmapWithPageMap_Painter2(Painter* painter)
         return 0;
     }
     const BSize screen = RotatedScreenSize(painter);
-    return makePagePixmapOnePage(painter, PageScreenRect(painter), BRect(0, 0, screen.width, screen.height),
-                                 nullptr);
+    return makePagePixmapOnePage(painter, PageScreenRect(painter), BRect(0, 0, screen.width, screen.height), nullptr);
 }
 
 uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)

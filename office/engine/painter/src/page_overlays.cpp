@@ -13,8 +13,8 @@ constexpr int32_t kLinkCorner = 10;
 
 }  // namespace
 
-void drawHyperlinkicon(Painter* painter, TqDCBase* dc, int32_t index, const BRect& objectTwips,
-                       const BRect& pageScreen, _tBITMAPINFOHEADER* icon, _tBITMAPINFOHEADER* mask, int selected)
+void drawHyperlinkicon(Painter* painter, TqDCBase* dc, int32_t index, const BRect& objectTwips, const BRect& pageScreen,
+                       _tBITMAPINFOHEADER* icon, _tBITMAPINFOHEADER* mask, int selected)
 {
     if (index == -1 || dc == nullptr) {
         return;

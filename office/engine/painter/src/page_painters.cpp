@@ -109,8 +109,7 @@ bool PagePainterList::Insert(PagePainter* painter)
     }
     if (count_ == capacity_) {
         const int32_t grown = capacity_ == 0 ? 8 : capacity_ * 2;
-        auto* bigger =
-            static_cast<PagePainter**>(TqRealloc(painters_, grown * static_cast<int>(sizeof(PagePainter*))));
+        auto* bigger = static_cast<PagePainter**>(TqRealloc(painters_, grown * static_cast<int>(sizeof(PagePainter*))));
         if (bigger == nullptr) {
             return false;
         }

@@ -79,8 +79,8 @@ bool PagePixmapDrawHelper::IsCliping() const { return !IsEmpty(exposedByDy) || !
 
 bool PagePixmapDrawHelper::IsAvailableExpandDraw(size_t) const
 {
-    const int64_t need = int64_t{8} * (viewRect.right - viewRect.left) * (viewRect.bottom - viewRect.top) *
-                         (kDeviceBits / 8);
+    const int64_t need =
+        int64_t{8} * (viewRect.right - viewRect.left) * (viewRect.bottom - viewRect.top) * (kDeviceBits / 8);
     return static_cast<int64_t>(GetCurrentAvailableMemory()) >= need;
 }
 
@@ -102,12 +102,12 @@ bool PagePixmapDrawHelper::makePagePixmap_WithPageBitmapExt(Painter* painter, Pa
                 continue;
             }
             TileBitmap fresh;
-            fresh.dib = MakeDeviceDIB(tile->rect.right - tile->rect.left, tile->rect.bottom - tile->rect.top,
-                                      kDeviceBits);
+            fresh.dib =
+                MakeDeviceDIB(tile->rect.right - tile->rect.left, tile->rect.bottom - tile->rect.top, kDeviceBits);
             if (fresh.dib == nullptr) {
                 map.ReleaseInvalidBitmap(map.VisiblePart(pageRect, drawRect));
-                fresh.dib = MakeDeviceDIB(tile->rect.right - tile->rect.left, tile->rect.bottom - tile->rect.top,
-                                          kDeviceBits);
+                fresh.dib =
+                    MakeDeviceDIB(tile->rect.right - tile->rect.left, tile->rect.bottom - tile->rect.top, kDeviceBits);
                 if (fresh.dib == nullptr) {
                     return false;
                 }

@@ -80,8 +80,7 @@ bool ScreenLayout(Painter* painter, int fresh)
 {
     if (fresh != 0 || BlockPixels(painter) < ScreenPixels()) {
         const bool large = fresh == 0 || ScreenPixels() > kSmallScreenPixels;
-        if (!AllocateBlock(painter, large ? gnLCDWidth : kSmallBufferWidth,
-                           large ? gnLCDHeight : kSmallBufferHeight)) {
+        if (!AllocateBlock(painter, large ? gnLCDWidth : kSmallBufferWidth, large ? gnLCDHeight : kSmallBufferHeight)) {
             return false;
         }
     } else {
@@ -103,7 +102,8 @@ bool DoubleLayout(Painter* painter, int fresh, int32_t width, int32_t height)
         int32_t bufferHeight = 2 * kSmallBufferHeight;
         if (fresh == 0 || 2 * half > static_cast<int64_t>(bufferWidth) * bufferHeight) {
             bufferWidth = std::max(width, 1);
-            bufferHeight = static_cast<int32_t>(std::min<int64_t>((2 * half + bufferWidth - 1) / bufferWidth, INT32_MAX));
+            bufferHeight =
+                static_cast<int32_t>(std::min<int64_t>((2 * half + bufferWidth - 1) / bufferWidth, INT32_MAX));
         }
         if (!AllocateBlock(painter, bufferWidth, bufferHeight)) {
             return false;
@@ -112,8 +112,8 @@ bool DoubleLayout(Painter* painter, int fresh, int32_t width, int32_t height)
         std::memset(painter->screenBufferMemory, 0xFF, static_cast<size_t>(BlockBytes(painter)));
     }
     painter->drawBitmap = SetDeviceDIB(painter->screenBufferMemory, width, height, kDeviceBits);
-    painter->screenBitmap = SetDeviceDIB(painter->screenBufferMemory + BlockBytes(painter) / 2, gnLCDWidth,
-                                         gnLCDHeight, kDeviceBits);
+    painter->screenBitmap =
+        SetDeviceDIB(painter->screenBufferMemory + BlockBytes(painter) / 2, gnLCDWidth, gnLCDHeight, kDeviceBits);
     return painter->drawBitmap != nullptr && painter->screenBitmap != nullptr;
 }
 
@@ -145,8 +145,7 @@ void VerticalShadow(TqDCBase* dc, _tBITMAPINFOHEADER* bitmap, int side, int32_t 
 
 // The horizontal strip above or below a page lower than the screen.
 void HorizontalShadow(TqDCBase* dc, _tBITMAPINFOHEADER* bitmap, int side, int32_t e, int32_t screenWidth,
-                      int32_t screenHeight, int32_t pageWidth, int32_t left, int32_t top, int32_t right,
-                      int32_t bottom)
+                      int32_t screenHeight, int32_t pageWidth, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const PainterViewerProperties& viewer = Tqcontext.viewer;
     const bool narrowPage = pageWidth + e < screenWidth;
@@ -233,8 +232,7 @@ int makePaintBitmap_Painter(Painter* painter)
     return 1;
 }
 
-void fillBackgroundColor(Painter* painter, _tBITMAPINFOHEADER* bitmap, int32_t width, int32_t height,
-                         uint32_t colour)
+void fillBackgroundColor(Painter* painter, _tBITMAPINFOHEADER* bitmap, int32_t width, int32_t height, uint32_t colour)
 {
     TqDC* dc = paintContext_Painter(painter);
     if (dc == nullptr) {

@@ -55,7 +55,8 @@ TEST_F(PageFrames, PageEdgeShadowsOnTheBottomRightSide)
         for (int32_t x = 0; x < 480; ++x) {
             const bool right = x >= 440 && x <= 443 && y >= 64 && y <= 563;
             const bool bottom = y >= 560 && y <= 563 && x >= 43 && x <= 439;
-            const bool corner = (x >= 440 && x <= 443 && y >= 60 && y <= 63) || (x >= 39 && x <= 42 && y >= 560 && y <= 563);
+            const bool corner =
+                (x >= 440 && x <= 443 && y >= 60 && y <= 63) || (x >= 39 && x <= 42 && y >= 560 && y <= 563);
             const uint16_t want = right || bottom ? shadow : (corner ? desk : 0xFFFF);
             ASSERT_EQ(At(screen, x, y), want) << x << ", " << y;
         }
@@ -95,8 +96,8 @@ TEST_F(PageFrames, ScreenBufferSizes)
         {"540 x 960 screen: its own size", 540, 960, 0, 1, 0, 0, 540, 960},
         {"double 600 x 600: the small double block", 480, 800, kWordEditorMode, 1, 600, 600, 800, 960},
         {"double 700 x 600", 480, 800, kWordEditorMode, 1, 700, 600, 700, 1200},
-        {"double 300 x 300 under a 1080 x 1920 screen: sized for the screen", 1080, 1920, kWordEditorMode, 1, 300,
-         300, 300, 13824},
+        {"double 300 x 300 under a 1080 x 1920 screen: sized for the screen", 1080, 1920, kWordEditorMode, 1, 300, 300,
+         300, 13824},
         {"not fresh, large enough: kept", 1080, 1920, 0, 0, 0, 0, 300, 13824},
         {"not fresh, too small: reallocated at the screen", 2000, 3000, 0, 0, 0, 0, 2000, 3000},
     };
@@ -177,7 +178,10 @@ TEST_F(PageFrames, TileGrids)
         BRect firstTile;
     } rows[] = {
         {"a page below screen size is one tile", {40, 60, 440, 560}, 1, 1, {0, 0, 400, 500}},
-        {"a page of 1.5 screens scrolled by a third: the first row a third high", {0, -267, 480, 933}, 1, 3,
+        {"a page of 1.5 screens scrolled by a third: the first row a third high",
+         {0, -267, 480, 933},
+         1,
+         3,
          {0, 0, 480, 267}},
         {"wide and scrolled both ways", {-100, -300, 1554, 2039}, 5, 4, {0, 0, 100, 300}},
         {"an empty page has no tiles", {0, 0, 0, 0}, 0, 0, {0, 0, 0, 0}},

@@ -70,11 +70,10 @@ TEST_F(PageObjects, InkMatchesCairoMasksOfTheGeometryAtEachZoom)
              AddGraph(2, 3600, 720, 1800, 1440, f);
          },
          [&](int z) {
-             return "{\"rect\": " + Box(Px(720, z) - origin.x, Px(720, z) - origin.y, Px(2880, z) - origin.x,
-                                        Px(2160, z) - origin.y) +
+             return "{\"rect\": " +
+                    Box(Px(720, z) - origin.x, Px(720, z) - origin.y, Px(2880, z) - origin.x, Px(2160, z) - origin.y) +
                     "}, {\"ellipse\": " +
-                    Box(Px(3600, z) - origin.x, Px(720, z) - origin.y, Px(5400, z) - origin.x,
-                        Px(2160, z) - origin.y) +
+                    Box(Px(3600, z) - origin.x, Px(720, z) - origin.y, Px(5400, z) - origin.x, Px(2160, z) - origin.y) +
                     "}";
          }},
         {"save, clip, polygon, restore, then a polygon unclipped",
@@ -90,8 +89,7 @@ TEST_F(PageObjects, InkMatchesCairoMasksOfTheGeometryAtEachZoom)
              return "{\"poly\": " + Points(square, z, origin) + ", \"clip\": " + Points(clipTriangle, z, origin) +
                     "}, {\"poly\": " + Points(afterRestore, z, origin) + "}";
          }},
-        {"an 8-bit DIB picture",
-         [this] { AddPicture(1440, 1080, 2880, 1800, AddBareDib(12, 9, 0x000000)); },
+        {"an 8-bit DIB picture", [this] { AddPicture(1440, 1080, 2880, 1800, AddBareDib(12, 9, 0x000000)); },
          [&](int z) {
              const int32_t x = Px(1440, z) - origin.x;
              const int32_t y = Px(1080, z) - origin.y;

@@ -74,7 +74,8 @@ TEST_F(PageOverlays, TemplateOrderNeverAnswersZero)
         a->y = row.ay;
         b->x = row.bx;
         b->y = row.by;
-        EXPECT_EQ(compareTemplate(&a, &b), row.want) << row.ax << ", " << row.ay << " against " << row.bx << ", " << row.by;
+        EXPECT_EQ(compareTemplate(&a, &b), row.want)
+            << row.ax << ", " << row.ay << " against " << row.bx << ", " << row.by;
     }
     EXPECT_EQ(compareTemplate(&b, &a), -1) << "equal positions: -1 both ways";
     KDWDelete(a);

@@ -40,9 +40,9 @@ int drawTextImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, cons
 int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image, const BPoint& origin);
 // A DIB of the image for the device rectangle, or null; *mustFree says whether the caller
 // frees it (a bare DIB of the record is used in place).
-_tBITMAPINFOHEADER* GetImageFromOrgin(Painter* painter, KDWImageInfo* placement, KDWImage* image,
-                                      const char* fileName, int32_t x, int32_t y, int32_t width, int32_t height,
-                                      uint32_t* transparent, int* mustFree);
+_tBITMAPINFOHEADER* GetImageFromOrgin(Painter* painter, KDWImageInfo* placement, KDWImage* image, const char* fileName,
+                                      int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* transparent,
+                                      int* mustFree);
 
 // Twips of the page in device pixels at the Painter's zoom (rounded).
 int32_t DeviceX(const Painter* painter, int32_t twips);

@@ -31,8 +31,8 @@ int makePagePixmapWithPageMap_Painter2(Painter* painter);
 uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);
 uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);
 // Saves a rectangle of the screen bitmap (clipped to it) as JPEG (format 0) or PNG (1).
-int screenCapture2_Painter(Painter* painter, const char* path, int format, int32_t left, int32_t top,
-                           int32_t right, int32_t bottom);
+int screenCapture2_Painter(Painter* painter, const char* path, int format, int32_t left, int32_t top, int32_t right,
+                           int32_t bottom);
 // The page's rectangle on the screen: at the view position, moved where a page smaller than
 // the screen is centred.
 BRect PageScreenRect(const Painter* painter);
@@ -46,8 +46,8 @@ void HideLeftTopMargin_Painter(Painter* painter);
 
 // The link marker of one object: a red rounded frame when selected, the icon through its
 // alpha mask at its top-right corner.
-void drawHyperlinkicon(Painter* painter, TqDCBase* dc, int32_t index, const BRect& objectTwips,
-                       const BRect& pageScreen, _tBITMAPINFOHEADER* icon, _tBITMAPINFOHEADER* mask, int selected);
+void drawHyperlinkicon(Painter* painter, TqDCBase* dc, int32_t index, const BRect& objectTwips, const BRect& pageScreen,
+                       _tBITMAPINFOHEADER* icon, _tBITMAPINFOHEADER* mask, int selected);
 // The order of a sheet's shape templates (pointers to template pointers): 1 when a lies
 // lower, or as high and further right; -1 otherwise (never 0).
 int compareTemplate(const void* a, const void* b);

@@ -18,8 +18,7 @@ int setScreenBuffer(Painter* painter, int fresh, int32_t width, int32_t height);
 // context bound to it; 0 when it cannot be made.
 int makePaintBitmap_Painter(Painter* painter);
 // The desk strips beside a page centred on the bitmap (negative view coordinates).
-void fillBackgroundColor(Painter* painter, _tBITMAPINFOHEADER* bitmap, int32_t width, int32_t height,
-                         uint32_t colour);
+void fillBackgroundColor(Painter* painter, _tBITMAPINFOHEADER* bitmap, int32_t width, int32_t height, uint32_t colour);
 // Clears a screen bitmap before a frame is composed on it.
 void FillScreenBitmapBitmapBG(const FennikThreadAppContext& context, Painter* painter, _tBITMAPINFOHEADER* bitmap);
 // The page's shadow and border lines, for a page of pageWidth x pageHeight at (left, top).
