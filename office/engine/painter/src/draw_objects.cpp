@@ -81,30 +81,6 @@ private:
     uint8_t saved_;
 };
 
-// The top region of the clip stack as the context's clip for as long as this lives.
-class ScopedClip {
-public:
-    ScopedClip(TqDC* dc, BRgn2* region) : dc_(dc), set_(region != nullptr)
-    {
-        if (set_) {
-            previous_ = dc_->setClipRgn(region);
-        }
-    }
-    ScopedClip(const ScopedClip&) = delete;
-    ScopedClip& operator=(const ScopedClip&) = delete;
-    ~ScopedClip()
-    {
-        if (set_) {
-            dc_->setClipRgn(previous_);
-        }
-    }
-
-private:
-    TqDC* dc_;
-    bool set_;
-    BRgn2* previous_ = nullptr;
-};
-
 KDWFormat* FormatOf(const Painter* painter, int16_t index)
 {
     return painter->doc != nullptr && index >= 0 ? painter->doc->GetFormat(static_cast<uint32_t>(index)) : nullptr;
@@ -202,6 +178,22 @@ _tBITMAPINFOHEADER* BareDib(const KDWImage* image)
 
 }  // namespace
 
+StackClip::StackClip(Painter* painter) : dc_(painter->dc)
+{
+    if (dc_ != nullptr && painter->clipFailed == 0 && painter->clipStack != nullptr &&
+        painter->clipStack->region != nullptr) {
+        previous_ = dc_->setClipRgn(painter->clipStack->region);
+        set_ = true;
+    }
+}
+
+StackClip::~StackClip()
+{
+    if (set_) {
+        dc_->setClipRgn(previous_);
+    }
+}
+
 int32_t DeviceX(const Painter* painter, int32_t twips) { return twips2DeviceX(twips, painter->zoom, painter->dpiX); }
 
 int32_t DeviceY(const Painter* painter, int32_t twips) { return twips2DeviceY(twips, painter->zoom, 0, painter->dpiY); }
@@ -251,7 +243,7 @@ int drawPolyData(Painter* painter, KDWPolyData* record, const BPoint& origin)
     }
     switch (record->type) {
         case 0: {
-            ScopedClip clip(painter->dc, painter->clipStack != nullptr ? painter->clipStack->region : nullptr);
+            StackClip clip(painter);
             return drawPolygon(painter, record, origin);
         }
         case 1: return setClipRegion_Painter(painter, record, origin);

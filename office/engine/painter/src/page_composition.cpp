@@ -56,31 +56,6 @@ BRect ObjectRectTwip(const Painter* painter, KDWData* object)
     return {x, y, x + std::max(w, 1), y + std::max(h, 1)};
 }
 
-// The context's clip region set to the top of the clip stack for as long as this lives.
-class StackClip {
-public:
-    explicit StackClip(Painter* painter) : dc_(painter->dc)
-    {
-        if (painter->clipFailed == 0 && painter->clipStack != nullptr && painter->clipStack->region != nullptr) {
-            previous_ = dc_->setClipRgn(painter->clipStack->region);
-            set_ = true;
-        }
-    }
-    StackClip(const StackClip&) = delete;
-    StackClip& operator=(const StackClip&) = delete;
-    ~StackClip()
-    {
-        if (set_) {
-            dc_->setClipRgn(previous_);
-        }
-    }
-
-private:
-    TqDC* dc_;
-    BRgn2* previous_ = nullptr;
-    bool set_ = false;
-};
-
 void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master)
 {
     switch (object->GetType()) {

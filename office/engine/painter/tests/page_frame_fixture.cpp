@@ -156,6 +156,11 @@ std::vector<uint16_t> PageFrameTest::Frame(int swap)
     return words;
 }
 
+uint16_t PageFrameTest::At(const _tBITMAPINFOHEADER* dib, int32_t x, int32_t y)
+{
+    return LoadPixel16(DibPixelAddress(dib, x, y));
+}
+
 int32_t Px(int32_t twips, int zoom) { return static_cast<int32_t>(std::lround(twips * 200.0 * zoom / 144000.0)); }
 
 std::string HexWords(const _tBITMAPINFOHEADER* dib)

@@ -30,6 +30,9 @@ protected:
     // A screen buffer made afresh, the tiles drawn and the frame composed.
     std::vector<uint16_t> Frame(int swap = 0);
 
+    // The RGB565 word at (x, y).
+    static uint16_t At(const _tBITMAPINFOHEADER* dib, int32_t x, int32_t y);
+
     std::vector<_tBITMAPINFOHEADER*> made;
 };
 

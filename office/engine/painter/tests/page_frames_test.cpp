@@ -29,10 +29,6 @@ using painter_testing::PageFrameTest;
 
 class PageFrames : public PageFrameTest {
 protected:
-    uint16_t At(const _tBITMAPINFOHEADER* dib, int32_t x, int32_t y) const
-    {
-        return LoadPixel16(DibPixelAddress(dib, x, y));
-    }
     _tBITMAPINFOHEADER* Bitmap(int32_t width, int32_t height, uint32_t colour = 0xFFFFFF)
     {
         _tBITMAPINFOHEADER* dib = MakeDeviceDIB(width, height, 16);

@@ -21,10 +21,6 @@ using painter_testing::PageFrameTest;
 
 class PageOverlays : public PageFrameTest {
 protected:
-    uint16_t At(const _tBITMAPINFOHEADER* dib, int32_t x, int32_t y) const
-    {
-        return LoadPixel16(DibPixelAddress(dib, x, y));
-    }
     bool Reddish(uint16_t p) const { return (p >> 11) > 20 && ((p >> 5) & 63) < 40; }
 };
 

@@ -23,6 +23,21 @@ struct ClipNode {
     ClipNode* next;
 };
 
+// The top of the clip stack as the context's clip region for as long as this lives
+// (nothing while clipFailed is set or the top holds no region).
+class StackClip {
+public:
+    explicit StackClip(Painter* painter);
+    StackClip(const StackClip&) = delete;
+    StackClip& operator=(const StackClip&) = delete;
+    ~StackClip();
+
+private:
+    TqDC* dc_;
+    BRgn2* previous_ = nullptr;
+    bool set_ = false;
+};
+
 int drawGraph(Painter* painter, KDWGraph* graph, KDWDoc* doc, const BPoint& origin);
 int drawPolyData(Painter* painter, KDWPolyData* record, const BPoint& origin);
 int drawPolygon(Painter* painter, KDWPolyData* record, const BPoint& origin);
