@@ -209,12 +209,11 @@ int makePagePixmapWithPageMap_Painter2(Painter* painter)
     return makePagePixmapOnePage(painter, PageScreenRect(painter), BRect(0, 0, screen.width, screen.height), nullptr);
 }
 
-uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
-{
-    return GetImageBufferFrameEx_Painter(painter, swap, width, height);
-}
+namespace {
 
-uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+// The screen bitmap with the desk, the page's tiles at zoom z (stretched by their own zoom
+// over z), the page edge and the overlays; swapped into the output copy when asked.
+uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height)
 {
     _tBITMAPINFOHEADER* frame = painter->screenBitmap;
     TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
@@ -222,7 +221,7 @@ uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* widt
         return nullptr;
     }
     const BSize screen = RotatedScreenSize(painter);
-    const BSize page = PageSize(painter);
+    const BSize page = getPageZoomSize(painter, z, painter->curPage);
     const BRect edge = CoodCalcUtil::GetRotatedEdgePos(Tqcontext, page, screen, painter->rotation);
     const int32_t frameWidth = DibWidth(frame);
     const int32_t frameHeight = DibHeight(frame);
@@ -232,8 +231,12 @@ uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* widt
         FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
     }
     if (painter->bitmapExtMap != nullptr) {
-        painter->bitmapExtMap->PageStretchBlt(dc, PageScreenRect(painter), BRect(0, 0, screen.width, screen.height),
-                                              painter->rotation);
+        const BPoint view(static_cast<int32_t>(int64_t{painter->ptView.x} * z / painter->zoom),
+                          static_cast<int32_t>(int64_t{painter->ptView.y} * z / painter->zoom));
+        const BRect centred = CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, page, screen);
+        const BRect placed =
+            Moved(CoodCalcUtil::GetScreenPos(view, page), std::max(centred.left, 0), std::max(centred.top, 0));
+        painter->bitmapExtMap->PageStretchBlt(dc, placed, BRect(0, 0, screen.width, screen.height), painter->rotation);
     }
     const bool plainEdge = Tqcontext.previewActive == 0 && painter->printing == 0 && painter->screenCapture == 0 &&
                            IsSheetType(painter) == 0 && !Reflow(painter);
@@ -243,11 +246,60 @@ uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* widt
     drawSearch_Painter(painter);
     if (swap != 0) {
         MakeOutoutBitmap(painter, &frame);
+        if (frame == painter->screenBitmap) {
+            return nullptr;  // no copy to swap: the frame itself is never disturbed
+        }
         SwapBuffer(frame);
     }
     *width = DibWidth(frame);
     *height = DibHeight(frame);
     return DibPixels(frame);
+}
+
+}  // namespace
+
+uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+{
+    return GetImageBufferFrameEx_Painter(painter, swap, width, height);
+}
+
+uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+{
+    return ComposeFrame(painter, swap, painter->zoom, width, height);
+}
+
+uint8_t* GetImageBufferFrameActionZoom_Painter(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height,
+                                               int)
+{
+    return ComposeFrame(painter, swap, z > 0 ? z : painter->zoom, width, height);
+}
+
+_tBITMAPINFOHEADER* GetImageBufferFramePrint_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+{
+    const BSize page = PageSize(painter);
+    _tBITMAPINFOHEADER*& output = painter->outputBitmap;
+    if (output != nullptr && (DibWidth(output) != page.width || DibHeight(output) != page.height)) {
+        TqFree(output);
+        output = nullptr;
+    }
+    if (output == nullptr) {
+        output = MakeDeviceDIB(page.width, page.height, 16);
+        if (output == nullptr) {
+            return nullptr;
+        }
+    }
+    FillColorDDB(output, Tqcontext.viewer.tileBackColor, 255);
+    TqDC* dc = FrameContext(painter, output);
+    if (dc != nullptr && painter->bitmapExtMap != nullptr) {
+        const BRect whole(0, 0, page.width, page.height);
+        painter->bitmapExtMap->PageStretchBlt(dc, whole, whole, 0);
+    }
+    if (swap != 0) {
+        SwapBuffer(output);
+    }
+    *width = DibWidth(output);
+    *height = DibHeight(output);
+    return output;
 }
 
 int screenCapture2_Painter(Painter* painter, const char* path, int format, int32_t left, int32_t top, int32_t right,

@@ -313,7 +313,22 @@ void rotatePagePixmap_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap)
         return;
     }
     if (RotateImageDirect(bitmap, painter->rotation, painter->screenBitmap) == 0) {
-        TqTerminate();
+        // No screen bitmap to work in (or one too small): a turned copy laid back into the
+        // same block, which a 16-bit bitmap fills exactly at either orientation.
+        _tBITMAPINFOHEADER* turned = RotateImage(bitmap, painter->rotation);
+        const size_t pixels = turned != nullptr ? DibRowSize(turned) * static_cast<size_t>(DibHeight(turned)) : 0;
+        if (turned != nullptr && DibBlockSize(turned) == DibBlockSize(bitmap)) {
+            std::memcpy(bitmap, turned, DibBlockSize(turned));
+        } else if (turned != nullptr && DibCompression(bitmap) == 0 &&
+                   pixels == DibRowSize(bitmap) * static_cast<size_t>(DibHeight(bitmap))) {
+            SetDeviceDIB(bitmap, DibWidth(turned), DibHeight(turned), kDeviceBits);
+            std::memcpy(DibPixels(bitmap), DibPixels(turned), pixels);
+        } else {
+            TqFree(turned);
+            TqTerminate();
+            return;
+        }
+        TqFree(turned);
     }
     bindContext(painter->dc, bitmap);
 }

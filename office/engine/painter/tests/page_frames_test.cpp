@@ -11,6 +11,7 @@
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_dc.h"
+#include "model/kdw_page.h"
 #include "page_frame_fixture.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_composition.h"
@@ -291,6 +292,57 @@ TEST_F(PageFrames, SmallPageSitsOnTheDeskWithItsEdge)
     const std::vector<uint16_t> swapped = Frame(1);
     EXPECT_EQ(swapped[0], static_cast<uint16_t>((frame[0] >> 8) | (frame[0] << 8)));
     EXPECT_EQ(dib_testing::Pixels16(painter.screenBitmap), frame) << "the frame is not disturbed by the swap";
+}
+
+}  // namespace
+
+namespace {
+
+// A zoom gesture shows the tiles of the old zoom stretched, without drawing the page again.
+TEST_F(PageFrames, ZoomGestureFrameStretchesTheOldTiles)
+{
+    SetPage(1440 * 2, 1440 * 2);  // 400 x 400 pixels at zoom 100
+    painter.docWidthTwips = painter.docHeightTwips = 2880;
+    AddGraph(1, 0, 0, 1440, 1440, AddFormat(-1, 0x0000FF));  // the top-left quarter, red
+    ASSERT_EQ(Frame().size(), 480U * 800U);
+    const size_t tilesBefore = painter.bitmapExtMap->UsedImageBufferSize(false);
+    painter.page->Clear();  // a page drawn again would lose its red quarter
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint8_t* pixels = GetImageBufferFrameActionZoom_Painter(&painter, 0, 200, &width, &height, 0);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(painter.bitmapExtMap->UsedImageBufferSize(false), tilesBefore) << "no tile drawn";
+    const uint16_t red = ColorWordTo565(0x0000FF);
+    // At 200 the page is 800 x 800: wider than the screen, so it starts at the screen's left.
+    EXPECT_EQ(At(painter.screenBitmap, 10, 10), red);
+    EXPECT_EQ(At(painter.screenBitmap, 390, 390), red) << "the quarter stretched to 400 x 400";
+    EXPECT_EQ(At(painter.screenBitmap, 410, 390), 0xFFFF);
+    EXPECT_EQ(At(painter.screenBitmap, 390, 410), 0xFFFF);
+}
+
+TEST_F(PageFrames, PrintFrameIsThePageAtItsSizeFromTheTiles)
+{
+    SetPage(1440 * 4, 1440 * 8);  // 800 x 1600 pixels: larger than the screen
+    painter.docWidthTwips = 1440 * 4;
+    painter.docHeightTwips = 1440 * 8;
+    AddGraph(1, 1440 * 3, 1440 * 7, 1440, 1440, AddFormat(-1, 0xFF0000));
+    ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+    painter.ptView = BPoint(320, 800);  // the bottom-right corner on the screen
+    ASSERT_EQ(makePagePixmapWithPageMap_Painter2(&painter), 1);
+    int32_t width = 0;
+    int32_t height = 0;
+    _tBITMAPINFOHEADER* print = GetImageBufferFramePrint_Painter(&painter, 0, &width, &height);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 1600);
+    EXPECT_EQ(At(print, 700, 1500), ColorWordTo565(0xFF0000));
+    EXPECT_EQ(At(print, 100, 100), 0xFFFF);
+    rt::RefuseHeapPoolRequest(1);
+    SetPage(1440 * 5, 1440 * 8);
+    EXPECT_EQ(GetImageBufferFramePrint_Painter(&painter, 0, &width, &height), nullptr);
+    rt::RefuseHeapPoolRequest(0);
+    g_FennikThreadAtom.errorCode = 0;
+    Tqcontext.fatalErrorPending = 0;
 }
 
 }  // namespace

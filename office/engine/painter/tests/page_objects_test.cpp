@@ -123,17 +123,23 @@ TEST_F(PageObjects, QuarterTurnedPageEqualsNumpysRotationOfTheUprightOne)
     AddGraph(1, 720, 720, 2160, 1440, f);
     AddGraph(2, 2400, 2000, 1800, 900, f);
     AddGraph(20, 300, 3000, 3800, 600, f);
-    ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);  // the scratch of the turn
     _tBITMAPINFOHEADER* upright = DrawAt(100, BPoint(0, 0), 360, 480);
     painter.rotation = 90;
+    // Turned in place with the screen bitmap as scratch, and through a copy without one.
+    _tBITMAPINFOHEADER* withoutScreen = DrawAt(100, BPoint(0, 0), 360, 480);
+    ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
     _tBITMAPINFOHEADER* turned = DrawAt(100, BPoint(0, 0), 360, 480);
     ASSERT_EQ(DibWidth(turned), 480);
+    ASSERT_EQ(DibWidth(withoutScreen), 480);
     dib_testing::JudgeTable judge = painter_testing::InkJudge();
-    judge.Add("{\"kind\": \"rot90\", \"width\": 360, \"height\": 480, \"upright\": \"" + HexWords(upright) +
-              "\", \"turned\": \"" + HexWords(turned) + "\"}");
+    for (const _tBITMAPINFOHEADER* dib : {turned, withoutScreen}) {
+        judge.Add("{\"kind\": \"rot90\", \"width\": 360, \"height\": 480, \"upright\": \"" + HexWords(upright) +
+                  "\", \"turned\": \"" + HexWords(dib) + "\"}");
+    }
     const auto verdicts = judge.Judge(testing::TempDir());
-    ASSERT_EQ(verdicts.size(), 1U);
-    EXPECT_EQ(verdicts[0], std::vector<long>{1});
+    ASSERT_EQ(verdicts.size(), 2U);
+    EXPECT_EQ(verdicts[0], std::vector<long>{1}) << "in place";
+    EXPECT_EQ(verdicts[1], std::vector<long>{1}) << "through a copy";
 }
 
 // A placement whose picture is missing shows a light grey outline and nothing else; the

@@ -30,6 +30,13 @@ int makePagePixmapWithPageMap_Painter2(Painter* painter);
 // `swap` is set.
 uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);
 uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);
+// A frame during a zoom gesture at zoom `z`: the tiles as they are, stretched by their zoom
+// over z, without drawing the page.
+uint8_t* GetImageBufferFrameActionZoom_Painter(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height,
+                                               int unused);
+// The print image of the current page at the current zoom, from the tiles; null when its
+// bitmap cannot be made.
+_tBITMAPINFOHEADER* GetImageBufferFramePrint_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);
 // Saves a rectangle of the screen bitmap (clipped to it) as JPEG (format 0) or PNG (1).
 int screenCapture2_Painter(Painter* painter, const char* path, int format, int32_t left, int32_t top, int32_t right,
                            int32_t bottom);
