@@ -244,6 +244,7 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
         drawPageEdge(dc, frame, frameWidth, frameHeight, edgeSize.width, edgeSize.height, edge.left, edge.top);
     }
     drawSearch_Painter(painter);
+    drawFindword_Painter(painter, frame);
     if (swap != 0) {
         MakeOutoutBitmap(painter, &frame);
         if (frame == painter->screenBitmap) {

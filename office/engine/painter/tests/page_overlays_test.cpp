@@ -2,17 +2,22 @@
 // hides a page's empty margins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dib_fixture.h"
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_dc.h"
 #include "model/kdw_data.h"
+#include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_template.h"
 #include "model/kdw_text.h"
 #include "page_frame_fixture.h"
 #include "painter/page_composition.h"
+#include "painter/document_globals.h"
 #include "painter/screen_buffers.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
 namespace {
@@ -108,6 +113,79 @@ TEST_F(PageOverlays, HiddenMarginsMoveTheViewToTheFirstObject)
     painter.page->Clear();
     painter.zoom = 100;
     EXPECT_EQ(getMinPosOfObjects_Painter(&painter), BPoint(0, 0)) << "no objects";
+}
+
+}  // namespace
+
+namespace {
+
+class TouchedWord : public PageFrameTest {
+protected:
+    bool Grey(uint16_t p) const { return p != 0xFFFF && (p >> 11) > 20 && (p & 31) > 20; }
+    uint16_t FrameAt(int32_t x, int32_t y) const { return At(painter.screenBitmap, x, y); }
+};
+
+// A touched word on one row draws one box; one that wraps draws three, the middle one
+// across the whole screen; with ordinary marks off nothing shows.
+TEST_F(TouchedWord, OneBoxOrThreeForAWrappedWord)
+{
+    const int32_t firstRow[4] = {720, 720, 2160, 1008};  // (100, 100) to (300, 140)
+    const int32_t lastRow[4] = {0, 1440, 1440, 1728};    // (0, 200) to (200, 240)
+    std::copy(firstRow, firstRow + 4, painter.doc->selection);
+    painter.findWordPage = 1;
+    Frame();
+    EXPECT_TRUE(Grey(FrameAt(200, 120)));
+    EXPECT_EQ(FrameAt(240, 170), 0xFFFF) << "one row: one box";
+    EXPECT_EQ(FrameAt(350, 120), 0xFFFF);
+    std::copy(lastRow, lastRow + 4, painter.doc->selectionExtra);
+    Frame();
+    EXPECT_TRUE(Grey(FrameAt(200, 120)));
+    for (int32_t x : {0, 240, 479}) {
+        EXPECT_TRUE(Grey(FrameAt(x, 170))) << "the middle box across the screen at x " << x;
+    }
+    EXPECT_TRUE(Grey(FrameAt(150, 220)));
+    EXPECT_EQ(FrameAt(300, 220), 0xFFFF) << "the last row ends at its word";
+    EXPECT_EQ(FrameAt(240, 260), 0xFFFF);
+    Tqcontext.viewer.searchMarkAll = 0;
+    Frame();
+    EXPECT_EQ(FrameAt(200, 120), 0xFFFF) << "ordinary marks off";
+    Tqcontext.viewer.searchMarkAll = 1;
+    painter.findWordPage = 2;
+    Frame();
+    EXPECT_EQ(FrameAt(200, 120), 0xFFFF) << "the word is on another page";
+}
+
+TEST_F(TouchedWord, CurrentHitBoxIsOpaqueExceptInPdfWhileBlack)
+{
+    _tBITMAPINFOHEADER* target = MakeDeviceDIB(100, 100, 16);
+    made.push_back(target);
+    TqDC* dc = paintContext_Painter(&painter);
+    ASSERT_EQ(bindContext(dc, target), 1);
+    const struct {
+        signed char docType;
+        uint32_t colour;
+        uint16_t want;
+    } rows[] = {{3, 0x000000, 0x0000}, {3, 0x0000FF, 0xF800}, {12, 0x0000FF, 0xF800}};
+    for (const auto& row : rows) {
+        FillColorDDB(target, 0xFFFFFF, 255);
+        setDocType(row.docType);
+        Tqcontext.viewer.currentHitColor = row.colour;
+        drawSearchMarkBox(&painter, dc, 10, 50, 10, 50, 1, BPoint(0, 0), 0);
+        EXPECT_EQ(At(target, 30, 30), row.want) << int{row.docType};
+        EXPECT_EQ(dc->fillAlpha, 255);
+    }
+    FillColorDDB(target, 0xFFFFFF, 255);
+    setDocType(12);
+    Tqcontext.viewer.currentHitColor = 0;
+    drawSearchMarkBox(&painter, dc, 10, 50, 10, 50, 1, BPoint(0, 0), 0);
+    const uint16_t half = At(target, 30, 30);
+    EXPECT_TRUE(half != 0 && half != 0xFFFF) << "half-transparent black in a PDF: " << half;
+    // Turned by 90 degrees about the box's centre a wide box becomes a tall one.
+    FillColorDDB(target, 0xFFFFFF, 255);
+    setDocType(3);
+    drawSearchMarkBox(&painter, dc, 20, 80, 40, 60, 1, BPoint(50, 50), 90);
+    EXPECT_EQ(At(target, 50, 25), 0x0000);
+    EXPECT_EQ(At(target, 25, 50), 0xFFFF);
 }
 
 }  // namespace

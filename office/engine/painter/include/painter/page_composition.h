@@ -55,6 +55,13 @@ void HideLeftTopMargin_Painter(Painter* painter);
 // alpha mask at its top-right corner.
 void drawHyperlinkicon(Painter* painter, TqDCBase* dc, int32_t index, const BRect& objectTwips, const BRect& pageScreen,
                        _tBITMAPINFOHEADER* icon, _tBITMAPINFOHEADER* mask, int selected);
+// One search-mark box (right and bottom exclusive), turned about `centre` by `angle`
+// degrees when not 0: ordinary hits only while every hit is marked, current hits always.
+void drawSearchMarkBox(Painter* painter, TqDCBase* dc, int32_t left, int32_t right, int32_t top, int32_t bottom,
+                       int current, const BPoint& centre, int32_t angle);
+// The touched word's boxes over the frame: its first row, and for a wrapped word a
+// screen-wide middle box and the box of its last row.
+void drawFindword_Painter(Painter* painter, _tBITMAPINFOHEADER* frame);
 // The order of a sheet's shape templates (pointers to template pointers): 1 when a lies
 // lower, or as high and further right; -1 otherwise (never 0).
 int compareTemplate(const void* a, const void* b);

@@ -83,6 +83,8 @@ struct PainterViewerProperties {
     uint32_t borderColor = 0xBEBEBE;
     uint32_t textPageColor = 0xFFFFFF;  // the page of the text views
     uint32_t tileBackColor = 0xFFFFFF;  // page tiles not drawn yet
+    uint8_t searchMarkAll = 1;          // 0: only the current hit gets a box
+    uint32_t currentHitColor = 0;       // the current hit's box
 };
 
 struct FennikThreadAppContext {
