@@ -24,6 +24,9 @@ constexpr uint32_t kSourceCopy = 0xCC0020;
 constexpr uint8_t kNullPenStyle = 255;
 constexpr int8_t kGraphLine = 20;
 constexpr int8_t kGraphRectangle = 1;
+constexpr int kPdfDocument = 12;
+
+DirectDrawCall gDirectDraw = nullptr;
 
 char Reflow(const Painter* painter) { return (painter->viewFlags & kViewReflow) != 0 ? 1 : 0; }
 bool TextOnly(const Painter* painter) { return (painter->viewFlags & kViewTextOnly) != 0; }
@@ -474,4 +477,14 @@ _tBITMAPINFOHEADER* GetImageFromOrgin(Painter*, KDWImageInfo*, KDWImage* image, 
     }
     *mustFree = 1;
     return converted;
+}
+
+void RegisterDirectDraw(DirectDrawCall call) { gDirectDraw = call; }
+
+int directDraw(Painter* painter, KDWDirectDraw* record, BRect& rect)
+{
+    if (getDocType() != kPdfDocument || gDirectDraw == nullptr || record == nullptr) {
+        return 0;
+    }
+    return gDirectDraw(painter, record->pageNum, rect);
 }

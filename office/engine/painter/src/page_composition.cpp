@@ -158,7 +158,19 @@ void drawMaster_Painter(Painter* painter, int zoomMatches)
 
 void drawBackground_Painter(Painter* painter, _tBITMAPINFOHEADER*)
 {
-    (void)painter;  // page background templates wait for the shape engine
+    KDWPage* page = painter->page;
+    if (page == nullptr || (Reflow(painter) && painter->printing == 0) || IsUsableBackgroundAndMaster(painter) == 0) {
+        return;
+    }
+    // Page background templates wait for the shape engine; direct-draw content (a PDF
+    // page) is drawn into the client rectangle.
+    for (int k = 0; k < page->GetDataSize(); ++k) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
+        if (object != nullptr && object->GetType() == kKDWDirectDraw) {
+            BRect client = ClientRectTwip(painter);
+            directDraw(painter, static_cast<KDWDirectDraw*>(object), client);
+        }
+    }
 }
 
 void drawImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image, int master)

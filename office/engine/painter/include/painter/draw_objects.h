@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ebase/brect.h"
 #include "ebase/tq_dib.h"
 #include "ebase/tq_geometry.h"
 #include "painter/painter.h"
@@ -16,6 +17,7 @@ class KDWImage;
 class KDWImageInfo;
 class KDWGraph;
 class KDWPolyData;
+class KDWDirectDraw;
 
 // One level of the clip stack: its region (null allowed) and the level below.
 struct ClipNode {
@@ -58,6 +60,13 @@ int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image,
 _tBITMAPINFOHEADER* GetImageFromOrgin(Painter* painter, KDWImageInfo* placement, KDWImage* image, const char* fileName,
                                       int32_t x, int32_t y, int32_t width, int32_t height, uint32_t* transparent,
                                       int* mustFree);
+
+// The PDF adapter draws its pages itself: the call it registers draws page `pageNumber` of
+// the open PDF where `rect` (twips of the page) lies, into the Painter's drawing target.
+using DirectDrawCall = int (*)(Painter* painter, uint32_t pageNumber, BRect& rect);
+void RegisterDirectDraw(DirectDrawCall call);
+// Hands a direct-draw record to the registered call; PDF documents (type 12) only.
+int directDraw(Painter* painter, KDWDirectDraw* record, BRect& rect);
 
 // Twips of the page in device pixels at the Painter's zoom (rounded).
 int32_t DeviceX(const Painter* painter, int32_t twips);
