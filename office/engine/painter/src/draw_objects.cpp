@@ -1,5 +1,7 @@
 #include "painter/draw_objects.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "ebase/tq_units.h"
@@ -14,7 +16,11 @@
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "painter/document_globals.h"
+#include "graphics/dib_rotate.h"
+#include "graphics/dib_scale.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -359,6 +365,10 @@ int drawImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BP
     if (painter->filterMode == kPictureMode) {
         return drawImageFileData(painter, placement, page, origin);
     }
+    if (placement->firstFrame < placement->lastFrame) {
+        Tqcontext.container.animationFlag = drawAGIFImage(painter, placement, page, origin, 0) == 1 ? 1 : 0;
+        return 1;
+    }
     if (placement->imageId != -1) {
         KDWImage* image = placement->imageId >= 0 ? page->GetImage(placement->imageId) : nullptr;
         return image != nullptr ? drawKDWImageData(painter, placement, image, origin) : 0;
@@ -403,6 +413,113 @@ int drawTextImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, cons
     }
     KDWImage* image = page->GetTextImage(placement->imageId);
     return image != nullptr ? drawKDWImageData(painter, placement, image, origin) : 0;
+}
+
+namespace {
+
+constexpr int kNoFrame = 16;
+
+// A screen bitmap lent as scratch memory: its header is overwritten for the scratch's size
+// and put back on every path, an engine error unwinding included.
+class LentScreen {
+public:
+    LentScreen(_tBITMAPINFOHEADER* screen, int32_t width, int32_t height) : screen_(screen)
+    {
+        DibLayout layout;
+        if (screen_ != nullptr && DibCompression(screen_) == 0 && ReadDibLayout(screen_, &layout) &&
+            static_cast<size_t>(width) * static_cast<size_t>(height) * 2 <= layout.rowSize * layout.height) {
+            std::memcpy(saved_, screen_, sizeof(saved_));
+            scratch = SetDeviceDIB(screen_, width, height, 16);
+        }
+    }
+    LentScreen(const LentScreen&) = delete;
+    LentScreen& operator=(const LentScreen&) = delete;
+    ~LentScreen()
+    {
+        if (scratch != nullptr) {
+            std::memcpy(screen_, saved_, sizeof(saved_));
+        }
+    }
+    _tBITMAPINFOHEADER* scratch = nullptr;
+
+private:
+    _tBITMAPINFOHEADER* screen_;
+    uint8_t saved_[40] = {};
+};
+
+// The visible part of the frame stretched and turned for the rotated screen; null when
+// there is none or memory is short.
+_tBITMAPINFOHEADER* TurnedFrame(Painter* painter, _tBITMAPINFOHEADER* frame, const BRect& visible, const BRect& source)
+{
+    FennikAtomicOperation atomic(Tqcontext);
+    const int32_t w = visible.right - visible.left;
+    const int32_t h = visible.bottom - visible.top;
+    LentScreen lent(painter->screenBitmap, w, h);
+    _tBITMAPINFOHEADER* own = lent.scratch == nullptr ? MakeDeviceDIB(w, h, 16) : nullptr;
+    _tBITMAPINFOHEADER* scratch = lent.scratch != nullptr ? lent.scratch : own;
+    if (scratch == nullptr) {
+        return nullptr;
+    }
+    struct Free {
+        _tBITMAPINFOHEADER* dib;
+        ~Free() { TqFree(dib); }
+    } freeing{own};
+    StretchDIBImage(scratch, 0, 0, w, h, frame, source.left, source.top, source.right - source.left,
+                    source.bottom - source.top, nullptr, 0);
+    return RotateImage(scratch, painter->rotation);
+}
+
+}  // namespace
+
+int drawAGIFImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin, int direct)
+{
+    KDWImage* image = placement->imageId >= 0 && page != nullptr ? page->GetImage(placement->imageId) : nullptr;
+    auto* frame = static_cast<_tBITMAPINFOHEADER*>(image != nullptr ? image->bitmap : nullptr);
+    const char reflow = Reflow(painter);
+    const int32_t x = DeviceX(painter, placement->GetX(reflow)) - origin.x;
+    const int32_t y = DeviceY(painter, placement->GetY(reflow)) - origin.y;
+    const int32_t w = DeviceX(painter, placement->GetWidth(reflow));
+    const int32_t h = DeviceY(painter, placement->GetHeight(reflow));
+    if (frame == nullptr || w <= 0 || h <= 0 || painter->dc == nullptr) {
+        g_FennikThreadAtom.errorCode = kNoFrame;
+        return 0;
+    }
+    const int32_t fw = DibWidth(frame);
+    const int32_t fh = DibHeight(frame);
+    if (direct == 0 || painter->rotation == 0) {
+        painter->dc->stretchBlt(x, y, w, h, frame, 0, 0, fw, fh, kNoColour, kSourceCopy, nullptr);
+        return 1;
+    }
+    const int32_t sw = getRotateDeviceScreenWidth(1, painter->rotation);
+    const int32_t sh = getRotateDeviceScreenHeight(1, painter->rotation);
+    const BRect visible(std::max(x, 0), std::max(y, 0), std::min(x + w, sw), std::min(y + h, sh));
+    if (visible.right <= visible.left || visible.bottom <= visible.top) {
+        return 0;
+    }
+    const BRect source(static_cast<int32_t>(int64_t{visible.left - x} * fw / w),
+                       static_cast<int32_t>(int64_t{visible.top - y} * fh / h),
+                       static_cast<int32_t>(int64_t{visible.right - x} * fw / w),
+                       static_cast<int32_t>(int64_t{visible.bottom - y} * fh / h));
+    _tBITMAPINFOHEADER* turned = TurnedFrame(painter, frame, visible, source);
+    if (turned == nullptr) {
+        return 0;
+    }
+    const int32_t rw = DibWidth(turned);
+    const int32_t rh = DibHeight(turned);
+    const int32_t cx = visible.left;
+    const int32_t cy = visible.top;
+    int32_t dx = cy;
+    int32_t dy = sw - cx - rh;
+    if (painter->rotation == 90) {
+        dx = sh - cy - rw;
+        dy = cx;
+    } else if (painter->rotation == 180) {
+        dx = sw - cx - rw;
+        dy = sh - cy - rh;
+    }
+    painter->dc->bitBlt(dx, dy, turned, 0, 0, rw, rh, kNoColour, kSourceCopy, nullptr);
+    TqFree(turned);
+    return 1;
 }
 
 int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image, const BPoint& origin)

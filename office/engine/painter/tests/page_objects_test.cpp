@@ -9,6 +9,7 @@
 
 #include "base_fixture.h"
 #include "graphics/dib.h"
+#include "graphics/dib_blit.h"
 #include "graphics/tq_dc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
@@ -248,6 +249,73 @@ TEST_F(PageObjects, EveryRefusedRequestOfAClippedPageLeaksNothing)
     }
     EXPECT_FALSE(refused) << "the page still asked for memory after " << n << " requests";
     EXPECT_GT(n, 4);
+}
+
+}  // namespace
+
+namespace {
+
+class AnimatedPlacement : public PageFrameTest {
+protected:
+    // A placement of 40 x 20 pixels at (10, 20) showing a red 40 x 20 frame.
+    KDWImageInfo* Placement(int32_t widthTwips = 288)
+    {
+        const int16_t id = AddBareDib(4, 4, 0);
+        frame = MakeDeviceDIB(40, 20, 16);
+        made.push_back(frame);
+        FillColorDDB(frame, 0x0000FF, 255);
+        painter.page->GetImage(id)->bitmap = frame;
+        KDWImageInfo* placement = AddPicture(72, 144, widthTwips, 144, id);
+        placement->firstFrame = 0;
+        placement->lastFrame = 1;
+        return placement;
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < painter.page->GetImageSize(); ++i) {
+            painter.page->GetImage(i)->bitmap = nullptr;
+        }
+        PageFrameTest::TearDown();
+    }
+    _tBITMAPINFOHEADER* frame = nullptr;
+};
+
+TEST_F(AnimatedPlacement, FrameDrawnAtItsPlaceOrReportedWithoutSize)
+{
+    KDWImageInfo* placement = Placement();
+    _tBITMAPINFOHEADER* dib = DrawAt(100, BPoint(0, 0), 100, 100);
+    EXPECT_EQ(At(dib, 30, 30), ColorWordTo565(0x0000FF));
+    EXPECT_EQ(At(dib, 55, 30), 0xFFFF);
+    EXPECT_EQ(Tqcontext.container.animationFlag, 1);
+    placement->width = 0;
+    EXPECT_EQ(drawAGIFImage(&painter, placement, painter.page, BPoint(0, 0), 0), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 16);
+    g_FennikThreadAtom.errorCode = 0;
+}
+
+// Turned straight onto the rotated screen with the screen bitmap lent as scratch: its
+// header comes back whether the turn succeeds or fails.
+TEST_F(AnimatedPlacement, DirectFrameOnTheTurnedScreenGivesTheScreenBack)
+{
+    KDWImageInfo* placement = Placement();
+    ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+    _tBITMAPINFOHEADER* screen = painter.screenBitmap;
+    FillColorDDB(screen, 0xFFFFFF, 255);
+    ASSERT_EQ(bindContext(paintContext_Painter(&painter), screen), 1);
+    painter.rotation = 90;
+    EXPECT_EQ(drawAGIFImage(&painter, placement, painter.page, BPoint(0, 0), 1), 1);
+    EXPECT_EQ(DibWidth(screen), 480);
+    EXPECT_EQ(DibHeight(screen), 800);
+    EXPECT_EQ(At(screen, 445, 30), ColorWordTo565(0x0000FF)) << "at (480 - 20 - 20, 10), 20 x 40";
+    EXPECT_EQ(At(screen, 435, 30), 0xFFFF);
+    rt::RefuseHeapPoolRequest(1, true);
+    const int drawn = drawAGIFImage(&painter, placement, painter.page, BPoint(0, 0), 1);
+    rt::RefuseHeapPoolRequest(0);
+    g_FennikThreadAtom.errorCode = 0;
+    Tqcontext.fatalErrorPending = 0;
+    EXPECT_EQ(drawn, 0) << "no memory for the turned frame";
+    EXPECT_EQ(DibWidth(screen), 480);
+    EXPECT_EQ(DibHeight(screen), 800);
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ int drawImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BP
 int drawImageFileData(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin);
 int drawCacheImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin);
 int drawTextImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin);
+// The current frame of an animated placement (the image record's frame bitmap); `direct`
+// draws it turned straight onto the rotated screen. 1 drawn, 0 (engine error 16 for no
+// frame or no size) not.
+int drawAGIFImage(Painter* painter, KDWImageInfo* placement, KDWPage* page, const BPoint& origin, int direct);
 int drawKDWImageData(Painter* painter, KDWImageInfo* placement, KDWImage* image, const BPoint& origin);
 // A DIB of the image for the device rectangle, or null; *mustFree says whether the caller
 // frees it (a bare DIB of the record is used in place).
