@@ -111,6 +111,8 @@ void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
     if (IsSheetType(painter) != 0 || IsEditorMode(painter) != 0) {
         return;  // sheets and the editors draw themselves
     }
+    // The objects that meet the target at the view origin are drawn.
+    painter->paintRect = BRect(0, 0, DibWidth(target), DibHeight(target));
     {
         // The clip state is left cleared on every path, an engine error unwinding included.
         struct ClearClipState {
