@@ -19,6 +19,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
 
 extern int32_t gnLCDWidth;
@@ -343,6 +344,71 @@ TEST_F(PageFrames, PrintFrameIsThePageAtItsSizeFromTheTiles)
     rt::RefuseHeapPoolRequest(0);
     g_FennikThreadAtom.errorCode = 0;
     Tqcontext.fatalErrorPending = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Tiles, their bitmaps, the drawing contexts and the clip stack with every heap request of
+// a frame refused in turn: nothing is left behind and a later frame is whole.
+TEST_F(PageFrames, EveryRefusedRequestOfAFrameLeavesNothingBehind)
+{
+    const int16_t f = AddFormat(0x000080, 0x00C000, 40);
+    AddPoly(2, f, {});
+    AddPoly(1, f, {{{0, 0}, {9000, 0}, {0, 9000}}});
+    AddGraph(1, 720, 720, 4000, 6000, f);
+    AddPoly(3, f, {});
+    AddGraph(2, 2000, 4000, 5000, 5000, f);
+    painter.ptView = BPoint(100, 567);
+    bool refused = true;
+    long n = 1;
+    for (; refused && n < 600; ++n) {
+        const long before = rt::HeapPoolBlocksInUse();
+        rt::RefuseHeapPoolRequest(n);
+        FennikEscapePoint(0, [&] {
+            int32_t width = 0;
+            int32_t height = 0;
+            if (setScreenBuffer(&painter, 1, 0, 0) == 1) {
+                makePagePixmapWithPageMap_Painter2(&painter);
+                GetImageBufferFrame_Painter(&painter, 1, &width, &height);
+            }
+            return 1;
+        });
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(painter.clipStack, nullptr) << "request " << n;
+        freeScreenBuffer_Painter(&painter);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "request " << n << " refused";
+    }
+    EXPECT_FALSE(refused);
+    EXPECT_GT(n, 10);
+    EXPECT_EQ(Frame().size(), 480U * 800U);
+}
+
+// Records that name no format, kinds the composer does not know and an empty page draw
+// nothing and break nothing.
+TEST_F(PageFrames, HostileRecordsAndEmptyPagesDrawNothing)
+{
+    AddGraph(1, 720, 720, 4000, 4000, 9999);
+    AddGraph(1, 720, 720, 4000, 4000, -3);
+    AddPoly(1, 500, {{{0, 0}, {100, 0}, {0, 100}}});
+    AddPoly(0, -1, {{{0, 0}, {9000, 0}, {0, 9000}}});
+    AddPoly(77, 0, {});
+    AddPicture(720, 720, 1440, 1440, 300);
+    AddPicture(720, 720, 1440, 1440, -200);
+    const std::vector<uint16_t> frame = Frame();
+    ASSERT_EQ(frame.size(), 480U * 800U);
+    EXPECT_EQ(frame[static_cast<size_t>(300) * 480 + 200], 0xFFFF);
+    EXPECT_EQ(painter.clipStack, nullptr);
+    SetPage(0, 0);
+    painter.docWidthTwips = painter.docHeightTwips = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    EXPECT_EQ(makePagePixmapWithPageMap_Painter2(&painter), 1);
+    EXPECT_NE(GetImageBufferFrame_Painter(&painter, 0, &width, &height), nullptr);
 }
 
 }  // namespace
