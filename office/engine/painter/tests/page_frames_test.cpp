@@ -412,3 +412,33 @@ TEST_F(PageFrames, HostileRecordsAndEmptyPagesDrawNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A swapped frame whose copy cannot be made is refused; whichever request is refused, the
+// screen bitmap is never swapped itself.
+TEST_F(PageFrames, SwappedFrameWithoutItsCopyIsRefused)
+{
+    AddGraph(1, 0, 0, 2880, 4320, AddFormat(-1, 0x0000FF));
+    const std::vector<uint16_t> plain = Frame();
+    bool refused = true;
+    int nulls = 0;
+    for (long n = 1; refused && n < 50; ++n) {
+        TqFree(painter.outputBitmap);
+        painter.outputBitmap = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        rt::RefuseHeapPoolRequest(n);
+        const uint8_t* pixels = GetImageBufferFrame_Painter(&painter, 1, &width, &height);
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        nulls += pixels == nullptr ? 1 : 0;
+        EXPECT_TRUE(pixels == nullptr || pixels != DibPixels(painter.screenBitmap)) << "request " << n;
+        EXPECT_EQ(dib_testing::Pixels16(painter.screenBitmap), plain) << "request " << n;
+    }
+    EXPECT_GE(nulls, 1);
+}
+
+}  // namespace
