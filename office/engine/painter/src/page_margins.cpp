@@ -1,10 +1,13 @@
 #include <algorithm>
 
+#include "ebase/tq_units.h"
+
 #include "model/kdw_data.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/draw_objects.h"
 #include "painter/page_composition.h"
+#include "painter/screen_rect.h"
 
 namespace {
 
@@ -74,4 +77,44 @@ void HideLeftTopMargin_Painter(Painter* painter)
     if (painter->showMargins == 0 && IsSheetType(painter) == 0 && IsFixedMode(painter) == 0) {
         checkPtviewPos_Painter(painter, getMinPosOfObjects_Painter(painter));
     }
+}
+
+BRect getDrawingScreenRect(Painter* painter, int rotation)
+{
+    const int32_t sw = getRotateDeviceScreenWidth(1, rotation);
+    const int32_t sh = getRotateDeviceScreenHeight(1, rotation);
+    const BRect page = painter->page != nullptr ? PageScreenRect(painter) : BRect(0, 0, 0, 0);
+    if (IsEmpty(page)) {
+        return {-sw, -sh, 2 * sw, 2 * sh};
+    }
+    const int64_t pw = int64_t{page.right} - page.left;
+    const int64_t ph = int64_t{page.bottom} - page.top;
+    const int64_t area = int64_t{3} * sw * 3 * sh;
+    int64_t tw = int64_t{3} * sw;
+    int64_t th = int64_t{3} * sh;
+    if (pw < tw) {
+        tw = pw;
+        th = area / pw;
+    }
+    if (ph < th) {
+        th = ph;
+        tw = area / ph;
+    }
+    if (tw >= pw && th >= ph) {
+        return page;
+    }
+    // Centred on the screen, then moved into the page along each axis it fits in.
+    const auto place = [](int64_t size, int32_t screen, int32_t from, int32_t to) {
+        int64_t start = screen / 2 - size / 2;
+        if (size <= int64_t{to} - from) {
+            start = std::min<int64_t>(std::max<int64_t>(start, from), to - size);
+        } else {
+            start = from;
+        }
+        return start;
+    };
+    const int64_t left = place(std::min(tw, pw), sw, page.left, page.right);
+    const int64_t top = place(std::min(th, ph), sh, page.top, page.bottom);
+    return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + std::min(tw, pw)),
+            static_cast<int32_t>(top + std::min(th, ph))};
 }

@@ -189,3 +189,42 @@ TEST_F(TouchedWord, CurrentHitBoxIsOpaqueExceptInPdfWhileBlack)
 }
 
 }  // namespace
+
+namespace {
+
+class DrawingScreenRect : public PageFrameTest {};
+
+TEST_F(DrawingScreenRect, NineScreensAroundTheScreenKeptInsideThePage)
+{
+    const struct {
+        const char* why;
+        int32_t widthTwips, heightTwips;
+        int16_t zoom;
+        BPoint view;
+        BRect want;
+    } rows[] = {
+        {"a page that fits: the page", painter_testing::kA4Width, painter_testing::kA4Height, 10, {0, 0}, {0, 0, 0, 0}},
+        {"a tall page: a block of nine screens' pixels centred on the screen",
+         3456,
+         72000,
+         100,
+         {0, 4000},
+         {0, -3200, 480, 4000}},
+        {"the same at its top: kept inside the page", 3456, 72000, 100, {0, 0}, {0, 0, 480, 7200}},
+    };
+    for (const auto& row : rows) {
+        SetPage(row.widthTwips, row.heightTwips);
+        painter.docWidthTwips = row.widthTwips;
+        painter.docHeightTwips = row.heightTwips;
+        painter.zoom = row.zoom;
+        painter.ptView = row.view;
+        const BRect want = row.want.right != 0 ? row.want : PageScreenRect(&painter);
+        EXPECT_EQ(getDrawingScreenRect(&painter, 0), want) << row.why;
+    }
+    KDWDelete(painter.page);
+    painter.page = nullptr;
+    EXPECT_EQ(getDrawingScreenRect(&painter, 0), BRect(-480, -800, 960, 1600)) << "no page";
+    EXPECT_EQ(getDrawingScreenRect(&painter, 90), BRect(-800, -480, 1600, 960)) << "turned";
+}
+
+}  // namespace

@@ -66,6 +66,12 @@ void drawFindword_Painter(Painter* painter, _tBITMAPINFOHEADER* frame);
 // lower, or as high and further right; -1 otherwise (never 0).
 int compareTemplate(const void* a, const void* b);
 
+// The area around the screen that a page-turn animation renders ahead: the page's screen
+// rectangle where it fits in nine screens' worth of pixels, else a block of that area
+// centred on the screen and kept inside the page; the screen grown by a screen each way
+// without a page.
+BRect getDrawingScreenRect(Painter* painter, int rotation);
+
 // The draw wrappers: each binds the Painter's view origin (and clip) to an object painter.
 void drawGraph_Painter(Painter* painter, KDWGraph* graph, int);
 void drawPolyData_Painter(Painter* painter, KDWPage* page, KDWPolyData* record);
