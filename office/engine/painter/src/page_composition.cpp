@@ -289,6 +289,52 @@ uint8_t* GetImageBufferFrameActionZoom_Painter(Painter* painter, int swap, int32
     return ComposeFrame(painter, swap, z > 0 ? z : painter->zoom, width, height);
 }
 
+uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBitmapExtMap* map, const BRect& fromRect,
+                                              const BRect& toRect)
+{
+    _tBITMAPINFOHEADER* frame = painter->screenBitmap;
+    TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
+    const BSize screen = RotatedScreenSize(painter);
+    const BRect view(0, 0, screen.width, screen.height);
+    PageBitmapExtMap* tiles = painter->bitmapExtMap;
+    if (tiles != nullptr && painter->zoom > 0) {
+        // The part of the incoming page that is rendered ahead, in its tiles' pixels, turned.
+        const BRect ahead = Intersection(toRect, getDrawingScreenRect(painter, painter->rotation));
+        const auto scale = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} * tiles->zoom / painter->zoom); };
+        const BRect local = Moved(ahead, -toRect.left, -toRect.top);
+        tiles->RotateAllImageDirect(tiles->getPageBitmapLoop(BRect(scale(local.left), scale(local.top),
+                                                                   scale(local.right), scale(local.bottom))),
+                                    painter->rotation);
+    }
+    const bool plainEdge = painter->screenCapture == 0 && IsSheetType(painter) == 0 && !Reflow(painter);
+    const struct {
+        PageBitmapExtMap* map;
+        const BRect& rect;
+    } pages[] = {{map, fromRect}, {tiles, toRect}};
+    for (const auto& page : pages) {
+        if (page.map == nullptr) {
+            continue;
+        }
+        page.map->PageStretchBlt(dc, page.rect, view, painter->rotation);
+        const BSize size = SizeOf(page.rect);
+        if (plainEdge && (size.width < screen.width || size.height < screen.height)) {
+            drawPageEdge(dc, frame, gnLCDWidth, gnLCDHeight, size.width, size.height, page.rect.left, page.rect.top);
+        }
+    }
+    if (swap != 0) {
+        MakeOutoutBitmap(painter, &frame);
+        if (frame == painter->screenBitmap) {
+            return nullptr;  // no copy to swap: the frame itself is never disturbed
+        }
+        SwapBuffer(frame);
+    }
+    return DibPixels(frame);
+}
+
 _tBITMAPINFOHEADER* GetImageBufferFramePrint_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
 {
     const BSize page = PageSize(painter);

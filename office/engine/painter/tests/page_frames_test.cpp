@@ -442,3 +442,32 @@ TEST_F(PageFrames, SwappedFrameWithoutItsCopyIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// A page turn shows the outgoing page's tiles and the incoming page's, each at its place and
+// with its edge, over the desk.
+TEST_F(PageFrames, PageTurnFrameShowsBothPagesWithTheirEdges)
+{
+    ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+    const auto oneTile = [&](uint32_t colour) {
+        _tBITMAPINFOHEADER* dib = MakeDeviceDIB(200, 200, 16);
+        FillColorDDB(dib, colour, 255);
+        return dib;
+    };
+    PageBitmapExtMap outgoing(oneTile(0x0000FF), 100, 1);
+    painter.bitmapExtMap = new PageBitmapExtMap(oneTile(0xFF0000), 100, 1);
+    const uint8_t* pixels = GetImageBufferFrameAnimation_Painter(&painter, 0, &outgoing, BRect(-100, 100, 100, 300),
+                                                                 BRect(100, 100, 300, 300));
+    ASSERT_EQ(pixels, DibPixels(painter.screenBitmap));
+    _tBITMAPINFOHEADER* screen = painter.screenBitmap;
+    EXPECT_EQ(At(screen, 50, 200), ColorWordTo565(0x0000FF)) << "the outgoing page's right half";
+    EXPECT_EQ(At(screen, 150, 200), ColorWordTo565(0xFF0000)) << "the incoming page";
+    EXPECT_EQ(At(screen, 301, 200), ColorWordTo565(0x787878)) << "the incoming page's shadow";
+    EXPECT_EQ(At(screen, 400, 700), ColorWordTo565(0xDCDCDC)) << "the desk";
+    EXPECT_EQ(GetImageBufferFrameAnimation_Painter(&painter, 1, nullptr, BRect(), BRect(100, 100, 300, 300)),
+              DibPixels(painter.outputBitmap));
+    EXPECT_EQ(At(painter.outputBitmap, 150, 200), 0x1F00) << "blue 0x001F swapped";
+}
+
+}  // namespace

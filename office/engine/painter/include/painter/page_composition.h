@@ -14,6 +14,7 @@ class KDWGraph;
 class KDWImageInfo;
 class KDWPolyData;
 class TqDCBase;
+class PageBitmapExtMap;
 
 // Draws the current page into `target` (unrotated, then turned to the view rotation).
 void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target);
@@ -30,6 +31,10 @@ int makePagePixmapWithPageMap_Painter2(Painter* painter);
 // `swap` is set.
 uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);
 uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);
+// One frame of a page turn: the outgoing page's tiles `map` at fromRect and the Painter's
+// at toRect (screen rectangles), each with its edge where smaller than the screen.
+uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBitmapExtMap* map, const BRect& fromRect,
+                                              const BRect& toRect);
 // A frame during a zoom gesture at zoom `z`: the tiles as they are, stretched by their zoom
 // over z, without drawing the page.
 uint8_t* GetImageBufferFrameActionZoom_Painter(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height,
