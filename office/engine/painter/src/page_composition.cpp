@@ -335,6 +335,12 @@ uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBi
     return DibPixels(frame);
 }
 
+uint8_t* GetImageBufferFrameActionScroll_Painter(Painter* painter, int swap, int32_t, int32_t, int32_t* width,
+                                                 int32_t* height)
+{
+    return GetImageBufferFrameActionZoom_Painter(painter, swap, painter->zoom, width, height, 0);
+}
+
 _tBITMAPINFOHEADER* GetImageBufferFramePrint_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
 {
     const BSize page = PageSize(painter);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
@@ -196,6 +197,21 @@ int setScreenBuffer(Painter* painter, int fresh, int32_t width, int32_t height)
         return 0;
     }
     return 1;
+}
+
+_tBITMAPINFOHEADER* getScreenBitmapFromUI(Painter* painter)
+{
+    if (auto* ui = static_cast<_tBITMAPINFOHEADER*>(TqGetScreenBuffer()); ui != nullptr) {
+        painter->screenFromUI = 1;
+        return ui;
+    }
+    painter->screenFromUI = 0;
+    _tBITMAPINFOHEADER* own = painter->screenBitmap;
+    if (own != nullptr && DibWidth(own) == gnLCDWidth && DibHeight(own) == gnLCDHeight) {
+        return own;
+    }
+    // A bitmap of the screen's size lives in the block, which owns it.
+    return setScreenBuffer(painter, 0, gnLCDWidth, gnLCDHeight) != 0 ? painter->screenBitmap : nullptr;
 }
 
 int makePaintBitmap_Painter(Painter* painter)

@@ -471,3 +471,29 @@ TEST_F(PageFrames, PageTurnFrameShowsBothPagesWithTheirEdges)
 }
 
 }  // namespace
+
+namespace {
+
+// Without a UI buffer frames go on the Painter's screen bitmap, rebuilt when the screen
+// changed size; a scroll-gesture frame is the frame at the current zoom.
+TEST_F(PageFrames, ScreenBitmapForFramesFollowsTheScreen)
+{
+    _tBITMAPINFOHEADER* first = getScreenBitmapFromUI(&painter);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(painter.screenFromUI, 0);
+    EXPECT_EQ(getScreenBitmapFromUI(&painter), first);
+    SetScreen(540, 960);
+    _tBITMAPINFOHEADER* grown = getScreenBitmapFromUI(&painter);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(DibWidth(grown), 540);
+    EXPECT_EQ(DibHeight(grown), 960);
+    AddGraph(1, 0, 0, 2880, 4320, AddFormat(-1, 0x0000FF));
+    const std::vector<uint16_t> frame = Frame();
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint8_t* pixels = GetImageBufferFrameActionScroll_Painter(&painter, 0, 5, 7, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(dib_testing::Pixels16(painter.screenBitmap), frame);
+}
+
+}  // namespace

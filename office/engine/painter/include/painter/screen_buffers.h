@@ -14,6 +14,10 @@ class TqDCBase;
 // (Re)builds the block for a page bitmap of width x height: 1 with the screen bitmap made,
 // 0 (both bitmaps null, the block freed) when memory is short.
 int setScreenBuffer(Painter* painter, int fresh, int32_t width, int32_t height);
+// The screen bitmap frames are drawn on: the UI's own buffer when it offers one
+// (screenFromUI 1), else the Painter's when it has the screen's size, else the block rebuilt
+// for the screen; null when memory is short.
+_tBITMAPINFOHEADER* getScreenBitmapFromUI(Painter* painter);
 // The page bitmap sized for the current page and filled with its colour, the drawing
 // context bound to it; 0 when it cannot be made.
 int makePaintBitmap_Painter(Painter* painter);
