@@ -225,6 +225,18 @@ int makePagePixmapWithPageMap_Painter2(Painter* painter)
 
 namespace {
 
+// The frame byte-swapped into the output copy; null when the copy cannot be made (the frame
+// itself is never swapped).
+_tBITMAPINFOHEADER* SwappedCopy(Painter* painter, _tBITMAPINFOHEADER* frame)
+{
+    MakeOutoutBitmap(painter, &frame);
+    if (frame == painter->screenBitmap) {
+        return nullptr;
+    }
+    SwapBuffer(frame);
+    return frame;
+}
+
 // The screen bitmap with the desk, the page's tiles at zoom z (stretched by their own zoom
 // over z), the page edge and the overlays; swapped into the output copy when asked.
 uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height)
@@ -259,12 +271,8 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
     }
     drawSearch_Painter(painter);
     drawFindword_Painter(painter, frame);
-    if (swap != 0) {
-        MakeOutoutBitmap(painter, &frame);
-        if (frame == painter->screenBitmap) {
-            return nullptr;  // no copy to swap: the frame itself is never disturbed
-        }
-        SwapBuffer(frame);
+    if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {
+        return nullptr;
     }
     *width = DibWidth(frame);
     *height = DibHeight(frame);
@@ -325,12 +333,8 @@ uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBi
             drawPageEdge(dc, frame, gnLCDWidth, gnLCDHeight, size.width, size.height, page.rect.left, page.rect.top);
         }
     }
-    if (swap != 0) {
-        MakeOutoutBitmap(painter, &frame);
-        if (frame == painter->screenBitmap) {
-            return nullptr;  // no copy to swap: the frame itself is never disturbed
-        }
-        SwapBuffer(frame);
+    if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {
+        return nullptr;
     }
     return DibPixels(frame);
 }
