@@ -339,6 +339,11 @@ uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBi
     return DibPixels(frame);
 }
 
+uint8_t* GetImageBufferFrameTmpImage_Painter(Painter* painter, int32_t* width, int32_t* height)
+{
+    return ComposeFrame(painter, Tqcontext.viewer.swapTemporaryFrames, painter->zoom, width, height);
+}
+
 uint8_t* GetImageBufferFrameActionScroll_Painter(Painter* painter, int swap, int32_t, int32_t, int32_t* width,
                                                  int32_t* height)
 {

@@ -475,7 +475,7 @@ TEST_F(PageFrames, PageTurnFrameShowsBothPagesWithTheirEdges)
 namespace {
 
 // Without a UI buffer frames go on the Painter's screen bitmap, rebuilt when the screen
-// changed size; a scroll-gesture frame is the frame at the current zoom.
+// changed size; scroll-gesture and temporary frames are the frame at the current zoom.
 TEST_F(PageFrames, ScreenBitmapForFramesFollowsTheScreen)
 {
     _tBITMAPINFOHEADER* first = getScreenBitmapFromUI(&painter);
@@ -494,6 +494,11 @@ TEST_F(PageFrames, ScreenBitmapForFramesFollowsTheScreen)
     const uint8_t* pixels = GetImageBufferFrameActionScroll_Painter(&painter, 0, 5, 7, &width, &height);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(dib_testing::Pixels16(painter.screenBitmap), frame);
+    ASSERT_EQ(GetImageBufferFrameTmpImage_Painter(&painter, &width, &height), DibPixels(painter.screenBitmap));
+    Tqcontext.viewer.swapTemporaryFrames = 1;
+    ASSERT_EQ(GetImageBufferFrameTmpImage_Painter(&painter, &width, &height), DibPixels(painter.outputBitmap));
+    EXPECT_EQ(At(painter.outputBitmap, 10, 10),
+              static_cast<uint16_t>((frame[10 * 540 + 10] >> 8) | (frame[10 * 540 + 10] << 8)));
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBi
 // over z, without drawing the page.
 uint8_t* GetImageBufferFrameActionZoom_Painter(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height,
                                                int unused);
+// The frame shown while a page is still being drawn: the tiles drawn so far, byte-swapped
+// when the viewer asks for it.
+uint8_t* GetImageBufferFrameTmpImage_Painter(Painter* painter, int32_t* width, int32_t* height);
 // A frame during a scroll gesture: the zoom-gesture frame at the current zoom (sheet views,
 // which move an action bitmap instead, are not built).
 uint8_t* GetImageBufferFrameActionScroll_Painter(Painter* painter, int swap, int32_t dx, int32_t dy, int32_t* width,

@@ -85,6 +85,7 @@ struct PainterViewerProperties {
     uint32_t tileBackColor = 0xFFFFFF;  // page tiles not drawn yet
     uint8_t searchMarkAll = 1;          // 0: only the current hit gets a box
     uint32_t currentHitColor = 0;       // the current hit's box
+    uint8_t swapTemporaryFrames = 0;    // temporary frames go out byte-swapped
 };
 
 struct FennikThreadAppContext {
