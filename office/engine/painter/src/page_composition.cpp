@@ -15,9 +15,11 @@
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/draw_objects.h"
+#include "painter/find_word.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/screen_buffers.h"
 #include "painter/screen_rect.h"
+#include "painter/text_lines.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -50,6 +52,9 @@ BRect ObjectRectTwip(const Painter* painter, KDWData* object)
     if (object->GetType() == kKDWGraph && static_cast<KDWGraph*>(object)->kind == 20) {
         return {std::min(x, w), std::min(y, h), std::max(x, w) + 1, std::max(y, h) + 1};
     }
+    if (object->GetType() == kKDWTextLine) {
+        return {x, y - std::max(h, 1), x + std::max(w, 1), y};  // a text line's y is its bottom
+    }
     if (object->GetType() == kKDWPolyData) {
         return {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};  // clip records act everywhere
     }
@@ -80,7 +85,11 @@ void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master)
             break;
         }
         case kKDWCacheImageInfo: drawCacheImage_Painter(painter, page, static_cast<KDWImageInfo*>(object)); break;
-        default: break;  // text lines, templates and the rest are not drawn yet
+        case kKDWTextLine: drawText_Painter(painter, page, static_cast<KDWTextLine*>(object), master, 1); break;
+        case kKDWBitmapFontTextLine:
+            drawBitmapFontText_Painter(painter, page, static_cast<KDWBitmapFontTextLine*>(object));
+            break;
+        default: break;  // templates and the rest are not drawn yet
     }
 }
 
@@ -122,6 +131,7 @@ void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
         drawBackground_Painter(painter, target);
         drawMaster_Painter(painter, 1);
         initClipRegion_Painter(painter, BRect(0, 0, DibWidth(target), DibHeight(target)));
+        updateFindwordInfo(painter, 2);  // a page read anew shows the saved hit again
         drawKDWData_Painter(painter, painter->page, 0, 1, 1);
     }
     rotatePagePixmap_Painter(painter, target);

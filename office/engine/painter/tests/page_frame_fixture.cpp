@@ -92,6 +92,8 @@ KDWPolyData* PageFrameTest::AddPoly(int8_t type, int16_t format, const std::vect
     return Append(painter.page, record);
 }
 
+KDWData* PageFrameTest::AddObject(KDWData* object) { return Append(painter.page, object); }
+
 KDWImageInfo* PageFrameTest::AddPicture(int32_t x, int32_t y, int32_t w, int32_t h, int16_t imageId)
 {
     auto* placement = KDWNew<KDWImageInfo>();

@@ -48,6 +48,12 @@ constexpr int32_t kTextPlayerReserve = 23;
 constexpr int kMaxMasterPages = 256;
 constexpr int kPainterPasswordLength = 256;
 
+// The end of the underline (or strike-out) drawn last, which the next run's may join.
+struct TextLineEnd {
+    int8_t style = 0;  // the font's underline (strike-out) byte; 0: nothing remembered
+    BPoint end{0, 0};
+};
+
 // The single-page layout: the screen rectangle the view is fitted to and the largest page
 // seen. The continuous layout is not built: display mode 0 only.
 struct PageLayoutManager {
@@ -134,9 +140,21 @@ struct Painter {
     PageBitmapExtMap* bitmapExtMap = nullptr;  // owned
     uint32_t findWordPage = 0;
     uint8_t showMargins = 1;  // 0: the view skips a page's empty top and left margins
+    // Text lines carry these from one line (or run) to the next: the device y of the last
+    // line drawn and the characters drawn at it, the last underline and strike-out.
+    int32_t arabicLineStart = 0;
+    int32_t arabicRunOffset = 0;
+    TextLineEnd prevUnderline;
+    TextLineEnd prevStrikeline;
+    uint8_t prevUnderlinePresStyle = 0;  // 1: the next run's underline runs on
+    // The hit a point search found last: page, length, object, run and character index.
+    int32_t findWordInfo[5] = {};
+    uint8_t findState = 0;  // 1: a find found a hit
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
+    void SetPrevUnderlineInfo(int8_t style, const BPoint& end) { prevUnderline = {style, end}; }
+    void SetPrevStrikelineInfo(int8_t style, const BPoint& end) { prevStrikeline = {style, end}; }
     bool haveZoomCenter() const { return zoomCenterX != -1 && zoomCenterY != -1; }
     static bool IsLandScape();
     // The rotated screen; a sheet printed outside reflow loses its page margins.

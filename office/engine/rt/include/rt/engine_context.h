@@ -85,6 +85,8 @@ struct PainterViewerProperties {
     uint32_t tileBackColor = 0xFFFFFF;  // page tiles not drawn yet
     uint8_t searchMarkAll = 1;          // 0: only the current hit gets a box
     uint32_t currentHitColor = 0;       // the current hit's box
+    uint32_t reflowPageColor = 0xFFFFFF;  // the page and text of the reflow views
+    uint32_t reflowTextColor = 0;
     uint8_t swapTemporaryFrames = 0;    // temporary frames go out byte-swapped
 };
 
@@ -153,6 +155,7 @@ struct FennikThreadAtom {
     int32_t searchState = kSearchIdle;
     int32_t searchStartPage = 0;
     char searchText[kSearchTextLength] = {};
+    uint8_t lastFindKind = 0;  // the kind of the last find, 0 none
     int32_t printResult = 0;
     int32_t printState = kPrintIdle;
     int32_t printFirstPage = 0;
