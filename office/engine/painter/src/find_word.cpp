@@ -264,9 +264,9 @@ void setSearchIndexArray(KDWText* run, BString& text, BArray<_SearchIndex>& hits
 }
 
 void IsSearch(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWText*, const _charPosition* positions,
-              const BArray<_SearchIndex>& hits, const BArray<_SearchIndex>& currentHits, int runStart,
-              int32_t lineTop, int32_t lineBottom, int32_t centreX, int32_t centreY, int32_t angle,
-              const BPoint& origin, int32_t ascent, int32_t scriptOffset)
+              const BArray<_SearchIndex>& hits, const BArray<_SearchIndex>& currentHits, int runStart, int32_t lineTop,
+              int32_t lineBottom, int32_t centreX, int32_t centreY, int32_t angle, const BPoint& origin, int32_t ascent,
+              int32_t scriptOffset)
 {
     const BPoint centre(centreX, centreY);
     const int32_t halfLeading = DeviceY(painter, line->lineGap) / 2;
@@ -301,8 +301,8 @@ void IsSearch(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWText*, const
                     rows(positions[c].piece, top, bottom);
                 }
             }
-            drawSearchMarkBox(painter, dc, left, positions[l].x + positions[l].advance - origin.x, top, bottom,
-                              current, centre, angle);
+            drawSearchMarkBox(painter, dc, left, positions[l].x + positions[l].advance - origin.x, top, bottom, current,
+                              centre, angle);
         }
     };
     paint(hits, 0);
@@ -361,8 +361,8 @@ void findword(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWPage*, const
             run->charRects.SetAt(static_cast<uint32_t>(k - start), box);
         }
         if (info[r].end > start) {
-            const int32_t width = Twips(painter, positions[info[r].end - 1].x + positions[info[r].end - 1].advance -
-                                                     positions[start].x);
+            const int32_t width =
+                Twips(painter, positions[info[r].end - 1].x + positions[info[r].end - 1].advance - positions[start].x);
             run->bounds = BRect(runX, lineTop, runX + width, lineBottom);
             runX += width;
         }
@@ -458,9 +458,8 @@ void scrollToFindText(Painter* painter)
         int32_t x = line->GetX(rf);
         for (int r = 0; r <= doc->runIndex; ++r) {
             KDWText* each = line->GetText(r);
-            const KDWFont* record = each != nullptr && each->fontId >= 0
-                                        ? doc->GetKDWFont(static_cast<uint32_t>(each->fontId))
-                                        : nullptr;
+            const KDWFont* record =
+                each != nullptr && each->fontId >= 0 ? doc->GetKDWFont(static_cast<uint32_t>(each->fontId)) : nullptr;
             if (each == nullptr || record == nullptr) {
                 continue;
             }

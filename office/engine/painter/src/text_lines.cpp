@@ -366,8 +366,7 @@ int getWholeTextPosition(Painter* painter, TqDCBase* dc, KDWTextLine* line, cons
                 advance = run->positions[static_cast<uint32_t>(i) + 1] - run->positions[static_cast<uint32_t>(i)];
             } else {
                 xk = x + thaiDx;
-                advance = getCharWidthToDisplay(&work, prev, c, 0) +
-                          Device2twips(extra, painter->zoom, painter->dpiX);
+                advance = getCharWidthToDisplay(&work, prev, c, 0) + Device2twips(extra, painter->zoom, painter->dpiX);
                 if (reflow && line->align == kJustifiedLine && c == ' ' &&
                     run->advances.count() > static_cast<uint32_t>(i)) {
                     advance = static_cast<int32_t>(run->advances[static_cast<uint32_t>(i)]);
@@ -573,8 +572,8 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
         int32_t height = 0;
         int32_t ascent = 0;
         int32_t descent = 0;
-        BFont* previous = setFontAtt(painter, dc, line, run, fontRecord, &font, nullptr, &size, &height, &ascent,
-                                     &descent, angle);
+        BFont* previous =
+            setFontAtt(painter, dc, line, run, fontRecord, &font, nullptr, &size, &height, &ascent, &descent, angle);
         if (!remembered) {
             replaced = previous;
             remembered = true;
@@ -608,8 +607,8 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
             int32_t thaiDx = 0;
             int32_t thaiDy = 0;
             if (IsThai(c)) {
-                adjustOffsetForThai(&font, run->chars.at(0), static_cast<int>(run->chars.count()),
-                                    static_cast<int>(i), thaiDx, thaiDy);
+                adjustOffsetForThai(&font, run->chars.at(0), static_cast<int>(run->chars.count()), static_cast<int>(i),
+                                    thaiDx, thaiDy);
                 thaiDx = font.GetCoordinateX(thaiDx, false);
                 thaiDy = font.GetCoordinateY(thaiDy, false);
             }
@@ -796,7 +795,8 @@ int drawFixedModeBitmapFontText(Painter* painter, KDWBitmapFontTextLine* line, K
     TqDC* dc = painter->dc;
     const int32_t left = DeviceX(painter, line->GetX(1)) - origin.x;
     const int32_t top = DeviceY(painter, line->GetY(1)) - origin.y;
-    const _TqRect box{left, top, left + DeviceX(painter, line->GetWidth(1)), top + DeviceY(painter, line->GetHeight(1))};
+    const _TqRect box{left, top, left + DeviceX(painter, line->GetWidth(1)),
+                      top + DeviceY(painter, line->GetHeight(1))};
     for (uint32_t r = 0; r < line->runs.count(); ++r) {
         KDWBitmapFontText* run = line->runs[r];
         if (run == nullptr) {

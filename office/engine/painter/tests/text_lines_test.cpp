@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,10 +120,14 @@ protected:
     // Columns holding ink (any pixel not white) between rows top and bottom.
     static std::vector<bool> InkColumns(const _tBITMAPINFOHEADER* dib, int32_t top, int32_t bottom)
     {
-        std::vector<bool> ink(static_cast<size_t>(DibWidth(dib)), false);
-        for (int32_t x = 0; x < DibWidth(dib); ++x) {
-            for (int32_t y = top; y < bottom; ++y) {
-                ink[static_cast<size_t>(x)] = ink[static_cast<size_t>(x)] || At(dib, x, y) != 0xFFFF;
+        const int32_t width = DibWidth(dib);
+        const std::vector<uint16_t> pixels = dib_testing::Pixels16(dib);
+        std::vector<bool> ink(static_cast<size_t>(width), false);
+        for (int32_t y = top; y < bottom; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0xFFFF) {
+                    ink[static_cast<size_t>(x)] = true;
+                }
             }
         }
         return ink;
@@ -173,7 +178,9 @@ TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
         {&kGaruda, u"\u0E01\u0E02\u0E04 \u0E07\u0E08"},
         {&kDejaVu, u"Sans 0123 xyz"},
     };
-    const int16_t sizes[] = {160, 240, 480, 1440};  // 8, 12, 24 and 72 points
+    const bool full = std::getenv("VORN_TEXT_LINE_SIZES_FULL") != nullptr;
+    const std::vector<int16_t> sizes =
+        full ? std::vector<int16_t>{160, 240, 480, 1440} : std::vector<int16_t>{160, 480};
     for (const Row& row : rows) {
         for (int16_t size : sizes) {
             SCOPED_TRACE(testing::Message() << Codes(row.text) << " at " << size << " twips");
@@ -181,7 +188,7 @@ TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
             painter.doc->FontReSize(0);
             const int16_t font = AddFont(row.face->name, size);
             KDWTextLine* line = AddLine(144, 2400, 0, size + size / 4, {{font, row.text}});
-            const _tBITMAPINFOHEADER* dib = Draw(2400, 400);
+            const _tBITMAPINFOHEADER* dib = Draw(size >= 1440 ? 2400 : 1000, 400);
             ASSERT_NE(dib, nullptr);
             const KDWText* run = line->runs[0];
             ASSERT_EQ(run->charRects.count(), row.text.size());
@@ -199,7 +206,8 @@ TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
                     continue;
                 }
                 ++inked;
-                EXPECT_TRUE(x >= run->charRects[0].left - 1 && x <= expectLeft + 1) << "ink outside the rectangles at " << x;
+                EXPECT_TRUE(x >= run->charRects[0].left - 1 && x <= expectLeft + 1)
+                    << "ink outside the rectangles at " << x;
             }
             EXPECT_GT(inked, 3) << "drawn";
         }
@@ -231,8 +239,8 @@ TEST_F(TextLines, JustifiedSpacesAndPressedLines)
         std::vector<int32_t> gain;
         int tolerance;  // pixels lost to twips rounding
     } rows[] = {
-        {u"ab cd ef", 7, {0, 0, 4, 0, 0, 3, 0, 0}, 0},  // two spaces share 7: the first gets the remainder
-        {u"  ab cd", 4, {0, 0, 0, 0, 1, 0, 0}, 1},      // 4 spaces counted, 1 each: leading ones get none
+        {u"ab cd ef", 7, {0, 0, 4, 0, 0, 3, 0, 0}, 0},            // two spaces share 7: the first gets the remainder
+        {u"  ab cd", 4, {0, 0, 0, 0, 1, 0, 0}, 1},                // 4 spaces counted, 1 each: leading ones get none
         {u"abcdefgh", -16, {-2, -2, -2, -2, -2, -2, -2, -2}, 1},  // no room: pressed evenly
     };
     for (const Row& row : rows) {

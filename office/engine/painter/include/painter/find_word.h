@@ -25,9 +25,9 @@ void setSearchIndexArray(KDWText* run, BString& text, BArray<_SearchIndex>& hits
                          int runCount, int charCount, int runIndex);
 // Paints the mark boxes of one run behind its characters.
 void IsSearch(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWText* run, const _charPosition* positions,
-              const BArray<_SearchIndex>& hits, const BArray<_SearchIndex>& currentHits, int runStart,
-              int32_t lineTop, int32_t lineBottom, int32_t centreX, int32_t centreY, int32_t angle,
-              const BPoint& origin, int32_t ascent, int32_t scriptOffset);
+              const BArray<_SearchIndex>& hits, const BArray<_SearchIndex>& currentHits, int runStart, int32_t lineTop,
+              int32_t lineBottom, int32_t centreX, int32_t centreY, int32_t angle, const BPoint& origin, int32_t ascent,
+              int32_t scriptOffset);
 // The character and run rectangles of a line in twips relative to `origin`, stored in its
 // runs, without drawing a character.
 void findword(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWPage* page, const BPoint& origin, int unused);

@@ -81,13 +81,13 @@ struct PainterViewerProperties {
     uint32_t deskColor = 0xDCDCDC;
     uint32_t shadowColor = 0x787878;
     uint32_t borderColor = 0xBEBEBE;
-    uint32_t textPageColor = 0xFFFFFF;  // the page of the text views
-    uint32_t tileBackColor = 0xFFFFFF;  // page tiles not drawn yet
-    uint8_t searchMarkAll = 1;          // 0: only the current hit gets a box
-    uint32_t currentHitColor = 0;       // the current hit's box
+    uint32_t textPageColor = 0xFFFFFF;    // the page of the text views
+    uint32_t tileBackColor = 0xFFFFFF;    // page tiles not drawn yet
+    uint8_t searchMarkAll = 1;            // 0: only the current hit gets a box
+    uint32_t currentHitColor = 0;         // the current hit's box
     uint32_t reflowPageColor = 0xFFFFFF;  // the page and text of the reflow views
     uint32_t reflowTextColor = 0;
-    uint8_t swapTemporaryFrames = 0;    // temporary frames go out byte-swapped
+    uint8_t swapTemporaryFrames = 0;  // temporary frames go out byte-swapped
 };
 
 struct FennikThreadAppContext {
