@@ -252,6 +252,40 @@ struct PieceWalk {
     }
 };
 
+// A working font selected into the context for a line: the font it replaced first goes
+// back when the line is done, an engine error unwinding included, so that the context
+// never keeps a font that no longer lives.
+class FontSelection {
+public:
+    FontSelection(TqDCBase* dc, BFont* font) : dc_(dc), font_(font) {}
+    FontSelection(const FontSelection&) = delete;
+    FontSelection& operator=(const FontSelection&) = delete;
+    // Set directly: selecting null is refused, and the context may have had no font.
+    ~FontSelection()
+    {
+        if (remembered_) {
+            dc_->curFont = replaced_;
+        } else if (dc_->curFont == font_) {
+            dc_->curFont = nullptr;
+        }
+    }
+    // Selects the font; the first font replaced is kept.
+    void Select() { Remember(dc_->setFont(font_)); }
+    void Remember(BFont* previous)
+    {
+        if (!remembered_) {
+            replaced_ = previous;
+            remembered_ = true;
+        }
+    }
+
+private:
+    TqDCBase* dc_;
+    BFont* font_;
+    BFont* replaced_ = nullptr;
+    bool remembered_ = false;
+};
+
 }  // namespace
 
 bool IsChangeReflowFontColor(int, int32_t) { return false; }
@@ -292,8 +326,7 @@ int getWholeTextPosition(Painter* painter, TqDCBase* dc, KDWTextLine* line, cons
     bool spacingStarted = false;
     Spreader spread;
     BFont work;
-    BFont* replaced = nullptr;
-    bool remembered = false;
+    FontSelection selection(dc, &work);
     TqLineSpaceView view{painter->zoom, painter->dpiX, painter->dpiY, painter->doc};
     for (uint32_t r = 0; r < line->runs.count(); ++r) {
         info[r] = {static_cast<int32_t>(r), k, k, lineBottom};
@@ -307,11 +340,7 @@ int getWholeTextPosition(Painter* painter, TqDCBase* dc, KDWTextLine* line, cons
             const auto c = static_cast<uint32_t>(record->backColor);
             work.setFontBackground(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
         }
-        BFont* previous = dc->setFont(&work);
-        if (!remembered) {
-            replaced = previous;
-            remembered = true;
-        }
+        selection.Select();
         const bool measure = !(docType == kPptDocument && !reflow && work.IsAvailableThinMatrixMode() != 0);
         const Metrics m = MetricsOf(&work);
         const int32_t scriptOffset = IsScript(record) ? DeviceY(painter, line->GetHeight(rf)) : 0;
@@ -395,9 +424,6 @@ int getWholeTextPosition(Painter* painter, TqDCBase* dc, KDWTextLine* line, cons
             prev = c;
         }
         info[r] = {static_cast<int32_t>(r), underlineStart, k, lineBottom};
-    }
-    if (remembered) {
-        dc->setFont(replaced);
     }
     return k > 0 ? 1 : 0;
 }
@@ -560,8 +586,7 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
     bool firstCurrent = true;
     int32_t runX = line->GetX(rf);
     BFont font;
-    BFont* replaced = nullptr;
-    bool remembered = false;
+    FontSelection selection(dc, &font);
     for (uint32_t r = 0; r < runs; ++r) {
         KDWText* run = line->runs[r];
         KDWFont* fontRecord = RunFont(painter, run);
@@ -572,12 +597,8 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
         int32_t height = 0;
         int32_t ascent = 0;
         int32_t descent = 0;
-        BFont* previous =
-            setFontAtt(painter, dc, line, run, fontRecord, &font, nullptr, &size, &height, &ascent, &descent, angle);
-        if (!remembered) {
-            replaced = previous;
-            remembered = true;
-        }
+        selection.Remember(
+            setFontAtt(painter, dc, line, run, fontRecord, &font, nullptr, &size, &height, &ascent, &descent, angle));
         const uint32_t textColour = font.getTextColor();
         const int32_t runStart = r == 0 ? 0 : info[r - 1].end;
         const int32_t runEnd = info[r].end;
@@ -670,9 +691,6 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
                 }
             }
         }
-    }
-    if (remembered) {
-        dc->setFont(replaced);
     }
     if (extentTop != INT32_MAX) {
         const int32_t extent = Device2twips(extentBottom - extentTop, painter->zoom, painter->dpiY);

@@ -16,9 +16,11 @@
 #include "graphics/tq_dc.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/bidi_arrange.h"
 #include "model/kdw_text.h"
 #include "page_frame_fixture.h"
 #include "painter/document_globals.h"
+#include "painter/page_composition.h"
 #include "painter/find_word.h"
 #include "painter/screen_buffers.h"
 #include "painter/text_lines.h"
@@ -568,6 +570,40 @@ TEST_F(TextLines, ScrollToTheHitChecksTheSavedObject)
     painter.zoom = 25;
     scrollToFindText(&painter);
     EXPECT_EQ(painter.ptView.y, 0) << "a document smaller than the screen";
+}
+
+}  // namespace
+
+namespace {
+
+// A refused request at every step of drawing text lines (positions, runs, arranged
+// right-to-left runs, glyphs) ends the drawing without leaking and without leaving the
+// context holding a font of the drawing that no longer lives.
+TEST_F(TextLines, EveryRefusedRequestLeavesTheContextsFontAlone)
+{
+    const int16_t font = AddFont(kLiberation.name, 240, 0, 1, 0x00FFFF);
+    const int16_t arabic = AddFont(kDejaVu.name, 240);
+    AddLine(144, 1000, 4000, 300, {{font, u"under lined"}, {font, u"\tnext"}});
+    KDWTextLine* rtl = AddLine(144, 1600, 0, 300, {{arabic, u"\u0645\u0631\u062D\u0628\u0627 ab"}});
+    MakeBidiInfoFromString(rtl);
+    _tBITMAPINFOHEADER* target = MakeDeviceDIB(400, 240, 16);
+    made.push_back(target);
+    TqDC* dc = paintContext_Painter(&painter);
+    ASSERT_EQ(bindContext(dc, target), 1);
+    BFont* before = dc->curFont;
+    int refused = 0;
+    for (long n = 1; n < 400; ++n) {
+        const bool came = dib_testing::WithRefusal(n, [&] {
+            painter.paintRect = BRect(0, 0, 400, 240);
+            makePagePixmap_Painter2(&painter, target);
+        });
+        EXPECT_EQ(dc->curFont, before) << "after a refusal at request " << n;
+        if (!came) {
+            break;
+        }
+        ++refused;
+    }
+    EXPECT_GT(refused, 3) << "the drawing asks for memory at several steps";
 }
 
 }  // namespace
