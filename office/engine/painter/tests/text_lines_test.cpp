@@ -3,6 +3,7 @@
 // indexes; search marks behind runs; the word at a point and the view moved to a hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -604,6 +605,45 @@ TEST_F(TextLines, EveryRefusedRequestLeavesTheContextsFontAlone)
         ++refused;
     }
     EXPECT_GT(refused, 3) << "the drawing asks for memory at several steps";
+}
+
+}  // namespace
+
+namespace {
+
+// Lines on one y (right-to-left runs split over lines) share the count of characters
+// drawn at it; a line on another y starts it again. In the reflow view a line flagged
+// with bits 0 and 2 is not drawn, one with bit 0 alone is.
+TEST_F(TextLines, LinesOnOneRowShareTheirCountAndHiddenReflowLines)
+{
+    const int16_t font = AddFont(kLiberation.name, 240);
+    AddLine(144, 1000, 0, 300, {{font, u"abc"}});
+    AddLine(1440, 1000, 0, 300, {{font, u"defg"}});
+    Draw();
+    EXPECT_EQ(painter.arabicRunOffset, 7) << "two lines at one y";
+    EXPECT_EQ(painter.arabicLineStart, twips2DeviceY(1000, 100, 0, 200));
+    AddLine(144, 2000, 0, 300, {{font, u"hi"}});
+    Draw();
+    EXPECT_EQ(painter.arabicRunOffset, 2) << "the last line, on another y, counted alone";
+
+    painter.page->DataReSize(0);
+    KDWTextLine* line = AddLine(144, 1000, 0, 300, {{font, u"HHH"}});
+    painter.viewFlags |= kViewReflow;
+    const auto inked = [&](const _tBITMAPINFOHEADER* dib) {
+        const std::vector<bool> ink = InkColumns(dib, 0, DibHeight(dib));
+        return std::count(ink.begin(), ink.end(), true);
+    };
+    struct Row {
+        int8_t flags;
+        bool drawn;
+    } rows[] = {{0x05, false}, {0x07, false}, {0x01, true}, {0x04, true}};
+    for (const Row& row : rows) {
+        line->workFlag = row.flags;
+        EXPECT_EQ(inked(Draw()) > 0, row.drawn) << "flags " << int{row.flags};
+    }
+    painter.viewFlags &= static_cast<uint16_t>(~kViewReflow);
+    line->workFlag = 0x05;
+    EXPECT_GT(inked(Draw()), 0) << "the page view draws it";
 }
 
 }  // namespace
