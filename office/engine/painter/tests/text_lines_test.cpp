@@ -647,3 +647,33 @@ TEST_F(TextLines, LinesOnOneRowShareTheirCountAndHiddenReflowLines)
 }
 
 }  // namespace
+
+namespace {
+
+// Find next raises a zoom below 100 to 100 and moves the view to the hit; clearing
+// forgets the last find kind; image documents and a missing page refuse both.
+TEST_F(TextLines, FindNextAndClear)
+{
+    SetScreen(480, 800);
+    const int16_t font = AddFont(kLiberation.name, 240);
+    AddLine(144, 1440, 4000, 300, {{font, u"first words"}});
+    AddLine(144, 2880, 4000, 300, {{font, u"second line"}});
+    painter.zoom = 50;
+    g_FennikThreadAtom.lastFindKind = 1;
+    ASSERT_EQ(findWord(&painter, 1, 0, 0, 0), 1) << "the word below the current one";
+    EXPECT_EQ(painter.zoom, 100);
+    EXPECT_EQ(painter.findState, 1);
+    EXPECT_EQ(g_FennikThreadAtom.lastFindKind, 1);
+    EXPECT_EQ(findWord(&painter, kFindClear, 0, 0, 0), 1);
+    EXPECT_EQ(g_FennikThreadAtom.lastFindKind, 0);
+    painter.filterMode = kPictureMode;
+    EXPECT_EQ(findWord(&painter, 1, 0, 0, 0), 0) << "an image document";
+    EXPECT_EQ(findWord(&painter, kFindClear, 0, 0, 0), 0);
+    painter.filterMode = 0;
+    KDWPage* page = painter.page;
+    painter.page = nullptr;
+    EXPECT_EQ(findWord(&painter, 1, 0, 0, 0), 0) << "no current page";
+    painter.page = page;
+}
+
+}  // namespace
