@@ -677,3 +677,51 @@ TEST_F(TextLines, FindNextAndClear)
 }
 
 }  // namespace
+
+namespace {
+
+// The glyphs drawn for a line are freetype's: their ink against freetype-py's bitmaps at
+// each character's place, IoU at least 0.95, in four faces.
+TEST_F(TextLines, GlyphInkMatchesFreetypeBitmaps)
+{
+    struct Row {
+        const Face* face;
+        std::u16string text;
+    } rows[] = {
+        {&kLiberation, u"Quick fox"},
+        {&kNanum, u"\uD55C\uAE00 Ab"},
+        {&kGaruda, u"\u0E01\u0E02\u0E04\u0E07"},
+        {&kDejaVu, u"Sans 0123"},
+    };
+    base_testing::ScratchFolder folder;
+    std::string json = "[";
+    for (const Row& row : rows) {
+        painter.page->DataReSize(0);
+        painter.doc->FontReSize(0);
+        const int16_t font = AddFont(row.face->name, 480);
+        KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, row.text}});
+        const _tBITMAPINFOHEADER* dib = Draw(500, 180);
+        std::string chars;
+        for (uint32_t i = 0; i < row.text.size(); ++i) {
+            chars += (i ? "," : "") + std::string("[") + std::to_string(static_cast<unsigned>(row.text[i])) + "," +
+                     std::to_string(line->runs[0]->charRects[i].left) + "]";
+        }
+        json += (json.size() > 1 ? "," : "") + std::string("{\"font\":\"") + row.face->file +
+                "\",\"pixels\":" + std::to_string(twips2DeviceY(480, 100, 0, 200)) + ",\"width\":500,\"height\":180" +
+                ",\"ours\":\"" + painter_testing::HexWords(dib) + "\",\"chars\":[" + chars + "]}";
+    }
+    json += "]";
+    const std::string path = folder.path() + "/cases.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+    std::istringstream out(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                                      "/glyph_ink_judge.py' '" + path + "'"));
+    for (const Row& row : rows) {
+        int iou = 0;
+        ASSERT_TRUE(out >> iou);
+        EXPECT_GE(iou, 950) << Codes(row.text);
+    }
+}
+
+}  // namespace
