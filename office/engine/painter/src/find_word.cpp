@@ -91,13 +91,10 @@ BRect LineRect(const Painter* painter, KDWData* object)
     return {left, bottom - object->GetHeight(rf), left + object->GetWidth(rf), bottom};
 }
 
-// The document's current-hit rectangles from the run rectangles of the characters marked
-// 2: the union of those on the first marked character's row, and one on another row.
+// The document's current-hit rectangles from the run rectangles of the characters marked 2.
 void RebuildCurrentHitRects(KDWDoc* doc, KDWTextLine* line)
 {
-    bool haveFirst = false;
-    int32_t row = 0;
-    std::fill(std::begin(doc->selectionExtra), std::end(doc->selectionExtra), 0);
+    bool first = true;
     for (uint32_t r = 0; r < line->runs.count(); ++r) {
         KDWText* run = line->runs[r];
         if (run == nullptr) {
@@ -105,26 +102,10 @@ void RebuildCurrentHitRects(KDWDoc* doc, KDWTextLine* line)
         }
         const uint32_t n = std::min(run->marks.count(), run->charRects.count());
         for (uint32_t i = 0; i < n; ++i) {
-            if (run->marks[i] != 2) {
-                continue;
-            }
-            const _TqRect& box = run->charRects[i];
-            if (!haveFirst) {
-                doc->selection[0] = box.left;
-                doc->selection[1] = box.top;
-                doc->selection[2] = box.right;
-                doc->selection[3] = box.bottom;
-                row = box.top;
-                haveFirst = true;
-            } else if (box.top == row) {
-                doc->selection[0] = std::min(doc->selection[0], box.left);
-                doc->selection[2] = std::max(doc->selection[2], box.right);
-                doc->selection[3] = std::max(doc->selection[3], box.bottom);
-            } else {
-                doc->selectionExtra[0] = box.left;
-                doc->selectionExtra[1] = box.top;
-                doc->selectionExtra[2] = box.right;
-                doc->selectionExtra[3] = box.bottom;
+            if (run->marks[i] == 2) {
+                const _TqRect& box = run->charRects[i];
+                const int32_t values[4] = {box.left, box.top, box.right, box.bottom};
+                AddCurrentHitRect(doc, values, first);
             }
         }
     }
@@ -221,6 +202,21 @@ int32_t CentreOn(int32_t at, int32_t size, int32_t zoomed, int32_t screen)
 }
 
 }  // namespace
+
+void AddCurrentHitRect(KDWDoc* doc, const int32_t* box, bool& first)
+{
+    if (first) {
+        std::copy(box, box + 4, doc->selection);
+        std::fill(std::begin(doc->selectionExtra), std::end(doc->selectionExtra), 0);
+        first = false;
+    } else if (box[1] == doc->selection[1]) {
+        doc->selection[0] = std::min(doc->selection[0], box[0]);
+        doc->selection[2] = std::max(doc->selection[2], box[2]);
+        doc->selection[3] = std::max(doc->selection[3], box[3]);
+    } else {
+        std::copy(box, box + 4, doc->selectionExtra);
+    }
+}
 
 void setSearchIndexArray(KDWText* run, BString& text, BArray<_SearchIndex>& hits, BArray<_SearchIndex>& currentHits,
                          int runCount, int, int runIndex)

@@ -515,19 +515,19 @@ void drawUnderlineAndStrikeOut(Painter* painter, TqDCBase* dc, KDWTextLine* line
 
 namespace {
 
-// The current-hit rectangles of the document: the first marked character sets both, later
-// ones the last.
-void NoteCurrentHit(KDWDoc* doc, const _TqRect& box, bool& first)
+// The current-hit rectangles of the document, in page twips as the find and the touched-
+// word overlay read them; a second only when the hit goes on to another row, so that a hit
+// on one row shows one box.
+void NoteCurrentHit(const Painter* painter, const _TqRect& box, const BPoint& origin, bool& first)
 {
+    KDWDoc* doc = painter->doc;
     if (doc == nullptr) {
         return;
     }
-    const int32_t values[4] = {box.left, box.top, box.right, box.bottom};
-    if (first) {
-        std::copy(values, values + 4, doc->selection);
-    }
-    std::copy(values, values + 4, doc->selectionExtra);
-    first = false;
+    const auto tx = [&](int32_t px) { return Device2twips(px + origin.x, painter->zoom, painter->dpiX); };
+    const auto ty = [&](int32_t px) { return Device2twips(px + origin.y, painter->zoom, painter->dpiY); };
+    const int32_t values[4] = {tx(box.left), ty(box.top), tx(box.right), ty(box.bottom)};
+    AddCurrentHitRect(doc, values, first);
 }
 
 uint32_t MarkColour(int8_t mark, uint32_t textColour)
@@ -669,7 +669,7 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
             if (record != 0) {
                 run->charRects.SetAt(i, box);
                 if (mark == 2) {
-                    NoteCurrentHit(painter->doc, box, firstCurrent);
+                    NoteCurrentHit(painter, box, origin, firstCurrent);
                 }
             }
         }

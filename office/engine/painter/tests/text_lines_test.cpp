@@ -474,7 +474,9 @@ TEST_F(TextLines, SearchMarksBehindTheCharacters)
     EXPECT_EQ(count(1, 0x07E0), 0);
     EXPECT_NE(At(dib, run->charRects[0].left + 1, row), 0xFFFF) << "the hit's grey box";
     EXPECT_EQ(count(1, 0xFFFF) > 0, true) << "no box behind unmarked letters";
-    EXPECT_EQ(painter.doc->selection[0], run->charRects[3].left) << "the current hit's rectangle recorded";
+    EXPECT_EQ(painter.doc->selection[0], Device2twips(run->charRects[3].left, 100, 200))
+        << "the current hit's rectangle recorded in page twips, as the touched-word overlay reads it";
+    EXPECT_EQ(painter.doc->selectionExtra[2], 0) << "a hit on one row has no second rectangle";
     Tqcontext.viewer.searchMarkAll = 0;
     dib = Draw();
     int greyLeft = 0;

@@ -13,6 +13,7 @@
 #include "painter/painter.h"
 
 class TqDCBase;
+class KDWDoc;
 class KDWPage;
 class KDWText;
 class KDWTextLine;
@@ -31,6 +32,11 @@ void IsSearch(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWText* run, c
 // The character and run rectangles of a line in twips relative to `origin`, stored in its
 // runs, without drawing a character.
 void findword(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWPage* page, const BPoint& origin, int unused);
+
+// Adds one character's rectangle (left, top, right, bottom, page twips) of the current hit
+// to the document's: the union of those on the first one's row, and the last one on
+// another row (none while the hit keeps to one row). `first` starts true.
+void AddCurrentHitRect(KDWDoc* doc, const int32_t* box, bool& first);
 
 // Find kinds.
 enum : int {
