@@ -727,3 +727,28 @@ TEST_F(TextLines, GlyphInkMatchesFreetypeBitmaps)
 }
 
 }  // namespace
+
+namespace {
+
+// A right-to-left line is drawn from its arranged runs (shaped, in display order): the
+// stored line is flagged, its run gets rectangles back, and its ink differs from the same
+// characters drawn without arrangement.
+TEST_F(TextLines, RightToLeftLineIsDrawnArranged)
+{
+    const int16_t font = AddFont(kDejaVu.name, 480);
+    const std::u16string text = u"\u0645\u0631\u062D\u0628\u0627 ab";
+    KDWTextLine* plain = AddLine(144, 1000, 0, 600, {{font, text}});
+    const std::vector<bool> logical = InkColumns(Draw(800, 200), 0, 200);
+    EXPECT_EQ(plain->rightToLeft, 0);
+    painter.page->DataReSize(0);
+    KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, text}});
+    MakeBidiInfoFromString(line);
+    const std::vector<bool> arranged = InkColumns(Draw(800, 200), 0, 200);
+    EXPECT_EQ(line->rightToLeft, 1);
+    ASSERT_GT(line->runs[0]->charRects.count(), 0U);
+    EXPECT_GT(line->runs[0]->charRects[0].right, 0) << "rectangles copied back";
+    EXPECT_GT(std::count(arranged.begin(), arranged.end(), true), 40) << "drawn";
+    EXPECT_NE(arranged, logical) << "arranged and shaped, not drawn in logical order";
+}
+
+}  // namespace
