@@ -752,3 +752,39 @@ TEST_F(TextLines, RightToLeftLineIsDrawnArranged)
 }
 
 }  // namespace
+
+namespace {
+
+// A strike-out crosses the blanks between words halfway up the line's ascent and descent;
+// without it they stay blank.
+TEST_F(TextLines, StrikeOutCrossesTheBlanks)
+{
+    const int16_t plain = AddFont(kLiberation.name, 480);
+    const int16_t struck = AddFont(kLiberation.name, 480);
+    painter.doc->fonts[static_cast<uint32_t>(struck)].strikeOut = 1;
+    for (const auto& [font, want] : {std::pair<int16_t, bool>{plain, false}, {struck, true}}) {
+        SCOPED_TRACE(want ? "struck" : "plain");
+        painter.page->DataReSize(0);
+        KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, u"H   H"}});
+        line->descent = 100;  // the line's own descent and ascent place the strike-out
+        line->descent2 = 400;
+        const _tBITMAPINFOHEADER* dib = Draw(400, 200);
+        const _TqRect& gap = line->runs[0]->charRects[2];
+        int32_t crossedAt = -1;
+        for (int32_t y = 0; y < 200 && crossedAt < 0; ++y) {
+            bool row = gap.right > gap.left;
+            for (int32_t x = gap.left; x < gap.right && row; ++x) {
+                row = At(dib, x, y) != 0xFFFF;
+            }
+            crossedAt = row ? y : -1;
+        }
+        EXPECT_EQ(crossedAt >= 0, want);
+        if (want) {
+            const int32_t bottom = twips2DeviceY(1000, 100, 0, 200);
+            EXPECT_LT(crossedAt, bottom - 10) << "above the baseline, not an underline";
+            EXPECT_GT(crossedAt, bottom - twips2DeviceY(600, 100, 0, 200)) << "inside the line";
+        }
+    }
+}
+
+}  // namespace
