@@ -217,6 +217,68 @@ TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
     }
 }
 
+// Each character's rectangle is as wide as freetype-py's advance for it, within a pixel,
+// in four faces from 8 to 72 points. Disabled while the font manager measures a glyph's
+// ink extent (bitmap left + width) as its advance: Liberation Sans 'i' at 200 px gives 31
+// where the advance is 44. Enable it with the font manager's mend.
+TEST_F(TextLines, DISABLED_CharacterRectanglesAreFreetypeAdvancesWide)
+{
+    struct Row {
+        const Face* face;
+        std::u16string text;
+    } rows[] = {
+        {&kLiberation, u"Quick fox, WAVY ig!"},
+        {&kNanum, u"\uD55C\uAE00 \uAE00\uC790 Ab"},
+        {&kGaruda, u"\u0E01\u0E02\u0E04 \u0E07\u0E08"},
+        {&kDejaVu, u"Sans 0123 xyz"},
+    };
+    const bool full = std::getenv("VORN_TEXT_LINE_SIZES_FULL") != nullptr;
+    const std::vector<int16_t> sizes =
+        full ? std::vector<int16_t>{160, 240, 480, 1440} : std::vector<int16_t>{160, 480};
+    struct Drawn {
+        std::u16string text;
+        int16_t size;
+        std::vector<int32_t> widths;
+    };
+    std::vector<Drawn> drawn;
+    std::string json = "[";
+    for (const Row& row : rows) {
+        for (int16_t size : sizes) {
+            painter.page->DataReSize(0);
+            painter.doc->FontReSize(0);
+            KDWTextLine* line = AddLine(144, 2400, 0, size + size / 4, {{AddFont(row.face->name, size), row.text}});
+            ASSERT_NE(Draw(size >= 1440 ? 2400 : 1000, 400), nullptr);
+            Drawn d{row.text, size, {}};
+            std::string codes;
+            for (uint32_t i = 0; i < line->runs[0]->charRects.count(); ++i) {
+                const _TqRect& box = line->runs[0]->charRects[i];
+                d.widths.push_back(box.right - box.left);
+                codes += (i ? "," : "") + std::to_string(static_cast<unsigned>(row.text[i]));
+            }
+            json += (json.size() > 1 ? "," : "") + std::string("{\"font\":\"") + row.face->file +
+                    "\",\"pixels\":" + std::to_string(twips2DeviceY(size, 100, 0, 200)) + ",\"codes\":[" + codes + "]}";
+            drawn.push_back(d);
+        }
+    }
+    json += "]";
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/cases.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+    std::istringstream out(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                                      "/advance_judge.py' '" + path + "'"));
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(testing::Message() << Codes(d.text) << " at " << d.size << " twips");
+        for (size_t i = 0; i < d.widths.size(); ++i) {
+            int advance = 0;
+            ASSERT_TRUE(out >> advance);
+            EXPECT_NEAR(d.widths[i], advance, 1) << "character " << i;
+        }
+    }
+}
+
 // Justification: inner spaces take the missing pixels (the first ones one more while a
 // remainder is left), leading spaces nothing; a line too wide is pressed evenly.
 TEST_F(TextLines, JustifiedSpacesAndPressedLines)
