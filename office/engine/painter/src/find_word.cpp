@@ -133,10 +133,7 @@ int WordAtPoint(Painter* painter, int value, int32_t x, int32_t y)
         Painter copy = *painter;
         findword(&copy, painter->dc, line, page, BPoint(0, 0), 0);
         doc->lineIndex = k;
-        // The document's word walk measures a line down from its y, which the page keeps
-        // as the line's bottom: the point moves down by the line's height to meet it.
-        const int32_t modelY = y + object->GetHeight(rf);
-        if (doc->FindWord(page, static_cast<uint8_t>(value), x, modelY, rf) == 0) {
+        if (doc->FindWord(page, static_cast<uint8_t>(value), x, y, rf) == 0) {
             return 0;
         }
         updateFindwordInfo(painter, 1);

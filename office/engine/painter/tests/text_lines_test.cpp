@@ -605,6 +605,47 @@ TEST_F(TextLines, WordAtAPoint)
     EXPECT_EQ(B_FindWord(&painter, 2, 0, 0, 0), 1) << "kind 2 answers at once";
 }
 
+// The word at a point is the touched line's even when a taller line sits right above it
+// (or a shorter one right below), whichever the page's order of the lines. Each line ends
+// in a space, so that no word runs on from one line into the other.
+TEST_F(TextLines, WordAtAPointUnderATallerLine)
+{
+    SetScreen(800, 1200);
+    painter.paintRect = BRect(0, 0, 800, 1200);
+    const int16_t big = AddFont(kLiberation.name, 720);
+    const int16_t small = AddFont(kLiberation.name, 160);
+    struct Case {
+        bool smallFirst;
+        bool touchSmall;
+    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "small line first " << c.smallFirst << ", touched small " << c.touchSmall);
+        painter.page->DataReSize(0);
+        KDWTextLine* lines[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == c.smallFirst) {
+                lines[0] = AddLine(144, 1640, 4000, 200, {{small, u"small print words "}});
+            } else {
+                lines[1] = AddLine(144, 1440, 4000, 900, {{big, u"tall words "}});
+            }
+        }
+        Draw();
+        painter.dc = paintContext_Painter(&painter);
+        const KDWText* run = c.touchSmall ? lines[0]->runs[0] : lines[1]->runs[0];
+        const _TqRect& w = run->charRects[c.touchSmall ? 7 : 1];  // 'r' of print, 'a' of tall
+        uint32_t number = 0;
+        int flag = 0;
+        int32_t px = 0;
+        int32_t py = 0;
+        getPagePosition(&painter, &number, &px, &py, 1, &flag);
+        painter.doc->ResetFindMark(painter.page, 1);
+        ASSERT_EQ(B_FindWord(&painter, kFindWordAtPoint, 3, (w.left + w.right) / 2 - px, (w.top + w.bottom) / 2 - py),
+                  1);
+        EXPECT_TRUE(painter.doc->selectedWord == BString(c.touchSmall ? "print" : "tall"))
+            << "found " << painter.doc->selectedWord.latin1();
+    }
+}
+
 // Centring on a hit trusts no saved index of a page read anew: another kind of object or
 // an index past the page leaves the view alone; a hit near the end stops at the end.
 TEST_F(TextLines, ScrollToTheHitChecksTheSavedObject)
