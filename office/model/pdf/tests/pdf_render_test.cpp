@@ -1,5 +1,7 @@
-// Direct draw against pdftocairo -png of the same region, read back with Python's PIL-free
-// png reader (zlib and struct); and the pixel copy's conversion and clipping.
+// Direct draw against pdftocairo -png of the same region (the composed page against pdftoppm
+// too), read back with Python's PIL-free png reader (zlib and struct); and the pixel copy's
+// conversion and clipping.
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -92,6 +94,60 @@ void ExpectMatchesPdftocairo(const _tBITMAPINFOHEADER* bitmap, const std::string
     EXPECT_GE(equal * 100, 99 * w * h);
 }
 
+// Whether any channel of the judged pixels around (x, y), one pixel each way, spans more
+// than 2 steps: an edge that two rasterisers may place a pixel apart.
+bool NearAnEdge(const std::vector<uint16_t>& judged, int w, int h, int x, int y)
+{
+    const struct {
+        int shift, mask;
+    } channels[] = {{11, 31}, {5, 63}, {0, 31}};
+    for (const auto& c : channels) {
+        int low = c.mask;
+        int high = 0;
+        for (int v = std::max(0, y - 1); v <= std::min(h - 1, y + 1); ++v) {
+            for (int u = std::max(0, x - 1); u <= std::min(w - 1, x + 1); ++u) {
+                const int value = judged[static_cast<size_t>(v) * w + u] >> c.shift & c.mask;
+                low = std::min(low, value);
+                high = std::max(high, value);
+            }
+        }
+        if (high - low > 2) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The w x h bitmap against pdftoppm's rendering of the same region at `dpi`, another
+// rasteriser than ours: 99 % of the pixels within 2 steps a channel, every other one within
+// a pixel of an edge of pdftoppm's.
+void ExpectMatchesPdftoppm(const _tBITMAPINFOHEADER* bitmap, const std::string& path, int page, double dpi, int left,
+                           int top, const std::string& png)
+{
+    const int w = DibWidth(bitmap);
+    const int h = DibHeight(bitmap);
+    const std::string number = std::to_string(page);
+    CheckedShell("pdftoppm -png -singlefile -f " + number + " -l " + number + " -r " + std::to_string(dpi) + " -x " +
+                 std::to_string(left) + " -y " + std::to_string(top) + " -W " + std::to_string(w) + " -H " +
+                 std::to_string(h) + " '" + path + "' '" + png + "'");
+    const std::vector<uint16_t> judged = JudgedPixels(png + ".png");
+    ASSERT_EQ(judged.size(), static_cast<size_t>(w) * h);
+    int close = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint16_t ours = LoadPixel16(DibPixelAddress(bitmap, x, y));
+            const uint16_t theirs = judged[static_cast<size_t>(y) * w + x];
+            if (Step(ours, theirs, 11, 31) <= 2 && Step(ours, theirs, 5, 63) <= 2 && Step(ours, theirs, 0, 31) <= 2) {
+                ++close;
+                continue;
+            }
+            ASSERT_TRUE(NearAnEdge(judged, w, h, x, y))
+                << "off by more than 2 steps away from an edge at " << x << "," << y;
+        }
+    }
+    EXPECT_GE(close * 100, 99 * w * h);
+}
+
 class PdfRenderTest : public PdfTest {};
 
 TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
@@ -167,6 +223,7 @@ TEST_F(PdfRenderTest, PainterComposesThePdfPageByDirectDraw)
         ASSERT_EQ(bindContext(paintContext_Painter(&painter), bitmap), 1);
         makePagePixmap_Painter2(&painter, bitmap);
         ExpectMatchesPdftocairo(bitmap, path, row.page, 1.5 * row.zoom, row.origin.x, row.origin.y, Scratch("judge"));
+        ExpectMatchesPdftoppm(bitmap, path, row.page, 1.5 * row.zoom, row.origin.x, row.origin.y, Scratch("ppm"));
         TqFree(bitmap);
         freeScreenBuffer_Painter(&painter);
         gpPaint = nullptr;
