@@ -7,8 +7,9 @@ little-endian hex, rows top first, "ops": [{"rect": [l, t, r, b]} | {"ellipse": 
 | {"poly": [[x, y], ...]}, each with an optional "clip": [[x, y], ...]}: the ink of black
 drawn over white (read back from green) and cairo's coverage of the same shapes (each
 under its clip) are cut at half coverage; prints their IoU in millionths.
-{"kind": "rot90", "width", "height", "upright": hex, "turned": hex}: prints 1 when the
-turned bitmap equals numpy.rot90 of the upright one a quarter clockwise, else 0.
+{"kind": "rot90", "width", "height", "upright": hex, "turned": hex, "quarters": n (1 when
+left out)}: prints 1 when the turned bitmap equals numpy.rot90 of the upright one turned n
+quarters clockwise, else 0.
 """
 import json
 import os
@@ -66,9 +67,11 @@ def ink(case):
 
 
 def rot90(case):
+    quarters = case.get("quarters", 1)
     upright = words(case["upright"], case["width"], case["height"])
-    turned = words(case["turned"], case["height"], case["width"])
-    return 1 if np.array_equal(np.rot90(upright, -1), turned) else 0
+    w, h = (case["height"], case["width"]) if quarters % 2 else (case["width"], case["height"])
+    turned = words(case["turned"], w, h)
+    return 1 if np.array_equal(np.rot90(upright, -quarters), turned) else 0
 
 
 def main():

@@ -137,10 +137,20 @@ TEST_F(PageObjects, QuarterTurnedPageEqualsNumpysRotationOfTheUprightOne)
         judge.Add("{\"kind\": \"rot90\", \"width\": 360, \"height\": 480, \"upright\": \"" + HexWords(upright) +
                   "\", \"turned\": \"" + HexWords(dib) + "\"}");
     }
+    // The half turn and the three-quarter turn, through the screen bitmap.
+    for (int32_t rotation : {180, 270}) {
+        painter.rotation = rotation;
+        _tBITMAPINFOHEADER* dib = DrawAt(100, BPoint(0, 0), 360, 480);
+        ASSERT_EQ(DibWidth(dib), rotation == 180 ? 360 : 480);
+        judge.Add("{\"kind\": \"rot90\", \"width\": 360, \"height\": 480, \"upright\": \"" + HexWords(upright) +
+                  "\", \"turned\": \"" + HexWords(dib) + "\", \"quarters\": " + std::to_string(rotation / 90) + "}");
+    }
     const auto verdicts = judge.Judge(testing::TempDir());
-    ASSERT_EQ(verdicts.size(), 2U);
+    ASSERT_EQ(verdicts.size(), 4U);
     EXPECT_EQ(verdicts[0], std::vector<long>{1}) << "in place";
     EXPECT_EQ(verdicts[1], std::vector<long>{1}) << "through a copy";
+    EXPECT_EQ(verdicts[2], std::vector<long>{1}) << "half turn";
+    EXPECT_EQ(verdicts[3], std::vector<long>{1}) << "three-quarter turn";
 }
 
 // A placement whose picture is missing shows a light grey outline and nothing else; the
