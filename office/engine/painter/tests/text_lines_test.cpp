@@ -27,6 +27,7 @@
 #include "painter/text_lines.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -644,6 +645,48 @@ TEST_F(TextLines, WordAtAPointUnderATallerLine)
         EXPECT_TRUE(painter.doc->selectedWord == BString(c.touchSmall ? "print" : "tall"))
             << "found " << painter.doc->selectedWord.latin1();
     }
+}
+
+// A refusal at each request of a point search: the engine's stop ends the call (or it
+// answers 0), it keeps no memory it took, and it leaves a mark only on a word it found.
+TEST_F(TextLines, EveryRefusedRequestOfAPointSearchLeavesNoMarkBehind)
+{
+    SetScreen(800, 1200);
+    painter.paintRect = BRect(0, 0, 800, 1200);
+    KDWTextLine* line = AddLine(144, 1440, 4000, 300, {{AddFont(kLiberation.name, 240), u"hello world again"}});
+    Draw();
+    painter.dc = paintContext_Painter(&painter);
+    const _TqRect w = line->runs[0]->charRects[8];  // the 'r' of world, before the search rewrites it
+    uint32_t number = 0;
+    int flag = 0;
+    int32_t px = 0;
+    int32_t py = 0;
+    getPagePosition(&painter, &number, &px, &py, 1, &flag);
+    // Every fifth request in CI; VORN_FIND_FAULT_STRIDE=1 refuses each one.
+    const char* stride = std::getenv("VORN_FIND_FAULT_STRIDE");
+    const long step = stride != nullptr && std::atol(stride) > 0 ? std::atol(stride) : 5;
+    int refused = 0;
+    for (long n = 1; n < 400; n += step) {
+        SCOPED_TRACE(testing::Message() << "request " << n << " refused");
+        painter.doc->ResetFindMark(painter.page, 1);
+        const long before = rt::HeapPoolBlocksInUse();
+        int found = -1;
+        const bool came = dib_testing::WithRefusal(n, [&] {
+            found = B_FindWord(&painter, kFindWordAtPoint, 3, (w.left + w.right) / 2 - px, (w.top + w.bottom) / 2 - py);
+        });
+        const KDWText* run = line->runs[0];
+        for (uint32_t i = 0; i < run->marks.count(); ++i) {
+            EXPECT_EQ(run->marks[i], found == 1 && i >= 6 && i <= 10 ? 2 : 0) << "at " << i;
+        }
+        if (!came) {
+            EXPECT_EQ(found, 1);
+            break;
+        }
+        EXPECT_NE(found, 1) << "a refused search finds nothing (or the engine's stop ends it)";
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "nothing kept";
+        ++refused;
+    }
+    EXPECT_GT(refused, 0) << "the search asks for memory";
 }
 
 // Centring on a hit trusts no saved index of a page read anew: another kind of object or
