@@ -11,6 +11,7 @@
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "model/script_widths.h"
+#include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/draw_objects.h"
 #include "painter/page_bitmap_ext.h"
@@ -126,7 +127,8 @@ int WordAtPoint(Painter* painter, int value, int32_t x, int32_t y)
     const char rf = ReflowFlag(painter);
     for (int k = 0; k < page->GetDataSize(); ++k) {
         KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
-        if (object == nullptr || object->GetType() != kKDWTextLine || !Contains(LineRect(painter, object), x, y)) {
+        if (object == nullptr || object->GetType() != kKDWTextLine || !LineGeometryHolds(object, rf) ||
+            !Contains(LineRect(painter, object), x, y)) {
             continue;
         }
         auto* line = static_cast<KDWTextLine*>(object);
@@ -189,13 +191,13 @@ int32_t CentreOn(int32_t at, int32_t size, int32_t zoomed, int32_t screen)
     if (zoomed <= screen) {
         return 0;
     }
-    int32_t view = at;
+    int64_t view = at;
     if (view > zoomed - screen / 2) {
         view = zoomed - screen;
     } else {
-        view -= (screen - size) / 2;
+        view -= (int64_t{screen} - size) / 2;
     }
-    return std::max(view, 0);
+    return HeldToInt32(std::max<int64_t>(view, 0));
 }
 
 }  // namespace
@@ -304,7 +306,7 @@ void IsSearch(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWText*, const
 
 void findword(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWPage*, const BPoint& origin, int)
 {
-    if (painter == nullptr || dc == nullptr || line == nullptr) {
+    if (painter == nullptr || dc == nullptr || line == nullptr || !LineGeometryHolds(line, ReflowFlag(painter))) {
         return;
     }
     const char rf = ReflowFlag(painter);
@@ -448,7 +450,7 @@ void scrollToFindText(Painter* painter)
         }
         BFont font;
         font.setFontCoordinateType(2, painter->zoom, painter->dpiX, painter->dpiY);
-        int32_t x = line->GetX(rf);
+        int64_t x = line->GetX(rf);
         for (int r = 0; r <= doc->runIndex; ++r) {
             KDWText* each = line->GetText(r);
             const KDWFont* record =
@@ -474,7 +476,7 @@ void scrollToFindText(Painter* painter)
                 hw = getCharWidthToDisplay(&font, previous, each->chars[static_cast<uint32_t>(at)], 0);
             }
         }
-        hx = x;
+        hx = HeldToInt32(x);
     } else if (object->GetType() == kKDWBitmapFontTextLine) {
         auto* line = static_cast<KDWBitmapFontTextLine*>(object);
         const uint32_t r = static_cast<uint32_t>(std::max(doc->runIndex, 0));
@@ -483,14 +485,14 @@ void scrollToFindText(Painter* painter)
         if (run == nullptr || at >= run->origins.count()) {
             return;
         }
-        hx = line->GetX(rf) + run->origins[at].x;
+        hx = HeldToInt32(int64_t{line->GetX(rf)} + run->origins[at].x);
         hw = at < run->extents.count() ? run->extents[at].x : 0;
     } else {
         return;
     }
     const int32_t s = DeviceY(painter, fontSize);
     const int32_t lineBottom = object->GetY(rf);
-    const int32_t y = DeviceY(painter, lineBottom) - s;
+    const int32_t y = HeldToInt32(int64_t{DeviceY(painter, lineBottom)} - s);
     const BSize screen = RotatedScreenSize(painter);
     const int32_t zoomedWidth = getDocZoomWidth(painter, painter->zoom, 0);
     const int32_t zoomedHeight = getDocZoomHeight(painter, painter->zoom, 0);
@@ -520,13 +522,13 @@ void scrollToFindFixedText(Painter* painter)
     const int total = std::max(line->GetTotalTextLength(), 1);
     const char rf = ReflowFlag(painter);
     const int32_t height = line->GetHeight(rf);
-    int32_t y = line->GetY(rf) - (height - static_cast<int32_t>(int64_t{height} * doc->hitPos / total));
-    y = std::max(y, fontSize + 5);
-    int32_t view = DeviceY(painter, y - fontSize) - screen.height / 2;
+    int64_t y = int64_t{line->GetY(rf)} - (height - int64_t{height} * doc->hitPos / total);
+    y = std::max<int64_t>(y, int64_t{fontSize} + 5);
+    int64_t view = int64_t{DeviceY(painter, HeldToInt32(y - fontSize))} - screen.height / 2;
     if (view > zoomedHeight - screen.height / 2) {
         view = zoomedHeight - screen.height;
     }
-    painter->ptView.y = std::max(view, 0);
+    painter->ptView.y = HeldToInt32(std::max<int64_t>(view, 0));
 }
 
 void ResetFindWordMark(Painter* painter)

@@ -49,16 +49,17 @@ BRect ObjectRectTwip(const Painter* painter, KDWData* object)
     const int32_t y = object->GetY(reflow);
     int32_t w = object->GetWidth(reflow);
     int32_t h = object->GetHeight(reflow);
+    const auto sum = [](int32_t a, int32_t b) { return HeldToInt32(int64_t{a} + b); };
     if (object->GetType() == kKDWGraph && static_cast<KDWGraph*>(object)->kind == 20) {
-        return {std::min(x, w), std::min(y, h), std::max(x, w) + 1, std::max(y, h) + 1};
+        return {std::min(x, w), std::min(y, h), sum(std::max(x, w), 1), sum(std::max(y, h), 1)};
     }
     if (object->GetType() == kKDWTextLine) {
-        return {x, y - std::max(h, 1), x + std::max(w, 1), y};  // a text line's y is its bottom
+        return {x, sum(y, -std::max(h, 1)), sum(x, std::max(w, 1)), y};  // a text line's y is its bottom
     }
     if (object->GetType() == kKDWPolyData) {
         return {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};  // clip records act everywhere
     }
-    return {x, y, x + std::max(w, 1), y + std::max(h, 1)};
+    return {x, y, sum(x, std::max(w, 1)), sum(y, std::max(h, 1))};
 }
 
 void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master)

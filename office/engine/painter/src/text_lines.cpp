@@ -540,9 +540,16 @@ uint32_t MarkColour(int8_t mark, uint32_t textColour)
 
 }  // namespace
 
+bool LineGeometryHolds(KDWData* line, char reflow)
+{
+    const int64_t height = line->GetHeight(reflow);
+    return height >= 0 && int64_t{line->GetY(reflow)} - height >= INT32_MIN &&
+           int64_t{line->GetX(reflow)} + std::max(line->GetWidth(reflow), 0) <= INT32_MAX;
+}
+
 int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, const BPoint& origin, int record)
 {
-    if (painter == nullptr || dc == nullptr || stored == nullptr) {
+    if (painter == nullptr || dc == nullptr || stored == nullptr || !LineGeometryHolds(stored, ReflowFlag(painter))) {
         return 0;
     }
     const bool reflow = Reflow(painter);

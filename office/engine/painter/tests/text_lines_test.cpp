@@ -725,6 +725,49 @@ TEST_F(TextLines, ScrollToTheHitChecksTheSavedObject)
 
 namespace {
 
+// Line geometry comes from the page stream: a line at either edge of the 32-bit range, or
+// of such a height, is drawn and searched without wrapping round, and centring on a hit in
+// it leaves the view inside the document.
+TEST_F(TextLines, CentringOnAHitOfHostileGeometryStaysInTheDocument)
+{
+    SetScreen(480, 800);
+    const int16_t font = AddFont(kLiberation.name, 240);
+    const struct {
+        int32_t x, y, height;
+    } lines[] = {
+        {INT32_MAX, INT32_MAX, 300}, {INT32_MIN, INT32_MIN, 300}, {144, INT32_MIN, INT32_MAX},
+        {144, INT32_MAX, INT32_MIN}, {144, 2000, INT32_MAX},      {144, 2000, INT32_MIN},
+    };
+    painter.zoom = 200;
+    const int32_t zoomedHeight = getDocZoomHeight(&painter, 200, 0);
+    const int32_t zoomedWidth = getDocZoomWidth(&painter, 200, 0);
+    for (const auto& l : lines) {
+        SCOPED_TRACE(testing::Message() << "line at " << l.x << "," << l.y << " of height " << l.height);
+        painter.page->DataReSize(0);
+        KDWTextLine* line = AddLine(l.x, l.y, 4000, l.height, {{font, u"hello world"}});
+        line->runs[0]->marks[6] = 2;
+        ASSERT_NE(Draw(), nullptr) << "drawn, marks and all";
+        painter.dc = paintContext_Painter(&painter);
+        for (const BPoint& p : {BPoint(0, 0), BPoint(40, 250), BPoint(479, 799)}) {
+            const int found = B_FindWord(&painter, kFindWordAtPoint, 3, p.x, p.y);
+            EXPECT_TRUE(found == 0 || found == 1) << "at " << p.x << "," << p.y;
+        }
+        line->runs[0]->marks[6] = 2;
+        KDWDoc* doc = painter.doc;
+        doc->lineIndex = 0;
+        doc->runIndex = 0;
+        doc->hitPos = 6;
+        for (void (*centre)(Painter*) : {scrollToFindText, scrollToFindFixedText}) {
+            painter.ptView = BPoint(0, 0);
+            centre(&painter);
+            EXPECT_GE(painter.ptView.y, 0);
+            EXPECT_LE(painter.ptView.y, zoomedHeight - 800);
+            EXPECT_GE(painter.ptView.x, 0);
+            EXPECT_LE(painter.ptView.x, std::max(zoomedWidth - 480, 0));
+        }
+    }
+}
+
 // A refused request at every step of drawing text lines (positions, runs, arranged
 // right-to-left runs, glyphs) ends the drawing without leaking and without leaving the
 // context holding a font of the drawing that no longer lives.

@@ -12,6 +12,7 @@
 
 class BFont;
 class TqDCBase;
+class KDWData;
 class KDWDoc;
 class KDWPage;
 class KDWText;
@@ -35,6 +36,10 @@ struct _DrwaTextInfo {
     int32_t end;
     int32_t y;
 };
+
+// Whether a text line's rectangle from the page stream can be drawn and searched: a height
+// of at least 0, and a top and right edge inside the 32-bit range.
+bool LineGeometryHolds(KDWData* line, char reflow);
 
 // Prepares `font` for the run (face, size and styles of `record`, the line's scaling and
 // `angle`) and selects it into dc; the font it replaced. Out values in device pixels.
