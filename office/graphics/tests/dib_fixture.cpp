@@ -216,7 +216,9 @@ std::vector<std::vector<long>> JudgeTable::Judge(const std::string& scratchFolde
         }
         out << "]\n";
     }
-    std::string command = std::string(VORN_SYSTEM_PYTHON) + " '" + JudgesFolder() + "/" + script_ + "' '" + input + "'";
+    std::string command = std::string(VORN_SYSTEM_PYTHON) + " '" +
+                          (folder_.empty() ? std::string(JudgesFolder()) : folder_) + "/" + script_ + "' '" + input +
+                          "'";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 65536> chunk{};

@@ -75,6 +75,8 @@ const char* JudgesFolder();
 class JudgeTable {
 public:
     explicit JudgeTable(std::string script) : script_(std::move(script)) {}
+    // A judge of another folder than the program's own.
+    JudgeTable(std::string script, std::string folder) : script_(std::move(script)), folder_(std::move(folder)) {}
     // Adds a case: a JSON object; returns its row number.
     size_t Add(const std::string& caseJson);
     // Runs the judge over all cases; one vector of numbers per case (decimal or 0x hex).
@@ -82,6 +84,7 @@ public:
 
 private:
     std::string script_;
+    std::string folder_;
     std::vector<std::string> cases_;
 };
 

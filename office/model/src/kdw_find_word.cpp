@@ -292,9 +292,11 @@ void KDWDoc::WalkWordsOfLines(KDWPage* page, TqFindWordStruct& w)
             continue;
         }
         KDWData* object = line.Object();
+        // A text line's y is its bottom edge, as the page draws it; a glyph line's its top.
         int64_t left = object->GetX(w.reflow);
-        int64_t top = object->GetY(w.reflow);
-        SetBox(w, left, top, left + object->GetWidth(w.reflow), top + object->GetHeight(w.reflow));
+        int64_t height = object->GetHeight(w.reflow);
+        int64_t top = object->GetY(w.reflow) - (line.TextLine() != nullptr ? height : 0);
+        SetBox(w, left, top, left + object->GetWidth(w.reflow), top + height);
         w.lineNumber = i;
         w.lineOffset = 0;
         w.lineLength = line.Length();

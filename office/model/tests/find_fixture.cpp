@@ -50,7 +50,8 @@ KDWData* AddLine(KDWComposer& composer, KDWPage* page, const Line& line, int y)
     bool glyphs = line.kind == 'g';
     KDWData* object = composer.AddData(page, glyphs ? kKDWBitmapFontTextLine : kKDWTextLine);
     object->x = 0;
-    object->y = y;
+    // y is the row's top: a text line keeps its bottom edge as its y, a glyph line its top.
+    object->y = glyphs ? y : y + kLineHeight;
     object->width = static_cast<int32_t>(line.text.size()) * kUnitWidth;
     object->height = kLineHeight;
     std::vector<size_t> ends = line.splits;

@@ -193,14 +193,16 @@ TEST_F(KDWFindWord, HostileGeometryFromAStreamIsHeldToTheRange)
     struct Case {
         const char* why;
         char kind;                    // of the line as the fixture describes it, or 's' a sheet grid
-        int32_t x, y, width, height;  // of the line, or a grid's column width and row height
+        int32_t x, y, width, height;  // of the line (y a text line's bottom), or a grid's column width and row height
         int32_t pointX, pointY;       // where kind 3 looks for a word
         const char16_t* word;         // it finds, or none
     };
     const Case cases[] = {
         {"text line at the right edge", 't', INT32_MAX, 0, 1000, 200, INT32_MAX - 1, 100, nullptr},
-        {"text line wider than the range", 't', INT32_MAX - 50, 0, INT32_MAX, 200, INT32_MAX - 40, 100, u"alpha"},
-        {"text line at the bottom edge", 't', 0, INT32_MAX, 1000, 200, 50, INT32_MAX - 1, nullptr},
+        {"text line wider than the range", 't', INT32_MAX - 50, 200, INT32_MAX, 200, INT32_MAX - 40, 100, u"alpha"},
+        {"text line whose top lies past the top edge", 't', 0, INT32_MIN + 100, 1000, 200, 50, INT32_MIN + 50,
+         u"alpha"},
+        {"text line at the bottom edge", 't', 0, INT32_MAX, 1000, 200, 50, INT32_MAX - 1, u"alpha"},
         {"text line below the left edge", 't', INT32_MIN, 0, -1000, 200, INT32_MIN, 100, nullptr},
         {"glyph line at the right edge", 'g', INT32_MAX, 0, 1000, 200, INT32_MAX - 1, 100, nullptr},
         {"grid whose columns and rows add up past the range", 's', 0, 0, INT32_MAX, INT32_MAX, INT32_MAX - 1, 100,

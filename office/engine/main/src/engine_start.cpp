@@ -41,12 +41,12 @@ void InstallEngineHooks()
     hooks.screenHeight = [] { return static_cast<int>(gEngineScreen.height); };
     hooks.bitsPerPixel = [] { return static_cast<int>(gEngineScreen.bitsPerPixel); };
     hooks.painterInEditor = [] { return gpPaint != nullptr && gpPaint->editorMode != 0 ? 1 : 0; };
-    hooks.painterScreenBitmap = [] { return gpPaint != nullptr ? static_cast<void*>(gpPaint->screenBitmap) : nullptr; };
+    hooks.painterScreenBitmap = [] { return gpPaint != nullptr ? static_cast<void*>(gpPaint->screenPixmap) : nullptr; };
     hooks.painterZoom = [] { return gpPaint != nullptr ? static_cast<int>(gpPaint->zoom) : 100; };
     hooks.getDocType = [] { return static_cast<int>(getDocType()); };
     hooks.painterDocumentKind = [] { return gpPaint != nullptr ? static_cast<int>(getDocType()) : 0; };
     hooks.imageBufferInUse = [] {
-        return gpPaint != nullptr && gpPaint->screenBitmap != nullptr
+        return gpPaint != nullptr && gpPaint->screenPixmap != nullptr
                    ? gpPaint->getScreenWidth() * gpPaint->getScreenHeight() * kBitsPerPixel / 8
                    : 0;
     };

@@ -80,20 +80,20 @@ int makePagePixmapWithPageMap_Painter2(Painter* painter)
     if (width <= 0 || height <= 0) {
         return 0;
     }
-    if (painter->screenBitmap == nullptr) {
-        painter->screenBitmap = static_cast<uint16_t*>(TqCalloc(width * height, static_cast<int>(sizeof(uint16_t))));
+    if (painter->screenPixmap == nullptr) {
+        painter->screenPixmap = static_cast<uint16_t*>(TqCalloc(width * height, static_cast<int>(sizeof(uint16_t))));
     }
-    return painter->screenBitmap != nullptr ? 1 : 0;
+    return painter->screenPixmap != nullptr ? 1 : 0;
 }
 
 const uint16_t* GetImageBufferFrame_Painter(Painter* painter, char, int* width, int* height)
 {
-    if (painter == nullptr || painter->screenBitmap == nullptr) {
+    if (painter == nullptr || painter->screenPixmap == nullptr) {
         return nullptr;
     }
     *width = painter->getScreenWidth();
     *height = painter->getScreenHeight();
-    return painter->screenBitmap;
+    return painter->screenPixmap;
 }
 
 FennikViewState* getViewState_Painter(Painter* painter)

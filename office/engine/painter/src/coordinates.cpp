@@ -5,6 +5,7 @@
 #include "rt/engine_context.h"
 #include "painter/document_globals.h"
 #include "painter/point_geometry.h"
+#include "painter/screen_rect.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ BPoint RotateCorner(int32_t x, int32_t y, int angle, const BSize& size)
     }
 }
 
+}  // namespace
+
 BRect Intersection(const BRect& a, const BRect& b)
 {
     const BRect common(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -42,7 +45,7 @@ BRect Moved(const BRect& r, int32_t dx, int32_t dy) { return {r.left + dx, r.top
 
 BSize SizeOf(const BRect& r) { return {r.right - r.left, r.bottom - r.top}; }
 
-}  // namespace
+bool Overlaps(const BRect& a, const BRect& b) { return !IsEmpty(Intersection(a, b)); }
 
 BRect CoodCalcUtil::GetScreenPos(const BPoint& view, const BSize& page)
 {

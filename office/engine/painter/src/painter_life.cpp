@@ -10,8 +10,10 @@
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "painter/document_globals.h"
+#include "painter/draw_objects.h"
 #include "painter/page_cache.h"
 #include "painter/page_reading.h"
+#include "painter/screen_buffers.h"
 #include "painter/zoom.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -105,6 +107,8 @@ void free_Painter(Painter* painter)
     carried.settingsByte = painter->pageMapDraw;
     resetDoc_Painter(painter);
     setCacheArray(painter, 0);
+    clearClipRegionState(painter);
+    freeScreenBuffer_Painter(painter);
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);

@@ -43,3 +43,10 @@ BPoint getRotatePoint(const BPoint& centre, const BPoint& point, double degrees)
     return {static_cast<int32_t>(centre.x + static_cast<int64_t>(std::trunc(dx * cosine - dy * sine))),
             static_cast<int32_t>(centre.y + static_cast<int64_t>(std::trunc(dy * cosine + dx * sine)))};
 }
+
+void rotatePoints(const BPoint& centre, BPoint* points, int count, double degrees)
+{
+    for (int i = 0; i < count; ++i) {
+        points[i] = getRotatePoint(centre, points[i], degrees);
+    }
+}

@@ -2,8 +2,12 @@
 
 #include "engine/engine_properties.h"
 #include "model/kdw_doc.h"
+#include "graphics/tq_dc.h"
+#include "painter/draw_objects.h"
 #include "painter/page_reading.h"
+#include "painter/painter.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_render.h"
 #include "rt/engine_context.h"
 
 namespace {
@@ -54,6 +58,28 @@ int ReadPdfPage(Painter*, const char* fileName, uint32_t pageNumber, KDWFilterIn
     return 1;
 }
 
+// The page drawn into the Painter's drawing target at its zoom, resolution and view origin.
+int DrawPdfPage(Painter* painter, uint32_t pageNumber, BRect& rect)
+{
+    if (painter == nullptr || painter->dc == nullptr || painter->dc->target == nullptr) {
+        return 0;
+    }
+    PdfPainterView view;
+    view.resolutionX = painter->dpiX;
+    view.resolutionY = painter->dpiY;
+    view.zoom = painter->zoom;
+    view.originX = painter->ptView.x;
+    view.originY = painter->ptView.y;
+    view.currentPage = painter->page;
+    view.bitmap = painter->dc->target;
+    const int page = pageNumber > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(pageNumber);
+    return DezizEvavido_DirectDraw_Pdf(&view, page, rect);
+}
+
 }  // namespace
 
-bool RegisterPdfDocumentFilter() { return RegisterPageFilter(kFilterPdf, ReadPdfPage); }
+bool RegisterPdfDocumentFilter()
+{
+    RegisterDirectDraw(DrawPdfPage);
+    return RegisterPageFilter(kFilterPdf, ReadPdfPage);
+}

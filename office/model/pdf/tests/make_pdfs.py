@@ -75,6 +75,18 @@ def text_page(path):
     s.finish()
 
 
+def rgb_page(path):
+    # Three stripes, red, green and blue: a swap of two channels shows.
+    s = cairo.PDFSurface(path, 300, 300)
+    c = cairo.Context(s)
+    for i, colour in enumerate([(1, 0, 0), (0, 1, 0), (0, 0, 1)]):
+        c.set_source_rgb(*colour)
+        c.rectangle(0, 100 * i, 300, 100)
+        c.fill()
+    c.show_page()
+    s.finish()
+
+
 def pages(path, count):
     s = cairo.PDFSurface(path, 200, 100)
     c = cairo.Context(s)
@@ -322,6 +334,8 @@ if __name__ == "__main__":
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "text":
         text_page(out)
+    elif kind == "rgb":
+        rgb_page(out)
     elif kind == "writer":
         writer(out)
     elif kind == "navigation":

@@ -1,14 +1,24 @@
-// Direct draw against pdftocairo -png of the same region, read back with Python's PIL-free
-// png reader (zlib and struct); and the pixel copy's conversion and clipping.
+// Direct draw against pdftocairo -png of the same region (the composed page against pdftoppm
+// too), read back with Python's PIL-free png reader (zlib and struct); and the pixel copy's
+// conversion and clipping.
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_dc.h"
 #include "model/kdw_doc.h"
+#include "painter/document_globals.h"
+#include "painter/page_composition.h"
+#include "painter/painter.h"
+#include "painter/screen_buffers.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_filter.h"
 #include "pdf/pdf_render.h"
 #include "pdf_fixture.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
 namespace pdf_testing {
@@ -57,6 +67,87 @@ std::vector<uint16_t> JudgedPixels(const std::string& png)
 
 int Step(uint16_t a, uint16_t b, int shift, int mask) { return std::abs((a >> shift & mask) - (b >> shift & mask)); }
 
+// The w x h bitmap against pdftocairo's rendering of the same region of the page at `dpi`:
+// every channel within 2 steps, 99 % of the pixels equal.
+void ExpectMatchesPdftocairo(const _tBITMAPINFOHEADER* bitmap, const std::string& path, int page, double dpi, int left,
+                             int top, const std::string& png)
+{
+    const int w = DibWidth(bitmap);
+    const int h = DibHeight(bitmap);
+    const std::string number = std::to_string(page);
+    CheckedShell("pdftocairo -png -singlefile -f " + number + " -l " + number + " -r " + std::to_string(dpi) + " -x " +
+                 std::to_string(left) + " -y " + std::to_string(top) + " -W " + std::to_string(w) + " -H " +
+                 std::to_string(h) + " '" + path + "' '" + png + "'");
+    const std::vector<uint16_t> judged = JudgedPixels(png + ".png");
+    ASSERT_EQ(judged.size(), static_cast<size_t>(w) * h);
+    int equal = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint16_t ours = LoadPixel16(DibPixelAddress(bitmap, x, y));
+            const uint16_t theirs = judged[static_cast<size_t>(y) * w + x];
+            equal += ours == theirs;
+            ASSERT_LE(Step(ours, theirs, 11, 31), 2) << x << "," << y;
+            ASSERT_LE(Step(ours, theirs, 5, 63), 2) << x << "," << y;
+            ASSERT_LE(Step(ours, theirs, 0, 31), 2) << x << "," << y;
+        }
+    }
+    EXPECT_GE(equal * 100, 99 * w * h);
+}
+
+// Whether any channel of the judged pixels around (x, y), one pixel each way, spans more
+// than 2 steps: an edge that two rasterisers may place a pixel apart.
+bool NearAnEdge(const std::vector<uint16_t>& judged, int w, int h, int x, int y)
+{
+    const struct {
+        int shift, mask;
+    } channels[] = {{11, 31}, {5, 63}, {0, 31}};
+    for (const auto& c : channels) {
+        int low = c.mask;
+        int high = 0;
+        for (int v = std::max(0, y - 1); v <= std::min(h - 1, y + 1); ++v) {
+            for (int u = std::max(0, x - 1); u <= std::min(w - 1, x + 1); ++u) {
+                const int value = judged[static_cast<size_t>(v) * w + u] >> c.shift & c.mask;
+                low = std::min(low, value);
+                high = std::max(high, value);
+            }
+        }
+        if (high - low > 2) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The w x h bitmap against pdftoppm's rendering of the same region at `dpi`, another
+// rasteriser than ours: 99 % of the pixels within 2 steps a channel, every other one within
+// a pixel of an edge of pdftoppm's.
+void ExpectMatchesPdftoppm(const _tBITMAPINFOHEADER* bitmap, const std::string& path, int page, double dpi, int left,
+                           int top, const std::string& png)
+{
+    const int w = DibWidth(bitmap);
+    const int h = DibHeight(bitmap);
+    const std::string number = std::to_string(page);
+    CheckedShell("pdftoppm -png -singlefile -f " + number + " -l " + number + " -r " + std::to_string(dpi) + " -x " +
+                 std::to_string(left) + " -y " + std::to_string(top) + " -W " + std::to_string(w) + " -H " +
+                 std::to_string(h) + " '" + path + "' '" + png + "'");
+    const std::vector<uint16_t> judged = JudgedPixels(png + ".png");
+    ASSERT_EQ(judged.size(), static_cast<size_t>(w) * h);
+    int close = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint16_t ours = LoadPixel16(DibPixelAddress(bitmap, x, y));
+            const uint16_t theirs = judged[static_cast<size_t>(y) * w + x];
+            if (Step(ours, theirs, 11, 31) <= 2 && Step(ours, theirs, 5, 63) <= 2 && Step(ours, theirs, 0, 31) <= 2) {
+                ++close;
+                continue;
+            }
+            ASSERT_TRUE(NearAnEdge(judged, w, h, x, y))
+                << "off by more than 2 steps away from an edge at " << x << "," << y;
+        }
+    }
+    EXPECT_GE(close * 100, 99 * w * h);
+}
+
 class PdfRenderTest : public PdfTest {};
 
 TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
@@ -90,28 +181,56 @@ TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
         view.originX = left;
         view.originY = top;
         EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 2, twips), 1);
-        const std::string png = Scratch("judge");
-        CheckedShell("pdftocairo -png -singlefile -f 2 -l 2 -r " + std::to_string(dpi) + " -x " + std::to_string(left) +
-                     " -y " + std::to_string(top) + " -W " + std::to_string(w) + " -H " + std::to_string(h) + " '" +
-                     path + "' '" + png + "'");
-        const std::vector<uint16_t> judged = JudgedPixels(png + ".png");
-        ASSERT_EQ(judged.size(), static_cast<size_t>(w) * h);
-        int equal = 0;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const uint16_t ours = LoadPixel16(DibPixelAddress(view.bitmap, x, y));
-                const uint16_t theirs = judged[static_cast<size_t>(y) * w + x];
-                equal += ours == theirs;
-                ASSERT_LE(Step(ours, theirs, 11, 31), 2) << x << "," << y;
-                ASSERT_LE(Step(ours, theirs, 5, 63), 2) << x << "," << y;
-                ASSERT_LE(Step(ours, theirs, 0, 31), 2) << x << "," << y;
-            }
-        }
-        EXPECT_GE(equal * 100, 99 * w * h);
+        ExpectMatchesPdftocairo(view.bitmap, path, 2, dpi, left, top, Scratch("judge"));
         TqFree(view.bitmap);
     }
     KDWDelete(request.page);
     KDWDelete(request.document);
+}
+
+// A PDF page as the painter composes it: its direct-draw record hands the page to the
+// adapter at the Painter's zoom (the engine at 200 dpi), view origin and target, judged
+// against pdftocairo at 1.5 × zoom dpi; the striped page catches a swap of channels.
+TEST_F(PdfRenderTest, PainterComposesThePdfPageByDirectDraw)
+{
+    ASSERT_TRUE(RegisterPdfDocumentFilter());
+    const struct {
+        const char* kind;
+        int page;
+        int zoom;
+        BPoint origin;
+    } rows[] = {
+        {"rgb", 1, 100, {0, 0}}, {"text", 2, 100, {20, 30}}, {"text", 2, 150, {60, 90}}, {"rgb", 1, 50, {5, 7}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + " at zoom " + std::to_string(row.zoom));
+        const std::string path = MakePdf(row.kind);
+        FilterPageRequest request;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), row.page, &request), 1);
+        Painter painter{};
+        painter.dpiX = painter.dpiY = 200;
+        painter.zoom = static_cast<int16_t>(row.zoom);
+        painter.doc = request.document;
+        painter.page = request.page;
+        painter.curPage = static_cast<uint32_t>(row.page);
+        painter.ptView = row.origin;
+        gpPaint = &painter;
+        setDocType(12);
+        const int w = 240;
+        const int h = 200;
+        painter.paintRect = BRect(0, 0, w, h);
+        _tBITMAPINFOHEADER* bitmap = MakeDeviceDIB(w, h, 16);
+        FillColorDDB(bitmap, 0x00FF00FF, 255);  // what the page does not cover shows
+        ASSERT_EQ(bindContext(paintContext_Painter(&painter), bitmap), 1);
+        makePagePixmap_Painter2(&painter, bitmap);
+        ExpectMatchesPdftocairo(bitmap, path, row.page, 1.5 * row.zoom, row.origin.x, row.origin.y, Scratch("judge"));
+        ExpectMatchesPdftoppm(bitmap, path, row.page, 1.5 * row.zoom, row.origin.x, row.origin.y, Scratch("ppm"));
+        TqFree(bitmap);
+        freeScreenBuffer_Painter(&painter);
+        gpPaint = nullptr;
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        DezizEvavido_Close_Pdf();
+    }
 }
 
 // A 16-bit bitmap of `w` × `h` with every pixel `fill`: what a render leaves alone shows.

@@ -3,10 +3,17 @@
 // bottom) with right and bottom exclusive; rotations are 0, 90, 180 or 270 degrees.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ebase/brect.h"
 #include "ebase/tq_geometry.h"
 
 struct FennikThreadAppContext;
+
+// Page geometry comes from the page stream: sums over it are taken in 64 bits and held to
+// the 32-bit range, so that an object at its edge stays there instead of wrapping round.
+inline int32_t HeldToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A stretched copy of a source bitmap (a tile of a source page) onto a destination page.
 struct CalcBitmapPosParam {

@@ -12,6 +12,10 @@
 class KDWDoc;
 class KDWPage;
 struct PageCacheEntry;
+struct _tBITMAPINFOHEADER;
+class TqDC;
+struct ClipNode;
+class PageBitmapExtMap;
 
 // View-mode bits of `Painter::viewFlags`.
 enum : uint16_t {
@@ -43,6 +47,12 @@ constexpr int kStoredMessageExtension = 11;
 constexpr int32_t kTextPlayerReserve = 23;
 constexpr int kMaxMasterPages = 256;
 constexpr int kPainterPasswordLength = 256;
+
+// The end of the underline (or strike-out) drawn last, which the next run's may join.
+struct TextLineEnd {
+    int8_t style = 0;  // the font's underline (strike-out) byte; 0: nothing remembered
+    BPoint end{0, 0};
+};
 
 // The single-page layout: the screen rectangle the view is fitted to and the largest page
 // seen. The continuous layout is not built: display mode 0 only.
@@ -107,13 +117,44 @@ struct Painter {
     int32_t loadedPages = 0;           // pages the filter has read so far
     uint8_t pagesLoading = 0;          // the filter reads the rest in the background: count unknown
     int32_t cachedPage = 0;            // the page the cache fiber last read, 0 none
-    uint16_t* screenBitmap = nullptr;  // the page pixmap of the screen, heap pool
+    uint16_t* screenPixmap = nullptr;  // the page pixmap of the screen, heap pool
     int16_t prevBGColor = -1;          // right x of the previous run background, -1 none
     int16_t prevBGColorLine = -1;      // its top y
     uint8_t animatedGif = 0;           // the document is an animated picture
 
+    // Drawing state: the screen buffer's block and the bitmaps laid in it, the frame copy
+    // handed out byte-swapped, the drawing context of the page bitmap, the clip stack of the
+    // page's polygon records and the single-page view's tile cache.
+    uint8_t* screenBufferMemory = nullptr;
+    int32_t screenBufferWidth = 0;
+    int32_t screenBufferHeight = 0;
+    _tBITMAPINFOHEADER* drawBitmap = nullptr;    // in the block, never freed alone
+    _tBITMAPINFOHEADER* screenBitmap = nullptr;  // in the block, or the UI's when screenFromUI
+    _tBITMAPINFOHEADER* outputBitmap = nullptr;  // owned
+    _tBITMAPINFOHEADER* actionBitmap = nullptr;
+    uint8_t screenFromUI = 0;
+    uint8_t screenCapture = 0;
+    TqDC* dc = nullptr;  // owned
+    ClipNode* clipStack = nullptr;
+    uint8_t clipFailed = 0;
+    PageBitmapExtMap* bitmapExtMap = nullptr;  // owned
+    uint32_t findWordPage = 0;
+    uint8_t showMargins = 1;  // 0: the view skips a page's empty top and left margins
+    // Text lines carry these from one line (or run) to the next: the device y of the last
+    // line drawn and the characters drawn at it, the last underline and strike-out.
+    int32_t arabicLineStart = 0;
+    int32_t arabicRunOffset = 0;
+    TextLineEnd prevUnderline;
+    TextLineEnd prevStrikeline;
+    uint8_t prevUnderlinePresStyle = 0;  // 1: the next run's underline runs on
+    // The hit a point search found last: page, length, object, run and character index.
+    int32_t findWordInfo[5] = {};
+    uint8_t findState = 0;  // 1: a find found a hit
+
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
+    void SetPrevUnderlineInfo(int8_t style, const BPoint& end) { prevUnderline = {style, end}; }
+    void SetPrevStrikelineInfo(int8_t style, const BPoint& end) { prevStrikeline = {style, end}; }
     bool haveZoomCenter() const { return zoomCenterX != -1 && zoomCenterY != -1; }
     static bool IsLandScape();
     // The rotated screen; a sheet printed outside reflow loses its page margins.

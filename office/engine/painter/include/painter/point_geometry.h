@@ -14,3 +14,5 @@ BRect getScaleRect(const BPoint& centre, const BRect& rect, double s);
 // `point` turned about `centre` by `degrees` with the engine's sine and cosine, each offset
 // truncated toward zero.
 BPoint getRotatePoint(const BPoint& centre, const BPoint& point, double degrees);
+// getRotatePoint on every point.
+void rotatePoints(const BPoint& centre, BPoint* points, int count, double degrees);

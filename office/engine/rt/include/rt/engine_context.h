@@ -76,6 +76,18 @@ struct PainterViewerProperties {
     uint8_t makeThumbnails = 0;
     uint8_t blurThumbnails = 0;
     int32_t cacheWindow = 100;  // pages of cached streams around the current page
+    // Around a page smaller than the screen (0x00BBGGRR).
+    uint8_t borderLines = 0;  // 1: border lines at the page's sides
+    uint32_t deskColor = 0xDCDCDC;
+    uint32_t shadowColor = 0x787878;
+    uint32_t borderColor = 0xBEBEBE;
+    uint32_t textPageColor = 0xFFFFFF;    // the page of the text views
+    uint32_t tileBackColor = 0xFFFFFF;    // page tiles not drawn yet
+    uint8_t searchMarkAll = 1;            // 0: only the current hit gets a box
+    uint32_t currentHitColor = 0;         // the current hit's box
+    uint32_t reflowPageColor = 0xFFFFFF;  // the page and text of the reflow views
+    uint32_t reflowTextColor = 0;
+    uint8_t swapTemporaryFrames = 0;  // temporary frames go out byte-swapped
 };
 
 struct FennikThreadAppContext {
@@ -143,6 +155,7 @@ struct FennikThreadAtom {
     int32_t searchState = kSearchIdle;
     int32_t searchStartPage = 0;
     char searchText[kSearchTextLength] = {};
+    uint8_t lastFindKind = 0;  // the kind of the last find, 0 none
     int32_t printResult = 0;
     int32_t printState = kPrintIdle;
     int32_t printFirstPage = 0;

@@ -1,0 +1,521 @@
+#include "painter/page_bitmap_ext.h"
+
+#include <algorithm>
+#include <new>
+
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/dib_rotate.h"
+#include "graphics/dib_scale.h"
+#include "graphics/tq_dc_base.h"
+#include "painter/coordinates.h"
+#include "painter/painter.h"
+#include "painter/screen_rect.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+
+namespace {
+
+constexpr int kDeviceBits = 16;
+
+int NormalAngle(int angle) { return ((angle % 360) + 360) % 360; }
+
+// A DIB of the engine's heap, freed on every path unless released.
+struct OwnedDib {
+    explicit OwnedDib(_tBITMAPINFOHEADER* d) : dib(d) {}
+    OwnedDib(const OwnedDib&) = delete;
+    OwnedDib& operator=(const OwnedDib&) = delete;
+    ~OwnedDib() { TqFree(dib); }
+    _tBITMAPINFOHEADER* release()
+    {
+        _tBITMAPINFOHEADER* d = dib;
+        dib = nullptr;
+        return d;
+    }
+    _tBITMAPINFOHEADER* dib;
+};
+
+PageBitmapExt* NewTile(const BRect& rect)
+{
+    void* block = TqMalloc(static_cast<int>(sizeof(PageBitmapExt)));
+    return block != nullptr ? new (block) PageBitmapExt(rect) : nullptr;
+}
+
+void DeleteTile(BitmapExt* tile)
+{
+    if (tile != nullptr) {
+        tile->~BitmapExt();
+        TqFree(tile);
+    }
+}
+
+// `rect` of a page of `from` pixels in a page of `to` pixels; empty for an empty page.
+BRect Rescaled(const BRect& rect, const BSize& from, const BSize& to)
+{
+    if (from.width <= 0 || from.height <= 0) {
+        return {0, 0, 0, 0};
+    }
+    const auto x = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} * to.width / from.width); };
+    const auto y = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} * to.height / from.height); };
+    return {x(rect.left), y(rect.top), x(rect.right), y(rect.bottom)};
+}
+
+void FillBackground(_tBITMAPINFOHEADER* dib) { FillColorDDB(dib, Tqcontext.viewer.tileBackColor, 255); }
+
+}  // namespace
+
+void ContinuousBitmap::deleteItem(_tBITMAPINFOHEADER* dib) const
+{
+    if (ownsItem != 0) {
+        TqFree(dib);
+    }
+}
+
+void ContinuousBitmap::clear()
+{
+    deleteItem(bitmap);
+    bitmap = nullptr;
+}
+
+_tBITMAPINFOHEADER* ContinuousBitmap::CreateBitmap(const BRect& rect)
+{
+    SetBitmap(MakeDeviceDIB(rect.right - rect.left, rect.bottom - rect.top, kDeviceBits));
+    return bitmap;
+}
+
+void ContinuousBitmap::SetBitmap(_tBITMAPINFOHEADER* dib)
+{
+    ReleaseBitmap();
+    bitmap = dib;
+}
+
+_tBITMAPINFOHEADER* ContinuousBitmap::TakeBitmap()
+{
+    _tBITMAPINFOHEADER* dib = bitmap;
+    bitmap = nullptr;
+    return dib;
+}
+
+void BitmapExt::SetBitmap(_tBITMAPINFOHEADER* dib)
+{
+    BitmapExt::ReleaseBitmap();
+    bitmap = dib;
+}
+
+void BitmapExt::ReleaseBitmap()
+{
+    clear();
+    drawComplete = 0;
+    rotation = 0;
+}
+
+int BitmapExt::RotateImageDirect(int angle)
+{
+    angle = NormalAngle(angle);
+    if (bitmap == nullptr || angle == rotation) {
+        return 1;
+    }
+    const int turn = NormalAngle(angle - rotation);
+    _tBITMAPINFOHEADER* scratch = gpPaint != nullptr ? gpPaint->screenBitmap : nullptr;
+    if (scratch == nullptr || ::RotateImageDirect(bitmap, turn, scratch) == 0) {
+        // The scratch is too small for this tile: a turned copy instead.
+        _tBITMAPINFOHEADER* turned = RotateImage(bitmap, turn);
+        if (turned == nullptr) {
+            return 0;
+        }
+        deleteItem(bitmap);
+        bitmap = turned;
+    }
+    rotation = angle;
+    return 1;
+}
+
+bool BitmapExt::CropCopy(_tBITMAPINFOHEADER* destination, const BSize& size, const BRect& page, const BRect& clip,
+                         int angle)
+{
+    angle = NormalAngle(angle);
+    if (bitmap == nullptr || destination == nullptr || size.width <= 0 || size.height <= 0 || IsEmpty(page)) {
+        return false;
+    }
+    const BSize tileSize = SizeOf(rect);
+    const CalcBitmapPosParam param{BRect(0, 0, tileSize.width, tileSize.height),
+                                   BRect(-rect.left, -rect.top, size.width - rect.left, size.height - rect.top),
+                                   angle,
+                                   clip,
+                                   page,
+                                   angle};
+    BRect from;
+    BRect to;
+    if (!CoodCalcUtil::GetScaledZoomRect(param, &from, &to)) {
+        return false;
+    }
+    OwnedDib turned(angle != rotation ? RotateImage(bitmap, NormalAngle(angle - rotation)) : nullptr);
+    if (angle != rotation && turned.dib == nullptr) {
+        return false;
+    }
+    const _tBITMAPINFOHEADER* source = turned.dib != nullptr ? turned.dib : bitmap;
+    const BSize fromSize = SizeOf(from);
+    const BSize toSize = SizeOf(to);
+    const bool oneToOne = size.width == page.right - page.left && size.height == page.bottom - page.top;
+    if (oneToOne) {
+        BitBltDDB_Faster(destination, to.left, to.top, source, from.left, from.top, fromSize.width, fromSize.height);
+    } else {
+        StretchDIBImage(destination, to.left, to.top, toSize.width, toSize.height, source, from.left, from.top,
+                        fromSize.width, fromSize.height, nullptr, 0);
+    }
+    return oneToOne && to.left <= 0 && to.top <= 0 && to.right >= DibWidth(destination) &&
+           to.bottom >= DibHeight(destination);
+}
+
+void PageBitmapExt::AssignPageProperty(Painter* painter) const
+{
+    painter->paintRect = BRect(0, 0, rect.right - rect.left, rect.bottom - rect.top);
+    painter->ptView = BPoint(rect.left, rect.top);
+}
+
+void* PageBitmapExtMap::operator new(size_t size)
+{
+    void* block = TqMalloc(static_cast<int>(size));
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
+void PageBitmapExtMap::operator delete(void* block) { TqFree(block); }
+
+PageBitmapExtMap::PageBitmapExtMap(int32_t z, const BSize& tileSize, const BRect& pageRect, const BRect& viewRect)
+{
+    InitCoodinates(z, tileSize, pageRect, viewRect);
+}
+
+PageBitmapExtMap::PageBitmapExtMap(_tBITMAPINFOHEADER* dib, int32_t z, uint8_t complete)
+{
+    if (dib == nullptr) {
+        return;
+    }
+    const BSize size(DibWidth(dib), DibHeight(dib));
+    if (!InitCoodinates(z, size, BRect(0, 0, size.width, size.height), BRect(0, 0, size.width, size.height))) {
+        return;
+    }
+    tiles[0]->SetBitmap(dib);
+    tiles[0]->drawComplete = complete;
+}
+
+PageBitmapExtMap::PageBitmapExtMap(PageBitmapExtMap& other) { TakeTiles(other); }
+
+PageBitmapExtMap& PageBitmapExtMap::operator=(PageBitmapExtMap& other)
+{
+    if (&other != this) {
+        Clear();
+        TakeTiles(other);
+    }
+    return *this;
+}
+
+void PageBitmapExtMap::TakeTiles(PageBitmapExtMap& other)
+{
+    tiles = other.tiles;
+    count = other.count;
+    zoom = other.zoom;
+    width = other.width;
+    height = other.height;
+    cellWidth = other.cellWidth;
+    cellHeight = other.cellHeight;
+    columns = other.columns;
+    rows = other.rows;
+    isSheet = other.isSheet;
+    other.tiles = nullptr;
+    other.count = 0;
+}
+
+PageBitmapExtMap* PageBitmapExtMap::CloneProperty() const
+{
+    void* block = TqMalloc(static_cast<int>(sizeof(PageBitmapExtMap)));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* clone = ::new (block) PageBitmapExtMap();
+    clone->zoom = zoom;
+    clone->width = width;
+    clone->height = height;
+    clone->cellWidth = cellWidth;
+    clone->cellHeight = cellHeight;
+    clone->columns = columns;
+    clone->rows = rows;
+    clone->isSheet = isSheet;
+    return clone;
+}
+
+void PageBitmapExtMap::Clear()
+{
+    for (int32_t i = 0; i < count; ++i) {
+        DeleteTile(tiles[i]);
+    }
+    TqFree(tiles);
+    tiles = nullptr;
+    count = 0;
+    zoom = width = height = cellWidth = cellHeight = columns = rows = 0;
+}
+
+bool PageBitmapExtMap::InitCoodinates(int32_t z, const BSize& tileSize, const BRect& pageRect, const BRect& viewRect)
+{
+    Clear();
+    const int32_t pageWidth = pageRect.right - pageRect.left;
+    const int32_t pageHeight = pageRect.bottom - pageRect.top;
+    int32_t w = tileSize.width;
+    int32_t h = tileSize.height;
+    if (pageWidth < w && pageHeight < h) {
+        w = pageWidth;
+        h = pageHeight;
+    }
+    zoom = z;
+    width = pageWidth;
+    height = pageHeight;
+    cellWidth = w;
+    cellHeight = h;
+    if (w <= 0 || h <= 0 || pageWidth <= 0 || pageHeight <= 0) {
+        return true;
+    }
+    int32_t ox = 0;
+    int32_t oy = 0;
+    if (!viewRect.IsInside(pageRect) || ::IsEmpty(viewRect)) {
+        if (pageRect.left < viewRect.left && pageWidth > w) {
+            ox = (viewRect.left - pageRect.left) % w;
+        }
+        if (pageRect.top < viewRect.top && pageHeight > h) {
+            oy = (viewRect.top - pageRect.top) % h;
+        }
+    }
+    const int32_t cols = (ox != 0 ? 1 : 0) + (pageWidth - ox + w - 1) / w;
+    const int32_t rowCount = (oy != 0 ? 1 : 0) + (pageHeight - oy + h - 1) / h;
+    const int64_t n = int64_t{cols} * rowCount;
+    if (n > INT32_MAX / static_cast<int64_t>(sizeof(BitmapExt*))) {
+        return false;
+    }
+    tiles = static_cast<BitmapExt**>(TqCalloc(static_cast<int>(n), static_cast<int>(sizeof(BitmapExt*))));
+    if (tiles == nullptr) {
+        Clear();
+        return false;
+    }
+    columns = cols;
+    rows = rowCount;
+    for (int32_t r = 0, top = 0; r < rows; ++r) {
+        const int32_t bottom = std::min(pageHeight, r == 0 && oy != 0 ? oy : top + h);
+        for (int32_t c = 0, left = 0; c < columns; ++c) {
+            const int32_t right = std::min(pageWidth, c == 0 && ox != 0 ? ox : left + w);
+            tiles[count] = NewTile(BRect(left, top, right, bottom));
+            if (tiles[count] == nullptr) {
+                Clear();
+                return false;
+            }
+            ++count;
+            left = right;
+        }
+        top = bottom;
+    }
+    return true;
+}
+
+BRect PageBitmapExtMap::VisiblePart(const BRect& pageRect, const BRect& viewRect) const
+{
+    const BRect visible = CoodCalcUtil::GetViewRect(pageRect, viewRect);
+    return Rescaled(visible, SizeOf(pageRect), BSize(width, height));
+}
+
+void PageBitmapExtMap::ReMap(KDWPage*, int32_t z, int angle, const BSize& tileSize, const BRect& pageRect,
+                             const BRect& viewRect, const BRect&, uint8_t sheet)
+{
+    const BSize page = SizeOf(pageRect);
+    const bool small = page.width < tileSize.width && page.height < tileSize.height;
+    const BSize cell = small ? page : tileSize;
+    if (count > 0 && z == zoom && page.width == width && page.height == height && cell.width == cellWidth &&
+        cell.height == cellHeight && sheet == isSheet) {
+        return;
+    }
+    PageBitmapExtMap old(*this);
+    isSheet = sheet;
+    InitCoodinates(z, tileSize, pageRect, viewRect);
+    ReArrangePageBitmap(old, CoodCalcUtil::GetViewRect(pageRect, viewRect), angle);
+}
+
+BRect PageBitmapExtMap::getPageBitmapLoop(const BRect& rect) const
+{
+    int32_t first = -1;
+    int32_t last = -1;
+    for (int32_t i = 0; i < count && first < 0; ++i) {
+        if (Overlaps(tiles[i]->rect, rect)) {
+            first = i;
+        }
+    }
+    for (int32_t i = count - 1; i >= 0 && last < 0; --i) {
+        if (Overlaps(tiles[i]->rect, rect)) {
+            last = i;
+        }
+    }
+    if (first < 0 || columns <= 0) {
+        return {0, 0, 0, 0};
+    }
+    return {first % columns, first / columns, last % columns, last / columns};
+}
+
+void PageBitmapExtMap::ReleaseInvalidBitmap(const BRect& rect)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (!Overlaps(tiles[i]->rect, rect)) {
+            tiles[i]->ReleaseBitmap();
+        }
+    }
+}
+
+void PageBitmapExtMap::ReleaseInvalidBitmap(const BRect& pageRect, const BRect& viewRect)
+{
+    if (!Overlaps(pageRect, viewRect)) {
+        return;
+    }
+    ReleaseInvalidBitmap(VisiblePart(pageRect, viewRect));
+}
+
+void PageBitmapExtMap::ReleaseInvalidAndInCompleteBitmap(const BRect& pageRect, const BRect& viewRect)
+{
+    if (!Overlaps(pageRect, viewRect)) {
+        ReleaseBitmap();
+        return;
+    }
+    const BRect visible = VisiblePart(pageRect, viewRect);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!Overlaps(tiles[i]->rect, visible) && !tiles[i]->IsDrawComplete()) {
+            tiles[i]->ReleaseBitmap();
+        }
+    }
+}
+
+void PageBitmapExtMap::ReleaseDrawComplete()
+{
+    for (int32_t i = 0; i < count; ++i) {
+        tiles[i]->drawComplete = 0;
+    }
+}
+
+void PageBitmapExtMap::ReleaseBitmap()
+{
+    for (int32_t i = 0; i < count; ++i) {
+        tiles[i]->ReleaseBitmap();
+    }
+}
+
+bool PageBitmapExtMap::IsEmpty() const
+{
+    return std::none_of(tiles, tiles + count, [](const BitmapExt* t) { return t->bitmap != nullptr; });
+}
+
+bool PageBitmapExtMap::HasBlank(const BRect& range) const
+{
+    if (count == 0) {
+        return true;
+    }
+    for (int32_t r = range.top; r <= range.bottom && r < rows; ++r) {
+        for (int32_t c = range.left; c <= range.right && c < columns; ++c) {
+            if (tile(c, r)->bitmap == nullptr) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool PageBitmapExtMap::IsDrawComplete(const BRect& rect) const
+{
+    return std::none_of(tiles, tiles + count,
+                        [&](const BitmapExt* t) { return !t->IsDrawComplete() && Overlaps(t->rect, rect); });
+}
+
+size_t PageBitmapExtMap::UsedImageBufferSize(bool onlyComplete) const
+{
+    size_t bytes = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const BitmapExt* t = tiles[i];
+        if (t->bitmap != nullptr && (!onlyComplete || t->IsDrawComplete())) {
+            bytes += static_cast<size_t>(DibWidth(t->bitmap)) * static_cast<size_t>(DibHeight(t->bitmap)) *
+                     (kDeviceBits / 8);
+        }
+    }
+    return bytes;
+}
+
+void PageBitmapExtMap::PageStretchBlt(TqDCBase* dc, const BRect& pageRect, const BRect& screenRect, int angle)
+{
+    _tBITMAPINFOHEADER* target = dc != nullptr ? dc->target : nullptr;
+    if (target == nullptr) {
+        return;
+    }
+    const BRect shown = Intersection(pageRect, screenRect);
+    const BRect turned = CoodCalcUtil::GetValidRectForCntBitmap(shown, angle, SizeOf(screenRect));
+    const auto fillShown = [&] {
+        if (!::IsEmpty(turned)) {
+            FillRectColorDDB(target, turned.left, turned.top, turned.right - turned.left, turned.bottom - turned.top,
+                             Tqcontext.viewer.tileBackColor, 255);
+        }
+    };
+    if (count == 0) {
+        fillShown();
+        return;
+    }
+    const BRect range = getPageBitmapLoop(VisiblePart(pageRect, screenRect));
+    if (HasBlank(range)) {
+        fillShown();
+    }
+    for (int32_t r = range.top; r <= range.bottom; ++r) {
+        for (int32_t c = range.left; c <= range.right; ++c) {
+            tile(c, r)->CropCopy(target, BSize(width, height), pageRect, screenRect, angle);
+        }
+    }
+}
+
+bool PageBitmapExtMap::ReArrangePageBitmap(PageBitmapExtMap& old, const BRect& visible, int angle)
+{
+    const BRect oldVisible = Rescaled(visible, BSize(width, height), BSize(old.width, old.height));
+    old.ReleaseInvalidBitmap(oldVisible);
+    const BRect range = getPageBitmapLoop(visible);
+    for (int32_t i = 0; i < old.count; ++i) {
+        BitmapExt* from = old.tiles[i];
+        if (from->bitmap == nullptr) {
+            continue;
+        }
+        const BRect footprint = Rescaled(from->rect, BSize(old.width, old.height), BSize(width, height));
+        for (int32_t r = range.top; r <= range.bottom && count > 0; ++r) {
+            for (int32_t c = range.left; c <= range.right; ++c) {
+                BitmapExt* to = tile(c, r);
+                if (!Overlaps(to->rect, footprint) || from->RotateImageDirect(angle) == 0) {
+                    continue;
+                }
+                const BSize size = SizeOf(to->rect);
+                const bool sideways = NormalAngle(angle) == 90 || NormalAngle(angle) == 270;
+                if (to->bitmap == nullptr) {
+                    _tBITMAPINFOHEADER* made = to->CreateBitmap(sideways ? BRect(0, 0, size.height, size.width)
+                                                                         : BRect(0, 0, size.width, size.height));
+                    if (made == nullptr) {
+                        return false;
+                    }
+                    FillBackground(made);
+                }
+                const bool whole =
+                    from->CropCopy(to->bitmap, BSize(old.width, old.height),
+                                   BRect(-to->rect.left, -to->rect.top, width - to->rect.left, height - to->rect.top),
+                                   BRect(0, 0, size.width, size.height), angle);
+                to->drawComplete = whole && from->drawComplete != 0 ? 1 : 0;
+                to->rotation = NormalAngle(angle);
+            }
+        }
+    }
+    return true;
+}
+
+void PageBitmapExtMap::RotateAllImageDirect(const BRect& range, int angle)
+{
+    for (int32_t r = range.top; r <= range.bottom && r < rows; ++r) {
+        for (int32_t c = range.left; c <= range.right && c < columns; ++c) {
+            tile(c, r)->RotateImageDirect(angle);
+        }
+    }
+}

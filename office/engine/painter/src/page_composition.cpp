@@ -1,0 +1,447 @@
+#include "painter/page_composition.h"
+
+#include <algorithm>
+
+#include "ebase/tq_units.h"
+#include "graphics/brgn2.h"
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "graphics/tq_dc.h"
+#include "images/jpeg_codec.h"
+#include "images/png_codec.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_image.h"
+#include "model/kdw_page.h"
+#include "painter/coordinates.h"
+#include "painter/document_globals.h"
+#include "painter/draw_objects.h"
+#include "painter/find_word.h"
+#include "painter/page_bitmap_ext.h"
+#include "painter/screen_buffers.h"
+#include "painter/screen_rect.h"
+#include "painter/text_lines.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
+#include "rt/try_frame.h"
+
+namespace {
+
+constexpr uint32_t kNoColour = 0xFFFFFFFFu;
+
+bool Reflow(const Painter* painter) { return (painter->viewFlags & kViewReflow) != 0; }
+
+// The client rectangle in twips: the bitmap's area at the view origin.
+BRect ClientRectTwip(const Painter* painter)
+{
+    const auto tx = [&](int32_t px) { return Device2twips(px, painter->zoom, painter->dpiX); };
+    const auto ty = [&](int32_t px) { return Device2twips(px, painter->zoom, painter->dpiY); };
+    const BRect& paint = painter->paintRect;
+    return {tx(painter->ptView.x + paint.left), ty(painter->ptView.y + paint.top), tx(painter->ptView.x + paint.right),
+            ty(painter->ptView.y + paint.bottom)};
+}
+
+// The object's rectangle in twips; a line's width and height fields hold its end point.
+BRect ObjectRectTwip(const Painter* painter, KDWData* object)
+{
+    const char reflow = Reflow(painter) ? 1 : 0;
+    const int32_t x = object->GetX(reflow);
+    const int32_t y = object->GetY(reflow);
+    int32_t w = object->GetWidth(reflow);
+    int32_t h = object->GetHeight(reflow);
+    const auto sum = [](int32_t a, int32_t b) { return HeldToInt32(int64_t{a} + b); };
+    if (object->GetType() == kKDWGraph && static_cast<KDWGraph*>(object)->kind == 20) {
+        return {std::min(x, w), std::min(y, h), sum(std::max(x, w), 1), sum(std::max(y, h), 1)};
+    }
+    if (object->GetType() == kKDWTextLine) {
+        return {x, sum(y, -std::max(h, 1)), sum(x, std::max(w, 1)), y};  // a text line's y is its bottom
+    }
+    if (object->GetType() == kKDWPolyData) {
+        return {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};  // clip records act everywhere
+    }
+    return {x, y, sum(x, std::max(w, 1)), sum(y, std::max(h, 1))};
+}
+
+void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master)
+{
+    switch (object->GetType()) {
+        case kKDWImageInfo:
+            if (skipDrawInVirtualMode(painter, object) == 0) {
+                drawImage_Painter(painter, page, static_cast<KDWImageInfo*>(object), master);
+            }
+            break;
+        case kKDWGraph: {
+            FennikAtomicOperation atomic(Tqcontext);
+            drawGraph_Painter(painter, static_cast<KDWGraph*>(object), master);
+            break;
+        }
+        case kKDWPolyData: {
+            FennikAtomicOperation atomic(Tqcontext);
+            drawPolyData_Painter(painter, page, static_cast<KDWPolyData*>(object));
+            break;
+        }
+        case kKDWTextImageInfo: {
+            FennikAtomicOperation atomic(Tqcontext);
+            drawTextImage_Painter(painter, page, static_cast<KDWImageInfo*>(object));
+            break;
+        }
+        case kKDWCacheImageInfo: drawCacheImage_Painter(painter, page, static_cast<KDWImageInfo*>(object)); break;
+        case kKDWTextLine: drawText_Painter(painter, page, static_cast<KDWTextLine*>(object), master, 1); break;
+        case kKDWBitmapFontTextLine:
+            drawBitmapFontText_Painter(painter, page, static_cast<KDWBitmapFontTextLine*>(object));
+            break;
+        default: break;  // templates and the rest are not drawn yet
+    }
+}
+
+TqDC* FrameContext(Painter* painter, _tBITMAPINFOHEADER* frame)
+{
+    TqDC* dc = paintContext_Painter(painter);
+    return bindContext(dc, frame) != 0 ? dc : nullptr;
+}
+
+PageBitmapExtMap* TileCache(Painter* painter)
+{
+    if (painter->bitmapExtMap == nullptr) {
+        try {
+            painter->bitmapExtMap = new PageBitmapExtMap();
+        } catch (const std::bad_alloc&) {
+            painter->bitmapExtMap = nullptr;
+        }
+    }
+    return painter->bitmapExtMap;
+}
+
+BSize PageSize(const Painter* painter) { return getPageZoomSize(painter, painter->zoom, painter->curPage); }
+
+}  // namespace
+
+void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
+{
+    if (IsSheetType(painter) != 0 || IsEditorMode(painter) != 0) {
+        return;  // sheets and the editors draw themselves
+    }
+    // The objects that meet the target at the view origin are drawn.
+    painter->paintRect = BRect(0, 0, DibWidth(target), DibHeight(target));
+    {
+        // The clip state is left cleared on every path, an engine error unwinding included.
+        struct ClearClipState {
+            Painter* painter;
+            ~ClearClipState() { clearClipRegionState(painter); }
+        } clearing{painter};
+        drawBackground_Painter(painter, target);
+        drawMaster_Painter(painter, 1);
+        initClipRegion_Painter(painter, BRect(0, 0, DibWidth(target), DibHeight(target)));
+        updateFindwordInfo(painter, 2);  // a page read anew shows the saved hit again
+        drawKDWData_Painter(painter, painter->page, 0, 1, 1);
+    }
+    rotatePagePixmap_Painter(painter, target);
+}
+
+int drawKDWData_Painter(Painter* painter, KDWPage* page, int master, int, int)
+{
+    if (page == nullptr || painter->dc == nullptr) {
+        return 0;
+    }
+    const BRect client = ClientRectTwip(painter);
+    const int count = page->GetDataSize();
+    int visited = 0;
+    for (int k = 0; k < count; ++k, ++visited) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
+        if (object == nullptr || !Overlaps(ObjectRectTwip(painter, object), client)) {
+            continue;
+        }
+        FennikThreadYield(Tqcontext);
+        DrawObject(painter, page, object, master);
+    }
+    return visited;
+}
+
+void drawMaster_Painter(Painter* painter, int zoomMatches)
+{
+    if (painter->page == nullptr || (Reflow(painter) && painter->printing == 0) ||
+        (painter->page->property.masterFlags & 1) == 0 || IsUsableBackgroundAndMaster(painter) == 0) {
+        return;
+    }
+    KDWPage* master = getMasterPage_Painter(painter, painter->page->property.masterNumber);
+    if (master != nullptr && master->GetDataSize() > 0) {
+        drawKDWData_Painter(painter, master, 1, 1, zoomMatches);
+    }
+}
+
+void drawBackground_Painter(Painter* painter, _tBITMAPINFOHEADER*)
+{
+    KDWPage* page = painter->page;
+    if (page == nullptr || (Reflow(painter) && painter->printing == 0) || IsUsableBackgroundAndMaster(painter) == 0) {
+        return;
+    }
+    // Page background templates wait for the shape engine; direct-draw content (a PDF
+    // page) is drawn into the client rectangle.
+    for (int k = 0; k < page->GetDataSize(); ++k) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
+        if (object != nullptr && object->GetType() == kKDWDirectDraw) {
+            BRect client = ClientRectTwip(painter);
+            directDraw(painter, static_cast<KDWDirectDraw*>(object), client);
+        }
+    }
+}
+
+void drawImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image, int master)
+{
+    if (master != 0) {
+        const bool pageSized = image->width == painter->docWidthTwips && image->height == painter->docHeightTwips;
+        if (!pageSized && (painter->page == nullptr || (painter->page->property.masterFlags & 1) == 0)) {
+            return;
+        }
+    }
+    StackClip clip(painter);
+    drawImage(painter, image, page, painter->ptView);
+}
+
+BRect PageScreenRect(const Painter* painter)
+{
+    const BSize page = PageSize(painter);
+    const BSize screen = RotatedScreenSize(painter);
+    const BRect centred = CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, page, screen);
+    return Moved(CoodCalcUtil::GetScreenPos(painter->ptView, page), std::max(centred.left, 0),
+                 std::max(centred.top, 0));
+}
+
+int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& screenRect, const BPoint*)
+{
+    PageBitmapExtMap* map = TileCache(painter);
+    if (painter->page == nullptr || map == nullptr) {
+        return 0;
+    }
+    const BSize screen = RotatedScreenSize(painter);
+    const BRect view(0, 0, screen.width, screen.height);
+    map->ReleaseInvalidBitmap(pageRect, view);
+    const BSize page = SizeOf(pageRect);
+    const BSize tile(std::min(page.width, screen.width), std::min(page.height, screen.height));
+    map->ReMap(painter->page, painter->zoom, painter->rotation, tile, pageRect, view, screenRect,
+               IsSheetType(painter) != 0 ? 1 : 0);
+    map->ReleaseInvalidAndInCompleteBitmap(pageRect, view);
+    PagePixmapDrawHelper helper(Tqcontext, view, screenRect, BPoint(0, 0));
+    return helper.makePagePixmap_WithPageBitmapExt(painter, *map, pageRect) ? 1 : 0;
+}
+
+int makePagePixmapWithPageMap_Painter2(Painter* painter)
+{
+    if (painter->page == nullptr || IsEditorMode(painter) != 0) {
+        return 0;
+    }
+    const BSize screen = RotatedScreenSize(painter);
+    return makePagePixmapOnePage(painter, PageScreenRect(painter), BRect(0, 0, screen.width, screen.height), nullptr);
+}
+
+namespace {
+
+// The frame byte-swapped into the output copy; null when the copy cannot be made (the frame
+// itself is never swapped).
+_tBITMAPINFOHEADER* SwappedCopy(Painter* painter, _tBITMAPINFOHEADER* frame)
+{
+    MakeOutoutBitmap(painter, &frame);
+    if (frame == painter->screenBitmap) {
+        return nullptr;
+    }
+    SwapBuffer(frame);
+    return frame;
+}
+
+// The screen bitmap with the desk, the page's tiles at zoom z (stretched by their own zoom
+// over z), the page edge and the overlays; swapped into the output copy when asked.
+uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height)
+{
+    _tBITMAPINFOHEADER* frame = painter->screenBitmap;
+    TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    const BSize screen = RotatedScreenSize(painter);
+    const BSize page = getPageZoomSize(painter, z, painter->curPage);
+    const BRect edge = CoodCalcUtil::GetRotatedEdgePos(Tqcontext, page, screen, painter->rotation);
+    const int32_t frameWidth = DibWidth(frame);
+    const int32_t frameHeight = DibHeight(frame);
+    const BSize edgeSize = SizeOf(edge);
+    const bool coversScreen = edgeSize.width >= frameWidth && edgeSize.height >= frameHeight;
+    if (!coversScreen) {
+        FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
+    }
+    if (painter->bitmapExtMap != nullptr) {
+        const BPoint view(static_cast<int32_t>(int64_t{painter->ptView.x} * z / painter->zoom),
+                          static_cast<int32_t>(int64_t{painter->ptView.y} * z / painter->zoom));
+        const BRect centred = CoodCalcUtil::GetScreenPosOfScreenCenter(Tqcontext, page, screen);
+        const BRect placed =
+            Moved(CoodCalcUtil::GetScreenPos(view, page), std::max(centred.left, 0), std::max(centred.top, 0));
+        painter->bitmapExtMap->PageStretchBlt(dc, placed, BRect(0, 0, screen.width, screen.height), painter->rotation);
+    }
+    const bool plainEdge = Tqcontext.previewActive == 0 && painter->printing == 0 && painter->screenCapture == 0 &&
+                           IsSheetType(painter) == 0 && !Reflow(painter);
+    if (!coversScreen && plainEdge) {
+        drawPageEdge(dc, frame, frameWidth, frameHeight, edgeSize.width, edgeSize.height, edge.left, edge.top);
+    }
+    drawSearch_Painter(painter);
+    drawFindword_Painter(painter, frame);
+    if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {
+        return nullptr;
+    }
+    *width = DibWidth(frame);
+    *height = DibHeight(frame);
+    return DibPixels(frame);
+}
+
+}  // namespace
+
+uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+{
+    return GetImageBufferFrameEx_Painter(painter, swap, width, height);
+}
+
+uint8_t* GetImageBufferFrameEx_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+{
+    return ComposeFrame(painter, swap, painter->zoom, width, height);
+}
+
+uint8_t* GetImageBufferFrameActionZoom_Painter(Painter* painter, int swap, int32_t z, int32_t* width, int32_t* height,
+                                               int)
+{
+    return ComposeFrame(painter, swap, z > 0 ? z : painter->zoom, width, height);
+}
+
+uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBitmapExtMap* map, const BRect& fromRect,
+                                              const BRect& toRect)
+{
+    _tBITMAPINFOHEADER* frame = painter->screenBitmap;
+    TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    FillScreenBitmapBitmapBG(Tqcontext, painter, frame);
+    const BSize screen = RotatedScreenSize(painter);
+    const BRect view(0, 0, screen.width, screen.height);
+    PageBitmapExtMap* tiles = painter->bitmapExtMap;
+    if (tiles != nullptr && painter->zoom > 0) {
+        // The part of the incoming page that is rendered ahead, in its tiles' pixels, turned.
+        const BRect ahead = Intersection(toRect, getDrawingScreenRect(painter, painter->rotation));
+        const auto scale = [&](int32_t v) { return static_cast<int32_t>(int64_t{v} * tiles->zoom / painter->zoom); };
+        const BRect local = Moved(ahead, -toRect.left, -toRect.top);
+        tiles->RotateAllImageDirect(tiles->getPageBitmapLoop(BRect(scale(local.left), scale(local.top),
+                                                                   scale(local.right), scale(local.bottom))),
+                                    painter->rotation);
+    }
+    const bool plainEdge = painter->screenCapture == 0 && IsSheetType(painter) == 0 && !Reflow(painter);
+    const struct {
+        PageBitmapExtMap* map;
+        const BRect& rect;
+    } pages[] = {{map, fromRect}, {tiles, toRect}};
+    for (const auto& page : pages) {
+        if (page.map == nullptr) {
+            continue;
+        }
+        page.map->PageStretchBlt(dc, page.rect, view, painter->rotation);
+        const BSize size = SizeOf(page.rect);
+        if (plainEdge && (size.width < screen.width || size.height < screen.height)) {
+            drawPageEdge(dc, frame, gnLCDWidth, gnLCDHeight, size.width, size.height, page.rect.left, page.rect.top);
+        }
+    }
+    if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {
+        return nullptr;
+    }
+    return DibPixels(frame);
+}
+
+uint8_t* GetImageBufferFrameTmpImage_Painter(Painter* painter, int32_t* width, int32_t* height)
+{
+    return ComposeFrame(painter, Tqcontext.viewer.swapTemporaryFrames, painter->zoom, width, height);
+}
+
+uint8_t* GetImageBufferFrameActionScroll_Painter(Painter* painter, int swap, int32_t, int32_t, int32_t* width,
+                                                 int32_t* height)
+{
+    return GetImageBufferFrameActionZoom_Painter(painter, swap, painter->zoom, width, height, 0);
+}
+
+_tBITMAPINFOHEADER* GetImageBufferFramePrint_Painter(Painter* painter, int swap, int32_t* width, int32_t* height)
+{
+    const BSize page = PageSize(painter);
+    _tBITMAPINFOHEADER*& output = painter->outputBitmap;
+    if (output != nullptr && (DibWidth(output) != page.width || DibHeight(output) != page.height)) {
+        TqFree(output);
+        output = nullptr;
+    }
+    if (output == nullptr) {
+        output = MakeDeviceDIB(page.width, page.height, 16);
+        if (output == nullptr) {
+            return nullptr;
+        }
+    }
+    FillColorDDB(output, Tqcontext.viewer.tileBackColor, 255);
+    TqDC* dc = FrameContext(painter, output);
+    if (dc != nullptr && painter->bitmapExtMap != nullptr) {
+        const BRect whole(0, 0, page.width, page.height);
+        painter->bitmapExtMap->PageStretchBlt(dc, whole, whole, 0);
+    }
+    if (swap != 0) {
+        SwapBuffer(output);
+    }
+    *width = DibWidth(output);
+    *height = DibHeight(output);
+    return output;
+}
+
+int screenCapture2_Painter(Painter* painter, const char* path, int format, int32_t left, int32_t top, int32_t right,
+                           int32_t bottom)
+{
+    _tBITMAPINFOHEADER* screen = painter->screenBitmap;
+    if (screen == nullptr || path == nullptr || (format != 0 && format != 1)) {
+        return 0;
+    }
+    // The rectangle comes from the UI: only the part on the screen bitmap is copied.
+    const BRect part = Intersection(BRect(left, top, right, bottom), BRect(0, 0, DibWidth(screen), DibHeight(screen)));
+    if (IsEmpty(part)) {
+        return 0;
+    }
+    FennikAtomicOperation atomic(Tqcontext);
+    _tBITMAPINFOHEADER* copy = MakeDeviceDIB(part.right - part.left, part.bottom - part.top, 16);
+    if (copy == nullptr) {
+        return 0;
+    }
+    BitBltDDB_Faster(copy, 0, 0, screen, part.left, part.top, part.right - part.left, part.bottom - part.top);
+    const int saved = format == 0 ? SaveJPG(path, copy) : SavePNG(path, copy, kNoColour);
+    TqFree(copy);
+    return saved;
+}
+
+void drawGraph_Painter(Painter* painter, KDWGraph* graph, int)
+{
+    StackClip clip(painter);
+    drawGraph(painter, graph, painter->doc, painter->ptView);
+}
+
+void drawPolyData_Painter(Painter* painter, KDWPage*, KDWPolyData* record)
+{
+    drawPolyData(painter, record, painter->ptView);
+}
+
+void drawCacheImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image)
+{
+    StackClip clip(painter);
+    drawCacheImage(painter, image, page, painter->ptView);
+}
+
+void drawTextImage_Painter(Painter* painter, KDWPage* page, KDWImageInfo* image)
+{
+    drawTextImage(painter, image, page, painter->ptView);
+}
+
+int skipDrawInVirtualMode(Painter* painter, KDWData* object)
+{
+    if (painter->dc == nullptr || painter->dc->plainDrawing == 0) {
+        return 0;
+    }
+    return object->GetType() == kKDWImageInfo ? 1 : 0;
+}
+
+int drawSearch_Painter(Painter*) { return 0; }
+
+void initClipRegion_Painter(Painter*, const BRect&) {}

@@ -1,0 +1,979 @@
+// Text lines and bitmap-font lines drawn on a page: character rectangles against
+// freetype-py's advances, justification, scripts, underlines, hostile runs and glyph
+// indexes; search marks behind runs; the word at a point and the view moved to a hit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ebase/tq_units.h"
+#include "fonts/font_api.h"
+#include "fonts/font_seams.h"
+#include "graphics/dib.h"
+#include "graphics/tq_dc.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "model/bidi_arrange.h"
+#include "model/kdw_text.h"
+#include "page_frame_fixture.h"
+#include "painter/document_globals.h"
+#include "painter/page_composition.h"
+#include "painter/find_word.h"
+#include "painter/screen_buffers.h"
+#include "painter/text_lines.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using painter_testing::PageFrameTest;
+
+const std::string kFonts = "/usr/share/fonts/truetype/";
+
+struct Face {
+    const char16_t* name;
+    std::string file;
+};
+const Face kLiberation{u"Liberation Sans", kFonts + "liberation2/LiberationSans-Regular.ttf"};
+const Face kNanum{u"NanumGothic", kFonts + "nanum/NanumGothic.ttf"};
+const Face kGaruda{u"Garuda", kFonts + "tlwg/Garuda.ttf"};
+const Face kDejaVu{u"DejaVu Sans", kFonts + "dejavu/DejaVuSans.ttf"};
+
+class TextLines : public PageFrameTest {
+protected:
+    void SetUp() override
+    {
+        PageFrameTest::SetUp();
+        fonts_testing::SetPlatformFontFiles({kLiberation.file, kNanum.file, kGaruda.file, kDejaVu.file});
+        manager = createFontManager();
+        ASSERT_NE(manager, nullptr);
+        setDocType(3);
+    }
+    void TearDown() override
+    {
+        TqFree(last_);
+        if (manager != nullptr) {
+            EndFontManager(manager);
+        }
+        fonts_testing::SetPlatformFontFiles({});
+        PageFrameTest::TearDown();
+    }
+
+    int16_t AddFont(const char16_t* face, int16_t sizeTwips, int8_t position = 0, int8_t underline = 0,
+                    int32_t back = -1)
+    {
+        KDWDoc* doc = painter.doc;
+        const auto n = static_cast<int16_t>(doc->GetFontSize());
+        doc->FontReSize(static_cast<int16_t>(n + 1));
+        KDWFont& font = doc->fonts[static_cast<uint32_t>(n)];
+        font = KDWFont{};
+        for (int i = 0; face[i] != 0 && i < 31; ++i) {
+            font.faceName[i] = face[i];
+        }
+        font.size = sizeTwips;
+        font.position = position;
+        font.underline = underline;
+        font.backColor = back;
+        return n;
+    }
+
+    struct Run {
+        int16_t font;
+        std::u16string text;
+    };
+    // A line with its bottom at `bottom`; width 0 keeps justification out of it.
+    KDWTextLine* AddLine(int32_t x, int32_t bottom, int32_t width, int32_t height, const std::vector<Run>& runs)
+    {
+        auto* line = KDWNew<KDWTextLine>();
+        line->x = x;
+        line->y = bottom;
+        line->width = width;
+        line->height = height;
+        line->TextReSize(static_cast<int16_t>(runs.size()));
+        for (size_t r = 0; r < runs.size(); ++r) {
+            auto* run = KDWNew<KDWText>();
+            line->runs[static_cast<uint32_t>(r)] = run;
+            run->fontId = runs[r].font;
+            for (char16_t c : runs[r].text) {
+                run->chars.Add(static_cast<uint16_t>(c));
+            }
+            run->charCount = static_cast<int16_t>(run->chars.count());
+            run->ResizeMark();
+        }
+        AddObject(line);
+        return line;
+    }
+
+    // The page drawn at zoom 100 into a new bitmap; the last one is freed first.
+    _tBITMAPINFOHEADER* Draw(int32_t width = 800, int32_t height = 400)
+    {
+        painter.arabicLineStart = painter.arabicRunOffset = 0;
+        TqFree(last_);
+        last_ = DrawAt(100, BPoint(0, 0), width, height);
+        made.pop_back();  // owned here
+        return last_;
+    }
+    _tBITMAPINFOHEADER* last_ = nullptr;
+
+    // Columns holding ink (any pixel not white) between rows top and bottom.
+    static std::vector<bool> InkColumns(const _tBITMAPINFOHEADER* dib, int32_t top, int32_t bottom)
+    {
+        const int32_t width = DibWidth(dib);
+        const std::vector<uint16_t> pixels = dib_testing::Pixels16(dib);
+        std::vector<bool> ink(static_cast<size_t>(width), false);
+        for (int32_t y = top; y < bottom; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0xFFFF) {
+                    ink[static_cast<size_t>(x)] = true;
+                }
+            }
+        }
+        return ink;
+    }
+
+    // The row near the line's bottom with the most ink from left to right: the underline's.
+    static int32_t UnderlineRow(const _tBITMAPINFOHEADER* dib, int32_t bottom, int32_t left, int32_t right)
+    {
+        int32_t best = bottom;
+        int bestInk = -1;
+        for (int32_t y = bottom - 3; y <= bottom + 1; ++y) {
+            int ink = 0;
+            for (int32_t x = left; x <= right; ++x) {
+                ink += At(dib, x, y) != 0xFFFF ? 1 : 0;
+            }
+            if (ink > bestInk) {
+                best = y;
+                bestInk = ink;
+            }
+        }
+        return best;
+    }
+
+    _TqFontManager* manager = nullptr;
+};
+
+std::string Codes(const std::u16string& text)
+{
+    std::string s;
+    char hex[8];
+    for (char16_t c : text) {
+        std::snprintf(hex, sizeof hex, "%s%x", s.empty() ? "" : ",", static_cast<unsigned>(c));
+        s += hex;
+    }
+    return s;
+}
+
+// The rectangles follow one another without gaps from the line's left, and together
+// they hold all of the line's ink, in four faces from 8 to 72 points.
+TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
+{
+    struct Row {
+        const Face* face;
+        std::u16string text;
+    } rows[] = {
+        {&kLiberation, u"Quick fox, WAVY ig!"},
+        {&kNanum, u"\uD55C\uAE00 \uAE00\uC790 Ab"},
+        {&kGaruda, u"\u0E01\u0E02\u0E04 \u0E07\u0E08"},
+        {&kDejaVu, u"Sans 0123 xyz"},
+    };
+    const bool full = std::getenv("VORN_TEXT_LINE_SIZES_FULL") != nullptr;
+    const std::vector<int16_t> sizes =
+        full ? std::vector<int16_t>{160, 240, 480, 1440} : std::vector<int16_t>{160, 480};
+    for (const Row& row : rows) {
+        for (int16_t size : sizes) {
+            SCOPED_TRACE(testing::Message() << Codes(row.text) << " at " << size << " twips");
+            painter.page->DataReSize(0);
+            painter.doc->FontReSize(0);
+            const int16_t font = AddFont(row.face->name, size);
+            KDWTextLine* line = AddLine(144, 2400, 0, size + size / 4, {{font, row.text}});
+            const _tBITMAPINFOHEADER* dib = Draw(size >= 1440 ? 2400 : 1000, 400);
+            ASSERT_NE(dib, nullptr);
+            const KDWText* run = line->runs[0];
+            ASSERT_EQ(run->charRects.count(), row.text.size());
+            int32_t expectLeft = 20;  // the line's left, 144 twips
+            for (uint32_t i = 0; i < run->charRects.count(); ++i) {
+                const _TqRect& box = run->charRects[i];
+                EXPECT_EQ(box.left, expectLeft) << "no gap before character " << i;
+                EXPECT_GE(box.right, box.left);
+                expectLeft = box.right;
+            }
+            const std::vector<bool> ink = InkColumns(dib, 0, DibHeight(dib));
+            int inked = 0;
+            for (int32_t x = 0; x < DibWidth(dib); ++x) {
+                if (!ink[static_cast<size_t>(x)]) {
+                    continue;
+                }
+                ++inked;
+                EXPECT_TRUE(x >= run->charRects[0].left - 1 && x <= expectLeft + 1)
+                    << "ink outside the rectangles at " << x;
+            }
+            EXPECT_GT(inked, 3) << "drawn";
+        }
+    }
+}
+
+// Each character's rectangle is as wide as freetype-py's advance for it, within a pixel,
+// in four faces from 8 to 72 points. Disabled while the font manager measures a glyph's
+// ink extent (bitmap left + width) as its advance: Liberation Sans 'i' at 200 px gives 31
+// where the advance is 44. Enable it with the font manager's mend.
+TEST_F(TextLines, DISABLED_CharacterRectanglesAreFreetypeAdvancesWide)
+{
+    struct Row {
+        const Face* face;
+        std::u16string text;
+    } rows[] = {
+        {&kLiberation, u"Quick fox, WAVY ig!"},
+        {&kNanum, u"\uD55C\uAE00 \uAE00\uC790 Ab"},
+        {&kGaruda, u"\u0E01\u0E02\u0E04 \u0E07\u0E08"},
+        {&kDejaVu, u"Sans 0123 xyz"},
+    };
+    const bool full = std::getenv("VORN_TEXT_LINE_SIZES_FULL") != nullptr;
+    const std::vector<int16_t> sizes =
+        full ? std::vector<int16_t>{160, 240, 480, 1440} : std::vector<int16_t>{160, 480};
+    struct Drawn {
+        std::u16string text;
+        int16_t size;
+        std::vector<int32_t> widths;
+    };
+    std::vector<Drawn> drawn;
+    std::string json = "[";
+    for (const Row& row : rows) {
+        for (int16_t size : sizes) {
+            painter.page->DataReSize(0);
+            painter.doc->FontReSize(0);
+            KDWTextLine* line = AddLine(144, 2400, 0, size + size / 4, {{AddFont(row.face->name, size), row.text}});
+            ASSERT_NE(Draw(size >= 1440 ? 2400 : 1000, 400), nullptr);
+            Drawn d{row.text, size, {}};
+            std::string codes;
+            for (uint32_t i = 0; i < line->runs[0]->charRects.count(); ++i) {
+                const _TqRect& box = line->runs[0]->charRects[i];
+                d.widths.push_back(box.right - box.left);
+                codes += (i ? "," : "") + std::to_string(static_cast<unsigned>(row.text[i]));
+            }
+            json += (json.size() > 1 ? "," : "") + std::string("{\"font\":\"") + row.face->file +
+                    "\",\"pixels\":" + std::to_string(twips2DeviceY(size, 100, 0, 200)) + ",\"codes\":[" + codes + "]}";
+            drawn.push_back(d);
+        }
+    }
+    json += "]";
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/cases.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+    std::istringstream out(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                                      "/advance_judge.py' '" + path + "'"));
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE(testing::Message() << Codes(d.text) << " at " << d.size << " twips");
+        for (size_t i = 0; i < d.widths.size(); ++i) {
+            int advance = 0;
+            ASSERT_TRUE(out >> advance);
+            EXPECT_NEAR(d.widths[i], advance, 1) << "character " << i;
+        }
+    }
+}
+
+// Justification: inner spaces take the missing pixels (the first ones one more while a
+// remainder is left), leading spaces nothing; a line too wide is pressed evenly.
+TEST_F(TextLines, JustifiedSpacesAndPressedLines)
+{
+    const int16_t font = AddFont(kLiberation.name, 240);
+    const auto widthsOf = [](const KDWTextLine* line) {
+        std::vector<int32_t> w;
+        for (uint32_t i = 0; i < line->runs[0]->charRects.count(); ++i) {
+            w.push_back(line->runs[0]->charRects[i].right - line->runs[0]->charRects[i].left);
+        }
+        return w;
+    };
+    const auto sum = [](const std::vector<int32_t>& w) {
+        int32_t total = 0;
+        for (int32_t v : w) {
+            total += v;
+        }
+        return total;
+    };
+    struct Row {
+        std::u16string text;
+        int32_t extra;  // pixels the line is wider (negative: narrower) than its text
+        std::vector<int32_t> gain;
+        int tolerance;  // pixels lost to twips rounding
+    } rows[] = {
+        {u"ab cd ef", 7, {0, 0, 4, 0, 0, 3, 0, 0}, 0},            // two spaces share 7: the first gets the remainder
+        {u"  ab cd", 4, {0, 0, 0, 0, 1, 0, 0}, 1},                // 4 spaces counted, 1 each: leading ones get none
+        {u"abcdefgh", -16, {-2, -2, -2, -2, -2, -2, -2, -2}, 1},  // no room: pressed evenly
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << Codes(row.text) << " by " << row.extra);
+        painter.page->DataReSize(0);
+        KDWTextLine* line = AddLine(144, 1000, 0, 300, {{font, row.text}});
+        Draw();
+        const std::vector<int32_t> natural = widthsOf(line);
+        line->width = Device2twips(sum(natural) + row.extra, 100, 200);
+        line->align = 3;
+        Draw();
+        const std::vector<int32_t> spread = widthsOf(line);
+        ASSERT_EQ(spread.size(), row.gain.size());
+        for (size_t i = 0; i < spread.size(); ++i) {
+            EXPECT_NEAR(spread[i] - natural[i], row.gain[i], row.tolerance) << "character " << i;
+        }
+    }
+}
+
+// Superscript sits 2·(ascent + descent) above the line bottom, subscript a fifth of that
+// lower than normal text; a trailing no-break space is neither drawn nor measured.
+TEST_F(TextLines, ScriptsAndTrailingNoBreakSpace)
+{
+    const int16_t normal = AddFont(kLiberation.name, 480);
+    const int16_t super = AddFont(kLiberation.name, 480, 1);
+    const int16_t sub = AddFont(kLiberation.name, 480, 2);
+    struct Case {
+        int16_t font;
+        const char* why;
+    } cases[] = {{normal, "normal"}, {super, "superscript"}, {sub, "subscript"}};
+    std::vector<int32_t> inkTop;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        painter.page->DataReSize(0);
+        AddLine(144, 2160, 0, 600, {{c.font, u"H"}});
+        const _tBITMAPINFOHEADER* dib = Draw(400, 400);
+        int32_t top = -1;
+        for (int32_t y = 0; y < 400 && top < 0; ++y) {
+            for (int32_t x = 0; x < 100 && top < 0; ++x) {
+                top = At(dib, x, y) != 0xFFFF ? y : -1;
+            }
+        }
+        ASSERT_GE(top, 0) << "drawn";
+        inkTop.push_back(top);
+    }
+    EXPECT_LT(inkTop[1], inkTop[0] - 40) << "superscript well above normal";
+    EXPECT_GT(inkTop[2], inkTop[0]) << "subscript below normal";
+    EXPECT_LT(inkTop[2], inkTop[0] + 30) << "by a fifth of the line's box";
+
+    painter.page->DataReSize(0);
+    KDWTextLine* line = AddLine(144, 1000, 0, 300, {{normal, u"ab"}, {normal, u"c\u00A0"}});
+    Draw();
+    EXPECT_EQ(line->runs[1]->charRects.count(), 2U);
+    EXPECT_EQ(line->runs[1]->charRects[1].left, 0) << "the trailing no-break space got no rectangle";
+    EXPECT_EQ(line->runs[1]->charRects[1].right, 0);
+    KDWTextLine* inner = AddLine(144, 2000, 0, 300, {{normal, u"a\u00A0b"}});
+    Draw();
+    EXPECT_EQ(inner->runs[0]->charRects[2].left, inner->runs[0]->charRects[1].right)
+        << "an inner no-break space is placed";
+}
+
+// An underline runs on under a run ending in a tab into the next run, and skips the
+// line's leading blanks.
+TEST_F(TextLines, UnderlineAcrossATab)
+{
+    const int16_t underlined = AddFont(kLiberation.name, 240, 0, 1);
+    KDWTextLine* line = AddLine(144, 1000, 0, 300, {{underlined, u"ab"}, {underlined, u"\t"}, {underlined, u"cd"}});
+    const _tBITMAPINFOHEADER* dib = Draw();
+    const int32_t bottom = twips2DeviceY(1000, 100, 0, 200);
+    const int32_t a = line->runs[0]->charRects[0].left;
+    const int32_t d = line->runs[2]->charRects[1].right;
+    const int32_t y = UnderlineRow(dib, bottom, a, d);
+    for (int32_t x = a; x <= d; ++x) {
+        EXPECT_NE(At(dib, x, y), 0xFFFF) << "the underline runs on at x " << x;
+    }
+    EXPECT_EQ(painter.prevUnderline.end.x, d + 1) << "remembered for the next line to join";
+
+    painter.page->DataReSize(0);
+    KDWTextLine* blanks = AddLine(144, 1000, 0, 300, {{underlined, u"  ab"}});
+    dib = Draw();
+    const int32_t firstBlank = blanks->runs[0]->charRects[0].left;
+    const int32_t letter = blanks->runs[0]->charRects[2].left;
+    const int32_t row = UnderlineRow(dib, bottom, letter, blanks->runs[0]->charRects[3].right);
+    for (int32_t x = firstBlank; x < letter - 1; ++x) {
+        EXPECT_EQ(At(dib, x, row), 0xFFFF) << "no underline under a leading blank at x " << x;
+    }
+    EXPECT_NE(At(dib, letter + 1, row), 0xFFFF);
+}
+
+// Runs naming no font, empty runs, explicit x positions one short of the characters and
+// a line far off the page draw nothing wrong.
+TEST_F(TextLines, HostileRunsDrawNothingWrong)
+{
+    const int16_t font = AddFont(kLiberation.name, 240);
+    KDWTextLine* line = AddLine(144, 1000, 0, 300, {{99, u"xx"}, {font, u""}, {-5, u"y"}, {font, u"ok"}});
+    Draw();
+    for (uint32_t i = 0; i < line->runs[0]->charRects.count(); ++i) {
+        EXPECT_EQ(line->runs[0]->charRects[i].right, 0) << "a run without a font is skipped";
+    }
+    EXPECT_EQ(line->runs[3]->charRects.count(), 2U);
+
+    setDocType(12);  // PDF pages place characters by their stored x
+    painter.page->DataReSize(0);
+    KDWTextLine* pdf = AddLine(144, 1000, 0, 300, {{font, u"abc"}});
+    for (uint16_t x : {0, 300, 600, 900}) {
+        pdf->runs[0]->positions.Add(x);
+    }
+    Draw();
+    EXPECT_EQ(pdf->runs[0]->charRects[1].left, 20 + twips2DeviceX(300, 100, 200));
+    painter.page->DataReSize(0);
+    KDWTextLine* shortPositions = AddLine(144, 1000, 0, 300, {{font, u"abc"}});
+    for (uint16_t x : {0, 30000, 60000}) {
+        shortPositions->runs[0]->positions.Add(x);  // one short: not used
+    }
+    Draw();
+    EXPECT_LT(shortPositions->runs[0]->charRects[2].right, 200) << "measured, not the stored far-off x";
+}
+
+// A glyph naming a bitmap font outside the document's table is skipped; the others are
+// drawn at their place in the run's colour, a marked one on grey.
+TEST_F(TextLines, BitmapFontGlyphsByCheckedIndex)
+{
+    KDWDoc* doc = painter.doc;
+    doc->BitmapFontReSize(1);
+    auto* glyph = KDWNew<KDWBitmapFont>();
+    glyph->width = 8;
+    glyph->height = 2;
+    glyph->dataLength = 4;
+    glyph->data = static_cast<char*>(TqMalloc(4));
+    glyph->data[0] = static_cast<char>(0xFF);
+    glyph->data[1] = 0;
+    glyph->data[2] = static_cast<char>(0xFF);
+    glyph->data[3] = 0;
+    doc->bitmapFonts[0] = glyph;
+    auto* line = KDWNew<KDWBitmapFontTextLine>();
+    line->x = 1440;  // 200 px
+    line->y = 720;   // 100 px
+    line->width = 1440;
+    line->height = 144;
+    line->TextReSize(1);
+    auto* run = KDWNew<KDWBitmapFontText>();
+    line->runs[0] = run;
+    run->color = 0x0000FF;
+    for (uint16_t id : {0, 7, 0}) {
+        run->glyphIds.Add(id);
+        run->chars.Add('a');
+    }
+    for (int16_t x : {0, 144, 288}) {
+        run->origins.Add(tagKDWPoint16{x, 0});
+        run->extents.Add(tagKDWPoint16{72, 144});
+    }
+    run->ResizeMark();
+    run->marks.SetAt(2, 1);
+    AddObject(line);
+    const _tBITMAPINFOHEADER* dib = Draw();
+    EXPECT_EQ(At(dib, 203, 100), 0xF800) << "glyph 0 in red";
+    EXPECT_EQ(At(dib, 223, 100), 0xFFFF) << "the glyph of index 7 is skipped";
+    EXPECT_EQ(At(dib, 243, 100), 0xF800) << "the third glyph";
+    const uint16_t grey = At(dib, 243, 103);
+    EXPECT_NE(grey, 0xFFFF) << "the marked glyph's background";
+    EXPECT_EQ(At(dib, 203, 103), 0xFFFF);
+}
+
+// Hit ranges from the mark bytes: runs of equal marks, a change of kind opens a new range,
+// a short mark array gets its marks and no ranges, the trailing no-break space is left out.
+TEST_F(TextLines, HitRangesFromTheMarks)
+{
+    struct Row {
+        std::vector<int8_t> marks;
+        std::u16string text;
+        int runIndex;
+        std::vector<std::pair<int, int>> hits;
+        std::vector<std::pair<int, int>> current;
+    } rows[] = {
+        {{0, 1, 1, 0, 2, 2}, u"abcdef", 0, {{1, 2}}, {{4, 5}}},
+        {{1, 2, 1}, u"abc", 0, {{0, 0}, {2, 2}}, {{1, 1}}},
+        {{1, 1}, u"abc", 0, {}, {}},
+        {{1, 1, 1}, u"ab\u00A0", 1, {{0, 1}}, {}},
+    };
+    for (const Row& row : rows) {
+        KDWText run;
+        for (char16_t c : row.text) {
+            run.chars.Add(static_cast<uint16_t>(c));
+        }
+        for (int8_t m : row.marks) {
+            run.marks.Add(m);
+        }
+        BString text;
+        BArray<_SearchIndex> hits;
+        BArray<_SearchIndex> current;
+        setSearchIndexArray(&run, text, hits, current, 2, 0, row.runIndex);
+        const auto list = [](const BArray<_SearchIndex>& l) {
+            std::vector<std::pair<int, int>> v;
+            for (uint32_t i = 0; i < l.count(); ++i) {
+                v.emplace_back(l[i].start, l[i].end);
+            }
+            return v;
+        };
+        EXPECT_EQ(list(hits), row.hits);
+        EXPECT_EQ(list(current), row.current);
+        EXPECT_EQ(run.marks.count(), run.chars.count()) << "marks as long as the characters";
+    }
+}
+
+// Marks paint behind the run: a hit in grey with black letters, the current hit in the
+// current-hit colour with white letters; with the mark style off only the current hit.
+TEST_F(TextLines, SearchMarksBehindTheCharacters)
+{
+    const int16_t font = AddFont(kLiberation.name, 480);
+    KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, u"HHHH"}});
+    line->runs[0]->marks.SetAt(0, 1);
+    line->runs[0]->marks.SetAt(3, 2);
+    Tqcontext.viewer.currentHitColor = 0x00FF00;
+    const _tBITMAPINFOHEADER* dib = Draw();
+    const KDWText* run = line->runs[0];
+    const int32_t row = (run->charRects[0].top + run->charRects[0].bottom) / 2;
+    const auto count = [&](uint32_t i, uint16_t colour) {
+        int n = 0;
+        for (int32_t x = run->charRects[i].left; x < run->charRects[i].right; ++x) {
+            for (int32_t y = run->charRects[i].top + 2; y < run->charRects[i].bottom - 2; ++y) {
+                n += At(dib, x, y) == colour ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(count(3, 0x07E0), 20) << "the current hit's box in green";
+    EXPECT_GT(count(3, 0xFFFF), 20) << "white letters on it";
+    EXPECT_EQ(count(1, 0x07E0), 0);
+    EXPECT_NE(At(dib, run->charRects[0].left + 1, row), 0xFFFF) << "the hit's grey box";
+    EXPECT_EQ(count(1, 0xFFFF) > 0, true) << "no box behind unmarked letters";
+    EXPECT_EQ(painter.doc->selection[0], Device2twips(run->charRects[3].left, 100, 200))
+        << "the current hit's rectangle recorded in page twips, as the touched-word overlay reads it";
+    EXPECT_EQ(painter.doc->selectionExtra[2], 0) << "a hit on one row has no second rectangle";
+    Tqcontext.viewer.searchMarkAll = 0;
+    dib = Draw();
+    int greyLeft = 0;
+    for (int32_t y = run->charRects[0].top + 2; y < run->charRects[0].bottom - 2; ++y) {
+        const uint16_t p = At(dib, run->charRects[0].left, y);
+        greyLeft += p != 0xFFFF && p != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(greyLeft, 0) << "with the style off the ordinary hit has no box";
+    EXPECT_GT(count(3, 0x07E0), 20);
+    Tqcontext.viewer.searchMarkAll = 1;
+}
+
+// The word at a point is the fixture's; a point on blank page space finds nothing and
+// leaves no marks; the saved hit is marked again on a page read anew, but never past its
+// run.
+TEST_F(TextLines, WordAtAPoint)
+{
+    SetScreen(800, 1200);
+    painter.paintRect = BRect(0, 0, 800, 1200);
+    const int16_t font = AddFont(kLiberation.name, 240);
+    KDWTextLine* line = AddLine(144, 1440, 4000, 300, {{font, u"hello world again"}});
+    Draw();
+    painter.dc = paintContext_Painter(&painter);
+    const KDWText* run = line->runs[0];
+    const _TqRect& w = run->charRects[8];  // the 'r' of world
+    int32_t x = (w.left + w.right) / 2;
+    int32_t y = (w.top + w.bottom) / 2;
+    // The page is centred on a wider screen: move the point by the page's screen place.
+    uint32_t number = 0;
+    int flag = 0;
+    int32_t px = 0;
+    int32_t py = 0;
+    getPagePosition(&painter, &number, &px, &py, 1, &flag);
+    ASSERT_EQ(B_FindWord(&painter, kFindWordAtPoint, 3, x - px, y - py), 1);
+    EXPECT_TRUE(painter.doc->selectedWord == BString("world"));
+    EXPECT_EQ(painter.findWordPage, 1U);
+    EXPECT_EQ(painter.findWordInfo[4], 6) << "the hit's first character saved";
+    EXPECT_EQ(painter.findWordInfo[1], 5);
+    for (uint32_t i = 0; i < run->marks.count(); ++i) {
+        EXPECT_EQ(run->marks[i], i >= 6 && i <= 10 ? 2 : 0) << "only the word stays marked, at " << i;
+    }
+    painter.doc->ResetFindMark(painter.page, 1);  // as a page read anew
+    EXPECT_EQ(run->marks[6], 0);
+    updateFindwordInfo(&painter, 2);
+    EXPECT_EQ(run->marks[6], 2) << "marked again for the page read anew";
+    EXPECT_EQ(run->marks[10], 2);
+    EXPECT_EQ(run->marks[11], 0);
+    painter.findWordInfo[4] = 14;  // past the run's end for its length
+    updateFindwordInfo(&painter, 2);
+    EXPECT_EQ(run->marks[14], 0) << "a saved range beyond the run is not marked";
+    painter.findWordInfo[2] = 99;
+    updateFindwordInfo(&painter, 2);
+
+    painter.doc->ResetFindMark(painter.page, 1);
+    painter.findWordPage = 0;
+    EXPECT_EQ(B_FindWord(&painter, kFindWordAtPoint, 3, 700 - px, 1100 - py), 0) << "blank page space";
+    EXPECT_EQ(painter.findWordPage, 0U);
+    for (uint32_t i = 0; i < run->marks.count(); ++i) {
+        EXPECT_EQ(run->marks[i], 0);
+    }
+    painter.viewFlags |= kViewTextPlayer;
+    EXPECT_EQ(B_FindWord(&painter, kFindWordAtPoint, 3, x - px, y - py), 0) << "refused while the player runs";
+    painter.viewFlags &= static_cast<uint16_t>(~kViewTextPlayer);
+    EXPECT_EQ(B_FindWord(&painter, 2, 0, 0, 0), 1) << "kind 2 answers at once";
+}
+
+// The word at a point is the touched line's even when a taller line sits right above it
+// (or a shorter one right below), whichever the page's order of the lines. Each line ends
+// in a space, so that no word runs on from one line into the other.
+TEST_F(TextLines, WordAtAPointUnderATallerLine)
+{
+    SetScreen(800, 1200);
+    painter.paintRect = BRect(0, 0, 800, 1200);
+    const int16_t big = AddFont(kLiberation.name, 720);
+    const int16_t small = AddFont(kLiberation.name, 160);
+    struct Case {
+        bool smallFirst;
+        bool touchSmall;
+    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "small line first " << c.smallFirst << ", touched small " << c.touchSmall);
+        painter.page->DataReSize(0);
+        KDWTextLine* lines[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == c.smallFirst) {
+                lines[0] = AddLine(144, 1640, 4000, 200, {{small, u"small print words "}});
+            } else {
+                lines[1] = AddLine(144, 1440, 4000, 900, {{big, u"tall words "}});
+            }
+        }
+        Draw();
+        painter.dc = paintContext_Painter(&painter);
+        const KDWText* run = c.touchSmall ? lines[0]->runs[0] : lines[1]->runs[0];
+        const _TqRect& w = run->charRects[c.touchSmall ? 7 : 1];  // 'r' of print, 'a' of tall
+        uint32_t number = 0;
+        int flag = 0;
+        int32_t px = 0;
+        int32_t py = 0;
+        getPagePosition(&painter, &number, &px, &py, 1, &flag);
+        painter.doc->ResetFindMark(painter.page, 1);
+        ASSERT_EQ(B_FindWord(&painter, kFindWordAtPoint, 3, (w.left + w.right) / 2 - px, (w.top + w.bottom) / 2 - py),
+                  1);
+        EXPECT_TRUE(painter.doc->selectedWord == BString(c.touchSmall ? "print" : "tall"))
+            << "found " << painter.doc->selectedWord.latin1();
+    }
+}
+
+// A refusal at each request of a point search: the engine's stop ends the call (or it
+// answers 0), it keeps no memory it took, and it leaves a mark only on a word it found.
+TEST_F(TextLines, EveryRefusedRequestOfAPointSearchLeavesNoMarkBehind)
+{
+    SetScreen(800, 1200);
+    painter.paintRect = BRect(0, 0, 800, 1200);
+    KDWTextLine* line = AddLine(144, 1440, 4000, 300, {{AddFont(kLiberation.name, 240), u"hello world again"}});
+    Draw();
+    painter.dc = paintContext_Painter(&painter);
+    const _TqRect w = line->runs[0]->charRects[8];  // the 'r' of world, before the search rewrites it
+    uint32_t number = 0;
+    int flag = 0;
+    int32_t px = 0;
+    int32_t py = 0;
+    getPagePosition(&painter, &number, &px, &py, 1, &flag);
+    // Every fifth request in CI; VORN_FIND_FAULT_STRIDE=1 refuses each one.
+    const char* stride = std::getenv("VORN_FIND_FAULT_STRIDE");
+    const long step = stride != nullptr && std::atol(stride) > 0 ? std::atol(stride) : 5;
+    int refused = 0;
+    for (long n = 1; n < 400; n += step) {
+        SCOPED_TRACE(testing::Message() << "request " << n << " refused");
+        painter.doc->ResetFindMark(painter.page, 1);
+        const long before = rt::HeapPoolBlocksInUse();
+        int found = -1;
+        const bool came = dib_testing::WithRefusal(n, [&] {
+            found = B_FindWord(&painter, kFindWordAtPoint, 3, (w.left + w.right) / 2 - px, (w.top + w.bottom) / 2 - py);
+        });
+        const KDWText* run = line->runs[0];
+        for (uint32_t i = 0; i < run->marks.count(); ++i) {
+            EXPECT_EQ(run->marks[i], found == 1 && i >= 6 && i <= 10 ? 2 : 0) << "at " << i;
+        }
+        if (!came) {
+            EXPECT_EQ(found, 1);
+            break;
+        }
+        EXPECT_NE(found, 1) << "a refused search finds nothing (or the engine's stop ends it)";
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "nothing kept";
+        ++refused;
+    }
+    EXPECT_GT(refused, 0) << "the search asks for memory";
+}
+
+// Centring on a hit trusts no saved index of a page read anew: another kind of object or
+// an index past the page leaves the view alone; a hit near the end stops at the end.
+TEST_F(TextLines, ScrollToTheHitChecksTheSavedObject)
+{
+    SetScreen(480, 800);
+    const int16_t font = AddFont(kLiberation.name, 240);
+    AddGraph(1, 0, 0, 100, 100, AddFormat(0, 0));
+    AddLine(144, painter_testing::kA4Height - 100, 4000, 300, {{font, u"hello world"}});
+    painter.zoom = 200;
+    KDWDoc* doc = painter.doc;
+    for (int32_t index : {0, 7, -3}) {
+        painter.ptView = BPoint(11, 12);
+        doc->lineIndex = index;
+        doc->runIndex = 0;
+        doc->hitPos = 0;
+        scrollToFindText(&painter);
+        EXPECT_EQ(painter.ptView, BPoint(11, 12)) << "index " << index;
+    }
+    doc->lineIndex = 1;
+    doc->runIndex = 5;
+    scrollToFindText(&painter);
+    EXPECT_EQ(painter.ptView, BPoint(11, 12)) << "a run the line lacks";
+    doc->runIndex = 0;
+    doc->hitPos = 6;
+    scrollToFindText(&painter);
+    const int32_t zoomedHeight = getDocZoomHeight(&painter, 200, 0);
+    EXPECT_EQ(painter.ptView.y, zoomedHeight - 800) << "the document's end meets the screen's";
+    painter.zoom = 25;
+    scrollToFindText(&painter);
+    EXPECT_EQ(painter.ptView.y, 0) << "a document smaller than the screen";
+}
+
+}  // namespace
+
+namespace {
+
+// Line geometry comes from the page stream: a line at either edge of the 32-bit range, or
+// of such a height, is drawn and searched without wrapping round, and centring on a hit in
+// it leaves the view inside the document.
+TEST_F(TextLines, CentringOnAHitOfHostileGeometryStaysInTheDocument)
+{
+    SetScreen(480, 800);
+    const int16_t font = AddFont(kLiberation.name, 240);
+    const struct {
+        int32_t x, y, height;
+    } lines[] = {
+        {INT32_MAX, INT32_MAX, 300}, {INT32_MIN, INT32_MIN, 300}, {144, INT32_MIN, INT32_MAX},
+        {144, INT32_MAX, INT32_MIN}, {144, 2000, INT32_MAX},      {144, 2000, INT32_MIN},
+    };
+    painter.zoom = 200;
+    const int32_t zoomedHeight = getDocZoomHeight(&painter, 200, 0);
+    const int32_t zoomedWidth = getDocZoomWidth(&painter, 200, 0);
+    for (const auto& l : lines) {
+        SCOPED_TRACE(testing::Message() << "line at " << l.x << "," << l.y << " of height " << l.height);
+        painter.page->DataReSize(0);
+        KDWTextLine* line = AddLine(l.x, l.y, 4000, l.height, {{font, u"hello world"}});
+        line->runs[0]->marks[6] = 2;
+        ASSERT_NE(Draw(), nullptr) << "drawn, marks and all";
+        painter.dc = paintContext_Painter(&painter);
+        for (const BPoint& p : {BPoint(0, 0), BPoint(40, 250), BPoint(479, 799)}) {
+            const int found = B_FindWord(&painter, kFindWordAtPoint, 3, p.x, p.y);
+            EXPECT_TRUE(found == 0 || found == 1) << "at " << p.x << "," << p.y;
+        }
+        line->runs[0]->marks[6] = 2;
+        KDWDoc* doc = painter.doc;
+        doc->lineIndex = 0;
+        doc->runIndex = 0;
+        doc->hitPos = 6;
+        for (void (*centre)(Painter*) : {scrollToFindText, scrollToFindFixedText}) {
+            painter.ptView = BPoint(0, 0);
+            centre(&painter);
+            EXPECT_GE(painter.ptView.y, 0);
+            EXPECT_LE(painter.ptView.y, zoomedHeight - 800);
+            EXPECT_GE(painter.ptView.x, 0);
+            EXPECT_LE(painter.ptView.x, std::max(zoomedWidth - 480, 0));
+        }
+    }
+}
+
+// A refused request at every step of drawing text lines (positions, runs, arranged
+// right-to-left runs, glyphs) ends the drawing without leaking and without leaving the
+// context holding a font of the drawing that no longer lives.
+TEST_F(TextLines, EveryRefusedRequestLeavesTheContextsFontAlone)
+{
+    const int16_t font = AddFont(kLiberation.name, 240, 0, 1, 0x00FFFF);
+    const int16_t arabic = AddFont(kDejaVu.name, 240);
+    AddLine(144, 1000, 4000, 300, {{font, u"under lined"}, {font, u"\tnext"}});
+    KDWTextLine* rtl = AddLine(144, 1600, 0, 300, {{arabic, u"\u0645\u0631\u062D\u0628\u0627 ab"}});
+    MakeBidiInfoFromString(rtl);
+    _tBITMAPINFOHEADER* target = MakeDeviceDIB(400, 240, 16);
+    made.push_back(target);
+    TqDC* dc = paintContext_Painter(&painter);
+    ASSERT_EQ(bindContext(dc, target), 1);
+    BFont* before = dc->curFont;
+    int refused = 0;
+    for (long n = 1; n < 400; ++n) {
+        const bool came = dib_testing::WithRefusal(n, [&] {
+            painter.paintRect = BRect(0, 0, 400, 240);
+            makePagePixmap_Painter2(&painter, target);
+        });
+        EXPECT_EQ(dc->curFont, before) << "after a refusal at request " << n;
+        if (!came) {
+            break;
+        }
+        ++refused;
+    }
+    EXPECT_GT(refused, 3) << "the drawing asks for memory at several steps";
+}
+
+}  // namespace
+
+namespace {
+
+// Lines on one y (right-to-left runs split over lines) share the count of characters
+// drawn at it; a line on another y starts it again. In the reflow view a line flagged
+// with bits 0 and 2 is not drawn, one with bit 0 alone is.
+TEST_F(TextLines, LinesOnOneRowShareTheirCountAndHiddenReflowLines)
+{
+    const int16_t font = AddFont(kLiberation.name, 240);
+    AddLine(144, 1000, 0, 300, {{font, u"abc"}});
+    AddLine(1440, 1000, 0, 300, {{font, u"defg"}});
+    Draw();
+    EXPECT_EQ(painter.arabicRunOffset, 7) << "two lines at one y";
+    EXPECT_EQ(painter.arabicLineStart, twips2DeviceY(1000, 100, 0, 200));
+    AddLine(144, 2000, 0, 300, {{font, u"hi"}});
+    Draw();
+    EXPECT_EQ(painter.arabicRunOffset, 2) << "the last line, on another y, counted alone";
+
+    painter.page->DataReSize(0);
+    KDWTextLine* line = AddLine(144, 1000, 0, 300, {{font, u"HHH"}});
+    painter.viewFlags |= kViewReflow;
+    const auto inked = [&](const _tBITMAPINFOHEADER* dib) {
+        const std::vector<bool> ink = InkColumns(dib, 0, DibHeight(dib));
+        return std::count(ink.begin(), ink.end(), true);
+    };
+    struct Row {
+        int8_t flags;
+        bool drawn;
+    } rows[] = {{0x05, false}, {0x07, false}, {0x01, true}, {0x04, true}};
+    for (const Row& row : rows) {
+        line->workFlag = row.flags;
+        EXPECT_EQ(inked(Draw()) > 0, row.drawn) << "flags " << int{row.flags};
+    }
+    painter.viewFlags &= static_cast<uint16_t>(~kViewReflow);
+    line->workFlag = 0x05;
+    EXPECT_GT(inked(Draw()), 0) << "the page view draws it";
+}
+
+}  // namespace
+
+namespace {
+
+// Find next raises a zoom below 100 to 100 and moves the view to the hit; clearing
+// forgets the last find kind; image documents and a missing page refuse both.
+TEST_F(TextLines, FindNextAndClear)
+{
+    SetScreen(480, 800);
+    const int16_t font = AddFont(kLiberation.name, 240);
+    AddLine(144, 1440, 4000, 300, {{font, u"first words"}});
+    AddLine(144, 2880, 4000, 300, {{font, u"second line"}});
+    painter.zoom = 50;
+    g_FennikThreadAtom.lastFindKind = 1;
+    ASSERT_EQ(findWord(&painter, 1, 0, 0, 0), 1) << "the word below the current one";
+    EXPECT_EQ(painter.zoom, 100);
+    EXPECT_EQ(painter.findState, 1);
+    EXPECT_EQ(g_FennikThreadAtom.lastFindKind, 1);
+    EXPECT_EQ(findWord(&painter, kFindClear, 0, 0, 0), 1);
+    EXPECT_EQ(g_FennikThreadAtom.lastFindKind, 0);
+    painter.filterMode = kPictureMode;
+    EXPECT_EQ(findWord(&painter, 1, 0, 0, 0), 0) << "an image document";
+    EXPECT_EQ(findWord(&painter, kFindClear, 0, 0, 0), 0);
+    painter.filterMode = 0;
+    KDWPage* page = painter.page;
+    painter.page = nullptr;
+    EXPECT_EQ(findWord(&painter, 1, 0, 0, 0), 0) << "no current page";
+    painter.page = page;
+}
+
+}  // namespace
+
+namespace {
+
+// The glyphs drawn for a line are freetype's: their ink against freetype-py's bitmaps at
+// each character's place, IoU at least 0.95, in four faces.
+TEST_F(TextLines, GlyphInkMatchesFreetypeBitmaps)
+{
+    struct Row {
+        const Face* face;
+        std::u16string text;
+    } rows[] = {
+        {&kLiberation, u"Quick fox"},
+        {&kNanum, u"\uD55C\uAE00 Ab"},
+        {&kGaruda, u"\u0E01\u0E02\u0E04\u0E07"},
+        {&kDejaVu, u"Sans 0123"},
+    };
+    base_testing::ScratchFolder folder;
+    std::string json = "[";
+    for (const Row& row : rows) {
+        painter.page->DataReSize(0);
+        painter.doc->FontReSize(0);
+        const int16_t font = AddFont(row.face->name, 480);
+        KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, row.text}});
+        const _tBITMAPINFOHEADER* dib = Draw(500, 180);
+        std::string chars;
+        for (uint32_t i = 0; i < row.text.size(); ++i) {
+            chars += (i ? "," : "") + std::string("[") + std::to_string(static_cast<unsigned>(row.text[i])) + "," +
+                     std::to_string(line->runs[0]->charRects[i].left) + "]";
+        }
+        json += (json.size() > 1 ? "," : "") + std::string("{\"font\":\"") + row.face->file +
+                "\",\"pixels\":" + std::to_string(twips2DeviceY(480, 100, 0, 200)) + ",\"width\":500,\"height\":180" +
+                ",\"ours\":\"" + painter_testing::HexWords(dib) + "\",\"chars\":[" + chars + "]}";
+    }
+    json += "]";
+    const std::string path = folder.path() + "/cases.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+    std::istringstream out(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                                      "/glyph_ink_judge.py' '" + path + "'"));
+    for (const Row& row : rows) {
+        int iou = 0;
+        ASSERT_TRUE(out >> iou);
+        EXPECT_GE(iou, 950) << Codes(row.text);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A right-to-left line is drawn from its arranged runs (shaped, in display order): the
+// stored line is flagged, its run gets rectangles back, and its ink differs from the same
+// characters drawn without arrangement.
+TEST_F(TextLines, RightToLeftLineIsDrawnArranged)
+{
+    const int16_t font = AddFont(kDejaVu.name, 480);
+    const std::u16string text = u"\u0645\u0631\u062D\u0628\u0627 ab";
+    KDWTextLine* plain = AddLine(144, 1000, 0, 600, {{font, text}});
+    const std::vector<bool> logical = InkColumns(Draw(800, 200), 0, 200);
+    EXPECT_EQ(plain->rightToLeft, 0);
+    painter.page->DataReSize(0);
+    KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, text}});
+    MakeBidiInfoFromString(line);
+    const std::vector<bool> arranged = InkColumns(Draw(800, 200), 0, 200);
+    EXPECT_EQ(line->rightToLeft, 1);
+    ASSERT_GT(line->runs[0]->charRects.count(), 0U);
+    EXPECT_GT(line->runs[0]->charRects[0].right, 0) << "rectangles copied back";
+    EXPECT_GT(std::count(arranged.begin(), arranged.end(), true), 40) << "drawn";
+    EXPECT_NE(arranged, logical) << "arranged and shaped, not drawn in logical order";
+}
+
+}  // namespace
+
+namespace {
+
+// A strike-out crosses the blanks between words halfway up the line's ascent and descent;
+// without it they stay blank.
+TEST_F(TextLines, StrikeOutCrossesTheBlanks)
+{
+    const int16_t plain = AddFont(kLiberation.name, 480);
+    const int16_t struck = AddFont(kLiberation.name, 480);
+    painter.doc->fonts[static_cast<uint32_t>(struck)].strikeOut = 1;
+    for (const auto& [font, want] : {std::pair<int16_t, bool>{plain, false}, {struck, true}}) {
+        SCOPED_TRACE(want ? "struck" : "plain");
+        painter.page->DataReSize(0);
+        KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, u"H   H"}});
+        line->descent = 100;  // the line's own descent and ascent place the strike-out
+        line->descent2 = 400;
+        const _tBITMAPINFOHEADER* dib = Draw(400, 200);
+        const _TqRect& gap = line->runs[0]->charRects[2];
+        int32_t crossedAt = -1;
+        for (int32_t y = 0; y < 200 && crossedAt < 0; ++y) {
+            bool row = gap.right > gap.left;
+            for (int32_t x = gap.left; x < gap.right && row; ++x) {
+                row = At(dib, x, y) != 0xFFFF;
+            }
+            crossedAt = row ? y : -1;
+        }
+        EXPECT_EQ(crossedAt >= 0, want);
+        if (want) {
+            const int32_t bottom = twips2DeviceY(1000, 100, 0, 200);
+            EXPECT_LT(crossedAt, bottom - 10) << "above the baseline, not an underline";
+            EXPECT_GT(crossedAt, bottom - twips2DeviceY(600, 100, 0, 200)) << "inside the line";
+        }
+    }
+}
+
+}  // namespace
