@@ -358,6 +358,12 @@ result Web2MobileContentManager::DeleteAllContentsFromDB()
     return IsFailed(deleted) || IsFailed(refreshed) ? E_FAILURE : E_SUCCESS;
 }
 
+bool Web2MobileContentManager::LoadThumbnail(const String& contentId, int /*typeId*/, const String& folder,
+                                             const String& url, int kind, int tag, bool force)
+{
+    return thumbnails_.Load(contentId, folder, url, kind, tag, force);
+}
+
 void Web2MobileContentManager::Post(RequestId id) const
 {
     if (sink_) {
