@@ -99,6 +99,10 @@ public:
     std::unique_ptr<Kwd::Social::Services::SnsPostInfo> MakeFacebookContent(const Kwd::Base::String& contentId,
                                                                             const Kwd::Base::String& message);
 
+    // The content a viewer showed last (a viewer opened without an id shows it again).
+    const Kwd::Base::String& GetLastFetchedContentId() const { return lastFetchedContentId_; }
+    void SetLastFetchedContentId(const Kwd::Base::String& contentId) { lastFetchedContentId_ = contentId; }
+
     // Seconds since 2010-01-01 00:00 as the lists count ages.
     int GetNow() const { return now_; }
     void SetNow(int now) { now_ = now; }
@@ -123,6 +127,7 @@ private:
     std::array<int, kCategoryCount> counts_{};
     std::array<int, kCategoryCount> heights_{};
     int now_ = 0;
+    Kwd::Base::String lastFetchedContentId_;
 };
 
 }  // namespace Vexel

@@ -1,0 +1,30 @@
+#include "content/whole_file.h"
+
+#include "kwd/io/file.h"
+
+namespace Vexel {
+
+Kwd::result WriteFileWhole(const Kwd::Base::String& path, const std::string& bytes)
+{
+    const Kwd::Base::String part((path.ToUtf8() + ".part").c_str());
+    Kwd::result r = Kwd::E_SUCCESS;
+    {
+        Kwd::Io::File file;
+        r = file.Construct(part, L"w+");
+        if (!IsFailed(r) && !bytes.empty()) {
+            r = file.Write(bytes.data(), static_cast<int>(bytes.size()));
+        }
+        if (!IsFailed(r)) {
+            r = file.Flush();
+        }
+    }
+    if (!IsFailed(r)) {
+        r = Kwd::Io::File::Move(part, path);
+    }
+    if (IsFailed(r)) {
+        Kwd::Io::File::Remove(part);
+    }
+    return r;
+}
+
+}  // namespace Vexel

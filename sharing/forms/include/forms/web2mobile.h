@@ -1,0 +1,97 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/facebook.h"
+#include "app/phone_book_importer.h"
+#include "content/web2mobile_content_manager.h"
+#include "forms/form_main.h"
+#include "forms/viewer_texts.h"
+#include "kwd/app/application.h"
+#include "kwd/ui/controls/frame.h"
+
+namespace Vexel {
+
+enum ApplicationUserEvent : RequestId {
+    USER_EVENT_SIGN_IN_PLATFORM = 9700,
+    // The application's own: hands the oldest queued form event to the form on screen.
+    USER_EVENT_DELIVER_TO_FORM = 0x5E0001,
+};
+
+// The sharing app: it creates the content manager, the importers and the main form, and
+// hands the managers' events to the form on screen.
+class Web2Mobile : public Kwd::App::Application {
+public:
+    static Kwd::App::Application* CreateInstance();
+    // The running application, or null.
+    static Web2Mobile* GetRunning();
+    static FormMain* GetFormMain();
+    static const ViewerLinks& Links();
+    static std::string AppIdText();
+
+    ~Web2Mobile() override;
+    bool OnAppInitializing(Kwd::App::AppRegistry& registry) override;
+    bool OnAppTerminating(Kwd::App::AppRegistry& registry, bool forced) override;
+    void OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args) override;
+
+    // Posts the event to the form FormMain shows, on a later turn; dropped when there is none.
+    void SendUserEventToActiveForm(RequestId id, Kwd::Base::Collection::IList* args);
+
+    Web2MobileContentManager* GetContentManager() { return contents_.get(); }
+    PhoneBookContactImporter* GetPhoneBookImporter() { return phoneBook_.get(); }
+
+    bool IsSignedInTarvineAccount() const { return signedInTarvine_; }
+    bool IsSignedInFacebook() const { return signedInFacebook_; }
+    void SetSignedInFacebook(bool signedIn) { signedInFacebook_ = signedIn; }
+    bool IsDebugMode() const { return debugMode_; }
+    void SetDebugMode(bool on) { debugMode_ = on; }
+    bool IsProgressingFacebookSignIn() const { return progressingSignIn_; }
+    void SetIsProgressingFacebookSignIn(bool on) { progressingSignIn_ = on; }
+    bool IsProgressingFacebookSignOut() const { return progressingSignOut_; }
+    void SetIsProgressingFacebookSignOut(bool on) { progressingSignOut_ = on; }
+    const Kwd::Base::String& GetFriendRequesterUserIdFromPushMsg() const { return requesterId_; }
+    void SetFriendRequesterUserIdFromPushMsg(const Kwd::Base::String& userId) { requesterId_ = userId; }
+    void SetSignInRequestedFacebookIdPwd(const Kwd::Base::String& id, const Kwd::Base::String& password);
+    Kwd::result GetSignInRequestedFacebookIdPwd(Kwd::Base::String& id, Kwd::Base::String& password) const;
+
+    // The registry value "NOTIFICATION" (created as 1 when missing); true when above 0.
+    bool GetNotificationFromReg(int& out);
+    Kwd::result SetNotificationToReg(int on);
+    // One line "[date time]  tag  message  detail" in "/Home/log/vexellog.txt", in debug mode only.
+    Kwd::result WriteToLogFile(const Kwd::Base::String& tag, const Kwd::Base::String& message,
+                               const Kwd::Base::String& detail);
+
+    static bool ValidateEmailAddress(const Kwd::Base::String& address);
+    // `out`: the digits, "+", "#" and "*" of `number`; true when that differs from it.
+    static bool ValidatePhoneNumber(const Kwd::Base::String& number, Kwd::Base::String& out);
+
+protected:
+    Web2Mobile() = default;
+
+private:
+    FormCommon* CreateForm(int type, const wchar_t* text, int arg);
+    void ReadLinks(Kwd::App::AppRegistry& registry);
+
+    std::unique_ptr<Web2MobileContentManager> contents_;
+    std::unique_ptr<PhoneBookContactImporter> phoneBook_;
+    Kwd::Ui::Controls::Frame* frame_ = nullptr;
+    FormMain* formMain_ = nullptr;  // the frame's
+    std::deque<std::pair<RequestId, Kwd::Base::Collection::IList*>> formEvents_;
+    ViewerLinks links_;
+    bool signedInTarvine_ = false;
+    bool signedInFacebook_ = false;
+    bool debugMode_ = false;
+    bool progressingSignIn_ = false;
+    bool progressingSignOut_ = false;
+    Kwd::Base::String requesterId_;
+    Kwd::Base::String facebookId_;
+    Kwd::Base::String facebookPassword_;
+};
+
+// The app's entry: runs Web2Mobile on this thread until it ends.
+int VexelKwdMain(int argc, char** argv);
+
+}  // namespace Vexel

@@ -1,0 +1,245 @@
+#include "forms/web2mobile.h"
+
+#include <regex>
+
+#include "forms/content_viewer_forms.h"
+#include "kwd/base/collection/array_list.h"
+#include "kwd/io/directory.h"
+#include "kwd/io/file.h"
+#include "kwd/log.h"
+#include "kwd/system/system_time.h"
+
+namespace Vexel {
+
+using Kwd::E_SUCCESS;
+using Kwd::result;
+using Kwd::Base::String;
+
+namespace {
+
+Web2Mobile* gRunning = nullptr;
+
+}  // namespace
+
+Kwd::App::Application* Web2Mobile::CreateInstance() { return new Web2Mobile(); }
+
+Web2Mobile* Web2Mobile::GetRunning() { return gRunning; }
+
+FormMain* Web2Mobile::GetFormMain() { return gRunning ? gRunning->formMain_ : nullptr; }
+
+const ViewerLinks& Web2Mobile::Links()
+{
+    static const ViewerLinks none;
+    return gRunning ? gRunning->links_ : none;
+}
+
+std::string Web2Mobile::AppIdText() { return gRunning ? gRunning->GetAppId().ToUtf8() : std::string(); }
+
+Web2Mobile::~Web2Mobile()
+{
+    for (auto& [id, args] : formEvents_) {
+        if (args) {
+            args->RemoveAll(true);
+            delete args;
+        }
+    }
+    if (gRunning == this) {
+        gRunning = nullptr;
+    }
+}
+
+void Web2Mobile::ReadLinks(Kwd::App::AppRegistry& registry)
+{
+    // The public services' addresses are the installation's: registry values, none built in.
+    const std::pair<const wchar_t*, std::string*> values[] = {
+        {L"MAP_SERVICE_URL", &links_.mapServiceUrl},   {L"STATIC_MAP_URL", &links_.staticMapUrl},
+        {L"MAP_SCRIPT_HOST", &links_.mapScriptHost},   {L"VIDEO_SITE_URL", &links_.videoSiteUrl},
+        {L"DOWNLOAD_PAGE_URL", &links_.downloadPageUrl},
+    };
+    for (const auto& [key, value] : values) {
+        String text;
+        if (!IsFailed(registry.Get(key, text))) {
+            *value = text.ToUtf8();
+        }
+    }
+}
+
+bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
+{
+    gRunning = this;
+    ReadLinks(registry);
+    auto sink = [this](RequestId id, Kwd::Base::Collection::IList* args) { SendUserEventToActiveForm(id, args); };
+    contents_ = std::make_unique<Web2MobileContentManager>();
+    if (IsFailed(contents_->Construct())) {
+        AppLogException("The content database cannot be opened.");
+        contents_.reset();
+    } else {
+        contents_->SetUserEventSink(sink);
+    }
+    phoneBook_ = std::make_unique<PhoneBookContactImporter>(sink);
+    frame_ = new Kwd::Ui::Controls::Frame();
+    if (IsFailed(frame_->Construct())) {
+        delete frame_;
+        frame_ = nullptr;
+        return false;
+    }
+    formMain_ = new FormMain(contents_.get(),
+                             [this](int type, const wchar_t* text, int arg) { return CreateForm(type, text, arg); });
+    formMain_->Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR);
+    frame_->AddControl(*formMain_);
+    frame_->SetCurrentForm(*formMain_);
+    formMain_->Draw();
+    formMain_->Show();
+    if (!signedInTarvine_) {
+        SendUserEvent(USER_EVENT_SIGN_IN_PLATFORM, nullptr);
+    }
+    AppLog("Vexel started.");
+    return true;
+}
+
+bool Web2Mobile::OnAppTerminating(Kwd::App::AppRegistry&, bool)
+{
+    formMain_ = nullptr;
+    gRunning = nullptr;
+    return true;
+}
+
+FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int)
+{
+    Web2MobileContentManager* manager = contents_.get();
+    switch (type) {
+    case FORM_TYPE_VIEW_IMAGE: return new FormContentViewImage(manager, text);
+    case FORM_TYPE_VIEW_TEXT: return new FormContentViewText(manager, text);
+    case FORM_TYPE_VIEW_NUMBER: return new FormContentViewNumber(manager, text);
+    case FORM_TYPE_VIEW_LOCATION_FULL: return new FormContentViewLocationFull(manager, text);
+    default:
+        // The content box, the other viewers, the post, select, share-to-friends and the
+        // forms of other work are not built yet.
+        return nullptr;
+    }
+}
+
+void Web2Mobile::SendUserEventToActiveForm(RequestId id, Kwd::Base::Collection::IList* args)
+{
+    formEvents_.emplace_back(id, args);
+    if (IsFailed(SendUserEvent(USER_EVENT_DELIVER_TO_FORM, nullptr))) {
+        formEvents_.pop_back();
+        if (args) {
+            args->RemoveAll(true);
+            delete args;
+        }
+    }
+}
+
+void Web2Mobile::OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args)
+{
+    if (id == USER_EVENT_DELIVER_TO_FORM && !formEvents_.empty()) {
+        auto [formId, formArgs] = formEvents_.front();
+        formEvents_.pop_front();
+        auto* form = formMain_ ? dynamic_cast<FormCommon*>(formMain_->GetCurrentForm()) : nullptr;
+        if (form) {
+            form->OnUserEventReceivedN(formId, formArgs);
+        } else if (formArgs) {
+            formArgs->RemoveAll(true);
+            delete formArgs;
+        }
+    }
+    if (args) {
+        args->RemoveAll(true);
+        delete args;
+    }
+}
+
+void Web2Mobile::SetSignInRequestedFacebookIdPwd(const String& id, const String& password)
+{
+    facebookId_ = id;
+    facebookPassword_ = password;
+}
+
+result Web2Mobile::GetSignInRequestedFacebookIdPwd(String& id, String& password) const
+{
+    id = facebookId_;
+    password = facebookPassword_;
+    return E_SUCCESS;
+}
+
+bool Web2Mobile::GetNotificationFromReg(int& out)
+{
+    Kwd::App::AppRegistry* registry = GetAppRegistry();
+    out = 1;
+    if (registry && IsFailed(registry->Get(L"NOTIFICATION", out))) {
+        out = 1;
+        registry->Add(L"NOTIFICATION", 1);
+        registry->Save();
+    }
+    return out > 0;
+}
+
+result Web2Mobile::SetNotificationToReg(int on)
+{
+    Kwd::App::AppRegistry* registry = GetAppRegistry();
+    if (!registry) {
+        return Kwd::E_INVALID_STATE;
+    }
+    registry->Remove(L"NOTIFICATION");
+    result r = registry->Add(L"NOTIFICATION", on > 0 ? 1 : 0);
+    return IsFailed(r) ? r : registry->Save();
+}
+
+result Web2Mobile::WriteToLogFile(const String& tag, const String& message, const String& detail)
+{
+    if (!debugMode_) {
+        return Kwd::E_FAILURE;
+    }
+    Kwd::Io::Directory::Create(L"/Home/log", true);
+    Kwd::Base::DateTime now;
+    Kwd::System::SystemTime::GetCurrentTime(Kwd::Locales::WALL_TIME, now);
+    Kwd::Io::File file;
+    result r = file.Construct(L"/Home/log/vexellog.txt", L"w+");
+    if (!IsFailed(r)) {
+        const std::string line = "[" + now.ToString().ToUtf8() + "]  " + tag.ToUtf8() + "  " + message.ToUtf8() +
+                                 "  " + detail.ToUtf8() + "\n";
+        r = file.Write(line.data(), static_cast<int>(line.size()));
+    }
+    return r;
+}
+
+bool Web2Mobile::ValidateEmailAddress(const String& address)
+{
+    static const std::regex kAddress(
+        "^[_A-Za-z0-9-]+(\\.[_A-Za-z0-9-]+)*@[A-Za-z0-9-]+(\\.[A-Za-z0-9]+)*(\\.[A-Za-z]{2,})$",
+        std::regex::icase | std::regex::ECMAScript);
+    return std::regex_match(address.ToUtf8(), kAddress);
+}
+
+bool Web2Mobile::ValidatePhoneNumber(const String& number, String& out)
+{
+    std::string kept;
+    const std::string text = number.ToUtf8();
+    for (char c : text) {
+        if ((c >= '0' && c <= '9') || c == '+' || c == '#' || c == '*') {
+            kept += c;
+        }
+    }
+    out = String(kept.c_str());
+    return !text.empty() && kept != text;
+}
+
+int VexelKwdMain(int argc, char** argv)
+{
+    Kwd::Base::Collection::ArrayList args;
+    args.Construct(10);
+    for (int i = 0; i < argc; ++i) {
+        args.Add(new String(argv[i]));
+    }
+    const result r = Kwd::App::Application::Execute(Web2Mobile::CreateInstance, &args, 1);
+    args.RemoveAll(true);
+    if (IsFailed(r)) {
+        AppLogException("Application execution failed-[%s].", Kwd::GetErrorMessage(r));
+        return static_cast<int>(r & 0xFFFF);
+    }
+    AppLog("Application finished.");
+    return 0;
+}
+
+}  // namespace Vexel
