@@ -99,6 +99,9 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
 
 bool Web2Mobile::OnAppTerminating(Kwd::App::AppRegistry&, bool)
 {
+    // The frame deletes its forms; one frame exists at a time, so it goes with the app.
+    delete frame_;
+    frame_ = nullptr;
     formMain_ = nullptr;
     gRunning = nullptr;
     return true;

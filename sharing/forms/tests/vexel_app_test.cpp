@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/marlo/util.h"
+#include "forms/content_viewer_forms.h"
+#include "forms/form_share_friends.h"
+#include "forms/web2mobile.h"
+#include "kwd/base/collection/array_list.h"
+#include "kwd/host/app_run.h"
+#include "kwd/ui/controls/header_footer.h"
+#include "kwdhost/host.h"
+#include "tools_common/run_command.h"
+
+using Kwd::Base::String;
+using namespace Vexel;
+
+namespace {
+
+constexpr Kwd::RequestId kRunOnApp = 0x5EED0082;
+
+struct Work : Kwd::Base::Object {
+    std::function<void()> run;
+    std::atomic<bool> done{false};
+};
+
+// The app with one more door: work of the test, run on the app's UI thread.
+class TestVexel : public Web2Mobile {
+public:
+    static Kwd::App::Application* Create() { return new TestVexel(); }
+    void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
+    {
+        if (id != kRunOnApp) {
+            Web2Mobile::OnUserEventReceivedN(id, args);
+            return;
+        }
+        auto* work = static_cast<Work*>(args->GetAt(0));
+        work->run();
+        work->done = true;
+        args->RemoveAll(false);
+        delete args;
+    }
+};
+
+const char* kProfile =
+    "[appcontrol-standins]\n"
+    "kwd.appcontrol.BROWSER=Succeeded\n"
+    "kwd.appcontrol.MESSAGE=Succeeded\n"
+    "kwd.appcontrol.EMAIL=Succeeded\n"
+    "kwd.appcontrol.IMAGE=Succeeded\n"
+    "kwd.appcontrol.CALL=Succeeded\n";
+
+// A phone running the app on its own UI thread, with rows given through sqlite3 and every
+// message box answered by the test (its texts kept).
+class VexelApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(host.HostPath("/Res/strings"));
+        std::filesystem::copy_file(std::string(VEXEL_RES) + "/strings/default.xml",
+                                   host.HostPath("/Res/strings/default.xml"));
+        app = std::thread([] {
+            Kwd::Base::Collection::ArrayList args;
+            Kwd::App::Application::Execute(TestVexel::Create, &args, 1);
+        });
+        ASSERT_TRUE(host.WaitFor([] { return Kwd::Host::IsAppRunning(); }));
+        OnApp([&] {
+            Web2Mobile::GetFormMain()->SetBoxAnswer([this](const String& title, const String& text) {
+                boxes.push_back(title.ToUtf8() + "|" + text.ToUtf8());
+                return boxAnswer;
+            });
+        });
+    }
+    void TearDown() override
+    {
+        Kwd::Host::RequestTerminate(false);
+        app.join();
+    }
+
+    void OnApp(const std::function<void()>& work)
+    {
+        auto keep = std::make_shared<Work>();
+        keep->run = work;
+        auto* args = new Kwd::Base::Collection::ArrayList();
+        args->Add(*keep);
+        ASSERT_FALSE(IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args)));
+        ASSERT_TRUE(host.WaitFor([&] { return keep->done.load(); }));
+    }
+
+    void GiveRow(const std::string& id, int type, const std::string& description)
+    {
+        const std::string sql =
+            "INSERT INTO contents (cntid, typeid, timestamp, hrefpage, hrefcontent, title, itemdesc, listheight, "
+            "filepath, viewcnt, sender) VALUES ('" +
+            id + "'," + std::to_string(type) + ",5,'http://p.test/" + id + "','http://c.test/" + id +
+            ".jpg','Title " + id + "','" + description + "',100,'/Home/C/',0,'ann');";
+        const auto outcome = vorn::tools::run_command(
+            "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) + " " +
+            vorn::tools::shell_quoted(sql));
+        ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+        OnApp([] { Web2Mobile::GetRunning()->GetContentManager()->RefreshCategories(); });
+    }
+
+    struct Shown {
+        int type = -1;
+        int previous = -1;
+        Kwd::Ui::Controls::Form* form = nullptr;
+    };
+    Shown Switch(int type, const wchar_t* text, int arg, int previous)
+    {
+        Shown shown;
+        OnApp([&] {
+            FormMain* main = Web2Mobile::GetFormMain();
+            main->SwitchForm(type, text, arg, previous);
+            shown = {main->GetCurrentFormType(), main->GetPreviousFormType(), main->GetCurrentForm()};
+        });
+        return shown;
+    }
+
+    // The app-control log's lines of one app control, from `after` on.
+    std::vector<std::string> Started(const std::string& control)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : host.DeviceLog("appcontrol")) {
+            if (line.find("\t" + control + "\t") != std::string::npos) {
+                lines.push_back(line.substr(line.find('\t') + 1));
+            }
+        }
+        return lines;
+    }
+
+    kwdhost::Host host{kProfile, "vexel"};
+    std::thread app;
+    std::vector<std::string> boxes;
+    int boxAnswer = 1;
+};
+
+TEST_F(VexelApp, SwitchingRecordsThePreviousFormAndRefreshesTheSameType)
+{
+    GiveRow("t1", 3, "hello");
+    GiveRow("p1", 6, "+82 (10) 1234-5678");
+    const Shown text = Switch(10, L"t1", -1, 2);
+    EXPECT_EQ(text.type, 10);
+    EXPECT_EQ(text.previous, 2);
+    const Shown again = Switch(10, L"p1", -1, -1);
+    EXPECT_EQ(again.form, text.form);  // the same type refreshes, creates nothing
+    EXPECT_EQ(again.previous, 2);
+    const Shown number = Switch(12, L"p1", -1, -1);
+    EXPECT_EQ(number.type, 12);
+    EXPECT_EQ(number.previous, 10);
+    for (int unknown : {1, 3, 6, 14, 26, 99, -5}) {
+        const Shown kept = Switch(unknown, L"x", 0, 0);
+        EXPECT_EQ(kept.form, number.form) << unknown;
+        EXPECT_EQ(kept.type, 12);
+    }
+    OnApp([&] {
+        FormMain* main = Web2Mobile::GetFormMain();
+        main->ShowContentDetailView(L"t1", L" T ");
+        EXPECT_EQ(main->GetCurrentFormType(), 10);
+        EXPECT_EQ(main->GetPreviousFormType(), 2);
+        main->ShowContentDetailView(L"t1", L"Q");
+        EXPECT_EQ(main->GetCurrentFormType(), 10);
+        EXPECT_EQ(ViewerFormTypeOfLetter(L"U"), 7);
+        EXPECT_EQ(ViewerFormTypeOfLetter(L"M"), 11);
+        EXPECT_EQ(main->GetSavedListPosition(2), -1);
+        main->SetSavedListPosition(2, 14);
+        EXPECT_EQ(main->GetSavedListPosition(2), 14);
+        EXPECT_EQ(main->GetSavedListPosition(29), -1);
+    });
+}
+
+// The text viewer's page holds the stored text and marks the content read; it goes with the
+// viewer, and an empty text shows the failure.
+TEST_F(VexelApp, TheTextViewerWritesItsPageAndMarksTheContentRead)
+{
+    GiveRow("t2", 3, "first line\nsecond &lt;b&gt; <i>");
+    Switch(10, L"t2", -1, 2);
+    OnApp([&] {
+        auto* viewer = dynamic_cast<FormContentViewText*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        viewer->OnUserEventReceivedN(7404, nullptr);
+        EXPECT_FALSE(viewer->HasFailed());
+        EXPECT_EQ(viewer->Sender().ToUtf8(), "ann");
+        EXPECT_EQ(viewer->GetHeader()->GetButton(Kwd::Ui::Controls::BUTTON_POSITION_RIGHT)->GetActionId(), 20483);
+    });
+    std::ifstream page(host.HostPath("/Home/C/t2.html"));
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<body>first line<br>second &amp;lt;b&amp;gt; &lt;i&gt;</body>"), std::string::npos) << html;
+    const auto views = vorn::tools::run_command(
+        "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
+        " 'SELECT viewcnt > 0 FROM contents WHERE cntid=\"t2\"'");
+    EXPECT_EQ(views.out, "1\n");
+    GiveRow("t3", 3, "   ");
+    Switch(12, L"t3", -1, 2);
+    EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Home/C/t2.html")));  // the viewer went
+    Switch(10, L"t3", -1, 2);
+    OnApp([&] {
+        auto* viewer = dynamic_cast<FormContentViewText*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_FALSE(viewer->Refresh());
+        EXPECT_EQ(viewer->Timestamp(), -1);
+    });
+    EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Home/C/t3.html")));
+}
+
+TEST_F(VexelApp, SaveImageWritesTheGalleryCopyOnceAndSaysSo)
+{
+    GiveRow("i1", 2, "");
+    std::filesystem::create_directories(host.HostPath("/Home/C"));
+    std::ofstream(host.HostPath("/Home/C/i1.jpg")) << "jpeg bytes of i1";
+    Switch(8, L"i1", -1, 2);
+    OnApp([&] {
+        auto* viewer = dynamic_cast<FormContentViewImage*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_FALSE(viewer->GetFooter()->IsItemEnabled(2));  // "Save image" comes disabled
+        viewer->OnActionPerformed(*viewer, FormContentViewImage::kActionSaveImage);
+        viewer->OnActionPerformed(*viewer, FormContentViewImage::kActionSaveImage);
+        EXPECT_TRUE(viewer->ShowInImageViewer());
+    });
+    std::ifstream copy(host.HostPath("/Media/Images/Vexel_i1.jpg"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()),
+              "jpeg bytes of i1");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"|Image saved in Gallery", "Vexel|Image already exists in Gallery"}));
+    EXPECT_EQ(Started("kwd.appcontrol.IMAGE"),
+              (std::vector<std::string>{
+                  "kwd.appcontrol.IMAGE\tkwd.appcontrol.operation.VIEW\ttype:image\tpath:/Share/vexel/extimg.jpg"}));
+    EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/Share/extimg.jpg")));
+    // No picture: nothing is copied, the failure is said.
+    GiveRow("i2", 2, "");
+    Switch(12, L"i2", -1, 2);
+    Switch(8, L"i2", -1, 2);
+    boxes.clear();
+    OnApp([&] {
+        auto* viewer = dynamic_cast<FormContentViewImage*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        viewer->SaveToGallery();
+        EXPECT_FALSE(viewer->ShowInImageViewer());
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vexel|Failed to save image"}));
+    EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Media/Images/Vexel_i2.jpg")));
+}
+
+// The call, browser, message and e-mail app controls land in the app-control log with their
+// arguments; a browser question answered Cancel starts nothing.
+TEST_F(VexelApp, ViewerActionsStartTheirAppControlsWithTheirArguments)
+{
+    GiveRow("p2", 6, "+82 (10) 1234-5678");
+    Switch(12, L"p2", -1, 2);
+    OnApp([&] {
+        auto* viewer = dynamic_cast<FormContentViewNumber*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        viewer->OnActionPerformed(*viewer, FormContentViewNumber::kActionDial);
+        boxAnswer = 2;
+        viewer->OnActionPerformed(*viewer, 24833);
+        boxAnswer = 1;
+        viewer->OnActionPerformed(*viewer, 24833);
+        viewer->ShareContent(SHARE_BY_EMAIL);
+        viewer->ShareContent(SHARE_BY_MESSAGE);
+        String mms;
+        viewer->GetStringForMMS(mms);
+        EXPECT_EQ(mms.ToUtf8().substr(0, 24), "text:+82 (10) 1234-5678 ");
+    });
+    EXPECT_EQ(Started("kwd.appcontrol.CALL"),
+              (std::vector<std::string>{
+                  "kwd.appcontrol.CALL\tkwd.appcontrol.operation.CALL\ttel:+821012345678\ttype:voice"}));
+    EXPECT_EQ(Started("kwd.appcontrol.BROWSER"),
+              (std::vector<std::string>{"kwd.appcontrol.BROWSER\tkwd.appcontrol.operation.VIEW\turl:http://p.test/p2"}));
+    const auto mails = Started("kwd.appcontrol.EMAIL");
+    ASSERT_EQ(mails.size(), 1U);
+    EXPECT_EQ(mails[0].substr(0, mails[0].find("\ttext:")),
+              "kwd.appcontrol.EMAIL\tkwd.appcontrol.operation.COMPOSE\tsubject:Title p2");
+    EXPECT_NE(mails[0].find("<br><br>+82 (10) 1234-5678<br><br>"), std::string::npos);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"|Open content in browser?", "|Open content in browser?"}));
+    EXPECT_NE(mails[0].find("\ttext:Hey there, I'd like to share this with you.<br>View content:"), std::string::npos);
+}
+
+// Delete asks first: Cancel keeps the content, OK deletes it and goes back.
+TEST_F(VexelApp, DeleteAsksAndGoesBackToThePreviousForm)
+{
+    GiveRow("p3", 6, "1");
+    GiveRow("p4", 6, "2");
+    Switch(12, L"p3", -1, 10);
+    OnApp([&] {
+        auto* viewer = dynamic_cast<FormContentViewNumber*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        boxAnswer = 2;
+        viewer->OnActionPerformed(*viewer, 20483);
+        EXPECT_TRUE(Web2Mobile::GetRunning()->GetContentManager()->IsContentExistInContentDB(L"p3"));
+    });
+    GiveRow("t9", 3, "back here");
+    OnApp([&] {
+        auto* viewer = dynamic_cast<FormContentViewNumber*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        boxAnswer = 1;
+        viewer->OnActionPerformed(*viewer, 20483);
+        EXPECT_FALSE(Web2Mobile::GetRunning()->GetContentManager()->IsContentExistInContentDB(L"p3"));
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 10);
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Delete|Delete selected content?", "Delete|Delete selected content?"}));
+}
+
+TEST_F(VexelApp, SharingWithBuddiesKeepsASortedSelectionWithoutDuplicates)
+{
+    OnApp([] {
+        FormShareFriends::ClearSelectedContents(3);
+        EXPECT_TRUE(FormShareFriends::AddSelectedContents(L"c"));
+        EXPECT_TRUE(FormShareFriends::AddSelectedContents(L"a"));
+        EXPECT_FALSE(FormShareFriends::AddSelectedContents(L"c"));
+        EXPECT_TRUE(FormShareFriends::AddSelectedContents(L"b"));
+        EXPECT_FALSE(FormShareFriends::AddSelectedContents(L"d"));  // full
+        EXPECT_FALSE(FormShareFriends::AddSelectedContents(nullptr));
+        std::string ids;
+        for (const auto& id : FormShareFriends::SelectedContents()) {
+            ids += id.contentId.ToUtf8();
+        }
+        EXPECT_EQ(ids, "abc");
+    });
+    GiveRow("u1", 1, "");
+    Switch(10, L"u1", -1, 2);
+    OnApp([] {
+        auto* viewer = dynamic_cast<FormContentViewText*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        viewer->ShareContent(SHARE_BY_VEXEL);
+        EXPECT_EQ(FormShareFriends::MaxSelection(), 10);
+        ASSERT_EQ(FormShareFriends::SelectedContents().size(), 1U);
+        EXPECT_EQ(FormShareFriends::SelectedContents()[0].contentId.ToUtf8(), "u1");
+    });
+}
+
+TEST_F(VexelApp, TheFullMapPageIsWrittenForALocation)
+{
+    GiveRow("m1", 5, "{37.5665,126.978} Seoul");
+    GiveRow("m2", 5, "not a location");
+    Switch(25, L"m1", -1, 11);
+    std::ifstream page(host.HostPath("/Home/C/m1.html"));
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("onload=\"showMap(37.5665, 126.978,'');\""), std::string::npos) << html;
+    Switch(12, L"m2", -1, 2);
+    Switch(25, L"m2", -1, 11);
+    std::ifstream zero(host.HostPath("/Home/C/m2.html"));
+    const std::string centred((std::istreambuf_iterator<char>(zero)), std::istreambuf_iterator<char>());
+    EXPECT_NE(centred.find("showMap(0, 0,'')"), std::string::npos);
+}
+
+// A manager's event reaches the form on screen on a later turn of the UI thread, never
+// inside the manager's own call.
+TEST_F(VexelApp, ManagersReachTheFormOnScreenOnALaterTurn)
+{
+    GiveRow("t5", 3, "x");
+    Switch(10, L"t5", -1, 2);
+    std::filesystem::remove(host.HostPath("/Home/C/t5.html"));
+    bool early = true;
+    OnApp([&] {
+        Web2Mobile::GetRunning()->SendUserEventToActiveForm(7404, nullptr);
+        early = std::filesystem::exists(host.HostPath("/Home/C/t5.html"));
+    });
+    EXPECT_FALSE(early);
+    OnApp([] {});
+    EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/C/t5.html")));
+}
+
+TEST_F(VexelApp, EmailAndNumberChecks)
+{
+    const std::pair<const wchar_t*, bool> addresses[] = {
+        {L"ann@x.example", true}, {L"A.b-c_d@Sub.X.ORG", true}, {L"ann@x", false},
+        {L"@x.example", false},   {L"ann@x.c", false},          {L"ann x@x.example", false},
+    };
+    for (const auto& [address, valid] : addresses) {
+        EXPECT_EQ(Web2Mobile::ValidateEmailAddress(address), valid) << String(address).ToUtf8();
+    }
+    String out;
+    EXPECT_TRUE(Web2Mobile::ValidatePhoneNumber(L"+82 10-1", out));
+    EXPECT_EQ(out.ToUtf8(), "+82101");
+    EXPECT_FALSE(Web2Mobile::ValidatePhoneNumber(L"*#06#", out));
+    EXPECT_FALSE(Web2Mobile::ValidatePhoneNumber(L"", out));
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_EQ(app->WriteToLogFile(L"t", L"m", L"d"), Kwd::E_FAILURE);
+        app->SetDebugMode(true);
+        EXPECT_EQ(app->WriteToLogFile(L"tag", L"message", L"detail"), E_SUCCESS);
+        int on = 0;
+        EXPECT_TRUE(app->GetNotificationFromReg(on));
+        EXPECT_EQ(on, 1);
+        EXPECT_EQ(app->SetNotificationToReg(0), E_SUCCESS);
+        EXPECT_FALSE(app->GetNotificationFromReg(on));
+        EXPECT_EQ(on, 0);
+    });
+    std::ifstream log(host.HostPath("/Home/log/vexellog.txt"));
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line.substr(0, 1), "[");
+    EXPECT_EQ(line.substr(line.find(']')), "]  tag  message  detail");
+}
+
+TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)
+{
+    const auto symbols = vorn::tools::run_command(std::string("readelf --dyn-syms -W ") + VEXEL_APP);
+    EXPECT_NE(symbols.out.find(" KwdMain"), std::string::npos);
+    const std::string device = testing::TempDir() + "vexel-apphost-device";
+    std::filesystem::remove_all(device);
+    const auto run = vorn::tools::run_command("timeout -s TERM 2 " + std::string(KWD_APPHOST) + " --device " +
+                                              device + " --app-id vexel " + VEXEL_APP + " 2>&1");
+    EXPECT_NE(run.out.find("Vexel started."), std::string::npos) << run.out;
+    std::filesystem::remove_all(device);
+}
+
+}  // namespace
