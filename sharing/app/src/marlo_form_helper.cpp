@@ -108,27 +108,27 @@ result SetFormFooter(Form* form, Kwd::Ui::IActionEventListener* listener, unsign
     }
     footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
     switch (kind) {
-    case FOOTER_KIND_TABS:
-        return AddTabs(*footer, selected);
-    case FOOTER_KIND_SEND_REQUEST:
-        return AddItems(*footer, {{ACTION_OK, L"IDS_VEXL_SK2_SEND_REQUEST"}, {ACTION_CANCEL, L"IDS_COM_SK_CANCEL"}});
-    case FOOTER_KIND_OK_CANCEL:
-        return AddItems(*footer, {{ACTION_OK, L"IDS_COM_SK_OK"}, {ACTION_CANCEL, L"IDS_COM_SK_CANCEL"}});
-    case FOOTER_KIND_BACK_DELETE_ALL:
-        return IsFailed(footer->SetBackButton()) ? E_FAILURE
-                                                 : AddItems(*footer, {{ACTION_DELETE_ALL, L"IDS_COM_BODY_DELETE_ALL"}});
-    case FOOTER_KIND_BACK_ACCEPT_DECLINE:
-        return IsFailed(footer->SetBackButton())
-                   ? E_FAILURE
-                   : AddItems(*footer,
-                              {{ACTION_ACCEPT, L"IDS_VEXL_SK3_ACCEPT"}, {ACTION_DECLINE, L"IDS_VEXL_SK3_DECLINE"}});
-    case FOOTER_KIND_DELETE_CANCEL:
-        return AddItems(*footer, {{ACTION_DELETE, L"IDS_COM_SK_DELETE"}, {ACTION_CANCEL, L"IDS_COM_SK_CANCEL"}});
-    case FOOTER_KIND_SHARE_CANCEL:
-        return AddItems(*footer, {{ACTION_SHARE, L"IDS_VEXL_SK4_SHARE"}, {ACTION_CANCEL, L"IDS_COM_SK_CANCEL"}});
-    default:
-        // Kind 4, and every other value: a back button and the buttons of its bits.
-        return AddBackAndBits(*footer, kind);
+        case FOOTER_KIND_TABS: return AddTabs(*footer, selected);
+        case FOOTER_KIND_SEND_REQUEST:
+            return AddItems(*footer,
+                            {{ACTION_OK, L"IDS_VEXL_SK2_SEND_REQUEST"}, {ACTION_CANCEL, L"IDS_COM_SK_CANCEL"}});
+        case FOOTER_KIND_OK_CANCEL:
+            return AddItems(*footer, {{ACTION_OK, L"IDS_COM_SK_OK"}, {ACTION_CANCEL, L"IDS_COM_SK_CANCEL"}});
+        case FOOTER_KIND_BACK_DELETE_ALL:
+            return IsFailed(footer->SetBackButton())
+                       ? E_FAILURE
+                       : AddItems(*footer, {{ACTION_DELETE_ALL, L"IDS_COM_BODY_DELETE_ALL"}});
+        case FOOTER_KIND_BACK_ACCEPT_DECLINE:
+            return IsFailed(footer->SetBackButton()) ? E_FAILURE
+                                                     : AddItems(*footer, {{ACTION_ACCEPT, L"IDS_VEXL_SK3_ACCEPT"},
+                                                                          {ACTION_DECLINE, L"IDS_VEXL_SK3_DECLINE"}});
+        case FOOTER_KIND_DELETE_CANCEL:
+            return AddItems(*footer, {{ACTION_DELETE, L"IDS_COM_SK_DELETE"}, {ACTION_CANCEL, L"IDS_COM_SK_CANCEL"}});
+        case FOOTER_KIND_SHARE_CANCEL:
+            return AddItems(*footer, {{ACTION_SHARE, L"IDS_VEXL_SK4_SHARE"}, {ACTION_CANCEL, L"IDS_COM_SK_CANCEL"}});
+        default:
+            // Kind 4, and every other value: a back button and the buttons of its bits.
+            return AddBackAndBits(*footer, kind);
     }
 }
 
@@ -163,24 +163,24 @@ result SetFormHeader(Form* form, Kwd::Ui::IActionEventListener* listener, VexelH
         header->AddActionEventListener(*listener);
     }
     switch (type) {
-    case HEADER_TYPE_LIST_DELETE:
-        SetIconButton(*header, BUTTON_POSITION_LEFT, ACTION_HEADER_LIST, L"header_icon_list.png");
-        return SetIconButton(*header, BUTTON_POSITION_RIGHT, ACTION_HEADER_DELETE_CONTENTS, L"header_icon_delete.png");
-    case HEADER_TYPE_FRIENDS:
-        SetIconButton(*header, BUTTON_POSITION_LEFT, ACTION_HEADER_INVITE, L"header_icon_invite.png");
-        SetIconButton(*header, BUTTON_POSITION_RIGHT, ACTION_HEADER_INBOX, L"header_icon_inbox.png");
-        return header->SetTitleText(Util::GetStringRes(L"IDS_VEXL_TAB4_FRIENDS"));
-    case HEADER_TYPE_DELETE:
-        return SetIconButton(*header, BUTTON_POSITION_RIGHT, ACTION_HEADER_DELETE, L"header_icon_delete.png");
-    case HEADER_TYPE_FIND_FRIENDS:
-        SetIconButton(*header, BUTTON_POSITION_RIGHT, ACTION_HEADER_FACEBOOK, L"00_header_icon_facebook.png",
-                      L"00_header_icon_facebook_press.png");
-        header->SetItemEnabled(0, true);
-        return header->SetTitleText(Util::GetStringRes(L"IDS_VEXL_HEADER_FIND_FRIENDS"));
-    case HEADER_TYPE_SELECT_FRIENDS:
-        return header->SetTitleText(Util::GetStringRes(L"IDS_VEXL_HEADER_SELECT_FRIENDS"));
-    default:
-        return E_SUCCESS;
+        case HEADER_TYPE_LIST_DELETE:
+            SetIconButton(*header, BUTTON_POSITION_LEFT, ACTION_HEADER_LIST, L"header_icon_list.png");
+            return SetIconButton(*header, BUTTON_POSITION_RIGHT, ACTION_HEADER_DELETE_CONTENTS,
+                                 L"header_icon_delete.png");
+        case HEADER_TYPE_FRIENDS:
+            SetIconButton(*header, BUTTON_POSITION_LEFT, ACTION_HEADER_INVITE, L"header_icon_invite.png");
+            SetIconButton(*header, BUTTON_POSITION_RIGHT, ACTION_HEADER_INBOX, L"header_icon_inbox.png");
+            return header->SetTitleText(Util::GetStringRes(L"IDS_VEXL_TAB4_FRIENDS"));
+        case HEADER_TYPE_DELETE:
+            return SetIconButton(*header, BUTTON_POSITION_RIGHT, ACTION_HEADER_DELETE, L"header_icon_delete.png");
+        case HEADER_TYPE_FIND_FRIENDS:
+            SetIconButton(*header, BUTTON_POSITION_RIGHT, ACTION_HEADER_FACEBOOK, L"00_header_icon_facebook.png",
+                          L"00_header_icon_facebook_press.png");
+            header->SetItemEnabled(0, true);
+            return header->SetTitleText(Util::GetStringRes(L"IDS_VEXL_HEADER_FIND_FRIENDS"));
+        case HEADER_TYPE_SELECT_FRIENDS:
+            return header->SetTitleText(Util::GetStringRes(L"IDS_VEXL_HEADER_SELECT_FRIENDS"));
+        default: return E_SUCCESS;
     }
 }
 

@@ -31,8 +31,7 @@ String Joined(const Contact& contact, Kwd::Social::ContactMultiPropertyId id, Te
 
 PhoneBookContactImporter::PhoneBookContactImporter(UserEventSink sink, Kwd::Social::AddressbookId book)
     : sink_(std::move(sink)), book_(book)
-{
-}
+{}
 
 std::unique_ptr<UserInfo> PhoneBookContactImporter::FromContact(const Contact& contact)
 {

@@ -68,9 +68,8 @@ protected:
 // addresses and numbers joined by "^".
 TEST_F(PhoneBook, EveryContactOfEveryPageIsNumberedInTheBooksOrder)
 {
-    std::vector<Person> people = {{{"a@x.example", "a2@x.example"}, {"+82 10 1", "02-1"}},
-                                  {{}, {"0101"}},
-                                  {{"c@x.example"}, {}}};
+    std::vector<Person> people = {
+        {{"a@x.example", "a2@x.example"}, {"+82 10 1", "02-1"}}, {{}, {"0101"}}, {{"c@x.example"}, {}}};
     for (int n = 4; n <= 45; ++n) {
         people.push_back({{"p" + std::to_string(n) + "@x.example"}, {std::to_string(n)}});
     }

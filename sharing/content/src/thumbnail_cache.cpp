@@ -46,9 +46,11 @@ Kwd::Graphics::Dimension ThumbnailCache::FittedSize(int width, int height)
     }
     // Whichever side is tighter sets the scale; the other is rounded, never to zero.
     if (static_cast<long long>(width) * kFitHeight >= static_cast<long long>(height) * kFitWidth) {
-        return {kFitWidth, std::max(1, static_cast<int>((static_cast<long long>(height) * kFitWidth + width / 2) / width))};
+        return {kFitWidth,
+                std::max(1, static_cast<int>((static_cast<long long>(height) * kFitWidth + width / 2) / width))};
     }
-    return {std::max(1, static_cast<int>((static_cast<long long>(width) * kFitHeight + height / 2) / height)), kFitHeight};
+    return {std::max(1, static_cast<int>((static_cast<long long>(width) * kFitHeight + height / 2) / height)),
+            kFitHeight};
 }
 
 std::unique_ptr<Bitmap> DecodeFittedThumbnail(const std::string& bytes)

@@ -106,7 +106,7 @@ TEST(ThumbnailFit, PicturesShrinkToFitAndAreNeverEnlarged)
         int width, height, fittedWidth, fittedHeight;
     };
     const Case cases[] = {
-        {912, 300, 456, 150}, {200, 600, 100, 300}, {456, 300, 456, 300}, {300, 200, 300, 200},
+        {912, 300, 456, 150}, {200, 600, 100, 300}, {456, 300, 456, 300},  {300, 200, 300, 200},
         {4096, 1, 456, 1},    {1, 4096, 1, 300},    {1368, 900, 456, 300}, {457, 300, 456, 299},
     };
     for (const Case& c : cases) {

@@ -92,34 +92,32 @@ bool Web2MobileContentDetailViewer::OnAction(Kwd::Ui::Controls::Form* form, int 
 {
     FormMain* main = Web2Mobile::GetFormMain();
     switch (actionId) {
-    case kActionShare:
-        // The share popup's routes; its list is not drawn here yet: buddies of the app.
-        ShareContent(SHARE_BY_VEXEL);
-        return true;
-    case kActionOpenInBrowser:
-        return OnHandleOpenInBrowser(form);
-    case kActionDelete:
-        if (main && main->MsgBox(L"IDS_COM_SK_DELETE", L"IDS_VEXL_POP_DELETE_SELECTED_CONTENT_Q",
-                                 Kwd::Ui::Controls::MSGBOX_STYLE_OKCANCEL, 0) == 1) {
-            if (manager_) {
-                manager_->DeleteItem(contentId_, true);
+        case kActionShare:
+            // The share popup's routes; its list is not drawn here yet: buddies of the app.
+            ShareContent(SHARE_BY_VEXEL);
+            return true;
+        case kActionOpenInBrowser: return OnHandleOpenInBrowser(form);
+        case kActionDelete:
+            if (main && main->MsgBox(L"IDS_COM_SK_DELETE", L"IDS_VEXL_POP_DELETE_SELECTED_CONTENT_Q",
+                                     Kwd::Ui::Controls::MSGBOX_STYLE_OKCANCEL, 0) == 1) {
+                if (manager_) {
+                    manager_->DeleteItem(contentId_, true);
+                }
+                main->GoBack();
             }
-            main->GoBack();
-        }
-        return true;
-    default:
-        return false;
+            return true;
+        default: return false;
     }
 }
 
 void Web2MobileContentDetailViewer::ShareContent(int method)
 {
     switch (method) {
-    case SHARE_BY_VEXEL: ShareByVexel(); break;
-    case SHARE_BY_MESSAGE: ShareByMessage(); break;
-    case SHARE_BY_EMAIL: ShareByEMail(); break;
-    case SHARE_BY_FACEBOOK: ShareByFacebook(); break;
-    default: break;
+        case SHARE_BY_VEXEL: ShareByVexel(); break;
+        case SHARE_BY_MESSAGE: ShareByMessage(); break;
+        case SHARE_BY_EMAIL: ShareByEMail(); break;
+        case SHARE_BY_FACEBOOK: ShareByFacebook(); break;
+        default: break;
     }
 }
 
@@ -164,8 +162,8 @@ bool Web2MobileContentDetailViewer::OnHandleOpenInBrowser(Kwd::Ui::Controls::For
                               0) != 1) {
         return true;
     }
-    std::unique_ptr<Kwd::App::AppControl> browser(Kwd::App::AppManager::FindAppControlN(
-        L"kwd.appcontrol.BROWSER", Kwd::App::APPCONTROL_OPERATION_VIEW));
+    std::unique_ptr<Kwd::App::AppControl> browser(
+        Kwd::App::AppManager::FindAppControlN(L"kwd.appcontrol.BROWSER", Kwd::App::APPCONTROL_OPERATION_VIEW));
     if (!browser) {
         return true;
     }

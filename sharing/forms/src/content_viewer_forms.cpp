@@ -53,8 +53,7 @@ void ContentViewerForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 
 FormContentViewText::FormContentViewText(Web2MobileContentManager* manager, const wchar_t* contentId)
     : ContentViewerForm(manager, CONTENT_TYPE_TEXT, contentId, kShareAndBrowser)
-{
-}
+{}
 
 String FormContentViewText::PagePath() const { return PageOf(contentId_); }
 
@@ -94,8 +93,7 @@ result FormContentViewText::OnTerminating()
 
 FormContentViewNumber::FormContentViewNumber(Web2MobileContentManager* manager, const wchar_t* contentId)
     : ContentViewerForm(manager, CONTENT_TYPE_PHONE_NUMBER, contentId, FormHelper::FOOTER_BIT_SHARE_VIA)
-{
-}
+{}
 
 void FormContentViewNumber::OnViewerAction(int actionId)
 {
@@ -107,8 +105,7 @@ void FormContentViewNumber::OnViewerAction(int actionId)
 
 FormContentViewImage::FormContentViewImage(Web2MobileContentManager* manager, const wchar_t* contentId)
     : ContentViewerForm(manager, CONTENT_TYPE_IMAGE, contentId, kShareAndBrowser | FormHelper::FOOTER_BIT_SAVE_IMAGE)
-{
-}
+{}
 
 String FormContentViewImage::PicturePath() const
 {

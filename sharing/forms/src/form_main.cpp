@@ -4,6 +4,7 @@
 
 #include "app/marlo/util.h"
 #include "content/user_events.h"
+#include "forms/web2mobile.h"
 #include "kwd/ui/controls/frame.h"
 
 namespace Vexel {
@@ -42,6 +43,7 @@ result FormMain::OnInitializing() { return E_SUCCESS; }
 
 result FormMain::OnTerminating()
 {
+    retired_.clear();  // the frame deletes them with the rest
     box_.reset();
     return E_SUCCESS;
 }
@@ -67,12 +69,29 @@ void FormMain::SwitchForm(int type, const wchar_t* text, int arg, int previous)
     frame->SetCurrentForm(*created);
     current_ = created;
     if (replaced != this) {
-        frame->RemoveControl(*replaced);
+        replaced->SetShowState(false);
+        retired_.push_back(replaced);
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        if (!app || IsFailed(app->SendUserEvent(USER_EVENT_REMOVE_RETIRED_FORMS, nullptr))) {
+            RemoveRetiredForms();
+        }
     }
     previousType_ = previous >= 0 ? previous : currentType_;
     currentType_ = type;
     created->Draw();
     created->Show();
+}
+
+void FormMain::RemoveRetiredForms()
+{
+    Frame* frame = Frame::GetInstance();
+    std::vector<Form*> retired;
+    retired.swap(retired_);
+    for (Form* form : retired) {
+        if (frame) {
+            frame->RemoveControl(*form);
+        }
+    }
 }
 
 void FormMain::ShowContentDetailView(const String& contentId, const String& letter)

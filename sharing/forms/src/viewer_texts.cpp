@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "content/location.h"
+#include "content/upload_request.h"
 
 namespace Vexel {
 
@@ -40,19 +41,11 @@ std::string Picture(const std::string& src) { return "<img src=\"" + src + "\">"
 std::string HtmlBodyText(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        case '\n': out += "<br>"; break;
-        case '\r': break;
-        default: out += c;
-        }
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+        out += EscapeXmlText(Replaced(text.substr(from, end - from), "\r", "")) + "<br>";
     }
-    return out;
+    return out + EscapeXmlText(Replaced(text.substr(from), "\r", ""));
 }
 
 std::string TextPageHtml(const std::string& text)
@@ -118,13 +111,13 @@ std::string MessageText(const ViewedContent& content, const ViewerLinks& links, 
 {
     std::string body;
     switch (content.typeId) {
-    case 1:
-    case 4: body = content.pageUrl; break;
-    case 2: body = content.contentUrl; break;
-    case 3: body = Replaced(content.description, "<br>", "\n"); break;
-    case 5: body = MapLink(content.latitude, content.longitude, links, true); break;
-    case 6: body = content.description; break;
-    default: break;
+        case 1:
+        case 4: body = content.pageUrl; break;
+        case 2: body = content.contentUrl; break;
+        case 3: body = Replaced(content.description, "<br>", "\n"); break;
+        case 5: body = MapLink(content.latitude, content.longitude, links, true); break;
+        case 6: body = content.description; break;
+        default: break;
     }
     return "text:" + body + " \n" + sentFrom + "\n" + links.downloadPageUrl;
 }
@@ -134,25 +127,25 @@ std::string EmailText(const ViewedContent& content, const ViewerLinks& links, co
 {
     std::string html = "text:" + greeting + "<br>" + viewContent;
     switch (content.typeId) {
-    case 1: html += "<br><br>" + Anchor(content.pageUrl) + content.title + "</a><br><br>"; break;
-    case 2: html += "<br><br>" + Picture(content.contentUrl) + "<br><br>"; break;
-    case 3:
-    case 6: html += "<br><br>" + content.description + "<br><br>"; break;
-    case 4: html += "<br><br>" + Anchor(content.pageUrl) + Picture(content.contentUrl) + "</a><br><br>"; break;
-    case 5: {
-        double latitude = 0;
-        double longitude = 0;
-        Kwd::Base::String address;
-        Kwd::Base::String description(content.description.c_str());
-        ReadLocationAndAddress(description, latitude, longitude, address);
-        const std::string pair = CoordinateText(latitude) + "," + CoordinateText(longitude);
-        const std::string link = MapLink(latitude, longitude, links, false);
-        html += "<br><br>" + Anchor(link) + Picture(links.staticMapUrl + "?center=" + pair +
-                                                    "&zoom=12&size=400x400&sensor=false") +
-                "</a><br><br>" + Anchor(link) + address.ToUtf8() + "</a><br><br>";
-        break;
-    }
-    default: break;
+        case 1: html += "<br><br>" + Anchor(content.pageUrl) + content.title + "</a><br><br>"; break;
+        case 2: html += "<br><br>" + Picture(content.contentUrl) + "<br><br>"; break;
+        case 3:
+        case 6: html += "<br><br>" + content.description + "<br><br>"; break;
+        case 4: html += "<br><br>" + Anchor(content.pageUrl) + Picture(content.contentUrl) + "</a><br><br>"; break;
+        case 5: {
+            double latitude = 0;
+            double longitude = 0;
+            Kwd::Base::String address;
+            Kwd::Base::String description(content.description.c_str());
+            ReadLocationAndAddress(description, latitude, longitude, address);
+            const std::string pair = CoordinateText(latitude) + "," + CoordinateText(longitude);
+            const std::string link = MapLink(latitude, longitude, links, false);
+            html += "<br><br>" + Anchor(link) +
+                    Picture(links.staticMapUrl + "?center=" + pair + "&zoom=12&size=400x400&sensor=false") +
+                    "</a><br><br>" + Anchor(link) + address.ToUtf8() + "</a><br><br>";
+            break;
+        }
+        default: break;
     }
     return html + " " + Anchor(links.downloadPageUrl) + sentFrom + "</a>";
 }

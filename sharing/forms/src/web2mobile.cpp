@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "forms/content_viewer_forms.h"
+#include "forms/form_content_post.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/io/directory.h"
 #include "kwd/io/file.h"
@@ -52,8 +53,8 @@ void Web2Mobile::ReadLinks(Kwd::App::AppRegistry& registry)
 {
     // The public services' addresses are the installation's: registry values, none built in.
     const std::pair<const wchar_t*, std::string*> values[] = {
-        {L"MAP_SERVICE_URL", &links_.mapServiceUrl},   {L"STATIC_MAP_URL", &links_.staticMapUrl},
-        {L"MAP_SCRIPT_HOST", &links_.mapScriptHost},   {L"VIDEO_SITE_URL", &links_.videoSiteUrl},
+        {L"MAP_SERVICE_URL", &links_.mapServiceUrl},     {L"STATIC_MAP_URL", &links_.staticMapUrl},
+        {L"MAP_SCRIPT_HOST", &links_.mapScriptHost},     {L"VIDEO_SITE_URL", &links_.videoSiteUrl},
         {L"DOWNLOAD_PAGE_URL", &links_.downloadPageUrl},
     };
     for (const auto& [key, value] : values) {
@@ -77,6 +78,15 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
         contents_->SetUserEventSink(sink);
     }
     phoneBook_ = std::make_unique<PhoneBookContactImporter>(sink);
+    gateway_ = std::make_unique<Kwd::Social::Services::SnsGateway>();
+    if (IsFailed(gateway_->Construct(*this))) {
+        gateway_.reset();
+    }
+    publisher_ = std::make_unique<FacebookPublisher>(sink);
+    publisher_->SetSnsGateway(gateway_.get());
+    if (contents_) {
+        contents_->SetShareService({L"", L"", L"", String(links_.mapServiceUrl.c_str())});
+    }
     frame_ = new Kwd::Ui::Controls::Frame();
     if (IsFailed(frame_->Construct())) {
         delete frame_;
@@ -99,6 +109,8 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
 
 bool Web2Mobile::OnAppTerminating(Kwd::App::AppRegistry&, bool)
 {
+    publisher_.reset();
+    gateway_.reset();
     // The frame deletes its forms; one frame exists at a time, so it goes with the app.
     delete frame_;
     frame_ = nullptr;
@@ -111,14 +123,15 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int)
 {
     Web2MobileContentManager* manager = contents_.get();
     switch (type) {
-    case FORM_TYPE_VIEW_IMAGE: return new FormContentViewImage(manager, text);
-    case FORM_TYPE_VIEW_TEXT: return new FormContentViewText(manager, text);
-    case FORM_TYPE_VIEW_NUMBER: return new FormContentViewNumber(manager, text);
-    case FORM_TYPE_VIEW_LOCATION_FULL: return new FormContentViewLocationFull(manager, text);
-    default:
-        // The content box, the other viewers, the post, select, share-to-friends and the
-        // forms of other work are not built yet.
-        return nullptr;
+        case FORM_TYPE_VIEW_IMAGE: return new FormContentViewImage(manager, text);
+        case FORM_TYPE_VIEW_TEXT: return new FormContentViewText(manager, text);
+        case FORM_TYPE_VIEW_NUMBER: return new FormContentViewNumber(manager, text);
+        case FORM_TYPE_VIEW_LOCATION_FULL: return new FormContentViewLocationFull(manager, text);
+        case FORM_TYPE_CONTENT_POST: return new FormContentPost(manager, text);
+        default:
+            // The content box, the other viewers, the post, select, share-to-friends and the
+            // forms of other work are not built yet.
+            return nullptr;
     }
 }
 
@@ -136,6 +149,9 @@ void Web2Mobile::SendUserEventToActiveForm(RequestId id, Kwd::Base::Collection::
 
 void Web2Mobile::OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args)
 {
+    if (id == USER_EVENT_REMOVE_RETIRED_FORMS && formMain_) {
+        formMain_->RemoveRetiredForms();
+    }
     if (id == USER_EVENT_DELIVER_TO_FORM && !formEvents_.empty()) {
         auto [formId, formArgs] = formEvents_.front();
         formEvents_.pop_front();
@@ -200,11 +216,56 @@ result Web2Mobile::WriteToLogFile(const String& tag, const String& message, cons
     Kwd::Io::File file;
     result r = file.Construct(L"/Home/log/vexellog.txt", L"w+");
     if (!IsFailed(r)) {
-        const std::string line = "[" + now.ToString().ToUtf8() + "]  " + tag.ToUtf8() + "  " + message.ToUtf8() +
-                                 "  " + detail.ToUtf8() + "\n";
+        const std::string line = "[" + now.ToString().ToUtf8() + "]  " + tag.ToUtf8() + "  " + message.ToUtf8() + "  " +
+                                 detail.ToUtf8() + "\n";
         r = file.Write(line.data(), static_cast<int>(line.size()));
     }
     return r;
+}
+
+int Web2Mobile::GetLines(const String& mode, const String& text, int fontSize, int width,
+                         Kwd::Graphics::FontStyle style)
+{
+    Kwd::Graphics::Font font;
+    if (width < 1 || IsFailed(font.Construct(style, fontSize))) {
+        return 0;
+    }
+    auto widthOf = [&font](const std::string& utf8) {
+        const String piece(utf8.c_str());
+        Kwd::Graphics::Dimension size;
+        font.GetTextExtent(piece, piece.GetLength(), size);
+        return size.width;
+    };
+    const std::string all = text.ToUtf8();
+    if (mode == L"CHARACTER") {
+        return widthOf(all) / width + 1;
+    }
+    if (mode != L"WORD") {
+        return 0;
+    }
+    int lines = 1;
+    std::string joined;
+    std::string token;
+    auto place = [&] {
+        if (token.empty()) {
+            return;
+        }
+        if (!joined.empty() && widthOf(joined + token) > width) {
+            ++lines;
+            joined.clear();
+        }
+        joined += token;
+        token.clear();
+    };
+    for (char c : all) {
+        if (c == ' ' || c == ',' || c == '.') {
+            place();
+        } else {
+            token += c;
+        }
+    }
+    place();
+    return lines;
 }
 
 bool Web2Mobile::ValidateEmailAddress(const String& address)

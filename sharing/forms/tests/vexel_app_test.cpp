@@ -9,11 +9,15 @@
 
 #include "app/marlo/util.h"
 #include "forms/content_viewer_forms.h"
+#include "forms/form_content_post.h"
 #include "forms/form_share_friends.h"
+#include "kwd/host/social.h"
 #include "forms/web2mobile.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
 #include "kwd/ui/controls/header_footer.h"
+#include "app/marlo/form_helper.h"
+#include "kwdhost/golden.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
 
@@ -97,8 +101,8 @@ protected:
         const std::string sql =
             "INSERT INTO contents (cntid, typeid, timestamp, hrefpage, hrefcontent, title, itemdesc, listheight, "
             "filepath, viewcnt, sender) VALUES ('" +
-            id + "'," + std::to_string(type) + ",5,'http://p.test/" + id + "','http://c.test/" + id +
-            ".jpg','Title " + id + "','" + description + "',100,'/Home/C/',0,'ann');";
+            id + "'," + std::to_string(type) + ",5,'http://p.test/" + id + "','http://c.test/" + id + ".jpg','Title " +
+            id + "','" + description + "',100,'/Home/C/',0,'ann');";
         const auto outcome = vorn::tools::run_command(
             "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) + " " +
             vorn::tools::shell_quoted(sql));
@@ -138,6 +142,7 @@ protected:
     std::thread app;
     std::vector<std::string> boxes;
     int boxAnswer = 1;
+    std::string remaining;
 };
 
 TEST_F(VexelApp, SwitchingRecordsThePreviousFormAndRefreshesTheSameType)
@@ -191,9 +196,9 @@ TEST_F(VexelApp, TheTextViewerWritesItsPageAndMarksTheContentRead)
     std::ifstream page(host.HostPath("/Home/C/t2.html"));
     const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
     EXPECT_NE(html.find("<body>first line<br>second &amp;lt;b&amp;gt; &lt;i&gt;</body>"), std::string::npos) << html;
-    const auto views = vorn::tools::run_command(
-        "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
-        " 'SELECT viewcnt > 0 FROM contents WHERE cntid=\"t2\"'");
+    const auto views = vorn::tools::run_command("sqlite3 -batch " +
+                                                vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
+                                                " 'SELECT viewcnt > 0 FROM contents WHERE cntid=\"t2\"'");
     EXPECT_EQ(views.out, "1\n");
     GiveRow("t3", 3, "   ");
     Switch(12, L"t3", -1, 2);
@@ -268,8 +273,9 @@ TEST_F(VexelApp, ViewerActionsStartTheirAppControlsWithTheirArguments)
     EXPECT_EQ(Started("kwd.appcontrol.CALL"),
               (std::vector<std::string>{
                   "kwd.appcontrol.CALL\tkwd.appcontrol.operation.CALL\ttel:+821012345678\ttype:voice"}));
-    EXPECT_EQ(Started("kwd.appcontrol.BROWSER"),
-              (std::vector<std::string>{"kwd.appcontrol.BROWSER\tkwd.appcontrol.operation.VIEW\turl:http://p.test/p2"}));
+    EXPECT_EQ(
+        Started("kwd.appcontrol.BROWSER"),
+        (std::vector<std::string>{"kwd.appcontrol.BROWSER\tkwd.appcontrol.operation.VIEW\turl:http://p.test/p2"}));
     const auto mails = Started("kwd.appcontrol.EMAIL");
     ASSERT_EQ(mails.size(), 1U);
     EXPECT_EQ(mails[0].substr(0, mails[0].find("\ttext:")),
@@ -379,6 +385,22 @@ TEST_F(VexelApp, EmailAndNumberChecks)
     EXPECT_FALSE(Web2Mobile::ValidatePhoneNumber(L"*#06#", out));
     EXPECT_FALSE(Web2Mobile::ValidatePhoneNumber(L"", out));
     OnApp([] {
+        const auto plain = Kwd::Graphics::FONT_STYLE_PLAIN;
+        EXPECT_EQ(Web2Mobile::GetLines(L"WORD", L"one", 30, 400, plain), 1);
+        EXPECT_EQ(Web2Mobile::GetLines(L"WORD", L"", 30, 400, plain), 1);
+        const String words = L"Seoul, Jung-gu. Sejong-daero 110, City Hall, Republic of Korea";
+        const int narrow = Web2Mobile::GetLines(L"WORD", words, 30, 120, plain);
+        const int wide = Web2Mobile::GetLines(L"WORD", words, 30, 2000, plain);
+        EXPECT_EQ(wide, 1);
+        EXPECT_GT(narrow, 3);
+        Kwd::Graphics::Font font;
+        font.Construct(plain, 30);
+        Kwd::Graphics::Dimension size;
+        font.GetTextExtent(words, words.GetLength(), size);
+        EXPECT_EQ(Web2Mobile::GetLines(L"CHARACTER", words, 30, 100, plain), size.width / 100 + 1);
+        EXPECT_EQ(Web2Mobile::GetLines(L"LINE", words, 30, 100, plain), 0);
+    });
+    OnApp([] {
         Web2Mobile* app = Web2Mobile::GetRunning();
         EXPECT_EQ(app->WriteToLogFile(L"t", L"m", L"d"), Kwd::E_FAILURE);
         app->SetDebugMode(true);
@@ -397,14 +419,82 @@ TEST_F(VexelApp, EmailAndNumberChecks)
     EXPECT_EQ(line.substr(line.find(']')), "]  tag  message  detail");
 }
 
+// The image viewer's bars (delete in the header; back, share, browser and a disabled save in
+// the footer), and a tab footer with the first tab's badge, against goldens.
+TEST_F(VexelApp, ViewerAndTabFootersLookAsTheirGoldens)
+{
+    GiveRow("i3", 2, "");
+    Switch(8, L"i3", -1, 2);
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-image-viewer.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/image_viewer.png"));
+    OnApp([] {
+        auto* form = Web2Mobile::GetFormMain()->GetCurrentForm();
+        Marlo::FormHelper::SetFormFooter(form, nullptr, 1, Marlo::FormHelper::FOOTER_TAB_MY_CONTENT);
+        Marlo::FormHelper::UpdateFooterItemNumberedBadge(form, Marlo::FormHelper::FOOTER_TAB_MY_CONTENT, 5);
+        form->RequestRedraw();
+    });
+    host.RunUntilIdle();
+    const std::string tabs = testing::TempDir() + "vexel-tab-footer.png";
+    ASSERT_TRUE(host.Snapshot(tabs));
+    EXPECT_TRUE(kwdhost::MatchesGolden(tabs, std::string(VEXEL_GOLDEN_DIR) + "/tab_footer_badge.png"));
+    OnApp([] {
+        Marlo::FormHelper::UpdateFooterItemNumberedBadge(Web2Mobile::GetFormMain()->GetCurrentForm(),
+                                                         Marlo::FormHelper::FOOTER_TAB_MY_CONTENT, 0);
+    });
+}
+
+// The post form: 141 characters give the limit message and post nothing; 140 are posted
+// with the content's fields, and the form goes back to the viewer, which goes back to the box.
+TEST_F(VexelApp, ACommentOfAtMost140CharactersIsPostedToTheWall)
+{
+    Kwd::Host::SetSnsBuddies("facebook", {});
+    GiveRow("i6", 2, "seaside");
+    Switch(8, L"i6", -1, 2);
+    auto post = [&](const std::string& comment) {
+        OnApp([&] {
+            FormMain* main = Web2Mobile::GetFormMain();
+            if (main->GetCurrentFormType() != 19) {
+                dynamic_cast<ContentViewerForm*>(main->GetCurrentForm())->ShareContent(SHARE_BY_FACEBOOK);
+            }
+            auto* form = dynamic_cast<FormContentPost*>(main->GetCurrentForm());
+            ASSERT_NE(form, nullptr);
+            form->Comment()->SetText(String(comment.c_str()));
+            form->UpdateRemaining();
+            remaining = form->RemainingText().ToUtf8();
+            form->OnActionPerformed(*form, 24832);
+        });
+        host.RunUntilIdle();
+        OnApp([] {});
+    };
+    post(std::string(141, 'x'));
+    EXPECT_EQ(remaining, "-1");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"|Messages must contain no more than 140 characters"}));
+    EXPECT_TRUE(host.DeviceLog("sns").empty());
+    boxes.clear();
+    post(std::string(140, 'y'));
+    EXPECT_EQ(remaining, "0");
+    const auto log = host.DeviceLog("sns");
+    ASSERT_EQ(log.size(), 1U);
+    EXPECT_NE(log[0].find("\t" + std::string(140, 'y') + "\tTitle i6\thttp://p.test/i6\tseaside\t"), std::string::npos)
+        << log[0];
+    EXPECT_NE(log[0].find("http://c.test/i6.jpg"), std::string::npos);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"|Content shared on your wall"}));
+    OnApp([] {
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 8);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetPreviousFormType(), 2);
+    });
+}
+
 TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)
 {
     const auto symbols = vorn::tools::run_command(std::string("readelf --dyn-syms -W ") + VEXEL_APP);
     EXPECT_NE(symbols.out.find(" KwdMain"), std::string::npos);
     const std::string device = testing::TempDir() + "vexel-apphost-device";
     std::filesystem::remove_all(device);
-    const auto run = vorn::tools::run_command("timeout -s TERM 2 " + std::string(KWD_APPHOST) + " --device " +
-                                              device + " --app-id vexel " + VEXEL_APP + " 2>&1");
+    const auto run = vorn::tools::run_command("timeout -s TERM 2 " + std::string(KWD_APPHOST) + " --device " + device +
+                                              " --app-id vexel " + VEXEL_APP + " 2>&1");
     EXPECT_NE(run.out.find("Vexel started."), std::string::npos) << run.out;
     std::filesystem::remove_all(device);
 }

@@ -60,8 +60,7 @@ TEST(TextPage, APageParsesBackToTheStoredText)
         "&amp; stays &amp;",
     };
     for (const std::string& text : texts) {
-        EXPECT_EQ(ParsedByPython(TextPageHtml(text)), "{\"text\": " + Quoted(text) + ", \"onload\": null}\n")
-            << text;
+        EXPECT_EQ(ParsedByPython(TextPageHtml(text)), "{\"text\": " + Quoted(text) + ", \"onload\": null}\n") << text;
     }
 }
 
@@ -118,8 +117,12 @@ TEST(ViewerLinks, MessagesAndMailsCarryEachTypesOwnPart)
     content.latitude = 1.5;
     content.longitude = -2.25;
     const std::pair<int, std::string> messages[] = {
-        {1, "http://p.test/"}, {2, "http://c.test/1.jpg"}, {3, "a\nb"},
-        {4, "http://p.test/"}, {5, "https://maps.test/maps?q=1.5%2C-2.25"}, {6, "a<br>b"},
+        {1, "http://p.test/"},
+        {2, "http://c.test/1.jpg"},
+        {3, "a\nb"},
+        {4, "http://p.test/"},
+        {5, "https://maps.test/maps?q=1.5%2C-2.25"},
+        {6, "a<br>b"},
     };
     for (const auto& [type, body] : messages) {
         content.typeId = type;

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "forms/form_common.h"
 #include "kwd/ui/controls/popup.h"
@@ -72,6 +73,10 @@ public:
     int MsgBoxDirectStr(const Kwd::Base::String& title, const Kwd::Base::String& text,
                         Kwd::Ui::Controls::MessageBoxStyle style, unsigned long timeout);
     void HideMsgBox();
+    // Deletes the forms that SwitchForm replaced (their own handlers may still have been on
+    // the stack when they were replaced, so they go on a later turn).
+    void RemoveRetiredForms();
+
     // How tests and hosts without fingers answer boxes: when set, a box is not shown and this
     // gives its result.
     using BoxAnswer = std::function<int(const Kwd::Base::String& title, const Kwd::Base::String& text)>;
@@ -84,6 +89,7 @@ private:
     int currentType_ = FORM_TYPE_NONE;
     int previousType_ = FORM_TYPE_NONE;
     std::array<int, kFormTypeCount> savedPositions_;
+    std::vector<Kwd::Ui::Controls::Form*> retired_;  // the frame's, until removed
     std::unique_ptr<Kwd::Ui::Controls::MessageBox> box_;
     BoxAnswer boxAnswer_;
     int animationFrame_ = 0;

@@ -9,10 +9,10 @@ namespace Vexel {
 // Where a viewer's links point: the public map service, the public video site and the app's
 // download page. Settings of the installation (the application registry).
 struct ViewerLinks {
-    std::string mapServiceUrl;   // "scheme://host/path" of the map link; "?q=lat,lng" follows
-    std::string staticMapUrl;    // the static map picture; "?center=lat,lng&zoom=..." follows
-    std::string mapScriptHost;   // "scheme://host" of the map page's script
-    std::string videoSiteUrl;    // "scheme://host" of the video site
+    std::string mapServiceUrl;  // "scheme://host/path" of the map link; "?q=lat,lng" follows
+    std::string staticMapUrl;   // the static map picture; "?center=lat,lng&zoom=..." follows
+    std::string mapScriptHost;  // "scheme://host" of the map page's script
+    std::string videoSiteUrl;   // "scheme://host" of the video site
     std::string downloadPageUrl;
 };
 

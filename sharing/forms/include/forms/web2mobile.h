@@ -11,6 +11,7 @@
 #include "forms/form_main.h"
 #include "forms/viewer_texts.h"
 #include "kwd/app/application.h"
+#include "kwd/graphics/font.h"
 #include "kwd/ui/controls/frame.h"
 
 namespace Vexel {
@@ -19,11 +20,13 @@ enum ApplicationUserEvent : RequestId {
     USER_EVENT_SIGN_IN_PLATFORM = 9700,
     // The application's own: hands the oldest queued form event to the form on screen.
     USER_EVENT_DELIVER_TO_FORM = 0x5E0001,
+    // The application's own: FormMain deletes the forms it replaced.
+    USER_EVENT_REMOVE_RETIRED_FORMS = 0x5E0002,
 };
 
 // The sharing app: it creates the content manager, the importers and the main form, and
 // hands the managers' events to the form on screen.
-class Web2Mobile : public Kwd::App::Application {
+class Web2Mobile : public Kwd::App::Application, public Kwd::Social::Services::ISnsGatewayListener {
 public:
     static Kwd::App::Application* CreateInstance();
     // The running application, or null.
@@ -42,6 +45,12 @@ public:
 
     Web2MobileContentManager* GetContentManager() { return contents_.get(); }
     PhoneBookContactImporter* GetPhoneBookImporter() { return phoneBook_.get(); }
+    FacebookPublisher* GetFacebookPublisher() { return publisher_.get(); }
+    // The SNS gateway, or null when it could not be made.
+    Kwd::Social::Services::SnsGateway* GetSnsGateway() { return gateway_.get(); }
+    void OnSnsLoggedInStatusReceived(RequestId, const Kwd::Base::String&, bool, Kwd::result, const Kwd::Base::String&,
+                                     const Kwd::Base::String&) override
+    {}
 
     bool IsSignedInTarvineAccount() const { return signedInTarvine_; }
     bool IsSignedInFacebook() const { return signedInFacebook_; }
@@ -64,6 +73,10 @@ public:
     Kwd::result WriteToLogFile(const Kwd::Base::String& tag, const Kwd::Base::String& message,
                                const Kwd::Base::String& detail);
 
+    // Lines `text` takes at `width` in a font of `fontSize` and `style`: "WORD" wraps between
+    // the words (blanks, commas and full stops), "CHARACTER" anywhere; 0 for another mode.
+    static int GetLines(const Kwd::Base::String& mode, const Kwd::Base::String& text, int fontSize, int width,
+                        Kwd::Graphics::FontStyle style);
     static bool ValidateEmailAddress(const Kwd::Base::String& address);
     // `out`: the digits, "+", "#" and "*" of `number`; true when that differs from it.
     static bool ValidatePhoneNumber(const Kwd::Base::String& number, Kwd::Base::String& out);
@@ -77,6 +90,8 @@ private:
 
     std::unique_ptr<Web2MobileContentManager> contents_;
     std::unique_ptr<PhoneBookContactImporter> phoneBook_;
+    std::unique_ptr<Kwd::Social::Services::SnsGateway> gateway_;
+    std::unique_ptr<FacebookPublisher> publisher_;
     Kwd::Ui::Controls::Frame* frame_ = nullptr;
     FormMain* formMain_ = nullptr;  // the frame's
     std::deque<std::pair<RequestId, Kwd::Base::Collection::IList*>> formEvents_;

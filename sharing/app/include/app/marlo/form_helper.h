@@ -73,8 +73,7 @@ enum HeaderAction : int {
 Kwd::result SetFormFooter(Kwd::Ui::Controls::Form* form, Kwd::Ui::IActionEventListener* listener, unsigned long kind,
                           FooterTabIndex selected);
 // Adds `listener` to the header and the buttons and title of `type`. E_FAILURE without one.
-Kwd::result SetFormHeader(Kwd::Ui::Controls::Form* form, Kwd::Ui::IActionEventListener* listener,
-                          VexelHeaderType type);
+Kwd::result SetFormHeader(Kwd::Ui::Controls::Form* form, Kwd::Ui::IActionEventListener* listener, VexelHeaderType type);
 // Sets the tab's badge and keeps the number for later tab footers; the first tab's number is
 // also the application's badge.
 Kwd::result UpdateFooterItemNumberedBadge(Kwd::Ui::Controls::Form* form, FooterTabIndex index, int number);
