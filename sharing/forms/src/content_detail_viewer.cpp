@@ -6,6 +6,7 @@
 #include "content/web2mobile_content_manager.h"
 #include "forms/form_main.h"
 #include "forms/form_share_friends.h"
+#include "forms/popup_share.h"
 #include "forms/web2mobile.h"
 #include "kwd/app/app_control.h"
 #include "kwd/app/app_manager.h"
@@ -55,6 +56,8 @@ Web2MobileContentDetailViewer::Web2MobileContentDetailViewer(Web2MobileContentMa
     content_.typeId = typeId;
 }
 
+Web2MobileContentDetailViewer::~Web2MobileContentDetailViewer() = default;
+
 void Web2MobileContentDetailViewer::SetLocation(double latitude, double longitude)
 {
     content_.latitude = latitude;
@@ -93,8 +96,10 @@ bool Web2MobileContentDetailViewer::OnAction(Kwd::Ui::Controls::Form* form, int 
     FormMain* main = Web2Mobile::GetFormMain();
     switch (actionId) {
         case kActionShare:
-            // The share popup's routes; its list is not drawn here yet: buddies of the app.
-            ShareContent(SHARE_BY_VEXEL);
+            if (!sharePopup_) {
+                sharePopup_ = std::make_unique<PopupShare>(this, contentId_);
+            }
+            sharePopup_->Show();
             return true;
         case kActionOpenInBrowser: return OnHandleOpenInBrowser(form);
         case kActionDelete:

@@ -40,18 +40,18 @@ result FormContentPost::OnInitializing()
         456, Kwd::Graphics::FONT_STYLE_PLAIN);
     const bool threeLines = lines == 3;
     auto* instruction = new Label();
-    instruction->Construct(Kwd::Graphics::Rectangle(12, 12, 456, threeLines ? 90 : 60),
-                           Marlo::Util::GetStringRes(
-                               L"IDS_VEXL_BODY_WRITE_COMMENT_BEFORE_YOU_POST_CONTENT_ON_FACEBOOK_WALL"));
+    instruction->Construct(
+        Kwd::Graphics::Rectangle(12, 12, 456, threeLines ? 90 : 60),
+        Marlo::Util::GetStringRes(L"IDS_VEXL_BODY_WRITE_COMMENT_BEFORE_YOU_POST_CONTENT_ON_FACEBOOK_WALL"));
     AddControl(*instruction);
     remaining_ = new Label();
     remaining_->Construct(Kwd::Graphics::Rectangle(330, threeLines ? 105 : 75, 138, 30),
                           String(std::to_string(kCommentLimit).c_str()));
     AddControl(*remaining_);
     comment_ = new EditArea();
-    comment_->Construct(threeLines ? Kwd::Graphics::Rectangle(12, 150, 456, 452)
-                                   : Kwd::Graphics::Rectangle(12, 120, 456, 482),
-                        INPUT_STYLE_OVERLAY, 1000);
+    comment_->Construct(
+        threeLines ? Kwd::Graphics::Rectangle(12, 150, 456, 452) : Kwd::Graphics::Rectangle(12, 120, 456, 482),
+        INPUT_STYLE_OVERLAY, 1000);
     comment_->SetGuideText(Marlo::Util::GetStringRes(L"IDS_VEXL_BODY_TAP_TO_ENTER_ABB"));
     comment_->SetTextSize(38);
     AddControl(*comment_);
@@ -87,7 +87,8 @@ void FormContentPost::OnBtnClickedShareViaFacebook()
         }
         return;
     }
-    std::string text = Marlo::Util::GetStringRes(L"IDS_PRAVEN_POP_MESSAGES_MUST_CONTAIN_NO_MORE_THAN_PD_CHARACTERS").ToUtf8();
+    std::string text =
+        Marlo::Util::GetStringRes(L"IDS_PRAVEN_POP_MESSAGES_MUST_CONTAIN_NO_MORE_THAN_PD_CHARACTERS").ToUtf8();
     if (const std::size_t at = text.find("%d"); at != std::string::npos) {
         text.replace(at, 2, std::to_string(kCommentLimit));
     }
@@ -99,11 +100,11 @@ void FormContentPost::OnBtnClickedShareViaFacebook()
 void FormContentPost::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args)
 {
     switch (id) {
-    case USER_EVENT_POST_REQUEST: OnHandleRequestContentToFacebook(); break;
-    case USER_EVENT_FACEBOOK_PUBLISH_PROGRESSING: OnHandleProgressingContentToFacebook(); break;
-    case USER_EVENT_FACEBOOK_PUBLISH_FAILED: OnHandleDone(false); break;
-    case USER_EVENT_FACEBOOK_PUBLISHED: OnHandleDone(true); break;
-    default: break;
+        case USER_EVENT_POST_REQUEST: OnHandleRequestContentToFacebook(); break;
+        case USER_EVENT_FACEBOOK_PUBLISH_PROGRESSING: OnHandleProgressingContentToFacebook(); break;
+        case USER_EVENT_FACEBOOK_PUBLISH_FAILED: OnHandleDone(false); break;
+        case USER_EVENT_FACEBOOK_PUBLISHED: OnHandleDone(true); break;
+        default: break;
     }
     FormCommon::OnUserEventReceivedN(id, args);
 }

@@ -11,6 +11,7 @@
 #include "forms/content_viewer_forms.h"
 #include "forms/form_content_post.h"
 #include "forms/form_share_friends.h"
+#include "forms/popup_share.h"
 #include "kwd/host/social.h"
 #include "forms/web2mobile.h"
 #include "kwd/base/collection/array_list.h"
@@ -485,6 +486,54 @@ TEST_F(VexelApp, ACommentOfAtMost140CharactersIsPostedToTheWall)
         EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 8);
         EXPECT_EQ(Web2Mobile::GetFormMain()->GetPreviousFormType(), 2);
     });
+}
+
+// The share action opens the popup (drawn as its golden); each route does its own work and
+// Facebook asks for the sign-in first.
+TEST_F(VexelApp, TheSharePopupsRoutesEachDoTheirWork)
+{
+    GiveRow("i7", 2, "");
+    Switch(8, L"i7", -1, 2);
+    auto popup = [&] {
+        auto* viewer = dynamic_cast<ContentViewerForm*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        viewer->OnActionPerformed(*viewer, 24832);
+        return viewer->GetSharePopup();
+    };
+    OnApp([&] {
+        PopupShare* share = popup();
+        ASSERT_NE(share, nullptr);
+        EXPECT_TRUE(share->GetShowState());
+        EXPECT_EQ(share->GetItemCount(), 4);
+    });
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-share-popup.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/share_popup.png"));
+    OnApp([&] {
+        PopupShare* share = popup();
+        share->OnActionPerformed(*share, PopupShare::kActionCancel);
+        EXPECT_FALSE(share->GetShowState());
+        popup();
+    });
+    ASSERT_TRUE(host.Tap(240, 290));  // "Messages"
+    OnApp([&] {
+        EXPECT_FALSE(dynamic_cast<ContentViewerForm*>(Web2Mobile::GetFormMain()->GetCurrentForm())
+                         ->GetSharePopup()
+                         ->GetShowState());
+        popup()->Choose(3);  // Facebook, not signed in
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 8);
+        popup()->Choose(0);  // buddies of the app
+        ASSERT_EQ(FormShareFriends::SelectedContents().size(), 1U);
+        EXPECT_EQ(FormShareFriends::SelectedContents()[0].contentId.ToUtf8(), "i7");
+        Web2Mobile::GetRunning()->SetSignedInFacebook(true);
+        popup()->Choose(3);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 19);
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vexel|Sign in to your Facebook account in Settings first"}));
+    const auto messages = Started("kwd.appcontrol.MESSAGE");
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].substr(0, messages[0].find("\ttext:")),
+              "kwd.appcontrol.MESSAGE\tkwd.appcontrol.operation.COMPOSE\ttype:MMS");
 }
 
 TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "forms/viewer_texts.h"
@@ -10,6 +11,7 @@
 namespace Vexel {
 
 class Web2MobileContentManager;
+class PopupShare;
 
 enum ShareMethod : int {
     SHARE_BY_VEXEL = 101,
@@ -27,7 +29,7 @@ enum ViewerUserEvent : Kwd::RequestId {
 class Web2MobileContentDetailViewer {
 public:
     Web2MobileContentDetailViewer(Web2MobileContentManager* manager, int typeId, const Kwd::Base::String& contentId);
-    virtual ~Web2MobileContentDetailViewer() = default;
+    virtual ~Web2MobileContentDetailViewer();
 
     // Reads the content's row (marking it read), or the raw row's time while it is not here.
     void GetInfo();
@@ -49,9 +51,12 @@ public:
     const Kwd::Base::String& Sender() const { return sender_; }
     int Timestamp() const { return timestamp_; }
     void SetLocation(double latitude, double longitude);
+    // The share popup, once a share action made it; null before.
+    PopupShare* GetSharePopup() const { return sharePopup_.get(); }
 
 protected:
     Web2MobileContentManager* manager_;
+    std::unique_ptr<PopupShare> sharePopup_;
     Kwd::Base::String contentId_;
     ViewedContent content_;
     Kwd::Base::String sender_;
