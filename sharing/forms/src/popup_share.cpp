@@ -16,8 +16,8 @@ using namespace Kwd::Ui::Controls;
 
 namespace {
 
-constexpr const wchar_t* kRouteTexts[PopupShare::kItemCount] = {
-    L"IDS_VEXL_OPT1_VEXEL", L"IDS_COM_BODY_MESSAGES", L"IDS_VEXL_OPT1_EMAIL", L"IDS_VEXL_OPT1_FACEBOOK"};
+constexpr const wchar_t* kRouteTexts[PopupShare::kItemCount] = {L"IDS_VEXL_OPT1_VEXEL", L"IDS_COM_BODY_MESSAGES",
+                                                                L"IDS_VEXL_OPT1_EMAIL", L"IDS_VEXL_OPT1_FACEBOOK"};
 constexpr int kFacebookItem = 3;
 
 }  // namespace
@@ -37,7 +37,8 @@ PopupShare::PopupShare(Web2MobileContentDetailViewer* viewer, const String& cont
     list->AddListViewItemEventListener(*this);
     AddControl(*list);
     auto* cancel = new Button();
-    cancel->Construct(Rectangle(20, 4 * 100 + 10, area.width - 40, 80), Marlo::Util::GetStringRes(L"IDS_COM_SK_CANCEL"));
+    cancel->Construct(Rectangle(20, 4 * 100 + 10, area.width - 40, 80),
+                      Marlo::Util::GetStringRes(L"IDS_COM_SK_CANCEL"));
     cancel->SetActionId(kActionCancel);
     cancel->AddActionEventListener(*this);
     AddControl(*cancel);

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "forms/content_viewer_forms.h"
+#include "forms/form_content_box.h"
 #include "forms/form_content_post.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/io/directory.h"
@@ -128,6 +129,7 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int)
         case FORM_TYPE_VIEW_NUMBER: return new FormContentViewNumber(manager, text);
         case FORM_TYPE_VIEW_LOCATION_FULL: return new FormContentViewLocationFull(manager, text);
         case FORM_TYPE_CONTENT_POST: return new FormContentPost(manager, text);
+        case FORM_TYPE_CONTENT_BOX: return new FormContentBox(manager);
         default:
             // The content box, the other viewers, the post, select, share-to-friends and the
             // forms of other work are not built yet.

@@ -9,6 +9,7 @@
 
 #include "app/marlo/util.h"
 #include "forms/content_viewer_forms.h"
+#include "forms/form_content_box.h"
 #include "forms/form_content_post.h"
 #include "forms/form_share_friends.h"
 #include "forms/popup_share.h"
@@ -97,13 +98,13 @@ protected:
         ASSERT_TRUE(host.WaitFor([&] { return keep->done.load(); }));
     }
 
-    void GiveRow(const std::string& id, int type, const std::string& description)
+    void GiveRow(const std::string& id, int type, const std::string& description, int timestamp = 5)
     {
         const std::string sql =
             "INSERT INTO contents (cntid, typeid, timestamp, hrefpage, hrefcontent, title, itemdesc, listheight, "
             "filepath, viewcnt, sender) VALUES ('" +
-            id + "'," + std::to_string(type) + ",5,'http://p.test/" + id + "','http://c.test/" + id + ".jpg','Title " +
-            id + "','" + description + "',100,'/Home/C/',0,'ann');";
+            id + "'," + std::to_string(type) + "," + std::to_string(timestamp) + ",'http://p.test/" + id +
+            "','http://c.test/" + id + ".jpg','Title " + id + "','" + description + "',100,'/Home/C/',0,'ann');";
         const auto outcome = vorn::tools::run_command(
             "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) + " " +
             vorn::tools::shell_quoted(sql));
@@ -534,6 +535,57 @@ TEST_F(VexelApp, TheSharePopupsRoutesEachDoTheirWork)
     ASSERT_EQ(messages.size(), 1U);
     EXPECT_EQ(messages[0].substr(0, messages[0].find("\ttext:")),
               "kwd.appcontrol.MESSAGE\tkwd.appcontrol.operation.COMPOSE\ttype:MMS");
+}
+
+// The content box lists the current category newest first (as its golden shows), counts it
+// in its title, badges the unread ones, and a tap opens the tapped content's viewer.
+TEST_F(VexelApp, TheContentBoxListsItsCategoryAndATapOpensTheViewer)
+{
+    GiveRow("t7", 3, "older text", 100);
+    GiveRow("p7", 6, "+1 555", 300);
+    GiveRow("t8", 3, "newer text", 200);
+    OnApp([] { Web2Mobile::GetRunning()->GetContentManager()->SetNow(400); });
+    Switch(2, nullptr, -1, -1);
+    OnApp([&] {
+        auto* box = dynamic_cast<FormContentBox*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetItemCount(), 3);
+        EXPECT_EQ(box->GetHeader()->GetTitleText().ToUtf8(), "All (3)");
+        EXPECT_EQ(box->GetFooter()->GetItemNumberedBadgeIcon(0), 3);
+        EXPECT_EQ(box->GetFooter()->GetSelectedItemIndex(), 0);
+    });
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-content-box.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/content_box.png"));
+    OnApp([&] {
+        auto* box = dynamic_cast<FormContentBox*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        Web2Mobile::GetRunning()->GetContentManager()->SetCurrentCategory(3);
+        box->OnCategoryChanged(false);
+        EXPECT_EQ(box->GetHeader()->GetTitleText().ToUtf8(), "Text (2)");
+        EXPECT_EQ(box->GetItemCount(), 2);
+    });
+    host.RunUntilIdle();
+    ASSERT_TRUE(host.Tap(240, 160));  // the first row: the newer text
+    OnApp([&] {
+        FormMain* main = Web2Mobile::GetFormMain();
+        EXPECT_EQ(main->GetCurrentFormType(), 10);
+        EXPECT_EQ(main->GetPreviousFormType(), 2);
+        auto* viewer = dynamic_cast<FormContentViewText*>(main->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->ContentId().ToUtf8(), "t8");
+        main->GoBack();
+        auto* box = dynamic_cast<FormContentBox*>(main->GetCurrentForm());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetFooter()->GetItemNumberedBadgeIcon(0), 2);  // t8 was read
+        // A request to show a content by id and letter, as the application serves it.
+        auto* args = new Kwd::Base::Collection::ArrayList();
+        args->Add(new String(L"p7"));
+        args->Add(new String(L"P"));
+        box->OnUserEventReceivedN(USER_EVENT_SHOW_CONTENT, args);
+        EXPECT_EQ(main->GetCurrentFormType(), 12);
+        Web2Mobile::GetRunning()->GetContentManager()->SetCurrentCategory(0);
+    });
 }
 
 TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)

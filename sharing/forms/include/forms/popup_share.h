@@ -30,8 +30,7 @@ public:
     bool DeleteItem(int, Kwd::Ui::Controls::ListItemBase*, int) override { return false; }
     void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
                                            Kwd::Ui::Controls::ListContextItemStatus) override
-    {
-    }
+    {}
     void OnListViewItemStateChanged(Kwd::Ui::Controls::ListView& list, int index, int elementId,
                                     Kwd::Ui::Controls::ListItemStatus status) override;
     void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}

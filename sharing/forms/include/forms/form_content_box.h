@@ -1,0 +1,56 @@
+#pragma once
+
+#include "forms/form_common.h"
+#include "kwd/ui/control.h"
+#include "kwd/ui/controls/list_view.h"
+
+namespace Vexel {
+
+class Web2MobileContentManager;
+
+enum ContentBoxUserEvent : Kwd::RequestId {
+    USER_EVENT_SHOW_CONTENT = 9912,
+    USER_EVENT_CONTENTS_STORED = 9982,
+};
+
+// The my-content tab (type 2): the contents of the manager's current category, newest
+// first; a tap opens the content's viewer.
+class FormContentBox : public FormCommon,
+                       public Kwd::Ui::IActionEventListener,
+                       public Kwd::Ui::Controls::IListViewItemProvider,
+                       public Kwd::Ui::Controls::IListViewItemEventListener {
+public:
+    explicit FormContentBox(Web2MobileContentManager* manager);
+    Kwd::result OnInitializing() override;
+    Kwd::result OnTerminating() override;
+    void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override;
+    void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
+
+    // Rebuilds the list for the manager's current category (unless it is shown already).
+    void OnCategoryChanged(bool force);
+    void UpdateBadges();
+    // Opens the viewer of the item at `index`, as a tap on it does.
+    void OpenItem(int index);
+    int ShownCategory() const { return shownCategory_; }
+
+    int GetItemCount() override;
+    Kwd::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
+    bool DeleteItem(int, Kwd::Ui::Controls::ListItemBase*, int) override { return false; }
+    void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
+                                           Kwd::Ui::Controls::ListContextItemStatus) override
+    {
+    }
+    void OnListViewItemStateChanged(Kwd::Ui::Controls::ListView&, int index, int,
+                                    Kwd::Ui::Controls::ListItemStatus) override
+    {
+        OpenItem(index);
+    }
+    void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}
+
+private:
+    Web2MobileContentManager* manager_;
+    Kwd::Ui::Controls::ListView* list_ = nullptr;  // the form's control
+    int shownCategory_ = -1;
+};
+
+}  // namespace Vexel
