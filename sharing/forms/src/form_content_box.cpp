@@ -22,7 +22,7 @@ namespace FormHelper = Marlo::FormHelper;
 namespace {
 
 constexpr const wchar_t* kCategoryNames[kCategoryCount] = {
-    L"IDS_COM_BODY_ALL",  L"IDS_VEXL_OPT_URLS", L"IDS_VEXL_OPT_IMAGES",        L"IDS_VEXL_OPT_TEXT",
+    L"IDS_COM_BODY_ALL",    L"IDS_VEXL_OPT_URLS", L"IDS_VEXL_OPT_IMAGES",        L"IDS_VEXL_OPT_TEXT",
     L"IDS_VEXL_OPT_VIDEOS", L"IDS_VEXL_OPT_MAPS", L"IDS_VEXL_OPT_PHONE_NUMBERS",
 };
 
@@ -83,8 +83,7 @@ int FormContentBox::GetItemCount() { return manager_ ? manager_->GetContentCount
 
 ListItemBase* FormContentBox::CreateItem(int index, int itemWidth)
 {
-    std::unique_ptr<Web2MobileContent> content =
-        manager_ ? manager_->FetchContentItem(index, false, false) : nullptr;
+    std::unique_ptr<Web2MobileContent> content = manager_ ? manager_->FetchContentItem(index, false, false) : nullptr;
     if (!content) {
         return nullptr;
     }
@@ -96,16 +95,15 @@ ListItemBase* FormContentBox::CreateItem(int index, int itemWidth)
     auto* item = new CustomItem();
     item->Construct(Kwd::Graphics::Dimension(itemWidth, 100));
     item->AddElement(Rectangle(12, 12, itemWidth - 24, 44), 100, text, 32, ink, ink, ink);
-    item->AddElement(Rectangle(12, 60, itemWidth - 24, 30), 101, age, 24, Color(187, 187, 187),
-                     Color(187, 187, 187), Color(187, 187, 187));
+    item->AddElement(Rectangle(12, 60, itemWidth - 24, 30), 101, age, 24, Color(187, 187, 187), Color(187, 187, 187),
+                     Color(187, 187, 187));
     return item;
 }
 
 void FormContentBox::OpenItem(int index)
 {
     FormMain* main = Web2Mobile::GetFormMain();
-    std::unique_ptr<Web2MobileContent> content =
-        manager_ ? manager_->FetchContentItem(index, false, false) : nullptr;
+    std::unique_ptr<Web2MobileContent> content = manager_ ? manager_->FetchContentItem(index, false, false) : nullptr;
     if (!main || !content) {
         return;
     }

@@ -53,6 +53,13 @@ public:
     }
 };
 
+// The form on screen as a form of that class, or null.
+template <typename FormT>
+FormT* Current()
+{
+    return dynamic_cast<FormT*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+}
+
 const char* kProfile =
     "[appcontrol-standins]\n"
     "kwd.appcontrol.BROWSER=Succeeded\n"
@@ -188,7 +195,7 @@ TEST_F(VexelApp, TheTextViewerWritesItsPageAndMarksTheContentRead)
     GiveRow("t2", 3, "first line\nsecond &lt;b&gt; <i>");
     Switch(10, L"t2", -1, 2);
     OnApp([&] {
-        auto* viewer = dynamic_cast<FormContentViewText*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* viewer = Current<FormContentViewText>();
         ASSERT_NE(viewer, nullptr);
         viewer->OnUserEventReceivedN(7404, nullptr);
         EXPECT_FALSE(viewer->HasFailed());
@@ -207,7 +214,7 @@ TEST_F(VexelApp, TheTextViewerWritesItsPageAndMarksTheContentRead)
     EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Home/C/t2.html")));  // the viewer went
     Switch(10, L"t3", -1, 2);
     OnApp([&] {
-        auto* viewer = dynamic_cast<FormContentViewText*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* viewer = Current<FormContentViewText>();
         ASSERT_NE(viewer, nullptr);
         EXPECT_FALSE(viewer->Refresh());
         EXPECT_EQ(viewer->Timestamp(), -1);
@@ -222,7 +229,7 @@ TEST_F(VexelApp, SaveImageWritesTheGalleryCopyOnceAndSaysSo)
     std::ofstream(host.HostPath("/Home/C/i1.jpg")) << "jpeg bytes of i1";
     Switch(8, L"i1", -1, 2);
     OnApp([&] {
-        auto* viewer = dynamic_cast<FormContentViewImage*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* viewer = Current<FormContentViewImage>();
         ASSERT_NE(viewer, nullptr);
         EXPECT_FALSE(viewer->GetFooter()->IsItemEnabled(2));  // "Save image" comes disabled
         viewer->OnActionPerformed(*viewer, FormContentViewImage::kActionSaveImage);
@@ -243,7 +250,7 @@ TEST_F(VexelApp, SaveImageWritesTheGalleryCopyOnceAndSaysSo)
     Switch(8, L"i2", -1, 2);
     boxes.clear();
     OnApp([&] {
-        auto* viewer = dynamic_cast<FormContentViewImage*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* viewer = Current<FormContentViewImage>();
         ASSERT_NE(viewer, nullptr);
         viewer->SaveToGallery();
         EXPECT_FALSE(viewer->ShowInImageViewer());
@@ -259,7 +266,7 @@ TEST_F(VexelApp, ViewerActionsStartTheirAppControlsWithTheirArguments)
     GiveRow("p2", 6, "+82 (10) 1234-5678");
     Switch(12, L"p2", -1, 2);
     OnApp([&] {
-        auto* viewer = dynamic_cast<FormContentViewNumber*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* viewer = Current<FormContentViewNumber>();
         ASSERT_NE(viewer, nullptr);
         viewer->OnActionPerformed(*viewer, FormContentViewNumber::kActionDial);
         boxAnswer = 2;
@@ -294,7 +301,7 @@ TEST_F(VexelApp, DeleteAsksAndGoesBackToThePreviousForm)
     GiveRow("p4", 6, "2");
     Switch(12, L"p3", -1, 10);
     OnApp([&] {
-        auto* viewer = dynamic_cast<FormContentViewNumber*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* viewer = Current<FormContentViewNumber>();
         ASSERT_NE(viewer, nullptr);
         boxAnswer = 2;
         viewer->OnActionPerformed(*viewer, 20483);
@@ -302,7 +309,7 @@ TEST_F(VexelApp, DeleteAsksAndGoesBackToThePreviousForm)
     });
     GiveRow("t9", 3, "back here");
     OnApp([&] {
-        auto* viewer = dynamic_cast<FormContentViewNumber*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* viewer = Current<FormContentViewNumber>();
         ASSERT_NE(viewer, nullptr);
         boxAnswer = 1;
         viewer->OnActionPerformed(*viewer, 20483);
@@ -331,7 +338,7 @@ TEST_F(VexelApp, SharingWithBuddiesKeepsASortedSelectionWithoutDuplicates)
     GiveRow("u1", 1, "");
     Switch(10, L"u1", -1, 2);
     OnApp([] {
-        auto* viewer = dynamic_cast<FormContentViewText*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* viewer = Current<FormContentViewText>();
         ASSERT_NE(viewer, nullptr);
         viewer->ShareContent(SHARE_BY_VEXEL);
         EXPECT_EQ(FormShareFriends::MaxSelection(), 10);
@@ -496,7 +503,7 @@ TEST_F(VexelApp, TheSharePopupsRoutesEachDoTheirWork)
     GiveRow("i7", 2, "");
     Switch(8, L"i7", -1, 2);
     auto popup = [&] {
-        auto* viewer = dynamic_cast<ContentViewerForm*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* viewer = Current<ContentViewerForm>();
         viewer->OnActionPerformed(*viewer, 24832);
         return viewer->GetSharePopup();
     };
@@ -518,9 +525,7 @@ TEST_F(VexelApp, TheSharePopupsRoutesEachDoTheirWork)
     });
     ASSERT_TRUE(host.Tap(240, 290));  // "Messages"
     OnApp([&] {
-        EXPECT_FALSE(dynamic_cast<ContentViewerForm*>(Web2Mobile::GetFormMain()->GetCurrentForm())
-                         ->GetSharePopup()
-                         ->GetShowState());
+        EXPECT_FALSE(Current<ContentViewerForm>()->GetSharePopup()->GetShowState());
         popup()->Choose(3);  // Facebook, not signed in
         EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 8);
         popup()->Choose(0);  // buddies of the app
@@ -547,7 +552,7 @@ TEST_F(VexelApp, TheContentBoxListsItsCategoryAndATapOpensTheViewer)
     OnApp([] { Web2Mobile::GetRunning()->GetContentManager()->SetNow(400); });
     Switch(2, nullptr, -1, -1);
     OnApp([&] {
-        auto* box = dynamic_cast<FormContentBox*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* box = Current<FormContentBox>();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetItemCount(), 3);
         EXPECT_EQ(box->GetHeader()->GetTitleText().ToUtf8(), "All (3)");
@@ -559,7 +564,7 @@ TEST_F(VexelApp, TheContentBoxListsItsCategoryAndATapOpensTheViewer)
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/content_box.png"));
     OnApp([&] {
-        auto* box = dynamic_cast<FormContentBox*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+        auto* box = Current<FormContentBox>();
         Web2Mobile::GetRunning()->GetContentManager()->SetCurrentCategory(3);
         box->OnCategoryChanged(false);
         EXPECT_EQ(box->GetHeader()->GetTitleText().ToUtf8(), "Text (2)");

@@ -38,8 +38,7 @@ public:
     bool DeleteItem(int, Kwd::Ui::Controls::ListItemBase*, int) override { return false; }
     void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
                                            Kwd::Ui::Controls::ListContextItemStatus) override
-    {
-    }
+    {}
     void OnListViewItemStateChanged(Kwd::Ui::Controls::ListView&, int index, int,
                                     Kwd::Ui::Controls::ListItemStatus) override
     {
