@@ -38,10 +38,21 @@ ContentViewerForm::ContentViewerForm(Web2MobileContentManager* manager, int type
 result ContentViewerForm::OnInitializing()
 {
     GetInfo();
-    FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_DELETE);
-    FormHelper::UpdateHeaderTitle(this, Marlo::Util::GetStringRes(L"IDS_COM_OPT_DETAIL"), L"");
-    FormHelper::SetFormFooter(this, this, footerBits_, FormHelper::FOOTER_TAB_NONE);
+    InitializeLayout();
     return E_SUCCESS;
+}
+
+result ContentViewerForm::_Set_LinkedControls() { return E_SUCCESS; }
+
+result ContentViewerForm::_InitalizeHeader()
+{
+    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_DELETE);
+    return IsFailed(r) ? r : FormHelper::UpdateHeaderTitle(this, Marlo::Util::GetStringRes(L"IDS_COM_OPT_DETAIL"), L"");
+}
+
+result ContentViewerForm::_InitalizeFooter()
+{
+    return FormHelper::SetFormFooter(this, this, footerBits_, FormHelper::FOOTER_TAB_NONE);
 }
 
 void ContentViewerForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)

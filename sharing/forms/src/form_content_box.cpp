@@ -35,6 +35,24 @@ FormContentBox::FormContentBox(Web2MobileContentManager* manager) : manager_(man
 
 result FormContentBox::OnInitializing()
 {
+    InitializeLayout();
+    OnCategoryChanged(true);
+    UpdateBadges();
+    return E_SUCCESS;
+}
+
+result FormContentBox::_InitalizeHeader()
+{
+    return FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_LIST_DELETE);
+}
+
+result FormContentBox::_InitalizeFooter()
+{
+    return FormHelper::SetFormFooter(this, this, FormHelper::FOOTER_KIND_TABS, FormHelper::FOOTER_TAB_MY_CONTENT);
+}
+
+result FormContentBox::_Set_LinkedControls()
+{
     list_ = new ListView();
     const Rectangle area = GetClientAreaBounds();
     list_->Construct(Rectangle(0, 0, area.width, area.height));
@@ -42,12 +60,7 @@ result FormContentBox::OnInitializing()
     list_->SetTextOfEmptyList(L"");
     list_->SetItemProvider(*this);
     list_->AddListViewItemEventListener(*this);
-    AddControl(*list_);
-    FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_LIST_DELETE);
-    FormHelper::SetFormFooter(this, this, FormHelper::FOOTER_KIND_TABS, FormHelper::FOOTER_TAB_MY_CONTENT);
-    OnCategoryChanged(true);
-    UpdateBadges();
-    return E_SUCCESS;
+    return AddControl(*list_);
 }
 
 result FormContentBox::OnTerminating()

@@ -54,11 +54,32 @@ result FormContentPost::OnInitializing()
         INPUT_STYLE_OVERLAY, 1000);
     comment_->SetGuideText(Marlo::Util::GetStringRes(L"IDS_VEXL_BODY_TAP_TO_ENTER_ABB"));
     comment_->SetTextSize(38);
-    AddControl(*comment_);
-    FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
-    FormHelper::UpdateHeaderTitle(this, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_FACEBOOK"), L"");
-    FormHelper::SetFormFooter(this, this, FormHelper::FOOTER_KIND_SHARE_CANCEL, FormHelper::FOOTER_TAB_NONE);
+    InitializeLayout();
     return E_SUCCESS;
+}
+
+result FormContentPost::_Set_LinkedControls()
+{
+    if (!comment_ || !remaining_) {
+        return Kwd::E_FAILURE;
+    }
+    AddControl(*comment_);
+    comment_->SetFocus();
+    remaining_->SetText(String(std::to_string(kCommentLimit).c_str()));
+    return E_SUCCESS;
+}
+
+result FormContentPost::_InitalizeHeader()
+{
+    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
+    return IsFailed(r)
+               ? r
+               : FormHelper::UpdateHeaderTitle(this, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_FACEBOOK"), L"");
+}
+
+result FormContentPost::_InitalizeFooter()
+{
+    return FormHelper::SetFormFooter(this, this, FormHelper::FOOTER_KIND_SHARE_CANCEL, FormHelper::FOOTER_TAB_NONE);
 }
 
 void FormContentPost::UpdateRemaining()

@@ -2,6 +2,7 @@
 
 #include "forms/content_detail_viewer.h"
 #include "forms/form_common.h"
+#include "forms/vexel_layout.h"
 #include "kwd/ui/control.h"
 
 namespace Vexel {
@@ -10,12 +11,16 @@ namespace Vexel {
 // share actions of `footerBits`), whose actions go to the detail viewer first.
 class ContentViewerForm : public FormCommon,
                           public Web2MobileContentDetailViewer,
-                          public Kwd::Ui::IActionEventListener {
+                          public Kwd::Ui::IActionEventListener,
+                          public IVexelLayout {
 public:
     ContentViewerForm(Web2MobileContentManager* manager, int typeId, const wchar_t* contentId,
                       unsigned long footerBits);
     Kwd::result OnInitializing() override;
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
+    Kwd::result _Set_LinkedControls() override;
+    Kwd::result _InitalizeHeader() override;
+    Kwd::result _InitalizeFooter() override;
 
 protected:
     // The viewer's own actions, after the detail viewer's.

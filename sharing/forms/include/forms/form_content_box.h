@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/form_common.h"
+#include "forms/vexel_layout.h"
 #include "kwd/ui/control.h"
 #include "kwd/ui/controls/list_view.h"
 
@@ -18,13 +19,17 @@ enum ContentBoxUserEvent : Kwd::RequestId {
 class FormContentBox : public FormCommon,
                        public Kwd::Ui::IActionEventListener,
                        public Kwd::Ui::Controls::IListViewItemProvider,
-                       public Kwd::Ui::Controls::IListViewItemEventListener {
+                       public Kwd::Ui::Controls::IListViewItemEventListener,
+                       public IVexelLayout {
 public:
     explicit FormContentBox(Web2MobileContentManager* manager);
     Kwd::result OnInitializing() override;
     Kwd::result OnTerminating() override;
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override;
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
+    Kwd::result _Set_LinkedControls() override;
+    Kwd::result _InitalizeHeader() override;
+    Kwd::result _InitalizeFooter() override;
 
     // Rebuilds the list for the manager's current category (unless it is shown already).
     void OnCategoryChanged(bool force);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "forms/form_common.h"
+#include "forms/vexel_layout.h"
 #include "kwd/social/services/sns_profile.h"
 #include "kwd/ui/control.h"
 #include "kwd/ui/controls/edit.h"
@@ -18,7 +19,7 @@ enum ContentPostUserEvent : Kwd::RequestId {
 };
 
 // Posts one content with the user's comment (at most 140 characters) to the user's wall.
-class FormContentPost : public FormCommon, public Kwd::Ui::IActionEventListener {
+class FormContentPost : public FormCommon, public Kwd::Ui::IActionEventListener, public IVexelLayout {
 public:
     static constexpr int kCommentLimit = 140;
 
@@ -27,6 +28,9 @@ public:
     Kwd::result OnInitializing() override;
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override;
+    Kwd::result _Set_LinkedControls() override;
+    Kwd::result _InitalizeHeader() override;
+    Kwd::result _InitalizeFooter() override;
 
     void CreateFacebookPublisher();
     void OnBtnClickedShareViaFacebook();
