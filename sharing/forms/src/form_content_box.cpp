@@ -5,6 +5,7 @@
 #include "app/marlo/form_helper.h"
 #include "app/marlo/util.h"
 #include "content/web2mobile_content_manager.h"
+#include "forms/form_content_select.h"
 #include "forms/form_main.h"
 #include "forms/web2mobile.h"
 #include "kwd/ui/controls/list_item.h"
@@ -135,6 +136,10 @@ void FormContentBox::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
         return;
     }
     switch (actionId) {
+        case FormHelper::ACTION_HEADER_DELETE_CONTENTS:
+            FormContentSelect::ClearSelectedBuddies();
+            main->SwitchForm(FORM_TYPE_CONTENT_SELECT, nullptr, SELECT_MODE_DELETE, -1);
+            break;
         case FormHelper::ACTION_TAB_FRIENDS: main->SwitchForm(FORM_TYPE_FRIENDS); break;
         case FormHelper::ACTION_TAB_SETTINGS: main->SwitchForm(FORM_TYPE_SETTINGS); break;
         default: break;

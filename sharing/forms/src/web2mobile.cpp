@@ -5,6 +5,7 @@
 #include "forms/content_viewer_forms.h"
 #include "forms/form_content_box.h"
 #include "forms/form_content_post.h"
+#include "forms/form_content_select.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/io/directory.h"
 #include "kwd/io/file.h"
@@ -120,7 +121,7 @@ bool Web2Mobile::OnAppTerminating(Kwd::App::AppRegistry&, bool)
     return true;
 }
 
-FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int)
+FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int arg)
 {
     Web2MobileContentManager* manager = contents_.get();
     switch (type) {
@@ -130,6 +131,9 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int)
         case FORM_TYPE_VIEW_LOCATION_FULL: return new FormContentViewLocationFull(manager, text);
         case FORM_TYPE_CONTENT_POST: return new FormContentPost(manager, text);
         case FORM_TYPE_CONTENT_BOX: return new FormContentBox(manager);
+        case FORM_TYPE_CONTENT_SELECT:
+            return new FormContentSelect(manager, formMain_ ? formMain_->GetCurrentFormType() : FORM_TYPE_CONTENT_BOX,
+                                         arg, text == nullptr);
         default:
             // The content box, the other viewers, the post, select, share-to-friends and the
             // forms of other work are not built yet.

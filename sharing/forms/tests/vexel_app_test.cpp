@@ -10,6 +10,7 @@
 #include "app/marlo/util.h"
 #include "forms/content_viewer_forms.h"
 #include "forms/form_content_box.h"
+#include "forms/form_content_select.h"
 #include "forms/form_content_post.h"
 #include "forms/form_share_friends.h"
 #include "forms/popup_share.h"
@@ -591,6 +592,84 @@ TEST_F(VexelApp, TheContentBoxListsItsCategoryAndATapOpensTheViewer)
         EXPECT_EQ(main->GetCurrentFormType(), 12);
         Web2Mobile::GetRunning()->GetContentManager()->SetCurrentCategory(0);
     });
+}
+
+// The box's delete button opens the selection in delete mode: taps toggle, select-all
+// selects all then none, the bar counts, and delete removes exactly the selection.
+TEST_F(VexelApp, TheSelectionDeletesExactlyTheTappedContents)
+{
+    GiveRow("s1", 3, "a", 100);
+    GiveRow("s2", 6, "b", 300);
+    GiveRow("s3", 3, "c", 200);
+    Switch(2, nullptr, -1, -1);
+    OnApp([&] {
+        auto* box = Current<FormContentBox>();
+        ASSERT_NE(box, nullptr);
+        box->OnActionPerformed(*box, 20482);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 5);
+    });
+    host.RunUntilIdle();
+    auto bar = [&] {
+        std::string text;
+        OnApp([&] { text = Current<FormContentSelect>()->SelectBarText().ToUtf8(); });
+        return text;
+    };
+    EXPECT_EQ(bar(), "No items selected");
+    ASSERT_TRUE(host.Tap(200, 232));  // s2, the newest
+    EXPECT_EQ(bar(), "1 item selected");
+    OnApp([] { Current<FormContentSelect>()->OnHandleSelectAll(); });
+    EXPECT_EQ(bar(), "3 items selected");
+    OnApp([] { Current<FormContentSelect>()->OnHandleSelectAll(); });
+    EXPECT_EQ(bar(), "No items selected");
+    ASSERT_TRUE(host.Tap(200, 232));
+    ASSERT_TRUE(host.Tap(200, 432));  // s1, the oldest
+    ASSERT_TRUE(host.Tap(200, 332));  // s3 on
+    ASSERT_TRUE(host.Tap(200, 332));  // and off again
+    EXPECT_EQ(bar(), "2 items selected");
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-select.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/content_select.png"));
+    OnApp([] {
+        auto* select = Current<FormContentSelect>();
+        select->OnActionPerformed(*select, 24600);
+    });
+    const auto left = vorn::tools::run_command("sqlite3 -batch " +
+                                               vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
+                                               " 'SELECT group_concat(cntid) FROM contents'");
+    EXPECT_EQ(left.out, "s3\n");
+    OnApp([] {
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
+        EXPECT_EQ(Current<FormContentBox>()->GetItemCount(), 1);
+    });
+}
+
+TEST_F(VexelApp, ShareModeShowsEveryCategoryAndKeepsTheBuddiesSorted)
+{
+    GiveRow("s4", 3, "a");
+    GiveRow("s5", 6, "b");
+    Switch(2, nullptr, -1, -1);
+    OnApp([] {
+        FormContentSelect::ClearSelectedBuddies();
+        for (const wchar_t* buddy : {L"zed", L"ann", L"zed", L"bob"}) {
+            FormContentSelect::AddSelectedBuddies(buddy);
+        }
+        FormContentSelect::AddSelectedBuddies(nullptr);
+        std::string buddies;
+        for (const auto& buddy : FormContentSelect::SelectedBuddies()) {
+            buddies += buddy.ToUtf8() + " ";
+        }
+        EXPECT_EQ(buddies, "ann bob zed ");
+        Web2MobileContentManager* manager = Web2Mobile::GetRunning()->GetContentManager();
+        manager->SetCurrentCategory(6);
+        Web2Mobile::GetFormMain()->SwitchForm(5, nullptr, SELECT_MODE_SHARE, -1);
+        EXPECT_EQ(manager->GetCurrentCategory(), 0);
+        EXPECT_EQ(Current<FormContentSelect>()->GetItemCount(), 2);
+        auto* select = Current<FormContentSelect>();
+        select->OnActionPerformed(*select, 24594);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
+    });
+    OnApp([] { EXPECT_EQ(Web2Mobile::GetRunning()->GetContentManager()->GetCurrentCategory(), 6); });
 }
 
 TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)
