@@ -61,8 +61,6 @@ ListItemBase* PopupShare::CreateItem(int index, int itemWidth)
     return item;
 }
 
-void PopupShare::OnListViewItemStateChanged(ListView&, int index, int, ListItemStatus) { Choose(index); }
-
 void PopupShare::Choose(int index)
 {
     if (index < 0 || index >= kItemCount) {

@@ -3,6 +3,7 @@
 #include "forms/form_common.h"
 #include "forms/vexel_layout.h"
 #include "kwd/ui/control.h"
+#include "forms/list_taps.h"
 #include "kwd/ui/controls/list_view.h"
 
 namespace Vexel {
@@ -16,11 +17,7 @@ enum ContentBoxUserEvent : Kwd::RequestId {
 
 // The my-content tab (type 2): the contents of the manager's current category, newest
 // first; a tap opens the content's viewer.
-class FormContentBox : public FormCommon,
-                       public Kwd::Ui::IActionEventListener,
-                       public Kwd::Ui::Controls::IListViewItemProvider,
-                       public Kwd::Ui::Controls::IListViewItemEventListener,
-                       public IVexelLayout {
+class FormContentBox : public FormCommon, public Kwd::Ui::IActionEventListener, public ListTaps, public IVexelLayout {
 public:
     explicit FormContentBox(Web2MobileContentManager* manager);
     Kwd::result OnInitializing() override;
@@ -40,16 +37,9 @@ public:
 
     int GetItemCount() override;
     Kwd::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
-    bool DeleteItem(int, Kwd::Ui::Controls::ListItemBase*, int) override { return false; }
-    void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
-                                           Kwd::Ui::Controls::ListContextItemStatus) override
-    {}
-    void OnListViewItemStateChanged(Kwd::Ui::Controls::ListView&, int index, int,
-                                    Kwd::Ui::Controls::ListItemStatus) override
-    {
-        OpenItem(index);
-    }
-    void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}
+
+protected:
+    void OnItemTapped(int index) override { OpenItem(index); }
 
 private:
     Web2MobileContentManager* manager_;

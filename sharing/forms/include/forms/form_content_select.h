@@ -8,6 +8,7 @@
 #include "kwd/ui/control.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/label.h"
+#include "forms/list_taps.h"
 #include "kwd/ui/controls/list_view.h"
 
 namespace Vexel {
@@ -23,8 +24,7 @@ enum ContentSelectMode : int {
 // the selection is deleted (mode 1) or shared with the selected buddies (mode 2).
 class FormContentSelect : public FormCommon,
                           public Kwd::Ui::IActionEventListener,
-                          public Kwd::Ui::Controls::IListViewItemProvider,
-                          public Kwd::Ui::Controls::IListViewItemEventListener,
+                          public ListTaps,
                           public IVexelLayout {
 public:
     static constexpr int kActionSelectAll = 202;
@@ -56,25 +56,17 @@ public:
 
     int GetItemCount() override;
     Kwd::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
-    bool DeleteItem(int, Kwd::Ui::Controls::ListItemBase*, int) override { return false; }
-    void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
-                                           Kwd::Ui::Controls::ListContextItemStatus) override
-    {
-    }
-    void OnListViewItemStateChanged(Kwd::Ui::Controls::ListView&, int index, int,
-                                    Kwd::Ui::Controls::ListItemStatus) override
-    {
-        Toggle(index);
-    }
-    void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}
+
+protected:
+    void OnItemTapped(int index) override { Toggle(index); }
 
 private:
     void Leave();
 
     Web2MobileContentManager* manager_;
-    Kwd::Ui::Controls::Button* selectAll_ = nullptr;    // the form's control
-    Kwd::Ui::Controls::Label* bar_ = nullptr;           // the form's control
-    Kwd::Ui::Controls::ListView* list_ = nullptr;       // the form's control
+    Kwd::Ui::Controls::Button* selectAll_ = nullptr;  // the form's control
+    Kwd::Ui::Controls::Label* bar_ = nullptr;         // the form's control
+    Kwd::Ui::Controls::ListView* list_ = nullptr;     // the form's control
     int savedCategory_ = -1;
 };
 

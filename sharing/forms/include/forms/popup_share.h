@@ -2,6 +2,7 @@
 
 #include "kwd/base/string.h"
 #include "kwd/ui/control.h"
+#include "forms/list_taps.h"
 #include "kwd/ui/controls/list_view.h"
 #include "kwd/ui/controls/popup.h"
 
@@ -11,10 +12,7 @@ class Web2MobileContentDetailViewer;
 
 // The popup in which the user picks how to share a content: buddies of the app, a message,
 // an e-mail or Facebook (the list's items 0 to 3, element ids 101 to 104).
-class PopupShare : public Kwd::Ui::Controls::Popup,
-                   public Kwd::Ui::IActionEventListener,
-                   public Kwd::Ui::Controls::IListViewItemProvider,
-                   public Kwd::Ui::Controls::IListViewItemEventListener {
+class PopupShare : public Kwd::Ui::Controls::Popup, public Kwd::Ui::IActionEventListener, public ListTaps {
 public:
     static constexpr int kActionCancel = 201;
     static constexpr int kItemCount = 4;
@@ -27,14 +25,10 @@ public:
 
     int GetItemCount() override { return kItemCount; }
     Kwd::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
-    bool DeleteItem(int, Kwd::Ui::Controls::ListItemBase*, int) override { return false; }
-    void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
-                                           Kwd::Ui::Controls::ListContextItemStatus) override
-    {}
-    void OnListViewItemStateChanged(Kwd::Ui::Controls::ListView& list, int index, int elementId,
-                                    Kwd::Ui::Controls::ListItemStatus status) override;
-    void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
+
+protected:
+    void OnItemTapped(int index) override { Choose(index); }
 
 private:
     Web2MobileContentDetailViewer* viewer_;  // not owned
