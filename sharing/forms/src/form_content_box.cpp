@@ -1,5 +1,6 @@
 #include "forms/form_content_box.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/marlo/form_helper.h"
@@ -8,6 +9,7 @@
 #include "forms/form_content_select.h"
 #include "forms/form_main.h"
 #include "forms/web2mobile.h"
+#include "kwd/base/numbers.h"
 #include "kwd/ui/controls/list_item.h"
 
 namespace Vexel {
@@ -26,6 +28,20 @@ constexpr const wchar_t* kCategoryNames[kCategoryCount] = {
     L"IDS_COM_BODY_ALL",    L"IDS_VEXL_OPT_URLS", L"IDS_VEXL_OPT_IMAGES",        L"IDS_VEXL_OPT_TEXT",
     L"IDS_VEXL_OPT_VIDEOS", L"IDS_VEXL_OPT_MAPS", L"IDS_VEXL_OPT_PHONE_NUMBERS",
 };
+
+constexpr int kThumbnailElement = 102;
+
+// The largest size of a width x height picture inside boxWidth x boxHeight.
+Kwd::Graphics::Dimension FittedInto(int width, int height, int boxWidth, int boxHeight)
+{
+    if (width < 1 || height < 1) {
+        return {boxWidth, boxHeight};
+    }
+    if (width * boxHeight >= height * boxWidth) {
+        return {boxWidth, std::max(1, height * boxWidth / width)};
+    }
+    return {std::max(1, width * boxHeight / height), boxHeight};
+}
 
 }  // namespace
 
@@ -108,9 +124,27 @@ ListItemBase* FormContentBox::CreateItem(int index, int itemWidth)
     const String text = content->title.IsEmpty() ? content->pageAddress : content->title;
     auto* item = new CustomItem();
     item->Construct(Kwd::Graphics::Dimension(itemWidth, 100));
-    item->AddElement(Rectangle(12, 12, itemWidth - 24, 44), 100, text, 32, ink, ink, ink);
-    item->AddElement(Rectangle(12, 60, itemWidth - 24, 30), 101, age, 24, Color(187, 187, 187), Color(187, 187, 187),
-                     Color(187, 187, 187));
+    // The thumbnail, when it is at hand; otherwise its download starts and 7404 (with this
+    // index) redraws the row.
+    int textLeft = 12;
+    if (manager_->LoadThumbnail(content->contentId, content->typeId, content->folderPath, content->contentUrl, 0, index,
+                                false)) {
+        Kwd::Graphics::Bitmap* thumbnail = nullptr;
+        bool failed = false;
+        manager_->LookupThumbnail(content->contentId, thumbnail, failed);
+        if (thumbnail) {
+            const Kwd::Graphics::Dimension box = FittedInto(thumbnail->GetWidth(), thumbnail->GetHeight(), 120, 80);
+            Kwd::Graphics::Bitmap scaled;
+            scaled.Construct(*thumbnail, Rectangle(0, 0, thumbnail->GetWidth(), thumbnail->GetHeight()));
+            scaled.Scale(box);
+            item->AddElement(Rectangle(12 + (120 - box.width) / 2, 10 + (80 - box.height) / 2, box.width, box.height),
+                             kThumbnailElement, scaled);
+            textLeft = 144;
+        }
+    }
+    item->AddElement(Rectangle(textLeft, 12, itemWidth - textLeft - 12, 44), 100, text, 32, ink, ink, ink);
+    item->AddElement(Rectangle(textLeft, 60, itemWidth - textLeft - 12, 30), 101, age, 24, Color(187, 187, 187),
+                     Color(187, 187, 187), Color(187, 187, 187));
     return item;
 }
 
@@ -171,12 +205,18 @@ void FormContentBox::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collecti
             UpdateBadges();
             break;
         case USER_EVENT_THUMBNAIL_LOADED:
-        case 7100:
-            if (list_) {
+        case 7100: {
+            // A thumbnail's event carries the row's index; without one every row is redrawn.
+            const auto* row =
+                args && args->GetCount() == 1 ? dynamic_cast<const Kwd::Base::Integer*>(args->GetAt(0)) : nullptr;
+            if (list_ && row && row->ToValue() >= 0 && row->ToValue() < list_->GetItemCount()) {
+                list_->RefreshList(row->ToValue(), LIST_REFRESH_TYPE_ITEM_MODIFY);
+            } else if (list_) {
                 list_->UpdateList();
             }
             UpdateBadges();
             break;
+        }
         default: break;
     }
     FormCommon::OnUserEventReceivedN(id, args);

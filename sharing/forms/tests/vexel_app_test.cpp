@@ -551,6 +551,13 @@ TEST_F(VexelApp, TheContentBoxListsItsCategoryAndATapOpensTheViewer)
     GiveRow("p7", 6, "+1 555", 300);
     GiveRow("t8", 3, "newer text", 200);
     OnApp([] { Web2Mobile::GetRunning()->GetContentManager()->SetNow(400); });
+    // t8's thumbnail is on the phone already (a wide picture, red then blue): it is shown.
+    std::filesystem::create_directories(host.HostPath("/Home/C"));
+    const auto drawn = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.new(\"RGB\", (300, 100), (220, 30, 30)); "
+        "i.paste((30, 30, 220), (150, 0, 300, 100)); i.save(sys.argv[1], \"JPEG\")' " +
+        vorn::tools::shell_quoted(host.HostPath("/Home/C/t8.thumb")));
+    ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
     Switch(2, nullptr, -1, -1);
     OnApp([&] {
         auto* box = Current<FormContentBox>();
