@@ -175,6 +175,17 @@ void Web2Mobile::OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList
     }
 }
 
+void Web2Mobile::OnAppControlOperationRequestedN(const String&, const String&, const Kwd::Base::Collection::IList* data)
+{
+    if (data) {
+        const_cast<Kwd::Base::Collection::IList*>(data)->RemoveAll(true);
+        delete data;
+    }
+    if (formMain_) {
+        formMain_->SwitchForm(FORM_TYPE_CONTENT_BOX);
+    }
+}
+
 void Web2Mobile::SetSignInRequestedFacebookIdPwd(const String& id, const String& password)
 {
     facebookId_ = id;

@@ -598,6 +598,11 @@ TEST_F(VexelApp, TheContentBoxListsItsCategoryAndATapOpensTheViewer)
         box->OnUserEventReceivedN(USER_EVENT_SHOW_CONTENT, args);
         EXPECT_EQ(main->GetCurrentFormType(), 12);
         Web2Mobile::GetRunning()->GetContentManager()->SetCurrentCategory(0);
+        // Started to serve an app control, the app shows the content box at once.
+        auto* data = new Kwd::Base::Collection::ArrayList();
+        data->Add(new String(L"k:v"));
+        Web2Mobile::GetRunning()->OnAppControlOperationRequestedN(L"kwd.appcontrol.VEXEL", L"", data);
+        EXPECT_EQ(main->GetCurrentFormType(), 2);
     });
 }
 

@@ -39,6 +39,9 @@ public:
     bool OnAppInitializing(Kwd::App::AppRegistry& registry) override;
     bool OnAppTerminating(Kwd::App::AppRegistry& registry, bool forced) override;
     void OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args) override;
+    // Started to serve an app control: the content box comes at once (no splash).
+    void OnAppControlOperationRequestedN(const Kwd::Base::String& appControlId, const Kwd::Base::String& operationId,
+                                         const Kwd::Base::Collection::IList* data) override;
 
     // Posts the event to the form FormMain shows, on a later turn; dropped when there is none.
     void SendUserEventToActiveForm(RequestId id, Kwd::Base::Collection::IList* args);
