@@ -18,6 +18,7 @@
 #include "forms/web2mobile.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
+#include "kwd/host/write_faults.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "app/marlo/form_helper.h"
 #include "kwdhost/golden.h"
@@ -258,6 +259,43 @@ TEST_F(VexelApp, SaveImageWritesTheGalleryCopyOnceAndSaysSo)
     });
     EXPECT_EQ(boxes, (std::vector<std::string>{"Vexel|Failed to save image"}));
     EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Media/Images/Vexel_i2.jpg")));
+}
+
+// A gallery copy that fails at any write step leaves no gallery file and says so; one that
+// passes the seam leaves the whole picture.
+TEST_F(VexelApp, AGalleryCopyFailingAtAnyStepLeavesNoHalfPicture)
+{
+    GiveRow("i9", 2, "");
+    std::filesystem::create_directories(host.HostPath("/Home/C"));
+    const std::string picture(50000, 'p');
+    std::ofstream(host.HostPath("/Home/C/i9.jpg")) << picture;
+    Switch(8, L"i9", -1, 2);
+    const std::string gallery = host.HostPath("/Media/Images/Vexel_i9.jpg");
+    bool reachedTheEnd = false;
+    int failedRuns = 0;
+    for (long step = 1; !reachedTheEnd && step < 100; ++step) {
+        SCOPED_TRACE(step);
+        std::filesystem::remove(gallery);
+        boxes.clear();
+        OnApp([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            Current<FormContentViewImage>()->SaveToGallery();
+            reachedTheEnd = Kwd::Host::WriteFaults::Steps() < step;
+            Kwd::Host::WriteFaults::FailAt(0);
+        });
+        ASSERT_EQ(boxes.size(), 1U);
+        if (boxes[0] == "Vexel|Failed to save image") {
+            ++failedRuns;
+            EXPECT_FALSE(std::filesystem::exists(gallery));
+        } else {
+            EXPECT_EQ(boxes[0], "|Image saved in Gallery");
+            std::ifstream copy(gallery);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()), picture);
+        }
+    }
+    EXPECT_TRUE(reachedTheEnd);
+    EXPECT_GT(failedRuns, 0);
 }
 
 // The call, browser, message and e-mail app controls land in the app-control log with their
