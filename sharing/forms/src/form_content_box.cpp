@@ -8,6 +8,7 @@
 #include "content/web2mobile_content_manager.h"
 #include "forms/form_content_select.h"
 #include "forms/form_main.h"
+#include "forms/popup_content_category.h"
 #include "forms/web2mobile.h"
 #include "kwd/base/numbers.h"
 #include "kwd/ui/controls/list_item.h"
@@ -23,11 +24,6 @@ using namespace Kwd::Ui::Controls;
 namespace FormHelper = Marlo::FormHelper;
 
 namespace {
-
-constexpr const wchar_t* kCategoryNames[kCategoryCount] = {
-    L"IDS_COM_BODY_ALL",    L"IDS_VEXL_OPT_URLS", L"IDS_VEXL_OPT_IMAGES",        L"IDS_VEXL_OPT_TEXT",
-    L"IDS_VEXL_OPT_VIDEOS", L"IDS_VEXL_OPT_MAPS", L"IDS_VEXL_OPT_PHONE_NUMBERS",
-};
 
 constexpr int kThumbnailElement = 102;
 
@@ -48,6 +44,16 @@ Kwd::Graphics::Dimension FittedInto(int width, int height, int boxWidth, int box
 FormContentBox::FormContentBox(Web2MobileContentManager* manager) : manager_(manager)
 {
     Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+}
+
+FormContentBox::~FormContentBox() = default;
+
+void FormContentBox::ShowCategoryPopup()
+{
+    if (!categoryPopup_) {
+        categoryPopup_ = std::make_unique<PopupContentCategory>(manager_);
+    }
+    categoryPopup_->Show();
 }
 
 result FormContentBox::OnInitializing()
@@ -82,6 +88,7 @@ result FormContentBox::_Set_LinkedControls()
 
 result FormContentBox::OnTerminating()
 {
+    categoryPopup_.reset();
     if (manager_) {
         manager_->CancelAll();
     }
@@ -102,7 +109,7 @@ void FormContentBox::OnCategoryChanged(bool force)
     shownCategory_ = manager_->GetCurrentCategory();
     const int count = manager_->GetContentCount(shownCategory_);
     const std::string title =
-        Marlo::Util::GetStringRes(kCategoryNames[shownCategory_]).ToUtf8() + " (" + std::to_string(count) + ")";
+        CategoryName(shownCategory_).ToUtf8() + " (" + std::to_string(count) + ")";
     FormHelper::UpdateHeaderTitle(this, String(title.substr(0, 50).c_str()), L"");
     if (list_) {
         list_->UpdateList();
@@ -170,6 +177,7 @@ void FormContentBox::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
         return;
     }
     switch (actionId) {
+        case FormHelper::ACTION_HEADER_LIST: ShowCategoryPopup(); break;
         case FormHelper::ACTION_HEADER_DELETE_CONTENTS:
             FormContentSelect::ClearSelectedBuddies();
             main->SwitchForm(FORM_TYPE_CONTENT_SELECT, nullptr, SELECT_MODE_DELETE, -1);
@@ -203,6 +211,9 @@ void FormContentBox::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collecti
             }
             OnCategoryChanged(true);
             UpdateBadges();
+            if (categoryPopup_ && categoryPopup_->GetShowState()) {
+                categoryPopup_->Refresh();
+            }
             break;
         case USER_EVENT_THUMBNAIL_LOADED:
         case 7100: {

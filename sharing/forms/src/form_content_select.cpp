@@ -261,7 +261,11 @@ void FormContentSelect::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
                 manager_->DeleteItems(state.contents);
                 state.contents.clear();
             } else if (state.mode == SELECT_MODE_SHARE) {
-                manager_->RequestShare(state.contents, state.buddies);
+                // One request per content, each to every buddy; a refused one ends the run
+                // (the manager says why to the form on screen).
+                while (!state.contents.empty() && manager_->RequestShare(state.contents, state.buddies)) {
+                    state.contents.erase(state.contents.begin());
+                }
             }
             Leave();
             break;

@@ -13,6 +13,7 @@
 #include "forms/form_content_select.h"
 #include "forms/form_content_post.h"
 #include "forms/form_share_friends.h"
+#include "forms/popup_content_category.h"
 #include "forms/popup_share.h"
 #include "kwd/host/social.h"
 #include "forms/web2mobile.h"
@@ -641,6 +642,79 @@ TEST_F(VexelApp, TheContentBoxListsItsCategoryAndATapOpensTheViewer)
         data->Add(new String(L"k:v"));
         Web2Mobile::GetRunning()->OnAppControlOperationRequestedN(L"kwd.appcontrol.VEXEL", L"", data);
         EXPECT_EQ(main->GetCurrentFormType(), 2);
+    });
+}
+
+// The box's list button opens the category chooser: one row per category with its count; a
+// tap on a row narrows the box to it (the popup kept for the next choice), cancel changes
+// nothing, and new contents refresh the counts of a popup on screen.
+TEST_F(VexelApp, TheCategoryPopupNarrowsTheBoxAndCountsEachCategory)
+{
+    GiveRow("c1", 1, "a", 100);
+    GiveRow("c2", 3, "b", 200);
+    GiveRow("c3", 3, "c", 300);
+    Switch(2, nullptr, -1, -1);
+    PopupContentCategory* popup = nullptr;
+    OnApp([&] {
+        auto* box = Current<FormContentBox>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetCategoryPopup(), nullptr);
+        box->OnActionPerformed(*box, 20481);
+        popup = box->GetCategoryPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->GetShowState());
+        EXPECT_EQ(popup->GetItemCount(), 7);
+        EXPECT_EQ(popup->CreateItem(7, 448), nullptr);
+        std::string rows;
+        for (int index = 0; index < 7; ++index) {
+            rows += popup->RowText(index).ToUtf8() + "|";
+        }
+        EXPECT_EQ(rows, "All (3)|URLs (1)|Images (0)|Text (2)|Videos (0)|Maps (0)|Phone numbers (0)|");
+    });
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-category-popup.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/category_popup.png"));
+    struct Choice {
+        int row;
+        const char* title;
+        int items;
+    };
+    // Each row by a tap where it is drawn; the category shown already changes nothing.
+    for (const Choice& choice : {Choice{3, "Text (2)", 2}, Choice{3, "Text (2)", 2}, Choice{1, "URLs (1)", 1},
+                                 Choice{2, "Images (0)", 0}, Choice{0, "All (3)", 3}}) {
+        SCOPED_TRACE(choice.row);
+        OnApp([&] { Current<FormContentBox>()->ShowCategoryPopup(); });
+        host.RunUntilIdle();
+        Kwd::Graphics::Rectangle rows;
+        OnApp([&] {
+            rows = popup->GetBounds();
+            EXPECT_EQ(Current<FormContentBox>()->GetCategoryPopup(), popup);  // reused
+        });
+        ASSERT_TRUE(host.Tap(rows.x + 200, rows.y + choice.row * 100 + 50));
+        OnApp([&] {
+            auto* box = Current<FormContentBox>();
+            EXPECT_FALSE(popup->GetShowState());
+            EXPECT_EQ(Web2Mobile::GetRunning()->GetContentManager()->GetCurrentCategory(), choice.row);
+            EXPECT_EQ(box->ShownCategory(), choice.row);
+            EXPECT_EQ(box->GetHeader()->GetTitleText().ToUtf8(), choice.title);
+            EXPECT_EQ(box->GetItemCount(), choice.items);
+        });
+    }
+    OnApp([&] {
+        auto* box = Current<FormContentBox>();
+        box->ShowCategoryPopup();
+        popup->OnActionPerformed(*popup, PopupContentCategory::kActionCancel);
+        EXPECT_FALSE(popup->GetShowState());
+        EXPECT_EQ(box->ShownCategory(), 0);
+        box->ShowCategoryPopup();
+    });
+    GiveRow("c4", 5, "{1,2}x", 400);
+    OnApp([&] {
+        Current<FormContentBox>()->OnUserEventReceivedN(USER_EVENT_CONTENTS_STORED, nullptr);
+        EXPECT_EQ(popup->RowText(5).ToUtf8(), "Maps (1)");
+        EXPECT_EQ(popup->RowText(0).ToUtf8(), "All (4)");
+        EXPECT_EQ(Current<FormContentBox>()->GetHeader()->GetTitleText().ToUtf8(), "All (4)");
     });
 }
 

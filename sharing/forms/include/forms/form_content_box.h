@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "forms/form_common.h"
 #include "forms/vexel_layout.h"
 #include "kwd/ui/control.h"
@@ -9,6 +11,7 @@
 namespace Vexel {
 
 class Web2MobileContentManager;
+class PopupContentCategory;
 
 enum ContentBoxUserEvent : Kwd::RequestId {
     USER_EVENT_SHOW_CONTENT = 9912,
@@ -20,6 +23,7 @@ enum ContentBoxUserEvent : Kwd::RequestId {
 class FormContentBox : public FormCommon, public Kwd::Ui::IActionEventListener, public ListTaps, public IVexelLayout {
 public:
     explicit FormContentBox(Web2MobileContentManager* manager);
+    ~FormContentBox() override;
     Kwd::result OnInitializing() override;
     Kwd::result OnTerminating() override;
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override;
@@ -34,6 +38,9 @@ public:
     // Opens the viewer of the item at `index`, as a tap on it does.
     void OpenItem(int index);
     int ShownCategory() const { return shownCategory_; }
+    // The category chooser (made on first use, kept until the form ends).
+    void ShowCategoryPopup();
+    PopupContentCategory* GetCategoryPopup() const { return categoryPopup_.get(); }
 
     int GetItemCount() override;
     Kwd::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
@@ -45,6 +52,7 @@ private:
     Web2MobileContentManager* manager_;
     Kwd::Ui::Controls::ListView* list_ = nullptr;  // the form's control
     int shownCategory_ = -1;
+    std::unique_ptr<PopupContentCategory> categoryPopup_;
 };
 
 }  // namespace Vexel
