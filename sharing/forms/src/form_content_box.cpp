@@ -108,8 +108,7 @@ void FormContentBox::OnCategoryChanged(bool force)
     }
     shownCategory_ = manager_->GetCurrentCategory();
     const int count = manager_->GetContentCount(shownCategory_);
-    const std::string title =
-        CategoryName(shownCategory_).ToUtf8() + " (" + std::to_string(count) + ")";
+    const std::string title = CategoryName(shownCategory_).ToUtf8() + " (" + std::to_string(count) + ")";
     FormHelper::UpdateHeaderTitle(this, String(title.substr(0, 50).c_str()), L"");
     if (list_) {
         list_->UpdateList();

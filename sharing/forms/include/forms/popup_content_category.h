@@ -41,7 +41,7 @@ protected:
 private:
     void ShowActiveForm();
 
-    Web2MobileContentManager* manager_;  // not owned
+    Web2MobileContentManager* manager_;            // not owned
     Kwd::Ui::Controls::ListView* list_ = nullptr;  // the popup's control
 };
 
