@@ -18,6 +18,11 @@ Kwd::result WriteFileWhole(const Kwd::Base::String& path, const std::string& byt
             r = file.Flush();
         }
     }
+    // The platform moves onto free names only: the former file goes just before the new
+    // one takes its name (a cut between leaves no file, never a half one).
+    if (!IsFailed(r) && Kwd::Io::File::IsFileExist(path)) {
+        r = Kwd::Io::File::Remove(path);
+    }
     if (!IsFailed(r)) {
         r = Kwd::Io::File::Move(part, path);
     }

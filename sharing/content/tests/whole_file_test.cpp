@@ -16,8 +16,9 @@ std::string Read(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A write that fails at any step leaves the former file as it was and no part file; one
-// that passes the seam leaves the new text whole.
+// A write that fails at any step leaves the former file as it was (or, failing between
+// dropping it and naming the new one, no file) and no part file; one that passes the seam
+// replaces the former file with the new text whole.
 TEST(WholeFile, AFailedWriteAtAnyStepLeavesTheFormerFileWhole)
 {
     kwdhost::Host host;
@@ -26,6 +27,7 @@ TEST(WholeFile, AFailedWriteAtAnyStepLeavesTheFormerFileWhole)
     const std::string next(20000, 'n');
     bool reachedTheEnd = false;
     int failedRuns = 0;
+    bool replaced = false;
     for (long step = 1; !reachedTheEnd && step < 100; ++step) {
         SCOPED_TRACE(step);
         std::ofstream(path) << "former page";
@@ -40,13 +42,17 @@ TEST(WholeFile, AFailedWriteAtAnyStepLeavesTheFormerFileWhole)
         EXPECT_FALSE(std::filesystem::exists(path + ".part"));
         if (IsFailed(r)) {
             ++failedRuns;
-            EXPECT_EQ(Read(path), "former page");
+            if (std::filesystem::exists(path)) {
+                EXPECT_EQ(Read(path), "former page");
+            }
         } else {
             EXPECT_EQ(Read(path), next);
+            replaced = true;
         }
     }
     EXPECT_TRUE(reachedTheEnd);
     EXPECT_GT(failedRuns, 0);
+    EXPECT_TRUE(replaced);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "kwd/app/app_control.h"
 #include "kwd/io/directory.h"
 #include "kwd/io/file.h"
+#include "kwd/ui/controls/button.h"
 
 namespace Vexel {
 
@@ -39,10 +40,20 @@ result ContentViewerForm::OnInitializing()
 {
     GetInfo();
     InitializeLayout();
+    DrawContentInfo(-1);
+    // The body starts on the next turn, once the form is on screen.
+    if (Web2Mobile* app = Web2Mobile::GetRunning()) {
+        app->SendUserEventToActiveForm(USER_EVENT_THUMBNAIL_LOADED, nullptr);
+    }
     return E_SUCCESS;
 }
 
-result ContentViewerForm::_Set_LinkedControls() { return E_SUCCESS; }
+result ContentViewerForm::_Set_LinkedControls()
+{
+    infoLabel_ = new Kwd::Ui::Controls::Label();
+    infoLabel_->Construct(Kwd::Graphics::Rectangle(0, 0, 480, PanelTop()), L"");
+    return AddControl(*infoLabel_);
+}
 
 result ContentViewerForm::_InitalizeHeader()
 {
@@ -83,6 +94,7 @@ bool FormContentViewText::Refresh()
         timestamp_ = -1;
         sender_.Clear();
     }
+    DrawContentInfo(-1);
     return !failed_;
 }
 
@@ -112,15 +124,6 @@ void FormContentViewNumber::OnViewerAction(int actionId)
         StartAppControl(Kwd::App::APPCONTROL_PROVIDER_CALL, Kwd::App::APPCONTROL_OPERATION_CALL,
                         {DialArgument(content_.description), "type:voice"});
     }
-}
-
-FormContentViewImage::FormContentViewImage(Web2MobileContentManager* manager, const wchar_t* contentId)
-    : ContentViewerForm(manager, CONTENT_TYPE_IMAGE, contentId, kShareAndBrowser | FormHelper::FOOTER_BIT_SAVE_IMAGE)
-{}
-
-String FormContentViewImage::PicturePath() const
-{
-    return String((folderPath_.ToUtf8() + contentId_.ToUtf8() + ".jpg").c_str());
 }
 
 void FormContentViewImage::OnViewerAction(int actionId)
@@ -190,7 +193,36 @@ result FormContentViewLocationFull::OnInitializing()
     }
     SetBackgroundColor(Kwd::Graphics::Color(255, 255, 255));
     WritePage();
-    return E_SUCCESS;
+    // The map page itself is not shown here (the web control loads web addresses only); the
+    // back button is.
+    auto* back = new Kwd::Ui::Controls::Button();
+    back->Construct(Kwd::Graphics::Rectangle(480 - 88, 762 - 90, 82, 64),
+                    Marlo::Util::GetStringRes(L"IDS_COM_SK_BACK"));
+    back->SetActionId(kActionBack);
+    back->AddActionEventListener(*this);
+    return AddControl(*back);
+}
+
+void FormContentViewLocationFull::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
+{
+    if (actionId == kActionBack) {
+        if (Web2Mobile* app = Web2Mobile::GetRunning()) {
+            app->SendUserEventToActiveForm(kEventBack, nullptr);
+        }
+    }
+}
+
+void FormContentViewLocationFull::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args)
+{
+    FormCommon::OnUserEventReceivedN(id, args);
+    if (id == kEventBack) {
+        // Back to the location viewer, whose own back then leads to the content box.
+        if (FormMain* main = Web2Mobile::GetFormMain()) {
+            main->SwitchForm(FORM_TYPE_VIEW_LOCATION, contentId_.GetPointer(), -1, FORM_TYPE_CONTENT_BOX);
+        }
+    } else if (id == USER_EVENT_THUMBNAIL_LOADED) {
+        WritePage();
+    }
 }
 
 bool FormContentViewLocationFull::WritePage()

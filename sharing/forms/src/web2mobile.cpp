@@ -125,7 +125,10 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int arg)
 {
     Web2MobileContentManager* manager = contents_.get();
     switch (type) {
+        case FORM_TYPE_VIEW_URL: return new FormContentViewURL(manager, text);
         case FORM_TYPE_VIEW_IMAGE: return new FormContentViewImage(manager, text);
+        case FORM_TYPE_VIEW_VIDEO: return new FormContentViewVideo(manager, text);
+        case FORM_TYPE_VIEW_LOCATION: return new FormContentViewLocation(manager, text);
         case FORM_TYPE_VIEW_TEXT: return new FormContentViewText(manager, text);
         case FORM_TYPE_VIEW_NUMBER: return new FormContentViewNumber(manager, text);
         case FORM_TYPE_VIEW_LOCATION_FULL: return new FormContentViewLocationFull(manager, text);

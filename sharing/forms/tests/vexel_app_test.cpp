@@ -122,6 +122,21 @@ protected:
         OnApp([] { Web2Mobile::GetRunning()->GetContentManager()->RefreshCategories(); });
     }
 
+    // A JPEG picture (a grey ramp) of width x height at a phone path, drawn by python3-pil; its bytes.
+    std::string GivePicture(const std::string& phonePath, int width, int height)
+    {
+        const std::string path = host.HostPath(phonePath);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        const auto drawn = vorn::tools::run_command(
+            "/usr/bin/python3 -c 'import sys; from PIL import Image; "
+            "Image.linear_gradient(\"L\").resize((int(sys.argv[2]), "
+            "int(sys.argv[3]))).convert(\"RGB\").save(sys.argv[1], \"JPEG\")' " +
+            vorn::tools::shell_quoted(path) + " " + std::to_string(width) + " " + std::to_string(height));
+        EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
     struct Shown {
         int type = -1;
         int previous = -1;
@@ -228,20 +243,20 @@ TEST_F(VexelApp, TheTextViewerWritesItsPageAndMarksTheContentRead)
 TEST_F(VexelApp, SaveImageWritesTheGalleryCopyOnceAndSaysSo)
 {
     GiveRow("i1", 2, "");
-    std::filesystem::create_directories(host.HostPath("/Home/C"));
-    std::ofstream(host.HostPath("/Home/C/i1.jpg")) << "jpeg bytes of i1";
+    const std::string picture = GivePicture("/Home/C/i1.jpg", 60, 40);
     Switch(8, L"i1", -1, 2);
+    host.RunUntilIdle();  // the picture is decoded on the viewer's first turn
     OnApp([&] {
         auto* viewer = Current<FormContentViewImage>();
         ASSERT_NE(viewer, nullptr);
-        EXPECT_FALSE(viewer->GetFooter()->IsItemEnabled(2));  // "Save image" comes disabled
+        EXPECT_TRUE(viewer->HasPicture());
+        EXPECT_TRUE(viewer->GetFooter()->IsItemEnabled(2));
         viewer->OnActionPerformed(*viewer, FormContentViewImage::kActionSaveImage);
         viewer->OnActionPerformed(*viewer, FormContentViewImage::kActionSaveImage);
         EXPECT_TRUE(viewer->ShowInImageViewer());
     });
     std::ifstream copy(host.HostPath("/Media/Images/Vexel_i1.jpg"));
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()),
-              "jpeg bytes of i1");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()), picture);
     EXPECT_EQ(boxes, (std::vector<std::string>{"|Image saved in Gallery", "Vexel|Image already exists in Gallery"}));
     EXPECT_EQ(Started("kwd.appcontrol.IMAGE"),
               (std::vector<std::string>{
@@ -255,6 +270,7 @@ TEST_F(VexelApp, SaveImageWritesTheGalleryCopyOnceAndSaysSo)
     OnApp([&] {
         auto* viewer = Current<FormContentViewImage>();
         ASSERT_NE(viewer, nullptr);
+        EXPECT_FALSE(viewer->GetFooter()->IsItemEnabled(2));  // nothing to save
         viewer->SaveToGallery();
         EXPECT_FALSE(viewer->ShowInImageViewer());
     });
@@ -267,10 +283,9 @@ TEST_F(VexelApp, SaveImageWritesTheGalleryCopyOnceAndSaysSo)
 TEST_F(VexelApp, AGalleryCopyFailingAtAnyStepLeavesNoHalfPicture)
 {
     GiveRow("i9", 2, "");
-    std::filesystem::create_directories(host.HostPath("/Home/C"));
-    const std::string picture(50000, 'p');
-    std::ofstream(host.HostPath("/Home/C/i9.jpg")) << picture;
+    const std::string picture = GivePicture("/Home/C/i9.jpg", 300, 200);
     Switch(8, L"i9", -1, 2);
+    host.RunUntilIdle();
     const std::string gallery = host.HostPath("/Media/Images/Vexel_i9.jpg");
     bool reachedTheEnd = false;
     int failedRuns = 0;
@@ -473,6 +488,7 @@ TEST_F(VexelApp, EmailAndNumberChecks)
 TEST_F(VexelApp, ViewerAndTabFootersLookAsTheirGoldens)
 {
     GiveRow("i3", 2, "");
+    GivePicture("/Home/C/i3.jpg", 600, 300);
     Switch(8, L"i3", -1, 2);
     host.RunUntilIdle();
     const std::string shot = testing::TempDir() + "vexel-image-viewer.png";
