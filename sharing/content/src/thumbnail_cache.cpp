@@ -6,6 +6,7 @@
 #include "kwd/base/byte_buffer.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
+#include "kwd/io/directory.h"
 #include "kwd/io/file.h"
 #include "kwd/media/image.h"
 
@@ -192,6 +193,10 @@ void ThumbnailCache::Finished(const std::string& id, const HttpReply& reply)
     std::unique_ptr<Bitmap> bitmap;
     if (reply.responded && reply.statusCode >= 200 && reply.statusCode < 300) {
         bitmap = DecodeFittedThumbnail(reply.body);
+    }
+    // The contents' folder is made with the first picture it gets.
+    if (bitmap) {
+        Kwd::Io::Directory::Create(folder, true);
     }
     const bool written = bitmap && !IsFailed(WriteJpegWhole(*bitmap, FileOf(folder, id, ".thumb"))) &&
                          !IsFailed(WriteJpegWhole(*bitmap, FileOf(folder, id, ".jpg")));

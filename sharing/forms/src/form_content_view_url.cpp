@@ -66,7 +66,11 @@ void FormContentViewURL::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Coll
 {
     if (id == USER_EVENT_THUMBNAIL_LOADED && web_) {
         loadError_ = false;
-        web_->LoadUrl(String(content_.pageUrl.c_str()));
+        // The content's own address is a navigation like any link in its page.
+        const String page(content_.pageUrl.c_str());
+        if (!OnLoadingRequested(page, Kwd::Web::Controls::WEB_NAVIGATION_OTHER)) {
+            web_->LoadUrl(page);
+        }
     } else if (id == USER_EVENT_VIEWER_STOP_LOADING && web_) {
         web_->StopLoading();
     }

@@ -69,8 +69,8 @@ std::unique_ptr<Bitmap> Framed(const Bitmap& picture, const Dimension& size, con
     canvas.FillRectangle(ground, canvas.GetBounds());
     canvas.SetForegroundColor(Color(214, 214, 214));
     canvas.DrawRectangle(canvas.GetBounds());
-    canvas.DrawBitmap(
-        FittedRect(picture, Rectangle(inset, inset, size.width - 2 * inset, size.height - 2 * inset)), picture);
+    canvas.DrawBitmap(FittedRect(picture, Rectangle(inset, inset, size.width - 2 * inset, size.height - 2 * inset)),
+                      picture);
     auto framed = std::make_unique<Bitmap>();
     framed->Construct(canvas, canvas.GetBounds());
     return framed;
@@ -127,8 +127,8 @@ void PictureViewerForm::LoadPicture()
         requested_ = true;
         tickStart_ = Ticks();
         timer_.Start(200);
-        if (manager_->LoadThumbnail(contentId_, content_.typeId, folderPath_, String(content_.contentUrl.c_str()), loadKind_,
-                                    -1, false)) {
+        if (manager_->LoadThumbnail(contentId_, content_.typeId, folderPath_, String(content_.contentUrl.c_str()),
+                                    loadKind_, -1, false)) {
             requested_ = false;
             LoadPicture();
             return;
@@ -254,8 +254,7 @@ void FormContentViewVideo::DrawPicture()
 }
 
 FormContentViewLocation::FormContentViewLocation(Web2MobileContentManager* manager, const wchar_t* contentId)
-    : PictureViewerForm(manager, CONTENT_TYPE_MAP, contentId, kShareAndBrowser, ".jpg",
-                        ThumbnailCache::kPictureKind)
+    : PictureViewerForm(manager, CONTENT_TYPE_MAP, contentId, kShareAndBrowser, ".jpg", ThumbnailCache::kPictureKind)
 {}
 
 result FormContentViewLocation::OnInitializing()

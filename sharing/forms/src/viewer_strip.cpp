@@ -157,23 +157,22 @@ std::unique_ptr<Bitmap> ContentViewerForm::LoadingPicture(const Dimension& size)
     swprintf(name, 32, L"processing_ani_%02d.png", frame);
     const Bitmap* picture = Marlo::Util::CSmartImageResource::GetInstance()->GetResource(name);
     if (picture) {
-        canvas.DrawBitmap(
-            Point((size.width - picture->GetWidth()) / 2, (size.height - picture->GetHeight()) / 2), *picture);
+        canvas.DrawBitmap(Point((size.width - picture->GetWidth()) / 2, (size.height - picture->GetHeight()) / 2),
+                          *picture);
     } else {
         // No frames among the resources: one dot of ten turns round the centre.
-        static constexpr int kDots[10][2] = {{0, -18}, {11, -15}, {17, -6}, {17, 6},  {11, 15},
+        static constexpr int kDots[10][2] = {{0, -18}, {11, -15}, {17, -6}, {17, 6},   {11, 15},
                                              {0, 18},  {-11, 15}, {-17, 6}, {-17, -6}, {-11, -15}};
         for (int dot = 0; dot < 10; ++dot) {
             const Color ink = dot == frame ? Color(80, 80, 80) : Color(200, 200, 200);
-            canvas.FillEllipse(ink, Rectangle(size.width / 2 + kDots[dot][0] - 4, size.height / 2 + kDots[dot][1] - 4,
-                                              8, 8));
+            canvas.FillEllipse(
+                ink, Rectangle(size.width / 2 + kDots[dot][0] - 4, size.height / 2 + kDots[dot][1] - 4, 8, 8));
         }
     }
     return BitmapOf(canvas);
 }
 
-std::unique_ptr<Bitmap> ContentViewerForm::FailedPicture(const Dimension& size, int iconY, int textY,
-                                                          const Color& ink)
+std::unique_ptr<Bitmap> ContentViewerForm::FailedPicture(const Dimension& size, int iconY, int textY, const Color& ink)
 {
     Canvas canvas;
     canvas.Construct(Rectangle(0, 0, size.width, size.height));

@@ -25,6 +25,7 @@
 #include "kwdhost/golden.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
+#include "vexel_testing/vexel_fixture_client.h"
 
 using Kwd::Base::String;
 using namespace Vexel;
@@ -69,7 +70,8 @@ const char* kProfile =
     "kwd.appcontrol.MESSAGE=Succeeded\n"
     "kwd.appcontrol.EMAIL=Succeeded\n"
     "kwd.appcontrol.IMAGE=Succeeded\n"
-    "kwd.appcontrol.CALL=Succeeded\n";
+    "kwd.appcontrol.CALL=Succeeded\n"
+    "kwd.appcontrol.VIDEO=Succeeded\n";
 
 // A phone running the app on its own UI thread, with rows given through sqlite3 and every
 // message box answered by the test (its texts kept).
@@ -137,6 +139,15 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    // One column of a content's row, set through sqlite3.
+    void SetColumn(const std::string& id, const std::string& column, const std::string& value)
+    {
+        const auto outcome = vorn::tools::run_command(
+            "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) + " " +
+            vorn::tools::shell_quoted("UPDATE contents SET " + column + "='" + value + "' WHERE cntid='" + id + "';"));
+        ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    }
+
     struct Shown {
         int type = -1;
         int previous = -1;
@@ -151,6 +162,14 @@ protected:
             shown = {main->GetCurrentFormType(), main->GetPreviousFormType(), main->GetCurrentForm()};
         });
         return shown;
+    }
+
+    // The viewer of `type` for a content, made anew (a switch to the type on screen only
+    // refreshes it), through the post form (the content box would fetch thumbnails).
+    Shown Open(int type, const wchar_t* contentId)
+    {
+        Switch(19, contentId, -1, -1);
+        return Switch(type, contentId, -1, 2);
     }
 
     // The app-control log's lines of one app control, from `after` on.
@@ -810,6 +829,193 @@ TEST_F(VexelApp, ShareModeShowsEveryCategoryAndKeepsTheBuddiesSorted)
         EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
     });
     OnApp([] { EXPECT_EQ(Web2Mobile::GetRunning()->GetContentManager()->GetCurrentCategory(), 6); });
+}
+
+// The URL viewer loads the page from the service stand-in and shows it; a stream link, in
+// any case, goes to the video player and is not loaded; a page that cannot be reached shows
+// the failure.
+TEST_F(VexelApp, TheUrlViewerLoadsItsPageAndHandsStreamsToTheVideoPlayer)
+{
+    VexelFixture fixture;
+    fixture.Script("/page", {{{"status", 200},
+                              {"content_type", "text/html"},
+                              {"body", "<html><head><title>A page</title></head><body>hi</body></html>"}}});
+    GiveRow("u1", 1, "");
+    SetColumn("u1", "hrefpage", fixture.Url("/page"));
+    GiveRow("u2", 1, "");
+    SetColumn("u2", "hrefpage", "  RTSP://media.test/v?x=1");
+    GiveRow("u3", 1, "");
+    SetColumn("u3", "hrefpage", "http://127.0.0.1:1/nothing");
+    Open(7, L"u1");
+    auto state = [&](const std::function<bool(FormContentViewURL&)>& test) {
+        bool met = false;
+        OnApp([&] {
+            auto* viewer = Current<FormContentViewURL>();
+            met = viewer && test(*viewer);
+        });
+        return met;
+    };
+    ASSERT_TRUE(host.WaitFor(
+        [&] { return state([](FormContentViewURL& viewer) { return viewer.GetWeb()->GetShowState(); }); }));
+    EXPECT_TRUE(state([](FormContentViewURL& viewer) {
+        return !viewer.HasLoadError() && viewer.GetWeb()->GetTitle().ToUtf8() == "A page" &&
+               !viewer.GetFailureLabel()->GetShowState() && viewer.GetInfoLabel()->GetBounds().height == 101;
+    }));
+    EXPECT_EQ(fixture.Requests().back()["path"], "/page");
+
+    Open(7, L"u2");
+    ASSERT_TRUE(host.WaitFor([&] { return !Started("kwd.appcontrol.VIDEO").empty(); }));
+    EXPECT_EQ(Started("kwd.appcontrol.VIDEO"),
+              (std::vector<std::string>{
+                  "kwd.appcontrol.VIDEO\tkwd.appcontrol.operation.PLAY\ttype:video\tpath:  RTSP://media.test/v?x=1"}));
+    EXPECT_TRUE(state([](FormContentViewURL& viewer) {
+        return !viewer.GetWeb()->IsLoading() && viewer.GetWeb()->GetUrl().IsEmpty();
+    }));
+
+    Open(7, L"u3");
+    ASSERT_TRUE(host.WaitFor([&] { return state([](FormContentViewURL& viewer) { return viewer.HasLoadError(); }); }));
+    host.RunUntilIdle();
+    EXPECT_TRUE(state([](FormContentViewURL& viewer) {
+        return viewer.GetFailureLabel()->GetShowState() && !viewer.GetWeb()->GetShowState();
+    }));
+}
+
+// The video and location viewers fetch their picture once through the manager (the video its
+// thumbnail, the location its map), show it, and show the failure of a download that fails;
+// the location viewer reads its address and goes to the full map and back.
+TEST_F(VexelApp, TheVideoAndLocationViewersFetchTheirPictureOnce)
+{
+    VexelFixture fixture;
+    fixture.Script("/v1.jpg", {{{"image", {{"format", "PNG"}, {"width", 320}, {"height", 180}}}}});
+    fixture.Script("/m1.jpg", {{{"image", {{"format", "JPEG"}, {"width", 400}, {"height", 400}}}}});
+    fixture.Script("/gone.jpg", {{{"status", 404}}});
+    GiveRow("v1", 4, "");
+    SetColumn("v1", "hrefcontent", fixture.Url("/v1.jpg"));
+    GiveRow("v2", 4, "");
+    SetColumn("v2", "hrefcontent", fixture.Url("/gone.jpg"));
+    GiveRow("m1", 5, "{37.5,127.25}Seoul Station, Exit 1");
+    SetColumn("m1", "hrefcontent", fixture.Url("/m1.jpg"));
+    GiveRow("m2", 5, "{1,2}Nowhere");
+    SetColumn("m2", "hrefcontent", fixture.Url("/gone.jpg"));
+    struct Case {
+        const wchar_t* id;
+        int type;
+        bool shown;
+        const char* path;
+    };
+    for (const Case& c : {Case{L"v1", 9, true, "/v1.jpg"}, Case{L"v2", 9, false, "/gone.jpg"},
+                          Case{L"m1", 11, true, "/m1.jpg"}, Case{L"m2", 11, false, "/gone.jpg"}}) {
+        SCOPED_TRACE(std::string(String(c.id).ToUtf8()));
+        const size_t before = fixture.Requests().size();
+        Open(c.type, c.id);
+        ASSERT_TRUE(host.WaitFor([&] {
+            bool done = false;
+            OnApp([&] {
+                auto* viewer = dynamic_cast<PictureViewerForm*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+                done = viewer && (viewer->HasPicture() || viewer->HasFailed());
+            });
+            return done;
+        }));
+        OnApp([&] {
+            auto* viewer = dynamic_cast<PictureViewerForm*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+            EXPECT_EQ(viewer->HasPicture(), c.shown);
+            EXPECT_EQ(std::filesystem::exists(host.HostPath(viewer->PicturePath().ToUtf8())), c.shown);
+            // Asked again (as a return to the app does), nothing more is fetched.
+            viewer->OnUserEventReceivedN(7100, nullptr);
+            if (auto* location = dynamic_cast<FormContentViewLocation*>(viewer)) {
+                EXPECT_EQ(location->IsFullMapButtonShown(), c.shown);
+            }
+            if (auto* video = dynamic_cast<FormContentViewVideo*>(viewer)) {
+                EXPECT_EQ(video->HintText().ToUtf8(),
+                          "You cannot watch videos in Vexel.\nOpen the video in the browser.");
+            }
+        });
+        host.RunUntilIdle();
+        const nlohmann::json requests = fixture.Requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back()["path"], c.path);
+    }
+    Open(11, L"m1");
+    OnApp([&] {
+        auto* location = Current<FormContentViewLocation>();
+        ASSERT_NE(location, nullptr);
+        EXPECT_EQ(location->Address().ToUtf8(), "Seoul Station, Exit 1");
+        EXPECT_EQ(location->GetAddressLabel()->GetText().ToUtf8(), "Seoul Station, Exit 1");
+        EXPECT_EQ(location->GetHeader()->GetTitleText().ToUtf8(), "Detail");
+        EXPECT_DOUBLE_EQ(location->Content().latitude, 37.5);
+        location->OnActionPerformed(*location, FormContentViewLocation::kActionFullMap);
+        FormMain* main = Web2Mobile::GetFormMain();
+        EXPECT_EQ(main->GetCurrentFormType(), 25);
+        auto* full = Current<FormContentViewLocationFull>();
+        ASSERT_NE(full, nullptr);
+        EXPECT_DOUBLE_EQ(full->Longitude(), 127.25);
+        full->OnActionPerformed(*full, FormContentViewLocationFull::kActionBack);
+    });
+    host.RunUntilIdle();
+    OnApp([&] {
+        FormMain* main = Web2Mobile::GetFormMain();
+        EXPECT_EQ(main->GetCurrentFormType(), 11);
+        EXPECT_EQ(main->GetPreviousFormType(), 2);
+        EXPECT_EQ(Current<FormContentViewLocation>()->ContentId().ToUtf8(), "m1");
+    });
+}
+
+// A picture kept from an earlier run is shown without a request; one that does not decode
+// is deleted and fetched again.
+TEST_F(VexelApp, APictureFileThatDoesNotDecodeIsFetchedAgain)
+{
+    VexelFixture fixture;
+    fixture.Script("/i5.jpg", {{{"image", {{"format", "GIF"}, {"width", 200}, {"height", 100}}}}});
+    GiveRow("i4", 2, "");
+    GivePicture("/Home/C/i4.jpg", 80, 60);
+    GiveRow("i5", 2, "");
+    SetColumn("i5", "hrefcontent", fixture.Url("/i5.jpg"));
+    std::filesystem::create_directories(host.HostPath("/Home/C"));
+    std::ofstream(host.HostPath("/Home/C/i5.jpg")) << "not a picture";
+    auto shown = [&](const wchar_t* id) {
+        Open(8, id);
+        return host.WaitFor([&] {
+            bool done = false;
+            OnApp([&] { done = Current<FormContentViewImage>()->HasPicture(); });
+            return done;
+        });
+    };
+    EXPECT_TRUE(shown(L"i4"));
+    EXPECT_TRUE(fixture.Requests().empty());
+    EXPECT_TRUE(shown(L"i5"));
+    ASSERT_EQ(fixture.Requests().size(), 1u);
+    const auto size = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import sys; from PIL import Image; print(Image.open(sys.argv[1]).size)' " +
+        vorn::tools::shell_quoted(host.HostPath("/Home/C/i5.jpg")));
+    EXPECT_EQ(size.out, "(200, 100)\n");
+}
+
+// The information strip: a short title keeps one line and the body high; a title as wide as
+// the strip's text area takes the tall strip and moves the body down.
+TEST_F(VexelApp, ALongTitleTakesTheTallStrip)
+{
+    GiveRow("i6", 2, "");
+    GiveRow("i7", 2, "");
+    SetColumn("i7", "title", std::string(60, 'W'));
+    struct Case {
+        const wchar_t* id;
+        int stripHeight;
+        int pictureTop;
+    };
+    for (const Case& c : {Case{L"i6", 101, 112}, Case{L"i7", 145, 156}}) {
+        Open(8, c.id);
+        OnApp([&] {
+            auto* viewer = Current<FormContentViewImage>();
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_EQ(viewer->GetInfoLabel()->GetBounds().height, c.stripHeight);
+            EXPECT_EQ(viewer->GetPictureLabel()->GetBounds().y, c.pictureTop);
+            // The download bar at its ends and past them draws without fault.
+            for (int progress : {0, 100, 250}) {
+                viewer->DrawContentInfo(progress);
+            }
+            EXPECT_EQ(viewer->GetInfoLabel()->GetBounds().height, c.stripHeight);
+        });
+    }
 }
 
 TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)
