@@ -1018,6 +1018,44 @@ TEST_F(VexelApp, ALongTitleTakesTheTallStrip)
     }
 }
 
+// Share mode sends the selection one content at a time to every selected buddy: the first
+// of the selection (kept in order of its keys) goes to the service (xml.etree reads it back in the stand-in); the rest
+// meet the running share, which the manager reports, and the selection empties either way.
+TEST_F(VexelApp, ShareModeSendsTheSelectionToEveryBuddy)
+{
+    VexelFixture fixture;
+    fixture.Script("/content/push", {{{"status", 200}, {"delay_ms", 300}}});
+    GiveRow("h1", 3, "older", 100);
+    GiveRow("h2", 6, "+1 555", 300);
+    OnApp([&] {
+        Web2Mobile::GetRunning()->GetContentManager()->SetShareService(
+            {String(fixture.Url("/content/push").c_str()), L"Bearer t0ken", L"dev&1", L""});
+        FormContentSelect::ClearSelectedBuddies();
+        FormContentSelect::AddSelectedBuddies(L"bob");
+        FormContentSelect::AddSelectedBuddies(L"ann");
+        Web2Mobile::GetFormMain()->SwitchForm(2);
+        Web2Mobile::GetFormMain()->SwitchForm(5, nullptr, SELECT_MODE_SHARE, -1);
+    });
+    host.RunUntilIdle();
+    ASSERT_TRUE(host.Tap(200, 232));  // h2, the newest
+    ASSERT_TRUE(host.Tap(200, 332));  // h1
+    OnApp([] {
+        auto* select = Current<FormContentSelect>();
+        ASSERT_NE(select, nullptr);
+        EXPECT_EQ(select->SelectBarText().ToUtf8(), "2 items selected");
+        select->OnActionPerformed(*select, 24832);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == 1; }));
+    const nlohmann::json upload = fixture.Requests().back()["upload"];
+    EXPECT_EQ(upload["type"], "T");
+    EXPECT_EQ(upload["description"], "older");
+    EXPECT_EQ(upload["deviceID"], "dev&1");
+    EXPECT_EQ(upload["shareUsers"], nlohmann::json::array({"ann", "bob"}));
+    host.RunUntilIdle();
+    EXPECT_EQ(fixture.Requests().size(), 1u);
+}
+
 TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)
 {
     const auto symbols = vorn::tools::run_command(std::string("readelf --dyn-syms -W ") + VEXEL_APP);
