@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/content_id.h"
+#include "content/whole_file.h"
 #include "kwd/base/byte_buffer.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
@@ -84,14 +85,12 @@ Kwd::result WriteJpegWhole(const Bitmap& bitmap, const String& path)
     const String part = String((path.ToUtf8() + ".part").c_str());
     Image image;
     image.Construct();
-    Kwd::result r = image.EncodeToFile(bitmap, Kwd::Media::IMG_FORMAT_JPG, part, true);
-    if (!IsFailed(r)) {
-        r = Kwd::Io::File::Move(part, path);
-    }
+    const Kwd::result r = image.EncodeToFile(bitmap, Kwd::Media::IMG_FORMAT_JPG, part, true);
     if (IsFailed(r)) {
         Kwd::Io::File::Remove(part);
+        return r;
     }
-    return r;
+    return MovePartOnto(part, path);
 }
 
 bool ThumbnailCache::Load(const String& contentId, const String& folder, const String& url, int kind, int tag,

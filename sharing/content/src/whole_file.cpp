@@ -18,9 +18,19 @@ Kwd::result WriteFileWhole(const Kwd::Base::String& path, const std::string& byt
             r = file.Flush();
         }
     }
+    if (!IsFailed(r)) {
+        return MovePartOnto(part, path);
+    }
+    Kwd::Io::File::Remove(part);
+    return r;
+}
+
+Kwd::result MovePartOnto(const Kwd::Base::String& part, const Kwd::Base::String& path)
+{
     // The platform moves onto free names only: the former file goes just before the new
     // one takes its name (a cut between leaves no file, never a half one).
-    if (!IsFailed(r) && Kwd::Io::File::IsFileExist(path)) {
+    Kwd::result r = Kwd::E_SUCCESS;
+    if (Kwd::Io::File::IsFileExist(path)) {
         r = Kwd::Io::File::Remove(path);
     }
     if (!IsFailed(r)) {

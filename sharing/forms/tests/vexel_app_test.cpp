@@ -961,7 +961,7 @@ TEST_F(VexelApp, TheVideoAndLocationViewersFetchTheirPictureOnce)
 }
 
 // A picture kept from an earlier run is shown without a request; one that does not decode
-// is deleted and fetched again.
+// is deleted and fetched again (its list thumbnail replaced with it).
 TEST_F(VexelApp, APictureFileThatDoesNotDecodeIsFetchedAgain)
 {
     VexelFixture fixture;
@@ -972,6 +972,7 @@ TEST_F(VexelApp, APictureFileThatDoesNotDecodeIsFetchedAgain)
     SetColumn("i5", "hrefcontent", fixture.Url("/i5.jpg"));
     std::filesystem::create_directories(host.HostPath("/Home/C"));
     std::ofstream(host.HostPath("/Home/C/i5.jpg")) << "not a picture";
+    GivePicture("/Home/C/i5.thumb", 10, 10);
     auto shown = [&](const wchar_t* id) {
         Open(8, id);
         return host.WaitFor([&] {
