@@ -83,7 +83,44 @@ result FormContentBox::_Set_LinkedControls()
     list_->SetTextOfEmptyList(L"");
     list_->SetItemProvider(*this);
     list_->AddListViewItemEventListener(*this);
-    return AddControl(*list_);
+    result r = AddControl(*list_);
+    noContentTitle_ = new Label();
+    noContentTitle_->Construct(Rectangle(20, 180, area.width - 40, 60), L"");
+    noContentDescription_ = new Label();
+    noContentDescription_->Construct(Rectangle(20, 250, area.width - 40, 120), L"");
+    for (Label* label : {noContentTitle_, noContentDescription_}) {
+        label->SetTextHorizontalAlignment(ALIGNMENT_CENTER);
+        label->SetTextColor(Color(117, 117, 117));
+        label->SetShowState(false);
+        if (!IsFailed(r)) {
+            r = AddControl(*label);
+        }
+    }
+    noContentTitle_->SetTextConfig(36, LABEL_TEXT_STYLE_BOLD);
+    noContentDescription_->SetTextConfig(28, LABEL_TEXT_STYLE_NORMAL);
+    return r;
+}
+
+void FormContentBox::DrawNoContents(bool hide)
+{
+    const String text = Marlo::Util::GetStringRes(L"IDS_VEXL_POP_NO_CONTENT_RETRIEVE_CONTENT_FROM_WEB_TO_PHONE");
+    int stop = -1;
+    if (!noContentTitle_ || text.IsEmpty() || IsFailed(text.IndexOf(L'.', 0, stop))) {
+        return;
+    }
+    String title;
+    String description;
+    if (!hide) {
+        text.SubString(0, stop + 1, title);
+        text.SubString(stop + 1, description);
+        description.Trim();
+    }
+    noContentTitle_->SetText(title);
+    noContentDescription_->SetText(description);
+    for (Label* label : {noContentTitle_, noContentDescription_}) {
+        label->SetShowState(!hide);
+        label->Invalidate(false);
+    }
 }
 
 result FormContentBox::OnTerminating()
@@ -110,7 +147,9 @@ void FormContentBox::OnCategoryChanged(bool force)
     const int count = manager_->GetContentCount(shownCategory_);
     const std::string title = CategoryName(shownCategory_).ToUtf8() + " (" + std::to_string(count) + ")";
     FormHelper::UpdateHeaderTitle(this, String(title.substr(0, 50).c_str()), L"");
+    DrawNoContents(count > 0);
     if (list_) {
+        list_->SetShowState(count > 0);
         list_->UpdateList();
     }
 }

@@ -734,6 +734,13 @@ TEST_F(VexelApp, TheCategoryPopupNarrowsTheBoxAndCountsEachCategory)
             EXPECT_EQ(box->ShownCategory(), choice.row);
             EXPECT_EQ(box->GetHeader()->GetTitleText().ToUtf8(), choice.title);
             EXPECT_EQ(box->GetItemCount(), choice.items);
+            // An empty category says so in place of the list.
+            const bool empty = choice.items == 0;
+            EXPECT_EQ(box->GetList()->GetShowState(), !empty);
+            EXPECT_EQ(box->GetNoContentTitle()->GetShowState(), empty);
+            EXPECT_EQ(box->GetNoContentTitle()->GetText().ToUtf8(), empty ? "No contents." : "");
+            EXPECT_EQ(box->GetNoContentDescription()->GetText().ToUtf8(),
+                      empty ? "Send contents from the web to your phone with Vexel." : "");
         });
     }
     OnApp([&] {

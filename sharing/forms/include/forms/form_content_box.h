@@ -6,6 +6,7 @@
 #include "forms/vexel_layout.h"
 #include "kwd/ui/control.h"
 #include "forms/list_taps.h"
+#include "kwd/ui/controls/label.h"
 #include "kwd/ui/controls/list_view.h"
 
 namespace Vexel {
@@ -38,6 +39,11 @@ public:
     // Opens the viewer of the item at `index`, as a tap on it does.
     void OpenItem(int index);
     int ShownCategory() const { return shownCategory_; }
+    // The two no-content labels: shown (false) or hidden and emptied (true).
+    void DrawNoContents(bool hide);
+    Kwd::Ui::Controls::Label* GetNoContentTitle() const { return noContentTitle_; }
+    Kwd::Ui::Controls::Label* GetNoContentDescription() const { return noContentDescription_; }
+    Kwd::Ui::Controls::ListView* GetList() const { return list_; }
     // The category chooser (made on first use, kept until the form ends).
     void ShowCategoryPopup();
     PopupContentCategory* GetCategoryPopup() const { return categoryPopup_.get(); }
@@ -51,6 +57,8 @@ protected:
 private:
     Web2MobileContentManager* manager_;
     Kwd::Ui::Controls::ListView* list_ = nullptr;  // the form's control
+    Kwd::Ui::Controls::Label* noContentTitle_ = nullptr;        // the form's control
+    Kwd::Ui::Controls::Label* noContentDescription_ = nullptr;  // the form's control
     int shownCategory_ = -1;
     std::unique_ptr<PopupContentCategory> categoryPopup_;
 };
