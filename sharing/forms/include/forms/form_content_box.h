@@ -56,7 +56,7 @@ protected:
 
 private:
     Web2MobileContentManager* manager_;
-    Kwd::Ui::Controls::ListView* list_ = nullptr;  // the form's control
+    Kwd::Ui::Controls::ListView* list_ = nullptr;               // the form's control
     Kwd::Ui::Controls::Label* noContentTitle_ = nullptr;        // the form's control
     Kwd::Ui::Controls::Label* noContentDescription_ = nullptr;  // the form's control
     int shownCategory_ = -1;
