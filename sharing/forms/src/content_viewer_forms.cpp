@@ -141,7 +141,8 @@ void FormContentViewImage::SaveToGallery()
             main->MsgBox(title, text, Kwd::Ui::Controls::MSGBOX_STYLE_OK, 0);
         }
     };
-    if (!IsSafeContentId(contentId_) || !Kwd::Io::File::IsFileExist(PicturePath())) {
+    // Only a picture that decoded is saved.
+    if (!HasPicture() || !IsSafeContentId(contentId_) || !Kwd::Io::File::IsFileExist(PicturePath())) {
         tell(L"IDS_VEXL_OPT1_VEXEL", L"IDS_VEXL_POP_FAILED_TO_SAVE_IMAGE");
         return;
     }

@@ -112,16 +112,9 @@ void PictureViewerForm::LoadPicture()
         Bitmap* listThumbnail = nullptr;
         manager_->LookupThumbnail(contentId_, listThumbnail, failed_);
     }
-    const bool safe = IsSafeContentId(contentId_);
-    failed_ = failed_ || !safe;
-    if (!picture_ && !failed_ && Kwd::Io::File::IsFileExist(PicturePath())) {
-        Kwd::Media::Image image;
-        image.Construct();
-        picture_.reset(image.DecodeN(PicturePath(), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
-        if (!picture_) {
-            // Not a picture: it goes, and is fetched again.
-            Kwd::Io::File::Remove(PicturePath());
-        }
+    failed_ = failed_ || !IsSafeContentId(contentId_);
+    if (!picture_ && !failed_) {
+        DecodePictureFile();
     }
     if (!picture_ && !failed_ && !requested_ && manager_) {
         requested_ = true;
@@ -129,12 +122,45 @@ void PictureViewerForm::LoadPicture()
         timer_.Start(200);
         if (manager_->LoadThumbnail(contentId_, content_.typeId, folderPath_, String(content_.contentUrl.c_str()),
                                     loadKind_, -1, false)) {
+            // At hand already: on file, or only decoded in the manager's cache.
             requested_ = false;
-            LoadPicture();
-            return;
+            DecodePictureFile();
+            if (!picture_) {
+                TakeCachedThumbnail();
+            }
+            failed_ = !picture_;
         }
     }
     DrawPicture();
+}
+
+void PictureViewerForm::DecodePictureFile()
+{
+    if (!Kwd::Io::File::IsFileExist(PicturePath())) {
+        return;
+    }
+    Kwd::Media::Image image;
+    image.Construct();
+    picture_.reset(image.DecodeN(PicturePath(), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
+    if (!picture_) {
+        // Not a picture: it goes, and is fetched again.
+        Kwd::Io::File::Remove(PicturePath());
+    }
+}
+
+void PictureViewerForm::TakeCachedThumbnail()
+{
+    Bitmap* cached = nullptr;
+    bool failed = false;
+    if (manager_) {
+        manager_->LookupThumbnail(contentId_, cached, failed);
+    }
+    if (cached) {
+        auto copy = std::make_unique<Bitmap>();
+        if (!IsFailed(copy->Construct(*cached, Rectangle(0, 0, cached->GetWidth(), cached->GetHeight())))) {
+            picture_ = std::move(copy);
+        }
+    }
 }
 
 void PictureViewerForm::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args)

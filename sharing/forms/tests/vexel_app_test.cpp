@@ -968,7 +968,8 @@ TEST_F(VexelApp, TheVideoAndLocationViewersFetchTheirPictureOnce)
 }
 
 // A picture kept from an earlier run is shown without a request; one that does not decode
-// is deleted and fetched again (its list thumbnail replaced with it).
+// is deleted and fetched again (its list thumbnail replaced with it); a thumbnail held only
+// decoded is shown from memory.
 TEST_F(VexelApp, APictureFileThatDoesNotDecodeIsFetchedAgain)
 {
     VexelFixture fixture;
@@ -996,6 +997,23 @@ TEST_F(VexelApp, APictureFileThatDoesNotDecodeIsFetchedAgain)
         "/usr/bin/python3 -c 'import sys; from PIL import Image; print(Image.open(sys.argv[1]).size)' " +
         vorn::tools::shell_quoted(host.HostPath("/Home/C/i5.jpg")));
     EXPECT_EQ(size.out, "(200, 100)\n");
+    // A video thumbnail the manager holds decoded while its file went: shown from memory.
+    GiveRow("v4", 4, "");
+    GivePicture("/Home/C/v4.thumb", 64, 36);
+    OnApp([] {
+        Web2Mobile::GetRunning()->GetContentManager()->LoadThumbnail(L"v4", 4, L"/Home/C/", L"http://c.test/v4", 0, 0,
+                                                                     false);
+    });
+    std::filesystem::remove(host.HostPath("/Home/C/v4.thumb"));
+    Open(9, L"v4");
+    host.RunUntilIdle();
+    OnApp([] {
+        auto* video = Current<FormContentViewVideo>();
+        ASSERT_NE(video, nullptr);
+        EXPECT_TRUE(video->HasPicture());
+        EXPECT_FALSE(video->HasFailed());
+    });
+    EXPECT_EQ(fixture.Requests().size(), 1u);
 }
 
 // The information strip: a short title keeps one line and the body high; a title as wide as

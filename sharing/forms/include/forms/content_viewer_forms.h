@@ -140,6 +140,11 @@ protected:
     bool failed_ = false;
 
 private:
+    // The picture file decoded; one that does not decode is deleted.
+    void DecodePictureFile();
+    // A copy of the manager's decoded thumbnail, when it has one.
+    void TakeCachedThumbnail();
+
     const char* fileSuffix_;
     int loadKind_;
     bool requested_ = false;
