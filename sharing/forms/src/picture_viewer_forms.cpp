@@ -283,16 +283,6 @@ FormContentViewLocation::FormContentViewLocation(Web2MobileContentManager* manag
     : PictureViewerForm(manager, CONTENT_TYPE_MAP, contentId, kShareAndBrowser, ".jpg", ThumbnailCache::kPictureKind)
 {}
 
-result FormContentViewLocation::OnInitializing()
-{
-    GetInfo();
-    double latitude = 0;
-    double longitude = 0;
-    ReadLocationAndAddress(String(content_.description.c_str()), latitude, longitude, address_);
-    SetLocation(latitude, longitude);
-    return ContentViewerForm::OnInitializing();
-}
-
 result FormContentViewLocation::_InitalizeHeader()
 {
     const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_DELETE);
@@ -305,6 +295,11 @@ result FormContentViewLocation::_Set_LinkedControls()
     if (IsFailed(r)) {
         return r;
     }
+    // The row is read by now: "{lat,lng}address".
+    double latitude = 0;
+    double longitude = 0;
+    ReadLocationAndAddress(String(content_.description.c_str()), latitude, longitude, address_);
+    SetLocation(latitude, longitude);
     constexpr int kAddressSize = 30;
     const int lines =
         std::max(1, Web2Mobile::GetLines(L"WORD", address_, kAddressSize, 456, Kwd::Graphics::FONT_STYLE_PLAIN));

@@ -943,6 +943,11 @@ TEST_F(VexelApp, TheVideoAndLocationViewersFetchTheirPictureOnce)
         EXPECT_EQ(requests.back()["path"], c.path);
     }
     Open(11, L"m1");
+    // Opened twice, read twice: one view each.
+    const auto views = vorn::tools::run_command("sqlite3 -batch " +
+                                                vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
+                                                " 'SELECT viewcnt FROM contents WHERE cntid=\"m1\"'");
+    EXPECT_EQ(views.out, "2\n");
     OnApp([&] {
         auto* location = Current<FormContentViewLocation>();
         ASSERT_NE(location, nullptr);

@@ -187,7 +187,6 @@ class FormContentViewLocation : public PictureViewerForm {
 public:
     static constexpr int kActionFullMap = 101;
     FormContentViewLocation(Web2MobileContentManager* manager, const wchar_t* contentId);
-    Kwd::result OnInitializing() override;
     Kwd::result _Set_LinkedControls() override;
     Kwd::result _InitalizeHeader() override;
     const Kwd::Base::String& Address() const { return address_; }
