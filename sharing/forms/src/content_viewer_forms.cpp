@@ -133,7 +133,7 @@ void FormContentViewImage::OnViewerAction(int actionId)
     }
 }
 
-void FormContentViewImage::SaveToGallery()
+void PictureViewerForm::SaveToGallery(const wchar_t* savedTitle)
 {
     FormMain* main = Web2Mobile::GetFormMain();
     auto tell = [main](const wchar_t* title, const wchar_t* text) {
@@ -155,11 +155,11 @@ void FormContentViewImage::SaveToGallery()
         Kwd::Io::File::Remove(destination);
         tell(L"IDS_VEXL_OPT1_VEXEL", L"IDS_VEXL_POP_FAILED_TO_SAVE_IMAGE");
     } else {
-        tell(L"", L"IDS_VEXL_POP_IMAGE_SAVED_IN_GALLERY");
+        tell(savedTitle, L"IDS_VEXL_POP_IMAGE_SAVED_IN_GALLERY");
     }
 }
 
-bool FormContentViewImage::ShowInImageViewer()
+bool PictureViewerForm::ShowInImageViewer()
 {
     if (!IsSafeContentId(contentId_) || !Kwd::Io::File::IsFileExist(PicturePath())) {
         return false;

@@ -190,6 +190,36 @@ void PictureViewerForm::OnTimerExpired(Kwd::Base::Runtime::Timer&)
     timer_.Start(NextTickDelay(start));
 }
 
+void PictureViewerForm::AddPictureLabel(const Rectangle& bounds)
+{
+    pictureLabel_ = NewLabel(bounds);
+    pictureLabel_->AddTouchEventListener(*this);
+    AddControl(*pictureLabel_);
+}
+
+void PictureViewerForm::OnTouchReleased(const Kwd::Ui::Control&, const Kwd::Graphics::Point& at,
+                                        const Kwd::Ui::TouchEventInfo&)
+{
+    if (pressed_) {
+        pressed_ = false;
+        OnPictureTouched(at, true);
+    }
+}
+
+void PictureViewerForm::OnTouchLongPressed(const Kwd::Ui::Control&, const Kwd::Graphics::Point& at,
+                                           const Kwd::Ui::TouchEventInfo&)
+{
+    pressed_ = false;
+    OnPictureTouched(at, false);
+}
+
+void PictureViewerForm::OnTouchDoublePressed(const Kwd::Ui::Control&, const Kwd::Graphics::Point& at,
+                                             const Kwd::Ui::TouchEventInfo&)
+{
+    pressed_ = false;
+    OnPictureTouched(at, false);
+}
+
 FormContentViewImage::FormContentViewImage(Web2MobileContentManager* manager, const wchar_t* contentId)
     : PictureViewerForm(manager, CONTENT_TYPE_IMAGE, contentId, kShareAndBrowser | FormHelper::FOOTER_BIT_SAVE_IMAGE,
                         ".jpg", ThumbnailCache::kPictureKind)
@@ -201,8 +231,8 @@ result FormContentViewImage::_Set_LinkedControls()
     if (IsFailed(r)) {
         return r;
     }
-    pictureLabel_ = NewLabel(IsTallTitle() ? Rectangle(12, 156, 456, 458) : Rectangle(12, 112, 456, 490));
-    return AddControl(*pictureLabel_);
+    AddPictureLabel(IsTallTitle() ? Rectangle(12, 156, 456, 458) : Rectangle(12, 112, 456, 490));
+    return E_SUCCESS;
 }
 
 void FormContentViewImage::DrawPicture()
@@ -230,6 +260,47 @@ FormContentViewVideo::FormContentViewVideo(Web2MobileContentManager* manager, co
     : PictureViewerForm(manager, CONTENT_TYPE_VIDEO, contentId, kShareAndBrowser, ".thumb", kVideoLoadKind)
 {}
 
+FormContentViewVideo::~FormContentViewVideo() = default;
+
+result FormContentViewVideo::OnTerminating()
+{
+    menu_.reset();
+    return E_SUCCESS;
+}
+
+void FormContentViewVideo::OnPictureTouched(const Kwd::Graphics::Point& at, bool released)
+{
+    Web2Mobile* app = Web2Mobile::GetRunning();
+    if (!released || !app || !app->IsDebugMode()) {
+        return;
+    }
+    if (!menu_) {
+        menu_ = std::make_unique<Kwd::Ui::Controls::ContextMenu>();
+        menu_->Construct(Kwd::Graphics::Point(0, 0), Kwd::Ui::Controls::CONTEXT_MENU_STYLE_LIST);
+        menu_->AddItem(Marlo::Util::GetStringRes(L"IDS_VEXL_SK4_SAVE_IMAGE"), kActionSaveThumbnail);
+        menu_->AddItem(L"Show image", kActionShowThumbnail);
+        menu_->AddActionEventListener(*this);
+    }
+    // `at` is on the picture label; the menu opens under the finger.
+    const Rectangle label = pictureLabel_->GetBounds();
+    const Rectangle area = GetClientAreaBounds();
+    menu_->SetAnchorPosition(Kwd::Graphics::Point(area.x + label.x + at.x, area.y + label.y + at.y + 40));
+    menu_->SetShowState(true);
+}
+
+void FormContentViewVideo::OnViewerAction(int actionId)
+{
+    Web2Mobile* app = Web2Mobile::GetRunning();
+    if (!app || !app->IsDebugMode()) {
+        return;
+    }
+    if (actionId == kActionSaveThumbnail) {
+        SaveToGallery(L"IDS_VEXL_OPT1_VEXEL");
+    } else if (actionId == kActionShowThumbnail) {
+        ShowInImageViewer();
+    }
+}
+
 String FormContentViewVideo::HintText() const
 {
     String text = Marlo::Util::GetStringRes(L"IDS_VEXL_BODY_YOU_CANNOT_WATCH_VIDEO_IN_VEXEL_OPEN_VIDEO_IN_BROWSER");
@@ -253,8 +324,7 @@ result FormContentViewVideo::_Set_LinkedControls()
     if (IsFailed(r) || hint.IsEmpty()) {
         return IsFailed(r) ? r : E_FAILURE;
     }
-    pictureLabel_ = NewLabel(Rectangle(12, BodyTop(), 456, kVideoThumbnailHeight));
-    AddControl(*pictureLabel_);
+    AddPictureLabel(Rectangle(12, BodyTop(), 456, kVideoThumbnailHeight));
     hintLabel_ = NewLabel(Rectangle(0, BodyTop() + kVideoThumbnailHeight + 10, 480, 140));
     hintLabel_->SetText(hint);
     hintLabel_->SetTextConfig(30, Kwd::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
@@ -310,7 +380,7 @@ result FormContentViewLocation::_Set_LinkedControls()
     AddControl(*addressLabel_);
     const int mapTop = BodyTop() + kAddressSize * lines + 18;
     pictureLabel_ = NewLabel(Rectangle(12, mapTop, 456, kMapHeight));
-    AddControl(*pictureLabel_);
+    AddControl(*pictureLabel_);  // the map has no touch of its own
     auto* button = new Kwd::Ui::Controls::Button();
     button->Construct(Rectangle(12 + 456 - 58 - 8, mapTop + kMapHeight - 58 - 8, 58, 58), L"+");
     button->SetActionId(kActionFullMap);

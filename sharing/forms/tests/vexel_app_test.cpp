@@ -1021,6 +1021,40 @@ TEST_F(VexelApp, APictureFileThatDoesNotDecodeIsFetchedAgain)
     EXPECT_EQ(fixture.Requests().size(), 1u);
 }
 
+// A tap on the picture hands it to the platform's image viewer; on a video's thumbnail it
+// opens the debug menu only in debug mode, whose save writes the gallery copy.
+TEST_F(VexelApp, ATapOnThePictureShowsItOrOpensTheDebugMenu)
+{
+    GiveRow("i8", 2, "");
+    GivePicture("/Home/C/i8.jpg", 60, 40);
+    GiveRow("v8", 4, "");
+    GivePicture("/Home/C/v8.thumb", 64, 36);
+    Open(8, L"i8");
+    host.RunUntilIdle();
+    ASSERT_TRUE(host.Tap(240, 350));
+    host.RunUntilIdle();
+    EXPECT_EQ(Started("kwd.appcontrol.IMAGE").size(), 1u);
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        OnApp([&] { Web2Mobile::GetRunning()->SetDebugMode(debug); });
+        Open(9, L"v8");
+        host.RunUntilIdle();
+        // Apart from the last tap, so that this one is no double press.
+        ASSERT_TRUE(host.Tap(debug ? 100 : 380, debug ? 260 : 500));
+        host.RunUntilIdle();
+        boxes.clear();
+        OnApp([&] {
+            auto* video = Current<FormContentViewVideo>();
+            ASSERT_NE(video, nullptr);
+            EXPECT_TRUE(video->HasPicture());
+            EXPECT_EQ(video->GetContextMenu() != nullptr && video->GetContextMenu()->GetShowState(), debug);
+            video->OnActionPerformed(*video, FormContentViewVideo::kActionSaveThumbnail);
+        });
+        EXPECT_EQ(std::filesystem::exists(host.HostPath("/Media/Images/Vexel_v8.jpg")), debug);
+        EXPECT_EQ(boxes, debug ? std::vector<std::string>{"Vexel|Image saved in Gallery"} : std::vector<std::string>{});
+    }
+}
+
 // The information strip: a short title keeps one line and the body high; a title as wide as
 // the strip's text area takes the tall strip and moves the body down.
 TEST_F(VexelApp, ALongTitleTakesTheTallStrip)

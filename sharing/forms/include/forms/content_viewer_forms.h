@@ -9,6 +9,8 @@
 #include "kwd/graphics/bitmap.h"
 #include "kwd/ui/control.h"
 #include "kwd/ui/controls/label.h"
+#include "kwd/ui/controls/popup.h"
+#include "kwd/ui/events.h"
 #include "kwd/web/web.h"
 
 namespace Vexel {
@@ -117,7 +119,9 @@ private:
 // A picture body loaded through the manager: a file kept from an earlier run is shown as it
 // is, a missing one fetched (the loading picture ticking meanwhile), a failed one shown as
 // failed and not asked again by this viewer.
-class PictureViewerForm : public ContentViewerForm, public Kwd::Base::Runtime::ITimerEventListener {
+class PictureViewerForm : public ContentViewerForm,
+                          public Kwd::Base::Runtime::ITimerEventListener,
+                          public Kwd::Ui::ITouchEventListener {
 public:
     PictureViewerForm(Web2MobileContentManager* manager, int typeId, const wchar_t* contentId, unsigned long footerBits,
                       const char* fileSuffix, int loadKind);
@@ -128,10 +132,38 @@ public:
     bool HasPicture() const { return picture_ != nullptr; }
     bool HasFailed() const { return failed_; }
     Kwd::Ui::Controls::Label* GetPictureLabel() const { return pictureLabel_; }
+    // Copies the picture file to "/Media/Images/Vexel_<id>.jpg" and says how it went (a
+    // success under `savedTitle`).
+    void SaveToGallery(const wchar_t* savedTitle);
+    // Hands a copy in "/Home/Share" to the platform's image viewer.
+    bool ShowInImageViewer();
+
+    // A press then a release on the picture is a tap; a long or double press is one too.
+    void OnTouchPressed(const Kwd::Ui::Control&, const Kwd::Graphics::Point&, const Kwd::Ui::TouchEventInfo&) override
+    {
+        pressed_ = true;
+    }
+    void OnTouchReleased(const Kwd::Ui::Control& source, const Kwd::Graphics::Point& at,
+                         const Kwd::Ui::TouchEventInfo&) override;
+    void OnTouchLongPressed(const Kwd::Ui::Control&, const Kwd::Graphics::Point& at,
+                            const Kwd::Ui::TouchEventInfo&) override;
+    void OnTouchDoublePressed(const Kwd::Ui::Control&, const Kwd::Graphics::Point& at,
+                              const Kwd::Ui::TouchEventInfo&) override;
+    void OnTouchMoved(const Kwd::Ui::Control&, const Kwd::Graphics::Point&, const Kwd::Ui::TouchEventInfo&) override {}
+    void OnTouchFocusIn(const Kwd::Ui::Control&, const Kwd::Graphics::Point&, const Kwd::Ui::TouchEventInfo&) override
+    {}
+    void OnTouchFocusOut(const Kwd::Ui::Control&, const Kwd::Graphics::Point&, const Kwd::Ui::TouchEventInfo&) override
+    {
+        pressed_ = false;
+    }
 
 protected:
     // Shows the picture, the failure or the loading picture on the picture label.
     virtual void DrawPicture() = 0;
+    // A tap (or long or double press) at `at` on the picture label.
+    virtual void OnPictureTouched(const Kwd::Graphics::Point& /*at*/, bool /*released*/) {}
+    // Makes the picture label at `bounds`, heard by this form.
+    void AddPictureLabel(const Kwd::Graphics::Rectangle& bounds);
     // Fetches or decodes the picture as far as it can now, then draws.
     void LoadPicture();
 
@@ -148,6 +180,7 @@ private:
     const char* fileSuffix_;
     int loadKind_;
     bool requested_ = false;
+    bool pressed_ = false;
     Kwd::Base::Runtime::Timer timer_;
     long long tickStart_ = 0;
 };
@@ -158,28 +191,36 @@ public:
     static constexpr int kActionSaveImage = 24834;
     FormContentViewImage(Web2MobileContentManager* manager, const wchar_t* contentId);
     Kwd::result _Set_LinkedControls() override;
-    // Copies the picture to "/Media/Images/Vexel_<id>.jpg" and says how it went.
-    void SaveToGallery();
-    // Hands a copy in "/Home/Share" to the platform's image viewer.
-    bool ShowInImageViewer();
+    void SaveToGallery() { PictureViewerForm::SaveToGallery(L""); }
 
 protected:
     void DrawPicture() override;
     void OnViewerAction(int actionId) override;
+    void OnPictureTouched(const Kwd::Graphics::Point&, bool) override { ShowInImageViewer(); }
 };
 
 // Type 9: the video's thumbnail and the hint to watch it in the browser.
 class FormContentViewVideo : public PictureViewerForm {
 public:
+    static constexpr int kActionSaveThumbnail = 1000;
+    static constexpr int kActionShowThumbnail = 1001;
     FormContentViewVideo(Web2MobileContentManager* manager, const wchar_t* contentId);
+    ~FormContentViewVideo() override;
     Kwd::result _Set_LinkedControls() override;
+    Kwd::result OnTerminating() override;
     Kwd::Base::String HintText() const;
+    // The debug menu (save, show the thumbnail), once a tap in debug mode made it.
+    Kwd::Ui::Controls::ContextMenu* GetContextMenu() const { return menu_.get(); }
 
 protected:
     void DrawPicture() override;
+    void OnViewerAction(int actionId) override;
+    // In debug mode a released tap opens the menu below the finger.
+    void OnPictureTouched(const Kwd::Graphics::Point& at, bool released) override;
 
 private:
     Kwd::Ui::Controls::Label* hintLabel_ = nullptr;  // the form's control
+    std::unique_ptr<Kwd::Ui::Controls::ContextMenu> menu_;
 };
 
 // Type 11: the map picture, the address and a button to the full map (type 25).
