@@ -101,7 +101,7 @@ bool ThumbnailCache::Load(const String& contentId, const String& folder, const S
     if (!IsSafeContentId(contentId)) {
         return false;
     }
-    if (kind == kPictureKind && Kwd::Io::File::IsFileExist(FileOf(folder, id, ".jpg"))) {
+    if (kind == kPictureKind && WholeFileExists(FileOf(folder, id, ".jpg"))) {
         return true;
     }
     if (kind != kPictureKind) {
@@ -136,7 +136,7 @@ bool ThumbnailCache::Load(const String& contentId, const String& folder, const S
 bool ThumbnailCache::FromLocalFile(const std::string& id, const String& folder)
 {
     const String thumb = FileOf(folder, id, ".thumb");
-    if (!Kwd::Io::File::IsFileExist(thumb)) {
+    if (!WholeFileExists(thumb)) {
         return false;
     }
     Image image;
@@ -201,8 +201,8 @@ void ThumbnailCache::Finished(const std::string& id, const HttpReply& reply)
                          !IsFailed(WriteJpegWhole(*bitmap, FileOf(folder, id, ".jpg")));
     if (!written) {
         // Half a pair would pass for a thumbnail next time: neither stays.
-        Kwd::Io::File::Remove(FileOf(folder, id, ".thumb"));
-        Kwd::Io::File::Remove(FileOf(folder, id, ".jpg"));
+        RemoveWholeFile(FileOf(folder, id, ".thumb"));
+        RemoveWholeFile(FileOf(folder, id, ".jpg"));
         failed_.insert(id);
         Post(USER_EVENT_THUMBNAIL_FAILED, tag);
         return;

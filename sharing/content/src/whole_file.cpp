@@ -4,9 +4,18 @@
 
 namespace Vexel {
 
+namespace {
+
+Kwd::Base::String Beside(const Kwd::Base::String& path, const char* suffix)
+{
+    return Kwd::Base::String((path.ToUtf8() + suffix).c_str());
+}
+
+}  // namespace
+
 Kwd::result WriteFileWhole(const Kwd::Base::String& path, const std::string& bytes)
 {
-    const Kwd::Base::String part((path.ToUtf8() + ".part").c_str());
+    const Kwd::Base::String part = Beside(path, ".part");
     Kwd::result r = Kwd::E_SUCCESS;
     {
         Kwd::Io::File file;
@@ -27,19 +36,42 @@ Kwd::result WriteFileWhole(const Kwd::Base::String& path, const std::string& byt
 
 Kwd::result MovePartOnto(const Kwd::Base::String& part, const Kwd::Base::String& path)
 {
-    // The platform moves onto free names only: the former file goes just before the new
-    // one takes its name (a cut between leaves no file, never a half one).
+    // An earlier replace cut short holds the only whole copy in "<path>.new": it goes into
+    // place before that name is taken again.
+    Kwd::result r = SettleWholeFile(path);
+    if (!IsFailed(r)) {
+        r = Kwd::Io::File::Move(part, Beside(path, ".new"));
+    }
+    if (IsFailed(r)) {
+        Kwd::Io::File::Remove(part);
+        return r;
+    }
+    return SettleWholeFile(path);
+}
+
+Kwd::result SettleWholeFile(const Kwd::Base::String& path)
+{
+    const Kwd::Base::String fresh = Beside(path, ".new");
+    if (!Kwd::Io::File::IsFileExist(fresh)) {
+        return Kwd::E_SUCCESS;
+    }
     Kwd::result r = Kwd::E_SUCCESS;
     if (Kwd::Io::File::IsFileExist(path)) {
         r = Kwd::Io::File::Remove(path);
     }
-    if (!IsFailed(r)) {
-        r = Kwd::Io::File::Move(part, path);
-    }
-    if (IsFailed(r)) {
-        Kwd::Io::File::Remove(part);
-    }
-    return r;
+    return IsFailed(r) ? r : Kwd::Io::File::Move(fresh, path);
+}
+
+bool WholeFileExists(const Kwd::Base::String& path)
+{
+    SettleWholeFile(path);
+    return Kwd::Io::File::IsFileExist(path);
+}
+
+void RemoveWholeFile(const Kwd::Base::String& path)
+{
+    Kwd::Io::File::Remove(Beside(path, ".new"));
+    Kwd::Io::File::Remove(path);
 }
 
 }  // namespace Vexel

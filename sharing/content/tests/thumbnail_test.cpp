@@ -237,6 +237,10 @@ TEST_F(Thumbnails, UnsafeIdsAndAPictureOnDiskAskNothing)
     EXPECT_FALSE(Load("a/b"));
     std::ofstream(host.HostPath("/Home/C/have.jpg")) << "any bytes";
     EXPECT_TRUE(Load("have", ThumbnailCache::kPictureKind));
+    // A picture whose replace a cut left unfinished is the picture on disk too.
+    std::ofstream(host.HostPath("/Home/C/cut.jpg.new")) << "any bytes";
+    EXPECT_TRUE(Load("cut", ThumbnailCache::kPictureKind));
+    EXPECT_TRUE(Exists("/Home/C/cut.jpg"));
     host.RunUntilIdle();
     EXPECT_TRUE(fixture.Requests().empty());
     EXPECT_TRUE(events.empty());
@@ -321,6 +325,8 @@ TEST_F(Thumbnails, AFailedWriteAtAnyStepLeavesBothFilesOrNeither)
         const bool picture = Exists("/Home/C/" + id + ".jpg");
         EXPECT_FALSE(Exists("/Home/C/" + id + ".thumb.part"));
         EXPECT_FALSE(Exists("/Home/C/" + id + ".jpg.part"));
+        EXPECT_FALSE(Exists("/Home/C/" + id + ".thumb.new"));
+        EXPECT_FALSE(Exists("/Home/C/" + id + ".jpg.new"));
         if (events.front().id == 7999) {
             ++failedRuns;
             EXPECT_FALSE(thumb);

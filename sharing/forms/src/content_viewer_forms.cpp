@@ -142,7 +142,7 @@ void PictureViewerForm::SaveToGallery(const wchar_t* savedTitle)
         }
     };
     // Only a picture that decoded is saved.
-    if (!HasPicture() || !IsSafeContentId(contentId_) || !Kwd::Io::File::IsFileExist(PicturePath())) {
+    if (!HasPicture() || !IsSafeContentId(contentId_) || !WholeFileExists(PicturePath())) {
         tell(L"IDS_VEXL_OPT1_VEXEL", L"IDS_VEXL_POP_FAILED_TO_SAVE_IMAGE");
         return;
     }
@@ -161,7 +161,7 @@ void PictureViewerForm::SaveToGallery(const wchar_t* savedTitle)
 
 bool PictureViewerForm::ShowInImageViewer()
 {
-    if (!IsSafeContentId(contentId_) || !Kwd::Io::File::IsFileExist(PicturePath())) {
+    if (!IsSafeContentId(contentId_) || !WholeFileExists(PicturePath())) {
         return false;
     }
     Kwd::Io::Directory::Create(L"/Home/Share", true);

@@ -7,6 +7,7 @@
 #include "content/content_id.h"
 #include "content/location.h"
 #include "content/web2mobile_content_manager.h"
+#include "content/whole_file.h"
 #include "forms/content_viewer_forms.h"
 #include "forms/form_main.h"
 #include "forms/web2mobile.h"
@@ -136,7 +137,7 @@ void PictureViewerForm::LoadPicture()
 
 void PictureViewerForm::DecodePictureFile()
 {
-    if (!Kwd::Io::File::IsFileExist(PicturePath())) {
+    if (!WholeFileExists(PicturePath())) {
         return;
     }
     Kwd::Media::Image image;

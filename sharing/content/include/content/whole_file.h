@@ -7,13 +7,26 @@
 
 namespace Vexel {
 
-// Writes `bytes` as the file at `path` whole: into "<path>.part", put on storage, then moved
-// over `path`. On failure neither a part file nor a half file stays (the older file stays,
-// unless the failure came between dropping it and naming the new one).
+// The platform moves a file onto a free name only, so a file is replaced in two named
+// steps: the new bytes, on storage as "<path>.part", are first named "<path>.new" (whole
+// from then on); the former file goes and "<path>.new" takes its name. A cut or failure at
+// any step leaves the former file at `path`, or the new one whole at `path` or at
+// "<path>.new"; `SettleWholeFile` finishes such a replace, and every reader calls it first.
+
+// Writes `bytes` as the file at `path` whole. On failure no part file stays.
 Kwd::result WriteFileWhole(const Kwd::Base::String& path, const std::string& bytes);
 
-// Gives a written part file the name `path`, in place of a file of that name; the part file
-// is gone either way.
+// Gives a part file, written and on storage, the name `path` in place of a file of that
+// name; the part file is gone either way.
 Kwd::result MovePartOnto(const Kwd::Base::String& part, const Kwd::Base::String& path);
+
+// Puts a whole "<path>.new" left by an unfinished replace in the place of `path`.
+Kwd::result SettleWholeFile(const Kwd::Base::String& path);
+
+// Whether `path` names a file once an unfinished replace of it is settled.
+bool WholeFileExists(const Kwd::Base::String& path);
+
+// Removes `path` and what an unfinished replace of it left.
+void RemoveWholeFile(const Kwd::Base::String& path);
 
 }  // namespace Vexel
