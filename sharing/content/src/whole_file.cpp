@@ -49,6 +49,29 @@ Kwd::result MovePartOnto(const Kwd::Base::String& part, const Kwd::Base::String&
     return SettleWholeFile(path);
 }
 
+Kwd::result CopyFileWhole(const Kwd::Base::String& source, const Kwd::Base::String& destination)
+{
+    if (Kwd::Io::File::IsFileExist(destination)) {
+        return Kwd::E_FILE_ALREADY_EXIST;
+    }
+    const Kwd::Base::String part = Beside(destination, ".part");
+    Kwd::result r = Kwd::Io::File::Copy(source, part, false);
+    if (!IsFailed(r)) {
+        Kwd::Io::File copied;
+        r = copied.Construct(part, L"r+");
+        if (!IsFailed(r)) {
+            r = copied.Flush();
+        }
+    }
+    if (!IsFailed(r)) {
+        r = Kwd::Io::File::Move(part, destination);
+    }
+    if (IsFailed(r)) {
+        Kwd::Io::File::Remove(part);
+    }
+    return r;
+}
+
 Kwd::result SettleWholeFile(const Kwd::Base::String& path)
 {
     const Kwd::Base::String fresh = Beside(path, ".new");

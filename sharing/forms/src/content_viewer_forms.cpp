@@ -148,11 +148,10 @@ void PictureViewerForm::SaveToGallery(const wchar_t* savedTitle)
     }
     const String destination(("/Media/Images/Vexel_" + contentId_.ToUtf8() + ".jpg").c_str());
     Kwd::Io::Directory::Create(L"/Media/Images", true);
-    const result r = Kwd::Io::File::Copy(PicturePath(), destination, true);
+    const result r = CopyFileWhole(PicturePath(), destination);
     if (r == Kwd::E_FILE_ALREADY_EXIST) {
         tell(L"IDS_VEXL_OPT1_VEXEL", L"IDS_VEXL_POP_IMAGE_ALREADY_EXISTS_IN_GALLERY");
     } else if (IsFailed(r)) {
-        Kwd::Io::File::Remove(destination);
         tell(L"IDS_VEXL_OPT1_VEXEL", L"IDS_VEXL_POP_FAILED_TO_SAVE_IMAGE");
     } else {
         tell(savedTitle, L"IDS_VEXL_POP_IMAGE_SAVED_IN_GALLERY");

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -297,8 +299,8 @@ TEST_F(VexelApp, SaveImageWritesTheGalleryCopyOnceAndSaysSo)
     EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Media/Images/Vexel_i2.jpg")));
 }
 
-// A gallery copy that fails at any write step leaves no gallery file and says so; one that
-// passes the seam leaves the whole picture.
+// A gallery copy that fails or is cut at any write step leaves no gallery file (and a failure
+// says so); one that passes the seam leaves the whole picture.
 TEST_F(VexelApp, AGalleryCopyFailingAtAnyStepLeavesNoHalfPicture)
 {
     GiveRow("i9", 2, "");
@@ -331,6 +333,32 @@ TEST_F(VexelApp, AGalleryCopyFailingAtAnyStepLeavesNoHalfPicture)
     }
     EXPECT_TRUE(reachedTheEnd);
     EXPECT_GT(failedRuns, 0);
+    // A power cut at any step leaves the whole picture or no gallery file, never a half
+    // one that a later save would take for the saved picture.
+    bool finished = false;
+    for (long step = 1; !finished; ++step) {
+        SCOPED_TRACE(testing::Message() << "cut at " << step);
+        ASSERT_LT(step, 100);
+        std::filesystem::remove(gallery);
+        int status = 0;
+        OnApp([&] {
+            const pid_t child = fork();
+            if (child == 0) {
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::CutAt(step);
+                Current<FormContentViewImage>()->SaveToGallery();
+                _exit(0);
+            }
+            waitpid(child, &status, 0);
+        });
+        ASSERT_TRUE(WIFEXITED(status));
+        finished = WEXITSTATUS(status) != Kwd::Host::WriteFaults::kCutExitCode;
+        if (std::filesystem::exists(gallery) || finished) {
+            std::ifstream copy(gallery);
+            const std::string saved((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(saved == picture) << saved.size() << " of " << picture.size() << " bytes";
+        }
+    }
 }
 
 // The call, browser, message and e-mail app controls land in the app-control log with their

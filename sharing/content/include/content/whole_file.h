@@ -20,6 +20,10 @@ Kwd::result WriteFileWhole(const Kwd::Base::String& path, const std::string& byt
 // name; the part file is gone either way.
 Kwd::result MovePartOnto(const Kwd::Base::String& part, const Kwd::Base::String& path);
 
+// Copies `source` to a new file `destination` whole (E_FILE_ALREADY_EXIST when it exists):
+// through "<destination>.part", put on storage, then moved onto the free name.
+Kwd::result CopyFileWhole(const Kwd::Base::String& source, const Kwd::Base::String& destination);
+
 // Puts a whole "<path>.new" left by an unfinished replace in the place of `path`.
 Kwd::result SettleWholeFile(const Kwd::Base::String& path);
 
