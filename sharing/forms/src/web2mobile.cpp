@@ -79,6 +79,14 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
     } else {
         contents_->SetUserEventSink(sink);
     }
+    pushManager_ = std::make_unique<Kwd::App::PushManager>();
+    if (IsFailed(pushManager_->Construct(*this, *this))) {
+        AppLogException("The push service cannot be reached.");
+        pushManager_.reset();
+    }
+    String loginId;
+    GetTarvineAccountLoginId(loginId);
+    signedInTarvine_ = !loginId.IsEmpty();
     phoneBook_ = std::make_unique<PhoneBookContactImporter>(sink);
     gateway_ = std::make_unique<Kwd::Social::Services::SnsGateway>();
     if (IsFailed(gateway_->Construct(*this))) {
@@ -87,7 +95,7 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
     publisher_ = std::make_unique<FacebookPublisher>(sink);
     publisher_->SetSnsGateway(gateway_.get());
     if (contents_) {
-        contents_->SetShareService({L"", L"", L"", String(links_.mapServiceUrl.c_str())});
+        contents_->SetShareService(ReadShareService(registry));
     }
     frame_ = new Kwd::Ui::Controls::Frame();
     if (IsFailed(frame_->Construct())) {
@@ -113,6 +121,7 @@ bool Web2Mobile::OnAppTerminating(Kwd::App::AppRegistry&, bool)
 {
     publisher_.reset();
     gateway_.reset();
+    pushManager_.reset();
     // The frame deletes its forms; one frame exists at a time, so it goes with the app.
     delete frame_;
     frame_ = nullptr;
@@ -158,6 +167,17 @@ void Web2Mobile::SendUserEventToActiveForm(RequestId id, Kwd::Base::Collection::
 
 void Web2Mobile::OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args)
 {
+    switch (id) {
+        case USER_EVENT_REGISTER_PUSH: StartPushRegistration(); break;
+        case USER_EVENT_NOTIFICATION_CHANGE: OnHandleRequestNotificationChange(); break;
+        case USER_EVENT_PUSH_REGISTERING:
+        case USER_EVENT_PUSH_REGISTER_FAILED:
+        case USER_EVENT_PUSH_REGISTERED:
+        case USER_EVENT_NOTIFICATION_CHANGING:
+        case USER_EVENT_NOTIFICATION_CHANGE_FAILED:
+        case USER_EVENT_NOTIFICATION_CHANGED: SendUserEventToSettingsForm(id); break;
+        default: break;
+    }
     if (id == USER_EVENT_REMOVE_RETIRED_FORMS && formMain_) {
         formMain_->RemoveRetiredForms();
     }

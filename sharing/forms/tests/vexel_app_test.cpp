@@ -21,6 +21,7 @@
 #include "forms/web2mobile.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
+#include "kwd/host/push.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "app/marlo/form_helper.h"
@@ -75,10 +76,19 @@ const char* kProfile =
     "kwd.appcontrol.CALL=Succeeded\n"
     "kwd.appcontrol.VIDEO=Succeeded\n";
 
+// The same phone with a platform account signed in.
+const std::string kSignedInProfile = std::string(kProfile) +
+                                     "[identity]\n"
+                                     "user_id=u-77\n"
+                                     "login_id=ann@vorn.example\n"
+                                     "device_id=dev&1\n";
+
 // A phone running the app on its own UI thread, with rows given through sqlite3 and every
 // message box answered by the test (its texts kept).
 class VexelApp : public ::testing::Test {
 protected:
+    explicit VexelApp(const std::string& profile = kProfile) : host(profile, "vexel") {}
+
     void SetUp() override
     {
         std::filesystem::create_directories(host.HostPath("/Res/strings"));
@@ -186,7 +196,25 @@ protected:
         return lines;
     }
 
-    kwdhost::Host host{kProfile, "vexel"};
+    // Settings the app finds in its registry when it starts (lines "KEY=s:text").
+    void GiveSettings(const std::string& lines)
+    {
+        const std::string folder = host.DeviceFolder() + "/apps/vexel";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/AppRegistry.ini") << "[AppRegistry]\n" << lines;
+    }
+
+    // How many registration requests the device's push service had.
+    int PushRegistrations() const
+    {
+        int count = 0;
+        for (const std::string& line : host.DeviceLog("push")) {
+            count += line.rfind("register\t", 0) == 0 || line.find("\tregister\t") != std::string::npos;
+        }
+        return count;
+    }
+
+    kwdhost::Host host;
     std::thread app;
     std::vector<std::string> boxes;
     int boxAnswer = 1;
@@ -1111,18 +1139,32 @@ TEST_F(VexelApp, ALongTitleTakesTheTallStrip)
     }
 }
 
+// A phone signed in to its platform account.
+class VexelSignedIn : public VexelApp {
+protected:
+    VexelSignedIn() : VexelApp(kSignedInProfile) {}
+};
+
+// The running app with the content service's settings in its registry and the platform's
+// device id: nothing set by the test inside the app.
+class VexelSharing : public VexelSignedIn {
+protected:
+    VexelSharing()
+    {
+        GiveSettings("CONTENT_PUSH_URL=s:" + fixture.Url("/content/push") + "\nSERVICE_AUTHORIZATION=s:Bearer t0ken\n");
+    }
+    VexelFixture fixture;
+};
+
 // Share mode sends the selection one content at a time to every selected buddy: the first
 // of the selection (kept in order of its keys) goes to the service (xml.etree reads it back in the stand-in); the rest
 // meet the running share, which the manager reports, and the selection empties either way.
-TEST_F(VexelApp, ShareModeSendsTheSelectionToEveryBuddy)
+TEST_F(VexelSharing, ShareModeSendsTheSelectionToEveryBuddy)
 {
-    VexelFixture fixture;
     fixture.Script("/content/push", {{{"status", 200}, {"delay_ms", 300}}});
     GiveRow("h1", 3, "older", 100);
     GiveRow("h2", 6, "+1 555", 300);
     OnApp([&] {
-        Web2Mobile::GetRunning()->GetContentManager()->SetShareService(
-            {String(fixture.Url("/content/push").c_str()), L"Bearer t0ken", L"dev&1", L""});
         FormContentSelect::ClearSelectedBuddies();
         FormContentSelect::AddSelectedBuddies(L"bob");
         FormContentSelect::AddSelectedBuddies(L"ann");
@@ -1140,13 +1182,147 @@ TEST_F(VexelApp, ShareModeSendsTheSelectionToEveryBuddy)
         EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
     });
     ASSERT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == 1; }));
-    const nlohmann::json upload = fixture.Requests().back()["upload"];
+    const nlohmann::json request = fixture.Requests().back();
+    EXPECT_EQ(request["headers"]["Authorization"], "Bearer t0ken");
+    const nlohmann::json upload = request["upload"];
     EXPECT_EQ(upload["type"], "T");
     EXPECT_EQ(upload["description"], "older");
     EXPECT_EQ(upload["deviceID"], "dev&1");
     EXPECT_EQ(upload["shareUsers"], nlohmann::json::array({"ann", "bob"}));
     host.RunUntilIdle();
     EXPECT_EQ(fixture.Requests().size(), 1u);
+}
+
+// Without the service's settings a share fails plainly (9952) and nothing leaves the phone.
+TEST_F(VexelSignedIn, AShareWithoutTheServiceSettingsFails)
+{
+    VexelFixture fixture;
+    GiveRow("h1", 3, "older", 100);
+    OnApp([] {
+        const std::vector<Web2MobileContent::ID> contents = {{String(L"h1")}};
+        EXPECT_FALSE(Web2Mobile::GetRunning()->GetContentManager()->RequestShare(contents, {L"bob"}));
+    });
+    host.RunUntilIdle();
+    EXPECT_TRUE(fixture.Requests().empty());
+}
+
+// The platform account's identity values, and none without an account.
+TEST_F(VexelSignedIn, TheAccountsIdsComeFromTheIdentityValues)
+{
+    OnApp([] {
+        String login, user;
+        Web2Mobile::GetTarvineAccountLoginId(login);
+        Web2Mobile::GetTarvineAccountUserId(user);
+        EXPECT_EQ(login.ToUtf8(), "ann@vorn.example");
+        EXPECT_EQ(user.ToUtf8(), "u-77");
+        EXPECT_TRUE(Web2Mobile::GetRunning()->IsSignedInTarvineAccount());
+    });
+}
+
+// Signed out, a notification change asks for the sign-in and never reaches the push service.
+TEST_F(VexelApp, ANotificationChangeSignedOutRegistersNothing)
+{
+    OnApp([] {
+        String login = L"stale";
+        Web2Mobile::GetTarvineAccountLoginId(login);
+        EXPECT_TRUE(login.IsEmpty());
+        Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 0);
+    OnApp([] {
+        EXPECT_FALSE(Web2Mobile::GetRunning()->IsNotificationChangePossible());
+        EXPECT_FALSE(Web2Mobile::GetRunning()->IsProgressingPushRegistering());
+    });
+}
+
+// The first change finds no push token and registers; once registered a change runs (the
+// device registered again) and ends with the setting kept and no box.
+TEST_F(VexelSignedIn, TheFirstChangeRegistersThenTheNextChanges)
+{
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsNotificationChangePossible());
+        // The change posts 9710; the registration it asks for is already running then.
+        app->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+        app->OnUserEventReceivedN(USER_EVENT_REGISTER_PUSH, nullptr);
+        EXPECT_TRUE(app->IsProgressingPushRegistering());
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 1);
+    std::string token;
+    OnApp([&] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsProgressingPushRegistering());
+        EXPECT_TRUE(app->IsNotificationChangePossible());
+        token = app->GetPushToken().ToUtf8();
+        EXPECT_GT(token.size(), 10u);
+        app->SetNotificationToReg(0);
+        app->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+        EXPECT_TRUE(app->IsProgressingNotificationChange());
+        // A second request while one runs starts nothing more.
+        app->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 2);
+    OnApp([&] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsProgressingNotificationChange());
+        EXPECT_EQ(app->GetPushToken().ToUtf8(), token);
+        int setting = -1;
+        EXPECT_FALSE(app->GetNotificationFromReg(setting));
+        EXPECT_EQ(setting, 0);
+    });
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A refused registration leaves no change possible and no token; the next change asks again.
+TEST_F(VexelSignedIn, ARefusedRegistrationLeavesNoChangePossible)
+{
+    OnApp([] {
+        Kwd::Host::FailPushRegistrations(Kwd::E_FAILURE);
+        Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsNotificationChangePossible());
+        EXPECT_FALSE(app->IsProgressingPushRegistering());
+        EXPECT_TRUE(app->GetPushToken().IsEmpty());
+        Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
+        app->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 2);
+    OnApp([] { EXPECT_TRUE(Web2Mobile::GetRunning()->IsNotificationChangePossible()); });
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A change the push service refuses is tried three times in all; then the setting goes back
+// to what it was and the box says so. The token of the earlier registration stays.
+TEST_F(VexelSignedIn, ARefusedChangeIsRetriedTwiceThenUndone)
+{
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr); });
+    host.RunUntilIdle();
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        ASSERT_TRUE(app->IsNotificationChangePossible());
+        app->SetNotificationToReg(0);  // the settings form's switch turned off
+        Kwd::Host::FailPushRegistrations(Kwd::E_FAILURE);
+        app->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 1 + 3);
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsProgressingNotificationChange());
+        EXPECT_FALSE(app->GetPushToken().IsEmpty());
+        int setting = -1;
+        EXPECT_TRUE(app->GetNotificationFromReg(setting));
+        EXPECT_EQ(setting, 1);
+        Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
+    });
+    EXPECT_EQ(boxes, std::vector<std::string>{"Notifications|Connection failed. Try again later."});
 }
 
 TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)

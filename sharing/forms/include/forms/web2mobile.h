@@ -11,6 +11,7 @@
 #include "forms/form_main.h"
 #include "forms/viewer_texts.h"
 #include "kwd/app/application.h"
+#include "kwd/app/push_manager.h"
 #include "kwd/graphics/font.h"
 #include "kwd/ui/controls/frame.h"
 
@@ -18,6 +19,14 @@ namespace Vexel {
 
 enum ApplicationUserEvent : RequestId {
     USER_EVENT_SIGN_IN_PLATFORM = 9700,
+    USER_EVENT_REGISTER_PUSH = 9710,
+    USER_EVENT_PUSH_REGISTERING = 9711,
+    USER_EVENT_PUSH_REGISTER_FAILED = 9712,
+    USER_EVENT_PUSH_REGISTERED = 9713,
+    USER_EVENT_NOTIFICATION_CHANGE = 9962,
+    USER_EVENT_NOTIFICATION_CHANGING = 9963,
+    USER_EVENT_NOTIFICATION_CHANGE_FAILED = 9964,
+    USER_EVENT_NOTIFICATION_CHANGED = 9965,
     // The application's own: hands the oldest queued form event to the form on screen.
     USER_EVENT_DELIVER_TO_FORM = 0x5E0001,
     // The application's own: FormMain deletes the forms it replaced.
@@ -26,7 +35,10 @@ enum ApplicationUserEvent : RequestId {
 
 // The sharing app: it creates the content manager, the importers and the main form, and
 // hands the managers' events to the form on screen.
-class Web2Mobile : public Kwd::App::Application, public Kwd::Social::Services::ISnsGatewayListener {
+class Web2Mobile : public Kwd::App::Application,
+                   public Kwd::Social::Services::ISnsGatewayListener,
+                   public Kwd::App::IPushManagerListener,
+                   public Kwd::App::IPushEventListener {
 public:
     static Kwd::App::Application* CreateInstance();
     // The running application, or null.
@@ -56,6 +68,23 @@ public:
     {}
 
     bool IsSignedInTarvineAccount() const { return signedInTarvine_; }
+    // The platform account's login id and user id (empty when no account is signed in).
+    static void GetTarvineAccountLoginId(Kwd::Base::String& out);
+    static void GetTarvineAccountUserId(Kwd::Base::String& out);
+
+    // Push registration (9710 starts it; 9711, 9712, 9713 tell the settings form) and the
+    // notification change (9962; 9963, then 9965 or, after two retries, 9964).
+    void OnHandleRequestNotificationChange();
+    bool IsNotificationChangePossible() const { return changePossible_; }
+    bool IsProgressingPushRegistering() const { return pushRegistering_; }
+    bool IsProgressingNotificationChange() const { return changeRunning_; }
+    // The registration id the device's push service gave (empty until one came).
+    const Kwd::Base::String& GetPushToken() const { return pushToken_; }
+    void OnPushServiceRegistered(RequestId reqId, const Kwd::Base::String& registrationId, Kwd::result r,
+                                 const Kwd::Base::String& errorCode, const Kwd::Base::String& errorMsg) override;
+    void OnPushServiceUnregistered(RequestId, Kwd::result, const Kwd::Base::String&, const Kwd::Base::String&) override
+    {}
+    void OnPushMessageReceived(const Kwd::App::PushMessage&) override {}
     bool IsSignedInFacebook() const { return signedInFacebook_; }
     void SetSignedInFacebook(bool signedIn) { signedInFacebook_ = signedIn; }
     bool IsDebugMode() const { return debugMode_; }
@@ -90,11 +119,17 @@ protected:
 private:
     FormCommon* CreateForm(int type, const wchar_t* text, int arg);
     void ReadLinks(Kwd::App::AppRegistry& registry);
+    ShareService ReadShareService(Kwd::App::AppRegistry& registry) const;
+    void StartPushRegistration();
+    void OnNotificationChangeFailed();
+    // Push and notification events reach the settings form only while it is on screen.
+    void SendUserEventToSettingsForm(RequestId id);
 
     std::unique_ptr<Web2MobileContentManager> contents_;
     std::unique_ptr<PhoneBookContactImporter> phoneBook_;
     std::unique_ptr<Kwd::Social::Services::SnsGateway> gateway_;
     std::unique_ptr<FacebookPublisher> publisher_;
+    std::unique_ptr<Kwd::App::PushManager> pushManager_;
     Kwd::Ui::Controls::Frame* frame_ = nullptr;
     FormMain* formMain_ = nullptr;  // the frame's
     std::deque<std::pair<RequestId, Kwd::Base::Collection::IList*>> formEvents_;
@@ -105,6 +140,12 @@ private:
     bool progressingSignIn_ = false;
     bool progressingSignOut_ = false;
     Kwd::Base::String requesterId_;
+    Kwd::Base::String pushToken_;
+    bool pushRegistering_ = false;
+    bool changePossible_ = false;
+    bool changeRunning_ = false;
+    int changeRetries_ = 0;
+    RequestId changeRequest_ = 0;
     Kwd::Base::String facebookId_;
     Kwd::Base::String facebookPassword_;
 };
