@@ -24,9 +24,15 @@ String IdentityValue(int property)
 
 }  // namespace
 
-void Web2Mobile::GetTarvineAccountLoginId(String& out) { out = IdentityValue(Kwd::Security::Identity::IDENTITY_LOGIN_ID); }
+void Web2Mobile::GetTarvineAccountLoginId(String& out)
+{
+    out = IdentityValue(Kwd::Security::Identity::IDENTITY_LOGIN_ID);
+}
 
-void Web2Mobile::GetTarvineAccountUserId(String& out) { out = IdentityValue(Kwd::Security::Identity::IDENTITY_USER_ID); }
+void Web2Mobile::GetTarvineAccountUserId(String& out)
+{
+    out = IdentityValue(Kwd::Security::Identity::IDENTITY_USER_ID);
+}
 
 ShareService Web2Mobile::ReadShareService(Kwd::App::AppRegistry& registry) const
 {
@@ -104,8 +110,8 @@ void Web2Mobile::OnNotificationChangeFailed()
     }
 }
 
-void Web2Mobile::OnPushServiceRegistered(RequestId reqId, const String& registrationId, Kwd::result r,
-                                         const String&, const String&)
+void Web2Mobile::OnPushServiceRegistered(RequestId reqId, const String& registrationId, Kwd::result r, const String&,
+                                         const String&)
 {
     const bool registered = !IsFailed(r) && !registrationId.IsEmpty();
     if (registered) {
