@@ -8,6 +8,7 @@ The control commands are in README.md.
 """
 import argparse
 import http.server
+import io
 import json
 import os
 import socketserver
@@ -32,6 +33,18 @@ class State:
 
 
 STATE = State()
+
+
+def picture(spec):
+    """A picture of the asked format and size, drawn by Debian's python3-pil: a red left half
+    and a blue right half, so that a squeezed or cropped copy shows."""
+    from PIL import Image
+    width, height = spec["width"], spec["height"]
+    drawn = Image.new("RGB", (width, height), (220, 30, 30))
+    drawn.paste((30, 30, 220), (width // 2, 0, width, height))
+    out = io.BytesIO()
+    drawn.save(out, spec["format"])
+    return out.getvalue()
 
 
 def text_of(element, tag):
@@ -95,7 +108,10 @@ class Service(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self.connection.close()
             return
-        payload = answer.get("body", "").encode("utf-8")
+        if "image" in answer:
+            payload = picture(answer["image"])[:answer.get("truncate")]
+        else:
+            payload = answer.get("body", "").encode("utf-8")
         self.send_response(answer.get("status", 200))
         self.send_header("Content-Type", answer.get("content_type", "text/xml; charset=UTF-8"))
         self.send_header("Content-Length", str(len(payload)))

@@ -254,3 +254,44 @@ TEST(FormWithoutFrame, SnapshotFailsClearly)
 }
 
 }  // namespace
+
+// A badge belongs to its item: it is drawn on it, refused when negative, and goes with the
+// item; the items and buttons read back as they were added.
+TEST_F(FormTest, FooterBadgesFollowTheirItemsAndBarsReadBack)
+{
+    auto deleted = std::make_shared<int>(0);
+    host.Call([&] {
+        auto* form = new CountingForm(deleted);
+        form->Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+        frame->AddControl(*form);
+        Footer& footer = *form->GetFooter();
+        for (int action : {11, 12}) {
+            FooterItem item;
+            item.Construct(action);
+            item.SetText(L"Tab");
+            footer.AddItem(item);
+        }
+        EXPECT_EQ(footer.GetItemAt(1)->GetActionId(), 12);
+        EXPECT_EQ(footer.GetItemAt(2), nullptr);
+        EXPECT_EQ(footer.SetItemNumberedBadgeIcon(1, 7), E_SUCCESS);
+        EXPECT_EQ(footer.SetItemNumberedBadgeIcon(1, -1), E_INVALID_ARG);
+        EXPECT_EQ(footer.SetItemNumberedBadgeIcon(2, 1), Kwd::E_OUT_OF_RANGE);
+        EXPECT_EQ(footer.GetItemNumberedBadgeIcon(1), 7);
+        EXPECT_EQ(footer.GetItemNumberedBadgeIcon(0), 0);
+        footer.RemoveItemAt(0);
+        EXPECT_EQ(footer.GetItemNumberedBadgeIcon(0), 7);
+        footer.RemoveAllItems();
+        FooterItem again;
+        again.Construct(13);
+        footer.AddItem(again);
+        EXPECT_EQ(footer.GetItemNumberedBadgeIcon(0), 0);
+        ButtonItem button;
+        button.Construct(BUTTON_ITEM_STYLE_ICON, 20481);
+        form->GetHeader()->SetButton(BUTTON_POSITION_RIGHT, button);
+        EXPECT_EQ(form->GetHeader()->GetButton(BUTTON_POSITION_RIGHT)->GetActionId(), 20481);
+        EXPECT_EQ(form->GetHeader()->GetButton(BUTTON_POSITION_LEFT), nullptr);
+        footer.SetBackButton();
+        footer.RemoveBackButton();
+        EXPECT_FALSE(footer.IsBackButtonSet());
+    });
+}

@@ -23,6 +23,17 @@ Kwd::Base::String HttpPost::RootOf(const std::string& url)
 result HttpPost::Send(const Kwd::Base::String& url, const HttpFields& fields, const std::string& body, bool chunked,
                       Done done)
 {
+    return Open(NET_HTTP_METHOD_POST, url, fields, body, chunked, std::move(done));
+}
+
+result HttpPost::Get(const Kwd::Base::String& url, Done done)
+{
+    return Open(NET_HTTP_METHOD_GET, url, {}, std::string(), true, std::move(done));
+}
+
+result HttpPost::Open(NetHttpMethod method, const Kwd::Base::String& url, const HttpFields& fields,
+                      const std::string& body, bool chunked, Done done)
+{
     if (IsOpen()) {
         return Kwd::E_FAILURE;
     }
@@ -35,7 +46,7 @@ result HttpPost::Send(const Kwd::Base::String& url, const HttpFields& fields, co
     transaction_ = sent ? session_->OpenTransactionN() : nullptr;
     HttpRequest* request = transaction_ ? transaction_->GetRequest() : nullptr;
     sent = request && !IsFailed(transaction_->AddHttpTransactionListener(*this)) && !IsFailed(request->SetUri(url)) &&
-           !IsFailed(request->SetMethod(NET_HTTP_METHOD_POST));
+           !IsFailed(request->SetMethod(method));
     for (const auto& [name, value] : fields) {
         sent = sent && !IsFailed(request->GetHeader()->AddField(name, value));
     }

@@ -4,6 +4,7 @@
 #include "content/location.h"
 #include "content/time_span.h"
 #include "content/upload_request.h"
+#include "content/whole_file.h"
 #include "kwd/app/app_resource.h"
 #include "kwd/io/file.h"
 #include "kwd/system/system_time.h"
@@ -322,7 +323,7 @@ void Web2MobileContentManager::RemoveFiles(const String& folder, const String& c
         return;
     }
     for (const char* suffix : {".thumb", ".jpg"}) {
-        Kwd::Io::File::Remove(folder + contentId + String(suffix));
+        RemoveWholeFile(folder + contentId + String(suffix));
     }
 }
 
@@ -356,6 +357,12 @@ result Web2MobileContentManager::DeleteAllContentsFromDB()
     const result deleted = db_->ExecuteSql(String("DELETE FROM contents"));
     const result refreshed = RefreshCategories();
     return IsFailed(deleted) || IsFailed(refreshed) ? E_FAILURE : E_SUCCESS;
+}
+
+bool Web2MobileContentManager::LoadThumbnail(const String& contentId, int /*typeId*/, const String& folder,
+                                             const String& url, int kind, int tag, bool force)
+{
+    return thumbnails_.Load(contentId, folder, url, kind, tag, force);
 }
 
 void Web2MobileContentManager::Post(RequestId id) const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kwd/base/numbers.h"
 #include "kwd/graphics/font.h"
 #include "kwd/ui/controls/form.h"
 #include "listeners.h"
@@ -126,7 +127,7 @@ void Bar::Fire(int actionId)
 
 result Bar::AddSlot(const BarItem& item)
 {
-    items_.push_back({item, true});
+    items_.push_back({item, true, 0});
     Invalidate(false);
     return E_SUCCESS;
 }
@@ -359,6 +360,11 @@ bool Header::IsButtonSet(ButtonPosition position) const
     return (position == BUTTON_POSITION_LEFT || position == BUTTON_POSITION_RIGHT) && buttons_[position] != nullptr;
 }
 
+const ButtonItem* Header::GetButton(ButtonPosition position) const
+{
+    return IsButtonSet(position) ? buttons_[position].get() : nullptr;
+}
+
 Rectangle Header::ButtonRect(ButtonPosition position) const
 {
     return position == BUTTON_POSITION_LEFT
@@ -494,6 +500,14 @@ result Footer::SetBackButton()
     return E_SUCCESS;
 }
 
+result Footer::RemoveBackButton()
+{
+    back_ = false;
+    backEnabled_ = true;
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
 result Footer::SetBackButtonEnabled(bool enable)
 {
     backEnabled_ = enable;
@@ -544,10 +558,37 @@ bool Footer::HandleTouch(TouchStatus status, const Point& position, const Point&
     return Bar::HandleTouch(status, position, start);
 }
 
+result Footer::SetItemNumberedBadgeIcon(int index, int number)
+{
+    if (index < 0 || index >= GetItemCount()) {
+        return E_OUT_OF_RANGE;
+    }
+    if (number < 0) {
+        return E_INVALID_ARG;
+    }
+    items_[static_cast<std::size_t>(index)].badge = number;
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
+int Footer::GetItemNumberedBadgeIcon(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? items_[static_cast<std::size_t>(index)].badge : 0;
+}
+
 void Footer::Paint(Graphics::Canvas& canvas)
 {
     PaintBackground(canvas);
     PaintItems(canvas, Metrics::kBarFontSize);
+    std::vector<Rectangle> rects = ItemRects();
+    for (std::size_t i = 0; i < rects.size() && i < items_.size(); ++i) {
+        if (items_[i].badge > 0) {
+            // A red disc on the item's top right corner, the number on it.
+            const Rectangle badge(rects[i].x + rects[i].width - 40, rects[i].y + 6, 32, 32);
+            canvas.FillEllipse(Graphics::Color(220, 40, 40), badge);
+            DrawCentred(canvas, Base::Integer::ToString(items_[i].badge), badge, 18, Graphics::Color(255, 255, 255));
+        }
+    }
     if (back_) {
         Rectangle r = BackRect();
         if (backPressed_) {

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <vector>
+
 #include "kwd/base/string.h"
+#include "kwd/graphics/bitmap.h"
 #include "kwd/social/services/sns_profile.h"
 
 namespace Vexel {
@@ -40,6 +43,36 @@ private:
     UserSource source_;
     Kwd::Base::String photoUrl_;
     int index_ = 0;
+};
+
+// A friend as the friend lists show one: photo (null until loaded), name and user id.
+struct FriendData_t {
+    std::unique_ptr<Kwd::Graphics::Bitmap> photo;
+    Kwd::Base::String name;
+    Kwd::Base::String userId;
+};
+
+// Friends in titled groups: the titles, and each group's friends.
+struct FriendsGroup_t {
+    std::unique_ptr<std::vector<Kwd::Base::String>> titles;
+    std::unique_ptr<std::vector<std::vector<FriendData_t>>> groups;
+    // Both lists, empty, room for 10 each.
+    void Construct()
+    {
+        titles = std::make_unique<std::vector<Kwd::Base::String>>();
+        titles->reserve(10);
+        groups = std::make_unique<std::vector<std::vector<FriendData_t>>>();
+        groups->reserve(10);
+    }
+};
+
+// A buddy request as the request lists show one.
+struct RequestData_t {
+    std::unique_ptr<Kwd::Graphics::Bitmap> photo;
+    Kwd::Base::String name;
+    Kwd::Base::String userId;
+    Kwd::Base::String phone;
+    int value = 0;
 };
 
 }  // namespace Vexel

@@ -24,7 +24,7 @@ struct HttpReply {
 
 using HttpFields = std::vector<std::pair<Kwd::Base::String, Kwd::Base::String>>;
 
-// One POST at a time on a session of its own, to the root of the URL it is sent to. The
+// One request (a POST, or a GET) at a time on a session of its own, to the root of the URL it is sent to. The
 // answer comes to `done` on the UI thread, once; the session is closed before.
 class HttpPost : public Kwd::Net::Http::IHttpTransactionEventListener {
 public:
@@ -38,6 +38,8 @@ public:
     // E_FAILURE while a post is open, or when any step fails (nothing stays open then).
     Kwd::result Send(const Kwd::Base::String& url, const HttpFields& fields, const std::string& body, bool chunked,
                      Done done);
+    // The same for a GET of `url`, without a body.
+    Kwd::result Get(const Kwd::Base::String& url, Done done);
     bool IsOpen() const { return session_ != nullptr; }
     // Ends the post unanswered.
     void Close();
@@ -59,6 +61,8 @@ public:
     }
 
 private:
+    Kwd::result Open(Kwd::Net::Http::NetHttpMethod method, const Kwd::Base::String& url, const HttpFields& fields,
+                     const std::string& body, bool chunked, Done done);
     void Finish(const HttpReply& reply);
 
     std::unique_ptr<Kwd::Net::Http::HttpSession> session_;

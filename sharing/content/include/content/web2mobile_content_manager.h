@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/http_post.h"
+#include "content/thumbnail_cache.h"
 #include "content/user_events.h"
 #include "content/web2mobile_content.h"
 #include "kwd/io/database.h"
@@ -66,7 +67,26 @@ public:
     result DeleteItems(const std::vector<Web2MobileContent::ID>& ids);
     result DeleteAllContentsFromDB();
 
-    void SetUserEventSink(UserEventSink sink) { sink_ = std::move(sink); }
+    void SetUserEventSink(UserEventSink sink)
+    {
+        thumbnails_.SetUserEventSink(sink);
+        sink_ = std::move(sink);
+    }
+
+    // True when the content's picture is at hand: for kind 8 its "<folder><id>.jpg", else its
+    // thumbnail, in memory or in "<folder><id>.thumb". Otherwise its download starts (once)
+    // and the form on screen hears 7404 or 7999 with `tag`; a failed one is not asked again.
+    // `force` reads the local files again.
+    bool LoadThumbnail(const Kwd::Base::String& contentId, int typeId, const Kwd::Base::String& folder,
+                       const Kwd::Base::String& url, int kind, int tag, bool force);
+    // The decoded thumbnail (the manager's), or null; `failed` when its download failed.
+    void LookupThumbnail(const Kwd::Base::String& contentId, Kwd::Graphics::Bitmap*& bitmap, bool& failed) const
+    {
+        thumbnails_.Lookup(contentId, bitmap, failed);
+    }
+    void CancelAll() { thumbnails_.CancelAll(); }
+    void CancelLoad(const Kwd::Base::String& contentId) { thumbnails_.CancelLoad(contentId); }
+    const ThumbnailCache& Thumbnails() const { return thumbnails_; }
     void SetShareService(const ShareService& service) { shareService_ = service; }
     // Shares the first content with the buddies (9953 for an empty list, 9951 while one
     // runs or once it is sent, 9952 when it cannot be sent or the service refuses it).
@@ -78,6 +98,10 @@ public:
     // id without a row.
     std::unique_ptr<Kwd::Social::Services::SnsPostInfo> MakeFacebookContent(const Kwd::Base::String& contentId,
                                                                             const Kwd::Base::String& message);
+
+    // The content a viewer showed last (a viewer opened without an id shows it again).
+    const Kwd::Base::String& GetLastFetchedContentId() const { return lastFetchedContentId_; }
+    void SetLastFetchedContentId(const Kwd::Base::String& contentId) { lastFetchedContentId_ = contentId; }
 
     // Seconds since 2010-01-01 00:00 as the lists count ages.
     int GetNow() const { return now_; }
@@ -98,10 +122,12 @@ private:
     UserEventSink sink_;
     ShareService shareService_;
     HttpPost sharePost_;
+    ThumbnailCache thumbnails_;
     int currentCategory_ = 0;
     std::array<int, kCategoryCount> counts_{};
     std::array<int, kCategoryCount> heights_{};
     int now_ = 0;
+    Kwd::Base::String lastFetchedContentId_;
 };
 
 }  // namespace Vexel

@@ -91,6 +91,11 @@ public:
     void AddActionEventListener(IActionEventListener& listener);
     void RemoveActionEventListener(IActionEventListener& listener);
     int GetItemCount() const { return static_cast<int>(items_.size()); }
+    // The item at `index` as the bar keeps it; null outside.
+    const BarItem* GetItemAt(int index) const
+    {
+        return index >= 0 && index < GetItemCount() ? &items_[static_cast<std::size_t>(index)].item : nullptr;
+    }
     result SetItemEnabled(int index, bool enable);
     bool IsItemEnabled(int index) const;
     result RemoveItemAt(int index);
@@ -106,6 +111,7 @@ protected:
     struct Slot {
         BarItem item;
         bool enabled;
+        int badge = 0;
     };
     result AddSlot(const BarItem& item);
     result SetSlot(int index, const BarItem& item);
@@ -146,6 +152,8 @@ public:
     result RemoveButtonAt(ButtonPosition position);
     result RemoveAllButtons();
     bool IsButtonSet(ButtonPosition position) const;
+    // The button at `position`, null when none is set.
+    const ButtonItem* GetButton(ButtonPosition position) const;
 
     // Platform internals.
     void Paint(Graphics::Canvas& canvas) override;
@@ -178,8 +186,12 @@ public:
     int GetSelectedItemIndex() const { return selected_; }
     // The back button at the footer's right end: tapped, it asks the form to go back.
     result SetBackButton();
+    result RemoveBackButton();
     result SetBackButtonEnabled(bool enable);
     bool IsBackButtonSet() const { return back_; }
+    // A number drawn on the item's corner; 0 removes it, a negative one is E_INVALID_ARG.
+    result SetItemNumberedBadgeIcon(int index, int number);
+    int GetItemNumberedBadgeIcon(int index) const;
 
     // Platform internals.
     void Paint(Graphics::Canvas& canvas) override;

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/facebook.h"
+#include "app/phone_book_importer.h"
+#include "content/web2mobile_content_manager.h"
+#include "forms/form_main.h"
+#include "forms/viewer_texts.h"
+#include "kwd/app/application.h"
+#include "kwd/app/push_manager.h"
+#include "kwd/graphics/font.h"
+#include "kwd/ui/controls/frame.h"
+
+namespace Vexel {
+
+enum ApplicationUserEvent : RequestId {
+    USER_EVENT_SIGN_IN_PLATFORM = 9700,
+    USER_EVENT_REGISTER_PUSH = 9710,
+    USER_EVENT_PUSH_REGISTERING = 9711,
+    USER_EVENT_PUSH_REGISTER_FAILED = 9712,
+    USER_EVENT_PUSH_REGISTERED = 9713,
+    USER_EVENT_NOTIFICATION_CHANGE = 9962,
+    USER_EVENT_NOTIFICATION_CHANGING = 9963,
+    USER_EVENT_NOTIFICATION_CHANGE_FAILED = 9964,
+    USER_EVENT_NOTIFICATION_CHANGED = 9965,
+    // The application's own: hands the oldest queued form event to the form on screen.
+    USER_EVENT_DELIVER_TO_FORM = 0x5E0001,
+    // The application's own: FormMain deletes the forms it replaced.
+    USER_EVENT_REMOVE_RETIRED_FORMS = 0x5E0002,
+};
+
+// The sharing app: it creates the content manager, the importers and the main form, and
+// hands the managers' events to the form on screen.
+class Web2Mobile : public Kwd::App::Application,
+                   public Kwd::Social::Services::ISnsGatewayListener,
+                   public Kwd::App::IPushManagerListener,
+                   public Kwd::App::IPushEventListener {
+public:
+    static Kwd::App::Application* CreateInstance();
+    // The running application, or null.
+    static Web2Mobile* GetRunning();
+    static FormMain* GetFormMain();
+    static const ViewerLinks& Links();
+    static std::string AppIdText();
+
+    ~Web2Mobile() override;
+    bool OnAppInitializing(Kwd::App::AppRegistry& registry) override;
+    bool OnAppTerminating(Kwd::App::AppRegistry& registry, bool forced) override;
+    void OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args) override;
+    // Started to serve an app control: the content box comes at once (no splash).
+    void OnAppControlOperationRequestedN(const Kwd::Base::String& appControlId, const Kwd::Base::String& operationId,
+                                         const Kwd::Base::Collection::IList* data) override;
+
+    // Posts the event to the form FormMain shows, on a later turn; dropped when there is none.
+    void SendUserEventToActiveForm(RequestId id, Kwd::Base::Collection::IList* args);
+
+    Web2MobileContentManager* GetContentManager() { return contents_.get(); }
+    PhoneBookContactImporter* GetPhoneBookImporter() { return phoneBook_.get(); }
+    FacebookPublisher* GetFacebookPublisher() { return publisher_.get(); }
+    // The SNS gateway, or null when it could not be made.
+    Kwd::Social::Services::SnsGateway* GetSnsGateway() { return gateway_.get(); }
+    void OnSnsLoggedInStatusReceived(RequestId, const Kwd::Base::String&, bool, Kwd::result, const Kwd::Base::String&,
+                                     const Kwd::Base::String&) override
+    {}
+
+    bool IsSignedInTarvineAccount() const { return signedInTarvine_; }
+    // The platform account's login id and user id (empty when no account is signed in).
+    static void GetTarvineAccountLoginId(Kwd::Base::String& out);
+    static void GetTarvineAccountUserId(Kwd::Base::String& out);
+
+    // Push registration (9710 starts it; 9711, 9712, 9713 tell the settings form) and the
+    // notification change (9962; 9963, then 9965 or, after two retries, 9964).
+    void OnHandleRequestNotificationChange();
+    bool IsNotificationChangePossible() const { return changePossible_; }
+    bool IsProgressingPushRegistering() const { return pushRegistering_; }
+    bool IsProgressingNotificationChange() const { return changeRunning_; }
+    // The registration id the device's push service gave (empty until one came).
+    const Kwd::Base::String& GetPushToken() const { return pushToken_; }
+    void OnPushServiceRegistered(RequestId reqId, const Kwd::Base::String& registrationId, Kwd::result r,
+                                 const Kwd::Base::String& errorCode, const Kwd::Base::String& errorMsg) override;
+    void OnPushServiceUnregistered(RequestId, Kwd::result, const Kwd::Base::String&, const Kwd::Base::String&) override
+    {}
+    void OnPushMessageReceived(const Kwd::App::PushMessage&) override {}
+    bool IsSignedInFacebook() const { return signedInFacebook_; }
+    void SetSignedInFacebook(bool signedIn) { signedInFacebook_ = signedIn; }
+    bool IsDebugMode() const { return debugMode_; }
+    void SetDebugMode(bool on) { debugMode_ = on; }
+    bool IsProgressingFacebookSignIn() const { return progressingSignIn_; }
+    void SetIsProgressingFacebookSignIn(bool on) { progressingSignIn_ = on; }
+    bool IsProgressingFacebookSignOut() const { return progressingSignOut_; }
+    void SetIsProgressingFacebookSignOut(bool on) { progressingSignOut_ = on; }
+    const Kwd::Base::String& GetFriendRequesterUserIdFromPushMsg() const { return requesterId_; }
+    void SetFriendRequesterUserIdFromPushMsg(const Kwd::Base::String& userId) { requesterId_ = userId; }
+    void SetSignInRequestedFacebookIdPwd(const Kwd::Base::String& id, const Kwd::Base::String& password);
+    Kwd::result GetSignInRequestedFacebookIdPwd(Kwd::Base::String& id, Kwd::Base::String& password) const;
+
+    // The registry value "NOTIFICATION" (created as 1 when missing); true when above 0.
+    bool GetNotificationFromReg(int& out);
+    Kwd::result SetNotificationToReg(int on);
+    // One line "[date time]  tag  message  detail" in "/Home/log/vexellog.txt", in debug mode only.
+    Kwd::result WriteToLogFile(const Kwd::Base::String& tag, const Kwd::Base::String& message,
+                               const Kwd::Base::String& detail);
+
+    // Lines `text` takes at `width` in a font of `fontSize` and `style`: "WORD" wraps between
+    // the words (blanks, commas and full stops), "CHARACTER" anywhere; 0 for another mode.
+    static int GetLines(const Kwd::Base::String& mode, const Kwd::Base::String& text, int fontSize, int width,
+                        Kwd::Graphics::FontStyle style);
+    static bool ValidateEmailAddress(const Kwd::Base::String& address);
+    // `out`: the digits, "+", "#" and "*" of `number`; true when that differs from it.
+    static bool ValidatePhoneNumber(const Kwd::Base::String& number, Kwd::Base::String& out);
+
+protected:
+    Web2Mobile() = default;
+
+private:
+    FormCommon* CreateForm(int type, const wchar_t* text, int arg);
+    void ReadLinks(Kwd::App::AppRegistry& registry);
+    ShareService ReadShareService(Kwd::App::AppRegistry& registry) const;
+    void StartPushRegistration();
+    void OnNotificationChangeFailed();
+    // Push and notification events reach the settings form only while it is on screen.
+    void SendUserEventToSettingsForm(RequestId id);
+
+    std::unique_ptr<Web2MobileContentManager> contents_;
+    std::unique_ptr<PhoneBookContactImporter> phoneBook_;
+    std::unique_ptr<Kwd::Social::Services::SnsGateway> gateway_;
+    std::unique_ptr<FacebookPublisher> publisher_;
+    std::unique_ptr<Kwd::App::PushManager> pushManager_;
+    Kwd::Ui::Controls::Frame* frame_ = nullptr;
+    FormMain* formMain_ = nullptr;  // the frame's
+    std::deque<std::pair<RequestId, Kwd::Base::Collection::IList*>> formEvents_;
+    ViewerLinks links_;
+    bool signedInTarvine_ = false;
+    bool signedInFacebook_ = false;
+    bool debugMode_ = false;
+    bool progressingSignIn_ = false;
+    bool progressingSignOut_ = false;
+    Kwd::Base::String requesterId_;
+    Kwd::Base::String pushToken_;
+    bool pushRegistering_ = false;
+    bool changePossible_ = false;
+    bool changeRunning_ = false;
+    int changeRetries_ = 0;
+    RequestId changeRequest_ = 0;
+    Kwd::Base::String facebookId_;
+    Kwd::Base::String facebookPassword_;
+};
+
+// The app's entry: runs Web2Mobile on this thread until it ends.
+int VexelKwdMain(int argc, char** argv);
+
+}  // namespace Vexel

@@ -1,0 +1,1340 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/marlo/util.h"
+#include "forms/content_viewer_forms.h"
+#include "forms/form_content_box.h"
+#include "forms/form_content_select.h"
+#include "forms/form_content_post.h"
+#include "forms/form_share_friends.h"
+#include "forms/popup_content_category.h"
+#include "forms/popup_share.h"
+#include "kwd/host/social.h"
+#include "forms/web2mobile.h"
+#include "kwd/base/collection/array_list.h"
+#include "kwd/host/app_run.h"
+#include "kwd/host/push.h"
+#include "kwd/host/write_faults.h"
+#include "kwd/ui/controls/header_footer.h"
+#include "app/marlo/form_helper.h"
+#include "kwdhost/golden.h"
+#include "kwdhost/host.h"
+#include "tools_common/run_command.h"
+#include "vexel_testing/vexel_fixture_client.h"
+
+using Kwd::Base::String;
+using namespace Vexel;
+
+namespace {
+
+constexpr Kwd::RequestId kRunOnApp = 0x5EED0082;
+
+struct Work : Kwd::Base::Object {
+    std::function<void()> run;
+    std::atomic<bool> done{false};
+};
+
+// The app with one more door: work of the test, run on the app's UI thread.
+class TestVexel : public Web2Mobile {
+public:
+    static Kwd::App::Application* Create() { return new TestVexel(); }
+    void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
+    {
+        if (id != kRunOnApp) {
+            Web2Mobile::OnUserEventReceivedN(id, args);
+            return;
+        }
+        auto* work = static_cast<Work*>(args->GetAt(0));
+        work->run();
+        work->done = true;
+        args->RemoveAll(false);
+        delete args;
+    }
+};
+
+// The form on screen as a form of that class, or null.
+template <typename FormT>
+FormT* Current()
+{
+    return dynamic_cast<FormT*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+}
+
+const char* kProfile =
+    "[appcontrol-standins]\n"
+    "kwd.appcontrol.BROWSER=Succeeded\n"
+    "kwd.appcontrol.MESSAGE=Succeeded\n"
+    "kwd.appcontrol.EMAIL=Succeeded\n"
+    "kwd.appcontrol.IMAGE=Succeeded\n"
+    "kwd.appcontrol.CALL=Succeeded\n"
+    "kwd.appcontrol.VIDEO=Succeeded\n";
+
+// The same phone with a platform account signed in.
+const std::string kSignedInProfile = std::string(kProfile) +
+                                     "[identity]\n"
+                                     "user_id=u-77\n"
+                                     "login_id=ann@vorn.example\n"
+                                     "device_id=dev&1\n";
+
+// A phone running the app on its own UI thread, with rows given through sqlite3 and every
+// message box answered by the test (its texts kept).
+class VexelApp : public ::testing::Test {
+protected:
+    explicit VexelApp(const std::string& profile = kProfile) : host(profile, "vexel") {}
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(host.HostPath("/Res/strings"));
+        std::filesystem::copy_file(std::string(VEXEL_RES) + "/strings/default.xml",
+                                   host.HostPath("/Res/strings/default.xml"));
+        app = std::thread([] {
+            Kwd::Base::Collection::ArrayList args;
+            Kwd::App::Application::Execute(TestVexel::Create, &args, 1);
+        });
+        ASSERT_TRUE(host.WaitFor([] { return Kwd::Host::IsAppRunning(); }));
+        OnApp([&] {
+            Web2Mobile::GetFormMain()->SetBoxAnswer([this](const String& title, const String& text) {
+                boxes.push_back(title.ToUtf8() + "|" + text.ToUtf8());
+                return boxAnswer;
+            });
+        });
+    }
+    void TearDown() override
+    {
+        Kwd::Host::RequestTerminate(false);
+        app.join();
+    }
+
+    void OnApp(const std::function<void()>& work)
+    {
+        auto keep = std::make_shared<Work>();
+        keep->run = work;
+        auto* args = new Kwd::Base::Collection::ArrayList();
+        args->Add(*keep);
+        ASSERT_FALSE(IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args)));
+        ASSERT_TRUE(host.WaitFor([&] { return keep->done.load(); }));
+    }
+
+    void GiveRow(const std::string& id, int type, const std::string& description, int timestamp = 5)
+    {
+        const std::string sql =
+            "INSERT INTO contents (cntid, typeid, timestamp, hrefpage, hrefcontent, title, itemdesc, listheight, "
+            "filepath, viewcnt, sender) VALUES ('" +
+            id + "'," + std::to_string(type) + "," + std::to_string(timestamp) + ",'http://p.test/" + id +
+            "','http://c.test/" + id + ".jpg','Title " + id + "','" + description + "',100,'/Home/C/',0,'ann');";
+        const auto outcome = vorn::tools::run_command(
+            "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) + " " +
+            vorn::tools::shell_quoted(sql));
+        ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+        OnApp([] { Web2Mobile::GetRunning()->GetContentManager()->RefreshCategories(); });
+    }
+
+    // A JPEG picture (a grey ramp) of width x height at a phone path, drawn by python3-pil; its bytes.
+    std::string GivePicture(const std::string& phonePath, int width, int height)
+    {
+        const std::string path = host.HostPath(phonePath);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        const auto drawn = vorn::tools::run_command(
+            "/usr/bin/python3 -c 'import sys; from PIL import Image; "
+            "Image.linear_gradient(\"L\").resize((int(sys.argv[2]), "
+            "int(sys.argv[3]))).convert(\"RGB\").save(sys.argv[1], \"JPEG\")' " +
+            vorn::tools::shell_quoted(path) + " " + std::to_string(width) + " " + std::to_string(height));
+        EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // One column of a content's row, set through sqlite3.
+    void SetColumn(const std::string& id, const std::string& column, const std::string& value)
+    {
+        const auto outcome = vorn::tools::run_command(
+            "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) + " " +
+            vorn::tools::shell_quoted("UPDATE contents SET " + column + "='" + value + "' WHERE cntid='" + id + "';"));
+        ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    }
+
+    struct Shown {
+        int type = -1;
+        int previous = -1;
+        Kwd::Ui::Controls::Form* form = nullptr;
+    };
+    Shown Switch(int type, const wchar_t* text, int arg, int previous)
+    {
+        Shown shown;
+        OnApp([&] {
+            FormMain* main = Web2Mobile::GetFormMain();
+            main->SwitchForm(type, text, arg, previous);
+            shown = {main->GetCurrentFormType(), main->GetPreviousFormType(), main->GetCurrentForm()};
+        });
+        return shown;
+    }
+
+    // The viewer of `type` for a content, made anew (a switch to the type on screen only
+    // refreshes it), through the post form (the content box would fetch thumbnails).
+    Shown Open(int type, const wchar_t* contentId)
+    {
+        Switch(19, contentId, -1, -1);
+        return Switch(type, contentId, -1, 2);
+    }
+
+    // The app-control log's lines of one app control, from `after` on.
+    std::vector<std::string> Started(const std::string& control)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : host.DeviceLog("appcontrol")) {
+            if (line.find("\t" + control + "\t") != std::string::npos) {
+                lines.push_back(line.substr(line.find('\t') + 1));
+            }
+        }
+        return lines;
+    }
+
+    // Settings the app finds in its registry when it starts (lines "KEY=s:text").
+    void GiveSettings(const std::string& lines)
+    {
+        const std::string folder = host.DeviceFolder() + "/apps/vexel";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/AppRegistry.ini") << "[AppRegistry]\n" << lines;
+    }
+
+    // How many registration requests the device's push service had.
+    int PushRegistrations() const
+    {
+        int count = 0;
+        for (const std::string& line : host.DeviceLog("push")) {
+            count += line.rfind("register\t", 0) == 0 || line.find("\tregister\t") != std::string::npos;
+        }
+        return count;
+    }
+
+    kwdhost::Host host;
+    std::thread app;
+    std::vector<std::string> boxes;
+    int boxAnswer = 1;
+    std::string remaining;
+};
+
+TEST_F(VexelApp, SwitchingRecordsThePreviousFormAndRefreshesTheSameType)
+{
+    GiveRow("t1", 3, "hello");
+    GiveRow("p1", 6, "+82 (10) 1234-5678");
+    const Shown text = Switch(10, L"t1", -1, 2);
+    EXPECT_EQ(text.type, 10);
+    EXPECT_EQ(text.previous, 2);
+    const Shown again = Switch(10, L"p1", -1, -1);
+    EXPECT_EQ(again.form, text.form);  // the same type refreshes, creates nothing
+    EXPECT_EQ(again.previous, 2);
+    const Shown number = Switch(12, L"p1", -1, -1);
+    EXPECT_EQ(number.type, 12);
+    EXPECT_EQ(number.previous, 10);
+    for (int unknown : {1, 3, 6, 14, 26, 99, -5}) {
+        const Shown kept = Switch(unknown, L"x", 0, 0);
+        EXPECT_EQ(kept.form, number.form) << unknown;
+        EXPECT_EQ(kept.type, 12);
+    }
+    OnApp([&] {
+        FormMain* main = Web2Mobile::GetFormMain();
+        main->ShowContentDetailView(L"t1", L" T ");
+        EXPECT_EQ(main->GetCurrentFormType(), 10);
+        EXPECT_EQ(main->GetPreviousFormType(), 2);
+        main->ShowContentDetailView(L"t1", L"Q");
+        EXPECT_EQ(main->GetCurrentFormType(), 10);
+        EXPECT_EQ(ViewerFormTypeOfLetter(L"U"), 7);
+        EXPECT_EQ(ViewerFormTypeOfLetter(L"M"), 11);
+        EXPECT_EQ(main->GetSavedListPosition(2), -1);
+        main->SetSavedListPosition(2, 14);
+        EXPECT_EQ(main->GetSavedListPosition(2), 14);
+        EXPECT_EQ(main->GetSavedListPosition(29), -1);
+    });
+}
+
+// The text viewer's page holds the stored text and marks the content read; it goes with the
+// viewer, and an empty text shows the failure.
+TEST_F(VexelApp, TheTextViewerWritesItsPageAndMarksTheContentRead)
+{
+    GiveRow("t2", 3, "first line\nsecond &lt;b&gt; <i>");
+    Switch(10, L"t2", -1, 2);
+    OnApp([&] {
+        auto* viewer = Current<FormContentViewText>();
+        ASSERT_NE(viewer, nullptr);
+        viewer->OnUserEventReceivedN(7404, nullptr);
+        EXPECT_FALSE(viewer->HasFailed());
+        EXPECT_EQ(viewer->Sender().ToUtf8(), "ann");
+        EXPECT_EQ(viewer->GetHeader()->GetButton(Kwd::Ui::Controls::BUTTON_POSITION_RIGHT)->GetActionId(), 20483);
+    });
+    std::ifstream page(host.HostPath("/Home/C/t2.html"));
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<body>first line<br>second &amp;lt;b&amp;gt; &lt;i&gt;</body>"), std::string::npos) << html;
+    const auto views = vorn::tools::run_command("sqlite3 -batch " +
+                                                vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
+                                                " 'SELECT viewcnt > 0 FROM contents WHERE cntid=\"t2\"'");
+    EXPECT_EQ(views.out, "1\n");
+    GiveRow("t3", 3, "   ");
+    Switch(12, L"t3", -1, 2);
+    EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Home/C/t2.html")));  // the viewer went
+    Switch(10, L"t3", -1, 2);
+    OnApp([&] {
+        auto* viewer = Current<FormContentViewText>();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_FALSE(viewer->Refresh());
+        EXPECT_EQ(viewer->Timestamp(), -1);
+    });
+    EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Home/C/t3.html")));
+}
+
+TEST_F(VexelApp, SaveImageWritesTheGalleryCopyOnceAndSaysSo)
+{
+    GiveRow("i1", 2, "");
+    const std::string picture = GivePicture("/Home/C/i1.jpg", 60, 40);
+    Switch(8, L"i1", -1, 2);
+    host.RunUntilIdle();  // the picture is decoded on the viewer's first turn
+    OnApp([&] {
+        auto* viewer = Current<FormContentViewImage>();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(viewer->HasPicture());
+        EXPECT_TRUE(viewer->GetFooter()->IsItemEnabled(2));
+        viewer->OnActionPerformed(*viewer, FormContentViewImage::kActionSaveImage);
+        viewer->OnActionPerformed(*viewer, FormContentViewImage::kActionSaveImage);
+        EXPECT_TRUE(viewer->ShowInImageViewer());
+    });
+    std::ifstream copy(host.HostPath("/Media/Images/Vexel_i1.jpg"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()), picture);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"|Image saved in Gallery", "Vexel|Image already exists in Gallery"}));
+    EXPECT_EQ(Started("kwd.appcontrol.IMAGE"),
+              (std::vector<std::string>{
+                  "kwd.appcontrol.IMAGE\tkwd.appcontrol.operation.VIEW\ttype:image\tpath:/Share/vexel/extimg.jpg"}));
+    EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/Share/extimg.jpg")));
+    // No picture: nothing is copied, the failure is said.
+    GiveRow("i2", 2, "");
+    Switch(12, L"i2", -1, 2);
+    Switch(8, L"i2", -1, 2);
+    boxes.clear();
+    OnApp([&] {
+        auto* viewer = Current<FormContentViewImage>();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_FALSE(viewer->GetFooter()->IsItemEnabled(2));  // nothing to save
+        viewer->SaveToGallery();
+        EXPECT_FALSE(viewer->ShowInImageViewer());
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vexel|Failed to save image"}));
+    EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Media/Images/Vexel_i2.jpg")));
+}
+
+// A gallery copy that fails or is cut at any write step leaves no gallery file (and a failure
+// says so); one that passes the seam leaves the whole picture.
+TEST_F(VexelApp, AGalleryCopyFailingAtAnyStepLeavesNoHalfPicture)
+{
+    GiveRow("i9", 2, "");
+    const std::string picture = GivePicture("/Home/C/i9.jpg", 300, 200);
+    Switch(8, L"i9", -1, 2);
+    host.RunUntilIdle();
+    const std::string gallery = host.HostPath("/Media/Images/Vexel_i9.jpg");
+    bool reachedTheEnd = false;
+    int failedRuns = 0;
+    for (long step = 1; !reachedTheEnd && step < 100; ++step) {
+        SCOPED_TRACE(step);
+        std::filesystem::remove(gallery);
+        boxes.clear();
+        OnApp([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            Current<FormContentViewImage>()->SaveToGallery();
+            reachedTheEnd = Kwd::Host::WriteFaults::Steps() < step;
+            Kwd::Host::WriteFaults::FailAt(0);
+        });
+        ASSERT_EQ(boxes.size(), 1U);
+        if (boxes[0] == "Vexel|Failed to save image") {
+            ++failedRuns;
+            EXPECT_FALSE(std::filesystem::exists(gallery));
+        } else {
+            EXPECT_EQ(boxes[0], "|Image saved in Gallery");
+            std::ifstream copy(gallery);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()), picture);
+        }
+    }
+    EXPECT_TRUE(reachedTheEnd);
+    EXPECT_GT(failedRuns, 0);
+    // A power cut at any step leaves the whole picture or no gallery file, never a half
+    // one that a later save would take for the saved picture.
+    bool finished = false;
+    for (long step = 1; !finished; ++step) {
+        SCOPED_TRACE(testing::Message() << "cut at " << step);
+        ASSERT_LT(step, 100);
+        std::filesystem::remove(gallery);
+        int status = 0;
+        OnApp([&] {
+            const pid_t child = fork();
+            if (child == 0) {
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::CutAt(step);
+                Current<FormContentViewImage>()->SaveToGallery();
+                _exit(0);
+            }
+            waitpid(child, &status, 0);
+        });
+        ASSERT_TRUE(WIFEXITED(status));
+        finished = WEXITSTATUS(status) != Kwd::Host::WriteFaults::kCutExitCode;
+        if (std::filesystem::exists(gallery) || finished) {
+            std::ifstream copy(gallery);
+            const std::string saved((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+            EXPECT_TRUE(saved == picture) << saved.size() << " of " << picture.size() << " bytes";
+        }
+    }
+}
+
+// The call, browser, message and e-mail app controls land in the app-control log with their
+// arguments; a browser question answered Cancel starts nothing.
+TEST_F(VexelApp, ViewerActionsStartTheirAppControlsWithTheirArguments)
+{
+    GiveRow("p2", 6, "+82 (10) 1234-5678");
+    Switch(12, L"p2", -1, 2);
+    OnApp([&] {
+        auto* viewer = Current<FormContentViewNumber>();
+        ASSERT_NE(viewer, nullptr);
+        viewer->OnActionPerformed(*viewer, FormContentViewNumber::kActionDial);
+        boxAnswer = 2;
+        viewer->OnActionPerformed(*viewer, 24833);
+        boxAnswer = 1;
+        viewer->OnActionPerformed(*viewer, 24833);
+        viewer->ShareContent(SHARE_BY_EMAIL);
+        viewer->ShareContent(SHARE_BY_MESSAGE);
+        String mms;
+        viewer->GetStringForMMS(mms);
+        EXPECT_EQ(mms.ToUtf8().substr(0, 24), "text:+82 (10) 1234-5678 ");
+    });
+    EXPECT_EQ(Started("kwd.appcontrol.CALL"),
+              (std::vector<std::string>{
+                  "kwd.appcontrol.CALL\tkwd.appcontrol.operation.CALL\ttel:+821012345678\ttype:voice"}));
+    EXPECT_EQ(
+        Started("kwd.appcontrol.BROWSER"),
+        (std::vector<std::string>{"kwd.appcontrol.BROWSER\tkwd.appcontrol.operation.VIEW\turl:http://p.test/p2"}));
+    const auto mails = Started("kwd.appcontrol.EMAIL");
+    ASSERT_EQ(mails.size(), 1U);
+    EXPECT_EQ(mails[0].substr(0, mails[0].find("\ttext:")),
+              "kwd.appcontrol.EMAIL\tkwd.appcontrol.operation.COMPOSE\tsubject:Title p2");
+    EXPECT_NE(mails[0].find("<br><br>+82 (10) 1234-5678<br><br>"), std::string::npos);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"|Open content in browser?", "|Open content in browser?"}));
+    EXPECT_NE(mails[0].find("\ttext:Hey there, I'd like to share this with you.<br>View content:"), std::string::npos);
+}
+
+// Delete asks first: Cancel keeps the content, OK deletes it and goes back.
+TEST_F(VexelApp, DeleteAsksAndGoesBackToThePreviousForm)
+{
+    GiveRow("p3", 6, "1");
+    GiveRow("p4", 6, "2");
+    Switch(12, L"p3", -1, 10);
+    OnApp([&] {
+        auto* viewer = Current<FormContentViewNumber>();
+        ASSERT_NE(viewer, nullptr);
+        boxAnswer = 2;
+        viewer->OnActionPerformed(*viewer, 20483);
+        EXPECT_TRUE(Web2Mobile::GetRunning()->GetContentManager()->IsContentExistInContentDB(L"p3"));
+    });
+    GiveRow("t9", 3, "back here");
+    OnApp([&] {
+        auto* viewer = Current<FormContentViewNumber>();
+        ASSERT_NE(viewer, nullptr);
+        boxAnswer = 1;
+        viewer->OnActionPerformed(*viewer, 20483);
+        EXPECT_FALSE(Web2Mobile::GetRunning()->GetContentManager()->IsContentExistInContentDB(L"p3"));
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 10);
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Delete|Delete selected content?", "Delete|Delete selected content?"}));
+}
+
+TEST_F(VexelApp, SharingWithBuddiesKeepsASortedSelectionWithoutDuplicates)
+{
+    OnApp([] {
+        FormShareFriends::ClearSelectedContents(3);
+        EXPECT_TRUE(FormShareFriends::AddSelectedContents(L"c"));
+        EXPECT_TRUE(FormShareFriends::AddSelectedContents(L"a"));
+        EXPECT_FALSE(FormShareFriends::AddSelectedContents(L"c"));
+        EXPECT_TRUE(FormShareFriends::AddSelectedContents(L"b"));
+        EXPECT_FALSE(FormShareFriends::AddSelectedContents(L"d"));  // full
+        EXPECT_FALSE(FormShareFriends::AddSelectedContents(nullptr));
+        std::string ids;
+        for (const auto& id : FormShareFriends::SelectedContents()) {
+            ids += id.contentId.ToUtf8();
+        }
+        EXPECT_EQ(ids, "abc");
+    });
+    GiveRow("u1", 1, "");
+    Switch(10, L"u1", -1, 2);
+    OnApp([] {
+        auto* viewer = Current<FormContentViewText>();
+        ASSERT_NE(viewer, nullptr);
+        viewer->ShareContent(SHARE_BY_VEXEL);
+        EXPECT_EQ(FormShareFriends::MaxSelection(), 10);
+        ASSERT_EQ(FormShareFriends::SelectedContents().size(), 1U);
+        EXPECT_EQ(FormShareFriends::SelectedContents()[0].contentId.ToUtf8(), "u1");
+    });
+}
+
+TEST_F(VexelApp, TheFullMapPageIsWrittenForALocation)
+{
+    GiveRow("m1", 5, "{37.5665,126.978} Seoul");
+    GiveRow("m2", 5, "not a location");
+    Switch(25, L"m1", -1, 11);
+    std::ifstream page(host.HostPath("/Home/C/m1.html"));
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("onload=\"showMap(37.5665, 126.978,'');\""), std::string::npos) << html;
+    Switch(12, L"m2", -1, 2);
+    Switch(25, L"m2", -1, 11);
+    std::ifstream zero(host.HostPath("/Home/C/m2.html"));
+    const std::string centred((std::istreambuf_iterator<char>(zero)), std::istreambuf_iterator<char>());
+    EXPECT_NE(centred.find("showMap(0, 0,'')"), std::string::npos);
+}
+
+// A manager's event reaches the form on screen on a later turn of the UI thread, never
+// inside the manager's own call.
+TEST_F(VexelApp, ManagersReachTheFormOnScreenOnALaterTurn)
+{
+    GiveRow("t5", 3, "x");
+    Switch(10, L"t5", -1, 2);
+    std::filesystem::remove(host.HostPath("/Home/C/t5.html"));
+    bool early = true;
+    OnApp([&] {
+        Web2Mobile::GetRunning()->SendUserEventToActiveForm(7404, nullptr);
+        early = std::filesystem::exists(host.HostPath("/Home/C/t5.html"));
+    });
+    EXPECT_FALSE(early);
+    OnApp([] {});
+    EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/C/t5.html")));
+}
+
+TEST_F(VexelApp, EmailAndNumberChecks)
+{
+    const std::pair<const wchar_t*, bool> addresses[] = {
+        {L"ann@x.example", true}, {L"A.b-c_d@Sub.X.ORG", true}, {L"ann@x", false},
+        {L"@x.example", false},   {L"ann@x.c", false},          {L"ann x@x.example", false},
+    };
+    for (const auto& [address, valid] : addresses) {
+        EXPECT_EQ(Web2Mobile::ValidateEmailAddress(address), valid) << String(address).ToUtf8();
+    }
+    String out;
+    EXPECT_TRUE(Web2Mobile::ValidatePhoneNumber(L"+82 10-1", out));
+    EXPECT_EQ(out.ToUtf8(), "+82101");
+    EXPECT_FALSE(Web2Mobile::ValidatePhoneNumber(L"*#06#", out));
+    EXPECT_FALSE(Web2Mobile::ValidatePhoneNumber(L"", out));
+    OnApp([] {
+        const auto plain = Kwd::Graphics::FONT_STYLE_PLAIN;
+        EXPECT_EQ(Web2Mobile::GetLines(L"WORD", L"one", 30, 400, plain), 1);
+        EXPECT_EQ(Web2Mobile::GetLines(L"WORD", L"", 30, 400, plain), 1);
+        const String words = L"Seoul, Jung-gu. Sejong-daero 110, City Hall, Republic of Korea";
+        const int narrow = Web2Mobile::GetLines(L"WORD", words, 30, 120, plain);
+        const int wide = Web2Mobile::GetLines(L"WORD", words, 30, 2000, plain);
+        EXPECT_EQ(wide, 1);
+        EXPECT_GT(narrow, 3);
+        Kwd::Graphics::Font font;
+        font.Construct(plain, 30);
+        Kwd::Graphics::Dimension size;
+        font.GetTextExtent(words, words.GetLength(), size);
+        EXPECT_EQ(Web2Mobile::GetLines(L"CHARACTER", words, 30, 100, plain), size.width / 100 + 1);
+        EXPECT_EQ(Web2Mobile::GetLines(L"LINE", words, 30, 100, plain), 0);
+    });
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_EQ(app->WriteToLogFile(L"t", L"m", L"d"), Kwd::E_FAILURE);
+        app->SetDebugMode(true);
+        EXPECT_EQ(app->WriteToLogFile(L"tag", L"message", L"detail"), E_SUCCESS);
+        int on = 0;
+        EXPECT_TRUE(app->GetNotificationFromReg(on));
+        EXPECT_EQ(on, 1);
+        EXPECT_EQ(app->SetNotificationToReg(0), E_SUCCESS);
+        EXPECT_FALSE(app->GetNotificationFromReg(on));
+        EXPECT_EQ(on, 0);
+    });
+    std::ifstream log(host.HostPath("/Home/log/vexellog.txt"));
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line.substr(0, 1), "[");
+    EXPECT_EQ(line.substr(line.find(']')), "]  tag  message  detail");
+}
+
+// The image viewer's bars (delete in the header; back, share, browser and a disabled save in
+// the footer), and a tab footer with the first tab's badge, against goldens.
+TEST_F(VexelApp, ViewerAndTabFootersLookAsTheirGoldens)
+{
+    GiveRow("i3", 2, "");
+    GivePicture("/Home/C/i3.jpg", 600, 300);
+    Switch(8, L"i3", -1, 2);
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-image-viewer.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/image_viewer.png"));
+    OnApp([] {
+        auto* form = Web2Mobile::GetFormMain()->GetCurrentForm();
+        Marlo::FormHelper::SetFormFooter(form, nullptr, 1, Marlo::FormHelper::FOOTER_TAB_MY_CONTENT);
+        Marlo::FormHelper::UpdateFooterItemNumberedBadge(form, Marlo::FormHelper::FOOTER_TAB_MY_CONTENT, 5);
+        form->RequestRedraw();
+    });
+    host.RunUntilIdle();
+    const std::string tabs = testing::TempDir() + "vexel-tab-footer.png";
+    ASSERT_TRUE(host.Snapshot(tabs));
+    EXPECT_TRUE(kwdhost::MatchesGolden(tabs, std::string(VEXEL_GOLDEN_DIR) + "/tab_footer_badge.png"));
+    OnApp([] {
+        Marlo::FormHelper::UpdateFooterItemNumberedBadge(Web2Mobile::GetFormMain()->GetCurrentForm(),
+                                                         Marlo::FormHelper::FOOTER_TAB_MY_CONTENT, 0);
+    });
+}
+
+// The post form: 141 characters give the limit message and post nothing; 140 are posted
+// with the content's fields, and the form goes back to the viewer, which goes back to the box.
+TEST_F(VexelApp, ACommentOfAtMost140CharactersIsPostedToTheWall)
+{
+    Kwd::Host::SetSnsBuddies("facebook", {});
+    GiveRow("i6", 2, "seaside");
+    Switch(8, L"i6", -1, 2);
+    auto post = [&](const std::string& comment) {
+        OnApp([&] {
+            FormMain* main = Web2Mobile::GetFormMain();
+            if (main->GetCurrentFormType() != 19) {
+                dynamic_cast<ContentViewerForm*>(main->GetCurrentForm())->ShareContent(SHARE_BY_FACEBOOK);
+            }
+            auto* form = dynamic_cast<FormContentPost*>(main->GetCurrentForm());
+            ASSERT_NE(form, nullptr);
+            form->Comment()->SetText(String(comment.c_str()));
+            form->UpdateRemaining();
+            remaining = form->RemainingText().ToUtf8();
+            form->OnActionPerformed(*form, 24832);
+        });
+        host.RunUntilIdle();
+        OnApp([] {});
+    };
+    post(std::string(141, 'x'));
+    EXPECT_EQ(remaining, "-1");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"|Messages must contain no more than 140 characters"}));
+    EXPECT_TRUE(host.DeviceLog("sns").empty());
+    boxes.clear();
+    post(std::string(140, 'y'));
+    EXPECT_EQ(remaining, "0");
+    const auto log = host.DeviceLog("sns");
+    ASSERT_EQ(log.size(), 1U);
+    EXPECT_NE(log[0].find("\t" + std::string(140, 'y') + "\tTitle i6\thttp://p.test/i6\tseaside\t"), std::string::npos)
+        << log[0];
+    EXPECT_NE(log[0].find("http://c.test/i6.jpg"), std::string::npos);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"|Content shared on your wall"}));
+    OnApp([] {
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 8);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetPreviousFormType(), 2);
+    });
+}
+
+// The share action opens the popup (drawn as its golden); each route does its own work and
+// Facebook asks for the sign-in first.
+TEST_F(VexelApp, TheSharePopupsRoutesEachDoTheirWork)
+{
+    GiveRow("i7", 2, "");
+    Switch(8, L"i7", -1, 2);
+    auto popup = [&] {
+        auto* viewer = Current<ContentViewerForm>();
+        viewer->OnActionPerformed(*viewer, 24832);
+        return viewer->GetSharePopup();
+    };
+    OnApp([&] {
+        PopupShare* share = popup();
+        ASSERT_NE(share, nullptr);
+        EXPECT_TRUE(share->GetShowState());
+        EXPECT_EQ(share->GetItemCount(), 4);
+    });
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-share-popup.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/share_popup.png"));
+    OnApp([&] {
+        PopupShare* share = popup();
+        share->OnActionPerformed(*share, PopupShare::kActionCancel);
+        EXPECT_FALSE(share->GetShowState());
+        popup();
+    });
+    ASSERT_TRUE(host.Tap(240, 290));  // "Messages"
+    OnApp([&] {
+        EXPECT_FALSE(Current<ContentViewerForm>()->GetSharePopup()->GetShowState());
+        popup()->Choose(3);  // Facebook, not signed in
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 8);
+        popup()->Choose(0);  // buddies of the app
+        ASSERT_EQ(FormShareFriends::SelectedContents().size(), 1U);
+        EXPECT_EQ(FormShareFriends::SelectedContents()[0].contentId.ToUtf8(), "i7");
+        Web2Mobile::GetRunning()->SetSignedInFacebook(true);
+        popup()->Choose(3);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 19);
+    });
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vexel|Sign in to your Facebook account in Settings first"}));
+    const auto messages = Started("kwd.appcontrol.MESSAGE");
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_EQ(messages[0].substr(0, messages[0].find("\ttext:")),
+              "kwd.appcontrol.MESSAGE\tkwd.appcontrol.operation.COMPOSE\ttype:MMS");
+}
+
+// The content box lists the current category newest first (as its golden shows), counts it
+// in its title, badges the unread ones, and a tap opens the tapped content's viewer.
+TEST_F(VexelApp, TheContentBoxListsItsCategoryAndATapOpensTheViewer)
+{
+    GiveRow("t7", 3, "older text", 100);
+    GiveRow("p7", 6, "+1 555", 300);
+    GiveRow("t8", 3, "newer text", 200);
+    OnApp([] { Web2Mobile::GetRunning()->GetContentManager()->SetNow(400); });
+    // t8's thumbnail is on the phone already (a wide picture, red then blue): it is shown.
+    std::filesystem::create_directories(host.HostPath("/Home/C"));
+    const auto drawn = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import sys; from PIL import Image; i = Image.new(\"RGB\", (300, 100), (220, 30, 30)); "
+        "i.paste((30, 30, 220), (150, 0, 300, 100)); i.save(sys.argv[1], \"JPEG\")' " +
+        vorn::tools::shell_quoted(host.HostPath("/Home/C/t8.thumb")));
+    ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
+    Switch(2, nullptr, -1, -1);
+    OnApp([&] {
+        auto* box = Current<FormContentBox>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetItemCount(), 3);
+        EXPECT_EQ(box->GetHeader()->GetTitleText().ToUtf8(), "All (3)");
+        EXPECT_EQ(box->GetFooter()->GetItemNumberedBadgeIcon(0), 3);
+        EXPECT_EQ(box->GetFooter()->GetSelectedItemIndex(), 0);
+    });
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-content-box.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/content_box.png"));
+    OnApp([&] {
+        auto* box = Current<FormContentBox>();
+        Web2Mobile::GetRunning()->GetContentManager()->SetCurrentCategory(3);
+        box->OnCategoryChanged(false);
+        EXPECT_EQ(box->GetHeader()->GetTitleText().ToUtf8(), "Text (2)");
+        EXPECT_EQ(box->GetItemCount(), 2);
+    });
+    host.RunUntilIdle();
+    ASSERT_TRUE(host.Tap(240, 160));  // the first row: the newer text
+    OnApp([&] {
+        FormMain* main = Web2Mobile::GetFormMain();
+        EXPECT_EQ(main->GetCurrentFormType(), 10);
+        EXPECT_EQ(main->GetPreviousFormType(), 2);
+        auto* viewer = dynamic_cast<FormContentViewText*>(main->GetCurrentForm());
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->ContentId().ToUtf8(), "t8");
+        main->GoBack();
+        auto* box = dynamic_cast<FormContentBox*>(main->GetCurrentForm());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetFooter()->GetItemNumberedBadgeIcon(0), 2);  // t8 was read
+        // A request to show a content by id and letter, as the application serves it.
+        auto* args = new Kwd::Base::Collection::ArrayList();
+        args->Add(new String(L"p7"));
+        args->Add(new String(L"P"));
+        box->OnUserEventReceivedN(USER_EVENT_SHOW_CONTENT, args);
+        EXPECT_EQ(main->GetCurrentFormType(), 12);
+        Web2Mobile::GetRunning()->GetContentManager()->SetCurrentCategory(0);
+        // Started to serve an app control, the app shows the content box at once.
+        auto* data = new Kwd::Base::Collection::ArrayList();
+        data->Add(new String(L"k:v"));
+        Web2Mobile::GetRunning()->OnAppControlOperationRequestedN(L"kwd.appcontrol.VEXEL", L"", data);
+        EXPECT_EQ(main->GetCurrentFormType(), 2);
+    });
+}
+
+// The box's list button opens the category chooser: one row per category with its count; a
+// tap on a row narrows the box to it (the popup kept for the next choice), cancel changes
+// nothing, and new contents refresh the counts of a popup on screen.
+TEST_F(VexelApp, TheCategoryPopupNarrowsTheBoxAndCountsEachCategory)
+{
+    GiveRow("c1", 1, "a", 100);
+    GiveRow("c2", 3, "b", 200);
+    GiveRow("c3", 3, "c", 300);
+    Switch(2, nullptr, -1, -1);
+    PopupContentCategory* popup = nullptr;
+    OnApp([&] {
+        auto* box = Current<FormContentBox>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetCategoryPopup(), nullptr);
+        box->OnActionPerformed(*box, 20481);
+        popup = box->GetCategoryPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->GetShowState());
+        EXPECT_EQ(popup->GetItemCount(), 7);
+        EXPECT_EQ(popup->CreateItem(7, 448), nullptr);
+        std::string rows;
+        for (int index = 0; index < 7; ++index) {
+            rows += popup->RowText(index).ToUtf8() + "|";
+        }
+        EXPECT_EQ(rows, "All (3)|URLs (1)|Images (0)|Text (2)|Videos (0)|Maps (0)|Phone numbers (0)|");
+    });
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-category-popup.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/category_popup.png"));
+    struct Choice {
+        int row;
+        const char* title;
+        int items;
+    };
+    // Each row by a tap where it is drawn; the category shown already changes nothing.
+    for (const Choice& choice : {Choice{3, "Text (2)", 2}, Choice{3, "Text (2)", 2}, Choice{1, "URLs (1)", 1},
+                                 Choice{2, "Images (0)", 0}, Choice{0, "All (3)", 3}}) {
+        SCOPED_TRACE(choice.row);
+        OnApp([&] { Current<FormContentBox>()->ShowCategoryPopup(); });
+        host.RunUntilIdle();
+        Kwd::Graphics::Rectangle rows;
+        OnApp([&] {
+            rows = popup->GetBounds();
+            EXPECT_EQ(Current<FormContentBox>()->GetCategoryPopup(), popup);  // reused
+        });
+        ASSERT_TRUE(host.Tap(rows.x + 200, rows.y + choice.row * 100 + 50));
+        OnApp([&] {
+            auto* box = Current<FormContentBox>();
+            EXPECT_FALSE(popup->GetShowState());
+            EXPECT_EQ(Web2Mobile::GetRunning()->GetContentManager()->GetCurrentCategory(), choice.row);
+            EXPECT_EQ(box->ShownCategory(), choice.row);
+            EXPECT_EQ(box->GetHeader()->GetTitleText().ToUtf8(), choice.title);
+            EXPECT_EQ(box->GetItemCount(), choice.items);
+            // An empty category says so in place of the list.
+            const bool empty = choice.items == 0;
+            EXPECT_EQ(box->GetList()->GetShowState(), !empty);
+            EXPECT_EQ(box->GetNoContentTitle()->GetShowState(), empty);
+            EXPECT_EQ(box->GetNoContentTitle()->GetText().ToUtf8(), empty ? "No contents." : "");
+            EXPECT_EQ(box->GetNoContentDescription()->GetText().ToUtf8(),
+                      empty ? "Send contents from the web to your phone with Vexel." : "");
+        });
+    }
+    OnApp([&] {
+        auto* box = Current<FormContentBox>();
+        box->ShowCategoryPopup();
+        popup->OnActionPerformed(*popup, PopupContentCategory::kActionCancel);
+        EXPECT_FALSE(popup->GetShowState());
+        EXPECT_EQ(box->ShownCategory(), 0);
+        box->ShowCategoryPopup();
+    });
+    GiveRow("c4", 5, "{1,2}x", 400);
+    OnApp([&] {
+        Current<FormContentBox>()->OnUserEventReceivedN(USER_EVENT_CONTENTS_STORED, nullptr);
+        EXPECT_EQ(popup->RowText(5).ToUtf8(), "Maps (1)");
+        EXPECT_EQ(popup->RowText(0).ToUtf8(), "All (4)");
+        EXPECT_EQ(Current<FormContentBox>()->GetHeader()->GetTitleText().ToUtf8(), "All (4)");
+    });
+}
+
+// The box's delete button opens the selection in delete mode: taps toggle, select-all
+// selects all then none, the bar counts, and delete removes exactly the selection.
+TEST_F(VexelApp, TheSelectionDeletesExactlyTheTappedContents)
+{
+    GiveRow("s1", 3, "a", 100);
+    GiveRow("s2", 6, "b", 300);
+    GiveRow("s3", 3, "c", 200);
+    Switch(2, nullptr, -1, -1);
+    OnApp([&] {
+        auto* box = Current<FormContentBox>();
+        ASSERT_NE(box, nullptr);
+        box->OnActionPerformed(*box, 20482);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 5);
+    });
+    host.RunUntilIdle();
+    auto bar = [&] {
+        std::string text;
+        OnApp([&] { text = Current<FormContentSelect>()->SelectBarText().ToUtf8(); });
+        return text;
+    };
+    EXPECT_EQ(bar(), "No items selected");
+    ASSERT_TRUE(host.Tap(200, 232));  // s2, the newest
+    EXPECT_EQ(bar(), "1 item selected");
+    OnApp([] { Current<FormContentSelect>()->OnHandleSelectAll(); });
+    EXPECT_EQ(bar(), "3 items selected");
+    OnApp([] { Current<FormContentSelect>()->OnHandleSelectAll(); });
+    EXPECT_EQ(bar(), "No items selected");
+    ASSERT_TRUE(host.Tap(200, 232));
+    ASSERT_TRUE(host.Tap(200, 432));  // s1, the oldest
+    ASSERT_TRUE(host.Tap(200, 332));  // s3 on
+    ASSERT_TRUE(host.Tap(200, 332));  // and off again
+    EXPECT_EQ(bar(), "2 items selected");
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-select.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/content_select.png"));
+    OnApp([] {
+        auto* select = Current<FormContentSelect>();
+        select->OnActionPerformed(*select, 24600);
+    });
+    const auto left = vorn::tools::run_command("sqlite3 -batch " +
+                                               vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
+                                               " 'SELECT group_concat(cntid) FROM contents'");
+    EXPECT_EQ(left.out, "s3\n");
+    OnApp([] {
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
+        EXPECT_EQ(Current<FormContentBox>()->GetItemCount(), 1);
+    });
+}
+
+TEST_F(VexelApp, ShareModeShowsEveryCategoryAndKeepsTheBuddiesSorted)
+{
+    GiveRow("s4", 3, "a");
+    GiveRow("s5", 6, "b");
+    Switch(2, nullptr, -1, -1);
+    OnApp([] {
+        FormContentSelect::ClearSelectedBuddies();
+        for (const wchar_t* buddy : {L"zed", L"ann", L"zed", L"bob"}) {
+            FormContentSelect::AddSelectedBuddies(buddy);
+        }
+        FormContentSelect::AddSelectedBuddies(nullptr);
+        std::string buddies;
+        for (const auto& buddy : FormContentSelect::SelectedBuddies()) {
+            buddies += buddy.ToUtf8() + " ";
+        }
+        EXPECT_EQ(buddies, "ann bob zed ");
+        Web2MobileContentManager* manager = Web2Mobile::GetRunning()->GetContentManager();
+        manager->SetCurrentCategory(6);
+        Web2Mobile::GetFormMain()->SwitchForm(5, nullptr, SELECT_MODE_SHARE, -1);
+        EXPECT_EQ(manager->GetCurrentCategory(), 0);
+        EXPECT_EQ(Current<FormContentSelect>()->GetItemCount(), 2);
+        auto* select = Current<FormContentSelect>();
+        select->OnActionPerformed(*select, 24594);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
+    });
+    OnApp([] { EXPECT_EQ(Web2Mobile::GetRunning()->GetContentManager()->GetCurrentCategory(), 6); });
+}
+
+// The URL viewer loads the page from the service stand-in and shows it; a stream link, in
+// any case, goes to the video player and is not loaded; a page that cannot be reached shows
+// the failure.
+TEST_F(VexelApp, TheUrlViewerLoadsItsPageAndHandsStreamsToTheVideoPlayer)
+{
+    VexelFixture fixture;
+    fixture.Script("/page", {{{"status", 200},
+                              {"content_type", "text/html"},
+                              {"body", "<html><head><title>A page</title></head><body>hi</body></html>"}}});
+    GiveRow("u1", 1, "");
+    SetColumn("u1", "hrefpage", fixture.Url("/page"));
+    GiveRow("u2", 1, "");
+    SetColumn("u2", "hrefpage", "  RTSP://media.test/v?x=1");
+    GiveRow("u3", 1, "");
+    SetColumn("u3", "hrefpage", "http://127.0.0.1:1/nothing");
+    Open(7, L"u1");
+    auto state = [&](const std::function<bool(FormContentViewURL&)>& test) {
+        bool met = false;
+        OnApp([&] {
+            auto* viewer = Current<FormContentViewURL>();
+            met = viewer && test(*viewer);
+        });
+        return met;
+    };
+    ASSERT_TRUE(host.WaitFor(
+        [&] { return state([](FormContentViewURL& viewer) { return viewer.GetWeb()->GetShowState(); }); }));
+    EXPECT_TRUE(state([](FormContentViewURL& viewer) {
+        return !viewer.HasLoadError() && viewer.GetWeb()->GetTitle().ToUtf8() == "A page" &&
+               !viewer.GetFailureLabel()->GetShowState() && viewer.GetInfoLabel()->GetBounds().height == 101;
+    }));
+    EXPECT_EQ(fixture.Requests().back()["path"], "/page");
+
+    Open(7, L"u2");
+    ASSERT_TRUE(host.WaitFor([&] { return !Started("kwd.appcontrol.VIDEO").empty(); }));
+    EXPECT_EQ(Started("kwd.appcontrol.VIDEO"),
+              (std::vector<std::string>{
+                  "kwd.appcontrol.VIDEO\tkwd.appcontrol.operation.PLAY\ttype:video\tpath:  RTSP://media.test/v?x=1"}));
+    EXPECT_TRUE(state([](FormContentViewURL& viewer) {
+        return !viewer.GetWeb()->IsLoading() && viewer.GetWeb()->GetUrl().IsEmpty();
+    }));
+
+    Open(7, L"u3");
+    ASSERT_TRUE(host.WaitFor([&] { return state([](FormContentViewURL& viewer) { return viewer.HasLoadError(); }); }));
+    host.RunUntilIdle();
+    EXPECT_TRUE(state([](FormContentViewURL& viewer) {
+        return viewer.GetFailureLabel()->GetShowState() && !viewer.GetWeb()->GetShowState();
+    }));
+}
+
+// The video and location viewers fetch their picture once through the manager (the video its
+// thumbnail, the location its map), show it, and show the failure of a download that fails;
+// the location viewer reads its address and goes to the full map and back.
+TEST_F(VexelApp, TheVideoAndLocationViewersFetchTheirPictureOnce)
+{
+    VexelFixture fixture;
+    fixture.Script("/v1.jpg", {{{"image", {{"format", "PNG"}, {"width", 320}, {"height", 180}}}}});
+    fixture.Script("/m1.jpg", {{{"image", {{"format", "JPEG"}, {"width", 400}, {"height", 400}}}}});
+    fixture.Script("/gone.jpg", {{{"status", 404}}});
+    GiveRow("v1", 4, "");
+    SetColumn("v1", "hrefcontent", fixture.Url("/v1.jpg"));
+    GiveRow("v2", 4, "");
+    SetColumn("v2", "hrefcontent", fixture.Url("/gone.jpg"));
+    GiveRow("m1", 5, "{37.5,127.25}Seoul Station, Exit 1");
+    SetColumn("m1", "hrefcontent", fixture.Url("/m1.jpg"));
+    GiveRow("m2", 5, "{1,2}Nowhere");
+    SetColumn("m2", "hrefcontent", fixture.Url("/gone.jpg"));
+    struct Case {
+        const wchar_t* id;
+        int type;
+        bool shown;
+        const char* path;
+    };
+    for (const Case& c : {Case{L"v1", 9, true, "/v1.jpg"}, Case{L"v2", 9, false, "/gone.jpg"},
+                          Case{L"m1", 11, true, "/m1.jpg"}, Case{L"m2", 11, false, "/gone.jpg"}}) {
+        SCOPED_TRACE(std::string(String(c.id).ToUtf8()));
+        const size_t before = fixture.Requests().size();
+        Open(c.type, c.id);
+        ASSERT_TRUE(host.WaitFor([&] {
+            bool done = false;
+            OnApp([&] {
+                auto* viewer = dynamic_cast<PictureViewerForm*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+                done = viewer && (viewer->HasPicture() || viewer->HasFailed());
+            });
+            return done;
+        }));
+        OnApp([&] {
+            auto* viewer = dynamic_cast<PictureViewerForm*>(Web2Mobile::GetFormMain()->GetCurrentForm());
+            EXPECT_EQ(viewer->HasPicture(), c.shown);
+            EXPECT_EQ(std::filesystem::exists(host.HostPath(viewer->PicturePath().ToUtf8())), c.shown);
+            // Asked again (as a return to the app does), nothing more is fetched.
+            viewer->OnUserEventReceivedN(7100, nullptr);
+            if (auto* location = dynamic_cast<FormContentViewLocation*>(viewer)) {
+                EXPECT_EQ(location->IsFullMapButtonShown(), c.shown);
+            }
+            if (auto* video = dynamic_cast<FormContentViewVideo*>(viewer)) {
+                EXPECT_EQ(video->HintText().ToUtf8(),
+                          "You cannot watch videos in Vexel.\nOpen the video in the browser.");
+            }
+        });
+        host.RunUntilIdle();
+        const nlohmann::json requests = fixture.Requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back()["path"], c.path);
+    }
+    Open(11, L"m1");
+    // Opened twice, read twice: one view each.
+    const auto views = vorn::tools::run_command("sqlite3 -batch " +
+                                                vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
+                                                " 'SELECT viewcnt FROM contents WHERE cntid=\"m1\"'");
+    EXPECT_EQ(views.out, "2\n");
+    OnApp([&] {
+        auto* location = Current<FormContentViewLocation>();
+        ASSERT_NE(location, nullptr);
+        EXPECT_EQ(location->Address().ToUtf8(), "Seoul Station, Exit 1");
+        EXPECT_EQ(location->GetAddressLabel()->GetText().ToUtf8(), "Seoul Station, Exit 1");
+        EXPECT_EQ(location->GetHeader()->GetTitleText().ToUtf8(), "Detail");
+        EXPECT_DOUBLE_EQ(location->Content().latitude, 37.5);
+        location->OnActionPerformed(*location, FormContentViewLocation::kActionFullMap);
+        FormMain* main = Web2Mobile::GetFormMain();
+        EXPECT_EQ(main->GetCurrentFormType(), 25);
+        auto* full = Current<FormContentViewLocationFull>();
+        ASSERT_NE(full, nullptr);
+        EXPECT_DOUBLE_EQ(full->Longitude(), 127.25);
+        full->OnActionPerformed(*full, FormContentViewLocationFull::kActionBack);
+    });
+    host.RunUntilIdle();
+    OnApp([&] {
+        FormMain* main = Web2Mobile::GetFormMain();
+        EXPECT_EQ(main->GetCurrentFormType(), 11);
+        EXPECT_EQ(main->GetPreviousFormType(), 2);
+        EXPECT_EQ(Current<FormContentViewLocation>()->ContentId().ToUtf8(), "m1");
+    });
+}
+
+// A picture kept from an earlier run is shown without a request; one that does not decode
+// is deleted and fetched again (its list thumbnail replaced with it); a thumbnail held only
+// decoded is shown from memory.
+TEST_F(VexelApp, APictureFileThatDoesNotDecodeIsFetchedAgain)
+{
+    VexelFixture fixture;
+    fixture.Script("/i5.jpg", {{{"image", {{"format", "GIF"}, {"width", 200}, {"height", 100}}}}});
+    GiveRow("i4", 2, "");
+    GivePicture("/Home/C/i4.jpg", 80, 60);
+    GiveRow("i5", 2, "");
+    SetColumn("i5", "hrefcontent", fixture.Url("/i5.jpg"));
+    std::filesystem::create_directories(host.HostPath("/Home/C"));
+    std::ofstream(host.HostPath("/Home/C/i5.jpg")) << "not a picture";
+    GivePicture("/Home/C/i5.thumb", 10, 10);
+    auto shown = [&](const wchar_t* id) {
+        Open(8, id);
+        return host.WaitFor([&] {
+            bool done = false;
+            OnApp([&] { done = Current<FormContentViewImage>()->HasPicture(); });
+            return done;
+        });
+    };
+    EXPECT_TRUE(shown(L"i4"));
+    EXPECT_TRUE(fixture.Requests().empty());
+    EXPECT_TRUE(shown(L"i5"));
+    ASSERT_EQ(fixture.Requests().size(), 1u);
+    const auto size = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import sys; from PIL import Image; print(Image.open(sys.argv[1]).size)' " +
+        vorn::tools::shell_quoted(host.HostPath("/Home/C/i5.jpg")));
+    EXPECT_EQ(size.out, "(200, 100)\n");
+    // A video thumbnail the manager holds decoded while its file went: shown from memory.
+    GiveRow("v4", 4, "");
+    GivePicture("/Home/C/v4.thumb", 64, 36);
+    OnApp([] {
+        Web2Mobile::GetRunning()->GetContentManager()->LoadThumbnail(L"v4", 4, L"/Home/C/", L"http://c.test/v4", 0, 0,
+                                                                     false);
+    });
+    std::filesystem::remove(host.HostPath("/Home/C/v4.thumb"));
+    Open(9, L"v4");
+    host.RunUntilIdle();
+    OnApp([] {
+        auto* video = Current<FormContentViewVideo>();
+        ASSERT_NE(video, nullptr);
+        EXPECT_TRUE(video->HasPicture());
+        EXPECT_FALSE(video->HasFailed());
+    });
+    EXPECT_EQ(fixture.Requests().size(), 1u);
+}
+
+// A tap on the picture hands it to the platform's image viewer; on a video's thumbnail it
+// opens the debug menu only in debug mode, whose save writes the gallery copy.
+TEST_F(VexelApp, ATapOnThePictureShowsItOrOpensTheDebugMenu)
+{
+    GiveRow("i8", 2, "");
+    GivePicture("/Home/C/i8.jpg", 60, 40);
+    GiveRow("v8", 4, "");
+    GivePicture("/Home/C/v8.thumb", 64, 36);
+    Open(8, L"i8");
+    host.RunUntilIdle();
+    ASSERT_TRUE(host.Tap(240, 350));
+    host.RunUntilIdle();
+    EXPECT_EQ(Started("kwd.appcontrol.IMAGE").size(), 1u);
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        OnApp([&] { Web2Mobile::GetRunning()->SetDebugMode(debug); });
+        Open(9, L"v8");
+        host.RunUntilIdle();
+        // Apart from the last tap, so that this one is no double press.
+        ASSERT_TRUE(host.Tap(debug ? 100 : 380, debug ? 260 : 500));
+        host.RunUntilIdle();
+        boxes.clear();
+        OnApp([&] {
+            auto* video = Current<FormContentViewVideo>();
+            ASSERT_NE(video, nullptr);
+            EXPECT_TRUE(video->HasPicture());
+            EXPECT_EQ(video->GetContextMenu() != nullptr && video->GetContextMenu()->GetShowState(), debug);
+            video->OnActionPerformed(*video, FormContentViewVideo::kActionSaveThumbnail);
+        });
+        EXPECT_EQ(std::filesystem::exists(host.HostPath("/Media/Images/Vexel_v8.jpg")), debug);
+        EXPECT_EQ(boxes, debug ? std::vector<std::string>{"Vexel|Image saved in Gallery"} : std::vector<std::string>{});
+    }
+}
+
+// The information strip: a short title keeps one line and the body high; a title as wide as
+// the strip's text area takes the tall strip and moves the body down.
+TEST_F(VexelApp, ALongTitleTakesTheTallStrip)
+{
+    GiveRow("i6", 2, "");
+    GiveRow("i7", 2, "");
+    SetColumn("i7", "title", std::string(60, 'W'));
+    struct Case {
+        const wchar_t* id;
+        int stripHeight;
+        int pictureTop;
+    };
+    for (const Case& c : {Case{L"i6", 101, 112}, Case{L"i7", 145, 156}}) {
+        Open(8, c.id);
+        OnApp([&] {
+            auto* viewer = Current<FormContentViewImage>();
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_EQ(viewer->GetInfoLabel()->GetBounds().height, c.stripHeight);
+            EXPECT_EQ(viewer->GetPictureLabel()->GetBounds().y, c.pictureTop);
+            // The download bar at its ends and past them draws without fault.
+            for (int progress : {0, 100, 250}) {
+                viewer->DrawContentInfo(progress);
+            }
+            EXPECT_EQ(viewer->GetInfoLabel()->GetBounds().height, c.stripHeight);
+        });
+    }
+}
+
+// A phone signed in to its platform account.
+class VexelSignedIn : public VexelApp {
+protected:
+    VexelSignedIn() : VexelApp(kSignedInProfile) {}
+};
+
+// The running app with the content service's settings in its registry and the platform's
+// device id: nothing set by the test inside the app.
+class VexelSharing : public VexelSignedIn {
+protected:
+    VexelSharing()
+    {
+        GiveSettings("CONTENT_PUSH_URL=s:" + fixture.Url("/content/push") + "\nSERVICE_AUTHORIZATION=s:Bearer t0ken\n");
+    }
+    VexelFixture fixture;
+};
+
+// Share mode sends the selection one content at a time to every selected buddy: the first
+// of the selection (kept in order of its keys) goes to the service (xml.etree reads it back in the stand-in); the rest
+// meet the running share, which the manager reports, and the selection empties either way.
+TEST_F(VexelSharing, ShareModeSendsTheSelectionToEveryBuddy)
+{
+    fixture.Script("/content/push", {{{"status", 200}, {"delay_ms", 300}}});
+    GiveRow("h1", 3, "older", 100);
+    GiveRow("h2", 6, "+1 555", 300);
+    OnApp([&] {
+        FormContentSelect::ClearSelectedBuddies();
+        FormContentSelect::AddSelectedBuddies(L"bob");
+        FormContentSelect::AddSelectedBuddies(L"ann");
+        Web2Mobile::GetFormMain()->SwitchForm(2);
+        Web2Mobile::GetFormMain()->SwitchForm(5, nullptr, SELECT_MODE_SHARE, -1);
+    });
+    host.RunUntilIdle();
+    ASSERT_TRUE(host.Tap(200, 232));  // h2, the newest
+    ASSERT_TRUE(host.Tap(200, 332));  // h1
+    OnApp([] {
+        auto* select = Current<FormContentSelect>();
+        ASSERT_NE(select, nullptr);
+        EXPECT_EQ(select->SelectBarText().ToUtf8(), "2 items selected");
+        select->OnActionPerformed(*select, 24832);
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == 1; }));
+    const nlohmann::json request = fixture.Requests().back();
+    EXPECT_EQ(request["headers"]["Authorization"], "Bearer t0ken");
+    const nlohmann::json upload = request["upload"];
+    EXPECT_EQ(upload["type"], "T");
+    EXPECT_EQ(upload["description"], "older");
+    EXPECT_EQ(upload["deviceID"], "dev&1");
+    EXPECT_EQ(upload["shareUsers"], nlohmann::json::array({"ann", "bob"}));
+    host.RunUntilIdle();
+    EXPECT_EQ(fixture.Requests().size(), 1u);
+}
+
+// Without the service's settings a share fails plainly (9952) and nothing leaves the phone.
+TEST_F(VexelSignedIn, AShareWithoutTheServiceSettingsFails)
+{
+    VexelFixture fixture;
+    GiveRow("h1", 3, "older", 100);
+    OnApp([] {
+        const std::vector<Web2MobileContent::ID> contents = {{String(L"h1")}};
+        EXPECT_FALSE(Web2Mobile::GetRunning()->GetContentManager()->RequestShare(contents, {L"bob"}));
+    });
+    host.RunUntilIdle();
+    EXPECT_TRUE(fixture.Requests().empty());
+}
+
+// The platform account's identity values, and none without an account.
+TEST_F(VexelSignedIn, TheAccountsIdsComeFromTheIdentityValues)
+{
+    OnApp([] {
+        String login, user;
+        Web2Mobile::GetTarvineAccountLoginId(login);
+        Web2Mobile::GetTarvineAccountUserId(user);
+        EXPECT_EQ(login.ToUtf8(), "ann@vorn.example");
+        EXPECT_EQ(user.ToUtf8(), "u-77");
+        EXPECT_TRUE(Web2Mobile::GetRunning()->IsSignedInTarvineAccount());
+    });
+}
+
+// Signed out, a notification change asks for the sign-in and never reaches the push service.
+TEST_F(VexelApp, ANotificationChangeSignedOutRegistersNothing)
+{
+    OnApp([] {
+        String login = L"stale";
+        Web2Mobile::GetTarvineAccountLoginId(login);
+        EXPECT_TRUE(login.IsEmpty());
+        Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 0);
+    OnApp([] {
+        EXPECT_FALSE(Web2Mobile::GetRunning()->IsNotificationChangePossible());
+        EXPECT_FALSE(Web2Mobile::GetRunning()->IsProgressingPushRegistering());
+    });
+}
+
+// The first change finds no push token and registers; once registered a change runs (the
+// device registered again) and ends with the setting kept and no box.
+TEST_F(VexelSignedIn, TheFirstChangeRegistersThenTheNextChanges)
+{
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsNotificationChangePossible());
+        // The change posts 9710; the registration it asks for is already running then.
+        app->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+        app->OnUserEventReceivedN(USER_EVENT_REGISTER_PUSH, nullptr);
+        EXPECT_TRUE(app->IsProgressingPushRegistering());
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 1);
+    std::string token;
+    OnApp([&] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsProgressingPushRegistering());
+        EXPECT_TRUE(app->IsNotificationChangePossible());
+        token = app->GetPushToken().ToUtf8();
+        EXPECT_GT(token.size(), 10u);
+        app->SetNotificationToReg(0);
+        app->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+        EXPECT_TRUE(app->IsProgressingNotificationChange());
+        // A second request while one runs starts nothing more.
+        app->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 2);
+    OnApp([&] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsProgressingNotificationChange());
+        EXPECT_EQ(app->GetPushToken().ToUtf8(), token);
+        int setting = -1;
+        EXPECT_FALSE(app->GetNotificationFromReg(setting));
+        EXPECT_EQ(setting, 0);
+    });
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A refused registration leaves no change possible and no token; the next change asks again.
+TEST_F(VexelSignedIn, ARefusedRegistrationLeavesNoChangePossible)
+{
+    OnApp([] {
+        Kwd::Host::FailPushRegistrations(Kwd::E_FAILURE);
+        Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsNotificationChangePossible());
+        EXPECT_FALSE(app->IsProgressingPushRegistering());
+        EXPECT_TRUE(app->GetPushToken().IsEmpty());
+        Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
+        app->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 2);
+    OnApp([] { EXPECT_TRUE(Web2Mobile::GetRunning()->IsNotificationChangePossible()); });
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A change the push service refuses is tried three times in all; then the setting goes back
+// to what it was and the box says so. The token of the earlier registration stays.
+TEST_F(VexelSignedIn, ARefusedChangeIsRetriedTwiceThenUndone)
+{
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr); });
+    host.RunUntilIdle();
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        ASSERT_TRUE(app->IsNotificationChangePossible());
+        app->SetNotificationToReg(0);  // the settings form's switch turned off
+        Kwd::Host::FailPushRegistrations(Kwd::E_FAILURE);
+        app->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+    });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 1 + 3);
+    OnApp([] {
+        Web2Mobile* app = Web2Mobile::GetRunning();
+        EXPECT_FALSE(app->IsProgressingNotificationChange());
+        EXPECT_FALSE(app->GetPushToken().IsEmpty());
+        int setting = -1;
+        EXPECT_TRUE(app->GetNotificationFromReg(setting));
+        EXPECT_EQ(setting, 1);
+        Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
+    });
+    EXPECT_EQ(boxes, std::vector<std::string>{"Notifications|Connection failed. Try again later."});
+}
+
+TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)
+{
+    const auto symbols = vorn::tools::run_command(std::string("readelf --dyn-syms -W ") + VEXEL_APP);
+    EXPECT_NE(symbols.out.find(" KwdMain"), std::string::npos);
+    const std::string device = testing::TempDir() + "vexel-apphost-device";
+    std::filesystem::remove_all(device);
+    const auto run = vorn::tools::run_command("timeout -s TERM 2 " + std::string(KWD_APPHOST) + " --device " + device +
+                                              " --app-id vexel " + VEXEL_APP + " 2>&1");
+    EXPECT_NE(run.out.find("Vexel started."), std::string::npos) << run.out;
+    std::filesystem::remove_all(device);
+}
+
+}  // namespace
