@@ -169,23 +169,38 @@ std::string Codes(const std::u16string& text)
     return s;
 }
 
-// The rectangles follow one another without gaps from the line's left, and together
-// they hold all of the line's ink, in four faces from 8 to 72 points.
-TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
+// A line in each face's own script, drawn at two sizes (all four with
+// VORN_TEXT_LINE_SIZES_FULL).
+struct FaceLine {
+    const Face* face;
+    std::u16string text;
+};
+
+const std::vector<FaceLine>& FaceLines()
 {
-    struct Row {
-        const Face* face;
-        std::u16string text;
-    } rows[] = {
+    static const std::vector<FaceLine> lines = {
         {&kLiberation, u"Quick fox, WAVY ig!"},
         {&kNanum, u"\uD55C\uAE00 \uAE00\uC790 Ab"},
         {&kGaruda, u"\u0E01\u0E02\u0E04 \u0E07\u0E08"},
         {&kDejaVu, u"Sans 0123 xyz"},
     };
-    const bool full = std::getenv("VORN_TEXT_LINE_SIZES_FULL") != nullptr;
-    const std::vector<int16_t> sizes =
-        full ? std::vector<int16_t>{160, 240, 480, 1440} : std::vector<int16_t>{160, 480};
-    for (const Row& row : rows) {
+    return lines;
+}
+
+std::vector<int16_t> LineSizes()
+{
+    if (std::getenv("VORN_TEXT_LINE_SIZES_FULL"))
+        return {160, 240, 480, 1440};
+    return {160, 480};
+}
+
+// The rectangles follow one another without gaps from the line's left, and together
+// they hold all of the line's ink, in four faces from 8 to 72 points.
+TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
+{
+    const std::vector<FaceLine>& rows = FaceLines();
+    const std::vector<int16_t> sizes = LineSizes();
+    for (const FaceLine& row : rows) {
         for (int16_t size : sizes) {
             SCOPED_TRACE(testing::Message() << Codes(row.text) << " at " << size << " twips");
             painter.page->DataReSize(0);
@@ -224,18 +239,8 @@ TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
 // where the advance is 44. Enable it with the font manager's mend.
 TEST_F(TextLines, DISABLED_CharacterRectanglesAreFreetypeAdvancesWide)
 {
-    struct Row {
-        const Face* face;
-        std::u16string text;
-    } rows[] = {
-        {&kLiberation, u"Quick fox, WAVY ig!"},
-        {&kNanum, u"\uD55C\uAE00 \uAE00\uC790 Ab"},
-        {&kGaruda, u"\u0E01\u0E02\u0E04 \u0E07\u0E08"},
-        {&kDejaVu, u"Sans 0123 xyz"},
-    };
-    const bool full = std::getenv("VORN_TEXT_LINE_SIZES_FULL") != nullptr;
-    const std::vector<int16_t> sizes =
-        full ? std::vector<int16_t>{160, 240, 480, 1440} : std::vector<int16_t>{160, 480};
+    const std::vector<FaceLine>& rows = FaceLines();
+    const std::vector<int16_t> sizes = LineSizes();
     struct Drawn {
         std::u16string text;
         int16_t size;
@@ -243,7 +248,7 @@ TEST_F(TextLines, DISABLED_CharacterRectanglesAreFreetypeAdvancesWide)
     };
     std::vector<Drawn> drawn;
     std::string json = "[";
-    for (const Row& row : rows) {
+    for (const FaceLine& row : rows) {
         for (int16_t size : sizes) {
             painter.page->DataReSize(0);
             painter.doc->FontReSize(0);
