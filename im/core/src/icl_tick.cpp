@@ -65,7 +65,8 @@ const FailureText* FailureTextOf(int status)
 
 void ICL_Manager::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 {
-    if (g_MUTEX == nullptr || IsFailed(g_MUTEX->Acquire())) {
+    Kwd::Base::Runtime::Mutex* const lock = g_MUTEX;
+    if (lock == nullptr || IsFailed(lock->Acquire())) {
         // The lock is out of reach this once: the next tick tries again, so the screen never
         // freezes until the app returns from the background.
         timer.Start(kTickMs);
@@ -79,7 +80,7 @@ void ICL_Manager::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     } else if (taken) {
         HandleEvent(event);
     }
-    if (!IsFailed(g_MUTEX->Release()) && !terminateRequested) {
+    if (!IsFailed(lock->Release()) && !terminateRequested) {
         timer.Start(kTickMs);
     }
 }

@@ -10,12 +10,14 @@ using Kwd::Base::String;
 
 Kwd::Base::Runtime::Mutex* g_MUTEX = nullptr;
 
-GlobalLock::GlobalLock() : held_(g_MUTEX != nullptr && !IsFailed(g_MUTEX->Acquire())) {}
+// The lock released is the one taken, whatever g_MUTEX names by then: the app swaps it
+// at start-up and shut-down while other threads may hold it.
+GlobalLock::GlobalLock() : mutex_(g_MUTEX), held_(mutex_ != nullptr && !IsFailed(mutex_->Acquire())) {}
 
 GlobalLock::~GlobalLock()
 {
     if (held_) {
-        g_MUTEX->Release();
+        mutex_->Release();
     }
 }
 

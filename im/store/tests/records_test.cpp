@@ -2,6 +2,8 @@
 // conversations and open chats; a buddy's chat lines; the account manager.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "imstore/mgr_account.h"
 #include "support/im_device.h"
 
@@ -282,6 +284,38 @@ TEST_F(ImRecords, NewRecordsStartEmpty)
     const Entry_Buddy buddy;
     EXPECT_EQ(buddy.GetMainIndex(), -1);
     EXPECT_EQ(buddy.GetSubIndex(), -1);
+}
+
+}  // namespace
+}  // namespace im::test
+
+namespace im::test {
+namespace {
+
+// A lock held while the app swaps g_MUTEX (start-up, shut-down, a test's failing lock) is
+// released on the mutex it took: a release through the new one left the old one locked,
+// and the next tick waited on it for good.
+TEST(ImGlobalLock, ReleasesTheMutexItTookWhateverGMutexNamesByThen)
+{
+    Kwd::Base::Runtime::Mutex taken, other;
+    ASSERT_FALSE(IsFailed(taken.Create()));
+    ASSERT_FALSE(IsFailed(other.Create()));
+    Kwd::Base::Runtime::Mutex* const before = g_MUTEX;
+    g_MUTEX = &taken;
+    {
+        GlobalLock lock;
+        ASSERT_TRUE(lock.Held());
+        g_MUTEX = &other;
+    }
+    g_MUTEX = before;
+    // Tried from another thread: the mutex lets its holder take it again.
+    bool free = false;
+    std::thread([&] {
+        free = !IsFailed(taken.TryToAcquire());
+        if (free)
+            taken.Release();
+    }).join();
+    EXPECT_TRUE(free) << "the mutex the lock took is still held";
 }
 
 }  // namespace

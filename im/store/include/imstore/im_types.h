@@ -47,6 +47,7 @@ public:
     bool Held() const { return held_; }
 
 private:
+    Kwd::Base::Runtime::Mutex* mutex_ = nullptr;
     bool held_ = false;
 };
 
