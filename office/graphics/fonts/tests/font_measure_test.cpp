@@ -1,8 +1,8 @@
 // Measuring and drawing: glyph advances and line metrics against fontTools' reading of each
-// face, measured, drawn and outline widths against freetype-py's advances, width tables against the stand-in faces' advances, width families with fitting and
-// centring, width ratios, workbook italics, skipped and missing characters, dingbats and the
-// drawing effects, all through a target that records each glyph drawn.
-#include <cmath>
+// face, measured, drawn and outline widths against freetype-py's advances, width tables
+// against the stand-in faces' advances, width families with fitting and centring, width
+// ratios, workbook italics, skipped and missing characters, dingbats and the drawing
+// effects, all through a target that records each glyph drawn.
 #include <filesystem>
 #include <sstream>
 
