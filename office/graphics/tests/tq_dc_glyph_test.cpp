@@ -31,7 +31,7 @@ protected:
 struct SmallGlyph {
     int mode;
     std::vector<uint8_t> bits;
-    FENNIK_BITMAP_FONT Record(int32_t w = 4, int32_t rows = 2) { return {w, rows, 1, 2, mode, bits.data()}; }
+    FENNIK_BITMAP_FONT Record(int32_t w = 4, int32_t rows = 2) { return {w, rows, 1, 2, mode, bits.data(), 1 + w}; }
 };
 
 TEST_F(DCGlyphs, CoverageModesRows)
@@ -77,7 +77,7 @@ TEST_F(DCGlyphs, GlyphsAreClippedAndSkipTheirLeadingBits)
 {
     // A solid 6 × 4 one-bit glyph (one byte a row).
     std::vector<uint8_t> bits(4, 0xFC);
-    FENNIK_BITMAP_FONT glyph{6, 4, 0, 0, 1, bits.data()};
+    FENNIK_BITMAP_FONT glyph{6, 4, 0, 0, 1, bits.data(), 6};
     struct Row {
         const char* why;
         int32_t x, y;
@@ -109,7 +109,7 @@ TEST_F(DCGlyphs, AGlyphAcrossBothBandsIsDrawnOncePerBand)
 {
     // Under XOR a pixel drawn twice comes back: every glyph pixel must change exactly once.
     std::vector<uint8_t> bits(10, 0xF0);
-    FENNIK_BITMAP_FONT glyph{4, 10, 0, 0, 1, bits.data()};
+    FENNIK_BITMAP_FONT glyph{4, 10, 0, 0, 1, bits.data(), 4};
     dc.setROP2(kTqRopXor);
     struct Row {
         const char* why;
@@ -137,7 +137,7 @@ TEST_F(DCGlyphs, AGlyphAcrossBothBandsIsDrawnOncePerBand)
 TEST_F(DCGlyphs, BoldDrawsTwoOrFourCopies)
 {
     std::vector<uint8_t> bits{0x80};
-    FENNIK_BITMAP_FONT dot{1, 1, 0, 0, 1, bits.data()};
+    FENNIK_BITMAP_FONT dot{1, 1, 0, 0, 1, bits.data(), 1};
     const uint16_t ink = 0;
     dc.drawBitmapBoldText(5, 5, &dot, 0u, 1, &ink);
     EXPECT_EQ(dc.getPixel16(4, 5), 0);
@@ -152,7 +152,7 @@ TEST_F(DCGlyphs, BoldDrawsTwoOrFourCopies)
 TEST_F(DCGlyphs, TextOverABackgroundCell)
 {
     std::vector<uint8_t> bits{0x80};
-    FENNIK_BITMAP_FONT dot{1, 1, 1, 1, 1, bits.data()};
+    FENNIK_BITMAP_FONT dot{1, 1, 1, 1, 1, bits.data(), 2};
     dc.drawTextBackground(2, 2, &dot, 0x00FF0000u, 0x000000FF, 4, 3);
     for (int32_t x = 0; x < 8; ++x) {
         for (int32_t y = 0; y < 7; ++y) {
@@ -247,7 +247,8 @@ TEST_F(DCText, FontManagerTextMatchesFreeTypeGlyphsCompositedByPIL)
                                      face->glyph->bitmap_left,
                                      19 - face->glyph->bitmap_top,
                                      1,
-                                     packed.data()};
+                                     packed.data(),
+                                     static_cast<int32_t>((face->glyph->advance.x + 32) >> 6)};
             dc.drawBitmapText(pen, 6, &glyph, 0x00304080u, nullptr);
             judge << "(" << static_cast<int>(c) << ", " << pen << ", 6, " << glyph.width << ", " << glyph.rows
                   << ", 0, 0, b''),";
@@ -266,7 +267,7 @@ TEST_F(DCText, FontManagerTextMatchesFreeTypeGlyphsCompositedByPIL)
     for (size_t i = 0; i < nibbles.size(); ++i) {
         nibbles[i] = static_cast<uint8_t>((2 * i) % 16 << 4 | (2 * i + 1) % 16);
     }
-    FENNIK_BITMAP_FONT synthetic{12, 6, 2, 3, 4, nibbles.data()};
+    FENNIK_BITMAP_FONT synthetic{12, 6, 2, 3, 4, nibbles.data(), 14};
     dc.drawBitmapText(30, 10, &synthetic, 0x00304080u, nullptr);
     std::vector<uint16_t> pixels = Pixels(bitmap.dib);
     const std::string nibblePath = dc_testing::ScratchPath("nibble.raw");

@@ -182,9 +182,8 @@ TEST_F(Thai, EveryStepOfTheMarkOffsets)
 }
 
 // Consonants carrying marks measure what the consonants alone sum to in fontTools' reading of
-// the face, within a pixel each, at sizes from 12 to 48 pixels: the marks add nothing. The
-// font manager measures a glyph to the right edge of its drawing (its xMax in the face), not
-// to its advance, so that is what each consonant is judged by.
+// the face, within a pixel each, at sizes from 12 to 48 pixels: the marks add nothing. Each
+// consonant is judged by its advance in the face's horizontal metrics.
 TEST_F(Thai, ConsonantsCarryingMarksMeasureTheConsonantsAlone)
 {
     std::vector<long> judged = Numbers(RunPython(std::string("from fontTools.ttLib import TTFont\n"
@@ -194,7 +193,7 @@ TEST_F(Thai, ConsonantsCarryingMarksMeasureTheConsonantsAlone)
                                                  "cmap = font.getBestCmap()\n"
                                                  "print(font['head'].unitsPerEm)\n"
                                                  "for c in range(0x0E01, 0x0E2F):\n"
-                                                 "    print(font['glyf'][cmap[c]].xMax)\n"));
+                                                 "    print(font['hmtx'][cmap[c]][0])\n"));
     ASSERT_EQ(judged.size(), 1u + 46u);
     const double upem = static_cast<double>(judged[0]);
     const std::u16string marks = u"\u0E31\u0E34\u0E35\u0E36\u0E37\u0E38\u0E39\u0E48\u0E49\u0E4A\u0E4B\u0E47\u0E4C";

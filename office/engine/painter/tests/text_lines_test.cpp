@@ -234,9 +234,10 @@ TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
 }
 
 // Each character's rectangle is as wide as freetype-py's advance for it, within a pixel,
-// in four faces from 8 to 72 points. Disabled while the font manager measures a glyph's
-// ink extent (bitmap left + width) as its advance: Liberation Sans 'i' at 200 px gives 31
-// where the advance is 44. Enable it with the font manager's mend.
+// in four faces from 8 to 72 points. Glyphs now measure their advances, but it still waits
+// disabled on the width tables: a space takes its width family's table entry (the base
+// face's space, 19 px where DejaVu Sans and Garuda have 21 and 23 at 480 twips) and the
+// NanumGothic line's Hangul takes the table's full em (67 px for an advance of 63).
 TEST_F(TextLines, DISABLED_CharacterRectanglesAreFreetypeAdvancesWide)
 {
     const std::vector<FaceLine>& rows = FaceLines();

@@ -60,8 +60,12 @@ bool InSymbolSet(uint32_t c)
     return false;
 }
 
-// The width of a slot's rendered bitmap from the pen: left edge plus width.
-int32_t SlotExtent(FT_GlyphSlot slot) { return slot->bitmap_left + static_cast<int32_t>(slot->bitmap.width); }
+// How far a loaded glyph moves the pen, in whole device pixels. Not the ink's extent
+// (bitmap left + width): that is narrower than the advance for glyphs with side bearings.
+int32_t SlotAdvance(FT_GlyphSlot slot) { return static_cast<int32_t>((slot->advance.x + 32) >> 6); }
+
+// The outline's advance in whole device pixels, as its metrics give it unrotated.
+int32_t OutlineAdvance(FT_GlyphSlot slot) { return static_cast<int32_t>((slot->metrics.horiAdvance + 32) >> 6); }
 
 bool SlotHasPixels(FT_GlyphSlot slot) { return slot->bitmap.width > 0 && slot->bitmap.rows > 0; }
 
@@ -88,7 +92,7 @@ int32_t FennikFont::OriginalTableCal(uint32_t c, bool withBold)
     bold = withBold ? 1 : 0;
     int loaded = FTLoadChar(face, c, loadFlags, currentFace);
     bold = kept;
-    return loaded == 0 ? SlotExtent(face->glyph) : 0;
+    return loaded == 0 ? SlotAdvance(face->glyph) : 0;
 }
 
 void FennikFont::InitialFontTable()
@@ -105,8 +109,8 @@ void FennikFont::InitialFontTable()
     int32_t f = SetFontName(units, n);
     baseFamily = static_cast<int16_t>(f);
     family = static_cast<uint16_t>(f);
-    arrBaseFontTable[0] = static_cast<int16_t>(pixelHeight / 4);
-    arrBaseBoldFontTable[0] = 51;
+    arrBaseFontTable[0] = static_cast<int16_t>(OriginalTableCal(32, false));
+    arrBaseBoldFontTable[0] = static_cast<int16_t>(OriginalTableCal(32, true));
     for (uint32_t c = 33; c <= 127; ++c) {
         arrBaseFontTable[c - 32] = static_cast<int16_t>(OriginalTableCal(c, false));
         arrBaseBoldFontTable[c - 32] = static_cast<int16_t>(OriginalTableCal(c, true));
@@ -218,6 +222,7 @@ FENNIK_BITMAP_FONT* FennikFont::MakeFennikBitmap(FT_Face face)
     record->top = pixelHeight - face->glyph->bitmap_top;
     record->pixelMode = bitmap.pixel_mode;
     record->bits = nullptr;
+    record->advance = SlotAdvance(face->glyph);
     if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY &&
         bitmap.pixel_mode != FT_PIXEL_MODE_LCD) {
         glyphCache->CacheFree(record, sizeof(FENNIK_BITMAP_FONT));
@@ -339,14 +344,14 @@ int32_t FennikFont::MeasureGlyph(uint32_t c, int32_t kind, bool fit, int32_t bas
         bool missing = false;
         bool owned = false;
         if (FENNIK_BITMAP_FONT* glyph = GlyphFor(face, index, code, kind, true, fit, base, table, &missing, &owned)) {
-            int32_t extent = glyph->left + glyph->width;
+            int32_t advance = glyph->advance;
             if (owned) {
                 glyphCache->FreeRecord(glyph);
             }
-            return extent;
+            return advance;
         }
         if (!missing && SlotHasPixels(face->glyph)) {
-            return SlotExtent(face->glyph);
+            return SlotAdvance(face->glyph);
         }
     }
     return 0;
@@ -427,7 +432,7 @@ int32_t FennikFont::GetCharOutlineWidth(uint32_t c)
     if (face == nullptr || FTLoadChar(face, c, loadFlags | FT_LOAD_NO_BITMAP, index) != 0) {
         return 0;
     }
-    return Caller(face->glyph->bitmap_left + static_cast<int32_t>((face->glyph->metrics.width + 32) >> 6));
+    return Caller(OutlineAdvance(face->glyph));
 }
 
 FT_Face FennikFont::MetricsFace() const { return familySlot != -1 ? familyFaces[familySlot] : GetCurrFace(); }
@@ -480,7 +485,7 @@ int32_t FennikFont::GetCharGlyphOutline(_tTqOutlineInfo* record, uint32_t c)
     if (!FennikCaptureOutline(face->glyph->outline, record)) {
         return 0;
     }
-    return Caller(face->glyph->bitmap_left + static_cast<int32_t>((face->glyph->metrics.width + 32) >> 6));
+    return Caller(OutlineAdvance(face->glyph));
 }
 
 bool FennikFont::IsWorkbook() const { return CallEngineHook(gFennikEngineHooks.getDocType, 0) == kWorkbook; }
@@ -550,7 +555,7 @@ int32_t FennikFont::DrawChar(TqTextTarget* dc, int32_t x, int32_t y, uint32_t c)
             offset = (Px(t) - glyph->width) / 2;
         }
         DrawGlyph(dc, glyph, x + offset, y, false);
-        int32_t advance = table && italic != 0 ? t : Caller(glyph->left + glyph->width);
+        int32_t advance = table && italic != 0 ? t : Caller(glyph->advance);
         if (owned) {
             glyphCache->FreeRecord(glyph);
         }
@@ -630,7 +635,7 @@ int32_t FennikFont::DrawString(TqTextTarget* dc, int32_t x, int32_t y, const uin
             continue;
         }
         int32_t advance = 0;
-        int32_t extent = std::max(0, glyph->left + glyph->width);
+        int32_t own = std::max(0, glyph->advance);
         if (rotation == 0) {
             if (advances != nullptr && advances[i] != 0) {
                 advance = advances[i];
@@ -639,9 +644,9 @@ int32_t FennikFont::DrawString(TqTextTarget* dc, int32_t x, int32_t y, const uin
             } else if (italic != 0 && workbook && count > 1) {
                 advance = upright[static_cast<size_t>(i)];
             } else if (workbook) {
-                advance = extent;
+                advance = own;
             } else {
-                advance = table ? t : extent;
+                advance = table ? t : own;
             }
         } else {
             advance = advances != nullptr && advances[i] != 0 ? advances[i] : b != 0 ? b : Px(lastWidth);

@@ -1,8 +1,8 @@
-// Measuring and drawing: glyph extents and line metrics against fontTools' reading of each
-// face, width tables against the stand-in faces' advances, width families with fitting and
-// centring, width ratios, workbook italics, skipped and missing characters, dingbats and the
-// drawing effects, all through a target that records each glyph drawn.
-#include <cmath>
+// Measuring and drawing: glyph advances and line metrics against fontTools' reading of each
+// face, measured, drawn and outline widths against freetype-py's advances, width tables
+// against the stand-in faces' advances, width families with fitting and centring, width
+// ratios, workbook italics, skipped and missing characters, dingbats and the drawing
+// effects, all through a target that records each glyph drawn.
 #include <filesystem>
 #include <sstream>
 
@@ -50,7 +50,7 @@ protected:
 int gDocType = 0;
 int DocType() { return gDocType; }
 
-TEST_F(Measure, GlyphExtentsAndLineMetricsAgreeWithFontTools)
+TEST_F(Measure, GlyphAdvancesAndLineMetricsAgreeWithFontTools)
 {
     const std::vector<std::string> faces = PlatformFontFolder();
     Start(faces);
@@ -77,7 +77,8 @@ TEST_F(Measure, GlyphExtentsAndLineMetricsAgreeWithFontTools)
                "        if g is not None and g.numberOfContours != 0:\n"
                "            g.recalcBounds(glyf)  # from the outline, not the stored header\n"
                "        print(c, g.xMin if g is not None and hasattr(g, 'xMax') else 'none',\n"
-               "              g.xMax if g is not None and hasattr(g, 'xMax') else 'none')\n";
+               "              g.xMax if g is not None and hasattr(g, 'xMax') else 'none',\n"
+               "              font['hmtx'][cmap[c]][0] if c in cmap else 'none')\n";
     std::istringstream judged(RunPython(program.str()));
     for (size_t f = 0; f < faces.size(); ++f) {
         std::string familyName;
@@ -99,13 +100,15 @@ TEST_F(Measure, GlyphExtentsAndLineMetricsAgreeWithFontTools)
         }
         SCOPED_TRACE(familyName);
         std::vector<std::pair<double, double>> extents;
+        std::vector<double> advances;
         for (size_t i = 0; i < characters.size(); ++i) {
             std::getline(judged, line);
             std::istringstream row(line);
             int c;
-            std::string lo, hi;
-            row >> c >> lo >> hi;
+            std::string lo, hi, advance;
+            row >> c >> lo >> hi >> advance;
             extents.emplace_back(lo == "none" ? -1e9 : std::stod(lo), hi == "none" ? -1e9 : std::stod(hi));
+            advances.push_back(advance == "none" ? -1e9 : std::stod(advance));
         }
         SetName(u"");
         SetName(std::u16string(familyName.begin(), familyName.end()));
@@ -121,11 +124,96 @@ TEST_F(Measure, GlyphExtentsAndLineMetricsAgreeWithFontTools)
                     continue;
                 }
                 SCOPED_TRACE(static_cast<int>(characters[i]));
-                double xMax = extents[i].second * px / upem;
-                EXPECT_NEAR(GetFontBCharWidth_UTF(manager, characters[i]), xMax, 1.0);
-                // The bitmap's left edge plus the outline's width.
-                double xMin = extents[i].first * px / upem;
-                EXPECT_NEAR(GetFontCharOutlineWidth_UTF(manager, characters[i]), std::floor(xMin) + (xMax - xMin), 1.0);
+                // The advance, not the ink's right edge: the two differ by the right side bearing.
+                double advance = advances[i] * px / upem;
+                EXPECT_NEAR(GetFontBCharWidth_UTF(manager, characters[i]), advance, 1.0);
+                EXPECT_NEAR(GetFontCharOutlineWidth_UTF(manager, characters[i]), advance, 1.0);
+            }
+        }
+    }
+}
+
+// Every way of measuring a character gives freetype-py's unhinted advance, rounded to whole
+// pixels: the measured width, the drawn character's and string's advances and the outline
+// width. 'i', 'l' and '.' show the fault of taking the ink's extent, which lacks the right
+// side bearing. The base face's space comes from the base table, made at 200 pixels.
+TEST_F(Measure, WidthsAreFreetypeAdvances)
+{
+    struct Face {
+        const char16_t* name;
+        const char* file;
+    };
+    const Face faces[] = {{u"Liberation Sans", "liberation2/LiberationSans-Regular.ttf"},
+                          {u"Liberation Serif", "liberation2/LiberationSerif-Regular.ttf"},
+                          {u"DejaVu Sans", "dejavu/DejaVuSans.ttf"}};
+    const int sizes[] = {9, 31, 200};
+    const std::u16string characters = u"il.Wa\u00E9 ";
+    std::vector<std::string> files;
+    std::ostringstream program;
+    program << "import freetype\n"
+               "for path in [";
+    for (const Face& f : faces) {
+        files.push_back(DebianFont(f.file));
+        program << "'" << files.back() << "',";
+    }
+    program << "]:\n"
+               "    face = freetype.Face(path)\n"
+               "    for px in [";
+    for (int px : sizes) {
+        program << px << ",";
+    }
+    program << "]:\n"
+               "        face.set_pixel_sizes(0, px)\n"
+               "        for c in [";
+    for (char16_t c : characters) {
+        program << static_cast<int>(c) << ",";
+    }
+    program << "]:\n"
+               "            face.load_char(chr(c), freetype.FT_LOAD_NO_HINTING)\n"
+               "            print((face.glyph.advance.x + 32) >> 6)\n";
+    std::istringstream judged(RunPython(program.str()));
+    Start(files);
+    for (const Face& f : faces) {
+        SetName(u"");
+        SetName(f.name);
+        ASSERT_GE(font().matchedFace, 0);
+        if (&f == &faces[0]) {
+            ASSERT_EQ(font().family, font().baseFamily) << "the first face is the base face";
+        }
+        for (int px : sizes) {
+            SetFontSize_UTF(manager, px, 1000);
+            int32_t total = 0;
+            for (char16_t c : characters) {
+                SCOPED_TRACE(testing::Message() << f.file << " at " << px << " px, character " << static_cast<int>(c));
+                int32_t advance = -1;
+                ASSERT_TRUE(judged >> advance);
+                total += advance;
+                RecordingTarget dc;
+                const BChar unit[1] = {static_cast<BChar>(c)};
+                BString one(unit, 1);
+                const int32_t measured[] = {GetFontBCharWidth_UTF(manager, c), DrawChar_UTF(manager, &dc, 100, 100, c),
+                                            DrawString_UTF(manager, &dc, 100, 100, &one, 1, nullptr)};
+                for (int32_t width : measured) {
+                    // A space takes its width family's table entry; only the base face's
+                    // own table is measured, at 200 pixels and scaled down.
+                    if (c != u' ') {
+                        EXPECT_EQ(width, advance);
+                    } else if (&f == &faces[0]) {
+                        EXPECT_NEAR(width, advance, 1);
+                    }
+                }
+                if (c != u' ') {
+                    EXPECT_EQ(GetFontCharOutlineWidth_UTF(manager, c), advance);
+                }
+            }
+            if (&f == &faces[0]) {
+                RecordingTarget dc;
+                BString text(reinterpret_cast<const BChar*>(characters.data()),
+                             static_cast<uint32_t>(characters.size()));
+                EXPECT_NEAR(
+                    DrawString_UTF(manager, &dc, 100, 100, &text, static_cast<int32_t>(characters.size()), nullptr),
+                    total, 1)
+                    << f.file << " at " << px << " px";
             }
         }
     }
@@ -194,7 +282,7 @@ TEST_F(Measure, AnAbsentFamilyTakesItsTableWidthFittedAndCentred)
         int32_t advance = DrawChar_UTF(manager, &dc, 10, 10, 'A');
         ASSERT_EQ(dc.drawn.size(), 1u);
         const DrawnGlyph& g = dc.drawn[0];
-        EXPECT_EQ(advance, g.left + g.width);
+        EXPECT_NEAR(advance, table, 1) << "the fitted glyph's advance";
         EXPECT_NEAR(g.left + g.width, table, 1 + size / 50) << "squeezed or stretched to the table width";
         if (g.width < table) {
             EXPECT_EQ(g.x, 10 + (table - g.width) / 2) << "centred";
@@ -304,7 +392,9 @@ TEST_F(Measure, WorkbookItalicsAdvanceByUprightWidths)
         return xs;
     };
     EXPECT_EQ(positions(10, true), positions(10, false)) << "a workbook keeps upright advances";
-    EXPECT_NE(positions(0, true), positions(0, false)) << "elsewhere italic glyphs advance by their own width";
+    // The italic shear leaves a glyph's advance as it was: elsewhere the glyphs advance by
+    // their own advances, which are the upright ones.
+    EXPECT_EQ(positions(0, true), positions(0, false)) << "the shear moves no pen";
     gDocType = 10;
     SetFontItalic_UTF(manager, true);
     EXPECT_EQ(GetFontCharWidthForString(manager, 'W'),

@@ -90,7 +90,7 @@ FENNIK_BITMAP_FONT* Record(Font_MEMIDHash& cache, int32_t bits)
     if (r == nullptr) {
         return nullptr;
     }
-    *r = {bits, 1, 0, 0, FT_PIXEL_MODE_GRAY, static_cast<uint8_t*>(cache.CacheMalloc(static_cast<size_t>(bits)))};
+    *r = {bits, 1, 0, 0, FT_PIXEL_MODE_GRAY, static_cast<uint8_t*>(cache.CacheMalloc(static_cast<size_t>(bits))), bits};
     return r;
 }
 

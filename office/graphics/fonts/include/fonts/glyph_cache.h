@@ -15,6 +15,7 @@ struct FENNIK_BITMAP_FONT {
     int32_t top;  // pixelHeight - the bitmap top: the first row's offset below the given y
     int32_t pixelMode;
     uint8_t* bits;
+    int32_t advance;  // the pen's move in device pixels: the slot's rounded horizontal advance
 };
 
 // Bytes of one row of a record's bits.
