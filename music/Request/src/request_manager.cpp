@@ -182,12 +182,7 @@ int RequestManager::RequestSimilarAlbum(const String& releaseId, int page)
     return QueueWith(REQUEST_SIMILAR_ALBUM, releaseId, page);
 }
 
-int RequestManager::RequestTopTrack(const String& toDate)
-{
-    RequestData data;
-    data.strParam1 = toDate;
-    return Queue(REQUEST_TOP_TRACK, data);
-}
+int RequestManager::RequestTopTrack(const String& toDate) { return QueueWith(REQUEST_TOP_TRACK, toDate); }
 
 int RequestManager::RequestTrack(const String& trackId, int index)
 {
@@ -211,12 +206,7 @@ int RequestManager::RequestImage(ImageType type, const String& ownerKey, const S
     return Queue(REQUEST_IMAGE, data);
 }
 
-int RequestManager::RequestPreview(const String& trackId)
-{
-    RequestData data;
-    data.strParam1 = trackId;
-    return Queue(REQUEST_PREVIEW, data);
-}
+int RequestManager::RequestPreview(const String& trackId) { return QueueWith(REQUEST_PREVIEW, trackId); }
 
 int RequestManager::RequestPreviewDownload(const String& trackId, const String& url, const String& filePath,
                                            bool internal)
@@ -280,12 +270,7 @@ int RequestManager::RequestTrackToAddAlbum(const String& releaseId, int page, in
     return Queue(REQUEST_TRACK_TO_ADD_ALBUM, data);
 }
 
-int RequestManager::RequestBasketInfo(const String& basketId)
-{
-    RequestData data;
-    data.strParam1 = basketId;
-    return Queue(REQUEST_BASKET_INFO, data);
-}
+int RequestManager::RequestBasketInfo(const String& basketId) { return QueueWith(REQUEST_BASKET_INFO, basketId); }
 
 int RequestManager::RequestAddToBasket(const String& basketId, const String& releaseId, const String& trackId,
                                        int index, int groupIndex, int itemIndex)
@@ -314,30 +299,22 @@ int RequestManager::RequestUserLocker(int page, const String& sortOrder)
 
 int RequestManager::RequestPurchaseBasket(const String& basketId)
 {
-    RequestData data;
-    data.strParam1 = basketId;
-    return Queue(REQUEST_PURCHASE_BASKET, data);
+    return QueueWith(REQUEST_PURCHASE_BASKET, basketId);
 }
 
 int RequestManager::RequestAddPaymentCard(const String& cardQuery)
 {
-    RequestData data;
-    data.strParam1 = cardQuery;
-    return Queue(REQUEST_ADD_PAYMENT_CARD, data);
+    return QueueWith(REQUEST_ADD_PAYMENT_CARD, cardQuery);
 }
 
 int RequestManager::RequestDeletePaymentCard(const String& cardId)
 {
-    RequestData data;
-    data.strParam1 = cardId;
-    return Queue(REQUEST_DELETE_PAYMENT_CARD, data);
+    return QueueWith(REQUEST_DELETE_PAYMENT_CARD, cardId);
 }
 
 int RequestManager::RequestSelectDefaultCard(const String& cardId)
 {
-    RequestData data;
-    data.strParam1 = cardId;
-    return Queue(REQUEST_SELECT_PAYMENT_CARD, data);
+    return QueueWith(REQUEST_SELECT_PAYMENT_CARD, cardId);
 }
 
 int RequestManager::RequestActivePaymentCardList() { return Queue(REQUEST_ACTIVE_PAYMENT_CARD_LIST, RequestData()); }
