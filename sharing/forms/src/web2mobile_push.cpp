@@ -34,14 +34,14 @@ void Web2Mobile::GetTarvineAccountUserId(String& out)
     out = IdentityValue(Kwd::Security::Identity::IDENTITY_USER_ID);
 }
 
-ShareService Web2Mobile::ReadShareService(Kwd::App::AppRegistry& registry) const
+ShareService Web2Mobile::ReadShareService(Kwd::App::AppRegistry& registry)
 {
     // The content service's address and its authorization are the installation's settings
-    // (empty when unset: every share then fails plainly); the service knows the phone by
-    // the platform's device id.
+    // (empty when unset: every share then fails plainly), kept protected when they hold a
+    // credential; the service knows the phone by the platform's device id.
     ShareService service;
-    registry.Get(L"CONTENT_PUSH_URL", service.contentPushUrl);
-    registry.Get(L"SERVICE_AUTHORIZATION", service.authorization);
+    service.contentPushUrl = secrets_.Read(registry, L"CONTENT_PUSH_URL", UrlCarriesCredential);
+    service.authorization = secrets_.Read(registry, L"SERVICE_AUTHORIZATION", IsAnySecret);
     service.deviceId = IdentityValue(Kwd::Security::Identity::IDENTITY_DEVICE_ID);
     service.mapServiceUrl = String(links_.mapServiceUrl.c_str());
     return service;

@@ -28,7 +28,9 @@
 #include "kwdhost/golden.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
+#include "vexel_testing/secret_places.h"
 #include "vexel_testing/vexel_fixture_client.h"
+#include "kwd/security/protected_storage.h"
 
 using Kwd::Base::String;
 using namespace Vexel;
@@ -94,6 +96,13 @@ protected:
         std::filesystem::create_directories(host.HostPath("/Res/strings"));
         std::filesystem::copy_file(std::string(VEXEL_RES) + "/strings/default.xml",
                                    host.HostPath("/Res/strings/default.xml"));
+        Start();
+    }
+    void TearDown() override { Stop(); }
+
+    // Starts the app on the phone (again after Stop).
+    void Start()
+    {
         app = std::thread([] {
             Kwd::Base::Collection::ArrayList args;
             Kwd::App::Application::Execute(TestVexel::Create, &args, 1);
@@ -106,10 +115,13 @@ protected:
             });
         });
     }
-    void TearDown() override
+    // Ends the app as the user would, its exit run whole.
+    void Stop()
     {
-        Kwd::Host::RequestTerminate(false);
-        app.join();
+        if (app.joinable()) {
+            Kwd::Host::RequestTerminate(false);
+            app.join();
+        }
     }
 
     void OnApp(const std::function<void()>& work)
@@ -1191,6 +1203,137 @@ TEST_F(VexelSharing, ShareModeSendsTheSelectionToEveryBuddy)
     EXPECT_EQ(upload["shareUsers"], nlohmann::json::array({"ann", "bob"}));
     host.RunUntilIdle();
     EXPECT_EQ(fixture.Requests().size(), 1u);
+}
+
+// The share service's authorization, and its address when it carries a credential.
+class VexelSecrets : public VexelSignedIn {
+protected:
+    VexelSecrets() { GiveSettings("CONTENT_PUSH_URL=s:" + PushUrl() + "\nSERVICE_AUTHORIZATION=s:Bearer t0ken\n"); }
+    std::string PushUrl() { return "http://vexel:pw-in-url@127.0.0.1:" + std::to_string(fixture.HttpPort()) + "/push"; }
+    // One more setting the installation puts in the registry while the app does not run.
+    void ProvisionSetting(const std::string& line)
+    {
+        std::ofstream(host.DeviceFolder() + "/apps/vexel/AppRegistry.ini", std::ios::app) << line << "\n";
+    }
+    std::string RegistryFile()
+    {
+        std::ifstream in(host.DeviceFolder() + "/apps/vexel/AppRegistry.ini");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string Protected(const wchar_t* name)
+    {
+        String value;
+        OnApp([&] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.GetValue(name, value);
+        });
+        return value.ToUtf8();
+    }
+    // A share of one content; the Authorization the service saw.
+    std::string Share()
+    {
+        const std::size_t before = fixture.Requests().size();
+        OnApp([] {
+            const std::vector<Web2MobileContent::ID> contents = {{String(L"h1")}};
+            EXPECT_TRUE(Web2Mobile::GetRunning()->GetContentManager()->RequestShare(contents, {L"bob"}));
+        });
+        EXPECT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == before + 1; }));
+        host.RunUntilIdle();
+        const nlohmann::json requests = fixture.Requests();
+        return requests.size() > before ? requests.back()["headers"].value("Authorization", "") : "";
+    }
+
+    VexelFixture fixture;
+    SecretPlaces places{host.DeviceFolder()};
+};
+
+// First start, a share, the exit, a later start, a new value provisioned in the clear and a
+// Facebook sign-in's password: the secrets reach the service and the protected storage, and
+// neither the registry nor any other file or log line of the phone ever holds them.
+TEST_F(VexelSecrets, NoPathLeavesTheSecretsInTheRegistryOrALog)
+{
+    fixture.Script("/push", {{{"status", 200}}});
+    const auto inTheClear = [&](const std::string& what) {
+        for (const char* secret : {"t0ken", "pw-in-url", "n3w", "fb-pw"}) {
+            EXPECT_EQ(places.Holding(secret), std::vector<std::string>{}) << what << ": " << secret;
+        }
+    };
+    EXPECT_EQ(RegistryFile().find("SERVICE_AUTHORIZATION"), std::string::npos);
+    EXPECT_EQ(RegistryFile().find("CONTENT_PUSH_URL"), std::string::npos);
+    EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
+    EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
+    inTheClear("first start");
+    GiveRow("h1", 3, "older", 100);
+    EXPECT_EQ(Share(), "Bearer t0ken");
+    OnApp([] { Web2Mobile::GetRunning()->SetSignInRequestedFacebookIdPwd(L"ann@fb.test", L"fb-pw"); });
+    inTheClear("share and sign-in");
+    Stop();
+    inTheClear("exit");
+    Start();
+    EXPECT_EQ(Share(), "Bearer t0ken");
+    Stop();
+    ProvisionSetting("SERVICE_AUTHORIZATION=s:Bearer n3w");
+    Start();
+    EXPECT_EQ(Share(), "Bearer n3w");
+    EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer n3w");
+    Stop();
+    inTheClear("new value");
+    EXPECT_EQ(RegistryFile().find("SERVICE_AUTHORIZATION"), std::string::npos);
+}
+
+// The protected storage refusing its first write at start (the address's): the share of that
+// run still goes out with both secrets, the registry is rid of them at once, and the exit
+// keeps them protected for the next start.
+TEST_F(VexelSecrets, AProtectedStoreFailingAtStartLeavesNothingInTheClear)
+{
+    fixture.Script("/push", {{{"status", 200}}});
+    Stop();
+    host.Call([] {
+        Kwd::Security::ProtectedStorage storage;
+        storage.Construct();
+        storage.RemoveValue(L"SERVICE_AUTHORIZATION");
+        storage.RemoveValue(L"CONTENT_PUSH_URL");
+    });
+    GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\nCONTENT_PUSH_URL=s:" + PushUrl() + "\n");
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::FailAt(1, Kwd::E_STORAGE_FULL);
+    Start();
+    Kwd::Host::WriteFaults::Reset();
+    EXPECT_EQ(RegistryFile().find("t0ken"), std::string::npos);
+    bool refused = false;
+    for (const std::string& line : places.Logs()) {
+        refused = refused || line.find("could not be kept protected") != std::string::npos;
+    }
+    EXPECT_TRUE(refused);
+    GiveRow("h1", 3, "older", 100);
+    EXPECT_EQ(Share(), "Bearer t0ken");
+    Stop();
+    EXPECT_EQ(places.Holding("t0ken"), std::vector<std::string>{});
+    EXPECT_EQ(places.Holding("pw-in-url"), std::vector<std::string>{});
+    Start();
+    EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
+    EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
+    EXPECT_EQ(Share(), "Bearer t0ken");
+}
+
+// A start signed out of the platform account moves the secrets all the same.
+TEST_F(VexelApp, ASignedOutStartMovesTheSecretsToo)
+{
+    Stop();
+    GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\n");
+    SecretPlaces places(host.DeviceFolder());
+    Start();
+    Stop();
+    EXPECT_EQ(places.Holding("t0ken"), std::vector<std::string>{});
+    Kwd::Security::ProtectedStorage storage;
+    String kept;
+    host.Call([&] {
+        storage.Construct();
+        storage.GetValue(L"SERVICE_AUTHORIZATION", kept);
+    });
+    EXPECT_EQ(kept.ToUtf8(), "Bearer t0ken");
+    Start();
 }
 
 // Without the service's settings a share fails plainly (9952) and nothing leaves the phone.
