@@ -32,15 +32,11 @@ std::string ReadFile(const std::string& path)
 // the app's start and exit do; every log line of the platform and the app kept.
 class Settings : public ::testing::Test {
 protected:
-    Settings() : host("", "vexel"), registryPath(host.HostPath("/Home/AppRegistry.ini")), places(host.DeviceFolder())
-    {}
+    Settings() : host("", "vexel"), registryPath(host.HostPath("/Home/AppRegistry.ini")), places(host.DeviceFolder()) {}
     ~Settings() override { WriteFaults::Reset(); }
     std::vector<std::string> PlacesHolding(const std::string& secret) const { return places.Holding(secret); }
 
-    void GiveRegistry(const std::string& lines)
-    {
-        std::ofstream(registryPath) << "[AppRegistry]\n" << lines;
-    }
+    void GiveRegistry(const std::string& lines) { std::ofstream(registryPath) << "[AppRegistry]\n" << lines; }
     void GiveProtected(const std::string& name, const std::string& value)
     {
         host.Call([&] {
@@ -104,8 +100,8 @@ TEST_F(Settings, EveryStartLeavesTheSecretProtectedOnly)
         {"new value provisioned", L"AUTH", any, "AUTH=s:new-secret\n", "old-secret", "new-secret", "new-secret", false},
         {"value emptied", L"AUTH", any, "AUTH=s:\n", "old-secret", "", std::nullopt, true},
         {"never set", L"AUTH", any, "", std::nullopt, "", std::nullopt, false},
-        {"plain address", L"URL", url, "URL=s:https://h.test/push\n", std::nullopt, "https://h.test/push",
-         std::nullopt, true},
+        {"plain address", L"URL", url, "URL=s:https://h.test/push\n", std::nullopt, "https://h.test/push", std::nullopt,
+         true},
         {"plain address over a kept one", L"URL", url, "URL=s:https://h.test/push\n", "https://u:old-pw@h.test/",
          "https://h.test/push", std::nullopt, true},
         {"address with a password", L"URL", url, "URL=s:https://u:old-pw@h.test/push\n", std::nullopt,

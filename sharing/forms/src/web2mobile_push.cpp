@@ -82,6 +82,13 @@ void Web2Mobile::OnHandleRequestNotificationChange()
     if (changeRunning_) {
         return;
     }
+    if (changeRetries_ == 0) {
+        // The settings form wrote the new value before asking: the former one is its opposite,
+        // whatever the user turns while the change and its retries run.
+        int setting = 0;
+        GetNotificationFromReg(setting);
+        settingBeforeChange_ = setting > 0 ? 0 : 1;
+    }
     // The device's push service takes no alert setting: the change registers the device
     // again and the setting stays in the registry, where the service's messages are judged.
     if (!pushManager_ || IsFailed(pushManager_->RegisterPushService(changeRequest_))) {
@@ -100,9 +107,7 @@ void Web2Mobile::OnNotificationChangeFailed()
         return;
     }
     changeRetries_ = 0;
-    int setting = 0;
-    GetNotificationFromReg(setting);
-    SetNotificationToReg(setting > 0 ? 0 : 1);
+    SetNotificationToReg(settingBeforeChange_);
     SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE_FAILED, nullptr);
     if (formMain_) {
         formMain_->MsgBox(L"IDS_VEXL_BODY_NOTIFICATIONS_ABB", L"IDS_VEXL_POP_CONNECTION_FAILED_TRY_LATER",

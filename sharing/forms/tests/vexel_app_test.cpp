@@ -1442,30 +1442,51 @@ TEST_F(VexelSignedIn, ARefusedRegistrationLeavesNoChangePossible)
 }
 
 // A change the push service refuses is tried three times in all; then the setting goes back
-// to what it was and the box says so. The token of the earlier registration stays.
+// to what it was before the change (whatever the switch did while it ran) and the box says
+// so. The token of the earlier registration stays.
 TEST_F(VexelSignedIn, ARefusedChangeIsRetriedTwiceThenUndone)
 {
     OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr); });
     host.RunUntilIdle();
-    OnApp([] {
-        Web2Mobile* app = Web2Mobile::GetRunning();
-        ASSERT_TRUE(app->IsNotificationChangePossible());
-        app->SetNotificationToReg(0);  // the settings form's switch turned off
-        Kwd::Host::FailPushRegistrations(Kwd::E_FAILURE);
-        app->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
-    });
-    host.RunUntilIdle();
-    EXPECT_EQ(PushRegistrations(), 1 + 3);
-    OnApp([] {
-        Web2Mobile* app = Web2Mobile::GetRunning();
-        EXPECT_FALSE(app->IsProgressingNotificationChange());
-        EXPECT_FALSE(app->GetPushToken().IsEmpty());
-        int setting = -1;
-        EXPECT_TRUE(app->GetNotificationFromReg(setting));
-        EXPECT_EQ(setting, 1);
-        Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
-    });
-    EXPECT_EQ(boxes, std::vector<std::string>{"Notifications|Connection failed. Try again later."});
+    struct Case {
+        const char* what;
+        int before;
+        std::vector<int> switched;  // the settings form's writes, the first one asking for the change
+    };
+    const Case cases[] = {
+        {"turned off", 1, {0}},
+        {"turned on", 0, {1}},
+        {"turned off, then on again while the change runs", 1, {0, 1}},
+    };
+    int registrations = PushRegistrations();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        OnApp([&] {
+            Web2Mobile* app = Web2Mobile::GetRunning();
+            ASSERT_TRUE(app->IsNotificationChangePossible());
+            app->SetNotificationToReg(c.before);
+            Kwd::Host::FailPushRegistrations(Kwd::E_FAILURE);
+            for (int value : c.switched) {
+                app->SetNotificationToReg(value);
+                app->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+                EXPECT_TRUE(app->IsProgressingNotificationChange());
+            }
+        });
+        host.RunUntilIdle();
+        EXPECT_EQ(PushRegistrations(), registrations + 3);
+        registrations = PushRegistrations();
+        OnApp([&] {
+            Web2Mobile* app = Web2Mobile::GetRunning();
+            EXPECT_FALSE(app->IsProgressingNotificationChange());
+            EXPECT_FALSE(app->GetPushToken().IsEmpty());
+            int setting = -1;
+            app->GetNotificationFromReg(setting);
+            EXPECT_EQ(setting, c.before);
+            Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
+        });
+        EXPECT_EQ(boxes, std::vector<std::string>{"Notifications|Connection failed. Try again later."});
+    }
 }
 
 TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)

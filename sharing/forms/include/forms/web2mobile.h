@@ -147,6 +147,7 @@ private:
     bool changePossible_ = false;
     bool changeRunning_ = false;
     int changeRetries_ = 0;
+    int settingBeforeChange_ = 1;  // "NOTIFICATION" before the running change
     RequestId changeRequest_ = 0;
     Kwd::Base::String facebookId_;
     Kwd::Base::String facebookPassword_;
