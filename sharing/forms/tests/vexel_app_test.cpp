@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -1248,9 +1250,9 @@ protected:
     SecretPlaces places{host.DeviceFolder()};
 };
 
-// First start, a share, the exit, a later start, a new value provisioned in the clear and a
-// Facebook sign-in's password: the secrets reach the service and the protected storage, and
-// neither the registry nor any other file or log line of the phone ever holds them.
+// First start, a share taken and one refused, the exit, a later start, a new value
+// provisioned in the clear and a Facebook sign-in's password: the secrets reach the service and the protected storage,
+// and neither the registry nor any other file or log line of the phone ever holds them.
 TEST_F(VexelSecrets, NoPathLeavesTheSecretsInTheRegistryOrALog)
 {
     fixture.Script("/push", {{{"status", 200}}});
@@ -1266,8 +1268,11 @@ TEST_F(VexelSecrets, NoPathLeavesTheSecretsInTheRegistryOrALog)
     inTheClear("first start");
     GiveRow("h1", 3, "older", 100);
     EXPECT_EQ(Share(), "Bearer t0ken");
+    fixture.Script("/push", {{{"status", 500}}});
+    EXPECT_EQ(Share(), "Bearer t0ken");
+    fixture.Script("/push", {{{"status", 200}}});
     OnApp([] { Web2Mobile::GetRunning()->SetSignInRequestedFacebookIdPwd(L"ann@fb.test", L"fb-pw"); });
-    inTheClear("share and sign-in");
+    inTheClear("a share taken, one refused, a sign-in");
     Stop();
     inTheClear("exit");
     Start();
@@ -1315,6 +1320,57 @@ TEST_F(VexelSecrets, AProtectedStoreFailingAtStartLeavesNothingInTheClear)
     EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
     EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
     EXPECT_EQ(Share(), "Bearer t0ken");
+}
+
+// A write failing at any step of a start and of its exit (each secret's protected store, the
+// registry's saves): the registry file holds a secret during the run only when its own save
+// failed, and then the secret is protected already; the run's share carries it; after the
+// exit no file nor log line but protected storage holds either, and the next start finds both.
+// VEXEL_SECRET_FAULT_STRIDE=1 tries every step (CI: every third).
+TEST_F(VexelSecrets, AFailedWriteAtAnyStepOfAStartAndItsExitLeavesNothingInTheClear)
+{
+    fixture.Script("/push", {{{"status", 200}}});
+    GiveRow("h1", 3, "older", 100);
+    const char* strideText = std::getenv("VEXEL_SECRET_FAULT_STRIDE");
+    const long stride = strideText ? std::max(1L, std::atol(strideText)) : 3;
+    bool failedInTheMove = false;
+    for (long step = 1;; step += stride) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 60);
+        Stop();
+        host.Call([] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.RemoveValue(L"SERVICE_AUTHORIZATION");
+            storage.RemoveValue(L"CONTENT_PUSH_URL");
+        });
+        GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\nCONTENT_PUSH_URL=s:" + PushUrl() + "\n");
+        places.ClearLogs();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
+        Start();
+        failedInTheMove = failedInTheMove || Kwd::Host::WriteFaults::Steps() >= step;
+        const std::string registry = RegistryFile();
+        if (registry.find("t0ken") != std::string::npos) {
+            EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
+        }
+        if (registry.find("pw-in-url") != std::string::npos) {
+            EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
+        }
+        EXPECT_EQ(Share(), "Bearer t0ken");
+        Stop();
+        const bool failed = Kwd::Host::WriteFaults::Steps() >= step;
+        Kwd::Host::WriteFaults::Reset();
+        EXPECT_EQ(places.Holding("t0ken"), std::vector<std::string>{});
+        EXPECT_EQ(places.Holding("pw-in-url"), std::vector<std::string>{});
+        Start();
+        EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
+        EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
+        if (!failed) {
+            break;
+        }
+    }
+    EXPECT_TRUE(failedInTheMove);
 }
 
 // A start signed out of the platform account moves the secrets all the same.
