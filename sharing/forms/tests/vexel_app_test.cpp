@@ -1212,6 +1212,18 @@ class VexelSecrets : public VexelSignedIn {
 protected:
     VexelSecrets() { GiveSettings("CONTENT_PUSH_URL=s:" + PushUrl() + "\nSERVICE_AUTHORIZATION=s:Bearer t0ken\n"); }
     std::string PushUrl() { return "http://vexel:pw-in-url@127.0.0.1:" + std::to_string(fixture.HttpPort()) + "/push"; }
+    // The first start's state (the app not running): both secrets in the registry in the
+    // clear, none protected.
+    void GiveClearSecretsOnly()
+    {
+        host.Call([] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.RemoveValue(L"SERVICE_AUTHORIZATION");
+            storage.RemoveValue(L"CONTENT_PUSH_URL");
+        });
+        GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\nCONTENT_PUSH_URL=s:" + PushUrl() + "\n");
+    }
     // One more setting the installation puts in the registry while the app does not run.
     void ProvisionSetting(const std::string& line)
     {
@@ -1294,13 +1306,7 @@ TEST_F(VexelSecrets, AProtectedStoreFailingAtStartLeavesNothingInTheClear)
 {
     fixture.Script("/push", {{{"status", 200}}});
     Stop();
-    host.Call([] {
-        Kwd::Security::ProtectedStorage storage;
-        storage.Construct();
-        storage.RemoveValue(L"SERVICE_AUTHORIZATION");
-        storage.RemoveValue(L"CONTENT_PUSH_URL");
-    });
-    GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\nCONTENT_PUSH_URL=s:" + PushUrl() + "\n");
+    GiveClearSecretsOnly();
     Kwd::Host::WriteFaults::Reset();
     Kwd::Host::WriteFaults::FailAt(1, Kwd::E_STORAGE_FULL);
     Start();
@@ -1338,13 +1344,7 @@ TEST_F(VexelSecrets, AFailedWriteAtAnyStepOfAStartAndItsExitLeavesNothingInTheCl
         SCOPED_TRACE(step);
         ASSERT_LT(step, 60);
         Stop();
-        host.Call([] {
-            Kwd::Security::ProtectedStorage storage;
-            storage.Construct();
-            storage.RemoveValue(L"SERVICE_AUTHORIZATION");
-            storage.RemoveValue(L"CONTENT_PUSH_URL");
-        });
-        GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\nCONTENT_PUSH_URL=s:" + PushUrl() + "\n");
+        GiveClearSecretsOnly();
         places.ClearLogs();
         Kwd::Host::WriteFaults::Reset();
         Kwd::Host::WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
