@@ -263,7 +263,7 @@ TEST_F(Settings, APowerCutAtAnyStepLosesNothingAndTheNextStartFinishesTheMove)
 }
 
 // Addresses that carry a credential, and ones that do not.
-TEST(ProtectedSettingsUrl, AnAddressCarryingACredentialIsASecret)
+TEST_F(Settings, AnAddressCarryingACredentialIsASecret)
 {
     const std::pair<const char*, bool> cases[] = {
         {"https://push.test/content/push", false},
