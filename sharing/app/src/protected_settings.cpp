@@ -14,13 +14,6 @@ using Kwd::Base::String;
 
 namespace {
 
-result StoreProtected(const String& name, const String& value)
-{
-    Kwd::Security::ProtectedStorage storage;
-    result r = storage.Construct();
-    return IsFailed(r) ? r : storage.SetValue(name, value);
-}
-
 bool NamesCredential(std::string key)
 {
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -34,51 +27,60 @@ bool NamesCredential(std::string key)
 
 }  // namespace
 
+result ProtectedSettings::StoreProtected(const String& name, const String& value)
+{
+    Kwd::Security::ProtectedStorage storage;
+    result r = storage.Construct();
+    return IsFailed(r) ? r : storage.SetValue(name, value);
+}
+
+result ProtectedSettings::FetchProtected(const String& name, String& value)
+{
+    Kwd::Security::ProtectedStorage storage;
+    result r = storage.Construct();
+    return IsFailed(r) ? r : storage.GetValue(name, value);
+}
+
 String ProtectedSettings::Read(Kwd::App::AppRegistry& registry, const wchar_t* name, SecretTest isSecret)
 {
     const String key(name);
     String clear;
-    if (!IsFailed(registry.Get(key, clear))) {
-        if (!isSecret(clear)) {
-            // The plain value replaces a secret kept before; a stale one must not outlive it.
-            Kwd::Security::ProtectedStorage storage;
-            if (!IsFailed(storage.Construct())) {
-                storage.RemoveValue(key);
-            }
-            return clear;
-        }
-        // Stored first, removed after: a cut between the two leaves the value in both places,
-        // and the next start moves it again.
-        if (result r = StoreProtected(key, clear); IsFailed(r)) {
-            AppLogException("The setting %ls could not be kept protected (%s): it serves this run only.", name,
-                            Kwd::GetErrorMessage(r));
-            std::erase_if(pending_, [&](const auto& entry) { return entry.first == key; });
-            pending_.emplace_back(key, clear);
-        }
-        registry.Remove(key);
-        if (result r = registry.Save(); IsFailed(r)) {
-            AppLogException("The registry could not drop the setting %ls now (%s): it is saved again at exit.", name,
-                            Kwd::GetErrorMessage(r));
-        }
-        return clear;
+    if (IsFailed(registry.Get(key, clear))) {
+        String kept;
+        return IsFailed(FetchProtected(key, kept)) ? String() : kept;
     }
-    for (const auto& [pendingName, value] : pending_) {
-        if (pendingName == key) {
-            return value;
+    if (isSecret(clear)) {
+        MoveToProtected(registry, name, clear);
+    } else {
+        // The plain value replaces a secret kept before; a stale one must not outlive it.
+        Kwd::Security::ProtectedStorage storage;
+        if (!IsFailed(storage.Construct())) {
+            storage.RemoveValue(key);
         }
     }
-    String kept;
-    Kwd::Security::ProtectedStorage storage;
-    if (IsFailed(storage.Construct()) || IsFailed(storage.GetValue(key, kept))) {
-        return String();
-    }
-    return kept;
+    return clear;
 }
 
-bool ProtectedSettings::KeepPending()
+void ProtectedSettings::MoveToProtected(Kwd::App::AppRegistry& registry, const wchar_t* name, const String& clear)
 {
-    std::erase_if(pending_, [](const auto& entry) { return !IsFailed(StoreProtected(entry.first, entry.second)); });
-    return pending_.empty();
+    // The registry copy is the only one until the protected one is read back equal: a refused
+    // or lost store, or a cut anywhere, leaves it where it was.
+    const String key(name);
+    String kept;
+    result r = StoreProtected(key, clear);
+    if (!IsFailed(r)) {
+        r = FetchProtected(key, kept);
+    }
+    if (IsFailed(r) || kept != clear) {
+        AppLogException("The setting %ls stays in the registry until protected storage takes it (%s).", name,
+                        IsFailed(r) ? Kwd::GetErrorMessage(r) : "read back unequal");
+        return;
+    }
+    registry.Remove(key);
+    if (r = registry.Save(); IsFailed(r)) {
+        AppLogException("The registry could not drop the setting %ls now (%s): it is saved again at exit.", name,
+                        Kwd::GetErrorMessage(r));
+    }
 }
 
 bool IsAnySecret(const String& value) { return !value.IsEmpty(); }

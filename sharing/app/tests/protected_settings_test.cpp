@@ -57,20 +57,54 @@ protected:
         });
         return value;
     }
-    // One run of the app: the setting read at start, the registry saved again and the refused
-    // values stored at exit (as the platform and the app do).
+    // One run of the app: the setting read at start (its write `failAt` failing when set, the
+    // writes it took counted in `steps`), the registry saved again at exit as the platform does.
     std::string Run(ProtectedSettings& settings, const wchar_t* name,
-                    ProtectedSettings::SecretTest isSecret = Vexel::IsAnySecret)
+                    ProtectedSettings::SecretTest isSecret = Vexel::IsAnySecret, long failAt = 0, long* steps = nullptr)
     {
         std::string value;
         host.Call([&] {
             Kwd::App::AppRegistry registry;
             registry.Load(registryPath);
+            WriteFaults::Reset();
+            WriteFaults::FailAt(failAt, Kwd::E_STORAGE_FULL);
             value = settings.Read(registry, name, isSecret).ToUtf8();
-            settings.KeepPending();
+            if (steps != nullptr) {
+                *steps = WriteFaults::Steps();
+            }
+            WriteFaults::Reset();
             registry.Save();
         });
         return value;
+    }
+    // The registry file's line for the setting, or empty.
+    std::string RegistryLine(const std::string& name) const
+    {
+        const std::string file = ReadFile(registryPath);
+        const std::size_t at = file.find(name + "=");
+        return at == std::string::npos ? std::string() : file.substr(at, file.find('\n', at) - at);
+    }
+    bool LogsName(const std::string& name) const
+    {
+        for (const std::string& line : places.Logs()) {
+            if (line.find(name) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void GiveFirstStart(bool keptBefore)
+    {
+        GiveRegistry(std::string("OTHER=i:3\nAUTH=s:") + kSecret + "\n");
+        host.Call([] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.RemoveValue(L"AUTH");
+        });
+        if (keptBefore) {
+            GiveProtected("AUTH", "older");
+        }
+        places.ClearLogs();
     }
     kwdhost::Host host;
     std::string registryPath;
@@ -132,96 +166,109 @@ TEST_F(Settings, EveryStartLeavesTheSecretProtectedOnly)
     }
 }
 
-// A write that fails at any step of the first start (the protected store or the registry's
-// save) never leaves the secret in a log, serves it this run, and once the run has ended
-// the secret is protected and gone from the registry; a registry left holding it only
-// because its own save failed is mended by the exit's save.
-TEST_F(Settings, AFailedWriteAtAnyStepNeverLeavesTheSecretInTheClear)
+// A write that fails at any step of the first start (the protected store, the registry's
+// save), with and without an older value kept. A refused store loses nothing: the registry
+// keeps the value whole, the protected storage what it held, and the next start moves it. A
+// move that succeeded leaves the secret in no file but protected storage once the run has
+// ended (the exit's save mends a failed save of the registry). No log line holds it.
+TEST_F(Settings, AFailedWriteAtAnyStepLosesNothingAndAMoveLeavesNothingInTheClear)
 {
+    const std::string clearLine = std::string("AUTH=s:") + kSecret;
     bool reachedTheEnd = false;
-    int failedWrites = 0;
+    int refused = 0;
+    int movedDespiteAFailure = 0;
     for (long step = 1; !reachedTheEnd; ++step) {
         SCOPED_TRACE(step);
         ASSERT_LT(step, 40);
         for (const bool keptBefore : {false, true}) {
             SCOPED_TRACE(keptBefore ? "an older value kept" : "nothing kept");
-            GiveRegistry(std::string("OTHER=i:3\nAUTH=s:") + kSecret + "\n");
-            host.Call([] {
-                Kwd::Security::ProtectedStorage storage;
-                storage.Construct();
-                storage.RemoveValue(L"AUTH");
-            });
-            if (keptBefore) {
-                GiveProtected("AUTH", "older");
-            }
-            places.ClearLogs();
+            GiveFirstStart(keptBefore);
             ProtectedSettings settings;
-            std::string read;
-            bool registryHeldItInTheRun = false;
-            bool protectedInTheRun = false;
-            host.Call([&] {
-                Kwd::App::AppRegistry registry;
-                registry.Load(registryPath);
-                WriteFaults::Reset();
-                WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
-                read = settings.Read(registry, L"AUTH", Vexel::IsAnySecret).ToUtf8();
-                reachedTheEnd = WriteFaults::Steps() < step;
-                WriteFaults::Reset();
-                registryHeldItInTheRun = ReadFile(registryPath).find(kSecret) != std::string::npos;
-                Kwd::Security::ProtectedStorage storage;
-                String kept;
-                protectedInTheRun = !IsFailed(storage.Construct()) && !IsFailed(storage.GetValue(L"AUTH", kept)) &&
-                                    kept.ToUtf8() == kSecret;
-                String again = settings.Read(registry, L"AUTH", Vexel::IsAnySecret);
-                EXPECT_EQ(again.ToUtf8(), kSecret);
-                EXPECT_TRUE(settings.KeepPending());
-                EXPECT_FALSE(IsFailed(registry.Save()));
-                int other = 0;
-                EXPECT_FALSE(IsFailed(registry.Get(L"OTHER", other)));
-                EXPECT_EQ(other, 3);
-            });
-            failedWrites += !reachedTheEnd;
-            EXPECT_EQ(read, kSecret);
+            long steps = 0;
+            EXPECT_EQ(Run(settings, L"AUTH", Vexel::IsAnySecret, step, &steps), kSecret);
+            reachedTheEnd = steps < step;
+            EXPECT_NE(ReadFile(registryPath).find("OTHER=i:3"), std::string::npos);
+            if (Protected("AUTH") == kSecret) {
+                movedDespiteAFailure += !reachedTheEnd;
+                EXPECT_EQ(RegistryLine("AUTH"), "");
+                EXPECT_EQ(PlacesHolding(kSecret), std::vector<std::string>{});
+            } else {
+                ++refused;
+                EXPECT_EQ(RegistryLine("AUTH"), clearLine);
+                EXPECT_EQ(Protected("AUTH"), keptBefore ? std::optional<std::string>("older") : std::nullopt);
+                EXPECT_EQ(PlacesHolding(kSecret), std::vector<std::string>{registryPath}) << "never a log";
+                EXPECT_TRUE(LogsName("AUTH"));
+            }
+            ProtectedSettings next;
+            EXPECT_EQ(Run(next, L"AUTH"), kSecret);
             EXPECT_EQ(Protected("AUTH"), kSecret);
             EXPECT_EQ(PlacesHolding(kSecret), std::vector<std::string>{});
-            if (registryHeldItInTheRun) {
-                // Only the registry's own save failed: the secret was protected already.
-                EXPECT_TRUE(protectedInTheRun);
-            }
         }
     }
-    EXPECT_GT(failedWrites, 2);
+    EXPECT_GT(refused, 1);
+    EXPECT_GT(movedDespiteAFailure, 0);
 }
 
-// Protected storage refusing the secret for the whole run: it serves the run from memory and
-// still leaves the registry (the log names the setting, never its value); the next run has no
-// value and says so by an empty one, and the clear copy does not come back.
-TEST_F(Settings, AProtectedStorageThatRefusesEveryWriteStillGetsTheSecretOutOfTheRegistry)
+// A protected storage that refuses the move run after run: each run is served, the value stays
+// in the registry whole (the log names the setting, never its value), and the first run whose
+// store succeeds finishes the move.
+TEST_F(Settings, AProtectedStorageThatRefusesRunAfterRunKeepsTheSecretInTheRegistry)
 {
-    GiveRegistry(std::string("AUTH=s:") + kSecret + "\n");
-    ProtectedSettings settings;
-    host.Call([&] {
-        Kwd::App::AppRegistry registry;
-        registry.Load(registryPath);
-        // The protected store's first write fails, then so does the one at exit.
-        WriteFaults::Reset();
-        WriteFaults::FailAt(1, Kwd::E_STORAGE_FULL);
-        EXPECT_EQ(settings.Read(registry, L"AUTH", Vexel::IsAnySecret).ToUtf8(), kSecret);
-        WriteFaults::Reset();
-        WriteFaults::FailAt(1, Kwd::E_STORAGE_FULL);
-        EXPECT_FALSE(settings.KeepPending());
-        WriteFaults::Reset();
-        registry.Save();
-    });
-    EXPECT_EQ(Protected("AUTH"), std::nullopt);
-    EXPECT_EQ(PlacesHolding(kSecret), std::vector<std::string>{});
-    bool named = false;
-    for (const std::string& line : places.Logs()) {
-        named = named || line.find("AUTH") != std::string::npos;
+    GiveFirstStart(false);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        ProtectedSettings settings;
+        EXPECT_EQ(Run(settings, L"AUTH", Vexel::IsAnySecret, 1), kSecret);
+        EXPECT_EQ(RegistryLine("AUTH"), std::string("AUTH=s:") + kSecret);
+        EXPECT_EQ(Protected("AUTH"), std::nullopt);
+        EXPECT_EQ(PlacesHolding(kSecret), std::vector<std::string>{registryPath});
+        EXPECT_TRUE(LogsName("AUTH"));
     }
-    EXPECT_TRUE(named);
-    ProtectedSettings next;
-    EXPECT_EQ(Run(next, L"AUTH"), "");
+    ProtectedSettings settings;
+    EXPECT_EQ(Run(settings, L"AUTH"), kSecret);
+    EXPECT_EQ(PlacesHolding(kSecret), std::vector<std::string>{});
+    EXPECT_EQ(Protected("AUTH"), kSecret);
+}
+
+// Stores that report success though the value did not land: the read-back fails, or the
+// stored value lost its last character.
+class FaultyStorage : public ProtectedSettings {
+public:
+    enum class Fault { ReadBackFails, StoreLosesTheEnd };
+    explicit FaultyStorage(Fault fault) : fault_(fault) {}
+
+protected:
+    Kwd::result StoreProtected(const String& name, const String& value) override
+    {
+        const std::string text = value.ToUtf8();
+        return ProtectedSettings::StoreProtected(
+            name, fault_ == Fault::StoreLosesTheEnd ? String(text.substr(0, text.size() - 1).c_str()) : value);
+    }
+    Kwd::result FetchProtected(const String& name, String& value) override
+    {
+        return fault_ == Fault::ReadBackFails ? Kwd::E_SYSTEM : ProtectedSettings::FetchProtected(name, value);
+    }
+
+private:
+    Fault fault_;
+};
+
+// The registry copy stays until the value is read back equal, so such a store loses nothing;
+// a storage that works moves it on the next start.
+TEST_F(Settings, AStoreNotReadBackEqualLeavesTheSecretInTheRegistry)
+{
+    for (const auto fault : {FaultyStorage::Fault::ReadBackFails, FaultyStorage::Fault::StoreLosesTheEnd}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        GiveFirstStart(false);
+        FaultyStorage faulty(fault);
+        EXPECT_EQ(Run(faulty, L"AUTH"), kSecret);
+        EXPECT_EQ(RegistryLine("AUTH"), std::string("AUTH=s:") + kSecret);
+        EXPECT_TRUE(LogsName("AUTH"));
+        ProtectedSettings next;
+        EXPECT_EQ(Run(next, L"AUTH"), kSecret);
+        EXPECT_EQ(Protected("AUTH"), kSecret);
+        EXPECT_EQ(PlacesHolding(kSecret), std::vector<std::string>{});
+    }
 }
 
 // A power cut at any step of the first start never loses the secret: the next start finds it

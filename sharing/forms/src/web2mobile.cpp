@@ -71,8 +71,8 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
 {
     gRunning = this;
     ReadLinks(registry);
-    // First of all, and even without a content manager: a secret found in the clear leaves
-    // the registry.
+    // First of all, and even without a content manager: a secret found in the clear is moved
+    // to protected storage.
     const ShareService service = ReadShareService(registry);
     auto sink = [this](RequestId id, Kwd::Base::Collection::IList* args) { SendUserEventToActiveForm(id, args); };
     contents_ = std::make_unique<Web2MobileContentManager>();
@@ -122,9 +122,6 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
 
 bool Web2Mobile::OnAppTerminating(Kwd::App::AppRegistry&, bool)
 {
-    if (!secrets_.KeepPending()) {
-        AppLogException("A setting the protected storage refused is lost: it has to be provisioned again.");
-    }
     publisher_.reset();
     gateway_.reset();
     pushManager_.reset();

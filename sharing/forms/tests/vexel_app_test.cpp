@@ -1229,15 +1229,27 @@ protected:
     {
         std::ofstream(host.DeviceFolder() + "/apps/vexel/AppRegistry.ini", std::ios::app) << line << "\n";
     }
+    std::string RegistryPath() { return host.DeviceFolder() + "/apps/vexel/AppRegistry.ini"; }
     std::string RegistryFile()
     {
-        std::ifstream in(host.DeviceFolder() + "/apps/vexel/AppRegistry.ini");
+        std::ifstream in(RegistryPath());
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     std::string Protected(const wchar_t* name)
     {
         String value;
         OnApp([&] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.GetValue(name, value);
+        });
+        return value.ToUtf8();
+    }
+    // The same while the app does not run.
+    std::string ProtectedAfterExit(const wchar_t* name)
+    {
+        String value;
+        host.Call([&] {
             Kwd::Security::ProtectedStorage storage;
             storage.Construct();
             storage.GetValue(name, value);
@@ -1300,9 +1312,9 @@ TEST_F(VexelSecrets, NoPathLeavesTheSecretsInTheRegistryOrALog)
 }
 
 // The protected storage refusing its first write at start (the address's): the share of that
-// run still goes out with both secrets, the registry is rid of them at once, and the exit
-// keeps them protected for the next start.
-TEST_F(VexelSecrets, AProtectedStoreFailingAtStartLeavesNothingInTheClear)
+// run still goes out with both secrets, the refused one stays in the registry whole until a
+// later start moves it (no log line holds it), and nothing is lost.
+TEST_F(VexelSecrets, AProtectedStoreFailingAtStartKeepsTheSecretInTheRegistryUntilTheNextStart)
 {
     fixture.Script("/push", {{{"status", 200}}});
     Stop();
@@ -1311,35 +1323,43 @@ TEST_F(VexelSecrets, AProtectedStoreFailingAtStartLeavesNothingInTheClear)
     Kwd::Host::WriteFaults::FailAt(1, Kwd::E_STORAGE_FULL);
     Start();
     Kwd::Host::WriteFaults::Reset();
-    EXPECT_EQ(RegistryFile().find("t0ken"), std::string::npos);
     bool refused = false;
     for (const std::string& line : places.Logs()) {
-        refused = refused || line.find("could not be kept protected") != std::string::npos;
+        refused = refused || line.find("CONTENT_PUSH_URL stays in the registry") != std::string::npos;
     }
     EXPECT_TRUE(refused);
     GiveRow("h1", 3, "older", 100);
     EXPECT_EQ(Share(), "Bearer t0ken");
     Stop();
+    EXPECT_NE(RegistryFile().find("CONTENT_PUSH_URL=s:" + PushUrl()), std::string::npos);
+    EXPECT_EQ(places.Holding("pw-in-url"), std::vector<std::string>{RegistryPath()});
     EXPECT_EQ(places.Holding("t0ken"), std::vector<std::string>{});
-    EXPECT_EQ(places.Holding("pw-in-url"), std::vector<std::string>{});
     Start();
     EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
     EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
     EXPECT_EQ(Share(), "Bearer t0ken");
+    EXPECT_EQ(places.Holding("pw-in-url"), std::vector<std::string>{});
 }
 
 // A write failing at any step of a start and of its exit (each secret's protected store, the
-// registry's saves): the registry file holds a secret during the run only when its own save
-// failed, and then the secret is protected already; the run's share carries it; after the
-// exit no file nor log line but protected storage holds either, and the next start finds both.
+// registry's saves). After the exit each secret is either moved, in no file nor log line but
+// protected storage, or, its store refused, still whole in the registry file (and there only);
+// the run's share carries both, and the next start finishes the move.
 // VEXEL_SECRET_FAULT_STRIDE=1 tries every step (CI: every third).
-TEST_F(VexelSecrets, AFailedWriteAtAnyStepOfAStartAndItsExitLeavesNothingInTheClear)
+TEST_F(VexelSecrets, AFailedWriteAtAnyStepOfAStartAndItsExitLosesNothing)
 {
     fixture.Script("/push", {{{"status", 200}}});
     GiveRow("h1", 3, "older", 100);
     const char* strideText = std::getenv("VEXEL_SECRET_FAULT_STRIDE");
     const long stride = strideText ? std::max(1L, std::atol(strideText)) : 3;
-    bool failedInTheMove = false;
+    struct Secret {
+        const wchar_t* name;
+        std::string value;
+        std::string mark;  // a part of the value found nowhere else
+    };
+    const Secret secrets[] = {{L"SERVICE_AUTHORIZATION", "Bearer t0ken", "t0ken"},
+                              {L"CONTENT_PUSH_URL", PushUrl(), "pw-in-url"}};
+    int refused = 0;
     for (long step = 1;; step += stride) {
         SCOPED_TRACE(step);
         ASSERT_LT(step, 60);
@@ -1349,28 +1369,31 @@ TEST_F(VexelSecrets, AFailedWriteAtAnyStepOfAStartAndItsExitLeavesNothingInTheCl
         Kwd::Host::WriteFaults::Reset();
         Kwd::Host::WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
         Start();
-        failedInTheMove = failedInTheMove || Kwd::Host::WriteFaults::Steps() >= step;
-        const std::string registry = RegistryFile();
-        if (registry.find("t0ken") != std::string::npos) {
-            EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
-        }
-        if (registry.find("pw-in-url") != std::string::npos) {
-            EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
-        }
         EXPECT_EQ(Share(), "Bearer t0ken");
         Stop();
         const bool failed = Kwd::Host::WriteFaults::Steps() >= step;
         Kwd::Host::WriteFaults::Reset();
-        EXPECT_EQ(places.Holding("t0ken"), std::vector<std::string>{});
-        EXPECT_EQ(places.Holding("pw-in-url"), std::vector<std::string>{});
+        for (const Secret& secret : secrets) {
+            SCOPED_TRACE(secret.mark);
+            const std::string line = String(secret.name).ToUtf8() + "=s:" + secret.value;
+            if (ProtectedAfterExit(secret.name) == secret.value) {
+                EXPECT_EQ(places.Holding(secret.mark), std::vector<std::string>{});
+            } else {
+                ++refused;
+                EXPECT_NE(RegistryFile().find(line), std::string::npos);
+                EXPECT_EQ(places.Holding(secret.mark), std::vector<std::string>{RegistryPath()});
+            }
+        }
         Start();
-        EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
-        EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
+        for (const Secret& secret : secrets) {
+            EXPECT_EQ(Protected(secret.name), secret.value);
+            EXPECT_EQ(places.Holding(secret.mark), std::vector<std::string>{});
+        }
         if (!failed) {
             break;
         }
     }
-    EXPECT_TRUE(failedInTheMove);
+    EXPECT_GT(refused, 0);
 }
 
 // A start signed out of the platform account moves the secrets all the same.

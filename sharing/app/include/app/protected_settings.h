@@ -1,8 +1,5 @@
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include "kwd/app/app_registry.h"
 #include "kwd/base/string.h"
 
@@ -10,23 +7,28 @@ namespace Vexel {
 
 // Installation settings whose values may be secrets. A secret lives in the platform's
 // protected storage under the setting's own name; one found in the registry in the clear
-// (an older installation's, or a new one provisioned there) is moved there once and removed
-// from the registry, so the registry and the logs never keep it. A value that is no secret
-// stays a plain registry value and drops any protected one it replaces.
+// (an older installation's, or a new one provisioned there) is moved there and only then
+// removed from the registry. A value that is no secret stays a plain registry value and
+// drops any protected one it replaces.
 class ProtectedSettings {
 public:
     using SecretTest = bool (*)(const Kwd::Base::String& value);
 
+    virtual ~ProtectedSettings() = default;
+
     // The setting's value: the registry's when it holds one (moved first when `isSecret`
-    // says so), else the protected one, else empty. When the protected storage refuses the
-    // move the value serves this run from memory, waits for `KeepPending`, and still leaves
-    // the registry.
+    // says so), else the protected one, else empty. The registry copy goes only once the
+    // protected storage holds the value and reads it back equal; a move it refuses leaves
+    // the value in the registry, in the clear, for the next read or start to move again.
     Kwd::Base::String Read(Kwd::App::AppRegistry& registry, const wchar_t* name, SecretTest isSecret);
-    // Stores the values the protected storage refused earlier; true when none waits any more.
-    bool KeepPending();
+
+protected:
+    // The platform's protected storage; tests stand in one that refuses or loses a value.
+    virtual Kwd::result StoreProtected(const Kwd::Base::String& name, const Kwd::Base::String& value);
+    virtual Kwd::result FetchProtected(const Kwd::Base::String& name, Kwd::Base::String& value);
 
 private:
-    std::vector<std::pair<Kwd::Base::String, Kwd::Base::String>> pending_;
+    void MoveToProtected(Kwd::App::AppRegistry& registry, const wchar_t* name, const Kwd::Base::String& clear);
 };
 
 // Every value but the empty one.
