@@ -50,8 +50,15 @@ struct Work : Kwd::Base::Object {
 class TestVexel : public Web2Mobile {
 public:
     static Kwd::App::Application* Create() { return new TestVexel(); }
+    // Called on each notification change request (the first and each retry) before the app
+    // takes it.
+    static inline std::function<void()> onChangeRequest;
+
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
     {
+        if (id == USER_EVENT_NOTIFICATION_CHANGE && onChangeRequest) {
+            onChangeRequest();
+        }
         if (id != kRunOnApp) {
             Web2Mobile::OnUserEventReceivedN(id, args);
             return;
@@ -100,7 +107,11 @@ protected:
                                    host.HostPath("/Res/strings/default.xml"));
         Start();
     }
-    void TearDown() override { Stop(); }
+    void TearDown() override
+    {
+        Stop();
+        TestVexel::onChangeRequest = nullptr;
+    }
 
     // Starts the app on the phone (again after Stop).
     void Start()
@@ -1565,6 +1576,43 @@ TEST_F(VexelSignedIn, ARefusedChangeIsRetriedTwiceThenUndone)
             Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
         });
         EXPECT_EQ(boxes, std::vector<std::string>{"Notifications|Connection failed. Try again later."});
+    }
+}
+
+// A change refused on its first tries and taken on a later one keeps the new value without a
+// box, and the next change is tried three times again from its own former value. The value
+// before each change is its opposite.
+TEST_F(VexelSignedIn, AChangeTakenOnALaterTryKeepsTheNewValue)
+{
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr); });
+    host.RunUntilIdle();
+    int tries = 0;
+    int refusedTries = 0;
+    TestVexel::onChangeRequest = [&] {
+        ++tries;
+        Kwd::Host::FailPushRegistrations(tries <= refusedTries ? Kwd::E_FAILURE : Kwd::E_SUCCESS);
+    };
+    int setting = 1;
+    for (const int refused : {0, 1, 2, 3, 2, 3}) {
+        SCOPED_TRACE(refused);
+        tries = 0;
+        refusedTries = refused;
+        boxes.clear();
+        const int chosen = setting > 0 ? 0 : 1;
+        OnApp([&] {
+            Web2Mobile::GetRunning()->SetNotificationToReg(chosen);
+            Web2Mobile::GetRunning()->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+        });
+        host.RunUntilIdle();
+        EXPECT_EQ(tries, std::min(refused + 1, 3));
+        const bool taken = refused < 3;
+        OnApp([&] {
+            Web2Mobile* app = Web2Mobile::GetRunning();
+            EXPECT_FALSE(app->IsProgressingNotificationChange());
+            app->GetNotificationFromReg(setting);
+        });
+        EXPECT_EQ(setting, taken ? chosen : 1 - chosen);
+        EXPECT_EQ(boxes.size(), taken ? 0u : 1u);
     }
 }
 
