@@ -1407,22 +1407,44 @@ TEST_F(VexelSecrets, AFailedWriteAtAnyStepOfAStartAndItsExitLosesNothing)
     EXPECT_GT(refused, 0);
 }
 
-// A start signed out of the platform account moves the secrets all the same.
-TEST_F(VexelApp, ASignedOutStartMovesTheSecretsToo)
+// A start signed out of the platform account, or one whose content database cannot open,
+// moves the secrets all the same.
+TEST_F(VexelApp, AStartSignedOutOrWithoutItsDatabaseMovesTheSecretsToo)
 {
-    Stop();
-    GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\n");
-    SecretPlaces places(host.DeviceFolder());
-    Start();
-    Stop();
-    EXPECT_EQ(places.Holding("t0ken"), std::vector<std::string>{});
-    Kwd::Security::ProtectedStorage storage;
-    String kept;
-    host.Call([&] {
-        storage.Construct();
-        storage.GetValue(L"SERVICE_AUTHORIZATION", kept);
-    });
-    EXPECT_EQ(kept.ToUtf8(), "Bearer t0ken");
+    const std::string database = host.HostPath("/Home/vexel_contents.db3");
+    for (const bool withoutDatabase : {false, true}) {
+        SCOPED_TRACE(withoutDatabase ? "no database" : "signed out");
+        Stop();
+        host.Call([] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.RemoveValue(L"SERVICE_AUTHORIZATION");
+        });
+        GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\n");
+        if (withoutDatabase) {
+            std::filesystem::remove(database);
+            std::filesystem::create_directories(database);  // a folder where the file must be
+        }
+        SecretPlaces places(host.DeviceFolder());
+        Start();
+        Stop();
+        if (withoutDatabase) {
+            bool noDatabase = false;
+            for (const std::string& line : places.Logs()) {
+                noDatabase = noDatabase || line.find("content database cannot be opened") != std::string::npos;
+            }
+            EXPECT_TRUE(noDatabase);
+            std::filesystem::remove_all(database);
+        }
+        EXPECT_EQ(places.Holding("t0ken"), std::vector<std::string>{});
+        Kwd::Security::ProtectedStorage storage;
+        String kept;
+        host.Call([&] {
+            storage.Construct();
+            storage.GetValue(L"SERVICE_AUTHORIZATION", kept);
+        });
+        EXPECT_EQ(kept.ToUtf8(), "Bearer t0ken");
+    }
     Start();
 }
 
