@@ -1206,16 +1206,25 @@ TEST_F(VexelSharing, ShareModeSendsTheSelectionToEveryBuddy)
         select->OnActionPerformed(*select, 24832);
         EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
     });
-    ASSERT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == 1; }));
-    const nlohmann::json request = fixture.Requests().back();
-    EXPECT_EQ(request["headers"]["Authorization"], "Bearer t0ken");
-    const nlohmann::json upload = request["upload"];
-    EXPECT_EQ(upload["type"], "T");
-    EXPECT_EQ(upload["description"], "older");
-    EXPECT_EQ(upload["deviceID"], "dev&1");
-    EXPECT_EQ(upload["shareUsers"], nlohmann::json::array({"ann", "bob"}));
-    host.RunUntilIdle();
-    EXPECT_EQ(fixture.Requests().size(), 1u);
+    // Both selected contents go, one after the other (the second waits for the first).
+    ASSERT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == 2; }));
+    const nlohmann::json requests = fixture.Requests();
+    const std::pair<const char*, const char*> sent[] = {{"T", "older"}, {"P", "+1 555"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i]["headers"]["Authorization"], "Bearer t0ken");
+        const nlohmann::json upload = requests[i]["upload"];
+        EXPECT_EQ(upload["type"], sent[i].first);
+        EXPECT_EQ(upload["description"], sent[i].second);
+        EXPECT_EQ(upload["deviceID"], "dev&1");
+        EXPECT_EQ(upload["shareUsers"], nlohmann::json::array({"ann", "bob"}));
+    }
+    EXPECT_TRUE(host.WaitFor([&] {
+        bool running = true;
+        OnApp([&] { running = Web2Mobile::GetRunning()->GetContentManager()->IsProgressingShare(); });
+        return !running;
+    }));
+    EXPECT_EQ(fixture.Requests().size(), 2u);
 }
 
 // The share service's authorization, and its address when it carries a credential.
