@@ -16,6 +16,8 @@ class FennikDoc;
 class CLine : public WpPoolObject {
 public:
     static constexpr int32_t kOverFrame = -9999;
+    // m_flags2: an anchored object moved into the frame's first line; the pass starts over.
+    static constexpr uint16_t kRestartBit = 0x10;
     // Status numbers of getStatus and setStatus.
     enum Status {
         kAnchors = 1,

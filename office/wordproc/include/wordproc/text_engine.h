@@ -57,6 +57,11 @@ public:
     // When set, result 6 is not given: a pull that makes the line too tall for its frame
     // moves it to the next frame (5) or leaves it over frame, as a new top would.
     uint8_t forcePlace = 0;
+    // Set by the one-frame pass: a line that does not fit stays in this frame, over frame, and
+    // neither characters nor lines are taken from another frame.
+    uint8_t keepInFrame = 0;
+    // The last line of a frame may take the next frame's first line (cells only when set).
+    uint8_t pullNext = 1;
 
     BRect frameRect;
     BArray<int32_t> charWidths;

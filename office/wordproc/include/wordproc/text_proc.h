@@ -14,10 +14,22 @@ class CPage;
 class CTextAtt;
 class FennikDoc;
 
+// 1 between stretching a text box and shortening it back.
+extern uint8_t g_bZadStretchFlag;
+
 class CTextProc {
 public:
     // Results of arranging one line.
-    enum Result { kFailed = 0, kDone = 1, kShifted = 3, kGoOn = 4, kNextFrame = 5, kRestart = 6, kStop = 8 };
+    enum Result {
+        kFailed = 0,
+        kDone = 1,
+        kShifted = 3,
+        kGoOn = 4,
+        kNextFrame = 5,
+        kRestart = 6,
+        kSkipped = 7,  // a clean line a marking pass did not arrange
+        kStop = 8,
+    };
     // Restarts of one line (results 5 and 6) before it is placed where it stands.
     static constexpr int kMaxLineRestarts = 8;
     static constexpr int32_t kFormFeedWidth = 100000;
@@ -70,8 +82,22 @@ public:
     static CFrame* getLastBasicFrame(FennikDoc* doc);
     static void deleteOneLine(CLine* line);
 
-    // Arrangement.
-    static int arrangeOneLine(FennikDoc* doc, CLine* line, int pull);
-    static CLine* arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last);
+    // Vertical placement of a frame's lines, its text height, text boxes fitted to their text.
+    static int arrangeLineTopPos(FennikDoc* doc, CFrame* frame, int moveObjects);
+    static int arrangeLinePos(FennikDoc* doc, CFrame* frame, int moveObjects);
+    static void chkSumLineHgtForHWP(FennikDoc* doc, const CFrame* frame, const CLine* first, const CLine* last,
+                                    int32_t top, int32_t& height);
+    static int32_t getTextHeight(FennikDoc* doc, const CFrame* frame, int overFrame);
+    static int stretchTextFrame(CPage* page, CFrame* frame);
+    static int shortenTextFrame(CPage* page, CFrame* frame);
+
+    // Arrangement. The section flag has no effect: sections are not laid out yet.
+    static int arrangeOneLine(FennikDoc* doc, CLine* line, int pull, int pullNext = 1, int noSection = 0);
+    static CLine* arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last, int skipClean = 0,
+                                      int pageLimit = 0, int noSection = 0);
     static CLine* arrangeDirtyLine(FennikDoc* doc, CLine* first);
+    static CLine* arrangeOneFrame(FennikDoc* doc, CFrame* frame);
+    // Each line of the frame in place: what does not fit stays in it, over frame. 1, 0 on failure.
+    static int arrangeOnlyOneFrame(FennikDoc* doc, CFrame* frame);
+    static CLine* arrangeOverFrame(FennikDoc* doc, CFrame* frame);
 };
