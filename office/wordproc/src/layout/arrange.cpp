@@ -1,6 +1,4 @@
 // Arranging lines: one line through the formatter's steps, and passes over many lines.
-#include <algorithm>
-
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
@@ -170,11 +168,6 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
     }
     CFrame* frame = first->getFrame();
     bool marking = pass == Pass::kMarking;
-    if (marking && frame->m_nType == CFrame::kBasic && pageLimit == 0 && doc->arrangeFromPage != 0) {
-        pageLimit = doc->arrangeFromPage;
-        doc->pageLimit = doc->pageLimit == 0 ? pageLimit : std::min(doc->pageLimit, pageLimit);
-        doc->arrangeFromPage = 0;
-    }
     bool skipping = marking && skipClean != 0;
     bool reachedEnd = false;
     int32_t counted = 0;
