@@ -497,5 +497,78 @@ TEST_F(Arranging, ShortLinesGrowingInASmallTextBoxStayInItInOrder)
     EXPECT_EQ(Utf8(kept), Utf8(text + u"\n"));
 }
 
+// The marking pass's arguments: leading clean lines skipped, a page limit, the restart bit;
+// its progress never passes its limit.
+TEST_F(Arranging, MarkingPassSkipsCleanLinesStopsAtItsPageLimitAndRestarts)
+{
+    Fill(8, 110);
+    Arrange();
+    ASSERT_EQ(doc->bodyPages.count(), 2u);
+    std::vector<LaidLine> laid = Lines();
+    auto nth = [&](int n) {
+        CLine* line = doc->getFirstLine();
+        for (int i = 0; i < n; ++i) {
+            line = line->getNext();
+        }
+        return line;
+    };
+    auto same = [&] {
+        std::vector<LaidLine> now = Lines();
+        ASSERT_EQ(now.size(), laid.size());
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(now[i].text, laid[i].text);
+            EXPECT_EQ(now[i].base, laid[i].base);
+            EXPECT_EQ(now[i].page, laid[i].page);
+            EXPECT_FALSE(now[i].dirty);
+        }
+    };
+    for (int skip : {1, 0}) {
+        CLine* edited = nth(30);
+        edited->setStatus(CLine::kDirty, 1);
+        int32_t before = doc->arrangeCounter;
+        CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), edited, skip);
+        int32_t arranged = doc->arrangeCounter - before;
+        if (skip != 0) {
+            EXPECT_LT(arranged, 10) << "the clean lines before the edit are left";
+        } else {
+            EXPECT_GE(arranged, 31);
+        }
+        same();
+    }
+    // A clean end line ends a skipping pass at once.
+    int32_t before = doc->arrangeCounter;
+    EXPECT_EQ(CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nth(3), 1), nth(3));
+    EXPECT_EQ(doc->arrangeCounter, before);
+
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        line->setStatus(CLine::kDirty, 1);
+    }
+    g_FennikThreadAtom.progressTotal = g_FennikThreadAtom.progressDone = 0;
+    CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr, 0, 1);
+    // Past the limit only the line that went on to page 2 is placed.
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        bool beyond = line->getPage()->m_nPageNum > 1 && line->getPrevInFrame() != nullptr;
+        EXPECT_EQ(line->isDirty(), beyond) << "page " << line->getPage()->m_nPageNum;
+    }
+    EXPECT_GT(g_FennikThreadAtom.progressTotal, 40);
+    EXPECT_EQ(g_FennikThreadAtom.progressDone, g_FennikThreadAtom.progressTotal);
+    CLine* dirty = doc->getFirstLine();
+    while (!dirty->isDirty()) {
+        dirty = dirty->getNext();
+    }
+    CTextProc::arrangeDirtyLine(doc, dirty);
+    same();
+
+    // The restart bit sends the pass back to its frame's first line, once.
+    CLine* restarting = nth(20);
+    restarting->m_flags2 |= CLine::kRestartBit;
+    restarting->setStatus(CLine::kDirty, 1);
+    before = doc->arrangeCounter;
+    CTextProc::arrangeMarkingLines(doc, restarting, nullptr);
+    EXPECT_EQ(restarting->m_flags2 & CLine::kRestartBit, 0);
+    EXPECT_GE(doc->arrangeCounter - before, 2);
+    same();
+}
+
 }  // namespace
 }  // namespace wordproc_testing
