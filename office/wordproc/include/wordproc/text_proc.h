@@ -93,8 +93,8 @@ public:
 
     // Arrangement. The section flag has no effect: sections are not laid out yet.
     static int arrangeOneLine(FennikDoc* doc, CLine* line, int pull, int pullNext = 1, int noSection = 0);
-    static CLine* arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last, int skipClean = 0,
-                                      int pageLimit = 0, int noSection = 0);
+    static CLine* arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last, int skipClean = 0, int pageLimit = 0,
+                                      int noSection = 0);
     static CLine* arrangeDirtyLine(FennikDoc* doc, CLine* first);
     static CLine* arrangeOneFrame(FennikDoc* doc, CFrame* frame);
     // Each line of the frame in place: what does not fit stays in it, over frame. 1, 0 on failure.

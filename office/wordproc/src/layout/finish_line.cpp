@@ -167,8 +167,7 @@ int CTextEngine::getBasePositionOfLine(int)
 
 void CTextEngine::PullIntoRoomLeft()
 {
-    if (!isBodyFrame() || keepInFrame != 0 || line->getNextInFrame() != nullptr ||
-        line->havePageOrColBreakInFrame()) {
+    if (!isBodyFrame() || keepInFrame != 0 || line->getNextInFrame() != nullptr || line->havePageOrColBreakInFrame()) {
         return;
     }
     CLine* following = line->getNext();
