@@ -55,6 +55,8 @@ public:
     bool hasDisplayCodes() const { return (m_status[1] & 0x08) != 0; }
     void setDisplayCodes(bool on) { m_status[1] = static_cast<uint8_t>(on ? m_status[1] | 0x08 : m_status[1] & ~0x08); }
     bool isOverFrame() const { return m_nBase == kOverFrame; }
+    // Set by the importers on a line that begins a new section; such a line is never pulled back.
+    bool startsSection() const { return (m_status[3] & 0x80) != 0; }
 
     CPage* getPage() const;
     FennikDoc* getDocument() const;

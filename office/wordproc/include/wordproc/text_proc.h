@@ -9,6 +9,8 @@ class BRect;
 class CCharSet;
 class CCharSetArray;
 class CFrame;
+class CFrameList;
+class CLineList;
 class CLine;
 class CPage;
 class CTextAtt;
@@ -69,6 +71,19 @@ public:
     static int moveToNewPage(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line);
     static CPage* insertPage(FennikDoc* doc, CPage* after);
     static int pullHeadLineOfNextFrame(CFrame* frame, CFrame* next);
+    // The line a body frame emptied by pulling `pulled` takes next, or null where the chain stops.
+    static CLine* getNextPullHeadLine(const CFrame* emptied, const CLine* pulled);
+    // 2 a page break, 1 a column break (the last entry first, then the first break), else 0.
+    static int isBreakLine(const CLine* line);
+    // Characters taken out of the document: [from in first, to in last) as lines appended to
+    // `out`; `count` characters from `from` on (over the following lines) into `out`. Both make
+    // what they need before taking anything, and change nothing when they fail.
+    static int pullCharLines(CLine* first, CLine* last, int from, int to, CLineList* out);
+    static int pullCharSets(CLine* line, int from, int count, CCharSetArray* out);
+    static void moveFrameListOnly(CFrameList* list, int32_t dx, int32_t dy);
+    static CLine* getLastLineOfFrame(const CFrame* frame);
+    static CLine* getFirstBasicLineOfPage(const CPage* page);
+    static CLine* getLastBasicLineOfPage(const CPage* page);
     static void postProcOverFrame(FennikDoc* doc, CFrame* frame, CLine* line);
     static CLine* getOverFrameFirstLine(const CFrame* frame);
     static int32_t getArrangedHeightInFrame(const CFrame* frame, const CLine* line);
