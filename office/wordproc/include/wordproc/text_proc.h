@@ -51,6 +51,16 @@ public:
     static int getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const CLine* line, int32_t& start,
                                     int32_t& width);
     static int getAvailArea(int n, int32_t left, int32_t right);
+    // The largest descent (ascent when asked) of the fonts of a line's text, in twips; 0 without text.
+    static int32_t getMaxDescentOfCurLine(FennikDoc* doc, const CLine* line, bool wantAscent);
+    // The descent of the attribute's Asian face at its Asian size.
+    static int32_t getCurCharDescent(FennikDoc* doc, const CLine* line, const CTextAtt* att);
+    // Widths of 8-bit text (bytes above 128 lead two-byte codes) and of null-terminated UTF-16
+    // text, measured in points; twips unless `deviceSize` says the size is already in points.
+    static int32_t getStringWidth(FennikDoc* doc, const char* text, int fontId, int size, uint16_t style,
+                                  uint16_t ratio, char deviceSize);
+    static int32_t getStringWidthW(FennikDoc* doc, const uint16_t* text, int fontId, int size, uint16_t style,
+                                   uint16_t ratio);
     // The page rectangle a placed line takes (inclusive), spacing after it included; 0 over frame.
     static int getArrangeArea(FennikDoc* doc, const CFrame* frame, const CLine* line, BRect& rect);
     static int32_t getHWPSpecialCodeWidth(uint16_t code, int32_t size) { return code == 51064 ? size : size / 2; }
