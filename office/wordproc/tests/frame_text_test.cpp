@@ -531,5 +531,50 @@ TEST_F(FrameText, ArrangingOverFrameNeedsAGapAboveThePlacedLines)
     EXPECT_EQ(CTextProc::arrangeOverFrame(doc, box), nullptr) << "first line over frame";
 }
 
+// Nested frames lead out to the body line that anchors them; a ring of anchors leads nowhere.
+TEST_F(FrameText, TheBodyLineBehindNestedFrames)
+{
+    CLine* body = AddParagraph(u"anchor", Att(u"Courier New", 200));
+    CFrame* outer = Box(BRect(1000, 2000, 3399, 2999), 4);
+    CFrame* inner = Box(BRect(1000, 2000, 3399, 2999), 4);
+    EXPECT_EQ(body->getBasicLine(), body);
+    EXPECT_EQ(inner->getFirstLine()->getBasicLine(), nullptr) << "no anchor";
+    outer->m_pAnchorLine = body;
+    inner->m_pAnchorLine = outer->getFirstLine();
+    EXPECT_EQ(inner->getFirstLine()->getBasicLine(), body);
+    EXPECT_EQ(outer->getFirstLine()->getBasicLine(), body);
+    outer->m_pAnchorLine = inner->getFirstLine();
+    EXPECT_EQ(inner->getFirstLine()->getBasicLine(), nullptr) << "a ring of anchors";
+}
+
+TEST_F(FrameText, TheLastLineToRedraw)
+{
+    uint16_t att = Att(u"Times New Roman", 240);
+    for (int i = 0; i < 100; ++i) {
+        AddParagraph(u"body line", att);
+    }
+    Arrange();
+    ASSERT_EQ(doc->bodyPages.count(), 3u);
+    CFrame* one = BodyFrame(1);
+    CLine* first = one->getFirstLine();
+    CLine* onTwo = BodyFrame(2)->getFirstLine();
+    doc->cmdEngine.screenFirstPage = 1;
+    doc->cmdEngine.screenLastPage = 2;
+    EXPECT_EQ(CTextProc::getLastLineOfUpdate(doc, one, first, onTwo), BodyFrame(2)->getLastLine()) << "to page 2";
+    EXPECT_EQ(CTextProc::getLastLineOfUpdate(doc, one, first, first->getNextInFrame()), one->getLastLine())
+        << "both lines in the frame";
+    doc->cmdEngine.screenLastPage = 9;
+    EXPECT_EQ(CTextProc::getLastLineOfUpdate(doc, one, first, onTwo), nullptr) << "no such page";
+    // A box: its last placed line.
+    CFrame* box = Box(BRect(1000, 2000, 3399, 2999), 60);
+    ArrangeBox(box);
+    CLine* placed = box->getFirstLine();
+    while (placed->getNextInFrame() != nullptr && !placed->getNextInFrame()->isOverFrame()) {
+        placed = placed->getNextInFrame();
+    }
+    ASSERT_NE(placed, box->getLastLine());
+    EXPECT_EQ(CTextProc::getLastLineOfUpdate(doc, box, box->getFirstLine(), nullptr), placed);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -52,6 +52,12 @@ public:
     void setWraptoWindow(bool on);
     void setModifiedFlag(int on);
     int getDrawPageNum(int n);
+    int getScrStartEndPageNum(int& first, int& last) const
+    {
+        first = cmdEngine.screenFirstPage;
+        last = cmdEngine.screenLastPage;
+        return 1;
+    }
     int GetDocumentSizeforViewer(bool compute, int32_t& width, int32_t& height) const;
 
     void initImportPageNumInfo(int n);

@@ -104,6 +104,9 @@ public:
     CLine* getFirstNextDirtyLine();
     void setDirtyFromNextLine();
     CLine* getLastNoDirtyLine();
+    // The body-text line that anchors this line's frame, through nested frames; this line in a
+    // body frame; null when an anchor is missing. (Cells reach it once tables are built.)
+    CLine* getBasicLine() const;
 
     bool isAnchorSearch() const;
     bool isOnlyTableAnchor() const;

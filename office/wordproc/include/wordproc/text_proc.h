@@ -125,4 +125,7 @@ public:
     // Each line of the frame in place: what does not fit stays in it, over frame. 1, 0 on failure.
     static int arrangeOnlyOneFrame(FennikDoc* doc, CFrame* frame);
     static CLine* arrangeOverFrame(FennikDoc* doc, CFrame* frame);
+    // The last line to redraw after arranging from `line`: within the frame, or over the
+    // following frames up to the last page on screen.
+    static CLine* getLastLineOfUpdate(FennikDoc* doc, CFrame* frame, CLine* line, CLine* other);
 };

@@ -293,3 +293,30 @@ CLine* CTextProc::arrangeOverFrame(FennikDoc* doc, CFrame* frame)
     }
     return reached;
 }
+
+CLine* CTextProc::getLastLineOfUpdate(FennikDoc* doc, CFrame* frame, CLine* line, CLine* other)
+{
+    if (doc == nullptr || frame == nullptr || line == nullptr) {
+        return nullptr;
+    }
+    bool flows = frame->m_nType == CFrame::kBasic || frame->m_nType == CFrame::kNote;
+    if (!flows || (line->getFrame() == frame && other != nullptr && other->getFrame() == frame)) {
+        CLine* last = nullptr;
+        for (CLine* l = line; l != nullptr && !l->isOverFrame(); l = l->getNextInFrame()) {
+            last = l;
+        }
+        return last;
+    }
+    int first = 0;
+    int shown = 0;
+    doc->getScrStartEndPageNum(first, shown);
+    if (doc->getEditingPage(shown) == nullptr) {
+        return nullptr;
+    }
+    CLine* last = nullptr;
+    for (CLine* l = line; l != nullptr && l->getPage() != nullptr && l->getPage()->m_nPageNum <= shown;
+         l = l->getNext()) {
+        last = l;
+    }
+    return last;
+}
