@@ -576,5 +576,45 @@ TEST_F(FrameText, TheLastLineToRedraw)
     EXPECT_EQ(CTextProc::getLastLineOfUpdate(doc, box, box->getFirstLine(), nullptr), placed);
 }
 
+// A box whose width follows its text: one line is not broken at the box's edge, and the box
+// ends where its text ends; text wider than the page breaks at the page's edge.
+TEST_F(FrameText, ATextBoxWhoseWidthFollowsItsTextFitsItsLine)
+{
+    struct Row {
+        int words;
+        BRect inner;
+        int lines;
+    } rows[] = {{3, BRect(0, 0, 0, 0), 1}, {3, BRect(60, 0, 90, 0), 1}, {60, BRect(0, 0, 0, 0), 0}};
+    for (const Row& row : rows) {
+        Renew();
+        expected.clear();
+        CFrame* box = Box(BRect(1000, 2000, 1299, 7999), row.words);
+        box->m_rcInner = row.inner;
+        box->m_flags[1] |= 0x20;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+                l->setStatus(CLine::kDirty, 1);
+            }
+            ArrangeBox(box);
+            int count = 0;
+            for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+                ++count;
+                EXPECT_FALSE(l->isOverFrame());
+            }
+            EXPECT_EQ(Utf8(TextOf(box)), Utf8(expected[box]));
+            CLine* first = box->getFirstLine();
+            int32_t end = static_cast<int32_t>(first->m_arPos[first->m_arPos.count() - 1]);
+            if (row.lines == 1) {
+                EXPECT_EQ(count, 1) << "not broken at the box's first edge";
+                EXPECT_EQ(box->m_rcFrame.right, box->m_rcFrame.left + end + row.inner.right) << "pass " << pass;
+            } else {
+                EXPECT_GT(count, 1);
+                EXPECT_LE(box->m_rcFrame.right, doc->bodyPages.getPage(1)->m_paper.m_nWidth - 1);
+                EXPECT_GT(box->width(), 8000) << "as wide as the page lets it";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

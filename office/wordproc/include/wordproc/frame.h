@@ -60,6 +60,7 @@ public:
     bool growsWithText() const { return (m_flags[3] & 0x10) != 0; }
     int verticalAlign() const { return (m_flags[0] >> 2) & 0x3; }
     bool heightFollowsText() const { return (m_flags[1] & 0x10) != 0; }
+    bool widthFollowsText() const { return (m_flags[1] & 0x20) != 0; }
     // Set while a text box is stretched to the page foot for its text to be arranged.
     bool isStretched() const { return (m_flags[3] & 0x40) != 0; }
     void setStretched(bool on) { m_flags[3] = static_cast<uint8_t>(on ? m_flags[3] | 0x40 : m_flags[3] & ~0x40); }

@@ -53,6 +53,10 @@ public:
     void arrangePositionOfChar(int from, int to, int32_t start, int32_t width);
     void resetPositionOfCharSet();
     void resetFlagsAndHeightOfLine();
+    // A text box whose width follows its one line: widened before breaking, narrowed to the
+    // text after.
+    void expandAutoWidth();
+    void puckerAutoWidth();
 
     // When set, result 6 is not given: a pull that makes the line too tall for its frame
     // moves it to the next frame (5) or leaves it over frame, as a new top would.
@@ -101,6 +105,7 @@ public:
     uint8_t mayAdjustTable = 1;
     uint8_t breakProcessed = 0;
     uint8_t pulled = 0;
+    uint8_t autoWidthExpanded = 0;
     // The line characters were pulled from in this call; it takes an overflow back.
     CLine* pullSource = nullptr;
 

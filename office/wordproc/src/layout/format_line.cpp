@@ -197,6 +197,7 @@ int CTextEngine::formatOneLine(int pull)
 {
     int r = FormatInBands(pull);
     if (r == CTextProc::kDone) {
+        puckerAutoWidth();
         processNextLineAfterCR();
     }
     return r;
