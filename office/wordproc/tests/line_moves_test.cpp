@@ -247,5 +247,45 @@ TEST_F(LineMoves, RefusingEachHeapRequestTakesTheRangeWholeOrNotAtAll)
     }
 }
 
+// Facing pages: a page whose margins mirror its parity's reference takes the reference's
+// margins and its frames move with them; pages of another paper size are left alone.
+TEST_F(LineMoves, FacingPagesTakeTheirParitysMargins)
+{
+    CPage* one = doc->bodyPages.getPage(1);
+    one->m_column.m_nLeft = 1000;
+    one->m_column.m_nRight = 2000;
+    CPage* two = CTextProc::insertPage(doc, one);
+    ASSERT_NE(two, nullptr);
+    two->m_column.m_nLeft = 2000;
+    two->m_column.m_nRight = 1000;
+    for (int n = 3; n <= 5; ++n) {
+        ASSERT_NE(CTextProc::insertPage(doc, doc->bodyPages.getPage(n - 1)), nullptr);
+    }
+    // Pages 3 and 5 mirror page 1; page 4 already has page 2's margins; page 5 is wider paper.
+    for (int n : {3, 5}) {
+        CPage* p = doc->bodyPages.getPage(n);
+        p->m_column.m_nLeft = 2000;
+        p->m_column.m_nRight = 1000;
+    }
+    doc->bodyPages.getPage(5)->m_paper.m_nWidth += 100;
+    std::vector<int32_t> lefts;
+    for (int n = 1; n <= 5; ++n) {
+        lefts.push_back(doc->bodyPages.getPage(n)->getFirstBasic()->m_rcFrame.left);
+    }
+    EXPECT_EQ(CTextProc::changeColumnOfPage(doc, 1), 0) << "only in documents with facing pages";
+    doc->pagination.m_bFaces = 1;
+    EXPECT_EQ(CTextProc::changeColumnOfPage(doc, 1), 1);
+    CPage* three = doc->bodyPages.getPage(3);
+    EXPECT_EQ(three->m_column.m_nLeft, 1000);
+    EXPECT_EQ(three->m_column.m_nRight, 2000);
+    EXPECT_EQ(three->getFirstBasic()->m_rcFrame.left, lefts[2] - 1000);
+    EXPECT_EQ(doc->bodyPages.getPage(4)->getFirstBasic()->m_rcFrame.left, lefts[3]);
+    EXPECT_EQ(doc->bodyPages.getPage(5)->m_column.m_nLeft, 2000) << "another paper size";
+    // A reference with equal margins ends the scan at the first page that mirrors it.
+    one->m_column.m_nLeft = one->m_column.m_nRight = 1500;
+    three->m_column.m_nLeft = three->m_column.m_nRight = 1500;
+    EXPECT_EQ(CTextProc::changeColumnOfPage(doc, 1), 0);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

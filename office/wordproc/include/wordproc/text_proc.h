@@ -91,6 +91,10 @@ public:
     static int pullCharLines(CLine* first, CLine* last, int from, int to, CLineList* out);
     static int pullCharSets(CLine* line, int from, int count, CCharSetArray* out);
     static void moveFrameListOnly(CFrameList* list, int32_t dx, int32_t dy);
+    // Facing pages: from page `first` on, a page whose margins mirror its parity's reference
+    // (page 1 odd, page 2 even) takes the reference's columns, its frames moved along. The
+    // number of pages changed.
+    static int changeColumnOfPage(FennikDoc* doc, int first);
     static CLine* getLastLineOfFrame(const CFrame* frame);
     static CLine* getFirstBasicLineOfPage(const CPage* page);
     static CLine* getLastBasicLineOfPage(const CPage* page);

@@ -426,6 +426,38 @@ CLine* CTextProc::getFirstBasicLineOfPage(const CPage* page)
 
 CLine* CTextProc::getLastBasicLineOfPage(const CPage* page) { return page != nullptr ? page->getLastLine() : nullptr; }
 
+int CTextProc::changeColumnOfPage(FennikDoc* doc, int first)
+{
+    if (doc == nullptr || doc->pagination.m_bFaces == 0) {
+        return 0;
+    }
+    CPageArray& pages = doc->getEditingPageArray();
+    CPage* odd = pages.getPage(1);
+    CPage* even = pages.count() >= 2 ? pages.getPage(2) : odd;
+    int changed = 0;
+    for (int n = first < 1 ? 1 : first; odd != nullptr && n <= static_cast<int>(pages.count()); ++n) {
+        CPage* page = pages.getPage(n);
+        const CPage* reference = n % 2 == 1 ? odd : even;
+        const CColumn& want = reference->m_column;
+        CColumn& has = page->m_column;
+        bool mirrored = page != reference && page->m_paper.m_nWidth == reference->m_paper.m_nWidth &&
+                        page->m_paper.m_nHeight == reference->m_paper.m_nHeight && has.m_nLeft == want.m_nRight &&
+                        has.m_nRight == want.m_nLeft;
+        if (!mirrored) {
+            continue;
+        }
+        if (want.m_nLeft == want.m_nRight) {
+            break;
+        }
+        int32_t dx = has.m_nRight - has.m_nLeft;
+        has = want;
+        moveFrameListOnly(page->m_pBasicList, dx, 0);
+        moveFrameListOnly(page->m_pSpecialList, dx, 0);
+        ++changed;
+    }
+    return changed;
+}
+
 void CTextProc::moveFrameListOnly(CFrameList* list, int32_t dx, int32_t dy)
 {
     for (CFrame* frame = list != nullptr ? list->getFirst() : nullptr; frame != nullptr; frame = list->getNext(frame)) {
