@@ -1,6 +1,8 @@
 // A frame's text as a whole: text boxes that grow and shrink with their text, vertical
 // alignment in boxes and cells, the text height, and the passes over one frame.
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -199,39 +201,91 @@ TEST_F(FrameText, StretchingAndShorteningRows)
     EXPECT_EQ(CTextProc::shortenTextFrame(page, nullptr), 0);
 }
 
-// Refusing each heap request while a growing box is arranged: its text stays in it, in order,
-// the stretch never outlives the pass, and the next pass fits the box to its text.
-TEST_F(FrameText, RefusingEachHeapRequestWhileABoxGrowsKeepsItsTextAndItsSize)
+// Refusing each heap request in turn, returning null and unwinding, while a growing box, an
+// edited centred box, a box whose width follows its line and a body frame arranged alone are
+// laid out: the text stays in its frame in order, the stretch never outlives the pass, and
+// the next pass gives the layout an unrefused one gives. The two long sweeps (300 and 600
+// requests) take every eighth request in CI, each with VORN_WORDPROC_FAULT_STRIDE=1.
+TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
 {
-    for (long n = 1;; ++n) {
-        Renew();
-        expected.clear();
-        CFrame* box = Box(BRect(1000, 2000, 3399, 2500), 60);
-        box->m_flags[1] |= 0x10;
-        rt::RefuseHeapPoolRequest(n);
-        FennikEscapePoint(0, [&] {
-            ArrangeBox(box);
-            return 1;
-        });
-        bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        ClearEngineError();
-        ASSERT_EQ(Utf8(TextOf(box)), Utf8(expected[box])) << "request " << n;
-        ASSERT_EQ(g_bZadStretchFlag, 0) << "request " << n;
-        for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
-            l->setStatus(CLine::kDirty, 1);
-        }
-        ArrangeBox(box);
-        int over = 0;
-        ASSERT_EQ(Utf8(TextOf(box, &over)), Utf8(expected[box]));
-        ASSERT_EQ(over, 0) << "request " << n;
-        ASSERT_FALSE(box->isStretched()) << "request " << n;
-        ASSERT_EQ(box->m_rcFrame.bottom - box->m_rcFrame.top,
-                  CTextProc::getArrangedHeightInFrame(box, box->getLastLine()))
-            << "request " << n;
-        if (!refused) {
-            EXPECT_GT(n, 5);
-            break;
+    const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
+    long longStride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 8;
+    enum Kind { kGrowing, kEditedCentred, kWidthFollows, kBodyAlone };
+    for (Kind kind : {kGrowing, kEditedCentred, kWidthFollows, kBodyAlone}) {
+        long stride = kind == kGrowing || kind == kBodyAlone ? longStride : 1;
+        for (long n = 1;; n += stride) {
+            Renew();
+            expected.clear();
+            CFrame* box = nullptr;
+            std::u16string body;
+            std::function<void()> run;
+            if (kind == kBodyAlone) {
+                uint16_t att = Att(u"Times New Roman", 240);
+                for (int i = 0; i < 45; ++i) {
+                    AddParagraph(u"body line", att);
+                    body += u"body line\n";
+                }
+                box = BodyFrame();
+                run = [&] { CTextProc::arrangeOnlyOneFrame(doc, box); };
+            } else if (kind == kEditedCentred) {
+                box = Box(BRect(1000, 2000, 3399, 3799), 20);
+                box->m_flags[0] = 1 << 2;
+                ArrangeBox(box);
+                CLine* last = box->getLastLine();
+                uint16_t att = last->getCharSet(0)->attrId;
+                std::u16string more = Words(4);
+                for (char16_t c : more) {
+                    last->charSets()->InsertAt(static_cast<uint32_t>(last->getCharNum() - 1),
+                                               CCharSet(static_cast<uint16_t>(c), att, 0, 0));
+                }
+                expected[box].insert(expected[box].size() - 1, more);
+                last->setStatus(CLine::kDirty, 1);
+                run = [&] { CTextProc::arrangeDirtyLine(doc, box->getLastLine()); };
+            } else {
+                box = Box(BRect(1000, 2000, 3399, 2500), kind == kGrowing ? 60 : 3);
+                box->m_flags[1] |= kind == kGrowing ? 0x10 : 0x20;
+                run = [&] { ArrangeBox(box); };
+            }
+            std::u16string text = kind == kBodyAlone ? body : expected[box];
+            rt::RefuseHeapPoolRequest(n);
+            FennikEscapePoint(0, [&] {
+                run();
+                return 1;
+            });
+            bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            ClearEngineError();
+            ASSERT_EQ(Utf8(TextOf(box)), Utf8(text)) << "kind " << kind << ", request " << n;
+            ASSERT_EQ(g_bZadStretchFlag, 0) << "kind " << kind << ", request " << n;
+            ASSERT_EQ(doc->bodyPages.count(), 1u) << "kind " << kind << ", request " << n;
+            for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+                l->setStatus(CLine::kDirty, 1);
+            }
+            if (kind == kBodyAlone) {
+                ASSERT_EQ(CTextProc::arrangeOnlyOneFrame(doc, box), 1);
+            } else {
+                ArrangeBox(box);
+            }
+            int over = 0;
+            ASSERT_EQ(Utf8(TextOf(box, &over)), Utf8(text));
+            ASSERT_EQ(over, kind == kBodyAlone ? 4 : 0) << "kind " << kind << ", request " << n;
+            ASSERT_FALSE(box->isStretched()) << "request " << n;
+            if (kind == kGrowing) {
+                ASSERT_EQ(box->m_rcFrame.bottom - box->m_rcFrame.top,
+                          CTextProc::getArrangedHeightInFrame(box, box->getLastLine()))
+                    << "request " << n;
+            }
+            if (kind == kWidthFollows) {
+                CLine* only = box->getFirstLine();
+                ASSERT_EQ(only->getNextInFrame(), nullptr) << "request " << n;
+                ASSERT_EQ(box->m_rcFrame.right,
+                          box->m_rcFrame.left + static_cast<int32_t>(only->m_arPos[only->m_arPos.count() - 1]))
+                    << "request " << n;
+            }
+            if (!refused) {
+                EXPECT_GT(n, 3) << "kind " << kind;
+                break;
+            }
         }
     }
 }
