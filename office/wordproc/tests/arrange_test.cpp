@@ -570,5 +570,46 @@ TEST_F(Arranging, MarkingPassSkipsCleanLinesStopsAtItsPageLimitAndRestarts)
     same();
 }
 
+// A pending start page makes the next pass arrange every line up to it, however stable the
+// lines before are; a later pass that finds a stable line beyond it clears it.
+TEST_F(Arranging, APendingStartPageKeepsThePassGoingToIt)
+{
+    Fill(12, 110);
+    Arrange();
+    ASSERT_GE(doc->bodyPages.count(), 3u);
+    std::vector<LaidLine> laid = Lines();
+    int onFirstTwo = 0;
+    for (const LaidLine& l : laid) {
+        onFirstTwo += l.page <= 2 ? 1 : 0;
+    }
+    CLine* first = doc->getFirstLine();
+    first->setStatus(CLine::kDirty, 1);
+    int32_t before = doc->arrangeCounter;
+    CTextProc::arrangeMarkingLines(doc, first, first);
+    EXPECT_LT(doc->arrangeCounter - before, 10) << "nothing pending: the paragraph, then a stable line";
+
+    doc->arrangeFromPage = 2;
+    first->setStatus(CLine::kDirty, 1);
+    before = doc->arrangeCounter;
+    CTextProc::arrangeMarkingLines(doc, first, first);
+    // Page 2's last line takes page 3's first and gives it back: one more.
+    EXPECT_GE(doc->arrangeCounter - before, onFirstTwo) << "every line of pages 1 and 2";
+    EXPECT_LE(doc->arrangeCounter - before, onFirstTwo + 1);
+    EXPECT_EQ(doc->arrangeFromPage, 0) << "taken over";
+    EXPECT_EQ(doc->pageLimit, 2);
+    CLine* onThree = doc->bodyPages.getPage(3)->getFirstLine();
+    onThree->setStatus(CLine::kDirty, 1);
+    before = doc->arrangeCounter;
+    CTextProc::arrangeMarkingLines(doc, onThree, onThree);
+    EXPECT_LE(doc->arrangeCounter - before, 2);
+    EXPECT_EQ(doc->pageLimit, 0) << "cleared beyond it";
+    std::vector<LaidLine> now = Lines();
+    ASSERT_EQ(now.size(), laid.size());
+    for (size_t k = 0; k < now.size(); ++k) {
+        EXPECT_EQ(now[k].base, laid[k].base);
+        EXPECT_FALSE(now[k].dirty);
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -1,4 +1,6 @@
 // Arranging lines: one line through the formatter's steps, and passes over many lines.
+#include <algorithm>
+
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
@@ -168,6 +170,12 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
     }
     CFrame* frame = first->getFrame();
     bool marking = pass == Pass::kMarking;
+    // A marking pass of body text without a limit takes over the pending start page.
+    if (marking && frame->m_nType == CFrame::kBasic && pageLimit == 0 && doc->arrangeFromPage != 0) {
+        pageLimit = doc->arrangeFromPage;
+        doc->pageLimit = doc->pageLimit == 0 ? pageLimit : std::min(doc->pageLimit, pageLimit);
+        doc->arrangeFromPage = 0;
+    }
     bool skipping = marking && skipClean != 0;
     bool reachedEnd = false;
     int32_t counted = 0;
@@ -184,7 +192,7 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         }
         CPage* page = line->getPage();
         int32_t number = page != nullptr ? page->m_nPageNum : 0;
-        if ((pageLimit != 0 && number > pageLimit) || (doc->pageLimit != 0 && number > doc->pageLimit)) {
+        if (pageLimit != 0 && number > pageLimit) {
             break;
         }
         reachedEnd = reachedEnd || line == last || last == nullptr;

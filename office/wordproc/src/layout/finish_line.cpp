@@ -195,6 +195,14 @@ int CTextEngine::checkArrangeStop()
                 next == nextLine && !next->isDirty() && next->getStatus(CLine::kPositionsValid) != 0 &&
                 next->getCharNum() == nextOldCharCount;
     if (same) {
+        // A pending pass goes on at least to the document's page limit, which a stable line
+        // beyond it clears.
+        if (isBodyFrame() && doc->pageLimit != 0) {
+            if (doc->pageLimit >= page->m_nPageNum) {
+                return CTextProc::kGoOn;
+            }
+            doc->pageLimit = 0;
+        }
         return CTextProc::kStop;
     }
     if (runAroundState != 0) {
