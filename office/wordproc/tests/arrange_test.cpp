@@ -611,5 +611,43 @@ TEST_F(Arranging, APendingStartPageKeepsThePassGoingToIt)
     }
 }
 
+// Widow protection's pass re-arranges from a line until the layout is stable again, and not
+// beyond its page limit.
+TEST_F(Arranging, TheWidowPassStopsWhereTheLayoutIsStableOrAtItsPageLimit)
+{
+    Fill(8, 110);
+    Arrange();
+    std::vector<LaidLine> laid = Lines();
+    CLine* line = doc->getFirstLine()->getNext()->getNext();
+    line->setStatus(CLine::kDirty, 1);
+    CLine* stop = CTextProc::protectWidowRearrange(doc, line, 0);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->getPage()->m_nPageNum, 1) << "stable within the paragraph";
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+        l->m_nBase = 0;
+    }
+    CTextProc::protectWidowRearrange(doc, doc->getFirstLine(), 1);
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        bool beyond = l->getPage()->m_nPageNum > 1 && l->getPrevInFrame() != nullptr;
+        EXPECT_EQ(l->isDirty(), beyond);
+    }
+    // From page 1, stable within the first paragraph; from the first line left dirty, the rest.
+    EXPECT_EQ(CTextProc::protectWidowRearrange(doc, doc->getFirstLine(), 0)->getPage()->m_nPageNum, 1);
+    CLine* dirty = doc->getFirstLine();
+    while (!dirty->isDirty()) {
+        dirty = dirty->getNext();
+    }
+    CTextProc::protectWidowRearrange(doc, dirty, 0);
+    std::vector<LaidLine> now = Lines();
+    ASSERT_EQ(now.size(), laid.size());
+    for (size_t k = 0; k < now.size(); ++k) {
+        EXPECT_EQ(now[k].base, laid[k].base);
+        EXPECT_EQ(now[k].page, laid[k].page);
+        EXPECT_FALSE(now[k].dirty);
+    }
+    EXPECT_EQ(CTextProc::protectWidowRearrange(nullptr, line, 0), nullptr);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

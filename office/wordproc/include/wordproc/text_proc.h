@@ -126,6 +126,9 @@ public:
                                       int noSection = 0);
     static CLine* arrangeDirtyLine(FennikDoc* doc, CLine* first);
     static CLine* arrangeOneFrame(FennikDoc* doc, CFrame* frame);
+    // Widow protection's pass: from the line until one ends as before, an empty line or a page
+    // beyond the limit; the line it stopped at.
+    static CLine* protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLimit);
     // Each line of the frame in place: what does not fit stays in it, over frame. 1, 0 on failure.
     static int arrangeOnlyOneFrame(FennikDoc* doc, CFrame* frame);
     static CLine* arrangeOverFrame(FennikDoc* doc, CFrame* frame);

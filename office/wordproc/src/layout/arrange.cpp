@@ -244,6 +244,24 @@ CLine* CTextProc::arrangeDirtyLine(FennikDoc* doc, CLine* first)
     return RunPass(doc, Pass::kDirty, first != nullptr ? first->getFirstDirtyLine() : nullptr, nullptr, 0, 0, 0);
 }
 
+CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLimit)
+{
+    CLine* stop = nullptr;
+    for (CLine* l = doc != nullptr ? line : nullptr; l != nullptr && l->getCharNum() != 0; l = l->getNext()) {
+        const CPage* page = l->getPage();
+        if (pageLimit != 0 && page != nullptr && page->m_nPageNum > pageLimit) {
+            break;
+        }
+        // Unchanged lines (result 3) are broken again rather than shifted: the same layout.
+        int r = arrangeOneLine(doc, l, 1, 1, 0);
+        stop = l;
+        if (r == kFailed || r == 2 || r == kSkipped || r == kStop || l->isOverFrame()) {
+            break;
+        }
+    }
+    return stop;
+}
+
 CLine* CTextProc::arrangeOneFrame(FennikDoc* doc, CFrame* frame)
 {
     CLine* first = frame != nullptr ? frame->getFirstLine() : nullptr;
