@@ -92,10 +92,10 @@ TEST_F(FrameText, ATextBoxWhoseHeightFollowsItsTextGrowsAndShrinksToIt)
         int words;
         BRect inner;
         bool overAtEnd;  // more text than the page holds below the box
+        int align;
     } rows[] = {
-        {40, BRect(0, 0, 0, 0), false},
-        {40, BRect(100, 150, 100, 210), false},
-        {400, BRect(0, 0, 0, 0), true},
+        {40, BRect(0, 0, 0, 0), false, 0}, {40, BRect(100, 150, 100, 210), false, 0}, {400, BRect(0, 0, 0, 0), true, 0},
+        {40, BRect(0, 0, 0, 0), false, 1}, {40, BRect(0, 90, 0, 30), false, 2},
     };
     for (const Row& row : rows) {
         Renew();
@@ -103,6 +103,7 @@ TEST_F(FrameText, ATextBoxWhoseHeightFollowsItsTextGrowsAndShrinksToIt)
         CFrame* box = Box(BRect(1000, 2000, 3399, 2500), row.words);
         box->m_rcInner = row.inner;
         box->m_flags[1] |= 0x10;
+        box->m_flags[0] = static_cast<uint8_t>(row.align << 2);
         ArrangeBox(box);
         int over = 0;
         EXPECT_EQ(Utf8(TextOf(box, &over)), Utf8(expected[box])) << row.words;
@@ -111,9 +112,12 @@ TEST_F(FrameText, ATextBoxWhoseHeightFollowsItsTextGrowsAndShrinksToIt)
         while (last->isOverFrame()) {
             last = last->getPrevInFrame();
         }
-        EXPECT_EQ(box->m_rcFrame.bottom - box->m_rcFrame.top,
-                  row.inner.bottom + CTextProc::getArrangedHeightInFrame(box, last))
+        EXPECT_NEAR(box->m_rcFrame.bottom - box->m_rcFrame.top,
+                    row.inner.bottom + CTextProc::getArrangedHeightInFrame(box, last), row.align == 2 ? 1 : 0)
             << "shortened to its text and inner bottom margin, " << row.words;
+        CLine* first = box->getFirstLine();
+        // The shortened box leaves one twip (its rectangle is inclusive) for the alignment.
+        EXPECT_NEAR(first->m_nBase - first->m_nAscent, row.inner.top, 1) << "text at the top, " << row.align;
         EXPECT_LE(box->m_rcFrame.bottom, doc->bodyPages.getPage(1)->m_paper.m_nHeight);
         EXPECT_GT(last->m_nBase, 500) << "grew beyond its first height";
         EXPECT_FALSE(box->isStretched());

@@ -148,7 +148,8 @@ void FinishFrame(FennikDoc* doc, CFrame* frame)
     if (textBox && frame->heightFollowsText() && frame->m_rcFrame.right > frame->m_rcFrame.left) {
         FitTextBox(doc, frame);
     }
-    if ((textBox || frame->m_nType == CFrame::kCell) && frame->verticalAlign() != 0) {
+    // Inside a stretch the box is not its final size yet: the stretching pass aligns after it.
+    if ((textBox || frame->m_nType == CFrame::kCell) && frame->verticalAlign() != 0 && g_bZadStretchFlag == 0) {
         CTextProc::arrangeOverFrame(doc, frame);
         CTextProc::arrangeLinePos(doc, frame, 1);
     }
