@@ -65,6 +65,17 @@ protected:
         }
         return kept;
     }
+    // `n` one-line paragraphs of 12-point body text; their characters.
+    std::u16string BodyLines(int n)
+    {
+        uint16_t att = Att(u"Times New Roman", 240);
+        std::u16string text;
+        for (int i = 0; i < n; ++i) {
+            AddParagraph(u"body line", att);
+            text += u"body line\n";
+        }
+        return text;
+    }
     CLine* ArrangeBox(CFrame* box) { return CTextProc::arrangeMarkingLines(doc, box->getFirstLine(), nullptr); }
     // Free room above the first placed line and below the last one's arranged bottom.
     void Room(const CFrame* box, int32_t& above, int32_t& below)
@@ -224,11 +235,7 @@ TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
             std::u16string body;
             std::function<void()> run;
             if (kind == kBodyAlone) {
-                uint16_t att = Att(u"Times New Roman", 240);
-                for (int i = 0; i < 45; ++i) {
-                    AddParagraph(u"body line", att);
-                    body += u"body line\n";
-                }
+                body = BodyLines(45);
                 box = BodyFrame();
                 run = [&] { CTextProc::arrangeOnlyOneFrame(doc, box); };
             } else if (kind == kEditedCentred) {
@@ -537,10 +544,7 @@ TEST_F(FrameText, ABodyFrameArrangedAloneKeepsItsText)
 
 TEST_F(FrameText, ABodyFrameArrangedAloneTakesNothingFromTheNextPage)
 {
-    uint16_t att = Att(u"Times New Roman", 240);
-    for (int i = 0; i < 50; ++i) {
-        AddParagraph(u"body line", att);
-    }
+    BodyLines(50);
     Arrange();
     ASSERT_EQ(doc->bodyPages.count(), 2u);
     // Room made on page 1: a flowing pass pulls page 2's lines back, this one must not.
@@ -607,10 +611,7 @@ TEST_F(FrameText, TheBodyLineBehindNestedFrames)
 
 TEST_F(FrameText, TheLastLineToRedraw)
 {
-    uint16_t att = Att(u"Times New Roman", 240);
-    for (int i = 0; i < 100; ++i) {
-        AddParagraph(u"body line", att);
-    }
+    BodyLines(100);
     Arrange();
     ASSERT_EQ(doc->bodyPages.count(), 3u);
     CFrame* one = BodyFrame(1);
