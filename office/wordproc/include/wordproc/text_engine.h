@@ -64,8 +64,6 @@ public:
     // Set by the one-frame pass: a line that does not fit stays in this frame, over frame, and
     // neither characters nor lines are taken from another frame.
     uint8_t keepInFrame = 0;
-    // The last line of a frame may take the next frame's first line (cells only when set).
-    uint8_t pullNext = 1;
 
     BRect frameRect;
     BArray<int32_t> charWidths;

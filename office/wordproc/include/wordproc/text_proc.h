@@ -120,7 +120,8 @@ public:
     static int stretchTextFrame(CPage* page, CFrame* frame);
     static int shortenTextFrame(CPage* page, CFrame* frame);
 
-    // Arrangement. The section flag has no effect: sections are not laid out yet.
+    // Arrangement. `pullNext` lets a cell's last line take the next part's first line and the
+    // section flag skips section changes: neither has an effect until cells and sections flow.
     static int arrangeOneLine(FennikDoc* doc, CLine* line, int pull, int pullNext = 1, int noSection = 0);
     static CLine* arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last, int skipClean = 0, int pageLimit = 0,
                                       int noSection = 0);

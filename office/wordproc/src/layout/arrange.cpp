@@ -56,7 +56,6 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
     CTextEngine engine;
     engine.forcePlace = forcePlace ? 1 : 0;
     engine.keepInFrame = options.keepInFrame ? 1 : 0;
-    engine.pullNext = options.pullNext != 0 ? 1 : 0;
     if (engine.setData(doc, page, frame, line) == 0) {
         return CTextProc::kFailed;
     }
