@@ -287,5 +287,21 @@ TEST_F(LineMoves, FacingPagesTakeTheirParitysMargins)
     EXPECT_EQ(CTextProc::changeColumnOfPage(doc, 1), 0);
 }
 
+// A column break put before a paragraph on a page of one column starts it on the next page.
+TEST_F(LineMoves, AColumnBreakBeforeAParagraphSendsItOn)
+{
+    uint16_t att = Att(u"Times New Roman", 240);
+    AddParagraph(u"first", att);
+    CLine* second = AddParagraph(u"second", att);
+    Arrange();
+    ASSERT_EQ(second->getPage()->m_nPageNum, 1);
+    EXPECT_EQ(doc->getFirstLine()->insertColumnBreak(), 0) << "no line before the first";
+    EXPECT_EQ(second->insertColumnBreak(), 1);
+    EXPECT_TRUE(doc->getFirstLine()->isColBreak());
+    EXPECT_EQ(second->insertColumnBreak(), 0) << "already a column break";
+    EXPECT_EQ(second->getPage()->m_nPageNum, 2);
+    EXPECT_EQ(Utf8(BodyText()), "first\nsecond\n");
+}
+
 }  // namespace
 }  // namespace wordproc_testing

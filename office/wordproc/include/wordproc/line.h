@@ -77,6 +77,9 @@ public:
     bool havePageOrColBreakInFrame() const;
     bool isPageOrColBreak() const { return isColBreak() || isPageBreak(); }
     bool endsWithParagraphMark() const;
+    // The paragraph mark ending the line before becomes a column break, laid out again; 1, or
+    // 0 when that line ends otherwise or already with a column break.
+    int insertColumnBreak();
 
     CLine* getNext() const;
     CLine* getPrev() const;

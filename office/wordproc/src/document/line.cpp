@@ -384,6 +384,19 @@ CLine* CLine::getLastNoDirtyLine()
     return nullptr;
 }
 
+int CLine::insertColumnBreak()
+{
+    CLine* prev = getPrev();
+    CCharSet* mark = prev != nullptr ? prev->getLastLink() : nullptr;
+    if (mark == nullptr || !mark->isCRLink() || mark->isColBreak()) {
+        return 0;
+    }
+    mark->setSubType(1);
+    prev->setStatus(kDirty, 1);
+    CTextProc::arrangeOneLine(prev->getDocument(), prev, 1);
+    return 1;
+}
+
 CLine* CLine::getBasicLine() const
 {
     // Frames nest a handful deep; the bound keeps a broken anchor ring from looping.
