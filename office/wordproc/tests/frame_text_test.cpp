@@ -150,6 +150,43 @@ TEST_F(FrameText, ATextBoxWhoseHeightFollowsItsTextGrowsAndShrinksToIt)
     }
 }
 
+// A slide's box grows a step at a time, and keeps growing while a step leaves its text over
+// the foot: long text needs many steps, a line taller than a step needs two.
+TEST_F(FrameText, ASlideTextBoxGrowsUntilItsTextFits)
+{
+    struct Row {
+        int words;
+        int size;  // of the last paragraph, in twips
+        bool vertical;  // grows leftwards, which gives its lines no more height: growth ends
+    } rows[] = {{400, 200, false}, {2, 6000, false}, {2, 12000, false}, {40, 6000, true}};
+    for (const Row& row : rows) {
+        Renew();
+        expected.clear();
+        doc->docFlags = FennikDoc::kSlideDoc;
+        CFrame* box = Box(BRect(1000, 2000, 3399, 2500), row.words);
+        uint16_t big = Att(u"Courier New", row.size);
+        CLine* tall = AddText(box, u"tall");
+        for (int i = 0; i < tall->getCharNum(); ++i) {
+            tall->getCharSet(i)->attrId = big;
+        }
+        box->m_flags[1] |= 0x10;
+        box->m_nTextDir = row.vertical ? 1 : 0;
+        ArrangeBox(box);
+        int over = 0;
+        EXPECT_EQ(Utf8(TextOf(box, &over)), Utf8(expected[box])) << row.size;
+        EXPECT_FALSE(box->isStretched());
+        EXPECT_EQ(g_bZadStretchFlag, 0);
+        if (row.vertical) {
+            continue;
+        }
+        EXPECT_EQ(over, 0) << "words " << row.words << ", size " << row.size;
+        CLine* last = box->getLastLine();
+        EXPECT_EQ(box->m_rcFrame.bottom - box->m_rcFrame.top, CTextProc::getArrangedHeightInFrame(box, last))
+            << row.size;
+    }
+    doc->docFlags = 0;
+}
+
 TEST_F(FrameText, AFixedTextBoxNeitherGrowsNorShrinks)
 {
     for (int words : {4, 60}) {
@@ -225,8 +262,8 @@ TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
 {
     const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
     long longStride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 8;
-    enum Kind { kGrowing, kEditedCentred, kWidthFollows, kBodyAlone };
-    for (Kind kind : {kGrowing, kEditedCentred, kWidthFollows, kBodyAlone}) {
+    enum Kind { kGrowing, kEditedCentred, kWidthFollows, kBodyAlone, kSlideTall };
+    for (Kind kind : {kGrowing, kEditedCentred, kWidthFollows, kBodyAlone, kSlideTall}) {
         long stride = kind == kGrowing || kind == kBodyAlone ? longStride : 1;
         for (long n = 1;; n += stride) {
             Renew();
@@ -252,6 +289,17 @@ TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
                 expected[box].insert(expected[box].size() - 1, more);
                 last->setStatus(CLine::kDirty, 1);
                 run = [&] { CTextProc::arrangeDirtyLine(doc, box->getLastLine()); };
+            } else if (kind == kSlideTall) {
+                // A slide's box growing three steps for one line taller than a step.
+                doc->docFlags = FennikDoc::kSlideDoc;
+                box = Box(BRect(1000, 2000, 3399, 2500), 2);
+                uint16_t big = Att(u"Courier New", 9000);
+                CLine* tall = AddText(box, u"tall");
+                for (int i = 0; i < tall->getCharNum(); ++i) {
+                    tall->getCharSet(i)->attrId = big;
+                }
+                box->m_flags[1] |= 0x10;
+                run = [&] { ArrangeBox(box); };
             } else {
                 box = Box(BRect(1000, 2000, 3399, 2500), kind == kGrowing ? 60 : 3);
                 box->m_flags[1] |= kind == kGrowing ? 0x10 : 0x20;
@@ -281,7 +329,7 @@ TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
             ASSERT_EQ(Utf8(TextOf(box, &over)), Utf8(text));
             ASSERT_EQ(over, kind == kBodyAlone ? 4 : 0) << "kind " << kind << ", request " << n;
             ASSERT_FALSE(box->isStretched()) << "request " << n;
-            if (kind == kGrowing) {
+            if (kind == kGrowing || kind == kSlideTall) {
                 ASSERT_EQ(box->m_rcFrame.bottom - box->m_rcFrame.top,
                           CTextProc::getArrangedHeightInFrame(box, box->getLastLine()))
                     << "request " << n;

@@ -118,6 +118,13 @@ int ArrangeLine(FennikDoc* doc, CLine* line, const LineOptions& options)
 
 enum class Pass { kMarking, kDirty };
 
+bool StillTooShortFor(const CFrame* frame, const CLine* over)
+{
+    const CLine* above = over->getPrevInFrame();
+    int32_t used = above != nullptr ? CTextProc::getArrangedHeightInFrame(frame, above) : frame->textTopInset();
+    return frame->textExtent() - frame->textBottomInset() - used < over->m_nAscent + over->m_nDescent;
+}
+
 // A text box whose height follows its text grows to the page foot while its over-frame
 // lines are arranged, then shrinks to its text. The passes inside the stretch leave the
 // fitting to this one, so that the box grows step by step rather than by recursion.
@@ -136,7 +143,12 @@ void FitTextBox(FennikDoc* doc, CFrame* frame)
         }
         CTextProc::arrangeDirtyLine(doc, over);
         CLine* still = CTextProc::getOverFrameFirstLine(frame);
-        over = still != over ? still : nullptr;  // no line gained room: the box is as large as it gets
+        // A step that placed nothing ends the growth, unless the line is taller than the room
+        // the box has now (a slide's box grows a step at a time): each such step adds room.
+        if (still == over && !StillTooShortFor(frame, over)) {
+            break;
+        }
+        over = still;
     }
     CTextProc::shortenTextFrame(page, frame);
 }
