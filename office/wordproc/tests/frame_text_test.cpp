@@ -316,6 +316,11 @@ TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
             ClearEngineError();
             ASSERT_EQ(Utf8(TextOf(box)), Utf8(text)) << "kind " << kind << ", request " << n;
             ASSERT_EQ(g_bZadStretchFlag, 0) << "kind " << kind << ", request " << n;
+            // A pass cut short leaves no box stretched over the page below its text.
+            ASSERT_FALSE(box->isStretched()) << "kind " << kind << ", request " << n;
+            if (kind == kGrowing) {
+                ASSERT_LT(box->m_rcFrame.bottom, box->m_pPage->m_paper.m_nHeight - 1) << "request " << n;
+            }
             ASSERT_EQ(doc->bodyPages.count(), 1u) << "kind " << kind << ", request " << n;
             for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
                 l->setStatus(CLine::kDirty, 1);

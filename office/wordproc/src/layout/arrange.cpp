@@ -133,10 +133,17 @@ void FitTextBox(FennikDoc* doc, CFrame* frame)
     if (g_bZadStretchFlag != 0) {
         return;
     }
-    struct ClearStretchFlag {
-        ~ClearStretchFlag() { g_bZadStretchFlag = 0; }
-    } clear;
     CPage* page = frame->m_pPage;
+    // Also when an error unwinds the pass: no box stays stretched over the page below its text.
+    struct Shorten {
+        CPage* page;
+        CFrame* frame;
+        ~Shorten()
+        {
+            CTextProc::shortenTextFrame(page, frame);
+            g_bZadStretchFlag = 0;
+        }
+    } shorten{page, frame};
     for (CLine* over = CTextProc::getOverFrameFirstLine(frame); over != nullptr;) {
         if (CTextProc::stretchTextFrame(page, frame) == 0) {
             break;
@@ -150,7 +157,6 @@ void FitTextBox(FennikDoc* doc, CFrame* frame)
         }
         over = still;
     }
-    CTextProc::shortenTextFrame(page, frame);
 }
 
 void FinishFrame(FennikDoc* doc, CFrame* frame)
