@@ -321,6 +321,9 @@ TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
             if (kind == kGrowing) {
                 ASSERT_LT(box->m_rcFrame.bottom, box->m_pPage->m_paper.m_nHeight - 1) << "request " << n;
             }
+            if (kind == kWidthFollows) {
+                ASSERT_LE(box->m_rcFrame.right, 3399) << "widened to the page edge, request " << n;
+            }
             ASSERT_EQ(doc->bodyPages.count(), 1u) << "kind " << kind << ", request " << n;
             for (CLine* l = box->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
                 l->setStatus(CLine::kDirty, 1);
@@ -726,6 +729,16 @@ TEST_F(FrameText, ATextBoxWhoseWidthFollowsItsTextFitsItsLine)
             }
         }
     }
+    // A box too low for its line keeps the line over frame, and its width.
+    Renew();
+    expected.clear();
+    CFrame* low = Box(BRect(1000, 2000, 1299, 2099), 3);
+    low->m_flags[1] |= 0x20;
+    ArrangeBox(low);
+    int over = 0;
+    EXPECT_EQ(Utf8(TextOf(low, &over)), Utf8(expected[low]));
+    EXPECT_EQ(over, 1);
+    EXPECT_EQ(low->m_rcFrame, BRect(1000, 2000, 1299, 2099));
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ public:
     uint8_t breakProcessed = 0;
     uint8_t pulled = 0;
     uint8_t autoWidthExpanded = 0;
+    // A box widened for a line that is never formatted (an error, no room) gets this edge back.
+    bool widthToRestore = false;
+    int32_t rightBeforeWidening = 0;
     // The line characters were pulled from in this call; it takes an overflow back.
     CLine* pullSource = nullptr;
 

@@ -11,7 +11,13 @@
 
 CTextEngine::CTextEngine() { init(); }
 
-CTextEngine::~CTextEngine() { DropEmptyPullSource(); }
+CTextEngine::~CTextEngine()
+{
+    if (widthToRestore) {
+        frame->m_rcFrame.right = rightBeforeWidening;
+    }
+    DropEmptyPullSource();
+}
 
 void CTextEngine::init()
 {
@@ -265,6 +271,8 @@ void CTextEngine::expandAutoWidth()
         frame->isInline() && frame->m_pAnchorLine != nullptr ? frame->m_pAnchorLine->getFrame() : nullptr;
     int32_t edge = holder != nullptr ? holder->m_rcFrame.right : page->m_paper.m_nWidth - 1;
     if (edge > frame->m_rcFrame.right) {
+        widthToRestore = true;
+        rightBeforeWidening = frame->m_rcFrame.right;
         frame->m_rcFrame.right = edge;
         frameRect = frame->m_rcFrame;
     }
@@ -276,6 +284,7 @@ void CTextEngine::puckerAutoWidth()
     if (autoWidthExpanded == 0 || line->getPrevInFrame() != nullptr) {
         return;
     }
+    widthToRestore = false;
     int32_t end = at(charPositions, n()) + frame->m_rcInner.right + paraAtt->rightIndent;
     if (n() == 1) {
         end += chars->getCharSet(0)->attr()->hanSize;
