@@ -256,15 +256,15 @@ TEST_F(FrameText, StretchingAndShorteningRows)
 // Refusing each heap request in turn, returning null and unwinding, while a growing box, an
 // edited centred box, a box whose width follows its line and a body frame arranged alone are
 // laid out: the text stays in its frame in order, the stretch never outlives the pass, and
-// the next pass gives the layout an unrefused one gives. The two long sweeps (300 and 600
+// the next pass gives the layout an unrefused one gives. The long sweeps (300 to 600
 // requests) take every eighth request in CI, each with VORN_WORDPROC_FAULT_STRIDE=1.
 TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
 {
     const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
     long longStride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 8;
-    enum Kind { kGrowing, kEditedCentred, kWidthFollows, kBodyAlone, kSlideTall };
-    for (Kind kind : {kGrowing, kEditedCentred, kWidthFollows, kBodyAlone, kSlideTall}) {
-        long stride = kind == kGrowing || kind == kBodyAlone ? longStride : 1;
+    enum Kind { kGrowing, kEditedCentred, kWidthFollows, kBodyAlone, kSlideTall, kCentredGrowing };
+    for (Kind kind : {kGrowing, kEditedCentred, kWidthFollows, kBodyAlone, kSlideTall, kCentredGrowing}) {
+        long stride = kind == kEditedCentred || kind == kWidthFollows ? 1 : longStride;
         for (long n = 1;; n += stride) {
             Renew();
             expected.clear();
@@ -275,13 +275,15 @@ TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
                 body = BodyLines(45);
                 box = BodyFrame();
                 run = [&] { CTextProc::arrangeOnlyOneFrame(doc, box); };
-            } else if (kind == kEditedCentred) {
-                box = Box(BRect(1000, 2000, 3399, 3799), 20);
+            } else if (kind == kEditedCentred || kind == kCentredGrowing) {
+                // A centred box, and one taller than its text that grows past it.
+                box = Box(BRect(1000, 2000, 3399, 3799), kind == kEditedCentred ? 20 : 8);
                 box->m_flags[0] = 1 << 2;
+                box->m_flags[1] |= kind == kCentredGrowing ? 0x10 : 0;
                 ArrangeBox(box);
                 CLine* last = box->getLastLine();
                 uint16_t att = last->getCharSet(0)->attrId;
-                std::u16string more = Words(4);
+                std::u16string more = Words(kind == kEditedCentred ? 4 : 40);
                 for (char16_t c : more) {
                     last->charSets()->InsertAt(static_cast<uint32_t>(last->getCharNum() - 1),
                                                CCharSet(static_cast<uint16_t>(c), att, 0, 0));
@@ -455,6 +457,42 @@ TEST_F(FrameText, AnEditInACentredBoxBringsBackWhatTheShiftPushedOverFrame)
     EXPECT_EQ(over, 0) << "the box holds the longer text";
     Room(box, above, below);
     EXPECT_LE(std::abs(above - below), 1) << above << " " << below;
+}
+
+// A centred box whose height follows its text, taller than it, takes much more text: the
+// shift up into the room above is not the end of the growth.
+TEST_F(FrameText, ACentredGrowingBoxHoldsTextAddedBeyondItsRoom)
+{
+    for (int align : {1, 2}) {
+        Renew();
+        expected.clear();
+        CFrame* box = Box(BRect(1000, 2000, 3399, 3799), 8);
+        box->m_flags[0] = static_cast<uint8_t>(align << 2);
+        box->m_flags[1] |= 0x10;
+        ArrangeBox(box);
+        int32_t above = 0;
+        int32_t below = 0;
+        Room(box, above, below);
+        ASSERT_GT(above, 300) << "the box is not shortened without a stretch";
+        CLine* last = box->getLastLine();
+        uint16_t att = last->getCharSet(0)->attrId;
+        std::u16string more = Words(120);
+        for (size_t i = 0; i < more.size(); ++i) {
+            last->charSets()->InsertAt(static_cast<uint32_t>(last->getCharNum() - 1),
+                                       CCharSet(static_cast<uint16_t>(more[i]), att, 0, 0));
+        }
+        last->setStatus(CLine::kDirty, 1);
+        CTextProc::arrangeDirtyLine(doc, last);
+        int over = 0;
+        std::u16string text = expected[box];
+        text.insert(text.size() - 1, more);
+        EXPECT_EQ(Utf8(TextOf(box, &over)), Utf8(text));
+        EXPECT_EQ(over, 0) << "align " << align;
+        EXPECT_FALSE(box->isStretched());
+        Room(box, above, below);
+        EXPECT_LE(std::abs(above), 1) << "align " << align;
+        EXPECT_LE(std::abs(below), 1) << "align " << align;
+    }
 }
 
 TEST_F(FrameText, LinesReturnToTheTopOfTheirFrame)

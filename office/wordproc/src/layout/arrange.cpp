@@ -144,9 +144,14 @@ void FitTextBox(FennikDoc* doc, CFrame* frame)
             g_bZadStretchFlag = 0;
         }
     } shorten{page, frame};
+    bool shiftedUp = false;
     for (CLine* over = CTextProc::getOverFrameFirstLine(frame); over != nullptr;) {
         if (CTextProc::stretchTextFrame(page, frame) == 0) {
-            break;
+            // An aligned box may first have taken lines into the room above its text; what is
+            // still over its foot then needs the stretch after all (once: that room is gone).
+            over = shiftedUp ? nullptr : CTextProc::getOverFrameFirstLine(frame);
+            shiftedUp = true;
+            continue;
         }
         CTextProc::arrangeDirtyLine(doc, over);
         CLine* still = CTextProc::getOverFrameFirstLine(frame);
