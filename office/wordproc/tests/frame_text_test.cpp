@@ -156,7 +156,7 @@ TEST_F(FrameText, ASlideTextBoxGrowsUntilItsTextFits)
 {
     struct Row {
         int words;
-        int size;  // of the last paragraph, in twips
+        int size;       // of the last paragraph, in twips
         bool vertical;  // grows leftwards, which gives its lines no more height: growth ends
     } rows[] = {{400, 200, false}, {2, 6000, false}, {2, 12000, false}, {40, 6000, true}};
     for (const Row& row : rows) {
