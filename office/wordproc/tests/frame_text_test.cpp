@@ -76,6 +76,28 @@ protected:
         }
         return text;
     }
+    // A paragraph "tall" in Courier of `size` twips.
+    void AddTallParagraph(CFrame* box, int size)
+    {
+        uint16_t big = Att(u"Courier New", size);
+        CLine* tall = AddText(box, u"tall");
+        for (int i = 0; i < tall->getCharNum(); ++i) {
+            tall->getCharSet(i)->attrId = big;
+        }
+    }
+    // Words typed before the box's last paragraph mark; that line is left dirty.
+    CLine* TypeAtEnd(CFrame* box, const std::u16string& more)
+    {
+        CLine* last = box->getLastLine();
+        uint16_t att = last->getCharSet(0)->attrId;
+        for (char16_t c : more) {
+            last->charSets()->InsertAt(static_cast<uint32_t>(last->getCharNum() - 1),
+                                       CCharSet(static_cast<uint16_t>(c), att, 0, 0));
+        }
+        expected[box].insert(expected[box].size() - 1, more);
+        last->setStatus(CLine::kDirty, 1);
+        return last;
+    }
     CLine* ArrangeBox(CFrame* box) { return CTextProc::arrangeMarkingLines(doc, box->getFirstLine(), nullptr); }
     // Free room above the first placed line and below the last one's arranged bottom.
     void Room(const CFrame* box, int32_t& above, int32_t& below)
@@ -164,11 +186,7 @@ TEST_F(FrameText, ASlideTextBoxGrowsUntilItsTextFits)
         expected.clear();
         doc->docFlags = FennikDoc::kSlideDoc;
         CFrame* box = Box(BRect(1000, 2000, 3399, 2500), row.words);
-        uint16_t big = Att(u"Courier New", row.size);
-        CLine* tall = AddText(box, u"tall");
-        for (int i = 0; i < tall->getCharNum(); ++i) {
-            tall->getCharSet(i)->attrId = big;
-        }
+        AddTallParagraph(box, row.size);
         box->m_flags[1] |= 0x10;
         box->m_nTextDir = row.vertical ? 1 : 0;
         ArrangeBox(box);
@@ -281,25 +299,13 @@ TEST_F(FrameText, RefusingEachHeapRequestKeepsTheTextAndTheFramesRight)
                 box->m_flags[0] = 1 << 2;
                 box->m_flags[1] |= kind == kCentredGrowing ? 0x10 : 0;
                 ArrangeBox(box);
-                CLine* last = box->getLastLine();
-                uint16_t att = last->getCharSet(0)->attrId;
-                std::u16string more = Words(kind == kEditedCentred ? 4 : 40);
-                for (char16_t c : more) {
-                    last->charSets()->InsertAt(static_cast<uint32_t>(last->getCharNum() - 1),
-                                               CCharSet(static_cast<uint16_t>(c), att, 0, 0));
-                }
-                expected[box].insert(expected[box].size() - 1, more);
-                last->setStatus(CLine::kDirty, 1);
+                TypeAtEnd(box, Words(kind == kEditedCentred ? 4 : 40));
                 run = [&] { CTextProc::arrangeDirtyLine(doc, box->getLastLine()); };
             } else if (kind == kSlideTall) {
                 // A slide's box growing three steps for one line taller than a step.
                 doc->docFlags = FennikDoc::kSlideDoc;
                 box = Box(BRect(1000, 2000, 3399, 2500), 2);
-                uint16_t big = Att(u"Courier New", 9000);
-                CLine* tall = AddText(box, u"tall");
-                for (int i = 0; i < tall->getCharNum(); ++i) {
-                    tall->getCharSet(i)->attrId = big;
-                }
+                AddTallParagraph(box, 9000);
                 box->m_flags[1] |= 0x10;
                 run = [&] { ArrangeBox(box); };
             } else {
@@ -441,19 +447,9 @@ TEST_F(FrameText, AnEditInACentredBoxBringsBackWhatTheShiftPushedOverFrame)
     int32_t below = 0;
     Room(box, above, below);
     ASSERT_EQ(above, 150);
-    CLine* last = box->getLastLine();
-    uint16_t att = last->getCharSet(0)->attrId;
-    std::u16string more = Words(4);
-    for (size_t i = 0; i < more.size(); ++i) {
-        last->charSets()->InsertAt(static_cast<uint32_t>(last->getCharNum() - 1),
-                                   CCharSet(static_cast<uint16_t>(more[i]), att, 0, 0));
-    }
-    last->setStatus(CLine::kDirty, 1);
-    CTextProc::arrangeDirtyLine(doc, last);
+    CTextProc::arrangeDirtyLine(doc, TypeAtEnd(box, Words(4)));
     int over = 0;
-    std::u16string text = expected[box];
-    text.insert(text.size() - 1, more);
-    EXPECT_EQ(Utf8(TextOf(box, &over)), Utf8(text));
+    EXPECT_EQ(Utf8(TextOf(box, &over)), Utf8(expected[box]));
     EXPECT_EQ(over, 0) << "the box holds the longer text";
     Room(box, above, below);
     EXPECT_LE(std::abs(above - below), 1) << above << " " << below;
@@ -474,19 +470,9 @@ TEST_F(FrameText, ACentredGrowingBoxHoldsTextAddedBeyondItsRoom)
         int32_t below = 0;
         Room(box, above, below);
         ASSERT_GT(above, 300) << "the box is not shortened without a stretch";
-        CLine* last = box->getLastLine();
-        uint16_t att = last->getCharSet(0)->attrId;
-        std::u16string more = Words(120);
-        for (size_t i = 0; i < more.size(); ++i) {
-            last->charSets()->InsertAt(static_cast<uint32_t>(last->getCharNum() - 1),
-                                       CCharSet(static_cast<uint16_t>(more[i]), att, 0, 0));
-        }
-        last->setStatus(CLine::kDirty, 1);
-        CTextProc::arrangeDirtyLine(doc, last);
+        CTextProc::arrangeDirtyLine(doc, TypeAtEnd(box, Words(120)));
         int over = 0;
-        std::u16string text = expected[box];
-        text.insert(text.size() - 1, more);
-        EXPECT_EQ(Utf8(TextOf(box, &over)), Utf8(text));
+        EXPECT_EQ(Utf8(TextOf(box, &over)), Utf8(expected[box]));
         EXPECT_EQ(over, 0) << "align " << align;
         EXPECT_FALSE(box->isStretched());
         Room(box, above, below);
