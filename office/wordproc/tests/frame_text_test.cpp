@@ -622,6 +622,26 @@ TEST_F(FrameText, ABodyFrameArrangedAloneKeepsItsText)
     EXPECT_EQ(CTextProc::arrangeOneFrame(doc, nullptr), nullptr);
 }
 
+// Text after a page or column break in a body frame arranged alone is not placed on the
+// break's page; it is kept, in order.
+TEST_F(FrameText, ABodyFrameArrangedAlonePlacesNothingAfterABreak)
+{
+    for (uint8_t subType : {1, 2}) {
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        CLine* first = AddParagraph(u"before the break", att);
+        (*first->charSets())[static_cast<uint32_t>(first->getCharNum() - 1)] = CCharSet(10, att, 0, subType);
+        AddParagraph(u"after the break", att);
+        AddParagraph(u"and on", att);
+        EXPECT_EQ(CTextProc::arrangeOnlyOneFrame(doc, BodyFrame()), 1);
+        EXPECT_EQ(Utf8(BodyText()), "before the break\nafter the break\nand on\n");
+        for (CLine* l = doc->getFirstLine()->getNext(); l != nullptr; l = l->getNext()) {
+            EXPECT_TRUE(l->isOverFrame() || l->getPage()->m_nPageNum > 1)
+                << "placed on page 1 after the break, type " << int{subType};
+        }
+    }
+}
+
 TEST_F(FrameText, ABodyFrameArrangedAloneTakesNothingFromTheNextPage)
 {
     BodyLines(50);

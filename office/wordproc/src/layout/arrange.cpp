@@ -307,7 +307,13 @@ int CTextProc::arrangeOnlyOneFrame(FennikDoc* doc, CFrame* frame)
         if (line->isOverFrame()) {
             return 1;
         }
-        line = line->getNextInFrame();
+        CLine* next = line->getNextInFrame();
+        // The text after a page or column break belongs beyond this frame: kept, not placed.
+        if (next != nullptr && isBreakLine(line) != 0) {
+            postProcOverFrame(doc, frame, next);
+            return 1;
+        }
+        line = next;
     }
     return 1;
 }
