@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
@@ -186,9 +187,15 @@ TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
                 CTextProc::arrangeDirtyLine(doc, dirty);
             }
             ASSERT_EQ(BodyText(), expected);
+            std::vector<bool> holdsText(doc->bodyPages.count() + 1, false);
             for (const LaidLine& l : Lines()) {
                 ASSERT_FALSE(l.dirty) << "request " << n << " line " << Utf8(l.text);
                 ASSERT_NE(l.base, CLine::kOverFrame) << "request " << n << " line " << Utf8(l.text);
+                holdsText[static_cast<size_t>(l.page)] = true;
+            }
+            // A page made for lines that a refusal then kept back is not left blank.
+            for (size_t page = 1; page < holdsText.size(); ++page) {
+                ASSERT_TRUE(holdsText[page]) << "page " << page << " blank, request " << n << ", escape " << escape;
             }
             if (pageBreak) {
                 CLine* after = doc->getFirstLine()->getLastLineOfPara()->getNext();
