@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
@@ -186,9 +187,15 @@ TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
                 CTextProc::arrangeDirtyLine(doc, dirty);
             }
             ASSERT_EQ(BodyText(), expected);
+            std::vector<bool> holdsText(doc->bodyPages.count() + 1, false);
             for (const LaidLine& l : Lines()) {
                 ASSERT_FALSE(l.dirty) << "request " << n << " line " << Utf8(l.text);
                 ASSERT_NE(l.base, CLine::kOverFrame) << "request " << n << " line " << Utf8(l.text);
+                holdsText[static_cast<size_t>(l.page)] = true;
+            }
+            // A page made for lines that a refusal then kept back is not left blank.
+            for (size_t page = 1; page < holdsText.size(); ++page) {
+                ASSERT_TRUE(holdsText[page]) << "page " << page << " blank, request " << n << ", escape " << escape;
             }
             if (pageBreak) {
                 CLine* after = doc->getFirstLine()->getLastLineOfPara()->getNext();
@@ -495,6 +502,158 @@ TEST_F(Arranging, ShortLinesGrowingInASmallTextBoxStayInItInOrder)
         }
     }
     EXPECT_EQ(Utf8(kept), Utf8(text + u"\n"));
+}
+
+// The marking pass's arguments: leading clean lines skipped, a page limit, the restart bit;
+// its progress never passes its limit.
+TEST_F(Arranging, MarkingPassSkipsCleanLinesStopsAtItsPageLimitAndRestarts)
+{
+    Fill(8, 110);
+    Arrange();
+    ASSERT_EQ(doc->bodyPages.count(), 2u);
+    std::vector<LaidLine> laid = Lines();
+    auto nth = [&](int n) {
+        CLine* line = doc->getFirstLine();
+        for (int i = 0; i < n; ++i) {
+            line = line->getNext();
+        }
+        return line;
+    };
+    auto same = [&] {
+        std::vector<LaidLine> now = Lines();
+        ASSERT_EQ(now.size(), laid.size());
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(now[i].text, laid[i].text);
+            EXPECT_EQ(now[i].base, laid[i].base);
+            EXPECT_EQ(now[i].page, laid[i].page);
+            EXPECT_FALSE(now[i].dirty);
+        }
+    };
+    for (int skip : {1, 0}) {
+        CLine* edited = nth(30);
+        edited->setStatus(CLine::kDirty, 1);
+        int32_t before = doc->arrangeCounter;
+        CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), edited, skip);
+        int32_t arranged = doc->arrangeCounter - before;
+        if (skip != 0) {
+            EXPECT_LT(arranged, 10) << "the clean lines before the edit are left";
+        } else {
+            EXPECT_GE(arranged, 31);
+        }
+        same();
+    }
+    // A clean end line ends a skipping pass at once.
+    int32_t before = doc->arrangeCounter;
+    EXPECT_EQ(CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nth(3), 1), nth(3));
+    EXPECT_EQ(doc->arrangeCounter, before);
+
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        line->setStatus(CLine::kDirty, 1);
+    }
+    g_FennikThreadAtom.progressTotal = g_FennikThreadAtom.progressDone = 0;
+    CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr, 0, 1);
+    // Past the limit only the line that went on to page 2 is placed.
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        bool beyond = line->getPage()->m_nPageNum > 1 && line->getPrevInFrame() != nullptr;
+        EXPECT_EQ(line->isDirty(), beyond) << "page " << line->getPage()->m_nPageNum;
+    }
+    EXPECT_GT(g_FennikThreadAtom.progressTotal, 40);
+    EXPECT_EQ(g_FennikThreadAtom.progressDone, g_FennikThreadAtom.progressTotal);
+    CLine* dirty = doc->getFirstLine();
+    while (!dirty->isDirty()) {
+        dirty = dirty->getNext();
+    }
+    CTextProc::arrangeDirtyLine(doc, dirty);
+    same();
+
+    // The restart bit sends the pass back to its frame's first line, once.
+    CLine* restarting = nth(20);
+    restarting->m_flags2 |= CLine::kRestartBit;
+    restarting->setStatus(CLine::kDirty, 1);
+    before = doc->arrangeCounter;
+    CTextProc::arrangeMarkingLines(doc, restarting, nullptr);
+    EXPECT_EQ(restarting->m_flags2 & CLine::kRestartBit, 0);
+    EXPECT_GE(doc->arrangeCounter - before, 2);
+    same();
+}
+
+// A pending start page makes the next pass arrange every line up to it, however stable the
+// lines before are; a later pass that finds a stable line beyond it clears it.
+TEST_F(Arranging, APendingStartPageKeepsThePassGoingToIt)
+{
+    Fill(12, 110);
+    Arrange();
+    ASSERT_GE(doc->bodyPages.count(), 3u);
+    std::vector<LaidLine> laid = Lines();
+    int onFirstTwo = 0;
+    for (const LaidLine& l : laid) {
+        onFirstTwo += l.page <= 2 ? 1 : 0;
+    }
+    CLine* first = doc->getFirstLine();
+    first->setStatus(CLine::kDirty, 1);
+    int32_t before = doc->arrangeCounter;
+    CTextProc::arrangeMarkingLines(doc, first, first);
+    EXPECT_LT(doc->arrangeCounter - before, 10) << "nothing pending: the paragraph, then a stable line";
+
+    doc->arrangeFromPage = 2;
+    first->setStatus(CLine::kDirty, 1);
+    before = doc->arrangeCounter;
+    CTextProc::arrangeMarkingLines(doc, first, first);
+    // Page 2's last line takes page 3's first and gives it back: one more.
+    EXPECT_GE(doc->arrangeCounter - before, onFirstTwo) << "every line of pages 1 and 2";
+    EXPECT_LE(doc->arrangeCounter - before, onFirstTwo + 1);
+    EXPECT_EQ(doc->arrangeFromPage, 0) << "taken over";
+    EXPECT_EQ(doc->pageLimit, 2);
+    CLine* onThree = doc->bodyPages.getPage(3)->getFirstLine();
+    onThree->setStatus(CLine::kDirty, 1);
+    before = doc->arrangeCounter;
+    CTextProc::arrangeMarkingLines(doc, onThree, onThree);
+    EXPECT_LE(doc->arrangeCounter - before, 2);
+    EXPECT_EQ(doc->pageLimit, 0) << "cleared beyond it";
+    std::vector<LaidLine> now = Lines();
+    ASSERT_EQ(now.size(), laid.size());
+    for (size_t k = 0; k < now.size(); ++k) {
+        EXPECT_EQ(now[k].base, laid[k].base);
+        EXPECT_FALSE(now[k].dirty);
+    }
+}
+
+// Widow protection's pass re-arranges from a line until the layout is stable again, and not
+// beyond its page limit.
+TEST_F(Arranging, TheWidowPassStopsWhereTheLayoutIsStableOrAtItsPageLimit)
+{
+    Fill(8, 110);
+    Arrange();
+    std::vector<LaidLine> laid = Lines();
+    CLine* line = doc->getFirstLine()->getNext()->getNext();
+    line->setStatus(CLine::kDirty, 1);
+    CLine* stop = CTextProc::protectWidowRearrange(doc, line, 0);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->getPage()->m_nPageNum, 1) << "stable within the paragraph";
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+        l->m_nBase = 0;
+    }
+    CTextProc::protectWidowRearrange(doc, doc->getFirstLine(), 1);
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        bool beyond = l->getPage()->m_nPageNum > 1 && l->getPrevInFrame() != nullptr;
+        EXPECT_EQ(l->isDirty(), beyond);
+    }
+    // From page 1, stable within the first paragraph; from the first line left dirty, the rest.
+    EXPECT_EQ(CTextProc::protectWidowRearrange(doc, doc->getFirstLine(), 0)->getPage()->m_nPageNum, 1);
+    CLine* dirty = doc->getFirstLine();
+    while (!dirty->isDirty()) {
+        dirty = dirty->getNext();
+    }
+    CTextProc::protectWidowRearrange(doc, dirty, 0);
+    std::vector<LaidLine> now = Lines();
+    ASSERT_EQ(now.size(), laid.size());
+    for (size_t k = 0; k < now.size(); ++k) {
+        EXPECT_EQ(now[k].base, laid[k].base);
+        EXPECT_EQ(now[k].page, laid[k].page);
+        EXPECT_FALSE(now[k].dirty);
+    }
+    EXPECT_EQ(CTextProc::protectWidowRearrange(nullptr, line, 0), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Arranging again after an edit gives the lines a layout from scratch gives: text typed or
 // removed in a line is re-broken, pulling the next line's text up or pushing it down.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,54 @@ TEST_F(Editing, ArrangingAnEditedLineMatchesALayoutFromScratch)
         for (size_t i = 0; i < edited.size() && i < scratch.size(); ++i) {
             EXPECT_EQ(Utf8(edited[i]), Utf8(scratch[i])) << "line " << r.line << " at " << r.at << ", line " << i;
         }
+    }
+}
+
+// Text removed from a paragraph three pages long pulls the later text back: no page before
+// the last one with text is left without a line, and the lines are those of a layout from
+// scratch. (Empty pages after the text are deleted with the page-deleting procedures.)
+TEST_F(Editing, RemovingTextLeavesNoPageBlank)
+{
+    for (int emptied : {30, 45, 80}) {
+        std::vector<std::u16string> paragraphs = {Words(1600, 1), Words(30, 2)};
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        for (const std::u16string& p : paragraphs) {
+            AddParagraph(p, att);
+        }
+        Arrange();
+        ASSERT_GE(doc->bodyPages.count(), 3u);
+        // Lines 1 to `emptied` of the paragraph keep one character each.
+        std::u16string kept;
+        CLine* first = doc->getFirstLine();
+        int n = 0;
+        for (CLine* l = first; l != nullptr; l = l->isParaEnd() ? nullptr : l->getNext(), ++n) {
+            if (n >= 1 && n <= emptied && l->getCharNum() > 1) {
+                l->m_pCharSets->removeCharSets(1, l->getCharNum() - 1 - (l->endsWithParagraphMark() ? 1 : 0));
+                l->setStatus(CLine::kDirty, 1);
+            }
+            for (int i = 0; i < l->getCharNum(); ++i) {
+                if (l->getCharSet(i)->code != 10) {
+                    kept.push_back(static_cast<char16_t>(l->getCharSet(i)->code));
+                }
+            }
+        }
+        paragraphs[0] = kept;
+        CTextProc::arrangeDirtyLine(doc, first->getNext());
+        std::vector<int> pages;
+        for (const LaidLine& l : Lines()) {
+            pages.push_back(l.page);
+            EXPECT_FALSE(l.dirty) << emptied;
+        }
+        int count = pages.back();
+        for (int page = 1; page <= count; ++page) {
+            EXPECT_NE(std::find(pages.begin(), pages.end(), page), pages.end())
+                << "page " << page << " of " << count << " blank, " << emptied << " lines emptied";
+        }
+        std::vector<std::u16string> edited = LineTexts();
+        std::vector<std::u16string> scratch = FromScratch(paragraphs);
+        EXPECT_EQ(count, Lines().back().page) << emptied;
+        EXPECT_EQ(edited, scratch) << emptied;
     }
 }
 

@@ -2,6 +2,7 @@
 // Python judge over python3-freetype measures the same characters in the Liberation faces
 // and replays greedy wrap from every line start the engine chose.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -306,6 +307,64 @@ TEST_F(FreeTypeJudge, LineBreaksAndPositionsAgreeWithFreeTypesAdvances)
     std::remove(path);
     std::remove(program);
     EXPECT_NE(out.find("\nOK"), std::string::npos) << out;
+}
+
+// Line descents and ascents and string widths against the faces' own metrics: the largest
+// size of a line decides, paragraph marks do not count; strings measure in whole points.
+TEST_F(FreeTypeJudge, LineExtentsAndStringWidthsAgreeWithTheFaces)
+{
+    uint16_t times = Att(u"Times New Roman", 240);
+    uint16_t arial = Att(u"Arial", 480);
+    uint16_t courier = Att(u"Courier New", 200);
+    uint16_t hugeMark = Att(u"Courier New", 2000);
+    CLine* line = AddParagraph(u"ab", times, 0, false);
+    for (uint16_t att : {arial, courier}) {
+        line->charSets()->Add(CCharSet(u'q', att, 0, 0));
+    }
+    line->charSets()->Add(CCharSet(10, hugeMark, 0, 0));
+    int32_t descent = CTextProc::getMaxDescentOfCurLine(doc, line, false);
+    int32_t ascent = CTextProc::getMaxDescentOfCurLine(doc, line, true);
+    CLine marks;
+    marks.charSets()->Add(CCharSet(10, hugeMark, 0, 0));
+    EXPECT_EQ(CTextProc::getMaxDescentOfCurLine(doc, &marks, false), 0);
+    EXPECT_EQ(CTextProc::getCurCharDescent(doc, line, doc->textAttArray.getAttr(arial)), descent);
+
+    const char* hello = "Hello, World";
+    int32_t width = CTextProc::getStringWidth(doc, hello, doc->fontArray.getFontID(u"Times New Roman"), 240, 0, 0, 0);
+    EXPECT_EQ(CTextProc::getStringWidth(doc, "", 0, 240, 0, 0, 0), 0);
+    EXPECT_EQ(CTextProc::getStringWidth(doc, " ", 0, 240, 0, 0, 0), 120) << "a space is half the size";
+    EXPECT_EQ(CTextProc::getStringWidth(doc, " ", 0, 12, 0, 0, 1), 6) << "in points";
+    const uint16_t wide[] = {u'H', u'i', 0};
+    int32_t plain = CTextProc::getStringWidthW(doc, wide, 0, 480, 0, 0);
+    int32_t raised = CTextProc::getStringWidthW(doc, wide, 0, 480, 0x1, 0);
+    EXPECT_LT(raised, plain) << "raised text is measured at half the size";
+    EXPECT_GT(raised, 0);
+
+    std::ostringstream program;
+    program << "import freetype\n"
+               "root = '/usr/share/fonts/truetype/liberation2/'\n"
+               "def metrics(name, px):\n"
+               "    f = freetype.Face(root + name)\n"
+               "    f.set_pixel_sizes(0, px)\n"
+               "    return f, (f.size.ascender + 32) >> 6, (32 - f.size.descender) >> 6\n"
+               "_, a, d = metrics('LiberationSans-Regular.ttf', 480)\n"
+               "f, _, _ = metrics('LiberationSerif-Regular.ttf', 12)\n"
+               "w = 0\n"
+               "for c in '"
+            << hello
+            << "':\n"
+               "    f.load_char(c)\n"
+               "    w += 120 if c == ' ' else 20 * ((f.glyph.advance.x + 32) >> 6)\n"
+               "print(a, d, w)\n";
+    std::istringstream judged(RunPython(program.str()));
+    int32_t judgedAscent = 0;
+    int32_t judgedDescent = 0;
+    int32_t judgedWidth = 0;
+    judged >> judgedAscent >> judgedDescent >> judgedWidth;
+    EXPECT_NEAR(ascent, judgedAscent, 2);
+    EXPECT_NEAR(descent, judgedDescent, 2);
+    // Whole points a character: within one point each.
+    EXPECT_NEAR(width, judgedWidth, 20 * static_cast<int32_t>(std::strlen(hello)));
 }
 
 }  // namespace

@@ -46,4 +46,7 @@ public:
     int32_t viewerWidth = 0;
     int32_t viewerHeight = 0;
     uint8_t hasTextFrame = 0;
+    // The first and last pages shown on screen.
+    int32_t screenFirstPage = 1;
+    int32_t screenLastPage = 1;
 };

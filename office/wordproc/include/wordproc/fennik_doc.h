@@ -52,6 +52,12 @@ public:
     void setWraptoWindow(bool on);
     void setModifiedFlag(int on);
     int getDrawPageNum(int n);
+    int getScrStartEndPageNum(int& first, int& last) const
+    {
+        first = cmdEngine.screenFirstPage;
+        last = cmdEngine.screenLastPage;
+        return 1;
+    }
     int GetDocumentSizeforViewer(bool compute, int32_t& width, int32_t& height) const;
 
     void initImportPageNumInfo(int n);
@@ -107,7 +113,7 @@ public:
     int32_t slideHeight = 0;
     int32_t tileZoom = 100;
     int32_t arrangeCounter = 0;
-    // The last page a pass may arrange; 0 none.
+    // A pass goes on at least to this page, however stable the lines before it; 0 none.
     int32_t pageLimit = 0;
 
 private:

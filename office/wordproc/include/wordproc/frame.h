@@ -59,6 +59,18 @@ public:
     bool noWrap() const { return (m_flags2 & 0x80) != 0; }
     bool growsWithText() const { return (m_flags[3] & 0x10) != 0; }
     int verticalAlign() const { return (m_flags[0] >> 2) & 0x3; }
+    bool heightFollowsText() const { return (m_flags[1] & 0x10) != 0; }
+    bool widthFollowsText() const { return (m_flags[1] & 0x20) != 0; }
+    // Set while a text box is stretched to the page foot for its text to be arranged.
+    bool isStretched() const { return (m_flags[3] & 0x40) != 0; }
+    void setStretched(bool on) { m_flags[3] = static_cast<uint8_t>(on ? m_flags[3] | 0x40 : m_flags[3] & ~0x40); }
+    // A slide text box that stretches to the page edge rather than by a fixed step.
+    bool stretchesToPageEdge() const { return (m_flags[3] & 0x04) != 0; }
+    // Along the direction lines stack in (down, or leftwards in vertical text): the inset
+    // before the first line, the inset after the last, and the frame's extent.
+    int32_t textTopInset() const { return isVertical() ? m_rcInner.right : m_rcInner.top; }
+    int32_t textBottomInset() const { return isVertical() ? m_rcInner.left : m_rcInner.bottom; }
+    int32_t textExtent() const { return isVertical() ? width() : height(); }
     // The 16-bit value anchors and lookups carry.
     uint16_t anchorId() const { return static_cast<uint16_t>(m_nID); }
 

@@ -16,6 +16,8 @@ class FennikDoc;
 class CLine : public WpPoolObject {
 public:
     static constexpr int32_t kOverFrame = -9999;
+    // m_flags2: an anchored object moved into the frame's first line; the pass starts over.
+    static constexpr uint16_t kRestartBit = 0x10;
     // Status numbers of getStatus and setStatus.
     enum Status {
         kAnchors = 1,
@@ -53,6 +55,8 @@ public:
     bool hasDisplayCodes() const { return (m_status[1] & 0x08) != 0; }
     void setDisplayCodes(bool on) { m_status[1] = static_cast<uint8_t>(on ? m_status[1] | 0x08 : m_status[1] & ~0x08); }
     bool isOverFrame() const { return m_nBase == kOverFrame; }
+    // Set by the importers on a line that begins a new section; such a line is never pulled back.
+    bool startsSection() const { return (m_status[3] & 0x80) != 0; }
 
     CPage* getPage() const;
     FennikDoc* getDocument() const;
@@ -73,6 +77,9 @@ public:
     bool havePageOrColBreakInFrame() const;
     bool isPageOrColBreak() const { return isColBreak() || isPageBreak(); }
     bool endsWithParagraphMark() const;
+    // The paragraph mark ending the line before becomes a column break, laid out again; 1, or
+    // 0 when that line ends otherwise or already with a column break.
+    int insertColumnBreak();
 
     CLine* getNext() const;
     CLine* getPrev() const;
@@ -100,6 +107,9 @@ public:
     CLine* getFirstNextDirtyLine();
     void setDirtyFromNextLine();
     CLine* getLastNoDirtyLine();
+    // The body-text line that anchors this line's frame, through nested frames; this line in a
+    // body frame; null when an anchor is missing. (Cells reach it once tables are built.)
+    CLine* getBasicLine() const;
 
     bool isAnchorSearch() const;
     bool isOnlyTableAnchor() const;

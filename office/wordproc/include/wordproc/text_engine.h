@@ -53,10 +53,17 @@ public:
     void arrangePositionOfChar(int from, int to, int32_t start, int32_t width);
     void resetPositionOfCharSet();
     void resetFlagsAndHeightOfLine();
+    // A text box whose width follows its one line: widened before breaking, narrowed to the
+    // text after.
+    void expandAutoWidth();
+    void puckerAutoWidth();
 
     // When set, result 6 is not given: a pull that makes the line too tall for its frame
     // moves it to the next frame (5) or leaves it over frame, as a new top would.
     uint8_t forcePlace = 0;
+    // Set by the one-frame pass: a line that does not fit stays in this frame, over frame, and
+    // neither characters nor lines are taken from another frame.
+    uint8_t keepInFrame = 0;
 
     BRect frameRect;
     BArray<int32_t> charWidths;
@@ -96,6 +103,10 @@ public:
     uint8_t mayAdjustTable = 1;
     uint8_t breakProcessed = 0;
     uint8_t pulled = 0;
+    uint8_t autoWidthExpanded = 0;
+    // A box widened for a line that is never formatted (an error, no room) gets this edge back.
+    bool widthToRestore = false;
+    int32_t rightBeforeWidening = 0;
     // The line characters were pulled from in this call; it takes an overflow back.
     CLine* pullSource = nullptr;
 

@@ -9,15 +9,29 @@ class BRect;
 class CCharSet;
 class CCharSetArray;
 class CFrame;
+class CFrameList;
+class CLineList;
 class CLine;
 class CPage;
 class CTextAtt;
 class FennikDoc;
 
+// 1 between stretching a text box and shortening it back.
+extern uint8_t g_bZadStretchFlag;
+
 class CTextProc {
 public:
     // Results of arranging one line.
-    enum Result { kFailed = 0, kDone = 1, kShifted = 3, kGoOn = 4, kNextFrame = 5, kRestart = 6, kStop = 8 };
+    enum Result {
+        kFailed = 0,
+        kDone = 1,
+        kShifted = 3,
+        kGoOn = 4,
+        kNextFrame = 5,
+        kRestart = 6,
+        kSkipped = 7,  // a clean line a marking pass did not arrange
+        kStop = 8,
+    };
     // Restarts of one line (results 5 and 6) before it is placed where it stands.
     static constexpr int kMaxLineRestarts = 8;
     static constexpr int32_t kFormFeedWidth = 100000;
@@ -37,6 +51,16 @@ public:
     static int getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const CLine* line, int32_t& start,
                                     int32_t& width);
     static int getAvailArea(int n, int32_t left, int32_t right);
+    // The largest descent (ascent when asked) of the fonts of a line's text, in twips; 0 without text.
+    static int32_t getMaxDescentOfCurLine(FennikDoc* doc, const CLine* line, bool wantAscent);
+    // The descent of the attribute's Asian face at its Asian size.
+    static int32_t getCurCharDescent(FennikDoc* doc, const CLine* line, const CTextAtt* att);
+    // Widths of 8-bit text (bytes above 128 lead two-byte codes) and of null-terminated UTF-16
+    // text, measured in points; twips unless `deviceSize` says the size is already in points.
+    static int32_t getStringWidth(FennikDoc* doc, const char* text, int fontId, int size, uint16_t style,
+                                  uint16_t ratio, char deviceSize);
+    static int32_t getStringWidthW(FennikDoc* doc, const uint16_t* text, int fontId, int size, uint16_t style,
+                                   uint16_t ratio);
     // The page rectangle a placed line takes (inclusive), spacing after it included; 0 over frame.
     static int getArrangeArea(FennikDoc* doc, const CFrame* frame, const CLine* line, BRect& rect);
     static int32_t getHWPSpecialCodeWidth(uint16_t code, int32_t size) { return code == 51064 ? size : size / 2; }
@@ -57,6 +81,23 @@ public:
     static int moveToNewPage(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line);
     static CPage* insertPage(FennikDoc* doc, CPage* after);
     static int pullHeadLineOfNextFrame(CFrame* frame, CFrame* next);
+    // The line a body frame emptied by pulling `pulled` takes next, or null where the chain stops.
+    static CLine* getNextPullHeadLine(const CFrame* emptied, const CLine* pulled);
+    // 2 a page break, 1 a column break (the last entry first, then the first break), else 0.
+    static int isBreakLine(const CLine* line);
+    // Characters taken out of the document: [from in first, to in last) as lines appended to
+    // `out`; `count` characters from `from` on (over the following lines) into `out`. Both make
+    // what they need before taking anything, and change nothing when they fail.
+    static int pullCharLines(CLine* first, CLine* last, int from, int to, CLineList* out);
+    static int pullCharSets(CLine* line, int from, int count, CCharSetArray* out);
+    static void moveFrameListOnly(CFrameList* list, int32_t dx, int32_t dy);
+    // Facing pages: from page `first` on, a page whose margins mirror its parity's reference
+    // (page 1 odd, page 2 even) takes the reference's columns, its frames moved along. The
+    // number of pages changed.
+    static int changeColumnOfPage(FennikDoc* doc, int first);
+    static CLine* getLastLineOfFrame(const CFrame* frame);
+    static CLine* getFirstBasicLineOfPage(const CPage* page);
+    static CLine* getLastBasicLineOfPage(const CPage* page);
     static void postProcOverFrame(FennikDoc* doc, CFrame* frame, CLine* line);
     static CLine* getOverFrameFirstLine(const CFrame* frame);
     static int32_t getArrangedHeightInFrame(const CFrame* frame, const CLine* line);
@@ -70,8 +111,29 @@ public:
     static CFrame* getLastBasicFrame(FennikDoc* doc);
     static void deleteOneLine(CLine* line);
 
-    // Arrangement.
-    static int arrangeOneLine(FennikDoc* doc, CLine* line, int pull);
-    static CLine* arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last);
+    // Vertical placement of a frame's lines, its text height, text boxes fitted to their text.
+    static int arrangeLineTopPos(FennikDoc* doc, CFrame* frame, int moveObjects);
+    static int arrangeLinePos(FennikDoc* doc, CFrame* frame, int moveObjects);
+    static void chkSumLineHgtForHWP(FennikDoc* doc, const CFrame* frame, const CLine* first, const CLine* last,
+                                    int32_t top, int32_t& height);
+    static int32_t getTextHeight(FennikDoc* doc, const CFrame* frame, int overFrame);
+    static int stretchTextFrame(CPage* page, CFrame* frame);
+    static int shortenTextFrame(CPage* page, CFrame* frame);
+
+    // Arrangement. `pullNext` lets a cell's last line take the next part's first line and the
+    // section flag skips section changes: neither has an effect until cells and sections flow.
+    static int arrangeOneLine(FennikDoc* doc, CLine* line, int pull, int pullNext = 1, int noSection = 0);
+    static CLine* arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last, int skipClean = 0, int pageLimit = 0,
+                                      int noSection = 0);
     static CLine* arrangeDirtyLine(FennikDoc* doc, CLine* first);
+    static CLine* arrangeOneFrame(FennikDoc* doc, CFrame* frame);
+    // Widow protection's pass: from the line until one ends as before, an empty line or a page
+    // beyond the limit; the line it stopped at.
+    static CLine* protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLimit);
+    // Each line of the frame in place: what does not fit stays in it, over frame. 1, 0 on failure.
+    static int arrangeOnlyOneFrame(FennikDoc* doc, CFrame* frame);
+    static CLine* arrangeOverFrame(FennikDoc* doc, CFrame* frame);
+    // The last line to redraw after arranging from `line`: within the frame, or over the
+    // following frames up to the last page on screen.
+    static CLine* getLastLineOfUpdate(FennikDoc* doc, CFrame* frame, CLine* line, CLine* other);
 };

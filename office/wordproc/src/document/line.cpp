@@ -384,6 +384,36 @@ CLine* CLine::getLastNoDirtyLine()
     return nullptr;
 }
 
+int CLine::insertColumnBreak()
+{
+    CLine* prev = getPrev();
+    CCharSet* mark = prev != nullptr ? prev->getLastLink() : nullptr;
+    if (mark == nullptr || !mark->isCRLink() || mark->isColBreak()) {
+        return 0;
+    }
+    mark->setSubType(1);
+    prev->setStatus(kDirty, 1);
+    CTextProc::arrangeOneLine(prev->getDocument(), prev, 1);
+    return 1;
+}
+
+CLine* CLine::getBasicLine() const
+{
+    // Frames nest a handful deep; the bound keeps a broken anchor ring from looping.
+    const CLine* line = this;
+    for (int depth = 0; line != nullptr && depth < 64; ++depth) {
+        const CFrame* frame = line->getFrame();
+        if (frame == nullptr) {
+            return nullptr;
+        }
+        if (frame->m_nType == CFrame::kBasic) {
+            return const_cast<CLine*>(line);
+        }
+        line = frame->m_pAnchorLine;
+    }
+    return nullptr;
+}
+
 bool CLine::isAnchorSearch() const
 {
     if (getCharNum() == 0) {

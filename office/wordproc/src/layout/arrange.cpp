@@ -1,4 +1,6 @@
 // Arranging lines: one line through the formatter's steps, and passes over many lines.
+#include <algorithm>
+
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
@@ -11,21 +13,49 @@
 
 namespace {
 
+struct LineOptions {
+    int pull = 1;
+    int pullNext = 1;
+    bool keepInFrame = false;
+};
+
+// The status record's percentage grows by one, never past its limit.
+void AdvanceProgress(bool growLimit)
+{
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    if (growLimit) {
+        ++atom.progressTotal;
+    }
+    if (atom.progressDone < atom.progressTotal) {
+        ++atom.progressDone;
+    }
+}
+
+bool MayYield(const FennikDoc* doc) { return doc->docType != 1 && doc->docType != 14 && doc->docType != 17; }
+
 void OfferYield(FennikDoc* doc)
 {
-    ++doc->arrangeCounter;
-    if (doc->arrangeCounter % 50 == 0) {
+    int32_t before = doc->arrangeCounter++;
+    if (!MayYield(doc)) {
+        return;
+    }
+    if (before % 50 == 0) {
+        FennikThreadYield(Tqcontext);
+    }
+    if (doc->arrangeCounter % 1000 == 0) {
+        AdvanceProgress(false);
         FennikThreadYield(Tqcontext);
     }
 }
 
 // One attempt at the line; kRestart and kNextFrame ask for another.
-int ArrangeOnce(FennikDoc* doc, CLine* line, int pull, bool forcePlace)
+int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool forcePlace)
 {
     CFrame* frame = line->getFrame();
     CPage* page = line->getPage();
     CTextEngine engine;
     engine.forcePlace = forcePlace ? 1 : 0;
+    engine.keepInFrame = options.keepInFrame ? 1 : 0;
     if (engine.setData(doc, page, frame, line) == 0) {
         return CTextProc::kFailed;
     }
@@ -37,51 +67,117 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, int pull, bool forcePlace)
         return r;
     }
     auto toNextFrame = [&] {
+        if (options.keepInFrame) {
+            CTextProc::postProcOverFrame(doc, frame, line);
+            return CTextProc::kStop;
+        }
         return CTextProc::moveToNextFrame(doc, page, frame, line) != 0 ? CTextProc::kNextFrame : CTextProc::kStop;
     };
     if (r == CTextProc::kNextFrame) {
         return toNextFrame();
     }
     engine.preprocForArrange();
-    r = engine.formatOneLine(pull);
+    r = engine.formatOneLine(options.pull);
     if (r == CTextProc::kNextFrame) {
         return toNextFrame();
     }
     if (r != CTextProc::kDone) {
         return r == CTextProc::kRestart || r == CTextProc::kFailed ? r : CTextProc::kStop;
     }
-    r = engine.getBasePositionOfLine(pull);
+    r = engine.getBasePositionOfLine(options.pullNext);
     if (r != CTextProc::kDone) {
         return r == CTextProc::kRestart ? r : CTextProc::kFailed;
     }
     return engine.postprocessForArrange();
 }
 
-}  // namespace
-
-int CTextProc::arrangeOneLine(FennikDoc* doc, CLine* line, int pull)
+int ArrangeLine(FennikDoc* doc, CLine* line, const LineOptions& options)
 {
-    if (doc == nullptr || line == nullptr) {
-        return kFailed;
+    if (doc == nullptr || line == nullptr || line->getFrame() == nullptr) {
+        return CTextProc::kFailed;
     }
     OfferYield(doc);
+    if (line->getCharNum() == 0) {
+        return CTextProc::kDone;
+    }
     // Result 6 restarts the line a bounded number of times, so that a line that fits and then
     // not cannot loop; after that a pull that makes it too tall moves it on at once. Result 5
     // needs no bound: the moved line heads its frame, where a body line is always placed.
     int restarts = 0;
     for (;;) {
-        int r = ArrangeOnce(doc, line, pull, restarts >= kMaxLineRestarts);
-        if (r == kNextFrame) {
+        int r = ArrangeOnce(doc, line, options, restarts >= CTextProc::kMaxLineRestarts);
+        if (r == CTextProc::kNextFrame) {
             continue;
         }
-        if (r != kRestart) {
+        if (r != CTextProc::kRestart) {
             return r;
         }
         ++restarts;
     }
 }
 
-CLine* CTextProc::arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last)
+enum class Pass { kMarking, kDirty };
+
+bool StillTooShortFor(const CFrame* frame, const CLine* over)
+{
+    const CLine* above = over->getPrevInFrame();
+    int32_t used = above != nullptr ? CTextProc::getArrangedHeightInFrame(frame, above) : frame->textTopInset();
+    return frame->textExtent() - frame->textBottomInset() - used < over->m_nAscent + over->m_nDescent;
+}
+
+// A text box whose height follows its text grows to the page foot while its over-frame
+// lines are arranged, then shrinks to its text. The passes inside the stretch leave the
+// fitting to this one, so that the box grows step by step rather than by recursion.
+void FitTextBox(FennikDoc* doc, CFrame* frame)
+{
+    if (g_bZadStretchFlag != 0) {
+        return;
+    }
+    CPage* page = frame->m_pPage;
+    // Also when an error unwinds the pass: no box stays stretched over the page below its text.
+    struct Shorten {
+        CPage* page;
+        CFrame* frame;
+        ~Shorten()
+        {
+            CTextProc::shortenTextFrame(page, frame);
+            g_bZadStretchFlag = 0;
+        }
+    } shorten{page, frame};
+    bool shiftedUp = false;
+    for (CLine* over = CTextProc::getOverFrameFirstLine(frame); over != nullptr;) {
+        if (CTextProc::stretchTextFrame(page, frame) == 0) {
+            // An aligned box may first have taken lines into the room above its text; what is
+            // still over its foot then needs the stretch after all (once: that room is gone).
+            over = shiftedUp ? nullptr : CTextProc::getOverFrameFirstLine(frame);
+            shiftedUp = true;
+            continue;
+        }
+        CTextProc::arrangeDirtyLine(doc, over);
+        CLine* still = CTextProc::getOverFrameFirstLine(frame);
+        // A step that placed nothing ends the growth, unless the line is taller than the room
+        // the box has now (a slide's box grows a step at a time): each such step adds room.
+        if (still == over && !StillTooShortFor(frame, over)) {
+            break;
+        }
+        over = still;
+    }
+}
+
+void FinishFrame(FennikDoc* doc, CFrame* frame)
+{
+    bool textBox = frame->m_nType == CFrame::kTextBox;
+    if (textBox && frame->heightFollowsText() && frame->m_rcFrame.right > frame->m_rcFrame.left) {
+        FitTextBox(doc, frame);
+    }
+    // Inside a stretch the box is not its final size yet: the stretching pass aligns after it.
+    if ((textBox || frame->m_nType == CFrame::kCell) && frame->verticalAlign() != 0 && g_bZadStretchFlag == 0) {
+        CTextProc::arrangeOverFrame(doc, frame);
+        CTextProc::arrangeLinePos(doc, frame, 1);
+    }
+}
+
+CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipClean, int pageLimit, int noSection)
 {
     if (doc == nullptr || first == nullptr || first->getFrame() == nullptr || first->getPage() == nullptr) {
         return nullptr;
@@ -89,28 +185,56 @@ CLine* CTextProc::arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last)
     FennikAtomicOperation atomic(Tqcontext);
     while (first != nullptr && first->getCharNum() == 0) {
         CLine* next = first->getNext();
-        deleteOneLine(first);
+        CTextProc::deleteOneLine(first);
         first = next;
     }
+    if (first == nullptr) {
+        return nullptr;
+    }
+    CFrame* frame = first->getFrame();
+    bool marking = pass == Pass::kMarking;
+    // A marking pass of body text without a limit takes over the pending start page.
+    if (marking && frame->m_nType == CFrame::kBasic && pageLimit == 0 && doc->arrangeFromPage != 0) {
+        pageLimit = doc->arrangeFromPage;
+        doc->pageLimit = doc->pageLimit == 0 ? pageLimit : std::min(doc->pageLimit, pageLimit);
+        doc->arrangeFromPage = 0;
+    }
+    bool skipping = marking && skipClean != 0;
     bool reachedEnd = false;
+    int32_t counted = 0;
     CLine* line = first;
     CLine* stop = nullptr;
     while (line != nullptr) {
+        if (marking) {
+            AdvanceProgress(true);
+        } else if (++counted % 1000 == 0) {
+            AdvanceProgress(false);
+        }
         if (line->getCharNum() == 0) {
             return nullptr;
         }
         CPage* page = line->getPage();
-        if (doc->pageLimit != 0 && page != nullptr && page->m_nPageNum > doc->pageLimit) {
+        int32_t number = page != nullptr ? page->m_nPageNum : 0;
+        if (pageLimit != 0 && number > pageLimit) {
             break;
         }
         reachedEnd = reachedEnd || line == last || last == nullptr;
-        // Lines below a changed one are arranged again until one ends as it ended before.
-        int r = arrangeOneLine(doc, line, 1);
+        int r = CTextProc::kSkipped;
+        if (!skipping || line->isDirty() || line->getStatus(CLine::kPositionsValid) == 0) {
+            skipping = false;
+            // Lines below a changed one are arranged again until one ends as it ended before.
+            r = CTextProc::arrangeOneLine(doc, line, 1, 1, noSection);
+        }
         stop = line;
-        if (r == kFailed || line->isOverFrame()) {
+        if (marking && (line->m_flags2 & CLine::kRestartBit) != 0) {
+            line->m_flags2 = static_cast<uint16_t>(line->m_flags2 & ~CLine::kRestartBit);
+            line = line->getFrame()->getFirstLine();
+            continue;
+        }
+        if (r == CTextProc::kFailed || line->isOverFrame()) {
             break;
         }
-        if (reachedEnd && r == kStop) {
+        if (reachedEnd && (r == CTextProc::kStop || r == CTextProc::kSkipped || r == 2)) {
             break;
         }
         line = line->getNext();
@@ -118,10 +242,136 @@ CLine* CTextProc::arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last)
     if ((doc->loadFlags & FennikDoc::kAllArranged) == 0 && line == nullptr) {
         doc->loadFlags |= FennikDoc::kAllArranged;
     }
+    FinishFrame(doc, frame);
     return stop;
+}
+
+}  // namespace
+
+int CTextProc::arrangeOneLine(FennikDoc* doc, CLine* line, int pull, int pullNext, int)
+{
+    LineOptions options;
+    options.pull = pull;
+    options.pullNext = pullNext;
+    return ArrangeLine(doc, line, options);
+}
+
+CLine* CTextProc::arrangeMarkingLines(FennikDoc* doc, CLine* first, CLine* last, int skipClean, int pageLimit,
+                                      int noSection)
+{
+    return RunPass(doc, Pass::kMarking, first, last, skipClean, pageLimit, noSection);
 }
 
 CLine* CTextProc::arrangeDirtyLine(FennikDoc* doc, CLine* first)
 {
-    return arrangeMarkingLines(doc, first != nullptr ? first->getFirstDirtyLine() : nullptr, nullptr);
+    return RunPass(doc, Pass::kDirty, first != nullptr ? first->getFirstDirtyLine() : nullptr, nullptr, 0, 0, 0);
+}
+
+CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLimit)
+{
+    CLine* stop = nullptr;
+    for (CLine* l = doc != nullptr ? line : nullptr; l != nullptr && l->getCharNum() != 0; l = l->getNext()) {
+        const CPage* page = l->getPage();
+        if (pageLimit != 0 && page != nullptr && page->m_nPageNum > pageLimit) {
+            break;
+        }
+        // Unchanged lines (result 3) are broken again rather than shifted: the same layout.
+        int r = arrangeOneLine(doc, l, 1, 1, 0);
+        stop = l;
+        if (r == kFailed || r == 2 || r == kSkipped || r == kStop || l->isOverFrame()) {
+            break;
+        }
+    }
+    return stop;
+}
+
+CLine* CTextProc::arrangeOneFrame(FennikDoc* doc, CFrame* frame)
+{
+    CLine* first = frame != nullptr ? frame->getFirstLine() : nullptr;
+    return arrangeMarkingLines(doc, first, first);
+}
+
+int CTextProc::arrangeOnlyOneFrame(FennikDoc* doc, CFrame* frame)
+{
+    if (doc == nullptr || frame == nullptr || frame->getFirstLine() == nullptr) {
+        return 0;
+    }
+    LineOptions options;
+    options.pullNext = 0;
+    options.keepInFrame = true;
+    for (CLine* line = frame->getFirstLine(); line != nullptr;) {
+        int r = ArrangeLine(doc, line, options);
+        if (r == kFailed) {
+            return 0;
+        }
+        if (line->isOverFrame()) {
+            return 1;
+        }
+        CLine* next = line->getNextInFrame();
+        // The text after a page or column break belongs beyond this frame: kept, not placed.
+        if (next != nullptr && isBreakLine(line) != 0) {
+            postProcOverFrame(doc, frame, next);
+            return 1;
+        }
+        line = next;
+    }
+    return 1;
+}
+
+CLine* CTextProc::arrangeOverFrame(FennikDoc* doc, CFrame* frame)
+{
+    CLine* first = frame != nullptr ? frame->getFirstLine() : nullptr;
+    if (doc == nullptr || first == nullptr || first->isOverFrame()) {
+        return nullptr;
+    }
+    int32_t gap = first->m_nBase - first->m_nAscent - frame->textTopInset();
+    if (gap <= 0) {
+        return nullptr;
+    }
+    CLine* line = first;
+    CLine* reached = first;
+    for (; line != nullptr && !line->isDirty() && !line->isOverFrame(); line = line->getNextInFrame()) {
+        line->m_nBase -= gap;
+        line->m_bMoved = 1;
+        reached = line;
+    }
+    LineOptions options;
+    options.pull = 0;
+    while (line != nullptr) {
+        options.pull = options.pull != 0 || line->isOverFrame() ? 1 : 0;
+        int r = ArrangeLine(doc, line, options);
+        reached = line;
+        if (r == kFailed || r == kStop || r == 2) {
+            break;
+        }
+        line = line->getNextInFrame();
+    }
+    return reached;
+}
+
+CLine* CTextProc::getLastLineOfUpdate(FennikDoc* doc, CFrame* frame, CLine* line, CLine* other)
+{
+    if (doc == nullptr || frame == nullptr || line == nullptr) {
+        return nullptr;
+    }
+    bool flows = frame->m_nType == CFrame::kBasic || frame->m_nType == CFrame::kNote;
+    if (!flows || (line->getFrame() == frame && other != nullptr && other->getFrame() == frame)) {
+        CLine* last = nullptr;
+        for (CLine* l = line; l != nullptr && !l->isOverFrame(); l = l->getNextInFrame()) {
+            last = l;
+        }
+        return last;
+    }
+    int first = 0;
+    int shown = 0;
+    doc->getScrStartEndPageNum(first, shown);
+    if (doc->getEditingPage(shown) == nullptr) {
+        return nullptr;
+    }
+    CLine* last = nullptr;
+    for (CLine* l = line; l != nullptr && l->getPage() != nullptr && l->getPage()->m_nPageNum <= shown;
+         l = l->getNext()) {
+        last = l;
+    }
+    return last;
 }

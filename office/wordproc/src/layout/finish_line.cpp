@@ -167,7 +167,7 @@ int CTextEngine::getBasePositionOfLine(int)
 
 void CTextEngine::PullIntoRoomLeft()
 {
-    if (!isBodyFrame() || line->getNextInFrame() != nullptr || line->havePageOrColBreakInFrame()) {
+    if (!isBodyFrame() || keepInFrame != 0 || line->getNextInFrame() != nullptr || line->havePageOrColBreakInFrame()) {
         return;
     }
     CLine* following = line->getNext();
@@ -195,6 +195,14 @@ int CTextEngine::checkArrangeStop()
                 next == nextLine && !next->isDirty() && next->getStatus(CLine::kPositionsValid) != 0 &&
                 next->getCharNum() == nextOldCharCount;
     if (same) {
+        // A pending pass goes on at least to the document's page limit, which a stable line
+        // beyond it clears.
+        if (isBodyFrame() && doc->pageLimit != 0) {
+            if (doc->pageLimit >= page->m_nPageNum) {
+                return CTextProc::kGoOn;
+            }
+            doc->pageLimit = 0;
+        }
         return CTextProc::kStop;
     }
     if (runAroundState != 0) {

@@ -65,7 +65,7 @@ int CTextEngine::PullFromNextLine(int32_t room)
 {
     // A line emptied by an earlier pull goes before the next one is taken from.
     DropEmptyPullSource();
-    CLine* next = line->getNext();
+    CLine* next = keepInFrame != 0 ? line->getNextInFrame() : line->getNext();
     if (next == nullptr || next->getCharNum() == 0 || line->isParaEnd()) {
         return 0;
     }
@@ -197,6 +197,7 @@ int CTextEngine::formatOneLine(int pull)
 {
     int r = FormatInBands(pull);
     if (r == CTextProc::kDone) {
+        puckerAutoWidth();
         processNextLineAfterCR();
     }
     return r;
@@ -205,7 +206,7 @@ int CTextEngine::formatOneLine(int pull)
 void CTextEngine::processNextLineAfterCR()
 {
     CLine* next = line->getNext();
-    if (!isBodyFrame() || doc->isHwpLayout() || next == nullptr || !line->endsWithParagraphMark()) {
+    if (!isBodyFrame() || keepInFrame != 0 || doc->isHwpLayout() || next == nullptr || !line->endsWithParagraphMark()) {
         return;
     }
     // The text after a page break starts the next page, after a column break the next frame.

@@ -32,6 +32,25 @@ CLine* NewLineLike(const CLine* like)
     return line.release();
 }
 
+// A new line like `like` holding its characters [from, to), or null.
+CLine* CopyOfRange(const CLine* like, int from, int to)
+{
+    std::unique_ptr<CLine> copy(NewLineLike(like));
+    if (copy == nullptr || (to > from && copy->charSets()->TqCopy(like->m_pCharSets, from, to, true) != to - from)) {
+        return nullptr;
+    }
+    MarkChanged(copy.get());
+    return copy.release();
+}
+
+void RemoveRange(CLine* line, int from, int to)
+{
+    if (to > from) {
+        line->m_pCharSets->removeCharSets(from, to - from);
+    }
+    MarkChanged(line);
+}
+
 }  // namespace
 
 CLine* CTextProc::moveToNextLine(CLine* line, int index, CLine* target)
@@ -81,6 +100,70 @@ CLine* CTextProc::moveToPrevLine(CLine* line, int count, CLine* target)
     MarkChanged(line);
     MarkChanged(target);
     return target;
+}
+
+int CTextProc::pullCharLines(CLine* first, CLine* last, int from, int to, CLineList* out)
+{
+    if (first == nullptr || last == nullptr || out == nullptr || from < 0 || from > first->getCharNum() || to < 0 ||
+        to > last->getCharNum() || (first == last && from > to)) {
+        return 0;
+    }
+    CLine* between = first;
+    while (between != nullptr && between != last) {
+        between = between->getNext();
+    }
+    if (between == nullptr) {
+        return 0;  // last does not follow first
+    }
+    // Both copies are made before anything leaves the document.
+    std::unique_ptr<CLine> head(CopyOfRange(first, from, first == last ? to : first->getCharNum()));
+    std::unique_ptr<CLine> tail(first == last ? nullptr : CopyOfRange(last, 0, to));
+    if (head == nullptr || (first != last && tail == nullptr)) {
+        return 0;
+    }
+    out->insertAtTail(head.release());
+    if (first == last) {
+        RemoveRange(first, from, to);
+        return 1;
+    }
+    RemoveRange(first, from, first->getCharNum());
+    for (CLine* line = first->getNext(); line != last;) {
+        CLine* next = line->getNext();
+        line->m_pLineList->unLink(line);
+        line->m_nBase = 0;
+        MarkChanged(line);
+        out->insertAtTail(line);
+        line = next;
+    }
+    RemoveRange(last, 0, to);
+    out->insertAtTail(tail.release());
+    return 1;
+}
+
+int CTextProc::pullCharSets(CLine* line, int from, int count, CCharSetArray* out)
+{
+    if (line == nullptr || out == nullptr || from < 0 || from > line->getCharNum() || count < 0) {
+        return 0;
+    }
+    CCharSetArray taken;
+    int start = from;
+    for (CLine* l = line; l != nullptr && taken.n() < count; l = l->getNext(), start = 0) {
+        int end = l->getCharNum() - start < count - taken.n() ? l->getCharNum() : start + count - taken.n();
+        if (end > start && taken.TqCopy(l->m_pCharSets, start, end, true) != end - start) {
+            return 0;
+        }
+    }
+    if (taken.n() < count || (count > 0 && out->Append(taken) == 0)) {
+        return 0;
+    }
+    int left = count;
+    start = from;
+    for (CLine* l = line; left > 0; l = l->getNext(), start = 0) {
+        int k = l->getCharNum() - start < left ? l->getCharNum() - start : left;
+        RemoveRange(l, start, start + k);
+        left -= k;
+    }
+    return 1;
 }
 
 int CTextProc::moveTailLinesToNextFrame(CLine* line, CFrame* frame)
@@ -174,17 +257,67 @@ int CTextProc::moveToNewPage(FennikDoc* doc, CPage* page, CFrame* frame, CLine* 
     return 1;
 }
 
+int CTextProc::isBreakLine(const CLine* line)
+{
+    const CCharSet* last = line != nullptr ? line->getLastLink() : nullptr;
+    if (last == nullptr) {
+        return 0;
+    }
+    if (last->isPageBreak() || last->isColBreak()) {
+        return last->isPageBreak() ? 2 : 1;
+    }
+    for (int i = 0; i < line->getCharNum(); ++i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (c->isPageBreak() || c->isColBreak()) {
+            return c->isPageBreak() ? 2 : 1;
+        }
+    }
+    return 0;
+}
+
+CLine* CTextProc::getNextPullHeadLine(const CFrame* emptied, const CLine* pulled)
+{
+    if (emptied == nullptr || pulled == nullptr || emptied->m_nType != CFrame::kBasic ||
+        emptied->getFirstLine() != nullptr) {
+        return nullptr;
+    }
+    const CFrame* into = pulled->getFrame();
+    bool onePage = into != nullptr && into->m_pPage == emptied->m_pPage;
+    // Text after a break stays where the break sent it.
+    if (isBreakLine(pulled) != 0 && !onePage && emptied->m_pPage->getFirstLine() == nullptr) {
+        return nullptr;
+    }
+    if (onePage && isBreakLine(pulled) == 2) {
+        return nullptr;
+    }
+    for (CFrame* next = getNextTextFrame(emptied); next != nullptr; next = getNextTextFrame(next)) {
+        if (CLine* head = next->getFirstLine()) {
+            return head;
+        }
+    }
+    return nullptr;
+}
+
 int CTextProc::pullHeadLineOfNextFrame(CFrame* frame, CFrame* next)
 {
     CLineList* to = frame != nullptr ? frame->lineList() : nullptr;
     CLine* head = next != nullptr ? next->getFirstLine() : nullptr;
-    if (to == nullptr || head == nullptr) {
+    if (to == nullptr || head == nullptr || head->startsSection()) {
         return 0;
     }
-    head->m_pLineList->unLink(head);
-    MarkChanged(head);
-    to->insertAtTail(head);
-    return 1;
+    // A body frame emptied by the pull takes the first line of the frame after it in turn, so
+    // that no frame of the chain is left blank between two that hold text.
+    for (;;) {
+        head->m_pLineList->unLink(head);
+        MarkChanged(head);
+        to->insertAtTail(head);
+        CLine* following = getNextPullHeadLine(next, head);
+        if (following == nullptr || following->startsSection() || (to = next->lineList()) == nullptr) {
+            return 1;
+        }
+        next = following->getFrame();
+        head = following;
+    }
 }
 
 void CTextProc::postProcOverFrame(FennikDoc*, CFrame* frame, CLine* line)
@@ -283,6 +416,54 @@ CFrame* CTextProc::createDefaultBasicFrame(FennikDoc* doc, CPage* page)
 CLine* CTextProc::getFirstBasicLineOfDoc(FennikDoc* doc) { return doc != nullptr ? doc->getFirstLine() : nullptr; }
 
 CLine* CTextProc::getLastBasicLineOfDoc(FennikDoc* doc) { return doc != nullptr ? doc->getLastLine() : nullptr; }
+
+CLine* CTextProc::getLastLineOfFrame(const CFrame* frame) { return frame != nullptr ? frame->getLastLine() : nullptr; }
+
+CLine* CTextProc::getFirstBasicLineOfPage(const CPage* page)
+{
+    return page != nullptr ? page->getFirstLine() : nullptr;
+}
+
+CLine* CTextProc::getLastBasicLineOfPage(const CPage* page) { return page != nullptr ? page->getLastLine() : nullptr; }
+
+int CTextProc::changeColumnOfPage(FennikDoc* doc, int first)
+{
+    if (doc == nullptr || doc->pagination.m_bFaces == 0) {
+        return 0;
+    }
+    CPageArray& pages = doc->getEditingPageArray();
+    CPage* odd = pages.getPage(1);
+    CPage* even = pages.count() >= 2 ? pages.getPage(2) : odd;
+    int changed = 0;
+    for (int n = first < 1 ? 1 : first; odd != nullptr && n <= static_cast<int>(pages.count()); ++n) {
+        CPage* page = pages.getPage(n);
+        const CPage* reference = n % 2 == 1 ? odd : even;
+        const CColumn& want = reference->m_column;
+        CColumn& has = page->m_column;
+        bool mirrored = page != reference && page->m_paper.m_nWidth == reference->m_paper.m_nWidth &&
+                        page->m_paper.m_nHeight == reference->m_paper.m_nHeight && has.m_nLeft == want.m_nRight &&
+                        has.m_nRight == want.m_nLeft;
+        if (!mirrored) {
+            continue;
+        }
+        if (want.m_nLeft == want.m_nRight) {
+            break;
+        }
+        int32_t dx = has.m_nRight - has.m_nLeft;
+        has = want;
+        moveFrameListOnly(page->m_pBasicList, dx, 0);
+        moveFrameListOnly(page->m_pSpecialList, dx, 0);
+        ++changed;
+    }
+    return changed;
+}
+
+void CTextProc::moveFrameListOnly(CFrameList* list, int32_t dx, int32_t dy)
+{
+    for (CFrame* frame = list != nullptr ? list->getFirst() : nullptr; frame != nullptr; frame = list->getNext(frame)) {
+        frame->m_rcFrame.Move(dx, dy);
+    }
+}
 
 CFrame* CTextProc::getLastBasicFrame(FennikDoc* doc)
 {

@@ -11,7 +11,13 @@
 
 CTextEngine::CTextEngine() { init(); }
 
-CTextEngine::~CTextEngine() { DropEmptyPullSource(); }
+CTextEngine::~CTextEngine()
+{
+    if (widthToRestore) {
+        frame->m_rcFrame.right = rightBeforeWidening;
+    }
+    DropEmptyPullSource();
+}
 
 void CTextEngine::init()
 {
@@ -34,6 +40,7 @@ void CTextEngine::init()
     mayAdjustTable = 1;
     breakProcessed = 0;
     pulled = 0;
+    autoWidthExpanded = 0;
 }
 
 int CTextEngine::n() const { return chars != nullptr ? chars->n() : 0; }
@@ -253,8 +260,48 @@ int32_t CTextEngine::getMaxTopPosOfLine() const
     return top < 0 ? 0 : top;
 }
 
+void CTextEngine::expandAutoWidth()
+{
+    if (frame->m_nType != CFrame::kTextBox || !frame->widthFollowsText() || frame->isVertical() ||
+        line->getPrevInFrame() != nullptr || line->getNextInFrame() != nullptr) {
+        return;
+    }
+    // As wide as the frame it stands in as a character, or the page.
+    const CFrame* holder =
+        frame->isInline() && frame->m_pAnchorLine != nullptr ? frame->m_pAnchorLine->getFrame() : nullptr;
+    int32_t edge = holder != nullptr ? holder->m_rcFrame.right : page->m_paper.m_nWidth - 1;
+    if (edge > frame->m_rcFrame.right) {
+        widthToRestore = true;
+        rightBeforeWidening = frame->m_rcFrame.right;
+        frame->m_rcFrame.right = edge;
+        frameRect = frame->m_rcFrame;
+    }
+    autoWidthExpanded = 1;
+}
+
+void CTextEngine::puckerAutoWidth()
+{
+    if (autoWidthExpanded == 0 || line->getPrevInFrame() != nullptr) {
+        return;
+    }
+    widthToRestore = false;
+    int32_t end = at(charPositions, n()) + frame->m_rcInner.right + paraAtt->rightIndent;
+    if (n() == 1) {
+        end += chars->getCharSet(0)->attr()->hanSize;
+    }
+    int32_t right = frame->m_rcFrame.left + end;
+    if (right >= frame->m_rcFrame.right) {
+        return;
+    }
+    frame->m_rcFrame.right = right;
+    frameRect = frame->m_rcFrame;
+    CTextProc::getLineStartAndWidth(doc, frame, line, lineStart, lineWidth);
+    CTextProc::makeDefaultBand(lineStart, lineStart + lineWidth);
+}
+
 int CTextEngine::prepareArrangeOfOneLine()
 {
+    expandAutoWidth();
     if (CTextProc::getLineStartAndWidth(doc, frame, line, lineStart, lineWidth) == 0) {
         return 0;
     }

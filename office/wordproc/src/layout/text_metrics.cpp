@@ -22,7 +22,19 @@ class MeasuringFont {
 public:
     int32_t Width(FennikDoc* doc, const CTextAtt* att, uint16_t code, int32_t size)
     {
-        bool asian = IsAsianCode(code);
+        return Select(doc, att, IsAsianCode(code), size).getBCharWidth(BChar(code));
+    }
+    // The descent (or ascent) of the attribute's Asian or Latin face.
+    int32_t Extent(FennikDoc* doc, const CTextAtt* att, bool asian, int32_t size, bool ascent)
+    {
+        BFont& f = Select(doc, att, asian, size);
+        return ascent ? f.getCharAscent() : f.getCharDescent();
+    }
+
+private:
+    // The face (Asian or Latin by the code), size, style and width ratio of the attribute.
+    BFont& Select(FennikDoc* doc, const CTextAtt* att, bool asian, int32_t size)
+    {
         uint16_t fontId = asian ? att->hanFontId : att->engFontId;
         uint16_t ratio = asian ? att->hanWidthRatio : att->engWidthRatio;
         uint8_t bold = (att->styleBits & CTextAtt::kBold) != 0 ? 1 : 0;
@@ -44,10 +56,9 @@ public:
             lastItalic = italic;
             lastRatio = ratio;
         }
-        return font.getBCharWidth(BChar(code));
+        return font;
     }
 
-private:
     BFont font;
     FennikDoc* lastDoc = nullptr;
     int lastFont = -1;
@@ -193,6 +204,48 @@ int32_t CTextProc::getLineSpace(FennikDoc* doc, const CLine* line, bool withoutA
         space += att->spaceAfter;
     }
     return space;
+}
+
+namespace {
+
+int32_t HalvedForScripts(const CTextAtt* att, int32_t size)
+{
+    return (att->styleBits & (CTextAtt::kSuperscript | CTextAtt::kSubscript)) != 0 ? size / 2 : size;
+}
+
+}  // namespace
+
+int32_t CTextProc::getMaxDescentOfCurLine(FennikDoc* doc, const CLine* line, bool wantAscent)
+{
+    // Sizes stay in twips: no view converts them to device units yet.
+    int32_t deepest = 0;
+    int32_t largest = 0;
+    int lastId = -1;
+    for (int i = 0; doc != nullptr && line != nullptr && i < line->getCharNum(); ++i) {
+        const CCharSet* c = line->getCharSet(i);
+        if (!c->isTextLink() || c->isCRLink() || c->attrId == lastId) {
+            continue;
+        }
+        lastId = c->attrId;
+        const CTextAtt* att = c->attr();
+        if (att->hanSize <= largest) {
+            continue;
+        }
+        largest = att->hanSize;
+        int32_t size = HalvedForScripts(att, att->hanSize < 20 ? 20 : att->hanSize);
+        int32_t extent = Measuring().Extent(doc, att, IsAsianCode(c->code), size, wantAscent);
+        deepest = extent > deepest ? extent : deepest;
+    }
+    return deepest;
+}
+
+int32_t CTextProc::getCurCharDescent(FennikDoc* doc, const CLine*, const CTextAtt* att)
+{
+    if (doc == nullptr || att == nullptr) {
+        return 0;
+    }
+    int32_t size = HalvedForScripts(att, att->hanSize < 20 ? 20 : att->hanSize);
+    return Measuring().Extent(doc, att, true, size, false);
 }
 
 int CTextProc::getLineStartAndWidth(FennikDoc* doc, const CFrame* frame, const CLine* line, int32_t& start,
