@@ -24,22 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// MP3s made once per run by sox and lame: a short one, and one of about 5,000,000 bytes.
-const std::string& Mp3(bool large)
-{
-    static std::string paths[2];
-    static std::once_flag made[2];
-    std::call_once(made[large ? 1 : 0], [&] {
-        std::string base = testing::TempDir() + "/orvane-mp3-" + std::to_string(::getpid()) + (large ? "-l" : "-s");
-        std::string seconds = large ? "125" : "4";
-        std::string make = "sox -n -r 44100 -c 2 -b 16 " + base + ".wav synth " + seconds +
-                           " sine 440 && lame --quiet -b 320 --cbr -q 9 " + base + ".wav " + base + ".mp3";
-        EXPECT_EQ(vorn::tools::run_command(make + " 2>&1").exit_code, 0);
-        fs::remove(base + ".wav");
-        paths[large ? 1 : 0] = base + ".mp3";
-    });
-    return paths[large ? 1 : 0];
-}
+// A short MP3, and one of about 5,000,000 bytes.
+const std::string& Mp3(bool large) { return large ? MakeMp3("large", 125) : MakeMp3("short", 4); }
 
 std::string Sha256(const std::string& path)
 {

@@ -33,6 +33,9 @@ private:
     std::string cert_;
 };
 
+// An MP3 of a 440 Hz tone made by sox and lame (320 kbit/s), once per run and name.
+const std::string& MakeMp3(const std::string& name, int seconds);
+
 // What the listeners heard, one line an event: "completed 3", "error 3 1".
 struct Heard {
     std::string line;

@@ -44,19 +44,6 @@ String Text(const char* id)
 }
 
 // Letters, digits, "-" and "_" only: a service's track id names a file, never a path.
-String SafeTrackId(const String& id)
-{
-    String safe;
-    for (int i = 0; i < id.GetLength(); ++i) {
-        wchar_t c = id.GetPointer()[i];
-        if ((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'-' ||
-            c == L'_') {
-            safe.Append(c);
-        }
-    }
-    return safe;
-}
-
 String RootPath(const String& root, const String& rest)
 {
     String path(root);
@@ -310,6 +297,19 @@ FileDownloader::~FileDownloader()
 long long FileDownloader::SpaceNeeded(int bitRate, int duration)
 {
     return static_cast<long long>(bitRate / 8) * duration * 1024 + 512000;
+}
+
+String FileDownloader::SafeTrackId(const String& id)
+{
+    String safe;
+    for (int i = 0; i < id.GetLength(); ++i) {
+        wchar_t c = id.GetPointer()[i];
+        if ((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'-' ||
+            c == L'_') {
+            safe.Append(c);
+        }
+    }
+    return safe;
 }
 
 String FileDownloader::SafeName(const String& name)

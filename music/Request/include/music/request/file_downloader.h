@@ -110,6 +110,8 @@ public:
     static long long SpaceNeeded(int bitRate, int duration);
     // A name part made safe for a folder or file name.
     static Kwd::Base::String SafeName(const Kwd::Base::String& name);
+    // A track id from the service kept to letters, digits, "-" and "_", for a file name.
+    static Kwd::Base::String SafeTrackId(const Kwd::Base::String& id);
 
     const TrackDownloadQueue& Queue() const { return queue_; }
 
