@@ -46,8 +46,11 @@ Kwd::Base::String MusicPlayer::StoredClipPath(const wchar_t* folder, const Kwd::
 
 void MusicPlayer::DeletePreviewClips()
 {
-    Util::DeleteAllFiles(Kwd::Base::String(kInternalPreviewFolder));
-    Util::DeleteAllFiles(Kwd::Base::String(kCardPreviewFolder));
+    for (const wchar_t* folder : {kInternalPreviewFolder, kCardPreviewFolder}) {
+        if (Kwd::Io::File::IsFileExist(Kwd::Base::String(folder))) {
+            Util::DeleteAllFiles(Kwd::Base::String(folder));
+        }
+    }
 }
 
 bool MusicPlayer::OpenStoreTrack(MP3Info& track)
