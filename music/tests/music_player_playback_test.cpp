@@ -140,9 +140,8 @@ public:
     // The service's address answer for the next clip, and that clip's answer.
     void ServeClip(const std::string& id, const json& clipAnswer)
     {
-        h.fixture.Script("/1.2/track/preview",
-                         json{{"body", "<response status=\"ok\"><url>" + h.Base() + "/clips/" + id +
-                                           ".mp3</url></response>"}});
+        h.fixture.Script("/1.2/track/preview", json{{"body", "<response status=\"ok\"><url>" + h.Base() + "/clips/" +
+                                                                 id + ".mp3</url></response>"}});
         h.fixture.Script("/clips/" + id + ".mp3", clipAnswer);
     }
     void ServeMp3(const std::string& id) { ServeClip(id, json{{"kind", "file"}, {"path", Clip()}}); }
@@ -198,7 +197,7 @@ TEST(PlayerPreview, EachClipIsAskedForStoredAloneAndPlayedThenTheListEnds)
     ASSERT_TRUE(p.WaitFor("opened 1 0"));
     // The stop before the preview is the basic player's.
     EXPECT_EQ(p.heard.Take(), (std::vector<std::string>{"state 0 0", "state 1 3", "state 1 4", "downloaded 1",
-                                                         "state 1 1", "opened 1 0"}));
+                                                        "state 1 1", "opened 1 0"}));
     const std::vector<int> percents = p.heard.Percents();
     ASSERT_FALSE(percents.empty());
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
@@ -262,24 +261,48 @@ TEST(PlayerPreview, EveryFailureStopsAndTellsItsCode)
     };
     const std::string networkError = Hex(kPlayerErrorNetwork), noRoom = Hex(kPlayerErrorNoRoom);
     const Case cases[] = {
-        {"address refused", "Home=100000000\n", json{{"body", "<response status=\"busy\"/>"}}, json(),
-         {"state 1 3", "state 1 0", "open-error 1 " + networkError}, false},
+        {"address refused",
+         "Home=100000000\n",
+         json{{"body", "<response status=\"busy\"/>"}},
+         json(),
+         {"state 1 3", "state 1 0", "open-error 1 " + networkError},
+         false},
         // Asked again it would be asked for ever.
-        {"no address in the reply", "Home=100000000\n", json{{"body", "<response status=\"ok\"/>"}}, json(),
-         {"state 1 3", "state 1 0", "open-error 1 " + networkError}, false},
-        {"clip not found", "Home=100000000\n", json(), json{{"status", 404}},
+        {"no address in the reply",
+         "Home=100000000\n",
+         json{{"body", "<response status=\"ok\"/>"}},
+         json(),
+         {"state 1 3", "state 1 0", "open-error 1 " + networkError},
+         false},
+        {"clip not found",
+         "Home=100000000\n",
+         json(),
+         json{{"status", 404}},
          {"state 1 3", "state 1 4", "state 1 0", "download-error 1 " + networkError, "open-error 1 " + networkError},
          false},
-        {"clip cut short", "Home=100000000\n", json(), json{{"kind", "file"}, {"path", "mp3"}, {"cut_at", 50000}},
+        {"clip cut short",
+         "Home=100000000\n",
+         json(),
+         json{{"kind", "file"}, {"path", "mp3"}, {"cut_at", 50000}},
          {"state 1 3", "state 1 4", "state 1 0", "download-error 1 " + networkError, "open-error 1 " + networkError},
          false},
-        {"no room on either storage", "Home=2097151\nStoragecard=1000\n", json(), json(),
-         {"state 1 3", "state 1 0", "open-error 1 " + noRoom}, false},
+        {"no room on either storage",
+         "Home=2097151\nStoragecard=1000\n",
+         json(),
+         json(),
+         {"state 1 3", "state 1 0", "open-error 1 " + noRoom},
+         false},
         // Room for the threshold, not for the clip's announced length.
-        {"the clip is longer than the room", "Home=2100000\n", json(),
+        {"the clip is longer than the room",
+         "Home=2100000\n",
+         json(),
          json{{"kind", "file"}, {"path", "big"}},
-         {"state 1 3", "state 1 4", "state 1 0", "download-error 1 " + noRoom, "open-error 1 " + noRoom}, false},
-        {"a clip that is no MP3", "Home=100000000\n", json(), json{{"kind", "file"}, {"path", "junk"}},
+         {"state 1 3", "state 1 4", "state 1 0", "download-error 1 " + noRoom, "open-error 1 " + noRoom},
+         false},
+        {"a clip that is no MP3",
+         "Home=100000000\n",
+         json(),
+         json{{"kind", "file"}, {"path", "junk"}},
          {"state 1 3", "state 1 4", "state 1 0", "open-error 1 " + Hex(Kwd::E_UNSUPPORTED_FORMAT), "downloaded 1"},
          true},
     };
@@ -301,7 +324,8 @@ TEST(PlayerPreview, EveryFailureStopsAndTellsItsCode)
         p.Preview({"t1"});
         p.heard.Take();
         p.h.OnUi([&] { p.Player().PlayPreview(); });
-        ASSERT_TRUE(p.h.host.WaitFor([&] { return p.State() == MUSIC_PLAYER_STATE_STOPPED && p.heard.Has(c.heard.back()); }));
+        ASSERT_TRUE(
+            p.h.host.WaitFor([&] { return p.State() == MUSIC_PLAYER_STATE_STOPPED && p.heard.Has(c.heard.back()); }));
         p.h.host.RunUntilIdle();
         std::vector<std::string> lines = p.heard.Take();
         lines.erase(lines.begin());  // the stop before the preview starts

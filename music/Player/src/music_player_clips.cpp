@@ -87,7 +87,8 @@ bool MusicPlayer::OpenStoreTrack(MP3Info& track)
         NotifyOpenError(kPlayerErrorNoRoom);
         return true;
     }
-    const Kwd::Base::String target = StoredClipPath(internal ? kInternalPreviewFolder : kCardPreviewFolder, track.trackId);
+    const Kwd::Base::String target =
+        StoredClipPath(internal ? kInternalPreviewFolder : kCardPreviewFolder, track.trackId);
     if (RequestManager::ms_this != nullptr) {
         RequestManager::ms_this->RequestPreviewDownload(track.trackId, track.filePath, target, internal);
     }
@@ -124,8 +125,8 @@ void MusicPlayer::OnRequestProgress(RequestType type, long received, long total,
     }
     MUSIC_LOG(LOGTYPE_INFO, kTag, "Request progress -> request type: %d (%ld / %ld)", static_cast<int>(type), received,
               total);
-    m_nBufferedPercent = total > 0 ? static_cast<int>(static_cast<float>(received) * 100.0F / static_cast<float>(total))
-                                   : 0;
+    m_nBufferedPercent =
+        total > 0 ? static_cast<int>(static_cast<float>(received) * 100.0F / static_cast<float>(total)) : 0;
     const int percent = m_nBufferedPercent;
     Notify([this, percent, received, total](IMusicPlayerEventListener& l, const MP3Info* track) {
         l.OnPlayerPreviewDownloadProgress(m_playerType, track, percent, received, total);

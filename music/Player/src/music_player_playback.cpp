@@ -40,7 +40,7 @@ MP3Info* MusicPlayer::TrackAt(int index) const
 {
     auto at = [index](const std::vector<std::unique_ptr<MP3Info>>& list) -> MP3Info* {
         return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get()
-                                                                    : nullptr;
+                                                                   : nullptr;
     };
     if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
         return at(previewList_);
@@ -143,13 +143,10 @@ long long MusicPlayer::GetPosition() const
         return 0;
     }
     switch (m_pPlayer->GetState()) {
-    case Kwd::Media::PLAYER_STATE_PAUSED:
-    case Kwd::Media::PLAYER_STATE_PLAYING:
-        return m_pPlayer->GetPosition();
-    case Kwd::Media::PLAYER_STATE_ENDOFCLIP:
-        return m_pPlayer->GetDuration();
-    default:
-        return 0;
+        case Kwd::Media::PLAYER_STATE_PAUSED:
+        case Kwd::Media::PLAYER_STATE_PLAYING: return m_pPlayer->GetPosition();
+        case Kwd::Media::PLAYER_STATE_ENDOFCLIP: return m_pPlayer->GetDuration();
+        default: return 0;
     }
 }
 
@@ -243,32 +240,30 @@ bool MusicPlayer::Play()
         return false;
     }
     switch (m_pPlayer->GetState()) {
-    case Kwd::Media::PLAYER_STATE_INITIALIZED:
-    case Kwd::Media::PLAYER_STATE_CLOSED:
-        if (!OpenMusicFile(GetNowMp3Index())) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "OpenMusicFile error");
-            return false;
+        case Kwd::Media::PLAYER_STATE_INITIALIZED:
+        case Kwd::Media::PLAYER_STATE_CLOSED:
+            if (!OpenMusicFile(GetNowMp3Index())) {
+                MUSIC_LOG(LOGTYPE_ERROR, kTag, "OpenMusicFile error");
+                return false;
+            }
+            StopPauseTimer();
+            return true;
+        // An opened clip that a pending pause held back starts like a paused one.
+        case Kwd::Media::PLAYER_STATE_OPENED:
+        case Kwd::Media::PLAYER_STATE_ENDOFCLIP:
+        case Kwd::Media::PLAYER_STATE_STOPPED:
+        case Kwd::Media::PLAYER_STATE_PAUSED: {
+            const Kwd::result r = m_pPlayer->Play();
+            if (IsFailed(r)) {
+                MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(r));
+                ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+                return false;
+            }
+            ChangePlayState(MUSIC_PLAYER_STATE_PLAYING);
+            StopPauseTimer();
+            return true;
         }
-        StopPauseTimer();
-        return true;
-    // An opened clip that a pending pause held back starts like a paused one.
-    case Kwd::Media::PLAYER_STATE_OPENED:
-    case Kwd::Media::PLAYER_STATE_ENDOFCLIP:
-    case Kwd::Media::PLAYER_STATE_STOPPED:
-    case Kwd::Media::PLAYER_STATE_PAUSED: {
-        const Kwd::result r = m_pPlayer->Play();
-        if (IsFailed(r)) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(r));
-            ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
-            return false;
-        }
-        ChangePlayState(MUSIC_PLAYER_STATE_PLAYING);
-        StopPauseTimer();
-        return true;
-    }
-    default:
-        StopPauseTimer();
-        return true;
+        default: StopPauseTimer(); return true;
     }
 }
 
@@ -400,15 +395,21 @@ bool MusicPlayer::StopPreview()
     return true;
 }
 
-bool MusicPlayer::PlayMyAlbum(int album, int index)
+void MusicPlayer::SwitchToBasicList(PlaylistType list)
 {
     if (IsFetching(state_)) {
         DeletePreviewClips();
     }
     Stop();
-    m_playlistType = PLAYLIST_TYPE_MY_ALBUM;
+    // The new list is current even when the entry asked for turns out not to exist.
+    m_playlistType = list;
     m_playerType = MUSIC_PLAYER_TYPE_MAIN;
     m_bPreviewMode = false;
+}
+
+bool MusicPlayer::PlayMyAlbum(int album, int index)
+{
+    SwitchToBasicList(PLAYLIST_TYPE_MY_ALBUM);
     if (album < 0 || album >= static_cast<int>(myAlbums_.size()) || index < 0 ||
         index >= static_cast<int>(myAlbums_[static_cast<std::size_t>(album)]->tracks.size())) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayMyAlbum : index failed");
@@ -422,13 +423,7 @@ bool MusicPlayer::PlayMyAlbum(int album, int index)
 
 bool MusicPlayer::PlayRecentTracks(int index)
 {
-    if (IsFetching(state_)) {
-        DeletePreviewClips();
-    }
-    Stop();
-    m_playlistType = PLAYLIST_TYPE_RECENT;
-    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
-    m_bPreviewMode = false;
+    SwitchToBasicList(PLAYLIST_TYPE_RECENT);
     if (index < 0 || index >= GetRecentCount()) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayRecentTracks : index failed");
         return false;
@@ -464,7 +459,8 @@ void MusicPlayer::OnPlayerEndOfClip()
 {
     const bool last = GetNowMp3Index() + 1 >= ListLength();
     if (NowTrack() != nullptr) {
-        Notify([this](IMusicPlayerEventListener& l, const MP3Info* track) { l.OnPlayerEndOfClip(m_playerType, track); });
+        Notify(
+            [this](IMusicPlayerEventListener& l, const MP3Info* track) { l.OnPlayerEndOfClip(m_playerType, track); });
         if (GetNowMp3Index() + 1 == ListLength()) {
             MUSIC_LOG(LOGTYPE_INFO, kTag, ">>>>>> MusicPlayer::OnPlayerEndOfPlaylist");
             const PlaylistType list = m_playlistType;
@@ -484,10 +480,7 @@ void MusicPlayer::OnPlayerEndOfClip()
     Notify([](IMusicPlayerEventListener& l, const MP3Info*) { l.OnPlayerReadyToPlayNext(); });
 }
 
-void MusicPlayer::OnPlayerBuffering(int percent)
-{
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Player buffering : %d", percent);
-}
+void MusicPlayer::OnPlayerBuffering(int percent) { MUSIC_LOG(LOGTYPE_INFO, kTag, "Player buffering : %d", percent); }
 
 void MusicPlayer::OnPlayerErrorOccurred(Kwd::Media::PlayerErrorReason reason)
 {
@@ -552,16 +545,16 @@ void MusicPlayer::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 
 void MusicPlayer::PostNowPlaying(const MP3Info& track)
 {
-    Kwd::Base::String message =
-        StringTable::ms_this != nullptr ? StringTable::ms_this->GetString(Kwd::Base::String(L"STR_IS_NOW_PLAYING"))
-                                        : Kwd::Base::String();
+    Kwd::Base::String message = StringTable::ms_this != nullptr
+                                    ? StringTable::ms_this->GetString(Kwd::Base::String(L"STR_IS_NOW_PLAYING"))
+                                    : Kwd::Base::String();
     Kwd::Base::String title = track.title;
     if (title.GetLength() > kNowPlayingTitleLength) {
         track.title.SubString(0, kNowPlayingTitleLength, title);
     }
     Kwd::Base::String text;
-    if (message.IsEmpty() || IsFailed(text.Format(message.GetLength() + title.GetLength() + 1, message.GetPointer(),
-                                                  title.GetPointer()))) {
+    if (message.IsEmpty() ||
+        IsFailed(text.Format(message.GetLength() + title.GetLength() + 1, message.GetPointer(), title.GetPointer()))) {
         text = title;
     }
     Kwd::App::NotificationManager notices;

@@ -200,6 +200,7 @@ private:
     bool OpenStoreTrack(MP3Info& track);
     bool OpenStoredClip(MP3Info& track, const Kwd::Base::String& path);
     bool MoveBy(int step);
+    void SwitchToBasicList(PlaylistType list);
     void AddMp3InfoToRecentPlaylist(const MP3Info* track);
     void InsertRecent(std::unique_ptr<MP3Info> track, int position);
     void StartPauseTimer();
