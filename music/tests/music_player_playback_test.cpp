@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "kwd/host/media.h"
+#include "kwd/host/write_faults.h"
 #include "music/player/music_player.h"
 #include "music/resource/res_manager.h"
 #include "music_harness.h"
@@ -529,4 +531,102 @@ TEST(PlayerBasic, APausedTrackStopsAfterFiveMinutesAndAPauseDuringTheOpenIsKept)
     EXPECT_EQ(p.heard.Take(), std::vector<std::string>{"state 0 0"});
     // Playing from the recently played list leaves it as it is.
     p.h.OnUi([&] { EXPECT_EQ(p.Player().GetRecentCount(), 1); });
+}
+
+TEST(PlayerBasic, AnInterruptionStopsAndTheReleaseResumesOrKeepsAPause)
+{
+    Playback p;
+    fs::create_directories(p.h.HostPath("/Media/Sounds"));
+    fs::copy_file(Playback::Clip(), p.h.HostPath("/Media/Sounds/a.mp3"));
+    p.h.OnUi([&] {
+        p.Player().AddLocalMp3InfoToRecentPlaylist(String("/Media/Sounds/a.mp3"), -1);
+        p.Player().PlayRecentTracks(0);
+    });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.host.Advance(1000);
+    for (bool pauseMeanwhile : {false, true}) {
+        SCOPED_TRACE(pauseMeanwhile ? "paused while interrupted" : "not paused");
+        Kwd::Host::InterruptMedia();
+        p.h.host.RunUntilIdle();
+        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+        long long at = 0;
+        p.h.OnUi([&] {
+            at = p.Player().GetPosition();
+            if (pauseMeanwhile) {
+                p.Player().Pause();
+            }
+        });
+        EXPECT_GE(at, 1000);
+        Kwd::Host::ReleaseMedia();
+        p.h.host.RunUntilIdle();
+        EXPECT_EQ(p.State(), pauseMeanwhile ? MUSIC_PLAYER_STATE_PAUSED : MUSIC_PLAYER_STATE_PLAYING);
+        long long after = 0;
+        p.h.OnUi([&] { after = p.Player().GetPosition(); });
+        EXPECT_GE(after, at);
+    }
+}
+
+TEST(PlayerPreview, AClipLeftByACrashIsNotPlayed)
+{
+    MusicHarness h("[storage]\nHome=100000000\n");
+    fs::create_directories(h.HostPath(kHome));
+    const std::string clip = Bytes(Playback::Clip());
+    std::ofstream(h.HostPath("/Home/preview/t1.mp3"), std::ios::binary) << clip.substr(0, clip.size() / 3);
+    h.OnUi([] { MusicPlayer::Create(); });
+    EXPECT_EQ(Files(h.HostPath(kHome)), std::vector<std::string>{});
+    h.OnUi([] { MusicPlayer::Destroy(); });
+}
+
+// Every write of the clip's download failed in turn (a sample of the chunks in CI;
+// ORVANE_DOWNLOAD_SWEEP_FULL=1 every step): the clip plays whole or not at all, and nothing of
+// a failed one stays.
+TEST(PlayerPreview, AFailedWriteAtAnyStepLeavesNoClip)
+{
+    const char* full = std::getenv("ORVANE_DOWNLOAD_SWEEP_FULL");
+    const bool everyStep = full != nullptr && std::string(full) == "1";
+    Playback p;
+    auto run = [&](long failAt) {
+        p.h.fixture.Control({{"cmd", "reset"}});
+        p.ServeMp3("t1");
+        p.Preview({"t1"});
+        p.heard.Take();
+        p.h.OnUi([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(failAt);
+            p.Player().PlayPreview();
+        });
+        EXPECT_TRUE(p.h.host.WaitFor([&] {
+            return p.heard.Has("opened 1 0") || (p.heard.Has("state 1 0") && p.State() == MUSIC_PLAYER_STATE_STOPPED);
+        }));
+        p.h.host.RunUntilIdle();
+        long steps = 0;
+        p.h.OnUi([&] {
+            steps = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+        });
+        const bool played = p.heard.Has("opened 1 0");
+        if (played) {
+            EXPECT_EQ(Bytes(p.h.HostPath("/Home/preview/t1.mp3")), Bytes(Playback::Clip()));
+        } else {
+            EXPECT_TRUE(p.heard.Has("download-error 1 " + Hex(kPlayerErrorNetwork)));
+            EXPECT_EQ(Files(p.h.HostPath(kHome)), std::vector<std::string>{});
+        }
+        p.h.OnUi([&] {
+            p.Player().StopPreview();
+            p.Player().RemoveAllPreviewPlaylist();
+        });
+        fs::remove_all(p.h.HostPath(kHome));
+        fs::remove_all(p.h.HostPath(kCard));
+        return std::make_pair(played, steps);
+    };
+    const auto [clean, steps] = run(0);
+    ASSERT_TRUE(clean);
+    ASSERT_GT(steps, 2);
+    int failed = 0;
+    for (long step = 1; step <= steps; step += (everyStep || step < 3 || step > steps - 3) ? 1 : 5) {
+        SCOPED_TRACE(step);
+        failed += run(step).first ? 0 : 1;
+    }
+    // The chunks come as the network cuts them: the last steps may not come in a run at all.
+    EXPECT_GT(failed, 2);
 }

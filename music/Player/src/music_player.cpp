@@ -47,6 +47,9 @@ MusicPlayer::MusicPlayer()
         RequestManager::ms_this->AddRequestEventListener(REQUEST_PREVIEW, *this);
         RequestManager::ms_this->AddRequestEventListener(REQUEST_PREVIEW_DOWNLOAD, *this);
     }
+    // The player empties the preview folders when it ends: a clip found now is what a crash or
+    // a power cut left behind, perhaps cut short, and would play as if whole.
+    DeletePreviewClips();
     m_pPlayer = std::make_unique<Kwd::Media::Player>();
     if (IsFailed(m_pPlayer->Construct(*this)) || IsFailed(m_pPlayer->SetVolume(100))) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "CreatePlayer() failed");
