@@ -630,3 +630,38 @@ TEST(PlayerPreview, AFailedWriteAtAnyStepLeavesNoClip)
     // The chunks come as the network cuts them: the last steps may not come in a run at all.
     EXPECT_GT(failed, 2);
 }
+
+TEST(PlayerBasic, TheRecentListPlaysToItsEndUnchangedAndAFileThatWentAwayIsReported)
+{
+    Playback p;
+    fs::create_directories(p.h.HostPath("/Media/Sounds"));
+    for (const char* name : {"/Media/Sounds/a.mp3", "/Media/Sounds/b.mp3"}) {
+        fs::copy_file(Playback::Clip(), p.h.HostPath(name));
+    }
+    long long duration = 0;
+    p.h.OnUi([&] {
+        p.Player().AddLocalMp3InfoToRecentPlaylist(String("/Media/Sounds/b.mp3"), -1);
+        p.Player().AddLocalMp3InfoToRecentPlaylist(String("/Media/Sounds/a.mp3"), -1);
+        EXPECT_TRUE(p.Player().PlayRecentTracks(0));
+        duration = p.Player().GetDuration();
+    });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.heard.Take();
+    p.h.host.Advance(duration + 10);
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    EXPECT_EQ(p.heard.Take(), (std::vector<std::string>{"end 0 ", "state 0 0", "ready", "state 0 1", "opened 0 0"}));
+    p.h.host.Advance(duration + 10);
+    ASSERT_TRUE(p.WaitFor("ready"));
+    EXPECT_EQ(p.heard.Take(), (std::vector<std::string>{"end 0 ", "list-end 0 2", "state 0 0", "ready"}));
+    p.h.OnUi([&] {
+        EXPECT_EQ(p.Player().GetRecentAt(0)->filePath.ToUtf8(), "/Media/Sounds/a.mp3");
+        EXPECT_EQ(p.Player().GetRecentAt(1)->filePath.ToUtf8(), "/Media/Sounds/b.mp3");
+    });
+
+    fs::remove(p.h.HostPath("/Media/Sounds/a.mp3"));
+    p.h.OnUi([&] { EXPECT_FALSE(p.Player().PlayRecentTracks(0)); });
+    p.h.host.RunUntilIdle();
+    EXPECT_EQ(p.heard.Take(),
+              (std::vector<std::string>{"state 0 0", "state 0 0", "open-error 0 " + Hex(Kwd::E_FILE_NOT_FOUND)}));
+    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+}
