@@ -665,3 +665,32 @@ TEST(PlayerBasic, TheRecentListPlaysToItsEndUnchangedAndAFileThatWentAwayIsRepor
               (std::vector<std::string>{"state 0 0", "state 0 0", "open-error 0 " + Hex(Kwd::E_FILE_NOT_FOUND)}));
     EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
 }
+
+TEST(PlayerPreview, PlayAgainWhileTheClipIsFetchedAsksOnce)
+{
+    for (bool holdAddress : {true, false}) {
+        SCOPED_TRACE(holdAddress ? "asking for the address" : "downloading");
+        Playback p;
+        const std::string url = p.h.Base() + "/clips/t1.mp3";
+        json address = json{{"body", "<response status=\"ok\"><url>" + url + "</url></response>"}};
+        json clip = json{{"kind", "file"}, {"path", Playback::Clip()}};
+        p.h.fixture.Script("/1.2/track/preview", holdAddress ? json{{"kind", "hold"}, {"then", address}} : address);
+        p.h.fixture.Script("/clips/t1.mp3", holdAddress ? clip : json{{"kind", "hold"}, {"then", clip}});
+        p.Preview({"t1"});
+        p.h.OnUi([&] { p.Player().PlayPreview(); });
+        const std::string held = holdAddress ? "/1.2/track/preview" : "/clips/t1.mp3";
+        ASSERT_TRUE(p.h.host.WaitFor([&] { return p.h.fixture.RequestsTo(held).size() == 1; }));
+        p.h.OnUi([&] {
+            p.Player().Pause();
+            EXPECT_TRUE(p.Player().Play());
+            EXPECT_TRUE(p.Player().Play());
+        });
+        p.h.fixture.Release();
+        ASSERT_TRUE(p.WaitFor("opened 1 0"));
+        p.h.host.RunUntilIdle();
+        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+        EXPECT_EQ(p.h.fixture.RequestsTo("/1.2/track/preview").size(), 1u);
+        EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), 1u);
+        EXPECT_EQ(Bytes(p.h.HostPath("/Home/preview/t1.mp3")), Bytes(Playback::Clip()));
+    }
+}

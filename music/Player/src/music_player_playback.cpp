@@ -239,6 +239,11 @@ bool MusicPlayer::Play()
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "musicplayer instance is null");
         return false;
     }
+    // The clip is on its way and plays when it arrives (the pending pause is dropped above):
+    // asking again would start a second download into the same file.
+    if (IsFetching(state_)) {
+        return true;
+    }
     switch (m_pPlayer->GetState()) {
         case Kwd::Media::PLAYER_STATE_INITIALIZED:
         case Kwd::Media::PLAYER_STATE_CLOSED:
