@@ -40,25 +40,15 @@ constexpr const char* kStrings =
 
 class Heard : public IFileDownloaderEventListener {
 public:
-    void OnFileHeaderReceived(RequestData* data) override { Add("header " + std::to_string(data->iTotal)); }
+    void OnFileHeaderReceived(RequestData* data) override { log_.Add("header " + std::to_string(data->iTotal)); }
     void OnFileProgress(long, long, const String&) override { ++progress; }
-    void OnFileDownloadCompleted(RequestData*) override { Add("completed"); }
-    void OnFileAborted(RequestError error, RequestData*) override { Add("aborted " + std::to_string(error)); }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return lines_;
-    }
+    void OnFileDownloadCompleted(RequestData*) override { log_.Add("completed"); }
+    void OnFileAborted(RequestError error, RequestData*) override { log_.Add("aborted " + std::to_string(error)); }
+    std::vector<std::string> Lines() { return log_.Lines(); }
     int progress = 0;
 
 private:
-    void Add(const std::string& line)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        lines_.push_back(line);
-    }
-    std::mutex lock_;
-    std::vector<std::string> lines_;
+    LineLog log_;
 };
 
 struct TrackNames {

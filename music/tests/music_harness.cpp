@@ -1,9 +1,11 @@
 #include "music_harness.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <unistd.h>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,30 @@ const std::string& MakeMp3(const std::string& name, int seconds)
     EXPECT_EQ(vorn::tools::run_command(make + " 2>&1").exit_code, 0);
     std::filesystem::remove(base + ".wav");
     return made.emplace(name, base + ".mp3").first->second;
+}
+
+void LineLog::Add(const std::string& line)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    lines_.push_back(line);
+}
+
+std::vector<std::string> LineLog::Lines()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return lines_;
+}
+
+std::vector<std::string> LineLog::Take()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return std::exchange(lines_, {});
+}
+
+bool LineLog::Has(const std::string& line)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
 void MelvoraFixture::Script(const std::string& path, const nlohmann::json& answers)

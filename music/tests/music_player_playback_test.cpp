@@ -65,16 +65,8 @@ public:
     }
     void OnPlayerReadyToPlayNext() override { Add("ready"); }
 
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return std::exchange(lines_, {});
-    }
-    bool Has(const std::string& line)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
-    }
+    std::vector<std::string> Take() { return lines_.Take(); }
+    bool Has(const std::string& line) { return lines_.Has(line); }
     std::vector<int> Percents()
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -82,13 +74,9 @@ public:
     }
 
 private:
-    void Add(const std::string& line)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        lines_.push_back(line);
-    }
+    void Add(const std::string& line) { lines_.Add(line); }
+    LineLog lines_;
     std::mutex lock_;
-    std::vector<std::string> lines_;
     std::vector<int> percents_;
 };
 

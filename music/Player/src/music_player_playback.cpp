@@ -96,34 +96,34 @@ Kwd::Graphics::Bitmap* MusicPlayer::GetNowMp3Bitmap(int imageType) const
     return key.IsEmpty() ? nullptr : ResManager::ms_this->GetNetBitmap(key);
 }
 
-bool MusicPlayer::SetUrl(int index, const Kwd::Base::String& url)
+MP3Info* MusicPlayer::StoreTrackAt(int index, const char* operation) const
 {
     MP3Info* track = TrackAt(index);
     if (track == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "SetUrl : index failed.");
-        return false;
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "%s : index failed.", operation);
+    } else if (track->kind != 1) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "%s failed.", operation);
+        track = nullptr;
     }
-    if (track->kind != 1) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "SetUrl failed.");
-        return false;
+    return track;
+}
+
+bool MusicPlayer::SetUrl(int index, const Kwd::Base::String& url)
+{
+    MP3Info* track = StoreTrackAt(index, "SetUrl");
+    if (track != nullptr) {
+        track->filePath = url;
     }
-    track->filePath = url;
-    return true;
+    return track != nullptr;
 }
 
 bool MusicPlayer::SetDuration(int index, long long milliseconds)
 {
-    MP3Info* track = TrackAt(index);
-    if (track == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "SetDuration : index failed.");
-        return false;
+    MP3Info* track = StoreTrackAt(index, "SetDuration");
+    if (track != nullptr) {
+        track->durationMs = milliseconds;
     }
-    if (track->kind != 1) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "SetDuration failed.");
-        return false;
-    }
-    track->durationMs = milliseconds;
-    return true;
+    return track != nullptr;
 }
 
 long long MusicPlayer::GetDuration() const

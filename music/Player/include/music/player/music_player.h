@@ -194,6 +194,8 @@ private:
     void NotifyOpenError(Kwd::result code);
     MP3Info* TrackAt(int index) const;
     MP3Info* NowTrack() const { return TrackAt(GetNowMp3Index()); }
+    // The store track at a position of the current list, or null with a log line.
+    MP3Info* StoreTrackAt(int index, const char* operation) const;
     int ListLength() const;
     void GenerateMp3Indexes();
     bool OpenMusicFile(int index);
