@@ -7,6 +7,7 @@
 #include <future>
 #include <mutex>
 
+#include "kwd/host/screen.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/ui/controls/frame.h"
 #include "music/data/data_manager.h"
@@ -120,29 +121,42 @@ public:
     enum class Answer { Back, Yes };
 
     void Serve(const json& answers) { fixture.Script("/files/track.mp3", answers); }
-    // Starts the track's download and waits for its end.
+    // Starts the track's download and waits for its end, answering each message box the
+    // downloader puts on the screen (and only those: a slow transfer is no box).
     std::string Download(std::size_t events = 1, Answer answer = Answer::Back)
     {
         std::size_t before = Ends().size();
+        auto ended = [&] { return Ends().size() >= before + events; };
         // Started from another thread: a message box holds the UI thread inside the call.
         std::future<void> started = std::async(
             std::launch::async, [this] { OnUi([this] { FileDownloader::ms_this->RequestDownload(Bought()); }); });
-        for (int round = 0; round < 40; ++round) {
-            if (host.WaitFor([&] { return Ends().size() >= before + events; }, std::chrono::milliseconds(200))) {
-                break;
+        const auto deadline = std::chrono::steady_clock::now() + kwdhost::kDefaultCap * 3;
+        while (!host.WaitFor(ended, std::chrono::milliseconds(50)) && std::chrono::steady_clock::now() < deadline) {
+            if (!BoxShown()) {
+                continue;
             }
-            // A box is up (the UI thread waits in it): its Yes button, or the back key.
+            ++answered;
             if (answer == Answer::Yes) {
-                ++answered;
                 host.Tap(138, 518);
             } else {
-                ++answered;
                 host.Key(Kwd::Ui::KEY_BACK);
             }
+            // The box is gone before the next look, or it is answered twice.
+            host.WaitFor([] { return !BoxShown(); }, std::chrono::seconds(10));
         }
         started.wait();
         std::vector<std::string> ends = Ends();
         return ends.size() > before ? ends.back() : "nothing";
+    }
+    // A message box is on the screen: its choices are drawn.
+    static bool BoxShown()
+    {
+        for (const Kwd::Host::Screen::DrawnText& text : Kwd::Host::Screen::TextTrace()) {
+            if (text.text == "OK" || text.text == "Yes") {
+                return true;
+            }
+        }
+        return false;
     }
     // The track's download running, its answer held, and a second track "t2" waiting.
     PurchasedTrackInfo* RunningWithASecondWaiting()
