@@ -682,3 +682,53 @@ TEST(PlayerPreview, PlayAgainWhileTheClipIsFetchedAsksOnce)
         EXPECT_EQ(Bytes(p.h.HostPath("/Home/preview/t1.mp3")), Bytes(Playback::Clip()));
     }
 }
+
+// A clip's download left part way (the player stopped, or moved to a local track and back):
+// the part on disk is never played; the next play fetches the clip whole.
+TEST(PlayerPreview, AClipLeftPartWayIsFetchedAgainNotPlayed)
+{
+    struct Case {
+        const char* name;
+        bool viaLocalTrack;  // else stopped and played again
+    };
+    const Case cases[] = {{"stopped, then played", false}, {"to a local track and back", true}};
+    const std::string whole = Bytes(Playback::Clip());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Playback p;
+        const std::string url = p.h.Base() + "/clips/t1.mp3";
+        p.h.fixture.Script("/1.2/track/preview",
+                           json{{"body", "<response status=\"ok\"><url>" + url + "</url></response>"}});
+        p.h.fixture.Script("/clips/t1.mp3",
+                           json::array({{{"kind", "file"}, {"path", Playback::Clip()}, {"hold_at", 40000}},
+                                        {{"kind", "file"}, {"path", Playback::Clip()}}}));
+        fs::create_directories(p.h.HostPath("/Media/Sounds"));
+        fs::copy_file(Playback::Clip(), p.h.HostPath("/Media/Sounds/a.mp3"));
+        p.h.OnUi([&] {
+            p.Player().AddLocalMp3InfoToRecentPlaylist(String("/Media/Sounds/a.mp3"), -1);
+            p.Player().AddStreamingMp3InfoToRecentPlaylist(StoreTrack("t1"), -1);
+            EXPECT_TRUE(p.Player().PlayRecentTracks(0));
+        });
+        const std::string stored = p.h.HostPath("/Home/preview/t1.mp3");
+        ASSERT_TRUE(p.h.host.WaitFor([&] { return fs::exists(stored) && fs::file_size(stored) >= 40000; }));
+        p.h.OnUi([&] {
+            if (c.viaLocalTrack) {
+                EXPECT_TRUE(p.Player().PlayNextMusic());
+            } else {
+                EXPECT_TRUE(p.Player().Stop());
+            }
+        });
+        p.h.fixture.Release();
+        if (c.viaLocalTrack) {
+            ASSERT_TRUE(p.WaitFor("opened 0 0"));
+        }
+        p.heard.Take();
+        p.h.OnUi([&] { EXPECT_TRUE(c.viaLocalTrack ? p.Player().PlayPrevMusic() : p.Player().Play()); });
+        ASSERT_TRUE(p.WaitFor("opened 0 0"));
+        EXPECT_EQ(p.NowId(), "t1");
+        EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), 2u);
+        const std::string played = Bytes(stored);
+        EXPECT_EQ(played.size(), whole.size());
+        EXPECT_TRUE(played == whole);
+    }
+}

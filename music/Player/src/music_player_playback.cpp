@@ -294,6 +294,10 @@ bool MusicPlayer::Stop()
         RequestManager::ms_this->RemoveRequest(REQUEST_PREVIEW);
         RequestManager::ms_this->RemoveRequest(REQUEST_PREVIEW_DOWNLOAD);
     }
+    // A clip stopped part way lies under its stored name: played next time it would play cut.
+    if (IsFetching(state_)) {
+        DeletePreviewClips();
+    }
     m_pausePending = false;
     if (m_pPlayer) {
         m_pPlayer->Stop();
@@ -389,9 +393,6 @@ bool MusicPlayer::StopPreview()
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "Stop preview failed : player type error");
         return false;
     }
-    if (IsFetching(state_)) {
-        DeletePreviewClips();
-    }
     Stop();
     m_previewNowIndex = -1;
     m_playerType = MUSIC_PLAYER_TYPE_MAIN;
@@ -402,9 +403,6 @@ bool MusicPlayer::StopPreview()
 
 void MusicPlayer::SwitchToBasicList(PlaylistType list)
 {
-    if (IsFetching(state_)) {
-        DeletePreviewClips();
-    }
     Stop();
     // The new list is current even when the entry asked for turns out not to exist.
     m_playlistType = list;
