@@ -732,3 +732,22 @@ TEST(PlayerPreview, AClipLeftPartWayIsFetchedAgainNotPlayed)
         EXPECT_TRUE(played == whole);
     }
 }
+
+// Two ids that keep the same safe characters ("a.b", "ab") name one clip file: the clip stored
+// for one is never played for the other.
+TEST(PlayerPreview, AStoredClipPlaysOnlyForTheIdItWasFetchedFor)
+{
+    Playback p;
+    const std::string& other = MakeMp3("two", 2);
+    p.ServeClip("a.b", json{{"kind", "file"}, {"path", Playback::Clip()}});
+    p.ServeClip("ab", json{{"kind", "file"}, {"path", other}});
+    p.Preview({"a.b", "ab"});
+    p.h.OnUi([&] { p.Player().PlayPreview(); });
+    ASSERT_TRUE(p.WaitFor("opened 1 0"));
+    p.heard.Take();
+    p.h.OnUi([&] { EXPECT_TRUE(p.Player().PlayNextMusic()); });
+    ASSERT_TRUE(p.WaitFor("opened 1 0"));
+    EXPECT_EQ(p.NowId(), "ab");
+    EXPECT_EQ(p.h.fixture.RequestsTo("/clips/ab.mp3").size(), 1u);
+    EXPECT_TRUE(Bytes(p.h.HostPath("/Home/preview/ab.mp3")) == Bytes(other));
+}

@@ -46,6 +46,7 @@ Kwd::Base::String MusicPlayer::StoredClipPath(const wchar_t* folder, const Kwd::
 
 void MusicPlayer::DeletePreviewClips()
 {
+    storedClipId_ = Kwd::Base::String();
     for (const wchar_t* folder : {kInternalPreviewFolder, kCardPreviewFolder}) {
         if (Kwd::Io::File::IsFileExist(Kwd::Base::String(folder))) {
             Util::DeleteAllFiles(Kwd::Base::String(folder));
@@ -71,7 +72,7 @@ bool MusicPlayer::OpenStoreTrack(MP3Info& track)
     }
     for (const wchar_t* folder : {kInternalPreviewFolder, kCardPreviewFolder}) {
         const Kwd::Base::String stored = StoredClipPath(folder, track.trackId);
-        if (Kwd::Io::File::IsFileExist(stored)) {
+        if (storedClipId_ == track.trackId && Kwd::Io::File::IsFileExist(stored)) {
             return OpenStoredClip(track, stored);
         }
     }
@@ -159,6 +160,7 @@ void MusicPlayer::OnRequestCompleted(RequestType type, RequestData* data)
     }
     m_nBufferedPercent = 100;
     if (data != nullptr && m_pPlayer) {
+        storedClipId_ = data->strParam1;
         const Kwd::Base::String path = data->strParam2;
         if (const long long duration = ClipDuration(path); duration != 0) {
             SetDuration(GetNowMp3Index(), duration);

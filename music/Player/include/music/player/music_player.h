@@ -210,12 +210,15 @@ private:
     void PostNowPlaying(const MP3Info& track);
     static void RemoveNowPlaying();
     // Empties both preview folders: at most one clip is kept at a time.
-    static void DeletePreviewClips();
+    void DeletePreviewClips();
     static Kwd::Base::String StoredClipPath(const wchar_t* folder, const Kwd::Base::String& trackId);
 
     std::unique_ptr<Kwd::Media::Player> m_pPlayer;
     std::unique_ptr<Kwd::Base::Runtime::Timer> m_pPauseTimer;
     MusicPlayerState state_ = MUSIC_PLAYER_STATE_STOPPED;
+    // The track whose whole clip the preview folders hold: ids alike in their safe characters
+    // name one file.
+    Kwd::Base::String storedClipId_;
     std::vector<IMusicPlayerEventListener*> listeners_;
     std::vector<std::unique_ptr<MyAlbum>> myAlbums_;
     std::vector<std::unique_ptr<MP3Info>> previewList_;
