@@ -589,3 +589,29 @@ TEST(TrackQueue, StoppingTheRunningTrackCancelsItsRequestAndKeepsTheWaitingOnes)
     EXPECT_EQ(d.Ends(), std::vector<std::string>{"aborted 0"});
     EXPECT_FALSE(fs::exists(d.HostPath(kFinal)));
 }
+
+// A file name holds 255 bytes: a track with a longer title (or artist, or album) still downloads,
+// its parts cut on whole characters.
+TEST(TrackDownload, LongNamesAreCutToFitAFileName)
+{
+    std::string korean;
+    for (int i = 0; i < 100; ++i) {
+        korean += "\xEA\xB0\x80";  // U+AC00, 3 bytes
+    }
+    const std::string cut = korean.substr(0, 3 * (FileDownloader::kMaxNamePartBytes / 3));
+    EXPECT_EQ(FileDownloader::SafeName(String(korean.c_str())).ToUtf8(), cut);
+    EXPECT_EQ(FileDownloader::SafeName(String(std::string(300, 'T').c_str())).ToUtf8(),
+              std::string(FileDownloader::kMaxNamePartBytes, 'T'));
+    TrackNames names;
+    names.artist = std::string(300, 'A');
+    names.album = korean;
+    names.title = std::string(300, 'T');
+    Downloads d("Media=100000000\nStoragecard=100000000\n", names);
+    const std::string& mp3 = Mp3(false);
+    d.Serve({{"kind", "file"}, {"path", mp3}});
+    ASSERT_EQ(d.Download(), "completed") << d.LogTail();
+    const std::string final = "/Media/Sounds/" + std::string(FileDownloader::kMaxNamePartBytes, 'A') + "/" + cut + "/" +
+                              std::string(FileDownloader::kMaxNamePartBytes, 'T') + "_t1.MP3";
+    EXPECT_EQ(Sha256(d.HostPath(final)), Sha256(mp3));
+    EXPECT_EQ(d.Sqlite("SELECT file_path, status FROM DownFileList;"), final + "|1\n");
+}

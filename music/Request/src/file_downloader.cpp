@@ -321,6 +321,17 @@ String FileDownloader::SafeName(const String& name)
                        c == L'"' || c == L'<' || c == L'>' || c == L'|';
         safe.Append(refused ? L'_' : c);
     }
+    // A file name holds 255 bytes: a longer title could never be stored, so each part is cut
+    // to leave room for the track id and the extension.
+    int bytes = 0;
+    for (int i = 0; i < safe.GetLength(); ++i) {
+        const auto c = static_cast<unsigned long>(safe.GetPointer()[i]);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes > kMaxNamePartBytes) {
+            safe.SetLength(i);
+            break;
+        }
+    }
     safe.Trim();
     // "." and ".." would name the folder itself or its parent.
     if (safe == String(".") || safe == String("..")) {
