@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app_harness.h"
+#include "music_harness.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/device_events.h"
@@ -213,50 +214,78 @@ TEST(AppHeadset, ListenersComeWithThePlayersFirstStartAndJumpsGrowByThreePercent
         app.OnApp([&] { at = MusicPlayer::ms_this->GetPosition(); });
         return at;
     };
-    app.OnApp([] { MusicPlayer::ms_this->SetCurrentTrack(10000, 0, 2); });
+    auto state = [&] {
+        MusicPlayerState now = MUSIC_PLAYER_STATE_STOPPED;
+        app.OnApp([&] { now = MusicPlayer::ms_this->GetPlayerState(); });
+        return now;
+    };
+    // Two ten-second tracks on the phone, played from the recently played list.
+    std::filesystem::create_directories(app.host.HostPath("/Media/Sounds"));
+    for (const char* name : {"/Media/Sounds/one.mp3", "/Media/Sounds/two.mp3"}) {
+        std::filesystem::copy_file(MakeMp3("ten", 10), app.host.HostPath(name));
+    }
+    long long duration = 0;
+    app.OnApp([&] {
+        ASSERT_TRUE(MusicPlayer::ms_this->AddLocalMp3InfoToRecentPlaylist(String("/Media/Sounds/two.mp3"), -1));
+        ASSERT_TRUE(MusicPlayer::ms_this->AddLocalMp3InfoToRecentPlaylist(String("/Media/Sounds/one.mp3"), -1));
+        duration = MusicPlayer::ms_this->GetRecentAt(0)->durationMs;
+    });
+    ASSERT_GE(duration, 10000);
+    ASSERT_LT(duration, 10100);
+    const long long step = duration * 3 / 100;
     // No listener yet: a removed wired headset changes nothing.
     Kwd::Host::SendDeviceEvent(Kwd::System::DEVICE_TYPE_WIRED_HEADSET, "Removed");
     app.host.RunUntilIdle();
     EXPECT_FALSE(LogHas(app, "Device event called"));
-    app.OnApp([] { MusicPlayer::ms_this->Play(); });
+    app.OnApp([] { MusicPlayer::ms_this->PlayRecentTracks(0); });
+    app.host.RunUntilIdle();
+    ASSERT_EQ(state(), MUSIC_PLAYER_STATE_PLAYING);
     EXPECT_TRUE(LogHas(app, "Set BT listener."));
+    // Paused, the clock does not move the position: only the jumps do.
+    app.OnApp([] { MusicPlayer::ms_this->Pause(); });
 
     Kwd::Host::SendDeviceEvent(Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "FastForward");
     app.host.RunUntilIdle();
-    EXPECT_EQ(position(), 300);
+    EXPECT_EQ(position(), step);
     Kwd::Host::SendDeviceEvent(Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "FastForward");  // again: nothing
     app.host.RunUntilIdle();
-    EXPECT_EQ(position(), 300);
+    EXPECT_EQ(position(), step);
     app.host.Advance(500);
-    EXPECT_EQ(position(), 900);  // the second jump is 600
+    EXPECT_EQ(position(), 3 * step);  // the second jump is twice the first
     app.host.Advance(500);
-    EXPECT_EQ(position(), 1800);  // the third 900
-    // "Forward" skips to the next track and ends the fast-forward.
+    EXPECT_EQ(position(), 6 * step);  // the third three times
+    // "Forward" selects the next track and ends the fast-forward.
     Kwd::Host::SendDeviceEvent(Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Forward");
     app.host.RunUntilIdle();
     int index = -1;
     bool forwarding = true;
     app.OnApp([&] {
-        index = MusicPlayer::ms_this->GetCurrentIndex();
+        index = MusicPlayer::ms_this->GetNowMp3Index();
         forwarding = static_cast<Orvane*>(Kwd::App::Application::GetInstance())->m_bFastForwarding;
     });
     EXPECT_EQ(index, 1);
     EXPECT_FALSE(forwarding);
     app.host.Advance(1000);
     EXPECT_EQ(position(), 0);
+    app.OnApp([] { MusicPlayer::ms_this->Play(); });
+    app.host.RunUntilIdle();
+    ASSERT_EQ(state(), MUSIC_PLAYER_STATE_PLAYING);
+    app.OnApp([] { MusicPlayer::ms_this->Pause(); });
 
     // A fast-forward that would pass the end seeks one second before it and stops.
     app.OnApp([] { MusicPlayer::ms_this->SetPosition(9800); });
     Kwd::Host::SendDeviceEvent(Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "FastForward");
     app.host.RunUntilIdle();
-    EXPECT_EQ(position(), 9000);
+    EXPECT_EQ(position(), duration - 1000);
     app.host.Advance(1000);
-    EXPECT_EQ(position(), 9000);
+    EXPECT_EQ(position(), duration - 1000);
     // A rewind that would pass the start seeks to 0.
     app.OnApp([] { MusicPlayer::ms_this->SetPosition(200); });
     Kwd::Host::SendDeviceEvent(Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Rewind");
     app.host.RunUntilIdle();
     EXPECT_EQ(position(), 0);
+    app.OnApp([] { MusicPlayer::ms_this->Play(); });
+    app.host.RunUntilIdle();
 
     struct Row {
         Kwd::System::DeviceType type;
@@ -275,13 +304,10 @@ TEST(AppHeadset, ListenersComeWithThePlayersFirstStartAndJumpsGrowByThreePercent
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
-        MusicPlayerState state = MUSIC_PLAYER_STATE_STOPPED;
-        app.OnApp([&] { state = MusicPlayer::ms_this->GetPlayerState(); });
-        ASSERT_EQ(state, row.before);
+        ASSERT_EQ(state(), row.before);
         Kwd::Host::SendDeviceEvent(row.type, row.state);
         app.host.RunUntilIdle();
-        app.OnApp([&] { state = MusicPlayer::ms_this->GetPlayerState(); });
-        EXPECT_EQ(state, row.after);
+        EXPECT_EQ(state(), row.after);
     }
 }
 

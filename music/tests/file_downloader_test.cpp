@@ -7,6 +7,7 @@
 #include <future>
 #include <mutex>
 
+#include "kwd/host/screen.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/ui/controls/frame.h"
 #include "music/data/data_manager.h"
@@ -24,22 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// MP3s made once per run by sox and lame: a short one, and one of about 5,000,000 bytes.
-const std::string& Mp3(bool large)
-{
-    static std::string paths[2];
-    static std::once_flag made[2];
-    std::call_once(made[large ? 1 : 0], [&] {
-        std::string base = testing::TempDir() + "/orvane-mp3-" + std::to_string(::getpid()) + (large ? "-l" : "-s");
-        std::string seconds = large ? "125" : "4";
-        std::string make = "sox -n -r 44100 -c 2 -b 16 " + base + ".wav synth " + seconds +
-                           " sine 440 && lame --quiet -b 320 --cbr -q 9 " + base + ".wav " + base + ".mp3";
-        EXPECT_EQ(vorn::tools::run_command(make + " 2>&1").exit_code, 0);
-        fs::remove(base + ".wav");
-        paths[large ? 1 : 0] = base + ".mp3";
-    });
-    return paths[large ? 1 : 0];
-}
+// A short MP3, and one of about 5,000,000 bytes.
+const std::string& Mp3(bool large) { return large ? MakeMp3("large", 125) : MakeMp3("short", 4); }
 
 std::string Sha256(const std::string& path)
 {
@@ -54,25 +41,15 @@ constexpr const char* kStrings =
 
 class Heard : public IFileDownloaderEventListener {
 public:
-    void OnFileHeaderReceived(RequestData* data) override { Add("header " + std::to_string(data->iTotal)); }
+    void OnFileHeaderReceived(RequestData* data) override { log_.Add("header " + std::to_string(data->iTotal)); }
     void OnFileProgress(long, long, const String&) override { ++progress; }
-    void OnFileDownloadCompleted(RequestData*) override { Add("completed"); }
-    void OnFileAborted(RequestError error, RequestData*) override { Add("aborted " + std::to_string(error)); }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        return lines_;
-    }
+    void OnFileDownloadCompleted(RequestData*) override { log_.Add("completed"); }
+    void OnFileAborted(RequestError error, RequestData*) override { log_.Add("aborted " + std::to_string(error)); }
+    std::vector<std::string> Lines() { return log_.Lines(); }
     int progress = 0;
 
 private:
-    void Add(const std::string& line)
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        lines_.push_back(line);
-    }
-    std::mutex lock_;
-    std::vector<std::string> lines_;
+    LineLog log_;
 };
 
 struct TrackNames {
@@ -144,29 +121,42 @@ public:
     enum class Answer { Back, Yes };
 
     void Serve(const json& answers) { fixture.Script("/files/track.mp3", answers); }
-    // Starts the track's download and waits for its end.
+    // Starts the track's download and waits for its end, answering each message box the
+    // downloader puts on the screen (and only those: a slow transfer is no box).
     std::string Download(std::size_t events = 1, Answer answer = Answer::Back)
     {
         std::size_t before = Ends().size();
+        auto ended = [&] { return Ends().size() >= before + events; };
         // Started from another thread: a message box holds the UI thread inside the call.
         std::future<void> started = std::async(
             std::launch::async, [this] { OnUi([this] { FileDownloader::ms_this->RequestDownload(Bought()); }); });
-        for (int round = 0; round < 40; ++round) {
-            if (host.WaitFor([&] { return Ends().size() >= before + events; }, std::chrono::milliseconds(200))) {
-                break;
+        const auto deadline = std::chrono::steady_clock::now() + kwdhost::kDefaultCap * 3;
+        while (!host.WaitFor(ended, std::chrono::milliseconds(50)) && std::chrono::steady_clock::now() < deadline) {
+            if (!BoxShown()) {
+                continue;
             }
-            // A box is up (the UI thread waits in it): its Yes button, or the back key.
+            ++answered;
             if (answer == Answer::Yes) {
-                ++answered;
                 host.Tap(138, 518);
             } else {
-                ++answered;
                 host.Key(Kwd::Ui::KEY_BACK);
             }
+            // The box is gone before the next look, or it is answered twice.
+            host.WaitFor([] { return !BoxShown(); }, std::chrono::seconds(10));
         }
         started.wait();
         std::vector<std::string> ends = Ends();
         return ends.size() > before ? ends.back() : "nothing";
+    }
+    // A message box is on the screen: its choices are drawn.
+    static bool BoxShown()
+    {
+        for (const Kwd::Host::Screen::DrawnText& text : Kwd::Host::Screen::TextTrace()) {
+            if (text.text == "OK" || text.text == "Yes") {
+                return true;
+            }
+        }
+        return false;
     }
     // The track's download running, its answer held, and a second track "t2" waiting.
     PurchasedTrackInfo* RunningWithASecondWaiting()
@@ -598,4 +588,30 @@ TEST(TrackQueue, StoppingTheRunningTrackCancelsItsRequestAndKeepsTheWaitingOnes)
     EXPECT_EQ(downloading, 0);
     EXPECT_EQ(d.Ends(), std::vector<std::string>{"aborted 0"});
     EXPECT_FALSE(fs::exists(d.HostPath(kFinal)));
+}
+
+// A file name holds 255 bytes: a track with a longer title (or artist, or album) still downloads,
+// its parts cut on whole characters.
+TEST(TrackDownload, LongNamesAreCutToFitAFileName)
+{
+    std::string korean;
+    for (int i = 0; i < 100; ++i) {
+        korean += "\xEA\xB0\x80";  // U+AC00, 3 bytes
+    }
+    const std::string cut = korean.substr(0, 3 * (FileDownloader::kMaxNamePartBytes / 3));
+    EXPECT_EQ(FileDownloader::SafeName(String(korean.c_str())).ToUtf8(), cut);
+    EXPECT_EQ(FileDownloader::SafeName(String(std::string(300, 'T').c_str())).ToUtf8(),
+              std::string(FileDownloader::kMaxNamePartBytes, 'T'));
+    TrackNames names;
+    names.artist = std::string(300, 'A');
+    names.album = korean;
+    names.title = std::string(300, 'T');
+    Downloads d("Media=100000000\nStoragecard=100000000\n", names);
+    const std::string& mp3 = Mp3(false);
+    d.Serve({{"kind", "file"}, {"path", mp3}});
+    ASSERT_EQ(d.Download(), "completed") << d.LogTail();
+    const std::string final = "/Media/Sounds/" + std::string(FileDownloader::kMaxNamePartBytes, 'A') + "/" + cut + "/" +
+                              std::string(FileDownloader::kMaxNamePartBytes, 'T') + "_t1.MP3";
+    EXPECT_EQ(Sha256(d.HostPath(final)), Sha256(mp3));
+    EXPECT_EQ(d.Sqlite("SELECT file_path, status FROM DownFileList;"), final + "|1\n");
 }

@@ -1,13 +1,20 @@
 #include "music_harness.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <unistd.h>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include "kwd/host/log_sink.h"
 #include "kwd/security/protected_storage.h"
 #include "music/data/data_manager.h"
 #include "music/request/request_manager.h"
 #include "music/request/service_settings.h"
+#include "tools_common/run_command.h"
 
 using nlohmann::json;
 
@@ -25,6 +32,47 @@ MelvoraFixture::MelvoraFixture(const std::string& certFolder)
 nlohmann::json MelvoraFixture::Control(const nlohmann::json& command)
 {
     return nlohmann::json::parse(kwdhost::ExchangeLine(control_, command.dump()), nullptr, false);
+}
+
+const std::string& MakeMp3(const std::string& name, int seconds)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::string> made;
+    std::lock_guard<std::mutex> hold(lock);
+    auto found = made.find(name);
+    if (found != made.end()) {
+        return found->second;
+    }
+    std::string base = testing::TempDir() + "/orvane-mp3-" + std::to_string(::getpid()) + "-" + name;
+    std::string make = "sox -n -r 44100 -c 2 -b 16 " + base + ".wav synth " + std::to_string(seconds) +
+                       " sine 440 && lame --quiet -b 320 --cbr -q 9 " + base + ".wav " + base + ".mp3";
+    EXPECT_EQ(vorn::tools::run_command(make + " 2>&1").exit_code, 0);
+    std::filesystem::remove(base + ".wav");
+    return made.emplace(name, base + ".mp3").first->second;
+}
+
+void LineLog::Add(const std::string& line)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    lines_.push_back(line);
+}
+
+std::vector<std::string> LineLog::Lines()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return lines_;
+}
+
+std::vector<std::string> LineLog::Take()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return std::exchange(lines_, {});
+}
+
+bool LineLog::Has(const std::string& line)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
 void MelvoraFixture::Script(const std::string& path, const nlohmann::json& answers)

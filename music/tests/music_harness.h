@@ -33,6 +33,23 @@ private:
     std::string cert_;
 };
 
+// An MP3 of a 440 Hz tone made by sox and lame (320 kbit/s), once per run and name.
+const std::string& MakeMp3(const std::string& name, int seconds);
+
+// Lines that listeners add on the UI thread and a test reads on its own.
+class LineLog {
+public:
+    void Add(const std::string& line);
+    std::vector<std::string> Lines();
+    // The lines so far, which are then forgotten.
+    std::vector<std::string> Take();
+    bool Has(const std::string& line);
+
+private:
+    std::mutex lock_;
+    std::vector<std::string> lines_;
+};
+
 // What the listeners heard, one line an event: "completed 3", "error 3 1".
 struct Heard {
     std::string line;

@@ -166,3 +166,59 @@ TEST_F(Player, ThePlayListFileIsWholeXmlAndAFailedWriteKeepsTheOldOne)
         }
     }
 }
+
+namespace {
+
+// Leaves, and takes another listener with it, when it hears a state change.
+class Leaver : public IMusicPlayerEventListener {
+public:
+    void OnPlayerOpened(MusicPlayerType, const MP3Info*, Kwd::result) override {}
+    void OnPlayerEndOfClip(MusicPlayerType, const MP3Info*) override {}
+    void OnPlayerOpenFileErrorOccurred(MusicPlayerType, const MP3Info*, Kwd::result) override {}
+    void OnPlayerStateChanged(MusicPlayerType, const MP3Info*, MusicPlayerState) override
+    {
+        ++heard;
+        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
+        if (other != nullptr) {
+            MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*other);
+        }
+    }
+    void OnPlayerPreviewDownloadProgress(MusicPlayerType, const MP3Info*, int, long long, long long) override {}
+    void OnPlayerPreviewDownloadCompleted(MusicPlayerType, const MP3Info*) override {}
+    void OnPlayerPreviewDownloadErrorOccurred(MusicPlayerType, const MP3Info*, Kwd::result) override {}
+    void OnPlayerEndOfPlaylist(MusicPlayerType, PlaylistType) override {}
+    void OnPlayerReadyToPlayNext() override {}
+    int heard = 0;
+    Leaver* other = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Player, AListenerThatLeavesWhileItHearsTakesOnlyWhatItRemoved)
+{
+    host.Call([] {
+        Leaver first, second, third;
+        first.other = &second;
+        MusicPlayer::ms_this->AddMusicPlayerEventListener(first);
+        MusicPlayer::ms_this->AddMusicPlayerEventListener(second);
+        MusicPlayer::ms_this->AddMusicPlayerEventListener(third);
+        MusicPlayer::ms_this->AddMusicPlayerEventListener(third);  // once only
+        MusicPlayer::ms_this->Stop();
+        EXPECT_EQ(first.heard, 1);
+        EXPECT_EQ(second.heard, 0);  // removed before its turn
+        EXPECT_EQ(third.heard, 1);
+        MusicPlayer::ms_this->Stop();  // nobody left
+        EXPECT_EQ(first.heard + second.heard + third.heard, 2);
+        // Nothing to play: the queries answer without a track.
+        EXPECT_EQ(MusicPlayer::ms_this->GetNowMP3Info(), nullptr);
+        EXPECT_EQ(MusicPlayer::ms_this->GetMaxIndexNum(), 0);
+        EXPECT_EQ(MusicPlayer::ms_this->GetDuration(), 0);
+        EXPECT_EQ(MusicPlayer::ms_this->GetNowMp3Bitmap(12), nullptr);
+        EXPECT_FALSE(MusicPlayer::ms_this->Play());
+        EXPECT_FALSE(MusicPlayer::ms_this->PlayNextMusic());
+        EXPECT_FALSE(MusicPlayer::ms_this->PlayPreview());  // an empty preview list
+        EXPECT_TRUE(MusicPlayer::ms_this->StopPreview());
+        EXPECT_FALSE(MusicPlayer::ms_this->StopPreview());
+        EXPECT_FALSE(MusicPlayer::ms_this->SetUrl(0, String("x")));
+    });
+}

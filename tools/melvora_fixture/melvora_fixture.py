@@ -147,7 +147,7 @@ class Handler(loopback_service.ServiceHandler):
             self.close_connection = True
             return
         if answer.get("kind") == "file":
-            self.send_file(answer)
+            self.send_file(answer, generation)
             return
         payload = self.payload(path, answer).encode("utf-8")
         self.send_response(answer.get("status", 200))
@@ -158,10 +158,11 @@ class Handler(loopback_service.ServiceHandler):
         self.end_headers()
         self.wfile.write(payload)
 
-    def send_file(self, answer):
+    def send_file(self, answer, generation):
         """A track's file: a Range of "bytes=N-" is answered 206 from N unless the answer says
         "range": false; "cut_at" ends the body at that byte of the file with the connection;
-        "range_start" announces another start than the one sent (a faulty service)."""
+        "hold_at" sends the body to that byte, then the rest after a release; "range_start"
+        announces another start than the one sent (a faulty service)."""
         with open(answer["path"], "rb") as source:
             data = source.read()
         start, status = 0, 200
@@ -182,7 +183,17 @@ class Handler(loopback_service.ServiceHandler):
             self.wfile.flush()
             self.close_connection = True
             return
-        self.wfile.write(body)
+        held = answer.get("hold_at")
+        if held is not None:
+            self.wfile.write(data[start:max(start, held)])
+            self.wfile.flush()
+            self.wait_for_release(generation, 90)
+            body = data[max(start, held):]
+        try:
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            # The client left while the body was held.
+            self.close_connection = True
 
     def payload(self, path, answer):
         if "body" in answer:

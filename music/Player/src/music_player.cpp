@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "kwd/content/content.h"
 #include "kwd/io/file.h"
 #include "kwd/system/info.h"
+#include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
 #include "music/util/log.h"
 #include "music/util/util.h"
@@ -39,6 +41,34 @@ void MusicPlayer::Destroy()
     ms_this = nullptr;
 }
 
+MusicPlayer::MusicPlayer()
+{
+    if (RequestManager::ms_this != nullptr) {
+        RequestManager::ms_this->AddRequestEventListener(REQUEST_PREVIEW, *this);
+        RequestManager::ms_this->AddRequestEventListener(REQUEST_PREVIEW_DOWNLOAD, *this);
+    }
+    // The player empties the preview folders when it ends: a clip found now is what a crash or
+    // a power cut left behind, perhaps cut short, and would play as if whole.
+    DeletePreviewClips();
+    m_pPlayer = std::make_unique<Kwd::Media::Player>();
+    if (IsFailed(m_pPlayer->Construct(*this)) || IsFailed(m_pPlayer->SetVolume(100))) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "CreatePlayer() failed");
+        m_pPlayer.reset();
+    }
+}
+
+MusicPlayer::~MusicPlayer()
+{
+    if (RequestManager::ms_this != nullptr) {
+        RequestManager::ms_this->RemoveRequestEventListener(*this);
+    }
+    Stop();
+    StopPauseTimer();
+    listeners_.clear();
+    m_pPlayer.reset();
+    DeletePreviewClips();
+}
+
 void MusicPlayer::AddMusicPlayerEventListener(IMusicPlayerEventListener& listener)
 {
     if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) {
@@ -49,77 +79,6 @@ void MusicPlayer::AddMusicPlayerEventListener(IMusicPlayerEventListener& listene
 void MusicPlayer::RemoveMusicPlayerEventListener(IMusicPlayerEventListener& listener)
 {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
-}
-
-void MusicPlayer::ChangeState(MusicPlayerState state)
-{
-    state_ = state;
-    // A listener may leave while it hears the change: the others still hear it.
-    const std::vector<IMusicPlayerEventListener*> listeners = listeners_;
-    for (IMusicPlayerEventListener* listener : listeners) {
-        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) {
-            listener->OnPlayerStateChanged(m_playerType, nullptr, state);
-        }
-    }
-}
-
-bool MusicPlayer::Play()
-{
-    if (state_ == MUSIC_PLAYER_STATE_PLAYING || index_ < 0) {
-        return false;
-    }
-    ChangeState(MUSIC_PLAYER_STATE_PLAYING);
-    return true;
-}
-
-bool MusicPlayer::Pause()
-{
-    if (state_ != MUSIC_PLAYER_STATE_PLAYING) {
-        return false;
-    }
-    ChangeState(MUSIC_PLAYER_STATE_PAUSED);
-    return true;
-}
-
-bool MusicPlayer::Stop()
-{
-    if (state_ == MUSIC_PLAYER_STATE_STOPPED) {
-        return false;
-    }
-    positionMs_ = 0;
-    ChangeState(MUSIC_PLAYER_STATE_STOPPED);
-    return true;
-}
-
-bool MusicPlayer::MoveTo(int index)
-{
-    if (index < 0 || index >= count_) {
-        return false;
-    }
-    index_ = index;
-    positionMs_ = 0;
-    return true;
-}
-
-bool MusicPlayer::PlayNextMusic() { return MoveTo(index_ + 1); }
-
-bool MusicPlayer::PlayPrevMusic() { return MoveTo(index_ - 1); }
-
-bool MusicPlayer::SetPosition(long long milliseconds)
-{
-    if (index_ < 0) {
-        return false;
-    }
-    positionMs_ = std::clamp(milliseconds, 0LL, durationMs_);
-    return true;
-}
-
-void MusicPlayer::SetCurrentTrack(long long durationMs, int index, int count)
-{
-    durationMs_ = durationMs;
-    positionMs_ = 0;
-    count_ = count;
-    index_ = index < count ? index : -1;
 }
 
 namespace {
@@ -201,7 +160,13 @@ std::unique_ptr<MP3Info> StreamedTrack(const StreamingMp3AddInfo& info)
     track->artistName = info.artistName;
     track->albumTitle = info.albumTitle;
     track->trackId = info.trackId;
+    track->albumId = info.albumId;
+    track->imageUrl1 = info.imageUrl1;
+    track->imageUrl2 = info.imageUrl2;
     track->imageUrl3 = info.imageUrl3;
+    track->currency = info.currency;
+    track->formattedPrice = info.formattedPrice;
+    track->price = info.price;
     return track;
 }
 
@@ -265,6 +230,57 @@ int MusicPlayer::AddStreamingMp3InfoToMyAlbum(int album, const StreamingMp3AddIn
 bool MusicPlayer::AddStreamingMp3InfoToPreviewPlaylist(const StreamingMp3AddInfo& info, int position)
 {
     InsertAt(previewList_, StreamedTrack(info), position);
+    return true;
+}
+
+const MP3Info* MusicPlayer::GetRecentAt(int index) const
+{
+    return index >= 0 && index < GetRecentCount() ? recentlyPlayed_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void MusicPlayer::InsertRecent(std::unique_ptr<MP3Info> track, int position)
+{
+    const MP3Info& added = *track;
+    auto same = [&added](const std::unique_ptr<MP3Info>& other) {
+        return added.kind == 1 ? other->kind == 1 && other->trackId == added.trackId
+                               : other->kind == 2 && other->filePath == added.filePath;
+    };
+    recentlyPlayed_.erase(std::remove_if(recentlyPlayed_.begin(), recentlyPlayed_.end(), same), recentlyPlayed_.end());
+    if (position < 0 || position >= GetRecentCount()) {
+        position = 0;
+    }
+    recentlyPlayed_.insert(recentlyPlayed_.begin() + position, std::move(track));
+    if (GetRecentCount() > kMaxRecentTracks) {
+        recentlyPlayed_.pop_back();
+    }
+}
+
+bool MusicPlayer::AddStreamingMp3InfoToRecentPlaylist(const StreamingMp3AddInfo& info, int position)
+{
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "AddStreamingMp3InfoToRecentPlaylist entered");
+    InsertRecent(StreamedTrack(info), position);
+    return true;
+}
+
+bool MusicPlayer::AddLocalMp3InfoToRecentPlaylist(const Kwd::Base::String& path, int position)
+{
+    if (path.IsEmpty()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "AddLocalMp3InfoToRecentPlaylist : strPath is null.");
+        return false;
+    }
+    std::unique_ptr<Kwd::Content::AudioMetadata> tags(Kwd::Content::ContentManagerUtil::GetAudioMetaN(path));
+    if (!tags) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "AddLocalMp3InfoToRecentPlaylist failed.");
+        return false;
+    }
+    auto track = std::make_unique<MP3Info>();
+    track->kind = 2;
+    track->filePath = path;
+    track->title = tags->GetTitle();
+    track->artistName = tags->GetArtist();
+    track->albumTitle = tags->GetAlbumName();
+    track->durationMs = tags->GetDuration();
+    InsertRecent(std::move(track), position);
     return true;
 }
 

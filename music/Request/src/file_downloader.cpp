@@ -44,19 +44,6 @@ String Text(const char* id)
 }
 
 // Letters, digits, "-" and "_" only: a service's track id names a file, never a path.
-String SafeTrackId(const String& id)
-{
-    String safe;
-    for (int i = 0; i < id.GetLength(); ++i) {
-        wchar_t c = id.GetPointer()[i];
-        if ((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'-' ||
-            c == L'_') {
-            safe.Append(c);
-        }
-    }
-    return safe;
-}
-
 String RootPath(const String& root, const String& rest)
 {
     String path(root);
@@ -312,6 +299,19 @@ long long FileDownloader::SpaceNeeded(int bitRate, int duration)
     return static_cast<long long>(bitRate / 8) * duration * 1024 + 512000;
 }
 
+String FileDownloader::SafeTrackId(const String& id)
+{
+    String safe;
+    for (int i = 0; i < id.GetLength(); ++i) {
+        wchar_t c = id.GetPointer()[i];
+        if ((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'-' ||
+            c == L'_') {
+            safe.Append(c);
+        }
+    }
+    return safe;
+}
+
 String FileDownloader::SafeName(const String& name)
 {
     String safe;
@@ -320,6 +320,17 @@ String FileDownloader::SafeName(const String& name)
         bool refused = c < 0x20 || c == 0x7F || c == L'/' || c == L'\\' || c == L':' || c == L'*' || c == L'?' ||
                        c == L'"' || c == L'<' || c == L'>' || c == L'|';
         safe.Append(refused ? L'_' : c);
+    }
+    // A file name holds 255 bytes: a longer title could never be stored, so each part is cut
+    // to leave room for the track id and the extension.
+    int bytes = 0;
+    for (int i = 0; i < safe.GetLength(); ++i) {
+        const auto c = static_cast<unsigned long>(safe.GetPointer()[i]);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes > kMaxNamePartBytes) {
+            safe.SetLength(i);
+            break;
+        }
     }
     safe.Trim();
     // "." and ".." would name the folder itself or its parent.

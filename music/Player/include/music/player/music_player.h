@@ -1,13 +1,17 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "kwd/runtime/timer.h"
 #include "kwd/base/string.h"
 #include "kwd/graphics/bitmap.h"
 #include "kwd/graphics/geometry.h"
+#include "kwd/media/player.h"
+#include "music/request/request_data.h"
 
 enum MusicPlayerState : std::uint8_t {
     MUSIC_PLAYER_STATE_STOPPED = 0,
@@ -17,12 +21,30 @@ enum MusicPlayerState : std::uint8_t {
     MUSIC_PLAYER_STATE_PREVIEW_DOWNLOADING = 4,
 };
 enum MusicPlayerType : std::uint8_t { MUSIC_PLAYER_TYPE_MAIN = 0, MUSIC_PLAYER_TYPE_PREVIEW = 1 };
-enum PlaylistType : std::uint8_t { PLAYLIST_TYPE_NONE = 0 };
+// Which basic list plays. The device and downloaded libraries and the all-tracks index are
+// not kept by this player yet: it plays the user albums and the recently played list.
+enum PlaylistType : std::uint8_t {
+    PLAYLIST_TYPE_NONE = 0,
+    PLAYLIST_TYPE_ALL_TRACKS = 1,
+    PLAYLIST_TYPE_RECENT = 2,
+    PLAYLIST_TYPE_MY_ALBUM = 3,
+    PLAYLIST_TYPE_DEVICE = 4,
+    PLAYLIST_TYPE_DOWNLOAD = 5,
+};
+
+// What the listeners hear when a track cannot be played.
+constexpr Kwd::result kPlayerErrorFileNotFound = 0xA0000643;
+constexpr Kwd::result kPlayerErrorNetwork = 0xA0000960;
+constexpr Kwd::result kPlayerErrorNoRoom = 0xA00009C9;
 
 // The player's track record.
 struct MP3Info : Kwd::Base::Object {
     std::uint8_t kind = 0;  // 1 a streamed store track, 2 a file on the phone
-    Kwd::Base::String filePath, title, artistName, albumTitle, trackId, imageUrl3;
+    // A local track's file; a store track's clip address once the service gave it.
+    Kwd::Base::String filePath;
+    Kwd::Base::String title, artistName, albumTitle, trackId, albumId, imageUrl1, imageUrl2, imageUrl3, currency,
+        formattedPrice;
+    float price = 0;
     // The network cache keys of its covers, image types 10 to 12.
     std::array<Kwd::Base::String, 3> imageKeys;
     long long durationMs = 0;
@@ -68,29 +90,57 @@ public:
     virtual void OnPlayerReadyToPlayNext() = 0;
 };
 
-// The player singleton as far as the store core drives it: its state and the current track's
-// clock, its listeners, and the storage check. Playback of audio itself comes with the
-// player's own forms.
-class MusicPlayer {
+// The one player of the app, over the platform's media player: the preview list of store
+// clips (fetched and stored one at a time, then played), the user albums and the recently
+// played list, the current, previous and next positions, and the listeners that follow it.
+class MusicPlayer : public Kwd::Media::IPlayerEventListener,
+                    public IRequestEventListener,
+                    public Kwd::Base::Runtime::ITimerEventListener {
 public:
     static MusicPlayer* ms_this;
     static bool Create();
     static void Destroy();
-    virtual ~MusicPlayer() = default;
+    ~MusicPlayer() override;
 
     void AddMusicPlayerEventListener(IMusicPlayerEventListener& listener);
     void RemoveMusicPlayerEventListener(IMusicPlayerEventListener& listener);
     MusicPlayerState GetPlayerState() const { return state_; }
 
     bool Play();
+    // Pauses, or remembers the wish while a track is still being fetched or opened.
     bool Pause();
     bool Stop();
     bool PlayNextMusic();
     bool PlayPrevMusic();
-    long long GetDuration() const { return durationMs_; }
-    long long GetPosition() const { return positionMs_; }
-    bool SetPosition(long long milliseconds);
+    bool PlayPreview();
+    bool StopPreview();
+    bool PlayMyAlbum(int album, int index);
+    bool PlayRecentTracks(int index);
+    // In milliseconds; a store track whose length is not known yet counts as 30 seconds.
+    long long GetDuration() const;
+    long long GetPosition() const;
+    void SetPosition(long long milliseconds);
+    void SetLooping(bool looping);
+    void SetMute(bool mute);
     bool SavePlaylist();
+
+    const MP3Info* GetNowMP3Info() const;
+    int GetNowMp3Index() const;
+    // The length of the list that plays.
+    int GetMaxIndexNum() const;
+    Kwd::Graphics::Bitmap* GetNowMp3Bitmap(int imageType) const;
+    // A store track's clip address and length at a position of the current list.
+    bool SetUrl(int index, const Kwd::Base::String& url);
+    bool SetDuration(int index, long long milliseconds);
+
+    static constexpr int kMaxRecentTracks = 50;
+    static constexpr long long kPauseStopMs = 300000;
+    static constexpr long long kPreviewRoomBytes = 2097152;
+    bool AddStreamingMp3InfoToRecentPlaylist(const StreamingMp3AddInfo& info, int position);
+    // False when the file's tags cannot be read.
+    bool AddLocalMp3InfoToRecentPlaylist(const Kwd::Base::String& path, int position);
+    int GetRecentCount() const { return static_cast<int>(recentlyPlayed_.size()); }
+    const MP3Info* GetRecentAt(int index) const;
 
     // The user albums: all of them together hold at most kMaxMyAlbumTracks tracks.
     static constexpr int kMaxMyAlbumTracks = 1000;
@@ -110,24 +160,80 @@ public:
     Kwd::Graphics::Bitmap* GetMp3Bitmap(int imageType, const Kwd::Base::String& trackId) const;
     static bool CheckInternalMemorySpace(long long bytes);
 
-    // The current list as the store core sees it: its length and which entry plays.
-    void SetCurrentTrack(long long durationMs, int index, int count);
-    int GetCurrentIndex() const { return index_; }
+    // The platform player's events.
+    void OnPlayerOpened(Kwd::result r) override;
+    void OnPlayerEndOfClip() override;
+    void OnPlayerBuffering(int percent) override;
+    void OnPlayerErrorOccurred(Kwd::Media::PlayerErrorReason reason) override;
+    void OnPlayerInterrupted() override;
+    void OnPlayerReleased() override;
+    // The clip address (24) and clip download (25) requests.
+    void OnRequestHeaderCompleted(RequestType type, RequestData* data) override;
+    void OnRequestProgress(RequestType type, long received, long total, RequestData* data) override;
+    void OnRequestCompleted(RequestType type, RequestData* data) override;
+    void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
+    // The pause timer: five minutes after a pause of the basic lists the player stops.
+    void OnTimerExpired(Kwd::Base::Runtime::Timer& timer) override;
 
     MusicPlayerType m_playerType = MUSIC_PLAYER_TYPE_MAIN;
     bool m_bPreviewMode = false;
     int m_nBufferedPercent = 0;
+    bool m_pausePending = false;
+    PlaylistType m_playlistType = PLAYLIST_TYPE_NONE;
+    PlaylistType m_savedPlaylistType = PLAYLIST_TYPE_NONE;
+    int m_myAlbumIndex = 0;
+    int m_nowIndex = -1, m_prevIndex = -1, m_nextIndex = -1;
+    int m_previewNowIndex = -1, m_previewPrevIndex = -1, m_previewNextIndex = -1;
 
 private:
-    MusicPlayer() = default;
-    void ChangeState(MusicPlayerState state);
-    bool MoveTo(int index);
+    MusicPlayer();
+    void ChangePlayState(MusicPlayerState state);
+    // Every listener registered when the walk starts and still registered when its turn comes.
+    template <typename Call>
+    void Notify(const Call& call);
+    void NotifyOpenError(Kwd::result code);
+    MP3Info* TrackAt(int index) const;
+    MP3Info* NowTrack() const { return TrackAt(GetNowMp3Index()); }
+    // The store track at a position of the current list, or null with a log line.
+    MP3Info* StoreTrackAt(int index, const char* operation) const;
+    int ListLength() const;
+    void GenerateMp3Indexes();
+    bool OpenMusicFile(int index);
+    bool OpenStoreTrack(MP3Info& track);
+    bool OpenStoredClip(MP3Info& track, const Kwd::Base::String& path);
+    bool MoveBy(int step);
+    void SwitchToBasicList(PlaylistType list);
+    void AddMp3InfoToRecentPlaylist(const MP3Info* track);
+    void InsertRecent(std::unique_ptr<MP3Info> track, int position);
+    void StartPauseTimer();
+    void StopPauseTimer();
+    void PostNowPlaying(const MP3Info& track);
+    static void RemoveNowPlaying();
+    // Empties both preview folders: at most one clip is kept at a time.
+    void DeletePreviewClips();
+    static Kwd::Base::String StoredClipPath(const wchar_t* folder, const Kwd::Base::String& trackId);
 
+    std::unique_ptr<Kwd::Media::Player> m_pPlayer;
+    std::unique_ptr<Kwd::Base::Runtime::Timer> m_pPauseTimer;
     MusicPlayerState state_ = MUSIC_PLAYER_STATE_STOPPED;
-    long long durationMs_ = 0, positionMs_ = 0;
-    int index_ = -1, count_ = 0;
+    // The track whose whole clip the preview folders hold: ids alike in their safe characters
+    // name one file.
+    Kwd::Base::String storedClipId_;
     std::vector<IMusicPlayerEventListener*> listeners_;
     std::vector<std::unique_ptr<MyAlbum>> myAlbums_;
     std::vector<std::unique_ptr<MP3Info>> previewList_;
     std::vector<std::unique_ptr<MP3Info>> recentlyPlayed_;
 };
+
+template <typename Call>
+inline void MusicPlayer::Notify(const Call& call)
+{
+    // A listener may leave, or call back in, while it hears an event: the others still hear it,
+    // and each hears the track as it is at its turn.
+    const std::vector<IMusicPlayerEventListener*> listeners = listeners_;
+    for (IMusicPlayerEventListener* listener : listeners) {
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) {
+            call(*listener, NowTrack());
+        }
+    }
+}

@@ -108,8 +108,11 @@ public:
 
     // (bit rate / 8) x duration x 1024 + 512,000 bytes.
     static long long SpaceNeeded(int bitRate, int duration);
-    // A name part made safe for a folder or file name.
+    // A name part made safe for a folder or file name, at most this many bytes in UTF-8.
+    static constexpr int kMaxNamePartBytes = 180;
     static Kwd::Base::String SafeName(const Kwd::Base::String& name);
+    // A track id from the service kept to letters, digits, "-" and "_", for a file name.
+    static Kwd::Base::String SafeTrackId(const Kwd::Base::String& id);
 
     const TrackDownloadQueue& Queue() const { return queue_; }
 

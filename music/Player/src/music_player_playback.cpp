@@ -1,0 +1,575 @@
+// Play control over the platform player: which track is current, previous and next, the
+// platform player's events, the pause timer and the now-playing notice.
+#include <algorithm>
+
+#include "kwd/app/notification_manager.h"
+#include "music/player/music_player.h"
+#include "music/request/request_manager.h"
+#include "music/resource/res_manager.h"
+#include "music/string/string_table.h"
+#include "music/util/log.h"
+
+namespace {
+constexpr const char* kTag = "MusicPlayer";
+constexpr long long kUnknownClipLengthMs = 30000;
+constexpr int kNowPlayingTitleLength = 256;
+
+bool IsFetching(MusicPlayerState state)
+{
+    return state == MUSIC_PLAYER_STATE_PREVIEW_LOCATION || state == MUSIC_PLAYER_STATE_PREVIEW_DOWNLOADING;
+}
+}  // namespace
+
+void MusicPlayer::ChangePlayState(MusicPlayerState state)
+{
+    state_ = state;
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "basic state changed : %d", static_cast<int>(state));
+    Notify([this, state](IMusicPlayerEventListener& l, const MP3Info* track) {
+        l.OnPlayerStateChanged(m_playerType, track, state);
+    });
+}
+
+void MusicPlayer::NotifyOpenError(Kwd::result code)
+{
+    Notify([this, code](IMusicPlayerEventListener& l, const MP3Info* track) {
+        l.OnPlayerOpenFileErrorOccurred(m_playerType, track, code);
+    });
+}
+
+MP3Info* MusicPlayer::TrackAt(int index) const
+{
+    auto at = [index](const std::vector<std::unique_ptr<MP3Info>>& list) -> MP3Info* {
+        return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get()
+                                                                   : nullptr;
+    };
+    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
+        return at(previewList_);
+    }
+    if (m_playlistType == PLAYLIST_TYPE_RECENT) {
+        return at(recentlyPlayed_);
+    }
+    if (m_playlistType == PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex >= 0 &&
+        m_myAlbumIndex < static_cast<int>(myAlbums_.size())) {
+        return at(myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->tracks);
+    }
+    return nullptr;
+}
+
+int MusicPlayer::ListLength() const
+{
+    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
+        return GetPreviewCount();
+    }
+    if (m_playlistType == PLAYLIST_TYPE_RECENT) {
+        return GetRecentCount();
+    }
+    if (m_playlistType == PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex >= 0 &&
+        m_myAlbumIndex < static_cast<int>(myAlbums_.size())) {
+        return static_cast<int>(myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->tracks.size());
+    }
+    return 0;
+}
+
+int MusicPlayer::GetMaxIndexNum() const { return ListLength(); }
+
+int MusicPlayer::GetNowMp3Index() const
+{
+    return m_playerType == MUSIC_PLAYER_TYPE_PREVIEW ? m_previewNowIndex : m_nowIndex;
+}
+
+const MP3Info* MusicPlayer::GetNowMP3Info() const
+{
+    const MP3Info* track = NowTrack();
+    if (track == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetNowMp3Info failed : return null");
+    }
+    return track;
+}
+
+Kwd::Graphics::Bitmap* MusicPlayer::GetNowMp3Bitmap(int imageType) const
+{
+    const MP3Info* track = NowTrack();
+    if (track == nullptr || imageType < 10 || imageType > 12 || ResManager::ms_this == nullptr) {
+        return nullptr;
+    }
+    const Kwd::Base::String& key = track->imageKeys[static_cast<std::size_t>(imageType - 10)];
+    return key.IsEmpty() ? nullptr : ResManager::ms_this->GetNetBitmap(key);
+}
+
+MP3Info* MusicPlayer::StoreTrackAt(int index, const char* operation) const
+{
+    MP3Info* track = TrackAt(index);
+    if (track == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "%s : index failed.", operation);
+    } else if (track->kind != 1) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "%s failed.", operation);
+        track = nullptr;
+    }
+    return track;
+}
+
+bool MusicPlayer::SetUrl(int index, const Kwd::Base::String& url)
+{
+    MP3Info* track = StoreTrackAt(index, "SetUrl");
+    if (track != nullptr) {
+        track->filePath = url;
+    }
+    return track != nullptr;
+}
+
+bool MusicPlayer::SetDuration(int index, long long milliseconds)
+{
+    MP3Info* track = StoreTrackAt(index, "SetDuration");
+    if (track != nullptr) {
+        track->durationMs = milliseconds;
+    }
+    return track != nullptr;
+}
+
+long long MusicPlayer::GetDuration() const
+{
+    const MP3Info* track = NowTrack();
+    if (track == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetDuration failed : return 0");
+        return 0;
+    }
+    return track->kind == 1 && track->durationMs == 0 ? kUnknownClipLengthMs : track->durationMs;
+}
+
+long long MusicPlayer::GetPosition() const
+{
+    if (!m_pPlayer) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetPosition failed : return 0");
+        return 0;
+    }
+    switch (m_pPlayer->GetState()) {
+        case Kwd::Media::PLAYER_STATE_PAUSED:
+        case Kwd::Media::PLAYER_STATE_PLAYING: return m_pPlayer->GetPosition();
+        case Kwd::Media::PLAYER_STATE_ENDOFCLIP: return m_pPlayer->GetDuration();
+        default: return 0;
+    }
+}
+
+void MusicPlayer::SetPosition(long long milliseconds)
+{
+    if (m_pPlayer) {
+        m_pPlayer->SeekTo(static_cast<long>(milliseconds));
+    }
+}
+
+void MusicPlayer::SetLooping(bool looping)
+{
+    if (m_pPlayer) {
+        m_pPlayer->SetLooping(looping);
+    }
+}
+
+void MusicPlayer::SetMute(bool mute)
+{
+    if (m_pPlayer) {
+        m_pPlayer->SetMute(mute);
+    }
+}
+
+void MusicPlayer::GenerateMp3Indexes()
+{
+    const int n = ListLength();
+    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
+        // The clips do not wrap: past either end the preview is over.
+        const int now = m_previewNowIndex;
+        m_previewNextIndex = n == 1 ? 0 : (now + 1 < n ? now + 1 : -1);
+        m_previewPrevIndex = n == 1 ? 0 : (now > 0 ? now - 1 : -1);
+        return;
+    }
+    if (n == 0) {
+        m_nextIndex = m_prevIndex = -1;
+        return;
+    }
+    // Past either end the same end again: the list does not wrap without repeat.
+    m_nextIndex = m_nowIndex + 1 < n ? m_nowIndex + 1 : n - 1;
+    m_prevIndex = m_nowIndex >= 1 ? std::min(m_nowIndex - 1, n - 1) : 0;
+}
+
+void MusicPlayer::AddMp3InfoToRecentPlaylist(const MP3Info* track)
+{
+    // Playing from the recently played list never reorders it.
+    if (track == nullptr || m_playlistType == PLAYLIST_TYPE_RECENT) {
+        return;
+    }
+    if (track->kind == 1) {
+        StreamingMp3AddInfo info;
+        info.title = track->title;
+        info.artistName = track->artistName;
+        info.albumTitle = track->albumTitle;
+        info.trackId = track->trackId;
+        info.albumId = track->albumId;
+        info.imageUrl1 = track->imageUrl1;
+        info.imageUrl2 = track->imageUrl2;
+        info.imageUrl3 = track->imageUrl3;
+        info.currency = track->currency;
+        info.formattedPrice = track->formattedPrice;
+        info.price = track->price;
+        AddStreamingMp3InfoToRecentPlaylist(info, -1);
+    } else {
+        AddLocalMp3InfoToRecentPlaylist(track->filePath, -1);
+    }
+}
+
+bool MusicPlayer::Play()
+{
+    m_pausePending = false;
+    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
+        if (m_previewNowIndex == -1) {
+            if (GetPreviewCount() == 0) {
+                MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play failed : preview playlist count is 0");
+                return false;
+            }
+            m_previewNowIndex = 0;
+        }
+    } else if (m_nowIndex == -1) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play failed : index is -1");
+        return false;
+    }
+    AddMp3InfoToRecentPlaylist(NowTrack());
+    if (state_ == MUSIC_PLAYER_STATE_PLAYING) {
+        MUSIC_LOG(LOGTYPE_INFO, kTag, "music is already playing");
+        return false;
+    }
+    if (!m_pPlayer) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "musicplayer instance is null");
+        return false;
+    }
+    // The clip is on its way and plays when it arrives (the pending pause is dropped above):
+    // asking again would start a second download into the same file.
+    if (IsFetching(state_)) {
+        return true;
+    }
+    switch (m_pPlayer->GetState()) {
+        case Kwd::Media::PLAYER_STATE_INITIALIZED:
+        case Kwd::Media::PLAYER_STATE_CLOSED:
+            if (!OpenMusicFile(GetNowMp3Index())) {
+                MUSIC_LOG(LOGTYPE_ERROR, kTag, "OpenMusicFile error");
+                return false;
+            }
+            StopPauseTimer();
+            return true;
+        // An opened clip that a pending pause held back starts like a paused one.
+        case Kwd::Media::PLAYER_STATE_OPENED:
+        case Kwd::Media::PLAYER_STATE_ENDOFCLIP:
+        case Kwd::Media::PLAYER_STATE_STOPPED:
+        case Kwd::Media::PLAYER_STATE_PAUSED: {
+            const Kwd::result r = m_pPlayer->Play();
+            if (IsFailed(r)) {
+                MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(r));
+                ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+                return false;
+            }
+            ChangePlayState(MUSIC_PLAYER_STATE_PLAYING);
+            StopPauseTimer();
+            return true;
+        }
+        default: StopPauseTimer(); return true;
+    }
+}
+
+bool MusicPlayer::Pause()
+{
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "Player->Pause()");
+    if (state_ != MUSIC_PLAYER_STATE_PLAYING || !m_pPlayer) {
+        m_pausePending = true;
+        return true;
+    }
+    m_pPlayer->Pause();
+    if (m_playerType == MUSIC_PLAYER_TYPE_MAIN) {
+        StartPauseTimer();
+    }
+    ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+    return true;
+}
+
+bool MusicPlayer::Stop()
+{
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "Player->Stop()");
+    if (RequestManager::ms_this != nullptr) {
+        RequestManager::ms_this->RemoveRequest(REQUEST_PREVIEW);
+        RequestManager::ms_this->RemoveRequest(REQUEST_PREVIEW_DOWNLOAD);
+    }
+    // A clip stopped part way lies under its stored name: played next time it would play cut.
+    if (IsFetching(state_)) {
+        DeletePreviewClips();
+    }
+    m_pausePending = false;
+    if (m_pPlayer) {
+        m_pPlayer->Stop();
+        m_pPlayer->Close();
+        RemoveNowPlaying();
+    }
+    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    return true;
+}
+
+bool MusicPlayer::MoveBy(int step)
+{
+    const bool preview = m_playerType == MUSIC_PLAYER_TYPE_PREVIEW;
+    const int target =
+        step > 0 ? (preview ? m_previewNextIndex : m_nextIndex) : (preview ? m_previewPrevIndex : m_prevIndex);
+    const char* name = step > 0 ? "PlayNextMusic" : "PlayPrevMusic";
+    MUSIC_LOG(LOGTYPE_INFO, kTag, ">>>>>> %s", name);
+    if (target < 0) {
+        MUSIC_LOG(LOGTYPE_INFO, kTag, "%s : index failed", name);
+        Stop();
+        return false;
+    }
+    const MusicPlayerState was = state_;
+    Stop();
+    AddMp3InfoToRecentPlaylist(TrackAt(target));
+    if (was != MUSIC_PLAYER_STATE_PLAYING && !IsFetching(was)) {
+        (preview ? m_previewNowIndex : m_nowIndex) = target;
+        GenerateMp3Indexes();
+        return true;
+    }
+    if (!OpenMusicFile(target)) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "%s : openmusicfile failed", name);
+        return false;
+    }
+    GenerateMp3Indexes();
+    return true;
+}
+
+bool MusicPlayer::PlayNextMusic() { return MoveBy(1); }
+
+bool MusicPlayer::PlayPrevMusic() { return MoveBy(-1); }
+
+bool MusicPlayer::OpenMusicFile(int index)
+{
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "OpenMusicFile entered.");
+    const bool preview = m_playerType == MUSIC_PLAYER_TYPE_PREVIEW;
+    if (index < 0 || index >= ListLength()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, preview ? "Openmusicfile : index failed" : "openmusicfile : index failed");
+        return false;
+    }
+    (preview ? m_previewNowIndex : m_nowIndex) = index;
+    MP3Info* track = TrackAt(index);
+    if (track == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "OpenMusicFile : mp3 info load failed");
+        return false;
+    }
+    if (track->kind == 1) {
+        return OpenStoreTrack(*track);
+    }
+    m_nBufferedPercent = 100;
+    if (preview) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Openmusicfile : player type error");
+        return false;
+    }
+    if (!m_pPlayer) {
+        return false;
+    }
+    const Kwd::result r = m_pPlayer->OpenFile(track->filePath, true);
+    if (IsFailed(r)) {
+        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        NotifyOpenError(r);
+        return false;
+    }
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "OpenMusicFile ended.");
+    return true;
+}
+
+bool MusicPlayer::PlayPreview()
+{
+    Stop();
+    m_savedPlaylistType = m_playlistType;
+    m_playlistType = PLAYLIST_TYPE_NONE;
+    m_playerType = MUSIC_PLAYER_TYPE_PREVIEW;
+    m_bPreviewMode = true;
+    m_previewNowIndex = 0;
+    GenerateMp3Indexes();
+    return Play();
+}
+
+bool MusicPlayer::StopPreview()
+{
+    if (m_playerType != MUSIC_PLAYER_TYPE_PREVIEW) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Stop preview failed : player type error");
+        return false;
+    }
+    Stop();
+    m_previewNowIndex = -1;
+    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_bPreviewMode = false;
+    m_playlistType = m_savedPlaylistType;
+    return true;
+}
+
+void MusicPlayer::SwitchToBasicList(PlaylistType list)
+{
+    Stop();
+    // The new list is current even when the entry asked for turns out not to exist.
+    m_playlistType = list;
+    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_bPreviewMode = false;
+}
+
+bool MusicPlayer::PlayMyAlbum(int album, int index)
+{
+    SwitchToBasicList(PLAYLIST_TYPE_MY_ALBUM);
+    if (album < 0 || album >= static_cast<int>(myAlbums_.size()) || index < 0 ||
+        index >= static_cast<int>(myAlbums_[static_cast<std::size_t>(album)]->tracks.size())) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayMyAlbum : index failed");
+        return false;
+    }
+    m_myAlbumIndex = album;
+    m_nowIndex = index;
+    GenerateMp3Indexes();
+    return Play();
+}
+
+bool MusicPlayer::PlayRecentTracks(int index)
+{
+    SwitchToBasicList(PLAYLIST_TYPE_RECENT);
+    if (index < 0 || index >= GetRecentCount()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayRecentTracks : index failed");
+        return false;
+    }
+    m_nowIndex = index;
+    GenerateMp3Indexes();
+    return Play();
+}
+
+void MusicPlayer::OnPlayerOpened(Kwd::result r)
+{
+    if (m_pPlayer && !IsFailed(r)) {
+        if (m_pausePending) {
+            m_pausePending = false;
+            ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+        } else {
+            const Kwd::result played = m_pPlayer->Play();
+            if (IsFailed(played)) {
+                MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(played));
+                ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+                return;
+            }
+            ChangePlayState(MUSIC_PLAYER_STATE_PLAYING);
+            if (m_playerType == MUSIC_PLAYER_TYPE_MAIN && NowTrack() != nullptr) {
+                PostNowPlaying(*NowTrack());
+            }
+        }
+    }
+    Notify([this](IMusicPlayerEventListener& l, const MP3Info* track) { l.OnPlayerOpened(m_playerType, track, 0); });
+}
+
+void MusicPlayer::OnPlayerEndOfClip()
+{
+    const bool last = GetNowMp3Index() + 1 >= ListLength();
+    if (NowTrack() != nullptr) {
+        Notify(
+            [this](IMusicPlayerEventListener& l, const MP3Info* track) { l.OnPlayerEndOfClip(m_playerType, track); });
+        if (GetNowMp3Index() + 1 == ListLength()) {
+            MUSIC_LOG(LOGTYPE_INFO, kTag, ">>>>>> MusicPlayer::OnPlayerEndOfPlaylist");
+            const PlaylistType list = m_playlistType;
+            Notify([this, list](IMusicPlayerEventListener& l, const MP3Info*) {
+                l.OnPlayerEndOfPlaylist(m_playerType, list);
+            });
+        }
+    }
+    if (m_playerType == MUSIC_PLAYER_TYPE_MAIN) {
+        RemoveNowPlaying();
+    }
+    if (last) {
+        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    } else {
+        PlayNextMusic();
+    }
+    Notify([](IMusicPlayerEventListener& l, const MP3Info*) { l.OnPlayerReadyToPlayNext(); });
+}
+
+void MusicPlayer::OnPlayerBuffering(int percent) { MUSIC_LOG(LOGTYPE_INFO, kTag, "Player buffering : %d", percent); }
+
+void MusicPlayer::OnPlayerErrorOccurred(Kwd::Media::PlayerErrorReason reason)
+{
+    Stop();
+    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    NotifyOpenError(kPlayerErrorFileNotFound);
+    MUSIC_LOG(LOGTYPE_ERROR, kTag, "(AudioPlayerOpen) pPlayer->OpenFile has failed: %d", static_cast<int>(reason));
+}
+
+void MusicPlayer::OnPlayerInterrupted()
+{
+    if (m_pPlayer) {
+        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    }
+}
+
+void MusicPlayer::OnPlayerReleased()
+{
+    if (!m_pPlayer || m_pPlayer->GetState() != Kwd::Media::PLAYER_STATE_PAUSED) {
+        return;
+    }
+    if (m_pausePending) {
+        m_pausePending = false;
+        ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+    } else {
+        Play();
+    }
+}
+
+void MusicPlayer::StartPauseTimer()
+{
+    StopPauseTimer();
+    m_pPauseTimer = std::make_unique<Kwd::Base::Runtime::Timer>();
+    if (IsFailed(m_pPauseTimer->Construct(*this)) || IsFailed(m_pPauseTimer->Start(static_cast<int>(kPauseStopMs)))) {
+        m_pPauseTimer.reset();
+    }
+}
+
+void MusicPlayer::StopPauseTimer()
+{
+    if (m_pPauseTimer) {
+        m_pPauseTimer->Cancel();
+    }
+}
+
+void MusicPlayer::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
+{
+    if (&timer != m_pPauseTimer.get()) {
+        return;
+    }
+    MUSIC_LOG(LOGTYPE_INFO, kTag, ">>>>>> 5 minutes expired. Stop basic player !!!");
+    if (m_pPlayer) {
+        m_pPlayer->Stop();
+        m_pPlayer->Close();
+    }
+    // The stop belongs to the basic lists, whichever list plays now.
+    const MusicPlayerType type = m_playerType;
+    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    m_playerType = type;
+}
+
+void MusicPlayer::PostNowPlaying(const MP3Info& track)
+{
+    Kwd::Base::String message = StringTable::ms_this != nullptr
+                                    ? StringTable::ms_this->GetString(Kwd::Base::String(L"STR_IS_NOW_PLAYING"))
+                                    : Kwd::Base::String();
+    Kwd::Base::String title = track.title;
+    if (title.GetLength() > kNowPlayingTitleLength) {
+        track.title.SubString(0, kNowPlayingTitleLength, title);
+    }
+    Kwd::Base::String text;
+    if (message.IsEmpty() ||
+        IsFailed(text.Format(message.GetLength() + title.GetLength() + 1, message.GetPointer(), title.GetPointer()))) {
+        text = title;
+    }
+    Kwd::App::NotificationManager notices;
+    if (!IsFailed(notices.Construct())) {
+        notices.NotifyOngoingActivity(text, Kwd::Base::String(L"Player"));
+    }
+}
+
+void MusicPlayer::RemoveNowPlaying()
+{
+    Kwd::App::NotificationManager notices;
+    if (!IsFailed(notices.Construct())) {
+        notices.RemoveOngoingActivityNotification();
+    }
+}
