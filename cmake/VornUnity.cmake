@@ -20,8 +20,6 @@ set(VORN_UNITY_NEVER boot_core boot_drivers boot_ftl yx_port_allocator)
 # often a test's constants); each compiles alone until its names are its own. Listed per
 # target, as paths from the top of the tree.
 set(VORN_UNITY_ALONE
-
-
   boot_drivers_tests
     boot/drivers/tests/gpio_eint_test.cpp
 
@@ -41,41 +39,23 @@ set(VORN_UNITY_ALONE
     boot/fs/vfs/base/rz_misc.cpp
 
   boot_fs_fat_tests
-    boot/fs/tests/fat/api_fault_sweep_test.cpp
     boot/fs/tests/fat/api_partition_test.cpp
-    boot/fs/tests/fat/cluster_helpers_test.cpp
     boot/fs/tests/fat/durability_sweep_test.cpp
     boot/fs/tests/fat/fat_addon_cache_test.cpp
-    boot/fs/tests/fat/fat_addon_sweep_test.cpp
-    boot/fs/tests/fat/fat_addon_test.cpp
-    boot/fs/tests/fat/fat_chkdsk_test.cpp
-    boot/fs/tests/fat/fat_debug_file_test.cpp
-    boot/fs/tests/fat/fat_dec_test.cpp
     boot/fs/tests/fat/fat_dir_scan_test.cpp
-    boot/fs/tests/fat/fat_engine_test.cpp
-    boot/fs/tests/fat/fat_file_size_test.cpp
     boot/fs/tests/fat/fat_format_test.cpp
-    boot/fs/tests/fat/fat_tree_test.cpp
-    boot/fs/tests/fat/fat_unmount_test.cpp
-    boot/fs/tests/fat/fat_volume_test.cpp
     boot/fs/tests/fat/fat_xattr_records_test.cpp
-    boot/fs/tests/fat/fault_reports_test.cpp
-    boot/fs/tests/fat/fsync_promise_test.cpp
-    boot/fs/tests/fat/glue_slots_test.cpp
     boot/fs/tests/fat/hpa_alloc_test.cpp
     boot/fs/tests/fat/hpa_chkdsk_test.cpp
     boot/fs/tests/fat/hpa_records_test.cpp
     boot/fs/tests/fat/log_crash_sweep_test.cpp
     boot/fs/tests/fat/log_forced_mount_test.cpp
-    boot/fs/tests/fat/log_records_test.cpp
     boot/fs/tests/fat/log_recovery_test.cpp
     boot/fs/tests/fat/log_shadow_test.cpp
-    boot/fs/tests/fat/start_cluster_test.cpp
 
   boot_fs_tests
     boot/fs/tests/fat_dir_walk_test.cpp
     boot/fs/tests/fat_mount_test.cpp
-
 
   boot_ftl_tests
     boot/ftl/tests/stl_api_test.cpp

@@ -101,7 +101,8 @@ result NotificationManager::NotifyOngoingActivity(const Base::String& messageTex
         return Kwd::E_INVALID_STATE;
     }
     std::string appId = Host::Device::AppId();
-    if (result r = Internal::WriteDeviceState(kNotificationsFile, "ongoing", appId, messageText.ToUtf8()); IsFailed(r)) {
+    if (result r = Internal::WriteDeviceState(kNotificationsFile, "ongoing", appId, messageText.ToUtf8());
+        IsFailed(r)) {
         return r;
     }
     Internal::AppendDeviceLog("notifications", {"ongoing", appId, messageText.ToUtf8(), launchArguments.ToUtf8()});
