@@ -9,6 +9,11 @@
 option(VORN_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${VORN_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+if(VORN_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC takes every file a batch includes for a header, and warns of each class of a file
+  # whose member's type is in the file's anonymous namespace, which is where it belongs.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 # Targets that must compile file by file: libraries whose objects a program replaces one
 # by one with its own (a test's fake flash layer or card supply, a benchmark's allocator,
