@@ -380,13 +380,24 @@ bool Web2MobileContentManager::RequestShare(const std::vector<Web2MobileContent:
         return true;
     }
     if (sharePost_.IsOpen()) {
+        // The caller goes on to its next content: this one must not be lost behind the first.
+        queuedShares_.emplace_back(contents.front().contentId, buddyIds);
         Post(USER_EVENT_SHARE_RUNNING);
         return true;
     }
-    std::unique_ptr<DbEnumerator> row(FetchContentData(contents.front().contentId));
-    if (!row) {
+    if (IsFailed(SendShare(contents.front().contentId, buddyIds))) {
         Post(USER_EVENT_SHARE_FAILED);
         return false;
+    }
+    Post(USER_EVENT_SHARE_RUNNING);
+    return true;
+}
+
+result Web2MobileContentManager::SendShare(const String& contentId, const std::vector<String>& buddyIds)
+{
+    std::unique_ptr<DbEnumerator> row(FetchContentData(contentId));
+    if (!row) {
+        return Kwd::E_OBJ_NOT_FOUND;
     }
     UploadRequest upload;
     upload.deviceId = shareService_.deviceId;
@@ -398,18 +409,23 @@ bool Web2MobileContentManager::RequestShare(const std::vector<Web2MobileContent:
     upload.buddyIds = buddyIds;
     const HttpFields fields = {{L"Authorization", shareService_.authorization},
                                {L"Content-Type", L"text/xml; charset=UTF-8"}};
-    const result sent = sharePost_.Send(shareService_.contentPushUrl, fields, BuildUploadRequest(upload), false,
-                                        [this](const HttpReply& reply) {
-                                            if (!reply.responded || reply.statusCode < 200 || reply.statusCode > 299) {
-                                                Post(USER_EVENT_SHARE_FAILED);
-                                            }
-                                        });
-    if (IsFailed(sent)) {
+    return sharePost_.Send(shareService_.contentPushUrl, fields, BuildUploadRequest(upload), false,
+                           [this](const HttpReply& reply) { OnShareDone(reply); });
+}
+
+void Web2MobileContentManager::OnShareDone(const HttpReply& reply)
+{
+    if (!reply.responded || reply.statusCode < 200 || reply.statusCode > 299) {
         Post(USER_EVENT_SHARE_FAILED);
-        return false;
     }
-    Post(USER_EVENT_SHARE_RUNNING);
-    return true;
+    while (!queuedShares_.empty()) {
+        const auto [contentId, buddyIds] = std::move(queuedShares_.front());
+        queuedShares_.pop_front();
+        if (!IsFailed(SendShare(contentId, buddyIds))) {
+            return;
+        }
+        Post(USER_EVENT_SHARE_FAILED);
+    }
 }
 
 std::unique_ptr<Kwd::Social::Services::SnsPostInfo> Web2MobileContentManager::MakeFacebookContent(

@@ -115,20 +115,42 @@ TEST_F(Share, TheServiceReadsTheStoredContentForEveryType)
     }
 }
 
-TEST_F(Share, EmptyListsAndARunningShareSendNothingMore)
+// Empty lists send nothing (9953). A share asked while one runs waits behind it and goes
+// once that one ends, whatever its answer: every content handed over reaches the service,
+// in order; one whose content is gone by then fails alone (9952).
+TEST_F(Share, EmptyListsSendNothingAndARunningShareQueuesTheNext)
 {
-    GiveRow("a1", 3, "t", "d");
+    GiveRow("a1", 3, "t", "first");
+    GiveRow("a2", 3, "t", "second");
     EXPECT_TRUE(Share1("a1", {}));
     host.Call([&] { EXPECT_TRUE(manager.RequestShare({}, {L"ann"})); });
     EXPECT_EQ(events, (std::vector<RequestId>{9953, 9953}));
+    EXPECT_TRUE(fixture.Requests().empty());
 
-    fixture.Script("/content/push", {{{"status", 200}, {"delay_ms", 400}}});
-    events.clear();
-    EXPECT_TRUE(Share1("a1", {L"ann"}));
-    EXPECT_TRUE(Share1("a1", {L"bob"}));
-    ASSERT_TRUE(WaitUntilDone());
-    EXPECT_EQ(events, (std::vector<RequestId>{9951, 9951}));
-    EXPECT_EQ(fixture.Requests().size(), 1u);
+    const nlohmann::json firstAnswers[] = {{{"status", 200}, {"delay_ms", 300}}, {{"status", 500}, {"delay_ms", 300}}};
+    for (const nlohmann::json& first : firstAnswers) {
+        SCOPED_TRACE(first.dump());
+        fixture.Script("/content/push", {first, {{"status", 200}}});
+        const std::size_t before = fixture.Requests().size();
+        events.clear();
+        EXPECT_TRUE(Share1("a1", {L"ann"}));
+        EXPECT_TRUE(Share1("gone", {L"bob"}));
+        EXPECT_TRUE(Share1("a2", {L"bob", L"cy"}));
+        ASSERT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == before + 2; }));
+        ASSERT_TRUE(WaitUntilDone());
+        const nlohmann::json requests = fixture.Requests();
+        ASSERT_EQ(requests.size(), before + 2);
+        EXPECT_EQ(requests[before]["upload"]["description"], "first");
+        EXPECT_EQ(requests[before]["upload"]["shareUsers"], nlohmann::json::array({"ann"}));
+        EXPECT_EQ(requests[before + 1]["upload"]["description"], "second");
+        EXPECT_EQ(requests[before + 1]["upload"]["shareUsers"], nlohmann::json::array({"bob", "cy"}));
+        std::vector<RequestId> expected = {9951, 9951, 9951};
+        if (first.value("status", 0) != 200) {
+            expected.push_back(9952);
+        }
+        expected.push_back(9952);  // the content gone
+        EXPECT_EQ(events, expected);
+    }
 }
 
 TEST_F(Share, AShareThatCannotGoOrIsRefusedIsAFailure)

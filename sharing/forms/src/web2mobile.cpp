@@ -71,6 +71,9 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
 {
     gRunning = this;
     ReadLinks(registry);
+    // First of all, and even without a content manager: a secret found in the clear is moved
+    // to protected storage.
+    const ShareService service = ReadShareService(registry);
     auto sink = [this](RequestId id, Kwd::Base::Collection::IList* args) { SendUserEventToActiveForm(id, args); };
     contents_ = std::make_unique<Web2MobileContentManager>();
     if (IsFailed(contents_->Construct())) {
@@ -95,7 +98,7 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
     publisher_ = std::make_unique<FacebookPublisher>(sink);
     publisher_->SetSnsGateway(gateway_.get());
     if (contents_) {
-        contents_->SetShareService(ReadShareService(registry));
+        contents_->SetShareService(service);
     }
     frame_ = new Kwd::Ui::Controls::Frame();
     if (IsFailed(frame_->Construct())) {

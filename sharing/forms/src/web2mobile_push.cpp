@@ -34,14 +34,14 @@ void Web2Mobile::GetTarvineAccountUserId(String& out)
     out = IdentityValue(Kwd::Security::Identity::IDENTITY_USER_ID);
 }
 
-ShareService Web2Mobile::ReadShareService(Kwd::App::AppRegistry& registry) const
+ShareService Web2Mobile::ReadShareService(Kwd::App::AppRegistry& registry)
 {
     // The content service's address and its authorization are the installation's settings
-    // (empty when unset: every share then fails plainly); the service knows the phone by
-    // the platform's device id.
+    // (empty when unset: every share then fails plainly), kept protected when they hold a
+    // credential; the service knows the phone by the platform's device id.
     ShareService service;
-    registry.Get(L"CONTENT_PUSH_URL", service.contentPushUrl);
-    registry.Get(L"SERVICE_AUTHORIZATION", service.authorization);
+    service.contentPushUrl = secrets_.Read(registry, L"CONTENT_PUSH_URL", UrlCarriesCredential);
+    service.authorization = secrets_.Read(registry, L"SERVICE_AUTHORIZATION", IsAnySecret);
     service.deviceId = IdentityValue(Kwd::Security::Identity::IDENTITY_DEVICE_ID);
     service.mapServiceUrl = String(links_.mapServiceUrl.c_str());
     return service;
@@ -82,6 +82,13 @@ void Web2Mobile::OnHandleRequestNotificationChange()
     if (changeRunning_) {
         return;
     }
+    if (changeRetries_ == 0) {
+        // The settings form wrote the new value before asking: the former one is its opposite,
+        // whatever the user turns while the change and its retries run.
+        int setting = 0;
+        GetNotificationFromReg(setting);
+        settingBeforeChange_ = setting > 0 ? 0 : 1;
+    }
     // The device's push service takes no alert setting: the change registers the device
     // again and the setting stays in the registry, where the service's messages are judged.
     if (!pushManager_ || IsFailed(pushManager_->RegisterPushService(changeRequest_))) {
@@ -100,9 +107,7 @@ void Web2Mobile::OnNotificationChangeFailed()
         return;
     }
     changeRetries_ = 0;
-    int setting = 0;
-    GetNotificationFromReg(setting);
-    SetNotificationToReg(setting > 0 ? 0 : 1);
+    SetNotificationToReg(settingBeforeChange_);
     SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE_FAILED, nullptr);
     if (formMain_) {
         formMain_->MsgBox(L"IDS_VEXL_BODY_NOTIFICATIONS_ABB", L"IDS_VEXL_POP_CONNECTION_FAILED_TRY_LATER",

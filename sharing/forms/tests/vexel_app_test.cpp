@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,7 +30,9 @@
 #include "kwdhost/golden.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
+#include "vexel_testing/secret_places.h"
 #include "vexel_testing/vexel_fixture_client.h"
+#include "kwd/security/protected_storage.h"
 
 using Kwd::Base::String;
 using namespace Vexel;
@@ -46,8 +50,15 @@ struct Work : Kwd::Base::Object {
 class TestVexel : public Web2Mobile {
 public:
     static Kwd::App::Application* Create() { return new TestVexel(); }
+    // Called on each notification change request (the first and each retry) before the app
+    // takes it.
+    static inline std::function<void()> onChangeRequest;
+
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
     {
+        if (id == USER_EVENT_NOTIFICATION_CHANGE && onChangeRequest) {
+            onChangeRequest();
+        }
         if (id != kRunOnApp) {
             Web2Mobile::OnUserEventReceivedN(id, args);
             return;
@@ -94,6 +105,17 @@ protected:
         std::filesystem::create_directories(host.HostPath("/Res/strings"));
         std::filesystem::copy_file(std::string(VEXEL_RES) + "/strings/default.xml",
                                    host.HostPath("/Res/strings/default.xml"));
+        Start();
+    }
+    void TearDown() override
+    {
+        Stop();
+        TestVexel::onChangeRequest = nullptr;
+    }
+
+    // Starts the app on the phone (again after Stop).
+    void Start()
+    {
         app = std::thread([] {
             Kwd::Base::Collection::ArrayList args;
             Kwd::App::Application::Execute(TestVexel::Create, &args, 1);
@@ -106,10 +128,13 @@ protected:
             });
         });
     }
-    void TearDown() override
+    // Ends the app as the user would, its exit run whole.
+    void Stop()
     {
-        Kwd::Host::RequestTerminate(false);
-        app.join();
+        if (app.joinable()) {
+            Kwd::Host::RequestTerminate(false);
+            app.join();
+        }
     }
 
     void OnApp(const std::function<void()>& work)
@@ -1181,16 +1206,255 @@ TEST_F(VexelSharing, ShareModeSendsTheSelectionToEveryBuddy)
         select->OnActionPerformed(*select, 24832);
         EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), 2);
     });
-    ASSERT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == 1; }));
-    const nlohmann::json request = fixture.Requests().back();
-    EXPECT_EQ(request["headers"]["Authorization"], "Bearer t0ken");
-    const nlohmann::json upload = request["upload"];
-    EXPECT_EQ(upload["type"], "T");
-    EXPECT_EQ(upload["description"], "older");
-    EXPECT_EQ(upload["deviceID"], "dev&1");
-    EXPECT_EQ(upload["shareUsers"], nlohmann::json::array({"ann", "bob"}));
-    host.RunUntilIdle();
-    EXPECT_EQ(fixture.Requests().size(), 1u);
+    // Both selected contents go, one after the other (the second waits for the first).
+    ASSERT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == 2; }));
+    const nlohmann::json requests = fixture.Requests();
+    const std::pair<const char*, const char*> sent[] = {{"T", "older"}, {"P", "+1 555"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i]["headers"]["Authorization"], "Bearer t0ken");
+        const nlohmann::json upload = requests[i]["upload"];
+        EXPECT_EQ(upload["type"], sent[i].first);
+        EXPECT_EQ(upload["description"], sent[i].second);
+        EXPECT_EQ(upload["deviceID"], "dev&1");
+        EXPECT_EQ(upload["shareUsers"], nlohmann::json::array({"ann", "bob"}));
+    }
+    EXPECT_TRUE(host.WaitFor([&] {
+        bool running = true;
+        OnApp([&] { running = Web2Mobile::GetRunning()->GetContentManager()->IsProgressingShare(); });
+        return !running;
+    }));
+    EXPECT_EQ(fixture.Requests().size(), 2u);
+}
+
+// The share service's authorization, and its address when it carries a credential.
+class VexelSecrets : public VexelSignedIn {
+protected:
+    VexelSecrets() { GiveSettings("CONTENT_PUSH_URL=s:" + PushUrl() + "\nSERVICE_AUTHORIZATION=s:Bearer t0ken\n"); }
+    std::string PushUrl() { return "http://vexel:pw-in-url@127.0.0.1:" + std::to_string(fixture.HttpPort()) + "/push"; }
+    // The first start's state (the app not running): both secrets in the registry in the
+    // clear, none protected.
+    void GiveClearSecretsOnly()
+    {
+        host.Call([] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.RemoveValue(L"SERVICE_AUTHORIZATION");
+            storage.RemoveValue(L"CONTENT_PUSH_URL");
+        });
+        GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\nCONTENT_PUSH_URL=s:" + PushUrl() + "\n");
+    }
+    // One more setting the installation puts in the registry while the app does not run.
+    void ProvisionSetting(const std::string& line)
+    {
+        std::ofstream(host.DeviceFolder() + "/apps/vexel/AppRegistry.ini", std::ios::app) << line << "\n";
+    }
+    std::string RegistryPath() { return host.DeviceFolder() + "/apps/vexel/AppRegistry.ini"; }
+    std::string RegistryFile()
+    {
+        std::ifstream in(RegistryPath());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string Protected(const wchar_t* name)
+    {
+        String value;
+        OnApp([&] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.GetValue(name, value);
+        });
+        return value.ToUtf8();
+    }
+    // The same while the app does not run.
+    std::string ProtectedAfterExit(const wchar_t* name)
+    {
+        String value;
+        host.Call([&] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.GetValue(name, value);
+        });
+        return value.ToUtf8();
+    }
+    // A share of one content; the Authorization the service saw.
+    std::string Share()
+    {
+        const std::size_t before = fixture.Requests().size();
+        OnApp([] {
+            const std::vector<Web2MobileContent::ID> contents = {{String(L"h1")}};
+            EXPECT_TRUE(Web2Mobile::GetRunning()->GetContentManager()->RequestShare(contents, {L"bob"}));
+        });
+        EXPECT_TRUE(host.WaitFor([&] { return fixture.Requests().size() == before + 1; }));
+        host.RunUntilIdle();
+        const nlohmann::json requests = fixture.Requests();
+        return requests.size() > before ? requests.back()["headers"].value("Authorization", "") : "";
+    }
+
+    VexelFixture fixture;
+    SecretPlaces places{host.DeviceFolder()};
+};
+
+// First start, a share taken and one refused, the exit, a later start, a new value
+// provisioned in the clear and a Facebook sign-in's password: the secrets reach the service and the protected storage,
+// and neither the registry nor any other file or log line of the phone ever holds them.
+TEST_F(VexelSecrets, NoPathLeavesTheSecretsInTheRegistryOrALog)
+{
+    fixture.Script("/push", {{{"status", 200}}});
+    const auto inTheClear = [&](const std::string& what) {
+        for (const char* secret : {"t0ken", "pw-in-url", "n3w", "fb-pw"}) {
+            EXPECT_EQ(places.Holding(secret), std::vector<std::string>{}) << what << ": " << secret;
+        }
+    };
+    EXPECT_EQ(RegistryFile().find("SERVICE_AUTHORIZATION"), std::string::npos);
+    EXPECT_EQ(RegistryFile().find("CONTENT_PUSH_URL"), std::string::npos);
+    EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
+    EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
+    inTheClear("first start");
+    GiveRow("h1", 3, "older", 100);
+    EXPECT_EQ(Share(), "Bearer t0ken");
+    fixture.Script("/push", {{{"status", 500}}});
+    EXPECT_EQ(Share(), "Bearer t0ken");
+    fixture.Script("/push", {{{"status", 200}}});
+    OnApp([] { Web2Mobile::GetRunning()->SetSignInRequestedFacebookIdPwd(L"ann@fb.test", L"fb-pw"); });
+    inTheClear("a share taken, one refused, a sign-in");
+    Stop();
+    inTheClear("exit");
+    Start();
+    EXPECT_EQ(Share(), "Bearer t0ken");
+    Stop();
+    ProvisionSetting("SERVICE_AUTHORIZATION=s:Bearer n3w");
+    Start();
+    EXPECT_EQ(Share(), "Bearer n3w");
+    EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer n3w");
+    Stop();
+    inTheClear("new value");
+    EXPECT_EQ(RegistryFile().find("SERVICE_AUTHORIZATION"), std::string::npos);
+}
+
+// The protected storage refusing its first write at start (the address's): the share of that
+// run still goes out with both secrets, the refused one stays in the registry whole until a
+// later start moves it (no log line holds it), and nothing is lost.
+TEST_F(VexelSecrets, AProtectedStoreFailingAtStartKeepsTheSecretInTheRegistryUntilTheNextStart)
+{
+    fixture.Script("/push", {{{"status", 200}}});
+    Stop();
+    GiveClearSecretsOnly();
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::FailAt(1, Kwd::E_STORAGE_FULL);
+    Start();
+    Kwd::Host::WriteFaults::Reset();
+    bool refused = false;
+    for (const std::string& line : places.Logs()) {
+        refused = refused || line.find("CONTENT_PUSH_URL stays in the registry") != std::string::npos;
+    }
+    EXPECT_TRUE(refused);
+    GiveRow("h1", 3, "older", 100);
+    EXPECT_EQ(Share(), "Bearer t0ken");
+    Stop();
+    EXPECT_NE(RegistryFile().find("CONTENT_PUSH_URL=s:" + PushUrl()), std::string::npos);
+    EXPECT_EQ(places.Holding("pw-in-url"), std::vector<std::string>{RegistryPath()});
+    EXPECT_EQ(places.Holding("t0ken"), std::vector<std::string>{});
+    Start();
+    EXPECT_EQ(Protected(L"SERVICE_AUTHORIZATION"), "Bearer t0ken");
+    EXPECT_EQ(Protected(L"CONTENT_PUSH_URL"), PushUrl());
+    EXPECT_EQ(Share(), "Bearer t0ken");
+    EXPECT_EQ(places.Holding("pw-in-url"), std::vector<std::string>{});
+}
+
+// A write failing at any step of a start and of its exit (each secret's protected store, the
+// registry's saves). After the exit each secret is either moved, in no file nor log line but
+// protected storage, or, its store refused, still whole in the registry file (and there only);
+// the run's share carries both, and the next start finishes the move.
+// VEXEL_SECRET_FAULT_STRIDE=1 tries every step (CI: every third).
+TEST_F(VexelSecrets, AFailedWriteAtAnyStepOfAStartAndItsExitLosesNothing)
+{
+    fixture.Script("/push", {{{"status", 200}}});
+    GiveRow("h1", 3, "older", 100);
+    const char* strideText = std::getenv("VEXEL_SECRET_FAULT_STRIDE");
+    const long stride = strideText ? std::max(1L, std::atol(strideText)) : 3;
+    struct Secret {
+        const wchar_t* name;
+        std::string value;
+        std::string mark;  // a part of the value found nowhere else
+    };
+    const Secret secrets[] = {{L"SERVICE_AUTHORIZATION", "Bearer t0ken", "t0ken"},
+                              {L"CONTENT_PUSH_URL", PushUrl(), "pw-in-url"}};
+    int refused = 0;
+    for (long step = 1;; step += stride) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 60);
+        Stop();
+        GiveClearSecretsOnly();
+        places.ClearLogs();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
+        Start();
+        EXPECT_EQ(Share(), "Bearer t0ken");
+        Stop();
+        const bool failed = Kwd::Host::WriteFaults::Steps() >= step;
+        Kwd::Host::WriteFaults::Reset();
+        for (const Secret& secret : secrets) {
+            SCOPED_TRACE(secret.mark);
+            const std::string line = String(secret.name).ToUtf8() + "=s:" + secret.value;
+            if (ProtectedAfterExit(secret.name) == secret.value) {
+                EXPECT_EQ(places.Holding(secret.mark), std::vector<std::string>{});
+            } else {
+                ++refused;
+                EXPECT_NE(RegistryFile().find(line), std::string::npos);
+                EXPECT_EQ(places.Holding(secret.mark), std::vector<std::string>{RegistryPath()});
+            }
+        }
+        Start();
+        for (const Secret& secret : secrets) {
+            EXPECT_EQ(Protected(secret.name), secret.value);
+            EXPECT_EQ(places.Holding(secret.mark), std::vector<std::string>{});
+        }
+        if (!failed) {
+            break;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// A start signed out of the platform account, or one whose content database cannot open,
+// moves the secrets all the same.
+TEST_F(VexelApp, AStartSignedOutOrWithoutItsDatabaseMovesTheSecretsToo)
+{
+    const std::string database = host.HostPath("/Home/vexel_contents.db3");
+    for (const bool withoutDatabase : {false, true}) {
+        SCOPED_TRACE(withoutDatabase ? "no database" : "signed out");
+        Stop();
+        host.Call([] {
+            Kwd::Security::ProtectedStorage storage;
+            storage.Construct();
+            storage.RemoveValue(L"SERVICE_AUTHORIZATION");
+        });
+        GiveSettings("SERVICE_AUTHORIZATION=s:Bearer t0ken\n");
+        if (withoutDatabase) {
+            std::filesystem::remove(database);
+            std::filesystem::create_directories(database);  // a folder where the file must be
+        }
+        SecretPlaces places(host.DeviceFolder());
+        Start();
+        Stop();
+        if (withoutDatabase) {
+            bool noDatabase = false;
+            for (const std::string& line : places.Logs()) {
+                noDatabase = noDatabase || line.find("content database cannot be opened") != std::string::npos;
+            }
+            EXPECT_TRUE(noDatabase);
+            std::filesystem::remove_all(database);
+        }
+        EXPECT_EQ(places.Holding("t0ken"), std::vector<std::string>{});
+        Kwd::Security::ProtectedStorage storage;
+        String kept;
+        host.Call([&] {
+            storage.Construct();
+            storage.GetValue(L"SERVICE_AUTHORIZATION", kept);
+        });
+        EXPECT_EQ(kept.ToUtf8(), "Bearer t0ken");
+    }
+    Start();
 }
 
 // Without the service's settings a share fails plainly (9952) and nothing leaves the phone.
@@ -1299,30 +1563,88 @@ TEST_F(VexelSignedIn, ARefusedRegistrationLeavesNoChangePossible)
 }
 
 // A change the push service refuses is tried three times in all; then the setting goes back
-// to what it was and the box says so. The token of the earlier registration stays.
+// to what it was before the change (whatever the switch did while it ran) and the box says
+// so. The token of the earlier registration stays.
 TEST_F(VexelSignedIn, ARefusedChangeIsRetriedTwiceThenUndone)
 {
     OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr); });
     host.RunUntilIdle();
-    OnApp([] {
-        Web2Mobile* app = Web2Mobile::GetRunning();
-        ASSERT_TRUE(app->IsNotificationChangePossible());
-        app->SetNotificationToReg(0);  // the settings form's switch turned off
-        Kwd::Host::FailPushRegistrations(Kwd::E_FAILURE);
-        app->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
-    });
+    struct Case {
+        const char* what;
+        int before;
+        std::vector<int> switched;  // the settings form's writes, the first one asking for the change
+    };
+    const Case cases[] = {
+        {"turned off", 1, {0}},
+        {"turned on", 0, {1}},
+        {"turned off, then on again while the change runs", 1, {0, 1}},
+    };
+    int registrations = PushRegistrations();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        OnApp([&] {
+            Web2Mobile* app = Web2Mobile::GetRunning();
+            ASSERT_TRUE(app->IsNotificationChangePossible());
+            app->SetNotificationToReg(c.before);
+            Kwd::Host::FailPushRegistrations(Kwd::E_FAILURE);
+            for (int value : c.switched) {
+                app->SetNotificationToReg(value);
+                app->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+                EXPECT_TRUE(app->IsProgressingNotificationChange());
+            }
+        });
+        host.RunUntilIdle();
+        EXPECT_EQ(PushRegistrations(), registrations + 3);
+        registrations = PushRegistrations();
+        OnApp([&] {
+            Web2Mobile* app = Web2Mobile::GetRunning();
+            EXPECT_FALSE(app->IsProgressingNotificationChange());
+            EXPECT_FALSE(app->GetPushToken().IsEmpty());
+            int setting = -1;
+            app->GetNotificationFromReg(setting);
+            EXPECT_EQ(setting, c.before);
+            Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
+        });
+        EXPECT_EQ(boxes, std::vector<std::string>{"Notifications|Connection failed. Try again later."});
+    }
+}
+
+// A change refused on its first tries and taken on a later one keeps the new value without a
+// box, and the next change is tried three times again from its own former value. The value
+// before each change is its opposite.
+TEST_F(VexelSignedIn, AChangeTakenOnALaterTryKeepsTheNewValue)
+{
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_NOTIFICATION_CHANGE, nullptr); });
     host.RunUntilIdle();
-    EXPECT_EQ(PushRegistrations(), 1 + 3);
-    OnApp([] {
-        Web2Mobile* app = Web2Mobile::GetRunning();
-        EXPECT_FALSE(app->IsProgressingNotificationChange());
-        EXPECT_FALSE(app->GetPushToken().IsEmpty());
-        int setting = -1;
-        EXPECT_TRUE(app->GetNotificationFromReg(setting));
-        EXPECT_EQ(setting, 1);
-        Kwd::Host::FailPushRegistrations(Kwd::E_SUCCESS);
-    });
-    EXPECT_EQ(boxes, std::vector<std::string>{"Notifications|Connection failed. Try again later."});
+    int tries = 0;
+    int refusedTries = 0;
+    TestVexel::onChangeRequest = [&] {
+        ++tries;
+        Kwd::Host::FailPushRegistrations(tries <= refusedTries ? Kwd::E_FAILURE : Kwd::E_SUCCESS);
+    };
+    int setting = 1;
+    for (const int refused : {0, 1, 2, 3, 2, 3}) {
+        SCOPED_TRACE(refused);
+        tries = 0;
+        refusedTries = refused;
+        boxes.clear();
+        const int chosen = setting > 0 ? 0 : 1;
+        OnApp([&] {
+            Web2Mobile::GetRunning()->SetNotificationToReg(chosen);
+            Web2Mobile::GetRunning()->OnUserEventReceivedN(USER_EVENT_NOTIFICATION_CHANGE, nullptr);
+        });
+        host.RunUntilIdle();
+        EXPECT_EQ(tries, std::min(refused + 1, 3));
+        const bool taken = refused < 3;
+        OnApp([&] {
+            Web2Mobile* app = Web2Mobile::GetRunning();
+            EXPECT_FALSE(app->IsProgressingNotificationChange());
+            app->GetNotificationFromReg(setting);
+        });
+        EXPECT_EQ(setting, taken ? chosen : 1 - chosen);
+        EXPECT_EQ(boxes.size(), taken ? 0u : 1u);
+    }
 }
 
 TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -88,8 +89,9 @@ public:
     void CancelLoad(const Kwd::Base::String& contentId) { thumbnails_.CancelLoad(contentId); }
     const ThumbnailCache& Thumbnails() const { return thumbnails_; }
     void SetShareService(const ShareService& service) { shareService_ = service; }
-    // Shares the first content with the buddies (9953 for an empty list, 9951 while one
-    // runs or once it is sent, 9952 when it cannot be sent or the service refuses it).
+    // Shares the first content with the buddies (9953 for an empty list, 9951 once it is
+    // sent or queued behind the running one, 9952 when it cannot be sent or the service
+    // refuses it). Queued shares go one after the other, each whatever became of the last.
     bool RequestShare(const std::vector<Web2MobileContent::ID>& contents,
                       const std::vector<Kwd::Base::String>& buddyIds);
     bool IsProgressingShare() const { return sharePost_.IsOpen(); }
@@ -117,11 +119,14 @@ private:
     static void RemoveFiles(const Kwd::Base::String& folder, const Kwd::Base::String& contentId);
 
     void Post(RequestId id) const;
+    result SendShare(const Kwd::Base::String& contentId, const std::vector<Kwd::Base::String>& buddyIds);
+    void OnShareDone(const HttpReply& reply);
 
     std::unique_ptr<Kwd::Io::Database> db_;
     UserEventSink sink_;
     ShareService shareService_;
     HttpPost sharePost_;
+    std::deque<std::pair<Kwd::Base::String, std::vector<Kwd::Base::String>>> queuedShares_;
     ThumbnailCache thumbnails_;
     int currentCategory_ = 0;
     std::array<int, kCategoryCount> counts_{};

@@ -7,6 +7,7 @@
 
 #include "app/facebook.h"
 #include "app/phone_book_importer.h"
+#include "app/protected_settings.h"
 #include "content/web2mobile_content_manager.h"
 #include "forms/form_main.h"
 #include "forms/viewer_texts.h"
@@ -119,7 +120,7 @@ protected:
 private:
     FormCommon* CreateForm(int type, const wchar_t* text, int arg);
     void ReadLinks(Kwd::App::AppRegistry& registry);
-    ShareService ReadShareService(Kwd::App::AppRegistry& registry) const;
+    ShareService ReadShareService(Kwd::App::AppRegistry& registry);
     void StartPushRegistration();
     void OnNotificationChangeFailed();
     // Push and notification events reach the settings form only while it is on screen.
@@ -134,6 +135,7 @@ private:
     FormMain* formMain_ = nullptr;  // the frame's
     std::deque<std::pair<RequestId, Kwd::Base::Collection::IList*>> formEvents_;
     ViewerLinks links_;
+    ProtectedSettings secrets_;
     bool signedInTarvine_ = false;
     bool signedInFacebook_ = false;
     bool debugMode_ = false;
@@ -145,6 +147,7 @@ private:
     bool changePossible_ = false;
     bool changeRunning_ = false;
     int changeRetries_ = 0;
+    int settingBeforeChange_ = 1;  // "NOTIFICATION" before the running change
     RequestId changeRequest_ = 0;
     Kwd::Base::String facebookId_;
     Kwd::Base::String facebookPassword_;
