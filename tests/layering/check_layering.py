@@ -33,6 +33,7 @@ from collections import defaultdict, namedtuple
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 TARGET_OF_OBJECT = re.compile(r'CMakeFiles/([^/]+)\.dir/')
+UNITY_BATCH = re.compile(r'/CMakeFiles/[^/]+\.dir/Unity/unity_[0-9]+_(c|cxx)\.(c|cxx)$')
 PUBLIC_PARTS = ('include', 'testing')
 # A layer's own tests and test support are not boot code; they may reach the simulator.
 TEST_PARTS = ('tests', 'testing')
@@ -191,7 +192,20 @@ def compile_entries(path):
     for entry in entries:
         words = entry['arguments'] if 'arguments' in entry else shlex.split(entry['command'])
         directory = entry['directory']
-        yield os.path.normpath(os.path.join(directory, entry['file'])), words, directory
+        unit = os.path.normpath(os.path.join(directory, entry['file']))
+        for member in unity_members(unit):
+            yield member, words, directory
+
+
+def unity_members(unit):
+    """The sources a unit compiles: a unity build's batch stands for the files it includes."""
+    if not UNITY_BATCH.search(unit):
+        return [unit]
+    try:
+        with open(unit, encoding='utf-8') as text:
+            return [os.path.normpath(path) for _, path in INCLUDE.findall(text.read())]
+    except OSError as error:
+        raise CheckError(f'cannot read {unit}: {error}')
 
 
 def search_path(words, directory):

@@ -220,6 +220,26 @@ class LayeringCheck(unittest.TestCase):
                               f'in OpenSSL', run.stderr)
         self.assertNotIn('rsa_wrapper', run.stderr)
 
+    def batch(self, target, *members):
+        """A unity build's batch of `target`, in the build folder, including each member."""
+        relative = f'build/boot/x/CMakeFiles/{target}.dir/Unity/unity_0_cxx.cxx'
+        text = ''.join(f'#include "{self.tree.path(member)}"\n' for member in members)
+        self.tree.unit(relative, target, ('boot/drivers/include', 'boot/base/include', 'boot/drivers/src'), text)
+
+    def test_a_batchs_members_are_judged_as_the_files_they_are(self):
+        self.tree.write('boot/drivers/tests/panel_test.cpp', '#include "lcd_regs.h"\n')
+        self.batch('boot_drivers_tests', 'boot/drivers/tests/lcd_test.cpp', 'boot/drivers/tests/panel_test.cpp')
+        run = self.run_check()
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.tree.write('boot/core/src/screens.cpp', '#include "lcd_regs.h"\n')
+        self.batch('boot_core', 'boot/core/src/screens.cpp')
+        self.assert_fails_with('boot/core/src/screens.cpp includes "lcd_regs.h" (boot/drivers/src/lcd_regs.h), '
+                               'private to boot/drivers')
+
+    def test_a_file_in_a_batch_and_compiled_again_fails(self):
+        self.batch('lcd_tool', 'boot/drivers/src/lcd.cpp')
+        self.assert_fails_with('boot/drivers/src/lcd.cpp is compiled into boot_drivers and lcd_tool')
+
     def test_a_source_compiled_into_two_targets_fails(self):
         self.tree.unit('boot/drivers/src/lcd.cpp', 'lcd_tool', ('boot/drivers/include', 'boot/base/include'))
         self.assert_fails_with('boot/drivers/src/lcd.cpp is compiled into boot_drivers and lcd_tool')

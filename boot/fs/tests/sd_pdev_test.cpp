@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drivers/pwm_driver_delay.h"
+#include "fs/testing/disk_image.h"
 #include "drivers/sd_mem.h"
 #include "fs/qtl4_api.h"
 #include "fs/qtl4_ldev.h"
@@ -31,7 +32,6 @@ void SD_Card_Supply_OnOff(uint8_t) {}
 namespace {
 using vorn::hw::SdCard;
 using vorn::hw::SdHost;
-constexpr uint64_t kMiB = 1024 * 1024;
 
 class SdPdevTest : public ::testing::Test {
 protected:

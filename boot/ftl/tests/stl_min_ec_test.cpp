@@ -136,10 +136,10 @@ protected:
 
 TEST_P(StlMinECPowerCut, MinimaMatchARecountAfterACut)
 {
-    constexpr uint32_t kUnits = 60;
+    constexpr uint32_t kPartitionUnits = 60;
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kPartitionUnits, &info), VLX_STL_SUCCESS);
         std::mt19937 rng(5);
         for (uint32_t nLsn = 0; nLsn + 64 <= info.nTotalLogScts; nLsn += 64)
             ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, nLsn, 64, sector_data(rng, 64).data(), 0), VLX_STL_SUCCESS);

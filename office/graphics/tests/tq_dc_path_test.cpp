@@ -305,8 +305,8 @@ class TqDCPathJudge : public TqDCPaths {};
 // objects.
 TEST_F(TqDCPathJudge, FilledStrokedAndClippedPathsMatchCairo)
 {
-    constexpr int kSize = 100;
-    Bind(kSize, kSize);
+    constexpr int kSide = 100;
+    Bind(kSide, kSide);
     dc->polyFillMode = 1;  // non-zero, as cairo fills
     auto figure = [&] {
         dc->moveTo(10, 10);
@@ -321,8 +321,8 @@ TEST_F(TqDCPathJudge, FilledStrokedAndClippedPathsMatchCairo)
     coverage_testing::MaskJudge judge;
     auto add = [&](const std::string& why, const CairoFigure& cairo) {
         coverage_testing::Grid grid;
-        grid.width = kSize;
-        grid.height = kSize;
+        grid.width = kSide;
+        grid.height = kSide;
         grid.alpha = Inks();
         judge.addStoredRgb565(why, grid, cairo);
     };
@@ -350,10 +350,10 @@ TEST_F(TqDCPathJudge, FilledStrokedAndClippedPathsMatchCairo)
     // As the clip: a solid fill of the whole target shows the path.
     Clear();
     Record(figure);
-    BRgn2 region(kSize, kSize);
+    BRgn2 region(kSide, kSide);
     BRgn2* previous = dc->setClipRgn(&region);
     ASSERT_EQ(dc->selectClipPath(0), 1);
-    dc->fillSolidRect(0, 0, kSize, kSize, 0ul);
+    dc->fillSolidRect(0, 0, kSide, kSide, 0ul);
     dc->setClipRgn(previous);
     add("clip", cairoFigure);
 

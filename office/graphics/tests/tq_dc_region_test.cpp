@@ -204,13 +204,13 @@ TEST_F(Region, EveryRefusedRequestOfMakingAndBindingAContextLeavesNothing)
 {
     Dib dib(MakeDeviceDIB(16, 16, 16));
     ASSERT_TRUE(dib);
-    _TqBitmap bitmap{dib.get()};
+    _TqBitmap bound{dib.get()};
     bool refused = true;
     for (long n = 1; refused && n < 50; ++n) {
         const long before = rt::HeapPoolBlocksInUse();
         refused = dib_testing::WithRefusal(n, [&] {
             TqDC context;
-            context.setBitmapDC(&bitmap);
+            context.setBitmapDC(&bound);
             context.clearBitmapDC();
         });
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "refusing request " << n;

@@ -15,7 +15,7 @@ using find_testing::Hex;
 using find_testing::Line;
 using find_testing::Page;
 
-struct Case {
+struct OracleCase {
     bool wholeWord;
     bool caseSensitive;
     std::string layout;  // text, fixed or grid
@@ -79,16 +79,16 @@ private:
     std::mt19937 random_;
 };
 
-std::vector<Case> MakeCases()
+std::vector<OracleCase> MakeCases()
 {
-    std::vector<Case> cases;
+    std::vector<OracleCase> cases;
     Generator random(39107);
     for (const char* layout : {"text", "fixed", "grid"}) {
         for (int flags = 0; flags < 4; ++flags) {
             std::vector<std::u16string> texts(std::begin(kTexts), std::end(kTexts));
             texts.push_back(random.Text(3));
             for (const std::u16string& text : texts) {
-                Case c{(flags & 1) != 0, (flags & 2) != 0, layout, text, {}};
+                OracleCase c{(flags & 1) != 0, (flags & 2) != 0, layout, text, {}};
                 for (int p = 1 + random.Below(3); p > 0; --p) {
                     c.pages.push_back(random.MakePage(layout));
                 }
@@ -99,10 +99,10 @@ std::vector<Case> MakeCases()
     return cases;
 }
 
-std::string Describe(const std::vector<Case>& cases)
+std::string Describe(const std::vector<OracleCase>& cases)
 {
     std::ostringstream out;
-    for (const Case& c : cases) {
+    for (const OracleCase& c : cases) {
         out << "case " << c.wholeWord << ' ' << c.caseSensitive << ' ' << c.layout << ' ' << Hex(c.text) << '\n';
         for (const Page& page : c.pages) {
             out << "page\n";
@@ -124,7 +124,7 @@ std::string Describe(const std::vector<Case>& cases)
 class KDWFindOracle : public find_testing::FindTest {
 protected:
     // One direction of the search over the whole document, told as the oracle tells it.
-    void Search(KDWComposer& document, const Case& c, bool forward, std::ostringstream& out)
+    void Search(KDWComposer& document, const OracleCase& c, bool forward, std::ostringstream& out)
     {
         KDWDoc& doc = document.doc;
         bool fixed = c.layout == "fixed";
@@ -191,7 +191,7 @@ protected:
 
 TEST_F(KDWFindOracle, DocumentsSearchedBothWaysAsTheOracleSays)
 {
-    std::vector<Case> cases = MakeCases();
+    std::vector<OracleCase> cases = MakeCases();
     std::string described = Scratch("cases.txt");
     model_testing::WriteFile(described, Describe(cases));
     std::istringstream expected(model_testing::Python("find_oracle.py", "'" + described + "'"));

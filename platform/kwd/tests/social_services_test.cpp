@@ -163,7 +163,7 @@ struct Listener : ISnsGatewayListener,
 };
 
 // The four services, constructed on the UI thread with one listener.
-struct Services {
+struct FourServices {
     SnsGateway sns;
     BuddyService buddies;
     ProfileService profiles;
@@ -208,7 +208,7 @@ TEST(SocialServices, SnsFriendsComePageByPageOnLaterTurns)
     friends[1].photoUrl = "http://pics/f2.jpg";
     Host::SetSnsBuddies("facebook", friends);
     Listener l;
-    Services s;
+    FourServices s;
     SnsPagingParam paging;
     RequestId req = -1;
     host.Call([&] {
@@ -256,7 +256,7 @@ TEST(SocialServices, InjectedErrorsReachEveryServicesCaller)
     Host::SetMyProfile(Person("me", "Me"));
     struct Case {
         SocialService service;
-        std::function<result(Services&, RequestId&)> call;
+        std::function<result(FourServices&, RequestId&)> call;
     };
     SnsPagingParam paging;
     paging.Construct(16);
@@ -265,27 +265,31 @@ TEST(SocialServices, InjectedErrorsReachEveryServicesCaller)
     BasicProfile basic;
     std::vector<Case> cases = {
         {SocialService::SnsGateway,
-         [&](Services& s, RequestId& r) { return s.sns.GetBuddies(L"facebook", paging, r); }},
-        {SocialService::SnsGateway, [&](Services& s, RequestId& r) { return s.sns.PublishPost(L"facebook", post, r); }},
-        {SocialService::SnsGateway, [&](Services& s, RequestId& r) { return s.sns.GetLoggedInStatus(L"facebook", r); }},
-        {SocialService::Buddy, [](Services& s, RequestId& r) { return s.buddies.GetBuddiesUsingApp(1, 100, r); }},
-        {SocialService::Buddy, [](Services& s, RequestId& r) { return s.buddies.GetSentBuddyRequests(1, 100, r); }},
-        {SocialService::Buddy, [](Services& s, RequestId& r) { return s.buddies.GetReceivedBuddyRequests(1, 100, r); }},
-        {SocialService::Buddy, [](Services& s, RequestId& r) { return s.buddies.DeleteBuddy(Buddy(L"b1", L""), r); }},
-        {SocialService::Profile, [](Services& s, RequestId& r) { return s.profiles.GetMyProfile(5, r); }},
+         [&](FourServices& s, RequestId& r) { return s.sns.GetBuddies(L"facebook", paging, r); }},
+        {SocialService::SnsGateway,
+         [&](FourServices& s, RequestId& r) { return s.sns.PublishPost(L"facebook", post, r); }},
+        {SocialService::SnsGateway,
+         [&](FourServices& s, RequestId& r) { return s.sns.GetLoggedInStatus(L"facebook", r); }},
+        {SocialService::Buddy, [](FourServices& s, RequestId& r) { return s.buddies.GetBuddiesUsingApp(1, 100, r); }},
+        {SocialService::Buddy, [](FourServices& s, RequestId& r) { return s.buddies.GetSentBuddyRequests(1, 100, r); }},
+        {SocialService::Buddy,
+         [](FourServices& s, RequestId& r) { return s.buddies.GetReceivedBuddyRequests(1, 100, r); }},
+        {SocialService::Buddy,
+         [](FourServices& s, RequestId& r) { return s.buddies.DeleteBuddy(Buddy(L"b1", L""), r); }},
+        {SocialService::Profile, [](FourServices& s, RequestId& r) { return s.profiles.GetMyProfile(5, r); }},
         {SocialService::Profile,
-         [&](Services& s, RequestId& r) {
+         [&](FourServices& s, RequestId& r) {
              return s.profiles.UpdateMyProfiles(r, &basic, nullptr, nullptr, nullptr, nullptr);
          }},
-        {SocialService::Profile, [](Services& s, RequestId& r) { return s.profiles.GetProfile(L"b1", 5, r); }},
-        {SocialService::Privacy, [](Services& s, RequestId& r) { return s.privacy.GetProfilesExposureLevel(r); }},
+        {SocialService::Profile, [](FourServices& s, RequestId& r) { return s.profiles.GetProfile(L"b1", 5, r); }},
+        {SocialService::Privacy, [](FourServices& s, RequestId& r) { return s.privacy.GetProfilesExposureLevel(r); }},
         {SocialService::Privacy,
-         [](Services& s, RequestId& r) {
+         [](FourServices& s, RequestId& r) {
              return s.privacy.SetProfilesExposureLevel(PROFILE_EXPOSURE_LEVEL_SEARCHABLE, r);
          }},
     };
     Listener l;
-    Services s;
+    FourServices s;
     host.Call([&] { s.Construct(l); });
     for (result injected : {E_SNS_NETWORK_ERROR, E_SNS_SERVER_ERROR}) {
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -319,7 +323,7 @@ TEST(SocialServices, PostsLandInTheSnsLogWithTheirOutcome)
     kwdhost::Host host;
     Host::SetSnsBuddies("facebook", {});
     Listener l;
-    Services s;
+    FourServices s;
     SnsPostInfo post;
     post.SetMessage(L"Look\tat this");
     post.SetTitle(L"Trip", L"http://share/p/1");
@@ -355,47 +359,50 @@ TEST(SocialServices, BuddyRequestsAndDeletionsChangeTheScriptedState)
     Host::SetSocialMembers({Person("m1", "Mia"), Person("m2", "Max")});
     Host::SetReceivedBuddyRequests({Person("r1", "Rae"), Person("r2", "Roy")});
     Listener l;
-    Services s;
+    FourServices s;
     host.Call([&] { s.Construct(l); });
     struct Case {
         std::string name;
-        std::function<result(Services&, RequestId&)> call;
+        std::function<result(FourServices&, RequestId&)> call;
         result answered;
     };
     std::vector<Case> cases = {
-        {"request a member", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"m1", r); }, E_SUCCESS},
-        {"request them again", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"m1", r); },
-         E_OBJ_ALREADY_EXIST},
-        {"request a buddy", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"b1", r); },
-         E_OBJ_ALREADY_EXIST},
-        {"request a stranger", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"x9", r); },
-         E_OBJ_NOT_FOUND},
-        {"delete a buddy", [](Services& svc, RequestId& r) { return svc.buddies.DeleteBuddy(Buddy(L"b2", L""), r); },
+        {"request a member", [](FourServices& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"m1", r); },
          E_SUCCESS},
-        {"delete them again", [](Services& svc, RequestId& r) { return svc.buddies.DeleteBuddy(Buddy(L"b2", L""), r); },
+        {"request them again", [](FourServices& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"m1", r); },
+         E_OBJ_ALREADY_EXIST},
+        {"request a buddy", [](FourServices& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"b1", r); },
+         E_OBJ_ALREADY_EXIST},
+        {"request a stranger", [](FourServices& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"x9", r); },
          E_OBJ_NOT_FOUND},
-        {"delete a member", [](Services& svc, RequestId& r) { return svc.buddies.DeleteBuddy(Buddy(L"m2", L""), r); },
+        {"delete a buddy",
+         [](FourServices& svc, RequestId& r) { return svc.buddies.DeleteBuddy(Buddy(L"b2", L""), r); }, E_SUCCESS},
+        {"delete them again",
+         [](FourServices& svc, RequestId& r) { return svc.buddies.DeleteBuddy(Buddy(L"b2", L""), r); },
          E_OBJ_NOT_FOUND},
-        {"request another member", [](Services& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"m2", r); },
+        {"delete a member",
+         [](FourServices& svc, RequestId& r) { return svc.buddies.DeleteBuddy(Buddy(L"m2", L""), r); },
+         E_OBJ_NOT_FOUND},
+        {"request another member", [](FourServices& svc, RequestId& r) { return svc.buddies.RequestBuddy(L"m2", r); },
          E_SUCCESS},
         {"cancel that request",
-         [](Services& svc, RequestId& r) { return svc.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
+         [](FourServices& svc, RequestId& r) { return svc.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
          E_SUCCESS},
         {"cancel it again",
-         [](Services& svc, RequestId& r) { return svc.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
+         [](FourServices& svc, RequestId& r) { return svc.buddies.CancelSentBuddyRequest(SentBuddyRequest(L"m2"), r); },
          E_OBJ_NOT_FOUND},
         {"accept a request",
-         [](Services& svc, RequestId& r) {
+         [](FourServices& svc, RequestId& r) {
              return svc.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r1", L""), BUDDY_RESPONSE_TYPE_ACCEPT, r);
          },
          E_SUCCESS},
         {"decline a request",
-         [](Services& svc, RequestId& r) {
+         [](FourServices& svc, RequestId& r) {
              return svc.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r2", L""), BUDDY_RESPONSE_TYPE_DECLINE, r);
          },
          E_SUCCESS},
         {"answer it again",
-         [](Services& svc, RequestId& r) {
+         [](FourServices& svc, RequestId& r) {
              return svc.buddies.RespondToBuddyRequest(ReceivedBuddyRequest(L"r2", L""), BUDDY_RESPONSE_TYPE_ACCEPT, r);
          },
          E_OBJ_NOT_FOUND},
@@ -432,7 +439,7 @@ TEST(SocialServices, OwnProfileAndExposureRoundTrip)
     Host::SetMyProfile(Person("me", "Ann Lee", "+4912345", "ann@example.org"));
     Host::SetBuddies({Person("b1", "Bob", "", "bob@example.org")});
     Listener l;
-    Services s;
+    FourServices s;
     BasicProfile basic;
     ContactProfile contact;
     PersonalProfile personal;
@@ -472,8 +479,8 @@ TEST(SocialServices, BadCallsAreRefusedAtOnceAndAnswerNothing)
 {
     kwdhost::Host host;
     Listener l;
-    Services unconstructed;
-    Services s;
+    FourServices unconstructed;
+    FourServices s;
     SnsPagingParam paging;
     SnsPagingParam unconstructedPaging;
     BasicProfile basic;
@@ -535,7 +542,7 @@ TEST(SocialServices, AnAnswerForAServiceDeletedMeanwhileIsDropped)
     Host::SetSnsBuddies("facebook", {Person("f1", "Ann")});
     Host::SetMyProfile(Person("me", "Me"));
     Listener l;
-    auto s = std::make_unique<Services>();
+    auto s = std::make_unique<FourServices>();
     SnsPagingParam paging;
     paging.Construct(16);
     BasicProfile basic;

@@ -81,7 +81,7 @@ struct Block {
     uint32_t dump, rset, download, lpm, fpm;
 };
 
-struct Case {
+struct BootModeCase {
     const char* why;
     Scene scene;
     Requests requests;
@@ -95,7 +95,7 @@ struct Case {
 class BootModeSelection : public ::testing::Test {
 protected:
     // Runs the selection on a board set as the case says; the boot mode, or kPoweredOff.
-    uint32_t select(const Case& c, vorn::hw::LocalBoard& board)
+    uint32_t select(const BootModeCase& c, vorn::hw::LocalBoard& board)
     {
         I2C_GPIO_Drv_Line_Init();
         std::memset(pressed_button, 0, sizeof pressed_button);
@@ -138,7 +138,7 @@ using C = Scene::Cable;
 // One row a rule, in the order of the priority the rules make. Block: dump, reset,
 // download, charging, factory.
 // clang-format off
-const Case kCases[] = {
+const BootModeCase kCases[] = {
     {"power key", power_key(), {}, 0, false, BOOT_MODE_NORMAL, {0, 0, 0, 0, 0}, 0},
     {"power key released at once, manual reset low", switched_on_by(R::PowerKey, 0), {}, 0, false, kPoweredOff,
      {0, 0, 0, 0, 0}, 0},
@@ -190,7 +190,7 @@ const Case kCases[] = {
 
 TEST_F(BootModeSelection, EachRuleInItsPlace)
 {
-    for (const Case& c : kCases) {
+    for (const BootModeCase& c : kCases) {
         SCOPED_TRACE(c.why);
         vorn::hw::LocalBoard board;
         EXPECT_EQ(select(c, board), c.mode) << log();
@@ -210,7 +210,7 @@ TEST_F(BootModeSelection, EachRuleInItsPlace)
 TEST_F(BootModeSelection, PowerOnStatusAndUartJigAreRecorded)
 {
     vorn::hw::LocalBoard board;
-    Case c{"UART jig with the power key", jig(power_key(), 28), {}, 0, false, BOOT_MODE_NORMAL, {}, 0};
+    BootModeCase c{"UART jig with the power key", jig(power_key(), 28), {}, 0, false, BOOT_MODE_NORMAL, {}, 0};
     EXPECT_EQ(select(c, board), BOOT_MODE_NORMAL);
     EXPECT_EQ(BootShared_GetPowerOnAddr()->wPowerOnStatus, 0x80u);
     EXPECT_EQ(BootShared_GetPowerOnAddr()->wPowerOnStatusIsValid, 1u);
@@ -227,7 +227,7 @@ TEST_F(BootModeSelection, ChargingStartsFromTheSourceFound)
     };
     for (const Row& row : {Row{C::Charger, 5}, Row{C::Usb, 2}}) {
         vorn::hw::LocalBoard board;
-        Case c{"charging", plugged(switched_on_by(R::Charger), row.cable), {}, 0, false, BOOT_MODE_LPM, {}, 0};
+        BootModeCase c{"charging", plugged(switched_on_by(R::Charger), row.cable), {}, 0, false, BOOT_MODE_LPM, {}, 0};
         ASSERT_EQ(select(c, board), BOOT_MODE_LPM);
         const auto& pmic = board->part<vorn::hw::Max8998>();
         EXPECT_EQ(pmic.pm_reg(0x0C) & 7, row.current);
@@ -238,7 +238,7 @@ TEST_F(BootModeSelection, ChargingStartsFromTheSourceFound)
 TEST_F(BootModeSelection, ADumpRequestTakenStopsAtOnce)
 {
     vorn::hw::LocalBoard board;
-    Case c{"dump", keys(power_key(), {4, 6}), {DUMP}, 0, false, BOOT_MODE_UPLOAD, {}, 0};
+    BootModeCase c{"dump", keys(power_key(), {4, 6}), {DUMP}, 0, false, BOOT_MODE_UPLOAD, {}, 0};
     EXPECT_EQ(select(c, board), BOOT_MODE_UPLOAD);
     const BOOT_SHARED_POWER_ON& p = *BootShared_GetPowerOnAddr();
     EXPECT_EQ(p.wSilent_reset, 0u);
@@ -250,13 +250,13 @@ TEST_F(BootModeSelection, ADumpRequestTakenStopsAtOnce)
 
 TEST_F(BootModeSelection, TheNoDownloadMagicWorksOnce)
 {
-    const Case c{"download keys", keys(power_key(), {4, 6}), {0, 0, NO_DOWNLOAD_MAGIC}, 0, false, 0, {}, 0};
+    const BootModeCase c{"download keys", keys(power_key(), {4, 6}), {0, 0, NO_DOWNLOAD_MAGIC}, 0, false, 0, {}, 0};
     {
         vorn::hw::LocalBoard board;
         EXPECT_EQ(select(c, board), BOOT_MODE_NORMAL);
     }
     vorn::hw::LocalBoard next_boot;
-    Case again = c;
+    BootModeCase again = c;
     again.requests = {};
     EXPECT_EQ(select(again, next_boot), BOOT_MODE_DNLOAD);
 }
@@ -264,7 +264,7 @@ TEST_F(BootModeSelection, TheNoDownloadMagicWorksOnce)
 TEST_F(BootModeSelection, KeysHeldAreRecorded)
 {
     vorn::hw::LocalBoard board;
-    Case c{"keys", keys(power_key(), {0, 2}), {}, 0, false, BOOT_MODE_NORMAL, {}, 0};
+    BootModeCase c{"keys", keys(power_key(), {0, 2}), {}, 0, false, BOOT_MODE_NORMAL, {}, 0};
     select(c, board);
     EXPECT_EQ(BootShared_GetPowerOnAddr()->wKeyPress, 1u);
     EXPECT_EQ(std::vector<uint8_t>(pressed_button, pressed_button + KEY_COUNT),

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
 constexpr uint32_t kSector = 512;
 
 class ApiControlTest : public ::testing::Test {

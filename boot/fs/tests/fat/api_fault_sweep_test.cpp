@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 const std::string kKeep = PatternBytes(9000, 21);
 const std::string kWritten = PatternBytes(3000, 22);
 const std::string kAdded = PatternBytes(5000, 23);

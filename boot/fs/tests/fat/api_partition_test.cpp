@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "fs/testing/fat_tools.h"
+#include "fs/testing/disk_image.h"
 #include "image_device.h"
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint32_t kSector = 512;
 
 struct DumpedPartition {

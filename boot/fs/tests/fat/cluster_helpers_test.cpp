@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 using Cxt = EngineCxt;
 
 // The chain from a cluster, walked in the FAT; no other private stack may be open.

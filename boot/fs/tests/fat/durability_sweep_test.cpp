@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 const std::string kKeep = PatternBytes(9000, 9);
 const std::string kOld = PatternBytes(4000, 5);
 const std::string kUnlinkMe = PatternBytes(2500, 6);

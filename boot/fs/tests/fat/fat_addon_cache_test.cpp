@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 // Counts the device's sector reads that fall in [dwFrom, dwTo).
 struct ReadCounter {
     t_physical_device_op stInner{};

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint32_t kFlags = MOUNT_FILE_GUID | MOUNT_FILE_XATTR;
 const std::string kData = PatternBytes(3000, 21);
 const std::string kOldValue = "old", kNewValue = PatternBytes(700, 22);

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint32_t kOwners = MOUNT_FILE_GUID, kAttributes = MOUNT_FILE_XATTR;
 
 std::string Ascii(const std::u16string& text) { return std::string(text.begin(), text.end()); }

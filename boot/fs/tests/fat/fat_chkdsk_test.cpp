@@ -8,12 +8,11 @@
 #include <functional>
 
 #include "base/le_bytes.h"
+#include "fs/testing/disk_image.h"
 #include "fs/testing/fat_tools.h"
 #include "image_device.h"
 
 namespace {
-
-constexpr uint64_t kMiB = 1024 * 1024;
 
 // The image's FAT and directory entries, read and changed in place.
 class FatImage {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint32_t kFileBytes = 64 * 512;
 
 // The engine's debug print buffer, set for the life of the object.

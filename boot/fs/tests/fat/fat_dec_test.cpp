@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
 constexpr int kFiles = 1000;
 
 // Counts the device's sector reads.

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 uint32_t FreeBytes()
 {
     t_statfs st{};

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 uint32_t FreeClusters(MountedImage& volume)
 {
     QFatVolumeStatus st{};

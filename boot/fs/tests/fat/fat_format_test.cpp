@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "base/le_bytes.h"
+#include "fs/testing/disk_image.h"
 #include "fs/testing/fat_tools.h"
 #include "image_device.h"
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint32_t kSector = 512;
 
 std::string Fsck(const std::string& path, bool* clean)

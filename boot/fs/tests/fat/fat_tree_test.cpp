@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 void InstallTree(const TreeLayout& tree, const std::string& hostRoot)
 {
     for (const std::string& d : tree.dirs)

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 const std::string& Kept()
 {
     static const std::string bytes = PatternBytes(30000, 21);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 // The geometry as the boot sector states it, read by the test itself.
 struct Geometry {
     uint32_t bytesPerSector, sectorsPerCluster, firstDataSector, clusters;

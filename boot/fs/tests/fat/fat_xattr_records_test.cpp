@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint32_t kRootAnchor = 160, kSignatureSize = 12;
 
 struct Variant {

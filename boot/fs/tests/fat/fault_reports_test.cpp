@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 VOLUME_CONTROL_BLOCK* VolumeA()
 {
     const wchar16* rest = u"/a";

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
 const std::string kStale = PatternBytes(400000, 31);
 
 class FsyncPromise : public ::testing::TestWithParam<uint32_t> {

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 class GlueSlotsTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint32_t kBitmapBytes = 2048;
 
 // An area bound to the mounted volume by hand, laid out as creation lays it out.

@@ -1,4 +1,5 @@
 #include "logged_volume.h"
+#include "fs/testing/disk_image.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +14,7 @@
 #include "fs/testing/fat_tools.h"
 #include "image_device.h"
 
-namespace {
-constexpr uint64_t kMiB = 1024 * 1024;
-}
+namespace {}
 
 const char* LayoutName(LogLayout layout)
 {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
 // Twelve 512-byte clusters, with a tail in the last one.
 const std::string kSecret = PatternBytes(5800, 41);
 const std::string kKeep = PatternBytes(3000, 42);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kMiB = 1024 * 1024;
-
 enum class Kind { kDirectory, kFile, kEmptyFile };
 
 struct Entry {

@@ -108,24 +108,24 @@ KDWImageInfo* PageFrameTest::AddPicture(int32_t x, int32_t y, int32_t w, int32_t
 int16_t PageFrameTest::AddBareDib(int32_t width, int32_t height, uint32_t colour)
 {
     _tBITMAPINFOHEADER* dib = MakeDeviceDIB(width, height, 8);
-    DibLayout layout;
-    ReadDibLayout(dib, &layout);
-    for (uint32_t i = 0; i < layout.paletteEntries; ++i) {
-        layout.palette[4 * i] = static_cast<uint8_t>(colour >> 16);
-        layout.palette[4 * i + 1] = static_cast<uint8_t>(colour >> 8);
-        layout.palette[4 * i + 2] = static_cast<uint8_t>(colour);
-        layout.palette[4 * i + 3] = 0;
+    DibLayout dibLayout;
+    ReadDibLayout(dib, &dibLayout);
+    for (uint32_t i = 0; i < dibLayout.paletteEntries; ++i) {
+        dibLayout.palette[4 * i] = static_cast<uint8_t>(colour >> 16);
+        dibLayout.palette[4 * i + 1] = static_cast<uint8_t>(colour >> 8);
+        dibLayout.palette[4 * i + 2] = static_cast<uint8_t>(colour);
+        dibLayout.palette[4 * i + 3] = 0;
     }
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            layout.pixels[layout.rowSize * static_cast<size_t>(y) + static_cast<size_t>(x)] = static_cast<uint8_t>(x);
+            dibLayout.pixels[dibLayout.rowSize * static_cast<size_t>(y) + static_cast<size_t>(x)] = static_cast<uint8_t>(x);
         }
     }
     KDWPage* page = painter.page;
     const int n = page->GetImageSize();
     page->ImageReSize(n + 1);
     auto* image = KDWNew<KDWImage>();
-    image->SetData(reinterpret_cast<const char*>(dib), static_cast<int32_t>(layout.blockSize));
+    image->SetData(reinterpret_cast<const char*>(dib), static_cast<int32_t>(dibLayout.blockSize));
     TqFree(dib);
     page->images[static_cast<uint32_t>(n)] = image;
     return static_cast<int16_t>(n);

@@ -46,9 +46,9 @@ TEST_F(PageOverlays, LinkMarkerFrameAndIcon)
     made.push_back(icon);
     made.push_back(mask);
     FillColorDDB(icon, 0x000000, 255);
-    DibLayout layout;
-    ReadDibLayout(mask, &layout);
-    std::fill(layout.pixels, layout.pixels + layout.rowSize * 8, 255);
+    DibLayout maskLayout;
+    ReadDibLayout(mask, &maskLayout);
+    std::fill(maskLayout.pixels, maskLayout.pixels + maskLayout.rowSize * 8, 255);
     drawHyperlinkicon(&painter, dc, 3, BRect(360, 432, 1080, 576), BRect(0, 0, 300, 200), icon, mask, 1);
     EXPECT_TRUE(Reddish(At(target, 48, 70))) << "left side at x 48";
     EXPECT_TRUE(Reddish(At(target, 152, 70))) << "right side at x 152";

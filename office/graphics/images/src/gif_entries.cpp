@@ -17,7 +17,7 @@ int GifLoader::GetGifInfo(CImageLoader* input, tagIMG_INFO* info)
         return 0;
     }
     source = input;
-    std::memset(lzw_, 0, sizeof(GifLzwState));
+    gif_detail::ClearLzwState(*lzw_);
     Screen screen;
     if (!ReadGifHeader(&screen)) {
         return 0;
@@ -54,7 +54,7 @@ int GifLoader::IsAnimation(CImageLoader* input)
         return 0;
     }
     source = input;
-    std::memset(lzw_, 0, sizeof(GifLzwState));
+    gif_detail::ClearLzwState(*lzw_);
     source->seek(source->startOffset, 0);
     Screen screen;
     if (!ReadGifHeader(&screen)) {

@@ -212,7 +212,7 @@ tagANIMATEDIB* GifLoader::Load(CImageLoader* input, int32_t width, int32_t heigh
     }
     Clear();
     source = input;
-    std::memset(lzw_, 0, sizeof(GifLzwState));
+    gif_detail::ClearLzwState(*lzw_);
     source->seek(source->startOffset, 0);
     Screen screen;
     if (!ReadGifHeader(&screen)) {

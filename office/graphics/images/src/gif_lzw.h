@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "images/image_loader.h"
 
@@ -41,6 +42,10 @@ struct GifLzwState {
 };
 
 namespace gif_detail {
+
+// Cleared in place rather than assigned from a fresh state, which would be some 24 KB on a
+// decoding fiber's stack; every member's initial value is zero.
+inline void ClearLzwState(GifLzwState& state) { std::memset(static_cast<void*>(&state), 0, sizeof(state)); }
 
 // One data block: its length byte, then that many bytes into `buffer` (256 bytes), or
 // skipped when `buffer` is null. The bytes delivered; 0 for the terminator or when nothing

@@ -785,10 +785,10 @@ TEST_F(WmfPlayer, LargeStretchDibitsPlaysStreamedUnderARefusingHeap)
     bool refused = true;
     for (long n = 1; refused && n < 60; ++n) {
         refused = dib_testing::WithRefusal(n, [&] {
-            Dib dib = Render(data, 100, 100);
-            if (dib) {
-                EXPECT_EQ(PixelAt(dib.get(), 20, 50), kRed565) << "refusing request " << n;
-                shown += IsBlue(PixelAt(dib.get(), 75, 50)) ? 1 : 0;
+            Dib partial = Render(data, 100, 100);
+            if (partial) {
+                EXPECT_EQ(PixelAt(partial.get(), 20, 50), kRed565) << "refusing request " << n;
+                shown += IsBlue(PixelAt(partial.get(), 75, 50)) ? 1 : 0;
             }
         });
     }

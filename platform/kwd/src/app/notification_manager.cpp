@@ -10,11 +10,11 @@ namespace Kwd::App {
 
 namespace {
 
-constexpr const char* kStateFile = "notifications.ini";
+constexpr const char* kNotificationsFile = "notifications.ini";
 
 int StoredBadge(const std::string& appId)
 {
-    return std::atoi(Internal::ReadDeviceState(kStateFile, "badges", appId).value_or("0").c_str());
+    return std::atoi(Internal::ReadDeviceState(kNotificationsFile, "badges", appId).value_or("0").c_str());
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ result NotificationManager::Post(const std::string& appId, const Base::String* m
     }
     std::string badge = badgeNumber ? std::to_string(*badgeNumber) : std::string();
     if (badgeNumber) {
-        if (result r = Internal::WriteDeviceState(kStateFile, "badges", appId, badge); IsFailed(r)) {
+        if (result r = Internal::WriteDeviceState(kNotificationsFile, "badges", appId, badge); IsFailed(r)) {
             return r;
         }
     }
@@ -101,7 +101,8 @@ result NotificationManager::NotifyOngoingActivity(const Base::String& messageTex
         return Kwd::E_INVALID_STATE;
     }
     std::string appId = Host::Device::AppId();
-    if (result r = Internal::WriteDeviceState(kStateFile, "ongoing", appId, messageText.ToUtf8()); IsFailed(r)) {
+    if (result r = Internal::WriteDeviceState(kNotificationsFile, "ongoing", appId, messageText.ToUtf8());
+        IsFailed(r)) {
         return r;
     }
     Internal::AppendDeviceLog("notifications", {"ongoing", appId, messageText.ToUtf8(), launchArguments.ToUtf8()});
@@ -114,10 +115,10 @@ result NotificationManager::RemoveOngoingActivityNotification()
         return Kwd::E_INVALID_STATE;
     }
     std::string appId = Host::Device::AppId();
-    if (!Internal::ReadDeviceState(kStateFile, "ongoing", appId)) {
+    if (!Internal::ReadDeviceState(kNotificationsFile, "ongoing", appId)) {
         return Kwd::E_OBJ_NOT_FOUND;
     }
-    if (result r = Internal::WriteDeviceState(kStateFile, "ongoing", appId, std::nullopt); IsFailed(r)) {
+    if (result r = Internal::WriteDeviceState(kNotificationsFile, "ongoing", appId, std::nullopt); IsFailed(r)) {
         return r;
     }
     Internal::AppendDeviceLog("notifications", {"ongoing-removed", appId});

@@ -15,7 +15,7 @@ namespace Kwd::App {
 
 namespace {
 
-constexpr const char* kStateFile = "packages.ini";
+constexpr const char* kPackagesFile = "packages.ini";
 
 std::string SectionOf(PackageType type) { return "type-" + std::to_string(type); }
 
@@ -30,7 +30,7 @@ std::map<std::string, std::string> Packages(PackageType type)
             packages[appId] = entry.substr(prefix.size());
         }
     }
-    for (const auto& [appId, version] : Internal::ReadDeviceStateSection(kStateFile, SectionOf(type))) {
+    for (const auto& [appId, version] : Internal::ReadDeviceStateSection(kPackagesFile, SectionOf(type))) {
         packages[appId] = version;
     }
     return packages;
@@ -77,7 +77,7 @@ result PackageManager::InstallApp(PackageType type, const AppId& appId, const Ba
     if (result r = Io::ReadFileBeneath(package, bytes); IsFailed(r)) {
         return r == Kwd::E_ILLEGAL_ACCESS ? r : Kwd::E_FILE_NOT_FOUND;
     }
-    if (result r = Internal::WriteDeviceState(kStateFile, SectionOf(type), appId.ToUtf8(), PackageVersion(bytes));
+    if (result r = Internal::WriteDeviceState(kPackagesFile, SectionOf(type), appId.ToUtf8(), PackageVersion(bytes));
         IsFailed(r)) {
         return r;
     }
@@ -116,11 +116,11 @@ result PackageManager::UpdateNotificationValue(int mode, int& value)
 {
     if (mode == 0) {
         value =
-            std::atoi(Internal::ReadDeviceState(kStateFile, "settings", "updateNotification").value_or("0").c_str());
+            std::atoi(Internal::ReadDeviceState(kPackagesFile, "settings", "updateNotification").value_or("0").c_str());
         return E_SUCCESS;
     }
     if (mode == 1) {
-        return Internal::WriteDeviceState(kStateFile, "settings", "updateNotification", std::to_string(value));
+        return Internal::WriteDeviceState(kPackagesFile, "settings", "updateNotification", std::to_string(value));
     }
     return Kwd::E_INVALID_ARG;
 }

@@ -9,8 +9,6 @@ namespace Kwd::Locales {
 
 namespace {
 
-constexpr long long kMsPerMinute = 60000;
-
 long long UnixMs(const Base::DateTime& t) { return t.GetTime().GetTicks() - Base::DateTime::kUnixEpochTicks; }
 
 Base::DateTime Shifted(const Base::DateTime& t, long long ms)

@@ -15,7 +15,6 @@ namespace Kwd::Locales {
 
 namespace {
 
-constexpr long long kMsPerMinute = 60000;
 constexpr long long kMsPerDay = 24 * 60 * kMsPerMinute;
 const char* const kZoneFolder = "/usr/share/zoneinfo/";
 

@@ -8,6 +8,8 @@
 
 namespace Kwd::Locales {
 
+constexpr long long kMsPerMinute = 60000;
+
 // A change of a zone's UTC offset, in milliseconds.
 struct OffsetChange {
     long long utc;

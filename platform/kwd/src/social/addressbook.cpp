@@ -43,15 +43,9 @@ bool IsDate(ContactPropertyId id)
     return id == CONTACT_PROPERTY_ID_BIRTHDAY || id == CONTACT_PROPERTY_ID_ANNIVERSARY;
 }
 
-BookKey Key(AddressbookId id) { return {RECORD_TYPE_CONTACT, id}; }
+BookKey ContactKey(AddressbookId id) { return {RECORD_TYPE_CONTACT, id}; }
 
 BookKey CategoriesOf(AddressbookId id) { return {RECORD_TYPE_CATEGORY, id}; }
-
-Base::Collection::IList* Fail(result r)
-{
-    SetLastResult(r);
-    return nullptr;
-}
 
 bool BookExists(SocialStore& store, long long id)
 {
@@ -184,7 +178,7 @@ public:
         if (r != Kwd::E_END_OF_FILE) {
             list->RemoveAll(true);
             delete list;
-            return Fail(r);
+            return Books::NoList(r);
         }
         SetLastResult(E_SUCCESS);
         return list;
@@ -346,7 +340,7 @@ Base::Collection::IList* Contact::GetValuesN(ContactMultiPropertyId id) const
         }
     } else {
         delete list;
-        return Fail(Kwd::E_INVALID_ARG);
+        return Books::NoList(Kwd::E_INVALID_ARG);
     }
     SetLastResult(E_SUCCESS);
     return list;
@@ -429,7 +423,7 @@ Addressbook::Addressbook() = default;
 Addressbook::~Addressbook()
 {
     if (listener_ != nullptr) {
-        RecordListeners().Remove(Key(id_), *listener_);
+        RecordListeners().Remove(ContactKey(id_), *listener_);
     }
 }
 
@@ -438,7 +432,7 @@ result Addressbook::Construct(IRecordEventListener* pListener, AddressbookId id)
     if (alive_) {
         return Kwd::E_INVALID_STATE;
     }
-    if (result r = Books::Open<ContactRows, Contact>(Key(id), BookExists, pListener); IsFailed(r)) {
+    if (result r = Books::Open<ContactRows, Contact>(ContactKey(id), BookExists, pListener); IsFailed(r)) {
         return r;
     }
     if (pListener != nullptr) {
@@ -454,17 +448,17 @@ bool Addressbook::Ready() const { return alive_ != nullptr; }
 
 result Addressbook::AddContact(Contact& contact)
 {
-    return Ready() ? Books::Add<ContactRows>(Key(id_), contact) : Kwd::E_INVALID_STATE;
+    return Ready() ? Books::Add<ContactRows>(ContactKey(id_), contact) : Kwd::E_INVALID_STATE;
 }
 
 result Addressbook::UpdateContact(const Contact& contact)
 {
-    return Ready() ? Books::Update<ContactRows>(Key(id_), contact) : Kwd::E_INVALID_STATE;
+    return Ready() ? Books::Update<ContactRows>(ContactKey(id_), contact) : Kwd::E_INVALID_STATE;
 }
 
 result Addressbook::RemoveContact(RecordId contactId)
 {
-    return Ready() ? Books::Remove<ContactRows, Contact>(Key(id_), contactId) : Kwd::E_INVALID_STATE;
+    return Ready() ? Books::Remove<ContactRows, Contact>(ContactKey(id_), contactId) : Kwd::E_INVALID_STATE;
 }
 
 Contact* Addressbook::GetContactN(RecordId contactId) const
@@ -473,7 +467,7 @@ Contact* Addressbook::GetContactN(RecordId contactId) const
         SetLastResult(Kwd::E_INVALID_STATE);
         return nullptr;
     }
-    return Books::Get<ContactRows, Contact>(Key(id_), contactId);
+    return Books::Get<ContactRows, Contact>(ContactKey(id_), contactId);
 }
 
 int Addressbook::GetContactCount() const
@@ -492,12 +486,12 @@ int Addressbook::GetContactCount() const
 Base::Collection::IList* Addressbook::GetContactsN(int pageNo, int countPerPage) const
 {
     if (pageNo < 1 || countPerPage < 1) {
-        return Fail(Kwd::E_INVALID_ARG);
+        return Books::NoList(Kwd::E_INVALID_ARG);
     }
     SocialStore store;
     result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
     if (IsFailed(r)) {
-        return Fail(r);
+        return Books::NoList(r);
     }
     Statement page(store, (std::string(ContactRows::kSelect) + " WHERE book = ? ORDER BY id LIMIT ? OFFSET ?").c_str());
     page.Bind(1, id_).Bind(2, countPerPage).Bind(3, static_cast<long long>(pageNo - 1) * countPerPage);
@@ -509,7 +503,7 @@ Base::Collection::IList* Addressbook::GetContactIdsN() const
     SocialStore store;
     result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
     if (IsFailed(r)) {
-        return Fail(r);
+        return Books::NoList(r);
     }
     Statement ids(store, "SELECT id FROM contacts WHERE book = ? ORDER BY id");
     ids.Bind(1, id_);
@@ -521,7 +515,7 @@ Base::Collection::IList* Addressbook::SearchContactsByNameN(const Base::String& 
     SocialStore store;
     result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
     if (IsFailed(r)) {
-        return Fail(r);
+        return Books::NoList(r);
     }
     // instr() rather than LIKE: the name's own % and _ are letters, not patterns.
     Statement search(store, (std::string(ContactRows::kSelect) +
@@ -540,7 +534,7 @@ result Addressbook::RemoveAllContacts(IRecordClearResultListener& listener)
     }
     AddressbookId id = id_;
     return ClearLater(
-        Key(id_), alive_, [id] { return Books::Clear<ContactRows>(Key(id)); }, listener);
+        ContactKey(id_), alive_, [id] { return Books::Clear<ContactRows>(ContactKey(id)); }, listener);
 }
 
 result Addressbook::AddCategory(Category& category)
@@ -574,7 +568,7 @@ result Addressbook::RemoveAllCategories()
         return GetLastResult();
     }
     if (count > 0) {
-        RecordListeners().Tell(Key(id_), [](IRecordEventListener& l) { l.OnVolumeChanged(); });
+        RecordListeners().Tell(ContactKey(id_), [](IRecordEventListener& l) { l.OnVolumeChanged(); });
     }
     return E_SUCCESS;
 }
@@ -593,7 +587,7 @@ Base::Collection::IList* Addressbook::GetAllCategoriesN() const
     SocialStore store;
     result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
     if (IsFailed(r)) {
-        return Fail(r);
+        return Books::NoList(r);
     }
     Statement all(store, (std::string(CategoryRows::kSelect) + " WHERE book = ? ORDER BY id").c_str());
     all.Bind(1, id_);

@@ -17,6 +17,13 @@ namespace Kwd::Social::Books {
 using Internal::SocialStore;
 using Statement = SocialStore::Statement;
 
+// A list call's failure: the result set as the last, no list.
+inline Base::Collection::IList* NoList(result r)
+{
+    SetLastResult(r);
+    return nullptr;
+}
+
 // Runs each statement with `first` (and `second`, when given) bound; the first failure ends it.
 inline result RunAll(SocialStore& store, std::initializer_list<const char*> sql, long long first,
                      std::optional<long long> second = std::nullopt)

@@ -21,13 +21,7 @@ constexpr int kLongestReminder = 40320;  // four weeks
 // The calendar of the rows that hold changed occurrences: none, so no calendar lists them.
 constexpr CalendarbookId kNoCalendar = -1;
 
-BookKey Key(CalendarbookId id) { return {RECORD_TYPE_EVENT, id}; }
-
-Base::Collection::IList* Fail(result r)
-{
-    SetLastResult(r);
-    return nullptr;
-}
+BookKey EventKey(CalendarbookId id) { return {RECORD_TYPE_EVENT, id}; }
 
 std::string RuleText(const Locales::TimeRule* rule)
 {
@@ -479,7 +473,7 @@ result CalEvent::AddRecurrenceException(const CalEvent& instance)
 Base::Collection::IList* CalEvent::GetRecurrenceExceptionsN(int type) const
 {
     if (type != EXCEPTION_TYPE_EXDATE && type != EXCEPTION_TYPE_CHANGE) {
-        return Fail(Kwd::E_INVALID_ARG);
+        return Books::NoList(Kwd::E_INVALID_ARG);
     }
     auto* list = new Base::Collection::ArrayList();
     std::vector<long long> starts = leftOut_;
@@ -594,7 +588,7 @@ Calendarbook::Calendarbook() = default;
 Calendarbook::~Calendarbook()
 {
     if (listener_ != nullptr) {
-        RecordListeners().Remove(Key(id_), *listener_);
+        RecordListeners().Remove(EventKey(id_), *listener_);
     }
 }
 
@@ -603,7 +597,7 @@ result Calendarbook::Construct(CalendarbookId id, IRecordEventListener* pListene
     if (alive_) {
         return Kwd::E_INVALID_STATE;
     }
-    if (result r = Books::Open<EventRows, CalEvent>(Key(id), CalendarExists, pListener); IsFailed(r)) {
+    if (result r = Books::Open<EventRows, CalEvent>(EventKey(id), CalendarExists, pListener); IsFailed(r)) {
         return r;
     }
     id_ = id;
@@ -646,7 +640,7 @@ result Calendarbook::AddEvent(CalEvent& event)
     if (!Ready()) {
         return Kwd::E_INVALID_STATE;
     }
-    return event.IsInstance() ? Kwd::E_INVALID_ARG : Books::Add<EventRows>(Key(id_), event);
+    return event.IsInstance() ? Kwd::E_INVALID_ARG : Books::Add<EventRows>(EventKey(id_), event);
 }
 
 result Calendarbook::UpdateEvent(const CalEvent& event)
@@ -654,12 +648,12 @@ result Calendarbook::UpdateEvent(const CalEvent& event)
     if (!Ready()) {
         return Kwd::E_INVALID_STATE;
     }
-    return event.IsInstance() ? Kwd::E_INVALID_ARG : Books::Update<EventRows>(Key(id_), event);
+    return event.IsInstance() ? Kwd::E_INVALID_ARG : Books::Update<EventRows>(EventKey(id_), event);
 }
 
 result Calendarbook::RemoveEvent(RecordId eventId)
 {
-    return Ready() ? Books::Remove<EventRows, CalEvent>(Key(id_), eventId) : Kwd::E_INVALID_STATE;
+    return Ready() ? Books::Remove<EventRows, CalEvent>(EventKey(id_), eventId) : Kwd::E_INVALID_STATE;
 }
 
 CalEvent* Calendarbook::GetEventN(RecordId eventId) const
@@ -668,7 +662,7 @@ CalEvent* Calendarbook::GetEventN(RecordId eventId) const
         SetLastResult(Kwd::E_INVALID_STATE);
         return nullptr;
     }
-    return Books::Get<EventRows, CalEvent>(Key(id_), eventId);
+    return Books::Get<EventRows, CalEvent>(EventKey(id_), eventId);
 }
 
 Base::Collection::IList* Calendarbook::GetEventIdsN() const
@@ -676,7 +670,7 @@ Base::Collection::IList* Calendarbook::GetEventIdsN() const
     SocialStore store;
     result r = Ready() ? store.Open() : Kwd::E_INVALID_STATE;
     if (IsFailed(r)) {
-        return Fail(r);
+        return Books::NoList(r);
     }
     Statement ids(store, "SELECT id FROM events WHERE calendar = ? ORDER BY id");
     ids.Bind(1, id_);
@@ -687,7 +681,7 @@ Base::Collection::IList* Calendarbook::GetEventIdsN() const
     if (r != Kwd::E_END_OF_FILE) {
         list->RemoveAll(true);
         delete list;
-        return Fail(r);
+        return Books::NoList(r);
     }
     SetLastResult(E_SUCCESS);
     return list;
@@ -700,7 +694,7 @@ result Calendarbook::RemoveAllEvents(IRecordClearResultListener& listener)
     }
     CalendarbookId id = id_;
     return ClearLater(
-        Key(id_), alive_, [id] { return Books::Clear<EventRows>(Key(id)); }, listener);
+        EventKey(id_), alive_, [id] { return Books::Clear<EventRows>(EventKey(id)); }, listener);
 }
 
 }  // namespace Kwd::Social

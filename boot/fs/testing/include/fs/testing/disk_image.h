@@ -11,6 +11,8 @@
 
 struct BLOCK_DEVICE;
 
+inline constexpr uint64_t kMiB = 1024 * 1024;
+
 // One partition as sfdisk reports it; `number` is its device-node number (1-4 primary,
 // 5 and up logical).
 struct SfdiskPartition {

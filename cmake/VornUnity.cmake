@@ -1,0 +1,311 @@
+# Unity builds: each target's sources compile in batches of eight, one file including the
+# next, so that the headers they share (GoogleTest, the platform's headers, nlohmann json)
+# are parsed, instantiated and code-generated once per batch instead of once per file.
+# Under the sanitizers that halves the CPU of a target's compile, which is most of what a
+# fresh tree's build costs. Names at file scope (an anonymous namespace's constants and
+# helpers, a `using namespace`) are shared by the files of a batch: give file-local
+# helpers names of their own, or share one definition from a header.
+# -DVORN_UNITY_BUILD=OFF compiles file by file (an editor's single-file rebuild).
+option(VORN_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${VORN_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+if(VORN_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC takes every file a batch includes for a header, and warns of each class of a file
+  # whose member's type is in the file's anonymous namespace, which is where it belongs.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
+# Targets that must compile file by file: libraries whose objects a program replaces one
+# by one with its own (a test's fake flash layer or card supply, a benchmark's allocator,
+# a boot stage's own memory statistics), since a batch object would bring the replaced
+# definitions back.
+set(VORN_UNITY_NEVER boot_core boot_drivers boot_ftl yx_port_allocator)
+
+# Files that still define a file-scope name another file of their batch defines too (most
+# often a test's constants); each compiles alone until its names are its own. Listed per
+# target, as paths from the top of the tree.
+set(VORN_UNITY_ALONE
+  boot_drivers_tests
+    boot/drivers/tests/gpio_eint_test.cpp
+
+  boot_fs
+    boot/fs/api/qtl4_api_ioctl.cpp
+    boot/fs/api/qtl4_api_volume.cpp
+    boot/fs/dev/qtl4_pdev.cpp
+    boot/fs/dev/qtl4_storage.cpp
+    boot/fs/fat/qfat_addon_dec.cpp
+    boot/fs/fat/qfat_addon_hpa_io.cpp
+    boot/fs/fat/qfat_addon_log_recovery.cpp
+    boot/fs/fat/qfat_addon_log_write.cpp
+    boot/fs/fat/qfat_addon_xattr.cpp
+    boot/fs/fat/qfat_addon_xde.cpp
+    boot/fs/fat/qfat_parvo_node.cpp
+    boot/fs/pil/qtl4_pdev_mmc_moslan_plus.cpp
+    boot/fs/vfs/base/rz_misc.cpp
+
+  boot_fs_fat_tests
+    boot/fs/tests/fat/api_partition_test.cpp
+    boot/fs/tests/fat/durability_sweep_test.cpp
+    boot/fs/tests/fat/fat_addon_cache_test.cpp
+    boot/fs/tests/fat/fat_dir_scan_test.cpp
+    boot/fs/tests/fat/fat_format_test.cpp
+    boot/fs/tests/fat/fat_xattr_records_test.cpp
+    boot/fs/tests/fat/hpa_alloc_test.cpp
+    boot/fs/tests/fat/hpa_chkdsk_test.cpp
+    boot/fs/tests/fat/hpa_records_test.cpp
+    boot/fs/tests/fat/log_crash_sweep_test.cpp
+    boot/fs/tests/fat/log_forced_mount_test.cpp
+    boot/fs/tests/fat/log_recovery_test.cpp
+    boot/fs/tests/fat/log_shadow_test.cpp
+
+  boot_fs_tests
+    boot/fs/tests/fat_dir_walk_test.cpp
+    boot/fs/tests/fat_mount_test.cpp
+
+  boot_ftl_tests
+    boot/ftl/tests/stl_api_test.cpp
+    boot/ftl/tests/stl_buffer_unit_test.cpp
+    boot/ftl/tests/stl_compaction_test.cpp
+    boot/ftl/tests/stl_delete_test.cpp
+    boot/ftl/tests/stl_erase_count_test.cpp
+    boot/ftl/tests/stl_fault_table_test.cpp
+    boot/ftl/tests/stl_gc_test.cpp
+    boot/ftl/tests/stl_global_wl_test.cpp
+    boot/ftl/tests/stl_meta_reclaim_test.cpp
+    boot/ftl/tests/stl_power_cut_test.cpp
+    boot/ftl/tests/stl_reserve_test.cpp
+    boot/ftl/tests/stl_root_test.cpp
+    boot/ftl/tests/stl_wear_level_test.cpp
+
+  flash_tests
+    boot/core/tests/flash/download_refusals_test.cpp
+    boot/core/tests/flash/image_area_test.cpp
+
+  fuzz_harnesses
+    fuzz/targets/os_image.cpp
+    fuzz/targets/partitions.cpp
+    fuzz/targets/resource_header.cpp
+    fuzz/targets/secure_records.cpp
+    fuzz/targets/yx_value.cpp
+
+  gostra_engine
+    store/engine/src/gostra_util.cpp
+
+  gostra_shell
+    store/shell/src/gostra_form_base.cpp
+
+  im_core
+    im/core/src/yx_adapter_replies.cpp
+
+  im_forms
+    im/forms/src/buddy_list_form.cpp
+    im/forms/src/form_manager.cpp
+    im/forms/src/network_images.cpp
+    im/forms/src/ui_base_form.cpp
+
+  im_ipc
+    im/ipc/src/im_commands.cpp
+
+  office_engine
+    office/engine/main/src/page_threads.cpp
+
+  office_graphics
+    office/graphics/src/dib_stretch.cpp
+    office/graphics/src/tq_dc_fill.cpp
+    office/graphics/src/tq_dc_fill_picture.cpp
+    office/graphics/src/tq_dc_gradient.cpp
+    office/graphics/src/tq_dc_image.cpp
+    office/graphics/src/tq_dc_shapes_arc.cpp
+    office/graphics/src/tq_dc_shapes_box.cpp
+    office/graphics/src/tq_dc_shapes_common.cpp
+    office/graphics/src/tq_dc_shapes_poly.cpp
+    office/graphics/src/tq_dc_transform.cpp
+    office/graphics/src/tq_path_build.cpp
+    office/graphics/src/tq_pen.cpp
+
+  office_graphics_tests
+    office/graphics/tests/bobj_path_test.cpp
+    office/graphics/tests/brgn2_test.cpp
+    office/graphics/tests/rasterizer_alloc_test.cpp
+    office/graphics/tests/tq_dc_image_test.cpp
+    office/graphics/tests/tq_dc_region_test.cpp
+    office/graphics/tests/tq_dc_shapes_test.cpp
+    office/graphics/tests/tq_dc_target_test.cpp
+    office/graphics/tests/tq_pen_test.cpp
+
+  office_images
+    office/graphics/images/src/image_transparent.cpp
+    office/graphics/images/src/jpeg_writer.cpp
+
+  office_images_tests
+    office/graphics/images/tests/jpeg_codec_test.cpp
+    office/graphics/images/tests/pcx_codec_test.cpp
+    office/graphics/images/tests/tiff_codec_test.cpp
+
+  office_metafile
+    office/graphics/metafile/src/meta_bitmaps.cpp
+    office/graphics/metafile/src/meta_text.cpp
+    office/graphics/metafile/src/wmf_entries.cpp
+    office/graphics/metafile/src/wmf_loader.cpp
+    office/graphics/metafile/src/wmf_records.cpp
+
+  office_model
+    office/model/src/kdw_image.cpp
+    office/model/src/kdw_link.cpp
+    office/model/src/kdw_sheet.cpp
+    office/model/src/kdw_template.cpp
+    office/model/src/kdw_text.cpp
+    office/model/src/script_thai.cpp
+    office/model/src/script_widths.cpp
+
+  office_model_tests
+    office/model/tests/kdw_records_test.cpp
+    office/model/tests/script_thai_test.cpp
+
+  office_painter
+    office/engine/painter/src/find_word.cpp
+    office/engine/painter/src/page_bitmap_ext.cpp
+    office/engine/painter/src/page_composition.cpp
+    office/engine/painter/src/page_geometry.cpp
+    office/engine/painter/src/page_pixmap_draw.cpp
+    office/engine/painter/src/painter_life.cpp
+    office/engine/painter/src/region_zoom.cpp
+    office/engine/painter/src/screen_buffers.cpp
+
+  office_painter_tests
+    office/engine/painter/tests/painter_fixture.cpp
+    office/engine/painter/tests/painter_life_test.cpp
+    office/engine/painter/tests/picture_page_test.cpp
+    office/engine/painter/tests/text_lines_test.cpp
+
+  office_pdf
+    office/model/pdf/src/pdf_render.cpp
+    office/model/pdf/src/pdf_text_objects.cpp
+
+  orvane_core
+    music/Control/src/simple_popup.cpp
+    music/Control/src/slide_ctrl.cpp
+    music/Data/src/data_manager.cpp
+    music/Data/src/db_manager.cpp
+    music/Form/Base/src/base_form.cpp
+    music/Form/src/disclaimer_form.cpp
+    music/Form/src/form_manager.cpp
+    music/Player/src/music_player.cpp
+    music/Request/src/base_request.cpp
+    music/Request/src/base_request_manager.cpp
+    music/Request/src/basket_requests.cpp
+    music/Request/src/card_requests.cpp
+    music/Request/src/catalogue_requests.cpp
+    music/Request/src/file_download_request.cpp
+    music/Request/src/file_downloader.cpp
+    music/Request/src/image_request.cpp
+    music/Request/src/oauth_requests.cpp
+    music/Request/src/preview_requests.cpp
+    music/Request/src/user_locker_request.cpp
+    music/String/src/string_table.cpp
+
+  orvane_tests
+    music/tests/cache_test.cpp
+    music/tests/music_player_test.cpp
+
+  os_launch_tests
+    boot/core/tests/os_launch/image_reader_test.cpp
+
+  package_tests
+    boot/core/tests/package/package_faults_test.cpp
+    boot/core/tests/package/package_lists_test.cpp
+    boot/core/tests/package/package_parser_test.cpp
+
+  phone_run_tests
+    tests/boot_loader_dload_test.cpp
+
+  vorn_flash_image
+    tools/vorn-mkflash/boot_chain.cpp
+    tools/vorn-mkflash/code_signing.cpp
+
+  vorn_fs_tests
+    tools/vorn-fs/tests/vorn_fs_mkfs_fsck_test.cpp
+
+  vorn_fs_tool
+    tools/vorn-fs/nand_volume.cpp
+
+  vorn_mkflash_tests
+    tools/vorn-mkflash/tests/code_signing_test.cpp
+
+  yx_accounts
+    pushengine/accounts/src/client_task.cpp
+    pushengine/accounts/src/client_task_processor.cpp
+
+  yx_accounts_tests
+    pushengine/accounts/tests/client_settings_test.cpp
+
+  yx_base
+    pushengine/base/src/zipped_daily_rolling_file_appender.cpp
+    pushengine/base/src/zipped_logs.cpp
+
+  yx_base_tests
+    pushengine/base/tests/objects_test.cpp
+    pushengine/base/tests/xml_serializer_test.cpp
+    pushengine/base/tests/xml_test.cpp
+
+  yx_client_transport
+    pushengine/transport/client/src/client_provisioning_handler.cpp
+    pushengine/transport/client/src/client_transport_manager.cpp
+    pushengine/transport/client/src/client_transport_settings.cpp
+    pushengine/transport/client/src/connection_socket.cpp
+    pushengine/transport/client/src/socket_inactivity.cpp
+    pushengine/transport/client/src/transport_content_routing.cpp
+
+  yx_client_transport_tests
+    pushengine/transport/client/tests/provisioning_fixture.h
+    pushengine/transport/client/tests/provisioning_login_test.cpp
+    pushengine/transport/client/tests/provisioning_notifications_test.cpp
+    pushengine/transport/client/tests/relay_registration_test.cpp
+    pushengine/transport/client/tests/transport_manager_test.cpp
+
+  yx_core
+    pushengine/core/src/device_information.cpp
+    pushengine/core/src/pause.cpp
+    pushengine/core/src/task_scheduling.cpp
+    pushengine/core/src/task_switch.cpp
+
+  yx_core_tests
+    pushengine/core/tests/device_information_test.cpp
+
+  yx_port
+    pushengine/port/src/qxv_host_resolver.cpp
+
+  yx_port_tests
+    pushengine/port/tests/net_manager_test.cpp
+    pushengine/port/tests/resolver_test.cpp
+    pushengine/port/tests/zip_package_test.cpp
+    pushengine/port/tests/zipped_logs_test.cpp
+
+  yx_transport_link_tests
+    tests/pushengine/transport/transport_refusals_test.cpp
+
+  yx_transport_tests
+    pushengine/transport/tests/sending_test.cpp
+    pushengine/transport/tests/unattended_delivery_test.cpp)
+
+function(vorn_unity_exclusions)
+  foreach(target ${VORN_UNITY_NEVER})
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
+  set(target "")
+  foreach(entry ${VORN_UNITY_ALONE})
+    if(entry MATCHES "/")
+      if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${entry})
+        message(FATAL_ERROR "VornUnity.cmake lists ${entry}, which is no longer in the tree")
+      endif()
+      if(TARGET ${target})
+        set_source_files_properties(${PROJECT_SOURCE_DIR}/${entry} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    else()
+      set(target ${entry})
+    endif()
+  endforeach()
+endfunction()
