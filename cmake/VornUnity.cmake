@@ -191,6 +191,8 @@ set(VORN_UNITY_ALONE
     music/Form/src/disclaimer_form.cpp
     music/Form/src/form_manager.cpp
     music/Player/src/music_player.cpp
+    music/Player/src/music_player_clips.cpp
+    music/Player/src/music_player_playback.cpp
     music/Request/src/base_request.cpp
     music/Request/src/base_request_manager.cpp
     music/Request/src/basket_requests.cpp
@@ -207,6 +209,7 @@ set(VORN_UNITY_ALONE
   orvane_tests
     music/tests/cache_test.cpp
     music/tests/music_player_test.cpp
+    music/tests/preview_requests_test.cpp
 
   os_launch_tests
     boot/core/tests/os_launch/image_reader_test.cpp
