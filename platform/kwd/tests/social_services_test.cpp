@@ -8,6 +8,7 @@
 #include "kwd/host/social.h"
 #include "kwd/social/services/buddy_service.h"
 #include "kwd/social/services/privacy_manager.h"
+#include "kwd/social/services/sns_authenticator.h"
 #include "kwd/social/services/profile_service.h"
 #include "kwd/social/services/sns_gateway.h"
 #include "kwdhost/host.h"
@@ -550,4 +551,45 @@ TEST(SocialServices, AnAnswerForAServiceDeletedMeanwhileIsDropped)
     });
     ASSERT_TRUE(host.RunUntilIdle());
     EXPECT_TRUE(l.answers.empty());
+}
+
+TEST(SocialServices, RemovingAStoredSignInSignsTheGatewayOut)
+{
+    kwdhost::Host host;
+    Host::SetSnsBuddies("facebook", {Person("f1", "Ann")});
+    Host::SetSnsSignedIn("twitter", true);
+    SnsAuthenticator unbuilt;
+    EXPECT_EQ(unbuilt.RemoveAuthResult(L"facebook"), E_INVALID_STATE);
+    SnsAuthenticator authenticator;
+    ASSERT_EQ(authenticator.Construct(), E_SUCCESS);
+    EXPECT_EQ(authenticator.Construct(), E_INVALID_STATE);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L""), E_INVALID_ARG);
+    EXPECT_TRUE(Host::SnsSignedIn("facebook"));
+
+    // An injected failure keeps the sign-in; once lifted, the removal holds, and removing
+    // again (or a provider never signed in to) is no error.
+    Host::FailSocialCalls(SocialService::SnsAuthenticator, E_SYSTEM);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L"facebook"), E_SYSTEM);
+    EXPECT_TRUE(Host::SnsSignedIn("facebook"));
+    Host::FailSocialCalls(SocialService::SnsAuthenticator, E_SUCCESS);
+    for (const wchar_t* provider : {L"facebook", L"facebook", L"myspace"}) {
+        EXPECT_EQ(authenticator.RemoveAuthResult(provider), E_SUCCESS);
+    }
+    EXPECT_FALSE(Host::SnsSignedIn("facebook"));
+    EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+
+    Listener l;
+    Services s;
+    SnsPagingParam paging;
+    RequestId req = -1;
+    host.Call([&] {
+        s.Construct(l);
+        ASSERT_EQ(paging.Construct(2), E_SUCCESS);
+        ASSERT_EQ(s.sns.GetLoggedInStatus(L"facebook", req), E_SUCCESS);
+        ASSERT_EQ(s.sns.GetBuddies(L"facebook", paging, req), E_SUCCESS);
+        ASSERT_EQ(s.sns.GetLoggedInStatus(L"twitter", req), E_SUCCESS);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(Carried(l), (std::vector<std::string>{"out", "null", "in"}));
+    EXPECT_EQ(l.answers[1].r, E_INVALID_STATE);
 }

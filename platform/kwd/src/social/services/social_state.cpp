@@ -49,7 +49,26 @@ void FailSocialCalls(SocialService service, result r)
 
 void SetSnsBuddies(const std::string& serviceProvider, const std::vector<SocialPerson>& friends)
 {
-    TheSocialState().With([&](SocialState& state) { state.snsFriends[serviceProvider] = friends; });
+    TheSocialState().With([&](SocialState& state) {
+        state.snsFriends[serviceProvider] = friends;
+        state.snsSignedIn.insert(serviceProvider);
+    });
+}
+
+void SetSnsSignedIn(const std::string& serviceProvider, bool signedIn)
+{
+    TheSocialState().With([&](SocialState& state) {
+        if (signedIn) {
+            state.snsSignedIn.insert(serviceProvider);
+        } else {
+            state.snsSignedIn.erase(serviceProvider);
+        }
+    });
+}
+
+bool SnsSignedIn(const std::string& serviceProvider)
+{
+    return TheSocialState().With([&](SocialState& state) { return state.snsSignedIn.count(serviceProvider) != 0; });
 }
 
 void SetBuddies(const std::vector<SocialPerson>& buddies)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@ namespace Kwd::Internal {
 
 // What the host scripted for the device's social services, and what apps changed in it.
 struct SocialState {
-    result failures[4] = {E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS};
+    result failures[5] = {E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS};
     std::map<std::string, std::vector<Host::SocialPerson>> snsFriends;
+    // Providers with a stored sign-in.
+    std::set<std::string> snsSignedIn;
     std::vector<Host::SocialPerson> buddies;
     std::vector<Host::SocialPerson> members;
     Host::SocialPerson me;
