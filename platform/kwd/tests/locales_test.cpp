@@ -346,14 +346,16 @@ TEST(DateFormatter, WritesDaysAsTheLocaleDataSays)
     // the first and last days DateTime holds, and one whose fields are one digit.
     const int days[][3] = {{1990, 7, 15}, {2024, 2, 29}, {1500, 3, 1}, {1, 1, 1}, {9999, 12, 31}, {2005, 1, 2}};
     const std::pair<const char*, const char*> locales[] = {
-        {"en", "US"}, {"en", "GB"}, {"de", "DE"}, {"de", "CH"}, {"fr", "FR"}, {"es", "ES"}, {"pt", "BR"},
-        {"pt", "PT"}, {"pl", "PL"}, {"tr", "TR"}, {"ko", "KR"}, {"ja", "JP"}, {"zh", "CN"}, {"sv", "SE"},
-        {"hi", "IN"}, {"it", "IT"}, {"de", ""},
+        {"en", "US"}, {"en", "GB"}, {"de", "DE"}, {"de", "CH"}, {"fr", "FR"}, {"es", "ES"},
+        {"pt", "BR"}, {"pt", "PT"}, {"pl", "PL"}, {"tr", "TR"}, {"ko", "KR"}, {"ja", "JP"},
+        {"zh", "CN"}, {"sv", "SE"}, {"hi", "IN"}, {"it", "IT"}, {"de", ""},
     };
     // (Russian, Persian and Dutch are left out: the judge's locale data is a release older than
     // ours, and the two releases space a few of their dates apart differently.)
-    const std::pair<DateStyle, const char*> styles[] = {
-        {DateStyle::Full, "full"}, {DateStyle::Long, "long"}, {DateStyle::Medium, "medium"}, {DateStyle::Short, "short"}};
+    const std::pair<DateStyle, const char*> styles[] = {{DateStyle::Full, "full"},
+                                                        {DateStyle::Long, "long"},
+                                                        {DateStyle::Medium, "medium"},
+                                                        {DateStyle::Short, "short"}};
     std::string command =
         "/usr/bin/python3 -c 'import sys, datetime; from babel.dates import format_date; "
         "a = sys.argv[1:]; "

@@ -57,7 +57,8 @@ result DateFormatter::Construct(const Locale& locale, DateStyle style)
         return Kwd::E_INVALID_ARG;
     }
     const std::string id = locale.GetLocaleCodeString().ToUtf8() + "@numbers=latn";
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(IcuStyleOf(style), icu::Locale(id.c_str())));
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(IcuStyleOf(style), icu::Locale(id.c_str())));
     if (!format) {
         return Kwd::E_INVALID_ARG;
     }
