@@ -555,9 +555,13 @@ TEST(SocialServices, AnAnswerForAServiceDeletedMeanwhileIsDropped)
 
 TEST(SocialServices, RemovingAStoredSignInSignsTheGatewayOut)
 {
-    kwdhost::Host host;
+    // Signed in as the profile says, and where friends are scripted.
+    kwdhost::Host host("[sns]\ntwitter=1\nmyspace=0\n");
     Host::SetSnsBuddies("facebook", {Person("f1", "Ann")});
-    Host::SetSnsSignedIn("twitter", true);
+    EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+    EXPECT_FALSE(Host::SnsSignedIn("myspace"));
+    Host::SetSnsSignedIn("myspace", true);
+    EXPECT_TRUE(Host::SnsSignedIn("myspace"));
     SnsAuthenticator unbuilt;
     EXPECT_EQ(unbuilt.RemoveAuthResult(L"facebook"), E_INVALID_STATE);
     SnsAuthenticator authenticator;
@@ -576,6 +580,7 @@ TEST(SocialServices, RemovingAStoredSignInSignsTheGatewayOut)
         EXPECT_EQ(authenticator.RemoveAuthResult(provider), E_SUCCESS);
     }
     EXPECT_FALSE(Host::SnsSignedIn("facebook"));
+    EXPECT_FALSE(Host::SnsSignedIn("myspace"));
     EXPECT_TRUE(Host::SnsSignedIn("twitter"));
 
     Listener l;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/gostra_log.h"
+#include "engine/gostra_sns_manager.h"
 #include "engine/gostra_util.h"
 #include "kwd/base/numbers.h"
 #include "kwd/security/identity_info.h"
@@ -457,7 +458,9 @@ result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)
     config->SetLastLoginId(String());
     config->smartEnable = false;
     config->gender = 2;
-    return E_SUCCESS;
+    GostraSnsManager sns;
+    result r = sns.Construct();
+    return IsFailed(r) ? r : sns.RemoveAuthResult();
 }
 
 result GostraFormBase::FillPaymentSaveForm(CGostraRespSpecBase* response)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/gostra_log.h"
+#include "engine/gostra_sns_manager.h"
 #include "engine/gostra_util.h"
 #include "kwd/app/app_manager.h"
 #include "kwd/app/application.h"
@@ -669,8 +670,17 @@ void GostraViewManager::SetReadyToUse(bool ready)
     SendCheckAppUpgradeRequest();
     checkUpgradeSent_ = true;
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (config != nullptr && config->autoLogin) {
+    if (config == nullptr) {
+        return;
+    }
+    if (config->autoLogin) {
         StartAutoLogin();
+        return;
+    }
+    // Signed out of the store: the SNS sign-ins made under the last account go too.
+    GostraSnsManager sns;
+    if (!IsFailed(sns.Construct())) {
+        sns.RemoveAuthResult();
     }
 }
 

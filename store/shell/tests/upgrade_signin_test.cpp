@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/gostra_util.h"
+#include "kwd/host/social.h"
 #include "shell/gostra_error_popup.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_notification_popup.h"
@@ -382,8 +383,8 @@ class StoreAutoSignIn : public testing::TestWithParam<AutoSignInRow> {};
 TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
 {
     const AutoSignInRow& row = GetParam();
-    ShellSetup setup =
-        StoreAnswering({}, std::string("AutoLogin=") + row.autoLogin + "\n", row.accountSignedIn ? kSignedIn : "");
+    ShellSetup setup = StoreAnswering({}, std::string("AutoLogin=") + row.autoLogin + "\n",
+                                      std::string(row.accountSignedIn ? kSignedIn : "") + "[sns]\nfacebook=1\n");
     if (row.answerCode == 0) {
         setup.answers.emplace_back("login", OneAnswer({{"userID", "u-77"}, {"realAge", "31"}}));
     } else {
@@ -424,6 +425,8 @@ TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
     shell.Settle();
     EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginSent ? 1u : 0u);
     EXPECT_EQ(shell.RequestsNamed("checkAppUpgrade").size(), 1u);
+    // A store that does not sign in by itself forgets the SNS sign-ins once ready.
+    EXPECT_EQ(Kwd::Host::SnsSignedIn("facebook"), row.autoLogin == std::string("1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreAutoSignIn,
@@ -585,4 +588,73 @@ TEST(StoreNotifications, EachCategoryShowsOncePerCloseAndTheBoxIsRemembered)
     EXPECT_EQ(shell.PopupId(), -1);
     shell.OnApp([] { EXPECT_EQ(GostraViewManager::Existing()->CheckNextNotification(), E_SUCCESS); });
     EXPECT_EQ(shell.PopupId(), -1);
+}
+
+namespace {
+
+const char* kSnsSignIns = "[sns]\nfacebook=1\ntwitter=1\n";
+
+std::filesystem::path MakeCookies(ShellHarness& shell)
+{
+    const std::filesystem::path folder = shell.host.HostPath("/Home/_WebPrivateData/Cookie");
+    std::filesystem::create_directories(folder / "site");
+    std::ofstream(folder / "site" / "cookies.txt") << "sid=1\n";
+    return folder;
+}
+
+}  // namespace
+
+struct SignOutRow {
+    const char* name;
+    bool cookies;     // the browser kept cookies
+    result injected;  // what forgetting a provider's sign-in ends with
+    result outcome;   // of the sign-out
+    bool signInsKept;
+};
+
+class StoreSignOut : public testing::TestWithParam<SignOutRow> {};
+
+// Signing out of the store drops the SNS sign-ins and the browser's cookies with them; a
+// provider that will not forget is reported, and the other one is forgotten all the same.
+TEST_P(StoreSignOut, ForgetsTheSnsSignInsAndCookies)
+{
+    const SignOutRow& row = GetParam();
+    ShellHarness shell(StoreAnswering({}, "AutoLogin=1\n", kSnsSignIns));
+    WaitForFeaturedList(shell);
+    const std::filesystem::path cookies = row.cookies ? MakeCookies(shell) : std::filesystem::path();
+    Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::SnsAuthenticator, row.injected);
+    result r = E_FAILURE;
+    shell.OnApp([&] { r = GostraViewManager::Existing()->CurrentForm()->FillLogoutForm(nullptr); });
+    EXPECT_EQ(r, row.outcome);
+    EXPECT_EQ(Kwd::Host::SnsSignedIn("facebook"), row.signInsKept);
+    EXPECT_EQ(Kwd::Host::SnsSignedIn("twitter"), row.signInsKept);
+    if (row.cookies) {
+        EXPECT_FALSE(std::filesystem::exists(cookies));
+    }
+    shell.OnApp([] {
+        const CGostraConfiguration& config = *CGostraUtil::ExistingConfig();
+        EXPECT_FALSE(config.loggedIn);
+        EXPECT_FALSE(config.autoLogin);
+        EXPECT_EQ(config.gender, 2);
+    });
+    EXPECT_EQ(shell.LogHas("Sign-in to twitter stays"), IsFailed(row.injected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreSignOut,
+                         testing::Values(SignOutRow{"CookiesAndSignIns", true, E_SUCCESS, E_SUCCESS, false},
+                                         SignOutRow{"NoCookiesKept", false, E_SUCCESS, E_SUCCESS, false},
+                                         SignOutRow{"ProvidersRefuse", true, Kwd::E_SYSTEM, Kwd::E_SYSTEM, true}),
+                         [](const testing::TestParamInfo<SignOutRow>& info) { return std::string(info.param.name); });
+
+// The server's answer to the store's sign-out takes the same road.
+TEST(StoreSignOut, TheLogOutAnswerForgetsTheSnsSignIns)
+{
+    ShellSetup setup = StoreAnswering({}, "AutoLogin=1\n", kSnsSignIns);
+    setup.answers.emplace_back("logOut", OneAnswer({}));
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    EXPECT_TRUE(Kwd::Host::SnsSignedIn("facebook"));
+    shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->SendLogoutRequest(); });
+    EXPECT_TRUE(
+        shell.WaitFor([] { return !Kwd::Host::SnsSignedIn("facebook") && !Kwd::Host::SnsSignedIn("twitter"); }));
 }

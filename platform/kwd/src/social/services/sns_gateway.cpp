@@ -47,7 +47,7 @@ result SignedInOutcome(const std::string& provider)
         return r;
     }
     bool signedIn = Internal::TheSocialState().With(
-        [&](Internal::SocialState& state) { return state.snsSignedIn.count(provider) != 0; });
+        [&](Internal::SocialState& state) { return Internal::SnsSignIns(state).count(provider) != 0; });
     return signedIn ? E_SUCCESS : Kwd::E_INVALID_STATE;
 }
 

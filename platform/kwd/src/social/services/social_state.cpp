@@ -10,6 +10,19 @@ PerDevice<SocialState>& TheSocialState()
     return state;
 }
 
+std::set<std::string>& SnsSignIns(SocialState& state)
+{
+    if (!state.signInsRead) {
+        state.signInsRead = true;
+        for (const std::string& provider : Host::Device::ProfileKeys("sns")) {
+            if (Host::Device::Profile("sns", provider).value_or("") == "1") {
+                state.snsSignedIn.insert(provider);
+            }
+        }
+    }
+    return state.snsSignedIn;
+}
+
 result SocialFailure(Host::SocialService service)
 {
     return TheSocialState().With([&](SocialState& state) { return state.FailureOf(service); });
@@ -39,6 +52,7 @@ Base::String ErrorMessageOf(result r)
 
 namespace Kwd::Host {
 
+using Internal::SnsSignIns;
 using Internal::SocialState;
 using Internal::TheSocialState;
 
@@ -51,7 +65,7 @@ void SetSnsBuddies(const std::string& serviceProvider, const std::vector<SocialP
 {
     TheSocialState().With([&](SocialState& state) {
         state.snsFriends[serviceProvider] = friends;
-        state.snsSignedIn.insert(serviceProvider);
+        SnsSignIns(state).insert(serviceProvider);
     });
 }
 
@@ -59,16 +73,16 @@ void SetSnsSignedIn(const std::string& serviceProvider, bool signedIn)
 {
     TheSocialState().With([&](SocialState& state) {
         if (signedIn) {
-            state.snsSignedIn.insert(serviceProvider);
+            SnsSignIns(state).insert(serviceProvider);
         } else {
-            state.snsSignedIn.erase(serviceProvider);
+            SnsSignIns(state).erase(serviceProvider);
         }
     });
 }
 
 bool SnsSignedIn(const std::string& serviceProvider)
 {
-    return TheSocialState().With([&](SocialState& state) { return state.snsSignedIn.count(serviceProvider) != 0; });
+    return TheSocialState().With([&](SocialState& state) { return SnsSignIns(state).count(serviceProvider) != 0; });
 }
 
 void SetBuddies(const std::vector<SocialPerson>& buddies)

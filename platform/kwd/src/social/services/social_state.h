@@ -18,8 +18,9 @@ namespace Kwd::Internal {
 struct SocialState {
     result failures[5] = {E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS};
     std::map<std::string, std::vector<Host::SocialPerson>> snsFriends;
-    // Providers with a stored sign-in.
+    // Providers with a stored sign-in; read from the profile on first use.
     std::set<std::string> snsSignedIn;
+    bool signInsRead = false;
     std::vector<Host::SocialPerson> buddies;
     std::vector<Host::SocialPerson> members;
     Host::SocialPerson me;
@@ -32,6 +33,10 @@ struct SocialState {
 };
 
 PerDevice<SocialState>& TheSocialState();
+
+// The providers the user is signed in to (the profile's [sns] "provider=1" lines, then what
+// hosts and apps changed).
+std::set<std::string>& SnsSignIns(SocialState& state);
 
 // The injected failure of `service`, E_SUCCESS when none.
 result SocialFailure(Host::SocialService service);
