@@ -52,7 +52,8 @@ result GostraSnsManager::RemoveAuthResult()
     for (const wchar_t* provider : kProviders) {
         result r = authenticator_->RemoveAuthResult(String(provider));
         if (IsFailed(r)) {
-            GostraLog("[GostraSns] Sign-in to %s stays: %s", String(provider).ToUtf8().c_str(), Kwd::GetErrorMessage(r));
+            GostraLog("[GostraSns] Sign-in to %s stays: %s", String(provider).ToUtf8().c_str(),
+                      Kwd::GetErrorMessage(r));
             first = IsFailed(first) ? first : r;
         }
     }

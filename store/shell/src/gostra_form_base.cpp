@@ -432,7 +432,8 @@ result GostraFormBase::FillLoginForm(CGostraRespSpecBase* response)
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    return GostraLoginExchange::StoreLoginAnswer(*response);
+    GostraViewManager* manager = GostraViewManager::Existing();
+    return GostraLoginExchange::StoreLoginAnswer(*response, manager ? manager->EngInterface() : nullptr);
 }
 
 result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)

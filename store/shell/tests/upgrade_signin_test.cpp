@@ -261,6 +261,12 @@ TEST_P(StoreLoginAnswer, KeepsEveryValueOfTheAnswer)
         EXPECT_EQ(config.GetIranDebitUrl().ToUtf8(), "https://debit.example/p");
         EXPECT_EQ(config.GetLastLoginId().ToUtf8(), row.lastLoginId);
     });
+    // A known age with the smart flag: the user's values go on for the agent's recommendations.
+    const bool registers = flag[1] == '1' && row.storedAge >= 0;
+    const std::string registration = "Register recommend info gender = " + std::to_string(row.storedGender) +
+                                     ", ageGroup = " + std::to_string(row.storedAge / 10) + ", userId = u-9";
+    EXPECT_EQ(shell.LogHas(registration), registers) << registration;
+    EXPECT_EQ(shell.LogHas("Register recommend info"), registers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginAnswer,
