@@ -443,6 +443,19 @@ TEST(GostraViewUtilOnThePhone, DrawsRatingsStrikesAndStretchesButtonTemplates)
     });
 }
 
+namespace {
+
+// Runs `work` on the store once the phone's language and country settings are these.
+void InLocale(ShellHarness& shell, const char* language, const char* country, const std::function<void()>& work)
+{
+    Kwd::Host::SetSetting("Language", language);
+    Kwd::Host::SetSetting("Country", country);
+    shell.Settle();
+    shell.OnApp(work);
+}
+
+}  // namespace
+
 TEST(GostraViewUtilOnThePhone, WritesPricesAsTheStoreAndThePhonesLocaleDo)
 {
     ShellSetup setup = ReadyStoreSetup();
@@ -474,10 +487,7 @@ TEST(GostraViewUtilOnThePhone, WritesPricesAsTheStoreAndThePhonesLocaleDo)
         {"en", "US", true, false, true, "$", "-1234", "$-1,234"},
     };
     for (const PriceRow& row : rows) {
-        Kwd::Host::SetSetting("Language", row.language);
-        Kwd::Host::SetSetting("Country", row.country);
-        shell.Settle();
-        shell.OnApp([&] {
+        InLocale(shell, row.language, row.country, [&] {
             CGostraConfiguration* config = CGostraUtil::ExistingConfig();
             config->SetCurrencyUnitDivision(row.division, false);
             config->SetCurrencyUnitHasPenny(row.penny, false);
@@ -524,10 +534,7 @@ TEST(GostraViewUtilOnThePhone, WritesResponseDatesInThePhonesLocale)
         {"en", "US", "", ""},
     };
     for (const DateRow& row : rows) {
-        Kwd::Host::SetSetting("Language", row.language);
-        Kwd::Host::SetSetting("Country", row.country);
-        shell.Settle();
-        shell.OnApp([&] {
+        InLocale(shell, row.language, row.country, [&] {
             EXPECT_EQ(GostraViewUtil::FormattedDateStringFromDateStringInResponse(String(row.date)).ToUtf8(),
                       row.written)
                 << row.language << " [" << row.date << "]";
