@@ -470,12 +470,13 @@ result GostraFormBase::FillPaymentSaveForm(CGostraRespSpecBase* response)
         return E_SUCCESS;
     }
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (response == nullptr || config == nullptr) {
+    const auto* joined = dynamic_cast<const CGostraRespSpecJoinRegister*>(response);
+    if (joined == nullptr || config == nullptr) {
         return E_FAILURE;
     }
     config->SetCreditCardInfoNeeded(true);
     config->loggedIn = true;
-    config->SetUserId(String(response->Value("userID").c_str()));
+    config->SetUserId(joined->GetUserId());
     config->SetAutoLogin(true, true);
     return E_SUCCESS;
 }
