@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kwd/host/social.h"
+#include "kwd/host/write_faults.h"
 #include "kwd/social/services/buddy_service.h"
 #include "kwd/social/services/privacy_manager.h"
 #include "kwd/social/services/sns_authenticator.h"
@@ -576,12 +579,22 @@ TEST(SocialServices, RemovingAStoredSignInSignsTheGatewayOut)
     EXPECT_EQ(authenticator.RemoveAuthResult(L"facebook"), E_SYSTEM);
     EXPECT_TRUE(Host::SnsSignedIn("facebook"));
     Host::FailSocialCalls(SocialService::SnsAuthenticator, E_SUCCESS);
+    // A removal that cannot be kept is no removal.
+    Host::WriteFaults::Reset();
+    Host::WriteFaults::FailAt(1, E_STORAGE_FULL);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L"facebook"), E_STORAGE_FULL);
+    Host::WriteFaults::FailAt(0);
+    EXPECT_TRUE(Host::SnsSignedIn("facebook"));
     for (const wchar_t* provider : {L"facebook", L"facebook", L"myspace"}) {
         EXPECT_EQ(authenticator.RemoveAuthResult(provider), E_SUCCESS);
     }
     EXPECT_FALSE(Host::SnsSignedIn("facebook"));
     EXPECT_FALSE(Host::SnsSignedIn("myspace"));
     EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+    // Kept for the device (its other processes and later runs), over what the profile says.
+    std::ifstream kept(host.DeviceFolder() + "/sns.ini");
+    const std::string file(std::istreambuf_iterator<char>(kept), {});
+    EXPECT_NE(file.find("facebook=0"), std::string::npos) << file;
 
     Listener l;
     Services s;

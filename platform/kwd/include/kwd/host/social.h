@@ -27,8 +27,8 @@ struct SocialPerson {
 // The user's friends on an SNS provider ("facebook", ...), in the order pages give them;
 // the user is then signed in to that provider.
 void SetSnsBuddies(const std::string& serviceProvider, const std::vector<SocialPerson>& friends);
-// Whether the device keeps a sign-in to the provider (its stored authentication result;
-// at first those the profile's [sns] section names with "provider=1").
+// Whether the device keeps a sign-in to the provider (its stored authentication result, in
+// the device's sns.ini; at first those the profile's [sns] section names with "provider=1").
 void SetSnsSignedIn(const std::string& serviceProvider, bool signedIn);
 bool SnsSignedIn(const std::string& serviceProvider);
 // The user's buddies who use the app, and the members the profile service knows besides.

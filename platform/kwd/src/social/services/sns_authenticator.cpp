@@ -24,8 +24,7 @@ result SnsAuthenticator::RemoveAuthResult(const Base::String& serviceProvider)
     if (result r = Internal::SocialFailure(Host::SocialService::SnsAuthenticator); IsFailed(r)) {
         return r;
     }
-    Host::SetSnsSignedIn(serviceProvider.ToUtf8(), false);
-    return E_SUCCESS;
+    return Internal::StoreSnsSignIn(serviceProvider.ToUtf8(), false);
 }
 
 }  // namespace Kwd::Social::Services

@@ -46,9 +46,7 @@ result SignedInOutcome(const std::string& provider)
     if (result r = Internal::SocialFailure(SocialService::SnsGateway); IsFailed(r)) {
         return r;
     }
-    bool signedIn = Internal::TheSocialState().With(
-        [&](Internal::SocialState& state) { return Internal::SnsSignIns(state).count(provider) != 0; });
-    return signedIn ? E_SUCCESS : Kwd::E_INVALID_STATE;
+    return Internal::SnsSignedInNow(provider) ? E_SUCCESS : Kwd::E_INVALID_STATE;
 }
 
 }  // namespace

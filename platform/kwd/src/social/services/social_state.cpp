@@ -1,5 +1,7 @@
 #include "social/services/social_state.h"
 
+#include "host/device_state.h"
+
 #include <algorithm>
 
 namespace Kwd::Internal {
@@ -10,17 +12,24 @@ PerDevice<SocialState>& TheSocialState()
     return state;
 }
 
-std::set<std::string>& SnsSignIns(SocialState& state)
+namespace {
+
+constexpr const char* kSignInFile = "sns.ini";
+constexpr const char* kSignIns = "signins";
+
+}  // namespace
+
+bool SnsSignedInNow(const std::string& provider)
 {
-    if (!state.signInsRead) {
-        state.signInsRead = true;
-        for (const std::string& provider : Host::Device::ProfileKeys("sns")) {
-            if (Host::Device::Profile("sns", provider).value_or("") == "1") {
-                state.snsSignedIn.insert(provider);
-            }
-        }
+    if (std::optional<std::string> kept = ReadDeviceState(kSignInFile, kSignIns, provider)) {
+        return *kept == "1";
     }
-    return state.snsSignedIn;
+    return Host::Device::Profile("sns", provider).value_or("") == "1";
+}
+
+result StoreSnsSignIn(const std::string& provider, bool signedIn)
+{
+    return WriteDeviceState(kSignInFile, kSignIns, provider, std::string(signedIn ? "1" : "0"));
 }
 
 result SocialFailure(Host::SocialService service)
@@ -52,7 +61,6 @@ Base::String ErrorMessageOf(result r)
 
 namespace Kwd::Host {
 
-using Internal::SnsSignIns;
 using Internal::SocialState;
 using Internal::TheSocialState;
 
@@ -63,27 +71,16 @@ void FailSocialCalls(SocialService service, result r)
 
 void SetSnsBuddies(const std::string& serviceProvider, const std::vector<SocialPerson>& friends)
 {
-    TheSocialState().With([&](SocialState& state) {
-        state.snsFriends[serviceProvider] = friends;
-        SnsSignIns(state).insert(serviceProvider);
-    });
+    TheSocialState().With([&](SocialState& state) { state.snsFriends[serviceProvider] = friends; });
+    Internal::StoreSnsSignIn(serviceProvider, true);
 }
 
 void SetSnsSignedIn(const std::string& serviceProvider, bool signedIn)
 {
-    TheSocialState().With([&](SocialState& state) {
-        if (signedIn) {
-            SnsSignIns(state).insert(serviceProvider);
-        } else {
-            SnsSignIns(state).erase(serviceProvider);
-        }
-    });
+    Internal::StoreSnsSignIn(serviceProvider, signedIn);
 }
 
-bool SnsSignedIn(const std::string& serviceProvider)
-{
-    return TheSocialState().With([&](SocialState& state) { return SnsSignIns(state).count(serviceProvider) != 0; });
-}
+bool SnsSignedIn(const std::string& serviceProvider) { return Internal::SnsSignedInNow(serviceProvider); }
 
 void SetBuddies(const std::vector<SocialPerson>& buddies)
 {

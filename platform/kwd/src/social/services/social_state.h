@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,6 @@ namespace Kwd::Internal {
 struct SocialState {
     result failures[5] = {E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS};
     std::map<std::string, std::vector<Host::SocialPerson>> snsFriends;
-    // Providers with a stored sign-in; read from the profile on first use.
-    std::set<std::string> snsSignedIn;
-    bool signInsRead = false;
     std::vector<Host::SocialPerson> buddies;
     std::vector<Host::SocialPerson> members;
     Host::SocialPerson me;
@@ -34,9 +30,13 @@ struct SocialState {
 
 PerDevice<SocialState>& TheSocialState();
 
-// The providers the user is signed in to (the profile's [sns] "provider=1" lines, then what
-// hosts and apps changed).
-std::set<std::string>& SnsSignIns(SocialState& state);
+// Whether the user is signed in to the provider: as the device keeps it (sns.ini, which
+// every process of the device shares and which outlives runs), else as the profile's [sns]
+// section says ("facebook=1").
+bool SnsSignedInNow(const std::string& provider);
+// Keeps the sign-in (or its absence) for the device; a failed write (E_STORAGE_FULL, ...)
+// changes nothing.
+result StoreSnsSignIn(const std::string& provider, bool signedIn);
 
 // The injected failure of `service`, E_SUCCESS when none.
 result SocialFailure(Host::SocialService service);
