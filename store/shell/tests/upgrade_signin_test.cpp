@@ -612,9 +612,10 @@ std::filesystem::path MakeCookies(ShellHarness& shell)
 
 struct SignOutRow {
     const char* name;
-    bool cookies;     // the browser kept cookies
-    result injected;  // what forgetting a provider's sign-in ends with
-    result outcome;   // of the sign-out
+    bool cookies;        // the browser kept cookies
+    bool cookiesLocked;  // the folder is a link out of the store's files: the platform refuses it
+    result injected;     // what forgetting a provider's sign-in ends with
+    bool succeeds;       // the sign-out
     bool signInsKept;
 };
 
@@ -628,15 +629,27 @@ TEST_P(StoreSignOut, ForgetsTheSnsSignInsAndCookies)
     ShellHarness shell(StoreAnswering({}, "AutoLogin=1\n", kSnsSignIns));
     WaitForFeaturedList(shell);
     const std::filesystem::path cookies = row.cookies ? MakeCookies(shell) : std::filesystem::path();
+    const std::filesystem::path outside = shell.host.DeviceFolder() + "/outside-cookies";
+    if (row.cookiesLocked) {
+        std::filesystem::rename(cookies, outside);
+        std::filesystem::create_directory_symlink(outside, cookies);
+    }
     Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::SnsAuthenticator, row.injected);
     result r = E_FAILURE;
     shell.OnApp([&] { r = GostraViewManager::Existing()->CurrentForm()->FillLogoutForm(nullptr); });
-    EXPECT_EQ(r, row.outcome);
+    EXPECT_EQ(IsFailed(r), !row.succeeds) << Kwd::GetErrorMessage(r);
+    if (IsFailed(row.injected)) {
+        EXPECT_EQ(r, row.injected);
+    }
     EXPECT_EQ(Kwd::Host::SnsSignedIn("facebook"), row.signInsKept);
     EXPECT_EQ(Kwd::Host::SnsSignedIn("twitter"), row.signInsKept);
     if (row.cookies) {
-        EXPECT_FALSE(std::filesystem::exists(cookies));
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(cookies)), row.cookiesLocked);
     }
+    if (row.cookiesLocked) {
+        EXPECT_TRUE(std::filesystem::exists(outside / "site" / "cookies.txt"));
+    }
+    EXPECT_EQ(shell.LogHas("Cookies stay"), row.cookiesLocked);
     shell.OnApp([] {
         const CGostraConfiguration& config = *CGostraUtil::ExistingConfig();
         EXPECT_FALSE(config.loggedIn);
@@ -647,9 +660,11 @@ TEST_P(StoreSignOut, ForgetsTheSnsSignInsAndCookies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreSignOut,
-                         testing::Values(SignOutRow{"CookiesAndSignIns", true, E_SUCCESS, E_SUCCESS, false},
-                                         SignOutRow{"NoCookiesKept", false, E_SUCCESS, E_SUCCESS, false},
-                                         SignOutRow{"ProvidersRefuse", true, Kwd::E_SYSTEM, Kwd::E_SYSTEM, true}),
+                         testing::Values(SignOutRow{"CookiesAndSignIns", true, false, E_SUCCESS, true, false},
+                                         SignOutRow{"NoCookiesKept", false, false, E_SUCCESS, true, false},
+                                         // The sign-ins go though the cookies cannot.
+                                         SignOutRow{"CookiesOutOfReach", true, true, E_SUCCESS, false, false},
+                                         SignOutRow{"ProvidersRefuse", true, false, Kwd::E_SYSTEM, false, true}),
                          [](const testing::TestParamInfo<SignOutRow>& info) { return std::string(info.param.name); });
 
 // The server's answer to the store's sign-out takes the same road.
