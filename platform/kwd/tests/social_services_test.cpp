@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -610,4 +613,57 @@ TEST(SocialServices, RemovingAStoredSignInSignsTheGatewayOut)
     ASSERT_TRUE(host.RunUntilIdle());
     EXPECT_EQ(Carried(l), (std::vector<std::string>{"out", "null", "in"}));
     EXPECT_EQ(l.answers[1].r, E_INVALID_STATE);
+}
+
+// Forgetting a sign-in with a write failing or the process ending at each step: a failure is
+// reported and keeps the sign-in, and the file left behind holds the sign-in or its removal
+// whole, never neither and never the other provider's entry lost.
+TEST(SocialServices, ARemovalFailedOrCutAtAnyStepKeepsTheSignInOrForgetsItWhole)
+{
+    kwdhost::Host host;
+    SnsAuthenticator authenticator;
+    ASSERT_EQ(authenticator.Construct(), E_SUCCESS);
+    auto signInBoth = [] {
+        Host::SetSnsSignedIn("facebook", true);
+        Host::SetSnsSignedIn("twitter", true);
+    };
+    signInBoth();
+    Host::WriteFaults::Reset();
+    ASSERT_EQ(authenticator.RemoveAuthResult(L"facebook"), E_SUCCESS);
+    const long steps = Host::WriteFaults::Steps();
+    ASSERT_GT(steps, 0);
+    for (long n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        signInBoth();
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(n, E_STORAGE_FULL);
+        const result r = authenticator.RemoveAuthResult(L"facebook");
+        Host::WriteFaults::FailAt(0);
+        EXPECT_EQ(r, E_STORAGE_FULL);
+        EXPECT_TRUE(Host::SnsSignedIn("facebook"));
+        EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+    }
+    bool sawRemoval = false;
+    for (long step = 1; !sawRemoval; ++step) {
+        ASSERT_LE(step, steps + 1);
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        signInBoth();
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            Host::WriteFaults::Reset();
+            Host::WriteFaults::CutAt(step);
+            _exit(IsFailed(authenticator.RemoveAuthResult(L"facebook")) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const bool cut = WEXITSTATUS(status) == Host::WriteFaults::kCutExitCode;
+        ASSERT_TRUE(cut || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+        if (!cut) {
+            EXPECT_FALSE(Host::SnsSignedIn("facebook"));
+            sawRemoval = true;
+        }
+    }
 }
