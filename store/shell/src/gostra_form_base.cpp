@@ -446,7 +446,9 @@ result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)
     config->SetLoggedIn(false);
     config->SetUserId(String());
     config->SetLoginConfirmed(false);
-    config->SetAutoLogin(false, true);
+    // An auto sign-in left on in the file would sign the user in again at the next start: a
+    // sign-out that cannot save it is reported, once its other steps are taken.
+    const bool autoLoginSaved = config->SetAutoLogin(false, true);
     config->realAge = -1;
     config->nameAuth = false;
     config->SetIranDebitUrl(String());
@@ -461,7 +463,12 @@ result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)
     config->gender = 2;
     GostraSnsManager sns;
     result r = sns.Construct();
-    return IsFailed(r) ? r : sns.RemoveAuthResult();
+    r = IsFailed(r) ? r : sns.RemoveAuthResult();
+    if (!autoLoginSaved) {
+        GostraLog("[GostraView] Auto login stays on: not saved");
+        return IsFailed(r) ? r : E_FAILURE;
+    }
+    return r;
 }
 
 result GostraFormBase::FillPaymentSaveForm(CGostraRespSpecBase* response)

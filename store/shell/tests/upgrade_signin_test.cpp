@@ -9,6 +9,7 @@
 
 #include "engine/gostra_util.h"
 #include "kwd/host/social.h"
+#include "kwd/host/write_faults.h"
 #include "shell/gostra_error_popup.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_notification_popup.h"
@@ -678,4 +679,58 @@ TEST(StoreSignOut, TheLogOutAnswerForgetsTheSnsSignIns)
     shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->SendLogoutRequest(); });
     EXPECT_TRUE(
         shell.WaitFor([] { return !Kwd::Host::SnsSignedIn("facebook") && !Kwd::Host::SnsSignedIn("twitter"); }));
+}
+
+// A sign-out whose writes fail, one step at a time: it reports the failure, or the store's
+// sign-in and the SNS sign-ins are gone for good (the next start does not sign in again);
+// every other step is still taken.
+TEST(StoreSignOut, AWriteFailingAtAnyStepIsReportedAndTheOtherStepsTaken)
+{
+    using Kwd::Host::WriteFaults;
+    ShellHarness shell(StoreAnswering({}, "AutoLogin=1\n", kSnsSignIns));
+    WaitForFeaturedList(shell);
+    struct Left {
+        bool autoLogin, facebook, twitter, cookies;
+        int Count() const { return autoLogin + facebook + twitter + cookies; }
+    };
+    // Signed in again, then signed out with the `n`th write failing (0: none).
+    auto signOutFailingAt = [&](long n, long* steps) {
+        Kwd::Host::SetSnsSignedIn("facebook", true);
+        Kwd::Host::SetSnsSignedIn("twitter", true);
+        const std::filesystem::path cookies = MakeCookies(shell);
+        result r = E_SUCCESS;
+        Left left{};
+        shell.OnApp([&] {
+            ASSERT_TRUE(CGostraUtil::ExistingConfig()->SetAutoLogin(true, true));
+            WriteFaults::Reset();
+            WriteFaults::FailAt(n);
+            r = GostraViewManager::Existing()->CurrentForm()->FillLogoutForm(nullptr);
+            WriteFaults::FailAt(0);
+            if (steps != nullptr) {
+                *steps = WriteFaults::Steps();
+            }
+            // What the next start reads.
+            CGostraConfiguration reloaded;
+            ASSERT_EQ(reloaded.Construct(), E_SUCCESS);
+            left.autoLogin = reloaded.autoLogin;
+        });
+        left.facebook = Kwd::Host::SnsSignedIn("facebook");
+        left.twitter = Kwd::Host::SnsSignedIn("twitter");
+        left.cookies = std::filesystem::exists(cookies);
+        return std::make_pair(r, left);
+    };
+    long steps = 0;
+    const auto [clean, none] = signOutFailingAt(0, &steps);
+    ASSERT_EQ(clean, E_SUCCESS);
+    EXPECT_EQ(none.Count(), 0);
+    ASSERT_GE(steps, 3);  // the configuration and one sign-in per provider at the least
+    for (long n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("failing write " + std::to_string(n));
+        const auto [r, left] = signOutFailingAt(n, nullptr);
+        EXPECT_LE(left.Count(), 1) << "a failure stopped the other steps";
+        if (!IsFailed(r)) {
+            EXPECT_EQ(left.Count(), 0) << "auto " << left.autoLogin << " facebook " << left.facebook << " twitter "
+                                       << left.twitter << " cookies " << left.cookies;
+        }
+    }
 }
