@@ -628,6 +628,11 @@ TEST(SocialServices, ARemovalFailedOrCutAtAnyStepKeepsTheSignInOrForgetsItWhole)
         Host::SetSnsSignedIn("twitter", true);
     };
     signInBoth();
+    // A name the file cannot hold is refused, and cannot reach another provider's entry.
+    for (const wchar_t* hostile : {L"x\ntwitter=0", L"twitter=0", L"[signins]", L"a\rb", L" "}) {
+        EXPECT_EQ(authenticator.RemoveAuthResult(hostile), E_INVALID_ARG) << Base::String(hostile).ToUtf8();
+        EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+    }
     Host::WriteFaults::Reset();
     ASSERT_EQ(authenticator.RemoveAuthResult(L"facebook"), E_SUCCESS);
     const long steps = Host::WriteFaults::Steps();
