@@ -648,6 +648,13 @@ TEST(SocialServices, ARemovalFailedOrCutAtAnyStepKeepsTheSignInOrForgetsItWhole)
         EXPECT_TRUE(Host::SnsSignedIn("facebook"));
         EXPECT_TRUE(Host::SnsSignedIn("twitter"));
     }
+    // Nothing to forget needs no write, so none can fail.
+    Host::SetSnsSignedIn("myspace", false);
+    Host::WriteFaults::Reset();
+    Host::WriteFaults::FailAt(1, E_STORAGE_FULL);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L"myspace"), E_SUCCESS);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L"orkut"), E_SUCCESS);
+    Host::WriteFaults::FailAt(0);
     bool sawRemoval = false;
     for (long step = 1; !sawRemoval; ++step) {
         ASSERT_LE(step, steps + 1);

@@ -1,6 +1,7 @@
 #include "social/services/social_state.h"
 
 #include "host/device_state.h"
+#include "io/ini_document.h"
 
 #include <algorithm>
 
@@ -29,6 +30,10 @@ bool SnsSignedInNow(const std::string& provider)
 
 result StoreSnsSignIn(const std::string& provider, bool signedIn)
 {
+    // What holds already is not written again: forgetting what was never kept cannot fail.
+    if (Io::IniDocument::FitsName(provider) && SnsSignedInNow(provider) == signedIn) {
+        return E_SUCCESS;
+    }
     return WriteDeviceState(kSignInFile, kSignIns, provider, std::string(signedIn ? "1" : "0"));
 }
 
