@@ -339,3 +339,76 @@ TEST(NumberFormatter, GroupsDigitsAsTheLocaleDataSays)
     EXPECT_EQ(unbuilt.Format(1, written), E_INVALID_STATE);
     EXPECT_EQ(written.ToUtf8(), "kept");
 }
+
+TEST(DateFormatter, WritesDaysAsTheLocaleDataSays)
+{
+    // A leap day, a day before the Gregorian reform (the calendar is Gregorian throughout),
+    // the first and last days DateTime holds, and one whose fields are one digit.
+    const int days[][3] = {{1990, 7, 15}, {2024, 2, 29}, {1500, 3, 1}, {1, 1, 1}, {9999, 12, 31}, {2005, 1, 2}};
+    const std::pair<const char*, const char*> locales[] = {
+        {"en", "US"}, {"en", "GB"}, {"de", "DE"}, {"de", "CH"}, {"fr", "FR"}, {"es", "ES"},
+        {"pt", "BR"}, {"pt", "PT"}, {"pl", "PL"}, {"tr", "TR"}, {"ko", "KR"}, {"ja", "JP"},
+        {"zh", "CN"}, {"sv", "SE"}, {"hi", "IN"}, {"it", "IT"}, {"de", ""},
+    };
+    // (Russian, Persian and Dutch are left out: the judge's locale data is a release older than
+    // ours, and the two releases space a few of their dates apart differently.)
+    const std::pair<DateStyle, const char*> styles[] = {{DateStyle::Full, "full"},
+                                                        {DateStyle::Long, "long"},
+                                                        {DateStyle::Medium, "medium"},
+                                                        {DateStyle::Short, "short"}};
+    std::string command =
+        "/usr/bin/python3 -c 'import sys, datetime; from babel.dates import format_date; "
+        "a = sys.argv[1:]; "
+        "print(\"\\n\".join(format_date(datetime.date(int(a[i + 2]), int(a[i + 3]), int(a[i + 4])), a[i + 1], "
+        "locale=a[i]) for i in range(0, len(a), 5)))'";
+    for (const auto& [language, country] : locales) {
+        const std::string code = *country ? std::string(language) + "_" + country : std::string(language);
+        for (const auto& style : styles) {
+            for (const auto& day : days) {
+                command += " " + code + " " + style.second + " " + std::to_string(day[0]) + " " +
+                           std::to_string(day[1]) + " " + std::to_string(day[2]);
+            }
+        }
+    }
+    const auto outcome = vorn::tools::run_command(command);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.out;
+    std::istringstream judged(outcome.out);
+    for (const auto& [language, country] : locales) {
+        for (const auto& style : styles) {
+            DateFormatter formatter;
+            ASSERT_EQ(formatter.Construct(Locale(String(language), String(country)), style.first), E_SUCCESS);
+            for (const auto& day : days) {
+                std::string expected;
+                ASSERT_TRUE(std::getline(judged, expected));
+                DateTime date;
+                // The time of day is not written, however late.
+                ASSERT_EQ(date.SetValue(day[0], day[1], day[2], 23, 59, 59, 999), E_SUCCESS);
+                String written;
+                ASSERT_EQ(formatter.Format(date, written), E_SUCCESS);
+                EXPECT_EQ(written.ToUtf8(), expected)
+                    << language << "_" << country << " " << style.second << " " << day[0] << "-" << day[1];
+            }
+        }
+    }
+}
+
+TEST(DateFormatter, RefusesLocalesTheDataDoesNotKnowAndWritesNothingUnbuilt)
+{
+    for (const char* language : {"", "xx", "zz"}) {
+        DateFormatter formatter;
+        EXPECT_EQ(formatter.Construct(Locale(String(language), String(L"US")), DateStyle::Medium), E_INVALID_ARG)
+            << language;
+        String written(L"kept");
+        EXPECT_EQ(formatter.Format(DateTime(), written), E_INVALID_STATE);
+        EXPECT_EQ(written.ToUtf8(), "kept");
+    }
+    // A known language with a country the data lacks writes the language's way.
+    DateFormatter formatter;
+    ASSERT_EQ(formatter.Construct(Locale(String(L"en"), String(L"QQ")), DateStyle::Medium), E_SUCCESS);
+    EXPECT_EQ(formatter.Construct(Locale(String(L"en"), String(L"US")), DateStyle::Medium), E_INVALID_STATE);
+    DateTime date;
+    ASSERT_EQ(date.SetValue(1990, 7, 15), E_SUCCESS);
+    String written;
+    ASSERT_EQ(formatter.Format(date, written), E_SUCCESS);
+    EXPECT_EQ(written.ToUtf8(), "Jul 15, 1990");
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kwd/app.h"
+#include "kwd/host/home_screen.h"
 #include "kwdhost/host.h"
 
 using namespace Kwd;
@@ -96,4 +97,54 @@ TEST(Packages, TheUpdateNotificationValueIsReadAndWritten)
     EXPECT_EQ(PackageManager().UpdateNotificationValue(0, value), E_SUCCESS);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(packages.UpdateNotificationValue(2, value), E_INVALID_ARG);
+}
+
+namespace {
+
+struct NoPanel : IDownloadUIEventListener {
+    void OnDownloadUIStateChangeRequested(bool) override {}
+};
+
+}  // namespace
+
+TEST(DownloadUI, ReportsTheHomeScreensRoomOrTheInjectedFailure)
+{
+    kwdhost::Host host;
+    NoPanel panel;
+    DownloadUIManager unbuilt;
+    int icons = -7;
+    EXPECT_EQ(unbuilt.GetAvailableIconCount(icons), E_INVALID_STATE);
+    EXPECT_EQ(unbuilt.GetAvailableWidgetCount(icons), E_INVALID_STATE);
+    EXPECT_EQ(icons, -7);
+
+    DownloadUIManager manager;
+    ASSERT_EQ(manager.Construct(panel), E_SUCCESS);
+    EXPECT_EQ(manager.Construct(panel), E_INVALID_STATE);
+    int widgets = -7;
+    ASSERT_EQ(manager.GetAvailableIconCount(icons), E_SUCCESS);
+    ASSERT_EQ(manager.GetAvailableWidgetCount(widgets), E_SUCCESS);
+    EXPECT_EQ(icons, Host::kDefaultFreeIcons);
+    EXPECT_EQ(widgets, Host::kDefaultFreeWidgets);
+
+    struct Row {
+        int icons, widgets, wantIcons, wantWidgets;
+    };
+    for (const Row& row : {Row{0, 3, 0, 3}, Row{5, 0, 5, 0}, Row{-2, -1, 0, 0}}) {
+        Host::SetHomeScreenRoom(row.icons, row.widgets);
+        ASSERT_EQ(manager.GetAvailableIconCount(icons), E_SUCCESS);
+        ASSERT_EQ(manager.GetAvailableWidgetCount(widgets), E_SUCCESS);
+        EXPECT_EQ(icons, row.wantIcons);
+        EXPECT_EQ(widgets, row.wantWidgets);
+    }
+
+    Host::SetHomeScreenRoom(9, 9);
+    Host::FailHomeScreenQueries(E_SYSTEM);
+    icons = widgets = -7;
+    EXPECT_EQ(manager.GetAvailableIconCount(icons), E_SYSTEM);
+    EXPECT_EQ(manager.GetAvailableWidgetCount(widgets), E_SYSTEM);
+    EXPECT_EQ(icons, -7);
+    EXPECT_EQ(widgets, -7);
+    Host::FailHomeScreenQueries(E_SUCCESS);
+    ASSERT_EQ(manager.GetAvailableIconCount(icons), E_SUCCESS);
+    EXPECT_EQ(icons, 9);
 }

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kwd/host/social.h"
+#include "kwd/host/write_faults.h"
 #include "kwd/social/services/buddy_service.h"
 #include "kwd/social/services/privacy_manager.h"
+#include "kwd/social/services/sns_authenticator.h"
 #include "kwd/social/services/profile_service.h"
 #include "kwd/social/services/sns_gateway.h"
 #include "kwdhost/host.h"
@@ -557,4 +564,125 @@ TEST(SocialServices, AnAnswerForAServiceDeletedMeanwhileIsDropped)
     });
     ASSERT_TRUE(host.RunUntilIdle());
     EXPECT_TRUE(l.answers.empty());
+}
+
+TEST(SocialServices, RemovingAStoredSignInSignsTheGatewayOut)
+{
+    // Signed in as the profile says, and where friends are scripted.
+    kwdhost::Host host("[sns]\ntwitter=1\nmyspace=0\n");
+    Host::SetSnsBuddies("facebook", {Person("f1", "Ann")});
+    EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+    EXPECT_FALSE(Host::SnsSignedIn("myspace"));
+    Host::SetSnsSignedIn("myspace", true);
+    EXPECT_TRUE(Host::SnsSignedIn("myspace"));
+    SnsAuthenticator unbuilt;
+    EXPECT_EQ(unbuilt.RemoveAuthResult(L"facebook"), E_INVALID_STATE);
+    SnsAuthenticator authenticator;
+    ASSERT_EQ(authenticator.Construct(), E_SUCCESS);
+    EXPECT_EQ(authenticator.Construct(), E_INVALID_STATE);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L""), E_INVALID_ARG);
+    EXPECT_TRUE(Host::SnsSignedIn("facebook"));
+
+    // An injected failure keeps the sign-in; once lifted, the removal holds, and removing
+    // again (or a provider never signed in to) is no error.
+    Host::FailSocialCalls(SocialService::SnsAuthenticator, E_SYSTEM);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L"facebook"), E_SYSTEM);
+    EXPECT_TRUE(Host::SnsSignedIn("facebook"));
+    Host::FailSocialCalls(SocialService::SnsAuthenticator, E_SUCCESS);
+    // A removal that cannot be kept is no removal.
+    Host::WriteFaults::Reset();
+    Host::WriteFaults::FailAt(1, E_STORAGE_FULL);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L"facebook"), E_STORAGE_FULL);
+    Host::WriteFaults::FailAt(0);
+    EXPECT_TRUE(Host::SnsSignedIn("facebook"));
+    for (const wchar_t* provider : {L"facebook", L"facebook", L"myspace"}) {
+        EXPECT_EQ(authenticator.RemoveAuthResult(provider), E_SUCCESS);
+    }
+    EXPECT_FALSE(Host::SnsSignedIn("facebook"));
+    EXPECT_FALSE(Host::SnsSignedIn("myspace"));
+    EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+    // Kept for the device (its other processes and later runs), over what the profile says.
+    std::ifstream kept(host.DeviceFolder() + "/sns.ini");
+    const std::string file(std::istreambuf_iterator<char>(kept), {});
+    EXPECT_NE(file.find("facebook=0"), std::string::npos) << file;
+
+    Listener l;
+    Services s;
+    SnsPagingParam paging;
+    RequestId req = -1;
+    host.Call([&] {
+        s.Construct(l);
+        ASSERT_EQ(paging.Construct(2), E_SUCCESS);
+        ASSERT_EQ(s.sns.GetLoggedInStatus(L"facebook", req), E_SUCCESS);
+        ASSERT_EQ(s.sns.GetBuddies(L"facebook", paging, req), E_SUCCESS);
+        ASSERT_EQ(s.sns.GetLoggedInStatus(L"twitter", req), E_SUCCESS);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(Carried(l), (std::vector<std::string>{"out", "null", "in"}));
+    EXPECT_EQ(l.answers[1].r, E_INVALID_STATE);
+}
+
+// Forgetting a sign-in with a write failing or the process ending at each step: a failure is
+// reported and keeps the sign-in, and the file left behind holds the sign-in or its removal
+// whole, never neither and never the other provider's entry lost.
+TEST(SocialServices, ARemovalFailedOrCutAtAnyStepKeepsTheSignInOrForgetsItWhole)
+{
+    kwdhost::Host host;
+    SnsAuthenticator authenticator;
+    ASSERT_EQ(authenticator.Construct(), E_SUCCESS);
+    auto signInBoth = [] {
+        Host::SetSnsSignedIn("facebook", true);
+        Host::SetSnsSignedIn("twitter", true);
+    };
+    signInBoth();
+    // A name the file cannot hold is refused, and cannot reach another provider's entry.
+    for (const wchar_t* hostile : {L"x\ntwitter=0", L"twitter=0", L"[signins]", L"a\rb", L" "}) {
+        EXPECT_EQ(authenticator.RemoveAuthResult(hostile), E_INVALID_ARG) << Base::String(hostile).ToUtf8();
+        EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+    }
+    Host::WriteFaults::Reset();
+    ASSERT_EQ(authenticator.RemoveAuthResult(L"facebook"), E_SUCCESS);
+    const long steps = Host::WriteFaults::Steps();
+    ASSERT_GT(steps, 0);
+    for (long n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        signInBoth();
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(n, E_STORAGE_FULL);
+        const result r = authenticator.RemoveAuthResult(L"facebook");
+        Host::WriteFaults::FailAt(0);
+        EXPECT_EQ(r, E_STORAGE_FULL);
+        EXPECT_TRUE(Host::SnsSignedIn("facebook"));
+        EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+    }
+    // Nothing to forget needs no write, so none can fail.
+    Host::SetSnsSignedIn("myspace", false);
+    Host::WriteFaults::Reset();
+    Host::WriteFaults::FailAt(1, E_STORAGE_FULL);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L"myspace"), E_SUCCESS);
+    EXPECT_EQ(authenticator.RemoveAuthResult(L"orkut"), E_SUCCESS);
+    Host::WriteFaults::FailAt(0);
+    bool sawRemoval = false;
+    for (long step = 1; !sawRemoval; ++step) {
+        ASSERT_LE(step, steps + 1);
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        signInBoth();
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            Host::WriteFaults::Reset();
+            Host::WriteFaults::CutAt(step);
+            _exit(IsFailed(authenticator.RemoveAuthResult(L"facebook")) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const bool cut = WEXITSTATUS(status) == Host::WriteFaults::kCutExitCode;
+        ASSERT_TRUE(cut || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        EXPECT_TRUE(Host::SnsSignedIn("twitter"));
+        if (!cut) {
+            EXPECT_FALSE(Host::SnsSignedIn("facebook"));
+            sawRemoval = true;
+        }
+    }
 }

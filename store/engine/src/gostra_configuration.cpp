@@ -102,14 +102,31 @@ result CGostraConfiguration::Load()
     return E_SUCCESS;
 }
 
-Kwd::Base::String CGostraConfiguration::GetMcc() const
+namespace {
+
+// A number the SIM reports, as text; empty without a SIM or when it reports none.
+Kwd::Base::String SimNumber(int (Kwd::Telephony::SimInfo::*value)() const)
 {
     Kwd::Telephony::SimInfo sim;
-    Kwd::Base::String mcc;
-    if (!IsFailed(sim.Construct()) && sim.GetMcc() >= 0) {
-        mcc.Append(sim.GetMcc());
+    Kwd::Base::String text;
+    if (!IsFailed(sim.Construct()) && (sim.*value)() >= 0) {
+        text.Append((sim.*value)());
     }
-    return mcc;
+    return text;
+}
+
+}  // namespace
+
+Kwd::Base::String CGostraConfiguration::GetRealMcc() const { return SimNumber(&Kwd::Telephony::SimInfo::GetMcc); }
+
+Kwd::Base::String CGostraConfiguration::GetRealMnc() const { return SimNumber(&Kwd::Telephony::SimInfo::GetMnc); }
+
+Kwd::Base::String CGostraConfiguration::GetMcc() const { return GetRealMcc(); }
+
+Kwd::Base::String CGostraConfiguration::GetMsisdn() const
+{
+    Kwd::Telephony::SimInfo sim;
+    return IsFailed(sim.Construct()) ? Kwd::Base::String() : sim.GetPhoneNumber();
 }
 
 namespace {
@@ -134,15 +151,7 @@ Kwd::Base::String CGostraConfiguration::GetModel() const { return SystemText(L"M
 
 Kwd::Base::String CGostraConfiguration::GetCsc() const { return SystemText(L"CSC"); }
 
-Kwd::Base::String CGostraConfiguration::GetMnc() const
-{
-    Kwd::Telephony::SimInfo sim;
-    Kwd::Base::String mnc;
-    if (!IsFailed(sim.Construct()) && sim.GetMnc() >= 0) {
-        mnc.Append(sim.GetMnc());
-    }
-    return mnc;
-}
+Kwd::Base::String CGostraConfiguration::GetMnc() const { return GetRealMnc(); }
 
 Kwd::Base::String CGostraConfiguration::GetImsi() const
 {
@@ -240,6 +249,11 @@ GOSTRA_SAVED_FLAG(SetIsTransferGostraConfig, L"TransferGostraConfig", transferGo
 bool CGostraConfiguration::SetSnsServiceCapability(int v, bool save)
 {
     return Store(!save || Save(L"SnsServiceCapability", v), snsServiceCapability, v);
+}
+
+bool CGostraConfiguration::SetGostraDebugMode(int mode, bool save)
+{
+    return Store(!save || Save(L"DebugMode", mode), debugMode, mode);
 }
 
 bool CGostraConfiguration::SetSizeLimitation(int megabytes, bool save)

@@ -186,6 +186,13 @@ result CGostraEngInterface::HandleRequest(CGostraReqAppBase*)
 
 result CGostraEngInterface::HandleRequest(CGostraReqUpgradeBase*) { return E_SUCCESS; }
 
+void CGostraEngInterface::RequestBdRegisterRecommendInfo(int gender, int ageGroup, const String& userId)
+{
+    GostraLog("[GOSTRAENG][Interface]Register recommend info gender = %d, ageGroup = %d, userId = %s", gender, ageGroup,
+              userId.ToUtf8().c_str());
+    GostraLog("[GOSTRAENG][Interface]No agent connection: recommend info not sent");
+}
+
 result CGostraEngInterface::CancelRequest(int tId)
 {
     GostraLog("[GOSTRAENG][Interface] Cancen request tID = 0x%x", static_cast<unsigned>(tId));

@@ -4,6 +4,7 @@
 
 #include "engine/gostra_log.h"
 #include "engine/gostra_user_event.h"
+#include "kwd/app/app_manager.h"
 #include "kwd/app/application.h"
 #include "kwd/io/directory.h"
 
@@ -14,6 +15,34 @@ std::atomic<CGostraUtil*> instance{nullptr};
 std::atomic<CGostraEventHandler*> eventHandler{nullptr};
 
 }  // namespace
+
+const wchar_t* const STR_VODUVUR_APPID = L"70bzx26k3m";
+
+bool CGostraUtil::IsApplicationRunning(const Kwd::Base::String& appId)
+{
+    Kwd::App::AppManager* manager = Kwd::App::AppManager::GetInstance();
+    return manager != nullptr && manager->IsApplicationRunning(appId);
+}
+
+result CGostraUtil::StartVODuvur()
+{
+    Kwd::App::AppManager* manager = Kwd::App::AppManager::GetInstance();
+    if (manager == nullptr) {
+        return E_FAILURE;
+    }
+    const Kwd::Base::String agent(STR_VODUVUR_APPID);
+    if (IsApplicationRunning(agent)) {
+        GostraLog("[GOSTRAUTIL]Already VODuvur running......");
+        return E_FAILURE;
+    }
+    result r = manager->LaunchApplication(agent);
+    if (IsFailed(r)) {
+        GostraLog("[GOSTRAUTIL]Fail to Start BD Agent!");
+        GostraLog("[GOSTRAUTIL]Reason = %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    return E_SUCCESS;
+}
 
 CGostraUtil* CGostraUtil::GetInstance()
 {

@@ -63,6 +63,10 @@ std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId i
         case EGOSTRA_FUNC_UPGRADE_LIST_EX:
         case EGOSTRA_FUNC_SELLER_PRODUCT_LIST: return std::make_unique<CGostraRespSpecProductList>();
         case EGOSTRA_FUNC_LOGIN: return std::make_unique<CGostraRespSpecLogin>();
+        case EGOSTRA_FUNC_JOIN_REGISTER: return std::make_unique<CGostraRespSpecJoinRegister>();
+        case EGOSTRA_FUNC_COUNTRY_SEARCH:
+        case EGOSTRA_FUNC_COUNTRY_SEARCH_EX: return std::make_unique<CGostraRespSpecCountrySearch>();
+        case EGOSTRA_FUNC_GET_NOTIFICATION: return std::make_unique<CGostraRespSpecGetNotification>();
         default: return std::make_unique<CGostraRespSpecBase>();
     }
 }

@@ -203,3 +203,52 @@ TEST(StoreCodec, HostileOrBrokenAnswersAreRefused)
         EXPECT_EQ(Parse(c.text), nullptr) << c.name;
     }
 }
+
+TEST(StoreCodec, CountryJoinAndNotificationAnswersComeWithTheirGetters)
+{
+    auto country = Parse(Response("id=\"2300\" returnCode=\"0\"",
+                                  "<value name=\"countryURL\">http://s/</value><value name=\"countryCode\">GBR</value>"
+                                  "<value name=\"description\">d</value>"));
+    auto* search = dynamic_cast<CGostraRespSpecCountrySearch*>(country.get());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->GetCountryUrl().ToUtf8(), "http://s/");
+    EXPECT_EQ(search->GetCountryCode().ToUtf8(), "GBR");
+    EXPECT_EQ(search->GetDescription().ToUtf8(), "d");
+    EXPECT_NE(dynamic_cast<CGostraRespSpecCountrySearch*>(Parse(Response("id=\"2200\"", "")).get()), nullptr);
+
+    auto join = Parse(Response("id=\"5050\"", "<value name=\"userID\">u7</value>"));
+    auto* joined = dynamic_cast<CGostraRespSpecJoinRegister*>(join.get());
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->GetUserId().ToUtf8(), "u7");
+
+    // Each getter reads its own value: every value of the item is distinct.
+    const std::pair<const char*, Kwd::Base::String (CGostraRespSpecGetNotificationElement::*)() const> getters[] = {
+        {"notificationType", &CGostraRespSpecGetNotificationElement::GetNotificationType},
+        {"notificationID", &CGostraRespSpecGetNotificationElement::GetNotificationId},
+        {"notificationHeader", &CGostraRespSpecGetNotificationElement::GetNotificationHeaderVal},
+        {"notification", &CGostraRespSpecGetNotificationElement::GetNotificationVal},
+        {"promotionImgUrl", &CGostraRespSpecGetNotificationElement::GetPromotionImgUrl},
+        {"systemCheckImgUrl", &CGostraRespSpecGetNotificationElement::GetSystemCheckImgUrl},
+        {"productSetID", &CGostraRespSpecGetNotificationElement::GetProductSetId},
+        {"promotionType", &CGostraRespSpecGetNotificationElement::GetPromotionType},
+        {"eventType", &CGostraRespSpecGetNotificationElement::GetEventType},
+        {"yesEvent", &CGostraRespSpecGetNotificationElement::GetYesOkEvent},
+        {"noEvent", &CGostraRespSpecGetNotificationElement::GetNoEvent},
+        {"yesUrl", &CGostraRespSpecGetNotificationElement::GetYesUrl},
+        {"noUrl", &CGostraRespSpecGetNotificationElement::GetNoUrl},
+    };
+    std::string item;
+    for (const auto& [name, getter] : getters) {
+        item += std::string("<value name=\"") + name + "\">v-" + name + "</value>";
+    }
+    auto notices = Parse(Response("id=\"2340\"", "<list><item>" + item + "</item></list>"));
+    auto* answer = dynamic_cast<CGostraRespSpecGetNotification*>(notices.get());
+    ASSERT_NE(answer, nullptr);
+    ASSERT_NE(answer->GetList(), nullptr);
+    ASSERT_EQ(answer->GetList()->size(), 1u);
+    auto* notice = dynamic_cast<CGostraRespSpecGetNotificationElement*>((*answer->GetList())[0].get());
+    ASSERT_NE(notice, nullptr);
+    for (const auto& [name, getter] : getters) {
+        EXPECT_EQ((notice->*getter)().ToUtf8(), std::string("v-") + name);
+    }
+}

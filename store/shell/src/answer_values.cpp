@@ -38,7 +38,13 @@ double AmountOf(const CGostraRespSpecBase& response, const char* name)
 
 std::unique_ptr<CGostraRespSpecBase> CopyOf(const CGostraRespSpecBase& response)
 {
-    auto copy = std::make_unique<CGostraRespSpecBase>();
+    // Of the answer's own kind, so that its getters and its elements' keep working.
+    std::unique_ptr<CGostraRespSpecBase> copy = GostraNewResponseFor(response.GetFunctionId());
+    copy->SetFunctionId(response.GetFunctionId());
+    copy->SetTransactionId(response.GetTransactionId());
+    copy->SetResultCode(response.GetResultCode());
+    copy->SetErrorCode(response.GetErrorCode());
+    copy->SetEndNum(response.GetEndNum());
     for (const auto& [name, value] : response.Values()) {
         copy->AddValue(name, value);
     }

@@ -70,5 +70,5 @@ void GostraAutoLogin::RequestComplete(EGostraInterfaceType type, CGostraRespBase
         GostraLog("[GOSTRA] Auto login refused: %d", spec->GetErrorCode());
         return;
     }
-    GostraLoginExchange::StoreLoginAnswer(*spec);
+    GostraLoginExchange::StoreLoginAnswer(*spec, engine_);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/gostra_log.h"
+#include "engine/gostra_sns_manager.h"
 #include "engine/gostra_util.h"
 #include "kwd/base/numbers.h"
 #include "kwd/security/identity_info.h"
@@ -431,7 +432,8 @@ result GostraFormBase::FillLoginForm(CGostraRespSpecBase* response)
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    return GostraLoginExchange::StoreLoginAnswer(*response);
+    GostraViewManager* manager = GostraViewManager::Existing();
+    return GostraLoginExchange::StoreLoginAnswer(*response, manager ? manager->EngInterface() : nullptr);
 }
 
 result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)
@@ -444,7 +446,9 @@ result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)
     config->SetLoggedIn(false);
     config->SetUserId(String());
     config->SetLoginConfirmed(false);
-    config->SetAutoLogin(false, true);
+    // An auto sign-in left on in the file would sign the user in again at the next start: a
+    // sign-out that cannot save it is reported, once its other steps are taken.
+    const bool autoLoginSaved = config->SetAutoLogin(false, true);
     config->realAge = -1;
     config->nameAuth = false;
     config->SetIranDebitUrl(String());
@@ -457,7 +461,14 @@ result GostraFormBase::FillLogoutForm(CGostraRespSpecBase*)
     config->SetLastLoginId(String());
     config->smartEnable = false;
     config->gender = 2;
-    return E_SUCCESS;
+    GostraSnsManager sns;
+    result r = sns.Construct();
+    r = IsFailed(r) ? r : sns.RemoveAuthResult();
+    if (!autoLoginSaved) {
+        GostraLog("[GostraView] Auto login stays on: not saved");
+        return IsFailed(r) ? r : E_FAILURE;
+    }
+    return r;
 }
 
 result GostraFormBase::FillPaymentSaveForm(CGostraRespSpecBase* response)
@@ -466,12 +477,13 @@ result GostraFormBase::FillPaymentSaveForm(CGostraRespSpecBase* response)
         return E_SUCCESS;
     }
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (response == nullptr || config == nullptr) {
+    const auto* joined = dynamic_cast<const CGostraRespSpecJoinRegister*>(response);
+    if (joined == nullptr || config == nullptr) {
         return E_FAILURE;
     }
     config->SetCreditCardInfoNeeded(true);
     config->loggedIn = true;
-    config->SetUserId(String(response->Value("userID").c_str()));
+    config->SetUserId(joined->GetUserId());
     config->SetAutoLogin(true, true);
     return E_SUCCESS;
 }

@@ -12,7 +12,10 @@ using Kwd::Base::String;
 
 namespace {
 
-String Text(const CGostraRespSpecElementBase& element, const char* name) { return String(element.Value(name).c_str()); }
+const CGostraRespSpecGetNotificationElement* NotificationOf(const std::unique_ptr<CGostraRespSpecElementBase>& element)
+{
+    return dynamic_cast<const CGostraRespSpecGetNotificationElement*>(element.get());
+}
 
 }  // namespace
 
@@ -66,10 +69,11 @@ std::int8_t GostraNotificationPopupManager::FindNextNotification(int category)
     if (list == nullptr) {
         return 5;
     }
-    const CGostraRespSpecElementBase* found = nullptr;
+    const CGostraRespSpecGetNotificationElement* found = nullptr;
     for (const auto& element : *list) {
-        if (IntFromString(Text(*element, "notificationType")) == category) {
-            found = element.get();
+        const CGostraRespSpecGetNotificationElement* notification = NotificationOf(element);
+        if (notification != nullptr && IntFromString(notification->GetNotificationType()) == category) {
+            found = notification;
             break;
         }
     }
@@ -77,7 +81,7 @@ std::int8_t GostraNotificationPopupManager::FindNextNotification(int category)
     if (found == nullptr || !CheckValidNotification(category)) {
         return 1;
     }
-    const String id = Text(*found, "notificationID");
+    const String id = found->GetNotificationId();
     if (category == 4 && !GostraViewUtil::CheckShowNotiPopup(4, id)) {
         return 3;
     }
@@ -88,22 +92,22 @@ std::int8_t GostraNotificationPopupManager::FindNextNotification(int category)
     if (manager == nullptr) {
         return 5;
     }
-    const int eventType = IntFromString(Text(*found, "eventType"));
+    const int eventType = IntFromString(found->GetEventType());
     GostraViewParam params;
     params.AddParam(VP_NOTI_TYPE, category);
     if (category == 3 || category == 4) {
         params.AddParam(VP_NOTI_ID, id);
     }
-    params.AddParam(VP_NOTI_HEADER, Text(*found, "notificationHeader"));
-    params.AddParam(VP_NOTI_BODY, Text(*found, "notification"));
-    params.AddParam(VP_NOTI_IMAGE_URL, Text(*found, category == 4 ? "promotionImgUrl" : "systemCheckImgUrl"));
+    params.AddParam(VP_NOTI_HEADER, found->GetNotificationHeaderVal());
+    params.AddParam(VP_NOTI_BODY, found->GetNotificationVal());
+    params.AddParam(VP_NOTI_IMAGE_URL, category == 4 ? found->GetPromotionImgUrl() : found->GetSystemCheckImgUrl());
     params.AddParam(VP_NOTI_EVENT_TYPE, eventType);
-    params.AddParam(VP_NOTI_YES_EVENT, IntFromString(Text(*found, "yesEvent")));
+    params.AddParam(VP_NOTI_YES_EVENT, IntFromString(found->GetYesOkEvent()));
     if (eventType == 2) {
-        params.AddParam(VP_NOTI_NO_EVENT, IntFromString(Text(*found, "noEvent")));
+        params.AddParam(VP_NOTI_NO_EVENT, IntFromString(found->GetNoEvent()));
     }
-    params.AddParam(VP_NOTI_YES_URL, Text(*found, "yesUrl"));
-    params.AddParam(VP_NOTI_NO_URL, Text(*found, "noUrl"));
+    params.AddParam(VP_NOTI_YES_URL, found->GetYesUrl());
+    params.AddParam(VP_NOTI_NO_URL, found->GetNoUrl());
     return IsFailed(manager->OpenPopup(GOSTRA_POPUP_NOTIFICATION, &params)) ? 2 : 0;
 }
 
@@ -117,9 +121,10 @@ result GostraNotificationPopupManager::GoPromotionPage()
     String productSetId;
     int promotionType = 0;
     for (const auto& element : *list) {
-        if (IntFromString(Text(*element, "notificationType")) == 4) {
-            productSetId = Text(*element, "productSetID");
-            promotionType = IntFromString(Text(*element, "promotionType"));
+        const CGostraRespSpecGetNotificationElement* notification = NotificationOf(element);
+        if (notification != nullptr && IntFromString(notification->GetNotificationType()) == 4) {
+            productSetId = notification->GetProductSetId();
+            promotionType = IntFromString(notification->GetPromotionType());
         }
     }
     GostraViewManager* manager = GostraViewManager::Existing();

@@ -334,8 +334,13 @@ result GostraSplashForm::FillCountrySearchForm(CGostraRespSpecBase* response)
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
+    const auto* country = dynamic_cast<const CGostraRespSpecCountrySearch*>(response);
+    if (country == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return Failed(E_FAILURE);
+    }
     keptResponse_ = CopyOf(*response);
-    const String url(response->Value("countryURL").c_str());
+    const String url = country->GetCountryUrl();
     if (url.IsEmpty()) {
         return Failed(E_FAILURE);
     }
@@ -345,7 +350,7 @@ result GostraSplashForm::FillCountrySearchForm(CGostraRespSpecBase* response)
     const bool saved = config->SetCachedHostAddr(url, true) && config->SetLastCountryFree(free, true) &&
                        config->SetCurrencyUnitPreceding(FlagOf(*response, "currencyUnitPrecedes"), true) &&
                        config->SetCurrencyUnitHasPenny(FlagOf(*response, "currencyUnitHasPenny"), true) &&
-                       config->SetLastCountryCode(String(response->Value("countryCode").c_str()), true) &&
+                       config->SetLastCountryCode(country->GetCountryCode(), true) &&
                        config->SetSnsServiceCapability(IntOf(*response, "snsVal"), true) &&
                        config->SetCurrencyUnitDivision(FlagOf(*response, "currencyUnitDivision"), true);
     return saved ? E_SUCCESS : Failed(E_FAILURE);
@@ -478,8 +483,10 @@ result GostraSplashForm::FillFormError(CGostraRespSpecBase* response)
     switch (response->GetFunctionId()) {
         case EGOSTRA_FUNC_COUNTRY_SEARCH_EX:
             countryAwaited_ = false;
-            return manager->OpenErrorMessageBox(response->GetResultCode(),
-                                                String(response->Value("description").c_str()));
+            if (const auto* country = dynamic_cast<const CGostraRespSpecCountrySearch*>(response)) {
+                return manager->OpenErrorMessageBox(response->GetResultCode(), country->GetDescription());
+            }
+            return manager->OpenErrorMessageBox(response->GetResultCode(), String());
         case EGOSTRA_FUNC_TERM_INFORMATION: return manager->OpenErrorMessageBox(response->GetResultCode(), String());
         default: return GostraDetailFormBase::FillFormError(response);
     }

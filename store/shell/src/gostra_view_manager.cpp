@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/gostra_log.h"
+#include "engine/gostra_sns_manager.h"
 #include "engine/gostra_util.h"
 #include "kwd/app/app_manager.h"
 #include "kwd/app/application.h"
@@ -152,6 +153,14 @@ GostraFormBase* GostraViewManager::FormInFrame(const Kwd::Base::Object* object) 
         }
     }
     return nullptr;
+}
+
+GostraFormBase* GostraViewManager::LeavingFormInFrame(const Kwd::Base::Object* object) const
+{
+    // A switch or removal detaches its form before its event: a form found at the address
+    // with its callbacks attached is a newer one that took the freed address, not the one named.
+    GostraFormBase* form = FormInFrame(object);
+    return form != nullptr && !callbacks_.Contains(form) ? form : nullptr;
 }
 
 result GostraViewManager::CreateForm(GostraFormId id, const GostraViewParam* param, GostraFormBase*& form)
@@ -559,7 +568,7 @@ void GostraViewManager::HandleUserEvent(RequestId id, Kwd::Base::Collection::ILi
         }
         // The old form is looked up, never read: a removal of all forms may have deleted it.
         // The new one belongs to the event.
-        GostraFormBase* oldForm = FormInFrame(args->GetAt(0));
+        GostraFormBase* oldForm = LeavingFormInFrame(args->GetAt(0));
         auto* newForm = dynamic_cast<GostraFormBase*>(args->GetAt(1));
         if (newForm == nullptr) {
             GostraLog("[GostraViewManager]Invalid Form base param2");
@@ -587,7 +596,7 @@ void GostraViewManager::HandleUserEvent(RequestId id, Kwd::Base::Collection::ILi
         auto* formId = dynamic_cast<Kwd::Base::Integer*>(args->GetAt(0));
         auto* reload = dynamic_cast<Kwd::Base::Integer*>(args->GetAt(1));
         auto* value = dynamic_cast<Kwd::Base::Integer*>(args->GetAt(2));
-        GostraFormBase* form = FormInFrame(args->GetAt(3));
+        GostraFormBase* form = LeavingFormInFrame(args->GetAt(3));
         if (form == nullptr || formId == nullptr || reload == nullptr || value == nullptr) {
             GostraLog("[GostraViewManager]Invalid Form base param3");
         } else if (IsFailed(HandleRemoveForm(static_cast<GostraFormId>(formId->ToValue()), reload->ToValue() != 0,
@@ -669,8 +678,17 @@ void GostraViewManager::SetReadyToUse(bool ready)
     SendCheckAppUpgradeRequest();
     checkUpgradeSent_ = true;
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (config != nullptr && config->autoLogin) {
+    if (config == nullptr) {
+        return;
+    }
+    if (config->autoLogin) {
         StartAutoLogin();
+        return;
+    }
+    // Signed out of the store: the SNS sign-ins made under the last account go too.
+    GostraSnsManager sns;
+    if (!IsFailed(sns.Construct())) {
+        sns.RemoveAuthResult();
     }
 }
 

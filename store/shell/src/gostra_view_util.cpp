@@ -22,6 +22,7 @@
 #include "kwd/system/system_time.h"
 #include "kwd/graphics/bitmap.h"
 #include "kwd/graphics/canvas.h"
+#include "kwd/locales/date_formatter.h"
 #include "kwd/locales/number_formatter.h"
 #include "shell/gostra_owned_animation.h"
 #include "shell/gostra_resource_repository.h"
@@ -418,6 +419,36 @@ result GostraViewUtil::GetAvailableExternalStorage(long long& bytes)
 
 namespace {
 
+using DownloadUIQuery = result (Kwd::App::DownloadUIManager::*)(int&) const;
+
+result AskDownloadUI(DownloadUIQuery query, int& count)
+{
+    GostraDownloadUIEventListenerDummy listener;
+    Kwd::App::DownloadUIManager manager;
+    result r = manager.Construct(listener);
+    if (!IsFailed(r)) {
+        r = (manager.*query)(count);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+}  // namespace
+
+result GostraViewUtil::GetInstallableAppCount(int& count)
+{
+    return AskDownloadUI(&Kwd::App::DownloadUIManager::GetAvailableIconCount, count);
+}
+
+result GostraViewUtil::GetInstallableWidgetCount(int& count)
+{
+    return AskDownloadUI(&Kwd::App::DownloadUIManager::GetAvailableWidgetCount, count);
+}
+
+namespace {
+
 Kwd::App::PackageType PackageTypeOf(EGostraXmlContentTypeAttr type)
 {
     switch (type) {
@@ -770,6 +801,19 @@ result GostraViewUtil::GetButtonBitmapFromTemplateN(int width, int height, const
     return E_SUCCESS;
 }
 
+namespace {
+
+// The locale of the phone's language and country settings.
+Kwd::Locales::Locale PhoneLocale()
+{
+    String language, country;
+    Kwd::System::SettingInfo::GetValue(String(L"Language"), language);
+    Kwd::System::SettingInfo::GetValue(String(L"Country"), country);
+    return Kwd::Locales::Locale(language, country);
+}
+
+}  // namespace
+
 String GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(const String& currency, const String& price)
 {
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
@@ -787,12 +831,8 @@ String GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(const Stri
     const long long whole = static_cast<long long>(amount);
     String written;
     if (config->currencyUnitDivision) {
-        String language, country;
-        Kwd::System::SettingInfo::GetValue(String(L"Language"), language);
-        Kwd::System::SettingInfo::GetValue(String(L"Country"), country);
         Kwd::Locales::NumberFormatter formatter;
-        if (IsFailed(formatter.Construct(Kwd::Locales::Locale(language, country))) ||
-            IsFailed(formatter.Format(whole, written))) {
+        if (IsFailed(formatter.Construct(PhoneLocale())) || IsFailed(formatter.Format(whole, written))) {
             written = Kwd::Base::LongLong::ToString(whole);
         }
         int point = -1;
@@ -805,6 +845,32 @@ String GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(const Stri
         written = config->currencyUnitHasPenny ? price : Kwd::Base::LongLong::ToString(whole);
     }
     return config->currencyUnitPreceding ? currency + written : written + currency;
+}
+
+String GostraViewUtil::FormattedDateStringFromDateStringInResponse(const String& date)
+{
+    const std::vector<String> parts = Tokens(date, IsSeparator);
+    int fields[3] = {0, 0, 0};
+    Kwd::Base::DateTime day;
+    // A text that names no day (too few parts, not numbers, no such date) is written as nothing,
+    // not as some other day.
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i >= parts.size() || IsFailed(Kwd::Base::Integer::Parse(parts[i], fields[i]))) {
+            return String();
+        }
+    }
+    if (IsFailed(day.SetValue(fields[0], fields[1], fields[2]))) {
+        return String();
+    }
+    Kwd::Locales::DateFormatter formatter;
+    if (IsFailed(formatter.Construct(PhoneLocale(), Kwd::Locales::DateStyle::Medium)) &&
+        IsFailed(
+            formatter.Construct(Kwd::Locales::Locale(String(L"en"), String(L"US")), Kwd::Locales::DateStyle::Medium))) {
+        return String();
+    }
+    String written;
+    formatter.Format(day, written);
+    return written;
 }
 
 Kwd::Graphics::Bitmap* GostraViewUtil::GetStrikeFontBitmapN(const String& text, int fontSize,

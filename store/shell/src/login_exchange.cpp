@@ -37,7 +37,7 @@ bool MakeLoginRequest(CGostraReqSpecLogin& login)
     return true;
 }
 
-result StoreLoginAnswer(const CGostraRespSpecBase& response)
+result StoreLoginAnswer(const CGostraRespSpecBase& response, CGostraEngInterface* engine)
 {
     CGostraConfiguration* config = CGostraUtil::ExistingConfig();
     if (config == nullptr) {
@@ -59,8 +59,13 @@ result StoreLoginAnswer(const CGostraRespSpecBase& response)
     if (age < 0) {
         return E_SUCCESS;
     }
-    GostraLog(config->smartEnable ? "[GOSTRA] smart enabled, age group %d" : "[GOSTRA] smart disabled, age group %d",
-              GostraViewUtil::GetAgeGroup(age));
+    const int ageGroup = GostraViewUtil::GetAgeGroup(age);
+    if (config->smartEnable && engine != nullptr) {
+        GostraLog("[GOSTRA] smart enabled, registering recommend info, age group %d", ageGroup);
+        engine->RequestBdRegisterRecommendInfo(config->gender, ageGroup, config->GetUserId());
+    } else {
+        GostraLog("[GOSTRA] smart disabled, age group %d", ageGroup);
+    }
     config->SetLastLoginId(Identity(kLoginIdProperty));
     return E_SUCCESS;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/gostra_eng_interface.h"
 #include "kwd/base/string.h"
 #include "protocol/gostra_req.h"
 #include "protocol/gostra_resp.h"
@@ -17,7 +18,8 @@ Kwd::Base::String Identity(int property);
 // The login of the platform account (password escaped once, no card information asked);
 // false, with `login` untouched, when the account has no id or no password.
 bool MakeLoginRequest(CGostraReqSpecLogin& login);
-// Keeps a successful login answer: signed in, user id, age, name check, auto sign-in on.
-result StoreLoginAnswer(const CGostraRespSpecBase& response);
+// Keeps a successful login answer: signed in, user id, age, name check, auto sign-in on;
+// with a known age and the smart flag, the user's recommendation values go to `engine`.
+result StoreLoginAnswer(const CGostraRespSpecBase& response, CGostraEngInterface* engine);
 
 }  // namespace GostraLoginExchange

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/gostra_util.h"
 #include "kwd/host/write_faults.h"
@@ -123,28 +124,49 @@ TEST_F(StoreConfigFaults, AReplacementCutAtAnyStepKeepsTheOldFileOrTheNew)
 
 TEST_F(StoreConfigFaults, ASettingThatCannotBeSavedChangesNothing)
 {
+    // Each setting: set in memory only, saved, and read back.
+    struct Setting {
+        const char* name;
+        std::function<void(CGostraConfiguration&)> setInMemory;
+        std::function<bool(CGostraConfiguration&)> save;
+        std::function<std::string(CGostraConfiguration&)> read;
+        const char* kept;
+        const char* savedLine;
+    };
+    const Setting settings[] = {
+        {"country", [](CGostraConfiguration& c) { c.SetLastCountryCode(String(L"GBR"), false); },
+         [](CGostraConfiguration& c) { return c.SetLastCountryCode(String(L"KOR"), true); },
+         [](CGostraConfiguration& c) { return c.GetLastCountryCode().ToUtf8(); }, "GBR", "LastCountryCode=KOR"},
+        {"debug mode", [](CGostraConfiguration& c) { c.SetGostraDebugMode(1, false); },
+         [](CGostraConfiguration& c) { return c.SetGostraDebugMode(3, true); },
+         [](CGostraConfiguration& c) { return std::to_string(c.debugMode); }, "1", "DebugMode=3"},
+    };
     const std::string before = Read(path);
-    long steps = 0;
-    shell.OnApp([&] {
-        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-        WriteFaults::Reset();
-        EXPECT_TRUE(config->SetLastCountryCode(String(L"TUR"), true));
-        steps = WriteFaults::Steps();
-    });
-    ASSERT_GT(steps, 0);
-    for (long n = 1; n <= steps; ++n) {
-        SCOPED_TRACE("failing step " + std::to_string(n));
-        std::ofstream(path, std::ios::trunc) << before;
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        long steps = 0;
         shell.OnApp([&] {
             CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-            config->SetLastCountryCode(String(L"GBR"), false);
             WriteFaults::Reset();
-            WriteFaults::FailAt(n);
-            const bool saved = config->SetLastCountryCode(String(L"KOR"), true);
-            WriteFaults::FailAt(0);
-            EXPECT_FALSE(saved);
-            EXPECT_EQ(config->GetLastCountryCode().ToUtf8(), "GBR");
+            EXPECT_TRUE(setting.save(*config));
+            steps = WriteFaults::Steps();
         });
-        EXPECT_EQ(Read(path), before);
+        ASSERT_GT(steps, 0);
+        EXPECT_NE(Read(path).find(setting.savedLine), std::string::npos) << Read(path);
+        for (long n = 1; n <= steps; ++n) {
+            SCOPED_TRACE("failing step " + std::to_string(n));
+            std::ofstream(path, std::ios::trunc) << before;
+            shell.OnApp([&] {
+                CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+                setting.setInMemory(*config);
+                WriteFaults::Reset();
+                WriteFaults::FailAt(n);
+                const bool saved = setting.save(*config);
+                WriteFaults::FailAt(0);
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(setting.read(*config), setting.kept);
+            });
+            EXPECT_EQ(Read(path), before);
+        }
     }
 }

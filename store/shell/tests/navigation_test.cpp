@@ -119,6 +119,44 @@ TEST_F(StoreNavigation, ALateRemovalEventForAFormNoLongerInTheFrameDoesNothing)
     EXPECT_TRUE(shell.AppRunning());
 }
 
+// A late event names a form that is gone, at an address a form stacked since may have taken:
+// the live form (its own callbacks attached, which a leaving form's are not) is not the one
+// named, and neither event removes it. The events are built here as such a reuse leaves them.
+TEST_F(StoreNavigation, ALateEventNamingAnAddressANewFormTookLeavesThatForm)
+{
+    for (bool switching : {false, true}) {
+        SCOPED_TRACE(switching ? "switch" : "removal");
+        shell.OnApp([&] {
+            ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_ABOUT, nullptr), E_SUCCESS);
+            GostraFormBase* reused = Manager().CurrentForm();
+            auto* args = new Kwd::Base::Collection::ArrayList();
+            if (switching) {
+                args->Add(*reused);
+                args->Add(*GostraViewFactory::CreateFormN(GOSTRA_FORM_CATEGORY_LIST));
+            } else {
+                args->Add(new Kwd::Base::Integer(GOSTRA_FORM_ABOUT));
+                args->Add(new Kwd::Base::Integer(0));
+                args->Add(new Kwd::Base::Integer(GOSTRA_RETURN_NONE));
+                args->Add(*reused);
+            }
+            Manager().HandleUserEvent(switching ? GOSTRA_EVENT_SWITCH_FORM : GOSTRA_EVENT_REMOVE_FORM, args);
+            args->RemoveAll(false);
+            delete args;
+            // The switch's new form arrives all the same, over the live one.
+            ASSERT_EQ(Manager().FormCount(), switching ? 3 : 2);
+            EXPECT_EQ(Manager().CurrentForm()->FormId(), switching ? GOSTRA_FORM_CATEGORY_LIST : GOSTRA_FORM_ABOUT);
+            EXPECT_TRUE(Manager().ContainsFormInStack(GOSTRA_FORM_ABOUT));
+            if (switching) {
+                EXPECT_EQ(Manager().LowerForm(Manager().CurrentForm()), reused);
+            }
+        });
+        shell.Settle();
+        ASSERT_TRUE(shell.AppRunning());
+        shell.OnApp([&] { Manager().RemoveAllForms(1); });
+        shell.Settle();
+    }
+}
+
 // The deferred events of a switch and a removal name forms that a removal of all forms takes
 // away (and deletes) before the events land: the late events must not touch them.
 TEST_F(StoreNavigation, LateSwitchAndRemovalEventsOfDeletedFormsDoNothing)

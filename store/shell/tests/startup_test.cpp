@@ -2,6 +2,7 @@
 // form, judged by what the store stand-in saw and what the store shows.
 #include <gtest/gtest.h>
 
+#include "engine/gostra_util.h"
 #include "shell/gostra_error_popup.h"
 #include "shell/gostra_form_base.h"
 #include "shell_harness.h"
@@ -253,3 +254,46 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreStartUpAnswerOrder, testing::Values("country
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param) + "Late";
                          });
+
+struct SimRow {
+    const char* name;
+    bool sim;
+    const char* profile;  // more lines of the profile (in the SIM's section when there is one)
+    const char* mcc;
+    const char* mnc;
+    const char* msisdn;
+};
+
+class StoreSimValues : public testing::TestWithParam<SimRow> {};
+
+// The SIM's own number and codes as the payment forms read them: nothing where the SIM
+// reports nothing.
+TEST_P(StoreSimValues, AreTheSimsOrEmpty)
+{
+    const SimRow& row = GetParam();
+    ShellSetup setup = ReadyStoreSetup();
+    setup.sim = row.sim;
+    setup.profile = row.profile;
+    ShellHarness shell(setup);
+    ASSERT_TRUE(shell.WaitFor([&] {
+        bool ready = false;
+        shell.OnApp([&] { ready = CGostraUtil::ExistingConfig() != nullptr; });
+        return ready;
+    }));
+    shell.OnApp([&] {
+        const CGostraConfiguration& config = *CGostraUtil::ExistingConfig();
+        EXPECT_EQ(config.GetRealMcc().ToUtf8(), row.mcc);
+        EXPECT_EQ(config.GetRealMnc().ToUtf8(), row.mnc);
+        EXPECT_EQ(config.GetMsisdn().ToUtf8(), row.msisdn);
+        EXPECT_EQ(config.GetMcc().ToUtf8(), row.mcc);
+        EXPECT_TRUE(config.adPrefEnableSelected);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoreSimValues,
+    testing::Values(SimRow{"WithNumber", true, "msisdn=01012345678\n", "450", "5", "01012345678"},
+                    SimRow{"WithoutNumber", true, "", "450", "5", ""}, SimRow{"NoSim", false, "", "", "", ""},
+                    SimRow{"SimWithoutCountry", false, "[sim]\nmnc=05\nmsisdn=+82\n", "", "5", "+82"},
+                    SimRow{"SimRemoved", false, "[sim]\npresent=0\nmcc=450\nmnc=5\nmsisdn=1\n", "", "", ""}),
+    [](const testing::TestParamInfo<SimRow>& info) { return std::string(info.param.name); });

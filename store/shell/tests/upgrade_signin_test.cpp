@@ -8,6 +8,8 @@
 #include <set>
 
 #include "engine/gostra_util.h"
+#include "kwd/host/social.h"
+#include "kwd/host/write_faults.h"
 #include "shell/gostra_error_popup.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_notification_popup.h"
@@ -260,6 +262,12 @@ TEST_P(StoreLoginAnswer, KeepsEveryValueOfTheAnswer)
         EXPECT_EQ(config.GetIranDebitUrl().ToUtf8(), "https://debit.example/p");
         EXPECT_EQ(config.GetLastLoginId().ToUtf8(), row.lastLoginId);
     });
+    // A known age with the smart flag: the user's values go on for the agent's recommendations.
+    const bool registers = flag[1] == '1' && row.storedAge >= 0;
+    const std::string registration = "Register recommend info gender = " + std::to_string(row.storedGender) +
+                                     ", ageGroup = " + std::to_string(row.storedAge / 10) + ", userId = u-9";
+    EXPECT_EQ(shell.LogHas(registration), registers) << registration;
+    EXPECT_EQ(shell.LogHas("Register recommend info"), registers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginAnswer,
@@ -382,8 +390,8 @@ class StoreAutoSignIn : public testing::TestWithParam<AutoSignInRow> {};
 TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
 {
     const AutoSignInRow& row = GetParam();
-    ShellSetup setup =
-        StoreAnswering({}, std::string("AutoLogin=") + row.autoLogin + "\n", row.accountSignedIn ? kSignedIn : "");
+    ShellSetup setup = StoreAnswering({}, std::string("AutoLogin=") + row.autoLogin + "\n",
+                                      std::string(row.accountSignedIn ? kSignedIn : "") + "[sns]\nfacebook=1\n");
     if (row.answerCode == 0) {
         setup.answers.emplace_back("login", OneAnswer({{"userID", "u-77"}, {"realAge", "31"}}));
     } else {
@@ -424,6 +432,8 @@ TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
     shell.Settle();
     EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginSent ? 1u : 0u);
     EXPECT_EQ(shell.RequestsNamed("checkAppUpgrade").size(), 1u);
+    // A store that does not sign in by itself forgets the SNS sign-ins once ready.
+    EXPECT_EQ(Kwd::Host::SnsSignedIn("facebook"), row.autoLogin == std::string("1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreAutoSignIn,
@@ -585,4 +595,142 @@ TEST(StoreNotifications, EachCategoryShowsOncePerCloseAndTheBoxIsRemembered)
     EXPECT_EQ(shell.PopupId(), -1);
     shell.OnApp([] { EXPECT_EQ(GostraViewManager::Existing()->CheckNextNotification(), E_SUCCESS); });
     EXPECT_EQ(shell.PopupId(), -1);
+}
+
+namespace {
+
+const char* kSnsSignIns = "[sns]\nfacebook=1\ntwitter=1\n";
+
+std::filesystem::path MakeCookies(ShellHarness& shell)
+{
+    const std::filesystem::path folder = shell.host.HostPath("/Home/_WebPrivateData/Cookie");
+    std::filesystem::create_directories(folder / "site");
+    std::ofstream(folder / "site" / "cookies.txt") << "sid=1\n";
+    return folder;
+}
+
+}  // namespace
+
+struct SignOutRow {
+    const char* name;
+    bool cookies;        // the browser kept cookies
+    bool cookiesLocked;  // the folder is a link out of the store's files: the platform refuses it
+    result injected;     // what forgetting a provider's sign-in ends with
+    bool succeeds;       // the sign-out
+    bool signInsKept;
+};
+
+class StoreSignOut : public testing::TestWithParam<SignOutRow> {};
+
+// Signing out of the store drops the SNS sign-ins and the browser's cookies with them; a
+// provider that will not forget is reported, and the other one is forgotten all the same.
+TEST_P(StoreSignOut, ForgetsTheSnsSignInsAndCookies)
+{
+    const SignOutRow& row = GetParam();
+    ShellHarness shell(StoreAnswering({}, "AutoLogin=1\n", kSnsSignIns));
+    WaitForFeaturedList(shell);
+    const std::filesystem::path cookies = row.cookies ? MakeCookies(shell) : std::filesystem::path();
+    const std::filesystem::path outside = shell.host.DeviceFolder() + "/outside-cookies";
+    if (row.cookiesLocked) {
+        std::filesystem::rename(cookies, outside);
+        std::filesystem::create_directory_symlink(outside, cookies);
+    }
+    Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::SnsAuthenticator, row.injected);
+    result r = E_FAILURE;
+    shell.OnApp([&] { r = GostraViewManager::Existing()->CurrentForm()->FillLogoutForm(nullptr); });
+    EXPECT_EQ(IsFailed(r), !row.succeeds) << Kwd::GetErrorMessage(r);
+    if (IsFailed(row.injected)) {
+        EXPECT_EQ(r, row.injected);
+    }
+    EXPECT_EQ(Kwd::Host::SnsSignedIn("facebook"), row.signInsKept);
+    EXPECT_EQ(Kwd::Host::SnsSignedIn("twitter"), row.signInsKept);
+    if (row.cookies) {
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(cookies)), row.cookiesLocked);
+    }
+    if (row.cookiesLocked) {
+        EXPECT_TRUE(std::filesystem::exists(outside / "site" / "cookies.txt"));
+    }
+    EXPECT_EQ(shell.LogHas("Cookies stay"), row.cookiesLocked);
+    shell.OnApp([] {
+        const CGostraConfiguration& config = *CGostraUtil::ExistingConfig();
+        EXPECT_FALSE(config.loggedIn);
+        EXPECT_FALSE(config.autoLogin);
+        EXPECT_EQ(config.gender, 2);
+    });
+    EXPECT_EQ(shell.LogHas("Sign-in to twitter stays"), IsFailed(row.injected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreSignOut,
+                         testing::Values(SignOutRow{"CookiesAndSignIns", true, false, E_SUCCESS, true, false},
+                                         SignOutRow{"NoCookiesKept", false, false, E_SUCCESS, true, false},
+                                         // The sign-ins go though the cookies cannot.
+                                         SignOutRow{"CookiesOutOfReach", true, true, E_SUCCESS, false, false},
+                                         SignOutRow{"ProvidersRefuse", true, false, Kwd::E_SYSTEM, false, true}),
+                         [](const testing::TestParamInfo<SignOutRow>& info) { return std::string(info.param.name); });
+
+// The server's answer to the store's sign-out takes the same road.
+TEST(StoreSignOut, TheLogOutAnswerForgetsTheSnsSignIns)
+{
+    ShellSetup setup = StoreAnswering({}, "AutoLogin=1\n", kSnsSignIns);
+    setup.answers.emplace_back("logOut", OneAnswer({}));
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    EXPECT_TRUE(Kwd::Host::SnsSignedIn("facebook"));
+    shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->SendLogoutRequest(); });
+    EXPECT_TRUE(
+        shell.WaitFor([] { return !Kwd::Host::SnsSignedIn("facebook") && !Kwd::Host::SnsSignedIn("twitter"); }));
+}
+
+// A sign-out whose writes fail, one step at a time: it reports the failure, or the store's
+// sign-in and the SNS sign-ins are gone for good (the next start does not sign in again);
+// every other step is still taken.
+TEST(StoreSignOut, AWriteFailingAtAnyStepIsReportedAndTheOtherStepsTaken)
+{
+    using Kwd::Host::WriteFaults;
+    ShellHarness shell(StoreAnswering({}, "AutoLogin=1\n", kSnsSignIns));
+    WaitForFeaturedList(shell);
+    struct Left {
+        bool autoLogin, facebook, twitter, cookies;
+        int Count() const { return autoLogin + facebook + twitter + cookies; }
+    };
+    // Signed in again, then signed out with the `n`th write failing (0: none).
+    auto signOutFailingAt = [&](long n, long* steps) {
+        Kwd::Host::SetSnsSignedIn("facebook", true);
+        Kwd::Host::SetSnsSignedIn("twitter", true);
+        const std::filesystem::path cookies = MakeCookies(shell);
+        result r = E_SUCCESS;
+        Left left{};
+        shell.OnApp([&] {
+            ASSERT_TRUE(CGostraUtil::ExistingConfig()->SetAutoLogin(true, true));
+            WriteFaults::Reset();
+            WriteFaults::FailAt(n);
+            r = GostraViewManager::Existing()->CurrentForm()->FillLogoutForm(nullptr);
+            WriteFaults::FailAt(0);
+            if (steps != nullptr) {
+                *steps = WriteFaults::Steps();
+            }
+            // What the next start reads.
+            CGostraConfiguration reloaded;
+            ASSERT_EQ(reloaded.Construct(), E_SUCCESS);
+            left.autoLogin = reloaded.autoLogin;
+        });
+        left.facebook = Kwd::Host::SnsSignedIn("facebook");
+        left.twitter = Kwd::Host::SnsSignedIn("twitter");
+        left.cookies = std::filesystem::exists(cookies);
+        return std::make_pair(r, left);
+    };
+    long steps = 0;
+    const auto [clean, none] = signOutFailingAt(0, &steps);
+    ASSERT_EQ(clean, E_SUCCESS);
+    EXPECT_EQ(none.Count(), 0);
+    ASSERT_GE(steps, 3);  // the configuration and one sign-in per provider at the least
+    for (long n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("failing write " + std::to_string(n));
+        const auto [r, left] = signOutFailingAt(n, nullptr);
+        EXPECT_LE(left.Count(), 1) << "a failure stopped the other steps";
+        if (!IsFailed(r)) {
+            EXPECT_EQ(left.Count(), 0) << "auto " << left.autoLogin << " facebook " << left.facebook << " twitter "
+                                       << left.twitter << " cookies " << left.cookies;
+        }
+    }
 }

@@ -18,6 +18,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/graphics/bitmap.h"
 #include "kwd/host/device_events.h"
+#include "kwd/host/home_screen.h"
 #include "kwd/social/lifelogger.h"
 #include "shell_harness.h"
 #include "tools_common/run_command.h"
@@ -442,6 +443,19 @@ TEST(GostraViewUtilOnThePhone, DrawsRatingsStrikesAndStretchesButtonTemplates)
     });
 }
 
+namespace {
+
+// Runs `work` on the store once the phone's language and country settings are these.
+void InLocale(ShellHarness& shell, const char* language, const char* country, const std::function<void()>& work)
+{
+    Kwd::Host::SetSetting("Language", language);
+    Kwd::Host::SetSetting("Country", country);
+    shell.Settle();
+    shell.OnApp(work);
+}
+
+}  // namespace
+
 TEST(GostraViewUtilOnThePhone, WritesPricesAsTheStoreAndThePhonesLocaleDo)
 {
     ShellSetup setup = ReadyStoreSetup();
@@ -473,10 +487,7 @@ TEST(GostraViewUtilOnThePhone, WritesPricesAsTheStoreAndThePhonesLocaleDo)
         {"en", "US", true, false, true, "$", "-1234", "$-1,234"},
     };
     for (const PriceRow& row : rows) {
-        Kwd::Host::SetSetting("Language", row.language);
-        Kwd::Host::SetSetting("Country", row.country);
-        shell.Settle();
-        shell.OnApp([&] {
+        InLocale(shell, row.language, row.country, [&] {
             CGostraConfiguration* config = CGostraUtil::ExistingConfig();
             config->SetCurrencyUnitDivision(row.division, false);
             config->SetCurrencyUnitHasPenny(row.penny, false);
@@ -488,4 +499,68 @@ TEST(GostraViewUtilOnThePhone, WritesPricesAsTheStoreAndThePhonesLocaleDo)
                 << row.language << " " << row.price;
         });
     }
+}
+
+TEST(GostraViewUtilOnThePhone, WritesResponseDatesInThePhonesLocale)
+{
+    ShellSetup setup = ReadyStoreSetup();
+    setup.profile = "[settings]\nLanguage=en\nCountry=US\n";
+    ShellHarness shell(setup);
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    struct DateRow {
+        const char* language;
+        const char* country;
+        const char* date;
+        const char* written;
+    };
+    const DateRow rows[] = {
+        {"en", "US", "2010;7;15", "Jul 15, 2010"},
+        {"en", "US", "2010\t07\n15", "Jul 15, 2010"},
+        {"en", "US", "2010\r7\f15;23", "Jul 15, 2010"},
+        {"en", "US", ";2024;;2;29;", "Feb 29, 2024"},
+        {"de", "DE", "2010;7;15", "15.07.2010"},
+        {"ko", "KR", "2010;7;15", "2010. 7. 15."},
+        {"ja", "JP", "2010;7;15", "2010/07/15"},
+        // A language the locale data lacks, or none: US English.
+        {"xx", "QQ", "2010;7;15", "Jul 15, 2010"},
+        {"", "", "2010;7;15", "Jul 15, 2010"},
+        // No day: nothing rather than another day.
+        {"en", "US", "2010;2;30", ""},
+        {"en", "US", "2010;13;1", ""},
+        {"en", "US", "2010;7", ""},
+        {"en", "US", "2010-07-15", ""},
+        {"en", "US", "2010;July;15", ""},
+        {"en", "US", "0;1;1", ""},
+        {"en", "US", "", ""},
+    };
+    for (const DateRow& row : rows) {
+        InLocale(shell, row.language, row.country, [&] {
+            EXPECT_EQ(GostraViewUtil::FormattedDateStringFromDateStringInResponse(String(row.date)).ToUtf8(),
+                      row.written)
+                << row.language << " [" << row.date << "]";
+        });
+    }
+}
+
+TEST(GostraViewUtilOnThePhone, CountsTheHomeScreensRoomOrPassesItsFailureOn)
+{
+    ShellHarness shell(ReadyStoreSetup());
+    shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; });
+    Kwd::Host::SetHomeScreenRoom(3, 0);
+    shell.OnApp([] {
+        int apps = -1, widgets = -1;
+        ASSERT_EQ(GostraViewUtil::GetInstallableAppCount(apps), E_SUCCESS);
+        ASSERT_EQ(GostraViewUtil::GetInstallableWidgetCount(widgets), E_SUCCESS);
+        EXPECT_EQ(apps, 3);
+        EXPECT_EQ(widgets, 0);
+    });
+    Kwd::Host::FailHomeScreenQueries(Kwd::E_SYSTEM);
+    shell.OnApp([] {
+        int apps = -1, widgets = -1;
+        EXPECT_EQ(GostraViewUtil::GetInstallableAppCount(apps), Kwd::E_SYSTEM);
+        EXPECT_EQ(GostraViewUtil::GetInstallableWidgetCount(widgets), Kwd::E_SYSTEM);
+        EXPECT_EQ(apps, -1);
+        EXPECT_EQ(widgets, -1);
+    });
+    EXPECT_TRUE(shell.LogHas("[GostraView] Failed: E_SYSTEM"));
 }

@@ -10,4 +10,5 @@
 #include "kwd/social/services/buddy_service.h"
 #include "kwd/social/services/privacy_manager.h"
 #include "kwd/social/services/profile_service.h"
+#include "kwd/social/services/sns_authenticator.h"
 #include "kwd/social/services/sns_gateway.h"

@@ -2,16 +2,11 @@
 
 #include <unicode/numberformatter.h>
 
+#include "icu_text.h"
+
 namespace Kwd::Locales {
 
-namespace {
-
-Base::String FromUnicode(const icu::UnicodeString& text)
-{
-    return Base::String(std::u16string(text.getBuffer(), static_cast<std::size_t>(text.length())));
-}
-
-}  // namespace
+using Internal::FromUnicode;
 
 result NumberFormatter::Construct(const Locale& locale)
 {

@@ -39,6 +39,10 @@ public:
     Kwd::Base::String GetMnc() const;
     Kwd::Base::String GetCsc() const;
     Kwd::Base::String GetImsi() const;
+    // The SIM's own number and codes: empty without a SIM or where it reports none.
+    Kwd::Base::String GetMsisdn() const;
+    Kwd::Base::String GetRealMcc() const;
+    Kwd::Base::String GetRealMnc() const;
 
     Kwd::Base::String GetLastMcc() const { return lastMcc_; }
     Kwd::Base::String GetLastMnc() const { return lastMnc_; }
@@ -138,6 +142,10 @@ public:
     void SetCreditCardInfoNeeded(bool v) { creditCardInfoNeeded = v; }
     void SetWebOTADownloadEnabled(bool v) { webOtaDownloadEnabled = v; }
     void SetAddMobEnable(bool v) { addMobEnable = v; }
+    // Whether the user chose to see ads; not saved (a new run starts from true).
+    void SetAdPrefEnableSelected(bool v) { adPrefEnableSelected = v; }
+    // With `save`, written to the file first (false, memory unchanged, when that fails).
+    bool SetGostraDebugMode(int mode, bool save);
 
     // The default configuration of the application's resources in place of the file,
     // reloaded.
@@ -198,6 +206,7 @@ public:
     bool creditCardInfoNeeded = false;
     bool webOtaDownloadEnabled = false;
     bool addMobEnable = false;
+    bool adPrefEnableSelected = true;
     bool nameAuth = false;
     bool smartEnable = false;
     int snsServiceCapability = 0;

@@ -51,6 +51,9 @@ public:
     void EnableSingleTransactionMode(bool enable);
     // The download agent's link is not part of this engine yet: no pending jobs to ask for.
     result RequestBdPendingJobs() { return E_SUCCESS; }
+    // For the agent's recommendations to the user: passed on once the agent's link exists
+    // (not yet: the values are logged and go no further).
+    void RequestBdRegisterRecommendInfo(int gender, int ageGroup, const Kwd::Base::String& userId);
 
     result AppendInterfaceCb(IGostraEngInterfaceCb* callback);
     result ReleaseInterfaceCb(IGostraEngInterfaceCb* callback);

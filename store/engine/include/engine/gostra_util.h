@@ -12,6 +12,9 @@
 class CGostraUserEventObserver;
 class CGostraEventHandler;
 
+// The platform application id of the background download agent.
+extern const wchar_t* const STR_VODUVUR_APPID;
+
 // The store's utility singleton: the configuration, the log file, transaction ids, user
 // events and the store's folders.
 class CGostraUtil {
@@ -46,6 +49,11 @@ public:
     // A new map of push application data "{k=v&k=v}" (Strings, the caller's with its keys and
     // values); null for a text shorter than 3 characters.
     static Kwd::Base::Collection::HashMap* GetParsedPushAppData(const Kwd::Base::String& text);
+    // Whether the platform reports the app running; false without its application manager.
+    static bool IsApplicationRunning(const Kwd::Base::String& appId);
+    // Launches the download agent without arguments; E_FAILURE when it runs already or there
+    // is no application manager, else the launch's result.
+    static result StartVODuvur();
     static bool ReplaceDirectoryName(const Kwd::Base::String& path, const Kwd::Base::String& folder,
                                      Kwd::Base::String& replaced);
 

@@ -81,6 +81,8 @@ public:
     const GostraRespValues& Values() const { return values_; }
 
 protected:
+    Kwd::Base::String Text(const std::string& name) const { return Kwd::Base::String(Value(name).c_str()); }
+
     GostraRespValues values_;
 };
 
@@ -106,6 +108,9 @@ public:
         return std::make_unique<CGostraRespSpecElementBase>();
     }
 
+protected:
+    Kwd::Base::String Text(const std::string& name) const { return Kwd::Base::String(Value(name).c_str()); }
+
 private:
     int endNum_ = 0;
     GostraRespValues values_;
@@ -116,10 +121,10 @@ private:
 class CGostraRespSpecProductElementBase : public CGostraRespSpecElementBase {
 public:
     void Take(GostraRespValues values) override;
-    Kwd::Base::String GetProductId() const { return Kwd::Base::String(Value("productID").c_str()); }
-    Kwd::Base::String GetProductName() const { return Kwd::Base::String(Value("productName").c_str()); }
-    Kwd::Base::String GetProductImgUrl() const { return Kwd::Base::String(Value("productImgUrl").c_str()); }
-    Kwd::Base::String GetCurrencyUnit() const { return Kwd::Base::String(Value("currencyUnit").c_str()); }
+    Kwd::Base::String GetProductId() const { return Text("productID"); }
+    Kwd::Base::String GetProductName() const { return Text("productName"); }
+    Kwd::Base::String GetProductImgUrl() const { return Text("productImgUrl"); }
+    Kwd::Base::String GetCurrencyUnit() const { return Text("currencyUnit"); }
 
     int averageRating = 0;
     bool discountFlag = false;
@@ -128,8 +133,8 @@ public:
 
 class CGostraRespSpecProductElement : public CGostraRespSpecProductElementBase {
 public:
-    Kwd::Base::String GetPrice() const { return Kwd::Base::String(Value("price").c_str()); }
-    Kwd::Base::String GetDiscountPrice() const { return Kwd::Base::String(Value("discountPrice").c_str()); }
+    Kwd::Base::String GetPrice() const { return Text("price"); }
+    Kwd::Base::String GetDiscountPrice() const { return Text("discountPrice"); }
 };
 
 class CGostraRespSpecProductList : public CGostraRespSpecBase {
@@ -142,10 +147,49 @@ public:
 
 class CGostraRespSpecLogin : public CGostraRespSpecBase {
 public:
-    Kwd::Base::String GetUserId() const { return Kwd::Base::String(Value("userID").c_str()); }
+    Kwd::Base::String GetUserId() const { return Text("userID"); }
 };
 
-// The response object that belongs to a function: product lists, login, or the plain base.
+class CGostraRespSpecJoinRegister : public CGostraRespSpecBase {
+public:
+    Kwd::Base::String GetUserId() const { return Text("userID"); }
+};
+
+class CGostraRespSpecCountrySearch : public CGostraRespSpecBase {
+public:
+    Kwd::Base::String GetCountryUrl() const { return Text("countryURL"); }
+    Kwd::Base::String GetCountryCode() const { return Text("countryCode"); }
+    Kwd::Base::String GetDescription() const { return Text("description"); }
+};
+
+// One notice of the server's: its category (type), id, texts, pictures and what its buttons do.
+class CGostraRespSpecGetNotificationElement : public CGostraRespSpecElementBase {
+public:
+    Kwd::Base::String GetNotificationType() const { return Text("notificationType"); }
+    Kwd::Base::String GetNotificationId() const { return Text("notificationID"); }
+    Kwd::Base::String GetNotificationHeaderVal() const { return Text("notificationHeader"); }
+    Kwd::Base::String GetNotificationVal() const { return Text("notification"); }
+    Kwd::Base::String GetPromotionImgUrl() const { return Text("promotionImgUrl"); }
+    Kwd::Base::String GetSystemCheckImgUrl() const { return Text("systemCheckImgUrl"); }
+    Kwd::Base::String GetProductSetId() const { return Text("productSetID"); }
+    Kwd::Base::String GetPromotionType() const { return Text("promotionType"); }
+    Kwd::Base::String GetEventType() const { return Text("eventType"); }
+    Kwd::Base::String GetYesOkEvent() const { return Text("yesEvent"); }
+    Kwd::Base::String GetNoEvent() const { return Text("noEvent"); }
+    Kwd::Base::String GetYesUrl() const { return Text("yesUrl"); }
+    Kwd::Base::String GetNoUrl() const { return Text("noUrl"); }
+};
+
+class CGostraRespSpecGetNotification : public CGostraRespSpecBase {
+public:
+    std::unique_ptr<CGostraRespSpecElementBase> NewElement() const override
+    {
+        return std::make_unique<CGostraRespSpecGetNotificationElement>();
+    }
+};
+
+// The response object that belongs to a function: product lists, login, join, country
+// search, notifications, or the plain base.
 std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId id);
 // True for the functions whose answers carry account or payment data: never logged.
 bool GostraIsPrivateFunction(EGostraXmlFunctionId id);

@@ -109,6 +109,8 @@ private:
     bool InFrame(const GostraFormBase* form) const;
     // The form in the frame at this address, or null.
     GostraFormBase* FormInFrame(const Kwd::Base::Object* object) const;
+    // The form at this address that a switch or removal on its way took off the callbacks, or null.
+    GostraFormBase* LeavingFormInFrame(const Kwd::Base::Object* object) const;
 
     Kwd::Ui::Controls::Frame* frame_ = nullptr;
     Kwd::Base::Collection::ArrayListT<GostraFormBase*> callbacks_;

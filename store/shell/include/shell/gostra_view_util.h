@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kwd/app/download_ui_manager.h"
 #include "kwd/app/package_manager.h"
 #include "kwd/base/collection/templates.h"
 #include "kwd/base/string.h"
@@ -20,6 +21,13 @@ public:
     void OnPackageInstallCompleted(const Kwd::App::AppId&, Kwd::App::PackageType, Kwd::App::PackageErrorType) override
     {}
     void OnPackageInstalling(const Kwd::App::AppId&, Kwd::App::PackageType, int) override {}
+};
+
+// The listener the platform's download-UI manager needs; the store hears nothing through it.
+class GostraDownloadUIEventListenerDummy : public Kwd::App::IDownloadUIEventListener {
+public:
+    ~GostraDownloadUIEventListenerDummy() override = default;
+    void OnDownloadUIStateChangeRequested(bool) override {}
 };
 
 // Which value of the last promotion banner to read.
@@ -69,6 +77,9 @@ public:
     static bool IsKwdLoggedIn();
     static result GetAvailableInternalStorage(long long& bytes);
     static result GetAvailableExternalStorage(long long& bytes);
+    // The room the home screen has left for application icons and for widgets.
+    static result GetInstallableAppCount(int& count);
+    static result GetInstallableWidgetCount(int& count);
     static result CheckAppInstalled(EGostraXmlContentTypeAttr contentType, const Kwd::Base::String& appId,
                                     bool& installed, Kwd::Base::String& version);
     // "id@version||" for each package of the list (PackageInfo), in order.
@@ -104,6 +115,10 @@ public:
     // store divides its units, the currency before or after; empty without configuration.
     static Kwd::Base::String FormattedPriceStringFromCurrencyAndPriceString(const Kwd::Base::String& currency,
                                                                             const Kwd::Base::String& price);
+    // A response's day ("2010;7;15": year, month, day split at ";" or white space) in the
+    // phone's locale, medium style (US English where the locale data lacks the language);
+    // empty for a text that names no day.
+    static Kwd::Base::String FormattedDateStringFromDateStringInResponse(const Kwd::Base::String& date);
     static result GetTextHeight(int width, int fontSize, const Kwd::Base::String& text, int& height);
     static result GetWaitAnimationN(const Kwd::Graphics::Rectangle& rect, Kwd::Ui::Controls::Animation** out);
     // The ten frames from `firstBitmap` on, each 100 ms, repeated for ever.

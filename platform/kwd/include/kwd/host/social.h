@@ -11,7 +11,7 @@
 // device opens.
 namespace Kwd::Host {
 
-enum class SocialService { SnsGateway, Buddy, Profile, Privacy };
+enum class SocialService { SnsGateway, Buddy, Profile, Privacy, SnsAuthenticator };
 
 // Answers of `service` after this call carry `r` (E_SUCCESS: they come from the state again).
 void FailSocialCalls(SocialService service, result r);
@@ -24,8 +24,13 @@ struct SocialPerson {
     std::string photoUrl;     // empty: none
 };
 
-// The user's friends on an SNS provider ("facebook", ...), in the order pages give them.
+// The user's friends on an SNS provider ("facebook", ...), in the order pages give them;
+// the user is then signed in to that provider.
 void SetSnsBuddies(const std::string& serviceProvider, const std::vector<SocialPerson>& friends);
+// Whether the device keeps a sign-in to the provider (its stored authentication result, in
+// the device's sns.ini; at first those the profile's [sns] section names with "provider=1").
+void SetSnsSignedIn(const std::string& serviceProvider, bool signedIn);
+bool SnsSignedIn(const std::string& serviceProvider);
 // The user's buddies who use the app, and the members the profile service knows besides.
 void SetBuddies(const std::vector<SocialPerson>& buddies);
 void SetSocialMembers(const std::vector<SocialPerson>& members);

@@ -39,15 +39,14 @@ std::string Joined(const std::vector<Base::String>& texts)
     return joined;
 }
 
-// A provider the host scripted no friends for is one the user is not signed in to.
+// A provider without a stored sign-in (none scripted, or removed since) is one the user is
+// not signed in to.
 result SignedInOutcome(const std::string& provider)
 {
     if (result r = Internal::SocialFailure(SocialService::SnsGateway); IsFailed(r)) {
         return r;
     }
-    bool signedIn = Internal::TheSocialState().With(
-        [&](Internal::SocialState& state) { return state.snsFriends.count(provider) != 0; });
-    return signedIn ? E_SUCCESS : Kwd::E_INVALID_STATE;
+    return Internal::SnsSignedInNow(provider) ? E_SUCCESS : Kwd::E_INVALID_STATE;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "social/services/social_state.h"
 
+#include "host/device_state.h"
+#include "io/ini_document.h"
+
 #include <algorithm>
 
 namespace Kwd::Internal {
@@ -8,6 +11,30 @@ PerDevice<SocialState>& TheSocialState()
 {
     static PerDevice<SocialState> state;
     return state;
+}
+
+namespace {
+
+constexpr const char* kSignInFile = "sns.ini";
+constexpr const char* kSignIns = "signins";
+
+}  // namespace
+
+bool SnsSignedInNow(const std::string& provider)
+{
+    if (std::optional<std::string> kept = ReadDeviceState(kSignInFile, kSignIns, provider)) {
+        return *kept == "1";
+    }
+    return Host::Device::Profile("sns", provider).value_or("") == "1";
+}
+
+result StoreSnsSignIn(const std::string& provider, bool signedIn)
+{
+    // What holds already is not written again: forgetting what was never kept cannot fail.
+    if (Io::IniDocument::FitsName(provider) && SnsSignedInNow(provider) == signedIn) {
+        return E_SUCCESS;
+    }
+    return WriteDeviceState(kSignInFile, kSignIns, provider, std::string(signedIn ? "1" : "0"));
 }
 
 result SocialFailure(Host::SocialService service)
@@ -50,7 +77,15 @@ void FailSocialCalls(SocialService service, result r)
 void SetSnsBuddies(const std::string& serviceProvider, const std::vector<SocialPerson>& friends)
 {
     TheSocialState().With([&](SocialState& state) { state.snsFriends[serviceProvider] = friends; });
+    Internal::StoreSnsSignIn(serviceProvider, true);
 }
+
+void SetSnsSignedIn(const std::string& serviceProvider, bool signedIn)
+{
+    Internal::StoreSnsSignIn(serviceProvider, signedIn);
+}
+
+bool SnsSignedIn(const std::string& serviceProvider) { return Internal::SnsSignedInNow(serviceProvider); }
 
 void SetBuddies(const std::vector<SocialPerson>& buddies)
 {

@@ -15,7 +15,7 @@ namespace Kwd::Internal {
 
 // What the host scripted for the device's social services, and what apps changed in it.
 struct SocialState {
-    result failures[4] = {E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS};
+    result failures[5] = {E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS};
     std::map<std::string, std::vector<Host::SocialPerson>> snsFriends;
     std::vector<Host::SocialPerson> buddies;
     std::vector<Host::SocialPerson> members;
@@ -29,6 +29,14 @@ struct SocialState {
 };
 
 PerDevice<SocialState>& TheSocialState();
+
+// Whether the user is signed in to the provider: as the device keeps it (sns.ini, which
+// every process of the device shares and which outlives runs), else as the profile's [sns]
+// section says ("facebook=1").
+bool SnsSignedInNow(const std::string& provider);
+// Keeps the sign-in (or its absence) for the device; a failed write (E_STORAGE_FULL, ...)
+// changes nothing.
+result StoreSnsSignIn(const std::string& provider, bool signedIn);
 
 // The injected failure of `service`, E_SUCCESS when none.
 result SocialFailure(Host::SocialService service);
