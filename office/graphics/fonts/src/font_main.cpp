@@ -696,8 +696,13 @@ int FennikFont::FTLoadChar(FT_Face face, uint32_t c, int32_t flags, int32_t face
     }
     FT_GlyphSlot slot = face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (bold != 0) {
-            FT_Outline_Embolden(&slot->outline, face->size->metrics.x_ppem * 192 / 100);
+        if (bold != 0 && slot->outline.n_points > 0) {
+            const FT_Pos strength = face->size->metrics.x_ppem * 192 / 100;
+            FT_Outline_Embolden(&slot->outline, strength);
+            // Emboldening keeps the left edge and grows the glyph rightwards by the
+            // strength: the pen moves that much further, or bold ink runs into the next glyph.
+            slot->metrics.horiAdvance += strength;
+            slot->advance.x += strength;
         }
         if (render && outline != 0) {
             RenderHollow(slot);

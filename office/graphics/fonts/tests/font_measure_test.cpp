@@ -193,14 +193,10 @@ TEST_F(Measure, WidthsAreFreetypeAdvances)
                 BString one(unit, 1);
                 const int32_t measured[] = {GetFontBCharWidth_UTF(manager, c), DrawChar_UTF(manager, &dc, 100, 100, c),
                                             DrawString_UTF(manager, &dc, 100, 100, &one, 1, nullptr)};
+                // A space too: these names have no width row, so their faces space by their
+                // own space, not by the base face's.
                 for (int32_t width : measured) {
-                    // A space takes its width family's table entry; only the base face's
-                    // own table is measured, at 200 pixels and scaled down.
-                    if (c != u' ') {
-                        EXPECT_EQ(width, advance);
-                    } else if (&f == &faces[0]) {
-                        EXPECT_NEAR(width, advance, 1);
-                    }
+                    EXPECT_EQ(width, advance);
                 }
                 if (c != u' ') {
                     EXPECT_EQ(GetFontCharOutlineWidth_UTF(manager, c), advance);
@@ -214,6 +210,57 @@ TEST_F(Measure, WidthsAreFreetypeAdvances)
                     DrawString_UTF(manager, &dc, 100, 100, &text, static_cast<int32_t>(characters.size()), nullptr),
                     total, 1)
                     << f.file << " at " << px << " px";
+            }
+        }
+    }
+}
+
+// Synthetic bold grows a glyph rightwards by its strength and keeps the right side bearing
+// (letters whose right edge is a stem or a serif, where the miter adds nothing):
+// the advance is the emboldened outline's right edge (freetype-py's FT_Outline_Embolden at
+// the same strength) plus the upright glyph's bearing, or bold ink runs into the next glyph.
+// Turned, a glyph still advances by its upright advance, not by the turned vector's x.
+TEST_F(Measure, BoldAndTurnedGlyphsKeepTheirAdvances)
+{
+    const std::string file = DebianFont("liberation2/LiberationSans-Regular.ttf");
+    const int sizes[] = {13, 67, 200};
+    const std::u16string characters = u"rWfm";
+    std::ostringstream program;
+    program << "import ctypes, freetype\n"
+               "face = freetype.Face('"
+            << file
+            << "')\n"
+               "for px in [13, 67, 200]:\n"
+               "    face.set_pixel_sizes(0, px)\n"
+               "    for c in 'rWfm':\n"
+               "        face.load_char(c, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)\n"
+               "        advance = face.glyph.advance.x\n"
+               "        bearing = advance - face.glyph.outline.get_cbox().xMax\n"
+               "        strength = face.size.x_ppem * 192 // 100\n"
+               "        outline = ctypes.byref(face.glyph._FT_GlyphSlot.contents.outline)\n"
+               "        freetype.raw.FT_Outline_Embolden(outline, strength)\n"
+               "        right = face.glyph.outline.get_cbox().xMax\n"
+               "        print((advance + 32) >> 6, (right + bearing + 32) >> 6)\n";
+    std::istringstream judged(RunPython(program.str()));
+    Start({file});
+    SetName(u"Liberation Sans");
+    ASSERT_GE(font().matchedFace, 0);
+    for (int px : sizes) {
+        SetFontSize_UTF(manager, px, 1000);
+        for (char16_t c : characters) {
+            SCOPED_TRACE(testing::Message() << px << " px, " << static_cast<char>(c));
+            int32_t upright = 0;
+            int32_t heavy = 0;
+            ASSERT_TRUE(judged >> upright >> heavy);
+            SetFontBold_UTF(manager, 1);
+            RecordingTarget dc;
+            EXPECT_NEAR(GetFontBCharWidth_UTF(manager, c), heavy, 1) << "bold, measured";
+            EXPECT_NEAR(DrawChar_UTF(manager, &dc, 100, 100, c), heavy, 1) << "bold, drawn";
+            SetFontBold_UTF(manager, 0);
+            for (int angle : {90, 180, 270}) {
+                SetFontRotate_UTF(manager, angle);
+                EXPECT_EQ(DrawChar_UTF(manager, &dc, 100, 100, c), upright) << "turned by " << angle;
+                SetFontRotate_UTF(manager, 0);
             }
         }
     }

@@ -140,6 +140,11 @@ public:
     // the family's limit for narrow letters change it too).
     uint8_t* MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex, int32_t scale);
     FENNIK_BITMAP_FONT* MakeFennikBitmap(FT_Face face);
+    // The pen's move of the glyph just loaded, in device pixels.
+    int32_t SlotAdvance(FT_GlyphSlot slot) const;
+    // A space of a face that matched the name while no width row did: that face's own space,
+    // in device pixels at the width ratio; -1 in every other state.
+    int32_t MatchedFaceSpace();
 
     FT_Face faces[kMaxFaces] = {};
     int32_t faceCount = 0;
