@@ -424,10 +424,7 @@ TEST_F(Measure, WorkbookItalicsAdvanceByUprightWidths)
 {
     Start(PlatformFontFolder());
     gFennikEngineHooks.getDocType = DocType;
-    SetName(u"DejaVu Sans");
-    SetFontSize_UTF(manager, 48, 1000);
-    const std::u16string text = u"AVfWj";
-    auto positions = [&](int docType, bool italic) {
+    auto positions = [&](const std::u16string& text, int docType, bool italic) {
         gDocType = docType;
         SetFontItalic_UTF(manager, italic);
         RecordingTarget dc;
@@ -438,14 +435,43 @@ TEST_F(Measure, WorkbookItalicsAdvanceByUprightWidths)
         }
         return xs;
     };
-    EXPECT_EQ(positions(10, true), positions(10, false)) << "a workbook keeps upright advances";
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 48, 1000);
+    const std::u16string text = u"AVfWj";
+    EXPECT_EQ(positions(text, 10, true), positions(text, 10, false)) << "a workbook keeps upright advances";
     // The italic shear leaves a glyph's advance as it was: elsewhere the glyphs advance by
     // their own advances, which are the upright ones.
-    EXPECT_EQ(positions(0, true), positions(0, false)) << "the shear moves no pen";
+    EXPECT_EQ(positions(text, 0, true), positions(text, 0, false)) << "the shear moves no pen";
     gDocType = 10;
     SetFontItalic_UTF(manager, true);
     EXPECT_EQ(GetFontCharWidthForString(manager, 'W'),
               (SetFontItalic_UTF(manager, false), GetFontCharWidthForString(manager, 'W')));
+
+    // Where the two paths part: a name no face has and no family face stands for takes its
+    // width row, and its glyphs are fitted to it, narrow letters no wider than the family's
+    // limit. Elsewhere an italic table character advances by its row's width; in a workbook
+    // by the fitted glyph's upright width, which the limit keeps narrower.
+    SetName(u"Bodoni");
+    ASSERT_EQ(font().family, 13);
+    ASSERT_EQ(font().matchedFace, -1);
+    ASSERT_EQ(font().familySlot, -1);
+    const int32_t px = 96;
+    SetFontSize_UTF(manager, px, 1000);
+    const std::u16string narrow = u"iiii";
+    const std::vector<int32_t> elsewhere = positions(narrow, 0, true);
+    const std::vector<int32_t> workbook = positions(narrow, 10, true);
+    ASSERT_EQ(elsewhere.size(), narrow.size());
+    ASSERT_EQ(workbook.size(), narrow.size());
+    const int32_t row = px * 32 / 200;  // Bodoni's i
+    SetFontItalic_UTF(manager, false);
+    const int32_t fitted = GetFontCharWidthForString(manager, 'i');
+    ASSERT_LT(fitted, row - 1) << "the limit narrows the fitted i";
+    for (size_t k = 1; k < narrow.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(elsewhere[k] - elsewhere[k - 1], row) << "elsewhere: the row's width";
+        EXPECT_EQ(workbook[k] - workbook[k - 1], fitted) << "a workbook: the upright fitted width";
+    }
+    EXPECT_EQ(workbook, positions(narrow, 10, false)) << "upright in a workbook advances alike";
 }
 
 // The workbook's upright pre-pass switches italic off and on again; the glyphs drawn after
