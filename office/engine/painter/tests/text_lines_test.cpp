@@ -954,6 +954,135 @@ namespace {
 
 // A strike-out crosses the blanks between words halfway up the line's ascent and descent;
 // without it they stay blank.
+// Right-to-left lines are drawn arranged (segments reordered, letters reversed and shaped),
+// and each character's rectangle goes back to the character it shows, whichever run and
+// place the arrangement moved it to: every stored character has one; together they tile
+// the line; Arabic letters run leftwards, Latin ones rightwards; each is as wide as
+// freetype-py's advance of the form drawn, and that form (by Python's unicodedata) shows
+// the character; a lam-alef ligature's rectangle serves both its letters.
+TEST_F(TextLines, RightToLeftRectanglesBelongToTheirCharacters)
+{
+    const int16_t font = AddFont(kDejaVu.name, 480);
+    const int32_t pixels = twips2DeviceY(480, 100, 0, 200);
+    const struct Case {
+        const char* why;
+        std::vector<std::u16string> runs;
+    } cases[] = {
+        {"an Arabic run and a Latin one", {u"\u0645\u0631\u062D\u0628\u0627", u"xy"}},
+        {"one run of both scripts", {u"\u0645\u0631\u062D\u0628\u0627 ab", u"xy"}},
+        {"a lam-alef ligature", {u"\u0644\u0627 \u0645\u0631", u"xy"}},
+    };
+    struct Shown {
+        uint32_t run, index;
+        char16_t drawn;
+        int32_t width;  // of the rectangle its character got
+    };
+    std::vector<std::vector<Shown>> shownOf;
+    std::string json = "[";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        painter.page->DataReSize(0);
+        std::vector<Run> runs;
+        for (const std::u16string& text : c.runs) {
+            runs.push_back({font, text});
+        }
+        KDWTextLine* line = AddLine(144, 1000, 0, 600, runs);
+        MakeBidiInfoFromString(line);
+        ASSERT_NE(Draw(800, 200), nullptr);
+        ASSERT_EQ(line->rightToLeft, 1);
+        // What was drawn, from an unrecorded twin: its arrangement and the sources of it.
+        KDWTextLine* twin = AddLine(144, 1000, 0, 600, runs);
+        MakeBidiInfoFromString(twin);
+        KDWTextLine arranged;
+        BArray<int32_t> sources;
+        ASSERT_GT(GetArrangedTextlineForArab(twin, &arranged, 3, 0, &sources), 0);
+        std::vector<uint32_t> starts{0};
+        for (const std::u16string& text : c.runs) {
+            starts.push_back(starts.back() + static_cast<uint32_t>(text.size()));
+        }
+        std::vector<Shown> shown;
+        std::string codes;
+        std::string characters;
+        for (uint32_t r = 0, k = 0; r < arranged.runs.count(); ++r) {
+            for (uint32_t i = 0; i < arranged.runs[r]->chars.count(); ++i, ++k) {
+                ASSERT_LT(k, sources.count());
+                const auto place = static_cast<uint32_t>(sources[k]);
+                const auto owner =
+                    static_cast<uint32_t>(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin() - 1);
+                const uint32_t index = place - starts[owner];
+                ASSERT_LT(index, line->runs[owner]->charRects.count());
+                const _TqRect& box = line->runs[owner]->charRects[index];
+                shown.push_back(
+                    {owner, index, static_cast<char16_t>(arranged.runs[r]->chars[i]), box.right - box.left});
+                codes += (codes.empty() ? "" : ",") + std::to_string(shown.back().drawn);
+                characters += (characters.empty() ? "" : ",") +
+                              std::to_string(static_cast<unsigned>(c.runs[owner][shown.back().index]));
+            }
+        }
+        json += (json.size() > 1 ? "," : "") + std::string("{\"font\":\"") + kDejaVu.file +
+                "\",\"pixels\":" + std::to_string(pixels) + ",\"codes\":[" + codes + "],\"shows\":[" + characters +
+                "]}";
+        // Every stored character has a rectangle; the distinct ones tile the line.
+        std::vector<std::pair<int32_t, int32_t>> spans;
+        for (uint32_t r = 0; r < c.runs.size(); ++r) {
+            const KDWText* run = line->runs[r];
+            ASSERT_EQ(run->charRects.count(), c.runs[r].size()) << "run " << r;
+            for (uint32_t i = 0; i < run->charRects.count(); ++i) {
+                spans.emplace_back(run->charRects[i].left, run->charRects[i].right);
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+        EXPECT_EQ(spans.front().first, 20) << "from the line's left";
+        for (size_t k = 1; k < spans.size(); ++k) {
+            EXPECT_EQ(spans[k].first, spans[k - 1].second) << "no gap or overlap at " << k;
+        }
+        // Letters of one script next to each other: Arabic leftwards, Latin rightwards.
+        for (uint32_t r = 0; r < c.runs.size(); ++r) {
+            const std::u16string& text = c.runs[r];
+            for (uint32_t i = 1; i < text.size(); ++i) {
+                const bool arabic = text[i] >= 0x0600 && text[i - 1] >= 0x0600 && text[i] <= 0x06FF;
+                const bool latin = text[i] < 0x80 && text[i - 1] < 0x80 && text[i] != ' ' && text[i - 1] != ' ';
+                const _TqRect& before = line->runs[r]->charRects[i - 1];
+                const _TqRect& at = line->runs[r]->charRects[i];
+                if (arabic && !(text[i - 1] == 0x0644 && text[i] == 0x0627)) {
+                    EXPECT_LE(at.right, before.left) << "Arabic letter " << i << " of run " << r;
+                } else if (latin) {
+                    EXPECT_GE(at.left, before.right) << "Latin letter " << i << " of run " << r;
+                } else if (text[i - 1] == 0x0644 && text[i] == 0x0627) {
+                    EXPECT_EQ(at.left, before.left) << "the ligature's alef shares its lam's rectangle";
+                    EXPECT_EQ(at.right, before.right);
+                }
+            }
+        }
+        shownOf.push_back(shown);
+    }
+    json += "]";
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/cases.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+    std::istringstream out(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                                      "/advance_judge.py' '" + path + "'"));
+    for (size_t n = 0; n < shownOf.size(); ++n) {
+        SCOPED_TRACE(cases[n].why);
+        std::vector<int> advances(shownOf[n].size());
+        for (int& a : advances) {
+            ASSERT_TRUE(out >> a);
+        }
+        for (size_t k = 0; k < shownOf[n].size(); ++k) {
+            const Shown& s = shownOf[n][k];
+            int shows = 0;
+            ASSERT_TRUE(out >> shows);
+            EXPECT_EQ(shows, 1) << "drawn " << std::hex << static_cast<unsigned>(s.drawn)
+                                << " shows the character its rectangle went to";
+            EXPECT_NEAR(s.width, advances[k], 1) << "drawn " << std::hex << static_cast<unsigned>(s.drawn);
+        }
+    }
+}
+
 TEST_F(TextLines, StrikeOutCrossesTheBlanks)
 {
     const int16_t plain = AddFont(kLiberation.name, 480);
