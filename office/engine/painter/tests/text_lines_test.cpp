@@ -169,6 +169,22 @@ std::string Codes(const std::u16string& text)
     return s;
 }
 
+// advance_judge.py's answer to a JSON list of cases.
+std::string JudgedAdvances(const std::string& json)
+{
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/cases.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) {
+        return "";
+    }
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+    return base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                      "/advance_judge.py' '" + path + "'");
+}
+
 // A line in each face's own script, drawn at two sizes (all four with
 // VORN_TEXT_LINE_SIZES_FULL).
 struct FaceLine {
@@ -270,14 +286,7 @@ TEST_F(TextLines, CharacterRectanglesAreFreetypeAdvancesWide)
         }
     }
     json += "]";
-    base_testing::ScratchFolder folder;
-    const std::string path = folder.path() + "/cases.json";
-    FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(json.c_str(), f);
-    std::fclose(f);
-    std::istringstream out(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
-                                                      "/advance_judge.py' '" + path + "'"));
+    std::istringstream out(JudgedAdvances(json));
     for (const Drawn& d : drawn) {
         SCOPED_TRACE(testing::Message() << Codes(d.text) << " at " << d.size << " twips");
         for (size_t i = 0; i < d.widths.size(); ++i) {
@@ -1058,14 +1067,7 @@ TEST_F(TextLines, RightToLeftRectanglesBelongToTheirCharacters)
         shownOf.push_back(shown);
     }
     json += "]";
-    base_testing::ScratchFolder folder;
-    const std::string path = folder.path() + "/cases.json";
-    FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(json.c_str(), f);
-    std::fclose(f);
-    std::istringstream out(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
-                                                      "/advance_judge.py' '" + path + "'"));
+    std::istringstream out(JudgedAdvances(json));
     for (size_t n = 0; n < shownOf.size(); ++n) {
         SCOPED_TRACE(cases[n].why);
         std::vector<int> advances(shownOf[n].size());

@@ -356,6 +356,49 @@ TEST_F(Measure, AWidthRatioScalesTablesAndGlyphs)
     EXPECT_NEAR(GetFontBCharWidth_UTF(manager, 0x0416), plainCyrillic / 2.0, 2.0) << "rendered at half width";
 }
 
+// A space takes its width family's table entry, except where the name matched a loaded
+// face and no width row: that face's own space, at the width ratio. A face without a
+// space glyph falls back to the table, and so does a name that matched no face.
+TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
+{
+    Start(PlatformFontFolder());
+    const int32_t px = 60;
+    const std::string program =
+        "import freetype\n"
+        "face = freetype.Face('" +
+        DebianFont("dejavu/DejaVuSans.ttf") +
+        "')\n"
+        "face.set_pixel_sizes(0, 60)\n"
+        "face.load_char(' ', freetype.FT_LOAD_NO_HINTING)\n"
+        "print(face.glyph.advance.x)\n";
+    const double advance = std::stod(RunPython(program)) / 64;
+    SetFontSize_UTF(manager, px, 1000);
+    const int32_t baseSpace = px * font().arrBaseFontTable[0] / 200;
+    const struct Row {
+        const char16_t* name;
+        int ratio;
+        int32_t space;
+    } rows[] = {
+        {u"DejaVu Sans", 100, static_cast<int32_t>(std::lround(advance))},
+        {u"DejaVu Sans", 50, static_cast<int32_t>(std::lround(advance / 2))},
+        {u"Nonesuch Sans", 100, baseSpace},
+        {u"HYSymbol", 100, baseSpace},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << " ratio " << r.ratio);
+        SetName(u"");
+        SetName(r.name);
+        SetFontWidthRatio_UTF(manager, r.ratio);
+        ASSERT_EQ(font().family, 0);
+        RecordingTarget dc;
+        EXPECT_NEAR(GetFontBCharWidth_UTF(manager, ' '), r.space, r.ratio == 100 ? 0 : 1);
+        EXPECT_NEAR(DrawChar_UTF(manager, &dc, 0, 0, ' '), r.space, r.ratio == 100 ? 0 : 1);
+        EXPECT_NEAR(Draw(dc, u"\u3000"), r.space, r.ratio == 100 ? 0 : 1) << "U+3000 advances by the space";
+        EXPECT_TRUE(dc.drawn.empty());
+        SetFontWidthRatio_UTF(manager, 100);
+    }
+}
+
 TEST_F(Measure, SkippedCharactersMeasureAndDrawNothing)
 {
     Start(PlatformFontFolder());

@@ -184,6 +184,9 @@ public:
     TqPointI centre = {0, 0};
     uint8_t lowerText = 0;
     int32_t matchedFace = -1;
+    // The face the name now in nameCP matched when it was searched: what a repeated name
+    // restores, also after an empty or ignored name between the two.
+    int32_t nameMatchedFace = -1;
     char fontFilePath[1024] = {};
     Font_MEMIDHash* glyphCache = nullptr;
     uint8_t hashKey[kGlyphKeySize] = {};
