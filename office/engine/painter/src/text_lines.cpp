@@ -538,6 +538,8 @@ uint32_t MarkColour(int8_t mark, uint32_t textColour)
     return mark == 1 ? 0x000000u : mark == 2 ? 0xFFFFFFu : textColour;
 }
 
+}  // namespace
+
 // The arranged line's character rectangles, given back to the characters of the stored
 // line they show (`sources`: each shown character's place in the stored line). A segment
 // of a run, or a letter, moves in the arrangement, so rectangles go by character, not by
@@ -594,8 +596,6 @@ void CopyRectanglesBack(const KDWTextLine& arranged, const BArray<int32_t>& sour
         }
     }
 }
-
-}  // namespace
 
 bool LineGeometryHolds(KDWData* line, char reflow)
 {

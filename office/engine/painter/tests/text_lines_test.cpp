@@ -1065,6 +1065,27 @@ TEST_F(TextLines, RightToLeftRectanglesBelongToTheirCharacters)
             }
         }
         shownOf.push_back(shown);
+        // The point search's rectangles (page twips, without drawing) lie where the drawn ones
+        // do. Drawn again first: drawing marks the line right-to-left and the next arrangement
+        // reads the mark, so a mixed line's segments then come in right-to-left order.
+        ASSERT_NE(Draw(800, 200), nullptr);
+        std::vector<_TqRect> drawnRects;
+        for (uint32_t r = 0; r < c.runs.size(); ++r) {
+            for (uint32_t i = 0; i < line->runs[r]->charRects.count(); ++i) {
+                drawnRects.push_back(line->runs[r]->charRects[i]);
+            }
+        }
+        findword(&painter, painter.dc, line, painter.page, BPoint(0, 0), 0);
+        for (uint32_t r = 0, k = 0; r < c.runs.size(); ++r) {
+            ASSERT_EQ(line->runs[r]->charRects.count(), c.runs[r].size());
+            for (uint32_t i = 0; i < c.runs[r].size(); ++i, ++k) {
+                const _TqRect& twips = line->runs[r]->charRects[i];
+                EXPECT_NEAR(twips2DeviceX(twips.left, 100, 200), drawnRects[k].left, 1)
+                    << "findword, run " << r << " " << i;
+                EXPECT_NEAR(twips2DeviceX(twips.right, 100, 200), drawnRects[k].right, 1)
+                    << "findword, run " << r << " " << i;
+            }
+        }
     }
     json += "]";
     std::istringstream out(JudgedAdvances(json));
