@@ -318,7 +318,6 @@ void findword(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, con
     if (stored->GetTotalTextLength() > 0 &&
         GetArrangedTextlineForArab(stored, &arranged, getDocType(), 0, &sources) > 0) {
         line = &arranged;
-        stored->rightToLeft = 1;
         arranged.rightToLeft = 1;
     }
     const char rf = ReflowFlag(painter);

@@ -625,8 +625,9 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
     if (total > 0 && GetArrangedTextlineForArab(stored, &arranged, getDocType(),
                                                 static_cast<int8_t>(painter->arabicRunOffset - total),
                                                 record != 0 ? &sources : nullptr) > 0) {
+        // Only the arranged copy is marked: the stored line's flag is its own direction,
+        // which every arrangement reads; marking it would lay the next frame out otherwise.
         line = &arranged;
-        stored->rightToLeft = 1;
         arranged.rightToLeft = 1;
     }
     if (reflow && (line->workFlag & 0x05) == 0x05) {

@@ -950,11 +950,22 @@ TEST_F(TextLines, RightToLeftLineIsDrawnArranged)
     KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, text}});
     MakeBidiInfoFromString(line);
     const std::vector<bool> arranged = InkColumns(Draw(800, 200), 0, 200);
-    EXPECT_EQ(line->rightToLeft, 1);
+    EXPECT_EQ(line->rightToLeft, 0) << "the line keeps the direction it came with";
     ASSERT_GT(line->runs[0]->charRects.count(), 0U);
     EXPECT_GT(line->runs[0]->charRects[0].right, 0) << "rectangles copied back";
     EXPECT_GT(std::count(arranged.begin(), arranged.end(), true), 40) << "drawn";
     EXPECT_NE(arranged, logical) << "arranged and shaped, not drawn in logical order";
+    // Drawn again (a scroll, a new tile), a line of both scripts looks the same: drawing
+    // must not turn the line's own direction into right-to-left for the next arrangement.
+    for (const std::vector<Run>& runs :
+         {std::vector<Run>{{font, text}}, std::vector<Run>{{font, u"\u0645\u0631\u062D\u0628\u0627"}, {font, u"xy"}}}) {
+        painter.page->DataReSize(0);
+        KDWTextLine* again = AddLine(144, 1000, 0, 600, runs);
+        MakeBidiInfoFromString(again);
+        const std::vector<bool> first = InkColumns(Draw(800, 200), 0, 200);
+        EXPECT_EQ(InkColumns(Draw(800, 200), 0, 200), first) << "the second frame as the first";
+        EXPECT_EQ(InkColumns(Draw(800, 200), 0, 200), first) << "and the third";
+    }
 }
 
 }  // namespace
@@ -998,7 +1009,6 @@ TEST_F(TextLines, RightToLeftRectanglesBelongToTheirCharacters)
         KDWTextLine* line = AddLine(144, 1000, 0, 600, runs);
         MakeBidiInfoFromString(line);
         ASSERT_NE(Draw(800, 200), nullptr);
-        ASSERT_EQ(line->rightToLeft, 1);
         // What was drawn, from an unrecorded twin: its arrangement and the sources of it.
         KDWTextLine* twin = AddLine(144, 1000, 0, 600, runs);
         MakeBidiInfoFromString(twin);
@@ -1065,10 +1075,7 @@ TEST_F(TextLines, RightToLeftRectanglesBelongToTheirCharacters)
             }
         }
         shownOf.push_back(shown);
-        // The point search's rectangles (page twips, without drawing) lie where the drawn ones
-        // do. Drawn again first: drawing marks the line right-to-left and the next arrangement
-        // reads the mark, so a mixed line's segments then come in right-to-left order.
-        ASSERT_NE(Draw(800, 200), nullptr);
+        // The point search's rectangles (page twips, without drawing) lie where the drawn ones do.
         std::vector<_TqRect> drawnRects;
         for (uint32_t r = 0; r < c.runs.size(); ++r) {
             for (uint32_t i = 0; i < line->runs[r]->charRects.count(); ++i) {
