@@ -11,6 +11,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
+#include "model/script_vietnamese.h"
 #include "model/script_widths.h"
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
@@ -320,6 +321,7 @@ void findword(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, con
         line = &arranged;
         arranged.rightToLeft = 1;
     }
+    convertCombiningMarkToChar(dc->curFont, line, line != stored ? &sources : nullptr);
     const char rf = ReflowFlag(painter);
     const auto count = static_cast<uint32_t>(std::max(line->GetTotalTextLength(), 0));
     const uint32_t runs = line->runs.count();

@@ -633,7 +633,7 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
     if (reflow && (line->workFlag & 0x05) == 0x05) {
         return 0;
     }
-    convertCombiningMarkToChar(dc->curFont, line);
+    convertCombiningMarkToChar(dc->curFont, line, line != stored ? &sources : nullptr);
     const BPoint centre = LineCentre(painter, line, origin);
     const auto count = static_cast<uint32_t>(std::max(line->GetTotalTextLength(), 0));
     const uint32_t runs = line->runs.count();

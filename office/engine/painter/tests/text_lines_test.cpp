@@ -972,8 +972,6 @@ TEST_F(TextLines, RightToLeftLineIsDrawnArranged)
 
 namespace {
 
-// A strike-out crosses the blanks between words halfway up the line's ascent and descent;
-// without it they stay blank.
 // Right-to-left lines are drawn arranged (segments reordered, letters reversed and shaped),
 // and each character's rectangle goes back to the character it shows, whichever run and
 // place the arrangement moved it to: every stored character has one; together they tile
@@ -1113,6 +1111,41 @@ TEST_F(TextLines, RightToLeftRectanglesBelongToTheirCharacters)
     }
 }
 
+// A combining mark folded into its letter after the arrangement leaves one rectangle for
+// two characters: the rectangles after it still go to their own characters (drawn and
+// searched alike), and the letter and its mark share the folded glyph's.
+TEST_F(TextLines, RightToLeftRectanglesAfterAFoldedMark)
+{
+    const int16_t font = AddFont(kDejaVu.name, 480);
+    const std::u16string latin = u"a\u0301b";
+    const std::u16string arabic = u"\u0645\u0631\u062D\u0628\u0627";
+    KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, latin}, {font, arabic}});
+    MakeBidiInfoFromString(line);
+    ASSERT_NE(Draw(800, 200), nullptr);
+    auto check = [&](const char* how, auto x) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(line->runs[0]->charRects.count(), latin.size());
+        ASSERT_EQ(line->runs[1]->charRects.count(), arabic.size());
+        const _TqRect* a = line->runs[0]->charRects.at(0);
+        EXPECT_EQ(x(a[0].left), x(a[1].left)) << "the letter and its mark share the folded glyph's rectangle";
+        EXPECT_EQ(x(a[0].right), x(a[1].right));
+        EXPECT_LT(x(a[0].left), x(a[0].right));
+        EXPECT_EQ(x(a[2].left), x(a[0].right)) << "b right after it";
+        const _TqRect* r = line->runs[1]->charRects.at(0);
+        EXPECT_EQ(x(r[arabic.size() - 1].left), x(a[2].right))
+            << "the Arabic run after the Latin one, its last letter first";
+        for (uint32_t i = 1; i < arabic.size(); ++i) {
+            EXPECT_EQ(x(r[i].right), x(r[i - 1].left)) << "Arabic letter " << i << " leftwards, touching";
+            EXPECT_LT(x(r[i].left), x(r[i].right)) << "Arabic letter " << i;
+        }
+    };
+    check("drawn", [](int32_t v) { return v; });
+    findword(&painter, painter.dc, line, painter.page, BPoint(0, 0), 0);
+    check("searched", [](int32_t twips) { return twips2DeviceX(twips, 100, 200); });
+}
+
+// A strike-out crosses the blanks between words halfway up the line's ascent and descent;
+// without it they stay blank.
 TEST_F(TextLines, StrikeOutCrossesTheBlanks)
 {
     const int16_t plain = AddFont(kLiberation.name, 480);
