@@ -544,7 +544,7 @@ uint32_t MarkColour(int8_t mark, uint32_t textColour)
 // line they show (`sources`: each shown character's place in the stored line). A segment
 // of a run, or a letter, moves in the arrangement, so rectangles go by character, not by
 // run index; a character nothing shows (the lam of a lam-alef ligature, drawn in its
-// alef's place; a direction mark) takes the rectangle of the one after it in its run, or
+// alef's place; a direction mark) takes the rectangle of the one after it in the line, or
 // else of the one before.
 void CopyRectanglesBack(const KDWTextLine& arranged, const BArray<int32_t>& sources, KDWTextLine& stored)
 {
@@ -580,18 +580,19 @@ void CopyRectanglesBack(const KDWTextLine& arranged, const BArray<int32_t>& sour
             given[place] = 1;
         }
     }
-    for (uint32_t r = 0; r < runs; ++r) {
-        KDWText* own = stored.runs[r];
-        const uint32_t n = runStart[r + 1] - runStart[r];
-        auto hasRect = [&](uint32_t i) { return given[runStart[r] + i] != 0; };
-        for (uint32_t pass = 0; pass < 2 && own != nullptr; ++pass) {
-            for (uint32_t k = 0; k < n; ++k) {
-                const uint32_t i = pass == 0 ? n - 1 - k : k;  // from the one after, then the one before
-                const int32_t from = pass == 0 ? static_cast<int32_t>(i) + 1 : static_cast<int32_t>(i) - 1;
-                if (!hasRect(i) && from >= 0 && static_cast<uint32_t>(from) < n && hasRect(from)) {
-                    own->charRects.SetAt(i, own->charRects[static_cast<uint32_t>(from)]);
-                    given[runStart[r] + i] = 1;
-                }
+    // Along the whole line, so that a run nothing of which shows gets this frame's place too.
+    auto rectAt = [&](uint32_t place) -> _TqRect& {
+        const auto owner = static_cast<uint32_t>(std::upper_bound(runStart.get(), runStart.get() + runs + 1, place) -
+                                                 runStart.get() - 1);
+        return stored.runs[owner]->charRects[place - runStart[owner]];
+    };
+    for (uint32_t pass = 0; pass < 2; ++pass) {
+        for (uint32_t k = 0; k < total; ++k) {
+            const uint32_t place = pass == 0 ? total - 1 - k : k;  // from the one after, then the one before
+            const int64_t from = pass == 0 ? static_cast<int64_t>(place) + 1 : static_cast<int64_t>(place) - 1;
+            if (given[place] == 0 && from >= 0 && from < total && given[static_cast<uint32_t>(from)] != 0) {
+                rectAt(place) = rectAt(static_cast<uint32_t>(from));
+                given[place] = 1;
             }
         }
     }

@@ -1144,6 +1144,24 @@ TEST_F(TextLines, RightToLeftRectanglesAfterAFoldedMark)
     check("searched", [](int32_t twips) { return twips2DeviceX(twips, 100, 200); });
 }
 
+// A run that shows nothing (a lone direction mark) still gets a rectangle of this frame:
+// its neighbour's in the line, not what it held before (nothing, or an earlier frame's).
+TEST_F(TextLines, RightToLeftRunThatShowsNothingTakesItsNeighbours)
+{
+    const int16_t font = AddFont(kDejaVu.name, 480);
+    KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, u"\u0645\u0631"}, {font, u"\u200F"}, {font, u"xy"}});
+    MakeBidiInfoFromString(line);
+    ASSERT_NE(Draw(800, 200), nullptr);
+    ASSERT_EQ(line->runs[1]->charRects.count(), 1U);
+    const _TqRect& mark = line->runs[1]->charRects[0u];
+    const _TqRect& next = line->runs[2]->charRects[0u];
+    EXPECT_EQ(mark.left, next.left) << "the mark takes the next character's rectangle";
+    EXPECT_EQ(mark.right, next.right);
+    EXPECT_EQ(mark.top, next.top);
+    EXPECT_EQ(mark.bottom, next.bottom);
+    EXPECT_GT(mark.right, mark.left);
+}
+
 // A strike-out crosses the blanks between words halfway up the line's ascent and descent;
 // without it they stay blank.
 TEST_F(TextLines, StrikeOutCrossesTheBlanks)
