@@ -336,6 +336,9 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
         }
     }
     nameMatchedFace = matchedFace;
+    constexpr uint16_t kNoRow = 0xFFFF;
+    nameHasRow = FontFamilyOfName(shortName, shortLength,
+                                  {kNoRow, GetCurrFace() != nullptr ? GetCurrFace()->family_name : nullptr}) != kNoRow;
     // A name without a row keeps the family it replaces (BATANG after Batang stays 1,
     // Centaur after Calibri 27), not the 0 just cleared.
     family = previousFamily;

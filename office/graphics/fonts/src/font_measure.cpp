@@ -146,7 +146,7 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
     } else if (useBase) {
         entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
         applyRatio = false;
-    } else if (int32_t own = c == 32 && family == 0 ? MatchedFaceSpace() : -1; own >= 0) {
+    } else if (int32_t own = c == 32 ? MatchedFaceSpace() : -1; own >= 0) {
         return Caller(own);
     } else if (family == baseFamily || family == 0 || (family > kTableFamilies && family < 100) || family > 108) {
         entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
@@ -161,11 +161,13 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
     return static_cast<int32_t>(static_cast<int64_t>(size) * entry / 200);
 }
 
-// Family 0 stands for the base face, whose table is its own; a loaded face whose name has
-// no width row would otherwise space its words by the base face's space.
+// A name without a width row has the base face's row (family 0) or the row of the name
+// before it; a loaded face of that name would otherwise space its words by another face's
+// space.
 int32_t FennikFont::MatchedFaceSpace()
 {
-    if (matchedFace < 0 || matchedFace >= faceCount || faces[matchedFace] == nullptr) {
+    if (nameHasRow || familySlot != -1 || matchedFace < 0 || matchedFace >= faceCount ||
+        faces[matchedFace] == nullptr) {
         return -1;
     }
     FT_Face face = faces[matchedFace];

@@ -357,8 +357,10 @@ TEST_F(Measure, AWidthRatioScalesTablesAndGlyphs)
 }
 
 // A space takes its width family's table entry, except where the name matched a loaded
-// face and no width row: that face's own space, at the width ratio. A face without a
-// space glyph falls back to the table, and so does a name that matched no face.
+// face and no width row: that face's own space, at the width ratio, also when the name
+// keeps the row of the name before it. A face without a space glyph falls back to the
+// table, and so does a name that matched no face; a kept row with a family face, whose
+// letters that face draws, spaces by its row.
 TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
 {
     Start(PlatformFontFolder());
@@ -374,22 +376,31 @@ TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
     const double advance = std::stod(RunPython(program)) / 64;
     SetFontSize_UTF(manager, px, 1000);
     const int32_t baseSpace = px * font().arrBaseFontTable[0] / 200;
+    const int32_t own = static_cast<int32_t>(std::lround(advance));
     const struct Row {
+        const char16_t* before;
         const char16_t* name;
         int ratio;
         int32_t space;
+        uint16_t family;
     } rows[] = {
-        {u"DejaVu Sans", 100, static_cast<int32_t>(std::lround(advance))},
-        {u"DejaVu Sans", 50, static_cast<int32_t>(std::lround(advance / 2))},
-        {u"Nonesuch Sans", 100, baseSpace},
-        {u"HYSymbol", 100, baseSpace},
+        {u"", u"DejaVu Sans", 100, own, 0},
+        {u"", u"DejaVu Sans", 50, static_cast<int32_t>(std::lround(advance / 2)), 0},
+        {u"", u"Nonesuch Sans", 100, baseSpace, 0},
+        {u"", u"HYSymbol", 100, baseSpace, 0},
+        {u"Bodoni", u"DejaVu Sans", 100, own, 13},                    // Bodoni's row spaces 28/200
+        {u"Times New Roman", u"DejaVu Sans", 100, px * 50 / 200, 3},  // a family face draws
+        {u"Bodoni", u"Nonesuch Sans", 100, px * 28 / 200, 13},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << " ratio " << r.ratio);
+        SCOPED_TRACE(testing::Message() << std::string(r.name, r.name + std::char_traits<char16_t>::length(r.name))
+                                        << " after " << std::char_traits<char16_t>::length(r.before) << " units, ratio "
+                                        << r.ratio);
         SetName(u"");
+        SetName(r.before);
         SetName(r.name);
         SetFontWidthRatio_UTF(manager, r.ratio);
-        ASSERT_EQ(font().family, 0);
+        ASSERT_EQ(font().family, r.family);
         RecordingTarget dc;
         EXPECT_NEAR(GetFontBCharWidth_UTF(manager, ' '), r.space, r.ratio == 100 ? 0 : 1);
         EXPECT_NEAR(DrawChar_UTF(manager, &dc, 0, 0, ' '), r.space, r.ratio == 100 ? 0 : 1);
