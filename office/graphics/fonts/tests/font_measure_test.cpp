@@ -252,8 +252,10 @@ TEST_F(Measure, BoldAndTurnedGlyphsKeepTheirAdvances)
             int32_t upright = 0;
             int32_t heavy = 0;
             ASSERT_TRUE(judged >> upright >> heavy);
-            SetFontBold_UTF(manager, 1);
             RecordingTarget dc;
+            // Measured regular first, so that a cached regular glyph could stand in for the bold one.
+            EXPECT_EQ(GetFontBCharWidth_UTF(manager, c), upright) << "regular, measured";
+            SetFontBold_UTF(manager, 1);
             EXPECT_NEAR(GetFontBCharWidth_UTF(manager, c), heavy, 1) << "bold, measured";
             EXPECT_NEAR(DrawChar_UTF(manager, &dc, 100, 100, c), heavy, 1) << "bold, drawn";
             SetFontBold_UTF(manager, 0);
@@ -261,6 +263,7 @@ TEST_F(Measure, BoldAndTurnedGlyphsKeepTheirAdvances)
                 SetFontRotate_UTF(manager, angle);
                 EXPECT_EQ(DrawChar_UTF(manager, &dc, 100, 100, c), upright) << "turned by " << angle;
                 SetFontRotate_UTF(manager, 0);
+                EXPECT_EQ(DrawChar_UTF(manager, &dc, 100, 100, c), upright) << "upright after a turn by " << angle;
             }
         }
     }
