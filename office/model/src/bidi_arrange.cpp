@@ -251,7 +251,7 @@ void DropRunsFrom(KDWTextLine& out, uint32_t first)
 // One run of the arranged line per head, in display order; each run's arrays are sized
 // once, since the heap pool's requests are what arranging costs most. All or nothing: 0
 // with out as it was when memory fails.
-int EmitRuns(BIDIHeadNode* top, KDWTextLine& out)
+int EmitRuns(BIDIHeadNode* top, KDWTextLine& out, const BidiLists& lists, BArray<int32_t>* sources)
 {
     ChangeToDisplayArabicCodes(top);
     SetChangedArabicCodes(top);
@@ -264,6 +264,14 @@ int EmitRuns(BIDIHeadNode* top, KDWTextLine& out)
         return 0;
     }
     std::fill(out.runs.at(first), out.runs.at(first) + heads, nullptr);
+    const uint32_t sourcesBefore = sources != nullptr ? sources->count() : 0;
+    auto fail = [&] {
+        DropRunsFrom(out, first);
+        if (sources != nullptr) {
+            sources->resize(sourcesBefore);
+        }
+        return 0;
+    };
     uint32_t at = first;
     for (BIDIHeadNode* head = top; head != nullptr; head = head->next) {
         if (head->key == nullptr) {
@@ -276,8 +284,7 @@ int EmitRuns(BIDIHeadNode* top, KDWTextLine& out)
         auto* run = KDWNew<KDWText>();
         out.runs[at++] = run;
         if (run == nullptr || (shown > 0 && (run->chars.resize(shown) == 0 || run->marks.resize(shown) == 0))) {
-            DropRunsFrom(out, first);
-            return 0;
+            return fail();
         }
         run->fontId = static_cast<const KDWText*>(head->key)->fontId;
         uint32_t i = 0;
@@ -286,6 +293,9 @@ int EmitRuns(BIDIHeadNode* top, KDWTextLine& out)
                 run->chars[i] = item->code;
                 run->marks[i] = static_cast<int8_t>(item->mark);
                 ++i;
+                if (sources != nullptr && sources->Add(static_cast<int32_t>(lists.ItemIndex(item))) == nullptr) {
+                    return fail();
+                }
             }
         }
         run->charCount = static_cast<int16_t>(std::min<uint32_t>(shown, INT16_MAX));
@@ -295,7 +305,7 @@ int EmitRuns(BIDIHeadNode* top, KDWTextLine& out)
 
 }  // namespace
 
-int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int /*level*/, int start)
+int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int /*level*/, int start, BArray<int32_t>* sources)
 {
     if (line == nullptr || out == nullptr || line->runs.count() == 0 || line->CanApplyForBIDI() == 0) {
         return 0;
@@ -321,7 +331,7 @@ int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int /*level*
     if (!ArrangePieces(pieces.at(0), pieces.count(), ranges, line->rightToLeft != 0, lists)) {
         return 0;
     }
-    int added = EmitRuns(lists.GetTopHead(), *out);
+    int added = EmitRuns(lists.GetTopHead(), *out, lists, sources);
     if (added > 0) {
         CopyLineGeometry(*line, *out);
     }

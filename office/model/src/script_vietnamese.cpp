@@ -65,10 +65,10 @@ uint16_t CanonicalMark(uint16_t mark)
 
 bool HoldsCombiningMark(const uint16_t* s, uint32_t n) { return std::any_of(s, s + n, IsCombiningMark); }
 
-// Folds s[0..n) in place; marks, when given, move with their characters (a composed
-// letter takes its combining mark's entry). The count written.
+// Folds s[0..n) in place; marks and sources, when given, move with their characters (a
+// composed letter takes its combining mark's entries). The count written.
 template <class Mark>
-uint32_t FoldInPlace(uint16_t* s, uint32_t n, Mark* marks)
+uint32_t FoldInPlace(uint16_t* s, uint32_t n, Mark* marks, int32_t* sources = nullptr)
 {
     uint32_t written = 0;
     for (uint32_t j = 0; j < n; ++j) {
@@ -83,6 +83,9 @@ uint32_t FoldInPlace(uint16_t* s, uint32_t n, Mark* marks)
         s[written] = composed;
         if (marks != nullptr) {
             marks[written] = marks[j];
+        }
+        if (sources != nullptr) {
+            sources[written] = sources[j];
         }
         ++written;
     }
@@ -118,22 +121,39 @@ uint32_t convertCombiningMarkToChar(BString& text)
     return written;
 }
 
-void convertCombiningMarkToChar(BFont* /*font*/, KDWTextLine* line)
+void convertCombiningMarkToChar(BFont* /*font*/, KDWTextLine* line, BArray<int32_t>* sources)
 {
     if (line == nullptr) {
         return;
     }
+    // The sources follow only when they are one per character, as the arrangement gives them.
+    uint32_t total = 0;
+    for (uint32_t r = 0; r < line->runs.count(); ++r) {
+        total += line->runs[r] != nullptr ? line->runs[r]->chars.count() : 0;
+    }
+    int32_t* places =
+        sources != nullptr && sources->count() == total && sources->detach() != 0 ? sources->at(0) : nullptr;
+    uint32_t read = 0;
+    uint32_t kept = 0;
     for (uint32_t r = 0; r < line->runs.count(); ++r) {
         KDWText* run = line->runs[r];
-        if (run == nullptr || run->chars.count() == 0 || !HoldsCombiningMark(run->chars.at(0), run->chars.count()) ||
-            run->chars.detach() == 0) {
-            continue;
+        const uint32_t n = run != nullptr ? run->chars.count() : 0;
+        uint32_t written = n;
+        if (n > 0 && HoldsCombiningMark(run->chars.at(0), n) && run->chars.detach() != 0) {
+            run->ResizeMark();
+            bool marksInStep = run->marks.count() == n && run->marks.detach() != 0;
+            written = FoldInPlace(run->chars.at(0), n, marksInStep ? run->marks.at(0) : nullptr,
+                                  places != nullptr ? places + read : nullptr);
+            run->chars.resize(written);
+            run->ResizeMark();
         }
-        run->ResizeMark();
-        uint32_t n = run->chars.count();
-        bool marksInStep = run->marks.count() == n && run->marks.detach() != 0;
-        uint32_t written = FoldInPlace(run->chars.at(0), n, marksInStep ? run->marks.at(0) : nullptr);
-        run->chars.resize(written);
-        run->ResizeMark();
+        if (places != nullptr) {
+            std::copy(places + read, places + read + written, places + kept);
+        }
+        read += n;
+        kept += written;
+    }
+    if (places != nullptr) {
+        sources->resize(kept);
     }
 }

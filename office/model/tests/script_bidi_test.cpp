@@ -472,17 +472,31 @@ TEST_F(Bidi, ARefusedRequestAtEachStepFailsCleanly)
         MakeBidiInfoFromString(&line);
         KDWTextLine out;
         out.runs.Add(MakeRun(u"before"));
+        BArray<int32_t> sources;
+        sources.Add(-7);
         rt::RefuseHeapPoolRequest(n);
-        int result = GetArrangedTextlineForArab(&line, &out, 1, 0);
+        int result = GetArrangedTextlineForArab(&line, &out, 1, 0, &sources);
         bool refused = !rt::HeapPoolRefusalPending();
         rt::RefuseHeapPoolRequest(0);
         for (uint32_t r = 0; r < out.runs.count(); ++r) {
             ASSERT_NE(out.runs[r], nullptr) << "line, refusal " << n;
         }
+        ASSERT_GE(sources.count(), 1u);
+        EXPECT_EQ(sources[0u], -7) << "what the caller held stays";
         if (result > 0) {
             EXPECT_EQ(LineText(out), u"before" + want) << "line, refusal " << n;
+            // One source per displayed character, each a different place of the line.
+            std::vector<bool> seen(logical.size(), false);
+            EXPECT_EQ(sources.count() - 1, want.size()) << "line, refusal " << n;
+            for (uint32_t k = 1; k < sources.count(); ++k) {
+                ASSERT_GE(sources[k], 0);
+                ASSERT_LT(static_cast<size_t>(sources[k]), logical.size());
+                EXPECT_FALSE(seen[static_cast<size_t>(sources[k])]) << "place " << sources[k] << " shown twice";
+                seen[static_cast<size_t>(sources[k])] = true;
+            }
         } else {
             EXPECT_EQ(LineText(out), u"before") << "line, refusal " << n;
+            EXPECT_EQ(sources.count(), 1u) << "no sources of a line not arranged, refusal " << n;
         }
         if (!refused) {
             EXPECT_GT(result, 0);

@@ -118,4 +118,33 @@ TEST_F(Vietnamese, LineRunsKeepMarksAndCountsInStep)
     }
 }
 
+// Sources (one per character, run after run) fold with the characters across runs: a
+// composed letter keeps its mark's; sources of another count are left as they are.
+TEST_F(Vietnamese, SourcesFoldInStepAcrossRuns)
+{
+    const struct Row {
+        std::vector<int32_t> in;
+        std::vector<int32_t> out;
+    } rows[] = {
+        {{10, 11, 12, 20, 21, 22}, {11, 12, 20, 22}},
+        {{10, 11, 12}, {10, 11, 12}},  // not one per character: untouched
+        {{}, {}},
+    };
+    for (const Row& row : rows) {
+        KDWTextLine line;
+        line.runs.Add(MakeRun(u"a\u0301b", {0, 0, 0}));
+        line.runs.Add(nullptr);
+        line.runs.Add(MakeRun(u"xo\u031B", {0, 0, 0}));
+        BArray<int32_t> sources;
+        for (int32_t v : row.in) {
+            sources.Add(v);
+        }
+        convertCombiningMarkToChar(nullptr, &line, &sources);
+        EXPECT_EQ(Units(*line.runs[0u]), u"\u00E1b");
+        EXPECT_EQ(Units(*line.runs[2u]), u"x\u01A1");
+        std::vector<int32_t> got(sources.at(0), sources.at(0) + sources.count());
+        EXPECT_EQ(got, row.out);
+    }
+}
+
 }  // namespace

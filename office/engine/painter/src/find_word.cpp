@@ -7,9 +7,11 @@
 #include "fonts/bfont.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_dc_base.h"
+#include "model/bidi_arrange.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
+#include "model/script_vietnamese.h"
 #include "model/script_widths.h"
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
@@ -304,11 +306,22 @@ void IsSearch(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWText*, const
     paint(currentHits, 1);
 }
 
-void findword(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWPage*, const BPoint& origin, int)
+void findword(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, const BPoint& origin, int)
 {
-    if (painter == nullptr || dc == nullptr || line == nullptr || !LineGeometryHolds(line, ReflowFlag(painter))) {
+    if (painter == nullptr || dc == nullptr || stored == nullptr || !LineGeometryHolds(stored, ReflowFlag(painter))) {
         return;
     }
+    // Laid out as drawn, right-to-left lines arranged, so that each character's rectangle
+    // lies where it shows; the rectangles then go back to the stored characters.
+    KDWTextLine arranged;
+    BArray<int32_t> sources;
+    KDWTextLine* line = stored;
+    if (stored->GetTotalTextLength() > 0 &&
+        GetArrangedTextlineForArab(stored, &arranged, getDocType(), 0, &sources) > 0) {
+        line = &arranged;
+        arranged.rightToLeft = 1;
+    }
+    convertCombiningMarkToChar(dc->curFont, line, line != stored ? &sources : nullptr);
     const char rf = ReflowFlag(painter);
     const auto count = static_cast<uint32_t>(std::max(line->GetTotalTextLength(), 0));
     const uint32_t runs = line->runs.count();
@@ -361,6 +374,9 @@ void findword(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWPage*, const
             run->bounds = BRect(runX, lineTop, runX + width, lineBottom);
             runX += width;
         }
+    }
+    if (line != stored) {
+        CopyRectanglesBack(*line, sources, *stored);
     }
 }
 

@@ -540,6 +540,64 @@ uint32_t MarkColour(int8_t mark, uint32_t textColour)
 
 }  // namespace
 
+// The arranged line's character rectangles, given back to the characters of the stored
+// line they show (`sources`: each shown character's place in the stored line). A segment
+// of a run, or a letter, moves in the arrangement, so rectangles go by character, not by
+// run index; a character nothing shows (the lam of a lam-alef ligature, drawn in its
+// alef's place; a direction mark) takes the rectangle of the one after it in the line, or
+// else of the one before.
+void CopyRectanglesBack(const KDWTextLine& arranged, const BArray<int32_t>& sources, KDWTextLine& stored)
+{
+    const uint32_t runs = stored.runs.count();
+    PoolArray<uint32_t> runStart = ZeroedArray<uint32_t>(runs + 1);
+    if (!runStart) {
+        return;
+    }
+    for (uint32_t r = 0; r < runs; ++r) {
+        KDWText* own = stored.runs[r];
+        const uint32_t n = own != nullptr ? own->chars.count() : 0;
+        runStart[r + 1] = runStart[r] + n;
+        if (own != nullptr && own->charRects.resize(n) == 0) {
+            return;
+        }
+    }
+    const uint32_t total = runStart[runs];
+    PoolArray<uint8_t> given = ZeroedArray<uint8_t>(total);
+    if (!given) {
+        return;
+    }
+    uint32_t shown = 0;
+    for (uint32_t r = 0; r < arranged.runs.count(); ++r) {
+        const KDWText* run = arranged.runs[r];
+        for (uint32_t i = 0; run != nullptr && i < run->charRects.count(); ++i, ++shown) {
+            if (shown >= sources.count() || sources[shown] < 0 || static_cast<uint32_t>(sources[shown]) >= total) {
+                continue;
+            }
+            const auto place = static_cast<uint32_t>(sources[shown]);
+            const auto owner = static_cast<uint32_t>(
+                std::upper_bound(runStart.get(), runStart.get() + runs + 1, place) - runStart.get() - 1);
+            stored.runs[owner]->charRects.SetAt(place - runStart[owner], run->charRects[i]);
+            given[place] = 1;
+        }
+    }
+    // Along the whole line, so that a run nothing of which shows gets this frame's place too.
+    auto rectAt = [&](uint32_t place) -> _TqRect& {
+        const auto owner = static_cast<uint32_t>(std::upper_bound(runStart.get(), runStart.get() + runs + 1, place) -
+                                                 runStart.get() - 1);
+        return stored.runs[owner]->charRects[place - runStart[owner]];
+    };
+    for (uint32_t pass = 0; pass < 2; ++pass) {
+        for (uint32_t k = 0; k < total; ++k) {
+            const uint32_t place = pass == 0 ? total - 1 - k : k;  // from the one after, then the one before
+            const int64_t from = pass == 0 ? static_cast<int64_t>(place) + 1 : static_cast<int64_t>(place) - 1;
+            if (given[place] == 0 && from >= 0 && from < total && given[static_cast<uint32_t>(from)] != 0) {
+                rectAt(place) = rectAt(static_cast<uint32_t>(from));
+                given[place] = 1;
+            }
+        }
+    }
+}
+
 bool LineGeometryHolds(KDWData* line, char reflow)
 {
     const int64_t height = line->GetHeight(reflow);
@@ -564,16 +622,19 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
     painter->arabicRunOffset += total;
     KDWTextLine arranged;
     KDWTextLine* line = stored;
+    BArray<int32_t> sources;
     if (total > 0 && GetArrangedTextlineForArab(stored, &arranged, getDocType(),
-                                                static_cast<int8_t>(painter->arabicRunOffset - total)) > 0) {
+                                                static_cast<int8_t>(painter->arabicRunOffset - total),
+                                                record != 0 ? &sources : nullptr) > 0) {
+        // Only the arranged copy is marked: the stored line's flag is its own direction,
+        // which every arrangement reads; marking it would lay the next frame out otherwise.
         line = &arranged;
-        stored->rightToLeft = 1;
         arranged.rightToLeft = 1;
     }
     if (reflow && (line->workFlag & 0x05) == 0x05) {
         return 0;
     }
-    convertCombiningMarkToChar(dc->curFont, line);
+    convertCombiningMarkToChar(dc->curFont, line, line != stored ? &sources : nullptr);
     const BPoint centre = LineCentre(painter, line, origin);
     const auto count = static_cast<uint32_t>(std::max(line->GetTotalTextLength(), 0));
     const uint32_t runs = line->runs.count();
@@ -690,14 +751,9 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
             }
             runX += width;
         }
-        if (record != 0 && line != stored) {
-            if (KDWText* own = stored->GetText(static_cast<int>(r))) {
-                own->charRects.resize(run->charRects.count());
-                for (uint32_t i = 0; i < run->charRects.count(); ++i) {
-                    own->charRects.SetAt(i, run->charRects[i]);
-                }
-            }
-        }
+    }
+    if (record != 0 && line != stored) {
+        CopyRectanglesBack(*line, sources, *stored);
     }
     if (extentTop != INT32_MAX) {
         const int32_t extent = Device2twips(extentBottom - extentTop, painter->zoom, painter->dpiY);

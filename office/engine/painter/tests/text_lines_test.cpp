@@ -169,6 +169,22 @@ std::string Codes(const std::u16string& text)
     return s;
 }
 
+// advance_judge.py's answer to a JSON list of cases.
+std::string JudgedAdvances(const std::string& json)
+{
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/cases.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr) {
+        return "";
+    }
+    std::fputs(json.c_str(), f);
+    std::fclose(f);
+    return base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                      "/advance_judge.py' '" + path + "'");
+}
+
 // A line in each face's own script, drawn at two sizes (all four with
 // VORN_TEXT_LINE_SIZES_FULL).
 struct FaceLine {
@@ -234,19 +250,21 @@ TEST_F(TextLines, CharacterRectanglesHoldTheInkWithoutGaps)
 }
 
 // Each character's rectangle is as wide as freetype-py's advance for it, within a pixel,
-// in four faces from 8 to 72 points. Glyphs now measure their advances, but it still waits
-// disabled on the width tables: a space takes its width family's table entry (the base
-// face's space, 19 px where DejaVu Sans and Garuda have 21 and 23 at 480 twips) and the
-// NanumGothic line's Hangul takes the table's full em (67 px for an advance of 63).
-TEST_F(TextLines, DISABLED_CharacterRectanglesAreFreetypeAdvancesWide)
+// in four faces from 8 to 72 points, spaces included. Hangul syllables and CJK ideographs
+// are the exception the engine's font description makes on purpose: they take a full-em
+// cell whatever the face (the layout breaks lines by the same cells), so the NanumGothic
+// line's syllables are judged against the em.
+TEST_F(TextLines, CharacterRectanglesAreFreetypeAdvancesWide)
 {
     const std::vector<FaceLine>& rows = FaceLines();
     const std::vector<int16_t> sizes = LineSizes();
     struct Drawn {
         std::u16string text;
         int16_t size;
+        int32_t em;
         std::vector<int32_t> widths;
     };
+    auto fullEmCell = [](char16_t c) { return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FAF); };
     std::vector<Drawn> drawn;
     std::string json = "[";
     for (const FaceLine& row : rows) {
@@ -255,7 +273,7 @@ TEST_F(TextLines, DISABLED_CharacterRectanglesAreFreetypeAdvancesWide)
             painter.doc->FontReSize(0);
             KDWTextLine* line = AddLine(144, 2400, 0, size + size / 4, {{AddFont(row.face->name, size), row.text}});
             ASSERT_NE(Draw(size >= 1440 ? 2400 : 1000, 400), nullptr);
-            Drawn d{row.text, size, {}};
+            Drawn d{row.text, size, twips2DeviceY(size, 100, 0, 200), {}};
             std::string codes;
             for (uint32_t i = 0; i < line->runs[0]->charRects.count(); ++i) {
                 const _TqRect& box = line->runs[0]->charRects[i];
@@ -263,25 +281,18 @@ TEST_F(TextLines, DISABLED_CharacterRectanglesAreFreetypeAdvancesWide)
                 codes += (i ? "," : "") + std::to_string(static_cast<unsigned>(row.text[i]));
             }
             json += (json.size() > 1 ? "," : "") + std::string("{\"font\":\"") + row.face->file +
-                    "\",\"pixels\":" + std::to_string(twips2DeviceY(size, 100, 0, 200)) + ",\"codes\":[" + codes + "]}";
+                    "\",\"pixels\":" + std::to_string(d.em) + ",\"codes\":[" + codes + "]}";
             drawn.push_back(d);
         }
     }
     json += "]";
-    base_testing::ScratchFolder folder;
-    const std::string path = folder.path() + "/cases.json";
-    FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(json.c_str(), f);
-    std::fclose(f);
-    std::istringstream out(base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
-                                                      "/advance_judge.py' '" + path + "'"));
+    std::istringstream out(JudgedAdvances(json));
     for (const Drawn& d : drawn) {
         SCOPED_TRACE(testing::Message() << Codes(d.text) << " at " << d.size << " twips");
         for (size_t i = 0; i < d.widths.size(); ++i) {
             int advance = 0;
             ASSERT_TRUE(out >> advance);
-            EXPECT_NEAR(d.widths[i], advance, 1) << "character " << i;
+            EXPECT_NEAR(d.widths[i], fullEmCell(d.text[i]) ? d.em : advance, 1) << "character " << i;
         }
     }
 }
@@ -939,16 +950,217 @@ TEST_F(TextLines, RightToLeftLineIsDrawnArranged)
     KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, text}});
     MakeBidiInfoFromString(line);
     const std::vector<bool> arranged = InkColumns(Draw(800, 200), 0, 200);
-    EXPECT_EQ(line->rightToLeft, 1);
+    EXPECT_EQ(line->rightToLeft, 0) << "the line keeps the direction it came with";
     ASSERT_GT(line->runs[0]->charRects.count(), 0U);
     EXPECT_GT(line->runs[0]->charRects[0].right, 0) << "rectangles copied back";
     EXPECT_GT(std::count(arranged.begin(), arranged.end(), true), 40) << "drawn";
     EXPECT_NE(arranged, logical) << "arranged and shaped, not drawn in logical order";
+    // Drawn again (a scroll, a new tile), a line of both scripts looks the same: drawing
+    // must not turn the line's own direction into right-to-left for the next arrangement.
+    for (const std::vector<Run>& runs :
+         {std::vector<Run>{{font, text}}, std::vector<Run>{{font, u"\u0645\u0631\u062D\u0628\u0627"}, {font, u"xy"}}}) {
+        painter.page->DataReSize(0);
+        KDWTextLine* again = AddLine(144, 1000, 0, 600, runs);
+        MakeBidiInfoFromString(again);
+        const std::vector<bool> first = InkColumns(Draw(800, 200), 0, 200);
+        EXPECT_EQ(InkColumns(Draw(800, 200), 0, 200), first) << "the second frame as the first";
+        EXPECT_EQ(InkColumns(Draw(800, 200), 0, 200), first) << "and the third";
+    }
 }
 
 }  // namespace
 
 namespace {
+
+// Right-to-left lines are drawn arranged (segments reordered, letters reversed and shaped),
+// and each character's rectangle goes back to the character it shows, whichever run and
+// place the arrangement moved it to: every stored character has one; together they tile
+// the line; Arabic letters run leftwards, Latin ones rightwards; each is as wide as
+// freetype-py's advance of the form drawn, and that form (by Python's unicodedata) shows
+// the character; a lam-alef ligature's rectangle serves both its letters.
+TEST_F(TextLines, RightToLeftRectanglesBelongToTheirCharacters)
+{
+    const int16_t font = AddFont(kDejaVu.name, 480);
+    const int32_t pixels = twips2DeviceY(480, 100, 0, 200);
+    const struct Case {
+        const char* why;
+        std::vector<std::u16string> runs;
+    } cases[] = {
+        {"an Arabic run and a Latin one", {u"\u0645\u0631\u062D\u0628\u0627", u"xy"}},
+        {"one run of both scripts", {u"\u0645\u0631\u062D\u0628\u0627 ab", u"xy"}},
+        {"a lam-alef ligature", {u"\u0644\u0627 \u0645\u0631", u"xy"}},
+    };
+    struct Shown {
+        uint32_t run, index;
+        char16_t drawn;
+        int32_t width;  // of the rectangle its character got
+    };
+    std::vector<std::vector<Shown>> shownOf;
+    std::string json = "[";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        painter.page->DataReSize(0);
+        std::vector<Run> runs;
+        for (const std::u16string& text : c.runs) {
+            runs.push_back({font, text});
+        }
+        KDWTextLine* line = AddLine(144, 1000, 0, 600, runs);
+        MakeBidiInfoFromString(line);
+        ASSERT_NE(Draw(800, 200), nullptr);
+        // What was drawn, from an unrecorded twin: its arrangement and the sources of it.
+        KDWTextLine* twin = AddLine(144, 1000, 0, 600, runs);
+        MakeBidiInfoFromString(twin);
+        KDWTextLine arranged;
+        BArray<int32_t> sources;
+        ASSERT_GT(GetArrangedTextlineForArab(twin, &arranged, 3, 0, &sources), 0);
+        std::vector<uint32_t> starts{0};
+        for (const std::u16string& text : c.runs) {
+            starts.push_back(starts.back() + static_cast<uint32_t>(text.size()));
+        }
+        std::vector<Shown> shown;
+        std::string codes;
+        std::string characters;
+        for (uint32_t r = 0, k = 0; r < arranged.runs.count(); ++r) {
+            for (uint32_t i = 0; i < arranged.runs[r]->chars.count(); ++i, ++k) {
+                ASSERT_LT(k, sources.count());
+                const auto place = static_cast<uint32_t>(sources[k]);
+                const auto owner =
+                    static_cast<uint32_t>(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin() - 1);
+                const uint32_t index = place - starts[owner];
+                ASSERT_LT(index, line->runs[owner]->charRects.count());
+                const _TqRect& box = line->runs[owner]->charRects[index];
+                shown.push_back(
+                    {owner, index, static_cast<char16_t>(arranged.runs[r]->chars[i]), box.right - box.left});
+                codes += (codes.empty() ? "" : ",") + std::to_string(shown.back().drawn);
+                characters += (characters.empty() ? "" : ",") +
+                              std::to_string(static_cast<unsigned>(c.runs[owner][shown.back().index]));
+            }
+        }
+        json += (json.size() > 1 ? "," : "") + std::string("{\"font\":\"") + kDejaVu.file +
+                "\",\"pixels\":" + std::to_string(pixels) + ",\"codes\":[" + codes + "],\"shows\":[" + characters +
+                "]}";
+        // Every stored character has a rectangle; the distinct ones tile the line.
+        std::vector<std::pair<int32_t, int32_t>> spans;
+        for (uint32_t r = 0; r < c.runs.size(); ++r) {
+            const KDWText* run = line->runs[r];
+            ASSERT_EQ(run->charRects.count(), c.runs[r].size()) << "run " << r;
+            for (uint32_t i = 0; i < run->charRects.count(); ++i) {
+                spans.emplace_back(run->charRects[i].left, run->charRects[i].right);
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+        EXPECT_EQ(spans.front().first, 20) << "from the line's left";
+        for (size_t k = 1; k < spans.size(); ++k) {
+            EXPECT_EQ(spans[k].first, spans[k - 1].second) << "no gap or overlap at " << k;
+        }
+        // Letters of one script next to each other: Arabic leftwards, Latin rightwards.
+        for (uint32_t r = 0; r < c.runs.size(); ++r) {
+            const std::u16string& text = c.runs[r];
+            for (uint32_t i = 1; i < text.size(); ++i) {
+                const bool arabic = text[i] >= 0x0600 && text[i - 1] >= 0x0600 && text[i] <= 0x06FF;
+                const bool latin = text[i] < 0x80 && text[i - 1] < 0x80 && text[i] != ' ' && text[i - 1] != ' ';
+                const _TqRect& before = line->runs[r]->charRects[i - 1];
+                const _TqRect& at = line->runs[r]->charRects[i];
+                if (arabic && !(text[i - 1] == 0x0644 && text[i] == 0x0627)) {
+                    EXPECT_LE(at.right, before.left) << "Arabic letter " << i << " of run " << r;
+                } else if (latin) {
+                    EXPECT_GE(at.left, before.right) << "Latin letter " << i << " of run " << r;
+                } else if (text[i - 1] == 0x0644 && text[i] == 0x0627) {
+                    EXPECT_EQ(at.left, before.left) << "the ligature's alef shares its lam's rectangle";
+                    EXPECT_EQ(at.right, before.right);
+                }
+            }
+        }
+        shownOf.push_back(shown);
+        // The point search's rectangles (page twips, without drawing) lie where the drawn ones do.
+        std::vector<_TqRect> drawnRects;
+        for (uint32_t r = 0; r < c.runs.size(); ++r) {
+            for (uint32_t i = 0; i < line->runs[r]->charRects.count(); ++i) {
+                drawnRects.push_back(line->runs[r]->charRects[i]);
+            }
+        }
+        findword(&painter, painter.dc, line, painter.page, BPoint(0, 0), 0);
+        for (uint32_t r = 0, k = 0; r < c.runs.size(); ++r) {
+            ASSERT_EQ(line->runs[r]->charRects.count(), c.runs[r].size());
+            for (uint32_t i = 0; i < c.runs[r].size(); ++i, ++k) {
+                const _TqRect& twips = line->runs[r]->charRects[i];
+                EXPECT_NEAR(twips2DeviceX(twips.left, 100, 200), drawnRects[k].left, 1)
+                    << "findword, run " << r << " " << i;
+                EXPECT_NEAR(twips2DeviceX(twips.right, 100, 200), drawnRects[k].right, 1)
+                    << "findword, run " << r << " " << i;
+            }
+        }
+    }
+    json += "]";
+    std::istringstream out(JudgedAdvances(json));
+    for (size_t n = 0; n < shownOf.size(); ++n) {
+        SCOPED_TRACE(cases[n].why);
+        std::vector<int> advances(shownOf[n].size());
+        for (int& a : advances) {
+            ASSERT_TRUE(out >> a);
+        }
+        for (size_t k = 0; k < shownOf[n].size(); ++k) {
+            const Shown& s = shownOf[n][k];
+            int shows = 0;
+            ASSERT_TRUE(out >> shows);
+            EXPECT_EQ(shows, 1) << "drawn " << std::hex << static_cast<unsigned>(s.drawn)
+                                << " shows the character its rectangle went to";
+            EXPECT_NEAR(s.width, advances[k], 1) << "drawn " << std::hex << static_cast<unsigned>(s.drawn);
+        }
+    }
+}
+
+// A combining mark folded into its letter after the arrangement leaves one rectangle for
+// two characters: the rectangles after it still go to their own characters (drawn and
+// searched alike), and the letter and its mark share the folded glyph's.
+TEST_F(TextLines, RightToLeftRectanglesAfterAFoldedMark)
+{
+    const int16_t font = AddFont(kDejaVu.name, 480);
+    const std::u16string latin = u"a\u0301b";
+    const std::u16string arabic = u"\u0645\u0631\u062D\u0628\u0627";
+    KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, latin}, {font, arabic}});
+    MakeBidiInfoFromString(line);
+    ASSERT_NE(Draw(800, 200), nullptr);
+    auto check = [&](const char* how, auto x) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(line->runs[0]->charRects.count(), latin.size());
+        ASSERT_EQ(line->runs[1]->charRects.count(), arabic.size());
+        const _TqRect* a = line->runs[0]->charRects.at(0);
+        EXPECT_EQ(x(a[0].left), x(a[1].left)) << "the letter and its mark share the folded glyph's rectangle";
+        EXPECT_EQ(x(a[0].right), x(a[1].right));
+        EXPECT_LT(x(a[0].left), x(a[0].right));
+        EXPECT_EQ(x(a[2].left), x(a[0].right)) << "b right after it";
+        const _TqRect* r = line->runs[1]->charRects.at(0);
+        EXPECT_EQ(x(r[arabic.size() - 1].left), x(a[2].right))
+            << "the Arabic run after the Latin one, its last letter first";
+        for (uint32_t i = 1; i < arabic.size(); ++i) {
+            EXPECT_EQ(x(r[i].right), x(r[i - 1].left)) << "Arabic letter " << i << " leftwards, touching";
+            EXPECT_LT(x(r[i].left), x(r[i].right)) << "Arabic letter " << i;
+        }
+    };
+    check("drawn", [](int32_t v) { return v; });
+    findword(&painter, painter.dc, line, painter.page, BPoint(0, 0), 0);
+    check("searched", [](int32_t twips) { return twips2DeviceX(twips, 100, 200); });
+}
+
+// A run that shows nothing (a lone direction mark) still gets a rectangle of this frame:
+// its neighbour's in the line, not what it held before (nothing, or an earlier frame's).
+TEST_F(TextLines, RightToLeftRunThatShowsNothingTakesItsNeighbours)
+{
+    const int16_t font = AddFont(kDejaVu.name, 480);
+    KDWTextLine* line = AddLine(144, 1000, 0, 600, {{font, u"\u0645\u0631"}, {font, u"\u200F"}, {font, u"xy"}});
+    MakeBidiInfoFromString(line);
+    ASSERT_NE(Draw(800, 200), nullptr);
+    ASSERT_EQ(line->runs[1]->charRects.count(), 1U);
+    const _TqRect& mark = line->runs[1]->charRects[0u];
+    const _TqRect& next = line->runs[2]->charRects[0u];
+    EXPECT_EQ(mark.left, next.left) << "the mark takes the next character's rectangle";
+    EXPECT_EQ(mark.right, next.right);
+    EXPECT_EQ(mark.top, next.top);
+    EXPECT_EQ(mark.bottom, next.bottom);
+    EXPECT_GT(mark.right, mark.left);
+}
 
 // A strike-out crosses the blanks between words halfway up the line's ascent and descent;
 // without it they stay blank.

@@ -279,7 +279,6 @@ void FennikFont::ForEachActiveFace(Visit visit)
 
 int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
 {
-    int32_t previousMatch = matchedFace;
     uint16_t previousFamily = family;
     matchedFace = -1;
     if (length > 256 || length < 0) {
@@ -300,7 +299,7 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
     }
     if (nameUTF16 != nullptr && nameUTF16Length == length &&
         (length == 0 || std::memcmp(nameUTF16, copy, sizeof(uint16_t) * length) == 0)) {
-        matchedFace = previousMatch;
+        matchedFace = shortLength == 0 ? -1 : nameMatchedFace;
         return family;
     }
     TqFontSysFree(nameUTF16);
@@ -316,7 +315,7 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
         int n = TqWideCharToMultiByte(0, shortName, shortLength, converted, sizeof(converted));
         converted[n > 0 && n < static_cast<int>(sizeof(converted)) ? n : 0] = 0;
         if (std::strcmp(converted, nameCP) == 0) {
-            matchedFace = previousMatch;
+            matchedFace = nameMatchedFace;
             family = static_cast<uint16_t>(GetFontFlag(shortName, shortLength, true));
             return family;
         }
@@ -336,6 +335,10 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
             break;
         }
     }
+    nameMatchedFace = matchedFace;
+    constexpr uint16_t kNoRow = 0xFFFF;
+    nameHasRow = FontFamilyOfName(shortName, shortLength,
+                                  {kNoRow, GetCurrFace() != nullptr ? GetCurrFace()->family_name : nullptr}) != kNoRow;
     // A name without a row keeps the family it replaces (BATANG after Batang stays 1,
     // Centaur after Calibri 27), not the 0 just cleared.
     family = previousFamily;
@@ -696,8 +699,13 @@ int FennikFont::FTLoadChar(FT_Face face, uint32_t c, int32_t flags, int32_t face
     }
     FT_GlyphSlot slot = face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (bold != 0) {
-            FT_Outline_Embolden(&slot->outline, face->size->metrics.x_ppem * 192 / 100);
+        if (bold != 0 && slot->outline.n_points > 0) {
+            const FT_Pos strength = face->size->metrics.x_ppem * 192 / 100;
+            FT_Outline_Embolden(&slot->outline, strength);
+            // Emboldening keeps the left edge and grows the glyph rightwards by the
+            // strength: the pen moves that much further, or bold ink runs into the next glyph.
+            slot->metrics.horiAdvance += strength;
+            slot->advance.x += strength;
         }
         if (render && outline != 0) {
             RenderHollow(slot);

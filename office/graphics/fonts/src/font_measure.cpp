@@ -60,16 +60,21 @@ bool InSymbolSet(uint32_t c)
     return false;
 }
 
-// How far a loaded glyph moves the pen, in whole device pixels. Not the ink's extent
-// (bitmap left + width): that is narrower than the advance for glyphs with side bearings.
-int32_t SlotAdvance(FT_GlyphSlot slot) { return static_cast<int32_t>((slot->advance.x + 32) >> 6); }
-
-// The outline's advance in whole device pixels, as its metrics give it unrotated.
+// The outline's advance in whole device pixels, as its metrics give it: untransformed.
 int32_t OutlineAdvance(FT_GlyphSlot slot) { return static_cast<int32_t>((slot->metrics.horiAdvance + 32) >> 6); }
 
 bool SlotHasPixels(FT_GlyphSlot slot) { return slot->bitmap.width > 0 && slot->bitmap.rows > 0; }
 
 }  // namespace
+
+// How far a loaded glyph moves the pen, in whole device pixels. Not the ink's extent
+// (bitmap left + width): that is narrower than the advance for glyphs with side bearings.
+// Upright, the transformed advance carries the fitting scale; turned, the transform is
+// the rotation alone and would turn the advance too, so the untransformed one serves.
+int32_t FennikFont::SlotAdvance(FT_GlyphSlot slot) const
+{
+    return rotation != 0 ? OutlineAdvance(slot) : static_cast<int32_t>((slot->advance.x + 32) >> 6);
+}
 
 // ---- tables ----
 
@@ -141,6 +146,8 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
     } else if (useBase) {
         entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
         applyRatio = false;
+    } else if (int32_t own = c == 32 ? MatchedFaceSpace() : -1; own >= 0) {
+        return Caller(own);
     } else if (family == baseFamily || family == 0 || (family > kTableFamilies && family < 100) || family > 108) {
         entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
     } else if (family >= 100) {
@@ -152,6 +159,23 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
         return static_cast<int32_t>(static_cast<double>(size) * (static_cast<double>(entry) * widthRatio / 100) / 200);
     }
     return static_cast<int32_t>(static_cast<int64_t>(size) * entry / 200);
+}
+
+// A name without a width row has the base face's row (family 0) or the row of the name
+// before it; a loaded face of that name would otherwise space its words by another face's
+// space.
+int32_t FennikFont::MatchedFaceSpace()
+{
+    if (nameHasRow || familySlot != -1 || matchedFace < 0 || matchedFace >= faceCount ||
+        faces[matchedFace] == nullptr) {
+        return -1;
+    }
+    FT_Face face = faces[matchedFace];
+    if (!SelectWindowsCharmap(face, matchedFace) || FT_Get_Char_Index(face, 32) == 0 ||
+        FT_Load_Char(face, 32, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        return -1;
+    }
+    return static_cast<int32_t>((face->glyph->metrics.horiAdvance * widthRatio / 100 + 32) >> 6);
 }
 
 int32_t FennikFont::GetFontRatiobyWidth(int32_t width, int32_t target)

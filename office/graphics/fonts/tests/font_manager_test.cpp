@@ -110,6 +110,22 @@ TEST_F(Manager, ANameGivenTwiceKeepsItsSearch)
     std::u16string tooLong(257, u'a');
     EXPECT_EQ(SetName(tooLong), 0);
     EXPECT_EQ(font().matchedFace, -1) << "a name over 256 characters only clears the match";
+    // Given again after an ignored, an empty or a prefix-only name, the name has its face
+    // again: the shortcut restores the face the name's own search found, not the -1 the
+    // call between left.
+    for (const char16_t* between : {u"", u"ABCDEF+"}) {
+        SCOPED_TRACE(testing::Message() << "after '" << std::u16string(between).size() << " units'");
+        for (const std::u16string& gap : {tooLong, std::u16string(between)}) {
+            SetName(u"DejaVu Sans");
+            SetName(gap);
+            EXPECT_EQ(font().matchedFace, -1);
+            SetName(u"DejaVu Sans");
+            EXPECT_EQ(font().matchedFace, matched);
+            SetName(gap);
+            SetName(gap);
+            EXPECT_EQ(font().matchedFace, -1) << "the gap twice still matches nothing";
+        }
+    }
 }
 
 // 256 Hangul syllables take 512 bytes in the device's code page: all of nameCP but its

@@ -193,14 +193,10 @@ TEST_F(Measure, WidthsAreFreetypeAdvances)
                 BString one(unit, 1);
                 const int32_t measured[] = {GetFontBCharWidth_UTF(manager, c), DrawChar_UTF(manager, &dc, 100, 100, c),
                                             DrawString_UTF(manager, &dc, 100, 100, &one, 1, nullptr)};
+                // A space too: these names have no width row, so their faces space by their
+                // own space, not by the base face's.
                 for (int32_t width : measured) {
-                    // A space takes its width family's table entry; only the base face's
-                    // own table is measured, at 200 pixels and scaled down.
-                    if (c != u' ') {
-                        EXPECT_EQ(width, advance);
-                    } else if (&f == &faces[0]) {
-                        EXPECT_NEAR(width, advance, 1);
-                    }
+                    EXPECT_EQ(width, advance);
                 }
                 if (c != u' ') {
                     EXPECT_EQ(GetFontCharOutlineWidth_UTF(manager, c), advance);
@@ -214,6 +210,60 @@ TEST_F(Measure, WidthsAreFreetypeAdvances)
                     DrawString_UTF(manager, &dc, 100, 100, &text, static_cast<int32_t>(characters.size()), nullptr),
                     total, 1)
                     << f.file << " at " << px << " px";
+            }
+        }
+    }
+}
+
+// Synthetic bold grows a glyph rightwards by its strength and keeps the right side bearing
+// (letters whose right edge is a stem or a serif, where the miter adds nothing):
+// the advance is the emboldened outline's right edge (freetype-py's FT_Outline_Embolden at
+// the same strength) plus the upright glyph's bearing, or bold ink runs into the next glyph.
+// Turned, a glyph still advances by its upright advance, not by the turned vector's x.
+TEST_F(Measure, BoldAndTurnedGlyphsKeepTheirAdvances)
+{
+    const std::string file = DebianFont("liberation2/LiberationSans-Regular.ttf");
+    const int sizes[] = {13, 67, 200};
+    const std::u16string characters = u"rWfm";
+    std::ostringstream program;
+    program << "import ctypes, freetype\n"
+               "face = freetype.Face('"
+            << file
+            << "')\n"
+               "for px in [13, 67, 200]:\n"
+               "    face.set_pixel_sizes(0, px)\n"
+               "    for c in 'rWfm':\n"
+               "        face.load_char(c, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)\n"
+               "        advance = face.glyph.advance.x\n"
+               "        bearing = advance - face.glyph.outline.get_cbox().xMax\n"
+               "        strength = face.size.x_ppem * 192 // 100\n"
+               "        outline = ctypes.byref(face.glyph._FT_GlyphSlot.contents.outline)\n"
+               "        freetype.raw.FT_Outline_Embolden(outline, strength)\n"
+               "        right = face.glyph.outline.get_cbox().xMax\n"
+               "        print((advance + 32) >> 6, (right + bearing + 32) >> 6)\n";
+    std::istringstream judged(RunPython(program.str()));
+    Start({file});
+    SetName(u"Liberation Sans");
+    ASSERT_GE(font().matchedFace, 0);
+    for (int px : sizes) {
+        SetFontSize_UTF(manager, px, 1000);
+        for (char16_t c : characters) {
+            SCOPED_TRACE(testing::Message() << px << " px, " << static_cast<char>(c));
+            int32_t upright = 0;
+            int32_t heavy = 0;
+            ASSERT_TRUE(judged >> upright >> heavy);
+            RecordingTarget dc;
+            // Measured regular first, so that a cached regular glyph could stand in for the bold one.
+            EXPECT_EQ(GetFontBCharWidth_UTF(manager, c), upright) << "regular, measured";
+            SetFontBold_UTF(manager, 1);
+            EXPECT_NEAR(GetFontBCharWidth_UTF(manager, c), heavy, 1) << "bold, measured";
+            EXPECT_NEAR(DrawChar_UTF(manager, &dc, 100, 100, c), heavy, 1) << "bold, drawn";
+            SetFontBold_UTF(manager, 0);
+            for (int angle : {90, 180, 270}) {
+                SetFontRotate_UTF(manager, angle);
+                EXPECT_EQ(DrawChar_UTF(manager, &dc, 100, 100, c), upright) << "turned by " << angle;
+                SetFontRotate_UTF(manager, 0);
+                EXPECT_EQ(DrawChar_UTF(manager, &dc, 100, 100, c), upright) << "upright after a turn by " << angle;
             }
         }
     }
@@ -309,6 +359,60 @@ TEST_F(Measure, AWidthRatioScalesTablesAndGlyphs)
     EXPECT_NEAR(GetFontBCharWidth_UTF(manager, 0x0416), plainCyrillic / 2.0, 2.0) << "rendered at half width";
 }
 
+// A space takes its width family's table entry, except where the name matched a loaded
+// face and no width row: that face's own space, at the width ratio, also when the name
+// keeps the row of the name before it. A face without a space glyph falls back to the
+// table, and so does a name that matched no face; a kept row with a family face, whose
+// letters that face draws, spaces by its row.
+TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
+{
+    Start(PlatformFontFolder());
+    const int32_t px = 60;
+    const std::string program =
+        "import freetype\n"
+        "face = freetype.Face('" +
+        DebianFont("dejavu/DejaVuSans.ttf") +
+        "')\n"
+        "face.set_pixel_sizes(0, 60)\n"
+        "face.load_char(' ', freetype.FT_LOAD_NO_HINTING)\n"
+        "print(face.glyph.advance.x)\n";
+    const double advance = std::stod(RunPython(program)) / 64;
+    SetFontSize_UTF(manager, px, 1000);
+    const int32_t baseSpace = px * font().arrBaseFontTable[0] / 200;
+    const int32_t own = static_cast<int32_t>(std::lround(advance));
+    const struct Row {
+        const char16_t* before;
+        const char16_t* name;
+        int ratio;
+        int32_t space;
+        uint16_t family;
+    } rows[] = {
+        {u"", u"DejaVu Sans", 100, own, 0},
+        {u"", u"DejaVu Sans", 50, static_cast<int32_t>(std::lround(advance / 2)), 0},
+        {u"", u"Nonesuch Sans", 100, baseSpace, 0},
+        {u"", u"HYSymbol", 100, baseSpace, 0},
+        {u"Bodoni", u"DejaVu Sans", 100, own, 13},                    // Bodoni's row spaces 28/200
+        {u"Times New Roman", u"DejaVu Sans", 100, px * 50 / 200, 3},  // a family face draws
+        {u"Bodoni", u"Nonesuch Sans", 100, px * 28 / 200, 13},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::string(r.name, r.name + std::char_traits<char16_t>::length(r.name))
+                                        << " after " << std::char_traits<char16_t>::length(r.before) << " units, ratio "
+                                        << r.ratio);
+        SetName(u"");
+        SetName(r.before);
+        SetName(r.name);
+        SetFontWidthRatio_UTF(manager, r.ratio);
+        ASSERT_EQ(font().family, r.family);
+        RecordingTarget dc;
+        EXPECT_NEAR(GetFontBCharWidth_UTF(manager, ' '), r.space, r.ratio == 100 ? 0 : 1);
+        EXPECT_NEAR(DrawChar_UTF(manager, &dc, 0, 0, ' '), r.space, r.ratio == 100 ? 0 : 1);
+        EXPECT_NEAR(Draw(dc, u"\u3000"), r.space, r.ratio == 100 ? 0 : 1) << "U+3000 advances by the space";
+        EXPECT_TRUE(dc.drawn.empty());
+        SetFontWidthRatio_UTF(manager, 100);
+    }
+}
+
 TEST_F(Measure, SkippedCharactersMeasureAndDrawNothing)
 {
     Start(PlatformFontFolder());
@@ -377,10 +481,7 @@ TEST_F(Measure, WorkbookItalicsAdvanceByUprightWidths)
 {
     Start(PlatformFontFolder());
     gFennikEngineHooks.getDocType = DocType;
-    SetName(u"DejaVu Sans");
-    SetFontSize_UTF(manager, 48, 1000);
-    const std::u16string text = u"AVfWj";
-    auto positions = [&](int docType, bool italic) {
+    auto positions = [&](const std::u16string& text, int docType, bool italic) {
         gDocType = docType;
         SetFontItalic_UTF(manager, italic);
         RecordingTarget dc;
@@ -391,14 +492,43 @@ TEST_F(Measure, WorkbookItalicsAdvanceByUprightWidths)
         }
         return xs;
     };
-    EXPECT_EQ(positions(10, true), positions(10, false)) << "a workbook keeps upright advances";
+    SetName(u"DejaVu Sans");
+    SetFontSize_UTF(manager, 48, 1000);
+    const std::u16string text = u"AVfWj";
+    EXPECT_EQ(positions(text, 10, true), positions(text, 10, false)) << "a workbook keeps upright advances";
     // The italic shear leaves a glyph's advance as it was: elsewhere the glyphs advance by
     // their own advances, which are the upright ones.
-    EXPECT_EQ(positions(0, true), positions(0, false)) << "the shear moves no pen";
+    EXPECT_EQ(positions(text, 0, true), positions(text, 0, false)) << "the shear moves no pen";
     gDocType = 10;
     SetFontItalic_UTF(manager, true);
     EXPECT_EQ(GetFontCharWidthForString(manager, 'W'),
               (SetFontItalic_UTF(manager, false), GetFontCharWidthForString(manager, 'W')));
+
+    // Where the two paths part: a name no face has and no family face stands for takes its
+    // width row, and its glyphs are fitted to it, narrow letters no wider than the family's
+    // limit. Elsewhere an italic table character advances by its row's width; in a workbook
+    // by the fitted glyph's upright width, which the limit keeps narrower.
+    SetName(u"Bodoni");
+    ASSERT_EQ(font().family, 13);
+    ASSERT_EQ(font().matchedFace, -1);
+    ASSERT_EQ(font().familySlot, -1);
+    const int32_t px = 96;
+    SetFontSize_UTF(manager, px, 1000);
+    const std::u16string narrow = u"iiii";
+    const std::vector<int32_t> elsewhere = positions(narrow, 0, true);
+    const std::vector<int32_t> workbook = positions(narrow, 10, true);
+    ASSERT_EQ(elsewhere.size(), narrow.size());
+    ASSERT_EQ(workbook.size(), narrow.size());
+    const int32_t row = px * 32 / 200;  // Bodoni's i
+    SetFontItalic_UTF(manager, false);
+    const int32_t fitted = GetFontCharWidthForString(manager, 'i');
+    ASSERT_LT(fitted, row - 1) << "the limit narrows the fitted i";
+    for (size_t k = 1; k < narrow.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(elsewhere[k] - elsewhere[k - 1], row) << "elsewhere: the row's width";
+        EXPECT_EQ(workbook[k] - workbook[k - 1], fitted) << "a workbook: the upright fitted width";
+    }
+    EXPECT_EQ(workbook, positions(narrow, 10, false)) << "upright in a workbook advances alike";
 }
 
 // The workbook's upright pre-pass switches italic off and on again; the glyphs drawn after

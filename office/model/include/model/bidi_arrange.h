@@ -37,8 +37,12 @@ void MakeBidiInfoFromString(KDWTextLine* line);
 
 // Fills out (an empty line) with the line's runs in display order, one run per segment of
 // equal class, shaped, with the line's geometry. The number of runs of out; 0 when the line
-// is not right-to-left, has no runs, or memory fails (out untouched).
-int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int level, int start);
+// is not right-to-left, has no runs, or memory fails (out untouched). With `sources`, each
+// displayed character of out, run after run, gets the place in the line (runs one after
+// another, from 0) of the character it shows; a lam-alef ligature names the letter whose
+// place it took (the alef, or the lam when a harakat parts the two).
+int GetArrangedTextlineForArab(KDWTextLine* line, KDWTextLine* out, int level, int start,
+                               BArray<int32_t>* sources = nullptr);
 
 // Arranges a string through a temporary one-run line (right-to-left as a whole when
 // direction is 2) and appends the result to out; text that cannot be arranged is appended

@@ -36,6 +36,9 @@ public:
     bool Reset(uint32_t n);
 
     BIDIItemNode* GetNewItemNode(uint16_t code, int16_t mark);
+    // Items are handed out in the order asked for, one per character walked: an item's
+    // place in the pool is its character's place in the text.
+    uint32_t ItemIndex(const BIDIItemNode* item) const { return static_cast<uint32_t>(item - items_); }
     static void MoveToTopNode(BIDIHeadNode* head, BIDIItemNode* item);
     static void MoveToTailNode(BIDIHeadNode* head, BIDIItemNode* item);
     static BIDIItemNode* GetTailNode(const BIDIHeadNode* head) { return head->tail; }

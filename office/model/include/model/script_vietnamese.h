@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 
 class BFont;
@@ -20,5 +21,6 @@ uint32_t convertCombiningMarkToChar(BString& text);
 
 // The same over each run of the line that holds a combining mark; a composed letter takes
 // the search mark of its combining mark, and the run's count follows its characters.
-// The font is not needed for the folding itself.
-void convertCombiningMarkToChar(BFont* font, KDWTextLine* line);
+// With `sources` (one entry per character of the line, run after run, as the right-to-left
+// arrangement gives them) the entries fold in step. The font is not needed for the folding.
+void convertCombiningMarkToChar(BFont* font, KDWTextLine* line, BArray<int32_t>* sources = nullptr);

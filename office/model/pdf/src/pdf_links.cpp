@@ -105,8 +105,9 @@ void AddAreaLine(const BRect& area)
     KDWComposer composer;
     auto* line = static_cast<KDWTextLine*>(composer.AddData(P2B_Page::s_pPdf3Page, kKDWTextLine));
     if (line != nullptr) {
+        // A text line's y is its bottom edge; it rises by its height over the area.
         line->x = PdfPointsToKDW(area.left);
-        line->y = PdfPointsToKDW(area.top);
+        line->y = PdfPointsToKDW(area.bottom);
         line->width = PdfPointsToKDW(static_cast<double>(area.right) - area.left);
         line->height = PdfPointsToKDW(static_cast<double>(area.bottom) - area.top);
         line->align = 0;

@@ -286,9 +286,10 @@ void P2B_Page::hideTextObj(double x0, double y0, double x1, double y1)
         if (first == nullptr || first->runMode != 0) {
             continue;
         }
+        // A text line's y is its bottom edge: it rises by its height.
         const double lineRight = static_cast<double>(line->x) + line->width;
-        const double lineBottom = static_cast<double>(line->y) + line->height;
-        if (line->x > left && line->y > top && lineRight < right && lineBottom < bottom) {
+        const double lineTop = static_cast<double>(line->y) - line->height;
+        if (line->x > left && lineTop > top && lineRight < right && line->y < bottom) {
             first->runMode = 1;
         }
     }

@@ -317,8 +317,10 @@ TEST_F(PdfNavigationTest, LinksAgreeWithQpdf)
                 EXPECT_EQ(r.area.top, static_cast<int32_t>(top));
                 EXPECT_EQ(r.area.right, static_cast<int32_t>(right));
                 EXPECT_EQ(r.area.bottom, static_cast<int32_t>(bottom));
+                // Over the area: a text line's y is its bottom edge, its top y - height.
                 EXPECT_EQ(line->x, r.area.left * 15);
-                EXPECT_EQ(line->y, r.area.top * 15);
+                EXPECT_EQ(line->y, r.area.bottom * 15);
+                EXPECT_EQ(line->y - line->height, r.area.top * 15);
                 EXPECT_EQ(line->width, (r.area.right - r.area.left) * 15);
                 EXPECT_EQ(line->height, (r.area.bottom - r.area.top) * 15);
                 EXPECT_GT(line->height, 0);

@@ -16,7 +16,7 @@ namespace {
 
 struct JudgedWord {
     std::string text;
-    double xMin, xMax;
+    double xMin, xMax, yMin, yMax;
 };
 
 std::vector<JudgedWord> JudgedWords(const std::string& path, int pageNumber = 1)
@@ -24,10 +24,11 @@ std::vector<JudgedWord> JudgedWords(const std::string& path, int pageNumber = 1)
     const std::string page = std::to_string(pageNumber);
     const std::string html = CheckedShell("pdftotext -f " + page + " -l " + page + " -raw -bbox '" + path + "' -");
     const std::regex word(
-        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
     std::vector<JudgedWord> words;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
-        words.push_back({(*it)[3].str(), std::stod((*it)[1].str()), std::stod((*it)[2].str())});
+        words.push_back({(*it)[5].str(), std::stod((*it)[1].str()), std::stod((*it)[3].str()),
+                         std::stod((*it)[2].str()), std::stod((*it)[4].str())});
     }
     return words;
 }
@@ -83,6 +84,7 @@ TEST_F(PdfTextTest, WordsLinesTagsAndFontsAgreeWithPdftotext)
     // pdftotext keeps both draws of the overprinted word; the pass keeps one.
     judged.erase(judged.begin() + 7);
     std::vector<const KDWText*> runs;
+    std::vector<const KDWTextLine*> lineOf;
     std::vector<int> kinds;
     std::vector<uint32_t> tags;
     for (int i = 0; i < page->GetDataSize(); ++i) {
@@ -92,6 +94,7 @@ TEST_F(PdfTextTest, WordsLinesTagsAndFontsAgreeWithPdftotext)
             auto* line = static_cast<KDWTextLine*>(object);
             for (int r = 0; r < line->GetTextSize(); ++r) {
                 runs.push_back(line->GetText(r));
+                lineOf.push_back(line);
             }
         } else if (object->GetType() == kKDWTag) {
             tags.push_back(static_cast<KDWTag*>(object)->tagKind);
@@ -106,6 +109,12 @@ TEST_F(PdfTextTest, WordsLinesTagsAndFontsAgreeWithPdftotext)
         ASSERT_EQ(runs[i]->positions.count(), runs[i]->chars.count() + 1);
         EXPECT_NEAR(runs[i]->positions[0], judged[i].xMin * 15, 1);
         EXPECT_NEAR(runs[i]->positions[runs[i]->positions.count() - 1], judged[i].xMax * 15, 1);
+        // A text line's y is its bottom edge and it rises by its height: the line stands on
+        // its words, from their top down past the baseline, not a line below them.
+        const KDWTextLine& line = *lineOf[i];
+        EXPECT_NEAR(line.y - line.height, judged[i].yMin * 15, 15) << "the line's top is the word's";
+        EXPECT_GT(line.y, (judged[i].yMin + judged[i].yMax) / 2 * 15) << "the line's bottom is below the middle";
+        EXPECT_LE(line.y, judged[i].yMax * 15) << "and not below the word";
     }
     // Three words on the first line: tags 4, 5, 4; the second line's words: 5, 4, 5, 4; closed.
     ASSERT_FALSE(tags.empty());
@@ -220,7 +229,7 @@ TEST_F(PdfTextTest, FaceNames)
     }
 }
 
-// A page with one line per row of (x, y, w, h, run mode).
+// A page with one line per row of (x, bottom y, w, h, run mode).
 struct LineRow {
     int32_t x, y, w, h;
     int16_t mode;
@@ -230,12 +239,16 @@ TEST_F(PdfTextTest, FilledRectanglesHideOnlyLinesStrictlyInside)
 {
     KDWPage* page = KDWNew<KDWPage>();
     KDWComposer composer;
+    // The rectangle spans 15 to 1500 both ways; a line spans y - h to y.
     const LineRow rows[] = {
-        {150, 150, 300, 150, 0},   // strictly inside: hidden
-        {150, 150, 300, 150, 1},   // already hidden: unchanged
-        {150, 150, 1350, 150, 0},  // right edge touches: unchanged
-        {150, 150, 300, 1350, 0},  // bottom edge touches: unchanged
-        {0, 150, 300, 150, 0},     // left edge outside: unchanged
+        {150, 300, 300, 150, 0},   // strictly inside: hidden
+        {150, 300, 300, 150, 1},   // already hidden: unchanged
+        {150, 300, 1350, 150, 0},  // right edge touches: unchanged
+        {150, 1500, 300, 150, 0},  // bottom edge touches: unchanged
+        {150, 165, 300, 150, 0},   // top edge touches: unchanged
+        {0, 300, 300, 150, 0},     // left edge outside: unchanged
+        {150, 30, 300, 150, 0},    // rising out above the top: unchanged
+        {150, 1490, 300, 150, 0},  // low in it, its height above y: hidden
     };
     for (const LineRow& row : rows) {
         auto* line = static_cast<KDWTextLine*>(composer.AddData(page, kKDWTextLine));
@@ -251,8 +264,8 @@ TEST_F(PdfTextTest, FilledRectanglesHideOnlyLinesStrictlyInside)
     P2B_Page::s_pPdf3Page = page;
     P2B_Page::hideTextObj(1, 1, 100, 100);
     P2B_Page::endPass();
-    const int16_t expected[] = {1, 1, 0, 0, 0};
-    for (int i = 0; i < 5; ++i) {
+    const int16_t expected[] = {1, 1, 0, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(static_cast<KDWTextLine*>(page->GetKDWData(static_cast<uint32_t>(i)))->GetText(0)->runMode,
                   expected[i])
             << i;

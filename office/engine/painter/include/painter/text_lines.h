@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
 #include "painter/painter.h"
@@ -36,6 +37,10 @@ struct _DrwaTextInfo {
     int32_t end;
     int32_t y;
 };
+
+// The character rectangles of a line arranged for right-to-left reading, given back to
+// the characters of the stored line they show (`sources` from GetArrangedTextlineForArab).
+void CopyRectanglesBack(const KDWTextLine& arranged, const BArray<int32_t>& sources, KDWTextLine& stored);
 
 // Whether a text line's rectangle from the page stream can be drawn and searched: a height
 // of at least 0, and a top and right edge inside the 32-bit range.

@@ -140,6 +140,12 @@ public:
     // the family's limit for narrow letters change it too).
     uint8_t* MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex, int32_t scale);
     FENNIK_BITMAP_FONT* MakeFennikBitmap(FT_Face face);
+    // The pen's move of the glyph just loaded, in device pixels.
+    int32_t SlotAdvance(FT_GlyphSlot slot) const;
+    // A space of a face that matched the name while no width row did and no family face
+    // stands in: that face's own space, in device pixels at the width ratio; -1 in every
+    // other state.
+    int32_t MatchedFaceSpace();
 
     FT_Face faces[kMaxFaces] = {};
     int32_t faceCount = 0;
@@ -179,6 +185,12 @@ public:
     TqPointI centre = {0, 0};
     uint8_t lowerText = 0;
     int32_t matchedFace = -1;
+    // The face the name now in nameCP matched when it was searched: what a repeated name
+    // restores, also after an empty or ignored name between the two.
+    int32_t nameMatchedFace = -1;
+    // Whether the name in nameCP has a width row of its own (a name without one keeps the
+    // row of the name before it, which does not describe the face the name matched).
+    bool nameHasRow = false;
     char fontFilePath[1024] = {};
     Font_MEMIDHash* glyphCache = nullptr;
     uint8_t hashKey[kGlyphKeySize] = {};
