@@ -25,6 +25,9 @@ set(VORN_UNITY_NEVER boot_core boot_drivers boot_ftl yx_port_allocator)
 # often a test's constants); each compiles alone until its names are its own. Listed per
 # target, as paths from the top of the tree.
 set(VORN_UNITY_ALONE
+  FKwd
+    platform/kwd/src/host/write_faults.cpp
+
   boot_drivers_tests
     boot/drivers/tests/gpio_eint_test.cpp
 
@@ -105,6 +108,7 @@ set(VORN_UNITY_ALONE
 
   im_ipc
     im/ipc/src/im_commands.cpp
+
 
   office_engine
     office/engine/main/src/page_threads.cpp

@@ -607,7 +607,7 @@ TEST(SocialServices, RemovingAStoredSignInSignsTheGatewayOut)
     EXPECT_NE(file.find("facebook=0"), std::string::npos) << file;
 
     Listener l;
-    Services s;
+    FourServices s;
     SnsPagingParam paging;
     RequestId req = -1;
     host.Call([&] {
