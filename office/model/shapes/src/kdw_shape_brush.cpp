@@ -9,6 +9,17 @@
 #include "shapes/kdw_shape.h"
 #include "kdw_shape_paint.h"
 
+namespace {
+
+// Rounded to nearest for either sign: a negative hue difference rounds like a positive one.
+int RoundedQuotient(int numerator, int twiceD)
+{
+    const int q = numerator / twiceD;
+    return numerator % twiceD != 0 && numerator < 0 ? q - 1 : q;
+}
+
+}  // namespace
+
 void hsv_TqBrush(uint32_t colour, int& hue, int& saturation, int& value)
 {
     const int r = static_cast<int>(colour & 0xFF);
@@ -24,11 +35,11 @@ void hsv_TqBrush(uint32_t colour, int& hue, int& saturation, int& value)
     }
     int h = 0;
     if (g > r && g >= b) {
-        h = 120 + (120 * (b - r) + d) / (2 * d);
+        h = 120 + RoundedQuotient(120 * (b - r) + d, 2 * d);
     } else if (b > r && b > g) {
-        h = 240 + (120 * (r - g) + d) / (2 * d);
+        h = 240 + RoundedQuotient(120 * (r - g) + d, 2 * d);
     } else {
-        h = (120 * (g - b) + d) / (2 * d);
+        h = RoundedQuotient(120 * (g - b) + d, 2 * d);
     }
     hue = h < 0 ? h + 360 : h;
 }

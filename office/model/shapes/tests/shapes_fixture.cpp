@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "ebase/tq_units.h"
@@ -73,6 +74,7 @@ void NotingDC::polyBezierTo(tagBPoint* points, int count)
 void ShapeTest::SetUp()
 {
     EngineBase::SetUp();
+    ::new (static_cast<void*>(dcStorage)) NotingDC();
     InstallKDWShapeHooks();
     init_TqBitmap(&target);
 }
@@ -80,6 +82,7 @@ void ShapeTest::SetUp()
 void ShapeTest::TearDown()
 {
     dc.clearBitmapDC();
+    dc.~NotingDC();
     free_TqBitmap(&target);
     gKDWShapeHooks = {};
     EngineBase::TearDown();

@@ -79,7 +79,9 @@ protected:
     void Draw(KDWShape& shape, char shadow = 0, BPoint offset = BPoint(0, 0), KDWImage* fill = nullptr,
               KDWImage* own = nullptr);
 
-    NotingDC dc;
+    // The context lives from SetUp to TearDown, inside the engine's pools' life.
+    alignas(NotingDC) unsigned char dcStorage[sizeof(NotingDC)];
+    NotingDC& dc = *reinterpret_cast<NotingDC*>(dcStorage);
     _TqBitmap target{};
     ShapePainterView view;
 };
