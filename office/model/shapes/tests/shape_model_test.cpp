@@ -1,12 +1,13 @@
 // The shape model: property records, the box turn, guides and their references, vertex
 // words, the mapping into twips with locks and box fitting, the arc helpers and the page
 // model's hooks.
+#include "shapes_fixture.h"
+
 #include <cmath>
 #include <limits>
 
 #include "ebase/tq_math.h"
 #include "rt/mem_pool_seams.h"
-#include "shapes_fixture.h"
 
 namespace {
 

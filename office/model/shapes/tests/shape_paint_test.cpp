@@ -1,6 +1,8 @@
 // Painting shapes into the drawing context: plain polygons, segment lists with their
 // sub-paths, faces and arrows, brushes of every fill type, the shadow pass, and the
 // context's settings put back however a draw ends.
+#include "shapes_fixture.h"
+
 #include <algorithm>
 #include <bit>
 #include <random>
@@ -9,7 +11,6 @@
 #include "graphics/tq_brush.h"
 #include "graphics/tq_kdw_pen.h"
 #include "rt/engine_context.h"
-#include "shapes_fixture.h"
 
 namespace {
 

@@ -49,6 +49,11 @@ void NotingDC::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 void NotingDC::polygon(tagBPoint* points, unsigned count)
 {
     figures.push_back("polygon " + std::to_string(count));
+    if (curBrush != nullptr) {
+        polygonBrushKind = curBrush->kind;
+        polygonBrushRop = curBrush->ternaryRop;
+        polygonBrushColour = curBrush->getColor();
+    }
     TqDC::polygon(points, count);
 }
 
