@@ -1,0 +1,138 @@
+// Custom geometries judged by LibreOffice: the judge's table (every guide operation,
+// reference, vertex-word kind and segment kind) is built and drawn here, and the same
+// geometries, written by the judge as ODF enhanced geometry, are made a PDF by soffice and
+// rasterised by pdftoppm; fill and line coverage must agree.
+#include "shapes_fixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace shapes_testing;
+
+constexpr int32_t kSize = 256;
+constexpr int32_t kOffsetTwips = 8 * 15;
+constexpr int32_t kBoxTwips = 240 * 15;
+
+struct Geometry {
+    std::string name;
+    int kind = 0;  // 2 straight on whole pixels, 1 straight between computed vertices, 0 curved
+    int32_t adjust[10] = {};
+    std::vector<_tagCSCalculation> guides;
+    std::vector<int32_t> words;
+    std::vector<_tagShapeSegment> segments;
+};
+
+std::vector<Geometry> ReadTable(const std::string& text, int& linePixels)
+{
+    std::vector<Geometry> table;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        if (word == "line_pixels") {
+            in >> linePixels;
+        } else if (word == "shape") {
+            table.emplace_back();
+            in >> table.back().name >> table.back().kind;
+        } else if (word == "adjust") {
+            for (int32_t& a : table.back().adjust) {
+                in >> a;
+            }
+        } else if (word == "guide") {
+            int flags = 0, p1 = 0, p2 = 0, p3 = 0;
+            in >> flags >> p1 >> p2 >> p3;
+            table.back().guides.push_back({static_cast<uint16_t>(flags),
+                                           {static_cast<int16_t>(p1), static_cast<int16_t>(p2), static_cast<int16_t>(p3)}});
+        } else if (word == "word") {
+            uint32_t x = 0, y = 0;
+            in >> x >> y;
+            table.back().words.push_back(static_cast<int32_t>(x));
+            table.back().words.push_back(static_cast<int32_t>(y));
+        } else if (word == "segment") {
+            int kind = 0, count = 0;
+            in >> kind >> count;
+            table.back().segments.push_back({static_cast<int16_t>(kind), static_cast<uint16_t>(count), 0});
+        }
+    }
+    return table;
+}
+
+class ShapeOdg : public ShapeTest {
+protected:
+    // The coverage of one pass: 0 white to 255 black.
+    std::vector<uint8_t> Pass(const Geometry& g, bool line)
+    {
+        Bind(kSize, kSize);
+        ShapePtr shape = Make(0, kOffsetTwips, kOffsetTwips, kBoxTwips, kBoxTwips);
+        std::copy(std::begin(g.adjust), std::end(g.adjust), shape->adjust);
+        _tagCustomShapeAtts atts;
+        atts.vertexWords = g.words.data();
+        atts.vertexCount = static_cast<int32_t>(g.words.size() / 2);
+        atts.guides = g.guides.data();
+        atts.guideCount = static_cast<int32_t>(g.guides.size());
+        atts.segments = g.segments.data();
+        atts.segmentCount = static_cast<int32_t>(g.segments.size());
+        shape->setCustomAtts(&atts);
+        shape->makeUnitShape();
+        if (line) {
+            shape->penStyle = 1;
+            shape->lineStyle = 1;
+            shape->lineColour = 0;
+            shape->lineWidth = static_cast<uint16_t>(linePixels * 15);
+        } else {
+            shape->fillType = 1;
+            shape->fillColour = 0;
+        }
+        Draw(*shape);
+        std::vector<uint8_t> mask;
+        for (int32_t y = 0; y < kSize; ++y) {
+            for (int32_t x = 0; x < kSize; ++x) {
+                const int green = (Pixel(x, y) >> 5) & 0x3F;
+                mask.push_back(static_cast<uint8_t>(255 - green * 255 / 63));
+            }
+        }
+        return mask;
+    }
+    int linePixels = 8;
+};
+
+TEST_F(ShapeOdg, CustomGeometriesAgreeWithLibreOffice)
+{
+    const std::vector<Geometry> table = ReadTable(RunPython("odg_judge.py table", ""), linePixels);
+    ASSERT_GE(table.size(), 10u);
+    const std::string masks = testing::TempDir() + "/shape_masks.bin";
+    {
+        std::ofstream out(masks, std::ios::binary);
+        for (const Geometry& g : table) {
+            for (bool line : {false, true}) {
+                const std::vector<uint8_t> mask = Pass(g, line);
+                out.write(reinterpret_cast<const char*>(mask.data()), static_cast<std::streamsize>(mask.size()));
+            }
+        }
+    }
+    std::istringstream verdict(RunPython("odg_judge.py judge " + masks, ""));
+    std::map<std::string, std::pair<double, double>> ious;
+    std::string name;
+    double fill = 0;
+    double line = 0;
+    while (verdict >> name >> fill >> line) {
+        ious[name] = {fill, line};
+    }
+    ASSERT_EQ(ious.size(), table.size()) << verdict.str();
+    for (const Geometry& g : table) {
+        SCOPED_TRACE(g.name);
+        // Device points are whole pixels: a computed vertex may lie half a pixel from
+        // LibreOffice's, which keeps 0.995 for edges between whole-pixel vertices only.
+        const double fill = g.kind == 2 ? 0.995 : (g.kind == 1 ? 0.985 : 0.98);
+        EXPECT_GE(ious[g.name].first, fill) << "fill";
+        // pdftoppm's strokes come out about 0.4 pixel wider than the width asked (measured:
+        // 8.3 against our 7.9 at 8 pixels), so an 8-pixel line reaches about 0.93.
+        EXPECT_GE(ious[g.name].second, 0.92) << "line";
+    }
+    std::remove(masks.c_str());
+}
+
+}  // namespace
