@@ -12,6 +12,8 @@
 #include "images/image_load.h"
 #include "model/kdw_image.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -299,7 +301,7 @@ protected:
         fonts_testing::SetPlatformFontFiles({});
         ShapeTest::TearDown();
     }
-    ShapePtr Art(const std::u16string& text)
+    ShapePtr Art(const std::u16string& text, int32_t width = 160, int32_t height = 80)
     {
         KDWTmplPropWordArt prop;
         prop.text.resize(static_cast<uint32_t>(text.size()));
@@ -307,7 +309,7 @@ protected:
             prop.text[static_cast<uint32_t>(i)] = text[i];
         }
         prop.size = 40;
-        ShapePtr shape = Make(136, Px(20), Px(20), Px(160), Px(80));
+        ShapePtr shape = Make(136, Px(20), Px(20), Px(width), Px(height));
         shape->SetTmplProperty(&prop, 0, 0);
         shape->fillType = 1;
         shape->fillColour = kRed;
@@ -351,3 +353,124 @@ TEST_F(WordArtShapes, AFailingRendererLeavesError16)
 }
 
 }  // namespace
+
+namespace {
+
+// Every heap-pool request of a draw that decodes a picture, or lays out WordArt, refused in
+// turn: the context comes back and nothing is left behind.
+void SweepDraw(shapes_testing::ShapeTest& test, NotingDC& dc, const std::function<ShapePtr()>& make,
+               const std::function<void(KDWShape&)>& draw)
+{
+    TqKdwBrush callerBrush(0xFF0000u);
+    TqKdwPen callerPen(1, 1, 0u);
+    ShapePtr shape = make();
+    draw(*shape);  // the context keeps its path arrays once it has had them
+    shape.reset();
+    dc.abortPath();
+    base_testing::FailureSweep sweep;
+    sweep.escape = true;
+    sweep.prepare = [&] {
+        shape = make();
+        dc.setBrush(&callerBrush);
+        dc.setPen(&callerPen);
+        dc.fillAlpha = 200;
+        dc.rotationAngle = 7;
+        dc.flipMode = 0;
+    };
+    sweep.operation = [&] { draw(*shape); };
+    auto check = [&] {
+        EXPECT_EQ(dc.curBrush, &callerBrush);
+        EXPECT_EQ(dc.curPen, &callerPen);
+        EXPECT_EQ(dc.fillAlpha, 200);
+        EXPECT_EQ(dc.rotationAngle, 7);
+        EXPECT_EQ(dc.flipMode, 0);
+        EXPECT_EQ(dc.figureClipBox, nullptr);
+    };
+    sweep.check = check;
+    sweep.release = [&] {
+        check();
+        shape.reset();
+        dc.abortPath();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    (void)test;
+}
+
+}  // namespace
+
+TEST_F(ShapePicture, EveryRefusedRequestOfAPictureDrawRestoresTheContext)
+{
+    Hold(Png(8, 4));
+    SweepDraw(
+        *this, dc,
+        [&] {
+            ShapePtr frame = Frame();
+            frame->fillType = 4;
+            frame->fillPicture.imageId = 0;
+            frame->rotation = 45;
+            frame->flipV = 1;
+            frame->penStyle = 1;
+            frame->lineStyle = 1;
+            frame->lineWidth = 30;
+            return frame;
+        },
+        [&](KDWShape& shape) { Draw(shape, 0, BPoint(0, 0), image, image); });
+}
+
+// The renderer's work records are large blocks: refusing one fails the draw (error 16)
+// rather than ending it, so this sweep takes either answer and checks the rest.
+TEST_F(WordArtShapes, EveryRefusedRequestOfAWordArtDrawRestoresTheContext)
+{
+    TqKdwBrush callerBrush(0xFF0000u);
+    TqKdwPen callerPen(1, 1, 0u);
+    auto make = [&] {
+        ShapePtr shape = Art(u"Wo", 50, 30);
+        shape->shadow.kind = 1;
+        shape->shadow.color = kGreen;
+        shape->rotation = 20;
+        return shape;
+    };
+    ShapePtr shape = make();
+    Draw(*shape, 1);
+    shape.reset();
+    dc.abortPath();
+    int refusals = 0;
+    for (long n = 1; n < 10000; ++n) {
+        SCOPED_TRACE(n);
+        const long before = rt::HeapPoolBlocksInUse();
+        shape = make();
+        dc.setBrush(&callerBrush);
+        dc.setPen(&callerPen);
+        dc.fillAlpha = 200;
+        dc.rotationAngle = 7;
+        g_FennikThreadAtom.errorCode = 0;
+        rt::RefuseHeapPoolRequest(n);
+        FennikEscapePoint(0, [&] {
+            Draw(*shape, 1);
+            return 1;
+        });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_EQ(dc.curBrush, &callerBrush);
+        EXPECT_EQ(dc.curPen, &callerPen);
+        EXPECT_EQ(dc.fillAlpha, 200);
+        EXPECT_EQ(dc.rotationAngle, 7);
+        EXPECT_EQ(dc.figureClipBox, nullptr);
+        if (refused) {
+            EXPECT_TRUE(g_FennikThreadAtom.errorCode == -1 || g_FennikThreadAtom.errorCode == 16)
+                << g_FennikThreadAtom.errorCode;
+        } else {
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);
+        }
+        shape.reset();
+        dc.abortPath();
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        if (!refused || HasFailure()) {
+            break;
+        }
+        ++refusals;
+    }
+    EXPECT_GT(refusals, 0);
+}
