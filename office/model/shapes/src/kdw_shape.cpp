@@ -140,8 +140,9 @@ void KDWShape::SetTmplProperty(KDWTmplProp* prop, int dx, int dy)
             for (uint32_t i = 0; i < n; ++i) {
                 const int64_t x = int64_t{line.points[i].x} - dx;
                 const int64_t y = int64_t{line.points[i].y} - dy;
-                geometry.vertices[i] = _tagShapeVertices{5, static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
-                                                         5, static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))};
+                geometry.vertices[i] =
+                    _tagShapeVertices{5, static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)), 5,
+                                      static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))};
             }
             break;
         }
@@ -182,7 +183,8 @@ int KDWShape::setCustomAtts(const _tagCustomShapeAtts* atts)
     if (atts->shadingCount > 0 && atts->shading != nullptr) {
         geometry.shading.store(atts->shading, static_cast<uint32_t>(atts->shadingCount) * sizeof(int32_t));
     }
-    const uint32_t n = atts->vertexCount > 0 && atts->vertexWords != nullptr ? static_cast<uint32_t>(atts->vertexCount) : 0;
+    const uint32_t n =
+        atts->vertexCount > 0 && atts->vertexWords != nullptr ? static_cast<uint32_t>(atts->vertexCount) : 0;
     if (geometry.vertices.resize(n) == 0 && n != 0) {
         return 0;
     }
@@ -206,8 +208,10 @@ void KDWShape::setGeometryAtts(const KDWGeometryAtts* atts)
     if (atts->rect != nullptr) {
         geometry.left = atts->rect->left;
         geometry.top = atts->rect->top;
-        geometry.width = static_cast<int32_t>(std::min<int64_t>(std::llabs(int64_t{atts->rect->right} - atts->rect->left), INT32_MAX));
-        geometry.height = static_cast<int32_t>(std::min<int64_t>(std::llabs(int64_t{atts->rect->bottom} - atts->rect->top), INT32_MAX));
+        geometry.width = static_cast<int32_t>(
+            std::min<int64_t>(std::llabs(int64_t{atts->rect->right} - atts->rect->left), INT32_MAX));
+        geometry.height = static_cast<int32_t>(
+            std::min<int64_t>(std::llabs(int64_t{atts->rect->bottom} - atts->rect->top), INT32_MAX));
     }
     if (atts->guides != nullptr) {
         geometry.guides.TqDuplicate(*atts->guides);

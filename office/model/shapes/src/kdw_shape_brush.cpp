@@ -205,8 +205,8 @@ void KDWShape::setBrushInfo(ShapePainterView* view, KDWImage* image, TqKdwBrush*
             }
             break;
         case 3:
-            brush->createGradientBrush(static_cast<int8_t>(gradientType), static_cast<int8_t>(gradientVariant), fillColour,
-                                       fillBackColour, nullptr, nullptr);
+            brush->createGradientBrush(static_cast<int8_t>(gradientType), static_cast<int8_t>(gradientVariant),
+                                       fillColour, fillBackColour, nullptr, nullptr);
             break;
         case 4:
         case 5: {

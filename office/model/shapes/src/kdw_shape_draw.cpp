@@ -24,8 +24,13 @@ namespace {
 class SavedContext {
 public:
     explicit SavedContext(TqDC* dc)
-        : dc_(dc), brush_(dc->curBrush), pen_(dc->curPen), alpha_(dc->fillAlpha), angle_(dc->rotationAngle),
-          flip_(dc->flipMode), direction_(dc->arcDirection)
+        : dc_(dc),
+          brush_(dc->curBrush),
+          pen_(dc->curPen),
+          alpha_(dc->fillAlpha),
+          angle_(dc->rotationAngle),
+          flip_(dc->flipMode),
+          direction_(dc->arcDirection)
     {}
     ~SavedContext()
     {
@@ -70,10 +75,17 @@ constexpr uint32_t kScaledOption = 0x10000000;
 // The walk of a segment list into the context's recorded path.
 class SegmentWalk {
 public:
-    SegmentWalk(KDWShape& shape, ShapePainterView* view, BPoint offset, TqKdwBrush& mainBrush,
-                TqKdwBrush& shadingBrush, TqKdwPen& pen, BArray<tagBPoint>& scratch, char shadowPass)
-        : shape_(shape), view_(view), dc_(view->dc), offset_(offset), mainBrush_(mainBrush),
-          shadingBrush_(shadingBrush), pen_(pen), scratch_(scratch), shadowPass_(shadowPass),
+    SegmentWalk(KDWShape& shape, ShapePainterView* view, BPoint offset, TqKdwBrush& mainBrush, TqKdwBrush& shadingBrush,
+                TqKdwPen& pen, BArray<tagBPoint>& scratch, char shadowPass)
+        : shape_(shape),
+          view_(view),
+          dc_(view->dc),
+          offset_(offset),
+          mainBrush_(mainBrush),
+          shadingBrush_(shadingBrush),
+          pen_(pen),
+          scratch_(scratch),
+          shadowPass_(shadowPass),
           shading_((shape.customFlags & kShapeShadingFromFirst) != 0 ? 0 : -1)
     {}
 
@@ -368,11 +380,11 @@ private:
         if (!noLine_ && shape_.penStyle != 0 && shape_.lineStyle != 0) {
             if (shape_.headArrowPath != -1) {
                 pen_.headArrow = k_ == shape_.headArrowPath ? _tagLOGARROW{shape_.headArrow[0], shape_.headArrow[1]}
-                                                              : _tagLOGARROW{0, 0};
+                                                            : _tagLOGARROW{0, 0};
             }
             if (shape_.tailArrowPath != -1) {
                 pen_.tailArrow = k_ == shape_.tailArrowPath ? _tagLOGARROW{shape_.tailArrow[0], shape_.tailArrow[1]}
-                                                              : _tagLOGARROW{0, 0};
+                                                            : _tagLOGARROW{0, 0};
             }
             dc_->strokePath();
         }

@@ -79,9 +79,9 @@ _tBITMAPINFOHEADER* KDWShape::GetImagePtr(ShapePainterView* view, KDWImage* imag
     const int32_t height = deviceBox.bottom - deviceBox.top;
     for (int ratio = g_nScaleRatioInLoading; ratio > kLowestRatio; ratio -= kRatioStep) {
         auto transparent = static_cast<uint32_t>(option);
-        _tBITMAPINFOHEADER* picture = gShapePictureLoader(bytes, image->length, width < 0 ? -width : width,
-                                                          height < 0 ? -height : height, type, &transparent,
-                                                          effects ? &effect : nullptr, ratio);
+        _tBITMAPINFOHEADER* picture =
+            gShapePictureLoader(bytes, image->length, width < 0 ? -width : width, height < 0 ? -height : height, type,
+                                &transparent, effects ? &effect : nullptr, ratio);
         if (picture != nullptr) {
             option = transparent;
             owned = 1;
@@ -103,7 +103,8 @@ struct FreeOnExit {
 unsigned long PaletteKey(const _tBITMAPINFOHEADER* picture, unsigned long option)
 {
     DibLayout layout;
-    if (!ReadDibLayout(picture, &layout) || layout.bits >= 16 || static_cast<long>(option) >= 0 || option == kNoOption) {
+    if (!ReadDibLayout(picture, &layout) || layout.bits >= 16 || static_cast<long>(option) >= 0 ||
+        option == kNoOption) {
         return option;
     }
     const auto* palette = reinterpret_cast<const uint8_t*>(picture) + 40;
@@ -119,8 +120,7 @@ unsigned long PaletteKey(const _tBITMAPINFOHEADER* picture, unsigned long option
 
 }  // namespace
 
-void KDWShape::DrawImage(ShapePainterView* view, KDWImage* image, TqDC* dc, BRect& deviceBox, char tile,
-                         char fromFill)
+void KDWShape::DrawImage(ShapePainterView* view, KDWImage* image, TqDC* dc, BRect& deviceBox, char tile, char fromFill)
 {
     if (dc == nullptr) {
         return;

@@ -62,8 +62,8 @@ const PlainPolygon kPlainPolygons[] = {
     {128, {0, 0, 21600, 0, 10800, 21600, 0, 0}},
     {177, {0, 0, 21600, 0, 21600, 17150, 10800, 21600, 0, 17150, 0, 0}},
     // dodecagon
-    {315, {0, 7906, 2894, 2894, 7906, 0, 13694, 0, 18706, 2894, 21600, 7906, 21600, 13694, 18706, 18706, 13694, 21600,
-           7906, 21600, 2894, 18706, 0, 13694}},
+    {315, {0,     7906,  2894,  2894,  7906,  0,     13694, 0,     18706, 2894,  21600, 7906,
+           21600, 13694, 18706, 18706, 13694, 21600, 7906,  21600, 2894,  18706, 0,     13694}},
 };
 
 bool IsPlainRectangle(int16_t type)
@@ -114,7 +114,10 @@ void RegisterKDWShapeBuilder(int16_t type, KDWShapeBuilder builder)
     }
 }
 
-KDWShapeBuilder KDWShapeBuilderFor(int16_t type) { return type >= 0 && type < kBuilderSlots ? gBuilders[type] : nullptr; }
+KDWShapeBuilder KDWShapeBuilderFor(int16_t type)
+{
+    return type >= 0 && type < kBuilderSlots ? gBuilders[type] : nullptr;
+}
 
 bool KDWShape::makeUnitAttributes()
 {

@@ -100,8 +100,8 @@ TEST_F(ShapeModel, PlainPolygonPresetsMapTheirGridOntoTheBox)
         {20, {0, 0, 21600, 21600}},
         {56, {10800, 0, 0, 8260, 4230, 21600, 17370, 21600, 21600, 8260, 10800, 0}},
         {128, {0, 0, 21600, 0, 10800, 21600, 0, 0}},
-        {315, {0, 7906, 2894, 2894, 7906, 0, 13694, 0, 18706, 2894, 21600, 7906, 21600, 13694, 18706, 18706, 13694,
-               21600, 7906, 21600, 2894, 18706, 0, 13694}},
+        {315, {0,     7906,  2894,  2894,  7906,  0,     13694, 0,     18706, 2894,  21600, 7906,
+               21600, 13694, 18706, 18706, 13694, 21600, 7906,  21600, 2894,  18706, 0,     13694}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
@@ -141,9 +141,9 @@ TEST_F(ShapeModel, EveryGuideOperation)
         {0, 5, 3, 2, 0, 6},
         {14, 5, 3, 2, 0, 6},
         {1, 6, 4, 3, 0, 8},
-        {1, 6, 4, 0, 0, 24},   // a constant divisor 0 multiplies only
-        {1, 6, 4, 1, 0, 24},   // and 1
-        {1, 6, 4, -1, 0, -24}, // -1 is 65535 unsigned: divides
+        {1, 6, 4, 0, 0, 24},    // a constant divisor 0 multiplies only
+        {1, 6, 4, 1, 0, 24},    // and 1
+        {1, 6, 4, -1, 0, -24},  // -1 is 65535 unsigned: divides
         {2, 4, 6, 0, 0, 5},
         {3, -7, 0, 0, 0, 7},
         {4, 3, 5, 0, 0, 3},
@@ -183,8 +183,8 @@ TEST_F(ShapeModel, EveryGuideOperation)
     };
     ShapePtr shape = Make(1);
     for (const GuideRow& row : rows) {
-        SCOPED_TRACE(::testing::Message() << "op " << row.op << " (" << row.p1 << ", " << row.p2 << ", " << row.p3
-                                          << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "op " << row.op << " (" << row.p1 << ", " << row.p2 << ", " << row.p3 << ")");
         _tagCSCalculation g = Guide(row.op, row.p1, row.p2, row.p3, row.refs);
         // The engine's own sine and cosine are within about 1e-8 of the library's.
         EXPECT_NEAR(shape->getEqutionValue(&g), row.expected, 1e-3);
@@ -221,11 +221,13 @@ TEST_F(ShapeModel, ParameterReferences)
         double expected;
     };
     const Row rows[] = {
-        {1, 0.25},      {2, 0.5},     {3, 3.141592653589793}, {11, 1000},         {12, 2000},
-        {320, 0},       {321, 0},     {322, 2000},            {323, 6000},        {327, 100},
-        {336, 109},     {0x400, 7},   {0x401, 11},            {0x500, 7},  // guide 256 cannot be named: 0x500 is guide 0
-        {0x4FF, 0},     {-1, 0},      {5, 5},                 {337, 337},         {326, 326},
-        {0, 0},
+        {1, 0.25},   {2, 0.5},    {3, 3.141592653589793},
+        {11, 1000},  {12, 2000},  {320, 0},
+        {321, 0},    {322, 2000}, {323, 6000},
+        {327, 100},  {336, 109},  {0x400, 7},
+        {0x401, 11}, {0x500, 7},  // guide 256 cannot be named: 0x500 is guide 0
+        {0x4FF, 0},  {-1, 0},     {5, 5},
+        {337, 337},  {326, 326},  {0, 0},
     };
     for (const Row& row : rows) {
         EXPECT_DOUBLE_EQ(shape->getEqutionConstValue(row.v, true), row.expected) << row.v;
@@ -242,8 +244,10 @@ TEST_F(ShapeModel, VertexWords)
         int32_t value;
     };
     const Row rows[] = {
-        {0x80000003u, 1, 3},   {0x40000010u, 3, 16}, {0x20000010u, 5, 16},     {0xC0000003u, 4, 3},
-        {0xA0000003u, 6, 3},   {0x00005460u, 0, 21600}, {0xFFFFFFFFu, 0, -1}, {0x80010003u, 0, static_cast<int32_t>(0x80010003u)},
+        {0x80000003u, 1, 3},  {0x40000010u, 3, 16},
+        {0x20000010u, 5, 16}, {0xC0000003u, 4, 3},
+        {0xA0000003u, 6, 3},  {0x00005460u, 0, 21600},
+        {0xFFFFFFFFu, 0, -1}, {0x80010003u, 0, static_cast<int32_t>(0x80010003u)},
     };
     for (const Row& row : rows) {
         _tagShapeVertex v{-1, -1};
@@ -432,14 +436,13 @@ TEST_F(ShapeModel, PropertyRecordsFillTheirFields)
     picture.isFill = 0;
     picture.imageId = 4;
     picture.transparentColor = 0x1234;
-    for (KDWTmplProp* p : {static_cast<KDWTmplProp*>(&flip), static_cast<KDWTmplProp*>(&fill),
-                           static_cast<KDWTmplProp*>(&colour), static_cast<KDWTmplProp*>(&back),
-                           static_cast<KDWTmplProp*>(&gradient), static_cast<KDWTmplProp*>(&shadow),
-                           static_cast<KDWTmplProp*>(&adjust), static_cast<KDWTmplProp*>(&badAdjust),
-                           static_cast<KDWTmplProp*>(&pattern), static_cast<KDWTmplProp*>(&trans),
-                           static_cast<KDWTmplProp*>(&dash), static_cast<KDWTmplProp*>(&style),
-                           static_cast<KDWTmplProp*>(&lineColour), static_cast<KDWTmplProp*>(&width),
-                           static_cast<KDWTmplProp*>(&endArrow), static_cast<KDWTmplProp*>(&picture)}) {
+    for (KDWTmplProp* p :
+         {static_cast<KDWTmplProp*>(&flip), static_cast<KDWTmplProp*>(&fill), static_cast<KDWTmplProp*>(&colour),
+          static_cast<KDWTmplProp*>(&back), static_cast<KDWTmplProp*>(&gradient), static_cast<KDWTmplProp*>(&shadow),
+          static_cast<KDWTmplProp*>(&adjust), static_cast<KDWTmplProp*>(&badAdjust),
+          static_cast<KDWTmplProp*>(&pattern), static_cast<KDWTmplProp*>(&trans), static_cast<KDWTmplProp*>(&dash),
+          static_cast<KDWTmplProp*>(&style), static_cast<KDWTmplProp*>(&lineColour), static_cast<KDWTmplProp*>(&width),
+          static_cast<KDWTmplProp*>(&endArrow), static_cast<KDWTmplProp*>(&picture)}) {
         shape->SetTmplProperty(p, 0, 0);
     }
     EXPECT_EQ(shape->flipH, 1);
@@ -474,8 +477,8 @@ TEST_F(ShapeModel, PropertyRecordsFillTheirFields)
         int8_t kind;
         bool filled, lined;
     };
-    for (const BulletRow& row : {BulletRow{1, true, false}, BulletRow{2, false, true}, BulletRow{6, false, true},
-                                 BulletRow{7, true, true}}) {
+    for (const BulletRow& row :
+         {BulletRow{1, true, false}, BulletRow{2, false, true}, BulletRow{6, false, true}, BulletRow{7, true, true}}) {
         ShapePtr bulletShape = Make(210);
         auto& bullet = Prop<KDWTmplPropBullet>(keep);
         bullet.bulletKind = row.kind;
@@ -520,10 +523,11 @@ TEST_F(ShapeModel, ArcAngles)
     struct Row {
         double x, y, degrees;
     };
-    const Row rows[] = {{1, 0, 360}, {0, -1, 90}, {-1, 0, 180}, {0, 1, 270},
+    const Row rows[] = {{1, 0, 360}, {0, -1, 90},   {-1, 0, 180}, {0, 1, 270},
                         {1, -1, 45}, {-1, -1, 135}, {-1, 1, 225}, {1, 1, 315}};
     for (const Row& row : rows) {
-        EXPECT_NEAR(getArcPointToDegree({10, 20}, {10 + row.x, 20 + row.y}), row.degrees, 1e-6) << row.x << "," << row.y;
+        EXPECT_NEAR(getArcPointToDegree({10, 20}, {10 + row.x, 20 + row.y}), row.degrees, 1e-6)
+            << row.x << "," << row.y;
     }
     double x = 0;
     double y = 0;

@@ -44,8 +44,9 @@ std::vector<Geometry> ReadTable(const std::string& text, int& linePixels)
         } else if (word == "guide") {
             int flags = 0, p1 = 0, p2 = 0, p3 = 0;
             in >> flags >> p1 >> p2 >> p3;
-            table.back().guides.push_back({static_cast<uint16_t>(flags),
-                                           {static_cast<int16_t>(p1), static_cast<int16_t>(p2), static_cast<int16_t>(p3)}});
+            table.back().guides.push_back(
+                {static_cast<uint16_t>(flags),
+                 {static_cast<int16_t>(p1), static_cast<int16_t>(p2), static_cast<int16_t>(p3)}});
         } else if (word == "word") {
             uint32_t x = 0, y = 0;
             in >> x >> y;

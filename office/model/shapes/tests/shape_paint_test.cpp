@@ -71,7 +71,8 @@ protected:
     }
     int Fills() const
     {
-        return static_cast<int>(std::count_if(dc.paths.begin(), dc.paths.end(), [](const PathDraw& d) { return d.fill; }));
+        return static_cast<int>(
+            std::count_if(dc.paths.begin(), dc.paths.end(), [](const PathDraw& d) { return d.fill; }));
     }
     int Strokes() const { return static_cast<int>(dc.paths.size()) - Fills(); }
     bool Drew(const std::string& figure) const
@@ -86,8 +87,8 @@ TEST_F(ShapePaint, PlainTypesDrawAsTheirFigure)
         int16_t type;
         std::string figure;
     };
-    for (const Row& row : {Row{1, "rectangle"}, Row{3, "ellipse"}, Row{20, "line"}, Row{4, "polygon 5"},
-                           Row{6, "polygon 4"}}) {
+    for (const Row& row :
+         {Row{1, "rectangle"}, Row{3, "ellipse"}, Row{20, "line"}, Row{4, "polygon 5"}, Row{6, "polygon 4"}}) {
         SCOPED_TRACE(row.type);
         Bind(64, 48);
         dc.figures.clear();
@@ -137,7 +138,7 @@ TEST_F(ShapePaint, TheShadingListColoursSubPathsFromTheSecondUnlessFlagged)
     const std::vector<_tagShapeSegment> segments = {{4, 1, 0}, {1, 2, 0}, {16, 0, 0}, {17, 0, 0},
                                                     {4, 1, 0}, {1, 2, 0}, {16, 0, 0}, {17, 0, 0},
                                                     {4, 1, 0}, {1, 2, 0}, {16, 0, 0}, {17, 0, 0}};
-    const std::vector<std::pair<int32_t, int32_t>> points = {{2, 2},  {20, 2},  {20, 20}, {22, 2}, {40, 2},
+    const std::vector<std::pair<int32_t, int32_t>> points = {{2, 2},   {20, 2}, {20, 20}, {22, 2}, {40, 2},
                                                              {40, 20}, {42, 2}, {60, 2},  {60, 20}};
     const uint32_t base = 0x3060C0;
     struct Row {
@@ -185,7 +186,8 @@ TEST_F(ShapePaint, ArrowsGoToTheSubPathsThatCarryThem)
     shape->tailArrow[1] = 5;
     shape->headArrowPath = 1;
     shape->tailArrowPath = 0;
-    Custom(*shape, {{4, 4}, {30, 4}, {4, 30}, {30, 30}}, {{4, 1, 0}, {1, 1, 0}, {17, 0, 0}, {4, 1, 0}, {1, 1, 0}, {17, 0, 0}});
+    Custom(*shape, {{4, 4}, {30, 4}, {4, 30}, {30, 30}},
+           {{4, 1, 0}, {1, 1, 0}, {17, 0, 0}, {4, 1, 0}, {1, 1, 0}, {17, 0, 0}});
     Draw(*shape);
     ASSERT_EQ(Strokes(), 2);
     EXPECT_EQ(dc.paths[0].head.kind, 0);
@@ -217,7 +219,7 @@ TEST_F(ShapePaint, AngleArcs)
         dc.arcDirections.clear();
         ShapePtr shape = Box(0, 0, 0, 64, 48);
         Line(*shape, kBlack);
-        std::vector<int32_t> words = {0x20000000 | Px(30), 0x20000000 | Px(24), 0x20000000 | Px(row.rx),
+        std::vector<int32_t> words = {0x20000000 | Px(30),     0x20000000 | Px(24),    0x20000000 | Px(row.rx),
                                       0x20000000 | Px(row.ry), 0x20000000 | row.start, 0x20000000 | row.end};
         _tagShapeSegment segments[] = {{static_cast<int16_t>(row.kind), 1, 0}, {17, 0, 0}};
         _tagCustomShapeAtts atts;
@@ -406,7 +408,8 @@ TEST_F(ShapePaint, EveryRefusedRequestOfADrawRestoresTheContext)
         std::function<void(KDWShape&)> make;
     };
     const Kind kinds[] = {
-        {"gradient faces", [&](KDWShape& s) {
+        {"gradient faces",
+         [&](KDWShape& s) {
              s.fillType = 3;
              s.gradientType = 1;
              s.fillColour = kRed;
@@ -418,7 +421,8 @@ TEST_F(ShapePaint, EveryRefusedRequestOfADrawRestoresTheContext)
              Custom(s, {{4, 4}, {40, 4}, {40, 40}, {4, 40}, {50, 10}, {60, 20}, {30, 30}},
                     {{4, 1, 0}, {1, 3, 0}, {16, 0, 0}, {17, 0, 0}, {4, 1, 0}, {3, 1, 0}, {17, 0, 0}}, {2, 3});
          }},
-        {"pattern", [&](KDWShape& s) {
+        {"pattern",
+         [&](KDWShape& s) {
              s.fillType = 2;
              s.fillPattern = 12;
              s.makeUnitShape();

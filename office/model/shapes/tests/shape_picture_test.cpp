@@ -86,7 +86,10 @@ protected:
         gShapePictureLoader = saved;
         ShapeTest::TearDown();
     }
-    void Hold(const std::vector<char>& bytes) { ASSERT_EQ(image->SetData(bytes.data(), static_cast<int32_t>(bytes.size())), 1); }
+    void Hold(const std::vector<char>& bytes)
+    {
+        ASSERT_EQ(image->SetData(bytes.data(), static_cast<int32_t>(bytes.size())), 1);
+    }
     // A picture frame over pixels (8, 8) to (40, 24).
     ShapePtr Frame()
     {

@@ -12,8 +12,12 @@ namespace shapes_testing {
 
 int NotingDC::fillPath()
 {
-    paths.push_back({true, curBrush != nullptr ? curBrush->kind : int16_t{-1},
-                     curBrush != nullptr ? curBrush->getColor() : 0, {0, 0}, {0, 0}, 0});
+    paths.push_back({true,
+                     curBrush != nullptr ? curBrush->kind : int16_t{-1},
+                     curBrush != nullptr ? curBrush->getColor() : 0,
+                     {0, 0},
+                     {0, 0},
+                     0});
     return TqDC::fillPath();
 }
 
