@@ -394,76 +394,33 @@ TEST_F(ShapePaint, ShadowsOfFilledAndUnfilledShapes)
 // nothing is left behind.
 TEST_F(ShapePaint, EveryRefusedRequestOfADrawRestoresTheContext)
 {
-    TqKdwBrush callerBrush(kBlue);
-    TqKdwPen callerPen(1, 1, kBlack);
-    ShapePtr shape = Box(0, 0, 0, 64, 48);
-    // The context keeps its recorded path's arrays once it has had them.
-    Line(*shape, kBlack);
-    Custom(*shape, {{1, 1}, {5, 5}}, {{4, 1, 0}, {1, 1, 0}, {17, 0, 0}});
-    Draw(*shape);
-    shape.reset();
-    dc.abortPath();
-    struct Kind {
-        std::string what;
-        std::function<void(KDWShape&)> make;
-    };
-    const Kind kinds[] = {
-        {"gradient faces",
-         [&](KDWShape& s) {
-             s.fillType = 3;
-             s.gradientType = 1;
-             s.fillColour = kRed;
-             s.fillBackColour = kBlue;
-             Line(s, kBlack, 30);
-             s.rotation = 30;
-             s.flipH = 1;
-             s.transparency = 128;
-             Custom(s, {{4, 4}, {40, 4}, {40, 40}, {4, 40}, {50, 10}, {60, 20}, {30, 30}},
-                    {{4, 1, 0}, {1, 3, 0}, {16, 0, 0}, {17, 0, 0}, {4, 1, 0}, {3, 1, 0}, {17, 0, 0}}, {2, 3});
-         }},
-        {"pattern",
-         [&](KDWShape& s) {
-             s.fillType = 2;
-             s.fillPattern = 12;
-             s.makeUnitShape();
-         }},
-    };
-    for (const Kind& kind : kinds) {
-        SCOPED_TRACE(kind.what);
-        base_testing::FailureSweep sweep;
-        sweep.escape = true;
-        sweep.prepare = [&] {
-            shape = Box(kind.what == "pattern" ? 3 : 0, 2, 2, 50, 40);
-            kind.make(*shape);
-            dc.setBrush(&callerBrush);
-            dc.setPen(&callerPen);
-            dc.fillAlpha = 200;
-            dc.rotationAngle = 7;
-            dc.flipMode = 0;
-            dc.arcDirection = 1;
-        };
-        sweep.operation = [&] { Draw(*shape); };
-        auto check = [&] {
-            EXPECT_EQ(dc.curBrush, &callerBrush);
-            EXPECT_EQ(dc.curPen, &callerPen);
-            EXPECT_EQ(dc.fillAlpha, 200);
-            EXPECT_EQ(dc.rotationAngle, 7);
-            EXPECT_EQ(dc.flipMode, 0);
-            EXPECT_EQ(dc.arcDirection, 1);
-            EXPECT_EQ(dc.figureClipBox, nullptr);
-            EXPECT_EQ(dc.recording, 0);
-        };
-        sweep.check = check;
-        sweep.release = [&] {
-            check();
-            shape.reset();
-            // The last recorded path stays with the context until the next one.
-            dc.abortPath();
-        };
-        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-    }
-    dc.curBrush = nullptr;
-    dc.curPen = nullptr;
+    SCOPED_TRACE("gradient faces");
+    SweepDrawRestores(
+        [&] {
+            ShapePtr s = Box(0, 2, 2, 50, 40);
+            s->fillType = 3;
+            s->gradientType = 1;
+            s->fillColour = kRed;
+            s->fillBackColour = kBlue;
+            Line(*s, kBlack, 30);
+            s->rotation = 30;
+            s->flipH = 1;
+            s->transparency = 128;
+            Custom(*s, {{4, 4}, {40, 4}, {40, 40}, {4, 40}, {50, 10}, {60, 20}, {30, 30}},
+                   {{4, 1, 0}, {1, 3, 0}, {16, 0, 0}, {17, 0, 0}, {4, 1, 0}, {3, 1, 0}, {17, 0, 0}}, {2, 3});
+            return s;
+        },
+        [&](KDWShape& s) { Draw(s); });
+    SCOPED_TRACE("pattern ellipse");
+    SweepDrawRestores(
+        [&] {
+            ShapePtr s = Box(3, 2, 2, 50, 40);
+            s->fillType = 2;
+            s->fillPattern = 12;
+            s->makeUnitShape();
+            return s;
+        },
+        [&](KDWShape& s) { Draw(s); });
 }
 
 }  // namespace

@@ -357,55 +357,10 @@ TEST_F(WordArtShapes, AFailingRendererLeavesError16)
 
 }  // namespace
 
-namespace {
-
-// Every heap-pool request of a draw that decodes a picture, or lays out WordArt, refused in
-// turn: the context comes back and nothing is left behind.
-void SweepDraw(shapes_testing::ShapeTest& test, NotingDC& dc, const std::function<ShapePtr()>& make,
-               const std::function<void(KDWShape&)>& draw)
-{
-    TqKdwBrush callerBrush(0xFF0000u);
-    TqKdwPen callerPen(1, 1, 0u);
-    ShapePtr shape = make();
-    draw(*shape);  // the context keeps its path arrays once it has had them
-    shape.reset();
-    dc.abortPath();
-    base_testing::FailureSweep sweep;
-    sweep.escape = true;
-    sweep.prepare = [&] {
-        shape = make();
-        dc.setBrush(&callerBrush);
-        dc.setPen(&callerPen);
-        dc.fillAlpha = 200;
-        dc.rotationAngle = 7;
-        dc.flipMode = 0;
-    };
-    sweep.operation = [&] { draw(*shape); };
-    auto check = [&] {
-        EXPECT_EQ(dc.curBrush, &callerBrush);
-        EXPECT_EQ(dc.curPen, &callerPen);
-        EXPECT_EQ(dc.fillAlpha, 200);
-        EXPECT_EQ(dc.rotationAngle, 7);
-        EXPECT_EQ(dc.flipMode, 0);
-        EXPECT_EQ(dc.figureClipBox, nullptr);
-    };
-    sweep.check = check;
-    sweep.release = [&] {
-        check();
-        shape.reset();
-        dc.abortPath();
-    };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-    (void)test;
-}
-
-}  // namespace
-
 TEST_F(ShapePicture, EveryRefusedRequestOfAPictureDrawRestoresTheContext)
 {
     Hold(Png(8, 4));
-    SweepDraw(
-        *this, dc,
+    SweepDrawRestores(
         [&] {
             ShapePtr frame = Frame();
             frame->fillType = 4;

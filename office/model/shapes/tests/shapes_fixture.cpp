@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ebase/tq_units.h"
+#include "graphics/tq_kdw_pen.h"
 
 namespace shapes_testing {
 
@@ -144,6 +145,49 @@ void ShapeTest::Draw(KDWShape& shape, char shadow, BPoint offset, KDWImage* fill
 {
     BRect box = shape.GetImageRect();
     shape.drawShape(&view, fill, own, box, offset, shadow);
+}
+
+void ShapeTest::SweepDrawRestores(const std::function<ShapePtr()>& make, const std::function<void(KDWShape&)>& draw)
+{
+    TqKdwBrush callerBrush(0xFF0000u);
+    TqKdwPen callerPen(1, 1, 0u);
+    ShapePtr shape = make();
+    // The context keeps its recorded path's arrays once it has had them.
+    draw(*shape);
+    shape.reset();
+    dc.abortPath();
+    base_testing::FailureSweep sweep;
+    sweep.escape = true;
+    sweep.prepare = [&] {
+        shape = make();
+        dc.setBrush(&callerBrush);
+        dc.setPen(&callerPen);
+        dc.fillAlpha = 200;
+        dc.rotationAngle = 7;
+        dc.flipMode = 0;
+        dc.arcDirection = 1;
+    };
+    sweep.operation = [&] { draw(*shape); };
+    auto check = [&] {
+        EXPECT_EQ(dc.curBrush, &callerBrush);
+        EXPECT_EQ(dc.curPen, &callerPen);
+        EXPECT_EQ(dc.fillAlpha, 200);
+        EXPECT_EQ(dc.rotationAngle, 7);
+        EXPECT_EQ(dc.flipMode, 0);
+        EXPECT_EQ(dc.arcDirection, 1);
+        EXPECT_EQ(dc.figureClipBox, nullptr);
+        EXPECT_EQ(dc.recording, 0);
+    };
+    sweep.check = check;
+    sweep.release = [&] {
+        check();
+        shape.reset();
+        // The last recorded path stays with the context until the next one.
+        dc.abortPath();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    dc.curBrush = nullptr;
+    dc.curPen = nullptr;
 }
 
 uint16_t To565(uint32_t colour)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,10 @@ protected:
     // The target as rows of 0/1: not white.
     std::vector<uint8_t> Ink() const;
 
+    // Every heap-pool request of `draw` refused in turn, on a shape `make` builds afresh each
+    // time: the caller's brush, pen, opacity, rotation, flip, arc direction, figure clip box
+    // and recording state come back, and no block is left.
+    void SweepDrawRestores(const std::function<ShapePtr()>& make, const std::function<void(KDWShape&)>& draw);
     // Draws with the box the shape holds.
     void Draw(KDWShape& shape, char shadow = 0, BPoint offset = BPoint(0, 0), KDWImage* fill = nullptr,
               KDWImage* own = nullptr);
