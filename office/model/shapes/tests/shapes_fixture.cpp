@@ -6,6 +6,8 @@
 #include <new>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "ebase/tq_units.h"
 #include "graphics/tq_kdw_pen.h"
 
@@ -200,7 +202,10 @@ uint16_t To565(uint32_t colour)
 
 std::string RunPython(const std::string& program, const std::string& input)
 {
-    const std::string in = testing::TempDir() + "/shapes_judge_in.txt";
+    // One input file per process and call: the test groups run as parallel processes.
+    static int calls = 0;
+    const std::string in = testing::TempDir() + "/shapes_judge_in_" + std::to_string(getpid()) + "_" +
+                           std::to_string(++calls) + ".txt";
     {
         std::ofstream(in) << input;
     }
@@ -216,6 +221,7 @@ std::string RunPython(const std::string& program, const std::string& input)
         out.append(buffer.data(), n);
     }
     pclose(pipe);
+    std::remove(in.c_str());
     return out;
 }
 
