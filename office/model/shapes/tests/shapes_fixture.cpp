@@ -204,8 +204,8 @@ std::string RunPython(const std::string& program, const std::string& input)
 {
     // One input file per process and call: the test groups run as parallel processes.
     static int calls = 0;
-    const std::string in = testing::TempDir() + "/shapes_judge_in_" + std::to_string(getpid()) + "_" +
-                           std::to_string(++calls) + ".txt";
+    const std::string in =
+        testing::TempDir() + "/shapes_judge_in_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + ".txt";
     {
         std::ofstream(in) << input;
     }
