@@ -5,6 +5,7 @@
 
 #include "ebase/tq_math.h"
 #include "shapes/kdw_shape.h"
+#include "kdw_shape_guide_scope.h"
 
 namespace {
 
@@ -26,15 +27,11 @@ double KDWShape::getEqutionValue(int n)
         return 0;
     }
     if (guideCache == nullptr || guideState == nullptr) {
-        // Outside a conversion there is no cache: a chain deeper than the guide list is
-        // a cycle.
-        if (guideDepth >= count) {
-            return 0;
-        }
-        ++guideDepth;
-        const double v = getEqutionValue(geometry.guides.at(static_cast<uint32_t>(n)));
-        --guideDepth;
-        return v;
+        // Outside a conversion the value is computed with a cache of its own, so that no
+        // guide is computed twice: guides of three references each to one another would
+        // otherwise be computed a power of three times. Without memory it counts 0.
+        ShapeGuideScope cache(*this);
+        return guideCache != nullptr ? getEqutionValue(n) : 0;
     }
     switch (guideState[n]) {
         case kCached: return guideCache[n];

@@ -1,12 +1,12 @@
 // The outline of a shape: the box turned for quarter rotations, the preset's plain polygon
 // or builder, and the geometry mapped from its grid into page twips.
 #include <cmath>
-#include <cstring>
 
 #include "ebase/tq_math.h"
 #include "ebase/tq_units.h"
 #include "rt/mem_pool.h"
 #include "shapes/kdw_shape.h"
+#include "kdw_shape_guide_scope.h"
 
 namespace {
 
@@ -75,37 +75,7 @@ bool IsPlainRectangle(int16_t type)
 constexpr int kBuilderSlots = 402;
 KDWShapeBuilder gBuilders[kBuilderSlots] = {};
 
-// The guide cache of one conversion, freed however the conversion ends.
 }  // namespace
-
-class ShapeGuideScope {
-public:
-    explicit ShapeGuideScope(KDWShape& shape) : shape_(shape)
-    {
-        const uint32_t n = shape.geometry.guides.count();
-        if (n == 0) {
-            return;
-        }
-        void* block = TqMalloc(static_cast<int>(n * (sizeof(double) + 1)));
-        if (block == nullptr) {
-            return;
-        }
-        std::memset(block, 0, n * (sizeof(double) + 1));
-        shape.guideCache = static_cast<double*>(block);
-        shape.guideState = reinterpret_cast<uint8_t*>(shape.guideCache + n);
-    }
-    ~ShapeGuideScope()
-    {
-        TqFree(shape_.guideCache);
-        shape_.guideCache = nullptr;
-        shape_.guideState = nullptr;
-    }
-    ShapeGuideScope(const ShapeGuideScope&) = delete;
-    ShapeGuideScope& operator=(const ShapeGuideScope&) = delete;
-
-private:
-    KDWShape& shape_;
-};
 
 void RegisterKDWShapeBuilder(int16_t type, KDWShapeBuilder builder)
 {

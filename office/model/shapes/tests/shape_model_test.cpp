@@ -347,6 +347,19 @@ TEST_F(ShapeModel, GuidesInACycleEndAtTheGuideMetAgain)
     shape->geometry.guides.store(guides.data(), static_cast<uint32_t>(guides.size() * sizeof(guides[0])));
     EXPECT_TRUE(std::isfinite(shape->getEqutionValue(0)));
     EXPECT_TRUE(std::isfinite(shape->getEqutionValue(2)));
+    EXPECT_EQ(shape->guideCache, nullptr);
+    // Forty guides of three references each to the next ones, round: each is computed
+    // once, not three to the fortieth times.
+    std::vector<_tagCSCalculation> web;
+    for (int i = 0; i < 40; ++i) {
+        web.push_back(Guide(0, static_cast<int16_t>(0x400 | ((i + 1) % 40)),
+                            static_cast<int16_t>(0x400 | ((i + 2) % 40)), static_cast<int16_t>(0x400 | ((i + 3) % 40)),
+                            0xE000));
+    }
+    shape->geometry.guides.store(web.data(), static_cast<uint32_t>(web.size() * sizeof(web[0])));
+    EXPECT_TRUE(std::isfinite(shape->getEqutionValue(0)));
+    Build(*shape, web, {{static_cast<int32_t>(0xA0000000u), static_cast<int32_t>(0xA0000027u)}});
+    EXPECT_EQ(shape->points.count(), 1u);
 }
 
 TEST_F(ShapeModel, InfinitiesSaturateAndNotANumberCountsZero)

@@ -184,8 +184,6 @@ private:
     friend class ShapeGuideScope;
     // Per guide while a conversion runs: 0 not computed, 1 being computed, 2 cached.
     uint8_t* guideState = nullptr;
-    // Guides being computed while no cache exists: deeper than the list is a cycle.
-    uint32_t guideDepth = 0;
     // The preset's outline (plain polygon or builder); false for types without one.
     bool makeUnitAttributes();
 };
