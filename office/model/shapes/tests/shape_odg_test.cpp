@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -114,7 +115,9 @@ TEST_F(ShapeOdg, CustomGeometriesAgreeWithLibreOffice)
             }
         }
     }
-    std::istringstream verdict(RunPython("odg_judge.py judge " + masks, ""));
+    const std::string judged = RunPython("odg_judge.py judge " + masks, "");
+    std::cout << judged;  // name, fill IoU, line IoU: the figures the note quotes
+    std::istringstream verdict(judged);
     std::map<std::string, std::pair<double, double>> ious;
     std::string name;
     double fill = 0;
