@@ -109,6 +109,40 @@ TEST_F(ShapePaint, PlainTypesDrawAsTheirFigure)
     }
 }
 
+TEST_F(ShapePaint, RotatedShapesTurnInTheContextAfterTheBoxTurn)
+{
+    struct Row {
+        int16_t rotation;
+        int32_t inkWidth, inkHeight;
+    };
+    // A 40 x 20 box: at 30 degrees the context turns its outline (45 x 37 across); at 90 the
+    // box is first turned a quarter (20 x 40 about its centre) and the context's quarter
+    // turn of that covers 40 x 20 again.
+    for (const Row& row : {Row{0, 40, 20}, Row{90, 40, 20}, Row{30, 45, 37}}) {
+        SCOPED_TRACE(row.rotation);
+        Bind(64, 64);
+        ShapePtr shape = Box(1, 12, 22, 40, 20);
+        Fill(*shape, kRed);
+        shape->rotation = row.rotation;
+        shape->makeUnitShape();
+        Draw(*shape);
+        int32_t l = 64, t = 64, r = -1, b = -1;
+        for (int32_t y = 0; y < 64; ++y) {
+            for (int32_t x = 0; x < 64; ++x) {
+                if (Pixel(x, y) != 0xFFFF) {
+                    l = std::min(l, x);
+                    t = std::min(t, y);
+                    r = std::max(r, x);
+                    b = std::max(b, y);
+                }
+            }
+        }
+        EXPECT_NEAR(r - l + 1, row.inkWidth, 2);
+        EXPECT_NEAR(b - t + 1, row.inkHeight, 2);
+        EXPECT_EQ(dc.rotationAngle, 0) << "put back";
+    }
+}
+
 TEST_F(ShapePaint, AnOpenSubPathIsFilledAndStrokedOnceAtTheEnd)
 {
     ShapePtr shape = Box(0, 0, 0, 64, 48);
