@@ -274,6 +274,8 @@ TEST_F(ShapePicture, ShadowsOfPictureFrames)
     Draw(*frame, 1, BPoint(0, 0), nullptr, image);
     EXPECT_EQ(dc.polygonBrushKind, kTqBrushStretched);
     EXPECT_EQ(dc.polygonBrushRop, kGreen | 0x10000000u);
+    EXPECT_EQ(Pixel(12, 16), 0xFFFF) << "the transparent half";
+    EXPECT_EQ(Pixel(36, 16), To565(kGreen)) << "the rest in the shadow colour";
     // With a fill: a solid shadow of the outline.
     Bind(64, 48);
     ShapePtr filled = Frame();
