@@ -33,7 +33,7 @@ BOX = 240
 GRID = 21600
 PER_PIXEL = GRID / BOX  # grid units per pixel
 TWIPS_PER_PIXEL = 15
-LINE_PIXELS = int(os.environ.get('ODG_LINE', '8'))
+LINE_PIXELS = 8
 
 R1, R2, R3 = 0x2000, 0x4000, 0x8000
 
@@ -382,7 +382,7 @@ def judge(masks_path):
         profile = "file://" + os.path.join(work, "profile")
         subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
                         "--outdir", work, source], check=True, capture_output=True, timeout=300)
-        subprocess.run(["pdftoppm", "-r", "96", "-gray"] + os.environ.get("ODG_PPM", "").split() + [os.path.join(work, "shapes.pdf"),
+        subprocess.run(["pdftoppm", "-r", "96", "-gray", os.path.join(work, "shapes.pdf"),
                         os.path.join(work, "page")], check=True, capture_output=True, timeout=300)
         images = sorted(p for p in os.listdir(work) if p.startswith("page"))
         if len(images) != len(pages):
@@ -391,7 +391,10 @@ def judge(masks_path):
         plane = SIZE * SIZE
         for i, (name, straight, *_rest) in enumerate(GEOMETRIES):
             ours_fill = masks[(2 * i) * plane:(2 * i + 1) * plane].reshape(SIZE, SIZE) / 255.0
-            ours_line = masks[(2 * i + 1) * plane:(2 * i + 2) * plane].reshape(SIZE, SIZE) / 255.0
+            # The context strokes at its stroke gamma: a pixel's ink is its coverage squared
+            # (fills are linear). The root gives the line's coverage back, so both masks say
+            # how much of each pixel the stroke covers, as pdftoppm's do.
+            ours_line = numpy.sqrt(masks[(2 * i + 1) * plane:(2 * i + 2) * plane].reshape(SIZE, SIZE) / 255.0)
             theirs_fill = (255 - read_pgm(os.path.join(work, images[2 * i]))[:SIZE, :SIZE]) / 255.0
             theirs_line = (255 - read_pgm(os.path.join(work, images[2 * i + 1]))[:SIZE, :SIZE]) / 255.0
             print(f"{name.replace(' ', '_')} {iou(ours_fill, theirs_fill):.4f} {iou(ours_line, theirs_line):.4f}")
