@@ -15,9 +15,10 @@ segments path commands. Quadratics and quadrants are written as the cubics the m
 defines them to be, arcs as arcs through their ray points. The box lies at (OFFSET, OFFSET)
 pixels, so the coordinates that are not relative to the box are moved by it.
 
-KIND says what agreement a geometry can reach: 2 straight edges between vertices on whole
-pixels, 1 straight edges between computed vertices (the engine's device points are whole
-pixels, LibreOffice keeps the fractions: up to half a pixel at each vertex), 0 curves.
+KIND says what a geometry is: 3 straight edges between vertices that lie on whole pixels
+(device points lose nothing there), 2 straight edges between constant vertices, 1 straight
+edges between computed vertices, 0 curves. The engine's device points are whole pixels,
+LibreOffice keeps the fractions: up to half a pixel at each vertex off the pixel grid.
 """
 import math
 import os
@@ -61,8 +62,13 @@ def T(twips):
 ADJUST = [2000, 4000, 6000, 8000, 10000, 12000, 14000, 16000, 18000, 20000]
 
 # name, kind (above), guides (op, p1, p2, p3, reference flags), vertex words, segments
-EXACT, COMPUTED, CURVED = 2, 1, 0
+WHOLE, EXACT, COMPUTED, CURVED = 3, 2, 1, 0
 GEOMETRIES = [
+    # The control: every vertex on a whole pixel (90 grid units a pixel), where device points
+    # lose nothing, so the line row must be met too.
+    ("whole pixels", WHOLE, [],
+     [(1980, 1980), (18990, 2970), (19980, 18990), (2970, 17910)],
+     [(4, 1), (1, 3), (16, 0), (17, 0)]),
     ("lines", EXACT, [],
      [(2000, 2000), (19000, 3000), (20000, 19000), (3000, 18000)],
      [(4, 1), (1, 3), (16, 0), (17, 0)]),

@@ -22,7 +22,9 @@ constexpr int32_t kBoxTwips = 240 * 15;
 
 struct Geometry {
     std::string name;
-    int kind = 0;  // 2 straight on whole pixels, 1 straight between computed vertices, 0 curved
+    // 3 straight, every vertex on a whole pixel; 2 straight between constant vertices; 1
+    // straight between computed vertices; 0 curved
+    int kind = 0;
     int32_t adjust[10] = {};
     std::vector<_tagCSCalculation> guides;
     std::vector<int32_t> words;
@@ -159,16 +161,21 @@ TEST_F(ShapeOdg, CustomGeometriesAgreeWithLibreOffice)
         const double fill = v.ious.at(g.name).first;
         if (g.kind == 0) {
             EXPECT_GE(fill, kCurvedFill) << "fill";
-        } else if (g.kind == 2) {
+        } else if (g.kind >= 2) {
             EXPECT_GE(fill, kStraightFill) << "fill";
+        }
+        // Where device points lose nothing, the line agrees as asked: the judge is fair.
+        if (g.kind == 3) {
+            EXPECT_GE(v.ious.at(g.name).second, kLine) << "line";
         }
     }
 }
 
 // Not met, so not run by default (--gtest_also_run_disabled_tests runs it): straight edges
-// between computed vertices reach 0.987-0.991, 8-pixel lines 0.939-0.989. Device points are
-// whole pixels (each vertex up to half a pixel from LibreOffice's, which keeps fractions),
-// and an 8-pixel line moved a quarter of a pixel loses about 6 % of its overlap.
+// between computed vertices reach 0.987-0.991, 8-pixel lines off the pixel grid 0.939-0.989.
+// Device points are whole pixels (each vertex up to half a pixel from LibreOffice's, which
+// keeps fractions), and an 8-pixel line moved a quarter of a pixel loses about 6 % of its
+// overlap; the same outline on whole pixels agrees (the control geometry above).
 TEST_F(ShapeOdg, DISABLED_ComputedStraightEdgesAndLinesAgreeWithLibreOffice)
 {
     const Verdict& v = Judged();
