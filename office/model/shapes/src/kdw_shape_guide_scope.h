@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ebase/tq_alloc.h"
 #include "rt/mem_pool.h"
 #include "shapes/kdw_shape.h"
 
@@ -15,7 +16,9 @@ public:
         if (n == 0 || shape.guideCache != nullptr) {
             return;
         }
-        void* block = TqMalloc(static_cast<int>(n * (sizeof(double) + 1)));
+        // A cache the pool cannot give ends the operation, a large one too: without it every
+        // guide would count 0 and the outline be wrong.
+        void* block = TqAllocOrTerminate(n * (sizeof(double) + 1));
         if (block == nullptr) {
             return;
         }

@@ -615,36 +615,47 @@ TEST_F(ShapeModel, TemplatesBuildTheirShapesThroughTheHooks)
     EXPECT_EQ(art->points.count(), 0u) << "WordArt runs no builder";
 }
 
+// Small geometries take small blocks, whose refusal ends the operation inside the pool;
+// large ones (a guide cache or point list of 10,240 bytes or more) get null back, and the
+// engine must end the operation itself rather than build an outline without them.
 TEST_F(ShapeModel, EveryRefusedRequestOfMakeUnitShapeUnwindsWithoutLeaks)
 {
-    ShapePtr shape;
-    std::vector<int32_t> words;
-    for (int i = 0; i < 40; ++i) {
-        words.push_back(static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(i % 8)));
-        words.push_back(i * 500);
-    }
-    std::vector<_tagCSCalculation> guides;
-    for (int i = 0; i < 8; ++i) {
-        guides.push_back(Guide(0, static_cast<int16_t>(327 + i), static_cast<int16_t>(i * 100), 0, 0x2000));
-    }
-    const _tagShapeSegment segments[] = {{4, 1, 0}, {1, 39, 0}, {17, 0, 0}};
-    base_testing::FailureSweep sweep;
-    sweep.escape = true;
-    sweep.prepare = [&] {
-        shape = Make(0, 0, 0, kUnitBox, kUnitBox);
-        _tagCustomShapeAtts atts;
-        atts.vertexWords = words.data();
-        atts.vertexCount = 40;
-        atts.guides = guides.data();
-        atts.guideCount = 8;
-        atts.segments = segments;
-        atts.segmentCount = 3;
-        shape->setCustomAtts(&atts);
+    struct Row {
+        int vertices;
+        int guides;
     };
-    sweep.operation = [&] { shape->makeUnitShape(); };
-    sweep.check = [&] { EXPECT_EQ(shape->guideCache, nullptr); };
-    sweep.release = [&] { shape.reset(); };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    for (const Row row : {Row{40, 8}, Row{1300, 1200}}) {
+        SCOPED_TRACE(row.vertices);
+        ShapePtr shape;
+        std::vector<int32_t> words;
+        for (int i = 0; i < row.vertices; ++i) {
+            words.push_back(static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(i % row.guides % 256)));
+            words.push_back(i * 500);
+        }
+        std::vector<_tagCSCalculation> guides;
+        for (int i = 0; i < row.guides; ++i) {
+            guides.push_back(Guide(0, static_cast<int16_t>(327 + i % 10), static_cast<int16_t>(i * 100 % 20000), 0,
+                                   0x2000));
+        }
+        const _tagShapeSegment segments[] = {{4, 1, 0}, {1, static_cast<uint16_t>(row.vertices - 1), 0}, {17, 0, 0}};
+        base_testing::FailureSweep sweep;
+        sweep.escape = true;
+        sweep.prepare = [&] {
+            shape = Make(0, 0, 0, kUnitBox, kUnitBox);
+            _tagCustomShapeAtts atts;
+            atts.vertexWords = words.data();
+            atts.vertexCount = row.vertices;
+            atts.guides = guides.data();
+            atts.guideCount = row.guides;
+            atts.segments = segments;
+            atts.segmentCount = 3;
+            shape->setCustomAtts(&atts);
+        };
+        sweep.operation = [&] { shape->makeUnitShape(); };
+        sweep.check = [&] { EXPECT_EQ(shape->guideCache, nullptr); };
+        sweep.release = [&] { shape.reset(); };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
 }
 
 }  // namespace

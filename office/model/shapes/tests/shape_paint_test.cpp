@@ -455,6 +455,22 @@ TEST_F(ShapePaint, EveryRefusedRequestOfADrawRestoresTheContext)
             return s;
         },
         [&](KDWShape& s) { Draw(s); });
+    // Runs of 10,240 bytes or more are large requests: a refused one gives null, and the
+    // draw must end rather than leave the outline out and report success.
+    SCOPED_TRACE("a large outline");
+    SweepDrawRestores(
+        [&] {
+            ShapePtr s = Box(0, 2, 2, 50, 40);
+            Fill(*s, kRed);
+            Line(*s, kBlack, 30);
+            std::vector<std::pair<int32_t, int32_t>> zigzag;
+            for (int i = 0; i < 1400; ++i) {
+                zigzag.emplace_back(4 + i % 40, 4 + i % 7 * 5);
+            }
+            Custom(*s, zigzag, {{4, 1, 0}, {1, 1399, 0}, {17, 0, 0}});
+            return s;
+        },
+        [&](KDWShape& s) { Draw(s); });
 }
 
 }  // namespace
