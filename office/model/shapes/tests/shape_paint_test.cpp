@@ -426,6 +426,66 @@ TEST_F(ShapePaint, ShadowsOfFilledAndUnfilledShapes)
 
 // Every heap-pool request of a draw refused in turn: the context's settings come back and
 // nothing is left behind.
+// Geometries no builder writes: counts far past the points, kinds outside the table,
+// references past the guides, missing arrays, guides that are not numbers. Each is built
+// and drawn whole (the sanitizers watch every read), with only what exists drawn.
+TEST_F(ShapePaint, HostileGeometriesDrawOnlyWhatExists)
+{
+    const uint16_t kMany = 0xFFFF;
+    const int32_t kGuide0 = static_cast<int32_t>(0x80000000u);
+    const int32_t kPastGuides = static_cast<int32_t>(0x8000FFFFu);
+    const int32_t kNaNUnscaled = static_cast<int32_t>(0xA0000001u);
+    struct Row {
+        const char* what;
+        std::vector<int32_t> words;  // pairs; twips words unless they name guides
+        int32_t vertexCount;         // as the record says
+        std::vector<_tagShapeSegment> segments;
+        std::vector<std::string> figures;
+    };
+    auto T = [](int32_t px) { return 0x20000000 | Px(px); };
+    const std::vector<int32_t> three = {T(4), T(4), T(30), T(4), T(30), T(30)};
+    const Row rows[] = {
+        {"lines past the points", three, 3, {{4, 1, 0}, {1, kMany, 0}}, {"lines 2"}},
+        {"cubics past the points", three, 3, {{4, 1, 0}, {2, kMany, 0}}, {}},
+        {"quadratics past the points", three, 3, {{4, 1, 0}, {3, kMany, 0}}, {"curves 3"}},
+        {"angle arcs past the points", three, 3, {{4, 1, 0}, {5, kMany, 0}, {8, kMany, 0}}, {}},
+        {"box arcs past the points", three, 3, {{4, 1, 0}, {9, kMany, 0}, {12, kMany, 0}}, {}},
+        {"quadrants past the points", three, 3, {{4, 1, 0}, {14, kMany, 0}}, {"curves 3", "curves 3"}},
+        {"a skip past the points", three, 3, {{13, kMany, 0}, {1, 3, 0}}, {}},
+        {"moves past the points", three, 3, {{4, kMany, 0}, {1, 1, 0}}, {}},
+        {"kinds outside the table", three, 3, {{0, 9, 0}, {20, 9, 0}, {-1, kMany, 0}, {4, 1, 0}, {1, 2, 0}},
+         {"lines 2"}},
+        {"a count the words do not hold", three, -3, {{4, 1, 0}, {1, 2, 0}}, {}},
+        {"no vertex words", {}, 5, {{4, 1, 0}, {1, 4, 0}}, {}},
+        {"references past the guides", {kPastGuides, kPastGuides, T(30), T(30)}, 2, {{4, 1, 0}, {1, 1, 0}},
+         {"lines 1"}},
+        {"guides that are not numbers", {kGuide0, kNaNUnscaled, T(30), T(30)}, 2, {{4, 1, 0}, {1, 1, 0}},
+         {"lines 1"}},
+    };
+    // guide 0 = sqrt(-1) (NaN); guide 1 = 30000 x 30000 / guide 2 (0): infinity
+    const _tagCSCalculation guides[] = {{13, {-1, 0, 0}}, {1 | 0x8000, {30000, 30000, 0x402}}, {0, {0, 0, 0}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ShapePtr s = Box(0, 2, 2, 50, 40);
+        Fill(*s, kRed);
+        Line(*s, kBlack);
+        _tagCustomShapeAtts atts;
+        atts.vertexWords = row.words.empty() ? nullptr : row.words.data();
+        atts.vertexCount = row.vertexCount;
+        atts.guides = guides;
+        atts.guideCount = 3;
+        atts.segments = row.segments.data();
+        atts.segmentCount = static_cast<int32_t>(row.segments.size());
+        s->setCustomAtts(&atts);
+        s->makeUnitShape();
+        Bind(64, 48);
+        dc.figures.clear();
+        Draw(*s);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);
+        EXPECT_EQ(dc.figures, row.figures);
+    }
+}
+
 TEST_F(ShapePaint, EveryRefusedRequestOfADrawRestoresTheContext)
 {
     SCOPED_TRACE("gradient faces");
