@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ebase/tq_alloc.h"
 #include "graphics/dib.h"
 #include "graphics/dib_scale.h"
 #include "graphics/tq_brush.h"
@@ -475,10 +476,12 @@ void CacheEditorPicture(KDWImage* image, OwnedPicture& decoded, const BRect& dev
         decoded.owned = 0;
         return;
     }
-    const int size = TqDIBSIZE(decoded.picture, 1);
-    void* copy = size > 0 ? TqMalloc(size) : nullptr;
+    // The whole block as its layout reads it: header, palette and every row. A copy the
+    // pool cannot give ends the draw, a large one too: without it no brush is made.
+    const size_t size = DibBlockSize(decoded.picture);
+    void* copy = size > 0 ? TqAllocOrTerminate(size) : nullptr;
     if (copy != nullptr) {
-        std::memcpy(copy, decoded.picture, static_cast<size_t>(size));
+        std::memcpy(copy, decoded.picture, size);
         cache.Store(static_cast<_tBITMAPINFOHEADER*>(copy));
     }
 }

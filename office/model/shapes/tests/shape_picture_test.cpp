@@ -377,6 +377,45 @@ TEST_F(ShapePicture, EveryRefusedRequestOfAPictureDrawRestoresTheContext)
         [&](KDWShape& shape) { Draw(shape, 0, BPoint(0, 0), image, image); });
 }
 
+// The editor keeps a copy of a picture it does not own (a bare DIB used in place) when the
+// box is not smaller; a copy of 10,240 bytes or more is a large request. Refused, the draw
+// must end: without the copy the fill brush is never made and the fill is silently lost.
+TEST_F(ShapePicture, EveryRefusedRequestOfAnEditorCacheCopyEndsTheDraw)
+{
+    const std::vector<char> bytes = BareDib(80, 70);
+    ASSERT_GE(bytes.size(), 10240u);
+    ShapePtr shape;
+    KDWImage* fill = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.escape = true;
+    sweep.prepare = [&] {
+        Bind(64, 48);
+        view.editorMode = 1;
+        fill = new KDWImage();
+        ASSERT_EQ(fill->SetData(bytes.data(), static_cast<int32_t>(bytes.size())), 1);
+        shape = Make(1, Px(2), Px(2), Px(90), Px(40));
+        shape->fillType = 4;
+        shape->fillPicture.imageId = 0;
+        shape->fillPicture.imageType = 12;
+        shape->makeUnitShape();
+    };
+    sweep.operation = [&] { Draw(*shape, 0, BPoint(0, 0), fill, nullptr); };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        shape.reset();
+        delete fill;
+        fill = nullptr;
+        dc.abortPath();
+    };
+    // The whole run fills the box from the cached copy.
+    sweep.prepare();
+    sweep.operation();
+    EXPECT_EQ(fill->work[0], 1) << "the cache flag";
+    EXPECT_EQ(Pixel(10, 12), kRed565);
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 // The renderer's work records are large blocks: refusing one fails the draw (error 16)
 // rather than ending it, so this sweep takes either answer and checks the rest.
 TEST_F(WordArtShapes, EveryRefusedRequestOfAWordArtDrawRestoresTheContext)
