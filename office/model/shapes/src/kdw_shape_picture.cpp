@@ -99,22 +99,24 @@ struct FreeOnExit {
     ~FreeOnExit() { TqFree(picture); }
 };
 
-// The colour a palette index names, in RGB565, as a key option.
+// The colour a palette index names, in RGB565, as a key option. The option is a 32-bit
+// word: its sign is that of the word, whatever the width of unsigned long here.
 unsigned long PaletteKey(const _tBITMAPINFOHEADER* picture, unsigned long option)
 {
+    const auto word = static_cast<uint32_t>(option);
     DibLayout layout;
-    if (!ReadDibLayout(picture, &layout) || layout.bits >= 16 || static_cast<long>(option) >= 0 ||
-        option == kNoOption) {
+    if (!ReadDibLayout(picture, &layout) || layout.bits >= 16 || static_cast<int32_t>(word) >= 0 ||
+        word == kNoOption) {
         return option;
     }
-    const auto* palette = reinterpret_cast<const uint8_t*>(picture) + 40;
-    const uint32_t index = option & 0xFF;
-    if (index >= (1u << layout.bits)) {
+    const uint32_t index = word & 0xFF;
+    if (layout.palette == nullptr || index >= layout.paletteEntries) {
         return option;
     }
-    const uint8_t b = palette[4 * index];
-    const uint8_t g = palette[4 * index + 1];
-    const uint8_t r = palette[4 * index + 2];
+    const uint8_t* entry = layout.palette + 4 * index;
+    const uint8_t b = entry[0];
+    const uint8_t g = entry[1];
+    const uint8_t r = entry[2];
     return static_cast<unsigned long>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3) | kSilhouetteFlag;
 }
 

@@ -190,6 +190,47 @@ TEST_F(ShapePicture, ADibThatDoesNotFitItsRecordIsNotUsed)
     EXPECT_TRUE(gRatios.empty());
 }
 
+// A bare 8-bit DIB of two palette entries (0 red, 1 blue): left half 0, right half 1.
+std::vector<char> PaletteDib()
+{
+    std::vector<char> bytes;
+    auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) {
+            bytes.push_back(static_cast<char>(v >> (8 * i)));
+        }
+    };
+    put(40, 4), put(4, 4), put(2, 4), put(1, 2), put(8, 2), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+    put(2, 4), put(0, 4);                // two entries
+    put(0x00FF0000, 4), put(0xFF, 4);    // blue, green, red, reserved: red, then blue
+    put(0x01010000, 4), put(0x01010000, 4);  // rows: 0 0 1 1
+    return bytes;
+}
+
+// A negative option other than -1 names a palette index whose colour becomes the key of a
+// picture drawn in place with effects (the option is a 32-bit word, also on a 64-bit host);
+// an index the palette does not hold leaves the option as it is and reads nothing past it.
+TEST_F(ShapePicture, APaletteIndexOptionKeysItsColour)
+{
+    struct Row {
+        uint32_t option;
+        uint16_t right;  // what the right half shows
+    };
+    for (const Row row : {Row{0x80000001u, 0xFFFF}, Row{0x800000FFu, kBlue565}}) {
+        SCOPED_TRACE(row.option);
+        Bind(64, 48);
+        delete image;
+        image = new KDWImage();
+        Hold(PaletteDib());
+        ShapePtr frame = Frame();
+        frame->ownPicture.imageType = 12;
+        frame->ownPicture.effectValue = 1;  // an effect that changes no colour
+        frame->ownPicture.transparentColor = static_cast<int32_t>(row.option);
+        Draw(*frame, 0, BPoint(0, 0), nullptr, image);
+        EXPECT_EQ(Pixel(12, 16), kRed565);
+        EXPECT_EQ(Pixel(36, 16), row.right);
+    }
+}
+
 TEST_F(ShapePicture, PictureFillsFillTheOutline)
 {
     Hold(Png(8, 4));
