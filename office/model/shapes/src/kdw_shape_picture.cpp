@@ -105,8 +105,7 @@ unsigned long PaletteKey(const _tBITMAPINFOHEADER* picture, unsigned long option
 {
     const auto word = static_cast<uint32_t>(option);
     DibLayout layout;
-    if (!ReadDibLayout(picture, &layout) || layout.bits >= 16 || static_cast<int32_t>(word) >= 0 ||
-        word == kNoOption) {
+    if (!ReadDibLayout(picture, &layout) || layout.bits >= 16 || static_cast<int32_t>(word) >= 0 || word == kNoOption) {
         return option;
     }
     const uint32_t index = word & 0xFF;

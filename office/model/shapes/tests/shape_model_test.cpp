@@ -634,8 +634,8 @@ TEST_F(ShapeModel, EveryRefusedRequestOfMakeUnitShapeUnwindsWithoutLeaks)
         }
         std::vector<_tagCSCalculation> guides;
         for (int i = 0; i < row.guides; ++i) {
-            guides.push_back(Guide(0, static_cast<int16_t>(327 + i % 10), static_cast<int16_t>(i * 100 % 20000), 0,
-                                   0x2000));
+            guides.push_back(
+                Guide(0, static_cast<int16_t>(327 + i % 10), static_cast<int16_t>(i * 100 % 20000), 0, 0x2000));
         }
         const _tagShapeSegment segments[] = {{4, 1, 0}, {1, static_cast<uint16_t>(row.vertices - 1), 0}, {17, 0, 0}};
         base_testing::FailureSweep sweep;

@@ -453,14 +453,19 @@ TEST_F(ShapePaint, HostileGeometriesDrawOnlyWhatExists)
         {"quadrants past the points", three, 3, {{4, 1, 0}, {14, kMany, 0}}, {"curves 3", "curves 3"}},
         {"a skip past the points", three, 3, {{13, kMany, 0}, {1, 3, 0}}, {}},
         {"moves past the points", three, 3, {{4, kMany, 0}, {1, 1, 0}}, {}},
-        {"kinds outside the table", three, 3, {{0, 9, 0}, {20, 9, 0}, {-1, kMany, 0}, {4, 1, 0}, {1, 2, 0}},
+        {"kinds outside the table",
+         three,
+         3,
+         {{0, 9, 0}, {20, 9, 0}, {-1, kMany, 0}, {4, 1, 0}, {1, 2, 0}},
          {"lines 2"}},
         {"a count the words do not hold", three, -3, {{4, 1, 0}, {1, 2, 0}}, {}},
         {"no vertex words", {}, 5, {{4, 1, 0}, {1, 4, 0}}, {}},
-        {"references past the guides", {kPastGuides, kPastGuides, T(30), T(30)}, 2, {{4, 1, 0}, {1, 1, 0}},
+        {"references past the guides",
+         {kPastGuides, kPastGuides, T(30), T(30)},
+         2,
+         {{4, 1, 0}, {1, 1, 0}},
          {"lines 1"}},
-        {"guides that are not numbers", {kGuide0, kNaNUnscaled, T(30), T(30)}, 2, {{4, 1, 0}, {1, 1, 0}},
-         {"lines 1"}},
+        {"guides that are not numbers", {kGuide0, kNaNUnscaled, T(30), T(30)}, 2, {{4, 1, 0}, {1, 1, 0}}, {"lines 1"}},
     };
     // guide 0 = sqrt(-1) (NaN); guide 1 = 30000 x 30000 / guide 2 (0): infinity
     const _tagCSCalculation guides[] = {{13, {-1, 0, 0}}, {1 | 0x8000, {30000, 30000, 0x402}}, {0, {0, 0, 0}}};

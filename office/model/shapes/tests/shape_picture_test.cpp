@@ -200,8 +200,8 @@ std::vector<char> PaletteDib()
         }
     };
     put(40, 4), put(4, 4), put(2, 4), put(1, 2), put(8, 2), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
-    put(2, 4), put(0, 4);                // two entries
-    put(0x00FF0000, 4), put(0xFF, 4);    // blue, green, red, reserved: red, then blue
+    put(2, 4), put(0, 4);                    // two entries
+    put(0x00FF0000, 4), put(0xFF, 4);        // blue, green, red, reserved: red, then blue
     put(0x01010000, 4), put(0x01010000, 4);  // rows: 0 0 1 1
     return bytes;
 }
