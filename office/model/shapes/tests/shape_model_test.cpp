@@ -615,6 +615,62 @@ TEST_F(ShapeModel, TemplatesBuildTheirShapesThroughTheHooks)
     EXPECT_EQ(art->points.count(), 0u) << "WordArt runs no builder";
 }
 
+// A template's own custom geometry, large enough that every array copy is a large request:
+// each refused in turn ends the build, and the template frees what it had.
+TEST_F(ShapeModel, EveryRefusedRequestOfATemplatesGeometryEndsTheBuild)
+{
+    constexpr uint32_t kVertices = 1400;
+    constexpr uint32_t kGuides = 1300;
+    BArray<_tagShapeVertices> vertices;
+    BArray<_tagCSCalculation> guides;
+    BArray<_tagShapeSegment> segments;
+    BArray<int> shading;
+    ASSERT_NE(vertices.resize(kVertices), 0);
+    ASSERT_NE(guides.resize(kGuides), 0);
+    ASSERT_NE(segments.resize(3), 0);
+    ASSERT_NE(shading.resize(2600), 0);
+    for (uint32_t i = 0; i < kVertices; ++i) {
+        vertices[i] = {1, static_cast<int32_t>(i % 256), 0, static_cast<int32_t>(i * 15)};
+    }
+    for (uint32_t i = 0; i < kGuides; ++i) {
+        guides[i] = Guide(0, static_cast<int16_t>(i * 10 % 20000), 100, 0);
+    }
+    segments[0] = {4, 1, 0};
+    segments[1] = {1, static_cast<uint16_t>(kVertices - 1), 0};
+    segments[2] = {17, 0, 0};
+    std::unique_ptr<KDWTemplate> tmpl;
+    base_testing::FailureSweep sweep;
+    sweep.escape = true;
+    sweep.prepare = [&] {
+        tmpl = std::make_unique<KDWTemplate>();
+        tmpl->shapeType = 0;
+        tmpl->width = kUnitBox;
+        tmpl->height = kUnitBox;
+        tmpl->AddTmplProp(23);
+        auto* geometry = static_cast<KDWGeometryAtts*>(tmpl->props[0]);
+        geometry->owns = 0;
+        geometry->vertices = &vertices;
+        geometry->guides = &guides;
+        geometry->segments = &segments;
+        geometry->shading = &shading;
+    };
+    sweep.operation = [&] { tmpl->CreateKDWShape(0); };
+    sweep.check = [&] {
+        if (tmpl->shape != nullptr) {
+            EXPECT_EQ(tmpl->shape->guideCache, nullptr);
+        }
+    };
+    sweep.release = [&] { tmpl.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    // The whole build maps every vertex.
+    sweep.prepare();
+    KDWShape* shape = tmpl->CreateKDWShape(0);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->points.count(), kVertices);
+    EXPECT_EQ(shape->geometry.shading.count(), 2600u);
+    sweep.release();
+}
+
 // Small geometries take small blocks, whose refusal ends the operation inside the pool;
 // large ones (a guide cache or point list of 10,240 bytes or more) get null back, and the
 // engine must end the operation itself rather than build an outline without them.
