@@ -142,6 +142,12 @@ void KDWShape::DrawImage(ShapePainterView* view, KDWImage* image, TqDC* dc, BRec
         DibLayout layout;
         if (ReadDibLayout(picture, &layout)) {
             copy.picture = MakeDeviceDIB(layout.width, layout.height, 16);
+            if (copy.picture == nullptr) {
+                // A large copy the pool refused: the draw ends rather than show the
+                // picture without its effects.
+                TqTerminate();
+                return;
+            }
         }
         if (copy.picture != nullptr) {
             BitBltDDB_Faster(copy.picture, 0, 0, picture, 0, 0, layout.width, layout.height);

@@ -457,6 +457,23 @@ TEST_F(ShapePicture, EveryRefusedRequestOfAnEditorCacheCopyEndsTheDraw)
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
+// A picture used in place gets its effects on a device copy of its size; a copy of 10,240
+// bytes or more is a large request, and refused it must end the draw, not draw the picture
+// without its effects.
+TEST_F(ShapePicture, EveryRefusedRequestOfAnEffectsCopyEndsTheDraw)
+{
+    Hold(BareDib(80, 70));
+    ASSERT_GE(image->length, 10240);
+    SweepDrawRestores(
+        [&] {
+            ShapePtr frame = Frame();
+            frame->ownPicture.imageType = 12;
+            frame->ownPicture.effectFlags[0] = 1;  // inverted
+            return frame;
+        },
+        [&](KDWShape& shape) { Draw(shape, 0, BPoint(0, 0), nullptr, image); });
+}
+
 // The renderer's work records are large blocks: refusing one fails the draw (error 16)
 // rather than ending it, so this sweep takes either answer and checks the rest.
 TEST_F(WordArtShapes, EveryRefusedRequestOfAWordArtDrawRestoresTheContext)
