@@ -154,6 +154,7 @@ TEST_F(ShapeModel, EveryGuideOperation)
         {6, 0, 7, 9, 0, 9},
         {7, 2, 3, 6, 0, 7},
         {8, 1, 1, 0, 0, 45},
+        {8, 0, 1, 0, 0, 90},  // atan2(b, a): the order of the two counts
         {9, 10, 30, 0, 0, 10 * std::sin(30 * deg)},
         {10, 10, 60, 0, 0, 10 * std::cos(60 * deg)},
         {11, 10, 3, 4, 0, 6},
