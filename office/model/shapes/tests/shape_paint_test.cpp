@@ -10,6 +10,8 @@
 
 #include "graphics/tq_brush.h"
 #include "graphics/tq_kdw_pen.h"
+#include "model/kdw_stream.h"
+#include "model/kdw_template.h"
 #include "rt/engine_context.h"
 
 namespace {
@@ -488,6 +490,61 @@ TEST_F(ShapePaint, HostileGeometriesDrawOnlyWhatExists)
         Draw(*s);
         EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);
         EXPECT_EQ(dc.figures, row.figures);
+    }
+}
+
+// A template's custom geometry as the page stream carries it, cut at every byte: each cut
+// reads, builds and draws (the sanitizers watch every read), and the whole record draws its
+// outline.
+TEST_F(ShapePaint, ATemplatesGeometryCutAtEveryByteDrawsWhatItHolds)
+{
+    KDWTemplate whole;
+    whole.shapeType = 0;
+    whole.width = Px(40);
+    whole.height = Px(30);
+    static_cast<KDWTmplPropFillType*>(whole.AddTmplProp(2))->value = 1;
+    static_cast<KDWTmplPropFillColor*>(whole.AddTmplProp(3))->value = kRed;
+    auto* geometry = static_cast<KDWGeometryAtts*>(whole.AddTmplProp(23));
+    geometry->rect = KDWNew<BRect>();
+    *geometry->rect = BRect(0, 0, 21600, 21600);
+    geometry->guides = KDWNew<BArray<_tagCSCalculation>>();
+    geometry->guides->Add(_tagCSCalculation{0x2000 | 2, {0x400, 21600, 0}});  // refers to itself
+    geometry->guides->Add(_tagCSCalculation{13, {-1, 0, 0}});                 // NaN
+    geometry->vertices = KDWNew<BArray<_tagShapeVertices>>();
+    for (const _tagShapeVertices v : {_tagShapeVertices{0, 0, 0, 0}, _tagShapeVertices{1, 0, 0, 21600},
+                                      _tagShapeVertices{0, 21600, 1, 1}, _tagShapeVertices{6, 1, 0, 0}}) {
+        geometry->vertices->Add(v);
+    }
+    geometry->segments = KDWNew<BArray<_tagShapeSegment>>();
+    for (const _tagShapeSegment g : {_tagShapeSegment{4, 1, 0}, _tagShapeSegment{1, 3, 0}, _tagShapeSegment{16, 0, 0},
+                                     _tagShapeSegment{17, 0, 0}}) {
+        geometry->segments->Add(g);
+    }
+    geometry->shading = KDWNew<BArray<int>>();
+    geometry->shading->Add(3);
+    geometry->xLock = KDWNew<int32_t>();
+    *geometry->xLock = 1;
+    KDWMemStream out(nullptr, 1024);
+    ASSERT_GT(whole.Write(&out), 4);
+    const std::string bytes(out.GetDataBuf(), out.HighWaterMark());
+    const auto length = static_cast<uint32_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8 |
+                                              static_cast<uint8_t>(bytes[2]) << 16);
+    ASSERT_EQ(length + 4, bytes.size());
+    for (uint32_t cut = 0; cut <= length; ++cut) {
+        SCOPED_TRACE(cut);
+        std::vector<char> body(bytes.begin() + 4, bytes.begin() + 4 + cut);
+        KDWMemStream in(body.empty() ? nullptr : body.data(), cut);
+        KDWTemplate back;
+        back.Read(&in, cut);
+        Bind(64, 48);
+        if (KDWShape* shape = back.CreateKDWShape(0)) {
+            Draw(*shape);
+            if (cut == length) {
+                EXPECT_EQ(shape->points.count(), 4u);
+                EXPECT_GT(Count(), 0) << "the whole record draws";
+            }
+        }
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);
     }
 }
 
