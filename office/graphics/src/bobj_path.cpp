@@ -4,16 +4,17 @@
 #include <agg_ellipse.h>
 #include <agg_rounded_rect.h>
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "ebase/tq_alloc.h"
 #include "ebase/tq_units.h"
 #include "graphics/agg_arc.h"
 #include "dib_owned.h"
 #include "rt/mem_pool.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -36,15 +37,21 @@ T* CopyOf(const T* block)
     return copy;
 }
 
-// A copy of count values, or null (also for sizes past TqMalloc's int).
+// A copy of count values, or null. A list the pool cannot hold, large ones and sizes past
+// its int included, ends the operation: a figure left out of the path unnoticed would be
+// drawn as if it were complete.
 template <class T>
 T* CopyArray(const T* values, int64_t count)
 {
-    const int64_t bytes = count * static_cast<int64_t>(sizeof(T));
-    if (count <= 0 || bytes > INT_MAX) {
+    if (count <= 0) {
         return nullptr;
     }
-    auto* copy = static_cast<T*>(TqMalloc(static_cast<int>(bytes)));
+    size_t bytes = 0;
+    if (!TqSizeMul(static_cast<size_t>(count), sizeof(T), bytes)) {
+        TqTerminate();
+        return nullptr;
+    }
+    auto* copy = static_cast<T*>(TqAllocOrTerminate(bytes));
     if (copy != nullptr) {
         std::memcpy(copy, values, static_cast<size_t>(bytes));
     }

@@ -17,6 +17,7 @@
 // The picture headers come last: before ebase/tq_units.h they clash with its IsLittleEndian.
 #include "images/image_types.h"
 #include "metafile/wmf_loader.h"
+#include "shapes/kdw_shape.h"
 
 FennikEngineScreen gEngineScreen{};
 
@@ -105,6 +106,7 @@ void StartEngine(const FennikInitRequest& request, int memory)
     gpMemPool->budget = memory;
     InstallEngineHooks();
     InstallMetafileHooks();
+    InstallKDWShapeHooks();
     if (initViewerConfig() == 0) {
         throw FennikEscape{gJumpBuf};
     }
