@@ -941,6 +941,7 @@ YxResult YxBlobBuilder::appendDataToSection(const YxBlob& id, uint32_t offset, u
             delete section;
             return r;
         }
+        complete_ = false;  // an undeclared section is never complete
     }
     // A declared size bounds what may be written: nothing lands past the object's end.
     if (section->isDeclared() && section->totalBytes != kUnknownSize && end > section->totalBytes) {
