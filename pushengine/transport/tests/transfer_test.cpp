@@ -1,0 +1,410 @@
+// Downloads and uploads of the automated data transfer service against a peer that answers
+// from the test's bytes: the chunk bookkeeping, byte-exact data files, the window before and
+// after the information, pause, resume, cancel, the refusals it adapts to, a restart half-way
+// and a cut at every write of the transfer state.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "cut_sweep.h"
+#include "transfer_fixture.h"
+
+namespace yx::test {
+namespace {
+
+std::string pattern(size_t n, unsigned seed)
+{
+    std::string s(n, '\0');
+    std::mt19937 random(seed);
+    for (char& c : s)
+        c = static_cast<char>(random());
+    return s;
+}
+
+long sweepStride()
+{
+    const char* env = std::getenv("YX_TRANSFER_CUT_STRIDE");
+    return env && std::atol(env) > 0 ? std::atol(env) : 7;
+}
+
+using Transfer = YxAutomatedDataTransferServiceImpl::ActiveTransfer;
+
+class ActiveTransferTest : public PortTest {
+protected:
+    ActiveTransferTest() { engineFile(kTransferDirectory)->createDir(); }
+    std::unique_ptr<Transfer> made(YxAutomatedDataTransferServiceImpl::TransferType type, int retries = 0)
+    {
+        auto t = std::make_unique<Transfer>(YxString(u"/Home/adt/adts0001.nfo"));
+        EXPECT_EQ(t->initialize(6, type, YxString(u"obj"), YxString(u"mine"), YxString(u"/Home/adt/adts0001.dat"),
+                                retries),
+                  yx::kOk);
+        return t;
+    }
+    std::unique_ptr<Transfer> loaded()
+    {
+        auto t = std::make_unique<Transfer>(YxString(u"/Home/adt/adts0001.nfo"));
+        EXPECT_EQ(t->initialize(), yx::kOk);
+        return t;
+    }
+};
+
+TEST_F(ActiveTransferTest, TheNextChunkIsTheFirstGapOfWrittenAndPendingRanges)
+{
+    auto t = made(YxAutomatedDataTransferServiceImpl::kDownload);
+    uint32_t offset = 0, length = 0;
+    bool last = false;
+    ASSERT_TRUE(t->findNextChunk(32768, &offset, &length));
+    EXPECT_EQ(std::make_pair(offset, length), std::make_pair(0u, 32768u)) << "unknown total, nothing there";
+    ASSERT_EQ(t->setTotalSize(100000), yx::kOk);
+    ASSERT_EQ(t->chunkReceived(0, blobOfBytes(std::string(32768, 'a')), 100000), yx::kOk);
+    ASSERT_EQ(t->chunkReceived(65536, blobOfBytes(std::string(32768, 'c')), 100000), yx::kOk);
+    ASSERT_TRUE(t->getNextChunk(32768, &offset, &length, &last));
+    EXPECT_EQ(std::make_tuple(offset, length, last), std::make_tuple(32768u, 32768u, false));
+    ASSERT_TRUE(t->getNextChunk(32768, &offset, &length, &last));
+    EXPECT_EQ(std::make_tuple(offset, length, last), std::make_tuple(98304u, 1696u, true));
+    EXPECT_FALSE(t->getNextChunk(32768, &offset, &length, &last)) << "all written or pending";
+    EXPECT_EQ(t->pendingChunks.size(), 2u) << "nothing added";
+    // A received chunk frees its pending range by offset, whatever its length.
+    ASSERT_EQ(t->chunkReceived(98304, blobOfBytes(std::string(1000, 'd')), 100000), yx::kOk);
+    EXPECT_EQ(t->pendingChunks.size(), 1u);
+    EXPECT_EQ(t->pendingChunks[0].offset, 32768u);
+
+    const struct {
+        uint32_t pendingLength, writtenLength, next;
+    } rows[] = {{100, 200, 200}, {100, 50, 100}};
+    for (const auto& row : rows) {
+        std::filesystem::remove_all(hostPath(kTransferDirectory));
+        engineFile(kTransferDirectory)->createDir();
+        auto u = made(YxAutomatedDataTransferServiceImpl::kDownload);
+        ASSERT_EQ(u->chunkReceived(0, blobOfBytes(std::string(row.writtenLength, 'w')), 0), yx::kOk);
+        u->pendingChunks.push_back({0, row.pendingLength});
+        ASSERT_TRUE(u->findNextChunk(32768, &offset, &length));
+        EXPECT_EQ(offset, row.next) << "pending [0," << row.pendingLength << ") written [0," << row.writtenLength << ")";
+    }
+}
+
+TEST_F(ActiveTransferTest, MarksAndMetadataSurviveInTheCustomInfoAndSections)
+{
+    {
+        auto t = made(YxAutomatedDataTransferServiceImpl::kUpload, 5);
+        ASSERT_EQ(t->setPaused(true), yx::kOk);
+        ASSERT_EQ(t->setMetadata(YxString(u"first")), yx::kOk);
+        // The same serialised length: the file keeps the first bytes, memory the new object.
+        ASSERT_EQ(t->setMetadata(YxString(u"other")), yx::kOk);
+        EXPECT_TRUE(t->metadata.equals(YxString(u"other")));
+        EXPECT_EQ(t->setMetadata(YxString(u"longer one")), yx::kInvalidParameter);
+    }
+    const std::string bytes = hostBytes("/Home/adt/adts0001.nfo");
+    const uint32_t custom = uint8_t(bytes[28]) | uint8_t(bytes[29]) << 8;
+    EXPECT_EQ(custom, 2u | 5u << 4 | 1u << 8) << "type 2, retry 5, paused";
+    auto t = loaded();
+    EXPECT_EQ(t->type, YxAutomatedDataTransferServiceImpl::kUpload);
+    EXPECT_EQ(t->retryCount, 5);
+    EXPECT_TRUE(t->paused);
+    EXPECT_FALSE(t->canceled);
+    EXPECT_EQ(t->builderId, 6);
+    EXPECT_TRUE(t->identifier.equals(YxString(u"obj")));
+    EXPECT_TRUE(t->localInfo.equals(YxString(u"mine")));
+    EXPECT_TRUE(t->metadata.equals(YxString(u"first")));
+}
+
+TEST_F(ActiveTransferTest, FileNamesStopAfterOnePassOverAllSixtyFiveThousand)
+{
+    YxAutomatedDataTransferServiceTemporaryFileCreator creator(YxString(u"/Home/adt"));
+    YxString a, b;
+    ASSERT_EQ(creator.getTransferFilenames(a, b, YxObject(), 6), yx::kOk);
+    const std::string nfo = narrow(a), dat = narrow(b);
+    EXPECT_EQ(nfo.substr(0, 14), "/Home/adt/adts");
+    EXPECT_EQ(nfo.substr(18), ".nfo");
+    EXPECT_EQ(dat, nfo.substr(0, 18) + ".dat");
+    // Filling the directory costs seconds: the whole pass runs on request.
+    if (sweepStride() != 1)
+        GTEST_SKIP() << "YX_TRANSFER_CUT_STRIDE=1 fills all 65,536 names";
+    for (unsigned n = 0; n < 0x10000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/adts%04x.%s", n, n % 2 ? "nfo" : "dat");
+        std::ofstream(hostPath(kTransferDirectory) + name);
+    }
+    EXPECT_EQ(creator.getTransferFilenames(a, b, YxObject(), 6), kNoFreeName);
+    YxAutomatedDataTransferServiceTemporaryFileCreator nowhere(YxString(u"/Home/none"));
+    EXPECT_EQ(nowhere.getTransferFilenames(a, b, YxObject(), 6), 0xC0080003u);
+}
+
+class DownloadTest : public TransferTest {};
+
+TEST_F(DownloadTest, DataFilesHoldThePeersBytesWithOneRequestBeforeTheInformationAndFourAfter)
+{
+    const size_t sizes[] = {0, 1, 32768, 100000, 5 * 1024 * 1024};
+    connect();
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::string name = "object-" + std::to_string(size);
+        const YxString id(name.c_str(), -1, YxStringEncoding::UTF8);
+        served[name] = pattern(size, static_cast<unsigned>(size));
+        peer->maxChunksInFlight[0] = 0;
+        ASSERT_EQ(service->startDownload(id, YxString(u"local")), yx::kOk);
+        EXPECT_EQ(peer->requestsOf(kDownloadInfo), 1u);
+        EXPECT_EQ(peer->chunksInFlight(false), 1u) << "the first chunk goes with the information";
+        EXPECT_EQ(service->startDownload(id, YxString(u"local")), yx::kNothingToDo) << "already running";
+        peer->answerOne();  // the information
+        EXPECT_EQ(peer->chunksInFlight(false), size <= 32768 ? 1u : std::min<size_t>(4, (size + 32767) / 32768));
+        peer->answerAll();
+        EXPECT_LE(peer->maxChunksInFlight[0], 4u);
+        EXPECT_TRUE(events.saw("reception finished " + name)) << testing::PrintToString(events.lines);
+        EXPECT_EQ(std::count(events.lines.begin(), events.lines.end(), "reception finished " + name), 1);
+        long done = -1, total = -1;
+        bool paused = true;
+        ASSERT_EQ(service->getDownloadStatus(id, &paused, &done, &total), yx::kOk);
+        EXPECT_EQ(done, static_cast<long>(size));
+        EXPECT_EQ(total, static_cast<long>(size));
+        YxObject local, meta;
+        YxInputStream* data = nullptr;
+        long length = -1;
+        ASSERT_EQ(service->getReceivedData(id, &local, &meta, &data, &length), yx::kOk);
+        EXPECT_TRUE(meta.equals(YxString(u"info")));
+        EXPECT_TRUE(local.equals(YxString(u"local")));
+        EXPECT_EQ(length, static_cast<long>(size));
+        delete data;
+        const std::string bytes = dataFileOf(id);
+        EXPECT_EQ(bytes.size(), size);
+        EXPECT_TRUE(bytes == served[name]) << "byte for byte";
+    }
+    EXPECT_TRUE(files().empty()) << "consumed: the transfer files are gone";
+}
+
+TEST_F(DownloadTest, AnEngineStoppedHalfWayAsksOnlyForTheMissingRanges)
+{
+    served["big"] = pattern(300000, 4);
+    connect();
+    ASSERT_EQ(service->startDownload(YxString(u"big"), YxObject()), yx::kOk);
+    for (int i = 0; i < 4; ++i)
+        peer->answerOne();  // the information and three chunks
+    const auto asked = peer->chunkRequests;
+    restart();
+    EXPECT_TRUE(service->hasPendingDownloads());
+    peer->chunkRequests.clear();
+    connect();
+    peer->answerAll();
+    ASSERT_TRUE(events.saw("reception finished big"));
+    for (auto [o, l] : peer->chunkRequests)
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(o + l <= asked[i].first || o >= asked[i].first + asked[i].second)
+                << "asked again for [" << o << ", +" << l << ")";
+    EXPECT_TRUE(dataFileOf(YxString(u"big")) == served["big"]);
+}
+
+TEST_F(DownloadTest, PauseHoldsTheRequestsAndResumeContinuesThem)
+{
+    served["p"] = pattern(200000, 5);
+    connect();
+    ASSERT_EQ(service->startDownload(YxString(u"p"), YxObject()), yx::kOk);
+    peer->answerOne();
+    ASSERT_EQ(service->pauseDownload(YxString(u"p")), yx::kOk);
+    EXPECT_EQ(service->pauseDownload(YxString(u"p")), yx::kNothingToDo);
+    peer->answerAll();  // what was in flight still lands
+    const size_t asked = peer->chunkRequests.size();
+    EXPECT_LT(asked, 7u) << "no new request while paused";
+    restart();
+    connect();
+    bool paused = false;
+    ASSERT_EQ(service->getDownloadStatus(YxString(u"p"), &paused, nullptr, nullptr), yx::kOk);
+    EXPECT_TRUE(paused) << "the mark is in the file";
+    EXPECT_TRUE(transport.requests.empty());
+    ASSERT_EQ(service->startDownload(YxString(u"p"), YxObject()), yx::kOk) << "a second start resumes";
+    EXPECT_EQ(service->resumeDownload(YxString(u"p")), yx::kNothingToDo);
+    peer->answerAll();
+    EXPECT_TRUE(dataFileOf(YxString(u"p")) == served["p"]);
+    EXPECT_EQ(service->pauseDownload(YxString(u"gone")), yx::kNotFound);
+}
+
+TEST_F(DownloadTest, CancelBeforeAnyRequestIsLocalAfterOneItWaitsForThePeer)
+{
+    served["c"] = pattern(100000, 6);
+    ASSERT_EQ(service->startDownload(YxString(u"c"), YxObject()), yx::kOk) << "not connected: nothing goes";
+    EXPECT_TRUE(transport.requests.empty());
+    EXPECT_TRUE(events.saw("reception started c -1"));
+    EXPECT_EQ(files().size(), 2u);
+    EXPECT_EQ(service->cancelDownload(YxString(u"c")), yx::kNothingToDo);
+    EXPECT_TRUE(events.saw("reception canceled c"));
+    EXPECT_TRUE(files().empty());
+
+    connect();
+    ASSERT_EQ(service->startDownload(YxString(u"c"), YxObject()), yx::kOk);
+    EXPECT_EQ(service->cancelDownload(YxString(u"c")), yx::kOk);
+    EXPECT_EQ(peer->requestsOf(kDownloadCancel), 1u);
+    EXPECT_EQ(service->cancelDownload(YxString(u"c")), yx::kNothingToDo) << "one cancel at a time";
+    EXPECT_EQ(files().size(), 2u) << "kept until the peer confirms";
+    peer->answerAll();
+    EXPECT_TRUE(files().empty());
+    EXPECT_FALSE(service->hasPendingDownloads());
+    EXPECT_EQ(service->cancelDownload(YxString(u"c")), yx::kNotFound);
+}
+
+TEST_F(DownloadTest, ACutAtEveryWriteOfTheTransferStateLosesNothingAfterARestart)
+{
+    served["cut"] = pattern(150000, 7);
+    auto workload = [&] {
+        connect();
+        if (yx::failed(service->startDownload(YxString(u"cut"), YxObject())))
+            return false;
+        peer->answerAll();
+        return true;
+    };
+    long steps = 0;
+    {
+        Kwd::Host::WriteFaults::Reset();
+        workload();
+        steps = Kwd::Host::WriteFaults::Steps();
+        ASSERT_TRUE(dataFileOf(YxString(u"cut")) == served["cut"]);
+    }
+    ASSERT_GT(steps, 20);
+    for (long step = 1; step <= steps; step += sweepStride()) {
+        SCOPED_TRACE(step);
+        stop();
+        std::filesystem::remove_all(hostPath(kTransferDirectory));
+        start();
+        ASSERT_TRUE(cutAt(step, workload));
+        restart();
+        connect();
+        // What a cut left loads and completes, or was never a transfer and starts afresh.
+        if (!service->hasPendingDownloads())
+            ASSERT_EQ(service->startDownload(YxString(u"cut"), YxObject()), yx::kOk);
+        peer->answerAll();
+        EXPECT_TRUE(dataFileOf(YxString(u"cut")) == served["cut"]);
+    }
+}
+
+class SmallStorageTest : public TransferTest {
+protected:
+    SmallStorageTest() : TransferTest("[storage]\nHome=200000\n") {}
+};
+
+TEST_F(SmallStorageTest, ATotalBeyondFreeStorageFailsAsDiskFullAndLeavesNoFiles)
+{
+    served["huge"] = pattern(1 << 20, 14);
+    connect();
+    ASSERT_EQ(service->startDownload(YxString(u"huge"), YxObject()), yx::kOk);
+    peer->answerAll();
+    EXPECT_TRUE(events.saw("reception failed huge " + std::to_string(yx::blob::kDiskFull)))
+        << testing::PrintToString(events.lines);
+    EXPECT_TRUE(files().empty());
+    EXPECT_LE(peer->chunkRequests.size(), 1u) << "nothing more is asked for";
+}
+
+class UploadTest : public TransferTest {};
+
+TEST_F(UploadTest, NoChunkGoesBeforeTheInformationIsAcknowledgedAndThePeerHoldsTheBytes)
+{
+    provider.objects["up"] = pattern(140000, 8);
+    connect();
+    ASSERT_EQ(service->startUpload(YxString(u"up"), YxString(u"l")), yx::kOk);
+    EXPECT_TRUE(events.saw("transmission started up 140000"));
+    EXPECT_EQ(peer->requestsOf(kUploadInfo), 1u);
+    EXPECT_EQ(peer->chunksInFlight(true), 0u);
+    peer->answerOne();
+    EXPECT_EQ(peer->chunksInFlight(true), 4u);
+    peer->answerAll();
+    EXPECT_LE(peer->maxChunksInFlight[1], 4u);
+    EXPECT_TRUE(events.saw("transmission finished up"));
+    EXPECT_TRUE(received["up"] == provider.objects["up"]);
+    EXPECT_TRUE(files().empty());
+    EXPECT_FALSE(service->hasPendingUploads());
+}
+
+TEST_F(UploadTest, ACompleteAnswerToTheInformationEndsAtOnce)
+{
+    provider.objects["done"] = pattern(50000, 9);
+    peer->infoComplete = true;
+    connect();
+    ASSERT_EQ(service->startUpload(YxString(u"done"), YxObject()), yx::kOk);
+    peer->answerAll();
+    EXPECT_TRUE(events.saw("transmission finished done"));
+    EXPECT_TRUE(peer->chunkRequests.empty());
+    EXPECT_EQ(provider.dataRequests, 0);
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(UploadTest, NackSixtyFiveHalvesTheChunkDownToOneKibibyteAndTheSixthFails)
+{
+    provider.objects["n"] = pattern(70000, 10);
+    peer->nack65Above = 1;  // every chunk is too large
+    connect();
+    ASSERT_EQ(service->startUpload(YxString(u"n"), YxObject()), yx::kOk);
+    peer->answerOne();  // the information
+    std::vector<uint32_t> sizes;
+    while (peer->answerOne())
+        if (sizes.empty() || sizes.back() != service->getChunkSize())
+            sizes.push_back(service->getChunkSize());
+    EXPECT_EQ(sizes, (std::vector<uint32_t>{16384, 8192, 4096, 2048, 1024}));
+    EXPECT_TRUE(events.saw("transmission failed n " + std::to_string(0xC005FF00u | 65)));
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(UploadTest, TwoNackTwentyOnesLowerTheWindowToTwoRestoredAfterFiveMinutes)
+{
+    provider.objects["w"] = pattern(400000, 11);
+    peer->nack21 = 2;
+    connect();
+    ASSERT_EQ(service->startUpload(YxString(u"w"), YxObject()), yx::kOk);
+    peer->answerOne();
+    peer->answerOne();
+    peer->answerOne();
+    EXPECT_EQ(service->getWindow(), 2);
+    peer->maxChunksInFlight[1] = 0;
+    for (int i = 0; i < 3; ++i)
+        peer->answerOne();
+    EXPECT_LE(peer->maxChunksInFlight[1], 2u);
+    host.Advance(300001);
+    peer->answerAll();
+    EXPECT_EQ(service->getWindow(), 4);
+    EXPECT_EQ(peer->maxChunksInFlight[1], 4u);
+    EXPECT_TRUE(received["w"] == provider.objects["w"]);
+}
+
+TEST_F(UploadTest, InvalidStateRestartsWithRetriesOneToFiveAndTheSixthFails)
+{
+    provider.objects["s"] = pattern(40000, 12);
+    peer->invalidStateOnLast = 6;
+    connect();
+    ASSERT_EQ(service->startUpload(YxString(u"s"), YxObject()), yx::kOk);
+    std::vector<std::string> names;
+    while (peer->answerOne()) {
+        const auto now = files();
+        if (!now.empty() && (names.empty() || names.back() != now[0]))
+            names.push_back(now[0]);
+    }
+    EXPECT_EQ(std::count(events.lines.begin(), events.lines.end(), "transmission started s 40000"), 6)
+        << "the first start and five restarts";
+    EXPECT_TRUE(events.saw("transmission failed s " + std::to_string(yx::kInvalidState)));
+    EXPECT_GE(names.size(), 2u) << "each restart makes its files anew";
+    EXPECT_TRUE(files().empty());
+
+    peer->invalidStateOnLast = 5;
+    events.lines.clear();
+    ASSERT_EQ(service->startUpload(YxString(u"s"), YxObject()), yx::kOk);
+    peer->answerAll();
+    EXPECT_TRUE(events.saw("transmission finished s")) << "the fifth restart goes through";
+    EXPECT_TRUE(received["s"] == provider.objects["s"]);
+}
+
+TEST_F(UploadTest, AnUploadWithoutAProviderOrASendTheLinkRefusesEndsWithTheError)
+{
+    connect();
+    EXPECT_TRUE(yx::failed(service->startUpload(YxString(u"nobody"), YxObject())));
+    EXPECT_TRUE(files().empty()) << "no half-made transfer stays";
+    provider.objects["r"] = pattern(1000, 13);
+    transport.refuseSends = yx::kBufferFull;  // passes by itself: the upload stalls
+    EXPECT_EQ(service->startUpload(YxString(u"r"), YxObject()), yx::kOk);
+    EXPECT_TRUE(events.saw("transmission stalled r " + std::to_string(yx::kBufferFull)));
+    transport.refuseSends = yx::kOk;
+    automated->setConnectionAvailable(false);
+    automated->setConnectionAvailable(true);
+    peer->answerAll();
+    EXPECT_TRUE(events.saw("transmission finished r"));
+}
+
+}  // namespace
+}  // namespace yx::test
