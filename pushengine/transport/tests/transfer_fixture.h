@@ -353,6 +353,9 @@ public:
         if (found == objects.end())
             return yx::kNothingToDo;
         ++dataRequests;
+        maxLengthAsked = std::max(maxLengthAsked, length);
+        if (offset < 0 || static_cast<size_t>(offset) > found->second.size())
+            return yx::kInvalidParameter;
         *data = blobOfBytes(found->second.substr(static_cast<size_t>(offset), static_cast<size_t>(length)));
         *total = static_cast<long>(found->second.size());
         return yx::kOk;
@@ -365,6 +368,7 @@ public:
 
     std::map<std::string, std::string> objects;
     int dataRequests = 0;
+    long maxLengthAsked = 0;
 };
 
 // One engine's data transfer over the transport: stopped and started again as a restart.
