@@ -883,7 +883,11 @@ YxResult YxBlobBuilder::getNextFragmentToWrite(InMemorySectionHeader* section, u
         return yx::kOk;
     }
     uint32_t p = a;
-    for (size_t i = 0; i < list.size(); ++i) {
+    // Fragments never overlap, so only the last one starting at or before a can hold a: the
+    // walk starts there instead of at the first of thousands.
+    auto from = std::upper_bound(list.begin(), list.end(), a,
+                                 [](uint32_t start, const FragmentHeader* f) { return start < f->startPosition; });
+    for (size_t i = static_cast<size_t>(from == list.begin() ? 0 : from - list.begin() - 1); i < list.size(); ++i) {
         const FragmentHeader* f = list[i];
         if (fragmentEnd(f) <= p)
             continue;

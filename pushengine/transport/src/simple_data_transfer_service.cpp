@@ -489,8 +489,11 @@ YxSimpleDataTransferServiceProvider::YxSimpleDataTransferServiceProvider(YxTrans
 
 YxSimpleDataTransferServiceProvider::~YxSimpleDataTransferServiceProvider()
 {
-    for (YxSimpleDataTransferServiceImpl* s : services_)
+    // Requests still in flight end now, each giving back its hold on its service.
+    for (YxSimpleDataTransferServiceImpl* s : services_) {
+        transport_->timeoutDeliveries(s);
         s->release();
+    }
 }
 
 YxSimpleDataTransferServiceImpl* YxSimpleDataTransferServiceProvider::find(uint16_t contentId) const
