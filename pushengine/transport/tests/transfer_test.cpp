@@ -175,6 +175,19 @@ TEST_F(DownloadTest, DataFilesHoldThePeersBytesWithOneRequestBeforeTheInformatio
     EXPECT_TRUE(files().empty()) << "consumed: the transfer files are gone";
 }
 
+TEST_F(DownloadTest, AChunkAnsweredBeforeTheInformationStillFinishesTheDownloadOnce)
+{
+    served["early"] = pattern(100, 15);
+    connect();
+    ASSERT_EQ(service->startDownload(YxString(u"early"), YxObject()), yx::kOk);
+    ASSERT_EQ(transport.requests.size(), 2u);
+    std::swap(transport.requests[0], transport.requests[1]);  // the chunk's answer first
+    peer->answerAll();
+    EXPECT_EQ(std::count(events.lines.begin(), events.lines.end(), "reception finished early"), 1)
+        << testing::PrintToString(events.lines);
+    EXPECT_TRUE(dataFileOf(YxString(u"early")) == served["early"]);
+}
+
 TEST_F(DownloadTest, AnEngineStoppedHalfWayAsksOnlyForTheMissingRanges)
 {
     served["big"] = pattern(300000, 4);
@@ -324,6 +337,17 @@ TEST_F(UploadTest, ACompleteAnswerToTheInformationEndsAtOnce)
     EXPECT_TRUE(events.saw("transmission finished done"));
     EXPECT_TRUE(peer->chunkRequests.empty());
     EXPECT_EQ(provider.dataRequests, 0);
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(UploadTest, AnEmptyObjectFinishesOnceItsInformationIsAcknowledged)
+{
+    provider.objects["empty"] = std::string();
+    connect();
+    ASSERT_EQ(service->startUpload(YxString(u"empty"), YxObject()), yx::kOk);
+    peer->answerAll();
+    EXPECT_TRUE(events.saw("transmission finished empty")) << testing::PrintToString(events.lines);
+    EXPECT_TRUE(peer->chunkRequests.empty());
     EXPECT_TRUE(files().empty());
 }
 
