@@ -40,8 +40,8 @@ std::vector<uint32_t> randomOrder()
 
 double builderRound(const kwdhost::Host& host, const std::vector<uint32_t>& order, const std::string& chunk)
 {
-    std::system(("rm -rf '" + host.HostPath("/Home/bench") + "' && mkdir -p '" + host.HostPath("/Home/bench") + "'")
-                    .c_str());
+    std::system(
+        ("rm -rf '" + host.HostPath("/Home/bench") + "' && mkdir -p '" + host.HostPath("/Home/bench") + "'").c_str());
     const YxBlob data(reinterpret_cast<const unsigned char*>(chunk.data()), kChunk);
     const YxBlob id(reinterpret_cast<const unsigned char*>("data"), 5);
     const Clock::time_point start = Clock::now();
@@ -85,8 +85,9 @@ double pwriteRound(const kwdhost::Host& host, const std::vector<uint32_t>& order
 int main(int argc, char** argv)
 {
     if (argc > 1) {
-        std::printf("usage: yx_transfer_bench\n\n256 MiB as 32 KiB chunks in random order through the blob builder,\n"
-                    "beside pwrite at the same offsets; exits 1 when the builder is below half pwrite's speed.\n");
+        std::printf(
+            "usage: yx_transfer_bench\n\n256 MiB as 32 KiB chunks in random order through the blob builder,\n"
+            "beside pwrite at the same offsets; exits 1 when the builder is below half pwrite's speed.\n");
         return std::string(argv[1]) == "--help" ? 0 : 2;
     }
     kwdhost::Host host("[storage]\nHome=700000000\n", "yxtransferbench");

@@ -14,7 +14,8 @@ namespace {
 // Section ids, each with its terminating zero byte.
 YxBlob sectionId(const char* text)
 {
-    return YxBlob(reinterpret_cast<const unsigned char*>(text), static_cast<uint32_t>(std::char_traits<char>::length(text) + 1));
+    return YxBlob(reinterpret_cast<const unsigned char*>(text),
+                  static_cast<uint32_t>(std::char_traits<char>::length(text) + 1));
 }
 const YxBlob& dataSection()
 {

@@ -50,8 +50,12 @@ YxAutomatedDataTransferServiceImpl::YxAutomatedDataTransferServiceImpl(YxAutomat
                                                                        uint16_t contentId,
                                                                        YxSimpleDataTransferService* simple,
                                                                        long chunkSize, long window)
-    : provider_(provider), contentId_(contentId), simple_(simple), chunkSize_(static_cast<uint32_t>(chunkSize)),
-      window_(static_cast<int32_t>(window)), initialWindow_(kInitialWindow)
+    : provider_(provider),
+      contentId_(contentId),
+      simple_(simple),
+      chunkSize_(static_cast<uint32_t>(chunkSize)),
+      window_(static_cast<int32_t>(window)),
+      initialWindow_(kInitialWindow)
 {}
 
 YxAutomatedDataTransferServiceImpl::~YxAutomatedDataTransferServiceImpl()
@@ -154,8 +158,7 @@ ActiveTransfer* YxAutomatedDataTransferServiceImpl::findIn(const std::vector<Ent
     return nullptr;
 }
 
-void YxAutomatedDataTransferServiceImpl::removeTransfer(std::vector<Entry>& table, const YxObject& id,
-                                                        bool deleteFiles)
+void YxAutomatedDataTransferServiceImpl::removeTransfer(std::vector<Entry>& table, const YxObject& id, bool deleteFiles)
 {
     for (auto e = table.begin(); e != table.end(); ++e)
         if (e->key.getHash() == id.getHash() && e->key.equals(id)) {
@@ -219,8 +222,7 @@ YxString YxAutomatedDataTransferServiceImpl::nameOf(const YxObject& id, bool upl
 
 // ---- events ----
 
-bool YxAutomatedDataTransferServiceImpl::tellReceptionStarted(const YxObject& id, const YxObject& localInfo,
-                                                              long total)
+bool YxAutomatedDataTransferServiceImpl::tellReceptionStarted(const YxObject& id, const YxObject& localInfo, long total)
 {
     for (YxDataTransferReceptionObserver* o : std::vector(receptionObservers_)) {
         bool cancel = false;
@@ -262,10 +264,7 @@ void YxAutomatedDataTransferServiceImpl::removeTransmissionObserver(YxDataTransf
     removeOne(transmissionObservers_, o);
 }
 void YxAutomatedDataTransferServiceImpl::addDataProvider(YxDataTransferDataProvider* p) { addOnce(providers_, p); }
-void YxAutomatedDataTransferServiceImpl::removeDataProvider(YxDataTransferDataProvider* p)
-{
-    removeOne(providers_, p);
-}
+void YxAutomatedDataTransferServiceImpl::removeDataProvider(YxDataTransferDataProvider* p) { removeOne(providers_, p); }
 
 // ---- the registered providers ----
 
@@ -362,9 +361,10 @@ YxResult YxAutomatedDataTransferServiceImpl::makeDownloadRequests(const YxObject
     if (t->suspended || t->paused || t->type != kDownload)
         return yx::kNothingToDo;
     if (!endpointAvailable_ || !connectionAvailable_) {
-        log().debug("makeDownloadRequest return nothing todo since m_endpointAvailable = %d, m_connectionAvailable = "
-                    "%d",
-                    endpointAvailable_, connectionAvailable_);
+        log().debug(
+            "makeDownloadRequest return nothing todo since m_endpointAvailable = %d, m_connectionAvailable = "
+            "%d",
+            endpointAvailable_, connectionAvailable_);
         return yx::kNothingToDo;
     }
     if (t->canceled)
@@ -500,15 +500,15 @@ YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::
     return classify(id, error, true);
 }
 
-YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::processUploadError(
-    const YxObject& id, const YxError& error)
+YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::processUploadError(const YxObject& id,
+                                                                                                   const YxError& error)
 {
     return classify(id, error, false);
 }
 
 YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::classify(const YxObject& id,
-                                                                                        const YxError& error,
-                                                                                        bool download)
+                                                                                         const YxError& error,
+                                                                                         bool download)
 {
     ActiveTransfer* t = findIn(download ? downloads_ : uploads_, id);
     if (!t)
@@ -519,22 +519,22 @@ YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::
         return kRetry;
     if (isRelayNack(result)) {
         switch (result & 0xFF) {
-        case 65:
-            if (chunkSize_ > kChunkSizeFloor) {
-                chunkSize_ /= 2;
-                return kRetry;
-            }
-            break;
-        case 21: decreaseNumberOfPendingChunks(); return kRetry;
-        case 16:
-        case 18:
-        case 19:
-        case 24:
-        case 67:
-        case 68:
-        case 71:
-        case 255: return kRetry;
-        default: break;
+            case 65:
+                if (chunkSize_ > kChunkSizeFloor) {
+                    chunkSize_ /= 2;
+                    return kRetry;
+                }
+                break;
+            case 21: decreaseNumberOfPendingChunks(); return kRetry;
+            case 16:
+            case 18:
+            case 19:
+            case 24:
+            case 67:
+            case 68:
+            case 71:
+            case 255: return kRetry;
+            default: break;
         }
     } else if (result == kNoConnection) {
         return kRetry;
@@ -556,17 +556,19 @@ YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::
         const YxString name = nameOf(id, true);
         if (t->retryCount <= kUploadRestarts - 1) {
             const int retry = t->retryCount + 1;
-            log().warning("Upload of object '%ls' failed due to an invalid receiver state, restarting upload (making "
-                          "retry number %d)",
-                          name.c_str(), retry);
+            log().warning(
+                "Upload of object '%ls' failed due to an invalid receiver state, restarting upload (making "
+                "retry number %d)",
+                name.c_str(), retry);
             const YxObject localInfo = t->localInfo, key = id;
             removeTransfer(uploads_, key, true);
             startUpload(key, localInfo, retry);
             return kRetry;
         }
-        log().error("Upload of object '%ls' failed due to an invalid receiver state, maximum number of retries made, "
-                    "failing permanently",
-                    name.c_str());
+        log().error(
+            "Upload of object '%ls' failed due to an invalid receiver state, maximum number of retries made, "
+            "failing permanently",
+            name.c_str());
     }
     const YxString name = nameOf(id, !download);
     log().error(download ? "Download of object '%ls' failed permanently, error 0x%08x"
@@ -589,8 +591,8 @@ YxResult YxAutomatedDataTransferServiceImpl::createTransfer(TransferType type, c
 {
     *made = nullptr;
     YxString transferFile, dataFile;
-    YxResult r = creator_ ? creator_->getTransferFilenames(transferFile, dataFile,
-                                                            type == kReception ? YxObject() : id, contentId_)
+    YxResult r = creator_ ? creator_->getTransferFilenames(transferFile, dataFile, type == kReception ? YxObject() : id,
+                                                           contentId_)
                           : yx::kFileNotFound;
     if (yx::failed(r)) {
         log().error("Failed to generate filenames for %s, error %s", what, errorText(r).c_str());
@@ -1086,8 +1088,7 @@ void YxAutomatedDataTransferServiceImpl::uploadCancelFailed(YxObject id, YxError
 
 // ---- receptions ----
 
-YxResult YxAutomatedDataTransferServiceImpl::createReception(const YxObject& id, long totalSize,
-                                                             ActiveTransfer** made)
+YxResult YxAutomatedDataTransferServiceImpl::createReception(const YxObject& id, long totalSize, ActiveTransfer** made)
 {
     *made = nullptr;
     size_t inProgress = 0;
@@ -1221,8 +1222,9 @@ YxAutomatedDataTransferServiceImpl* YxAutomatedDataTransferServiceProvider::getA
     for (YxAutomatedDataTransferServiceImpl* s : services_)
         if (s->getContentId() == contentId)
             return s;
-    YxSimpleDataTransferService* simple = peer ? simpleProvider_->getSimpleDataTransferService(contentId, instance, peer)
-                                               : simpleProvider_->getSimpleDataTransferService(contentId);
+    YxSimpleDataTransferService* simple = peer
+                                              ? simpleProvider_->getSimpleDataTransferService(contentId, instance, peer)
+                                              : simpleProvider_->getSimpleDataTransferService(contentId);
     if (!simple)
         return nullptr;
     auto* s = new YxAutomatedDataTransferServiceImpl(this, contentId, simple, kInitialChunkSize, kInitialWindow);

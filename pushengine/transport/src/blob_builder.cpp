@@ -217,8 +217,7 @@ YxResult YxBlobBuilder::initialize()
 
 // ---- writing ----
 
-YxResult YxBlobBuilder::writeAt(YxAbstractFile* file, uint32_t position, const unsigned char* bytes,
-                                uint32_t length)
+YxResult YxBlobBuilder::writeAt(YxAbstractFile* file, uint32_t position, const unsigned char* bytes, uint32_t length)
 {
     if (position > 0x7FFFFFFFu || file->seek(static_cast<int32_t>(position), YxAbstractFile::kFromStart) < 0)
         return fileError(file);
@@ -234,9 +233,10 @@ YxResult YxBlobBuilder::createDataFile()
     log().debug("Creating new data file: %ls", path_.c_str());
     if (file_->exists()) {
         if (file_->getSize() > 0)
-            log().warning("BlobBuilder encountered a data file with previous content but no data file or empty data "
-                          "file was expected: %ls",
-                          path_.c_str());
+            log().warning(
+                "BlobBuilder encountered a data file with previous content but no data file or empty data "
+                "file was expected: %ls",
+                path_.c_str());
         log().debug("Deleting existing data file before creating a new one: %ls", path_.c_str());
         if (!file_->deleteFile()) {
             log().error("Failed to delete previous data file: %ls Error: %s Platform error: %d", path_.c_str(),
@@ -295,9 +295,10 @@ YxResult YxBlobBuilder::writeFileHeader()
 YxResult YxBlobBuilder::writeSectionHeader(InMemorySectionHeader* section)
 {
     if (section->sectionIdSize != section->sectionId.getSize()) {
-        log().error("In-memory section header's section id size %u does not match the section header structure's id "
-                    "size %u.",
-                    section->sectionId.getSize(), section->sectionIdSize);
+        log().error(
+            "In-memory section header's section id size %u does not match the section header structure's id "
+            "size %u.",
+            section->sectionId.getSize(), section->sectionIdSize);
         return yx::kInvalidState;
     }
     if (section->fileNameSize != section->externalFileName.length()) {
@@ -309,8 +310,9 @@ YxResult YxBlobBuilder::writeSectionHeader(InMemorySectionHeader* section)
     const uint32_t location = isNew ? fileEnd_ : section->locationOnFile;
     uint32_t end = 0;
     if (!isNew && (!addWithin(location, kSectionHeaderSize + section->sectionIdSize, &end) || end > fileEnd_)) {
-        log().error("Trying to update section header but the update would cause a write outside file range. The "
-                    "file or section header data must be corrupt.");
+        log().error(
+            "Trying to update section header but the update would cause a write outside file range. The "
+            "file or section header data must be corrupt.");
         return yx::kPersistenceCorrupted;
     }
     unsigned char header[kSectionHeaderSize];
@@ -329,8 +331,8 @@ YxResult YxBlobBuilder::writeSectionHeader(InMemorySectionHeader* section)
     }
     if (!isNew)
         return yx::kOk;  // ids and names never change once written
-    const std::vector<unsigned char> name = section->fileNameSize ? nameBytes(section->externalFileName)
-                                                                  : std::vector<unsigned char>();
+    const std::vector<unsigned char> name =
+        section->fileNameSize ? nameBytes(section->externalFileName) : std::vector<unsigned char>();
     if (section->sectionIdSize &&
         file_->write(section->sectionId.getData(), static_cast<int32_t>(section->sectionIdSize)) !=
             static_cast<int32_t>(section->sectionIdSize)) {
@@ -351,8 +353,9 @@ YxResult YxBlobBuilder::writeSectionHeader(InMemorySectionHeader* section)
     auto self = std::find(sections_.begin(), sections_.end(), section);
     if (firstSection_ != 0) {
         if (self == sections_.begin() || self == sections_.end()) {
-            log().error("Tried to update previous section header when adding a new one but previous section header "
-                        "was not found.");
+            log().error(
+                "Tried to update previous section header when adding a new one but previous section header "
+                "was not found.");
             section->locationOnFile = 0;
             fileEnd_ = previousEnd;
             return yx::kInvalidState;
@@ -481,13 +484,15 @@ YxResult YxBlobBuilder::setInfo(long builderId, uint32_t totalBytes, bool preall
     if (fileFlags_ & kFileInfoFinal) {
         log().warning("Setinfo called twice, but info cannot be changed later.");
         if (static_cast<uint32_t>(builderId) != builderId_) {
-            log().error("BlobBuilder's information has already been set and cannot be changed later. BuilderId did "
-                        "not match.");
+            log().error(
+                "BlobBuilder's information has already been set and cannot be changed later. BuilderId did "
+                "not match.");
             return yx::kInvalidState;
         }
         if (totalBytes != 0 && totalBytes != totalBytes_) {
-            log().error("BlobBuilder's information has already been set and cannot be changed later. TotalBytes did "
-                        "not match.");
+            log().error(
+                "BlobBuilder's information has already been set and cannot be changed later. TotalBytes did "
+                "not match.");
             return yx::kInvalidState;
         }
         return yx::kOk;
@@ -499,7 +504,8 @@ YxResult YxBlobBuilder::setInfo(long builderId, uint32_t totalBytes, bool preall
             const uint64_t size = uint64_t(totalBytes) + kPreallocationSlack;
             if (size > 0x7FFFFFFFu || !file_->setFileSize(static_cast<int32_t>(size))) {
                 log().error("Failed to set file size to new value: %d Error: %s Platform Error: %d",
-                            static_cast<int>(size), errorText(fileError(file_)).c_str(), file_->getPlatformLastErrorCode());
+                            static_cast<int>(size), errorText(fileError(file_)).c_str(),
+                            file_->getPlatformLastErrorCode());
                 return size > 0x7FFFFFFFu ? kDiskFull : fileError(file_);
             }
             writeHeader = true;
@@ -617,9 +623,10 @@ YxString YxBlobBuilder::resolveExternalName(const YxString& name) const
     for (uint32_t i = 0; i < name.length(); ++i)
         if (name.c_str()[i] == separator)
             return name;
-    log().debug("Given file name '%ls' does not seem to contain a path. Expecting it to reside in same directory as "
-                "the primary file.",
-                name.c_str());
+    log().debug(
+        "Given file name '%ls' does not seem to contain a path. Expecting it to reside in same directory as "
+        "the primary file.",
+        name.c_str());
     uint32_t cut = path_.length();
     while (cut > 0 && path_.c_str()[cut - 1] != separator)
         --cut;
@@ -667,12 +674,14 @@ YxResult YxBlobBuilder::openExternalFile(InMemorySectionHeader* section, bool cr
         log().debug("Creating section file: %ls", full.c_str());
         if (!section->externalFile->create(1, access)) {
             log().error("Creating file failed. File: %ls Error:%s Platform error: %d", full.c_str(),
-                        errorText(fileError(section->externalFile)).c_str(), section->externalFile->getPlatformLastErrorCode());
+                        errorText(fileError(section->externalFile)).c_str(),
+                        section->externalFile->getPlatformLastErrorCode());
             return fileError(section->externalFile);
         }
     } else if (!section->externalFile->open(1, access)) {
         log().error("Opening file failed. File: %ls Error: %s Platform error: %d", full.c_str(),
-                    errorText(fileError(section->externalFile)).c_str(), section->externalFile->getPlatformLastErrorCode());
+                    errorText(fileError(section->externalFile)).c_str(),
+                    section->externalFile->getPlatformLastErrorCode());
         return fileError(section->externalFile);
     }
     return yx::kOk;
@@ -687,9 +696,10 @@ YxResult YxBlobBuilder::addSection(const YxBlob& id, uint32_t totalBytes, bool t
     const bool named = !fileName.isNull() && fileName.length() > 0;
     log().debug("Adding a new section.");
     if (named && trackOffsetsOnly) {
-        log().error("Attempted to add a section with external fileName '%ls' to a BlobBuilder that is only tracking "
-                    "offsets. (no data saving)",
-                    fileName.c_str());
+        log().error(
+            "Attempted to add a section with external fileName '%ls' to a BlobBuilder that is only tracking "
+            "offsets. (no data saving)",
+            fileName.c_str());
         return yx::kInvalidParameter;
     }
     if (id.isNull() || id.getSize() == 0)
@@ -734,9 +744,10 @@ YxResult YxBlobBuilder::addSection(const YxBlob& id, uint32_t totalBytes, bool t
         }
     } else {
         if (existing->getActualBytes() > totalBytes) {
-            log().error("Tried to set total bytes to a value that is smaller than currently received data. Attempted "
-                        "value: %d actual bytes: %d",
-                        totalBytes, existing->getActualBytes());
+            log().error(
+                "Tried to set total bytes to a value that is smaller than currently received data. Attempted "
+                "value: %d actual bytes: %d",
+                totalBytes, existing->getActualBytes());
             return yx::kInvalidParameter;
         }
         log().debug("Found previously appended data for section.");
@@ -750,8 +761,9 @@ YxResult YxBlobBuilder::addSection(const YxBlob& id, uint32_t totalBytes, bool t
             return yx::kOk;
         }
         if (named) {
-            log().error("Attempted to add a new section to external file but data has already been appended to "
-                        "primary data file.");
+            log().error(
+                "Attempted to add a new section to external file but data has already been appended to "
+                "primary data file.");
             return yx::kInvalidState;
         }
         const uint32_t oldFlags = existing->flags, oldTotal = existing->totalBytes,
@@ -782,9 +794,10 @@ YxResult YxBlobBuilder::setAccurateSectionSize(const YxBlob& id, uint32_t size)
     if (yx::failed(getSection(id, &s)))
         return yx::kNotFound;
     if (size < s->getActualBytes()) {
-        log().error("Tried to set accurate section size to a value that is smaller than currently received data. "
-                    "Attempted value: %d actual bytes: %d",
-                    size, s->getActualBytes());
+        log().error(
+            "Tried to set accurate section size to a value that is smaller than currently received data. "
+            "Attempted value: %d actual bytes: %d",
+            size, s->getActualBytes());
         return yx::kInvalidParameter;
     }
     if (size > s->totalBytes) {
@@ -794,9 +807,8 @@ YxResult YxBlobBuilder::setAccurateSectionSize(const YxBlob& id, uint32_t size)
     }
     // Fragments already written must lie inside the size: a shorter total never leaves bytes past it.
     if (!s->ordered.empty() && size < fragmentEnd(s->ordered.back()) &&
-        std::any_of(s->ordered.begin(), s->ordered.end(), [size](const FragmentHeader* f) {
-            return fragmentEnd(f) > size;
-        }))
+        std::any_of(s->ordered.begin(), s->ordered.end(),
+                    [size](const FragmentHeader* f) { return fragmentEnd(f) > size; }))
         return yx::kInvalidParameter;
     if (s->externalFile) {
         if (size > 0x7FFFFFFFu || !s->externalFile->setFileSize(static_cast<int32_t>(size))) {
@@ -1258,9 +1270,9 @@ YxResult YxBlobBuilder::readFragments(InMemorySectionHeader* s, uint32_t fileSiz
                      (!inlineBytes || (addWithin(end, f->size, &dataEnd) && dataEnd <= fileSize));
         // Fragments never overlap: each holds only bytes no other one has.
         if (sound) {
-            auto after = std::upper_bound(
-                s->ordered.begin(), s->ordered.end(), f->startPosition,
-                [](uint32_t start, const FragmentHeader* g) { return start < g->startPosition; });
+            auto after =
+                std::upper_bound(s->ordered.begin(), s->ordered.end(), f->startPosition,
+                                 [](uint32_t start, const FragmentHeader* g) { return start < g->startPosition; });
             sound = (after == s->ordered.end() || (*after)->startPosition >= rangeEnd) &&
                     (after == s->ordered.begin() || fragmentEnd(*(after - 1)) <= f->startPosition);
         }
@@ -1287,8 +1299,7 @@ YxResult YxBlobBuilder::readHeaders()
         file_->read(header, kFileHeaderSize) != static_cast<int32_t>(kFileHeaderSize)) {
         log().error("Failed to read data file headers. file: %ls error: %s Platform error: %d", path_.c_str(),
                     errorText(fileError(file_)).c_str(), file_->getPlatformLastErrorCode());
-        return size >= 0 && size < static_cast<int32_t>(kFileHeaderSize) ? yx::kPersistenceCorrupted
-                                                                         : fileError(file_);
+        return size >= 0 && size < static_cast<int32_t>(kFileHeaderSize) ? yx::kPersistenceCorrupted : fileError(file_);
     }
     if (!std::equal(kMagic, kMagic + 16, header)) {
         log().error("Incompatible magic bytes read from file.");
@@ -1330,9 +1341,10 @@ YxResult YxBlobBuilder::readHeaders()
     }
     if (fileEnd_ == headerFileEnd_)
         return yx::kOk;
-    log().warning("File header's file end position and calculated file end position did not match. Headers file end "
-                  "position: %d Calculated file end position: %d",
-                  headerFileEnd_, fileEnd_);
+    log().warning(
+        "File header's file end position and calculated file end position did not match. Headers file end "
+        "position: %d Calculated file end position: %d",
+        headerFileEnd_, fileEnd_);
     if (fileEnd_ < headerFileEnd_) {
         log().error("File end position in header is greater than actual calculated value. We cannot recover.");
         return yx::kPersistenceCorrupted;
@@ -1345,8 +1357,9 @@ YxResult YxBlobBuilder::readHeaders()
 // place is never read as it.
 YxResult YxBlobBuilder::recoverFileEnd()
 {
-    log().warning("File end position in header is smaller than calculated value. Looking for last fragment to see if "
-                  "we can recover.");
+    log().warning(
+        "File end position in header is smaller than calculated value. Looking for last fragment to see if "
+        "we can recover.");
     InMemorySectionHeader* s = sections_.empty() ? nullptr : sections_.back();
     if (!s || s->fileOrder.empty()) {
         log().error("Recovering from invalid file size failed.");
@@ -1404,8 +1417,8 @@ YxResult YxBlobBuilder::isValidBlobBuilderFile(YxAbstractFile* file, bool* valid
     unsigned char header[kFileHeaderSize];
     if (size < 0) {
         result = file->getLastErrorCode();
-        log().error("Failed to get file size. file: %ls error: %s Platform error: %d", name.c_str(), errorText(result).c_str(),
-                    file->getPlatformLastErrorCode());
+        log().error("Failed to get file size. file: %ls error: %s Platform error: %d", name.c_str(),
+                    errorText(result).c_str(), file->getPlatformLastErrorCode());
     } else if (size < static_cast<int32_t>(kFileHeaderSize)) {
         log().debug("File is not a valid blob builder data file: %ls. Too small to be valid.", name.c_str());
     } else if (file->seek(0, YxAbstractFile::kFromStart) < 0 ||

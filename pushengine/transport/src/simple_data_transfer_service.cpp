@@ -21,12 +21,12 @@ constexpr uint8_t kRequestPriority = 1;
 const char* requestName(uint16_t command)
 {
     switch (command) {
-    case kDownloadInfo: return "download info";
-    case kDownloadChunk: return "download chunk";
-    case kDownloadCancel: return "download cancel";
-    case kUploadInfo: return "upload info";
-    case kUploadChunk: return "upload chunk";
-    default: return "upload cancel";
+        case kDownloadInfo: return "download info";
+        case kDownloadChunk: return "download chunk";
+        case kDownloadCancel: return "download cancel";
+        case kUploadInfo: return "upload info";
+        case kUploadChunk: return "upload chunk";
+        default: return "upload cancel";
     }
 }
 
@@ -148,8 +148,7 @@ YxResult YxSimpleDataTransferServiceImpl::uploadInfo(YxObject id, long totalSize
     return sendRequest(kUploadInfo, map, nullptr, requestName(kUploadInfo));
 }
 
-YxResult YxSimpleDataTransferServiceImpl::uploadChunk(YxObject id, long offset, YxBlob data, long totalSize,
-                                                      bool last)
+YxResult YxSimpleDataTransferServiceImpl::uploadChunk(YxObject id, long offset, YxBlob data, long totalSize, bool last)
 {
     // The kept map remembers the chunk's length, never its bytes; the one sent carries them.
     YxIntArrayMap* map = requestMap(contentId_, id);
@@ -194,30 +193,30 @@ void YxSimpleDataTransferServiceImpl::reportFailure(const Request& request, cons
     const long offset = p.getInt(kKeyOffset, -1), length = p.getInt(kKeyLength, -1);
     addRef();  // an observer's call may end the provider
     switch (request.command) {
-    case kDownloadInfo:
-        for (auto* o : std::vector(downloadObservers_))
-            o->infoDownloadFailed(id, error);
-        break;
-    case kDownloadChunk:
-        for (auto* o : std::vector(downloadObservers_))
-            o->chunkDownloadFailed(id, offset, length, error);
-        break;
-    case kDownloadCancel:
-        for (auto* o : std::vector(downloadObservers_))
-            o->downloadCancelFailed(id, error);
-        break;
-    case kUploadInfo:
-        for (auto* o : std::vector(uploadObservers_))
-            o->infoUploadFailed(id, error);
-        break;
-    case kUploadChunk:
-        for (auto* o : std::vector(uploadObservers_))
-            o->chunkUploadFailed(id, offset, length, error);
-        break;
-    default:
-        for (auto* o : std::vector(uploadObservers_))
-            o->uploadCancelFailed(id, error);
-        break;
+        case kDownloadInfo:
+            for (auto* o : std::vector(downloadObservers_))
+                o->infoDownloadFailed(id, error);
+            break;
+        case kDownloadChunk:
+            for (auto* o : std::vector(downloadObservers_))
+                o->chunkDownloadFailed(id, offset, length, error);
+            break;
+        case kDownloadCancel:
+            for (auto* o : std::vector(downloadObservers_))
+                o->downloadCancelFailed(id, error);
+            break;
+        case kUploadInfo:
+            for (auto* o : std::vector(uploadObservers_))
+                o->infoUploadFailed(id, error);
+            break;
+        case kUploadChunk:
+            for (auto* o : std::vector(uploadObservers_))
+                o->chunkUploadFailed(id, offset, length, error);
+            break;
+        default:
+            for (auto* o : std::vector(uploadObservers_))
+                o->uploadCancelFailed(id, error);
+            break;
     }
     release();
 }
@@ -260,58 +259,58 @@ YxResult YxSimpleDataTransferServiceImpl::processResponse(void* token, uint16_t 
     auto downloads = downloadObservers_;
     auto uploads = uploadObservers_;
     switch (command) {
-    case kDownloadInfoResponse:
-        for (auto* o : downloads)
-            o->infoDownloaded(id, total, params.get(kKeyInformation));
-        break;
-    case kDownloadInfoError:
-        for (auto* o : downloads)
-            o->infoDownloadFailed(id, error);
-        break;
-    case kDownloadChunkResponse:
-        for (auto* o : downloads)
-            o->chunkDownloaded(id, offset, params.getBlob(kKeyData), total, params.getBoolean(kKeyLast, false));
-        break;
-    case kDownloadChunkError:
-        for (auto* o : downloads)
-            o->chunkDownloadFailed(id, offset, length, error);
-        break;
-    case kDownloadCancelResponse:
-        for (auto* o : downloads)
-            o->downloadCanceled(id);
-        break;
-    case kDownloadCancelError:
-        for (auto* o : downloads)
-            o->downloadCancelFailed(id, error);
-        break;
-    case kUploadInfoResponse:
-        for (auto* o : uploads)
-            o->infoUploaded(id, complete);
-        break;
-    case kUploadInfoError:
-        for (auto* o : uploads)
-            o->infoUploadFailed(id, error);
-        break;
-    case kUploadChunkResponse:
-        for (auto* o : uploads)
-            o->chunkUploaded(id, offset, length, complete);
-        break;
-    case kUploadChunkError:
-        for (auto* o : uploads)
-            o->chunkUploadFailed(id, offset, length, error);
-        break;
-    case kUploadCancelResponse:
-        for (auto* o : uploads)
-            o->uploadCanceled(id);
-        break;
-    case kUploadCancelError:
-        for (auto* o : uploads)
-            o->uploadCancelFailed(id, error);
-        break;
-    default:
-        log().error("Received response with invalid command id %d", command);
-        result = yx::kInvalidParameter;
-        break;
+        case kDownloadInfoResponse:
+            for (auto* o : downloads)
+                o->infoDownloaded(id, total, params.get(kKeyInformation));
+            break;
+        case kDownloadInfoError:
+            for (auto* o : downloads)
+                o->infoDownloadFailed(id, error);
+            break;
+        case kDownloadChunkResponse:
+            for (auto* o : downloads)
+                o->chunkDownloaded(id, offset, params.getBlob(kKeyData), total, params.getBoolean(kKeyLast, false));
+            break;
+        case kDownloadChunkError:
+            for (auto* o : downloads)
+                o->chunkDownloadFailed(id, offset, length, error);
+            break;
+        case kDownloadCancelResponse:
+            for (auto* o : downloads)
+                o->downloadCanceled(id);
+            break;
+        case kDownloadCancelError:
+            for (auto* o : downloads)
+                o->downloadCancelFailed(id, error);
+            break;
+        case kUploadInfoResponse:
+            for (auto* o : uploads)
+                o->infoUploaded(id, complete);
+            break;
+        case kUploadInfoError:
+            for (auto* o : uploads)
+                o->infoUploadFailed(id, error);
+            break;
+        case kUploadChunkResponse:
+            for (auto* o : uploads)
+                o->chunkUploaded(id, offset, length, complete);
+            break;
+        case kUploadChunkError:
+            for (auto* o : uploads)
+                o->chunkUploadFailed(id, offset, length, error);
+            break;
+        case kUploadCancelResponse:
+            for (auto* o : uploads)
+                o->uploadCanceled(id);
+            break;
+        case kUploadCancelError:
+            for (auto* o : uploads)
+                o->uploadCancelFailed(id, error);
+            break;
+        default:
+            log().error("Received response with invalid command id %d", command);
+            result = yx::kInvalidParameter;
+            break;
     }
     release();
     endRequest(request);
@@ -373,101 +372,106 @@ YxResult YxSimpleDataTransferServiceImpl::processRequest(const YxTransportAddres
     };
     addRef();  // a provider's call may end the provider of this service
     switch (command) {
-    case kDownloadInfo: {
-        log().debug("Processing download info for object '%ls'", name.c_str());
-        long total = -1;
-        YxObject info;
-        const YxResult r = askProviders([&](YxDataTransferDataProvider* p) { return p->getObjectInfo(id, &total, &info); });
-        settle(r, kDownloadInfoResponse, kDownloadInfoError, true,
-               "Failed to get object info for object '%ls', error: %s");
-        if (answerCommand == kDownloadInfoResponse) {
-            answer.putInt(kKeyTotalSize, static_cast<int32_t>(total));
-            answer.put(kKeyInformation, info);
+        case kDownloadInfo: {
+            log().debug("Processing download info for object '%ls'", name.c_str());
+            long total = -1;
+            YxObject info;
+            const YxResult r =
+                askProviders([&](YxDataTransferDataProvider* p) { return p->getObjectInfo(id, &total, &info); });
+            settle(r, kDownloadInfoResponse, kDownloadInfoError, true,
+                   "Failed to get object info for object '%ls', error: %s");
+            if (answerCommand == kDownloadInfoResponse) {
+                answer.putInt(kKeyTotalSize, static_cast<int32_t>(total));
+                answer.put(kKeyInformation, info);
+            }
+            break;
         }
-        break;
-    }
-    case kDownloadChunk: {
-        const int64_t offset = params.getInt(kKeyOffset, -1), length = params.getInt(kKeyLength, -1);
-        log().debug("Processing download chunk for object '%ls', offset %d, size %d", name.c_str(),
-                    static_cast<int>(offset), static_cast<int>(length));
-        if (!isSoundRange(offset, std::min<int64_t>(length, kMaxChunkSize))) {
-            log().error("Refused download chunk for object '%ls' at offset %d, size %d", name.c_str(),
+        case kDownloadChunk: {
+            const int64_t offset = params.getInt(kKeyOffset, -1), length = params.getInt(kKeyLength, -1);
+            log().debug("Processing download chunk for object '%ls', offset %d, size %d", name.c_str(),
                         static_cast<int>(offset), static_cast<int>(length));
-            answer.put(kKeyError, YxError(kLocalErrorCode, yx::kInvalidParameter));
-            answerCommand = kDownloadChunkError;
+            if (!isSoundRange(offset, std::min<int64_t>(length, kMaxChunkSize))) {
+                log().error("Refused download chunk for object '%ls' at offset %d, size %d", name.c_str(),
+                            static_cast<int>(offset), static_cast<int>(length));
+                answer.put(kKeyError, YxError(kLocalErrorCode, yx::kInvalidParameter));
+                answerCommand = kDownloadChunkError;
+                break;
+            }
+            YxBlob data;
+            long total = -1;
+            bool last = false;
+            const long asked = static_cast<long>(std::min<int64_t>(length, kMaxChunkSize));
+            const YxResult r = askProviders([&](YxDataTransferDataProvider* p) {
+                return p->getObjectData(id, static_cast<long>(offset), asked, &data, &total, &last);
+            });
+            settle(r, kDownloadChunkResponse, kDownloadChunkError, true,
+                   "Failed to get object data for object '%ls', error %s");
+            if (answerCommand == kDownloadChunkResponse) {
+                answer.putInt(kKeyTotalSize, static_cast<int32_t>(total));
+                answer.put(kKeyData, data);
+                answer.putBoolean(kKeyLast, last);
+            }
             break;
         }
-        YxBlob data;
-        long total = -1;
-        bool last = false;
-        const long asked = static_cast<long>(std::min<int64_t>(length, kMaxChunkSize));
-        const YxResult r = askProviders([&](YxDataTransferDataProvider* p) {
-            return p->getObjectData(id, static_cast<long>(offset), asked, &data, &total, &last);
-        });
-        settle(r, kDownloadChunkResponse, kDownloadChunkError, true,
-               "Failed to get object data for object '%ls', error %s");
-        if (answerCommand == kDownloadChunkResponse) {
-            answer.putInt(kKeyTotalSize, static_cast<int32_t>(total));
-            answer.put(kKeyData, data);
-            answer.putBoolean(kKeyLast, last);
-        }
-        break;
-    }
-    case kDownloadCancel: {
-        log().debug("Processing download cancel for object '%ls'", name.c_str());
-        const YxResult r = askProviders([&](YxDataTransferDataProvider* p) { return p->releaseProviderResources(id); });
-        settle(r, kDownloadCancelResponse, kDownloadCancelError, true,
-               "Failed to release provider resources for object '%ls', error %s");
-        break;
-    }
-    case kUploadInfo: {
-        const long total = params.getInt(kKeyTotalSize, -1);
-        log().debug("Processing upload info for object '%ls', total size %d", name.c_str(), static_cast<int>(total));
-        bool complete = false;
-        const YxObject info = params.get(kKeyInformation);
-        const YxResult r = askReceivers(
-            [&](YxDataTransferDataReceiver* d) { return d->setObjectInfo(id, total, info, &complete); });
-        settle(r, kUploadInfoResponse, kUploadInfoError, false, "Failed to set object info for object '%ls', error: %s");
-        if (answerCommand == kUploadInfoResponse)
-            answer.putBoolean(kKeyComplete, complete);
-        break;
-    }
-    case kUploadChunk: {
-        const int64_t offset = params.getInt(kKeyOffset, -1);
-        const long total = params.getInt(kKeyTotalSize, -1);
-        const bool last = params.getBoolean(kKeyLast, false);
-        const YxBlob data = params.getBlob(kKeyData);
-        const int64_t size = data.isNull() ? -1 : data.getSize();
-        log().debug("Processing upload chunk for object '%ls', offset %d, size %d, total size %d, last chunk %d",
-                    name.c_str(), static_cast<int>(offset), static_cast<int>(size), static_cast<int>(total), last);
-        if (!isSoundRange(offset, size)) {
-            log().error("Refused upload chunk for object '%ls' at offset %d, size %d", name.c_str(),
-                        static_cast<int>(offset), static_cast<int>(size));
-            answer.put(kKeyError, YxError(kLocalErrorCode, yx::kInvalidParameter));
-            answerCommand = kUploadChunkError;
+        case kDownloadCancel: {
+            log().debug("Processing download cancel for object '%ls'", name.c_str());
+            const YxResult r =
+                askProviders([&](YxDataTransferDataProvider* p) { return p->releaseProviderResources(id); });
+            settle(r, kDownloadCancelResponse, kDownloadCancelError, true,
+                   "Failed to release provider resources for object '%ls', error %s");
             break;
         }
-        bool complete = false;
-        const YxResult r = askReceivers([&](YxDataTransferDataReceiver* d) {
-            return d->setObjectData(id, static_cast<long>(offset), data, total, last, &complete);
-        });
-        settle(r, kUploadChunkResponse, kUploadChunkError, false,
-               "Failed to set object data for object '%ls', error %s");
-        if (answerCommand == kUploadChunkResponse)
-            answer.putBoolean(kKeyComplete, complete);
-        break;
-    }
-    case kUploadCancel: {
-        log().debug("Processing upload cancel for object '%ls'", name.c_str());
-        const YxResult r = askReceivers([&](YxDataTransferDataReceiver* d) { return d->releaseReceiverResources(id); });
-        settle(r, kUploadCancelResponse, kUploadCancelError, false,
-               "Failed to release receiver resources for object '%ls', error %s");
-        break;
-    }
-    default:
-        log().error("Received request with invalid command id %d", command);
-        release();
-        return yx::kInvalidParameter;
+        case kUploadInfo: {
+            const long total = params.getInt(kKeyTotalSize, -1);
+            log().debug("Processing upload info for object '%ls', total size %d", name.c_str(),
+                        static_cast<int>(total));
+            bool complete = false;
+            const YxObject info = params.get(kKeyInformation);
+            const YxResult r = askReceivers(
+                [&](YxDataTransferDataReceiver* d) { return d->setObjectInfo(id, total, info, &complete); });
+            settle(r, kUploadInfoResponse, kUploadInfoError, false,
+                   "Failed to set object info for object '%ls', error: %s");
+            if (answerCommand == kUploadInfoResponse)
+                answer.putBoolean(kKeyComplete, complete);
+            break;
+        }
+        case kUploadChunk: {
+            const int64_t offset = params.getInt(kKeyOffset, -1);
+            const long total = params.getInt(kKeyTotalSize, -1);
+            const bool last = params.getBoolean(kKeyLast, false);
+            const YxBlob data = params.getBlob(kKeyData);
+            const int64_t size = data.isNull() ? -1 : data.getSize();
+            log().debug("Processing upload chunk for object '%ls', offset %d, size %d, total size %d, last chunk %d",
+                        name.c_str(), static_cast<int>(offset), static_cast<int>(size), static_cast<int>(total), last);
+            if (!isSoundRange(offset, size)) {
+                log().error("Refused upload chunk for object '%ls' at offset %d, size %d", name.c_str(),
+                            static_cast<int>(offset), static_cast<int>(size));
+                answer.put(kKeyError, YxError(kLocalErrorCode, yx::kInvalidParameter));
+                answerCommand = kUploadChunkError;
+                break;
+            }
+            bool complete = false;
+            const YxResult r = askReceivers([&](YxDataTransferDataReceiver* d) {
+                return d->setObjectData(id, static_cast<long>(offset), data, total, last, &complete);
+            });
+            settle(r, kUploadChunkResponse, kUploadChunkError, false,
+                   "Failed to set object data for object '%ls', error %s");
+            if (answerCommand == kUploadChunkResponse)
+                answer.putBoolean(kKeyComplete, complete);
+            break;
+        }
+        case kUploadCancel: {
+            log().debug("Processing upload cancel for object '%ls'", name.c_str());
+            const YxResult r =
+                askReceivers([&](YxDataTransferDataReceiver* d) { return d->releaseReceiverResources(id); });
+            settle(r, kUploadCancelResponse, kUploadCancelError, false,
+                   "Failed to release receiver resources for object '%ls', error %s");
+            break;
+        }
+        default:
+            log().error("Received request with invalid command id %d", command);
+            release();
+            return yx::kInvalidParameter;
     }
     YxObjectPayload payload(answer);
     const YxResult sent = transport_->sendResponse(instance, source, kDataTransferContentId, answerCommand, &payload,
@@ -533,8 +537,8 @@ void YxSimpleDataTransferServiceProvider::refuse(const YxTransportPacketHeader* 
                             kRefusalReason);
 }
 
-YxResult YxSimpleDataTransferServiceProvider::dataReceived(void* token, const YxTransportPacketHeader* header,
-                                                           uint16_t, uint16_t, YxInputStream*)
+YxResult YxSimpleDataTransferServiceProvider::dataReceived(void* token, const YxTransportPacketHeader* header, uint16_t,
+                                                           uint16_t, YxInputStream*)
 {
     refuse(header, token);
     return yx::kOk;

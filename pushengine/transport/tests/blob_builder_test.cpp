@@ -104,10 +104,18 @@ TEST_F(BlobBuilderTest, AppendsWriteOnlyTheBytesNotYetPresent)
         const char* writingOrder;
     } rows[] = {
         {"[0,100) then [50,150)", {{0, 100}}, 50, 100, "0:100,100:50", "0:100,100:50"},
-        {"[100,200) over [0,100) and [150,300)", {{0, 100}, {150, 150}}, 100, 100, "0:100,100:50,150:150",
+        {"[100,200) over [0,100) and [150,300)",
+         {{0, 100}, {150, 150}},
+         100,
+         100,
+         "0:100,100:50,150:150",
          "0:100,150:150,100:50"},
         {"a range already present", {{0, 300}}, 20, 50, "0:300", "0:300"},
-        {"a range spanning two gaps", {{100, 50}, {200, 50}}, 50, 250, "50:50,100:50,150:50,200:50,250:50",
+        {"a range spanning two gaps",
+         {{100, 50}, {200, 50}},
+         50,
+         250,
+         "50:50,100:50,150:50,200:50,250:50",
          "100:50,200:50,50:50,150:50,250:50"},
     };
     const YxBlob id = sectionId("data");
@@ -283,12 +291,15 @@ TEST_F(BlobBuilderTest, PythonReadsOurFilesAndWeReadPythons)
     EXPECT_EQ(lines[0].find("header builder=72 custom=291 total=4294967295"), 0u) << lines[0];
     const std::string end = lines[0].substr(lines[0].find(" end=") + 5);
     EXPECT_EQ(end.substr(0, end.find(' ')), end.substr(end.find("computed=") + 9)) << "the header counts every byte";
-    EXPECT_EQ(lines[1], "section id=" + hex(std::string("data") + '\0') + " flags=5 total=5000 declared=4294967295 "
+    EXPECT_EQ(lines[1], "section id=" + hex(std::string("data") + '\0') +
+                            " flags=5 total=5000 declared=4294967295 "
                             "name=t.dat fragments=2000:3000,0:2000 bytes=sha256:" +
                             runPython("blob_judge.py sha '" + hostPath("/Home/bb/t.dat") + "'").at(0));
     EXPECT_EQ(hostBytes("/Home/bb/t.dat"), content) << "the data file is the object itself";
-    EXPECT_EQ(lines[2], "section id=" + hex(std::string("id") + '\0') + " flags=1 total=3 declared=3 name=- "
-                            "fragments=0:3 bytes=" + hex("key"));
+    EXPECT_EQ(lines[2], "section id=" + hex(std::string("id") + '\0') +
+                            " flags=1 total=3 declared=3 name=- "
+                            "fragments=0:3 bytes=" +
+                            hex("key"));
 
     const std::string spec =
         R"({"builder": 9, "custom": 7, "sections": [{"id": "6100", "total": 6, "pieces": [[3, "646566"], [0, "616263"]]},)"
@@ -413,9 +424,9 @@ TEST_F(BlobBuilderTest, DamagedFilesAreRefusedWithoutReadingOutsideThem)
         return bytes;
     };
     const uint32_t first = 56;                        // the first section header
-    const uint32_t fragment1 = first + 28 + 5;         // after "data\0"
+    const uint32_t fragment1 = first + 28 + 5;        // after "data\0"
     const uint32_t fragment2 = fragment1 + 16 + 100;  // the second fragment
-    const uint32_t second = fragment2 + 16 + 100;      // the "x" section
+    const uint32_t second = fragment2 + 16 + 100;     // the "x" section
     const struct {
         const char* name;
         std::string bytes;

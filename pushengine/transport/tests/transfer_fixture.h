@@ -35,8 +35,7 @@ inline YxBlob blobOfBytes(const std::string& bytes)
 
 inline std::string bytesOfBlob(const YxBlob& blob)
 {
-    return blob.isNull() ? std::string()
-                         : std::string(reinterpret_cast<const char*>(blob.getData()), blob.getSize());
+    return blob.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(blob.getData()), blob.getSize());
 }
 
 // An identifier as the tests name it: a string's own text.
@@ -149,10 +148,10 @@ public:
     int invalidStateOnLast = 0;  // answer this many last upload chunks with "Invalid state"
     bool infoComplete = false;   // the upload info answer says the object is complete
 
-    std::map<std::string, std::string>& objects;  // served, by identifier text
-    std::map<std::string, std::string>& uploads;  // received, by identifier text
+    std::map<std::string, std::string>& objects;               // served, by identifier text
+    std::map<std::string, std::string>& uploads;               // received, by identifier text
     std::vector<std::pair<uint32_t, uint32_t>> chunkRequests;  // offsets and lengths, in order
-    size_t maxChunksInFlight[2] = {0, 0};       // downloads, uploads
+    size_t maxChunksInFlight[2] = {0, 0};                      // downloads, uploads
 
     size_t chunksInFlight(bool upload) const
     {
@@ -185,53 +184,53 @@ public:
         uint16_t command = 0;
         const std::string& object = objects[id];
         switch (request.command) {
-        case kDownloadInfo:
-            command = kDownloadInfoResponse;
-            answer.putInt(kKeyTotalSize, static_cast<int32_t>(object.size()));
-            answer.put(kKeyInformation, YxString(u"info"));
-            break;
-        case kDownloadChunk: {
-            const uint32_t offset = static_cast<uint32_t>(request.map.getInt(kKeyOffset, -1));
-            const uint32_t length = static_cast<uint32_t>(request.map.getInt(kKeyLength, -1));
-            chunkRequests.push_back({offset, length});
-            if (refuse(request, length))
-                return true;
-            command = kDownloadChunkResponse;
-            const std::string piece = offset < object.size() ? object.substr(offset, length) : std::string();
-            answer.putInt(kKeyTotalSize, static_cast<int32_t>(object.size()));
-            answer.put(kKeyData, blobOfBytes(piece));
-            answer.putBoolean(kKeyLast, offset + piece.size() >= object.size());
-            break;
-        }
-        case kUploadInfo:
-            command = kUploadInfoResponse;
-            uploads[id].assign(static_cast<size_t>(std::max(request.map.getInt(kKeyTotalSize, 0), 0)), '\0');
-            answer.putBoolean(kKeyComplete, infoComplete);
-            break;
-        case kUploadChunk: {
-            const uint32_t offset = static_cast<uint32_t>(request.map.getInt(kKeyOffset, -1));
-            const std::string data = bytesOfBlob(request.map.getBlob(kKeyData));
-            EXPECT_FALSE(request.map.containsKey(kKeyLength)) << "the length stays at home";
-            chunkRequests.push_back({offset, static_cast<uint32_t>(data.size())});
-            if (refuse(request, static_cast<uint32_t>(data.size())))
-                return true;
-            if (request.map.getBoolean(kKeyLast, false) && invalidStateOnLast > 0) {
-                --invalidStateOnLast;
-                command = kUploadChunkError;
-                answer.put(kKeyError, YxError(kLocalErrorCode, yx::kInvalidState));
+            case kDownloadInfo:
+                command = kDownloadInfoResponse;
+                answer.putInt(kKeyTotalSize, static_cast<int32_t>(object.size()));
+                answer.put(kKeyInformation, YxString(u"info"));
+                break;
+            case kDownloadChunk: {
+                const uint32_t offset = static_cast<uint32_t>(request.map.getInt(kKeyOffset, -1));
+                const uint32_t length = static_cast<uint32_t>(request.map.getInt(kKeyLength, -1));
+                chunkRequests.push_back({offset, length});
+                if (refuse(request, length))
+                    return true;
+                command = kDownloadChunkResponse;
+                const std::string piece = offset < object.size() ? object.substr(offset, length) : std::string();
+                answer.putInt(kKeyTotalSize, static_cast<int32_t>(object.size()));
+                answer.put(kKeyData, blobOfBytes(piece));
+                answer.putBoolean(kKeyLast, offset + piece.size() >= object.size());
                 break;
             }
-            std::string& upload = uploads[id];
-            if (upload.size() < offset + data.size())
-                upload.resize(offset + data.size());
-            upload.replace(offset, data.size(), data);
-            command = kUploadChunkResponse;
-            answer.putBoolean(kKeyComplete, false);
-            break;
-        }
-        case kDownloadCancel: command = kDownloadCancelResponse; break;
-        case kUploadCancel: command = kUploadCancelResponse; break;
-        default: ADD_FAILURE() << "command " << request.command; return true;
+            case kUploadInfo:
+                command = kUploadInfoResponse;
+                uploads[id].assign(static_cast<size_t>(std::max(request.map.getInt(kKeyTotalSize, 0), 0)), '\0');
+                answer.putBoolean(kKeyComplete, infoComplete);
+                break;
+            case kUploadChunk: {
+                const uint32_t offset = static_cast<uint32_t>(request.map.getInt(kKeyOffset, -1));
+                const std::string data = bytesOfBlob(request.map.getBlob(kKeyData));
+                EXPECT_FALSE(request.map.containsKey(kKeyLength)) << "the length stays at home";
+                chunkRequests.push_back({offset, static_cast<uint32_t>(data.size())});
+                if (refuse(request, static_cast<uint32_t>(data.size())))
+                    return true;
+                if (request.map.getBoolean(kKeyLast, false) && invalidStateOnLast > 0) {
+                    --invalidStateOnLast;
+                    command = kUploadChunkError;
+                    answer.put(kKeyError, YxError(kLocalErrorCode, yx::kInvalidState));
+                    break;
+                }
+                std::string& upload = uploads[id];
+                if (upload.size() < offset + data.size())
+                    upload.resize(offset + data.size());
+                upload.replace(offset, data.size(), data);
+                command = kUploadChunkResponse;
+                answer.putBoolean(kKeyComplete, false);
+                break;
+            }
+            case kDownloadCancel: command = kDownloadCancelResponse; break;
+            case kUploadCancel: command = kUploadCancelResponse; break;
+            default: ADD_FAILURE() << "command " << request.command; return true;
         }
         respond(request.token, command, answer);
         return true;

@@ -242,8 +242,8 @@ TEST_F(SimpleServiceTest, HostileRangesAndTotalsNeverReachTheFilesOrTheProviders
         int32_t length;
         bool answered;
     } downloads[] = {
-        {"absent offset and length", -1, -1, false}, {"offset near 2^32", -16, 100, false},
-        {"length over a chunk", 0, 1 << 20, true},   {"negative length", 0, -5, false},
+        {"absent offset and length", -1, -1, false},   {"offset near 2^32", -16, 100, false},
+        {"length over a chunk", 0, 1 << 20, true},     {"negative length", 0, -5, false},
         {"offset past the object", 200000, 10, false},
     };
     for (const auto& row : downloads) {
@@ -295,10 +295,10 @@ TEST_F(SimpleServiceTest, HostileRangesAndTotalsNeverReachTheFilesOrTheProviders
         for (int key = 3; key <= 10; ++key)
             if (random() % 2) {
                 switch (random() % 4) {
-                case 0: map.putInt(key, static_cast<int32_t>(random())); break;
-                case 1: map.putInt(key, static_cast<int32_t>(random() % 70000)); break;
-                case 2: map.put(key, blobOfBytes(std::string(random() % 3000, 'r'))); break;
-                default: map.putBoolean(key, random() % 2); break;
+                    case 0: map.putInt(key, static_cast<int32_t>(random())); break;
+                    case 1: map.putInt(key, static_cast<int32_t>(random() % 70000)); break;
+                    case 2: map.put(key, blobOfBytes(std::string(random() % 3000, 'r'))); break;
+                    default: map.putBoolean(key, random() % 2); break;
                 }
             }
         std::string bytes = serialized(map);

@@ -38,9 +38,9 @@ protected:
     std::unique_ptr<Transfer> made(YxAutomatedDataTransferServiceImpl::TransferType type, int retries = 0)
     {
         auto t = std::make_unique<Transfer>(YxString(u"/Home/adt/adts0001.nfo"));
-        EXPECT_EQ(t->initialize(6, type, YxString(u"obj"), YxString(u"mine"), YxString(u"/Home/adt/adts0001.dat"),
-                                retries),
-                  yx::kOk);
+        EXPECT_EQ(
+            t->initialize(6, type, YxString(u"obj"), YxString(u"mine"), YxString(u"/Home/adt/adts0001.dat"), retries),
+            yx::kOk);
         return t;
     }
     std::unique_ptr<Transfer> loaded()
@@ -82,7 +82,8 @@ TEST_F(ActiveTransferTest, TheNextChunkIsTheFirstGapOfWrittenAndPendingRanges)
         ASSERT_EQ(u->chunkReceived(0, blobOfBytes(std::string(row.writtenLength, 'w')), 0), yx::kOk);
         u->pendingChunks.push_back({0, row.pendingLength});
         ASSERT_TRUE(u->findNextChunk(32768, &offset, &length));
-        EXPECT_EQ(offset, row.next) << "pending [0," << row.pendingLength << ") written [0," << row.writtenLength << ")";
+        EXPECT_EQ(offset, row.next) << "pending [0," << row.pendingLength << ") written [0," << row.writtenLength
+                                    << ")";
     }
 }
 

@@ -150,9 +150,9 @@ void YxClientTransportManagerImpl::setConnectionAvailableToDataProvider(bool ava
 
 YxAutomatedDataTransferServiceImpl* YxClientTransportManagerImpl::getResourceDataTransferService()
 {
-    return automatedDataTransferProvider_ ? automatedDataTransferProvider_->getAutomatedDataTransferService(
-                                                kResourceContent, 0, &kResourcePeer)
-                                          : nullptr;
+    return automatedDataTransferProvider_
+               ? automatedDataTransferProvider_->getAutomatedDataTransferService(kResourceContent, 0, &kResourcePeer)
+               : nullptr;
 }
 
 YxTransportSettings* YxClientTransportManagerImpl::getTransportSettings() { return transportSettings_; }

@@ -93,8 +93,7 @@ public:
     virtual const char16_t* getDataFileName() const;
     virtual YxResult markDataFileForDeletion();
     virtual YxResult getAdditionalCustomInfo(uint32_t* info);
-    virtual YxResult addSection(const YxBlob& id, uint32_t totalBytes, bool trackOffsetsOnly,
-                                const YxString& fileName);
+    virtual YxResult addSection(const YxBlob& id, uint32_t totalBytes, bool trackOffsetsOnly, const YxString& fileName);
     virtual YxResult setAccurateSectionSize(const YxBlob& id, uint32_t size);
     virtual YxResult markSectionAsRemoved(const YxBlob& id);
     virtual YxResult hasSectionBeenDeleted(const YxBlob& id, bool* deleted);
@@ -184,7 +183,7 @@ private:
 
     const YxBlobBuilder::InMemorySectionHeader* section_;
     YxAbstractFile* file_;
-    size_t index_ = 0;        // of the current fragment in start order
+    size_t index_ = 0;         // of the current fragment in start order
     uint32_t inFragment_ = 0;  // bytes of it already passed
     bool end_ = false;
 };

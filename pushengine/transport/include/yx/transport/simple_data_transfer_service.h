@@ -124,8 +124,8 @@ public:
 
     YxResult dataReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
                           YxInputStream* in) override;
-    YxResult requestReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId,
-                             uint16_t commandId, YxInputStream* in) override;
+    YxResult requestReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
+                             YxInputStream* in) override;
     YxResult responseReceived(void* token, const YxTransportPacketHeader* header, uint16_t contentId,
                               uint16_t commandId, YxInputStream* in) override;
 
