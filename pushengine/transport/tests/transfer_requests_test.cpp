@@ -75,6 +75,20 @@ TEST_F(ReceptionTest, APushedObjectLandsByteExactInItsDataFile)
     EXPECT_TRUE(files().empty());
 }
 
+TEST_F(ReceptionTest, AReceptionGoesOnAfterARestart)
+{
+    const std::string object = pattern(50000, 4);
+    ASSERT_EQ(peer->request(kUploadInfo, info(u"on", 50000)), yx::kOk);
+    ASSERT_EQ(peer->request(kUploadChunk, chunk(u"on", 0, object.substr(0, 20000), 50000, false)), yx::kOk);
+    restart();
+    long done = 0, total = 0;
+    ASSERT_EQ(service->getDownloadStatus(YxString(u"on"), nullptr, &done, &total), yx::kOk);
+    EXPECT_EQ(std::make_pair(done, total), std::make_pair(20000l, 50000l));
+    ASSERT_EQ(peer->request(kUploadChunk, chunk(u"on", 20000, object.substr(20000), 50000, true)), yx::kOk);
+    EXPECT_TRUE(lastResponse().map.getBoolean(kKeyComplete, false));
+    EXPECT_TRUE(dataFileOf(YxString(u"on")) == object);
+}
+
 TEST_F(ReceptionTest, ALastChunkWithAGapAnswersInvalidStateAndAnObserversCancelCanceled)
 {
     ASSERT_EQ(peer->request(kUploadInfo, info(u"gap", 1000)), yx::kOk);

@@ -352,6 +352,27 @@ TEST_F(UploadTest, AnEmptyObjectFinishesOnceItsInformationIsAcknowledged)
     EXPECT_TRUE(files().empty());
 }
 
+TEST_F(UploadTest, AnUploadStoppedHalfWaySendsOnlyWhatThePeerHasNotAcknowledged)
+{
+    provider.objects["half"] = pattern(200000, 16);
+    connect();
+    ASSERT_EQ(service->startUpload(YxString(u"half"), YxObject()), yx::kOk);
+    for (int i = 0; i < 4; ++i)
+        peer->answerOne();  // the information and three chunks
+    const auto acknowledged = peer->chunkRequests;
+    restart();
+    ASSERT_TRUE(service->hasPendingUploads());
+    peer->chunkRequests.clear();
+    connect();
+    EXPECT_EQ(peer->requestsOf(kUploadInfo), 0u) << "the information was acknowledged before";
+    peer->answerAll();
+    EXPECT_TRUE(events.saw("transmission finished half"));
+    for (auto [o, l] : peer->chunkRequests)
+        for (const auto& done : acknowledged)
+            EXPECT_TRUE(o + l <= done.first || o >= done.first + done.second) << "sent again: " << o;
+    EXPECT_TRUE(received["half"] == provider.objects["half"]);
+}
+
 TEST_F(UploadTest, NackSixtyFiveHalvesTheChunkDownToOneKibibyteAndTheSixthFails)
 {
     provider.objects["n"] = pattern(70000, 10);

@@ -9,7 +9,7 @@ Events: "directory" (`command`, `held`), "connector-registered" (`host`, `instan
 (`password`, `encrypted`), "logout".
 """
 
-from . import yxconnector, yxdirectory, yxlink, yxnotify, yxprov, yxwire
+from . import yxconnector, yxdirectory, yxlink, yxnotify, yxprov, yxtransfer, yxwire
 from .yxlink import Address
 
 
@@ -45,11 +45,33 @@ class Services:
                       "encrypted": event.get("encrypted", False)})
             if not event.get("encrypted"):
                 self.violation("a password went out without encryption", event)
+        elif content_id == yxtransfer.CONTENT and flags & yxlink.REQUEST:
+            await self.on_transfer(header, data, command_id, record)
         elif content_id == 4 and command_id == yxnotify.LOGOUT and not flags & yxlink.RESPONSE:
             self.log({"dir": "link", "kind": "logout", "to": header.destination.to_json()})
         else:
             return False
         return True
+
+    async def on_transfer(self, header, data, command, record):
+        """The transfer peer's answer to one request of the engine: a response, a NACK or none."""
+        answer = self.transfer.answer(data.packet_id, command, record)
+        self.log({"dir": "link", "kind": "transfer", "command": command,
+                  "answer": None if answer is None else answer[0] if answer[0] == "nack" else answer[1],
+                  "in_flight": len(self.transfer.in_flight)})
+        await self.send_transfer_answer(header, data.packet_id, answer)
+
+    async def send_transfer_answer(self, header, packet_id, answer):
+        if answer is None:
+            return
+        if answer[0] == "nack":
+            await self.send_nack([yxlink.NackEntry(packet_id, header.destination, answer[1])], header.destination,
+                                 header.source)
+            return
+        request = {"content": yxtransfer.CONTENT, "command": answer[1], "flags": yxlink.RESPONSE,
+                   "packet_id": packet_id, "record": yxwire.to_json(answer[2]),
+                   "from": header.destination.to_json(), "to": header.source.to_json()}
+        await self.inject_data(request)
 
     async def on_directory(self, header, data, command, record, event):
         answer = self.directory.answer(command, record)
