@@ -10,6 +10,7 @@
 #include <random>
 
 #include "cut_sweep.h"
+#include "kwd/host/read_faults.h"
 #include "transfer_fixture.h"
 
 namespace yx::test {
@@ -288,6 +289,78 @@ TEST_F(DownloadTest, ACutAtEveryWriteOfTheTransferStateLosesNothingAfterARestart
             ASSERT_EQ(service->startDownload(YxString(u"cut"), YxObject()), yx::kOk);
         peer->answerAll();
         EXPECT_TRUE(dataFileOf(YxString(u"cut")) == served["cut"]);
+    }
+}
+
+TEST_F(DownloadTest, AFailedWriteOrReadAtEveryStepIsReportedAndNothingWrongIsKept)
+{
+    served["f"] = pattern(100000, 17);
+    long writes = 0;
+    {
+        Kwd::Host::WriteFaults::Reset();
+        connect();
+        ASSERT_EQ(service->startDownload(YxString(u"f"), YxObject()), yx::kOk);
+        peer->answerAll();
+        writes = Kwd::Host::WriteFaults::Steps();
+        ASSERT_TRUE(dataFileOf(YxString(u"f")) == served["f"]);
+    }
+    for (long step = 1; step <= writes; step += sweepStride()) {
+        SCOPED_TRACE("failed write " + std::to_string(step));
+        stop();
+        std::filesystem::remove_all(hostPath(kTransferDirectory));
+        events.lines.clear();
+        start();
+        connect();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const YxResult r = service->startDownload(YxString(u"f"), YxObject());
+        peer->answerAll();
+        Kwd::Host::WriteFaults::Reset();
+        const bool finished = events.saw("reception finished f");
+        // The failure is told: refused at the start or the transfer failed; else it finished.
+        EXPECT_TRUE(finished || yx::failed(r) || events.saw("reception failed f " + std::to_string(yx::kFailed)) ||
+                    std::any_of(events.lines.begin(), events.lines.end(),
+                                [](const std::string& l) { return l.rfind("reception failed f", 0) == 0; }))
+            << testing::PrintToString(events.lines);
+        if (finished)
+            EXPECT_TRUE(dataFileOf(YxString(u"f")) == served["f"]);
+        // Whatever is left loads after a restart and finishes right, or is started afresh.
+        restart();
+        connect();
+        if (!service->hasPendingDownloads())
+            ASSERT_EQ(service->startDownload(YxString(u"f"), YxObject()), yx::kOk);
+        peer->answerAll();
+        if (!finished)
+            EXPECT_TRUE(dataFileOf(YxString(u"f")) == served["f"]);
+    }
+    // Reads: a transfer file that cannot be read at start-up is left alone, never half-loaded.
+    {
+        stop();
+        std::filesystem::remove_all(hostPath(kTransferDirectory));
+        start();
+        connect();
+        ASSERT_EQ(service->startDownload(YxString(u"f"), YxObject()), yx::kOk);
+        for (int i = 0; i < 3; ++i)
+            peer->answerOne();
+        Kwd::Host::ReadFaults::Reset();
+        restart();
+        const long reads = Kwd::Host::ReadFaults::Steps();
+        for (long step = 1; step <= reads; ++step) {
+            SCOPED_TRACE("failed read " + std::to_string(step));
+            stop();
+            Kwd::Host::ReadFaults::Reset();
+            Kwd::Host::ReadFaults::FailAt(step);
+            start();
+            Kwd::Host::ReadFaults::Reset();
+            long done = 0;
+            if (service->hasPendingDownloads())
+                EXPECT_EQ(service->getDownloadStatus(YxString(u"f"), nullptr, &done, nullptr), yx::kOk);
+        }
+        restart();
+        connect();
+        ASSERT_TRUE(service->hasPendingDownloads()) << "the failed reads changed nothing on disk";
+        peer->answerAll();
+        EXPECT_TRUE(dataFileOf(YxString(u"f")) == served["f"]);
     }
 }
 
