@@ -258,6 +258,23 @@ TEST_F(DownloadTest, CancelBeforeAnyRequestIsLocalAfterOneItWaitsForThePeer)
     EXPECT_EQ(service->cancelDownload(YxString(u"c")), yx::kNotFound);
 }
 
+TEST_F(DownloadTest, ACanceledMarkSurvivesARestartAndTheCancelGoesAgain)
+{
+    served["k"] = pattern(100000, 18);
+    connect();
+    ASSERT_EQ(service->startDownload(YxString(u"k"), YxObject()), yx::kOk);
+    peer->answerOne();  // the information: it has reached the peer
+    ASSERT_EQ(service->cancelDownload(YxString(u"k")), yx::kOk);
+    restart();  // the cancel request is lost with the link
+    ASSERT_TRUE(service->hasPendingDownloads());
+    connect();
+    EXPECT_EQ(peer->requestsOf(kDownloadCancel), 1u) << "sent again at the first pump";
+    EXPECT_EQ(peer->requestsOf(kDownloadChunk), 0u);
+    peer->answerAll();
+    EXPECT_TRUE(events.saw("reception canceled k"));
+    EXPECT_TRUE(files().empty());
+}
+
 TEST_F(DownloadTest, ACutAtEveryWriteOfTheTransferStateLosesNothingAfterARestart)
 {
     served["cut"] = pattern(150000, 7);
