@@ -120,6 +120,21 @@ class TransferOverTheLink(RelayCase):
         self.assertEqual([(f["packet_id"], f["offset"], f["length"]) for f in flight], [(3, 4, 4)])
         self.assertNoViolation()
 
+    def test_the_devices_answers_to_pushed_objects_are_logged(self):
+        self.ask(op="endpoint", instance=1, key=bytes(16).hex(), chain=[])
+        self.send(l.PING, l.PingBody(1, 0).to_bytes())
+        self.receive()
+        push = request("pushed", total=Int(3), info="i")
+        packet_id = self.ask(op="data", content=t.CONTENT, command=t.UPLOAD_INFO, flags=l.REQUEST,
+                             record=yxwire.to_json(push))["packet_id"]
+        self.receive()
+        answer = IntMap([(t.KEY_CONTENT, Short(6)), (t.KEY_ERROR, Error(100, 0xC0010007))])
+        payload = l.join_content(t.CONTENT, t.UPLOAD_INFO + 2, yxwire.encode(answer))
+        self.send(l.DATA, data_body(packet_id, l.RESPONSE, payload))
+        event = self.wait(dir="link", kind="transfer-answer")
+        self.assertEqual((event["command"], event["error"]), (12, [100, 0xC0010007]))
+        self.assertNoViolation()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,7 +2,8 @@
 (their key exchanges, renewals and profile updates) and the servers' notifications. A mixin
 of `Relay`: it sends through the relay's `inject_data` and logs through its `log`.
 
-Events: "directory" (`command`, `held`), "connector-registered" (`host`, `instance`,
+Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`command`,
+`complete`, `error`: [code, result] or null) of the transfer peer, "directory" (`command`, `held`), "connector-registered" (`host`, `instance`,
 `key`, `chain`, `by`: "device" or "connector"), "connector-refused" (`host`, `why`),
 "renewal-answer" (`host`, `error`: the device's code or null, `token`: its size),
 "renewed" (`host`, `ok`, `error`, `key`), "profile-update" (`codecs`), "password"
@@ -47,6 +48,12 @@ class Services:
                 self.violation("a password went out without encryption", event)
         elif content_id == yxtransfer.CONTENT and flags & yxlink.REQUEST:
             await self.on_transfer(header, data, command_id, record)
+        elif content_id == yxtransfer.CONTENT and flags & yxlink.RESPONSE:
+            # The device's answer to an object the relay pushed (a "data" request of the test).
+            error = yxtransfer.field(record, yxtransfer.KEY_ERROR)
+            self.log({"dir": "link", "kind": "transfer-answer", "command": command_id,
+                      "complete": yxtransfer.field(record, yxtransfer.KEY_COMPLETE) is True,
+                      "error": None if not isinstance(error, yxwire.Error) else [error.code, error.result]})
         elif content_id == 4 and command_id == yxnotify.LOGOUT and not flags & yxlink.RESPONSE:
             self.log({"dir": "link", "kind": "logout", "to": header.destination.to_json()})
         else:
