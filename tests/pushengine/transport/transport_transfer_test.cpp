@@ -124,10 +124,10 @@ protected:
 TEST_F(TransferOverTheRelay, ADownloadHoldsThePeersBytesAndAnUploadReachesThePeer)
 {
     const std::string object = pattern(150000, 3);
-    relay.require({{"op", "transfer"},
-                   {"nack65_above", 16384},
-                   {"objects",
-                    {{{"id", stringValue("obj")}, {"info", stringValue("info")}, {"data", hexOf(object)}}}}});
+    relay.require(
+        {{"op", "transfer"},
+         {"nack65_above", 16384},
+         {"objects", {{{"id", stringValue("obj")}, {"info", stringValue("info")}, {"data", hexOf(object)}}}}});
     ui([&] { EXPECT_EQ(service->startDownload(YxString(u"obj"), YxObject()), yx::kOk); });
     ASSERT_TRUE(waitFor([&] { return count(&Finished::received) + count(&Finished::failed) > 0; }));
     ASSERT_EQ(count(&Finished::received), 1);
