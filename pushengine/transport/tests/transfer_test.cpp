@@ -381,6 +381,46 @@ TEST_F(DownloadTest, AFailedWriteOrReadAtEveryStepIsReportedAndNothingWrongIsKep
     }
 }
 
+TEST_F(DownloadTest, DamagedOrForeignTransferFilesAreLeftAloneAtStartUp)
+{
+    served["ok"] = pattern(1000, 19);
+    connect();
+    ASSERT_EQ(service->startDownload(YxString(u"ok"), YxObject()), yx::kOk);
+    stop();
+    const auto good = files();
+    ASSERT_EQ(good.size(), 2u);
+    const std::string nfo = std::string(kTransferDirectory) + "/" + good[1];
+    const std::string bytes = hostBytes(nfo);
+    auto withWord = [&](size_t at, uint32_t v) {
+        std::string b = bytes;
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<char>(v >> (8 * i));
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"adts0a01.nfo", withWord(24, 0x100)},       // another service's
+        {"adts0a02.nfo", withWord(28, 7)},           // an unknown type
+        {"adts0a03.nfo", withWord(28, 2)},           // an upload whose data lives in a file
+        {"adts0a04.nfo", bytes.substr(0, 56)},       // a header without sections
+        {"adts0a05.nfo", withWord(48, 0x7FFFFF00)},  // a first section past its end
+        {"adts0a06.nfo", std::string(300, '\x81')},  // not a builder file
+        {"notes.nfo", bytes},                        // not a transfer name
+    };
+    for (const auto& row : rows)
+        putHostBytes(std::string(kTransferDirectory) + "/" + row.name, row.bytes);
+    std::filesystem::create_directory(hostPath(kTransferDirectory) + "/adts0a07.nfo");
+    const auto before = files();
+    start();
+    const YxObjectList loaded = service->getPendingDownloads();
+    ASSERT_EQ(loaded.getSize(), 1u) << "only the good one, once";
+    EXPECT_TRUE(loaded.getAt(0).equals(YxString(u"ok")));
+    EXPECT_FALSE(service->hasPendingUploads());
+    EXPECT_EQ(files(), before) << "nothing of another's is touched";
+}
+
 class SmallStorageTest : public TransferTest {
 protected:
     SmallStorageTest() : TransferTest("[storage]\nHome=200000\n") {}
