@@ -15,6 +15,9 @@
 namespace yx::test {
 namespace {
 
+// The resource service's peer, which the relay answers as its own.
+const YxTransportAddress kResourcePeer(15, 7, 0);
+
 std::string pattern(size_t n, unsigned seed)
 {
     std::string s(n, '\0');
@@ -84,11 +87,11 @@ protected:
     {
         RelayLink::SetUp();
         ui([&] {
-            simple = std::make_unique<YxSimpleDataTransferServiceProvider>(mux.get(), 0, kRelay);
+            simple = std::make_unique<YxSimpleDataTransferServiceProvider>(mux.get(), 0, kResourcePeer);
             mux->setContentHandler(0, yx::transfer::kDataTransferContentId, simple.get());
             creator = std::make_unique<YxAutomatedDataTransferServiceTemporaryFileCreator>(YxString(u"/Home/adt"));
             automated = std::make_unique<YxAutomatedDataTransferServiceProvider>(simple.get(), creator.get());
-            service = automated->getAutomatedDataTransferService(6, 0, &kRelay);
+            service = automated->getAutomatedDataTransferService(6, 0, &kResourcePeer);
             service->addReceptionObserver(&finished);
             service->addTransmissionObserver(&finished);
             service->addDataProvider(&provider);
