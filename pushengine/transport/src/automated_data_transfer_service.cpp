@@ -1110,8 +1110,9 @@ YxResult YxAutomatedDataTransferServiceImpl::createReception(const YxObject& id,
         releaseReceiverResources(id);
         return kCanceled;
     }
-    *made = t;
-    return yx::kOk;
+    // An observer may have ended it from its callback.
+    *made = findIn(downloads_, id);
+    return *made ? yx::kOk : kCanceled;
 }
 
 YxResult YxAutomatedDataTransferServiceImpl::setObjectInfo(YxObject id, long totalSize, YxObject metadata,

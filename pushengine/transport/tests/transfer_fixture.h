@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -290,6 +291,8 @@ public:
     {
         add("reception started " + nameOf(id) + " " + std::to_string(total));
         *cancel = cancelReceptions;
+        if (onStarted)
+            onStarted(id);
     }
     void receptionProgressed(YxObject id, YxObject, long done, long total) override
     {
@@ -332,6 +335,7 @@ public:
     std::pair<long, long> lastProgress{0, 0};
     int progressEvents = 0;
     bool cancelReceptions = false;
+    std::function<void(const YxObject&)> onStarted;  // called back from receptionStarted
 };
 
 // Serves the objects of uploads from the test's bytes.

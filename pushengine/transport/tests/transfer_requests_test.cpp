@@ -103,6 +103,15 @@ TEST_F(ReceptionTest, ALastChunkWithAGapAnswersInvalidStateAndAnObserversCancelC
     EXPECT_EQ(lastError(), kCanceled);
     EXPECT_TRUE(events.saw("reception canceled no"));
     EXPECT_EQ(files().size(), 2u) << "only the first reception's files";
+
+    // An observer that ends the reception from its own callback instead of the flag.
+    events.cancelReceptions = false;
+    events.onStarted = [&](const YxObject& id) { service->releaseReceiverResources(id); };
+    ASSERT_EQ(peer->request(kUploadChunk, chunk(u"inside", 0, "abc", 3, true)), yx::kOk);
+    EXPECT_EQ(lastResponse().command, kUploadChunkError);
+    EXPECT_EQ(lastError(), kCanceled);
+    events.onStarted = nullptr;
+    EXPECT_EQ(files().size(), 2u);
 }
 
 TEST_F(ReceptionTest, ReceptionsInProgressAreBoundedAndHugeTotalsRefused)
