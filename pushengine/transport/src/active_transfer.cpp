@@ -346,11 +346,11 @@ YxResult YxAutomatedDataTransferServiceTemporaryFileCreator::getTransferFilename
     yx::FileReleaser keep{directory};
     unsigned char seed[2] = {};
     YxSecurityUtils::getRandomBytes(seed, sizeof seed);
-    const uint32_t first = uint32_t(seed[0]) << 8 | seed[1];
+    const uint32_t first = (uint32_t(seed[0]) << 8 | seed[1]) % nameCount_;
     // One pass over every name from a random start: a full directory ends, never spins.
-    for (uint32_t step = 0; step < 0x10000; ++step) {
+    for (uint32_t step = 0; step < nameCount_; ++step) {
         char stem[16];
-        std::snprintf(stem, sizeof stem, "adts%04x", (first + step) & 0xFFFF);
+        std::snprintf(stem, sizeof stem, "adts%04x", (first + step) % nameCount_);
         YxString nfo(stem, -1, YxStringEncoding::UTF8), dat(stem, -1, YxStringEncoding::UTF8);
         nfo.append(u".nfo");
         dat.append(u".dat");

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -113,6 +114,18 @@ TEST_F(ActiveTransferTest, MarksAndMetadataSurviveInTheCustomInfoAndSections)
     EXPECT_TRUE(t->metadata.equals(YxString(u"first")));
 }
 
+// Takes names 0 to count - 1, each by one of its two files, but `free`.
+void takeNames(const std::string& directory, unsigned count, unsigned free = ~0u)
+{
+    for (unsigned n = 0; n < count; ++n) {
+        if (n == free)
+            continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "/adts%04x.%s", n, n % 2 ? "nfo" : "dat");
+        std::ofstream(directory + name);
+    }
+}
+
 TEST_F(ActiveTransferTest, FileNamesStopAfterOnePassOverAllSixtyFiveThousand)
 {
     YxAutomatedDataTransferServiceTemporaryFileCreator creator(YxString(u"/Home/adt"));
@@ -122,17 +135,34 @@ TEST_F(ActiveTransferTest, FileNamesStopAfterOnePassOverAllSixtyFiveThousand)
     EXPECT_EQ(nfo.substr(0, 14), "/Home/adt/adts");
     EXPECT_EQ(nfo.substr(18), ".nfo");
     EXPECT_EQ(dat, nfo.substr(0, 18) + ".dat");
-    // Filling the directory costs seconds: the whole pass runs on request.
-    if (sweepStride() != 1)
-        GTEST_SKIP() << "YX_TRANSFER_CUT_STRIDE=1 fills all 65,536 names";
-    for (unsigned n = 0; n < 0x10000; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/adts%04x.%s", n, n % 2 ? "nfo" : "dat");
-        std::ofstream(hostPath(kTransferDirectory) + name);
-    }
-    EXPECT_EQ(creator.getTransferFilenames(a, b, YxObject(), 6), kNoFreeName);
     YxAutomatedDataTransferServiceTemporaryFileCreator nowhere(YxString(u"/Home/none"));
     EXPECT_EQ(nowhere.getTransferFilenames(a, b, YxObject(), 6), 0xC0080003u);
+    // Filling the directory costs seconds: the whole name space runs on request, 16 names in CI.
+    const unsigned count = sweepStride() == 1 ? YxAutomatedDataTransferServiceTemporaryFileCreator::kNameCount : 16;
+    YxAutomatedDataTransferServiceTemporaryFileCreator narrowed(YxString(u"/Home/adt"), count);
+    takeNames(hostPath(kTransferDirectory), count);
+    for (int draw = 0; draw < 8; ++draw)  // whatever the random start
+        EXPECT_EQ(narrowed.getTransferFilenames(a, b, YxObject(), 6), kNoFreeName);
+}
+
+// With one name left anywhere, every random start finds it: the pass wraps round.
+TEST_F(ActiveTransferTest, TheOneFreeNameIsFoundFromAnyStart)
+{
+    constexpr unsigned kCount = 16;
+    YxAutomatedDataTransferServiceTemporaryFileCreator creator(YxString(u"/Home/adt"), kCount);
+    for (unsigned free : {0u, 7u, kCount - 1}) {
+        SCOPED_TRACE(free);
+        std::filesystem::remove_all(hostPath(kTransferDirectory));
+        engineFile(kTransferDirectory)->createDir();
+        takeNames(hostPath(kTransferDirectory), kCount, free);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "adts%04x.nfo", free);
+        for (int draw = 0; draw < 8; ++draw) {
+            YxString a, b;
+            ASSERT_EQ(creator.getTransferFilenames(a, b, YxObject(), 6), yx::kOk);
+            EXPECT_EQ(narrow(a), "/Home/adt/" + std::string(expected));
+        }
+    }
 }
 
 class DownloadTest : public TransferTest {};

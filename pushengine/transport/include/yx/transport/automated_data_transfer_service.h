@@ -35,8 +35,15 @@ inline constexpr YxResult kNoFreeName = 0xC0080001;
 // Chooses the directory of the transfer files and the names of each new transfer's two files.
 class YxAutomatedDataTransferServiceTemporaryFileCreator {
 public:
+    static constexpr uint32_t kNameCount = 0x10000;
+
     YxAutomatedDataTransferServiceTemporaryFileCreator() = default;
-    explicit YxAutomatedDataTransferServiceTemporaryFileCreator(const YxString& directory) : directory_(directory) {}
+    // `nameCount` narrows the names to the first n (at most 65,536), so that a test can fill them all.
+    explicit YxAutomatedDataTransferServiceTemporaryFileCreator(const YxString& directory,
+                                                                uint32_t nameCount = kNameCount)
+        : directory_(directory), nameCount_(nameCount == 0 || nameCount > kNameCount ? kNameCount : nameCount)
+    {
+    }
     virtual ~YxAutomatedDataTransferServiceTemporaryFileCreator() = default;
     // "adtsNNNN.nfo" and "adtsNNNN.dat" for a four-digit n that names neither file yet; after
     // one pass over all 65,536 names, 0xC0080001.
@@ -46,6 +53,7 @@ public:
 
 private:
     YxString directory_;
+    uint32_t nameCount_ = kNameCount;
 };
 
 class YxAutomatedDataTransferServiceImpl : public YxAutomatedDataTransferService,
