@@ -44,11 +44,15 @@ class TransferPeerTest(unittest.TestCase):
                 (t.DOWNLOAD_INFO, request("none"), t.NOTHING_TO_DO),
                 (t.DOWNLOAD_CHUNK, request("obj", offset=Int(-1), length=Int(10)), t.INVALID_PARAMETER),
                 (t.DOWNLOAD_CHUNK, request("obj", offset=Int(200000), length=Int(10)), t.INVALID_PARAMETER),
-                (t.UPLOAD_CHUNK, request("never", offset=Int(0), data=b"x"), t.INVALID_PARAMETER)]:
+                (t.UPLOAD_CHUNK, request("never", offset=Int(0), data=b"x"), t.INVALID_PARAMETER),
+                # A device's total is not room to set aside: 2 GiB from one request is refused.
+                (t.UPLOAD_INFO, request("huge", total=Int(0x7FFFFFFF), info="i"), t.INVALID_PARAMETER),
+                (t.UPLOAD_INFO, request("over", total=Int(t.MAX_UPLOAD + 1), info="i"), t.INVALID_PARAMETER)]:
             kind, answer_command, answer = self.peer.answer(1, command, record)
             self.assertEqual(answer_command, command + 2)
             error = t.field(answer, t.KEY_ERROR)
             self.assertEqual((error.code, error.result), (100, result))
+        self.assertEqual(self.peer.report()["uploads"], [], "no refused upload is kept")
 
     def test_uploads_are_kept_and_complete_once_every_byte_came(self):
         self.peer.answer(1, t.UPLOAD_INFO, request("up", total=Int(10), info="i"))

@@ -21,6 +21,8 @@ KEY_CONTENT, KEY_ID, KEY_INFO, KEY_ERROR, KEY_TOTAL, KEY_OFFSET, KEY_LENGTH, KEY
 NACK_MAX_SIZE, NACK_CONGESTION = 65, 21
 NOTHING_TO_DO = 0x00010001
 INVALID_PARAMETER = 0xC0010002
+# The largest upload the peer keeps: a device's total sizes a buffer, so it is bounded.
+MAX_UPLOAD = 64 << 20
 
 
 def field(record, key):
@@ -123,6 +125,8 @@ class TransferPeer:
             answer.put(KEY_LAST, offset + len(piece) >= len(found[2]))
         elif command == UPLOAD_INFO:
             total = number(record, KEY_TOTAL)
+            if total > MAX_UPLOAD:
+                return "respond", command + 2, self.error_map(record, Error(100, INVALID_PARAMETER))
             self.uploads = [u for u in self.uploads if not same_value(u[0], identifier)]
             self.uploads.append([identifier, field(record, KEY_INFO), total, bytearray(max(total, 0)), []])
             answer.put(KEY_COMPLETE, False)
