@@ -42,8 +42,7 @@ public:
     explicit YxAutomatedDataTransferServiceTemporaryFileCreator(const YxString& directory,
                                                                 uint32_t nameCount = kNameCount)
         : directory_(directory), nameCount_(nameCount == 0 || nameCount > kNameCount ? kNameCount : nameCount)
-    {
-    }
+    {}
     virtual ~YxAutomatedDataTransferServiceTemporaryFileCreator() = default;
     // "adtsNNNN.nfo" and "adtsNNNN.dat" for a four-digit n that names neither file yet; after
     // one pass over all 65,536 names, 0xC0080001.
