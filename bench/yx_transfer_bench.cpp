@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kwd/host/device.h"
 #include "kwdhost/host.h"
 #include "yx/port/clock.h"
 #include "yx/transport/blob_builder.h"
@@ -42,6 +43,7 @@ double builderRound(const kwdhost::Host& host, const std::vector<uint32_t>& orde
 {
     std::system(
         ("rm -rf '" + host.HostPath("/Home/bench") + "' && mkdir -p '" + host.HostPath("/Home/bench") + "'").c_str());
+    Kwd::Host::Device::FilesChanged();  // changed beside the platform
     const YxBlob data(reinterpret_cast<const unsigned char*>(chunk.data()), kChunk);
     const YxBlob id(reinterpret_cast<const unsigned char*>("data"), 5);
     const Clock::time_point start = Clock::now();
@@ -77,7 +79,9 @@ double pwriteRound(const kwdhost::Host& host, const std::vector<uint32_t>& order
             std::exit(1);
         }
     ::close(fd);
-    return kTotal / seconds(start) / (1 << 20);
+    const double speed = kTotal / seconds(start) / (1 << 20);
+    Kwd::Host::Device::FilesChanged();
+    return speed;
 }
 
 }  // namespace
