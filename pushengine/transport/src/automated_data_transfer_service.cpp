@@ -495,20 +495,22 @@ void YxAutomatedDataTransferServiceImpl::continueUpload(const YxObject& id)
 // ---- classification ----
 
 YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::processDownloadError(
-    const YxObject& id, const YxError& error)
+    const YxObject& id, const YxError& error, uint32_t chunkLength)
 {
-    return classify(id, error, true);
+    return classify(id, error, true, chunkLength);
 }
 
 YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::processUploadError(const YxObject& id,
-                                                                                                   const YxError& error)
+                                                                                                   const YxError& error,
+                                                                                                   uint32_t chunkLength)
 {
-    return classify(id, error, false);
+    return classify(id, error, false, chunkLength);
 }
 
 YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::classify(const YxObject& id,
                                                                                          const YxError& error,
-                                                                                         bool download)
+                                                                                         bool download,
+                                                                                         uint32_t chunkLength)
 {
     ActiveTransfer* t = findIn(download ? downloads_ : uploads_, id);
     if (!t)
@@ -520,6 +522,10 @@ YxAutomatedDataTransferServiceImpl::Outcome YxAutomatedDataTransferServiceImpl::
     if (isRelayNack(result)) {
         switch (result & 0xFF) {
             case 65:
+                // A chunk sent before an earlier halving only goes again, at the smaller size: the
+                // refusals of the chunks in flight together must not halve it once each.
+                if (chunkLength > chunkSize_)
+                    return kRetry;
                 if (chunkSize_ > kChunkSizeFloor) {
                     chunkSize_ /= 2;
                     return kRetry;
@@ -931,7 +937,7 @@ void YxAutomatedDataTransferServiceImpl::chunkDownloadFailed(YxObject id, long o
         return;
     }
     t->cancelPendingChunk(static_cast<uint32_t>(offset), static_cast<uint32_t>(length));
-    if (processDownloadError(id, error) == kRetry)
+    if (processDownloadError(id, error, static_cast<uint32_t>(length)) == kRetry)
         continueDownload(id);
     else
         startPendingTransfersIfNecessary(false);
@@ -1053,7 +1059,7 @@ void YxAutomatedDataTransferServiceImpl::chunkUploadFailed(YxObject id, long off
         return;
     }
     t->cancelPendingChunk(static_cast<uint32_t>(offset), static_cast<uint32_t>(length));
-    if (processUploadError(id, error) == kRetry)
+    if (processUploadError(id, error, static_cast<uint32_t>(length)) == kRetry)
         continueUpload(id);
     else
         startPendingTransfersIfNecessary(false);

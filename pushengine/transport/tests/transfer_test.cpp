@@ -570,6 +570,59 @@ TEST_F(UploadTest, TwoNackTwentyOnesLowerTheWindowToTwoRestoredAfterFiveMinutes)
     EXPECT_TRUE(received["w"] == provider.objects["w"]);
 }
 
+// Three downloads and two uploads at once, under each refusal: at no moment more than four
+// chunk requests in flight per direction (two once lowered), and every byte lands.
+TEST_F(UploadTest, ManyTransfersAtOnceShareTheWindowOfEachDirection)
+{
+    struct Case {
+        const char* name;
+        uint32_t nack65Above;
+        int nack21;
+        size_t window;  // most in flight after the refusals
+    };
+    const Case cases[] = {{"plain", 0, 0, 4}, {"NACK 65 above 8 KiB", 8192, 0, 4}, {"two NACK 21", 0, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        peer->nack65Above = c.nack65Above;
+        peer->nack21 = c.nack21;
+        connect();
+        const std::string tag = std::to_string(c.nack65Above + c.nack21);
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "down" + std::to_string(i) + "-" + tag;
+            served[name] = pattern(150000 + 1000 * i, 30 + i);
+            ASSERT_EQ(service->startDownload(YxString(name.c_str(), -1, YxStringEncoding::UTF8), YxObject()), yx::kOk);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = "up" + std::to_string(i) + "-" + tag;
+            provider.objects[name] = pattern(120000 + 1000 * i, 40 + i);
+            ASSERT_EQ(service->startUpload(YxString(name.c_str(), -1, YxStringEncoding::UTF8), YxObject()), yx::kOk);
+        }
+        // Once lowered, what is in flight drains: no request goes while the window is full.
+        size_t before[2] = {0, 0};
+        peer->maxChunksInFlight[0] = peer->maxChunksInFlight[1] = 0;
+        while (peer->answerOne()) {
+            for (int d = 0; d < 2; ++d) {
+                const size_t now = peer->chunksInFlight(d == 1);
+                if (now > before[d])
+                    EXPECT_LE(now, peer->nack21 == 0 ? c.window : 4u) << (d ? "uploads" : "downloads");
+                before[d] = now;
+            }
+        }
+        EXPECT_LE(peer->maxChunksInFlight[0], 4u);
+        EXPECT_LE(peer->maxChunksInFlight[1], 4u);
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "down" + std::to_string(i) + "-" + tag;
+            EXPECT_TRUE(events.saw("reception finished " + name)) << name;
+            EXPECT_TRUE(dataFileOf(YxString(name.c_str(), -1, YxStringEncoding::UTF8)) == served[name]) << name;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = "up" + std::to_string(i) + "-" + tag;
+            EXPECT_TRUE(received[name] == provider.objects[name]) << name;
+        }
+    }
+}
+
 TEST_F(UploadTest, InvalidStateRestartsWithRetriesOneToFiveAndTheSixthFails)
 {
     provider.objects["s"] = pattern(40000, 12);

@@ -203,9 +203,10 @@ private:
     YxResult pumpOutcome(ActiveTransfer* t, YxResult last, bool download);
     void decreaseNumberOfPendingChunks();
     void resetNumberOfPendingChunksIfNecessary();
-    Outcome processDownloadError(const YxObject& id, const YxError& error);
-    Outcome processUploadError(const YxObject& id, const YxError& error);
-    Outcome classify(const YxObject& id, const YxError& error, bool download);
+    // `chunkLength`: of the refused chunk, 0 when the error is not a chunk's.
+    Outcome processDownloadError(const YxObject& id, const YxError& error, uint32_t chunkLength = 0);
+    Outcome processUploadError(const YxObject& id, const YxError& error, uint32_t chunkLength = 0);
+    Outcome classify(const YxObject& id, const YxError& error, bool download, uint32_t chunkLength);
     void startPendingTransfersIfNecessary(bool clearSuspended);
     void continueDownload(const YxObject& id);
     void continueUpload(const YxObject& id);
