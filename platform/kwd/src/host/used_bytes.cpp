@@ -30,7 +30,7 @@ struct KeptCount {
 
 std::mutex usedMutex;
 std::string mappedFolder;
-std::uint64_t* changeCount = nullptr;  // in the shared mapping; null: nothing is kept
+std::uint64_t* changeCount = nullptr;   // in the shared mapping; null: nothing is kept
 std::map<std::string, KeptCount> kept;  // by root folder
 
 // The device's change count, mapped for the device open now; under usedMutex.
