@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
+#include "kwd/host/device.h"
 #include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/io.h"
@@ -175,6 +178,97 @@ TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
     EXPECT_EQ(other.Write(bytes.data(), 1), E_STORAGE_FULL);
     EXPECT_EQ(File::Copy(String(L"/Home/big.bin"), String(L"/Home/copy.bin"), true), E_STORAGE_FULL);
     EXPECT_FALSE(File::IsFileExist(String(L"/Home/copy.bin")));  // no half copy left
+}
+
+// The used bytes of a quota are counted once and then kept: every change that frees or takes
+// room must be seen, by this process or another, or the quota is no longer exact. For each
+// change, with a count kept just before it, exactly the free room can be written, not a byte more.
+TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
+{
+    auto hostUsed = [this] {
+        long long used = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(host.HostPath("/Home")))
+            used += entry.is_regular_file() ? static_cast<long long>(entry.file_size()) : 0;
+        return used;
+    };
+    auto make = [](const wchar_t* path, int bytes) {
+        File file;
+        ASSERT_EQ(file.Construct(String(path), String(L"w"), true), E_SUCCESS);
+        ASSERT_EQ(file.Write(std::string(bytes, 'm').data(), bytes), E_SUCCESS);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a file removed", [] { ASSERT_EQ(File::Remove(String(L"/Home/old.bin")), E_SUCCESS); }},
+        {"a file truncated",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(10), E_SUCCESS);
+         }},
+        {"a file reopened for writing", [] { File().Construct(String(L"/Home/old.bin"), String(L"w")); }},
+        {"a file moved out of the root",
+         [] { ASSERT_EQ(File::Move(String(L"/Home/old.bin"), String(L"/Media/old.bin")), E_SUCCESS); }},
+        {"a file moved into the root",
+         [make] {
+             make(L"/Media/in.bin", 20000);
+             ASSERT_EQ(File::Move(String(L"/Media/in.bin"), String(L"/Home/in.bin")), E_SUCCESS);
+         }},
+        {"a folder removed", [] { ASSERT_EQ(Directory::Remove(String(L"/Home/dir"), true), E_SUCCESS); }},
+        {"another file written", [make] { make(L"/Home/other.bin", 20000); }},
+        {"a failed write",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/other.bin"), String(L"a")), E_SUCCESS);
+             Host::WriteFaults::FailAt(1);
+             EXPECT_NE(file.Write(std::string(5000, 'f').data(), 5000), E_SUCCESS);
+             Host::WriteFaults::Reset();
+         }},
+        {"a database written and deleted",
+         [] {
+             {
+                 Database db;
+                 ASSERT_EQ(db.Construct(String(L"/Home/d.db"), true), E_SUCCESS);
+                 ASSERT_EQ(db.ExecuteSql(String(L"CREATE TABLE t(x); INSERT INTO t VALUES(zeroblob(9000))")),
+                           E_SUCCESS);
+             }
+             ASSERT_EQ(Database::Delete(String(L"/Home/d.db")), E_SUCCESS);
+         }},
+        {"a database written",
+         [] {
+             Database db;
+             ASSERT_EQ(db.Construct(String(L"/Home/e.db"), true), E_SUCCESS);
+             ASSERT_EQ(db.ExecuteSql(String(L"CREATE TABLE t(x); INSERT INTO t VALUES(zeroblob(9000))")), E_SUCCESS);
+         }},
+        {"another process writing", [] {
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 File file;
+                 file.Construct(String(L"/Home/child.bin"), String(L"w"));
+                 file.Write(std::string(20000, 'c').data(), 20000);
+                 ::_exit(0);
+             }
+             int status = 0;
+             ::waitpid(child, &status, 0);
+         }}};
+    for (const auto& [change, apply] : cases) {
+        SCOPED_TRACE(change);
+        std::filesystem::remove_all(host.HostPath("/Home"));
+        std::filesystem::create_directories(host.HostPath("/Home"));
+        Host::Device::FilesChanged();  // the folder was emptied beside the platform
+        make(L"/Home/old.bin", 30000);
+        ASSERT_EQ(Directory::Create(String(L"/Home/dir"), false), E_SUCCESS);
+        make(L"/Home/dir/in.bin", 15000);
+        File probe;
+        ASSERT_EQ(probe.Construct(String(L"/Home/probe.bin"), String(L"a")), E_SUCCESS);
+        ASSERT_EQ(probe.Write("p", 1), E_SUCCESS);  // a count is kept now
+        apply();
+        const long long free = 100000 - hostUsed();
+        ASSERT_GT(free, 0);
+        std::vector<char> bytes(free + 1, 'x');
+        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free + 1)), E_STORAGE_FULL);
+        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free)), E_SUCCESS) << "exactly to the quota";
+        EXPECT_EQ(probe.Write("y", 1), E_STORAGE_FULL);
+        EXPECT_EQ(hostUsed(), 100000);
+    }
 }
 
 TEST_F(IoFile, AFailedStepIsReportedAtEveryStep)

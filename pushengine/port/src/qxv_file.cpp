@@ -100,7 +100,8 @@ int32_t YxQXVFile::seek(int32_t offset, int32_t method)
 {
     if (!isOpen() || !record(platformFile().Seek(static_cast<Kwd::Io::FileSeekPosition>(method), offset)))
         return -1;
-    return static_cast<int32_t>(platformFile().Tell());
+    // From the start the new position is the offset: no second system call to learn it.
+    return method == kFromStart ? offset : static_cast<int32_t>(platformFile().Tell());
 }
 
 YxResult YxQXVFile::flush()

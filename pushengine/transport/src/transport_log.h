@@ -1,5 +1,6 @@
-// The "transport" logger, or silence when it cannot be had: its first use allocates, and a
-// transport short of memory must still refuse and answer, not stop at its log line.
+// A transport logger ("transport" unless named), or silence when it cannot be had: its first
+// use allocates, and a transport short of memory must still refuse and answer, not stop at
+// its log line.
 #pragma once
 
 #include <cstdarg>
@@ -10,7 +11,7 @@ namespace yx::transport {
 
 class TransportLog {
 public:
-    TransportLog() : logger_(YxLogger::getLogger("transport")) {}
+    explicit TransportLog(const char* name = "transport") : logger_(YxLogger::getLogger(name)) {}
 
     bool isWarningEnabled() const { return logger_ && logger_->isWarningEnabled(); }
     bool isInfoEnabled() const { return logger_ && logger_->isInfoEnabled(); }

@@ -210,6 +210,23 @@ class Control:
             raise ControlError(f"directory: {e}") from e
         return {}
 
+    async def transfer(self, request):
+        """The transfer peer: objects to serve, switches, and the report of what is in flight
+        and what was uploaded."""
+        peer = self.relay.transfer
+        try:
+            for entry in request.get("objects", []):
+                peer.set_object(yxwire.from_json(entry["id"]), yxwire.from_json(entry.get("info")),
+                                bytes.fromhex(entry["data"]))
+            if "errors" in request:
+                peer.errors = {int(c): yxwire.Error(int(e[0]), int(e[1])) for c, e in request["errors"].items()}
+            peer.nack65_above = int(request.get("nack65_above", peer.nack65_above))
+            peer.nack21 = int(request.get("nack21", peer.nack21))
+            peer.silent = bool(request.get("silent", peer.silent))
+        except (ValueError, KeyError, TypeError) as e:
+            raise ControlError(f"transfer: {e}") from e
+        return peer.report()
+
     async def refuse(self, request):
         self.relay.refusals = counted(request, "count", 1)
         return {}
@@ -230,7 +247,7 @@ class Control:
         "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
         "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
         "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop,
-        "refuse": refuse, "connector": connector, "directory": directory,
+        "refuse": refuse, "connector": connector, "directory": directory, "transfer": transfer,
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,

@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import yxauth, yxcodecs, yxconnector, yxdirectory, yxhostile, yxlink, yxnames, yxprov, yxtrigger, yxwire
+from . import yxauth, yxcodecs, yxconnector, yxdirectory, yxhostile, yxlink, yxnames, yxprov, yxtransfer, yxtrigger, yxwire
 from .services import Services
 from .yxlink import Address
 
@@ -122,6 +122,7 @@ class Relay(Services):
         self.provisioning = yxprov.Provisioning(installation, state_dir, provisioning_random) if installation else None
         self.authentication = yxauth.Authentication()
         self.directory = yxdirectory.Directory()
+        self.transfer = yxtransfer.TransferPeer()
         self.connectors = yxconnector.Connectors(installation, state_dir, provisioning_random) if installation else None
         self.awaiting = {}  # packet id of a request of the relay's services -> what its answer goes to
         if self.provisioning:

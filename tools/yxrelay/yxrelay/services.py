@@ -2,14 +2,15 @@
 (their key exchanges, renewals and profile updates) and the servers' notifications. A mixin
 of `Relay`: it sends through the relay's `inject_data` and logs through its `log`.
 
-Events: "directory" (`command`, `held`), "connector-registered" (`host`, `instance`,
+Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`command`,
+`complete`, `error`: [code, result] or null) of the transfer peer, "directory" (`command`, `held`), "connector-registered" (`host`, `instance`,
 `key`, `chain`, `by`: "device" or "connector"), "connector-refused" (`host`, `why`),
 "renewal-answer" (`host`, `error`: the device's code or null, `token`: its size),
 "renewed" (`host`, `ok`, `error`, `key`), "profile-update" (`codecs`), "password"
 (`password`, `encrypted`), "logout".
 """
 
-from . import yxconnector, yxdirectory, yxlink, yxnotify, yxprov, yxwire
+from . import yxconnector, yxdirectory, yxlink, yxnotify, yxprov, yxtransfer, yxwire
 from .yxlink import Address
 
 
@@ -45,11 +46,39 @@ class Services:
                       "encrypted": event.get("encrypted", False)})
             if not event.get("encrypted"):
                 self.violation("a password went out without encryption", event)
+        elif content_id == yxtransfer.CONTENT and flags & yxlink.REQUEST:
+            await self.on_transfer(header, data, command_id, record)
+        elif content_id == yxtransfer.CONTENT and flags & yxlink.RESPONSE:
+            # The device's answer to an object the relay pushed (a "data" request of the test).
+            error = yxtransfer.field(record, yxtransfer.KEY_ERROR)
+            self.log({"dir": "link", "kind": "transfer-answer", "command": command_id,
+                      "complete": yxtransfer.field(record, yxtransfer.KEY_COMPLETE) is True,
+                      "error": None if not isinstance(error, yxwire.Error) else [error.code, error.result]})
         elif content_id == 4 and command_id == yxnotify.LOGOUT and not flags & yxlink.RESPONSE:
             self.log({"dir": "link", "kind": "logout", "to": header.destination.to_json()})
         else:
             return False
         return True
+
+    async def on_transfer(self, header, data, command, record):
+        """The transfer peer's answer to one request of the engine: a response, a NACK or none."""
+        answer = self.transfer.answer(data.packet_id, command, record)
+        self.log({"dir": "link", "kind": "transfer", "command": command,
+                  "answer": None if answer is None else answer[0] if answer[0] == "nack" else answer[1],
+                  "in_flight": len(self.transfer.in_flight)})
+        await self.send_transfer_answer(header, data.packet_id, answer)
+
+    async def send_transfer_answer(self, header, packet_id, answer):
+        if answer is None:
+            return
+        if answer[0] == "nack":
+            await self.send_nack([yxlink.NackEntry(packet_id, header.destination, answer[1])], header.destination,
+                                 header.source)
+            return
+        request = {"content": yxtransfer.CONTENT, "command": answer[1], "flags": yxlink.RESPONSE,
+                   "packet_id": packet_id, "record": yxwire.to_json(answer[2]),
+                   "from": header.destination.to_json(), "to": header.source.to_json()}
+        await self.inject_data(request)
 
     async def on_directory(self, header, data, command, record, event):
         answer = self.directory.answer(command, record)

@@ -203,17 +203,4 @@ long long Device::Quota(Root root)
     return -1;
 }
 
-long long Device::UsedBytes(const std::string& rootFolder)
-{
-    long long used = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(rootFolder, error), end; !error && it != end; it.increment(error)) {
-        // A link counts for nothing: what it names lies elsewhere, perhaps outside the device.
-        if (it->symlink_status(error).type() == fs::file_type::regular) {
-            used += static_cast<long long>(it->file_size(error));
-        }
-    }
-    return used;
-}
-
 }  // namespace Kwd::Host

@@ -96,6 +96,7 @@ result ReplaceFileIn(int folder, const std::string& name, const std::string& byt
     if (IsFailed(r)) {
         ::unlinkat(folder, temporary.c_str(), 0);
     }
+    Host::Device::FilesChanged();
     return r;
 }
 

@@ -487,11 +487,12 @@ result Database::Delete(const Base::String& dbPath)
     if (IsFailed(r)) {
         return r;
     }
-    if (::unlinkat(file.folder.Get(), file.name.c_str(), 0) != 0) {
-        return ErrnoToResult(errno);
+    result removed = ::unlinkat(file.folder.Get(), file.name.c_str(), 0) == 0 ? E_SUCCESS : ErrnoToResult(errno);
+    if (!IsFailed(removed)) {
+        ::unlinkat(file.folder.Get(), (file.name + "-journal").c_str(), 0);
     }
-    ::unlinkat(file.folder.Get(), (file.name + "-journal").c_str(), 0);
-    return E_SUCCESS;
+    Host::Device::FilesChanged();
+    return removed;
 }
 
 bool Database::Exists(const Base::String& dbPath)

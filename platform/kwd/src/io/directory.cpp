@@ -114,7 +114,9 @@ result Directory::Create(const Base::String& directoryPath, bool createParentDir
     return r;
 }
 
-result Directory::Remove(const Base::String& directoryPath, bool recursive)
+namespace {
+
+result RemoveTree(const Base::String& directoryPath, bool recursive)
 {
     Host::ResolvedPath resolved;
     Fd folder;
@@ -143,6 +145,15 @@ result Directory::Remove(const Base::String& directoryPath, bool recursive)
         int flags = S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0;
         return ::unlinkat(parent, entry.c_str(), flags) == 0 ? E_SUCCESS : ErrnoToResult(errno);
     });
+}
+
+}  // namespace
+
+result Directory::Remove(const Base::String& directoryPath, bool recursive)
+{
+    result r = RemoveTree(directoryPath, recursive);
+    Host::Device::FilesChanged();
+    return r;
 }
 
 result Directory::Rename(const Base::String& oldPath, const Base::String& newPath)

@@ -92,6 +92,9 @@ result File::Construct(const Base::String& filePath, const Base::String& openMod
     // Only a file being written needs its folders; reading changes nothing, read-only roots included.
     Fd fd;
     r = OpenBeneath(resolved, mode->flags, 0644, fd, createParentDirectories && mode->writes);
+    if (mode->flags & O_TRUNC) {
+        Host::Device::FilesChanged();
+    }
     if (IsFailed(r)) {
         return r;
     }
@@ -174,16 +177,27 @@ result File::Write(const void* buffer, int length)
     }
     // The growth is measured only under a quota: most roots have none, and a log writes
     // many short lines, each of which would pay two more system calls.
-    if (Host::Device::Quota(static_cast<Host::Root>(root_)) >= 0) {
-        long long size = FileSize(fd_);
-        long long position = append_ ? size : ::lseek(fd_, 0, SEEK_CUR);
-        Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false, {}, {}};
-        r = CheckQuota(where, position + length - size);
-        if (IsFailed(r)) {
-            return r;
-        }
+    if (Host::Device::Quota(static_cast<Host::Root>(root_)) < 0) {
+        r = WriteAll(fd_, static_cast<const char*>(buffer), static_cast<std::size_t>(length));
+        Host::Device::FilesChanged();
+        return r;
     }
-    return WriteAll(fd_, static_cast<const char*>(buffer), static_cast<std::size_t>(length));
+    long long size = FileSize(fd_);
+    long long position = append_ ? size : ::lseek(fd_, 0, SEEK_CUR);
+    long long growth = std::max(0LL, position + length - size);
+    Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false, {}, {}};
+    Host::Device::UsedBytesReading used;
+    r = CheckQuota(where, growth, &used);
+    if (IsFailed(r)) {
+        return r;
+    }
+    r = WriteAll(fd_, static_cast<const char*>(buffer), static_cast<std::size_t>(length));
+    if (IsFailed(r)) {
+        Host::Device::FilesChanged();  // a part may be written
+    } else {
+        Host::Device::KeepUsedBytes(rootFolder_, used, growth);
+    }
+    return r;
 }
 
 result File::Write(Base::ByteBuffer& buffer)
@@ -235,6 +249,7 @@ result File::Truncate(long long length)
     if (!IsFailed(r) && ::ftruncate(fd_, length) != 0) {
         r = ErrnoToResult(errno);
     }
+    Host::Device::FilesChanged();
     return r;
 }
 
@@ -262,6 +277,7 @@ result File::Remove(const Base::String& filePath)
     if (!IsFailed(r) && ::unlinkat(folder.Get(), name.c_str(), 0) != 0) {
         r = ErrnoToResult(errno);
     }
+    Host::Device::FilesChanged();
     return r;
 }
 

@@ -56,8 +56,11 @@ bool MoveEnds::StatSource(struct stat& info) const
 
 result MoveEnds::Rename() const
 {
-    return ::renameat(fromFolder.Get(), fromName.c_str(), toFolder.Get(), toName.c_str()) == 0 ? E_SUCCESS
-                                                                                               : ErrnoToResult(errno);
+    result r = ::renameat(fromFolder.Get(), fromName.c_str(), toFolder.Get(), toName.c_str()) == 0
+                   ? E_SUCCESS
+                   : ErrnoToResult(errno);
+    Host::Device::FilesChanged();
+    return r;
 }
 
 result ReadFileBeneath(const Host::ResolvedPath& path, std::string& bytes)
@@ -83,16 +86,18 @@ result ReadAttributes(const Host::ResolvedPath& path, FileAttributes& attributes
     return IsFailed(r) ? r : attributes.ReadFrom(fd.Get(), name, path.readOnly);
 }
 
-result CheckQuota(const Host::ResolvedPath& path, long long growth)
+result CheckQuota(const Host::ResolvedPath& path, long long growth, Host::Device::UsedBytesReading* reading)
 {
-    if (growth <= 0) {
+    long long quota = Host::Device::Quota(path.root);
+    if (quota < 0) {
         return E_SUCCESS;
     }
-    long long quota = Host::Device::Quota(path.root);
-    if (quota >= 0 && Host::Device::UsedBytes(path.rootFolder) + growth > quota) {
-        return Kwd::E_STORAGE_FULL;
+    // Only growth needs the count; a reading without it still lets the caller keep one.
+    Host::Device::UsedBytesReading used = Host::Device::ReadUsedBytes(path.rootFolder, growth > 0);
+    if (reading != nullptr) {
+        *reading = used;
     }
-    return E_SUCCESS;
+    return growth > 0 && used.bytes + growth > quota ? Kwd::E_STORAGE_FULL : E_SUCCESS;
 }
 
 }  // namespace Kwd::Io

@@ -36,6 +36,7 @@ result ReadFileBeneath(const Host::ResolvedPath& path, std::string& bytes);
 // The attributes of what the path means, links followed within its root.
 result ReadAttributes(const Host::ResolvedPath& path, FileAttributes& attributes);
 // E_STORAGE_FULL when `growth` more bytes would take the path's root past its quota.
-result CheckQuota(const Host::ResolvedPath& path, long long growth);
+// `reading`, when given, gets the count the check used, for Device::KeepUsedBytes after.
+result CheckQuota(const Host::ResolvedPath& path, long long growth, Host::Device::UsedBytesReading* reading = nullptr);
 
 }  // namespace Kwd::Io

@@ -51,6 +51,13 @@ int StepFailure(int ioError)
     return r == Kwd::E_STORAGE_FULL ? SQLITE_FULL : ioError;
 }
 
+// Every change of a database file is told, so that the kept counts of used bytes are forgotten.
+int Changed(int outcome)
+{
+    Host::Device::FilesChanged();
+    return outcome;
+}
+
 int Close(sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); }
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
@@ -73,12 +80,12 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
     if (failed == SQLITE_OK) {
         failed = CheckRoom(file, offset + amount);
     }
-    return failed != SQLITE_OK ? failed : Real(file)->pMethods->xWrite(Real(file), buffer, amount, offset);
+    return failed != SQLITE_OK ? failed : Changed(Real(file)->pMethods->xWrite(Real(file), buffer, amount, offset));
 }
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
 {
     int failed = StepFailure(SQLITE_IOERR_TRUNCATE);
-    return failed != SQLITE_OK ? failed : Real(file)->pMethods->xTruncate(Real(file), size);
+    return failed != SQLITE_OK ? failed : Changed(Real(file)->pMethods->xTruncate(Real(file), size));
 }
 int Sync(sqlite3_file* file, int flags)
 {
@@ -151,7 +158,7 @@ int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
 int Delete(sqlite3_vfs*, const char* name, int syncDir)
 {
     int failed = StepFailure(SQLITE_IOERR_DELETE);
-    return failed != SQLITE_OK ? failed : hostVfs->xDelete(hostVfs, name, syncDir);
+    return failed != SQLITE_OK ? failed : Changed(hostVfs->xDelete(hostVfs, name, syncDir));
 }
 
 }  // namespace

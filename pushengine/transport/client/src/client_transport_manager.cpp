@@ -9,6 +9,8 @@
 #include "yx/client_transport/client_transport_settings.h"
 #include "yx/core/client_context.h"
 #include "yx/core/connection_settings.h"
+#include "yx/transport/automated_data_transfer_service.h"
+#include "yx/transport/simple_data_transfer_service.h"
 #include "yx/transport/multiplexer.h"
 
 namespace {
@@ -30,6 +32,14 @@ bool losesPendingData(uint8_t reason)
            reason == Yx_TRANSPORT_NACK_ENDPOINT_UPGRADE_REQUIRED;
 }
 
+constexpr uint16_t kDataTransferContent = 254;
+constexpr uint16_t kResourceContent = 6;
+const YxTransportAddress kResourcePeer(15, 7, 0);
+// No account: the engine's own data files.
+constexpr uint8_t kNoAccount = 0xFF;
+// Until the platform context names the engine's data folder.
+constexpr const char16_t* kDefaultTransferDirectory = u"/Home/yxtransfer";
+
 // The relay's request for a login that tells the user nothing.
 constexpr uint8_t kNackSilentReloginRequired = 71;
 constexpr uint8_t kReloginReason = 240;
@@ -48,6 +58,11 @@ YxClientTransportManagerImpl::~YxClientTransportManagerImpl()
     delete statisticsContentHandler_;
     delete diagnosticDataProvider_;
     delete upgradeHandler_;
+    delete automatedDataTransferProvider_;
+    if (multiplexer_ && simpleDataTransferProvider_)
+        multiplexer_->setContentHandler(0, kDataTransferContent, nullptr);
+    delete simpleDataTransferProvider_;
+    delete transferFileCreator_;
     delete provisioningHandler_;
     // The multiplexer reports to the observers and the handler until it goes.
     if (multiplexer_) {
@@ -98,6 +113,7 @@ YxResult YxClientTransportManagerImpl::initialize()
         provisioningHandler_ = new YxClientProvisioningHandler(multiplexer_, transportSettings_, this);
         if (!provisioningHandler_ && log())
             log()->error("The relay registration's handler could not be built");
+        createDataTransferProviders();
     }
     upgradeHandler_ = context_->createPlatformUpgradeHandler();
     diagnosticDataProvider_ = context_->createDiagnosticDataProvider();
@@ -105,6 +121,38 @@ YxResult YxClientTransportManagerImpl::initialize()
     if (statisticsContentHandler_ && yx::failed(statisticsContentHandler_->initialize()) && log())
         log()->error("Statistics content handler initialization failed.");
     return yx::kOk;
+}
+
+void YxClientTransportManagerImpl::createDataTransferProviders()
+{
+    simpleDataTransferProvider_ = new YxSimpleDataTransferServiceProvider(multiplexer_);
+    if (!simpleDataTransferProvider_)
+        return;
+    multiplexer_->setContentHandler(0, kDataTransferContent, simpleDataTransferProvider_);
+    YxString directory = context_->getDataFilePath(kNoAccount, YxString(u""));
+    if (directory.isNull() || directory.length() == 0)
+        directory = YxString(kDefaultTransferDirectory);
+    transferFileCreator_ = new YxAutomatedDataTransferServiceTemporaryFileCreator(directory);
+    if (transferFileCreator_)
+        automatedDataTransferProvider_ =
+            new YxAutomatedDataTransferServiceProvider(simpleDataTransferProvider_, transferFileCreator_);
+    if (automatedDataTransferProvider_)
+        automatedDataTransferProvider_->setEndpointAvailable(true);
+    else if (log())
+        log()->error("The data transfer providers could not be built");
+}
+
+void YxClientTransportManagerImpl::setConnectionAvailableToDataProvider(bool available)
+{
+    if (automatedDataTransferProvider_)
+        automatedDataTransferProvider_->setConnectionAvailable(available);
+}
+
+YxAutomatedDataTransferServiceImpl* YxClientTransportManagerImpl::getResourceDataTransferService()
+{
+    return automatedDataTransferProvider_
+               ? automatedDataTransferProvider_->getAutomatedDataTransferService(kResourceContent, 0, &kResourcePeer)
+               : nullptr;
 }
 
 YxTransportSettings* YxClientTransportManagerImpl::getTransportSettings() { return transportSettings_; }

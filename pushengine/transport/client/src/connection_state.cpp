@@ -71,6 +71,9 @@ void YxClientConnectionManagerImpl::updateConnectionState(uint8_t state, YxConne
         enterState(previous, state, reason);
         connectionState = state;
         lastStateChangeTime = YxDateTime::now(true);
+        if (previous == Yx_CONNECTION_STATE_CONNECTED || state == Yx_CONNECTION_STATE_CONNECTED)
+            if (YxClientTransportManager* transport = context_->getTransportManager())
+                transport->setConnectionAvailableToDataProvider(state == Yx_CONNECTION_STATE_CONNECTED);
         if (YxClientObserverManager* observers = context_->getObserverManager())
             observers->handleConnectionEvent(static_cast<YxClientConnectionState>(state), reason);
         carryOutPendingAction(state);

@@ -7,7 +7,9 @@
 #include "yx/testing/failing_allocator.h"
 #include "yx/client_transport/client_transport_settings.h"
 #include "yx/base/scalars.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/transport/multiplexer.h"
+#include "yx/transport/simple_data_transfer_service.h"
 
 namespace yx::test {
 namespace {
@@ -65,6 +67,30 @@ TEST_F(TransportManagerSetup, ItBuildsTheLinkOverTheConnectionsStreamsAndThePlat
             EXPECT_EQ(context->calls, (Calls{"statistics.initialize", "statistics.deleted"}));
         });
     }
+}
+
+TEST_F(TransportManagerSetup, TheDataTransferProvidersJoinTheLinkAndFollowTheConnection)
+{
+    ui([&] {
+        YxTransportMultiplexer* mux = transport().getMultiplexer();
+        YxSimpleDataTransferServiceProvider* simple = transport().getSimpleDataTransferProvider();
+        ASSERT_NE(simple, nullptr);
+        YxTransportContentHandler* handler = mux->setContentHandler(0, 254, nullptr);
+        EXPECT_EQ(handler, simple) << "content 254 of instance 0";
+        mux->setContentHandler(0, 254, handler);
+        YxAutomatedDataTransferServiceProvider* automated = transport().getAutomatedDataTransferProvider();
+        ASSERT_NE(automated, nullptr);
+        EXPECT_TRUE(automated->isEndpointAvailable());
+        EXPECT_FALSE(automated->isConnectionAvailable());
+        YxAutomatedDataTransferServiceImpl* resources = transport().getResourceDataTransferService();
+        ASSERT_NE(resources, nullptr);
+        EXPECT_EQ(resources->getContentId(), 6);
+        EXPECT_EQ(transport().getResourceDataTransferService(), resources) << "one per content";
+        transport().setConnectionAvailableToDataProvider(true);
+        EXPECT_TRUE(automated->isConnectionAvailable());
+        transport().setConnectionAvailableToDataProvider(false);
+        EXPECT_FALSE(automated->isConnectionAvailable());
+    });
 }
 
 TEST_F(TransportManagerSetup, OutOfMemoryAtEachStepLeavesAManagerWithoutALinkOrWithAWholeOne)

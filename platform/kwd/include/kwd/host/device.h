@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,9 +51,22 @@ public:
 
     // The quota of a root folder from the profile's [storage] section (by root name: Home,
     // Media, Storagecard, User; shared folders count against Home), or -1 for none; and the
-    // bytes its files take now.
+    // bytes its files take now, walked afresh (what the free room reports).
     static long long Quota(Root root);
     static long long UsedBytes(const std::string& rootFolder);
+
+    // What a write checks its quota against: the bytes of a root folder as last counted, and
+    // the device's count of file changes then; bytes -1 when not known (`walk` counts them
+    // then). The count stays right only if every change of a device file, by the platform or
+    // beside it (a test writing the host folder), is followed by FilesChanged, or by
+    // KeepUsedBytes for a change that grew a folder by `growth` bytes since `before` was read.
+    struct UsedBytesReading {
+        long long bytes = -1;
+        std::uint64_t changes = 0;
+    };
+    static UsedBytesReading ReadUsedBytes(const std::string& rootFolder, bool walk);
+    static void KeepUsedBytes(const std::string& rootFolder, const UsedBytesReading& before, long long growth);
+    static void FilesChanged();
 };
 
 }  // namespace Kwd::Host

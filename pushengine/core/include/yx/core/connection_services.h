@@ -107,4 +107,7 @@ public:
     virtual void updateLinkKeepAliveTimeout() = 0;
     // The current link's readiness, consulted in always-on mode with wake-up triggers.
     virtual bool isLinkReady() = 0;
+    // The connection manager's word on reaching and leaving the connected state, for the
+    // data transfers waiting on it.
+    virtual void setConnectionAvailableToDataProvider(bool available) {}
 };

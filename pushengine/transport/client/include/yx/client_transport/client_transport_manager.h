@@ -16,6 +16,10 @@ class YxClientAccount;
 class YxClientContext;
 class YxClientProvisioningHandler;
 class YxClientDiagnosticDataProvider;
+class YxSimpleDataTransferServiceProvider;
+class YxAutomatedDataTransferServiceProvider;
+class YxAutomatedDataTransferServiceImpl;
+class YxAutomatedDataTransferServiceTemporaryFileCreator;
 class YxClientStatisticsContentHandler;
 class YxClientTransportManagerImpl;
 class YxClientTransportSettings;
@@ -111,6 +115,15 @@ public:
     YxTransportDeliveryObserver* getTaskDeliveryObserver() const { return taskDeliveryObserver_; }
     bool isLinkReady() override;
     void updateLinkKeepAliveTimeout() override;
+    void setConnectionAvailableToDataProvider(bool available) override;
+    // The relay-side data transfers: content 254's handler and the resource service (content 6)
+    // with the peer (NOC 15, host 7, instance 0); null without a relay link.
+    YxSimpleDataTransferServiceProvider* getSimpleDataTransferProvider() const { return simpleDataTransferProvider_; }
+    YxAutomatedDataTransferServiceProvider* getAutomatedDataTransferProvider() const
+    {
+        return automatedDataTransferProvider_;
+    }
+    YxAutomatedDataTransferServiceImpl* getResourceDataTransferService();
 
     // Traffic the multiplexer reports.
     void dataReceived(const YxTransportPacketHeader* header, uint16_t packetId, uint8_t nackReason, uint16_t flags,
@@ -133,6 +146,7 @@ public:
 
 private:
     void handleNack(YxClientAccount* account, uint8_t reason);
+    void createDataTransferProviders();
     void startRemoval(YxClientAccount* account, uint8_t reason);
 
     YxClientContext* context_;
@@ -147,4 +161,7 @@ private:
     YxClientUpgradeHandler* upgradeHandler_ = nullptr;
     YxClientDiagnosticDataProvider* diagnosticDataProvider_ = nullptr;
     YxClientStatisticsContentHandler* statisticsContentHandler_ = nullptr;
+    YxSimpleDataTransferServiceProvider* simpleDataTransferProvider_ = nullptr;
+    YxAutomatedDataTransferServiceTemporaryFileCreator* transferFileCreator_ = nullptr;
+    YxAutomatedDataTransferServiceProvider* automatedDataTransferProvider_ = nullptr;
 };
