@@ -109,7 +109,6 @@ set(VORN_UNITY_ALONE
   im_ipc
     im/ipc/src/im_commands.cpp
 
-
   office_engine
     office/engine/main/src/page_threads.cpp
 
@@ -185,6 +184,9 @@ set(VORN_UNITY_ALONE
   office_pdf
     office/model/pdf/src/pdf_render.cpp
     office/model/pdf/src/pdf_text_objects.cpp
+
+  office_shapes_tests
+    office/model/shapes/tests/shape_picture_test.cpp
 
   orvane_core
     music/Control/src/simple_popup.cpp
@@ -288,11 +290,23 @@ set(VORN_UNITY_ALONE
     pushengine/port/tests/zip_package_test.cpp
     pushengine/port/tests/zipped_logs_test.cpp
 
+  yx_transport
+    pushengine/transport/src/blob_builder.cpp
+    pushengine/transport/src/delivery_records.cpp
+    pushengine/transport/src/multiplexer.cpp
+    pushengine/transport/src/multiplexer_input.cpp
+    pushengine/transport/src/multiplexer_timeouts.cpp
+    pushengine/transport/src/provisioning_content_handler.cpp
+    pushengine/transport/src/simple_data_transfer_service.cpp
+    pushengine/transport/src/transport_profile.cpp
+    pushengine/transport/src/unattended_delivery_manager.cpp
+
   yx_transport_link_tests
     tests/pushengine/transport/transport_refusals_test.cpp
 
   yx_transport_tests
     pushengine/transport/tests/sending_test.cpp
+    pushengine/transport/tests/transfer_test.cpp
     pushengine/transport/tests/unattended_delivery_test.cpp)
 
 function(vorn_unity_exclusions)
