@@ -185,6 +185,26 @@ bool ImApp::WaitForText(const std::string& text)
     return false;
 }
 
+bool ImApp::ShowsGroup(const std::string& name, const std::string& count)
+{
+    for (const DrawnText& drawn : Trace()) {
+        if (drawn.text != name) {
+            continue;
+        }
+        for (const DrawnText& other : Trace()) {
+            if (other.text == count && other.y == drawn.y && other.x > drawn.x) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ImApp::WaitForGroup(const std::string& name, const std::string& count)
+{
+    return WaitFor([&] { return ShowsGroup(name, count); }) || WaitForText(name + " " + count);
+}
+
 std::unique_ptr<Kwd::Host::Screen::DrawnText> ImApp::Find(const std::string& text)
 {
     for (const DrawnText& drawn : Trace()) {

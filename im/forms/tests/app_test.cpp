@@ -119,7 +119,7 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
     ASSERT_GE(chain.size(), 2u);
     EXPECT_EQ(chain[0], "IM.SetOperationMode");
     EXPECT_EQ(chain[1], "IM.GetRoster");
-    ASSERT_TRUE(WaitForText("Work (2/3)")) << "online counts away and available, not offline";
+    ASSERT_TRUE(WaitForGroup("Work", "(2/3)")) << "online counts away and available, not offline";
     const std::vector<std::string> texts = Texts();
     // No conversation: the buddies tab, its members by nickname.
     EXPECT_TRUE(Contains(texts, "amy"));
@@ -148,7 +148,7 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
         0);
     OnApp([&] { app->FormManager()->pBaseForm->OnUserEventReceivedN(EVENT_BUDDYLIST_TABREFRESH, nullptr); });
     ASSERT_TRUE(WaitFor([&] { return !Shows("bob"); }));
-    EXPECT_TRUE(Shows("Work (2/3)")) << "the count still counts every member";
+    EXPECT_TRUE(ShowsGroup("Work", "(2/3)")) << "the count still counts every member";
     EXPECT_TRUE(Shows("amy"));
 }
 
@@ -175,12 +175,12 @@ TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
     ASSERT_TRUE(WaitFor(ticker)) << testing::PrintToString(device->host.DeviceLog("notifications"));
 
     ASSERT_TRUE(TapText("me@x"));
-    ASSERT_TRUE(WaitForText("Work (2/2)"));
+    ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));
 
     // A buddy going offline: its row and the group's count change.
     RosterEntry gone = AtWork("amy@x", "amy", 7);
     SendEvent("Event.IMRosterUpdated", RosterUpdate(3, {gone}));
-    ASSERT_TRUE(WaitForText("Work (1/2)"));
+    ASSERT_TRUE(WaitForGroup("Work", "(1/2)"));
 
     // A message in the buddy list: its sender's conversation shows on the conversations tab.
     SendEvent("Event.IMNewMessage", NewMessage(3, "B", "hi there"));
