@@ -182,7 +182,7 @@ bool IMUI_BuddyList::IsOffline(int iIsp, int iStatus) const
 }
 
 String IMUI_BuddyList::LastChatTimeText(const Kwd::Base::DateTime& when, bool twentyFour, const String& locale,
-                                        int& shift)
+                                        const String& am, const String& pm, int& shift)
 {
     wchar_t text[100];
     const int hour = when.GetHour();
@@ -193,7 +193,7 @@ String IMUI_BuddyList::LastChatTimeText(const Kwd::Base::DateTime& when, bool tw
         return String(text);
     }
     shift = 0;
-    const String marker = Text(hour < 12 ? "IDS_IM_BODY_AM" : "IDS_IM_BODY_PM");
+    const String& marker = hour < 12 ? am : pm;
     const int shown = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
     static const wchar_t* const kMarkerFirst[] = {L"zho_CN", L"zho_HK", L"zho_SG", L"zho_TW", L"kor_KR", L"heb_IL"};
     bool markerFirst = false;
@@ -255,7 +255,7 @@ bool IMUI_BuddyList::SetElementConversation(CustomItem* pItem)
         if (!IsFailed(locales.Construct())) {
             code = locales.GetSystemLocale().GetLocaleCodeString();
         }
-        time = LastChatTimeText(*when, twentyFour, code, shift);
+        time = LastChatTimeText(*when, twentyFour, code, Text("IDS_IM_BODY_AM"), Text("IDS_IM_BODY_PM"), shift);
     }
     pItem->AddElement(Rectangle((wide ? 658 : 338) + shift, 14, 130, 36), 8, time, 30, kBlue, kWhite, kBlue);
     AddPicture(pItem, Rectangle(wide ? 744 : 424, 53, 44, 44), 9,

@@ -69,8 +69,9 @@ public:
     // The status text as the bubble shows it: shortened with "..." to nMaxSize - 36 pixels.
     static String FitStatusText(const String& strStatus, int nMaxSize);
     // The last message's time as a conversation row shows it, and how much further right
-    // it starts (40 in the 24-hour form).
-    static String LastChatTimeText(const Kwd::Base::DateTime& when, bool twentyFour, const String& locale, int& shift);
+    // it starts (40 in the 24-hour form); am and pm are the markers' texts.
+    static String LastChatTimeText(const Kwd::Base::DateTime& when, bool twentyFour, const String& locale,
+                                   const String& am, const String& pm, int& shift);
 
     // The buddies tab.
     void CreateMainItems();
