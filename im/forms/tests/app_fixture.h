@@ -47,8 +47,9 @@ protected:
     bool WaitForGroup(const std::string& name, const std::string& count);
     // The first drawn text equal to `text` (null when none).
     std::unique_ptr<DrawnText> Find(const std::string& text);
-    // Taps the middle of the first drawn text equal to `text`; false when none shows.
-    bool TapText(const std::string& text);
+    // Taps (or long-presses) the middle of the first drawn text equal to `text`; false when
+    // none shows.
+    bool TapText(const std::string& text, bool longPress = false);
     int State();
     // Whether the account list's processing animation runs.
     bool Animating();

@@ -1,0 +1,200 @@
+// The buddy list's rows in use against the fake engine: groups fold and expand and stay so,
+// the member and conversation menus reach the engine, the end-conversation popup's three
+// ways out.
+#include "app_fixture.h"
+#include "imforms/buddy_list_form.h"
+
+namespace im::test {
+
+namespace {
+
+RosterEntry AtWork(const std::string& id, const std::string& nick, int presence)
+{
+    RosterEntry entry = Entry(id, nick, presence);
+    entry.group = "Work";
+    return entry;
+}
+
+}  // namespace
+
+class ImBuddyActions : public ImApp {
+protected:
+    void ToBuddyList(const std::vector<RosterEntry>& roster)
+    {
+        AnswerAccounts({EngineAccount(3, "me", "me@x", "msn", 283, 1, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
+        AnswerRoster(roster);
+        Start();
+        ASSERT_TRUE(WaitForText("me@x"));
+        ASSERT_TRUE(WaitFor([&] { return !Animating(); }));
+        ASSERT_TRUE(TapText("me@x"));
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        // The sign-in's last answers rebuild the list once more: a finger held meanwhile
+        // would press a row that goes.
+        Advance(500);
+    }
+    // Marks the buddy blocked or not and rebuilds the buddies tab.
+    void SetBlocked(const char* id, bool blocked)
+    {
+        OnApp([&] {
+            app->Controller()->account_Manager->current_account->GetBuddy(Kwd::Base::String(id))->SetBlock(blocked);
+            auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+            ASSERT_NE(list, nullptr);
+            list->OnActionPerformed(*list, EVENT_BUDDYLIST_CONVERSATION);
+            list->OnActionPerformed(*list, EVENT_BUDDYLIST_BUDDIES);
+        });
+    }
+    // Long-presses the row showing `text` and chooses `entry` of its menu; the menu must
+    // offer exactly `menu`.
+    void Choose(const std::string& text, const std::vector<std::string>& menu, const std::string& entry)
+    {
+        Advance(300);  // the answers to the last choice land first (they may rebuild the list)
+        ASSERT_TRUE(TapText(text, true));
+        ASSERT_TRUE(WaitFor([&] {
+            for (const std::string& m : menu) {
+                if (!Shows(m)) {
+                    return false;
+                }
+            }
+            return true;
+        })) << testing::PrintToString(Texts());
+        for (const char* other : {"Details", "Block", "Unblock", "Delete", "End chat", "Save chat"}) {
+            if (std::find(menu.begin(), menu.end(), other) == menu.end()) {
+                EXPECT_FALSE(Shows(other)) << other << " is not on this menu";
+            }
+        }
+        ASSERT_TRUE(TapText(entry));
+    }
+    bool Sent(const std::string& cmd, std::size_t since)
+    {
+        return !engine.wait({{"kind", "request"}, {"cmd", cmd}}, 10000, since).is_null();
+    }
+};
+
+TEST_F(ImBuddyActions, AGroupFoldsAndExpandsAndStaysFoldedAcrossARebuild)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1), AtWork("bob@x", "bob", 2)});
+    ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));
+    ASSERT_TRUE(Shows("amy") && Shows("bob"));
+    ASSERT_TRUE(TapText("Work"));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("amy") && !Shows("bob"); })) << "folded";
+    EXPECT_TRUE(ShowsGroup("Work", "(2/2)")) << "the header stays with its count";
+    EXPECT_TRUE(Shows("My profile"));
+
+    // A roster change rebuilds the tab from the store: the group stays folded.
+    SendEvent("Event.IMRosterUpdated", RosterUpdate(3, {AtWork("bob@x", "bob", 7)}));
+    ASSERT_TRUE(WaitForGroup("Work", "(1/2)"));
+    EXPECT_FALSE(Shows("amy"));
+    EXPECT_FALSE(Shows("bob"));
+
+    // The count is the header's too: tapped, it expands the group, its members in order.
+    ASSERT_TRUE(TapText("(1/2)"));
+    ASSERT_TRUE(WaitFor([&] { return Shows("amy") && Shows("bob"); }));
+    EXPECT_LT(Find("amy")->y, Find("bob")->y);
+    bool expanded = false;
+    OnApp([&] {
+        auto* group = static_cast<Group_Info*>(
+            app->Controller()->account_Manager->current_account->group_List->GetAt(1));
+        expanded = group->isExpanded;
+    });
+    EXPECT_TRUE(expanded) << "the store remembers the state";
+}
+
+TEST_F(ImBuddyActions, AMembersMenuBlocksDeletesAndOpensDetails)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1), AtWork("bob@x", "bob", 1)});
+    ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));
+    std::size_t since = engine.eventCount();
+    Choose("amy", {"Details", "Block", "Delete"}, "Block");
+    EXPECT_TRUE(Sent("IM.ModifyRosterEntry", since)) << "blocked without asking";
+    ASSERT_TRUE(WaitFor([&] { return !Shows("Details"); })) << "the list is updated, the menu gone";
+
+    // A blocked member: unblock and delete only; unblocking hands over a one-buddy list.
+    SetBlocked("amy@x", true);
+    since = engine.eventCount();
+    Choose("amy", {"Unblock", "Delete"}, "Unblock");
+    EXPECT_TRUE(Sent("IM.ModifyRosterEntry", since));
+
+    since = engine.eventCount();
+    Choose("bob", {"Details", "Block", "Delete"}, "Delete");
+    EXPECT_TRUE(Sent("IM.ModifyRosterEntry", since)) << "deleted without asking";
+
+    SetBlocked("amy@x", false);
+    Choose("amy", {"Details", "Block", "Delete"}, "Details");
+    EXPECT_TRUE(WaitFor([&] { return State() == STATE_DETAILVIEW; }));
+}
+
+TEST_F(ImBuddyActions, TheOwnRowOpensTheProfileAndHasNoMenu)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1)});
+    ASSERT_TRUE(WaitForText("My profile"));
+    // The own row is the first member row: its status line sits under the group header.
+    const auto header = Find("My profile");
+    ASSERT_NE(header, nullptr);
+    const int rowY = header->y + header->height + 50;
+    ASSERT_TRUE(device->host.LongPress(240, rowY));
+    Advance(100);
+    EXPECT_FALSE(Shows("Details")) << "no menu on the own row";
+    ASSERT_TRUE(device->host.Tap(240, rowY));
+    EXPECT_TRUE(WaitFor([&] { return State() == STATE_MYPROFILE; }));
+}
+
+TEST_F(ImBuddyActions, AConversationsMenuEndsSavesOrBlocksIt)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1), AtWork("bob@x", "bob", 1)});
+    SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "hello"));
+    SendEvent("Event.IMNewMessage", NewMessage(3, "bob@x", "hi"));
+    ASSERT_TRUE(WaitFor([&] {
+        bool both = false;
+        OnApp([&] { both = app->Controller()->account_Manager->current_account->conversation_List->GetCount() == 2; });
+        return both;
+    }));
+    ASSERT_TRUE(TapText("Chats"));
+    ASSERT_TRUE(WaitForText("hello"));
+
+    // Cancel keeps the chat; exit without saving ends it.
+    std::size_t since = engine.eventCount();
+    Choose("amy", {"End chat", "Save chat", "Block"}, "End chat");
+    ASSERT_TRUE(WaitForText("Exit without saving"));
+    EXPECT_TRUE(Shows("Save conversation?") && Shows("Save") && Shows("Cancel"));
+    ASSERT_TRUE(TapText("Cancel"));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("Exit without saving"); }));
+    Advance(200);
+    EXPECT_TRUE(engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 200, since).is_null())
+        << "cancel ends nothing";
+
+    Choose("amy", {"End chat", "Save chat", "Block"}, "End chat");
+    ASSERT_TRUE(WaitForText("Exit without saving"));
+    ASSERT_TRUE(TapText("Exit without saving"));
+    EXPECT_TRUE(Sent("IM.ClearThread", since));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("Exit without saving"); })) << "the popup closes";
+    ASSERT_TRUE(WaitFor([&] { return !Shows("amy"); })) << "the ended chat leaves the list";
+    const auto titleOf = [&](const char* id) {
+        std::string title;
+        OnApp([&] {
+            Entry_Buddy* buddy = app->Controller()->account_Manager->current_account->GetBuddy(Kwd::Base::String(id));
+            title = buddy != nullptr ? buddy->GetSaveTitle().ToUtf8() : "?";
+        });
+        return title;
+    };
+    EXPECT_EQ(titleOf("amy@x"), "") << "nothing saved";
+
+    // Blocking asks first here: No sends nothing.
+    since = engine.eventCount();
+    Choose("bob", {"End chat", "Save chat", "Block"}, "Block");
+    ASSERT_TRUE(WaitForText("Block_bob?"));
+    ASSERT_TRUE(TapText("No"));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("Block_bob?"); }));
+    EXPECT_TRUE(engine.wait({{"kind", "request"}, {"cmd", "IM.ModifyRosterEntry"}}, 200, since).is_null());
+
+    // Save: the conversation is titled by name and date, then the chat ends.
+    Choose("bob", {"End chat", "Save chat", "Block"}, "End chat");
+    ASSERT_TRUE(WaitForText("Exit without saving"));
+    ASSERT_TRUE(TapText("Save"));
+    EXPECT_TRUE(Sent("IM.ClearThread", since));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("Exit without saving"); }));
+    EXPECT_EQ(titleOf("bob@x").rfind("bob_20", 0), 0u) << titleOf("bob@x");
+    EXPECT_EQ(titleOf("bob@x").size(), std::string("bob_20110305").size());
+    ASSERT_TRUE(WaitFor([&] { return !Shows("bob"); }));
+}
+
+}  // namespace im::test
