@@ -164,15 +164,21 @@ TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
     ASSERT_TRUE(WaitFor([&] { return !Animating(); }));
     // A message from a buddy whose chat is not on screen: a ticker "4::3::B" and the badge.
     SendEvent("Event.IMNewMessage", NewMessage(3, "B", "hello"));
+    // Its log line: "notify", the app, the badge number, the text, the launch argument.
+    std::string badge;
     auto ticker = [&] {
         for (const std::string& line : device->host.DeviceLog("notifications")) {
             if (line.rfind("notify\t", 0) == 0 && line.find("\t4::3::B") != std::string::npos) {
+                const std::size_t app = line.find('\t');
+                const std::size_t number = line.find('\t', app + 1);
+                badge = line.substr(number + 1, line.find('\t', number + 1) - number - 1);
                 return true;
             }
         }
         return false;
     };
     ASSERT_TRUE(WaitFor(ticker)) << testing::PrintToString(device->host.DeviceLog("notifications"));
+    EXPECT_EQ(badge, "1") << "the badge rises from none to one";
 
     ASSERT_TRUE(TapText("me@x"));
     ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));

@@ -2,6 +2,7 @@
 // the member and conversation menus reach the engine, the end-conversation popup's three
 // ways out.
 #include "app_fixture.h"
+#include "buddy_list_access.h"
 #include "imforms/buddy_list_form.h"
 
 namespace im::test {
@@ -75,6 +76,13 @@ TEST_F(ImBuddyActions, AGroupFoldsAndExpandsAndStaysFoldedAcrossARebuild)
     ToBuddyList({AtWork("amy@x", "amy", 1), AtWork("bob@x", "bob", 2)});
     ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));
     ASSERT_TRUE(Shows("amy") && Shows("bob"));
+    OnApp([&] {
+        auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ImBuddyListAccess::NetworksLoaded(*list), std::vector<int>{MSGTYPE_MSN})
+            << "only the account's network's presence pictures";
+        EXPECT_TRUE(ImBuddyListAccess::AllCommonLoaded(*list));
+    });
     ASSERT_TRUE(TapText("Work"));
     ASSERT_TRUE(WaitFor([&] { return !Shows("amy") && !Shows("bob"); })) << "folded";
     EXPECT_TRUE(ShowsGroup("Work", "(2/2)")) << "the header stays with its count";
@@ -195,6 +203,45 @@ TEST_F(ImBuddyActions, AConversationsMenuEndsSavesOrBlocksIt)
     EXPECT_EQ(titleOf("bob@x").rfind("bob_20", 0), 0u) << titleOf("bob@x");
     EXPECT_EQ(titleOf("bob@x").size(), std::string("bob_20110305").size());
     ASSERT_TRUE(WaitFor([&] { return !Shows("bob"); }));
+}
+
+TEST_F(ImBuddyActions, ASearchResultsMenuActsWithoutAsking)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1), AtWork("ann@x", "ann", 1), AtWork("bob@x", "bob", 1)});
+    ASSERT_TRUE(WaitForGroup("Work", "(3/3)"));
+    ASSERT_TRUE(TapText("Search buddy"));
+    ASSERT_TRUE(device->host.Type("a"));
+    ASSERT_TRUE(TapText("done"));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("done") && !Shows("bob"); }));
+    // The result rows draw their names as pictures: their status lines mark the rows.
+    const auto rows = [&] {
+        std::vector<int> ys;
+        for (const auto& drawn : Trace()) {
+            if (drawn.text == "Available") {
+                ys.push_back(drawn.y);
+            }
+        }
+        return ys;
+    };
+    ASSERT_TRUE(WaitFor([&] { return rows().size() == 2; }));
+    const int second = rows()[1];
+    std::size_t since = engine.eventCount();
+    Advance(300);
+    ASSERT_TRUE(device->host.LongPress(240, second));
+    ASSERT_TRUE(WaitFor([&] { return Shows("Details") && Shows("Block") && Shows("Delete"); }));
+    ASSERT_TRUE(TapText("Block"));
+    EXPECT_TRUE(Sent("IM.ModifyRosterEntry", since)) << "no question first";
+    EXPECT_FALSE(Shows("Block_ann?"));
+    Advance(300);
+    ASSERT_TRUE(device->host.LongPress(240, second));
+    ASSERT_TRUE(WaitForText("Details"));
+    ASSERT_TRUE(TapText("Details"));
+    EXPECT_TRUE(WaitFor([&] { return State() == STATE_DETAILVIEW; }));
+    Entry_Buddy* shown = nullptr;
+    OnApp([&] { shown = static_cast<Entry_Buddy*>(app->Controller()->processRetrylParam); });
+    std::string id;
+    OnApp([&] { id = shown != nullptr ? shown->GetBuddyID().ToUtf8() : ""; });
+    EXPECT_EQ(id, "ann@x") << "the second result's buddy";
 }
 
 }  // namespace im::test

@@ -9,33 +9,13 @@
 #include "imcore/icl_manager.h"
 #include "imforms/buddy_list_form.h"
 #include "imforms/my_expandable_list.h"
+#include "buddy_list_access.h"
 #include "kwd/graphics/canvas.h"
 #include "kwd/graphics/font.h"
 
 using Kwd::Base::String;
 using Kwd::Graphics::Bitmap;
 using namespace Kwd::Ui::Controls;
-
-// Reaches the form's pictures, so a table can name the one each case expects.
-class ImBuddyListAccess {
-public:
-    using Field = Bitmap* IMUI_BuddyList::*;
-    // Every picture field set to a picture of its own (the form frees them).
-    static void FillAll(IMUI_BuddyList& list)
-    {
-        for (int set = 0; set <= MSGTYPE_MAX; ++set) {
-            for (const auto* files : {&IMUI_BuddyList::CommonBitmaps(), &IMUI_BuddyList::NetworkBitmaps(set)}) {
-                for (const auto& file : *files) {
-                    list.*file.field = new Bitmap();
-                }
-            }
-        }
-    }
-    static void SetShowOffline(IMUI_BuddyList& list, bool show) { list.m_bShowOffline = show; }
-    static void SetRendered(IMUI_BuddyList& list, Entry_Buddy* buddy) { list.pCreateListEntryBuddy = buddy; }
-    static Bitmap* Get(const IMUI_BuddyList& list, Field field) { return field ? list.*field : nullptr; }
-    static void CheckPresencePictures();
-};
 
 void ImBuddyListAccess::CheckPresencePictures()
 {
