@@ -133,9 +133,8 @@ void IMUI_BuddyList::ReDrawExpandImage(MainItem* pItem, int, bool bExpand)
         group->isExpanded = bExpand;
     }
     pItem->RemoveAllElements();
-    const bool wide = IsLandscapeStatus(GetOrientationStatus() == Kwd::Ui::ORIENTATION_STATUS_NONE
-                                            ? nOrientationStatus
-                                            : GetOrientationStatus());
+    const bool wide = IsLandscapeStatus(
+        GetOrientationStatus() == Kwd::Ui::ORIENTATION_STATUS_NONE ? nOrientationStatus : GetOrientationStatus());
     const String count = pItem->index > 0 && group != nullptr
                              ? GetOnlineBuddyCountInGroupToString(group, pEntryAccount->GetISP())
                              : String();
@@ -361,8 +360,8 @@ ListItemBase* IMUI_BuddyList::CreateItem(int index, int itemWidth)
     const bool conversations = nTabMode == BUDDYLIST_TAB_CONVERSATION;
     if (!conversations) {
         const std::vector<Entry_Buddy*> results = ShownSearchResults();
-        buddy = index >= 0 && index < static_cast<int>(results.size()) ? results[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
+        buddy =
+            index >= 0 && index < static_cast<int>(results.size()) ? results[static_cast<std::size_t>(index)] : nullptr;
     } else if (index >= 0 && index < pEntryAccount->invite_List->GetCount()) {
         auto* invited = At<Entry_Buddy>(pEntryAccount->invite_List, index);
         if (invited == nullptr) {
@@ -389,9 +388,10 @@ ListItemBase* IMUI_BuddyList::CreateItem(int index, int itemWidth)
     if (conversations) {
         SetElementConversation(item.get());
         const bool blocked = buddy->GetBlock();
-        AttachMenu(*item, {{EVENT_END_CONVERSATION, "IDS_IM_OPT_END_CONVERSATION"},
-                           {EVENT_SAVE_CONVERSATION, "IDS_IM_OPT_SAVE_CONVERSATION"},
-                           {blocked ? EVENT_UNBLOCK : EVENT_BLOCK, blocked ? "IDS_IM_OPT_UNBLOCK" : "IDS_IM_BODY_BLOCK"}});
+        AttachMenu(*item,
+                   {{EVENT_END_CONVERSATION, "IDS_IM_OPT_END_CONVERSATION"},
+                    {EVENT_SAVE_CONVERSATION, "IDS_IM_OPT_SAVE_CONVERSATION"},
+                    {blocked ? EVENT_UNBLOCK : EVENT_BLOCK, blocked ? "IDS_IM_OPT_UNBLOCK" : "IDS_IM_BODY_BLOCK"}});
     } else {
         SetElementBuddies(buddy, pEntryAccount->GetISP(), item.get(), false);
         AttachBuddyMenu(*item, buddy->GetBlock());

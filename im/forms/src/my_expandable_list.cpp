@@ -5,10 +5,7 @@
 using Kwd::Base::Collection::ArrayList;
 using namespace Kwd::Ui::Controls;
 
-MainItem::MainItem() : pSubItemList(new ArrayList())
-{
-    pSubItemList->Construct(10);
-}
+MainItem::MainItem() : pSubItemList(new ArrayList()) { pSubItemList->Construct(10); }
 
 MainItem::~MainItem()
 {

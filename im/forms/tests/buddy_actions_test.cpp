@@ -22,7 +22,8 @@ class ImBuddyActions : public ImApp {
 protected:
     void ToBuddyList(const std::vector<RosterEntry>& roster)
     {
-        AnswerAccounts({EngineAccount(3, "me", "me@x", "msn", 283, 1, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
+        AnswerAccounts(
+            {EngineAccount(3, "me", "me@x", "msn", 283, 1, 1), EngineAccount(2, "y", "y@y", "yahoo", 283, 2, 7)});
         AnswerRoster(roster);
         Start();
         ASSERT_TRUE(WaitForText("me@x"));
@@ -100,8 +101,8 @@ TEST_F(ImBuddyActions, AGroupFoldsAndExpandsAndStaysFoldedAcrossARebuild)
     EXPECT_LT(Find("amy")->y, Find("bob")->y);
     bool expanded = false;
     OnApp([&] {
-        auto* group = static_cast<Group_Info*>(
-            app->Controller()->account_Manager->current_account->group_List->GetAt(1));
+        auto* group =
+            static_cast<Group_Info*>(app->Controller()->account_Manager->current_account->group_List->GetAt(1));
         expanded = group->isExpanded;
     });
     EXPECT_TRUE(expanded) << "the store remembers the state";

@@ -90,7 +90,10 @@ struct Heard : IMyCallback, IMyExpandableItemEventListener {
     {
         menus.push_back({nIndex, nElementId});
     }
-    void OnListViewItemStateChangedCallback(int nIndex, int nElementId) override { taps.push_back({nIndex, nElementId}); }
+    void OnListViewItemStateChangedCallback(int nIndex, int nElementId) override
+    {
+        taps.push_back({nIndex, nElementId});
+    }
     void OnExpandableItemStateChanged(int mainIndex, int subIndex, int index, int elementId, ListItemStatus) override
     {
         items.push_back({mainIndex, subIndex, index, elementId});
@@ -212,7 +215,7 @@ TEST(ImBuddyRendering, TheLastMessagesTimeFollowsTheClockFormatAndTheLocale)
         const wchar_t* expected;
         int shift;
     } cases[] = {
-        {9, 5, true, "eng_GB", L"09:05 ", 40},   {0, 30, false, "eng_GB", L"12:30 AM", 0},
+        {9, 5, true, "eng_GB", L"09:05 ", 40},    {0, 30, false, "eng_GB", L"12:30 AM", 0},
         {13, 7, false, "eng_US", L"01:07 PM", 0}, {12, 0, false, "eng_US", L"12:00 PM", 0},
         {11, 59, false, "", L"11:59 AM", 0},      {13, 7, false, "kor_KR", L"PM 01:07", 0},
         {0, 1, false, "zho_TW", L"AM 12:01", 0},  {23, 0, true, "kor_KR", L"23:00 ", 40},
@@ -221,8 +224,8 @@ TEST(ImBuddyRendering, TheLastMessagesTimeFollowsTheClockFormatAndTheLocale)
         Kwd::Base::DateTime when;
         when.SetValue(2011, 3, 5, c.hour, c.minute, 0);
         int shift = -1;
-        const String text = IMUI_BuddyList::LastChatTimeText(when, c.twentyFour, String(c.locale), String(L"AM"),
-                                                             String(L"PM"), shift);
+        const String text =
+            IMUI_BuddyList::LastChatTimeText(when, c.twentyFour, String(c.locale), String(L"AM"), String(L"PM"), shift);
         EXPECT_EQ(std::wstring(text.GetPointer()), c.expected) << c.hour << ":" << c.minute << " " << c.locale;
         EXPECT_EQ(shift, c.shift);
     }
@@ -236,9 +239,9 @@ TEST(ImBuddyRendering, ASavedConversationIsTitledByNameAndDate)
         const wchar_t* nick;
         const wchar_t* expected;
     } cases[] = {
-        {L"alice", L"alice_20110305"},          {L"alice@x.com", L"alice_20110305"},
-        {L"a@b@c", L"a@b_20110305"},            {L"  bob  ", L"bob  _20110305"},
-        {L"@x", L"_20110305"},                  {L"", L"_20110305"},
+        {L"alice", L"alice_20110305"}, {L"alice@x.com", L"alice_20110305"},
+        {L"a@b@c", L"a@b_20110305"},   {L"  bob  ", L"bob  _20110305"},
+        {L"@x", L"_20110305"},         {L"", L"_20110305"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(std::wstring(IMUI_BuddyList::GetFileNameSaveConverSation(String(c.nick), day).GetPointer()),

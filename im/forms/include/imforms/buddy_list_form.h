@@ -133,7 +133,8 @@ private:
     Entry_Buddy* ConversationAt(int index) const;
     void RaiseUnblock(Entry_Buddy* buddy);
     // Builds and attaches a row's context menu of (event, text) entries.
-    static void AttachMenu(Kwd::Ui::Controls::ListItemBase& item, std::initializer_list<std::pair<int, const char*>> entries);
+    static void AttachMenu(Kwd::Ui::Controls::ListItemBase& item,
+                           std::initializer_list<std::pair<int, const char*>> entries);
     static void AttachBuddyMenu(Kwd::Ui::Controls::ListItemBase& item, bool blocked);
     void AddHeaderElements(MainItem* item, int W, bool expanded, const String& count, bool iconFirst);
     // The save title for the buddy, or an empty one after saying it cannot be saved.
@@ -215,7 +216,7 @@ private:
 
     // Every bitmap field with its file, in loading (and freeing) order.
     struct BitmapFile {
-        Bitmap* IMUI_BuddyList::* field;
+        Bitmap* IMUI_BuddyList::*field;
         const wchar_t* name;
     };
     static const std::vector<BitmapFile>& CommonBitmaps();
