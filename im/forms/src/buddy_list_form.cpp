@@ -106,14 +106,15 @@ void IMUI_BuddyList::CreateFormFooter()
     pFooter->SetStyle(FOOTER_STYLE_SEGMENTED_TEXT);
     pFooter->RemoveAllItems();
     pFooter->SetBackButton();
-    FooterItem buddies;
-    buddies.Construct(EVENT_BUDDYLIST_BUDDIES);
-    buddies.SetText(Text("IDS_IM_TAB_BUDDIES"));
-    pFooter->AddItem(buddies);
-    FooterItem conversations;
-    conversations.Construct(EVENT_BUDDYLIST_CONVERSATION);
-    conversations.SetText(Text("IDS_IM_TAB_CONVERSATION"));
-    pFooter->AddItem(conversations);
+    // The footer copies its items in: they live only while added.
+    FooterItem pBuddies;
+    pBuddies.Construct(EVENT_BUDDYLIST_BUDDIES);
+    pBuddies.SetText(Text("IDS_IM_TAB_BUDDIES"));
+    pFooter->AddItem(pBuddies);
+    FooterItem pConversation;
+    pConversation.Construct(EVENT_BUDDYLIST_CONVERSATION);
+    pConversation.SetText(Text("IDS_IM_TAB_CONVERSATION"));
+    pFooter->AddItem(pConversation);
     pFooter->SetItemSelected(nTabMode == BUDDYLIST_TAB_CONVERSATION ? 1 : 0);
 }
 

@@ -13,11 +13,12 @@ public:
     // Every picture field set to a picture of its own (the form frees them).
     static void FillAll(IMUI_BuddyList& list)
     {
-        for (int set = 0; set <= MSGTYPE_MAX; ++set) {
-            for (const auto* files : {&IMUI_BuddyList::CommonBitmaps(), &IMUI_BuddyList::NetworkBitmaps(set)}) {
-                for (const auto& file : *files) {
-                    list.*file.field = new Bitmap();
-                }
+        for (const auto& file : IMUI_BuddyList::CommonBitmaps()) {
+            list.*file.field = new Bitmap();
+        }
+        for (int set = 0; set < MSGTYPE_MAX; ++set) {
+            for (const auto& file : IMUI_BuddyList::NetworkBitmaps(set)) {
+                list.*file.field = new Bitmap();
             }
         }
     }

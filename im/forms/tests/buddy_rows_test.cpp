@@ -284,4 +284,29 @@ TEST(ImBuddyRendering, AStatusTooWideForItsBubbleLosesFourCharactersAtLeast)
     EXPECT_EQ(blank->GetHeight(), 48);
 }
 
+TEST(ImBuddyRendering, RowsWithoutTheirPicturesStillShowTheirTexts)
+{
+    // No picture could be loaded (no resources here): every picture element is left out.
+    IMUI_BuddyList list;
+    Entry_Buddy buddy;
+    buddy.SetRegister(true);
+    buddy.SetStatus(1);
+    buddy.SetUserNickName(String(L"amy"));
+    buddy.SetInChat(true);
+    CustomItem row;
+    row.Construct(Kwd::Graphics::Dimension(480, 100));
+    EXPECT_TRUE(list.SetElementBuddies(&buddy, MSGTYPE_MSN, &row, false));
+    EXPECT_EQ(row.GetElementCount(), 3) << "the nickname, the bubble's picture and its words";
+    ImBuddyListAccess::SetRendered(list, &buddy);
+    CustomItem conversation;
+    conversation.Construct(Kwd::Graphics::Dimension(480, 100));
+    EXPECT_TRUE(list.SetElementConversation(&conversation));
+    EXPECT_EQ(conversation.GetElementCount(), 2) << "the nickname and the (empty) time; no last message";
+    ImBuddyListAccess::SetRendered(list, nullptr);
+    CustomItem none;
+    none.Construct(Kwd::Graphics::Dimension(480, 100));
+    EXPECT_TRUE(list.SetElementConversation(&none));
+    EXPECT_EQ(none.GetElementCount(), 0);
+}
+
 }  // namespace im::test

@@ -1,6 +1,11 @@
 // Each network's presence numbering: the engine's 0 to 7, then the network's own values.
 #pragma once
 
+#include "imstore/im_types.h"
+
+// The engine's own numbering, under the name the forms know it by.
+using _ENUM_YX_PRESENCE_TYPE = IM_YX_PRESENCE;
+
 enum _ENUM_MSN_PRESENCE_TYPE {
     MSN_PRESENCE_UNKNOWN = 0,
     MSN_PRESENCE_AVAILABLE,
