@@ -62,6 +62,18 @@ TEST_F(ImScreens, TheBuddyListLooksAsItsGolden)
     ASSERT_TRUE(WaitForGroup("Work", "(1/1)"));
     ASSERT_TRUE(device->host.Snapshot(Shot("buddies.png")));
     EXPECT_TRUE(kwdhost::MatchesGolden(Shot("buddies.png"), Golden("buddy_list.png")));
+
+    // Landscape: the rows are 800 wide, the count ends 12 pixels before the edge.
+    ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto count = Find("(1/1)");
+        return Kwd::Host::Screen::Width() == 800 && count && count->x > 480;
+    }));
+    const auto count = Find("(1/1)");
+    EXPECT_LE(count->x + count->width, 800 - 12);
+    EXPECT_TRUE(ShowsGroup("Work", "(1/1)"));
+    ASSERT_TRUE(device->host.Snapshot(Shot("buddies-landscape.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(Shot("buddies-landscape.png"), Golden("buddy_list_landscape.png")));
 }
 
 TEST_F(ImScreens, AMessageIsSentAsTypedButForItsLineEnds)
