@@ -324,14 +324,23 @@ void IMUI_BuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
             return;
         }
         case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_SAVE:
+        case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_EXIT_WO_SAVING:
+            if (!Holds(pEntryAccount->conversation_List, pPopupEntrybuddy)) {
+                DestroyEndConversationListPopup();  // the chat is gone already
+                return;
+            }
+            if (actionId == EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_EXIT_WO_SAVING) {
+                pUIManager->im_event_process(EVENT_END_CONVERSATION, 0, pPopupEntrybuddy);
+                DestroyEndConversationListPopup();
+                return;
+            }
             if (!TitleForSave(pPopupEntrybuddy)) {
                 return;  // the popup stays for another try
             }
             pUIManager->im_event_process(EVENT_SAVE_CONVERSATION, 0, pPopupEntrybuddy);
-            [[fallthrough]];
-        case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_EXIT_WO_SAVING:
             pUIManager->im_event_process(EVENT_END_CONVERSATION, 0, pPopupEntrybuddy);
-            [[fallthrough]];
+            DestroyEndConversationListPopup();
+            return;
         case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_CANCEL: DestroyEndConversationListPopup(); return;
         case 561:
         case EVENT_MOVE_SEARCHLIST:
@@ -374,6 +383,9 @@ void IMUI_BuddyList::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Collec
     delete args;
     if (pEntryAccount == nullptr) {
         return;
+    }
+    if (pPopup != nullptr && !Holds(pEntryAccount->conversation_List, pPopupEntrybuddy)) {
+        DestroyEndConversationListPopup();  // its conversation ended meanwhile
     }
     switch (nTabMode) {
         case BUDDYLIST_TAB_CONVERSATION:

@@ -271,6 +271,13 @@ bool IMUI_BuddyList::TitleForSave(Entry_Buddy* buddy)
     return true;
 }
 
+bool IMUI_BuddyList::StillListed(const Entry_Buddy* buddy) const
+{
+    return pEntryAccount != nullptr &&
+           (Holds(pEntryAccount->buddylist, buddy) || Holds(pEntryAccount->conversation_List, buddy) ||
+            Holds(pEntryAccount->invite_List, buddy));
+}
+
 void IMUI_BuddyList::StartChat(Entry_Buddy* buddy)
 {
     Kwd::Base::DateTime now;
@@ -299,7 +306,8 @@ void IMUI_BuddyList::CreateBuddies_Popup(String title)
         return;
     }
     const String text = InsertvaluefromString(title, Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
-    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES) {
+    // Events run while the box waits: the buddy may have left the lists (and memory).
+    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES && StillListed(pPopupEntrybuddy)) {
         StartChat(pPopupEntrybuddy);
     }
 }
@@ -308,7 +316,7 @@ void IMUI_BuddyList::CreateAcceptInvite_Popup(Entry_Buddy* eb)
 {
     const String text = InsertvaluefromString(eb->GetUserNickName(), Text("IDS_IM_POP_ADD_PS_TO_BUDDIES_Q"));
     const int answer = CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO);
-    if (answer == MSGBOX_RESULT_YES || answer == MSGBOX_RESULT_NO) {
+    if ((answer == MSGBOX_RESULT_YES || answer == MSGBOX_RESULT_NO) && StillListed(eb)) {
         // The invitation leaves its list with the engine's answer (the records free it
         // there); taken out here, a buddy only the list held was lost.
         pUIManager->ActionBuddyID = eb->GetBuddyID();
@@ -435,7 +443,7 @@ void IMUI_BuddyList::OnListViewItemStateChanged(ListView&, int index, int, ListI
     // Here only a No keeps the chat closed.
     const String text =
         InsertvaluefromString(found->GetUserNickName(), Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
-    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) != MSGBOX_RESULT_NO) {
+    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) != MSGBOX_RESULT_NO && StillListed(found)) {
         StartChat(found);
     }
 }
@@ -475,7 +483,7 @@ void IMUI_BuddyList::OnConversationMenu(int index, int elementId)
         case EVENT_SAVE_CONVERSATION:
             if (CreateMsgPopup(String(), Text("IDS_IM_POP_SAVE_CONVERSATIONS_Q"), MSGBOX_STYLE_YESNO) !=
                     MSGBOX_RESULT_NO &&
-                TitleForSave(buddy)) {
+                StillListed(buddy) && TitleForSave(buddy)) {
                 pUIManager->im_event_process(EVENT_SAVE_CONVERSATION, 0, buddy);
             }
             break;
@@ -483,7 +491,7 @@ void IMUI_BuddyList::OnConversationMenu(int index, int elementId)
             String question(L"Block_");
             question.Append(buddy->GetUserNickName());
             question.Append(L"?");
-            if (CreateMsgPopup(String(), question, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES) {
+            if (CreateMsgPopup(String(), question, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES && StillListed(buddy)) {
                 pUIManager->im_event_process(EVENT_BLOCK, 0, buddy);
             }
             break;

@@ -29,6 +29,17 @@ T* At(Kwd::Base::Collection::LinkedList* list, int index)
     return list != nullptr && index >= 0 && index < list->GetCount() ? static_cast<T*>(list->GetAt(index)) : nullptr;
 }
 
+// Whether the list holds that very record, by address alone (the record may be gone).
+inline bool Holds(Kwd::Base::Collection::LinkedList* list, const void* record)
+{
+    for (int i = 0; list != nullptr && record != nullptr && i < list->GetCount(); ++i) {
+        if (list->GetAt(i) == record) {
+            return true;
+        }
+    }
+    return false;
+}
+
 inline int TextWidth(const Kwd::Graphics::Font& font, const std::wstring& text)
 {
     Kwd::Graphics::Dimension size;

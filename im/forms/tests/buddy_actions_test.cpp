@@ -245,4 +245,57 @@ TEST_F(ImBuddyActions, ASearchResultsMenuActsWithoutAsking)
     EXPECT_EQ(id, "ann@x") << "the second result's buddy";
 }
 
+// The popup's buddy may leave the conversations while the popup is open: its buttons then
+// act on nothing, and the next refresh closes it.
+TEST_F(ImBuddyActions, AnEndPopupWhoseChatWentActsOnNothing)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1)});
+    SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "hello"));
+    ASSERT_TRUE(WaitFor([&] {
+        bool one = false;
+        OnApp([&] { one = app->Controller()->account_Manager->current_account->conversation_List->GetCount() == 1; });
+        return one;
+    }));
+    ASSERT_TRUE(TapText("Chats"));
+    ASSERT_TRUE(WaitForText("hello"));
+    const auto dropChat = [&] {
+        OnApp([&] {
+            Entry_Account* account = app->Controller()->account_Manager->current_account;
+            account->RemoveBuddy(account->conversation_List, Kwd::Base::String("amy@x"), false);
+        });
+    };
+    for (const char* step : {"tap", "refresh"}) {
+        SCOPED_TRACE(step);
+        OnApp([&] {
+            Entry_Account* account = app->Controller()->account_Manager->current_account;
+            if (account->conversation_List->GetCount() == 0) {
+                account->InsertConversationList(account->GetBuddy(Kwd::Base::String("amy@x")));
+            }
+            auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+            list->OnUserEventReceivedN(EVENT_BUDDYLIST_ROSTERUPDATED_UPDATE, nullptr);
+        });
+        Choose("amy", {"End chat", "Save chat", "Block"}, "End chat");
+        ASSERT_TRUE(WaitForText("Exit without saving"));
+        const std::size_t since = engine.eventCount();
+        dropChat();
+        if (std::string(step) == "tap") {
+            ASSERT_TRUE(TapText("Save"));
+        } else {
+            OnApp([&] {
+                auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+                list->OnUserEventReceivedN(EVENT_BUDDYLIST_ROSTERUPDATED_UPDATE, nullptr);
+            });
+        }
+        ASSERT_TRUE(WaitFor([&] { return !Shows("Exit without saving"); })) << "the popup closes";
+        Advance(200);
+        EXPECT_TRUE(engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 200, since).is_null());
+        bool open = true;
+        OnApp([&] {
+            auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+            open = list->HasEndConversationPopup();
+        });
+        EXPECT_FALSE(open);
+    }
+}
+
 }  // namespace im::test

@@ -132,6 +132,9 @@ private:
     // The conversation (not invitation) at a row of the conversations tab.
     Entry_Buddy* ConversationAt(int index) const;
     void RaiseUnblock(Entry_Buddy* buddy);
+    // Whether the account's lists still hold this record (a prompt's buddy may go while
+    // the prompt waits).
+    bool StillListed(const Entry_Buddy* buddy) const;
     // Builds and attaches a row's context menu of (event, text) entries.
     static void AttachMenu(Kwd::Ui::Controls::ListItemBase& item,
                            std::initializer_list<std::pair<int, const char*>> entries);
