@@ -1,6 +1,8 @@
 // The buddy list's rows in use against the fake engine: groups fold and expand and stay so,
 // the member and conversation menus reach the engine, the end-conversation popup's three
 // ways out.
+#include <cctype>
+
 #include "app_fixture.h"
 #include "buddy_list_access.h"
 #include "imforms/buddy_list_form.h"
@@ -159,6 +161,18 @@ TEST_F(ImBuddyActions, AConversationsMenuEndsSavesOrBlocksIt)
     }));
     ASSERT_TRUE(TapText("Chats"));
     ASSERT_TRUE(WaitForText("hello"));
+    // The row: nickname at size 44, the last message at 30, blue while unread, else grey.
+    const auto hello = Find("hello");
+    int unread = 0;
+    OnApp([&] {
+        unread = app->Controller()
+                     ->account_Manager->current_account->GetBuddy(Kwd::Base::String("amy@x"))
+                     ->GetunreadMessageCount();
+    });
+    EXPECT_EQ(std::vector<unsigned>({hello->red, hello->green, hello->blue}),
+              unread > 0 ? std::vector<unsigned>({119, 147, 210}) : std::vector<unsigned>({144, 148, 159}));
+    EXPECT_EQ(hello->size, 30);
+    EXPECT_EQ(Find("amy")->size, 44);
 
     // Cancel keeps the chat; exit without saving ends it.
     std::size_t since = engine.eventCount();
@@ -198,8 +212,13 @@ TEST_F(ImBuddyActions, AConversationsMenuEndsSavesOrBlocksIt)
     // Save: the conversation is titled by name and date, then the chat ends.
     Choose("bob", {"End chat", "Save chat", "Block"}, "End chat");
     ASSERT_TRUE(WaitForText("Exit without saving"));
+    since = engine.eventCount();
     ASSERT_TRUE(TapText("Save"));
-    EXPECT_TRUE(Sent("IM.ClearThread", since));
+    const json thread = engine.wait({{"kind", "request"}, {"cmd", "IM.GetMessageThread"}}, 10000, since);
+    const json end = engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 10000, since);
+    ASSERT_FALSE(thread.is_null()) << "the save asks for the chat's lines";
+    ASSERT_FALSE(end.is_null());
+    EXPECT_LT(thread["n"].get<int>(), end["n"].get<int>()) << "saved first, then ended";
     ASSERT_TRUE(WaitFor([&] { return !Shows("Exit without saving"); }));
     EXPECT_EQ(titleOf("bob@x").rfind("bob_20", 0), 0u) << titleOf("bob@x");
     EXPECT_EQ(titleOf("bob@x").size(), std::string("bob_20110305").size());
