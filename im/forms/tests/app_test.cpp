@@ -150,6 +150,12 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
     ASSERT_TRUE(WaitFor([&] { return !Shows("bob"); }));
     EXPECT_TRUE(ShowsGroup("Work", "(2/3)")) << "the count still counts every member";
     EXPECT_TRUE(Shows("amy"));
+    // The row after the hidden one is still its own member's: cid's chat opens.
+    ASSERT_TRUE(TapText("cid"));
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_CHATSCREEN; }));
+    std::string chat;
+    OnApp([&] { chat = app->Controller()->account_Manager->current_account->GetChatBuddyID().ToUtf8(); });
+    EXPECT_EQ(chat, "cid@x");
 }
 
 TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
