@@ -22,6 +22,20 @@ public:
             }
         }
     }
+    // Every picture field's value, in table order.
+    static std::vector<Bitmap*> All(const IMUI_BuddyList& list)
+    {
+        std::vector<Bitmap*> all;
+        for (const auto& file : IMUI_BuddyList::CommonBitmaps()) {
+            all.push_back(list.*file.field);
+        }
+        for (int set = 0; set < MSGTYPE_MAX; ++set) {
+            for (const auto& file : IMUI_BuddyList::NetworkBitmaps(set)) {
+                all.push_back(list.*file.field);
+            }
+        }
+        return all;
+    }
     static void SetShowOffline(IMUI_BuddyList& list, bool show) { list.m_bShowOffline = show; }
     static void SetRendered(IMUI_BuddyList& list, Entry_Buddy* buddy) { list.pCreateListEntryBuddy = buddy; }
     static Bitmap* Get(const IMUI_BuddyList& list, Field field) { return field ? list.*field : nullptr; }

@@ -309,4 +309,15 @@ TEST(ImBuddyRendering, RowsWithoutTheirPicturesStillShowTheirTexts)
     EXPECT_EQ(none.GetElementCount(), 0);
 }
 
+TEST(ImBuddyRendering, LoadingThePicturesAgainKeepsThoseLoaded)
+{
+    // The search list's state makes the form again: its pictures are neither lost nor leaked.
+    IMUI_BuddyList list;
+    ImBuddyListAccess::FillAll(list);
+    const std::vector<Bitmap*> before = ImBuddyListAccess::All(list);
+    list.GetBuddyListBitmapN();
+    EXPECT_EQ(ImBuddyListAccess::All(list), before);
+    EXPECT_TRUE(ImBuddyListAccess::AllCommonLoaded(list));
+}
+
 }  // namespace im::test
