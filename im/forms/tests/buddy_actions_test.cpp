@@ -315,6 +315,19 @@ TEST_F(ImBuddyActions, AnEndPopupWhoseChatWentActsOnNothing)
         });
         EXPECT_FALSE(open);
     }
+
+    // A popup still open when its form goes goes with it.
+    OnApp([&] {
+        Entry_Account* account = app->Controller()->account_Manager->current_account;
+        account->InsertConversationList(account->GetBuddy(Kwd::Base::String("amy@x")));
+        auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+        list->OnUserEventReceivedN(EVENT_BUDDYLIST_ROSTERUPDATED_UPDATE, nullptr);
+    });
+    Choose("amy", {"End chat", "Save chat", "Block"}, "End chat");
+    ASSERT_TRUE(WaitForText("Exit without saving"));
+    OnApp([&] { app->Controller()->im_state_prev(); });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_ACCOUNTLIST && !Shows("Exit without saving"); }));
+    EXPECT_TRUE(WaitForText("me@x")) << "the account list, whole";
 }
 
 }  // namespace im::test
