@@ -66,9 +66,11 @@ void ICL_Manager::OnMessageThreadArrived()
     }
     switch (nextChatStep) {
         case NEXT_SAVECONVERSATION: {
+            nextChatStep = NEXT_NONE;  // done: a later end of this chat is not held back
             CloseProgress();
             Entry_Buddy* buddy = account->GetBuddy(account->GetChatBuddyID());
             if (buddy == nullptr) {
+                EndChatSavedMeanwhile(account);
                 return;
             }
             if (buddy->GetBuddyChatCount() > 0) {
@@ -76,6 +78,7 @@ void ICL_Manager::OnMessageThreadArrived()
             } else {
                 MessageBox(String(), Text("IDS_IM_BODY_UNABLE_TO_SAVE_NO_CHAT_DATA"), IM_MSGBOX_OK);
             }
+            EndChatSavedMeanwhile(account);
             return;
         }
         case NEXT_ENDCONVERSATION:
@@ -90,6 +93,19 @@ void ICL_Manager::OnMessageThreadArrived()
             im_state_change(current_state, STATE_CHATSCREEN, TYPE_ENTERFROM_NONE, nullptr);
             return;
         default: return;
+    }
+}
+
+void ICL_Manager::EndChatSavedMeanwhile(Entry_Account* account)
+{
+    if (endAfterSaveBuddyID.IsEmpty()) {
+        return;
+    }
+    nextChatStep = NEXT_NONE;
+    curEdit_Buddy = account->GetBuddy(endAfterSaveBuddyID);
+    endAfterSaveBuddyID = String();
+    if (curEdit_Buddy != nullptr) {
+        icl_process_EndConversation(account->GetAccountID(), curEdit_Buddy->GetBuddyID(), true);
     }
 }
 

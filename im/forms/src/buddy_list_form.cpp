@@ -143,16 +143,19 @@ result IMUI_BuddyList::CreateBuddiesControl()
     bar->AddSearchBarEventListener(*this);
     bar->AddTextEventListener(*this);
     bar->AddKeypadEventListener(*this);
-    pSearchBar = bar.release();
-    AddControl(*pSearchBar);
     if (nTabMode == BUDDYLIST_TAB_SEARCH) {
+        pSearchBar = bar.release();
+        AddControl(*pSearchBar);
         return CreateSearchResultList();
     }
+    // A list that cannot be made leaves the form without either control.
     auto groups = std::make_unique<MyExpandableList>(this);
     result made = groups->Initialize(Rectangle(0, 72, W, Landscape() ? 240 : 542), true, true);
     if (IsFailed(made)) {
         return made;
     }
+    pSearchBar = bar.release();
+    AddControl(*pSearchBar);
     pMyExpandableList = groups.release();
     CreateMainItems();
     pMyExpandableList->SetTextOfEmptyList(Text("IDS_IM_BODY_NO_CONTACTS"));

@@ -215,8 +215,13 @@ TEST_F(ImBuddyActions, AConversationsMenuEndsSavesOrBlocksIt)
     since = engine.eventCount();
     ASSERT_TRUE(TapText("Save"));
     const json thread = engine.wait({{"kind", "request"}, {"cmd", "IM.GetMessageThread"}}, 10000, since);
-    const json end = engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 10000, since);
     ASSERT_FALSE(thread.is_null()) << "the save asks for the chat's lines";
+    // The engine holds no lines for this chat: the save says so, and only then the chat ends
+    // (ended at once, its lines were gone before the save had them).
+    ASSERT_TRUE(WaitForText("Unable to save. No chat data"));
+    EXPECT_TRUE(engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 200, since).is_null());
+    ASSERT_TRUE(TapText("OK"));
+    const json end = engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 10000, since);
     ASSERT_FALSE(end.is_null());
     EXPECT_LT(thread["n"].get<int>(), end["n"].get<int>()) << "saved first, then ended";
     ASSERT_TRUE(WaitFor([&] { return !Shows("Exit without saving"); }));

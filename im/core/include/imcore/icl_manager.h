@@ -379,6 +379,9 @@ public:
     bool AppTerminatingFlag = false;
     bool nowBlockBuddy = false;
     int nextChatStep = NEXT_NONE;
+    // A chat whose end was asked while its save still waited for the chat's lines: it ends
+    // once they are saved (sent at once, the end cleared the lines the save waited for).
+    Kwd::Base::String endAfterSaveBuddyID;
     int current_state = STATE_STARTUP;
     std::vector<int> state_stack;
     std::unique_ptr<MGR_Account> account_Manager;
@@ -404,6 +407,7 @@ private:
     void OnSignedOut();
     void OnConversationEnded();
     void OnMessageThreadArrived();
+    void EndChatSavedMeanwhile(Entry_Account* account);
     void OnOwnPresenceConfirmed();
     void OnBuddyAdded();
     void OnBuddyBlocked();
