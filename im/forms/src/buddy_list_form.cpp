@@ -341,6 +341,9 @@ void IMUI_BuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
                 return;  // the popup stays for another try
             }
             pUIManager->im_event_process(EVENT_SAVE_CONVERSATION, 0, pPopupEntrybuddy);
+            if (SaveFailed(pPopupEntrybuddy)) {
+                return;  // ended, the unsaved lines would be lost: the popup stays
+            }
             pUIManager->im_event_process(EVENT_END_CONVERSATION, 0, pPopupEntrybuddy);
             DestroyEndConversationListPopup();
             return;

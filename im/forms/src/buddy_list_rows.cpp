@@ -271,6 +271,13 @@ bool IMUI_BuddyList::TitleForSave(Entry_Buddy* buddy)
     return true;
 }
 
+bool IMUI_BuddyList::SaveFailed(const Entry_Buddy* buddy) const
+{
+    const ICL_Manager* icl = pUIManager != nullptr ? pUIManager->GetICL() : nullptr;
+    return icl != nullptr && buddy != nullptr && !icl->unsavedBuddyID.IsEmpty() &&
+           icl->unsavedBuddyID == buddy->GetBuddyID();
+}
+
 bool IMUI_BuddyList::StillListed(const Entry_Buddy* buddy) const
 {
     return pEntryAccount != nullptr &&

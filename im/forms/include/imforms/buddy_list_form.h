@@ -135,6 +135,8 @@ private:
     // Whether the account's lists still hold this record (a prompt's buddy may go while
     // the prompt waits).
     bool StillListed(const Entry_Buddy* buddy) const;
+    // The controller could not save the buddy's chat just asked for (its message is shown).
+    bool SaveFailed(const Entry_Buddy* buddy) const;
     // Builds and attaches a row's context menu of (event, text) entries.
     static void AttachMenu(Kwd::Ui::Controls::ListItemBase& item,
                            std::initializer_list<std::pair<int, const char*>> entries);
