@@ -6,6 +6,8 @@
 #include "app_fixture.h"
 #include "buddy_list_access.h"
 #include "imforms/buddy_list_form.h"
+#include "imstore/saved_conversation_entry.h"
+#include "kwd/host/write_faults.h"
 
 namespace im::test {
 
@@ -333,6 +335,47 @@ TEST_F(ImBuddyActions, AnEndPopupWhoseChatWentActsOnNothing)
     OnApp([&] { app->Controller()->im_state_prev(); });
     ASSERT_TRUE(WaitFor([&] { return State() == STATE_ACCOUNTLIST && !Shows("Exit without saving"); }));
     EXPECT_TRUE(WaitForText("me@x")) << "the account list, whole";
+}
+
+// The popup's Save on a chat whose lines are here, the store failing: the failure is said,
+// the popup stays and the chat is not ended; a second Save that the store takes ends it.
+TEST_F(ImBuddyActions, AnEndPopupsFailedSaveKeepsTheChatAndThePopup)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1)});
+    SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "hello"));
+    ASSERT_TRUE(TapText("Chats"));
+    ASSERT_TRUE(WaitForText("hello"));
+    OnApp([&] {
+        Entry_Buddy* amy = app->Controller()->account_Manager->current_account->GetBuddy(Kwd::Base::String("amy@x"));
+        auto* line = new View_SavedConversation();
+        line->SetAllData(Kwd::Base::String(), 1, MSGTYPE_MSN, false, Kwd::Base::String("me@x"), MSG_RECEIVEFROM,
+                         Kwd::Base::String("hello"), Kwd::Base::String("amy@x"), Kwd::Base::String("me@x"),
+                         Kwd::Base::String(), Kwd::Base::DateTime(), true, -1);
+        amy->InsertBuddyChat(line);
+    });
+    Choose("amy", {"End chat", "Save chat", "Block"}, "End chat");
+    ASSERT_TRUE(WaitForText("Exit without saving"));
+    const std::size_t since = engine.eventCount();
+    Post([&] {
+        auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(1);
+        list->OnActionPerformed(*list, EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_SAVE);
+        Kwd::Host::WriteFaults::FailAt(0);
+    });
+    ASSERT_TRUE(WaitForText("Unable to operate"));
+    ASSERT_TRUE(TapText("OK"));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("Unable to operate"); }));
+    Advance(200);
+    EXPECT_TRUE(Shows("Exit without saving")) << "the popup stays for another try";
+    EXPECT_TRUE(engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 200, since).is_null())
+        << "an unsaved chat is not ended";
+    EXPECT_TRUE(device->Rows("SELECT title_ID FROM savedChatList_Table").empty());
+
+    ASSERT_TRUE(TapText("Save"));
+    EXPECT_TRUE(Sent("IM.ClearThread", since));
+    ASSERT_TRUE(WaitFor([&] { return !Shows("Exit without saving"); }));
+    EXPECT_EQ(device->Rows("SELECT title_ID FROM savedChatList_Table").size(), 1U);
 }
 
 }  // namespace im::test
