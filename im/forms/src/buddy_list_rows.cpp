@@ -104,6 +104,7 @@ void IMUI_BuddyList::AddSubItems(int nGroupIndex, MainItem* pItem, int nItemWidt
         auto row = std::make_unique<SubItem>();
         row->mainIndex = nGroupIndex;
         row->subItemIndex = j;
+        row->buddyID = member->GetBuddyID();
         row->Construct(Kwd::Graphics::Dimension(nItemWidth, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
         const bool own = nGroupIndex == 0 && j == 0;
         SetElementBuddies(member, isp, row.get(), own);
@@ -152,7 +153,10 @@ Entry_Buddy* IMUI_BuddyList::MemberAt(int nIndex, bool* own) const
     if (own != nullptr) {
         *own = row->mainIndex == 0;
     }
-    return group != nullptr ? At<Entry_Buddy>(group->m_BuddyList, row->subItemIndex) : nullptr;
+    auto* member = group != nullptr ? At<Entry_Buddy>(group->m_BuddyList, row->subItemIndex) : nullptr;
+    // A list that moved on since the row was built (a re-sort, a buddy gone) names another
+    // buddy there: the row then acts on no one (the rebuild that follows shows the list).
+    return member != nullptr && member->GetBuddyID() == row->buddyID ? member : nullptr;
 }
 
 void IMUI_BuddyList::OnListViewItemStateChangedCallback(int nIndex, int nElementId)

@@ -378,4 +378,48 @@ TEST_F(ImBuddyActions, AnEndPopupsFailedSaveKeepsTheChatAndThePopup)
     EXPECT_EQ(device->Rows("SELECT title_ID FROM savedChatList_Table").size(), 1U);
 }
 
+// The store re-sorts a group (a status change) before the tab is rebuilt: a tap or a menu
+// choice on a row acts on the buddy the row shows, never on the one now at its place.
+TEST_F(ImBuddyActions, ARowWhoseGroupMovedOnActsOnNoOneElse)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1), AtWork("bob@x", "bob", 1)});
+    ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));
+    const auto putFirst = [&](const char* id) {
+        OnApp([&] {
+            Entry_Account* account = app->Controller()->account_Manager->current_account;
+            auto* group = static_cast<Group_Info*>(account->group_List->GetAt(1));
+            Entry_Buddy* buddy = account->GetBuddy(Kwd::Base::String(id));
+            group->m_BuddyList->Remove(*buddy, false);
+            group->m_BuddyList->InsertAt(*buddy, 0);
+        });
+    };
+    std::size_t since = engine.eventCount();
+    Advance(300);
+    ASSERT_TRUE(TapText("bob", true));
+    ASSERT_TRUE(WaitForText("Block"));
+    putFirst("bob@x");
+    ASSERT_TRUE(TapText("Block"));
+    Advance(200);
+    const json blocked = engine.wait({{"kind", "request"}, {"cmd", "IM.ModifyRosterEntry"}}, 300, since);
+    EXPECT_TRUE(blocked.is_null() || blocked.dump().find("amy@x") == std::string::npos) << blocked.dump();
+
+    since = engine.eventCount();
+    OnApp([&] {
+        auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+        list->OnActionPerformed(*list, EVENT_BUDDYLIST_CONVERSATION);
+        list->OnActionPerformed(*list, EVENT_BUDDYLIST_BUDDIES);  // rows as the store stands
+    });
+    ASSERT_TRUE(WaitForText("amy"));
+    const int amyBelow = Find("amy")->y;
+    ASSERT_LT(Find("bob")->y, amyBelow);
+    putFirst("amy@x");  // amy, bob in the store again; the rows still show bob, amy
+    ASSERT_TRUE(TapText("bob"));
+    Advance(200);
+    std::string chatWith;
+    OnApp([&] {
+        chatWith = app->Controller()->account_Manager->current_account->GetChatBuddyID().ToUtf8();
+    });
+    EXPECT_NE(chatWith, "amy@x") << "a tap on bob's row opens no chat with amy";
+}
+
 }  // namespace im::test

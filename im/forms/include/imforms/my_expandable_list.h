@@ -37,6 +37,8 @@ class SubItem : public Kwd::Ui::Controls::CustomItem {
 public:
     int mainIndex = 0;
     int subItemIndex = 0;
+    // Whom the row shows: the store's lists may move on before the row is rebuilt.
+    Kwd::Base::String buddyID;
 };
 
 class IMyCallback {
