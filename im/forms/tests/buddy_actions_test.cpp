@@ -416,9 +416,7 @@ TEST_F(ImBuddyActions, ARowWhoseGroupMovedOnActsOnNoOneElse)
     ASSERT_TRUE(TapText("bob"));
     Advance(200);
     std::string chatWith;
-    OnApp([&] {
-        chatWith = app->Controller()->account_Manager->current_account->GetChatBuddyID().ToUtf8();
-    });
+    OnApp([&] { chatWith = app->Controller()->account_Manager->current_account->GetChatBuddyID().ToUtf8(); });
     EXPECT_NE(chatWith, "amy@x") << "a tap on bob's row opens no chat with amy";
 }
 
