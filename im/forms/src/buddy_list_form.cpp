@@ -115,6 +115,14 @@ void IMUI_BuddyList::CreateFormFooter()
     pConversation.Construct(EVENT_BUDDYLIST_CONVERSATION);
     pConversation.SetText(Text("IDS_IM_TAB_CONVERSATION"));
     pFooter->AddItem(pConversation);
+    pFooter->RemoveAllButtons();
+    if (nTabMode != BUDDYLIST_TAB_CONVERSATION) {
+        ButtonItem pAddBuddy;
+        pAddBuddy.Construct(BUTTON_ITEM_STYLE_ICON, EVENT_MOVE_ADDBUDDY);
+        pAddBuddy.SetIcon(BUTTON_ITEM_STATUS_NORMAL, pBmFooterBtnNomal);
+        pAddBuddy.SetIcon(BUTTON_ITEM_STATUS_PRESSED, pBmFooterBtnPress);
+        pFooter->SetButton(BUTTON_POSITION_LEFT, pAddBuddy);
+    }
     pFooter->SetItemSelected(nTabMode == BUDDYLIST_TAB_CONVERSATION ? 1 : 0);
 }
 
@@ -348,7 +356,7 @@ void IMUI_BuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
             DestroyEndConversationListPopup();
             return;
         case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_CANCEL: DestroyEndConversationListPopup(); return;
-        case 561:
+        case EVENT_MOVE_ADDBUDDY:
         case EVENT_MOVE_SEARCHLIST:
         case EVENT_HEADER_SETTING:
         case EVENT_BACK: pUIManager->im_event_process(actionId, 0, nullptr); return;

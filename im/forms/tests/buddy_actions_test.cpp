@@ -420,4 +420,32 @@ TEST_F(ImBuddyActions, ARowWhoseGroupMovedOnActsOnNoOneElse)
     EXPECT_NE(chatWith, "amy@x") << "a tap on bob's row opens no chat with amy";
 }
 
+// The footer's add-buddy button: on the buddies tab (and the search), not on the chats tab;
+// tapped, it moves to adding a buddy.
+TEST_F(ImBuddyActions, TheAddBuddyButtonStandsOnTheBuddiesTabOnly)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1)});
+    ASSERT_TRUE(WaitForGroup("Work", "(1/1)"));
+    const auto addButton = [&] {
+        int action = -1;
+        OnApp([&] {
+            auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+            const auto* button = list->GetFooter()->GetButton(Kwd::Ui::Controls::BUTTON_POSITION_LEFT);
+            if (button != nullptr) {
+                action = button->GetActionId();
+                EXPECT_NE(button->GetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL), nullptr);
+                EXPECT_NE(button->GetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_PRESSED), nullptr);
+            }
+        });
+        return action;
+    };
+    EXPECT_EQ(addButton(), EVENT_MOVE_ADDBUDDY);
+    ASSERT_TRUE(TapText("Chats"));
+    ASSERT_TRUE(WaitFor([&] { return addButton() == -1; })) << "none on the chats tab";
+    ASSERT_TRUE(TapText("Buddies"));
+    ASSERT_TRUE(WaitFor([&] { return addButton() == EVENT_MOVE_ADDBUDDY; }));
+    ASSERT_TRUE(device->host.Tap(40, 790));
+    EXPECT_TRUE(WaitFor([&] { return State() == STATE_ADDBUDDY; }));
+}
+
 }  // namespace im::test
