@@ -131,6 +131,7 @@ result IMUI_BuddyList::CreateConversationControl()
     pEntryAccount->conversation_List->Sort(*this);
     pConversationList = new ListView();
     pConversationList->Construct(Rectangle(0, 0, Landscape() ? 800 : 480, Landscape() ? 312 : 614), true, false);
+    pConversationList->SetBitmapOfEmptyList(pBmConversationEmpty);
     pConversationList->SetTextOfEmptyList(Text("IDS_IM_BODY_NO_CONVERSATIONS"));
     pConversationList->SetItemProvider(*this);
     pConversationList->AddListViewItemEventListener(*this);
@@ -166,6 +167,7 @@ result IMUI_BuddyList::CreateBuddiesControl()
     AddControl(*pSearchBar);
     pMyExpandableList = groups.release();
     CreateMainItems();
+    pMyExpandableList->SetBitmapOfEmptyList(pBmBuddyEmpty);
     pMyExpandableList->SetTextOfEmptyList(Text("IDS_IM_BODY_NO_CONTACTS"));
     pMyExpandableList->AddItemProvider();
     return AddControl(*pMyExpandableList);

@@ -448,4 +448,22 @@ TEST_F(ImBuddyActions, TheAddBuddyButtonStandsOnTheBuddiesTabOnly)
     EXPECT_TRUE(WaitFor([&] { return State() == STATE_ADDBUDDY; }));
 }
 
+// An empty chats tab shows its picture over its text, the text below the list's middle.
+TEST_F(ImBuddyActions, AnEmptyChatsTabShowsItsPictureOverItsText)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1)});
+    ASSERT_TRUE(TapText("Chats"));
+    ASSERT_TRUE(WaitForText("No conversations"));
+    int middle = 0;
+    bool picture = false;
+    OnApp([&] {
+        auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+        const Kwd::Graphics::Rectangle client = list->GetClientAreaBounds();
+        middle = client.y + client.height / 2;
+        picture = ImBuddyListAccess::EmptyListPicturesLoaded(*list);
+    });
+    EXPECT_TRUE(picture) << "the picture loaded";
+    EXPECT_GE(Find("No conversations")->y, middle) << "the text makes room for the picture";
+}
+
 }  // namespace im::test

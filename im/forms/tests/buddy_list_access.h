@@ -36,6 +36,10 @@ public:
         }
         return all;
     }
+    static bool EmptyListPicturesLoaded(const IMUI_BuddyList& list)
+    {
+        return list.pBmConversationEmpty != nullptr && list.pBmBuddyEmpty != nullptr;
+    }
     static void SetShowOffline(IMUI_BuddyList& list, bool show) { list.m_bShowOffline = show; }
     static void SetRendered(IMUI_BuddyList& list, Entry_Buddy* buddy) { list.pCreateListEntryBuddy = buddy; }
     static Bitmap* Get(const IMUI_BuddyList& list, Field field) { return field ? list.*field : nullptr; }
