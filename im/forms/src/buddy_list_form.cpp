@@ -337,37 +337,42 @@ void IMUI_BuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
             return;
         }
         case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_SAVE:
-        case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_EXIT_WO_SAVING:
+        case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_EXIT_WO_SAVING: {
             if (!Holds(pEntryAccount->conversation_List, pPopupEntrybuddy)) {
                 DestroyEndConversationListPopup();  // the chat is gone already
                 return;
             }
-            if (actionId == EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_EXIT_WO_SAVING) {
-                pUIManager->im_event_process(EVENT_END_CONVERSATION, 0, pPopupEntrybuddy);
-                DestroyEndConversationListPopup();
-                return;
-            }
-            if (!TitleForSave(pPopupEntrybuddy)) {
-                return;  // the popup stays for another try
-            }
-            pUIManager->im_event_process(EVENT_SAVE_CONVERSATION, 0, pPopupEntrybuddy);
-            if (SaveFailed(pPopupEntrybuddy)) {
-                return;  // ended, the unsaved lines would be lost: the popup stays
+            // The controller's boxes (a failed save, adding a stranger) wait while the form
+            // may go.
+            const auto life = Life();
+            if (actionId == EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_SAVE) {
+                if (!TitleForSave(pPopupEntrybuddy)) {
+                    return;  // the popup stays for another try
+                }
+                pUIManager->im_event_process(EVENT_SAVE_CONVERSATION, 0, pPopupEntrybuddy);
+                if (!*life || SaveFailed(pPopupEntrybuddy)) {
+                    return;  // ended, the unsaved lines would be lost: the popup stays
+                }
             }
             pUIManager->im_event_process(EVENT_END_CONVERSATION, 0, pPopupEntrybuddy);
-            DestroyEndConversationListPopup();
+            if (*life) {
+                DestroyEndConversationListPopup();
+            }
             return;
+        }
         case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_CANCEL: DestroyEndConversationListPopup(); return;
         case EVENT_MOVE_ADDBUDDY:
         case EVENT_MOVE_SEARCHLIST:
         case EVENT_HEADER_SETTING:
         case EVENT_BACK: pUIManager->im_event_process(actionId, 0, nullptr); return;
-        case EVENT_SIGNOUT:
-            if (CreateMsgPopup(Text("IDS_IM_HEADER_SIGN_OUT"), GetSignOutMsg(), MSGBOX_STYLE_YESNO) ==
-                MSGBOX_RESULT_YES) {
+        case EVENT_SIGNOUT: {
+            const auto life = Life();
+            const int answer = CreateMsgPopup(Text("IDS_IM_HEADER_SIGN_OUT"), GetSignOutMsg(), MSGBOX_STYLE_YESNO);
+            if (*life && answer == MSGBOX_RESULT_YES) {
                 pUIManager->im_event_process(EVENT_SIGNOUT, 0, nullptr);
             }
             return;
+        }
         default: return;
     }
 }

@@ -269,7 +269,7 @@ bool IMUI_BuddyList::TitleForSave(Entry_Buddy* buddy)
     const String title = GetFileNameSaveConverSation(buddy->GetUserNickName());
     if (title.IsEmpty()) {
         CreateMsgPopup(String(), Text("IDS_IM_BODY_UNABLE_TO_SAVE_ENTER_TITLE"), MSGBOX_STYLE_OK);
-        return false;
+        return false;  // the caller reads Life() before it goes on
     }
     buddy->SetSaveTitle(title);
     return true;
@@ -317,8 +317,11 @@ void IMUI_BuddyList::CreateBuddies_Popup(String title)
         return;
     }
     const String text = InsertvaluefromString(title, Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
-    // Events run while the box waits: the buddy may have left the lists (and memory).
-    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES && StillListed(pPopupEntrybuddy)) {
+    // Events run while the box waits: the buddy may have left the lists (and memory), the
+    // form the screen.
+    const auto life = Life();
+    const int answer = CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO);
+    if (*life && answer == MSGBOX_RESULT_YES && StillListed(pPopupEntrybuddy)) {
         StartChat(pPopupEntrybuddy);
     }
 }
@@ -326,7 +329,11 @@ void IMUI_BuddyList::CreateBuddies_Popup(String title)
 void IMUI_BuddyList::CreateAcceptInvite_Popup(Entry_Buddy* eb)
 {
     const String text = InsertvaluefromString(eb->GetUserNickName(), Text("IDS_IM_POP_ADD_PS_TO_BUDDIES_Q"));
+    const auto life = Life();
     const int answer = CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO);
+    if (!*life) {
+        return;
+    }
     if ((answer == MSGBOX_RESULT_YES || answer == MSGBOX_RESULT_NO) && StillListed(eb)) {
         // The invitation leaves its list with the engine's answer (the records free it
         // there); taken out here, a buddy only the list held was lost.
@@ -454,7 +461,9 @@ void IMUI_BuddyList::OnListViewItemStateChanged(ListView&, int index, int, ListI
     // Here only a No keeps the chat closed.
     const String text =
         InsertvaluefromString(found->GetUserNickName(), Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
-    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) != MSGBOX_RESULT_NO && StillListed(found)) {
+    const auto life = Life();
+    const int answer = CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO);
+    if (*life && answer != MSGBOX_RESULT_NO && StillListed(found)) {
         StartChat(found);
     }
 }
@@ -486,6 +495,7 @@ void IMUI_BuddyList::OnConversationMenu(int index, int elementId)
     if (buddy == nullptr) {
         return;
     }
+    const auto life = Life();
     switch (elementId) {
         case EVENT_END_CONVERSATION:
             pPopupEntrybuddy = buddy;
@@ -494,7 +504,7 @@ void IMUI_BuddyList::OnConversationMenu(int index, int elementId)
         case EVENT_SAVE_CONVERSATION:
             if (CreateMsgPopup(String(), Text("IDS_IM_POP_SAVE_CONVERSATIONS_Q"), MSGBOX_STYLE_YESNO) !=
                     MSGBOX_RESULT_NO &&
-                StillListed(buddy) && TitleForSave(buddy)) {
+                *life && StillListed(buddy) && TitleForSave(buddy)) {
                 pUIManager->im_event_process(EVENT_SAVE_CONVERSATION, 0, buddy);
             }
             break;
@@ -502,7 +512,8 @@ void IMUI_BuddyList::OnConversationMenu(int index, int elementId)
             String question(L"Block_");
             question.Append(buddy->GetUserNickName());
             question.Append(L"?");
-            if (CreateMsgPopup(String(), question, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES && StillListed(buddy)) {
+            if (CreateMsgPopup(String(), question, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES && *life &&
+                StillListed(buddy)) {
                 pUIManager->im_event_process(EVENT_BLOCK, 0, buddy);
             }
             break;
@@ -510,7 +521,9 @@ void IMUI_BuddyList::OnConversationMenu(int index, int elementId)
         case EVENT_UNBLOCK: RaiseUnblock(buddy); break;
         default: break;
     }
-    RefreshList(pConversationList);
+    if (*life) {  // the controller's boxes wait too
+        RefreshList(pConversationList);
+    }
 }
 
 void IMUI_BuddyList::OnSearchMenu(int index, int elementId)

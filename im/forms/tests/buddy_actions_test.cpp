@@ -466,4 +466,35 @@ TEST_F(ImBuddyActions, AnEmptyChatsTabShowsItsPictureOverItsText)
     EXPECT_GE(Find("No conversations")->y, middle) << "the text makes room for the picture";
 }
 
+// The offline prompt waits while the tab is rebuilt under it, or while its whole form goes:
+// the answer then touches neither the rows nor the form that went.
+TEST_F(ImBuddyActions, AnOfflinePromptOutlivesTheRowsAndTheFormUnderIt)
+{
+    for (const bool formGoes : {false, true}) {
+        SCOPED_TRACE(formGoes ? "form goes" : "tab rebuilt");
+        if (app == nullptr) {
+            ToBuddyList({AtWork("amy@x", "amy", 1), AtWork("bob@x", "bob", 7)});
+        } else {
+            OnApp([&] { app->Controller()->im_state_prev(); });  // the chat, now open, opens its tab
+            ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST && Shows("Buddies"); }));
+            ASSERT_TRUE(TapText("Buddies"));
+        }
+        ASSERT_TRUE(WaitForGroup("Work", "(1/2)"));
+        ASSERT_TRUE(TapText("bob"));
+        ASSERT_TRUE(WaitForText("bob is offline. Leave offline messages?"));
+        OnApp([&] {
+            if (formGoes) {
+                app->Controller()->im_state_prev();
+            } else {
+                auto* list = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm);
+                list->OnUserEventReceivedN(EVENT_BUDDYLIST_ROSTERUPDATED_UPDATE, nullptr);
+            }
+        });
+        ASSERT_TRUE(TapText("Yes"));
+        ASSERT_TRUE(WaitFor([&] { return !Shows("bob is offline. Leave offline messages?"); }));
+        Advance(200);
+        EXPECT_TRUE(WaitFor([&] { return State() == (formGoes ? STATE_ACCOUNTLIST : STATE_CHATSCREEN); })) << State();
+    }
+}
+
 }  // namespace im::test
