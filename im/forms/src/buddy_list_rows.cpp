@@ -366,6 +366,12 @@ Entry_Buddy* IMUI_BuddyList::ConversationAt(int index) const
     return index < invites ? nullptr : At<Entry_Buddy>(pEntryAccount->conversation_List, index - invites);
 }
 
+bool IMUI_BuddyList::ShowsAt(int index, const Entry_Buddy* buddy) const
+{
+    const auto made = rowBuddy_.find(index);
+    return buddy != nullptr && made != rowBuddy_.end() && made->second == buddy->GetBuddyID();
+}
+
 int IMUI_BuddyList::GetItemCount()
 {
     if (pEntryAccount == nullptr) {
@@ -393,6 +399,7 @@ ListItemBase* IMUI_BuddyList::CreateItem(int index, int itemWidth)
         if (invited == nullptr) {
             return nullptr;
         }
+        rowBuddy_[index] = invited->GetBuddyID();
         auto item = std::make_unique<CustomItem>();
         item->Construct(Kwd::Graphics::Dimension(itemWidth, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
         const int L = Landscape() ? 752 : 432;
@@ -408,6 +415,7 @@ ListItemBase* IMUI_BuddyList::CreateItem(int index, int itemWidth)
     if (buddy == nullptr) {
         return nullptr;
     }
+    rowBuddy_[index] = buddy->GetBuddyID();
     auto item = std::make_unique<CustomItem>();
     item->Construct(Kwd::Graphics::Dimension(itemWidth, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
     pCreateListEntryBuddy = buddy;
@@ -438,10 +446,11 @@ void IMUI_BuddyList::OnListViewItemStateChanged(ListView&, int index, int, ListI
     }
     if (nTabMode == BUDDYLIST_TAB_CONVERSATION) {
         if (index >= 0 && index < pEntryAccount->invite_List->GetCount()) {
-            if (auto* invited = At<Entry_Buddy>(pEntryAccount->invite_List, index)) {
+            auto* invited = At<Entry_Buddy>(pEntryAccount->invite_List, index);
+            if (ShowsAt(index, invited)) {
                 CreateAcceptInvite_Popup(invited);
             }
-        } else if (Entry_Buddy* buddy = ConversationAt(index)) {
+        } else if (Entry_Buddy* buddy = ConversationAt(index); ShowsAt(index, buddy)) {
             ChatOrOfflinePrompt(buddy);
         }
         return;
@@ -451,7 +460,7 @@ void IMUI_BuddyList::OnListViewItemStateChanged(ListView&, int index, int, ListI
         return;
     }
     Entry_Buddy* found = results[static_cast<std::size_t>(index)];
-    if (found->GetBlock()) {
+    if (!ShowsAt(index, found) || found->GetBlock()) {
         return;
     }
     if (!ShownAsOffline(found->GetStatus())) {
@@ -492,7 +501,7 @@ void IMUI_BuddyList::RefreshList(ListView* list)
 void IMUI_BuddyList::OnConversationMenu(int index, int elementId)
 {
     Entry_Buddy* buddy = ConversationAt(index);
-    if (buddy == nullptr) {
+    if (!ShowsAt(index, buddy)) {
         return;
     }
     const auto life = Life();
@@ -533,6 +542,9 @@ void IMUI_BuddyList::OnSearchMenu(int index, int elementId)
         return;
     }
     Entry_Buddy* buddy = results[static_cast<std::size_t>(index)];
+    if (!ShowsAt(index, buddy)) {
+        return;
+    }
     switch (elementId) {
         case EVENT_MOVE_DETAILVIEW: pUIManager->im_event_process(EVENT_MOVE_DETAILVIEW, 0, buddy); return;
         case EVENT_DELETE_BUDDY:

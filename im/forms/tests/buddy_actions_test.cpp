@@ -11,6 +11,8 @@
 
 namespace im::test {
 
+using Kwd::Base::Collection::LinkedList;
+
 namespace {
 
 RosterEntry AtWork(const std::string& id, const std::string& nick, int presence)
@@ -495,6 +497,34 @@ TEST_F(ImBuddyActions, AnOfflinePromptOutlivesTheRowsAndTheFormUnderIt)
         Advance(200);
         EXPECT_TRUE(WaitFor([&] { return State() == (formGoes ? STATE_ACCOUNTLIST : STATE_CHATSCREEN); })) << State();
     }
+}
+
+// The chats move on (a new message re-sorts them) before the list's refresh: a menu choice
+// on bob's row never acts on the chat now at its place.
+TEST_F(ImBuddyActions, AChatRowWhoseListMovedOnActsOnNoOneElse)
+{
+    ToBuddyList({AtWork("amy@x", "amy", 1), AtWork("bob@x", "bob", 1)});
+    SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "hello"));
+    SendEvent("Event.IMNewMessage", NewMessage(3, "bob@x", "hi"));
+    ASSERT_TRUE(WaitFor([&] {
+        bool both = false;
+        OnApp([&] { both = app->Controller()->account_Manager->current_account->conversation_List->GetCount() == 2; });
+        return both;
+    }));
+    ASSERT_TRUE(TapText("Chats"));
+    ASSERT_TRUE(WaitForText("hello") && WaitForText("hi"));
+    Advance(300);
+    ASSERT_TRUE(TapText("bob", true));
+    ASSERT_TRUE(WaitForText("Block"));
+    OnApp([&] {
+        LinkedList* chats = app->Controller()->account_Manager->current_account->conversation_List;
+        auto* first = chats->GetAt(0);
+        chats->RemoveAt(0, false);
+        chats->Add(*first);  // the two swap places in the store, not yet on screen
+    });
+    ASSERT_TRUE(TapText("Block"));
+    Advance(200);
+    EXPECT_FALSE(Shows("Block_amy?")) << "bob's row asks nothing about amy";
 }
 
 }  // namespace im::test

@@ -2,6 +2,8 @@
 // and the buddies tab (a search bar over the buddy groups, a result list while searching).
 #pragma once
 
+#include <map>
+
 #include <memory>
 
 #include "imforms/my_expandable_list.h"
@@ -131,10 +133,15 @@ private:
     Entry_Buddy* MemberAt(int nIndex, bool* own = nullptr) const;
     // The conversation (not invitation) at a row of the conversations tab.
     Entry_Buddy* ConversationAt(int index) const;
+    // Whether the row at `index` was made for `buddy`: the store's lists may move on before
+    // the list's refresh remakes its rows.
+    bool ShowsAt(int index, const Entry_Buddy* buddy) const;
     void RaiseUnblock(Entry_Buddy* buddy);
     // Whether the account's lists still hold this record (a prompt's buddy may go while
     // the prompt waits).
     bool StillListed(const Entry_Buddy* buddy) const;
+    // The buddy id each row of the plain lists was last made for, by row.
+    std::map<int, Kwd::Base::String> rowBuddy_;
     // The controller could not save the buddy's chat just asked for (its message is shown).
     bool SaveFailed(const Entry_Buddy* buddy) const;
     // Builds and attaches a row's context menu of (event, text) entries.
