@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws DruvanIM's plain pictures into OUTPUT/Image_480x800, at the sizes the screens lay
 them out: the splash 480 x 800, the sign-out network marks 200 x 200, the progress frames
-120 x 120, every icon 52 x 52.
+120 x 120, nine-patch bubbles (".9.png") 48 x 48 inside their marked border, every icon
+52 x 52.
 
 usage: make_images.py SOURCES_DIR OUTPUT_DIR
 
@@ -35,7 +36,19 @@ def colour_of(name):
     return (64 + seed % 192, 64 + (seed >> 8) % 192, 64 + (seed >> 16) % 192)
 
 
+def nine_patch(name):
+    """A rounded face inside the one-pixel border whose black marks say what stretches."""
+    image = Image.new("RGBA", (50, 50), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle([1, 1, 48, 48], radius=12, fill=colour_of(name) + (255,))
+    draw.line([(14, 0), (35, 0)], fill=(0, 0, 0, 255))
+    draw.line([(0, 14), (0, 35)], fill=(0, 0, 0, 255))
+    return image
+
+
 def picture(name):
+    if name.endswith(".9.png"):
+        return nine_patch(name)
     width, height = size_of(name)
     if name.endswith("splash.png"):
         image = Image.new("RGBA", (width, height))

@@ -110,6 +110,10 @@ void ICL_Manager::Event_Process_EndConversation(void* lParam, bool addbuddy)
     if (buddy == nullptr || !NetworkUsable()) {
         return;
     }
+    if (nextChatStep == NEXT_SAVECONVERSATION && buddy->GetBuddyID() == CurrentAccount()->GetChatBuddyID()) {
+        endAfterSaveBuddyID = buddy->GetBuddyID();  // the save asked for the lines first
+        return;
+    }
     curEdit_Buddy = buddy;
     const int accountID = CurrentAccount()->GetAccountID();
     if (addbuddy && !buddy->GetRegister()) {

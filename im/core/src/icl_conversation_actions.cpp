@@ -29,11 +29,11 @@ bool TitleTaken(const Kwd::Base::Collection::LinkedList& saved, const String& ti
 
 }  // namespace
 
-void ICL_Manager::icl_process_saveConversation(Entry_Buddy* eb)
+bool ICL_Manager::icl_process_saveConversation(Entry_Buddy* eb)
 {
     Entry_Account* account = CurrentAccount();
     if (eb == nullptr || account == nullptr || !dm) {
-        return;
+        return false;
     }
     const String base = eb->GetSaveTitle();
     if (LoadSavedConversations(0) >= kSavedConversationLimit) {
@@ -42,7 +42,7 @@ void ICL_Manager::icl_process_saveConversation(Entry_Buddy* eb)
                        IM_MSGBOX_YESNO) == IM_MSGBOX_RESULT_YES) {
             im_state_change(current_state, STATE_DELETECONVERSATION, 0, nullptr);
         }
-        return;
+        return false;
     }
     // Each clash moves to the next number and looks again from the first title.
     String title = base;
@@ -52,10 +52,15 @@ void ICL_Manager::icl_process_saveConversation(Entry_Buddy* eb)
         title.Append(std::to_string(n).c_str());
     }
     eb->SetSaveTitle(title);
-    if (eb->GetBuddyChatCount() > 0) {
-        dm->InsertConversation(title, account->GetISP(), account->GetAccountID(), account->GetUserID(),
-                               eb->GetBuddyID(), false, false, eb->GetChatList());
+    if (eb->GetBuddyChatCount() == 0) {
+        return true;
     }
+    if (dm->InsertConversation(title, account->GetISP(), account->GetAccountID(), account->GetUserID(),
+                               eb->GetBuddyID(), false, false, eb->GetChatList()) < 0) {
+        MessageBox(String(), Text("IDS_IM_POP_UNABLE_TO_OPERATE"), IM_MSGBOX_OK);
+        return false;
+    }
+    return true;
 }
 
 void ICL_Manager::OnMessageThreadArrived()
@@ -66,16 +71,20 @@ void ICL_Manager::OnMessageThreadArrived()
     }
     switch (nextChatStep) {
         case NEXT_SAVECONVERSATION: {
+            nextChatStep = NEXT_NONE;  // done: a later end of this chat is not held back
             CloseProgress();
             Entry_Buddy* buddy = account->GetBuddy(account->GetChatBuddyID());
             if (buddy == nullptr) {
+                EndChatSavedMeanwhile(account);
                 return;
             }
-            if (buddy->GetBuddyChatCount() > 0) {
-                icl_process_saveConversation(buddy);
-            } else {
+            if (buddy->GetBuddyChatCount() == 0) {
                 MessageBox(String(), Text("IDS_IM_BODY_UNABLE_TO_SAVE_NO_CHAT_DATA"), IM_MSGBOX_OK);
+            } else if (!icl_process_saveConversation(buddy)) {
+                endAfterSaveBuddyID = String();  // unsaved: ended, its lines would be lost
+                return;
             }
+            EndChatSavedMeanwhile(account);
             return;
         }
         case NEXT_ENDCONVERSATION:
@@ -93,6 +102,19 @@ void ICL_Manager::OnMessageThreadArrived()
     }
 }
 
+void ICL_Manager::EndChatSavedMeanwhile(Entry_Account* account)
+{
+    if (endAfterSaveBuddyID.IsEmpty()) {
+        return;
+    }
+    nextChatStep = NEXT_NONE;
+    curEdit_Buddy = account->GetBuddy(endAfterSaveBuddyID);
+    endAfterSaveBuddyID = String();
+    if (curEdit_Buddy != nullptr) {
+        icl_process_EndConversation(account->GetAccountID(), curEdit_Buddy->GetBuddyID(), true);
+    }
+}
+
 void ICL_Manager::Event_Process_SaveConversation(void* lParam)
 {
     GlobalLock lock;
@@ -101,12 +123,16 @@ void ICL_Manager::Event_Process_SaveConversation(void* lParam)
     if (buddy == nullptr || account == nullptr) {
         return;
     }
+    unsavedBuddyID = String();
     if (buddy->GetBuddyChatCount() > 0) {
-        icl_process_saveConversation(buddy);
+        if (!icl_process_saveConversation(buddy)) {
+            unsavedBuddyID = buddy->GetBuddyID();
+        }
         return;
     }
     account->SetChatBuddyID(buddy->GetBuddyID());
     if (yx->imYx_processGetMessageThread(account->GetAccountID(), buddy->GetBuddyID()) == -1) {
+        unsavedBuddyID = buddy->GetBuddyID();
         icl_druvanRequestFailPopup();
         return;
     }

@@ -211,6 +211,12 @@ void ICL_Manager::HandleEvent(const EventPacket& event)
 
 void ICL_Manager::OnFailure(const EventPacket& event)
 {
+    if (nextChatStep == NEXT_SAVECONVERSATION) {
+        // The save that waited for the chat's lines is over, and the end it held back with
+        // it: the chat stays for another try.
+        nextChatStep = NEXT_NONE;
+        endAfterSaveBuddyID = String();
+    }
     if (event.GetlParam() != nullptr) {
         yx->imYx_setprocessStatus(YxPROCESS_SENDMESSAGE);
     }

@@ -172,6 +172,41 @@ TEST_F(ImCore, BuddyActionsSendTheirRequestOrSayWhyNot)
 
 // Blocking a buddy in a chat ends the chat first and blocks once the end is confirmed; ending
 // a chat with someone off the buddy list asks to add them: No ends it, Yes adds first.
+// An end asked while a save waits for the chat's lines waits for the save; a failed wait
+// drops both, and the next end goes out at once.
+TEST_F(ImCore, AnEndAskedWhileASaveWaitsFollowsTheSave)
+{
+    LoadAccounts({EngineAccount(1, "me", "me@x", "msn", 283, 1)});
+    Entry_Buddy* bob = nullptr;
+    std::size_t since = engine.eventCount();
+    OnUi([&] {
+        bob = new Entry_Buddy();
+        bob->SetBuddyID(String("bob@x"));
+        bob->SetRegister(true);
+        bob->SetInChat(true);
+        AccountOf(1)->InsertBuddy(bob);
+        AccountOf(1)->InsertConversationList(bob);
+        icl->current_state = STATE_BUDDYLIST;
+        icl->Event_Process_SaveConversation(bob);
+        icl->Event_Process_EndConversation(bob, true);
+        EXPECT_EQ(icl->endAfterSaveBuddyID, String("bob@x"));
+    });
+    ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.GetMessageThread"}}, 10000, since).is_null());
+    EXPECT_TRUE(engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 300, since).is_null())
+        << "the end waits for the save";
+    OnUi([&] {
+        icl->yx->imYx_setprocessStatus(YxPROCESS_NONE);
+        icl->InsertEvent(kEventRequestFailed, 0, nullptr);
+        Tick(*icl);
+        EXPECT_TRUE(icl->endAfterSaveBuddyID.IsEmpty());
+        EXPECT_EQ(icl->nextChatStep, NEXT_NONE);
+        since = engine.eventCount();
+        icl->Event_Process_EndConversation(bob, true);
+    });
+    EXPECT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 10000, since).is_null())
+        << "after the failure an end is not held back";
+}
+
 TEST_F(ImCore, EndingAChatAsksToAddStrangersAndABlockWaitsForTheEnd)
 {
     LoadAccounts({EngineAccount(1, "me", "me@x", "msn", 283, 1)});

@@ -4,6 +4,7 @@
 #include "imstore/chat_line.h"
 #include "imstore/entry_quick_text.h"
 #include "imstore/saved_conversation_entry.h"
+#include "kwd/host/write_faults.h"
 
 namespace im::test {
 
@@ -141,6 +142,69 @@ TEST_F(ImConversations, AMessageThreadFinishesTheStepThatAskedForIt)
             EXPECT_EQ(forms.closed, row.step == NEXT_SAVECONVERSATION ? 1 : 0);
         });
         EXPECT_EQ(Titles().size(), row.stored);
+    }
+}
+
+// A save and the end that follows it (the end popup's Save), with the store's write failing at
+// each step in turn, the chat's lines held here or waited for from the engine: either the
+// chat is stored whole and ends, or nothing of it is stored, the failure is said, the chat
+// keeps its lines and no end goes out. The first run that reaches no fault stores and ends.
+TEST_F(ImConversations, ASaveFailingAtAnyWriteStoresNothingAndEndsNothing)
+{
+    using Kwd::Host::WriteFaults;
+    const auto storedLines = [&] {
+        return device->Rows("SELECT count(*) AS n FROM savedChatView_Table")[0]["n"].get<int>();
+    };
+    OnUi([&] { AccountOf(1)->InsertConversationList(bob); });
+    for (const bool waitedFor : {false, true}) {
+        SCOPED_TRACE(waitedFor ? "lines from the engine" : "lines held");
+        ASSERT_EQ(device->Shell("DELETE FROM savedChatList_Table; DELETE FROM savedChatView_Table"), 0);
+        const std::size_t since = engine.eventCount();
+        bool stored = false;
+        for (long n = 1; !stored; ++n) {
+            SCOPED_TRACE(n);
+            long steps = 0;
+            OnUi([&] {
+                forms = RecordingForms();
+                bob->RemoveAllBuddyChat();
+                Say("one");
+                Say("two");
+                bob->SetInChat(true);
+                bob->SetSaveTitle(String("t"));
+                WriteFaults::Reset();
+                WriteFaults::FailAt(n);
+                if (waitedFor) {
+                    icl->nextChatStep = NEXT_SAVECONVERSATION;
+                    icl->Event_Process_EndConversation(bob, true);  // held for the save
+                    icl->InsertEvent(YxPROCESS_GETMESSAGETHREAD, 0, nullptr);
+                    Tick(*icl);
+                } else {
+                    icl->Event_Process_SaveConversation(bob);
+                }
+                steps = WriteFaults::Steps();
+                WriteFaults::FailAt(0);
+                stored = !Titles().empty();
+                if (!stored) {
+                    EXPECT_EQ(bob->GetBuddyChatCount(), 2) << "the chat keeps its lines";
+                    EXPECT_EQ(forms.boxes.size(), 1U) << "the failure is said";
+                    EXPECT_TRUE(icl->endAfterSaveBuddyID.IsEmpty()) << "the held end is dropped";
+                    if (!waitedFor) {
+                        EXPECT_EQ(icl->unsavedBuddyID, String("bob@x")) << "the popup is told not to end";
+                    }
+                } else if (!waitedFor) {
+                    EXPECT_TRUE(icl->unsavedBuddyID.IsEmpty());
+                }
+            });
+            EXPECT_EQ(storedLines(), stored ? 2 : 0) << "stored whole or not at all";
+            if (!stored) {
+                ASSERT_LE(n, steps) << "a save that met no fault stored nothing";
+            }
+        }
+        if (waitedFor) {
+            ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", "IM.ClearThread"}}, 10000, since).is_null());
+            const auto sent = Requests(since);
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), "IM.ClearThread"), 1) << "only the stored chat ends";
+        }
     }
 }
 

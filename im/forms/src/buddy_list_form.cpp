@@ -1,5 +1,7 @@
 #include "imforms/buddy_list_form.h"
 
+#include "buddy_list_shared.h"
+
 #include "imforms/form_manager.h"
 #include "imforms/settings_store.h"
 #include "kwd/graphics/canvas.h"
@@ -11,37 +13,31 @@ using Kwd::Graphics::Color;
 using Kwd::Graphics::Rectangle;
 using namespace Kwd::Ui::Controls;
 
-namespace {
-
-const Color kWhite(255, 255, 255, 255);
-const Color kBlue(119, 147, 210, 255);
-const Color kGrey(144, 148, 159, 255);
-constexpr int kRowHeight = 100;
-constexpr int kGroupHeight = 32;
-constexpr int kNameSize = 34;
-
-String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
-
-bool ShownAsOffline(const Entry_Buddy* buddy)
-{
-    const int status = buddy->GetStatus();
-    return status == 0 || status == 6 || status == 7;
-}
-
-template <typename T>
-T* At(Kwd::Base::Collection::LinkedList* list, int index)
-{
-    return list != nullptr && index >= 0 && index < list->GetCount() ? static_cast<T*>(list->GetAt(index)) : nullptr;
-}
-
-}  // namespace
+using namespace im::buddylist;
 
 IMUI_BuddyList::IMUI_BuddyList() : pGroupFont(std::make_unique<Kwd::Graphics::Font>())
 {
     pGroupFont->Construct(Kwd::Graphics::FONT_STYLE_PLAIN, 30);
 }
 
-IMUI_BuddyList::~IMUI_BuddyList() = default;
+IMUI_BuddyList::~IMUI_BuddyList()
+{
+    // A form made but never shown never ran DestroyForm.
+    DestroyEndConversationListPopup();
+    FreeBitmaps();
+}
+
+void IMUI_BuddyList::FreeBitmaps()
+{
+    for (int set = 0; set <= MSGTYPE_MAX; ++set) {
+        for (const auto* files : {&CommonBitmaps(), &NetworkBitmaps(set)}) {
+            for (const BitmapFile& file : *files) {
+                delete (this->*file.field);
+                this->*file.field = nullptr;
+            }
+        }
+    }
+}
 
 bool IMUI_BuddyList::Landscape() const { return IsLandscapeStatus(nOrientationStatus); }
 
@@ -64,6 +60,7 @@ result IMUI_BuddyList::CreateForm(void* manager, int wParam, void* lParam)
     } else {
         nTabMode = pUIManager->nLastTabMode == 1 ? BUDDYLIST_TAB_CONVERSATION : BUDDYLIST_TAB_BUUDDIES;
     }
+    GetBuddyListBitmapN();
     return E_SUCCESS;
 }
 
@@ -109,14 +106,23 @@ void IMUI_BuddyList::CreateFormFooter()
     pFooter->SetStyle(FOOTER_STYLE_SEGMENTED_TEXT);
     pFooter->RemoveAllItems();
     pFooter->SetBackButton();
-    FooterItem buddies;
-    buddies.Construct(EVENT_BUDDYLIST_BUDDIES);
-    buddies.SetText(Text("IDS_IM_TAB_BUDDIES"));
-    pFooter->AddItem(buddies);
-    FooterItem conversations;
-    conversations.Construct(EVENT_BUDDYLIST_CONVERSATION);
-    conversations.SetText(Text("IDS_IM_TAB_CONVERSATION"));
-    pFooter->AddItem(conversations);
+    // The footer copies its items in: they live only while added.
+    FooterItem pBuddies;
+    pBuddies.Construct(EVENT_BUDDYLIST_BUDDIES);
+    pBuddies.SetText(Text("IDS_IM_TAB_BUDDIES"));
+    pFooter->AddItem(pBuddies);
+    FooterItem pConversation;
+    pConversation.Construct(EVENT_BUDDYLIST_CONVERSATION);
+    pConversation.SetText(Text("IDS_IM_TAB_CONVERSATION"));
+    pFooter->AddItem(pConversation);
+    pFooter->RemoveAllButtons();
+    if (nTabMode != BUDDYLIST_TAB_CONVERSATION) {
+        ButtonItem pAddBuddy;
+        pAddBuddy.Construct(BUTTON_ITEM_STYLE_ICON, EVENT_MOVE_ADDBUDDY);
+        pAddBuddy.SetIcon(BUTTON_ITEM_STATUS_NORMAL, pBmFooterBtnNomal);
+        pAddBuddy.SetIcon(BUTTON_ITEM_STATUS_PRESSED, pBmFooterBtnPress);
+        pFooter->SetButton(BUTTON_POSITION_LEFT, pAddBuddy);
+    }
     pFooter->SetItemSelected(nTabMode == BUDDYLIST_TAB_CONVERSATION ? 1 : 0);
 }
 
@@ -125,6 +131,7 @@ result IMUI_BuddyList::CreateConversationControl()
     pEntryAccount->conversation_List->Sort(*this);
     pConversationList = new ListView();
     pConversationList->Construct(Rectangle(0, 0, Landscape() ? 800 : 480, Landscape() ? 312 : 614), true, false);
+    pConversationList->SetBitmapOfEmptyList(pBmConversationEmpty);
     pConversationList->SetTextOfEmptyList(Text("IDS_IM_BODY_NO_CONVERSATIONS"));
     pConversationList->SetItemProvider(*this);
     pConversationList->AddListViewItemEventListener(*this);
@@ -145,17 +152,24 @@ result IMUI_BuddyList::CreateBuddiesControl()
     bar->AddSearchBarEventListener(*this);
     bar->AddTextEventListener(*this);
     bar->AddKeypadEventListener(*this);
-    pSearchBar = bar.release();
-    AddControl(*pSearchBar);
     if (nTabMode == BUDDYLIST_TAB_SEARCH) {
+        pSearchBar = bar.release();
+        AddControl(*pSearchBar);
         return CreateSearchResultList();
     }
-    pMyExpandableList = new GroupedListView();
-    pMyExpandableList->Construct(Rectangle(0, 72, W, Landscape() ? 240 : 542), GROUPED_LIST_VIEW_STYLE_SECTION, true,
-                                 false);
+    // A list that cannot be made leaves the form without either control.
+    auto groups = std::make_unique<MyExpandableList>(this);
+    result made = groups->Initialize(Rectangle(0, 72, W, Landscape() ? 240 : 542), true, true);
+    if (IsFailed(made)) {
+        return made;
+    }
+    pSearchBar = bar.release();
+    AddControl(*pSearchBar);
+    pMyExpandableList = groups.release();
+    CreateMainItems();
+    pMyExpandableList->SetBitmapOfEmptyList(pBmBuddyEmpty);
     pMyExpandableList->SetTextOfEmptyList(Text("IDS_IM_BODY_NO_CONTACTS"));
-    pMyExpandableList->SetItemProvider(*this);
-    pMyExpandableList->AddGroupedListViewItemEventListener(*this);
+    pMyExpandableList->AddItemProvider();
     return AddControl(*pMyExpandableList);
 }
 
@@ -193,13 +207,6 @@ bool IMUI_BuddyList::IsBuddyStatusOnline(const Entry_Buddy* pEB, int nISP)
         case MSGTYPE_GTALK: return (s >= 1 && s <= 5) || s == 8;
         default: return false;
     }
-}
-
-bool IMUI_BuddyList::IsOffline(const Entry_Buddy* pEB) const
-{
-    const int isp = pEntryAccount ? pEntryAccount->GetISP() : -1;
-    return !m_bShowOffline && (isp == MSGTYPE_MSN || isp == MSGTYPE_YAHOO || isp == MSGTYPE_GTALK) &&
-           ShownAsOffline(pEB);
 }
 
 String IMUI_BuddyList::GetOnlineBuddyCountInGroupToString(Group_Info* pGroupInfo, int nISP) const
@@ -299,252 +306,6 @@ Bitmap* IMUI_BuddyList::GetUserIDText(const String& userID)
     return IsFailed(bitmap->Construct(canvas, whole)) ? nullptr : bitmap.release();
 }
 
-CustomItem* IMUI_BuddyList::BuddyRow(Entry_Buddy* buddy, int width, bool nameAsBitmap)
-{
-    auto* item = new CustomItem();
-    item->Construct(Kwd::Graphics::Dimension(width, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
-    const int nameWidth = Landscape() ? 640 : 320;
-    if (nameAsBitmap) {
-        std::unique_ptr<Bitmap> name(GetUserIDText(buddy->GetUserNickName()));
-        if (name) {
-            item->AddElement(Rectangle(148, 13, nameWidth, kNameSize), 3, *name, name.get());
-        }
-    } else {
-        item->AddElement(Rectangle(148, 13, nameWidth, kNameSize), 3, buddy->GetUserNickName(), kNameSize, kWhite,
-                         kWhite, kWhite);
-    }
-    String status = buddy->GetInviteTo() ? Text("IDS_IM_BODY_INVITED")
-                    : !buddy->GetStatusText().IsEmpty()
-                        ? buddy->GetStatusText()
-                        : GetDefaultStatusText(pEntryAccount->GetISP(), buddy->GetStatus());
-    const int bubble = (Landscape() ? 640 : 320) - (buddy->GetInChat() ? 44 : 0);
-    item->AddElement(Rectangle(148, 54, bubble - 36, 32), 4, status, 30, kGrey, kWhite, kGrey);
-    return item;
-}
-
-std::vector<Entry_Buddy*> IMUI_BuddyList::ShownMembers(int groupIndex) const
-{
-    std::vector<Entry_Buddy*> shown;
-    auto* group = At<Group_Info>(pEntryAccount ? pEntryAccount->group_List : nullptr, groupIndex);
-    for (int j = 0; group != nullptr && j < group->m_BuddyList->GetCount(); ++j) {
-        auto* buddy = At<Entry_Buddy>(group->m_BuddyList, j);
-        if (buddy == nullptr) {
-            break;
-        }
-        if (!IsOffline(buddy)) {
-            shown.push_back(buddy);
-        }
-    }
-    return shown;
-}
-
-std::vector<Entry_Buddy*> IMUI_BuddyList::ShownSearchResults() const
-{
-    std::vector<Entry_Buddy*> shown;
-    for (int i = 0; pEntryAccount != nullptr && i < pEntryAccount->search_List->GetCount(); ++i) {
-        auto* buddy = At<Entry_Buddy>(pEntryAccount->search_List, i);
-        if (buddy != nullptr && !IsOffline(buddy)) {
-            shown.push_back(buddy);
-        }
-    }
-    return shown;
-}
-
-int IMUI_BuddyList::GetItemCount()
-{
-    if (pEntryAccount == nullptr) {
-        return 0;
-    }
-    if (nTabMode == BUDDYLIST_TAB_CONVERSATION) {
-        return pEntryAccount->invite_List->GetCount() + pEntryAccount->conversation_List->GetCount();
-    }
-    return static_cast<int>(ShownSearchResults().size());
-}
-
-ListItemBase* IMUI_BuddyList::CreateItem(int index, int itemWidth)
-{
-    if (pEntryAccount == nullptr) {
-        return nullptr;
-    }
-    if (nTabMode != BUDDYLIST_TAB_CONVERSATION) {
-        const std::vector<Entry_Buddy*> results = ShownSearchResults();
-        return index >= 0 && index < static_cast<int>(results.size())
-                   ? BuddyRow(results[static_cast<std::size_t>(index)], itemWidth, true)
-                   : nullptr;
-    }
-    const int invites = pEntryAccount->invite_List->GetCount();
-    const int L = Landscape() ? 752 : 432;
-    auto* item = new CustomItem();
-    item->Construct(Kwd::Graphics::Dimension(itemWidth, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
-    if (index < invites) {
-        auto* buddy = At<Entry_Buddy>(pEntryAccount->invite_List, index);
-        item->AddElement(Rectangle(48, 13, L, 44), 7, Text("IDS_IM_BODY_INVITE_MESSAGE"), 44, kWhite, kWhite, kWhite);
-        if (buddy != nullptr) {
-            item->AddElement(Rectangle(48, 48, L, 44), 3, buddy->GetUserNickName(), 44, kWhite, kWhite, kWhite);
-        }
-        return item;
-    }
-    auto* buddy = At<Entry_Buddy>(pEntryAccount->conversation_List, index - invites);
-    if (buddy == nullptr) {
-        return item;
-    }
-    const int textWidth = Landscape() ? 510 : 190;
-    item->AddElement(Rectangle(148, 13, textWidth, 44), 3, buddy->GetUserNickName(), 44, kWhite, kWhite, kWhite);
-    const String last = buddy->GetLastBuddyChat();
-    if (!last.IsEmpty()) {
-        const bool unread = buddy->GetunreadMessageCount() >= 1;
-        item->AddElement(Rectangle(148, 57, textWidth, 30), unread ? 6 : 7, last, 30, unread ? kBlue : kGrey, kWhite,
-                         unread ? kBlue : kGrey);
-    }
-    return item;
-}
-
-bool IMUI_BuddyList::DeleteItem(int, ListItemBase* pItem, int)
-{
-    delete pItem;
-    return true;
-}
-
-int IMUI_BuddyList::GetGroupCount() { return pEntryAccount ? pEntryAccount->group_List->GetCount() : 0; }
-
-int IMUI_BuddyList::GetItemCount(int groupIndex) { return static_cast<int>(ShownMembers(groupIndex).size()); }
-
-ListItemBase* IMUI_BuddyList::CreateItem(int groupIndex, int itemIndex, int itemWidth)
-{
-    const std::vector<Entry_Buddy*> members = ShownMembers(groupIndex);
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(members.size())) {
-        return nullptr;
-    }
-    return BuddyRow(members[static_cast<std::size_t>(itemIndex)], itemWidth, false);
-}
-
-bool IMUI_BuddyList::DeleteItem(int, int, ListItemBase* pItem, int)
-{
-    delete pItem;
-    return true;
-}
-
-GroupItem* IMUI_BuddyList::CreateGroupItem(int groupIndex, int itemWidth)
-{
-    auto* group = At<Group_Info>(pEntryAccount ? pEntryAccount->group_List : nullptr, groupIndex);
-    auto* item = new GroupItem();
-    item->Construct(Kwd::Graphics::Dimension(itemWidth, kGroupHeight));
-    if (group != nullptr) {
-        String title = group->groupName;
-        if (groupIndex > 0) {
-            title.Append(L" ");
-            title.Append(GetOnlineBuddyCountInGroupToString(group, pEntryAccount->GetISP()));
-        }
-        item->SetElement(title);
-        item->SetTextSize(30);
-    }
-    return item;
-}
-
-bool IMUI_BuddyList::DeleteGroupItem(int, GroupItem* pItem, int)
-{
-    delete pItem;
-    return true;
-}
-
-void IMUI_BuddyList::StartChat(Entry_Buddy* buddy)
-{
-    Kwd::Base::DateTime now;
-    Kwd::System::SystemTime::GetCurrentTime(Kwd::System::UTC_TIME, now);
-    buddy->SetLastChatTime(now.ToString());
-    pEntryAccount->SetChatBuddyID(buddy->GetBuddyID());
-    pEntryAccount->SetChatBuddy(buddy);
-    pUIManager->im_event_process(EVENT_BUDDYLIST_SELECTED_CONVERSATION_ITEM, 0, nullptr);
-}
-
-void IMUI_BuddyList::OnGroupedListViewItemStateChanged(GroupedListView&, int groupIndex, int itemIndex, int,
-                                                       ListItemStatus)
-{
-    const std::vector<Entry_Buddy*> members = ShownMembers(groupIndex);
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(members.size())) {
-        return;
-    }
-    Entry_Buddy* buddy = members[static_cast<std::size_t>(itemIndex)];
-    if (groupIndex == 0 && itemIndex == 0) {
-        pUIManager->im_event_process(578, 0, pEntryAccount);
-        return;
-    }
-    ChatOrOfflinePrompt(buddy);
-}
-
-void IMUI_BuddyList::ChatOrOfflinePrompt(Entry_Buddy* buddy)
-{
-    if (!ShownAsOffline(buddy)) {
-        StartChat(buddy);
-        return;
-    }
-    if (!buddy->GetBlock()) {
-        pPopupEntrybuddy = buddy;
-        CreateBuddies_Popup(buddy->GetUserNickName());
-    }
-}
-
-void IMUI_BuddyList::CreateBuddies_Popup(String title)
-{
-    if (pPopupEntrybuddy == nullptr) {
-        return;
-    }
-    const String text = InsertvaluefromString(title, Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
-    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES) {
-        StartChat(pPopupEntrybuddy);
-    }
-}
-
-void IMUI_BuddyList::CreateAcceptInvite_Popup(Entry_Buddy* eb)
-{
-    const String text = InsertvaluefromString(eb->GetUserNickName(), Text("IDS_IM_POP_ADD_PS_TO_BUDDIES_Q"));
-    const int answer = CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO);
-    if (answer == MSGBOX_RESULT_YES || answer == MSGBOX_RESULT_NO) {
-        // The invitation leaves its list with the engine's answer (the records free it
-        // there); taken out here, a buddy only the list held was lost.
-        pUIManager->ActionBuddyID = eb->GetBuddyID();
-        pUIManager->im_event_process(EVENT_BUDDYLIST_POPUP_ACCEPT_INVITE, answer == MSGBOX_RESULT_YES ? 1 : 0, eb);
-    }
-    if (pConversationList != nullptr) {
-        pConversationList->UpdateList();
-    }
-}
-
-void IMUI_BuddyList::OnListViewItemStateChanged(ListView&, int index, int, ListItemStatus)
-{
-    if (nTabMode == BUDDYLIST_TAB_CONVERSATION) {
-        const int invites = pEntryAccount->invite_List->GetCount();
-        if (index >= 0 && index < invites) {
-            if (auto* invited = At<Entry_Buddy>(pEntryAccount->invite_List, index)) {
-                CreateAcceptInvite_Popup(invited);
-            }
-            return;
-        }
-        if (auto* buddy = At<Entry_Buddy>(pEntryAccount->conversation_List, index - invites)) {
-            ChatOrOfflinePrompt(buddy);
-        }
-        return;
-    }
-    const std::vector<Entry_Buddy*> results = ShownSearchResults();
-    if (index < 0 || index >= static_cast<int>(results.size())) {
-        return;
-    }
-    Entry_Buddy* found = results[static_cast<std::size_t>(index)];
-    if (found->GetBlock()) {
-        return;
-    }
-    if (!ShownAsOffline(found)) {
-        StartChat(found);
-        return;
-    }
-    // Here only a No keeps the chat closed.
-    const String text =
-        InsertvaluefromString(found->GetUserNickName(), Text("IDS_IM_POP_PS_IS_OFFLINE_LEAVE_OFFLINE_MESSAGES_Q"));
-    if (CreateMsgPopup(String(), text, MSGBOX_STYLE_YESNO) != MSGBOX_RESULT_NO) {
-        StartChat(found);
-    }
-}
-
 void IMUI_BuddyList::RebuildFor(int tab)
 {
     nTabMode = tab;
@@ -575,16 +336,43 @@ void IMUI_BuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
             }
             return;
         }
-        case 561:
+        case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_SAVE:
+        case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_EXIT_WO_SAVING: {
+            if (!Holds(pEntryAccount->conversation_List, pPopupEntrybuddy)) {
+                DestroyEndConversationListPopup();  // the chat is gone already
+                return;
+            }
+            // The controller's boxes (a failed save, adding a stranger) wait while the form
+            // may go.
+            const auto life = Life();
+            if (actionId == EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_SAVE) {
+                if (!TitleForSave(pPopupEntrybuddy)) {
+                    return;  // the popup stays for another try
+                }
+                pUIManager->im_event_process(EVENT_SAVE_CONVERSATION, 0, pPopupEntrybuddy);
+                if (!*life || SaveFailed(pPopupEntrybuddy)) {
+                    return;  // ended, the unsaved lines would be lost: the popup stays
+                }
+            }
+            pUIManager->im_event_process(EVENT_END_CONVERSATION, 0, pPopupEntrybuddy);
+            if (*life) {
+                DestroyEndConversationListPopup();
+            }
+            return;
+        }
+        case EVENT_BUDDYLIST_SWEEP_ENDCONVERSATION_CANCEL: DestroyEndConversationListPopup(); return;
+        case EVENT_MOVE_ADDBUDDY:
         case EVENT_MOVE_SEARCHLIST:
         case EVENT_HEADER_SETTING:
         case EVENT_BACK: pUIManager->im_event_process(actionId, 0, nullptr); return;
-        case EVENT_SIGNOUT:
-            if (CreateMsgPopup(Text("IDS_IM_HEADER_SIGN_OUT"), GetSignOutMsg(), MSGBOX_STYLE_YESNO) ==
-                MSGBOX_RESULT_YES) {
+        case EVENT_SIGNOUT: {
+            const auto life = Life();
+            const int answer = CreateMsgPopup(Text("IDS_IM_HEADER_SIGN_OUT"), GetSignOutMsg(), MSGBOX_STYLE_YESNO);
+            if (*life && answer == MSGBOX_RESULT_YES) {
                 pUIManager->im_event_process(EVENT_SIGNOUT, 0, nullptr);
             }
             return;
+        }
         default: return;
     }
 }
@@ -616,6 +404,9 @@ void IMUI_BuddyList::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Collec
     delete args;
     if (pEntryAccount == nullptr) {
         return;
+    }
+    if (pPopup != nullptr && !Holds(pEntryAccount->conversation_List, pPopupEntrybuddy)) {
+        DestroyEndConversationListPopup();  // its conversation ended meanwhile
     }
     switch (nTabMode) {
         case BUDDYLIST_TAB_CONVERSATION:
@@ -706,7 +497,11 @@ result IMUI_BuddyList::DestroyForm()
 {
     RemoveOrientationEventListener(*this);
     nOrientationStatus = Kwd::Ui::ORIENTATION_STATUS_PORTRAIT;
+    DestroyEndConversationListPopup();
     pEntryAccount = nullptr;
+    pCreateListEntryBuddy = nullptr;
+    pPopupEntrybuddy = nullptr;
+    FreeBitmaps();
     if (pUIManager != nullptr && pUIManager->GetICL() != nullptr) {
         ICL_Manager* icl = pUIManager->GetICL();
         if (icl->gLauchType == LAUNCH_INVITE_MESSAGE) {

@@ -136,7 +136,27 @@ void IMUI_FormManager::im_event_process(int eventid, int wParam, void* lParam)
         case EVENT_END_CONVERSATION: icl->Event_Process_EndConversation(lParam, true); return;
         case EVENT_BLOCK: icl->Event_Process_Block(lParam); return;
         case EVENT_PROCESS_CHANGEACCOUNT: icl->Event_Process_ChangeAccount(wParam, lParam); return;
+        case EVENT_SETTING_NAME: icl->Event_State_Change(STATE_SETTINGNAME, wParam, lParam); return;
+        case EVENT_SETTING_PERSONALMESSAGE:
+            icl->Event_State_Change(STATE_SETTINGPERSONALMESSAGE, wParam, lParam);
+            return;
+        case EVENT_SETTING_SATAUS: icl->Event_State_Change(STATE_SETTINGSTATUS, wParam, lParam); return;
+        case EVENT_MOVE_RESTORECONVERSATION:
+            icl->Event_State_Change(STATE_SAVEDCONVERSATIONLIST, wParam, lParam);
+            return;
+        case EVENT_MOVE_BLOCKLIST: icl->Event_State_Change(STATE_BLOCKLIST, wParam, lParam); return;
+        case EVENT_MOVE_DETAILVIEW: icl->Event_State_Change(STATE_DETAILVIEW, wParam, lParam); return;
+        case EVENT_MOVE_ADDBUDDY: icl->Event_State_Change(STATE_ADDBUDDY, wParam, lParam); return;
+        case EVENT_MOVE_DELETECONVERSATION: icl->Event_State_Change(STATE_DELETECONVERSATION, wParam, lParam); return;
+        case EVENT_MOVE_PROTECTCONVERSATION:
+            icl->Event_State_Change(STATE_SAVEDCONVERSATIONPROTECTION, wParam, lParam);
+            return;
+        case EVENT_MOVE_UNBLOCKBUDDYLIST: icl->Event_State_Change(STATE_UNBLOCKLIST, wParam, lParam); return;
+        case EVENT_MOVE_ADDBLOCKBUDDY: icl->Event_State_Change(STATE_ADDBLOCKBUDDY, wParam, lParam); return;
         case EVENT_MOVE_SEARCHLIST: icl->Event_State_Change(STATE_SEARCHLIST, wParam, lParam); return;
+        case EVENT_MOVE_QUICKTEXT: icl->Event_State_Change(STATE_QUICKTEXT, wParam, lParam); return;
+        case EVENT_MOVE_QUICKTEXT_DELETE: icl->Event_State_Change(STATE_QUICKTEXT_DELETE, wParam, lParam); return;
+        case EVENT_MOVE_MYPROFILE: icl->Event_State_Change(STATE_MYPROFILE, wParam, lParam); return;
         case EVENT_HEADER_SETTING: icl->Event_State_Change(STATE_SETTING, wParam, lParam); return;
         case EVENT_SIGNOUT: icl->Event_Process_Signout(); return;
         case EVENT_TERMINATE: icl->Terminate(); return;

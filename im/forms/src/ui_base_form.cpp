@@ -44,6 +44,7 @@ UIBaseForm::UIBaseForm() { pa.setParentsPtr(this); }
 
 UIBaseForm::~UIBaseForm()
 {
+    *life_ = false;
     DeleteNetworkMsgPopup();
     Delete_Popup();
 }

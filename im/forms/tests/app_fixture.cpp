@@ -185,6 +185,26 @@ bool ImApp::WaitForText(const std::string& text)
     return false;
 }
 
+bool ImApp::ShowsGroup(const std::string& name, const std::string& count)
+{
+    for (const DrawnText& drawn : Trace()) {
+        if (drawn.text != name) {
+            continue;
+        }
+        for (const DrawnText& other : Trace()) {
+            if (other.text == count && other.y == drawn.y && other.x > drawn.x) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool ImApp::WaitForGroup(const std::string& name, const std::string& count)
+{
+    return WaitFor([&] { return ShowsGroup(name, count); }) || WaitForText(name + " " + count);
+}
+
 std::unique_ptr<Kwd::Host::Screen::DrawnText> ImApp::Find(const std::string& text)
 {
     for (const DrawnText& drawn : Trace()) {
@@ -195,14 +215,16 @@ std::unique_ptr<Kwd::Host::Screen::DrawnText> ImApp::Find(const std::string& tex
     return nullptr;
 }
 
-bool ImApp::TapText(const std::string& text)
+bool ImApp::TapText(const std::string& text, bool longPress)
 {
     std::unique_ptr<DrawnText> drawn = Find(text);
     if (!drawn) {
         ADD_FAILURE() << "no \"" << text << "\" to tap";
         return false;
     }
-    return device->host.Tap(drawn->x + drawn->width / 2, drawn->y + drawn->height / 2);
+    const int x = drawn->x + drawn->width / 2;
+    const int y = drawn->y + drawn->height / 2;
+    return longPress ? device->host.LongPress(x, y) : device->host.Tap(x, y);
 }
 
 int ImApp::State()

@@ -42,10 +42,14 @@ protected:
     std::vector<std::string> Texts();
     bool Shows(const std::string& text);
     bool WaitForText(const std::string& text);
+    // A group header row: its name with its online count on the same line, right of it.
+    bool ShowsGroup(const std::string& name, const std::string& count);
+    bool WaitForGroup(const std::string& name, const std::string& count);
     // The first drawn text equal to `text` (null when none).
     std::unique_ptr<DrawnText> Find(const std::string& text);
-    // Taps the middle of the first drawn text equal to `text`; false when none shows.
-    bool TapText(const std::string& text);
+    // Taps (or long-presses) the middle of the first drawn text equal to `text`; false when
+    // none shows.
+    bool TapText(const std::string& text, bool longPress = false);
     int State();
     // Whether the account list's processing animation runs.
     bool Animating();

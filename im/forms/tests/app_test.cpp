@@ -119,7 +119,7 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
     ASSERT_GE(chain.size(), 2u);
     EXPECT_EQ(chain[0], "IM.SetOperationMode");
     EXPECT_EQ(chain[1], "IM.GetRoster");
-    ASSERT_TRUE(WaitForText("Work (2/3)")) << "online counts away and available, not offline";
+    ASSERT_TRUE(WaitForGroup("Work", "(2/3)")) << "online counts away and available, not offline";
     const std::vector<std::string> texts = Texts();
     // No conversation: the buddies tab, its members by nickname.
     EXPECT_TRUE(Contains(texts, "amy"));
@@ -148,8 +148,14 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
         0);
     OnApp([&] { app->FormManager()->pBaseForm->OnUserEventReceivedN(EVENT_BUDDYLIST_TABREFRESH, nullptr); });
     ASSERT_TRUE(WaitFor([&] { return !Shows("bob"); }));
-    EXPECT_TRUE(Shows("Work (2/3)")) << "the count still counts every member";
+    EXPECT_TRUE(ShowsGroup("Work", "(2/3)")) << "the count still counts every member";
     EXPECT_TRUE(Shows("amy"));
+    // The row after the hidden one is still its own member's: cid's chat opens.
+    ASSERT_TRUE(TapText("cid"));
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_CHATSCREEN; }));
+    std::string chat;
+    OnApp([&] { chat = app->Controller()->account_Manager->current_account->GetChatBuddyID().ToUtf8(); });
+    EXPECT_EQ(chat, "cid@x");
 }
 
 TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
@@ -164,23 +170,29 @@ TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
     ASSERT_TRUE(WaitFor([&] { return !Animating(); }));
     // A message from a buddy whose chat is not on screen: a ticker "4::3::B" and the badge.
     SendEvent("Event.IMNewMessage", NewMessage(3, "B", "hello"));
+    // Its log line: "notify", the app, the badge number, the text, the launch argument.
+    std::string badge;
     auto ticker = [&] {
         for (const std::string& line : device->host.DeviceLog("notifications")) {
             if (line.rfind("notify\t", 0) == 0 && line.find("\t4::3::B") != std::string::npos) {
+                const std::size_t app = line.find('\t');
+                const std::size_t number = line.find('\t', app + 1);
+                badge = line.substr(number + 1, line.find('\t', number + 1) - number - 1);
                 return true;
             }
         }
         return false;
     };
     ASSERT_TRUE(WaitFor(ticker)) << testing::PrintToString(device->host.DeviceLog("notifications"));
+    EXPECT_EQ(badge, "1") << "the badge rises from none to one";
 
     ASSERT_TRUE(TapText("me@x"));
-    ASSERT_TRUE(WaitForText("Work (2/2)"));
+    ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));
 
     // A buddy going offline: its row and the group's count change.
     RosterEntry gone = AtWork("amy@x", "amy", 7);
     SendEvent("Event.IMRosterUpdated", RosterUpdate(3, {gone}));
-    ASSERT_TRUE(WaitForText("Work (1/2)"));
+    ASSERT_TRUE(WaitForGroup("Work", "(1/2)"));
 
     // A message in the buddy list: its sender's conversation shows on the conversations tab.
     SendEvent("Event.IMNewMessage", NewMessage(3, "B", "hi there"));

@@ -59,9 +59,21 @@ TEST_F(ImScreens, TheBuddyListLooksAsItsGolden)
     RosterEntry amy = Entry("amy@x", "amy", 1);
     amy.group = "Work";
     ToBuddyList({amy});
-    ASSERT_TRUE(WaitForText("Work (1/1)"));
+    ASSERT_TRUE(WaitForGroup("Work", "(1/1)"));
     ASSERT_TRUE(device->host.Snapshot(Shot("buddies.png")));
     EXPECT_TRUE(kwdhost::MatchesGolden(Shot("buddies.png"), Golden("buddy_list.png")));
+
+    // Landscape: the rows are 800 wide, the count ends 12 pixels before the edge.
+    ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto count = Find("(1/1)");
+        return Kwd::Host::Screen::Width() == 800 && count && count->x > 480;
+    }));
+    const auto count = Find("(1/1)");
+    EXPECT_LE(count->x + count->width, 800 - 12);
+    EXPECT_TRUE(ShowsGroup("Work", "(1/1)"));
+    ASSERT_TRUE(device->host.Snapshot(Shot("buddies-landscape.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(Shot("buddies-landscape.png"), Golden("buddy_list_landscape.png")));
 }
 
 TEST_F(ImScreens, AMessageIsSentAsTypedButForItsLineEnds)
@@ -121,11 +133,11 @@ TEST_F(ImScreens, TypingInTheSearchBarListsTheMatchingBuddies)
     RosterEntry bob = Entry("bob@x", "bob", 2);
     bob.group = "Work";
     ToBuddyList({amy, bob});
-    ASSERT_TRUE(WaitForText("Work (2/2)"));
+    ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));
     ASSERT_TRUE(TapText("Search buddy"));
     ASSERT_TRUE(device->host.Type("am"));
     // The result rows draw their names into pictures; their status lines are texts.
-    ASSERT_TRUE(WaitFor([&] { return Shows("Available") && !Shows("Away") && !Shows("Work (2/2)"); }));
+    ASSERT_TRUE(WaitFor([&] { return Shows("Available") && !Shows("Away") && !ShowsGroup("Work", "(2/2)"); }));
     const auto tab = [&] {
         int mode = -1;
         OnApp([&] { mode = dynamic_cast<IMUI_BuddyList*>(app->FormManager()->pBaseForm)->TabMode(); });
@@ -145,7 +157,7 @@ TEST_F(ImScreens, TypingInTheSearchBarListsTheMatchingBuddies)
     ASSERT_TRUE(TapText("am"));
     ASSERT_TRUE(device->host.Type("y"));
     ASSERT_TRUE(TapText("hide"));
-    ASSERT_TRUE(WaitForText("Work (2/2)"));
+    ASSERT_TRUE(WaitForGroup("Work", "(2/2)"));
     EXPECT_EQ(tab(), BUDDYLIST_TAB_BUUDDIES);
     ASSERT_TRUE(TapText("Chats")) << "the footer's tabs work again";
     ASSERT_TRUE(WaitFor([&] { return tab() == BUDDYLIST_TAB_CONVERSATION; }));
@@ -160,7 +172,7 @@ TEST_F(ImScreens, TappingAnOfflineBuddyOrAnInvitationAsksFirst)
     RosterEntry bob = Entry("bob@x", "bob", 7);
     bob.group = "Work";
     ToBuddyList({amy, bob});
-    ASSERT_TRUE(WaitForText("Work (1/2)"));
+    ASSERT_TRUE(WaitForGroup("Work", "(1/2)"));
     for (const char* answer : {"No", "Yes"}) {
         SCOPED_TRACE(answer);
         ASSERT_TRUE(TapText("bob"));

@@ -295,3 +295,57 @@ TEST_F(FormTest, FooterBadgesFollowTheirItemsAndBarsReadBack)
         EXPECT_FALSE(footer.IsBackButtonSet());
     });
 }
+
+namespace {
+
+struct ActionLog : IActionEventListener {
+    void OnActionPerformed(const Control&, int actionId) override { actions.push_back(actionId); }
+    std::vector<int> actions;
+};
+
+}  // namespace
+
+// A footer's left button tells its action like the header's; the tabs share the width between
+// it and the back button, and a footer without the button gives them the width again.
+TEST_F(FormTest, AFootersLeftButtonTellsItsActionAndTheTabsMoveOver)
+{
+    auto deleted = std::make_shared<int>(0);
+    ActionLog log;
+    Footer* footer = nullptr;
+    host.Call([&] {
+        auto* form = new CountingForm(deleted);
+        form->Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+        frame->AddControl(*form);
+        footer = form->GetFooter();
+        footer->SetStyle(FOOTER_STYLE_SEGMENTED_TEXT);
+        for (int action : {11, 12}) {
+            FooterItem item;
+            item.Construct(action);
+            footer->AddItem(item);
+        }
+        footer->SetBackButton();
+        ButtonItem add;
+        add.Construct(BUTTON_ITEM_STYLE_ICON, 561);
+        EXPECT_EQ(footer->SetButton(BUTTON_POSITION_LEFT, add), E_SUCCESS);
+        footer->AddActionEventListener(log);
+    });
+    // The button spans 0-95; the tabs 96-239 and 240-383; the back button 384-479.
+    struct Tap {
+        int x;
+        std::vector<int> told;
+    };
+    for (const Tap& tap : {Tap{40, {561}}, Tap{100, {11}}, Tap{380, {12}}, Tap{470, {}}}) {
+        SCOPED_TRACE(tap.x);
+        host.Call([&] { log.actions.clear(); });
+        ASSERT_TRUE(host.Tap(tap.x, 790));
+        host.Call([&] { EXPECT_EQ(log.actions, tap.told); });
+    }
+    host.Call([&] {
+        log.actions.clear();
+        EXPECT_TRUE(footer->IsButtonSet(BUTTON_POSITION_LEFT));
+        footer->RemoveAllButtons();
+        EXPECT_EQ(footer->GetButton(BUTTON_POSITION_LEFT), nullptr);
+    });
+    ASSERT_TRUE(host.Tap(40, 790));
+    host.Call([&] { EXPECT_EQ(log.actions, std::vector<int>{11}) << "the first tab has the left end again"; });
+}

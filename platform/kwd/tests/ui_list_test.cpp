@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "kwd/graphics/canvas.h"
+#include "kwd/host/screen.h"
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/custom_list.h"
 #include "kwd/ui/controls/header_footer.h"
@@ -451,3 +453,41 @@ TEST_F(ListTest, CustomListsKeepTheItemsTheyAreGiven)
 }
 
 }  // namespace
+
+// An empty list shows its picture above the middle and its text below; without a picture
+// the text keeps the whole list.
+TEST_F(ListTest, AnEmptyListShowsItsPictureOverItsText)
+{
+    rows.count = 0;
+    Build();
+    int middle = 0;
+    host.Call([&] {
+        Kwd::Graphics::Canvas paint;
+        paint.Construct(Rectangle(0, 0, 100, 100));
+        paint.FillRectangle(Color(255, 0, 0), Rectangle(0, 0, 100, 100));
+        Kwd::Graphics::Bitmap picture;
+        picture.Construct(paint, Rectangle(0, 0, 100, 100));
+        list->SetTextOfEmptyList(L"Nothing here");
+        list->SetBitmapOfEmptyList(&picture);  // copied: the list's own from now
+        const Rectangle client = form->GetClientAreaBounds();
+        middle = client.y + client.height / 2;
+    });
+    const auto textTop = [&] {
+        host.Call([] {});
+        for (const auto& drawn : Kwd::Host::Screen::TextTrace()) {
+            if (drawn.text == "Nothing here") {
+                return drawn.y;
+            }
+        }
+        return -1;
+    };
+    const std::string shot = Scratch("empty.png");
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_GE(textTop(), middle) << "the text below the middle";
+    EXPECT_EQ("480x800 RGBA\n(255, 0, 0, 255)\n",
+              AskPil(shot, "print(im.getpixel((240, " + std::to_string(middle - 10) + ")))"))
+        << "the picture ends at the middle";
+    host.Call([&] { list->SetBitmapOfEmptyList(nullptr); });
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_LT(textTop(), middle) << "without a picture the text takes the list's middle";
+}

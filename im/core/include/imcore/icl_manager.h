@@ -338,7 +338,8 @@ public:
     void icl_process_RemoveBuddy(int accountID, Kwd::Base::String bid);
     void icl_process_BlockBuddy(int accountID, Kwd::Base::String bid);
     void icl_process_UnBlockBuddy(int accountID, Kwd::Base::String bid);
-    void icl_process_saveConversation(Entry_Buddy* eb);
+    // True once the chat's lines are stored, or when it has none to store.
+    bool icl_process_saveConversation(Entry_Buddy* eb);
     void Event_Process_AddBuddyDone(int wParam, void* lParam);
     void Event_Process_AddBlockBuddyDone(int wParam, void* lParam);
     // Takes the list over (not its buddies).
@@ -379,6 +380,12 @@ public:
     bool AppTerminatingFlag = false;
     bool nowBlockBuddy = false;
     int nextChatStep = NEXT_NONE;
+    // A chat whose end was asked while its save still waited for the chat's lines: it ends
+    // once they are saved (sent at once, the end cleared the lines the save waited for).
+    Kwd::Base::String endAfterSaveBuddyID;
+    // The chat whose last save failed (the store refused, the lines could not be asked for):
+    // the end that the same save-and-end would send is not sent, so its lines stay.
+    Kwd::Base::String unsavedBuddyID;
     int current_state = STATE_STARTUP;
     std::vector<int> state_stack;
     std::unique_ptr<MGR_Account> account_Manager;
@@ -404,6 +411,7 @@ private:
     void OnSignedOut();
     void OnConversationEnded();
     void OnMessageThreadArrived();
+    void EndChatSavedMeanwhile(Entry_Account* account);
     void OnOwnPresenceConfirmed();
     void OnBuddyAdded();
     void OnBuddyBlocked();

@@ -2,8 +2,12 @@
 // and the buddies tab (a search bar over the buddy groups, a result list while searching).
 #pragma once
 
+#include <map>
+
 #include <memory>
 
+#include "imforms/my_expandable_list.h"
+#include "imforms/presence_types.h"
 #include "imforms/ui_base_form.h"
 #include "imstore/entry_account.h"
 #include "kwd/graphics/font.h"
@@ -21,13 +25,12 @@ class IMUI_BuddyList : public UIBaseForm,
                        public Kwd::Ui::IActionEventListener,
                        public Kwd::Ui::Controls::IListViewItemEventListener,
                        public Kwd::Ui::Controls::IListViewItemProvider,
-                       public Kwd::Ui::Controls::IGroupedListViewItemProvider,
-                       public Kwd::Ui::Controls::IGroupedListViewItemEventListener,
                        public Kwd::Base::Collection::IComparer,
                        public Kwd::Ui::ITextEventListener,
                        public Kwd::Ui::Controls::ISearchBarEventListener,
                        public Kwd::Ui::IKeypadEventListener,
-                       public Kwd::Ui::Controls::IFormBackEventListener {
+                       public Kwd::Ui::Controls::IFormBackEventListener,
+                       public IMyCallback {
 public:
     IMUI_BuddyList();
     ~IMUI_BuddyList() override;
@@ -42,14 +45,50 @@ public:
     result CreateBuddiesControl();
     result CreateSearchResultList();
     String GetSignOutMsg() const;
+    // The default title of a saved conversation: the nickname before its last "@", "_" and
+    // today's date as yyyymmdd, trimmed.
+    static String GetFileNameSaveConverSation(String UserNickName);
+    static String GetFileNameSaveConverSation(String UserNickName, const Kwd::Base::DateTime& today);
+    void GetBuddyListBitmapN();
     void SetInvitedBuddy(String strInviteBuddyID) { strAddBuddy = strInviteBuddyID; }
     int TabMode() const { return nTabMode; }
 
-    // Rows.
+    // Item rendering.
+    Bitmap* GetPresenceImage(Entry_Buddy* pEB, int ISP) const;
+    Bitmap* GetElementConversationMsn(int Status) const;
+    Bitmap* GetElementConversationYahoo(int Status) const;
+    Bitmap* GetElementConversationGtalk(int Status) const;
+    Bitmap* GetElementConversationAim(int Status) const;
+    Bitmap* GetElementConversationIcq(int Status) const;
+    bool IsOffline(int iIsp, int iStatus) const;
+    bool IsOfflineMsn(int iStatus) const;
+    bool IsOfflineYahoo(int iStatus) const;
+    bool IsOfflineGtalk(int iStatus) const;
+    bool SetElementConversation(Kwd::Ui::Controls::CustomItem* pItem);
+    bool SetElementBuddies(Entry_Buddy* pEB, int ISP, Kwd::Ui::Controls::CustomItem* pItem, bool isEA);
+    Bitmap* GetUserIDText(const String& userID);
+    Bitmap* GetStatusTextBubble(String strStatus, int nMaxSize);
+    // The status text as the bubble shows it: shortened with "..." to nMaxSize - 36 pixels.
+    static String FitStatusText(const String& strStatus, int nMaxSize);
+    // The last message's time as a conversation row shows it, and how much further right
+    // it starts (40 in the 24-hour form); am and pm are the markers' texts.
+    static String LastChatTimeText(const Kwd::Base::DateTime& when, bool twentyFour, const String& locale,
+                                   const String& am, const String& pm, int& shift);
+
+    // The buddies tab.
+    void CreateMainItems();
+    void AddSubItems(int nGroupIndex, MainItem* pItem, int nItemWidth);
+    void ReLoadMainList();
+    void ReDrawExpandImage(MainItem* pItem, int nIndex, bool bExpand);
     String GetOnlineBuddyCountInGroupToString(Group_Info* pGroupInfo, int nISP) const;
     static bool IsBuddyStatusOnline(const Entry_Buddy* pEB, int nISP);
-    bool IsOffline(const Entry_Buddy* pEB) const;
-    Bitmap* GetUserIDText(const String& userID);
+    void OnListViewContextItemStateChangedCallback(int nIndex, int nElementId) override;
+    void OnListViewItemStateChangedCallback(int nIndex, int nElementId) override;
+
+    // The conversation row's end-conversation popup.
+    void CreateEndConversationListPopup();
+    void DestroyEndConversationListPopup();
+    bool HasEndConversationPopup() const { return pPopup != nullptr; }
     // Where the search word lies in a drawn name: starts, each search one character after
     // the previous start.
     static std::vector<int> Occurrences(const String& text, const String& word);
@@ -73,24 +112,8 @@ public:
     void OnListViewItemStateChanged(Kwd::Ui::Controls::ListView& listView, int index, int elementId,
                                     Kwd::Ui::Controls::ListItemStatus status) override;
     void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}
-    void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
-                                           Kwd::Ui::Controls::ListContextItemStatus) override
-    {}
-
-    int GetGroupCount() override;
-    int GetItemCount(int groupIndex) override;
-    Kwd::Ui::Controls::ListItemBase* CreateItem(int groupIndex, int itemIndex, int itemWidth) override;
-    bool DeleteItem(int groupIndex, int itemIndex, Kwd::Ui::Controls::ListItemBase* pItem, int itemWidth) override;
-    Kwd::Ui::Controls::GroupItem* CreateGroupItem(int groupIndex, int itemWidth) override;
-    bool DeleteGroupItem(int groupIndex, Kwd::Ui::Controls::GroupItem* pItem, int itemWidth) override;
-    void OnGroupedListViewContextItemStateChanged(Kwd::Ui::Controls::GroupedListView&, int, int, int,
-                                                  Kwd::Ui::Controls::ListContextItemStatus) override
-    {}
-    void OnGroupedListViewItemStateChanged(Kwd::Ui::Controls::GroupedListView& listView, int groupIndex, int itemIndex,
-                                           int elementId, Kwd::Ui::Controls::ListItemStatus status) override;
-    void OnGroupedListViewItemSwept(Kwd::Ui::Controls::GroupedListView&, int, int,
-                                    Kwd::Ui::Controls::SweepDirection) override
-    {}
+    void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView& listView, int index, int elementId,
+                                           Kwd::Ui::Controls::ListContextItemStatus status) override;
 
 private:
     bool Landscape() const;
@@ -105,16 +128,43 @@ private:
     void CreateAcceptInvite_Popup(Entry_Buddy* eb);
     // A tapped buddy: the prompt when shown offline (nothing when also blocked), else the chat.
     void ChatOrOfflinePrompt(Entry_Buddy* buddy);
-    std::vector<Entry_Buddy*> ShownMembers(int groupIndex) const;
     std::vector<Entry_Buddy*> ShownSearchResults() const;
-    Kwd::Ui::Controls::CustomItem* BuddyRow(Entry_Buddy* buddy, int width, bool nameAsBitmap);
+    // The buddy a member row of the flat list stands for (null for a header or none).
+    Entry_Buddy* MemberAt(int nIndex, bool* own = nullptr) const;
+    // The conversation (not invitation) at a row of the conversations tab.
+    Entry_Buddy* ConversationAt(int index) const;
+    // Whether the row at `index` was made for `buddy`: the store's lists may move on before
+    // the list's refresh remakes its rows.
+    bool ShowsAt(int index, const Entry_Buddy* buddy) const;
+    void RaiseUnblock(Entry_Buddy* buddy);
+    // Whether the account's lists still hold this record (a prompt's buddy may go while
+    // the prompt waits).
+    bool StillListed(const Entry_Buddy* buddy) const;
+    // The buddy id each row of the plain lists was last made for, by row.
+    std::map<int, Kwd::Base::String> rowBuddy_;
+    // The controller could not save the buddy's chat just asked for (its message is shown).
+    bool SaveFailed(const Entry_Buddy* buddy) const;
+    // Builds and attaches a row's context menu of (event, text) entries.
+    static void AttachMenu(Kwd::Ui::Controls::ListItemBase& item,
+                           std::initializer_list<std::pair<int, const char*>> entries);
+    static void AttachBuddyMenu(Kwd::Ui::Controls::ListItemBase& item, bool blocked);
+    void AddHeaderElements(MainItem* item, int W, bool expanded, const String& count, bool iconFirst);
+    // The save title for the buddy, or an empty one after saying it cannot be saved.
+    bool TitleForSave(Entry_Buddy* buddy);
+    void OnConversationMenu(int index, int elementId);
+    void OnSearchMenu(int index, int elementId);
+    void RefreshList(Kwd::Ui::Controls::ListView* list);
+    void FreeBitmaps();
+    Bitmap* MakeStatusBubble(const String& strStatus, int nMaxSize, bool withText, String* shown);
 
     Kwd::Ui::Controls::Header* pHeader = nullptr;
     Kwd::Ui::Controls::Footer* pFooter = nullptr;
     Kwd::Ui::Controls::SearchBar* pSearchBar = nullptr;
     Kwd::Ui::Controls::ListView* pSearchList = nullptr;
     Kwd::Ui::Controls::ListView* pConversationList = nullptr;
-    Kwd::Ui::Controls::GroupedListView* pMyExpandableList = nullptr;
+    Entry_Buddy* pCreateListEntryBuddy = nullptr;
+    MyExpandableList* pMyExpandableList = nullptr;
+    CustomBackgroundColor* pGroupBG = nullptr;  // the last header's; each header owns its own
     Kwd::Ui::OrientationStatus nOrientationStatus = Kwd::Ui::ORIENTATION_STATUS_PORTRAIT;
     Entry_Account* pEntryAccount = nullptr;
     int nTabMode = BUDDYLIST_TAB_BUUDDIES;
@@ -124,4 +174,64 @@ private:
     Entry_Buddy* pPopupEntrybuddy = nullptr;
     bool m_bShowOffline = true;
     std::unique_ptr<Kwd::Graphics::Font> pGroupFont;
+
+    Bitmap* pBmFooterBtnNomal = nullptr;
+    Bitmap* pBmFooterBtnPress = nullptr;
+    Bitmap* pBmExpand = nullptr;
+    Bitmap* pBmExpandPress = nullptr;
+    Bitmap* pBmFold = nullptr;
+    Bitmap* pBmFoldPress = nullptr;
+    Bitmap* pBmAllBuddyListUnknown = nullptr;
+    Bitmap* pBmBuddyListDefaultAvatar = nullptr;
+    Bitmap* pBmBuddyListUnreadMessage = nullptr;
+    Bitmap* pBmBuddyListReadMessage = nullptr;
+    Bitmap* pBmMSNBuddyListOnline = nullptr;
+    Bitmap* pBmMSNBuddyListOffline = nullptr;
+    Bitmap* pBmMSNBuddyListOnlineBlock = nullptr;
+    Bitmap* pBmMSNBuddyListOfflineBlock = nullptr;
+    Bitmap* pBmMSNBuddyListAway = nullptr;
+    Bitmap* pBmMSNBuddyListBusy = nullptr;
+    Bitmap* pBmMSNBuddyListMobile = nullptr;
+    Bitmap* pBmMSNBuddyListAlert = nullptr;
+    Bitmap* pBmYAHOOBuddyListOnline = nullptr;
+    Bitmap* pBmYAHOOBuddyListOffline = nullptr;
+    Bitmap* pBmYAHOOBuddyListAway = nullptr;
+    Bitmap* pBmYAHOOBuddyListBusy = nullptr;
+    Bitmap* pBmYAHOOBuddyListMobile = nullptr;
+    Bitmap* pBmYAHOOBuddyListAlert = nullptr;
+    Bitmap* pBmGTALKBuddyListOnline = nullptr;
+    Bitmap* pBmGTALKBuddyListOffline = nullptr;
+    Bitmap* pBmGTALKBuddyListBusy = nullptr;
+    Bitmap* pBmGTALKBuddyListIdle = nullptr;
+    Bitmap* pBmGTALKBuddyListBlock = nullptr;  // never loaded
+    Bitmap* pBmAIMBuddyListOnline = nullptr;
+    Bitmap* pBmAIMBuddyListOffline = nullptr;
+    Bitmap* pBmAIMBuddyListInvisible = nullptr;
+    Bitmap* pBmAIMBuddyListBrocked = nullptr;
+    Bitmap* pBmAIMBuddyListaway = nullptr;
+    Bitmap* pBmAIMBuddyListMobile = nullptr;
+    Bitmap* pBmICQBuddyListOnline = nullptr;
+    Bitmap* pBmICQBuddyListAway = nullptr;
+    Bitmap* pBmICQBuddyListNA = nullptr;
+    Bitmap* pBmICQBuddyListOccupied = nullptr;
+    Bitmap* pBmICQBuddyListDisconnected = nullptr;
+    Bitmap* pBmICQBuddyListFollowme = nullptr;
+    Bitmap* pBmStatusTextBubble = nullptr;
+
+    Kwd::Ui::Controls::Popup* pPopup = nullptr;
+    Kwd::Ui::Controls::Label* pTitleLabel = nullptr;
+    Kwd::Ui::Controls::Button* m_pPopupButtonSave = nullptr;
+    Kwd::Ui::Controls::Button* m_pPopupButtonExitWOsaving = nullptr;
+    Kwd::Ui::Controls::Button* m_pPopupCancel = nullptr;
+    Bitmap* pBmConversationEmpty = nullptr;
+    Bitmap* pBmBuddyEmpty = nullptr;
+
+    // Every bitmap field with its file, in loading (and freeing) order.
+    struct BitmapFile {
+        Bitmap* IMUI_BuddyList::*field;
+        const wchar_t* name;
+    };
+    static const std::vector<BitmapFile>& CommonBitmaps();
+    static const std::vector<BitmapFile>& NetworkBitmaps(int isp);
+    friend class ImBuddyListAccess;
 };

@@ -55,6 +55,9 @@ public:
     Bitmap* GetNinePatchedBitmap(const String& filename, int out_width, int out_height);
 
     int CreateMsgPopup(String title, String msg, Kwd::Ui::Controls::MessageBoxStyle style);
+    // False once the form is deleted. A modal wait runs the UI loop, which may replace and
+    // delete the form: taken before the wait, read after it, before anything of the form.
+    std::shared_ptr<const bool> Life() const { return life_; }
     int CreateNetworkMsgPopup(String title, String msg, Kwd::Ui::Controls::MessageBoxStyle style);
     void DeleteNetworkMsgPopup();
     void Create_Popup(String title, String Text);
@@ -83,6 +86,9 @@ public:
     // Whether a turn to `status` changes the layout of one built for `built`: a status and
     // a turn within portrait or within landscape change nothing.
     static bool ChangesLayout(Kwd::Ui::OrientationStatus built, Kwd::Ui::OrientationStatus status);
+
+private:
+    std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
 
 protected:
     bool IsLandscape() const;

@@ -327,7 +327,7 @@ result Header::SetItemSelected(int index)
     return E_SUCCESS;
 }
 
-result Header::SetButton(ButtonPosition position, const ButtonItem& button)
+result Bar::SetButton(ButtonPosition position, const ButtonItem& button)
 {
     if (position != BUTTON_POSITION_LEFT && position != BUTTON_POSITION_RIGHT) {
         return E_INVALID_ARG;
@@ -337,7 +337,7 @@ result Header::SetButton(ButtonPosition position, const ButtonItem& button)
     return E_SUCCESS;
 }
 
-result Header::RemoveButtonAt(ButtonPosition position)
+result Bar::RemoveButtonAt(ButtonPosition position)
 {
     if (position != BUTTON_POSITION_LEFT && position != BUTTON_POSITION_RIGHT) {
         return E_INVALID_ARG;
@@ -347,7 +347,7 @@ result Header::RemoveButtonAt(ButtonPosition position)
     return E_SUCCESS;
 }
 
-result Header::RemoveAllButtons()
+result Bar::RemoveAllButtons()
 {
     buttons_[0].reset();
     buttons_[1].reset();
@@ -355,38 +355,24 @@ result Header::RemoveAllButtons()
     return E_SUCCESS;
 }
 
-bool Header::IsButtonSet(ButtonPosition position) const
+bool Bar::IsButtonSet(ButtonPosition position) const
 {
     return (position == BUTTON_POSITION_LEFT || position == BUTTON_POSITION_RIGHT) && buttons_[position] != nullptr;
 }
 
-const ButtonItem* Header::GetButton(ButtonPosition position) const
+const ButtonItem* Bar::GetButton(ButtonPosition position) const
 {
     return IsButtonSet(position) ? buttons_[position].get() : nullptr;
 }
 
-Rectangle Header::ButtonRect(ButtonPosition position) const
+Rectangle Bar::ButtonRect(ButtonPosition position) const
 {
     return position == BUTTON_POSITION_LEFT
                ? Rectangle(0, 0, Metrics::kBarButtonWidth, GetHeight())
                : Rectangle(GetWidth() - Metrics::kBarButtonWidth, 0, Metrics::kBarButtonWidth, GetHeight());
 }
 
-std::vector<Rectangle> Header::ItemRects() const
-{
-    // Tabs and segments share the header's width between the buttons.
-    int left = buttons_[0] ? Metrics::kBarButtonWidth : 0;
-    int right = GetWidth() - (buttons_[1] ? Metrics::kBarButtonWidth : 0);
-    std::vector<Rectangle> rects;
-    int count = GetItemCount();
-    for (int i = 0; i < count; ++i) {
-        int a = left + (right - left) * i / count, b = left + (right - left) * (i + 1) / count;
-        rects.emplace_back(a, 0, b - a, GetHeight());
-    }
-    return rects;
-}
-
-bool Header::HandleTouch(TouchStatus status, const Point& position, const Point& start)
+bool Bar::ButtonTouch(TouchStatus status, const Point& position, const Point& start)
 {
     for (int p = 0; p < 2; ++p) {
         if (buttons_[p] && ButtonRect(static_cast<ButtonPosition>(p)).Contains(start)) {
@@ -404,15 +390,11 @@ bool Header::HandleTouch(TouchStatus status, const Point& position, const Point&
             return true;
         }
     }
-    if (status == TOUCH_RELEASED && pressed_ >= 0 && pressed_ == ItemAt(position)) {
-        selected_ = pressed_;
-    }
-    return Bar::HandleTouch(status, position, start);
+    return false;
 }
 
-void Header::Paint(Graphics::Canvas& canvas)
+void Bar::PaintButtons(Graphics::Canvas& canvas) const
 {
-    PaintBackground(canvas);
     for (int p = 0; p < 2; ++p) {
         if (!buttons_[p]) {
             continue;
@@ -431,6 +413,37 @@ void Header::Paint(Graphics::Canvas& canvas)
             DrawCentred(canvas, buttons_[p]->GetText(), r, Metrics::kBarFontSize, Metrics::kBarText);
         }
     }
+}
+
+std::vector<Rectangle> Header::ItemRects() const
+{
+    // Tabs and segments share the header's width between the buttons.
+    int left = buttons_[0] ? Metrics::kBarButtonWidth : 0;
+    int right = GetWidth() - (buttons_[1] ? Metrics::kBarButtonWidth : 0);
+    std::vector<Rectangle> rects;
+    int count = GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        int a = left + (right - left) * i / count, b = left + (right - left) * (i + 1) / count;
+        rects.emplace_back(a, 0, b - a, GetHeight());
+    }
+    return rects;
+}
+
+bool Header::HandleTouch(TouchStatus status, const Point& position, const Point& start)
+{
+    if (ButtonTouch(status, position, start)) {
+        return true;
+    }
+    if (status == TOUCH_RELEASED && pressed_ >= 0 && pressed_ == ItemAt(position)) {
+        selected_ = pressed_;
+    }
+    return Bar::HandleTouch(status, position, start);
+}
+
+void Header::Paint(Graphics::Canvas& canvas)
+{
+    PaintBackground(canvas);
+    PaintButtons(canvas);
     if (GetItemCount() > 0) {
         PaintItems(canvas, Metrics::kBarFontSize);
         std::vector<Rectangle> rects = ItemRects();
@@ -522,11 +535,12 @@ Rectangle Footer::BackRect() const
 
 std::vector<Rectangle> Footer::ItemRects() const
 {
-    int right = GetWidth() - (back_ ? Metrics::kBarButtonWidth : 0);
+    int left = buttons_[BUTTON_POSITION_LEFT] ? Metrics::kBarButtonWidth : 0;
+    int right = GetWidth() - (back_ || buttons_[BUTTON_POSITION_RIGHT] ? Metrics::kBarButtonWidth : 0);
     std::vector<Rectangle> rects;
     int count = GetItemCount();
     for (int i = 0; i < count; ++i) {
-        int a = right * i / count, b = right * (i + 1) / count;
+        int a = left + (right - left) * i / count, b = left + (right - left) * (i + 1) / count;
         rects.emplace_back(a, 0, b - a, GetHeight());
     }
     return rects;
@@ -549,6 +563,9 @@ bool Footer::HandleTouch(TouchStatus status, const Point& position, const Point&
             return true;
         }
         Invalidate(false);
+        return true;
+    }
+    if (ButtonTouch(status, position, start)) {
         return true;
     }
     if (status == TOUCH_RELEASED && pressed_ >= 0 && pressed_ == ItemAt(position) &&
@@ -580,6 +597,7 @@ void Footer::Paint(Graphics::Canvas& canvas)
 {
     PaintBackground(canvas);
     PaintItems(canvas, Metrics::kBarFontSize);
+    PaintButtons(canvas);  // the back button, when set, covers a right one
     std::vector<Rectangle> rects = ItemRects();
     for (std::size_t i = 0; i < rects.size() && i < items_.size(); ++i) {
         if (items_[i].badge > 0) {

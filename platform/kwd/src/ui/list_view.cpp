@@ -264,6 +264,13 @@ result ListBase::SetTextOfEmptyList(const Base::String& text)
     return E_SUCCESS;
 }
 
+result ListBase::SetBitmapOfEmptyList(const Graphics::Bitmap* bitmap)
+{
+    emptyBitmap_ = Internal::CopyBitmap(bitmap);
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
 result ListBase::SetItemDividerColor(const Graphics::Color& color)
 {
     dividerColor_ = color;
@@ -369,7 +376,16 @@ void ListBase::PaintRows(Graphics::Canvas& canvas)
         Internal::TextLook look;
         look.horizontal = ALIGNMENT_CENTER;
         look.color = Metrics::kGuideText;
-        Internal::DrawTextBox(canvas, emptyText_, canvas.GetBounds(), look);
+        Rectangle box = canvas.GetBounds();
+        if (emptyBitmap_) {
+            // The picture ends at the middle; the text takes the half below it.
+            const int middle = box.height / 2;
+            canvas.DrawBitmap(Graphics::Point((box.width - emptyBitmap_->GetWidth()) / 2,
+                                              std::max(0, middle - emptyBitmap_->GetHeight())),
+                              *emptyBitmap_);
+            box = Rectangle(box.x, box.y + middle, box.width, box.height - middle);
+        }
+        Internal::DrawTextBox(canvas, emptyText_, box, look);
         return;
     }
     std::map<int, ListItemBase*> made = made_;

@@ -102,12 +102,23 @@ public:
     result RemoveAllItems();
     result SetColor(const Graphics::Color& color);
     result SetBackgroundBitmap(const Graphics::Bitmap* bitmap);
+    // A button at the bar's left or right end (copied); tapped, it tells its action id.
+    result SetButton(ButtonPosition position, const ButtonItem& button);
+    result RemoveButtonAt(ButtonPosition position);
+    result RemoveAllButtons();
+    bool IsButtonSet(ButtonPosition position) const;
+    // The button at `position`, null when none is set.
+    const ButtonItem* GetButton(ButtonPosition position) const;
 
     // Platform internals.
     bool HandleTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point& start) override;
 
 protected:
     Bar() = default;
+    Graphics::Rectangle ButtonRect(ButtonPosition position) const;
+    // A touch that began on a button: handled here (true), firing on release over it.
+    bool ButtonTouch(TouchStatus status, const Graphics::Point& position, const Graphics::Point& start);
+    void PaintButtons(Graphics::Canvas& canvas) const;
     struct Slot {
         BarItem item;
         bool enabled;
@@ -124,6 +135,8 @@ protected:
 
     std::vector<Slot> items_;
     int pressed_ = -1;
+    std::unique_ptr<ButtonItem> buttons_[2];
+    int pressedButton_ = -1;
 
 private:
     std::vector<IActionEventListener*> listeners_;
@@ -148,12 +161,6 @@ public:
     result SetItemAt(int index, const HeaderItem& item);
     result SetItemSelected(int index);
     int GetSelectedItemIndex() const { return selected_; }
-    result SetButton(ButtonPosition position, const ButtonItem& button);
-    result RemoveButtonAt(ButtonPosition position);
-    result RemoveAllButtons();
-    bool IsButtonSet(ButtonPosition position) const;
-    // The button at `position`, null when none is set.
-    const ButtonItem* GetButton(ButtonPosition position) const;
 
     // Platform internals.
     void Paint(Graphics::Canvas& canvas) override;
@@ -161,7 +168,6 @@ public:
 
 private:
     std::vector<Graphics::Rectangle> ItemRects() const override;
-    Graphics::Rectangle ButtonRect(ButtonPosition position) const;
 
     HeaderStyle style_ = HEADER_STYLE_TITLE;
     Base::String title_;
@@ -169,8 +175,6 @@ private:
     Graphics::Color titleColor_{255, 255, 255};
     std::shared_ptr<Graphics::Bitmap> titleIcon_;
     int selected_ = 0;
-    std::unique_ptr<ButtonItem> buttons_[2];
-    int pressedButton_ = -1;
 };
 
 class Footer : public Bar {

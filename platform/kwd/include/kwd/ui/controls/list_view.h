@@ -71,6 +71,8 @@ public:
     result ScrollToItem(int row);
     int GetScrollPosition() const { return scroll_; }
     result SetTextOfEmptyList(const Base::String& text);
+    // A picture over the empty list's text (copied); null removes it.
+    result SetBitmapOfEmptyList(const Graphics::Bitmap* bitmap);
     result SetItemDividerColor(const Graphics::Color& color);
     result SetBackgroundColor(const Graphics::Color& color);
     void AddScrollEventListener(IScrollEventListener& listener);
@@ -134,6 +136,7 @@ private:
     bool painting_ = false;
     std::vector<std::pair<int, ListItemBase*>> retired_;
     Base::String emptyText_;
+    std::shared_ptr<Graphics::Bitmap> emptyBitmap_;
     Graphics::Color dividerColor_;
     Graphics::Color background_;
     std::vector<IScrollEventListener*> scrollListeners_;
