@@ -102,9 +102,14 @@ set(VORN_UNITY_ALONE
 
   im_forms
     im/forms/src/buddy_list_form.cpp
+    im/forms/src/buddy_list_items.cpp
+    im/forms/src/buddy_list_rows.cpp
     im/forms/src/form_manager.cpp
     im/forms/src/network_images.cpp
     im/forms/src/ui_base_form.cpp
+
+  im_forms_tests
+    im/forms/tests/buddy_actions_test.cpp
 
   im_ipc
     im/ipc/src/im_commands.cpp
