@@ -249,7 +249,7 @@ void FormContentSelect::RedrawSelectBar()
 
 void FormContentSelect::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 {
-    Selection& state = State();
+    ContentSelection& state = State();
     switch (actionId) {
         case kActionSelectAll: OnHandleSelectAll(); break;
         case FormHelper::ACTION_DELETE:
