@@ -113,7 +113,7 @@ TEST(VornSim, SceneOptionsAreChecked)
 TEST(VornSim, TheBootRomContextOptionsReachTheChain)
 {
     const vorn::hw::testing::SigningKey key;
-    struct Case {
+    struct BootRomOption {
         const char* options;
         bool boots;  // nandboot runs and starts mainboot; else the run halts in preboot
     } cases[] = {
@@ -126,7 +126,7 @@ TEST(VornSim, TheBootRomContextOptionsReachTheChain)
         return std::system((std::string(VORN_MKFLASH_PATH) + " --quiet --stage-sign-key " + key.pem_path() + " " + nand)
                                .c_str()) == 0;
     };
-    for (const Case& c : cases) {
+    for (const BootRomOption& c : cases) {
         std::istringstream words(c.options);
         std::vector<std::string> options{"--time-limit", "5"};
         for (std::string word; words >> word;)

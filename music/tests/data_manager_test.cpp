@@ -259,9 +259,9 @@ std::string Ids(const DataManager& data, DataManager::List list)
 
 TEST_F(DataLists, EachIdFamilyRemovesTheFirstMatchOrTheIndexOfItsOwnListOnly)
 {
-    using List = DataManager::List;
+    using Kind = DataManager::List;
     struct Family {
-        List list;
+        Kind list;
         std::function<bool(DataManager&, const String&)> add;
         std::function<bool(DataManager&, const String&)> removeId;
         std::function<bool(DataManager&, int)> removeAt;
@@ -269,7 +269,7 @@ TEST_F(DataLists, EachIdFamilyRemovesTheFirstMatchOrTheIndexOfItsOwnListOnly)
 #define FAMILY(name)                                                                  \
     Family                                                                            \
     {                                                                                 \
-        List::name, [](DataManager& d, const String& id) { return d.Add##name(id); }, \
+        Kind::name, [](DataManager& d, const String& id) { return d.Add##name(id); }, \
             [](DataManager& d, const String& id) { return d.Remove##name(id); },      \
             [](DataManager& d, int index) { return d.Remove##name(index); }           \
     }
@@ -297,10 +297,10 @@ TEST_F(DataLists, EachIdFamilyRemovesTheFirstMatchOrTheIndexOfItsOwnListOnly)
         EXPECT_TRUE(family.removeAt(data, 0));
         EXPECT_FALSE(family.removeAt(data, 0));
         EXPECT_EQ(data.GetListTotal(family.list), 40);  // a removal is not a new reply
-        for (int other = 0; other < static_cast<int>(List::Count); ++other) {
+        for (int other = 0; other < static_cast<int>(Kind::Count); ++other) {
             if (other != static_cast<int>(family.list)) {
                 family.add(data, String("x"));
-                EXPECT_EQ(data.GetListCount(static_cast<List>(other)), 0) << "list " << other;
+                EXPECT_EQ(data.GetListCount(static_cast<Kind>(other)), 0) << "list " << other;
                 family.removeId(data, String("x"));
             }
         }

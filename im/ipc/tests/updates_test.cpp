@@ -25,12 +25,12 @@ TEST_F(ClientTest, RosterChangesWriteTheEntryTheEngineExpects)
     CYxIPC<IM::CModifyRosterEntry> call(*handle_);
     ASSERT_TRUE(call.Init());
     IM::CModifyRosterEntry& entry = *call.GetIPCData();
-    struct Row {
+    struct RosterChange {
         const char* name;
         std::function<bool()> set;
         json map;
     };
-    const Row rows[] = {
+    const RosterChange rows[] = {
         {"invite", [&] { return entry.InviteBuddy(2, "amy"); },
          Map({{1078278, "im_userId", Str("amy")}, {1078284, "im_toSubscription", Int(3)}})},
         {"accept", [&] { return entry.AcceptBuddy(2, "amy"); },
@@ -46,7 +46,7 @@ TEST_F(ClientTest, RosterChangesWriteTheEntryTheEngineExpects)
         {"rename", [&] { return entry.RenameBuddy(2, "amy", "Amy <3"); },
          Map({{1078278, "im_userId", Str("amy")}, {1078279, "im_nickName", Str("Amy <3")}})},
     };
-    for (const Row& row : rows) {
+    for (const RosterChange& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(row.set());
         EXPECT_EQ(Sent(engine_, responses_, call, "IM.ModifyRosterEntry"), List({Short(2), row.map}));

@@ -381,7 +381,7 @@ TEST(ImStoreCreation, AFailedWriteWhileCreatingTheFileIsMadeGoodAtTheNextStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, ImStoreFaults, ::testing::ValuesIn(kWorkloads),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& workload) { return std::string(workload.param.name); });
 
 }  // namespace
 }  // namespace im::test

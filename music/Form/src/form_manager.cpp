@@ -176,7 +176,7 @@ std::uint32_t FormManager::GetResGroupToLoad(FormType type)
         case 57:
         case 62: return 0;
         case FORM_TYPE_PLAYER: return RES_GROUP_PLAYER;
-        default: return type <= kLastFormType ? RES_GROUP_COMMON : 0;
+        default: return type <= kLastFormType ? std::uint32_t{RES_GROUP_COMMON} : 0;
     }
 }
 

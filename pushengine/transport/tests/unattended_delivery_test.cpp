@@ -485,10 +485,12 @@ TEST_F(UnattendedDelivery, ACutAtAnyStepSendsTheWholeMessageOrNothing)
         ASSERT_EQ(later->initialize(), yx::kOk);
         later->sendPendingData();
         ASSERT_LE(transport.sent.size(), 1u);
-        if (!transport.sent.empty())
+        if (!transport.sent.empty()) {
             EXPECT_EQ(transport.sent[0].bytes, bytesOf(message));
-        if (done)
+        }
+        if (done) {
             EXPECT_EQ(transport.sent.size(), 1u) << "a finished delivery is sent";
+        }
     }
     EXPECT_GE(cuts, 3) << "the data, its flush and the version are steps of their own";
 }
@@ -629,8 +631,9 @@ TEST_F(UnattendedDelivery, MemoryRunningOutWhileStoringLeavesAWholeMessageOrNoth
             ASSERT_EQ(later->initialize(), yx::kOk);
             later->sendPendingData();
             ASSERT_EQ(transport.sent.size(), yx::succeeded(stored) ? 1u : 0u);
-            if (!transport.sent.empty())
+            if (!transport.sent.empty()) {
                 EXPECT_EQ(transport.sent[0].bytes, bytesOf(message));
+            }
             std::filesystem::remove_all(hostPath(kDirectory));
         });
     EXPECT_GT(runs, 3);

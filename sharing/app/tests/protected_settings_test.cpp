@@ -157,7 +157,7 @@ TEST_F(Settings, EveryStartLeavesTheSecretProtectedOnly)
         EXPECT_EQ(Run(settings, c.name, c.isSecret), c.read);
         EXPECT_EQ(Protected(name), c.keptAfter);
         EXPECT_EQ(ReadFile(registryPath).find(name + "=") != std::string::npos, c.registryKeepsIt);
-        for (const std::string& secret : {"old-secret", "new-secret", "old-pw"}) {
+        for (const char* secret : {"old-secret", "new-secret", "old-pw"}) {
             EXPECT_EQ(PlacesHolding(secret), std::vector<std::string>{}) << secret;
         }
         // The next start reads what this one left.

@@ -25,7 +25,7 @@ protected:
         host.Call([&] {
             ASSERT_EQ(manager.Construct(), E_SUCCESS);
             manager.SetUserEventSink([this](RequestId id, Kwd::Base::Collection::IList*) { events.push_back(id); });
-            manager.SetShareService({String(fixture.Url("/content/push").c_str()), L"Bearer t0ken", L"dev<&>1"});
+            manager.SetShareService({String(fixture.Url("/content/push").c_str()), L"Bearer t0ken", L"dev<&>1", L""});
         });
     }
 
@@ -168,7 +168,7 @@ TEST_F(Share, AShareThatCannotGoOrIsRefusedIsAFailure)
         EXPECT_EQ(events, (std::vector<RequestId>{9951, 9952})) << answer.dump();
     }
     // No service address: nothing can be sent.
-    host.Call([&] { manager.SetShareService({L"", L"", L""}); });
+    host.Call([&] { manager.SetShareService({L"", L"", L"", L""}); });
     events.clear();
     EXPECT_FALSE(Share1("a1", {L"ann"}));
     EXPECT_EQ(events, std::vector<RequestId>{9952});

@@ -24,7 +24,7 @@ namespace FormHelper = Marlo::FormHelper;
 namespace {
 
 // The selection outlives the form: the buddy detail form prepares the buddies beforehand.
-struct Selection {
+struct ContentSelection {
     int mode = SELECT_MODE_DELETE;
     int previousForm = FORM_TYPE_CONTENT_BOX;
     int category = -1;
@@ -32,9 +32,9 @@ struct Selection {
     std::vector<String> buddies;
 };
 
-Selection& State()
+ContentSelection& State()
 {
-    static Selection selection;
+    static ContentSelection selection;
     return selection;
 }
 
@@ -249,7 +249,7 @@ void FormContentSelect::RedrawSelectBar()
 
 void FormContentSelect::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 {
-    Selection& state = State();
+    ContentSelection& state = State();
     switch (actionId) {
         case kActionSelectAll: OnHandleSelectAll(); break;
         case FormHelper::ACTION_DELETE:

@@ -116,7 +116,7 @@ protected:
     // Starts the app on the phone (again after Stop).
     void Start()
     {
-        app = std::thread([] {
+        appThread = std::thread([] {
             Kwd::Base::Collection::ArrayList args;
             Kwd::App::Application::Execute(TestVexel::Create, &args, 1);
         });
@@ -131,9 +131,9 @@ protected:
     // Ends the app as the user would, its exit run whole.
     void Stop()
     {
-        if (app.joinable()) {
+        if (appThread.joinable()) {
             Kwd::Host::RequestTerminate(false);
-            app.join();
+            appThread.join();
         }
     }
 
@@ -240,7 +240,7 @@ protected:
     }
 
     kwdhost::Host host;
-    std::thread app;
+    std::thread appThread;
     std::vector<std::string> boxes;
     int boxAnswer = 1;
     std::string remaining;

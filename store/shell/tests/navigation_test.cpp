@@ -425,12 +425,13 @@ TEST_P(StorePushService, TheLoginAnswerSwitchesWebDownloadsAndPush)
     EXPECT_EQ(enabled, row.enabledAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StorePushService,
-    testing::Values(PushServiceRow{"Off", "0", false, false}, PushServiceRow{"On", "1", true, true},
-                    PushServiceRow{"PushWithoutWebDownloads", "2", false, true},
-                    PushServiceRow{"Unknown", "7", true, false}, PushServiceRow{"NotANumber", "x", true, false}),
-    [](const testing::TestParamInfo<PushServiceRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, StorePushService,
+                         testing::Values(PushServiceRow{"Off", "0", false, false},
+                                         PushServiceRow{"On", "1", true, true},
+                                         PushServiceRow{"PushWithoutWebDownloads", "2", false, true},
+                                         PushServiceRow{"Unknown", "7", true, false},
+                                         PushServiceRow{"NotANumber", "x", true, false}),
+                         [](const testing::TestParamInfo<PushServiceRow>& p) { return std::string(p.param.name); });
 
 // A form that asked for a push registration and went before its outcome is not called.
 TEST(StoreWebDownloadRegistration, AFormGoneBeforeTheOutcomeIsNotCalled)

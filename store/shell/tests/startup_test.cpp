@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreStartUpChecks,
                                          PhoneCheck{"TenMiBFree", true, true, 10485760, 0, ""},
                                          PhoneCheck{"NoImei", true, false, -1, 65295, "(0xff0f)"},
                                          PhoneCheck{"NoSim", false, true, -1, 65285, "(0xff05)"}),
-                         [](const testing::TestParamInfo<PhoneCheck>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PhoneCheck>& p) { return std::string(p.param.name); });
 
 struct TermsRow {
     const char* name;
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreStartUpTerms,
                                          TermsRow{"ShortServerVersionIsNotCompared", "1.2", "",
                                                   GOSTRA_FORM_FEATURED_LIST},
                                          TermsRow{"NoClientVersion", "1.0.3", "", GOSTRA_FORM_DISCLAIMER}),
-                         [](const testing::TestParamInfo<TermsRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TermsRow>& p) { return std::string(p.param.name); });
 
 TEST(StoreStartUp, TheTurkishStoreOffWifiShowsItsNoticeAndSavesTheBoxEitherWay)
 {
@@ -251,9 +251,7 @@ TEST_P(StoreStartUpAnswerOrder, CachesTheCountrysStoreWhicheverAnswerLandsFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreStartUpAnswerOrder, testing::Values("countrySearchEx", "termInformation"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) + "Late";
-                         });
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param) + "Late"; });
 
 struct SimRow {
     const char* name;
@@ -296,4 +294,4 @@ INSTANTIATE_TEST_SUITE_P(
                     SimRow{"WithoutNumber", true, "", "450", "5", ""}, SimRow{"NoSim", false, "", "", "", ""},
                     SimRow{"SimWithoutCountry", false, "[sim]\nmnc=05\nmsisdn=+82\n", "", "5", "+82"},
                     SimRow{"SimRemoved", false, "[sim]\npresent=0\nmcc=450\nmnc=5\nmsisdn=1\n", "", "", ""}),
-    [](const testing::TestParamInfo<SimRow>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SimRow>& p) { return std::string(p.param.name); });

@@ -275,9 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginAnswer,
                                          LoginAnswerRow{"ChildMan", "9", "00", "0", 9, 0, "me@example.com"},
                                          LoginAnswerRow{"AgeUnknown", "-1", "10", "1", -1, 1, ""},
                                          LoginAnswerRow{"GenderNotANumber", "20", "01", "x", 20, 2, "me@example.com"}),
-                         [](const testing::TestParamInfo<LoginAnswerRow>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<LoginAnswerRow>& p) { return std::string(p.param.name); });
 
 // The smart-recommendation switch goes to the server with the configured gender.
 TEST(StoreSignIn, TheSmartSwitchIsSentWithTheGender)
@@ -372,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreLoginCodes,
                          testing::Values(LoginRow{"CardInformationNeeded", "login", 3010},
                                          LoginRow{"NoAccountYet", "login", 3002},
                                          LoginRow{"SignInTimedOut", "logOut", 5000}),
-                         [](const testing::TestParamInfo<LoginRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LoginRow>& p) { return std::string(p.param.name); });
 
 struct AutoSignInRow {
     const char* name;
@@ -441,9 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreAutoSignIn,
                                          AutoSignInRow{"RefusedAnswer", "1", true, 3002, true, false},
                                          AutoSignInRow{"PlatformAccountSignedOut", "1", false, 0, false, false},
                                          AutoSignInRow{"NeverSignedIn", "0", true, 0, false, false}),
-                         [](const testing::TestParamInfo<AutoSignInRow>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<AutoSignInRow>& p) { return std::string(p.param.name); });
 
 struct DisclaimerSignInRow {
     const char* name;
@@ -477,8 +473,8 @@ TEST_P(StoreDisclaimerSignIn, ASpecialModelSignsInByItselfOverTheNewTerms)
 INSTANTIATE_TEST_SUITE_P(Rows, StoreDisclaimerSignIn,
                          testing::Values(DisclaimerSignInRow{"SpecialModel", "QR-M2470", 1, 3},
                                          DisclaimerSignInRow{"OtherModel", "QR-M2300", 0, 1}),
-                         [](const testing::TestParamInfo<DisclaimerSignInRow>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<DisclaimerSignInRow>& p) {
+                             return std::string(p.param.name);
                          });
 
 namespace {
@@ -666,7 +662,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoreSignOut,
                                          // The sign-ins go though the cookies cannot.
                                          SignOutRow{"CookiesOutOfReach", true, true, E_SUCCESS, false, false},
                                          SignOutRow{"ProvidersRefuse", true, false, Kwd::E_SYSTEM, false, true}),
-                         [](const testing::TestParamInfo<SignOutRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SignOutRow>& p) { return std::string(p.param.name); });
 
 // The server's answer to the store's sign-out takes the same road.
 TEST(StoreSignOut, TheLogOutAnswerForgetsTheSnsSignIns)

@@ -164,7 +164,7 @@ TEST(DebugFileAccess, ChangesAreRefused)
         const struct {
             const char* what;
             std::function<QFatErr()> call;
-        } kCalls[] = {
+        } kRefusedCalls[] = {
             {"write", [&] { return static_cast<QFatErr>(QFAT_Write(dbg, 0, &byte, 1, 0)); }},
             {"resize", [&] { return QFAT_ChangeSize(dbg, 0, QFAT_CHANGE_SIZE_NONE); }},
             {"rename",
@@ -182,7 +182,7 @@ TEST(DebugFileAccess, ChangesAreRefused)
             {"set attribute", [&] { return Xattr(dbg, QFAT_XATTR_CMD_SET, QFAT_XATTR_NS_USER, "k", value, 1); }},
             {"set owner", [&] { return SetOwner(dbg, 1, 1, 0600); }},
         };
-        for (const auto& c : kCalls)
+        for (const auto& c : kRefusedCalls)
             EXPECT_EQ(c.call(), QFAT_EACCESS) << c.what;
         uint8_t head[16];
         EXPECT_EQ(QFAT_Read(dbg, 0, head, sizeof head, 0), 16);

@@ -118,7 +118,8 @@ int16_t PageFrameTest::AddBareDib(int32_t width, int32_t height, uint32_t colour
     }
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            dibLayout.pixels[dibLayout.rowSize * static_cast<size_t>(y) + static_cast<size_t>(x)] = static_cast<uint8_t>(x);
+            dibLayout.pixels[dibLayout.rowSize * static_cast<size_t>(y) + static_cast<size_t>(x)] =
+                static_cast<uint8_t>(x);
         }
     }
     KDWPage* page = painter.page;

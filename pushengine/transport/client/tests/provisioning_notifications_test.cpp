@@ -391,8 +391,9 @@ TEST_F(KeyRenewal, EachBrokenRenewalIsAnsweredWithItsErrorAndKeepsTheKey)
         const auto answered = waitFor(row.answeredBy, since);
         ASSERT_TRUE(answered.has_value()) << relay.events(since).dump();
         EXPECT_EQ((*answered)["error"], row.code);
-        if (std::string(row.answeredBy) == "renewal-answer")
+        if (std::string(row.answeredBy) == "renewal-answer") {
             EXPECT_TRUE((*answered)["token"].is_null()) << "no token for a stranger";
+        }
         EXPECT_EQ(accountKey(), hexOf(connectorKey()));
     }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());

@@ -145,7 +145,7 @@ private:
         Object* current_ = nullptr;
     };
 
-    bool Valid(int index) const { return index >= 0 && index < GetCount(); }
+    bool Valid(int index) const { return index >= 0 && static_cast<std::size_t>(index) < items_.size(); }
     auto At(int index) { return std::next(items_.begin(), index); }
     auto At(int index) const { return std::next(items_.begin(), index); }
     static Object* Missing()
