@@ -6,7 +6,7 @@ in writing order; the bytes in start order, inline or in the external file besid
 hex up to 4096 bytes and as "sha256:HEX" beyond, "-" for a section that only tracks offsets); or "error WHAT" when the file
 breaks the format.
 sha FILE: the sha256 of a plain file.
-write FILE SPEC_JSON: writes a file holding the sections of the spec
+write FILE LAYOUT_JSON: writes a file holding the sections the layout describes
 ({"builder": n, "custom": n, "sections": [{"id": hex, "total": n, "offsets_only": bool,
 "pieces": [[start, hex], ...]}]}), pieces in writing order, bytes inline.
 """
@@ -84,12 +84,12 @@ def shown(content):
     return content.hex() if len(content) <= 4096 else "sha256:" + hashlib.sha256(content).hexdigest()
 
 
-def write(path, spec):
+def write(path, layout):
     body = bytearray()
     end = HEADER.size
     first = 0
     previous_section = None
-    for s in spec["sections"]:
+    for s in layout["sections"]:
         sid = bytes.fromhex(s["id"])
         location = end
         flags = 1 | (8 if s.get("offsets_only") else 0)
@@ -115,7 +115,7 @@ def write(path, spec):
             else:
                 struct.pack_into("<I", body, previous_fragment - HEADER.size + 8, floc)
             previous_fragment = floc
-    header = HEADER.pack(MAGIC, 1, 0, spec.get("builder", 0), spec.get("custom", 0), 0, 0xFFFFFFFF, end, first, 0)
+    header = HEADER.pack(MAGIC, 1, 0, layout.get("builder", 0), layout.get("custom", 0), 0, 0xFFFFFFFF, end, first, 0)
     with open(path, "wb") as f:
         f.write(header + bytes(body))
 
