@@ -175,8 +175,8 @@ TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
     auto ticker = [&] {
         for (const std::string& line : device->host.DeviceLog("notifications")) {
             if (line.rfind("notify\t", 0) == 0 && line.find("\t4::3::B") != std::string::npos) {
-                const std::size_t app = line.find('\t');
-                const std::size_t number = line.find('\t', app + 1);
+                const std::size_t appField = line.find('\t');
+                const std::size_t number = line.find('\t', appField + 1);
                 badge = line.substr(number + 1, line.find('\t', number + 1) - number - 1);
                 return true;
             }

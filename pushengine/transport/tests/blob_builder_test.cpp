@@ -81,9 +81,10 @@ protected:
             return "<not readable>";
         std::string out(in->getAvailableBytes(), '\0');
         uint32_t got = 0;
-        if (!out.empty())
+        if (!out.empty()) {
             EXPECT_EQ(in->read(reinterpret_cast<unsigned char*>(out.data()), static_cast<uint32_t>(out.size()), &got),
                       yx::kOk);
+        }
         delete in;
         return out.substr(0, got);
     }
@@ -129,8 +130,9 @@ TEST_F(BlobBuilderTest, AppendsWriteOnlyTheBytesNotYetPresent)
         const auto sizeBefore = std::filesystem::file_size(hostPath(kFile));
         ASSERT_EQ(b->appendDataToSection(id, row.offset, blobOf(source.substr(row.offset, row.size))), yx::kOk);
         EXPECT_EQ(fragmentsOf(*b, id), row.fragments) << "indexed by start";
-        if (std::string(row.name) == "a range already present")
+        if (std::string(row.name) == "a range already present") {
             EXPECT_EQ(std::filesystem::file_size(hostPath(kFile)), sizeBefore) << "nothing written";
+        }
         // The bytes of each piece come from the matching place of its own append.
         const auto lines = pythonRead();
         ASSERT_EQ(lines.size(), 2u);

@@ -278,8 +278,9 @@ TEST_F(SimpleServiceTest, HostileRangesAndTotalsNeverReachTheFilesOrTheProviders
             map.putInt(kKeyLength, row.length);
         ASSERT_EQ(peer->request(kDownloadChunk, map), yx::kOk);
         EXPECT_EQ(transport.responses.back().command, row.answered ? kDownloadChunkResponse : kDownloadChunkError);
-        if (row.answered)
+        if (row.answered) {
             EXPECT_EQ(transport.responses.back().map.getBlob(kKeyData).getSize(), kMaxChunkSize);
+        }
     }
     EXPECT_LE(provider.maxLengthAsked, static_cast<long>(kMaxChunkSize));
 

@@ -332,8 +332,9 @@ TEST_F(DownloadTest, ACutAtEveryWriteOfTheTransferStateLosesNothingAfterARestart
         restart();
         connect();
         // What a cut left loads and completes, or was never a transfer and starts afresh.
-        if (!service->hasPendingDownloads())
+        if (!service->hasPendingDownloads()) {
             ASSERT_EQ(service->startDownload(YxString(u"cut"), YxObject()), yx::kOk);
+        }
         peer->answerAll();
         EXPECT_TRUE(dataFileOf(YxString(u"cut")) == served["cut"]);
     }
@@ -369,16 +370,19 @@ TEST_F(DownloadTest, AFailedWriteOrReadAtEveryStepIsReportedAndNothingWrongIsKep
                     std::any_of(events.lines.begin(), events.lines.end(),
                                 [](const std::string& l) { return l.rfind("reception failed f", 0) == 0; }))
             << testing::PrintToString(events.lines);
-        if (finished)
+        if (finished) {
             EXPECT_TRUE(dataFileOf(YxString(u"f")) == served["f"]);
+        }
         // Whatever is left loads after a restart and finishes right, or is started afresh.
         restart();
         connect();
-        if (!service->hasPendingDownloads())
+        if (!service->hasPendingDownloads()) {
             ASSERT_EQ(service->startDownload(YxString(u"f"), YxObject()), yx::kOk);
+        }
         peer->answerAll();
-        if (!finished)
+        if (!finished) {
             EXPECT_TRUE(dataFileOf(YxString(u"f")) == served["f"]);
+        }
     }
     // Reads: a transfer file that cannot be read at start-up is left alone, never half-loaded.
     {
@@ -400,8 +404,9 @@ TEST_F(DownloadTest, AFailedWriteOrReadAtEveryStepIsReportedAndNothingWrongIsKep
             start();
             Kwd::Host::ReadFaults::Reset();
             long done = 0;
-            if (service->hasPendingDownloads())
+            if (service->hasPendingDownloads()) {
                 EXPECT_EQ(service->getDownloadStatus(YxString(u"f"), nullptr, &done, nullptr), yx::kOk);
+            }
         }
         restart();
         connect();
@@ -604,8 +609,9 @@ TEST_F(UploadTest, ManyTransfersAtOnceShareTheWindowOfEachDirection)
         while (peer->answerOne()) {
             for (int d = 0; d < 2; ++d) {
                 const size_t now = peer->chunksInFlight(d == 1);
-                if (now > before[d])
+                if (now > before[d]) {
                     EXPECT_LE(now, peer->nack21 == 0 ? c.window : 4u) << (d ? "uploads" : "downloads");
+                }
                 before[d] = now;
             }
         }
