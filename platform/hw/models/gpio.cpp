@@ -138,6 +138,8 @@ Gpio::Gpio(Board& board) : vic_(board.get<VicChain>())
 
         if (kBanks[b].interrupts == Interrupts::None)
             continue;
+        if (l.con == kAbsent)
+            throw std::logic_error("GPIO model: an interrupt bank without a function register");
         const bool wakeup = kBanks[b].interrupts == Interrupts::WakeupGroup;
         const unsigned g = wakeup ? kGpioGroups + wakeup_groups : gpio_groups;
         const unsigned k = wakeup ? wakeup_groups++ : gpio_groups++;
@@ -278,18 +280,24 @@ void Gpio::latch_edge(unsigned pin, bool rising)
 }
 
 // A level trigger keeps its pending bit set for as long as the pin sits at its level,
-// so clearing it while the level holds sets it again at once.
+// so clearing it while the level holds sets it again at once. Runs after every register
+// write, and bit-banged buses write thousands of times a boot: a group's function and
+// trigger words are read once, not per pin.
 void Gpio::latch_levels()
 {
-    for (unsigned g = 0; g < groups_.size(); ++g) {
-        const unsigned first = first_pin_of(groups_[g].bank);
-        for (unsigned bit = 0; bit < kBanks[groups_[g].bank].pins; ++bit) {
-            const uint32_t t = trigger(g, bit);
-            const bool at_level =
-                (t == kLowLevel && !external_[first + bit]) || (t == kHighLevel && external_[first + bit]);
-            if (at_level && armed(g, bit))
-                regs_[groups_[g].pend / 4] |= 1u << bit;
+    for (const IntGroup& group : groups_) {
+        const Bank& bank = kBanks[group.bank];
+        const uint32_t functions = regs_[(bank.offset + uint32_t(bank.layout->con)) / 4];
+        const uint32_t triggers = regs_[group.con / 4];
+        const bool* levels = &external_[first_pin_of(group.bank)];
+        uint32_t at_level = 0;
+        for (unsigned bit = 0; bit < bank.pins; ++bit) {
+            const uint32_t t = (triggers >> (bit * kTriggerStride)) & low_bits(kTriggerBits);
+            const bool armed = ((functions >> (bit * kConBits)) & low_bits(kConBits)) == kFunctionExtInt;
+            if (armed && ((t == kLowLevel && !levels[bit]) || (t == kHighLevel && levels[bit])))
+                at_level |= 1u << bit;
         }
+        regs_[group.pend / 4] |= at_level;
     }
 }
 

@@ -33,6 +33,21 @@ const char* cut_name(CutMode mode)
     return "done";
 }
 
+// The image keeps cells inverted (erased cells read 0xFF from a sparse file's zeros). Every
+// page read and program passes a page through this, so it goes a word at a time.
+void invert(uint8_t* bytes, size_t count)
+{
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        word = ~word;
+        std::memcpy(bytes + i, &word, sizeof word);
+    }
+    for (; i < count; ++i)
+        bytes[i] = uint8_t(~bytes[i]);
+}
+
 CutMode cut_mode(const std::string& name)
 {
     if (name == "not-done")
@@ -230,22 +245,23 @@ void PlexnandImage::read_page(uint32_t block, uint32_t page, uint8_t* out) const
             image_failure("cannot read " + path_);
         done += size_t(n);
     }
-    for (uint32_t i = 0; i < kPageBytes; ++i)
-        out[i] = uint8_t(~out[i]);
+    invert(out, kPageBytes);
 }
 
 void PlexnandImage::program(uint32_t block, uint32_t page, const uint8_t* data, uint32_t from, uint32_t len)
 {
     uint8_t cells[kPageBytes];
     read_page(block, page, cells);
-    std::vector<uint8_t> stored(len);
+    // A program only clears bits: the cells keep what they held and-ed with the data.
+    uint8_t* stored = cells + from;
     for (uint32_t i = 0; i < len; ++i)
-        stored[i] = uint8_t(~(cells[from + i] & data[i]));
+        stored[i] &= data[i];
+    invert(stored, len);
     if (record_fd_ >= 0)
         record({plan_.ops, false, block, from, len, page, std::vector<uint8_t>(data, data + len)});
     if (cells_)
-        std::memcpy(cells_at(offset_of(block, page) + from), stored.data(), len);
-    else if (::pwrite(fd_, stored.data(), len, off_t(offset_of(block, page) + from)) != ssize_t(len))
+        std::memcpy(cells_at(offset_of(block, page) + from), stored, len);
+    else if (::pwrite(fd_, stored, len, off_t(offset_of(block, page) + from)) != ssize_t(len))
         image_failure("cannot write " + path_);
 }
 

@@ -125,8 +125,8 @@ void Board::spin_loops(uint32_t iterations)
 {
     if (iterations == 0)
         return;
-    const uint64_t khz = arm_clock_khz() ? arm_clock_khz() : 1;
-    tick(uint64_t{iterations} * kCyclesPerLoop * 1'000'000ull / khz);
+    const uint32_t khz = arm_clock_khz();
+    tick(uint64_t{iterations} * kCyclesPerLoop * 1'000'000ull / (khz ? khz : 1));
 }
 
 void Board::halt()
