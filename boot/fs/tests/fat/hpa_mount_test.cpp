@@ -242,8 +242,6 @@ constexpr uint32_t kShards = 2;
 // Sweeps whose every step costs a whole judged remount are cut finer.
 constexpr uint32_t kIoShards = 4;
 
-enum class Cut { kWhole, kTornSectors, kTornHalfSector };
-
 // Check disk of a mount with these flags, the volume unmounted again: empty when clean.
 std::string CheckedMount(LoggedVolume& v, t_mount_attr flags, const std::string& what)
 {
@@ -284,18 +282,19 @@ std::string JudgeAfterCut(LoggedVolume& v)
 
 // A run (mount with the flags, the work, unmount) without faults: the writes and device
 // calls it makes, or why it failed.
-std::string CleanRun(LoggedVolume& v, t_mount_attr flags, const std::function<void()>& work, uint32_t* pdwWrites,
-                     uint32_t* pdwCalls)
+std::string CleanRun(LoggedVolume& v, t_mount_attr flags, const std::function<void()>& work,
+                     std::vector<uint32_t>* pWriteSectors, uint32_t* pdwCalls)
 {
     if (v.Start() != 0)
         return "the stack did not start";
-    const uint32_t writes = v.Fault().dwWrites, calls = v.Fault().dwCalls;
+    const uint32_t calls = v.Fault().dwCalls;
+    WriteSizes sizes(v.Fault());
     if (v.MountStarted(flags) != 0)
         return "the clean mount failed";
     work();
     if (v.Unmount() != 0)
         return "the clean unmount failed";
-    *pdwWrites = v.Fault().dwWrites - writes;
+    *pWriteSectors = sizes.Sectors();
     *pdwCalls = v.Fault().dwCalls - calls;
     return "";
 }
@@ -306,21 +305,23 @@ std::string SweepCuts(LoggedVolume& v, uint32_t shard, t_mount_attr flags, const
                       const std::function<std::string(LoggedVolume&)>& judge, uint32_t shards = kShards)
 {
     Snapshot base(v.Path());
-    uint32_t writes = 0, calls = 0;
-    if (std::string why = CleanRun(v, flags, work, &writes, &calls); !why.empty())
+    std::vector<uint32_t> sectors;
+    uint32_t calls = 0;
+    if (std::string why = CleanRun(v, flags, work, &sectors, &calls); !why.empty())
         return why;
+    const uint32_t writes = static_cast<uint32_t>(sectors.size());
     if (writes < 4)
         return "the run writes next to nothing";
     const char* only = std::getenv("VORN_HPA_CUT");
     for (uint32_t k = 1 + shard; k <= writes; k += shards) {
         if (only != nullptr && std::to_string(k) != only)
             continue;
-        for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
+        for (WriteCut cut : CutsOfAWrite(sectors[k - 1])) {
             base.Restore();
-            v.RunCut(k, work, cut == Cut::kTornSectors ? 1 : 0, cut == Cut::kWhole ? 0 : 256, flags);
+            v.RunCut(k, work, TearKeepSectors(cut), TearKeepBytes(cut), flags);
             if (std::string why = judge(v); !why.empty())
-                return why + " (cut " + std::to_string(static_cast<int>(cut)) + " at write " + std::to_string(k) +
-                       " of " + std::to_string(writes) + ")";
+                return why + " (cut " + WriteCutName(cut) + " at write " + std::to_string(k) + " of " +
+                       std::to_string(writes) + ")";
         }
     }
     return "";
@@ -333,7 +334,8 @@ std::string SweepIoErrors(LoggedVolume& v, uint32_t shard, t_mount_attr flags, c
                           const std::function<std::string(LoggedVolume&)>& judge, uint32_t shards = kIoShards)
 {
     Snapshot base(v.Path());
-    uint32_t writes = 0, calls = 0;
+    std::vector<uint32_t> writes;
+    uint32_t calls = 0;
     if (std::string why = CleanRun(v, flags, work, &writes, &calls); !why.empty())
         return why;
     const char* only = std::getenv("VORN_HPA_CALL");

@@ -441,12 +441,6 @@ bool MakeBase(LoggedVolume* v, const Scenario& s)
     return v->Unmount() == 0 && ok;
 }
 
-enum class Cut { kWhole, kTornSectors, kTornHalfSector };
-const char* CutName(Cut c)
-{
-    return c == Cut::kWhole ? "whole" : c == Cut::kTornSectors ? "torn after a sector" : "torn inside a sector";
-}
-
 using Param = std::tuple<LogLayout, int, uint32_t>;  // layout, scenario, shard
 
 class LogCrashSweep : public ::testing::TestWithParam<Param> {};
@@ -483,25 +477,25 @@ Progress RunArmed(LoggedVolume& v, const Scenario& s, const std::function<void(t
 }
 
 // The power cut at write k, whole or torn.
-Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, Cut cut)
+Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, WriteCut cut)
 {
     return RunArmed(v, s, [&](t_fault_ctx& f) {
         f.dwPowerCutAfterWrite = f.dwWrites + k;
-        f.dwTearKeepSectors = cut == Cut::kTornSectors ? 1 : 0;
-        f.dwTearKeepBytes = cut == Cut::kWhole ? 0 : 256;
+        f.dwTearKeepSectors = TearKeepSectors(cut);
+        f.dwTearKeepBytes = TearKeepBytes(cut);
     });
 }
 
-// The writes of an uninterrupted run, and how far it got (every step, or the scenario
-// tests nothing).
-uint32_t CountWrites(LoggedVolume& v, const Scenario& s, Progress* p)
+// The sector count of each write of an uninterrupted run, in order, and how far it got
+// (every step, or the scenario tests nothing).
+std::vector<uint32_t> WritesOfAWholeRun(LoggedVolume& v, const Scenario& s, Progress* p)
 {
     if (v.Mount() != 0)
-        return 0;
-    uint32_t before = v.Fault().dwWrites;
+        return {};
+    WriteSizes sizes(v.Fault());
     s.run(v, p);
     v.Unmount();
-    return v.Fault().dwWrites - before;
+    return sizes.Sectors();
 }
 
 std::string JudgeAfterRecovery(LoggedVolume& v, const Scenario& s, const Progress& p)
@@ -534,6 +528,47 @@ std::string JudgeAfterRecovery(LoggedVolume& v, const Scenario& s, const Progres
     return "";
 }
 
+// A write of `sectors` sectors to an image of zeros, cut as `cut` says: what reached the
+// image, and whether the wrapper lost the power and tore the write.
+std::string ImageAfterACutWrite(uint32_t sectors, WriteCut cut)
+{
+    constexpr uint32_t kSector = 512, kAt = 2;
+    DiskImage disk(8 * kSector);
+    t_host_image_ctx host{};
+    if (qtl4_pdev_host_image_attach(&host, disk.Path().c_str(), u"cutimg", kSector) != 0)
+        return "cannot attach";
+    t_physical_device_op inner{}, op{};
+    t_fault_ctx f{};
+    qtl4_pdev_host_image_get_op(&inner, &host);
+    qtl4_pdev_fault_get_op(&op, &f, &inner, 0, 1);
+    f.dwTearKeepSectors = TearKeepSectors(cut);
+    f.dwTearKeepBytes = TearKeepBytes(cut);
+    std::vector<uint8_t> data(size_t{sectors} * kSector, 0xA5);
+    op.pfWriteSector(kAt, data.data(), sectors, 0, op.pUser);
+    qtl4_pdev_host_image_detach(&host);
+    const std::vector<uint8_t> bytes = disk.Bytes(0, 8 * kSector);
+    return std::string(bytes.begin(), bytes.end()) + (f.bPowerLost ? "lost" : "") + (f.bTorn ? "torn" : "");
+}
+
+// The sweeps leave out a cut only where it would repeat another: every cut they make leaves
+// an image of its own, and every one they leave out one they make.
+TEST(WriteCuts, OnlyACutThatRepeatsAnotherIsLeftOut)
+{
+    for (uint32_t sectors : {1u, 2u, 3u}) {
+        const std::vector<WriteCut> made = CutsOfAWrite(sectors);
+        std::map<std::string, WriteCut> seen;
+        for (WriteCut cut : made) {
+            auto [it, fresh] = seen.emplace(ImageAfterACutWrite(sectors, cut), cut);
+            EXPECT_TRUE(fresh) << sectors << " sectors: " << WriteCutName(cut) << " repeats "
+                               << WriteCutName(it->second);
+        }
+        for (WriteCut cut : {WriteCut::kWhole, WriteCut::kTornSectors, WriteCut::kTornHalfSector})
+            if (std::find(made.begin(), made.end(), cut) == made.end())
+                EXPECT_EQ(seen.count(ImageAfterACutWrite(sectors, cut)), 1u)
+                    << sectors << " sectors: " << WriteCutName(cut) << " is left out but leaves an image of its own";
+    }
+}
+
 TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
 {
     const auto [layout, scenario, shard] = GetParam();
@@ -542,20 +577,21 @@ TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
     ASSERT_TRUE(MakeBase(&v, s));
     Snapshot base(v.Path());
     Progress whole;
-    const uint32_t writes = CountWrites(v, s, &whole);
+    const std::vector<uint32_t> sectors = WritesOfAWholeRun(v, s, &whole);
+    const uint32_t writes = static_cast<uint32_t>(sectors.size());
     ASSERT_GT(writes, 0u);
     ASSERT_EQ(whole.steps, s.steps) << "the scenario fails without a fault";
     const char* only = std::getenv("VORN_LOG_CUT");
     for (uint32_t k = 1 + shard; k <= writes; k += kShards) {
         if (only != nullptr && std::to_string(k) != only)
             continue;
-        for (Cut cut : {Cut::kWhole, Cut::kTornSectors, Cut::kTornHalfSector}) {
+        for (WriteCut cut : CutsOfAWrite(sectors[k - 1])) {
             base.Restore();
             Progress p = RunCut(v, s, k, cut);
             std::string why =
                 p.steps < 0 || p.steps == 100 ? "the cut run crashed or did not mount" : JudgeAfterRecovery(v, s, p);
             v.Unmount();
-            EXPECT_EQ(why, "") << s.name << ": cut " << CutName(cut) << " at write " << k << " of " << writes;
+            EXPECT_EQ(why, "") << s.name << ": cut " << WriteCutName(cut) << " at write " << k << " of " << writes;
             if (!why.empty())
                 return;
         }
@@ -658,11 +694,11 @@ TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
     ASSERT_TRUE(MakeBase(&v, s));
     Snapshot base(v.Path());
     Progress whole;
-    const uint32_t writes = CountWrites(v, s, &whole);
+    const uint32_t writes = static_cast<uint32_t>(WritesOfAWholeRun(v, s, &whole).size());
     uint32_t cut = 0, recoveryWrites = 0;
     for (uint32_t k = 1; k <= writes; ++k) {
         base.Restore();
-        RunCut(v, s, k, Cut::kWhole);
+        RunCut(v, s, k, WriteCut::kWhole);
         if (uint32_t n = MountWrites(v); n > recoveryWrites) {
             recoveryWrites = n;
             cut = k;
@@ -670,7 +706,7 @@ TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
     }
     ASSERT_GT(recoveryWrites, 0u);
     base.Restore();
-    RunCut(v, s, cut, Cut::kWhole);
+    RunCut(v, s, cut, WriteCut::kWhole);
     Snapshot crashed(v.Path());
     const Outcome uncut = MountAndRead(v, s);
     ASSERT_EQ(uncut.problem, "") << s.name << ": cut at write " << cut;

@@ -97,6 +97,40 @@ uint32_t LoggedVolume::LogSector(uint32_t index)
     return vol != nullptr && LI(vol) != nullptr ? LI(vol)->pdwSectors[index] : 0;
 }
 
+const char* WriteCutName(WriteCut cut)
+{
+    switch (cut) {
+        case WriteCut::kWhole: return "whole";
+        case WriteCut::kTornSectors: return "torn after a sector";
+        case WriteCut::kTornHalfSector: return "torn inside a sector";
+    }
+    return "?";
+}
+
+uint32_t TearKeepSectors(WriteCut cut) { return cut == WriteCut::kTornSectors ? 1 : 0; }
+uint32_t TearKeepBytes(WriteCut cut) { return cut == WriteCut::kWhole ? 0 : 256; }
+
+std::vector<WriteCut> CutsOfAWrite(uint32_t sectors)
+{
+    if (sectors <= TearKeepSectors(WriteCut::kTornSectors))
+        return {WriteCut::kWhole, WriteCut::kTornHalfSector};
+    return {WriteCut::kWhole, WriteCut::kTornSectors, WriteCut::kTornHalfSector};
+}
+
+WriteSizes::WriteSizes(t_fault_ctx& fault) : fault_(fault)
+{
+    fault_.pOnWriteArg = &sectors_;
+    fault_.pfOnWrite = [](uint32_t, uint32_t count, void* arg) {
+        static_cast<std::vector<uint32_t>*>(arg)->push_back(count);
+    };
+}
+
+WriteSizes::~WriteSizes()
+{
+    fault_.pfOnWrite = nullptr;
+    fault_.pOnWriteArg = nullptr;
+}
+
 t_int32 LoggedVolume::CheckDisk()
 {
     return qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY) == 0 ? 0 : qtl4_get_errno();

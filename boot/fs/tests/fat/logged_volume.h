@@ -18,6 +18,30 @@ struct QFatNode;
 enum class LogLayout { kEngineFat16, kEngineFat32, kMkfsFat32 };
 const char* LayoutName(LogLayout layout);
 
+// How a power cut meets the write it falls on: after the write, after its first sector
+// and 256 bytes of the next, or after 256 bytes of its first sector.
+enum class WriteCut { kWhole, kTornSectors, kTornHalfSector };
+const char* WriteCutName(WriteCut cut);
+uint32_t TearKeepSectors(WriteCut cut);
+uint32_t TearKeepBytes(WriteCut cut);
+// The cuts that leave different images at a write of that many sectors: a one-sector
+// write cannot tear after its first sector, so that cut would repeat the whole one.
+std::vector<WriteCut> CutsOfAWrite(uint32_t sectors);
+
+// The sector count of each write that reaches the device while it is alive, in order.
+class WriteSizes {
+public:
+    explicit WriteSizes(t_fault_ctx& fault);
+    ~WriteSizes();
+    WriteSizes(const WriteSizes&) = delete;
+    WriteSizes& operator=(const WriteSizes&) = delete;
+    const std::vector<uint32_t>& Sectors() const { return sectors_; }
+
+private:
+    t_fault_ctx& fault_;
+    std::vector<uint32_t> sectors_;
+};
+
 class LoggedVolume {
 public:
     explicit LoggedVolume(LogLayout layout, uint64_t bytes = 0);
