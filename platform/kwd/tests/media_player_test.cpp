@@ -51,7 +51,10 @@ private:
     Clips()
     {
         char pattern[] = "/tmp/kwd-clips-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
+        const char* made = ::mkdtemp(pattern);
+        if (made == nullptr)
+            return;
+        folder_ = made;
         auto outcome = vorn::tools::run_command("/usr/bin/python3 " + vorn::tools::shell_quoted(KWD_AUDIO_FIXTURE) +
                                                 " " + vorn::tools::shell_quoted(folder_));
         std::istringstream lines(outcome.out);
@@ -65,6 +68,12 @@ private:
             f.resize(5);
             clips_[f[0]] = {std::atol(f[1].c_str()), f[2], f[3], f[4]};
         }
+    }
+    // The clips take some 24 MB: a run leaves none of them behind.
+    ~Clips()
+    {
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
     }
     std::string folder_;
     std::map<std::string, Clip> clips_;

@@ -15,7 +15,10 @@
 // Apps never see it.
 namespace kwdhost {
 
-constexpr std::chrono::milliseconds kDefaultCap{20000};
+// A guard against a hang, in real time, never a test's expectation: a loaded machine
+// (a CI run on two cores, every test program at once) once took over 20 s to reach an
+// app's screen that takes seven alone.
+constexpr std::chrono::milliseconds kDefaultCap{60000};
 
 class Host {
 public:
