@@ -224,23 +224,29 @@ TEST_F(MemPool, CallocChecksItsProduct)
     TqFree(zeroed);
 }
 
+// The bytes seed + 7 i (mod 256) for every i of the largest allocation. Byte i of seed s is
+// byte i + 183 s of seed 0 (183 is 7's inverse mod 256), so every seed's bytes are one run
+// of this table: a fill is a copy and a check a compare, which the seeded run does a
+// million times.
+const unsigned char* SeedPattern(unsigned char seed)
+{
+    static const std::vector<unsigned char> table = [] {
+        std::vector<unsigned char> bytes(65536 + 256);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(i * 7);
+        return bytes;
+    }();
+    return table.data() + (183 * seed) % 256;
+}
+
 void Fill(void* memory, int length, unsigned char seed)
 {
-    auto* bytes = static_cast<unsigned char*>(memory);
-    for (int i = 0; i < length; ++i) {
-        bytes[i] = static_cast<unsigned char>(seed + i * 7);
-    }
+    std::memcpy(memory, SeedPattern(seed), static_cast<size_t>(length));
 }
 
 bool Holds(const void* memory, int length, unsigned char seed)
 {
-    const auto* bytes = static_cast<const unsigned char*>(memory);
-    for (int i = 0; i < length; ++i) {
-        if (bytes[i] != static_cast<unsigned char>(seed + i * 7)) {
-            return false;
-        }
-    }
-    return true;
+    return std::memcmp(memory, SeedPattern(seed), static_cast<size_t>(length)) == 0;
 }
 
 TEST_F(MemPool, ReallocKeepsContentsAndThePointerWhereItCan)
