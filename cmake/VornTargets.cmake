@@ -45,6 +45,12 @@ if(VORN_SANITIZE)
   # -DVORN_DEBUG_INFO=-g for gdb.
   set(VORN_DEBUG_INFO -g1 CACHE STRING "Debug information of the sanitizer tree (-g1: line tables)")
   add_compile_options(${VORN_DEBUG_INFO})
+  # A test program's own files are checked by AddressSanitizer alone: the undefined-behaviour
+  # checks of every member access and call in test code (GoogleTest's matchers, fixtures)
+  # were a third of a test file's compile, and the code under test keeps them, compiled in
+  # its libraries. -DVORN_TEST_SANITIZER_FLAGS= checks test code for both.
+  set(VORN_TEST_SANITIZER_FLAGS -fno-sanitize=undefined CACHE STRING
+      "Sanitizer flags of test programs' own files, after the tree's")
 endif()
 
 # Coverage for libFuzzer in every object, so that the fuzz programs see the edges of the
@@ -157,7 +163,7 @@ function(vorn_test name)
     set(ARG_COST 0)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${VORN_WARNINGS})
+  target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_TEST_SANITIZER_FLAGS})
   # Boot libraries bring only the bare board (vorn_hw_core); any test may run the whole
   # simulated phone.
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorn_hw GTest::gtest GTest::gmock GTest::gtest_main)
@@ -193,7 +199,7 @@ endfunction()
 function(vorn_use_test_pch name)
   if(NOT TARGET vorn_test_pch)
     add_executable(vorn_test_pch ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
-    target_compile_options(vorn_test_pch PRIVATE ${VORN_WARNINGS})
+    target_compile_options(vorn_test_pch PRIVATE ${VORN_WARNINGS} ${VORN_TEST_SANITIZER_FLAGS})
     target_link_libraries(vorn_test_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     # With the standard headers a third of the test files include beyond GoogleTest's own
     # (some half a second of CPU each under the sanitizers).
