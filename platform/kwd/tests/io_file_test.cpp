@@ -183,6 +183,8 @@ TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
 // The used bytes of a quota are counted once and then kept: every change that frees or takes
 // room must be seen, by this process or another, or the quota is no longer exact. For each
 // change, with a count kept just before it, exactly the free room can be written, not a byte more.
+// The probe writes at its end ("a") or at its position ("w", whose size is kept between writes),
+// and some changes are of the probe itself, through another handle or another process.
 TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
 {
     auto hostUsed = [this] {
@@ -238,7 +240,8 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
              ASSERT_EQ(db.Construct(String(L"/Home/e.db"), true), E_SUCCESS);
              ASSERT_EQ(db.ExecuteSql(String(L"CREATE TABLE t(x); INSERT INTO t VALUES(zeroblob(9000))")), E_SUCCESS);
          }},
-        {"another process writing", [] {
+        {"another process writing",
+         [] {
              const pid_t child = ::fork();
              if (child == 0) {
                  File file;
@@ -248,27 +251,50 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
              }
              int status = 0;
              ::waitpid(child, &status, 0);
+         }},
+        {"the probe truncated through another handle",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/probe.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(0), E_SUCCESS);
+         }},
+        {"the probe grown by another process", [] {
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 File file;
+                 file.Construct(String(L"/Home/probe.bin"), String(L"r+"));
+                 file.Seek(FILESEEKPOSITION_END, 0);
+                 ::_exit(file.Write(std::string(20000, 'c').data(), 20000) == E_SUCCESS ? 0 : 1);
+             }
+             int status = 0;
+             ::waitpid(child, &status, 0);
+             ASSERT_EQ(status, 0);
          }}};
-    for (const auto& [change, apply] : cases) {
-        SCOPED_TRACE(change);
-        std::filesystem::remove_all(host.HostPath("/Home"));
-        std::filesystem::create_directories(host.HostPath("/Home"));
-        Host::Device::FilesChanged();  // the folder was emptied beside the platform
-        make(L"/Home/old.bin", 30000);
-        ASSERT_EQ(Directory::Create(String(L"/Home/dir"), false), E_SUCCESS);
-        make(L"/Home/dir/in.bin", 15000);
-        File probe;
-        ASSERT_EQ(probe.Construct(String(L"/Home/probe.bin"), String(L"a")), E_SUCCESS);
-        ASSERT_EQ(probe.Write("p", 1), E_SUCCESS);  // a count is kept now
-        apply();
-        const long long free = 100000 - hostUsed();
-        ASSERT_GT(free, 0);
-        std::vector<char> bytes(free + 1, 'x');
-        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free + 1)), E_STORAGE_FULL);
-        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free)), E_SUCCESS) << "exactly to the quota";
-        EXPECT_EQ(probe.Write("y", 1), E_STORAGE_FULL);
-        EXPECT_EQ(hostUsed(), 100000);
-    }
+    for (const auto& [change, apply] : cases)
+        for (const wchar_t* probeMode : {L"a", L"w"}) {
+            SCOPED_TRACE(std::string(change) + (probeMode[0] == L'a' ? ", appending" : ", at its position"));
+            for (const char* root : {"/Home", "/Media"}) {
+                std::filesystem::remove_all(host.HostPath(root));
+                std::filesystem::create_directories(host.HostPath(root));
+            }
+            Host::Device::FilesChanged();  // the folder was emptied beside the platform
+            make(L"/Home/old.bin", 30000);
+            ASSERT_EQ(Directory::Create(String(L"/Home/dir"), false), E_SUCCESS);
+            make(L"/Home/dir/in.bin", 15000);
+            File probe;
+            ASSERT_EQ(probe.Construct(String(L"/Home/probe.bin"), String(probeMode)), E_SUCCESS);
+            ASSERT_EQ(probe.Write("p", 1), E_SUCCESS);  // a count (and the probe's size) is kept now
+            ASSERT_EQ(probe.Write("q", 1), E_SUCCESS);
+            apply();
+            const long long free = 100000 - hostUsed();
+            ASSERT_GT(free, 0);
+            std::vector<char> bytes(free + 1, 'x');
+            ASSERT_EQ(probe.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+            EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free + 1)), E_STORAGE_FULL);
+            EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free)), E_SUCCESS) << "exactly to the quota";
+            EXPECT_EQ(probe.Write("y", 1), E_STORAGE_FULL);
+            EXPECT_EQ(hostUsed(), 100000);
+        }
 }
 
 TEST_F(IoFile, AFailedStepIsReportedAtEveryStep)
