@@ -629,6 +629,38 @@ TEST_F(UploadTest, ManyTransfersAtOnceShareTheWindowOfEachDirection)
     }
 }
 
+// A transfer that fails for good goes at once, but its other chunk requests are still at the
+// relay until answered: they keep their places in the window, so the next transfer waits.
+TEST_F(UploadTest, AFailedTransfersRequestsStillInFlightKeepTheirPlacesInTheWindow)
+{
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "uploads" : "downloads");
+        restart();
+        connect();
+        const std::string failing = upload ? "up-fails" : "down-fails", next = upload ? "up-next" : "down-next";
+        std::map<std::string, std::string>& objects = upload ? provider.objects : served;
+        objects[failing] = pattern(200000, 50);
+        objects[next] = pattern(150000, 51);
+        peer->failChunksOf = failing;
+        for (const std::string& name : {failing, next}) {
+            const YxString id(name.c_str(), -1, YxStringEncoding::UTF8);
+            ASSERT_EQ(upload ? service->startUpload(id, YxObject()) : service->startDownload(id, YxObject()), yx::kOk);
+        }
+        peer->maxChunksInFlight[0] = peer->maxChunksInFlight[1] = 0;
+        peer->answerAll();
+        EXPECT_LE(peer->maxChunksInFlight[upload ? 1 : 0], 4u);
+        EXPECT_TRUE(events.saw((upload ? "transmission failed " : "reception failed ") + failing + " " +
+                               std::to_string(yx::kFailed)));
+        if (upload) {
+            EXPECT_TRUE(events.saw("transmission finished " + next));
+            EXPECT_TRUE(received[next] == provider.objects[next]);
+        } else {
+            EXPECT_TRUE(events.saw("reception finished " + next));
+            EXPECT_TRUE(dataFileOf(YxString(next.c_str(), -1, YxStringEncoding::UTF8)) == served[next]);
+        }
+    }
+}
+
 TEST_F(UploadTest, InvalidStateRestartsWithRetriesOneToFiveAndTheSixthFails)
 {
     provider.objects["s"] = pattern(40000, 12);
