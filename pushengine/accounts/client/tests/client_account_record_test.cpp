@@ -1,0 +1,191 @@
+// An account's values and stored password in "cfg.bin", judged by a Python reader of the file
+// that decrypts the password under the endpoint key with the relay's own codecs: passwords of
+// any script, a restart, a key renewal, and a cut or a failed write at every step of one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounts_fixture.h"
+#include "cut_sweep.h"
+#include "kwd/host/write_faults.h"
+#include "python_judge.h"
+#include "yx/base/security_utils.h"
+#include "yx/client_accounts/client_account_record.h"
+#include "yx/transport/endpoint_info.h"
+
+using namespace yx::test;
+
+namespace {
+
+std::string hexOf(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes)
+        text += {digits[c >> 4], digits[c & 15]};
+    return text;
+}
+
+YxBlob keyOf(char fill) { return YxBlob(reinterpret_cast<const unsigned char*>(std::string(16, fill).data()), 16); }
+
+YxEndpointInfo endpointWith(char fill)
+{
+    return YxEndpointInfo(YxTransportProfile(YxObject()), YxObjectList(YxObject()), keyOf(fill), YxBlob(), YxBlob());
+}
+
+YxString utf8(const std::string& text) { return YxString(text.c_str(), -1, YxStringEncoding::UTF8); }
+
+std::string utf8Of(const YxString& text)
+{
+    if (text.isNull())
+        return "<null>";
+    YxResult r = yx::kOk;
+    const YxNarrowString bytes = text.getNonUnicodeChars(YxStringEncoding::UTF8, &r);
+    return std::string(bytes.data(), bytes.length());
+}
+
+class AccountRecord : public StoreTest {
+protected:
+    AccountRecord() : StoreTest("cfg") { restart(); }
+    ~AccountRecord() override
+    {
+        record.reset();
+        config.reset();
+        store.reset();
+    }
+
+    // The engine started again over what the files hold.
+    void restart()
+    {
+        record.reset();
+        config.reset();
+        store = openStore();
+        YxResult result = 1;
+        config = std::make_unique<YxClientConfig>(store.get(), result, nullptr);
+        ASSERT_EQ(result, 0u);
+        if (!config->hasAccount(1))
+            ASSERT_EQ(config->createAccount(utf8("conn"), 1, utf8("user"), utf8("a@b"), 7), 1);
+        ASSERT_EQ(config->commit(), 0u);
+        record = std::make_unique<YxClientAccountRecord>(config.get(), &security, 1);
+        record->loadSettings();
+    }
+    // key=…, password=…, status=… as the Python reader finds them in the file.
+    std::vector<std::string> judged() { return runPython("account_judge.py '" + hostPath(primaryPath()) + "' 1"); }
+    static std::string keyLine(char fill) { return "key=" + hexOf(std::string(16, fill)); }
+
+    YxSecurityUtils security;
+    StorePtr store;
+    std::unique_ptr<YxClientConfig> config;
+    std::unique_ptr<YxClientAccountRecord> record;
+};
+
+}  // namespace
+
+TEST_F(AccountRecord, APasswordOfAnyScriptDecryptsInPythonUnderTheEndpointKeyAfterARestart)
+{
+    ASSERT_TRUE(security.isSeeded());
+    const YxEndpointInfo endpoint = endpointWith('A');
+    ASSERT_EQ(record->setEndpointInfo(&endpoint), 0u);
+    for (const std::string password : {"secret", "pässwörd", "пароль 한국어 🔑", "x"}) {
+        SCOPED_TRACE(password);
+        ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
+        EXPECT_EQ(judged(), (std::vector<std::string>{keyLine('A'), "password=" + hexOf(password), "status=null"}));
+        restart();
+        EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
+        EXPECT_EQ(utf8Of(record->getPassword()), password) << "the stored one when none is in memory";
+        EXPECT_TRUE(record->isPasswordLocallyStored());
+    }
+}
+
+TEST_F(AccountRecord, APasswordNotToBeStoredOrWithoutAKeyStaysInMemoryOnly)
+{
+    ASSERT_EQ(record->setPassword(utf8("no key yet"), true), 0u);
+    EXPECT_EQ(judged()[1], "password=null") << "nothing to encrypt under";
+    EXPECT_EQ(utf8Of(record->getPassword()), "no key yet");
+    const YxEndpointInfo endpoint = endpointWith('A');
+    ASSERT_EQ(record->setEndpointInfo(&endpoint), 0u);
+    ASSERT_EQ(record->setPassword(utf8("kept"), true), 0u);
+    ASSERT_EQ(record->setPassword(utf8("memory only"), false), 0u);
+    EXPECT_EQ(judged()[1], "password=null") << "the stored one is removed";
+    EXPECT_FALSE(record->isPasswordLocallyStored());
+    EXPECT_EQ(utf8Of(record->getPassword()), "memory only");
+    restart();
+    EXPECT_TRUE(record->getPassword().isNull());
+}
+
+// A renewal writes the new key and the password encrypted again in one commit: whatever write
+// a cut or a failure hits, the file holds a key its password's blob decrypts under.
+TEST_F(AccountRecord, ARenewalCutOrFailedAtEveryStepLeavesAPasswordThatDecrypts)
+{
+    const std::string password = "пароль";
+    const YxEndpointInfo first = endpointWith('A'), renewed = endpointWith('B');
+    auto fresh = [&] {
+        ASSERT_EQ(record->setEndpointInfo(&first), 0u);
+        ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
+    };
+    const std::vector<std::string> before{keyLine('A'), "password=" + hexOf(password), "status=null"};
+    const std::vector<std::string> after{keyLine('B'), "password=" + hexOf(password), "status=null"};
+    bool cut = true;
+    for (long step = 1; cut; ++step) {
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        fresh();
+        cut = cutAt(step, [&] { return record->setEndpointInfo(&renewed) == 0u; });
+        restart();
+        const auto now = judged();
+        EXPECT_TRUE(now == before || (now == after)) << now[0] << " " << now[1];
+        EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
+        ASSERT_LT(step, 20);
+    }
+    EXPECT_EQ(judged(), after) << "the run to its end renews";
+    bool failed = true;
+    for (long step = 1; failed; ++step) {
+        SCOPED_TRACE("failure at step " + std::to_string(step));
+        fresh();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        failed = record->setEndpointInfo(&renewed) != 0u;
+        Kwd::Host::WriteFaults::Reset();
+        const auto now = judged();
+        EXPECT_TRUE(failed ? now == before || now == after : now == after) << now[0] << " " << now[1];
+        const YxBlob key = record->getEncryptionKey();
+        EXPECT_EQ(keyLine(key.getSize() == 16 ? static_cast<char>(key.getData()[0]) : '?'), now[0])
+            << "memory as the file";
+        EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
+        restart();
+        EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
+        ASSERT_LT(step, 20);
+    }
+}
+
+TEST_F(AccountRecord, TheValuesComeBackAfterARestart)
+{
+    ASSERT_EQ(record->setAccountStatus(Yx_ACCOUNT_ACTIVE, 7), 0u);
+    ASSERT_EQ(record->setAccountDisplayName(utf8("Work")), 0u);
+    ASSERT_EQ(record->setOWAUrl(utf8("https://mail.example/owa")), 0u);
+    ASSERT_EQ(record->setSMTPUsername(utf8("smtp user")), 0u);
+    ASSERT_EQ(record->setIspType(3), 0u);
+    ASSERT_EQ(record->setAllowSelfSignedCertificate(true), 0u);
+    ASSERT_EQ(record->setDataPendingOnConnector(true), 0u);
+    ASSERT_EQ(record->setPendingRefreshData(Yx_CFG_ACCOUNT_CONTACTS_REFRESH_PENDING, true), 0u);
+    record->setSMTPPassword(utf8("never written"));
+    EXPECT_EQ(judged()[2], "status=3");
+    restart();
+    EXPECT_EQ(record->getAccountStatus(), Yx_ACCOUNT_ACTIVE);
+    EXPECT_EQ(record->getStatusReason(), 7);
+    EXPECT_EQ(utf8Of(record->getAccountDisplayName()), "Work");
+    EXPECT_EQ(utf8Of(record->getEnterprise()), "conn") << "as the configuration created it";
+    EXPECT_EQ(utf8Of(record->getUsername()), "user");
+    EXPECT_EQ(utf8Of(record->getOWAUrl()), "https://mail.example/owa");
+    EXPECT_EQ(utf8Of(record->getSMTPUsername()), "smtp user");
+    EXPECT_EQ(record->getServerId(), 7);
+    EXPECT_EQ(record->getScope(), 1);
+    EXPECT_EQ(record->getIspType(), 3);
+    EXPECT_TRUE(record->getAllowSelfSignedCertificate());
+    EXPECT_TRUE(record->isDataPendingOnConnector());
+    EXPECT_TRUE(record->getPendingRefreshData(Yx_CFG_ACCOUNT_CONTACTS_REFRESH_PENDING));
+    EXPECT_FALSE(record->getPendingRefreshData(Yx_CFG_ACCOUNT_MAIL_REFRESH_PENDING));
+    EXPECT_TRUE(record->getSMTPPassword().isNull()) << "memory only";
+    EXPECT_TRUE(record->getEmailValue().length() > 0);
+    EXPECT_EQ(record->getOnlineState(), 0);
+}

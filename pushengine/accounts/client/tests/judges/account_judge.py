@@ -1,0 +1,62 @@
+"""An account's record, judged from the configuration file alone.
+
+`account_judge.py CFG ACCOUNT` reads the configuration file (an object file: header
+"<4sIIII", then one map of entry names to values in the binary form), takes the account's
+record from the "accounts" map and prints:
+  key=HEX             the current key of the record's endpoint information (entry 2, key 2), or null
+  password=HEX        the UTF-8 bytes of the stored password (entry 31) decrypted under that key;
+                      null when none is stored, "undecryptable" when it does not decrypt
+  status=N            entry 12, or null
+"""
+
+import os
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.normpath(os.path.join(HERE, "..", "..", "..", "..", ".."))
+sys.path.insert(0, os.path.join(TOP, "tools", "yxrelay"))
+
+from yxrelay import yxcodecs, yxwire  # noqa: E402
+
+HEADER = struct.Struct("<4sIIII")
+
+
+def entries(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, version, _digest, length, _reserved = HEADER.unpack_from(data)
+    assert magic == b"QBIN" and version == 1 and len(data) == HEADER.size + length
+    value, _used = yxwire.decode(data[HEADER.size:])
+    return dict(value.entries)
+
+
+def plain(value):
+    return getattr(value, "value", value)
+
+
+def main(argv):
+    accounts = entries(argv[1]).get("accounts")
+    record = {}
+    for k, v in (accounts.entries if accounts is not None else []):
+        if plain(k) == int(argv[2]):
+            record = {plain(key): value for key, value in v.entries}
+    endpoint = record.get(2)
+    key = None
+    if endpoint is not None and hasattr(endpoint, "entries"):
+        key = {plain(k): v for k, v in endpoint.entries}.get(2)
+    key = key if isinstance(key, bytes) and key else None
+    blob = record.get(31)
+    if not isinstance(blob, bytes):
+        password = "null"
+    else:
+        data = yxcodecs.decrypt_blob(key, blob) if key else None
+        password = "undecryptable" if data is None else data.hex()
+    status = record.get(12)
+    print(f"key={key.hex() if key else 'null'}")
+    print(f"password={password}")
+    print(f"status={'null' if status is None else plain(status)}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
