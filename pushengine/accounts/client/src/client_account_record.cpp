@@ -36,10 +36,15 @@ YxClientAccountRecord::YxClientAccountRecord(YxClientConfig* config, YxSecurityU
       smtpUsername_(YxObject()),
       smtpPassword_(YxObject()),
       brandId_(YxObject()),
-      email_(YxObject())
+      email_(YxObject()),
+      endpointAddress_(accountId == YxClientConfig::kLocalAccount ? nullptr : new YxTransportAddress())
 {}
 
-YxClientAccountRecord::~YxClientAccountRecord() { delete endpointInfo_; }
+YxClientAccountRecord::~YxClientAccountRecord()
+{
+    delete endpointInfo_;
+    delete endpointAddress_;
+}
 
 void YxClientAccountRecord::loadSettings()
 {
@@ -47,6 +52,11 @@ void YxClientAccountRecord::loadSettings()
     if (record.isNull())
         return;
     loadEndpointInfo(record);
+    const YxObject address = record.get(YxInteger(Yx_CFG_ACCOUNT_ENDPOINT_ADDRESS));
+    if (endpointAddress_ && address.getType() == YX_TYPE_LONG) {
+        const uint64_t words = static_cast<uint64_t>(YxLong(address).getValue());
+        endpointAddress_->setAddress(static_cast<uint32_t>(words >> 32), static_cast<uint32_t>(words));
+    }
     status_ = static_cast<uint8_t>(integerAt(record, Yx_CFG_ACCOUNT_STATUS, status_));
     displayName_ = stringAt(record, Yx_CFG_ACCOUNT_DISPLAY_NAME);
     enterprise_ = stringAt(record, Yx_CFG_ACCOUNT_ENTERPRISE);
@@ -248,4 +258,14 @@ YxResult YxClientAccountRecord::setEndpointInfo(const YxEndpointInfo* info)
     }
     loadEndpointInfo(config_->getAccount(accountId_));
     return r;
+}
+
+YxResult YxClientAccountRecord::setEndpointAddress(const YxTransportAddress& address)
+{
+    if (!endpointAddress_)
+        return yx::kInvalidParameter;
+    endpointAddress_->setAddress(address);
+    config_->setValue(accountId_, Yx_CFG_ACCOUNT_ENDPOINT_ADDRESS,
+                      YxLong(static_cast<int32_t>(address.getNOCIdInstanceId()), address.getHostId()));
+    return config_->commit();
 }

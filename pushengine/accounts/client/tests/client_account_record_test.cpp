@@ -90,7 +90,8 @@ TEST_F(AccountRecord, APasswordOfAnyScriptDecryptsInPythonUnderTheEndpointKeyAft
     for (const std::string password : {"secret", "pässwörd", "пароль 한국어 🔑", "x"}) {
         SCOPED_TRACE(password);
         ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
-        EXPECT_EQ(judged(), (std::vector<std::string>{keyLine('A'), "password=" + hexOf(password), "status=null"}));
+        EXPECT_EQ(judged(), (std::vector<std::string>{keyLine('A'), "password=" + hexOf(password), "status=null",
+                                                      "address=null"}));
         restart();
         EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
         EXPECT_EQ(utf8Of(record->getPassword()), password) << "the stored one when none is in memory";
@@ -124,8 +125,8 @@ TEST_F(AccountRecord, ARenewalCutOrFailedAtEveryStepLeavesAPasswordThatDecrypts)
         ASSERT_EQ(record->setEndpointInfo(&first), 0u);
         ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
     };
-    const std::vector<std::string> before{keyLine('A'), "password=" + hexOf(password), "status=null"};
-    const std::vector<std::string> after{keyLine('B'), "password=" + hexOf(password), "status=null"};
+    const std::vector<std::string> before{keyLine('A'), "password=" + hexOf(password), "status=null", "address=null"};
+    const std::vector<std::string> after{keyLine('B'), "password=" + hexOf(password), "status=null", "address=null"};
     bool cut = true;
     for (long step = 1; cut; ++step) {
         SCOPED_TRACE("cut at step " + std::to_string(step));
@@ -169,7 +170,10 @@ TEST_F(AccountRecord, TheValuesComeBackAfterARestart)
     ASSERT_EQ(record->setDataPendingOnConnector(true), 0u);
     ASSERT_EQ(record->setPendingRefreshData(Yx_CFG_ACCOUNT_CONTACTS_REFRESH_PENDING, true), 0u);
     record->setSMTPPassword(utf8("never written"));
+    const YxTransportAddress connector(0xABCDEF, 0x40000010, 2);
+    ASSERT_EQ(record->setEndpointAddress(connector), 0u);
     EXPECT_EQ(judged()[2], "status=3");
+    EXPECT_EQ(judged()[3], "address=" + std::to_string(0xABCDEF) + ":" + std::to_string(0x40000010) + ":2");
     restart();
     EXPECT_EQ(record->getAccountStatus(), Yx_ACCOUNT_ACTIVE);
     EXPECT_EQ(record->getStatusReason(), 7);
@@ -188,4 +192,16 @@ TEST_F(AccountRecord, TheValuesComeBackAfterARestart)
     EXPECT_TRUE(record->getSMTPPassword().isNull()) << "memory only";
     EXPECT_TRUE(record->getEmailValue().length() > 0);
     EXPECT_EQ(record->getOnlineState(), 0);
+    ASSERT_NE(record->getEndpointAddress(), nullptr);
+    EXPECT_TRUE(record->getEndpointAddress()->equals(&connector));
+}
+
+TEST_F(AccountRecord, TheLocalAccountHasNoEndpointAddressAndKeepsItsStatus)
+{
+    YxClientAccountRecord local(config.get(), &security, YxClientConfig::kLocalAccount);
+    local.loadSettings();
+    EXPECT_EQ(local.getEndpointAddress(), nullptr);
+    EXPECT_EQ(local.getAccountStatus(), Yx_ACCOUNT_LOCAL);
+    EXPECT_EQ(local.setEndpointAddress(YxTransportAddress(1, 2, 3)), yx::kInvalidParameter);
+    EXPECT_EQ(record->getEndpointAddress()->getHostId(), 0u) << "another account starts with an empty address";
 }

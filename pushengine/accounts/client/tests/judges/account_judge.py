@@ -7,6 +7,7 @@ record from the "accounts" map and prints:
   password=HEX        the UTF-8 bytes of the stored password (entry 31) decrypted under that key;
                       null when none is stored, "undecryptable" when it does not decrypt
   status=N            entry 12, or null
+  address=N:H:I       entry 1 (high word NOC id << 8 | instance, low word host id), or null
 """
 
 import os
@@ -56,6 +57,12 @@ def main(argv):
     print(f"key={key.hex() if key else 'null'}")
     print(f"password={password}")
     print(f"status={'null' if status is None else plain(status)}")
+    address = record.get(1)
+    if address is None:
+        print("address=null")
+    else:
+        words = plain(address) & 0xFFFFFFFFFFFFFFFF
+        print(f"address={words >> 40}:{words & 0xFFFFFFFF}:{(words >> 32) & 0xFF}")
 
 
 if __name__ == "__main__":

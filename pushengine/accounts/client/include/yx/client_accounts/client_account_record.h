@@ -10,6 +10,7 @@
 #include "yx/base/blob.h"
 #include "yx/base/maps.h"
 #include "yx/base/string.h"
+#include "yx/base/transport_address.h"
 
 class YxEndpointInfo;
 class YxSecurityUtils;
@@ -60,6 +61,8 @@ public:
     int64_t getStagedAccountId() const { return stagedAccountId_; }
     // Null when the account has none.
     const YxEndpointInfo* getEndpointInfo() const { return endpointInfo_; }
+    // The connector's address; null for the local account, which has none.
+    const YxTransportAddress* getEndpointAddress() const { return endpointAddress_; }
 
     YxResult setAccountDisplayName(const YxString& value);
     YxResult setEnterprise(const YxString& value);
@@ -101,6 +104,9 @@ public:
     // under its key, both in one commit: a cut leaves the old key with the old password's
     // blob or the new key with the new one, never a key the blob was not made under.
     YxResult setEndpointInfo(const YxEndpointInfo* info);
+    // Copies the address into key 1 (high word the NOC and instance word, low word the host)
+    // and commits; refused (0xC0010002) for the local account.
+    YxResult setEndpointAddress(const YxTransportAddress& address);
 
 private:
     void loadEndpointInfo(const YxArrayMap& record);
@@ -125,5 +131,6 @@ private:
     bool allowSelfSignedCertificate_ = false;
     bool dataPendingOnConnector_ = false;
     int64_t stagedAccountId_ = -1;
-    YxEndpointInfo* endpointInfo_ = nullptr;  // owned
+    YxEndpointInfo* endpointInfo_ = nullptr;         // owned
+    YxTransportAddress* endpointAddress_ = nullptr;  // owned
 };
