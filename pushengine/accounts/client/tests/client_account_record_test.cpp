@@ -20,11 +20,7 @@ namespace {
 
 std::string hexOf(const std::string& bytes)
 {
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : bytes)
-        text += {digits[c >> 4], digits[c & 15]};
-    return text;
+    return yx::test::hexOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 YxBlob keyOf(char fill) { return YxBlob(reinterpret_cast<const unsigned char*>(std::string(16, fill).data()), 16); }

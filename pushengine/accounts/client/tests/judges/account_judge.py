@@ -11,25 +11,15 @@ record from the "accounts" map and prints:
 """
 
 import os
-import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.normpath(os.path.join(HERE, "..", "..", "..", "..", ".."))
 sys.path.insert(0, os.path.join(TOP, "tools", "yxrelay"))
+sys.path.insert(0, os.path.join(TOP, "pushengine", "transport", "client", "tests", "judges"))
 
-from yxrelay import yxcodecs, yxwire  # noqa: E402
-
-HEADER = struct.Struct("<4sIIII")
-
-
-def entries(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    magic, version, _digest, length, _reserved = HEADER.unpack_from(data)
-    assert magic == b"QBIN" and version == 1 and len(data) == HEADER.size + length
-    value, _used = yxwire.decode(data[HEADER.size:])
-    return dict(value.entries)
+from secrets_judge import entries  # noqa: E402
+from yxrelay import yxcodecs  # noqa: E402
 
 
 def plain(value):
