@@ -175,6 +175,45 @@ YxResult YxClientAccountRecord::setAccountStatus(uint8_t status, int32_t reason)
     return config_->commit();
 }
 
+// ---- the services' states ----
+
+YxServiceStateType YxClientAccountRecord::getServiceState(uint16_t serviceId) const
+{
+    return config_->getServiceState(accountId_, serviceId);
+}
+
+bool YxClientAccountRecord::isServiceInProblemState(uint16_t serviceId) const
+{
+    const YxServiceStateType state = getServiceState(serviceId);
+    return state == 2 || state == 3;
+}
+
+bool YxClientAccountRecord::isServicePaused(uint16_t serviceId) const { return getServiceState(serviceId) == 4; }
+
+bool YxClientAccountRecord::isServiceDisabled(uint16_t serviceId) const
+{
+    const YxServiceStateType state = getServiceState(serviceId);
+    return state == 0 || (state == 255 && !config_->isServiceActive(accountId_, serviceId));
+}
+
+bool YxClientAccountRecord::hasAnyServicesInProblemState(YxObjectList* list) const
+{
+    const YxObjectList active = config_->getActiveServices(accountId_);
+    if (active.getType() != YX_TYPE_LIST)
+        return false;
+    bool any = false;
+    for (uint32_t i = 0; i < active.getSize(); ++i) {
+        const uint16_t id = static_cast<uint16_t>(active.getShortAt(i, 0));
+        if (id == 0 || !isServiceInProblemState(id))
+            continue;
+        any = true;
+        if (!list)
+            break;
+        list->add(YxInteger(id));
+    }
+    return any;
+}
+
 // ---- the password ----
 
 void YxClientAccountRecord::setInMemoryPassword(const YxString& password)

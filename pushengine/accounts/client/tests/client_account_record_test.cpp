@@ -201,3 +201,40 @@ TEST_F(AccountRecord, TheLocalAccountHasNoEndpointAddressAndKeepsItsStatus)
     EXPECT_EQ(local.setEndpointAddress(YxTransportAddress(1, 2, 3)), yx::kInvalidParameter);
     EXPECT_EQ(record->getEndpointAddress()->getHostId(), 0u) << "another account starts with an empty address";
 }
+
+// Each row: a service's stored state, and what the queries answer of it.
+TEST_F(AccountRecord, ServiceStatesAnswerAsTheConfigurationHoldsThem)
+{
+    struct Row {
+        uint16_t service;
+        int state;  // -1: active with no state stored; -2: not active
+        bool problem, paused, disabled;
+    };
+    const Row rows[] = {{0x100, 1, false, false, false}, {0x101, 2, true, false, false},
+                        {0x102, 3, true, false, false},  {0x105, 4, false, true, false},
+                        {0x11B, 0, false, false, true},  {0x11C, -1, false, false, false},
+                        {0x116, -2, false, false, true}};
+    for (const Row& row : rows) {
+        if (row.state != -2)
+            ASSERT_TRUE(config->activateService(1, row.service));
+        if (row.state >= 0)
+            ASSERT_EQ(config->setServiceState(1, row.service, static_cast<uint8_t>(row.state), 0), 0u);
+    }
+    restart();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.service);
+        EXPECT_EQ(record->isServiceInProblemState(row.service), row.problem);
+        EXPECT_EQ(record->isServicePaused(row.service), row.paused);
+        EXPECT_EQ(record->isServiceDisabled(row.service), row.disabled);
+    }
+    EXPECT_EQ(record->getServiceState(0x11C), 255) << "active, nothing stored";
+    YxObjectList problems(4);
+    EXPECT_TRUE(record->hasAnyServicesInProblemState(&problems));
+    ASSERT_EQ(problems.getSize(), 2u);
+    EXPECT_EQ(YxInteger(problems.getAt(0)).getValue(), 0x101);
+    EXPECT_EQ(YxInteger(problems.getAt(1)).getValue(), 0x102);
+    EXPECT_TRUE(record->hasAnyServicesInProblemState(nullptr));
+    ASSERT_EQ(config->setServiceState(1, 0x101, 1, 0), 0u);
+    ASSERT_EQ(config->setServiceState(1, 0x102, 4, 0), 0u);
+    EXPECT_FALSE(record->hasAnyServicesInProblemState(nullptr));
+}

@@ -9,6 +9,7 @@
 #include "yx/accounts/client_config.h"
 #include "yx/base/blob.h"
 #include "yx/base/maps.h"
+#include "yx/base/object_list.h"
 #include "yx/base/string.h"
 #include "yx/base/transport_address.h"
 
@@ -86,6 +87,17 @@ public:
     void setSMTPPassword(const YxString& password) { smtpPassword_ = YxString(password.clone()); }
     // Stores the status (key 12) and its reason (key 32) and commits.
     YxResult setAccountStatus(uint8_t status, int32_t reason);
+
+    // ---- the services' states in the configuration ----
+    // 0 disabled (also for a service not active), 1 enabled, 2 semi-enabled, 3 error,
+    // 4 paused, 255 when nothing is stored.
+    YxServiceStateType getServiceState(uint16_t serviceId) const;
+    bool isServiceInProblemState(uint16_t serviceId) const;  // 2 or 3
+    bool isServicePaused(uint16_t serviceId) const;          // 4
+    bool isServiceDisabled(uint16_t serviceId) const;        // 0, or 255 while not active
+    // Whether an active service (id 0 skipped) is in a problem state; with `list`, each such
+    // id is added to it as an integer, else the walk stops at the first.
+    bool hasAnyServicesInProblemState(YxObjectList* list) const;
 
     // ---- the password ----
     // Held for this run only.
