@@ -83,6 +83,59 @@ TEST_F(IoFile, RewriteAndTruncateInPlace)
     EXPECT_EQ(file.Read(buffer), E_END_OF_FILE);
 }
 
+// The position is the file object's own (reads and writes go to it, one system call each):
+// each step moves it as C's would, an append leaves it at the end another handle moved, and a
+// seek that would go before the start or overflow is refused and moves nothing.
+TEST_F(IoFile, ThePositionMovesAsInC)
+{
+    File file;
+    ASSERT_EQ(file.Construct(String(L"/Home/pos.bin"), String(L"w+")), E_SUCCESS);
+    ASSERT_EQ(file.Write("0123456789", 10), E_SUCCESS);
+    EXPECT_EQ(file.Tell(), 10);
+    struct Step {
+        FileSeekPosition from;
+        long long offset;
+        result expected;
+        long long position;  // after the step
+    };
+    const Step steps[] = {{FILESEEKPOSITION_BEGIN, 3, E_SUCCESS, 3},
+                          {FILESEEKPOSITION_CURRENT, 2, E_SUCCESS, 5},
+                          {FILESEEKPOSITION_CURRENT, -6, E_INVALID_ARG, 5},
+                          {FILESEEKPOSITION_BEGIN, -1, E_INVALID_ARG, 5},
+                          {FILESEEKPOSITION_END, -4, E_SUCCESS, 6},
+                          {FILESEEKPOSITION_END, 5, E_SUCCESS, 15},
+                          {FILESEEKPOSITION_CURRENT, 0x7FFFFFFFFFFFFFFFLL, E_INVALID_ARG, 15}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.from) + " " + std::to_string(step.offset));
+        EXPECT_EQ(file.Seek(step.from, step.offset), step.expected);
+        EXPECT_EQ(file.Tell(), step.position);
+    }
+    ASSERT_EQ(file.Seek(FILESEEKPOSITION_BEGIN, 6), E_SUCCESS);
+    char two[2] = {};
+    EXPECT_EQ(file.Read(two, 2), 2);
+    EXPECT_EQ(std::string(two, 2), "67");
+    EXPECT_EQ(file.Tell(), 8);
+    ASSERT_EQ(file.Write("xy", 2), E_SUCCESS);  // where the read left it
+    EXPECT_EQ(file.Tell(), 10);
+    EXPECT_EQ(HostText("/Home/pos.bin"), "01234567xy");
+
+    File other;
+    ASSERT_EQ(other.Construct(String(L"/Home/pos.bin"), String(L"a")), E_SUCCESS);
+    ASSERT_EQ(other.Write("A", 1), E_SUCCESS);
+    File appender;
+    ASSERT_EQ(appender.Construct(String(L"/Home/pos.bin"), String(L"a+")), E_SUCCESS);
+    EXPECT_EQ(appender.Tell(), 0);
+    ASSERT_EQ(other.Write("B", 1), E_SUCCESS);  // the end moves under the appender
+    ASSERT_EQ(appender.Write("C", 1), E_SUCCESS);
+    EXPECT_EQ(appender.Tell(), 13) << "at the end the other handle moved";
+    ASSERT_EQ(appender.Seek(FILESEEKPOSITION_BEGIN, 10), E_SUCCESS);
+    char three[3] = {};
+    EXPECT_EQ(appender.Read(three, 3), 3);
+    EXPECT_EQ(std::string(three, 3), "ABC");
+    EXPECT_EQ(file.Write("!", 1), E_SUCCESS);  // the first handle writes where it stood
+    EXPECT_EQ(HostText("/Home/pos.bin"), "01234567xy!BC");
+}
+
 TEST_F(IoFile, PathsStayInsideTheirRoots)
 {
     // clang-format off
