@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 #include "kwd/host/device.h"
 #include "kwd/host/read_faults.h"
@@ -32,6 +35,15 @@ protected:
     {
         std::ifstream file(host.HostPath(path));
         return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    // The bytes the files under /Home hold, as the host counts them.
+    long long HostUsed()
+    {
+        long long used = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(host.HostPath("/Home")))
+            used += entry.is_regular_file() ? static_cast<long long>(entry.file_size()) : 0;
+        return used;
     }
 
     kwdhost::Host host;
@@ -240,12 +252,7 @@ TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
 // and some changes are of the probe itself, through another handle or another process.
 TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
 {
-    auto hostUsed = [this] {
-        long long used = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(host.HostPath("/Home")))
-            used += entry.is_regular_file() ? static_cast<long long>(entry.file_size()) : 0;
-        return used;
-    };
+    auto hostUsed = [this] { return HostUsed(); };
     auto make = [](const wchar_t* path, int bytes) {
         File file;
         ASSERT_EQ(file.Construct(String(path), String(L"w"), true), E_SUCCESS);
@@ -348,6 +355,100 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
             EXPECT_EQ(probe.Write("y", 1), E_STORAGE_FULL);
             EXPECT_EQ(hostUsed(), 100000);
         }
+}
+
+// A file keeps its position and the size its last write left: whatever else moves the file's
+// end (another handle, a copy of the handle in a forked process, a write that failed whole or
+// part-way) must not leave either stale. After each, from where the probe stands, exactly the
+// quota's room can be written, and the bytes land where the position says.
+TEST_F(IoFile, TheKeptPositionAndSizeHoldAfterEveryOtherChange)
+{
+    auto inChild = [](const std::function<int()>& body) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::_exit(body());
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    };
+    const std::vector<std::pair<const char*, std::function<void(File&)>>> cases = {
+        {"nothing", [](File&) {}},
+        {"truncated below its position by another handle",
+         [](File&) {
+             File other;
+             ASSERT_EQ(other.Construct(String(L"/Home/probe.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(other.Truncate(0), E_SUCCESS);
+         }},
+        {"grown by another handle",
+         [](File&) {
+             File other;
+             ASSERT_EQ(other.Construct(String(L"/Home/probe.bin"), String(L"a")), E_SUCCESS);
+             ASSERT_EQ(other.Write(std::string(7000, 'o').data(), 7000), E_SUCCESS);
+         }},
+        {"grown through its copy in a forked process",
+         [&](File& probe) {
+             inChild([&] { return probe.Write(std::string(9000, 'c').data(), 9000) == E_SUCCESS ? 0 : 1; });
+         }},
+        {"a write that failed before any byte",
+         [](File& probe) {
+             Host::WriteFaults::FailAt(1, E_SYSTEM);
+             EXPECT_EQ(probe.Write(std::string(5000, 'f').data(), 5000), E_SYSTEM);
+             EXPECT_EQ(probe.Tell(), 2);
+         }},
+        {"a write cut short by the file size limit in a forked copy",
+         [&](File& probe) {
+             inChild([&] {
+                 ::signal(SIGXFSZ, SIG_IGN);
+                 rlimit limit{};
+                 ::getrlimit(RLIMIT_FSIZE, &limit);
+                 const rlimit low{1000, limit.rlim_max};
+                 ::setrlimit(RLIMIT_FSIZE, &low);
+                 const result r = probe.Write(std::string(5000, 's').data(), 5000);
+                 return r == E_STORAGE_FULL ? 0 : 1;
+             });
+         }},
+        {"a write cut short by the file size limit",
+         [&](File& probe) {
+             ::signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{};
+             ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+             const rlimit low{1000, limit.rlim_max};
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+             const result r = probe.Write(std::string(5000, 's').data(), 5000);
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+             ::signal(SIGXFSZ, SIG_DFL);
+             EXPECT_EQ(r, E_STORAGE_FULL);
+             EXPECT_EQ(probe.Tell(), 1000) << "moved past the part written, as C's write moves it";
+         }},
+    };
+    for (const auto& [change, apply] : cases) {
+        SCOPED_TRACE(change);
+        std::filesystem::remove_all(host.HostPath("/Home"));
+        std::filesystem::create_directories(host.HostPath("/Home"));
+        Host::Device::FilesChanged();  // the folder was emptied beside the platform
+        File probe;
+        ASSERT_EQ(probe.Construct(String(L"/Home/probe.bin"), String(L"w+")), E_SUCCESS);
+        ASSERT_EQ(probe.Write("p", 1), E_SUCCESS);  // a count and the probe's size are kept now
+        ASSERT_EQ(probe.Write("q", 1), E_SUCCESS);
+        apply(probe);
+        Host::WriteFaults::Reset();
+        const long long at = probe.Tell();
+        const long long size = static_cast<long long>(std::filesystem::file_size(host.HostPath("/Home/probe.bin")));
+        // The bytes that, written at the position, fill the quota exactly (a hole before them counts).
+        const long long room = 100000 - HostUsed() + size - at;
+        ASSERT_GT(room, 0);
+        std::vector<char> bytes(room + 1, 'x');
+        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(room + 1)), E_STORAGE_FULL);
+        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(room)), E_SUCCESS) << "exactly to the quota";
+        EXPECT_EQ(probe.Write("y", 1), E_STORAGE_FULL);
+        EXPECT_EQ(HostUsed(), 100000);
+        EXPECT_EQ(probe.Tell(), at + room);
+        const std::string text = HostText("/Home/probe.bin");
+        EXPECT_TRUE(text.size() == static_cast<size_t>(at + room) &&
+                    text.find_first_not_of('x', static_cast<size_t>(at)) == std::string::npos)
+            << "the room's bytes from the position, nothing after; the file holds " << text.size();
+    }
 }
 
 TEST_F(IoFile, AFailedStepIsReportedAtEveryStep)
