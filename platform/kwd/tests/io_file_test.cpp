@@ -451,6 +451,32 @@ TEST_F(IoFile, TheKeptPositionAndSizeHoldAfterEveryOtherChange)
     }
 }
 
+// A position a seek can reach but no write can: a write there fails and changes nothing, with a
+// quota or without, and the size kept before it is still the file's.
+TEST_F(IoFile, AWriteBeyondTheLargestOffsetFailsAndChangesNothing)
+{
+    for (const wchar_t* path : {L"/Home/far.bin", L"/Media/far.bin"}) {
+        SCOPED_TRACE(String(path).ToUtf8());
+        File file;
+        ASSERT_EQ(file.Construct(String(path), String(L"w+")), E_SUCCESS);
+        ASSERT_EQ(file.Write("ab", 2), E_SUCCESS);
+        for (long long offset : {std::numeric_limits<long long>::max() - 4, std::numeric_limits<long long>::max()}) {
+            ASSERT_EQ(file.Seek(FILESEEKPOSITION_BEGIN, offset), E_SUCCESS);
+            EXPECT_TRUE(IsFailed(file.Write("0123456789", 10)));
+            EXPECT_EQ(file.Tell(), offset);
+        }
+        ASSERT_EQ(file.Seek(FILESEEKPOSITION_BEGIN, 2), E_SUCCESS);
+        EXPECT_EQ(file.Write("cd", 2), E_SUCCESS);
+        EXPECT_EQ(HostText(String(path).ToUtf8()), "abcd");
+    }
+    const long long used = HostUsed();
+    File fill;
+    ASSERT_EQ(fill.Construct(String(L"/Home/fill.bin"), String(L"w")), E_SUCCESS);
+    std::vector<char> bytes(100000 - used, 'z');
+    EXPECT_EQ(fill.Write(bytes.data(), static_cast<int>(bytes.size())), E_SUCCESS);
+    EXPECT_EQ(fill.Write("z", 1), E_STORAGE_FULL);
+}
+
 TEST_F(IoFile, AFailedStepIsReportedAtEveryStep)
 {
     // A file written in three appends, then flushed: fail each of the four steps in turn.

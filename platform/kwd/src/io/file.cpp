@@ -213,9 +213,15 @@ result File::Write(const void* buffer, int length)
         sizeChanges_ = 0;
         return r;
     }
+    // A seek may go where no write can: the end past the largest offset is refused, as the
+    // kernel refuses it, before it is counted.
+    long long end = 0;
+    if (!append_ && __builtin_add_overflow(position_, static_cast<long long>(length), &end)) {
+        return Kwd::E_STORAGE_FULL;
+    }
     const Host::Device::UsedBytesReading before = Host::Device::ReadUsedBytes(rootFolder_, false);
     const long long size = append_ ? 0 : SizeAt(before.changes);
-    const long long growth = append_ ? length : std::max(0LL, position_ + length - size);
+    const long long growth = append_ ? length : std::max(0LL, end - size);
     Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false, {}, {}};
     Host::Device::UsedBytesReading used;
     r = CheckQuota(where, growth, &used);
