@@ -661,6 +661,107 @@ TEST_F(UploadTest, AFailedTransfersRequestsStillInFlightKeepTheirPlacesInTheWind
     }
 }
 
+// However a transfer goes with its requests at the relay (failed for good, cancelled through the
+// peer, restarted on "Invalid state" under the same identifier) and however those requests end
+// (answered, refused, timed out), the window never holds more than four, and each of them gives
+// its place back once: the next transfer reaches four in flight and lands byte-exact.
+TEST_F(UploadTest, TheWindowHoldsHoweverAGoneTransfersRequestsEnd)
+{
+    enum class Gone { kFailed, kCanceled, kRestarted };
+    enum class End { kAnswered, kRefused, kTimedOut };
+    for (const bool upload : {false, true})
+        for (const Gone gone : {Gone::kFailed, Gone::kCanceled, Gone::kRestarted})
+            for (const End end : {End::kAnswered, End::kRefused, End::kTimedOut}) {
+                if (gone == Gone::kRestarted && !upload)
+                    continue;  // only an upload restarts
+                const std::string tag = std::to_string(upload) + std::to_string(static_cast<int>(gone)) +
+                                        std::to_string(static_cast<int>(end));
+                SCOPED_TRACE(tag);
+                restart();
+                connect();
+                const std::string first = "gone" + tag, next = "next" + tag;
+                std::map<std::string, std::string>& objects = upload ? provider.objects : served;
+                objects[first] = pattern(100000, 60);  // four chunks: all in flight at once
+                objects[next] = pattern(300000, 61);
+                const uint16_t chunk = upload ? kUploadChunk : kDownloadChunk;
+                auto isChunkOf = [&](const TransferTransport::Sent& s, const std::string& name) {
+                    return s.command == chunk && nameOf(s.map.get(kKeyObjectId)) == name;
+                };
+                auto inFlightOf = [&](const std::string& name) {
+                    return std::count_if(transport.requests.begin(), transport.requests.end(),
+                                         [&](const auto& s) { return isChunkOf(s, name); });
+                };
+                // Takes the request out of the transport, the last of the first object's chunks or
+                // the first of the given command's.
+                auto take = [&](uint16_t command) {
+                    auto at = std::find_if(transport.requests.begin(), transport.requests.end(),
+                                           [&](const auto& s) { return s.command == command; });
+                    if (command == chunk) {
+                        auto last = std::find_if(transport.requests.rbegin(), transport.requests.rend(),
+                                                 [&](const auto& s) { return isChunkOf(s, first); });
+                        at = std::prev(last.base());
+                    }
+                    const TransferTransport::Sent taken = *at;
+                    transport.requests.erase(at);
+                    return taken;
+                };
+                auto answerNow = [&](const TransferTransport::Sent& request) {
+                    transport.requests.push_front(request);
+                    peer->answerOne();
+                };
+                for (const std::string& name : {first, next}) {
+                    const YxString id(name.c_str(), -1, YxStringEncoding::UTF8);
+                    ASSERT_EQ(upload ? service->startUpload(id, YxObject()) : service->startDownload(id, YxObject()),
+                              yx::kOk);
+                }
+                while (inFlightOf(first) < 4 && peer->answerOne()) {
+                }
+                ASSERT_EQ(inFlightOf(first), 4);
+                const YxString firstId(first.c_str(), -1, YxStringEncoding::UTF8);
+                if (gone == Gone::kFailed) {
+                    peer->failChunksOf = first;
+                    answerNow(take(chunk));
+                    peer->failChunksOf.clear();
+                } else if (gone == Gone::kCanceled) {
+                    ASSERT_EQ(upload ? service->cancelUpload(firstId) : service->cancelDownload(firstId), yx::kOk);
+                    answerNow(take(upload ? kUploadCancel : kDownloadCancel));
+                } else {
+                    peer->invalidStateOnLast = 1;
+                    answerNow(take(chunk));
+                }
+                std::vector<TransferTransport::Sent> old;
+                for (const auto& s : transport.requests)
+                    if (isChunkOf(s, first))
+                        old.push_back(s);
+                ASSERT_EQ(old.size(), gone == Gone::kCanceled ? 4u : 3u);
+                peer->noteInFlight();
+                for (const auto& request : old) {
+                    transport.requests.erase(std::find_if(transport.requests.begin(), transport.requests.end(),
+                                                          [&](const auto& s) { return s.token == request.token; }));
+                    if (end == End::kAnswered)
+                        answerNow(request);
+                    else if (end == End::kRefused)
+                        request.observer->sendFailed(&kTransferPeer, request.token, 255);
+                    else
+                        request.observer->sendTimedOut(&kTransferPeer, request.token);
+                    peer->noteInFlight();
+                }
+                EXPECT_LE(peer->maxChunksInFlight[upload ? 1 : 0], 4u) << "while the gone requests ended";
+                peer->maxChunksInFlight[0] = peer->maxChunksInFlight[1] = 0;
+                peer->answerAll();
+                EXPECT_EQ(peer->maxChunksInFlight[upload ? 1 : 0], 4u) << "every place given back";
+                const YxString nextId(next.c_str(), -1, YxStringEncoding::UTF8);
+                if (upload) {
+                    EXPECT_TRUE(received[next] == provider.objects[next]);
+                    if (gone == Gone::kRestarted) {
+                        EXPECT_TRUE(received[first] == provider.objects[first]) << "the restart lands";
+                    }
+                } else {
+                    EXPECT_TRUE(dataFileOf(nextId) == served[next]);
+                }
+            }
+}
+
 TEST_F(UploadTest, InvalidStateRestartsWithRetriesOneToFiveAndTheSixthFails)
 {
     provider.objects["s"] = pattern(40000, 12);
