@@ -708,7 +708,9 @@ YxResult YxAutomatedDataTransferServiceImpl::resume(const YxObject& id, bool dow
         return r;
     r = makeRequests(id, download);
     if (yx::failed(r)) {
-        classify(id, YxError(kLocalErrorCode, r), download, 0);
+        // An upload's failed pump is only returned: the upload and its files stay for a later pump.
+        if (download)
+            classify(id, YxError(kLocalErrorCode, r), download, 0);
         return r;
     }
     if (r == yx::kNothingToDo)
@@ -1003,7 +1005,7 @@ void YxAutomatedDataTransferServiceImpl::infoFailed(const YxObject& id, const Yx
     t->informationRequested = false;
     if (classify(id, error, download, 0) == kRetry)
         continueTransfer(id, download);
-    else
+    else if (!download)  // a download's handled failure restarts no other transfer
         startPendingTransfersIfNecessary(false);
 }
 

@@ -762,6 +762,72 @@ TEST_F(UploadTest, TheWindowHoldsHoweverAGoneTransfersRequestsEnd)
             }
 }
 
+// The two directions differ in two answers: a resumed download's failed pump is classified
+// (here: it fails for good) while a resumed upload's is only returned, the upload kept; and a
+// download whose information failed for good restarts no other transfer, an upload's does.
+TEST_F(UploadTest, AFailedResumeOrInformationIsHandledAsItsDirectionSays)
+{
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        restart();
+        connect();
+        const std::string name = upload ? "resumed-up" : "resumed-down";
+        const YxString id(name.c_str(), -1, YxStringEncoding::UTF8);
+        (upload ? provider.objects : served)[name] = pattern(70000, 70);
+        ASSERT_EQ(upload ? service->startUpload(id, YxObject()) : service->startDownload(id, YxObject()), yx::kOk);
+        ASSERT_EQ(upload ? service->pauseUpload(id) : service->pauseDownload(id), yx::kOk);
+        peer->answerAll();
+        transport.refuseSends = yx::kFailed;
+        EXPECT_EQ(upload ? service->resumeUpload(id) : service->resumeDownload(id), yx::kFailed);
+        transport.refuseSends = yx::kOk;
+        const std::string failed =
+            (upload ? "transmission failed " : "reception failed ") + name + " " + std::to_string(yx::kFailed);
+        long done = 0, total = 0;
+        if (upload) {
+            EXPECT_FALSE(events.saw(failed));
+            EXPECT_EQ(service->getUploadStatus(id, nullptr, &done, &total), yx::kOk) << "the upload stays";
+            automated->setConnectionAvailable(false);
+            automated->setConnectionAvailable(true);
+            peer->answerAll();
+            EXPECT_TRUE(received[name] == provider.objects[name]);
+        } else {
+            EXPECT_TRUE(events.saw(failed));
+            EXPECT_EQ(service->getDownloadStatus(id, nullptr, &done, &total), yx::kNotFound);
+        }
+    }
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "upload's information" : "download's information");
+        stop();
+        std::filesystem::remove_all(hostPath(kTransferDirectory));  // only this round's transfers
+        start();
+        connect();
+        const std::string waiting = upload ? "waiting-1" : "waiting-0", refused = upload ? "refused-1" : "refused-0";
+        provider.objects[waiting] = pattern(5000, 71);
+        transport.refuseSends = yx::kBufferFull;  // the waiting upload stalls with nothing in flight
+        ASSERT_EQ(service->startUpload(YxString(waiting.c_str(), -1, YxStringEncoding::UTF8), YxObject()), yx::kOk);
+        transport.refuseSends = yx::kOk;
+        (upload ? provider.objects : served)[refused] = pattern(5000, 72);
+        const YxString refusedId(refused.c_str(), -1, YxStringEncoding::UTF8);
+        ASSERT_EQ(upload ? service->startUpload(refusedId, YxObject()) : service->startDownload(refusedId, YxObject()),
+                  yx::kOk);
+        const uint16_t info = upload ? kUploadInfo : kDownloadInfo;
+        auto at = std::find_if(transport.requests.begin(), transport.requests.end(), [&](const auto& s) {
+            return s.command == info && nameOf(s.map.get(kKeyObjectId)) == refused;
+        });
+        ASSERT_NE(at, transport.requests.end());
+        const TransferTransport::Sent request = *at;
+        transport.requests.erase(at);
+        const size_t before = peer->requestsOf(kUploadInfo);
+        YxIntArrayMap answer;
+        answer.putShort(kKeyContentId, request.map.getShort(kKeyContentId, 0));
+        answer.put(kKeyError, YxError(kLocalErrorCode, yx::kFailed));
+        peer->respond(request.token, upload ? kUploadInfoError : kDownloadInfoError, answer);
+        EXPECT_TRUE(events.saw((upload ? "transmission failed " : "reception failed ") + refused + " " +
+                               std::to_string(yx::kFailed)));
+        EXPECT_EQ(peer->requestsOf(kUploadInfo), before + (upload ? 1 : 0)) << "the waiting upload's information";
+    }
+}
+
 TEST_F(UploadTest, InvalidStateRestartsWithRetriesOneToFiveAndTheSixthFails)
 {
     provider.objects["s"] = pattern(40000, 12);
