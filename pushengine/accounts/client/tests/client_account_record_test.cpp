@@ -3,6 +3,9 @@
 // any script, a restart, a key renewal, and a cut or a failed write at every step of one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,64 @@ TEST_F(AccountRecord, ARenewalCutOrFailedAtEveryStepLeavesAPasswordThatDecrypts)
         EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
         restart();
         EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
+        ASSERT_LT(step, 20);
+    }
+}
+
+// A password reaches no file in the clear, as UTF-8 or UTF-16, whatever the record is asked to
+// do with it (stored under a key, kept in memory, with no key yet, SMTP, renewed) nor whatever
+// write of storing it a cut hits: the store's folder is searched, its journals included.
+TEST_F(AccountRecord, NoPasswordReachesAFileInTheClear)
+{
+    const std::filesystem::path folder = std::filesystem::path(hostPath(primaryPath())).parent_path();
+    auto leaked = [&](const std::string& password) {
+        std::u16string wide;
+        for (const char c : password)
+            wide.push_back(static_cast<char16_t>(c));
+        const std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            if (bytes.find(password) != std::string::npos || bytes.find(utf16) != std::string::npos)
+                return entry.path().filename().string();
+        }
+        return std::string();
+    };
+    const YxEndpointInfo first = endpointWith('A'), renewed = endpointWith('B');
+    const struct {
+        const char* password;
+        std::function<void(const YxString&)> use;
+    } uses[] = {
+        {"NoKeyYet-1", [&](const YxString& p) { ASSERT_EQ(record->setPassword(p, true), 0u); }},
+        {"StoredUnderA-2",
+         [&](const YxString& p) {
+             ASSERT_EQ(record->setEndpointInfo(&first), 0u);
+             ASSERT_EQ(record->setPassword(p, true), 0u);
+         }},
+        {"MemoryOnly-3", [&](const YxString& p) { ASSERT_EQ(record->setPassword(p, false), 0u); }},
+        {"InMemory-4", [&](const YxString& p) { record->setInMemoryPassword(p); }},
+        {"Smtp-5", [&](const YxString& p) { record->setSMTPPassword(p); }},
+        {"Renewed-6",
+         [&](const YxString& p) {
+             ASSERT_EQ(record->setPassword(p, true), 0u);
+             ASSERT_EQ(record->setEndpointInfo(&renewed), 0u);
+         }},
+    };
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.password);
+        use.use(utf8(use.password));
+        ASSERT_EQ(config->commit(), 0u);
+        EXPECT_EQ(leaked(use.password), "");
+    }
+    bool cut = true;
+    for (long step = 1; cut; ++step) {
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        const std::string password = "CutPassword-" + std::to_string(step);
+        cut = cutAt(step, [&] { return record->setPassword(utf8(password), true) == 0u; });
+        EXPECT_EQ(leaked(password), "");
+        restart();
         ASSERT_LT(step, 20);
     }
 }
