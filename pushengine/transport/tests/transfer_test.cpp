@@ -828,6 +828,55 @@ TEST_F(UploadTest, AFailedResumeOrInformationIsHandledAsItsDirectionSays)
     }
 }
 
+// An upload's twin of the downloads' failed-write sweep: a write of its state that fails at any
+// step is told (refused at the start, or the upload failed) or passes; either way, after a
+// restart what is left goes on, or the upload starts afresh, and the peer ends with the bytes.
+TEST_F(UploadTest, AFailedWriteAtEveryStepIsToldAndTheUploadLandsAfterARestart)
+{
+    provider.objects["w"] = pattern(100000, 19);
+    long writes = 0;
+    {
+        Kwd::Host::WriteFaults::Reset();
+        connect();
+        ASSERT_EQ(service->startUpload(YxString(u"w"), YxObject()), yx::kOk);
+        peer->answerAll();
+        writes = Kwd::Host::WriteFaults::Steps();
+        ASSERT_TRUE(received["w"] == provider.objects["w"]);
+    }
+    ASSERT_GT(writes, 5);
+    for (long step = 1; step <= writes; step += sweepStride()) {
+        SCOPED_TRACE("failed write " + std::to_string(step));
+        stop();
+        std::filesystem::remove_all(hostPath(kTransferDirectory));
+        events.lines.clear();
+        received.erase("w");
+        start();
+        connect();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const YxResult r = service->startUpload(YxString(u"w"), YxObject());
+        peer->answerAll();
+        Kwd::Host::WriteFaults::Reset();
+        const bool finished = events.saw("transmission finished w");
+        EXPECT_TRUE(finished || yx::failed(r) ||
+                    std::any_of(events.lines.begin(), events.lines.end(),
+                                [](const std::string& l) { return l.rfind("transmission failed w", 0) == 0; }))
+            << testing::PrintToString(events.lines);
+        if (finished) {
+            EXPECT_TRUE(received["w"] == provider.objects["w"]);
+            continue;
+        }
+        restart();
+        connect();
+        if (!service->hasPendingUploads()) {
+            ASSERT_EQ(service->startUpload(YxString(u"w"), YxObject()), yx::kOk);
+        }
+        peer->answerAll();
+        EXPECT_TRUE(events.saw("transmission finished w")) << testing::PrintToString(events.lines);
+        EXPECT_TRUE(received["w"] == provider.objects["w"]);
+    }
+}
+
 TEST_F(UploadTest, InvalidStateRestartsWithRetriesOneToFiveAndTheSixthFails)
 {
     provider.objects["s"] = pattern(40000, 12);
