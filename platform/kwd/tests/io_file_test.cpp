@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 #include "kwd/host/device.h"
 #include "kwd/host/read_faults.h"
@@ -32,6 +35,15 @@ protected:
     {
         std::ifstream file(host.HostPath(path));
         return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    // The bytes the files under /Home hold, as the host counts them.
+    long long HostUsed()
+    {
+        long long used = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(host.HostPath("/Home")))
+            used += entry.is_regular_file() ? static_cast<long long>(entry.file_size()) : 0;
+        return used;
     }
 
     kwdhost::Host host;
@@ -81,6 +93,59 @@ TEST_F(IoFile, RewriteAndTruncateInPlace)
     EXPECT_EQ(file.Read(buffer), E_SUCCESS);
     EXPECT_EQ(buffer.GetPosition(), 7);
     EXPECT_EQ(file.Read(buffer), E_END_OF_FILE);
+}
+
+// The position is the file object's own (reads and writes go to it, one system call each):
+// each step moves it as C's would, an append leaves it at the end another handle moved, and a
+// seek that would go before the start or overflow is refused and moves nothing.
+TEST_F(IoFile, ThePositionMovesAsInC)
+{
+    File file;
+    ASSERT_EQ(file.Construct(String(L"/Home/pos.bin"), String(L"w+")), E_SUCCESS);
+    ASSERT_EQ(file.Write("0123456789", 10), E_SUCCESS);
+    EXPECT_EQ(file.Tell(), 10);
+    struct Step {
+        FileSeekPosition from;
+        long long offset;
+        result expected;
+        long long position;  // after the step
+    };
+    const Step steps[] = {{FILESEEKPOSITION_BEGIN, 3, E_SUCCESS, 3},
+                          {FILESEEKPOSITION_CURRENT, 2, E_SUCCESS, 5},
+                          {FILESEEKPOSITION_CURRENT, -6, E_INVALID_ARG, 5},
+                          {FILESEEKPOSITION_BEGIN, -1, E_INVALID_ARG, 5},
+                          {FILESEEKPOSITION_END, -4, E_SUCCESS, 6},
+                          {FILESEEKPOSITION_END, 5, E_SUCCESS, 15},
+                          {FILESEEKPOSITION_CURRENT, 0x7FFFFFFFFFFFFFFFLL, E_INVALID_ARG, 15}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.from) + " " + std::to_string(step.offset));
+        EXPECT_EQ(file.Seek(step.from, step.offset), step.expected);
+        EXPECT_EQ(file.Tell(), step.position);
+    }
+    ASSERT_EQ(file.Seek(FILESEEKPOSITION_BEGIN, 6), E_SUCCESS);
+    char two[2] = {};
+    EXPECT_EQ(file.Read(two, 2), 2);
+    EXPECT_EQ(std::string(two, 2), "67");
+    EXPECT_EQ(file.Tell(), 8);
+    ASSERT_EQ(file.Write("xy", 2), E_SUCCESS);  // where the read left it
+    EXPECT_EQ(file.Tell(), 10);
+    EXPECT_EQ(HostText("/Home/pos.bin"), "01234567xy");
+
+    File other;
+    ASSERT_EQ(other.Construct(String(L"/Home/pos.bin"), String(L"a")), E_SUCCESS);
+    ASSERT_EQ(other.Write("A", 1), E_SUCCESS);
+    File appender;
+    ASSERT_EQ(appender.Construct(String(L"/Home/pos.bin"), String(L"a+")), E_SUCCESS);
+    EXPECT_EQ(appender.Tell(), 0);
+    ASSERT_EQ(other.Write("B", 1), E_SUCCESS);  // the end moves under the appender
+    ASSERT_EQ(appender.Write("C", 1), E_SUCCESS);
+    EXPECT_EQ(appender.Tell(), 13) << "at the end the other handle moved";
+    ASSERT_EQ(appender.Seek(FILESEEKPOSITION_BEGIN, 10), E_SUCCESS);
+    char three[3] = {};
+    EXPECT_EQ(appender.Read(three, 3), 3);
+    EXPECT_EQ(std::string(three, 3), "ABC");
+    EXPECT_EQ(file.Write("!", 1), E_SUCCESS);  // the first handle writes where it stood
+    EXPECT_EQ(HostText("/Home/pos.bin"), "01234567xy!BC");
 }
 
 TEST_F(IoFile, PathsStayInsideTheirRoots)
@@ -183,14 +248,11 @@ TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
 // The used bytes of a quota are counted once and then kept: every change that frees or takes
 // room must be seen, by this process or another, or the quota is no longer exact. For each
 // change, with a count kept just before it, exactly the free room can be written, not a byte more.
+// The probe writes at its end ("a") or at its position ("w", whose size is kept between writes),
+// and some changes are of the probe itself, through another handle or another process.
 TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
 {
-    auto hostUsed = [this] {
-        long long used = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(host.HostPath("/Home")))
-            used += entry.is_regular_file() ? static_cast<long long>(entry.file_size()) : 0;
-        return used;
-    };
+    auto hostUsed = [this] { return HostUsed(); };
     auto make = [](const wchar_t* path, int bytes) {
         File file;
         ASSERT_EQ(file.Construct(String(path), String(L"w"), true), E_SUCCESS);
@@ -238,7 +300,8 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
              ASSERT_EQ(db.Construct(String(L"/Home/e.db"), true), E_SUCCESS);
              ASSERT_EQ(db.ExecuteSql(String(L"CREATE TABLE t(x); INSERT INTO t VALUES(zeroblob(9000))")), E_SUCCESS);
          }},
-        {"another process writing", [] {
+        {"another process writing",
+         [] {
              const pid_t child = ::fork();
              if (child == 0) {
                  File file;
@@ -248,27 +311,170 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
              }
              int status = 0;
              ::waitpid(child, &status, 0);
+         }},
+        {"the probe truncated through another handle",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/probe.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(0), E_SUCCESS);
+         }},
+        {"the probe grown by another process", [] {
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 File file;
+                 file.Construct(String(L"/Home/probe.bin"), String(L"r+"));
+                 file.Seek(FILESEEKPOSITION_END, 0);
+                 ::_exit(file.Write(std::string(20000, 'c').data(), 20000) == E_SUCCESS ? 0 : 1);
+             }
+             int status = 0;
+             ::waitpid(child, &status, 0);
+             ASSERT_EQ(status, 0);
          }}};
+    for (const auto& [change, apply] : cases)
+        for (const wchar_t* probeMode : {L"a", L"w"}) {
+            SCOPED_TRACE(std::string(change) + (probeMode[0] == L'a' ? ", appending" : ", at its position"));
+            for (const char* root : {"/Home", "/Media"}) {
+                std::filesystem::remove_all(host.HostPath(root));
+                std::filesystem::create_directories(host.HostPath(root));
+            }
+            Host::Device::FilesChanged();  // the folder was emptied beside the platform
+            make(L"/Home/old.bin", 30000);
+            ASSERT_EQ(Directory::Create(String(L"/Home/dir"), false), E_SUCCESS);
+            make(L"/Home/dir/in.bin", 15000);
+            File probe;
+            ASSERT_EQ(probe.Construct(String(L"/Home/probe.bin"), String(probeMode)), E_SUCCESS);
+            ASSERT_EQ(probe.Write("p", 1), E_SUCCESS);  // a count (and the probe's size) is kept now
+            ASSERT_EQ(probe.Write("q", 1), E_SUCCESS);
+            apply();
+            const long long free = 100000 - hostUsed();
+            ASSERT_GT(free, 0);
+            std::vector<char> bytes(free + 1, 'x');
+            ASSERT_EQ(probe.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+            EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free + 1)), E_STORAGE_FULL);
+            EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free)), E_SUCCESS) << "exactly to the quota";
+            EXPECT_EQ(probe.Write("y", 1), E_STORAGE_FULL);
+            EXPECT_EQ(hostUsed(), 100000);
+        }
+}
+
+// A file keeps its position and the size its last write left: whatever else moves the file's
+// end (another handle, a copy of the handle in a forked process, a write that failed whole or
+// part-way) must not leave either stale. After each, from where the probe stands, exactly the
+// quota's room can be written, and the bytes land where the position says.
+TEST_F(IoFile, TheKeptPositionAndSizeHoldAfterEveryOtherChange)
+{
+    auto inChild = [](const std::function<int()>& body) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::_exit(body());
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    };
+    const std::vector<std::pair<const char*, std::function<void(File&)>>> cases = {
+        {"nothing", [](File&) {}},
+        {"truncated below its position by another handle",
+         [](File&) {
+             File other;
+             ASSERT_EQ(other.Construct(String(L"/Home/probe.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(other.Truncate(0), E_SUCCESS);
+         }},
+        {"grown by another handle",
+         [](File&) {
+             File other;
+             ASSERT_EQ(other.Construct(String(L"/Home/probe.bin"), String(L"a")), E_SUCCESS);
+             ASSERT_EQ(other.Write(std::string(7000, 'o').data(), 7000), E_SUCCESS);
+         }},
+        {"grown through its copy in a forked process",
+         [&](File& probe) {
+             inChild([&] { return probe.Write(std::string(9000, 'c').data(), 9000) == E_SUCCESS ? 0 : 1; });
+         }},
+        {"a write that failed before any byte",
+         [](File& probe) {
+             Host::WriteFaults::FailAt(1, E_SYSTEM);
+             EXPECT_EQ(probe.Write(std::string(5000, 'f').data(), 5000), E_SYSTEM);
+             EXPECT_EQ(probe.Tell(), 2);
+         }},
+        {"a write cut short by the file size limit in a forked copy",
+         [&](File& probe) {
+             inChild([&] {
+                 ::signal(SIGXFSZ, SIG_IGN);
+                 rlimit limit{};
+                 ::getrlimit(RLIMIT_FSIZE, &limit);
+                 const rlimit low{1000, limit.rlim_max};
+                 ::setrlimit(RLIMIT_FSIZE, &low);
+                 const result r = probe.Write(std::string(5000, 's').data(), 5000);
+                 return r == E_STORAGE_FULL ? 0 : 1;
+             });
+         }},
+        {"a write cut short by the file size limit",
+         [&](File& probe) {
+             ::signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{};
+             ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+             const rlimit low{1000, limit.rlim_max};
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+             const result r = probe.Write(std::string(5000, 's').data(), 5000);
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+             ::signal(SIGXFSZ, SIG_DFL);
+             EXPECT_EQ(r, E_STORAGE_FULL);
+             EXPECT_EQ(probe.Tell(), 1000) << "moved past the part written, as C's write moves it";
+         }},
+    };
     for (const auto& [change, apply] : cases) {
         SCOPED_TRACE(change);
         std::filesystem::remove_all(host.HostPath("/Home"));
         std::filesystem::create_directories(host.HostPath("/Home"));
         Host::Device::FilesChanged();  // the folder was emptied beside the platform
-        make(L"/Home/old.bin", 30000);
-        ASSERT_EQ(Directory::Create(String(L"/Home/dir"), false), E_SUCCESS);
-        make(L"/Home/dir/in.bin", 15000);
         File probe;
-        ASSERT_EQ(probe.Construct(String(L"/Home/probe.bin"), String(L"a")), E_SUCCESS);
-        ASSERT_EQ(probe.Write("p", 1), E_SUCCESS);  // a count is kept now
-        apply();
-        const long long free = 100000 - hostUsed();
-        ASSERT_GT(free, 0);
-        std::vector<char> bytes(free + 1, 'x');
-        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free + 1)), E_STORAGE_FULL);
-        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(free)), E_SUCCESS) << "exactly to the quota";
+        ASSERT_EQ(probe.Construct(String(L"/Home/probe.bin"), String(L"w+")), E_SUCCESS);
+        ASSERT_EQ(probe.Write("p", 1), E_SUCCESS);  // a count and the probe's size are kept now
+        ASSERT_EQ(probe.Write("q", 1), E_SUCCESS);
+        apply(probe);
+        Host::WriteFaults::Reset();
+        const long long at = probe.Tell();
+        const long long size = static_cast<long long>(std::filesystem::file_size(host.HostPath("/Home/probe.bin")));
+        // The bytes that, written at the position, fill the quota exactly (a hole before them counts).
+        const long long room = 100000 - HostUsed() + size - at;
+        ASSERT_GT(room, 0);
+        std::vector<char> bytes(room + 1, 'x');
+        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(room + 1)), E_STORAGE_FULL);
+        EXPECT_EQ(probe.Write(bytes.data(), static_cast<int>(room)), E_SUCCESS) << "exactly to the quota";
         EXPECT_EQ(probe.Write("y", 1), E_STORAGE_FULL);
-        EXPECT_EQ(hostUsed(), 100000);
+        EXPECT_EQ(HostUsed(), 100000);
+        EXPECT_EQ(probe.Tell(), at + room);
+        const std::string text = HostText("/Home/probe.bin");
+        EXPECT_TRUE(text.size() == static_cast<size_t>(at + room) &&
+                    text.find_first_not_of('x', static_cast<size_t>(at)) == std::string::npos)
+            << "the room's bytes from the position, nothing after; the file holds " << text.size();
     }
+}
+
+// A position a seek can reach but no write can: a write there fails and changes nothing, with a
+// quota or without, and the size kept before it is still the file's.
+TEST_F(IoFile, AWriteBeyondTheLargestOffsetFailsAndChangesNothing)
+{
+    for (const wchar_t* path : {L"/Home/far.bin", L"/Media/far.bin"}) {
+        SCOPED_TRACE(String(path).ToUtf8());
+        File file;
+        ASSERT_EQ(file.Construct(String(path), String(L"w+")), E_SUCCESS);
+        ASSERT_EQ(file.Write("ab", 2), E_SUCCESS);
+        for (long long offset : {std::numeric_limits<long long>::max() - 4, std::numeric_limits<long long>::max()}) {
+            ASSERT_EQ(file.Seek(FILESEEKPOSITION_BEGIN, offset), E_SUCCESS);
+            EXPECT_TRUE(IsFailed(file.Write("0123456789", 10)));
+            EXPECT_EQ(file.Tell(), offset);
+        }
+        ASSERT_EQ(file.Seek(FILESEEKPOSITION_BEGIN, 2), E_SUCCESS);
+        EXPECT_EQ(file.Write("cd", 2), E_SUCCESS);
+        EXPECT_EQ(HostText(String(path).ToUtf8()), "abcd");
+    }
+    const long long used = HostUsed();
+    File fill;
+    ASSERT_EQ(fill.Construct(String(L"/Home/fill.bin"), String(L"w")), E_SUCCESS);
+    std::vector<char> bytes(100000 - used, 'z');
+    EXPECT_EQ(fill.Write(bytes.data(), static_cast<int>(bytes.size())), E_SUCCESS);
+    EXPECT_EQ(fill.Write("z", 1), E_STORAGE_FULL);
 }
 
 TEST_F(IoFile, AFailedStepIsReportedAtEveryStep)

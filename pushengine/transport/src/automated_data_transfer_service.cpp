@@ -163,6 +163,9 @@ void YxAutomatedDataTransferServiceImpl::removeTransfer(std::vector<Entry>& tabl
     for (auto e = table.begin(); e != table.end(); ++e)
         if (e->key.getHash() == id.getHash() && e->key.equals(id)) {
             ActiveTransfer* t = e->transfer;
+            // Its requests still at the relay hold their places in the window until answered.
+            for (const PendingChunk& chunk : t->pendingChunks)
+                abandoned_.push_back({&table == &downloads_, e->key, chunk.offset});
             table.erase(e);
             if (deleteFiles)
                 t->markForDeletion(true);
@@ -171,16 +174,31 @@ void YxAutomatedDataTransferServiceImpl::removeTransfer(std::vector<Entry>& tabl
         }
 }
 
-size_t YxAutomatedDataTransferServiceImpl::pendingChunks(const std::vector<Entry>& table) const
+size_t YxAutomatedDataTransferServiceImpl::pendingChunks(bool download) const
 {
-    size_t n = 0;
-    for (const Entry& e : table)
+    size_t n = static_cast<size_t>(
+        std::count_if(abandoned_.begin(), abandoned_.end(), [&](const auto& a) { return a.download == download; }));
+    for (const Entry& e : download ? downloads_ : uploads_)
         n += e.transfer->pendingChunks.size();
     return n;
 }
 
+bool YxAutomatedDataTransferServiceImpl::answersAbandoned(bool download, const YxObject& id, long offset)
+{
+    for (auto a = abandoned_.begin(); a != abandoned_.end(); ++a)
+        if (a->download == download && static_cast<long>(a->offset) == offset && a->key.getHash() == id.getHash() &&
+            a->key.equals(id)) {
+            abandoned_.erase(a);
+            startPendingTransfersIfNecessary(false);
+            return true;
+        }
+    return false;
+}
+
 bool YxAutomatedDataTransferServiceImpl::anythingOutstanding() const
 {
+    if (!abandoned_.empty())
+        return true;
     for (const auto* table : {&uploads_, &downloads_})
         for (const Entry& e : *table)
             if (!e.transfer->pendingChunks.empty() || e.transfer->informationRequested)
@@ -188,31 +206,28 @@ bool YxAutomatedDataTransferServiceImpl::anythingOutstanding() const
     return false;
 }
 
-YxObjectList YxAutomatedDataTransferServiceImpl::getPendingDownloads()
+YxObjectList YxAutomatedDataTransferServiceImpl::keysOf(const std::vector<Entry>& table, bool (*keep)(ActiveTransfer&))
 {
     YxObjectList list;
-    for (const Entry& e : downloads_)
-        if (e.transfer->type == kDownload)
+    for (const Entry& e : table)
+        if (keep(*e.transfer))
             list.add(e.key);
     return list;
+}
+
+YxObjectList YxAutomatedDataTransferServiceImpl::getPendingDownloads()
+{
+    return keysOf(downloads_, [](ActiveTransfer& t) { return t.type == kDownload; });
 }
 
 YxObjectList YxAutomatedDataTransferServiceImpl::getPendingUploads()
 {
-    YxObjectList list;
-    for (const Entry& e : uploads_)
-        if (e.transfer->type == kUpload)
-            list.add(e.key);
-    return list;
+    return keysOf(uploads_, [](ActiveTransfer& t) { return t.type == kUpload; });
 }
 
 YxObjectList YxAutomatedDataTransferServiceImpl::getReceivedObjects()
 {
-    YxObjectList list;
-    for (const Entry& e : downloads_)
-        if (e.transfer->isComplete())
-            list.add(e.key);
-    return list;
+    return keysOf(downloads_, [](ActiveTransfer& t) { return t.isComplete(); });
 }
 
 YxString YxAutomatedDataTransferServiceImpl::nameOf(const YxObject& id, bool upload)
@@ -385,7 +400,7 @@ YxResult YxAutomatedDataTransferServiceImpl::makeDownloadRequests(const YxObject
     // Before the information only the first chunk goes with it; the rest waits for it.
     const size_t limit = t->hasMetadata() ? static_cast<size_t>(window_) : 1;
     uint32_t offset = 0, length = 0;
-    while (pendingChunks(downloads_) < limit && t->getNextChunk(chunkSize_, &offset, &length, nullptr)) {
+    while (pendingChunks(true) < limit && t->getNextChunk(chunkSize_, &offset, &length, nullptr)) {
         const YxResult r = simple_->downloadChunk(id, offset, length);
         if (yx::failed(r)) {
             if (r == yx::kBufferFull)
@@ -428,7 +443,7 @@ YxResult YxAutomatedDataTransferServiceImpl::makeUploadRequests(const YxObject& 
     resetNumberOfPendingChunksIfNecessary();
     uint32_t offset = 0, length = 0;
     bool lastChunk = false;
-    while (!t->informationRequested && yx::succeeded(last) && pendingChunks(uploads_) < static_cast<size_t>(window_) &&
+    while (!t->informationRequested && yx::succeeded(last) && pendingChunks(false) < static_cast<size_t>(window_) &&
            t->getNextChunk(chunkSize_, &offset, &length, &lastChunk)) {
         YxBlob data;
         long total = -1;
@@ -456,38 +471,29 @@ void YxAutomatedDataTransferServiceImpl::startPendingTransfersIfNecessary(bool c
 {
     if (!endpointAvailable_ || !connectionAvailable_)
         return;
-    const YxObjectList downloads = getPendingDownloads();
-    for (uint32_t i = 0; i < downloads.getSize(); ++i) {
-        const YxObject id = downloads.getAt(i);
-        if (ActiveTransfer* t = findIn(downloads_, id); t && clearSuspended)
-            t->suspended = false;
-        const YxResult r = makeDownloadRequests(id);
-        if (yx::failed(r))
-            processDownloadError(id, YxError(kLocalErrorCode, r));
-    }
-    const YxObjectList uploads = getPendingUploads();
-    for (uint32_t i = 0; i < uploads.getSize(); ++i) {
-        const YxObject id = uploads.getAt(i);
-        const YxResult r = makeUploadRequests(id);
-        if (yx::failed(r))
-            processUploadError(id, YxError(kLocalErrorCode, r));
+    for (const bool download : {true, false}) {
+        const YxObjectList ids = download ? getPendingDownloads() : getPendingUploads();
+        for (uint32_t i = 0; i < ids.getSize(); ++i) {
+            const YxObject id = ids.getAt(i);
+            if (ActiveTransfer* t = findIn(downloads_, id); t && download && clearSuspended)
+                t->suspended = false;
+            const YxResult r = makeRequests(id, download);
+            if (yx::failed(r))
+                classify(id, YxError(kLocalErrorCode, r), download, 0);
+        }
     }
 }
 
-void YxAutomatedDataTransferServiceImpl::continueDownload(const YxObject& id)
+YxResult YxAutomatedDataTransferServiceImpl::makeRequests(const YxObject& id, bool download)
 {
-    const YxResult r = makeDownloadRequests(id);
-    if (yx::failed(r))
-        processDownloadError(id, YxError(kLocalErrorCode, r));
-    else if (r == yx::kNothingToDo)
-        startPendingTransfersIfNecessary(false);
+    return download ? makeDownloadRequests(id) : makeUploadRequests(id);
 }
 
-void YxAutomatedDataTransferServiceImpl::continueUpload(const YxObject& id)
+void YxAutomatedDataTransferServiceImpl::continueTransfer(const YxObject& id, bool download)
 {
-    const YxResult r = makeUploadRequests(id);
+    const YxResult r = makeRequests(id, download);
     if (yx::failed(r))
-        processUploadError(id, YxError(kLocalErrorCode, r));
+        classify(id, YxError(kLocalErrorCode, r), download, 0);
     else if (r == yx::kNothingToDo)
         startPendingTransfersIfNecessary(false);
 }
@@ -682,25 +688,17 @@ YxResult YxAutomatedDataTransferServiceImpl::startUpload(YxObject id, YxObject l
 
 // ---- pause, resume, cancel, status ----
 
-YxResult YxAutomatedDataTransferServiceImpl::pauseDownload(YxObject id)
+YxResult YxAutomatedDataTransferServiceImpl::pause(const YxObject& id, bool download)
 {
-    ActiveTransfer* t = findIn(downloads_, id);
+    ActiveTransfer* t = findIn(tableOf(download), id);
     if (!t)
         return yx::kNotFound;
     return t->paused ? yx::kNothingToDo : t->setPaused(true);
 }
 
-YxResult YxAutomatedDataTransferServiceImpl::pauseUpload(YxObject id)
+YxResult YxAutomatedDataTransferServiceImpl::resume(const YxObject& id, bool download)
 {
-    ActiveTransfer* t = findIn(uploads_, id);
-    if (!t)
-        return yx::kNotFound;
-    return t->paused ? yx::kNothingToDo : t->setPaused(true);
-}
-
-YxResult YxAutomatedDataTransferServiceImpl::resumeDownload(YxObject id)
-{
-    ActiveTransfer* t = findIn(downloads_, id);
+    ActiveTransfer* t = findIn(tableOf(download), id);
     if (!t)
         return yx::kNotFound;
     if (!t->paused)
@@ -708,9 +706,11 @@ YxResult YxAutomatedDataTransferServiceImpl::resumeDownload(YxObject id)
     YxResult r = t->setPaused(false);
     if (yx::failed(r))
         return r;
-    r = makeDownloadRequests(id);
+    r = makeRequests(id, download);
     if (yx::failed(r)) {
-        processDownloadError(id, YxError(kLocalErrorCode, r));
+        // An upload's failed pump is only returned: the upload and its files stay for a later pump.
+        if (download)
+            classify(id, YxError(kLocalErrorCode, r), download, 0);
         return r;
     }
     if (r == yx::kNothingToDo)
@@ -718,27 +718,9 @@ YxResult YxAutomatedDataTransferServiceImpl::resumeDownload(YxObject id)
     return yx::kOk;
 }
 
-YxResult YxAutomatedDataTransferServiceImpl::resumeUpload(YxObject id)
+YxResult YxAutomatedDataTransferServiceImpl::cancel(const YxObject& id, bool download)
 {
-    ActiveTransfer* t = findIn(uploads_, id);
-    if (!t)
-        return yx::kNotFound;
-    if (!t->paused)
-        return yx::kNothingToDo;
-    YxResult r = t->setPaused(false);
-    if (yx::failed(r))
-        return r;
-    r = makeUploadRequests(id);
-    if (yx::failed(r))
-        return r;
-    if (r == yx::kNothingToDo)
-        startPendingTransfersIfNecessary(false);
-    return yx::kOk;
-}
-
-YxResult YxAutomatedDataTransferServiceImpl::cancelDownload(YxObject id)
-{
-    ActiveTransfer* t = findIn(downloads_, id);
+    ActiveTransfer* t = findIn(tableOf(download), id);
     if (!t)
         return yx::kNotFound;
     if (t->hasAnyDataBeenTransfered()) {
@@ -746,74 +728,66 @@ YxResult YxAutomatedDataTransferServiceImpl::cancelDownload(YxObject id)
             return yx::kNothingToDo;
         t->setCanceled(true);
         t->cancelRequested = true;
-        if (yx::failed(simple_->cancelDownload(id)))
+        if (yx::failed(download ? simple_->cancelDownload(id) : simple_->cancelUpload(id)))
             t->cancelRequested = false;
         return yx::kOk;
     }
-    const YxObject localInfo = t->localInfo, key = id;
-    removeTransfer(downloads_, key, true);
-    tellReception([&](auto* o) { o->receptionCanceled(key, localInfo); });
+    dropCanceled(id, download);
     return yx::kNothingToDo;
 }
 
-YxResult YxAutomatedDataTransferServiceImpl::cancelUpload(YxObject id)
+void YxAutomatedDataTransferServiceImpl::dropCanceled(const YxObject& id, bool download)
 {
-    ActiveTransfer* t = findIn(uploads_, id);
+    ActiveTransfer* t = findIn(tableOf(download), id);
     if (!t)
-        return yx::kNotFound;
-    if (t->hasAnyDataBeenTransfered()) {
-        if (t->cancelRequested)
-            return yx::kNothingToDo;
-        t->setCanceled(true);
-        t->cancelRequested = true;
-        if (yx::failed(simple_->cancelUpload(id)))
-            t->cancelRequested = false;
-        return yx::kOk;
-    }
+        return;
     const YxObject localInfo = t->localInfo, key = id;
-    removeTransfer(uploads_, key, true);
-    tellTransmission([&](auto* o) { o->transmissionCanceled(key, localInfo); });
-    return yx::kNothingToDo;
+    removeTransfer(tableOf(download), key, true);
+    if (download)
+        tellReception([&](auto* o) { o->receptionCanceled(key, localInfo); });
+    else
+        tellTransmission([&](auto* o) { o->transmissionCanceled(key, localInfo); });
 }
 
-YxResult YxAutomatedDataTransferServiceImpl::cancelAllDownloads()
+YxResult YxAutomatedDataTransferServiceImpl::cancelAll(bool download)
 {
-    const YxObjectList ids = getPendingDownloads();
+    const YxObjectList ids = download ? getPendingDownloads() : getPendingUploads();
     bool any = false;
     for (uint32_t i = 0; i < ids.getSize(); ++i)
-        any = cancelDownload(ids.getAt(i)) == yx::kOk || any;
+        any = cancel(ids.getAt(i), download) == yx::kOk || any;
     return any ? yx::kOk : yx::kNothingToDo;
 }
 
-YxResult YxAutomatedDataTransferServiceImpl::cancelAllUploads()
+YxResult YxAutomatedDataTransferServiceImpl::status(const YxObject& id, bool download, bool* paused,
+                                                    long* transferredBytes, long* totalBytes)
 {
-    const YxObjectList ids = getPendingUploads();
-    bool any = false;
-    for (uint32_t i = 0; i < ids.getSize(); ++i)
-        any = cancelUpload(ids.getAt(i)) == yx::kOk || any;
-    return any ? yx::kOk : yx::kNothingToDo;
-}
-
-YxResult YxAutomatedDataTransferServiceImpl::getDownloadStatus(YxObject id, bool* paused, long* transferredBytes,
-                                                               long* totalBytes)
-{
-    ActiveTransfer* t = findIn(downloads_, id);
+    ActiveTransfer* t = findIn(tableOf(download), id);
     if (!t)
         return yx::kNotFound;
     if (paused)
         *paused = t->paused;
     return t->getStatus(transferredBytes, totalBytes);
+}
+
+YxResult YxAutomatedDataTransferServiceImpl::pauseDownload(YxObject id) { return pause(id, true); }
+YxResult YxAutomatedDataTransferServiceImpl::pauseUpload(YxObject id) { return pause(id, false); }
+YxResult YxAutomatedDataTransferServiceImpl::resumeDownload(YxObject id) { return resume(id, true); }
+YxResult YxAutomatedDataTransferServiceImpl::resumeUpload(YxObject id) { return resume(id, false); }
+YxResult YxAutomatedDataTransferServiceImpl::cancelDownload(YxObject id) { return cancel(id, true); }
+YxResult YxAutomatedDataTransferServiceImpl::cancelUpload(YxObject id) { return cancel(id, false); }
+YxResult YxAutomatedDataTransferServiceImpl::cancelAllDownloads() { return cancelAll(true); }
+YxResult YxAutomatedDataTransferServiceImpl::cancelAllUploads() { return cancelAll(false); }
+
+YxResult YxAutomatedDataTransferServiceImpl::getDownloadStatus(YxObject id, bool* paused, long* transferredBytes,
+                                                               long* totalBytes)
+{
+    return status(id, true, paused, transferredBytes, totalBytes);
 }
 
 YxResult YxAutomatedDataTransferServiceImpl::getUploadStatus(YxObject id, bool* paused, long* transferredBytes,
                                                              long* totalBytes)
 {
-    ActiveTransfer* t = findIn(uploads_, id);
-    if (!t)
-        return yx::kNotFound;
-    if (paused)
-        *paused = t->paused;
-    return t->getStatus(transferredBytes, totalBytes);
+    return status(id, false, paused, transferredBytes, totalBytes);
 }
 
 YxResult YxAutomatedDataTransferServiceImpl::getReceivedData(YxObject id, YxObject* localInfo, YxObject* metadata,
@@ -851,15 +825,41 @@ YxResult YxAutomatedDataTransferServiceImpl::consumeReceivedObject(YxObject id, 
     return yx::kOk;
 }
 
+// ---- the simple service's answers ----
+
+ActiveTransfer* YxAutomatedDataTransferServiceImpl::answered(const YxObject& id, bool download)
+{
+    ActiveTransfer* t = findIn(tableOf(download), id);
+    if (!t)
+        startPendingTransfersIfNecessary(false);
+    return t;
+}
+
+ActiveTransfer* YxAutomatedDataTransferServiceImpl::answeredChunk(const YxObject& id, bool download, long offset)
+{
+    return answersAbandoned(download, id, offset) ? nullptr : answered(id, download);
+}
+
+ActiveTransfer* YxAutomatedDataTransferServiceImpl::reportProgress(ActiveTransfer* t, const YxObject& id, bool download)
+{
+    long transferred = 0, total = 0;
+    const YxObject localInfo = t->localInfo;
+    if (yx::succeeded(t->getStatus(&transferred, &total))) {
+        if (download)
+            tellReception([&](auto* o) { o->receptionProgressed(id, localInfo, transferred, total); });
+        else
+            tellTransmission([&](auto* o) { o->transmissionProgressed(id, localInfo, transferred, total); });
+    }
+    return findIn(tableOf(download), id);  // an observer may have cancelled it
+}
+
 // ---- the simple service's answers: downloads ----
 
 void YxAutomatedDataTransferServiceImpl::infoDownloaded(YxObject id, long totalSize, YxObject metadata)
 {
-    ActiveTransfer* t = findIn(downloads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
+    ActiveTransfer* t = answered(id, true);
+    if (!t)
         return;
-    }
     t->suspended = false;
     const bool wasComplete = t->isComplete();
     YxResult r = t->setMetadata(metadata);
@@ -879,28 +879,14 @@ void YxAutomatedDataTransferServiceImpl::infoDownloaded(YxObject id, long totalS
         startPendingTransfersIfNecessary(false);
         return;
     }
-    continueDownload(id);
-}
-
-void YxAutomatedDataTransferServiceImpl::infoDownloadFailed(YxObject id, YxError error)
-{
-    ActiveTransfer* t = findIn(downloads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
-        return;
-    }
-    t->informationRequested = false;
-    if (processDownloadError(id, error) == kRetry)
-        continueDownload(id);
+    continueTransfer(id, true);
 }
 
 void YxAutomatedDataTransferServiceImpl::chunkDownloaded(YxObject id, long offset, YxBlob data, long totalSize, bool)
 {
-    ActiveTransfer* t = findIn(downloads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
+    ActiveTransfer* t = answeredChunk(id, true, offset);
+    if (!t)
         return;
-    }
     t->suspended = false;
     const bool wasComplete = t->isComplete();
     const YxResult r = offset < 0 || offset > 0xFFFFFFFFl
@@ -912,62 +898,18 @@ void YxAutomatedDataTransferServiceImpl::chunkDownloaded(YxObject id, long offse
         if (processDownloadError(id, YxError(kLocalErrorCode, r)) == kHandled)
             startPendingTransfersIfNecessary(false);
         else
-            continueDownload(id);
+            continueTransfer(id, true);
         return;
     }
-    long transferred = 0, total = 0;
     const YxObject localInfo = t->localInfo;
-    if (yx::succeeded(t->getStatus(&transferred, &total)))
-        tellReception([&](auto* o) { o->receptionProgressed(id, localInfo, transferred, total); });
-    t = findIn(downloads_, id);  // an observer may have cancelled it
+    t = reportProgress(t, id, true);
     if (t && !wasComplete && t->isComplete()) {
         log().info("Download of object '%ls' finished", nameOf(id, false).c_str());
         tellReception([&](auto* o) { o->receptionFinished(id, localInfo); });
         startPendingTransfersIfNecessary(false);
         return;
     }
-    continueDownload(id);
-}
-
-void YxAutomatedDataTransferServiceImpl::chunkDownloadFailed(YxObject id, long offset, long length, YxError error)
-{
-    ActiveTransfer* t = findIn(downloads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
-        return;
-    }
-    t->cancelPendingChunk(static_cast<uint32_t>(offset), static_cast<uint32_t>(length));
-    if (processDownloadError(id, error, static_cast<uint32_t>(length)) == kRetry)
-        continueDownload(id);
-    else
-        startPendingTransfersIfNecessary(false);
-}
-
-void YxAutomatedDataTransferServiceImpl::downloadCanceled(YxObject id)
-{
-    if (ActiveTransfer* t = findIn(downloads_, id)) {
-        const YxObject localInfo = t->localInfo;
-        removeTransfer(downloads_, id, true);
-        tellReception([&](auto* o) { o->receptionCanceled(id, localInfo); });
-    }
-    startPendingTransfersIfNecessary(false);
-}
-
-void YxAutomatedDataTransferServiceImpl::downloadCancelFailed(YxObject id, YxError error)
-{
-    ActiveTransfer* t = findIn(downloads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
-        return;
-    }
-    t->cancelRequested = false;
-    if (processDownloadError(id, error) == kRetry) {
-        const YxResult r = cancelDownload(id);
-        if (yx::failed(r))
-            processDownloadError(id, YxError(kLocalErrorCode, r));
-    } else {
-        startPendingTransfersIfNecessary(false);
-    }
+    continueTransfer(id, true);
 }
 
 // ---- the simple service's answers: uploads ----
@@ -986,11 +928,9 @@ void YxAutomatedDataTransferServiceImpl::finishUpload(const YxObject& id)
 
 void YxAutomatedDataTransferServiceImpl::infoUploaded(YxObject id, bool complete)
 {
-    ActiveTransfer* t = findIn(uploads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
+    ActiveTransfer* t = answered(id, false);
+    if (!t)
         return;
-    }
     t->suspended = false;
     if (complete) {
         finishUpload(id);
@@ -1008,30 +948,14 @@ void YxAutomatedDataTransferServiceImpl::infoUploaded(YxObject id, bool complete
         finishUpload(id);
         return;
     }
-    continueUpload(id);
-}
-
-void YxAutomatedDataTransferServiceImpl::infoUploadFailed(YxObject id, YxError error)
-{
-    ActiveTransfer* t = findIn(uploads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
-        return;
-    }
-    t->informationRequested = false;
-    if (processUploadError(id, error) == kRetry)
-        continueUpload(id);
-    else
-        startPendingTransfersIfNecessary(false);
+    continueTransfer(id, false);
 }
 
 void YxAutomatedDataTransferServiceImpl::chunkUploaded(YxObject id, long offset, long length, bool complete)
 {
-    ActiveTransfer* t = findIn(uploads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
+    ActiveTransfer* t = answeredChunk(id, false, offset);
+    if (!t)
         return;
-    }
     t->suspended = false;
     const YxResult r = t->chunkDelivered(static_cast<uint32_t>(offset), static_cast<uint32_t>(length));
     if (yx::failed(r)) {
@@ -1039,54 +963,81 @@ void YxAutomatedDataTransferServiceImpl::chunkUploaded(YxObject id, long offset,
             startPendingTransfersIfNecessary(false);
         return;
     }
-    long transferred = 0, total = 0;
-    const YxObject localInfo = t->localInfo;
-    if (yx::succeeded(t->getStatus(&transferred, &total)))
-        tellTransmission([&](auto* o) { o->transmissionProgressed(id, localInfo, transferred, total); });
-    t = findIn(uploads_, id);
+    t = reportProgress(t, id, false);
     if (t && (complete || t->isComplete())) {
         finishUpload(id);
         return;
     }
-    continueUpload(id);
+    continueTransfer(id, false);
+}
+
+// ---- the simple service's answers: both directions ----
+
+void YxAutomatedDataTransferServiceImpl::infoDownloadFailed(YxObject id, YxError error) { infoFailed(id, error, true); }
+void YxAutomatedDataTransferServiceImpl::infoUploadFailed(YxObject id, YxError error) { infoFailed(id, error, false); }
+
+void YxAutomatedDataTransferServiceImpl::chunkDownloadFailed(YxObject id, long offset, long length, YxError error)
+{
+    chunkFailed(id, offset, length, error, true);
 }
 
 void YxAutomatedDataTransferServiceImpl::chunkUploadFailed(YxObject id, long offset, long length, YxError error)
 {
-    ActiveTransfer* t = findIn(uploads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
+    chunkFailed(id, offset, length, error, false);
+}
+
+void YxAutomatedDataTransferServiceImpl::downloadCanceled(YxObject id) { canceled(id, true); }
+void YxAutomatedDataTransferServiceImpl::uploadCanceled(YxObject id) { canceled(id, false); }
+void YxAutomatedDataTransferServiceImpl::downloadCancelFailed(YxObject id, YxError error)
+{
+    cancelFailed(id, error, true);
+}
+void YxAutomatedDataTransferServiceImpl::uploadCancelFailed(YxObject id, YxError error)
+{
+    cancelFailed(id, error, false);
+}
+
+void YxAutomatedDataTransferServiceImpl::infoFailed(const YxObject& id, const YxError& error, bool download)
+{
+    ActiveTransfer* t = answered(id, download);
+    if (!t)
         return;
-    }
+    t->informationRequested = false;
+    if (classify(id, error, download, 0) == kRetry)
+        continueTransfer(id, download);
+    else if (!download)  // a download's handled failure restarts no other transfer
+        startPendingTransfersIfNecessary(false);
+}
+
+void YxAutomatedDataTransferServiceImpl::chunkFailed(const YxObject& id, long offset, long length, const YxError& error,
+                                                     bool download)
+{
+    ActiveTransfer* t = answeredChunk(id, download, offset);
+    if (!t)
+        return;
     t->cancelPendingChunk(static_cast<uint32_t>(offset), static_cast<uint32_t>(length));
-    if (processUploadError(id, error, static_cast<uint32_t>(length)) == kRetry)
-        continueUpload(id);
+    if (classify(id, error, download, static_cast<uint32_t>(length)) == kRetry)
+        continueTransfer(id, download);
     else
         startPendingTransfersIfNecessary(false);
 }
 
-void YxAutomatedDataTransferServiceImpl::uploadCanceled(YxObject id)
+void YxAutomatedDataTransferServiceImpl::canceled(const YxObject& id, bool download)
 {
-    if (ActiveTransfer* t = findIn(uploads_, id)) {
-        const YxObject localInfo = t->localInfo;
-        removeTransfer(uploads_, id, true);
-        tellTransmission([&](auto* o) { o->transmissionCanceled(id, localInfo); });
-    }
+    dropCanceled(id, download);
     startPendingTransfersIfNecessary(false);
 }
 
-void YxAutomatedDataTransferServiceImpl::uploadCancelFailed(YxObject id, YxError error)
+void YxAutomatedDataTransferServiceImpl::cancelFailed(const YxObject& id, const YxError& error, bool download)
 {
-    ActiveTransfer* t = findIn(uploads_, id);
-    if (!t) {
-        startPendingTransfersIfNecessary(false);
+    ActiveTransfer* t = answered(id, download);
+    if (!t)
         return;
-    }
     t->cancelRequested = false;
-    if (processUploadError(id, error) == kRetry) {
-        const YxResult r = cancelUpload(id);
+    if (classify(id, error, download, 0) == kRetry) {
+        const YxResult r = cancel(id, download);
         if (yx::failed(r))
-            processUploadError(id, YxError(kLocalErrorCode, r));
+            classify(id, YxError(kLocalErrorCode, r), download, 0);
     } else {
         startPendingTransfersIfNecessary(false);
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "port_fixture.h"
+#include "transport_recorders.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/scalars.h"
 #include "yx/transport/automated_data_transfer_service.h"
@@ -54,7 +55,7 @@ inline std::string serialized(const YxObject& value)
 }
 
 // Keeps every request, response and refusal the services send.
-class TransferTransport : public YxTransport {
+class TransferTransport : public QuietTransport {
 public:
     struct Sent {
         uint16_t command;
@@ -62,32 +63,6 @@ public:
         YxTransportDeliveryObserver* observer;
         void* token;
     };
-    YxTransportContentHandler* setContentHandler(uint8_t, const YxTransportAddress*, uint16_t,
-                                                 YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(uint8_t, const YxTransportAddress*,
-                                                        YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setContentHandler(uint8_t, uint16_t, YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(YxTransportContentHandler*) override { return nullptr; }
-    YxResult sendLinkKeepalive() override { return yx::kOk; }
-    YxResult sendPing(uint8_t, YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool, bool,
-                      bool) override
-    {
-        return yx::kOk;
-    }
-    YxResult sendData(uint8_t, const YxTransportAddress*, uint16_t, uint16_t, YxSerializable*,
-                      YxTransportDeliveryObserver*, void*, bool, bool, uint8_t, bool, bool, YxEndpointInfo*) override
-    {
-        return yx::kOk;
-    }
     YxResult sendRequest(uint8_t, const YxTransportAddress* peer, uint16_t contentId, uint16_t command,
                          YxSerializable* object, YxTransportDeliveryObserver* observer, void* token, bool, uint8_t,
                          bool, YxEndpointInfo*) override
@@ -111,14 +86,6 @@ public:
             refusals.push_back({reason, token});
         return yx::kOk;
     }
-    YxResult sendStatus(uint8_t, const YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool,
-                        bool) override
-    {
-        return yx::kOk;
-    }
-    void abandonDeliveries(YxTransportDeliveryObserver*) override {}
-    void nackReceivedPackets(uint8_t, uint8_t, uint16_t) override {}
-    void timeoutDeliveries(YxTransportDeliveryObserver*) override {}
 
     static YxIntArrayMap mapOf(YxSerializable* object)
     {
@@ -148,6 +115,7 @@ public:
     int nack21 = 0;              // refuse this many next chunk requests with NACK 21
     int invalidStateOnLast = 0;  // answer this many last upload chunks with "Invalid state"
     bool infoComplete = false;   // the upload info answer says the object is complete
+    std::string failChunksOf;    // answer this object's chunk requests with a lasting error
 
     std::map<std::string, std::string>& objects;               // served, by identifier text
     std::map<std::string, std::string>& uploads;               // received, by identifier text
@@ -196,6 +164,11 @@ public:
                 chunkRequests.push_back({offset, length});
                 if (refuse(request, length))
                     return true;
+                if (id == failChunksOf) {
+                    command = kDownloadChunkError;
+                    answer.put(kKeyError, YxError(kLocalErrorCode, yx::kFailed));
+                    break;
+                }
                 command = kDownloadChunkResponse;
                 const std::string piece = offset < object.size() ? object.substr(offset, length) : std::string();
                 answer.putInt(kKeyTotalSize, static_cast<int32_t>(object.size()));
@@ -215,6 +188,11 @@ public:
                 chunkRequests.push_back({offset, static_cast<uint32_t>(data.size())});
                 if (refuse(request, static_cast<uint32_t>(data.size())))
                     return true;
+                if (id == failChunksOf) {
+                    command = kUploadChunkError;
+                    answer.put(kKeyError, YxError(kLocalErrorCode, yx::kFailed));
+                    break;
+                }
                 if (request.map.getBoolean(kKeyLast, false) && invalidStateOnLast > 0) {
                     --invalidStateOnLast;
                     command = kUploadChunkError;

@@ -629,6 +629,254 @@ TEST_F(UploadTest, ManyTransfersAtOnceShareTheWindowOfEachDirection)
     }
 }
 
+// A transfer that fails for good goes at once, but its other chunk requests are still at the
+// relay until answered: they keep their places in the window, so the next transfer waits.
+TEST_F(UploadTest, AFailedTransfersRequestsStillInFlightKeepTheirPlacesInTheWindow)
+{
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "uploads" : "downloads");
+        restart();
+        connect();
+        const std::string failing = upload ? "up-fails" : "down-fails", next = upload ? "up-next" : "down-next";
+        std::map<std::string, std::string>& objects = upload ? provider.objects : served;
+        objects[failing] = pattern(200000, 50);
+        objects[next] = pattern(150000, 51);
+        peer->failChunksOf = failing;
+        for (const std::string& name : {failing, next}) {
+            const YxString id(name.c_str(), -1, YxStringEncoding::UTF8);
+            ASSERT_EQ(upload ? service->startUpload(id, YxObject()) : service->startDownload(id, YxObject()), yx::kOk);
+        }
+        peer->maxChunksInFlight[0] = peer->maxChunksInFlight[1] = 0;
+        peer->answerAll();
+        EXPECT_LE(peer->maxChunksInFlight[upload ? 1 : 0], 4u);
+        EXPECT_TRUE(events.saw((upload ? "transmission failed " : "reception failed ") + failing + " " +
+                               std::to_string(yx::kFailed)));
+        if (upload) {
+            EXPECT_TRUE(events.saw("transmission finished " + next));
+            EXPECT_TRUE(received[next] == provider.objects[next]);
+        } else {
+            EXPECT_TRUE(events.saw("reception finished " + next));
+            EXPECT_TRUE(dataFileOf(YxString(next.c_str(), -1, YxStringEncoding::UTF8)) == served[next]);
+        }
+    }
+}
+
+// However a transfer goes with its requests at the relay (failed for good, cancelled through the
+// peer, restarted on "Invalid state" under the same identifier) and however those requests end
+// (answered, refused, timed out), the window never holds more than four, and each of them gives
+// its place back once: the next transfer reaches four in flight and lands byte-exact.
+TEST_F(UploadTest, TheWindowHoldsHoweverAGoneTransfersRequestsEnd)
+{
+    enum class Gone { kFailed, kCanceled, kRestarted };
+    enum class End { kAnswered, kRefused, kTimedOut };
+    for (const bool upload : {false, true})
+        for (const Gone gone : {Gone::kFailed, Gone::kCanceled, Gone::kRestarted})
+            for (const End end : {End::kAnswered, End::kRefused, End::kTimedOut}) {
+                if (gone == Gone::kRestarted && !upload)
+                    continue;  // only an upload restarts
+                const std::string tag = std::to_string(upload) + std::to_string(static_cast<int>(gone)) +
+                                        std::to_string(static_cast<int>(end));
+                SCOPED_TRACE(tag);
+                restart();
+                connect();
+                const std::string first = "gone" + tag, next = "next" + tag;
+                std::map<std::string, std::string>& objects = upload ? provider.objects : served;
+                objects[first] = pattern(100000, 60);  // four chunks: all in flight at once
+                objects[next] = pattern(300000, 61);
+                const uint16_t chunk = upload ? kUploadChunk : kDownloadChunk;
+                auto isChunkOf = [&](const TransferTransport::Sent& s, const std::string& name) {
+                    return s.command == chunk && nameOf(s.map.get(kKeyObjectId)) == name;
+                };
+                auto inFlightOf = [&](const std::string& name) {
+                    return std::count_if(transport.requests.begin(), transport.requests.end(),
+                                         [&](const auto& s) { return isChunkOf(s, name); });
+                };
+                // Takes the request out of the transport, the last of the first object's chunks or
+                // the first of the given command's.
+                auto take = [&](uint16_t command) {
+                    auto at = std::find_if(transport.requests.begin(), transport.requests.end(),
+                                           [&](const auto& s) { return s.command == command; });
+                    if (command == chunk) {
+                        auto last = std::find_if(transport.requests.rbegin(), transport.requests.rend(),
+                                                 [&](const auto& s) { return isChunkOf(s, first); });
+                        at = std::prev(last.base());
+                    }
+                    const TransferTransport::Sent taken = *at;
+                    transport.requests.erase(at);
+                    return taken;
+                };
+                auto answerNow = [&](const TransferTransport::Sent& request) {
+                    transport.requests.push_front(request);
+                    peer->answerOne();
+                };
+                for (const std::string& name : {first, next}) {
+                    const YxString id(name.c_str(), -1, YxStringEncoding::UTF8);
+                    ASSERT_EQ(upload ? service->startUpload(id, YxObject()) : service->startDownload(id, YxObject()),
+                              yx::kOk);
+                }
+                while (inFlightOf(first) < 4 && peer->answerOne()) {
+                }
+                ASSERT_EQ(inFlightOf(first), 4);
+                const YxString firstId(first.c_str(), -1, YxStringEncoding::UTF8);
+                if (gone == Gone::kFailed) {
+                    peer->failChunksOf = first;
+                    answerNow(take(chunk));
+                    peer->failChunksOf.clear();
+                } else if (gone == Gone::kCanceled) {
+                    ASSERT_EQ(upload ? service->cancelUpload(firstId) : service->cancelDownload(firstId), yx::kOk);
+                    answerNow(take(upload ? kUploadCancel : kDownloadCancel));
+                } else {
+                    peer->invalidStateOnLast = 1;
+                    answerNow(take(chunk));
+                }
+                std::vector<TransferTransport::Sent> old;
+                for (const auto& s : transport.requests)
+                    if (isChunkOf(s, first))
+                        old.push_back(s);
+                ASSERT_EQ(old.size(), gone == Gone::kCanceled ? 4u : 3u);
+                peer->noteInFlight();
+                for (const auto& request : old) {
+                    transport.requests.erase(std::find_if(transport.requests.begin(), transport.requests.end(),
+                                                          [&](const auto& s) { return s.token == request.token; }));
+                    if (end == End::kAnswered)
+                        answerNow(request);
+                    else if (end == End::kRefused)
+                        request.observer->sendFailed(&kTransferPeer, request.token, 255);
+                    else
+                        request.observer->sendTimedOut(&kTransferPeer, request.token);
+                    peer->noteInFlight();
+                }
+                EXPECT_LE(peer->maxChunksInFlight[upload ? 1 : 0], 4u) << "while the gone requests ended";
+                peer->maxChunksInFlight[0] = peer->maxChunksInFlight[1] = 0;
+                peer->answerAll();
+                EXPECT_EQ(peer->maxChunksInFlight[upload ? 1 : 0], 4u) << "every place given back";
+                const YxString nextId(next.c_str(), -1, YxStringEncoding::UTF8);
+                if (upload) {
+                    EXPECT_TRUE(received[next] == provider.objects[next]);
+                    if (gone == Gone::kRestarted) {
+                        EXPECT_TRUE(received[first] == provider.objects[first]) << "the restart lands";
+                    }
+                } else {
+                    EXPECT_TRUE(dataFileOf(nextId) == served[next]);
+                }
+            }
+}
+
+// The two directions differ in two answers: a resumed download's failed pump is classified
+// (here: it fails for good) while a resumed upload's is only returned, the upload kept; and a
+// download whose information failed for good restarts no other transfer, an upload's does.
+TEST_F(UploadTest, AFailedResumeOrInformationIsHandledAsItsDirectionSays)
+{
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        restart();
+        connect();
+        const std::string name = upload ? "resumed-up" : "resumed-down";
+        const YxString id(name.c_str(), -1, YxStringEncoding::UTF8);
+        (upload ? provider.objects : served)[name] = pattern(70000, 70);
+        ASSERT_EQ(upload ? service->startUpload(id, YxObject()) : service->startDownload(id, YxObject()), yx::kOk);
+        ASSERT_EQ(upload ? service->pauseUpload(id) : service->pauseDownload(id), yx::kOk);
+        peer->answerAll();
+        transport.refuseSends = yx::kFailed;
+        EXPECT_EQ(upload ? service->resumeUpload(id) : service->resumeDownload(id), yx::kFailed);
+        transport.refuseSends = yx::kOk;
+        const std::string failed =
+            (upload ? "transmission failed " : "reception failed ") + name + " " + std::to_string(yx::kFailed);
+        long done = 0, total = 0;
+        if (upload) {
+            EXPECT_FALSE(events.saw(failed));
+            EXPECT_EQ(service->getUploadStatus(id, nullptr, &done, &total), yx::kOk) << "the upload stays";
+            automated->setConnectionAvailable(false);
+            automated->setConnectionAvailable(true);
+            peer->answerAll();
+            EXPECT_TRUE(received[name] == provider.objects[name]);
+        } else {
+            EXPECT_TRUE(events.saw(failed));
+            EXPECT_EQ(service->getDownloadStatus(id, nullptr, &done, &total), yx::kNotFound);
+        }
+    }
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "upload's information" : "download's information");
+        stop();
+        std::filesystem::remove_all(hostPath(kTransferDirectory));  // only this round's transfers
+        start();
+        connect();
+        const std::string waiting = upload ? "waiting-1" : "waiting-0", refused = upload ? "refused-1" : "refused-0";
+        provider.objects[waiting] = pattern(5000, 71);
+        transport.refuseSends = yx::kBufferFull;  // the waiting upload stalls with nothing in flight
+        ASSERT_EQ(service->startUpload(YxString(waiting.c_str(), -1, YxStringEncoding::UTF8), YxObject()), yx::kOk);
+        transport.refuseSends = yx::kOk;
+        (upload ? provider.objects : served)[refused] = pattern(5000, 72);
+        const YxString refusedId(refused.c_str(), -1, YxStringEncoding::UTF8);
+        ASSERT_EQ(upload ? service->startUpload(refusedId, YxObject()) : service->startDownload(refusedId, YxObject()),
+                  yx::kOk);
+        const uint16_t info = upload ? kUploadInfo : kDownloadInfo;
+        auto at = std::find_if(transport.requests.begin(), transport.requests.end(), [&](const auto& s) {
+            return s.command == info && nameOf(s.map.get(kKeyObjectId)) == refused;
+        });
+        ASSERT_NE(at, transport.requests.end());
+        const TransferTransport::Sent request = *at;
+        transport.requests.erase(at);
+        const size_t before = peer->requestsOf(kUploadInfo);
+        YxIntArrayMap answer;
+        answer.putShort(kKeyContentId, request.map.getShort(kKeyContentId, 0));
+        answer.put(kKeyError, YxError(kLocalErrorCode, yx::kFailed));
+        peer->respond(request.token, upload ? kUploadInfoError : kDownloadInfoError, answer);
+        EXPECT_TRUE(events.saw((upload ? "transmission failed " : "reception failed ") + refused + " " +
+                               std::to_string(yx::kFailed)));
+        EXPECT_EQ(peer->requestsOf(kUploadInfo), before + (upload ? 1 : 0)) << "the waiting upload's information";
+    }
+}
+
+// An upload's twin of the downloads' failed-write sweep: a write of its state that fails at any
+// step is told (refused at the start, or the upload failed) or passes; either way, after a
+// restart what is left goes on, or the upload starts afresh, and the peer ends with the bytes.
+TEST_F(UploadTest, AFailedWriteAtEveryStepIsToldAndTheUploadLandsAfterARestart)
+{
+    provider.objects["w"] = pattern(100000, 19);
+    long writes = 0;
+    {
+        Kwd::Host::WriteFaults::Reset();
+        connect();
+        ASSERT_EQ(service->startUpload(YxString(u"w"), YxObject()), yx::kOk);
+        peer->answerAll();
+        writes = Kwd::Host::WriteFaults::Steps();
+        ASSERT_TRUE(received["w"] == provider.objects["w"]);
+    }
+    ASSERT_GT(writes, 5);
+    for (long step = 1; step <= writes; step += sweepStride()) {
+        SCOPED_TRACE("failed write " + std::to_string(step));
+        stop();
+        std::filesystem::remove_all(hostPath(kTransferDirectory));
+        events.lines.clear();
+        received.erase("w");
+        start();
+        connect();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const YxResult r = service->startUpload(YxString(u"w"), YxObject());
+        peer->answerAll();
+        Kwd::Host::WriteFaults::Reset();
+        const bool finished = events.saw("transmission finished w");
+        EXPECT_TRUE(finished || yx::failed(r) ||
+                    std::any_of(events.lines.begin(), events.lines.end(),
+                                [](const std::string& l) { return l.rfind("transmission failed w", 0) == 0; }))
+            << testing::PrintToString(events.lines);
+        if (finished) {
+            EXPECT_TRUE(received["w"] == provider.objects["w"]);
+            continue;
+        }
+        restart();
+        connect();
+        if (!service->hasPendingUploads()) {
+            ASSERT_EQ(service->startUpload(YxString(u"w"), YxObject()), yx::kOk);
+        }
+        peer->answerAll();
+        EXPECT_TRUE(events.saw("transmission finished w")) << testing::PrintToString(events.lines);
+        EXPECT_TRUE(received["w"] == provider.objects["w"]);
+    }
+}
+
 TEST_F(UploadTest, InvalidStateRestartsWithRetriesOneToFiveAndTheSixthFails)
 {
     provider.objects["s"] = pattern(40000, 12);

@@ -17,6 +17,7 @@
 #include "kwd/host/write_faults.h"
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "transport_recorders.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/maps.h"
 #include "yx/base/security_utils.h"
@@ -31,7 +32,7 @@ const YxTransportAddress kConnector(0x1A2B3C, 0x40000010, 0);
 constexpr const char* kDirectory = "/Home/udm";
 
 // Sends nothing: keeps what each sendData was given and answers `result`.
-class RecordingTransport : public YxTransport {
+class RecordingTransport : public QuietTransport {
 public:
     struct Sent {
         std::string bytes;
@@ -40,27 +41,6 @@ public:
         bool urgentTrigger;
         std::string key;
     };
-    YxTransportContentHandler* setContentHandler(uint8_t, const YxTransportAddress*, uint16_t,
-                                                 YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(uint8_t, const YxTransportAddress*,
-                                                        YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setContentHandler(uint8_t, uint16_t, YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(YxTransportContentHandler*) override { return nullptr; }
-    YxResult sendLinkKeepalive() override { return yx::kOk; }
-    YxResult sendPing(uint8_t, YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool, bool,
-                      bool) override
-    {
-        return yx::kOk;
-    }
     YxResult sendData(uint8_t, const YxTransportAddress*, uint16_t, uint16_t, YxSerializable* object,
                       YxTransportDeliveryObserver* observer, void* token, bool, bool, uint8_t, bool, bool urgentTrigger,
                       YxEndpointInfo* info) override
@@ -78,25 +58,6 @@ public:
                         urgentTrigger, key});
         return yx::kOk;
     }
-    YxResult sendRequest(uint8_t, const YxTransportAddress*, uint16_t, uint16_t, YxSerializable*,
-                         YxTransportDeliveryObserver*, void*, bool, uint8_t, bool, YxEndpointInfo*) override
-    {
-        return yx::kOk;
-    }
-    YxResult sendResponse(uint8_t, const YxTransportAddress*, uint16_t, uint16_t, YxSerializable*, void*, bool, uint8_t,
-                          bool, YxEndpointInfo*) override
-    {
-        return yx::kOk;
-    }
-    YxResult acknowledge(uint8_t, const YxTransportAddress*, void*, bool, uint8_t) override { return yx::kOk; }
-    YxResult sendStatus(uint8_t, const YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool,
-                        bool) override
-    {
-        return yx::kOk;
-    }
-    void abandonDeliveries(YxTransportDeliveryObserver*) override {}
-    void nackReceivedPackets(uint8_t, uint8_t, uint16_t) override {}
-    void timeoutDeliveries(YxTransportDeliveryObserver*) override {}
 
     YxResult result = yx::kOk;
     std::vector<Sent> sent;
@@ -107,17 +68,6 @@ std::string bytesOf(const YxObject& value)
     YxDynamicBufferOutputStream out;
     EXPECT_EQ(value.serializeAll(&out), yx::kOk);
     return std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getLength());
-}
-
-std::string hexOf(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
 }
 
 YxBlob blobOf(const std::string& bytes)

@@ -117,18 +117,19 @@ long long Device::UsedBytes(const std::string& rootFolder)
     return Read(rootFolder, true, true).bytes;
 }
 
-void Device::KeepUsedBytes(const std::string& rootFolder, const UsedBytesReading& before, long long growth)
+std::uint64_t Device::KeepUsedBytes(const std::string& rootFolder, const UsedBytesReading& before, long long growth)
 {
     std::lock_guard<std::mutex> lock(usedMutex);
     std::uint64_t* count = ChangeCount();
     if (count == nullptr) {
-        return;
+        return 0;
     }
     // Kept only when this change is the one change since the reading.
     std::uint64_t changes = Bump(count);
     if (before.bytes >= 0 && before.changes + 1 == changes) {
         kept[rootFolder] = {before.bytes + growth, changes};
     }
+    return changes;
 }
 
 void Device::FilesChanged()

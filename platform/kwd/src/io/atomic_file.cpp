@@ -14,19 +14,23 @@
 
 namespace Kwd::Io {
 
-result WriteAll(int fd, const char* bytes, std::size_t length)
+result WriteAll(int fd, const char* bytes, std::size_t length, long long* offset)
 {
     result step = Host::WriteFaults::BeforeStep();
     if (IsFailed(step)) {
         return step;
     }
     while (length > 0) {
-        ssize_t n = ::write(fd, bytes, length);
+        ssize_t n =
+            offset != nullptr ? ::pwrite(fd, bytes, length, static_cast<off_t>(*offset)) : ::write(fd, bytes, length);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return ErrnoToResult(errno);
+        }
+        if (offset != nullptr) {
+            *offset += n;
         }
         bytes += n;
         length -= static_cast<std::size_t>(n);

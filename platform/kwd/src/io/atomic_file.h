@@ -22,7 +22,8 @@ result ReplaceFileAtomically(const std::string& hostPath, const std::string& byt
 result ReplaceFileBeneath(const Host::ResolvedPath& path, const std::string& bytes);
 
 // Writes all the bytes through the fault seam: E_STORAGE_FULL when the disk is full, and
-// never a short write taken for success.
-result WriteAll(int fd, const char* bytes, std::size_t length);
+// never a short write taken for success. With `offset`, at that offset (one system call, the
+// descriptor's own position untouched), moved past what was written, a failed write's part too.
+result WriteAll(int fd, const char* bytes, std::size_t length, long long* offset = nullptr);
 
 }  // namespace Kwd::Io

@@ -124,14 +124,16 @@ int File::Read(void* buffer, int length)
         SetLastResult(fault);
         return 0;
     }
+    const long long at = Position();
     ssize_t n;
     do {
-        n = ::read(fd_, buffer, static_cast<std::size_t>(length));
+        n = ::pread(fd_, buffer, static_cast<std::size_t>(length), static_cast<off_t>(at));
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         SetLastResult(ErrnoToResult(errno));
         return 0;
     }
+    position_ = at + n;
     SetLastResult(n == 0 && length > 0 ? Kwd::E_END_OF_FILE : E_SUCCESS);
     return static_cast<int>(n);
 }
@@ -166,6 +168,33 @@ result File::Read(Base::String& line)
     return E_SUCCESS;
 }
 
+long long File::Position() const
+{
+    if (position_ < 0) {
+        position_ = ::lseek(fd_, 0, SEEK_CUR);
+    }
+    return position_;
+}
+
+long long File::SizeAt(std::uint64_t changes) const
+{
+    return sizeChanges_ != 0 && changes == sizeChanges_ ? size_ : FileSize(fd_);
+}
+
+result File::WriteAtPosition(const char* bytes, int length)
+{
+    // An append goes to the end whatever the position (the end another process may have moved):
+    // only the descriptor's own write knows it.
+    if (append_) {
+        result r = WriteAll(fd_, bytes, static_cast<std::size_t>(length));
+        if (!IsFailed(r)) {
+            position_ = -1;
+        }
+        return r;
+    }
+    return WriteAll(fd_, bytes, static_cast<std::size_t>(length), &position_);
+}
+
 result File::Write(const void* buffer, int length)
 {
     result r = CheckOpen();
@@ -175,28 +204,41 @@ result File::Write(const void* buffer, int length)
     if (buffer == nullptr || length < 0) {
         return Kwd::E_INVALID_ARG;
     }
+    const char* bytes = static_cast<const char*>(buffer);
     // The growth is measured only under a quota: most roots have none, and a log writes
-    // many short lines, each of which would pay two more system calls.
+    // many short lines.
     if (Host::Device::Quota(static_cast<Host::Root>(root_)) < 0) {
-        r = WriteAll(fd_, static_cast<const char*>(buffer), static_cast<std::size_t>(length));
+        r = WriteAtPosition(bytes, length);
         Host::Device::FilesChanged();
+        sizeChanges_ = 0;
         return r;
     }
-    long long size = FileSize(fd_);
-    long long position = append_ ? size : ::lseek(fd_, 0, SEEK_CUR);
-    long long growth = std::max(0LL, position + length - size);
+    // A seek may go where no write can: the end past the largest offset is refused, as the
+    // kernel refuses it, before it is counted.
+    long long end = 0;
+    if (!append_ && __builtin_add_overflow(position_, static_cast<long long>(length), &end)) {
+        return Kwd::E_STORAGE_FULL;
+    }
+    const Host::Device::UsedBytesReading before = Host::Device::ReadUsedBytes(rootFolder_, false);
+    const long long size = append_ ? 0 : SizeAt(before.changes);
+    const long long growth = append_ ? length : std::max(0LL, end - size);
     Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false, {}, {}};
     Host::Device::UsedBytesReading used;
     r = CheckQuota(where, growth, &used);
     if (IsFailed(r)) {
         return r;
     }
-    r = WriteAll(fd_, static_cast<const char*>(buffer), static_cast<std::size_t>(length));
+    r = WriteAtPosition(bytes, length);
     if (IsFailed(r)) {
         Host::Device::FilesChanged();  // a part may be written
-    } else {
-        Host::Device::KeepUsedBytes(rootFolder_, used, growth);
+        sizeChanges_ = 0;
+        return r;
     }
+    const std::uint64_t after = Host::Device::KeepUsedBytes(rootFolder_, used, growth);
+    // The size is known on only when this write was the one change since it was read.
+    const bool alone = !append_ && after != 0 && after == before.changes + 1;
+    size_ = alone ? std::max(size, position_) : 0;
+    sizeChanges_ = alone ? after : 0;
     return r;
 }
 
@@ -221,16 +263,21 @@ result File::Seek(FileSeekPosition position, long long offset)
     if (IsFailed(r)) {
         return r;
     }
-    int whence = position == FILESEEKPOSITION_BEGIN     ? SEEK_SET
-                 : position == FILESEEKPOSITION_CURRENT ? SEEK_CUR
-                                                        : SEEK_END;
     if (position < FILESEEKPOSITION_BEGIN || position > FILESEEKPOSITION_END) {
         return Kwd::E_INVALID_ARG;
     }
-    return ::lseek(fd_, offset, whence) < 0 ? ErrnoToResult(errno) : E_SUCCESS;
+    const long long base = position == FILESEEKPOSITION_BEGIN     ? 0
+                           : position == FILESEEKPOSITION_CURRENT ? Position()
+                                                                  : FileSize(fd_);
+    long long target = 0;
+    if (base < 0 || __builtin_add_overflow(base, offset, &target) || target < 0) {
+        return Kwd::E_INVALID_ARG;
+    }
+    position_ = target;
+    return E_SUCCESS;
 }
 
-long long File::Tell() const { return fd_ < 0 ? -1 : ::lseek(fd_, 0, SEEK_CUR); }
+long long File::Tell() const { return fd_ < 0 ? -1 : Position(); }
 
 result File::Truncate(long long length)
 {
@@ -250,6 +297,7 @@ result File::Truncate(long long length)
         r = ErrnoToResult(errno);
     }
     Host::Device::FilesChanged();
+    sizeChanges_ = 0;
     return r;
 }
 

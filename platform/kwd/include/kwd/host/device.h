@@ -65,7 +65,8 @@ public:
         std::uint64_t changes = 0;
     };
     static UsedBytesReading ReadUsedBytes(const std::string& rootFolder, bool walk);
-    static void KeepUsedBytes(const std::string& rootFolder, const UsedBytesReading& before, long long growth);
+    // The device's change count after this change (0 when changes are not counted).
+    static std::uint64_t KeepUsedBytes(const std::string& rootFolder, const UsedBytesReading& before, long long growth);
     static void FilesChanged();
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "kwd/base/byte_buffer.h"
@@ -55,6 +56,11 @@ public:
 
 private:
     result CheckOpen() const;
+    long long Position() const;
+    // The size at the device's change count `changes`: the one this object last left, while no
+    // change came since, else asked of the file.
+    long long SizeAt(std::uint64_t changes) const;
+    result WriteAtPosition(const char* bytes, int length);
 
     Base::String path_;
     std::string hostPath_;
@@ -62,6 +68,13 @@ private:
     int root_ = 0;
     int fd_ = -1;
     bool append_ = false;
+    // Where the next read or write goes, so that each is one system call and the descriptor's
+    // own position is never used; -1 after an append, which leaves it at the end.
+    mutable long long position_ = 0;
+    // The size this object left, right while the device's change count is still `sizeChanges_`
+    // (0: not known): every change of a device file moves that count, another process's too.
+    long long size_ = 0;
+    std::uint64_t sizeChanges_ = 0;
 };
 
 }  // namespace Kwd::Io

@@ -193,13 +193,42 @@ private:
         ActiveTransfer* transfer;
     };
     enum Outcome { kRetry, kHandled };
+    // A chunk request of a transfer that went while it was at the relay.
+    struct AbandonedChunk {
+        bool download;
+        YxObject key;
+        uint32_t offset;
+    };
 
     ActiveTransfer* findIn(const std::vector<Entry>& table, const YxObject& id) const;
     void removeTransfer(std::vector<Entry>& table, const YxObject& id, bool deleteFiles);
-    size_t pendingChunks(const std::vector<Entry>& table) const;
+    std::vector<Entry>& tableOf(bool download) { return download ? downloads_ : uploads_; }
+    static YxObjectList keysOf(const std::vector<Entry>& table, bool (*keep)(ActiveTransfer&));
+    // The chunk requests in flight in one direction, those of transfers gone included.
+    size_t pendingChunks(bool download) const;
+    // True when the answer is to a gone transfer's request: its place in the window is free.
+    bool answersAbandoned(bool download, const YxObject& id, long offset);
     bool anythingOutstanding() const;
     YxResult makeDownloadRequests(const YxObject& id);
     YxResult makeUploadRequests(const YxObject& id);
+    YxResult makeRequests(const YxObject& id, bool download);
+    void continueTransfer(const YxObject& id, bool download);
+    YxResult pause(const YxObject& id, bool download);
+    YxResult resume(const YxObject& id, bool download);
+    YxResult cancel(const YxObject& id, bool download);
+    YxResult cancelAll(bool download);
+    // Removes a canceled transfer and tells its observers.
+    void dropCanceled(const YxObject& id, bool download);
+    YxResult status(const YxObject& id, bool download, bool* paused, long* transferredBytes, long* totalBytes);
+    // The live transfer an answer is for; null when gone (what waits is started then).
+    ActiveTransfer* answered(const YxObject& id, bool download);
+    ActiveTransfer* answeredChunk(const YxObject& id, bool download, long offset);
+    // Tells the observers how far it is; the transfer, null when an observer ended it.
+    ActiveTransfer* reportProgress(ActiveTransfer* t, const YxObject& id, bool download);
+    void infoFailed(const YxObject& id, const YxError& error, bool download);
+    void chunkFailed(const YxObject& id, long offset, long length, const YxError& error, bool download);
+    void canceled(const YxObject& id, bool download);
+    void cancelFailed(const YxObject& id, const YxError& error, bool download);
     YxResult pumpOutcome(ActiveTransfer* t, YxResult last, bool download);
     void decreaseNumberOfPendingChunks();
     void resetNumberOfPendingChunksIfNecessary();
@@ -208,8 +237,6 @@ private:
     Outcome processUploadError(const YxObject& id, const YxError& error, uint32_t chunkLength = 0);
     Outcome classify(const YxObject& id, const YxError& error, bool download, uint32_t chunkLength);
     void startPendingTransfersIfNecessary(bool clearSuspended);
-    void continueDownload(const YxObject& id);
-    void continueUpload(const YxObject& id);
     YxResult startUpload(YxObject id, YxObject localInfo, int retryCount);
     YxResult createTransfer(TransferType type, const YxObject& id, const YxObject& localInfo, int retryCount,
                             ActiveTransfer** made, const char* what);
@@ -239,6 +266,7 @@ private:
     uint32_t lastPrune_ = 0;
     std::vector<Entry> downloads_;
     std::vector<Entry> uploads_;
+    std::vector<AbandonedChunk> abandoned_;
     std::vector<YxDataTransferReceptionObserver*> receptionObservers_;
     std::vector<YxDataTransferTransmissionObserver*> transmissionObservers_;
     std::vector<YxDataTransferDataProvider*> providers_;
