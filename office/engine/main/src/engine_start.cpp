@@ -14,7 +14,6 @@
 #include "rt/mem_pool_layout.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
-// The picture headers come last: before ebase/tq_units.h they clash with its IsLittleEndian.
 #include "images/image_types.h"
 #include "metafile/wmf_loader.h"
 #include "shapes/kdw_shape.h"
