@@ -129,7 +129,8 @@ int drawTemplate(Painter* painter, KDWTemplate* tmpl, KDWDoc*, KDWPage* page, co
         shape->drawShape(&view, fill, nullptr, box, offset, shape->CanApplyShadow() ? 1 : 0);
         return 1;
     }
-    KDWImage* own = shape->shapeType == kPictureFrameTemplate ? TemplateImage(page, shape->ownPicture.imageId) : nullptr;
+    KDWImage* own =
+        shape->shapeType == kPictureFrameTemplate ? TemplateImage(page, shape->ownPicture.imageId) : nullptr;
     if (shape->CanApplyShadow()) {
         DrawTemplateShadow(painter, shape, view, fill, box, origin);
     }

@@ -47,9 +47,9 @@ std::string TemplateBox(int32_t l, int32_t t, int32_t r, int32_t b)
 std::string DeviceOp(const char* figure, int32_t x, int32_t y, int32_t w, int32_t h, int z, BPoint origin,
                      const std::string& clip = "")
 {
-    std::string op = std::string("{\"") + figure + "\": " +
-                     TemplateBox(Px(x, z) - origin.x, Px(y, z) - origin.y, Px(x + w, z) - origin.x,
-                                 Px(y + h, z) - origin.y);
+    std::string op =
+        std::string("{\"") + figure + "\": " +
+        TemplateBox(Px(x, z) - origin.x, Px(y, z) - origin.y, Px(x + w, z) - origin.x, Px(y + h, z) - origin.y);
     return op + (clip.empty() ? "" : ", \"clip\": " + clip) + "}";
 }
 
@@ -317,8 +317,12 @@ TEST_F(PageTemplates, PlainDrawingSkipsWhatItCannotDraw)
         bool drawn;
     };
     const Case cases[] = {
-        {"solid rectangle", 1, 1, true},     {"pattern", 1, 2, false},  {"gradient", 1, 3, true},
-        {"picture fill", 1, 4, false},       {"tiled picture", 1, 5, false}, {"picture frame", 75, 1, false},
+        {"solid rectangle", 1, 1, true},
+        {"pattern", 1, 2, false},
+        {"gradient", 1, 3, true},
+        {"picture fill", 1, 4, false},
+        {"tiled picture", 1, 5, false},
+        {"picture frame", 75, 1, false},
         {"a type without a shape", 250, 1, false},
     };
     for (const Case& c : cases) {
@@ -349,8 +353,8 @@ TEST_F(PageTemplates, TextBoxesInTheReflowViewAndTheWalkSkipsTheBackground)
         bool drawable;
     };
     const Case cases[] = {
-        {"empty text box", 202, false, false, false},  {"filled text box", 202, true, false, true},
-        {"outlined text box", 202, false, true, true}, {"rectangle without fill or line", 1, false, false, true},
+        {"empty text box", 202, false, false, false},        {"filled text box", 202, true, false, true},
+        {"outlined text box", 202, false, true, true},       {"rectangle without fill or line", 1, false, false, true},
         {"a type without a shape", 203, false, false, true},
     };
     for (const Case& c : cases) {
