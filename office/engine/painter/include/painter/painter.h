@@ -149,7 +149,15 @@ struct Painter {
     uint8_t prevUnderlinePresStyle = 0;  // 1: the next run's underline runs on
     // The hit a point search found last: page, length, object, run and character index.
     int32_t findWordInfo[5] = {};
-    uint8_t findState = 0;  // 1: a find found a hit
+    uint8_t findState = 0;  // 0 nothing shown, 1 a hit shown, 2 back at the start after hits
+    // The running text search: the page it began on (0 none), hits counted by the document
+    // and shown so far (0xFFFF none yet), the text of the last hit shown, and the document's
+    // first six find-state words after that hit with its page.
+    uint32_t findCursor = 0;
+    int32_t findHitCount = 0;
+    int32_t findPassCount = 0xFFFF;
+    char findText[256] = {};
+    int32_t findHitPos[7] = {-1, -1, 0, 0, 0, 0, 0};
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
