@@ -8,6 +8,7 @@
 #include "ebase/brect.h"
 #include "ebase/tq_geometry.h"
 #include "painter/doc_size_manager.h"
+#include "rt/event_queue.h"
 
 class KDWDoc;
 class KDWPage;
@@ -16,6 +17,13 @@ struct _tBITMAPINFOHEADER;
 class TqDC;
 struct ClipNode;
 class PageBitmapExtMap;
+
+// What a search request gives the search: its head (the notices carry it back; request 45
+// is a counted search) and its flags option word (0x10 keeps the zoom).
+struct FindRequest {
+    _tagBASEEVENTTYPE head{};
+    uint16_t flags = 0;
+};
 
 // View-mode bits of `Painter::viewFlags`.
 enum : uint16_t {
@@ -154,6 +162,10 @@ struct Painter {
     // and shown so far (0xFFFF none yet), the text of the last hit shown, and the document's
     // first six find-state words after that hit with its page.
     uint32_t findCursor = 0;
+    uint8_t findMatchCase = 0;
+    uint8_t findWholeWord = 0;
+    uint8_t findBackward = 0;
+    FindRequest findRequest;
     int32_t findHitCount = 0;
     int32_t findPassCount = 0xFFFF;
     char findText[256] = {};
