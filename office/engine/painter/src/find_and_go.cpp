@@ -50,24 +50,30 @@ void Notice(const Painter* painter, int code)
 
 // The text as UTF-16 units up to its first 0: UTF-8 first, then the system code page, then
 // the engine's own conversion.
+// The conversion buffer, freed however the conversion ends.
+struct UnitBuffer {
+    uint16_t* units;
+    ~UnitBuffer() { TqFree(units); }
+};
+
 BString SearchPattern(const char* text)
 {
     const int length = static_cast<int>(std::strlen(text));
     for (int codePage : {65001, 0}) {
         const int capacity = length + 16;
-        auto* units = static_cast<uint16_t*>(TqCalloc(capacity, static_cast<int>(sizeof(uint16_t))));
-        if (units == nullptr) {
+        UnitBuffer buffer{static_cast<uint16_t*>(TqCalloc(capacity, static_cast<int>(sizeof(uint16_t))))};
+        if (buffer.units == nullptr) {
             TqTerminate();
+            return BString();
         }
-        const int n = std::max(TqMultiByteToWideChar(codePage, text, length, units, capacity), 0);
+        const int n = std::max(TqMultiByteToWideChar(codePage, text, length, buffer.units, capacity), 0);
         int used = 0;
-        while (used < std::min(n, capacity) && units[used] != 0) {
+        while (used < std::min(n, capacity) && buffer.units[used] != 0) {
             ++used;
         }
-        BString pattern;
-        pattern.setUnicodeCodes(units, static_cast<uint32_t>(used));
-        TqFree(units);
         if (used > 0) {
+            BString pattern;
+            pattern.setUnicodeCodes(buffer.units, static_cast<uint32_t>(used));
             return pattern;
         }
     }

@@ -15,6 +15,8 @@
 #include "painter/page_reading.h"
 #include "painter_fixture.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -196,6 +198,42 @@ TEST_F(FindAndGo, RefusalsAnswerNothingAndKeepTheRequest)
     painter.filterMode = kFindFilterMode;
     EXPECT_TRUE(g_findReads.empty());
     EXPECT_EQ(Find("hit"), kFindShown) << "UTF-8 text";
+}
+
+// Every heap request of a search refused in turn: the refusal ends the call and leaves
+// nothing behind (the blocks in use once page 1 is shown again equal those before), and the
+// next search still finds the hit.
+TEST_F(FindAndGo, EveryRefusedRequestOfASearchLeavesNothingBehind)
+{
+    Open({u"a", u"b", u"c hit"}, 1);
+    ASSERT_EQ(Find("hit"), kFindShown);  // every page cached once
+    const auto showFirstPage = [&] {
+        Open({u"a", u"b", u"c hit"}, 1);
+        resetFindEvent(&painter, 1);
+        painter.findCursor = 0;
+        painter.findState = 0;
+    };
+    bool refused = true;
+    long n = 1;
+    for (; refused && n < 300; ++n) {
+        showFirstPage();
+        const long before = rt::HeapPoolBlocksInUse();
+        rt::RefuseHeapPoolRequest(n);
+        const int result = FennikEscapePoint(-1, [&] { return Find("hit"); });
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        if (!refused) {
+            EXPECT_EQ(result, kFindShown);
+            break;
+        }
+        showFirstPage();
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "request " << n;
+        EXPECT_EQ(Find("hit"), kFindShown) << "request " << n << " refused, then searched again";
+    }
+    EXPECT_FALSE(refused);
+    EXPECT_GT(n, 2);
 }
 
 // A reset clears the document's find state (and with `full` the Painter's counts and last
