@@ -22,6 +22,7 @@
 #include "painter/screen_buffers.h"
 #include "painter/screen_rect.h"
 #include "painter/text_lines.h"
+#include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -325,6 +326,9 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
         drawPageEdge(dc, frame, frameWidth, frameHeight, edgeSize.width, edgeSize.height, edge.left, edge.top);
     }
     drawSearch_Painter(painter);
+    if (Tqcontext.previewActive == 0) {
+        drawUnderline_Painter(painter, frame);
+    }
     drawFindword_Painter(painter, frame);
     if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {
         return nullptr;

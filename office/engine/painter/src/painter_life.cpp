@@ -1,5 +1,6 @@
 // The Painter's life cycle and view-mode switches.
 #include "painter/painter_life.h"
+#include "painter/underlines_and_notes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -109,6 +110,7 @@ void free_Painter(Painter* painter)
     setCacheArray(painter, 0);
     clearClipRegionState(painter);
     freeScreenBuffer_Painter(painter);
+    freeUnderlinesAndNotes(painter);
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);

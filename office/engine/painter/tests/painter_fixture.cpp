@@ -5,6 +5,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
+#include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
 
 extern int32_t gnLCDWidth;
@@ -37,6 +38,7 @@ void PainterTest::TearDown()
 {
     setCacheArray(&painter, 0);
     resetDoc_Painter(&painter);
+    freeUnderlinesAndNotes(&painter);
     gpPaint = nullptr;
     EngineBase::TearDown();
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
 #include "ebase/brect.h"
+#include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
 #include "painter/doc_size_manager.h"
 #include "rt/event_queue.h"
@@ -23,6 +25,23 @@ class PageBitmapExtMap;
 struct FindRequest {
     _tagBASEEVENTTYPE head{};
     uint16_t flags = 0;
+};
+
+// One user underline: its id, page, a word always 0, and its rectangle in twips of the page
+// (bottom equal to top; word-mode underlines keep the screen values they were given).
+struct _tagUnderlineData {
+    int32_t id;
+    int32_t page;
+    int32_t zero;
+    int32_t left;
+    int32_t right;
+    int32_t top;
+    int32_t bottom;
+};
+
+struct _tagSlideNoteString {
+    int32_t slide;
+    BString text;
 };
 
 // View-mode bits of `Painter::viewFlags`.
@@ -170,6 +189,11 @@ struct Painter {
     int32_t findPassCount = 0xFFFF;
     char findText[256] = {};
     int32_t findHitPos[7] = {-1, -1, 0, 0, 0, 0, 0};
+    // The user's underlines (made on first use, heap pool) and the next one's id; the notes
+    // of the slides read so far (made on first use).
+    BArray<_tagUnderlineData>* underlines = nullptr;
+    int32_t underlineCount = 0;
+    BArray<_tagSlideNoteString*>* slideNotes = nullptr;
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
@@ -177,6 +201,10 @@ struct Painter {
     void SetPrevStrikelineInfo(int8_t style, const BPoint& end) { prevStrikeline = {style, end}; }
     bool haveZoomCenter() const { return zoomCenterX != -1 && zoomCenterY != -1; }
     static bool IsLandScape();
+    // The note of slide n (a copy; empty when there is none) and its setting: one entry per
+    // slide, in the order first set.
+    BString GetSlideNoteString(int32_t n) const;
+    void SetSlideNoteString(int32_t n, const BString& text);
     // The rotated screen; a sheet printed outside reflow loses its page margins.
     int32_t getScreenWidth() const;
     int32_t getScreenHeight() const;

@@ -156,6 +156,10 @@ struct FennikThreadAtom {
     int32_t searchStartPage = 0;
     char searchText[kSearchTextLength] = {};
     uint8_t lastFindKind = 0;  // the kind of the last find, 0 none
+    // The pen every user underline is drawn with: the last one set.
+    int32_t underlineWidth = 0;
+    int32_t underlineKind = 0;  // 1 draws with pen style 4, else style 1
+    uint32_t underlineColour = 0;
     int32_t printResult = 0;
     int32_t printState = kPrintIdle;
     int32_t printFirstPage = 0;
