@@ -44,8 +44,8 @@ char* Utf8Copy(const BString& text)
     const int size = (static_cast<int>(text.length()) + 16) * 2;
     auto* bytes = static_cast<char*>(TqCalloc(size, 1));
     if (bytes != nullptr && text.length() > 0) {
-        TqWideCharToMultiByte(65001, reinterpret_cast<const uint16_t*>(text.unicode()),
-                              static_cast<int>(text.length()), bytes, size - 1);
+        TqWideCharToMultiByte(65001, reinterpret_cast<const uint16_t*>(text.unicode()), static_cast<int>(text.length()),
+                              bytes, size - 1);
     }
     return bytes;
 }

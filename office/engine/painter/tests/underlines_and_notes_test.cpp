@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "ebase/tq_units.h"
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "model/kdw_link.h"
 #include "model/kdw_page.h"
 #include "model/kdw_painter_hooks.h"
 #include "page_frame_fixture.h"
+#include "painter/page_composition.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
@@ -68,8 +70,8 @@ TEST_F(UnderlinesAndNotes, UnderlinesAreStoredOnceInPageTwipsAndReported)
 {
     const BRect page = PageScreenRect(&painter);
     // Dragged right to left: the same underline as left to right.
-    EXPECT_EQ(setUnderline_Painter(&painter, 0, page.left + 300, page.top + 100, page.left + 100, 0, 2, 1, 0xFF, nullptr),
-              1);
+    EXPECT_EQ(
+        setUnderline_Painter(&painter, 0, page.left + 300, page.top + 100, page.left + 100, 0, 2, 1, 0xFF, nullptr), 1);
     ASSERT_NE(painter.underlines, nullptr);
     ASSERT_EQ(painter.underlines->count(), 1U);
     const _tagUnderlineData u = (*painter.underlines)[0];
@@ -106,9 +108,9 @@ TEST_F(UnderlinesAndNotes, UnderlinesAreStoredOnceInPageTwipsAndReported)
 TEST_F(UnderlinesAndNotes, UnderlinesAreDrawnOnTheirPageOnlyAndNeverTurned)
 {
     const BRect page = PageScreenRect(&painter);
-    ASSERT_EQ(setUnderline_Painter(&painter, 0, page.left + 20, page.top + 40, page.left + 120, 0, 1, 0, 0x0000FF,
-                                   nullptr),
-              1);
+    ASSERT_EQ(
+        setUnderline_Painter(&painter, 0, page.left + 20, page.top + 40, page.left + 120, 0, 1, 0, 0x0000FF, nullptr),
+        1);
     _tBITMAPINFOHEADER* frame = MakeDeviceDIB(200, 200, 16);
     made.push_back(frame);
     // The ink: how much, and whether all of it lies along the stored line.
@@ -133,8 +135,8 @@ TEST_F(UnderlinesAndNotes, UnderlinesAreDrawnOnTheirPageOnlyAndNeverTurned)
         int32_t rotation;
         bool drawn;
     };
-    for (const Case& c : {Case{"its page", 1, 0, true}, Case{"another page", 2, 0, false},
-                          Case{"turned view", 1, 90, false}}) {
+    for (const Case& c :
+         {Case{"its page", 1, 0, true}, Case{"another page", 2, 0, false}, Case{"turned view", 1, 90, false}}) {
         FillColorDDB(frame, 0xFFFFFF, 255);
         painter.curPage = c.curPage;
         painter.rotation = c.rotation;
