@@ -134,9 +134,8 @@ _tBITMAPINFOHEADER* makeThumbnailPixmap_Painter(Painter* painter, int fromBitmap
     }
     bool drawn = false;
     FennikPMTTryHelper frame(Tqcontext);
-    if (frame.Try([&] {
-            drawn = fromBitmaps != 0 ? CopyTiles(painter, bitmap.dib) : Render(painter, bitmap.dib, made);
-        })) {
+    if (frame.Try(
+            [&] { drawn = fromBitmaps != 0 ? CopyTiles(painter, bitmap.dib) : Render(painter, bitmap.dib, made); })) {
         ReThrowTqThreadError(Tqcontext, frame.errorType);
     }
     frame.Close();

@@ -67,8 +67,8 @@ TEST_F(ThumbnailPixmaps, EveryRefusedRequestOfARenderLeavesNothingBehind)
     for (; refused && n < 200; ++n) {
         const long before = rt::HeapPoolBlocksInUse();
         rt::RefuseHeapPoolRequest(n);
-        _tBITMAPINFOHEADER* thumb =
-            FennikEscapePoint<_tBITMAPINFOHEADER*>(nullptr, [&] { return makeThumbnailPixmap_Painter(&painter, 0, 40); });
+        _tBITMAPINFOHEADER* thumb = FennikEscapePoint<_tBITMAPINFOHEADER*>(
+            nullptr, [&] { return makeThumbnailPixmap_Painter(&painter, 0, 40); });
         refused = !rt::HeapPoolRefusalPending();
         rt::RefuseHeapPoolRequest(0);
         g_FennikThreadAtom.errorCode = 0;

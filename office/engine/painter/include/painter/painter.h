@@ -194,6 +194,10 @@ struct Painter {
     BArray<_tagUnderlineData>* underlines = nullptr;
     int32_t underlineCount = 0;
     BArray<_tagSlideNoteString*>* slideNotes = nullptr;
+    // The bookmark file's record count and the open document's record, as the last bookmark
+    // operation left them.
+    uint8_t bookmarkCount = 0;
+    int8_t bookmarkIndex = -1;
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
