@@ -9,8 +9,11 @@
 #include "ebase/tq_paths.h"
 #include "model/kdw_doc.h"
 #include "painter/document_globals.h"
+#include "record_file.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+
+using namespace record_file;
 
 namespace {
 
@@ -26,112 +29,6 @@ constexpr int kStoredMessageExt = 11;
 constexpr int kNoSavedPositionForImages = 0x20;
 constexpr uint16_t kImageFilterMode = 16;
 
-// A heap-pool byte buffer, freed however the operation ends.
-class FileBytes {
-public:
-    FileBytes() = default;
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes() { TqFree(bytes_); }
-    bool Resize(int n)
-    {
-        auto* grown = static_cast<uint8_t*>(TqRealloc(bytes_, std::max(n, 1)));
-        if (grown == nullptr) {
-            return false;
-        }
-        if (n > size_) {
-            std::memset(grown + size_, 0, static_cast<size_t>(n - size_));
-        }
-        bytes_ = grown;
-        size_ = n;
-        return true;
-    }
-    uint8_t* data() const { return bytes_; }
-    int size() const { return size_; }
-
-private:
-    uint8_t* bytes_ = nullptr;
-    int size_ = 0;
-};
-
-// A file that is not there reads as empty; one that is there but cannot be read whole is a
-// failure, never taken for an empty file (that would write the others' records away).
-enum class ReadResult { Read, NoFile, Unreadable, NoMemory };
-
-ReadResult ReadWhole(const char* path, FileBytes& out)
-{
-    if (TqFileExist(path) == 0) {
-        return ReadResult::NoFile;
-    }
-    TqFILE* file = TqFileOpen(path, "rb", 0);
-    if (file == nullptr) {
-        return ReadResult::Unreadable;
-    }
-    int size = -1;
-    if (TqFileSeek(file, 0, 2) == 0) {
-        size = TqFileTell(file);
-    }
-    if (size < 0 || TqFileSeek(file, 0, 0) != 0) {
-        TqFileClose(file);
-        return ReadResult::Unreadable;
-    }
-    if (!out.Resize(size)) {
-        TqFileClose(file);
-        return ReadResult::NoMemory;
-    }
-    const int got = size > 0 ? TqFileRead(file, out.data(), size) : 0;
-    TqFileClose(file);
-    return got == size ? ReadResult::Read : ReadResult::Unreadable;
-}
-
-// Writes the bytes to a new file beside `path` and puts it in its place: the old file stays
-// whole unless every byte was written.
-bool WriteWhole(const char* path, const uint8_t* bytes, int n)
-{
-    const std::string fresh = std::string(path) + ".new";
-    TqFILE* file = TqFileOpen(fresh.c_str(), "wb", 0);
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = n == 0 || TqFileWrite(file, bytes, n) == n;
-    const bool closed = TqFileClose(file) == 0;  // the last bytes reach the file on close
-    if (!written || !closed || TqFileRename(fresh.c_str(), path) != 0) {
-        TqFileRemove(fresh.c_str());
-        return false;
-    }
-    return true;
-}
-
-void PutBE16(uint8_t* p, int32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-void PutBE32(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-int16_t BE16(const uint8_t* p) { return static_cast<int16_t>((p[0] << 8) | p[1]); }
-uint32_t BE32(const uint8_t* p)
-{
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-// A text field of a record, read within the field and terminated.
-std::string Field(const uint8_t* p, int size)
-{
-    const auto* end = static_cast<const uint8_t*>(std::memchr(p, 0, static_cast<size_t>(size)));
-    return std::string(reinterpret_cast<const char*>(p), end != nullptr ? static_cast<size_t>(end - p) : size);
-}
-void PutField(uint8_t* p, int size, const std::string& text)
-{
-    std::memset(p, 0, static_cast<size_t>(size));
-    std::memcpy(p, text.data(), std::min(text.size(), static_cast<size_t>(size - 1)));
-}
-
 bool HasSignature(const FileBytes& file)
 {
     return file.size() >= kBookmarkSignatureSize &&
@@ -142,10 +39,7 @@ int CompleteRecords(const FileBytes& file)
     return std::min((file.size() - kBookmarkSignatureSize) / kBookmarkRecordSize, kBookmarkMaxRecords);
 }
 uint8_t* Record(const FileBytes& file, int i) { return file.data() + kBookmarkSignatureSize + kBookmarkRecordSize * i; }
-bool IsValidRecord(const uint8_t* r)
-{
-    return r[0] != 0 && std::memcmp(r + kLabelCloseAt, kLabelClose, 8) == 0;
-}
+bool IsValidRecord(const uint8_t* r) { return r[0] != 0 && std::memcmp(r + kLabelCloseAt, kLabelClose, 8) == 0; }
 
 void Empty(const char* path) { WriteWhole(path, nullptr, 0); }
 
@@ -268,7 +162,8 @@ int setBookmarkInfo(Painter* painter, int save, const char* label)
     }
     if (own >= 0) {
         kept = Field(Record(file, own) + kLabelAt, kBookmarkLabelSize);
-        std::memmove(Record(file, own), Record(file, own + 1), static_cast<size_t>(kBookmarkRecordSize) * (records - own - 1));
+        std::memmove(Record(file, own), Record(file, own + 1),
+                     static_cast<size_t>(kBookmarkRecordSize) * (records - own - 1));
     } else if (records == kBookmarkMaxRecords) {
         std::memmove(Record(file, 0), Record(file, 1), static_cast<size_t>(kBookmarkRecordSize) * (records - 1));
     } else {
@@ -406,7 +301,7 @@ int removeBookmarkInfo(Painter* painter, int all, const char* path)
     if (all != 0) {
         Cache(painter, 0, 0);
         return WriteWhole(bookmarks, reinterpret_cast<const uint8_t*>(kBookmarkSignature), kBookmarkSignatureSize) ? 1
-                                                                                                                     : 0;
+                                                                                                                   : 0;
     }
     FileBytes file;
     if (ReadWhole(bookmarks, file) != ReadResult::Read || !HasSignature(file)) {

@@ -4,10 +4,12 @@
 // removal, and writes that fail at each step leaving the old file whole.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "model/kdw_doc.h"
+#include "painter/bookclip_file.h"
 #include "painter/bookmark_file.h"
 #include "painter/document_type.h"
 #include "painter_fixture.h"
@@ -36,15 +38,26 @@ protected:
         return base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
                                           "/bookmark_judge.py' kdwinfo.dat");
     }
-    static std::vector<std::string> JudgeLines()
+    static std::string JudgeClips()
+    {
+        return base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                          "/bookmark_judge.py' --clips kdwbookclip.dat");
+    }
+    static std::vector<std::string> Lines(const std::string& all)
     {
         std::vector<std::string> lines;
-        std::string all = Judge();
         size_t start = 0;
         for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
             lines.push_back(all.substr(start, end - start));
         }
         return lines;
+    }
+    static std::vector<std::string> JudgeLines() { return Lines(Judge()); }
+    static _tagFENNIKBOOKCLIP Clip(const char* name)
+    {
+        _tagFENNIKBOOKCLIP clip{};
+        std::strncpy(clip.name, name, sizeof(clip.name) - 1);
+        return clip;
     }
 
     base_testing::ScratchFolder folder;
@@ -231,6 +244,98 @@ TEST_F(BookmarkFile, AFailedCallAtAnyStepLeavesTheOldFileWhole)
         }
     }
     EXPECT_GE(failures, 4) << "each kind of call failed at least once";
+    EXPECT_EQ(porting::OpenFiles(), 0);
+}
+
+class BookClips : public BookmarkFile {
+protected:
+    void SetUp() override
+    {
+        BookmarkFile::SetUp();
+        Open("novel.pdf");
+    }
+};
+
+TEST_F(BookClips, ClipsAreStoredBigEndianAndRefusedTwice)
+{
+    painter.curPage = 3;
+    painter.zoom = 120;
+    painter.ptView = BPoint(7, 9);
+    painter.rotation = 180;
+    _tagFENNIKBOOKCLIP first = Clip("chapter 1");
+    EXPECT_EQ(setBookClip(&painter, &first), kBookClipWritten);
+    EXPECT_EQ(setBookClip(&painter, &first), kBookClipSameName);
+    _tagFENNIKBOOKCLIP same = Clip("same place");
+    EXPECT_EQ(setBookClip(&painter, &same), kBookClipSamePosition);
+    painter.curPage = 4;
+    EXPECT_EQ(setBookClip(&painter, &same), kBookClipWritten);
+    const std::vector<std::string> lines = Lines(JudgeClips());
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0], "clips 2");
+    EXPECT_NE(lines[1].find(" signed "), std::string::npos);
+    EXPECT_NE(lines[1].find("/novel.pdf chapter 1 3 3 120 7 9 2 0 255"), std::string::npos) << lines[1];
+    EXPECT_EQ(getBookClipCount(&painter, &first), 2);
+    _BookMark_info info;
+    ASSERT_EQ(getBookClipInfo(&painter, &first, &info), 1);
+    EXPECT_EQ(info.found, 1);
+    EXPECT_EQ(info.page, 3);
+    EXPECT_EQ(info.rotation, 180);
+}
+
+TEST_F(BookClips, AFullFileDropsItsOldestRecord)
+{
+    for (int i = 0; i < 101; ++i) {
+        painter.curPage = static_cast<uint32_t>(1 + i);
+        _tagFENNIKBOOKCLIP clip = Clip(("c" + std::to_string(i)).c_str());
+        ASSERT_EQ(setBookClip(&painter, &clip), kBookClipWritten) << i;
+    }
+    const std::vector<std::string> lines = Lines(JudgeClips());
+    ASSERT_EQ(lines.size(), 101U);
+    EXPECT_EQ(lines[0], "clips 100");
+    EXPECT_NE(lines[1].find(" c1 "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[100].find(" c100 "), std::string::npos) << lines[100];
+    EXPECT_EQ(folder.Read("kdwbookclip.dat").size(), 131900U);
+}
+
+TEST_F(BookClips, ClipsPastTheEndOrUnknownMoveNowhere)
+{
+    painter.curPage = 12;
+    _tagFENNIKBOOKCLIP late = Clip("late");
+    ASSERT_EQ(setBookClip(&painter, &late), kBookClipWritten);
+    painter.curPage = 1;
+    painter.doc->property.pageCount = 10;
+    EXPECT_EQ(applyBookClip(&painter, "late", nullptr, nullptr), kBookClipPageGone);
+    EXPECT_EQ(getBookClipCount(&painter, &late), 0) << "deleted";
+    EXPECT_EQ(applyBookClip(&painter, "nowhere", nullptr, nullptr), 0) << "a name not in the file";
+    EXPECT_EQ(painter.curPage, 1U);
+
+    const std::string kept = folder.Read("kdwbookclip.dat");
+    _tagFENNIKBOOKCLIP none = Clip("nowhere");
+    EXPECT_EQ(deleteBookClipData(&painter, &none), 0);
+    EXPECT_EQ(folder.Read("kdwbookclip.dat"), kept) << "deleting an unknown name changes nothing";
+
+    folder.Write("kdwbookclip.dat", std::string(1319, 'x'));
+    EXPECT_EQ(deleteBookClipData(&painter, &none), kBookClipBadFile);
+    EXPECT_EQ(folder.Read("kdwbookclip.dat"), "") << "a bad signature empties the file";
+}
+
+// A write that fails answers -4 and leaves the old clips whole.
+TEST_F(BookClips, AFailedWriteAnswersMinusFourAndKeepsTheOldFile)
+{
+    painter.curPage = 2;
+    _tagFENNIKBOOKCLIP first = Clip("first");
+    ASSERT_EQ(setBookClip(&painter, &first), kBookClipWritten);
+    const std::string before = folder.Read("kdwbookclip.dat");
+    painter.curPage = 5;
+    _tagFENNIKBOOKCLIP second = Clip("second");
+    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write}) {
+        folder.Write("kdwbookclip.dat", before);
+        porting::FailFileCall(call, 1, true);
+        const int result = setBookClip(&painter, &second);
+        porting::FailFileCall(call, 0);
+        EXPECT_EQ(result, kBookClipWriteFailed) << static_cast<int>(call);
+        EXPECT_EQ(folder.Read("kdwbookclip.dat"), before) << static_cast<int>(call);
+    }
     EXPECT_EQ(porting::OpenFiles(), 0);
 }
 

@@ -2,7 +2,11 @@
 """Reads a bookmark information file by its published layout, with Python's struct: a
 25-byte signature, then 1314-byte records, numbers big-endian.
 
-usage: bookmark_judge.py FILE
+With --clips, reads a book-clip file instead: 1319-byte records, each beginning with its own
+24-byte signature; one line per record: index, "signed" or "unsigned", path, name, size,
+page, zoom, x, y, rotation byte, continuous byte, 0xFF byte.
+
+usage: bookmark_judge.py [--clips] FILE
 Prints "empty" for an empty file, "bad signature", or "records N" and one line per record:
 index, path, size, time, zoom, x, y, page, rotation byte, continuous byte, 0xFF byte, label
 text, and "ok" when the record carries "<LABEL>" and "</LABEL>" where they belong. A
@@ -19,7 +23,27 @@ def text(field):
     return field.split(b"\0", 1)[0].decode("latin-1")
 
 
+CLIP_SIGNATURE = b"Quenlith_BookClip_V3.51\0"
+CLIP = 1319
+
+
+def clips(data):
+    count = len(data) // CLIP
+    print("clips %d" % count)
+    for i in range(count):
+        r = data[i * CLIP:(i + 1) * CLIP]
+        size, page, zoom, x, y = struct.unpack(">Ihhhh", r[1304:1316])
+        print("%d %s %s %s %d %d %d %d %d %d %d %d" % (i, "signed" if r[:24] == CLIP_SIGNATURE else "unsigned",
+                                                    text(r[24:1048]), text(r[1048:1304]), size, page, zoom, x, y,
+                                                    r[1316], r[1317], r[1318]))
+    if len(data) % CLIP:
+        print("partial %d" % (len(data) % CLIP))
+
+
 def main():
+    if sys.argv[1] == "--clips":
+        clips(open(sys.argv[2], "rb").read())
+        return
     data = open(sys.argv[1], "rb").read()
     if not data:
         print("empty")
