@@ -21,7 +21,7 @@ constexpr char kBookClipSignature[24] = "Quenlith_BookClip_V3.51";
 constexpr int kClipPathAt = 24;
 constexpr int kClipNameAt = 1048;
 constexpr int kClipSizeAt = 1304;
-constexpr int kClipPositionAt = 1308;  // page, zoom, x, y, rotation, continuous, 0xFF
+constexpr int kClipPositionAt = 1308;   // page, zoom, x, y, rotation, continuous, 0xFF
 constexpr int kClipPositionBytes = 15;  // from the file size on
 constexpr int kAllParts = 31;
 
@@ -114,7 +114,10 @@ bool RemoveRecord(const char* path, FileBytes& file, int i)
     return WriteWhole(path, file.data(), kBookClipRecordSize * (n - 1));
 }
 
-bool KeepsNoPositions(const Painter* painter) { return painter->doc == nullptr || (painter->doc->openFlags & 0xF) != 0; }
+bool KeepsNoPositions(const Painter* painter)
+{
+    return painter->doc == nullptr || (painter->doc->openFlags & 0xF) != 0;
+}
 
 }  // namespace
 

@@ -111,6 +111,8 @@ void free_Painter(Painter* painter)
     clearClipRegionState(painter);
     freeScreenBuffer_Painter(painter);
     freeUnderlinesAndNotes(painter);
+    TqFree(painter->pageMapThumb);
+    painter->pageMapThumb = nullptr;
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);

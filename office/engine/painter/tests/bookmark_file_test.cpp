@@ -11,6 +11,7 @@
 #include "model/kdw_doc.h"
 #include "painter/bookclip_file.h"
 #include "painter/bookmark_file.h"
+#include "painter/document_globals.h"
 #include "painter/document_type.h"
 #include "painter_fixture.h"
 #include "porting/host_seams.h"
@@ -302,10 +303,14 @@ TEST_F(BookClips, ClipsPastTheEndOrUnknownMoveNowhere)
     painter.curPage = 12;
     _tagFENNIKBOOKCLIP late = Clip("late");
     ASSERT_EQ(setBookClip(&painter, &late), kBookClipWritten);
+    painter.curPage = 3;
+    _tagFENNIKBOOKCLIP inside = Clip("inside");
+    ASSERT_EQ(setBookClip(&painter, &inside), kBookClipWritten);
     painter.curPage = 1;
-    painter.doc->property.pageCount = 10;
+    setTotalPages(10);
+    EXPECT_EQ(getBookClipCount(&painter, &inside), 2);
     EXPECT_EQ(applyBookClip(&painter, "late", nullptr, nullptr), kBookClipPageGone);
-    EXPECT_EQ(getBookClipCount(&painter, &late), 0) << "deleted";
+    EXPECT_EQ(getBookClipCount(&painter, &late), 1) << "deleted, the other kept";
     EXPECT_EQ(applyBookClip(&painter, "nowhere", nullptr, nullptr), 0) << "a name not in the file";
     EXPECT_EQ(painter.curPage, 1U);
 

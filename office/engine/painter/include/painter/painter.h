@@ -198,7 +198,8 @@ struct Painter {
     // operation left them.
     uint8_t bookmarkCount = 0;
     int8_t bookmarkIndex = -1;
-    int8_t bookClipSkip = 0;  // stale clips removed while the UI lists them
+    int8_t bookClipSkip = 0;                     // stale clips removed while the UI lists them
+    _tBITMAPINFOHEADER* pageMapThumb = nullptr;  // the current page's thumbnail, owned
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);

@@ -87,7 +87,9 @@ struct PainterViewerProperties {
     uint32_t currentHitColor = 0;         // the current hit's box
     uint32_t reflowPageColor = 0xFFFFFF;  // the page and text of the reflow views
     uint32_t reflowTextColor = 0;
-    uint8_t swapTemporaryFrames = 0;  // temporary frames go out byte-swapped
+    uint8_t swapTemporaryFrames = 0;        // temporary frames go out byte-swapped
+    uint8_t thumbnailKeepsProportions = 0;  // thumbnails keep the page's proportions
+    uint8_t thumbnailAsStored = 0;          // with proportions kept: the stored size itself
 };
 
 struct FennikThreadAppContext {
