@@ -19,6 +19,7 @@
 #include "painter/draw_templates.h"
 #include "painter/find_word.h"
 #include "painter/page_bitmap_ext.h"
+#include "painter/page_map.h"
 #include "painter/screen_buffers.h"
 #include "painter/screen_rect.h"
 #include "painter/text_lines.h"
@@ -326,6 +327,9 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
         drawPageEdge(dc, frame, frameWidth, frameHeight, edgeSize.width, edgeSize.height, edge.left, edge.top);
     }
     drawSearch_Painter(painter);
+    if (frame == painter->screenBitmap || painter->screenFromUI != 0) {
+        drawPageMap_Painter(painter);
+    }
     if (Tqcontext.previewActive == 0) {
         drawUnderline_Painter(painter, frame);
     }

@@ -113,6 +113,8 @@ void free_Painter(Painter* painter)
     freeUnderlinesAndNotes(painter);
     TqFree(painter->pageMapThumb);
     painter->pageMapThumb = nullptr;
+    TqFree(painter->pageMapImage);
+    painter->pageMapImage = nullptr;
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);

@@ -186,11 +186,11 @@ uint8_t* GetThumbnailInternalImage_Painter(Painter* painter, int32_t* width, int
     }
     const auto x = static_cast<int32_t>((sw - tw) / 2);
     const auto g = static_cast<int32_t>((sh - 2 * th) / 3);
-    const BRect rects[2] = {BRect(x, g, x + static_cast<int32_t>(tw), g + static_cast<int32_t>(th)),
-                            BRect(x, 2 * g + static_cast<int32_t>(th), x + static_cast<int32_t>(tw),
-                                  2 * g + 2 * static_cast<int32_t>(th))};
-    const uint32_t first = painter->curPage == getTotalPages() && painter->curPage > 1 ? painter->curPage - 1
-                                                                                        : painter->curPage;
+    const BRect rects[2] = {
+        BRect(x, g, x + static_cast<int32_t>(tw), g + static_cast<int32_t>(th)),
+        BRect(x, 2 * g + static_cast<int32_t>(th), x + static_cast<int32_t>(tw), 2 * g + 2 * static_cast<int32_t>(th))};
+    const uint32_t first =
+        painter->curPage == getTotalPages() && painter->curPage > 1 ? painter->curPage - 1 : painter->curPage;
     TqDC* dc = paintContext_Painter(painter);
     const bool bound = dc != nullptr && bindContext(dc, frame) != 0;
     TqKdwPen black(1, 1, 0x000000u);

@@ -7,6 +7,7 @@
 #include "painter/document_globals.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 
 extern int32_t gnLCDWidth;
 extern int32_t gnLCDHeight;
@@ -39,6 +40,8 @@ void PainterTest::TearDown()
     setCacheArray(&painter, 0);
     resetDoc_Painter(&painter);
     freeUnderlinesAndNotes(&painter);
+    TqFree(painter.pageMapImage);
+    TqFree(painter.pageMapThumb);
     gpPaint = nullptr;
     EngineBase::TearDown();
 }

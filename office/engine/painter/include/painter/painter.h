@@ -200,6 +200,15 @@ struct Painter {
     int8_t bookmarkIndex = -1;
     int8_t bookClipSkip = 0;                     // stale clips removed while the UI lists them
     _tBITMAPINFOHEADER* pageMapThumb = nullptr;  // the current page's thumbnail, owned
+    // The page map: its image at map size (owned), its place on the screen, its size in
+    // percent of the page at zoom 100, its mode and margins.
+    _tBITMAPINFOHEADER* pageMapImage = nullptr;
+    BRect pageMapRect{0, 0, 0, 0};
+    double pageMapScale = 0.0;
+    uint8_t pageMapMode = 0;
+    int32_t pageMapMarginLR = 8;
+    int32_t pageMapMarginTB = 8;
+    uint8_t pageMapFixedZoom = 0;
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);

@@ -90,6 +90,9 @@ struct PainterViewerProperties {
     uint8_t swapTemporaryFrames = 0;        // temporary frames go out byte-swapped
     uint8_t thumbnailKeepsProportions = 0;  // thumbnails keep the page's proportions
     uint8_t thumbnailAsStored = 0;          // with proportions kept: the stored size itself
+    int32_t pageMapSize = 25;               // the page map in percent of the screen (1 to 99)
+    uint32_t pageMapFrameColor = 0x808080;
+    uint32_t pageMapViewColor = 0x975300;
 };
 
 struct FennikThreadAppContext {
