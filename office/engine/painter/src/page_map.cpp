@@ -9,6 +9,7 @@
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
 #include "painter/document_globals.h"
+#include "painter/page_cache.h"
 #include "painter/screen_buffers.h"
 #include "painter/zoom.h"
 #include "rt/engine_context.h"
@@ -248,7 +249,8 @@ int drawPageMap_Painter(Painter* painter)
     drawPageMapView_Painter(painter, work);
     setPageMapPos_Painter(painter, work, 0);
     const BRect& r = painter->pageMapRect;
-    BitBltDDB(screen, r.left, r.top, work, 0, 0, DibWidth(work), DibHeight(work), outline ? kOutlineKey565 : 0xFFFFFFFFu);
+    BitBltDDB(screen, r.left, r.top, work, 0, 0, DibWidth(work), DibHeight(work),
+              outline ? kOutlineKey565 : 0xFFFFFFFFu);
     if (dc != nullptr && bindContext(dc, screen) != 0) {
         TqKdwPen pen(1, 1, Tqcontext.viewer.pageMapFrameColor);
         TqPen* before = dc->setPen(&pen);
@@ -280,6 +282,15 @@ BPoint scrollByPageMapMove_Painter(Painter* painter, int32_t x, int32_t y)
     const BPoint moved(static_cast<int32_t>(tx) - painter->ptView.x, static_cast<int32_t>(ty) - painter->ptView.y);
     painter->ptView = BPoint(static_cast<int32_t>(tx), static_cast<int32_t>(ty));
     return moved;
+}
+
+int RetrieveAndMakePageMap_Painter(Painter* painter)
+{
+    uint32_t size = 0;
+    auto* stored = static_cast<_tBITMAPINFOHEADER*>(RetrieveThumbnailArray(painter, painter->curPage, &size));
+    const int made = makePageMap_Painter(painter, stored);
+    TqFree(stored);
+    return made;
 }
 
 void freeThumbnailPixmap_Painter(Painter* painter)

@@ -14,9 +14,13 @@
 #include "painter/document_globals.h"
 #include "painter/draw_objects.h"
 #include "painter/page_bitmap_ext.h"
+#include "painter/page_cache.h"
 #include "painter/page_composition.h"
+#include "painter/page_map.h"
 #include "painter/painter_hooks.h"
 #include "painter/screen_buffers.h"
+#include "painter/thumbnails.h"
+#include "painter/zoom.h"
 #include "rt/engine_context.h"
 #include "rt/try_frame.h"
 
@@ -119,6 +123,22 @@ bool OnTheVisibleCells(const Painter* painter, const KDWImageInfo* p, const KDWS
              int64_t{p->x} + p->width < w * c || int64_t{p->y} + p->height < h * r);
 }
 
+// The page-map thumbnail scaled to the thumbnail store's size (a new one replaces it) and
+// stored for the current page.
+void StoreScaledThumbnail(Painter* painter)
+{
+    _tBITMAPINFOHEADER* scaled = GetScaledThumbnail(painter, painter->pageMapThumb);
+    if (scaled != nullptr && scaled != painter->pageMapThumb) {
+        TqFree(painter->pageMapThumb);
+        painter->pageMapThumb = scaled;
+    }
+    DibLayout layout;
+    if (ReadDibLayout(painter->pageMapThumb, &layout)) {
+        AddThumbnailArray(painter, painter->curPage, painter->pageMapThumb, static_cast<uint32_t>(layout.blockSize),
+                          static_cast<int16_t>(layout.width), static_cast<int16_t>(layout.height));
+    }
+}
+
 }  // namespace
 
 _tBITMAPINFOHEADER* makeThumbnailPixmap_Painter(Painter* painter, int fromBitmaps, int32_t zoom)
@@ -143,6 +163,30 @@ _tBITMAPINFOHEADER* makeThumbnailPixmap_Painter(Painter* painter, int fromBitmap
         return nullptr;
     }
     return std::exchange(bitmap.dib, nullptr);
+}
+
+int makeThumbnailPixmap_ForRender(Painter* painter)
+{
+    if (painter->page == nullptr) {
+        return 0;
+    }
+    if (painter->pageMapThumb == nullptr) {
+        if (IsMakeThumbnailMode(painter) != 0) {
+            const int fromTiles = painter->zoom == getPageZoomScale_Painter(painter, 0) ? 1 : 0;
+            painter->pageMapThumb =
+                makeThumbnailPixmap_Painter(painter, fromTiles, std::max(Tqcontext.documentMinZoom, 1));
+            if (painter->pageMapThumb != nullptr && painter->pagesLoading == 0) {
+                StoreScaledThumbnail(painter);
+            }
+        }
+        TqFree(painter->pageMapImage);
+        painter->pageMapImage = nullptr;
+    }
+    if (painter->pageMapImage != nullptr) {
+        return 0;
+    }
+    makePageMap_Painter(painter, painter->pageMapThumb);
+    return 1;
 }
 
 int makeNextFrameAGIF_Painter(Painter* painter, int32_t elapsed)

@@ -5,7 +5,10 @@
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "page_frame_fixture.h"
+#include "painter/document_globals.h"
+#include "painter/page_cache.h"
 #include "painter/page_map.h"
+#include "painter/thumbnail_pixmaps.h"
 #include "painter/screen_buffers.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -103,6 +106,31 @@ TEST_F(PageMap, TheMapIsLaidOnTheScreenOnlyWhenShownAndZoomedIn)
     EXPECT_EQ(painter.viewFlags & kViewPageMap, 0) << "toggled off";
     freeThumbnailPixmap_Painter(&painter);
     EXPECT_EQ(painter.pageMapThumb, nullptr);
+}
+
+// The long-process step makes the page's thumbnail, stores it and builds the map from it
+// once; the stored thumbnail rebuilds the map later.
+TEST_F(PageMap, TheRenderStepMakesTheThumbnailAndTheMapOnce)
+{
+    Tqcontext.viewer.makeThumbnails = 1;
+    setTotalPages(1);
+    ASSERT_EQ(setCacheArray(&painter, 1), 1);
+    AddGraph(1, 0, 0, 4000, 4000, AddFormat(-1, 0x00FF00));
+    Tqcontext.documentMinZoom = 10;
+    EXPECT_EQ(makeThumbnailPixmap_ForRender(&painter), 1);
+    ASSERT_NE(painter.pageMapThumb, nullptr);
+    ASSERT_NE(painter.pageMapImage, nullptr);
+    EXPECT_EQ(makeThumbnailPixmap_ForRender(&painter), 0) << "the map is there";
+    uint32_t size = 0;
+    void* stored = RetrieveThumbnailArray(&painter, 1, &size);
+    EXPECT_NE(stored, nullptr) << "the thumbnail went to the store";
+    TqFree(stored);
+    EXPECT_EQ(RetrieveAndMakePageMap_Painter(&painter), 1);
+    EXPECT_EQ(At(painter.pageMapImage, 1, 1), ColorWordTo565(0x00FF00)) << "the page's green";
+
+    KDWDelete(painter.page);
+    painter.page = nullptr;
+    EXPECT_EQ(makeThumbnailPixmap_ForRender(&painter), 0) << "no page";
 }
 
 }  // namespace

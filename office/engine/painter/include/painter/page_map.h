@@ -34,5 +34,7 @@ void drawPageMapView_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap);
 int drawPageMap_Painter(Painter* painter);
 // Moves the view for a touch at screen point (x, y); the distance moved, (0, 0) off the map.
 BPoint scrollByPageMapMove_Painter(Painter* painter, int32_t x, int32_t y);
+// Makes the map again from the current page's stored thumbnail; 1 when made.
+int RetrieveAndMakePageMap_Painter(Painter* painter);
 // Frees the current page's thumbnail.
 void freeThumbnailPixmap_Painter(Painter* painter);
