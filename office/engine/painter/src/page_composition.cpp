@@ -18,6 +18,7 @@
 #include "painter/draw_objects.h"
 #include "painter/draw_templates.h"
 #include "painter/find_word.h"
+#include "painter/hyperlinks.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_map.h"
 #include "painter/screen_buffers.h"
@@ -332,6 +333,7 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
     }
     if (Tqcontext.previewActive == 0) {
         drawUnderline_Painter(painter, frame);
+        drawHyperlink_Painter(painter, frame);
     }
     drawFindword_Painter(painter, frame);
     if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {

@@ -1,5 +1,6 @@
 // The Painter's life cycle and view-mode switches.
 #include "painter/painter_life.h"
+#include "painter/hyperlinks.h"
 #include "painter/underlines_and_notes.h"
 
 #include <algorithm>
@@ -115,6 +116,7 @@ void free_Painter(Painter* painter)
     painter->pageMapThumb = nullptr;
     TqFree(painter->pageMapImage);
     painter->pageMapImage = nullptr;
+    freeHyperlinkText(painter);
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);

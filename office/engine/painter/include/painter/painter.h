@@ -209,6 +209,12 @@ struct Painter {
     int32_t pageMapMarginLR = 8;
     int32_t pageMapMarginTB = 8;
     uint8_t pageMapFixedZoom = 0;
+    // Links: taps are tested only in link mode; the selected link (-1 none); the opened
+    // link's target as an 8-bit string (owned) and its length.
+    uint8_t hyperlinkMode = 0;
+    int32_t hyperlinkIndex = -1;
+    char* hyperlinkText = nullptr;
+    int32_t hyperlinkTextSize = 0;
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
