@@ -55,15 +55,14 @@ void StretchToDocument(Painter* painter, KDWShape* shape)
     shape->makeUnitShape();
 }
 
-bool IsPageSized(const Painter* painter, const KDWTemplate* tmpl, KDWPage* page)
+bool IsPageSized(const Painter* painter, KDWTemplate* tmpl, const KDWPage* page)
 {
     if (tmpl->shapeType == kPageBackgroundTemplate) {
         return true;
     }
     const char reflow = TemplateReflowFlag(painter);
-    auto* data = const_cast<KDWTemplate*>(tmpl);
-    return page != nullptr && data->GetWidth(reflow) == page->property.width &&
-           data->GetHeight(reflow) == page->property.height;
+    return page != nullptr && tmpl->GetWidth(reflow) == page->property.width &&
+           tmpl->GetHeight(reflow) == page->property.height;
 }
 
 // The context's clip rectangle as it was, however the shadow pass ends.
