@@ -11,6 +11,7 @@
 #include "model/kdw_page.h"
 #include "model/kdw_template.h"
 #include "model/kdw_text.h"
+#include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/page_composition.h"
 #include "painter/screen_buffers.h"
@@ -43,11 +44,9 @@ LinkedObject LinkOf(const Painter* painter, KDWData* object)
     }
     const int32_t x = object->GetX(reflow);
     const int32_t y = object->GetY(reflow);
-    return {CheckedLink(painter, link),
-            BRect(x, y, static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + object->GetWidth(reflow), INT32_MIN,
-                                                                  INT32_MAX)),
-                  static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} + object->GetHeight(reflow), INT32_MIN,
-                                                           INT32_MAX)))};
+    const int32_t right = HeldToInt32(int64_t{x} + object->GetWidth(reflow));
+    const int32_t bottom = HeldToInt32(int64_t{y} + object->GetHeight(reflow));
+    return {CheckedLink(painter, link), BRect(x, y, right, bottom)};
 }
 
 bool Holds(const BRect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -117,8 +116,8 @@ void drawHyperlink_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap)
     }
 }
 
-bool processHyperLink(Painter* painter, int32_t x, int32_t y, int* found, char* display, int displaySize,
-                      char* target, int targetSize, int* flag)
+bool processHyperLink(Painter* painter, int32_t x, int32_t y, int* found, char* display, int displaySize, char* target,
+                      int targetSize, int* flag)
 {
     KDWDoc* doc = painter->doc;
     if ((found == nullptr && painter->hyperlinkMode == 0) || doc == nullptr || painter->page == nullptr ||

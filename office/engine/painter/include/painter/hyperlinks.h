@@ -14,6 +14,6 @@ void drawHyperlink_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap);
 // A tap at screen (x, y): true when a link was opened. `found` (may be null) says whether a
 // link was hit; `display` and `target` (may be null) receive the run's text and the target,
 // each cut to its size less one and terminated; `flag` (may be null) is set to 0.
-bool processHyperLink(Painter* painter, int32_t x, int32_t y, int* found, char* display, int displaySize,
-                      char* target, int targetSize, int* flag);
+bool processHyperLink(Painter* painter, int32_t x, int32_t y, int* found, char* display, int displaySize, char* target,
+                      int targetSize, int* flag);
 void freeHyperlinkText(Painter* painter);
