@@ -534,3 +534,58 @@ TEST_F(PageTemplates, SortByPositionPutsSheetPicturesInReadingOrder)
 }
 
 }  // namespace
+
+// A request refused while a template's shape is still being made (its box, its property
+// records, its outline) must not leave a half-made shape that every later frame shows: the
+// page drawn again once memory is back is the page drawn with nothing refused.
+TEST_F(PageTemplates, ARefusedRequestWhileAShapeIsMadeLeavesNoHalfMadeShape)
+{
+    SetPage(2880, 2880);
+    const auto build = [this] {
+        painter.page->Clear();
+        Fill(AddTemplate(kPageBackgroundTemplate, 0, 0, 2880, 2880), 0xC0C0C0);
+        Line(Fill(AddTemplate(1, 288, 288, 1440, 720), 0x0000FF), kInk, 40);
+        Shadow(Fill(AddTemplate(3, 1440, 1440, 1080, 720), 0x00FF00), 144, 144, 0x808080);
+        auto* group = KDWNew<KDWTemplateGroup>();
+        group->AddTemplate(Fill(MakeTemplate(1, 288, 2016, 720, 576), 0xFF0000));
+        group->AddTemplate(Line(MakeTemplate(3, 1152, 2016, 720, 576), 0x00FFFF, 30));
+        group->x = 288;
+        group->y = 2016;
+        group->width = 1584;
+        group->height = 576;
+        AddObject(group);
+    };
+    const int32_t side = Px(2880, 50);
+    const auto draw = [&](_tBITMAPINFOHEADER* dib, bool refuse, long n) {
+        FillColorDDB(dib, 0xFFFFFF, 255);
+        EXPECT_EQ(bindContext(paintContext_Painter(&painter), dib), 1);
+        painter.paintRect = BRect(0, 0, side, side);
+        rt::RefuseHeapPoolRequest(refuse ? n : 0);
+        FennikEscapePoint(0, [&] {
+            makePagePixmap_Painter2(&painter, dib);
+            return 1;
+        });
+    };
+    painter.zoom = 50;
+    painter.ptView = BPoint(0, 0);
+    _tBITMAPINFOHEADER* dib = MakeDeviceDIB(side, side, 16);
+    made.push_back(dib);
+    build();
+    draw(dib, false, 0);
+    const std::vector<uint16_t> expected = dib_testing::Pixels16(dib);
+    bool refused = true;
+    long n = 1;
+    for (; refused && n < 2000; ++n) {
+        build();
+        draw(dib, true, n);
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        clearClipRegionState(&painter);
+        draw(dib, false, 0);
+        EXPECT_TRUE(dib_testing::Pixels16(dib) == expected) << "request " << n << " refused";
+    }
+    EXPECT_FALSE(refused) << "the page still asked for memory after " << n << " requests";
+    EXPECT_GT(n, 20) << "the shapes were made before the sweep";
+}
