@@ -589,3 +589,49 @@ TEST_F(PageTemplates, ARefusedRequestWhileAShapeIsMadeLeavesNoHalfMadeShape)
     EXPECT_FALSE(refused) << "the page still asked for memory after " << n << " requests";
     EXPECT_GT(n, 20) << "the shapes were made before the sweep";
 }
+
+// Boxes, line widths and shadow offsets at the ends of their fields, drawn by the composer
+// and, past its culling, by drawTemplate itself: nothing overflows, nothing lands outside
+// the target, and a box that covers the target fills it.
+TEST_F(PageTemplates, TemplatesAtTheLimitsOfTheirFields)
+{
+    constexpr int32_t kMax = INT32_MAX;
+    constexpr int32_t kMin = INT32_MIN;
+    struct Case {
+        const char* why;
+        int32_t x, y, w, h;
+        uint16_t lineWidth;
+        int32_t shadowX, shadowY;
+        bool fillsTheTarget;
+    };
+    const Case cases[] = {
+        {"a box from the page's corner to the field's end", 0, 0, kMax, kMax, 0, 0, 0, true},
+        {"a box whose far edge passes the field's end", 100, 100, kMax, kMax, 0, 0, 0, false},
+        {"a box from the field's start", kMin, kMin, kMax, kMax, 0, 0, 0, false},
+        {"a box across the whole field", kMin / 2, kMin / 2, kMax, kMax, 0, 0, 0, true},
+        {"a box at the field's end", kMax, kMax, kMax, kMax, 0, 0, 0, false},
+        {"the most negative size", 720, 720, kMin, kMin, 0, 0, 0, false},
+        {"the widest line round a huge box", kMin / 2, kMin / 2, kMax, kMax, 65535, 0, 0, true},
+        {"shadow offsets at the field's ends", 720, 720, 720, 720, 0, kMax, kMin, false},
+        {"shadow offsets at the field's starts", 720, 720, 720, 720, 0, kMin, kMax, false},
+    };
+    for (const Case& c : cases) {
+        for (int zoom : {50, 200}) {
+            painter.page->Clear();
+            KDWTemplate* tmpl = Fill(AddTemplate(1, c.x, c.y, c.w, c.h), kInk);
+            if (c.lineWidth != 0) {
+                Line(tmpl, kInk, c.lineWidth);
+            }
+            if (c.shadowX != 0 || c.shadowY != 0) {
+                Shadow(tmpl, c.shadowX, c.shadowY, kInk);
+            }
+            DrawAt(static_cast<int16_t>(zoom), BPoint(0, 0), 60, 60);
+            _tBITMAPINFOHEADER* dib = BoundTarget(60, 60);
+            painter.zoom = static_cast<int16_t>(zoom);
+            drawTemplate(&painter, tmpl, painter.doc, painter.page, painter.ptView);
+            if (c.fillsTheTarget) {
+                EXPECT_EQ(InkCount(dib), 60 * 60) << c.why << " at zoom " << zoom;
+            }
+        }
+    }
+}
