@@ -590,6 +590,72 @@ TEST_F(PageTemplates, ARefusedRequestWhileAShapeIsMadeLeavesNoHalfMadeShape)
     EXPECT_GT(n, 20) << "the shapes were made before the sweep";
 }
 
+// What the ink masks cannot see: which shape lies on top. A shadow lies under its shape,
+// group members and page templates in their order, the master page's objects under the
+// page's own.
+TEST_F(PageTemplates, LaterShapesCoverEarlierOnesAndShadowsLieUnder)
+{
+    constexpr uint32_t kRed = 0x0000FF;
+    constexpr uint32_t kBlue = 0xFF0000;
+    constexpr uint32_t kGrey = 0x808080;
+    const uint16_t red = ColorWordTo565(kRed);
+    const uint16_t blue = ColorWordTo565(kBlue);
+    const uint16_t grey = ColorWordTo565(kGrey);
+    // A shape over (720, 720) to (1440, 1440), another from (1080, 1080): the overlap is at
+    // (1260, 1260), the first alone at (900, 900), the second alone at (1620, 1620).
+    const auto at = [](const _tBITMAPINFOHEADER* dib, int32_t twips) {
+        return PageFrameTest::At(dib, Px(twips, 100), Px(twips, 100));
+    };
+
+    Shadow(Fill(AddTemplate(1, 720, 720, 720, 720), kBlue), 360, 360, kGrey);
+    _tBITMAPINFOHEADER* dib = DrawAt(100, BPoint(0, 0), 300, 300);
+    EXPECT_EQ(at(dib, 1260), blue) << "the shape over its shadow";
+    EXPECT_EQ(at(dib, 1620), grey) << "the shadow beyond the shape";
+    EXPECT_EQ(at(dib, 900), blue);
+
+    painter.page->Clear();
+    auto* group = KDWNew<KDWTemplateGroup>();
+    group->AddTemplate(Fill(MakeTemplate(1, 720, 720, 720, 720), kRed));
+    group->AddTemplate(Fill(MakeTemplate(1, 1080, 1080, 720, 720), kBlue));
+    group->x = 720;
+    group->y = 720;
+    group->width = 1080;
+    group->height = 1080;
+    AddObject(group);
+    dib = DrawAt(100, BPoint(0, 0), 300, 300);
+    EXPECT_EQ(at(dib, 900), red);
+    EXPECT_EQ(at(dib, 1260), blue) << "the group's second member over its first";
+
+    painter.page->Clear();
+    Fill(AddTemplate(1, 1080, 1080, 720, 720), kRed);
+    Fill(AddTemplate(1, 720, 720, 720, 720), kBlue);
+    dib = DrawAt(100, BPoint(0, 0), 300, 300);
+    EXPECT_EQ(at(dib, 1620), red);
+    EXPECT_EQ(at(dib, 1260), blue) << "the page's second template over its first";
+
+    painter.page->Clear();
+    painter.page->property.masterFlags = 1;
+    painter.page->property.masterNumber = 4;
+    KDWPage master;
+    master.property.masterNumber = 4;
+    auto* masterGroup = KDWNew<KDWTemplateGroup>();
+    masterGroup->AddTemplate(Fill(MakeTemplate(1, 1080, 1080, 720, 720), kRed));
+    masterGroup->x = 1080;
+    masterGroup->y = 1080;
+    masterGroup->width = 720;
+    masterGroup->height = 720;
+    master.DataReSize(1);
+    master.dataObjects[0] = masterGroup;
+    ASSERT_EQ(addMasterPage_Painter(&painter, &master), 1);
+    Fill(AddTemplate(1, 720, 720, 720, 720), kBlue);
+    dib = DrawAt(100, BPoint(0, 0), 300, 300);
+    TqFree(painter.masterPages);
+    painter.masterPages = nullptr;
+    painter.masterPageCount = 0;
+    EXPECT_EQ(at(dib, 1620), red) << "the master's group";
+    EXPECT_EQ(at(dib, 1260), blue) << "the page's template over the master's";
+}
+
 // Boxes, line widths and shadow offsets at the ends of their fields, drawn by the composer
 // and, past its culling, by drawTemplate itself: nothing overflows, nothing lands outside
 // the target, and a box that covers the target fills it.
@@ -634,4 +700,36 @@ TEST_F(PageTemplates, TemplatesAtTheLimitsOfTheirFields)
             }
         }
     }
+}
+
+// A group that holds itself, or another group, draws its templates and only those; a page
+// that is its own master page is drawn once as the page and once as its master, no deeper.
+TEST_F(PageTemplates, GroupsAndMastersThatNameThemselves)
+{
+    KDWTemplateGroup group;
+    KDWTemplateGroup inner;
+    ASSERT_EQ(inner.AddTemplate(Fill(MakeTemplate(1, 0, 0, 720, 720), kInk)), 1);
+    ASSERT_EQ(group.AddTemplate(Fill(MakeTemplate(1, 720, 0, 720, 720), kInk)), 1);
+    ASSERT_NE(group.templates.Add(&group), nullptr);
+    ASSERT_NE(group.templates.Add(&inner), nullptr);
+    _tBITMAPINFOHEADER* dib = BoundTarget(200, 100);
+    EXPECT_EQ(drawTemplateGroup(&painter, &group, painter.doc, painter.page, painter.ptView), 1);
+    EXPECT_EQ(InkCount(dib), Px(720, 100) * Px(720, 100));
+    EXPECT_EQ(At(dib, Px(1080, 100), Px(360, 100)), 0x0000);
+    group.templates[1] = nullptr;
+    group.templates[2] = nullptr;
+
+    painter.page->property.masterFlags = 1;
+    painter.page->property.masterNumber = 9;
+    ASSERT_EQ(addMasterPage_Painter(&painter, painter.page), 1);
+    auto* own = KDWNew<KDWTemplateGroup>();
+    own->AddTemplate(Fill(MakeTemplate(1, 0, 0, 720, 720), kInk));
+    own->width = 720;
+    own->height = 720;
+    AddObject(own);
+    dib = DrawAt(100, BPoint(0, 0), 200, 100);
+    TqFree(painter.masterPages);
+    painter.masterPages = nullptr;
+    painter.masterPageCount = 0;
+    EXPECT_EQ(InkCount(dib), Px(720, 100) * Px(720, 100));
 }
