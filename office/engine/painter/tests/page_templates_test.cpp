@@ -533,8 +533,6 @@ TEST_F(PageTemplates, SortByPositionPutsSheetPicturesInReadingOrder)
     EXPECT_NE(painter.page->dataObjects[0], first) << "no sheet on the page";
 }
 
-}  // namespace
-
 // A request refused while a template's shape is still being made (its box, its property
 // records, its outline) must not leave a half-made shape that every later frame shows: the
 // page drawn again once memory is back is the page drawn with nothing refused.
@@ -733,3 +731,5 @@ TEST_F(PageTemplates, GroupsAndMastersThatNameThemselves)
     painter.masterPageCount = 0;
     EXPECT_EQ(InkCount(dib), Px(720, 100) * Px(720, 100));
 }
+
+}  // namespace
