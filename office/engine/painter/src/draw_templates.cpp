@@ -51,8 +51,22 @@ void StretchToDocument(Painter* painter, KDWShape* shape)
     if (width <= 0 || height <= 0 || (width == shape->sizeInfo.width && height == shape->sizeInfo.height)) {
         return;
     }
+    // Until the outline is made again the old box stays: an error unwinding from its making
+    // leaves the shape to be stretched anew by the next draw, not a new box round the old
+    // outline.
+    struct OldBoxUntilMade {
+        KDWShape* shape;
+        _TqShapeSizeInfo box;
+        ~OldBoxUntilMade()
+        {
+            if (shape != nullptr) {
+                shape->sizeInfo = box;
+            }
+        }
+    } keeping{shape, shape->sizeInfo};
     shape->setBox(shape->sizeInfo.origin.x, shape->sizeInfo.origin.y, width, height);
     shape->makeUnitShape();
+    keeping.shape = nullptr;
 }
 
 bool IsPageSized(const Painter* painter, KDWTemplate* tmpl, const KDWPage* page)

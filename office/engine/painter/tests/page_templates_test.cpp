@@ -732,4 +732,42 @@ TEST_F(PageTemplates, GroupsAndMastersThatNameThemselves)
     EXPECT_EQ(InkCount(dib), Px(720, 100) * Px(720, 100));
 }
 
+// A page-sized shape's outline is made again for the document's box; a request refused
+// while it is remade must not leave the new box with the old outline for later frames.
+TEST_F(PageTemplates, ARefusedRequestWhileAShapeIsStretchedIsMadeGoodNextTime)
+{
+    setDocType(10);
+    SetPage(4320, 2880);
+    painter.docWidthTwips = 7200;
+    painter.docHeightTwips = 4320;
+    _tBITMAPINFOHEADER* dib = BoundTarget(Px(7200, 50) + 10, Px(4320, 50) + 10);
+    painter.zoom = 50;
+    const auto draw = [&](KDWTemplate* tmpl) {
+        FillColorDDB(dib, 0xFFFFFF, 255);
+        drawTemplate(&painter, tmpl, painter.doc, painter.page, painter.ptView);
+        return dib_testing::Pixels16(dib);
+    };
+    for (int16_t type : {kPageBackgroundTemplate, int16_t{3}}) {
+        painter.page->Clear();
+        const std::vector<uint16_t> expected = draw(Fill(AddTemplate(type, 0, 0, 4320, 2880), kInk));
+        bool refused = true;
+        long n = 1;
+        for (; refused && n < 200; ++n) {
+            painter.page->Clear();
+            KDWTemplate* tmpl = Fill(AddTemplate(type, 0, 0, 4320, 2880), kInk);
+            rt::RefuseHeapPoolRequest(n);
+            FennikEscapePoint(0, [&] {
+                draw(tmpl);
+                return 1;
+            });
+            refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            g_FennikThreadAtom.errorCode = 0;
+            Tqcontext.fatalErrorPending = 0;
+            EXPECT_TRUE(draw(tmpl) == expected) << "type " << type << ", request " << n << " refused";
+        }
+        EXPECT_FALSE(refused) << "type " << type << " still asked for memory after " << n << " requests";
+    }
+}
+
 }  // namespace
