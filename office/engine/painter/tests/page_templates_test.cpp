@@ -610,6 +610,22 @@ TEST_F(PageTemplates, LaterShapesCoverEarlierOnesAndShadowsLieUnder)
     EXPECT_EQ(at(dib, 1260), blue) << "the shape over its shadow";
     EXPECT_EQ(at(dib, 1620), grey) << "the shadow beyond the shape";
     EXPECT_EQ(at(dib, 900), blue);
+    // The shadow's edges to the pixel, with the view origin away from the page's corner:
+    // (1080, 1080) to (1800, 1800) less (30, 20), where the ink masks pass a pixel's slip.
+    dib = DrawAt(100, BPoint(30, 20), 300, 300);
+    const int32_t left = Px(1080, 100) - 30;
+    const int32_t right = Px(1800, 100) - 30;
+    const int32_t top = Px(1080, 100) - 20;
+    const int32_t bottom = Px(1800, 100) - 20;
+    const int32_t belowShape = Px(1620, 100) - 20;
+    EXPECT_EQ(At(dib, left - 1, belowShape), kWhite565);
+    EXPECT_EQ(At(dib, left, belowShape), grey);
+    EXPECT_EQ(At(dib, right - 1, belowShape), grey);
+    EXPECT_EQ(At(dib, right, belowShape), kWhite565);
+    EXPECT_EQ(At(dib, Px(1620, 100) - 30, top - 1), kWhite565);
+    EXPECT_EQ(At(dib, Px(1620, 100) - 30, top), grey);
+    EXPECT_EQ(At(dib, Px(1620, 100) - 30, bottom - 1), grey);
+    EXPECT_EQ(At(dib, Px(1620, 100) - 30, bottom), kWhite565);
 
     painter.page->Clear();
     auto* group = KDWNew<KDWTemplateGroup>();
