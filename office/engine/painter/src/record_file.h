@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ebase/tq_file.h"
+#include "ebase/tq_file_sync.h"
 #include "rt/mem_pool.h"
 
 namespace record_file {
@@ -72,7 +73,8 @@ inline ReadResult ReadWhole(const char* path, FileBytes& out)
 }
 
 // Writes the bytes to a new file beside `path` and puts it in its place: the old file stays
-// whole unless every byte was written.
+// whole unless every byte was written and is on the storage, so that a power cut after the
+// rename finds the new file whole, never an empty one.
 inline bool WriteWhole(const char* path, const uint8_t* bytes, int n)
 {
     const std::string fresh = std::string(path) + ".new";
@@ -80,12 +82,15 @@ inline bool WriteWhole(const char* path, const uint8_t* bytes, int n)
     if (file == nullptr) {
         return false;
     }
-    const bool written = n == 0 || TqFileWrite(file, bytes, n) == n;
-    const bool closed = TqFileClose(file) == 0;  // the last bytes reach the file on close
+    const bool written = (n == 0 || TqFileWrite(file, bytes, n) == n) && TqFileSync(file) == 0;
+    const bool closed = TqFileClose(file) == 0;
     if (!written || !closed || TqFileRename(fresh.c_str(), path) != 0) {
         TqFileRemove(fresh.c_str());
         return false;
     }
+    // A cut before the folder is on the storage finds the old file or the new one, each
+    // whole: the write has taken place either way.
+    TqSyncFolderOf(path);
     return true;
 }
 

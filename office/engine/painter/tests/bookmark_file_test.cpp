@@ -211,9 +211,11 @@ TEST_F(BookmarkFile, CountsLabelsAndRemoval)
     EXPECT_EQ(Judge(), "empty\n") << "empties the file";
 }
 
-// Every file call of a save failed in turn (open, read, write, seek), with the old file of
-// two records in place each time: either the save answers 1 and the file holds all three
-// records whole, or it answers 0 and the file is byte for byte what it was.
+// Every file call of a save failed in turn (open, read, write, seek, and the syncs of the
+// new file and of its folder), with the old file of two records in place each time: either
+// the save answers 1 and the file holds all three records whole, or it answers 0 and the
+// file is byte for byte what it was. A new file that is not on the storage never takes the
+// old one's place, so a power cut after the rename cannot find it empty.
 TEST_F(BookmarkFile, AFailedCallAtAnyStepLeavesTheOldFileWhole)
 {
     Open("a.pdf");
@@ -223,8 +225,8 @@ TEST_F(BookmarkFile, AFailedCallAtAnyStepLeavesTheOldFileWhole)
     const std::string before = folder.Read("kdwinfo.dat");
     Open("c.pdf");
     int failures = 0;
-    for (porting::FileCall call :
-         {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write, porting::FileCall::Seek}) {
+    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write,
+                                   porting::FileCall::Seek, porting::FileCall::Sync}) {
         for (long n = 1; n <= 4; ++n) {
             folder.Write("kdwinfo.dat", before);
             porting::FailFileCall(call, n);
@@ -244,7 +246,7 @@ TEST_F(BookmarkFile, AFailedCallAtAnyStepLeavesTheOldFileWhole)
             }
         }
     }
-    EXPECT_GE(failures, 4) << "each kind of call failed at least once";
+    EXPECT_GE(failures, 5) << "each kind of call failed at least once";
     EXPECT_EQ(porting::OpenFiles(), 0);
 }
 
@@ -324,7 +326,8 @@ TEST_F(BookClips, ClipsPastTheEndOrUnknownMoveNowhere)
     EXPECT_EQ(folder.Read("kdwbookclip.dat"), "") << "a bad signature empties the file";
 }
 
-// A write that fails answers -4 and leaves the old clips whole.
+// A write that fails, or a new file that cannot be put on the storage, answers -4 and
+// leaves the old clips whole.
 TEST_F(BookClips, AFailedWriteAnswersMinusFourAndKeepsTheOldFile)
 {
     painter.curPage = 2;
@@ -333,7 +336,8 @@ TEST_F(BookClips, AFailedWriteAnswersMinusFourAndKeepsTheOldFile)
     const std::string before = folder.Read("kdwbookclip.dat");
     painter.curPage = 5;
     _tagFENNIKBOOKCLIP second = Clip("second");
-    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write}) {
+    for (porting::FileCall call :
+         {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write, porting::FileCall::Sync}) {
         folder.Write("kdwbookclip.dat", before);
         porting::FailFileCall(call, 1, true);
         const int result = setBookClip(&painter, &second);
