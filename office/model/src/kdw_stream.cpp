@@ -22,14 +22,6 @@ constexpr uint32_t kMemGrowth = 32768;
 
 }  // namespace
 
-int IsLittleEndian()
-{
-    const uint16_t probe = 1;
-    unsigned char first = 0;
-    std::memcpy(&first, &probe, 1);
-    return first == 1 ? 1 : 0;
-}
-
 void ConvertByteOrder(int16_t& v) { Reverse(v); }
 void ConvertByteOrder(uint16_t& v) { Reverse(v); }
 void ConvertByteOrder(int32_t& v) { Reverse(v); }

@@ -571,20 +571,33 @@ KDWShape* KDWTemplate::CreateKDWShape(char reflow)
     if (!IsShapeType(shapeType) || gKDWShapeHooks.create == nullptr) {
         return nullptr;
     }
-    shape = gKDWShapeHooks.create(shapeType, GetX(reflow), GetY(reflow), GetWidth(reflow), GetHeight(reflow));
-    if (shape == nullptr) {
+    // The shape is kept only once it is whole: an engine error unwinding out of its property
+    // records or its outline frees it, so that the next draw makes it again rather than
+    // showing a half-made shape for the rest of the document's life.
+    struct Making {
+        KDWShape* shape;
+        ~Making()
+        {
+            if (shape != nullptr && gKDWShapeHooks.destroy != nullptr) {
+                gKDWShapeHooks.destroy(shape);
+            }
+        }
+    } making{gKDWShapeHooks.create(shapeType, GetX(reflow), GetY(reflow), GetWidth(reflow), GetHeight(reflow))};
+    if (making.shape == nullptr) {
         return nullptr;
     }
     int32_t dx = reflow != 0 ? GetX(0) - GetX(1) : 0;
     int32_t dy = reflow != 0 ? GetY(0) - GetY(1) : 0;
     for (uint32_t i = 0; i < props.count(); ++i) {
         if (props[i] != nullptr && gKDWShapeHooks.SetTmplProperty != nullptr) {
-            gKDWShapeHooks.SetTmplProperty(shape, props[i], dx, dy);
+            gKDWShapeHooks.SetTmplProperty(making.shape, props[i], dx, dy);
         }
     }
     if (gKDWShapeHooks.finish != nullptr) {
-        gKDWShapeHooks.finish(shape, fromDrawingML, keepBox);
+        gKDWShapeHooks.finish(making.shape, fromDrawingML, keepBox);
     }
+    shape = making.shape;
+    making.shape = nullptr;
     return shape;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/porting_storage.h"
+#include "ebase/tq_file_sync.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "tq_path_text.h"
@@ -254,6 +256,10 @@ int TqGetSystemTime(int* year, int* month, int* day, int* weekday, int* hour, in
 int TqFileRemove(const char* path) { return path != nullptr ? BRemove(path) : 0; }
 
 int TqFileRename(const char* from, const char* to) { return from != nullptr && to != nullptr ? BRename(from, to) : 0; }
+
+int TqFileSync(TqFILE* handle) { return handle != nullptr && handle->file != nullptr ? BFsync(handle->file) : -1; }
+
+int TqSyncFolderOf(const char* path) { return path != nullptr ? BSyncFolderOf(path) : -1; }
 
 int TqFileExist(const char* path)
 {

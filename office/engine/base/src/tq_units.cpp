@@ -75,7 +75,13 @@ void TqSwap(int32_t* a, int32_t* b) { std::swap(*a, *b); }
 
 void TqMemmove(void* dst, const void* src, int32_t n) { BMmemmove(dst, src, n); }
 
-int IsLittleEndian() { return 1; }
+int IsLittleEndian()
+{
+    const uint16_t probe = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 1 ? 1 : 0;
+}
 
 void InitMemIDHash() {}
 

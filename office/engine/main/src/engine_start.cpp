@@ -8,13 +8,14 @@
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "fonts/font_api.h"
+#include "painter/find_and_go.h"
+#include "painter/underlines_and_notes.h"
 #include "ebase/tq_units.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
-// The picture headers come last: before ebase/tq_units.h they clash with its IsLittleEndian.
 #include "images/image_types.h"
 #include "metafile/wmf_loader.h"
 #include "shapes/kdw_shape.h"
@@ -94,6 +95,15 @@ void TakeRequestSettings(const FennikInitRequest& request)
     container.initWord = request.initWord;
 }
 
+// The painter's reports and search notices reach the UI through the result senders.
+void DeliverPainterReport(FennikResultCallback callback, uint32_t request, uint32_t type, uint32_t value,
+                          const void* payload)
+{
+    DeliverResult(callback, _tagFENNIKEVENTPROCESS{request, type, value, payload});
+}
+
+void SendSearchNotice(const _tagBASEEVENTTYPE& head, int code) { COM_Send_Fennik_SearchResult(head, code); }
+
 // The part of the start that can fail: returns through `gJumpBuf` when it does.
 void StartEngine(const FennikInitRequest& request, int memory)
 {
@@ -107,6 +117,9 @@ void StartEngine(const FennikInitRequest& request, int memory)
     InstallEngineHooks();
     InstallMetafileHooks();
     InstallKDWShapeHooks();
+    InstallPainterModelHooks();
+    RegisterPainterReport(DeliverPainterReport);
+    RegisterSearchNotice(SendSearchNotice);
     if (initViewerConfig() == 0) {
         throw FennikEscape{gJumpBuf};
     }

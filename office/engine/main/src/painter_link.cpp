@@ -148,7 +148,6 @@ int scrollByOffset_Painter(Painter* painter, int dx, int dy)
 }
 
 int pivot_Painter(Painter*, int, int) { return 0; }
-int FindAndGo_Painter(Painter*, unsigned char*, char, char, char, void*) { return 0; }
 
 int initViewerConfig()
 {

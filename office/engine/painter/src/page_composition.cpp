@@ -12,18 +12,24 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
+#include "model/kdw_template.h"
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/draw_objects.h"
+#include "painter/draw_templates.h"
 #include "painter/find_word.h"
+#include "painter/hyperlinks.h"
 #include "painter/page_bitmap_ext.h"
+#include "painter/page_map.h"
 #include "painter/screen_buffers.h"
 #include "painter/screen_rect.h"
 #include "painter/text_lines.h"
+#include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
+#include "shapes/kdw_shape.h"
 
 namespace {
 
@@ -90,7 +96,17 @@ void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master)
         case kKDWBitmapFontTextLine:
             drawBitmapFontText_Painter(painter, page, static_cast<KDWBitmapFontTextLine*>(object));
             break;
-        default: break;  // templates and the rest are not drawn yet
+        case kKDWTemplate:
+            if (skipDrawInVirtualMode(painter, object) == 0) {
+                drawTemplate_Painter(painter, page, static_cast<KDWTemplate*>(object), master);
+            }
+            break;
+        case kKDWTemplateGroup: {
+            FennikAtomicOperation atomic(Tqcontext);
+            drawTemplateGroup_Painter(painter, page, static_cast<KDWTemplateGroup*>(object), master);
+            break;
+        }
+        default: break;
     }
 }
 
@@ -169,19 +185,50 @@ void drawMaster_Painter(Painter* painter, int zoomMatches)
     }
 }
 
+namespace {
+
+bool IsBackgroundTemplate(KDWData* object)
+{
+    return object != nullptr && object->GetType() == kKDWTemplate &&
+           static_cast<KDWTemplate*>(object)->shapeType == kPageBackgroundTemplate;
+}
+
+void DrawBackgroundTemplate(Painter* painter, KDWPage* page, KDWTemplate* tmpl)
+{
+    StackClip clip(painter);
+    drawTemplate(painter, tmpl, painter->doc, page, painter->ptView);
+}
+
+}  // namespace
+
 void drawBackground_Painter(Painter* painter, _tBITMAPINFOHEADER*)
 {
     KDWPage* page = painter->page;
     if (page == nullptr || (Reflow(painter) && painter->printing == 0) || IsUsableBackgroundAndMaster(painter) == 0) {
         return;
     }
-    // Page background templates wait for the shape engine; direct-draw content (a PDF
-    // page) is drawn into the client rectangle.
+    // The page's own background template ends the step; direct-draw content (a PDF page)
+    // is drawn into the client rectangle.
     for (int k = 0; k < page->GetDataSize(); ++k) {
         KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
+        if (IsBackgroundTemplate(object)) {
+            DrawBackgroundTemplate(painter, page, static_cast<KDWTemplate*>(object));
+            return;
+        }
         if (object != nullptr && object->GetType() == kKDWDirectDraw) {
             BRect client = ClientRectTwip(painter);
             directDraw(painter, static_cast<KDWDirectDraw*>(object), client);
+        }
+    }
+    // Else the master page's backgrounds, where the page shows its master page.
+    if ((page->property.masterFlags & 1) == 0) {
+        return;
+    }
+    KDWPage* master = getMasterPage_Painter(painter, page->property.masterNumber);
+    for (int k = 0; master != nullptr && k < master->GetDataSize(); ++k) {
+        KDWData* object = master->GetKDWData(static_cast<uint32_t>(k));
+        if (IsBackgroundTemplate(object)) {
+            DrawBackgroundTemplate(painter, master, static_cast<KDWTemplate*>(object));
         }
     }
 }
@@ -281,6 +328,13 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
         drawPageEdge(dc, frame, frameWidth, frameHeight, edgeSize.width, edgeSize.height, edge.left, edge.top);
     }
     drawSearch_Painter(painter);
+    if (frame == painter->screenBitmap || painter->screenFromUI != 0) {
+        drawPageMap_Painter(painter);
+    }
+    if (Tqcontext.previewActive == 0) {
+        drawUnderline_Painter(painter, frame);
+        drawHyperlink_Painter(painter, frame);
+    }
     drawFindword_Painter(painter, frame);
     if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {
         return nullptr;
@@ -439,7 +493,18 @@ int skipDrawInVirtualMode(Painter* painter, KDWData* object)
     if (painter->dc == nullptr || painter->dc->plainDrawing == 0) {
         return 0;
     }
-    return object->GetType() == kKDWImageInfo ? 1 : 0;
+    if (object->GetType() == kKDWImageInfo) {
+        return 1;
+    }
+    if (object->GetType() != kKDWTemplate) {
+        return 0;
+    }
+    // Pictures and patterns are what a plain context cannot draw.
+    const KDWShape* shape = static_cast<KDWTemplate*>(object)->CreateKDWShape(Reflow(painter) ? 1 : 0);
+    if (shape == nullptr || shape->shapeType == 75) {
+        return 1;
+    }
+    return shape->fillType == 2 || shape->fillType == 4 || shape->fillType == 5 ? 1 : 0;
 }
 
 int drawSearch_Painter(Painter*) { return 0; }

@@ -19,7 +19,7 @@ constexpr uint32_t kSelectedLinkColour = 0x0000FF;
 constexpr int32_t kLinkCorner = 10;
 constexpr uint32_t kOrdinaryHitColour = 0xBEBEBE;
 constexpr uint8_t kHalfAlpha = 127;
-constexpr int kPdfDocument = 12;
+constexpr int kOverlayPdfDocument = 12;
 
 // A twips rectangle at the zoom, moved by the page's screen origin.
 BRect DeviceRect(const Painter* painter, const int32_t r[4], const BPoint& origin)
@@ -78,7 +78,7 @@ void drawSearchMarkBox(Painter* painter, TqDCBase* dc, int32_t left, int32_t rig
     uint8_t alpha = kHalfAlpha;
     if (current != 0) {
         colour = viewer.currentHitColor;
-        alpha = getDocType() == kPdfDocument && colour == 0 ? kHalfAlpha : 255;
+        alpha = getDocType() == kOverlayPdfDocument && colour == 0 ? kHalfAlpha : 255;
     }
     TqKdwBrush brush(colour);
     TqKdwBrush* previous = dc->setBrush(&brush);

@@ -1,5 +1,7 @@
 // The Painter's life cycle and view-mode switches.
 #include "painter/painter_life.h"
+#include "painter/hyperlinks.h"
+#include "painter/underlines_and_notes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -109,6 +111,12 @@ void free_Painter(Painter* painter)
     setCacheArray(painter, 0);
     clearClipRegionState(painter);
     freeScreenBuffer_Painter(painter);
+    freeUnderlinesAndNotes(painter);
+    TqFree(painter->pageMapThumb);
+    painter->pageMapThumb = nullptr;
+    TqFree(painter->pageMapImage);
+    painter->pageMapImage = nullptr;
+    freeHyperlinkText(painter);
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);

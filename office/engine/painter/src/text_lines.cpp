@@ -31,7 +31,7 @@ constexpr uint16_t kNoBreakSpace = 0xA0;
 constexpr int kJustifiedLine = 3;
 constexpr int kWordDocument = 1;
 constexpr int kPptDocument = 11;
-constexpr int kPdfDocument = 12;
+constexpr int kTextPdfDocument = 12;
 constexpr int kPlainTextExtension = 12;
 constexpr int8_t kSuperscript = 1;
 constexpr int8_t kSubscript = 2;
@@ -360,7 +360,7 @@ int getWholeTextPosition(Painter* painter, TqDCBase* dc, KDWTextLine* line, cons
             }
             spread.Start(spacing, LeadingSpaces(run));
         }
-        const bool explicitX = docType == kPdfDocument && !reflow && run->positions.count() >= text.length() + 1;
+        const bool explicitX = docType == kTextPdfDocument && !reflow && run->positions.count() >= text.length() + 1;
         uint16_t prev = 0;
         for (int i = 0; i < n; ++i, ++k) {
             const uint16_t c = units[i];

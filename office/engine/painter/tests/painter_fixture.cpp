@@ -5,7 +5,9 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
+#include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 
 extern int32_t gnLCDWidth;
 extern int32_t gnLCDHeight;
@@ -37,6 +39,9 @@ void PainterTest::TearDown()
 {
     setCacheArray(&painter, 0);
     resetDoc_Painter(&painter);
+    freeUnderlinesAndNotes(&painter);
+    TqFree(painter.pageMapImage);
+    TqFree(painter.pageMapThumb);
     gpPaint = nullptr;
     EngineBase::TearDown();
 }

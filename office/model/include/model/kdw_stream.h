@@ -13,6 +13,7 @@
 #include "ebase/bstring.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_geometry.h"
+#include "ebase/tq_units.h"  // IsLittleEndian
 
 // The 4-byte record header: kind << 24 | body length.
 struct _CommonHeader {
@@ -31,8 +32,6 @@ struct _StreamHeader {
 constexpr uint32_t kKDWStreamHeaderSize = 14;
 constexpr uint32_t kKDWCommonHeaderSize = 4;
 constexpr uint32_t kKDWMaxRecordLength = 0xFFFFFF;
-
-int IsLittleEndian();
 
 // Byte order reversal for hosts that store numbers big-endian.
 void ConvertByteOrder(int16_t& v);

@@ -15,18 +15,27 @@ KDWShape::~KDWShape()
 
 int IsEditorMode(const ShapePainterView* view) { return view != nullptr ? view->editorMode : 0; }
 
+namespace {
+
+// A box edge or centre of a page's record held to the int range: a hostile box must not
+// overflow.
+int32_t HeldBoxCoordinate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
 void KDWShape::setBox(int32_t left, int32_t top, int32_t width, int32_t height)
 {
     sizeInfo.origin = BPoint(left, top);
     sizeInfo.width = width;
     sizeInfo.height = height;
-    sizeInfo.centre = BPoint(left + width / 2, top + height / 2);
+    sizeInfo.centre =
+        BPoint(HeldBoxCoordinate(int64_t{left} + width / 2), HeldBoxCoordinate(int64_t{top} + height / 2));
 }
 
 BRect KDWShape::GetImageRect() const
 {
-    return BRect(sizeInfo.origin.x, sizeInfo.origin.y, sizeInfo.origin.x + sizeInfo.width,
-                 sizeInfo.origin.y + sizeInfo.height);
+    return BRect(sizeInfo.origin.x, sizeInfo.origin.y, HeldBoxCoordinate(int64_t{sizeInfo.origin.x} + sizeInfo.width),
+                 HeldBoxCoordinate(int64_t{sizeInfo.origin.y} + sizeInfo.height));
 }
 
 namespace {

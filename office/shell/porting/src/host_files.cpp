@@ -1,19 +1,22 @@
 // Files and directories on the host's file system, paths as the engine gives them.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "common/porting.h"
+#include "common/porting_storage.h"
 #include "common/refusal_countdown.h"
 #include "porting/host_seams.h"
 
 namespace {
 
-common::RefusalCountdown g_failures[4];
+common::RefusalCountdown g_failures[5];
 long g_openFiles = 0;
 
 bool Fails(porting::FileCall call) { return g_failures[static_cast<int>(call)].Refuses(); }
@@ -99,6 +102,31 @@ int BFtell(BFileObject* file)
     }
     long position = std::ftell(Stream(file));
     return position < 0 || position > 0x7fffffff ? -1 : static_cast<int>(position);
+}
+
+int BFsync(BFileObject* file)
+{
+    if (file == nullptr || Fails(porting::FileCall::Sync)) {
+        return -1;
+    }
+    return std::fflush(Stream(file)) == 0 && ::fsync(::fileno(Stream(file))) == 0 ? 0 : -1;
+}
+
+int BSyncFolderOf(const char* path)
+{
+    if (!Valid(path) || Fails(porting::FileCall::Sync)) {
+        return -1;
+    }
+    const std::string name(path);
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    const int synced = ::fsync(fd);
+    ::close(fd);
+    return synced == 0 ? 0 : -1;
 }
 
 int BUseZeroFileID() { return 0; }

@@ -58,7 +58,6 @@ void applyPageMap_Painter(Painter* painter, const FennikPageMapEvent* settings);
 int scrollByOffset_Painter(Painter* painter, int dx, int dy);
 // Painting that waits for the page painter's later parts: each refuses (0).
 int pivot_Painter(Painter* painter, int width, int height);
-int FindAndGo_Painter(Painter* painter, unsigned char* text, char a, char b, char c, void* event);
 
 // The context defaults, and the thread manager started; 0 when it cannot start.
 int initViewerConfig();

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
 #include "ebase/brect.h"
+#include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
 #include "painter/doc_size_manager.h"
+#include "rt/event_queue.h"
 
 class KDWDoc;
 class KDWPage;
@@ -16,6 +19,30 @@ struct _tBITMAPINFOHEADER;
 class TqDC;
 struct ClipNode;
 class PageBitmapExtMap;
+
+// What a search request gives the search: its head (the notices carry it back; request 45
+// is a counted search) and its flags option word (0x10 keeps the zoom).
+struct FindRequest {
+    _tagBASEEVENTTYPE head{};
+    uint16_t flags = 0;
+};
+
+// One user underline: its id, page, a word always 0, and its rectangle in twips of the page
+// (bottom equal to top; word-mode underlines keep the screen values they were given).
+struct _tagUnderlineData {
+    int32_t id;
+    int32_t page;
+    int32_t zero;
+    int32_t left;
+    int32_t right;
+    int32_t top;
+    int32_t bottom;
+};
+
+struct _tagSlideNoteString {
+    int32_t slide;
+    BString text;
+};
 
 // View-mode bits of `Painter::viewFlags`.
 enum : uint16_t {
@@ -149,7 +176,45 @@ struct Painter {
     uint8_t prevUnderlinePresStyle = 0;  // 1: the next run's underline runs on
     // The hit a point search found last: page, length, object, run and character index.
     int32_t findWordInfo[5] = {};
-    uint8_t findState = 0;  // 1: a find found a hit
+    uint8_t findState = 0;  // 0 nothing shown, 1 a hit shown, 2 back at the start after hits
+    // The running text search: the page it began on (0 none), hits counted by the document
+    // and shown so far (0xFFFF none yet), the text of the last hit shown, and the document's
+    // first six find-state words after that hit with its page.
+    uint32_t findCursor = 0;
+    uint8_t findMatchCase = 0;
+    uint8_t findWholeWord = 0;
+    uint8_t findBackward = 0;
+    FindRequest findRequest;
+    int32_t findHitCount = 0;
+    int32_t findPassCount = 0xFFFF;
+    char findText[256] = {};
+    int32_t findHitPos[7] = {-1, -1, 0, 0, 0, 0, 0};
+    // The user's underlines (made on first use, heap pool) and the next one's id; the notes
+    // of the slides read so far (made on first use).
+    BArray<_tagUnderlineData>* underlines = nullptr;
+    int32_t underlineCount = 0;
+    BArray<_tagSlideNoteString*>* slideNotes = nullptr;
+    // The bookmark file's record count and the open document's record, as the last bookmark
+    // operation left them.
+    uint8_t bookmarkCount = 0;
+    int8_t bookmarkIndex = -1;
+    int8_t bookClipSkip = 0;                     // stale clips removed while the UI lists them
+    _tBITMAPINFOHEADER* pageMapThumb = nullptr;  // the current page's thumbnail, owned
+    // The page map: its image at map size (owned), its place on the screen, its size in
+    // percent of the page at zoom 100, its mode and margins.
+    _tBITMAPINFOHEADER* pageMapImage = nullptr;
+    BRect pageMapRect{0, 0, 0, 0};
+    double pageMapScale = 0.0;
+    uint8_t pageMapMode = 0;
+    int32_t pageMapMarginLR = 8;
+    int32_t pageMapMarginTB = 8;
+    uint8_t pageMapFixedZoom = 0;
+    // Links: taps are tested only in link mode; the selected link (-1 none); the opened
+    // link's target as an 8-bit string (owned) and its length.
+    uint8_t hyperlinkMode = 0;
+    int32_t hyperlinkIndex = -1;
+    char* hyperlinkText = nullptr;
+    int32_t hyperlinkTextSize = 0;
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
@@ -157,6 +222,10 @@ struct Painter {
     void SetPrevStrikelineInfo(int8_t style, const BPoint& end) { prevStrikeline = {style, end}; }
     bool haveZoomCenter() const { return zoomCenterX != -1 && zoomCenterY != -1; }
     static bool IsLandScape();
+    // The note of slide n (a copy; empty when there is none) and its setting: one entry per
+    // slide, in the order first set.
+    BString GetSlideNoteString(int32_t n) const;
+    void SetSlideNoteString(int32_t n, const BString& text);
     // The rotated screen; a sheet printed outside reflow loses its page margins.
     int32_t getScreenWidth() const;
     int32_t getScreenHeight() const;

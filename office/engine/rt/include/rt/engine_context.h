@@ -87,7 +87,12 @@ struct PainterViewerProperties {
     uint32_t currentHitColor = 0;         // the current hit's box
     uint32_t reflowPageColor = 0xFFFFFF;  // the page and text of the reflow views
     uint32_t reflowTextColor = 0;
-    uint8_t swapTemporaryFrames = 0;  // temporary frames go out byte-swapped
+    uint8_t swapTemporaryFrames = 0;        // temporary frames go out byte-swapped
+    uint8_t thumbnailKeepsProportions = 0;  // thumbnails keep the page's proportions
+    uint8_t thumbnailAsStored = 0;          // with proportions kept: the stored size itself
+    int32_t pageMapSize = 25;               // the page map in percent of the screen (1 to 99)
+    uint32_t pageMapFrameColor = 0x808080;
+    uint32_t pageMapViewColor = 0x975300;
 };
 
 struct FennikThreadAppContext {
@@ -156,6 +161,10 @@ struct FennikThreadAtom {
     int32_t searchStartPage = 0;
     char searchText[kSearchTextLength] = {};
     uint8_t lastFindKind = 0;  // the kind of the last find, 0 none
+    // The pen every user underline is drawn with: the last one set.
+    int32_t underlineWidth = 0;
+    int32_t underlineKind = 0;  // 1 draws with pen style 4, else style 1
+    uint32_t underlineColour = 0;
     int32_t printResult = 0;
     int32_t printState = kPrintIdle;
     int32_t printFirstPage = 0;

@@ -1,0 +1,314 @@
+#include "painter/bookclip_file.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/porting.h"
+#include "ebase/tq_file.h"
+#include "model/kdw_doc.h"
+#include "painter/document_globals.h"
+#include "painter/page_reading.h"
+#include "painter/painter_hooks.h"
+#include "painter/zoom.h"
+#include "record_file.h"
+#include "rt/engine_context.h"
+
+using namespace record_file;
+
+namespace {
+
+constexpr char kBookClipSignature[24] = "Quenlith_BookClip_V3.51";
+constexpr int kClipPathAt = 24;
+constexpr int kClipNameAt = 1048;
+constexpr int kClipSizeAt = 1304;
+constexpr int kClipPositionAt = 1308;   // page, zoom, x, y, rotation, continuous, 0xFF
+constexpr int kClipPositionBytes = 15;  // from the file size on
+constexpr int kAllParts = 31;
+
+std::string ClipDocument() { return std::string(getDocFileName() != nullptr ? getDocFileName() : ""); }
+
+uint32_t DocumentSize(const std::string& doc)
+{
+    int size = 0;
+    int time = 0;
+    return !doc.empty() && TqGetFileInfo(doc.c_str(), &size, &time) != 0 ? static_cast<uint32_t>(size) : 0;
+}
+
+int ClipRecords(const FileBytes& file) { return file.size() / kBookClipRecordSize; }
+uint8_t* ClipRecord(const FileBytes& file, int i) { return file.data() + kBookClipRecordSize * i; }
+bool ClipSigned(const uint8_t* r) { return std::memcmp(r, kBookClipSignature, sizeof(kBookClipSignature)) == 0; }
+bool OfDocument(const uint8_t* r, const std::string& doc) { return Field(r + kClipPathAt, kBookmarkPathSize) == doc; }
+std::string ClipName(const uint8_t* r) { return Field(r + kClipNameAt, kBookClipNameSize); }
+
+const char* ClipFileOf(const _tagFENNIKBOOKCLIP* clip)
+{
+    return clip != nullptr && clip->path[0] != 0 ? clip->path : getBookclipPath();
+}
+std::string NameOf(const _tagFENNIKBOOKCLIP* clip)
+{
+    return Field(reinterpret_cast<const uint8_t*>(clip->name), kBookClipNameSize);
+}
+
+// The 15 bytes from the file size on for the current position.
+void PutClipPosition(uint8_t* r, const Painter* painter, uint32_t size)
+{
+    const bool sheet = IsSheetType(painter) != 0;
+    PutBE32(r + kClipSizeAt, size);
+    PutBE16(r + kClipPositionAt, static_cast<int32_t>(painter->curPage));
+    PutBE16(r + kClipPositionAt + 2, painter->zoom);
+    PutBE16(r + kClipPositionAt + 4, sheet ? painter->sheetTopRow : painter->ptView.x);
+    PutBE16(r + kClipPositionAt + 6, sheet ? painter->sheetLeftCol : painter->ptView.y);
+    r[kClipPositionAt + 8] = static_cast<uint8_t>((painter->rotation / 90) & 3);
+    r[kClipPositionAt + 9] = painter->layout != nullptr && painter->layout->displayMode == 1 ? 1 : 0;
+    r[kClipPositionAt + 10] = 0xFF;
+}
+
+void DecodeClip(const uint8_t* r, _BookMark_info* info)
+{
+    const int16_t page = BE16(r + kClipPositionAt);
+    const int16_t zoom = BE16(r + kClipPositionAt + 2);
+    const uint8_t quarter = r[kClipPositionAt + 8];
+    info->found = 1;
+    info->page = page <= 0 ? 1 : page;
+    info->zoom = zoom < 0 ? 100 : zoom;
+    info->continuous = r[kClipPositionAt + 9] != 0 ? 1 : 0;
+    info->x = BE16(r + kClipPositionAt + 4);
+    info->y = BE16(r + kClipPositionAt + 6);
+    if (info->continuous == 0) {
+        info->x = std::max<int16_t>(info->x, 0);
+        info->y = std::max<int16_t>(info->y, 0);
+    }
+    info->rotation = static_cast<int16_t>(quarter > 3 ? 0 : quarter * 90);
+}
+
+// The file read; a file whose first record is not signed is emptied (false).
+bool ReadClips(const char* path, FileBytes& file, bool& readable)
+{
+    const ReadResult read = ReadWhole(path, file);
+    readable = read == ReadResult::Read || read == ReadResult::NoFile;
+    if (read != ReadResult::Read) {
+        return read == ReadResult::NoFile;
+    }
+    if (file.size() >= kBookClipRecordSize && !ClipSigned(ClipRecord(file, 0))) {
+        WriteWhole(path, nullptr, 0);
+        file.Resize(0);
+        return false;
+    }
+    return true;
+}
+
+int Find(const FileBytes& file, const std::string& doc, const std::string& name)
+{
+    for (int i = 0; i < ClipRecords(file); ++i) {
+        if (OfDocument(ClipRecord(file, i), doc) && ClipName(ClipRecord(file, i)) == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool RemoveRecord(const char* path, FileBytes& file, int i)
+{
+    const int n = ClipRecords(file);
+    std::memmove(ClipRecord(file, i), ClipRecord(file, i + 1), static_cast<size_t>(kBookClipRecordSize) * (n - i - 1));
+    return WriteWhole(path, file.data(), kBookClipRecordSize * (n - 1));
+}
+
+bool KeepsNoPositions(const Painter* painter)
+{
+    return painter->doc == nullptr || (painter->doc->openFlags & 0xF) != 0;
+}
+
+}  // namespace
+
+const char* getBookclipPath()
+{
+    const std::string doc = ClipDocument();
+    TqFILE* file = doc.empty() ? nullptr : TqFileOpen(doc.c_str(), "rb", 0);
+    if (file == nullptr) {
+        return BGetBookclipTempPath();
+    }
+    TqFileClose(file);
+    return BGetBookclipPath();
+}
+
+int setBookClip(Painter* painter, const _tagFENNIKBOOKCLIP* clip)
+{
+    if (clip == nullptr || KeepsNoPositions(painter)) {
+        return kBookClipRefused;
+    }
+    const char* path = getBookclipPath();
+    const std::string doc = ClipDocument();
+    FileBytes file;
+    bool readable = true;
+    ReadClips(path, file, readable);
+    if (!readable) {
+        return kBookClipWriteFailed;
+    }
+    int n = std::min(ClipRecords(file), kBookClipMaxRecords);
+    const std::string name = NameOf(clip);
+    FileBytes fresh;
+    if (!fresh.Resize(kBookClipRecordSize)) {
+        return kBookClipWriteFailed;
+    }
+    uint8_t* r = fresh.data();
+    std::memcpy(r, kBookClipSignature, sizeof(kBookClipSignature));
+    PutField(r + kClipPathAt, kBookmarkPathSize, doc);
+    PutField(r + kClipNameAt, kBookClipNameSize, name);
+    PutClipPosition(r, painter, DocumentSize(doc));
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* old = ClipRecord(file, i);
+        if (!OfDocument(old, doc)) {
+            continue;
+        }
+        if (ClipName(old) == name) {
+            return kBookClipSameName;
+        }
+        if (std::memcmp(old + kClipSizeAt, r + kClipSizeAt, kClipPositionBytes) == 0) {
+            return kBookClipSamePosition;
+        }
+    }
+    if (n == kBookClipMaxRecords) {
+        std::memmove(ClipRecord(file, 0), ClipRecord(file, 1), static_cast<size_t>(kBookClipRecordSize) * (n - 1));
+        --n;
+    }
+    if (!file.Resize(kBookClipRecordSize * (n + 1))) {
+        return kBookClipWriteFailed;
+    }
+    std::memcpy(ClipRecord(file, n), r, kBookClipRecordSize);
+    return WriteWhole(path, file.data(), file.size()) ? kBookClipWritten : kBookClipWriteFailed;
+}
+
+int getBookClipCount(Painter*, const _tagFENNIKBOOKCLIP* clip)
+{
+    if (clip == nullptr) {
+        return 0;
+    }
+    FileBytes file;
+    bool readable = true;
+    if (!ReadClips(ClipFileOf(clip), file, readable)) {
+        return 0;
+    }
+    const std::string doc = ClipDocument();
+    int count = 0;
+    for (int i = 0; i < ClipRecords(file); ++i) {
+        count += OfDocument(ClipRecord(file, i), doc) ? 1 : 0;
+    }
+    return count;
+}
+
+int getBookClipName(Painter* painter, int index, _tagFENNIKBOOKCLIP* clip, int keepStale)
+{
+    if (clip == nullptr || index < 0) {
+        return 1;
+    }
+    const char* path = ClipFileOf(clip);
+    FileBytes file;
+    bool readable = true;
+    if (!ReadClips(path, file, readable)) {
+        return readable ? kBookClipBadFile : kBookClipWriteFailed;
+    }
+    const std::string doc = ClipDocument();
+    const int wanted = index + painter->bookClipSkip;
+    for (int i = 0, seen = 0; i < ClipRecords(file); ++i) {
+        const uint8_t* r = ClipRecord(file, i);
+        if (!OfDocument(r, doc) || seen++ != wanted) {
+            continue;
+        }
+        PutField(reinterpret_cast<uint8_t*>(clip->name), kBookClipNameSize, ClipName(r));
+        const bool stale = BE32(r + kClipSizeAt) != DocumentSize(doc) ||
+                           BE16(r + kClipPositionAt) > static_cast<int32_t>(getTotalPages());
+        if (keepStale == 0 && stale) {
+            RemoveRecord(path, file, i);
+            ++painter->bookClipSkip;
+            std::memset(clip, 0, sizeof(*clip));
+        }
+        return 0;
+    }
+    return 0;
+}
+
+int getBookClipInfo(Painter*, const _tagFENNIKBOOKCLIP* clip, _BookMark_info* info)
+{
+    if (clip == nullptr || info == nullptr) {
+        return 0;
+    }
+    info->found = 0;
+    FileBytes file;
+    bool readable = true;
+    if (!ReadClips(ClipFileOf(clip), file, readable)) {
+        return readable ? 0 : 1;
+    }
+    const int i = Find(file, ClipDocument(), NameOf(clip));
+    if (i >= 0) {
+        DecodeClip(ClipRecord(file, i), info);
+    }
+    return 1;
+}
+
+int deleteBookClipData(Painter*, const _tagFENNIKBOOKCLIP* clip)
+{
+    if (clip == nullptr) {
+        return 0;
+    }
+    const char* path = ClipFileOf(clip);
+    FileBytes file;
+    bool readable = true;
+    if (!ReadClips(path, file, readable)) {
+        return readable ? kBookClipBadFile : 0;
+    }
+    const int i = Find(file, ClipDocument(), NameOf(clip));
+    if (i >= 0) {
+        RemoveRecord(path, file, i);
+    }
+    return 0;
+}
+
+int applyBookClip(Painter* painter, const char* name, const char* clipFile, FennikResultCallback)
+{
+    if (name == nullptr) {
+        return 0;
+    }
+    _tagFENNIKBOOKCLIP clip{};
+    PutField(reinterpret_cast<uint8_t*>(clip.name), kBookClipNameSize, name);
+    PutField(reinterpret_cast<uint8_t*>(clip.path), kBookmarkPathSize, clipFile != nullptr ? clipFile : "");
+    _BookMark_info info;
+    if (getBookClipInfo(painter, &clip, &info) == 0 || info.found == 0) {
+        return 0;  // a name not in the file moves nowhere
+    }
+    if (info.page > static_cast<int32_t>(getTotalPages())) {
+        deleteBookClipData(painter, &clip);
+        return kBookClipPageGone;
+    }
+    return applyBookmark(painter, &info, kAllParts);
+}
+
+int applyBookmark(Painter* painter, const _BookMark_info* info, int parts)
+{
+    const auto part = [&](int bit) { return (parts & 1) != 0 || (parts & bit) != 0; };
+    uint32_t page = painter->curPage;
+    if (part(0x02)) {
+        page = static_cast<uint32_t>(info->page);
+    }
+    painter->curPage = page;
+    if (readPage_Painter(painter, &page, nullptr) == nullptr) {
+        return 0;
+    }
+    SetInitialZoom_Painter(painter);
+    if (part(0x04)) {
+        painter->zoom = info->zoom;
+    }
+    if (part(0x10)) {
+        painter->rotation = info->rotation;
+    }
+    if (part(0x08)) {
+        if (IsSheetType(painter) != 0) {
+            painter->sheetTopRow = info->x;
+            painter->sheetLeftCol = info->y;
+        } else {
+            painter->ptView = BPoint(info->x, info->y);
+        }
+    }
+    makePagePixmap_Painter(painter, 0);
+    return 1;
+}

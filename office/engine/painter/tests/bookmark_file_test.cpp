@@ -1,0 +1,351 @@
+// The bookmark information file, judged by a Python reader written from its layout
+// (tests/bookmark_judge.py): 100 documents kept, one record per document moved to the end
+// with its label, damaged records, changed documents, HTML positions, labels and counts,
+// removal, and writes that fail at each step leaving the old file whole.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/kdw_doc.h"
+#include "painter/bookclip_file.h"
+#include "painter/bookmark_file.h"
+#include "painter/document_globals.h"
+#include "painter/document_type.h"
+#include "painter_fixture.h"
+#include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "scratch_folder.h"
+
+namespace {
+
+class BookmarkFile : public painter_testing::PainterTest {
+protected:
+    void SetUp() override
+    {
+        PainterTest::SetUp();
+        SetPage(11906, 16838);
+    }
+    // Opens a document file of the folder (made with `bytes`) as the current document.
+    std::string Open(const std::string& name, const std::string& bytes = "doc")
+    {
+        const std::string path = folder.Write(name, bytes);
+        EXPECT_EQ(checkDocumentFilename(path.c_str()), 1) << path;
+        return path;
+    }
+    static std::string Judge()
+    {
+        return base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                          "/bookmark_judge.py' kdwinfo.dat");
+    }
+    static std::string JudgeClips()
+    {
+        return base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
+                                          "/bookmark_judge.py' --clips kdwbookclip.dat");
+    }
+    static std::vector<std::string> Lines(const std::string& all)
+    {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
+            lines.push_back(all.substr(start, end - start));
+        }
+        return lines;
+    }
+    static std::vector<std::string> JudgeLines() { return Lines(Judge()); }
+    static _tagFENNIKBOOKCLIP Clip(const char* name)
+    {
+        _tagFENNIKBOOKCLIP clip{};
+        std::strncpy(clip.name, name, sizeof(clip.name) - 1);
+        return clip;
+    }
+
+    base_testing::ScratchFolder folder;
+};
+
+TEST_F(BookmarkFile, AHundredAndOneDocumentsKeepTheLastHundred)
+{
+    for (int i = 0; i < 101; ++i) {
+        Open("d" + std::to_string(i) + ".pdf");
+        painter.curPage = static_cast<uint32_t>(1 + i % 7);
+        ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1) << i;
+    }
+    const std::vector<std::string> lines = JudgeLines();
+    ASSERT_EQ(lines.size(), 101U);
+    EXPECT_EQ(lines[0], "records 100");
+    EXPECT_NE(lines[1].find("/d1.pdf "), std::string::npos) << "the first document was dropped: " << lines[1];
+    EXPECT_NE(lines[100].find("/d100.pdf "), std::string::npos) << lines[100];
+    EXPECT_NE(lines[100].find(" d100.pdf ok"), std::string::npos) << "its file name as label: " << lines[100];
+    EXPECT_NE(lines[100].find(" 100 0 0 3 0 0 255 "), std::string::npos) << "zoom, x, y, page 3: " << lines[100];
+}
+
+TEST_F(BookmarkFile, SavingTwiceKeepsOneRecordAtTheEndWithItsLabel)
+{
+    const std::string a = Open("a.pdf");
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, "kept label"), 1);
+    Open("b.pdf");
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    checkDocumentFilename(a.c_str());
+    painter.curPage = 4;
+    painter.rotation = 270;
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    const std::vector<std::string> lines = JudgeLines();
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0], "records 2");
+    EXPECT_NE(lines[1].find("/b.pdf "), std::string::npos);
+    EXPECT_NE(lines[2].find("/a.pdf "), std::string::npos);
+    EXPECT_NE(lines[2].find(" 4 3 0 255 kept label ok"), std::string::npos) << lines[2];
+    EXPECT_EQ(setBookmarkInfo(&painter, 0, nullptr), 0) << "save 0";
+}
+
+TEST_F(BookmarkFile, APositionComesBackOnlyWhileTheDocumentIsUnchanged)
+{
+    const std::string a = Open("a.pdf");
+    painter.curPage = 5;
+    painter.zoom = 150;
+    painter.ptView = BPoint(30, 40);
+    painter.rotation = 90;
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    _BookMark_info info;
+    EXPECT_EQ(getBookmarkInfo(&painter, &info), 1);
+    EXPECT_EQ(info.found, 1);
+    EXPECT_EQ(info.page, 5);
+    EXPECT_EQ(info.zoom, 150);
+    EXPECT_EQ(info.x, 30);
+    EXPECT_EQ(info.y, 40);
+    EXPECT_EQ(info.rotation, 90);
+    EXPECT_EQ(IsUsableBookmark(a.c_str(), 1), 1);
+
+    folder.Write("a.pdf", "a longer document now");
+    _BookMark_info again;
+    EXPECT_EQ(getBookmarkInfo(&painter, &again), 1) << "read, not found";
+    EXPECT_EQ(again.found, 0);
+    EXPECT_EQ(IsUsableBookmark(a.c_str(), 1), 0);
+    EXPECT_EQ(IsUsableBookmark(a.c_str(), 0), 1);
+    EXPECT_EQ(IsUsableBookmark("/no/such.pdf", 0), 0);
+}
+
+// Hostile bytes in the file: a damaged end mark empties it; a rotation byte above 3, a zoom
+// below 0 and a page of 0 read as 0, 100 and 1; a path that fills its field stays inside.
+TEST_F(BookmarkFile, DamagedRecordsAndHostileFields)
+{
+    Open("a.pdf");
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    std::string bytes = folder.Read("kdwinfo.dat");
+    ASSERT_EQ(bytes.size(), 25U + 1314U);
+    std::string hostile = bytes;
+    hostile[25 + 1032] = '\xFF';  // zoom -1 (high byte)
+    hostile[25 + 1038] = 0;       // page 0
+    hostile[25 + 1039] = 0;
+    hostile[25 + 1040] = 7;  // rotation byte
+    folder.Write("kdwinfo.dat", hostile);
+    _BookMark_info info;
+    ASSERT_EQ(getBookmarkInfo(&painter, &info), 1);
+    EXPECT_EQ(info.found, 1);
+    EXPECT_EQ(info.zoom, 100);
+    EXPECT_EQ(info.page, 1);
+    EXPECT_EQ(info.rotation, 0);
+
+    std::string damaged = bytes;
+    damaged[25 + 1306 + 2] = 'X';  // "</XABEL>"
+    folder.Write("kdwinfo.dat", damaged);
+    EXPECT_EQ(getBookmarkInfo(&painter, &info), 0);
+    EXPECT_EQ(Judge(), "empty\n");
+
+    // A label field with no NUL: the label read back ends at its field.
+    std::string full = bytes;
+    for (int i = 0; i < 256; ++i) {
+        full[static_cast<size_t>(25 + 1050 + i)] = 'L';
+    }
+    folder.Write("kdwinfo.dat", full);
+    painter.bookmarkCount = 0;
+    _tagFENNIKBOOKMARKLABEL label;
+    ASSERT_EQ(getBookmarkLabel(&painter, 0, &label), 1);
+    EXPECT_EQ(std::string(label.label).size(), 255U) << "terminated within its field";
+}
+
+TEST_F(BookmarkFile, HtmlDocumentsSavePageOneWithoutAPosition)
+{
+    Open("page.html");
+    ASSERT_EQ(Tqcontext.config.documentExtension >= 7 && Tqcontext.config.documentExtension <= 10, true);
+    painter.curPage = 3;
+    painter.ptView = BPoint(10, 20);
+    painter.rotation = 90;
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    const std::vector<std::string> lines = JudgeLines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_NE(lines[1].find(" 0 0 100 0 0 1 0 0 255 page.html ok"), std::string::npos) << lines[1];
+}
+
+TEST_F(BookmarkFile, CountsLabelsAndRemoval)
+{
+    EXPECT_EQ(getBookmarkCount(&painter), 0) << "no file";
+    folder.Write("kdwinfo.dat", std::string("Quenlith_info_file_V3.52\0", 25));
+    EXPECT_EQ(getBookmarkCount(&painter), 1) << "the signature alone";
+    _tagFENNIKBOOKMARKLABEL label;
+    EXPECT_EQ(getBookmarkLabel(&painter, 0, &label), -4);
+    EXPECT_EQ(getBookmarkLabel(&painter, -1, &label), -259);
+    EXPECT_EQ(getBookmarkLabel(&painter, 0, nullptr), -259);
+
+    const std::string a = Open("a.pdf");
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    const std::string b = Open("b.pdf");
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    painter.bookmarkCount = 0;
+    EXPECT_EQ(getBookmarkCount(&painter), 3);
+    ASSERT_EQ(getBookmarkLabel(&painter, 1, &label), 1);
+    EXPECT_STREQ(label.label, "b.pdf");
+    EXPECT_EQ(std::string(label.path), b);
+
+    EXPECT_EQ(removeBookmarkInfo(&painter, 0, a.c_str()), 1);
+    std::vector<std::string> lines = JudgeLines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_NE(lines[1].find("/b.pdf "), std::string::npos);
+    EXPECT_EQ(removeBookmarkInfo(&painter, 0, nullptr), 0);
+    EXPECT_EQ(removeBookmarkInfo(&painter, 1, nullptr), 1);
+    EXPECT_EQ(Judge(), "records 0\n");
+
+    folder.Write("kdwinfo.dat", "not a bookmark file at all");
+    EXPECT_EQ(getBookmarkCount(&painter), 0) << "a wrong signature";
+    EXPECT_EQ(Judge(), "empty\n") << "empties the file";
+}
+
+// Every file call of a save failed in turn (open, read, write, seek, and the syncs of the
+// new file and of its folder), with the old file of two records in place each time: either
+// the save answers 1 and the file holds all three records whole, or it answers 0 and the
+// file is byte for byte what it was. A new file that is not on the storage never takes the
+// old one's place, so a power cut after the rename cannot find it empty.
+TEST_F(BookmarkFile, AFailedCallAtAnyStepLeavesTheOldFileWhole)
+{
+    Open("a.pdf");
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    Open("b.pdf");
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    const std::string before = folder.Read("kdwinfo.dat");
+    Open("c.pdf");
+    int failures = 0;
+    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write,
+                                   porting::FileCall::Seek, porting::FileCall::Sync}) {
+        for (long n = 1; n <= 4; ++n) {
+            folder.Write("kdwinfo.dat", before);
+            porting::FailFileCall(call, n);
+            const int result = setBookmarkInfo(&painter, 1, nullptr);
+            failures += porting::FileCallFailurePending(call) ? 0 : 1;
+            porting::FailFileCall(call, 0);
+            const std::string why = "call " + std::to_string(static_cast<int>(call)) + " #" + std::to_string(n);
+            if (result == 0) {
+                EXPECT_EQ(folder.Read("kdwinfo.dat"), before) << why;
+                continue;
+            }
+            const std::vector<std::string> lines = JudgeLines();
+            ASSERT_EQ(lines.size(), 4U) << why;
+            EXPECT_EQ(lines[0], "records 3") << why;
+            for (size_t i = 1; i < lines.size(); ++i) {
+                EXPECT_EQ(lines[i].substr(lines[i].size() - 3), " ok") << why;
+            }
+        }
+    }
+    EXPECT_GE(failures, 5) << "each kind of call failed at least once";
+    EXPECT_EQ(porting::OpenFiles(), 0);
+}
+
+class BookClips : public BookmarkFile {
+protected:
+    void SetUp() override
+    {
+        BookmarkFile::SetUp();
+        Open("novel.pdf");
+    }
+};
+
+TEST_F(BookClips, ClipsAreStoredBigEndianAndRefusedTwice)
+{
+    painter.curPage = 3;
+    painter.zoom = 120;
+    painter.ptView = BPoint(7, 9);
+    painter.rotation = 180;
+    _tagFENNIKBOOKCLIP first = Clip("chapter 1");
+    EXPECT_EQ(setBookClip(&painter, &first), kBookClipWritten);
+    EXPECT_EQ(setBookClip(&painter, &first), kBookClipSameName);
+    _tagFENNIKBOOKCLIP same = Clip("same place");
+    EXPECT_EQ(setBookClip(&painter, &same), kBookClipSamePosition);
+    painter.curPage = 4;
+    EXPECT_EQ(setBookClip(&painter, &same), kBookClipWritten);
+    const std::vector<std::string> lines = Lines(JudgeClips());
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0], "clips 2");
+    EXPECT_NE(lines[1].find(" signed "), std::string::npos);
+    EXPECT_NE(lines[1].find("/novel.pdf chapter 1 3 3 120 7 9 2 0 255"), std::string::npos) << lines[1];
+    EXPECT_EQ(getBookClipCount(&painter, &first), 2);
+    _BookMark_info info;
+    ASSERT_EQ(getBookClipInfo(&painter, &first, &info), 1);
+    EXPECT_EQ(info.found, 1);
+    EXPECT_EQ(info.page, 3);
+    EXPECT_EQ(info.rotation, 180);
+}
+
+TEST_F(BookClips, AFullFileDropsItsOldestRecord)
+{
+    for (int i = 0; i < 101; ++i) {
+        painter.curPage = static_cast<uint32_t>(1 + i);
+        _tagFENNIKBOOKCLIP clip = Clip(("c" + std::to_string(i)).c_str());
+        ASSERT_EQ(setBookClip(&painter, &clip), kBookClipWritten) << i;
+    }
+    const std::vector<std::string> lines = Lines(JudgeClips());
+    ASSERT_EQ(lines.size(), 101U);
+    EXPECT_EQ(lines[0], "clips 100");
+    EXPECT_NE(lines[1].find(" c1 "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[100].find(" c100 "), std::string::npos) << lines[100];
+    EXPECT_EQ(folder.Read("kdwbookclip.dat").size(), 131900U);
+}
+
+TEST_F(BookClips, ClipsPastTheEndOrUnknownMoveNowhere)
+{
+    painter.curPage = 12;
+    _tagFENNIKBOOKCLIP late = Clip("late");
+    ASSERT_EQ(setBookClip(&painter, &late), kBookClipWritten);
+    painter.curPage = 3;
+    _tagFENNIKBOOKCLIP inside = Clip("inside");
+    ASSERT_EQ(setBookClip(&painter, &inside), kBookClipWritten);
+    painter.curPage = 1;
+    setTotalPages(10);
+    EXPECT_EQ(getBookClipCount(&painter, &inside), 2);
+    EXPECT_EQ(applyBookClip(&painter, "late", nullptr, nullptr), kBookClipPageGone);
+    EXPECT_EQ(getBookClipCount(&painter, &late), 1) << "deleted, the other kept";
+    EXPECT_EQ(applyBookClip(&painter, "nowhere", nullptr, nullptr), 0) << "a name not in the file";
+    EXPECT_EQ(painter.curPage, 1U);
+
+    const std::string kept = folder.Read("kdwbookclip.dat");
+    _tagFENNIKBOOKCLIP none = Clip("nowhere");
+    EXPECT_EQ(deleteBookClipData(&painter, &none), 0);
+    EXPECT_EQ(folder.Read("kdwbookclip.dat"), kept) << "deleting an unknown name changes nothing";
+
+    folder.Write("kdwbookclip.dat", std::string(1319, 'x'));
+    EXPECT_EQ(deleteBookClipData(&painter, &none), kBookClipBadFile);
+    EXPECT_EQ(folder.Read("kdwbookclip.dat"), "") << "a bad signature empties the file";
+}
+
+// A write that fails, or a new file that cannot be put on the storage, answers -4 and
+// leaves the old clips whole.
+TEST_F(BookClips, AFailedWriteAnswersMinusFourAndKeepsTheOldFile)
+{
+    painter.curPage = 2;
+    _tagFENNIKBOOKCLIP first = Clip("first");
+    ASSERT_EQ(setBookClip(&painter, &first), kBookClipWritten);
+    const std::string before = folder.Read("kdwbookclip.dat");
+    painter.curPage = 5;
+    _tagFENNIKBOOKCLIP second = Clip("second");
+    for (porting::FileCall call :
+         {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write, porting::FileCall::Sync}) {
+        folder.Write("kdwbookclip.dat", before);
+        porting::FailFileCall(call, 1, true);
+        const int result = setBookClip(&painter, &second);
+        porting::FailFileCall(call, 0);
+        EXPECT_EQ(result, kBookClipWriteFailed) << static_cast<int>(call);
+        EXPECT_EQ(folder.Read("kdwbookclip.dat"), before) << static_cast<int>(call);
+    }
+    EXPECT_EQ(porting::OpenFiles(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// One page's thumbnail at the size the UI asks for (kept in proportion, as stored, stretched
+// or letterboxed), the two-page thumbnail screen's geometry, and the version screen.
+#include <gtest/gtest.h>
+
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
+#include "page_frame_fixture.h"
+#include "painter/document_globals.h"
+#include "painter/page_cache.h"
+#include "painter/screen_buffers.h"
+#include "painter/thumbnail_images.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+
+namespace {
+
+class ThumbnailImages : public painter_testing::PageFrameTest {
+protected:
+    void SetUp() override
+    {
+        PageFrameTest::SetUp();
+        setTotalPages(5);
+        Tqcontext.viewer.makeThumbnails = 1;
+        ASSERT_EQ(setCacheArray(&painter, 5), 1);
+    }
+    // A stored thumbnail of w x h for the page, one colour.
+    void Store(uint32_t page, int32_t w, int32_t h, uint32_t colour = 0x0000FF)
+    {
+        _tBITMAPINFOHEADER* dib = MakeDeviceDIB(w, h, 16);
+        ASSERT_NE(dib, nullptr);
+        FillColorDDB(dib, colour, 255);
+        DibLayout layout;
+        ReadDibLayout(dib, &layout);
+        ASSERT_EQ(AddThumbnailArray(&painter, page, dib, static_cast<uint32_t>(layout.blockSize),
+                                    static_cast<int16_t>(w), static_cast<int16_t>(h)),
+                  1);
+        TqFree(dib);
+    }
+    _tBITMAPINFOHEADER* Get(uint32_t page, int32_t& w, int32_t& h)
+    {
+        _tBITMAPINFOHEADER* dib = GetThumbnailImage_Painter(&painter, page, &w, &h);
+        if (dib != nullptr) {
+            made.push_back(dib);
+        }
+        return dib;
+    }
+};
+
+TEST_F(ThumbnailImages, ProportionsAsStoredAndTheRefusals)
+{
+    Store(2, 400, 300);
+    g_FennikThreadAtom.thumbnailWidth = 200;
+    g_FennikThreadAtom.thumbnailHeight = 200;
+    Tqcontext.viewer.thumbnailKeepsProportions = 1;
+    int32_t w = -1;
+    int32_t h = -1;
+    ASSERT_NE(Get(2, w, h), nullptr);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 150);
+    Tqcontext.viewer.thumbnailAsStored = 1;
+    ASSERT_NE(Get(2, w, h), nullptr);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    Tqcontext.viewer.thumbnailAsStored = 0;
+
+    EXPECT_EQ(Get(0, w, h), nullptr) << "page 0";
+    EXPECT_EQ(Get(6, w, h), nullptr) << "past the last page";
+    w = h = 7;
+    EXPECT_EQ(Get(3, w, h), nullptr) << "never stored";
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+}
+
+TEST_F(ThumbnailImages, WithoutProportionsAPageIsLetterboxedOnGrey)
+{
+    Store(1, 100, 200, 0x0000FF);
+    g_FennikThreadAtom.thumbnailWidth = 120;
+    g_FennikThreadAtom.thumbnailHeight = 120;
+    Tqcontext.viewer.thumbnailKeepsProportions = 0;
+    SetScreen(480, 800);
+    int32_t w = 0;
+    int32_t h = 0;
+    _tBITMAPINFOHEADER* dib = Get(1, w, h);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(w, 120);
+    EXPECT_EQ(h, 120);
+    const uint16_t grey = ColorWordTo565(0x7A7A7A);
+    const uint16_t red = ColorWordTo565(0x0000FF);
+    EXPECT_EQ(At(dib, 2, 60), grey) << "the letterbox";
+    EXPECT_EQ(At(dib, 60, 0), grey) << "margin m = 1 above";
+    EXPECT_EQ(At(dib, 60, 60), red) << "the page in the middle";
+}
+
+TEST_F(ThumbnailImages, TheThumbnailScreenPlacesTwoPagesOneAboveTheOther)
+{
+    SetScreen(480, 800);
+    painter.docWidth100 = 1654;
+    painter.docHeight100 = 2339;
+    ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+    painter.curPage = 5;  // the last page: pages 4 and 5
+    Store(4, 50, 70);
+    int32_t w = 0;
+    int32_t h = 0;
+    ASSERT_NE(GetThumbnailInternalImage_Painter(&painter, &w, &h), nullptr);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 800);
+    EXPECT_EQ(CacheEntryOf(&painter, 4)->thumbRect, BRect(102, 6, 377, 396));
+    EXPECT_EQ(CacheEntryOf(&painter, 5)->thumbRect, BRect(102, 402, 377, 792));
+    EXPECT_EQ(At(painter.screenBitmap, 200, 200), ColorWordTo565(0x0000FF)) << "page 4's stored thumbnail";
+    EXPECT_EQ(At(painter.screenBitmap, 200, 600), ColorWordTo565(0xDCDCDC)) << "page 5 has no thumbnail yet";
+    bool framed = false;
+    for (int32_t x = 100; x <= 103; ++x) {
+        const uint16_t px = At(painter.screenBitmap, x, 200);
+        framed = framed || ((px >> 11) < 16 && ((px >> 5) & 63) < 32);  // dark: the black frame
+    }
+    EXPECT_TRUE(framed) << "the frame at the left edge";
+}
+
+TEST_F(ThumbnailImages, TheVersionScreenAndAFrameTooNarrowForText)
+{
+    char line[256] = "untouched";
+    getStringVersionInfo(line, 7);
+    EXPECT_STREQ(line, "untouched");
+    getStringVersionInfo(line, 3);
+    EXPECT_STREQ(line, "Chipset : ARM");
+    getStringVersionInfo(line, 0);
+    EXPECT_STREQ(line, "Vantor\xA2\xE7 Office V3.51");
+
+    // Frames of 20 pixels or less show the desk alone (the text would divide by W - 20 <= 0).
+    const uint16_t desk = ColorWordTo565(0xDCDCDC);
+    for (int32_t width : {20, 12}) {
+        SetScreen(width, 200);
+        freeScreenBuffer_Painter(&painter);
+        ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+        int32_t w = 0;
+        int32_t h = 0;
+        ASSERT_NE(GetImageBufferFrameVersioninfo_Painter(&painter, &w, &h), nullptr) << width;
+        int ink = 0;
+        for (uint16_t px : dib_testing::Pixels16(painter.screenBitmap)) {
+            ink += px != desk ? 1 : 0;
+        }
+        EXPECT_EQ(ink, 0) << "frame " << width;
+    }
+}
+
+}  // namespace
