@@ -18,6 +18,24 @@ bool ValidSize(int width, int height)
     return width > 0 && height > 0 && static_cast<long long>(width) * height <= kMaxPixels;
 }
 
+// The texts whose top-left corner lies in `area`, moved to the area's coordinates.
+std::shared_ptr<const Bitmap::DrawnTexts> TextsWithin(const Bitmap::DrawnTexts& texts, const Rectangle& area)
+{
+    auto within = std::make_shared<Bitmap::DrawnTexts>();
+    for (const Host::Screen::DrawnText& text : texts) {
+        if (area.Contains(Point(text.x, text.y))) {
+            Host::Screen::DrawnText moved = text;
+            moved.x -= area.x;
+            moved.y -= area.y;
+            within->push_back(std::move(moved));
+        }
+    }
+    if (within->empty()) {
+        return nullptr;
+    }
+    return within;
+}
+
 }  // namespace
 
 std::uint16_t ArgbToRgb565(std::uint32_t argb)
@@ -87,7 +105,12 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect)
                 canvas.GetSurface()->PixelArgb(origin.x + rect.x + x, origin.y + rect.y + y);
         }
     }
-    return ConstructFromArgb(rect.width, rect.height, pixels.data(), BITMAP_PIXEL_FORMAT_ARGB8888);
+    result r = ConstructFromArgb(rect.width, rect.height, pixels.data(), BITMAP_PIXEL_FORMAT_ARGB8888);
+    if (!IsFailed(r)) {
+        SetDrawnTexts(TextsWithin(canvas.GetSurface()->texts, Rectangle(origin.x + rect.x, origin.y + rect.y,
+                                                                          rect.width, rect.height)));
+    }
+    return r;
 }
 
 result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect)
@@ -102,7 +125,11 @@ result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect)
             pixels[static_cast<std::size_t>(y) * rect.width + x] = bitmap.PixelArgb(rect.x + x, rect.y + y);
         }
     }
-    return ConstructFromArgb(rect.width, rect.height, pixels.data(), bitmap.format_);
+    result r = ConstructFromArgb(rect.width, rect.height, pixels.data(), bitmap.format_);
+    if (!IsFailed(r) && bitmap.texts_) {
+        SetDrawnTexts(TextsWithin(*bitmap.texts_, rect));
+    }
+    return r;
 }
 
 result Bitmap::Construct(const Base::ByteBuffer& buffer, const Dimension& dim, BitmapPixelFormat pixelFormat)

@@ -1,0 +1,247 @@
+#include <algorithm>
+
+#include "imchat/bidi_classes.h"
+#include "imchat/bubble.h"
+#include "imchat/emoticon_tables.h"
+
+using Kwd::Base::String;
+using Kwd::Graphics::Canvas;
+using Kwd::Graphics::Point;
+
+namespace {
+
+constexpr wchar_t kLeftToRightEmbedding = 0x202A;
+constexpr wchar_t kRightToLeftEmbedding = 0x202B;
+
+unsigned short BidiOf(const String& line, int index)
+{
+    return WmLngGetBidiCharType(static_cast<unsigned short>(line.GetUnits()[static_cast<std::size_t>(index)]));
+}
+
+int EndOf(const EMOTICON_POS& pos) { return pos.startIdx + pos.emoStrLength; }
+
+// The piece [from, to) of the line with `mark` in front (none when 0); empty when the bounds
+// are empty or reversed.
+String LinePiece(const String& line, int from, int to, wchar_t mark)
+{
+    String piece;
+    from = std::max(from, 0);
+    to = std::min(to, line.GetLength());
+    if (from >= to) {
+        return piece;
+    }
+    if (mark != 0) {
+        piece = String(mark);
+    }
+    String part;
+    line.SubString(from, to - from, part);
+    piece.Append(part);
+    return piece;
+}
+
+}  // namespace
+
+int Bubble::FindEmoticons(const String& line, std::vector<EMOTICON_POS>& found) const
+{
+    const EmoticonTable* table = InlineEmoticons(dISP);
+    if (table == nullptr) {
+        return 0;
+    }
+    String haystack = line;
+    if (EmoticonsIgnoreCase(dISP)) {
+        line.ToUpper(haystack);
+    }
+    const int length = line.GetLength();
+    for (int row = 0; row < static_cast<int>(table->size()); ++row) {
+        const EmoticonRow& entry = (*table)[static_cast<std::size_t>(row)];
+        String code = entry.code;
+        if (EmoticonsIgnoreCase(dISP)) {
+            entry.code.ToUpper(code);
+        }
+        int start = 0;
+        while (start < length - 1) {
+            int s = -1;
+            if (IsFailed(haystack.IndexOf(code, start, s)) || s < 0) {
+                break;
+            }
+            const bool inside = std::any_of(found.begin(), found.end(), [s](const EMOTICON_POS& taken) {
+                return taken.startIdx <= s && s <= EndOf(taken) - 1;
+            });
+            if (inside) {
+                start = s + 1;
+                continue;
+            }
+            // Past the bound the codes stay in the text pieces, drawn as their characters.
+            if (static_cast<int>(found.size()) >= kMaxOccurrences) {
+                return static_cast<int>(found.size());
+            }
+            EMOTICON_POS pos;
+            pos.startIdx = s;
+            pos.arrayIdx = row;
+            pos.emoStrLength = code.GetLength();
+            pos.emoFileName = entry.path;
+            found.push_back(pos);
+            start = s + code.GetLength();
+        }
+    }
+    return static_cast<int>(found.size());
+}
+
+void Bubble::DrawPiece(Canvas* canvas, const String& line, int from, int to, wchar_t mark, int& x, int y)
+{
+    const String piece = LinePiece(line, from, to, mark);
+    if (piece.IsEmpty()) {
+        return;
+    }
+    canvas->DrawText(Point(x, y), piece);
+    x += TextWidth(piece);
+}
+
+void Bubble::DrawPieceEndingAt(Canvas* canvas, const String& line, int from, int to, int& x, int y)
+{
+    const String piece = LinePiece(line, from, to, kRightToLeftEmbedding);
+    if (piece.IsEmpty()) {
+        return;
+    }
+    x -= TextWidth(piece);
+    canvas->DrawText(Point(x, y), piece);
+}
+
+void Bubble::DrawEmoticon(Canvas* canvas, const EMOTICON_POS& pos, int x, int y)
+{
+    Bitmap** slot = pUIManager != nullptr ? pUIManager->EmoticonSlot(dISP, pos.arrayIdx) : nullptr;
+    if (slot == nullptr) {
+        return;
+    }
+    if (*slot == nullptr) {
+        *slot = GetBitmapN(pos.emoFileName, kEmoticonWidth, kEmoticonWidth);
+    }
+    // A picture that cannot be read leaves its place empty; the next line tries again.
+    if (*slot != nullptr) {
+        canvas->DrawBitmap(Point(x, y), **slot);
+    }
+}
+
+void Bubble::DrawRightToLeftLine(Canvas* canvas, const String& line, const std::vector<EMOTICON_POS>& found, int ex,
+                                 int sy)
+{
+    int x = ex;
+    int next = 0;
+    for (const EMOTICON_POS& pos : found) {
+        if (next < line.GetLength()) {
+            DrawPieceEndingAt(canvas, line, next, pos.startIdx, x, sy);
+        }
+        x -= kEmoticonWidth;
+        DrawEmoticon(canvas, pos, x, sy);
+        next = EndOf(pos);
+    }
+    if (next < line.GetLength()) {
+        DrawPieceEndingAt(canvas, line, next, line.GetLength(), x, sy);
+    }
+}
+
+void Bubble::DrawLeftToRightLine(Canvas* canvas, const String& line, const std::vector<EMOTICON_POS>& found, int sx,
+                                 int sy)
+{
+    const int length = line.GetLength();
+    // The right-to-left runs that hold a code.
+    std::vector<RtoLString> runs;
+    RtoLString run;
+    bool inside = false;
+    for (int j = 0; j < length; ++j) {
+        if (!inside && BidiOf(line, j) == BIDI_CT_R) {
+            run = RtoLString();
+            run.start = j;
+            inside = true;
+        }
+        if (inside && (BidiOf(line, j) == BIDI_CT_L || (j == length - 1 && BidiOf(line, j) != BIDI_CT_L))) {
+            for (const EMOTICON_POS& pos : found) {
+                while (pos.startIdx < j && BidiOf(line, j) != BIDI_CT_R && BidiOf(line, j) != BIDI_CT_EN) {
+                    --j;
+                }
+                run.end = j;
+                if (run.start < pos.startIdx && (run.end >= EndOf(pos) || run.end == length - 1)) {
+                    run.includeEmoticon.push_back(&pos);
+                }
+            }
+            if (!run.includeEmoticon.empty()) {
+                runs.push_back(run);
+            }
+            inside = false;
+        }
+    }
+    int x = sx;
+    int next = 0;
+    std::size_t i = 0;
+    const std::size_t count = found.size();
+    while (i < count) {
+        bool runDrawn = false;
+        if (next < length) {
+            for (const RtoLString& r : runs) {
+                if (r.start < next || r.start >= found[i].startIdx) {
+                    continue;
+                }
+                DrawPiece(canvas, line, next, r.start, kLeftToRightEmbedding, x, sy);
+                const auto& inRun = r.includeEmoticon;
+                // The run's content from its end back to its start, pictures in place.
+                int pieceEnd = r.end + 1;
+                for (std::size_t k = inRun.size(); k-- > 0 && i < count;) {
+                    DrawPiece(canvas, line, EndOf(*inRun[k]), pieceEnd, 0, x, sy);
+                    DrawEmoticon(canvas, *inRun[k], x, sy);
+                    x += kEmoticonWidth;
+                    pieceEnd = inRun[k]->startIdx;
+                    next = EndOf(found[i]);
+                    ++i;
+                }
+                DrawPiece(canvas, line, r.start, inRun.front()->startIdx, 0, x, sy);
+                if (i < count) {
+                    DrawPiece(canvas, line, r.end + 1, found[i].startIdx, 0, x, sy);
+                } else {
+                    DrawPiece(canvas, line, r.end + 1, length, 0, x, sy);
+                    next = length;
+                }
+                runDrawn = true;
+                break;
+            }
+        }
+        if (!runDrawn) {
+            DrawPiece(canvas, line, next, found[i].startIdx, kLeftToRightEmbedding, x, sy);
+        }
+        if (i == count) {
+            break;
+        }
+        DrawEmoticon(canvas, found[i], x, sy);
+        x += kEmoticonWidth;
+        next = EndOf(found[i]);
+        ++i;
+    }
+    if (next < length) {
+        DrawPiece(canvas, line, next, length, kLeftToRightEmbedding, x, sy);
+    }
+}
+
+void Bubble::DrawLine(Canvas* pCan, String Text, int sx, int sy, int ex)
+{
+    if (pCan == nullptr) {
+        return;
+    }
+    std::vector<EMOTICON_POS> found;
+    FindEmoticons(Text, found);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const EMOTICON_POS& a, const EMOTICON_POS& b) { return a.startIdx < b.startIdx; });
+    if (found.empty()) {
+        if (LtoR) {
+            pCan->DrawText(Point(sx, sy), Text);
+        } else {
+            String marked(kRightToLeftEmbedding);
+            marked.Append(Text);
+            pCan->DrawText(Point(ex - TextWidth(Text), sy), marked);
+        }
+        return;
+    }
+    if (!LtoR) {
+        DrawRightToLeftLine(pCan, Text, found, ex, sy);
+        return;
+    }
+    DrawLeftToRightLine(pCan, Text, found, sx, sy);
+}
