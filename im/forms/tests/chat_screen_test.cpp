@@ -1,0 +1,352 @@
+// The chat screen on a device against the fake engine: a sent line's states as the engine
+// answers, lines arriving, status lines, the layout by keypad and input height, the emoticon
+// picker, and the screen's looks against goldens and the text trace.
+#include "app_fixture.h"
+#include "imchat/emoticon_tables.h"
+#include "imforms/chat_screen_form.h"
+#include "kwdhost/golden.h"
+
+namespace im::test {
+
+namespace {
+
+using Kwd::Base::String;
+using Kwd::Graphics::Rectangle;
+
+std::string ChatGolden(const std::string& name) { return std::string(DRUVAN_GOLDEN_DIR) + "/" + name; }
+
+std::string ChatShot(const std::string& name) { return testing::TempDir() + "druvan-chat-" + name; }
+
+}  // namespace
+
+class ImChatScreen : public ImApp {
+protected:
+    // Signs in to an MSN account and opens the chat with amy.
+    void ToChat(int presence = 1, const std::string& nick = "amy")
+    {
+        AnswerAccounts({EngineAccount(3, "me", "me@x", "msn", 283, 1, 1, nullptr, 3)});
+        AnswerRoster({Entry("amy@x", nick, presence)});
+        Start();
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        ASSERT_TRUE(WaitForText(nick));
+        ASSERT_TRUE(TapText(nick));
+        if (presence == 0 || presence >= 6) {
+            ASSERT_TRUE(WaitForText(nick + " is offline. Leave offline messages?"));
+            ASSERT_TRUE(TapText("Yes"));
+        }
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_CHATSCREEN && Chat() != nullptr; }));
+    }
+    IMUI_ChatScreen* Chat() { return dynamic_cast<IMUI_ChatScreen*>(app->FormManager()->pBaseForm); }
+    // The kinds of amy's lines, oldest first.
+    std::string LastBody()
+    {
+        std::string body;
+        OnApp([&] {
+            Entry_Buddy* amy = app->Controller()->account_Manager->current_account->GetChatBuddy();
+            GlobalLock lock;
+            const int n = amy->GetBuddyChatCount();
+            if (n > 0) {
+                body = static_cast<View_SavedConversation*>(amy->GetChatList()->GetAt(n - 1))->GetBody().ToUtf8();
+            }
+        });
+        return body;
+    }
+    std::vector<int> Kinds()
+    {
+        std::vector<int> kinds;
+        OnApp([&] {
+            Entry_Buddy* amy = app->Controller()->account_Manager->current_account->GetChatBuddy();
+            GlobalLock lock;
+            for (int i = 0; i < amy->GetBuddyChatCount(); ++i) {
+                kinds.push_back(static_cast<View_SavedConversation*>(amy->GetChatList()->GetAt(i))->GetMessageType());
+            }
+        });
+        return kinds;
+    }
+    void TypeAndSend(const std::string& text)
+    {
+        OnApp([&] { Chat()->Input()->SetText(String(text.c_str())); });
+        OnApp([&] { Chat()->OnActionPerformed(*Chat(), EVENT_CHATSCREEN_SEND); });
+    }
+};
+
+TEST_F(ImChatScreen, ASentLineFollowsTheEnginesAnswers)
+{
+    ToChat();
+    Answer("IM.Send", json::array({{{"queued", true}, {"task", 700}, {"hold", true}},
+                                   {{"code", 100}, {"result", 0xC0010002LL}, {"desc", "failed"}}}));
+    const std::size_t since = engine.eventCount();
+    const std::string typed = "Hi <b> & \xEC\x95\x88\xEB\x85\x95 :)";
+    TypeAndSend(typed);
+    const json sent = engine.wait({{"kind", "request"}, {"cmd", "IM.Send"}}, 10000, since);
+    ASSERT_FALSE(sent.is_null());
+    EXPECT_NE(sent["data"].dump().find("Hi <b> & \xEC\x95\x88\xEB\x85\x95 :)"), std::string::npos) << sent.dump();
+    EXPECT_EQ(Kinds(), std::vector<int>{MSG_SENDING});
+    // The text before the code, marked left to right; the code is a picture.
+    EXPECT_TRUE(WaitForText(String(L"\u202AHi <b> & ").ToUtf8() + "\xEC\x95\x88\xEB\x85\x95 "));
+    std::string input;
+    OnApp([&] { input = Chat()->Input()->GetText().ToUtf8(); });
+    EXPECT_EQ(input, "") << "the input is emptied";
+    ASSERT_TRUE(engine.request({{"op", "complete"}, {"task", 700}}).value("ok", false));
+    ASSERT_TRUE(WaitFor([&] { return Kinds() == std::vector<int>{MSG_SENDTO}; }));
+
+    TypeAndSend("second");
+    ASSERT_TRUE(WaitFor([&] {
+        Advance(ICL_Manager::kTickMs);
+        return Kinds() == std::vector<int>{MSG_SENDTO, MSG_SEND_FAIL};
+    })) << "a failure (code 100) shows the failed icon, even after a tick drew it sent";
+}
+
+TEST_F(ImChatScreen, TwoQuickSendsTurnSentOnePerTick)
+{
+    ToChat();
+    Answer("IM.Send", json::array({{{"queued", true}, {"task", 801}, {"hold", true}},
+                                   {{"queued", true}, {"task", 802}, {"hold", true}}}));
+    TypeAndSend("one");
+    TypeAndSend("two");
+    ASSERT_TRUE(WaitFor([&] { return Kinds() == std::vector<int>({MSG_SENDING, MSG_SENDING}); }));
+    device->host.Advance(IMUI_ChatScreen::kTickMs);
+    EXPECT_TRUE(WaitFor([&] { return Kinds() == std::vector<int>({MSG_SENDTO, MSG_SENDING}); }));
+    device->host.Advance(IMUI_ChatScreen::kTickMs);
+    EXPECT_TRUE(WaitFor([&] { return Kinds() == std::vector<int>({MSG_SENDTO, MSG_SENDTO}); }));
+}
+
+TEST_F(ImChatScreen, ADisabledNetworkOrAnEmptyInputSendsNothing)
+{
+    ToChat();
+    const std::size_t since = engine.eventCount();
+    OnApp([&] { Chat()->OnActionPerformed(*Chat(), EVENT_CHATSCREEN_SEND); });
+    OnApp([&] {
+        Entry_Account* me = app->Controller()->account_Manager->current_account;
+        me->SetnetworkStatus(false);
+        me->SetNetDisableReason(3);
+        Chat()->Input()->SetText(String("kept"));
+        Chat()->OnActionPerformed(*Chat(), EVENT_CHATSCREEN_SEND);
+    });
+    EXPECT_TRUE(WaitForText("Check the battery"));
+    std::string input;
+    OnApp([&] { input = Chat()->Input()->GetText().ToUtf8(); });
+    EXPECT_EQ(input, "kept");
+    Advance(300);
+    for (const std::string& cmd : Requests(since)) {
+        EXPECT_NE(cmd, "IM.Send");
+    }
+    EXPECT_TRUE(Kinds().empty());
+}
+
+TEST_F(ImChatScreen, ArrivingLinesFollowTheEndOnlyFromTheBottom)
+{
+    ToChat();
+    for (int i = 0; i < 12; ++i) {
+        SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "line " + std::to_string(i)));
+    }
+    ASSERT_TRUE(WaitForText("line 11")) << "the view follows the new lines";
+    OnApp([&] { Chat()->ChatList()->ScrollToItem(0); });
+    ASSERT_TRUE(WaitForText("line 0"));
+    SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "line 12"));
+    ASSERT_TRUE(WaitFor([&] { return Kinds().size() == 13; }));
+    Advance(200);
+    EXPECT_TRUE(Shows("line 0")) << "a reader scrolled up stays where he is";
+    EXPECT_FALSE(Shows("line 12"));
+}
+
+TEST_F(ImChatScreen, AnOfflineBuddyGetsAStatusLineWithItsNicknameCut)
+{
+    const std::string nick54(54, 'n');
+    ToChat(7, nick54);
+    ASSERT_EQ(Kinds(), std::vector<int>{MSG_STATUS_OFFLINE});
+    EXPECT_EQ(LastBody(), std::string(50, 'n') + "... is offline");
+    // The long word breaks over lines; the last one, white from x 52, ends the sentence.
+    ASSERT_TRUE(WaitForText("nn... is offline"));
+    const auto line = Find("nn... is offline");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->x, 52);
+    EXPECT_EQ(line->red, 255u);
+}
+
+TEST_F(ImChatScreen, AFiftyThreeCharacterNicknameIsShownWhole)
+{
+    const std::string nick53(53, 'm');
+    ToChat(0, nick53);
+    EXPECT_EQ(LastBody(), nick53 + " is offline");
+}
+
+TEST_F(ImChatScreen, TheLayoutFollowsTheKeypadTheInputAndTheTurns)
+{
+    ToChat();
+    struct Case {
+        bool keypad;
+        Kwd::Ui::OrientationStatus turn;
+        int inputHeight;
+        Rectangle list, panel, input, send;
+        unsigned long style;
+    };
+    const Case cases[] = {
+        {false, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT, 60, {0, 0, 480, 618}, {0, 618, 480, 72}, {74, 8, 292, 60},
+         {374, 8, 98, 60}, 4098},
+        {false, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT, 96, {0, 0, 480, 580}, {0, 580, 480, 110}, {74, 8, 292, 98},
+         {374, 46, 98, 60}, 4098},
+        {true, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT, 60, {0, 0, 480, 290}, {0, 290, 480, 72}, {74, 8, 292, 60},
+         {374, 8, 98, 60}, 4098},
+        {false, Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE, 60, {0, 0, 800, 304}, {0, 304, 800, 72}, {74, 8, 612, 60},
+         {694, 8, 98, 60}, 4098},
+        {true, Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE, 60, {0, 0, 800, 159}, {0, 159, 800, 72}, {74, 8, 612, 60},
+         {694, 8, 98, 60}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inputHeight) + (c.keypad ? " keypad" : "") + std::to_string(c.turn));
+        OnApp([&] {
+            IMUI_ChatScreen* chat = Chat();
+            chat->OnOrientationChanged(*chat, c.turn);
+            chat->Input()->SetSize(chat->Input()->GetWidth(), c.inputHeight);
+            chat->ReSetControlBound(c.keypad);
+            // Laid out twice: a layout of its own making does not grow the input again.
+            chat->ReSetControlBound(c.keypad);
+            EXPECT_EQ(chat->ChatList()->GetBounds(), c.list);
+            EXPECT_EQ(chat->InputPanel()->GetBounds(), c.panel);
+            EXPECT_EQ(chat->Input()->GetBounds(), c.input);
+            EXPECT_EQ(chat->GetFormStyle(), c.style);
+            Kwd::Ui::Control* send = chat->InputPanel()->GetControl(String("BtnSend"));
+            ASSERT_NE(send, nullptr);
+            EXPECT_EQ(send->GetBounds(), c.send);
+            chat->Input()->SetSize(chat->Input()->GetWidth(), 60);
+            chat->ReSetControlBound(false);
+        });
+    }
+}
+
+TEST_F(ImChatScreen, BackClosesTheKeypadFirst)
+{
+    ToChat();
+    OnApp([&] {
+        Chat()->OnKeypadOpened(*Chat()->Input());
+        Chat()->OnActionPerformed(*Chat(), EVENT_BACK);
+    });
+    EXPECT_EQ(State(), STATE_CHATSCREEN);
+    OnApp([&] { EXPECT_FALSE(Chat()->KeypadShown()); });
+    OnApp([&] { Chat()->OnActionPerformed(*Chat(), EVENT_BACK); });
+    EXPECT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+}
+
+TEST_F(ImChatScreen, ThePickerPagesPicksAndInserts)
+{
+    ToChat();
+    OnApp([&] {
+        IMUI_ChatScreen* chat = Chat();
+        chat->Input()->SetText(String("Hi"));
+        chat->OnActionPerformed(*chat, EVENT_CHATSCREEN_EMOTICON);
+        ASSERT_NE(chat->Picker(), nullptr);
+        EXPECT_EQ(chat->PickerPages(), 5);
+        EXPECT_EQ(chat->Picker()->GetBounds().height, 733);
+        for (int i = 0; i < 4; ++i) {
+            chat->OnActionPerformed(*chat, 100);
+        }
+        EXPECT_EQ(chat->PickerPage(), 5);
+        EXPECT_EQ(chat->PickerIcons()->GetItemCount(), 11) << "rows 64 to 74";
+        chat->OnActionPerformed(*chat, 100);
+        EXPECT_EQ(chat->PickerPage(), 1) << "paging past the end wraps";
+        chat->OnActionPerformed(*chat, 101);
+        EXPECT_EQ(chat->PickerFirstRow(), 64);
+        chat->OnActionPerformed(*chat, 101);
+        chat->OnActionPerformed(*chat, 101);
+        chat->OnActionPerformed(*chat, 101);
+        EXPECT_EQ(chat->PickerPage(), 2);
+        chat->OnEmoticonEvent(*chat, 3);
+        EXPECT_EQ(MyEmoticonField::GetText(), emoticon_msn[19].code) << "index 3 of page 2 is row 19";
+        chat->OnActionPerformed(*chat, 105);
+        EXPECT_EQ(MyEmoticonField::Count(), 0);
+        chat->OnActionPerformed(*chat, 101);
+        chat->OnEmoticonEvent(*chat, 0);
+        chat->OnEmoticonEvent(*chat, 2);
+        chat->OnActionPerformed(*chat, 104);
+        EXPECT_EQ(chat->Picker(), nullptr);
+        EXPECT_EQ(chat->Input()->GetText().ToUtf8(), "Hi:);)");
+        EXPECT_TRUE(chat->KeypadShown());
+        // Cancel leaves the input, and the next picker starts with no picks.
+        chat->OnActionPerformed(*chat, EVENT_CHATSCREEN_EMOTICON);
+        EXPECT_EQ(MyEmoticonField::Count(), 0);
+        chat->OnEmoticonEvent(*chat, 1);
+        chat->OnActionPerformed(*chat, 103);
+        EXPECT_EQ(chat->Input()->GetText().ToUtf8(), "Hi:);)");
+    });
+}
+
+TEST_F(ImChatScreen, ThePickerStripShowsTheLastEightAndRefusesPicksPastTheLimit)
+{
+    ToChat();
+    OnApp([&] {
+        IMUI_ChatScreen* chat = Chat();
+        chat->OnActionPerformed(*chat, EVENT_CHATSCREEN_EMOTICON);
+        for (int i = 0; i < 9; ++i) {
+            chat->OnEmoticonEvent(*chat, i);
+        }
+        EXPECT_EQ(MyEmoticonField::Count(), 9);
+        // 249 characters of codes: ":)" would make 251.
+        MyEmoticonField::Clear();
+        for (int i = 0; i < 83; ++i) {
+            MyEmoticonField::AddEmoticonString(String("(H)"), String("msn/Emoticon/emo06.png"));
+        }
+        ASSERT_EQ(MyEmoticonField::GetText().GetLength(), 249);
+        chat->OnEmoticonEvent(*chat, 0);
+        EXPECT_EQ(MyEmoticonField::GetText().GetLength(), 249) << "a pick past 250 is refused";
+        chat->OnActionPerformed(*chat, 103);
+    });
+}
+
+TEST_F(ImChatScreen, PickerPagesByNetworkAndOrientation)
+{
+    ToChat();
+    struct Case {
+        int isp;
+        bool wide;
+        int pages;
+        int firstPageIcons;
+        int height;
+    };
+    const Case cases[] = {{0, false, 5, 16, 733}, {1, false, 4, 16, 733}, {2, false, 1, 12, 671}, {3, false, 1, 16, 671},
+                          {4, false, 2, 16, 733}, {0, true, 10, 8, 434},  {1, true, 8, 8, 434},   {2, true, 2, 8, 434},
+                          {3, true, 2, 8, 434},   {4, true, 4, 8, 434}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.isp) + (c.wide ? " landscape" : " portrait"));
+        OnApp([&] {
+            app->Controller()->account_Manager->current_account->SetISP(c.isp);
+            app->FormManager()->im_form_change(STATE_CHATSCREEN, TYPE_ENTERFROM_NONE, nullptr);
+        });
+        OnApp([&] {
+            IMUI_ChatScreen* chat = Chat();
+            chat->OnOrientationChanged(*chat, c.wide ? Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE
+                                                     : Kwd::Ui::ORIENTATION_STATUS_PORTRAIT);
+            chat->OnActionPerformed(*chat, EVENT_CHATSCREEN_EMOTICON);
+            EXPECT_EQ(chat->PickerPages(), c.pages);
+            EXPECT_EQ(chat->PickerIcons()->GetItemCount(), c.firstPageIcons);
+            EXPECT_EQ(chat->Picker()->GetBounds().height, c.height);
+            chat->OnActionPerformed(*chat, 103);
+        });
+    }
+}
+
+TEST_F(ImChatScreen, TheScreenLooksAsItsGoldens)
+{
+    ToChat();
+    SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "hello :)"));
+    ASSERT_TRUE(WaitForText(String(L"\u202Ahello ").ToUtf8()));
+    const auto hello = Find(String(L"\u202Ahello ").ToUtf8());
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->x, 85) << "a received line starts right of the avatar";
+    ASSERT_TRUE(device->host.Snapshot(ChatShot("portrait.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(ChatShot("portrait.png"), ChatGolden("chat_screen.png")));
+    OnApp([&] { Chat()->OnKeypadOpened(*Chat()->Input()); });
+    ASSERT_TRUE(device->host.Snapshot(ChatShot("keypad.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(ChatShot("keypad.png"), ChatGolden("chat_screen_keypad.png")));
+    OnApp([&] { Chat()->OnKeypadClosed(*Chat()->Input()); });
+    ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE));
+    ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 800; }));
+    ASSERT_TRUE(WaitForText("Send"));
+    const auto send = Find("Send");
+    ASSERT_NE(send, nullptr);
+    EXPECT_GE(send->x, 694);
+    ASSERT_TRUE(device->host.Snapshot(ChatShot("landscape.png")));
+    EXPECT_TRUE(kwdhost::MatchesGolden(ChatShot("landscape.png"), ChatGolden("chat_screen_landscape.png")));
+}
+
+}  // namespace im::test
