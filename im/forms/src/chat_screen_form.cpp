@@ -1,6 +1,6 @@
 #include "imforms/chat_screen_form.h"
 
-#include "imchat/bubble.h"
+#include "imforms/chat_bubble_item.h"
 #include "imforms/form_manager.h"
 #include "kwd/system/system_time.h"
 
@@ -269,14 +269,7 @@ ListItemBase* IMUI_ChatScreen::CreateItem(int index, int itemWidth)
     } else if (type == MSG_SEND_FAIL) {
         icon = m_pBmpSendFail;
     }
-    std::unique_ptr<Bitmap> rendered(bubble.getCanvasBitmapN(icon));
-    auto item = std::make_unique<CustomItem>();
-    const int height = bubble.GetCustomListHeight();
-    item->Construct(Dimension(itemWidth, height + 12), LIST_ANNEX_STYLE_NORMAL);
-    if (rendered) {
-        item->AddElement(Rectangle(0, 12, itemWidth, height), 601, *rendered, rendered.get(), rendered.get());
-    }
-    return item.release();
+    return NewBubbleItem(bubble, icon, itemWidth);
 }
 
 bool IMUI_ChatScreen::DeleteItem(int, ListItemBase* pItem, int)

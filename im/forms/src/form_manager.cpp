@@ -3,6 +3,7 @@
 #include "imforms/account_list_form.h"
 #include "imforms/buddy_list_form.h"
 #include "imforms/chat_screen_form.h"
+#include "imforms/saved_conversation_forms.h"
 #include "imforms/startup_forms.h"
 #include "kwd/app/application.h"
 
@@ -77,6 +78,10 @@ UIBaseForm* IMUI_FormManager::NewFormOf(int state)
         case STATE_SIGNOUT: return new IMUI_SignOut();
         case STATE_BUDDYLIST: return new IMUI_BuddyList();
         case STATE_CHATSCREEN: return new IMUI_ChatScreen();
+        case STATE_SAVEDCONVERSATIONLIST: return new IMUI_SavedConversationList();
+        case STATE_SAVEDCONVERSATIONPROTECTION: return new IMUI_SavedConversationProtection();
+        case STATE_DELETECONVERSATION: return new IMUI_DeleteConversationList();
+        case STATE_SAVEDCONVERSATIONVIEW: return new IMUI_SavedConversationView();
         default: return nullptr;
     }
 }

@@ -103,6 +103,8 @@ protected:
     Bitmap* pSetting_P = nullptr;
     Bitmap* pBack_N = nullptr;
     Bitmap* pBack_P = nullptr;
+    Bitmap* pList_N = nullptr;
+    Bitmap* pList_P = nullptr;
     int form_height = 0;
     int end_type = 0;
 };

@@ -1,0 +1,319 @@
+// The saved conversations' screens over the real store, judged by the sqlite3 shell: the list
+// in its four orders, locking in the protection form (with a write failing at every step),
+// the view of one conversation, and deleting what is not locked.
+#include <cstdlib>
+
+#include "app_fixture.h"
+#include "imforms/saved_conversation_forms.h"
+#include "kwd/host/write_faults.h"
+
+namespace im::test {
+
+namespace {
+
+using Kwd::Base::String;
+
+struct Saved {
+    const char* title;
+    const char* buddy;
+    const char* savedAt;  // UTC, as the store writes it
+    int size;
+};
+
+// Titles, buddies, times and sizes that each order sorts differently.
+const Saved kSaved[] = {{"beta", "cy@x", "2026-12-01 08:00:00.000", 40},
+                        {"alpha", "bo@x", "2026-12-03 13:30:00.000", 10},
+                        {"gamma", "al@x", "2026-12-02 00:05:00.000", 20}};
+
+}  // namespace
+
+class ImSavedForms : public ImApp {
+protected:
+    void SetUp() override
+    {
+        ImApp::SetUp();
+        AnswerAccounts({EngineAccount(3, "me", "me@x", "msn", 283, 1, 1, nullptr, 0)});
+        AnswerRoster({Entry("al@x", "al"), Entry("bo@x", "bo"), Entry("cy@x", "cy")});
+        Start();
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        for (const Saved& s : kSaved) {
+            OnApp([&] {
+                Kwd::Base::Collection::LinkedList lines;
+                auto* line = new View_SavedConversation();
+                line->SetAllData(String(), 3, 0, false, String("me@x"), MSG_RECEIVEFROM,
+                                 String(std::string(static_cast<std::size_t>(s.size / 2), 'x').c_str()),
+                                 String(s.buddy), String("me@x"), String(), Kwd::Base::DateTime(), true, -1);
+                lines.Add(line);
+                ASSERT_GE(app->Controller()->dm->InsertConversation(String(s.title), 0, 3, String("me@x"),
+                                                                    String(s.buddy), false, false, &lines),
+                          0);
+                lines.RemoveAll(true);
+            });
+            ASSERT_EQ(device->Shell(std::string("UPDATE savedChatList_Table SET save_time='") + s.savedAt +
+                                    "' WHERE title_ID='" + s.title + "'"),
+                      0);
+        }
+    }
+    void Enter(int eventId)
+    {
+        OnApp([&] { app->FormManager()->im_event_process(eventId, 0, nullptr); });
+    }
+    template <class Form>
+    Form* Current()
+    {
+        return dynamic_cast<Form*>(app->FormManager()->pBaseForm);
+    }
+    // The titles of the controller's list, in the order the form shows them.
+    std::vector<std::string> Titles()
+    {
+        std::vector<std::string> titles;
+        OnApp([&] {
+            auto& list = app->Controller()->savedConversationList;
+            for (int i = 0; i < list.GetCount(); ++i) {
+                titles.push_back(static_cast<List_SavedConversation*>(list.GetAt(i))->GetTitleId().ToUtf8());
+            }
+        });
+        return titles;
+    }
+    json Locks()
+    {
+        return device->Rows("SELECT l.title_ID, l.lock, (SELECT COUNT(*) FROM savedChatView_Table v WHERE "
+                            "v.title_ID = l.title_ID AND v.lock != l.lock) AS torn FROM savedChatList_Table l "
+                            "ORDER BY l.title_ID");
+    }
+};
+
+TEST_F(ImSavedForms, TheListSortsByDateTitleNameAndSize)
+{
+    Enter(EVENT_MOVE_RESTORECONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "gamma", "beta"})) << "newest first";
+    EXPECT_TRUE(WaitForText("Protection"));
+    EXPECT_TRUE(Shows("Delete"));
+    struct Case {
+        int action;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {{EVENT_SAVEDCONVERSATIONLIST_OPTION_TITLE, {"alpha", "beta", "gamma"}},
+                          {EVENT_SAVEDCONVERSATIONLIST_OPTION_NAME, {"gamma", "alpha", "beta"}},
+                          {EVENT_SAVEDCONVERSATIONLIST_OPTION_SIZE, {"alpha", "gamma", "beta"}},
+                          {EVENT_SAVEDCONVERSATIONLIST_OPTION_DATE, {"alpha", "gamma", "beta"}}};
+    for (const Case& c : cases) {
+        OnApp([&] {
+            auto* form = Current<IMUI_SavedConversationList>();
+            ASSERT_NE(form, nullptr);
+            form->OnActionPerformed(*form, c.action);
+        });
+        EXPECT_EQ(Titles(), c.titles) << c.action;
+    }
+    // Shown in that order, each with its saved time as the phone's local time (UTC here).
+    const auto order = ReadingOrder(Trace());
+    const auto at = [&](const std::string& t) { return std::find(order.begin(), order.end(), t) - order.begin(); };
+    EXPECT_LT(at("alpha"), at("gamma"));
+    EXPECT_LT(at("gamma"), at("beta"));
+    EXPECT_TRUE(Shows("2026-12-02 12:05AM")) << "hour 0 shows as 12 with the AM text";
+    EXPECT_TRUE(Shows("2026-12-03 01:30PM"));
+    // The order is not kept: back from the protection form, newest first again.
+    OnApp([&] { Current<IMUI_SavedConversationList>()->OnActionPerformed(*app->FormManager()->pBaseForm, 528); });
+    Enter(EVENT_MOVE_PROTECTCONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONPROTECTION; }));
+    Enter(EVENT_BACK);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "gamma", "beta"}));
+}
+
+TEST_F(ImSavedForms, HostileSizesStillSortSmallestFirst)
+{
+    ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET msg_size=-2147483648 WHERE title_ID='beta'"), 0);
+    ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET msg_size=2147483647 WHERE title_ID='alpha'"), 0);
+    ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET lock=2 WHERE title_ID='gamma'"), 0);
+    Enter(EVENT_MOVE_RESTORECONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    OnApp([&] {
+        auto* form = Current<IMUI_SavedConversationList>();
+        form->OnActionPerformed(*form, EVENT_SAVEDCONVERSATIONLIST_OPTION_SIZE);
+    });
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"beta", "gamma", "alpha"}));
+    bool locked = false;
+    OnApp([&] {
+        auto& list = app->Controller()->savedConversationList;
+        locked = static_cast<List_SavedConversation*>(list.GetAt(1))->GetLock();
+    });
+    EXPECT_TRUE(locked) << "a stored lock of 2 is a lock";
+}
+
+TEST_F(ImSavedForms, ProtectionLocksWhatIsSwitchedOnAndCancelStoresNothing)
+{
+    Enter(EVENT_MOVE_RESTORECONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    Enter(EVENT_MOVE_PROTECTCONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONPROTECTION; }));
+    OnApp([&] {
+        auto* form = Current<IMUI_SavedConversationProtection>();
+        form->List()->SetItemChecked(0, true);
+        form->OnActionPerformed(*form, EVENT_BACK);
+    });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    EXPECT_EQ(Locks(), json::parse(R"([{"title_ID":"alpha","lock":0,"torn":0},{"title_ID":"beta","lock":0,"torn":0},
+                                        {"title_ID":"gamma","lock":0,"torn":0}])"));
+    Enter(EVENT_MOVE_PROTECTCONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONPROTECTION; }));
+    OnApp([&] {
+        auto* form = Current<IMUI_SavedConversationProtection>();
+        // Newest first: alpha, gamma, beta. Lock alpha and beta.
+        form->List()->SetItemChecked(0, true);
+        form->List()->SetItemChecked(2, true);
+        form->OnActionPerformed(*form, EVENT_RESTORECONVERSATION_DONE);
+    });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    EXPECT_EQ(Locks(), json::parse(R"([{"title_ID":"alpha","lock":1,"torn":0},{"title_ID":"beta","lock":1,"torn":0},
+                                        {"title_ID":"gamma","lock":0,"torn":0}])"));
+    Enter(EVENT_MOVE_PROTECTCONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONPROTECTION; }));
+    OnApp([&] {
+        auto* form = Current<IMUI_SavedConversationProtection>();
+        EXPECT_TRUE(form->List()->IsItemChecked(0));
+        EXPECT_FALSE(form->List()->IsItemChecked(1));
+        EXPECT_TRUE(form->List()->IsItemChecked(2)) << "switches start in the stored states";
+    });
+}
+
+// Done writes one lock a conversation; a write failing at any step leaves that conversation
+// as stored (never torn between its two tables), the others go on, and the list shows what
+// the store holds.
+TEST_F(ImSavedForms, AProtectionWriteFailingAtAnyStepLeavesEachConversationWhole)
+{
+    // Every fifth step in CI; IM_SAVED_FORMS_FAULT_STRIDE=1 tries every one.
+    const char* strideText = std::getenv("IM_SAVED_FORMS_FAULT_STRIDE");
+    const long stride = strideText != nullptr && std::atol(strideText) > 0 ? std::atol(strideText) : 5;
+    for (long step = 1;; step += stride) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET lock=0; UPDATE savedChatView_Table SET lock=0"), 0);
+        Enter(EVENT_MOVE_RESTORECONVERSATION);
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+        Enter(EVENT_MOVE_PROTECTCONVERSATION);
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONPROTECTION; }));
+        long taken = 0;
+        OnApp([&] {
+            auto* form = Current<IMUI_SavedConversationProtection>();
+            for (int i = 0; i < 3; ++i) {
+                form->List()->SetItemChecked(i, true);
+            }
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            form->OnActionPerformed(*form, EVENT_RESTORECONVERSATION_DONE);
+            taken = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::FailAt(0);
+        });
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+        const json locks = Locks();
+        int locked = 0;
+        for (const json& row : locks) {
+            EXPECT_EQ(row["torn"], 0) << row.dump();
+            locked += row["lock"].get<int>();
+        }
+        std::vector<bool> shown;
+        OnApp([&] {
+            auto& list = app->Controller()->savedConversationList;
+            for (int i = 0; i < list.GetCount(); ++i) {
+                shown.push_back(static_cast<List_SavedConversation*>(list.GetAt(i))->GetLock());
+            }
+        });
+        EXPECT_EQ(static_cast<int>(std::count(shown.begin(), shown.end(), true)), locked);
+        Enter(EVENT_BACK);
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        if (taken < step) {
+            EXPECT_EQ(locked, 3) << "no step failed: all locked";
+            break;
+        }
+        EXPECT_GE(locked, 2) << "one write failed: one conversation at most stays unlocked";
+    }
+}
+
+TEST_F(ImSavedForms, TheViewShowsBubblesAndALockedOneRefusesDeletion)
+{
+    ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET lock=1 WHERE title_ID='alpha'; UPDATE savedChatView_Table "
+                            "SET lock=1 WHERE title_ID='alpha'"),
+              0);
+    Enter(EVENT_MOVE_RESTORECONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    OnApp([&] { app->FormManager()->im_event_process(EVENT_SAVEDCONVERSATIONLIST_LISTVIEW, 0, nullptr); });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONVIEW; }));
+    EXPECT_TRUE(WaitForText("alpha")) << "the title in the header";
+    EXPECT_TRUE(WaitForText("xxxxx")) << "the line as a bubble";
+    EXPECT_FALSE(Shows("Delete")) << "a locked conversation offers no delete";
+    Post([&] {
+        auto* view = Current<IMUI_SavedConversationView>();
+        view->OnActionPerformed(*view, EVENT_SAVEDCONVERSATIONVIEW_DELETE);
+    });
+    ASSERT_TRUE(WaitForText("Unable to delete protected items"));
+    ASSERT_TRUE(TapText("OK"));
+    EXPECT_EQ(device->Rows("SELECT COUNT(*) AS n FROM savedChatList_Table")[0]["n"], 3);
+    // Unlocked through the view: the delete item comes back, and deleting goes back to the list.
+    OnApp([&] {
+        auto* view = Current<IMUI_SavedConversationView>();
+        view->OnActionPerformed(*view, EVENT_SAVEDCONVERSATIONVIEW_UNLOCK);
+    });
+    ASSERT_TRUE(WaitForText("Delete"));
+    OnApp([&] {
+        auto* view = Current<IMUI_SavedConversationView>();
+        view->OnActionPerformed(*view, EVENT_SAVEDCONVERSATIONVIEW_DELETE);
+    });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    EXPECT_EQ(device->Rows("SELECT title_ID FROM savedChatList_Table ORDER BY title_ID"),
+              json::parse(R"([{"title_ID":"beta"},{"title_ID":"gamma"}])"));
+    EXPECT_EQ(device->Rows("SELECT COUNT(*) AS n FROM savedChatView_Table WHERE title_ID='alpha'")[0]["n"], 0);
+}
+
+TEST_F(ImSavedForms, DeleteMarksOnlyUnlockedConversations)
+{
+    ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET lock=1 WHERE title_ID='gamma'"), 0);
+    Enter(EVENT_MOVE_RESTORECONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    Enter(EVENT_MOVE_DELETECONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_DELETECONVERSATION; }));
+    // Rows: 0 select all, 1 alpha, 2 gamma (locked), 3 beta.
+    auto tap = [&](int row) {
+        OnApp([&] {
+            auto* form = Current<IMUI_DeleteConversationList>();
+            form->List()->SetItemChecked(row, !form->List()->IsItemChecked(row));
+            form->OnItemStateChanged(*form->List(), row, 0, Kwd::Ui::ITEM_CHECKED);
+        });
+    };
+    auto marked = [&] {
+        int n = 0;
+        std::string text;
+        bool all = false;
+        OnApp([&] {
+            auto* form = Current<IMUI_DeleteConversationList>();
+            n = form->MarkedCount();
+            text = form->CountText().ToUtf8();
+            all = form->List()->IsItemChecked(0);
+        });
+        return std::make_tuple(n, text, all);
+    };
+    EXPECT_EQ(marked(), std::make_tuple(0, std::string("No items selected"), false));
+    tap(2);
+    EXPECT_EQ(marked(), std::make_tuple(0, std::string("No items selected"), false)) << "a locked row takes no mark";
+    tap(1);
+    EXPECT_EQ(marked(), std::make_tuple(1, std::string("1 item selected"), false));
+    tap(3);
+    EXPECT_EQ(marked(), std::make_tuple(2, std::string("2 items selected"), true)) << "every unlocked one marked";
+    tap(3);
+    EXPECT_EQ(marked(), std::make_tuple(1, std::string("1 item selected"), false));
+    tap(0);
+    EXPECT_EQ(marked(), std::make_tuple(2, std::string("2 items selected"), true));
+    // A turn keeps the marks.
+    OnApp([&] { Current<IMUI_DeleteConversationList>()->OnOrientationChanged(*app->FormManager()->pBaseForm,
+                                                                              Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE); });
+    EXPECT_EQ(marked(), std::make_tuple(2, std::string("2 items selected"), true));
+    OnApp([&] {
+        auto* form = Current<IMUI_DeleteConversationList>();
+        form->OnActionPerformed(*form, EVENT_DELETECONVERSATION_DELETE);
+    });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    EXPECT_EQ(device->Rows("SELECT title_ID, lock FROM savedChatList_Table"),
+              json::parse(R"([{"title_ID":"gamma","lock":1}])"));
+}
+
+}  // namespace im::test
