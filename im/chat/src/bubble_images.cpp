@@ -50,9 +50,9 @@ Bitmap* BubbleImageCache::DecodeResource(const String& name) const
 
 void BubbleImageCache::LoadBubbleImages()
 {
-    static const wchar_t* const kBubbleFiles[] = {
-        L"COMMON/02_message_sending.9.png", L"COMMON/02_message_sent.9.png", L"COMMON/02_message_sending_failed.9.png",
-        L"COMMON/02_message_received.9.png"};
+    static const wchar_t* const kBubbleFiles[] = {L"COMMON/02_message_sending.9.png", L"COMMON/02_message_sent.9.png",
+                                                  L"COMMON/02_message_sending_failed.9.png",
+                                                  L"COMMON/02_message_received.9.png"};
     Bitmap** members[] = {&gSendingBubble, &gSendBubble, &gSendFailBubble, &gRecvBubble};
     for (std::size_t i = 0; i < std::size(members); ++i) {
         delete *members[i];

@@ -87,8 +87,8 @@ String ChatTimeText(const Kwd::Base::DateTime& time)
                         IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_PM"));
 }
 
-Bubble::Bubble(BubbleImageCache* manager, int isp, int MsgType, String Text, Kwd::Base::DateTime Time,
-               bool Orientation, Bitmap* avatar)
+Bubble::Bubble(BubbleImageCache* manager, int isp, int MsgType, String Text, Kwd::Base::DateTime Time, bool Orientation,
+               Bitmap* avatar)
     : pUIManager(manager), dISP(isp), dMsgType(MsgType), avatarImg(avatar), orientation(Orientation)
 {
     const std::u16string& units = Text.GetUnits();

@@ -68,8 +68,7 @@ TEST_F(ImBubbleLayout, LinesHeightsAndTruncation)
         EXPECT_EQ(bubble->GetCustomListLine(), static_cast<int>(c.lines.size()));
         EXPECT_EQ(bubble->IsTruncated(), c.truncated);
         // A truncated bubble has a row for its marker below the last line.
-        EXPECT_EQ(bubble->GetCustomListHeight(),
-                  static_cast<int>(c.lines.size()) * 36 + 12 + (c.truncated ? 36 : 0));
+        EXPECT_EQ(bubble->GetCustomListHeight(), static_cast<int>(c.lines.size()) * 36 + 12 + (c.truncated ? 36 : 0));
     }
     auto empty = Make(u"");
     EXPECT_EQ(empty->GetCustomListHeight(), 48);
@@ -89,9 +88,9 @@ TEST_F(ImBubbleLayout, WidthLimitsByKindAndOrientation)
         bool wide;
         int limit;
     };
-    const Case cases[] = {{MSG_RECEIVEFROM, false, 250}, {MSG_SENDTO, false, 310}, {MSG_STATUS_ONLINE, false, 310},
-                          {MSG_OFFLINE_MESSAGE_RECEIVE, false, 310}, {MSG_RECEIVEFROM, true, 570},
-                          {MSG_SENDING, true, 630}};
+    const Case cases[] = {{MSG_RECEIVEFROM, false, 250},   {MSG_SENDTO, false, 310},
+                          {MSG_STATUS_ONLINE, false, 310}, {MSG_OFFLINE_MESSAGE_RECEIVE, false, 310},
+                          {MSG_RECEIVEFROM, true, 570},    {MSG_SENDING, true, 630}};
     for (const Case& c : cases) {
         EXPECT_EQ(Make(u"hi", 2, c.kind, c.wide)->LineWidthLimit(), c.limit);
     }
@@ -187,9 +186,10 @@ TEST_F(ImBubbleLayout, TimeTexts)
         const char* text;
     };
     const Case cases[] = {
-        {0, 5, false, "eng_GB", "12:05 AM"}, {0, 5, false, "kor_KR", "AM 12:05"}, {0, 5, true, "kor_KR", "00:05"},
-        {9, 5, true, "eng_GB", "09:05"},     {12, 10, false, "eng_GB", "12:10 PM"}, {23, 59, false, "heb_IL", "PM 11:59"},
-        {13, 0, false, "zho_TW", "PM 01:00"}, {0, 30, false, "fra_FR", "12:30 AM"},
+        {0, 5, false, "eng_GB", "12:05 AM"},   {0, 5, false, "kor_KR", "AM 12:05"},
+        {0, 5, true, "kor_KR", "00:05"},       {9, 5, true, "eng_GB", "09:05"},
+        {12, 10, false, "eng_GB", "12:10 PM"}, {23, 59, false, "heb_IL", "PM 11:59"},
+        {13, 0, false, "zho_TW", "PM 01:00"},  {0, 30, false, "fra_FR", "12:30 AM"},
     };
     for (const Case& c : cases) {
         Kwd::Base::DateTime when;

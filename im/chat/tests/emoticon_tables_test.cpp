@@ -73,10 +73,10 @@ TEST(ImEmoticonTables, RowsTheScreensName)
         const char* path;
     };
     const Row rows[] = {
-        {1, 53, ":)", "yahoo/Emoticon/emo01.png"},  {1, 24, "\\m/", "yahoo/Emoticon/emo30.png"},
-        {1, 16, ":\">", "yahoo/Emoticon/emo22.png"}, {0, 69, "*-)", "msn/Emoticon/emo71.png"},
-        {0, 68, "(bah)", "msn/Emoticon/emo69.png"}, {0, 74, "('.')", "msn/Emoticon/emo76.png"},
-        {3, 10, "O:-)", "aim/Emoticon/emo12.png"},  {3, 11, ":-\\", "aim/Emoticon/emo13.png"},
+        {1, 53, ":)", "yahoo/Emoticon/emo01.png"},        {1, 24, "\\m/", "yahoo/Emoticon/emo30.png"},
+        {1, 16, ":\">", "yahoo/Emoticon/emo22.png"},      {0, 69, "*-)", "msn/Emoticon/emo71.png"},
+        {0, 68, "(bah)", "msn/Emoticon/emo69.png"},       {0, 74, "('.')", "msn/Emoticon/emo76.png"},
+        {3, 10, "O:-)", "aim/Emoticon/emo12.png"},        {3, 11, ":-\\", "aim/Emoticon/emo13.png"},
         {4, 22, "*THUMBS UP*", "icq/Emoticon/emo24.png"}, {2, 10, "<3", "GTalk/Emoticon/emo11.png"},
     };
     for (const Row& r : rows) {

@@ -152,8 +152,7 @@ bool EmoticonIconListListener::DeleteItem(int, IconListViewItem* pItem)
     return true;
 }
 
-void EmoticonIconListListener::OnIconListViewItemStateChanged(IconListView& listView, int index,
-                                                             IconListViewItemStatus)
+void EmoticonIconListListener::OnIconListViewItemStateChanged(IconListView& listView, int index, IconListViewItemStatus)
 {
     m_pForm->OnEmoticonEvent(listView, index);
 }
@@ -168,8 +167,8 @@ void IMUI_ChatScreen::CreateEmoticonsList()
         pEmoticon_allcnt = RowsOf(isp_Type);
     }
     pEmoticonAllPage = (pEmoticon_allcnt + pEmoticon_pagecnt - 1) / pEmoticon_pagecnt;
-    const Kwd::Graphics::Dimension size = wide ? Kwd::Graphics::Dimension(784, 434)
-                                               : Kwd::Graphics::Dimension(464, pEmoticonAllPage == 1 ? 671 : 733);
+    const Kwd::Graphics::Dimension size =
+        wide ? Kwd::Graphics::Dimension(784, 434) : Kwd::Graphics::Dimension(464, pEmoticonAllPage == 1 ? 671 : 733);
     if (pEmoticonPopup != nullptr) {
         pEmoticonPopup->RemoveAllControls();
         pEmoticonEdit = nullptr;
@@ -252,8 +251,9 @@ void IMUI_ChatScreen::CreateEmoticonsList()
     pBtnClose->SetActionId(103);
     pBtnClose->AddActionEventListener(*this);
     pEmoticonPopup->AddControl(*pIconList);
-    for (Kwd::Ui::Control* control : {static_cast<Kwd::Ui::Control*>(pLabel), static_cast<Kwd::Ui::Control*>(pBtnLeftArrow),
-                                      static_cast<Kwd::Ui::Control*>(pBtnRightArrow)}) {
+    for (Kwd::Ui::Control* control :
+         {static_cast<Kwd::Ui::Control*>(pLabel), static_cast<Kwd::Ui::Control*>(pBtnLeftArrow),
+          static_cast<Kwd::Ui::Control*>(pBtnRightArrow)}) {
         if (control != nullptr) {
             pEmoticonPopup->AddControl(*control);
         }
@@ -276,7 +276,8 @@ void IMUI_ChatScreen::FindNextEmoticons()
     }
     m_pIconListener->Clear();
     const EmoticonTable& icons = PickerEmoticons(isp_Type);
-    const int rows = std::min(RowsOf(isp_Type) > 0 ? RowsOf(isp_Type) : pEmoticon_allcnt, static_cast<int>(icons.size()));
+    const int rows =
+        std::min(RowsOf(isp_Type) > 0 ? RowsOf(isp_Type) : pEmoticon_allcnt, static_cast<int>(icons.size()));
     for (int i = pEmoticonStartIdx; i < pEmoticonStartIdx + pEmoticon_pagecnt && i < rows; ++i) {
         m_pIconListener->AddEmoticonString(icons[static_cast<std::size_t>(i)].code,
                                            icons[static_cast<std::size_t>(i)].path);

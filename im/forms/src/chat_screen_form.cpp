@@ -476,9 +476,9 @@ result IMUI_ChatScreen::DestroyForm()
     }
     m_pIconListener.reset();
     pAddText.reset();
-    for (Bitmap** bitmap : {&pBack_N, &pBack_P, &inputTextPortrait_Bg, &inputTextLandscape_Bg, &pDefaultAvatar,
-                            &pAddBtnNomal, &pAddBtnPress, &pSendBtnNormal, &pSendBtnPress, &pBmBackGround,
-                            &m_pBmpSendFail}) {
+    for (Bitmap** bitmap :
+         {&pBack_N, &pBack_P, &inputTextPortrait_Bg, &inputTextLandscape_Bg, &pDefaultAvatar, &pAddBtnNomal,
+          &pAddBtnPress, &pSendBtnNormal, &pSendBtnPress, &pBmBackGround, &m_pBmpSendFail}) {
         ForgetBitmap(*bitmap);
     }
     for (Bitmap*& frame : m_pBmpSendingAni) {

@@ -77,8 +77,8 @@ void IMUI_ChatScreen::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 
 void IMUI_ChatScreen::ShowNetworkPopup()
 {
-    CreateNetworkMsgPopup(InputText("IDS_IM_POP_SERVER_DISCONNECTED"), InputText(NetDisableText(ea->GetNetDisableReason())),
-                          MSGBOX_STYLE_OK);
+    CreateNetworkMsgPopup(InputText("IDS_IM_POP_SERVER_DISCONNECTED"),
+                          InputText(NetDisableText(ea->GetNetDisableReason())), MSGBOX_STYLE_OK);
 }
 
 void IMUI_ChatScreen::Send()
@@ -145,8 +145,9 @@ void IMUI_ChatScreen::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Colle
                 return;
             }
             if (IsAbsent(status) != IsAbsent(m_buddystatus)) {
-                InsertStatusMessage(IsAbsent(status) ? MSG_STATUS_OFFLINE : MSG_STATUS_ONLINE, eb->GetUserNickName(),
-                                    InputText(IsAbsent(status) ? "IDS_IM_BODY_PS_IS_OFFLINE" : "IDS_IM_BODY_PS_IS_ONLINE"));
+                InsertStatusMessage(
+                    IsAbsent(status) ? MSG_STATUS_OFFLINE : MSG_STATUS_ONLINE, eb->GetUserNickName(),
+                    InputText(IsAbsent(status) ? "IDS_IM_BODY_PS_IS_OFFLINE" : "IDS_IM_BODY_PS_IS_ONLINE"));
             }
             m_buddystatus = eb->GetStatus();
             return;
@@ -261,8 +262,8 @@ void IMUI_ChatScreen::ReSetControlBound(bool bKeypad)
             CreateFormHeader();
         }
     }
-    const int L = wide ? 480 - nIndicatorHeight - nHeaderHeight - 72 - nSIPHeight - V
-                       : 656 - nIndicatorHeight - nSIPHeight - V;
+    const int L =
+        wide ? 480 - nIndicatorHeight - nHeaderHeight - 72 - nSIPHeight - V : 656 - nIndicatorHeight - nSIPHeight - V;
     const int W = wide ? 800 : 480;
     if (pchatScrollpan != nullptr) {
         pchatScrollpan->SetBounds(0, 0, W, L);

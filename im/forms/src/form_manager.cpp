@@ -51,7 +51,8 @@ result IMUI_FormManager::CreateUIManager(void* lParam)
 
 result IMUI_FormManager::DestroyUIManager()
 {
-    if (Entry_Account* account = g_icl != nullptr && g_icl->account_Manager ? g_icl->account_Manager->current_account : nullptr) {
+    if (Entry_Account* account =
+            g_icl != nullptr && g_icl->account_Manager ? g_icl->account_Manager->current_account : nullptr) {
         im_emoticon_unload(account->GetISP());
     }
     for (Bitmap*& frame : pAnimation) {

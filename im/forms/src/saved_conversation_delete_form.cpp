@@ -258,7 +258,10 @@ void IMUI_DeleteConversationList::RefreshCountBar()
     }
 }
 
-void IMUI_DeleteConversationList::SetAllChecked(bool checked) { SetRowPicture(0, checked ? pSelectkBitmap : pBGBitmap); }
+void IMUI_DeleteConversationList::SetAllChecked(bool checked)
+{
+    SetRowPicture(0, checked ? pSelectkBitmap : pBGBitmap);
+}
 
 void IMUI_DeleteConversationList::SetAllItemsChecked(bool checked)
 {

@@ -278,9 +278,7 @@ void UIBaseForm::SetHeaderType(Header* pHeader, _TITLETYPE type, String TitleTex
             button(EVENT_BACK, pBack_N, pBack_P, BUTTON_POSITION_RIGHT);
             break;
         case TITLE_BACK: button(EVENT_BACK, pBack_N, pBack_P, BUTTON_POSITION_RIGHT); break;
-        case LIST_TITLE:
-            button(EVENT_SAVEDCONVERSATIONLIST_ORDERBY, pList_N, pList_P, BUTTON_POSITION_LEFT);
-            break;
+        case LIST_TITLE: button(EVENT_SAVEDCONVERSATIONLIST_ORDERBY, pList_N, pList_P, BUTTON_POSITION_LEFT); break;
         default: break;
     }
 }

@@ -182,16 +182,46 @@ TEST_F(ImChatScreen, TheLayoutFollowsTheKeypadTheInputAndTheTurns)
         unsigned long style;
     };
     const Case cases[] = {
-        {false, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT, 60, {0, 0, 480, 618}, {0, 618, 480, 72}, {74, 8, 292, 60},
-         {374, 8, 98, 60}, 4098},
-        {false, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT, 96, {0, 0, 480, 580}, {0, 580, 480, 110}, {74, 8, 292, 98},
-         {374, 46, 98, 60}, 4098},
-        {true, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT, 60, {0, 0, 480, 290}, {0, 290, 480, 72}, {74, 8, 292, 60},
-         {374, 8, 98, 60}, 4098},
-        {false, Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE, 60, {0, 0, 800, 304}, {0, 304, 800, 72}, {74, 8, 612, 60},
-         {694, 8, 98, 60}, 4098},
-        {true, Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE, 60, {0, 0, 800, 159}, {0, 159, 800, 72}, {74, 8, 612, 60},
-         {694, 8, 98, 60}, 0},
+        {false,
+         Kwd::Ui::ORIENTATION_STATUS_PORTRAIT,
+         60,
+         {0, 0, 480, 618},
+         {0, 618, 480, 72},
+         {74, 8, 292, 60},
+         {374, 8, 98, 60},
+         4098},
+        {false,
+         Kwd::Ui::ORIENTATION_STATUS_PORTRAIT,
+         96,
+         {0, 0, 480, 580},
+         {0, 580, 480, 110},
+         {74, 8, 292, 98},
+         {374, 46, 98, 60},
+         4098},
+        {true,
+         Kwd::Ui::ORIENTATION_STATUS_PORTRAIT,
+         60,
+         {0, 0, 480, 290},
+         {0, 290, 480, 72},
+         {74, 8, 292, 60},
+         {374, 8, 98, 60},
+         4098},
+        {false,
+         Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE,
+         60,
+         {0, 0, 800, 304},
+         {0, 304, 800, 72},
+         {74, 8, 612, 60},
+         {694, 8, 98, 60},
+         4098},
+        {true,
+         Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE,
+         60,
+         {0, 0, 800, 159},
+         {0, 159, 800, 72},
+         {74, 8, 612, 60},
+         {694, 8, 98, 60},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.inputHeight) + (c.keypad ? " keypad" : "") + std::to_string(c.turn));
@@ -303,9 +333,10 @@ TEST_F(ImChatScreen, PickerPagesByNetworkAndOrientation)
         int firstPageIcons;
         int height;
     };
-    const Case cases[] = {{0, false, 5, 16, 733}, {1, false, 4, 16, 733}, {2, false, 1, 12, 671}, {3, false, 1, 16, 671},
-                          {4, false, 2, 16, 733}, {0, true, 10, 8, 434},  {1, true, 8, 8, 434},   {2, true, 2, 8, 434},
-                          {3, true, 2, 8, 434},   {4, true, 4, 8, 434}};
+    const Case cases[] = {{0, false, 5, 16, 733}, {1, false, 4, 16, 733}, {2, false, 1, 12, 671},
+                          {3, false, 1, 16, 671}, {4, false, 2, 16, 733}, {0, true, 10, 8, 434},
+                          {1, true, 8, 8, 434},   {2, true, 2, 8, 434},   {3, true, 2, 8, 434},
+                          {4, true, 4, 8, 434}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.isp) + (c.wide ? " landscape" : " portrait"));
         OnApp([&] {
@@ -314,8 +345,8 @@ TEST_F(ImChatScreen, PickerPagesByNetworkAndOrientation)
         });
         OnApp([&] {
             IMUI_ChatScreen* chat = Chat();
-            chat->OnOrientationChanged(*chat, c.wide ? Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE
-                                                     : Kwd::Ui::ORIENTATION_STATUS_PORTRAIT);
+            chat->OnOrientationChanged(
+                *chat, c.wide ? Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE : Kwd::Ui::ORIENTATION_STATUS_PORTRAIT);
             chat->OnActionPerformed(*chat, EVENT_CHATSCREEN_EMOTICON);
             EXPECT_EQ(chat->PickerPages(), c.pages);
             EXPECT_EQ(chat->PickerIcons()->GetItemCount(), c.firstPageIcons);

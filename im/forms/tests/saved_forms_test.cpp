@@ -77,9 +77,10 @@ protected:
     }
     json Locks()
     {
-        return device->Rows("SELECT l.title_ID, l.lock, (SELECT COUNT(*) FROM savedChatView_Table v WHERE "
-                            "v.title_ID = l.title_ID AND v.lock != l.lock) AS torn FROM savedChatList_Table l "
-                            "ORDER BY l.title_ID");
+        return device->Rows(
+            "SELECT l.title_ID, l.lock, (SELECT COUNT(*) FROM savedChatView_Table v WHERE "
+            "v.title_ID = l.title_ID AND v.lock != l.lock) AS torn FROM savedChatList_Table l "
+            "ORDER BY l.title_ID");
     }
 };
 
@@ -304,8 +305,10 @@ TEST_F(ImSavedForms, DeleteMarksOnlyUnlockedConversations)
     tap(0);
     EXPECT_EQ(marked(), std::make_tuple(2, std::string("2 items selected"), true));
     // A turn keeps the marks.
-    OnApp([&] { Current<IMUI_DeleteConversationList>()->OnOrientationChanged(*app->FormManager()->pBaseForm,
-                                                                              Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE); });
+    OnApp([&] {
+        Current<IMUI_DeleteConversationList>()->OnOrientationChanged(*app->FormManager()->pBaseForm,
+                                                                     Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE);
+    });
     EXPECT_EQ(marked(), std::make_tuple(2, std::string("2 items selected"), true));
     OnApp([&] {
         auto* form = Current<IMUI_DeleteConversationList>();

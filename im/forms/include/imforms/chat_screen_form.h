@@ -139,8 +139,7 @@ public:
     void CreateEmoticonsList();
     void FindNextEmoticons();
     void OnEmoticonEvent(const Kwd::Ui::Control& source, int index);
-    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId,
-                            Kwd::Ui::ItemStatus status) override;
+    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, Kwd::Ui::ItemStatus status) override;
     Bitmap* LoadPicture(const String& name) { return GetBitmapN(name, 0, 0, false); }
 
     // What tests and the form manager read.
@@ -222,5 +221,4 @@ private:
     int m_idx_last = -1;
     int laidInputHeight_ = 60;
     int laidVariation_ = 0;
-
 };

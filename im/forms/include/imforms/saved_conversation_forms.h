@@ -44,7 +44,8 @@ public:
                                     Kwd::Ui::Controls::ListItemStatus status) override;
     void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}
     void OnListViewContextItemStateChanged(Kwd::Ui::Controls::ListView&, int, int,
-                                           Kwd::Ui::Controls::ListContextItemStatus) override {}
+                                           Kwd::Ui::Controls::ListContextItemStatus) override
+    {}
     void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
 
     int Order() const { return order; }
@@ -162,8 +163,7 @@ public:
     Bitmap* GetItemSelectedIMG();
     void SetAllChecked(bool checked);
     void SetAllItemsChecked(bool checked);
-    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId,
-                            Kwd::Ui::ItemStatus status) override;
+    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, Kwd::Ui::ItemStatus status) override;
     void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, int elementId,
                             Kwd::Ui::ItemStatus status) override;
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;

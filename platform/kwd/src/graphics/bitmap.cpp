@@ -107,8 +107,8 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect)
     }
     result r = ConstructFromArgb(rect.width, rect.height, pixels.data(), BITMAP_PIXEL_FORMAT_ARGB8888);
     if (!IsFailed(r)) {
-        SetDrawnTexts(TextsWithin(canvas.GetSurface()->texts, Rectangle(origin.x + rect.x, origin.y + rect.y,
-                                                                          rect.width, rect.height)));
+        SetDrawnTexts(TextsWithin(canvas.GetSurface()->texts,
+                                  Rectangle(origin.x + rect.x, origin.y + rect.y, rect.width, rect.height)));
     }
     return r;
 }
