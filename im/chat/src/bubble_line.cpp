@@ -87,24 +87,24 @@ int Bubble::FindEmoticons(const String& line, std::vector<EMOTICON_POS>& found) 
     return static_cast<int>(found.size());
 }
 
-void Bubble::DrawPiece(Canvas* canvas, const String& line, int from, int to, wchar_t mark, int& x, int y)
+void Bubble::DrawPiece(Canvas* canvas, const String& line, int from, int to, wchar_t mark, int& cur_xPos, int y)
 {
     const String piece = LinePiece(line, from, to, mark);
     if (piece.IsEmpty()) {
         return;
     }
-    canvas->DrawText(Point(x, y), piece);
-    x += TextWidth(piece);
+    canvas->DrawText(Point(cur_xPos, y), piece);
+    cur_xPos += TextWidth(piece);
 }
 
-void Bubble::DrawPieceEndingAt(Canvas* canvas, const String& line, int from, int to, int& x, int y)
+void Bubble::DrawPieceEndingAt(Canvas* canvas, const String& line, int from, int to, int& cur_xPos, int y)
 {
     const String piece = LinePiece(line, from, to, kRightToLeftEmbedding);
     if (piece.IsEmpty()) {
         return;
     }
-    x -= TextWidth(piece);
-    canvas->DrawText(Point(x, y), piece);
+    cur_xPos -= TextWidth(piece);
+    canvas->DrawText(Point(cur_xPos, y), piece);
 }
 
 void Bubble::DrawEmoticon(Canvas* canvas, const EMOTICON_POS& pos, int x, int y)
@@ -116,7 +116,7 @@ void Bubble::DrawEmoticon(Canvas* canvas, const EMOTICON_POS& pos, int x, int y)
     if (*slot == nullptr) {
         *slot = GetBitmapN(pos.emoFileName, kEmoticonWidth, kEmoticonWidth);
     }
-    // A picture that cannot be read leaves its place empty; the next line tries again.
+    // A picture that cannot be read leaves its place empty; the line_xIndex line tries again.
     if (*slot != nullptr) {
         canvas->DrawBitmap(Point(x, y), **slot);
     }
@@ -125,18 +125,18 @@ void Bubble::DrawEmoticon(Canvas* canvas, const EMOTICON_POS& pos, int x, int y)
 void Bubble::DrawRightToLeftLine(Canvas* canvas, const String& line, const std::vector<EMOTICON_POS>& found, int ex,
                                  int sy)
 {
-    int x = ex;
-    int next = 0;
+    int cur_xPos = ex;
+    int line_xIndex = 0;
     for (const EMOTICON_POS& pos : found) {
-        if (next < line.GetLength()) {
-            DrawPieceEndingAt(canvas, line, next, pos.startIdx, x, sy);
+        if (line_xIndex < line.GetLength()) {
+            DrawPieceEndingAt(canvas, line, line_xIndex, pos.startIdx, cur_xPos, sy);
         }
-        x -= kEmoticonWidth;
-        DrawEmoticon(canvas, pos, x, sy);
-        next = EndOf(pos);
+        cur_xPos -= kEmoticonWidth;
+        DrawEmoticon(canvas, pos, cur_xPos, sy);
+        line_xIndex = EndOf(pos);
     }
-    if (next < line.GetLength()) {
-        DrawPieceEndingAt(canvas, line, next, line.GetLength(), x, sy);
+    if (line_xIndex < line.GetLength()) {
+        DrawPieceEndingAt(canvas, line, line_xIndex, line.GetLength(), cur_xPos, sy);
     }
 }
 
@@ -170,53 +170,53 @@ void Bubble::DrawLeftToRightLine(Canvas* canvas, const String& line, const std::
             inside = false;
         }
     }
-    int x = sx;
-    int next = 0;
+    int cur_xPos = sx;
+    int line_xIndex = 0;
     std::size_t i = 0;
     const std::size_t count = found.size();
     while (i < count) {
         bool runDrawn = false;
-        if (next < length) {
+        if (line_xIndex < length) {
             for (const RtoLString& r : runs) {
-                if (r.start < next || r.start >= found[i].startIdx) {
+                if (r.start < line_xIndex || r.start >= found[i].startIdx) {
                     continue;
                 }
-                DrawPiece(canvas, line, next, r.start, kLeftToRightEmbedding, x, sy);
+                DrawPiece(canvas, line, line_xIndex, r.start, kLeftToRightEmbedding, cur_xPos, sy);
                 const auto& inRun = r.includeEmoticon;
                 // The run's content from its end back to its start, pictures in place.
                 int pieceEnd = r.end + 1;
                 for (std::size_t k = inRun.size(); k-- > 0 && i < count;) {
-                    DrawPiece(canvas, line, EndOf(*inRun[k]), pieceEnd, 0, x, sy);
-                    DrawEmoticon(canvas, *inRun[k], x, sy);
-                    x += kEmoticonWidth;
+                    DrawPiece(canvas, line, EndOf(*inRun[k]), pieceEnd, 0, cur_xPos, sy);
+                    DrawEmoticon(canvas, *inRun[k], cur_xPos, sy);
+                    cur_xPos += kEmoticonWidth;
                     pieceEnd = inRun[k]->startIdx;
-                    next = EndOf(found[i]);
+                    line_xIndex = EndOf(found[i]);
                     ++i;
                 }
-                DrawPiece(canvas, line, r.start, inRun.front()->startIdx, 0, x, sy);
+                DrawPiece(canvas, line, r.start, inRun.front()->startIdx, 0, cur_xPos, sy);
                 if (i < count) {
-                    DrawPiece(canvas, line, r.end + 1, found[i].startIdx, 0, x, sy);
+                    DrawPiece(canvas, line, r.end + 1, found[i].startIdx, 0, cur_xPos, sy);
                 } else {
-                    DrawPiece(canvas, line, r.end + 1, length, 0, x, sy);
-                    next = length;
+                    DrawPiece(canvas, line, r.end + 1, length, 0, cur_xPos, sy);
+                    line_xIndex = length;
                 }
                 runDrawn = true;
                 break;
             }
         }
         if (!runDrawn) {
-            DrawPiece(canvas, line, next, found[i].startIdx, kLeftToRightEmbedding, x, sy);
+            DrawPiece(canvas, line, line_xIndex, found[i].startIdx, kLeftToRightEmbedding, cur_xPos, sy);
         }
         if (i == count) {
             break;
         }
-        DrawEmoticon(canvas, found[i], x, sy);
-        x += kEmoticonWidth;
-        next = EndOf(found[i]);
+        DrawEmoticon(canvas, found[i], cur_xPos, sy);
+        cur_xPos += kEmoticonWidth;
+        line_xIndex = EndOf(found[i]);
         ++i;
     }
-    if (next < length) {
-        DrawPiece(canvas, line, next, length, kLeftToRightEmbedding, x, sy);
+    if (line_xIndex < length) {
+        DrawPiece(canvas, line, line_xIndex, length, kLeftToRightEmbedding, cur_xPos, sy);
     }
 }
 

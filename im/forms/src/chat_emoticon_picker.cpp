@@ -71,12 +71,12 @@ int MyEmoticonField::Count() { return static_cast<int>(Picks().size()); }
 void MyEmoticonField::MyDraw(Kwd::Graphics::Canvas* pCanvas)
 {
     const auto& picks = Picks();
-    int x = 12;
+    int iStartX = 12;
     for (std::size_t i = picks.size() > kShown ? picks.size() - kShown : 0; i < picks.size(); ++i) {
         std::unique_ptr<Bitmap> picture(m_pForm->LoadPicture(picks[i]->m_strPath));
         if (picture) {
-            pCanvas->DrawBitmap(Rectangle(x, 10, 30, 30), *picture);
-            x += 36;
+            pCanvas->DrawBitmap(Rectangle(iStartX, 10, 30, 30), *picture);
+            iStartX += 36;
         }
     }
 }
@@ -185,9 +185,9 @@ void IMUI_ChatScreen::CreateEmoticonsList()
         pEmoticonPopup->SetTitleText(PickerText("IDS_IM_POP_EMOTICONS"));
         MyEmoticonField::Clear();
     }
-    int y = 20;
+    int popup_height = 20;
     auto* panel = new Panel();
-    panel->Construct(Rectangle(wide ? 199 : 47, y, 373, 50));
+    panel->Construct(Rectangle(wide ? 199 : 47, popup_height, 373, 50));
     pEmoticonPopup->AddControl(*panel);
     auto* fieldLabel = new Label();
     fieldLabel->Construct(Rectangle(0, 0, 373, 50), String());
@@ -209,12 +209,12 @@ void IMUI_ChatScreen::CreateEmoticonsList()
     backSpace->SetActionId(105);
     backSpace->AddActionEventListener(*this);
     panel->AddControl(*backSpace);
-    y += 50 + 10;
+    popup_height += 50 + 10;
     m_pIconListener = std::make_unique<EmoticonIconListListener>(this);
-    const Rectangle grid = wide ? Rectangle(29, y, 720, 90) : Rectangle(39, y, 388, 388);
+    const Rectangle grid = wide ? Rectangle(29, popup_height, 720, 90) : Rectangle(39, popup_height, 388, 388);
     m_pIconListener->CreateList(grid, wide ? 10 : 17);
     pIconList = m_pIconListener->GetListView();
-    y += grid.height;
+    popup_height += grid.height;
     const EmoticonTable& icons = PickerEmoticons(isp_Type);
     for (int i = 0; i < pEmoticon_pagecnt && i < pEmoticon_allcnt && i < static_cast<int>(icons.size()); ++i) {
         m_pIconListener->AddEmoticonString(icons[static_cast<std::size_t>(i)].code,
@@ -222,13 +222,14 @@ void IMUI_ChatScreen::CreateEmoticonsList()
     }
     if (pEmoticonAllPage != 1) {
         pLabel = new Label();
-        pLabel->Construct(Rectangle(0, y, wide ? 784 : 464, 52), PageText(pEmoticonCurPage, pEmoticonAllPage));
+        pLabel->Construct(Rectangle(0, popup_height, wide ? 784 : 464, 52),
+                          PageText(pEmoticonCurPage, pEmoticonAllPage));
         pLabel->SetTextColor(Kwd::Graphics::Color(255, 255, 255));
         pLabel->SetTextConfig(38, Kwd::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
         pLabel->SetTextHorizontalAlignment(ALIGNMENT_CENTER);
         auto arrow = [&](int x, const wchar_t* picture, int action) {
             auto* button = new Button();
-            button->Construct(Rectangle(x, y, 52, 52), String());
+            button->Construct(Rectangle(x, popup_height, 52, 52), String());
             if (std::unique_ptr<Bitmap> bitmap{LoadPicture(String(picture))}) {
                 button->SetNormalBackgroundBitmap(*bitmap);
                 button->SetPressedBackgroundBitmap(*bitmap);
@@ -239,15 +240,15 @@ void IMUI_ChatScreen::CreateEmoticonsList()
         };
         pBtnLeftArrow = arrow(wide ? 244 : 84, L"COMMON/65_IM_icon_spin_left.png", 101);
         pBtnRightArrow = arrow(wide ? 472 : 312, L"COMMON/65_IM_icon_spin_right.png", 100);
-        y += 52;
+        popup_height += 52;
     }
-    y += pEmoticonAllPage >= 2 ? 24 : 10;
+    popup_height += pEmoticonAllPage >= 2 ? 24 : 10;
     pBtnOk = new Button();
-    pBtnOk->Construct(Rectangle(wide ? 204 : 44, y, 172, 75), PickerText("IDS_IM_SK_INSERT_LITE"));
+    pBtnOk->Construct(Rectangle(wide ? 204 : 44, popup_height, 172, 75), PickerText("IDS_IM_SK_INSERT_LITE"));
     pBtnOk->SetActionId(104);
     pBtnOk->AddActionEventListener(*this);
     pBtnClose = new Button();
-    pBtnClose->Construct(Rectangle(wide ? 390 : 230, y, 172, 75), PickerText("IDS_IM_SK_CANCEL"));
+    pBtnClose->Construct(Rectangle(wide ? 390 : 230, popup_height, 172, 75), PickerText("IDS_IM_SK_CANCEL"));
     pBtnClose->SetActionId(103);
     pBtnClose->AddActionEventListener(*this);
     pEmoticonPopup->AddControl(*pIconList);

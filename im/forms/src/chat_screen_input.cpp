@@ -241,9 +241,11 @@ void IMUI_ChatScreen::ReSetControlBound(bool bKeypad)
     const int inputHeight = pChatMsg->GetHeight();
     // The input is laid out 2 pixels taller than its growth: a height this layout set keeps
     // the growth it came from, or every new layout would grow it again.
-    const int V = inputHeight == laidInputHeight_ ? laidVariation_ : inputHeight == 60 ? 0 : inputHeight - 58;
-    laidInputHeight_ = 60 + V;
-    laidVariation_ = V;
+    const int nVariationHeight = inputHeight == laidInputHeight_ ? laidVariation_
+                                 : inputHeight == 60             ? 0
+                                                                 : inputHeight - 58;
+    laidInputHeight_ = 60 + nVariationHeight;
+    laidVariation_ = nVariationHeight;
     int nSIPHeight = 0;
     int nHeaderHeight = wide ? 66 : 72;
     int nIndicatorHeight = 38;
@@ -262,8 +264,8 @@ void IMUI_ChatScreen::ReSetControlBound(bool bKeypad)
             CreateFormHeader();
         }
     }
-    const int L =
-        wide ? 480 - nIndicatorHeight - nHeaderHeight - 72 - nSIPHeight - V : 656 - nIndicatorHeight - nSIPHeight - V;
+    const int L = wide ? 480 - nIndicatorHeight - nHeaderHeight - 72 - nSIPHeight - nVariationHeight
+                       : 656 - nIndicatorHeight - nSIPHeight - nVariationHeight;
     const int W = wide ? 800 : 480;
     if (pchatScrollpan != nullptr) {
         pchatScrollpan->SetBounds(0, 0, W, L);
@@ -271,16 +273,16 @@ void IMUI_ChatScreen::ReSetControlBound(bool bKeypad)
     if (pListView != nullptr) {
         pListView->SetBounds(0, 0, W, L);
     }
-    pEditPanel->SetBounds(0, L, W, 72 + V);
+    pEditPanel->SetBounds(0, L, W, 72 + nVariationHeight);
     if (pchatEditLabel != nullptr) {
-        pchatEditLabel->SetBounds(0, 0, W, 72 + V);
+        pchatEditLabel->SetBounds(0, 0, W, 72 + nVariationHeight);
         SetEditFieldBG();
     }
     if (pBtnAddText != nullptr) {
-        pBtnAddText->SetBounds(8, 8 + V, 58, 58);
+        pBtnAddText->SetBounds(8, 8 + nVariationHeight, 58, 58);
     }
-    pChatMsg->SetBounds(74, 8, wide ? 612 : 292, 60 + V);
+    pChatMsg->SetBounds(74, 8, wide ? 612 : 292, 60 + nVariationHeight);
     if (pBtnSend != nullptr) {
-        pBtnSend->SetBounds(wide ? 694 : 374, 8 + V, 98, 60);
+        pBtnSend->SetBounds(wide ? 694 : 374, 8 + nVariationHeight, 98, 60);
     }
 }

@@ -266,6 +266,39 @@ TEST_F(ImSavedForms, TheViewShowsBubblesAndALockedOneRefusesDeletion)
     EXPECT_EQ(device->Rows("SELECT COUNT(*) AS n FROM savedChatView_Table WHERE title_ID='alpha'")[0]["n"], 0);
 }
 
+// Lines another program wrote: a kind no screen knows, a negative one, a body far past the
+// bubble's limit, a title of a quote and markup. The view shows them without harm.
+TEST_F(ImSavedForms, AViewOfHostileStoredLinesShowsWhatItCan)
+{
+    const std::string longBody(5000, 'y');
+    ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET title_ID='a''<b>&' WHERE title_ID='alpha'; "
+                            "UPDATE savedChatView_Table SET title_ID='a''<b>&', messageType=99, body='" +
+                            longBody +
+                            "' WHERE title_ID='alpha'; INSERT INTO savedChatView_Table SELECT list_ID, "
+                            "title_ID, account_ID, isp_ID, lock, account_name, -5, 'odd', fromUserId, toUserId, "
+                            "subject, time_stamp FROM savedChatView_Table WHERE title_ID='a''<b>&'"),
+              0);
+    Enter(EVENT_MOVE_RESTORECONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    std::string first;
+    OnApp([&] {
+        first = static_cast<List_SavedConversation*>(app->Controller()->savedConversationList.GetAt(0))
+                    ->GetTitleId()
+                    .ToUtf8();
+    });
+    ASSERT_EQ(first, "a'<b>&");
+    OnApp([&] { app->FormManager()->im_event_process(EVENT_SAVEDCONVERSATIONLIST_LISTVIEW, 0, nullptr); });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONVIEW; }));
+    ASSERT_TRUE(WaitForText("odd"));
+    int rows = 0;
+    OnApp([&] { rows = Current<IMUI_SavedConversationView>()->List()->GetItemCount(); });
+    EXPECT_EQ(rows, 2);
+    const auto odd = Find("odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->x, 52) << "an unknown kind is drawn as a status line";
+    EXPECT_EQ(device->Rows("SELECT COUNT(*) AS n FROM savedChatList_Table")[0]["n"], 3);
+}
+
 TEST_F(ImSavedForms, DeleteMarksOnlyUnlockedConversations)
 {
     ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET lock=1 WHERE title_ID='gamma'"), 0);

@@ -491,3 +491,49 @@ TEST_F(ListTest, AnEmptyListShowsItsPictureOverItsText)
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_LT(textTop(), middle) << "without a picture the text takes the list's middle";
 }
+
+// A text drawn into a picture the app paints itself shows in the trace where the picture is
+// drawn; a crop keeps the texts inside it, and clearing the canvas forgets them.
+TEST_F(ListTest, APicturesOwnTextsReachTheTraceWhereItIsDrawn)
+{
+    rows.count = 0;
+    Build();
+    int middle = 0;
+    host.Call([&] {
+        Kwd::Graphics::Canvas paint;
+        paint.Construct(Rectangle(0, 0, 200, 100));
+        paint.DrawText(Kwd::Graphics::Point(10, 20), L"painted");
+        paint.DrawText(Kwd::Graphics::Point(150, 60), L"corner");
+        Kwd::Graphics::Bitmap picture;
+        picture.Construct(paint, Rectangle(0, 0, 200, 100));
+        Kwd::Graphics::Bitmap crop;
+        crop.Construct(picture, Rectangle(100, 50, 100, 50));
+        ASSERT_TRUE(crop.GetDrawnTexts());
+        ASSERT_EQ(crop.GetDrawnTexts()->size(), 1u);
+        EXPECT_EQ((*crop.GetDrawnTexts())[0].text, "corner");
+        EXPECT_EQ((*crop.GetDrawnTexts())[0].x, 50);
+        EXPECT_EQ((*crop.GetDrawnTexts())[0].y, 10);
+        paint.Clear(Rectangle(0, 0, 100, 50));
+        Kwd::Graphics::Bitmap cleared;
+        cleared.Construct(paint, Rectangle(0, 0, 200, 100));
+        ASSERT_TRUE(cleared.GetDrawnTexts());
+        EXPECT_EQ(cleared.GetDrawnTexts()->size(), 1u) << "the cleared part's text is gone";
+        list->SetTextOfEmptyList(L"Nothing here");
+        list->SetBitmapOfEmptyList(&picture);
+        const Rectangle client = form->GetClientAreaBounds();
+        middle = client.y + client.height / 2;
+    });
+    host.Call([] {});
+    const Kwd::Host::Screen::DrawnText* painted = nullptr;
+    const Kwd::Host::Screen::DrawnText* corner = nullptr;
+    const auto trace = Kwd::Host::Screen::TextTrace();
+    for (const auto& drawn : trace) {
+        painted = drawn.text == "painted" ? &drawn : painted;
+        corner = drawn.text == "corner" ? &drawn : corner;
+    }
+    ASSERT_NE(painted, nullptr);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->x - painted->x, 140);
+    EXPECT_EQ(corner->y - painted->y, 40);
+    EXPECT_LT(painted->y, middle) << "inside the picture, above the list's middle";
+}
