@@ -91,14 +91,23 @@ TEST_F(ImSavedForms, TheListSortsByDateTitleNameAndSize)
     EXPECT_EQ(Titles(), (std::vector<std::string>{"alpha", "gamma", "beta"})) << "newest first";
     EXPECT_TRUE(WaitForText("Protection"));
     EXPECT_TRUE(Shows("Delete"));
+    // sqlite3 orders the same rows the same way.
+    const auto judged = [&](const std::string& orderBy) {
+        std::vector<std::string> titles;
+        for (const json& row : device->Rows("SELECT title_ID FROM savedChatList_Table ORDER BY " + orderBy)) {
+            titles.push_back(row["title_ID"]);
+        }
+        return titles;
+    };
     struct Case {
         int action;
+        const char* orderBy;
         std::vector<std::string> titles;
     };
-    const Case cases[] = {{EVENT_SAVEDCONVERSATIONLIST_OPTION_TITLE, {"alpha", "beta", "gamma"}},
-                          {EVENT_SAVEDCONVERSATIONLIST_OPTION_NAME, {"gamma", "alpha", "beta"}},
-                          {EVENT_SAVEDCONVERSATIONLIST_OPTION_SIZE, {"alpha", "gamma", "beta"}},
-                          {EVENT_SAVEDCONVERSATIONLIST_OPTION_DATE, {"alpha", "gamma", "beta"}}};
+    const Case cases[] = {{EVENT_SAVEDCONVERSATIONLIST_OPTION_TITLE, "title_ID", {"alpha", "beta", "gamma"}},
+                          {EVENT_SAVEDCONVERSATIONLIST_OPTION_NAME, "from_UserID", {"gamma", "alpha", "beta"}},
+                          {EVENT_SAVEDCONVERSATIONLIST_OPTION_SIZE, "msg_size", {"alpha", "gamma", "beta"}},
+                          {EVENT_SAVEDCONVERSATIONLIST_OPTION_DATE, "save_time DESC", {"alpha", "gamma", "beta"}}};
     for (const Case& c : cases) {
         OnApp([&] {
             auto* form = Current<IMUI_SavedConversationList>();
@@ -106,6 +115,7 @@ TEST_F(ImSavedForms, TheListSortsByDateTitleNameAndSize)
             form->OnActionPerformed(*form, c.action);
         });
         EXPECT_EQ(Titles(), c.titles) << c.action;
+        EXPECT_EQ(Titles(), judged(c.orderBy)) << c.orderBy;
     }
     // Shown in that order, each with its saved time as the phone's local time (UTC here).
     const auto order = ReadingOrder(Trace());
