@@ -48,13 +48,13 @@ bool WritesMarkerFirst(const String& localeCode)
 
 }  // namespace
 
-String ChatTimeText(const Kwd::Base::DateTime& time, bool twentyFour, const String& localeCode, const String& am,
+String ChatTimeText(const Kwd::Base::DateTime& time, bool is24, const String& localeCode, const String& am,
                     const String& pm)
 {
     wchar_t text[100];
     const int hour = time.GetHour();
     const int minute = time.GetMinute();
-    if (twentyFour) {
+    if (is24) {
         std::swprintf(text, 100, L"%02d:%02d", hour, minute);
         return String(text);
     }
@@ -74,16 +74,16 @@ String ChatTimeText(const Kwd::Base::DateTime& time, bool twentyFour, const Stri
 
 String ChatTimeText(const Kwd::Base::DateTime& time)
 {
-    bool twentyFour = false;
-    if (IsFailed(Kwd::System::SettingInfo::GetValue(String(L"24HourFormatSelected"), twentyFour))) {
-        twentyFour = false;
+    bool is24 = false;
+    if (IsFailed(Kwd::System::SettingInfo::GetValue(String(L"24HourFormatSelected"), is24))) {
+        is24 = false;
     }
     String code;
     Kwd::Locales::LocaleManager locales;
     if (!IsFailed(locales.Construct())) {
         code = locales.GetSystemLocale().GetLocaleCodeString();
     }
-    return ChatTimeText(time, twentyFour, code, IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_AM"),
+    return ChatTimeText(time, is24, code, IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_AM"),
                         IM_STMSResource::IMSTMS_GetResource("IDS_IM_BODY_PM"));
 }
 

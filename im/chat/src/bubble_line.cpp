@@ -41,7 +41,7 @@ String LinePiece(const String& line, int from, int to, wchar_t mark)
 
 }  // namespace
 
-int Bubble::FindEmoticons(const String& line, std::vector<EMOTICON_POS>& found) const
+int Bubble::FindEmoticons(const String& line, std::vector<EMOTICON_POS>& emoPosInfo) const
 {
     const EmoticonTable* table = InlineEmoticons(dISP);
     if (table == nullptr) {
@@ -64,7 +64,7 @@ int Bubble::FindEmoticons(const String& line, std::vector<EMOTICON_POS>& found) 
             if (IsFailed(haystack.IndexOf(code, start, s)) || s < 0) {
                 break;
             }
-            const bool inside = std::any_of(found.begin(), found.end(), [s](const EMOTICON_POS& taken) {
+            const bool inside = std::any_of(emoPosInfo.begin(), emoPosInfo.end(), [s](const EMOTICON_POS& taken) {
                 return taken.startIdx <= s && s <= EndOf(taken) - 1;
             });
             if (inside) {
@@ -72,19 +72,19 @@ int Bubble::FindEmoticons(const String& line, std::vector<EMOTICON_POS>& found) 
                 continue;
             }
             // Past the bound the codes stay in the text pieces, drawn as their characters.
-            if (static_cast<int>(found.size()) >= kMaxOccurrences) {
-                return static_cast<int>(found.size());
+            if (static_cast<int>(emoPosInfo.size()) >= kMaxOccurrences) {
+                return static_cast<int>(emoPosInfo.size());
             }
             EMOTICON_POS pos;
             pos.startIdx = s;
             pos.arrayIdx = row;
             pos.emoStrLength = code.GetLength();
             pos.emoFileName = entry.path;
-            found.push_back(pos);
+            emoPosInfo.push_back(pos);
             start = s + code.GetLength();
         }
     }
-    return static_cast<int>(found.size());
+    return static_cast<int>(emoPosInfo.size());
 }
 
 void Bubble::DrawPiece(Canvas* canvas, const String& line, int from, int to, wchar_t mark, int& cur_xPos, int y)
@@ -122,12 +122,12 @@ void Bubble::DrawEmoticon(Canvas* canvas, const EMOTICON_POS& pos, int x, int y)
     }
 }
 
-void Bubble::DrawRightToLeftLine(Canvas* canvas, const String& line, const std::vector<EMOTICON_POS>& found, int ex,
-                                 int sy)
+void Bubble::DrawRightToLeftLine(Canvas* canvas, const String& line, const std::vector<EMOTICON_POS>& emoPosInfo,
+                                 int ex, int sy)
 {
     int cur_xPos = ex;
     int line_xIndex = 0;
-    for (const EMOTICON_POS& pos : found) {
+    for (const EMOTICON_POS& pos : emoPosInfo) {
         if (line_xIndex < line.GetLength()) {
             DrawPieceEndingAt(canvas, line, line_xIndex, pos.startIdx, cur_xPos, sy);
         }
@@ -140,12 +140,12 @@ void Bubble::DrawRightToLeftLine(Canvas* canvas, const String& line, const std::
     }
 }
 
-void Bubble::DrawLeftToRightLine(Canvas* canvas, const String& line, const std::vector<EMOTICON_POS>& found, int sx,
-                                 int sy)
+void Bubble::DrawLeftToRightLine(Canvas* canvas, const String& line, const std::vector<EMOTICON_POS>& emoPosInfo,
+                                 int sx, int sy)
 {
     const int length = line.GetLength();
-    // The right-to-left runs that hold a code.
-    std::vector<RtoLString> runs;
+    // The right-to-left RtoLPointList that hold a code.
+    std::vector<RtoLString> RtoLPointList;
     RtoLString run;
     bool inside = false;
     for (int j = 0; j < length; ++j) {
@@ -155,7 +155,7 @@ void Bubble::DrawLeftToRightLine(Canvas* canvas, const String& line, const std::
             inside = true;
         }
         if (inside && (BidiOf(line, j) == BIDI_CT_L || (j == length - 1 && BidiOf(line, j) != BIDI_CT_L))) {
-            for (const EMOTICON_POS& pos : found) {
+            for (const EMOTICON_POS& pos : emoPosInfo) {
                 while (pos.startIdx < j && BidiOf(line, j) != BIDI_CT_R && BidiOf(line, j) != BIDI_CT_EN) {
                     --j;
                 }
@@ -165,7 +165,7 @@ void Bubble::DrawLeftToRightLine(Canvas* canvas, const String& line, const std::
                 }
             }
             if (!run.includeEmoticon.empty()) {
-                runs.push_back(run);
+                RtoLPointList.push_back(run);
             }
             inside = false;
         }
@@ -173,29 +173,29 @@ void Bubble::DrawLeftToRightLine(Canvas* canvas, const String& line, const std::
     int cur_xPos = sx;
     int line_xIndex = 0;
     std::size_t i = 0;
-    const std::size_t count = found.size();
-    while (i < count) {
+    const std::size_t emoPosCount = emoPosInfo.size();
+    while (i < emoPosCount) {
         bool runDrawn = false;
         if (line_xIndex < length) {
-            for (const RtoLString& r : runs) {
-                if (r.start < line_xIndex || r.start >= found[i].startIdx) {
+            for (const RtoLString& r : RtoLPointList) {
+                if (r.start < line_xIndex || r.start >= emoPosInfo[i].startIdx) {
                     continue;
                 }
                 DrawPiece(canvas, line, line_xIndex, r.start, kLeftToRightEmbedding, cur_xPos, sy);
                 const auto& inRun = r.includeEmoticon;
                 // The run's content from its end back to its start, pictures in place.
                 int pieceEnd = r.end + 1;
-                for (std::size_t k = inRun.size(); k-- > 0 && i < count;) {
+                for (std::size_t k = inRun.size(); k-- > 0 && i < emoPosCount;) {
                     DrawPiece(canvas, line, EndOf(*inRun[k]), pieceEnd, 0, cur_xPos, sy);
                     DrawEmoticon(canvas, *inRun[k], cur_xPos, sy);
                     cur_xPos += kEmoticonWidth;
                     pieceEnd = inRun[k]->startIdx;
-                    line_xIndex = EndOf(found[i]);
+                    line_xIndex = EndOf(emoPosInfo[i]);
                     ++i;
                 }
                 DrawPiece(canvas, line, r.start, inRun.front()->startIdx, 0, cur_xPos, sy);
-                if (i < count) {
-                    DrawPiece(canvas, line, r.end + 1, found[i].startIdx, 0, cur_xPos, sy);
+                if (i < emoPosCount) {
+                    DrawPiece(canvas, line, r.end + 1, emoPosInfo[i].startIdx, 0, cur_xPos, sy);
                 } else {
                     DrawPiece(canvas, line, r.end + 1, length, 0, cur_xPos, sy);
                     line_xIndex = length;
@@ -205,14 +205,14 @@ void Bubble::DrawLeftToRightLine(Canvas* canvas, const String& line, const std::
             }
         }
         if (!runDrawn) {
-            DrawPiece(canvas, line, line_xIndex, found[i].startIdx, kLeftToRightEmbedding, cur_xPos, sy);
+            DrawPiece(canvas, line, line_xIndex, emoPosInfo[i].startIdx, kLeftToRightEmbedding, cur_xPos, sy);
         }
-        if (i == count) {
+        if (i == emoPosCount) {
             break;
         }
-        DrawEmoticon(canvas, found[i], cur_xPos, sy);
+        DrawEmoticon(canvas, emoPosInfo[i], cur_xPos, sy);
         cur_xPos += kEmoticonWidth;
-        line_xIndex = EndOf(found[i]);
+        line_xIndex = EndOf(emoPosInfo[i]);
         ++i;
     }
     if (line_xIndex < length) {
@@ -225,11 +225,11 @@ void Bubble::DrawLine(Canvas* pCan, String Text, int sx, int sy, int ex)
     if (pCan == nullptr) {
         return;
     }
-    std::vector<EMOTICON_POS> found;
-    FindEmoticons(Text, found);
-    std::stable_sort(found.begin(), found.end(),
+    std::vector<EMOTICON_POS> emoPosInfo;
+    FindEmoticons(Text, emoPosInfo);
+    std::stable_sort(emoPosInfo.begin(), emoPosInfo.end(),
                      [](const EMOTICON_POS& a, const EMOTICON_POS& b) { return a.startIdx < b.startIdx; });
-    if (found.empty()) {
+    if (emoPosInfo.empty()) {
         if (LtoR) {
             pCan->DrawText(Point(sx, sy), Text);
         } else {
@@ -240,8 +240,8 @@ void Bubble::DrawLine(Canvas* pCan, String Text, int sx, int sy, int ex)
         return;
     }
     if (!LtoR) {
-        DrawRightToLeftLine(pCan, Text, found, ex, sy);
+        DrawRightToLeftLine(pCan, Text, emoPosInfo, ex, sy);
         return;
     }
-    DrawLeftToRightLine(pCan, Text, found, sx, sy);
+    DrawLeftToRightLine(pCan, Text, emoPosInfo, sx, sy);
 }

@@ -186,29 +186,29 @@ void IMUI_ChatScreen::CreateEmoticonsList()
         MyEmoticonField::Clear();
     }
     int popup_height = 20;
-    auto* panel = new Panel();
-    panel->Construct(Rectangle(wide ? 199 : 47, popup_height, 373, 50));
-    pEmoticonPopup->AddControl(*panel);
-    auto* fieldLabel = new Label();
-    fieldLabel->Construct(Rectangle(0, 0, 373, 50), String());
+    auto* pPanel = new Panel();
+    pPanel->Construct(Rectangle(wide ? 199 : 47, popup_height, 373, 50));
+    pEmoticonPopup->AddControl(*pPanel);
+    auto* pEditFieldLabel = new Label();
+    pEditFieldLabel->Construct(Rectangle(0, 0, 373, 50), String());
     if (std::unique_ptr<Bitmap> bg{LoadPicture(String(L"COMMON/IM_popup_search_field_input.png"))}) {
-        fieldLabel->SetBackgroundBitmap(*bg);
+        pEditFieldLabel->SetBackgroundBitmap(*bg);
     }
-    panel->AddControl(*fieldLabel);
+    pPanel->AddControl(*pEditFieldLabel);
     pEmoticonEdit = new MyEmoticonField(this);
     pEmoticonEdit->Construct(Rectangle(0, 0, 317, 50), false);
-    panel->AddControl(*pEmoticonEdit);
-    auto* backSpace = new Button();
-    backSpace->Construct(Rectangle(314, 1, 56, 48), String());
+    pPanel->AddControl(*pEmoticonEdit);
+    auto* pBackButton = new Button();
+    pBackButton->Construct(Rectangle(314, 1, 56, 48), String());
     if (std::unique_ptr<Bitmap> normal{LoadPicture(String(L"COMMON/w65_IM_icon_clear.png"))}) {
-        backSpace->SetNormalBackgroundBitmap(*normal);
+        pBackButton->SetNormalBackgroundBitmap(*normal);
     }
     if (std::unique_ptr<Bitmap> pressed{LoadPicture(String(L"COMMON/w65_IM_icon_clear_press.png"))}) {
-        backSpace->SetPressedBackgroundBitmap(*pressed);
+        pBackButton->SetPressedBackgroundBitmap(*pressed);
     }
-    backSpace->SetActionId(105);
-    backSpace->AddActionEventListener(*this);
-    panel->AddControl(*backSpace);
+    pBackButton->SetActionId(105);
+    pBackButton->AddActionEventListener(*this);
+    pPanel->AddControl(*pBackButton);
     popup_height += 50 + 10;
     m_pIconListener = std::make_unique<EmoticonIconListListener>(this);
     const Rectangle grid = wide ? Rectangle(29, popup_height, 720, 90) : Rectangle(39, popup_height, 388, 388);

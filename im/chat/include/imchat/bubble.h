@@ -33,7 +33,7 @@ public:
 
 // The time text of a chat line: "09:05" in 24-hour form; else the AM/PM marker after the
 // time ("12:05 AM"), or before it ("AM 12:05") in the locales that write it first.
-Kwd::Base::String ChatTimeText(const Kwd::Base::DateTime& time, bool twentyFour, const Kwd::Base::String& localeCode,
+Kwd::Base::String ChatTimeText(const Kwd::Base::DateTime& time, bool is24, const Kwd::Base::String& localeCode,
                                const Kwd::Base::String& am, const Kwd::Base::String& pm);
 // The same by the phone's setting "24HourFormatSelected" (12-hour form when it cannot be
 // read) and its locale.
