@@ -104,6 +104,41 @@ TEST_F(ImBubbleDrawing, OverlappingYahooCodesDrawBothPicturesSideBySide)
     EXPECT_FALSE(PictureAt(one, 70));
 }
 
+// Longer codes win over the codes inside them, and each network matches by its own case rule.
+TEST_F(ImBubbleDrawing, EachCodeIsOnePictureByItsNetworksRules)
+{
+    struct Case {
+        int isp;
+        std::u16string text;
+        int pictures;
+        const char* rest;  // the text left after the pictures, "" for none
+    };
+    const Case cases[] = {
+        {3, u"O:-)", 1, ""},
+        {4, u"O:-)", 1, ""},
+        {1, u">:)", 1, ""},
+        {1, u":-BD", 1, ""},
+        {1, u"x_x", 1, ""},
+        {4, u"*THUMBS UP*", 1, ""},
+        {4, u"*thumbs up*", 0, "*thumbs up*"},
+        {0, u":p", 0, ":p"},
+        {0, u"(BRB)", 0, "(BRB)"},
+        {2, u":-O", 0, ":-O"},
+        {10, u":)", 0, ":)"},
+    };
+    for (int isp = 0; isp <= 4; ++isp) {
+        FillCache(isp);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.text).ToUtf8() + " on " + std::to_string(c.isp));
+        Drawn d = DrawLine(c.isp, c.text, 40, 0);
+        EXPECT_EQ(PictureAt(d, 40), c.pictures == 1);
+        EXPECT_FALSE(PictureAt(d, 70));
+        const std::string rest = d.texts.empty() ? "" : d.texts[0].text;
+        EXPECT_EQ(rest, c.rest);
+    }
+}
+
 TEST_F(ImBubbleDrawing, RightToLeftLinePutsPiecesFromTheRightEdge)
 {
     FillCache(2);
