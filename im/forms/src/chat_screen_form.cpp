@@ -397,7 +397,11 @@ void IMUI_ChatScreen::CreateContextMenu()
     const int y = wide ? (IsKeypadoverlay ? 167 : 408) : (IsKeypadoverlay ? 408 : 728);
     pAddText = std::make_unique<ContextMenu>();
     pAddText->Construct(Point(48, y), CONTEXT_MENU_STYLE_LIST);
-    pAddText->AddItem(ChatText("IDS_IM_OPT_QUICK_TEXT"), EVENT_MOVE_QUICKTEXT);
+    // Offered once the quick-text list has a form: entering its state without one left the
+    // chat on screen in another state, where a sent line never showed.
+    if (IMUI_FormManager::ShowsState(STATE_QUICKTEXT)) {
+        pAddText->AddItem(ChatText("IDS_IM_OPT_QUICK_TEXT"), EVENT_MOVE_QUICKTEXT);
+    }
     pAddText->AddItem(ChatText("IDS_IM_OPT_INSERT_EMOTICONS"), EVENT_CHATSCREEN_EMOTICON);
     pAddText->AddActionEventListener(*this);
     pAddText->SetShowState(true);

@@ -112,6 +112,9 @@ void IMUI_ChatScreen::Send()
 
 void IMUI_ChatScreen::ToQuickText()
 {
+    if (!IMUI_FormManager::ShowsState(STATE_QUICKTEXT)) {
+        return;
+    }
     chatTextString = pChatMsg->GetText();
     const int cursor = pChatMsg->GetCursorPosition();
     if (chatTextString.IsEmpty()) {

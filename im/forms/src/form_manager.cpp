@@ -87,6 +87,12 @@ UIBaseForm* IMUI_FormManager::NewFormOf(int state)
     }
 }
 
+bool IMUI_FormManager::ShowsState(int state)
+{
+    const std::unique_ptr<UIBaseForm> form(NewFormOf(state));
+    return form != nullptr;
+}
+
 void IMUI_FormManager::im_form_change(int cur_state, int wParam, void* lParam)
 {
     current_state = cur_state;

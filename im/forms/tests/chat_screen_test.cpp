@@ -258,6 +258,22 @@ TEST_F(ImChatScreen, BackClosesTheKeypadFirst)
     EXPECT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
 }
 
+// Until the quick-text list has a form the menu offers emoticons only: its state entered
+// without a form left the chat on screen in a state where a sent line never showed.
+TEST_F(ImChatScreen, TheAddTextMenuOffersOnlyWhatItCanShow)
+{
+    ToChat();
+    OnApp([&] {
+        IMUI_ChatScreen* chat = Chat();
+        chat->OnActionPerformed(*chat, EVENT_CHATSCREEN_SHOWCONTEXTMENU);
+        EXPECT_EQ(chat->AddTextItems(), IMUI_FormManager::ShowsState(STATE_QUICKTEXT) ? 2 : 1);
+        chat->Input()->SetText(String("abc"));
+        chat->OnActionPerformed(*chat, EVENT_MOVE_QUICKTEXT);
+    });
+    EXPECT_EQ(State(), IMUI_FormManager::ShowsState(STATE_QUICKTEXT) ? STATE_QUICKTEXT : STATE_CHATSCREEN);
+    ASSERT_TRUE(WaitForText("Insert emoticons"));
+}
+
 TEST_F(ImChatScreen, ThePickerPagesPicksAndInserts)
 {
     ToChat();

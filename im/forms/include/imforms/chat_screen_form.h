@@ -152,6 +152,7 @@ public:
     int PickerFirstRow() const { return pEmoticonStartIdx; }
     EmoticonIconListListener* PickerIcons() const { return m_pIconListener.get(); }
     bool KeypadShown() const { return IsKeypadoverlay; }
+    int AddTextItems() const { return pAddText ? pAddText->GetItemCount() : 0; }
     int SendingFrame() const { return m_idx_bmp_sending; }
 
 private:

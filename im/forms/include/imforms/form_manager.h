@@ -46,6 +46,8 @@ public:
 
     // The form of a state, or null for a state whose form this build does not make.
     static UIBaseForm* NewFormOf(int state);
+    // Whether this build has a form for the state.
+    static bool ShowsState(int state);
     Bitmap* GetBitmapN(const String& path, Kwd::Graphics::BitmapPixelFormat format, int width, int height,
                        bool resize) const;
     const std::array<Bitmap*, 8>& AnimationFrames() const { return pAnimation; }
