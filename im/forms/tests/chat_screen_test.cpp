@@ -245,6 +245,35 @@ TEST_F(ImChatScreen, TheLayoutFollowsTheKeypadTheInputAndTheTurns)
     }
 }
 
+// A roster update reaching the screen adds a status line only when the buddy comes or goes.
+TEST_F(ImChatScreen, APresenceChangeAddsOneStatusLine)
+{
+    ToChat();
+    const auto post = [&](int status) {
+        OnApp([&] {
+            app->Controller()->account_Manager->current_account->GetChatBuddy()->SetStatus(status);
+            Chat()->OnUserEventReceivedN(EVENT_BUDDYLIST_ROSTERUPDATED_UPDATE, nullptr);
+        });
+    };
+    post(2);  // away: still present
+    EXPECT_TRUE(Kinds().empty());
+    post(7);
+    EXPECT_EQ(Kinds(), std::vector<int>{MSG_STATUS_OFFLINE});
+    post(7);
+    post(6);
+    EXPECT_EQ(Kinds(), std::vector<int>{MSG_STATUS_OFFLINE}) << "offline to invisible is no change";
+    post(1);
+    EXPECT_EQ(Kinds(), std::vector<int>({MSG_STATUS_OFFLINE, MSG_STATUS_ONLINE}));
+    EXPECT_EQ(LastBody(), "amy is online");
+    // A turn within portrait changes nothing; none is ignored.
+    OnApp([&] {
+        IMUI_ChatScreen* chat = Chat();
+        chat->OnOrientationChanged(*chat, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT_REVERSE);
+        chat->OnOrientationChanged(*chat, Kwd::Ui::ORIENTATION_STATUS_NONE);
+        EXPECT_EQ(chat->ChatList()->GetBounds().width, 480);
+    });
+}
+
 TEST_F(ImChatScreen, BackClosesTheKeypadFirst)
 {
     ToChat();

@@ -124,6 +124,12 @@ TEST_F(ImSavedForms, TheListSortsByDateTitleNameAndSize)
     EXPECT_LT(at("gamma"), at("beta"));
     EXPECT_TRUE(Shows("2026-12-02 12:05AM")) << "hour 0 shows as 12 with the AM text";
     EXPECT_TRUE(Shows("2026-12-03 01:30PM"));
+    OnApp([&] {
+        auto* form = Current<IMUI_SavedConversationList>();
+        form->OnOrientationChanged(*form, Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE);
+        EXPECT_EQ(form->List()->GetBounds(), Kwd::Graphics::Rectangle(0, 0, 800, 338));
+        form->OnOrientationChanged(*form, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT);
+    });
     // The order is not kept: back from the protection form, newest first again.
     OnApp([&] { Current<IMUI_SavedConversationList>()->OnActionPerformed(*app->FormManager()->pBaseForm, 528); });
     Enter(EVENT_MOVE_PROTECTCONVERSATION);
@@ -252,6 +258,14 @@ TEST_F(ImSavedForms, TheViewShowsBubblesAndALockedOneRefusesDeletion)
     ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONVIEW; }));
     EXPECT_TRUE(WaitForText("alpha")) << "the title in the header";
     EXPECT_TRUE(WaitForText("xxxxx")) << "the line as a bubble";
+    OnApp([&] {
+        auto* view = Current<IMUI_SavedConversationView>();
+        view->OnOrientationChanged(*view, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT_REVERSE);
+        EXPECT_EQ(view->List()->GetBounds(), Kwd::Graphics::Rectangle(0, 0, 480, 614));
+        view->OnOrientationChanged(*view, Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE);
+        EXPECT_EQ(view->List()->GetBounds(), Kwd::Graphics::Rectangle(0, 0, 800, 300));
+        view->OnOrientationChanged(*view, Kwd::Ui::ORIENTATION_STATUS_PORTRAIT);
+    });
     EXPECT_FALSE(Shows("Delete")) << "a locked conversation offers no delete";
     Post([&] {
         auto* view = Current<IMUI_SavedConversationView>();
