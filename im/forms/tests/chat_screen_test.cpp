@@ -2,6 +2,8 @@
 // answers, lines arriving, status lines, the layout by keypad and input height, the emoticon
 // picker, and the screen's looks against goldens and the text trace.
 #include "app_fixture.h"
+#include "imchat/bubble.h"
+#include "tools_common/run_command.h"
 #include "imchat/emoticon_tables.h"
 #include "imforms/chat_screen_form.h"
 #include "kwdhost/golden.h"
@@ -95,6 +97,30 @@ TEST_F(ImChatScreen, ASentLineFollowsTheEnginesAnswers)
         Advance(ICL_Manager::kTickMs);
         return Kinds() == std::vector<int>{MSG_SENDTO, MSG_SEND_FAIL};
     })) << "a failure (code 100) shows the failed icon, even after a tick drew it sent";
+    // The failed icon stands left of the second bubble: its pixel as Python reads the snapshot.
+    int iconX = 0;
+    int iconY = 0;
+    OnApp([&] {
+        Entry_Buddy* amy = app->Controller()->account_Manager->current_account->GetChatBuddy();
+        GlobalLock lock;
+        auto* first = static_cast<View_SavedConversation*>(amy->GetChatList()->GetAt(0));
+        auto* second = static_cast<View_SavedConversation*>(amy->GetChatList()->GetAt(1));
+        Bubble above(app->FormManager(), 0, MSG_SENDTO, first->GetBody(), first->GetTimeStamp(), false, nullptr);
+        Bubble failed(app->FormManager(), 0, MSG_SEND_FAIL, second->GetBody(), second->GetTimeStamp(), false, nullptr);
+        const int top = Chat()->GetClientAreaBounds().y + above.GetCustomListHeight() + 12 + 12;
+        iconX = 432 - failed.WidestLine() - 46 + 26;
+        iconY = top + 4 + 26;
+    });
+    const std::string shot = ChatShot("failed.png");
+    ASSERT_TRUE(device->host.Snapshot(shot));
+    const auto pixel = vorn::tools::run_command(
+        std::string(VORN_SYSTEM_PYTHON) +
+        " -c \"import sys, zlib; from PIL import Image; n=b'COMMON/02_schedule_delete_icon.png'; s=zlib.crc32(n); "
+        "want=(64+s%192, 64+(s>>8)%192, 64+(s>>16)%192); "
+        "got=Image.open(sys.argv[1]).convert('RGB').getpixel((int(sys.argv[2]), int(sys.argv[3]))); "
+        "print(got == want, got, want)\" " +
+        shot + " " + std::to_string(iconX) + " " + std::to_string(iconY));
+    EXPECT_EQ(pixel.out.rfind("True", 0), 0u) << pixel.out << pixel.err;
 }
 
 TEST_F(ImChatScreen, TwoQuickSendsTurnSentOnePerTick)
