@@ -300,6 +300,35 @@ TEST_F(ImChatScreen, APresenceChangeAddsOneStatusLine)
     });
 }
 
+// A chat saved from the screen it was held on lands in the store and reads back as bubbles.
+TEST_F(ImChatScreen, ASavedChatReadsBackInTheSavedList)
+{
+    ToChat();
+    SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "from amy"));
+    ASSERT_TRUE(WaitFor([&] { return Kinds().size() == 1; }));
+    TypeAndSend("from me");
+    ASSERT_TRUE(WaitFor([&] { return Kinds().size() == 2; }));
+    OnApp([&] {
+        app->Controller()->Event_Process_SaveConversation(
+            app->Controller()->account_Manager->current_account->GetChatBuddy());
+    });
+    ASSERT_TRUE(
+        WaitFor([&] { return device->Rows("SELECT COUNT(*) AS n FROM savedChatView_Table")[0]["n"].get<int>() == 2; }));
+    EXPECT_EQ(device->Rows("SELECT body FROM savedChatView_Table ORDER BY time_stamp, body"),
+              json::parse(R"([{"body":"from amy"},{"body":"from me"}])"));
+    OnApp([&] { app->FormManager()->im_event_process(EVENT_MOVE_RESTORECONVERSATION, 0, nullptr); });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    OnApp([&] { app->FormManager()->im_event_process(EVENT_SAVEDCONVERSATIONLIST_LISTVIEW, 0, nullptr); });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONVIEW; }));
+    EXPECT_TRUE(WaitForText("from amy"));
+    const auto mine = Find("from me");
+    ASSERT_NE(mine, nullptr);
+    const auto theirs = Find("from amy");
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(theirs->x, 85) << "received on the left";
+    EXPECT_GT(mine->x, theirs->x) << "sent on the right";
+}
+
 TEST_F(ImChatScreen, BackClosesTheKeypadFirst)
 {
     ToChat();
