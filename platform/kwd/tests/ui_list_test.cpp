@@ -537,3 +537,57 @@ TEST_F(ListTest, APicturesOwnTextsReachTheTraceWhereItIsDrawn)
     EXPECT_EQ(corner->y - painted->y, 40);
     EXPECT_LT(painted->y, middle) << "inside the picture, above the list's middle";
 }
+
+// The texts a picture carries are those of its pixels now: a canvas painted over and drawn
+// again lists only what shows (and stays bounded), and a bitmap built anew or scaled keeps
+// no text of what it was.
+TEST_F(ListTest, APicturesTextsFollowItsPixelsWhenItIsRedrawn)
+{
+    using Kwd::Graphics::Bitmap;
+    using Kwd::Graphics::Canvas;
+    using Kwd::Graphics::Color;
+    using Kwd::Graphics::Dimension;
+    using Kwd::Graphics::Point;
+    const auto texts = [](const Bitmap& bitmap) {
+        std::vector<std::string> all;
+        if (bitmap.GetDrawnTexts()) {
+            for (const auto& text : *bitmap.GetDrawnTexts()) {
+                all.push_back(text.text);
+            }
+        }
+        return all;
+    };
+    host.Call([&] {
+        Canvas paint;
+        ASSERT_EQ(paint.Construct(Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        for (int round = 0; round < 20; ++round) {
+            paint.FillRectangle(Color(10, 20, 30), Rectangle(0, 0, 200, 100));
+            paint.DrawText(Point(10, 20), Kwd::Base::String(("round " + std::to_string(round)).c_str()));
+        }
+        Bitmap picture;
+        ASSERT_EQ(picture.Construct(paint, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        EXPECT_EQ(texts(picture), std::vector<std::string>{"round 19"}) << "painted over, a text is gone";
+        paint.FillRectangle(Color(0, 0, 0, 128), Rectangle(0, 0, 200, 100));
+        Bitmap veiled;
+        ASSERT_EQ(veiled.Construct(paint, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        EXPECT_EQ(texts(veiled), std::vector<std::string>{"round 19"}) << "a see-through paint leaves it";
+
+        Bitmap scaled;
+        ASSERT_EQ(scaled.Construct(picture, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        ASSERT_EQ(scaled.Scale(Dimension(400, 200)), E_SUCCESS);
+        ASSERT_EQ(texts(scaled).size(), 1u);
+        EXPECT_EQ((*scaled.GetDrawnTexts())[0].x, 20);
+        EXPECT_EQ((*scaled.GetDrawnTexts())[0].y, 40);
+
+        Bitmap blank;
+        ASSERT_EQ(blank.Construct(picture, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        ASSERT_EQ(blank.Construct(Dimension(200, 100), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888), E_SUCCESS);
+        EXPECT_TRUE(texts(blank).empty()) << "new pixels carry no old text";
+        Bitmap read;
+        ASSERT_EQ(read.Construct(picture, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        Kwd::Base::ByteBuffer pixels;
+        pixels.Construct(4 * 20 * 10);
+        ASSERT_EQ(read.Construct(pixels, Dimension(20, 10), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888), E_SUCCESS);
+        EXPECT_TRUE(texts(read).empty()) << "pixels read from a buffer carry no old text";
+    });
+}

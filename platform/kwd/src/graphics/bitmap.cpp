@@ -75,8 +75,9 @@ result Bitmap::ConstructFromArgb(int width, int height, const std::uint32_t* arg
     width_ = width;
     height_ = height;
     format_ = pixelFormat;
-    // Marks describe the pixels they came with, not new or resampled ones.
+    // Marks and texts describe the pixels they came with, not new or resampled ones.
     MarkNinePatch({}, {});
+    texts_.reset();
     std::size_t count = static_cast<std::size_t>(width) * height;
     argb_.clear();
     rgb565_.clear();
@@ -205,7 +206,21 @@ result Bitmap::Scale(const Dimension& dim)
             pixels[static_cast<std::size_t>(y) * dim.width + x] = target.PixelArgb(x, y);
         }
     }
-    return ConstructFromArgb(dim.width, dim.height, pixels.data(), format_);
+    const int fromWidth = width_;
+    const int fromHeight = height_;
+    std::shared_ptr<const DrawnTexts> texts = texts_;
+    result r = ConstructFromArgb(dim.width, dim.height, pixels.data(), format_);
+    if (!IsFailed(r) && texts) {
+        auto scaled = std::make_shared<DrawnTexts>(*texts);
+        for (Host::Screen::DrawnText& text : *scaled) {
+            text.x = text.x * dim.width / fromWidth;
+            text.y = text.y * dim.height / fromHeight;
+            text.width = text.width * dim.width / fromWidth;
+            text.height = text.height * dim.height / fromHeight;
+        }
+        SetDrawnTexts(std::move(scaled));
+    }
+    return r;
 }
 
 result Bitmap::Merge(const Point& destPoint, const Bitmap& srcBitmap, const Rectangle& srcRect)

@@ -52,6 +52,20 @@ void RecordText(Surface* surface, const Rectangle& area, const Rectangle& box, c
     }
 }
 
+// A kept text whose corner an opaque paint covers is no longer on the picture: forgetting it
+// keeps a canvas drawn over and over from listing stale texts, or growing without end.
+void ForgetTextsUnder(Surface* surface, const Rectangle& area, const Rectangle& rect)
+{
+    if (surface == nullptr || !surface->keepsTexts) {
+        return;
+    }
+    const Rectangle covered(area.x + rect.x, area.y + rect.y, rect.width, rect.height);
+    auto& texts = surface->texts;
+    texts.erase(std::remove_if(texts.begin(), texts.end(),
+                               [&](const Host::Screen::DrawnText& t) { return covered.Contains(Point(t.x, t.y)); }),
+                texts.end());
+}
+
 // The texts a bitmap carries, where it is drawn: `src` of it over `dest`.
 void RecordBitmapTexts(Surface* surface, const Rectangle& area, const Bitmap& bitmap, const Rectangle& src,
                        const Rectangle& dest)
@@ -164,13 +178,7 @@ result Canvas::Clear(const Rectangle& rect)
     SetSource(cr, background_);
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     cairo_fill(cr);
-    if (surface_->keepsTexts) {
-        const Rectangle cleared(area_.x + rect.x, area_.y + rect.y, rect.width, rect.height);
-        auto& texts = surface_->texts;
-        texts.erase(std::remove_if(texts.begin(), texts.end(),
-                                   [&](const Host::Screen::DrawnText& t) { return cleared.Contains(Point(t.x, t.y)); }),
-                    texts.end());
-    }
+    ForgetTextsUnder(surface_.get(), area_, rect);
     return E_SUCCESS;
 }
 
@@ -231,6 +239,9 @@ result Canvas::FillRectangle(const Color& color, const Rectangle& rect)
     SetSource(cr, color);
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     cairo_fill(cr);
+    if (color.GetAlpha() == 255) {
+        ForgetTextsUnder(surface_.get(), area_, rect);
+    }
     return E_SUCCESS;
 }
 
