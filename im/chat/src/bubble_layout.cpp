@@ -131,7 +131,7 @@ void Bubble::SetText(String text)
         text = kBubbleSpace;
     }
     if (text.GetLength() > kMaxChars) {
-        text = BubblePrefix(text, kMaxChars);
+        text = PrefixOfWholeCharacters(text, kMaxChars);
         truncate = true;
     }
     dText = text;

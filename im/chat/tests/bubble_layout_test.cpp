@@ -81,6 +81,60 @@ TEST_F(ImBubbleLayout, LinesHeightsAndTruncation)
     EXPECT_FALSE(exact->IsTruncated());
 }
 
+// No cut splits a surrogate pair: a half would draw as a replacement mark. Each line is whole
+// text, the lines together are the message, and the 250-unit cut keeps a pair or drops it.
+TEST_F(ImBubbleLayout, CutsNeverSplitASurrogatePair)
+{
+    const auto whole = [](const std::u16string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+            const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+            if (low || (high && (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF))) {
+                return false;
+            }
+            i += high ? 1 : 0;
+        }
+        return true;
+    };
+    const std::u16string smile = u"😀";
+    std::u16string row;
+    for (int i = 0; i < 40; ++i) {
+        row += smile;
+    }
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int kept;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"pair ends at 250", std::u16string(248, u'x') + smile, 250, false},
+        {"pair straddles 250", std::u16string(249, u'x') + smile, 249, true},
+        {"pair after 250", std::u16string(250, u'x') + smile, 250, true},
+        {"a line of pairs", row, 80, false},
+        {"pairs after a letter", u"m" + row, 81, false},
+        {"pairs after two letters", u"mm" + row.substr(0, 60), 62, false},
+        {"right to left", std::u16string(251, u'\u05D0'), 250, true},
+        {"right to left pair", std::u16string(249, u'\u05D0') + smile, 249, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bubble = Make(c.text, 2, MSG_RECEIVEFROM);
+        EXPECT_EQ(bubble->GetText().GetLength(), c.kept);
+        EXPECT_TRUE(whole(bubble->GetText().GetUnits()));
+        EXPECT_EQ(bubble->IsTruncated(), c.truncated);
+        std::u16string joined;
+        for (const String& line : bubble->Lines()) {
+            EXPECT_TRUE(whole(line.GetUnits())) << line.ToUtf8();
+            joined += line.GetUnits();
+        }
+        if (!c.truncated) {
+            EXPECT_EQ(joined, c.text);
+        }
+    }
+    EXPECT_GE(Make(row, 2, MSG_RECEIVEFROM)->GetCustomListLine(), 2) << "the pairs wrap over lines";
+}
+
 TEST_F(ImBubbleLayout, WidthLimitsByKindAndOrientation)
 {
     struct Case {

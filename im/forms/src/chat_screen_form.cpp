@@ -204,9 +204,7 @@ void IMUI_ChatScreen::SetEditField()
     if (EnterFromType == TYPE_ENTERFROM_QUICKTEXT) {
         if (!QuickString.IsEmpty()) {
             if (QuickString.GetLength() > kInputLimit) {
-                String cut;
-                QuickString.SubString(0, kInputLimit, cut);
-                QuickString = cut;
+                QuickString = PrefixOfWholeCharacters(QuickString, kInputLimit);
             }
             pChatMsg->SetText(QuickString);
         }
@@ -375,10 +373,8 @@ void IMUI_ChatScreen::OnTimerExpired(Kwd::Base::Runtime::Timer&)
 void IMUI_ChatScreen::InsertStatusMessage(int MsgType, String name, String format)
 {
     if (name.GetLength() > 53) {
-        String cut;
-        name.SubString(0, 50, cut);
-        cut.Append(String(L"..."));
-        name = cut;
+        name = PrefixOfWholeCharacters(name, 50);
+        name.Append(String(L"..."));
     }
     const String body = InsertvaluefromString(name, format);
     View_SavedConversation* line = NewLine(MsgType, body, eb->GetBuddyID(), ea->GetUserID(), 0);

@@ -197,6 +197,36 @@ TEST_F(ImChatScreen, AFiftyThreeCharacterNicknameIsShownWhole)
     EXPECT_EQ(LastBody(), nick53 + " is offline");
 }
 
+// The nickname's cut at 50 and a brought-in text's cut at 250 keep a surrogate pair whole:
+// half of one would reach the buddy, and the saved chat, as a replacement mark.
+TEST_F(ImChatScreen, CutsKeepSurrogatePairsWhole)
+{
+    const std::string smile = "\xF0\x9F\x98\x80";
+    ToChat(7, std::string(49, 'n') + smile + "nnnn");
+    EXPECT_EQ(LastBody(), std::string(49, 'n') + "... is offline");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"249", std::string(249, 'q'), std::string(249, 'q')},
+        {"250", std::string(250, 'q'), std::string(250, 'q')},
+        {"251", std::string(251, 'q'), std::string(250, 'q')},
+        {"pair ends at 250", std::string(248, 'q') + smile, std::string(248, 'q') + smile},
+        {"pair straddles 250", std::string(249, 'q') + smile, std::string(249, 'q')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        String text(c.text.c_str());
+        OnApp([&] { app->Controller()->Event_State_Change(STATE_CHATSCREEN, TYPE_ENTERFROM_QUICKTEXT, &text); });
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_CHATSCREEN && Chat() != nullptr; }));
+        std::string input;
+        OnApp([&] { input = Chat()->Input()->GetText().ToUtf8(); });
+        EXPECT_EQ(input, c.input);
+    }
+}
+
 TEST_F(ImChatScreen, TheLayoutFollowsTheKeypadTheInputAndTheTurns)
 {
     ToChat();
