@@ -449,7 +449,24 @@ TEST_F(ImChatScreen, ThePickerStripShowsTheLastEightAndRefusesPicksPastTheLimit)
         ASSERT_EQ(MyEmoticonField::GetText().GetLength(), 249);
         chat->OnEmoticonEvent(*chat, 0);
         EXPECT_EQ(MyEmoticonField::GetText().GetLength(), 249) << "a pick past 250 is refused";
+        // ":)" on 247, 248, 249 and 250 units already picked.
+        const int after[][2] = {{247, 249}, {248, 250}, {249, 249}, {250, 250}};
+        for (const auto& a : after) {
+            MyEmoticonField::Clear();
+            MyEmoticonField::AddEmoticonString(String(std::string(static_cast<std::size_t>(a[0]), 'a').c_str()),
+                                               String("msn/Emoticon/emo06.png"));
+            chat->OnEmoticonEvent(*chat, 0);
+            EXPECT_EQ(MyEmoticonField::GetText().GetLength(), a[1]) << "after " << a[0];
+        }
         chat->OnActionPerformed(*chat, 103);
+        // Codes that would take the input past 250 leave it as it was.
+        chat->Input()->SetText(String(std::string(245, 'i').c_str()));
+        chat->OnActionPerformed(*chat, EVENT_CHATSCREEN_EMOTICON);
+        for (int i = 0; i < 3; ++i) {
+            chat->OnEmoticonEvent(*chat, 0);
+        }
+        chat->OnActionPerformed(*chat, 104);
+        EXPECT_EQ(chat->Input()->GetText().ToUtf8(), std::string(245, 'i'));
     });
 }
 
