@@ -1,6 +1,10 @@
 // The chat screen on a device against the fake engine: a sent line's states as the engine
 // answers, lines arriving, status lines, the layout by keypad and input height, the emoticon
 // picker, and the screen's looks against goldens and the text trace.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "app_fixture.h"
 #include "imchat/bubble.h"
 #include "tools_common/run_command.h"
@@ -174,6 +178,59 @@ TEST_F(ImChatScreen, ArrivingLinesFollowTheEndOnlyFromTheBottom)
     Advance(200);
     EXPECT_TRUE(Shows("line 0")) << "a reader scrolled up stays where he is";
     EXPECT_FALSE(Shows("line 12"));
+}
+
+// The receive thread appends to the chat under the global lock: while it holds the lock the
+// screen's list waits for it, and lines arriving from that thread as the screen rebuilds its
+// list leave every line in place.
+TEST_F(ImChatScreen, TheListIsReadUnderTheReceiveThreadsLock)
+{
+    ToChat();
+    Entry_Buddy* amy = nullptr;
+    OnApp([&] { amy = app->Controller()->account_Manager->current_account->GetChatBuddy(); });
+    const auto arrive = [&](const std::string& body) {
+        auto* line = new View_SavedConversation;
+        line->SetAllData(String(), 3, 0, false, String("me@x"), MSG_RECEIVEFROM, String(body.c_str()), String("amy@x"),
+                         String("me@x"), String(), Kwd::Base::DateTime(), false, -1);
+        amy->InsertBuddyChat(line);
+    };
+    std::atomic<bool> held{false}, release{false}, read{false};
+    std::thread receiver([&] {
+        GlobalLock lock;
+        held = true;
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        arrive("under the lock");
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    int seen = -1;
+    Post([&] {
+        seen = Chat()->GetItemCount();
+        delete Chat()->CreateItem(seen - 1, 480);
+        read = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(read) << "the list was read while the receive thread held the lock";
+    release = true;
+    receiver.join();
+    ASSERT_TRUE(WaitFor([&] { return read.load(); }));
+    EXPECT_EQ(seen, 1);
+
+    std::thread flood([&] {
+        for (int i = 0; i < 60; ++i) {
+            GlobalLock lock;
+            arrive("flood " + std::to_string(i));
+        }
+    });
+    for (int i = 0; i < 5; ++i) {
+        OnApp([&] { Chat()->UpdateChatText(MSG_RECEIVEFROM, String()); });
+    }
+    flood.join();
+    EXPECT_EQ(Kinds().size(), 61u);
+    EXPECT_EQ(LastBody(), "flood 59");
 }
 
 TEST_F(ImChatScreen, AnOfflineBuddyGetsAStatusLineWithItsNicknameCut)
