@@ -323,6 +323,53 @@ TEST_F(ImSavedForms, AViewOfHostileStoredLinesShowsWhatItCan)
     EXPECT_EQ(device->Rows("SELECT COUNT(*) AS n FROM savedChatList_Table")[0]["n"], 3);
 }
 
+// Lines another writer left in the store: empty and missing fields, a kind that is text, bytes
+// that are no UTF-8, half a surrogate pair, an emoticon across the 250-unit cut, a time that is
+// no time. The view opens and shows a bubble for each beside the line it can read.
+TEST_F(ImSavedForms, AViewOfMalformedStoredFieldsShowsEveryLine)
+{
+    const std::string copy =
+        "INSERT INTO savedChatView_Table SELECT list_ID, title_ID, account_ID, isp_ID, lock, "
+        "account_name, ";
+    const std::string rest = " FROM savedChatView_Table WHERE title_ID='beta' AND body='" + std::string(20, 'x') + "'";
+    const std::string rows[] = {
+        "3, NULL, fromUserId, toUserId, subject, time_stamp",
+        "NULL, 'no kind', fromUserId, toUserId, subject, time_stamp",
+        "'abc', 'text kind', fromUserId, toUserId, subject, time_stamp",
+        "3, CAST(X'FFFE41' AS TEXT), fromUserId, toUserId, subject, time_stamp",
+        "3, 'half ' || CAST(X'EDA080' AS TEXT), fromUserId, toUserId, subject, time_stamp",
+        "3, '" + std::string(249, 'z') + ":)', fromUserId, toUserId, subject, time_stamp",
+        "3, 'no time', NULL, NULL, NULL, 'yesterday'",
+    };
+    for (const std::string& row : rows) {
+        ASSERT_EQ(device->Shell(copy + row + rest), 0) << row;
+    }
+    Enter(EVENT_MOVE_RESTORECONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    int beta = -1;
+    OnApp([&] {
+        auto& list = app->Controller()->savedConversationList;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            if (static_cast<List_SavedConversation*>(list.GetAt(i))->GetTitleId() == String("beta")) {
+                beta = i;
+            }
+        }
+    });
+    ASSERT_GE(beta, 0);
+    OnApp([&] { app->FormManager()->im_event_process(EVENT_SAVEDCONVERSATIONLIST_LISTVIEW, beta, nullptr); });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONVIEW; }));
+    int lines = 0;
+    OnApp([&] {
+        IMUI_SavedConversationView* view = Current<IMUI_SavedConversationView>();
+        lines = view->List()->GetItemCount();
+        for (int i = 0; i < lines; ++i) {
+            delete view->CreateItem(i, 480);
+        }
+    });
+    EXPECT_EQ(lines, 1 + static_cast<int>(std::size(rows)));
+    EXPECT_TRUE(WaitForText("no kind") || WaitForText("text kind"));
+}
+
 TEST_F(ImSavedForms, DeleteMarksOnlyUnlockedConversations)
 {
     ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET lock=1 WHERE title_ID='gamma'"), 0);
