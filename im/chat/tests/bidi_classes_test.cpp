@@ -41,7 +41,8 @@ TEST(ImBidiClasses, SamplesAndExceptions)
 }
 
 // Python's own Unicode 3.2.0 data judges every unit outside the phone's exceptions, which
-// the judge is given as the sample table above does not cover: all 847 of them.
+// the judge is given as the sample table above does not cover: all 847 of them, each range
+// one assigned class of that database that the exception changes.
 TEST(ImBidiClasses, EveryUnitMatchesPythonsUnicode32Database)
 {
     std::string table;
@@ -62,6 +63,9 @@ TEST(ImBidiClasses, EveryUnitMatchesPythonsUnicode32Database)
                               "ours = [int(l) for l in open(sys.argv[1])]\n"
                               "special = {u: CLASSES[c] for f, l, c in EXCEPTIONS for u in range(f, l + 1)}\n"
                               "assert len(special) == 847, len(special)\n"
+                              "for f, l, c in EXCEPTIONS:\n"
+                              "    was = {unicodedata.ucd_3_2_0.bidirectional(chr(u)) for u in range(f, l + 1)}\n"
+                              "    assert len(was) == 1 and '' not in was and c not in was, (hex(f), was)\n"
                               "bad = 0\n"
                               "for u in range(0x10000):\n"
                               "    if u in special:\n"
