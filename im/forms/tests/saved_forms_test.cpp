@@ -36,6 +36,11 @@ protected:
         AnswerRoster({Entry("al@x", "al"), Entry("bo@x", "bo"), Entry("cy@x", "cy")});
         Start();
         ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        SaveConversations();
+    }
+    // Saves the three conversations of kSaved, one line each.
+    void SaveConversations()
+    {
         for (const Saved& s : kSaved) {
             OnApp([&] {
                 Kwd::Base::Collection::LinkedList lines;
@@ -244,6 +249,62 @@ TEST_F(ImSavedForms, AProtectionWriteFailingAtAnyStepLeavesEachConversationWhole
             break;
         }
         EXPECT_GE(locked, 2) << "one write failed: one conversation at most stays unlocked";
+    }
+}
+
+// Deleting two conversations with a write failing at each step: each conversation is in the
+// store whole (its entry and its lines) or not at all, the locked one stays, and the list
+// shown afterwards is the store's.
+TEST_F(ImSavedForms, ADeleteWriteFailingAtAnyStepLeavesEachConversationWholeOrGone)
+{
+    // Every 32nd step in CI (each round saves anew); IM_SAVED_FORMS_FAULT_STRIDE=1 tries every one.
+    const char* strideText = std::getenv("IM_SAVED_FORMS_FAULT_STRIDE");
+    const long stride = strideText != nullptr && std::atol(strideText) > 0 ? std::atol(strideText) : 32;
+    for (long step = 1;; step += stride) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(device->Shell("DELETE FROM savedChatList_Table; DELETE FROM savedChatView_Table"), 0);
+        SaveConversations();
+        ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET lock=1 WHERE title_ID='gamma'; "
+                                "UPDATE savedChatView_Table SET lock=1 WHERE title_ID='gamma'"),
+                  0);
+        Enter(EVENT_MOVE_RESTORECONVERSATION);
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+        Enter(EVENT_MOVE_DELETECONVERSATION);
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_DELETECONVERSATION; }));
+        long taken = 0;
+        OnApp([&] {
+            auto* form = Current<IMUI_DeleteConversationList>();
+            form->List()->SetItemChecked(0, true);
+            form->OnItemStateChanged(*form->List(), 0, 0, Kwd::Ui::ITEM_CHECKED);
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            form->OnActionPerformed(*form, EVENT_DELETECONVERSATION_DELETE);
+            taken = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::FailAt(0);
+        });
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+        const json kept = device->Rows(
+            "SELECT l.title_ID, (SELECT COUNT(*) FROM savedChatView_Table v WHERE v.title_ID = l.title_ID) AS n "
+            "FROM savedChatList_Table l ORDER BY l.title_ID");
+        const json orphans = device->Rows(
+            "SELECT COUNT(*) AS n FROM savedChatView_Table v WHERE NOT EXISTS "
+            "(SELECT 1 FROM savedChatList_Table l WHERE l.title_ID = v.title_ID)");
+        EXPECT_EQ(orphans[0]["n"], 0) << "no lines without their entry";
+        std::vector<std::string> stored;
+        for (const json& row : kept) {
+            EXPECT_EQ(row["n"], 1) << row.dump();
+            stored.push_back(row["title_ID"].get<std::string>());
+        }
+        EXPECT_NE(std::find(stored.begin(), stored.end(), "gamma"), stored.end()) << "the locked one stays";
+        std::vector<std::string> shown = Titles();
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, stored) << "the list shows the store";
+        Enter(EVENT_BACK);
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        if (taken < step) {
+            EXPECT_EQ(stored, std::vector<std::string>{"gamma"}) << "no step failed: both deleted";
+            break;
+        }
     }
 }
 
