@@ -184,6 +184,11 @@ TEST_F(ImBubbleDrawing, PastTheOccurrenceBoundTheCodesStayText)
     ASSERT_EQ(d.texts.size(), 1u);
     EXPECT_EQ(d.texts[0].text, String(u"\u202A:):):):):)").ToUtf8());
     EXPECT_EQ(d.texts[0].x, 125 * 30);
+    // At the bound every code is a picture; one past it, the last stays text.
+    EXPECT_TRUE(DrawLine(2, many.substr(0, 250), 0, 0).texts.empty());
+    Drawn past = DrawLine(2, many.substr(0, 252), 0, 0);
+    ASSERT_EQ(past.texts.size(), 1u);
+    EXPECT_EQ(past.texts[0].text, String(u"\u202A:)").ToUtf8());
 }
 
 TEST_F(ImBubbleDrawing, AMissingPictureLeavesItsPlaceEmptyAndIsAskedForAgain)
