@@ -378,9 +378,10 @@ void IMUI_ChatScreen::InsertStatusMessage(int MsgType, String name, String forma
     }
     const String body = InsertvaluefromString(name, format);
     View_SavedConversation* line = NewLine(MsgType, body, eb->GetBuddyID(), ea->GetUserID(), 0);
-    eb->SetLastChatTime(line->GetTimeStamp().ToString());
     {
+        // The receive thread writes the buddy's last chat time under the lock as well.
         GlobalLock lock;
+        eb->SetLastChatTime(line->GetTimeStamp().ToString());
         eb->InsertBuddyChat(line);
     }
     UpdateChatText(MsgType, body);

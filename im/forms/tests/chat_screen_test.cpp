@@ -231,6 +231,30 @@ TEST_F(ImChatScreen, TheListIsReadUnderTheReceiveThreadsLock)
     flood.join();
     EXPECT_EQ(Kinds().size(), 61u);
     EXPECT_EQ(LastBody(), "flood 59");
+
+    // A status line's time, which the receive thread also writes, waits for the lock too.
+    std::string before, during;
+    OnApp([&] { amy->SetLastChatTime(String("earlier")); });
+    held = false;
+    release = false;
+    std::thread writer([&] {
+        GlobalLock lock;
+        before = amy->GetLastChatTime().ToUtf8();
+        held = true;
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        during = amy->GetLastChatTime().ToUtf8();
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    Post([&] { Chat()->InsertStatusMessage(MSG_STATUS_ONLINE, String("amy"), String("%s is online")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    release = true;
+    writer.join();
+    EXPECT_EQ(during, before) << "the buddy's last chat time was written while the receive thread held the lock";
+    ASSERT_TRUE(WaitFor([&] { return LastBody() == "amy is online"; }));
 }
 
 TEST_F(ImChatScreen, AnOfflineBuddyGetsAStatusLineWithItsNicknameCut)
