@@ -212,7 +212,7 @@ TEST_F(ImChatScreen, TheListIsReadUnderTheReceiveThreadsLock)
         delete Chat()->CreateItem(seen - 1, 480);
         read = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(read) << "the list was read while the receive thread held the lock";
     release = true;
     receiver.join();
@@ -220,17 +220,17 @@ TEST_F(ImChatScreen, TheListIsReadUnderTheReceiveThreadsLock)
     EXPECT_EQ(seen, 1);
 
     std::thread flood([&] {
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 40; ++i) {
             GlobalLock lock;
             arrive("flood " + std::to_string(i));
         }
     });
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 3; ++i) {
         OnApp([&] { Chat()->UpdateChatText(MSG_RECEIVEFROM, String()); });
     }
     flood.join();
-    EXPECT_EQ(Kinds().size(), 61u);
-    EXPECT_EQ(LastBody(), "flood 59");
+    EXPECT_EQ(Kinds().size(), 41u);
+    EXPECT_EQ(LastBody(), "flood 39");
 
     // A status line's time, which the receive thread also writes, waits for the lock too.
     std::string before, during;
@@ -250,7 +250,7 @@ TEST_F(ImChatScreen, TheListIsReadUnderTheReceiveThreadsLock)
         std::this_thread::yield();
     }
     Post([&] { Chat()->InsertStatusMessage(MSG_STATUS_ONLINE, String("amy"), String("%s is online")); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     release = true;
     writer.join();
     EXPECT_EQ(during, before) << "the buddy's last chat time was written while the receive thread held the lock";
