@@ -81,22 +81,11 @@ void IMUI_DeleteConversationList::CreateFormHeader()
 
 void IMUI_DeleteConversationList::CreateFormFooter()
 {
-    pFooter = GetFooter();
-    if (pFooter == nullptr) {
-        return;
+    pFooter = SetTextButtonFooter(false, {{EVENT_DELETECONVERSATION_DELETE, DeleteText("IDS_IM_SK_DELETE")},
+                                          {EVENT_BACK, DeleteText("IDS_IM_SK_CANCEL")}});
+    if (pFooter != nullptr) {
+        pFooter->SetItemEnabled(0, false);
     }
-    pFooter->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
-    pFooter->RemoveAllItems();
-    pFooter->RemoveBackButton();
-    FooterItem erase;
-    erase.Construct(EVENT_DELETECONVERSATION_DELETE);
-    erase.SetText(DeleteText("IDS_IM_SK_DELETE"));
-    pFooter->AddItem(erase);
-    FooterItem cancel;
-    cancel.Construct(EVENT_BACK);
-    cancel.SetText(DeleteText("IDS_IM_SK_CANCEL"));
-    pFooter->AddItem(cancel);
-    pFooter->SetItemEnabled(0, false);
 }
 
 result IMUI_DeleteConversationList::DestroyForm()

@@ -121,22 +121,11 @@ void IMUI_SavedConversationList::CreateFormHeader()
 
 void IMUI_SavedConversationList::CreateFormFooter()
 {
-    pFooter = GetFooter();
-    if (pFooter == nullptr) {
-        return;
-    }
-    pFooter->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
-    pFooter->RemoveAllItems();
-    pFooter->SetBackButton();
     if (list->GetCount() > 0) {
-        FooterItem protection;
-        protection.Construct(EVENT_MOVE_PROTECTCONVERSATION);
-        protection.SetText(SavedListText("IDS_IM_SK1_PROTECTION"));
-        pFooter->AddItem(protection);
-        FooterItem erase;
-        erase.Construct(EVENT_MOVE_DELETECONVERSATION);
-        erase.SetText(SavedListText("IDS_IM_SK_DELETE"));
-        pFooter->AddItem(erase);
+        pFooter = SetTextButtonFooter(true, {{EVENT_MOVE_PROTECTCONVERSATION, SavedListText("IDS_IM_SK1_PROTECTION")},
+                                             {EVENT_MOVE_DELETECONVERSATION, SavedListText("IDS_IM_SK_DELETE")}});
+    } else {
+        pFooter = SetTextButtonFooter(true, {});
     }
 }
 

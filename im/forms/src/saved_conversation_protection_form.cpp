@@ -62,21 +62,8 @@ void IMUI_SavedConversationProtection::CreateFormHeader()
 
 void IMUI_SavedConversationProtection::CreateFormFooter()
 {
-    pFooter = GetFooter();
-    if (pFooter == nullptr) {
-        return;
-    }
-    pFooter->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
-    pFooter->RemoveAllItems();
-    pFooter->RemoveBackButton();
-    FooterItem done;
-    done.Construct(EVENT_RESTORECONVERSATION_DONE);
-    done.SetText(ProtectionText("IDS_IM_SK_DONE"));
-    pFooter->AddItem(done);
-    FooterItem cancel;
-    cancel.Construct(EVENT_BACK);
-    cancel.SetText(ProtectionText("IDS_IM_SK_CANCEL"));
-    pFooter->AddItem(cancel);
+    pFooter = SetTextButtonFooter(false, {{EVENT_RESTORECONVERSATION_DONE, ProtectionText("IDS_IM_SK_DONE")},
+                                          {EVENT_BACK, ProtectionText("IDS_IM_SK_CANCEL")}});
 }
 
 result IMUI_SavedConversationProtection::DestroyForm()

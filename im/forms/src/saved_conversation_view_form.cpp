@@ -88,31 +88,16 @@ void IMUI_SavedConversationView::CreateFormHeader()
 
 void IMUI_SavedConversationView::CreateFormFooter()
 {
-    pFooter = GetFooter();
-    if (pFooter == nullptr) {
-        return;
-    }
-    pFooter->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
-    pFooter->RemoveAllItems();
-    pFooter->SetBackButton();
     // A conversation without lines offers only the way back: there is nothing to lock.
     if (viewChatdata == nullptr) {
-        return;
+        pFooter = SetTextButtonFooter(true, {});
+    } else if (viewChatdata->GetLock()) {
+        pFooter =
+            SetTextButtonFooter(true, {{EVENT_SAVEDCONVERSATIONVIEW_UNLOCK, ViewText("IDS_IM_OPT2_PROTECTION_OFF")}});
+    } else {
+        pFooter = SetTextButtonFooter(true, {{EVENT_SAVEDCONVERSATIONVIEW_LOCK, ViewText("IDS_IM_OPT2_PROTECTION_ON")},
+                                             {EVENT_SAVEDCONVERSATIONVIEW_DELETE, ViewText("IDS_IM_SK_DELETE")}});
     }
-    FooterItem protection;
-    if (viewChatdata->GetLock()) {
-        protection.Construct(EVENT_SAVEDCONVERSATIONVIEW_UNLOCK);
-        protection.SetText(ViewText("IDS_IM_OPT2_PROTECTION_OFF"));
-        pFooter->AddItem(protection);
-        return;
-    }
-    protection.Construct(EVENT_SAVEDCONVERSATIONVIEW_LOCK);
-    protection.SetText(ViewText("IDS_IM_OPT2_PROTECTION_ON"));
-    pFooter->AddItem(protection);
-    FooterItem erase;
-    erase.Construct(EVENT_SAVEDCONVERSATIONVIEW_DELETE);
-    erase.SetText(ViewText("IDS_IM_SK_DELETE"));
-    pFooter->AddItem(erase);
 }
 
 result IMUI_SavedConversationView::CreateViewSavedChatScreen()

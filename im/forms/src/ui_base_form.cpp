@@ -252,6 +252,28 @@ void UIBaseForm::Delete_Popup()
     delete popup;
 }
 
+Footer* UIBaseForm::SetTextButtonFooter(bool back, std::initializer_list<std::pair<int, String>> items)
+{
+    Footer* footer = GetFooter();
+    if (footer == nullptr) {
+        return nullptr;
+    }
+    footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
+    footer->RemoveAllItems();
+    if (back) {
+        footer->SetBackButton();
+    } else {
+        footer->RemoveBackButton();
+    }
+    for (const auto& [actionId, text] : items) {
+        FooterItem item;
+        item.Construct(actionId);
+        item.SetText(text);
+        footer->AddItem(item);
+    }
+    return footer;
+}
+
 void UIBaseForm::SetHeaderType(Header* pHeader, _TITLETYPE type, String TitleText, int isp)
 {
     if (pHeader == nullptr) {
