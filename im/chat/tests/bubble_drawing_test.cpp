@@ -11,6 +11,7 @@
 #include "imstore/chat_line.h"
 #include "kwd/host/screen.h"
 #include "support/im_device.h"
+#include "text_width.h"
 
 namespace im::test {
 namespace {
@@ -62,14 +63,7 @@ protected:
         }
     }
     static bool PictureAt(const Drawn& d, int x) { return d.pixels->PixelArgb(x + 15, 25) == kPictureArgb; }
-    int Width(const std::u16string& text)
-    {
-        Kwd::Graphics::Font font;
-        font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, 30);
-        Kwd::Graphics::Dimension dim;
-        font.GetTextExtent(String(text), static_cast<int>(text.size()), dim);
-        return dim.width;
-    }
+    static int Width(const std::u16string& text) { return BubbleTextWidth(text); }
 
     ImDevice device;
     BubbleImageCache images;

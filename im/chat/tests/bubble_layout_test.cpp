@@ -8,6 +8,7 @@
 #include "imchat/bubble.h"
 #include "imstore/chat_line.h"
 #include "support/im_device.h"
+#include "text_width.h"
 
 namespace im::test {
 namespace {
@@ -29,14 +30,7 @@ protected:
     {
         return std::make_unique<Bubble>(nullptr, isp, kind, String(text), Kwd::Base::DateTime(), wide, nullptr);
     }
-    int Width(const std::u16string& text)
-    {
-        Kwd::Graphics::Font font;
-        font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, 30);
-        Kwd::Graphics::Dimension dim;
-        font.GetTextExtent(String(text), static_cast<int>(text.size()), dim);
-        return dim.width;
-    }
+    static int Width(const std::u16string& text) { return BubbleTextWidth(text); }
 
     ImDevice device;
 };
