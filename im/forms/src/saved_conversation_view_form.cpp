@@ -51,12 +51,20 @@ result IMUI_SavedConversationView::OnInitializing()
             Entry_Account* account = pUIManager->GetICL()->account_Manager->current_account;
             const bool sentByMe = viewChatdata->GetAccountName() == viewChatdata->GetFromUserID();
             eb = account->GetBuddy(sentByMe ? viewChatdata->GetToUserID() : viewChatdata->GetFromUserID());
-            if (eb != nullptr && eb->GetAvatarImg() != nullptr) {
-                pAvatar = eb->GetAvatarImg();
-            } else {
-                pAvatar = GetBitmapN(String(L"Common/65_IM_photo_id.png"), 52, 52, false);
-                ownsAvatar = true;
+            // A copy: a roster update may replace the buddy's picture while the view is open.
+            const Bitmap* picture = eb != nullptr ? eb->GetAvatarImg() : nullptr;
+            if (picture != nullptr) {
+                pAvatar = new Bitmap();
+                if (IsFailed(
+                        pAvatar->Construct(*picture, Rectangle(0, 0, picture->GetWidth(), picture->GetHeight())))) {
+                    delete pAvatar;
+                    pAvatar = nullptr;
+                }
             }
+            if (pAvatar == nullptr) {
+                pAvatar = GetBitmapN(String(L"Common/65_IM_photo_id.png"), 52, 52, false);
+            }
+            ownsAvatar = true;
             VeiwTitle = viewChatdata->GetTitleId();
         } else {
             VeiwTitle = String(L"No View Data");

@@ -431,6 +431,35 @@ TEST_F(ImSavedForms, AViewOfMalformedStoredFieldsShowsEveryLine)
     EXPECT_TRUE(WaitForText("no kind") || WaitForText("text kind"));
 }
 
+// The buddy's picture can change while his saved conversation is read (a roster update
+// replaces it): the view's bubbles keep drawing a picture of their own.
+TEST_F(ImSavedForms, TheViewOutlivesAChangeOfTheBuddysPicture)
+{
+    Entry_Buddy* cy = nullptr;
+    OnApp([&] {
+        cy = app->Controller()->account_Manager->current_account->GetBuddy(String("cy@x"));
+        ASSERT_NE(cy, nullptr);
+        auto* picture = new Kwd::Graphics::Bitmap();
+        picture->Construct(Kwd::Graphics::Dimension(80, 80), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+        cy->SetAvatarImg(picture);
+    });
+    Enter(EVENT_MOVE_RESTORECONVERSATION);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONLIST; }));
+    const std::vector<std::string> titles = Titles();
+    const auto beta = std::find(titles.begin(), titles.end(), "beta") - titles.begin();
+    OnApp([&] {
+        app->FormManager()->im_event_process(EVENT_SAVEDCONVERSATIONLIST_LISTVIEW, static_cast<int>(beta), nullptr);
+    });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_SAVEDCONVERSATIONVIEW; }));
+    OnApp([&] {
+        cy->SetAvatarPath(String());
+        cy->SetAvatarImg();
+        IMUI_SavedConversationView* view = Current<IMUI_SavedConversationView>();
+        delete view->CreateItem(0, 480);
+        ASSERT_NE(view->Avatar(), nullptr);
+    });
+}
+
 TEST_F(ImSavedForms, DeleteMarksOnlyUnlockedConversations)
 {
     ASSERT_EQ(device->Shell("UPDATE savedChatList_Table SET lock=1 WHERE title_ID='gamma'"), 0);
