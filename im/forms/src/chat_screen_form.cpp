@@ -246,19 +246,16 @@ int IMUI_ChatScreen::GetItemCount() { return LineCount(); }
 
 ListItemBase* IMUI_ChatScreen::CreateItem(int index, int itemWidth)
 {
-    int type = 0;
-    String body;
-    Kwd::Base::DateTime stamp;
-    {
-        GlobalLock lock;
-        View_SavedConversation* line = LineAt(index);
-        if (line == nullptr) {
-            return nullptr;
-        }
-        type = line->GetMessageType();
-        body = line->GetBody();
-        stamp = line->GetTimeStamp();
+    // The receive thread appends lines and replaces the buddy's picture under the lock: the
+    // item is drawn under it.
+    GlobalLock lock;
+    View_SavedConversation* line = LineAt(index);
+    if (line == nullptr) {
+        return nullptr;
     }
+    const int type = line->GetMessageType();
+    const String body = line->GetBody();
+    const Kwd::Base::DateTime stamp = line->GetTimeStamp();
     Bitmap* avatar = eb->GetAvatarImg() != nullptr ? eb->GetAvatarImg() : pDefaultAvatar;
     Bubble bubble(pUIManager, isp_Type, type, body, stamp, IsLandscapeStatus(GetOrientationStatus()), avatar);
     Bitmap* icon = nullptr;

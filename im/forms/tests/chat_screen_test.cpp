@@ -257,6 +257,38 @@ TEST_F(ImChatScreen, TheListIsReadUnderTheReceiveThreadsLock)
     ASSERT_TRUE(WaitFor([&] { return LastBody() == "amy is online"; }));
 }
 
+// The receive thread replaces the buddy's picture under the lock (a roster update) while the
+// screen draws received bubbles with it.
+TEST_F(ImChatScreen, ABubbleDrawsThePictureTheReceiveThreadReplaces)
+{
+    ToChat();
+    SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "with a picture"));
+    ASSERT_TRUE(WaitFor([&] { return Kinds().size() == 1; }));
+    Entry_Buddy* amy = nullptr;
+    OnApp([&] { amy = app->Controller()->account_Manager->current_account->GetChatBuddy(); });
+    std::atomic<bool> stop{false};
+    std::thread roster([&] {
+        while (!stop) {
+            {
+                GlobalLock lock;
+                amy->SetAvatarPath(String());
+                amy->SetAvatarImg();
+                auto* picture = new Kwd::Graphics::Bitmap();
+                picture->Construct(Kwd::Graphics::Dimension(80, 80), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+                amy->SetAvatarImg(picture);
+            }
+            std::this_thread::yield();
+        }
+    });
+    OnApp([&] {
+        for (int i = 0; i < 20; ++i) {
+            delete Chat()->CreateItem(0, 480);
+        }
+    });
+    stop = true;
+    roster.join();
+}
+
 TEST_F(ImChatScreen, AnOfflineBuddyGetsAStatusLineWithItsNicknameCut)
 {
     const std::string nick54(54, 'n');
