@@ -2,6 +2,8 @@
 
 #include "imforms/account_list_form.h"
 #include "imforms/buddy_list_form.h"
+#include "imforms/chat_screen_form.h"
+#include "imforms/saved_conversation_forms.h"
 #include "imforms/startup_forms.h"
 #include "kwd/app/application.h"
 
@@ -19,7 +21,7 @@ constexpr RequestId kFormEventBase = 0x494D0000;
 
 }  // namespace
 
-IMUI_FormManager::IMUI_FormManager() : g_pImage(std::make_unique<Kwd::Media::Image>()) { g_pImage->Construct(); }
+IMUI_FormManager::IMUI_FormManager() { LoadBubbleImages(); }
 
 IMUI_FormManager::~IMUI_FormManager()
 {
@@ -49,6 +51,10 @@ result IMUI_FormManager::CreateUIManager(void* lParam)
 
 result IMUI_FormManager::DestroyUIManager()
 {
+    if (Entry_Account* account =
+            g_icl != nullptr && g_icl->account_Manager ? g_icl->account_Manager->current_account : nullptr) {
+        im_emoticon_unload(account->GetISP());
+    }
     for (Bitmap*& frame : pAnimation) {
         delete frame;
         frame = nullptr;
@@ -72,8 +78,19 @@ UIBaseForm* IMUI_FormManager::NewFormOf(int state)
         case STATE_ACCOUNTLIST: return new IMUI_AccountList();
         case STATE_SIGNOUT: return new IMUI_SignOut();
         case STATE_BUDDYLIST: return new IMUI_BuddyList();
+        case STATE_CHATSCREEN: return new IMUI_ChatScreen();
+        case STATE_SAVEDCONVERSATIONLIST: return new IMUI_SavedConversationList();
+        case STATE_SAVEDCONVERSATIONPROTECTION: return new IMUI_SavedConversationProtection();
+        case STATE_DELETECONVERSATION: return new IMUI_DeleteConversationList();
+        case STATE_SAVEDCONVERSATIONVIEW: return new IMUI_SavedConversationView();
         default: return nullptr;
     }
+}
+
+bool IMUI_FormManager::ShowsState(int state)
+{
+    const std::unique_ptr<UIBaseForm> form(NewFormOf(state));
+    return form != nullptr;
 }
 
 void IMUI_FormManager::im_form_change(int cur_state, int wParam, void* lParam)
@@ -89,6 +106,11 @@ void IMUI_FormManager::im_form_change(int cur_state, int wParam, void* lParam)
             pBaseForm->ReDraw();
         }
         return;
+    }
+    if (cur_state == STATE_ACCOUNTLIST && g_icl != nullptr && g_icl->account_Manager) {
+        if (Entry_Account* account = g_icl->account_Manager->current_account) {
+            im_emoticon_unload(account->GetISP());
+        }
     }
     std::unique_ptr<UIBaseForm> form(NewFormOf(cur_state));
     if (!form) {
@@ -201,12 +223,26 @@ void IMUI_FormManager::im_popup_netConnectMsg()
     CreateNetworkMsgPopup(Text("IDS_IM_POP_CONNECTED_TO_SERVER"), Text("IDS_IM_POP_NETWORK_RECONNECTED"));
 }
 
-void IMUI_FormManager::im_send_chat(String, int)
+void IMUI_FormManager::im_send_chat(String text, int token)
 {
-    // The chat screen comes with the chat forms; until then no state shows it.
+    if (current_state != STATE_CHATSCREEN) {
+        return;
+    }
+    if (auto* chat = dynamic_cast<IMUI_ChatScreen*>(pBaseForm)) {
+        chat->CreateSendMsg(text, token);
+    }
 }
 
-void IMUI_FormManager::im_redraw_chat(int, String) {}
+void IMUI_FormManager::im_redraw_chat(int MsgType, String text)
+{
+    if (current_state != STATE_CHATSCREEN) {
+        return;
+    }
+    if (auto* chat = dynamic_cast<IMUI_ChatScreen*>(pBaseForm)) {
+        chat->UpdateChatText(MsgType, text);
+        chat->ReDraw();
+    }
+}
 
 void IMUI_FormManager::AccountListAnimation(int value)
 {

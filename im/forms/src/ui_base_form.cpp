@@ -1,6 +1,7 @@
 #include "imforms/ui_base_form.h"
 
 #include "imforms/form_manager.h"
+#include "imchat/bubble_images.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/graphics/canvas.h"
 #include "kwd/graphics/font.h"
@@ -17,13 +18,6 @@ constexpr int kPopupFontSize = 38;
 constexpr int kLineHeight = 44;
 
 String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
-
-bool EndsWith(const String& text, const wchar_t* ending)
-{
-    const std::wstring whole = text.GetPointer();
-    const std::wstring end = ending;
-    return whole.size() >= end.size() && whole.compare(whole.size() - end.size(), end.size(), end) == 0;
-}
 
 String ReplacedAll(String text, const wchar_t* placeholder, const String& value)
 {
@@ -80,20 +74,11 @@ bool UIBaseForm::IsLandscape() const { return IsLandscapeStatus(GetOrientationSt
 
 Bitmap* UIBaseForm::GetBitmapN(const String& name, int width, int height, bool resize)
 {
-    if (pUIManager == nullptr) {
+    Kwd::Graphics::BitmapPixelFormat format{};
+    if (pUIManager == nullptr || !ResourcePixelFormat(name, format)) {
         return nullptr;
     }
-    String path(L"/Res/Image_480x800/");
-    path.Append(name);
-    Kwd::Graphics::BitmapPixelFormat format;
-    if (EndsWith(path, L"jpg") || EndsWith(path, L"bmp") || EndsWith(path, L"gif")) {
-        format = Kwd::Graphics::BITMAP_PIXEL_FORMAT_RGB565;
-    } else if (EndsWith(path, L"png")) {
-        format = Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
-    } else {
-        return nullptr;
-    }
-    return pUIManager->GetBitmapN(path, format, width, height, resize);
+    return pUIManager->GetBitmapN(ResourceImagePath(name), format, width, height, resize);
 }
 
 Bitmap* UIBaseForm::GetNinePatchedBitmap(const String& filename, int out_width, int out_height)
@@ -267,6 +252,28 @@ void UIBaseForm::Delete_Popup()
     delete popup;
 }
 
+Footer* UIBaseForm::SetTextButtonFooter(bool back, std::initializer_list<std::pair<int, String>> items)
+{
+    Footer* footer = GetFooter();
+    if (footer == nullptr) {
+        return nullptr;
+    }
+    footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
+    footer->RemoveAllItems();
+    if (back) {
+        footer->SetBackButton();
+    } else {
+        footer->RemoveBackButton();
+    }
+    for (const auto& [actionId, text] : items) {
+        FooterItem item;
+        item.Construct(actionId);
+        item.SetText(text);
+        footer->AddItem(item);
+    }
+    return footer;
+}
+
 void UIBaseForm::SetHeaderType(Header* pHeader, _TITLETYPE type, String TitleText, int isp)
 {
     if (pHeader == nullptr) {
@@ -293,6 +300,7 @@ void UIBaseForm::SetHeaderType(Header* pHeader, _TITLETYPE type, String TitleTex
             button(EVENT_BACK, pBack_N, pBack_P, BUTTON_POSITION_RIGHT);
             break;
         case TITLE_BACK: button(EVENT_BACK, pBack_N, pBack_P, BUTTON_POSITION_RIGHT); break;
+        case LIST_TITLE: button(EVENT_SAVEDCONVERSATIONLIST_ORDERBY, pList_N, pList_P, BUTTON_POSITION_LEFT); break;
         default: break;
     }
 }

@@ -41,6 +41,23 @@ String ShortUserName(const String& userId)
     return userId;
 }
 
+String PrefixOfWholeCharacters(const String& text, int length)
+{
+    const std::u16string& units = text.GetUnits();
+    if (length <= 0) {
+        return String();
+    }
+    if (static_cast<std::size_t>(length) >= units.size()) {
+        return text;
+    }
+    const char16_t last = units[static_cast<std::size_t>(length) - 1];
+    const char16_t next = units[static_cast<std::size_t>(length)];
+    const bool splitsPair = last >= 0xD800 && last <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF;
+    String out;
+    text.SubString(0, splitsPair ? length - 1 : length, out);
+    return out;
+}
+
 char* StringToCharPointer(const String& sourceString)
 {
     const std::string utf8 = sourceString.ToUtf8();

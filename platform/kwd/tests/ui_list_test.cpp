@@ -491,3 +491,103 @@ TEST_F(ListTest, AnEmptyListShowsItsPictureOverItsText)
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_LT(textTop(), middle) << "without a picture the text takes the list's middle";
 }
+
+// A text drawn into a picture the app paints itself shows in the trace where the picture is
+// drawn; a crop keeps the texts inside it, and clearing the canvas forgets them.
+TEST_F(ListTest, APicturesOwnTextsReachTheTraceWhereItIsDrawn)
+{
+    rows.count = 0;
+    Build();
+    int middle = 0;
+    host.Call([&] {
+        Kwd::Graphics::Canvas paint;
+        paint.Construct(Rectangle(0, 0, 200, 100));
+        paint.DrawText(Kwd::Graphics::Point(10, 20), L"painted");
+        paint.DrawText(Kwd::Graphics::Point(150, 60), L"corner");
+        Kwd::Graphics::Bitmap picture;
+        picture.Construct(paint, Rectangle(0, 0, 200, 100));
+        Kwd::Graphics::Bitmap crop;
+        crop.Construct(picture, Rectangle(100, 50, 100, 50));
+        ASSERT_TRUE(crop.GetDrawnTexts());
+        ASSERT_EQ(crop.GetDrawnTexts()->size(), 1u);
+        EXPECT_EQ((*crop.GetDrawnTexts())[0].text, "corner");
+        EXPECT_EQ((*crop.GetDrawnTexts())[0].x, 50);
+        EXPECT_EQ((*crop.GetDrawnTexts())[0].y, 10);
+        paint.Clear(Rectangle(0, 0, 100, 50));
+        Kwd::Graphics::Bitmap cleared;
+        cleared.Construct(paint, Rectangle(0, 0, 200, 100));
+        ASSERT_TRUE(cleared.GetDrawnTexts());
+        EXPECT_EQ(cleared.GetDrawnTexts()->size(), 1u) << "the cleared part's text is gone";
+        list->SetTextOfEmptyList(L"Nothing here");
+        list->SetBitmapOfEmptyList(&picture);
+        const Rectangle client = form->GetClientAreaBounds();
+        middle = client.y + client.height / 2;
+    });
+    host.Call([] {});
+    const Kwd::Host::Screen::DrawnText* painted = nullptr;
+    const Kwd::Host::Screen::DrawnText* corner = nullptr;
+    const auto trace = Kwd::Host::Screen::TextTrace();
+    for (const auto& drawn : trace) {
+        painted = drawn.text == "painted" ? &drawn : painted;
+        corner = drawn.text == "corner" ? &drawn : corner;
+    }
+    ASSERT_NE(painted, nullptr);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->x - painted->x, 140);
+    EXPECT_EQ(corner->y - painted->y, 40);
+    EXPECT_LT(painted->y, middle) << "inside the picture, above the list's middle";
+}
+
+// The texts a picture carries are those of its pixels now: a canvas painted over and drawn
+// again lists only what shows (and stays bounded), and a bitmap built anew or scaled keeps
+// no text of what it was.
+TEST_F(ListTest, APicturesTextsFollowItsPixelsWhenItIsRedrawn)
+{
+    using Kwd::Graphics::Bitmap;
+    using Kwd::Graphics::Canvas;
+    using Kwd::Graphics::Color;
+    using Kwd::Graphics::Dimension;
+    using Kwd::Graphics::Point;
+    const auto texts = [](const Bitmap& bitmap) {
+        std::vector<std::string> all;
+        if (bitmap.GetDrawnTexts()) {
+            for (const auto& text : *bitmap.GetDrawnTexts()) {
+                all.push_back(text.text);
+            }
+        }
+        return all;
+    };
+    host.Call([&] {
+        Canvas paint;
+        ASSERT_EQ(paint.Construct(Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        for (int round = 0; round < 20; ++round) {
+            paint.FillRectangle(Color(10, 20, 30), Rectangle(0, 0, 200, 100));
+            paint.DrawText(Point(10, 20), Kwd::Base::String(("round " + std::to_string(round)).c_str()));
+        }
+        Bitmap picture;
+        ASSERT_EQ(picture.Construct(paint, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        EXPECT_EQ(texts(picture), std::vector<std::string>{"round 19"}) << "painted over, a text is gone";
+        paint.FillRectangle(Color(0, 0, 0, 128), Rectangle(0, 0, 200, 100));
+        Bitmap veiled;
+        ASSERT_EQ(veiled.Construct(paint, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        EXPECT_EQ(texts(veiled), std::vector<std::string>{"round 19"}) << "a see-through paint leaves it";
+
+        Bitmap scaled;
+        ASSERT_EQ(scaled.Construct(picture, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        ASSERT_EQ(scaled.Scale(Dimension(400, 200)), E_SUCCESS);
+        ASSERT_EQ(texts(scaled).size(), 1u);
+        EXPECT_EQ((*scaled.GetDrawnTexts())[0].x, 20);
+        EXPECT_EQ((*scaled.GetDrawnTexts())[0].y, 40);
+
+        Bitmap blank;
+        ASSERT_EQ(blank.Construct(picture, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        ASSERT_EQ(blank.Construct(Dimension(200, 100), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888), E_SUCCESS);
+        EXPECT_TRUE(texts(blank).empty()) << "new pixels carry no old text";
+        Bitmap read;
+        ASSERT_EQ(read.Construct(picture, Rectangle(0, 0, 200, 100)), E_SUCCESS);
+        Kwd::Base::ByteBuffer pixels;
+        pixels.Construct(4 * 20 * 10);
+        ASSERT_EQ(read.Construct(pixels, Dimension(20, 10), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888), E_SUCCESS);
+        EXPECT_TRUE(texts(read).empty()) << "pixels read from a buffer carry no old text";
+    });
+}

@@ -392,6 +392,8 @@ public:
     Kwd::Base::Collection::LinkedList savedConversationList;
     Kwd::Base::Collection::LinkedList savedConversationView;
     Kwd::Base::Collection::LinkedList QuickTextList;
+    // Asks the engine to count the chat buddy's messages read (the chat screen shows them).
+    void ResetChatBuddyUnread();
     int processRetryEvt = 0;
     int processRetrywParam = 0;
     void* processRetrylParam = nullptr;
@@ -423,7 +425,6 @@ private:
     void OnAccountRemoved();
     void OnNewMessage();
     void OnRosterUpdated();
-    void ResetChatBuddyUnread();
     void DrawUndisplayedLines(Entry_Buddy* buddy);
     void EnterStartup(int wParam);
     void LoadQuickTexts();

@@ -5,14 +5,16 @@
 #include <array>
 #include <memory>
 
+#include "imchat/bubble_images.h"
 #include "imcore/icl_manager.h"
 #include "imforms/ui_base_form.h"
 #include "kwd/media/image.h"
 #include "kwd/ui/controls/frame.h"
 
-class IMUI_FormManager : public IMUI_Manager, public Kwd::Base::Object {
+class IMUI_FormManager : public IMUI_Manager, public Kwd::Base::Object, public BubbleImageCache {
 public:
     using Bitmap = Kwd::Graphics::Bitmap;
+    using String = Kwd::Base::String;
 
     IMUI_FormManager();
     ~IMUI_FormManager() override;
@@ -44,6 +46,8 @@ public:
 
     // The form of a state, or null for a state whose form this build does not make.
     static UIBaseForm* NewFormOf(int state);
+    // Whether this build has a form for the state.
+    static bool ShowsState(int state);
     Bitmap* GetBitmapN(const String& path, Kwd::Graphics::BitmapPixelFormat format, int width, int height,
                        bool resize) const;
     const std::array<Bitmap*, 8>& AnimationFrames() const { return pAnimation; }
@@ -57,7 +61,6 @@ public:
     int gOrientationMode = 1;
 
 private:
-    std::unique_ptr<Kwd::Media::Image> g_pImage;
     std::array<Bitmap*, 8> pAnimation{};
     Kwd::Ui::Controls::Frame* pFrame = nullptr;
 };

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "kwd/graphics/bitmap.h"
 #include "kwd/ui/controls/animation.h"
@@ -68,6 +70,9 @@ public:
     int Popup_GetTextLine(int LabelWidth, const String& str, int fntSize);
 
     void SetHeaderType(Kwd::Ui::Controls::Header* pHeader, _TITLETYPE type, String TitleText, int isp);
+    // The form's footer with text buttons `items` (action id, text) in order, a back button
+    // or none; null when the form has no footer.
+    Kwd::Ui::Controls::Footer* SetTextButtonFooter(bool back, std::initializer_list<std::pair<int, String>> items);
     int GetFormTitleHeight() const { return form_height; }
 
     String SplitAtString(const String& sourceString) const;
@@ -103,6 +108,8 @@ protected:
     Bitmap* pSetting_P = nullptr;
     Bitmap* pBack_N = nullptr;
     Bitmap* pBack_P = nullptr;
+    Bitmap* pList_N = nullptr;
+    Bitmap* pList_P = nullptr;
     int form_height = 0;
     int end_type = 0;
 };

@@ -62,5 +62,9 @@ public:
 // The text before the first "@" of a user id; the id whole when it has none before it.
 Kwd::Base::String ShortUserName(const Kwd::Base::String& userId);
 
+// The text's first `length` code units, one fewer where the cut would split a surrogate pair
+// (half a pair reaches a reader as a replacement mark).
+Kwd::Base::String PrefixOfWholeCharacters(const Kwd::Base::String& text, int length);
+
 // A new NUL-terminated UTF-8 copy of the text; the caller deletes it with delete[].
 char* StringToCharPointer(const Kwd::Base::String& sourceString);

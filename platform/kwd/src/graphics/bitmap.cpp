@@ -18,6 +18,24 @@ bool ValidSize(int width, int height)
     return width > 0 && height > 0 && static_cast<long long>(width) * height <= kMaxPixels;
 }
 
+// The texts whose top-left corner lies in `area`, moved to the area's coordinates.
+std::shared_ptr<const Bitmap::DrawnTexts> TextsWithin(const Bitmap::DrawnTexts& texts, const Rectangle& area)
+{
+    auto within = std::make_shared<Bitmap::DrawnTexts>();
+    for (const Host::Screen::DrawnText& text : texts) {
+        if (area.Contains(Point(text.x, text.y))) {
+            Host::Screen::DrawnText moved = text;
+            moved.x -= area.x;
+            moved.y -= area.y;
+            within->push_back(std::move(moved));
+        }
+    }
+    if (within->empty()) {
+        return nullptr;
+    }
+    return within;
+}
+
 }  // namespace
 
 std::uint16_t ArgbToRgb565(std::uint32_t argb)
@@ -57,8 +75,9 @@ result Bitmap::ConstructFromArgb(int width, int height, const std::uint32_t* arg
     width_ = width;
     height_ = height;
     format_ = pixelFormat;
-    // Marks describe the pixels they came with, not new or resampled ones.
+    // Marks and texts describe the pixels they came with, not new or resampled ones.
     MarkNinePatch({}, {});
+    texts_.reset();
     std::size_t count = static_cast<std::size_t>(width) * height;
     argb_.clear();
     rgb565_.clear();
@@ -87,7 +106,12 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect)
                 canvas.GetSurface()->PixelArgb(origin.x + rect.x + x, origin.y + rect.y + y);
         }
     }
-    return ConstructFromArgb(rect.width, rect.height, pixels.data(), BITMAP_PIXEL_FORMAT_ARGB8888);
+    result r = ConstructFromArgb(rect.width, rect.height, pixels.data(), BITMAP_PIXEL_FORMAT_ARGB8888);
+    if (!IsFailed(r)) {
+        SetDrawnTexts(TextsWithin(canvas.GetSurface()->texts,
+                                  Rectangle(origin.x + rect.x, origin.y + rect.y, rect.width, rect.height)));
+    }
+    return r;
 }
 
 result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect)
@@ -102,7 +126,11 @@ result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect)
             pixels[static_cast<std::size_t>(y) * rect.width + x] = bitmap.PixelArgb(rect.x + x, rect.y + y);
         }
     }
-    return ConstructFromArgb(rect.width, rect.height, pixels.data(), bitmap.format_);
+    result r = ConstructFromArgb(rect.width, rect.height, pixels.data(), bitmap.format_);
+    if (!IsFailed(r) && bitmap.texts_) {
+        SetDrawnTexts(TextsWithin(*bitmap.texts_, rect));
+    }
+    return r;
 }
 
 result Bitmap::Construct(const Base::ByteBuffer& buffer, const Dimension& dim, BitmapPixelFormat pixelFormat)
@@ -178,7 +206,21 @@ result Bitmap::Scale(const Dimension& dim)
             pixels[static_cast<std::size_t>(y) * dim.width + x] = target.PixelArgb(x, y);
         }
     }
-    return ConstructFromArgb(dim.width, dim.height, pixels.data(), format_);
+    const int fromWidth = width_;
+    const int fromHeight = height_;
+    std::shared_ptr<const DrawnTexts> texts = texts_;
+    result r = ConstructFromArgb(dim.width, dim.height, pixels.data(), format_);
+    if (!IsFailed(r) && texts) {
+        auto scaled = std::make_shared<DrawnTexts>(*texts);
+        for (Host::Screen::DrawnText& text : *scaled) {
+            text.x = text.x * dim.width / fromWidth;
+            text.y = text.y * dim.height / fromHeight;
+            text.width = text.width * dim.width / fromWidth;
+            text.height = text.height * dim.height / fromHeight;
+        }
+        SetDrawnTexts(std::move(scaled));
+    }
+    return r;
 }
 
 result Bitmap::Merge(const Point& destPoint, const Bitmap& srcBitmap, const Rectangle& srcRect)

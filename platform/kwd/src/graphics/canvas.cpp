@@ -1,5 +1,6 @@
 #include "kwd/graphics/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kwd/graphics/enriched_text.h"
@@ -23,11 +24,14 @@ TextRecorder*& CurrentTextRecorder()
 
 namespace {
 
-void RecordText(const Surface* surface, const Rectangle& area, const Rectangle& box, const std::string& text,
+void RecordText(Surface* surface, const Rectangle& area, const Rectangle& box, const std::string& text,
                 const Color& color, int size)
 {
+    if (surface == nullptr || text.empty()) {
+        return;
+    }
     Internal::TextRecorder* recorder = Internal::CurrentTextRecorder();
-    if (recorder == nullptr || recorder->surface != surface || text.empty()) {
+    if (!surface->keepsTexts && (recorder == nullptr || recorder->surface != surface)) {
         return;
     }
     Host::Screen::DrawnText drawn;
@@ -41,7 +45,46 @@ void RecordText(const Surface* surface, const Rectangle& area, const Rectangle& 
     drawn.blue = color.GetBlue();
     drawn.alpha = color.GetAlpha();
     drawn.size = size;
-    recorder->texts.push_back(std::move(drawn));
+    if (surface->keepsTexts) {
+        surface->texts.push_back(std::move(drawn));
+    } else {
+        recorder->texts.push_back(std::move(drawn));
+    }
+}
+
+// A kept text whose corner an opaque paint covers is no longer on the picture: forgetting it
+// keeps a canvas drawn over and over from listing stale texts, or growing without end.
+void ForgetTextsUnder(Surface* surface, const Rectangle& area, const Rectangle& rect)
+{
+    if (surface == nullptr || !surface->keepsTexts) {
+        return;
+    }
+    const Rectangle covered(area.x + rect.x, area.y + rect.y, rect.width, rect.height);
+    auto& texts = surface->texts;
+    texts.erase(std::remove_if(texts.begin(), texts.end(),
+                               [&](const Host::Screen::DrawnText& t) { return covered.Contains(Point(t.x, t.y)); }),
+                texts.end());
+}
+
+// The texts a bitmap carries, where it is drawn: `src` of it over `dest`.
+void RecordBitmapTexts(Surface* surface, const Rectangle& area, const Bitmap& bitmap, const Rectangle& src,
+                       const Rectangle& dest)
+{
+    const auto& texts = bitmap.GetDrawnTexts();
+    if (!texts) {
+        return;
+    }
+    for (const Host::Screen::DrawnText& text : *texts) {
+        if (!src.Contains(Point(text.x, text.y))) {
+            continue;
+        }
+        const int x = dest.x + (text.x - src.x) * dest.width / src.width;
+        const int y = dest.y + (text.y - src.y) * dest.height / src.height;
+        RecordText(surface, area, Rectangle(x, y, text.width, text.height), text.text,
+                   Color(static_cast<unsigned char>(text.red), static_cast<unsigned char>(text.green),
+                         static_cast<unsigned char>(text.blue), static_cast<unsigned char>(text.alpha)),
+                   text.size);
+    }
 }
 
 constexpr int kScreenWidth = 480;
@@ -90,7 +133,9 @@ result Canvas::Construct(const Rectangle& rect)
     if (rect.width <= 0 || rect.height <= 0 || rect.width > 4096 || rect.height > 4096) {
         return E_INVALID_ARG;
     }
-    return ConstructOn(std::make_shared<Surface>(rect.width, rect.height), Rectangle(0, 0, rect.width, rect.height));
+    auto surface = std::make_shared<Surface>(rect.width, rect.height);
+    surface->keepsTexts = true;
+    return ConstructOn(std::move(surface), Rectangle(0, 0, rect.width, rect.height));
 }
 
 result Canvas::ConstructOn(std::shared_ptr<Surface> surface, const Rectangle& area)
@@ -133,6 +178,7 @@ result Canvas::Clear(const Rectangle& rect)
     SetSource(cr, background_);
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     cairo_fill(cr);
+    ForgetTextsUnder(surface_.get(), area_, rect);
     return E_SUCCESS;
 }
 
@@ -193,6 +239,9 @@ result Canvas::FillRectangle(const Color& color, const Rectangle& rect)
     SetSource(cr, color);
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     cairo_fill(cr);
+    if (color.GetAlpha() == 255) {
+        ForgetTextsUnder(surface_.get(), area_, rect);
+    }
     return E_SUCCESS;
 }
 
@@ -277,7 +326,8 @@ result Canvas::DrawText(const Point& point, const EnrichedText& text)
     cairo_move_to(cr, point.x + Text::HorizontalOffset(layout.get(), text),
                   point.y + Text::VerticalOffset(layout.get(), text));
     pango_cairo_show_layout(cr, layout.get());
-    if (Internal::CurrentTextRecorder() != nullptr && text.GetTextElementCount() > 0) {
+    if ((Internal::CurrentTextRecorder() != nullptr || (surface_ && surface_->keepsTexts)) &&
+        text.GetTextElementCount() > 0) {
         std::string all;
         for (int i = 0; i < text.GetTextElementCount(); ++i) {
             all += text.GetTextElementAt(i)->GetText().ToUtf8();
@@ -323,6 +373,7 @@ result Canvas::DrawBitmap(const Rectangle& destRect, const Bitmap& bitmap, const
     cairo_pattern_set_filter(cairo_get_source(cr), exact ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_paint(cr);
+    RecordBitmapTexts(surface_.get(), area_, bitmap, src, destRect);
     return E_SUCCESS;
 }
 

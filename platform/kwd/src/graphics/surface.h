@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "kwd/graphics/bitmap.h"
 #include "kwd/graphics/canvas.h"
+#include "kwd/host/screen.h"
 
 namespace Kwd::Graphics {
 
@@ -23,6 +25,11 @@ struct Surface {
     std::uint32_t PixelArgb(int x, int y) const;
 
     cairo_surface_t* cairo;
+    // An own-pixel surface (not the screen's) keeps the texts drawn on it, in its own
+    // coordinates, so that a bitmap made of it shows them in the screen's text trace where
+    // the bitmap is drawn.
+    bool keepsTexts = false;
+    std::vector<Host::Screen::DrawnText> texts;
 };
 
 // A premultiplied cairo copy of a bitmap's pixels (its masking colour made transparent), to

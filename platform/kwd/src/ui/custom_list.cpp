@@ -164,9 +164,24 @@ void CustomListItem::PaintItem(Graphics::Canvas& canvas, const Rectangle& rect, 
 CustomList::CustomList() { KeepRows(); }
 CustomList::~CustomList() = default;
 
-result CustomList::Construct(const Rectangle& rect, CustomListStyle, bool itemDivider)
+result CustomList::Construct(const Rectangle& rect, CustomListStyle style, bool itemDivider)
 {
+    style_ = style;
     return ConstructList(rect, itemDivider);
+}
+
+result CustomList::SetItemChecked(int index, bool check)
+{
+    if (index < 0 || index >= GetItemCount()) {
+        return E_OUT_OF_RANGE;
+    }
+    rows_[static_cast<std::size_t>(index)].checked = check;
+    return E_SUCCESS;
+}
+
+bool CustomList::IsItemChecked(int index) const
+{
+    return index >= 0 && index < GetItemCount() && rows_[static_cast<std::size_t>(index)].checked;
 }
 
 result CustomList::AddItem(const CustomListItem& item, int itemId)
@@ -191,8 +206,11 @@ result CustomList::SetItemAt(int index, const CustomListItem& item, int itemId)
     if (index < 0 || index >= GetItemCount()) {
         return E_OUT_OF_RANGE;
     }
+    const bool checked = IsItemChecked(index);
     RemoveItemAt(index);
-    return InsertItemAt(index, item, itemId);
+    const result r = InsertItemAt(index, item, itemId);
+    SetItemChecked(index, checked);
+    return r;
 }
 
 result CustomList::RemoveItemAt(int index)
@@ -238,11 +256,17 @@ ListItemBase* CustomList::MakeRow(int row, int) { return rows_[static_cast<std::
 void CustomList::RowTapped(int row, int elementId)
 {
     int itemId = GetItemIdAt(row);
+    ItemStatus status = ITEM_SELECTED;
+    if (style_ == CUSTOM_LIST_STYLE_MARK && row >= 0 && row < GetItemCount()) {
+        const bool check = !IsItemChecked(row);
+        SetItemChecked(row, check);
+        status = check ? ITEM_CHECKED : ITEM_UNCHECKED;
+    }
     Internal::Notify(*this, listeners_, [&](ICustomItemEventListener& listener) {
         if (elementId >= 0) {
-            listener.OnItemStateChanged(*this, row, itemId, elementId, ITEM_SELECTED);
+            listener.OnItemStateChanged(*this, row, itemId, elementId, status);
         } else {
-            listener.OnItemStateChanged(*this, row, itemId, ITEM_SELECTED);
+            listener.OnItemStateChanged(*this, row, itemId, status);
         }
     });
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kwd/base/byte_buffer.h"
 #include "kwd/graphics/geometry.h"
 #include "kwd/result.h"
+
+namespace Kwd::Host::Screen {
+struct DrawnText;
+}
 
 namespace Kwd::Graphics {
 
@@ -85,6 +90,11 @@ public:
     const std::vector<Stretch>& VerticalStretches() const { return stretchY_; }
     bool HasMaskingColor() const { return masked_; }
     std::uint32_t MaskingColor() const { return mask_; }
+    // The texts drawn into the pixels this bitmap was made of (its own coordinates), for the
+    // screen's text trace; null when none.
+    using DrawnTexts = std::vector<Host::Screen::DrawnText>;
+    const std::shared_ptr<const DrawnTexts>& GetDrawnTexts() const { return texts_; }
+    void SetDrawnTexts(std::shared_ptr<const DrawnTexts> texts) { texts_ = std::move(texts); }
 
 private:
     void Blend(int x, int y, std::uint32_t src);
@@ -98,6 +108,7 @@ private:
     bool ninePatch_ = false;
     bool masked_ = false;
     std::uint32_t mask_ = 0;
+    std::shared_ptr<const DrawnTexts> texts_;
     BitmapScalingQuality quality_ = BITMAP_SCALING_QUALITY_HIGH;
     std::vector<Stretch> stretchX_;
     std::vector<Stretch> stretchY_;

@@ -88,6 +88,10 @@ public:
     int GetItemCount() const { return static_cast<int>(rows_.size()); }
     const CustomListItem* GetItemAt(int index) const;
     int GetItemIdAt(int index) const;
+    // A row's check mark: a tap turns it over in the mark style (and tells ITEM_CHECKED or
+    // ITEM_UNCHECKED); an item set over a row keeps its mark.
+    result SetItemChecked(int index, bool check);
+    bool IsItemChecked(int index) const;
     void AddCustomItemEventListener(ICustomItemEventListener& listener);
     void RemoveCustomItemEventListener(ICustomItemEventListener& listener);
 
@@ -100,8 +104,10 @@ private:
     struct Row {
         std::unique_ptr<CustomListItem> item;
         int id;
+        bool checked = false;
     };
     std::vector<Row> rows_;
+    CustomListStyle style_ = CUSTOM_LIST_STYLE_NORMAL;
     std::vector<ICustomItemEventListener*> listeners_;
 };
 

@@ -59,6 +59,8 @@ public:
     result AppendText(const Base::String& text);
     result Clear();
     int GetTextLength() const { return text_.GetLength(); }
+    // The keypad writes at the end of the text, so the cursor stands there.
+    int GetCursorPosition() const { return text_.GetLength(); }
     int GetRemainingLength() const { return limit_ - text_.GetLength(); }
     int GetLimitLength() const { return limit_; }
     result SetLimitLength(int limitLength);
