@@ -79,7 +79,7 @@ void YxClientAccountRecord::loadSettings()
     allowSelfSignedCertificate_ = flagAt(record, Yx_CFG_ACCOUNT_ALLOW_SELF_SIGNED);
     exclusive_ = flagAt(record, Yx_CFG_ACCOUNT_EXCLUSIVE);
     statusReason_ = integerAt(record, Yx_CFG_ACCOUNT_STATUS_DETAIL, 0);
-    onlineState_ = flagAt(record, Yx_CFG_ACCOUNT_PAUSED) ? kOnlineStatePaused : 0;
+    onlineState_ = flagAt(record, Yx_CFG_ACCOUNT_PAUSED) ? Yx_ONLINE_STATE_PAUSED : Yx_ONLINE_STATE_UNKNOWN;
     dataPendingOnConnector_ = flagAt(record, Yx_CFG_ACCOUNT_DATA_PENDING_ON_CONNECTOR);
 }
 

@@ -325,6 +325,10 @@ TEST_F(AccountRecord, TheValuesComeBackAfterARestart)
     EXPECT_EQ(record->getOnlineState(), 0);
     ASSERT_NE(record->getEndpointAddress(), nullptr);
     EXPECT_TRUE(record->getEndpointAddress()->equals(&connector));
+    config->setValue(1, Yx_CFG_ACCOUNT_PAUSED, YxBoolean(true));
+    ASSERT_EQ(config->commit(), 0u);
+    restart();
+    EXPECT_EQ(record->getOnlineState(), Yx_ONLINE_STATE_PAUSED) << "a paused account comes back paused, not online";
 }
 
 TEST_F(AccountRecord, TheLocalAccountHasNoEndpointAddressAndKeepsItsStatus)

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "yx/accounts/client_config.h"
+#include "yx/client_accounts/account_online_state.h"
 #include "yx/base/blob.h"
 #include "yx/base/maps.h"
 #include "yx/base/object_list.h"
@@ -32,8 +33,6 @@ enum YxClientAccountStatus : uint8_t {
 
 class YxClientAccountRecord {
 public:
-    static constexpr uint8_t kOnlineStatePaused = 4;
-
     // Neither the configuration nor the security utilities are owned.
     YxClientAccountRecord(YxClientConfig* config, YxSecurityUtils* security, uint8_t accountId);
     ~YxClientAccountRecord();
