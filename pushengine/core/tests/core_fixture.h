@@ -128,10 +128,14 @@ struct FakeUpgradeHandler : YxClientUpgradeHandler {
     bool isDownloadingUpgrade() override { return downloading; }
     bool isUpgradeDownloaded() override { return downloaded; }
     void launchPendingUpgrade() override { calls.push_back("launchPendingUpgrade"); }
+    bool isUpgradeAvailable() override { return available; }
+    bool isForcedUpgradeAvailable() override { return forcedAvailable; }
     Calls& calls;
     bool forcedDownloaded = false;
     bool downloading = false;
     bool downloaded = false;
+    bool available = false;
+    bool forcedAvailable = false;
 };
 
 struct FakeProvisioning : YxClientProvisioningContentHandler {
@@ -254,6 +258,12 @@ public:
     void clearPasswordInMemory() override { typedPassword = YxString(u""); }
     YxString getPassword() override { return storedPassword; }
     void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override { recoveryData = data; }
+    bool isPolicyConnector() const override { return policyConnector; }
+    void globalSettingChanged(int32_t key, uint16_t service, const YxObject&, bool forced, bool isDefault) override
+    {
+        calls.push_back("globalSettingChanged(" + std::to_string(id_) + "," + std::to_string(key) + "," +
+                        std::to_string(service) + "," + std::to_string(forced) + "," + std::to_string(isDefault) + ")");
+    }
 
     YxClientContext* context_;
     uint8_t id_;
@@ -279,6 +289,7 @@ public:
     YxString typedPassword = YxString(u"typed");
     YxString storedPassword = YxString(u"stored");
     YxIntArrayMap recoveryData;
+    bool policyConnector = false;
 };
 
 struct FakeAsyncServer : YxXMLAsyncDeviceServer {

@@ -129,6 +129,52 @@ public:
     // The global connection profile of the type (17 roaming, any other home); null when none.
     YxConnectionProfile getGlobalConnectionProfile(int32_t profileType);
 
+    // ---- global settings: namespace 0 of the settings, key and service in one YxLong ----
+    static constexpr uint16_t kSettingForced = 0x01;   // set by a policy source
+    static constexpr uint16_t kSettingDefault = 0x40;  // a default an explicit value replaces
+    enum GlobalSettingKey : int32_t {
+        kSettingAllowLogTransfer = 8,
+        kSettingPasswordProtection = 9,
+        kSettingPasswordType = 10,
+        kSettingPasswordLockDelay = 11,
+        kSettingBarSenderList = 12,  // of the mail service
+        kSettingPasswordMinLength = 13,
+        kSettingLogLevel = 14,
+    };
+    static constexpr uint16_t kMailService = 256;
+    // Null when absent, both flags then false; either flag may be null.
+    YxObject getGlobalSettingValue(int32_t key, uint16_t service, bool* forced, bool* isDefault);
+    // A default never replaces an explicit value, an unchanged value is not written again, and
+    // with more than one account only the policy connector's (or account 0) may set one; each
+    // of these leaves everything as it was and answers 0. A change reaches every account.
+    YxResult setGlobalSettingValue(int32_t key, uint16_t service, const YxObject& value, bool forced, bool isDefault,
+                                   bool commit, uint8_t accountId);
+    void globalSettingChanged(int32_t key, uint16_t service, const YxObject& value, bool forced, bool isDefault);
+    // Each 0, or "Not found" (outputs untouched) when the setting is absent.
+    YxResult getPasswordProtection(bool& value, bool& forced, bool& isDefault);
+    YxResult getPasswordType(int16_t& value, bool& forced, bool& isDefault);
+    YxResult getPasswordMinLength(int16_t& value, bool& forced, bool& isDefault);
+    YxResult getPasswordLockDelay(int16_t& value, bool& forced, bool& isDefault);
+    YxResult getAllowLogTransfer(bool& value, bool& forced, bool& isDefault);
+    YxResult getBarSenderList(YxObjectList& value, bool& forced, bool& isDefault);
+    // Each writes its key and commits.
+    YxResult setPasswordProtection(bool value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setPasswordType(int16_t value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setPasswordMinLength(int16_t value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setPasswordLockDelay(int16_t value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setAllowLogTransfer(bool value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setBarSenderList(const YxObjectList& list, bool forced, bool isDefault);
+    // The supported-properties record (configuration value 21); the accounts hear of a new one.
+    void setSupportedProperties(bool p8, bool p9, bool p10, bool p11, bool p13, bool p14);
+    // For an account id its value 13; for 0 value 10 and every visible account's value 13.
+    // "Utility error" for an id that names no account.
+    YxResult setProfileUpdatePending(bool pending, uint8_t accountId);
+    // The id of a queued profile update (kind 18) when one is pending (value 10 absent or
+    // true), else 3.
+    uint32_t sendPendingGlobalProfileUpdates();
+    // The client status code shown to applications.
+    int32_t getClientAppStatus();
+
     // ---- the task processor ----
     uint32_t getNextTaskId() override { return YxAccountsContext::getNextTaskId(); }
     bool taskTypeRequiresConnection(uint32_t type) const override;
