@@ -11,9 +11,9 @@ using namespace yx::accounts;
 
 namespace {
 
-const YxOnlineState kAllStates[] = {Yx_ONLINE_STATE_UNKNOWN,          Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW,
-                                    Yx_ONLINE_STATE_PAUSED,           Yx_ONLINE_STATE_AWAITING_SILENCE,
-                                    Yx_ONLINE_STATE_TASK_PENDING,     Yx_ONLINE_STATE_IN_PUSH_WINDOW};
+const YxOnlineState kAllStates[] = {Yx_ONLINE_STATE_UNKNOWN,      Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW,
+                                    Yx_ONLINE_STATE_PAUSED,       Yx_ONLINE_STATE_AWAITING_SILENCE,
+                                    Yx_ONLINE_STATE_TASK_PENDING, Yx_ONLINE_STATE_IN_PUSH_WINDOW};
 
 }  // namespace
 
@@ -67,9 +67,9 @@ TEST(AccountOnlineState, RequestsAreTakenWhileInitialisingOrWhenTheAccountMayBeO
     const struct {
         YxOnlineState state;
         bool accepts;
-    } rows[] = {{Yx_ONLINE_STATE_UNKNOWN, true},           {Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW, false},
-                {Yx_ONLINE_STATE_PAUSED, false},           {Yx_ONLINE_STATE_AWAITING_SILENCE, false},
-                {Yx_ONLINE_STATE_TASK_PENDING, true},      {Yx_ONLINE_STATE_IN_PUSH_WINDOW, true}};
+    } rows[] = {{Yx_ONLINE_STATE_UNKNOWN, true},      {Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW, false},
+                {Yx_ONLINE_STATE_PAUSED, false},      {Yx_ONLINE_STATE_AWAITING_SILENCE, false},
+                {Yx_ONLINE_STATE_TASK_PENDING, true}, {Yx_ONLINE_STATE_IN_PUSH_WINDOW, true}};
     for (const auto& row : rows) {
         EXPECT_EQ(onlineStateAcceptsRequests(row.state, true), row.accepts) << int{row.state};
         EXPECT_TRUE(onlineStateAcceptsRequests(row.state, false)) << "initialising, " << int{row.state};
