@@ -11,6 +11,7 @@ namespace {
 constexpr uint8_t kGlobalLevel = 0;
 constexpr uint8_t kAccountStatusAttention = 6;
 constexpr uint32_t kNoUpdatePending = 3;
+constexpr int32_t kLastClearedSetting = 30;
 
 YxLogger* settingsLog() { return YxLogger::getLogger("sdapi"); }
 
@@ -34,9 +35,9 @@ uint16_t flagsOf(bool forced, bool isDefault)
 YxObject YxClientContext::getGlobalSettingValue(int32_t key, uint16_t service, bool* forced, bool* isDefault)
 {
     uint16_t flags = 0;
-    const YxObject value = settings_ ? settings_->getInfo(kGlobalLevel, settingKey(key, service), &flags,
-                                                          Yx_SETTINGS_NAMESPACE_EXTERNAL)
-                                     : YxObject();
+    const YxObject value =
+        settings_ ? settings_->getInfo(kGlobalLevel, settingKey(key, service), &flags, Yx_SETTINGS_NAMESPACE_EXTERNAL)
+                  : YxObject();
     if (value.isNull())
         flags = 0;
     if (forced)
@@ -138,8 +139,8 @@ YxResult YxClientContext::getPasswordLockDelay(int16_t& value, bool& forced, boo
 
 YxResult YxClientContext::getBarSenderList(YxObjectList& value, bool& forced, bool& isDefault)
 {
-    return readSetting<YxObjectList>(*this, kSettingBarSenderList, kMailService, YX_TYPE_LIST, value, forced,
-                                     isDefault, [](const YxObjectList& list) { return list; });
+    return readSetting<YxObjectList>(*this, kSettingBarSenderList, kMailService, YX_TYPE_LIST, value, forced, isDefault,
+                                     [](const YxObjectList& list) { return list; });
 }
 
 YxResult YxClientContext::setPasswordProtection(bool value, bool forced, bool isDefault, uint8_t accountId)
@@ -165,6 +166,45 @@ YxResult YxClientContext::setPasswordMinLength(int16_t value, bool forced, bool 
 YxResult YxClientContext::setPasswordLockDelay(int16_t value, bool forced, bool isDefault, uint8_t accountId)
 {
     return setGlobalSettingValue(kSettingPasswordLockDelay, 0, YxShort(value), forced, isDefault, true, accountId);
+}
+
+YxResult YxClientContext::getLogLevel(int16_t& level, bool& forced, bool& isDefault)
+{
+    return readSetting<YxShort>(*this, kSettingLogLevel, 0, YX_TYPE_SHORT, level, forced, isDefault,
+                                [](const YxShort& v) { return v.getValue(); });
+}
+
+YxResult YxClientContext::setLogLevel(int16_t level, bool forced, bool isDefault, uint8_t accountId)
+{
+    const YxResult r = setGlobalSettingValue(kSettingLogLevel, 0, YxShort(level), forced, isDefault, true, accountId);
+    if (yx::succeeded(r) && YxLogger::getRootLogger())
+        YxLogger::getRootLogger()->setLevel(static_cast<YxLogLevel>(level));
+    return r;
+}
+
+void YxClientContext::clearForceFlags()
+{
+    if (config_) {
+        for (const YxCfgGlobalKey key : {Yx_CFG_GLB_CONN_PROF, Yx_CFG_GLB_CONN_PROF_ROAMING}) {
+            const YxObject stored = config_->getValue(key);
+            if (stored.getType() != YX_TYPE_INT_ARRAY_MAP)
+                continue;
+            YxConnectionProfile profile(stored);
+            profile.clearForcedFlags();
+            config_->setValue(key, profile);
+        }
+        config_->commit();
+    }
+    if (!settings_)
+        return;
+    for (int32_t key = 0; key <= kLastClearedSetting; ++key) {
+        uint16_t flags = 0;
+        const YxObject value =
+            settings_->getInfo(kGlobalLevel, settingKey(key, 0), &flags, Yx_SETTINGS_NAMESPACE_EXTERNAL);
+        if (!value.isNull() && (flags & kSettingForced))
+            settings_->setInfo(kGlobalLevel, settingKey(key, 0), value, static_cast<uint16_t>(flags & kSettingDefault),
+                               Yx_SETTINGS_NAMESPACE_EXTERNAL, true);
+    }
 }
 
 YxResult YxClientContext::setBarSenderList(const YxObjectList& list, bool forced, bool isDefault)
@@ -250,4 +290,45 @@ int32_t YxClientContext::getClientAppStatus()
     static constexpr int32_t kByConnectionState[] = {0, 10, 11, 12, 13, 14, 9};
     const int32_t state = getConnectionState();
     return state >= 0 && state <= 6 ? kByConnectionState[state] : 0;
+}
+
+// ---- requests to the relay ----
+
+uint32_t YxClientContext::getAvailableConnectors(bool flag, const YxObjectList& connectors)
+{
+    YxIntArrayMap request(2);
+    request.putBoolean(kConnectorsFlagKey, flag);
+    request.put(kConnectorsListKey, connectors);
+    return addLocalAsyncTask(Yx_TASK_GET_CONNECTORS, request, 0, true);
+}
+
+uint32_t YxClientContext::lookupConnector(int16_t service, const YxString& name)
+{
+    YxIntArrayMap request(2);
+    request.putShort(kAccountScopeKey, service);
+    request.put(kAccountNameKey, name);
+    return addLocalAsyncTask(Yx_TASK_LOOKUP_CONNECTOR, request, 0, true);
+}
+
+uint32_t YxClientContext::validateURL(int16_t scope, const YxString& url)
+{
+    YxIntArrayMap request(2);
+    request.putShort(kAccountScopeKey, scope < 0 ? kDefaultUrlScope : scope);
+    request.put(kAccountOwaUrlKey, url);
+    return addLocalAsyncTask(Yx_TASK_VALIDATE_URL, request, 0, true);
+}
+
+uint32_t YxClientContext::sendNewIspServer(const YxIntArrayMap& server)
+{
+    return addLocalAsyncTask(Yx_TASK_SEND_NEW_ISP_SERVER, server, 0, true);
+}
+
+uint32_t YxClientContext::sendMarketingMail(const YxString& text)
+{
+    return addLocalAsyncTask(Yx_TASK_SEND_MARKETING_MAIL, text, 0, true);
+}
+
+uint32_t YxClientContext::pingRelay(bool reconnectOnFailure)
+{
+    return addLocalAsyncTask(Yx_TASK_PING_RELAY, YxBoolean(reconnectOnFailure), 0, true);
 }

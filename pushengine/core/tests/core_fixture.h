@@ -143,6 +143,12 @@ struct FakeProvisioning : YxClientProvisioningContentHandler {
     YxResult sendUpdateProfile(uint32_t, const YxObject&) override { return sent("sendUpdateProfile"); }
     YxResult sendAddIspServer(uint32_t, const YxObject&) override { return sent("sendAddIspServer"); }
     YxResult sendMarketingMail(uint32_t, const YxString&) override { return sent("sendMarketingMail"); }
+    YxResult sendGetAvailableConnectors(uint32_t, const YxObjectList&, bool) override
+    {
+        return sent("sendGetAvailableConnectors");
+    }
+    YxResult sendLookupService(uint32_t, int16_t, const YxString&) override { return sent("sendLookupService"); }
+    YxResult sendValidateURL(uint32_t, const YxString&, int16_t) override { return sent("sendValidateURL"); }
     YxTransportAddress* getDirectoryAddress() override { return &directory; }
     YxResult sent(const char* name)
     {

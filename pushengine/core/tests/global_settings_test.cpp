@@ -3,9 +3,13 @@
 // properties and the client status code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core_fixture.h"
 #include "kwd/host/write_faults.h"
 #include "yx/accounts/client_settings.h"
+#include "yx/base/logger.h"
 
 namespace yx::test {
 namespace {
@@ -22,7 +26,7 @@ protected:
         ui([&] {
             bool forced = true, isDefault = true;
             const YxObject value = context->getGlobalSettingValue(key, service, &forced, &isDefault);
-            out = value.isNull()                       ? "null/"
+            out = value.isNull()                     ? "null/"
                   : value.getType() == YX_TYPE_SHORT ? std::to_string(YxShort(value).getValue()) + "/"
                                                      : toJson(value) + "/";
             out += std::string(forced ? "forced" : "-") + "/" + (isDefault ? "default" : "-");
@@ -213,7 +217,7 @@ TEST_F(GlobalSettings, TheSupportedPropertiesRecordReachesTheAccountsOnlyWhenNew
     ui([&] {
         context->setSupportedProperties(true, false, true, false, true, false);
         const YxIntArrayMap record(context->getConfig()->getValue(Yx_CFG_SUPPORTED_PROPERTIES));
-        const bool expected[] = {true, true, true, true, true,  true, true, true,
+        const bool expected[] = {true, true,  true, true,  true, true, true, true,
                                  true, false, true, false, true, true, false};
         for (int32_t key = 0; key < 15; ++key)
             EXPECT_EQ(record.getBoolean(key, !expected[key]), expected[key]) << key;
@@ -266,6 +270,108 @@ TEST_F(GlobalSettings, TheClientStatusFollowsAccountsPauseUpgradesAndConnection)
         settle();
         EXPECT_EQ(status(), row.code) << row.name;
     }
+}
+
+// The policy connector went: forced flags go from the global profiles and the settings 0 to
+// 30, default flags stay, values stay.
+TEST_F(GlobalSettings, ClearingPoliciesKeepsValuesAndDefaultFlags)
+{
+    ui([&] {
+        YxConnectionProfile profile;
+        profile.setMode(true, false, Yx_CONNECTION_MODE_ALWAYS_ON, true);
+        context->getConfig()->setValue(Yx_CFG_GLB_CONN_PROF, profile);
+        ASSERT_EQ(context->setPasswordMinLength(8, true, false, 0), 0u);
+        ASSERT_EQ(context->setAllowLogTransfer(true, true, true, 0), 0u);
+        ASSERT_EQ(context->setPasswordType(2, false, true, 0), 0u);
+        ASSERT_EQ(context->setGlobalSettingValue(31, 0, YxShort(4), true, false, true, 0), 0u);
+        context->clearForceFlags();
+        bool forced = true;
+        EXPECT_EQ(
+            YxConnectionProfile(context->getConfig()->getValue(Yx_CFG_GLB_CONN_PROF)).getMode(true, false, &forced),
+            Yx_CONNECTION_MODE_ALWAYS_ON);
+        EXPECT_FALSE(forced) << "the profile's mode stays, unforced";
+    });
+    EXPECT_EQ(read(YxClientContext::kSettingPasswordMinLength), "8/-/-");
+    EXPECT_EQ(read(YxClientContext::kSettingAllowLogTransfer), "{\"t\": \"bool\", \"v\": true}/-/default");
+    EXPECT_EQ(read(YxClientContext::kSettingPasswordType), "2/-/default");
+    EXPECT_EQ(read(31), "4/forced/-") << "beyond key 30";
+}
+
+TEST_F(GlobalSettings, TheLogLevelIsKeptAndReachesTheRootLogger)
+{
+    ui([&] {
+        int16_t level = 0;
+        bool forced = true, isDefault = true;
+        EXPECT_EQ(context->getLogLevel(level, forced, isDefault), yx::kNotFound);
+        YxRootLogger* root = YxLogger::getRootLogger();
+        const YxLogLevel before = root ? root->getLevel() : 0;
+        ASSERT_EQ(context->setLogLevel(yx::log::kDebug, false, false, 0), 0u);
+        EXPECT_EQ(context->getLogLevel(level, forced, isDefault), 0u);
+        EXPECT_TRUE(level == yx::log::kDebug && !forced && !isDefault);
+        if (root) {
+            EXPECT_EQ(root->getLevel(), yx::log::kDebug);
+            root->setLevel(before);
+        }
+    });
+}
+
+// Each row: a request call, the provisioning send it makes once started, and how the task
+// stands: waiting for the relay's answer, or failed when the send fails.
+TEST_F(GlobalSettings, RequestsToTheRelayQueueTheirTasksAndSendThem)
+{
+    const struct {
+        const char* send;
+        uint32_t type;
+        std::function<uint32_t(TestContext&)> request;
+    } rows[] = {
+        {"sendGetAvailableConnectors", Yx_TASK_GET_CONNECTORS,
+         [](TestContext& c) { return c.getAvailableConnectors(true, YxObjectList(1)); }},
+        {"sendLookupService", Yx_TASK_LOOKUP_CONNECTOR,
+         [](TestContext& c) { return c.lookupConnector(2, YxString(u"mail")); }},
+        {"sendValidateURL", Yx_TASK_VALIDATE_URL,
+         [](TestContext& c) { return c.validateURL(-1, YxString(u"https://mail.example/owa")); }},
+        {"sendAddIspServer", Yx_TASK_SEND_NEW_ISP_SERVER,
+         [](TestContext& c) { return c.sendNewIspServer(YxIntArrayMap(2)); }},
+        {"sendMarketingMail", Yx_TASK_SEND_MARKETING_MAIL,
+         [](TestContext& c) { return c.sendMarketingMail(YxString(u"a@b.example")); }},
+    };
+    ui([&] { context->connection()->connectionState = Yx_CONNECTION_STATE_CONNECTED; });
+    for (const YxResult sendResult : {yx::kOk, yx::kFailed}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.send) + (sendResult ? ", the send fails" : ""));
+            uint32_t id = 0;
+            ui([&] {
+                context->transport()->provisioning.sendResult = sendResult;
+                context->calls.clear();
+                id = row.request(*context);
+                ASSERT_NE(id, 0u);
+                ASSERT_NE(id, YxClientTaskProcessor::kNoTask);
+                EXPECT_EQ(context->getTask(id)->type, row.type);
+            });
+            settle();
+            ui([&] {
+                EXPECT_NE(std::find(context->calls.begin(), context->calls.end(), row.send), context->calls.end());
+                const YxClientTask* task = context->getTask(id);
+                if (sendResult == yx::kOk) {
+                    ASSERT_NE(task, nullptr);
+                    EXPECT_EQ(task->state, Yx_TASK_STATE_IN_PROGRESS) << "waits for the relay's answer";
+                    context->cancelTask(id);
+                } else {
+                    EXPECT_TRUE(task == nullptr || task->isDone()) << "a failed send ends the task";
+                }
+            });
+            settle();
+        }
+    }
+    ui([&] {
+        const uint32_t ping = context->pingRelay(true);
+        ASSERT_NE(context->getTask(ping), nullptr);
+        EXPECT_EQ(context->getTask(ping)->type, uint32_t{Yx_TASK_PING_RELAY});
+        EXPECT_TRUE(YxBoolean(context->getTask(ping)->requestData).getValue());
+        const uint32_t url = context->validateURL(-1, YxString(u"u"));
+        EXPECT_EQ(YxIntArrayMap(context->getTask(url)->requestData).getShort(YxClientContext::kAccountScopeKey, 0), 3)
+            << "scope 3 when none is given";
+    });
 }
 
 }  // namespace

@@ -174,6 +174,29 @@ public:
     uint32_t sendPendingGlobalProfileUpdates();
     // The client status code shown to applications.
     int32_t getClientAppStatus();
+    // Key 14; "Not found" when absent.
+    YxResult getLogLevel(int16_t& level, bool& forced, bool& isDefault);
+    // Also the root logger's level.
+    YxResult setLogLevel(int16_t level, bool forced, bool isDefault, uint8_t accountId);
+    // The policy connector went: the global profiles and every global setting 0 to 30 lose
+    // their forced flags, keeping their default flags.
+    void clearForceFlags();
+
+    // ---- requests to the relay: each queues its task at once and answers its id ----
+    // The keys of their request maps.
+    static constexpr int32_t kConnectorsFlagKey = 0x102823;
+    static constexpr int32_t kConnectorsListKey = 0x102838;
+    static constexpr int32_t kAccountScopeKey = 0x10280B;
+    static constexpr int32_t kAccountNameKey = 0x10280C;
+    static constexpr int32_t kAccountOwaUrlKey = 0x102806;
+    static constexpr int16_t kDefaultUrlScope = 3;
+    uint32_t getAvailableConnectors(bool flag, const YxObjectList& connectors);
+    uint32_t lookupConnector(int16_t service, const YxString& name);
+    // Scope 3 when negative.
+    uint32_t validateURL(int16_t scope, const YxString& url);
+    uint32_t sendNewIspServer(const YxIntArrayMap& server);
+    uint32_t sendMarketingMail(const YxString& text);
+    uint32_t pingRelay(bool reconnectOnFailure);
 
     // ---- the task processor ----
     uint32_t getNextTaskId() override { return YxAccountsContext::getNextTaskId(); }
@@ -327,6 +350,7 @@ private:
     void startProfileUpdate(YxClientTask* task);
     void startPauseCheck(YxClientTask* task);
     void startStorageMonitor(YxClientTask* task);
+    void startDirectoryRequest(YxClientTask* task);
     void setGlobalProfileUpdatePending(bool pending);
     // Runs the task again after the delay. A run that cannot be armed ends the task as failed,
     // telling the observers when asked: left unarmed it would stay live and never run.
