@@ -190,6 +190,49 @@ TEST_F(Context, SubProcessorsAreTheAccountsNotBeingRemoved)
     });
 }
 
+// Lookups skip accounts being removed (and the local one for names and password problems)
+// unless asked; names match whatever their case.
+TEST_F(Context, AccountLookupsFindTheFirstVisibleMatch)
+{
+    initialize();
+    ui([&] {
+        FakeAccount* local = context->addAccount(YxClientConfig::kLocalAccount);
+        FakeAccount* removing = context->addAccount(3);
+        FakeAccount* work = context->addAccount(4);
+        FakeAccount* home = context->addAccount(5);
+        local->displayName = YxString(u"Work");
+        removing->displayName = YxString(u"Work");
+        removing->status = YxClientAccount::kStatusBeingRemoved;
+        work->displayName = YxString(u"Work");
+        home->displayName = YxString(u"");
+        EXPECT_EQ(context->getAccountById(YxClientConfig::kLocalAccount, false), local);
+        EXPECT_EQ(context->getAccountById(3, false), nullptr);
+        EXPECT_EQ(context->getAccountById(3, true), removing);
+        EXPECT_EQ(context->getAccountById(9, true), nullptr);
+        EXPECT_EQ(context->getAccountByDisplayName(YxString(u"wORK")), work);
+        EXPECT_EQ(context->getAccountByDisplayName(YxString(u"")), nullptr) << "an empty name matches none";
+        EXPECT_EQ(context->getAccountByDisplayName(YxString(YxObject())), nullptr);
+        EXPECT_EQ(context->getAccountByDisplayName(YxString(u"Home")), nullptr);
+
+        const struct {
+            uint8_t workStatus, homeStatus, id;
+        } rows[] = {{3, 3, 0}, {4, 3, 4}, {3, 6, 5}, {6, 4, 4}, {5, 3, 0}};  // 5: being removed, hidden
+        for (const auto& row : rows) {
+            work->status = row.workStatus;
+            home->status = row.homeStatus;
+            uint8_t id = 99;
+            EXPECT_EQ(context->hasPasswordErrorAccount(id), row.id != 0) << int{row.workStatus};
+            EXPECT_EQ(id, row.id);
+        }
+        work->status = 3;
+        context->calls.clear();
+        context->setAllAccountConnectionUp(false, true);
+        EXPECT_EQ(context->calls, (Calls{"setAccountConnectionUp(0,1,240)", "setAccountConnectionUp(0,1,240)",
+                                         "setAccountConnectionUp(0,1,240)"}))
+            << "the local account, 4 and 5; not the one being removed";
+    });
+}
+
 // Tasks queued on a context whose initialisation failed end as failed; none reaches for a
 // manager that is not there.
 TEST_F(Context, TasksOnAContextWithoutManagersFail)

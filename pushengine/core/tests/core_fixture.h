@@ -265,6 +265,7 @@ public:
     YxString getPassword() override { return storedPassword; }
     void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override { recoveryData = data; }
     bool isPolicyConnector() const override { return policyConnector; }
+    YxString getAccountDisplayName() const override { return displayName; }
     void globalSettingChanged(int32_t key, uint16_t service, const YxObject&, bool forced, bool isDefault) override
     {
         calls.push_back("globalSettingChanged(" + std::to_string(id_) + "," + std::to_string(key) + "," +
@@ -296,6 +297,7 @@ public:
     YxString storedPassword = YxString(u"stored");
     YxIntArrayMap recoveryData;
     bool policyConnector = false;
+    YxString displayName{YxObject()};
 };
 
 struct FakeAsyncServer : YxXMLAsyncDeviceServer {

@@ -85,6 +85,9 @@ public:
     // What the recovery task needs to answer the server: instance, source and token.
     virtual void setFullDataRecoveryProcessingData(const YxIntArrayMap&) {}
 
+    // Null when it has none.
+    virtual YxString getAccountDisplayName() const { return YxString(YxObject()); }
+
     // ---- global settings ----
     // Whether the account's connector may set forced global policy values.
     virtual bool isPolicyConnector() const { return false; }

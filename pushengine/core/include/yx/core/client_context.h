@@ -124,6 +124,16 @@ public:
     int32_t getNumAccounts(bool includeLocal) const;
     // The index-th such account; null past the end.
     YxClientAccount* getAccountByIndex(int32_t index, bool includeRemoved, bool includeLocal) const;
+    // The first account of the id, the local one too; one being removed only when asked.
+    YxClientAccount* getAccountById(uint8_t id, bool includeRemoved) const;
+    // The first visible account whose display name is the name, whatever the case; null for
+    // a null or empty name.
+    YxClientAccount* getAccountByDisplayName(const YxString& name) const;
+    // The first visible account with a password problem (status 4 or 6): its id and true;
+    // else 0 and false.
+    bool hasPasswordErrorAccount(uint8_t& id) const;
+    // Every account not being removed hears that the link is up or down.
+    void setAllAccountConnectionUp(bool up, bool timeoutPendingData);
     // Some account other than the local one has an active service.
     bool hasAnyAccountReady();
     // The global connection profile of the type (17 roaming, any other home); null when none.
