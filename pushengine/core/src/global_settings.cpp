@@ -1,5 +1,7 @@
 // The engine-wide settings with their policy flags, the supported-properties record, the
 // profile-update flags and the status code the applications show.
+#include <type_traits>
+
 #include "yx/accounts/client_settings.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
@@ -90,57 +92,72 @@ void YxClientContext::globalSettingChanged(int32_t key, uint16_t service, const 
 
 namespace {
 
-// The setting's value as the type asks, "Not found" when absent or of another type.
-template <typename Handle, typename Value, typename Read>
+// The setting's value as the type asks; "Not found", outputs untouched, when absent or of
+// another type.
+template <typename Value>
 YxResult readSetting(YxClientContext& context, int32_t key, uint16_t service, YxObjectType type, Value& value,
-                     bool& forced, bool& isDefault, Read read)
+                     bool& forced, bool& isDefault)
 {
     bool f = false, d = false;
     const YxObject stored = context.getGlobalSettingValue(key, service, &f, &d);
     if (stored.getType() != type)
         return yx::kNotFound;
-    value = read(Handle(stored));
+    if constexpr (std::is_same_v<Value, bool>)
+        value = YxBoolean(stored).getValue();
+    else if constexpr (std::is_same_v<Value, int16_t>)
+        value = YxShort(stored).getValue();
+    else
+        value = Value(stored);
     forced = f;
     isDefault = d;
     return yx::kOk;
+}
+
+YxResult readFlag(YxClientContext& context, int32_t key, bool& value, bool& forced, bool& isDefault)
+{
+    return readSetting(context, key, 0, YX_TYPE_BOOLEAN, value, forced, isDefault);
+}
+
+YxResult readShort(YxClientContext& context, int32_t key, int16_t& value, bool& forced, bool& isDefault)
+{
+    return readSetting(context, key, 0, YX_TYPE_SHORT, value, forced, isDefault);
 }
 
 }  // namespace
 
 YxResult YxClientContext::getPasswordProtection(bool& value, bool& forced, bool& isDefault)
 {
-    return readSetting<YxBoolean>(*this, kSettingPasswordProtection, 0, YX_TYPE_BOOLEAN, value, forced, isDefault,
-                                  [](const YxBoolean& b) { return b.getValue(); });
+    return readFlag(*this, kSettingPasswordProtection, value, forced, isDefault);
 }
 
 YxResult YxClientContext::getAllowLogTransfer(bool& value, bool& forced, bool& isDefault)
 {
-    return readSetting<YxBoolean>(*this, kSettingAllowLogTransfer, 0, YX_TYPE_BOOLEAN, value, forced, isDefault,
-                                  [](const YxBoolean& b) { return b.getValue(); });
+    return readFlag(*this, kSettingAllowLogTransfer, value, forced, isDefault);
 }
 
 YxResult YxClientContext::getPasswordType(int16_t& value, bool& forced, bool& isDefault)
 {
-    return readSetting<YxShort>(*this, kSettingPasswordType, 0, YX_TYPE_SHORT, value, forced, isDefault,
-                                [](const YxShort& v) { return v.getValue(); });
+    return readShort(*this, kSettingPasswordType, value, forced, isDefault);
 }
 
 YxResult YxClientContext::getPasswordMinLength(int16_t& value, bool& forced, bool& isDefault)
 {
-    return readSetting<YxShort>(*this, kSettingPasswordMinLength, 0, YX_TYPE_SHORT, value, forced, isDefault,
-                                [](const YxShort& v) { return v.getValue(); });
+    return readShort(*this, kSettingPasswordMinLength, value, forced, isDefault);
 }
 
 YxResult YxClientContext::getPasswordLockDelay(int16_t& value, bool& forced, bool& isDefault)
 {
-    return readSetting<YxShort>(*this, kSettingPasswordLockDelay, 0, YX_TYPE_SHORT, value, forced, isDefault,
-                                [](const YxShort& v) { return v.getValue(); });
+    return readShort(*this, kSettingPasswordLockDelay, value, forced, isDefault);
+}
+
+YxResult YxClientContext::getLogLevel(int16_t& level, bool& forced, bool& isDefault)
+{
+    return readShort(*this, kSettingLogLevel, level, forced, isDefault);
 }
 
 YxResult YxClientContext::getBarSenderList(YxObjectList& value, bool& forced, bool& isDefault)
 {
-    return readSetting<YxObjectList>(*this, kSettingBarSenderList, kMailService, YX_TYPE_LIST, value, forced, isDefault,
-                                     [](const YxObjectList& list) { return list; });
+    return readSetting(*this, kSettingBarSenderList, kMailService, YX_TYPE_LIST, value, forced, isDefault);
 }
 
 YxResult YxClientContext::setPasswordProtection(bool value, bool forced, bool isDefault, uint8_t accountId)
@@ -166,12 +183,6 @@ YxResult YxClientContext::setPasswordMinLength(int16_t value, bool forced, bool 
 YxResult YxClientContext::setPasswordLockDelay(int16_t value, bool forced, bool isDefault, uint8_t accountId)
 {
     return setGlobalSettingValue(kSettingPasswordLockDelay, 0, YxShort(value), forced, isDefault, true, accountId);
-}
-
-YxResult YxClientContext::getLogLevel(int16_t& level, bool& forced, bool& isDefault)
-{
-    return readSetting<YxShort>(*this, kSettingLogLevel, 0, YX_TYPE_SHORT, level, forced, isDefault,
-                                [](const YxShort& v) { return v.getValue(); });
 }
 
 YxResult YxClientContext::setLogLevel(int16_t level, bool forced, bool isDefault, uint8_t accountId)
