@@ -336,6 +336,29 @@ void YxClientContext::setAllAccountConnectionUp(bool up, bool timeoutPendingData
         account->setAccountConnectionUp(up, timeoutPendingData, kConnectionUpReason);
 }
 
+void YxClientContext::pingAllEndpoints()
+{
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, false); ++i)
+        account->pingEndpoint(false);
+}
+
+void YxClientContext::sendPendingProfileUpdates()
+{
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, true); ++i) {
+        const YxObject pending =
+            config_ ? config_->getValue(account->getAccountId(), Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING) : YxObject();
+        if (pending.getType() == YX_TYPE_BOOLEAN && YxBoolean(pending).getValue())
+            account->sendPendingAccountProfileUpdates();
+    }
+    sendPendingGlobalProfileUpdates();
+}
+
+void YxClientContext::refreshAccountPushWindowTracking()
+{
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, false); ++i)
+        account->refreshPushWindowTracking();
+}
+
 bool YxClientContext::hasAnyAccountReady()
 {
     for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, false); ++i)

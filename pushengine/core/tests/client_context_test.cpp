@@ -233,6 +233,40 @@ TEST_F(Context, AccountLookupsFindTheFirstVisibleMatch)
     });
 }
 
+// Pings go to the visible accounts, push-window refreshes to all but the local one and those
+// being removed, profile updates to the accounts whose value 13 is true, then the engine's.
+TEST_F(Context, OperationsOnAllAccountsReachTheRightOnes)
+{
+    initialize();
+    ui([&] {
+        YxClientConfig* config = context->getConfig();
+        const uint8_t a = config->createAccount(YxString(u"c"), 1, YxString(u"u"), YxString(u"e"), 1);
+        const uint8_t b = config->createAccount(YxString(u"c"), 1, YxString(u"v"), YxString(u"f"), 2);
+        const uint8_t c = config->createAccount(YxString(u"c"), 1, YxString(u"w"), YxString(u"g"), 3);
+        context->addAccount(YxClientConfig::kLocalAccount);
+        context->addAccount(a);
+        context->addAccount(b)->status = YxClientAccount::kStatusBeingRemoved;
+        context->addAccount(c);
+        config->setValue(a, Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING, YxBoolean(false));
+        config->setValue(b, Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING, YxBoolean(true));
+        config->setValue(c, Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING, YxBoolean(true));
+        config->setValue(Yx_CFG_GLB_PROF_PEND, YxBoolean(false));
+        context->calls.clear();
+        context->YxClientContext::pingAllEndpoints();
+        EXPECT_EQ(context->calls, (Calls{call("pingEndpoint", a, 0), call("pingEndpoint", c, 0)}));
+        context->calls.clear();
+        context->refreshAccountPushWindowTracking();
+        EXPECT_EQ(context->calls, (Calls{call("refreshPushWindowTracking", a), call("refreshPushWindowTracking", c)}));
+        context->calls.clear();
+        context->sendPendingProfileUpdates();
+        EXPECT_EQ(context->calls, (Calls{call("sendPendingAccountProfileUpdates", c)}));
+        EXPECT_EQ(liveTasksOf(*context, Yx_TASK_SEND_PROFILE_UPDATE), 0) << "the engine's is not pending";
+        config->setValue(Yx_CFG_GLB_PROF_PEND, YxBoolean(true));
+        context->sendPendingProfileUpdates();
+        EXPECT_EQ(liveTasksOf(*context, Yx_TASK_SEND_PROFILE_UPDATE), 1);
+    });
+}
+
 // Tasks queued on a context whose initialisation failed end as failed; none reaches for a
 // manager that is not there.
 TEST_F(Context, TasksOnAContextWithoutManagersFail)

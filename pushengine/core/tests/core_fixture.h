@@ -266,6 +266,21 @@ public:
     void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override { recoveryData = data; }
     bool isPolicyConnector() const override { return policyConnector; }
     YxString getAccountDisplayName() const override { return displayName; }
+    uint32_t pingEndpoint(bool forced) override
+    {
+        calls.push_back(call("pingEndpoint", id_, forced));
+        return 0;
+    }
+    uint32_t sendPendingAccountProfileUpdates() override
+    {
+        calls.push_back(call("sendPendingAccountProfileUpdates", id_));
+        return 3;
+    }
+    uint32_t refreshPushWindowTracking() override
+    {
+        calls.push_back(call("refreshPushWindowTracking", id_));
+        return 0;
+    }
     void globalSettingChanged(int32_t key, uint16_t service, const YxObject&, bool forced, bool isDefault) override
     {
         calls.push_back("globalSettingChanged(" + std::to_string(id_) + "," + std::to_string(key) + "," +

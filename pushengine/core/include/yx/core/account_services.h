@@ -87,6 +87,12 @@ public:
 
     // Null when it has none.
     virtual YxString getAccountDisplayName() const { return YxString(YxObject()); }
+    // Asks the connector for its status; the ping task's id, or 0.
+    virtual uint32_t pingEndpoint(bool) { return 0; }
+    // Sends the account's profile update when one is pending; the task's id, or 3.
+    virtual uint32_t sendPendingAccountProfileUpdates() { return 3; }
+    // Looks again where the account stands towards its push window.
+    virtual uint32_t refreshPushWindowTracking() { return 0; }
 
     // ---- global settings ----
     // Whether the account's connector may set forced global policy values.

@@ -134,6 +134,11 @@ public:
     bool hasPasswordErrorAccount(uint8_t& id) const;
     // Every account not being removed hears that the link is up or down.
     void setAllAccountConnectionUp(bool up, bool timeoutPendingData);
+    // Each account with a profile update pending (its value 13 true) sends it, then the
+    // engine's own goes when pending.
+    void sendPendingProfileUpdates();
+    // Every account not being removed, but the local one, looks again at its push window.
+    void refreshAccountPushWindowTracking();
     // Some account other than the local one has an active service.
     bool hasAnyAccountReady();
     // The global connection profile of the type (17 roaming, any other home); null when none.
@@ -311,7 +316,8 @@ public:
     virtual YxResult resume();
 
     // ---- the work of other items the switch starts; each comes with its own item ----
-    virtual void pingAllEndpoints() {}
+    // Every visible account pings its connector.
+    virtual void pingAllEndpoints();
     virtual void sendMSISDNValidation(bool) {}
     virtual void exchangeUpdatedBrandAndProfileSettings() {}
     virtual void unregisterAllPendingSnsAccounts() {}
