@@ -29,10 +29,10 @@ namespace yx::accounts {
 // The state a push-window refresh of an account that is not paused leads to.
 YxOnlineState nextPushWindowState(YxOnlineState current, bool insideWindow, bool hasTaskRequiringConnection);
 
-// Milliseconds from `now` to the window's next transition at `next`, kept within what a task's
-// delay holds: 0 for a transition already past, the longest delay for one further away (the
-// refresh then looks again). Both exist. Cut to 32 bits, the difference would wrap to a wait of a moment
-// for a distant transition and to weeks for a past one.
+// Milliseconds from `now` to the window's next transition at `next` (both exist), kept within
+// what a task's delay holds: 0 for a transition already past, the longest delay for one
+// further away (the refresh then looks again). Cut to 32 bits, the difference would wrap to a
+// wait of a moment for a distant transition and to weeks for a past one.
 uint32_t pushWindowRefreshDelay(const YxDateTime& now, const YxDateTime& next);
 
 // Whether the account takes requests: always while its services' data initialisation is
