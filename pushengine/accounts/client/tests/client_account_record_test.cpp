@@ -218,78 +218,6 @@ TEST_F(AccountRecord, ARenewalCutOrFailedAtEveryStepLeavesAPasswordThatDecrypts)
     }
 }
 
-// Each row: where the device can seal the endpoint's keys, and whether a key is taken. Taken,
-// the keys come back after a restart and never reach the files in the clear; refused, the
-// file keeps what it held.
-TEST_F(AccountRecord, TheEndpointKeysAreSealedWhereverTheDeviceKeepsThem)
-{
-    struct Row {
-        const char* name;
-        bool storeKey, storage, storageRefuses;
-        YxResult result;
-    };
-    const Row rows[] = {{"the store key", true, true, false, yx::kOk},
-                        {"the store key, no storage", true, false, false, yx::kOk},
-                        {"the account's key in the storage", false, true, false, yx::kOk},
-                        {"a storage that refuses", false, true, true, yx::kUnsupported},
-                        {"neither", false, false, false, yx::kUnsupported}};
-    const std::string password = "пароль";
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        storeKey = row.storeKey ? keyOf('S') : YxBlob();
-        withStorage = row.storage;
-        storage.secrets.clear();
-        storage.refuses = row.storageRefuses;
-        config->setValue(1, Yx_CFG_ACCOUNT_ENDPOINT_INFO, YxObject());
-        config->setValue(1, Yx_CFG_ACCOUNT_PASSWORD, YxObject());
-        ASSERT_EQ(config->commit(), 0u);
-        restart();
-        const std::vector<std::string> empty = judged();
-        const YxEndpointInfo endpoint = endpointWith('A', 'P');
-        ASSERT_EQ(record->setEndpointInfo(&endpoint), row.result);
-        ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
-        EXPECT_FALSE(holdsInTheClear("AP"));
-        EXPECT_EQ(storage.secrets.count(narrow(YxClientAccountRecord::sealingSecretName(1))),
-                  !row.storeKey && row.storage && !row.storageRefuses ? 1u : 0u)
-            << "a sealing key of the account's own only without a store key";
-        restart();
-        if (row.result != 0u) {
-            EXPECT_EQ(judged(), empty) << "nothing written";
-            EXPECT_TRUE(record->getEncryptionKey().isNull());
-            continue;
-        }
-        EXPECT_EQ(judged(), (std::vector<std::string>{keyLine('A'), "password=" + hexOf(password), "status=null",
-                                                      "address=null"}));
-        ASSERT_NE(record->getEndpointInfo(), nullptr);
-        EXPECT_EQ(bytesOf(record->getEndpointInfo()->getPreviousKey()), std::string(16, 'P'));
-        EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
-    }
-}
-
-// A key sealed under a store key the device no longer derives, or under a sealing key the
-// storage lost, is no key: the password reads as none, not as another's bytes.
-TEST_F(AccountRecord, AKeyThatNoLongerUnsealsLeavesNoKeyAndNoPassword)
-{
-    const std::string password = "secret";
-    for (const bool lostStorage : {false, true}) {
-        SCOPED_TRACE(lostStorage ? "the storage lost the sealing key" : "another store key");
-        storeKey = lostStorage ? YxBlob() : keyOf('S');
-        restart();
-        const YxEndpointInfo endpoint = endpointWith('A');
-        ASSERT_EQ(record->setEndpointInfo(&endpoint), 0u);
-        ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
-        if (lostStorage)
-            storage.secrets.clear();
-        else
-            storeKey = keyOf('T');
-        restart();
-        EXPECT_TRUE(record->getEncryptionKey().isNull());
-        EXPECT_TRUE(record->getStoredPassword().isNull());
-        EXPECT_FALSE(record->isPasswordLocallyStored());
-        EXPECT_EQ(judged()[0], "key=undecryptable") << "the judge finds no key either";
-    }
-}
-
 TEST_F(AccountRecord, TheValuesComeBackAfterARestart)
 {
     ASSERT_EQ(record->setAccountStatus(Yx_ACCOUNT_ACTIVE, 7), 0u);
@@ -376,4 +304,76 @@ TEST_F(AccountRecord, ServiceStatesAnswerAsTheConfigurationHoldsThem)
     ASSERT_EQ(config->setServiceState(1, 0x101, 1, 0), 0u);
     ASSERT_EQ(config->setServiceState(1, 0x102, 4, 0), 0u);
     EXPECT_FALSE(record->hasAnyServicesInProblemState(nullptr));
+}
+
+// Each row: where the device can seal the endpoint's keys, and whether a key is taken. Taken,
+// the keys come back after a restart and never reach the files in the clear; refused, the
+// file keeps what it held.
+TEST_F(AccountRecord, TheEndpointKeysAreSealedWhereverTheDeviceKeepsThem)
+{
+    struct Row {
+        const char* name;
+        bool storeKey, storage, storageRefuses;
+        YxResult result;
+    };
+    const Row rows[] = {{"the store key", true, true, false, yx::kOk},
+                        {"the store key, no storage", true, false, false, yx::kOk},
+                        {"the account's key in the storage", false, true, false, yx::kOk},
+                        {"a storage that refuses", false, true, true, yx::kUnsupported},
+                        {"neither", false, false, false, yx::kUnsupported}};
+    const std::string password = "пароль";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        storeKey = row.storeKey ? keyOf('S') : YxBlob();
+        withStorage = row.storage;
+        storage.secrets.clear();
+        storage.refuses = row.storageRefuses;
+        config->setValue(1, Yx_CFG_ACCOUNT_ENDPOINT_INFO, YxObject());
+        config->setValue(1, Yx_CFG_ACCOUNT_PASSWORD, YxObject());
+        ASSERT_EQ(config->commit(), 0u);
+        restart();
+        const std::vector<std::string> empty = judged();
+        const YxEndpointInfo endpoint = endpointWith('A', 'P');
+        ASSERT_EQ(record->setEndpointInfo(&endpoint), row.result);
+        ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
+        EXPECT_FALSE(holdsInTheClear("AP"));
+        EXPECT_EQ(storage.secrets.count(narrow(YxClientAccountRecord::sealingSecretName(1))),
+                  !row.storeKey && row.storage && !row.storageRefuses ? 1u : 0u)
+            << "a sealing key of the account's own only without a store key";
+        restart();
+        if (row.result != 0u) {
+            EXPECT_EQ(judged(), empty) << "nothing written";
+            EXPECT_TRUE(record->getEncryptionKey().isNull());
+            continue;
+        }
+        EXPECT_EQ(judged(), (std::vector<std::string>{keyLine('A'), "password=" + hexOf(password), "status=null",
+                                                      "address=null"}));
+        ASSERT_NE(record->getEndpointInfo(), nullptr);
+        EXPECT_EQ(bytesOf(record->getEndpointInfo()->getPreviousKey()), std::string(16, 'P'));
+        EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
+    }
+}
+
+// A key sealed under a store key the device no longer derives, or under a sealing key the
+// storage lost, is no key: the password reads as none, not as another's bytes.
+TEST_F(AccountRecord, AKeyThatNoLongerUnsealsLeavesNoKeyAndNoPassword)
+{
+    const std::string password = "secret";
+    for (const bool lostStorage : {false, true}) {
+        SCOPED_TRACE(lostStorage ? "the storage lost the sealing key" : "another store key");
+        storeKey = lostStorage ? YxBlob() : keyOf('S');
+        restart();
+        const YxEndpointInfo endpoint = endpointWith('A');
+        ASSERT_EQ(record->setEndpointInfo(&endpoint), 0u);
+        ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
+        if (lostStorage)
+            storage.secrets.clear();
+        else
+            storeKey = keyOf('T');
+        restart();
+        EXPECT_TRUE(record->getEncryptionKey().isNull());
+        EXPECT_TRUE(record->getStoredPassword().isNull());
+        EXPECT_FALSE(record->isPasswordLocallyStored());
+        EXPECT_EQ(judged()[0], "key=undecryptable") << "the judge finds no key either";
+    }
 }
