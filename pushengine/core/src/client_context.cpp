@@ -10,6 +10,11 @@ namespace {
 constexpr int32_t kConfigStoreType = 0;
 constexpr int32_t kSettingsStoreType = 1;
 constexpr uint16_t kGlobalAdapterContent = 0;
+// The account statuses of a password problem: a login required, and one that needs attention.
+constexpr uint8_t kStatusPasswordRequired = 4;
+constexpr uint8_t kStatusPasswordProblem = 6;
+// The NACK code an account hears with a link change of its own: none.
+constexpr uint8_t kConnectionUpReason = 240;
 
 YxLogger* sdapiLog() { return YxLogger::getLogger("sdapi"); }
 
@@ -291,6 +296,67 @@ YxClientAccount* YxClientContext::getAccountByIndex(int32_t index, bool includeR
         return (includeRemoved || !account->isBeingRemoved()) &&
                (includeLocal || account->getAccountId() != YxClientConfig::kLocalAccount);
     });
+}
+
+YxClientAccount* YxClientContext::getAccountById(uint8_t id, bool includeRemoved) const
+{
+    return nthAccount(accounts_, 0, [&](const YxClientAccount* account) {
+        return account->getAccountId() == id && (includeRemoved || !account->isBeingRemoved());
+    });
+}
+
+YxClientAccount* YxClientContext::getAccountByDisplayName(const YxString& name) const
+{
+    if (name.isNull() || name.length() == 0)
+        return nullptr;
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, false); ++i) {
+        const YxString own = account->getAccountDisplayName();
+        if (!own.isNull() && own.length() > 0 && own.text().equalsIgnoreCase(name.text()))
+            return account;
+    }
+    return nullptr;
+}
+
+bool YxClientContext::hasPasswordErrorAccount(uint8_t& id) const
+{
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, false); ++i) {
+        const uint8_t status = account->getAccountStatus();
+        if (status == kStatusPasswordRequired || status == kStatusPasswordProblem) {
+            id = account->getAccountId();
+            return true;
+        }
+    }
+    id = 0;
+    return false;
+}
+
+void YxClientContext::setAllAccountConnectionUp(bool up, bool timeoutPendingData)
+{
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, true); ++i)
+        account->setAccountConnectionUp(up, timeoutPendingData, kConnectionUpReason);
+}
+
+void YxClientContext::pingAllEndpoints()
+{
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, false); ++i)
+        account->pingEndpoint(false);
+}
+
+void YxClientContext::sendPendingProfileUpdates()
+{
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, true); ++i) {
+        const YxObject pending =
+            config_ ? config_->getValue(account->getAccountId(), Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING) : YxObject();
+        if (pending.getType() == YX_TYPE_BOOLEAN && YxBoolean(pending).getValue())
+            account->sendPendingAccountProfileUpdates();
+    }
+    sendPendingGlobalProfileUpdates();
+}
+
+void YxClientContext::refreshAccountPushWindowTracking()
+{
+    for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, false); ++i)
+        account->refreshPushWindowTracking();
 }
 
 bool YxClientContext::hasAnyAccountReady()

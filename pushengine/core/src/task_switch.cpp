@@ -160,6 +160,9 @@ void YxClientContext::startTask(YxClientTask* task)
                     task->id, YxString(task->requestData.getType() == YX_TYPE_STRING ? task->requestData : YxObject())),
                 kProvisioningTimeoutMillis);
             break;
+        case Yx_TASK_GET_CONNECTORS:
+        case Yx_TASK_LOOKUP_CONNECTOR:
+        case Yx_TASK_VALIDATE_URL: startDirectoryRequest(task); break;
         case Yx_TASK_STORAGE_FREE_MONITOR: startStorageMonitor(task); break;
         case Yx_TASK_ACCOUNT_REMOVE_ALL: {
             const YxResult removed = execRemoveAllAccounts();
@@ -505,6 +508,33 @@ void YxClientContext::startProfileUpdate(YxClientTask* task)
     }
     startProvisioningSend(task, transportManager_->getProvisioningHandler()->sendUpdateProfile(task->id, profile),
                           kProvisioningTimeoutMillis);
+}
+
+// The request map the context's request call queued, sent to the relay's directory.
+void YxClientContext::startDirectoryRequest(YxClientTask* task)
+{
+    const YxIntArrayMap request(task->requestData.getType() == YX_TYPE_INT_ARRAY_MAP ? task->requestData : YxObject());
+    if (request.isNull()) {
+        sysTaskFinished(task, yx::kInvalidParameter, true);
+        return;
+    }
+    YxClientProvisioningContentHandler* provisioning = transportManager_->getProvisioningHandler();
+    YxResult sent = yx::kOk;
+    switch (task->type) {
+        case Yx_TASK_GET_CONNECTORS:
+            sent = provisioning->sendGetAvailableConnectors(task->id, YxObjectList(request.get(kConnectorsListKey)),
+                                                            request.getBoolean(kConnectorsFlagKey, false));
+            break;
+        case Yx_TASK_LOOKUP_CONNECTOR:
+            sent = provisioning->sendLookupService(task->id, request.getShort(kAccountScopeKey, 0),
+                                                   request.getString(kAccountNameKey));
+            break;
+        default:
+            sent = provisioning->sendValidateURL(task->id, request.getString(kAccountOwaUrlKey),
+                                                 request.getShort(kAccountScopeKey, kDefaultUrlScope));
+            break;
+    }
+    startProvisioningSend(task, sent, kProvisioningTimeoutMillis);
 }
 
 void YxClientContext::setGlobalProfileUpdatePending(bool pending)

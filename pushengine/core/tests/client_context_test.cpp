@@ -190,6 +190,83 @@ TEST_F(Context, SubProcessorsAreTheAccountsNotBeingRemoved)
     });
 }
 
+// Lookups skip accounts being removed (and the local one for names and password problems)
+// unless asked; names match whatever their case.
+TEST_F(Context, AccountLookupsFindTheFirstVisibleMatch)
+{
+    initialize();
+    ui([&] {
+        FakeAccount* local = context->addAccount(YxClientConfig::kLocalAccount);
+        FakeAccount* removing = context->addAccount(3);
+        FakeAccount* work = context->addAccount(4);
+        FakeAccount* home = context->addAccount(5);
+        local->displayName = YxString(u"Work");
+        removing->displayName = YxString(u"Work");
+        removing->status = YxClientAccount::kStatusBeingRemoved;
+        work->displayName = YxString(u"Work");
+        home->displayName = YxString(u"");
+        EXPECT_EQ(context->getAccountById(YxClientConfig::kLocalAccount, false), local);
+        EXPECT_EQ(context->getAccountById(3, false), nullptr);
+        EXPECT_EQ(context->getAccountById(3, true), removing);
+        EXPECT_EQ(context->getAccountById(9, true), nullptr);
+        EXPECT_EQ(context->getAccountByDisplayName(YxString(u"wORK")), work);
+        EXPECT_EQ(context->getAccountByDisplayName(YxString(u"")), nullptr) << "an empty name matches none";
+        EXPECT_EQ(context->getAccountByDisplayName(YxString(YxObject())), nullptr);
+        EXPECT_EQ(context->getAccountByDisplayName(YxString(u"Home")), nullptr);
+
+        const struct {
+            uint8_t workStatus, homeStatus, id;
+        } rows[] = {{3, 3, 0}, {4, 3, 4}, {3, 6, 5}, {6, 4, 4}, {5, 3, 0}};  // 5: being removed, hidden
+        for (const auto& row : rows) {
+            work->status = row.workStatus;
+            home->status = row.homeStatus;
+            uint8_t id = 99;
+            EXPECT_EQ(context->hasPasswordErrorAccount(id), row.id != 0) << int{row.workStatus};
+            EXPECT_EQ(id, row.id);
+        }
+        work->status = 3;
+        context->calls.clear();
+        context->setAllAccountConnectionUp(false, true);
+        EXPECT_EQ(context->calls, (Calls{"setAccountConnectionUp(0,1,240)", "setAccountConnectionUp(0,1,240)",
+                                         "setAccountConnectionUp(0,1,240)"}))
+            << "the local account, 4 and 5; not the one being removed";
+    });
+}
+
+// Pings go to the visible accounts, push-window refreshes to all but the local one and those
+// being removed, profile updates to the accounts whose value 13 is true, then the engine's.
+TEST_F(Context, OperationsOnAllAccountsReachTheRightOnes)
+{
+    initialize();
+    ui([&] {
+        YxClientConfig* config = context->getConfig();
+        const uint8_t a = config->createAccount(YxString(u"c"), 1, YxString(u"u"), YxString(u"e"), 1);
+        const uint8_t b = config->createAccount(YxString(u"c"), 1, YxString(u"v"), YxString(u"f"), 2);
+        const uint8_t c = config->createAccount(YxString(u"c"), 1, YxString(u"w"), YxString(u"g"), 3);
+        context->addAccount(YxClientConfig::kLocalAccount);
+        context->addAccount(a);
+        context->addAccount(b)->status = YxClientAccount::kStatusBeingRemoved;
+        context->addAccount(c);
+        config->setValue(a, Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING, YxBoolean(false));
+        config->setValue(b, Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING, YxBoolean(true));
+        config->setValue(c, Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING, YxBoolean(true));
+        config->setValue(Yx_CFG_GLB_PROF_PEND, YxBoolean(false));
+        context->calls.clear();
+        context->YxClientContext::pingAllEndpoints();
+        EXPECT_EQ(context->calls, (Calls{call("pingEndpoint", a, 0), call("pingEndpoint", c, 0)}));
+        context->calls.clear();
+        context->refreshAccountPushWindowTracking();
+        EXPECT_EQ(context->calls, (Calls{call("refreshPushWindowTracking", a), call("refreshPushWindowTracking", c)}));
+        context->calls.clear();
+        context->sendPendingProfileUpdates();
+        EXPECT_EQ(context->calls, (Calls{call("sendPendingAccountProfileUpdates", c)}));
+        EXPECT_EQ(liveTasksOf(*context, Yx_TASK_SEND_PROFILE_UPDATE), 0) << "the engine's is not pending";
+        config->setValue(Yx_CFG_GLB_PROF_PEND, YxBoolean(true));
+        context->sendPendingProfileUpdates();
+        EXPECT_EQ(liveTasksOf(*context, Yx_TASK_SEND_PROFILE_UPDATE), 1);
+    });
+}
+
 // Tasks queued on a context whose initialisation failed end as failed; none reaches for a
 // manager that is not there.
 TEST_F(Context, TasksOnAContextWithoutManagersFail)

@@ -128,10 +128,14 @@ struct FakeUpgradeHandler : YxClientUpgradeHandler {
     bool isDownloadingUpgrade() override { return downloading; }
     bool isUpgradeDownloaded() override { return downloaded; }
     void launchPendingUpgrade() override { calls.push_back("launchPendingUpgrade"); }
+    bool isUpgradeAvailable() override { return available; }
+    bool isForcedUpgradeAvailable() override { return forcedAvailable; }
     Calls& calls;
     bool forcedDownloaded = false;
     bool downloading = false;
     bool downloaded = false;
+    bool available = false;
+    bool forcedAvailable = false;
 };
 
 struct FakeProvisioning : YxClientProvisioningContentHandler {
@@ -139,6 +143,12 @@ struct FakeProvisioning : YxClientProvisioningContentHandler {
     YxResult sendUpdateProfile(uint32_t, const YxObject&) override { return sent("sendUpdateProfile"); }
     YxResult sendAddIspServer(uint32_t, const YxObject&) override { return sent("sendAddIspServer"); }
     YxResult sendMarketingMail(uint32_t, const YxString&) override { return sent("sendMarketingMail"); }
+    YxResult sendGetAvailableConnectors(uint32_t, const YxObjectList&, bool) override
+    {
+        return sent("sendGetAvailableConnectors");
+    }
+    YxResult sendLookupService(uint32_t, int16_t, const YxString&) override { return sent("sendLookupService"); }
+    YxResult sendValidateURL(uint32_t, const YxString&, int16_t) override { return sent("sendValidateURL"); }
     YxTransportAddress* getDirectoryAddress() override { return &directory; }
     YxResult sent(const char* name)
     {
@@ -254,6 +264,28 @@ public:
     void clearPasswordInMemory() override { typedPassword = YxString(u""); }
     YxString getPassword() override { return storedPassword; }
     void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override { recoveryData = data; }
+    bool isPolicyConnector() const override { return policyConnector; }
+    YxString getAccountDisplayName() const override { return displayName; }
+    uint32_t pingEndpoint(bool forced) override
+    {
+        calls.push_back(call("pingEndpoint", id_, forced));
+        return 0;
+    }
+    uint32_t sendPendingAccountProfileUpdates() override
+    {
+        calls.push_back(call("sendPendingAccountProfileUpdates", id_));
+        return 3;
+    }
+    uint32_t refreshPushWindowTracking() override
+    {
+        calls.push_back(call("refreshPushWindowTracking", id_));
+        return 0;
+    }
+    void globalSettingChanged(int32_t key, uint16_t service, const YxObject&, bool forced, bool isDefault) override
+    {
+        calls.push_back("globalSettingChanged(" + std::to_string(id_) + "," + std::to_string(key) + "," +
+                        std::to_string(service) + "," + std::to_string(forced) + "," + std::to_string(isDefault) + ")");
+    }
 
     YxClientContext* context_;
     uint8_t id_;
@@ -279,6 +311,8 @@ public:
     YxString typedPassword = YxString(u"typed");
     YxString storedPassword = YxString(u"stored");
     YxIntArrayMap recoveryData;
+    bool policyConnector = false;
+    YxString displayName{YxObject()};
 };
 
 struct FakeAsyncServer : YxXMLAsyncDeviceServer {

@@ -1,11 +1,18 @@
 #include "yx/client_accounts/client_account_record.h"
 
+#include <string>
+
 #include "yx/base/scalars.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_transport/client_transport_settings.h"
+#include "yx/core/protected_storage.h"
 #include "yx/transport/endpoint_info.h"
 
 namespace {
+
+// The entries of the endpoint information's map form that hold keys.
+constexpr int32_t kEndpointKeyEntries[] = {2, 4};
+constexpr uint32_t kSealingKeySize = 16;
 
 YxString stringAt(const YxArrayMap& record, YxCfgAccountKey key)
 {
@@ -72,8 +79,63 @@ void YxClientAccountRecord::loadSettings()
     allowSelfSignedCertificate_ = flagAt(record, Yx_CFG_ACCOUNT_ALLOW_SELF_SIGNED);
     exclusive_ = flagAt(record, Yx_CFG_ACCOUNT_EXCLUSIVE);
     statusReason_ = integerAt(record, Yx_CFG_ACCOUNT_STATUS_DETAIL, 0);
-    onlineState_ = flagAt(record, Yx_CFG_ACCOUNT_PAUSED) ? kOnlineStatePaused : 0;
+    onlineState_ = flagAt(record, Yx_CFG_ACCOUNT_PAUSED) ? Yx_ONLINE_STATE_PAUSED : Yx_ONLINE_STATE_UNKNOWN;
     dataPendingOnConnector_ = flagAt(record, Yx_CFG_ACCOUNT_DATA_PENDING_ON_CONNECTOR);
+}
+
+void YxClientAccountRecord::setKeySealing(const YxBlob& storeKey, YxProtectedStorage* storage)
+{
+    storeKey_ = storeKey;
+    protectedStorage_ = storage;
+}
+
+YxString YxClientAccountRecord::sealingSecretName(uint8_t accountId)
+{
+    const std::string name = "acc_key_" + std::to_string(accountId);
+    return YxString(name.c_str(), -1, YxStringEncoding::ISO88591);
+}
+
+YxBlob YxClientAccountRecord::sealingKey(bool create)
+{
+    if (!storeKey_.isNull() && storeKey_.getSize() > 0)
+        return storeKey_;
+    if (!protectedStorage_)
+        return YxBlob();
+    YxResult r = yx::kOk;
+    const YxNarrowString name = sealingSecretName(accountId_).getNonUnicodeChars(YxStringEncoding::ISO88591, &r);
+    const YxBlob kept = protectedStorage_->getSecret(name.data());
+    if (!kept.isNull() && kept.getSize() == kSealingKeySize)
+        return kept;
+    if (!create)
+        return YxBlob();
+    // Kept before any key is sealed under it: a cut before the commit leaves only an unused key.
+    const YxBlob fresh = security_->getRandomData(kSealingKeySize);
+    if (fresh.isNull() || fresh.getSize() != kSealingKeySize ||
+        yx::failed(protectedStorage_->setSecret(name.data(), fresh)))
+        return YxBlob();
+    return fresh;
+}
+
+YxIntArrayMap YxClientAccountRecord::sealedEndpointObject(const YxEndpointInfo* info, YxResult* result)
+{
+    YxIntArrayMap map = YxClientTransportSettings::getEndpointInfoObject(info);
+    if (map.isNull())
+        return map;
+    YxBlob sealing;
+    for (const int32_t entry : kEndpointKeyEntries) {
+        const YxObject clear = map.get(entry);
+        if (clear.getType() != YX_TYPE_BLOB || YxBlob(clear).getSize() == 0)
+            continue;
+        if (sealing.isNull())
+            sealing = sealingKey(true);
+        const YxBlob sealed = sealing.isNull() ? YxBlob() : security_->encryptAES(sealing, YxBlob(clear));
+        if (sealed.isNull()) {
+            *result = sealing.isNull() ? yx::kUnsupported : yx::kFailed;
+            return YxIntArrayMap(YxObject());
+        }
+        map.put(entry, sealed);
+    }
+    return map;
 }
 
 void YxClientAccountRecord::loadEndpointInfo(const YxArrayMap& record)
@@ -81,8 +143,20 @@ void YxClientAccountRecord::loadEndpointInfo(const YxArrayMap& record)
     delete endpointInfo_;
     endpointInfo_ = nullptr;
     const YxObject endpoint = record.isNull() ? YxObject() : record.get(YxInteger(Yx_CFG_ACCOUNT_ENDPOINT_INFO));
-    if (endpoint.getType() == YX_TYPE_INT_ARRAY_MAP)
-        endpointInfo_ = YxClientTransportSettings::createEndpointInfoFromObject(YxIntArrayMap(endpoint));
+    if (endpoint.getType() != YX_TYPE_INT_ARRAY_MAP)
+        return;
+    // A copy: the configuration's own map keeps the sealed keys.
+    YxIntArrayMap map(YxIntArrayMap(endpoint).clone());
+    const YxBlob sealing = sealingKey(false);
+    for (const int32_t entry : kEndpointKeyEntries) {
+        const YxObject sealed = map.get(entry);
+        if (sealed.getType() != YX_TYPE_BLOB)
+            continue;
+        // A key that does not unseal (another store key, a lost sealing key) is no key.
+        const YxBlob clear = sealing.isNull() ? YxBlob() : security_->decryptAES(sealing, YxBlob(sealed));
+        map.put(entry, clear.isNull() ? YxObject() : YxObject(clear));
+    }
+    endpointInfo_ = YxClientTransportSettings::createEndpointInfoFromObject(map);
 }
 
 // ---- setters ----
@@ -284,9 +358,14 @@ YxResult YxClientAccountRecord::setEndpointInfo(const YxEndpointInfo* info)
     YxEndpointInfo* replacement = info ? info->clone() : nullptr;
     if (info && !replacement)
         return yx::kOutOfMemory;
-    config_->setValue(accountId_, Yx_CFG_ACCOUNT_ENDPOINT_INFO,
-                      YxClientTransportSettings::getEndpointInfoObject(replacement));
-    YxResult r = wasStored ? writeStoredPassword(password, replacement ? replacement->getKey() : YxBlob()) : yx::kOk;
+    YxResult r = yx::kOk;
+    const YxIntArrayMap sealed = sealedEndpointObject(replacement, &r);
+    if (yx::failed(r)) {
+        delete replacement;
+        return r;
+    }
+    config_->setValue(accountId_, Yx_CFG_ACCOUNT_ENDPOINT_INFO, sealed);
+    r = wasStored ? writeStoredPassword(password, replacement ? replacement->getKey() : YxBlob()) : yx::kOk;
     if (yx::succeeded(r))
         r = config_->commit();
     delete replacement;

@@ -1,11 +1,13 @@
 // An account's values and stored password in "cfg.bin", judged by a Python reader of the file
-// that decrypts the password under the endpoint key with the relay's own codecs: passwords of
-// any script, a restart, a key renewal, and a cut or a failed write at every step of one.
+// that unseals the endpoint key and decrypts the password under it with the relay's own
+// codecs: passwords of any script, a restart, a key renewal, and a cut or a failed write at
+// every step of one; the endpoint's keys never in the clear, wherever the device seals them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "python_judge.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_accounts/client_account_record.h"
+#include "yx/core/protected_storage.h"
 #include "yx/transport/endpoint_info.h"
 
 using namespace yx::test;
@@ -28,10 +31,44 @@ std::string hexOf(const std::string& bytes)
 
 YxBlob keyOf(char fill) { return YxBlob(reinterpret_cast<const unsigned char*>(std::string(16, fill).data()), 16); }
 
-YxEndpointInfo endpointWith(char fill)
+// `previous`: the key it renews, 0 for none.
+YxEndpointInfo endpointWith(char fill, char previous = 0)
 {
-    return YxEndpointInfo(YxTransportProfile(YxObject()), YxObjectList(YxObject()), keyOf(fill), YxBlob(), YxBlob());
+    return YxEndpointInfo(YxTransportProfile(YxObject()), YxObjectList(YxObject()), keyOf(fill), YxBlob(),
+                          previous ? keyOf(previous) : YxBlob());
 }
+
+std::string bytesOf(const YxBlob& blob)
+{
+    return blob.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(blob.getData()), blob.getSize());
+}
+
+// The platform's protected storage: named secrets in memory, lasting across the engine's
+// restarts as the platform's do; `refuses` makes every write fail.
+class MemoryProtectedStorage : public YxProtectedStorage {
+public:
+    YxBlob getSecret(const char* name) override
+    {
+        const auto kept = secrets.find(name);
+        return kept == secrets.end() ? YxBlob()
+                                     : YxBlob(reinterpret_cast<const unsigned char*>(kept->second.data()),
+                                              static_cast<uint32_t>(kept->second.size()));
+    }
+    YxResult setSecret(const char* name, const YxBlob& value) override
+    {
+        if (refuses)
+            return yx::kFailed;
+        secrets[name] = bytesOf(value);
+        return yx::kOk;
+    }
+    YxResult removeSecret(const char* name) override
+    {
+        secrets.erase(name);
+        return yx::kOk;
+    }
+    std::map<std::string, std::string> secrets;
+    bool refuses = false;
+};
 
 YxString utf8(const std::string& text) { return YxString(text.c_str(), -1, YxStringEncoding::UTF8); }
 
@@ -67,13 +104,37 @@ protected:
             ASSERT_EQ(config->createAccount(utf8("conn"), 1, utf8("user"), utf8("a@b"), 7), 1);
         ASSERT_EQ(config->commit(), 0u);
         record = std::make_unique<YxClientAccountRecord>(config.get(), &security, 1);
+        record->setKeySealing(storeKey, withStorage ? &storage : nullptr);
         record->loadSettings();
     }
+    // What the keys are sealed under: the store key, else the account's key in the storage.
+    std::string sealingKey()
+    {
+        if (storeKey.getSize() > 0)
+            return bytesOf(storeKey);
+        const auto kept = storage.secrets.find(narrow(YxClientAccountRecord::sealingSecretName(1)));
+        return kept == storage.secrets.end() ? std::string() : kept->second;
+    }
     // key=…, password=…, status=… as the Python reader finds them in the file.
-    std::vector<std::string> judged() { return runPython("account_judge.py '" + hostPath(primaryPath()) + "' 1"); }
+    std::vector<std::string> judged()
+    {
+        return runPython("account_judge.py '" + hostPath(primaryPath()) + "' 1 '" + hexOf(sealingKey()) + "'");
+    }
     static std::string keyLine(char fill) { return "key=" + hexOf(std::string(16, fill)); }
+    // Whether the store's files hold any of the keys' bytes as they are.
+    bool holdsInTheClear(const std::string& keys)
+    {
+        for (const std::string& path : {primaryPath(), std::string("/Home/cfg.tmp")})
+            for (const char fill : keys)
+                if (hostBytes(path).find(std::string(16, fill)) != std::string::npos)
+                    return true;
+        return false;
+    }
 
     YxSecurityUtils security;
+    YxBlob storeKey = keyOf('S');
+    MemoryProtectedStorage storage;
+    bool withStorage = true;
     StorePtr store;
     std::unique_ptr<YxClientConfig> config;
     std::unique_ptr<YxClientAccountRecord> record;
@@ -119,7 +180,7 @@ TEST_F(AccountRecord, APasswordNotToBeStoredOrWithoutAKeyStaysInMemoryOnly)
 TEST_F(AccountRecord, ARenewalCutOrFailedAtEveryStepLeavesAPasswordThatDecrypts)
 {
     const std::string password = "пароль";
-    const YxEndpointInfo first = endpointWith('A'), renewed = endpointWith('B');
+    const YxEndpointInfo first = endpointWith('A'), renewed = endpointWith('B', 'A');
     auto fresh = [&] {
         ASSERT_EQ(record->setEndpointInfo(&first), 0u);
         ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
@@ -134,6 +195,7 @@ TEST_F(AccountRecord, ARenewalCutOrFailedAtEveryStepLeavesAPasswordThatDecrypts)
         restart();
         const auto now = judged();
         EXPECT_TRUE(now == before || (now == after)) << now[0] << " " << now[1];
+        EXPECT_FALSE(holdsInTheClear("AB"));
         EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
         ASSERT_LT(step, 20);
     }
@@ -148,6 +210,7 @@ TEST_F(AccountRecord, ARenewalCutOrFailedAtEveryStepLeavesAPasswordThatDecrypts)
         Kwd::Host::WriteFaults::Reset();
         const auto now = judged();
         EXPECT_TRUE(failed ? now == before || now == after : now == after) << now[0] << " " << now[1];
+        EXPECT_FALSE(holdsInTheClear("AB"));
         const YxBlob key = record->getEncryptionKey();
         EXPECT_EQ(keyLine(key.getSize() == 16 ? static_cast<char>(key.getData()[0]) : '?'), now[0])
             << "memory as the file";
@@ -251,6 +314,10 @@ TEST_F(AccountRecord, TheValuesComeBackAfterARestart)
     EXPECT_EQ(record->getOnlineState(), 0);
     ASSERT_NE(record->getEndpointAddress(), nullptr);
     EXPECT_TRUE(record->getEndpointAddress()->equals(&connector));
+    config->setValue(1, Yx_CFG_ACCOUNT_PAUSED, YxBoolean(true));
+    ASSERT_EQ(config->commit(), 0u);
+    restart();
+    EXPECT_EQ(record->getOnlineState(), Yx_ONLINE_STATE_PAUSED) << "a paused account comes back paused, not online";
 }
 
 TEST_F(AccountRecord, TheLocalAccountHasNoEndpointAddressAndKeepsItsStatus)
@@ -298,4 +365,76 @@ TEST_F(AccountRecord, ServiceStatesAnswerAsTheConfigurationHoldsThem)
     ASSERT_EQ(config->setServiceState(1, 0x101, 1, 0), 0u);
     ASSERT_EQ(config->setServiceState(1, 0x102, 4, 0), 0u);
     EXPECT_FALSE(record->hasAnyServicesInProblemState(nullptr));
+}
+
+// Each row: where the device can seal the endpoint's keys, and whether a key is taken. Taken,
+// the keys come back after a restart and never reach the files in the clear; refused, the
+// file keeps what it held.
+TEST_F(AccountRecord, TheEndpointKeysAreSealedWhereverTheDeviceKeepsThem)
+{
+    struct Row {
+        const char* name;
+        bool storeKey, storage, storageRefuses;
+        YxResult result;
+    };
+    const Row rows[] = {{"the store key", true, true, false, yx::kOk},
+                        {"the store key, no storage", true, false, false, yx::kOk},
+                        {"the account's key in the storage", false, true, false, yx::kOk},
+                        {"a storage that refuses", false, true, true, yx::kUnsupported},
+                        {"neither", false, false, false, yx::kUnsupported}};
+    const std::string password = "пароль";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        storeKey = row.storeKey ? keyOf('S') : YxBlob();
+        withStorage = row.storage;
+        storage.secrets.clear();
+        storage.refuses = row.storageRefuses;
+        config->setValue(1, Yx_CFG_ACCOUNT_ENDPOINT_INFO, YxObject());
+        config->setValue(1, Yx_CFG_ACCOUNT_PASSWORD, YxObject());
+        ASSERT_EQ(config->commit(), 0u);
+        restart();
+        const std::vector<std::string> empty = judged();
+        const YxEndpointInfo endpoint = endpointWith('A', 'P');
+        ASSERT_EQ(record->setEndpointInfo(&endpoint), row.result);
+        ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
+        EXPECT_FALSE(holdsInTheClear("AP"));
+        EXPECT_EQ(storage.secrets.count(narrow(YxClientAccountRecord::sealingSecretName(1))),
+                  !row.storeKey && row.storage && !row.storageRefuses ? 1u : 0u)
+            << "a sealing key of the account's own only without a store key";
+        restart();
+        if (row.result != 0u) {
+            EXPECT_EQ(judged(), empty) << "nothing written";
+            EXPECT_TRUE(record->getEncryptionKey().isNull());
+            continue;
+        }
+        EXPECT_EQ(judged(), (std::vector<std::string>{keyLine('A'), "password=" + hexOf(password), "status=null",
+                                                      "address=null"}));
+        ASSERT_NE(record->getEndpointInfo(), nullptr);
+        EXPECT_EQ(bytesOf(record->getEndpointInfo()->getPreviousKey()), std::string(16, 'P'));
+        EXPECT_EQ(utf8Of(record->getStoredPassword()), password);
+    }
+}
+
+// A key sealed under a store key the device no longer derives, or under a sealing key the
+// storage lost, is no key: the password reads as none, not as another's bytes.
+TEST_F(AccountRecord, AKeyThatNoLongerUnsealsLeavesNoKeyAndNoPassword)
+{
+    const std::string password = "secret";
+    for (const bool lostStorage : {false, true}) {
+        SCOPED_TRACE(lostStorage ? "the storage lost the sealing key" : "another store key");
+        storeKey = lostStorage ? YxBlob() : keyOf('S');
+        restart();
+        const YxEndpointInfo endpoint = endpointWith('A');
+        ASSERT_EQ(record->setEndpointInfo(&endpoint), 0u);
+        ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
+        if (lostStorage)
+            storage.secrets.clear();
+        else
+            storeKey = keyOf('T');
+        restart();
+        EXPECT_TRUE(record->getEncryptionKey().isNull());
+        EXPECT_TRUE(record->getStoredPassword().isNull());
+        EXPECT_FALSE(record->isPasswordLocallyStored());
+        EXPECT_EQ(judged()[0], "key=undecryptable") << "the judge finds no key either";
+    }
 }

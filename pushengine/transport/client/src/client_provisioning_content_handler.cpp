@@ -176,6 +176,23 @@ YxResult YxClientProvisioningContentHandlerImpl::sendMarketingMail(uint32_t task
     return sendMarketingMail(0, tokenOf(taskId), text);
 }
 
+YxResult YxClientProvisioningContentHandlerImpl::sendGetAvailableConnectors(uint32_t taskId,
+                                                                            const YxObjectList& connectors, bool flag)
+{
+    return sendGetAvailableConnectors(0, tokenOf(taskId), YxObjectList(YxObject()), connectors, flag);
+}
+
+YxResult YxClientProvisioningContentHandlerImpl::sendLookupService(uint32_t taskId, int16_t service,
+                                                                   const YxString& name)
+{
+    return sendLookupService(0, tokenOf(taskId), service, name);
+}
+
+YxResult YxClientProvisioningContentHandlerImpl::sendValidateURL(uint32_t taskId, const YxString& url, int16_t scope)
+{
+    return sendValidateURL(0, tokenOf(taskId), url, scope);
+}
+
 // ---- answers ----
 
 YxResult YxClientProvisioningContentHandlerImpl::responseReceived(void* token, const YxTransportPacketHeader* header,

@@ -1,9 +1,11 @@
 """An account's record, judged from the configuration file alone.
 
-`account_judge.py CFG ACCOUNT` reads the configuration file (an object file: header
+`account_judge.py CFG ACCOUNT SEALING` reads the configuration file (an object file: header
 "<4sIIII", then one map of entry names to values in the binary form), takes the account's
 record from the "accounts" map and prints:
-  key=HEX             the current key of the record's endpoint information (entry 2, key 2), or null
+  key=HEX             the current key of the record's endpoint information (entry 2, key 2)
+                      unsealed under SEALING (hex: the store key, or the account's sealing
+                      key); null without one, "undecryptable" when it does not unseal
   password=HEX        the UTF-8 bytes of the stored password (entry 31) decrypted under that key;
                       null when none is stored, "undecryptable" when it does not decrypt
   status=N            entry 12, or null
@@ -26,17 +28,26 @@ def plain(value):
     return getattr(value, "value", value)
 
 
+def unsealed_key(endpoint, sealing):
+    """The endpoint's current key, None without one, "undecryptable" when it does not unseal."""
+    if endpoint is None or not hasattr(endpoint, "entries"):
+        return None
+    sealed = {plain(k): v for k, v in endpoint.entries}.get(2)
+    if not isinstance(sealed, bytes) or not sealed:
+        return None
+    key = yxcodecs.decrypt_blob(sealing, sealed) if sealing else None
+    return "undecryptable" if key is None else key
+
+
 def main(argv):
     accounts = entries(argv[1]).get("accounts")
     record = {}
     for k, v in (accounts.entries if accounts is not None else []):
         if plain(k) == int(argv[2]):
             record = {plain(key): value for key, value in v.entries}
-    endpoint = record.get(2)
-    key = None
-    if endpoint is not None and hasattr(endpoint, "entries"):
-        key = {plain(k): v for k, v in endpoint.entries}.get(2)
-    key = key if isinstance(key, bytes) and key else None
+    key = unsealed_key(record.get(2), bytes.fromhex(argv[3]) if len(argv) > 3 else b"")
+    shown = "null" if key is None else key if isinstance(key, str) else key.hex()
+    key = key if isinstance(key, bytes) else None
     blob = record.get(31)
     if not isinstance(blob, bytes):
         password = "null"
@@ -44,7 +55,7 @@ def main(argv):
         data = yxcodecs.decrypt_blob(key, blob) if key else None
         password = "undecryptable" if data is None else data.hex()
     status = record.get(12)
-    print(f"key={key.hex() if key else 'null'}")
+    print(f"key={shown}")
     print(f"password={password}")
     print(f"status={'null' if status is None else plain(status)}")
     address = record.get(1)

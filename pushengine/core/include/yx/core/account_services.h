@@ -85,6 +85,21 @@ public:
     // What the recovery task needs to answer the server: instance, source and token.
     virtual void setFullDataRecoveryProcessingData(const YxIntArrayMap&) {}
 
+    // Null when it has none.
+    virtual YxString getAccountDisplayName() const { return YxString(YxObject()); }
+    // Asks the connector for its status; the ping task's id, or 0.
+    virtual uint32_t pingEndpoint(bool) { return 0; }
+    // Sends the account's profile update when one is pending; the task's id, or 3.
+    virtual uint32_t sendPendingAccountProfileUpdates() { return 3; }
+    // Looks again where the account stands towards its push window.
+    virtual uint32_t refreshPushWindowTracking() { return 0; }
+
+    // ---- global settings ----
+    // Whether the account's connector may set forced global policy values.
+    virtual bool isPolicyConnector() const { return false; }
+    // A global setting changed; the account passes it to its service's settings.
+    virtual void globalSettingChanged(int32_t, uint16_t, const YxObject&, bool, bool) {}
+
     bool isBeingRemoved() const { return getAccountStatus() == kStatusBeingRemoved; }
 };
 
@@ -97,6 +112,8 @@ public:
     virtual bool isDownloadingUpgrade() = 0;
     virtual bool isUpgradeDownloaded() = 0;
     virtual void launchPendingUpgrade() = 0;
+    virtual bool isUpgradeAvailable() { return false; }
+    virtual bool isForcedUpgradeAvailable() { return false; }
 };
 
 // The platform's statistics report over the relay and its diagnostic data; none on this host.

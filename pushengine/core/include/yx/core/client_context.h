@@ -124,10 +124,94 @@ public:
     int32_t getNumAccounts(bool includeLocal) const;
     // The index-th such account; null past the end.
     YxClientAccount* getAccountByIndex(int32_t index, bool includeRemoved, bool includeLocal) const;
+    // The first account of the id, the local one too; one being removed only when asked.
+    YxClientAccount* getAccountById(uint8_t id, bool includeRemoved) const;
+    // The first visible account whose display name is the name, whatever the case; null for
+    // a null or empty name.
+    YxClientAccount* getAccountByDisplayName(const YxString& name) const;
+    // The first visible account with a password problem (status 4 or 6): its id and true;
+    // else 0 and false.
+    bool hasPasswordErrorAccount(uint8_t& id) const;
+    // Every account not being removed hears that the link is up or down.
+    void setAllAccountConnectionUp(bool up, bool timeoutPendingData);
+    // Each account with a profile update pending (its value 13 true) sends it, then the
+    // engine's own goes when pending.
+    void sendPendingProfileUpdates();
+    // Every account not being removed, but the local one, looks again at its push window.
+    void refreshAccountPushWindowTracking();
     // Some account other than the local one has an active service.
     bool hasAnyAccountReady();
     // The global connection profile of the type (17 roaming, any other home); null when none.
     YxConnectionProfile getGlobalConnectionProfile(int32_t profileType);
+
+    // ---- global settings: namespace 0 of the settings, key and service in one YxLong ----
+    static constexpr uint16_t kSettingForced = 0x01;   // set by a policy source
+    static constexpr uint16_t kSettingDefault = 0x40;  // a default an explicit value replaces
+    enum GlobalSettingKey : int32_t {
+        kSettingAllowLogTransfer = 8,
+        kSettingPasswordProtection = 9,
+        kSettingPasswordType = 10,
+        kSettingPasswordLockDelay = 11,
+        kSettingBarSenderList = 12,  // of the mail service
+        kSettingPasswordMinLength = 13,
+        kSettingLogLevel = 14,
+    };
+    static constexpr uint16_t kMailService = 256;
+    // Null when absent, both flags then false; either flag may be null.
+    YxObject getGlobalSettingValue(int32_t key, uint16_t service, bool* forced, bool* isDefault);
+    // A default never replaces an explicit value, an unchanged value is not written again, and
+    // with more than one account only the policy connector's (or account 0) may set one; each
+    // of these leaves everything as it was and answers 0. A change reaches every account.
+    YxResult setGlobalSettingValue(int32_t key, uint16_t service, const YxObject& value, bool forced, bool isDefault,
+                                   bool commit, uint8_t accountId);
+    void globalSettingChanged(int32_t key, uint16_t service, const YxObject& value, bool forced, bool isDefault);
+    // Each 0, or "Not found" (outputs untouched) when the setting is absent.
+    YxResult getPasswordProtection(bool& value, bool& forced, bool& isDefault);
+    YxResult getPasswordType(int16_t& value, bool& forced, bool& isDefault);
+    YxResult getPasswordMinLength(int16_t& value, bool& forced, bool& isDefault);
+    YxResult getPasswordLockDelay(int16_t& value, bool& forced, bool& isDefault);
+    YxResult getAllowLogTransfer(bool& value, bool& forced, bool& isDefault);
+    YxResult getBarSenderList(YxObjectList& value, bool& forced, bool& isDefault);
+    // Each writes its key and commits.
+    YxResult setPasswordProtection(bool value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setPasswordType(int16_t value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setPasswordMinLength(int16_t value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setPasswordLockDelay(int16_t value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setAllowLogTransfer(bool value, bool forced, bool isDefault, uint8_t accountId);
+    YxResult setBarSenderList(const YxObjectList& list, bool forced, bool isDefault);
+    // The supported-properties record (configuration value 21); the accounts hear of a new one.
+    void setSupportedProperties(bool p8, bool p9, bool p10, bool p11, bool p13, bool p14);
+    // For an account id its value 13; for 0 value 10 and every visible account's value 13.
+    // "Utility error" for an id that names no account.
+    YxResult setProfileUpdatePending(bool pending, uint8_t accountId);
+    // The id of a queued profile update (kind 18) when one is pending (value 10 absent or
+    // true), else 3.
+    uint32_t sendPendingGlobalProfileUpdates();
+    // The client status code shown to applications.
+    int32_t getClientAppStatus();
+    // Key 14; "Not found" when absent.
+    YxResult getLogLevel(int16_t& level, bool& forced, bool& isDefault);
+    // Also the root logger's level.
+    YxResult setLogLevel(int16_t level, bool forced, bool isDefault, uint8_t accountId);
+    // The policy connector went: the global profiles and every global setting 0 to 30 lose
+    // their forced flags, keeping their default flags.
+    void clearForceFlags();
+
+    // ---- requests to the relay: each queues its task at once and answers its id ----
+    // The keys of their request maps.
+    static constexpr int32_t kConnectorsFlagKey = 0x102823;
+    static constexpr int32_t kConnectorsListKey = 0x102838;
+    static constexpr int32_t kAccountScopeKey = 0x10280B;
+    static constexpr int32_t kAccountNameKey = 0x10280C;
+    static constexpr int32_t kAccountOwaUrlKey = 0x102806;
+    static constexpr int16_t kDefaultUrlScope = 3;
+    uint32_t getAvailableConnectors(bool flag, const YxObjectList& connectors);
+    uint32_t lookupConnector(int16_t service, const YxString& name);
+    // Scope 3 when negative.
+    uint32_t validateURL(int16_t scope, const YxString& url);
+    uint32_t sendNewIspServer(const YxIntArrayMap& server);
+    uint32_t sendMarketingMail(const YxString& text);
+    uint32_t pingRelay(bool reconnectOnFailure);
 
     // ---- the task processor ----
     uint32_t getNextTaskId() override { return YxAccountsContext::getNextTaskId(); }
@@ -232,7 +316,8 @@ public:
     virtual YxResult resume();
 
     // ---- the work of other items the switch starts; each comes with its own item ----
-    virtual void pingAllEndpoints() {}
+    // Every visible account pings its connector.
+    virtual void pingAllEndpoints();
     virtual void sendMSISDNValidation(bool) {}
     virtual void exchangeUpdatedBrandAndProfileSettings() {}
     virtual void unregisterAllPendingSnsAccounts() {}
@@ -281,6 +366,7 @@ private:
     void startProfileUpdate(YxClientTask* task);
     void startPauseCheck(YxClientTask* task);
     void startStorageMonitor(YxClientTask* task);
+    void startDirectoryRequest(YxClientTask* task);
     void setGlobalProfileUpdatePending(bool pending);
     // Runs the task again after the delay. A run that cannot be armed ends the task as failed,
     // telling the observers when asked: left unarmed it would stay live and never run.

@@ -89,6 +89,9 @@ public:
     virtual YxResult sendUpdateProfile(uint32_t taskId, const YxObject& deviceProfile) = 0;
     virtual YxResult sendAddIspServer(uint32_t taskId, const YxObject& serverMap) = 0;
     virtual YxResult sendMarketingMail(uint32_t taskId, const YxString& text) = 0;
+    virtual YxResult sendGetAvailableConnectors(uint32_t taskId, const YxObjectList& connectors, bool flag) = 0;
+    virtual YxResult sendLookupService(uint32_t taskId, int16_t service, const YxString& name) = 0;
+    virtual YxResult sendValidateURL(uint32_t taskId, const YxString& url, int16_t scope) = 0;
     // The address of the relay's directory service.
     virtual YxTransportAddress* getDirectoryAddress() = 0;
 };

@@ -1,12 +1,15 @@
 // One account's values in the engine configuration ("cfg.bin"): what the client account
 // reads at its start and writes through its setters, and its stored password, encrypted
 // under the current key of the account's connector endpoint. Each setter stores the value,
-// writes its key and commits.
+// writes its key and commits. The endpoint's keys never reach the file in the clear: they
+// are sealed under the store key, or, on a device without one, under a sealing key of the
+// account's own kept in the protected storage.
 #pragma once
 
 #include <cstdint>
 
 #include "yx/accounts/client_config.h"
+#include "yx/client_accounts/account_online_state.h"
 #include "yx/base/blob.h"
 #include "yx/base/maps.h"
 #include "yx/base/object_list.h"
@@ -14,6 +17,7 @@
 #include "yx/base/transport_address.h"
 
 class YxEndpointInfo;
+class YxProtectedStorage;
 class YxSecurityUtils;
 
 // YxClientAccountStatus.
@@ -29,13 +33,18 @@ enum YxClientAccountStatus : uint8_t {
 
 class YxClientAccountRecord {
 public:
-    static constexpr uint8_t kOnlineStatePaused = 4;
-
     // Neither the configuration nor the security utilities are owned.
     YxClientAccountRecord(YxClientConfig* config, YxSecurityUtils* security, uint8_t accountId);
     ~YxClientAccountRecord();
     YxClientAccountRecord(const YxClientAccountRecord&) = delete;
     YxClientAccountRecord& operator=(const YxClientAccountRecord&) = delete;
+
+    // Where the endpoint's keys are sealed, before loadSettings: under `storeKey` when it has
+    // bytes, else under the account's own key in `storage` (not owned; may be null). With
+    // neither, endpoint information carrying a key is refused.
+    void setKeySealing(const YxBlob& storeKey, YxProtectedStorage* storage);
+    // The protected storage's entry of the account's sealing key.
+    static YxString sealingSecretName(uint8_t accountId);
 
     // Reads the record; absent keys leave strings null, numbers at their defaults.
     void loadSettings();
@@ -112,9 +121,10 @@ public:
     bool isPasswordLocallyStored() const;
     // The in-memory password when it has one, else the stored one.
     YxString getPassword() const;
-    // Replaces the endpoint information (key 2) by a copy, the stored password encrypted again
-    // under its key, both in one commit: a cut leaves the old key with the old password's
-    // blob or the new key with the new one, never a key the blob was not made under.
+    // Replaces the endpoint information (key 2, its keys sealed) by a copy, the stored password
+    // encrypted again under its key, both in one commit: a cut leaves the old key with the old
+    // password's blob or the new key with the new one, never a key the blob was not made under.
+    // Refused (0xC0010003, nothing written) when there is no key to seal under.
     YxResult setEndpointInfo(const YxEndpointInfo* info);
     // Copies the address into key 1 (high word the NOC and instance word, low word the host)
     // and commits; refused (0xC0010002) for the local account.
@@ -122,6 +132,11 @@ public:
 
 private:
     void loadEndpointInfo(const YxArrayMap& record);
+    // The store key, else the account's key from the protected storage, made and kept there
+    // first when `create`; null when there is none.
+    YxBlob sealingKey(bool create);
+    // The map form of key 2 with the keys sealed; null on failure, with `result` set.
+    YxIntArrayMap sealedEndpointObject(const YxEndpointInfo* info, YxResult* result);
     YxResult storeString(YxCfgAccountKey key, YxString& member, const YxString& value);
     YxResult storeInteger(YxCfgAccountKey key, int32_t& member, int32_t value);
     YxResult storeFlag(YxCfgAccountKey key, bool& member, bool value);
@@ -130,6 +145,8 @@ private:
 
     YxClientConfig* config_;
     YxSecurityUtils* security_;
+    YxBlob storeKey_;
+    YxProtectedStorage* protectedStorage_ = nullptr;
     uint8_t accountId_;
     uint8_t status_ = Yx_ACCOUNT_NEW;
     int32_t statusReason_ = 0;

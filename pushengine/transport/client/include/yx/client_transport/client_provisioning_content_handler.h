@@ -88,6 +88,9 @@ public:
     YxResult sendUpdateProfile(uint32_t taskId, const YxObject& deviceProfile) override;
     YxResult sendAddIspServer(uint32_t taskId, const YxObject& serverMap) override;
     YxResult sendMarketingMail(uint32_t taskId, const YxString& text) override;
+    YxResult sendGetAvailableConnectors(uint32_t taskId, const YxObjectList& connectors, bool flag) override;
+    YxResult sendLookupService(uint32_t taskId, int16_t service, const YxString& name) override;
+    YxResult sendValidateURL(uint32_t taskId, const YxString& url, int16_t scope) override;
     YxTransportAddress* getDirectoryAddress() override { return getProvisioningAddress(); }
 
     // The task id a token carries, never a pointer.
