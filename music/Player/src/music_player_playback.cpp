@@ -1,8 +1,12 @@
 // Play control over the platform player: which track is current, previous and next, the
 // platform player's events, the pause timer and the now-playing notice.
 #include <algorithm>
+#include <random>
 
 #include "kwd/app/notification_manager.h"
+#include "kwd/social/lifelogger.h"
+#include "kwd/system/system_time.h"
+#include "music/data/db_manager.h"
 #include "music/player/music_player.h"
 #include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
@@ -38,21 +42,32 @@ void MusicPlayer::NotifyOpenError(Kwd::result code)
 
 MP3Info* MusicPlayer::TrackAt(int index) const
 {
-    auto at = [index](const std::vector<std::unique_ptr<MP3Info>>& list) -> MP3Info* {
-        return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get()
-                                                                   : nullptr;
-    };
     if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
-        return at(previewList_);
+        return preview_.GetAt(index);
     }
-    if (m_playlistType == PLAYLIST_TYPE_RECENT) {
-        return at(recentlyPlayed_);
+    switch (m_playlistType) {
+        case PLAYLIST_TYPE_RECENT: return recent_.GetAt(index);
+        case PLAYLIST_TYPE_MY_ALBUM:
+            return m_myAlbumIndex >= 0 && m_myAlbumIndex < GetMyAlbumCount()
+                       ? myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->GetAt(index)
+                       : nullptr;
+        case PLAYLIST_TYPE_ALL_TRACKS: {
+            const IndexedMp3Info* entry = allTracks_.GetAt(index);
+            return entry != nullptr && entry->albumIndex >= 0 && entry->albumIndex < GetMyAlbumCount()
+                       ? myAlbums_[static_cast<std::size_t>(entry->albumIndex)]->GetAt(entry->trackIndex)
+                       : nullptr;
+        }
+        case PLAYLIST_TYPE_DEVICE:
+        case PLAYLIST_TYPE_DOWNLOAD: {
+            // These lists are paged: only the current, previous and next records are built.
+            const MP3Info* local = index == m_nowIndex    ? &m_nowLocalTrack
+                                   : index == m_nextIndex ? &m_nextLocalTrack
+                                   : index == m_prevIndex ? &m_prevLocalTrack
+                                                          : nullptr;
+            return local != nullptr && index >= 0 && !local->filePath.IsEmpty() ? const_cast<MP3Info*>(local) : nullptr;
+        }
+        default: return nullptr;
     }
-    if (m_playlistType == PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex >= 0 &&
-        m_myAlbumIndex < static_cast<int>(myAlbums_.size())) {
-        return at(myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->tracks);
-    }
-    return nullptr;
 }
 
 int MusicPlayer::ListLength() const
@@ -60,14 +75,17 @@ int MusicPlayer::ListLength() const
     if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
         return GetPreviewCount();
     }
-    if (m_playlistType == PLAYLIST_TYPE_RECENT) {
-        return GetRecentCount();
+    switch (m_playlistType) {
+        case PLAYLIST_TYPE_RECENT: return GetRecentCount();
+        case PLAYLIST_TYPE_MY_ALBUM:
+            return m_myAlbumIndex >= 0 && m_myAlbumIndex < GetMyAlbumCount()
+                       ? myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->GetCount()
+                       : 0;
+        case PLAYLIST_TYPE_ALL_TRACKS: return allTracks_.GetCount();
+        case PLAYLIST_TYPE_DEVICE: return device_.totalCount;
+        case PLAYLIST_TYPE_DOWNLOAD: return downloaded_.totalCount;
+        default: return 0;
     }
-    if (m_playlistType == PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex >= 0 &&
-        m_myAlbumIndex < static_cast<int>(myAlbums_.size())) {
-        return static_cast<int>(myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->tracks.size());
-    }
-    return 0;
 }
 
 int MusicPlayer::GetMaxIndexNum() const { return ListLength(); }
@@ -84,6 +102,97 @@ const MP3Info* MusicPlayer::GetNowMP3Info() const
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetNowMp3Info failed : return null");
     }
     return track;
+}
+
+const MP3Info* MusicPlayer::GetMP3Info(PrevNextDir dir) const
+{
+    const bool preview = m_playerType == MUSIC_PLAYER_TYPE_PREVIEW;
+    const int index = dir == E_DIR_PREV   ? (preview ? m_previewPrevIndex : m_prevIndex)
+                      : dir == E_DIR_NEXT ? (preview ? m_previewNextIndex : m_nextIndex)
+                                          : -1;
+    const MP3Info* track = nullptr;
+    if (index >= 0 && index < ListLength()) {
+        const bool local =
+            !preview && (m_playlistType == PLAYLIST_TYPE_DEVICE || m_playlistType == PLAYLIST_TYPE_DOWNLOAD);
+        track = local ? (dir == E_DIR_PREV ? &m_prevLocalTrack : &m_nextLocalTrack) : TrackAt(index);
+    }
+    if (track == nullptr || (track->kind == 0 && track->filePath.IsEmpty())) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetMp3Info failed : return null");
+        return nullptr;
+    }
+    return track;
+}
+
+int MusicPlayer::GetNowMp3Type() const
+{
+    const MP3Info* track = NowTrack();
+    return track != nullptr ? track->kind : 0;
+}
+
+namespace {
+
+Kwd::Base::String FieldOf(const MP3Info* track, Kwd::Base::String MP3Info::*field, const char* what)
+{
+    if (track == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetNowMp3%s failed : return empty", what);
+        return Kwd::Base::String();
+    }
+    return track->*field;
+}
+
+}  // namespace
+
+Kwd::Base::String MusicPlayer::GetNowMp3Title() const { return FieldOf(NowTrack(), &MP3Info::title, "Title"); }
+
+Kwd::Base::String MusicPlayer::GetNowMp3ArtistName() const
+{
+    return FieldOf(NowTrack(), &MP3Info::artistName, "ArtistName");
+}
+
+Kwd::Base::String MusicPlayer::GetNowMp3AlbumTitle() const
+{
+    return FieldOf(NowTrack(), &MP3Info::albumTitle, "AlbumTitle");
+}
+
+int MusicPlayer::GetMaxIndexNum(PlaylistType type, int album) const
+{
+    switch (type) {
+        case PLAYLIST_TYPE_ALL_TRACKS: return allTracks_.GetCount();
+        case PLAYLIST_TYPE_RECENT: return GetRecentCount();
+        case PLAYLIST_TYPE_MY_ALBUM:
+            if (album == -1) {
+                return GetMyAlbumMp3Count();
+            }
+            return album >= 0 && album < GetMyAlbumCount() ? myAlbums_[static_cast<std::size_t>(album)]->GetCount() : 0;
+        case PLAYLIST_TYPE_DEVICE: {
+            int pages = 0, count = 0;
+            std::vector<Kwd::Base::String> paths;
+            if (SearchDevice(1, 20, Kwd::Base::String(L"Title"), pages, count, paths)) {
+                return count;
+            }
+            break;
+        }
+        case PLAYLIST_TYPE_DOWNLOAD: {
+            int count = 0, pages = 0;
+            if (DBManager::ms_this != nullptr && DBManager::ms_this->GetFileTotalCount(count, pages)) {
+                return count;
+            }
+            break;
+        }
+        default: break;
+    }
+    MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetmaxIndexNum failed : return 0");
+    return 0;
+}
+
+Kwd::Graphics::Bitmap* MusicPlayer::GetMp3Bitmap(int imageType, PrevNextDir dir) const
+{
+    const MP3Info* track = dir == E_DIR_NOW ? NowTrack() : GetMP3Info(dir);
+    if (track == nullptr || imageType < 10 || imageType > 12 || ResManager::ms_this == nullptr) {
+        return nullptr;
+    }
+    const Kwd::Base::String& key = track->imageKeys[static_cast<std::size_t>(imageType - 10)];
+    return key.IsEmpty() ? nullptr : ResManager::ms_this->GetNetBitmap(key);
 }
 
 Kwd::Graphics::Bitmap* MusicPlayer::GetNowMp3Bitmap(int imageType) const
@@ -171,6 +280,34 @@ void MusicPlayer::SetMute(bool mute)
     }
 }
 
+void MusicPlayer::SetRepeatState(RepeatState state)
+{
+    m_repeatState = state;
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "Repeat State : %d", static_cast<int>(state));
+}
+
+void MusicPlayer::SetShuffleState(ShuffleState state)
+{
+    m_shuffleState = state;
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "Shuffle State : %d", static_cast<int>(state));
+}
+
+int MusicPlayer::GenerateRandomIndex(int count, int current)
+{
+    if (count <= 1) {
+        return 0;
+    }
+    long long ticks = 0;
+    Kwd::System::SystemTime::GetTicks(ticks);
+    std::minstd_rand random(static_cast<std::uint32_t>(ticks & 0xFFFFFFFF) | 1u);
+    for (;;) {
+        const int drawn = static_cast<int>(random() % static_cast<unsigned>(count));
+        if (drawn != current || current == -1) {
+            return drawn;
+        }
+    }
+}
+
 void MusicPlayer::GenerateMp3Indexes()
 {
     const int n = ListLength();
@@ -183,11 +320,21 @@ void MusicPlayer::GenerateMp3Indexes()
     }
     if (n == 0) {
         m_nextIndex = m_prevIndex = -1;
-        return;
+    } else if (n == 1) {
+        m_nextIndex = m_prevIndex = 0;
+    } else if (m_shuffleState == E_SHUFFLE_ON) {
+        m_nextIndex = GenerateRandomIndex(n, m_nowIndex);
+        m_prevIndex = GenerateRandomIndex(n, m_nowIndex);
+    } else {
+        // Past either end: the other end with repeat-all, else the same end again.
+        const bool wrap = m_repeatState == E_REPEAT_ALL;
+        m_nextIndex = m_nowIndex + 1 < n ? m_nowIndex + 1 : (wrap ? 0 : n - 1);
+        m_prevIndex = m_nowIndex >= 1 ? std::min(m_nowIndex - 1, n - 1) : (wrap ? n - 1 : 0);
     }
-    // Past either end the same end again: the list does not wrap without repeat.
-    m_nextIndex = m_nowIndex + 1 < n ? m_nowIndex + 1 : n - 1;
-    m_prevIndex = m_nowIndex >= 1 ? std::min(m_nowIndex - 1, n - 1) : 0;
+    if (m_playlistType == PLAYLIST_TYPE_DEVICE || m_playlistType == PLAYLIST_TYPE_DOWNLOAD) {
+        m_prevLocalTrack = CreateLocalMp3InfoFromIndex(m_prevIndex);
+        m_nextLocalTrack = CreateLocalMp3InfoFromIndex(m_nextIndex);
+    }
 }
 
 void MusicPlayer::AddMp3InfoToRecentPlaylist(const MP3Info* track)
@@ -300,6 +447,9 @@ bool MusicPlayer::Stop()
     }
     m_pausePending = false;
     if (m_pPlayer) {
+        if (m_playerType == MUSIC_PLAYER_TYPE_MAIN) {
+            WriteLifeLog(true);
+        }
         m_pPlayer->Stop();
         m_pPlayer->Close();
         RemoveNowPlaying();
@@ -322,6 +472,9 @@ bool MusicPlayer::MoveBy(int step)
     }
     const MusicPlayerState was = state_;
     Stop();
+    if (!preview && (m_playlistType == PLAYLIST_TYPE_DEVICE || m_playlistType == PLAYLIST_TYPE_DOWNLOAD)) {
+        m_nowLocalTrack = step > 0 ? m_nextLocalTrack : m_prevLocalTrack;
+    }
     AddMp3InfoToRecentPlaylist(TrackAt(target));
     if (was != MUSIC_PLAYER_STATE_PLAYING && !IsFetching(was)) {
         (preview ? m_previewNowIndex : m_nowIndex) = target;
@@ -424,6 +577,40 @@ bool MusicPlayer::PlayMyAlbum(int album, int index)
     return Play();
 }
 
+bool MusicPlayer::PlayAllTracks(int group, int index)
+{
+    SwitchToBasicList(PLAYLIST_TYPE_ALL_TRACKS);
+    if (allTracks_.GetAt(group, index) == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayAllTracks : index failed");
+        return false;
+    }
+    m_nowIndex = allTracks_.GetIndex(group, index);
+    GenerateMp3Indexes();
+    return Play();
+}
+
+bool MusicPlayer::PlayLocalMusic(int index)
+{
+    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_bPreviewMode = false;
+    m_playlistType = PLAYLIST_TYPE_DEVICE;
+    m_nowIndex = index;
+    m_nowLocalTrack = CreateLocalMp3InfoFromIndex(index);
+    GenerateMp3Indexes();
+    return Play();
+}
+
+bool MusicPlayer::PlayDownloadMusic(int index)
+{
+    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_bPreviewMode = false;
+    m_playlistType = PLAYLIST_TYPE_DOWNLOAD;
+    m_nowIndex = index;
+    m_nowLocalTrack = CreateLocalMp3InfoFromIndex(index);
+    GenerateMp3Indexes();
+    return Play();
+}
+
 bool MusicPlayer::PlayRecentTracks(int index)
 {
     SwitchToBasicList(PLAYLIST_TYPE_RECENT);
@@ -452,6 +639,7 @@ void MusicPlayer::OnPlayerOpened(Kwd::result r)
             ChangePlayState(MUSIC_PLAYER_STATE_PLAYING);
             if (m_playerType == MUSIC_PLAYER_TYPE_MAIN && NowTrack() != nullptr) {
                 PostNowPlaying(*NowTrack());
+                FillLogInfo(*NowTrack());
             }
         }
     }
@@ -474,8 +662,11 @@ void MusicPlayer::OnPlayerEndOfClip()
     }
     if (m_playerType == MUSIC_PLAYER_TYPE_MAIN) {
         RemoveNowPlaying();
+        WriteLifeLog(false);
     }
-    if (last) {
+    const bool goesOn =
+        m_playerType == MUSIC_PLAYER_TYPE_MAIN && (m_repeatState == E_REPEAT_ALL || m_shuffleState == E_SHUFFLE_ON);
+    if (last && !goesOn) {
         ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
     } else {
         PlayNextMusic();
@@ -536,6 +727,7 @@ void MusicPlayer::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     }
     MUSIC_LOG(LOGTYPE_INFO, kTag, ">>>>>> 5 minutes expired. Stop basic player !!!");
     if (m_pPlayer) {
+        WriteLifeLog(true);
         m_pPlayer->Stop();
         m_pPlayer->Close();
     }
@@ -572,4 +764,33 @@ void MusicPlayer::RemoveNowPlaying()
     if (!IsFailed(notices.Construct())) {
         notices.RemoveOngoingActivityNotification();
     }
+}
+
+void MusicPlayer::FillLogInfo(const MP3Info& track)
+{
+    m_logInfo.contentPath = track.kind == 1 ? Kwd::Base::String() : track.filePath;
+    m_logInfo.title = track.title;
+    m_logInfo.album = track.albumTitle;
+    m_logInfo.artist = track.artistName;
+    m_logInfo.duration = static_cast<int>(GetDuration() / 1000);
+    m_logInfo.playedTime = 0;
+}
+
+void MusicPlayer::WriteLifeLog(bool played)
+{
+    // Once a track that started: the many stops between tracks are no listening.
+    if (!m_pPlayer || m_logInfo.title.IsEmpty()) {
+        return;
+    }
+    const long duration = m_pPlayer->GetDuration();
+    const long position = played ? m_pPlayer->GetPosition() : duration;
+    m_logInfo.duration = static_cast<int>(std::max(0L, duration) / 1000);
+    m_logInfo.playedTime = static_cast<int>(std::max(0L, position) / 1000);
+    Kwd::Social::Lifelogger log;
+    if (IsFailed(log.Construct()) ||
+        IsFailed(log.WriteMusicLog(m_logInfo.contentPath, m_logInfo.title, m_logInfo.duration, m_logInfo.playedTime,
+                                   m_logInfo.artist, m_logInfo.album))) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "The life log was not written.");
+    }
+    m_logInfo.title = Kwd::Base::String();
 }
