@@ -162,7 +162,8 @@ TEST_F(PlayerLists, TheFileParsesAsXmlAndReadsBackEqualWithMarkupInEveryText)
                              "print('recent'); l(r.find('RecentPlaylist'))\n"
                              "for a in r.findall('Playlist'):\n"
                              "  print('album '+a.findtext('Name')); l(a)\n";
-    const auto parsed = vorn::tools::run_command("/usr/bin/python3 " + script + " " + host.HostPath("/Home/playlist.xml"));
+    const auto parsed =
+        vorn::tools::run_command("/usr/bin/python3 " + script + " " + host.HostPath("/Home/playlist.xml"));
     std::filesystem::remove(script);
     EXPECT_EQ(parsed.out, before) << parsed.err;
     EXPECT_NE(before.find("x]]>]]>y&z"), std::string::npos);

@@ -751,3 +751,175 @@ TEST(PlayerPreview, AStoredClipPlaysOnlyForTheIdItWasFetchedFor)
     EXPECT_EQ(p.h.fixture.RequestsTo("/clips/ab.mp3").size(), 1u);
     EXPECT_TRUE(Bytes(p.h.HostPath("/Home/preview/ab.mp3")) == Bytes(other));
 }
+
+namespace {
+
+// The device library: a 3 s and a 61 s MP3 in /Media/Sounds, sorted by title (the file name).
+class DevicePlayback : public Playback {
+public:
+    DevicePlayback()
+    {
+        fs::create_directories(h.HostPath("/Media/Sounds"));
+        fs::copy_file(MakeMp3("three", 3), h.HostPath("/Media/Sounds/a-short.mp3"));
+        fs::copy_file(MakeMp3("sixtyone", 61), h.HostPath("/Media/Sounds/b-long.mp3"));
+        h.OnUi([this] { EXPECT_TRUE(Player().LoadLocalMp3Info(String("Title"), 20)); });
+    }
+    // next and previous after selecting `now` in a stopped player.
+    std::string Around(int now)
+    {
+        std::string out;
+        h.OnUi([&] {
+            MusicPlayer& p = Player();
+            p.m_nowIndex = now;
+            p.m_nextIndex = now;  // PlayNextMusic selects the next one: make it `now`
+            p.m_nextLocalTrack = p.CreateLocalMp3InfoFromIndex(now);
+            p.PlayNextMusic();
+            out = std::to_string(p.m_prevIndex) + " " + std::to_string(p.m_nextIndex);
+        });
+        return out;
+    }
+    // Lines heard since the last call, without state reports of the stop.
+    std::vector<std::string> Events()
+    {
+        std::vector<std::string> lines = heard.Take();
+        return lines;
+    }
+};
+
+// The length of an MP3 in milliseconds as Python's mutagen reads it.
+long long MutagenMs(const std::string& path)
+{
+    const auto out = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import sys,mutagen.mp3;"
+        "print(int(mutagen.mp3.MP3(sys.argv[1]).info.length*1000))' " +
+        path);
+    EXPECT_EQ(out.exit_code, 0) << out.err;
+    return std::atoll(out.out.c_str());
+}
+
+}  // namespace
+
+TEST(PlayerDevice, NextAndPreviousFollowRepeatAndShuffleAtTheEnds)
+{
+    DevicePlayback p;
+    p.h.OnUi([&] {
+        MusicPlayer& player = p.Player();
+        ASSERT_EQ(player.GetLocalPlaylist()->GetCount(), 2);
+        EXPECT_EQ(player.GetMaxIndexNum(PLAYLIST_TYPE_DEVICE, -1), 2);
+        EXPECT_EQ(player.GetLocalPlaylist()->GetAt(0)->title.ToUtf8(), "a-short.mp3");
+        const long long shortMs = player.GetLocalPlaylist()->GetAt(0)->durationMs;
+        const long long longMs = player.GetLocalPlaylist()->GetAt(1)->durationMs;
+        EXPECT_NEAR(shortMs, MutagenMs(p.h.HostPath("/Media/Sounds/a-short.mp3")), 30);
+        EXPECT_NEAR(longMs, MutagenMs(p.h.HostPath("/Media/Sounds/b-long.mp3")), 30);
+        player.m_playlistType = PLAYLIST_TYPE_DEVICE;
+    });
+    struct Row {
+        const char* name;
+        RepeatState repeat;
+        ShuffleState shuffle;
+        int now;
+        const char* prevNext;
+    };
+    const Row rows[] = {
+        {"first, no repeat", E_REPEAT_OFF, E_SHUFFLE_OFF, 0, "0 1"},
+        {"last, no repeat: the last again", E_REPEAT_OFF, E_SHUFFLE_OFF, 1, "0 1"},
+        {"repeat one is the platform's loop", E_REPEAT_ONE, E_SHUFFLE_OFF, 1, "0 1"},
+        {"last, repeat all wraps", E_REPEAT_ALL, E_SHUFFLE_OFF, 1, "0 0"},
+        {"first, repeat all wraps", E_REPEAT_ALL, E_SHUFFLE_OFF, 0, "1 1"},
+        {"shuffle on two: the other", E_REPEAT_OFF, E_SHUFFLE_ON, 0, "1 1"},
+        {"shuffle on two, from the last", E_REPEAT_ALL, E_SHUFFLE_ON, 1, "0 0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        p.h.OnUi([&] {
+            p.Player().SetRepeatState(row.repeat);
+            p.Player().SetShuffleState(row.shuffle);
+        });
+        for (int draw = 0; draw < (row.shuffle == E_SHUFFLE_ON ? 20 : 1); ++draw) {
+            EXPECT_EQ(p.Around(row.now), row.prevNext);
+        }
+    }
+    p.h.OnUi([&] {
+        MusicPlayer& player = p.Player();
+        player.SetShuffleState(E_SHUFFLE_OFF);
+        player.SetRepeatState(E_REPEAT_OFF);
+        // The neighbours' records are built for the forms.
+        player.m_nowIndex = 0;
+        player.m_nextIndex = 0;
+        player.m_nextLocalTrack = player.CreateLocalMp3InfoFromIndex(0);
+        player.PlayNextMusic();
+        ASSERT_NE(player.GetMP3Info(E_DIR_NEXT), nullptr);
+        EXPECT_EQ(player.GetMP3Info(E_DIR_NEXT)->title.ToUtf8(), "b-long.mp3");
+        EXPECT_EQ(player.GetMP3Info(E_DIR_NOW), nullptr);
+        EXPECT_EQ(player.GetNowMp3Title().ToUtf8(), "a-short.mp3");
+        EXPECT_EQ(player.GetNowMp3Type(), 2);
+    });
+}
+
+TEST(PlayerDevice, TheListEndsBeforeTheReadyCallAndRepeatAllStartsAgain)
+{
+    DevicePlayback p;
+    for (const RepeatState repeat : {E_REPEAT_OFF, E_REPEAT_ALL}) {
+        SCOPED_TRACE(repeat);
+        p.h.OnUi([&] {
+            p.Player().Stop();
+            p.Player().SetRepeatState(repeat);
+            EXPECT_TRUE(p.Player().PlayLocalMusic(0));
+        });
+        ASSERT_TRUE(p.WaitFor("opened 0 0"));
+        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+        p.heard.Take();
+        // The short track ends and the long one follows.
+        p.h.host.Advance(3500);
+        ASSERT_TRUE(p.WaitFor("opened 0 0"));
+        std::vector<std::string> lines = p.heard.Take();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "end 0 ");
+        EXPECT_EQ(lines.back(), "opened 0 0");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "list-end 0 4"), 0);
+        p.h.OnUi([&] { EXPECT_EQ(p.Player().GetNowMp3Title().ToUtf8(), "b-long.mp3"); });
+        p.h.host.Advance(61500);
+        ASSERT_TRUE(p.WaitFor("ready"));
+        p.h.host.RunUntilIdle();
+        lines = p.heard.Take();
+        const auto at = [&lines](const std::string& line) {
+            return std::find(lines.begin(), lines.end(), line) - lines.begin();
+        };
+        ASSERT_LT(at("list-end 0 4"), static_cast<long>(lines.size())) << testing::PrintToString(lines);
+        EXPECT_EQ(at("end 0 "), 0);
+        EXPECT_LT(at("list-end 0 4"), at("ready"));
+        if (repeat == E_REPEAT_OFF) {
+            EXPECT_EQ(lines.back(), "ready");
+            EXPECT_LT(at("state 0 0"), at("ready"));
+            EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+        } else {
+            // Wrapped to the first track, opened after the ready call.
+            p.h.OnUi([&] { EXPECT_EQ(p.Player().GetNowMp3Index(), 0); });
+            if (at("opened 0 0") == static_cast<long>(lines.size())) {
+                ASSERT_TRUE(p.WaitFor("opened 0 0"));
+            }
+            EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+        }
+    }
+}
+
+TEST(PlayerDevice, APausedTrackStopsOnTheFiveMinuteMark)
+{
+    DevicePlayback p;
+    p.h.OnUi([&] { EXPECT_TRUE(p.Player().PlayLocalMusic(1)); });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.host.Advance(1000);
+    p.h.OnUi([&] { p.Player().Pause(); });
+    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+    p.heard.Take();
+    p.h.host.Advance(MusicPlayer::kPauseStopMs - 1);
+    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+    EXPECT_EQ(p.heard.Take(), std::vector<std::string>{});
+    p.h.host.Advance(1);
+    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+    EXPECT_EQ(p.heard.Take(), std::vector<std::string>{"state 0 0"});
+    // Play starts the same track again.
+    p.h.OnUi([&] { EXPECT_TRUE(p.Player().Play()); });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.OnUi([&] { EXPECT_EQ(p.Player().GetNowMp3Title().ToUtf8(), "b-long.mp3"); });
+}

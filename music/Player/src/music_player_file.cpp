@@ -45,8 +45,8 @@ bool AppendTrack(String& text, const MP3Info& track)
 
 bool AppendList(String& text, const wchar_t* element, const Playlist& list)
 {
-    bool built = Util::AppendOpenTag(text, 1, String(element)) &&
-                 Util::AppendTagCdata(text, 2, String(L"Name"), list.name);
+    bool built =
+        Util::AppendOpenTag(text, 1, String(element)) && Util::AppendTagCdata(text, 2, String(L"Name"), list.name);
     for (const auto& track : list.tracks) {
         built = built && AppendTrack(text, *track);
     }

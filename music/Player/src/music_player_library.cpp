@@ -76,8 +76,8 @@ bool MusicPlayer::SearchDevice(int page, int pageSize, const String& sortColumn,
     if (IsFailed(search.Construct(Kwd::Content::CONTENT_TYPE_AUDIO))) {
         return false;
     }
-    std::unique_ptr<Kwd::Base::Collection::IList> results(search.SearchN(
-        page, pageSize, totalPages, totalCount, String(), sortColumn, Kwd::Content::SORT_ORDER_NONE));
+    std::unique_ptr<Kwd::Base::Collection::IList> results(
+        search.SearchN(page, pageSize, totalPages, totalCount, String(), sortColumn, Kwd::Content::SORT_ORDER_NONE));
     if (!results) {
         MUSIC_LOG(LOGTYPE_ERROR, kLibraryTag, "Failed to get total device mp3 count (%s)",
                   GetErrorMessage(Kwd::GetLastResult()));
@@ -131,9 +131,9 @@ MP3Info MusicPlayer::CreateLocalMp3InfoFromIndex(int position) const
         int totalPages = 0, totalCount = 0;
         std::vector<String> paths;
         const int size = pages.pageSize > 0 ? pages.pageSize : 20;
-        const bool read = device ? SearchDevice(position / size + 1, size, pages.sortColumn, totalPages, totalCount, paths)
-                                 : ReadDownloaded(position / size + 1, size, pages.sortColumn, totalPages, totalCount,
-                                                  paths);
+        const bool read =
+            device ? SearchDevice(position / size + 1, size, pages.sortColumn, totalPages, totalCount, paths)
+                   : ReadDownloaded(position / size + 1, size, pages.sortColumn, totalPages, totalCount, paths);
         if (!read || position % size >= static_cast<int>(paths.size())) {
             return MP3Info();
         }
@@ -235,8 +235,7 @@ bool MusicPlayer::AddDownloadMp3Info(int page, const String& sortColumn, int pag
     if (!sortColumn.IsEmpty()) {
         downloaded_.sortColumn = sortColumn;
     }
-    return FillPage(downloaded_, PLAYLIST_TYPE_DOWNLOAD, page == 1 ? 1 : downloaded_.pagesLoaded + 1, pageSize,
-                    false);
+    return FillPage(downloaded_, PLAYLIST_TYPE_DOWNLOAD, page == 1 ? 1 : downloaded_.pagesLoaded + 1, pageSize, false);
 }
 
 void MusicPlayer::RemoveAllLocalPlaylist()

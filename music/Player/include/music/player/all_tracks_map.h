@@ -31,8 +31,8 @@ public:
     bool AddMp3Info(const Kwd::Base::String& title, const Kwd::Base::String& trackId, const Kwd::Base::String& path,
                     int album, int index, int& flat);
     // `flat` is the position of the visible entry that went away, -1 when none did.
-    bool DeleteMp3Info(const Kwd::Base::String& title, const Kwd::Base::String& trackId,
-                       const Kwd::Base::String& path, int album, int index, int& flat);
+    bool DeleteMp3Info(const Kwd::Base::String& title, const Kwd::Base::String& trackId, const Kwd::Base::String& path,
+                       int album, int index, int& flat);
     bool DeleteMp3Info(int group, int index);
     // Entries of albums above `album` move down one album.
     void DecreaseMyAlbumIndex(int album);
