@@ -390,3 +390,24 @@ TEST_F(PlayerLists, TheRecentListKeepsFiftyDistinctTracksNewestFirst)
         EXPECT_EQ(p.GetRecentCount(), 50);
     });
 }
+
+TEST_F(PlayerLists, DeletingAnAlbumKeepsThePlayingOneOrLeavesNothingCurrent)
+{
+    host.Call([&] {
+        MusicPlayer& p = P();
+        for (const char* name : {"A", "B", "C"}) {
+            p.CreateMyAlbum(String(name));
+            p.AddStreamingMp3InfoToMyAlbum(p.GetMyAlbumCount() - 1, ListTrack(name, name), -1);
+        }
+        p.m_playlistType = PLAYLIST_TYPE_MY_ALBUM;
+        p.m_myAlbumIndex = 1;
+        p.m_nowIndex = 0;
+        EXPECT_TRUE(p.DeleteMyAlbum(0));  // an album before: the same one plays
+        EXPECT_EQ(p.m_myAlbumIndex, 0);
+        EXPECT_EQ(p.GetNowMp3Title().ToUtf8(), "B");
+        EXPECT_TRUE(p.DeleteMyAlbum(0));  // the playing one: nothing of C becomes current
+        EXPECT_EQ(p.GetNowMP3Info(), nullptr);
+        EXPECT_FALSE(p.Play());
+        EXPECT_EQ(p.GetPlayerState(), MUSIC_PLAYER_STATE_STOPPED);
+    });
+}
