@@ -9,6 +9,7 @@
 
 #include "kwd/host/media.h"
 #include "kwd/host/write_faults.h"
+#include "music/data/db_manager.h"
 #include "music/player/music_player.h"
 #include "music/resource/res_manager.h"
 #include "music_harness.h"
@@ -922,4 +923,126 @@ TEST(PlayerDevice, APausedTrackStopsOnTheFiveMinuteMark)
     p.h.OnUi([&] { EXPECT_TRUE(p.Player().Play()); });
     ASSERT_TRUE(p.WaitFor("opened 0 0"));
     p.h.OnUi([&] { EXPECT_EQ(p.Player().GetNowMp3Title().ToUtf8(), "b-long.mp3"); });
+}
+
+namespace {
+
+// `count` copies of one MP3, tagged by python3-mutagen: title "Tnn", artist and album counting
+// the other way round; the odd ones on the card.
+void MakeTaggedLibrary(const MusicHarness& h, int count)
+{
+    fs::create_directories(h.HostPath("/Media/Sounds"));
+    fs::create_directories(h.HostPath("/Storagecard/Media/Sounds"));
+    std::string paths;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = h.HostPath((i % 2 == 0 ? "/Media/Sounds/" : "/Storagecard/Media/Sounds/") +
+                                            std::string("f") + std::to_string(i) + ".mp3");
+        fs::copy_file(MakeMp3("one", 1), path);
+        paths += " " + path;
+    }
+    const auto tagged = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import sys\nfrom mutagen.easyid3 import EasyID3\nfrom mutagen.id3 import ID3\n"
+        "for i,p in enumerate(sys.argv[1:]):\n"
+        "  ID3().save(p)\n"
+        "  t=EasyID3(p); n=len(sys.argv)-2-i\n"
+        "  t[\"title\"]=\"T%02d\"%i; t[\"artist\"]=\"A%02d\"%n; t[\"album\"]=\"L%02d\"%((i*7)%len(sys.argv[1:])); "
+        "t.save()\n'" +
+        paths);
+    ASSERT_EQ(tagged.exit_code, 0) << tagged.err;
+}
+
+std::vector<std::string> CachedTitles(const Playlist& cache)
+{
+    std::vector<std::string> titles;
+    for (const auto& track : cache.tracks) {
+        titles.push_back(track->title.ToUtf8());
+    }
+    return titles;
+}
+
+std::string Title(int i)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "T%02d", i);
+    return text;
+}
+
+}  // namespace
+
+TEST(PlayerDevice, TheLibraryPagesByTwentyOverThePhoneAndTheCardInEachSortOrder)
+{
+    Playback p;
+    MakeTaggedLibrary(p.h, 45);
+    p.h.OnUi([&] {
+        MusicPlayer& player = p.Player();
+        ASSERT_TRUE(player.LoadLocalMp3Info(String("Title"), 20));
+        const Playlist& cache = *player.GetLocalPlaylist();
+        ASSERT_EQ(cache.GetCount(), 20);
+        EXPECT_EQ(player.GetMaxIndexNum(PLAYLIST_TYPE_DEVICE, -1), 45);
+        EXPECT_EQ(CachedTitles(cache).front(), "T00");
+        EXPECT_EQ(CachedTitles(cache).back(), "T19");
+        ASSERT_TRUE(player.AddLocalMp3Info(-1, String(), 20));
+        ASSERT_EQ(cache.GetCount(), 40);
+        EXPECT_EQ(cache.GetAt(39)->title.ToUtf8(), "T39");
+        EXPECT_EQ(cache.GetAt(1)->filePath.ToUtf8(), "/Storagecard/Media/Sounds/f1.mp3");
+        // Position 44 comes from page 3 and is not cached.
+        player.m_playlistType = PLAYLIST_TYPE_DEVICE;
+        EXPECT_EQ(player.CreateLocalMp3InfoFromIndex(44).title.ToUtf8(), "T44");
+        EXPECT_EQ(player.CreateLocalMp3InfoFromIndex(45).filePath.ToUtf8(), "");
+        EXPECT_EQ(cache.GetCount(), 40);
+        // By artist the titles come the other way round.
+        ASSERT_TRUE(player.LoadLocalMp3Info(String("Artist"), 20));
+        EXPECT_EQ(cache.GetCount(), 20);
+        EXPECT_EQ(cache.GetAt(0)->title.ToUtf8(), "T44");
+        EXPECT_EQ(cache.GetAt(0)->artistName.ToUtf8(), "A00");
+        ASSERT_TRUE(player.LoadLocalMp3Info(String("Album"), 20));
+        EXPECT_EQ(cache.GetAt(0)->albumTitle.ToUtf8(), "L00");
+        EXPECT_EQ(cache.GetAt(1)->albumTitle.ToUtf8(), "L01");
+        EXPECT_FALSE(player.LoadLocalMp3Info(String("Nonsense"), 20));
+    });
+    // The playing track stays current at its place in a new order.
+    p.h.OnUi([&] {
+        ASSERT_TRUE(p.Player().LoadLocalMp3Info(String("Title"), 20));
+        EXPECT_TRUE(p.Player().PlayLocalMusic(30));
+    });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.OnUi([&] {
+        MusicPlayer& player = p.Player();
+        EXPECT_EQ(player.GetNowMp3Title().ToUtf8(), Title(30));
+        ASSERT_TRUE(player.LoadLocalMp3Info(String("Artist"), 20));
+        EXPECT_EQ(player.m_nowIndex, 44 - 30);
+        EXPECT_EQ(player.GetNowMp3Title().ToUtf8(), Title(30));
+        ASSERT_NE(player.GetMP3Info(E_DIR_NEXT), nullptr);
+        EXPECT_EQ(player.GetMP3Info(E_DIR_NEXT)->title.ToUtf8(), Title(29));
+    });
+}
+
+TEST(PlayerDownloaded, TheDownloadedListHoldsTheCompleteRowsAndPlaysThem)
+{
+    Playback p;
+    MakeTaggedLibrary(p.h, 3);
+    p.h.OnUi([&] {
+        ASSERT_TRUE(DBManager::Create());
+        Kwd::Base::DateTime when;
+        when.SetValue(2011, 3, 1, 9, 0, 0);
+        DBManager& db = *DBManager::ms_this;
+        ASSERT_TRUE(db.InsertFileInfoToDB(String("d0"), String("A"), String("L"), String("b"),
+                                          String("/Media/Sounds/f0.mp3"), 1, when, 1));
+        ASSERT_TRUE(db.InsertFileInfoToDB(String("d1"), String("A"), String("L"), String("a"),
+                                          String("/Storagecard/Media/Sounds/f1.mp3"), 1, when, 1));
+        ASSERT_TRUE(db.InsertFileInfoToDB(String("d2"), String("A"), String("L"), String("c"),
+                                          String("/Media/Sounds/f2.TMP"), 1, when, 0));  // still downloading
+        MusicPlayer& player = p.Player();
+        ASSERT_TRUE(player.LoadDownloadMp3Info(String("title"), 20));
+        EXPECT_EQ(CachedTitles(*player.GetDownloadPlaylist()), (std::vector<std::string>{"T01", "T00"}));
+        EXPECT_EQ(player.GetMaxIndexNum(PLAYLIST_TYPE_DOWNLOAD, -1), 2);
+        EXPECT_TRUE(player.PlayDownloadMusic(1));
+    });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.OnUi([&] {
+        EXPECT_EQ(p.Player().GetNowMp3Title().ToUtf8(), "T00");
+        EXPECT_EQ(p.Player().GetRecentAt(0)->filePath.ToUtf8(), "/Media/Sounds/f0.mp3");
+        p.Player().Stop();
+        DBManager::Destroy();
+    });
 }
