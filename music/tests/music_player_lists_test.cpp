@@ -74,6 +74,15 @@ std::string IndexText(const AllTracksMap& map)
     return out;
 }
 
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
 class PlayerLists : public testing::Test {
 protected:
     void SetUp() override { Start(); }
@@ -237,6 +246,11 @@ TEST_F(PlayerLists, AnEmptyMalformedOrUnreadableFileIsSetAsideAndNeverOverwritte
         {"cut short", "<Playlists>\n\t<RecentPlaylist>\n\t\t<Name>Rec", false},
         {"another root", "<Other><Playlist><Name>x</Name></Playlist></Other>\n", false},
         {"unreadable", "<Playlists>\n</Playlists>\n", true},
+        {"nested past the format",
+         "<Playlists><Playlist><Mp3Info><Name><b>x</b></Name></Mp3Info></Playlist></Playlists>", false},
+        {"nested to exhaust the parser", Repeated("<a>", 200000), false},
+        {"a tag never closed", "<Playlists>" + Repeated("<", 100000), false},
+        {"bigger than any play list", "<Playlists>" + std::string(17u << 20, ' ') + "</Playlists>", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,5 +423,58 @@ TEST_F(PlayerLists, DeletingAnAlbumKeepsThePlayingOneOrLeavesNothingCurrent)
         EXPECT_EQ(p.GetNowMP3Info(), nullptr);
         EXPECT_FALSE(p.Play());
         EXPECT_EQ(p.GetPlayerState(), MUSIC_PLAYER_STATE_STOPPED);
+    });
+}
+
+TEST_F(PlayerLists, AFileFromElsewhereGetsNoMoreThanTheListsHold)
+{
+    std::string file = "<Playlists>\n<RecentPlaylist><Name>r</Name>\n";
+    auto track = [](int i) {
+        return "<Mp3Info><Type>1</Type><Name>t" + std::to_string(i) + "</Name><TrackID>id" + std::to_string(i) +
+               "</TrackID></Mp3Info>\n";
+    };
+    for (int i = 0; i < 60; ++i) {
+        file += track(i);
+    }
+    file += "</RecentPlaylist>\n<Playlist><Name>big</Name>\n";
+    for (int i = 0; i < 1200; ++i) {
+        file += track(i);
+    }
+    file += "</Playlist>\n<Playlist><Name>more</Name>\n" + track(5000) + "</Playlist>\n</Playlists>\n";
+    Write("/Home/playlist.xml", file);
+    Start();
+    host.Call([&] {
+        EXPECT_EQ(P().GetRecentCount(), MusicPlayer::kMaxRecentTracks);
+        EXPECT_EQ(P().GetMyAlbumMp3Count(), MusicPlayer::kMaxMyAlbumTracks);
+        ASSERT_EQ(P().GetMyAlbumCount(), 2);
+        EXPECT_EQ(P().GetMyAlbum(1)->GetCount(), 0);
+        EXPECT_EQ(P().GetAllTrackMap()->GetCount(), MusicPlayer::kMaxMyAlbumTracks);
+    });
+}
+
+TEST_F(PlayerLists, ATrackPutBeforeOthersKeepsTheIndexNamingTheRightTracks)
+{
+    host.Call([&] {
+        MusicPlayer& p = P();
+        p.CreateMyAlbum(String("One"));
+        p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("b", "beta"), -1);
+        p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("c", "gamma"), -1);
+        p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("a", "alpha"), 0);
+        p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("d", "delta"), 2);
+        const AllTracksMap& map = *p.GetAllTrackMap();
+        ASSERT_EQ(map.GetCount(), 4);
+        for (int i = 0; i < map.GetCount(); ++i) {
+            const IndexedMp3Info* entry = map.GetAt(i);
+            const MP3Info* track = p.GetMyAlbumMP3Info(entry->albumIndex, entry->trackIndex);
+            ASSERT_NE(track, nullptr) << i;
+            EXPECT_EQ(track->title, entry->title) << i;
+        }
+        // Playing from the index: deleting a track before the current one keeps it current.
+        p.m_playlistType = PLAYLIST_TYPE_ALL_TRACKS;
+        p.m_nowIndex = 3;                         // gamma
+        EXPECT_TRUE(p.DeleteMp3InMyAlbum(0, 0));  // alpha
+        EXPECT_EQ(p.GetNowMp3Title().ToUtf8(), "gamma");
+        p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("e", "epsilon"), -1);
+        EXPECT_EQ(p.GetNowMp3Title().ToUtf8(), "gamma");
     });
 }

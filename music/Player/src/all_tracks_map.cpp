@@ -151,14 +151,7 @@ bool AllTracksMap::FindAndDecreaseTrackIndex(const String& trackId, const String
         }
     };
     // Positions move even when the track is not found: the album lost a track all the same.
-    for (Group& members : groups_) {
-        for (auto& entry : members) {
-            shift(*entry);
-        }
-    }
-    for (auto& entry : hidden_) {
-        shift(*entry);
-    }
+    ForEachEntry(shift);
     return group >= 0;
 }
 
@@ -228,6 +221,16 @@ bool AllTracksMap::DeleteMp3Info(int group, int index)
     return true;
 }
 
+void AllTracksMap::IncreaseTrackIndex(int album, int from)
+{
+    auto move = [album, from](IndexedMp3Info& entry) {
+        if (entry.albumIndex == album && entry.trackIndex >= from) {
+            ++entry.trackIndex;
+        }
+    };
+    ForEachEntry(move);
+}
+
 void AllTracksMap::DecreaseMyAlbumIndex(int album)
 {
     auto lower = [album](IndexedMp3Info& entry) {
@@ -235,14 +238,7 @@ void AllTracksMap::DecreaseMyAlbumIndex(int album)
             --entry.albumIndex;
         }
     };
-    for (Group& members : groups_) {
-        for (auto& entry : members) {
-            lower(*entry);
-        }
-    }
-    for (auto& entry : hidden_) {
-        lower(*entry);
-    }
+    ForEachEntry(lower);
 }
 
 void AllTracksMap::RemoveAll()

@@ -317,6 +317,8 @@ int MusicPlayer::AddStreamingMp3InfoToMyAlbum(int album, const StreamingMp3AddIn
     if (position < 0 || position > target.GetCount()) {
         position = target.GetCount();
     }
+    // The index names tracks by place: those after the new one move down a place first.
+    allTracks_.IncreaseTrackIndex(album, position);
     InsertAt(target.tracks, StreamedTrack(info), position);
     AddMp3ToAllTracksMap(album, position, info.title, info.trackId, Kwd::Base::String());
     return 0;

@@ -21,6 +21,9 @@ constexpr const wchar_t* kPlaylistBeside = L"/Home/playlist.xml.new";
 constexpr const wchar_t* kPlaylistAside = L"/Home/playlist.xml.damaged";
 constexpr const wchar_t* kRecentName = L"Recent playing list";
 constexpr long long kUnknownTypeLengthMs = 30000;
+// Far above 1050 tracks of long texts; a bigger file is no play list this app wrote.
+constexpr std::size_t kMostPlaylistBytes = 16u << 20;
+constexpr int kMostDepth = 4;
 
 bool AppendTrack(String& text, const MP3Info& track)
 {
@@ -100,14 +103,44 @@ std::unique_ptr<MP3Info> ReadTrack(TiXmlElement* element, bool recent)
     return track;
 }
 
-void ReadTracks(TiXmlElement* list, Playlist& into, bool recent)
+// At most `room` tracks are taken: the lists' limits hold for a file from elsewhere too.
+void ReadTracks(TiXmlElement* list, Playlist& into, bool recent, int& room)
 {
-    for (TiXmlElement* element = Xml::Child(list, "Mp3Info"); element != nullptr;
-         element = element->NextSiblingElement("Mp3Info")) {
+    for (TiXmlElement* element = Xml::Child(list, "Mp3Info"); element != nullptr && room > 0;
+         element = element->NextSiblingElement("Mp3Info"), --room) {
         into.tracks.push_back(ReadTrack(element, recent));
         MUSIC_LOG(LOGTYPE_INFO, kFileTag, "MP3 file added at %ls : %ls", into.name.GetPointer(),
                   into.tracks.back()->title.GetPointer());
     }
+}
+
+// The parser descends once per open element: a file nested deeper than the format ever is
+// (Playlists, Playlist, Mp3Info, a field) is refused before it is parsed.
+bool NestsAtMost(const std::string& text, int most)
+{
+    int depth = 0;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        if (text.compare(at, 9, "<![CDATA[") == 0) {
+            at = text.find("]]>", at);
+            if (at == std::string::npos) {
+                return false;
+            }
+            continue;
+        }
+        // Each tag is scanned once: the next search starts at its end.
+        const std::size_t end = text.find('>', at);
+        if (end == std::string::npos) {
+            return false;
+        }
+        const char next = text[at + 1];
+        if (next == '/') {
+            --depth;
+        } else if (next != '!' && next != '?' && text[end - 1] != '/' && ++depth > most) {
+            return false;
+        }
+        at = end;
+    }
+    return true;
 }
 
 // The file's bytes, or false with nothing when it cannot be read whole.
@@ -212,7 +245,7 @@ bool MusicPlayer::LoadPlaylist()
     }
     TiXmlDocument document;
     TiXmlElement* root = nullptr;
-    if (read && !bytes.empty()) {
+    if (read && !bytes.empty() && bytes.size() <= kMostPlaylistBytes && NestsAtMost(bytes, kMostDepth)) {
         document.Parse(bytes.c_str());
         root = document.Error() ? nullptr : document.FirstChildElement("Playlists");
     }
@@ -224,13 +257,15 @@ bool MusicPlayer::LoadPlaylist()
     }
     if (TiXmlElement* recent = Xml::Child(root, "RecentPlaylist")) {
         recent_.name = ChildText(recent, "Name");
-        ReadTracks(recent, recent_, true);
+        int room = kMaxRecentTracks;
+        ReadTracks(recent, recent_, true, room);
     }
+    int room = kMaxMyAlbumTracks;
     for (TiXmlElement* list = Xml::Child(root, "Playlist"); list != nullptr;
          list = list->NextSiblingElement("Playlist")) {
         auto album = std::make_unique<Playlist>();
         album->name = ChildText(list, "Name");
-        ReadTracks(list, *album, false);
+        ReadTracks(list, *album, false, room);
         myAlbums_.push_back(std::move(album));
     }
     if (!UpdateAllTracksMap()) {

@@ -34,6 +34,8 @@ public:
     bool DeleteMp3Info(const Kwd::Base::String& title, const Kwd::Base::String& trackId, const Kwd::Base::String& path,
                        int album, int index, int& flat);
     bool DeleteMp3Info(int group, int index);
+    // Entries of `album` at `from` or after move one place on, for a track put before them.
+    void IncreaseTrackIndex(int album, int from);
     // Entries of albums above `album` move down one album.
     void DecreaseMyAlbumIndex(int album);
     void RemoveAll();
@@ -48,6 +50,19 @@ public:
 private:
     using Group = std::vector<std::unique_ptr<IndexedMp3Info>>;
     static Kwd::Base::String KeyOf(const Kwd::Base::String& title);
+    // Every entry, visible or hidden.
+    template <typename Change>
+    void ForEachEntry(const Change& change)
+    {
+        for (Group& members : groups_) {
+            for (auto& entry : members) {
+                change(*entry);
+            }
+        }
+        for (auto& entry : hidden_) {
+            change(*entry);
+        }
+    }
     std::vector<Kwd::Base::String> keys_;
     std::vector<Group> groups_;
     Group hidden_;
