@@ -1046,3 +1046,24 @@ TEST(PlayerDownloaded, TheDownloadedListHoldsTheCompleteRowsAndPlaysThem)
         DBManager::Destroy();
     });
 }
+
+TEST(PlayerDevice, TheLifeLogHasEachStartedTrackOnceWithItsPlayedTime)
+{
+    DevicePlayback p;
+    p.h.OnUi([&] { EXPECT_TRUE(p.Player().PlayLocalMusic(0)); });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.heard.Take();
+    // The short track ends by itself: played as long as it lasts.
+    p.h.host.Advance(3500);
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.host.Advance(10000);
+    // The long one is stopped after ten seconds, then stopped again.
+    p.h.OnUi([&] {
+        p.Player().Stop();
+        p.Player().Stop();
+    });
+    const std::vector<std::string> log = p.h.host.DeviceLog("lifelog");
+    ASSERT_EQ(log.size(), 2u) << testing::PrintToString(log);
+    EXPECT_EQ(log[0].rfind("music\t/Media/Sounds/a-short.mp3\ta-short.mp3\t3\t3\t", 0), 0u) << log[0];
+    EXPECT_EQ(log[1].rfind("music\t/Media/Sounds/b-long.mp3\tb-long.mp3\t61\t10\t", 0), 0u) << log[1];
+}
