@@ -337,9 +337,9 @@ TEST_F(PlayerLists, TheAlbumsHoldAThousandTracksAndTheLimitComesFirst)
         }
         EXPECT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("new", "t"), -1), 3);
         EXPECT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("n0", "t"), -1), 3);  // held, but full first
-        EXPECT_EQ(p.GetMaxIndexNum(PLAYLIST_TYPE_MY_ALBUM, -1), 1000);
-        EXPECT_EQ(p.GetMaxIndexNum(PLAYLIST_TYPE_MY_ALBUM, 1), 500);
-        EXPECT_EQ(p.GetMaxIndexNum(PLAYLIST_TYPE_MY_ALBUM, 2), 0);
+        EXPECT_EQ(p.GetMaxIndexNum(E_PLAYLIST_TYPE_MY_ALBUM, -1), 1000);
+        EXPECT_EQ(p.GetMaxIndexNum(E_PLAYLIST_TYPE_MY_ALBUM, 1), 500);
+        EXPECT_EQ(p.GetMaxIndexNum(E_PLAYLIST_TYPE_MY_ALBUM, 2), 0);
         EXPECT_TRUE(p.DeleteMp3InMyAlbum(0, 0));
         EXPECT_FALSE(p.DeleteMp3InMyAlbum(0, 600));
         EXPECT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("n2", "t"), -1), 2);
@@ -365,7 +365,7 @@ TEST_F(PlayerLists, TheAllTracksIndexGroupsByLetterAndListsEachTrackOnce)
         EXPECT_EQ(IndexText(map), "9: 9 lives@0.3;A: alpha@0.2 Apple@0.1;B: beta@0.0;");
         EXPECT_EQ(map.GetCount(), 4);
         EXPECT_EQ(map.GetAt(2)->title.ToUtf8(), "Apple");
-        EXPECT_EQ(p.GetMaxIndexNum(PLAYLIST_TYPE_ALL_TRACKS, 0), 4);
+        EXPECT_EQ(p.GetMaxIndexNum(E_PLAYLIST_TYPE_ALL_TRACKS, 0), 4);
         // The rebuilt index is the one built track by track.
         const std::string built = IndexText(map);
         EXPECT_TRUE(p.UpdateAllTracksMap());
@@ -413,7 +413,7 @@ TEST_F(PlayerLists, DeletingAnAlbumKeepsThePlayingOneOrLeavesNothingCurrent)
             p.CreateMyAlbum(String(name));
             p.AddStreamingMp3InfoToMyAlbum(p.GetMyAlbumCount() - 1, ListTrack(name, name), -1);
         }
-        p.m_playlistType = PLAYLIST_TYPE_MY_ALBUM;
+        p.m_playlistType = E_PLAYLIST_TYPE_MY_ALBUM;
         p.m_myAlbumIndex = 1;
         p.m_nowIndex = 0;
         EXPECT_TRUE(p.DeleteMyAlbum(0));  // an album before: the same one plays
@@ -422,7 +422,7 @@ TEST_F(PlayerLists, DeletingAnAlbumKeepsThePlayingOneOrLeavesNothingCurrent)
         EXPECT_TRUE(p.DeleteMyAlbum(0));  // the playing one: nothing of C becomes current
         EXPECT_EQ(p.GetNowMP3Info(), nullptr);
         EXPECT_FALSE(p.Play());
-        EXPECT_EQ(p.GetPlayerState(), MUSIC_PLAYER_STATE_STOPPED);
+        EXPECT_EQ(p.GetPlayerState(), E_PLAYER_STATE_STOPPED);
     });
 }
 
@@ -470,7 +470,7 @@ TEST_F(PlayerLists, ATrackPutBeforeOthersKeepsTheIndexNamingTheRightTracks)
             EXPECT_EQ(track->title, entry->title) << i;
         }
         // Playing from the index: deleting a track before the current one keeps it current.
-        p.m_playlistType = PLAYLIST_TYPE_ALL_TRACKS;
+        p.m_playlistType = E_PLAYLIST_TYPE_ALL_TRACKS;
         p.m_nowIndex = 3;                         // gamma
         EXPECT_TRUE(p.DeleteMp3InMyAlbum(0, 0));  // alpha
         EXPECT_EQ(p.GetNowMp3Title().ToUtf8(), "gamma");

@@ -148,7 +148,7 @@ public:
     }
     MusicPlayerState State()
     {
-        MusicPlayerState state = MUSIC_PLAYER_STATE_STOPPED;
+        MusicPlayerState state = E_PLAYER_STATE_STOPPED;
         h.OnUi([&] { state = Player().GetPlayerState(); });
         return state;
     }
@@ -201,7 +201,7 @@ TEST(PlayerPreview, EachClipIsAskedForStoredAloneAndPlayedThenTheListEnds)
     p.h.OnUi([&] {
         MusicPlayer& player = p.Player();
         EXPECT_EQ(player.GetMaxIndexNum(), 2);
-        EXPECT_EQ(player.m_nBufferedPercent, 100);
+        EXPECT_EQ(player.m_bufferingPercent, 100);
         EXPECT_TRUE(player.m_bPreviewMode);
         duration = player.GetDuration();
         // A previewed clip is the newest of the recently played list.
@@ -316,7 +316,7 @@ TEST(PlayerPreview, EveryFailureStopsAndTellsItsCode)
         p.heard.Take();
         p.h.OnUi([&] { p.Player().PlayPreview(); });
         ASSERT_TRUE(
-            p.h.host.WaitFor([&] { return p.State() == MUSIC_PLAYER_STATE_STOPPED && p.heard.Has(c.heard.back()); }));
+            p.h.host.WaitFor([&] { return p.State() == E_PLAYER_STATE_STOPPED && p.heard.Has(c.heard.back()); }));
         p.h.host.RunUntilIdle();
         std::vector<std::string> lines = p.heard.Take();
         lines.erase(lines.begin());  // the stop before the preview starts
@@ -402,17 +402,17 @@ TEST(PlayerPreview, APauseWhileFetchingHoldsTheClipUntilPlay)
         p.h.fixture.Release();
         ASSERT_TRUE(p.WaitFor("state 1 2"));
         p.h.host.RunUntilIdle();
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
         // Held at the address, the clip is not downloaded until Play.
         EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), c.holdAddress ? 0u : 1u);
         p.h.OnUi([&] { EXPECT_TRUE(p.Player().Play()); });
         ASSERT_TRUE(p.WaitFor("opened 1 0"));
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
         EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), 1u);
         // In preview mode a pause starts no stop timer.
         p.h.OnUi([&] { p.Player().Pause(); });
         p.h.host.Advance(MusicPlayer::kPauseStopMs + 1000);
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
     }
 }
 
@@ -426,7 +426,7 @@ TEST(PlayerPreview, LeavingThePreviewWhileItDownloadsDropsTheRequestAndTheFile)
     p.Preview({"t1"});
     p.h.OnUi([&] {
         p.Player().CreateMyAlbum(String("Mine"));
-        p.Player().m_playlistType = PLAYLIST_TYPE_MY_ALBUM;
+        p.Player().m_playlistType = E_PLAYLIST_TYPE_MY_ALBUM;
         p.Player().PlayPreview();
     });
     ASSERT_TRUE(p.WaitFor("state 1 4"));
@@ -434,10 +434,10 @@ TEST(PlayerPreview, LeavingThePreviewWhileItDownloadsDropsTheRequestAndTheFile)
     fs::create_directories(p.h.HostPath(kCard));
     std::ofstream(p.h.HostPath(std::string(kCard) + "/old.mp3")) << "a clip left over";
     p.h.OnUi([&] {
-        EXPECT_EQ(p.Player().m_playlistType, PLAYLIST_TYPE_NONE);
+        EXPECT_EQ(p.Player().m_playlistType, E_PLAYLIST_TYPE_NONE);
         EXPECT_TRUE(p.Player().StopPreview());
-        EXPECT_EQ(p.Player().m_playlistType, PLAYLIST_TYPE_MY_ALBUM);
-        EXPECT_EQ(p.Player().m_playerType, MUSIC_PLAYER_TYPE_MAIN);
+        EXPECT_EQ(p.Player().m_playlistType, E_PLAYLIST_TYPE_MY_ALBUM);
+        EXPECT_EQ(p.Player().m_playerType, E_PLAYER_TYPE_BASIC);
     });
     EXPECT_EQ(Files(p.h.HostPath(kCard)), std::vector<std::string>{});
     p.heard.Take();
@@ -472,7 +472,7 @@ TEST(PlayerBasic, AUserAlbumPlaysItsStoreTracksWithTheirCoversAndStaysAtItsEnds)
         EXPECT_EQ(player.GetMaxIndexNum(), 2);
     });
     ASSERT_TRUE(p.WaitFor("opened 0 0"));
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
     p.h.OnUi([&] {
         MusicPlayer& player = p.Player();
         // Paused, previous at the first track selects it again; next at the last the last.
@@ -484,7 +484,7 @@ TEST(PlayerBasic, AUserAlbumPlaysItsStoreTracksWithTheirCoversAndStaysAtItsEnds)
         EXPECT_TRUE(player.PlayNextMusic());
         EXPECT_EQ(player.GetNowMp3Index(), 1);
         EXPECT_EQ(player.GetNowMp3Bitmap(12), nullptr);
-        EXPECT_EQ(player.GetPlayerState(), MUSIC_PLAYER_STATE_STOPPED);
+        EXPECT_EQ(player.GetPlayerState(), E_PLAYER_STATE_STOPPED);
     });
 }
 
@@ -502,10 +502,10 @@ TEST(PlayerBasic, APausedTrackStopsAfterFiveMinutesAndAPauseDuringTheOpenIsKept)
         EXPECT_TRUE(p.Player().Pause());
     });
     ASSERT_TRUE(p.WaitFor("opened 0 0"));
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
     // Play then starts it, and the clock moves it on.
     p.h.OnUi([&] { EXPECT_TRUE(p.Player().Play()); });
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
     p.h.host.Advance(1000);
     long long at = 0;
     p.h.OnUi([&] { at = p.Player().GetPosition(); });
@@ -514,9 +514,9 @@ TEST(PlayerBasic, APausedTrackStopsAfterFiveMinutesAndAPauseDuringTheOpenIsKept)
     p.h.OnUi([&] { p.Player().Pause(); });
     p.heard.Take();
     p.h.host.Advance(MusicPlayer::kPauseStopMs - 1000);
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
     p.h.host.Advance(2000);
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
     EXPECT_EQ(p.heard.Take(), std::vector<std::string>{"state 0 0"});
     // Playing from the recently played list leaves it as it is.
     p.h.OnUi([&] { EXPECT_EQ(p.Player().GetRecentCount(), 1); });
@@ -537,7 +537,7 @@ TEST(PlayerBasic, AnInterruptionStopsAndTheReleaseResumesOrKeepsAPause)
         SCOPED_TRACE(pauseMeanwhile ? "paused while interrupted" : "not paused");
         Kwd::Host::InterruptMedia();
         p.h.host.RunUntilIdle();
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
         long long at = 0;
         p.h.OnUi([&] {
             at = p.Player().GetPosition();
@@ -548,7 +548,7 @@ TEST(PlayerBasic, AnInterruptionStopsAndTheReleaseResumesOrKeepsAPause)
         EXPECT_GE(at, 1000);
         Kwd::Host::ReleaseMedia();
         p.h.host.RunUntilIdle();
-        EXPECT_EQ(p.State(), pauseMeanwhile ? MUSIC_PLAYER_STATE_PAUSED : MUSIC_PLAYER_STATE_PLAYING);
+        EXPECT_EQ(p.State(), pauseMeanwhile ? E_PLAYER_STATE_PAUSED : E_PLAYER_STATE_PLAYING);
         long long after = 0;
         p.h.OnUi([&] { after = p.Player().GetPosition(); });
         EXPECT_GE(after, at);
@@ -585,7 +585,7 @@ TEST(PlayerPreview, AFailedWriteAtAnyStepLeavesNoClip)
             p.Player().PlayPreview();
         });
         EXPECT_TRUE(p.h.host.WaitFor([&] {
-            return p.heard.Has("opened 1 0") || (p.heard.Has("state 1 0") && p.State() == MUSIC_PLAYER_STATE_STOPPED);
+            return p.heard.Has("opened 1 0") || (p.heard.Has("state 1 0") && p.State() == E_PLAYER_STATE_STOPPED);
         }));
         p.h.host.RunUntilIdle();
         long steps = 0;
@@ -652,7 +652,7 @@ TEST(PlayerBasic, TheRecentListPlaysToItsEndUnchangedAndAFileThatWentAwayIsRepor
     p.h.host.RunUntilIdle();
     EXPECT_EQ(p.heard.Take(),
               (std::vector<std::string>{"state 0 0", "state 0 0", "open-error 0 " + Hex(Kwd::E_FILE_NOT_FOUND)}));
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
 }
 
 TEST(PlayerPreview, PlayAgainWhileTheClipIsFetchedAsksOnce)
@@ -677,7 +677,7 @@ TEST(PlayerPreview, PlayAgainWhileTheClipIsFetchedAsksOnce)
         p.h.fixture.Release();
         ASSERT_TRUE(p.WaitFor("opened 1 0"));
         p.h.host.RunUntilIdle();
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
         EXPECT_EQ(p.h.fixture.RequestsTo("/1.2/track/preview").size(), 1u);
         EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), 1u);
         EXPECT_EQ(Bytes(p.h.HostPath("/Home/preview/t1.mp3")), Bytes(Playback::Clip()));
@@ -806,13 +806,13 @@ TEST(PlayerDevice, NextAndPreviousFollowRepeatAndShuffleAtTheEnds)
     p.h.OnUi([&] {
         MusicPlayer& player = p.Player();
         ASSERT_EQ(player.GetLocalPlaylist()->GetCount(), 2);
-        EXPECT_EQ(player.GetMaxIndexNum(PLAYLIST_TYPE_DEVICE, -1), 2);
+        EXPECT_EQ(player.GetMaxIndexNum(E_PLAYLIST_TYPE_DEVICE, -1), 2);
         EXPECT_EQ(player.GetLocalPlaylist()->GetAt(0)->title.ToUtf8(), "a-short.mp3");
         const long long shortMs = player.GetLocalPlaylist()->GetAt(0)->durationMs;
         const long long longMs = player.GetLocalPlaylist()->GetAt(1)->durationMs;
         EXPECT_NEAR(shortMs, MutagenMs(p.h.HostPath("/Media/Sounds/a-short.mp3")), 30);
         EXPECT_NEAR(longMs, MutagenMs(p.h.HostPath("/Media/Sounds/b-long.mp3")), 30);
-        player.m_playlistType = PLAYLIST_TYPE_DEVICE;
+        player.m_playlistType = E_PLAYLIST_TYPE_DEVICE;
     });
     struct Row {
         const char* name;
@@ -868,7 +868,7 @@ TEST(PlayerDevice, TheListEndsBeforeTheReadyCallAndRepeatAllStartsAgain)
             EXPECT_TRUE(p.Player().PlayLocalMusic(0));
         });
         ASSERT_TRUE(p.WaitFor("opened 0 0"));
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
         p.heard.Take();
         // The short track ends and the long one follows.
         p.h.host.Advance(3500);
@@ -892,14 +892,14 @@ TEST(PlayerDevice, TheListEndsBeforeTheReadyCallAndRepeatAllStartsAgain)
         if (repeat == E_REPEAT_OFF) {
             EXPECT_EQ(lines.back(), "ready");
             EXPECT_LT(at("state 0 0"), at("ready"));
-            EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+            EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
         } else {
             // Wrapped to the first track, opened after the ready call.
             p.h.OnUi([&] { EXPECT_EQ(p.Player().GetNowMp3Index(), 0); });
             if (at("opened 0 0") == static_cast<long>(lines.size())) {
                 ASSERT_TRUE(p.WaitFor("opened 0 0"));
             }
-            EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+            EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
         }
     }
 }
@@ -911,13 +911,13 @@ TEST(PlayerDevice, APausedTrackStopsOnTheFiveMinuteMark)
     ASSERT_TRUE(p.WaitFor("opened 0 0"));
     p.h.host.Advance(1000);
     p.h.OnUi([&] { p.Player().Pause(); });
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
     p.heard.Take();
     p.h.host.Advance(MusicPlayer::kPauseStopMs - 1);
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
     EXPECT_EQ(p.heard.Take(), std::vector<std::string>{});
     p.h.host.Advance(1);
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
     EXPECT_EQ(p.heard.Take(), std::vector<std::string>{"state 0 0"});
     // Play starts the same track again.
     p.h.OnUi([&] { EXPECT_TRUE(p.Player().Play()); });
@@ -978,7 +978,7 @@ TEST(PlayerDevice, TheLibraryPagesByTwentyOverThePhoneAndTheCardInEachSortOrder)
         ASSERT_TRUE(player.LoadLocalMp3Info(String("Title"), 20));
         const Playlist& cache = *player.GetLocalPlaylist();
         ASSERT_EQ(cache.GetCount(), 20);
-        EXPECT_EQ(player.GetMaxIndexNum(PLAYLIST_TYPE_DEVICE, -1), 45);
+        EXPECT_EQ(player.GetMaxIndexNum(E_PLAYLIST_TYPE_DEVICE, -1), 45);
         EXPECT_EQ(CachedTitles(cache).front(), "T00");
         EXPECT_EQ(CachedTitles(cache).back(), "T19");
         ASSERT_TRUE(player.AddLocalMp3Info(-1, String(), 20));
@@ -986,7 +986,7 @@ TEST(PlayerDevice, TheLibraryPagesByTwentyOverThePhoneAndTheCardInEachSortOrder)
         EXPECT_EQ(cache.GetAt(39)->title.ToUtf8(), "T39");
         EXPECT_EQ(cache.GetAt(1)->filePath.ToUtf8(), "/Storagecard/Media/Sounds/f1.mp3");
         // Position 44 comes from page 3 and is not cached.
-        player.m_playlistType = PLAYLIST_TYPE_DEVICE;
+        player.m_playlistType = E_PLAYLIST_TYPE_DEVICE;
         EXPECT_EQ(player.CreateLocalMp3InfoFromIndex(44).title.ToUtf8(), "T44");
         EXPECT_EQ(player.CreateLocalMp3InfoFromIndex(45).filePath.ToUtf8(), "");
         EXPECT_EQ(cache.GetCount(), 40);
@@ -1035,7 +1035,7 @@ TEST(PlayerDownloaded, TheDownloadedListHoldsTheCompleteRowsAndPlaysThem)
         MusicPlayer& player = p.Player();
         ASSERT_TRUE(player.LoadDownloadMp3Info(String("title"), 20));
         EXPECT_EQ(CachedTitles(*player.GetDownloadPlaylist()), (std::vector<std::string>{"T01", "T00"}));
-        EXPECT_EQ(player.GetMaxIndexNum(PLAYLIST_TYPE_DOWNLOAD, -1), 2);
+        EXPECT_EQ(player.GetMaxIndexNum(E_PLAYLIST_TYPE_DOWNLOAD, -1), 2);
         EXPECT_TRUE(player.PlayDownloadMusic(1));
     });
     ASSERT_TRUE(p.WaitFor("opened 0 0"));

@@ -93,21 +93,21 @@ MusicPlayer::~MusicPlayer()
     }
     Stop();
     StopPauseTimer();
-    listeners_.clear();
+    m_listeners.clear();
     m_pPlayer.reset();
     DeletePreviewClips();
 }
 
 void MusicPlayer::AddMusicPlayerEventListener(IMusicPlayerEventListener& listener)
 {
-    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) {
-        listeners_.push_back(&listener);
+    if (std::find(m_listeners.begin(), m_listeners.end(), &listener) == m_listeners.end()) {
+        m_listeners.push_back(&listener);
     }
 }
 
 void MusicPlayer::RemoveMusicPlayerEventListener(IMusicPlayerEventListener& listener)
 {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), &listener), m_listeners.end());
 }
 
 bool MusicPlayer::CheckInternalMemorySpace(long long bytes)
@@ -221,7 +221,7 @@ bool MusicPlayer::RenameMyAlbum(int album, const Kwd::Base::String& name)
 bool MusicPlayer::DeleteMyAlbum(int album)
 {
     const bool playing =
-        m_playerType == MUSIC_PLAYER_TYPE_MAIN && m_playlistType == PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex == album;
+        m_playerType == E_PLAYER_TYPE_BASIC && m_playlistType == E_PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex == album;
     if (album < 0 || album >= GetMyAlbumCount()) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "DeleteMyAlbum failed.");
         return false;
@@ -239,7 +239,7 @@ bool MusicPlayer::DeleteMyAlbum(int album)
     }
     myAlbums_.erase(myAlbums_.begin() + album);
     DeleteAllTracksMapMyAlbumIndex(album);
-    if (m_playlistType == PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex > album) {
+    if (m_playlistType == E_PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex > album) {
         --m_myAlbumIndex;
     }
     if (playing) {
@@ -334,7 +334,7 @@ bool MusicPlayer::DeleteMp3InMyAlbum(int album, int index)
     auto& tracks = myAlbums_[static_cast<std::size_t>(album)]->tracks;
     const std::unique_ptr<MP3Info> track = std::move(tracks[static_cast<std::size_t>(index)]);
     tracks.erase(tracks.begin() + index);
-    if (m_playerType == MUSIC_PLAYER_TYPE_MAIN && m_playlistType == PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex == album) {
+    if (m_playerType == E_PLAYER_TYPE_BASIC && m_playlistType == E_PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex == album) {
         FollowRemovedTrack(index);
     }
     return DeleteMp3FromAllTracksMap(album, index, track->title,
@@ -358,7 +358,7 @@ bool MusicPlayer::AddMp3ToAllTracksMap(int album, int index, const Kwd::Base::St
 {
     int flat = -1;
     const bool added = allTracks_.AddMp3Info(title, trackId, path, album, index, flat);
-    if (flat >= 0 && m_playerType == MUSIC_PLAYER_TYPE_MAIN && m_playlistType == PLAYLIST_TYPE_ALL_TRACKS &&
+    if (flat >= 0 && m_playerType == E_PLAYER_TYPE_BASIC && m_playlistType == E_PLAYLIST_TYPE_ALL_TRACKS &&
         m_nowIndex >= flat) {
         ++m_nowIndex;
         if (m_shuffleState != E_SHUFFLE_ON) {
@@ -373,7 +373,7 @@ bool MusicPlayer::DeleteMp3FromAllTracksMap(int album, int index, const Kwd::Bas
 {
     int flat = -1;
     const bool deleted = allTracks_.DeleteMp3Info(title, trackId, path, album, index, flat);
-    if (flat >= 0 && m_playerType == MUSIC_PLAYER_TYPE_MAIN && m_playlistType == PLAYLIST_TYPE_ALL_TRACKS) {
+    if (flat >= 0 && m_playerType == E_PLAYER_TYPE_BASIC && m_playlistType == E_PLAYLIST_TYPE_ALL_TRACKS) {
         if (flat == m_nowIndex || (flat < m_nowIndex && m_shuffleState != E_SHUFFLE_ON)) {
             FollowRemovedTrack(flat);
         } else if (flat < m_nowIndex) {

@@ -32,10 +32,7 @@ String FileNameOf(const String& path)
     return name;
 }
 
-bool IsPlaying(MusicPlayerState state)
-{
-    return state == MUSIC_PLAYER_STATE_PLAYING || state == MUSIC_PLAYER_STATE_PAUSED;
-}
+bool IsPlaying(MusicPlayerState state) { return state == E_PLAYER_STATE_PLAYING || state == E_PLAYER_STATE_PAUSED; }
 
 }  // namespace
 
@@ -118,8 +115,8 @@ bool MusicPlayer::ReadDownloaded(int page, int pageSize, const String& sortColum
 
 MP3Info MusicPlayer::CreateLocalMp3InfoFromIndex(int position) const
 {
-    const bool device = m_playlistType == PLAYLIST_TYPE_DEVICE;
-    if ((!device && m_playlistType != PLAYLIST_TYPE_DOWNLOAD) || position < 0) {
+    const bool device = m_playlistType == E_PLAYLIST_TYPE_DEVICE;
+    if ((!device && m_playlistType != E_PLAYLIST_TYPE_DOWNLOAD) || position < 0) {
         return MP3Info();
     }
     const LocalPages& pages = device ? device_ : downloaded_;
@@ -145,7 +142,7 @@ MP3Info MusicPlayer::CreateLocalMp3InfoFromIndex(int position) const
 
 bool MusicPlayer::FillPage(LocalPages& pages, PlaylistType type, int page, int pageSize, bool reload)
 {
-    const bool device = type == PLAYLIST_TYPE_DEVICE;
+    const bool device = type == E_PLAYLIST_TYPE_DEVICE;
     int totalPages = 0, totalCount = 0;
     std::vector<String> paths;
     if (!(device ? SearchDevice(page, pageSize, pages.sortColumn, totalPages, totalCount, paths)
@@ -154,7 +151,7 @@ bool MusicPlayer::FillPage(LocalPages& pages, PlaylistType type, int page, int p
         return false;
     }
     // The playing track keeps playing at its place in the new order.
-    const bool find = reload && m_playlistType == type && IsPlaying(state_);
+    const bool find = reload && m_playlistType == type && IsPlaying(m_playerState);
     bool found = !find;
     if (find && device) {
         // The whole library, so that the current track is found past the first page too.
@@ -197,27 +194,27 @@ bool MusicPlayer::FillPage(LocalPages& pages, PlaylistType type, int page, int p
 bool MusicPlayer::LoadLocalMp3Info(const String& sortColumn, int pageSize)
 {
     MUSIC_LOG(LOGTYPE_INFO, kLibraryTag, ">>>>>> LoadLocalMp3Info() entered");
-    if (IsPlaying(state_) && NowTrack() == nullptr) {
+    if (IsPlaying(m_playerState) && NowTrack() == nullptr) {
         return false;
     }
     if (!sortColumn.IsEmpty()) {
         device_.sortColumn = sortColumn;
     }
     RemoveAllLocalPlaylist();
-    return FillPage(device_, PLAYLIST_TYPE_DEVICE, 1, pageSize, true);
+    return FillPage(device_, E_PLAYLIST_TYPE_DEVICE, 1, pageSize, true);
 }
 
 bool MusicPlayer::LoadDownloadMp3Info(const String& sortColumn, int pageSize)
 {
     MUSIC_LOG(LOGTYPE_INFO, kLibraryTag, ">>>>>> LoadDownloadMp3Info() entered");
-    if (IsPlaying(state_) && NowTrack() == nullptr) {
+    if (IsPlaying(m_playerState) && NowTrack() == nullptr) {
         return false;
     }
     if (!sortColumn.IsEmpty()) {
         downloaded_.sortColumn = sortColumn;
     }
     RemoveAllDownloadPlaylist();
-    return FillPage(downloaded_, PLAYLIST_TYPE_DOWNLOAD, 1, pageSize, true);
+    return FillPage(downloaded_, E_PLAYLIST_TYPE_DOWNLOAD, 1, pageSize, true);
 }
 
 bool MusicPlayer::AddLocalMp3Info(int page, const String& sortColumn, int pageSize)
@@ -226,7 +223,7 @@ bool MusicPlayer::AddLocalMp3Info(int page, const String& sortColumn, int pageSi
     if (!sortColumn.IsEmpty()) {
         device_.sortColumn = sortColumn;
     }
-    return FillPage(device_, PLAYLIST_TYPE_DEVICE, page == 1 ? 1 : device_.pagesLoaded + 1, pageSize, false);
+    return FillPage(device_, E_PLAYLIST_TYPE_DEVICE, page == 1 ? 1 : device_.pagesLoaded + 1, pageSize, false);
 }
 
 bool MusicPlayer::AddDownloadMp3Info(int page, const String& sortColumn, int pageSize)
@@ -235,7 +232,8 @@ bool MusicPlayer::AddDownloadMp3Info(int page, const String& sortColumn, int pag
     if (!sortColumn.IsEmpty()) {
         downloaded_.sortColumn = sortColumn;
     }
-    return FillPage(downloaded_, PLAYLIST_TYPE_DOWNLOAD, page == 1 ? 1 : downloaded_.pagesLoaded + 1, pageSize, false);
+    return FillPage(downloaded_, E_PLAYLIST_TYPE_DOWNLOAD, page == 1 ? 1 : downloaded_.pagesLoaded + 1, pageSize,
+                    false);
 }
 
 void MusicPlayer::RemoveAllLocalPlaylist()

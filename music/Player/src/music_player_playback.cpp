@@ -20,13 +20,13 @@ constexpr int kNowPlayingTitleLength = 256;
 
 bool IsFetching(MusicPlayerState state)
 {
-    return state == MUSIC_PLAYER_STATE_PREVIEW_LOCATION || state == MUSIC_PLAYER_STATE_PREVIEW_DOWNLOADING;
+    return state == E_PLAYER_STATE_CONNECTING || state == E_PLAYER_STATE_BUFFERING;
 }
 }  // namespace
 
 void MusicPlayer::ChangePlayState(MusicPlayerState state)
 {
-    state_ = state;
+    m_playerState = state;
     MUSIC_LOG(LOGTYPE_INFO, kTag, "basic state changed : %d", static_cast<int>(state));
     Notify([this, state](IMusicPlayerEventListener& l, const MP3Info* track) {
         l.OnPlayerStateChanged(m_playerType, track, state);
@@ -42,23 +42,23 @@ void MusicPlayer::NotifyOpenError(Kwd::result code)
 
 MP3Info* MusicPlayer::TrackAt(int index) const
 {
-    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
         return preview_.GetAt(index);
     }
     switch (m_playlistType) {
-        case PLAYLIST_TYPE_RECENT: return recent_.GetAt(index);
-        case PLAYLIST_TYPE_MY_ALBUM:
+        case E_PLAYLIST_TYPE_RECENT: return recent_.GetAt(index);
+        case E_PLAYLIST_TYPE_MY_ALBUM:
             return m_myAlbumIndex >= 0 && m_myAlbumIndex < GetMyAlbumCount()
                        ? myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->GetAt(index)
                        : nullptr;
-        case PLAYLIST_TYPE_ALL_TRACKS: {
+        case E_PLAYLIST_TYPE_ALL_TRACKS: {
             const IndexedMp3Info* entry = allTracks_.GetAt(index);
             return entry != nullptr && entry->albumIndex >= 0 && entry->albumIndex < GetMyAlbumCount()
                        ? myAlbums_[static_cast<std::size_t>(entry->albumIndex)]->GetAt(entry->trackIndex)
                        : nullptr;
         }
-        case PLAYLIST_TYPE_DEVICE:
-        case PLAYLIST_TYPE_DOWNLOAD: {
+        case E_PLAYLIST_TYPE_DEVICE:
+        case E_PLAYLIST_TYPE_DOWNLOAD: {
             // These lists are paged: only the current, previous and next records are built.
             const MP3Info* local = index == m_nowIndex    ? &m_nowLocalTrack
                                    : index == m_nextIndex ? &m_nextLocalTrack
@@ -72,18 +72,18 @@ MP3Info* MusicPlayer::TrackAt(int index) const
 
 int MusicPlayer::ListLength() const
 {
-    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
         return GetPreviewCount();
     }
     switch (m_playlistType) {
-        case PLAYLIST_TYPE_RECENT: return GetRecentCount();
-        case PLAYLIST_TYPE_MY_ALBUM:
+        case E_PLAYLIST_TYPE_RECENT: return GetRecentCount();
+        case E_PLAYLIST_TYPE_MY_ALBUM:
             return m_myAlbumIndex >= 0 && m_myAlbumIndex < GetMyAlbumCount()
                        ? myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->GetCount()
                        : 0;
-        case PLAYLIST_TYPE_ALL_TRACKS: return allTracks_.GetCount();
-        case PLAYLIST_TYPE_DEVICE: return device_.totalCount;
-        case PLAYLIST_TYPE_DOWNLOAD: return downloaded_.totalCount;
+        case E_PLAYLIST_TYPE_ALL_TRACKS: return allTracks_.GetCount();
+        case E_PLAYLIST_TYPE_DEVICE: return device_.totalCount;
+        case E_PLAYLIST_TYPE_DOWNLOAD: return downloaded_.totalCount;
         default: return 0;
     }
 }
@@ -92,7 +92,7 @@ int MusicPlayer::GetMaxIndexNum() const { return ListLength(); }
 
 int MusicPlayer::GetNowMp3Index() const
 {
-    return m_playerType == MUSIC_PLAYER_TYPE_PREVIEW ? m_previewNowIndex : m_nowIndex;
+    return m_playerType == E_PLAYER_TYPE_PREVIEW ? m_previewNowIndex : m_nowIndex;
 }
 
 const MP3Info* MusicPlayer::GetNowMP3Info() const
@@ -106,14 +106,14 @@ const MP3Info* MusicPlayer::GetNowMP3Info() const
 
 const MP3Info* MusicPlayer::GetMP3Info(PrevNextDir dir) const
 {
-    const bool preview = m_playerType == MUSIC_PLAYER_TYPE_PREVIEW;
+    const bool preview = m_playerType == E_PLAYER_TYPE_PREVIEW;
     const int index = dir == E_DIR_PREV   ? (preview ? m_previewPrevIndex : m_prevIndex)
                       : dir == E_DIR_NEXT ? (preview ? m_previewNextIndex : m_nextIndex)
                                           : -1;
     const MP3Info* track = nullptr;
     if (index >= 0 && index < ListLength()) {
         const bool local =
-            !preview && (m_playlistType == PLAYLIST_TYPE_DEVICE || m_playlistType == PLAYLIST_TYPE_DOWNLOAD);
+            !preview && (m_playlistType == E_PLAYLIST_TYPE_DEVICE || m_playlistType == E_PLAYLIST_TYPE_DOWNLOAD);
         track = local ? (dir == E_DIR_PREV ? &m_prevLocalTrack : &m_nextLocalTrack) : TrackAt(index);
     }
     if (track == nullptr || (track->kind == 0 && track->filePath.IsEmpty())) {
@@ -157,14 +157,14 @@ Kwd::Base::String MusicPlayer::GetNowMp3AlbumTitle() const
 int MusicPlayer::GetMaxIndexNum(PlaylistType type, int album) const
 {
     switch (type) {
-        case PLAYLIST_TYPE_ALL_TRACKS: return allTracks_.GetCount();
-        case PLAYLIST_TYPE_RECENT: return GetRecentCount();
-        case PLAYLIST_TYPE_MY_ALBUM:
+        case E_PLAYLIST_TYPE_ALL_TRACKS: return allTracks_.GetCount();
+        case E_PLAYLIST_TYPE_RECENT: return GetRecentCount();
+        case E_PLAYLIST_TYPE_MY_ALBUM:
             if (album == -1) {
                 return GetMyAlbumMp3Count();
             }
             return album >= 0 && album < GetMyAlbumCount() ? myAlbums_[static_cast<std::size_t>(album)]->GetCount() : 0;
-        case PLAYLIST_TYPE_DEVICE: {
+        case E_PLAYLIST_TYPE_DEVICE: {
             int pages = 0, count = 0;
             std::vector<Kwd::Base::String> paths;
             if (SearchDevice(1, 20, Kwd::Base::String(L"Title"), pages, count, paths)) {
@@ -172,7 +172,7 @@ int MusicPlayer::GetMaxIndexNum(PlaylistType type, int album) const
             }
             break;
         }
-        case PLAYLIST_TYPE_DOWNLOAD: {
+        case E_PLAYLIST_TYPE_DOWNLOAD: {
             int count = 0, pages = 0;
             if (DBManager::ms_this != nullptr && DBManager::ms_this->GetFileTotalCount(count, pages)) {
                 return count;
@@ -308,30 +308,44 @@ int MusicPlayer::GenerateRandomIndex(int count, int current)
     }
 }
 
-void MusicPlayer::GenerateMp3Indexes()
+int MusicPlayer::GenerateNextMp3Index() const
 {
     const int n = ListLength();
-    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
-        // The clips do not wrap: past either end the preview is over.
-        const int now = m_previewNowIndex;
-        m_previewNextIndex = n == 1 ? 0 : (now + 1 < n ? now + 1 : -1);
-        m_previewPrevIndex = n == 1 ? 0 : (now > 0 ? now - 1 : -1);
-        return;
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
+        // The clips do not wrap: past the end the preview is over.
+        return n == 1 ? 0 : (m_previewNowIndex + 1 < n ? m_previewNowIndex + 1 : -1);
     }
-    if (n == 0) {
-        m_nextIndex = m_prevIndex = -1;
-    } else if (n == 1) {
-        m_nextIndex = m_prevIndex = 0;
-    } else if (m_shuffleState == E_SHUFFLE_ON) {
-        m_nextIndex = GenerateRandomIndex(n, m_nowIndex);
-        m_prevIndex = GenerateRandomIndex(n, m_nowIndex);
-    } else {
-        // Past either end: the other end with repeat-all, else the same end again.
-        const bool wrap = m_repeatState == E_REPEAT_ALL;
-        m_nextIndex = m_nowIndex + 1 < n ? m_nowIndex + 1 : (wrap ? 0 : n - 1);
-        m_prevIndex = m_nowIndex >= 1 ? std::min(m_nowIndex - 1, n - 1) : (wrap ? n - 1 : 0);
+    if (n <= 1) {
+        return n - 1;
     }
-    if (m_playlistType == PLAYLIST_TYPE_DEVICE || m_playlistType == PLAYLIST_TYPE_DOWNLOAD) {
+    if (m_shuffleState == E_SHUFFLE_ON) {
+        return GenerateRandomIndex(n, m_nowIndex);
+    }
+    // Past the end: the first with repeat-all, else the last again.
+    return m_nowIndex + 1 < n ? m_nowIndex + 1 : (m_repeatState == E_REPEAT_ALL ? 0 : n - 1);
+}
+
+int MusicPlayer::GeneratePrevMp3Index() const
+{
+    const int n = ListLength();
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
+        return n == 1 ? 0 : (m_previewNowIndex > 0 ? m_previewNowIndex - 1 : -1);
+    }
+    if (n <= 1) {
+        return n - 1;
+    }
+    if (m_shuffleState == E_SHUFFLE_ON) {
+        return GenerateRandomIndex(n, m_nowIndex);
+    }
+    return m_nowIndex >= 1 ? std::min(m_nowIndex - 1, n - 1) : (m_repeatState == E_REPEAT_ALL ? n - 1 : 0);
+}
+
+void MusicPlayer::GenerateMp3Indexes()
+{
+    const bool preview = m_playerType == E_PLAYER_TYPE_PREVIEW;
+    (preview ? m_previewNextIndex : m_nextIndex) = GenerateNextMp3Index();
+    (preview ? m_previewPrevIndex : m_prevIndex) = GeneratePrevMp3Index();
+    if (!preview && (m_playlistType == E_PLAYLIST_TYPE_DEVICE || m_playlistType == E_PLAYLIST_TYPE_DOWNLOAD)) {
         m_prevLocalTrack = CreateLocalMp3InfoFromIndex(m_prevIndex);
         m_nextLocalTrack = CreateLocalMp3InfoFromIndex(m_nextIndex);
     }
@@ -340,7 +354,7 @@ void MusicPlayer::GenerateMp3Indexes()
 void MusicPlayer::AddMp3InfoToRecentPlaylist(const MP3Info* track)
 {
     // Playing from the recently played list never reorders it.
-    if (track == nullptr || m_playlistType == PLAYLIST_TYPE_RECENT) {
+    if (track == nullptr || m_playlistType == E_PLAYLIST_TYPE_RECENT) {
         return;
     }
     if (track->kind == 1) {
@@ -365,7 +379,7 @@ void MusicPlayer::AddMp3InfoToRecentPlaylist(const MP3Info* track)
 bool MusicPlayer::Play()
 {
     m_pausePending = false;
-    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
         if (m_previewNowIndex == -1) {
             if (GetPreviewCount() == 0) {
                 MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play failed : preview playlist count is 0");
@@ -378,7 +392,7 @@ bool MusicPlayer::Play()
         return false;
     }
     AddMp3InfoToRecentPlaylist(NowTrack());
-    if (state_ == MUSIC_PLAYER_STATE_PLAYING) {
+    if (m_playerState == E_PLAYER_STATE_PLAYING) {
         MUSIC_LOG(LOGTYPE_INFO, kTag, "music is already playing");
         return false;
     }
@@ -388,7 +402,7 @@ bool MusicPlayer::Play()
     }
     // The clip is on its way and plays when it arrives (the pending pause is dropped above):
     // asking again would start a second download into the same file.
-    if (IsFetching(state_)) {
+    if (IsFetching(m_playerState)) {
         return true;
     }
     switch (m_pPlayer->GetState()) {
@@ -408,10 +422,10 @@ bool MusicPlayer::Play()
             const Kwd::result r = m_pPlayer->Play();
             if (IsFailed(r)) {
                 MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(r));
-                ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+                ChangePlayState(E_PLAYER_STATE_STOPPED);
                 return false;
             }
-            ChangePlayState(MUSIC_PLAYER_STATE_PLAYING);
+            ChangePlayState(E_PLAYER_STATE_PLAYING);
             StopPauseTimer();
             return true;
         }
@@ -422,15 +436,15 @@ bool MusicPlayer::Play()
 bool MusicPlayer::Pause()
 {
     MUSIC_LOG(LOGTYPE_INFO, kTag, "Player->Pause()");
-    if (state_ != MUSIC_PLAYER_STATE_PLAYING || !m_pPlayer) {
+    if (m_playerState != E_PLAYER_STATE_PLAYING || !m_pPlayer) {
         m_pausePending = true;
         return true;
     }
     m_pPlayer->Pause();
-    if (m_playerType == MUSIC_PLAYER_TYPE_MAIN) {
+    if (m_playerType == E_PLAYER_TYPE_BASIC) {
         StartPauseTimer();
     }
-    ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+    ChangePlayState(E_PLAYER_STATE_PAUSED);
     return true;
 }
 
@@ -442,25 +456,25 @@ bool MusicPlayer::Stop()
         RequestManager::ms_this->RemoveRequest(REQUEST_PREVIEW_DOWNLOAD);
     }
     // A clip stopped part way lies under its stored name: played next time it would play cut.
-    if (IsFetching(state_)) {
+    if (IsFetching(m_playerState)) {
         DeletePreviewClips();
     }
     m_pausePending = false;
     if (m_pPlayer) {
-        if (m_playerType == MUSIC_PLAYER_TYPE_MAIN) {
+        if (m_playerType == E_PLAYER_TYPE_BASIC) {
             WriteLifeLog(true);
         }
         m_pPlayer->Stop();
         m_pPlayer->Close();
         RemoveNowPlaying();
     }
-    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    ChangePlayState(E_PLAYER_STATE_STOPPED);
     return true;
 }
 
 bool MusicPlayer::MoveBy(int step)
 {
-    const bool preview = m_playerType == MUSIC_PLAYER_TYPE_PREVIEW;
+    const bool preview = m_playerType == E_PLAYER_TYPE_PREVIEW;
     const int target =
         step > 0 ? (preview ? m_previewNextIndex : m_nextIndex) : (preview ? m_previewPrevIndex : m_prevIndex);
     const char* name = step > 0 ? "PlayNextMusic" : "PlayPrevMusic";
@@ -470,13 +484,13 @@ bool MusicPlayer::MoveBy(int step)
         Stop();
         return false;
     }
-    const MusicPlayerState was = state_;
+    const MusicPlayerState was = m_playerState;
     Stop();
-    if (!preview && (m_playlistType == PLAYLIST_TYPE_DEVICE || m_playlistType == PLAYLIST_TYPE_DOWNLOAD)) {
+    if (!preview && (m_playlistType == E_PLAYLIST_TYPE_DEVICE || m_playlistType == E_PLAYLIST_TYPE_DOWNLOAD)) {
         m_nowLocalTrack = step > 0 ? m_nextLocalTrack : m_prevLocalTrack;
     }
     AddMp3InfoToRecentPlaylist(TrackAt(target));
-    if (was != MUSIC_PLAYER_STATE_PLAYING && !IsFetching(was)) {
+    if (was != E_PLAYER_STATE_PLAYING && !IsFetching(was)) {
         (preview ? m_previewNowIndex : m_nowIndex) = target;
         GenerateMp3Indexes();
         return true;
@@ -496,7 +510,7 @@ bool MusicPlayer::PlayPrevMusic() { return MoveBy(-1); }
 bool MusicPlayer::OpenMusicFile(int index)
 {
     MUSIC_LOG(LOGTYPE_INFO, kTag, "OpenMusicFile entered.");
-    const bool preview = m_playerType == MUSIC_PLAYER_TYPE_PREVIEW;
+    const bool preview = m_playerType == E_PLAYER_TYPE_PREVIEW;
     if (index < 0 || index >= ListLength()) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, preview ? "Openmusicfile : index failed" : "openmusicfile : index failed");
         return false;
@@ -510,7 +524,7 @@ bool MusicPlayer::OpenMusicFile(int index)
     if (track->kind == 1) {
         return OpenStoreTrack(*track);
     }
-    m_nBufferedPercent = 100;
+    m_bufferingPercent = 100;
     if (preview) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "Openmusicfile : player type error");
         return false;
@@ -520,7 +534,7 @@ bool MusicPlayer::OpenMusicFile(int index)
     }
     const Kwd::result r = m_pPlayer->OpenFile(track->filePath, true);
     if (IsFailed(r)) {
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
         NotifyOpenError(r);
         return false;
     }
@@ -532,8 +546,8 @@ bool MusicPlayer::PlayPreview()
 {
     Stop();
     m_savedPlaylistType = m_playlistType;
-    m_playlistType = PLAYLIST_TYPE_NONE;
-    m_playerType = MUSIC_PLAYER_TYPE_PREVIEW;
+    m_playlistType = E_PLAYLIST_TYPE_NONE;
+    m_playerType = E_PLAYER_TYPE_PREVIEW;
     m_bPreviewMode = true;
     m_previewNowIndex = 0;
     GenerateMp3Indexes();
@@ -542,13 +556,13 @@ bool MusicPlayer::PlayPreview()
 
 bool MusicPlayer::StopPreview()
 {
-    if (m_playerType != MUSIC_PLAYER_TYPE_PREVIEW) {
+    if (m_playerType != E_PLAYER_TYPE_PREVIEW) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "Stop preview failed : player type error");
         return false;
     }
     Stop();
     m_previewNowIndex = -1;
-    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_playerType = E_PLAYER_TYPE_BASIC;
     m_bPreviewMode = false;
     m_playlistType = m_savedPlaylistType;
     return true;
@@ -559,13 +573,13 @@ void MusicPlayer::SwitchToBasicList(PlaylistType list)
     Stop();
     // The new list is current even when the entry asked for turns out not to exist.
     m_playlistType = list;
-    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_playerType = E_PLAYER_TYPE_BASIC;
     m_bPreviewMode = false;
 }
 
 bool MusicPlayer::PlayMyAlbum(int album, int index)
 {
-    SwitchToBasicList(PLAYLIST_TYPE_MY_ALBUM);
+    SwitchToBasicList(E_PLAYLIST_TYPE_MY_ALBUM);
     if (album < 0 || album >= static_cast<int>(myAlbums_.size()) || index < 0 ||
         index >= static_cast<int>(myAlbums_[static_cast<std::size_t>(album)]->tracks.size())) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayMyAlbum : index failed");
@@ -579,7 +593,7 @@ bool MusicPlayer::PlayMyAlbum(int album, int index)
 
 bool MusicPlayer::PlayAllTracks(int group, int index)
 {
-    SwitchToBasicList(PLAYLIST_TYPE_ALL_TRACKS);
+    SwitchToBasicList(E_PLAYLIST_TYPE_ALL_TRACKS);
     if (allTracks_.GetAt(group, index) == nullptr) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayAllTracks : index failed");
         return false;
@@ -591,9 +605,9 @@ bool MusicPlayer::PlayAllTracks(int group, int index)
 
 bool MusicPlayer::PlayLocalMusic(int index)
 {
-    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_playerType = E_PLAYER_TYPE_BASIC;
     m_bPreviewMode = false;
-    m_playlistType = PLAYLIST_TYPE_DEVICE;
+    m_playlistType = E_PLAYLIST_TYPE_DEVICE;
     m_nowIndex = index;
     m_nowLocalTrack = CreateLocalMp3InfoFromIndex(index);
     GenerateMp3Indexes();
@@ -602,9 +616,9 @@ bool MusicPlayer::PlayLocalMusic(int index)
 
 bool MusicPlayer::PlayDownloadMusic(int index)
 {
-    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_playerType = E_PLAYER_TYPE_BASIC;
     m_bPreviewMode = false;
-    m_playlistType = PLAYLIST_TYPE_DOWNLOAD;
+    m_playlistType = E_PLAYLIST_TYPE_DOWNLOAD;
     m_nowIndex = index;
     m_nowLocalTrack = CreateLocalMp3InfoFromIndex(index);
     GenerateMp3Indexes();
@@ -613,7 +627,7 @@ bool MusicPlayer::PlayDownloadMusic(int index)
 
 bool MusicPlayer::PlayRecentTracks(int index)
 {
-    SwitchToBasicList(PLAYLIST_TYPE_RECENT);
+    SwitchToBasicList(E_PLAYLIST_TYPE_RECENT);
     if (index < 0 || index >= GetRecentCount()) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayRecentTracks : index failed");
         return false;
@@ -628,16 +642,16 @@ void MusicPlayer::OnPlayerOpened(Kwd::result r)
     if (m_pPlayer && !IsFailed(r)) {
         if (m_pausePending) {
             m_pausePending = false;
-            ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+            ChangePlayState(E_PLAYER_STATE_PAUSED);
         } else {
             const Kwd::result played = m_pPlayer->Play();
             if (IsFailed(played)) {
                 MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(played));
-                ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+                ChangePlayState(E_PLAYER_STATE_STOPPED);
                 return;
             }
-            ChangePlayState(MUSIC_PLAYER_STATE_PLAYING);
-            if (m_playerType == MUSIC_PLAYER_TYPE_MAIN && NowTrack() != nullptr) {
+            ChangePlayState(E_PLAYER_STATE_PLAYING);
+            if (m_playerType == E_PLAYER_TYPE_BASIC && NowTrack() != nullptr) {
                 PostNowPlaying(*NowTrack());
                 FillLogInfo(*NowTrack());
             }
@@ -660,14 +674,14 @@ void MusicPlayer::OnPlayerEndOfClip()
             });
         }
     }
-    if (m_playerType == MUSIC_PLAYER_TYPE_MAIN) {
+    if (m_playerType == E_PLAYER_TYPE_BASIC) {
         RemoveNowPlaying();
         WriteLifeLog(false);
     }
     const bool goesOn =
-        m_playerType == MUSIC_PLAYER_TYPE_MAIN && (m_repeatState == E_REPEAT_ALL || m_shuffleState == E_SHUFFLE_ON);
+        m_playerType == E_PLAYER_TYPE_BASIC && (m_repeatState == E_REPEAT_ALL || m_shuffleState == E_SHUFFLE_ON);
     if (last && !goesOn) {
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
     } else {
         PlayNextMusic();
     }
@@ -679,7 +693,7 @@ void MusicPlayer::OnPlayerBuffering(int percent) { MUSIC_LOG(LOGTYPE_INFO, kTag,
 void MusicPlayer::OnPlayerErrorOccurred(Kwd::Media::PlayerErrorReason reason)
 {
     Stop();
-    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    ChangePlayState(E_PLAYER_STATE_STOPPED);
     NotifyOpenError(kPlayerErrorFileNotFound);
     MUSIC_LOG(LOGTYPE_ERROR, kTag, "(AudioPlayerOpen) pPlayer->OpenFile has failed: %d", static_cast<int>(reason));
 }
@@ -687,7 +701,7 @@ void MusicPlayer::OnPlayerErrorOccurred(Kwd::Media::PlayerErrorReason reason)
 void MusicPlayer::OnPlayerInterrupted()
 {
     if (m_pPlayer) {
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
     }
 }
 
@@ -698,7 +712,7 @@ void MusicPlayer::OnPlayerReleased()
     }
     if (m_pausePending) {
         m_pausePending = false;
-        ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+        ChangePlayState(E_PLAYER_STATE_PAUSED);
     } else {
         Play();
     }
@@ -733,8 +747,8 @@ void MusicPlayer::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     }
     // The stop belongs to the basic lists, whichever list plays now.
     const MusicPlayerType type = m_playerType;
-    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
-    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    m_playerType = E_PLAYER_TYPE_BASIC;
+    ChangePlayState(E_PLAYER_STATE_STOPPED);
     m_playerType = type;
 }
 

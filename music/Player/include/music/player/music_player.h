@@ -15,24 +15,24 @@
 #include "music/request/request_data.h"
 
 enum MusicPlayerState : std::uint8_t {
-    MUSIC_PLAYER_STATE_STOPPED = 0,
-    MUSIC_PLAYER_STATE_PLAYING = 1,
-    MUSIC_PLAYER_STATE_PAUSED = 2,
-    MUSIC_PLAYER_STATE_PREVIEW_LOCATION = 3,
-    MUSIC_PLAYER_STATE_PREVIEW_DOWNLOADING = 4,
+    E_PLAYER_STATE_STOPPED = 0,
+    E_PLAYER_STATE_PLAYING = 1,
+    E_PLAYER_STATE_PAUSED = 2,
+    E_PLAYER_STATE_CONNECTING = 3,
+    E_PLAYER_STATE_BUFFERING = 4,
 };
-enum MusicPlayerType : std::uint8_t { MUSIC_PLAYER_TYPE_MAIN = 0, MUSIC_PLAYER_TYPE_PREVIEW = 1 };
+enum MusicPlayerType : std::uint8_t { E_PLAYER_TYPE_BASIC = 0, E_PLAYER_TYPE_PREVIEW = 1 };
 enum RepeatState : std::uint8_t { E_REPEAT_OFF = 0, E_REPEAT_ONE = 1, E_REPEAT_ALL = 2 };
 enum ShuffleState : std::uint8_t { E_SHUFFLE_OFF = 0, E_SHUFFLE_ON = 1 };
 enum PrevNextDir : std::uint8_t { E_DIR_NOW = 0, E_DIR_PREV = 1, E_DIR_NEXT = 2 };
 // Which basic list plays.
 enum PlaylistType : std::uint8_t {
-    PLAYLIST_TYPE_NONE = 0,
-    PLAYLIST_TYPE_ALL_TRACKS = 1,
-    PLAYLIST_TYPE_RECENT = 2,
-    PLAYLIST_TYPE_MY_ALBUM = 3,
-    PLAYLIST_TYPE_DEVICE = 4,
-    PLAYLIST_TYPE_DOWNLOAD = 5,
+    E_PLAYLIST_TYPE_NONE = 0,
+    E_PLAYLIST_TYPE_ALL_TRACKS = 1,
+    E_PLAYLIST_TYPE_RECENT = 2,
+    E_PLAYLIST_TYPE_MY_ALBUM = 3,
+    E_PLAYLIST_TYPE_DEVICE = 4,
+    E_PLAYLIST_TYPE_DOWNLOAD = 5,
 };
 
 // What the listeners hear when a track cannot be played.
@@ -121,7 +121,7 @@ public:
 
     void AddMusicPlayerEventListener(IMusicPlayerEventListener& listener);
     void RemoveMusicPlayerEventListener(IMusicPlayerEventListener& listener);
-    MusicPlayerState GetPlayerState() const { return state_; }
+    MusicPlayerState GetPlayerState() const { return m_playerState; }
 
     bool Play();
     // Pauses, or remembers the wish while a track is still being fetched or opened.
@@ -251,14 +251,14 @@ public:
     // The pause timer: five minutes after a pause of the basic lists the player stops.
     void OnTimerExpired(Kwd::Base::Runtime::Timer& timer) override;
 
-    MusicPlayerType m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    MusicPlayerType m_playerType = E_PLAYER_TYPE_BASIC;
     RepeatState m_repeatState = E_REPEAT_OFF;
     ShuffleState m_shuffleState = E_SHUFFLE_OFF;
     bool m_bPreviewMode = false;
-    int m_nBufferedPercent = 0;
+    int m_bufferingPercent = 0;
     bool m_pausePending = false;
-    PlaylistType m_playlistType = PLAYLIST_TYPE_NONE;
-    PlaylistType m_savedPlaylistType = PLAYLIST_TYPE_NONE;
+    PlaylistType m_playlistType = E_PLAYLIST_TYPE_NONE;
+    PlaylistType m_savedPlaylistType = E_PLAYLIST_TYPE_NONE;
     // The album the user-album forms show or edit.
     int m_selectedMyAlbumIndex = 0;
     int m_myAlbumIndex = 0;
@@ -285,7 +285,10 @@ private:
     // The store track at a position of the current list, or null with a log line.
     MP3Info* StoreTrackAt(int index, const char* operation) const;
     int ListLength() const;
+    // Both neighbours of the current position, and for the paged lists their records.
     void GenerateMp3Indexes();
+    int GenerateNextMp3Index() const;
+    int GeneratePrevMp3Index() const;
     static int GenerateRandomIndex(int count, int current);
     bool OpenMusicFile(int index);
     bool OpenStoreTrack(MP3Info& track);
@@ -316,11 +319,11 @@ private:
 
     std::unique_ptr<Kwd::Media::Player> m_pPlayer;
     std::unique_ptr<Kwd::Base::Runtime::Timer> m_pPauseTimer;
-    MusicPlayerState state_ = MUSIC_PLAYER_STATE_STOPPED;
+    MusicPlayerState m_playerState = E_PLAYER_STATE_STOPPED;
     // The track whose whole clip the preview folders hold: ids alike in their safe characters
     // name one file.
     Kwd::Base::String storedClipId_;
-    std::vector<IMusicPlayerEventListener*> listeners_;
+    std::vector<IMusicPlayerEventListener*> m_listeners;
     AllTracksMap allTracks_;
     Playlist recent_;
     LocalPages device_, downloaded_;
@@ -335,9 +338,9 @@ inline void MusicPlayer::Notify(const Call& call)
 {
     // A listener may leave, or call back in, while it hears an event: the others still hear it,
     // and each hears the track as it is at its turn.
-    const std::vector<IMusicPlayerEventListener*> listeners = listeners_;
+    const std::vector<IMusicPlayerEventListener*> listeners = m_listeners;
     for (IMusicPlayerEventListener* listener : listeners) {
-        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) {
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) {
             call(*listener, NowTrack());
         }
     }
