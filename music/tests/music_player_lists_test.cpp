@@ -250,7 +250,7 @@ TEST_F(PlayerLists, AnEmptyMalformedOrUnreadableFileIsSetAsideAndNeverOverwritte
          "<Playlists><Playlist><Mp3Info><Name><b>x</b></Name></Mp3Info></Playlist></Playlists>", false},
         {"nested to exhaust the parser", Repeated("<a>", 200000), false},
         {"a tag never closed", "<Playlists>" + Repeated("<", 100000), false},
-        {"bigger than any play list", "<Playlists>" + std::string(17u << 20, ' ') + "</Playlists>", false},
+        {"bigger than any play list", "<Playlists>" + std::string(4u << 20, ' ') + "</Playlists>", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

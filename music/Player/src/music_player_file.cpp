@@ -21,8 +21,8 @@ constexpr const wchar_t* kPlaylistBeside = L"/Home/playlist.xml.new";
 constexpr const wchar_t* kPlaylistAside = L"/Home/playlist.xml.damaged";
 constexpr const wchar_t* kRecentName = L"Recent playing list";
 constexpr long long kUnknownTypeLengthMs = 30000;
-// Far above 1050 tracks of long texts; a bigger file is no play list this app wrote.
-constexpr std::size_t kMostPlaylistBytes = 16u << 20;
+// About four times 1050 tracks of long texts; a bigger file is no play list this app wrote.
+constexpr std::size_t kMostPlaylistBytes = 4u << 20;
 constexpr int kMostDepth = 4;
 
 bool AppendTrack(String& text, const MP3Info& track)
@@ -143,22 +143,28 @@ bool NestsAtMost(const std::string& text, int most)
     return true;
 }
 
-// The file's bytes, or false with nothing when it cannot be read whole.
+// The file's bytes, or false when it cannot be read whole or is bigger than any play list.
 bool ReadWhole(const String& path, std::string& bytes)
 {
+    Kwd::Io::FileAttributes attributes;
+    if (IsFailed(Kwd::Io::File::GetAttributes(path, attributes)) ||
+        attributes.GetFileSize() > static_cast<long long>(kMostPlaylistBytes)) {
+        return false;
+    }
     Kwd::Io::File file;
     if (IsFailed(file.Construct(path, String(L"r")))) {
         return false;
     }
     bytes.clear();
     char buffer[4096];
-    for (;;) {
+    while (bytes.size() <= kMostPlaylistBytes) {
         const int got = file.Read(buffer, static_cast<int>(sizeof buffer));
         if (got <= 0) {
             return got == 0 && Kwd::GetLastResult() == Kwd::E_END_OF_FILE;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
+    return false;
 }
 
 }  // namespace
@@ -183,6 +189,11 @@ bool MusicPlayer::SavePlaylist()
         return false;
     }
     const std::string bytes = text.ToUtf8();
+    // The next start would set such a file aside: it is not written.
+    if (bytes.size() > kMostPlaylistBytes) {
+        MUSIC_LOG(LOGTYPE_ERROR, kFileTag, "Failed to write playlist.xml");
+        return false;
+    }
     const String path(kPlaylistPath), beside(kPlaylistBeside);
     // A cut between removing the old file and moving the new one in left the only copy beside:
     // it goes into place before the file beside is written again.
@@ -245,7 +256,7 @@ bool MusicPlayer::LoadPlaylist()
     }
     TiXmlDocument document;
     TiXmlElement* root = nullptr;
-    if (read && !bytes.empty() && bytes.size() <= kMostPlaylistBytes && NestsAtMost(bytes, kMostDepth)) {
+    if (read && !bytes.empty() && NestsAtMost(bytes, kMostDepth)) {
         document.Parse(bytes.c_str());
         root = document.Error() ? nullptr : document.FirstChildElement("Playlists");
     }
