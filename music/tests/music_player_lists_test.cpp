@@ -478,3 +478,21 @@ TEST_F(PlayerLists, ATrackPutBeforeOthersKeepsTheIndexNamingTheRightTracks)
         EXPECT_EQ(p.GetNowMp3Title().ToUtf8(), "gamma");
     });
 }
+
+TEST_F(PlayerLists, ListsTooBigToReadBackAreNotWritten)
+{
+    host.Call([&] { ASSERT_TRUE(P().SavePlaylist()); });
+    const std::string before = Read("/Home/playlist.xml");
+    host.Call([&] {
+        MusicPlayer& p = P();
+        p.CreateMyAlbum(String("Long"));
+        const String address(std::string(1500, 'u').c_str());
+        for (int i = 0; i < MusicPlayer::kMaxMyAlbumTracks; ++i) {
+            StreamingMp3AddInfo info = ListTrack("l" + std::to_string(i), "t" + std::to_string(i));
+            info.imageUrl1 = info.imageUrl2 = info.imageUrl3 = address;
+            p.AddStreamingMp3InfoToMyAlbum(0, info, -1);
+        }
+        EXPECT_FALSE(p.SavePlaylist());
+    });
+    EXPECT_EQ(Read("/Home/playlist.xml"), before);
+}
