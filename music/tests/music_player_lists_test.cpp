@@ -233,6 +233,49 @@ TEST_F(PlayerLists, AFailureOrACutAtEachWriteStepLeavesTheOldOrTheNewListsAtTheN
     }
 }
 
+// A save that failed at some step and then, before any start, a save cut at some step: the
+// next start reads lists that were saved, never a mix or none.
+TEST_F(PlayerLists, ACutAfterAFailedSaveLeavesListsThatWereSaved)
+{
+    Fill(0, 0);
+    host.Call([&] { ASSERT_TRUE(P().SavePlaylist()); });
+    const std::string oldFile = Read("/Home/playlist.xml"), oldLists = Dumped();
+    long steps = 0;
+    host.Call([&] {
+        WriteFaults::Reset();
+        ASSERT_TRUE(P().SavePlaylist());
+        steps = WriteFaults::Steps();
+    });
+    for (long failed = 1; failed <= steps; ++failed) {
+        for (long cut = 1; cut <= steps; ++cut) {
+            SCOPED_TRACE("failed at " + std::to_string(failed) + ", cut at " + std::to_string(cut));
+            std::filesystem::remove(host.HostPath("/Home/playlist.xml.new"));
+            Write("/Home/playlist.xml", oldFile);
+            Start();
+            std::string midLists, newLists;
+            host.Call([&] {
+                P().CreateMyAlbum(String("Mid"));
+                midLists = DumpLists(P());
+                P().CreateMyAlbum(String("New"));
+                newLists = DumpLists(P());
+                P().DeleteMyAlbum(2);
+            });
+            EXPECT_EQ(InChild([&] {
+                          WriteFaults::FailAt(failed);
+                          P().SavePlaylist();
+                          WriteFaults::Reset();
+                          P().CreateMyAlbum(String("New"));
+                          WriteFaults::CutAt(cut);
+                          P().SavePlaylist();
+                      }),
+                      WriteFaults::kCutExitCode);
+            Start();
+            const std::string now = Dumped();
+            EXPECT_TRUE(now == oldLists || now == midLists || now == newLists) << now;
+        }
+    }
+}
+
 TEST_F(PlayerLists, AnEmptyMalformedOrUnreadableFileIsSetAsideAndNeverOverwritten)
 {
     struct Case {
