@@ -338,6 +338,39 @@ TEST_F(PlayerLists, AnEmptyMalformedOrUnreadableFileIsSetAsideAndNeverOverwritte
     host.Call([&] { ASSERT_EQ(P().GetMyAlbumCount(), 1); });
 }
 
+// A cut left the only copy beside the file's place: it is read, and when it cannot be read it
+// is kept aside like a damaged file, never replaced by empty lists.
+TEST_F(PlayerLists, TheOnlyCopyLeftBesideIsTakenOrKeptAside)
+{
+    Fill(0, 0);
+    host.Call([&] { ASSERT_TRUE(P().SavePlaylist()); });
+    const std::string saved = Read("/Home/playlist.xml"), lists = Dumped();
+    for (const bool readFault : {false, true}) {
+        SCOPED_TRACE(readFault ? "unreadable" : "readable");
+        std::filesystem::remove(host.HostPath("/Home/playlist.xml"));
+        std::filesystem::remove(host.HostPath("/Home/playlist.xml.damaged"));
+        Write("/Home/playlist.xml.new", saved);
+        host.Call([&] {
+            MusicPlayer::Destroy();
+            if (readFault) {
+                Kwd::Host::ReadFaults::FailAt(1);
+            }
+            MusicPlayer::Create();
+            Kwd::Host::ReadFaults::Reset();
+            EXPECT_EQ(P().WasPlaylistSetAside(), readFault);
+            P().CreateMyAlbum(String("After"));
+            EXPECT_TRUE(P().SavePlaylist());
+        });
+        if (readFault) {
+            EXPECT_EQ(Read("/Home/playlist.xml.damaged"), saved);
+        } else {
+            Start();
+            host.Call([&] { EXPECT_EQ(P().GetMyAlbumCount(), 2); });
+            EXPECT_EQ(Dumped().rfind(lists, 0), 0u);
+        }
+    }
+}
+
 TEST_F(PlayerLists, AlbumNamesFollowTheirRules)
 {
     host.Call([&] {

@@ -243,14 +243,14 @@ bool MusicPlayer::LoadPlaylist()
     std::string bytes;
     bool read = ReadWhole(path, bytes);
     if (!read && !Kwd::Io::File::IsFileExist(path)) {
-        // No file, or a cut left the new one beside: that one is whole, as it was flushed
-        // before the old one went.
-        if (!ReadWhole(beside, bytes)) {
-            Kwd::Io::File::Remove(beside);
+        if (!Kwd::Io::File::IsFileExist(beside)) {
             SavePlaylist();
             return true;
         }
-        read = !IsFailed(Kwd::Io::File::Move(beside, path));
+        // A cut left the new file beside: it is whole, as it was flushed before the old one
+        // went, and the only copy; it goes into place and is read like the file itself.
+        Kwd::Io::File::Move(beside, path);
+        read = ReadWhole(Kwd::Io::File::IsFileExist(path) ? path : beside, bytes);
     } else {
         Kwd::Io::File::Remove(beside);
     }
