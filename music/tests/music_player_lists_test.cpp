@@ -572,3 +572,33 @@ TEST_F(PlayerLists, ListsTooBigToReadBackAreNotWritten)
     });
     EXPECT_EQ(Read("/Home/playlist.xml"), before);
 }
+
+TEST_F(PlayerLists, TheAllTracksListPlaysByLetterAndKeepsItsTrackWhileTheAlbumsChange)
+{
+    host.Call([&] {
+        MusicPlayer& p = P();
+        p.CreateMyAlbum(String("One"));
+        p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("b", "beta"), -1);
+        p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("a", "alpha"), -1);
+        p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("c", "Apple"), -1);
+        EXPECT_FALSE(p.PlayAllTracks(2, 0));
+        EXPECT_FALSE(p.PlayAllTracks(0, 2));
+        EXPECT_TRUE(p.PlayAllTracks(0, 1));  // A: alpha, Apple
+        EXPECT_EQ(p.m_nowIndex, 1);
+        EXPECT_EQ(p.GetNowMp3Title().ToUtf8(), "Apple");
+        EXPECT_EQ(p.GetPlayerState(), E_PLAYER_STATE_CONNECTING);
+        EXPECT_EQ(p.GetMaxIndexNum(), 3);
+        EXPECT_EQ(p.GetMP3Info(E_DIR_NEXT)->title.ToUtf8(), "beta");
+        EXPECT_EQ(p.GetMP3Info(E_DIR_PREV)->title.ToUtf8(), "alpha");
+        // A title before it: the same track stays current, one place on.
+        p.AddStreamingMp3InfoToMyAlbum(0, ListTrack("0", "aardvark"), -1);
+        EXPECT_EQ(p.m_nowIndex, 2);
+        EXPECT_EQ(p.GetNowMp3Title().ToUtf8(), "Apple");
+        EXPECT_EQ(p.GetMP3Info(E_DIR_PREV)->title.ToUtf8(), "alpha");
+        // The track itself goes: stopped, the first track current.
+        EXPECT_TRUE(p.DeleteMp3InMyAlbum(0, 2));
+        EXPECT_EQ(p.GetPlayerState(), E_PLAYER_STATE_STOPPED);
+        EXPECT_EQ(p.m_nowIndex, 0);
+        EXPECT_EQ(p.GetNowMp3Title().ToUtf8(), "aardvark");
+    });
+}
