@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "kwd/system/info.h"
 #include "kwd/ui/controls/frame.h"
 #include "music/control/simple_popup.h"
+#include "music/data/data_manager.h"
 #include "music/form/form_manager.h"
 #include "music/form/player_form.h"
 #include "music_harness.h"
@@ -142,14 +142,6 @@ public:
     {
         return OnForm([](PlayerForm&, MusicPlayer& p) { return static_cast<int>(p.GetPlayerState()); });
     }
-    // The middle of a control of the screen, on the screen.
-    Kwd::Graphics::Point Centre(Kwd::Ui::Control* (*pick)(PlayerForm&))
-    {
-        return OnForm([pick](PlayerForm& f, MusicPlayer&) {
-            const Kwd::Graphics::Rectangle r = pick(f)->ScreenBounds();
-            return Kwd::Graphics::Point(r.x + r.width / 2, r.y + r.height / 2);
-        });
-    }
     bool TapButton(int actionId)
     {
         const Kwd::Graphics::Point at = ButtonCentre(actionId);
@@ -243,4 +235,282 @@ TEST(PlayerForm, TheButtonsDriveThePlayerAndTheScreenFollowsIt)
     // A local track has the information button; the basket item is only for store tracks.
     EXPECT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetInfoButton()->IsEnabled(); }));
     EXPECT_FALSE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.HasBasketItem(); }));
+}
+
+TEST(PlayerForm, TheEndOfTheLastTrackStopsUnlessRepeatAll)
+{
+    struct Row {
+        const char* name;
+        ShuffleState shuffle;
+        RepeatState repeat;
+        int state;
+    };
+    // The player alone goes on after the last track with shuffle; the screen stops it there.
+    const Row rows[] = {
+        {"plain", E_SHUFFLE_OFF, E_REPEAT_OFF, E_PLAYER_STATE_STOPPED},
+        {"shuffle", E_SHUFFLE_ON, E_REPEAT_OFF, E_PLAYER_STATE_STOPPED},
+        {"repeat all", E_SHUFFLE_OFF, E_REPEAT_ALL, E_PLAYER_STATE_PLAYING},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerScreen screen(ScreenSetup{2, 3, "", true});
+        ASSERT_TRUE(screen.TapButton(PlayerForm::ACTION_NEXT));
+        screen.app.host.Advance(100);
+        ASSERT_EQ(screen.Index(), 1);
+        screen.app.OnApp([&] {
+            MusicPlayer::ms_this->SetShuffleState(row.shuffle);
+            MusicPlayer::ms_this->SetRepeatState(row.repeat);
+        });
+        screen.app.host.Advance(3500);
+        EXPECT_EQ(screen.State(), row.state);
+        EXPECT_EQ(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetProgressBar()->GetPos(); }), 0);
+    }
+}
+
+TEST(PlayerForm, OnlyALongFlatSwipeChangesTheTrack)
+{
+    struct Row {
+        const char* name;
+        int startIndex;
+        int dx, dy;
+        int index;
+    };
+    const Row rows[] = {
+        {"49 pixels left", 0, -49, 0, 0},
+        {"steeper than 45 degrees", 0, -60, 61, 0},
+        {"left: next", 0, -120, 20, 1},
+        {"right: previous", 1, 120, 0, 0},
+        {"left at the last track", 2, -120, 0, 2},
+        {"right at the first track", 0, 120, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerScreen screen;
+        for (int i = 0; i < row.startIndex; ++i) {
+            ASSERT_TRUE(screen.TapButton(PlayerForm::ACTION_NEXT));
+        }
+        screen.app.host.Advance(100);
+        ASSERT_EQ(screen.Index(), row.startIndex);
+        ASSERT_TRUE(screen.app.host.Drag(240, 300, 240 + row.dx, 300 + row.dy));
+        screen.app.host.Advance(50);
+        EXPECT_FALSE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.IsSliding(); }));
+        EXPECT_EQ(screen.Index(), row.index);
+        // A swipe is no tap: the top controls stay.
+        EXPECT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.AreTopControlsShown(); }));
+    }
+}
+
+TEST(PlayerForm, HoldingNextSeeksByGrowingStepsAndNeverPastTheEnd)
+{
+    PlayerScreen screen(ScreenSetup{1, 61, "", true});
+    screen.app.host.Advance(500);
+    const long long duration = screen.OnForm([](PlayerForm&, MusicPlayer& p) { return p.GetDuration(); });
+    ASSERT_GT(duration, 60000);
+    const Kwd::Graphics::Point next = screen.ButtonCentre(PlayerForm::ACTION_NEXT);
+    ASSERT_TRUE(screen.app.host.Press(next.x, next.y));
+    ASSERT_TRUE(screen.app.host.Advance(900));  // the long press
+    long long last = screen.OnForm([](PlayerForm&, MusicPlayer& p) { return p.GetPosition(); });
+    std::vector<long long> jumps;
+    for (int tick = 0; tick < 8; ++tick) {
+        screen.app.host.Advance(500);
+        const long long now = screen.OnForm([](PlayerForm&, MusicPlayer& p) { return p.GetPosition(); });
+        jumps.push_back(now - last);
+        last = now;
+        EXPECT_LE(now, duration - 1000 + 600) << "tick " << tick;
+    }
+    ASSERT_TRUE(screen.app.host.Release(next.x, next.y));
+    // Steps of 3 %, 6 %, 9 % of the duration (plus the half second played) until the end is
+    // near; the first came within the long press, the measured ones are the second on.
+    const long long step = duration * 3 / 100;
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_NEAR(static_cast<double>(jumps[static_cast<std::size_t>(i)]), static_cast<double>(step * (i + 2) + 500),
+                    120.0)
+            << "jump " << i;
+    }
+    EXPECT_GE(last, duration - 1000);
+    // The hold was no tap: the track did not change, and the seeking stopped with the finger.
+    EXPECT_EQ(screen.Index(), 0);
+    const long long released = screen.OnForm([](PlayerForm&, MusicPlayer& p) { return p.GetPosition(); });
+    screen.app.host.Advance(500);
+    EXPECT_LE(screen.OnForm([](PlayerForm&, MusicPlayer& p) { return p.GetPosition(); }), released + 600);
+}
+
+TEST(PlayerForm, SideKeysMoveTheVolumeWithinItsBoundsAndTheBarHidesAfterThreeSeconds)
+{
+    struct Row {
+        int start;
+        Kwd::Ui::KeyCode key;
+        int level;
+    };
+    const Row rows[] = {
+        {9, Kwd::Ui::KEY_SIDE_UP, 10},
+        {9, Kwd::Ui::KEY_SIDE_DOWN, 8},
+        {15, Kwd::Ui::KEY_SIDE_UP, 15},
+        {0, Kwd::Ui::KEY_SIDE_DOWN, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.start) + " key " + std::to_string(row.key));
+        PlayerScreen screen(ScreenSetup{1, 3, "", true});
+        screen.app.OnApp([&] { Kwd::System::SettingInfo::SetVolume(String(L"MediaSoundVolume"), row.start); });
+        ASSERT_TRUE(screen.app.host.Key(row.key));
+        int level = -1;
+        screen.app.OnApp([&] { Kwd::System::SettingInfo::GetValue(String(L"MediaSoundVolume"), level); });
+        EXPECT_EQ(level, row.level);
+        EXPECT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetVolumeBar()->GetShowState(); }));
+        EXPECT_EQ(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetVolumeBar()->GetPos(); }), row.level);
+        screen.app.host.Advance(3100);
+        EXPECT_FALSE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetVolumeBar()->GetShowState(); }));
+    }
+}
+
+TEST(PlayerForm, WithoutATrackItSaysSoAndThePlayButtonsDoNothing)
+{
+    PlayerScreen screen(ScreenSetup{0, 3, "", true});
+    ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_PLAYER);
+    int popup = 0;
+    screen.app.OnApp([&] {
+        popup = SimplePopup::ms_pGlobalSimplePopup != nullptr ? SimplePopup::ms_pGlobalSimplePopup->GetPopupId() : 0;
+        SimplePopup::ClosePopup();
+    });
+    EXPECT_EQ(popup, PlayerForm::kErrorPopupId);
+    EXPECT_FALSE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetTitleLabel() != nullptr; }));
+    for (int action : {PlayerForm::ACTION_PLAY, PlayerForm::ACTION_NEXT, PlayerForm::ACTION_PREV}) {
+        ASSERT_TRUE(screen.TapButton(action));
+        EXPECT_EQ(screen.State(), E_PLAYER_STATE_STOPPED);
+    }
+}
+
+TEST(PlayerForm, AMissingPictureStopsTheScreenWithItsLogLine)
+{
+    struct Row {
+        const char* picture;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"RES_PLAYER_IMAGE_MUSIC_PLAY_CONTROLLER_BG", "Get upper / lower panel image failed"},
+        {"RES_PLAYER_IMAGE_LABEL_BG_2", "Get label image failed"},
+        {"RES_PLAYER_IMAGE_NEXT_BUTTON_PRESS", "Get button image failed"},
+        {"RES_PLAYER_PLAY_PANEL_BAR_HORZ", "Get upper / lower panel image failed"},
+        {"RES_PLAYER_VOLUME_UP", "Get volume control image failed"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.picture);
+        PlayerScreen screen(ScreenSetup{1, 3, row.picture, true});
+        // The screen stands unfinished (the platform shows a form whatever its start gave);
+        // its buttons must still not reach past what was made.
+        ASSERT_TRUE(screen.app.host.Tap(240, 642));
+        ASSERT_TRUE(screen.app.host.Tap(300, 300));
+        ASSERT_TRUE(screen.app.host.Key(Kwd::Ui::KEY_SIDE_UP));
+        screen.app.host.Advance(3500);
+        bool logged = false;
+        for (const std::string& line : screen.app.LogLines()) {
+            logged = logged || line.find(row.line) != std::string::npos;
+        }
+        EXPECT_TRUE(logged);
+    }
+}
+
+TEST(PlayerForm, ThePlayListButtonOpensTheListBeingPlayed)
+{
+    {
+        PlayerScreen screen(ScreenSetup{2, 3, "", true});
+        ASSERT_TRUE(screen.TapButton(PlayerForm::ACTION_PLAYLIST));
+        EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_RECENTLY_PLAYED_TRACKS);
+    }
+    {
+        // A user album: its form opens on that album.
+        PlayerScreen screen(ScreenSetup{0, 3, "", false});
+        screen.app.OnApp([] {
+            MusicPlayer& player = *MusicPlayer::ms_this;
+            StreamingMp3AddInfo track;
+            track.title = String("Song");
+            track.trackId = String("t1");
+            for (const char* name : {"First", "Second"}) {
+                player.CreateMyAlbum(String(name));
+            }
+            player.AddStreamingMp3InfoToMyAlbum(1, track, -1);
+            player.m_playlistType = E_PLAYLIST_TYPE_MY_ALBUM;
+            player.m_myAlbumIndex = 1;
+            player.m_selectedMyAlbumIndex = 0;
+        });
+        screen.app.Open(FORM_TYPE_PLAYER);
+        screen.app.OnApp([] { SimplePopup::ClosePopup(); });
+        ASSERT_TRUE(screen.TapButton(PlayerForm::ACTION_PLAYLIST));
+        EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_MY_ALBUM);
+        int selected = -1;
+        screen.app.OnApp([&] { selected = MusicPlayer::ms_this->m_selectedMyAlbumIndex; });
+        EXPECT_EQ(selected, 1);
+    }
+}
+
+TEST(PlayerForm, ATapOnTheArtTogglesTheTopControlsAndClosesTheVolumeBarFirst)
+{
+    PlayerScreen screen(ScreenSetup{1, 3, "", true});
+    ASSERT_TRUE(screen.TapButton(PlayerForm::ACTION_VOLUME));
+    EXPECT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetVolumeBar()->GetShowState(); }));
+    ASSERT_TRUE(screen.app.host.Tap(300, 300));
+    EXPECT_FALSE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetVolumeBar()->GetShowState(); }));
+    EXPECT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.AreTopControlsShown(); }));
+    ASSERT_TRUE(screen.app.host.Tap(300, 300));
+    EXPECT_FALSE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.AreTopControlsShown(); }));
+    EXPECT_FALSE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetProgressBar()->GetShowState(); }));
+    ASSERT_TRUE(screen.app.host.Tap(300, 300));
+    EXPECT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.AreTopControlsShown(); }));
+}
+
+TEST(PlayerForm, TheBasketItemIsOnlyForAStoreTrackNotYetInTheBasket)
+{
+    struct Row {
+        const char* name;
+        const char* basketType;  // what the basket holds of the track, "" for nothing
+        bool item;
+    };
+    const Row rows[] = {
+        {"not in the basket", "", true},
+        {"the track is in it", "track", false},
+        {"its album is in it", "release", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerScreen screen(ScreenSetup{0, 3, "", false});
+        screen.app.OnApp([&] {
+            MusicPlayer& player = *MusicPlayer::ms_this;
+            StreamingMp3AddInfo track;
+            track.title = String("Song");
+            track.trackId = String("t1");
+            track.albumId = String("r1");
+            player.AddStreamingMp3InfoToRecentPlaylist(track, 0);
+            // The track is current as after a start whose clip is still asked for.
+            player.m_playlistType = E_PLAYLIST_TYPE_RECENT;
+            player.m_nowIndex = 0;
+            if (*row.basketType != '\0') {
+                auto* item = new BasketItem();
+                item->strId = String("b1");
+                item->strType = String(row.basketType);
+                item->strTrackId = String("t1");
+                item->strReleaseId = String("r1");
+                DataManager::ms_this->AddBasketItem(item);
+            }
+        });
+        screen.app.Open(FORM_TYPE_PLAYER);
+        EXPECT_EQ(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.HasBasketItem(); }), row.item);
+        // A store track has no information to show.
+        EXPECT_FALSE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetInfoButton()->IsEnabled(); }));
+        screen.app.OnApp([] { DataManager::ms_this->RemoveAllBasketItem(); });
+    }
+}
+
+TEST(PlayerForm, ATrackThatCannotBeOpenedIsReportedAndTheScreenResets)
+{
+    PlayerScreen screen(ScreenSetup{2, 3, "", true});
+    fs::remove(screen.app.host.HostPath("/Media/Sounds/t1.mp3"));
+    ASSERT_TRUE(screen.TapButton(PlayerForm::ACTION_NEXT));
+    screen.app.host.Advance(200);
+    int popup = 0;
+    screen.app.OnApp([&] {
+        popup = SimplePopup::ms_pGlobalSimplePopup != nullptr ? SimplePopup::ms_pGlobalSimplePopup->GetPopupId() : 0;
+    });
+    EXPECT_EQ(popup, PlayerForm::kErrorPopupId);
+    EXPECT_NE(screen.State(), E_PLAYER_STATE_PLAYING);
+    EXPECT_EQ(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetProgressBar()->GetPos(); }), 0);
 }

@@ -251,7 +251,10 @@ Button* PlayerForm::MakeButton(const Rectangle& bounds, int actionId, const wcha
     button->Construct(bounds);
     button->SetActionId(actionId);
     button->AddActionEventListener(*this);
-    button->AddTouchEventListener(*this);
+    if (actionId == ACTION_PREV || actionId == ACTION_NEXT) {
+        // Held, these two seek.
+        button->AddTouchEventListener(*this);
+    }
     AddControl(*button);
     return SetButtonImages(*button, normal, pressed) ? button : nullptr;
 }
@@ -260,10 +263,12 @@ bool PlayerForm::CreateButtons()
 {
     m_pButtonInfo = MakeButton(Rectangle(40, 0, 80, 72), ACTION_INFO, L"RES_PLAYER_IMAGE_INFO_BUTTON_NORMAL",
                                L"RES_PLAYER_IMAGE_INFO_BUTTON_PRESS");
-    m_pButtonShuffle = MakeButton(Rectangle(200, 0, 80, 72), ACTION_SHUFFLE,
-                                  L"RES_PLAYER_IMAGE_SHUFFLE_OFF_BUTTON_NORMAL", L"RES_PLAYER_IMAGE_SHUFFLE_BUTTON_PRESS");
-    m_pButtonRepeat = MakeButton(Rectangle(360, 0, 80, 72), ACTION_REPEAT,
-                                 L"RES_PLAYER_IMAGE_REPEAT_NONE_BUTTON_NORMAL", L"RES_PLAYER_IMAGE_REPEAT_NONE_BUTTON_PRESS");
+    m_pButtonShuffle =
+        MakeButton(Rectangle(200, 0, 80, 72), ACTION_SHUFFLE, L"RES_PLAYER_IMAGE_SHUFFLE_OFF_BUTTON_NORMAL",
+                   L"RES_PLAYER_IMAGE_SHUFFLE_BUTTON_PRESS");
+    m_pButtonRepeat =
+        MakeButton(Rectangle(360, 0, 80, 72), ACTION_REPEAT, L"RES_PLAYER_IMAGE_REPEAT_NONE_BUTTON_NORMAL",
+                   L"RES_PLAYER_IMAGE_REPEAT_NONE_BUTTON_PRESS");
     m_pButtonVolume = MakeButton(Rectangle(8, 602, 80, 80), ACTION_VOLUME, L"RES_PLAYER_VOLUME_BUTTON_NORMAL",
                                  L"RES_PLAYER_VOLUME_BUTTON_PRESS");
     m_pButtonPrev = MakeButton(Rectangle(104, 602, 80, 80), ACTION_PREV, L"RES_PLAYER_IMAGE_PREV_BUTTON_NORMAL",
@@ -272,11 +277,11 @@ bool PlayerForm::CreateButtons()
                                L"RES_PLAYER_IMAGE_PLAY_BUTTON_PRESS");
     m_pButtonNext = MakeButton(Rectangle(296, 602, 80, 80), ACTION_NEXT, L"RES_PLAYER_IMAGE_NEXT_BUTTON_NORMAL",
                                L"RES_PLAYER_IMAGE_NEXT_BUTTON_PRESS");
-    m_pButtonPlaylist = MakeButton(Rectangle(392, 602, 80, 80), ACTION_PLAYLIST,
-                                   L"RES_PLAYER_IMAGE_PLAYLIST_SMALL_BUTTON_NORMAL",
-                                   L"RES_PLAYER_IMAGE_PLAYLIST_SMALL_BUTTON_PRESS");
-    Button* all[] = {m_pButtonInfo, m_pButtonShuffle, m_pButtonRepeat,  m_pButtonVolume,
-                     m_pButtonPrev, m_pButtonPlay,    m_pButtonNext,    m_pButtonPlaylist};
+    m_pButtonPlaylist =
+        MakeButton(Rectangle(392, 602, 80, 80), ACTION_PLAYLIST, L"RES_PLAYER_IMAGE_PLAYLIST_SMALL_BUTTON_NORMAL",
+                   L"RES_PLAYER_IMAGE_PLAYLIST_SMALL_BUTTON_PRESS");
+    Button* all[] = {m_pButtonInfo, m_pButtonShuffle, m_pButtonRepeat, m_pButtonVolume,
+                     m_pButtonPrev, m_pButtonPlay,    m_pButtonNext,   m_pButtonPlaylist};
     for (Button* button : all) {
         if (button == nullptr) {
             return false;
@@ -297,13 +302,12 @@ bool PlayerForm::CreateButtons()
 
 bool PlayerForm::CreateProgressBar()
 {
-    const wchar_t* ids[] = {
-        L"RES_PLAYER_PLAY_PANEL_BAR_BG_LEFT",        L"RES_PLAYER_PLAY_PANEL_BAR_BG_HORZ",
-        L"RES_PLAYER_PLAY_PANEL_BAR_BG_RIGHT",       L"RES_PLAYER_PLAY_PANEL_BAR_LEFT",
-        L"RES_PLAYER_PLAY_PANEL_BAR_HORZ",           L"RES_PLAYER_PLAY_PANEL_BAR_RIGHT",
-        L"RES_PLAYER_SLIDE_PROGRESS_BUTTON",         L"RES_PLAYER_PLAY_PANEL_BG",
-        L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_LEFT", L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_HORZ",
-        L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_RIGHT"};
+    const wchar_t* ids[] = {L"RES_PLAYER_PLAY_PANEL_BAR_BG_LEFT",        L"RES_PLAYER_PLAY_PANEL_BAR_BG_HORZ",
+                            L"RES_PLAYER_PLAY_PANEL_BAR_BG_RIGHT",       L"RES_PLAYER_PLAY_PANEL_BAR_LEFT",
+                            L"RES_PLAYER_PLAY_PANEL_BAR_HORZ",           L"RES_PLAYER_PLAY_PANEL_BAR_RIGHT",
+                            L"RES_PLAYER_SLIDE_PROGRESS_BUTTON",         L"RES_PLAYER_PLAY_PANEL_BG",
+                            L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_LEFT", L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_HORZ",
+                            L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_RIGHT"};
     Bitmap* p[11];
     for (std::size_t i = 0; i < 11; ++i) {
         if ((p[i] = PlayerFormPicture(ids[i])) == nullptr) {
@@ -346,12 +350,18 @@ bool PlayerForm::CreateProgressBar()
 
 bool PlayerForm::CreateVolumeBar()
 {
-    const wchar_t* ids[] = {L"RES_PLAYER_VOLUME_SLIDER_BAR_BG_TOP", L"RES_PLAYER_VOLUME_SLIDER_BAR_BG_VERT",
-                            L"RES_PLAYER_VOLUME_SLIDER_BAR_BG_BOTTOM", L"RES_PLAYER_VOLUME_SLIDER_BAR_TOP",
-                            L"RES_PLAYER_VOLUME_SLIDER_BAR_VERT",      L"RES_PLAYER_VOLUME_SLIDER_BAR_BOTTOM",
-                            L"RES_PLAYER_SLIDE_PROGRESS_BUTTON",       L"RES_PLAYER_VOLUME_SLIDER_BG",
-                            L"RES_PLAYER_VOLUME_NUM_BG",               L"RES_PLAYER_VOLUME_DOWN",
-                            L"RES_PLAYER_VOLUME_UP",                   L"RES_PLAYER_VOLUME_NOSOUND"};
+    const wchar_t* ids[] = {L"RES_PLAYER_VOLUME_SLIDER_BAR_BG_TOP",
+                            L"RES_PLAYER_VOLUME_SLIDER_BAR_BG_VERT",
+                            L"RES_PLAYER_VOLUME_SLIDER_BAR_BG_BOTTOM",
+                            L"RES_PLAYER_VOLUME_SLIDER_BAR_TOP",
+                            L"RES_PLAYER_VOLUME_SLIDER_BAR_VERT",
+                            L"RES_PLAYER_VOLUME_SLIDER_BAR_BOTTOM",
+                            L"RES_PLAYER_SLIDE_PROGRESS_BUTTON",
+                            L"RES_PLAYER_VOLUME_SLIDER_BG",
+                            L"RES_PLAYER_VOLUME_NUM_BG",
+                            L"RES_PLAYER_VOLUME_DOWN",
+                            L"RES_PLAYER_VOLUME_UP",
+                            L"RES_PLAYER_VOLUME_NOSOUND"};
     Bitmap* p[12];
     for (std::size_t i = 0; i < 12; ++i) {
         if ((p[i] = PlayerFormPicture(ids[i])) == nullptr) {
@@ -429,7 +439,8 @@ void PlayerForm::SetPlayImages(bool playing)
         return;
     }
     if (playing) {
-        SetButtonImages(*m_pButtonPlay, L"RES_PLAYER_IMAGE_PAUSE_BUTTON_NORMAL", L"RES_PLAYER_IMAGE_PAUSE_BUTTON_PRESS");
+        SetButtonImages(*m_pButtonPlay, L"RES_PLAYER_IMAGE_PAUSE_BUTTON_NORMAL",
+                        L"RES_PLAYER_IMAGE_PAUSE_BUTTON_PRESS");
     } else {
         SetButtonImages(*m_pButtonPlay, L"RES_PLAYER_IMAGE_PLAY_BUTTON_NORMAL", L"RES_PLAYER_IMAGE_PLAY_BUTTON_PRESS");
     }
@@ -472,7 +483,8 @@ void PlayerForm::SetMusicInfo()
     const MP3Info* track = MusicPlayer::ms_this != nullptr ? MusicPlayer::ms_this->GetNowMP3Info() : nullptr;
     if (m_pButtonInfo != nullptr) {
         if (PlayerFormIsLocal(track)) {
-            SetButtonImages(*m_pButtonInfo, L"RES_PLAYER_IMAGE_INFO_BUTTON_NORMAL", L"RES_PLAYER_IMAGE_INFO_BUTTON_PRESS");
+            SetButtonImages(*m_pButtonInfo, L"RES_PLAYER_IMAGE_INFO_BUTTON_NORMAL",
+                            L"RES_PLAYER_IMAGE_INFO_BUTTON_PRESS");
             m_pButtonInfo->SetEnabled(true);
         } else if (Bitmap* dim = PlayerFormPicture(L"RES_PLAYER_IMAGE_INFO_BUTTON_DIM")) {
             m_pButtonInfo->SetNormalBackgroundBitmap(*dim);
@@ -912,7 +924,7 @@ int PlayerForm::CurrentVolume() const
 void PlayerForm::SetVolume(int level)
 {
     level = std::max(0, std::min(level, m_maxVolume));
-    Kwd::System::SettingInfo::SetVolume(String(L"Media"), level);
+    Kwd::System::SettingInfo::SetVolume(String(kPlayerFormVolumeKey), level);
     if (m_pVolumeBar != nullptr) {
         m_pVolumeBar->SetPos(level);
         m_pVolumeBar->RequestRedraw(true);
@@ -1062,7 +1074,7 @@ void PlayerForm::OnTouchReleased(const Kwd::Ui::Control& source, const Point& at
     m_seekTimer.Cancel();
     m_seekDirection = SEEK_NONE;
     m_seekCount = 0;
-    if (&source == m_pButtonPrev || &source == m_pButtonNext) {
+    if (&source != GetBasePanel()) {
         return;
     }
     if (m_pVolumeBar != nullptr && m_pVolumeBar->GetShowState()) {
@@ -1070,7 +1082,7 @@ void PlayerForm::OnTouchReleased(const Kwd::Ui::Control& source, const Point& at
         return;
     }
     const bool hasTrack = MusicPlayer::ms_this != nullptr && MusicPlayer::ms_this->GetNowMP3Info() != nullptr;
-    if (hasTrack && &source == GetBasePanel() && at.y >= kPlayerFormToggleTop && at.y <= kPlayerFormToggleBottom) {
+    if (hasTrack && at.y >= kPlayerFormToggleTop && at.y <= kPlayerFormToggleBottom) {
         const bool show = !AreTopControlsShown();
         if (m_pProgressBar != nullptr) {
             m_pProgressBar->SetShowState(show);
@@ -1085,13 +1097,13 @@ void PlayerForm::OnTouchMoved(const Kwd::Ui::Control& source, const Point& at, c
     if (m_bSliding || player == nullptr || player->GetMaxIndexNum() == 1 || &source != GetBasePanel()) {
         return;
     }
+    m_bTouchMoved = true;
     const Point start = info.GetStartPosition();
     const int dx = at.x - start.x;
     const int dy = at.y - start.y;
     if (std::abs(dx) < kSwipeDistance || std::abs(dy) > std::abs(dx)) {
         return;
     }
-    m_bTouchMoved = true;
     StartSlide(dx < 0 ? SLIDE_NEXT : SLIDE_PREV);
 }
 
