@@ -514,3 +514,56 @@ TEST(PlayerForm, ATrackThatCannotBeOpenedIsReportedAndTheScreenResets)
     EXPECT_NE(screen.State(), E_PLAYER_STATE_PLAYING);
     EXPECT_EQ(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetProgressBar()->GetPos(); }), 0);
 }
+
+TEST(PlayerForm, AFourHundredthBasketTrackIsRefusedAndAFailedAddKeepsTheItem)
+{
+    struct Row {
+        int held;
+        bool asked;
+    };
+    // No service here: an add that is asked fails, its waiting popup closes and the network
+    // error box times out; the track is not in the basket, so its item stays.
+    for (const Row& row : {Row{399, true}, Row{400, false}}) {
+        SCOPED_TRACE(row.held);
+        PlayerScreen screen(ScreenSetup{0, 3, "", false});
+        screen.app.OnApp([&] {
+            StreamingMp3AddInfo track;
+            track.title = String("Song");
+            track.trackId = String("t1");
+            track.albumId = String("r1");
+            MusicPlayer::ms_this->AddStreamingMp3InfoToRecentPlaylist(track, 0);
+            MusicPlayer::ms_this->m_playlistType = E_PLAYLIST_TYPE_RECENT;
+            MusicPlayer::ms_this->m_nowIndex = 0;
+            for (int i = 0; i < row.held; ++i) {
+                auto* item = new BasketItem();
+                item->strId = String(("b" + std::to_string(i)).c_str());
+                item->strType = String("track");
+                item->strTrackId = String(("other" + std::to_string(i)).c_str());
+                DataManager::ms_this->AddBasketItem(item);
+            }
+        });
+        screen.app.Open(FORM_TYPE_PLAYER);
+        ASSERT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.HasBasketItem(); }));
+        const Kwd::Graphics::Rectangle footer =
+            screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetFooter()->ScreenBounds(); });
+        ASSERT_TRUE(screen.app.host.Tap(footer.x + 60, footer.y + footer.height / 2));
+        if (!row.asked) {
+            // The limit's message box waits for the user.
+            ASSERT_TRUE(screen.app.host.Key(Kwd::Ui::KEY_BACK));
+        }
+        screen.app.host.Advance(2500);
+        int asked = 0;
+        for (const std::string& line : screen.app.LogLines()) {
+            asked += line.find("Add to basket request") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(asked, row.asked ? 1 : 0);
+        int popup = -1;
+        screen.app.OnApp([&] {
+            popup =
+                SimplePopup::ms_pGlobalSimplePopup != nullptr ? SimplePopup::ms_pGlobalSimplePopup->GetPopupId() : 0;
+        });
+        EXPECT_EQ(popup, 0);
+        EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_PLAYER);
+        EXPECT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.HasBasketItem(); }));
+    }
+}
