@@ -283,14 +283,16 @@ TEST(PlayerForm, OnlyALongFlatSwipeChangesTheTrack)
         {"left at the last track", 2, -120, 0, 2},
         {"right at the first track", 0, 120, 0, 0},
     };
+    // One screen for all rows (an app start each would cost more than the rows): each row
+    // first walks to its start with the buttons.
+    PlayerScreen screen;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        PlayerScreen screen;
-        for (int i = 0; i < row.startIndex; ++i) {
-            ASSERT_TRUE(screen.TapButton(PlayerForm::ACTION_NEXT));
+        while (screen.Index() != row.startIndex) {
+            ASSERT_TRUE(
+                screen.TapButton(screen.Index() < row.startIndex ? PlayerForm::ACTION_NEXT : PlayerForm::ACTION_PREV));
         }
         screen.app.host.Advance(100);
-        ASSERT_EQ(screen.Index(), row.startIndex);
         ASSERT_TRUE(screen.app.host.Drag(240, 300, 240 + row.dx, 300 + row.dy));
         screen.app.host.Advance(50);
         EXPECT_FALSE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.IsSliding(); }));
@@ -348,9 +350,9 @@ TEST(PlayerForm, SideKeysMoveTheVolumeWithinItsBoundsAndTheBarHidesAfterThreeSec
         {15, Kwd::Ui::KEY_SIDE_UP, 15},
         {0, Kwd::Ui::KEY_SIDE_DOWN, 0},
     };
+    PlayerScreen screen(ScreenSetup{1, 3, "", true});
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.start) + " key " + std::to_string(row.key));
-        PlayerScreen screen(ScreenSetup{1, 3, "", true});
         screen.app.OnApp([&] { Kwd::System::SettingInfo::SetVolume(String(L"MediaSoundVolume"), row.start); });
         ASSERT_TRUE(screen.app.host.Key(row.key));
         int level = -1;
