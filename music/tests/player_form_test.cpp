@@ -11,12 +11,14 @@
 #include "app_harness.h"
 #include "kwd/graphics/canvas.h"
 #include "kwd/media/image.h"
+#include "kwd/security/protected_storage.h"
 #include "kwd/system/info.h"
 #include "kwd/ui/controls/frame.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/form_manager.h"
 #include "music/form/player_form.h"
+#include "music/request/service_settings.h"
 #include "music_harness.h"
 
 using Kwd::Base::String;
@@ -568,4 +570,52 @@ TEST(PlayerForm, AFourHundredthBasketTrackIsRefusedAndAFailedAddKeepsTheItem)
         EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_PLAYER);
         EXPECT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.HasBasketItem(); }));
     }
+}
+
+TEST(PlayerForm, AnAddedTrackLosesItsBasketItemAndTheUserIsTold)
+{
+    PlayerScreen screen(ScreenSetup{0, 3, "", false});
+    MelvoraFixture fixture(screen.app.host.DeviceFolder());
+    std::ofstream(screen.app.host.HostPath("/Home/OrvaneConfig.ini"))
+        << "[Orvane]\nApiHost=127.0.0.1:" << fixture.Port() << "\nConsumerKey=" << MusicHarness::kConsumerKey << "\n";
+    fs::copy_file(fixture.CertificatePath(), screen.app.host.DeviceFolder() + "/trusted-certs.pem",
+                  fs::copy_options::overwrite_existing);
+    fixture.Script("/1.2/basket/additem",
+                   nlohmann::json::array({{{"status", 200},
+                                           {"body",
+                                            "<?xml version=\"1.0\"?>\n<response status=\"ok\"><basket id=\"B1\">"
+                                            "<basketItems><basketItem id=\"i1\"><type>track</type>"
+                                            "<trackId>t1</trackId><releaseId>r1</releaseId></basketItem>"
+                                            "</basketItems></basket></response>"}}}));
+    screen.app.OnApp([] {
+        Kwd::Security::ProtectedStorage storage;
+        storage.Construct();
+        storage.SetValue(String(ServiceSettings::kSecretName), String(MusicHarness::kConsumerSecret));
+        ServiceSettings::Current().Load();
+        DataManager::ms_this->SetBasketID(String("B1"));
+        StreamingMp3AddInfo track;
+        track.title = String("Song");
+        track.trackId = String("t1");
+        track.albumId = String("r1");
+        MusicPlayer::ms_this->AddStreamingMp3InfoToRecentPlaylist(track, 0);
+        MusicPlayer::ms_this->m_playlistType = E_PLAYLIST_TYPE_RECENT;
+        MusicPlayer::ms_this->m_nowIndex = 0;
+    });
+    screen.app.Open(FORM_TYPE_PLAYER);
+    ASSERT_TRUE(screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.HasBasketItem(); }));
+    const Kwd::Graphics::Rectangle footer =
+        screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetFooter()->ScreenBounds(); });
+    ASSERT_TRUE(screen.app.host.Tap(footer.x + 60, footer.y + footer.height / 2));
+    ASSERT_TRUE(screen.app.host.WaitFor(
+        [&] { return !screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.HasBasketItem(); }); }));
+    const auto sent = fixture.RequestsTo("/1.2/basket/additem");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0]["query"].get<std::string>().find("basketid=B1&releaseid=r1&trackid=t1"), std::string::npos);
+    int popup = -1;
+    screen.app.OnApp([&] {
+        popup = SimplePopup::ms_pGlobalSimplePopup != nullptr ? SimplePopup::ms_pGlobalSimplePopup->GetPopupId() : 0;
+    });
+    const bool told = screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetNotifyPanel()->GetShowState(); });
+    EXPECT_EQ(popup, 0);
+    EXPECT_TRUE(told);
 }
