@@ -10,6 +10,7 @@
 
 #include "app_harness.h"
 #include "kwd/graphics/canvas.h"
+#include "kwd/host/device_events.h"
 #include "kwd/media/image.h"
 #include "kwd/security/protected_storage.h"
 #include "kwd/system/info.h"
@@ -618,4 +619,18 @@ TEST(PlayerForm, AnAddedTrackLosesItsBasketItemAndTheUserIsTold)
     const bool told = screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetNotifyPanel()->GetShowState(); });
     EXPECT_EQ(popup, 0);
     EXPECT_TRUE(told);
+}
+
+TEST(PlayerForm, AHeadsetForwardRenewsTheTrackTexts)
+{
+    PlayerScreen screen(ScreenSetup{2, 3, "", true});
+    auto title = [&] {
+        return screen.OnForm([](PlayerForm& f, MusicPlayer&) { return f.GetTitleLabel()->GetText().ToUtf8(); });
+    };
+    const std::string before = title();
+    Kwd::Host::SendDeviceEvent(Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Forward");
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.Index(), 1);
+    EXPECT_NE(title(), before);
+    EXPECT_EQ(title(), screen.OnForm([](PlayerForm&, MusicPlayer& p) { return p.GetNowMp3Title().ToUtf8(); }));
 }
