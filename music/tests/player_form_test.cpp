@@ -20,6 +20,7 @@
 #include "music/form/form_manager.h"
 #include "music/form/player_form.h"
 #include "music/request/service_settings.h"
+#include "music/resource/res_manager.h"
 #include "music_harness.h"
 
 using Kwd::Base::String;
@@ -633,4 +634,43 @@ TEST(PlayerForm, AHeadsetForwardRenewsTheTrackTexts)
     EXPECT_EQ(screen.Index(), 1);
     EXPECT_NE(title(), before);
     EXPECT_EQ(title(), screen.OnForm([](PlayerForm&, MusicPlayer& p) { return p.GetNowMp3Title().ToUtf8(); }));
+}
+
+TEST(PlayerForm, AStoreTracksLargeArtIsAskedForAndShownWhenItArrives)
+{
+    PlayerScreen screen(ScreenSetup{0, 3, "", false});
+    MelvoraFixture fixture(screen.app.host.DeviceFolder());
+    screen.app.host.Call([] {
+        Kwd::Media::Image codec;
+        codec.Construct();
+        Kwd::Graphics::Canvas canvas;
+        canvas.Construct(Kwd::Graphics::Rectangle(0, 0, 64, 64));
+        canvas.FillRectangle(Kwd::Graphics::Color(200, 30, 30), Kwd::Graphics::Rectangle(0, 0, 64, 64));
+        Kwd::Graphics::Bitmap picture;
+        picture.Construct(canvas, Kwd::Graphics::Rectangle(0, 0, 64, 64));
+        codec.EncodeToFile(picture, Kwd::Media::IMG_FORMAT_PNG, String("/Home/cover.png"), true);
+    });
+    fixture.Script("/img/large.png",
+                   nlohmann::json{{"kind", "file"}, {"path", screen.app.host.HostPath("/Home/cover.png")}});
+    const std::string url = "http://127.0.0.1:" + std::to_string(fixture.Port()) + "/img/large.png";
+    screen.app.OnApp([&] {
+        StreamingMp3AddInfo track;
+        track.title = String("Song");
+        track.trackId = String("t1");
+        track.albumId = String("r1");
+        track.imageUrl3 = String(url.c_str());
+        MusicPlayer::ms_this->AddStreamingMp3InfoToRecentPlaylist(track, 0);
+        MusicPlayer::ms_this->m_playlistType = E_PLAYLIST_TYPE_RECENT;
+        MusicPlayer::ms_this->m_nowIndex = 0;
+    });
+    screen.app.Open(FORM_TYPE_PLAYER);
+    auto showsCover = [&] {
+        return screen.OnForm([](PlayerForm& f, MusicPlayer&) {
+            const Kwd::Graphics::Bitmap* art = f.GetBackgroundBitmap();
+            return art != nullptr && art != ResManager::ms_this->GetBitmap(String(L"RES_COMMON_IMAGE_NO_IMAGE"));
+        });
+    };
+    // The picture comes after the screen was made: its completion retakes the art.
+    ASSERT_TRUE(screen.app.host.WaitFor(showsCover));
+    EXPECT_GE(fixture.RequestsTo("/img/large.png").size(), 1u);
 }

@@ -526,11 +526,17 @@ void PlayerForm::SetBasketItem()
 Bitmap* PlayerForm::TrackArt(PrevNextDir dir, int requestIndex)
 {
     MusicPlayer* player = MusicPlayer::ms_this;
-    const MP3Info* track = player != nullptr ? player->GetMP3Info(dir) : nullptr;
+    if (player == nullptr) {
+        return nullptr;
+    }
+    // The player answers the neighbours by direction and the current track by its own calls.
+    const bool now = dir == E_DIR_NOW;
+    const MP3Info* track = now ? player->GetNowMP3Info() : player->GetMP3Info(dir);
     if (track == nullptr) {
         return nullptr;
     }
-    if (Bitmap* art = player->GetMp3Bitmap(kPlayerFormLargeImage, dir)) {
+    if (Bitmap* art =
+            now ? player->GetNowMp3Bitmap(kPlayerFormLargeImage) : player->GetMp3Bitmap(kPlayerFormLargeImage, dir)) {
         return art;
     }
     if (PlayerFormIsStore(track)) {

@@ -91,6 +91,7 @@ public:
     Kwd::Ui::Controls::Label* GetTitleLabel() const { return m_pTitle; }
     Kwd::Ui::Controls::Button* GetInfoButton() const { return m_pButtonInfo; }
     bool HasBasketItem() const { return m_bBasketItem; }
+    const Kwd::Graphics::Bitmap* GetBackgroundBitmap() const { return m_pBackground; }
     bool IsSliding() const { return m_bSliding; }
     bool AreTopControlsShown() const;
 
