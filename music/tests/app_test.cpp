@@ -215,7 +215,7 @@ TEST(AppHeadset, ListenersComeWithThePlayersFirstStartAndJumpsGrowByThreePercent
         return at;
     };
     auto state = [&] {
-        MusicPlayerState now = MUSIC_PLAYER_STATE_STOPPED;
+        MusicPlayerState now = E_PLAYER_STATE_STOPPED;
         app.OnApp([&] { now = MusicPlayer::ms_this->GetPlayerState(); });
         return now;
     };
@@ -239,7 +239,7 @@ TEST(AppHeadset, ListenersComeWithThePlayersFirstStartAndJumpsGrowByThreePercent
     EXPECT_FALSE(LogHas(app, "Device event called"));
     app.OnApp([] { MusicPlayer::ms_this->PlayRecentTracks(0); });
     app.host.RunUntilIdle();
-    ASSERT_EQ(state(), MUSIC_PLAYER_STATE_PLAYING);
+    ASSERT_EQ(state(), E_PLAYER_STATE_PLAYING);
     EXPECT_TRUE(LogHas(app, "Set BT listener."));
     // Paused, the clock does not move the position: only the jumps do.
     app.OnApp([] { MusicPlayer::ms_this->Pause(); });
@@ -269,7 +269,7 @@ TEST(AppHeadset, ListenersComeWithThePlayersFirstStartAndJumpsGrowByThreePercent
     EXPECT_EQ(position(), 0);
     app.OnApp([] { MusicPlayer::ms_this->Play(); });
     app.host.RunUntilIdle();
-    ASSERT_EQ(state(), MUSIC_PLAYER_STATE_PLAYING);
+    ASSERT_EQ(state(), E_PLAYER_STATE_PLAYING);
     app.OnApp([] { MusicPlayer::ms_this->Pause(); });
 
     // A fast-forward that would pass the end seeks one second before it and stops.
@@ -293,14 +293,13 @@ TEST(AppHeadset, ListenersComeWithThePlayersFirstStartAndJumpsGrowByThreePercent
         MusicPlayerState before, after;
     };
     const Row rows[] = {
-        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Pause", MUSIC_PLAYER_STATE_PLAYING, MUSIC_PLAYER_STATE_PAUSED},
-        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Resume", MUSIC_PLAYER_STATE_PAUSED, MUSIC_PLAYER_STATE_PLAYING},
-        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Disconnected", MUSIC_PLAYER_STATE_PLAYING,
-         MUSIC_PLAYER_STATE_PAUSED},
-        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Play", MUSIC_PLAYER_STATE_PAUSED, MUSIC_PLAYER_STATE_PLAYING},
-        {Kwd::System::DEVICE_TYPE_WIRED_HEADPHONE, "Removed", MUSIC_PLAYER_STATE_PLAYING, MUSIC_PLAYER_STATE_PAUSED},
-        {Kwd::System::DEVICE_TYPE_WIRED_HEADSET, "Inserted", MUSIC_PLAYER_STATE_PAUSED, MUSIC_PLAYER_STATE_PAUSED},
-        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Stop", MUSIC_PLAYER_STATE_PAUSED, MUSIC_PLAYER_STATE_STOPPED},
+        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Pause", E_PLAYER_STATE_PLAYING, E_PLAYER_STATE_PAUSED},
+        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Resume", E_PLAYER_STATE_PAUSED, E_PLAYER_STATE_PLAYING},
+        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Disconnected", E_PLAYER_STATE_PLAYING, E_PLAYER_STATE_PAUSED},
+        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Play", E_PLAYER_STATE_PAUSED, E_PLAYER_STATE_PLAYING},
+        {Kwd::System::DEVICE_TYPE_WIRED_HEADPHONE, "Removed", E_PLAYER_STATE_PLAYING, E_PLAYER_STATE_PAUSED},
+        {Kwd::System::DEVICE_TYPE_WIRED_HEADSET, "Inserted", E_PLAYER_STATE_PAUSED, E_PLAYER_STATE_PAUSED},
+        {Kwd::System::DEVICE_TYPE_BLUETOOTH_HEADSET, "Stop", E_PLAYER_STATE_PAUSED, E_PLAYER_STATE_STOPPED},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);

@@ -9,6 +9,7 @@
 
 #include "kwd/host/media.h"
 #include "kwd/host/write_faults.h"
+#include "music/data/db_manager.h"
 #include "music/player/music_player.h"
 #include "music/resource/res_manager.h"
 #include "music_harness.h"
@@ -147,7 +148,7 @@ public:
     }
     MusicPlayerState State()
     {
-        MusicPlayerState state = MUSIC_PLAYER_STATE_STOPPED;
+        MusicPlayerState state = E_PLAYER_STATE_STOPPED;
         h.OnUi([&] { state = Player().GetPlayerState(); });
         return state;
     }
@@ -200,7 +201,7 @@ TEST(PlayerPreview, EachClipIsAskedForStoredAloneAndPlayedThenTheListEnds)
     p.h.OnUi([&] {
         MusicPlayer& player = p.Player();
         EXPECT_EQ(player.GetMaxIndexNum(), 2);
-        EXPECT_EQ(player.m_nBufferedPercent, 100);
+        EXPECT_EQ(player.m_bufferingPercent, 100);
         EXPECT_TRUE(player.m_bPreviewMode);
         duration = player.GetDuration();
         // A previewed clip is the newest of the recently played list.
@@ -315,7 +316,7 @@ TEST(PlayerPreview, EveryFailureStopsAndTellsItsCode)
         p.heard.Take();
         p.h.OnUi([&] { p.Player().PlayPreview(); });
         ASSERT_TRUE(
-            p.h.host.WaitFor([&] { return p.State() == MUSIC_PLAYER_STATE_STOPPED && p.heard.Has(c.heard.back()); }));
+            p.h.host.WaitFor([&] { return p.State() == E_PLAYER_STATE_STOPPED && p.heard.Has(c.heard.back()); }));
         p.h.host.RunUntilIdle();
         std::vector<std::string> lines = p.heard.Take();
         lines.erase(lines.begin());  // the stop before the preview starts
@@ -401,17 +402,17 @@ TEST(PlayerPreview, APauseWhileFetchingHoldsTheClipUntilPlay)
         p.h.fixture.Release();
         ASSERT_TRUE(p.WaitFor("state 1 2"));
         p.h.host.RunUntilIdle();
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
         // Held at the address, the clip is not downloaded until Play.
         EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), c.holdAddress ? 0u : 1u);
         p.h.OnUi([&] { EXPECT_TRUE(p.Player().Play()); });
         ASSERT_TRUE(p.WaitFor("opened 1 0"));
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
         EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), 1u);
         // In preview mode a pause starts no stop timer.
         p.h.OnUi([&] { p.Player().Pause(); });
         p.h.host.Advance(MusicPlayer::kPauseStopMs + 1000);
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
     }
 }
 
@@ -425,7 +426,7 @@ TEST(PlayerPreview, LeavingThePreviewWhileItDownloadsDropsTheRequestAndTheFile)
     p.Preview({"t1"});
     p.h.OnUi([&] {
         p.Player().CreateMyAlbum(String("Mine"));
-        p.Player().m_playlistType = PLAYLIST_TYPE_MY_ALBUM;
+        p.Player().m_playlistType = E_PLAYLIST_TYPE_MY_ALBUM;
         p.Player().PlayPreview();
     });
     ASSERT_TRUE(p.WaitFor("state 1 4"));
@@ -433,10 +434,10 @@ TEST(PlayerPreview, LeavingThePreviewWhileItDownloadsDropsTheRequestAndTheFile)
     fs::create_directories(p.h.HostPath(kCard));
     std::ofstream(p.h.HostPath(std::string(kCard) + "/old.mp3")) << "a clip left over";
     p.h.OnUi([&] {
-        EXPECT_EQ(p.Player().m_playlistType, PLAYLIST_TYPE_NONE);
+        EXPECT_EQ(p.Player().m_playlistType, E_PLAYLIST_TYPE_NONE);
         EXPECT_TRUE(p.Player().StopPreview());
-        EXPECT_EQ(p.Player().m_playlistType, PLAYLIST_TYPE_MY_ALBUM);
-        EXPECT_EQ(p.Player().m_playerType, MUSIC_PLAYER_TYPE_MAIN);
+        EXPECT_EQ(p.Player().m_playlistType, E_PLAYLIST_TYPE_MY_ALBUM);
+        EXPECT_EQ(p.Player().m_playerType, E_PLAYER_TYPE_BASIC);
     });
     EXPECT_EQ(Files(p.h.HostPath(kCard)), std::vector<std::string>{});
     p.heard.Take();
@@ -471,7 +472,7 @@ TEST(PlayerBasic, AUserAlbumPlaysItsStoreTracksWithTheirCoversAndStaysAtItsEnds)
         EXPECT_EQ(player.GetMaxIndexNum(), 2);
     });
     ASSERT_TRUE(p.WaitFor("opened 0 0"));
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
     p.h.OnUi([&] {
         MusicPlayer& player = p.Player();
         // Paused, previous at the first track selects it again; next at the last the last.
@@ -483,7 +484,7 @@ TEST(PlayerBasic, AUserAlbumPlaysItsStoreTracksWithTheirCoversAndStaysAtItsEnds)
         EXPECT_TRUE(player.PlayNextMusic());
         EXPECT_EQ(player.GetNowMp3Index(), 1);
         EXPECT_EQ(player.GetNowMp3Bitmap(12), nullptr);
-        EXPECT_EQ(player.GetPlayerState(), MUSIC_PLAYER_STATE_STOPPED);
+        EXPECT_EQ(player.GetPlayerState(), E_PLAYER_STATE_STOPPED);
     });
 }
 
@@ -501,10 +502,10 @@ TEST(PlayerBasic, APausedTrackStopsAfterFiveMinutesAndAPauseDuringTheOpenIsKept)
         EXPECT_TRUE(p.Player().Pause());
     });
     ASSERT_TRUE(p.WaitFor("opened 0 0"));
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
     // Play then starts it, and the clock moves it on.
     p.h.OnUi([&] { EXPECT_TRUE(p.Player().Play()); });
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
     p.h.host.Advance(1000);
     long long at = 0;
     p.h.OnUi([&] { at = p.Player().GetPosition(); });
@@ -513,9 +514,9 @@ TEST(PlayerBasic, APausedTrackStopsAfterFiveMinutesAndAPauseDuringTheOpenIsKept)
     p.h.OnUi([&] { p.Player().Pause(); });
     p.heard.Take();
     p.h.host.Advance(MusicPlayer::kPauseStopMs - 1000);
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PAUSED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
     p.h.host.Advance(2000);
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
     EXPECT_EQ(p.heard.Take(), std::vector<std::string>{"state 0 0"});
     // Playing from the recently played list leaves it as it is.
     p.h.OnUi([&] { EXPECT_EQ(p.Player().GetRecentCount(), 1); });
@@ -536,7 +537,7 @@ TEST(PlayerBasic, AnInterruptionStopsAndTheReleaseResumesOrKeepsAPause)
         SCOPED_TRACE(pauseMeanwhile ? "paused while interrupted" : "not paused");
         Kwd::Host::InterruptMedia();
         p.h.host.RunUntilIdle();
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
         long long at = 0;
         p.h.OnUi([&] {
             at = p.Player().GetPosition();
@@ -547,7 +548,7 @@ TEST(PlayerBasic, AnInterruptionStopsAndTheReleaseResumesOrKeepsAPause)
         EXPECT_GE(at, 1000);
         Kwd::Host::ReleaseMedia();
         p.h.host.RunUntilIdle();
-        EXPECT_EQ(p.State(), pauseMeanwhile ? MUSIC_PLAYER_STATE_PAUSED : MUSIC_PLAYER_STATE_PLAYING);
+        EXPECT_EQ(p.State(), pauseMeanwhile ? E_PLAYER_STATE_PAUSED : E_PLAYER_STATE_PLAYING);
         long long after = 0;
         p.h.OnUi([&] { after = p.Player().GetPosition(); });
         EXPECT_GE(after, at);
@@ -584,7 +585,7 @@ TEST(PlayerPreview, AFailedWriteAtAnyStepLeavesNoClip)
             p.Player().PlayPreview();
         });
         EXPECT_TRUE(p.h.host.WaitFor([&] {
-            return p.heard.Has("opened 1 0") || (p.heard.Has("state 1 0") && p.State() == MUSIC_PLAYER_STATE_STOPPED);
+            return p.heard.Has("opened 1 0") || (p.heard.Has("state 1 0") && p.State() == E_PLAYER_STATE_STOPPED);
         }));
         p.h.host.RunUntilIdle();
         long steps = 0;
@@ -651,7 +652,7 @@ TEST(PlayerBasic, TheRecentListPlaysToItsEndUnchangedAndAFileThatWentAwayIsRepor
     p.h.host.RunUntilIdle();
     EXPECT_EQ(p.heard.Take(),
               (std::vector<std::string>{"state 0 0", "state 0 0", "open-error 0 " + Hex(Kwd::E_FILE_NOT_FOUND)}));
-    EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_STOPPED);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
 }
 
 TEST(PlayerPreview, PlayAgainWhileTheClipIsFetchedAsksOnce)
@@ -676,7 +677,7 @@ TEST(PlayerPreview, PlayAgainWhileTheClipIsFetchedAsksOnce)
         p.h.fixture.Release();
         ASSERT_TRUE(p.WaitFor("opened 1 0"));
         p.h.host.RunUntilIdle();
-        EXPECT_EQ(p.State(), MUSIC_PLAYER_STATE_PLAYING);
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
         EXPECT_EQ(p.h.fixture.RequestsTo("/1.2/track/preview").size(), 1u);
         EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), 1u);
         EXPECT_EQ(Bytes(p.h.HostPath("/Home/preview/t1.mp3")), Bytes(Playback::Clip()));
@@ -750,4 +751,319 @@ TEST(PlayerPreview, AStoredClipPlaysOnlyForTheIdItWasFetchedFor)
     EXPECT_EQ(p.NowId(), "ab");
     EXPECT_EQ(p.h.fixture.RequestsTo("/clips/ab.mp3").size(), 1u);
     EXPECT_TRUE(Bytes(p.h.HostPath("/Home/preview/ab.mp3")) == Bytes(other));
+}
+
+namespace {
+
+// The device library: a 3 s and a 61 s MP3 in /Media/Sounds, sorted by title (the file name).
+class DevicePlayback : public Playback {
+public:
+    DevicePlayback()
+    {
+        fs::create_directories(h.HostPath("/Media/Sounds"));
+        fs::copy_file(MakeMp3("three", 3), h.HostPath("/Media/Sounds/a-short.mp3"));
+        fs::copy_file(MakeMp3("sixtyone", 61), h.HostPath("/Media/Sounds/b-long.mp3"));
+        h.OnUi([this] { EXPECT_TRUE(Player().LoadLocalMp3Info(String("Title"), 20)); });
+    }
+    // next and previous after selecting `now` in a stopped player.
+    std::string Around(int now)
+    {
+        std::string out;
+        h.OnUi([&] {
+            MusicPlayer& p = Player();
+            p.m_nowIndex = now;
+            p.m_nextIndex = now;  // PlayNextMusic selects the next one: make it `now`
+            p.m_nextLocalTrack = p.CreateLocalMp3InfoFromIndex(now);
+            p.PlayNextMusic();
+            out = std::to_string(p.m_prevIndex) + " " + std::to_string(p.m_nextIndex);
+        });
+        return out;
+    }
+    // Lines heard since the last call, without state reports of the stop.
+    std::vector<std::string> Events()
+    {
+        std::vector<std::string> lines = heard.Take();
+        return lines;
+    }
+};
+
+// The length of an MP3 in milliseconds as Python's mutagen reads it.
+long long MutagenMs(const std::string& path)
+{
+    const auto out = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import sys,mutagen.mp3;"
+        "print(int(mutagen.mp3.MP3(sys.argv[1]).info.length*1000))' " +
+        path);
+    EXPECT_EQ(out.exit_code, 0) << out.err;
+    return std::atoll(out.out.c_str());
+}
+
+}  // namespace
+
+TEST(PlayerDevice, NextAndPreviousFollowRepeatAndShuffleAtTheEnds)
+{
+    DevicePlayback p;
+    p.h.OnUi([&] {
+        MusicPlayer& player = p.Player();
+        ASSERT_EQ(player.GetLocalPlaylist()->GetCount(), 2);
+        EXPECT_EQ(player.GetMaxIndexNum(E_PLAYLIST_TYPE_DEVICE, -1), 2);
+        EXPECT_EQ(player.GetLocalPlaylist()->GetAt(0)->title.ToUtf8(), "a-short.mp3");
+        const long long shortMs = player.GetLocalPlaylist()->GetAt(0)->durationMs;
+        const long long longMs = player.GetLocalPlaylist()->GetAt(1)->durationMs;
+        EXPECT_NEAR(shortMs, MutagenMs(p.h.HostPath("/Media/Sounds/a-short.mp3")), 30);
+        EXPECT_NEAR(longMs, MutagenMs(p.h.HostPath("/Media/Sounds/b-long.mp3")), 30);
+        player.m_playlistType = E_PLAYLIST_TYPE_DEVICE;
+    });
+    struct Row {
+        const char* name;
+        RepeatState repeat;
+        ShuffleState shuffle;
+        int now;
+        const char* prevNext;
+    };
+    const Row rows[] = {
+        {"first, no repeat", E_REPEAT_OFF, E_SHUFFLE_OFF, 0, "0 1"},
+        {"last, no repeat: the last again", E_REPEAT_OFF, E_SHUFFLE_OFF, 1, "0 1"},
+        {"repeat one is the platform's loop", E_REPEAT_ONE, E_SHUFFLE_OFF, 1, "0 1"},
+        {"last, repeat all wraps", E_REPEAT_ALL, E_SHUFFLE_OFF, 1, "0 0"},
+        {"first, repeat all wraps", E_REPEAT_ALL, E_SHUFFLE_OFF, 0, "1 1"},
+        {"shuffle on two: the other", E_REPEAT_OFF, E_SHUFFLE_ON, 0, "1 1"},
+        {"shuffle on two, from the last", E_REPEAT_ALL, E_SHUFFLE_ON, 1, "0 0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        p.h.OnUi([&] {
+            p.Player().SetRepeatState(row.repeat);
+            p.Player().SetShuffleState(row.shuffle);
+        });
+        for (int draw = 0; draw < (row.shuffle == E_SHUFFLE_ON ? 20 : 1); ++draw) {
+            EXPECT_EQ(p.Around(row.now), row.prevNext);
+        }
+    }
+    p.h.OnUi([&] {
+        MusicPlayer& player = p.Player();
+        player.SetShuffleState(E_SHUFFLE_OFF);
+        player.SetRepeatState(E_REPEAT_OFF);
+        // The neighbours' records are built for the forms.
+        player.m_nowIndex = 0;
+        player.m_nextIndex = 0;
+        player.m_nextLocalTrack = player.CreateLocalMp3InfoFromIndex(0);
+        player.PlayNextMusic();
+        ASSERT_NE(player.GetMP3Info(E_DIR_NEXT), nullptr);
+        EXPECT_EQ(player.GetMP3Info(E_DIR_NEXT)->title.ToUtf8(), "b-long.mp3");
+        EXPECT_EQ(player.GetMP3Info(E_DIR_NOW), nullptr);
+        EXPECT_EQ(player.GetNowMp3Title().ToUtf8(), "a-short.mp3");
+        EXPECT_EQ(player.GetNowMp3Type(), 2);
+    });
+}
+
+TEST(PlayerDevice, TheListEndsBeforeTheReadyCallAndRepeatAllStartsAgain)
+{
+    DevicePlayback p;
+    for (const RepeatState repeat : {E_REPEAT_OFF, E_REPEAT_ALL}) {
+        SCOPED_TRACE(repeat);
+        p.h.OnUi([&] {
+            p.Player().Stop();
+            p.Player().SetRepeatState(repeat);
+            EXPECT_TRUE(p.Player().PlayLocalMusic(0));
+        });
+        ASSERT_TRUE(p.WaitFor("opened 0 0"));
+        EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
+        p.heard.Take();
+        // The short track ends and the long one follows.
+        p.h.host.Advance(3500);
+        ASSERT_TRUE(p.WaitFor("opened 0 0"));
+        std::vector<std::string> lines = p.heard.Take();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "end 0 ");
+        EXPECT_EQ(lines.back(), "opened 0 0");
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "list-end 0 4"), 0);
+        p.h.OnUi([&] { EXPECT_EQ(p.Player().GetNowMp3Title().ToUtf8(), "b-long.mp3"); });
+        p.h.host.Advance(61500);
+        ASSERT_TRUE(p.WaitFor("ready"));
+        p.h.host.RunUntilIdle();
+        lines = p.heard.Take();
+        const auto at = [&lines](const std::string& line) {
+            return std::find(lines.begin(), lines.end(), line) - lines.begin();
+        };
+        ASSERT_LT(at("list-end 0 4"), static_cast<long>(lines.size())) << testing::PrintToString(lines);
+        EXPECT_EQ(at("end 0 "), 0);
+        EXPECT_LT(at("list-end 0 4"), at("ready"));
+        if (repeat == E_REPEAT_OFF) {
+            EXPECT_EQ(lines.back(), "ready");
+            EXPECT_LT(at("state 0 0"), at("ready"));
+            EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
+        } else {
+            // Wrapped to the first track, opened after the ready call.
+            p.h.OnUi([&] { EXPECT_EQ(p.Player().GetNowMp3Index(), 0); });
+            if (at("opened 0 0") == static_cast<long>(lines.size())) {
+                ASSERT_TRUE(p.WaitFor("opened 0 0"));
+            }
+            EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
+        }
+    }
+}
+
+TEST(PlayerDevice, APausedTrackStopsOnTheFiveMinuteMark)
+{
+    DevicePlayback p;
+    p.h.OnUi([&] { EXPECT_TRUE(p.Player().PlayLocalMusic(1)); });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.host.Advance(1000);
+    p.h.OnUi([&] { p.Player().Pause(); });
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
+    p.heard.Take();
+    p.h.host.Advance(MusicPlayer::kPauseStopMs - 1);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_PAUSED);
+    EXPECT_EQ(p.heard.Take(), std::vector<std::string>{});
+    p.h.host.Advance(1);
+    EXPECT_EQ(p.State(), E_PLAYER_STATE_STOPPED);
+    EXPECT_EQ(p.heard.Take(), std::vector<std::string>{"state 0 0"});
+    // Play starts the same track again.
+    p.h.OnUi([&] { EXPECT_TRUE(p.Player().Play()); });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.OnUi([&] { EXPECT_EQ(p.Player().GetNowMp3Title().ToUtf8(), "b-long.mp3"); });
+}
+
+namespace {
+
+// `count` copies of one MP3, tagged by python3-mutagen: title "Tnn", artist and album counting
+// the other way round; the odd ones on the card.
+void MakeTaggedLibrary(const MusicHarness& h, int count)
+{
+    fs::create_directories(h.HostPath("/Media/Sounds"));
+    fs::create_directories(h.HostPath("/Storagecard/Media/Sounds"));
+    std::string paths;
+    for (int i = 0; i < count; ++i) {
+        const std::string path = h.HostPath((i % 2 == 0 ? "/Media/Sounds/" : "/Storagecard/Media/Sounds/") +
+                                            std::string("f") + std::to_string(i) + ".mp3");
+        fs::copy_file(MakeMp3("one", 1), path);
+        paths += " " + path;
+    }
+    const auto tagged = vorn::tools::run_command(
+        "/usr/bin/python3 -c 'import sys\nfrom mutagen.easyid3 import EasyID3\nfrom mutagen.id3 import ID3\n"
+        "for i,p in enumerate(sys.argv[1:]):\n"
+        "  ID3().save(p)\n"
+        "  t=EasyID3(p); n=len(sys.argv)-2-i\n"
+        "  t[\"title\"]=\"T%02d\"%i; t[\"artist\"]=\"A%02d\"%n; t[\"album\"]=\"L%02d\"%((i*7)%len(sys.argv[1:])); "
+        "t.save()\n'" +
+        paths);
+    ASSERT_EQ(tagged.exit_code, 0) << tagged.err;
+}
+
+std::vector<std::string> CachedTitles(const Playlist& cache)
+{
+    std::vector<std::string> titles;
+    for (const auto& track : cache.tracks) {
+        titles.push_back(track->title.ToUtf8());
+    }
+    return titles;
+}
+
+std::string Title(int i)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "T%02d", i);
+    return text;
+}
+
+}  // namespace
+
+TEST(PlayerDevice, TheLibraryPagesByTwentyOverThePhoneAndTheCardInEachSortOrder)
+{
+    Playback p;
+    MakeTaggedLibrary(p.h, 45);
+    p.h.OnUi([&] {
+        MusicPlayer& player = p.Player();
+        ASSERT_TRUE(player.LoadLocalMp3Info(String("Title"), 20));
+        const Playlist& cache = *player.GetLocalPlaylist();
+        ASSERT_EQ(cache.GetCount(), 20);
+        EXPECT_EQ(player.GetMaxIndexNum(E_PLAYLIST_TYPE_DEVICE, -1), 45);
+        EXPECT_EQ(CachedTitles(cache).front(), "T00");
+        EXPECT_EQ(CachedTitles(cache).back(), "T19");
+        ASSERT_TRUE(player.AddLocalMp3Info(-1, String(), 20));
+        ASSERT_EQ(cache.GetCount(), 40);
+        EXPECT_EQ(cache.GetAt(39)->title.ToUtf8(), "T39");
+        EXPECT_EQ(cache.GetAt(1)->filePath.ToUtf8(), "/Storagecard/Media/Sounds/f1.mp3");
+        // Position 44 comes from page 3 and is not cached.
+        player.m_playlistType = E_PLAYLIST_TYPE_DEVICE;
+        EXPECT_EQ(player.CreateLocalMp3InfoFromIndex(44).title.ToUtf8(), "T44");
+        EXPECT_EQ(player.CreateLocalMp3InfoFromIndex(45).filePath.ToUtf8(), "");
+        EXPECT_EQ(cache.GetCount(), 40);
+        // By artist the titles come the other way round.
+        ASSERT_TRUE(player.LoadLocalMp3Info(String("Artist"), 20));
+        EXPECT_EQ(cache.GetCount(), 20);
+        EXPECT_EQ(cache.GetAt(0)->title.ToUtf8(), "T44");
+        EXPECT_EQ(cache.GetAt(0)->artistName.ToUtf8(), "A00");
+        ASSERT_TRUE(player.LoadLocalMp3Info(String("Album"), 20));
+        EXPECT_EQ(cache.GetAt(0)->albumTitle.ToUtf8(), "L00");
+        EXPECT_EQ(cache.GetAt(1)->albumTitle.ToUtf8(), "L01");
+        EXPECT_FALSE(player.LoadLocalMp3Info(String("Nonsense"), 20));
+    });
+    // The playing track stays current at its place in a new order.
+    p.h.OnUi([&] {
+        ASSERT_TRUE(p.Player().LoadLocalMp3Info(String("Title"), 20));
+        EXPECT_TRUE(p.Player().PlayLocalMusic(30));
+    });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.OnUi([&] {
+        MusicPlayer& player = p.Player();
+        EXPECT_EQ(player.GetNowMp3Title().ToUtf8(), Title(30));
+        ASSERT_TRUE(player.LoadLocalMp3Info(String("Artist"), 20));
+        EXPECT_EQ(player.m_nowIndex, 44 - 30);
+        EXPECT_EQ(player.GetNowMp3Title().ToUtf8(), Title(30));
+        ASSERT_NE(player.GetMP3Info(E_DIR_NEXT), nullptr);
+        EXPECT_EQ(player.GetMP3Info(E_DIR_NEXT)->title.ToUtf8(), Title(29));
+    });
+}
+
+TEST(PlayerDownloaded, TheDownloadedListHoldsTheCompleteRowsAndPlaysThem)
+{
+    Playback p;
+    MakeTaggedLibrary(p.h, 3);
+    p.h.OnUi([&] {
+        ASSERT_TRUE(DBManager::Create());
+        Kwd::Base::DateTime when;
+        when.SetValue(2011, 3, 1, 9, 0, 0);
+        DBManager& db = *DBManager::ms_this;
+        ASSERT_TRUE(db.InsertFileInfoToDB(String("d0"), String("A"), String("L"), String("b"),
+                                          String("/Media/Sounds/f0.mp3"), 1, when, 1));
+        ASSERT_TRUE(db.InsertFileInfoToDB(String("d1"), String("A"), String("L"), String("a"),
+                                          String("/Storagecard/Media/Sounds/f1.mp3"), 1, when, 1));
+        ASSERT_TRUE(db.InsertFileInfoToDB(String("d2"), String("A"), String("L"), String("c"),
+                                          String("/Media/Sounds/f2.TMP"), 1, when, 0));  // still downloading
+        MusicPlayer& player = p.Player();
+        ASSERT_TRUE(player.LoadDownloadMp3Info(String("title"), 20));
+        EXPECT_EQ(CachedTitles(*player.GetDownloadPlaylist()), (std::vector<std::string>{"T01", "T00"}));
+        EXPECT_EQ(player.GetMaxIndexNum(E_PLAYLIST_TYPE_DOWNLOAD, -1), 2);
+        EXPECT_TRUE(player.PlayDownloadMusic(1));
+    });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.OnUi([&] {
+        EXPECT_EQ(p.Player().GetNowMp3Title().ToUtf8(), "T00");
+        EXPECT_EQ(p.Player().GetRecentAt(0)->filePath.ToUtf8(), "/Media/Sounds/f0.mp3");
+        p.Player().Stop();
+        DBManager::Destroy();
+    });
+}
+
+TEST(PlayerDevice, TheLifeLogHasEachStartedTrackOnceWithItsPlayedTime)
+{
+    DevicePlayback p;
+    p.h.OnUi([&] { EXPECT_TRUE(p.Player().PlayLocalMusic(0)); });
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.heard.Take();
+    // The short track ends by itself: played as long as it lasts.
+    p.h.host.Advance(3500);
+    ASSERT_TRUE(p.WaitFor("opened 0 0"));
+    p.h.host.Advance(10000);
+    // The long one is stopped after ten seconds, then stopped again.
+    p.h.OnUi([&] {
+        p.Player().Stop();
+        p.Player().Stop();
+    });
+    const std::vector<std::string> log = p.h.host.DeviceLog("lifelog");
+    ASSERT_EQ(log.size(), 2u) << testing::PrintToString(log);
+    EXPECT_EQ(log[0].rfind("music\t/Media/Sounds/a-short.mp3\ta-short.mp3\t3\t3\t", 0), 0u) << log[0];
+    EXPECT_EQ(log[1].rfind("music\t/Media/Sounds/b-long.mp3\tb-long.mp3\t61\t10\t", 0), 0u) << log[1];
 }

@@ -267,7 +267,7 @@ void Orvane::HandleRunningArguments(Kwd::Base::Collection::IList* args)
     } else if (command.Equals(String(L"Player"), true)) {
         MusicPlayer* player = MusicPlayer::ms_this;
         if (forms->m_currentFormType != FORM_TYPE_PLAYER && player != nullptr &&
-            player->m_playerType == MUSIC_PLAYER_TYPE_MAIN && !player->m_bPreviewMode) {
+            player->m_playerType == E_PLAYER_TYPE_BASIC && !player->m_bPreviewMode) {
             forms->SetCurrentForm(FORM_TYPE_PLAYER, true, false);
         }
     } else if (command.Equals(String(L"search"), true) && args->GetCount() > kFirstAppArgument + 1) {
@@ -415,7 +415,7 @@ void Orvane::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 
 void Orvane::OnPlayerStateChanged(MusicPlayerType, const MP3Info*, MusicPlayerState state)
 {
-    if (state == MUSIC_PLAYER_STATE_STOPPED || m_bDeviceListenersAdded) {
+    if (state == E_PLAYER_STATE_STOPPED || m_bDeviceListenersAdded) {
         return;
     }
     m_bDeviceListenersAdded = true;

@@ -6,6 +6,7 @@
 #include "music/form/base_form.h"
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
+#include "music/form/player_form.h"
 #include "music/util/log.h"
 
 namespace {
@@ -161,7 +162,10 @@ BaseForm* FormManager::Create(FormType type) const
         return new DisclaimerForm();
     }
     const auto found = Factories().find(type);
-    return found != Factories().end() ? found->second() : nullptr;
+    if (found != Factories().end()) {
+        return found->second();
+    }
+    return type == FORM_TYPE_PLAYER ? new PlayerForm() : nullptr;
 }
 
 std::uint32_t FormManager::GetResGroupToLoad(FormType type)

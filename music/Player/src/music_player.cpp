@@ -8,16 +8,42 @@
 #include "kwd/system/info.h"
 #include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
+#include "music/string/string_table.h"
 #include "music/util/log.h"
 #include "music/util/util.h"
 
 namespace {
 constexpr const char* kTag = "MusicPlayer";
-constexpr const wchar_t* kPlaylistPath = L"/Home/playlist.xml";
-constexpr const wchar_t* kPlaylistBeside = L"/Home/playlist.xml.new";
 }  // namespace
 
 MusicPlayer* MusicPlayer::ms_this = nullptr;
+
+Playlist& Playlist::operator=(const Playlist& other)
+{
+    if (this != &other) {
+        name = other.name;
+        tracks.clear();
+        for (const auto& track : other.tracks) {
+            tracks.push_back(std::make_unique<MP3Info>(*track));
+        }
+    }
+    return *this;
+}
+
+MP3Info* Playlist::GetAt(int index) const
+{
+    return index >= 0 && index < GetCount() ? tracks[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+namespace {
+
+Kwd::Base::String StringText(const wchar_t* id)
+{
+    return StringTable::ms_this != nullptr ? StringTable::ms_this->GetString(Kwd::Base::String(id))
+                                           : Kwd::Base::String();
+}
+
+}  // namespace
 
 bool TextInfo::operator==(const TextInfo& other) const
 {
@@ -55,6 +81,9 @@ MusicPlayer::MusicPlayer()
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "CreatePlayer() failed");
         m_pPlayer.reset();
     }
+    if (!LoadPlaylist()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "LoadData() failed.");
+    }
 }
 
 MusicPlayer::~MusicPlayer()
@@ -64,80 +93,21 @@ MusicPlayer::~MusicPlayer()
     }
     Stop();
     StopPauseTimer();
-    listeners_.clear();
+    m_listeners.clear();
     m_pPlayer.reset();
     DeletePreviewClips();
 }
 
 void MusicPlayer::AddMusicPlayerEventListener(IMusicPlayerEventListener& listener)
 {
-    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) {
-        listeners_.push_back(&listener);
+    if (std::find(m_listeners.begin(), m_listeners.end(), &listener) == m_listeners.end()) {
+        m_listeners.push_back(&listener);
     }
 }
 
 void MusicPlayer::RemoveMusicPlayerEventListener(IMusicPlayerEventListener& listener)
 {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
-}
-
-namespace {
-
-bool AppendTracks(Kwd::Base::String& text, const std::vector<std::unique_ptr<MP3Info>>& tracks)
-{
-    using Kwd::Base::String;
-    for (const auto& track : tracks) {
-        if (!Util::AppendOpenTag(text, 2, String(L"Track")) ||
-            !Util::AppendTagData(text, 3, String(L"TrackId"), track->trackId) ||
-            !Util::AppendTagData(text, 3, String(L"Title"), track->title) ||
-            !Util::AppendTagData(text, 3, String(L"Artist"), track->artistName) ||
-            !Util::AppendTagData(text, 3, String(L"Album"), track->albumTitle) ||
-            !Util::AppendTagData(text, 3, String(L"Path"), track->filePath) ||
-            !Util::AppendTagData(text, 3, String(L"Image"), track->imageUrl3) ||
-            !Util::AppendCloseTag(text, 2, String(L"Track"))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool MusicPlayer::SavePlaylist()
-{
-    using Kwd::Base::String;
-    String text;
-    bool built = Util::AppendOpenTag(text, 0, String(L"Playlist"));
-    for (const auto& album : myAlbums_) {
-        built = built && Util::AppendOpenTag(text, 1, String(L"MyAlbum")) &&
-                Util::AppendTagData(text, 2, String(L"Name"), album->name) && AppendTracks(text, album->tracks) &&
-                Util::AppendCloseTag(text, 1, String(L"MyAlbum"));
-    }
-    built = built && Util::AppendOpenTag(text, 1, String(L"RecentlyPlayed")) && AppendTracks(text, recentlyPlayed_) &&
-            Util::AppendCloseTag(text, 1, String(L"RecentlyPlayed")) &&
-            Util::AppendCloseTag(text, 0, String(L"Playlist"));
-    if (!built) {
-        return false;
-    }
-    // Written whole beside the old list before it goes: a failed write keeps the old one.
-    const std::string bytes = text.ToUtf8();
-    const String path(kPlaylistPath), beside(kPlaylistBeside);
-    Kwd::Io::File::Remove(beside);
-    bool saved = false;
-    {
-        Kwd::Io::File file;
-        saved = !IsFailed(file.Construct(beside, String(L"w"))) &&
-                !IsFailed(file.Write(bytes.data(), static_cast<int>(bytes.size()))) && !IsFailed(file.Flush());
-    }
-    if (!saved) {
-        Kwd::Io::File::Remove(beside);
-    }
-    saved = saved && (!Kwd::Io::File::IsFileExist(path) || !IsFailed(Kwd::Io::File::Remove(path))) &&
-            !IsFailed(Kwd::Io::File::Move(beside, path));
-    if (!saved) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to save the play list.");
-    }
-    return saved;
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), &listener), m_listeners.end());
 }
 
 bool MusicPlayer::CheckInternalMemorySpace(long long bytes)
@@ -183,59 +153,258 @@ bool IsPlayerImage(int imageType) { return imageType >= 10 && imageType <= 12; }
 
 }  // namespace
 
-int MusicPlayer::CreateMyAlbum(const Kwd::Base::String& name)
+bool MusicPlayer::HasSameName(const Kwd::Base::String& name) const
 {
-    auto album = std::make_unique<MyAlbum>();
-    album->name = name;
-    myAlbums_.push_back(std::move(album));
-    return static_cast<int>(myAlbums_.size()) - 1;
+    Kwd::Base::String lower;
+    name.ToLower(lower);
+    for (const wchar_t* builtIn : {L"STR_ALL_TRACKS", L"STR_RECENT_PLAYED_TRACKS", L"STR_MY_DEVICE"}) {
+        Kwd::Base::String text = StringText(builtIn);
+        Kwd::Base::String builtInLower;
+        text.ToLower(builtInLower);
+        if (!text.IsEmpty() && builtInLower == lower) {
+            return true;
+        }
+    }
+    return std::any_of(myAlbums_.begin(), myAlbums_.end(), [&name](const auto& album) { return album->name == name; });
 }
 
-MyAlbum* MusicPlayer::GetMyAlbum(int index) const
+Kwd::Base::String MusicPlayer::GetNewMyAlbumName() const
 {
-    if (index < 0 || index >= static_cast<int>(myAlbums_.size())) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "No user album at %d (of %d).", index, static_cast<int>(myAlbums_.size()));
+    const Kwd::Base::String stem = StringText(L"STR_PLAYLIST");
+    for (int number = 1;; ++number) {
+        Kwd::Base::String candidate = stem;
+        candidate.Append(L" ");
+        candidate.Append(std::to_wstring(number).c_str());
+        Kwd::Base::String lower;
+        candidate.ToLower(lower);
+        const bool taken = std::any_of(myAlbums_.begin(), myAlbums_.end(), [&lower](const auto& album) {
+            Kwd::Base::String other;
+            album->name.ToLower(other);
+            return other == lower;
+        });
+        if (!taken) {
+            return candidate;
+        }
+    }
+}
+
+bool MusicPlayer::CreateMyAlbum(const Kwd::Base::String& name)
+{
+    if (HasSameName(name)) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "CreateMyAlbum failed : has same name");
+        return false;
+    }
+    auto album = std::make_unique<Playlist>();
+    album->name = name;
+    myAlbums_.push_back(std::move(album));
+    return true;
+}
+
+bool MusicPlayer::RenameMyAlbum(int album, const Kwd::Base::String& name)
+{
+    if (album < 0 || album >= GetMyAlbumCount()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "RenameMyAlbum failed.");
+        return false;
+    }
+    Playlist& target = *myAlbums_[static_cast<std::size_t>(album)];
+    if (target.name == name) {
+        return true;
+    }
+    if (HasSameName(name)) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "RenameMyAlbum failed : has same name");
+        return false;
+    }
+    target.name = name;
+    return true;
+}
+
+bool MusicPlayer::DeleteMyAlbum(int album)
+{
+    const bool playing =
+        m_playerType == E_PLAYER_TYPE_BASIC && m_playlistType == E_PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex == album;
+    if (album < 0 || album >= GetMyAlbumCount()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "DeleteMyAlbum failed.");
+        return false;
+    }
+    if (playing) {
+        Stop();
+    }
+    Playlist& target = *myAlbums_[static_cast<std::size_t>(album)];
+    while (!target.tracks.empty()) {
+        const int index = target.GetCount() - 1;
+        const std::unique_ptr<MP3Info> track = std::move(target.tracks.back());
+        target.tracks.pop_back();
+        DeleteMp3FromAllTracksMap(album, index, track->title, track->kind == 1 ? track->trackId : Kwd::Base::String(),
+                                  track->kind == 1 ? Kwd::Base::String() : track->filePath);
+    }
+    myAlbums_.erase(myAlbums_.begin() + album);
+    DeleteAllTracksMapMyAlbumIndex(album);
+    if (m_playlistType == E_PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex > album) {
+        --m_myAlbumIndex;
+    }
+    if (playing) {
+        // The album is gone: the same index now names the next album, which must not start.
+        m_nowIndex = -1;
+    }
+    GenerateMp3Indexes();
+    return true;
+}
+
+const Playlist* MusicPlayer::GetMyAlbum(int index) const
+{
+    if (index < 0 || index >= GetMyAlbumCount()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetPlaylist : index failed.");
         return nullptr;
     }
     return myAlbums_[static_cast<std::size_t>(index)].get();
 }
 
+const MP3Info* MusicPlayer::GetMyAlbumMP3Info(int album, int index) const
+{
+    const MP3Info* track =
+        album >= 0 && album < GetMyAlbumCount() ? myAlbums_[static_cast<std::size_t>(album)]->GetAt(index) : nullptr;
+    if (track == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetMyAlbumMP3Info failed.");
+    }
+    return track;
+}
+
+void MusicPlayer::RemoveAllMyAlbum() { myAlbums_.clear(); }
+
 int MusicPlayer::GetMyAlbumMp3Count() const
 {
     int count = 0;
     for (const auto& album : myAlbums_) {
-        count += static_cast<int>(album->tracks.size());
+        count += album->GetCount();
     }
     return count;
 }
 
+bool MusicPlayer::FindMp3InMyAlbum(int album, const Kwd::Base::String& trackId, const Kwd::Base::String& path) const
+{
+    if (trackId.IsEmpty() && path.IsEmpty()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "FindMp3InMyAlbum : trackID and file path is null");
+        return false;
+    }
+    if (album < 0 || album >= GetMyAlbumCount()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "FindMp3InMyAlbum : index failed");
+        return false;
+    }
+    const auto& tracks = myAlbums_[static_cast<std::size_t>(album)]->tracks;
+    const bool found = std::any_of(tracks.begin(), tracks.end(), [&](const auto& track) {
+        return (!trackId.IsEmpty() && track->trackId == trackId) || (!path.IsEmpty() && track->filePath == path);
+    });
+    if (!found) {
+        MUSIC_LOG(LOGTYPE_INFO, kTag, "FindMp3InMyAlbum failed");
+    }
+    return found;
+}
+
 int MusicPlayer::AddStreamingMp3InfoToMyAlbum(int album, const StreamingMp3AddInfo& info, int position)
 {
-    MyAlbum* target = GetMyAlbum(album);
-    if (target == nullptr) {
-        return 1;
-    }
-    const bool held = std::any_of(target->tracks.begin(), target->tracks.end(),
-                                  [&info](const auto& track) { return track->trackId == info.trackId; });
-    if (held) {
-        return 2;
-    }
+    // The limit first: a full set of albums refuses even a track the album holds.
     if (GetMyAlbumMp3Count() > kMaxMyAlbumTracks - 1) {
         return 3;
     }
-    InsertAt(target->tracks, StreamedTrack(info), position);
+    if (album < 0 || album >= GetMyAlbumCount()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "AddStreamingMp3InfoToMyAlbum : index failed.");
+        return 1;
+    }
+    if (FindMp3InMyAlbum(album, info.trackId, Kwd::Base::String())) {
+        return 2;
+    }
+    Playlist& target = *myAlbums_[static_cast<std::size_t>(album)];
+    if (position < 0 || position > target.GetCount()) {
+        position = target.GetCount();
+    }
+    // The index names tracks by place: those after the new one move down a place first.
+    allTracks_.IncreaseTrackIndex(album, position);
+    InsertAt(target.tracks, StreamedTrack(info), position);
+    AddMp3ToAllTracksMap(album, position, info.title, info.trackId, Kwd::Base::String());
     return 0;
+}
+
+bool MusicPlayer::DeleteMp3InMyAlbum(int album, int index)
+{
+    if (album < 0 || album >= GetMyAlbumCount() || index < 0 ||
+        index >= myAlbums_[static_cast<std::size_t>(album)]->GetCount()) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "DeleteMp3InMyAlbum : index failed.");
+        return false;
+    }
+    auto& tracks = myAlbums_[static_cast<std::size_t>(album)]->tracks;
+    const std::unique_ptr<MP3Info> track = std::move(tracks[static_cast<std::size_t>(index)]);
+    tracks.erase(tracks.begin() + index);
+    if (m_playerType == E_PLAYER_TYPE_BASIC && m_playlistType == E_PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex == album) {
+        FollowRemovedTrack(index);
+    }
+    return DeleteMp3FromAllTracksMap(album, index, track->title,
+                                     track->kind == 1 ? track->trackId : Kwd::Base::String(),
+                                     track->kind == 1 ? Kwd::Base::String() : track->filePath);
+}
+
+void MusicPlayer::FollowRemovedTrack(int at)
+{
+    if (at == m_nowIndex) {
+        Stop();
+        m_nowIndex = ListLength() > 0 ? 0 : -1;
+    } else if (at < m_nowIndex) {
+        --m_nowIndex;
+    }
+    GenerateMp3Indexes();
+}
+
+bool MusicPlayer::AddMp3ToAllTracksMap(int album, int index, const Kwd::Base::String& title,
+                                       const Kwd::Base::String& trackId, const Kwd::Base::String& path)
+{
+    int flat = -1;
+    const bool added = allTracks_.AddMp3Info(title, trackId, path, album, index, flat);
+    if (flat >= 0 && m_playerType == E_PLAYER_TYPE_BASIC && m_playlistType == E_PLAYLIST_TYPE_ALL_TRACKS &&
+        m_nowIndex >= flat) {
+        ++m_nowIndex;
+        if (m_shuffleState != E_SHUFFLE_ON) {
+            GenerateMp3Indexes();
+        }
+    }
+    return added;
+}
+
+bool MusicPlayer::DeleteMp3FromAllTracksMap(int album, int index, const Kwd::Base::String& title,
+                                            const Kwd::Base::String& trackId, const Kwd::Base::String& path)
+{
+    int flat = -1;
+    const bool deleted = allTracks_.DeleteMp3Info(title, trackId, path, album, index, flat);
+    if (flat >= 0 && m_playerType == E_PLAYER_TYPE_BASIC && m_playlistType == E_PLAYLIST_TYPE_ALL_TRACKS) {
+        if (flat == m_nowIndex || (flat < m_nowIndex && m_shuffleState != E_SHUFFLE_ON)) {
+            FollowRemovedTrack(flat);
+        } else if (flat < m_nowIndex) {
+            --m_nowIndex;
+        }
+    }
+    return deleted;
+}
+
+bool MusicPlayer::UpdateAllTracksMap()
+{
+    allTracks_.RemoveAll();
+    for (int album = 0; album < GetMyAlbumCount(); ++album) {
+        const Playlist& list = *myAlbums_[static_cast<std::size_t>(album)];
+        for (int index = 0; index < list.GetCount(); ++index) {
+            const MP3Info& track = *list.tracks[static_cast<std::size_t>(index)];
+            int flat = -1;
+            if (!allTracks_.AddMp3Info(track.title, track.kind == 1 ? track.trackId : Kwd::Base::String(),
+                                       track.kind == 1 ? Kwd::Base::String() : track.filePath, album, index, flat)) {
+                MUSIC_LOG(LOGTYPE_ERROR, kTag, "UpdateAllTracksMap failed : return false");
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool MusicPlayer::AddStreamingMp3InfoToPreviewPlaylist(const StreamingMp3AddInfo& info, int position)
 {
-    InsertAt(previewList_, StreamedTrack(info), position);
+    InsertAt(preview_.tracks, StreamedTrack(info), position);
     return true;
-}
-
-const MP3Info* MusicPlayer::GetRecentAt(int index) const
-{
-    return index >= 0 && index < GetRecentCount() ? recentlyPlayed_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 void MusicPlayer::InsertRecent(std::unique_ptr<MP3Info> track, int position)
@@ -245,13 +414,13 @@ void MusicPlayer::InsertRecent(std::unique_ptr<MP3Info> track, int position)
         return added.kind == 1 ? other->kind == 1 && other->trackId == added.trackId
                                : other->kind == 2 && other->filePath == added.filePath;
     };
-    recentlyPlayed_.erase(std::remove_if(recentlyPlayed_.begin(), recentlyPlayed_.end(), same), recentlyPlayed_.end());
+    recent_.tracks.erase(std::remove_if(recent_.tracks.begin(), recent_.tracks.end(), same), recent_.tracks.end());
     if (position < 0 || position >= GetRecentCount()) {
         position = 0;
     }
-    recentlyPlayed_.insert(recentlyPlayed_.begin() + position, std::move(track));
+    recent_.tracks.insert(recent_.tracks.begin() + position, std::move(track));
     if (GetRecentCount() > kMaxRecentTracks) {
-        recentlyPlayed_.pop_back();
+        recent_.tracks.pop_back();
     }
 }
 
@@ -268,25 +437,14 @@ bool MusicPlayer::AddLocalMp3InfoToRecentPlaylist(const Kwd::Base::String& path,
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "AddLocalMp3InfoToRecentPlaylist : strPath is null.");
         return false;
     }
-    std::unique_ptr<Kwd::Content::AudioMetadata> tags(Kwd::Content::ContentManagerUtil::GetAudioMetaN(path));
-    if (!tags) {
+    const std::unique_ptr<Kwd::Content::AudioMetadata> tags(Kwd::Content::ContentManagerUtil::GetAudioMetaN(path));
+    std::unique_ptr<MP3Info> track(tags ? CreateLocalMp3InfoFromPath(path) : nullptr);
+    if (!track) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "AddLocalMp3InfoToRecentPlaylist failed.");
         return false;
     }
-    auto track = std::make_unique<MP3Info>();
-    track->kind = 2;
-    track->filePath = path;
-    track->title = tags->GetTitle();
-    track->artistName = tags->GetArtist();
-    track->albumTitle = tags->GetAlbumName();
-    track->durationMs = tags->GetDuration();
     InsertRecent(std::move(track), position);
     return true;
-}
-
-const MP3Info* MusicPlayer::GetPreviewAt(int index) const
-{
-    return index >= 0 && index < GetPreviewCount() ? previewList_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 bool MusicPlayer::SetMp3BitmapID(int imageType, const Kwd::Base::String& ownerId, const Kwd::Base::String& key)
@@ -301,7 +459,7 @@ bool MusicPlayer::SetMp3BitmapID(int imageType, const Kwd::Base::String& ownerId
             }
         }
     };
-    mark(recentlyPlayed_);
+    mark(recent_.tracks);
     for (auto& album : myAlbums_) {
         mark(album->tracks);
     }
@@ -322,7 +480,7 @@ Kwd::Graphics::Bitmap* MusicPlayer::GetMp3Bitmap(int imageType, const Kwd::Base:
         }
         return nullptr;
     };
-    if (Kwd::Graphics::Bitmap* cover = find(recentlyPlayed_)) {
+    if (Kwd::Graphics::Bitmap* cover = find(recent_.tracks)) {
         return cover;
     }
     for (const auto& album : myAlbums_) {

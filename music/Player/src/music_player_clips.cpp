@@ -56,17 +56,17 @@ void MusicPlayer::DeletePreviewClips()
 
 bool MusicPlayer::OpenStoreTrack(MP3Info& track)
 {
-    m_nBufferedPercent = 0;
+    m_bufferingPercent = 0;
     if (track.filePath.IsEmpty()) {
         if (RequestManager::ms_this != nullptr) {
             RequestManager::ms_this->RequestPreview(track.trackId);
         }
-        ChangePlayState(MUSIC_PLAYER_STATE_PREVIEW_LOCATION);
+        ChangePlayState(E_PLAYER_STATE_CONNECTING);
         return true;
     }
     if (FileDownloader::SafeTrackId(track.trackId).IsEmpty()) {
         // Nothing of the id can name a clip file.
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
         NotifyOpenError(kPlayerErrorFileNotFound);
         return false;
     }
@@ -84,7 +84,7 @@ bool MusicPlayer::OpenStoreTrack(MP3Info& track)
     if (!internal && !HasRoom(L"AvailableExternalStorage")) {
         // The next attempt asks for a fresh address.
         SetUrl(GetNowMp3Index(), Kwd::Base::String());
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
         NotifyOpenError(kPlayerErrorNoRoom);
         return true;
     }
@@ -93,13 +93,13 @@ bool MusicPlayer::OpenStoreTrack(MP3Info& track)
     if (RequestManager::ms_this != nullptr) {
         RequestManager::ms_this->RequestPreviewDownload(track.trackId, track.filePath, target, internal);
     }
-    ChangePlayState(MUSIC_PLAYER_STATE_PREVIEW_DOWNLOADING);
+    ChangePlayState(E_PLAYER_STATE_BUFFERING);
     return true;
 }
 
 bool MusicPlayer::OpenStoredClip(MP3Info& track, const Kwd::Base::String& path)
 {
-    m_nBufferedPercent = 100;
+    m_bufferingPercent = 100;
     if (const long long duration = ClipDuration(path); duration != 0) {
         track.durationMs = duration;
     }
@@ -108,7 +108,7 @@ bool MusicPlayer::OpenStoredClip(MP3Info& track, const Kwd::Base::String& path)
     }
     const Kwd::result r = m_pPlayer->OpenFile(path, true);
     if (IsFailed(r)) {
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
         NotifyOpenError(r);
         // A damaged clip is fetched again next time.
         DeletePreviewClips();
@@ -126,9 +126,9 @@ void MusicPlayer::OnRequestProgress(RequestType type, long received, long total,
     }
     MUSIC_LOG(LOGTYPE_INFO, kTag, "Request progress -> request type: %d (%ld / %ld)", static_cast<int>(type), received,
               total);
-    m_nBufferedPercent =
+    m_bufferingPercent =
         total > 0 ? static_cast<int>(static_cast<float>(received) * 100.0F / static_cast<float>(total)) : 0;
-    const int percent = m_nBufferedPercent;
+    const int percent = m_bufferingPercent;
     Notify([this, percent, received, total](IMusicPlayerEventListener& l, const MP3Info* track) {
         l.OnPlayerPreviewDownloadProgress(m_playerType, track, percent, received, total);
     });
@@ -142,14 +142,14 @@ void MusicPlayer::OnRequestCompleted(RequestType type, RequestData* data)
         }
         if (data->strParam2.IsEmpty()) {
             // An address the service did not give would be asked for again and again.
-            ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+            ChangePlayState(E_PLAYER_STATE_STOPPED);
             NotifyOpenError(kPlayerErrorNetwork);
             return;
         }
         SetUrl(GetNowMp3Index(), data->strParam2);
         if (m_pausePending) {
             m_pausePending = false;
-            ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+            ChangePlayState(E_PLAYER_STATE_PAUSED);
         } else {
             OpenMusicFile(GetNowMp3Index());
         }
@@ -158,7 +158,7 @@ void MusicPlayer::OnRequestCompleted(RequestType type, RequestData* data)
     if (type != REQUEST_PREVIEW_DOWNLOAD) {
         return;
     }
-    m_nBufferedPercent = 100;
+    m_bufferingPercent = 100;
     if (data != nullptr && m_pPlayer) {
         storedClipId_ = data->strParam1;
         const Kwd::Base::String path = data->strParam2;
@@ -167,9 +167,9 @@ void MusicPlayer::OnRequestCompleted(RequestType type, RequestData* data)
         }
         if (m_pausePending) {
             m_pausePending = false;
-            ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+            ChangePlayState(E_PLAYER_STATE_PAUSED);
         } else if (const Kwd::result r = m_pPlayer->OpenFile(path, true); IsFailed(r)) {
-            ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+            ChangePlayState(E_PLAYER_STATE_STOPPED);
             NotifyOpenError(r);
             DeletePreviewClips();
         }
@@ -183,7 +183,7 @@ void MusicPlayer::OnRequestErrorOccurred(RequestType type, RequestError error, R
 {
     const Kwd::result code = ClipErrorCode(error);
     if (type == REQUEST_PREVIEW) {
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
         NotifyOpenError(code);
         return;
     }
@@ -191,7 +191,7 @@ void MusicPlayer::OnRequestErrorOccurred(RequestType type, RequestError error, R
         return;
     }
     SetUrl(GetNowMp3Index(), Kwd::Base::String());
-    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    ChangePlayState(E_PLAYER_STATE_STOPPED);
     Notify([this, code](IMusicPlayerEventListener& l, const MP3Info* track) {
         l.OnPlayerPreviewDownloadErrorOccurred(m_playerType, track, code);
         l.OnPlayerOpenFileErrorOccurred(m_playerType, track, code);

@@ -1,8 +1,12 @@
 // Play control over the platform player: which track is current, previous and next, the
 // platform player's events, the pause timer and the now-playing notice.
 #include <algorithm>
+#include <random>
 
 #include "kwd/app/notification_manager.h"
+#include "kwd/social/lifelogger.h"
+#include "kwd/system/system_time.h"
+#include "music/data/db_manager.h"
 #include "music/player/music_player.h"
 #include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
@@ -16,13 +20,13 @@ constexpr int kNowPlayingTitleLength = 256;
 
 bool IsFetching(MusicPlayerState state)
 {
-    return state == MUSIC_PLAYER_STATE_PREVIEW_LOCATION || state == MUSIC_PLAYER_STATE_PREVIEW_DOWNLOADING;
+    return state == E_PLAYER_STATE_CONNECTING || state == E_PLAYER_STATE_BUFFERING;
 }
 }  // namespace
 
 void MusicPlayer::ChangePlayState(MusicPlayerState state)
 {
-    state_ = state;
+    m_playerState = state;
     MUSIC_LOG(LOGTYPE_INFO, kTag, "basic state changed : %d", static_cast<int>(state));
     Notify([this, state](IMusicPlayerEventListener& l, const MP3Info* track) {
         l.OnPlayerStateChanged(m_playerType, track, state);
@@ -38,43 +42,57 @@ void MusicPlayer::NotifyOpenError(Kwd::result code)
 
 MP3Info* MusicPlayer::TrackAt(int index) const
 {
-    auto at = [index](const std::vector<std::unique_ptr<MP3Info>>& list) -> MP3Info* {
-        return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].get()
-                                                                   : nullptr;
-    };
-    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
-        return at(previewList_);
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
+        return preview_.GetAt(index);
     }
-    if (m_playlistType == PLAYLIST_TYPE_RECENT) {
-        return at(recentlyPlayed_);
+    switch (m_playlistType) {
+        case E_PLAYLIST_TYPE_RECENT: return recent_.GetAt(index);
+        case E_PLAYLIST_TYPE_MY_ALBUM:
+            return m_myAlbumIndex >= 0 && m_myAlbumIndex < GetMyAlbumCount()
+                       ? myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->GetAt(index)
+                       : nullptr;
+        case E_PLAYLIST_TYPE_ALL_TRACKS: {
+            const IndexedMp3Info* entry = allTracks_.GetAt(index);
+            return entry != nullptr && entry->albumIndex >= 0 && entry->albumIndex < GetMyAlbumCount()
+                       ? myAlbums_[static_cast<std::size_t>(entry->albumIndex)]->GetAt(entry->trackIndex)
+                       : nullptr;
+        }
+        case E_PLAYLIST_TYPE_DEVICE:
+        case E_PLAYLIST_TYPE_DOWNLOAD: {
+            // These lists are paged: only the current, previous and next records are built.
+            const MP3Info* local = index == m_nowIndex    ? &m_nowLocalTrack
+                                   : index == m_nextIndex ? &m_nextLocalTrack
+                                   : index == m_prevIndex ? &m_prevLocalTrack
+                                                          : nullptr;
+            return local != nullptr && index >= 0 && !local->filePath.IsEmpty() ? const_cast<MP3Info*>(local) : nullptr;
+        }
+        default: return nullptr;
     }
-    if (m_playlistType == PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex >= 0 &&
-        m_myAlbumIndex < static_cast<int>(myAlbums_.size())) {
-        return at(myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->tracks);
-    }
-    return nullptr;
 }
 
 int MusicPlayer::ListLength() const
 {
-    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
         return GetPreviewCount();
     }
-    if (m_playlistType == PLAYLIST_TYPE_RECENT) {
-        return GetRecentCount();
+    switch (m_playlistType) {
+        case E_PLAYLIST_TYPE_RECENT: return GetRecentCount();
+        case E_PLAYLIST_TYPE_MY_ALBUM:
+            return m_myAlbumIndex >= 0 && m_myAlbumIndex < GetMyAlbumCount()
+                       ? myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->GetCount()
+                       : 0;
+        case E_PLAYLIST_TYPE_ALL_TRACKS: return allTracks_.GetCount();
+        case E_PLAYLIST_TYPE_DEVICE: return device_.totalCount;
+        case E_PLAYLIST_TYPE_DOWNLOAD: return downloaded_.totalCount;
+        default: return 0;
     }
-    if (m_playlistType == PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex >= 0 &&
-        m_myAlbumIndex < static_cast<int>(myAlbums_.size())) {
-        return static_cast<int>(myAlbums_[static_cast<std::size_t>(m_myAlbumIndex)]->tracks.size());
-    }
-    return 0;
 }
 
 int MusicPlayer::GetMaxIndexNum() const { return ListLength(); }
 
 int MusicPlayer::GetNowMp3Index() const
 {
-    return m_playerType == MUSIC_PLAYER_TYPE_PREVIEW ? m_previewNowIndex : m_nowIndex;
+    return m_playerType == E_PLAYER_TYPE_PREVIEW ? m_previewNowIndex : m_nowIndex;
 }
 
 const MP3Info* MusicPlayer::GetNowMP3Info() const
@@ -84,6 +102,97 @@ const MP3Info* MusicPlayer::GetNowMP3Info() const
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetNowMp3Info failed : return null");
     }
     return track;
+}
+
+const MP3Info* MusicPlayer::GetMP3Info(PrevNextDir dir) const
+{
+    const bool preview = m_playerType == E_PLAYER_TYPE_PREVIEW;
+    const int index = dir == E_DIR_PREV   ? (preview ? m_previewPrevIndex : m_prevIndex)
+                      : dir == E_DIR_NEXT ? (preview ? m_previewNextIndex : m_nextIndex)
+                                          : -1;
+    const MP3Info* track = nullptr;
+    if (index >= 0 && index < ListLength()) {
+        const bool local =
+            !preview && (m_playlistType == E_PLAYLIST_TYPE_DEVICE || m_playlistType == E_PLAYLIST_TYPE_DOWNLOAD);
+        track = local ? (dir == E_DIR_PREV ? &m_prevLocalTrack : &m_nextLocalTrack) : TrackAt(index);
+    }
+    if (track == nullptr || (track->kind == 0 && track->filePath.IsEmpty())) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetMp3Info failed : return null");
+        return nullptr;
+    }
+    return track;
+}
+
+int MusicPlayer::GetNowMp3Type() const
+{
+    const MP3Info* track = NowTrack();
+    return track != nullptr ? track->kind : 0;
+}
+
+namespace {
+
+Kwd::Base::String FieldOf(const MP3Info* track, Kwd::Base::String MP3Info::*field, const char* what)
+{
+    if (track == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetNowMp3%s failed : return empty", what);
+        return Kwd::Base::String();
+    }
+    return track->*field;
+}
+
+}  // namespace
+
+Kwd::Base::String MusicPlayer::GetNowMp3Title() const { return FieldOf(NowTrack(), &MP3Info::title, "Title"); }
+
+Kwd::Base::String MusicPlayer::GetNowMp3ArtistName() const
+{
+    return FieldOf(NowTrack(), &MP3Info::artistName, "ArtistName");
+}
+
+Kwd::Base::String MusicPlayer::GetNowMp3AlbumTitle() const
+{
+    return FieldOf(NowTrack(), &MP3Info::albumTitle, "AlbumTitle");
+}
+
+int MusicPlayer::GetMaxIndexNum(PlaylistType type, int album) const
+{
+    switch (type) {
+        case E_PLAYLIST_TYPE_ALL_TRACKS: return allTracks_.GetCount();
+        case E_PLAYLIST_TYPE_RECENT: return GetRecentCount();
+        case E_PLAYLIST_TYPE_MY_ALBUM:
+            if (album == -1) {
+                return GetMyAlbumMp3Count();
+            }
+            return album >= 0 && album < GetMyAlbumCount() ? myAlbums_[static_cast<std::size_t>(album)]->GetCount() : 0;
+        case E_PLAYLIST_TYPE_DEVICE: {
+            int pages = 0, count = 0;
+            std::vector<Kwd::Base::String> paths;
+            if (SearchDevice(1, 20, Kwd::Base::String(L"Title"), pages, count, paths)) {
+                return count;
+            }
+            break;
+        }
+        case E_PLAYLIST_TYPE_DOWNLOAD: {
+            int count = 0, pages = 0;
+            if (DBManager::ms_this != nullptr && DBManager::ms_this->GetFileTotalCount(count, pages)) {
+                return count;
+            }
+            break;
+        }
+        default: break;
+    }
+    MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetmaxIndexNum failed : return 0");
+    return 0;
+}
+
+Kwd::Graphics::Bitmap* MusicPlayer::GetMp3Bitmap(int imageType, PrevNextDir dir) const
+{
+    const MP3Info* track = dir == E_DIR_NOW ? NowTrack() : GetMP3Info(dir);
+    if (track == nullptr || imageType < 10 || imageType > 12 || ResManager::ms_this == nullptr) {
+        return nullptr;
+    }
+    const Kwd::Base::String& key = track->imageKeys[static_cast<std::size_t>(imageType - 10)];
+    return key.IsEmpty() ? nullptr : ResManager::ms_this->GetNetBitmap(key);
 }
 
 Kwd::Graphics::Bitmap* MusicPlayer::GetNowMp3Bitmap(int imageType) const
@@ -171,29 +280,81 @@ void MusicPlayer::SetMute(bool mute)
     }
 }
 
-void MusicPlayer::GenerateMp3Indexes()
+void MusicPlayer::SetRepeatState(RepeatState state)
+{
+    m_repeatState = state;
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "Repeat State : %d", static_cast<int>(state));
+}
+
+void MusicPlayer::SetShuffleState(ShuffleState state)
+{
+    m_shuffleState = state;
+    MUSIC_LOG(LOGTYPE_INFO, kTag, "Shuffle State : %d", static_cast<int>(state));
+}
+
+int MusicPlayer::GenerateRandomIndex(int count, int current)
+{
+    if (count <= 1) {
+        return 0;
+    }
+    long long ticks = 0;
+    Kwd::System::SystemTime::GetTicks(ticks);
+    std::minstd_rand random(static_cast<std::uint32_t>(ticks & 0xFFFFFFFF) | 1u);
+    for (;;) {
+        const int drawn = static_cast<int>(random() % static_cast<unsigned>(count));
+        if (drawn != current || current == -1) {
+            return drawn;
+        }
+    }
+}
+
+int MusicPlayer::GenerateNextMp3Index() const
 {
     const int n = ListLength();
-    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
-        // The clips do not wrap: past either end the preview is over.
-        const int now = m_previewNowIndex;
-        m_previewNextIndex = n == 1 ? 0 : (now + 1 < n ? now + 1 : -1);
-        m_previewPrevIndex = n == 1 ? 0 : (now > 0 ? now - 1 : -1);
-        return;
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
+        // The clips do not wrap: past the end the preview is over.
+        return n == 1 ? 0 : (m_previewNowIndex + 1 < n ? m_previewNowIndex + 1 : -1);
     }
-    if (n == 0) {
-        m_nextIndex = m_prevIndex = -1;
-        return;
+    if (n <= 1) {
+        return n - 1;
     }
-    // Past either end the same end again: the list does not wrap without repeat.
-    m_nextIndex = m_nowIndex + 1 < n ? m_nowIndex + 1 : n - 1;
-    m_prevIndex = m_nowIndex >= 1 ? std::min(m_nowIndex - 1, n - 1) : 0;
+    if (m_shuffleState == E_SHUFFLE_ON) {
+        return GenerateRandomIndex(n, m_nowIndex);
+    }
+    // Past the end: the first with repeat-all, else the last again.
+    return m_nowIndex + 1 < n ? m_nowIndex + 1 : (m_repeatState == E_REPEAT_ALL ? 0 : n - 1);
+}
+
+int MusicPlayer::GeneratePrevMp3Index() const
+{
+    const int n = ListLength();
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
+        return n == 1 ? 0 : (m_previewNowIndex > 0 ? m_previewNowIndex - 1 : -1);
+    }
+    if (n <= 1) {
+        return n - 1;
+    }
+    if (m_shuffleState == E_SHUFFLE_ON) {
+        return GenerateRandomIndex(n, m_nowIndex);
+    }
+    return m_nowIndex >= 1 ? std::min(m_nowIndex - 1, n - 1) : (m_repeatState == E_REPEAT_ALL ? n - 1 : 0);
+}
+
+void MusicPlayer::GenerateMp3Indexes()
+{
+    const bool preview = m_playerType == E_PLAYER_TYPE_PREVIEW;
+    (preview ? m_previewNextIndex : m_nextIndex) = GenerateNextMp3Index();
+    (preview ? m_previewPrevIndex : m_prevIndex) = GeneratePrevMp3Index();
+    if (!preview && (m_playlistType == E_PLAYLIST_TYPE_DEVICE || m_playlistType == E_PLAYLIST_TYPE_DOWNLOAD)) {
+        m_prevLocalTrack = CreateLocalMp3InfoFromIndex(m_prevIndex);
+        m_nextLocalTrack = CreateLocalMp3InfoFromIndex(m_nextIndex);
+    }
 }
 
 void MusicPlayer::AddMp3InfoToRecentPlaylist(const MP3Info* track)
 {
     // Playing from the recently played list never reorders it.
-    if (track == nullptr || m_playlistType == PLAYLIST_TYPE_RECENT) {
+    if (track == nullptr || m_playlistType == E_PLAYLIST_TYPE_RECENT) {
         return;
     }
     if (track->kind == 1) {
@@ -218,7 +379,7 @@ void MusicPlayer::AddMp3InfoToRecentPlaylist(const MP3Info* track)
 bool MusicPlayer::Play()
 {
     m_pausePending = false;
-    if (m_playerType == MUSIC_PLAYER_TYPE_PREVIEW) {
+    if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
         if (m_previewNowIndex == -1) {
             if (GetPreviewCount() == 0) {
                 MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play failed : preview playlist count is 0");
@@ -231,7 +392,7 @@ bool MusicPlayer::Play()
         return false;
     }
     AddMp3InfoToRecentPlaylist(NowTrack());
-    if (state_ == MUSIC_PLAYER_STATE_PLAYING) {
+    if (m_playerState == E_PLAYER_STATE_PLAYING) {
         MUSIC_LOG(LOGTYPE_INFO, kTag, "music is already playing");
         return false;
     }
@@ -241,7 +402,7 @@ bool MusicPlayer::Play()
     }
     // The clip is on its way and plays when it arrives (the pending pause is dropped above):
     // asking again would start a second download into the same file.
-    if (IsFetching(state_)) {
+    if (IsFetching(m_playerState)) {
         return true;
     }
     switch (m_pPlayer->GetState()) {
@@ -261,10 +422,10 @@ bool MusicPlayer::Play()
             const Kwd::result r = m_pPlayer->Play();
             if (IsFailed(r)) {
                 MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(r));
-                ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+                ChangePlayState(E_PLAYER_STATE_STOPPED);
                 return false;
             }
-            ChangePlayState(MUSIC_PLAYER_STATE_PLAYING);
+            ChangePlayState(E_PLAYER_STATE_PLAYING);
             StopPauseTimer();
             return true;
         }
@@ -275,15 +436,15 @@ bool MusicPlayer::Play()
 bool MusicPlayer::Pause()
 {
     MUSIC_LOG(LOGTYPE_INFO, kTag, "Player->Pause()");
-    if (state_ != MUSIC_PLAYER_STATE_PLAYING || !m_pPlayer) {
+    if (m_playerState != E_PLAYER_STATE_PLAYING || !m_pPlayer) {
         m_pausePending = true;
         return true;
     }
     m_pPlayer->Pause();
-    if (m_playerType == MUSIC_PLAYER_TYPE_MAIN) {
+    if (m_playerType == E_PLAYER_TYPE_BASIC) {
         StartPauseTimer();
     }
-    ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+    ChangePlayState(E_PLAYER_STATE_PAUSED);
     return true;
 }
 
@@ -295,22 +456,25 @@ bool MusicPlayer::Stop()
         RequestManager::ms_this->RemoveRequest(REQUEST_PREVIEW_DOWNLOAD);
     }
     // A clip stopped part way lies under its stored name: played next time it would play cut.
-    if (IsFetching(state_)) {
+    if (IsFetching(m_playerState)) {
         DeletePreviewClips();
     }
     m_pausePending = false;
     if (m_pPlayer) {
+        if (m_playerType == E_PLAYER_TYPE_BASIC) {
+            WriteLifeLog(true);
+        }
         m_pPlayer->Stop();
         m_pPlayer->Close();
         RemoveNowPlaying();
     }
-    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    ChangePlayState(E_PLAYER_STATE_STOPPED);
     return true;
 }
 
 bool MusicPlayer::MoveBy(int step)
 {
-    const bool preview = m_playerType == MUSIC_PLAYER_TYPE_PREVIEW;
+    const bool preview = m_playerType == E_PLAYER_TYPE_PREVIEW;
     const int target =
         step > 0 ? (preview ? m_previewNextIndex : m_nextIndex) : (preview ? m_previewPrevIndex : m_prevIndex);
     const char* name = step > 0 ? "PlayNextMusic" : "PlayPrevMusic";
@@ -320,10 +484,13 @@ bool MusicPlayer::MoveBy(int step)
         Stop();
         return false;
     }
-    const MusicPlayerState was = state_;
+    const MusicPlayerState was = m_playerState;
     Stop();
+    if (!preview && (m_playlistType == E_PLAYLIST_TYPE_DEVICE || m_playlistType == E_PLAYLIST_TYPE_DOWNLOAD)) {
+        m_nowLocalTrack = step > 0 ? m_nextLocalTrack : m_prevLocalTrack;
+    }
     AddMp3InfoToRecentPlaylist(TrackAt(target));
-    if (was != MUSIC_PLAYER_STATE_PLAYING && !IsFetching(was)) {
+    if (was != E_PLAYER_STATE_PLAYING && !IsFetching(was)) {
         (preview ? m_previewNowIndex : m_nowIndex) = target;
         GenerateMp3Indexes();
         return true;
@@ -343,7 +510,7 @@ bool MusicPlayer::PlayPrevMusic() { return MoveBy(-1); }
 bool MusicPlayer::OpenMusicFile(int index)
 {
     MUSIC_LOG(LOGTYPE_INFO, kTag, "OpenMusicFile entered.");
-    const bool preview = m_playerType == MUSIC_PLAYER_TYPE_PREVIEW;
+    const bool preview = m_playerType == E_PLAYER_TYPE_PREVIEW;
     if (index < 0 || index >= ListLength()) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, preview ? "Openmusicfile : index failed" : "openmusicfile : index failed");
         return false;
@@ -357,7 +524,7 @@ bool MusicPlayer::OpenMusicFile(int index)
     if (track->kind == 1) {
         return OpenStoreTrack(*track);
     }
-    m_nBufferedPercent = 100;
+    m_bufferingPercent = 100;
     if (preview) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "Openmusicfile : player type error");
         return false;
@@ -367,7 +534,7 @@ bool MusicPlayer::OpenMusicFile(int index)
     }
     const Kwd::result r = m_pPlayer->OpenFile(track->filePath, true);
     if (IsFailed(r)) {
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
         NotifyOpenError(r);
         return false;
     }
@@ -379,8 +546,8 @@ bool MusicPlayer::PlayPreview()
 {
     Stop();
     m_savedPlaylistType = m_playlistType;
-    m_playlistType = PLAYLIST_TYPE_NONE;
-    m_playerType = MUSIC_PLAYER_TYPE_PREVIEW;
+    m_playlistType = E_PLAYLIST_TYPE_NONE;
+    m_playerType = E_PLAYER_TYPE_PREVIEW;
     m_bPreviewMode = true;
     m_previewNowIndex = 0;
     GenerateMp3Indexes();
@@ -389,13 +556,13 @@ bool MusicPlayer::PlayPreview()
 
 bool MusicPlayer::StopPreview()
 {
-    if (m_playerType != MUSIC_PLAYER_TYPE_PREVIEW) {
+    if (m_playerType != E_PLAYER_TYPE_PREVIEW) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "Stop preview failed : player type error");
         return false;
     }
     Stop();
     m_previewNowIndex = -1;
-    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_playerType = E_PLAYER_TYPE_BASIC;
     m_bPreviewMode = false;
     m_playlistType = m_savedPlaylistType;
     return true;
@@ -406,13 +573,13 @@ void MusicPlayer::SwitchToBasicList(PlaylistType list)
     Stop();
     // The new list is current even when the entry asked for turns out not to exist.
     m_playlistType = list;
-    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
+    m_playerType = E_PLAYER_TYPE_BASIC;
     m_bPreviewMode = false;
 }
 
 bool MusicPlayer::PlayMyAlbum(int album, int index)
 {
-    SwitchToBasicList(PLAYLIST_TYPE_MY_ALBUM);
+    SwitchToBasicList(E_PLAYLIST_TYPE_MY_ALBUM);
     if (album < 0 || album >= static_cast<int>(myAlbums_.size()) || index < 0 ||
         index >= static_cast<int>(myAlbums_[static_cast<std::size_t>(album)]->tracks.size())) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayMyAlbum : index failed");
@@ -424,9 +591,43 @@ bool MusicPlayer::PlayMyAlbum(int album, int index)
     return Play();
 }
 
+bool MusicPlayer::PlayAllTracks(int group, int index)
+{
+    SwitchToBasicList(E_PLAYLIST_TYPE_ALL_TRACKS);
+    if (allTracks_.GetAt(group, index) == nullptr) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayAllTracks : index failed");
+        return false;
+    }
+    m_nowIndex = allTracks_.GetIndex(group, index);
+    GenerateMp3Indexes();
+    return Play();
+}
+
+bool MusicPlayer::PlayLocalMusic(int index)
+{
+    m_playerType = E_PLAYER_TYPE_BASIC;
+    m_bPreviewMode = false;
+    m_playlistType = E_PLAYLIST_TYPE_DEVICE;
+    m_nowIndex = index;
+    m_nowLocalTrack = CreateLocalMp3InfoFromIndex(index);
+    GenerateMp3Indexes();
+    return Play();
+}
+
+bool MusicPlayer::PlayDownloadMusic(int index)
+{
+    m_playerType = E_PLAYER_TYPE_BASIC;
+    m_bPreviewMode = false;
+    m_playlistType = E_PLAYLIST_TYPE_DOWNLOAD;
+    m_nowIndex = index;
+    m_nowLocalTrack = CreateLocalMp3InfoFromIndex(index);
+    GenerateMp3Indexes();
+    return Play();
+}
+
 bool MusicPlayer::PlayRecentTracks(int index)
 {
-    SwitchToBasicList(PLAYLIST_TYPE_RECENT);
+    SwitchToBasicList(E_PLAYLIST_TYPE_RECENT);
     if (index < 0 || index >= GetRecentCount()) {
         MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayRecentTracks : index failed");
         return false;
@@ -441,17 +642,18 @@ void MusicPlayer::OnPlayerOpened(Kwd::result r)
     if (m_pPlayer && !IsFailed(r)) {
         if (m_pausePending) {
             m_pausePending = false;
-            ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+            ChangePlayState(E_PLAYER_STATE_PAUSED);
         } else {
             const Kwd::result played = m_pPlayer->Play();
             if (IsFailed(played)) {
                 MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(played));
-                ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+                ChangePlayState(E_PLAYER_STATE_STOPPED);
                 return;
             }
-            ChangePlayState(MUSIC_PLAYER_STATE_PLAYING);
-            if (m_playerType == MUSIC_PLAYER_TYPE_MAIN && NowTrack() != nullptr) {
+            ChangePlayState(E_PLAYER_STATE_PLAYING);
+            if (m_playerType == E_PLAYER_TYPE_BASIC && NowTrack() != nullptr) {
                 PostNowPlaying(*NowTrack());
+                FillLogInfo(*NowTrack());
             }
         }
     }
@@ -472,11 +674,14 @@ void MusicPlayer::OnPlayerEndOfClip()
             });
         }
     }
-    if (m_playerType == MUSIC_PLAYER_TYPE_MAIN) {
+    if (m_playerType == E_PLAYER_TYPE_BASIC) {
         RemoveNowPlaying();
+        WriteLifeLog(false);
     }
-    if (last) {
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    const bool goesOn =
+        m_playerType == E_PLAYER_TYPE_BASIC && (m_repeatState == E_REPEAT_ALL || m_shuffleState == E_SHUFFLE_ON);
+    if (last && !goesOn) {
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
     } else {
         PlayNextMusic();
     }
@@ -488,7 +693,7 @@ void MusicPlayer::OnPlayerBuffering(int percent) { MUSIC_LOG(LOGTYPE_INFO, kTag,
 void MusicPlayer::OnPlayerErrorOccurred(Kwd::Media::PlayerErrorReason reason)
 {
     Stop();
-    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    ChangePlayState(E_PLAYER_STATE_STOPPED);
     NotifyOpenError(kPlayerErrorFileNotFound);
     MUSIC_LOG(LOGTYPE_ERROR, kTag, "(AudioPlayerOpen) pPlayer->OpenFile has failed: %d", static_cast<int>(reason));
 }
@@ -496,7 +701,7 @@ void MusicPlayer::OnPlayerErrorOccurred(Kwd::Media::PlayerErrorReason reason)
 void MusicPlayer::OnPlayerInterrupted()
 {
     if (m_pPlayer) {
-        ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+        ChangePlayState(E_PLAYER_STATE_STOPPED);
     }
 }
 
@@ -507,7 +712,7 @@ void MusicPlayer::OnPlayerReleased()
     }
     if (m_pausePending) {
         m_pausePending = false;
-        ChangePlayState(MUSIC_PLAYER_STATE_PAUSED);
+        ChangePlayState(E_PLAYER_STATE_PAUSED);
     } else {
         Play();
     }
@@ -536,13 +741,14 @@ void MusicPlayer::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     }
     MUSIC_LOG(LOGTYPE_INFO, kTag, ">>>>>> 5 minutes expired. Stop basic player !!!");
     if (m_pPlayer) {
+        WriteLifeLog(true);
         m_pPlayer->Stop();
         m_pPlayer->Close();
     }
     // The stop belongs to the basic lists, whichever list plays now.
     const MusicPlayerType type = m_playerType;
-    m_playerType = MUSIC_PLAYER_TYPE_MAIN;
-    ChangePlayState(MUSIC_PLAYER_STATE_STOPPED);
+    m_playerType = E_PLAYER_TYPE_BASIC;
+    ChangePlayState(E_PLAYER_STATE_STOPPED);
     m_playerType = type;
 }
 
@@ -572,4 +778,33 @@ void MusicPlayer::RemoveNowPlaying()
     if (!IsFailed(notices.Construct())) {
         notices.RemoveOngoingActivityNotification();
     }
+}
+
+void MusicPlayer::FillLogInfo(const MP3Info& track)
+{
+    m_logInfo.contentPath = track.kind == 1 ? Kwd::Base::String() : track.filePath;
+    m_logInfo.title = track.title;
+    m_logInfo.album = track.albumTitle;
+    m_logInfo.artist = track.artistName;
+    m_logInfo.duration = static_cast<int>(GetDuration() / 1000);
+    m_logInfo.playedTime = 0;
+}
+
+void MusicPlayer::WriteLifeLog(bool played)
+{
+    // Once a track that started: the many stops between tracks are no listening.
+    if (!m_pPlayer || m_logInfo.title.IsEmpty()) {
+        return;
+    }
+    const long duration = m_pPlayer->GetDuration();
+    const long position = played ? m_pPlayer->GetPosition() : duration;
+    m_logInfo.duration = static_cast<int>(std::max(0L, duration) / 1000);
+    m_logInfo.playedTime = static_cast<int>(std::max(0L, position) / 1000);
+    Kwd::Social::Lifelogger log;
+    if (IsFailed(log.Construct()) ||
+        IsFailed(log.WriteMusicLog(m_logInfo.contentPath, m_logInfo.title, m_logInfo.duration, m_logInfo.playedTime,
+                                   m_logInfo.artist, m_logInfo.album))) {
+        MUSIC_LOG(LOGTYPE_ERROR, kTag, "The life log was not written.");
+    }
+    m_logInfo.title = Kwd::Base::String();
 }

@@ -34,10 +34,19 @@ bool KeepWide(unsigned char c)
            c == '/' || c == '\\' || c == '-' || c == '_' || c == ':';
 }
 
+bool IsXmlCharacter(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 || c == '\t' || c == '\n' || c == '\r';
+}
+
 std::string EscapeXml(const std::string& value)
 {
     std::string out;
     for (char c : value) {
+        if (!IsXmlCharacter(c)) {
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -175,6 +184,23 @@ bool AppendTagData(Kwd::Base::String& text, int depth, const Kwd::Base::String& 
 {
     std::string name = tag.ToUtf8();
     return AppendLine(text, depth, "<" + name + ">" + EscapeXml(value.ToUtf8()) + "</" + name + ">");
+}
+
+bool AppendTagCdata(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value)
+{
+    const std::string name = tag.ToUtf8();
+    std::string body = "<" + name + "><![CDATA[";
+    for (char c : value.ToUtf8()) {
+        if (!IsXmlCharacter(c)) {
+            continue;
+        }
+        body += c;
+        // "]]>" would end the section: it closes after "]]" and the ">" opens the next one.
+        if (c == '>' && body.size() >= 3 && body.compare(body.size() - 3, 3, "]]>") == 0) {
+            body.insert(body.size() - 1, "]]><![CDATA[");
+        }
+    }
+    return AppendLine(text, depth, body + "]]></" + name + ">");
 }
 
 }  // namespace Util

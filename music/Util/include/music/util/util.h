@@ -24,5 +24,9 @@ bool AppendOpenTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& 
 bool AppendCloseTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag);
 // The value is written with the XML special characters as entities.
 bool AppendTagData(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value);
+// The value kept verbatim in CDATA sections, split where it holds "]]>". Control characters
+// that XML cannot carry (all below a space but tab, line feed and carriage return) are dropped
+// here and in AppendTagData.
+bool AppendTagCdata(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value);
 
 }  // namespace Util
