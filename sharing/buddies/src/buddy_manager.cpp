@@ -154,7 +154,7 @@ void BuddyManager::InitBuddyDatabase()
 void BuddyManager::Log(const wchar_t* function, const String& tag, const String& message)
 {
     if (app_.IsDebugMode()) {
-        app_.WriteToLogFile(function, tag, message);
+        app_.WriteDebugLog(function, tag, message);
     }
 }
 
@@ -327,7 +327,7 @@ result BuddyManager::SaveFacebookBuddiesToDB()
         return r;
     }
     r = db_.ExecuteSql(L"DELETE FROM facebook_buddies", true);
-    const auto* friends = app_.GetFacebookBuddyList();
+    const auto* friends = app_.FacebookContacts();
     std::unique_ptr<Kwd::Io::DbStatement> statement(
         db_.CreateStatementN(L"INSERT INTO facebook_buddies (email, phonenum, profileurl01) VALUES (?, ?, ?)"));
     if (!statement) {
@@ -702,8 +702,8 @@ void BuddyManager::OnReceivedBuddyRequestsReceivedN(RequestId reqId, IList* requ
         return;
     }
     app_.PostToApplication(USER_EVENT_RECEIVED_REQUESTS_DONE);
-    if (IsExistInReceivedBuddyRequestList(app_.GetFriendRequesterUserIdFromPushMsg())) {
-        app_.SetFriendRequesterUserIdFromPushMsg(String());
+    if (IsExistInReceivedBuddyRequestList(app_.RequesterFromPushMessage())) {
+        app_.SetRequesterFromPushMessage(String());
         app_.PostToApplication(USER_EVENT_NEW_BUDDY_REQUEST_ALARM);
     }
 }
@@ -1051,9 +1051,11 @@ void BuddyManager::OnMyProfileReceived(RequestId, BasicProfile* basic, PersonalP
     delete custom;
 }
 
-void BuddyManager::OnMyProfileUpdated(RequestId, ProfileType, Kwd::Base::Object*, result, const String&,
+void BuddyManager::OnMyProfileUpdated(RequestId, ProfileType, Kwd::Base::Object* profile, result, const String&,
                                       const String&)
-{}
+{
+    delete profile;
+}
 
 // ---------------------------------------------------------------------------------------
 // Photos

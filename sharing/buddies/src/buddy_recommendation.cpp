@@ -186,7 +186,7 @@ BuddyServiceAdapter::BuddyServiceAdapter(IBuddyApp& app, BuddyManager& buddies) 
 void BuddyServiceAdapter::LoadUserInfoListToUpload()
 {
     upload_.clear();
-    const auto* people = basedOnContact_ ? app_.GetContactBuddyList() : app_.GetFacebookBuddyList();
+    const auto* people = basedOnContact_ ? app_.PhoneBookContacts() : app_.FacebookContacts();
     if (people == nullptr) {
         return;
     }
@@ -225,7 +225,7 @@ result BuddyServiceAdapter::RequestBuddyRecommendationList()
             recommended_.clear();
         }
         if (app_.IsDebugMode()) {
-            app_.WriteToLogFile(L"BuddyServiceAdapter::RequestBuddyRecommendationList", L"m_pContacts->GetCount() <= 0",
+            app_.WriteDebugLog(L"BuddyServiceAdapter::RequestBuddyRecommendationList", L"m_pContacts->GetCount() <= 0",
                                 L"No data to upload for recommendation");
         }
         app_.PostToActiveForm(USER_EVENT_RECOMMENDATION_DONE);
@@ -234,7 +234,7 @@ result BuddyServiceAdapter::RequestBuddyRecommendationList()
     String body;
     MakeBuddyRecommendationRequestXml(body);
     if (app_.IsDebugMode()) {
-        app_.WriteToLogFile(L"BuddyServiceAdapter::RequestBuddyRecommendationList", L"buddyRecommendation Request XML",
+        app_.WriteDebugLog(L"BuddyServiceAdapter::RequestBuddyRecommendationList", L"buddyRecommendation Request XML",
                             body);
     }
     if (IsFailed(http_.SendHttpPost(body, false))) {
@@ -259,7 +259,7 @@ bool BuddyServiceAdapter::LoadBuddyRecommendationLIstFromString(const String& re
     if (!parser.GetBuddyXList(reply, basedOnContact_ ? USER_SOURCE_PHONEBOOK : USER_SOURCE_FACEBOOK, parsed, error)) {
         return false;
     }
-    const String me = app_.GetTarvineAccountUserId();
+    const String me = app_.OwnUserId();
     int addedFromFacebook = 0;
     for (const BuddyX& buddy : parsed) {
         if ((!me.IsEmpty() && buddy.GetUserId() == me) || IsExistInRecommendationBuddyList(buddy)) {
@@ -330,7 +330,7 @@ void BuddyServiceAdapter::RemoveMyBuddyListFromBuddyRecommendationList()
 
 void BuddyServiceAdapter::ApplyAlreayBuddyRequestSentToTheExistingBuddyRecommendationList()
 {
-    const String me = app_.GetTarvineAccountUserId();
+    const String me = app_.OwnUserId();
     for (BuddyX& buddy : recommended_) {
         if (buddy.GetUserId() != me) {
             buddy.SetRequestAlreadySent(buddies_.IsAlreadySentBuddyRequest(buddy.GetUserId()));

@@ -1,5 +1,7 @@
 #include "buddies/profile_manager.h"
 
+#include <memory>
+
 #include "kwd/security/protected_storage.h"
 
 namespace Vexel {
@@ -82,9 +84,9 @@ void VexelProfileManager::OnMyProfileReceived(RequestId reqId, BasicProfile* bas
     if (IsFailed(r)) {
         profileLoadNeeded_ = true;
         if (app_.IsDebugMode()) {
-            app_.WriteToLogFile(L"VexelProfileManager::OnMyProfileReceived", L"OnMyProfileReceived failed",
+            app_.WriteDebugLog(L"VexelProfileManager::OnMyProfileReceived", L"OnMyProfileReceived failed",
                                 String(L"Error:") + String(GetErrorMessage(r)) + String(L", userId;") +
-                                    app_.GetTarvineAccountUserId());
+                                    app_.OwnUserId());
         }
         app_.PostToApplication(USER_EVENT_LOAD_PROFILE_FAILED);
         return;
@@ -123,6 +125,7 @@ result VexelProfileManager::UpdateMyProfile()
 void VexelProfileManager::OnMyProfileUpdated(RequestId reqId, ProfileType type, Kwd::Base::Object* profile, result r,
                                              const String&, const String&)
 {
+    std::unique_ptr<Kwd::Base::Object> owned(profile);
     if (reqId != updateProfile_) {
         return;
     }

@@ -16,16 +16,16 @@ public:
     bool IsSignedInTarvineAccount() const override { return signedIn; }
     bool IsKoreanLocale() const override { return korean; }
     bool IsDebugMode() const override { return debug; }
-    void WriteToLogFile(const Kwd::Base::String& function, const Kwd::Base::String& tag,
+    void WriteDebugLog(const Kwd::Base::String& function, const Kwd::Base::String& tag,
                         const Kwd::Base::String& message) override
     {
         logs.push_back(function.ToUtf8() + "|" + tag.ToUtf8() + "|" + message.ToUtf8());
     }
-    Kwd::Base::String GetTarvineAccountUserId() const override { return ownUserId; }
-    Kwd::Base::String GetFriendRequesterUserIdFromPushMsg() const override { return requesterFromPush; }
-    void SetFriendRequesterUserIdFromPushMsg(const Kwd::Base::String& userId) override { requesterFromPush = userId; }
-    const std::vector<std::unique_ptr<Vexel::UserInfo>>* GetContactBuddyList() override { return &contacts; }
-    const std::vector<std::unique_ptr<Vexel::UserInfo>>* GetFacebookBuddyList() override { return &facebook; }
+    Kwd::Base::String OwnUserId() const override { return ownUserId; }
+    Kwd::Base::String RequesterFromPushMessage() const override { return requesterFromPush; }
+    void SetRequesterFromPushMessage(const Kwd::Base::String& userId) override { requesterFromPush = userId; }
+    const std::vector<std::unique_ptr<Vexel::UserInfo>>* PhoneBookContacts() override { return &contacts; }
+    const std::vector<std::unique_ptr<Vexel::UserInfo>>* FacebookContacts() override { return &facebook; }
 
     std::vector<Kwd::RequestId> toApplication;
     std::vector<Kwd::RequestId> toForm;

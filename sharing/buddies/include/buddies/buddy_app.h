@@ -21,14 +21,14 @@ public:
     virtual bool IsKoreanLocale() const = 0;
     virtual bool IsDebugMode() const = 0;
     // One debug-log line; the application writes it in debug mode only.
-    virtual void WriteToLogFile(const Kwd::Base::String& function, const Kwd::Base::String& tag,
+    virtual void WriteDebugLog(const Kwd::Base::String& function, const Kwd::Base::String& tag,
                                 const Kwd::Base::String& message) = 0;
-    virtual Kwd::Base::String GetTarvineAccountUserId() const = 0;
-    virtual Kwd::Base::String GetFriendRequesterUserIdFromPushMsg() const = 0;
-    virtual void SetFriendRequesterUserIdFromPushMsg(const Kwd::Base::String& userId) = 0;
+    virtual Kwd::Base::String OwnUserId() const = 0;
+    virtual Kwd::Base::String RequesterFromPushMessage() const = 0;
+    virtual void SetRequesterFromPushMessage(const Kwd::Base::String& userId) = 0;
     // The phone-book and Facebook importers' lists (null: no importer).
-    virtual const std::vector<std::unique_ptr<UserInfo>>* GetContactBuddyList() = 0;
-    virtual const std::vector<std::unique_ptr<UserInfo>>* GetFacebookBuddyList() = 0;
+    virtual const std::vector<std::unique_ptr<UserInfo>>* PhoneBookContacts() = 0;
+    virtual const std::vector<std::unique_ptr<UserInfo>>* FacebookContacts() = 0;
 };
 
 }  // namespace Vexel

@@ -15,7 +15,7 @@ class IFacebookAccountHost {
 public:
     virtual ~IFacebookAccountHost() = default;
     virtual bool IsSignedInFacebook() const = 0;
-    virtual void GetSignInRequestedFacebookIdPwd(Kwd::Base::String& id, Kwd::Base::String& password) const = 0;
+    virtual Kwd::result GetSignInRequestedFacebookIdPwd(Kwd::Base::String& id, Kwd::Base::String& password) const = 0;
     virtual void SetIsProgressingFacebookSignIn(bool on) = 0;
     virtual void SetIsProgressingFacebookSignOut(bool on) = 0;
     // The gateway's blocking calls.
