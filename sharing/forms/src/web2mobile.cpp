@@ -97,6 +97,7 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
     }
     publisher_ = std::make_unique<FacebookPublisher>(sink);
     publisher_->SetSnsGateway(gateway_.get());
+    CreatePeopleManagers(registry, service);
     if (contents_) {
         contents_->SetShareService(service);
     }
@@ -122,6 +123,17 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
 
 bool Web2Mobile::OnAppTerminating(Kwd::App::AppRegistry&, bool)
 {
+    if (worker_) {
+        worker_->Stop();
+        worker_->Join();
+        worker_.reset();
+    }
+    if (buddies_) {
+        buddies_->SetAllBuddiesNotNew();
+    }
+    profile_.reset();
+    buddies_.reset();
+    facebookImporter_.reset();
     publisher_.reset();
     gateway_.reset();
     pushManager_.reset();
@@ -170,6 +182,7 @@ void Web2Mobile::SendUserEventToActiveForm(RequestId id, Kwd::Base::Collection::
 
 void Web2Mobile::OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args)
 {
+    OnPeopleEvent(id);
     switch (id) {
         case USER_EVENT_REGISTER_PUSH: StartPushRegistration(); break;
         case USER_EVENT_NOTIFICATION_CHANGE: OnHandleRequestNotificationChange(); break;
@@ -210,19 +223,6 @@ void Web2Mobile::OnAppControlOperationRequestedN(const String&, const String&, c
     if (formMain_) {
         formMain_->SwitchForm(FORM_TYPE_CONTENT_BOX);
     }
-}
-
-void Web2Mobile::SetSignInRequestedFacebookIdPwd(const String& id, const String& password)
-{
-    facebookId_ = id;
-    facebookPassword_ = password;
-}
-
-result Web2Mobile::GetSignInRequestedFacebookIdPwd(String& id, String& password) const
-{
-    id = facebookId_;
-    password = facebookPassword_;
-    return E_SUCCESS;
 }
 
 bool Web2Mobile::GetNotificationFromReg(int& out)
