@@ -1,0 +1,155 @@
+#include "vexel_app_fixture.h"
+
+#include <mutex>
+
+namespace {
+
+// The events the application received, in order (recorded on its UI thread).
+class Received {
+public:
+    Received()
+    {
+        TestVexel::onEvent = [this](Kwd::RequestId id) {
+            std::lock_guard<std::mutex> hold(lock_);
+            ids_.push_back(id);
+        };
+    }
+    int Count(Kwd::RequestId id) const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return static_cast<int>(std::count(ids_.begin(), ids_.end(), id));
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<Kwd::RequestId> ids_;
+};
+
+std::string Kept(const char* name)
+{
+    Kwd::Security::ProtectedStorage storage;
+    storage.Construct();
+    String value;
+    return IsFailed(storage.GetValue(String(name), value)) ? std::string("(none)") : value.ToUtf8();
+}
+
+class VexelPeople : public VexelSignedIn {
+protected:
+    void SignIn(const char* id, const char* password)
+    {
+        OnApp([&] {
+            Web2Mobile::GetRunning()->SetSignInRequestedFacebookIdPwd(String(id), String(password));
+            ASSERT_TRUE(Web2Mobile::GetRunning()->SendUserEventToWorker(USER_EVENT_FACEBOOK_SIGN_IN));
+        });
+    }
+    bool SignedIn()
+    {
+        bool on = false;
+        OnApp([&] { on = Web2Mobile::GetRunning()->IsSignedInFacebook(); });
+        return on;
+    }
+    std::pair<std::string, std::string> Account()
+    {
+        std::pair<std::string, std::string> account;
+        OnApp([&] { account = {Kept("FACEBOOK_ID"), Kept("FACEBOOK_PWD")}; });
+        return account;
+    }
+};
+
+// Sign-in and sign-out run on the worker; the account lives in protected storage only (no
+// other file of the device, no registry value, no log line holds the password), the next
+// start signs in with it, and a sign-out leaves "-".
+TEST_F(VexelPeople, FacebookSignInKeepsTheAccountInProtectedStorageOnly)
+{
+    SecretPlaces places(host.DeviceFolder());
+    Kwd::Host::SetSnsAccount("facebook", "fay@x.example", "Pw-9sEcret");
+    Received received;
+    SignIn("fay@x.example", "wrong-Pw");
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_FACEBOOK_SIGN_IN_FAILED) == 1; }));
+    EXPECT_FALSE(SignedIn());
+    EXPECT_EQ(Account(), (std::pair<std::string, std::string>{"-", "-"}));
+
+    SignIn("fay@x.example", "Pw-9sEcret");
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_FACEBOOK_SIGNED_IN) == 1; }));
+    EXPECT_TRUE(SignedIn());
+    EXPECT_EQ(Account(), (std::pair<std::string, std::string>{"fay@x.example", "Pw-9sEcret"}));
+    Stop();
+    EXPECT_EQ(places.Holding("Pw-9sEcret"), std::vector<std::string>{});
+
+    // The next start signs in with the kept account, on the worker.
+    Kwd::Host::SetSnsSignedIn("facebook", false);
+    Received again;
+    Start();
+    ASSERT_TRUE(host.WaitFor([&] { return again.Count(USER_EVENT_FACEBOOK_SIGNED_IN) == 1; }));
+    EXPECT_TRUE(SignedIn());
+    EXPECT_TRUE(Kwd::Host::SnsSignedIn("facebook"));
+
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEventToWorker(USER_EVENT_FACEBOOK_SIGN_OUT); });
+    ASSERT_TRUE(host.WaitFor([&] { return again.Count(USER_EVENT_FACEBOOK_SIGNED_OUT) == 1; }));
+    EXPECT_FALSE(SignedIn());
+    EXPECT_FALSE(Kwd::Host::SnsSignedIn("facebook"));
+    EXPECT_EQ(Account(), (std::pair<std::string, std::string>{"-", "-"}));
+    Stop();
+    EXPECT_EQ(places.Holding("Pw-9sEcret"), std::vector<std::string>{});
+}
+
+// A start whose kept account the service refuses stays signed out; a failed sign-out
+// leaves the account signed in and kept.
+TEST_F(VexelPeople, RefusedSignInsAndSignOutsChangeNothing)
+{
+    Kwd::Host::SetSnsAccount("facebook", "fay@x.example", "Pw-1");
+    SignIn("fay@x.example", "Pw-1");
+    ASSERT_TRUE(host.WaitFor([&] { return SignedIn(); }));
+    Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::SnsGateway, Kwd::E_SNS_NETWORK_ERROR);
+    Received received;
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEventToWorker(USER_EVENT_FACEBOOK_SIGN_OUT); });
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_FACEBOOK_SIGN_OUT_FAILED) == 1; }));
+    EXPECT_TRUE(SignedIn());
+    EXPECT_EQ(Account(), (std::pair<std::string, std::string>{"fay@x.example", "Pw-1"}));
+    Stop();
+    Start();
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_FACEBOOK_SIGN_IN_FAILED) == 1; }));
+    EXPECT_FALSE(SignedIn());
+}
+
+// 9720 downloads the list and then the profiles (9974); a failing service is asked three
+// times in all before the form hears of it.
+TEST_F(VexelPeople, TheBuddyListIsRetriedTwiceThenReported)
+{
+    Kwd::Host::SetBuddies({{"ann", "Ann", "+1", "ann@x", "http://p/ann"}});
+    Received received;
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_GET_BUDDY_LIST, nullptr); });
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_BUDDY_PROFILES_DONE) == 1; }));
+    EXPECT_EQ(received.Count(USER_EVENT_GET_BUDDY_PROFILES), 1);
+    const auto rows = vorn::tools::run_command(
+        "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_buddies.db3")) +
+        " 'SELECT userid, fullname, hrefthumb, phonenum, emailaddr FROM buddies'");
+    EXPECT_EQ(rows.out, "ann|Ann|http://p/ann|+1;|ann@x;\n");
+
+    Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::Buddy, Kwd::E_SNS_SERVER_ERROR);
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_GET_BUDDY_LIST, nullptr); });
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_BUDDY_LIST_FAILED) == 3; }));
+    host.RunUntilIdle();
+    EXPECT_EQ(received.Count(USER_EVENT_GET_BUDDY_LIST), 4);
+    EXPECT_EQ(received.Count(USER_EVENT_BUDDY_LIST_FAILED), 3);
+    const auto kept = vorn::tools::run_command(
+        "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_buddies.db3")) +
+        " 'SELECT userid, hrefthumb FROM buddies'");
+    EXPECT_EQ(kept.out, "ann|http://p/ann\n");
+}
+
+// A profile load is followed by the searchable load while that one is needed.
+TEST_F(VexelPeople, AProfileLoadBringsTheSearchableSettingAlong)
+{
+    Kwd::Host::SetMyProfile({"u-77", "Ann", "+1", "ann@x", ""});
+    Received received;
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_LOAD_PROFILE, nullptr); });
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_LOAD_SEARCHABLE_DONE) == 1; }));
+    EXPECT_EQ(received.Count(USER_EVENT_LOAD_SEARCHABLE), 1);
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_LOAD_PROFILE, nullptr); });
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_LOAD_PROFILE_DONE) == 2; }));
+    host.RunUntilIdle();
+    EXPECT_EQ(received.Count(USER_EVENT_LOAD_SEARCHABLE), 1);
+}
+
+}  // namespace
