@@ -4,6 +4,7 @@
 
 #include "forms/content_viewer_forms.h"
 #include "forms/form_content_box.h"
+#include "forms/form_facebook.h"
 #include "forms/form_content_post.h"
 #include "forms/form_content_select.h"
 #include "kwd/base/collection/array_list.h"
@@ -158,6 +159,8 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int arg)
         case FORM_TYPE_VIEW_LOCATION_FULL: return new FormContentViewLocationFull(manager, text);
         case FORM_TYPE_CONTENT_POST: return new FormContentPost(manager, text);
         case FORM_TYPE_CONTENT_BOX: return new FormContentBox(manager);
+        case FORM_TYPE_FACEBOOK: return new FormFacebook();
+        case FORM_TYPE_FACEBOOK_SIGNIN: return new FormFacebookSignin();
         case FORM_TYPE_CONTENT_SELECT:
             return new FormContentSelect(manager, formMain_ ? formMain_->GetCurrentFormType() : FORM_TYPE_CONTENT_BOX,
                                          arg, text == nullptr);

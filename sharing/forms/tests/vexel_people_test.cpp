@@ -1,5 +1,7 @@
 #include "vexel_app_fixture.h"
 
+#include "forms/form_facebook.h"
+
 #include <mutex>
 
 namespace {
@@ -150,6 +152,102 @@ TEST_F(VexelPeople, AProfileLoadBringsTheSearchableSettingAlong)
     ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_LOAD_PROFILE_DONE) == 2; }));
     host.RunUntilIdle();
     EXPECT_EQ(received.Count(USER_EVENT_LOAD_SEARCHABLE), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class VexelFacebookForms : public VexelPeople {
+protected:
+    // Types into the sign-in form's fields and acts as the keypad's sign-in key would.
+    void TypeAndSignIn(const char* email, const char* password)
+    {
+        OnApp([&] {
+            auto* form = Current<FormFacebookSignin>();
+            ASSERT_NE(form, nullptr);
+            form->Email()->SetText(String(email));
+            form->OnTextValueChanged(*form->Email());
+            form->Password()->SetText(String(password));
+            form->OnKeypadActionPerformed(*form->Password(), Kwd::Ui::KEYPAD_ACTION_SIGN_IN);
+        });
+    }
+    std::pair<int, int> Screen()
+    {
+        std::pair<int, int> shown;
+        OnApp([&] {
+            shown = {Web2Mobile::GetFormMain()->GetCurrentFormType(), Web2Mobile::GetFormMain()->GetPreviousFormType()};
+        });
+        return shown;
+    }
+};
+
+// Input errors keep the user in the form with a box naming what is wrong.
+TEST_F(VexelFacebookForms, InputErrorsAreNamedAndNothingIsSent)
+{
+    Switch(FORM_TYPE_FACEBOOK_SIGNIN, nullptr, -1, FORM_TYPE_SETTINGS);
+    Received received;
+    const std::pair<const char*, const char*> inputs[] = {
+        {"   ", "pw"}, {"not-an-address", "pw"}, {"fay@x.example", "   "}};
+    for (const auto& [email, password] : inputs) {
+        TypeAndSignIn(email, password);
+    }
+    host.RunUntilIdle();
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Facebook|Enter your e-mail address.",
+                                               "Facebook|Invalid e-mail address",
+                                               "Facebook|Enter your password."}));
+    EXPECT_EQ(received.Count(USER_EVENT_FACEBOOK_SIGN_IN_FAILED), 0);
+    EXPECT_EQ(Screen().first, FORM_TYPE_FACEBOOK_SIGNIN);
+}
+
+// A refused sign-in asks to try again: OK signs in again with the same account; refusing
+// removes the kept account ("-" both).
+TEST_F(VexelFacebookForms, ARefusedRetryClearsTheKeptAccount)
+{
+    Kwd::Host::SetSnsAccount("facebook", "fay@x.example", "New-Pw");
+    OnApp([] { Web2Mobile::GetRunning()->GetProfileManager()->SetFacebookAccountToReg(L"fay@x.example", L"Old-Pw"); });
+    int asked = 0;
+    OnApp([&] {
+        Web2Mobile::GetFormMain()->SetBoxAnswer([&](const String& title, const String& text) {
+            boxes.push_back(title.ToUtf8() + "|" + text.ToUtf8());
+            return ++asked == 1 ? 1 : 2;
+        });
+    });
+    Switch(FORM_TYPE_FACEBOOK_SIGNIN, nullptr, -1, FORM_TYPE_SETTINGS);
+    Received received;
+    TypeAndSignIn("fay@x.example", "Old-Pw");
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_FACEBOOK_SIGN_IN_FAILED) == 2; }));
+    host.RunUntilIdle();
+    EXPECT_EQ(boxes, (std::vector<std::string>(2, "Facebook|Failed to sign in.\nTry again?")));
+    EXPECT_EQ(Account(), (std::pair<std::string, std::string>{"-", "-"}));
+    OnApp([] { EXPECT_FALSE(Current<FormFacebookSignin>()->IsBusy()); });
+}
+
+// From settings: signed in, on to the account form (back to settings); signing out there
+// returns to the sign-in form, whose back goes to settings again.
+TEST_F(VexelFacebookForms, SignInLeadsToTheAccountFormAndSignOutBack)
+{
+    Kwd::Host::SetSnsAccount("facebook", "fay@x.example", "Pw-2");
+    Switch(FORM_TYPE_FACEBOOK_SIGNIN, nullptr, -1, FORM_TYPE_SETTINGS);
+    TypeAndSignIn(" fay@x.example ", "Pw-2");
+    ASSERT_TRUE(host.WaitFor([&] { return Screen().first == FORM_TYPE_FACEBOOK; }));
+    EXPECT_EQ(Screen().second, FORM_TYPE_SETTINGS);
+    OnApp([] { EXPECT_EQ(Current<FormFacebook>()->GetShownEmail().ToUtf8(), "fay@x.example"); });
+    EXPECT_EQ(Account(), (std::pair<std::string, std::string>{"fay@x.example", "Pw-2"}));
+    OnApp([] {
+        auto* form = Current<FormFacebook>();
+        form->OnActionPerformed(*form->SignOutButton(), FormFacebook::kActionSignOut);
+    });
+    ASSERT_TRUE(host.WaitFor([&] { return Screen().first == FORM_TYPE_FACEBOOK_SIGNIN; }));
+    EXPECT_EQ(Screen().second, FORM_TYPE_SETTINGS);
+    EXPECT_EQ(Account(), (std::pair<std::string, std::string>{"-", "-"}));
+    EXPECT_FALSE(SignedIn());
+
+    // Opened while signed in, the sign-in form leaves at once.
+    SignIn("fay@x.example", "Pw-2");
+    ASSERT_TRUE(host.WaitFor([&] { return SignedIn(); }));
+    Switch(FORM_TYPE_FACEBOOK_SIGNIN, nullptr, -1, FORM_TYPE_SETTINGS);
+    ASSERT_TRUE(host.WaitFor([&] { return Screen().first == FORM_TYPE_FACEBOOK; }));
 }
 
 }  // namespace
