@@ -1,6 +1,7 @@
 #include "vexel_app_fixture.h"
 
 #include "forms/form_facebook.h"
+#include "forms/form_inbox.h"
 
 #include <mutex>
 
@@ -248,6 +249,121 @@ TEST_F(VexelFacebookForms, SignInLeadsToTheAccountFormAndSignOutBack)
     ASSERT_TRUE(host.WaitFor([&] { return SignedIn(); }));
     Switch(FORM_TYPE_FACEBOOK_SIGNIN, nullptr, -1, FORM_TYPE_SETTINGS);
     ASSERT_TRUE(host.WaitFor([&] { return Screen().first == FORM_TYPE_FACEBOOK; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The inbox by taps: three requests, two ticked and accepted in one answer, the list
+// reloaded from the service afterwards; a failed load and a failed answer are reported.
+class VexelInbox : public VexelPeople {
+protected:
+    void Open()
+    {
+        OnApp([] { Web2Mobile::GetRunning()->GetBuddyManager()->SetDirtyReceivedBuddyRequestList(true); });
+        Switch(FORM_TYPE_INBOX, nullptr, -1, FORM_TYPE_FRIENDS);
+        ASSERT_TRUE(host.WaitFor([&] {
+            int count = -1;
+            OnApp([&] { count = Current<FormInbox>() ? Current<FormInbox>()->GetItemCount() : -1; });
+            return count == expected;
+        }));
+        host.RunUntilIdle();
+    }
+    // Taps the row `index` of the list.
+    void TapRow(int index)
+    {
+        Kwd::Graphics::Rectangle area;
+        OnApp([&] { area = Current<FormInbox>()->GetClientAreaBounds(); });
+        ASSERT_TRUE(host.Tap(240, area.y + 50 + 100 * index));
+    }
+    std::string State()
+    {
+        std::string text;
+        OnApp([&] { text = Current<FormInbox>()->StateText().ToUtf8(); });
+        return text;
+    }
+    bool AcceptEnabled()
+    {
+        bool enabled = false;
+        OnApp([&] { enabled = Current<FormInbox>()->GetFooter()->IsItemEnabled(0); });
+        return enabled;
+    }
+    int expected = 3;
+};
+
+TEST_F(VexelInbox, TickedRequestsAreAnsweredTogetherAndTheListReloads)
+{
+    Kwd::Host::SetReceivedBuddyRequests(
+        {{"r1", "Rae", "", "", ""}, {"r2", "Roy", "", "", ""}, {"r3", "Ria", "", "", ""}});
+    Open();
+    EXPECT_FALSE(AcceptEnabled());
+    TapRow(0);
+    EXPECT_TRUE(AcceptEnabled());
+    TapRow(0);
+    EXPECT_FALSE(AcceptEnabled());
+    TapRow(0);
+    TapRow(2);
+    host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "vexel-inbox.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/inbox.png"));
+    OnApp([] {
+        auto* form = Current<FormInbox>();
+        form->OnActionPerformed(*form, Marlo::FormHelper::ACTION_ACCEPT);
+    });
+    ASSERT_TRUE(host.WaitFor([&] {
+        int count = -1;
+        OnApp([&] { count = Current<FormInbox>()->GetItemCount(); });
+        return count == 1;
+    }));
+    host.RunUntilIdle();
+    OnApp([] { EXPECT_EQ(Current<FormInbox>()->List()->IsItemChecked(0), false); });
+    EXPECT_FALSE(AcceptEnabled());
+    // Accepted ones are buddies now.
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_GET_BUDDY_LIST, nullptr); });
+    host.RunUntilIdle();
+    const auto rows = vorn::tools::run_command(
+        "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_buddies.db3")) +
+        " 'SELECT userid FROM buddies ORDER BY userid'");
+    EXPECT_EQ(rows.out, "r1\nr3\n");
+}
+
+TEST_F(VexelInbox, AnEmptyInboxAndAFailedLoadSaySo)
+{
+    expected = 0;
+    Open();
+    EXPECT_EQ(State(), "No requests");
+    EXPECT_FALSE(AcceptEnabled());
+    // A reload (as a shake asks for it) that the service fails.
+    Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::Buddy, Kwd::E_SNS_NETWORK_ERROR);
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEventToActiveForm(USER_EVENT_GET_RECEIVED_REQUESTS, nullptr); });
+    ASSERT_TRUE(host.WaitFor([&] { return State() == "Network delayed. Try again later."; }));
+    EXPECT_FALSE(AcceptEnabled());
+}
+
+// A refused answer (r1 was withdrawn meanwhile) ends the batch and reloads: the list shows
+// what the service still holds, r2.
+TEST_F(VexelInbox, ARefusedAnswerReloadsWhatTheServiceHolds)
+{
+    Kwd::Host::SetReceivedBuddyRequests({{"r1", "Rae", "", "", ""}, {"r2", "Roy", "", "", ""}});
+    expected = 2;
+    Open();
+    TapRow(0);
+    TapRow(1);
+    Kwd::Host::SetReceivedBuddyRequests({{"r2", "Roy", "", "", ""}});
+    OnApp([] {
+        auto* form = Current<FormInbox>();
+        form->OnActionPerformed(*form, Marlo::FormHelper::ACTION_DECLINE);
+    });
+    ASSERT_TRUE(host.WaitFor([&] {
+        int count = -1;
+        OnApp([&] { count = Current<FormInbox>()->GetItemCount(); });
+        return count == 1;
+    }));
+    host.RunUntilIdle();
+    OnApp([] { EXPECT_EQ(Web2Mobile::GetRunning()->GetBuddyManager()->GetReceivedBuddyRequestList()[0].GetRequesterId().ToUtf8(), "r2"); });
+    EXPECT_EQ(Kwd::Host::SentBuddyRequests().size(), 0u);
 }
 
 }  // namespace
