@@ -444,7 +444,8 @@ bool BuddyManager::UserIDtoUserName(const String& userId, String& name)
     if (!dbOpen_) {
         return false;
     }
-    std::unique_ptr<Kwd::Io::DbStatement> statement(db_.CreateStatementN(L"SELECT fullname FROM buddies WHERE userid=?"));
+    std::unique_ptr<Kwd::Io::DbStatement> statement(
+        db_.CreateStatementN(L"SELECT fullname FROM buddies WHERE userid=?"));
     if (!statement || IsFailed(statement->BindString(0, userId))) {
         return false;
     }
@@ -515,8 +516,8 @@ void BuddyManager::GetBuddyCategory(std::vector<String>& out)
     std::vector<String> korean;
     std::vector<String> latin;
     bool other = false;
-    std::unique_ptr<Kwd::Io::DbEnumerator> rows(db_.QueryN(
-        L"SELECT fullname FROM buddies WHERE appbuddy='Y' OR appbuddy='y' ORDER BY upper(fullname) ASC"));
+    std::unique_ptr<Kwd::Io::DbEnumerator> rows(
+        db_.QueryN(L"SELECT fullname FROM buddies WHERE appbuddy='Y' OR appbuddy='y' ORDER BY upper(fullname) ASC"));
     auto addOnce = [](std::vector<String>& list, const String& letter) {
         if (std::find(list.begin(), list.end(), letter) == list.end()) {
             list.push_back(letter);
@@ -907,10 +908,11 @@ result BuddyManager::UpdateBuddyProfilesToDB(const BasicProfile* basic, const Co
     const String name = basic ? basic->GetValue(BASIC_PROFILE_NAME) : String();
     const String photoUrl = basic ? basic->GetValue(BASIC_PROFILE_PHOTO_URL) : String();
     const String path = basic ? BuddyPhotoPath(userId) : String();
-    return RunBound(L"UPDATE buddies SET fullname=?, ucfullname=?, hrefthumb=?, filepath=?, phonenum=?, emailaddr=? "
-                    L"WHERE userid=?",
-                    {name, Upper(name), photoUrl, path, JoinedPhones(contact, true), JoinedEmails(contact, true),
-                     basic ? userId : String()});
+    return RunBound(
+        L"UPDATE buddies SET fullname=?, ucfullname=?, hrefthumb=?, filepath=?, phonenum=?, emailaddr=? "
+        L"WHERE userid=?",
+        {name, Upper(name), photoUrl, path, JoinedPhones(contact, true), JoinedEmails(contact, true),
+         basic ? userId : String()});
 }
 
 result BuddyManager::InsertOrReplaceKwdMemberProfilesToDB(const BasicProfile* basic, const ContactProfile* contact,
@@ -921,10 +923,11 @@ result BuddyManager::InsertOrReplaceKwdMemberProfilesToDB(const BasicProfile* ba
     }
     const String name = basic ? basic->GetValue(BASIC_PROFILE_NAME) : String();
     const String photoUrl = basic ? basic->GetValue(BASIC_PROFILE_PHOTO_URL) : String();
-    return RunBound(L"INSERT OR REPLACE INTO kwd_members (userid,fullname,ucfullname,hrefthumb,filepath,phonenum,"
-                    L"emailaddr) VALUES (?,?,?,?,?,?,?)",
-                    {userId, name, Upper(name), photoUrl, BuddyPhotoPath(userId), JoinedPhones(contact, false),
-                     JoinedEmails(contact, false)});
+    return RunBound(
+        L"INSERT OR REPLACE INTO kwd_members (userid,fullname,ucfullname,hrefthumb,filepath,phonenum,"
+        L"emailaddr) VALUES (?,?,?,?,?,?,?)",
+        {userId, name, Upper(name), photoUrl, BuddyPhotoPath(userId), JoinedPhones(contact, false),
+         JoinedEmails(contact, false)});
 }
 
 result BuddyManager::RequestBuddyProfile(const String& userId)
@@ -976,8 +979,7 @@ result BuddyManager::StartProfileBatch(ProfileBatch& batch, RequestId& operation
 {
     batch.next = 0;
     batch.failed = false;
-    const RequestId done =
-        &batch == &buddyBatch_ ? USER_EVENT_BUDDY_PROFILES_DONE : USER_EVENT_REQUESTER_PROFILES_DONE;
+    const RequestId done = &batch == &buddyBatch_ ? USER_EVENT_BUDDY_PROFILES_DONE : USER_EVENT_REQUESTER_PROFILES_DONE;
     if (batch.ids.empty()) {
         app_.PostToApplication(done);
         return E_SUCCESS;
@@ -1031,8 +1033,8 @@ void BuddyManager::OnProfileReceived(RequestId reqId, BasicProfile* basic, Perso
         }
         NextProfileOf(buddyBatch_, buddyProfiles_, USER_EVENT_BUDDY_PROFILES_DONE, USER_EVENT_BUDDY_PROFILES_FAILED);
     } else if (reqId == requesterProfiles_) {
-        if (IsFailed(r) || IsFailed(InsertOrReplaceKwdMemberProfilesToDB(
-                               basic, contact, requesterBatch_.ids[requesterBatch_.next]))) {
+        if (IsFailed(r) ||
+            IsFailed(InsertOrReplaceKwdMemberProfilesToDB(basic, contact, requesterBatch_.ids[requesterBatch_.next]))) {
             requesterBatch_.failed = true;
         }
         NextProfileOf(requesterBatch_, requesterProfiles_, USER_EVENT_REQUESTER_PROFILES_DONE,
@@ -1101,8 +1103,8 @@ void BuddyManager::NextPhoto(PhotoQueue& queue)
         url.Trim();
         // An id that cannot name a file safely gets no photo file.
         if (!url.IsEmpty() && IsSafeContentId(id) &&
-            !IsFailed(queue.decoder.DecodeUrl(url, Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, kPhotoSize,
-                                              kPhotoSize, queue.request, *this, kPhotoTimeoutMs))) {
+            !IsFailed(queue.decoder.DecodeUrl(url, Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, kPhotoSize, kPhotoSize,
+                                              queue.request, *this, kPhotoTimeoutMs))) {
             return;
         }
         queue.ids.pop_front();
@@ -1115,7 +1117,7 @@ void BuddyManager::OnImageDecodeUrlReceived(RequestId reqId, Kwd::Graphics::Bitm
                                             const String&)
 {
     std::unique_ptr<Kwd::Graphics::Bitmap> photo(bitmap);
-    PhotoQueue* queue = reqId == buddyPhotos_.request   ? &buddyPhotos_
+    PhotoQueue* queue = reqId == buddyPhotos_.request    ? &buddyPhotos_
                         : reqId == memberPhotos_.request ? &memberPhotos_
                                                          : nullptr;
     if (queue == nullptr || queue->request == -1) {

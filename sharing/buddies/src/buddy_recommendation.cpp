@@ -226,7 +226,7 @@ result BuddyServiceAdapter::RequestBuddyRecommendationList()
         }
         if (app_.IsDebugMode()) {
             app_.WriteDebugLog(L"BuddyServiceAdapter::RequestBuddyRecommendationList", L"m_pContacts->GetCount() <= 0",
-                                L"No data to upload for recommendation");
+                               L"No data to upload for recommendation");
         }
         app_.PostToActiveForm(USER_EVENT_RECOMMENDATION_DONE);
         return E_SUCCESS;
@@ -235,7 +235,7 @@ result BuddyServiceAdapter::RequestBuddyRecommendationList()
     MakeBuddyRecommendationRequestXml(body);
     if (app_.IsDebugMode()) {
         app_.WriteDebugLog(L"BuddyServiceAdapter::RequestBuddyRecommendationList", L"buddyRecommendation Request XML",
-                            body);
+                           body);
     }
     if (IsFailed(http_.SendHttpPost(body, false))) {
         progressing_ = false;
@@ -320,10 +320,9 @@ void BuddyServiceAdapter::RemoveMyBuddyListFromBuddyRecommendationList()
     }
     recommended_.erase(std::remove_if(recommended_.begin(), recommended_.end(),
                                       [&](const BuddyX& b) {
-                                          return std::any_of(buddies->begin(), buddies->end(),
-                                                             [&](const FriendData_t& f) {
-                                                                 return f.userId == b.GetUserId();
-                                                             });
+                                          return std::any_of(
+                                              buddies->begin(), buddies->end(),
+                                              [&](const FriendData_t& f) { return f.userId == b.GetUserId(); });
                                       }),
                        recommended_.end());
 }

@@ -84,9 +84,9 @@ void VexelProfileManager::OnMyProfileReceived(RequestId reqId, BasicProfile* bas
     if (IsFailed(r)) {
         profileLoadNeeded_ = true;
         if (app_.IsDebugMode()) {
-            app_.WriteDebugLog(L"VexelProfileManager::OnMyProfileReceived", L"OnMyProfileReceived failed",
-                                String(L"Error:") + String(GetErrorMessage(r)) + String(L", userId;") +
-                                    app_.OwnUserId());
+            app_.WriteDebugLog(
+                L"VexelProfileManager::OnMyProfileReceived", L"OnMyProfileReceived failed",
+                String(L"Error:") + String(GetErrorMessage(r)) + String(L", userId;") + app_.OwnUserId());
         }
         app_.PostToApplication(USER_EVENT_LOAD_PROFILE_FAILED);
         return;
@@ -109,8 +109,8 @@ result VexelProfileManager::UpdateMyProfile()
     }
     basicUpdate_.reset();
     contactUpdate_.reset();
-    if (!servicesUp_ || IsFailed(profiles_.UpdateMyProfiles(updateProfile_, &basic_, nullptr, &contact_, nullptr,
-                                                            nullptr))) {
+    if (!servicesUp_ ||
+        IsFailed(profiles_.UpdateMyProfiles(updateProfile_, &basic_, nullptr, &contact_, nullptr, nullptr))) {
         profileLoadNeeded_ = true;
         basicUpdate_ = E_FAILURE;
         contactUpdate_ = E_FAILURE;

@@ -39,10 +39,10 @@ protected:
                                    host.HostPath("/Res/strings/default.xml"));
         std::filesystem::create_directories(host.HostPath("/Res/Image_480x800"));
         // The default picture is 7 x 5, so that a test tells it from a photo (80 x 80).
-        ASSERT_EQ(vorn::tools::run_command("/usr/bin/python3 -c 'import sys; from PIL import Image; "
-                                           "Image.new(\"RGB\", (7, 5)).save(sys.argv[1])' " +
-                                           vorn::tools::shell_quoted(
-                                               host.HostPath("/Res/Image_480x800/default_profile_thumbnail.png")))
+        ASSERT_EQ(vorn::tools::run_command(
+                      "/usr/bin/python3 -c 'import sys; from PIL import Image; "
+                      "Image.new(\"RGB\", (7, 5)).save(sys.argv[1])' " +
+                      vorn::tools::shell_quoted(host.HostPath("/Res/Image_480x800/default_profile_thumbnail.png")))
                       .exit_code,
                   0);
         host.Call([&] { manager = std::make_unique<BuddyManager>(app); });
@@ -64,8 +64,9 @@ protected:
     // The app-buddy rows: "id|name|ucname|hrefthumb|phone|email|isnew" each line.
     std::string Rows()
     {
-        return Sqlite("SELECT userid, fullname, ucfullname, hrefthumb, phonenum, emailaddr, isnew FROM buddies "
-                      "ORDER BY userid");
+        return Sqlite(
+            "SELECT userid, fullname, ucfullname, hrefthumb, phonenum, emailaddr, isnew FROM buddies "
+            "ORDER BY userid");
     }
 
     // Runs `call` on the UI thread until the loop is idle; the events it caused.
@@ -78,7 +79,10 @@ protected:
         return {app.toApplication, app.toForm};
     }
 
-    Events Download() { return Run([&] { manager->RequestBuddyList(); }).first; }
+    Events Download()
+    {
+        return Run([&] { manager->RequestBuddyList(); }).first;
+    }
 
     static std::vector<SocialPerson> People(const std::vector<std::string>& ids)
     {
@@ -187,8 +191,8 @@ public:
         if (pageNo + 1 == failAt_) {
             Kwd::Host::FailSocialCalls(SocialService::Buddy, Kwd::E_SNS_NETWORK_ERROR);
         }
-        BuddyManager::OnBuddiesReceivedN(reqId, buddies, pageNo, countPerPage, totalPageCount, totalCount, r,
-                                         errorCode, errorMsg);
+        BuddyManager::OnBuddiesReceivedN(reqId, buddies, pageNo, countPerPage, totalPageCount, totalCount, r, errorCode,
+                                         errorMsg);
     }
 
 private:
@@ -196,8 +200,9 @@ private:
 };
 
 // The former buddies as a download finds them: with photo, phone and e-mail.
-constexpr const char* kFormerRows = "old1|Name old1|NAME OLD1|http://p/1|+1;|a@x;|0\n"
-                                    "old2|Name old2|NAME OLD2|http://p/2|+2;|b@x;|1\n";
+constexpr const char* kFormerRows =
+    "old1|Name old1|NAME OLD1|http://p/1|+1;|a@x;|0\n"
+    "old2|Name old2|NAME OLD2|http://p/2|+2;|b@x;|1\n";
 
 // A failed page (the first, a middle one, the last) leaves the former buddies whole.
 TEST_F(Buddies, AFailedPageLeavesTheFormerBuddiesWhole)
@@ -212,8 +217,9 @@ TEST_F(Buddies, AFailedPageLeavesTheFormerBuddiesWhole)
         Kwd::Host::SetBuddies(People({"old1", "old2"}));
         host.Call([&] { manager = std::make_unique<FailingPages>(app, 0); });
         Download();
-        Sqlite("UPDATE buddies SET hrefthumb='http://p/'||substr(userid,4), phonenum='+'||substr(userid,4)||';', "
-               "emailaddr=char(96+substr(userid,4))||'@x;', isnew=substr(userid,4)-1");
+        Sqlite(
+            "UPDATE buddies SET hrefthumb='http://p/'||substr(userid,4), phonenum='+'||substr(userid,4)||';', "
+            "emailaddr=char(96+substr(userid,4))||'@x;', isnew=substr(userid,4)-1");
         ASSERT_EQ(Rows(), kFormerRows);
         Kwd::Host::SetBuddies(People(ids));
         if (failAt == 1) {
@@ -237,8 +243,9 @@ TEST_F(Buddies, AFailedWriteAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
         Kwd::Host::SetBuddies(People({"old1", "old2"}));
         Sqlite("DELETE FROM buddies");
         Download();
-        Sqlite("UPDATE buddies SET hrefthumb='http://p/'||substr(userid,4), phonenum='+'||substr(userid,4)||';', "
-               "emailaddr=char(96+substr(userid,4))||'@x;', isnew=substr(userid,4)-1");
+        Sqlite(
+            "UPDATE buddies SET hrefthumb='http://p/'||substr(userid,4), phonenum='+'||substr(userid,4)||';', "
+            "emailaddr=char(96+substr(userid,4))||'@x;', isnew=substr(userid,4)-1");
         Kwd::Host::SetBuddies(People({"old2", "new3", "new4"}));
         host.Call([&] {
             WriteFaults::Reset();
@@ -248,8 +255,9 @@ TEST_F(Buddies, AFailedWriteAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
         host.Call([] { WriteFaults::Reset(); });
         const std::string rows = Rows();
         if (events == Events{9721, 9723}) {
-            EXPECT_EQ(rows, "new3|Name new3|NAME NEW3||||1\nnew4|Name new4|NAME NEW4||||1\nold2|Name old2|NAME "
-                            "OLD2||||1\n");
+            EXPECT_EQ(rows,
+                      "new3|Name new3|NAME NEW3||||1\nnew4|Name new4|NAME NEW4||||1\nold2|Name old2|NAME "
+                      "OLD2||||1\n");
             finished = true;
         } else {
             EXPECT_EQ(events, (Events{9721, 9722}));
@@ -270,8 +278,9 @@ TEST_F(Buddies, APowerCutAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
         Kwd::Host::SetBuddies(People({"old1", "old2"}));
         Sqlite("DELETE FROM buddies");
         Download();
-        Sqlite("UPDATE buddies SET hrefthumb='http://p/'||substr(userid,4), phonenum='+'||substr(userid,4)||';', "
-               "emailaddr=char(96+substr(userid,4))||'@x;', isnew=substr(userid,4)-1");
+        Sqlite(
+            "UPDATE buddies SET hrefthumb='http://p/'||substr(userid,4), phonenum='+'||substr(userid,4)||';', "
+            "emailaddr=char(96+substr(userid,4))||'@x;', isnew=substr(userid,4)-1");
         int status = 0;
         host.Call([&] {
             const pid_t child = fork();
@@ -302,9 +311,9 @@ TEST_F(Buddies, APowerCutAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
 TEST_F(Buddies, IndexLettersAndGroups)
 {
     const std::pair<const wchar_t*, wchar_t> letters[] = {
-        {L"  zed", L'Z'},       {L"", L'#'},       {L"\u00C9mile", L'#'}, {L"1st", L'#'},
-        {L"\uAE40", 0x1100},    {L"\uAE4C", 0x1100}, {L"\uB098", 0x1102}, {L"\uB530", 0x1103},
-        {L"\uD7A3", 0x1112},    {L"\u3131", L'#'}, {L"bob", L'B'},
+        {L"  zed", L'Z'},    {L"", L'#'},         {L"\u00C9mile", L'#'}, {L"1st", L'#'},
+        {L"\uAE40", 0x1100}, {L"\uAE4C", 0x1100}, {L"\uB098", 0x1102},   {L"\uB530", 0x1103},
+        {L"\uD7A3", 0x1112}, {L"\u3131", L'#'},   {L"bob", L'B'},
     };
     host.Call([&] {
         for (const auto& [name, letter] : letters) {
@@ -469,7 +478,8 @@ TEST_F(Buddies, DeletingABuddy)
 TEST_F(Buddies, ProfilesAndPhotos)
 {
     VexelFixture fixture;
-    fixture.Script("/p/slow.jpg", {{{"delay_ms", 3000}, {"image", {{"format", "JPEG"}, {"width", 40}, {"height", 30}}}}});
+    fixture.Script("/p/slow.jpg",
+                   {{{"delay_ms", 3000}, {"image", {{"format", "JPEG"}, {"width", 40}, {"height", 30}}}}});
     fixture.Script("/p/ann.jpg", {{{"image", {{"format", "PNG"}, {"width", 160}, {"height", 120}}}}});
     fixture.Script("/p/bad.jpg", {{{"status", 404}}});
     Kwd::Host::SetBuddies({{"ann", "Ann", "+100", "ann@x.example", fixture.Url("/p/ann.jpg")},
@@ -533,8 +543,8 @@ TEST_F(Buddies, RequesterProfilesGoToTheMembers)
 
 TEST_F(Buddies, FacebookFriendsReplaceTheirTable)
 {
-    app.facebook.push_back(std::make_unique<Vexel::UserInfo>(L"f@x^g@x", L"+1^+2", Vexel::USER_SOURCE_FACEBOOK,
-                                                             L"http://p/f'1"));
+    app.facebook.push_back(
+        std::make_unique<Vexel::UserInfo>(L"f@x^g@x", L"+1^+2", Vexel::USER_SOURCE_FACEBOOK, L"http://p/f'1"));
     app.facebook.push_back(std::make_unique<Vexel::UserInfo>(L"h@x", L"", Vexel::USER_SOURCE_FACEBOOK));
     host.Call([&] { EXPECT_EQ(manager->SaveFacebookBuddiesToDB(), E_SUCCESS); });
     host.Call([&] { EXPECT_EQ(manager->SaveFacebookBuddiesToDB(), E_SUCCESS); });

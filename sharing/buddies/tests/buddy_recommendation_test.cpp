@@ -29,7 +29,7 @@ protected:
         host.Call([&] {
             manager = std::make_unique<Vexel::BuddyManager>(app);
             Vexel::ServiceHeaderValues values{L"Bearer s3cret", L"vexel.app", L"127.0.0.1", L"Vexel/1.0",
-                                              L"dev-1",        L"phone",     L"kwd",       L"vexel"};
+                                              L"dev-1",         L"phone",     L"kwd",       L"vexel"};
             Vexel::HttpFields fields;
             Vexel::FillHttpHeader(values, fields);
             Adapter().GetHttpCommandManager().SetTarget(String(fixture.Url("/buddy/list").c_str()), fields);
@@ -137,8 +137,9 @@ TEST_F(Recommendation, TheBodyIsWrittenAsTheServiceReadsIt)
         Adapter().LoadUserInfoListToUpload();
         String body;
         Adapter().MakeBuddyRecommendationRequestXml(body);
-        EXPECT_EQ(body.ToUtf8(), "<buddyListReq><userList><userInfo><index>7</index><email>e@x</email><phoneNumber>+1"
-                                 "</phoneNumber></userInfo></userList> </buddyListReq>");
+        EXPECT_EQ(body.ToUtf8(),
+                  "<buddyListReq><userList><userInfo><index>7</index><email>e@x</email><phoneNumber>+1"
+                  "</phoneNumber></userInfo></userList> </buddyListReq>");
     });
 }
 
@@ -175,12 +176,13 @@ TEST_F(Recommendation, FailedPostsAreReported)
 TEST_F(Recommendation, RepliesKeepOnlyTheAppUsersTheyCanRead)
 {
     bool read = false;
-    const std::string reply = Reply(
-        Item("u1", "Zed", "<index>3</index><isAppUser>Y</isAppUser>") + Item("u2", "bad", "<index>x3</index>") +
-        Item("u3", "no", "<isAppUser>n</isAppUser>") + Item("u4", "NO", "<isAppUser>N</isAppUser>") +
-        Item("u5", "amy") + Item("me", "Myself", "<index>1</index>") + Item("u1", "again", "<index>4</index>") +
-        Item("u6", "<![CDATA[B&b]]>", "<index>12</index><index>3</index><targetLoginID>l1</targetLoginID>"
-                                      "<targetLoginID>l2</targetLoginID><other>x</other>"));
+    const std::string reply =
+        Reply(Item("u1", "Zed", "<index>3</index><isAppUser>Y</isAppUser>") + Item("u2", "bad", "<index>x3</index>") +
+              Item("u3", "no", "<isAppUser>n</isAppUser>") + Item("u4", "NO", "<isAppUser>N</isAppUser>") +
+              Item("u5", "amy") + Item("me", "Myself", "<index>1</index>") + Item("u1", "again", "<index>4</index>") +
+              Item("u6", "<![CDATA[B&b]]>",
+                   "<index>12</index><index>3</index><targetLoginID>l1</targetLoginID>"
+                   "<targetLoginID>l2</targetLoginID><other>x</other>"));
     EXPECT_EQ(Load(reply, &read), (std::vector<std::string>{"u5:1:0", "u6:1:123", "u1:1:3"}));
     EXPECT_TRUE(read);
     EXPECT_EQ(app.toForm.back(), 9813);
@@ -201,8 +203,8 @@ TEST_F(Recommendation, ARepliesThatCannotBeReadGiveFalseAndNoEvent)
     {
         std::ofstream(secretFile) << "TOPSECRET";
     }
-    const std::string entity = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secretFile + "\">]>" +
-                               Reply(Item("u1", "&x;"));
+    const std::string entity =
+        "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secretFile + "\">]>" + Reply(Item("u1", "&x;"));
     const std::pair<std::string, bool> cases[] = {
         {"not xml at all", false},
         {"<buddyListRes><buddyList>", false},

@@ -17,7 +17,7 @@ public:
     bool IsKoreanLocale() const override { return korean; }
     bool IsDebugMode() const override { return debug; }
     void WriteDebugLog(const Kwd::Base::String& function, const Kwd::Base::String& tag,
-                        const Kwd::Base::String& message) override
+                       const Kwd::Base::String& message) override
     {
         logs.push_back(function.ToUtf8() + "|" + tag.ToUtf8() + "|" + message.ToUtf8());
     }

@@ -113,8 +113,7 @@ protected:
 
 TEST_F(JobWorker, SignsInAndOutOnItsOwnThread)
 {
-    const std::pair<std::string, RequestId> tries[] = {
-        {"wrong-pw", 9938}, {"", 9938}, {"right-pw", 9939}};
+    const std::pair<std::string, RequestId> tries[] = {{"wrong-pw", 9938}, {"", 9938}, {"right-pw", 9939}};
     for (const auto& [password, outcome] : tries) {
         SCOPED_TRACE(password);
         {

@@ -22,9 +22,9 @@ constexpr const wchar_t* kFacebookTitle = L"IDS_VEXL_OPT1_FACEBOOK";
 result FacebookHeader(Form* form, Kwd::Ui::IActionEventListener* listener)
 {
     const result r = FormHelper::SetFormHeader(form, listener, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r) ? r
-                       : FormHelper::UpdateHeaderTitle(form, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_FACEBOOK"),
-                                                       L"");
+    return IsFailed(r)
+               ? r
+               : FormHelper::UpdateHeaderTitle(form, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_FACEBOOK"), L"");
 }
 
 void SetBackEnabled(Form* form, bool enabled)
@@ -62,8 +62,7 @@ result FormFacebookSignin::OnInitializing()
     email_->SetKeypadAction(Kwd::Ui::KEYPAD_ACTION_NEXT);
     password_->SetKeypadAction(Kwd::Ui::KEYPAD_ACTION_SIGN_IN);
     signIn_ = new Button();
-    signIn_->Construct(Kwd::Graphics::Rectangle(12, 272, 456, 80),
-                       Marlo::Util::GetStringRes(L"IDS_VEXL_SK2_SIGN_IN"));
+    signIn_->Construct(Kwd::Graphics::Rectangle(12, 272, 456, 80), Marlo::Util::GetStringRes(L"IDS_VEXL_SK2_SIGN_IN"));
     signIn_->SetActionId(kActionHiddenButton);
     signIn_->SetShowState(false);
     AddControl(*signIn_);
@@ -238,7 +237,8 @@ result FormFacebook::OnInitializing()
     email->Construct(Kwd::Graphics::Rectangle(24, 55, 432, 44), loginEmail_);
     AddControl(*email);
     signOut_ = new Button();
-    signOut_->Construct(Kwd::Graphics::Rectangle(24, 124, 432, 80), Marlo::Util::GetStringRes(L"IDS_VEXL_SK1_SIGN_OUT"));
+    signOut_->Construct(Kwd::Graphics::Rectangle(24, 124, 432, 80),
+                        Marlo::Util::GetStringRes(L"IDS_VEXL_SK1_SIGN_OUT"));
     signOut_->SetActionId(kActionSignOut);
     signOut_->AddActionEventListener(*this);
     AddControl(*signOut_);

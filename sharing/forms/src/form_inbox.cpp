@@ -83,8 +83,8 @@ result FormInbox::_InitalizeHeader()
 
 result FormInbox::_InitalizeFooter()
 {
-    const result r = FormHelper::SetFormFooter(this, this, FormHelper::FOOTER_KIND_BACK_ACCEPT_DECLINE,
-                                               FormHelper::FOOTER_TAB_NONE);
+    const result r =
+        FormHelper::SetFormFooter(this, this, FormHelper::FOOTER_KIND_BACK_ACCEPT_DECLINE, FormHelper::FOOTER_TAB_NONE);
     SetAcceptRejectButtonEnableOrDisable(false);
     return r;
 }
@@ -130,8 +130,8 @@ void FormInbox::OnListViewItemStateChanged(ListView&, int index, int, ListItemSt
     }
     list_->RefreshList(index, LIST_REFRESH_TYPE_ITEM_MODIFY);
     BuddyManager* buddies = Buddies();
-    const bool busy = buddies && (buddies->IsProgressingReceivedBuddyRequestList() ||
-                                  buddies->IsProgressingRespondToBuddyRequest());
+    const bool busy =
+        buddies && (buddies->IsProgressingReceivedBuddyRequestList() || buddies->IsProgressingRespondToBuddyRequest());
     SetAcceptRejectButtonEnableOrDisable(!busy && GetCheckedRequestCount() > 0);
 }
 

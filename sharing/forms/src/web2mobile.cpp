@@ -4,6 +4,7 @@
 
 #include "forms/content_viewer_forms.h"
 #include "forms/form_content_box.h"
+#include "forms/form_about.h"
 #include "forms/form_facebook.h"
 #include "forms/form_inbox.h"
 #include "forms/form_content_post.h"
@@ -162,6 +163,7 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int arg)
         case FORM_TYPE_CONTENT_BOX: return new FormContentBox(manager);
         case FORM_TYPE_FACEBOOK: return new FormFacebook();
         case FORM_TYPE_INBOX: return new FormInbox();
+        case FORM_TYPE_ABOUT: return new FormAboutVexel(arg == 1);
         case FORM_TYPE_FACEBOOK_SIGNIN: return new FormFacebookSignin();
         case FORM_TYPE_CONTENT_SELECT:
             return new FormContentSelect(manager, formMain_ ? formMain_->GetCurrentFormType() : FORM_TYPE_CONTENT_BOX,

@@ -22,22 +22,38 @@ constexpr const wchar_t* kFacebook = L"facebook";
 bool ForwardedAsItIs(RequestId id)
 {
     static const RequestId forwarded[] = {
-        USER_EVENT_BUDDY_LIST_PROGRESSING,        USER_EVENT_RECEIVED_REQUESTS_PROGRESSING,
-        USER_EVENT_RECEIVED_REQUESTS_FAILED,      USER_EVENT_DELETE_BUDDY_PROGRESSING,
-        USER_EVENT_DELETE_BUDDY_DONE,             USER_EVENT_DELETE_BUDDY_FAILED,
-        USER_EVENT_BUDDY_PROFILE_PROGRESSING,     USER_EVENT_BUDDY_PROFILE_DONE,
-        USER_EVENT_BUDDY_PROFILE_FAILED,          USER_EVENT_BUDDY_PROFILES_PROGRESSING,
-        USER_EVENT_BUDDY_PROFILES_DONE,           USER_EVENT_BUDDY_PROFILES_FAILED,
-        USER_EVENT_BUDDY_PHOTOS_PROGRESSING,      USER_EVENT_BUDDY_PHOTOS_DONE,
-        USER_EVENT_REQUESTER_PROFILES_PROGRESSING, USER_EVENT_REQUESTER_PROFILES_DONE,
-        USER_EVENT_REQUESTER_PROFILES_FAILED,     USER_EVENT_MEMBER_PHOTOS_PROGRESSING,
-        USER_EVENT_MEMBER_PHOTOS_DONE,            USER_EVENT_LOAD_PROFILE_PROGRESSING,
-        USER_EVENT_LOAD_PROFILE_FAILED,           USER_EVENT_UPDATE_PROFILE_PROGRESSING,
-        USER_EVENT_UPDATE_PROFILE_FAILED,         USER_EVENT_UPDATE_PROFILE_DONE,
-        USER_EVENT_LOAD_SEARCHABLE_PROGRESSING,   USER_EVENT_LOAD_SEARCHABLE_FAILED,
-        USER_EVENT_LOAD_SEARCHABLE_DONE,          USER_EVENT_UPDATE_SEARCHABLE_PROGRESSING,
-        USER_EVENT_UPDATE_SEARCHABLE_FAILED,      USER_EVENT_UPDATE_SEARCHABLE_DONE,
-        USER_EVENT_FACEBOOK_SIGN_IN_RUNNING,      USER_EVENT_FACEBOOK_SIGN_OUT_FAILED,
+        USER_EVENT_BUDDY_LIST_PROGRESSING,
+        USER_EVENT_RECEIVED_REQUESTS_PROGRESSING,
+        USER_EVENT_RECEIVED_REQUESTS_FAILED,
+        USER_EVENT_DELETE_BUDDY_PROGRESSING,
+        USER_EVENT_DELETE_BUDDY_DONE,
+        USER_EVENT_DELETE_BUDDY_FAILED,
+        USER_EVENT_BUDDY_PROFILE_PROGRESSING,
+        USER_EVENT_BUDDY_PROFILE_DONE,
+        USER_EVENT_BUDDY_PROFILE_FAILED,
+        USER_EVENT_BUDDY_PROFILES_PROGRESSING,
+        USER_EVENT_BUDDY_PROFILES_DONE,
+        USER_EVENT_BUDDY_PROFILES_FAILED,
+        USER_EVENT_BUDDY_PHOTOS_PROGRESSING,
+        USER_EVENT_BUDDY_PHOTOS_DONE,
+        USER_EVENT_REQUESTER_PROFILES_PROGRESSING,
+        USER_EVENT_REQUESTER_PROFILES_DONE,
+        USER_EVENT_REQUESTER_PROFILES_FAILED,
+        USER_EVENT_MEMBER_PHOTOS_PROGRESSING,
+        USER_EVENT_MEMBER_PHOTOS_DONE,
+        USER_EVENT_LOAD_PROFILE_PROGRESSING,
+        USER_EVENT_LOAD_PROFILE_FAILED,
+        USER_EVENT_UPDATE_PROFILE_PROGRESSING,
+        USER_EVENT_UPDATE_PROFILE_FAILED,
+        USER_EVENT_UPDATE_PROFILE_DONE,
+        USER_EVENT_LOAD_SEARCHABLE_PROGRESSING,
+        USER_EVENT_LOAD_SEARCHABLE_FAILED,
+        USER_EVENT_LOAD_SEARCHABLE_DONE,
+        USER_EVENT_UPDATE_SEARCHABLE_PROGRESSING,
+        USER_EVENT_UPDATE_SEARCHABLE_FAILED,
+        USER_EVENT_UPDATE_SEARCHABLE_DONE,
+        USER_EVENT_FACEBOOK_SIGN_IN_RUNNING,
+        USER_EVENT_FACEBOOK_SIGN_OUT_FAILED,
     };
     return std::find(std::begin(forwarded), std::end(forwarded), id) != std::end(forwarded);
 }
@@ -112,8 +128,7 @@ void Web2Mobile::CreatePeopleManagers(Kwd::App::AppRegistry& registry, const Sha
     values.serviceType = L"vexel";
     HttpFields fields;
     FillHttpHeader(values, fields);
-    buddies_->GetBuddyServiceAdapter().GetHttpCommandManager().SetTarget(GetBuddyRecommendationUrl(serviceUrl),
-                                                                         fields);
+    buddies_->GetBuddyServiceAdapter().GetHttpCommandManager().SetTarget(GetBuddyRecommendationUrl(serviceUrl), fields);
     profile_ = std::make_unique<VexelProfileManager>(*this);
     worker_ = std::make_unique<VexelJobWorker>(*this);
     if (IsFailed(worker_->ConstructAndStart())) {
@@ -139,10 +154,7 @@ result Web2Mobile::SignInFacebookBlocking(const String& id, const String& passwo
     return gateway_ ? gateway_->SignIn(kFacebook, id, password) : Kwd::E_INVALID_STATE;
 }
 
-result Web2Mobile::SignOutFacebookBlocking()
-{
-    return gateway_ ? gateway_->SignOut(kFacebook) : Kwd::E_INVALID_STATE;
-}
+result Web2Mobile::SignOutFacebookBlocking() { return gateway_ ? gateway_->SignOut(kFacebook) : Kwd::E_INVALID_STATE; }
 
 void Web2Mobile::OnFacebookSignedIn()
 {

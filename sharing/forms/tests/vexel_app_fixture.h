@@ -26,6 +26,7 @@
 #include "forms/web2mobile.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
+#include "kwd/host/messaging.h"
 #include "kwd/host/push.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/ui/controls/header_footer.h"

@@ -920,7 +920,6 @@ TEST_F(VexelApp, ALongTitleTakesTheTallStrip)
     }
 }
 
-
 // The running app with the content service's settings in its registry and the platform's
 // device id: nothing set by the test inside the app.
 class VexelSharing : public VexelSignedIn {

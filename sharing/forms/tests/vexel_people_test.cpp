@@ -1,5 +1,6 @@
 #include "vexel_app_fixture.h"
 
+#include "forms/form_about.h"
 #include "forms/form_facebook.h"
 #include "forms/form_inbox.h"
 
@@ -135,9 +136,9 @@ TEST_F(VexelPeople, TheBuddyListIsRetriedTwiceThenReported)
     host.RunUntilIdle();
     EXPECT_EQ(received.Count(USER_EVENT_GET_BUDDY_LIST), 4);
     EXPECT_EQ(received.Count(USER_EVENT_BUDDY_LIST_FAILED), 3);
-    const auto kept = vorn::tools::run_command(
-        "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_buddies.db3")) +
-        " 'SELECT userid, hrefthumb FROM buddies'");
+    const auto kept = vorn::tools::run_command("sqlite3 -batch " +
+                                               vorn::tools::shell_quoted(host.HostPath("/Home/vexel_buddies.db3")) +
+                                               " 'SELECT userid, hrefthumb FROM buddies'");
     EXPECT_EQ(kept.out, "ann|http://p/ann\n");
 }
 
@@ -194,8 +195,7 @@ TEST_F(VexelFacebookForms, InputErrorsAreNamedAndNothingIsSent)
         TypeAndSignIn(email, password);
     }
     host.RunUntilIdle();
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Facebook|Enter your e-mail address.",
-                                               "Facebook|Invalid e-mail address",
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Facebook|Enter your e-mail address.", "Facebook|Invalid e-mail address",
                                                "Facebook|Enter your password."}));
     EXPECT_EQ(received.Count(USER_EVENT_FACEBOOK_SIGN_IN_FAILED), 0);
     EXPECT_EQ(Screen().first, FORM_TYPE_FACEBOOK_SIGNIN);
@@ -323,9 +323,9 @@ TEST_F(VexelInbox, TickedRequestsAreAnsweredTogetherAndTheListReloads)
     // Accepted ones are buddies now.
     OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_GET_BUDDY_LIST, nullptr); });
     host.RunUntilIdle();
-    const auto rows = vorn::tools::run_command(
-        "sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath("/Home/vexel_buddies.db3")) +
-        " 'SELECT userid FROM buddies ORDER BY userid'");
+    const auto rows = vorn::tools::run_command("sqlite3 -batch " +
+                                               vorn::tools::shell_quoted(host.HostPath("/Home/vexel_buddies.db3")) +
+                                               " 'SELECT userid FROM buddies ORDER BY userid'");
     EXPECT_EQ(rows.out, "r1\nr3\n");
 }
 
@@ -362,8 +362,91 @@ TEST_F(VexelInbox, ARefusedAnswerReloadsWhatTheServiceHolds)
         return count == 1;
     }));
     host.RunUntilIdle();
-    OnApp([] { EXPECT_EQ(Web2Mobile::GetRunning()->GetBuddyManager()->GetReceivedBuddyRequestList()[0].GetRequesterId().ToUtf8(), "r2"); });
+    OnApp([] {
+        EXPECT_EQ(
+            Web2Mobile::GetRunning()->GetBuddyManager()->GetReceivedBuddyRequestList()[0].GetRequesterId().ToUtf8(),
+            "r2");
+    });
     EXPECT_EQ(Kwd::Host::SentBuddyRequests().size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A phone with an e-mail account; the extension's download page is a setting.
+class VexelAbout : public VexelApp {
+protected:
+    VexelAbout() : VexelApp(kSignedInProfile + "[email]\naccount=me@vorn.example\n")
+    {
+        GiveSettings("DOWNLOAD_PAGE_URL=s:https://store.example/vexeldownload.html\n");
+    }
+    void SendTo(const char* address)
+    {
+        OnApp([&] {
+            auto* form = Current<FormAboutVexel>();
+            ASSERT_NE(form, nullptr);
+            form->Email()->SetText(String(address));
+            form->OnKeypadActionPerformed(*form->Email(), Kwd::Ui::KEYPAD_ACTION_SEND);
+        });
+        host.RunUntilIdle();
+    }
+    std::vector<std::string> Sends()
+    {
+        std::vector<std::string> sends;
+        for (const std::string& line : host.DeviceLog("email")) {
+            if (line.find("send") != std::string::npos) {
+                sends.push_back(line);
+            }
+        }
+        return sends;
+    }
+};
+
+// The extension e-mail goes to the typed address with the download page in its body; bad
+// addresses send nothing; a failed send keeps the user on the form.
+TEST_F(VexelAbout, TheExtensionEmailReachesTheMessagingLog)
+{
+    Switch(FORM_TYPE_ABOUT, nullptr, -1, FORM_TYPE_INBOX);
+    SendTo("   ");
+    SendTo("no-at-sign");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vexel|Enter your e-mail address.", "Vexel|Invalid e-mail address"}));
+    EXPECT_TRUE(Sends().empty());
+
+    Kwd::Host::FailMessageSends(Kwd::Host::MessageChannel::Email, Kwd::E_NETWORK_FAILED);
+    SendTo(" ann@x.example ");
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_EQ(boxes.back(), "Vexel|Failed to send e-mail");
+    OnApp([] { EXPECT_NE(Current<FormAboutVexel>(), nullptr); });
+
+    Kwd::Host::FailMessageSends(Kwd::Host::MessageChannel::Email, Kwd::E_SUCCESS);
+    SendTo("ann@x.example");
+    const auto sends = Sends();
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_NE(sends[1].find("ann@x.example"), std::string::npos) << sends[1];
+    EXPECT_NE(sends[1].find("Welcome to Vexel"), std::string::npos);
+    EXPECT_NE(sends[1].find("https://store.example/vexeldownload.html"), std::string::npos);
+    EXPECT_EQ(sends[1].find("%s"), std::string::npos);
+    EXPECT_EQ(boxes.back(), "Vexel|Sent successfully");
+    int shown = -1;
+    OnApp([&] { shown = Web2Mobile::GetFormMain()->GetCurrentFormType(); });
+    EXPECT_EQ(shown, FORM_TYPE_INBOX);
+}
+
+TEST_F(VexelAbout, WithoutAnAccountTheFormSaysSo)
+{
+    Kwd::Host::RefuseMessageSends(Kwd::Host::MessageChannel::Email, Kwd::E_ACCOUNT_NOT_SET);
+    Switch(FORM_TYPE_ABOUT, nullptr, 1, -1);
+    SendTo("ann@x.example");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vexel|Set up an e-mail account first."}));
+    // First-launch mode: Skip leads on to the content box.
+    OnApp([] {
+        auto* form = Current<FormAboutVexel>();
+        form->OnActionPerformed(*form, FormAboutVexel::kActionSkip);
+    });
+    int shown = -1;
+    OnApp([&] { shown = Web2Mobile::GetFormMain()->GetCurrentFormType(); });
+    EXPECT_EQ(shown, FORM_TYPE_CONTENT_BOX);
 }
 
 }  // namespace

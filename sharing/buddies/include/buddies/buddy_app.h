@@ -22,7 +22,7 @@ public:
     virtual bool IsDebugMode() const = 0;
     // One debug-log line; the application writes it in debug mode only.
     virtual void WriteDebugLog(const Kwd::Base::String& function, const Kwd::Base::String& tag,
-                                const Kwd::Base::String& message) = 0;
+                               const Kwd::Base::String& message) = 0;
     virtual Kwd::Base::String OwnUserId() const = 0;
     virtual Kwd::Base::String RequesterFromPushMessage() const = 0;
     virtual void SetRequesterFromPushMessage(const Kwd::Base::String& userId) = 0;

@@ -194,8 +194,7 @@ private:
     void SendNextBuddyRequest();
     Kwd::result RespondToFirst();
     void NextPhoto(PhotoQueue& queue);
-    Kwd::result StartProfileBatch(ProfileBatch& batch, RequestId& operation, RequestId progressing,
-                                  RequestId failed);
+    Kwd::result StartProfileBatch(ProfileBatch& batch, RequestId& operation, RequestId progressing, RequestId failed);
     void NextProfileOf(ProfileBatch& batch, RequestId& operation, RequestId done, RequestId failed);
     Kwd::Base::String TextOf(const wchar_t* sql, const Kwd::Base::String& userId);
     void IdsOf(const wchar_t* sql, Ids& out);

@@ -33,6 +33,7 @@ enum FormType : int {
     FORM_TYPE_FACEBOOK = 23,
     FORM_TYPE_FACEBOOK_SIGNIN = 24,
     FORM_TYPE_VIEW_LOCATION_FULL = 25,
+    FORM_TYPE_ABOUT = 27,
 };
 constexpr int kFormTypeCount = 29;
 
