@@ -134,11 +134,11 @@ Kwd::Messaging::EmailMessage FormAboutVexel::MakeExtensionEmail(const String& pa
     String welcome = GetStringRes(L"IDS_VEXEL_BODY_WELCOME_TO_VEXEL");
     welcome.Trim();
     String body = welcome + String(L"\n\n");
-    for (const wchar_t* id : {L"IDS_VEXEL_BODY_DOWNLOAD_BROWSER_PLUG_IN_AT_C_PS",
-                              L"IDS_VEXEL_BODY_VEXEL_IS_A_SERVICE_WHICH_ALLOWS_YOU_TO_COLLECT_CONTENT_FROM_A_PC_BROWSER_"
-                              L"AND_SAVE_ON_YOUR_DEVICE_MSG",
-                              L"IDS_VEXEL_BODY_ALL_INTERESTING_WEB_CONTENT_IS_NOW_AT_YOUR_FINGERTIPS",
-                              L"IDS_VEXEL_BODY_ENJOY_VEXEL_E"}) {
+    for (const wchar_t* id :
+         {L"IDS_VEXEL_BODY_DOWNLOAD_BROWSER_PLUG_IN_AT_C_PS",
+          L"IDS_VEXEL_BODY_VEXEL_IS_A_SERVICE_WHICH_ALLOWS_YOU_TO_COLLECT_CONTENT_FROM_A_PC_BROWSER_"
+          L"AND_SAVE_ON_YOUR_DEVICE_MSG",
+          L"IDS_VEXEL_BODY_ALL_INTERESTING_WEB_CONTENT_IS_NOW_AT_YOUR_FINGERTIPS", L"IDS_VEXEL_BODY_ENJOY_VEXEL_E"}) {
         body += GetStringRes(id) + String(L"\n\n");
     }
     // A resource text is never a format: its "%s" is replaced as text.
