@@ -1062,31 +1062,27 @@ void BuddyManager::OnMyProfileUpdated(RequestId, ProfileType, Kwd::Base::Object*
 // ---------------------------------------------------------------------------------------
 // Photos
 
-result BuddyManager::RequestDownloadBuddyPhotoUrls()
-{
-    if (IsProgressingDownloadBuddyPhotoUrls()) {
-        app_.PostToApplication(USER_EVENT_BUDDY_PHOTOS_PROGRESSING);
-        return E_SUCCESS;
-    }
-    Ids ids;
-    GetAllBuddyIds(ids);
-    buddyPhotos_.ids.assign(ids.begin(), ids.end());
-    app_.PostToApplication(USER_EVENT_BUDDY_PHOTOS_PROGRESSING);
-    NextPhoto(buddyPhotos_);
-    return E_SUCCESS;
-}
+result BuddyManager::RequestDownloadBuddyPhotoUrls() { return StartPhotoQueue(buddyPhotos_); }
 
-result BuddyManager::RequestDownloadKwdMemberPhotoUrls()
+result BuddyManager::RequestDownloadKwdMemberPhotoUrls() { return StartPhotoQueue(memberPhotos_); }
+
+result BuddyManager::StartPhotoQueue(PhotoQueue& queue)
 {
-    if (IsProgressingDownloadKwdMemberPhotoUrls()) {
-        app_.PostToApplication(USER_EVENT_MEMBER_PHOTOS_PROGRESSING);
+    const RequestId progressing =
+        queue.members ? USER_EVENT_MEMBER_PHOTOS_PROGRESSING : USER_EVENT_BUDDY_PHOTOS_PROGRESSING;
+    if (queue.request != -1) {
+        app_.PostToApplication(progressing);
         return E_SUCCESS;
     }
     Ids ids;
-    GetAllKwdMemberIds(ids);
-    memberPhotos_.ids.assign(ids.begin(), ids.end());
-    app_.PostToApplication(USER_EVENT_MEMBER_PHOTOS_PROGRESSING);
-    NextPhoto(memberPhotos_);
+    if (queue.members) {
+        GetAllKwdMemberIds(ids);
+    } else {
+        GetAllBuddyIds(ids);
+    }
+    queue.ids.assign(ids.begin(), ids.end());
+    app_.PostToApplication(progressing);
+    NextPhoto(queue);
     return E_SUCCESS;
 }
 

@@ -84,6 +84,17 @@ protected:
         return Run([&] { manager->RequestBuddyList(); }).first;
     }
 
+    // old1 and old2 as a download stores them, then given photo, phone, e-mail (old2 new).
+    void GiveFormerBuddies()
+    {
+        Kwd::Host::SetBuddies(People({"old1", "old2"}));
+        Sqlite("DELETE FROM buddies");
+        Download();
+        Sqlite(
+            "UPDATE buddies SET hrefthumb='http://p/'||substr(userid,4), phonenum='+'||substr(userid,4)||';', "
+            "emailaddr=char(96+substr(userid,4))||'@x;', isnew=substr(userid,4)-1");
+    }
+
     static std::vector<SocialPerson> People(const std::vector<std::string>& ids)
     {
         std::vector<SocialPerson> people;
@@ -240,12 +251,7 @@ TEST_F(Buddies, AFailedWriteAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
     for (long step = 1; !finished; ++step) {
         SCOPED_TRACE(step);
         ASSERT_LT(step, 60);
-        Kwd::Host::SetBuddies(People({"old1", "old2"}));
-        Sqlite("DELETE FROM buddies");
-        Download();
-        Sqlite(
-            "UPDATE buddies SET hrefthumb='http://p/'||substr(userid,4), phonenum='+'||substr(userid,4)||';', "
-            "emailaddr=char(96+substr(userid,4))||'@x;', isnew=substr(userid,4)-1");
+        GiveFormerBuddies();
         Kwd::Host::SetBuddies(People({"old2", "new3", "new4"}));
         host.Call([&] {
             WriteFaults::Reset();
@@ -275,12 +281,7 @@ TEST_F(Buddies, APowerCutAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
     for (long step = 1; !finished; ++step) {
         SCOPED_TRACE(step);
         ASSERT_LT(step, 60);
-        Kwd::Host::SetBuddies(People({"old1", "old2"}));
-        Sqlite("DELETE FROM buddies");
-        Download();
-        Sqlite(
-            "UPDATE buddies SET hrefthumb='http://p/'||substr(userid,4), phonenum='+'||substr(userid,4)||';', "
-            "emailaddr=char(96+substr(userid,4))||'@x;', isnew=substr(userid,4)-1");
+        GiveFormerBuddies();
         int status = 0;
         host.Call([&] {
             const pid_t child = fork();

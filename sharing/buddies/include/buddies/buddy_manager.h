@@ -193,6 +193,7 @@ private:
                                 const std::vector<BuddyItemModel>& previous);
     void SendNextBuddyRequest();
     Kwd::result RespondToFirst();
+    Kwd::result StartPhotoQueue(PhotoQueue& queue);
     void NextPhoto(PhotoQueue& queue);
     Kwd::result StartProfileBatch(ProfileBatch& batch, RequestId& operation, RequestId progressing, RequestId failed);
     void NextProfileOf(ProfileBatch& batch, RequestId& operation, RequestId done, RequestId failed);
