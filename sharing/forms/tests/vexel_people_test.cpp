@@ -3,6 +3,7 @@
 #include "forms/form_about.h"
 #include "forms/form_facebook.h"
 #include "forms/form_inbox.h"
+#include "forms/form_settings.h"
 
 #include <mutex>
 
@@ -447,6 +448,61 @@ TEST_F(VexelAbout, WithoutAnAccountTheFormSaysSo)
     int shown = -1;
     OnApp([&] { shown = Web2Mobile::GetFormMain()->GetCurrentFormType(); });
     EXPECT_EQ(shown, FORM_TYPE_CONTENT_BOX);
+}
+
+}  // namespace
+
+namespace {
+
+int NotificationSetting()
+{
+    int setting = -1;
+    Web2Mobile::GetRunning()->GetNotificationFromReg(setting);
+    return setting;
+}
+
+// The settings list's switch writes "NOTIFICATION" and asks for the change; it does not move
+// while no change is possible.
+TEST_F(VexelSignedIn, TheSettingsSwitchWritesTheNotificationSetting)
+{
+    Switch(FORM_TYPE_SETTINGS, nullptr, -1, -1);
+    host.RunUntilIdle();
+    Kwd::Graphics::Rectangle area;
+    OnApp([&] { area = Current<FormSettings>()->GetClientAreaBounds(); });
+    const int switchY = area.y + 12 + 100 * FormSettings::kNotificationRow + 50;
+    ASSERT_TRUE(host.Tap(240, switchY));
+    host.RunUntilIdle();
+    OnApp([] { EXPECT_EQ(NotificationSetting(), 1); });
+    EXPECT_EQ(PushRegistrations(), 0);
+
+    OnApp([] { Web2Mobile::GetRunning()->OnUserEventReceivedN(USER_EVENT_REGISTER_PUSH, nullptr); });
+    host.RunUntilIdle();
+    EXPECT_EQ(PushRegistrations(), 1);
+    const std::string shot = testing::TempDir() + "vexel-settings.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/settings.png"));
+    for (const int expected : {0, 1}) {
+        ASSERT_TRUE(host.Tap(240, switchY));
+        host.RunUntilIdle();
+        OnApp([&] {
+            EXPECT_EQ(NotificationSetting(), expected);
+            EXPECT_EQ(Current<FormSettings>()->List()->IsItemChecked(FormSettings::kNotificationRow), expected == 1);
+        });
+    }
+    EXPECT_EQ(PushRegistrations(), 3);
+    EXPECT_TRUE(boxes.empty());
+    // Row 5 opens the Facebook sign-in while signed out.
+    int explanation = 0;
+    OnApp([&] {
+        const String text = Marlo::Util::GetStringRes(FormSettings::NotificationTextId());
+        explanation =
+            std::max(1, Web2Mobile::GetLines(L"CHARACTER", text, 30, 432, Kwd::Graphics::FONT_STYLE_PLAIN)) * 30 + 24;
+    });
+    ASSERT_TRUE(host.Tap(240, area.y + 12 + 100 * 4 + explanation + 40));
+    host.RunUntilIdle();
+    int shown = -1;
+    OnApp([&] { shown = Web2Mobile::GetFormMain()->GetCurrentFormType(); });
+    EXPECT_EQ(shown, FORM_TYPE_FACEBOOK_SIGNIN);
 }
 
 }  // namespace
