@@ -65,7 +65,7 @@ result FormSettings::OnInitializing()
     } else if (app && app->IsProgressingNotificationChange()) {
         PostToSettings(USER_EVENT_NOTIFICATION_CHANGING);
     } else {
-        PostToSettings(9680);
+        PostToSettings(USER_EVENT_REFRESH_SCREEN);
     }
     return E_SUCCESS;
 }
@@ -191,7 +191,7 @@ void FormSettings::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection
     FormMain* main = Web2Mobile::GetFormMain();
     Web2Mobile* app = Web2Mobile::GetRunning();
     switch (id) {
-        case 9680:
+        case USER_EVENT_REFRESH_SCREEN:
             UpdateBadges();
             Rebuild();
             break;
@@ -200,7 +200,7 @@ void FormSettings::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection
         case USER_EVENT_PUSH_REGISTERED:
         case USER_EVENT_NOTIFICATION_CHANGING: Rebuild(); break;
         case USER_EVENT_NOTIFICATION_CHANGE_FAILED:
-        case USER_EVENT_NOTIFICATION_CHANGED: PostToSettings(9680); break;
+        case USER_EVENT_NOTIFICATION_CHANGED: PostToSettings(USER_EVENT_REFRESH_SCREEN); break;
         case USER_EVENT_BUDDY_LIST_FAILED:
         case USER_EVENT_BUDDY_LIST_DONE:
         case 9982: UpdateBadges(); break;

@@ -6,6 +6,7 @@
 #include "forms/form_content_box.h"
 #include "forms/form_about.h"
 #include "forms/form_facebook.h"
+#include "forms/form_friends.h"
 #include "forms/form_inbox.h"
 #include "forms/form_settings.h"
 #include "forms/form_content_post.h"
@@ -165,6 +166,7 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int arg)
         case FORM_TYPE_FACEBOOK: return new FormFacebook();
         case FORM_TYPE_INBOX: return new FormInbox();
         case FORM_TYPE_SETTINGS: return new FormSettings(manager);
+        case FORM_TYPE_FRIENDS: return new FormFriends();
         case FORM_TYPE_ABOUT: return new FormAboutVexel(arg == 1);
         case FORM_TYPE_FACEBOOK_SIGNIN: return new FormFacebookSignin();
         case FORM_TYPE_CONTENT_SELECT:

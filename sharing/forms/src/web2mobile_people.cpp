@@ -243,6 +243,13 @@ bool Web2Mobile::OnPeopleEvent(RequestId id)
                 buddies_->RequestDownloadKwdMemberPhotoUrls();
             }
             return true;
+        case USER_EVENT_DELETE_BUDDY_REQUEST:
+            if (buddies_) {
+                buddies_->RequestDeleteBuddy();
+            } else {
+                SendUserEventToActiveForm(USER_EVENT_DELETE_BUDDY_FAILED, nullptr);
+            }
+            return true;
         case USER_EVENT_RESPOND:
             if (buddies_) {
                 buddies_->RequestRespondToBuddyRequest();

@@ -2,6 +2,7 @@
 
 #include "forms/form_about.h"
 #include "forms/form_facebook.h"
+#include "forms/form_friends.h"
 #include "forms/form_inbox.h"
 #include "forms/form_settings.h"
 
@@ -503,6 +504,61 @@ TEST_F(VexelSignedIn, TheSettingsSwitchWritesTheNotificationSetting)
     int shown = -1;
     OnApp([&] { shown = Web2Mobile::GetFormMain()->GetCurrentFormType(); });
     EXPECT_EQ(shown, FORM_TYPE_FACEBOOK_SIGNIN);
+}
+
+}  // namespace
+
+namespace {
+
+// The friends tab: buddies grouped by letter under the new ones, by the buddy manager's
+// database; the context action deletes a buddy on the service after the box's OK.
+TEST_F(VexelPeople, TheFriendsTabGroupsTheBuddiesAndDeletesOne)
+{
+    Kwd::Host::SetBuddies({{"b1", "Bob", "", "", ""}, {"b2", "alice", "", "", ""}, {"b3", "1st", "", "", ""}});
+    Received received;
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_GET_BUDDY_LIST, nullptr); });
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_BUDDY_PROFILES_DONE) == 1; }));
+    OnApp([] {
+        BuddyManager* buddies = Web2Mobile::GetRunning()->GetBuddyManager();
+        buddies->ClearNewBuddyList();
+        buddies->AddToNewBuddyIdList(L"b1");
+    });
+    Switch(FORM_TYPE_FRIENDS, nullptr, -1, -1);
+    host.RunUntilIdle();
+    std::vector<std::string> titles;
+    OnApp([&] {
+        for (const String& title : *Current<FormFriends>()->Groups().titles) {
+            titles.push_back(title.ToUtf8());
+        }
+    });
+    EXPECT_EQ(titles, (std::vector<std::string>{"New", "A", "B", "#"}));
+    const std::string shot = testing::TempDir() + "vexel-friends.png";
+    ASSERT_TRUE(host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/friends.png"));
+
+    // Cancel keeps the buddy; OK deletes "alice" (group 1, item 0) on the service.
+    for (const int answer : {2, 1}) {
+        boxAnswer = answer;
+        OnApp([] {
+            // As the list reports the context element chosen (the handler reads only the indexes).
+            Kwd::Ui::Controls::GroupedListView list;
+            Current<FormFriends>()->OnGroupedListViewContextItemStateChanged(
+                list, 1, 0, FormFriends::kContextDelete, Kwd::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
+        });
+        host.RunUntilIdle();
+    }
+    EXPECT_EQ(received.Count(USER_EVENT_DELETE_BUDDY_DONE), 1);
+    EXPECT_EQ(boxes, (std::vector<std::string>(2, "Vexel|Delete the selected friend?")));
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_GET_BUDDY_LIST, nullptr); });
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_BUDDY_PROFILES_DONE) == 2; }));
+    host.RunUntilIdle();
+    titles.clear();
+    OnApp([&] {
+        for (const String& title : *Current<FormFriends>()->Groups().titles) {
+            titles.push_back(title.ToUtf8());
+        }
+    });
+    EXPECT_EQ(titles, (std::vector<std::string>{"New", "B", "#"}));
 }
 
 }  // namespace

@@ -10,10 +10,6 @@
 
 namespace Vexel {
 
-enum InboxUserEvent : Kwd::RequestId {
-    USER_EVENT_REFRESH_SCREEN = 9680,
-};
-
 // The received friend requests: tick any number, then accept or decline them all at once;
 // the list is reloaded from the service after every answer, whatever its outcome.
 class FormInbox : public FormCommon,
