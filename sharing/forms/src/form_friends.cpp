@@ -74,7 +74,10 @@ result FormFriends::_Set_LinkedControls()
     return AddControl(*state_);
 }
 
-result FormFriends::_InitalizeHeader() { return FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_FRIENDS); }
+result FormFriends::_InitalizeHeader()
+{
+    return FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_FRIENDS);
+}
 
 result FormFriends::_InitalizeFooter()
 {
@@ -153,8 +156,7 @@ void FormFriends::OnGroupedListViewContextItemStateChanged(GroupedListView&, int
 {
     FormMain* main = Web2Mobile::GetFormMain();
     BuddyManager* buddies = FriendsBuddies();
-    if (elementId != kContextDelete || itemIndex < 0 || itemIndex >= GetItemCount(groupIndex) || !main ||
-        !buddies) {
+    if (elementId != kContextDelete || itemIndex < 0 || itemIndex >= GetItemCount(groupIndex) || !main || !buddies) {
         return;
     }
     if (main->MsgBox(L"TS_VEXELIDS_VEXL_OPT1_VEXEL_OPT1", L"IDS_VEXL_BODY_DELETE_SELECTED_FRIEND_Q",

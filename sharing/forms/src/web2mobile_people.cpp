@@ -188,9 +188,6 @@ bool Web2Mobile::OnPeopleEvent(RequestId id)
 {
     if (ForwardedAsItIs(id)) {
         SendUserEventToActiveForm(id, nullptr);
-        if (id == USER_EVENT_LOAD_PROFILE_DONE) {
-            return true;
-        }
         return true;
     }
     switch (id) {
