@@ -167,12 +167,12 @@ TEST_F(Profile, TheFacebookAccountLivesInProtectedStorageOnly)
         host.Call([&] {
             Kwd::Host::WriteFaults::Reset();
             Kwd::Host::WriteFaults::FailAt(step);
-            r = manager->SetFacebookAccountToReg(L"fay@x.example", L"pw-New-2");
+            r = manager->SetFacebookAccountToReg(L"gus@x.example", L"pw-New-2");
             Kwd::Host::WriteFaults::Reset();
             manager->GetFacebookAccountFromReg(id, password);
         });
         if (r == E_SUCCESS) {
-            EXPECT_EQ(password.ToUtf8(), "pw-New-2");
+            EXPECT_EQ(id.ToUtf8() + " " + password.ToUtf8(), "gus@x.example pw-New-2");
             break;
         }
         EXPECT_EQ(password.ToUtf8(), "pw-Old-1");
