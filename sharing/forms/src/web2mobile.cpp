@@ -5,6 +5,7 @@
 #include "forms/content_viewer_forms.h"
 #include "forms/form_content_box.h"
 #include "forms/form_about.h"
+#include "forms/form_buddy_detail.h"
 #include "forms/form_facebook.h"
 #include "forms/form_friends.h"
 #include "forms/form_inbox.h"
@@ -167,6 +168,9 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int arg)
         case FORM_TYPE_INBOX: return new FormInbox();
         case FORM_TYPE_SETTINGS: return new FormSettings(manager);
         case FORM_TYPE_FRIENDS: return new FormFriends();
+        case FORM_TYPE_BUDDY_DETAIL:
+            return new FormBuddyListDetail(formMain_ ? formMain_->GetCurrentFormType() : FORM_TYPE_FRIENDS,
+                                           text ? text : L"", true);
         case FORM_TYPE_ABOUT: return new FormAboutVexel(arg == 1);
         case FORM_TYPE_FACEBOOK_SIGNIN: return new FormFacebookSignin();
         case FORM_TYPE_CONTENT_SELECT:

@@ -1,6 +1,7 @@
 #include "vexel_app_fixture.h"
 
 #include "forms/form_about.h"
+#include "forms/form_buddy_detail.h"
 #include "forms/form_facebook.h"
 #include "forms/form_friends.h"
 #include "forms/form_inbox.h"
@@ -559,6 +560,48 @@ TEST_F(VexelPeople, TheFriendsTabGroupsTheBuddiesAndDeletesOne)
         }
     });
     EXPECT_EQ(titles, (std::vector<std::string>{"New", "B", "#"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A buddy's details as the database holds them (one trailing ";" dropped, two run
+// together); share selects that buddy for the content select form; back returns.
+TEST_F(VexelPeople, TheBuddyDetailShowsTheRowAndSharesWithTheBuddy)
+{
+    Kwd::Host::SetBuddies({{"ann", "Ann", "+1", "ann@x", ""}});
+    Received received;
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEvent(USER_EVENT_GET_BUDDY_LIST, nullptr); });
+    ASSERT_TRUE(host.WaitFor([&] { return received.Count(USER_EVENT_BUDDY_PROFILES_DONE) == 1; }));
+    Switch(FORM_TYPE_FRIENDS, nullptr, -1, -1);
+    Switch(FORM_TYPE_BUDDY_DETAIL, L"ann", -1, -1);
+    host.RunUntilIdle();
+    OnApp([] {
+        auto* form = Current<FormBuddyListDetail>();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->ShownName().ToUtf8(), "Ann");
+        EXPECT_EQ(form->ShownEmail().ToUtf8(), "ann@x");
+        EXPECT_EQ(form->ShownPhone().ToUtf8(), "+1");
+        EXPECT_EQ(WithoutTrailingSeparators(L"+1;+2;").ToUtf8(), "+1+2");
+        EXPECT_EQ(WithoutTrailingSeparators(L"+1;+2").ToUtf8(), "+1;+2");
+        form->OnActionPerformed(*form, FormBuddyListDetail::kActionShare);
+    });
+    host.RunUntilIdle();
+    OnApp([] {
+        EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), FORM_TYPE_CONTENT_SELECT);
+        ASSERT_EQ(FormContentSelect::SelectedBuddies().size(), 1u);
+        EXPECT_EQ(FormContentSelect::SelectedBuddies()[0].ToUtf8(), "ann");
+    });
+    // A user id without a row shows nothing; back goes to the form it was opened from.
+    Switch(FORM_TYPE_BUDDY_DETAIL, L"nobody", -1, -1);
+    OnApp([] {
+        auto* form = Current<FormBuddyListDetail>();
+        EXPECT_TRUE(form->ShownName().IsEmpty());
+        form->OnActionPerformed(*form, FormBuddyListDetail::kActionBack);
+    });
+    host.RunUntilIdle();
+    OnApp([] { EXPECT_EQ(Web2Mobile::GetFormMain()->GetCurrentFormType(), FORM_TYPE_CONTENT_SELECT); });
 }
 
 }  // namespace
