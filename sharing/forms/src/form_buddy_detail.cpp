@@ -40,8 +40,9 @@ result FormBuddyListDetail::OnInitializing()
         (*labels[i])->Construct(Rectangle(24, 60 + 50 * i, 432, 44), L"");
         AddControl(**labels[i]);
     }
-    const std::pair<int, const wchar_t*> buttons[] = {
-        {kActionDelete, L"IDS_COM_SK_DELETE"}, {kActionShare, L"IDS_VEXL_SK4_SHARE"}, {kActionBack, L"IDS_COM_SK_CANCEL"}};
+    const std::pair<int, const wchar_t*> buttons[] = {{kActionDelete, L"IDS_COM_SK_DELETE"},
+                                                      {kActionShare, L"IDS_VEXL_SK4_SHARE"},
+                                                      {kActionBack, L"IDS_COM_SK_CANCEL"}};
     for (int i = 0; i < 3; ++i) {
         auto* button = new Button();
         button->Construct(Rectangle(24 + 148 * i, 260, 136, 80), Marlo::Util::GetStringRes(buttons[i].second));

@@ -269,6 +269,18 @@ void FormFriends::ShowStateMsg(bool show, const String& textId)
     state_->RequestRedraw();
 }
 
+void FormFriends::GetFastScrollIndexList(String& out, bool korean)
+{
+    out.Clear();
+    if (korean) {
+        for (wchar_t initial : {0x1100, 0x1102, 0x1103, 0x1105, 0x1106, 0x1107, 0x1109, 0x110B, 0x110C, 0x110E, 0x110F,
+                                0x1110, 0x1111, 0x1112}) {
+            out += initial;
+        }
+    }
+    out += String(L"ABCDEFGHIGKLMNOPQRSTUVWXYZ#");
+}
+
 String FormFriends::StateText() const { return state_ && state_->GetShowState() ? state_->GetText() : String(); }
 
 }  // namespace Vexel

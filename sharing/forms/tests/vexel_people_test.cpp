@@ -533,6 +533,12 @@ TEST_F(VexelPeople, TheFriendsTabGroupsTheBuddiesAndDeletesOne)
         }
     });
     EXPECT_EQ(titles, (std::vector<std::string>{"New", "A", "B", "#"}));
+    String index;
+    FormFriends::GetFastScrollIndexList(index, false);
+    EXPECT_EQ(index.ToUtf8(), "ABCDEFGHIGKLMNOPQRSTUVWXYZ#");
+    FormFriends::GetFastScrollIndexList(index, true);
+    EXPECT_EQ(index.GetLength(), 14 + 27);
+    EXPECT_EQ(static_cast<int>(index[13]), 0x1112);
     const std::string shot = testing::TempDir() + "vexel-friends.png";
     ASSERT_TRUE(host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(VEXEL_GOLDEN_DIR) + "/friends.png"));

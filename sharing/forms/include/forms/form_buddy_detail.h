@@ -33,7 +33,7 @@ public:
 
 private:
     Kwd::Base::String userId_;
-    Kwd::Ui::Controls::Label* name_ = nullptr;   // the form's controls
+    Kwd::Ui::Controls::Label* name_ = nullptr;  // the form's controls
     Kwd::Ui::Controls::Label* email_ = nullptr;
     Kwd::Ui::Controls::Label* phone_ = nullptr;
 };

@@ -58,6 +58,9 @@ public:
     {}
 
     const FriendsGroup_t& Groups() const { return groups_; }
+    // The fast-scroll index: the Hangul initials first under the Korean locale, then the
+    // Latin letters (with "G" where "J" would stand, as the index always had it) and "#".
+    static void GetFastScrollIndexList(Kwd::Base::String& out, bool korean);
     Kwd::Base::String StateText() const;
 
 private:
