@@ -20,23 +20,6 @@ using namespace Kwd::Ui::Controls;
 namespace FormHelper = Marlo::FormHelper;
 using Marlo::Util::GetStringRes;
 
-namespace {
-
-BuddyManager* FriendsBuddies()
-{
-    Web2Mobile* app = Web2Mobile::GetRunning();
-    return app ? app->GetBuddyManager() : nullptr;
-}
-
-void PostToFriends(RequestId id)
-{
-    if (Web2Mobile* app = Web2Mobile::GetRunning()) {
-        app->SendUserEventToActiveForm(id, nullptr);
-    }
-}
-
-}  // namespace
-
 FormFriends::FormFriends() { Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER); }
 
 result FormFriends::OnInitializing()
@@ -46,13 +29,13 @@ result FormFriends::OnInitializing()
     context_.AddElement(kContextDelete, GetStringRes(L"IDS_COM_SK_DELETE"));
     defaultPhoto_.reset(Marlo::Util::LoadBitmapN(L"default_profile_thumbnail.png"));
     InitializeLayout();
-    BuddyManager* buddies = FriendsBuddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     if (buddies && buddies->IsProgressingGetBuddyList()) {
-        PostToFriends(USER_EVENT_BUDDY_LIST_PROGRESSING);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_BUDDY_LIST_PROGRESSING);
     } else if (buddies && buddies->IsProgressingDelBuddy()) {
-        PostToFriends(USER_EVENT_DELETE_BUDDY_PROGRESSING);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_DELETE_BUDDY_PROGRESSING);
     } else if (buddies && buddies->IsDirtyBuddyList()) {
-        PostToFriends(USER_EVENT_GET_BUDDY_LIST);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_GET_BUDDY_LIST);
     } else {
         OnHandleRefreshScreen();
     }
@@ -87,7 +70,7 @@ result FormFriends::_InitalizeFooter()
 void FormFriends::LoadBuddyDataList()
 {
     groups_.Construct();
-    BuddyManager* buddies = FriendsBuddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     if (!buddies) {
         return;
     }
@@ -132,7 +115,7 @@ ListItemBase* FormFriends::CreateItem(int groupIndex, int itemIndex, int itemWid
     }
     const FriendData_t& buddy =
         (*groups_.groups)[static_cast<std::size_t>(groupIndex)][static_cast<std::size_t>(itemIndex)];
-    BuddyManager* buddies = FriendsBuddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     auto* item = new CustomItem();
     item->Construct(Kwd::Graphics::Dimension(itemWidth, 100), LIST_ANNEX_STYLE_NORMAL);
     const Kwd::Graphics::Bitmap* photo = buddy.photo ? buddy.photo.get() : defaultPhoto_.get();
@@ -155,7 +138,7 @@ void FormFriends::OnGroupedListViewContextItemStateChanged(GroupedListView&, int
                                                            int elementId, ListContextItemStatus)
 {
     FormMain* main = Web2Mobile::GetFormMain();
-    BuddyManager* buddies = FriendsBuddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     if (elementId != kContextDelete || itemIndex < 0 || itemIndex >= GetItemCount(groupIndex) || !main || !buddies) {
         return;
     }
@@ -163,14 +146,14 @@ void FormFriends::OnGroupedListViewContextItemStateChanged(GroupedListView&, int
                      MSGBOX_STYLE_OKCANCEL, 0) == MSGBOX_RESULT_OK) {
         buddies->SetRequestDeleteBuddy(
             (*groups_.groups)[static_cast<std::size_t>(groupIndex)][static_cast<std::size_t>(itemIndex)].userId);
-        PostToFriends(USER_EVENT_DELETE_BUDDY_REQUEST);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_DELETE_BUDDY_REQUEST);
     }
 }
 
 void FormFriends::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 {
     FormMain* main = Web2Mobile::GetFormMain();
-    BuddyManager* buddies = FriendsBuddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     switch (actionId) {
         case FormHelper::ACTION_HEADER_INVITE:
             if (buddies && main) {
@@ -185,8 +168,8 @@ void FormFriends::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
                 main->SwitchForm(FORM_TYPE_INBOX);
             }
             break;
-        case FormHelper::ACTION_TAB_MY_CONTENT: PostToFriends(USER_EVENT_OPEN_CONTENT_BOX); break;
-        case FormHelper::ACTION_TAB_SETTINGS: PostToFriends(USER_EVENT_OPEN_SETTINGS); break;
+        case FormHelper::ACTION_TAB_MY_CONTENT: Web2Mobile::PostToFormOnScreen(USER_EVENT_OPEN_CONTENT_BOX); break;
+        case FormHelper::ACTION_TAB_SETTINGS: Web2Mobile::PostToFormOnScreen(USER_EVENT_OPEN_SETTINGS); break;
         default: break;
     }
 }
@@ -209,7 +192,7 @@ void FormFriends::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection:
         case USER_EVENT_BUDDY_LIST_DONE:
         case USER_EVENT_DELETE_BUDDY_DONE:
         case USER_EVENT_DELETE_BUDDY_FAILED:
-        case USER_EVENT_BUDDY_PHOTOS_DONE: PostToFriends(USER_EVENT_REFRESH_SCREEN); break;
+        case USER_EVENT_BUDDY_PHOTOS_DONE: Web2Mobile::PostToFormOnScreen(USER_EVENT_REFRESH_SCREEN); break;
         case USER_EVENT_OPEN_CONTENT_BOX:
             if (main) {
                 main->SwitchForm(FORM_TYPE_CONTENT_BOX);
@@ -253,7 +236,7 @@ void FormFriends::UpdateBadges()
     Web2MobileContentManager* contents = app ? app->GetContentManager() : nullptr;
     FormHelper::UpdateFooterItemNumberedBadge(this, FormHelper::FOOTER_TAB_MY_CONTENT,
                                               contents ? contents->GetUnreadCounts() : 0);
-    BuddyManager* buddies = FriendsBuddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     FormHelper::UpdateFooterItemNumberedBadge(this, FormHelper::FOOTER_TAB_FRIENDS,
                                               buddies ? buddies->GetNewBuddyCount() : 0);
 }

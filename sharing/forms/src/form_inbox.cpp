@@ -23,19 +23,6 @@ namespace {
 
 constexpr int kTickElement = 8194;
 
-BuddyManager* Buddies()
-{
-    Web2Mobile* app = Web2Mobile::GetRunning();
-    return app ? app->GetBuddyManager() : nullptr;
-}
-
-void PostToInbox(RequestId id)
-{
-    if (Web2Mobile* app = Web2Mobile::GetRunning()) {
-        app->SendUserEventToActiveForm(id, nullptr);
-    }
-}
-
 }  // namespace
 
 FormInbox::FormInbox() { Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER); }
@@ -43,16 +30,16 @@ FormInbox::FormInbox() { Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FO
 result FormInbox::OnInitializing()
 {
     InitializeLayout();
-    BuddyManager* buddies = Buddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     // Opened again while the list loads or answers go: the progress state, not a second load.
     if (buddies && buddies->IsProgressingReceivedBuddyRequestList()) {
-        PostToInbox(USER_EVENT_RECEIVED_REQUESTS_PROGRESSING);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_RECEIVED_REQUESTS_PROGRESSING);
     } else if (buddies && buddies->IsProgressingRespondToBuddyRequest()) {
-        PostToInbox(USER_EVENT_RESPOND_PROGRESSING);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_RESPOND_PROGRESSING);
     } else if (buddies && buddies->IsDirtyReceivedBuddyRequestList()) {
-        PostToInbox(USER_EVENT_GET_RECEIVED_REQUESTS);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_GET_RECEIVED_REQUESTS);
     } else {
-        PostToInbox(USER_EVENT_REFRESH_SCREEN);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_REFRESH_SCREEN);
     }
     return E_SUCCESS;
 }
@@ -97,7 +84,7 @@ ListItemBase* FormInbox::CreateItem(int index, int itemWidth)
     const Kwd::Social::Services::ReceivedBuddyRequest& request = requests_[static_cast<std::size_t>(index)];
     auto* item = new CustomItem();
     item->Construct(Kwd::Graphics::Dimension(itemWidth, 100), LIST_ANNEX_STYLE_MARK);
-    BuddyManager* buddies = Buddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     std::unique_ptr<Kwd::Graphics::Bitmap> photo(
         buddies ? buddies->GetBuddyOrKwdMemberProfileImage(request.GetRequesterId()) : nullptr);
     if (photo) {
@@ -129,7 +116,7 @@ void FormInbox::OnListViewItemStateChanged(ListView&, int index, int, ListItemSt
         ticked_.erase(std::remove(ticked_.begin(), ticked_.end(), id), ticked_.end());
     }
     list_->RefreshList(index, LIST_REFRESH_TYPE_ITEM_MODIFY);
-    BuddyManager* buddies = Buddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     const bool busy =
         buddies && (buddies->IsProgressingReceivedBuddyRequestList() || buddies->IsProgressingRespondToBuddyRequest());
     SetAcceptRejectButtonEnableOrDisable(!busy && GetCheckedRequestCount() > 0);
@@ -155,14 +142,14 @@ void FormInbox::SetAcceptRejectButtonEnableOrDisable(bool enable)
 
 void FormInbox::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 {
-    BuddyManager* buddies = Buddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     if (!buddies || (actionId != FormHelper::ACTION_ACCEPT && actionId != FormHelper::ACTION_DECLINE)) {
         return;
     }
     buddies->SetRequestRespondType(actionId == FormHelper::ACTION_ACCEPT
                                        ? Kwd::Social::Services::BUDDY_RESPONSE_TYPE_ACCEPT
                                        : Kwd::Social::Services::BUDDY_RESPONSE_TYPE_DECLINE);
-    PostToInbox(USER_EVENT_RESPOND);
+    Web2Mobile::PostToFormOnScreen(USER_EVENT_RESPOND);
 }
 
 void FormInbox::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args)
@@ -204,7 +191,7 @@ void FormInbox::OnHandleProgressing()
 void FormInbox::OnHandleRefreshScreen()
 {
     requests_.clear();
-    if (BuddyManager* buddies = Buddies()) {
+    if (BuddyManager* buddies = Web2Mobile::RunningBuddyManager()) {
         requests_ = buddies->GetReceivedBuddyRequestList();
     }
     list_->UpdateList();
@@ -225,7 +212,7 @@ void FormInbox::OnHandleFailureReceivedBuddyRequestList()
 
 void FormInbox::OnHandleRequestRespondToBuddyRequest()
 {
-    BuddyManager* buddies = Buddies();
+    BuddyManager* buddies = Web2Mobile::RunningBuddyManager();
     if (!buddies || GetCheckedRequestCount() == 0) {
         return;
     }
@@ -246,10 +233,10 @@ void FormInbox::OnHandleRequestRespondToBuddyRequest()
 void FormInbox::OnHandleRespondDone()
 {
     ticked_.clear();
-    if (BuddyManager* buddies = Buddies()) {
+    if (BuddyManager* buddies = Web2Mobile::RunningBuddyManager()) {
         buddies->SetDirtyReceivedBuddyRequestList(true);
     }
-    PostToInbox(USER_EVENT_GET_RECEIVED_REQUESTS);
+    Web2Mobile::PostToFormOnScreen(USER_EVENT_GET_RECEIVED_REQUESTS);
 }
 
 void FormInbox::ShowStateMsg(const String& textId)

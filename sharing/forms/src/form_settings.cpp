@@ -34,13 +34,6 @@ constexpr SettingsRow kRows[] = {
     {L"DEBUG : Log View", USER_EVENT_OPEN_DEBUG_LOG},
 };
 
-void PostToSettings(RequestId id)
-{
-    if (Web2Mobile* app = Web2Mobile::GetRunning()) {
-        app->SendUserEventToActiveForm(id, nullptr);
-    }
-}
-
 }  // namespace
 
 FormSettings::FormSettings(Web2MobileContentManager* manager) : manager_(manager)
@@ -61,11 +54,11 @@ result FormSettings::OnInitializing()
     UpdateBadges();
     Web2Mobile* app = Web2Mobile::GetRunning();
     if (app && app->IsProgressingPushRegistering()) {
-        PostToSettings(9711);
+        Web2Mobile::PostToFormOnScreen(9711);
     } else if (app && app->IsProgressingNotificationChange()) {
-        PostToSettings(USER_EVENT_NOTIFICATION_CHANGING);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_NOTIFICATION_CHANGING);
     } else {
-        PostToSettings(USER_EVENT_REFRESH_SCREEN);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_REFRESH_SCREEN);
     }
     return E_SUCCESS;
 }
@@ -139,7 +132,7 @@ void FormSettings::OnListViewItemStateChanged(ListView&, int index, int, ListIte
     }
     if (index != kNotificationRow) {
         if (kRows[index].opens != 0) {
-            PostToSettings(kRows[index].opens);
+            Web2Mobile::PostToFormOnScreen(kRows[index].opens);
         }
         return;
     }
@@ -161,9 +154,9 @@ void FormSettings::OnListViewItemStateChanged(ListView&, int index, int, ListIte
 void FormSettings::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 {
     if (actionId == FormHelper::ACTION_TAB_MY_CONTENT) {
-        PostToSettings(USER_EVENT_OPEN_CONTENT_BOX);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_OPEN_CONTENT_BOX);
     } else if (actionId == FormHelper::ACTION_TAB_FRIENDS) {
-        PostToSettings(USER_EVENT_OPEN_FRIENDS);
+        Web2Mobile::PostToFormOnScreen(USER_EVENT_OPEN_FRIENDS);
     }
 }
 
@@ -200,7 +193,7 @@ void FormSettings::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection
         case USER_EVENT_PUSH_REGISTERED:
         case USER_EVENT_NOTIFICATION_CHANGING: Rebuild(); break;
         case USER_EVENT_NOTIFICATION_CHANGE_FAILED:
-        case USER_EVENT_NOTIFICATION_CHANGED: PostToSettings(USER_EVENT_REFRESH_SCREEN); break;
+        case USER_EVENT_NOTIFICATION_CHANGED: Web2Mobile::PostToFormOnScreen(USER_EVENT_REFRESH_SCREEN); break;
         case USER_EVENT_BUDDY_LIST_FAILED:
         case USER_EVENT_BUDDY_LIST_DONE:
         case 9982: UpdateBadges(); break;

@@ -60,6 +60,15 @@ bool ForwardedAsItIs(RequestId id)
 
 }  // namespace
 
+BuddyManager* Web2Mobile::RunningBuddyManager() { return GetRunning() ? GetRunning()->GetBuddyManager() : nullptr; }
+
+void Web2Mobile::PostToFormOnScreen(RequestId id)
+{
+    if (Web2Mobile* app = GetRunning()) {
+        app->SendUserEventToActiveForm(id, nullptr);
+    }
+}
+
 String Web2Mobile::GetBuddyRecommendationUrl(const String& serviceUrl)
 {
     return serviceUrl.IsEmpty() ? String() : serviceUrl + String(L"/buddy/list");

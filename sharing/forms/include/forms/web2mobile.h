@@ -111,6 +111,10 @@ public:
     Kwd::result GetSignInRequestedFacebookIdPwd(Kwd::Base::String& id, Kwd::Base::String& password) const override;
 
     BuddyManager* GetBuddyManager() { return buddies_.get(); }
+    // The running application's buddy manager (null: none), and a post to the form on
+    // screen (nothing without a running application): what the forms share.
+    static BuddyManager* RunningBuddyManager();
+    static void PostToFormOnScreen(RequestId id);
     VexelProfileManager* GetProfileManager() { return profile_.get(); }
     FacebookContactImporter* GetFacebookImporter() { return facebookImporter_.get(); }
     // Posts to the job worker (9936 sign in, 9940 sign out); false without a worker.
