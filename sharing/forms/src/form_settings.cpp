@@ -211,7 +211,7 @@ void FormSettings::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection
         case USER_EVENT_OPEN_APP_INFORMATION:
         case USER_EVENT_OPEN_PROFILE:
         case USER_EVENT_OPEN_DEBUG_LOG: {
-            const int types[] = {FORM_TYPE_ABOUT, FORM_TYPE_APP_INFORMATION, 16, 0, FORM_TYPE_DEBUG_LOG};
+            const int types[] = {FORM_TYPE_ABOUT, FORM_TYPE_APP_INFORMATION, FORM_TYPE_PROFILE, 0, FORM_TYPE_DEBUG_LOG};
             if (main) {
                 main->SwitchForm(types[id - USER_EVENT_OPEN_ABOUT]);
             }

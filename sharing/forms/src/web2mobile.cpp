@@ -10,6 +10,7 @@
 #include "forms/form_friends.h"
 #include "forms/form_inbox.h"
 #include "forms/form_information.h"
+#include "forms/form_myaccount.h"
 #include "forms/form_settings.h"
 #include "forms/form_content_post.h"
 #include "forms/form_content_select.h"
@@ -174,6 +175,7 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int arg)
                                            text ? text : L"", true);
         case FORM_TYPE_ABOUT: return new FormAboutVexel(arg == 1);
         case FORM_TYPE_APP_INFORMATION: return new FormVersioninfo();
+        case FORM_TYPE_PROFILE: return new FormMyaccount();
         case FORM_TYPE_MEMORY_STATUS: return new FormMemorystatus(manager);
         case FORM_TYPE_DEBUG_LOG: return new FormDebug();
         case FORM_TYPE_FACEBOOK_SIGNIN: return new FormFacebookSignin();

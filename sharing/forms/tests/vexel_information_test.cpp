@@ -55,7 +55,7 @@ TEST(VersionTexts, MemoryFiguresAreWholeMebibytes)
 // A phone whose home has a quota of 100 MB, so that the free figure follows its files.
 class VexelInformation : public VexelApp {
 protected:
-    VexelInformation() : VexelApp(std::string(kProfile) + "[storage]\nhome=104857600\n") {}
+    VexelInformation() : VexelApp(std::string(kProfile) + "[storage]\nHome=104857600\n") {}
     template <class T>
     std::string LabelText(const wchar_t* name)
     {
@@ -125,6 +125,8 @@ TEST_F(VexelInformation, DeleteAllAsksAndEmptiesTheContentsOnlyWhenConfirmed)
     GiveRow("c2", 2, "two");
     GiveFile("/Home/C/c1.jpg");
     GiveFile("/Home/cache/t/c2.png");
+    GiveFile("/Home/C/big.bin");
+    std::filesystem::resize_file(host.HostPath("/Home/C/big.bin"), 3 << 20);
     Switch(FORM_TYPE_MEMORY_STATUS, nullptr, -1, FORM_TYPE_SETTINGS);
     EXPECT_NE(LabelText<FormMemorystatus>(L"IDC_LBMEMORY1").find(" MB"), std::string::npos);
     OnApp([] {
@@ -148,8 +150,6 @@ TEST_F(VexelInformation, DeleteAllAsksAndEmptiesTheContentsOnlyWhenConfirmed)
     EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/C/c1.jpg")));
 
     boxes.clear();
-    GiveFile("/Home/C/big.bin");
-    std::filesystem::resize_file(host.HostPath("/Home/C/big.bin"), 3 << 20);
     std::string before;
     OnApp([&] { before = Current<FormMemorystatus>()->FreeStorageText().ToUtf8(); });
     DeleteAll();
@@ -159,7 +159,9 @@ TEST_F(VexelInformation, DeleteAllAsksAndEmptiesTheContentsOnlyWhenConfirmed)
     EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Home/cache/t/c2.png")));
     std::string after;
     OnApp([&] { after = Current<FormMemorystatus>()->FreeStorageText().ToUtf8(); });
-    EXPECT_NE(after, before);  // read anew: the 3 MB file is gone
+    EXPECT_EQ(before, "96 MB");
+    // Read anew: the 3 MB file is gone (the app's databases stay in the home).
+    EXPECT_GE(std::atoi(after.c_str()), 99) << after;
 }
 
 }  // namespace

@@ -80,6 +80,13 @@ public:
     // The platform account's login id and user id (empty when no account is signed in).
     static void GetTarvineAccountLoginId(Kwd::Base::String& out);
     static void GetTarvineAccountUserId(Kwd::Base::String& out);
+    // Whether the platform account opens the app for the first time (its registry value
+    // "<login id>:LASTLOGINDATE" is "-" or empty; made as "-" when missing); E_INVALID_STATE
+    // without a platform account. SetOnceLaunched stores the date and time there.
+    Kwd::result IsFirstLaunching(bool& out);
+    Kwd::result SetOnceLaunched();
+    // The SIM's phone number; empty when the SIM cannot be read.
+    static void GetDevicePhoneNumber(Kwd::Base::String& out);
 
     // Push registration (9710 starts it; 9711, 9712, 9713 tell the settings form) and the
     // notification change (9962; 9963, then 9965 or, after two retries, 9964).
