@@ -34,10 +34,7 @@ bool Emptied(const wchar_t* folder)
 
 }  // namespace
 
-String FormatMebibytes(long long bytes)
-{
-    return String((std::to_string(bytes / kMebibyte) + " MB").c_str());
-}
+String FormatMebibytes(long long bytes) { return String((std::to_string(bytes / kMebibyte) + " MB").c_str()); }
 
 FormMemorystatus::FormMemorystatus(Web2MobileContentManager* contents) : contents_(contents)
 {
@@ -118,8 +115,7 @@ result FormMemorystatus::_InitalizeHeader()
 
 result FormMemorystatus::_InitalizeFooter()
 {
-    return FormHelper::SetFormFooter(this, this, FormHelper::FOOTER_KIND_BACK_DELETE_ALL,
-                                     FormHelper::FOOTER_TAB_NONE);
+    return FormHelper::SetFormFooter(this, this, FormHelper::FOOTER_KIND_BACK_DELETE_ALL, FormHelper::FOOTER_TAB_NONE);
 }
 
 void FormMemorystatus::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
@@ -138,9 +134,10 @@ void FormMemorystatus::DeleteAll()
     }
     // The files go only once no row points at them any more; a failed step is said, never
     // reported as done.
-    const bool deleted = contents_ && !IsFailed(contents_->DeleteAllContentsFromDB()) && Emptied(L"/Home/C") &&
-                         Emptied(L"/Home/cache");
-    main->MsgBoxDirectStr(L"", GetStringRes(deleted ? L"IDS_VEXL_POP_CONTENT_DELETED" : L"IDS_VEXL_POP_FAILED_TO_DELETE"),
+    const bool deleted =
+        contents_ && !IsFailed(contents_->DeleteAllContentsFromDB()) && Emptied(L"/Home/C") && Emptied(L"/Home/cache");
+    main->MsgBoxDirectStr(L"",
+                          GetStringRes(deleted ? L"IDS_VEXL_POP_CONTENT_DELETED" : L"IDS_VEXL_POP_FAILED_TO_DELETE"),
                           MSGBOX_STYLE_NONE, 2000);
     ReadMemoryValues();
     ShowMemoryValues();

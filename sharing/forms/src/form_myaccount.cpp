@@ -161,9 +161,9 @@ ListItemBase* FormMyaccount::CreateItem(int index, int itemWidth)
     }
     const bool busy = IsProfileOperationRunning();
     const bool searchableRow = index == kSearchableRow;
-    const String text = GetStringRes(
-        searchableRow ? L"IDS_VEXL_BODY_LET_OTHERS_FIND_ME_USING_MY_EMAIL_ADDRESS_OR_PHONE_NUMBER"
-                      : L"IDS_VEXL_BODY_YOUR_EMAIL_AND_PHONE_NUMBER_WILL_NEVER_BE_PUBLICLY_DISPLAYED");
+    const String text =
+        GetStringRes(searchableRow ? L"IDS_VEXL_BODY_LET_OTHERS_FIND_ME_USING_MY_EMAIL_ADDRESS_OR_PHONE_NUMBER"
+                                   : L"IDS_VEXL_BODY_YOUR_EMAIL_AND_PHONE_NUMBER_WILL_NEVER_BE_PUBLICLY_DISPLAYED");
     const int width = searchableRow ? 370 : 432;
     const int lines = std::max(1, Web2Mobile::GetLines(L"CHARACTER", text, 24, width, Kwd::Graphics::FONT_STYLE_PLAIN));
     const int textHeight = lines > 2 ? (searchableRow ? 90 : 78) : (searchableRow ? 60 : 52);
@@ -384,8 +384,8 @@ void FormMyaccount::Finish()
 void FormMyaccount::OnHandleFailure(RequestId retry)
 {
     FormMain* main = Web2Mobile::GetFormMain();
-    if (main && main->MsgBox(kAccountBoxTitle, L"IDS_BR_POP_NETWORKERRRETRY", MSGBOX_STYLE_OKCANCEL, 0) ==
-                    MSGBOX_RESULT_OK) {
+    if (main &&
+        main->MsgBox(kAccountBoxTitle, L"IDS_BR_POP_NETWORKERRRETRY", MSGBOX_STYLE_OKCANCEL, 0) == MSGBOX_RESULT_OK) {
         Web2Mobile::PostToFormOnScreen(retry);
         return;
     }

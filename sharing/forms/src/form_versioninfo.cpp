@@ -54,8 +54,8 @@ VersionTexts MakeVersionTexts(const String& notice, const String& lastUpdated)
 {
     VersionTexts texts;
     const std::vector<String> lines = SplitLines(notice);
-    texts.version = WithoutPlaceholder(lines[0]) + String(L" ") + String(kAppVersion) + String(L".") +
-                    String(kAppBuild);
+    texts.version =
+        WithoutPlaceholder(lines[0]) + String(L" ") + String(kAppVersion) + String(L".") + String(kAppBuild);
     for (std::size_t i = 1; i < lines.size() && i <= 3; ++i) {
         texts.copyright[i - 1] = lines[i];
     }
@@ -80,7 +80,7 @@ result FormVersioninfo::_Set_LinkedControls()
     background->SetName(L"IDC_LBBG");
     AddControl(*background);
     const std::pair<const wchar_t*, const String*> lines[] = {
-        {L"IDC_LBAPPVER", &texts_.version},         {L"IDC_LBCOPYRIGHT1", &texts_.copyright[0]},
+        {L"IDC_LBAPPVER", &texts_.version},          {L"IDC_LBCOPYRIGHT1", &texts_.copyright[0]},
         {L"IDC_LBCOPYRIGHT2", &texts_.copyright[1]}, {L"IDC_LBCOPYRIGHT3", &texts_.copyright[2]},
         {L"IDC_LBLASTUPDATE", &texts_.lastUpdate},
     };

@@ -113,10 +113,8 @@ TEST_F(VexelAccount, InputErrorsKeepTheUserOnTheForm)
         const char* email;
         const char* box;
     } cases[] = {
-        {"  ", "a@b.example", "Vexel|Enter your name."},
-        {"Mia", " ", "Vexel|Enter your e-mail address."},
-        {"Mia", "a@b", "Vexel|Invalid e-mail address"},
-        {"Mia", "a@b.c1", "Vexel|Invalid e-mail address"},
+        {"  ", "a@b.example", "Vexel|Enter your name."},  {"Mia", " ", "Vexel|Enter your e-mail address."},
+        {"Mia", "a@b", "Vexel|Invalid e-mail address"},   {"Mia", "a@b.c1", "Vexel|Invalid e-mail address"},
         {"Mia", "a@b.c", "Vexel|Invalid e-mail address"},
     };
     for (const auto& c : cases) {

@@ -25,7 +25,10 @@ TEST(VersionTexts, TheNoticeGivesTheVersionAndCopyrightLines)
         const char* lastUpdate;
     };
     const Case cases[] = {
-        {L"Version %s\nC1\nC2\nC3", L"Last updated: %s", "Version 1.5.2.191", {"C1", "C2", "C3"},
+        {L"Version %s\nC1\nC2\nC3",
+         L"Last updated: %s",
+         "Version 1.5.2.191",
+         {"C1", "C2", "C3"},
          "Last updated: 2012.02.22"},
         {L"  Ver %s  \nC1", L"  %s  updated", "Ver 1.5.2.191", {"C1", "", ""}, "updated 2012.02.22"},
         {L"Version", L"", "Version 1.5.2.191", {"", "", ""}, " 2012.02.22"},
@@ -44,7 +47,10 @@ TEST(VersionTexts, TheNoticeGivesTheVersionAndCopyrightLines)
 TEST(VersionTexts, MemoryFiguresAreWholeMebibytes)
 {
     const std::pair<long long, const char*> cases[] = {
-        {0, "0 MB"},           {1048575, "0 MB"}, {1048576, "1 MB"}, {5LL * 1048576 + 1, "5 MB"},
+        {0, "0 MB"},
+        {1048575, "0 MB"},
+        {1048576, "1 MB"},
+        {5LL * 1048576 + 1, "5 MB"},
         {3LL << 40, "3145728 MB"},  // storage beyond 32 bits
     };
     for (const auto& [bytes, text] : cases) {
