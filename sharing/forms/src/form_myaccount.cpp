@@ -63,6 +63,9 @@ bool FormMyaccount::IsProfileOperationRunning()
 result FormMyaccount::OnInitializing()
 {
     SetBackgroundColor(Color(255, 255, 255));
+    if (!IsFailed(motion_.Construct(*this))) {
+        motion_.SetEnabled(Kwd::Uix::MOTION_TYPE_SHAKE);
+    }
     LoadMyProfileAndPrivacyUIData();
     const result r = InitializeLayout();
     if (IsFailed(r)) {
@@ -185,8 +188,11 @@ void FormMyaccount::OnListViewItemStateChanged(ListView& list, int index, int, L
     }
 }
 
-void FormMyaccount::OnShakeDetected()
+void FormMyaccount::OnShakeDetected(Kwd::Uix::MotionState state)
 {
+    if (state != Kwd::Uix::MOTION_ENDED) {
+        return;
+    }
     VexelProfileManager* profile = Profile();
     Web2Mobile* app = Web2Mobile::GetRunning();
     if (!profile || !app || IsProfileOperationRunning()) {

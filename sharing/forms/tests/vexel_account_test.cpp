@@ -2,6 +2,7 @@
 
 #include "app/marlo/form_helper.h"
 #include "forms/form_myaccount.h"
+#include "kwd/host/motion.h"
 #include "kwd/host/social.h"
 #include "vexel_app_fixture.h"
 
@@ -172,6 +173,12 @@ TEST_F(VexelAccount, AFailedUpdateAsksToRetryAndCancelMarksAReload)
     Open();
     EXPECT_EQ(Seen(USER_EVENT_LOAD_PROFILE), 2);
     EXPECT_EQ(Shown().name, "Mia Moe");
+
+    // A shake on the idle form loads both again.
+    EXPECT_GE(Kwd::Host::Shake(), 1);
+    host.RunUntilIdle();
+    EXPECT_EQ(Seen(USER_EVENT_LOAD_PROFILE), 3);
+    EXPECT_EQ(Seen(USER_EVENT_LOAD_SEARCHABLE), 3);
 }
 
 // The debug code toggles debug mode and never stays in the name field; keypad Cancel puts

@@ -6,6 +6,7 @@
 #include "kwd/ui/controls/edit.h"
 #include "kwd/ui/controls/list_view.h"
 #include "kwd/ui/events.h"
+#include "kwd/uix/motion.h"
 
 namespace Vexel {
 
@@ -18,6 +19,7 @@ class FormMyaccount : public FormCommon,
                       public Kwd::Ui::IKeypadEventListener,
                       public Kwd::Ui::Controls::IListViewItemProvider,
                       public Kwd::Ui::Controls::IListViewItemEventListener,
+                      public Kwd::Uix::IMotionEventListener,
                       public IVexelLayout {
 public:
     static constexpr int kActionKeypadOk = 1;
@@ -53,8 +55,8 @@ public:
     {}
     void OnListViewItemSwept(Kwd::Ui::Controls::ListView&, int, Kwd::Ui::Controls::SweepDirection) override {}
 
-    // A shake asks for the profile and the searchable flag anew.
-    void OnShakeDetected();
+    // A finished shake asks for the profile and the searchable flag anew.
+    void OnShakeDetected(Kwd::Uix::MotionState state) override;
 
     Kwd::Ui::Controls::EditField* NameField() const { return name_; }
     Kwd::Ui::Controls::EditField* EmailField() const { return email_; }
@@ -85,6 +87,7 @@ private:
     bool searchable_ = true;
     bool profileChanged_ = false;
     bool searchableChanged_ = false;
+    Kwd::Uix::Motion motion_;
 };
 
 }  // namespace Vexel
