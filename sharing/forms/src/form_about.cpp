@@ -82,8 +82,7 @@ result FormAboutVexel::_Set_LinkedControls()
 
 result FormAboutVexel::_InitalizeHeader()
 {
-    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r) ? r : FormHelper::UpdateHeaderTitle(this, GetStringRes(L"IDS_MSG_ABOUT_VEXEL"), L"");
+    return FormHelper::SetPlainHeader(this, this, GetStringRes(L"IDS_MSG_ABOUT_VEXEL"));
 }
 
 result FormAboutVexel::_InitalizeFooter()

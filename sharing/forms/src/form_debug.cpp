@@ -41,11 +41,7 @@ result FormDebug::_Set_LinkedControls()
     return AddControl(*area);
 }
 
-result FormDebug::_InitalizeHeader()
-{
-    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r) ? r : FormHelper::UpdateHeaderTitle(this, L"Debug : Log View", L"");
-}
+result FormDebug::_InitalizeHeader() { return FormHelper::SetPlainHeader(this, this, L"Debug : Log View"); }
 
 result FormDebug::_InitalizeFooter()
 {

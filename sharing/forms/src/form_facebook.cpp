@@ -21,10 +21,7 @@ constexpr const wchar_t* kFacebookTitle = L"IDS_VEXL_OPT1_FACEBOOK";
 // Both Facebook forms: a plain header titled "Facebook" and a back button.
 result FacebookHeader(Form* form, Kwd::Ui::IActionEventListener* listener)
 {
-    const result r = FormHelper::SetFormHeader(form, listener, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r)
-               ? r
-               : FormHelper::UpdateHeaderTitle(form, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_FACEBOOK"), L"");
+    return FormHelper::SetPlainHeader(form, listener, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_FACEBOOK"));
 }
 
 void SetBackEnabled(Form* form, bool enabled)

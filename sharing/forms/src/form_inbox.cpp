@@ -63,9 +63,7 @@ result FormInbox::_Set_LinkedControls()
 
 result FormInbox::_InitalizeHeader()
 {
-    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r) ? r
-                       : FormHelper::UpdateHeaderTitle(this, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_INBOX"), L"");
+    return FormHelper::SetPlainHeader(this, this, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_INBOX"));
 }
 
 result FormInbox::_InitalizeFooter()

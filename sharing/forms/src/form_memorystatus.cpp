@@ -109,8 +109,7 @@ void FormMemorystatus::ShowMemoryValues()
 
 result FormMemorystatus::_InitalizeHeader()
 {
-    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r) ? r : FormHelper::UpdateHeaderTitle(this, GetStringRes(L"IDS_VEXL_BODY_MEMORY_STATUS_ABB"), L"");
+    return FormHelper::SetPlainHeader(this, this, GetStringRes(L"IDS_VEXL_BODY_MEMORY_STATUS_ABB"));
 }
 
 result FormMemorystatus::_InitalizeFooter()

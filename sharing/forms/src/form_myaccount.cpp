@@ -147,9 +147,7 @@ result FormMyaccount::_Set_LinkedControls()
 
 result FormMyaccount::_InitalizeHeader()
 {
-    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r) ? r
-                       : FormHelper::UpdateHeaderTitle(this, GetStringRes(L"IDS_VEXL_HEADER_PROFILE_AND_PRIVACY"), L"");
+    return FormHelper::SetPlainHeader(this, this, GetStringRes(L"IDS_VEXL_HEADER_PROFILE_AND_PRIVACY"));
 }
 
 result FormMyaccount::_InitalizeFooter()

@@ -116,9 +116,7 @@ result FormVersioninfo::OnResolutionChanged()
 
 result FormVersioninfo::_InitalizeHeader()
 {
-    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r) ? r
-                       : FormHelper::UpdateHeaderTitle(this, GetStringRes(L"IDS_VEXL_BODY_APP_INFORMATION_ABB"), L"");
+    return FormHelper::SetPlainHeader(this, this, GetStringRes(L"IDS_VEXL_BODY_APP_INFORMATION_ABB"));
 }
 
 result FormVersioninfo::_InitalizeFooter()
