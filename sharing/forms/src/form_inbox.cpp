@@ -153,16 +153,16 @@ void FormInbox::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
 void FormInbox::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args)
 {
     switch (id) {
-        case USER_EVENT_REFRESH_SCREEN:
-        case USER_EVENT_RECEIVED_REQUESTS_DONE:
-        case USER_EVENT_MEMBER_PHOTOS_DONE: OnHandleRefreshScreen(); break;
+        case USER_EVENT_REFRESH_SCREEN: OnHandleRefreshScreen(); break;
+        case USER_EVENT_RECEIVED_REQUESTS_DONE: OnHandleSuccessReceivedBuddyRequestList(); break;
+        case USER_EVENT_MEMBER_PHOTOS_DONE: OnHandleSuccessDownloadKwdMemberPhotoUrls(); break;
         case USER_EVENT_GET_RECEIVED_REQUESTS: OnHandleRequestReceivedBuddyRequestList(); break;
-        case USER_EVENT_RECEIVED_REQUESTS_PROGRESSING:
-        case USER_EVENT_RESPOND_PROGRESSING: OnHandleProgressing(); break;
+        case USER_EVENT_RECEIVED_REQUESTS_PROGRESSING: OnHandleProgressingReceivedBuddyRequestList(); break;
+        case USER_EVENT_RESPOND_PROGRESSING: OnHandleProgressingRespondToBuddyRequest(); break;
         case USER_EVENT_RECEIVED_REQUESTS_FAILED: OnHandleFailureReceivedBuddyRequestList(); break;
         case USER_EVENT_RESPOND: OnHandleRequestRespondToBuddyRequest(); break;
-        case USER_EVENT_RESPOND_DONE:
-        case USER_EVENT_RESPOND_FAILED: OnHandleRespondDone(); break;
+        case USER_EVENT_RESPOND_DONE: OnHandleSuccessRespondToBuddyRequest(); break;
+        case USER_EVENT_RESPOND_FAILED: OnHandleFailureRespondToBuddyRequest(); break;
         default: break;
     }
     FormCommon::OnUserEventReceivedN(id, args);
@@ -178,7 +178,7 @@ void FormInbox::OnHandleRequestReceivedBuddyRequestList()
     }
 }
 
-void FormInbox::OnHandleProgressing()
+void FormInbox::OnHandleProgressingReceivedBuddyRequestList()
 {
     SetAcceptRejectButtonEnableOrDisable(false);
     if (!requests_.empty()) {
@@ -228,7 +228,7 @@ void FormInbox::OnHandleRequestRespondToBuddyRequest()
     }
 }
 
-void FormInbox::OnHandleRespondDone()
+void FormInbox::OnHandleSuccessRespondToBuddyRequest()
 {
     ticked_.clear();
     if (BuddyManager* buddies = Web2Mobile::RunningBuddyManager()) {

@@ -48,10 +48,16 @@ public:
 private:
     void OnHandleRefreshScreen();
     void OnHandleRequestReceivedBuddyRequestList();
-    void OnHandleProgressing();
+    void OnHandleProgressingReceivedBuddyRequestList();
+    // Sending answers shows the same progress as loading.
+    void OnHandleProgressingRespondToBuddyRequest() { OnHandleProgressingReceivedBuddyRequestList(); }
+    void OnHandleSuccessReceivedBuddyRequestList() { OnHandleRefreshScreen(); }
+    void OnHandleSuccessDownloadKwdMemberPhotoUrls() { OnHandleRefreshScreen(); }
     void OnHandleFailureReceivedBuddyRequestList();
     void OnHandleRequestRespondToBuddyRequest();
-    void OnHandleRespondDone();
+    // Whatever the outcome, the list is reloaded from the server.
+    void OnHandleSuccessRespondToBuddyRequest();
+    void OnHandleFailureRespondToBuddyRequest() { OnHandleSuccessRespondToBuddyRequest(); }
     void ShowStateMsg(const Kwd::Base::String& textId);
     bool IsTicked(const Kwd::Base::String& userId) const;
 
