@@ -270,40 +270,16 @@ bool Web2Mobile::OnPeopleEvent(RequestId id)
             }
             return true;
         }
-        case USER_EVENT_LOAD_PROFILE:
-            if (!profile_) {
-                SendUserEventToActiveForm(USER_EVENT_LOAD_PROFILE_FAILED, nullptr);
-            } else {
-                profile_->LoadMyProfile();
-            }
-            return true;
+        case USER_EVENT_LOAD_PROFILE: OnHandleRequestLoadMyProfile(); return true;
         case USER_EVENT_LOAD_PROFILE_DONE:
             SendUserEventToActiveForm(id, nullptr);
             if (profile_ && profile_->IsSearchableLoadNeeded()) {
                 SendUserEvent(USER_EVENT_LOAD_SEARCHABLE, nullptr);
             }
             return true;
-        case USER_EVENT_UPDATE_PROFILE:
-            if (!profile_) {
-                SendUserEventToActiveForm(USER_EVENT_UPDATE_PROFILE_FAILED, nullptr);
-            } else {
-                profile_->UpdateMyProfile();
-            }
-            return true;
-        case USER_EVENT_LOAD_SEARCHABLE:
-            if (!profile_) {
-                SendUserEventToActiveForm(USER_EVENT_LOAD_SEARCHABLE_FAILED, nullptr);
-            } else {
-                profile_->LoadSearchable();
-            }
-            return true;
-        case USER_EVENT_UPDATE_SEARCHABLE:
-            if (!profile_) {
-                SendUserEventToActiveForm(USER_EVENT_UPDATE_SEARCHABLE_FAILED, nullptr);
-            } else {
-                profile_->UpdateSearchable();
-            }
-            return true;
+        case USER_EVENT_UPDATE_PROFILE: OnHandleRequestUpdateMyProfile(); return true;
+        case USER_EVENT_LOAD_SEARCHABLE: OnHandleRequestLoadSearchable(); return true;
+        case USER_EVENT_UPDATE_SEARCHABLE: OnHandleRequestUpdateSearchable(); return true;
         case USER_EVENT_FACEBOOK_SIGN_IN:
             // The start's sign-in with the kept account; a form's own goes to the worker directly.
             if (!signedInFacebook_ && profile_ && profile_->HasFacebookAccountInfoInReg()) {
@@ -328,6 +304,36 @@ bool Web2Mobile::OnPeopleEvent(RequestId id)
             return true;
         default: return false;
     }
+}
+
+void Web2Mobile::StartProfileOperation(Kwd::result (VexelProfileManager::*start)(), RequestId failure)
+{
+    // Without a profile manager the form hears of the failure as of any other.
+    if (!profile_) {
+        SendUserEventToActiveForm(failure, nullptr);
+    } else {
+        (profile_.get()->*start)();
+    }
+}
+
+void Web2Mobile::OnHandleRequestLoadMyProfile()
+{
+    StartProfileOperation(&VexelProfileManager::LoadMyProfile, USER_EVENT_LOAD_PROFILE_FAILED);
+}
+
+void Web2Mobile::OnHandleRequestUpdateMyProfile()
+{
+    StartProfileOperation(&VexelProfileManager::UpdateMyProfile, USER_EVENT_UPDATE_PROFILE_FAILED);
+}
+
+void Web2Mobile::OnHandleRequestLoadSearchable()
+{
+    StartProfileOperation(&VexelProfileManager::LoadSearchable, USER_EVENT_LOAD_SEARCHABLE_FAILED);
+}
+
+void Web2Mobile::OnHandleRequestUpdateSearchable()
+{
+    StartProfileOperation(&VexelProfileManager::UpdateSearchable, USER_EVENT_UPDATE_SEARCHABLE_FAILED);
 }
 
 }  // namespace Vexel

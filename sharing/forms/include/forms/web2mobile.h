@@ -176,6 +176,11 @@ private:
     void CreatePeopleManagers(Kwd::App::AppRegistry& registry, const ShareService& service);
     // The buddy, profile and Facebook events; false for another id.
     bool OnPeopleEvent(RequestId id);
+    void OnHandleRequestLoadMyProfile();
+    void OnHandleRequestUpdateMyProfile();
+    void OnHandleRequestLoadSearchable();
+    void OnHandleRequestUpdateSearchable();
+    void StartProfileOperation(Kwd::result (VexelProfileManager::*start)(), RequestId failure);
     void StartFacebookSignInFromStore();
     void OnFacebookSignedIn();
     void OnFacebookSignedOut();
