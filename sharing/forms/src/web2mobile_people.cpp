@@ -200,14 +200,7 @@ bool Web2Mobile::OnPeopleEvent(RequestId id)
         return true;
     }
     switch (id) {
-        case USER_EVENT_GET_BUDDY_LIST:
-            if (buddies_) {
-                buddies_->SetDirtyBuddyList(true);
-                buddies_->RequestBuddyList();
-            } else {
-                SendUserEventToActiveForm(USER_EVENT_BUDDY_LIST_FAILED, nullptr);
-            }
-            return true;
+        case USER_EVENT_GET_BUDDY_LIST: OnHandleRequestGetBuddyList(); return true;
         case USER_EVENT_BUDDY_LIST_FAILED:
             if (buddyListRetries_ < kBuddyListRetries) {
                 ++buddyListRetries_;
@@ -303,6 +296,16 @@ bool Web2Mobile::OnPeopleEvent(RequestId id)
             SendUserEventToActiveForm(id, nullptr);
             return true;
         default: return false;
+    }
+}
+
+void Web2Mobile::OnHandleRequestGetBuddyList()
+{
+    if (buddies_) {
+        buddies_->SetDirtyBuddyList(true);
+        buddies_->RequestBuddyList();
+    } else {
+        SendUserEventToActiveForm(USER_EVENT_BUDDY_LIST_FAILED, nullptr);
     }
 }
 

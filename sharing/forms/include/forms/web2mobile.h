@@ -176,6 +176,7 @@ private:
     void CreatePeopleManagers(Kwd::App::AppRegistry& registry, const ShareService& service);
     // The buddy, profile and Facebook events; false for another id.
     bool OnPeopleEvent(RequestId id);
+    void OnHandleRequestGetBuddyList();
     void OnHandleRequestLoadMyProfile();
     void OnHandleRequestUpdateMyProfile();
     void OnHandleRequestLoadSearchable();
