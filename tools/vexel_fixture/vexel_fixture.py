@@ -66,6 +66,19 @@ def decode_upload(body):
     return fields
 
 
+def decode_buddy_list(body):
+    """The people of a "<buddyListReq>" as xml.etree reads them, or the parse error."""
+    try:
+        root = ElementTree.fromstring(body)
+    except ElementTree.ParseError as error:
+        return {"error": str(error)}
+    if root.tag != "buddyListReq":
+        return {"error": "root " + root.tag}
+    return {"users": [{tag: text_of(user, tag) for tag in ("index", "email", "phoneNumber")}
+                      for user in root.iterfind("userList/userInfo")],
+            "other": [child.tag for child in root if child.tag != "userList"]}
+
+
 class Service(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -100,6 +113,8 @@ class Service(http.server.BaseHTTPRequestHandler):
                  "body": text}
         if "<uploadReq" in text:
             entry["upload"] = decode_upload(body)
+        if "<buddyListReq" in text:
+            entry["buddyList"] = decode_buddy_list(body)
         with STATE.lock:
             STATE.requests.append(entry)
         answer = STATE.take_answer(self.path.split("?")[0])

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "kwd/host/social.h"
@@ -685,4 +687,52 @@ TEST(SocialServices, ARemovalFailedOrCutAtAnyStepKeepsTheSignInOrForgetsItWhole)
             sawRemoval = true;
         }
     }
+}
+
+// The gateway's blocking sign-in takes only the account the host scripted, from any thread,
+// and keeps it for the device; a sign-out forgets it; an injected failure or a write that
+// cannot be kept changes nothing.
+TEST(SocialServices, BlockingSignInsTakeTheScriptedAccountOnly)
+{
+    kwdhost::Host host;
+    Host::SetSnsAccount("facebook", "ann@x.example", "pw");
+    Listener l;
+    FourServices s;
+    host.Call([&] { s.Construct(l); });
+    SnsGateway unbuilt;
+    EXPECT_EQ(unbuilt.SignIn(L"facebook", L"ann@x.example", L"pw"), E_INVALID_STATE);
+    const std::tuple<const wchar_t*, const wchar_t*, const wchar_t*, result> refused[] = {
+        {L"", L"ann@x.example", L"pw", E_INVALID_ARG},
+        {L"facebook", L"", L"pw", E_INVALID_ARG},
+        {L"facebook", L"ann@x.example", L"", E_INVALID_ARG},
+        {L"facebook", L"ann@x.example", L"PW", E_ILLEGAL_ACCESS},
+        {L"facebook", L"bob@x.example", L"pw", E_ILLEGAL_ACCESS},
+        {L"twitter", L"ann@x.example", L"pw", E_ILLEGAL_ACCESS},
+    };
+    // From a thread of its own, as a worker calls it.
+    std::thread([&] {
+        for (const auto& [provider, login, password, r] : refused) {
+            EXPECT_EQ(s.sns.SignIn(provider, login, password), r);
+        }
+    }).join();
+    EXPECT_FALSE(Host::SnsSignedIn("facebook"));
+    Host::WriteFaults::Reset();
+    Host::WriteFaults::FailAt(1, E_STORAGE_FULL);
+    EXPECT_EQ(s.sns.SignIn(L"facebook", L"ann@x.example", L"pw"), E_STORAGE_FULL);
+    Host::WriteFaults::FailAt(0);
+    EXPECT_FALSE(Host::SnsSignedIn("facebook"));
+    EXPECT_EQ(s.sns.SignIn(L"facebook", L"ann@x.example", L"pw"), E_SUCCESS);
+    EXPECT_TRUE(Host::SnsSignedIn("facebook"));
+    Host::FailSocialCalls(SocialService::SnsGateway, E_SNS_NETWORK_ERROR);
+    EXPECT_EQ(s.sns.SignOut(L"facebook"), E_SNS_NETWORK_ERROR);
+    EXPECT_TRUE(Host::SnsSignedIn("facebook"));
+    Host::FailSocialCalls(SocialService::SnsGateway, E_SUCCESS);
+    EXPECT_EQ(s.sns.SignOut(L"facebook"), E_SUCCESS);
+    EXPECT_EQ(s.sns.SignOut(L"facebook"), E_SUCCESS);
+    EXPECT_FALSE(Host::SnsSignedIn("facebook"));
+    // The log names the outcomes, never a password.
+    std::ifstream log(host.DeviceFolder() + "/logs/sns.log");
+    const std::string lines(std::istreambuf_iterator<char>(log), {});
+    EXPECT_NE(lines.find("refused"), std::string::npos);
+    EXPECT_EQ(lines.find("\tpw"), std::string::npos);
 }

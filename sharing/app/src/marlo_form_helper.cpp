@@ -224,4 +224,10 @@ result UpdateHeaderTitle(Form* form, const String& title, const String& descript
     return r;
 }
 
+result SetPlainHeader(Form* form, Kwd::Ui::IActionEventListener* listener, const String& title)
+{
+    const result r = SetFormHeader(form, listener, HEADER_TYPE_PLAIN);
+    return IsFailed(r) ? r : UpdateHeaderTitle(form, title, L"");
+}
+
 }  // namespace Marlo::FormHelper

@@ -71,10 +71,7 @@ result FormContentPost::_Set_LinkedControls()
 
 result FormContentPost::_InitalizeHeader()
 {
-    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r)
-               ? r
-               : FormHelper::UpdateHeaderTitle(this, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_FACEBOOK"), L"");
+    return FormHelper::SetPlainHeader(this, this, Marlo::Util::GetStringRes(L"IDS_VEXL_HEADER_FACEBOOK"));
 }
 
 result FormContentPost::_InitalizeFooter()

@@ -115,8 +115,7 @@ result FormContentSelect::_Set_LinkedControls()
 
 result FormContentSelect::_InitalizeHeader()
 {
-    const result r = FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_PLAIN);
-    return IsFailed(r) ? r : FormHelper::UpdateHeaderTitle(this, Marlo::Util::GetStringRes(L"IDS_COM_BODY_EDIT"), L"");
+    return FormHelper::SetPlainHeader(this, this, Marlo::Util::GetStringRes(L"IDS_COM_BODY_EDIT"));
 }
 
 result FormContentSelect::_InitalizeFooter()

@@ -4,6 +4,14 @@
 
 #include "forms/content_viewer_forms.h"
 #include "forms/form_content_box.h"
+#include "forms/form_about.h"
+#include "forms/form_buddy_detail.h"
+#include "forms/form_facebook.h"
+#include "forms/form_friends.h"
+#include "forms/form_inbox.h"
+#include "forms/form_information.h"
+#include "forms/form_myaccount.h"
+#include "forms/form_settings.h"
 #include "forms/form_content_post.h"
 #include "forms/form_content_select.h"
 #include "kwd/base/collection/array_list.h"
@@ -97,6 +105,7 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
     }
     publisher_ = std::make_unique<FacebookPublisher>(sink);
     publisher_->SetSnsGateway(gateway_.get());
+    CreatePeopleManagers(registry, service);
     if (contents_) {
         contents_->SetShareService(service);
     }
@@ -122,6 +131,17 @@ bool Web2Mobile::OnAppInitializing(Kwd::App::AppRegistry& registry)
 
 bool Web2Mobile::OnAppTerminating(Kwd::App::AppRegistry&, bool)
 {
+    if (worker_) {
+        worker_->Stop();
+        worker_->Join();
+        worker_.reset();
+    }
+    if (buddies_) {
+        buddies_->SetAllBuddiesNotNew();
+    }
+    profile_.reset();
+    buddies_.reset();
+    facebookImporter_.reset();
     publisher_.reset();
     gateway_.reset();
     pushManager_.reset();
@@ -146,6 +166,19 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int arg)
         case FORM_TYPE_VIEW_LOCATION_FULL: return new FormContentViewLocationFull(manager, text);
         case FORM_TYPE_CONTENT_POST: return new FormContentPost(manager, text);
         case FORM_TYPE_CONTENT_BOX: return new FormContentBox(manager);
+        case FORM_TYPE_FACEBOOK: return new FormFacebook();
+        case FORM_TYPE_INBOX: return new FormInbox();
+        case FORM_TYPE_SETTINGS: return new FormSettings(manager);
+        case FORM_TYPE_FRIENDS: return new FormFriends();
+        case FORM_TYPE_BUDDY_DETAIL:
+            return new FormBuddyListDetail(formMain_ ? formMain_->GetCurrentFormType() : FORM_TYPE_FRIENDS,
+                                           text ? text : L"", true);
+        case FORM_TYPE_ABOUT: return new FormAboutVexel(arg == 1);
+        case FORM_TYPE_APP_INFORMATION: return new FormVersioninfo();
+        case FORM_TYPE_PROFILE: return new FormMyaccount();
+        case FORM_TYPE_MEMORY_STATUS: return new FormMemorystatus(manager);
+        case FORM_TYPE_DEBUG_LOG: return new FormDebug();
+        case FORM_TYPE_FACEBOOK_SIGNIN: return new FormFacebookSignin();
         case FORM_TYPE_CONTENT_SELECT:
             return new FormContentSelect(manager, formMain_ ? formMain_->GetCurrentFormType() : FORM_TYPE_CONTENT_BOX,
                                          arg, text == nullptr);
@@ -170,6 +203,7 @@ void Web2Mobile::SendUserEventToActiveForm(RequestId id, Kwd::Base::Collection::
 
 void Web2Mobile::OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args)
 {
+    OnPeopleEvent(id);
     switch (id) {
         case USER_EVENT_REGISTER_PUSH: StartPushRegistration(); break;
         case USER_EVENT_NOTIFICATION_CHANGE: OnHandleRequestNotificationChange(); break;
@@ -210,19 +244,6 @@ void Web2Mobile::OnAppControlOperationRequestedN(const String&, const String&, c
     if (formMain_) {
         formMain_->SwitchForm(FORM_TYPE_CONTENT_BOX);
     }
-}
-
-void Web2Mobile::SetSignInRequestedFacebookIdPwd(const String& id, const String& password)
-{
-    facebookId_ = id;
-    facebookPassword_ = password;
-}
-
-result Web2Mobile::GetSignInRequestedFacebookIdPwd(String& id, String& password) const
-{
-    id = facebookId_;
-    password = facebookPassword_;
-    return E_SUCCESS;
 }
 
 bool Web2Mobile::GetNotificationFromReg(int& out)

@@ -15,6 +15,7 @@ namespace Vexel {
 enum UserSource : std::uint8_t {
     USER_SOURCE_FACEBOOK = 0,
     USER_SOURCE_PHONEBOOK = 1,
+    USER_SOURCE_BUDDY = 2,  // a buddy of the sharing service (named when one is deleted)
 };
 
 // A friend as the importers give it: e-mail addresses and phone numbers each joined by "^".

@@ -6,6 +6,11 @@
 
 namespace Vexel {
 
+// A form's own: rebuild what it shows.
+enum FormUserEvent : Kwd::RequestId {
+    USER_EVENT_REFRESH_SCREEN = 9680,
+};
+
 // The base of the app's forms: the form on screen hears the managers' user events, which
 // the application hands it on a later turn of the UI thread.
 class FormCommon : public Kwd::Ui::Controls::Form {

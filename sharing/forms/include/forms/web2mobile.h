@@ -1,13 +1,19 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include "app/facebook.h"
 #include "app/phone_book_importer.h"
 #include "app/protected_settings.h"
+#include "buddies/buddy_app.h"
+#include "buddies/buddy_manager.h"
+#include "buddies/job_worker.h"
+#include "buddies/profile_manager.h"
 #include "content/web2mobile_content_manager.h"
 #include "forms/form_main.h"
 #include "forms/viewer_texts.h"
@@ -19,7 +25,7 @@
 namespace Vexel {
 
 enum ApplicationUserEvent : RequestId {
-    USER_EVENT_SIGN_IN_PLATFORM = 9700,
+    USER_EVENT_SIGN_IN_PLATFORM = USER_EVENT_ASK_PLATFORM_SIGN_IN,
     USER_EVENT_REGISTER_PUSH = 9710,
     USER_EVENT_PUSH_REGISTERING = 9711,
     USER_EVENT_PUSH_REGISTER_FAILED = 9712,
@@ -39,7 +45,9 @@ enum ApplicationUserEvent : RequestId {
 class Web2Mobile : public Kwd::App::Application,
                    public Kwd::Social::Services::ISnsGatewayListener,
                    public Kwd::App::IPushManagerListener,
-                   public Kwd::App::IPushEventListener {
+                   public Kwd::App::IPushEventListener,
+                   public IBuddyApp,
+                   public IFacebookAccountHost {
 public:
     static Kwd::App::Application* CreateInstance();
     // The running application, or null.
@@ -68,10 +76,17 @@ public:
                                      const Kwd::Base::String&) override
     {}
 
-    bool IsSignedInTarvineAccount() const { return signedInTarvine_; }
+    bool IsSignedInTarvineAccount() const override { return signedInTarvine_; }
     // The platform account's login id and user id (empty when no account is signed in).
     static void GetTarvineAccountLoginId(Kwd::Base::String& out);
     static void GetTarvineAccountUserId(Kwd::Base::String& out);
+    // Whether the platform account opens the app for the first time (its registry value
+    // "<login id>:LASTLOGINDATE" is "-" or empty; made as "-" when missing); E_INVALID_STATE
+    // without a platform account. SetOnceLaunched stores the date and time there.
+    Kwd::result IsFirstLaunching(bool& out);
+    Kwd::result SetOnceLaunched();
+    // The SIM's phone number; empty when the SIM cannot be read.
+    static void GetDevicePhoneNumber(Kwd::Base::String& out);
 
     // Push registration (9710 starts it; 9711, 9712, 9713 tell the settings form) and the
     // notification change (9962; 9963, then 9965 or, after two retries, 9964).
@@ -86,18 +101,51 @@ public:
     void OnPushServiceUnregistered(RequestId, Kwd::result, const Kwd::Base::String&, const Kwd::Base::String&) override
     {}
     void OnPushMessageReceived(const Kwd::App::PushMessage&) override {}
-    bool IsSignedInFacebook() const { return signedInFacebook_; }
+    // The flags the job worker sets and the forms read: atomic, since the worker runs on
+    // its own thread. The signed-in flag is changed on the UI thread only.
+    bool IsSignedInFacebook() const override { return signedInFacebook_; }
     void SetSignedInFacebook(bool signedIn) { signedInFacebook_ = signedIn; }
-    bool IsDebugMode() const { return debugMode_; }
+    bool IsDebugMode() const override { return debugMode_; }
     void SetDebugMode(bool on) { debugMode_ = on; }
     bool IsProgressingFacebookSignIn() const { return progressingSignIn_; }
-    void SetIsProgressingFacebookSignIn(bool on) { progressingSignIn_ = on; }
+    void SetIsProgressingFacebookSignIn(bool on) override { progressingSignIn_ = on; }
     bool IsProgressingFacebookSignOut() const { return progressingSignOut_; }
-    void SetIsProgressingFacebookSignOut(bool on) { progressingSignOut_ = on; }
+    void SetIsProgressingFacebookSignOut(bool on) override { progressingSignOut_ = on; }
     const Kwd::Base::String& GetFriendRequesterUserIdFromPushMsg() const { return requesterId_; }
     void SetFriendRequesterUserIdFromPushMsg(const Kwd::Base::String& userId) { requesterId_ = userId; }
+    // The pending sign-in's account, in memory only, under a lock (the worker reads it).
     void SetSignInRequestedFacebookIdPwd(const Kwd::Base::String& id, const Kwd::Base::String& password);
-    Kwd::result GetSignInRequestedFacebookIdPwd(Kwd::Base::String& id, Kwd::Base::String& password) const;
+    Kwd::result GetSignInRequestedFacebookIdPwd(Kwd::Base::String& id, Kwd::Base::String& password) const override;
+
+    BuddyManager* GetBuddyManager() { return buddies_.get(); }
+    // The running application's buddy manager (null: none), and a post to the form on
+    // screen (nothing without a running application): what the forms share.
+    static BuddyManager* RunningBuddyManager();
+    static void PostToFormOnScreen(RequestId id);
+    VexelProfileManager* GetProfileManager() { return profile_.get(); }
+    FacebookContactImporter* GetFacebookImporter() { return facebookImporter_.get(); }
+    // Posts to the job worker (9936 sign in, 9940 sign out); false without a worker.
+    bool SendUserEventToWorker(RequestId id);
+    static bool IsKoreanLocaleNow();
+    // "SHARING_SERVICE_URL" and "/buddy/list".
+    static Kwd::Base::String GetBuddyRecommendationUrl(const Kwd::Base::String& serviceUrl);
+
+    // IBuddyApp and IFacebookAccountHost.
+    void PostToApplication(RequestId id) override { SendUserEvent(id, nullptr); }
+    void PostToActiveForm(RequestId id) override { SendUserEventToActiveForm(id, nullptr); }
+    bool IsKoreanLocale() const override { return IsKoreanLocaleNow(); }
+    void WriteDebugLog(const Kwd::Base::String& function, const Kwd::Base::String& tag,
+                       const Kwd::Base::String& message) override
+    {
+        WriteToLogFile(tag, message, function);
+    }
+    Kwd::Base::String OwnUserId() const override;
+    Kwd::Base::String RequesterFromPushMessage() const override { return requesterId_; }
+    void SetRequesterFromPushMessage(const Kwd::Base::String& userId) override { requesterId_ = userId; }
+    const std::vector<std::unique_ptr<UserInfo>>* PhoneBookContacts() override;
+    const std::vector<std::unique_ptr<UserInfo>>* FacebookContacts() override;
+    Kwd::result SignInFacebookBlocking(const Kwd::Base::String& id, const Kwd::Base::String& password) override;
+    Kwd::result SignOutFacebookBlocking() override;
 
     // The registry value "NOTIFICATION" (created as 1 when missing); true when above 0.
     bool GetNotificationFromReg(int& out);
@@ -125,6 +173,18 @@ private:
     void OnNotificationChangeFailed();
     // Push and notification events reach the settings form only while it is on screen.
     void SendUserEventToSettingsForm(RequestId id);
+    void CreatePeopleManagers(Kwd::App::AppRegistry& registry, const ShareService& service);
+    // The buddy, profile and Facebook events; false for another id.
+    bool OnPeopleEvent(RequestId id);
+    void OnHandleRequestGetBuddyList();
+    void OnHandleRequestLoadMyProfile();
+    void OnHandleRequestUpdateMyProfile();
+    void OnHandleRequestLoadSearchable();
+    void OnHandleRequestUpdateSearchable();
+    void StartProfileOperation(Kwd::result (VexelProfileManager::*start)(), RequestId failure);
+    void StartFacebookSignInFromStore();
+    void OnFacebookSignedIn();
+    void OnFacebookSignedOut();
 
     std::unique_ptr<Web2MobileContentManager> contents_;
     std::unique_ptr<PhoneBookContactImporter> phoneBook_;
@@ -136,11 +196,17 @@ private:
     std::deque<std::pair<RequestId, Kwd::Base::Collection::IList*>> formEvents_;
     ViewerLinks links_;
     ProtectedSettings secrets_;
+    std::unique_ptr<FacebookContactImporter> facebookImporter_;
+    std::unique_ptr<BuddyManager> buddies_;
+    std::unique_ptr<VexelProfileManager> profile_;
+    std::unique_ptr<VexelJobWorker> worker_;
+    int buddyListRetries_ = 0;
     bool signedInTarvine_ = false;
-    bool signedInFacebook_ = false;
-    bool debugMode_ = false;
-    bool progressingSignIn_ = false;
-    bool progressingSignOut_ = false;
+    std::atomic<bool> signedInFacebook_{false};
+    std::atomic<bool> debugMode_{false};
+    std::atomic<bool> progressingSignIn_{false};
+    std::atomic<bool> progressingSignOut_{false};
+    mutable std::mutex signInLock_;
     Kwd::Base::String requesterId_;
     Kwd::Base::String pushToken_;
     bool pushRegistering_ = false;

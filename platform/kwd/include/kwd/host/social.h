@@ -31,6 +31,8 @@ void SetSnsBuddies(const std::string& serviceProvider, const std::vector<SocialP
 // the device's sns.ini; at first those the profile's [sns] section names with "provider=1").
 void SetSnsSignedIn(const std::string& serviceProvider, bool signedIn);
 bool SnsSignedIn(const std::string& serviceProvider);
+// The one account the provider lets the gateway's SignIn in with.
+void SetSnsAccount(const std::string& serviceProvider, const std::string& loginId, const std::string& password);
 // The user's buddies who use the app, and the members the profile service knows besides.
 void SetBuddies(const std::vector<SocialPerson>& buddies);
 void SetSocialMembers(const std::vector<SocialPerson>& members);

@@ -187,4 +187,41 @@ result SnsGateway::PublishPost(const Base::String& serviceProvider, const SnsPos
     return E_SUCCESS;
 }
 
+result SnsGateway::SignIn(const Base::String& serviceProvider, const Base::String& loginId,
+                          const Base::String& password)
+{
+    if (!link_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (serviceProvider.IsEmpty() || loginId.IsEmpty() || password.IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    const std::string provider = serviceProvider.ToUtf8();
+    if (result r = Internal::SocialFailure(SocialService::SnsGateway); IsFailed(r)) {
+        return r;
+    }
+    const bool known = Internal::TheSocialState().With([&](Internal::SocialState& state) {
+        auto it = state.snsAccounts.find(provider);
+        return it != state.snsAccounts.end() && it->second.first == loginId.ToUtf8() &&
+               it->second.second == password.ToUtf8();
+    });
+    Internal::AppendDeviceLog("sns", {"signin", provider, known ? "accepted" : "refused"});
+    return known ? Internal::StoreSnsSignIn(provider, true) : Kwd::E_ILLEGAL_ACCESS;
+}
+
+result SnsGateway::SignOut(const Base::String& serviceProvider)
+{
+    if (!link_) {
+        return Kwd::E_INVALID_STATE;
+    }
+    if (serviceProvider.IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    if (result r = Internal::SocialFailure(SocialService::SnsGateway); IsFailed(r)) {
+        return r;
+    }
+    Internal::AppendDeviceLog("sns", {"signout", serviceProvider.ToUtf8()});
+    return Internal::StoreSnsSignIn(serviceProvider.ToUtf8(), false);
+}
+
 }  // namespace Kwd::Social::Services

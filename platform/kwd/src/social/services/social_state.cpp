@@ -87,6 +87,11 @@ void SetSnsSignedIn(const std::string& serviceProvider, bool signedIn)
 
 bool SnsSignedIn(const std::string& serviceProvider) { return Internal::SnsSignedInNow(serviceProvider); }
 
+void SetSnsAccount(const std::string& serviceProvider, const std::string& loginId, const std::string& password)
+{
+    TheSocialState().With([&](SocialState& state) { state.snsAccounts[serviceProvider] = {loginId, password}; });
+}
+
 void SetBuddies(const std::vector<SocialPerson>& buddies)
 {
     TheSocialState().With([&](SocialState& state) { state.buddies = buddies; });

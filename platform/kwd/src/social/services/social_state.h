@@ -17,6 +17,7 @@ namespace Kwd::Internal {
 struct SocialState {
     result failures[5] = {E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS, E_SUCCESS};
     std::map<std::string, std::vector<Host::SocialPerson>> snsFriends;
+    std::map<std::string, std::pair<std::string, std::string>> snsAccounts;  // login id, password
     std::vector<Host::SocialPerson> buddies;
     std::vector<Host::SocialPerson> members;
     Host::SocialPerson me;

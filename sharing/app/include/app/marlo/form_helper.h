@@ -80,5 +80,8 @@ Kwd::result UpdateFooterItemNumberedBadge(Kwd::Ui::Controls::Form* form, FooterT
 int StoredFooterBadge(FooterTabIndex index);
 Kwd::result UpdateHeaderTitle(Kwd::Ui::Controls::Form* form, const Kwd::Base::String& title,
                               const Kwd::Base::String& description);
+// A plain header (type 1) with `title` and no description: what most forms show.
+Kwd::result SetPlainHeader(Kwd::Ui::Controls::Form* form, Kwd::Ui::IActionEventListener* listener,
+                           const Kwd::Base::String& title);
 
 }  // namespace Marlo::FormHelper

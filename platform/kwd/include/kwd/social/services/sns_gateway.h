@@ -54,6 +54,15 @@ public:
     result GetBuddies(const Base::String& serviceProvider, const SnsPagingParam& pagingParam, RequestId& reqId);
     result PublishPost(const Base::String& serviceProvider, const SnsPostInfo& post, RequestId& reqId);
 
+    // Blocking, for a worker thread: signs in to the provider with an account the host
+    // scripted (E_SUCCESS, and the device keeps the sign-in) or refuses it (E_ILLEGAL_ACCESS
+    // for another login or password, the injected failure, the failure of keeping it).
+    // E_INVALID_STATE before Construct; E_INVALID_ARG for an empty provider, login or password.
+    result SignIn(const Base::String& serviceProvider, const Base::String& loginId, const Base::String& password);
+    // Blocking: forgets the sign-in to the provider (E_SUCCESS also when there was none);
+    // the injected failure or that of keeping the change leaves it signed in.
+    result SignOut(const Base::String& serviceProvider);
+
 private:
     struct Link;
     std::shared_ptr<Link> link_;
