@@ -27,7 +27,7 @@ class Covers : public MusicHarness {
 public:
     Covers()
     {
-        OnUi([this] {
+        OnUi([] {
             ResManager::Create();
             // A 200 x 100 picture as PNG and JPEG, by the platform's encoder.
             Kwd::Graphics::Bitmap picture;

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         fs::create_directories(host.HostPath("/Res/Common"));
-        host.Call([this] {
+        host.Call([] {
             // Two shipped pictures, written by the platform's encoder (the app cannot write /Res).
             Kwd::Media::Image codec;
             codec.Construct();
