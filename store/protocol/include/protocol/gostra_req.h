@@ -253,6 +253,37 @@ private:
     Kwd::Base::String imei_, preloadApp_;
 };
 
+// The download address of a bought product.
+class CGostraReqSpecDownloadUri : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecDownloadUri();
+    void SetOrderId(const Kwd::Base::String& v) { orderId_ = v; }
+    void SetOrderItemSeq(const Kwd::Base::String& v) { orderItemSeq_ = v; }
+    void SetProductId(const Kwd::Base::String& v) { productId_ = v; }
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String orderId_, orderItemSeq_, productId_, imei_;
+};
+
+// The download address of a product got without an order: "new" or "update".
+class CGostraReqSpecDownloadUriEx : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecDownloadUriEx();
+    void SetProductId(const Kwd::Base::String& v) { productId_ = v; }
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+    void SetDownloadType(const Kwd::Base::String& v) { downloadType_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String productId_, imei_, downloadType_;
+};
+
 // The URL of a replacement configuration.
 class CGostraReqSpecGetQdvConfiguration : public CGostraReqSpecBase {
 public:

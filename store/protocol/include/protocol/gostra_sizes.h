@@ -8,20 +8,20 @@
 // is finite and not negative, and it is saturated, never wrapped, into the integer that holds it.
 inline bool GostraIsValidSize(double bytes) { return std::isfinite(bytes) && bytes >= 0; }
 
-inline std::int64_t GostraSizeToInt64(double bytes)
+inline long long GostraSizeToInt64(double bytes)
 {
     if (!(bytes > 0)) {  // negative, zero and NaN
         return 0;
     }
     if (bytes >= 9.2e18) {
-        return std::numeric_limits<std::int64_t>::max();
+        return std::numeric_limits<long long>::max();
     }
     return static_cast<std::int64_t>(bytes);
 }
 
 inline std::int32_t GostraSizeToInt32(double bytes)
 {
-    std::int64_t wide = GostraSizeToInt64(bytes);
+    long long wide = GostraSizeToInt64(bytes);
     return wide > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
                                                             : static_cast<std::int32_t>(wide);
 }
