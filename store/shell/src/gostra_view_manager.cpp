@@ -674,7 +674,8 @@ void GostraViewManager::RequestComplete(EGostraInterfaceType type, CGostraRespBa
         return;
     }
     if (type == EGOSTRA_INTERFACE_UPGRADE) {
-        return;  // the upgrade's outcome comes as progress of kind 2
+        FillUpgrade(response);
+        return;
     }
     if (type == EGOSTRA_INTERFACE_APP) {
         int tId = response->GetTransactionId();

@@ -19,10 +19,11 @@ namespace {
 GostraFormBase* TopForm() { return GostraViewManager::Existing()->CurrentForm(); }
 
 struct ReadyShell {
-    explicit ReadyShell(const std::string& profile = "", const std::string& settings = "")
+    explicit ReadyShell(const std::string& profile = "", const std::string& settings = "", long long freeHome = -1)
         : shell([&] {
               ShellSetup setup = ReadyStoreSetup();
               setup.profile = profile;
+              setup.freeHomeBytes = freeHome;
               setup.settings += settings;
               return setup;
           }())
@@ -82,7 +83,8 @@ TEST(StoreDownloadChecks, TheSpaceEstimateOfTheDownloadsInFlight)
 
 TEST(StoreDownloadChecks, TheNeedMustBeStrictlyBelowTheFreeSpace)
 {
-    ReadyShell ready;
+    // A quota of its own: the host disk's room moves with every other program.
+    ReadyShell ready("", "", 50000000);
     ready.shell.OnApp([&] {
         GostraFormBase* form = TopForm();
         ASSERT_NE(form, nullptr);

@@ -116,6 +116,8 @@ public:
     result SendCheckAppUpgradeRequest();
     result FillCheckAppUpgradeForm(CGostraRespSpecBase* response);
     result SelfUpdate(bool restart);
+    // The upgrade's outcome comes as progress of kind 2: its completion says nothing.
+    void FillUpgrade(CGostraRespBase*) {}
     result SendUpgradeRequest(const Kwd::Base::String& gostraUrl, double gostraSize, const Kwd::Base::String& bdUrl,
                               double bdSize);
     result DisclaimerUpdate();
