@@ -10,6 +10,7 @@
 #include "shell/gostra_popup_base.h"
 #include "shell/gostra_view_manager.h"
 #include "shell_harness.h"
+#include "store_testing/agent_link_peer.h"
 
 using Kwd::Base::String;
 
@@ -113,4 +114,51 @@ TEST(StoreAgentDownloads, AFailedAgentDownloadShowsItsErrorAndEndsTheWait)
     int code = 0;
     shell.OnApp([&] { GostraViewManager::Existing()->CurrentPopup()->ViewParam().GetParam(VP_ERROR_CODE, code); });
     EXPECT_EQ(code, 65282);
+}
+
+TEST(StoreAgentDownloads, TheSelfUpgradeOrdersAnInstalledAgentAndInstallsItsNewPackage)
+{
+    AgentLinkPeer agent;
+    ASSERT_TRUE(agent.Started());
+    ShellSetup setup = ReadyStoreSetup();
+    setup.system = "VODuvurLinkPort=" + std::to_string(agent.AgentPort()) +
+                   "\nGostraLinkPort=" + std::to_string(agent.StorePort()) + "\n";
+    setup.packages = "70bzx26k3m=1:1.0\n";
+    setup.answers = {{"checkAppUpgrade", OneAnswer({{"upgrade", "1"},
+                                                    {"freeStoreClsf", "1"},
+                                                    {"ClientType", "qdv"},
+                                                    {"qdvUrl", "http://h/qdv.oap"},
+                                                    {"qdvSize", "3000"},
+                                                    {"bdUrl", "http://h/bd.oap"},
+                                                    {"bdSize", "2000"}})}};
+    ShellHarness shell(setup);
+    ASSERT_TRUE(shell.WaitFor([&] { return shell.PopupId() == GOSTRA_POPUP_ERROR; }));
+    shell.OnApp([] {
+        auto* popup = GostraViewManager::Existing()->CurrentPopup();
+        popup->OnActionPerformed(*popup, GOSTRA_BUTTON_OK);
+    });
+    ASSERT_TRUE(shell.WaitFor([&] {
+        for (const auto& m : agent.Seen()) {
+            if (m.value("class", "") == "upgrade") {
+                return true;
+            }
+        }
+        return false;
+    }));
+    nlohmann::json order;
+    for (const auto& m : agent.Seen()) {
+        if (m.value("class", "") == "upgrade") {
+            order = m;
+        }
+    }
+    EXPECT_EQ(order["VODuvurDownUri"], "http://h/bd.oap");
+    EXPECT_EQ(order["QdvDownUri"], "http://h/qdv.oap");
+    EXPECT_EQ(order["VODuvurContentSize"], 2000);
+    EXPECT_EQ(order["QdvContentSize"], 3000);
+    ASSERT_TRUE(shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_UPGRADE; }));
+    // The agent's new package, of the announced size, in its own share: installed.
+    WritePackage(shell, "/Share/70bzx26k3m/Upgrade/VODuvur.oap", 2000);
+    agent.Send({{"class", "progress"}, {"ReportType", 2}, {"ProductID", "70bzx26k3m"}, {"DownSize", 255}});
+    ASSERT_TRUE(shell.WaitFor([&] { return Installs(shell) == 1; }));
+    EXPECT_NE(shell.host.DeviceLog("packages")[0].find("/Share/70bzx26k3m/Upgrade/VODuvur.oap"), std::string::npos);
 }
