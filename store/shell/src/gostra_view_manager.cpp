@@ -134,6 +134,7 @@ GostraViewManager::~GostraViewManager()
     }
     engine_.reset();
     packageManager_.reset();
+    emergencyUpgrade_.reset();
     tabNames_.RemoveAll();
     tabIds_.RemoveAll();
     GostraResourceRepository::RemoveInstance();
@@ -939,12 +940,15 @@ result GostraViewManager::UpgradeThroughAgent()
     bool installed = false;
     String agentVersion;
     GostraViewUtil::CheckAppInstalled(EGOSTRA_CONTENT_AGENT, String(STR_VODUVUR_APPID), installed, agentVersion);
-    if (!installed) {
-        // The fetch of a missing agent over HTTP is not part of this store yet.
-        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(E_FAILURE));
-        return E_FAILURE;
+    result r = E_SUCCESS;
+    if (installed) {
+        r = SendUpgradeRequest(qdvUrl, qdvSize, bdUrl, bdSize);
+    } else {
+        // No agent to carry the upgrade: its package is fetched here, then installed.
+        emergencyUpgrade_ = std::make_unique<CGostraEmergencyUpgrade>(this);
+        ExpectAgentPackage(GostraIsValidSize(bdSize) ? GostraSizeToInt64(bdSize) : -1);
+        r = emergencyUpgrade_->SendUpgradeRequest(bdUrl, bdSize);
     }
-    result r = SendUpgradeRequest(qdvUrl, qdvSize, bdUrl, bdSize);
     if (!IsFailed(r)) {
         r = RemoveAllForms(1);
     }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/gostra_config_replacement.h"
+#include "engine/gostra_emergency_upgrade.h"
 #include "engine/gostra_eng_interface.h"
 #include "engine/gostra_user_event.h"
 #include "kwd/app/app_control.h"
@@ -173,6 +174,7 @@ private:
     std::unique_ptr<CGostraEngInterface> engine_;
     std::map<int, Download> downloads_;
     std::unique_ptr<Kwd::App::PackageManager> packageManager_;
+    std::unique_ptr<CGostraEmergencyUpgrade> emergencyUpgrade_;
     bool initialRequestSucceeded_ = false;
     long long agentPackageBytes_ = -1;
     // Created on first need and kept; it listens to the engine, so it goes first.
