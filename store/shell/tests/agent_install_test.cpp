@@ -162,3 +162,50 @@ TEST(StoreAgentDownloads, TheSelfUpgradeOrdersAnInstalledAgentAndInstallsItsNewP
     ASSERT_TRUE(shell.WaitFor([&] { return Installs(shell) == 1; }));
     EXPECT_NE(shell.host.DeviceLog("packages")[0].find("/Share/70bzx26k3m/Upgrade/VODuvur.oap"), std::string::npos);
 }
+
+TEST(StoreAgentDownloads, WithoutAnAgentItsPackageIsFetchedAndOnlyAWholeOneInstalled)
+{
+    struct Row {
+        const char* name;
+        nlohmann::json answer;
+        bool installs;
+    };
+    const Row rows[] = {
+        {"Expired", {{"status", 404}, {"content_type", "text/html"}, {"body", "<html>gone</html>"}}, false},
+        {"Whole", {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 2000}}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShellSetup setup = ReadyStoreSetup();
+        setup.answers = {{"checkAppUpgrade", OneAnswer({{"upgrade", "1"},
+                                                        {"freeStoreClsf", "1"},
+                                                        {"ClientType", "qdv"},
+                                                        {"bdUrl", "@STORE@/pkg/bd.oap"},
+                                                        {"bdSize", "2000"}})}};
+        ShellHarness shell(setup);
+        shell.fixture.Script("/pkg/bd.oap", nlohmann::json::array({row.answer}));
+        ASSERT_TRUE(shell.WaitFor([&] { return shell.PopupId() == GOSTRA_POPUP_ERROR; }));
+        shell.OnApp([] {
+            auto* popup = GostraViewManager::Existing()->CurrentPopup();
+            popup->OnActionPerformed(*popup, GOSTRA_BUTTON_OK);
+        });
+        if (row.installs) {
+            ASSERT_TRUE(shell.WaitFor([&] { return Installs(shell) == 1; }));
+            EXPECT_NE(shell.host.DeviceLog("packages")[0].find("/Home/Share/Upgrade/VODuvur.oap"), std::string::npos);
+            EXPECT_TRUE(shell.WaitForEnd());
+        } else {
+            ASSERT_TRUE(shell.WaitFor([&] {
+                int code = 0;
+                shell.OnApp([&] {
+                    auto* popup = GostraViewManager::Existing()->CurrentPopup();
+                    if (popup != nullptr) {
+                        popup->ViewParam().GetParam(VP_ERROR_CODE, code);
+                    }
+                });
+                return code == 65282;
+            }));
+            EXPECT_EQ(Installs(shell), 0);
+            EXPECT_FALSE(std::filesystem::exists(shell.host.HostPath("/Home/Share/Upgrade/VODuvur.oap")));
+        }
+    }
+}
