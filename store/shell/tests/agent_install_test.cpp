@@ -8,6 +8,8 @@
 
 #include "kwd/base/collection/array_list.h"
 #include "shell/gostra_popup_base.h"
+#include "shell/gostra_upgrade_form.h"
+#include "shell/gostra_view_util.h"
 #include "shell/gostra_view_manager.h"
 #include "shell_harness.h"
 #include "store_testing/agent_link_peer.h"
@@ -156,6 +158,32 @@ TEST(StoreAgentDownloads, TheSelfUpgradeOrdersAnInstalledAgentAndInstallsItsNewP
     EXPECT_EQ(order["VODuvurContentSize"], 2000);
     EXPECT_EQ(order["QdvContentSize"], 3000);
     ASSERT_TRUE(shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_UPGRADE; }));
+    // The form follows the agent's reports: picture phase, status text and bar.
+    struct Step {
+        int percent;
+        int phase;
+        const wchar_t* text;
+        int bar;
+    };
+    for (const Step& step : {Step{33, 1, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 33}, Step{34, 2, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 34},
+                             Step{66, 2, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 66}, Step{67, 3, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 67},
+                             Step{40, 2, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 40},
+                             // no package of the announced size yet: shown, not installed
+                             Step{255, 3, L"IDS_VENDRA_BODY_INSTALLING_ING", 100}}) {
+        SCOPED_TRACE(step.percent);
+        agent.Send({{"class", "progress"}, {"ReportType", 2}, {"ProductID", "70bzx26k3m"}, {"DownSize", step.percent}});
+        EXPECT_TRUE(shell.WaitFor([&] {
+            bool shown = false;
+            shell.OnApp([&] {
+                auto* form = dynamic_cast<GostraUpgradeForm*>(GostraViewManager::Existing()->CurrentForm());
+                shown = form != nullptr && form->Phase() == step.phase && form->ProgressBar() != nullptr &&
+                        form->ProgressBar()->GetValue() == step.bar &&
+                        form->StatusLabel()->GetText() == GostraViewUtil::LocalizedString(step.text);
+            });
+            return shown;
+        }));
+    }
+    EXPECT_EQ(Installs(shell), 0);
     // The agent's new package, of the announced size, in its own share: installed.
     WritePackage(shell, "/Share/70bzx26k3m/Upgrade/VODuvur.oap", 2000);
     agent.Send({{"class", "progress"}, {"ReportType", 2}, {"ProductID", "70bzx26k3m"}, {"DownSize", 255}});
