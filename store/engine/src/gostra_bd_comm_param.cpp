@@ -130,7 +130,8 @@ result BDCommReqParamBase::Serialize(ByteBuffer* buf)
 
 void BDCommReqParamDownload::WriteBody(BDCommWriter& out) const
 {
-    const String* texts[] = {&appId_, &orderId_, &uri_, &filePath_, &productId_, &iconUrl_, &iconPath_, &riUrl_, &appVersion_};
+    const String* texts[] = {&appId_,   &orderId_,  &uri_,   &filePath_,  &productId_,
+                             &iconUrl_, &iconPath_, &riUrl_, &appVersion_};
     for (const String* text : texts) {
         out.Int32(text->GetLength());
     }
@@ -283,7 +284,8 @@ result BDCommRespParamQdvSession::Deserialize(ByteBuffer* buf)
         return E_SUCCESS;
     }
     std::vector<unsigned char> record(kBDCommJobRecordBytes);
-    GostraLog("[GOSTRA BDCOMM]Buffer size = %d, point = %d, limit = %d", kBDCommJobRecordBytes, 0, kBDCommJobRecordBytes);
+    GostraLog("[GOSTRA BDCOMM]Buffer size = %d, point = %d, limit = %d", kBDCommJobRecordBytes, 0,
+              kBDCommJobRecordBytes);
     BDCommReader in(*buf);
     // The record is never read beyond the datagram: a short one is no job.
     if (in.Remaining() < kBDCommJobRecordBytes) {

@@ -216,7 +216,8 @@ void BDCommunicator::ReceiveData()
     socket_->Ioctl(NET_SOCKET_FIONREAD, waiting);
     // An empty datagram is still taken off the socket (and dropped below), or its read
     // event would come back for ever.
-    int capacity = static_cast<int>(std::min<unsigned long>(std::max<unsigned long>(waiting, 1), kBDCommMaxDatagramBytes));
+    int capacity =
+        static_cast<int>(std::min<unsigned long>(std::max<unsigned long>(waiting, 1), kBDCommMaxDatagramBytes));
     ByteBuffer buffer;
     buffer.Construct(capacity);
     NetEndPoint from;
@@ -356,7 +357,8 @@ void BDCommunicator::HandleTempFileEntry(ByteBuffer& buf)
             return;
         }
         bdTempFilesAnnounced = total;
-        tempFiles_.push_back(std::make_unique<BDRespGetTempFileList>(entry.GetTempFileListName(), entry.GetTempFileListSize()));
+        tempFiles_.push_back(
+            std::make_unique<BDRespGetTempFileList>(entry.GetTempFileListName(), entry.GetTempFileListSize()));
         ++bdTempFilesReceived;
         GostraLog("[GOSTRA BDCOMM] %d/%d\n", bdTempFilesReceived, bdTempFilesAnnounced);
         if (bdTempFilesReceived < bdTempFilesAnnounced) {

@@ -376,7 +376,8 @@ void CGostraNetBdConnection::FinishProduct(const String& productId, EGostraHttpS
     }
 }
 
-void CGostraNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(unsigned char reportType, String productId, long size)
+void CGostraNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(unsigned char reportType, String productId,
+                                                                    long size)
 {
     MarkAlive();
     if (!observer_) {
@@ -446,7 +447,8 @@ void CGostraNetBdConnection::OnBDCommRespCallbackStartQdv(BDCommJobList* pending
     observer_->GostraBdReportPendingJobs(pendingJobs);
 }
 
-void CGostraNetBdConnection::OnBDCommRespCallbackGetTempFileList(std::vector<std::unique_ptr<BDRespGetTempFileList>>* files)
+void CGostraNetBdConnection::OnBDCommRespCallbackGetTempFileList(
+    std::vector<std::unique_ptr<BDRespGetTempFileList>>* files)
 {
     MarkAlive();
     if (files == nullptr) {

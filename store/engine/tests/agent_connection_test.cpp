@@ -19,9 +19,7 @@ namespace {
 
 // The peer first, so that the store's profile can name its ports.
 struct AgentRig {
-    explicit AgentRig(const std::string& moreProfile = "")
-        : store("", true, {}, peer.ProfileLines() + moreProfile)
-    {}
+    explicit AgentRig(const std::string& moreProfile = "") : store("", true, {}, peer.ProfileLines() + moreProfile) {}
     AgentLinkPeer peer;
     StoreHarness store;
 
@@ -81,8 +79,11 @@ bool AgentLinkLogged(StoreHarness& store, const std::string& text)
 
 json Job(const std::string& productId, int status, int percentage)
 {
-    return {{"ProductId", productId}, {"ReqStatus", status}, {"DownloadPercentage", percentage},
-            {"AppUri", "http://h/" + productId}, {"ContentSize", 1000}};
+    return {{"ProductId", productId},
+            {"ReqStatus", status},
+            {"DownloadPercentage", percentage},
+            {"AppUri", "http://h/" + productId},
+            {"ContentSize", 1000}};
 }
 
 }  // namespace
@@ -96,7 +97,10 @@ TEST(StoreAgentConnection, ThreeJobRecordsGiveOneReportOfThreeJobsUnderNewIds)
     ASSERT_TRUE(rig.WaitSeen(1));
     EXPECT_EQ(rig.HexSeen()[0], "000501");
     for (int i = 1; i <= 3; ++i) {
-        rig.peer.Send({{"class", "response"}, {"type", "startQdv"}, {"TotalListCount", 3}, {"currentListCount", i},
+        rig.peer.Send({{"class", "response"},
+                       {"type", "startQdv"},
+                       {"TotalListCount", 3},
+                       {"currentListCount", i},
                        {"Job", Job("P" + std::to_string(i), i == 2 ? 9 : 1, 61)}});
         if (i < 3) {
             rig.Settle();
@@ -157,7 +161,8 @@ TEST(StoreAgentConnection, ADownloadGoesOutWholeAndItsAnswersCompleteItByTheirRe
 
     rig.peer.Send({{"class", "progress"}, {"ReportType", 0}, {"ProductID", "P1"}, {"DownSize", 40}});
     rig.peer.Send({{"class", "progress"}, {"ReportType", 0}, {"ProductID", "nobody"}, {"DownSize", 40}});
-    rig.peer.Send({{"class", "response"}, {"type", "download"}, {"Result", 0}, {"ProductID", "P1"}, {"FilePath", "/x"}});
+    rig.peer.Send(
+        {{"class", "response"}, {"type", "download"}, {"Result", 0}, {"ProductID", "P1"}, {"FilePath", "/x"}});
     ASSERT_TRUE(rig.store.WaitFor([&] { return !rig.store.CompletionsOf(one).empty(); }));
     EXPECT_EQ(rig.store.CompletionsOf(one)[0].type, EGOSTRA_INTERFACE_APP);
     ASSERT_TRUE(rig.store.WaitFor([&] {
@@ -202,7 +207,8 @@ TEST(StoreAgentConnection, ACancelNamesTheProductAndItsAnswerEndsTheTransaction)
     // Another id is no product's: nothing goes out for it.
     rig.store.OnApp([&] { r = rig.Connection()->CancelRequest(tId + 1000); });
     EXPECT_EQ(r, E_SUCCESS);
-    rig.peer.Send({{"class", "response"}, {"type", "pause"}, {"Result", 0}, {"ProductID", "P7"}, {"DownloadedSize", 5}});
+    rig.peer.Send(
+        {{"class", "response"}, {"type", "pause"}, {"Result", 0}, {"ProductID", "P7"}, {"DownloadedSize", 5}});
     ASSERT_TRUE(rig.store.WaitFor([&] { return !rig.store.CompletionsOf(tId).empty(); }));
     EXPECT_EQ(rig.store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_APP);
     EXPECT_TRUE(rig.store.WaitFor([&] {
@@ -275,11 +281,19 @@ TEST(StoreAgentConnection, AnAwakeAgentNotCountedAliveGetsStartQdvAndTheConfigur
 TEST(StoreAgentConnection, TheTemporaryFileListIsAcknowledgedOnceAfterItsLastEntry)
 {
     AgentRig rig;
-    rig.peer.Send({{"class", "response"}, {"type", "tempFileList"}, {"Total", 2}, {"TempFileListName", "a"}, {"TempFileListSize", 1}});
+    rig.peer.Send({{"class", "response"},
+                   {"type", "tempFileList"},
+                   {"Total", 2},
+                   {"TempFileListName", "a"},
+                   {"TempFileListSize", 1}});
     rig.Settle();
     rig.store.host.RunUntilIdle();
     EXPECT_TRUE(rig.peer.Seen().empty());
-    rig.peer.Send({{"class", "response"}, {"type", "tempFileList"}, {"Total", 2}, {"TempFileListName", "b"}, {"TempFileListSize", 2}});
+    rig.peer.Send({{"class", "response"},
+                   {"type", "tempFileList"},
+                   {"Total", 2},
+                   {"TempFileListName", "b"},
+                   {"TempFileListSize", 2}});
     ASSERT_TRUE(rig.WaitSeen(1));
     EXPECT_EQ(rig.HexSeen(), std::vector<std::string>{"031200"});
     rig.peer.Send({{"class", "response"}, {"type", "tempFileList"}, {"Total", 0}});
@@ -293,21 +307,45 @@ TEST(StoreAgentConnection, DatagramsThatMeanNothingChangeNothing)
     int tId = rig.Download("P1");
     ASSERT_TRUE(rig.WaitSeen(1));
     const char* hostile[] = {
-        "",                                      // empty
-        "01",                                    // a response without its type
-        "0100",                                  // a download answer without its body
-        "0100" "00" "ffffff7f" "00000000",       // a product id longer than the datagram
-        "0100" "00" "02000000" "00000000" "5000",  // cut inside the product id
-        "0102" "00" "02000000" "50003100",       // a cancel without its size
-        "0104", "0106", "0109",                  // answers the store does not act on
-        "0105" "ffffffff" "01000000",            // a negative job count
-        "0105" "00000100" "01000000",            // 65536 jobs announced
-        "0105" "02000000" "03000000",            // record 3 of 2
-        "0107" "00000001",                       // 16 M temporary files
-        "0002030000004100420043",                // a request echoed back
-        "06", "05", "ff",                        // classes the store ignores
-        "02" "00" "05000000" "5000",             // progress cut short
-        "03",                                    // acknowledgement cut short
+        "",      // empty
+        "01",    // a response without its type
+        "0100",  // a download answer without its body
+        "0100"
+        "00"
+        "ffffff7f"
+        "00000000",  // a product id longer than the datagram
+        "0100"
+        "00"
+        "02000000"
+        "00000000"
+        "5000",  // cut inside the product id
+        "0102"
+        "00"
+        "02000000"
+        "50003100",  // a cancel without its size
+        "0104",
+        "0106",
+        "0109",  // answers the store does not act on
+        "0105"
+        "ffffffff"
+        "01000000",  // a negative job count
+        "0105"
+        "00000100"
+        "01000000",  // 65536 jobs announced
+        "0105"
+        "02000000"
+        "03000000",  // record 3 of 2
+        "0107"
+        "00000001",                // 16 M temporary files
+        "0002030000004100420043",  // a request echoed back
+        "06",
+        "05",
+        "ff",  // classes the store ignores
+        "02"
+        "00"
+        "05000000"
+        "5000",  // progress cut short
+        "03",    // acknowledgement cut short
     };
     for (const char* hex : hostile) {
         rig.peer.SendHex(hex);

@@ -64,7 +64,7 @@ const String kClef(u"\U0001D11E");
 struct RequestRow {
     const char* name;
     std::function<std::unique_ptr<BDCommReqParamBase>()> make;
-    json expected;  // fields the judge must decode, "size" included
+    json expected;         // fields the judge must decode, "size" included
     const char* exactHex;  // when the bytes are fixed, or ""
 };
 
@@ -88,14 +88,27 @@ std::unique_ptr<BDCommReqParamBase> FullDownload()
 }
 
 const RequestRow kRequests[] = {
-    {"EmptyDownload", [] { return std::make_unique<BDCommReqParamDownload>(); },
+    {"EmptyDownload",
+     [] { return std::make_unique<BDCommReqParamDownload>(); },
      {{"class", "request"}, {"type", "download"}, {"AppId", ""}, {"ContentSize", 0}, {"PkgType", 0}, {"size", 48}},
      "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
-    {"FullDownload", FullDownload,
-     {{"class", "request"}, {"type", "download"}, {"AppId", "com.example.app\U0001D11E"}, {"OrderId", "O-7"},
-      {"Uri", "http://127.0.0.1/pkg/app.oap"}, {"FilePath", "app.oap"}, {"ProductID", "P1"},
-      {"IconUrl", "http://127.0.0.1/icon.png"}, {"IconPath", "/Home/Share/Icons/icon.png"}, {"RiURL", ""},
-      {"AppVersion", "1.2.3"}, {"ContentSize", 10000000}, {"InstallSize", -1}, {"LoadType", 2}, {"PkgType", 4},
+    {"FullDownload",
+     FullDownload,
+     {{"class", "request"},
+      {"type", "download"},
+      {"AppId", "com.example.app\U0001D11E"},
+      {"OrderId", "O-7"},
+      {"Uri", "http://127.0.0.1/pkg/app.oap"},
+      {"FilePath", "app.oap"},
+      {"ProductID", "P1"},
+      {"IconUrl", "http://127.0.0.1/icon.png"},
+      {"IconPath", "/Home/Share/Icons/icon.png"},
+      {"RiURL", ""},
+      {"AppVersion", "1.2.3"},
+      {"ContentSize", 10000000},
+      {"InstallSize", -1},
+      {"LoadType", 2},
+      {"PkgType", 4},
       // 17 + 3 + 28 + 7 + 2 + 25 + 26 + 0 + 5 code units (the clef counts two)
       {"size", 48 + 2 * 113}},
      ""},
@@ -105,31 +118,44 @@ const RequestRow kRequests[] = {
          p->SetProductID(L"ABC");
          return p;
      },
-     {{"type", "cancel"}, {"ProductID", "ABC"}, {"size", 12}}, "000203000000410042004300"},
+     {{"type", "cancel"}, {"ProductID", "ABC"}, {"size", 12}},
+     "000203000000410042004300"},
     {"PauseSurrogates",
      [] {
          auto p = std::make_unique<BDCommReqParamCancelDownload>(BDCOMM_REQTYPE_PAUSE_DOWNLOAD);
          p->SetProductID(kClef);
          return p;
      },
-     {{"type", "pause"}, {"ProductID", "\U0001D11E"}, {"size", 10}}, "00030200000034d81edd"},
-    {"TransferConfig", [] { return std::make_unique<BDCommReqParamTransferGostraConfig>(); },
-     {{"type", "transferConfig"}, {"size", 2}}, "0004"},
-    {"StartQdv", [] { return std::make_unique<BDCommReqParamQdvSession>(QDV_STATE_START); },
-     {{"type", "startQdv"}, {"QdvState", 1}, {"size", 3}}, "000501"},
-    {"StopQdv", [] { return std::make_unique<BDCommReqParamQdvSession>(QDV_STATE_STOP); },
-     {{"type", "stopQdv"}, {"QdvState", 0}, {"size", 3}}, "000600"},
-    {"TempFileList", [] { return std::make_unique<BDCommReqParamManageTempFile>(); },
-     {{"type", "tempFileList"}, {"size", 2}}, "0007"},
+     {{"type", "pause"}, {"ProductID", "\U0001D11E"}, {"size", 10}},
+     "00030200000034d81edd"},
+    {"TransferConfig",
+     [] { return std::make_unique<BDCommReqParamTransferGostraConfig>(); },
+     {{"type", "transferConfig"}, {"size", 2}},
+     "0004"},
+    {"StartQdv",
+     [] { return std::make_unique<BDCommReqParamQdvSession>(QDV_STATE_START); },
+     {{"type", "startQdv"}, {"QdvState", 1}, {"size", 3}},
+     "000501"},
+    {"StopQdv",
+     [] { return std::make_unique<BDCommReqParamQdvSession>(QDV_STATE_STOP); },
+     {{"type", "stopQdv"}, {"QdvState", 0}, {"size", 3}},
+     "000600"},
+    {"TempFileList",
+     [] { return std::make_unique<BDCommReqParamManageTempFile>(); },
+     {{"type", "tempFileList"}, {"size", 2}},
+     "0007"},
     {"DelTempFile",
      [] {
          auto p = std::make_unique<BDCommReqParamManageTempFile>(BDCOMM_REQTYPE_DEL_TEMP_FILE);
          p->SetDelFileName(L"a.tmp");
          return p;
      },
-     {{"type", "delTempFile"}, {"DelFileName", "a.tmp"}, {"size", 16}}, ""},
-    {"Image", [] { return std::make_unique<BDCommReqParamImage>(String(L"http://i/x.png"), String(L"P9")); },
-     {{"type", "image"}, {"Uri", "http://i/x.png"}, {"Pid", "P9"}, {"size", 10 + 2 * 16}}, ""},
+     {{"type", "delTempFile"}, {"DelFileName", "a.tmp"}, {"size", 16}},
+     ""},
+    {"Image",
+     [] { return std::make_unique<BDCommReqParamImage>(String(L"http://i/x.png"), String(L"P9")); },
+     {{"type", "image"}, {"Uri", "http://i/x.png"}, {"Pid", "P9"}, {"size", 10 + 2 * 16}},
+     ""},
     {"RecommendInfo",
      [] {
          auto p = std::make_unique<BDCommReqParamRegisterRecommendInfo>();
@@ -138,8 +164,10 @@ const RequestRow kRequests[] = {
          p->SetUserId(L"u\u00e9");
          return p;
      },
-     {{"type", "recommendInfo"}, {"Gender", 1}, {"AgeGroup", 30}, {"UserId", "u\u00e9"}, {"size", 18}}, ""},
-    {"EmptyUpgrade", [] { return std::make_unique<BDCommReqParamUpgrade>(); },
+     {{"type", "recommendInfo"}, {"Gender", 1}, {"AgeGroup", 30}, {"UserId", "u\u00e9"}, {"size", 18}},
+     ""},
+    {"EmptyUpgrade",
+     [] { return std::make_unique<BDCommReqParamUpgrade>(); },
      {{"class", "upgrade"}, {"VODuvurDownUri", ""}, {"QdvDownUri", ""}, {"size", 17}},
      "0600000000000000000000000000000000"},
     {"Upgrade",
@@ -151,8 +179,12 @@ const RequestRow kRequests[] = {
          p->SetQdvContentSize(3000);
          return p;
      },
-     {{"class", "upgrade"}, {"VODuvurDownUri", "http://h/bd.oap"}, {"QdvDownUri", "http://h/qdv.oap"},
-      {"VODuvurContentSize", 2000}, {"QdvContentSize", 3000}, {"size", 17 + 2 * 31}},
+     {{"class", "upgrade"},
+      {"VODuvurDownUri", "http://h/bd.oap"},
+      {"QdvDownUri", "http://h/qdv.oap"},
+      {"VODuvurContentSize", 2000},
+      {"QdvContentSize", 3000},
+      {"size", 17 + 2 * 31}},
      ""},
 };
 
@@ -208,7 +240,10 @@ TEST_F(AgentLinkCodec, AgentAnswersEncodedByTheJudgeReadBackField_by_field)
         std::function<void(const BDCommRespParamBase&)> check;
     };
     const Row rows[] = {
-        {{{"class", "response"}, {"type", "download"}, {"Result", 3}, {"ProductID", "P\U0001D11E"},
+        {{{"class", "response"},
+          {"type", "download"},
+          {"Result", 3},
+          {"ProductID", "P\U0001D11E"},
           {"FilePath", "/Share/x.oap"}},
          [](const BDCommRespParamBase& r) {
              EXPECT_EQ(r.GetResult(), 3);
@@ -239,7 +274,8 @@ TEST_F(AgentLinkCodec, AgentAnswersEncodedByTheJudgeReadBackField_by_field)
         row.check(resp);
     }
 
-    ByteBuffer progress = FromHex(linkJudge->Encode({{"class", "progress"}, {"ReportType", 2}, {"ProductID", "70bzx26k3m"}, {"DownSize", 257}}));
+    ByteBuffer progress = FromHex(
+        linkJudge->Encode({{"class", "progress"}, {"ReportType", 2}, {"ProductID", "70bzx26k3m"}, {"DownSize", 257}}));
     unsigned char kind = 0;
     progress.GetByte(kind);
     BDCommNotifyParamBase notify;
@@ -252,12 +288,22 @@ TEST_F(AgentLinkCodec, AgentAnswersEncodedByTheJudgeReadBackField_by_field)
 TEST_F(AgentLinkCodec, AJobRecordIsReadAtItsOffsetsAndNeverPastItsFields)
 {
     std::string longName(200, 'n');  // more than the 128 code units of its field
-    ByteBuffer buffer = FromHex(linkJudge->Encode(
-        {{"class", "response"}, {"type", "startQdv"}, {"TotalListCount", 1}, {"currentListCount", 1},
-         {"Job",
-          {{"ReqStatus", 9}, {"AppUri", "http://h/a.oap"}, {"AppName", longName}, {"ProductId", "P1"},
-           {"AppId", "com.a"}, {"OrderId", "O1"}, {"IconUrl", "http://h/i.png"}, {"IconPath", "/Home/Share/Icons/i.png"},
-           {"ContentSize", 123456}, {"DownloadPercentage", 61}, {"InstallSize", 654321}}}}));
+    ByteBuffer buffer = FromHex(linkJudge->Encode({{"class", "response"},
+                                                   {"type", "startQdv"},
+                                                   {"TotalListCount", 1},
+                                                   {"currentListCount", 1},
+                                                   {"Job",
+                                                    {{"ReqStatus", 9},
+                                                     {"AppUri", "http://h/a.oap"},
+                                                     {"AppName", longName},
+                                                     {"ProductId", "P1"},
+                                                     {"AppId", "com.a"},
+                                                     {"OrderId", "O1"},
+                                                     {"IconUrl", "http://h/i.png"},
+                                                     {"IconPath", "/Home/Share/Icons/i.png"},
+                                                     {"ContentSize", 123456},
+                                                     {"DownloadPercentage", 61},
+                                                     {"InstallSize", 654321}}}}));
     ASSERT_EQ(buffer.GetLimit(), 10 + kBDCommJobRecordBytes);
     buffer.SetPosition(10);
     BDCommJobList jobs;
@@ -289,13 +335,33 @@ TEST_F(AgentLinkCodec, DatagramsShorterThanTheyAnnounceAreRefusedWhole)
     };
     // A length that promises more than arrived, a missing trailing field, a huge count.
     const Row rows[] = {
-        {"DownloadNameCut", "00" "05000000" "00000000" "4100", BDCOMM_RESPTYPE_DOWNLOAD},
+        {"DownloadNameCut",
+         "00"
+         "05000000"
+         "00000000"
+         "4100",
+         BDCOMM_RESPTYPE_DOWNLOAD},
         {"DownloadNoLengths", "00", BDCOMM_RESPTYPE_DOWNLOAD},
-        {"CancelNoSize", "00" "01000000" "4100", BDCOMM_RESPTYPE_CANCEL},
-        {"CancelHugeLength", "00" "ffffff7f" "4100", BDCOMM_RESPTYPE_CANCEL},
-        {"CancelNegativeLength", "00" "ffffffff", BDCOMM_RESPTYPE_CANCEL},
+        {"CancelNoSize",
+         "00"
+         "01000000"
+         "4100",
+         BDCOMM_RESPTYPE_CANCEL},
+        {"CancelHugeLength",
+         "00"
+         "ffffff7f"
+         "4100",
+         BDCOMM_RESPTYPE_CANCEL},
+        {"CancelNegativeLength",
+         "00"
+         "ffffffff",
+         BDCOMM_RESPTYPE_CANCEL},
         {"InstallEmpty", "", BDCOMM_RESPTYPE_INSTALL},
-        {"DeleteCut", "00" "02000000" "41", BDCOMM_RESPTYPE_DEL_TEMP_FILE},
+        {"DeleteCut",
+         "00"
+         "02000000"
+         "41",
+         BDCOMM_RESPTYPE_DEL_TEMP_FILE},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -303,7 +369,10 @@ TEST_F(AgentLinkCodec, DatagramsShorterThanTheyAnnounceAreRefusedWhole)
         BDCommRespParamBase resp(row.type);
         EXPECT_EQ(resp.Deserialize(&buffer), Kwd::E_INVALID_FORMAT);
     }
-    ByteBuffer shortProgress = FromHex("00" "09000000" "41004200");
+    ByteBuffer shortProgress = FromHex(
+        "00"
+        "09000000"
+        "41004200");
     BDCommNotifyParamBase notify;
     EXPECT_EQ(notify.Deserialize(&shortProgress), Kwd::E_INVALID_FORMAT);
     ByteBuffer halfAck = FromHex("0b");

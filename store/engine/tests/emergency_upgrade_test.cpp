@@ -58,7 +58,14 @@ TEST(StoreEmergencyUpgrade, OnlyAWholeSuccessfulPackageCountsAndNoOtherEndingLea
         {"OctetStream500", {{"status", 500}, {"content_type", "application/octet-stream"}, {"size", 2000}}, 2000, 256},
         {"Short", {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 1500}}, 2000, 256},
         {"Long", {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 2500}}, 2000, 256},
-        {"CutMidway", {{"kind", "truncated"}, {"status", 200}, {"content_type", "application/octet-stream"}, {"size", 2000}, {"bytes", 1000}}, 2000, 256},
+        {"CutMidway",
+         {{"kind", "truncated"},
+          {"status", 200},
+          {"content_type", "application/octet-stream"},
+          {"size", 2000},
+          {"bytes", 1000}},
+         2000,
+         256},
         {"Dropped", {{"kind", "drop"}}, 2000, 256},
     };
     StoreHarness store;
@@ -94,8 +101,10 @@ TEST(StoreEmergencyUpgrade, OnlyAWholeSuccessfulPackageCountsAndNoOtherEndingLea
 TEST(StoreEmergencyUpgrade, AURLWithoutAHostOrASizeReportsFailureAtOnce)
 {
     StoreHarness store;
-    for (const auto& row : {std::pair<const wchar_t*, double>{L"nohost", 2000}, {L"http:/", 2000},
-                            {L"http://127.0.0.1/p.oap", 0}, {L"http://127.0.0.1/p.oap", -1}}) {
+    for (const auto& row : {std::pair<const wchar_t*, double>{L"nohost", 2000},
+                            {L"http:/", 2000},
+                            {L"http://127.0.0.1/p.oap", 0},
+                            {L"http://127.0.0.1/p.oap", -1}}) {
         const wchar_t* url = row.first;
         double size = row.second;
         UpgradeReports reports;
@@ -112,8 +121,9 @@ TEST(StoreEmergencyUpgrade, APackagePast21MegabytesCountsItsPercentageIn64Bits)
 {
     StoreHarness store;
     const int bytes = 22000000;  // past 2^31 / 100
-    store.fixture.Script("/pkg/big.oap",
-                         json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", bytes}}}));
+    store.fixture.Script(
+        "/pkg/big.oap",
+        json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", bytes}}}));
     UpgradeReports reports;
     auto upgrade = std::make_unique<CGostraEmergencyUpgrade>(&reports);
     store.OnApp([&] { upgrade->SendUpgradeRequest(String((store.HttpBase() + "/pkg/big.oap").c_str()), bytes); });
@@ -132,8 +142,9 @@ TEST(StoreEmergencyUpgrade, AWriteFailingAtAnyStepEndsInFailureWithoutAFile)
 {
     StoreHarness store;
     auto run = [&](long failAt) {
-        store.fixture.Script("/pkg/a.oap", json::array({{{"status", 200}, {"content_type", "application/octet-stream"},
-                                                         {"size", 70000}}}));
+        store.fixture.Script(
+            "/pkg/a.oap",
+            json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 70000}}}));
         UpgradeReports reports;
         auto upgrade = std::make_unique<CGostraEmergencyUpgrade>(&reports);
         store.OnApp([&] {

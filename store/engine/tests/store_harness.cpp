@@ -180,8 +180,8 @@ void StoreHarness::ReportPendingJobs(Kwd::Base::Collection::ArrayList* jobs)
     std::vector<Job> report;
     for (int i = 0; jobs && i < jobs->GetCount(); ++i) {
         auto* job = static_cast<CGostraReqAppBase*>(jobs->GetAt(i));
-        report.push_back({job->GetTransactionId(), job->GetProductId().ToUtf8(), job->GetReqStatus(),
-                          job->GetDownloadPercentage()});
+        report.push_back(
+            {job->GetTransactionId(), job->GetProductId().ToUtf8(), job->GetReqStatus(), job->GetDownloadPercentage()});
     }
     std::lock_guard<std::mutex> hold(lock_);
     pendingReports_.push_back(report);

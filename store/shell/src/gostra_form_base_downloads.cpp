@@ -155,11 +155,12 @@ result GostraFormBase::AskOverSizeLimit()
         return E_FAILURE;
     }
     String text;
-    result r = text.Format(
-        255,
-        GostraViewUtil::LocalizedString(L"IDS_VENDRA_POP_THIS_APPLICATION_IS_OVER_PD_MB_WI_FI_OR_PELMAR_DOWNLOAD_FASTER_TAP_YES_MSG")
-            .GetPointer(),
-        config->sizeLimitation);
+    result r =
+        text.Format(255,
+                    GostraViewUtil::LocalizedString(
+                        L"IDS_VENDRA_POP_THIS_APPLICATION_IS_OVER_PD_MB_WI_FI_OR_PELMAR_DOWNLOAD_FASTER_TAP_YES_MSG")
+                        .GetPointer(),
+                    config->sizeLimitation);
     if (IsFailed(r)) {
         return r;
     }

@@ -97,8 +97,8 @@ void GostraUpgradeForm::ReportAppDownloadProgress(EGostraProgressType type, Stri
     if (type != EGOSTRA_PROGRESS_UPGRADE || statusLabel_ == nullptr) {
         return;
     }
-    statusLabel_->SetText(GostraViewUtil::LocalizedString(percent == kUpgradeInstalling ? L"IDS_VENDRA_BODY_INSTALLING_ING"
-                                                                                        : L"IDS_VENDRA_BODY_DOWNLOADING_ING"));
+    statusLabel_->SetText(GostraViewUtil::LocalizedString(
+        percent == kUpgradeInstalling ? L"IDS_VENDRA_BODY_INSTALLING_ING" : L"IDS_VENDRA_BODY_DOWNLOADING_ING"));
     statusLabel_->Invalidate(false);
     if (progressBar_ == nullptr) {
         return;

@@ -114,7 +114,8 @@ result GostraViewManager::GetTotalAndMaxContentSize(long long& total, long long&
             // bytes need 40,971,520), where one description says two and a half times.
             need = std::min(GostraSizeToInt64(c * 6.6), GostraSizeToInt64(20971520.0 + c * 2));
         }
-        total = total > std::numeric_limits<long long>::max() - need ? std::numeric_limits<long long>::max() : total + need;
+        total =
+            total > std::numeric_limits<long long>::max() - need ? std::numeric_limits<long long>::max() : total + need;
         max = std::max(max, GostraSizeToInt64(c));
     }
     return E_SUCCESS;

@@ -50,9 +50,9 @@ TEST(StoreAgentDownloads, PendingJobsRebuildTheTableAndPausedProgressIsHalved)
         manager->ReportAppDownloadProgress(EGOSTRA_PROGRESS_DOWNLOAD, run, 40);
         EXPECT_EQ(manager->RequestStatus(run), 1);
         Kwd::Base::Collection::ArrayList jobs;
-        jobs.Add(*NewJob(11, L"RUN", 1, 90));      // keeps the progress it had: 40
-        jobs.Add(*NewJob(12, L"PAUSED", 9, 61));   // halved: 30
-        jobs.Add(*NewJob(13, L"PAUSED11", 11, 7)); // halved: 3
+        jobs.Add(*NewJob(11, L"RUN", 1, 90));       // keeps the progress it had: 40
+        jobs.Add(*NewJob(12, L"PAUSED", 9, 61));    // halved: 30
+        jobs.Add(*NewJob(13, L"PAUSED11", 11, 7));  // halved: 3
         manager->ReportPendingJobs(&jobs);
         jobs.RemoveAll(true);
         EXPECT_EQ(manager->TransactionIdByProductId(run), 11);
@@ -79,14 +79,16 @@ TEST(StoreAgentDownloads, APackageReadyEventInstallsOnlyTheAnnouncedPackageOfThi
     String agent(L"70bzx26k3m");
     // No upgrade of this run: any local program could have sent these.
     for (int event : {255, 257}) {
-        shell.OnApp([&] { GostraViewManager::Existing()->ReportAppDownloadProgress(EGOSTRA_PROGRESS_UPGRADE, agent, event); });
+        shell.OnApp(
+            [&] { GostraViewManager::Existing()->ReportAppDownloadProgress(EGOSTRA_PROGRESS_UPGRADE, agent, event); });
     }
     shell.Settle();
     EXPECT_EQ(Installs(shell), 0);
     // Announced, but the packages are not of the announced size.
     shell.OnApp([&] { GostraViewManager::Existing()->ExpectAgentPackage(2001); });
     for (int event : {255, 257}) {
-        shell.OnApp([&] { GostraViewManager::Existing()->ReportAppDownloadProgress(EGOSTRA_PROGRESS_UPGRADE, agent, event); });
+        shell.OnApp(
+            [&] { GostraViewManager::Existing()->ReportAppDownloadProgress(EGOSTRA_PROGRESS_UPGRADE, agent, event); });
     }
     shell.Settle();
     EXPECT_EQ(Installs(shell), 0);
@@ -165,11 +167,12 @@ TEST(StoreAgentDownloads, TheSelfUpgradeOrdersAnInstalledAgentAndInstallsItsNewP
         const wchar_t* text;
         int bar;
     };
-    for (const Step& step : {Step{33, 1, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 33}, Step{34, 2, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 34},
-                             Step{66, 2, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 66}, Step{67, 3, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 67},
-                             Step{40, 2, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 40},
-                             // no package of the announced size yet: shown, not installed
-                             Step{255, 3, L"IDS_VENDRA_BODY_INSTALLING_ING", 100}}) {
+    for (const Step& step :
+         {Step{33, 1, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 33}, Step{34, 2, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 34},
+          Step{66, 2, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 66}, Step{67, 3, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 67},
+          Step{40, 2, L"IDS_VENDRA_BODY_DOWNLOADING_ING", 40},
+          // no package of the announced size yet: shown, not installed
+          Step{255, 3, L"IDS_VENDRA_BODY_INSTALLING_ING", 100}}) {
         SCOPED_TRACE(step.percent);
         agent.Send({{"class", "progress"}, {"ReportType", 2}, {"ProductID", "70bzx26k3m"}, {"DownSize", step.percent}});
         EXPECT_TRUE(shell.WaitFor([&] {

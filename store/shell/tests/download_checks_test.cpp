@@ -129,7 +129,8 @@ TEST(StoreDownloadChecks, ContentThatCanNeverBeInstalledIsRefusedWithCodeZero)
     EXPECT_EQ(r, E_FAILURE);
     ASSERT_EQ(ready.shell.PopupId(), GOSTRA_POPUP_ERROR);
     int code = -1;
-    ready.shell.OnApp([&] { GostraViewManager::Existing()->CurrentPopup()->ViewParam().GetParam(VP_ERROR_CODE, code); });
+    ready.shell.OnApp(
+        [&] { GostraViewManager::Existing()->CurrentPopup()->ViewParam().GetParam(VP_ERROR_CODE, code); });
     EXPECT_EQ(code, 0);
 }
 
@@ -143,9 +144,9 @@ TEST(StoreDownloadChecks, TheSizeLimitCountsWholeMegabytesAndNeverOnWifi)
         bool over;
     };
     const long long mb = 1048576;
-    for (const Row& row : {Row{mb * 109 / 10, false, 10, false}, Row{11 * mb, false, 10, true},
-                           Row{11 * mb - 1, false, 10, false}, Row{500 * mb, true, 10, false},
-                           Row{500 * mb, false, 0, false}}) {
+    for (const Row& row :
+         {Row{mb * 109 / 10, false, 10, false}, Row{11 * mb, false, 10, true}, Row{11 * mb - 1, false, 10, false},
+          Row{500 * mb, true, 10, false}, Row{500 * mb, false, 0, false}}) {
         SCOPED_TRACE(row.bytes);
         bool over = !row.over;
         ready.shell.OnApp([&] {
@@ -170,8 +171,10 @@ TEST(StoreDownloadChecks, DownloadRequestsWithoutAUsableSizeOrTwiceForOneProduct
         result expected;
     };
     const Row rows[] = {
-        {"NoUri", L"", 1000, 0, E_FAILURE},           {"ZeroSize", L"http://h/p.oap", 0, 0, E_FAILURE},
-        {"NaNSize", L"http://h/p.oap", nan, 0, E_FAILURE}, {"NegativeInstall", L"http://h/p.oap", 1000, -1, E_FAILURE},
+        {"NoUri", L"", 1000, 0, E_FAILURE},
+        {"ZeroSize", L"http://h/p.oap", 0, 0, E_FAILURE},
+        {"NaNSize", L"http://h/p.oap", nan, 0, E_FAILURE},
+        {"NegativeInstall", L"http://h/p.oap", 1000, -1, E_FAILURE},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -295,7 +295,9 @@ using BDCommJobList = std::vector<std::unique_ptr<CGostraReqAppBase>>;
 
 class BDCommRespParamQdvSession : public BDCommRespParamBase {
 public:
-    explicit BDCommRespParamQdvSession(BDCommJobList& list) : BDCommRespParamBase(BDCOMM_RESPTYPE_START_QDV), list_(list) {}
+    explicit BDCommRespParamQdvSession(BDCommJobList& list)
+        : BDCommRespParamBase(BDCOMM_RESPTYPE_START_QDV), list_(list)
+    {}
     void SetTotalListCount(int v) { totalListCount_ = v; }
     void SetcurrentListCount(int v) { currentListCount_ = v; }
     int GetTotalListCount() const { return totalListCount_; }

@@ -12,9 +12,12 @@ class CGostraReqUpgradeBase;
 class IBDCommunicatorObserver {
 public:
     virtual ~IBDCommunicatorObserver() = default;
-    virtual void OnBDCommNotifyCallbackDownloadProgress(unsigned char reportType, Kwd::Base::String productId, long size) = 0;
-    virtual void OnBDCommRespCallbackDownload(unsigned char result, Kwd::Base::String productId, Kwd::Base::String filePath) = 0;
-    virtual void OnBDCommRespCallbackInstall(unsigned char result, Kwd::Base::String productId, Kwd::Base::String installedAppId) = 0;
+    virtual void OnBDCommNotifyCallbackDownloadProgress(unsigned char reportType, Kwd::Base::String productId,
+                                                        long size) = 0;
+    virtual void OnBDCommRespCallbackDownload(unsigned char result, Kwd::Base::String productId,
+                                              Kwd::Base::String filePath) = 0;
+    virtual void OnBDCommRespCallbackInstall(unsigned char result, Kwd::Base::String productId,
+                                             Kwd::Base::String installedAppId) = 0;
     virtual void OnBDCommRespCallbackCancel(unsigned char result, Kwd::Base::String productId, long downloadedSize) = 0;
     // The list stays the communicator's: copy what is kept.
     virtual void OnBDCommRespCallbackStartQdv(BDCommJobList* pendingJobs) = 0;

@@ -80,9 +80,12 @@ public:
     result PrepareTransferGostraConfig();
     void ManagerCmdQueue(unsigned char reqType);
 
-    void OnBDCommNotifyCallbackDownloadProgress(unsigned char reportType, Kwd::Base::String productId, long size) override;
-    void OnBDCommRespCallbackDownload(unsigned char result, Kwd::Base::String productId, Kwd::Base::String filePath) override;
-    void OnBDCommRespCallbackInstall(unsigned char result, Kwd::Base::String productId, Kwd::Base::String appId) override;
+    void OnBDCommNotifyCallbackDownloadProgress(unsigned char reportType, Kwd::Base::String productId,
+                                                long size) override;
+    void OnBDCommRespCallbackDownload(unsigned char result, Kwd::Base::String productId,
+                                      Kwd::Base::String filePath) override;
+    void OnBDCommRespCallbackInstall(unsigned char result, Kwd::Base::String productId,
+                                     Kwd::Base::String appId) override;
     void OnBDCommRespCallbackCancel(unsigned char result, Kwd::Base::String productId, long downloadedSize) override;
     void OnBDCommRespCallbackStartQdv(BDCommJobList* pendingJobs) override;
     void OnBDCommRespCallbackGetTempFileList(std::vector<std::unique_ptr<BDRespGetTempFileList>>* files) override;

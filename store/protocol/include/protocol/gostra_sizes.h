@@ -23,5 +23,5 @@ inline std::int32_t GostraSizeToInt32(double bytes)
 {
     long long wide = GostraSizeToInt64(bytes);
     return wide > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                            : static_cast<std::int32_t>(wide);
+                                                           : static_cast<std::int32_t>(wide);
 }

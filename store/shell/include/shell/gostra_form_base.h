@@ -67,8 +67,8 @@ public:
     void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
 
     // Before a download: the checks and the questions to the user; E_SUCCESS when it may go.
-    virtual result CheckSizeAndSpace(long long contentSize, long long installSize, EGostraXmlContentTypeAttr contentType,
-                                     bool skipCountCheck);
+    virtual result CheckSizeAndSpace(long long contentSize, long long installSize,
+                                     EGostraXmlContentTypeAttr contentType, bool skipCountCheck);
     virtual result CheckSpaceAvailable(EGostraXmlContentTypeAttr contentType, bool& available);
     virtual result CheckSizeAvailable(eInstallLocation location, long long contentSize, long long installSize,
                                       bool& available);
