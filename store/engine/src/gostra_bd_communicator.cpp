@@ -327,6 +327,11 @@ void BDCommunicator::HandleStartQdv(ByteBuffer& buf)
         GostraLog("[GOSTRAENG][BDComm]Start qdv answer with counts %d/%d dropped", current, total);
         return;
     }
+    // Record 1 starts a list: what an answer that stopped half-way left is dropped, so a
+    // peer repeating first records cannot grow the list without end.
+    if (current <= 1) {
+        pendingJobs_.clear();
+    }
     BDCommRespParamQdvSession session(pendingJobs_);
     session.SetTotalListCount(total);
     session.SetcurrentListCount(current);
@@ -355,6 +360,11 @@ void BDCommunicator::HandleTempFileEntry(ByteBuffer& buf)
         if (IsFailed(entry.Deserialize(&buf))) {
             GostraLog("[GOSTRA BDCOMM] Short temporary-file entry dropped");
             return;
+        }
+        // A list announcing another total starts anew: the entries never outgrow their count.
+        if (total != bdTempFilesAnnounced) {
+            tempFiles_.clear();
+            bdTempFilesReceived = 0;
         }
         bdTempFilesAnnounced = total;
         tempFiles_.push_back(

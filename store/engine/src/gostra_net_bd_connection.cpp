@@ -14,6 +14,12 @@ const wchar_t* const kBdConfigPath = L"/Home/GostraConfig.ini";
 const wchar_t* const kBdSharedFolder = L"/Home/Share/";
 const wchar_t* const kBdSharedConfigPath = L"/Home/Share/GostraConfig.ini";
 
+// The agent's Result: 0 success, anything else failure.
+EGostraHttpStatus BdAgentStatus(unsigned char result)
+{
+    return result == 0 ? EGOSTRA_HTTP_STATUS_OK : EGOSTRA_HTTP_STATUS_SEND_FAILED;
+}
+
 }  // namespace
 
 CGostraNetBdConnection::CGostraNetBdConnection(IGostraNetBdConnectionObserver* observer) : observer_(observer) {}
@@ -367,6 +373,16 @@ void CGostraNetBdConnection::MarkAlive()
     }
 }
 
+bool CGostraNetBdConnection::HeardFromAgent()
+{
+    MarkAlive();
+    if (!observer_) {
+        GostraLog("[GostraView] Failed: null");
+        return false;
+    }
+    return true;
+}
+
 void CGostraNetBdConnection::FinishProduct(const String& productId, EGostraHttpStatus status)
 {
     int tId = ControlTransactionID(TRID_TABLE_GET, productId, 0);
@@ -379,9 +395,7 @@ void CGostraNetBdConnection::FinishProduct(const String& productId, EGostraHttpS
 void CGostraNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(unsigned char reportType, String productId,
                                                                     long size)
 {
-    MarkAlive();
-    if (!observer_) {
-        GostraLog("[GostraView] Failed: null");
+    if (!HeardFromAgent()) {
         return;
     }
     if (reportType == EGOSTRA_PROGRESS_UPGRADE || ControlTransactionID(TRID_TABLE_GET, productId, 0) != -1) {
@@ -392,23 +406,19 @@ void CGostraNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(unsigned cha
 
 void CGostraNetBdConnection::OnBDCommRespCallbackDownload(unsigned char result, String productId, String filePath)
 {
-    MarkAlive();
-    if (!observer_) {
-        GostraLog("[GostraView] Failed: null");
+    if (!HeardFromAgent()) {
         return;
     }
     GostraLog("[GOSTRA BDCOMM] ======== DOWNLOAD COMPLETED ========\n");
     GostraLog("[GOSTRA BDCOMM] Result = %ls\n", result == 0 ? L"SUCCESS" : L"FAIL");
     GostraLog("[GOSTRA BDCOMM] productID = %ls\n", productId.GetPointer());
     GostraLog("[GOSTRA BDCOMM] filePath = %ls\n", filePath.GetPointer());
-    FinishProduct(productId, result == 0 ? EGOSTRA_HTTP_STATUS_OK : EGOSTRA_HTTP_STATUS_SEND_FAILED);
+    FinishProduct(productId, BdAgentStatus(result));
 }
 
 void CGostraNetBdConnection::OnBDCommRespCallbackInstall(unsigned char result, String productId, String appId)
 {
-    MarkAlive();
-    if (!observer_) {
-        GostraLog("[GostraView] Failed: null");
+    if (!HeardFromAgent()) {
         return;
     }
     GostraLog("[GOSTRA BDCOMM] ======== INSTALL COMPLETED ========\n");
@@ -416,28 +426,24 @@ void CGostraNetBdConnection::OnBDCommRespCallbackInstall(unsigned char result, S
     GostraLog("[GOSTRA BDCOMM] productID = %ls\n", productId.GetPointer());
     GostraLog("[GOSTRA BDCOMM] AppID = %ls\n", appId.GetPointer());
     // A failed install is a failure, whatever came before it.
-    FinishProduct(productId, result == 0 ? EGOSTRA_HTTP_STATUS_OK : EGOSTRA_HTTP_STATUS_SEND_FAILED);
+    FinishProduct(productId, BdAgentStatus(result));
 }
 
 void CGostraNetBdConnection::OnBDCommRespCallbackCancel(unsigned char result, String productId, long downloadedSize)
 {
-    MarkAlive();
-    if (!observer_) {
-        GostraLog("[GostraView] Failed: null");
+    if (!HeardFromAgent()) {
         return;
     }
     GostraLog("[GOSTRA BDCOMM] ======== CANCEL COMPLETED ========\n");
     GostraLog("[GOSTRA BDCOMM] Cancel = %ls\n", result == 0 ? L"SUCCESS" : L"FAIL");
     GostraLog("[GOSTRA BDCOMM] productID = %ls\n", productId.GetPointer());
     GostraLog("[GOSTRA BDCOMM] downloadSize = %d\n", static_cast<int>(downloadedSize));
-    FinishProduct(productId, result == 0 ? EGOSTRA_HTTP_STATUS_OK : EGOSTRA_HTTP_STATUS_SEND_FAILED);
+    FinishProduct(productId, BdAgentStatus(result));
 }
 
 void CGostraNetBdConnection::OnBDCommRespCallbackStartQdv(BDCommJobList* pendingJobs)
 {
-    MarkAlive();
-    if (!observer_) {
-        GostraLog("[GostraView] Failed: null");
+    if (!HeardFromAgent()) {
         return;
     }
     if (pendingJobs == nullptr) {

@@ -384,3 +384,40 @@ TEST(StoreAgentConnection, TheUpgradeOrderAndTheRecommendationsGoOutWithoutATime
     rig.Settle();
     EXPECT_FALSE(AgentLinkLogged(rig.store, "[GOSTRA BDCOMM] Timer Expired"));
 }
+
+TEST(StoreAgentConnection, AnAnswerThatStopsHalfWayIsReplacedByTheNextOne)
+{
+    AgentRig rig;
+    // 3/1 and 3/2, then a new answer: its first record starts the list again.
+    for (int i : {1, 2}) {
+        rig.peer.Send({{"class", "response"},
+                       {"type", "startQdv"},
+                       {"TotalListCount", 3},
+                       {"currentListCount", i},
+                       {"Job", Job("OLD" + std::to_string(i), 1, 0)}});
+    }
+    for (int i : {1, 2}) {
+        rig.peer.Send({{"class", "response"},
+                       {"type", "startQdv"},
+                       {"TotalListCount", 2},
+                       {"currentListCount", i},
+                       {"Job", Job("NEW" + std::to_string(i), 1, 0)}});
+    }
+    ASSERT_TRUE(rig.store.WaitFor([&] { return !rig.store.PendingReports().empty(); }));
+    rig.Settle();
+    auto reports = rig.store.PendingReports();
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_EQ(reports[0].size(), 2u);
+    EXPECT_EQ(reports[0][0].productId, "NEW1");
+    EXPECT_EQ(reports[0][1].productId, "NEW2");
+
+    // A temporary-file list that changes its total mid-way starts anew: acknowledged once,
+    // after the last entry of the new count.
+    rig.peer.Send({{"class", "response"}, {"type", "tempFileList"}, {"Total", 3}, {"TempFileListName", "a"}});
+    rig.peer.Send({{"class", "response"}, {"type", "tempFileList"}, {"Total", 2}, {"TempFileListName", "b"}});
+    rig.Settle();
+    EXPECT_TRUE(rig.peer.Seen().empty());
+    rig.peer.Send({{"class", "response"}, {"type", "tempFileList"}, {"Total", 2}, {"TempFileListName", "c"}});
+    ASSERT_TRUE(rig.WaitSeen(1));
+    EXPECT_EQ(rig.HexSeen(), std::vector<std::string>{"031200"});
+}

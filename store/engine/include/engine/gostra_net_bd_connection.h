@@ -101,6 +101,8 @@ private:
     void Append(std::unique_ptr<BDRequestCmdQueue> command);
     void SendCommand(const BDRequestCmdQueue& command);
     void MarkAlive();
+    // Any message sets the agent alive; false when no observer can hear of it.
+    bool HeardFromAgent();
     // Completes the product's transaction (if any) and forgets it.
     void FinishProduct(const Kwd::Base::String& productId, EGostraHttpStatus status);
 
