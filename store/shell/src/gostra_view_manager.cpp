@@ -678,7 +678,10 @@ void GostraViewManager::RequestComplete(EGostraInterfaceType type, CGostraRespBa
         FillUpgrade(response);
         return;
     }
-    if (type == EGOSTRA_INTERFACE_APP) {
+    // A download that failed ends as an error: it leaves the table too, or its product would
+    // show as downloading (and refuse a new download) for the rest of the run.
+    bool failedDownload = type == EGOSTRA_INTERFACE_ERROR && downloads_.count(response->GetTransactionId()) != 0;
+    if (type == EGOSTRA_INTERFACE_APP || failedDownload) {
         int tId = response->GetTransactionId();
         RemoveShareIconFile(tId);
         RemoveProductIdByTransactionId(tId);

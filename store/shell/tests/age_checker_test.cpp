@@ -36,10 +36,8 @@ TEST(StoreAgeChecker, TheAnswerFollowsTheVerifiedAgeOrTheNameCheck)
         bool nameCheckForm;
     };
     const Row rows[] = {
-        {"LoggedOut", false, 30, true, 18, {3}, false},
-        {"EqualAge", true, 18, true, 18, {1}, false},
-        {"OneYearYounger", true, 17, true, 18, {2}, false},
-        {"NameNotChecked", true, 30, false, 18, {}, true},
+        {"LoggedOut", false, 30, true, 18, {3}, false},     {"EqualAge", true, 18, true, 18, {1}, false},
+        {"OneYearYounger", true, 17, true, 18, {2}, false}, {"NameNotChecked", true, 30, false, 18, {}, true},
         {"NoAgeStored", true, -1, true, 18, {}, true},
     };
     for (const Row& row : rows) {
@@ -91,7 +89,8 @@ TEST(StoreAgeChecker, TheNameCheckResultsRecheckOrRefuse)
     shell.OnApp([&] {
         GostraViewManager::Existing()->CurrentPopup()->ViewParam().GetParam(VP_MESSAGE_TEXT, message);
         GostraViewManager::Existing()->CurrentPopup()->ViewParam().GetParam(VP_RETURN_VALUE_ID, returnValue);
-        String format = GostraViewUtil::LocalizedString(L"IDS_VENDRA_POP_YOU_MUST_BE_OLDER_THAN_PD_TO_VERIFY_YOUR_REAL_NAME");
+        String format =
+            GostraViewUtil::LocalizedString(L"IDS_VENDRA_POP_YOU_MUST_BE_OLDER_THAN_PD_TO_VERIFY_YOUR_REAL_NAME");
         expected.Format(255, format.GetPointer(), 14);
     });
     EXPECT_EQ(message, expected);

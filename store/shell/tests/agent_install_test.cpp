@@ -68,6 +68,25 @@ TEST(StoreAgentDownloads, PendingJobsRebuildTheTableAndPausedProgressIsHalved)
     });
 }
 
+TEST(StoreAgentDownloads, ADownloadThatFailsLeavesTheTable)
+{
+    ShellHarness shell(ReadyStoreSetup());
+    ASSERT_TRUE(shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; }));
+    shell.OnApp([&] {
+        GostraViewManager* manager = GostraViewManager::Existing();
+        manager->AddProductIdByTransactionId(21, String(L"DONE"));
+        manager->AddProductIdByTransactionId(22, String(L"FAILED"));
+        manager->AddProductIdByTransactionId(23, String(L"OTHER"));
+        CGostraRespAppBase done(String(), String(L"com.done"), 21);
+        manager->RequestComplete(EGOSTRA_INTERFACE_APP, &done);
+        CGostraRespErrorBase failed(EGOSTRA_LOCAL_ERR_SEND_FAILED, 22);
+        manager->RequestComplete(EGOSTRA_INTERFACE_ERROR, &failed);
+        EXPECT_FALSE(manager->ContainsProductIdByTransactionId(String(L"DONE")));
+        EXPECT_FALSE(manager->ContainsProductIdByTransactionId(String(L"FAILED")));
+        EXPECT_TRUE(manager->ContainsProductIdByTransactionId(String(L"OTHER")));
+    });
+}
+
 TEST(StoreAgentDownloads, APackageReadyEventInstallsOnlyTheAnnouncedPackageOfThisRun)
 {
     ShellHarness shell(ReadyStoreSetup());

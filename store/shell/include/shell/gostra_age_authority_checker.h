@@ -4,9 +4,9 @@
 
 // The checker's answer.
 enum EGostraAgeAuthorityCheckerState {
-    EGOSTRA_AGE_AUTHORITY_ALLOWED = 1,    // the verified real age reaches the required age
-    EGOSTRA_AGE_AUTHORITY_TOO_YOUNG = 2,  // it does not
-    EGOSTRA_AGE_AUTHORITY_LOGGED_OUT = 3, // the store account is not logged in
+    EGOSTRA_AGE_AUTHORITY_ALLOWED = 1,     // the verified real age reaches the required age
+    EGOSTRA_AGE_AUTHORITY_TOO_YOUNG = 2,   // it does not
+    EGOSTRA_AGE_AUTHORITY_LOGGED_OUT = 3,  // the store account is not logged in
 };
 
 // How the name-check form (1055) closed, as its owner reports it.
