@@ -1,0 +1,363 @@
+#include "voduvur_agent.h"
+
+#include "engine/gostra_http_field.h"
+#include "kwd/io/directory.h"
+#include "kwd/log.h"
+#include "kwd/net/http/http_request.h"
+#include "kwd/net/http/http_response.h"
+#include "kwd/system/info.h"
+
+using Kwd::Base::ByteBuffer;
+using Kwd::Base::String;
+using namespace Kwd::Net;
+using namespace Kwd::Net::Http;
+using namespace Kwd::Net::Sockets;
+
+namespace {
+
+const wchar_t* const kAgentDownloads = L"/Home/Downloads/";
+
+unsigned short AgentLinkPort(const wchar_t* key, unsigned short fallback)
+{
+    int port = 0;
+    if (IsFailed(Kwd::System::SystemInfo::GetValue(String(key), port)) || port <= 0 || port > 65535) {
+        return fallback;
+    }
+    return static_cast<unsigned short>(port);
+}
+
+NetEndPoint AgentLoopback(unsigned short port) { return NetEndPoint(Ip4Address(String(L"127.0.0.1")), port); }
+
+void PutRecordText(std::vector<unsigned char>& record, int offset, int bytes, const String& text)
+{
+    int units = std::min(text.GetLength(), bytes / 2 - 1);
+    for (int i = 0; i < units; ++i) {
+        char16_t unit = text.GetUnits()[static_cast<std::size_t>(i)];
+        record[static_cast<std::size_t>(offset + 2 * i)] = static_cast<unsigned char>(unit & 0xFF);
+        record[static_cast<std::size_t>(offset + 2 * i + 1)] = static_cast<unsigned char>(unit >> 8);
+    }
+}
+
+void PutRecordInt(std::vector<unsigned char>& record, int offset, int value)
+{
+    auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        record[static_cast<std::size_t>(offset + i)] = static_cast<unsigned char>(v >> (8 * i));
+    }
+}
+
+}  // namespace
+
+bool VoduvurAgent::OnAppInitializing(Kwd::App::AppRegistry&)
+{
+    storePort_ = AgentLinkPort(L"GostraLinkPort", 8082);
+    agentPort_ = AgentLinkPort(L"VODuvurLinkPort", 8081);
+    socket_ = std::make_unique<Socket>();
+    socket_->Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_DATAGRAM, NET_SOCKET_PROTOCOL_UDP);
+    socket_->AddSocketListener(*this);
+    socket_->AsyncSelectByListener(NET_SOCKET_EVENT_READ);
+    if (IsFailed(socket_->Bind(AgentLoopback(agentPort_)))) {
+        AppLog("[VODuvur] Cannot bind port %d", agentPort_);
+        return false;
+    }
+    packages_ = std::make_unique<Kwd::App::PackageManager>();
+    packages_->Construct(*this);
+    BDCommWriter awake;
+    awake.Byte(BDCOMM_MSGTYPE_BD_AWAKE);
+    Send(awake);
+    return true;
+}
+
+bool VoduvurAgent::OnAppTerminating(Kwd::App::AppRegistry&, bool)
+{
+    jobs_.clear();
+    packages_.reset();
+    socket_.reset();
+    return true;
+}
+
+void VoduvurAgent::Send(const BDCommWriter& datagram)
+{
+    ByteBuffer buffer;
+    if (!IsFailed(datagram.WriteTo(buffer))) {
+        socket_->SendTo(buffer, AgentLoopback(storePort_));
+    }
+}
+
+void VoduvurAgent::Acknowledge(unsigned char requestType)
+{
+    BDCommWriter ack;
+    ack.Byte(BDCOMM_MSGTYPE_ACK);
+    ack.Byte(requestType);
+    ack.Byte(0);
+    Send(ack);
+}
+
+void VoduvurAgent::Progress(unsigned char reportType, const String& productId, int value)
+{
+    BDCommWriter note;
+    note.Byte(BDCOMM_MSGTYPE_NOTIFY);
+    note.Byte(reportType);
+    note.Int32(productId.GetLength());
+    note.Units(productId);
+    note.Int32(value);
+    Send(note);
+}
+
+void VoduvurAgent::Answer(unsigned char type, unsigned char resultByte, const String& productId, const String& second)
+{
+    BDCommWriter answer;
+    answer.Byte(BDCOMM_MSGTYPE_RESP);
+    answer.Byte(type);
+    answer.Byte(resultByte);
+    answer.Int32(productId.GetLength());
+    answer.Int32(second.GetLength());
+    answer.Units(productId);
+    answer.Units(second);
+    Send(answer);
+}
+
+void VoduvurAgent::OnSocketReadyToReceive(Socket&)
+{
+    unsigned long waiting = 0;
+    socket_->Ioctl(NET_SOCKET_FIONREAD, waiting);
+    ByteBuffer buffer;
+    buffer.Construct(static_cast<int>(std::min<unsigned long>(std::max<unsigned long>(waiting, 1), kBDCommMaxDatagramBytes)));
+    NetEndPoint from;
+    if (IsFailed(socket_->ReceiveFrom(buffer, from)) || !from.GetAddress().IsLoopback()) {
+        return;
+    }
+    buffer.Flip();
+    HandleRequest(buffer);
+}
+
+void VoduvurAgent::HandleRequest(ByteBuffer& datagram)
+{
+    BDCommReader in(datagram);
+    unsigned char kind = in.Byte();
+    unsigned char type = in.Byte();
+    if (!in.Ok() || kind != BDCOMM_MSGTYPE_REQ) {
+        return;  // the upgrade order (class 6) is not carried by this agent
+    }
+    if (type == BDCOMM_REQTYPE_DOWNLOAD) {
+        int lengths[9];
+        for (int& length : lengths) {
+            length = in.Int32();
+        }
+        String texts[9];
+        for (int i = 0; i < 9; ++i) {
+            texts[i] = in.Text(lengths[i]);
+        }
+        BDCommReqParamDownload order;
+        order.SetAppId(texts[0]);
+        order.SetOrderId(texts[1]);
+        order.SetUri(texts[2]);
+        order.SetFilePath(texts[3]);
+        order.SetProductID(texts[4]);
+        order.SetIconUrl(texts[5]);
+        order.SetIconPath(texts[6]);
+        order.SetRiURL(texts[7]);
+        order.SetAppVersion(texts[8]);
+        order.SetContentSize(in.Int32());
+        order.SetInstallSize(in.Int32());
+        order.SetLoadType(in.Byte());
+        order.SetPkgType(in.Byte());
+        // A package name that leaves the downloads folder is no package.
+        if (!in.Ok() || order.GetFilePath().IsEmpty() || order.GetFilePath().Contains(String(L"/")) ||
+            order.GetFilePath().StartsWith(String(L"."), 0)) {
+            return;
+        }
+        Acknowledge(type);
+        StartDownload(order);
+    } else if (type == BDCOMM_REQTYPE_CANCEL_DOWNLOAD || type == BDCOMM_REQTYPE_PAUSE_DOWNLOAD) {
+        String product = in.Text(in.Int32());
+        if (!in.Ok()) {
+            return;
+        }
+        Acknowledge(type);
+        long long received = 0;
+        auto it = jobs_.find(product.GetUnits());
+        if (it != jobs_.end()) {
+            received = it->second->received;
+            it->second->file.reset();
+            Kwd::Io::File::Remove(it->second->path);
+            jobs_.erase(it);
+        }
+        BDCommWriter answer;
+        answer.Byte(BDCOMM_MSGTYPE_RESP);
+        answer.Byte(type);
+        answer.Byte(0);
+        answer.Int32(product.GetLength());
+        answer.Units(product);
+        answer.Int32(static_cast<int>(received));
+        Send(answer);
+    } else if (type == BDCOMM_REQTYPE_START_QDV) {
+        Acknowledge(type);
+        ReportJobs();
+    } else if (type == BDCOMM_REQTYPE_STOP_QDV) {
+        // The store has gone: with nothing left to carry, neither does the agent stay.
+        if (jobs_.empty()) {
+            Terminate();
+        }
+    } else {
+        Acknowledge(type);
+    }
+}
+
+void VoduvurAgent::ReportJobs()
+{
+    int total = static_cast<int>(jobs_.size());
+    if (total == 0) {
+        BDCommWriter none;
+        none.Byte(BDCOMM_MSGTYPE_RESP);
+        none.Byte(BDCOMM_RESPTYPE_START_QDV);
+        none.Int32(0);
+        none.Int32(0);
+        Send(none);
+        return;
+    }
+    int index = 0;
+    for (const auto& [product, job] : jobs_) {
+        BDCommWriter record;
+        record.Byte(BDCOMM_MSGTYPE_RESP);
+        record.Byte(BDCOMM_RESPTYPE_START_QDV);
+        record.Int32(total);
+        record.Int32(++index);
+        std::vector<unsigned char> bytes(kBDCommJobRecordBytes);
+        bytes[0] = static_cast<unsigned char>(job->status);
+        PutRecordText(bytes, 4, 1020, job->order.GetUri());
+        PutRecordText(bytes, 1024, 256, job->order.GetFilePath());
+        PutRecordText(bytes, 1280, 64, job->order.GetProductID());
+        PutRecordText(bytes, 1344, 64, job->order.GetAppId());
+        PutRecordText(bytes, 1408, 64, job->order.GetOrderId());
+        PutRecordText(bytes, 1472, 1024, job->order.GetIconUrl());
+        PutRecordText(bytes, 2496, 516, job->order.GetIconPath());
+        PutRecordInt(bytes, 3012, job->order.GetContentSize());
+        PutRecordInt(bytes, 3016, job->percentage);
+        PutRecordInt(bytes, 3020, job->order.GetInstallSize());
+        for (unsigned char b : bytes) {
+            record.Byte(b);
+        }
+        Send(record);
+    }
+}
+
+void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order)
+{
+    if (jobs_.count(order.GetProductID().GetUnits()) != 0) {
+        return;  // already on its way
+    }
+    auto job = std::make_unique<VoduvurJob>();
+    job->order = order;
+    job->path = String(kAgentDownloads) + order.GetFilePath();
+    job->session = std::make_unique<HttpSession>();
+    HttpTransaction* transaction = nullptr;
+    result r = job->session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, order.GetUri(), nullptr);
+    if (!IsFailed(r)) {
+        transaction = job->session->OpenTransactionN();
+        r = transaction ? transaction->AddHttpTransactionListener(*this) : E_FAILURE;
+    }
+    if (!IsFailed(r)) {
+        transaction->GetRequest()->SetUri(order.GetUri());
+        transaction->GetRequest()->SetMethod(NET_HTTP_METHOD_GET);
+        r = transaction->Submit();
+    }
+    VoduvurJob& kept = *job;
+    jobs_[order.GetProductID().GetUnits()] = std::move(job);
+    if (IsFailed(r)) {
+        FailDownload(kept);
+    }
+}
+
+VoduvurJob* VoduvurAgent::JobOf(const HttpSession& session)
+{
+    for (auto& [product, job] : jobs_) {
+        if (job->session.get() == &session) {
+            return job.get();
+        }
+    }
+    return nullptr;
+}
+
+void VoduvurAgent::FailDownload(VoduvurJob& job)
+{
+    String product = job.order.GetProductID();
+    job.file.reset();
+    Kwd::Io::File::Remove(job.path);
+    Answer(BDCOMM_RESPTYPE_DOWNLOAD, 1, product, job.path);
+    jobs_.erase(product.GetUnits());  // takes the session with it
+}
+
+void VoduvurAgent::OnTransactionHeaderCompleted(HttpSession& session, HttpTransaction& transaction, int, bool)
+{
+    VoduvurJob* job = JobOf(session);
+    if (job == nullptr) {
+        return;
+    }
+    int status = transaction.GetResponse()->GetStatusCode();
+    Kwd::Io::Directory::Create(String(kAgentDownloads), true);
+    job->file = std::make_unique<Kwd::Io::File>();
+    if (status < 200 || status > 299 || IsFailed(job->file->Construct(job->path, String(L"w+")))) {
+        FailDownload(*job);
+    }
+}
+
+void VoduvurAgent::OnTransactionReadyToRead(HttpSession& session, HttpTransaction& transaction, int)
+{
+    VoduvurJob* job = JobOf(session);
+    std::unique_ptr<ByteBuffer> body(transaction.GetResponse()->ReadBodyN());
+    if (job == nullptr || !job->file || !body) {
+        return;
+    }
+    int length = body->GetLimit();
+    if (IsFailed(job->file->Write(*body))) {
+        FailDownload(*job);
+        return;
+    }
+    job->received += length;
+    int size = job->order.GetContentSize();
+    job->percentage = size > 0 ? static_cast<int>(std::min<long long>(100, job->received * 100 / size)) : 0;
+    Progress(0, job->order.GetProductID(), job->percentage);
+}
+
+void VoduvurAgent::OnTransactionCompleted(HttpSession& session, HttpTransaction&)
+{
+    VoduvurJob* job = JobOf(session);
+    if (job == nullptr) {
+        return;
+    }
+    if (!job->file || IsFailed(job->file->Flush()) || job->received != job->order.GetContentSize()) {
+        FailDownload(*job);
+        return;
+    }
+    job->file.reset();
+    job->status = 6;
+    Answer(BDCOMM_RESPTYPE_DOWNLOAD, 0, job->order.GetProductID(), job->path);
+    installing_ = job->order.GetProductID().GetUnits();
+    result r = packages_->InstallApp(Kwd::App::PACKAGE_TYPE_APP, Kwd::App::AppId(job->order.GetAppId()), job->path,
+                                     nullptr, 0, true);
+    if (IsFailed(r)) {
+        Answer(BDCOMM_RESPTYPE_INSTALL, 1, job->order.GetProductID(), job->order.GetAppId());
+        jobs_.erase(installing_);
+    }
+}
+
+void VoduvurAgent::OnTransactionAborted(HttpSession& session, HttpTransaction&, result)
+{
+    if (VoduvurJob* job = JobOf(session)) {
+        FailDownload(*job);
+    }
+}
+
+void VoduvurAgent::OnPackageInstallCompleted(const Kwd::App::AppId& appId, Kwd::App::PackageType,
+                                             Kwd::App::PackageErrorType error)
+{
+    String product(installing_);
+    Progress(1, product, 100);
+    Answer(BDCOMM_RESPTYPE_INSTALL, error == Kwd::App::PACKAGE_ERROR_NONE ? 0 : 1, product, appId);
+    auto it = jobs_.find(installing_);
+    if (it != jobs_.end()) {
+        Kwd::Io::File::Remove(it->second->path);
+        jobs_.erase(it);
+    }
+}
