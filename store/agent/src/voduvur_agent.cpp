@@ -122,7 +122,8 @@ void VoduvurAgent::OnSocketReadyToReceive(Socket&)
     unsigned long waiting = 0;
     socket_->Ioctl(NET_SOCKET_FIONREAD, waiting);
     ByteBuffer buffer;
-    buffer.Construct(static_cast<int>(std::min<unsigned long>(std::max<unsigned long>(waiting, 1), kBDCommMaxDatagramBytes)));
+    buffer.Construct(
+        static_cast<int>(std::min<unsigned long>(std::max<unsigned long>(waiting, 1), kBDCommMaxDatagramBytes)));
     NetEndPoint from;
     if (IsFailed(socket_->ReceiveFrom(buffer, from)) || !from.GetAddress().IsLoopback()) {
         return;

@@ -44,8 +44,9 @@ public:
     void OnTransactionAborted(Kwd::Net::Http::HttpSession& session, Kwd::Net::Http::HttpTransaction& transaction,
                               result r) override;
     void OnTransactionReadyToWrite(Kwd::Net::Http::HttpSession&, Kwd::Net::Http::HttpTransaction&, int) override {}
-    void OnTransactionHeaderCompleted(Kwd::Net::Http::HttpSession& session, Kwd::Net::Http::HttpTransaction& transaction,
-                                      int headerLen, bool authRequired) override;
+    void OnTransactionHeaderCompleted(Kwd::Net::Http::HttpSession& session,
+                                      Kwd::Net::Http::HttpTransaction& transaction, int headerLen,
+                                      bool authRequired) override;
     void OnTransactionCompleted(Kwd::Net::Http::HttpSession& session,
                                 Kwd::Net::Http::HttpTransaction& transaction) override;
     void OnTransactionCertVerificationRequiredN(Kwd::Net::Http::HttpSession&, Kwd::Net::Http::HttpTransaction&,

@@ -30,8 +30,8 @@ int FreeUdpPort()
 
 std::string AgentProfile()
 {
-    return "[system]\nVODuvurLinkPort=" + std::to_string(FreeUdpPort()) + "\nGostraLinkPort=" +
-           std::to_string(FreeUdpPort()) + "\n[apps]\n70bzx26k3m=" + VODUVUR_APP + "\n";
+    return "[system]\nVODuvurLinkPort=" + std::to_string(FreeUdpPort()) +
+           "\nGostraLinkPort=" + std::to_string(FreeUdpPort()) + "\n[apps]\n70bzx26k3m=" + VODUVUR_APP + "\n";
 }
 
 bool Installed(StoreHarness& store, const std::string& appId)
@@ -49,8 +49,8 @@ bool Installed(StoreHarness& store, const std::string& appId)
 TEST(StoreDownloadAgent, TheAgentStartedByTheStoreDownloadsAndInstallsAPackage)
 {
     StoreHarness store("", true, {}, AgentProfile());
-    store.fixture.Script("/pkg/app.oap",
-                         json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 5000}}}));
+    store.fixture.Script(
+        "/pkg/app.oap", json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 5000}}}));
     store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
     store.host.Advance(1500);  // silent: the agent is started
     ASSERT_TRUE(store.host.WaitFor([&] { return !store.PendingReports().empty(); }, std::chrono::milliseconds(20000)));
@@ -66,9 +66,11 @@ TEST(StoreDownloadAgent, TheAgentStartedByTheStoreDownloadsAndInstallsAPackage)
     app.SetAppUri(String((store.HttpBase() + "/pkg/app.oap").c_str()));
     app.SetContentSize(5000);
     ASSERT_EQ(store.Send(EGOSTRA_INTERFACE_APP, app), E_SUCCESS);
-    ASSERT_TRUE(store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
     EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_APP);
-    EXPECT_TRUE(store.host.WaitFor([&] { return Installed(store, "com.example.app"); }, std::chrono::milliseconds(20000)));
+    EXPECT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.app"); }, std::chrono::milliseconds(20000)));
     bool sawGet = false;
     for (const json& request : store.fixture.Requests()) {
         sawGet = sawGet || request.value("path", "") == "/pkg/app.oap";
