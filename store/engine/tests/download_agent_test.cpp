@@ -77,3 +77,49 @@ TEST(StoreDownloadAgent, TheAgentStartedByTheStoreDownloadsAndInstallsAPackage)
     }
     EXPECT_TRUE(sawGet);
 }
+
+TEST(StoreDownloadAgent, AStoreRestartedMidDownloadGetsTheJobBack)
+{
+    StoreHarness store("", true, {}, AgentProfile());
+    json held = {{"kind", "hold"},
+                 {"then", {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 4000}}}};
+    store.fixture.Script("/pkg/slow.oap", json::array({held}));
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    store.host.Advance(1500);
+    ASSERT_TRUE(store.host.WaitFor([&] { return !store.PendingReports().empty(); }, std::chrono::milliseconds(20000)));
+    int tId = 0;
+    store.OnApp([&] { tId = CGostraUtil::GetInstance()->GenerateUniqueTransactionId(); });
+    CGostraReqAppBase app;
+    app.SetTransactionId(tId);
+    app.SetProductId(L"P9");
+    app.SetAppId(L"com.example.slow");
+    app.SetAppName(L"com.example.slow.oap");
+    app.SetAppUri(String((store.HttpBase() + "/pkg/slow.oap").c_str()));
+    app.SetContentSize(4000);
+    ASSERT_EQ(store.Send(EGOSTRA_INTERFACE_APP, app), E_SUCCESS);
+    ASSERT_TRUE(store.host.WaitFor([&] { return store.fixture.InFlight() == 1; }, std::chrono::milliseconds(20000)));
+    // The store goes (its session stops; the agent keeps the download) and comes back.
+    store.OnApp([&] {
+        store.engine->ReleaseInterfaceCb(&store);
+        delete store.engine;
+        store.engine = nullptr;
+    });
+    store.host.RunUntilIdle();  // the old link's socket is let go
+    store.OnApp([&] {
+        store.engine = new CGostraEngInterface();
+        ASSERT_EQ(store.engine->Construct(), E_SUCCESS);
+        store.engine->AppendInterfaceCb(&store);
+        store.engine->RequestBdPendingJobs();
+    });
+    bool got = store.host.WaitFor([&] { return store.PendingReports().size() == 2; }, std::chrono::milliseconds(20000));
+    store.fixture.Release();
+    ASSERT_TRUE(got);
+    auto jobs = store.PendingReports()[1];
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].productId, "P9");
+    ASSERT_TRUE(store.host.WaitFor([&] { return !store.CompletionsOf(jobs[0].tId).empty(); },
+                                   std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(jobs[0].tId)[0].type, EGOSTRA_INTERFACE_APP);
+    EXPECT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.slow"); }, std::chrono::milliseconds(20000)));
+}
