@@ -14,6 +14,17 @@ const wchar_t* const kBdConfigPath = L"/Home/GostraConfig.ini";
 const wchar_t* const kBdSharedFolder = L"/Home/Share/";
 const wchar_t* const kBdSharedConfigPath = L"/Home/Share/GostraConfig.ini";
 
+// The application a parameter carries, or null (logged) for a parameter of another kind.
+const CGostraReqAppBase* AppOf(const CGostraNetHttpParamBase& param)
+{
+    if (param.GetRequestType() != EGOSTRANET_HTTP_REQ_APP) {
+        GostraLog("[GOSTRAENG][BDConnection]Wrong request arrived! type = 0x%x, tId = 0x%x",
+                  static_cast<unsigned>(param.GetRequestType()), static_cast<unsigned>(param.GetTransactionId()));
+        return nullptr;
+    }
+    return &static_cast<const CGostraNetHttpParamApp&>(param).App();
+}
+
 // The agent's Result: 0 success, anything else failure.
 EGostraHttpStatus BdAgentStatus(unsigned char result)
 {
@@ -80,12 +91,11 @@ result CGostraNetBdConnection::SendDownloadRequest(CGostraNetHttpParamBase* para
     if (param == nullptr) {
         return E_FAILURE;
     }
-    if (param->GetRequestType() != EGOSTRANET_HTTP_REQ_APP) {
-        GostraLog("[GOSTRAENG][BDConnection]Wrong request arrived! type = 0x%x, tId = 0x%x",
-                  static_cast<unsigned>(param->GetRequestType()), static_cast<unsigned>(param->GetTransactionId()));
-        return E_SUCCESS;
+    const CGostraReqAppBase* found = AppOf(*param);
+    if (found == nullptr) {
+        return E_SUCCESS;  // accepted as a no-op
     }
-    const CGostraReqAppBase& app = static_cast<CGostraNetHttpParamApp*>(param)->App();
+    const CGostraReqAppBase& app = *found;
     if (!requestCmdList_) {
         return E_SUCCESS;
     }
@@ -115,12 +125,11 @@ result CGostraNetBdConnection::RegisterPendingJobs(CGostraNetHttpParamBase* para
     if (param == nullptr) {
         return E_FAILURE;
     }
-    if (param->GetRequestType() != EGOSTRANET_HTTP_REQ_APP) {
-        GostraLog("[GOSTRAENG][BDConnection]Wrong request arrived! type = 0x%x, tId = 0x%x",
-                  static_cast<unsigned>(param->GetRequestType()), static_cast<unsigned>(param->GetTransactionId()));
-        return E_SUCCESS;
+    const CGostraReqAppBase* found = AppOf(*param);
+    if (found == nullptr) {
+        return E_SUCCESS;  // accepted as a no-op
     }
-    const CGostraReqAppBase& app = static_cast<CGostraNetHttpParamApp*>(param)->App();
+    const CGostraReqAppBase& app = *found;
     ControlTransactionID(TRID_TABLE_ADD, app.GetProductId(), param->GetTransactionId());
     return E_SUCCESS;
 }
