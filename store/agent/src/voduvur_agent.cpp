@@ -1,7 +1,10 @@
 #include "voduvur_agent.h"
 
+#include <cstdio>
+
 #include "engine/gostra_http_field.h"
 #include "kwd/io/directory.h"
+#include "kwd/io/file_attributes.h"
 #include "kwd/log.h"
 #include "kwd/net/http/http_request.h"
 #include "kwd/net/http/http_response.h"
@@ -16,6 +19,33 @@ using namespace Kwd::Net::Sockets;
 namespace {
 
 const wchar_t* const kAgentDownloads = L"/Home/Downloads/";
+// Transfers in a row that may add nothing before a download is given up.
+constexpr int kFruitlessTransfers = 3;
+
+// A package name that stays inside the downloads folder.
+bool IsPackageName(const String& name)
+{
+    return !name.IsEmpty() && !name.Contains(String(L"/")) && !name.StartsWith(String(L"."), 0);
+}
+
+long long StoredBytes(const String& path)
+{
+    Kwd::Io::FileAttributes attributes;
+    return IsFailed(Kwd::Io::File::GetAttributes(path, attributes)) ? 0 : attributes.GetFileSize();
+}
+
+// "bytes FIRST-LAST/TOTAL" of a 206 answer: whether it starts at `first` and ends the package
+// of `total` bytes.
+bool RangeAnswers(const String& contentRange, long long first, long long total)
+{
+    std::string text = contentRange.ToUtf8();
+    long long from = -1, to = -1, whole = -1;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "bytes %lld-%lld/%lld%c", &from, &to, &whole, &end) != 3) {
+        return false;
+    }
+    return from == first && to == total - 1 && whole == total;
+}
 
 unsigned short AgentLinkPort(const wchar_t* key, unsigned short fallback)
 {
@@ -62,6 +92,11 @@ bool VoduvurAgent::OnAppInitializing(Kwd::App::AppRegistry&)
     }
     packages_ = std::make_unique<Kwd::App::PackageManager>();
     packages_->Construct(*this);
+    for (const VoduvurSavedJob& saved : journal_.Load()) {
+        if (IsPackageName(saved.order.GetFilePath())) {
+            StartDownload(saved.order, saved.status);
+        }
+    }
     BDCommWriter awake;
     awake.Byte(BDCOMM_MSGTYPE_BD_AWAKE);
     Send(awake);
@@ -119,6 +154,7 @@ void VoduvurAgent::Answer(unsigned char type, unsigned char resultByte, const St
 
 void VoduvurAgent::OnSocketReadyToReceive(Socket&)
 {
+    retired_.clear();
     unsigned long waiting = 0;
     socket_->Ioctl(NET_SOCKET_FIONREAD, waiting);
     ByteBuffer buffer;
@@ -163,13 +199,11 @@ void VoduvurAgent::HandleRequest(ByteBuffer& datagram)
         order.SetInstallSize(in.Int32());
         order.SetLoadType(in.Byte());
         order.SetPkgType(in.Byte());
-        // A package name that leaves the downloads folder is no package.
-        if (!in.Ok() || order.GetFilePath().IsEmpty() || order.GetFilePath().Contains(String(L"/")) ||
-            order.GetFilePath().StartsWith(String(L"."), 0)) {
+        if (!in.Ok() || !IsPackageName(order.GetFilePath())) {
             return;
         }
         Acknowledge(type);
-        StartDownload(order);
+        StartDownload(order, 0);
     } else if (type == BDCOMM_REQTYPE_CANCEL_DOWNLOAD || type == BDCOMM_REQTYPE_PAUSE_DOWNLOAD) {
         String product = in.Text(in.Int32());
         if (!in.Ok()) {
@@ -182,7 +216,7 @@ void VoduvurAgent::HandleRequest(ByteBuffer& datagram)
             received = it->second->received;
             it->second->file.reset();
             Kwd::Io::File::Remove(it->second->path);
-            jobs_.erase(it);
+            EndJob(product);
         }
         BDCommWriter answer;
         answer.Byte(BDCOMM_MSGTYPE_RESP);
@@ -243,7 +277,7 @@ void VoduvurAgent::ReportJobs()
     }
 }
 
-void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order)
+void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order, int status)
 {
     if (jobs_.count(order.GetProductID().GetUnits()) != 0) {
         return;  // already on its way
@@ -251,22 +285,71 @@ void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order)
     auto job = std::make_unique<VoduvurJob>();
     job->order = order;
     job->path = String(kAgentDownloads) + order.GetFilePath();
-    job->session = std::make_unique<HttpSession>();
+    job->status = status == 6 ? 6 : 1;
+    VoduvurJob& kept = *job;
+    jobs_[order.GetProductID().GetUnits()] = std::move(job);
+    // A new order is kept before it runs: one the store was told of outlives the agent.
+    if (status == 0 && IsFailed(journal_.Save({order, 1}))) {
+        AppLog("[VODuvur] Cannot keep the job of %s", order.GetProductID().ToUtf8().c_str());
+        FailDownload(kept);
+        return;
+    }
+    if (kept.status == 6 && StoredBytes(kept.path) == order.GetContentSize()) {
+        Install(kept);  // the agent ended before the install was through
+        return;
+    }
+    kept.status = 1;
+    if (!Fetch(kept)) {
+        FailDownload(kept);
+    }
+}
+
+bool VoduvurAgent::Fetch(VoduvurJob& job)
+{
+    if (job.session) {
+        retired_.push_back(std::move(job.session));
+    }
+    job.file.reset();
+    long long size = job.order.GetContentSize();
+    job.received = StoredBytes(job.path);
+    if (job.received > size) {
+        Kwd::Io::File::Remove(job.path);
+        job.received = 0;
+    }
+    job.attemptStart = job.received;
+    if (size > 0 && job.received == size) {
+        Install(job);
+        return true;
+    }
+    job.session = std::make_unique<HttpSession>();
     HttpTransaction* transaction = nullptr;
-    result r = job->session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, order.GetUri(), nullptr);
+    result r = job.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, job.order.GetUri(), nullptr);
     if (!IsFailed(r)) {
-        transaction = job->session->OpenTransactionN();
+        transaction = job.session->OpenTransactionN();
         r = transaction ? transaction->AddHttpTransactionListener(*this) : E_FAILURE;
     }
     if (!IsFailed(r)) {
-        transaction->GetRequest()->SetUri(order.GetUri());
-        transaction->GetRequest()->SetMethod(NET_HTTP_METHOD_GET);
+        HttpRequest* request = transaction->GetRequest();
+        request->SetUri(job.order.GetUri());
+        request->SetMethod(NET_HTTP_METHOD_GET);
+        if (job.received > 0) {
+            request->GetHeader()->AddField(String(L"Range"),
+                                           String(("bytes=" + std::to_string(job.received) + "-").c_str()));
+        }
         r = transaction->Submit();
     }
-    VoduvurJob& kept = *job;
-    jobs_[order.GetProductID().GetUnits()] = std::move(job);
-    if (IsFailed(r)) {
-        FailDownload(kept);
+    return !IsFailed(r);
+}
+
+void VoduvurAgent::Resume(VoduvurJob& job)
+{
+    if (job.file) {
+        job.file->Flush();
+        job.file.reset();
+    }
+    job.fruitless = StoredBytes(job.path) > job.attemptStart ? 0 : job.fruitless + 1;
+    if (job.fruitless >= kFruitlessTransfers || !Fetch(job)) {
+        FailDownload(job);
     }
 }
 
@@ -280,13 +363,26 @@ VoduvurJob* VoduvurAgent::JobOf(const HttpSession& session)
     return nullptr;
 }
 
+void VoduvurAgent::EndJob(const String& productId)
+{
+    auto it = jobs_.find(productId.GetUnits());
+    if (it == jobs_.end()) {
+        return;
+    }
+    if (it->second->session) {
+        retired_.push_back(std::move(it->second->session));
+    }
+    journal_.Remove(productId);
+    jobs_.erase(it);
+}
+
 void VoduvurAgent::FailDownload(VoduvurJob& job)
 {
     String product = job.order.GetProductID();
     job.file.reset();
     Kwd::Io::File::Remove(job.path);
     Answer(BDCOMM_RESPTYPE_DOWNLOAD, 1, product, job.path);
-    jobs_.erase(product.GetUnits());  // takes the session with it
+    EndJob(product);
 }
 
 void VoduvurAgent::OnTransactionHeaderCompleted(HttpSession& session, HttpTransaction& transaction, int, bool)
@@ -295,10 +391,27 @@ void VoduvurAgent::OnTransactionHeaderCompleted(HttpSession& session, HttpTransa
     if (job == nullptr) {
         return;
     }
-    int status = transaction.GetResponse()->GetStatusCode();
+    HttpResponse* response = transaction.GetResponse();
+    int status = response->GetStatusCode();
+    String contentRange;
+    bool resumed = status == 206 && job->attemptStart > 0;
+    // A range other than the one asked for would splice foreign bytes into the package.
+    if (resumed && (!GostraLastFieldValue(*response->GetHeader(), String(L"Content-Range"), contentRange) ||
+                    !RangeAnswers(contentRange, job->attemptStart, job->order.GetContentSize()))) {
+        AppLog("[VODuvur] Range refused: %s", contentRange.ToUtf8().c_str());
+        FailDownload(*job);
+        return;
+    }
+    if (!resumed && (status < 200 || status > 299 || status == 206)) {
+        FailDownload(*job);
+        return;
+    }
+    if (!resumed) {
+        job->received = 0;  // the whole package again, from its first byte
+    }
     Kwd::Io::Directory::Create(String(kAgentDownloads), true);
     job->file = std::make_unique<Kwd::Io::File>();
-    if (status < 200 || status > 299 || IsFailed(job->file->Construct(job->path, String(L"w+")))) {
+    if (IsFailed(job->file->Construct(job->path, String(resumed ? L"a" : L"w+")))) {
         FailDownload(*job);
     }
 }
@@ -311,13 +424,13 @@ void VoduvurAgent::OnTransactionReadyToRead(HttpSession& session, HttpTransactio
         return;
     }
     int length = body->GetLimit();
-    if (IsFailed(job->file->Write(*body))) {
-        FailDownload(*job);
+    long long size = job->order.GetContentSize();
+    if (job->received + length > size || IsFailed(job->file->Write(*body))) {
+        FailDownload(*job);  // more than announced is not the package
         return;
     }
     job->received += length;
-    int size = job->order.GetContentSize();
-    job->percentage = size > 0 ? static_cast<int>(std::min<long long>(100, job->received * 100 / size)) : 0;
+    job->percentage = size > 0 ? static_cast<int>(job->received * 100 / size) : 0;
     Progress(0, job->order.GetProductID(), job->percentage);
 }
 
@@ -327,38 +440,51 @@ void VoduvurAgent::OnTransactionCompleted(HttpSession& session, HttpTransaction&
     if (job == nullptr) {
         return;
     }
-    if (!job->file || IsFailed(job->file->Flush()) || job->received != job->order.GetContentSize()) {
+    if (!job->file || IsFailed(job->file->Flush())) {
         FailDownload(*job);
         return;
     }
+    if (job->received != job->order.GetContentSize()) {
+        Resume(*job);  // the body ended short: the connection was cut
+        return;
+    }
     job->file.reset();
-    job->status = 6;
     Answer(BDCOMM_RESPTYPE_DOWNLOAD, 0, job->order.GetProductID(), job->path);
-    installing_ = job->order.GetProductID().GetUnits();
-    result r = packages_->InstallApp(Kwd::App::PACKAGE_TYPE_APP, Kwd::App::AppId(job->order.GetAppId()), job->path,
+    Install(*job);
+}
+
+void VoduvurAgent::Install(VoduvurJob& job)
+{
+    job.status = 6;
+    journal_.Save({job.order, 6});
+    result r = packages_->InstallApp(Kwd::App::PACKAGE_TYPE_APP, Kwd::App::AppId(job.order.GetAppId()), job.path,
                                      nullptr, 0, true);
     if (IsFailed(r)) {
-        Answer(BDCOMM_RESPTYPE_INSTALL, 1, job->order.GetProductID(), job->order.GetAppId());
-        jobs_.erase(installing_);
+        String product = job.order.GetProductID();
+        Answer(BDCOMM_RESPTYPE_INSTALL, 1, product, job.order.GetAppId());
+        Kwd::Io::File::Remove(job.path);
+        EndJob(product);
     }
 }
 
 void VoduvurAgent::OnTransactionAborted(HttpSession& session, HttpTransaction&, result)
 {
     if (VoduvurJob* job = JobOf(session)) {
-        FailDownload(*job);
+        Resume(*job);
     }
 }
 
 void VoduvurAgent::OnPackageInstallCompleted(const Kwd::App::AppId& appId, Kwd::App::PackageType,
                                              Kwd::App::PackageErrorType error)
 {
-    String product(installing_);
-    Progress(1, product, 100);
-    Answer(BDCOMM_RESPTYPE_INSTALL, error == Kwd::App::PACKAGE_ERROR_NONE ? 0 : 1, product, appId);
-    auto it = jobs_.find(installing_);
-    if (it != jobs_.end()) {
-        Kwd::Io::File::Remove(it->second->path);
-        jobs_.erase(it);
+    for (auto& [product, job] : jobs_) {
+        if (job->status == 6 && job->order.GetAppId() == appId) {
+            String productId = job->order.GetProductID();
+            Progress(1, productId, 100);
+            Answer(BDCOMM_RESPTYPE_INSTALL, error == Kwd::App::PACKAGE_ERROR_NONE ? 0 : 1, productId, appId);
+            Kwd::Io::File::Remove(job->path);
+            EndJob(productId);
+            return;
+        }
     }
 }

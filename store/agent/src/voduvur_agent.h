@@ -10,15 +10,20 @@
 #include "kwd/net/http/http_session.h"
 #include "kwd/net/http/http_transaction.h"
 #include "kwd/net/socket.h"
+#include "voduvur_journal.h"
 
-// One download the agent carries: fetched whole into the agent's home, then installed.
+// One download the agent carries into its home, then installs. A cut transfer goes on from
+// the bytes on storage ("Range"), so the package is the server's, byte for byte, however often
+// it was cut; it is installed only at exactly the announced size.
 struct VoduvurJob {
     BDCommReqParamDownload order;
     std::unique_ptr<Kwd::Net::Http::HttpSession> session;
     std::unique_ptr<Kwd::Io::File> file;
     Kwd::Base::String path;
-    long long received = 0;
-    int status = 1;  // 1 downloading, 6 installing
+    long long received = 0;      // bytes of the package on storage
+    long long attemptStart = 0;  // bytes on storage when the current transfer was asked for
+    int fruitless = 0;           // transfers in a row that added nothing
+    int status = 1;              // 1 downloading, 6 installing
     int percentage = 0;
 };
 
@@ -66,7 +71,13 @@ private:
     void Answer(unsigned char type, unsigned char resultByte, const Kwd::Base::String& productId,
                 const Kwd::Base::String& second);
     void HandleRequest(Kwd::Base::ByteBuffer& datagram);
-    void StartDownload(const BDCommReqParamDownload& order);
+    void StartDownload(const BDCommReqParamDownload& order, int status);
+    // A transfer of what the package still lacks; false when none could be sent.
+    bool Fetch(VoduvurJob& job);
+    // After a cut: on from the bytes kept, unless transfers stop adding any.
+    void Resume(VoduvurJob& job);
+    void Install(VoduvurJob& job);
+    void EndJob(const Kwd::Base::String& productId);
     void ReportJobs();
     // The job of a transaction's session, or null.
     VoduvurJob* JobOf(const Kwd::Net::Http::HttpSession& session);
@@ -77,5 +88,7 @@ private:
     unsigned short agentPort_ = 8081;
     std::map<std::u16string, std::unique_ptr<VoduvurJob>> jobs_;
     std::unique_ptr<Kwd::App::PackageManager> packages_;
-    std::u16string installing_;
+    // Sessions let go inside their own callbacks, deleted once those have returned.
+    std::vector<std::unique_ptr<Kwd::Net::Http::HttpSession>> retired_;
+    VoduvurJournal journal_{Kwd::Base::String(L"/Home/VODuvurJobs.ini")};
 };

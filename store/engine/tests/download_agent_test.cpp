@@ -44,6 +44,78 @@ bool Installed(StoreHarness& store, const std::string& appId)
     return false;
 }
 
+// The SHA-256 the platform logged for the app's install; empty when it was not installed.
+std::string InstalledDigest(StoreHarness& store, const std::string& appId)
+{
+    for (const std::string& line : store.host.DeviceLog("packages")) {
+        if (line.find("\t" + appId + "\t") != std::string::npos) {
+            return line.substr(line.rfind('\t') + 1);
+        }
+    }
+    return "";
+}
+
+// What Python's hashlib makes of the fixture's package of `size` bytes (byte i is i % 251).
+std::string FixturePackageDigest(int size)
+{
+    std::string command = "python3 -c 'import hashlib; print(hashlib.sha256(bytes(i % 251 for i in range(" +
+                          std::to_string(size) + "))).hexdigest())'";
+    std::string digest;
+    FILE* judge = ::popen(command.c_str(), "r");
+    char buffer[128];
+    for (std::size_t n = 0; judge != nullptr && (n = std::fread(buffer, 1, sizeof buffer, judge)) > 0;) {
+        digest.append(buffer, n);
+    }
+    if (judge != nullptr) {
+        ::pclose(judge);
+    }
+    return digest.substr(0, digest.find('\n'));
+}
+
+// A store whose agent is up (the pending-jobs request starts it and it reported none).
+void StartAgent(StoreHarness& store)
+{
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    store.host.Advance(1500);  // silent: the agent is started
+    ASSERT_TRUE(store.host.WaitFor([&] { return !store.PendingReports().empty(); }, std::chrono::milliseconds(20000)));
+}
+
+// Orders a product's package of `size` bytes from the fixture's `path`; the transaction id.
+int OrderPackage(StoreHarness& store, const std::string& product, const std::string& appId, const std::string& path,
+                 int size)
+{
+    int tId = 0;
+    store.OnApp([&] { tId = CGostraUtil::GetInstance()->GenerateUniqueTransactionId(); });
+    CGostraReqAppBase app;
+    app.SetTransactionId(tId);
+    app.SetProductId(String(product.c_str()));
+    app.SetAppId(String(appId.c_str()));
+    app.SetAppName(String((appId + ".oap").c_str()));
+    app.SetAppUri(String((store.HttpBase() + path).c_str()));
+    app.SetContentSize(size);
+    EXPECT_EQ(store.Send(EGOSTRA_INTERFACE_APP, app), E_SUCCESS);
+    return tId;
+}
+
+// The "Range" fields of the fixture's GETs of the path, in order ("" for none).
+std::vector<std::string> RangesAsked(StoreHarness& store, const std::string& path)
+{
+    std::vector<std::string> ranges;
+    for (const json& request : store.fixture.Requests()) {
+        if (request.value("path", "") != path) {
+            continue;
+        }
+        std::string range;
+        for (const json& field : request["headers"]) {
+            if (field[0] == "Range") {
+                range = field[1];
+            }
+        }
+        ranges.push_back(range);
+    }
+    return ranges;
+}
+
 }  // namespace
 
 TEST(StoreDownloadAgent, TheAgentStartedByTheStoreDownloadsAndInstallsAPackage)
@@ -122,4 +194,67 @@ TEST(StoreDownloadAgent, AStoreRestartedMidDownloadGetsTheJobBack)
     EXPECT_EQ(store.CompletionsOf(jobs[0].tId)[0].type, EGOSTRA_INTERFACE_APP);
     EXPECT_TRUE(
         store.host.WaitFor([&] { return Installed(store, "com.example.slow"); }, std::chrono::milliseconds(20000)));
+}
+
+// A transfer cut at each step goes on from the bytes the agent kept; the installed package is
+// the fixture's, byte for byte. A package that does not check out is never installed.
+TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
+{
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 5000}};
+    auto cut = [&](int bytes) {
+        json answer = whole;
+        answer["kind"] = "truncated";
+        answer["bytes"] = bytes;
+        return answer;
+    };
+    json wholeIgnoringRanges = whole;
+    wholeIgnoringRanges["ranges"] = false;
+    json lyingRange = whole;
+    lyingRange["range_start"] = 0;
+    json longer = whole;
+    longer["size"] = 6000;
+    const json drop = {{"kind", "drop"}};
+    struct Case {
+        const char* name;
+        json answers;  // an array
+        bool installed;
+        std::vector<std::string> ranges;  // the Range field of each GET
+    };
+    const std::vector<Case> cases = {
+        {"dropped before the header", json::array({drop, whole}), true, {"", ""}},
+        {"cut after the header", json::array({cut(0), whole}), true, {"", ""}},
+        {"cut mid-body", json::array({cut(2500), whole}), true, {"", "bytes=2500-"}},
+        {"cut before the last byte", json::array({cut(4999), whole}), true, {"", "bytes=4999-"}},
+        {"cut twice", json::array({cut(1000), cut(1000), whole}), true, {"", "bytes=1000-", "bytes=2000-"}},
+        {"resumed whole by a server without ranges",
+         json::array({cut(2500), wholeIgnoringRanges}),
+         true,
+         {"", "bytes=2500-"}},
+        {"a resumed range that starts elsewhere", json::array({cut(2500), lyingRange}), false, {"", "bytes=2500-"}},
+        {"more bytes than announced", json::array({longer}), false, {""}},
+        {"no byte in three transfers", json::array({cut(0), cut(0), cut(0)}), false, {"", "", ""}},
+        {"not found", json::array({{{"status", 404}}}), false, {""}},
+    };
+    StoreHarness store("", true, {}, AgentProfile());
+    StartAgent(store);
+    const std::string digest = FixturePackageDigest(5000);
+    ASSERT_EQ(digest.size(), 64u);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::string path = "/pkg/cut" + std::to_string(i) + ".oap";
+        std::string appId = "com.example.cut" + std::to_string(i);
+        store.fixture.Script(path, cases[i].answers);
+        int tId = OrderPackage(store, "C" + std::to_string(i), appId, path, 5000);
+        ASSERT_TRUE(
+            store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(store.CompletionsOf(tId)[0].type,
+                  cases[i].installed ? EGOSTRA_INTERFACE_APP : EGOSTRA_INTERFACE_ERROR);
+        if (cases[i].installed) {
+            ASSERT_TRUE(store.host.WaitFor([&] { return Installed(store, appId); }, std::chrono::milliseconds(20000)));
+            EXPECT_EQ(InstalledDigest(store, appId), digest);
+        } else {
+            EXPECT_FALSE(Installed(store, appId));
+        }
+        EXPECT_EQ(RangesAsked(store, path), cases[i].ranges);
+    }
 }
