@@ -3,6 +3,10 @@
 // installs it; the store hears the completion.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -70,6 +74,25 @@ std::string FixturePackageDigest(int size)
         ::pclose(judge);
     }
     return digest.substr(0, digest.find('\n'));
+}
+
+// The pid of the agent this test process started, or -1.
+int AgentChild()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        int parent = 0;
+        if (!(stat >> pid >> name >> state >> parent) || parent != ::getpid()) {
+            continue;
+        }
+        std::ifstream commandLine(entry.path() / "cmdline");
+        std::string words((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
+        if (words.find(VODUVUR_APP) != std::string::npos && state != "Z") {
+            return std::stoi(pid);
+        }
+    }
+    return -1;
 }
 
 // A store whose agent is up (the pending-jobs request starts it and it reported none).
@@ -257,4 +280,47 @@ TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
         }
         EXPECT_EQ(RangesAsked(store, path), cases[i].ranges);
     }
+}
+
+// An agent killed mid-download comes back (the store's check starts it again) with its job:
+// it goes on from the bytes it kept and installs the exact package.
+TEST(StoreDownloadAgent, AKilledAgentResumesItsJobFromTheBytesItKept)
+{
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 4000}};
+    json cut = whole;
+    cut["kind"] = "truncated";
+    cut["bytes"] = 1500;
+    StoreHarness store("", true, {}, AgentProfile());
+    StartAgent(store);
+    store.fixture.Script("/pkg/kill.oap",
+                         json::array({cut, {{"kind", "hold"}, {"then", whole}}, {{"kind", "hold"}, {"then", whole}}}));
+    OrderPackage(store, "K1", "com.example.kill", "/pkg/kill.oap", 4000);
+    ASSERT_TRUE(store.host.WaitFor([&] { return store.fixture.InFlight() == 1; }, std::chrono::milliseconds(20000)));
+    int agent = AgentChild();
+    ASSERT_GT(agent, 0);
+    ::kill(agent, SIGKILL);
+    ASSERT_TRUE(store.host.WaitFor([&] { return AgentChild() < 0; }, std::chrono::milliseconds(20000)));
+    store.fixture.Release();  // the held answer goes to no one
+
+    // The store asks until its check, finding the agent silent, starts it again; the agent's
+    // resumed transfer waits meanwhile.
+    bool back = false;
+    for (int ask = 0; ask < 4 && !back; ++ask) {
+        store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+        store.host.Advance(1500);
+        back =
+            store.host.WaitFor([&] { return !store.PendingReports().back().empty(); }, std::chrono::milliseconds(3000));
+    }
+    store.fixture.Release();
+    ASSERT_TRUE(back) << store.PendingReports().size() << " reports; agent " << AgentChild();
+    auto jobs = store.PendingReports().back();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].productId, "K1");
+    ASSERT_TRUE(store.host.WaitFor([&] { return !store.CompletionsOf(jobs[0].tId).empty(); },
+                                   std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(jobs[0].tId)[0].type, EGOSTRA_INTERFACE_APP);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.kill"); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(InstalledDigest(store, "com.example.kill"), FixturePackageDigest(4000));
+    EXPECT_EQ(RangesAsked(store, "/pkg/kill.oap"), (std::vector<std::string>{"", "bytes=1500-", "bytes=1500-"}));
 }
