@@ -324,3 +324,25 @@ TEST(StoreDownloadAgent, AKilledAgentResumesItsJobFromTheBytesItKept)
     EXPECT_EQ(InstalledDigest(store, "com.example.kill"), FixturePackageDigest(4000));
     EXPECT_EQ(RangesAsked(store, "/pkg/kill.oap"), (std::vector<std::string>{"", "bytes=1500-", "bytes=1500-"}));
 }
+
+// The agent's storage fills mid-download: the store hears the failure, nothing is installed and
+// the agent keeps no part of the package.
+TEST(StoreDownloadAgent, AWriteThatFailsMidDownloadInstallsNothing)
+{
+    StoreHarness store("", true, {}, AgentProfile() + "[storage]\nHome=65536\n");
+    StartAgent(store);
+    store.fixture.Script(
+        "/pkg/full.oap",
+        json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 100000}}}));
+    int tId = OrderPackage(store, "F1", "com.example.full", "/pkg/full.oap", 100000);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_ERROR);
+    EXPECT_FALSE(Installed(store, "com.example.full"));
+    EXPECT_EQ(RangesAsked(store, "/pkg/full.oap").size(), 1u);  // a full disk is no cut to resume
+    bool partLeft = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(store.host.DeviceFolder())) {
+        partLeft = partLeft || entry.path().filename() == "com.example.full.oap";
+    }
+    EXPECT_FALSE(partLeft);
+}
