@@ -95,6 +95,18 @@ int AgentChild()
     return -1;
 }
 
+// The one job a pending-jobs report gave back ends in the install of its app.
+void ExpectTheJobBackAndInstalled(StoreHarness& store, const std::vector<StoreHarness::Job>& jobs,
+                                  const std::string& product, const std::string& appId)
+{
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].productId, product);
+    ASSERT_TRUE(store.host.WaitFor([&] { return !store.CompletionsOf(jobs[0].tId).empty(); },
+                                   std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(jobs[0].tId)[0].type, EGOSTRA_INTERFACE_APP);
+    ASSERT_TRUE(store.host.WaitFor([&] { return Installed(store, appId); }, std::chrono::milliseconds(20000)));
+}
+
 // A store whose agent is up (the pending-jobs request starts it and it reported none).
 void StartAgent(StoreHarness& store)
 {
@@ -209,14 +221,7 @@ TEST(StoreDownloadAgent, AStoreRestartedMidDownloadGetsTheJobBack)
     bool got = store.host.WaitFor([&] { return store.PendingReports().size() == 2; }, std::chrono::milliseconds(20000));
     store.fixture.Release();
     ASSERT_TRUE(got);
-    auto jobs = store.PendingReports()[1];
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].productId, "P9");
-    ASSERT_TRUE(store.host.WaitFor([&] { return !store.CompletionsOf(jobs[0].tId).empty(); },
-                                   std::chrono::milliseconds(20000)));
-    EXPECT_EQ(store.CompletionsOf(jobs[0].tId)[0].type, EGOSTRA_INTERFACE_APP);
-    EXPECT_TRUE(
-        store.host.WaitFor([&] { return Installed(store, "com.example.slow"); }, std::chrono::milliseconds(20000)));
+    ExpectTheJobBackAndInstalled(store, store.PendingReports()[1], "P9", "com.example.slow");
 }
 
 // A transfer cut at each step goes on from the bytes the agent kept; the installed package is
@@ -313,14 +318,10 @@ TEST(StoreDownloadAgent, AKilledAgentResumesItsJobFromTheBytesItKept)
     }
     store.fixture.Release();
     ASSERT_TRUE(back) << store.PendingReports().size() << " reports; agent " << AgentChild();
-    auto jobs = store.PendingReports().back();
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].productId, "K1");
-    ASSERT_TRUE(store.host.WaitFor([&] { return !store.CompletionsOf(jobs[0].tId).empty(); },
-                                   std::chrono::milliseconds(20000)));
-    EXPECT_EQ(store.CompletionsOf(jobs[0].tId)[0].type, EGOSTRA_INTERFACE_APP);
-    ASSERT_TRUE(
-        store.host.WaitFor([&] { return Installed(store, "com.example.kill"); }, std::chrono::milliseconds(20000)));
+    ExpectTheJobBackAndInstalled(store, store.PendingReports().back(), "K1", "com.example.kill");
+    if (HasFatalFailure()) {
+        return;
+    }
     EXPECT_EQ(InstalledDigest(store, "com.example.kill"), FixturePackageDigest(4000));
     EXPECT_EQ(RangesAsked(store, "/pkg/kill.oap"), (std::vector<std::string>{"", "bytes=1500-", "bytes=1500-"}));
 }
