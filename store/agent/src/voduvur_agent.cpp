@@ -94,7 +94,7 @@ bool VoduvurAgent::OnAppInitializing(Kwd::App::AppRegistry&)
     packages_->Construct(*this);
     for (const VoduvurSavedJob& saved : journal_.Load()) {
         if (IsPackageName(saved.order.GetFilePath())) {
-            StartDownload(saved.order, saved.status);
+            StartDownload(saved.order, saved.status, saved.validator);
         }
     }
     BDCommWriter awake;
@@ -203,7 +203,7 @@ void VoduvurAgent::HandleRequest(ByteBuffer& datagram)
             return;
         }
         Acknowledge(type);
-        StartDownload(order, 0);
+        StartDownload(order, 0, String());
     } else if (type == BDCOMM_REQTYPE_CANCEL_DOWNLOAD || type == BDCOMM_REQTYPE_PAUSE_DOWNLOAD) {
         String product = in.Text(in.Int32());
         if (!in.Ok()) {
@@ -277,7 +277,7 @@ void VoduvurAgent::ReportJobs()
     }
 }
 
-void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order, int status)
+void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order, int status, const String& validator)
 {
     if (jobs_.count(order.GetProductID().GetUnits()) != 0) {
         return;  // already on its way
@@ -286,10 +286,11 @@ void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order, int status
     job->order = order;
     job->path = String(kAgentDownloads) + order.GetFilePath();
     job->status = status == 6 ? 6 : 1;
+    job->validator = validator;
     VoduvurJob& kept = *job;
     jobs_[order.GetProductID().GetUnits()] = std::move(job);
     // A new order is kept before it runs: one the store was told of outlives the agent.
-    if (status == 0 && IsFailed(journal_.Save({order, 1}))) {
+    if (status == 0 && IsFailed(journal_.Save({order, 1, String()}))) {
         AppLog("[VODuvur] Cannot keep the job of %s", order.GetProductID().ToUtf8().c_str());
         FailDownload(kept);
         return;
@@ -335,6 +336,10 @@ bool VoduvurAgent::Fetch(VoduvurJob& job)
         if (job.received > 0) {
             request->GetHeader()->AddField(String(L"Range"),
                                            String(("bytes=" + std::to_string(job.received) + "-").c_str()));
+            // A package changed since comes whole (200) rather than spliced onto the old bytes.
+            if (!job.validator.IsEmpty()) {
+                request->GetHeader()->AddField(String(L"If-Range"), job.validator);
+            }
         }
         r = transaction->Submit();
     }
@@ -409,6 +414,12 @@ void VoduvurAgent::OnTransactionHeaderCompleted(HttpSession& session, HttpTransa
     if (!resumed) {
         job->received = 0;  // the whole package again, from its first byte
     }
+    String validator;
+    GostraLastFieldValue(*response->GetHeader(), String(L"ETag"), validator);
+    if (validator != job->validator) {
+        job->validator = validator;
+        journal_.Save({job->order, 1, validator});
+    }
     Kwd::Io::Directory::Create(String(kAgentDownloads), true);
     job->file = std::make_unique<Kwd::Io::File>();
     if (IsFailed(job->file->Construct(job->path, String(resumed ? L"a" : L"w+")))) {
@@ -456,7 +467,7 @@ void VoduvurAgent::OnTransactionCompleted(HttpSession& session, HttpTransaction&
 void VoduvurAgent::Install(VoduvurJob& job)
 {
     job.status = 6;
-    journal_.Save({job.order, 6});
+    journal_.Save({job.order, 6, job.validator});
     result r = packages_->InstallApp(Kwd::App::PACKAGE_TYPE_APP, Kwd::App::AppId(job.order.GetAppId()), job.path,
                                      nullptr, 0, true);
     if (IsFailed(r)) {

@@ -20,10 +20,11 @@ struct VoduvurJob {
     std::unique_ptr<Kwd::Net::Http::HttpSession> session;
     std::unique_ptr<Kwd::Io::File> file;
     Kwd::Base::String path;
-    long long received = 0;      // bytes of the package on storage
-    long long attemptStart = 0;  // bytes on storage when the current transfer was asked for
-    int fruitless = 0;           // transfers in a row that added nothing
-    int status = 1;              // 1 downloading, 6 installing
+    long long received = 0;       // bytes of the package on storage
+    long long attemptStart = 0;   // bytes on storage when the current transfer was asked for
+    int fruitless = 0;            // transfers in a row that added nothing
+    Kwd::Base::String validator;  // the ETag of the bytes kept
+    int status = 1;               // 1 downloading, 6 installing
     int percentage = 0;
 };
 
@@ -71,7 +72,7 @@ private:
     void Answer(unsigned char type, unsigned char resultByte, const Kwd::Base::String& productId,
                 const Kwd::Base::String& second);
     void HandleRequest(Kwd::Base::ByteBuffer& datagram);
-    void StartDownload(const BDCommReqParamDownload& order, int status);
+    void StartDownload(const BDCommReqParamDownload& order, int status, const Kwd::Base::String& validator);
     // A transfer of what the package still lacks; false when none could be sent.
     bool Fetch(VoduvurJob& job);
     // After a cut: on from the bytes kept, unless transfers stop adding any.

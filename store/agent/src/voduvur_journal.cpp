@@ -60,6 +60,7 @@ result VoduvurJournal::Save(const VoduvurSavedJob& job)
     r = IsFailed(r) ? r : file.AddValue(section, String(L"loadType"), static_cast<int>(job.order.GetLoadType()));
     r = IsFailed(r) ? r : file.AddValue(section, String(L"pkgType"), static_cast<int>(job.order.GetPkgType()));
     r = IsFailed(r) ? r : file.AddValue(section, String(L"status"), job.status);
+    r = IsFailed(r) ? r : file.AddValue(section, String(L"validator"), job.validator);
     return IsFailed(r) ? r : file.Flush();
 }
 
@@ -96,6 +97,7 @@ std::vector<VoduvurSavedJob> VoduvurJournal::Load() const
         r = IsFailed(r) ? r : file.GetValue(section, String(L"loadType"), loadType);
         r = IsFailed(r) ? r : file.GetValue(section, String(L"pkgType"), pkgType);
         r = IsFailed(r) ? r : file.GetValue(section, String(L"status"), job.status);
+        r = IsFailed(r) ? r : file.GetValue(section, String(L"validator"), job.validator);
         if (IsFailed(r) || section != JournalSection(job.order.GetProductID())) {
             continue;
         }

@@ -9,7 +9,8 @@
 // atomically): a job the store was told of is on storage.
 struct VoduvurSavedJob {
     BDCommReqParamDownload order;
-    int status = 1;  // 1 downloading, 6 installing
+    int status = 1;               // 1 downloading, 6 installing
+    Kwd::Base::String validator;  // the server's ETag of the bytes kept: a resume asks for that version
 };
 
 class VoduvurJournal {

@@ -59,11 +59,12 @@ std::string InstalledDigest(StoreHarness& store, const std::string& appId)
     return "";
 }
 
-// What Python's hashlib makes of the fixture's package of `size` bytes (byte i is i % 251).
-std::string FixturePackageDigest(int size)
+// What Python's hashlib makes of the fixture's package of `size` bytes (byte i is
+// (i + seed) % 251).
+std::string FixturePackageDigest(int size, int seed = 0)
 {
-    std::string command = "python3 -c 'import hashlib; print(hashlib.sha256(bytes(i % 251 for i in range(" +
-                          std::to_string(size) + "))).hexdigest())'";
+    std::string command = "python3 -c 'import hashlib; print(hashlib.sha256(bytes((i + " + std::to_string(seed) +
+                          ") % 251 for i in range(" + std::to_string(size) + "))).hexdigest())'";
     std::string digest;
     FILE* judge = ::popen(command.c_str(), "r");
     char buffer[128];
@@ -247,6 +248,12 @@ TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
         json answers;  // an array
         bool installed;
         std::vector<std::string> ranges;  // the Range field of each GET
+        int seed = 0;                     // of the package installed
+    };
+    auto version = [](json answer, const char* etag, int seed) {
+        answer["etag"] = etag;
+        answer["seed"] = seed;
+        return answer;
     };
     const std::vector<Case> cases = {
         {"dropped before the header", json::array({drop, whole}), true, {"", ""}},
@@ -262,6 +269,15 @@ TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
         {"more bytes than announced", json::array({longer}), false, {""}},
         {"no byte in three transfers", json::array({cut(0), cut(0), cut(0)}), false, {"", "", ""}},
         {"not found", json::array({{{"status", 404}}}), false, {""}},
+        {"resumed on the same version",
+         json::array({version(cut(2500), "\"v1\"", 0), version(whole, "\"v1\"", 0)}),
+         true,
+         {"", "bytes=2500-"}},
+        {"a package changed since the cut comes whole",
+         json::array({version(cut(2500), "\"v1\"", 0), version(whole, "\"v2\"", 7)}),
+         true,
+         {"", "bytes=2500-"},
+         7},
     };
     StoreHarness store("", true, {}, AgentProfile());
     StartAgent(store);
@@ -279,7 +295,8 @@ TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
                   cases[i].installed ? EGOSTRA_INTERFACE_APP : EGOSTRA_INTERFACE_ERROR);
         if (cases[i].installed) {
             ASSERT_TRUE(store.host.WaitFor([&] { return Installed(store, appId); }, std::chrono::milliseconds(20000)));
-            EXPECT_EQ(InstalledDigest(store, appId), digest);
+            EXPECT_EQ(InstalledDigest(store, appId),
+                      cases[i].seed == 0 ? digest : FixturePackageDigest(5000, cases[i].seed));
         } else {
             EXPECT_FALSE(Installed(store, appId));
         }
