@@ -364,3 +364,22 @@ TEST(StoreDownloadAgent, AWriteThatFailsMidDownloadInstallsNothing)
     }
     EXPECT_FALSE(partLeft);
 }
+
+// A job the agent cannot keep on storage would not outlive it: the order is refused before any
+// byte is fetched.
+TEST(StoreDownloadAgent, AnOrderTheAgentCannotKeepIsRefused)
+{
+    StoreHarness store("", true, {}, AgentProfile());
+    // The journal's name taken by a folder: neither read nor replaced.
+    std::filesystem::create_directories(store.host.DeviceFolder() + "/apps/70bzx26k3m/Home/VODuvurJobs.ini");
+    StartAgent(store);
+    store.fixture.Script(
+        "/pkg/kept.oap",
+        json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 3000}}}));
+    int tId = OrderPackage(store, "J1", "com.example.kept", "/pkg/kept.oap", 3000);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_ERROR);
+    EXPECT_TRUE(RangesAsked(store, "/pkg/kept.oap").empty());
+    EXPECT_FALSE(Installed(store, "com.example.kept"));
+}
