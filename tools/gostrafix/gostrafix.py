@@ -134,7 +134,18 @@ class Handler(loopback_service.ServiceHandler):
         payload = self.payload(answer, entry)
         status = answer.get("status", 200)
         content_type = answer.get("content_type", "text/xml; charset=utf-8" if self.command == "POST" else "image/png")
+        content_range = None
+        start = self.range_start(len(payload), answer.get("etag")) if status == 200 and answer.get("ranges", True) \
+            else None
+        if start is not None:
+            first = answer.get("range_start", start)  # a test may make the server lie
+            status, content_range = 206, "bytes %d-%d/%d" % (first, len(payload) - 1, len(payload))
+            payload = payload[start:]
         self.send_response(status)
+        if content_range:
+            self.send_header("Content-Range", content_range)
+        if "etag" in answer:
+            self.send_header("ETag", answer["etag"])
         if "location" in answer:
             self.send_header("Location", answer["location"])
         self.send_header("Content-Type", content_type)
@@ -148,11 +159,26 @@ class Handler(loopback_service.ServiceHandler):
             return
         self.wfile.write(payload)
 
+    def range_start(self, size, etag):
+        """The first byte of a GET's "Range: bytes=N-" inside the payload, else None (also when
+        its "If-Range" names another version than the answer's ETag)."""
+        wanted = self.headers.get("Range", "")
+        if self.command != "GET" or not wanted.startswith("bytes=") or not wanted.endswith("-"):
+            return None
+        if self.headers.get("If-Range") is not None and self.headers.get("If-Range") != etag:
+            return None
+        try:
+            start = int(wanted[len("bytes="):-1])
+        except ValueError:
+            return None
+        return start if 0 <= start < size else None
+
     def payload(self, answer, entry):
         if "body" in answer:
             return answer["body"].encode("latin-1")
         if "size" in answer:
-            return bytes(i % 251 for i in range(answer["size"]))
+            seed = answer.get("seed", 0)
+            return bytes((i + seed) % 251 for i in range(answer["size"]))
         if self.command != "POST":
             return b"\x89PNG\r\n\x1a\n" + self.path.encode()
         document = entry.get("document", {})

@@ -67,7 +67,10 @@ TEST(Packages, InstallingRecordsThePackageAndTellsTheListener)
     });
     ASSERT_TRUE(host.RunUntilIdle());
     EXPECT_EQ(installs.completed, (std::vector<std::string>{"70bzx26k3m 1 0", "plain 1 0"}));
-    EXPECT_EQ(host.DeviceLog("packages").size(), 2u);
+    ASSERT_EQ(host.DeviceLog("packages").size(), 2u);
+    // The line ends in the installed bytes' SHA-256 (as sha256sum gives it for the package).
+    std::string line = host.DeviceLog("packages")[0];
+    EXPECT_EQ(line.substr(line.rfind('\t') + 1), "6f8cd35d4fe2b91946bb4ea8732e6405cb3e9c468b329ba1bf3180f5104557a9");
 
     EXPECT_EQ(Version(packages, PACKAGE_TYPE_APP, L"gostra"), "2.0.1");
     EXPECT_EQ(Version(packages, PACKAGE_TYPE_APP, L"70bzx26k3m"), "3.2");

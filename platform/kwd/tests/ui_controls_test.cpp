@@ -11,6 +11,7 @@
 #include "kwd/ui/controls/list.h"
 #include "kwd/ui/controls/text_box.h"
 #include "kwd/ui/controls/popup.h"
+#include "kwd/ui/controls/progress.h"
 #include "ui_fixture.h"
 
 using namespace Kwd::Ui;
@@ -284,4 +285,24 @@ TEST_F(ControlsTest, CheckButtonTogglesItsMarkOnEachFinishedTap)
     ASSERT_TRUE(host.Tap(100, 110 + 236));
     host.Call([&] { EXPECT_FALSE(check->IsSelected()); });
     EXPECT_EQ((Lines_{}), Lines());
+}
+
+TEST_F(ControlsTest, AProgressBarHoldsItsValueWithinItsRange)
+{
+    host.Call([&] {
+        Progress empty;
+        EXPECT_EQ(empty.Construct(Rectangle(0, 0, 100, 20), 5, 5), E_INVALID_ARG);
+        auto* bar = new Progress();
+        ASSERT_EQ(bar->Construct(Rectangle(12, 12, 200, 20), 0, 100), E_SUCCESS);
+        form->AddControl(*bar);
+        for (auto [set, held] : {std::pair{50, 50}, std::pair{255, 100}, std::pair{-3, 0}, std::pair{100, 100}}) {
+            bar->SetValue(set);
+            EXPECT_EQ(bar->GetValue(), held) << set;
+        }
+        int low = -1, high = -1;
+        bar->GetRange(low, high);
+        EXPECT_EQ(low, 0);
+        EXPECT_EQ(high, 100);
+    });
+    ASSERT_TRUE(host.Snapshot(Scratch("progress.png")));
 }

@@ -62,6 +62,7 @@ std::string ReadHead(const String& path, int limit)
 
 CGostraEngInterface::CGostraEngInterface()
     : httpConnection_(std::make_unique<CGostraNetHttpConnection>(this)),
+      bdConnection_(std::make_unique<CGostraNetBdConnection>(this)),
       encoder_(std::make_unique<CGostraXmlRequestEncoder>())
 {}
 
@@ -72,6 +73,7 @@ CGostraEngInterface::~CGostraEngInterface()
     }
     encoder_.reset();
     httpConnection_.reset();
+    bdConnection_.reset();
     callbacks_.clear();
     requests_.clear();
 }
@@ -87,6 +89,9 @@ result CGostraEngInterface::Construct()
     if (!IsFailed(r)) {
         callbacks_.reserve(kMaxCallbacks);
         r = httpConnection_->Construct();
+    }
+    if (!IsFailed(r)) {
+        r = bdConnection_->Construct();
     }
     if (IsFailed(r)) {
         GostraLog("[GostraEng]Result failed!");
@@ -178,19 +183,35 @@ result CGostraEngInterface::HandleRequest(CGostraReqImgBase* request)
     return E_SUCCESS;
 }
 
-result CGostraEngInterface::HandleRequest(CGostraReqAppBase*)
+result CGostraEngInterface::HandleRequest(CGostraReqAppBase* request)
 {
-    GostraLog("[GostraEng]Result failed!");
-    return E_FAILURE;  // no download agent link yet
+    auto param = std::make_unique<CGostraNetHttpParamApp>(*request);
+    result r = bdConnection_->SendDownloadRequest(param.get());
+    if (IsFailed(r)) {
+        GostraLog("[GostraEng]Result failed!");
+        return r;
+    }
+    requests_[request->GetTransactionId()] = std::move(param);
+    GostraLog("[ZIROZUVIDIR][PERFORMANCE]QDV Send App-Download Reuquest to BD Agent");
+    return E_SUCCESS;
 }
 
-result CGostraEngInterface::HandleRequest(CGostraReqUpgradeBase*) { return E_SUCCESS; }
+result CGostraEngInterface::HandleRequest(CGostraReqUpgradeBase* request)
+{
+    bdConnection_->SendUpgradeRequest(request);
+    return E_SUCCESS;
+}
+
+result CGostraEngInterface::RequestBdPendingJobs()
+{
+    return bdConnection_ ? bdConnection_->RequestPendingJobs() : E_SUCCESS;
+}
 
 void CGostraEngInterface::RequestBdRegisterRecommendInfo(int gender, int ageGroup, const String& userId)
 {
-    GostraLog("[GOSTRAENG][Interface]Register recommend info gender = %d, ageGroup = %d, userId = %s", gender, ageGroup,
-              userId.ToUtf8().c_str());
-    GostraLog("[GOSTRAENG][Interface]No agent connection: recommend info not sent");
+    if (bdConnection_) {
+        bdConnection_->RequestRegisterRecommendList(gender, ageGroup, userId);
+    }
 }
 
 result CGostraEngInterface::CancelRequest(int tId)
@@ -200,6 +221,11 @@ result CGostraEngInterface::CancelRequest(int tId)
     if (it == requests_.end()) {
         GostraLog("[GOSTRAENG][Interface]No available request to cancel");
         return E_FAILURE;
+    }
+    if (it->second->GetRequestType() == EGOSTRANET_HTTP_REQ_APP) {
+        // The agent's answer ends the transaction.
+        GostraLog("[GOSTRA BDCOMM] Cancel() EGOSTRANET_HTTP_REQ_APP");
+        return bdConnection_->CancelRequest(tId);
     }
     GostraLog("[GOSTRA BDCOMM] Cancel() Not EGOSTRANET_HTTP_REQ_APP");
     result r = httpConnection_->CancelRequest(*it->second);
@@ -264,6 +290,63 @@ void CGostraEngInterface::GostraTransactionProgress(EGostraProgressType type, in
     if (progressObserver_) {
         progressObserver_->ReportAppDownloadProgress(type, productId, value);
     }
+}
+
+void CGostraEngInterface::GostraBdTransactionProgress(EGostraProgressType type, int value, String& productId)
+{
+    GostraTransactionProgress(type, value, productId);
+}
+
+void CGostraEngInterface::GostraBdTransactionCompleted(EGostraHttpStatus status, int tId)
+{
+    if (requests_.empty()) {
+        return;
+    }
+    GostraLog("[GOSTRAENG][Interface]HTTP Request completed tId = 0x%x, httpStatus = 0x%x", static_cast<unsigned>(tId),
+              static_cast<unsigned>(status));
+    auto it = requests_.find(tId);
+    CGostraNetHttpParamBase* param = it == requests_.end() ? nullptr : it->second.get();
+    if (status == EGOSTRA_HTTP_STATUS_OK && param != nullptr) {
+        if (param->GetRequestType() == EGOSTRANET_HTTP_REQ_APP) {
+            CompleteApp(static_cast<CGostraNetHttpParamApp*>(param));
+        } else {
+            GostraLog("[GOSTRAENG][Interface]BD receive unresolved Transaction tId = 0x%x", static_cast<unsigned>(tId));
+        }
+    } else {
+        CompleteError(status, tId);
+    }
+    requests_.erase(tId);
+}
+
+void CGostraEngInterface::GostraBdReportPendingJobs(BDCommJobList* jobs)
+{
+    if (jobs == nullptr) {
+        GostraLog("[GOSTRAENG][Interface]Unexpected pending list");
+        return;
+    }
+    auto* list = new Kwd::Base::Collection::ArrayList();
+    list->Construct(256);
+    if (jobs->empty()) {
+        GostraLog("[GOSTRAENG][Interface]No pending jobs report empty list.");
+        SendUserEvent(GOSTRA_EVENT_PENDING_JOBS, list);
+        return;
+    }
+    for (auto it = requests_.begin(); it != requests_.end();) {
+        it = it->second->GetRequestType() == EGOSTRANET_HTTP_REQ_APP ? requests_.erase(it) : std::next(it);
+    }
+    bdConnection_->ClearPendingJobs();
+    CGostraUtil* util = CGostraUtil::GetExisting();
+    for (const auto& job : *jobs) {
+        auto* copy = new CGostraReqAppBase(*job);
+        copy->SetTransactionId(util ? util->GenerateUniqueTransactionId() : 0);
+        list->Add(*copy);
+        GostraLog("[GOSTRAENG][Interface]Register pending jobs in Engine tId = 0x%x",
+                  static_cast<unsigned>(copy->GetTransactionId()));
+        auto param = std::make_unique<CGostraNetHttpParamApp>(*copy);
+        bdConnection_->RegisterPendingJobs(param.get());
+        requests_[copy->GetTransactionId()] = std::move(param);
+    }
+    SendUserEvent(GOSTRA_EVENT_PENDING_JOBS, list);
 }
 
 void CGostraEngInterface::GostraTransactionCompleted(EGostraHttpStatus status, int tId)
@@ -383,6 +466,16 @@ void CGostraEngInterface::CompleteImg(CGostraNetHttpParamImg* parameter)
     Complete(EGOSTRA_INTERFACE_IMG, new CGostraRespImgBase(path, parameter->GetTransactionId()));
 }
 
+void CGostraEngInterface::CompleteApp(CGostraNetHttpParamApp* parameter)
+{
+    String path = parameter->GetRespPath();
+    if (!path.IsEmpty()) {
+        GostraLog("[GOSTRAENG][Interface]App completed >> tId = 0x%x, path = %ls",
+                  static_cast<unsigned>(parameter->GetTransactionId()), path.GetPointer());
+    }
+    Complete(EGOSTRA_INTERFACE_APP, new CGostraRespAppBase(path, parameter->GetAppId(), parameter->GetTransactionId()));
+}
+
 void CGostraEngInterface::CompleteError(EGostraHttpStatus status, int tId, const String* argument)
 {
     GostraLog("[GOSTRAENG][Interface]Complete Error tId = 0x%x, httpStatus = 0x%x", static_cast<unsigned>(tId),
@@ -424,7 +517,24 @@ void CGostraEngInterface::HandleUserEvent(RequestId id, Kwd::Base::Collection::I
     }
     if (id == GOSTRA_EVENT_REQUEST_COMPLETE) {
         DeliverCompletion(*args);
+    } else if (id == GOSTRA_EVENT_PENDING_JOBS) {
+        DeliverPendingJobs(*args);
     }
+}
+
+void CGostraEngInterface::DeliverPendingJobs(Kwd::Base::Collection::IList& args)
+{
+    GostraLog("[GostraEng][Interface]Registered Cb count = 0x%x", static_cast<unsigned>(callbacks_.size()));
+    auto& jobs = static_cast<Kwd::Base::Collection::ArrayList&>(args);
+    GostraForEachListed(callbacks_, [&](IGostraEngInterfaceCb* callback) {
+        if (callback == nullptr) {
+            GostraLog("[GostraEng][Interface]Wrong callback pointer in object");
+            return;
+        }
+        callback->ReportPendingJobs(&jobs);
+    });
+    // Every callback has copied what it keeps: the jobs end with the report.
+    jobs.RemoveAll(true);
 }
 
 void CGostraEngInterface::DeliverCompletion(Kwd::Base::Collection::IList& args)

@@ -233,7 +233,7 @@ result CGostraNetHttpParamImg::DecideRespPath()
 }
 
 CGostraNetHttpParamApp::CGostraNetHttpParamApp(const CGostraReqAppBase& request)
-    : appUri_(request.GetAppUri()), appName_(request.GetAppName()), appId_(request.GetAppId())
+    : appUri_(request.GetAppUri()), appName_(request.GetAppName()), appId_(request.GetAppId()), app_(request)
 {
     transactionId_ = request.GetTransactionId();
     DecideRespPath();

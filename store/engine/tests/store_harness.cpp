@@ -175,6 +175,24 @@ void StoreHarness::RequestComplete(EGostraInterfaceType type, CGostraRespBase* r
     completions_.push_back(c);
 }
 
+void StoreHarness::ReportPendingJobs(Kwd::Base::Collection::ArrayList* jobs)
+{
+    std::vector<Job> report;
+    for (int i = 0; jobs && i < jobs->GetCount(); ++i) {
+        auto* job = static_cast<CGostraReqAppBase*>(jobs->GetAt(i));
+        report.push_back(
+            {job->GetTransactionId(), job->GetProductId().ToUtf8(), job->GetReqStatus(), job->GetDownloadPercentage()});
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    pendingReports_.push_back(report);
+}
+
+std::vector<std::vector<StoreHarness::Job>> StoreHarness::PendingReports()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return pendingReports_;
+}
+
 std::vector<Completion> StoreHarness::Completions()
 {
     std::lock_guard<std::mutex> hold(lock_);

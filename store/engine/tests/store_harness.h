@@ -44,7 +44,16 @@ public:
     void OnApp(const std::function<void()>& work);
     bool WaitFor(const std::function<bool()>& condition);
     void RequestComplete(EGostraInterfaceType type, CGostraRespBase* response) override;
+    void ReportPendingJobs(Kwd::Base::Collection::ArrayList* jobs) override;
     std::vector<Completion> Completions();
+    // Each pending-jobs report: its jobs' (transaction id, product id, status, percentage).
+    struct Job {
+        int tId;
+        std::string productId;
+        int status;
+        int percentage;
+    };
+    std::vector<std::vector<Job>> PendingReports();
     // The completions of one transaction.
     std::vector<Completion> CompletionsOf(int tId);
 
@@ -71,4 +80,5 @@ private:
     std::shared_ptr<std::mutex> logLock_ = std::make_shared<std::mutex>();
     std::mutex lock_;
     std::vector<Completion> completions_;
+    std::vector<std::vector<Job>> pendingReports_;
 };

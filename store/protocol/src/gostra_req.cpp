@@ -140,6 +140,25 @@ void CGostraReqSpecCheckAppUpgrade::AddOwnParams(GostraParamMap& map) const
     Add(map, "preloadApp", preloadApp_);
 }
 
+CGostraReqSpecDownloadUri::CGostraReqSpecDownloadUri() { SetFunctionId(EGOSTRA_FUNC_DOWNLOAD); }
+
+void CGostraReqSpecDownloadUri::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "orderID", orderId_);
+    Add(map, "orderItemSEQ", orderItemSeq_);
+    Add(map, "productID", productId_);
+    Add(map, "imei", imei_);
+}
+
+CGostraReqSpecDownloadUriEx::CGostraReqSpecDownloadUriEx() { SetFunctionId(EGOSTRA_FUNC_DOWNLOAD_EX); }
+
+void CGostraReqSpecDownloadUriEx::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "productID", productId_);
+    Add(map, "imei", imei_);
+    Add(map, "downloadType", downloadType_);
+}
+
 CGostraReqSpecGetQdvConfiguration::CGostraReqSpecGetQdvConfiguration()
 {
     SetFunctionId(EGOSTRA_FUNC_GET_QDV_CONFIGURATION);

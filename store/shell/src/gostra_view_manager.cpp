@@ -2,6 +2,7 @@
 
 #include "answer_values.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/gostra_log.h"
@@ -12,6 +13,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
 #include "kwd/ui/controls/popup.h"
+#include "protocol/gostra_sizes.h"
 #include "shell/gostra_app.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_popup_base.h"
@@ -131,6 +133,8 @@ GostraViewManager::~GostraViewManager()
         frame_->RemoveControl(frame_->GetControlCount() - 1);
     }
     engine_.reset();
+    packageManager_.reset();
+    emergencyUpgrade_.reset();
     tabNames_.RemoveAll();
     tabIds_.RemoveAll();
     GostraResourceRepository::RemoveInstance();
@@ -616,6 +620,10 @@ result GostraViewManager::CreateEngInterface()
     if (!IsFailed(r)) {
         r = engine->AppendInterfaceCb(this);
     }
+    if (!IsFailed(r)) {
+        engine->SubscribeTransactionProgress(this);
+        r = engine->RequestBdPendingJobs();
+    }
     if (IsFailed(r)) {
         GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
         return r;
@@ -630,17 +638,57 @@ result GostraViewManager::SendRequest(EGostraInterfaceType type, CGostraReqBase*
         GostraLog("[GostraView] Failed: null");
         return E_FAILURE;
     }
-    return engine_->SendRequest(type, request);
+    if (request == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    result r = engine_->SendRequest(type, request);
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+        return r;
+    }
+    if (type == EGOSTRA_INTERFACE_APP) {
+        auto* app = static_cast<CGostraReqAppBase*>(request);
+        AddProductIdByTransactionId(app->GetTransactionId(), app->GetProductId());
+        Download& entry = downloads_[app->GetTransactionId()];
+        entry.iconFile = app->GetIconPath();
+        entry.contentSize = app->GetContentSize();
+        entry.installSize = 0;
+    }
+    return E_SUCCESS;
 }
 
-result GostraViewManager::CancelRequest(int tId) { return engine_ ? engine_->CancelRequest(tId) : E_FAILURE; }
+result GostraViewManager::CancelRequest(int tId)
+{
+    RemoveShareIconFile(tId);
+    RemoveProductIdByTransactionId(tId);
+    if (!engine_) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    return engine_->CancelRequest(tId);
+}
 
 void GostraViewManager::RequestComplete(EGostraInterfaceType type, CGostraRespBase* response)
 {
     if (response == nullptr) {
         return;
     }
+    if (type == EGOSTRA_INTERFACE_UPGRADE) {
+        FillUpgrade(response);
+        return;
+    }
+    // A download that failed ends as an error: it leaves the table too, or its product would
+    // show as downloading (and refuse a new download) for the rest of the run.
+    bool failedDownload = type == EGOSTRA_INTERFACE_ERROR && downloads_.count(response->GetTransactionId()) != 0;
+    if (type == EGOSTRA_INTERFACE_APP || failedDownload) {
+        int tId = response->GetTransactionId();
+        RemoveShareIconFile(tId);
+        RemoveProductIdByTransactionId(tId);
+        RequestBdPendingJobs();
+    }
     if (type == EGOSTRA_INTERFACE_SPEC) {
+        initialRequestSucceeded_ = true;
         auto* spec = static_cast<CGostraRespSpecBase*>(response);
         if (spec->GetFunctionId() == EGOSTRA_FUNC_CHECK_APP_UPGRADE && spec->GetResultCode() == 0) {
             FillCheckAppUpgradeForm(spec);
@@ -869,9 +917,7 @@ result GostraViewManager::SelfUpdate(bool restart)
         return E_FAILURE;
     }
     if (!restart) {
-        // The agent that carries the upgrade is not part of this shell yet.
-        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(E_FAILURE));
-        return E_FAILURE;
+        return UpgradeThroughAgent();
     }
     config->SetLastCountryFree(!FlagOf(*upgradeResponse_, "freeStoreClsf"), true);
     config->SetMiniMode(upgradeResponse_->Value("ClientType") == "unc", true);
@@ -884,6 +930,56 @@ result GostraViewManager::SelfUpdate(bool restart)
     }
     if (IsFailed(r)) {
         GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+result GostraViewManager::UpgradeThroughAgent()
+{
+    const String qdvUrl(upgradeResponse_->Value("qdvUrl").c_str());
+    const String bdUrl(upgradeResponse_->Value("bdUrl").c_str());
+    double qdvSize = std::atof(upgradeResponse_->Value("qdvSize").c_str());
+    double bdSize = std::atof(upgradeResponse_->Value("bdSize").c_str());
+    bool installed = false;
+    String agentVersion;
+    GostraViewUtil::CheckAppInstalled(EGOSTRA_CONTENT_AGENT, String(STR_VODUVUR_APPID), installed, agentVersion);
+    result r = E_SUCCESS;
+    if (installed) {
+        r = SendUpgradeRequest(qdvUrl, qdvSize, bdUrl, bdSize);
+    } else {
+        // No agent to carry the upgrade: its package is fetched here, then installed.
+        emergencyUpgrade_ = std::make_unique<CGostraEmergencyUpgrade>(this);
+        ExpectAgentPackage(GostraIsValidSize(bdSize) ? GostraSizeToInt64(bdSize) : -1);
+        r = emergencyUpgrade_->SendUpgradeRequest(bdUrl, bdSize);
+    }
+    if (!IsFailed(r)) {
+        r = RemoveAllForms(1);
+    }
+    if (!IsFailed(r)) {
+        r = SwitchForm(GOSTRA_FORM_UPGRADE, nullptr);
+    }
+    if (IsFailed(r)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+    }
+    return r;
+}
+
+result GostraViewManager::SendUpgradeRequest(const String& gostraUrl, double gostraSize, const String& bdUrl,
+                                             double bdSize)
+{
+    // Sizes that are no sizes would make every package look wrong or right.
+    if (!GostraIsValidSize(gostraSize) || !GostraIsValidSize(bdSize)) {
+        GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(Kwd::E_INVALID_ARG));
+        return Kwd::E_INVALID_ARG;
+    }
+    CGostraReqUpgradeBase upgrade;
+    upgrade.SetGostraUrl(gostraUrl);
+    upgrade.SetGostraSize(gostraSize);
+    upgrade.SetBdUrl(bdUrl);
+    upgrade.SetBdSize(bdSize);
+    result r = SendRequest(EGOSTRA_INTERFACE_UPGRADE, &upgrade);
+    if (!IsFailed(r)) {
+        ExpectAgentPackage(GostraSizeToInt32(bdSize));
     }
     return r;
 }

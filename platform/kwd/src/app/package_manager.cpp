@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <map>
 
+#include <openssl/evp.h>
+
 #include "host/device_log.h"
 #include "host/device_state.h"
 #include "io/host_files.h"
@@ -45,6 +47,23 @@ std::string PackageVersion(const std::string& package)
     return document.Value("package", "version").value_or("1.0");
 }
 
+// The package's SHA-256 in lower-case hex: the device log names exactly what was installed.
+std::string PackageDigest(const std::string& package)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(package.data(), package.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        return "";
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 0xF];
+    }
+    return hex;
+}
+
 }  // namespace
 
 PackageManager::PackageManager() = default;
@@ -81,8 +100,8 @@ result PackageManager::InstallApp(PackageType type, const AppId& appId, const Ba
         IsFailed(r)) {
         return r;
     }
-    Internal::AppendDeviceLog(
-        "packages", {"install", Host::Device::AppId(), appId.ToUtf8(), std::to_string(type), packagePath.ToUtf8()});
+    Internal::AppendDeviceLog("packages", {"install", Host::Device::AppId(), appId.ToUtf8(), std::to_string(type),
+                                           packagePath.ToUtf8(), PackageDigest(bytes)});
     loop->Post([this, alive = std::weak_ptr<int>(alive_), appId, type] {
         if (!alive.expired()) {
             listener_->OnPackageInstallCompleted(appId, type, PACKAGE_ERROR_NONE);

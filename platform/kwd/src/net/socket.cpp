@@ -405,7 +405,10 @@ result Socket::AsyncSelectByListener(unsigned long socketEventTypes)
         return Kwd::E_INVALID_ARG;
     }
     if (!state_->watch) {
-        state_->watch = std::make_unique<asio::posix::stream_descriptor>(loop->Io(), ::dup(state_->fd));
+        // The watch's own descriptor must not reach an app started later either: a child
+        // holding it would keep the socket (and its port) after this app closed it.
+        state_->watch =
+            std::make_unique<asio::posix::stream_descriptor>(loop->Io(), ::fcntl(state_->fd, F_DUPFD_CLOEXEC, 0));
         state_->loop = loop->shared_from_this();
     }
     state_->blocking = false;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/gostra_net_bd_connection.h"
 #include "engine/gostra_net_http_connection.h"
 #include "kwd/base/collection/array_list.h"
 #include "engine/gostra_user_event.h"
@@ -25,6 +26,8 @@ public:
     virtual ~IGostraEngInterfaceCb() = default;
     // `response` lives only for the call: copy what is to be kept.
     virtual void RequestComplete(EGostraInterfaceType type, CGostraRespBase* response) = 0;
+    // The agent's pending downloads (`CGostraReqAppBase`, each under a new transaction id);
+    // the list and its jobs live only for the call.
     virtual void ReportPendingJobs(Kwd::Base::Collection::ArrayList* jobs) { (void)jobs; }
 };
 
@@ -37,7 +40,9 @@ public:
 // The one door of the store to the network: requests in, completions out to every registered
 // callback on the UI thread, through a user event so that no callback runs inside a
 // connection's own callback.
-class CGostraEngInterface : public CGostraUserEventObserver, public IGostraNetHttpConnectionObserver {
+class CGostraEngInterface : public CGostraUserEventObserver,
+                            public IGostraNetHttpConnectionObserver,
+                            public IGostraNetBdConnectionObserver {
 public:
     static constexpr std::size_t kMaxCallbacks = 17;
 
@@ -49,11 +54,11 @@ public:
     result SendRequest(EGostraInterfaceType type, CGostraReqBase* request);
     result CancelRequest(int tId);
     void EnableSingleTransactionMode(bool enable);
-    // The download agent's link is not part of this engine yet: no pending jobs to ask for.
-    result RequestBdPendingJobs() { return E_SUCCESS; }
-    // For the agent's recommendations to the user: passed on once the agent's link exists
-    // (not yet: the values are logged and go no further).
+    // Asks the download agent for its pending jobs; they come back through ReportPendingJobs.
+    result RequestBdPendingJobs();
+    // For the agent's recommendations to the user.
     void RequestBdRegisterRecommendInfo(int gender, int ageGroup, const Kwd::Base::String& userId);
+    CGostraNetBdConnection* GetBDConnection() { return bdConnection_.get(); }
 
     result AppendInterfaceCb(IGostraEngInterfaceCb* callback);
     result ReleaseInterfaceCb(IGostraEngInterfaceCb* callback);
@@ -63,6 +68,9 @@ public:
     void HandleUserEvent(RequestId id, Kwd::Base::Collection::IList* args) override;
     void GostraTransactionCompleted(EGostraHttpStatus status, int tId) override;
     void GostraTransactionProgress(EGostraProgressType type, int value, Kwd::Base::String& productId) override;
+    void GostraBdTransactionCompleted(EGostraHttpStatus status, int tId) override;
+    void GostraBdTransactionProgress(EGostraProgressType type, int value, Kwd::Base::String& productId) override;
+    void GostraBdReportPendingJobs(BDCommJobList* jobs) override;
 
     CGostraNetHttpConnection* HttpConnection() { return httpConnection_.get(); }
     // For tests: whether a transaction is in the request table.
@@ -77,6 +85,8 @@ private:
     void CompleteError(EGostraHttpStatus status, int tId, const Kwd::Base::String* argument = nullptr);
     void CompleteSpec(CGostraNetHttpParamDoc* parameter);
     void CompleteImg(CGostraNetHttpParamImg* parameter);
+    void CompleteApp(CGostraNetHttpParamApp* parameter);
+    void DeliverPendingJobs(Kwd::Base::Collection::IList& args);
     // Retries an aborted document once; true when the retry is on its way.
     bool RetryDocument(CGostraNetHttpParamDoc& parameter, int tId);
     void CompleteRedirected(CGostraNetHttpParamDoc& parameter, int tId);
@@ -84,6 +94,7 @@ private:
     void DeliverCompletion(Kwd::Base::Collection::IList& args);
 
     std::unique_ptr<CGostraNetHttpConnection> httpConnection_;
+    std::unique_ptr<CGostraNetBdConnection> bdConnection_;
     std::unique_ptr<CGostraXmlRequestEncoder> encoder_;
     IGostraEngInterfaceProgressObserver* progressObserver_ = nullptr;
     std::unordered_map<int, std::unique_ptr<CGostraNetHttpParamBase>> requests_;

@@ -19,7 +19,7 @@ enum EGostraHttpStatus {
     EGOSTRA_HTTP_STATUS_REDIRECTED = 3,
 };
 
-enum EGostraProgressType { EGOSTRA_PROGRESS_DOWNLOAD = 0, EGOSTRA_PROGRESS_INSTALL = 1 };
+enum EGostraProgressType { EGOSTRA_PROGRESS_DOWNLOAD = 0, EGOSTRA_PROGRESS_INSTALL = 1, EGOSTRA_PROGRESS_UPGRADE = 2 };
 
 class IGostraNetHttpConnectionObserver {
 public:

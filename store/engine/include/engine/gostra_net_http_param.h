@@ -121,9 +121,12 @@ public:
     result DecideRespPath();
     Kwd::Base::String GetAppId() const { return appId_; }
     Kwd::Base::String GetAppName() const { return appName_; }
+    // Everything the agent is told of the download.
+    const CGostraReqAppBase& App() const { return app_; }
 
 private:
     Kwd::Base::String appUri_, appName_, appId_;
+    CGostraReqAppBase app_;
 };
 
 // A new copy of a parameter by its kind (the caller's), or null for a parameter of no kind.

@@ -71,22 +71,71 @@ private:
     long long maxBytes_ = 0;
 };
 
-// Application downloads go to the download agent, whose link is not part of this engine yet;
-// the request carries what the agent would need.
+// An application download, carried by the download agent: what the agent needs to fetch and
+// install the package, and, for a job the agent reports back, its state there.
 class CGostraReqAppBase : public CGostraReqBase {
 public:
+    // The agent's state of a job: 0 waiting, 1 downloading, 4 and 9 (lists also 11) paused,
+    // 6 installing; the store only stores and compares them.
+    using ERequestStatus = signed char;
+
     void SetAppId(const Kwd::Base::String& v) { appId_ = v; }
     void SetAppName(const Kwd::Base::String& v) { appName_ = v; }
     void SetAppUri(const Kwd::Base::String& v) { appUri_ = v; }
+    void SetProductId(const Kwd::Base::String& v) { productId_ = v; }
+    void SetOrderId(const Kwd::Base::String& v) { orderId_ = v; }
+    void SetIconUrl(const Kwd::Base::String& v) { iconUrl_ = v; }
+    void SetIconPath(const Kwd::Base::String& v) { iconPath_ = v; }
+    void SetRiUrl(const Kwd::Base::String& v) { riUrl_ = v; }
+    void SetAppVersion(const Kwd::Base::String& v) { appVersion_ = v; }
+    void SetContentSize(double v) { contentSize_ = v; }
+    void SetInstallSize(int v) { installSize_ = v; }
+    void SetLoadType(int v) { loadType_ = v; }
+    void SetContentType(int v) { contentType_ = v; }
+    void SetReqStatus(ERequestStatus v) { reqStatus_ = v; }
+    void SetDownloadPercentage(int v) { downloadPercentage_ = v; }
     Kwd::Base::String GetAppId() const { return appId_; }
     Kwd::Base::String GetAppName() const { return appName_; }
     Kwd::Base::String GetAppUri() const { return appUri_; }
+    Kwd::Base::String GetProductId() const { return productId_; }
+    Kwd::Base::String GetOrderId() const { return orderId_; }
+    Kwd::Base::String GetIconUrl() const { return iconUrl_; }
+    Kwd::Base::String GetIconPath() const { return iconPath_; }
+    Kwd::Base::String GetRiUrl() const { return riUrl_; }
+    Kwd::Base::String GetAppVersion() const { return appVersion_; }
+    double GetContentSize() const { return contentSize_; }
+    int GetInstallSize() const { return installSize_; }
+    int GetLoadType() const { return loadType_; }
+    int GetContentType() const { return contentType_; }
+    ERequestStatus GetReqStatus() const { return reqStatus_; }
+    int GetDownloadPercentage() const { return downloadPercentage_; }
 
 private:
-    Kwd::Base::String appId_, appName_, appUri_;
+    Kwd::Base::String appId_, appName_, appUri_, productId_, orderId_, iconUrl_, iconPath_, riUrl_, appVersion_;
+    double contentSize_ = 0;
+    int installSize_ = 0, loadType_ = 0, contentType_ = 0, downloadPercentage_ = 0;
+    ERequestStatus reqStatus_ = 0;
 };
 
-class CGostraReqUpgradeBase : public CGostraReqBase {};
+// The store's own upgrade, ordered of the download agent: the store's and the agent's
+// packages with their sizes in bytes.
+class CGostraReqUpgradeBase : public CGostraReqBase {
+public:
+    CGostraReqUpgradeBase() = default;
+    explicit CGostraReqUpgradeBase(int requestId) : CGostraReqBase(requestId) {}
+    void SetGostraUrl(const Kwd::Base::String& v) { gostraUrl_ = v; }
+    void SetBdUrl(const Kwd::Base::String& v) { bdUrl_ = v; }
+    void SetGostraSize(double v) { gostraSize_ = v; }
+    void SetBdSize(double v) { bdSize_ = v; }
+    Kwd::Base::String GetGostraUrl() const { return gostraUrl_; }
+    Kwd::Base::String GetBdUrl() const { return bdUrl_; }
+    double GetGostraSize() const { return gostraSize_; }
+    double GetBdSize() const { return bdSize_; }
+
+private:
+    Kwd::Base::String gostraUrl_, bdUrl_;
+    double gostraSize_ = 0, bdSize_ = 0;
+};
 
 // The credit-card registration request that login and join-register extend: its card
 // parameters go empty with them.
@@ -202,6 +251,37 @@ protected:
 
 private:
     Kwd::Base::String imei_, preloadApp_;
+};
+
+// The download address of a bought product.
+class CGostraReqSpecDownloadUri : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecDownloadUri();
+    void SetOrderId(const Kwd::Base::String& v) { orderId_ = v; }
+    void SetOrderItemSeq(const Kwd::Base::String& v) { orderItemSeq_ = v; }
+    void SetProductId(const Kwd::Base::String& v) { productId_ = v; }
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String orderId_, orderItemSeq_, productId_, imei_;
+};
+
+// The download address of a product got without an order: "new" or "update".
+class CGostraReqSpecDownloadUriEx : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecDownloadUriEx();
+    void SetProductId(const Kwd::Base::String& v) { productId_ = v; }
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+    void SetDownloadType(const Kwd::Base::String& v) { downloadType_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String productId_, imei_, downloadType_;
 };
 
 // The URL of a replacement configuration.

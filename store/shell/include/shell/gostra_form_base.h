@@ -10,6 +10,9 @@
 // with header and footer, action routing, the two nesting busy indicators, the default
 // reactions to closed popups and upper forms, the store login flow and the default error
 // handling.
+// Where a package is installed.
+enum eInstallLocation { INSTALL_LOCATION_PHONE = 0, INSTALL_LOCATION_CARD = 1 };
+
 class GostraFormBase : public Kwd::Ui::Controls::Form,
                        public GostraViewBase,
                        public Kwd::Ui::IActionEventListener,
@@ -63,6 +66,25 @@ public:
     virtual result KwdLogout();
     void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
 
+    // Before a download: the checks and the questions to the user; E_SUCCESS when it may go.
+    virtual result CheckSizeAndSpace(long long contentSize, long long installSize,
+                                     EGostraXmlContentTypeAttr contentType, bool skipCountCheck);
+    virtual result CheckSpaceAvailable(EGostraXmlContentTypeAttr contentType, bool& available);
+    virtual result CheckSizeAvailable(eInstallLocation location, long long contentSize, long long installSize,
+                                      bool& available);
+    virtual result CheckSizeLimitation(long long contentSize, bool& over);
+    virtual result PostProcessCheckSizeAndSpace();
+    virtual result SendDownloadUriRequest(const Kwd::Base::String& productId, const Kwd::Base::String& orderId,
+                                          bool showProcessing);
+    virtual result SendDownloadUriExRequest(const Kwd::Base::String& productId, bool update, bool showProcessing);
+    // Hands one download to the agent; the product name is not used here.
+    virtual result SendDownloadRequest(const Kwd::Base::String& downloadUri, double contentSize, double installSize,
+                                       const Kwd::Base::String& productId, const Kwd::Base::String& productName,
+                                       const Kwd::Base::String& guid, const Kwd::Base::String& orderId,
+                                       const Kwd::Base::String& iconUrl, const Kwd::Base::String& iconPath,
+                                       int loadType, EGostraXmlContentTypeAttr contentType,
+                                       const Kwd::Base::String& version);
+
     result SetHeaderTitle(const Kwd::Base::String& title);
     int RetrievingCount() const { return retrievingCount_; }
     int ProcessingCount() const { return processingCount_; }
@@ -77,6 +99,8 @@ protected:
 
 private:
     result AccountSequence(CGostraRespSpecBase* response);
+    // The size-limit question: E_SUCCESS when the user answers Yes.
+    result AskOverSizeLimit();
     result SignInTimedOut();
 
     int retrievingCount_ = 0;

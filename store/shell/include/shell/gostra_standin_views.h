@@ -37,7 +37,6 @@ public:
     void HandleButtonAction(int actionId) override;
 };
 
-GOSTRA_STANDIN_FORM(GostraUpgradeForm)
 GOSTRA_STANDIN_FORM(GostraZaradirurCoordinateForm)
 GOSTRA_STANDIN_FORM(GostraTopListForm)
 GOSTRA_STANDIN_FORM(GostraCategoryListForm)

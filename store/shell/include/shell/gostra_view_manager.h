@@ -1,11 +1,14 @@
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "engine/gostra_config_replacement.h"
+#include "engine/gostra_emergency_upgrade.h"
 #include "engine/gostra_eng_interface.h"
 #include "engine/gostra_user_event.h"
 #include "kwd/app/app_control.h"
+#include "kwd/app/package_manager.h"
 #include "kwd/base/collection/templates.h"
 #include "kwd/ui/controls/frame.h"
 #include "shell/gostra_auto_login.h"
@@ -25,6 +28,8 @@ inline constexpr RequestId GOSTRA_EVENT_REPLACEMENT_DONE = static_cast<RequestId
 // open popup, the tab items and the forms that hear request results; and the road of every
 // request to the engine and back.
 class GostraViewManager : public IGostraEngInterfaceCb,
+                          public IGostraEngInterfaceProgressObserver,
+                          public Kwd::App::IPackageEventListener,
                           public CGostraUserEventObserver,
                           public Kwd::App::IAppControlEventListener,
                           public IGostraConfigReplacementObserver {
@@ -72,6 +77,35 @@ public:
     result CancelRequest(int tId);
     void RequestComplete(EGostraInterfaceType type, CGostraRespBase* response) override;
     result RequestBdPendingJobs() { return engine_ ? engine_->RequestBdPendingJobs() : E_FAILURE; }
+    void ReportPendingJobs(Kwd::Base::Collection::ArrayList* jobs) override;
+    void ReportAppDownloadProgress(EGostraProgressType type, Kwd::Base::String& productId, int value) override;
+
+    // Application downloads in flight, by transaction id.
+    void AddProductIdByTransactionId(int tId, const Kwd::Base::String& productId);
+    void RemoveProductIdByTransactionId(int tId);
+    void RemoveAllProductIdByTransactionId();
+    Kwd::Base::String ProductIdByTransactionId(int tId) const;
+    int TransactionIdByProductId(const Kwd::Base::String& productId) const;
+    bool ContainsProductIdByTransactionId(const Kwd::Base::String& productId) const;
+    int ScaledProgress(const Kwd::Base::String& productId) const;
+    CGostraReqAppBase::ERequestStatus RequestStatus(const Kwd::Base::String& productId) const;
+    // The room the downloads in flight will take, and the largest content size among them.
+    result GetTotalAndMaxContentSize(long long& total, long long& max) const;
+    result RemoveShareIconFile(int tId);
+    // For tests: a download's sizes as the table holds them.
+    void SetDownloadSizes(int tId, double contentSize, double installSize);
+
+    // Installing the download agent's new package.
+    result InstallVODuvur();
+    result EmergencyInstallVODuvur();
+    void OnPackageInstallCompleted(const Kwd::App::AppId& appId, Kwd::App::PackageType type,
+                                   Kwd::App::PackageErrorType error) override;
+    void OnPackageInstalling(const Kwd::App::AppId&, Kwd::App::PackageType, int) override {}
+    bool IsInitialRequestSucceeded() const { return initialRequestSucceeded_; }
+    // The agent package this run's upgrade waits for, of `bytes` bytes: only then does a
+    // package-ready event install anything.
+    void ExpectAgentPackage(long long bytes);
+    bool AgentPackageExpected() const { return agentPackageBytes_ >= 0; }
     void SetStartRequestsSent(bool sent) { startRequestsSent_ = sent; }
     bool InitialRequestSucceeded() const { return readyToUse_; }
 
@@ -83,6 +117,10 @@ public:
     result SendCheckAppUpgradeRequest();
     result FillCheckAppUpgradeForm(CGostraRespSpecBase* response);
     result SelfUpdate(bool restart);
+    // The upgrade's outcome comes as progress of kind 2: its completion says nothing.
+    void FillUpgrade(CGostraRespBase*) {}
+    result SendUpgradeRequest(const Kwd::Base::String& gostraUrl, double gostraSize, const Kwd::Base::String& bdUrl,
+                              double bdSize);
     result DisclaimerUpdate();
     result CheckNextNotification();
     result GoPromotionPage();
@@ -97,6 +135,8 @@ public:
     void NotifyReplacementResult(bool replaced) override;
 
 private:
+    // The agent downloads and installs the new store and agent; the upgrade form follows.
+    result UpgradeThroughAgent();
     // Creates the automatic sign-in once and signs in with it.
     result StartAutoLogin();
     GostraViewManager() = default;
@@ -106,6 +146,20 @@ private:
     // Shows the platform's caution box until it times out, then ends the store.
     void ShutDownWith(const wchar_t* text);
     GostraFormBase* FormAt(int index) const;
+    // One download of the table.
+    struct Download {
+        Kwd::Base::String productId;
+        CGostraReqAppBase::ERequestStatus status = 0;
+        int progress = 0;
+        double contentSize = 0;
+        double installSize = 0;
+        Kwd::Base::String iconFile = Kwd::Base::String(L"dummy");
+    };
+    const Download* DownloadOf(const Kwd::Base::String& productId) const;
+    result InstallAgentPackage(const wchar_t* packagePath);
+    // Whether a package-ready event may install the package at `path`.
+    bool AgentPackageReady(const wchar_t* path) const;
+    void NotifyProgressViews(EGostraProgressType type, Kwd::Base::String& productId, int value);
     bool InFrame(const GostraFormBase* form) const;
     // The form in the frame at this address, or null.
     GostraFormBase* FormInFrame(const Kwd::Base::Object* object) const;
@@ -118,6 +172,11 @@ private:
     Kwd::Base::Collection::ArrayListT<Kwd::Base::String> tabNames_;
     Kwd::Base::Collection::ArrayListT<GostraFormId> tabIds_;
     std::unique_ptr<CGostraEngInterface> engine_;
+    std::map<int, Download> downloads_;
+    std::unique_ptr<Kwd::App::PackageManager> packageManager_;
+    std::unique_ptr<CGostraEmergencyUpgrade> emergencyUpgrade_;
+    bool initialRequestSucceeded_ = false;
+    long long agentPackageBytes_ = -1;
     // Created on first need and kept; it listens to the engine, so it goes first.
     std::unique_ptr<GostraAutoLogin> autoLogin_;
     std::unique_ptr<CGostraRespSpecBase> upgradeResponse_;

@@ -1,0 +1,385 @@
+// The download agent itself (store/agent, run by the platform in a child kwd-apphost): started
+// by the store's check timer, it answers the link, fetches the package from the stand-in and
+// installs it; the store hears the completion.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "engine/gostra_util.h"
+#include "store_harness.h"
+
+using Kwd::Base::String;
+using nlohmann::json;
+
+namespace {
+
+int FreeUdpPort()
+{
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string AgentProfile()
+{
+    return "[system]\nVODuvurLinkPort=" + std::to_string(FreeUdpPort()) +
+           "\nGostraLinkPort=" + std::to_string(FreeUdpPort()) + "\n[apps]\n70bzx26k3m=" + VODUVUR_APP + "\n";
+}
+
+bool Installed(StoreHarness& store, const std::string& appId)
+{
+    for (const std::string& line : store.host.DeviceLog("packages")) {
+        if (line.find(appId) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The SHA-256 the platform logged for the app's install; empty when it was not installed.
+std::string InstalledDigest(StoreHarness& store, const std::string& appId)
+{
+    for (const std::string& line : store.host.DeviceLog("packages")) {
+        if (line.find("\t" + appId + "\t") != std::string::npos) {
+            return line.substr(line.rfind('\t') + 1);
+        }
+    }
+    return "";
+}
+
+// What Python's hashlib makes of the fixture's package of `size` bytes (byte i is
+// (i + seed) % 251).
+std::string FixturePackageDigest(int size, int seed = 0)
+{
+    std::string command = "python3 -c 'import hashlib; print(hashlib.sha256(bytes((i + " + std::to_string(seed) +
+                          ") % 251 for i in range(" + std::to_string(size) + "))).hexdigest())'";
+    std::string digest;
+    FILE* judge = ::popen(command.c_str(), "r");
+    char buffer[128];
+    for (std::size_t n = 0; judge != nullptr && (n = std::fread(buffer, 1, sizeof buffer, judge)) > 0;) {
+        digest.append(buffer, n);
+    }
+    if (judge != nullptr) {
+        ::pclose(judge);
+    }
+    return digest.substr(0, digest.find('\n'));
+}
+
+// The pid of the agent this test process started, or -1.
+int AgentChild()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        int parent = 0;
+        if (!(stat >> pid >> name >> state >> parent) || parent != ::getpid()) {
+            continue;
+        }
+        std::ifstream commandLine(entry.path() / "cmdline");
+        std::string words((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
+        if (words.find(VODUVUR_APP) != std::string::npos && state != "Z") {
+            return std::stoi(pid);
+        }
+    }
+    return -1;
+}
+
+// The one job a pending-jobs report gave back ends in the install of its app.
+void ExpectTheJobBackAndInstalled(StoreHarness& store, const std::vector<StoreHarness::Job>& jobs,
+                                  const std::string& product, const std::string& appId)
+{
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].productId, product);
+    ASSERT_TRUE(store.host.WaitFor([&] { return !store.CompletionsOf(jobs[0].tId).empty(); },
+                                   std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(jobs[0].tId)[0].type, EGOSTRA_INTERFACE_APP);
+    ASSERT_TRUE(store.host.WaitFor([&] { return Installed(store, appId); }, std::chrono::milliseconds(20000)));
+}
+
+// A store whose agent is up (the pending-jobs request starts it and it reported none).
+void StartAgent(StoreHarness& store)
+{
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    store.host.Advance(1500);  // silent: the agent is started
+    ASSERT_TRUE(store.host.WaitFor([&] { return !store.PendingReports().empty(); }, std::chrono::milliseconds(20000)));
+}
+
+// Orders a product's package of `size` bytes from the fixture's `path`; the transaction id.
+int OrderPackage(StoreHarness& store, const std::string& product, const std::string& appId, const std::string& path,
+                 int size)
+{
+    int tId = 0;
+    store.OnApp([&] { tId = CGostraUtil::GetInstance()->GenerateUniqueTransactionId(); });
+    CGostraReqAppBase app;
+    app.SetTransactionId(tId);
+    app.SetProductId(String(product.c_str()));
+    app.SetAppId(String(appId.c_str()));
+    app.SetAppName(String((appId + ".oap").c_str()));
+    app.SetAppUri(String((store.HttpBase() + path).c_str()));
+    app.SetContentSize(size);
+    EXPECT_EQ(store.Send(EGOSTRA_INTERFACE_APP, app), E_SUCCESS);
+    return tId;
+}
+
+// The "Range" fields of the fixture's GETs of the path, in order ("" for none).
+std::vector<std::string> RangesAsked(StoreHarness& store, const std::string& path)
+{
+    std::vector<std::string> ranges;
+    for (const json& request : store.fixture.Requests()) {
+        if (request.value("path", "") != path) {
+            continue;
+        }
+        std::string range;
+        for (const json& field : request["headers"]) {
+            if (field[0] == "Range") {
+                range = field[1];
+            }
+        }
+        ranges.push_back(range);
+    }
+    return ranges;
+}
+
+}  // namespace
+
+TEST(StoreDownloadAgent, TheAgentStartedByTheStoreDownloadsAndInstallsAPackage)
+{
+    StoreHarness store("", true, {}, AgentProfile());
+    store.fixture.Script(
+        "/pkg/app.oap", json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 5000}}}));
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    store.host.Advance(1500);  // silent: the agent is started
+    ASSERT_TRUE(store.host.WaitFor([&] { return !store.PendingReports().empty(); }, std::chrono::milliseconds(20000)));
+    EXPECT_TRUE(store.PendingReports()[0].empty());
+
+    int tId = 0;
+    store.OnApp([&] { tId = CGostraUtil::GetInstance()->GenerateUniqueTransactionId(); });
+    CGostraReqAppBase app;
+    app.SetTransactionId(tId);
+    app.SetProductId(L"P1");
+    app.SetAppId(L"com.example.app");
+    app.SetAppName(L"com.example.app.oap");
+    app.SetAppUri(String((store.HttpBase() + "/pkg/app.oap").c_str()));
+    app.SetContentSize(5000);
+    ASSERT_EQ(store.Send(EGOSTRA_INTERFACE_APP, app), E_SUCCESS);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_APP);
+    EXPECT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.app"); }, std::chrono::milliseconds(20000)));
+    bool sawGet = false;
+    for (const json& request : store.fixture.Requests()) {
+        sawGet = sawGet || request.value("path", "") == "/pkg/app.oap";
+    }
+    EXPECT_TRUE(sawGet);
+}
+
+TEST(StoreDownloadAgent, AStoreRestartedMidDownloadGetsTheJobBack)
+{
+    StoreHarness store("", true, {}, AgentProfile());
+    json held = {{"kind", "hold"},
+                 {"then", {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 4000}}}};
+    store.fixture.Script("/pkg/slow.oap", json::array({held}));
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    store.host.Advance(1500);
+    ASSERT_TRUE(store.host.WaitFor([&] { return !store.PendingReports().empty(); }, std::chrono::milliseconds(20000)));
+    int tId = 0;
+    store.OnApp([&] { tId = CGostraUtil::GetInstance()->GenerateUniqueTransactionId(); });
+    CGostraReqAppBase app;
+    app.SetTransactionId(tId);
+    app.SetProductId(L"P9");
+    app.SetAppId(L"com.example.slow");
+    app.SetAppName(L"com.example.slow.oap");
+    app.SetAppUri(String((store.HttpBase() + "/pkg/slow.oap").c_str()));
+    app.SetContentSize(4000);
+    ASSERT_EQ(store.Send(EGOSTRA_INTERFACE_APP, app), E_SUCCESS);
+    ASSERT_TRUE(store.host.WaitFor([&] { return store.fixture.InFlight() == 1; }, std::chrono::milliseconds(20000)));
+    // The store goes (its session stops; the agent keeps the download) and comes back.
+    store.OnApp([&] {
+        store.engine->ReleaseInterfaceCb(&store);
+        delete store.engine;
+        store.engine = nullptr;
+    });
+    store.host.RunUntilIdle();  // the old link's socket is let go
+    store.OnApp([&] {
+        store.engine = new CGostraEngInterface();
+        ASSERT_EQ(store.engine->Construct(), E_SUCCESS);
+        store.engine->AppendInterfaceCb(&store);
+        store.engine->RequestBdPendingJobs();
+    });
+    bool got = store.host.WaitFor([&] { return store.PendingReports().size() == 2; }, std::chrono::milliseconds(20000));
+    store.fixture.Release();
+    ASSERT_TRUE(got);
+    ExpectTheJobBackAndInstalled(store, store.PendingReports()[1], "P9", "com.example.slow");
+}
+
+// A transfer cut at each step goes on from the bytes the agent kept; the installed package is
+// the fixture's, byte for byte. A package that does not check out is never installed.
+TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
+{
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 5000}};
+    auto cut = [&](int bytes) {
+        json answer = whole;
+        answer["kind"] = "truncated";
+        answer["bytes"] = bytes;
+        return answer;
+    };
+    json wholeIgnoringRanges = whole;
+    wholeIgnoringRanges["ranges"] = false;
+    json lyingRange = whole;
+    lyingRange["range_start"] = 0;
+    json longer = whole;
+    longer["size"] = 6000;
+    const json drop = {{"kind", "drop"}};
+    struct Case {
+        const char* name;
+        json answers;  // an array
+        bool installed;
+        std::vector<std::string> ranges;  // the Range field of each GET
+        int seed = 0;                     // of the package installed
+    };
+    auto version = [](json answer, const char* etag, int seed) {
+        answer["etag"] = etag;
+        answer["seed"] = seed;
+        return answer;
+    };
+    const std::vector<Case> cases = {
+        {"dropped before the header", json::array({drop, whole}), true, {"", ""}},
+        {"cut after the header", json::array({cut(0), whole}), true, {"", ""}},
+        {"cut mid-body", json::array({cut(2500), whole}), true, {"", "bytes=2500-"}},
+        {"cut before the last byte", json::array({cut(4999), whole}), true, {"", "bytes=4999-"}},
+        {"cut twice", json::array({cut(1000), cut(1000), whole}), true, {"", "bytes=1000-", "bytes=2000-"}},
+        {"resumed whole by a server without ranges",
+         json::array({cut(2500), wholeIgnoringRanges}),
+         true,
+         {"", "bytes=2500-"}},
+        {"a resumed range that starts elsewhere", json::array({cut(2500), lyingRange}), false, {"", "bytes=2500-"}},
+        {"more bytes than announced", json::array({longer}), false, {""}},
+        {"no byte in three transfers", json::array({cut(0), cut(0), cut(0)}), false, {"", "", ""}},
+        {"not found", json::array({{{"status", 404}}}), false, {""}},
+        {"resumed on the same version",
+         json::array({version(cut(2500), "\"v1\"", 0), version(whole, "\"v1\"", 0)}),
+         true,
+         {"", "bytes=2500-"}},
+        {"a package changed since the cut comes whole",
+         json::array({version(cut(2500), "\"v1\"", 0), version(whole, "\"v2\"", 7)}),
+         true,
+         {"", "bytes=2500-"},
+         7},
+    };
+    StoreHarness store("", true, {}, AgentProfile());
+    StartAgent(store);
+    const std::string digest = FixturePackageDigest(5000);
+    ASSERT_EQ(digest.size(), 64u);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::string path = "/pkg/cut" + std::to_string(i) + ".oap";
+        std::string appId = "com.example.cut" + std::to_string(i);
+        store.fixture.Script(path, cases[i].answers);
+        int tId = OrderPackage(store, "C" + std::to_string(i), appId, path, 5000);
+        ASSERT_TRUE(
+            store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(store.CompletionsOf(tId)[0].type,
+                  cases[i].installed ? EGOSTRA_INTERFACE_APP : EGOSTRA_INTERFACE_ERROR);
+        if (cases[i].installed) {
+            ASSERT_TRUE(store.host.WaitFor([&] { return Installed(store, appId); }, std::chrono::milliseconds(20000)));
+            EXPECT_EQ(InstalledDigest(store, appId),
+                      cases[i].seed == 0 ? digest : FixturePackageDigest(5000, cases[i].seed));
+        } else {
+            EXPECT_FALSE(Installed(store, appId));
+        }
+        EXPECT_EQ(RangesAsked(store, path), cases[i].ranges);
+    }
+}
+
+// An agent killed mid-download comes back (the store's check starts it again) with its job:
+// it goes on from the bytes it kept and installs the exact package.
+TEST(StoreDownloadAgent, AKilledAgentResumesItsJobFromTheBytesItKept)
+{
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 4000}};
+    json cut = whole;
+    cut["kind"] = "truncated";
+    cut["bytes"] = 1500;
+    StoreHarness store("", true, {}, AgentProfile());
+    StartAgent(store);
+    store.fixture.Script("/pkg/kill.oap",
+                         json::array({cut, {{"kind", "hold"}, {"then", whole}}, {{"kind", "hold"}, {"then", whole}}}));
+    OrderPackage(store, "K1", "com.example.kill", "/pkg/kill.oap", 4000);
+    ASSERT_TRUE(store.host.WaitFor([&] { return store.fixture.InFlight() == 1; }, std::chrono::milliseconds(20000)));
+    int agent = AgentChild();
+    ASSERT_GT(agent, 0);
+    ::kill(agent, SIGKILL);
+    ASSERT_TRUE(store.host.WaitFor([&] { return AgentChild() < 0; }, std::chrono::milliseconds(20000)));
+    store.fixture.Release();  // the held answer goes to no one
+
+    // The store asks until its check, finding the agent silent, starts it again; the agent's
+    // resumed transfer waits meanwhile.
+    bool back = false;
+    for (int ask = 0; ask < 4 && !back; ++ask) {
+        store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+        store.host.Advance(1500);
+        back =
+            store.host.WaitFor([&] { return !store.PendingReports().back().empty(); }, std::chrono::milliseconds(3000));
+    }
+    store.fixture.Release();
+    ASSERT_TRUE(back) << store.PendingReports().size() << " reports; agent " << AgentChild();
+    ExpectTheJobBackAndInstalled(store, store.PendingReports().back(), "K1", "com.example.kill");
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_EQ(InstalledDigest(store, "com.example.kill"), FixturePackageDigest(4000));
+    EXPECT_EQ(RangesAsked(store, "/pkg/kill.oap"), (std::vector<std::string>{"", "bytes=1500-", "bytes=1500-"}));
+}
+
+// The agent's storage fills mid-download: the store hears the failure, nothing is installed and
+// the agent keeps no part of the package.
+TEST(StoreDownloadAgent, AWriteThatFailsMidDownloadInstallsNothing)
+{
+    StoreHarness store("", true, {}, AgentProfile() + "[storage]\nHome=65536\n");
+    StartAgent(store);
+    store.fixture.Script(
+        "/pkg/full.oap",
+        json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 100000}}}));
+    int tId = OrderPackage(store, "F1", "com.example.full", "/pkg/full.oap", 100000);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_ERROR);
+    EXPECT_FALSE(Installed(store, "com.example.full"));
+    EXPECT_EQ(RangesAsked(store, "/pkg/full.oap").size(), 1u);  // a full disk is no cut to resume
+    bool partLeft = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(store.host.DeviceFolder())) {
+        partLeft = partLeft || entry.path().filename() == "com.example.full.oap";
+    }
+    EXPECT_FALSE(partLeft);
+}
+
+// A job the agent cannot keep on storage would not outlive it: the order is refused before any
+// byte is fetched.
+TEST(StoreDownloadAgent, AnOrderTheAgentCannotKeepIsRefused)
+{
+    StoreHarness store("", true, {}, AgentProfile());
+    // The journal's name taken by a folder: neither read nor replaced.
+    std::filesystem::create_directories(store.host.DeviceFolder() + "/apps/70bzx26k3m/Home/VODuvurJobs.ini");
+    StartAgent(store);
+    store.fixture.Script(
+        "/pkg/kept.oap",
+        json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 3000}}}));
+    int tId = OrderPackage(store, "J1", "com.example.kept", "/pkg/kept.oap", 3000);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_ERROR);
+    EXPECT_TRUE(RangesAsked(store, "/pkg/kept.oap").empty());
+    EXPECT_FALSE(Installed(store, "com.example.kept"));
+}
