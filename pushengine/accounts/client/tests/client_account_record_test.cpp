@@ -11,7 +11,6 @@
 
 #include "accounts_fixture.h"
 #include "cut_sweep.h"
-#include "kwd/host/write_faults.h"
 #include "python_judge.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_accounts/client_account_record.h"
@@ -215,10 +214,7 @@ TEST_F(AccountRecord, ARenewalCutOrFailedAtEveryStepLeavesAPasswordThatDecrypts)
     for (long step = 1; failed; ++step) {
         SCOPED_TRACE("failure at step " + std::to_string(step));
         fresh();
-        Kwd::Host::WriteFaults::Reset();
-        Kwd::Host::WriteFaults::FailAt(step);
-        failed = record->setEndpointInfo(&renewed) != 0u;
-        Kwd::Host::WriteFaults::Reset();
+        failed = failedAt(step, [&] { return record->setEndpointInfo(&renewed) == 0u; });
         const auto now = judged();
         EXPECT_TRUE(failed ? now == before || now == after : now == after) << now[0] << " " << now[1];
         EXPECT_FALSE(holdsInTheClear("AB"));
@@ -431,10 +427,7 @@ TEST_F(AccountRecord, DeletingAnAccountRemovesItsSealingKeyOnlyOnceItsEntryIsGon
     for (long step = 1; failed; ++step) {
         SCOPED_TRACE("failure at step " + std::to_string(step));
         fresh();
-        Kwd::Host::WriteFaults::Reset();
-        Kwd::Host::WriteFaults::FailAt(step);
-        failed = record->deleteStoredAccount() != 0u;
-        Kwd::Host::WriteFaults::Reset();
+        failed = failedAt(step, [&] { return record->deleteStoredAccount() == 0u; });
         const bool inMemory = !config->getAccount(1).isNull();
         EXPECT_EQ(inMemory, accountInTheFile()) << "memory as the file";
         EXPECT_TRUE(failed || !inMemory);
