@@ -177,11 +177,11 @@ uint8_t YxClientConfig::createAccount(const YxString& connectorId, uint16_t scop
     return committed() ? id : 0;
 }
 
-void YxClientConfig::deleteAccount(uint8_t id)
+YxResult YxClientConfig::deleteAccount(uint8_t id)
 {
     accounts_.remove(YxInteger(id));
     dirty_ = true;
-    commit();
+    return commit();
 }
 
 // A stored entry that is no record is no account: it takes no values, and the local and the

@@ -1,5 +1,6 @@
 // A run of the workload ended by a cut at one write step, as a power cut would end it: in a
-// child process, so that the test goes on over what the files hold afterwards.
+// child process, so that the test goes on over what the files hold afterwards; or a run in
+// which one write step fails.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +29,16 @@ inline bool cutAt(long step, const std::function<bool()>& workload)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
     }
     return cut;
+}
+
+// True when the workload, run with the write at `step` failing, reports that it failed.
+inline bool failedAt(long step, const std::function<bool()>& workload)
+{
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::FailAt(step);
+    const bool succeeded = workload();
+    Kwd::Host::WriteFaults::Reset();
+    return !succeeded;
 }
 
 }  // namespace yx::test

@@ -95,14 +95,32 @@ YxString YxClientAccountRecord::sealingSecretName(uint8_t accountId)
     return YxString(name.c_str(), -1, YxStringEncoding::ISO88591);
 }
 
+YxResult YxClientAccountRecord::deleteStoredAccount()
+{
+    const YxResult deleted = config_->deleteAccount(accountId_);
+    if (yx::failed(deleted)) {
+        // The entry may have reached the file when only the commit's last step failed: the
+        // sealing key left behind then unseals nothing and is taken again by the next account
+        // of this id.
+        config_->rollback();
+        return deleted;
+    }
+    return protectedStorage_ ? protectedStorage_->removeSecret(sealingSecretEntry().data()) : yx::kOk;
+}
+
+YxNarrowString YxClientAccountRecord::sealingSecretEntry() const
+{
+    YxResult r = yx::kOk;
+    return sealingSecretName(accountId_).getNonUnicodeChars(YxStringEncoding::ISO88591, &r);
+}
+
 YxBlob YxClientAccountRecord::sealingKey(bool create)
 {
     if (!storeKey_.isNull() && storeKey_.getSize() > 0)
         return storeKey_;
     if (!protectedStorage_)
         return YxBlob();
-    YxResult r = yx::kOk;
-    const YxNarrowString name = sealingSecretName(accountId_).getNonUnicodeChars(YxStringEncoding::ISO88591, &r);
+    const YxNarrowString name = sealingSecretEntry();
     const YxBlob kept = protectedStorage_->getSecret(name.data());
     if (!kept.isNull() && kept.getSize() == kSealingKeySize)
         return kept;

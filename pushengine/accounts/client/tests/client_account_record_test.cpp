@@ -4,6 +4,7 @@
 // every step of one; the endpoint's keys never in the clear, wherever the device seals them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +14,6 @@
 
 #include "accounts_fixture.h"
 #include "cut_sweep.h"
-#include "kwd/host/write_faults.h"
 #include "python_judge.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_accounts/client_account_record.h"
@@ -63,6 +63,8 @@ public:
     }
     YxResult removeSecret(const char* name) override
     {
+        if (refuses)
+            return yx::kFailed;
         secrets.erase(name);
         return yx::kOk;
     }
@@ -120,6 +122,17 @@ protected:
     {
         return runPython("account_judge.py '" + hostPath(primaryPath()) + "' 1 '" + hexOf(sealingKey()) + "'");
     }
+    // Whether the file holds account 1, read by a configuration of its own.
+    bool accountInTheFile()
+    {
+        record.reset();
+        config.reset();
+        store = openStore();
+        YxResult result = 1;
+        const YxClientConfig reader(store.get(), result, nullptr);
+        return result == 0u && reader.hasAccount(1);
+    }
+    bool holdsSealingKey() { return storage.secrets.count(narrow(YxClientAccountRecord::sealingSecretName(1))) > 0; }
     static std::string keyLine(char fill) { return "key=" + hexOf(std::string(16, fill)); }
     // Whether the store's files hold any of the keys' bytes as they are.
     bool holdsInTheClear(const std::string& keys)
@@ -204,10 +217,7 @@ TEST_F(AccountRecord, ARenewalCutOrFailedAtEveryStepLeavesAPasswordThatDecrypts)
     for (long step = 1; failed; ++step) {
         SCOPED_TRACE("failure at step " + std::to_string(step));
         fresh();
-        Kwd::Host::WriteFaults::Reset();
-        Kwd::Host::WriteFaults::FailAt(step);
-        failed = record->setEndpointInfo(&renewed) != 0u;
-        Kwd::Host::WriteFaults::Reset();
+        failed = failedAt(step, [&] { return record->setEndpointInfo(&renewed) == 0u; });
         const auto now = judged();
         EXPECT_TRUE(failed ? now == before || now == after : now == after) << now[0] << " " << now[1];
         EXPECT_FALSE(holdsInTheClear("AB"));
@@ -437,4 +447,59 @@ TEST_F(AccountRecord, AKeyThatNoLongerUnsealsLeavesNoKeyAndNoPassword)
         EXPECT_FALSE(record->isPasswordLocallyStored());
         EXPECT_EQ(judged()[0], "key=undecryptable") << "the judge finds no key either";
     }
+}
+
+// Deleting an account removes its sealing key only once the file no longer holds it: whatever
+// write a cut or a failure hits, an account still in the file keeps a password that decrypts.
+TEST_F(AccountRecord, DeletingAnAccountRemovesItsSealingKeyOnlyOnceItsEntryIsGone)
+{
+    storeKey = YxBlob();
+    const std::string password = "пароль";
+    const std::vector<std::string> whole{keyLine('A'), "password=" + hexOf(password), "status=null", "address=null"};
+    auto fresh = [&] {
+        // An empty store, for the next account to take id 1 again.
+        record.reset();
+        config.reset();
+        store.reset();
+        for (const std::string& path : {primaryPath(), std::string("/Home/cfg.tmp")})
+            std::remove(hostPath(path).c_str());
+        storage.secrets.clear();
+        restart();
+        const YxEndpointInfo endpoint = endpointWith('A');
+        ASSERT_EQ(record->setEndpointInfo(&endpoint), 0u);
+        ASSERT_EQ(record->setPassword(utf8(password), true), 0u);
+        ASSERT_TRUE(holdsSealingKey());
+    };
+    auto accountWholeOrGone = [&] {
+        if (accountInTheFile()) {
+            EXPECT_TRUE(holdsSealingKey()) << "an account in the file keeps its key";
+            EXPECT_EQ(judged(), whole);
+        }
+    };
+    bool cut = true;
+    for (long step = 1; cut; ++step) {
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        fresh();
+        cut = cutAt(step, [&] { return record->deleteStoredAccount() == 0u; });
+        accountWholeOrGone();
+        ASSERT_LT(step, 20);
+    }
+    bool failed = true;
+    for (long step = 1; failed; ++step) {
+        SCOPED_TRACE("failure at step " + std::to_string(step));
+        fresh();
+        failed = failedAt(step, [&] { return record->deleteStoredAccount() == 0u; });
+        const bool inMemory = !config->getAccount(1).isNull();
+        EXPECT_EQ(inMemory, accountInTheFile()) << "memory as the file";
+        EXPECT_TRUE(failed || !inMemory);
+        accountWholeOrGone();
+        EXPECT_EQ(holdsSealingKey(), failed) << "removed once the entry is gone";
+        ASSERT_LT(step, 20);
+    }
+    EXPECT_FALSE(accountInTheFile());
+    fresh();
+    storage.refuses = true;
+    EXPECT_EQ(record->deleteStoredAccount(), yx::kFailed) << "a key the storage keeps is reported";
+    EXPECT_FALSE(accountInTheFile());
+    storage.refuses = false;
 }

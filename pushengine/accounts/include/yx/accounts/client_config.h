@@ -111,7 +111,8 @@ public:
     // 0 on failure.
     uint8_t createAccount(const YxString& connectorId, uint16_t scope, const YxString& user, const YxString& email,
                           int32_t serverId);
-    void deleteAccount(uint8_t id);
+    // Deletes the account's entry and commits: the commit's result.
+    YxResult deleteAccount(uint8_t id);
     bool hasAccount(uint8_t id) const;
     YxArrayMap getAccounts() const { return accounts_; }
     YxArrayMap getAccount(uint8_t id) const;

@@ -48,6 +48,10 @@ public:
 
     // Reads the record; absent keys leave strings null, numbers at their defaults.
     void loadSettings();
+    // The account's entry deleted from the configuration and committed, then its sealing key
+    // removed from the protected storage. A failed commit keeps both: a record is never left
+    // whose keys no longer unseal. A failed removal of the key answers its error.
+    YxResult deleteStoredAccount();
 
     uint8_t getAccountId() const { return accountId_; }
     uint8_t getAccountStatus() const { return status_; }
@@ -135,6 +139,8 @@ private:
     // The store key, else the account's key from the protected storage, made and kept there
     // first when `create`; null when there is none.
     YxBlob sealingKey(bool create);
+    // The protected storage's entry name of this account's sealing key.
+    YxNarrowString sealingSecretEntry() const;
     // The map form of key 2 with the keys sealed; null on failure, with `result` set.
     YxIntArrayMap sealedEndpointObject(const YxEndpointInfo* info, YxResult* result);
     YxResult storeString(YxCfgAccountKey key, YxString& member, const YxString& value);
