@@ -6,6 +6,7 @@
 #include "ebase/tq_units.h"
 #include "rt/mem_pool.h"
 #include "shapes/kdw_shape.h"
+#include "kdw_preset.h"
 #include "kdw_shape_guide_scope.h"
 
 namespace {
@@ -110,6 +111,9 @@ bool KDWShape::makeUnitAttributes()
             setPolygon(p.xy);
             return true;
         }
+    }
+    if (kdw_preset::Dispatched(*this)) {
+        return true;
     }
     if (KDWShapeBuilder builder = KDWShapeBuilderFor(shapeType)) {
         builder(*this);

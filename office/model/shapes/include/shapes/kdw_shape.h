@@ -115,6 +115,62 @@ public:
     void setCalloutAdjustment_Default12(char accent);
     void setCalloutAdjustment_Default3();
     void setCalloutAdjustment_Default4();
+    // The line callouts' guides (plain copies of adjust slots 1 to 8), then setCustomAtts.
+    int setUnitAttributesCallout_Equation(_tagCustomShapeAtts* atts);
+    // The wedge callouts' 37 guides for a box of W by H about (CX, CY), then setCustomAtts.
+    int setUnitAttributesWedgeRectCallout_Equation(_tagCustomShapeAtts* atts, int W, int H, int CX, int CY);
+
+    // ---- the preset builders (the catalogue's rows) ----
+    int makeUnitAttributes_LeftBracket();
+    int makeUnitAttributes_RightBracket();
+    int makeUnitAttributes_Parallelogram();
+    int makeUnitAttributes_Trapezoid();
+    int makeUnitAttributes_Seal4();
+    int makeUnitAttributes_snip1Rect();
+    int makeUnitAttributes_snip2SameRect();
+    int makeUnitAttributes_snip2DiagRect();
+    int makeUnitAttributes_frame();
+    int makeUnitAttributes_chord();
+    int makeUnitAttributes_pie();
+    int makeUnitAttributes_pieWedge();
+    int makeUnitAttributes_diagStripe();
+    int makeUnitAttributes_nonIsoscelesTrapezoid();
+    int makeUnitAttributes_mathMinus();
+    int makeUnitAttributes_corner();
+    int makeUnitAttributes_decagon();
+    int makeUnitAttributes_heptagon();
+    int makeUnitAttributes_Arrow();
+    int makeUnitAttributes_LeftArrow();
+    int makeUnitAttributes_DownArrow();
+    int makeUnitAttributes_UpArrow();
+    int makeUnitAttributes_LeftRightArrow();
+    int makeUnitAttributes_UpDownArrow();
+    int makeUnitAttributes_HomePlate();
+    int makeUnitAttributes_Chevron();
+    int makeUnitAttributes_IsocelesTriangle();
+    int makeUnitAttributes_Hexagon();
+    int makeUnitAttributes_Octagon();
+    int makeUnitAttributes_Plus();
+    int makeUnitAttributes_RoundRectangle();
+    int makeUnitAttributes_NoSmoking();
+    int makeUnitAttributes_Ellipse();
+    int makeUnitAttributes_FlowChartConnector();
+    int makeUnitAttributes_Callout();
+    int makeUnitAttributes_Callout2();
+    int makeUnitAttributes_Callout3();
+    int makeUnitAttributes_AccentCallout1();
+    int makeUnitAttributes_AccentCallout2();
+    int makeUnitAttributes_AccentCallout3();
+    int makeUnitAttributes_WedgeRectCallout();
+    int makeUnitAttributes_StraightConnector1();
+    int makeUnitAttributes_BentConnector2();
+    int makeUnitAttributes_BentConnector3();
+    int makeUnitAttributes_BentConnector4();
+    int makeUnitAttributes_CurvedConnector2();
+    int makeUnitAttributes_CurvedConnector3();
+    int makeUnitAttributes_Bevel();
+    int makeUnitAttributes_ActionButtonBlank();
+    int makeUnitAttributes_bullet();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
@@ -136,6 +192,10 @@ public:
     uint8_t keepBox = 0;
     int32_t adjust[10] = {};
     uint8_t adjustGiven[10] = {};
+    // The adjust values as the template gave them: a builder stores its converted values
+    // into adjust, and a build after a box change starts again from these.
+    int32_t sourceAdjust[10] = {};
+    uint8_t sourceKept = 0;
     _TqShapeSizeInfo sizeInfo;
     uint8_t penStyle = 0;
     uint8_t lineStyle = 0;

@@ -1,0 +1,179 @@
+// Basic shapes: triangle, hexagon, octagon, plus, rounded rectangle, the ellipse and the
+// no-smoking sign.
+#include <algorithm>
+#include <cmath>
+
+#include "kdw_preset.h"
+
+namespace kdw_preset {
+
+namespace {
+
+constexpr _tagCSCalculation kBasicInsetGuides[] = {Copy(Adj(1)), Sum(C(21600), C(0), Adj(1))};
+constexpr DrawingMLAdjust kBasicWhole(int32_t value, int32_t hi)
+{
+    return {0, 0, value, Pin::Plain, 0, hi, Base::One, 21600, 100000};
+}
+
+constexpr int32_t kTriangleWords[] = {G(0), 0, 21600, 21600, 0, 21600};
+constexpr _tagShapeSegment kTriangleSegments[] = {S(kMove, 1), S(kLine, 2), S(kClose), S(kEnd)};
+constexpr BinaryAdjust kTriangleBinary[] = {{0, 10800}};
+constexpr DrawingMLAdjust kTriangleDrawingML[] = {kBasicWhole(50000, 100000)};
+
+constexpr int32_t kHexagonWords[] = {G(0), 0, G(1), 0, 21600, 10800, G(1), 21600, G(0), 21600, 0, 10800};
+constexpr _tagShapeSegment kHexagonSegments[] = {S(kMove, 1), S(kLine, 5), S(kClose), S(kEnd)};
+constexpr BinaryAdjust kHexagonBinary[] = {{0, 5400}};
+constexpr DrawingMLAdjust kHexagonDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::PerRw, 21600, 100000}};
+
+constexpr int32_t kOctagonWords[] = {G(0), 0,     G(1), 0,     21600, G(0), 21600, G(1),
+                                     G(1), 21600, G(0), 21600, 0,     G(1), 0,     G(0)};
+constexpr _tagShapeSegment kOctagonSegments[] = {S(kMove, 1), S(kLine, 7), S(kClose), S(kEnd)};
+constexpr BinaryAdjust kOctagonBinary[] = {{0, 6326}};
+constexpr DrawingMLAdjust kOctagonDrawingML[] = {kBasicWhole(29289, 50000)};
+
+constexpr int32_t kPlusWords[] = {G(0),  0,    G(1),  0,    G(1), G(0), 21600, G(0), 21600, G(1), G(1), G(1), G(1),
+                                  21600, G(0), 21600, G(0), G(1), 0,    G(1),  0,    G(0),  G(0), G(0), G(0), 0};
+constexpr BinaryAdjust kPlusBinary[] = {{0, 5400}};
+constexpr DrawingMLAdjust kPlusDrawingML[] = {kBasicWhole(25000, 50000)};
+
+// Quarter ellipses from corner start to corner start, each leaving along the side it ends.
+constexpr int32_t kRoundRectWords[] = {G(0), 0,     0,     G(0), 0,     G(1), G(0), 21600,
+                                       G(1), 21600, 21600, G(1), 21600, G(0), G(1), 0};
+constexpr _tagShapeSegment kRoundRectSegments[] = {S(kMove, 1), S(kQuadrantX, 1), S(kLine, 1), S(kQuadrantY, 1),
+                                                   S(kLine, 1), S(kQuadrantX, 1), S(kLine, 1), S(kQuadrantY, 1),
+                                                   S(kClose),   S(kEnd)};
+constexpr BinaryAdjust kRoundRectBinary[] = {{0, 3600}};
+constexpr DrawingMLAdjust kRoundRectDrawingML[] = {kBasicWhole(16667, 50000)};
+
+constexpr int32_t kEllipseWords[] = {10800, 10800, Len(10800), Len(10800), Raw(0), Raw(360)};
+constexpr _tagShapeSegment kEllipseSegments[] = {S(kAngleArc, 1), S(kClose), S(kEnd)};
+
+// The no-smoking sign by its ring thickness t in a grid of w by h: at most 0 an unfilled
+// circle with its diagonal, at the largest a filled disc, between them the ring with the
+// bar along the grid's diagonal, its two holes running the other way.
+void NoSmokingOutline(Build& b, int32_t t, bool discOnly)
+{
+    const int32_t cx = b.gridW / 2;
+    const int32_t cy = b.gridH / 2;
+    int32_t* w = b.words;
+    int n = 0;
+    auto circle = [&](int32_t rx, int32_t ry) {
+        const int32_t c[] = {cx, cy, Len(rx), Len(ry), Raw(0), Raw(360)};
+        for (int32_t v : c) {
+            w[n++] = v;
+        }
+    };
+    _tagShapeSegment* s = b.segments;
+    int k = 0;
+    if (discOnly) {
+        circle(cx, cy);
+        s[k++] = S(kNoLine);
+        s[k++] = S(kAngleArc, 1);
+        s[k++] = S(kEnd);
+    } else if (t <= 0) {
+        circle(cx, cy);
+        const double d = 0.70710678118654752;
+        const int32_t p[] = {Trunc(cx - cx * d), Trunc(cy - cy * d), Trunc(cx + cx * d), Trunc(cy + cy * d)};
+        for (int32_t v : p) {
+            w[n++] = v;
+        }
+        const _tagShapeSegment list[] = {S(kNoFill), S(kAngleArc, 1), S(kClose), S(kMove, 1), S(kLine, 1), S(kEnd)};
+        for (const _tagShapeSegment& e : list) {
+            s[k++] = e;
+        }
+    } else if (t >= 7200 && !b.drawingML) {
+        circle(cx, cy);
+        circle(cx, cy);
+        const _tagShapeSegment list[] = {S(kAngleArc, 1), S(kClose),       S(kClose), S(kEnd),
+                                         S(kNoFill),      S(kAngleArc, 1), S(kEnd)};
+        for (const _tagShapeSegment& e : list) {
+            s[k++] = e;
+        }
+    } else {
+        circle(cx, cy);
+        // The holes in a frame where the inner ellipse is the unit circle; the bar's half
+        // width measured along the normal of the grid's diagonal.
+        const double ia = cx - t;
+        const double ib = cy - t;
+        const double diagonal = std::atan2(static_cast<double>(b.gridH) / ib, static_cast<double>(b.gridW) / ia);
+        const double nx = std::sin(diagonal) * ia;
+        const double ny = -std::cos(diagonal) * ib;
+        const double half = t / 2.0 / std::hypot(nx, ny);
+        const double alpha = std::acos(std::min(1.0, half));
+        for (double centre : {diagonal - 1.5707963267948966, diagonal + 1.5707963267948966}) {
+            const int32_t box[] = {t, t, b.gridW - t, b.gridH - t};
+            for (int32_t v : box) {
+                w[n++] = v;
+            }
+            for (double angle : {centre - alpha, centre + alpha}) {
+                w[n++] = Trunc(cx + ia * std::cos(angle));
+                w[n++] = Trunc(cy + ib * std::sin(angle));
+            }
+        }
+        const _tagShapeSegment list[] = {
+            S(kAngleArc, 1), S(kClose), S(kClockwiseBoxArc, 1), S(kClose), S(kClockwiseBoxArc, 1), S(kClose), S(kEnd)};
+        for (const _tagShapeSegment& e : list) {
+            s[k++] = e;
+        }
+    }
+    b.outline = {b.words, static_cast<int16_t>(n / 2), b.segments, static_cast<int16_t>(k), nullptr, 0};
+}
+
+void NoSmokingCompute(Build& b)
+{
+    KDWShape& s = b.shape;
+    if (b.drawingML && s.adjust[0] != 0) {
+        const double a = PinTo(b.given(0) ? s.adjust[0] : 18750, 0, 50000);
+        s.adjust[0] = Trunc(std::trunc(b.gridShort * a / 100000));
+        if (s.adjust[0] == 0 || (b.gridShort / 2.0) / s.adjust[0] - 1.1 < 0) {
+            s.adjust[0] = 10800;
+            NoSmokingOutline(b, 0, true);
+            return;
+        }
+        NoSmokingOutline(b, s.adjust[0], false);
+        return;
+    }
+    s.adjust[0] = b.given(0) ? std::clamp(s.adjust[0], 0, 7200) : 2700;
+    NoSmokingOutline(b, s.adjust[0], false);
+}
+
+}  // namespace
+
+const Row kIsocelesTriangle{.name = "IsocelesTriangle",
+                            .binary = kTriangleBinary,
+                            .binaryCount = Count(kTriangleBinary),
+                            .drawingML = kTriangleDrawingML,
+                            .drawingMLCount = Count(kTriangleDrawingML),
+                            .binaryOutline = Shape(kTriangleWords, kTriangleSegments, kBasicInsetGuides)};
+const Row kHexagon{.name = "Hexagon",
+                   .binary = kHexagonBinary,
+                   .binaryCount = Count(kHexagonBinary),
+                   .drawingML = kHexagonDrawingML,
+                   .drawingMLCount = Count(kHexagonDrawingML),
+                   .binaryOutline = Shape(kHexagonWords, kHexagonSegments, kBasicInsetGuides)};
+const Row kOctagon{.name = "Octagon",
+                   .binary = kOctagonBinary,
+                   .binaryCount = Count(kOctagonBinary),
+                   .drawingML = kOctagonDrawingML,
+                   .drawingMLCount = Count(kOctagonDrawingML),
+                   .binaryOutline = Shape(kOctagonWords, kOctagonSegments, kBasicInsetGuides),
+                   .locks = true};
+const Row kPlus{.name = "Plus",
+                .binary = kPlusBinary,
+                .binaryCount = Count(kPlusBinary),
+                .drawingML = kPlusDrawingML,
+                .drawingMLCount = Count(kPlusDrawingML),
+                .binaryOutline = Polygon(kPlusWords, kBasicInsetGuides),
+                .locks = true};
+const Row kRoundRectangle{.name = "RoundRectangle",
+                          .binary = kRoundRectBinary,
+                          .binaryCount = Count(kRoundRectBinary),
+                          .drawingML = kRoundRectDrawingML,
+                          .drawingMLCount = Count(kRoundRectDrawingML),
+                          .binaryOutline = Shape(kRoundRectWords, kRoundRectSegments, kBasicInsetGuides),
+                          .locks = true};
+const Row kEllipse{.name = "Ellipse", .binaryOutline = Shape(kEllipseWords, kEllipseSegments)};
+const Row kFlowChartConnector{.name = "FlowChartConnector", .binaryOutline = Shape(kEllipseWords, kEllipseSegments)};
+const Row kNoSmoking{.name = "NoSmoking", .grid = Grid::ProportionalForDrawingML, .compute = NoSmokingCompute};
+
+}  // namespace kdw_preset

@@ -1,0 +1,189 @@
+// Presets that exist only in DrawingML: snipped rectangles, the frame, chord and pie, the
+// stripe, corner, minus sign, the trapezoid with two insets and the polygons.
+#include <algorithm>
+
+#include "kdw_preset.h"
+
+namespace kdw_preset {
+
+namespace {
+
+constexpr DrawingMLAdjust kOfShort(int from, int32_t value)
+{
+    return {static_cast<int8_t>(from), static_cast<int8_t>(from), value, Pin::Plain, 0, 50000};
+}
+constexpr _tagShapeSegment kClosedFigure(int lines) { return S(kLine, lines); }
+
+constexpr _tagCSCalculation kSnip1Guides[] = {Copy(Adj(1)), Sum(kGridW, C(0), Gd(0))};
+constexpr int32_t kSnip1Words[] = {0, 0, G(1), 0, kW, G(0), kW, kH, 0, kH};
+constexpr _tagShapeSegment kSnip1Segments[] = {S(kMove, 1), kClosedFigure(4), S(kClose), S(kEnd)};
+constexpr DrawingMLAdjust kSnip1DrawingML[] = {kOfShort(0, 16667)};
+
+constexpr _tagShapeSegment kEightSegments[] = {S(kMove, 1), kClosedFigure(7), S(kClose), S(kEnd)};
+// Two corner sizes: g0 g1 of the first, g2 to g5 of the second.
+constexpr _tagCSCalculation kTwoCornerGuides[] = {Copy(Adj(1)), Sum(kGridW, C(0), Adj(1)), Sum(kGridH, C(0), Adj(1)),
+                                                  Copy(Adj(2)), Sum(kGridW, C(0), Adj(2)), Sum(kGridH, C(0), Adj(2))};
+constexpr int32_t kSnip2SameWords[] = {G(0), 0, G(1), 0, kW, G(0), kW, G(5), G(4), kH, G(3), kH, 0, G(5), 0, G(0)};
+constexpr DrawingMLAdjust kSnip2SameDrawingML[] = {kOfShort(0, 16667), kOfShort(1, 0)};
+constexpr int32_t kSnip2DiagWords[] = {G(0), 0, G(4), 0, kW, G(3), kW, G(2), G(1), kH, G(3), kH, 0, G(5), 0, G(0)};
+constexpr DrawingMLAdjust kSnip2DiagDrawingML[] = {kOfShort(0, 0), kOfShort(1, 16667)};
+
+// The outer rectangle and the inner one the other way round, one sub-path.
+constexpr _tagCSCalculation kFrameGuides[] = {Copy(Adj(1)), Sum(kGridW, C(0), Adj(1)), Sum(kGridH, C(0), Adj(1))};
+constexpr int32_t kFrameWords[] = {0, 0, kW, 0, kW, kH, 0, kH, G(0), G(0), G(0), G(2), G(1), G(2), G(1), G(0)};
+constexpr _tagShapeSegment kFrameSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kMove, 1),
+                                               S(kLine, 3), S(kClose),   S(kEnd)};
+constexpr _tagShapeSegment kFrameNoLineSegments[] = {S(kNoLine),  S(kMove, 1), S(kLine, 3), S(kClose), S(kNoLine),
+                                                     S(kMove, 1), S(kLine, 3), S(kClose),   S(kEnd)};
+constexpr DrawingMLAdjust kFrameDrawingML[] = {{0, 0, 12500, Pin::Plain, 0, 50000}};
+
+void FrameOutline(Build& b)
+{
+    // A thickness of exactly half the shorter side leaves no hole: drawn without outline.
+    if (b.given(0) && b.shape.sourceAdjust[0] == 50000) {
+        b.outline.segments = kFrameNoLineSegments;
+        b.outline.segmentCount = static_cast<int16_t>(sizeof(kFrameNoLineSegments) / sizeof(kFrameNoLineSegments[0]));
+    }
+}
+
+// Angles in degrees, corrected for the box's aspect, one clockwise arc about the centre.
+constexpr DrawingMLAdjust kAngle(int from, int32_t degrees)
+{
+    return {static_cast<int8_t>(from),
+            static_cast<int8_t>(from),
+            degrees * 60000,
+            Pin::Plain,
+            0,
+            21599999,
+            Base::One,
+            1,
+            60000};
+}
+constexpr DrawingMLAdjust kChordDrawingML[] = {kAngle(0, 45), kAngle(1, 270)};
+constexpr DrawingMLAdjust kPieDrawingML[] = {kAngle(0, 0), kAngle(1, 270)};
+
+void ArcOutline(Build& b, bool throughCentre)
+{
+    KDWShape& s = b.shape;
+    float start = static_cast<float>(s.adjust[0]);
+    float end = static_cast<float>(s.adjust[1]);
+    getAngleToArcAngle(0, 0, 21600, 21600, b.boxW, b.boxH, start, end);
+    s.adjust[0] = Trunc(start);
+    s.adjust[1] = Trunc(end);
+    int32_t sweep = s.adjust[1] - s.adjust[0];
+    if (sweep <= 0) {
+        sweep += 360;
+    }
+    int n = 0;
+    if (throughCentre) {
+        b.words[n++] = 10800;
+        b.words[n++] = 10800;
+    }
+    const int32_t arc[] = {10800, 10800, Len(10800), Len(10800), Raw(s.adjust[0]), Raw(s.adjust[0] + sweep)};
+    for (int32_t v : arc) {
+        b.words[n++] = v;
+    }
+    int k = 0;
+    if (throughCentre) {
+        b.segments[k++] = S(kMove, 1);
+    }
+    b.segments[k++] = S(kClockwiseAngleArc, 1);
+    b.segments[k++] = S(kClose);
+    b.segments[k++] = S(kEnd);
+    b.outline = {b.words, static_cast<int16_t>(n / 2), b.segments, static_cast<int16_t>(k), nullptr, 0};
+}
+void ChordOutline(Build& b) { ArcOutline(b, false); }
+void PieOutline(Build& b) { ArcOutline(b, true); }
+
+// The quarter ellipse of the box (0, 0)-(2w, 2h) from the left edge's foot to the top.
+constexpr int32_t kPieWedgeWords[] = {0, kH, 0, 0, kTwoW, kTwoH, 0, kH, kW, 0, kW, kH};
+constexpr _tagShapeSegment kPieWedgeSegments[] = {S(kMove, 1), S(kClockwiseBoxArc, 1), S(kLine, 1), S(kClose), S(kEnd)};
+
+constexpr DrawingMLAdjust kStripeDrawingML[] = {{0, 0, 50000, Pin::None, 0, 0, Base::One, 21600, 100000},
+                                                {0, 1, 50000, Pin::None, 0, 0, Base::One, 21600, 100000},
+                                                {0, 2, 50000, Pin::None, 0, 0, Base::One, 21600, 100000}};
+constexpr _tagCSCalculation kStripeGuides[] = {Copy(Adj(1))};
+constexpr int32_t kStripeWords[] = {0, G(0), G(0), 0, 21600, 0, 0, 21600};
+constexpr _tagShapeSegment kQuadSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd)};
+
+// Half the left inset in slot 1 (doubled into slot 3), the right inset in slot 2.
+constexpr DrawingMLAdjust kTwoInsetsDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::GridShort, 1, 200000},
+                                                   {1, 1, 25000, Pin::TimesRw, 0, 50000, Base::GridShort, 1, 100000}};
+void TwoInsets(Build& b) { b.shape.adjust[2] = Trunc(2.0 * b.shape.adjust[0]); }
+constexpr _tagCSCalculation kTwoInsetsGuides[] = {Copy(Adj(3)), Sum(kGridW, C(0), Adj(2))};
+constexpr int32_t kTwoInsetsWords[] = {0, kH, G(0), 0, G(1), 0, kW, kH};
+
+// The bar: half height adj1 about the middle, half width 73490 / 200000 of the grid.
+constexpr DrawingMLAdjust kMinusDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 100000, Base::GridH, 1, 200000}};
+constexpr _tagCSCalculation kMinusGuides[] = {
+    MulDiv(kGridH, C(1), C(2)), Sum(Gd(0), C(0), Adj(1)), Sum(Gd(0), Adj(1)), MulDiv(kGridW, C(7349), C(20000)),
+    MulDiv(kGridW, C(1), C(2)), Sum(Gd(4), C(0), Gd(3)),  Sum(Gd(4), Gd(3))};
+constexpr int32_t kMinusWords[] = {G(5), G(1), G(6), G(1), G(6), G(2), G(5), G(2)};
+
+constexpr DrawingMLAdjust kCornerDrawingML[] = {{0, 0, 50000, Pin::TimesRh, 0, 100000},
+                                                {1, 1, 50000, Pin::TimesRw, 0, 100000}};
+constexpr _tagCSCalculation kCornerGuides[] = {Copy(Adj(2)), Sum(kGridH, C(0), Adj(1))};
+constexpr int32_t kCornerWords[] = {0, 0, G(0), 0, G(0), G(1), kW, G(1), kW, kH, 0, kH};
+constexpr _tagShapeSegment kSixSegments[] = {S(kMove, 1), S(kLine, 5), S(kClose), S(kEnd)};
+
+// 10800 x cos 36 and cos 72 degrees across, 11355 x sin 72 and sin 36 degrees down.
+constexpr int32_t kDecagonWords[] = {0,     10800, 2063,  4126,  7463,  1,     14137, 1,     19537, 4126,
+                                     21600, 10800, 19537, 17474, 14137, 21599, 7463,  21599, 2063,  17474};
+constexpr _tagShapeSegment kDecagonSegments[] = {S(kMove, 1), S(kLine, 9), S(kClose), S(kEnd)};
+constexpr _tagShapeSegment kHeptagonSegments[] = {S(kMove, 1), S(kLine, 6), S(kClose), S(kEnd)};
+constexpr int32_t kHeptagonWords[] = {0,    13891, 2139,  4278,  10800, 0,    19460,
+                                      4278, 21600, 13891, 15606, 21600, 5993, 21600};
+
+}  // namespace
+
+const Row ksnip1Rect{.name = "snip1Rect",
+                     .grid = Grid::Proportional,
+                     .drawingML = kSnip1DrawingML,
+                     .drawingMLCount = Count(kSnip1DrawingML),
+                     .binaryOutline = Shape(kSnip1Words, kSnip1Segments, kSnip1Guides)};
+const Row ksnip2SameRect{.name = "snip2SameRect",
+                         .grid = Grid::Proportional,
+                         .drawingML = kSnip2SameDrawingML,
+                         .drawingMLCount = Count(kSnip2SameDrawingML),
+                         .binaryOutline = Shape(kSnip2SameWords, kEightSegments, kTwoCornerGuides)};
+const Row ksnip2DiagRect{.name = "snip2DiagRect",
+                         .grid = Grid::Proportional,
+                         .drawingML = kSnip2DiagDrawingML,
+                         .drawingMLCount = Count(kSnip2DiagDrawingML),
+                         .binaryOutline = Shape(kSnip2DiagWords, kEightSegments, kTwoCornerGuides)};
+const Row kframe{.name = "frame",
+                 .grid = Grid::Proportional,
+                 .drawingML = kFrameDrawingML,
+                 .drawingMLCount = Count(kFrameDrawingML),
+                 .binaryOutline = Shape(kFrameWords, kFrameSegments, kFrameGuides),
+                 .compute = FrameOutline};
+const Row kchord{
+    .name = "chord", .drawingML = kChordDrawingML, .drawingMLCount = Count(kChordDrawingML), .compute = ChordOutline};
+const Row kpie{
+    .name = "pie", .drawingML = kPieDrawingML, .drawingMLCount = Count(kPieDrawingML), .compute = PieOutline};
+const Row kpieWedge{
+    .name = "pieWedge", .grid = Grid::Proportional, .binaryOutline = Shape(kPieWedgeWords, kPieWedgeSegments)};
+const Row kdiagStripe{.name = "diagStripe",
+                      .drawingML = kStripeDrawingML,
+                      .drawingMLCount = Count(kStripeDrawingML),
+                      .binaryOutline = Shape(kStripeWords, kQuadSegments, kStripeGuides)};
+const Row knonIsoscelesTrapezoid{.name = "nonIsoscelesTrapezoid",
+                                 .grid = Grid::Proportional,
+                                 .drawingML = kTwoInsetsDrawingML,
+                                 .drawingMLCount = Count(kTwoInsetsDrawingML),
+                                 .binaryOutline = Shape(kTwoInsetsWords, kQuadSegments, kTwoInsetsGuides),
+                                 .adjust = TwoInsets};
+const Row kmathMinus{.name = "mathMinus",
+                     .grid = Grid::Proportional,
+                     .drawingML = kMinusDrawingML,
+                     .drawingMLCount = Count(kMinusDrawingML),
+                     .binaryOutline = Shape(kMinusWords, kQuadSegments, kMinusGuides)};
+const Row kcorner{.name = "corner",
+                  .grid = Grid::Proportional,
+                  .drawingML = kCornerDrawingML,
+                  .drawingMLCount = Count(kCornerDrawingML),
+                  .binaryOutline = Shape(kCornerWords, kSixSegments, kCornerGuides)};
+const Row kdecagon{.name = "decagon", .binaryOutline = Shape(kDecagonWords, kDecagonSegments)};
+const Row kheptagon{.name = "heptagon", .binaryOutline = Shape(kHeptagonWords, kHeptagonSegments)};
+
+}  // namespace kdw_preset
