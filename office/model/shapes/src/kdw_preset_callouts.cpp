@@ -155,8 +155,8 @@ void WedgeTip(Build& b)
     }
     int32_t* a = b.shape.adjust;
     if (a[0] < 0 || a[0] > 21600 || a[1] < 0 || a[1] > 21600) {
-        a[0] -= 10800;
-        a[1] -= 10800;
+        a[0] = Trunc(a[0] - 10800.0);
+        a[1] = Trunc(a[1] - 10800.0);
     } else {
         a[0] = 10800;
         a[1] = 0;

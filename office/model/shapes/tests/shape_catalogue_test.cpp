@@ -181,4 +181,233 @@ TEST_F(ShapeCatalogue, EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet)
     }
 }
 
+// The rows' rules, by the adjust values a build stores.
+struct Rule {
+    const char* what;
+    int16_t type;
+    Box box;
+    bool dml;
+    std::vector<std::pair<int, int32_t>> given;
+    std::vector<std::pair<int, int32_t>> stored;  // slot, value after the build
+};
+
+TEST_F(ShapeCatalogue, TheRowsRules)
+{
+    const Box square = kBoxes[0];
+    const Box wide{6000, 3000};  // 2:1
+    const Rule rules[] = {
+        {"LeftBracket 20000 clamps", 85, square, false, {{0, 20000}}, {{0, 10800}}},
+        {"LeftBracket default", 85, square, false, {}, {{0, 1800}}},
+        {"LeftBracket DrawingML default", 85, square, true, {}, {{0, 1799}}},
+        {"snip1Rect 50000 in 2:1 cuts half the height", 300, wide, true, {{0, 50000}}, {{0, 5400}}},
+        {"snip1Rect pins past 50000", 300, wide, true, {{0, 90000}}, {{0, 5400}}},
+        {"snip1Rect pins a negative value to 0", 300, wide, true, {{0, -7}}, {{0, 0}}},
+        {"chord default 45 to 270", 317, square, true, {}, {{0, 45}, {1, 270}}},
+        {"pie default 0 to 270", 316, square, true, {}, {{0, 0}, {1, 270}}},
+        {"Seal4 DrawingML default", 187, square, true, {}, {{0, 8100}}},
+        {"Seal4 binary default", 187, square, false, {}, {{0, 8100}}},
+        {"wedge tip inside: no wedge", 61, square, false, {{0, 5000}, {1, 5000}}, {{0, 10800}, {1, 0}}},
+        {"wedge default tip below", 61, square, false, {}, {{0, 1400 - 10800}, {1, 25920 - 10800}}},
+        {"wedge DrawingML", 61, square, true, {}, {{0, -4499}, {1, 13500}}},
+        {"Bevel 20000 clamps", 84, square, false, {{0, 20000}}, {{0, 10800}}},
+        {"action button 20000 unchanged", 189, square, false, {{0, 20000}}, {{0, 20000}}},
+        {"action button DrawingML not given", 189, square, true, {}, {{0, 0}}},
+        {"DrawingML Arrow in 2:1", 13, wide, true, {{1, 50000}}, {{0, 16200}, {1, 5400}}},
+        {"DrawingML Arrow pins a2 to 200000", 13, wide, true, {{1, 300000}}, {{0, 0}}},
+        {"NoSmoking 9000 clamps", 57, square, false, {{0, 9000}}, {{0, 7200}}},
+        {"NoSmoking DrawingML slot 0", 57, square, true, {}, {{0, 2700}}},
+        {"NoSmoking DrawingML 18750", 57, square, true, {{0, 18750}}, {{0, 4050}}},
+        {"NoSmoking DrawingML 50000 is a disc", 57, square, true, {{0, 50000}}, {{0, 10800}}},
+        {"frame 49999", 319, square, true, {{0, 49999}}, {{0, 10799}}},
+        {"nonIsoscelesTrapezoid doubles the half inset", 337, square, true, {{0, 25001}}, {{0, 2700}, {2, 5400}}},
+        {"Hexagon DrawingML in 2:1", 9, wide, true, {{0, 50000}}, {{0, 5400}}},
+        {"Octagon DrawingML default", 10, square, true, {}, {{0, 6326}}},
+        {"mathMinus in 2:1", 308, wide, true, {}, {{0, 1270}}},
+        {"diagStripe 50000 in all three", 322, square, true, {}, {{0, 10800}, {1, 10800}, {2, 10800}}},
+        {"BentConnector3 DrawingML not given", 34, square, true, {}, {{0, 10800}}},
+        {"Callout DrawingML converts", 41, square, true, {}, {{0, 4050}, {1, -1799}, {2, 24300}, {3, -8279}}},
+    };
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(r.what);
+        ShapePtr s = Built(r.type, r.box, r.dml, r.given);
+        for (const auto& [slot, value] : r.stored) {
+            EXPECT_EQ(s->adjust[slot], value) << "slot " << slot + 1;
+        }
+    }
+}
+
+TEST_F(ShapeCatalogue, OutlinesTheRowsChoose)
+{
+    struct Case {
+        const char* what;
+        int16_t type;
+        bool dml;
+        std::vector<std::pair<int, int32_t>> given;
+        uint8_t bullet;
+        const char* segments;
+    };
+    const Case cases[] = {
+        {"frame 50000 has no outline", 319, true, {{0, 50000}}, 0, "19:0 4:1 1:3 16:0 19:0 4:1 1:3 16:0 17:0"},
+        {"frame 49999 has one", 319, true, {{0, 49999}}, 0, "4:1 1:3 16:0 4:1 1:3 16:0 17:0"},
+        {"NoSmoking 9000: the disc", 57, false, {{0, 9000}}, 0, "5:1 16:0 16:0 17:0 18:0 5:1 17:0"},
+        {"NoSmoking 0: circle and diagonal", 57, false, {{0, 0}}, 0, "18:0 5:1 16:0 4:1 1:1 17:0"},
+        {"NoSmoking DrawingML 50000: disc without line", 57, true, {{0, 50000}}, 0, "19:0 5:1 17:0"},
+        {"bullet 3: diamond polygon", 210, false, {}, 3, ""},
+        {"bullet 4: petals", 210, false, {}, 4, "4:1 1:3 16:0 4:1 1:3 16:0 4:1 1:3 16:0 4:1 1:3 16:0 17:0"},
+        {"bullet 7: arrow head", 210, false, {}, 7, "4:1 1:3 16:0 4:1 1:2 16:0 17:0"},
+        {"bullet 8: check mark", 210, false, {}, 8, "4:1 1:17 16:0 17:0"},
+        {"bullet 12: square polygon", 210, false, {}, 12, ""},
+        {"bullet 1: the ellipse", 210, false, {}, 1, "5:1 16:0 17:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShapePtr s = Make(c.type, 0, 0, 3000, 3000);
+        s->fromDrawingML = c.dml ? 1 : 0;
+        s->bulletKind = c.bullet;
+        for (const auto& [slot, value] : c.given) {
+            s->adjust[slot] = value;
+            s->adjustGiven[slot] = 1;
+        }
+        s->makeUnitShape();
+        EXPECT_EQ(SegmentList(*s), c.segments);
+        EXPECT_EQ(PointsUsed(*s) == 0 ? s->points.count() != 0 : PointsUsed(*s) == s->points.count(), true);
+    }
+}
+
+TEST_F(ShapeCatalogue, PointsTheRowsPlace)
+{
+    // The check mark reaches x 22960 of the grid: past the right edge.
+    ShapePtr check = Make(210, 0, 0, 21600, 21600);
+    check->bulletKind = 8;
+    check->makeUnitShape();
+    int32_t right = 0;
+    for (uint32_t i = 0; i < check->points.count(); ++i) {
+        right = std::max(right, check->points.point(i).x);
+    }
+    EXPECT_NEAR(right, 22960, 2);
+
+    // A DrawingML AccentCallout3's bar starts at y 7 of the grid, the binary one at the top.
+    for (bool dml : {false, true}) {
+        ShapePtr accent = Built(46, {21600, 21600}, dml);
+        const uint32_t n = accent->points.count();
+        ASSERT_EQ(n, 10u);
+        EXPECT_NEAR(accent->points.point(8).y, dml ? 7 : 0, 1);
+        EXPECT_NEAR(accent->points.point(9).y, 21600, 1);
+    }
+
+    // snip1Rect 50000 in a 2:1 box: the cut ends half the height down the right side.
+    ShapePtr snip = Built(300, {6000, 3000}, true, {{0, 50000}});
+    EXPECT_EQ(snip->geometry.width, 21600);
+    EXPECT_EQ(snip->geometry.height, 10800);
+    EXPECT_NEAR(snip->points.point(1).x, 4500, 2);
+    EXPECT_NEAR(snip->points.point(2).y, 1500, 2);
+
+    // The wedge's tip: below the box on the bottom side, on a side when inside.
+    ShapePtr below = Built(61, {21600, 21600}, false);
+    int32_t lowest = 0;
+    for (uint32_t i = 0; i < below->points.count(); ++i) {
+        lowest = std::max(lowest, below->points.point(i).y);
+    }
+    EXPECT_NEAR(lowest, 25920, 2);
+    ShapePtr inside = Built(61, {21600, 21600}, false, {{0, 5000}, {1, 5000}});
+    for (uint32_t i = 0; i < inside->points.count(); ++i) {
+        const BPoint p = inside->points.point(i);
+        EXPECT_TRUE(p.x >= 0 && p.x <= 21600 && p.y >= 0 && p.y <= 21600) << i;
+    }
+
+    // In a square box every proportional grid is 21600 by 21600.
+    for (int16_t type : {300, 301, 302, 308, 319, 321, 336, 337}) {
+        ShapePtr s = Built(type, {3000, 3000}, true);
+        EXPECT_EQ(s->geometry.width, 21600) << type;
+        EXPECT_EQ(s->geometry.height, 21600) << type;
+    }
+}
+
+TEST_F(ShapeCatalogue, BoxesOfZeroWidthOrHeightBuildInTheSquareGridWithDefaults)
+{
+    for (const Preset& p : kPresets) {
+        for (Box box : {Box{0, 3000}, Box{3000, 0}, Box{0, 0}}) {
+            SCOPED_TRACE(std::to_string(p.type) + " box " + std::to_string(box.w) + "x" + std::to_string(box.h));
+            ShapePtr s = Built(p.type, box, true, {{0, 40000}, {1, 40000}});
+            EXPECT_EQ(s->geometry.width, 21600);
+            EXPECT_EQ(s->geometry.height, 21600);
+            ShapePtr fresh = Built(p.type, {3000, 3000}, true);
+            // Slots no rule names keep their value; NoSmoking's rule runs for a non-zero slot only.
+            if (kdw_preset::RowFor(p.type)->drawingMLCount != 0) {
+                EXPECT_EQ(s->adjust[0], fresh->adjust[0]) << "the default, not the given value";
+            }
+        }
+    }
+}
+
+TEST_F(ShapeCatalogue, ConversionsOfValuesNearTheIntLimitsSaturate)
+{
+    for (const Preset& p : kPresets) {
+        for (int32_t v : {INT32_MAX, INT32_MIN, INT32_MAX - 1}) {
+            SCOPED_TRACE(std::to_string(p.type) + " value " + std::to_string(v));
+            // Sanitizers report a truncation that leaves the int range.
+            ShapePtr s = Built(p.type, {6000, 1500}, true, {{0, v}, {1, v}, {2, v}, {3, v}});
+            ShapePtr b = Built(p.type, {6000, 1500}, false, {{0, v}, {1, v}, {2, v}, {3, v}});
+            EXPECT_EQ(s->shapeType, p.type);
+        }
+    }
+    // Unpinned values convert in double: a stripe's and a wedge tip's.
+    ShapePtr stripe = Built(322, {3000, 3000}, true, {{0, INT32_MAX}});
+    EXPECT_EQ(stripe->adjust[0], static_cast<int32_t>(static_cast<double>(INT32_MAX) * 21600 / 100000));
+    ShapePtr tip = Built(61, {3000, 3000}, false, {{0, INT32_MIN}, {1, INT32_MIN}});
+    EXPECT_EQ(tip->adjust[0], INT32_MIN);
+}
+
+TEST_F(ShapeCatalogue, BuildingAgainAfterABoxChangeGivesWhatAFreshShapeGets)
+{
+    for (const Preset& p : kPresets) {
+        for (bool dml : {false, true}) {
+            SCOPED_TRACE(std::to_string(p.type) + (dml ? " DrawingML" : " binary"));
+            ShapePtr again = Built(p.type, {6000, 1500}, dml, {{0, 30000}, {1, 20000}});
+            again->setBox(0, 0, 1500, 4500);
+            again->makeUnitShape();
+            ShapePtr fresh = Built(p.type, {1500, 4500}, dml, {{0, 30000}, {1, 20000}});
+            EXPECT_EQ(SegmentList(*again), SegmentList(*fresh));
+            ASSERT_EQ(again->points.count(), fresh->points.count());
+            for (uint32_t i = 0; i < fresh->points.count(); ++i) {
+                EXPECT_EQ(again->points.point(i).x, fresh->points.point(i).x) << i;
+                EXPECT_EQ(again->points.point(i).y, fresh->points.point(i).y) << i;
+            }
+            for (int k = 0; k < 10; ++k) {
+                EXPECT_EQ(again->adjust[k], fresh->adjust[k]) << k;
+            }
+        }
+    }
+}
+
+TEST_F(ShapeCatalogue, EveryPresetDrawsAtEveryBox)
+{
+    // Fill, a line with arrows at both ends and the shadow pass; the sanitizers judge.
+    Bind(420, 320);
+    for (const Preset& p : kPresets) {
+        for (const Box& box : kBoxes) {
+            for (bool dml : {false, true}) {
+                ShapePtr s = Make(p.type, 150, 150, box.w, box.h);
+                s->fromDrawingML = dml ? 1 : 0;
+                s->bulletKind = 8;
+                s->fillType = 1;
+                s->fillColour = 0x336699;
+                s->penStyle = 1;
+                s->lineStyle = 1;
+                s->lineWidth = 30;
+                s->lineColour = 0;
+                s->headArrow[0] = 1;
+                s->tailArrow[0] = 2;
+                s->shadow.kind = 1;
+                s->shadow.offsetX = 45;
+                s->shadow.offsetY = 45;
+                s->makeUnitShape();
+                Draw(*s, 1);
+                Draw(*s, 0);
+            }
+        }
+    }
+    EXPECT_GT(Count(), 0);
+}
+
 }  // namespace
