@@ -10,6 +10,10 @@ namespace kdw_preset {
 namespace {
 
 constexpr _tagCSCalculation kBasicInsetGuides[] = {Copy(Adj(1)), Sum(C(21600), C(0), Adj(1))};
+// Under aspect locks the far sides are the geometry's right and bottom, so insets keep
+// their size: g1 from the right, g2 from the bottom.
+constexpr _tagCSCalculation kLockedInsetGuides[] = {Copy(Adj(1)), Sum(kRight, C(0), Adj(1)),
+                                                    Sum(kBottom, C(0), Adj(1))};
 constexpr DrawingMLAdjust kBasicWhole(int32_t value, int32_t hi)
 {
     return {0, 0, value, Pin::Plain, 0, hi, Base::One, 21600, 100000};
@@ -25,20 +29,20 @@ constexpr _tagShapeSegment kHexagonSegments[] = {S(kMove, 1), S(kLine, 5), S(kCl
 constexpr BinaryAdjust kHexagonBinary[] = {{0, 5400}};
 constexpr DrawingMLAdjust kHexagonDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::PerRw, 21600, 100000}};
 
-constexpr int32_t kOctagonWords[] = {G(0), 0,     G(1), 0,     21600, G(0), 21600, G(1),
-                                     G(1), 21600, G(0), 21600, 0,     G(1), 0,     G(0)};
+constexpr int32_t kOctagonWords[] = {G(0), 0,     G(1), 0,     21600, G(0), 21600, G(2),
+                                     G(1), 21600, G(0), 21600, 0,     G(2), 0,     G(0)};
 constexpr _tagShapeSegment kOctagonSegments[] = {S(kMove, 1), S(kLine, 7), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kOctagonBinary[] = {{0, 6326}};
 constexpr DrawingMLAdjust kOctagonDrawingML[] = {kBasicWhole(29289, 50000)};
 
-constexpr int32_t kPlusWords[] = {G(0),  0,    G(1),  0,    G(1), G(0), 21600, G(0), 21600, G(1), G(1), G(1), G(1),
-                                  21600, G(0), 21600, G(0), G(1), 0,    G(1),  0,    G(0),  G(0), G(0), G(0), 0};
+constexpr int32_t kPlusWords[] = {G(0),  0,    G(1),  0,    G(1), G(0), 21600, G(0), 21600, G(2), G(1), G(2), G(1),
+                                  21600, G(0), 21600, G(0), G(2), 0,    G(2),  0,    G(0),  G(0), G(0), G(0), 0};
 constexpr BinaryAdjust kPlusBinary[] = {{0, 5400}};
 constexpr DrawingMLAdjust kPlusDrawingML[] = {kBasicWhole(25000, 50000)};
 
 // Quarter ellipses from corner start to corner start, each leaving along the side it ends.
-constexpr int32_t kRoundRectWords[] = {G(0), 0,     0,     G(0), 0,     G(1), G(0), 21600,
-                                       G(1), 21600, 21600, G(1), 21600, G(0), G(1), 0};
+constexpr int32_t kRoundRectWords[] = {G(0), 0,     0,     G(0), 0,     G(2), G(0), 21600,
+                                       G(1), 21600, 21600, G(2), 21600, G(0), G(1), 0};
 constexpr _tagShapeSegment kRoundRectSegments[] = {S(kMove, 1), S(kQuadrantX, 1), S(kLine, 1), S(kQuadrantY, 1),
                                                    S(kLine, 1), S(kQuadrantX, 1), S(kLine, 1), S(kQuadrantY, 1),
                                                    S(kClose),   S(kEnd)};
@@ -156,21 +160,21 @@ const Row kOctagon{.name = "Octagon",
                    .binaryCount = Count(kOctagonBinary),
                    .drawingML = kOctagonDrawingML,
                    .drawingMLCount = Count(kOctagonDrawingML),
-                   .binaryOutline = Shape(kOctagonWords, kOctagonSegments, kBasicInsetGuides),
+                   .binaryOutline = Shape(kOctagonWords, kOctagonSegments, kLockedInsetGuides),
                    .locks = true};
 const Row kPlus{.name = "Plus",
                 .binary = kPlusBinary,
                 .binaryCount = Count(kPlusBinary),
                 .drawingML = kPlusDrawingML,
                 .drawingMLCount = Count(kPlusDrawingML),
-                .binaryOutline = Polygon(kPlusWords, kBasicInsetGuides),
+                .binaryOutline = Polygon(kPlusWords, kLockedInsetGuides),
                 .locks = true};
 const Row kRoundRectangle{.name = "RoundRectangle",
                           .binary = kRoundRectBinary,
                           .binaryCount = Count(kRoundRectBinary),
                           .drawingML = kRoundRectDrawingML,
                           .drawingMLCount = Count(kRoundRectDrawingML),
-                          .binaryOutline = Shape(kRoundRectWords, kRoundRectSegments, kBasicInsetGuides),
+                          .binaryOutline = Shape(kRoundRectWords, kRoundRectSegments, kLockedInsetGuides),
                           .locks = true};
 const Row kEllipse{.name = "Ellipse", .binaryOutline = Shape(kEllipseWords, kEllipseSegments)};
 const Row kFlowChartConnector{.name = "FlowChartConnector", .binaryOutline = Shape(kEllipseWords, kEllipseSegments)};

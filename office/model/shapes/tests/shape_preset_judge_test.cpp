@@ -1,0 +1,168 @@
+// The catalogue's DrawingML outlines judged by LibreOffice: each preset at three boxes, with
+// default adjust values and given ones near both ends of its pins, is drawn here and written
+// as a `prstGeom` shape into a PPTX (tests/pptx_judge.py) that soffice makes a PDF and
+// pdftoppm rasterises; the fills must agree.
+#include "shapes_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace shapes_testing;
+
+constexpr int32_t kJudgePageW = 440;
+constexpr int32_t kJudgePageH = 340;
+constexpr int32_t kJudgeOffset = 20;
+
+struct Judged {
+    int16_t type;
+    const char* preset;
+    std::vector<const char*> names;           // the avLst names of adjust slots 1, 2, ...
+    std::vector<std::vector<int32_t>> given;  // sets near the pins' ends
+    double threshold = 0.98;
+    const char* why = "";  // a threshold of its own, or 0 for an exclusion
+};
+
+// Device points are whole pixels (issue 85's finding): thin bands and edges half a pixel
+// off the grid lose more of their overlap than large figures.
+// The angles, corrected for the box's aspect, are stored as whole degrees: at 1:3 a degree
+// moves a chord's ends several pixels.
+constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole degrees";
+constexpr const char* kThin = "thin bands at whole-pixel device points";
+
+const Judged kJudged[] = {
+    {7, "parallelogram", {"adj"}, {{10000}, {90000}}},
+    {8, "trapezoid", {"adj"}, {{8000}, {45000}}},
+    {13, "rightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
+    {66, "leftArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
+    {67, "downArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
+    {68, "upArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
+    {69, "leftRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 45000}}},
+    {70, "upDownArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 45000}}},
+    {15, "homePlate", {"adj"}, {{10000}, {90000}}},
+    {55, "chevron", {"adj"}, {{10000}, {90000}}},
+    {5, "triangle", {"adj"}, {{10000}, {90000}}},
+    {9, "hexagon", {"adj"}, {{8000}, {45000}}},
+    {10, "octagon", {"adj"}, {{8000}, {45000}}},
+    {11, "plus", {"adj"}, {{8000}, {45000}}},
+    {2, "roundRect", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: quadrants, not arcs"},
+    {84, "bevel", {"adj"}, {{8000}, {45000}}, 0, "LibreOffice shades the faces: the mask sees grey"},
+    {85, "leftBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
+    {86, "rightBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
+    {120, "flowChartConnector", {}, {}},
+    {187, "star4", {"adj"}, {{8000}, {45000}}, 0.96, kThin},
+    {300, "snip1Rect", {"adj"}, {{8000}, {45000}}},
+    {301, "snip2SameRect", {"adj1", "adj2"}, {{8000, 45000}, {45000, 8000}}},
+    {302, "snip2DiagRect", {"adj1", "adj2"}, {{8000, 45000}, {45000, 8000}}},
+    {308, "mathMinus", {"adj1"}, {{10000}, {90000}}, 0.975, kThin},
+    {313, "heptagon", {}, {}},
+    {314, "decagon", {}, {}},
+    {316, "pie", {"adj1", "adj2"}, {{600000, 20000000}, {19000000, 3000000}}, 0.96, kWholeDegrees},
+    {317, "chord", {"adj1", "adj2"}, {{600000, 20000000}, {19000000, 3000000}}, 0.9, kWholeDegrees},
+    {319, "frame", {"adj1"}, {{8000}, {45000}}, 0.965, kThin},
+    {321, "corner", {"adj1", "adj2"}, {{15000, 15000}, {90000, 90000}}},
+    {322, "diagStripe", {"adj"}, {{10000}, {90000}}},
+    {336, "pieWedge", {}, {}},
+    {337, "nonIsoscelesTrapezoid", {"adj1", "adj2"}, {{8000, 45000}, {45000, 8000}}},
+};
+
+struct PixelBox {
+    int32_t w, h;
+};
+constexpr PixelBox kPixelBoxes[] = {{200, 200}, {400, 100}, {100, 300}};
+
+struct JudgeJob {
+    const Judged* row;
+    PixelBox box;
+    std::vector<int32_t> given;
+};
+
+class ShapePresetJudge : public ShapeTest {
+protected:
+    std::vector<uint8_t> Fill(const JudgeJob& job)
+    {
+        Bind(kJudgePageW, kJudgePageH);
+        ShapePtr s = Make(job.row->type, kJudgeOffset * 15, kJudgeOffset * 15, job.box.w * 15, job.box.h * 15);
+        s->fromDrawingML = 1;
+        for (size_t i = 0; i < job.given.size(); ++i) {
+            s->adjust[i] = job.given[i];
+            s->adjustGiven[i] = 1;
+        }
+        s->makeUnitShape();
+        s->fillType = 1;
+        s->fillColour = 0;
+        Draw(*s);
+        std::vector<uint8_t> mask;
+        for (int32_t y = 0; y < kJudgePageH; ++y) {
+            for (int32_t x = 0; x < kJudgePageW; ++x) {
+                const int green = (Pixel(x, y) >> 5) & 0x3F;
+                mask.push_back(static_cast<uint8_t>(255 - green * 255 / 63));
+            }
+        }
+        return mask;
+    }
+};
+
+TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
+{
+    // CI judges the given sets at the square box only; VORN_PRESET_JUDGE_ALL=1 at all three.
+    const char* all = std::getenv("VORN_PRESET_JUDGE_ALL");
+    const bool every = all != nullptr && std::string(all) == "1";
+    std::vector<JudgeJob> jobs;
+    for (const Judged& row : kJudged) {
+        for (const PixelBox& box : kPixelBoxes) {
+            jobs.push_back({&row, box, {}});
+            if (!every && box.w != box.h) {
+                continue;
+            }
+            for (const std::vector<int32_t>& given : row.given) {
+                jobs.push_back({&row, box, given});
+            }
+        }
+    }
+    const std::string masks = testing::TempDir() + "/preset_masks_" + std::to_string(getpid()) + ".bin";
+    std::ostringstream input;
+    {
+        std::ofstream out(masks, std::ios::binary);
+        for (const JudgeJob& job : jobs) {
+            const std::vector<uint8_t> mask = Fill(job);
+            out.write(reinterpret_cast<const char*>(mask.data()), static_cast<std::streamsize>(mask.size()));
+            input << job.row->preset << ' ' << job.box.w << ' ' << job.box.h;
+            for (size_t i = 0; i < job.given.size() && i < job.row->names.size(); ++i) {
+                input << ' ' << job.row->names[i] << '=' << job.given[i];
+            }
+            input << '\n';
+        }
+    }
+    const std::string judged = RunPython("pptx_judge.py " + masks, input.str());
+    std::remove(masks.c_str());
+    std::istringstream in(judged);
+    std::vector<double> ious;
+    double v = 0;
+    while (in >> v) {
+        ious.push_back(v);
+    }
+    ASSERT_EQ(ious.size(), jobs.size()) << judged;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const JudgeJob& job = jobs[i];
+        std::string values;
+        for (int32_t g : job.given) {
+            values += " " + std::to_string(g);
+        }
+        std::cout << job.row->preset << ' ' << job.box.w << 'x' << job.box.h << values << ' ' << ious[i] << '\n';
+        if (job.row->threshold == 0) {
+            continue;  // excluded: job.row->why
+        }
+        EXPECT_GE(ious[i], job.row->threshold) << job.row->preset << ' ' << job.box.w << 'x' << job.box.h << values;
+    }
+}
+
+}  // namespace
