@@ -161,6 +161,7 @@ struct Build {
 
 struct Row {
     const char* name;
+    bool drawingMLOnly = false;  // types 300 to 337: always the DrawingML source
     Grid grid = Grid::Square;
     const BinaryAdjust* binary = nullptr;
     int8_t binaryCount = 0;
@@ -209,7 +210,10 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kIsocelesTriangle, kHexagon, kOctagon, kPlus, kRoundRectangle, kNoSmoking, kEllipse, kFlowChartConnector, kCallout,
     kCallout2, kCallout3, kAccentCallout1, kAccentCallout2, kAccentCallout3, kWedgeRectCallout, kStraightConnector1,
     kBentConnector2, kBentConnector3, kBentConnector4, kCurvedConnector2, kCurvedConnector3, kBevel, kActionButtonBlank,
-    kbullet;
+    kbullet, kFlowChartPredefinedProcess, kFlowChartInternalStorage, kFlowChartDocument, kFlowChartTerminator,
+    kFlowChartOnlineStorage, kFlowChartSummingJunction, kFlowChartOr, kFlowChartSort, kFlowChartMagneticDisk,
+    kFlowChartMagneticDrum, kFlowChartDisplay, kFlowChartDelay, kFlowChartAlternateProcess, kFlowChartPunchedCard,
+    kBentConnector5, kDonut, kStar;
 
 // The row a type is dispatched to, or null.
 const Row* RowFor(int16_t type);

@@ -141,7 +141,91 @@ void NoSmokingCompute(Build& b)
     NoSmokingOutline(b, s.adjust[0], false);
 }
 
+// The ring's thickness is pinned to half the shorter side: a pin by the height / shorter
+// side ratio would let a tall box's inner radius across go negative.
+// The ring: the outer circle, then the inner one of radii 10800 - adj1 across and
+// 10800 - adj2 down.
+constexpr _tagCSCalculation kDonutGuides[] = {Sum(C(10800), C(0), Adj(1)), Sum(C(10800), C(0), Adj(2))};
+constexpr int32_t kDonutWords[] = {10800,
+                                   10800,
+                                   Len(10800),
+                                   Len(10800),
+                                   Raw(0),
+                                   Raw(360),
+                                   10800,
+                                   10800,
+                                   static_cast<int32_t>(0xC0000000u),
+                                   static_cast<int32_t>(0xC0000001u),
+                                   Raw(0),
+                                   Raw(360)};
+constexpr _tagShapeSegment kDonutSegments[] = {S(kAngleArc, 1), S(kClose), S(kAngleArc, 1), S(kEnd)};
+constexpr BinaryAdjust kDonutBinary[] = {{0, 5400}};
+constexpr DrawingMLAdjust kDonutDrawingML[] = {{0, 0, 25000, Pin::Plain, 0, 50000, Base::PerRw, 10800, 50000},
+                                               {0, 1, 25000, Pin::Plain, 0, 50000, Base::PerRh, 10800, 50000}};
+void DonutAdjust(Build& b)
+{
+    if (!b.drawingML) {
+        b.shape.adjust[1] = b.shape.adjust[0];
+    }
+}
+
+// The binary star is a fixed polygon; the DrawingML one is computed from its ratio a1 and
+// its factors a2 (across) and a3 (down) in the proportional grid.
+constexpr int32_t kStarWords[] = {10797, 0,     8278,  8256,  0,     8256,  6722, 13405, 4198, 21600, 10797,
+                                  16580, 17401, 21600, 14878, 13405, 21600, 8256, 13321, 8256, 10797, 0};
+constexpr DrawingMLAdjust kStarDrawingML[] = {{0, 0, 19098, Pin::None, 0, 0, Base::One, 1, 1},
+                                              {1, 1, 105146, Pin::None, 0, 0, Base::One, 1, 1},
+                                              {2, 2, 110557, Pin::None, 0, 0, Base::One, 1, 1}};
+void StarOutline(Build& b)
+{
+    if (!b.drawingML) {
+        return;
+    }
+    KDWShape& s = b.shape;
+    const double hw = b.gridW / 2.0;
+    const double hh = b.gridH / 2.0;
+    const double a1 = b.a[0];
+    const double sw = hw * b.a[1] / 100000;  // the star's half width
+    const double sh = hh * b.a[2] / 100000;
+    s.adjust[1] = Trunc(sw);
+    s.adjust[2] = Trunc(sh);
+    s.adjust[3] = Trunc(std::trunc(sw) * a1 / 50000);
+    s.adjust[0] = Trunc(std::trunc(sh) * a1 / 50000);
+    const double cy = hh * b.a[2] / 100000;  // the star's centre, lowered by its factor
+    const double iw = sw * a1 / 50000;
+    const double ih = sh * a1 / 50000;
+    constexpr double kPi = 3.141592653589793;
+    int n = 0;
+    for (int k = 0; k < 10; ++k) {
+        // From the top point clockwise: outer points at multiples of 72 degrees.
+        const double angle = -kPi / 2 + k * kPi / 5;
+        const double rx = k % 2 == 0 ? sw : iw;
+        const double ry = k % 2 == 0 ? sh : ih;
+        b.words[n++] = Trunc(hw + rx * std::cos(angle));
+        b.words[n++] = Trunc(cy + ry * std::sin(angle));
+    }
+    b.segments[0] = S(kMove, 1);
+    b.segments[1] = S(kLine, 9);
+    b.segments[2] = S(kClose);
+    b.segments[3] = S(kEnd);
+    b.outline = {b.words, 10, b.segments, 4, nullptr, 0};
+}
+
 }  // namespace
+
+const Row kDonut{.name = "Donut",
+                 .binary = kDonutBinary,
+                 .binaryCount = Count(kDonutBinary),
+                 .drawingML = kDonutDrawingML,
+                 .drawingMLCount = Count(kDonutDrawingML),
+                 .binaryOutline = Shape(kDonutWords, kDonutSegments, kDonutGuides),
+                 .adjust = DonutAdjust};
+const Row kStar{.name = "Star",
+                .grid = Grid::ProportionalForDrawingML,
+                .drawingML = kStarDrawingML,
+                .drawingMLCount = Count(kStarDrawingML),
+                .binaryOutline = Polygon(kStarWords),
+                .compute = StarOutline};
 
 const Row kIsocelesTriangle{.name = "IsocelesTriangle",
                             .binary = kTriangleBinary,

@@ -120,7 +120,7 @@ int BuildPreset(KDWShape& shape, const Row& row)
     shape.geometry.width = 21600;
     shape.geometry.height = 21600;
 
-    Build b{.shape = shape, .drawingML = shape.fromDrawingML != 0 || (row.binaryCount == 0 && row.drawingMLCount != 0)};
+    Build b{.shape = shape, .drawingML = shape.fromDrawingML != 0 || row.drawingMLOnly};
     b.boxW = shape.sizeInfo.width;
     b.boxH = shape.sizeInfo.height;
     b.degenerate = !(b.boxW > 0 && b.boxH > 0);

@@ -36,6 +36,12 @@ constexpr _tagCSCalculation kCurved3Guides[] = {Copy(Adj(1)), MulDiv(Gd(0), C(1)
 constexpr int32_t kCurved3Words[] = {0, 0, G(1), 0, G(0), 5400, G(0), 10800, G(0), 16200, G(3), 21600, 21600, 21600};
 constexpr _tagShapeSegment kCurved3Segments[] = {S(kMove, 1), S(kCubic, 2), S(kEnd)};
 
+constexpr BinaryAdjust kHalf3[] = {{0, 10800}, {1, 10800}, {2, 10800}};
+constexpr DrawingMLAdjust kShare3[] = {kConnectorShare(0), kConnectorShare(1), kConnectorShare(2)};
+constexpr _tagCSCalculation kBent5Guides[] = {Copy(Adj(1)), Copy(Adj(2)), Copy(Adj(3))};
+constexpr int32_t kBent5Words[] = {0, 0, G(0), 0, G(0), G(1), G(2), G(1), G(2), 21600, 21600, 21600};
+constexpr _tagShapeSegment kBent5Segments[] = {S(kMove, 1), S(kLine, 5), S(kEnd)};
+
 }  // namespace
 
 const Row kStraightConnector1{.name = "StraightConnector1", .binaryOutline = Shape(kStraightWords, kStraightSegments)};
@@ -59,5 +65,12 @@ const Row kCurvedConnector3{.name = "CurvedConnector3",
                             .drawingML = kShare1,
                             .drawingMLCount = Count(kShare1),
                             .binaryOutline = Shape(kCurved3Words, kCurved3Segments, kCurved3Guides)};
+
+const Row kBentConnector5{.name = "BentConnector5",
+                          .binary = kHalf3,
+                          .binaryCount = Count(kHalf3),
+                          .drawingML = kShare3,
+                          .drawingMLCount = Count(kShare3),
+                          .binaryOutline = Shape(kBent5Words, kBent5Segments, kBent5Guides)};
 
 }  // namespace kdw_preset

@@ -54,6 +54,23 @@ KDW_PRESET_DEFINE_BUILDER(CurvedConnector3)
 KDW_PRESET_DEFINE_BUILDER(Bevel)
 KDW_PRESET_DEFINE_BUILDER(ActionButtonBlank)
 KDW_PRESET_DEFINE_BUILDER(bullet)
+KDW_PRESET_DEFINE_BUILDER(FlowChartPredefinedProcess)
+KDW_PRESET_DEFINE_BUILDER(FlowChartInternalStorage)
+KDW_PRESET_DEFINE_BUILDER(FlowChartDocument)
+KDW_PRESET_DEFINE_BUILDER(FlowChartTerminator)
+KDW_PRESET_DEFINE_BUILDER(FlowChartOnlineStorage)
+KDW_PRESET_DEFINE_BUILDER(FlowChartSummingJunction)
+KDW_PRESET_DEFINE_BUILDER(FlowChartOr)
+KDW_PRESET_DEFINE_BUILDER(FlowChartSort)
+KDW_PRESET_DEFINE_BUILDER(FlowChartMagneticDisk)
+KDW_PRESET_DEFINE_BUILDER(FlowChartMagneticDrum)
+KDW_PRESET_DEFINE_BUILDER(FlowChartDisplay)
+KDW_PRESET_DEFINE_BUILDER(FlowChartDelay)
+KDW_PRESET_DEFINE_BUILDER(FlowChartAlternateProcess)
+KDW_PRESET_DEFINE_BUILDER(FlowChartPunchedCard)
+KDW_PRESET_DEFINE_BUILDER(BentConnector5)
+KDW_PRESET_DEFINE_BUILDER(Donut)
+KDW_PRESET_DEFINE_BUILDER(Star)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -117,6 +134,22 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(187, Seal4),
     KDW_PRESET_ENTRY(189, ActionButtonBlank),
     KDW_PRESET_ENTRY(210, bullet),
+    KDW_PRESET_ENTRY(112, FlowChartPredefinedProcess),
+    KDW_PRESET_ENTRY(113, FlowChartInternalStorage),
+    KDW_PRESET_ENTRY(114, FlowChartDocument),
+    KDW_PRESET_ENTRY(116, FlowChartTerminator),
+    KDW_PRESET_ENTRY(130, FlowChartOnlineStorage),
+    KDW_PRESET_ENTRY(123, FlowChartSummingJunction),
+    KDW_PRESET_ENTRY(124, FlowChartOr),
+    KDW_PRESET_ENTRY(126, FlowChartSort),
+    KDW_PRESET_ENTRY(132, FlowChartMagneticDisk),
+    KDW_PRESET_ENTRY(133, FlowChartMagneticDrum),
+    KDW_PRESET_ENTRY(134, FlowChartDisplay),
+    KDW_PRESET_ENTRY(135, FlowChartDelay),
+    KDW_PRESET_ENTRY(176, FlowChartAlternateProcess),
+    KDW_PRESET_ENTRY(36, BentConnector5),
+    KDW_PRESET_ENTRY(23, Donut),
+    KDW_PRESET_ENTRY(12, Star),
     KDW_PRESET_ENTRY(300, snip1Rect),
     KDW_PRESET_ENTRY(301, snip2SameRect),
     KDW_PRESET_ENTRY(302, snip2DiagRect),

@@ -137,53 +137,70 @@ constexpr int32_t kHeptagonWords[] = {0,    13891, 2139,  4278,  10800, 0,    19
 }  // namespace
 
 const Row ksnip1Rect{.name = "snip1Rect",
+                     .drawingMLOnly = true,
                      .grid = Grid::Proportional,
                      .drawingML = kSnip1DrawingML,
                      .drawingMLCount = Count(kSnip1DrawingML),
                      .binaryOutline = Shape(kSnip1Words, kSnip1Segments, kSnip1Guides)};
 const Row ksnip2SameRect{.name = "snip2SameRect",
+                         .drawingMLOnly = true,
                          .grid = Grid::Proportional,
                          .drawingML = kSnip2SameDrawingML,
                          .drawingMLCount = Count(kSnip2SameDrawingML),
                          .binaryOutline = Shape(kSnip2SameWords, kEightSegments, kTwoCornerGuides)};
 const Row ksnip2DiagRect{.name = "snip2DiagRect",
+                         .drawingMLOnly = true,
                          .grid = Grid::Proportional,
                          .drawingML = kSnip2DiagDrawingML,
                          .drawingMLCount = Count(kSnip2DiagDrawingML),
                          .binaryOutline = Shape(kSnip2DiagWords, kEightSegments, kTwoCornerGuides)};
 const Row kframe{.name = "frame",
+                 .drawingMLOnly = true,
                  .grid = Grid::Proportional,
                  .drawingML = kFrameDrawingML,
                  .drawingMLCount = Count(kFrameDrawingML),
                  .binaryOutline = Shape(kFrameWords, kFrameSegments, kFrameGuides),
                  .compute = FrameOutline};
-const Row kchord{
-    .name = "chord", .drawingML = kChordDrawingML, .drawingMLCount = Count(kChordDrawingML), .compute = ChordOutline};
-const Row kpie{
-    .name = "pie", .drawingML = kPieDrawingML, .drawingMLCount = Count(kPieDrawingML), .compute = PieOutline};
-const Row kpieWedge{
-    .name = "pieWedge", .grid = Grid::Proportional, .binaryOutline = Shape(kPieWedgeWords, kPieWedgeSegments)};
+const Row kchord{.name = "chord",
+                 .drawingMLOnly = true,
+                 .drawingML = kChordDrawingML,
+                 .drawingMLCount = Count(kChordDrawingML),
+                 .compute = ChordOutline};
+const Row kpie{.name = "pie",
+               .drawingMLOnly = true,
+               .drawingML = kPieDrawingML,
+               .drawingMLCount = Count(kPieDrawingML),
+               .compute = PieOutline};
+const Row kpieWedge{.name = "pieWedge",
+                    .drawingMLOnly = true,
+                    .grid = Grid::Proportional,
+                    .binaryOutline = Shape(kPieWedgeWords, kPieWedgeSegments)};
 const Row kdiagStripe{.name = "diagStripe",
+                      .drawingMLOnly = true,
                       .drawingML = kStripeDrawingML,
                       .drawingMLCount = Count(kStripeDrawingML),
                       .binaryOutline = Shape(kStripeWords, kQuadSegments, kStripeGuides)};
 const Row knonIsoscelesTrapezoid{.name = "nonIsoscelesTrapezoid",
+                                 .drawingMLOnly = true,
                                  .grid = Grid::Proportional,
                                  .drawingML = kTwoInsetsDrawingML,
                                  .drawingMLCount = Count(kTwoInsetsDrawingML),
                                  .binaryOutline = Shape(kTwoInsetsWords, kQuadSegments, kTwoInsetsGuides),
                                  .adjust = TwoInsets};
 const Row kmathMinus{.name = "mathMinus",
+                     .drawingMLOnly = true,
                      .grid = Grid::Proportional,
                      .drawingML = kMinusDrawingML,
                      .drawingMLCount = Count(kMinusDrawingML),
                      .binaryOutline = Shape(kMinusWords, kQuadSegments, kMinusGuides)};
 const Row kcorner{.name = "corner",
+                  .drawingMLOnly = true,
                   .grid = Grid::Proportional,
                   .drawingML = kCornerDrawingML,
                   .drawingMLCount = Count(kCornerDrawingML),
                   .binaryOutline = Shape(kCornerWords, kSixSegments, kCornerGuides)};
-const Row kdecagon{.name = "decagon", .binaryOutline = Shape(kDecagonWords, kDecagonSegments)};
-const Row kheptagon{.name = "heptagon", .binaryOutline = Shape(kHeptagonWords, kHeptagonSegments)};
+const Row kdecagon{.name = "decagon", .drawingMLOnly = true, .binaryOutline = Shape(kDecagonWords, kDecagonSegments)};
+const Row kheptagon{
+    .name = "heptagon", .drawingMLOnly = true, .binaryOutline = Shape(kHeptagonWords, kHeptagonSegments)};
 
 }  // namespace kdw_preset

@@ -63,6 +63,22 @@ const Preset kPresets[] = {
     {86, 8, "4:1 2:1 1:1 2:1 17:0"},
     {120, 3, "5:1 16:0 17:0"},
     {187, 9, ""},
+    {12, 11, ""},
+    {23, 6, "5:1 16:0 5:1 17:0"},
+    {36, 6, "4:1 1:5 17:0"},
+    {112, 8, "4:1 1:3 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {113, 8, "4:1 1:3 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {114, 6, "4:1 1:2 2:1 16:0 17:0", false},  // the wave's control point lies below the box
+    {116, 6, "4:1 14:2 1:1 14:2 16:0 17:0"},
+    {123, 7, "5:1 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {124, 7, "5:1 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {126, 6, "4:1 1:3 16:0 17:0 4:1 1:1 17:0"},
+    {130, 6, "4:1 14:2 1:1 14:2 16:0 17:0"},
+    {132, 9, "4:1 15:2 1:1 15:2 16:0 17:0 4:1 15:2 17:0"},
+    {133, 9, "4:1 14:2 1:1 14:2 16:0 17:0 4:1 14:2 17:0"},
+    {134, 6, "4:1 1:1 14:2 1:2 16:0 17:0"},
+    {135, 5, "4:1 14:2 1:2 16:0 17:0"},
+    {176, 8, "4:1 15:1 1:1 14:1 1:1 15:1 1:1 14:1 16:0 17:0"},
     {189, 20, "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0"},
     {210, 3, "5:1 16:0 17:0"},
     {300, 5, "4:1 1:4 16:0 17:0"},
@@ -162,8 +178,9 @@ TEST_F(ShapeCatalogue, EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet)
                         EXPECT_EQ(static_cast<int>(n), p.vertices);
                         EXPECT_EQ(SegmentList(*s), p.segments);
                     }
-                    // An action button's DrawingML value is used as given, in grid units.
-                    if (!p.inside || (dml && p.type == 189 && given.size() != 0)) {
+                    // Unpinned DrawingML values: an action button's (grid units, as given) and
+                    // the star's ratio and factors.
+                    if (!p.inside || (dml && (p.type == 189 || p.type == 12) && given.size() != 0)) {
                         continue;
                     }
                     const int32_t slackX = 2 + static_cast<int32_t>(int64_t{row->reach} * box.w / 21600);

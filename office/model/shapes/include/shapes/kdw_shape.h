@@ -171,6 +171,23 @@ public:
     int makeUnitAttributes_Bevel();
     int makeUnitAttributes_ActionButtonBlank();
     int makeUnitAttributes_bullet();
+    int makeUnitAttributes_FlowChartPredefinedProcess();
+    int makeUnitAttributes_FlowChartInternalStorage();
+    int makeUnitAttributes_FlowChartDocument();
+    int makeUnitAttributes_FlowChartTerminator();
+    int makeUnitAttributes_FlowChartOnlineStorage();
+    int makeUnitAttributes_FlowChartSummingJunction();
+    int makeUnitAttributes_FlowChartOr();
+    int makeUnitAttributes_FlowChartSort();
+    int makeUnitAttributes_FlowChartMagneticDisk();
+    int makeUnitAttributes_FlowChartMagneticDrum();
+    int makeUnitAttributes_FlowChartDisplay();
+    int makeUnitAttributes_FlowChartDelay();
+    int makeUnitAttributes_FlowChartAlternateProcess();
+    int makeUnitAttributes_FlowChartPunchedCard();
+    int makeUnitAttributes_BentConnector5();
+    int makeUnitAttributes_Donut();
+    int makeUnitAttributes_Star();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
