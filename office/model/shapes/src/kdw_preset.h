@@ -177,7 +177,7 @@ struct Row {
     void (*adjust)(Build&) = nullptr;
     // After the adjust values: a computed outline (set build.outline), or a choice of one.
     void (*compute)(Build&) = nullptr;
-    // The box the row's outline may leave (in grid units beyond the grid), for the tests.
+    // How far the row's outline may leave the grid on any side (grid units), for the tests.
     int32_t reach = 0;
 };
 
@@ -210,10 +210,11 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kIsocelesTriangle, kHexagon, kOctagon, kPlus, kRoundRectangle, kNoSmoking, kEllipse, kFlowChartConnector, kCallout,
     kCallout2, kCallout3, kAccentCallout1, kAccentCallout2, kAccentCallout3, kWedgeRectCallout, kStraightConnector1,
     kBentConnector2, kBentConnector3, kBentConnector4, kCurvedConnector2, kCurvedConnector3, kBevel, kActionButtonBlank,
-    kbullet, kFlowChartPredefinedProcess, kFlowChartInternalStorage, kFlowChartDocument, kFlowChartTerminator,
-    kFlowChartOnlineStorage, kFlowChartSummingJunction, kFlowChartOr, kFlowChartSort, kFlowChartMagneticDisk,
-    kFlowChartMagneticDrum, kFlowChartDisplay, kFlowChartDelay, kFlowChartAlternateProcess, kFlowChartPunchedCard,
-    kBentConnector5, kDonut, kStar;
+    kbullet, kmathPlus, kround1Rect, kteardrop, kStar6, kStar7, kStar10, kStar12, kFlowChartPredefinedProcess,
+    kFlowChartInternalStorage, kFlowChartDocument, kFlowChartTerminator, kFlowChartOnlineStorage,
+    kFlowChartSummingJunction, kFlowChartOr, kFlowChartSort, kFlowChartMagneticDisk, kFlowChartMagneticDrum,
+    kFlowChartDisplay, kFlowChartDelay, kFlowChartAlternateProcess, kFlowChartPunchedCard, kBentConnector5, kDonut,
+    kStar;
 
 // The row a type is dispatched to, or null.
 const Row* RowFor(int16_t type);

@@ -1,6 +1,7 @@
 // Presets that exist only in DrawingML: snipped rectangles, the frame, chord and pie, the
 // stripe, corner, minus sign, the trapezoid with two insets and the polygons.
 #include <algorithm>
+#include <cmath>
 
 #include "kdw_preset.h"
 
@@ -134,7 +135,60 @@ constexpr _tagShapeSegment kHeptagonSegments[] = {S(kMove, 1), S(kLine, 6), S(kC
 constexpr int32_t kHeptagonWords[] = {0,    13891, 2139,  4278,  10800, 0,    19460,
                                       4278, 21600, 13891, 15606, 21600, 5993, 21600};
 
+// The plus sign: arms of half width adj1 reaching 73490 / 200000 of the grid each way.
+constexpr DrawingMLAdjust kPlusSignDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 73490, Base::GridShort, 1, 200000}};
+constexpr _tagCSCalculation kPlusSignGuides[] = {MulDiv(kGridW, C(1), C(2)),        MulDiv(kGridH, C(1), C(2)),
+                                                 MulDiv(kGridW, C(7349), C(20000)), MulDiv(kGridH, C(7349), C(20000)),
+                                                 Sum(Gd(0), C(0), Gd(2)),           Sum(Gd(0), Gd(2)),
+                                                 Sum(Gd(1), C(0), Gd(3)),           Sum(Gd(1), Gd(3)),
+                                                 Sum(Gd(0), C(0), Adj(1)),          Sum(Gd(0), Adj(1)),
+                                                 Sum(Gd(1), C(0), Adj(1)),          Sum(Gd(1), Adj(1))};
+// x1 g4, x2 g8, x3 g9, x4 g5; y1 g6, y2 g10, y3 g11, y4 g7.
+constexpr int32_t kPlusSignWords[] = {G(4), G(10), G(8), G(10), G(8), G(6), G(9), G(6), G(9), G(10), G(5), G(10),
+                                      G(5), G(11), G(9), G(11), G(9), G(7), G(8), G(7), G(8), G(11), G(4), G(11)};
+constexpr _tagShapeSegment kTwelveSegments[] = {S(kMove, 1), S(kLine, 11), S(kClose), S(kEnd)};
+
+// One rounded corner (top right) as a clockwise box arc.
+constexpr DrawingMLAdjust kRound1DrawingML[] = {kOfShort(0, 16667), kOfShort(1, 16667)};
+constexpr _tagCSCalculation kRound1Guides[] = {Copy(Adj(1)), Sum(kGridW, C(0), Adj(1)), Sum(Gd(1), C(0), Adj(1)),
+                                               Sum(Adj(1), Adj(1))};
+constexpr int32_t kRound1Words[] = {0, 0, G(1), 0, G(2), 0, kW, G(3), G(1), 0, kW, G(0), kW, kH, 0, kH};
+constexpr _tagShapeSegment kRound1Segments[] = {S(kMove, 1), S(kLine, 1), S(kClockwiseBoxArc, 1),
+                                                S(kLine, 2), S(kClose),   S(kEnd)};
+
+// The drop: three quarters of the circle and the point at adj1 along the diagonal, reached
+// by two quadratics.
+constexpr DrawingMLAdjust kTeardropDrawingML[] = {{0, 0, 100000, Pin::Plain, 0, 200000, Base::One, 1, 1}};
+// 10800 x the square root of 2: the drop's point at a = 100000 lies on the box's corner.
+void TeardropReach(Build& b) { b.shape.adjust[0] = Trunc(std::trunc(b.a[0] * 15273.506473629428 / 100000)); }
+constexpr _tagCSCalculation kTeardropGuides[] = {MulDiv(Adj(1), C(7071), C(10000)), Sum(C(10800), Gd(0)),
+                                                 Sum(C(10800), C(0), Gd(0)), Eq(2, C(10800), Gd(1)),
+                                                 Eq(2, C(10800), Gd(2))};
+constexpr int32_t kTeardropWords[] = {0,    10800, 0,    0,     21600, 21600, 0, 10800, 10800, 0,     G(3),  0, G(1),
+                                      G(2), 21600, G(4), 21600, 10800, 0,     0, 21600, 21600, 21600, 10800, 0, 10800};
+constexpr _tagShapeSegment kTeardropSegments[] = {
+    S(kMove, 1), S(kClockwiseBoxArc, 1), S(3, 2), S(kClockwiseBoxArc, 1), S(kClose), S(kEnd)};
+
 }  // namespace
+
+const Row kmathPlus{.name = "mathPlus",
+                    .drawingMLOnly = true,
+                    .grid = Grid::Proportional,
+                    .drawingML = kPlusSignDrawingML,
+                    .drawingMLCount = Count(kPlusSignDrawingML),
+                    .binaryOutline = Shape(kPlusSignWords, kTwelveSegments, kPlusSignGuides)};
+const Row kround1Rect{.name = "round1Rect",
+                      .drawingMLOnly = true,
+                      .grid = Grid::Proportional,
+                      .drawingML = kRound1DrawingML,
+                      .drawingMLCount = Count(kRound1DrawingML),
+                      .binaryOutline = Shape(kRound1Words, kRound1Segments, kRound1Guides)};
+const Row kteardrop{.name = "teardrop",
+                    .drawingMLOnly = true,
+                    .drawingML = kTeardropDrawingML,
+                    .drawingMLCount = Count(kTeardropDrawingML),
+                    .binaryOutline = Shape(kTeardropWords, kTeardropSegments, kTeardropGuides),
+                    .adjust = TeardropReach};
 
 const Row ksnip1Rect{.name = "snip1Rect",
                      .drawingMLOnly = true,

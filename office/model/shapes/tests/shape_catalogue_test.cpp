@@ -84,6 +84,13 @@ const Preset kPresets[] = {
     {300, 5, "4:1 1:4 16:0 17:0"},
     {301, 8, "4:1 1:7 16:0 17:0"},
     {302, 8, "4:1 1:7 16:0 17:0"},
+    {304, 8, "4:1 1:1 11:1 1:2 16:0 17:0"},
+    {307, 12, "4:1 1:11 16:0 17:0"},
+    {318, 13, "4:1 11:1 3:2 11:1 16:0 17:0"},
+    {324, 12, "4:1 1:11 16:0 17:0"},
+    {325, 14, "4:1 1:13 16:0 17:0"},
+    {326, 20, "4:1 1:19 16:0 17:0"},
+    {327, 24, "4:1 1:23 16:0 17:0"},
     {308, 4, "4:1 1:3 16:0 17:0"},
     {313, 7, "4:1 1:6 16:0 17:0"},
     {314, 10, "4:1 1:9 16:0 17:0"},
@@ -184,13 +191,14 @@ TEST_F(ShapeCatalogue, EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet)
                         continue;
                     }
                     const int32_t slackX = 2 + static_cast<int32_t>(int64_t{row->reach} * box.w / 21600);
+                    const int32_t slackY = 2 + static_cast<int32_t>(int64_t{row->reach} * box.h / 21600);
                     for (uint32_t i = 0; i < n; ++i) {
                         const BPoint q = s->points.point(i);
                         // Radii and arc angles (lengths and degrees) fall inside these boxes too.
-                        EXPECT_GE(q.x, -2) << i;
+                        EXPECT_GE(q.x, -slackX) << i;
                         EXPECT_LE(q.x, box.w + slackX) << i;
-                        EXPECT_GE(q.y, -2) << i;
-                        EXPECT_LE(q.y, box.h + 2) << i;
+                        EXPECT_GE(q.y, -slackY) << i;
+                        EXPECT_LE(q.y, box.h + slackY) << i;
                     }
                 }
             }

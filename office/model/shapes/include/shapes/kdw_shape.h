@@ -171,6 +171,13 @@ public:
     int makeUnitAttributes_Bevel();
     int makeUnitAttributes_ActionButtonBlank();
     int makeUnitAttributes_bullet();
+    int makeUnitAttributes_mathPlus();
+    int makeUnitAttributes_round1Rect();
+    int makeUnitAttributes_teardrop();
+    int makeUnitAttributes_Star6();
+    int makeUnitAttributes_Star7();
+    int makeUnitAttributes_Star10();
+    int makeUnitAttributes_Star12();
     int makeUnitAttributes_FlowChartPredefinedProcess();
     int makeUnitAttributes_FlowChartInternalStorage();
     int makeUnitAttributes_FlowChartDocument();
