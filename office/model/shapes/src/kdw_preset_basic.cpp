@@ -211,8 +211,41 @@ void StarOutline(Build& b)
     b.outline = {b.words, 10, b.segments, 4, nullptr, 0};
 }
 
+// The plaque: the rounded rectangle's corners turned inwards (each quadrant leaves along
+// the other side).
+constexpr _tagShapeSegment kPlaqueSegments[] = {S(kMove, 1), S(kQuadrantY, 1), S(kLine, 1), S(kQuadrantX, 1),
+                                                S(kLine, 1), S(kQuadrantY, 1), S(kLine, 1), S(kQuadrantX, 1),
+                                                S(kClose),   S(kEnd)};
+
+// The cube: front, top and side faces of depth adj1.
+constexpr int32_t kCubeWords[] = {0,    G(0), G(1),  G(0), G(1),  21600, 0,    21600,   // front
+                                  0,    G(0), G(0),  0,    21600, 0,     G(1), G(0),    // top
+                                  G(1), G(0), 21600, 0,    21600, G(2),  G(1), 21600};  // side
+constexpr _tagShapeSegment kCubeSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd),
+                                              S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd),
+                                              S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd)};
+constexpr int32_t kCubeShading[] = {1, 3};
+constexpr BinaryAdjust kCubeBinary[] = {{0, 5400}};
+constexpr DrawingMLAdjust kCubeDrawingML[] = {kBasicWhole(25000, 100000)};
+
 }  // namespace
 
+const Row kPlaque{.name = "Plaque",
+                  .binary = kRoundRectBinary,
+                  .binaryCount = Count(kRoundRectBinary),
+                  .drawingML = kRoundRectDrawingML,
+                  .drawingMLCount = Count(kRoundRectDrawingML),
+                  .binaryOutline = Shape(kRoundRectWords, kPlaqueSegments, kLockedInsetGuides),
+                  .locks = true};
+const Row kCube{.name = "Cube",
+                .binary = kCubeBinary,
+                .binaryCount = Count(kCubeBinary),
+                .drawingML = kCubeDrawingML,
+                .drawingMLCount = Count(kCubeDrawingML),
+                .binaryOutline = Shape(kCubeWords, kCubeSegments, kLockedInsetGuides),
+                .shading = kCubeShading,
+                .shadingCount = Count(kCubeShading),
+                .locks = true};
 const Row kDonut{.name = "Donut",
                  .binary = kDonutBinary,
                  .binaryCount = Count(kDonutBinary),

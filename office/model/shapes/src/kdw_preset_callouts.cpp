@@ -175,8 +175,51 @@ void WedgeRectOutline(Build& b)
     b.result = b.shape.setUnitAttributesWedgeRectCallout_Equation(&atts, 21600, 21600, 10800, 10800);
 }
 
+constexpr BinaryAdjust kWedgeRoundBinary[] = {{0, 1400}, {1, 25920}};
+constexpr DrawingMLAdjust kWedgeRoundDrawingML[] = {{0, 0, -20833, Pin::None, 0, 0, Base::GridW, 1, 100000},
+                                                    {1, 1, 62500, Pin::None, 0, 0, Base::GridH, 1, 100000},
+                                                    {2, 2, 16667, Pin::None, 0, 0, Base::GridShort, 1, 100000}};
+
+void WedgeRoundAdjust(Build& b)
+{
+    if (!b.drawingML) {
+        b.shape.adjust[2] = 3590;  // always, given or not
+    }
+    WedgeTip(b);
+}
+
+// The rounded rectangle of corner radius adj3 (g2; g33 and g34 the far corners' starts),
+// the wedge points on its sides.
+void WedgeRoundOutline(Build& b)
+{
+    const int32_t w = b.gridW;
+    const int32_t h = b.gridH;
+    const int32_t words[] = {
+        0, G(2),  G(2),  0, G(11), 0, G(20), G(28), G(12), 0, G(33), 0, w, G(2),  w, G(15), G(22), G(30), w, G(16),
+        w, G(34), G(33), h, G(12), h, G(24), G(32), G(11), h, G(2),  h, 0, G(34), 0, G(16), G(18), G(26), 0, G(15)};
+    static constexpr _tagShapeSegment kSegments[] = {S(kMove, 1), S(kQuadrantY, 1), S(kLine, 4), S(kQuadrantX, 1),
+                                                     S(kLine, 4), S(kQuadrantY, 1), S(kLine, 4), S(kQuadrantX, 1),
+                                                     S(kLine, 3), S(kClose),        S(kEnd)};
+    _tagCustomShapeAtts atts;
+    atts.vertexWords = words;
+    atts.vertexCount = 20;
+    atts.segments = kSegments;
+    atts.segmentCount = static_cast<int32_t>(sizeof(kSegments) / sizeof(kSegments[0]));
+    atts.flags = kShapeFitBoxToGeometry;
+    b.result = b.shape.setUnitAttributesWedgeRectCallout_Equation(&atts, w, h, w / 2, h / 2);
+}
+
 }  // namespace
 
+const Row kWedgeRRectCallout{.name = "WedgeRRectCallout",
+                             .grid = Grid::ProportionalForDrawingML,
+                             .binary = kWedgeRoundBinary,
+                             .binaryCount = Count(kWedgeRoundBinary),
+                             .drawingML = kWedgeRoundDrawingML,
+                             .drawingMLCount = Count(kWedgeRoundDrawingML),
+                             .flags = kShapeFitBoxToGeometry,
+                             .adjust = WedgeRoundAdjust,
+                             .compute = WedgeRoundOutline};
 const Row kCallout{.name = "Callout", .compute = Callout1};
 const Row kCallout2{.name = "Callout2", .compute = Callout2Outline};
 const Row kCallout3{.name = "Callout3", .compute = Callout3Outline};

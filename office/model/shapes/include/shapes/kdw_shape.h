@@ -171,6 +171,9 @@ public:
     int makeUnitAttributes_Bevel();
     int makeUnitAttributes_ActionButtonBlank();
     int makeUnitAttributes_bullet();
+    int makeUnitAttributes_Plaque();
+    int makeUnitAttributes_Cube();
+    int makeUnitAttributes_WedgeRRectCallout();
     int makeUnitAttributes_mathPlus();
     int makeUnitAttributes_round1Rect();
     int makeUnitAttributes_teardrop();
