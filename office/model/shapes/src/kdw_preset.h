@@ -200,6 +200,9 @@ constexpr int8_t Count(const int32_t (&)[N])
 int BuildPreset(KDWShape& shape, const Row& row);
 // trunc(d) held to the int range; NaN counts 0.
 int32_t Trunc(double d);
+// A computed coordinate as a plain vertex word: held below 0x20000000 in size, so that no
+// value, however large its adjust values made it, reads as a guide reference or a length.
+int32_t PlainWord(double d);
 // Pins v to lo..hi (a negative value becomes 0 first when lo is 0).
 double PinTo(double v, double lo, double hi);
 

@@ -110,8 +110,8 @@ void NoSmokingOutline(Build& b, int32_t t, bool discOnly)
                 w[n++] = v;
             }
             for (double angle : {centre - alpha, centre + alpha}) {
-                w[n++] = Trunc(cx + ia * std::cos(angle));
-                w[n++] = Trunc(cy + ib * std::sin(angle));
+                w[n++] = PlainWord(cx + ia * std::cos(angle));
+                w[n++] = PlainWord(cy + ib * std::sin(angle));
             }
         }
         const _tagShapeSegment list[] = {
@@ -201,8 +201,8 @@ void StarOutline(Build& b)
         const double angle = -kPi / 2 + k * kPi / 5;
         const double rx = k % 2 == 0 ? sw : iw;
         const double ry = k % 2 == 0 ? sh : ih;
-        b.words[n++] = Trunc(hw + rx * std::cos(angle));
-        b.words[n++] = Trunc(cy + ry * std::sin(angle));
+        b.words[n++] = PlainWord(hw + rx * std::cos(angle));
+        b.words[n++] = PlainWord(cy + ry * std::sin(angle));
     }
     b.segments[0] = S(kMove, 1);
     b.segments[1] = S(kLine, 9);

@@ -23,6 +23,8 @@ int32_t Trunc(double d)
     return static_cast<int32_t>(d);
 }
 
+int32_t PlainWord(double d) { return std::clamp(Trunc(d), -0x1FFFFFFF, 0x1FFFFFFF); }
+
 double PinTo(double v, double lo, double hi)
 {
     if (v < lo) {

@@ -28,8 +28,8 @@ void StarPoints(Build& b, StarForm form)
     for (int k = 0; k < 2 * form.points; ++k) {
         const double angle = -kPi / 2 + k * kPi / form.points;
         const double r = k % 2 == 0 ? 1 : ratio;
-        b.words[n++] = Trunc(10800 + sw * r * std::cos(angle));
-        b.words[n++] = Trunc(cy + sh * r * std::sin(angle));
+        b.words[n++] = PlainWord(10800 + sw * r * std::cos(angle));
+        b.words[n++] = PlainWord(cy + sh * r * std::sin(angle));
     }
     b.segments[0] = S(kMove, 1);
     b.segments[1] = S(kLine, 2 * form.points - 1);

@@ -17,6 +17,8 @@ import zipfile
 
 import numpy
 
+from odg_judge import iou, read_pgm
+
 PAGE_W, PAGE_H = 440, 340
 OFFSET = 20
 EMU = 9525  # per pixel at 96 dpi
@@ -103,19 +105,6 @@ def pptx(path, jobs):
 <p:sld {NS}>{EMPTY_TREE.format(shapes=shape(preset, width, height, guides))}<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>""")
             z.writestr(f"ppt/slides/_rels/slide{i + 1}.xml.rels",
                        rels([("rId1", "slideLayout", "../slideLayouts/slideLayout1.xml")]))
-
-
-def read_pgm(path_name):
-    with open(path_name, "rb") as f:
-        data = f.read()
-    parts = data.split(maxsplit=4)
-    width, height = int(parts[1]), int(parts[2])
-    return numpy.frombuffer(parts[4][:width * height], dtype=numpy.uint8).reshape(height, width)
-
-
-def iou(a, b):
-    union = numpy.maximum(a, b).sum()
-    return 1.0 if union == 0 else numpy.minimum(a, b).sum() / union
 
 
 def main(masks_path):

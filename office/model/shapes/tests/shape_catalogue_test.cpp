@@ -3,7 +3,9 @@
 // rows' own rules; building again after a box change; every preset drawn.
 #include "shapes_fixture.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -384,6 +386,13 @@ TEST_F(ShapeCatalogue, ConversionsOfValuesNearTheIntLimitsSaturate)
     EXPECT_EQ(stripe->adjust[0], static_cast<int32_t>(static_cast<double>(INT32_MAX) * 21600 / 100000));
     ShapePtr tip = Built(61, {3000, 3000}, false, {{0, INT32_MIN}, {1, INT32_MIN}});
     EXPECT_EQ(tip->adjust[0], INT32_MIN);
+    // The DrawingML star's ratio is not pinned: its inner points go far out, as plain
+    // coordinates, never read back as guide references or lengths near the box.
+    ShapePtr star = Built(12, {21600, 21600}, true, {{0, INT32_MAX}, {1, INT32_MAX}});
+    ASSERT_EQ(star->points.count(), 10u);
+    for (uint32_t i : {7u, 9u}) {  // the inner points left of the centre
+        EXPECT_LT(star->points.point(i).x, -1000000) << i;
+    }
 }
 
 TEST_F(ShapeCatalogue, BuildingAgainAfterABoxChangeGivesWhatAFreshShapeGets)
