@@ -171,6 +171,10 @@ public:
     int makeUnitAttributes_Bevel();
     int makeUnitAttributes_ActionButtonBlank();
     int makeUnitAttributes_bullet();
+    int makeUnitAttributes_Seal8();
+    int makeUnitAttributes_Seal16();
+    int makeUnitAttributes_Seal24();
+    int makeUnitAttributes_Seal32();
     int makeUnitAttributes_Plaque();
     int makeUnitAttributes_Cube();
     int makeUnitAttributes_WedgeRRectCallout();
