@@ -171,6 +171,9 @@ public:
     int makeUnitAttributes_Bevel();
     int makeUnitAttributes_ActionButtonBlank();
     int makeUnitAttributes_bullet();
+    int makeUnitAttributes_LightningBolt();
+    int makeUnitAttributes_IrregularSeal1();
+    int makeUnitAttributes_IrregularSeal2();
     int makeUnitAttributes_Seal8();
     int makeUnitAttributes_Seal16();
     int makeUnitAttributes_Seal24();
