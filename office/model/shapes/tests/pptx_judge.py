@@ -17,7 +17,7 @@ import zipfile
 
 import numpy
 
-from odg_judge import iou, read_pgm
+from odg_judge import iou, read_pgm, write_difference
 
 PAGE_W, PAGE_H = 440, 340
 OFFSET = 20
@@ -138,13 +138,7 @@ def main(masks_path):
                 continue
             print(f"{iou(ours, theirs):.4f}")
             if dump:
-                picture = numpy.full((PAGE_H, PAGE_W), 255, dtype=numpy.uint8)
-                ink, seen = ours >= 0.5, theirs >= 0.5
-                picture[ink & seen] = 0
-                picture[ink & ~seen] = 96
-                picture[~ink & seen] = 192
-                with open(os.path.join(dump, f"{i:03d}_{jobs[i][0]}.pgm"), "wb") as f:
-                    f.write(f"P5 {PAGE_W} {PAGE_H} 255\n".encode() + picture.tobytes())
+                write_difference(os.path.join(dump, f"{i:03d}_{jobs[i][0]}.pgm"), ours, theirs)
 
 
 if __name__ == "__main__":
