@@ -169,8 +169,55 @@ constexpr int32_t kTeardropWords[] = {0,    10800, 0,    0,     21600, 21600, 0,
 constexpr _tagShapeSegment kTeardropSegments[] = {
     S(kMove, 1), S(kClockwiseBoxArc, 1), S(3, 2), S(kClockwiseBoxArc, 1), S(kClose), S(kEnd)};
 
+// The equals sign: two bars of height adj1 at adj2 above and below the middle.
+constexpr DrawingMLAdjust kEqualDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 36745, Base::GridH, 1, 100000}};
+void EqualGap(Build& b)
+{
+    const double a2 = PinTo(b.given(1) ? b.shape.adjust[1] : 11760, 0, 100000 - 2 * b.a[0]);
+    b.shape.adjust[1] = Trunc(std::trunc(b.gridH * a2 / 200000));
+}
+constexpr _tagCSCalculation kEqualGuides[] = {
+    MulDiv(kGridH, C(1), C(2)), Sum(Gd(0), C(0), Adj(2)), Sum(Gd(0), Adj(2)),
+    Sum(Gd(1), C(0), Adj(1)),   Sum(Gd(2), Adj(1)),       MulDiv(kGridW, C(7349), C(20000)),
+    MulDiv(kGridW, C(1), C(2)), Sum(Gd(6), C(0), Gd(5)),  Sum(Gd(6), Gd(5))};
+constexpr int32_t kEqualWords[] = {G(7), G(3), G(8), G(3), G(8), G(1), G(7), G(1),
+                                   G(7), G(2), G(8), G(2), G(8), G(4), G(7), G(4)};
+constexpr _tagShapeSegment kTwoBarSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kMove, 1),
+                                                S(kLine, 3), S(kClose),   S(kEnd)};
+
+// The half frame: top bar of height adj1, left bar of width adj2, their inner ends cut
+// along the box's diagonals.
+constexpr DrawingMLAdjust kHalfFrameDrawingML[] = {{1, 1, 33333, Pin::TimesRw, 0, 100000}};
+void HalfFrameTop(Build& b)
+{
+    const double hi = (b.gridH - static_cast<double>(b.gridH) * b.shape.adjust[1] / b.gridW) * 100000 / b.gridShort;
+    const double a1 = PinTo(b.given(0) ? b.shape.adjust[0] : 33333, 0, std::trunc(hi));
+    b.shape.adjust[0] = Trunc(std::trunc(b.gridShort * a1 / 100000));
+}
+constexpr _tagCSCalculation kHalfFrameGuides[] = {MulDiv(Adj(1), kGridW, kGridH),
+                                                  Sum(kGridW, C(0), Gd(0)),
+                                                  MulDiv(Adj(2), kGridH, kGridW),
+                                                  Sum(kGridH, C(0), Gd(2)),
+                                                  Copy(Adj(1)),
+                                                  Copy(Adj(2))};
+constexpr int32_t kHalfFrameWords[] = {0, 0, kW, 0, G(1), G(4), G(5), G(4), G(5), G(3), 0, kH};
+
 }  // namespace
 
+const Row kmathEqual{.name = "mathEqual",
+                     .drawingMLOnly = true,
+                     .grid = Grid::Proportional,
+                     .drawingML = kEqualDrawingML,
+                     .drawingMLCount = Count(kEqualDrawingML),
+                     .binaryOutline = Shape(kEqualWords, kTwoBarSegments, kEqualGuides),
+                     .adjust = EqualGap};
+const Row khalfFrame{.name = "halfFrame",
+                     .drawingMLOnly = true,
+                     .grid = Grid::Proportional,
+                     .drawingML = kHalfFrameDrawingML,
+                     .drawingMLCount = Count(kHalfFrameDrawingML),
+                     .binaryOutline = Shape(kHalfFrameWords, kSixSegments, kHalfFrameGuides),
+                     .adjust = HalfFrameTop};
 const Row kmathPlus{.name = "mathPlus",
                     .drawingMLOnly = true,
                     .grid = Grid::Proportional,

@@ -171,6 +171,8 @@ public:
     int makeUnitAttributes_Bevel();
     int makeUnitAttributes_ActionButtonBlank();
     int makeUnitAttributes_bullet();
+    int makeUnitAttributes_mathEqual();
+    int makeUnitAttributes_halfFrame();
     int makeUnitAttributes_LightningBolt();
     int makeUnitAttributes_IrregularSeal1();
     int makeUnitAttributes_IrregularSeal2();
