@@ -202,8 +202,79 @@ constexpr _tagCSCalculation kHalfFrameGuides[] = {MulDiv(Adj(1), kGridW, kGridH)
                                                   Copy(Adj(2))};
 constexpr int32_t kHalfFrameWords[] = {0, 0, kW, 0, G(1), G(4), G(5), G(4), G(5), G(3), 0, kH};
 
+// Rounded and snipped corners: each rounded corner a clockwise box arc in the corner's box
+// of twice its radius.
+constexpr DrawingMLAdjust kSnipRoundDrawingML[] = {kOfShort(0, 16667), kOfShort(1, 16667)};
+constexpr _tagCSCalculation kSnipRoundGuides[] = {Copy(Adj(1)), Sum(kGridW, C(0), Adj(2)), Copy(Adj(2)),
+                                                  Sum(Adj(1), Adj(1))};
+constexpr int32_t kSnipRoundWords[] = {G(0), 0,    G(1), 0, kW,   G(2), kW, kH,   0,    kH,
+                                       0,    G(0), 0,    0, G(3), G(3), 0,  G(0), G(0), 0};
+constexpr _tagShapeSegment kSnipRoundSegments[] = {S(kMove, 1), S(kLine, 5), S(kClockwiseBoxArc, 1), S(kClose),
+                                                   S(kEnd)};
+
+constexpr _tagShapeSegment kFourCornerSegments[] = {S(kMove, 1),
+                                                    S(kLine, 1),
+                                                    S(kClockwiseBoxArc, 1),
+                                                    S(kLine, 1),
+                                                    S(kClockwiseBoxArc, 1),
+                                                    S(kLine, 1),
+                                                    S(kClockwiseBoxArc, 1),
+                                                    S(kLine, 1),
+                                                    S(kClockwiseBoxArc, 1),
+                                                    S(kClose),
+                                                    S(kEnd)};
+constexpr DrawingMLAdjust kTwoRadiiDrawingML[] = {kOfShort(0, 16667), kOfShort(1, 0)};
+// Top corners radius adj1, bottom corners adj2.
+constexpr _tagCSCalculation kSameGuides[] = {Copy(Adj(1)),
+                                             Sum(kGridW, C(0), Adj(1)),
+                                             Sum(Gd(1), C(0), Adj(1)),
+                                             Sum(Adj(1), Adj(1)),
+                                             Copy(Adj(2)),
+                                             Sum(kGridW, C(0), Adj(2)),
+                                             Sum(Gd(5), C(0), Adj(2)),
+                                             Sum(kGridH, C(0), Adj(2)),
+                                             Sum(Gd(7), C(0), Adj(2)),
+                                             Sum(Adj(2), Adj(2))};
+constexpr int32_t kSameWords[] = {G(0), 0,    G(1), 0,    G(2), 0,    kW,   G(3), G(1), 0,    kW, G(0), kW,   G(7),
+                                  G(6), G(8), kW,   kH,   kW,   G(7), G(5), kH,   G(4), kH,   0,  G(8), G(9), kH,
+                                  G(4), kH,   0,    G(7), 0,    G(0), 0,    0,    G(3), G(3), 0,  G(0), G(0), 0};
+// Top-left and bottom-right radius adj1, the other two adj2.
+constexpr _tagCSCalculation kDiagGuides[] = {Copy(Adj(1)),
+                                             Sum(Adj(1), Adj(1)),
+                                             Copy(Adj(2)),
+                                             Sum(Adj(2), Adj(2)),
+                                             Sum(kGridW, C(0), Adj(2)),
+                                             Sum(Gd(4), C(0), Adj(2)),
+                                             Sum(kGridH, C(0), Adj(1)),
+                                             Sum(Gd(6), C(0), Adj(1)),
+                                             Sum(kGridW, C(0), Adj(1)),
+                                             Sum(Gd(8), C(0), Adj(1)),
+                                             Sum(kGridH, C(0), Adj(2)),
+                                             Sum(Gd(10), C(0), Adj(2))};
+constexpr int32_t kDiagWords[] = {G(0), 0,    G(4), 0,     G(5), 0,    kW,   G(3), G(4), 0,    kW, G(2),  kW,   G(6),
+                                  G(9), G(7), kW,   kH,    kW,   G(6), G(8), kH,   G(2), kH,   0,  G(11), G(3), kH,
+                                  G(2), kH,   0,    G(10), 0,    G(0), 0,    0,    G(1), G(1), 0,  G(0),  G(0), 0};
+
 }  // namespace
 
+const Row ksnipRoundRect{.name = "snipRoundRect",
+                         .drawingMLOnly = true,
+                         .grid = Grid::Proportional,
+                         .drawingML = kSnipRoundDrawingML,
+                         .drawingMLCount = Count(kSnipRoundDrawingML),
+                         .binaryOutline = Shape(kSnipRoundWords, kSnipRoundSegments, kSnipRoundGuides)};
+const Row kround2SameRect{.name = "round2SameRect",
+                          .drawingMLOnly = true,
+                          .grid = Grid::Proportional,
+                          .drawingML = kTwoRadiiDrawingML,
+                          .drawingMLCount = Count(kTwoRadiiDrawingML),
+                          .binaryOutline = Shape(kSameWords, kFourCornerSegments, kSameGuides)};
+const Row kround2DiagRect{.name = "round2DiagRect",
+                          .drawingMLOnly = true,
+                          .grid = Grid::Proportional,
+                          .drawingML = kTwoRadiiDrawingML,
+                          .drawingMLCount = Count(kTwoRadiiDrawingML),
+                          .binaryOutline = Shape(kDiagWords, kFourCornerSegments, kDiagGuides)};
 const Row kmathEqual{.name = "mathEqual",
                      .drawingMLOnly = true,
                      .grid = Grid::Proportional,

@@ -171,6 +171,9 @@ public:
     int makeUnitAttributes_Bevel();
     int makeUnitAttributes_ActionButtonBlank();
     int makeUnitAttributes_bullet();
+    int makeUnitAttributes_snipRoundRect();
+    int makeUnitAttributes_round2SameRect();
+    int makeUnitAttributes_round2DiagRect();
     int makeUnitAttributes_mathEqual();
     int makeUnitAttributes_halfFrame();
     int makeUnitAttributes_LightningBolt();
