@@ -213,9 +213,9 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kIsocelesTriangle, kHexagon, kOctagon, kPlus, kRoundRectangle, kNoSmoking, kEllipse, kFlowChartConnector, kCallout,
     kCallout2, kCallout3, kAccentCallout1, kAccentCallout2, kAccentCallout3, kWedgeRectCallout, kStraightConnector1,
     kBentConnector2, kBentConnector3, kBentConnector4, kCurvedConnector2, kCurvedConnector3, kBevel, kActionButtonBlank,
-    kbullet, ksnipRoundRect, kround2SameRect, kround2DiagRect, kmathEqual, khalfFrame, kLightningBolt, kIrregularSeal1,
-    kIrregularSeal2, kSeal8, kSeal16, kSeal24, kSeal32, kPlaque, kCube, kWedgeRRectCallout, kmathPlus, kround1Rect,
-    kteardrop, kStar6, kStar7, kStar10, kStar12, kFlowChartPredefinedProcess, kFlowChartInternalStorage,
+    kbullet, kmathDivide, ksnipRoundRect, kround2SameRect, kround2DiagRect, kmathEqual, khalfFrame, kLightningBolt,
+    kIrregularSeal1, kIrregularSeal2, kSeal8, kSeal16, kSeal24, kSeal32, kPlaque, kCube, kWedgeRRectCallout, kmathPlus,
+    kround1Rect, kteardrop, kStar6, kStar7, kStar10, kStar12, kFlowChartPredefinedProcess, kFlowChartInternalStorage,
     kFlowChartDocument, kFlowChartTerminator, kFlowChartOnlineStorage, kFlowChartSummingJunction, kFlowChartOr,
     kFlowChartSort, kFlowChartMagneticDisk, kFlowChartMagneticDrum, kFlowChartDisplay, kFlowChartDelay,
     kFlowChartAlternateProcess, kFlowChartPunchedCard, kBentConnector5, kDonut, kStar;

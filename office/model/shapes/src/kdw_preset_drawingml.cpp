@@ -255,8 +255,41 @@ constexpr int32_t kDiagWords[] = {G(0), 0,    G(4), 0,     G(5), 0,    kW,   G(3
                                   G(9), G(7), kW,   kH,    kW,   G(6), G(8), kH,   G(2), kH,   0,  G(11), G(3), kH,
                                   G(2), kH,   0,    G(10), 0,    G(0), 0,    0,    G(1), G(1), 0,  G(0),  G(0), 0};
 
+// The division sign: the bar of half height adj1 and the dots of radius adj3, adj2 away.
+constexpr int32_t GuideLength(int n) { return static_cast<int32_t>(0xC0000000u | static_cast<uint32_t>(n)); }
+void DivideValues(Build& b)
+{
+    KDWShape& s = b.shape;
+    const double gw = b.gridW;
+    const double gh = b.gridH;
+    const double a1 = b.given(0) ? s.adjust[0] : 23520;
+    // A bound below its pin's lower end (a large a1) gives the lower end, not a negative size.
+    const double a3 =
+        PinTo(b.given(2) ? s.adjust[2] : 11760, 1000, std::max(1000.0, std::min((73490 - a1) / 4, 36745 * gw / gh)));
+    const double a2 = PinTo(b.given(1) ? s.adjust[1] : 5880, 0, std::max(0.0, 73490 - 4 * a3 - a1));
+    s.adjust[0] = Trunc(std::trunc(gh * a1 / 200000));
+    s.adjust[1] = Trunc(std::trunc(gh * a2 / 100000));
+    s.adjust[2] = Trunc(std::trunc(gh * a3 / 100000));
+    s.adjust[3] = Trunc(std::trunc(gw * 73490 / 200000));
+}
+constexpr _tagCSCalculation kDivideGuides[] = {MulDiv(kGridH, C(1), C(2)), Sum(Gd(0), C(0), Adj(1)),
+                                               Sum(Gd(0), Adj(1)),         Sum(Gd(1), C(0), Adj(2)),
+                                               Sum(Gd(3), C(0), Adj(3)),   Sum(kGridH, C(0), Gd(4)),
+                                               MulDiv(kGridW, C(1), C(2)), Sum(Gd(6), C(0), Adj(4)),
+                                               Sum(Gd(6), Adj(4)),         Copy(Adj(3))};
+constexpr int32_t kDivideWords[] = {G(6), G(4),           GuideLength(9), GuideLength(9), Raw(0),   Raw(360), G(6),
+                                    G(5), GuideLength(9), GuideLength(9), Raw(0),         Raw(360), G(7),     G(1),
+                                    G(8), G(1),           G(8),           G(2),           G(7),     G(2)};
+constexpr _tagShapeSegment kDivideSegments[] = {S(kAngleArc, 1), S(kClose), S(kAngleArc, 1), S(kMove, 1),
+                                                S(kLine, 3),     S(kClose), S(kEnd)};
+
 }  // namespace
 
+const Row kmathDivide{.name = "mathDivide",
+                      .drawingMLOnly = true,
+                      .grid = Grid::Proportional,
+                      .binaryOutline = Shape(kDivideWords, kDivideSegments, kDivideGuides),
+                      .adjust = DivideValues};
 const Row ksnipRoundRect{.name = "snipRoundRect",
                          .drawingMLOnly = true,
                          .grid = Grid::Proportional,

@@ -108,6 +108,7 @@ const Preset kPresets[] = {
     {326, 20, "4:1 1:19 16:0 17:0"},
     {327, 24, "4:1 1:23 16:0 17:0"},
     {308, 4, "4:1 1:3 16:0 17:0"},
+    {310, 10, "5:1 16:0 5:1 4:1 1:3 16:0 17:0"},
     {311, 8, "4:1 1:3 16:0 4:1 1:3 16:0 17:0"},
     {320, 6, "4:1 1:5 16:0 17:0"},
     {313, 7, "4:1 1:6 16:0 17:0"},
@@ -203,9 +204,9 @@ TEST_F(ShapeCatalogue, EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet)
                         EXPECT_EQ(static_cast<int>(n), p.vertices);
                         EXPECT_EQ(SegmentList(*s), p.segments);
                     }
-                    // Unpinned DrawingML values: an action button's (grid units, as given) and
-                    // the star's ratio and factors.
-                    if (!p.inside || (dml && (p.type == 189 || p.type == 12) && given.size() != 0)) {
+                    // Unpinned DrawingML values: an action button's (grid units, as given), the
+                    // star's ratio and factors, the division sign's bar.
+                    if (!p.inside || (dml && (p.type == 189 || p.type == 12 || p.type == 310) && given.size() != 0)) {
                         continue;
                     }
                     const int32_t slackX = 2 + static_cast<int32_t>(int64_t{row->reach} * box.w / 21600);

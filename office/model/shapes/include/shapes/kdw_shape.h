@@ -171,6 +171,7 @@ public:
     int makeUnitAttributes_Bevel();
     int makeUnitAttributes_ActionButtonBlank();
     int makeUnitAttributes_bullet();
+    int makeUnitAttributes_mathDivide();
     int makeUnitAttributes_snipRoundRect();
     int makeUnitAttributes_round2SameRect();
     int makeUnitAttributes_round2DiagRect();
