@@ -218,7 +218,9 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kround1Rect, kteardrop, kStar6, kStar7, kStar10, kStar12, kFlowChartPredefinedProcess, kFlowChartInternalStorage,
     kFlowChartDocument, kFlowChartTerminator, kFlowChartOnlineStorage, kFlowChartSummingJunction, kFlowChartOr,
     kFlowChartSort, kFlowChartMagneticDisk, kFlowChartMagneticDrum, kFlowChartDisplay, kFlowChartDelay,
-    kFlowChartAlternateProcess, kFlowChartPunchedCard, kBentConnector5, kDonut, kStar;
+    kFlowChartAlternateProcess, kFlowChartPunchedCard, kBentConnector5, kDonut, kStar, kUpArrowCallout,
+    kDownArrowCallout, kLeftArrowCallout, kRightArrowCallout, kUpDownArrowCallout, kLeftRightArrowCallout,
+    kFlowChartMultidocument, kFlowChartPunchedTape, kFlowChartMagneticTape;
 
 // The row a type is dispatched to, or null.
 const Row* RowFor(int16_t type);

@@ -94,6 +94,15 @@ KDW_PRESET_DEFINE_BUILDER(FlowChartPunchedCard)
 KDW_PRESET_DEFINE_BUILDER(BentConnector5)
 KDW_PRESET_DEFINE_BUILDER(Donut)
 KDW_PRESET_DEFINE_BUILDER(Star)
+KDW_PRESET_DEFINE_BUILDER(UpArrowCallout)
+KDW_PRESET_DEFINE_BUILDER(DownArrowCallout)
+KDW_PRESET_DEFINE_BUILDER(LeftArrowCallout)
+KDW_PRESET_DEFINE_BUILDER(RightArrowCallout)
+KDW_PRESET_DEFINE_BUILDER(UpDownArrowCallout)
+KDW_PRESET_DEFINE_BUILDER(LeftRightArrowCallout)
+KDW_PRESET_DEFINE_BUILDER(FlowChartMultidocument)
+KDW_PRESET_DEFINE_BUILDER(FlowChartPunchedTape)
+KDW_PRESET_DEFINE_BUILDER(FlowChartMagneticTape)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -211,6 +220,15 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(322, diagStripe),
     KDW_PRESET_ENTRY(336, pieWedge),
     KDW_PRESET_ENTRY(337, nonIsoscelesTrapezoid),
+    KDW_PRESET_ENTRY(79, UpArrowCallout),
+    KDW_PRESET_ENTRY(80, DownArrowCallout),
+    KDW_PRESET_ENTRY(77, LeftArrowCallout),
+    KDW_PRESET_ENTRY(78, RightArrowCallout),
+    KDW_PRESET_ENTRY(82, UpDownArrowCallout),
+    KDW_PRESET_ENTRY(81, LeftRightArrowCallout),
+    KDW_PRESET_ENTRY(115, FlowChartMultidocument),
+    KDW_PRESET_ENTRY(122, FlowChartPunchedTape),
+    KDW_PRESET_ENTRY(131, FlowChartMagneticTape),
 };
 #undef KDW_PRESET_ENTRY
 

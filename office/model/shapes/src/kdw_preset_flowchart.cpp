@@ -57,6 +57,33 @@ constexpr _tagShapeSegment kAlternateSegments[] = {S(kMove, 1), S(kQuadrantY, 1)
 
 constexpr int32_t kPunchedCardWords[] = {4300, 0, 21600, 0, 21600, 21600, 0, 21600, 0, 4300, 4300, 0};
 
+// The pages behind the front one: the filled outline of all three, then the hidden page
+// edges as unfilled lines.
+constexpr int32_t kMultidocumentWords[] = {0,     3675,  1532,  3675,  1532,  1815,  2972,  1815,  2972,  0,
+                                           21600, 0,     21600, 14392, 20000, 14392, 20000, 16252, 18595, 16252,
+                                           18595, 18022, 9298,  18022, 9298,  23542, 0,     20782, 1532,  3675,
+                                           18595, 3675,  18595, 16252, 2972,  1815,  20000, 1815,  20000, 14392};
+constexpr _tagShapeSegment kMultidocumentSegments[] = {S(kMove, 1), S(kLine, 10), S(kCubic, 1), S(kClose), S(kEnd),
+                                                       S(kMove, 1), S(kNoFill),   S(kLine, 2),  S(kEnd),   S(kMove, 1),
+                                                       S(kNoFill),  S(kLine, 2),  S(kEnd)};
+
+// Top and bottom edges as the same wave (down, then up, left to right): two half ellipses
+// each (radii 5400 by 2160), each half two quarter cubics.
+constexpr int32_t kPunchedTapeWords[] = {0,     2160,  0,     3353,  2418,  4320,  5400,  4320,  8382,  4320,  10800,
+                                         3353,  10800, 2160,  10800, 967,   13218, 0,     16200, 0,     19182, 0,
+                                         21600, 967,   21600, 2160,  21600, 19440, 21600, 18247, 19182, 17280, 16200,
+                                         17280, 13218, 17280, 10800, 18247, 10800, 19440, 10800, 20633, 8382,  21600,
+                                         5400,  21600, 2418,  21600, 0,     20633, 0,     19440};
+constexpr _tagShapeSegment kPunchedTapeSegments[] = {S(kMove, 1),  S(kCubic, 4), S(kLine, 1),
+                                                     S(kCubic, 4), S(kClose),    S(kEnd)};
+
+// The reel: its tail to the bottom right corner, then the circle from the bottom round to
+// 45 degrees below the right (three quarter cubics and one eighth).
+constexpr int32_t kMagneticTapeWords[] = {21600, 18437, 21600, 21600, 10800, 21600, 4835,  21600, 0,     16765,
+                                          0,     10800, 0,     4835,  4835,  0,     10800, 0,     16765, 0,
+                                          21600, 4835,  21600, 10800, 21600, 13664, 20462, 16411, 18437, 18437};
+constexpr _tagShapeSegment kMagneticTapeSegments[] = {S(kMove, 1), S(kLine, 2), S(kCubic, 4), S(kClose), S(kEnd)};
+
 }  // namespace
 
 const Row kFlowChartPredefinedProcess{.name = "FlowChartPredefinedProcess",
@@ -77,6 +104,12 @@ const Row kFlowChartDisplay{.name = "FlowChartDisplay", .binaryOutline = Shape(k
 const Row kFlowChartDelay{.name = "FlowChartDelay", .binaryOutline = Shape(kDelayWords, kDelaySegments)};
 const Row kFlowChartAlternateProcess{.name = "FlowChartAlternateProcess",
                                      .binaryOutline = Shape(kAlternateWords, kAlternateSegments)};
+const Row kFlowChartMultidocument{.name = "FlowChartMultidocument",
+                                  .binaryOutline = Shape(kMultidocumentWords, kMultidocumentSegments)};
+const Row kFlowChartPunchedTape{.name = "FlowChartPunchedTape",
+                                .binaryOutline = Shape(kPunchedTapeWords, kPunchedTapeSegments)};
+const Row kFlowChartMagneticTape{.name = "FlowChartMagneticTape",
+                                 .binaryOutline = Shape(kMagneticTapeWords, kMagneticTapeSegments)};
 const Row kFlowChartPunchedCard{.name = "FlowChartPunchedCard", .binaryOutline = Polygon(kPunchedCardWords)};
 
 }  // namespace kdw_preset

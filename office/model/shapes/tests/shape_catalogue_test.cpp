@@ -120,6 +120,15 @@ const Preset kPresets[] = {
     {322, 4, "4:1 1:3 16:0 17:0"},
     {336, 6, "4:1 11:1 1:1 16:0 17:0", false},  // its arc's box reaches (2w, 2h)
     {337, 4, "4:1 1:3 16:0 17:0"},
+    {77, 11, "4:1 1:10 16:0 17:0"},
+    {78, 11, "4:1 1:10 16:0 17:0"},
+    {79, 11, "4:1 1:10 16:0 17:0"},
+    {80, 11, "4:1 1:10 16:0 17:0"},
+    {81, 18, "4:1 1:17 16:0 17:0"},
+    {82, 18, "4:1 1:17 16:0 17:0"},
+    {115, 20, "4:1 1:10 2:1 16:0 17:0 4:1 18:0 1:2 17:0 4:1 18:0 1:2 17:0", false},  // the wave's control point
+    {122, 26, "4:1 2:4 1:1 2:4 16:0 17:0"},
+    {131, 15, "4:1 1:2 2:4 16:0 17:0"},
 };
 
 std::string SegmentList(const KDWShape& s)
@@ -269,6 +278,13 @@ TEST_F(ShapeCatalogue, TheRowsRules)
         {"mathMinus in 2:1", 308, wide, true, {}, {{0, 1270}}},
         {"diagStripe 50000 in all three", 322, square, true, {}, {{0, 10800}, {1, 10800}, {2, 10800}}},
         {"BentConnector3 DrawingML not given", 34, square, true, {}, {{0, 10800}}},
+        {"UpArrowCallout binary 30000 clamps", 79, square, false, {{0, 30000}}, {{0, 21600}, {2, 3600}}},
+        {"UpArrowCallout DrawingML default", 79, square, true, {}, {{0, 7565}, {1, 5400}, {2, 5400}, {3, 8100}}},
+        {"arrow callout shaft pinned to the head", 79, square, true, {{0, 80000}, {1, 20000}}, {{1, 6480}, {3, 6480}}},
+        {"arrow callout box pinned to the head", 79, square, true, {{2, 60000}, {3, 60000}}, {{0, 12960}, {2, 12960}}},
+        {"DownArrowCallout DrawingML default", 80, square, true, {}, {{0, 14035}, {2, 16200}}},
+        {"UpDownArrowCallout box between the heads", 82, square, true, {{2, 40000}}, {{0, 8640}, {2, 8640}}},
+        {"LeftArrowCallout head along the long side in 2:1", 77, wide, true, {{2, 150000}}, {{0, 16200}, {2, 16200}}},
         {"Callout DrawingML converts", 41, square, true, {}, {{0, 4050}, {1, -1799}, {2, 24300}, {3, -8279}}},
     };
     for (const Rule& r : rules) {

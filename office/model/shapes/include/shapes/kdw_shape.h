@@ -211,6 +211,15 @@ public:
     int makeUnitAttributes_BentConnector5();
     int makeUnitAttributes_Donut();
     int makeUnitAttributes_Star();
+    int makeUnitAttributes_UpArrowCallout();
+    int makeUnitAttributes_DownArrowCallout();
+    int makeUnitAttributes_LeftArrowCallout();
+    int makeUnitAttributes_RightArrowCallout();
+    int makeUnitAttributes_UpDownArrowCallout();
+    int makeUnitAttributes_LeftRightArrowCallout();
+    int makeUnitAttributes_FlowChartMultidocument();
+    int makeUnitAttributes_FlowChartPunchedTape();
+    int makeUnitAttributes_FlowChartMagneticTape();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
