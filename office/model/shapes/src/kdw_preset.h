@@ -220,7 +220,8 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kFlowChartSort, kFlowChartMagneticDisk, kFlowChartMagneticDrum, kFlowChartDisplay, kFlowChartDelay,
     kFlowChartAlternateProcess, kFlowChartPunchedCard, kBentConnector5, kDonut, kStar, kUpArrowCallout,
     kDownArrowCallout, kLeftArrowCallout, kRightArrowCallout, kUpDownArrowCallout, kLeftRightArrowCallout,
-    kFlowChartMultidocument, kFlowChartPunchedTape, kFlowChartMagneticTape;
+    kFlowChartMultidocument, kFlowChartPunchedTape, kFlowChartMagneticTape, kQuadArrow, kCurvedConnector4,
+    kCurvedConnector5;
 
 // The row a type is dispatched to, or null.
 const Row* RowFor(int16_t type);

@@ -1,4 +1,6 @@
 // Block arrows of the binary format, their DrawingML values converted into the square grid.
+#include <cmath>
+
 #include "kdw_preset.h"
 
 namespace kdw_preset {
@@ -54,6 +56,52 @@ constexpr _tagShapeSegment kSixSegments[] = {S(kMove, 1), S(kLine, 5), S(kClose)
 constexpr BinaryAdjust kChevronBinary[] = {{0, 16200, true, 0, 21600}};
 constexpr DrawingMLAdjust kChevronDrawingML[] = {{0, 0, 50000, Pin::TimesRw, 0, 100000, Base::PerRw, 21600, 100000}};
 
+// The four-way arrow. Binary slots are coordinates from the near edges: 1 the head's outer
+// edge, 2 the shaft's edge, 3 the head's base; DrawingML slots are half widths about the
+// grid's halves (1 the shaft's, 2 the head's) and 3 the head's length.
+constexpr _tagCSCalculation kQuadGuides[] = {Copy(Adj(1)),
+                                             Copy(Adj(2)),
+                                             Copy(Adj(3)),
+                                             Sum(C(21600), C(0), Adj(1)),
+                                             Sum(C(21600), C(0), Adj(2)),
+                                             Sum(C(21600), C(0), Adj(3))};
+constexpr int32_t kQuadWords[] = {0,     10800, G(2), G(0), G(2), G(1), G(1), G(1), G(1), G(2), G(0), G(2),
+                                  10800, 0,     G(3), G(2), G(4), G(2), G(4), G(1), G(5), G(1), G(5), G(0),
+                                  21600, 10800, G(5), G(3), G(5), G(4), G(4), G(4), G(4), G(5), G(3), G(5),
+                                  10800, 21600, G(0), G(5), G(1), G(5), G(1), G(4), G(2), G(4), G(2), G(3)};
+constexpr _tagCSCalculation kQuadDrawingMLGuides[] = {MulDiv(kGridW, C(1), C(2)),
+                                                      MulDiv(kGridH, C(1), C(2)),
+                                                      Sum(Gd(0), C(0), Adj(2)),
+                                                      Sum(Gd(0), C(0), Adj(1)),
+                                                      Sum(Gd(0), Adj(1)),
+                                                      Sum(Gd(0), Adj(2)),
+                                                      Sum(kGridW, C(0), Adj(3)),
+                                                      Sum(Gd(1), C(0), Adj(2)),
+                                                      Sum(Gd(1), C(0), Adj(1)),
+                                                      Sum(Gd(1), Adj(1)),
+                                                      Sum(Gd(1), Adj(2)),
+                                                      Sum(kGridH, C(0), Adj(3)),
+                                                      Copy(Adj(3))};
+constexpr int32_t kQuadDrawingMLWords[] = {
+    0,    G(1),  G(12), G(7),  G(12), G(8), G(3), G(8),  G(3), G(12), G(2), G(12), G(0),  0,    G(5),  G(12),
+    G(4), G(12), G(4),  G(8),  G(6),  G(8), G(6), G(7),  kW,   G(1),  G(6), G(10), G(6),  G(9), G(4),  G(9),
+    G(4), G(11), G(5),  G(11), G(0),  kH,   G(2), G(11), G(3), G(11), G(3), G(9),  G(12), G(9), G(12), G(10)};
+constexpr _tagShapeSegment kTwentyFourSegments[] = {S(kMove, 1), S(kLine, 23), S(kClose), S(kEnd)};
+constexpr BinaryAdjust kQuadBinary[] = {
+    {0, 6480, true, 0, 10800}, {1, 8640, true, 0, 10800}, {2, 4320, true, 0, 10800}};
+constexpr DrawingMLAdjust kQuadDrawingML[] = {{1, 1, 22500, Pin::Plain, 0, 50000}};
+// The shaft at most as wide as the head, the heads at most what the head's width leaves.
+void QuadShaftAndHeads(Build& b)
+{
+    if (!b.drawingML) {
+        return;
+    }
+    const double a1 = PinTo(b.given(0) ? b.a[0] : 22500, 0, 2 * b.a[1]);
+    const double a3 = PinTo(b.given(2) ? b.a[2] : 22500, 0, 50000 - b.a[1]);
+    b.shape.adjust[0] = Trunc(std::trunc(b.gridShort * a1 / 200000));
+    b.shape.adjust[2] = Trunc(std::trunc(b.gridShort * a3 / 100000));
+}
+
 }  // namespace
 
 const Row kArrow{.name = "Arrow",
@@ -105,5 +153,15 @@ const Row kChevron{.name = "Chevron",
                    .drawingMLCount = Count(kChevronDrawingML),
                    .binaryOutline = Shape(kChevronWords, kSixSegments, kTipGuides),
                    .drawingMLOutline = Shape(kChevronDrawingMLWords, kSixSegments, kTipGuides)};
+
+const Row kQuadArrow{.name = "QuadArrow",
+                     .grid = Grid::ProportionalForDrawingML,
+                     .binary = kQuadBinary,
+                     .binaryCount = Count(kQuadBinary),
+                     .drawingML = kQuadDrawingML,
+                     .drawingMLCount = Count(kQuadDrawingML),
+                     .binaryOutline = Shape(kQuadWords, kTwentyFourSegments, kQuadGuides),
+                     .drawingMLOutline = Shape(kQuadDrawingMLWords, kTwentyFourSegments, kQuadDrawingMLGuides),
+                     .adjust = QuadShaftAndHeads};
 
 }  // namespace kdw_preset

@@ -103,6 +103,9 @@ KDW_PRESET_DEFINE_BUILDER(LeftRightArrowCallout)
 KDW_PRESET_DEFINE_BUILDER(FlowChartMultidocument)
 KDW_PRESET_DEFINE_BUILDER(FlowChartPunchedTape)
 KDW_PRESET_DEFINE_BUILDER(FlowChartMagneticTape)
+KDW_PRESET_DEFINE_BUILDER(QuadArrow)
+KDW_PRESET_DEFINE_BUILDER(CurvedConnector4)
+KDW_PRESET_DEFINE_BUILDER(CurvedConnector5)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -229,6 +232,9 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(115, FlowChartMultidocument),
     KDW_PRESET_ENTRY(122, FlowChartPunchedTape),
     KDW_PRESET_ENTRY(131, FlowChartMagneticTape),
+    KDW_PRESET_ENTRY(76, QuadArrow),
+    KDW_PRESET_ENTRY(39, CurvedConnector4),
+    KDW_PRESET_ENTRY(40, CurvedConnector5),
 };
 #undef KDW_PRESET_ENTRY
 

@@ -129,6 +129,9 @@ const Preset kPresets[] = {
     {115, 20, "4:1 1:10 2:1 16:0 17:0 4:1 18:0 1:2 17:0 4:1 18:0 1:2 17:0", false},  // the wave's control point
     {122, 26, "4:1 2:4 1:1 2:4 16:0 17:0"},
     {131, 15, "4:1 1:2 2:4 16:0 17:0"},
+    {76, 24, "4:1 1:23 16:0 17:0"},
+    {39, 10, "4:1 2:3 17:0"},
+    {40, 13, "4:1 2:4 17:0"},
 };
 
 std::string SegmentList(const KDWShape& s)
@@ -285,6 +288,13 @@ TEST_F(ShapeCatalogue, TheRowsRules)
         {"DownArrowCallout DrawingML default", 80, square, true, {}, {{0, 14035}, {2, 16200}}},
         {"UpDownArrowCallout box between the heads", 82, square, true, {{2, 40000}}, {{0, 8640}, {2, 8640}}},
         {"LeftArrowCallout head along the long side in 2:1", 77, wide, true, {{2, 150000}}, {{0, 16200}, {2, 16200}}},
+        {"QuadArrow DrawingML in 2:1", 76, wide, true, {}, {{0, 1215}, {1, 2430}, {2, 2430}}},
+        {"QuadArrow shaft pinned to the head, heads to what it leaves",
+         76,
+         square,
+         true,
+         {{0, 90000}, {1, 30000}, {2, 40000}},
+         {{0, 6480}, {1, 6480}, {2, 4320}}},
         {"Callout DrawingML converts", 41, square, true, {}, {{0, 4050}, {1, -1799}, {2, 24300}, {3, -8279}}},
     };
     for (const Rule& r : rules) {
@@ -353,6 +363,28 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         ASSERT_EQ(n, 10u);
         EXPECT_NEAR(accent->points.point(8).y, dml ? 7 : 0, 1);
         EXPECT_NEAR(accent->points.point(9).y, 21600, 1);
+    }
+
+    // The curved connectors pass through their bends: the cubics' end points.
+    struct Bend {
+        int16_t type;
+        std::vector<std::pair<int, int32_t>> given;
+        std::vector<std::pair<uint32_t, BPoint>> through;  // vertex, point
+    };
+    const Bend bends[] = {
+        {39, {{0, 5400}, {1, 16200}}, {{3, {5400, 8100}}, {6, {13500, 16200}}, {9, {21600, 21600}}}},
+        {40,
+         {{0, 5400}, {1, 10800}, {2, 16200}},
+         {{3, {5400, 5400}}, {6, {10800, 10800}}, {9, {16200, 16200}}, {12, {21600, 21600}}}},
+    };
+    for (const Bend& bend : bends) {
+        SCOPED_TRACE(bend.type);
+        ShapePtr c = Built(bend.type, {21600, 21600}, false, bend.given);
+        for (const auto& [vertex, at] : bend.through) {
+            ASSERT_LT(vertex, c->points.count());
+            EXPECT_NEAR(c->points.point(vertex).x, at.x, 1) << "vertex " << vertex;
+            EXPECT_NEAR(c->points.point(vertex).y, at.y, 1) << "vertex " << vertex;
+        }
     }
 
     // snip1Rect 50000 in a 2:1 box: the cut ends half the height down the right side.

@@ -220,6 +220,9 @@ public:
     int makeUnitAttributes_FlowChartMultidocument();
     int makeUnitAttributes_FlowChartPunchedTape();
     int makeUnitAttributes_FlowChartMagneticTape();
+    int makeUnitAttributes_QuadArrow();
+    int makeUnitAttributes_CurvedConnector4();
+    int makeUnitAttributes_CurvedConnector5();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
