@@ -228,6 +228,30 @@ constexpr int32_t kCubeShading[] = {1, 3};
 constexpr BinaryAdjust kCubeBinary[] = {{0, 5400}};
 constexpr DrawingMLAdjust kCubeDrawingML[] = {kBasicWhole(25000, 100000)};
 
+// The folded corner: the page with its corner cut, then the fold (shaded) over the cut, its
+// tip a fifth of the fold's size inside. Slot 1 is the fold's size for both sources.
+constexpr _tagCSCalculation kFoldGuides[] = {Sum(kGridW, C(0), Adj(1)), MulDiv(Adj(1), C(1), C(5)), Sum(Gd(0), Gd(1)),
+                                             Sum(kGridH, C(0), Adj(1)), Sum(Gd(3), Gd(1))};
+constexpr int32_t kFoldPageAndFlatFold[] = {0, 0, kW, 0, kW, G(3), G(0), kH, 0, kH, G(0), kH, G(2), G(4), kW, G(3)};
+constexpr _tagShapeSegment kFoldFlatSegments[] = {S(kMove, 1), S(kLine, 4), S(kClose), S(kEnd),
+                                                  S(kMove, 1), S(kLine, 2), S(kClose), S(kEnd)};
+// The binary fold's edge curls towards the tip's corner of the cut.
+constexpr int32_t kFoldPageAndCurledFold[] = {0,    0,  kW,   0,    kW,   G(3), G(0), kH,   0,  kH,
+                                              G(0), kH, G(2), G(4), G(2), G(3), G(2), G(3), kW, G(3)};
+constexpr _tagShapeSegment kFoldCurledSegments[] = {S(kMove, 1), S(kLine, 4),  S(kClose), S(kEnd), S(kMove, 1),
+                                                    S(kLine, 1), S(kCubic, 1), S(kClose), S(kEnd)};
+constexpr int32_t kFoldShading[] = {3};
+constexpr DrawingMLAdjust kFoldDrawingML[] = {{0, 0, 16667, Pin::Plain, 0, 50000}};
+// The binary value is where the fold starts; the outline wants its size.
+void FoldSizeFromStart(Build& b)
+{
+    if (b.drawingML) {
+        return;
+    }
+    b.shape.adjust[1] = b.given(0) ? b.shape.adjust[0] : 18900;
+    b.shape.adjust[0] = Trunc(21600.0 - b.shape.adjust[1]);
+}
+
 }  // namespace
 
 const Row kPlaque{.name = "Plaque",
@@ -296,5 +320,15 @@ const Row kRoundRectangle{.name = "RoundRectangle",
 const Row kEllipse{.name = "Ellipse", .binaryOutline = Shape(kEllipseWords, kEllipseSegments)};
 const Row kFlowChartConnector{.name = "FlowChartConnector", .binaryOutline = Shape(kEllipseWords, kEllipseSegments)};
 const Row kNoSmoking{.name = "NoSmoking", .grid = Grid::ProportionalForDrawingML, .compute = NoSmokingCompute};
+
+const Row kFoldedCorner{.name = "FoldedCorner",
+                        .grid = Grid::ProportionalForDrawingML,
+                        .drawingML = kFoldDrawingML,
+                        .drawingMLCount = Count(kFoldDrawingML),
+                        .binaryOutline = Shape(kFoldPageAndCurledFold, kFoldCurledSegments, kFoldGuides),
+                        .drawingMLOutline = Shape(kFoldPageAndFlatFold, kFoldFlatSegments, kFoldGuides),
+                        .shading = kFoldShading,
+                        .shadingCount = Count(kFoldShading),
+                        .adjust = FoldSizeFromStart};
 
 }  // namespace kdw_preset

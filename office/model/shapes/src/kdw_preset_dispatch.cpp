@@ -106,6 +106,7 @@ KDW_PRESET_DEFINE_BUILDER(FlowChartMagneticTape)
 KDW_PRESET_DEFINE_BUILDER(QuadArrow)
 KDW_PRESET_DEFINE_BUILDER(CurvedConnector4)
 KDW_PRESET_DEFINE_BUILDER(CurvedConnector5)
+KDW_PRESET_DEFINE_BUILDER(FoldedCorner)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -235,6 +236,7 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(76, QuadArrow),
     KDW_PRESET_ENTRY(39, CurvedConnector4),
     KDW_PRESET_ENTRY(40, CurvedConnector5),
+    KDW_PRESET_ENTRY(65, FoldedCorner),
 };
 #undef KDW_PRESET_ENTRY
 

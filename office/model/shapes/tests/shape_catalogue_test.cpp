@@ -132,6 +132,7 @@ const Preset kPresets[] = {
     {76, 24, "4:1 1:23 16:0 17:0"},
     {39, 10, "4:1 2:3 17:0"},
     {40, 13, "4:1 2:4 17:0"},
+    {65, 10, "4:1 1:4 16:0 17:0 4:1 1:1 2:1 16:0 17:0"},
 };
 
 std::string SegmentList(const KDWShape& s)
@@ -295,6 +296,10 @@ TEST_F(ShapeCatalogue, TheRowsRules)
          true,
          {{0, 90000}, {1, 30000}, {2, 40000}},
          {{0, 6480}, {1, 6480}, {2, 4320}}},
+        {"FoldedCorner binary default", 65, square, false, {}, {{0, 2700}, {1, 18900}}},
+        {"FoldedCorner binary start to size", 65, square, false, {{0, 16200}}, {{0, 5400}, {1, 16200}}},
+        {"FoldedCorner DrawingML in 2:1", 65, wide, true, {}, {{0, 1800}}},
+        {"FoldedCorner DrawingML pins to 50000", 65, wide, true, {{0, 90000}}, {{0, 5400}}},
         {"Callout DrawingML converts", 41, square, true, {}, {{0, 4050}, {1, -1799}, {2, 24300}, {3, -8279}}},
     };
     for (const Rule& r : rules) {

@@ -223,6 +223,7 @@ public:
     int makeUnitAttributes_QuadArrow();
     int makeUnitAttributes_CurvedConnector4();
     int makeUnitAttributes_CurvedConnector5();
+    int makeUnitAttributes_FoldedCorner();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
