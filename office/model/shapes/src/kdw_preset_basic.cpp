@@ -2,6 +2,7 @@
 // no-smoking sign.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "kdw_preset.h"
 
@@ -252,6 +253,44 @@ void FoldSizeFromStart(Build& b)
     b.shape.adjust[0] = Trunc(21600.0 - b.shape.adjust[1]);
 }
 
+// The moon: the outer half ellipse about the right edge's middle, then back along the inner
+// ellipse through both right corners whose leftmost point is slot 1 (its centre right of the
+// box, its height half its width), each half one or two cubics.
+constexpr _tagShapeSegment kMoonSegments[] = {S(kMove, 1), S(kCubic, 4), S(kClose), S(kEnd)};
+constexpr BinaryAdjust kMoonBinary[] = {{0, 10800, true, 0, 18900}};
+constexpr DrawingMLAdjust kMoonDrawingML[] = {{0, 0, 50000, Pin::Plain, 0, 87500, Base::One, 21600, 100000}};
+void MoonOutline(Build& b)
+{
+    const double l = 21600;
+    const double x0 = std::clamp(b.shape.adjust[0], 0, 18900);
+    const double cx = (2 * l * l - x0 * x0) / (2 * (l - x0));
+    const double rx = cx - x0;
+    const double ry = rx / 2;
+    const double t0 = std::atan2(l / rx, (l - cx) / rx);
+    constexpr double kPi = 3.14159265358979323846;
+    int n = 0;
+    auto put = [&](double x, double y) {
+        b.words[n++] = PlainWord(x);
+        b.words[n++] = PlainWord(y);
+    };
+    // The outer half: quarter cubics of the ellipse of radii 21600 by 10800.
+    for (const double v :
+         {21600.0, 0.0, 9671.0, 0.0, 0.0, 4835.0, 0.0, 10800.0, 0.0, 16765.0, 9671.0, 21600.0, 21600.0, 21600.0}) {
+        b.words[n++] = static_cast<int32_t>(v);
+    }
+    auto arc = [&](double ta, double tb) {
+        const double k = 4.0 / 3.0 * std::tan((tb - ta) / 4);
+        put(cx + rx * std::cos(ta) - k * rx * std::sin(ta), 10800 + ry * std::sin(ta) + k * ry * std::cos(ta));
+        put(cx + rx * std::cos(tb) + k * rx * std::sin(tb), 10800 + ry * std::sin(tb) - k * ry * std::cos(tb));
+        put(cx + rx * std::cos(tb), 10800 + ry * std::sin(tb));
+    };
+    arc(t0, kPi);
+    arc(kPi, 2 * kPi - t0);
+    b.outline = {b.words,       static_cast<int16_t>(n / 2),
+                 kMoonSegments, static_cast<int16_t>(std::size(kMoonSegments)),
+                 nullptr,       0};
+}
+
 }  // namespace
 
 const Row kPlaque{.name = "Plaque",
@@ -330,5 +369,12 @@ const Row kFoldedCorner{.name = "FoldedCorner",
                         .shading = kFoldShading,
                         .shadingCount = Count(kFoldShading),
                         .adjust = FoldSizeFromStart};
+
+const Row kMoon{.name = "Moon",
+                .binary = kMoonBinary,
+                .binaryCount = Count(kMoonBinary),
+                .drawingML = kMoonDrawingML,
+                .drawingMLCount = Count(kMoonDrawingML),
+                .compute = MoonOutline};
 
 }  // namespace kdw_preset

@@ -107,6 +107,7 @@ KDW_PRESET_DEFINE_BUILDER(QuadArrow)
 KDW_PRESET_DEFINE_BUILDER(CurvedConnector4)
 KDW_PRESET_DEFINE_BUILDER(CurvedConnector5)
 KDW_PRESET_DEFINE_BUILDER(FoldedCorner)
+KDW_PRESET_DEFINE_BUILDER(Moon)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -237,6 +238,7 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(39, CurvedConnector4),
     KDW_PRESET_ENTRY(40, CurvedConnector5),
     KDW_PRESET_ENTRY(65, FoldedCorner),
+    KDW_PRESET_ENTRY(184, Moon),
 };
 #undef KDW_PRESET_ENTRY
 

@@ -133,6 +133,7 @@ const Preset kPresets[] = {
     {39, 10, "4:1 2:3 17:0"},
     {40, 13, "4:1 2:4 17:0"},
     {65, 10, "4:1 1:4 16:0 17:0 4:1 1:1 2:1 16:0 17:0"},
+    {184, 13, "4:1 2:4 16:0 17:0"},
 };
 
 std::string SegmentList(const KDWShape& s)
@@ -300,6 +301,10 @@ TEST_F(ShapeCatalogue, TheRowsRules)
         {"FoldedCorner binary start to size", 65, square, false, {{0, 16200}}, {{0, 5400}, {1, 16200}}},
         {"FoldedCorner DrawingML in 2:1", 65, wide, true, {}, {{0, 1800}}},
         {"FoldedCorner DrawingML pins to 50000", 65, wide, true, {{0, 90000}}, {{0, 5400}}},
+        {"Moon binary 20000 clamps", 184, square, false, {{0, 20000}}, {{0, 18900}}},
+        {"Moon DrawingML 10000", 184, square, true, {{0, 10000}}, {{0, 2160}}},
+        {"Moon DrawingML past 87500", 184, square, true, {{0, 95000}}, {{0, 18900}}},
+        {"Moon DrawingML negative", 184, square, true, {{0, -5}}, {{0, 0}}},
         {"Callout DrawingML converts", 41, square, true, {}, {{0, 4050}, {1, -1799}, {2, 24300}, {3, -8279}}},
     };
     for (const Rule& r : rules) {

@@ -224,6 +224,7 @@ public:
     int makeUnitAttributes_CurvedConnector4();
     int makeUnitAttributes_CurvedConnector5();
     int makeUnitAttributes_FoldedCorner();
+    int makeUnitAttributes_Moon();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
