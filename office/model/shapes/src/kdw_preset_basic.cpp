@@ -291,6 +291,28 @@ void MoonOutline(Build& b)
                  nullptr,       0};
 }
 
+// The smiley: face and eyes as circles, the mouth an unfilled cubic whose corners and middle
+// move with slot 1 (the mouth's depth below 16515 mirrored above it for the corners).
+constexpr _tagCSCalculation kSmileGuides[] = {Sum(C(16515), C(16515), Adj(1)), MulDiv(Adj(1), C(5), C(3)),
+                                              Sum(Gd(1), C(0), C(11010))};
+constexpr int32_t kSmileWords[] = {10800,     10800,     Len(10800), Len(10800), Raw(0),   Raw(360), 7340,
+                                   7570,      Len(1125), Len(1125),  Raw(0),     Raw(360), 14260,    7570,
+                                   Len(1125), Len(1125), Raw(0),     Raw(360),   4653,     G(0),     8751,
+                                   G(2),      12849,     G(2),       16947,      G(0)};
+constexpr _tagShapeSegment kSmileSegments[] = {
+    S(kAngleArc, 1), S(kClose), S(kEnd),     S(kAngleArc, 1), S(kClose),  S(kEnd), S(kAngleArc, 1),
+    S(kClose),       S(kEnd),   S(kMove, 1), S(kCubic, 1),    S(kNoFill), S(kEnd)};
+constexpr int32_t kSmileShading[] = {3, 3};
+constexpr BinaryAdjust kSmileBinary[] = {{0, 17520, true, 15510, 17520}};
+void SmileDepth(Build& b)
+{
+    if (!b.drawingML) {
+        return;
+    }
+    const double a = b.given(0) ? b.shape.adjust[0] : 4653;
+    b.shape.adjust[0] = a < -4653 ? 15509 : Trunc(std::trunc(std::min(a, 4653.0) * 21600 / 100000) + 16514);
+}
+
 }  // namespace
 
 const Row kPlaque{.name = "Plaque",
@@ -376,5 +398,13 @@ const Row kMoon{.name = "Moon",
                 .drawingML = kMoonDrawingML,
                 .drawingMLCount = Count(kMoonDrawingML),
                 .compute = MoonOutline};
+
+const Row kSmileyFace{.name = "SmileyFace",
+                      .binary = kSmileBinary,
+                      .binaryCount = Count(kSmileBinary),
+                      .binaryOutline = Shape(kSmileWords, kSmileSegments, kSmileGuides),
+                      .shading = kSmileShading,
+                      .shadingCount = Count(kSmileShading),
+                      .adjust = SmileDepth};
 
 }  // namespace kdw_preset

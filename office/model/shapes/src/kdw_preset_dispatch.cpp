@@ -108,6 +108,7 @@ KDW_PRESET_DEFINE_BUILDER(CurvedConnector4)
 KDW_PRESET_DEFINE_BUILDER(CurvedConnector5)
 KDW_PRESET_DEFINE_BUILDER(FoldedCorner)
 KDW_PRESET_DEFINE_BUILDER(Moon)
+KDW_PRESET_DEFINE_BUILDER(SmileyFace)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -239,6 +240,7 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(40, CurvedConnector5),
     KDW_PRESET_ENTRY(65, FoldedCorner),
     KDW_PRESET_ENTRY(184, Moon),
+    KDW_PRESET_ENTRY(96, SmileyFace),
 };
 #undef KDW_PRESET_ENTRY
 

@@ -134,6 +134,7 @@ const Preset kPresets[] = {
     {40, 13, "4:1 2:4 17:0"},
     {65, 10, "4:1 1:4 16:0 17:0 4:1 1:1 2:1 16:0 17:0"},
     {184, 13, "4:1 2:4 16:0 17:0"},
+    {96, 13, "5:1 16:0 17:0 5:1 16:0 17:0 5:1 16:0 17:0 4:1 2:1 18:0 17:0"},
 };
 
 std::string SegmentList(const KDWShape& s)
@@ -305,6 +306,12 @@ TEST_F(ShapeCatalogue, TheRowsRules)
         {"Moon DrawingML 10000", 184, square, true, {{0, 10000}}, {{0, 2160}}},
         {"Moon DrawingML past 87500", 184, square, true, {{0, 95000}}, {{0, 18900}}},
         {"Moon DrawingML negative", 184, square, true, {{0, -5}}, {{0, 0}}},
+        {"SmileyFace binary 20000 clamps", 96, square, false, {{0, 20000}}, {{0, 17520}}},
+        {"SmileyFace binary 0 clamps", 96, square, false, {{0, 0}}, {{0, 15510}}},
+        {"SmileyFace DrawingML default", 96, square, true, {}, {{0, 17519}}},
+        {"SmileyFace DrawingML past 4653", 96, square, true, {{0, 10000}}, {{0, 17519}}},
+        {"SmileyFace DrawingML below -4653", 96, square, true, {{0, -10000}}, {{0, 15509}}},
+        {"SmileyFace DrawingML -2000", 96, square, true, {{0, -2000}}, {{0, 16082}}},
         {"Callout DrawingML converts", 41, square, true, {}, {{0, 4050}, {1, -1799}, {2, 24300}, {3, -8279}}},
     };
     for (const Rule& r : rules) {

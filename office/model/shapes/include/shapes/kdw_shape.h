@@ -225,6 +225,7 @@ public:
     int makeUnitAttributes_CurvedConnector5();
     int makeUnitAttributes_FoldedCorner();
     int makeUnitAttributes_Moon();
+    int makeUnitAttributes_SmileyFace();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
