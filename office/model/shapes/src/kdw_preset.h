@@ -221,7 +221,7 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kFlowChartAlternateProcess, kFlowChartPunchedCard, kBentConnector5, kDonut, kStar, kUpArrowCallout,
     kDownArrowCallout, kLeftArrowCallout, kRightArrowCallout, kUpDownArrowCallout, kLeftRightArrowCallout,
     kFlowChartMultidocument, kFlowChartPunchedTape, kFlowChartMagneticTape, kQuadArrow, kCurvedConnector4,
-    kCurvedConnector5, kFoldedCorner, kMoon, kSmileyFace;
+    kCurvedConnector5, kFoldedCorner, kMoon, kSmileyFace, kHeart;
 
 // The row a type is dispatched to, or null.
 const Row* RowFor(int16_t type);

@@ -313,6 +313,12 @@ void SmileDepth(Build& b)
     b.shape.adjust[0] = a < -4653 ? 15509 : Trunc(std::trunc(std::min(a, 4653.0) * 21600 / 100000) + 16514);
 }
 
+// The heart: two cubics from the dip at a quarter height down to the tip and back, their
+// control points reaching past the sides and above the top.
+constexpr int32_t kHeartWords[] = {10800, 5400,   15300, -7200, 32850, 5400,  10800,
+                                   21600, -11250, 5400,  6300,  -7200, 10800, 5400};
+constexpr _tagShapeSegment kHeartSegments[] = {S(kMove, 1), S(kCubic, 2), S(kClose), S(kEnd)};
+
 }  // namespace
 
 const Row kPlaque{.name = "Plaque",
@@ -406,5 +412,7 @@ const Row kSmileyFace{.name = "SmileyFace",
                       .shading = kSmileShading,
                       .shadingCount = Count(kSmileShading),
                       .adjust = SmileDepth};
+
+const Row kHeart{.name = "Heart", .binaryOutline = Shape(kHeartWords, kHeartSegments), .reach = 11250};
 
 }  // namespace kdw_preset

@@ -109,6 +109,7 @@ KDW_PRESET_DEFINE_BUILDER(CurvedConnector5)
 KDW_PRESET_DEFINE_BUILDER(FoldedCorner)
 KDW_PRESET_DEFINE_BUILDER(Moon)
 KDW_PRESET_DEFINE_BUILDER(SmileyFace)
+KDW_PRESET_DEFINE_BUILDER(Heart)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -241,6 +242,7 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(65, FoldedCorner),
     KDW_PRESET_ENTRY(184, Moon),
     KDW_PRESET_ENTRY(96, SmileyFace),
+    KDW_PRESET_ENTRY(74, Heart),
 };
 #undef KDW_PRESET_ENTRY
 

@@ -135,6 +135,7 @@ const Preset kPresets[] = {
     {65, 10, "4:1 1:4 16:0 17:0 4:1 1:1 2:1 16:0 17:0"},
     {184, 13, "4:1 2:4 16:0 17:0"},
     {96, 13, "5:1 16:0 17:0 5:1 16:0 17:0 5:1 16:0 17:0 4:1 2:1 18:0 17:0"},
+    {74, 7, "4:1 2:2 16:0 17:0"},  // its control points reach past the sides and the top (row reach)
 };
 
 std::string SegmentList(const KDWShape& s)

@@ -226,6 +226,7 @@ public:
     int makeUnitAttributes_FoldedCorner();
     int makeUnitAttributes_Moon();
     int makeUnitAttributes_SmileyFace();
+    int makeUnitAttributes_Heart();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
