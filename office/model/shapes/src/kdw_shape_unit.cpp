@@ -6,6 +6,7 @@
 #include "ebase/tq_units.h"
 #include "rt/mem_pool.h"
 #include "shapes/kdw_shape.h"
+#include "kdw_preset.h"
 #include "kdw_shape_guide_scope.h"
 
 namespace {
@@ -14,21 +15,6 @@ namespace {
 // millimetre.
 constexpr int32_t kTwipsPerInch = 720;
 constexpr int32_t kHmmPerInch = 1270;
-
-// trunc(d) held to the int range; NaN counts 0.
-int32_t Saturate(double d)
-{
-    if (std::isnan(d)) {
-        return 0;
-    }
-    if (d >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    if (d <= -2147483648.0) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(d);
-}
 
 int32_t SaturatedSum(int64_t a, int64_t b)
 {
@@ -111,6 +97,9 @@ bool KDWShape::makeUnitAttributes()
             return true;
         }
     }
+    if (kdw_preset::Dispatched(*this)) {
+        return true;
+    }
     if (KDWShapeBuilder builder = KDWShapeBuilderFor(shapeType)) {
         builder(*this);
         return true;
@@ -165,8 +154,8 @@ void KDWShape::MapGeometry()
     }
     makeCoordinates(true, true);
     if ((customFlags & kShapeFitBoxToGeometry) != 0) {
-        sizeInfo.width = TqMulDiv2(Saturate(gw * scaleX), kTwipsPerInch, kHmmPerInch);
-        sizeInfo.height = TqMulDiv2(Saturate(gh * scaleY), kTwipsPerInch, kHmmPerInch);
+        sizeInfo.width = TqMulDiv2(kdw_preset::Trunc(gw * scaleX), kTwipsPerInch, kHmmPerInch);
+        sizeInfo.height = TqMulDiv2(kdw_preset::Trunc(gh * scaleY), kTwipsPerInch, kHmmPerInch);
     }
 }
 
@@ -191,12 +180,12 @@ int32_t KDWShape::getCoordinate(const _tagShapeVertex& v, bool isX, bool lock)
 {
     const double s = isX ? scaleX : scaleY;
     const int32_t origin = isX ? sizeInfo.origin.x : sizeInfo.origin.y;
-    auto mapped = [&](double d) { return TqMulDiv2(Saturate(d * s), kTwipsPerInch, kHmmPerInch); };
+    auto mapped = [&](double d) { return TqMulDiv2(kdw_preset::Trunc(d * s), kTwipsPerInch, kHmmPerInch); };
     switch (v.kind) {
         case 1: return SaturatedSum(mapped(getEqutionValue(v.value)), origin);
         case 4: return mapped(getEqutionValue(v.value));
         case 5: return v.value;
-        case 6: return Saturate(getEqutionValue(v.value));
+        case 6: return kdw_preset::Trunc(getEqutionValue(v.value));
         default: break;
     }
     double d = v.value;
@@ -239,8 +228,8 @@ void KDWShape::rotatePoint(const BPoint& centre, BPoint& p, int degrees)
     const auto dy = static_cast<float>(int64_t{p.y} - centre.y);
     const double x = static_cast<double>(dx) * c - static_cast<double>(dy) * s;
     const double y = static_cast<double>(dy) * c + static_cast<double>(dx) * s;
-    p.x = SaturatedSum(centre.x, Saturate(x));
-    p.y = SaturatedSum(centre.y, Saturate(y));
+    p.x = SaturatedSum(centre.x, kdw_preset::Trunc(x));
+    p.y = SaturatedSum(centre.y, kdw_preset::Trunc(y));
 }
 
 void KDWShape::rotatePoints(const BPoint& centre, BPointArray& array, int degrees)

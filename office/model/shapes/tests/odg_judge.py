@@ -373,6 +373,17 @@ def iou(a, b):
     return 1.0 if union == 0 else numpy.minimum(a, b).sum() / union
 
 
+def write_difference(path_name, ours, theirs):
+    """A PGM of two coverage masks: black both, dark grey ours only, light grey theirs only."""
+    picture = numpy.full(ours.shape, 255, dtype=numpy.uint8)
+    ink, seen = ours >= 0.5, theirs >= 0.5
+    picture[ink & seen] = 0
+    picture[ink & ~seen] = 96
+    picture[~ink & seen] = 192
+    with open(path_name, "wb") as f:
+        f.write(f"P5 {ours.shape[1]} {ours.shape[0]} 255\n".encode() + picture.tobytes())
+
+
 def judge(masks_path):
     masks = numpy.fromfile(masks_path, dtype=numpy.uint8)
     pages = []
@@ -407,13 +418,7 @@ def judge(masks_path):
             dump = os.environ.get("ODG_JUDGE_DUMP")
             if dump:
                 for kind, ours, theirs in (("fill", ours_fill, theirs_fill), ("line", ours_line, theirs_line)):
-                    picture = numpy.full((SIZE, SIZE), 255, dtype=numpy.uint8)
-                    ink, seen = ours >= 0.5, theirs >= 0.5
-                    picture[ink & seen] = 0
-                    picture[ink & ~seen] = 96
-                    picture[~ink & seen] = 192
-                    with open(os.path.join(dump, f"{name.replace(' ', '_')}_{kind}.pgm"), "wb") as f:
-                        f.write(f"P5 {SIZE} {SIZE} 255\n".encode() + picture.tobytes())
+                    write_difference(os.path.join(dump, f"{name.replace(' ', '_')}_{kind}.pgm"), ours, theirs)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,418 @@
+// Basic shapes: triangle, hexagon, octagon, plus, rounded rectangle, the ellipse and the
+// no-smoking sign.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "kdw_preset.h"
+
+namespace kdw_preset {
+
+namespace {
+
+constexpr _tagCSCalculation kBasicInsetGuides[] = {Copy(Adj(1)), Sum(C(21600), C(0), Adj(1))};
+// Under aspect locks the far sides are the geometry's right and bottom, so insets keep
+// their size: g1 from the right, g2 from the bottom.
+constexpr _tagCSCalculation kLockedInsetGuides[] = {Copy(Adj(1)), Sum(kRight, C(0), Adj(1)),
+                                                    Sum(kBottom, C(0), Adj(1))};
+constexpr DrawingMLAdjust kBasicWhole(int32_t value, int32_t hi)
+{
+    return {0, 0, value, Pin::Plain, 0, hi, Base::One, 21600, 100000};
+}
+
+constexpr int32_t kTriangleWords[] = {G(0), 0, 21600, 21600, 0, 21600};
+constexpr _tagShapeSegment kTriangleSegments[] = {S(kMove, 1), S(kLine, 2), S(kClose), S(kEnd)};
+constexpr BinaryAdjust kTriangleBinary[] = {{0, 10800}};
+constexpr DrawingMLAdjust kTriangleDrawingML[] = {kBasicWhole(50000, 100000)};
+
+constexpr int32_t kHexagonWords[] = {G(0), 0, G(1), 0, 21600, 10800, G(1), 21600, G(0), 21600, 0, 10800};
+constexpr _tagShapeSegment kHexagonSegments[] = {S(kMove, 1), S(kLine, 5), S(kClose), S(kEnd)};
+constexpr BinaryAdjust kHexagonBinary[] = {{0, 5400}};
+constexpr DrawingMLAdjust kHexagonDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::PerRw, 21600, 100000}};
+
+constexpr int32_t kOctagonWords[] = {G(0), 0,     G(1), 0,     21600, G(0), 21600, G(2),
+                                     G(1), 21600, G(0), 21600, 0,     G(2), 0,     G(0)};
+constexpr _tagShapeSegment kOctagonSegments[] = {S(kMove, 1), S(kLine, 7), S(kClose), S(kEnd)};
+constexpr BinaryAdjust kOctagonBinary[] = {{0, 6326}};
+constexpr DrawingMLAdjust kOctagonDrawingML[] = {kBasicWhole(29289, 50000)};
+
+constexpr int32_t kPlusWords[] = {G(0),  0,    G(1),  0,    G(1), G(0), 21600, G(0), 21600, G(2), G(1), G(2), G(1),
+                                  21600, G(0), 21600, G(0), G(2), 0,    G(2),  0,    G(0),  G(0), G(0), G(0), 0};
+constexpr BinaryAdjust kPlusBinary[] = {{0, 5400}};
+constexpr DrawingMLAdjust kPlusDrawingML[] = {kBasicWhole(25000, 50000)};
+
+// Quarter ellipses from corner start to corner start, each leaving along the side it ends.
+constexpr int32_t kRoundRectWords[] = {G(0), 0,     0,     G(0), 0,     G(2), G(0), 21600,
+                                       G(1), 21600, 21600, G(2), 21600, G(0), G(1), 0};
+constexpr _tagShapeSegment kRoundRectSegments[] = {S(kMove, 1), S(kQuadrantX, 1), S(kLine, 1), S(kQuadrantY, 1),
+                                                   S(kLine, 1), S(kQuadrantX, 1), S(kLine, 1), S(kQuadrantY, 1),
+                                                   S(kClose),   S(kEnd)};
+constexpr BinaryAdjust kRoundRectBinary[] = {{0, 3600}};
+constexpr DrawingMLAdjust kRoundRectDrawingML[] = {kBasicWhole(16667, 50000)};
+
+constexpr int32_t kEllipseWords[] = {10800, 10800, Len(10800), Len(10800), Raw(0), Raw(360)};
+constexpr _tagShapeSegment kEllipseSegments[] = {S(kAngleArc, 1), S(kClose), S(kEnd)};
+
+// The no-smoking sign by its ring thickness t in a grid of w by h: at most 0 an unfilled
+// circle with its diagonal, at the largest a filled disc, between them the ring with the
+// bar along the grid's diagonal, its two holes running the other way.
+void NoSmokingOutline(Build& b, int32_t t, bool discOnly)
+{
+    const int32_t cx = b.gridW / 2;
+    const int32_t cy = b.gridH / 2;
+    int32_t* w = b.words;
+    int n = 0;
+    auto circle = [&](int32_t rx, int32_t ry) {
+        const int32_t c[] = {cx, cy, Len(rx), Len(ry), Raw(0), Raw(360)};
+        for (int32_t v : c) {
+            w[n++] = v;
+        }
+    };
+    _tagShapeSegment* s = b.segments;
+    int k = 0;
+    if (discOnly) {
+        circle(cx, cy);
+        s[k++] = S(kNoLine);
+        s[k++] = S(kAngleArc, 1);
+        s[k++] = S(kEnd);
+    } else if (t <= 0) {
+        circle(cx, cy);
+        const double d = 0.70710678118654752;
+        const int32_t p[] = {Trunc(cx - cx * d), Trunc(cy - cy * d), Trunc(cx + cx * d), Trunc(cy + cy * d)};
+        for (int32_t v : p) {
+            w[n++] = v;
+        }
+        const _tagShapeSegment list[] = {S(kNoFill), S(kAngleArc, 1), S(kClose), S(kMove, 1), S(kLine, 1), S(kEnd)};
+        for (const _tagShapeSegment& e : list) {
+            s[k++] = e;
+        }
+    } else if (t >= 7200 && !b.drawingML) {
+        circle(cx, cy);
+        circle(cx, cy);
+        const _tagShapeSegment list[] = {S(kAngleArc, 1), S(kClose),       S(kClose), S(kEnd),
+                                         S(kNoFill),      S(kAngleArc, 1), S(kEnd)};
+        for (const _tagShapeSegment& e : list) {
+            s[k++] = e;
+        }
+    } else {
+        circle(cx, cy);
+        // The holes in a frame where the inner ellipse is the unit circle; the bar's half
+        // width measured along the normal of the grid's diagonal.
+        const double ia = cx - t;
+        const double ib = cy - t;
+        const double diagonal = std::atan2(static_cast<double>(b.gridH) / ib, static_cast<double>(b.gridW) / ia);
+        const double nx = std::sin(diagonal) * ia;
+        const double ny = -std::cos(diagonal) * ib;
+        const double half = t / 2.0 / std::hypot(nx, ny);
+        const double alpha = std::acos(std::min(1.0, half));
+        for (double centre : {diagonal - 1.5707963267948966, diagonal + 1.5707963267948966}) {
+            const int32_t box[] = {t, t, b.gridW - t, b.gridH - t};
+            for (int32_t v : box) {
+                w[n++] = v;
+            }
+            for (double angle : {centre - alpha, centre + alpha}) {
+                w[n++] = PlainWord(cx + ia * std::cos(angle));
+                w[n++] = PlainWord(cy + ib * std::sin(angle));
+            }
+        }
+        const _tagShapeSegment list[] = {
+            S(kAngleArc, 1), S(kClose), S(kClockwiseBoxArc, 1), S(kClose), S(kClockwiseBoxArc, 1), S(kClose), S(kEnd)};
+        for (const _tagShapeSegment& e : list) {
+            s[k++] = e;
+        }
+    }
+    b.outline = {b.words, static_cast<int16_t>(n / 2), b.segments, static_cast<int16_t>(k), nullptr, 0};
+}
+
+void NoSmokingCompute(Build& b)
+{
+    KDWShape& s = b.shape;
+    if (b.drawingML && s.adjust[0] != 0) {
+        const double a = PinTo(b.given(0) ? s.adjust[0] : 18750, 0, 50000);
+        s.adjust[0] = Trunc(std::trunc(b.gridShort * a / 100000));
+        if (s.adjust[0] == 0 || (b.gridShort / 2.0) / s.adjust[0] - 1.1 < 0) {
+            s.adjust[0] = 10800;
+            NoSmokingOutline(b, 0, true);
+            return;
+        }
+        NoSmokingOutline(b, s.adjust[0], false);
+        return;
+    }
+    s.adjust[0] = b.given(0) ? std::clamp(s.adjust[0], 0, 7200) : 2700;
+    NoSmokingOutline(b, s.adjust[0], false);
+}
+
+// The ring's thickness is pinned to half the shorter side: a pin by the height / shorter
+// side ratio would let a tall box's inner radius across go negative.
+// The ring: the outer circle, then the inner one of radii 10800 - adj1 across and
+// 10800 - adj2 down.
+constexpr _tagCSCalculation kDonutGuides[] = {Sum(C(10800), C(0), Adj(1)), Sum(C(10800), C(0), Adj(2))};
+constexpr int32_t kDonutWords[] = {10800,
+                                   10800,
+                                   Len(10800),
+                                   Len(10800),
+                                   Raw(0),
+                                   Raw(360),
+                                   10800,
+                                   10800,
+                                   static_cast<int32_t>(0xC0000000u),
+                                   static_cast<int32_t>(0xC0000001u),
+                                   Raw(0),
+                                   Raw(360)};
+constexpr _tagShapeSegment kDonutSegments[] = {S(kAngleArc, 1), S(kClose), S(kAngleArc, 1), S(kEnd)};
+constexpr BinaryAdjust kDonutBinary[] = {{0, 5400}};
+constexpr DrawingMLAdjust kDonutDrawingML[] = {{0, 0, 25000, Pin::Plain, 0, 50000, Base::PerRw, 10800, 50000},
+                                               {0, 1, 25000, Pin::Plain, 0, 50000, Base::PerRh, 10800, 50000}};
+void DonutAdjust(Build& b)
+{
+    if (!b.drawingML) {
+        b.shape.adjust[1] = b.shape.adjust[0];
+    }
+}
+
+// The binary star is a fixed polygon; the DrawingML one is computed from its ratio a1 and
+// its factors a2 (across) and a3 (down) in the proportional grid.
+constexpr int32_t kStarWords[] = {10797, 0,     8278,  8256,  0,     8256,  6722, 13405, 4198, 21600, 10797,
+                                  16580, 17401, 21600, 14878, 13405, 21600, 8256, 13321, 8256, 10797, 0};
+constexpr DrawingMLAdjust kStarDrawingML[] = {{0, 0, 19098, Pin::None, 0, 0, Base::One, 1, 1},
+                                              {1, 1, 105146, Pin::None, 0, 0, Base::One, 1, 1},
+                                              {2, 2, 110557, Pin::None, 0, 0, Base::One, 1, 1}};
+void StarOutline(Build& b)
+{
+    if (!b.drawingML) {
+        return;
+    }
+    KDWShape& s = b.shape;
+    const double hw = b.gridW / 2.0;
+    const double hh = b.gridH / 2.0;
+    const double a1 = b.a[0];
+    const double sw = hw * b.a[1] / 100000;  // the star's half width
+    const double sh = hh * b.a[2] / 100000;
+    s.adjust[1] = Trunc(sw);
+    s.adjust[2] = Trunc(sh);
+    s.adjust[3] = Trunc(std::trunc(sw) * a1 / 50000);
+    s.adjust[0] = Trunc(std::trunc(sh) * a1 / 50000);
+    const double cy = hh * b.a[2] / 100000;  // the star's centre, lowered by its factor
+    const double iw = sw * a1 / 50000;
+    const double ih = sh * a1 / 50000;
+    constexpr double kPi = 3.141592653589793;
+    int n = 0;
+    for (int k = 0; k < 10; ++k) {
+        // From the top point clockwise: outer points at multiples of 72 degrees.
+        const double angle = -kPi / 2 + k * kPi / 5;
+        const double rx = k % 2 == 0 ? sw : iw;
+        const double ry = k % 2 == 0 ? sh : ih;
+        b.words[n++] = PlainWord(hw + rx * std::cos(angle));
+        b.words[n++] = PlainWord(cy + ry * std::sin(angle));
+    }
+    b.segments[0] = S(kMove, 1);
+    b.segments[1] = S(kLine, 9);
+    b.segments[2] = S(kClose);
+    b.segments[3] = S(kEnd);
+    b.outline = {b.words, 10, b.segments, 4, nullptr, 0};
+}
+
+// The plaque: the rounded rectangle's corners turned inwards (each quadrant leaves along
+// the other side).
+constexpr _tagShapeSegment kPlaqueSegments[] = {S(kMove, 1), S(kQuadrantY, 1), S(kLine, 1), S(kQuadrantX, 1),
+                                                S(kLine, 1), S(kQuadrantY, 1), S(kLine, 1), S(kQuadrantX, 1),
+                                                S(kClose),   S(kEnd)};
+
+// The cube: front, top and side faces of depth adj1.
+constexpr int32_t kCubeWords[] = {0,    G(0), G(1),  G(0), G(1),  21600, 0,    21600,   // front
+                                  0,    G(0), G(0),  0,    21600, 0,     G(1), G(0),    // top
+                                  G(1), G(0), 21600, 0,    21600, G(2),  G(1), 21600};  // side
+constexpr _tagShapeSegment kCubeSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd),
+                                              S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd),
+                                              S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd)};
+constexpr int32_t kCubeShading[] = {1, 3};
+constexpr BinaryAdjust kCubeBinary[] = {{0, 5400}};
+constexpr DrawingMLAdjust kCubeDrawingML[] = {kBasicWhole(25000, 100000)};
+
+// The folded corner: the page with its corner cut, then the fold (shaded) over the cut, its
+// tip a fifth of the fold's size inside. Slot 1 is the fold's size for both sources.
+constexpr _tagCSCalculation kFoldGuides[] = {Sum(kGridW, C(0), Adj(1)), MulDiv(Adj(1), C(1), C(5)), Sum(Gd(0), Gd(1)),
+                                             Sum(kGridH, C(0), Adj(1)), Sum(Gd(3), Gd(1))};
+constexpr int32_t kFoldPageAndFlatFold[] = {0, 0, kW, 0, kW, G(3), G(0), kH, 0, kH, G(0), kH, G(2), G(4), kW, G(3)};
+constexpr _tagShapeSegment kFoldFlatSegments[] = {S(kMove, 1), S(kLine, 4), S(kClose), S(kEnd),
+                                                  S(kMove, 1), S(kLine, 2), S(kClose), S(kEnd)};
+// The binary fold's edge curls towards the tip's corner of the cut.
+constexpr int32_t kFoldPageAndCurledFold[] = {0,    0,  kW,   0,    kW,   G(3), G(0), kH,   0,  kH,
+                                              G(0), kH, G(2), G(4), G(2), G(3), G(2), G(3), kW, G(3)};
+constexpr _tagShapeSegment kFoldCurledSegments[] = {S(kMove, 1), S(kLine, 4),  S(kClose), S(kEnd), S(kMove, 1),
+                                                    S(kLine, 1), S(kCubic, 1), S(kClose), S(kEnd)};
+constexpr int32_t kFoldShading[] = {3};
+constexpr DrawingMLAdjust kFoldDrawingML[] = {{0, 0, 16667, Pin::Plain, 0, 50000}};
+// The binary value is where the fold starts; the outline wants its size.
+void FoldSizeFromStart(Build& b)
+{
+    if (b.drawingML) {
+        return;
+    }
+    b.shape.adjust[1] = b.given(0) ? b.shape.adjust[0] : 18900;
+    b.shape.adjust[0] = Trunc(21600.0 - b.shape.adjust[1]);
+}
+
+// The moon: the outer half ellipse about the right edge's middle, then back along the inner
+// ellipse through both right corners whose leftmost point is slot 1 (its centre right of the
+// box, its height half its width), each half one or two cubics.
+constexpr _tagShapeSegment kMoonSegments[] = {S(kMove, 1), S(kCubic, 4), S(kClose), S(kEnd)};
+constexpr BinaryAdjust kMoonBinary[] = {{0, 10800, true, 0, 18900}};
+constexpr DrawingMLAdjust kMoonDrawingML[] = {{0, 0, 50000, Pin::Plain, 0, 87500, Base::One, 21600, 100000}};
+void MoonOutline(Build& b)
+{
+    const double l = 21600;
+    const double x0 = std::clamp(b.shape.adjust[0], 0, 18900);
+    const double cx = (2 * l * l - x0 * x0) / (2 * (l - x0));
+    const double rx = cx - x0;
+    const double ry = rx / 2;
+    const double t0 = std::atan2(l / rx, (l - cx) / rx);
+    constexpr double kPi = 3.14159265358979323846;
+    int n = 0;
+    auto put = [&](double x, double y) {
+        b.words[n++] = PlainWord(x);
+        b.words[n++] = PlainWord(y);
+    };
+    // The outer half: quarter cubics of the ellipse of radii 21600 by 10800.
+    for (const double v :
+         {21600.0, 0.0, 9671.0, 0.0, 0.0, 4835.0, 0.0, 10800.0, 0.0, 16765.0, 9671.0, 21600.0, 21600.0, 21600.0}) {
+        b.words[n++] = static_cast<int32_t>(v);
+    }
+    auto arc = [&](double ta, double tb) {
+        const double k = 4.0 / 3.0 * std::tan((tb - ta) / 4);
+        put(cx + rx * std::cos(ta) - k * rx * std::sin(ta), 10800 + ry * std::sin(ta) + k * ry * std::cos(ta));
+        put(cx + rx * std::cos(tb) + k * rx * std::sin(tb), 10800 + ry * std::sin(tb) - k * ry * std::cos(tb));
+        put(cx + rx * std::cos(tb), 10800 + ry * std::sin(tb));
+    };
+    arc(t0, kPi);
+    arc(kPi, 2 * kPi - t0);
+    b.outline = {b.words,       static_cast<int16_t>(n / 2),
+                 kMoonSegments, static_cast<int16_t>(std::size(kMoonSegments)),
+                 nullptr,       0};
+}
+
+// The smiley: face and eyes as circles, the mouth an unfilled cubic whose corners and middle
+// move with slot 1 (the mouth's depth below 16515 mirrored above it for the corners).
+constexpr _tagCSCalculation kSmileGuides[] = {Sum(C(16515), C(16515), Adj(1)), MulDiv(Adj(1), C(5), C(3)),
+                                              Sum(Gd(1), C(0), C(11010))};
+constexpr int32_t kSmileWords[] = {10800,     10800,     Len(10800), Len(10800), Raw(0),   Raw(360), 7340,
+                                   7570,      Len(1125), Len(1125),  Raw(0),     Raw(360), 14260,    7570,
+                                   Len(1125), Len(1125), Raw(0),     Raw(360),   4653,     G(0),     8751,
+                                   G(2),      12849,     G(2),       16947,      G(0)};
+constexpr _tagShapeSegment kSmileSegments[] = {
+    S(kAngleArc, 1), S(kClose), S(kEnd),     S(kAngleArc, 1), S(kClose),  S(kEnd), S(kAngleArc, 1),
+    S(kClose),       S(kEnd),   S(kMove, 1), S(kCubic, 1),    S(kNoFill), S(kEnd)};
+constexpr int32_t kSmileShading[] = {3, 3};
+constexpr BinaryAdjust kSmileBinary[] = {{0, 17520, true, 15510, 17520}};
+void SmileDepth(Build& b)
+{
+    if (!b.drawingML) {
+        return;
+    }
+    const double a = b.given(0) ? b.shape.adjust[0] : 4653;
+    b.shape.adjust[0] = a < -4653 ? 15509 : Trunc(std::trunc(std::min(a, 4653.0) * 21600 / 100000) + 16514);
+}
+
+// The heart: two cubics from the dip at a quarter height down to the tip and back, their
+// control points reaching past the sides and above the top.
+constexpr int32_t kHeartWords[] = {10800, 5400,   15300, -7200, 32850, 5400,  10800,
+                                   21600, -11250, 5400,  6300,  -7200, 10800, 5400};
+constexpr _tagShapeSegment kHeartSegments[] = {S(kMove, 1), S(kCubic, 2), S(kClose), S(kEnd)};
+
+}  // namespace
+
+const Row kPlaque{.name = "Plaque",
+                  .binary = kRoundRectBinary,
+                  .binaryCount = Count(kRoundRectBinary),
+                  .drawingML = kRoundRectDrawingML,
+                  .drawingMLCount = Count(kRoundRectDrawingML),
+                  .binaryOutline = Shape(kRoundRectWords, kPlaqueSegments, kLockedInsetGuides),
+                  .locks = true};
+const Row kCube{.name = "Cube",
+                .binary = kCubeBinary,
+                .binaryCount = Count(kCubeBinary),
+                .drawingML = kCubeDrawingML,
+                .drawingMLCount = Count(kCubeDrawingML),
+                .binaryOutline = Shape(kCubeWords, kCubeSegments, kLockedInsetGuides),
+                .shading = kCubeShading,
+                .shadingCount = Count(kCubeShading),
+                .locks = true};
+const Row kDonut{.name = "Donut",
+                 .binary = kDonutBinary,
+                 .binaryCount = Count(kDonutBinary),
+                 .drawingML = kDonutDrawingML,
+                 .drawingMLCount = Count(kDonutDrawingML),
+                 .binaryOutline = Shape(kDonutWords, kDonutSegments, kDonutGuides),
+                 .adjust = DonutAdjust};
+const Row kStar{.name = "Star",
+                .grid = Grid::ProportionalForDrawingML,
+                .drawingML = kStarDrawingML,
+                .drawingMLCount = Count(kStarDrawingML),
+                .binaryOutline = Polygon(kStarWords),
+                .compute = StarOutline};
+
+const Row kIsocelesTriangle{.name = "IsocelesTriangle",
+                            .binary = kTriangleBinary,
+                            .binaryCount = Count(kTriangleBinary),
+                            .drawingML = kTriangleDrawingML,
+                            .drawingMLCount = Count(kTriangleDrawingML),
+                            .binaryOutline = Shape(kTriangleWords, kTriangleSegments, kBasicInsetGuides)};
+const Row kHexagon{.name = "Hexagon",
+                   .binary = kHexagonBinary,
+                   .binaryCount = Count(kHexagonBinary),
+                   .drawingML = kHexagonDrawingML,
+                   .drawingMLCount = Count(kHexagonDrawingML),
+                   .binaryOutline = Shape(kHexagonWords, kHexagonSegments, kBasicInsetGuides)};
+const Row kOctagon{.name = "Octagon",
+                   .binary = kOctagonBinary,
+                   .binaryCount = Count(kOctagonBinary),
+                   .drawingML = kOctagonDrawingML,
+                   .drawingMLCount = Count(kOctagonDrawingML),
+                   .binaryOutline = Shape(kOctagonWords, kOctagonSegments, kLockedInsetGuides),
+                   .locks = true};
+const Row kPlus{.name = "Plus",
+                .binary = kPlusBinary,
+                .binaryCount = Count(kPlusBinary),
+                .drawingML = kPlusDrawingML,
+                .drawingMLCount = Count(kPlusDrawingML),
+                .binaryOutline = Polygon(kPlusWords, kLockedInsetGuides),
+                .locks = true};
+const Row kRoundRectangle{.name = "RoundRectangle",
+                          .binary = kRoundRectBinary,
+                          .binaryCount = Count(kRoundRectBinary),
+                          .drawingML = kRoundRectDrawingML,
+                          .drawingMLCount = Count(kRoundRectDrawingML),
+                          .binaryOutline = Shape(kRoundRectWords, kRoundRectSegments, kLockedInsetGuides),
+                          .locks = true};
+const Row kEllipse{.name = "Ellipse", .binaryOutline = Shape(kEllipseWords, kEllipseSegments)};
+const Row kFlowChartConnector{.name = "FlowChartConnector", .binaryOutline = Shape(kEllipseWords, kEllipseSegments)};
+const Row kNoSmoking{.name = "NoSmoking", .grid = Grid::ProportionalForDrawingML, .compute = NoSmokingCompute};
+
+const Row kFoldedCorner{.name = "FoldedCorner",
+                        .grid = Grid::ProportionalForDrawingML,
+                        .drawingML = kFoldDrawingML,
+                        .drawingMLCount = Count(kFoldDrawingML),
+                        .binaryOutline = Shape(kFoldPageAndCurledFold, kFoldCurledSegments, kFoldGuides),
+                        .drawingMLOutline = Shape(kFoldPageAndFlatFold, kFoldFlatSegments, kFoldGuides),
+                        .shading = kFoldShading,
+                        .shadingCount = Count(kFoldShading),
+                        .adjust = FoldSizeFromStart};
+
+const Row kMoon{.name = "Moon",
+                .binary = kMoonBinary,
+                .binaryCount = Count(kMoonBinary),
+                .drawingML = kMoonDrawingML,
+                .drawingMLCount = Count(kMoonDrawingML),
+                .compute = MoonOutline};
+
+const Row kSmileyFace{.name = "SmileyFace",
+                      .binary = kSmileBinary,
+                      .binaryCount = Count(kSmileBinary),
+                      .binaryOutline = Shape(kSmileWords, kSmileSegments, kSmileGuides),
+                      .shading = kSmileShading,
+                      .shadingCount = Count(kSmileShading),
+                      .adjust = SmileDepth};
+
+const Row kHeart{.name = "Heart", .binaryOutline = Shape(kHeartWords, kHeartSegments), .reach = 11250};
+
+}  // namespace kdw_preset

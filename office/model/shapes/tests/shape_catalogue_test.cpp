@@ -1,0 +1,530 @@
+// The preset catalogue: every row built at three boxes, from both sources, with default and
+// given adjust values near both ends of its pins, against the facts the row must meet; the
+// rows' own rules; building again after a box change; every preset drawn.
+#include "shapes_fixture.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kdw_preset.h"
+
+namespace {
+
+using namespace shapes_testing;
+
+// Boxes in twips: 200 x 200, 400 x 100 and 100 x 300 pixels at 96 dpi.
+struct Box {
+    int32_t w, h;
+};
+constexpr Box kBoxes[] = {{3000, 3000}, {6000, 1500}, {1500, 4500}};
+
+struct Preset {
+    int16_t type;
+    int vertices;          // V of the row
+    const char* segments;  // the row's segment list: kind:count, ...; "" a plain polygon
+    bool inside = true;    // every point lies in the box (callout tips do not)
+};
+
+// V and segment lists as the catalogue states them (binary source, default values).
+const Preset kPresets[] = {
+    {2, 8, "4:1 14:1 1:1 15:1 1:1 14:1 1:1 15:1 16:0 17:0"},
+    {5, 3, "4:1 1:2 16:0 17:0"},
+    {7, 4, "4:1 1:3 16:0 17:0"},
+    {8, 4, "4:1 1:3 16:0 17:0"},
+    {9, 6, "4:1 1:5 16:0 17:0"},
+    {10, 8, "4:1 1:7 16:0 17:0"},
+    {11, 13, ""},
+    {13, 7, "4:1 1:6 16:0 17:0"},
+    {15, 5, "4:1 1:4 16:0 17:0"},
+    {16, 12, "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0"},
+    {17, 20, "4:1 15:1 1:4 14:1 1:4 15:1 1:4 14:1 1:3 16:0 17:0", false},
+    {21, 8, "4:1 15:1 1:1 14:1 1:1 15:1 1:1 14:1 16:0 17:0"},
+    {18, 33, ""},
+    {58, 17, ""},
+    {59, 33, ""},
+    {60, 65, ""},
+    {92, 49, ""},
+    {32, 2, "4:1 1:1 17:0"},
+    {33, 3, "4:1 1:2 17:0"},
+    {34, 4, "4:1 1:3 17:0"},
+    {35, 5, "4:1 1:4 17:0"},
+    {37, 4, "4:1 2:1 17:0"},
+    {38, 7, "4:1 2:2 17:0"},
+    {41, 6, "19:0 4:1 1:3 16:0 17:0 18:0 4:1 1:1 17:0", false},
+    {47, 6, "4:1 1:3 16:0 17:0 18:0 4:1 1:1 17:0", false},
+    {42, 7, "19:0 4:1 1:3 16:0 17:0 18:0 4:1 1:2 17:0", false},
+    {43, 8, "19:0 4:1 1:3 16:0 17:0 18:0 4:1 1:3 17:0", false},
+    {50, 8, "4:1 1:3 16:0 17:0 18:0 4:1 1:1 17:0 18:0 4:1 1:1 17:0", false},
+    {51, 9, "4:1 1:3 16:0 17:0 18:0 4:1 1:2 17:0 18:0 4:1 1:1 17:0", false},
+    {52, 10, "4:1 1:3 16:0 17:0 18:0 4:1 1:3 17:0 18:0 4:1 1:1 17:0", false},
+    {55, 6, "4:1 1:5 16:0 17:0"},
+    {57, 11, "5:1 16:0 11:1 16:0 11:1 16:0 17:0"},
+    {61, 16, "", false},
+    {66, 7, "4:1 1:6 16:0 17:0"},
+    {67, 7, "4:1 1:6 16:0 17:0"},
+    {68, 7, "4:1 1:6 16:0 17:0"},
+    {69, 10, "4:1 1:9 16:0 17:0"},
+    {70, 10, "4:1 1:9 16:0 17:0"},
+    {71, 25, ""},
+    {72, 29, ""},
+    {73, 12, ""},
+    {84, 20, "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0"},
+    {85, 8, "4:1 2:1 1:1 2:1 17:0"},
+    {86, 8, "4:1 2:1 1:1 2:1 17:0"},
+    {120, 3, "5:1 16:0 17:0"},
+    {187, 9, ""},
+    {12, 11, ""},
+    {23, 6, "5:1 16:0 5:1 17:0"},
+    {36, 6, "4:1 1:5 17:0"},
+    {112, 8, "4:1 1:3 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {113, 8, "4:1 1:3 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {114, 6, "4:1 1:2 2:1 16:0 17:0", false},  // the wave's control point lies below the box
+    {116, 6, "4:1 14:2 1:1 14:2 16:0 17:0"},
+    {123, 7, "5:1 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {124, 7, "5:1 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {126, 6, "4:1 1:3 16:0 17:0 4:1 1:1 17:0"},
+    {130, 6, "4:1 14:2 1:1 14:2 16:0 17:0"},
+    {132, 9, "4:1 15:2 1:1 15:2 16:0 17:0 4:1 15:2 17:0"},
+    {133, 9, "4:1 14:2 1:1 14:2 16:0 17:0 4:1 14:2 17:0"},
+    {134, 6, "4:1 1:1 14:2 1:2 16:0 17:0"},
+    {135, 5, "4:1 14:2 1:2 16:0 17:0"},
+    {176, 8, "4:1 15:1 1:1 14:1 1:1 15:1 1:1 14:1 16:0 17:0"},
+    {189, 20, "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0"},
+    {210, 3, "5:1 16:0 17:0"},
+    {300, 5, "4:1 1:4 16:0 17:0"},
+    {301, 8, "4:1 1:7 16:0 17:0"},
+    {302, 8, "4:1 1:7 16:0 17:0"},
+    {303, 10, "4:1 1:5 11:1 16:0 17:0"},
+    {305, 21, "4:1 1:1 11:1 1:1 11:1 1:1 11:1 1:1 11:1 16:0 17:0"},
+    {306, 21, "4:1 1:1 11:1 1:1 11:1 1:1 11:1 1:1 11:1 16:0 17:0"},
+    {304, 8, "4:1 1:1 11:1 1:2 16:0 17:0"},
+    {307, 12, "4:1 1:11 16:0 17:0"},
+    {318, 13, "4:1 11:1 3:2 11:1 16:0 17:0"},
+    {324, 12, "4:1 1:11 16:0 17:0"},
+    {325, 14, "4:1 1:13 16:0 17:0"},
+    {326, 20, "4:1 1:19 16:0 17:0"},
+    {327, 24, "4:1 1:23 16:0 17:0"},
+    {308, 4, "4:1 1:3 16:0 17:0"},
+    {310, 10, "5:1 16:0 5:1 4:1 1:3 16:0 17:0"},
+    {311, 8, "4:1 1:3 16:0 4:1 1:3 16:0 17:0"},
+    {320, 6, "4:1 1:5 16:0 17:0"},
+    {313, 7, "4:1 1:6 16:0 17:0"},
+    {314, 10, "4:1 1:9 16:0 17:0"},
+    {316, 4, "4:1 7:1 16:0 17:0"},
+    {317, 3, "7:1 16:0 17:0"},
+    {319, 8, "4:1 1:3 16:0 4:1 1:3 16:0 17:0"},
+    {321, 6, "4:1 1:5 16:0 17:0"},
+    {322, 4, "4:1 1:3 16:0 17:0"},
+    {336, 6, "4:1 11:1 1:1 16:0 17:0", false},  // its arc's box reaches (2w, 2h)
+    {337, 4, "4:1 1:3 16:0 17:0"},
+    {77, 11, "4:1 1:10 16:0 17:0"},
+    {78, 11, "4:1 1:10 16:0 17:0"},
+    {79, 11, "4:1 1:10 16:0 17:0"},
+    {80, 11, "4:1 1:10 16:0 17:0"},
+    {81, 18, "4:1 1:17 16:0 17:0"},
+    {82, 18, "4:1 1:17 16:0 17:0"},
+    {115, 20, "4:1 1:10 2:1 16:0 17:0 4:1 18:0 1:2 17:0 4:1 18:0 1:2 17:0", false},  // the wave's control point
+    {122, 26, "4:1 2:4 1:1 2:4 16:0 17:0"},
+    {131, 15, "4:1 1:2 2:4 16:0 17:0"},
+    {76, 24, "4:1 1:23 16:0 17:0"},
+    {39, 10, "4:1 2:3 17:0"},
+    {40, 13, "4:1 2:4 17:0"},
+    {65, 10, "4:1 1:4 16:0 17:0 4:1 1:1 2:1 16:0 17:0"},
+    {184, 13, "4:1 2:4 16:0 17:0"},
+    {96, 13, "5:1 16:0 17:0 5:1 16:0 17:0 5:1 16:0 17:0 4:1 2:1 18:0 17:0"},
+    {74, 7, "4:1 2:2 16:0 17:0"},  // its control points reach past the sides and the top (row reach)
+};
+
+std::string SegmentList(const KDWShape& s)
+{
+    std::string out;
+    for (uint32_t i = 0; i < s.geometry.segments.count(); ++i) {
+        const _tagShapeSegment& g = *s.geometry.segments.at(i);
+        out += (out.empty() ? "" : " ") + std::to_string(g.kind) + ":" + std::to_string(g.count);
+    }
+    return out;
+}
+
+// The points the segments consume.
+uint64_t PointsUsed(const KDWShape& s)
+{
+    uint64_t n = 0;
+    for (uint32_t i = 0; i < s.geometry.segments.count(); ++i) {
+        const _tagShapeSegment& g = *s.geometry.segments.at(i);
+        const uint64_t c = g.count;
+        switch (g.kind) {
+            case 1:
+            case 4:
+            case 14:
+            case 15: n += c; break;
+            case 2:
+            case 5:
+            case 6:
+            case 7:
+            case 8: n += 3 * c; break;
+            case 3:
+            case 13: n += 2 * c; break;
+            case 9:
+            case 10:
+            case 11:
+            case 12: n += 4 * c; break;
+            default: break;
+        }
+    }
+    return n;
+}
+
+class ShapeCatalogue : public ShapeTest {
+protected:
+    ShapePtr Built(int16_t type, Box box, bool dml, const std::vector<std::pair<int, int32_t>>& given = {})
+    {
+        ShapePtr s = Make(type, 0, 0, box.w, box.h);
+        s->fromDrawingML = dml ? 1 : 0;
+        for (const auto& [slot, value] : given) {
+            s->adjust[slot] = value;
+            s->adjustGiven[slot] = 1;
+        }
+        s->makeUnitShape();
+        return s;
+    }
+};
+
+TEST_F(ShapeCatalogue, EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet)
+{
+    // Given values near both ends of the pins; binary values (grid units, often unclamped)
+    // within half the grid, DrawingML values past the pins too.
+    using Given = std::vector<std::pair<int, int32_t>>;
+    const std::vector<Given> binarySets = {
+        {}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 10799}, {1, 10799}, {2, 10799}, {3, 10799}}};
+    const std::vector<Given> drawingMLSets = {
+        {}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 99999}, {1, 99999}, {2, 99999}, {3, 99999}}, {{0, -5}, {1, -5}}};
+    for (const Preset& p : kPresets) {
+        SCOPED_TRACE("type " + std::to_string(p.type));
+        const kdw_preset::Row* row = kdw_preset::RowFor(p.type);
+        ASSERT_NE(row, nullptr);
+        for (const Box& box : kBoxes) {
+            for (bool dml : {false, true}) {
+                for (const auto& given : dml ? drawingMLSets : binarySets) {
+                    ShapePtr s = Built(p.type, box, dml, given);
+                    SCOPED_TRACE(std::string(row->name) + " box " + std::to_string(box.w) + "x" +
+                                 std::to_string(box.h) + (dml ? " DrawingML" : " binary"));
+                    const uint32_t n = s->points.count();
+                    const uint64_t used = PointsUsed(*s);
+                    if (s->geometry.segments.count() != 0) {
+                        EXPECT_EQ(used, n) << "the segments use exactly the points there are";
+                    }
+                    if (!dml && given.size() == 0) {
+                        EXPECT_EQ(static_cast<int>(n), p.vertices);
+                        EXPECT_EQ(SegmentList(*s), p.segments);
+                    }
+                    // Unpinned DrawingML values: an action button's (grid units, as given), the
+                    // star's ratio and factors, the division sign's bar.
+                    if (!p.inside || (dml && (p.type == 189 || p.type == 12 || p.type == 310) && given.size() != 0)) {
+                        continue;
+                    }
+                    const int32_t slackX = 2 + static_cast<int32_t>(int64_t{row->reach} * box.w / 21600);
+                    const int32_t slackY = 2 + static_cast<int32_t>(int64_t{row->reach} * box.h / 21600);
+                    for (uint32_t i = 0; i < n; ++i) {
+                        const BPoint q = s->points.point(i);
+                        // Radii and arc angles (lengths and degrees) fall inside these boxes too.
+                        EXPECT_GE(q.x, -slackX) << i;
+                        EXPECT_LE(q.x, box.w + slackX) << i;
+                        EXPECT_GE(q.y, -slackY) << i;
+                        EXPECT_LE(q.y, box.h + slackY) << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The rows' rules, by the adjust values a build stores.
+struct Rule {
+    const char* what;
+    int16_t type;
+    Box box;
+    bool dml;
+    std::vector<std::pair<int, int32_t>> given;
+    std::vector<std::pair<int, int32_t>> stored;  // slot, value after the build
+};
+
+TEST_F(ShapeCatalogue, TheRowsRules)
+{
+    const Box square = kBoxes[0];
+    const Box wide{6000, 3000};  // 2:1
+    const Rule rules[] = {
+        {"LeftBracket 20000 clamps", 85, square, false, {{0, 20000}}, {{0, 10800}}},
+        {"LeftBracket default", 85, square, false, {}, {{0, 1800}}},
+        {"LeftBracket DrawingML default", 85, square, true, {}, {{0, 1799}}},
+        {"snip1Rect 50000 in 2:1 cuts half the height", 300, wide, true, {{0, 50000}}, {{0, 5400}}},
+        {"snip1Rect pins past 50000", 300, wide, true, {{0, 90000}}, {{0, 5400}}},
+        {"snip1Rect pins a negative value to 0", 300, wide, true, {{0, -7}}, {{0, 0}}},
+        {"chord default 45 to 270", 317, square, true, {}, {{0, 45}, {1, 270}}},
+        {"pie default 0 to 270", 316, square, true, {}, {{0, 0}, {1, 270}}},
+        {"Seal4 DrawingML default", 187, square, true, {}, {{0, 8100}}},
+        {"Seal4 binary default", 187, square, false, {}, {{0, 8100}}},
+        {"wedge tip inside: no wedge", 61, square, false, {{0, 5000}, {1, 5000}}, {{0, 10800}, {1, 0}}},
+        {"wedge default tip below", 61, square, false, {}, {{0, 1400 - 10800}, {1, 25920 - 10800}}},
+        {"wedge DrawingML", 61, square, true, {}, {{0, -4499}, {1, 13500}}},
+        {"Bevel 20000 clamps", 84, square, false, {{0, 20000}}, {{0, 10800}}},
+        {"action button 20000 unchanged", 189, square, false, {{0, 20000}}, {{0, 20000}}},
+        {"action button DrawingML not given", 189, square, true, {}, {{0, 0}}},
+        {"DrawingML Arrow in 2:1", 13, wide, true, {{1, 50000}}, {{0, 16200}, {1, 5400}}},
+        {"DrawingML Arrow pins a2 to 200000", 13, wide, true, {{1, 300000}}, {{0, 0}}},
+        {"NoSmoking 9000 clamps", 57, square, false, {{0, 9000}}, {{0, 7200}}},
+        {"NoSmoking DrawingML slot 0", 57, square, true, {}, {{0, 2700}}},
+        {"NoSmoking DrawingML 18750", 57, square, true, {{0, 18750}}, {{0, 4050}}},
+        {"NoSmoking DrawingML 50000 is a disc", 57, square, true, {{0, 50000}}, {{0, 10800}}},
+        {"frame 49999", 319, square, true, {{0, 49999}}, {{0, 10799}}},
+        {"nonIsoscelesTrapezoid doubles the half inset", 337, square, true, {{0, 25001}}, {{0, 2700}, {2, 5400}}},
+        {"Hexagon DrawingML in 2:1", 9, wide, true, {{0, 50000}}, {{0, 5400}}},
+        {"Octagon DrawingML default", 10, square, true, {}, {{0, 6326}}},
+        {"mathMinus in 2:1", 308, wide, true, {}, {{0, 1270}}},
+        {"diagStripe 50000 in all three", 322, square, true, {}, {{0, 10800}, {1, 10800}, {2, 10800}}},
+        {"BentConnector3 DrawingML not given", 34, square, true, {}, {{0, 10800}}},
+        {"UpArrowCallout binary 30000 clamps", 79, square, false, {{0, 30000}}, {{0, 21600}, {2, 3600}}},
+        {"UpArrowCallout DrawingML default", 79, square, true, {}, {{0, 7565}, {1, 5400}, {2, 5400}, {3, 8100}}},
+        {"arrow callout shaft pinned to the head", 79, square, true, {{0, 80000}, {1, 20000}}, {{1, 6480}, {3, 6480}}},
+        {"arrow callout box pinned to the head", 79, square, true, {{2, 60000}, {3, 60000}}, {{0, 12960}, {2, 12960}}},
+        {"DownArrowCallout DrawingML default", 80, square, true, {}, {{0, 14035}, {2, 16200}}},
+        {"UpDownArrowCallout box between the heads", 82, square, true, {{2, 40000}}, {{0, 8640}, {2, 8640}}},
+        {"LeftArrowCallout head along the long side in 2:1", 77, wide, true, {{2, 150000}}, {{0, 16200}, {2, 16200}}},
+        {"QuadArrow DrawingML in 2:1", 76, wide, true, {}, {{0, 1215}, {1, 2430}, {2, 2430}}},
+        {"QuadArrow shaft pinned to the head, heads to what it leaves",
+         76,
+         square,
+         true,
+         {{0, 90000}, {1, 30000}, {2, 40000}},
+         {{0, 6480}, {1, 6480}, {2, 4320}}},
+        {"FoldedCorner binary default", 65, square, false, {}, {{0, 2700}, {1, 18900}}},
+        {"FoldedCorner binary start to size", 65, square, false, {{0, 16200}}, {{0, 5400}, {1, 16200}}},
+        {"FoldedCorner DrawingML in 2:1", 65, wide, true, {}, {{0, 1800}}},
+        {"FoldedCorner DrawingML pins to 50000", 65, wide, true, {{0, 90000}}, {{0, 5400}}},
+        {"Moon binary 20000 clamps", 184, square, false, {{0, 20000}}, {{0, 18900}}},
+        {"Moon DrawingML 10000", 184, square, true, {{0, 10000}}, {{0, 2160}}},
+        {"Moon DrawingML past 87500", 184, square, true, {{0, 95000}}, {{0, 18900}}},
+        {"Moon DrawingML negative", 184, square, true, {{0, -5}}, {{0, 0}}},
+        {"SmileyFace binary 20000 clamps", 96, square, false, {{0, 20000}}, {{0, 17520}}},
+        {"SmileyFace binary 0 clamps", 96, square, false, {{0, 0}}, {{0, 15510}}},
+        {"SmileyFace DrawingML default", 96, square, true, {}, {{0, 17519}}},
+        {"SmileyFace DrawingML past 4653", 96, square, true, {{0, 10000}}, {{0, 17519}}},
+        {"SmileyFace DrawingML below -4653", 96, square, true, {{0, -10000}}, {{0, 15509}}},
+        {"SmileyFace DrawingML -2000", 96, square, true, {{0, -2000}}, {{0, 16082}}},
+        {"Callout DrawingML converts", 41, square, true, {}, {{0, 4050}, {1, -1799}, {2, 24300}, {3, -8279}}},
+    };
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(r.what);
+        ShapePtr s = Built(r.type, r.box, r.dml, r.given);
+        for (const auto& [slot, value] : r.stored) {
+            EXPECT_EQ(s->adjust[slot], value) << "slot " << slot + 1;
+        }
+    }
+}
+
+TEST_F(ShapeCatalogue, OutlinesTheRowsChoose)
+{
+    struct Case {
+        const char* what;
+        int16_t type;
+        bool dml;
+        std::vector<std::pair<int, int32_t>> given;
+        uint8_t bullet;
+        const char* segments;
+    };
+    const Case cases[] = {
+        {"frame 50000 has no outline", 319, true, {{0, 50000}}, 0, "19:0 4:1 1:3 16:0 19:0 4:1 1:3 16:0 17:0"},
+        {"frame 49999 has one", 319, true, {{0, 49999}}, 0, "4:1 1:3 16:0 4:1 1:3 16:0 17:0"},
+        {"NoSmoking 9000: the disc", 57, false, {{0, 9000}}, 0, "5:1 16:0 16:0 17:0 18:0 5:1 17:0"},
+        {"NoSmoking 0: circle and diagonal", 57, false, {{0, 0}}, 0, "18:0 5:1 16:0 4:1 1:1 17:0"},
+        {"NoSmoking DrawingML 50000: disc without line", 57, true, {{0, 50000}}, 0, "19:0 5:1 17:0"},
+        {"bullet 3: diamond polygon", 210, false, {}, 3, ""},
+        {"bullet 4: petals", 210, false, {}, 4, "4:1 1:3 16:0 4:1 1:3 16:0 4:1 1:3 16:0 4:1 1:3 16:0 17:0"},
+        {"bullet 7: arrow head", 210, false, {}, 7, "4:1 1:3 16:0 4:1 1:2 16:0 17:0"},
+        {"bullet 8: check mark", 210, false, {}, 8, "4:1 1:17 16:0 17:0"},
+        {"bullet 12: square polygon", 210, false, {}, 12, ""},
+        {"bullet 1: the ellipse", 210, false, {}, 1, "5:1 16:0 17:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShapePtr s = Make(c.type, 0, 0, 3000, 3000);
+        s->fromDrawingML = c.dml ? 1 : 0;
+        s->bulletKind = c.bullet;
+        for (const auto& [slot, value] : c.given) {
+            s->adjust[slot] = value;
+            s->adjustGiven[slot] = 1;
+        }
+        s->makeUnitShape();
+        EXPECT_EQ(SegmentList(*s), c.segments);
+        EXPECT_EQ(PointsUsed(*s) == 0 ? s->points.count() != 0 : PointsUsed(*s) == s->points.count(), true);
+    }
+}
+
+TEST_F(ShapeCatalogue, PointsTheRowsPlace)
+{
+    // The check mark reaches x 22960 of the grid: past the right edge.
+    ShapePtr check = Make(210, 0, 0, 21600, 21600);
+    check->bulletKind = 8;
+    check->makeUnitShape();
+    int32_t right = 0;
+    for (uint32_t i = 0; i < check->points.count(); ++i) {
+        right = std::max(right, check->points.point(i).x);
+    }
+    EXPECT_NEAR(right, 22960, 2);
+
+    // A DrawingML AccentCallout3's bar starts at y 7 of the grid, the binary one at the top.
+    for (bool dml : {false, true}) {
+        ShapePtr accent = Built(46, {21600, 21600}, dml);
+        const uint32_t n = accent->points.count();
+        ASSERT_EQ(n, 10u);
+        EXPECT_NEAR(accent->points.point(8).y, dml ? 7 : 0, 1);
+        EXPECT_NEAR(accent->points.point(9).y, 21600, 1);
+    }
+
+    // The curved connectors pass through their bends: the cubics' end points.
+    struct Bend {
+        int16_t type;
+        std::vector<std::pair<int, int32_t>> given;
+        std::vector<std::pair<uint32_t, BPoint>> through;  // vertex, point
+    };
+    const Bend bends[] = {
+        {39, {{0, 5400}, {1, 16200}}, {{3, {5400, 8100}}, {6, {13500, 16200}}, {9, {21600, 21600}}}},
+        {40,
+         {{0, 5400}, {1, 10800}, {2, 16200}},
+         {{3, {5400, 5400}}, {6, {10800, 10800}}, {9, {16200, 16200}}, {12, {21600, 21600}}}},
+    };
+    for (const Bend& bend : bends) {
+        SCOPED_TRACE(bend.type);
+        ShapePtr c = Built(bend.type, {21600, 21600}, false, bend.given);
+        for (const auto& [vertex, at] : bend.through) {
+            ASSERT_LT(vertex, c->points.count());
+            EXPECT_NEAR(c->points.point(vertex).x, at.x, 1) << "vertex " << vertex;
+            EXPECT_NEAR(c->points.point(vertex).y, at.y, 1) << "vertex " << vertex;
+        }
+    }
+
+    // snip1Rect 50000 in a 2:1 box: the cut ends half the height down the right side.
+    ShapePtr snip = Built(300, {6000, 3000}, true, {{0, 50000}});
+    EXPECT_EQ(snip->geometry.width, 21600);
+    EXPECT_EQ(snip->geometry.height, 10800);
+    EXPECT_NEAR(snip->points.point(1).x, 4500, 2);
+    EXPECT_NEAR(snip->points.point(2).y, 1500, 2);
+
+    // The wedge's tip: below the box on the bottom side, on a side when inside.
+    ShapePtr below = Built(61, {21600, 21600}, false);
+    int32_t lowest = 0;
+    for (uint32_t i = 0; i < below->points.count(); ++i) {
+        lowest = std::max(lowest, below->points.point(i).y);
+    }
+    EXPECT_NEAR(lowest, 25920, 2);
+    ShapePtr inside = Built(61, {21600, 21600}, false, {{0, 5000}, {1, 5000}});
+    for (uint32_t i = 0; i < inside->points.count(); ++i) {
+        const BPoint p = inside->points.point(i);
+        EXPECT_TRUE(p.x >= 0 && p.x <= 21600 && p.y >= 0 && p.y <= 21600) << i;
+    }
+
+    // In a square box every proportional grid is 21600 by 21600.
+    for (int16_t type : {300, 301, 302, 308, 319, 321, 336, 337}) {
+        ShapePtr s = Built(type, {3000, 3000}, true);
+        EXPECT_EQ(s->geometry.width, 21600) << type;
+        EXPECT_EQ(s->geometry.height, 21600) << type;
+    }
+}
+
+TEST_F(ShapeCatalogue, BoxesOfZeroWidthOrHeightBuildInTheSquareGridWithDefaults)
+{
+    for (const Preset& p : kPresets) {
+        for (Box box : {Box{0, 3000}, Box{3000, 0}, Box{0, 0}}) {
+            SCOPED_TRACE(std::to_string(p.type) + " box " + std::to_string(box.w) + "x" + std::to_string(box.h));
+            ShapePtr s = Built(p.type, box, true, {{0, 40000}, {1, 40000}});
+            EXPECT_EQ(s->geometry.width, 21600);
+            EXPECT_EQ(s->geometry.height, 21600);
+            ShapePtr fresh = Built(p.type, {3000, 3000}, true);
+            // Slots no rule names keep their value; NoSmoking's rule runs for a non-zero slot only.
+            if (kdw_preset::RowFor(p.type)->drawingMLCount != 0) {
+                EXPECT_EQ(s->adjust[0], fresh->adjust[0]) << "the default, not the given value";
+            }
+        }
+    }
+}
+
+TEST_F(ShapeCatalogue, ConversionsOfValuesNearTheIntLimitsSaturate)
+{
+    for (const Preset& p : kPresets) {
+        for (int32_t v : {INT32_MAX, INT32_MIN, INT32_MAX - 1}) {
+            SCOPED_TRACE(std::to_string(p.type) + " value " + std::to_string(v));
+            // Sanitizers report a truncation that leaves the int range.
+            ShapePtr s = Built(p.type, {6000, 1500}, true, {{0, v}, {1, v}, {2, v}, {3, v}});
+            ShapePtr b = Built(p.type, {6000, 1500}, false, {{0, v}, {1, v}, {2, v}, {3, v}});
+            EXPECT_EQ(s->shapeType, p.type);
+        }
+    }
+    // Unpinned values convert in double: a stripe's and a wedge tip's.
+    ShapePtr stripe = Built(322, {3000, 3000}, true, {{0, INT32_MAX}});
+    EXPECT_EQ(stripe->adjust[0], static_cast<int32_t>(static_cast<double>(INT32_MAX) * 21600 / 100000));
+    ShapePtr tip = Built(61, {3000, 3000}, false, {{0, INT32_MIN}, {1, INT32_MIN}});
+    EXPECT_EQ(tip->adjust[0], INT32_MIN);
+    // The DrawingML star's ratio is not pinned: its inner points go far out, as plain
+    // coordinates, never read back as guide references or lengths near the box.
+    ShapePtr star = Built(12, {21600, 21600}, true, {{0, INT32_MAX}, {1, INT32_MAX}});
+    ASSERT_EQ(star->points.count(), 10u);
+    for (uint32_t i : {7u, 9u}) {  // the inner points left of the centre
+        EXPECT_LT(star->points.point(i).x, -1000000) << i;
+    }
+}
+
+TEST_F(ShapeCatalogue, BuildingAgainAfterABoxChangeGivesWhatAFreshShapeGets)
+{
+    for (const Preset& p : kPresets) {
+        for (bool dml : {false, true}) {
+            SCOPED_TRACE(std::to_string(p.type) + (dml ? " DrawingML" : " binary"));
+            ShapePtr again = Built(p.type, {6000, 1500}, dml, {{0, 30000}, {1, 20000}});
+            again->setBox(0, 0, 1500, 4500);
+            again->makeUnitShape();
+            ShapePtr fresh = Built(p.type, {1500, 4500}, dml, {{0, 30000}, {1, 20000}});
+            EXPECT_EQ(SegmentList(*again), SegmentList(*fresh));
+            ASSERT_EQ(again->points.count(), fresh->points.count());
+            for (uint32_t i = 0; i < fresh->points.count(); ++i) {
+                EXPECT_EQ(again->points.point(i).x, fresh->points.point(i).x) << i;
+                EXPECT_EQ(again->points.point(i).y, fresh->points.point(i).y) << i;
+            }
+            for (int k = 0; k < 10; ++k) {
+                EXPECT_EQ(again->adjust[k], fresh->adjust[k]) << k;
+            }
+        }
+    }
+}
+
+TEST_F(ShapeCatalogue, EveryPresetDrawsAtEveryBox)
+{
+    // Fill, a line with arrows at both ends and the shadow pass; the sanitizers judge.
+    Bind(420, 320);
+    for (const Preset& p : kPresets) {
+        for (const Box& box : kBoxes) {
+            for (bool dml : {false, true}) {
+                ShapePtr s = Make(p.type, 150, 150, box.w, box.h);
+                s->fromDrawingML = dml ? 1 : 0;
+                s->bulletKind = 8;
+                s->fillType = 1;
+                s->fillColour = 0x336699;
+                s->penStyle = 1;
+                s->lineStyle = 1;
+                s->lineWidth = 30;
+                s->lineColour = 0;
+                s->headArrow[0] = 1;
+                s->tailArrow[0] = 2;
+                s->shadow.kind = 1;
+                s->shadow.offsetX = 45;
+                s->shadow.offsetY = 45;
+                s->makeUnitShape();
+                Draw(*s, 1);
+                Draw(*s, 0);
+            }
+        }
+    }
+    EXPECT_GT(Count(), 0);
+}
+
+}  // namespace

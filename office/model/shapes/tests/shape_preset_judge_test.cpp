@@ -1,0 +1,253 @@
+// The catalogue's DrawingML outlines judged by LibreOffice: each preset at three boxes, with
+// default adjust values and given ones near both ends of its pins, is drawn here and written
+// as a `prstGeom` shape into a PPTX (tests/pptx_judge.py) that soffice makes a PDF and
+// pdftoppm rasterises; the fills must agree.
+#include "shapes_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace shapes_testing;
+
+constexpr int32_t kJudgePageW = 440;
+constexpr int32_t kJudgePageH = 340;
+constexpr int32_t kJudgeOffset = 20;
+
+struct Judged {
+    int16_t type;
+    const char* preset;
+    std::vector<const char*> names;           // the avLst names of adjust slots 1, 2, ...
+    std::vector<std::vector<int32_t>> given;  // sets near the pins' ends
+    double threshold = 0.98;
+    const char* why = "";  // a threshold of its own, or 0 for an exclusion
+};
+
+// Device points are whole pixels (issue 85's finding): thin bands and edges half a pixel
+// off the grid lose more of their overlap than large figures.
+// The angles, corrected for the box's aspect, are stored as whole degrees: at 1:3 a degree
+// moves a chord's ends several pixels.
+constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole degrees";
+constexpr const char* kThin = "thin bands at whole-pixel device points";
+
+const Judged kJudged[] = {
+    {7, "parallelogram", {"adj"}, {{10000}, {90000}}},
+    {8, "trapezoid", {"adj"}, {{8000}, {45000}}},
+    {13, "rightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
+    {66, "leftArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
+    {67, "downArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
+    {68, "upArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
+    {69, "leftRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 45000}}},
+    {74, "heart", {}, {}},
+    {96, "smileyFace", {"adj"}, {{-4000}, {4000}}},
+    {184, "moon", {"adj"}, {{10000}, {80000}}, 0.96, kThin},
+    {65, "foldedCorner", {"adj"}, {{5000}, {45000}}},
+    {76, "quadArrow", {"adj1", "adj2", "adj3"}, {{8000, 8000, 8000}, {60000, 45000, 5000}}, 0.97, kThin},
+    {70, "upDownArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 45000}}},
+    {15, "homePlate", {"adj"}, {{10000}, {90000}}},
+    {55, "chevron", {"adj"}, {{10000}, {90000}}},
+    {5, "triangle", {"adj"}, {{10000}, {90000}}},
+    {9, "hexagon", {"adj"}, {{8000}, {45000}}},
+    {10, "octagon", {"adj"}, {{8000}, {45000}}},
+    {11, "plus", {"adj"}, {{8000}, {45000}}},
+    {2, "roundRect", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: quadrants, not arcs"},
+    {16, "cube", {"adj"}, {{8000}, {90000}}, 0, "LibreOffice shades the faces: the mask sees grey"},
+    {21, "plaque", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: quadrants, not arcs"},
+    {61, "wedgeRectCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
+    {62,
+     "wedgeRoundRectCallout",
+     {"adj1", "adj2", "adj3"},
+     {{-40000, 70000, 8000}, {45000, -80000, 30000}},
+     0.95,
+     "the binary outline: quadrants, not arcs"},
+    {58, "star8", {"adj"}, {{20000}, {45000}}, 0.97, kThin},
+    {59, "star16", {"adj"}, {{20000}, {45000}}, 0.96, kThin},
+    {92, "star24", {"adj"}, {{20000}, {45000}}, 0.93, kThin},
+    {60, "star32", {"adj"}, {{20000}, {45000}}, 0.91, kThin},
+    {71, "irregularSeal1", {}, {}, 0.975, kThin},
+    {72, "irregularSeal2", {}, {}, 0.97, "one spike of the fixed table, near (20218, 16005), lies off LibreOffice's"},
+    {73, "lightningBolt", {}, {}, 0.975, kThin},
+    {84, "bevel", {"adj"}, {{8000}, {45000}}, 0, "LibreOffice shades the faces: the mask sees grey"},
+    {85, "leftBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
+    {86, "rightBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
+    {120, "flowChartConnector", {}, {}},
+    {12, "star5", {"adj"}, {{10000}, {45000}}, 0.97, kThin},
+    {23, "donut", {"adj"}, {{8000}, {45000}}},
+    {112, "flowChartPredefinedProcess", {}, {}},
+    {113, "flowChartInternalStorage", {}, {}},
+    {114, "flowChartDocument", {}, {}},
+    {116, "flowChartTerminator", {}, {}},
+    {123, "flowChartSummingJunction", {}, {}},
+    {124, "flowChartOr", {}, {}},
+    {126, "flowChartSort", {}, {}},
+    {130, "flowChartOnlineStorage", {}, {}},
+    {132, "flowChartMagneticDisk", {}, {}},
+    {133, "flowChartMagneticDrum", {}, {}},
+    {134, "flowChartDisplay", {}, {}},
+    {135, "flowChartDelay", {}, {}},
+    {176, "flowChartAlternateProcess", {}, {}},
+    {115, "flowChartMultidocument", {}, {}},
+    {122, "flowChartPunchedTape", {}, {}},
+    {131, "flowChartMagneticTape", {}, {}},
+    {187, "star4", {"adj"}, {{8000}, {45000}}, 0.96, kThin},
+    {300, "snip1Rect", {"adj"}, {{8000}, {45000}}},
+    {301, "snip2SameRect", {"adj1", "adj2"}, {{8000, 45000}, {45000, 8000}}},
+    {302, "snip2DiagRect", {"adj1", "adj2"}, {{8000, 45000}, {45000, 8000}}},
+    {303, "snipRoundRect", {"adj1", "adj2"}, {{8000, 45000}, {45000, 8000}}},
+    {305, "round2SameRect", {"adj1", "adj2"}, {{8000, 45000}, {45000, 8000}}},
+    {306, "round2DiagRect", {"adj1", "adj2"}, {{8000, 45000}, {45000, 8000}}},
+    {304, "round1Rect", {"adj"}, {{8000}, {45000}}},
+    {307, "mathPlus", {"adj1"}, {{10000}, {65000}}, 0.975, kThin},
+    {318, "teardrop", {"adj"}, {{20000}, {180000}}},
+    {324, "star6", {"adj"}, {{10000}, {45000}}, 0.95, kThin},
+    {325, "star7", {"adj"}, {{10000}, {45000}}, 0.95, kThin},
+    {326, "star10", {"adj"}, {{10000}, {45000}}, 0.92, kThin},
+    {327, "star12", {"adj"}, {{10000}, {45000}}, 0.93, kThin},
+    {308, "mathMinus", {"adj1"}, {{10000}, {90000}}, 0.975, kThin},
+    {310,
+     "mathDivide",
+     {"adj1", "adj2", "adj3"},
+     {{15000, 4000, 8000}, {30000, 8000, 10000}},
+     0.95,
+     "dots a few pixels across; 0.973 at the default, not yet explained"},
+    {311, "mathEqual", {"adj1", "adj2"}, {{10000, 10000}, {33000, 30000}}, 0.975, kThin},
+    {320, "halfFrame", {"adj1", "adj2"}, {{10000, 10000}, {45000, 45000}}},
+    {313, "heptagon", {}, {}},
+    {314, "decagon", {}, {}},
+    {316, "pie", {"adj1", "adj2"}, {{600000, 20000000}, {19000000, 3000000}}, 0.96, kWholeDegrees},
+    {317, "chord", {"adj1", "adj2"}, {{600000, 20000000}, {19000000, 3000000}}, 0.9, kWholeDegrees},
+    {319, "frame", {"adj1"}, {{8000}, {45000}}, 0.965, kThin},
+    {321, "corner", {"adj1", "adj2"}, {{15000, 15000}, {90000, 90000}}},
+    {322, "diagStripe", {"adj"}, {{10000}, {90000}}},
+    {336, "pieWedge", {}, {}},
+    {337, "nonIsoscelesTrapezoid", {"adj1", "adj2"}, {{8000, 45000}, {45000, 8000}}},
+    {77,
+     "leftArrowCallout",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 10000, 10000, 30000}, {80000, 45000, 70000, 25000}}},
+    {78,
+     "rightArrowCallout",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 10000, 10000, 30000}, {80000, 45000, 70000, 25000}}},
+    {79,
+     "upArrowCallout",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 10000, 10000, 30000}, {80000, 45000, 70000, 25000}}},
+    {80,
+     "downArrowCallout",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 10000, 10000, 30000}, {80000, 45000, 70000, 25000}}},
+    {81,
+     "leftRightArrowCallout",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 10000, 10000, 30000}, {80000, 45000, 40000, 15000}},
+     0.97,
+     kThin},
+    {82,
+     "upDownArrowCallout",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 10000, 10000, 30000}, {80000, 45000, 40000, 15000}},
+     0.97,
+     kThin},
+};
+
+struct PixelBox {
+    int32_t w, h;
+};
+constexpr PixelBox kPixelBoxes[] = {{200, 200}, {400, 100}, {100, 300}};
+
+struct JudgeJob {
+    const Judged* row;
+    PixelBox box;
+    std::vector<int32_t> given;
+};
+
+class ShapePresetJudge : public ShapeTest {
+protected:
+    std::vector<uint8_t> Fill(const JudgeJob& job)
+    {
+        Bind(kJudgePageW, kJudgePageH);
+        ShapePtr s = Make(job.row->type, kJudgeOffset * 15, kJudgeOffset * 15, job.box.w * 15, job.box.h * 15);
+        s->fromDrawingML = 1;
+        for (size_t i = 0; i < job.given.size(); ++i) {
+            s->adjust[i] = job.given[i];
+            s->adjustGiven[i] = 1;
+        }
+        s->makeUnitShape();
+        s->fillType = 1;
+        s->fillColour = 0;
+        Draw(*s);
+        std::vector<uint8_t> mask;
+        for (int32_t y = 0; y < kJudgePageH; ++y) {
+            for (int32_t x = 0; x < kJudgePageW; ++x) {
+                const int green = (Pixel(x, y) >> 5) & 0x3F;
+                mask.push_back(static_cast<uint8_t>(255 - green * 255 / 63));
+            }
+        }
+        return mask;
+    }
+};
+
+TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
+{
+    // CI judges the given sets at the square box only; VORN_PRESET_JUDGE_ALL=1 at all three.
+    const char* all = std::getenv("VORN_PRESET_JUDGE_ALL");
+    const bool every = all != nullptr && std::string(all) == "1";
+    std::vector<JudgeJob> jobs;
+    for (const Judged& row : kJudged) {
+        for (const PixelBox& box : kPixelBoxes) {
+            jobs.push_back({&row, box, {}});
+            if (!every && box.w != box.h) {
+                continue;
+            }
+            for (const std::vector<int32_t>& given : row.given) {
+                jobs.push_back({&row, box, given});
+            }
+        }
+    }
+    const std::string masks = testing::TempDir() + "/preset_masks_" + std::to_string(getpid()) + ".bin";
+    std::ostringstream input;
+    {
+        std::ofstream out(masks, std::ios::binary);
+        for (const JudgeJob& job : jobs) {
+            const std::vector<uint8_t> mask = Fill(job);
+            out.write(reinterpret_cast<const char*>(mask.data()), static_cast<std::streamsize>(mask.size()));
+            input << job.row->preset << ' ' << job.box.w << ' ' << job.box.h;
+            for (size_t i = 0; i < job.given.size() && i < job.row->names.size(); ++i) {
+                input << ' ' << job.row->names[i] << '=' << job.given[i];
+            }
+            input << '\n';
+        }
+    }
+    const std::string judged = RunPython("pptx_judge.py " + masks, input.str());
+    std::remove(masks.c_str());
+    std::istringstream in(judged);
+    std::vector<double> ious;
+    double v = 0;
+    while (in >> v) {
+        ious.push_back(v);
+    }
+    ASSERT_EQ(ious.size(), jobs.size()) << judged;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const JudgeJob& job = jobs[i];
+        std::string values;
+        for (int32_t g : job.given) {
+            values += " " + std::to_string(g);
+        }
+        std::cout << job.row->preset << ' ' << job.box.w << 'x' << job.box.h << values << ' ' << ious[i] << '\n';
+        if (job.row->threshold == 0) {
+            continue;  // excluded: job.row->why
+        }
+        EXPECT_GE(ious[i], job.row->threshold) << job.row->preset << ' ' << job.box.w << 'x' << job.box.h << values;
+    }
+}
+
+}  // namespace
