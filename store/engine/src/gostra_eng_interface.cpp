@@ -209,6 +209,8 @@ result CGostraEngInterface::RequestBdPendingJobs()
 
 void CGostraEngInterface::RequestBdRegisterRecommendInfo(int gender, int ageGroup, const String& userId)
 {
+    GostraLog("[GOSTRAENG][Interface]Register recommend info gender = %d, ageGroup = %d, userId = %s", gender, ageGroup,
+              userId.ToUtf8().c_str());
     if (bdConnection_) {
         bdConnection_->RequestRegisterRecommendList(gender, ageGroup, userId);
     }
