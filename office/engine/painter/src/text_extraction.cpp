@@ -218,9 +218,114 @@ void RecordReached(Painter* painter, const Piece& piece)
     at[kEndObject] = piece.end.object;
     at[kEndRun] = piece.end.run;
     at[kEndChar] = std::max(piece.end.ch, 0);
+    // The start, also of unmarked pieces, is where the piece before this one ends.
     if (piece.startObject >= 0) {
         at[kStartObject] = piece.startObject;
+        at[kStartRun] = at[kStartChar] = 0;
+    } else if (!piece.taken.empty()) {
+        at[kStartObject] = piece.taken.front().at.object;
+        at[kStartRun] = piece.taken.front().at.run;
+        at[kStartChar] = piece.taken.front().at.ch;
     }
+}
+
+// The characters of the page's readable lines in reading order, with their positions.
+struct PageChar {
+    TextPosition at;
+    uint16_t unit;
+};
+
+std::vector<PageChar> PageChars(KDWPage* page)
+{
+    std::vector<PageChar> chars;
+    for (int object = 0; object < page->GetDataSize(); ++object) {
+        KDWTextLine* line = ReadableLine(page, object);
+        for (int r = 0; line != nullptr && r < line->GetTextSize(); ++r) {
+            const KDWText* run = line->GetText(r);
+            for (uint32_t c = 0; run != nullptr && c < run->chars.count(); ++c) {
+                chars.push_back({{object, r, static_cast<int>(c)}, run->chars[c]});
+            }
+        }
+    }
+    return chars;
+}
+
+bool Before(const TextPosition& a, const TextPosition& b)
+{
+    if (a.object != b.object) {
+        return a.object < b.object;
+    }
+    return a.run != b.run ? a.run < b.run : a.ch < b.ch;
+}
+
+// The index of the first character at or after `at`.
+size_t IndexOf(const std::vector<PageChar>& chars, const TextPosition& at)
+{
+    size_t i = 0;
+    while (i < chars.size() && Before(chars[i].at, at)) {
+        ++i;
+    }
+    return i;
+}
+
+bool LineHoldsText(KDWPage* page, int object)
+{
+    KDWTextLine* line = ReadableLine(page, object);
+    for (int r = 0; line != nullptr && r < line->GetTextSize(); ++r) {
+        const KDWText* run = line->GetText(r);
+        for (uint32_t c = 0; run != nullptr && c < run->chars.count(); ++c) {
+            if (!IsBreakUnitOf(run->chars[c])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The first character of the piece that ends where the last one began: `limit` characters
+// back (whole words: from just after the farthest break within them), the page's start at
+// the most; line by line the line before.
+void WriteStartAsEnd(const TextPosition& start)
+{
+    int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    at[kEndObject] = start.object;
+    at[kEndRun] = start.run;
+    at[kEndChar] = start.ch;
+    at[kStartObject] = at[kStartRun] = at[kStartChar] = -1;
+}
+
+bool PreviousPage(Painter* painter);
+
+void StepBack(Painter* painter, uint16_t options, int32_t limit)
+{
+    const int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    std::vector<PageChar> chars = PageChars(painter->page);
+    size_t start = at[kStartObject] >= 0 ? IndexOf(chars, {at[kStartObject], at[kStartRun], at[kStartChar]})
+                                         : chars.size();
+    if (start == 0 && PreviousPage(painter)) {
+        chars = PageChars(painter->page);
+        start = chars.size();
+    }
+    if ((options & kExtractLineByLine) != 0) {
+        int object = start < chars.size() ? chars[start].at.object : painter->page->GetDataSize();
+        while (--object >= 0 && !LineHoldsText(painter->page, object)) {
+        }
+        // The forward collection takes the line after the recorded one.
+        WriteStartAsEnd({std::max(object, 0) - 1, 0, 0});
+        return;
+    }
+    size_t i = start;
+    size_t farthestBreak = chars.size();
+    for (int32_t passed = 0; i > 0 && (limit < 0 || passed < limit); ++passed) {
+        --i;
+        if (IsBreakUnitOf(chars[i].unit)) {
+            farthestBreak = i;
+        }
+    }
+    if ((options & kExtractWholeWords) != 0 && i > 0 && farthestBreak + 1 < start) {
+        i = farthestBreak + 1;
+    }
+    WriteStartAsEnd(i < chars.size() ? chars[i].at : TextPosition{painter->page->GetDataSize(), 0, 0});
 }
 
 // The next page read as the current one, the reading state reset; false after the last.
@@ -231,6 +336,20 @@ bool NextPage(Painter* painter)
     }
     uint32_t next = painter->curPage + 1;
     if (readPage_Painter(painter, &next, nullptr) == nullptr) {
+        return false;
+    }
+    ResetReading();
+    return true;
+}
+
+// The previous page read as the current one, the reading state reset; false on page 1.
+bool PreviousPage(Painter* painter)
+{
+    if (painter->curPage <= 1) {
+        return false;
+    }
+    uint32_t previous = painter->curPage - 1;
+    if (readPage_Painter(painter, &previous, nullptr) == nullptr) {
         return false;
     }
     ResetReading();
@@ -273,9 +392,8 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
         return 0;
     }
     const bool reset = options == kExtractReset || limit == 0;
-    // Point, region and the backward step are not read yet: refused rather than answered
-    // with the wrong text.
-    if (!reset && ((options & (kExtractAtPoint | kExtractRegion)) != 0 || mode == kExtractPrevious)) {
+    // Point and region are not read yet: refused rather than answered with the wrong text.
+    if (!reset && (options & (kExtractAtPoint | kExtractRegion)) != 0) {
         return 0;
     }
     painter->doc->ResetFindMark(painter->page, 1);
@@ -285,6 +403,9 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
     }
     Piece piece;
     if (!reset) {
+        if (mode == kExtractPrevious && g_FennikThreadAtom.internalStringPositions[kEndObject] >= 0) {
+            StepBack(painter, options, limit);
+        }
         TextPosition start = StartOf(mode, (options & kExtractLineByLine) != 0);
         while (!CollectPage(painter, options, limit, start, piece) && piece.text.isEmpty() && NextPage(painter)) {
             start = {};

@@ -226,6 +226,42 @@ TEST_F(TextExtraction, MarksCoverExactlyTheDeliveredCharacters)
     }
 }
 
+// The piece before the last one: a table of pieces read forward (mode 0, then 1) and the one
+// mode 2 gives after them.
+TEST_F(TextExtraction, ThePreviousPieceEndsWhereTheLastOneBegan)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::u16string>> pages;
+        uint16_t options;
+        int32_t limit;
+        int forward;  // pieces read before mode 2
+        const char* previous;
+        uint32_t page;  // current after mode 2
+    };
+    const Case cases[] = {
+        {"whole words", {{u"alpha beta gamma delta"}}, kExtractWholeWords, 6, 3, "beta ", 1},
+        {"cut anywhere", {{u"alpha beta gamma delta"}}, 0, 5, 3, " beta", 1},
+        {"top of page 1", {{u"alpha beta gamma delta"}}, kExtractWholeWords, 6, 1, "alpha ", 1},
+        {"back to the page before", {{u"one"}, {u"two"}}, 0, -1, 2, "one", 1},
+        {"line by line", {{u"Hello", u". ,", u"World", u"Again"}}, kExtractLineByLine, -1, 3, "World", 1},
+        {"line by line, page before", {{u"Hello", u"- -"}, {u"World"}}, kExtractLineByLine, -1, 2, "Hello", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();  // a fresh document: the page cache keeps the last one's pages
+        SetUp();
+        Open(c.pages);
+        for (int i = 0; i < c.forward; ++i) {
+            ASSERT_EQ(Send(c.options, c.limit, i == 0 ? kExtractFromStart : kExtractNext), 1);
+            ASSERT_FALSE(g_delivered.back().null) << i;
+        }
+        ASSERT_EQ(Send(c.options, c.limit, kExtractPrevious), 1);
+        EXPECT_EQ(g_delivered.back().text, c.previous);
+        EXPECT_EQ(painter.curPage, c.page);
+    }
+}
+
 // Each allocation of a call refused in turn (the text, the marks, the next page, the UTF-8
 // buffer): nothing delivered, nothing leaked, and the position not moved on, so that asking
 // again gives the piece the failed call would have given.
@@ -263,7 +299,6 @@ TEST_F(TextExtraction, AFailedAllocationAtAnyStepLosesNoText)
 TEST_F(TextExtraction, RefusedWithoutADocumentForPicturesAndForUnbuiltRequests)
 {
     Open({{u"text"}});
-    EXPECT_EQ(Send(0, -1, kExtractPrevious), 0);
     EXPECT_EQ(Send(kExtractAtPoint, -1, kExtractFromStart), 0);
     EXPECT_EQ(Send(kExtractRegion, -1, kExtractFromStart), 0);
     painter.filterMode = 16;
