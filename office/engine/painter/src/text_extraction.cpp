@@ -158,8 +158,8 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
                     CutAtLimit(piece, (options & kExtractWholeWords) != 0);
                     return true;
                 }
-                setInternalStringPos(painter, piece.text, object, r, run->chars[static_cast<uint32_t>(c)], run, c,
-                                     line, piece.smallestX, piece.smallestY, mark ? 1 : 0);
+                setInternalStringPos(painter, piece.text, object, r, run->chars[static_cast<uint32_t>(c)], run, c, line,
+                                     piece.smallestX, piece.smallestY, mark ? 1 : 0);
                 piece.taken.push_back({run, c, {object, r, c}});
                 piece.end = {object, r, c + 1};
             }
@@ -300,8 +300,8 @@ void StepBack(Painter* painter, uint16_t options, int32_t limit)
 {
     const int32_t* at = g_FennikThreadAtom.internalStringPositions;
     std::vector<PageChar> chars = PageChars(painter->page);
-    size_t start = at[kStartObject] >= 0 ? IndexOf(chars, {at[kStartObject], at[kStartRun], at[kStartChar]})
-                                         : chars.size();
+    size_t start =
+        at[kStartObject] >= 0 ? IndexOf(chars, {at[kStartObject], at[kStartRun], at[kStartChar]}) : chars.size();
     if (start == 0 && PreviousPage(painter)) {
         chars = PageChars(painter->page);
         start = chars.size();

@@ -64,7 +64,8 @@ void NoteExtractionReport(FennikResultCallback, uint32_t request, uint32_t type,
     ASSERT_EQ(type, kInternalStringReportType);
     const auto* piece = static_cast<const InternalStringPiece*>(payload);
     g_delivered.push_back({piece->text == nullptr,
-                           piece->text == nullptr ? std::string() : std::string(piece->text, piece->count), piece->cut});
+                           piece->text == nullptr ? std::string() : std::string(piece->text, piece->count),
+                           piece->cut});
 }
 
 class TextExtraction : public painter_testing::PainterTest {
