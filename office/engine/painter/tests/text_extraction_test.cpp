@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ebase/tq_units.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
@@ -260,6 +261,22 @@ TEST_F(TextExtraction, ThePreviousPieceEndsWhereTheLastOneBegan)
         ASSERT_EQ(Send(c.options, c.limit, kExtractPrevious), 1);
         EXPECT_EQ(g_delivered.back().text, c.previous);
         EXPECT_EQ(painter.curPage, c.page);
+    }
+}
+
+// With 0x0100 the view moves so that the piece's first line shows 20 pixels (at 100 %) from
+// the screen's top-left corner, the margin scaled with the zoom.
+TEST_F(TextExtraction, ScrollingShowsThePieceTwentyPixelsFromTheCorner)
+{
+    Open({{u"first", u"second"}});
+    for (int16_t zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        painter.zoom = zoom;
+        painter.ptView = BPoint(0, 0);
+        ASSERT_EQ(Send(kExtractScroll, -1, kExtractFromStart), 1);
+        const int32_t margin = 20 * zoom / 100;
+        EXPECT_EQ(painter.ptView.x, twips2DeviceX(1440, zoom, painter.dpiX) - margin);
+        EXPECT_EQ(painter.ptView.y, twips2DeviceY(1800, zoom, 0, painter.dpiY) - margin);
     }
 }
 
