@@ -10,6 +10,7 @@
 #include "model/kdw_text.h"
 #include "painter/document_type.h"
 #include "painter/find_and_go.h"
+#include "painter/find_word.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_reading.h"
 #include "painter/scrolling.h"
@@ -428,4 +429,22 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
         painter->bitmapExtMap->ReleaseDrawComplete();
     }
     return 1;
+}
+
+int B_SendInternalString(Painter* painter, uint16_t options, int32_t limit, int mode, int32_t x1, int32_t y1,
+                         int32_t x2, int32_t y2, FennikResultCallback callback)
+{
+    if (PainterEngineBusy()) {
+        return 0;
+    }
+    if (limit == 0) {
+        options = kExtractReset;
+    }
+    int result = 0;
+    FennikPMTTryHelper attempt(Tqcontext);
+    if (attempt.Try(
+            [&] { result = sendInternalString_Painter(painter, options, limit, mode, x1, y1, x2, y2, callback); })) {
+        return 0;
+    }
+    return result;
 }

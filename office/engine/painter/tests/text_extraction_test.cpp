@@ -314,6 +314,31 @@ TEST_F(TextExtraction, AFailedAllocationAtAnyStepLosesNoText)
     EXPECT_GT(n, 2);
 }
 
+// The engine's entry: refused while a document loads or a search runs; a limit of 0 resets
+// whatever the options.
+TEST_F(TextExtraction, TheEngineEntryRefusesWhileBusyAndResetsOnLimitZero)
+{
+    Open({{u"alpha beta"}});
+    struct Busy {
+        int32_t FennikThreadAtom::*field;
+        int32_t value;
+    };
+    for (Busy busy :
+         {Busy{&FennikThreadAtom::loadState, kLoadStarted}, Busy{&FennikThreadAtom::searchState, kSearchIdle + 2}}) {
+        const int32_t kept = g_FennikThreadAtom.*busy.field;
+        g_FennikThreadAtom.*busy.field = busy.value;
+        EXPECT_EQ(B_SendInternalString(&painter, 0, -1, kExtractFromStart, 0, 0, 0, 0, nullptr), 0);
+        g_FennikThreadAtom.*busy.field = kept;
+    }
+    EXPECT_TRUE(g_delivered.empty());
+
+    ASSERT_EQ(B_SendInternalString(&painter, 0, 5, kExtractFromStart, 0, 0, 0, 0, nullptr), 1);
+    ASSERT_EQ(g_delivered.back().text, "alpha");
+    ASSERT_EQ(B_SendInternalString(&painter, kExtractWholeWords, 0, kExtractNext, 0, 0, 0, 0, nullptr), 1);
+    EXPECT_TRUE(g_delivered.back().null) << "limit 0 resets";
+    EXPECT_EQ(g_FennikThreadAtom.internalStringPage, 0);
+}
+
 TEST_F(TextExtraction, RefusedWithoutADocumentForPicturesAndForUnbuiltRequests)
 {
     Open({{u"text"}});

@@ -44,6 +44,10 @@ struct InternalStringPiece {
 // reached: 1 after the delivery; 0 without a document or current page, or for pictures.
 int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit, int mode, int32_t x1, int32_t y1,
                                int32_t x2, int32_t y2, FennikResultCallback callback);
+// The engine's entry: 0 while the engine is busy or when an engine error unwinds the call;
+// a limit of 0 is a reset (options 0xFFFF).
+int B_SendInternalString(Painter* painter, uint16_t options, int32_t limit, int mode, int32_t x1, int32_t y1,
+                         int32_t x2, int32_t y2, FennikResultCallback callback);
 // Appends one character of `run` (a no-break space as a line feed). With `mark`, the
 // character's mark becomes 2 and the piece's start is recorded if it is not yet. The
 // smallest x and y (device pixels, -1 unset) are lowered to the line's left and top.
