@@ -77,13 +77,6 @@ void ClearFindState(Painter* painter)
 
 bool IsImageDocument(const Painter* painter) { return painter->filterMode == kPictureMode; }
 
-bool EngineBusy()
-{
-    const FennikThreadAtom& atom = g_FennikThreadAtom;
-    return atom.loadState == kLoadStarted || atom.loadState == kLoadUnderWay ||
-           (atom.searchState > kSearchIdle + 0 && atom.searchState < kSearchIdle + 4);
-}
-
 bool Contains(const BRect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 BRect LineRect(const Painter* painter, KDWData* object)
@@ -203,6 +196,13 @@ int32_t CentreOn(int32_t at, int32_t size, int32_t zoomed, int32_t screen)
 }
 
 }  // namespace
+
+bool PainterEngineBusy()
+{
+    const FennikThreadAtom& atom = g_FennikThreadAtom;
+    return atom.loadState == kLoadStarted || atom.loadState == kLoadUnderWay ||
+           (atom.searchState > kSearchIdle + 0 && atom.searchState < kSearchIdle + 4);
+}
 
 void AddCurrentHitRect(KDWDoc* doc, const int32_t* box, bool& first)
 {
@@ -427,7 +427,7 @@ int findWord(Painter* painter, int kind, int value, int32_t x, int32_t y)
 
 int B_FindWord(Painter* painter, int kind, int value, int32_t x, int32_t y)
 {
-    if (painter == nullptr || EngineBusy() || (painter->viewFlags & kViewTextPlayer) != 0) {
+    if (painter == nullptr || PainterEngineBusy() || (painter->viewFlags & kViewTextPlayer) != 0) {
         return 0;
     }
     if (kind == 2) {

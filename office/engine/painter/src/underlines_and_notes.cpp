@@ -28,9 +28,7 @@ constexpr int kQuiet = 0x100;
 
 void Report(FennikResultCallback callback, uint32_t request, uint32_t type, const void* payload)
 {
-    if (gPainterReport != nullptr) {
-        gPainterReport(callback, request, type, 0, payload);
-    }
+    SendPainterReport(callback, request, type, payload);
 }
 
 bool SameUnderline(const _tagUnderlineData& u, int32_t page, int32_t left, int32_t right, int32_t top)
@@ -60,6 +58,13 @@ void SetSlideNote(int index, const BString& note)
 }  // namespace
 
 void RegisterPainterReport(PainterReportCall call) { gPainterReport = call; }
+
+void SendPainterReport(FennikResultCallback callback, uint32_t request, uint32_t type, const void* payload)
+{
+    if (gPainterReport != nullptr) {
+        gPainterReport(callback, request, type, 0, payload);
+    }
+}
 
 int setUnderline_Painter(Painter* painter, int mode, int32_t x1, int32_t y, int32_t x2, int32_t, int32_t width,
                          int32_t kind, uint32_t colour, FennikResultCallback callback)

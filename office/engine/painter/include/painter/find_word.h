@@ -48,6 +48,8 @@ enum : int {
 // kind 3: the word at screen point (x, y); 0: clear the marks; others: find with the
 // search string set beforehand, `value` the direction. 1 found or done, 0 not.
 int findWord(Painter* painter, int kind, int value, int32_t x, int32_t y);
+// True while a document loads or a search runs: the calls the UI makes between are refused.
+bool PainterEngineBusy();
 // findWord refused while the engine is busy or the text player runs; kind 2 answers 1 at
 // once; an engine error unwinding the find gives 0.
 int B_FindWord(Painter* painter, int kind, int value, int32_t x, int32_t y);

@@ -13,6 +13,8 @@
 using PainterReportCall = void (*)(FennikResultCallback callback, uint32_t request, uint32_t type, uint32_t value,
                                    const void* payload);
 void RegisterPainterReport(PainterReportCall call);
+// Hands one report (value 0) to the registered hook; nothing without one.
+void SendPainterReport(FennikResultCallback callback, uint32_t request, uint32_t type, const void* payload);
 
 constexpr uint32_t kUnderlineReportRequest = 71;
 constexpr uint32_t kUnderlineReportType = 50;

@@ -1,0 +1,450 @@
+#include "painter/text_extraction.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ebase/tq_text.h"
+#include "ebase/tq_units.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+#include "painter/document_type.h"
+#include "painter/find_and_go.h"
+#include "painter/find_word.h"
+#include "painter/page_bitmap_ext.h"
+#include "painter/page_reading.h"
+#include "painter/scrolling.h"
+#include "painter/underlines_and_notes.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/try_frame.h"
+
+namespace {
+
+constexpr uint16_t kExtractPictureFilterMode = 16;
+constexpr uint16_t kNoBreakSpaceUnit = 0xA0;
+constexpr uint16_t kLineFeedUnit = 0x0A;
+constexpr int32_t kUtf8CodePage = 65001;
+constexpr int32_t kScrollMarginPixels = 20;
+
+// Indexes into the status record's reading positions.
+enum : int { kStartObject = 0, kStartRun, kStartChar, kEndObject, kEndRun, kEndChar };
+
+struct TextPosition {
+    int object = 0;
+    int run = 0;
+    int ch = 0;
+};
+
+// One taken character: where it sits, so that a cut can take back its mark.
+struct TakenChar {
+    KDWText* run;
+    int charIndex;
+    TextPosition at;
+};
+
+struct Piece {
+    BString text;
+    std::vector<TakenChar> taken;
+    int32_t smallestX = -1;
+    int32_t smallestY = -1;
+    TextPosition end;
+    bool cut = false;
+    int startObject = -1;
+};
+
+bool IsBreakUnitOf(uint16_t unit)
+{
+    const uint16_t text[2] = {unit, 0};
+    return IsBreakString(text) != 0;
+}
+
+bool OnlyBreaks(const BString& text)
+{
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        if (!IsBreakUnitOf(text.at(i).unicode)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ResetReading()
+{
+    g_FennikThreadAtom.internalStringPage = 0;
+    for (int32_t& position : g_FennikThreadAtom.internalStringPositions) {
+        position = -1;
+    }
+}
+
+// Takes back the characters from `keep` on: text and marks.
+void CutBack(Piece& piece, size_t keep)
+{
+    for (size_t i = keep; i < piece.taken.size(); ++i) {
+        const TakenChar& c = piece.taken[i];
+        if (static_cast<uint32_t>(c.charIndex) < c.run->marks.count()) {
+            c.run->marks.SetAt(static_cast<uint32_t>(c.charIndex), 0);
+        }
+    }
+    if (keep < piece.taken.size()) {
+        piece.end = piece.taken[keep].at;
+    }
+    piece.taken.resize(keep);
+    piece.text = piece.text.left(static_cast<uint32_t>(keep));
+}
+
+// The length limit reached: with whole words the piece goes back to just after its last
+// break character (a piece without one is a word longer than the limit and stays).
+void CutAtLimit(Piece& piece, bool wholeWords)
+{
+    piece.cut = true;
+    if (!wholeWords) {
+        return;
+    }
+    for (size_t i = piece.taken.size(); i > 0; --i) {
+        if (IsBreakUnitOf(piece.text.at(static_cast<uint32_t>(i - 1)).unicode)) {
+            CutBack(piece, i);
+            return;
+        }
+    }
+}
+
+TextPosition StartOf(int mode, bool lineByLine)
+{
+    const int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    if (mode == kExtractFromStart || at[kEndObject] < 0) {
+        return {};
+    }
+    if (lineByLine) {
+        return {at[kEndObject] + 1, 0, 0};
+    }
+    return {at[kEndObject], std::max(at[kEndRun], 0), std::max(at[kEndChar], 0)};
+}
+
+KDWTextLine* ReadableLine(KDWPage* page, int object)
+{
+    KDWData* data = page->dataObjects[static_cast<uint32_t>(object)];
+    if (data == nullptr || data->GetType() != kKDWTextLine) {
+        return nullptr;
+    }
+    auto* line = static_cast<KDWTextLine*>(data);
+    return line->IsBulletChar() != 0 ? nullptr : line;
+}
+
+// Collects the current page's piece from `start`. True when the collection stopped (a cut
+// or a delivered line), false when it ran to the page's end.
+bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition start, Piece& piece)
+{
+    KDWPage* page = painter->page;
+    const bool lineByLine = (options & kExtractLineByLine) != 0;
+    const bool mark = (options & kExtractMark) != 0;
+    const int objects = page->GetDataSize();
+    for (int object = std::max(start.object, 0); object < objects; ++object) {
+        KDWTextLine* line = ReadableLine(page, object);
+        if (line == nullptr) {
+            continue;
+        }
+        const bool first = object == start.object;
+        for (int r = first ? start.run : 0; r < line->GetTextSize(); ++r) {
+            KDWText* run = line->GetText(r);
+            if (run == nullptr) {
+                continue;
+            }
+            run->ResizeMark();
+            const int n = static_cast<int>(run->chars.count());
+            for (int c = first && r == start.run ? start.ch : 0; c < n; ++c) {
+                if (!lineByLine && limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit &&
+                    !OnlyBreaks(piece.text)) {
+                    piece.end = {object, r, c};
+                    CutAtLimit(piece, (options & kExtractWholeWords) != 0);
+                    return true;
+                }
+                setInternalStringPos(painter, piece.text, object, r, run->chars[static_cast<uint32_t>(c)], run, c, line,
+                                     piece.smallestX, piece.smallestY, mark ? 1 : 0);
+                piece.taken.push_back({run, c, {object, r, c}});
+                piece.end = {object, r, c + 1};
+            }
+        }
+        if (lineByLine) {
+            if (!OnlyBreaks(piece.text)) {
+                piece.startObject = object;
+                return true;
+            }
+            CutBack(piece, 0);
+        }
+    }
+    return false;
+}
+
+void ScrollTo(Painter* painter, const Piece& piece)
+{
+    const int32_t margin =
+        twips2DeviceX(Device2twips(kScrollMarginPixels, 100, painter->dpiX), painter->zoom, painter->dpiX);
+    painter->ptView.x = std::max(piece.smallestX - margin, 0);
+    painter->ptView.y = std::max(piece.smallestY - margin, 0);
+    updateViewRect_Painter(painter, 0, 0);
+}
+
+// The piece as UTF-8 in a zero-filled buffer of 3 bytes a character and 32, freed with
+// the payload however the delivery ends; an empty piece has none.
+struct Utf8Payload {
+    InternalStringPiece piece{nullptr, 0, 0};
+    ~Utf8Payload() { TqFree(piece.text); }
+};
+
+void Encode(const Piece& piece, Utf8Payload& out)
+{
+    const int n = static_cast<int>(piece.text.length());
+    if (n == 0) {
+        return;
+    }
+    std::vector<uint16_t> units(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        units[static_cast<size_t>(i)] = piece.text.at(static_cast<uint32_t>(i)).unicode;
+    }
+    const int capacity = 3 * n + 32;
+    out.piece.text = static_cast<char*>(TqCalloc(capacity, 1));
+    if (out.piece.text == nullptr) {
+        TqTerminate();
+        return;
+    }
+    out.piece.count = std::max(TqWideCharToMultiByte(kUtf8CodePage, units.data(), n, out.piece.text, capacity), 0);
+    out.piece.cut = piece.cut ? 1 : 0;
+}
+
+void RecordReached(Painter* painter, const Piece& piece)
+{
+    int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    g_FennikThreadAtom.internalStringPage = static_cast<int32_t>(painter->curPage);
+    at[kEndObject] = piece.end.object;
+    at[kEndRun] = piece.end.run;
+    at[kEndChar] = std::max(piece.end.ch, 0);
+    // The start, also of unmarked pieces, is where the piece before this one ends.
+    if (piece.startObject >= 0) {
+        at[kStartObject] = piece.startObject;
+        at[kStartRun] = at[kStartChar] = 0;
+    } else if (!piece.taken.empty()) {
+        at[kStartObject] = piece.taken.front().at.object;
+        at[kStartRun] = piece.taken.front().at.run;
+        at[kStartChar] = piece.taken.front().at.ch;
+    }
+}
+
+// The characters of the page's readable lines in reading order, with their positions.
+struct PageChar {
+    TextPosition at;
+    uint16_t unit;
+};
+
+std::vector<PageChar> PageChars(KDWPage* page)
+{
+    std::vector<PageChar> chars;
+    for (int object = 0; object < page->GetDataSize(); ++object) {
+        KDWTextLine* line = ReadableLine(page, object);
+        for (int r = 0; line != nullptr && r < line->GetTextSize(); ++r) {
+            const KDWText* run = line->GetText(r);
+            for (uint32_t c = 0; run != nullptr && c < run->chars.count(); ++c) {
+                chars.push_back({{object, r, static_cast<int>(c)}, run->chars[c]});
+            }
+        }
+    }
+    return chars;
+}
+
+bool Before(const TextPosition& a, const TextPosition& b)
+{
+    if (a.object != b.object) {
+        return a.object < b.object;
+    }
+    return a.run != b.run ? a.run < b.run : a.ch < b.ch;
+}
+
+// The index of the first character at or after `at`.
+size_t IndexOf(const std::vector<PageChar>& chars, const TextPosition& at)
+{
+    size_t i = 0;
+    while (i < chars.size() && Before(chars[i].at, at)) {
+        ++i;
+    }
+    return i;
+}
+
+bool LineHoldsText(KDWPage* page, int object)
+{
+    KDWTextLine* line = ReadableLine(page, object);
+    for (int r = 0; line != nullptr && r < line->GetTextSize(); ++r) {
+        const KDWText* run = line->GetText(r);
+        for (uint32_t c = 0; run != nullptr && c < run->chars.count(); ++c) {
+            if (!IsBreakUnitOf(run->chars[c])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The first character of the piece that ends where the last one began: `limit` characters
+// back (whole words: from just after the farthest break within them), the page's start at
+// the most; line by line the line before.
+void WriteStartAsEnd(const TextPosition& start)
+{
+    int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    at[kEndObject] = start.object;
+    at[kEndRun] = start.run;
+    at[kEndChar] = start.ch;
+    at[kStartObject] = at[kStartRun] = at[kStartChar] = -1;
+}
+
+bool PreviousPage(Painter* painter);
+
+void StepBack(Painter* painter, uint16_t options, int32_t limit)
+{
+    const int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    std::vector<PageChar> chars = PageChars(painter->page);
+    size_t start =
+        at[kStartObject] >= 0 ? IndexOf(chars, {at[kStartObject], at[kStartRun], at[kStartChar]}) : chars.size();
+    if (start == 0 && PreviousPage(painter)) {
+        chars = PageChars(painter->page);
+        start = chars.size();
+    }
+    if ((options & kExtractLineByLine) != 0) {
+        int object = start < chars.size() ? chars[start].at.object : painter->page->GetDataSize();
+        while (--object >= 0 && !LineHoldsText(painter->page, object)) {
+        }
+        // The forward collection takes the line after the recorded one.
+        WriteStartAsEnd({std::max(object, 0) - 1, 0, 0});
+        return;
+    }
+    size_t i = start;
+    size_t farthestBreak = chars.size();
+    for (int32_t passed = 0; i > 0 && (limit < 0 || passed < limit); ++passed) {
+        --i;
+        if (IsBreakUnitOf(chars[i].unit)) {
+            farthestBreak = i;
+        }
+    }
+    if ((options & kExtractWholeWords) != 0 && i > 0 && farthestBreak + 1 < start) {
+        i = farthestBreak + 1;
+    }
+    WriteStartAsEnd(i < chars.size() ? chars[i].at : TextPosition{painter->page->GetDataSize(), 0, 0});
+}
+
+// The next page read as the current one, the reading state reset; false after the last.
+bool NextPage(Painter* painter)
+{
+    if (painter->doc == nullptr || painter->curPage >= static_cast<uint32_t>(painter->doc->property.pageCount)) {
+        return false;
+    }
+    uint32_t next = painter->curPage + 1;
+    if (readPage_Painter(painter, &next, nullptr) == nullptr) {
+        return false;
+    }
+    ResetReading();
+    return true;
+}
+
+// The previous page read as the current one, the reading state reset; false on page 1.
+bool PreviousPage(Painter* painter)
+{
+    if (painter->curPage <= 1) {
+        return false;
+    }
+    uint32_t previous = painter->curPage - 1;
+    if (readPage_Painter(painter, &previous, nullptr) == nullptr) {
+        return false;
+    }
+    ResetReading();
+    return true;
+}
+
+}  // namespace
+
+void setInternalStringPos(Painter* painter, BString& piece, int object, int runIndex, uint16_t character, KDWText* run,
+                          int charIndex, const KDWTextLine* line, int32_t& smallestX, int32_t& smallestY, int mark)
+{
+    piece += BChar(character == kNoBreakSpaceUnit ? kLineFeedUnit : character);
+    if (mark != 0 && run != nullptr && static_cast<uint32_t>(charIndex) < run->marks.count()) {
+        run->marks.SetAt(static_cast<uint32_t>(charIndex), 2);
+        int32_t* at = g_FennikThreadAtom.internalStringPositions;
+        if (at[kStartObject] < 0) {
+            at[kStartObject] = object;
+            at[kStartRun] = runIndex;
+            at[kStartChar] = charIndex;
+        }
+    }
+    if (line == nullptr) {
+        return;
+    }
+    const int32_t left = twips2DeviceX(line->x, painter->zoom, painter->dpiX);
+    const int32_t top = twips2DeviceY(line->y, painter->zoom, 0, painter->dpiY);
+    if (smallestX < 0 || left < smallestX) {
+        smallestX = left;
+    }
+    if (smallestY < 0 || top < smallestY) {
+        smallestY = top;
+    }
+}
+
+int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit, int mode, int32_t, int32_t, int32_t,
+                               int32_t, FennikResultCallback callback)
+{
+    if (painter == nullptr || painter->doc == nullptr || painter->page == nullptr ||
+        painter->filterMode == kExtractPictureFilterMode) {
+        return 0;
+    }
+    const bool reset = options == kExtractReset || limit == 0;
+    // Point and region are not read yet: refused rather than answered with the wrong text.
+    if (!reset && (options & (kExtractAtPoint | kExtractRegion)) != 0) {
+        return 0;
+    }
+    painter->doc->ResetFindMark(painter->page, 1);
+    resetFindEvent(painter, 1);
+    if (reset || g_FennikThreadAtom.internalStringPage != static_cast<int32_t>(painter->curPage)) {
+        ResetReading();
+    }
+    Piece piece;
+    if (!reset) {
+        if (mode == kExtractPrevious && g_FennikThreadAtom.internalStringPositions[kEndObject] >= 0) {
+            StepBack(painter, options, limit);
+        }
+        TextPosition start = StartOf(mode, (options & kExtractLineByLine) != 0);
+        while (!CollectPage(painter, options, limit, start, piece) && piece.text.isEmpty() && NextPage(painter)) {
+            start = {};
+        }
+    }
+    // Encoded before the position moves on: a failure here leaves the piece to be asked again.
+    Utf8Payload payload;
+    Encode(piece, payload);
+    if (piece.text.isEmpty()) {
+        painter->doc->ResetFindMark(painter->page, 1);
+        ResetReading();
+    } else {
+        if ((options & kExtractScroll) != 0) {
+            ScrollTo(painter, piece);
+        }
+        RecordReached(painter, piece);
+    }
+    SendPainterReport(callback, kInternalStringReportRequest, kInternalStringReportType, &payload.piece);
+    if (painter->bitmapExtMap != nullptr) {
+        painter->bitmapExtMap->ReleaseDrawComplete();
+    }
+    return 1;
+}
+
+int B_SendInternalString(Painter* painter, uint16_t options, int32_t limit, int mode, int32_t x1, int32_t y1,
+                         int32_t x2, int32_t y2, FennikResultCallback callback)
+{
+    if (PainterEngineBusy()) {
+        return 0;
+    }
+    if (limit == 0) {
+        options = kExtractReset;
+    }
+    int result = 0;
+    FennikPMTTryHelper attempt(Tqcontext);
+    if (attempt.Try(
+            [&] { result = sendInternalString_Painter(painter, options, limit, mode, x1, y1, x2, y2, callback); })) {
+        return 0;
+    }
+    return result;
+}

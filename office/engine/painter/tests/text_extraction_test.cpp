@@ -1,0 +1,354 @@
+// The document's text in pieces: the reset call, length limits with and without whole words,
+// the no-break space, line by line, marks of the delivered characters, going on across
+// pages, and the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ebase/tq_units.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+#include "painter/document_type.h"
+#include "painter/page_reading.h"
+#include "painter/text_extraction.h"
+#include "painter/underlines_and_notes.h"
+#include "painter_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+
+namespace {
+
+constexpr uint16_t kExtractionFilterMode = 8;
+std::vector<std::vector<std::u16string>> g_extractionPages;  // the lines of each page
+
+struct DeliveredPiece {
+    bool null;
+    std::string text;
+    int32_t cut;
+};
+std::vector<DeliveredPiece> g_delivered;
+
+int ExtractionFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
+{
+    const uint32_t number = std::min<uint32_t>(asked, static_cast<uint32_t>(g_extractionPages.size()));
+    KDWPage* page = record->page = KDWNew<KDWPage>();
+    page->property.width = 11906;
+    page->property.height = 16838;
+    int32_t y = 1800;
+    for (const std::u16string& text : g_extractionPages[number - 1]) {
+        auto* line = KDWNew<KDWTextLine>();
+        line->x = 1440;
+        line->y = y;
+        line->width = 6000;
+        line->height = 300;
+        y += 400;
+        line->TextReSize(1);
+        auto* run = KDWNew<KDWText>();
+        line->runs[0] = run;
+        for (char16_t c : text) {
+            run->chars.Add(static_cast<uint16_t>(c));
+        }
+        run->charCount = static_cast<int16_t>(run->chars.count());
+        page->dataObjects.Add(line);
+    }
+    record->document->property.pageCount = static_cast<int32_t>(g_extractionPages.size());
+    record->document->AddPage(page);
+    return 1;
+}
+
+void NoteExtractionReport(FennikResultCallback, uint32_t request, uint32_t type, uint32_t, const void* payload)
+{
+    ASSERT_EQ(request, kInternalStringReportRequest);
+    ASSERT_EQ(type, kInternalStringReportType);
+    const auto* piece = static_cast<const InternalStringPiece*>(payload);
+    g_delivered.push_back({piece->text == nullptr,
+                           piece->text == nullptr ? std::string() : std::string(piece->text, piece->count),
+                           piece->cut});
+}
+
+class TextExtraction : public painter_testing::PainterTest {
+protected:
+    void SetUp() override
+    {
+        PainterTest::SetUp();
+        g_delivered.clear();
+        ASSERT_TRUE(RegisterPageFilter(kExtractionFilterMode, ExtractionFilter));
+        ASSERT_EQ(checkDocumentFilename("/docs/text.pdf"), 1);
+        painter.filterMode = kExtractionFilterMode;
+        RegisterPainterReport(NoteExtractionReport);
+        g_FennikThreadAtom.internalStringPage = 0;
+        for (int32_t& position : g_FennikThreadAtom.internalStringPositions) {
+            position = -1;
+        }
+    }
+    void TearDown() override
+    {
+        RegisterPainterReport(nullptr);
+        UnregisterPageFilters();
+        PainterTest::TearDown();
+    }
+    void Open(std::vector<std::vector<std::u16string>> pages)
+    {
+        g_extractionPages = std::move(pages);
+        uint32_t page = 1;
+        painter.curPage = 1;
+        ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);
+    }
+    int Send(uint16_t options, int32_t limit, int mode)
+    {
+        return sendInternalString_Painter(&painter, options, limit, mode, 0, 0, 0, 0, nullptr);
+    }
+    // Pieces asked on (mode 0, then 1) until an empty one.
+    std::vector<DeliveredPiece> ReadAll(uint16_t options, int32_t limit)
+    {
+        g_delivered.clear();
+        int mode = kExtractFromStart;
+        for (int guard = 0; guard < 100; ++guard) {
+            EXPECT_EQ(Send(options, limit, mode), 1);
+            if (g_delivered.empty() || g_delivered.back().null) {
+                break;
+            }
+            mode = kExtractNext;
+        }
+        return g_delivered;
+    }
+    KDWText* Run(int object) { return static_cast<KDWTextLine*>(painter.page->dataObjects[object])->runs[0]; }
+};
+
+std::string Joined(const std::vector<DeliveredPiece>& pieces)
+{
+    std::string all;
+    for (const DeliveredPiece& p : pieces) {
+        all += p.text;
+    }
+    return all;
+}
+
+TEST_F(TextExtraction, AResetCallDeliversNothingAndForgetsThePosition)
+{
+    Open({{u"alpha beta gamma"}});
+    for (auto [options, limit] : {std::pair<uint16_t, int32_t>{kExtractReset, 5}, {0, 0}}) {
+        SCOPED_TRACE(options);
+        ASSERT_EQ(Send(0, 5, kExtractFromStart), 1);
+        ASSERT_EQ(g_delivered.back().text, "alpha");
+        ASSERT_EQ(g_FennikThreadAtom.internalStringPage, 1);
+        g_delivered.clear();
+        EXPECT_EQ(Send(options, limit, kExtractNext), 1);
+        ASSERT_EQ(g_delivered.size(), 1U);
+        EXPECT_TRUE(g_delivered[0].null);
+        EXPECT_EQ(g_delivered[0].text.size(), 0U);
+        EXPECT_EQ(g_delivered[0].cut, 0);
+        EXPECT_EQ(g_FennikThreadAtom.internalStringPage, 0);
+        for (int32_t position : g_FennikThreadAtom.internalStringPositions) {
+            EXPECT_EQ(position, -1);
+        }
+        // Forgotten: going on starts at the page's beginning again.
+        g_delivered.clear();
+        ASSERT_EQ(Send(0, 5, kExtractNext), 1);
+        EXPECT_EQ(g_delivered.back().text, "alpha");
+    }
+}
+
+TEST_F(TextExtraction, ALimitCutsPiecesAndWholeWordsNeverSplitAWord)
+{
+    const std::u16string text = u"alpha beta gamma delta epsilonzetaeta x";
+    Open({{text}});
+    struct Case {
+        uint16_t options;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {0, {"alpha beta", " gamma del", "ta epsilon", "zetaeta x"}},
+        // A word longer than the limit is cut where the limit falls.
+        {kExtractWholeWords, {"alpha ", "beta ", "gamma ", "delta ", "epsilonzet", "aeta x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const std::vector<DeliveredPiece> got = ReadAll(c.options, 10);
+        ASSERT_EQ(got.size(), c.pieces.size() + 1);
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(got[i].text, c.pieces[i]);
+            EXPECT_EQ(got[i].cut, i + 1 < c.pieces.size() ? 1 : 0) << i;
+        }
+        EXPECT_TRUE(got.back().null);
+        EXPECT_EQ(Joined(got), "alpha beta gamma delta epsilonzetaeta x");
+    }
+}
+
+TEST_F(TextExtraction, ANoBreakSpaceArrivesAsALineFeedAndTextAsUtf8)
+{
+    Open({{u"caf\u00e9\u00a0\u4e2d"}});
+    ASSERT_EQ(Send(0, -1, kExtractFromStart), 1);
+    ASSERT_EQ(g_delivered.size(), 1U);
+    EXPECT_EQ(g_delivered[0].text, "caf\xc3\xa9\n\xe4\xb8\xad");
+    EXPECT_EQ(g_delivered[0].cut, 0);
+}
+
+TEST_F(TextExtraction, GoingOnPassesToTheNextPagesAndEndsAfterTheLast)
+{
+    Open({{u"one"}, {}, {u"three"}});
+    const std::vector<DeliveredPiece> got = ReadAll(0, -1);
+    ASSERT_EQ(got.size(), 3U);
+    EXPECT_EQ(got[0].text, "one");
+    EXPECT_EQ(got[1].text, "three");  // the empty page 2 passed over
+    EXPECT_TRUE(got[2].null);
+    EXPECT_EQ(painter.curPage, 3U);
+}
+
+TEST_F(TextExtraction, LineByLineSkipsLinesOfOnlyBreakCharacters)
+{
+    Open({{u"Hello", u". , ;", u"  ", u"World"}, {u"-", u"Again"}});
+    const std::vector<DeliveredPiece> got = ReadAll(kExtractLineByLine, 3);
+    ASSERT_EQ(got.size(), 4U);
+    EXPECT_EQ(got[0].text, "Hello");  // no limit line by line
+    EXPECT_EQ(got[1].text, "World");
+    EXPECT_EQ(got[2].text, "Again");
+    EXPECT_TRUE(got[3].null);
+}
+
+TEST_F(TextExtraction, MarksCoverExactlyTheDeliveredCharacters)
+{
+    Open({{u"alpha beta gamma"}});
+    ASSERT_EQ(Send(kExtractMark | kExtractWholeWords, 8, kExtractFromStart), 1);
+    ASSERT_EQ(g_delivered.back().text, "alpha ");
+    KDWText* run = Run(0);
+    for (uint32_t i = 0; i < run->chars.count(); ++i) {
+        EXPECT_EQ(run->marks[i], i < 6 ? 2 : 0) << i;  // "be" taken back with its marks
+    }
+    EXPECT_EQ(g_FennikThreadAtom.internalStringPositions[0], 0);
+    EXPECT_EQ(g_FennikThreadAtom.internalStringPositions[2], 0);
+    // The next piece clears the last one's marks.
+    ASSERT_EQ(Send(kExtractMark | kExtractWholeWords, 8, kExtractNext), 1);
+    ASSERT_EQ(g_delivered.back().text, "beta ");
+    for (uint32_t i = 0; i < run->chars.count(); ++i) {
+        EXPECT_EQ(run->marks[i], i >= 6 && i < 11 ? 2 : 0) << i;
+    }
+}
+
+// The piece before the last one: a table of pieces read forward (mode 0, then 1) and the one
+// mode 2 gives after them.
+TEST_F(TextExtraction, ThePreviousPieceEndsWhereTheLastOneBegan)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::u16string>> pages;
+        uint16_t options;
+        int32_t limit;
+        int forward;  // pieces read before mode 2
+        const char* previous;
+        uint32_t page;  // current after mode 2
+    };
+    const Case cases[] = {
+        {"whole words", {{u"alpha beta gamma delta"}}, kExtractWholeWords, 6, 3, "beta ", 1},
+        {"cut anywhere", {{u"alpha beta gamma delta"}}, 0, 5, 3, " beta", 1},
+        {"top of page 1", {{u"alpha beta gamma delta"}}, kExtractWholeWords, 6, 1, "alpha ", 1},
+        {"back to the page before", {{u"one"}, {u"two"}}, 0, -1, 2, "one", 1},
+        {"line by line", {{u"Hello", u". ,", u"World", u"Again"}}, kExtractLineByLine, -1, 3, "World", 1},
+        {"line by line, page before", {{u"Hello", u"- -"}, {u"World"}}, kExtractLineByLine, -1, 2, "Hello", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();  // a fresh document: the page cache keeps the last one's pages
+        SetUp();
+        Open(c.pages);
+        for (int i = 0; i < c.forward; ++i) {
+            ASSERT_EQ(Send(c.options, c.limit, i == 0 ? kExtractFromStart : kExtractNext), 1);
+            ASSERT_FALSE(g_delivered.back().null) << i;
+        }
+        ASSERT_EQ(Send(c.options, c.limit, kExtractPrevious), 1);
+        EXPECT_EQ(g_delivered.back().text, c.previous);
+        EXPECT_EQ(painter.curPage, c.page);
+    }
+}
+
+// With 0x0100 the view moves so that the piece's first line shows 20 pixels (at 100 %) from
+// the screen's top-left corner, the margin scaled with the zoom.
+TEST_F(TextExtraction, ScrollingShowsThePieceTwentyPixelsFromTheCorner)
+{
+    Open({{u"first", u"second"}});
+    for (int16_t zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        painter.zoom = zoom;
+        painter.ptView = BPoint(0, 0);
+        ASSERT_EQ(Send(kExtractScroll, -1, kExtractFromStart), 1);
+        const int32_t margin = 20 * zoom / 100;
+        EXPECT_EQ(painter.ptView.x, twips2DeviceX(1440, zoom, painter.dpiX) - margin);
+        EXPECT_EQ(painter.ptView.y, twips2DeviceY(1800, zoom, 0, painter.dpiY) - margin);
+    }
+}
+
+// Each allocation of a call refused in turn (the text, the marks, the next page, the UTF-8
+// buffer): nothing delivered, nothing leaked, and the position not moved on, so that asking
+// again gives the piece the failed call would have given.
+TEST_F(TextExtraction, AFailedAllocationAtAnyStepLosesNoText)
+{
+    bool refused = true;
+    long n = 1;
+    for (; refused && n < 300; ++n) {
+        Open({{u"alpha beta"}, {u"gamma"}});
+        ASSERT_EQ(Send(kExtractMark | kExtractWholeWords, 6, kExtractFromStart), 1);
+        ASSERT_EQ(g_delivered.back().text, "alpha ");
+        g_delivered.clear();
+        const long before = rt::HeapPoolBlocksInUse();
+        rt::RefuseHeapPoolRequest(n);
+        FennikEscapePoint(-1, [&] { return Send(kExtractMark | kExtractWholeWords, 6, kExtractNext); });
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        if (!refused) {
+            EXPECT_EQ(g_delivered.back().text, "beta");
+            break;
+        }
+        EXPECT_TRUE(g_delivered.empty()) << "request " << n;
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "request " << n;
+        const uint32_t page = painter.curPage;
+        ASSERT_EQ(Send(kExtractMark | kExtractWholeWords, 6, kExtractNext), 1);
+        ASSERT_FALSE(g_delivered.empty());
+        EXPECT_EQ(g_delivered.back().text, page == 1 ? "beta" : "gamma") << "request " << n;
+    }
+    EXPECT_FALSE(refused);
+    EXPECT_GT(n, 2);
+}
+
+// The engine's entry: refused while a document loads or a search runs; a limit of 0 resets
+// whatever the options.
+TEST_F(TextExtraction, TheEngineEntryRefusesWhileBusyAndResetsOnLimitZero)
+{
+    Open({{u"alpha beta"}});
+    struct Busy {
+        int32_t FennikThreadAtom::*field;
+        int32_t value;
+    };
+    for (Busy busy :
+         {Busy{&FennikThreadAtom::loadState, kLoadStarted}, Busy{&FennikThreadAtom::searchState, kSearchIdle + 2}}) {
+        const int32_t kept = g_FennikThreadAtom.*busy.field;
+        g_FennikThreadAtom.*busy.field = busy.value;
+        EXPECT_EQ(B_SendInternalString(&painter, 0, -1, kExtractFromStart, 0, 0, 0, 0, nullptr), 0);
+        g_FennikThreadAtom.*busy.field = kept;
+    }
+    EXPECT_TRUE(g_delivered.empty());
+
+    ASSERT_EQ(B_SendInternalString(&painter, 0, 5, kExtractFromStart, 0, 0, 0, 0, nullptr), 1);
+    ASSERT_EQ(g_delivered.back().text, "alpha");
+    ASSERT_EQ(B_SendInternalString(&painter, kExtractWholeWords, 0, kExtractNext, 0, 0, 0, 0, nullptr), 1);
+    EXPECT_TRUE(g_delivered.back().null) << "limit 0 resets";
+    EXPECT_EQ(g_FennikThreadAtom.internalStringPage, 0);
+}
+
+TEST_F(TextExtraction, RefusedWithoutADocumentForPicturesAndForUnbuiltRequests)
+{
+    Open({{u"text"}});
+    EXPECT_EQ(Send(kExtractAtPoint, -1, kExtractFromStart), 0);
+    EXPECT_EQ(Send(kExtractRegion, -1, kExtractFromStart), 0);
+    painter.filterMode = 16;
+    EXPECT_EQ(Send(0, -1, kExtractFromStart), 0);
+    EXPECT_TRUE(g_delivered.empty());
+    Painter empty;
+    EXPECT_EQ(sendInternalString_Painter(&empty, 0, -1, 0, 0, 0, 0, 0, nullptr), 0);
+}
+
+}  // namespace
