@@ -96,11 +96,11 @@ void BDCommunicator::Response(BDCommRespParamBase* param)
     }
 }
 
-void BDCommunicator::BDCommSendACK(int ackType, int result)
+void BDCommunicator::BDCommSendACK(int ackType, int outcome)
 {
     GostraLog("[GOSTRA BDCOMM] ACK [%d] \n", ackType);
     BDCommRespParamBase ack(ackType);
-    ack.SetResult(static_cast<unsigned char>(result));
+    ack.SetResult(static_cast<unsigned char>(outcome));
     Response(&ack);
 }
 

@@ -413,41 +413,41 @@ void CGostraNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(unsigned cha
     }
 }
 
-void CGostraNetBdConnection::OnBDCommRespCallbackDownload(unsigned char result, String productId, String filePath)
+void CGostraNetBdConnection::OnBDCommRespCallbackDownload(unsigned char outcome, String productId, String filePath)
 {
     if (!HeardFromAgent()) {
         return;
     }
     GostraLog("[GOSTRA BDCOMM] ======== DOWNLOAD COMPLETED ========\n");
-    GostraLog("[GOSTRA BDCOMM] Result = %ls\n", result == 0 ? L"SUCCESS" : L"FAIL");
+    GostraLog("[GOSTRA BDCOMM] Result = %ls\n", outcome == 0 ? L"SUCCESS" : L"FAIL");
     GostraLog("[GOSTRA BDCOMM] productID = %ls\n", productId.GetPointer());
     GostraLog("[GOSTRA BDCOMM] filePath = %ls\n", filePath.GetPointer());
-    FinishProduct(productId, BdAgentStatus(result));
+    FinishProduct(productId, BdAgentStatus(outcome));
 }
 
-void CGostraNetBdConnection::OnBDCommRespCallbackInstall(unsigned char result, String productId, String appId)
+void CGostraNetBdConnection::OnBDCommRespCallbackInstall(unsigned char outcome, String productId, String appId)
 {
     if (!HeardFromAgent()) {
         return;
     }
     GostraLog("[GOSTRA BDCOMM] ======== INSTALL COMPLETED ========\n");
-    GostraLog("[GOSTRA BDCOMM] Result = %d\n", result);
+    GostraLog("[GOSTRA BDCOMM] Result = %d\n", outcome);
     GostraLog("[GOSTRA BDCOMM] productID = %ls\n", productId.GetPointer());
     GostraLog("[GOSTRA BDCOMM] AppID = %ls\n", appId.GetPointer());
     // A failed install is a failure, whatever came before it.
-    FinishProduct(productId, BdAgentStatus(result));
+    FinishProduct(productId, BdAgentStatus(outcome));
 }
 
-void CGostraNetBdConnection::OnBDCommRespCallbackCancel(unsigned char result, String productId, long downloadedSize)
+void CGostraNetBdConnection::OnBDCommRespCallbackCancel(unsigned char outcome, String productId, long downloadedSize)
 {
     if (!HeardFromAgent()) {
         return;
     }
     GostraLog("[GOSTRA BDCOMM] ======== CANCEL COMPLETED ========\n");
-    GostraLog("[GOSTRA BDCOMM] Cancel = %ls\n", result == 0 ? L"SUCCESS" : L"FAIL");
+    GostraLog("[GOSTRA BDCOMM] Cancel = %ls\n", outcome == 0 ? L"SUCCESS" : L"FAIL");
     GostraLog("[GOSTRA BDCOMM] productID = %ls\n", productId.GetPointer());
     GostraLog("[GOSTRA BDCOMM] downloadSize = %d\n", static_cast<int>(downloadedSize));
-    FinishProduct(productId, BdAgentStatus(result));
+    FinishProduct(productId, BdAgentStatus(outcome));
 }
 
 void CGostraNetBdConnection::OnBDCommRespCallbackStartQdv(BDCommJobList* pendingJobs)
@@ -477,11 +477,11 @@ void CGostraNetBdConnection::OnBDCommRespCallbackGetTempFileList(
     files->clear();
 }
 
-void CGostraNetBdConnection::OnBDCommRespCallbackDeleteTempFile(unsigned char result, String fileName)
+void CGostraNetBdConnection::OnBDCommRespCallbackDeleteTempFile(unsigned char outcome, String fileName)
 {
     MarkAlive();
     GostraLog("[GOSTRA BDCOMM] ======== DELETE TEMP FILE ========\n");
-    GostraLog("[GOSTRA BDCOMM] Delete = %ls\n", result == 0 ? L"SUCCESS" : L"FAIL");
+    GostraLog("[GOSTRA BDCOMM] Delete = %ls\n", outcome == 0 ? L"SUCCESS" : L"FAIL");
     GostraLog("[GOSTRA BDCOMM] FileName = %ls\n", fileName.GetPointer());
 }
 

@@ -449,7 +449,7 @@ TEST_F(PageTemplates, EveryRefusedRequestOfATemplatePageLeavesTheContextAsItWas)
     AddPoly(1, f, {{{0, 0}, {4000, 0}, {0, 4000}}});
     Line(Fill(AddTemplate(1, 1440, 2880, 1440, 720), 0x0000FF), kInk, 40);
     AddPoly(3, f, {});
-    _tBITMAPINFOHEADER* dib = BoundTarget(300, 300);
+    BoundTarget(300, 300);
     TqDC* dc = painter.dc;
     const _TqRect clip{5, 6, 250, 260};
     dc->setClipRect(&clip);

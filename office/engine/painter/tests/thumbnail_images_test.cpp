@@ -29,9 +29,9 @@ protected:
         _tBITMAPINFOHEADER* dib = MakeDeviceDIB(w, h, 16);
         ASSERT_NE(dib, nullptr);
         FillColorDDB(dib, colour, 255);
-        DibLayout layout;
-        ReadDibLayout(dib, &layout);
-        ASSERT_EQ(AddThumbnailArray(&painter, page, dib, static_cast<uint32_t>(layout.blockSize),
+        DibLayout stored;
+        ReadDibLayout(dib, &stored);
+        ASSERT_EQ(AddThumbnailArray(&painter, page, dib, static_cast<uint32_t>(stored.blockSize),
                                     static_cast<int16_t>(w), static_cast<int16_t>(h)),
                   1);
         TqFree(dib);

@@ -148,7 +148,7 @@ struct Build {
     double a[10] = {};  // the DrawingML values after their pins
     bool given(int slot) const { return !degenerate && shape.adjustGiven[slot] != 0; }
     // A computed outline and guides the row's function may fill and point `outline` at.
-    Outline outline;
+    Outline outline{};
     int32_t words[2 * 256] = {};
     _tagShapeSegment segments[64] = {};
     _tagCSCalculation guides[64] = {};
@@ -167,8 +167,8 @@ struct Row {
     int8_t binaryCount = 0;
     const DrawingMLAdjust* drawingML = nullptr;
     int8_t drawingMLCount = 0;
-    Outline binaryOutline;
-    Outline drawingMLOutline;  // none: the binary one
+    Outline binaryOutline{};
+    Outline drawingMLOutline{};  // none: the binary one
     const int32_t* shading = nullptr;
     int8_t shadingCount = 0;
     uint32_t flags = 0;

@@ -354,7 +354,7 @@ public:
 // One entry of the agent's temporary-file list.
 class BDRespGetTempFileList : public Kwd::Base::Object {
 public:
-    BDRespGetTempFileList(const Kwd::Base::String& name, long size) : size(size), name_(name) {}
+    BDRespGetTempFileList(const Kwd::Base::String& name, long bytes) : size(bytes), name_(name) {}
     Kwd::Base::String GetFileName() const { return name_; }
     long size;
 

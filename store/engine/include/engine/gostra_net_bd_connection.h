@@ -23,7 +23,7 @@ public:
 // One queued command to the agent.
 class BDRequestCmdQueue : public Kwd::Base::Object {
 public:
-    explicit BDRequestCmdQueue(unsigned char reqType) : reqType(reqType) {}
+    explicit BDRequestCmdQueue(unsigned char type) : reqType(type) {}
     Kwd::Base::String GetAppId() const { return appId; }
     Kwd::Base::String GetOrderId() const { return orderId; }
     Kwd::Base::String GetProductId() const { return productId; }
