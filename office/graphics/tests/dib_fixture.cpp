@@ -207,7 +207,11 @@ size_t JudgeTable::Add(const std::string& caseJson)
 
 std::vector<std::vector<long>> JudgeTable::Judge(const std::string& scratchFolder) const
 {
-    std::string input = scratchFolder + "/" + script_ + "-cases.json";
+    // Test programs run side by side and share the system's scratch folder: each table's
+    // cases go to a file of its own, removed once judged.
+    static int tables = 0;
+    std::string input =
+        scratchFolder + "/" + script_ + "-" + std::to_string(getpid()) + "-" + std::to_string(++tables) + "-cases.json";
     {
         std::ofstream out(input);
         out << "[\n";
@@ -242,6 +246,7 @@ std::vector<std::vector<long>> JudgeTable::Judge(const std::string& scratchFolde
     }
     EXPECT_EQ(answers.size(), cases_.size()) << script_ << " answered " << answers.size() << " of " << cases_.size();
     answers.resize(cases_.size());
+    std::remove(input.c_str());
     return answers;
 }
 
