@@ -177,6 +177,28 @@ std::string HexWords(const _tBITMAPINFOHEADER* dib)
     return hex;
 }
 
+void PageFrameTest::ExpectInkMatchesAtEachZoom(const std::vector<InkGroup>& groups, BPoint origin)
+{
+    dib_testing::JudgeTable judge = InkJudge();
+    std::vector<std::string> whys;
+    for (const InkGroup& group : groups) {
+        painter.page->Clear();
+        group.build();
+        for (int z : {50, 100, 200}) {
+            _tBITMAPINFOHEADER* dib = DrawAt(static_cast<int16_t>(z), origin, 400, 420);
+            judge.Add("{\"kind\": \"ink\", \"width\": 400, \"height\": 420, \"ours\": \"" + HexWords(dib) +
+                      "\", \"ops\": [" + group.ops(z) + "]}");
+            whys.push_back(std::string(group.why) + " at zoom " + std::to_string(z));
+        }
+    }
+    const auto verdicts = judge.Judge(testing::TempDir());
+    ASSERT_EQ(verdicts.size(), whys.size());
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        ASSERT_EQ(verdicts[i].size(), 1U) << whys[i];
+        EXPECT_GE(verdicts[i][0], 990000) << whys[i];
+    }
+}
+
 dib_testing::JudgeTable InkJudge() { return dib_testing::JudgeTable("frame_ink_judge.py", PAINTER_TESTS_DIR); }
 
 }  // namespace painter_testing

@@ -2,6 +2,7 @@
 // Painter's page, drawn directly or through the frame output, and the judge of the ink.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ protected:
     // The page drawn directly at `zoom` with view origin `origin` into a new bitmap of
     // width x height (white first); the caller frees it.
     _tBITMAPINFOHEADER* DrawAt(int16_t zoom, BPoint origin, int32_t width, int32_t height);
+    // Objects `build` puts on the page, and the judge's drawing of them at a zoom
+    // (tests/frame_ink_judge.py ops).
+    struct InkGroup {
+        const char* why;
+        std::function<void()> build;
+        std::function<std::string(int)> ops;
+    };
+    // Each group alone on the page, drawn at zooms 50, 100 and 200 into 400 x 420 from
+    // `origin`: its ink must be the judge's mask of its ops (overlap at least 0.99).
+    void ExpectInkMatchesAtEachZoom(const std::vector<InkGroup>& groups, BPoint origin);
     // A screen buffer made afresh, the tiles drawn and the frame composed.
     std::vector<uint16_t> Frame(int swap = 0);
 

@@ -58,12 +58,7 @@ TEST_F(PageObjects, InkMatchesCairoMasksOfTheGeometryAtEachZoom)
     const std::vector<KDWPoint32> clipTriangle = {{1440, 1440}, {5040, 1440}, {1440, 4320}};
     const std::vector<KDWPoint32> square = {{2160, 2160}, {4320, 2160}, {4320, 3600}, {2160, 3600}};
     const std::vector<KDWPoint32> afterRestore = {{720, 4680}, {2880, 4680}, {1800, 5400}};
-    struct Group {
-        const char* why;
-        std::function<void()> build;
-        std::function<std::string(int)> ops;
-    };
-    const Group groups[] = {
+    const std::vector<InkGroup> groups = {
         {"a filled rectangle and ellipse",
          [this] {
              const int16_t f = AddFormat(kNone, kBlack);
@@ -99,23 +94,7 @@ TEST_F(PageObjects, InkMatchesCairoMasksOfTheGeometryAtEachZoom)
              return "{\"rect\": " + Box(x, y, x + w, y + h) + "}";
          }},
     };
-    dib_testing::JudgeTable judge = painter_testing::InkJudge();
-    std::vector<std::string> whys;
-    for (const Group& group : groups) {
-        painter.page->Clear();
-        group.build();
-        for (int z : {50, 100, 200}) {
-            _tBITMAPINFOHEADER* dib = DrawAt(static_cast<int16_t>(z), origin, 400, 420);
-            judge.Add("{\"kind\": \"ink\", \"width\": 400, \"height\": 420, \"ours\": \"" + HexWords(dib) +
-                      "\", \"ops\": [" + group.ops(z) + "]}");
-            whys.push_back(std::string(group.why) + " at zoom " + std::to_string(z));
-        }
-    }
-    const auto verdicts = judge.Judge(testing::TempDir());
-    for (size_t i = 0; i < verdicts.size(); ++i) {
-        ASSERT_EQ(verdicts[i].size(), 1U) << whys[i];
-        EXPECT_GE(verdicts[i][0], 990000) << whys[i];
-    }
+    ExpectInkMatchesAtEachZoom(groups, origin);
 }
 
 TEST_F(PageObjects, QuarterTurnedPageEqualsNumpysRotationOfTheUprightOne)

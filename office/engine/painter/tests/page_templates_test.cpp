@@ -126,17 +126,12 @@ protected:
 TEST_F(PageTemplates, InkMatchesCairoMasksOfTheShapesAtEachZoom)
 {
     const BPoint origin(30, 20);
-    struct Group {
-        const char* why;
-        std::function<void()> build;
-        std::function<std::string(int)> ops;
-    };
     const auto clipAt = [&](int z) {
         return "[[" + std::to_string(Px(1440, z) - origin.x) + ", " + std::to_string(Px(1440, z) - origin.y) + "], [" +
                std::to_string(Px(5040, z) - origin.x) + ", " + std::to_string(Px(1440, z) - origin.y) + "], [" +
                std::to_string(Px(1440, z) - origin.x) + ", " + std::to_string(Px(4320, z) - origin.y) + "]]";
     };
-    const Group groups[] = {
+    const std::vector<InkGroup> groups = {
         {"a rectangle and an ellipse",
          [this] {
              Fill(AddTemplate(1, 720, 720, 2160, 1440), kInk);
@@ -181,24 +176,7 @@ TEST_F(PageTemplates, InkMatchesCairoMasksOfTheShapesAtEachZoom)
                     DeviceOp("rect", 720, 4680, 2160, 720, z, origin);
          }},
     };
-    dib_testing::JudgeTable judge = painter_testing::InkJudge();
-    std::vector<std::string> whys;
-    for (const Group& group : groups) {
-        painter.page->Clear();
-        group.build();
-        for (int z : {50, 100, 200}) {
-            _tBITMAPINFOHEADER* dib = DrawAt(static_cast<int16_t>(z), origin, 400, 420);
-            judge.Add("{\"kind\": \"ink\", \"width\": 400, \"height\": 420, \"ours\": \"" + HexWords(dib) +
-                      "\", \"ops\": [" + group.ops(z) + "]}");
-            whys.push_back(std::string(group.why) + " at zoom " + std::to_string(z));
-        }
-    }
-    const auto verdicts = judge.Judge(testing::TempDir());
-    ASSERT_EQ(verdicts.size(), whys.size());
-    for (size_t i = 0; i < verdicts.size(); ++i) {
-        ASSERT_EQ(verdicts[i].size(), 1U) << whys[i];
-        EXPECT_GE(verdicts[i][0], 990000) << whys[i];
-    }
+    ExpectInkMatchesAtEachZoom(groups, origin);
 }
 
 // The page background (401) is drawn first, by the background step, over the whole page;
