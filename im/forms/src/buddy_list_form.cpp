@@ -82,12 +82,7 @@ void IMUI_BuddyList::InitHeaderNFooter()
 {
     CreateFormHeader();
     CreateFormFooter();
-    if (pHeader != nullptr) {
-        pHeader->AddActionEventListener(*this);
-    }
-    if (pFooter != nullptr) {
-        pFooter->AddActionEventListener(*this);
-    }
+    ListenToHeaderAndFooter(pHeader, pFooter, *this);
     SetFormBackEventListener(this);
 }
 

@@ -104,12 +104,7 @@ void IMUI_SavedConversationList::InitHeaderNFooter()
 {
     CreateFormHeader();
     CreateFormFooter();
-    if (pHeader != nullptr) {
-        pHeader->AddActionEventListener(*this);
-    }
-    if (pFooter != nullptr) {
-        pFooter->AddActionEventListener(*this);
-    }
+    ListenToHeaderAndFooter(pHeader, pFooter, *this);
     SetFormBackEventListener(this);
 }
 

@@ -79,12 +79,7 @@ void IMUI_SavedConversationView::InitHeaderNFooter()
 {
     CreateFormHeader();
     CreateFormFooter();
-    if (pHeader != nullptr) {
-        pHeader->AddActionEventListener(*this);
-    }
-    if (pFooter != nullptr) {
-        pFooter->AddActionEventListener(*this);
-    }
+    ListenToHeaderAndFooter(pHeader, pFooter, *this);
     SetFormBackEventListener(this);
 }
 

@@ -252,6 +252,16 @@ void UIBaseForm::Delete_Popup()
     delete popup;
 }
 
+void UIBaseForm::ListenToHeaderAndFooter(Header* header, Footer* footer, Kwd::Ui::IActionEventListener& listener)
+{
+    if (header != nullptr) {
+        header->AddActionEventListener(listener);
+    }
+    if (footer != nullptr) {
+        footer->AddActionEventListener(listener);
+    }
+}
+
 Footer* UIBaseForm::SetTextButtonFooter(bool back, std::initializer_list<std::pair<int, String>> items)
 {
     Footer* footer = GetFooter();

@@ -73,6 +73,9 @@ public:
     // The form's footer with text buttons `items` (action id, text) in order, a back button
     // or none; null when the form has no footer.
     Kwd::Ui::Controls::Footer* SetTextButtonFooter(bool back, std::initializer_list<std::pair<int, String>> items);
+    // The header's and the footer's actions, where the form has them, go to `listener`.
+    static void ListenToHeaderAndFooter(Kwd::Ui::Controls::Header* header, Kwd::Ui::Controls::Footer* footer,
+                                        Kwd::Ui::IActionEventListener& listener);
     int GetFormTitleHeight() const { return form_height; }
 
     String SplitAtString(const String& sourceString) const;
