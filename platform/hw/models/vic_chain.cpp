@@ -14,7 +14,7 @@ int VicChain::active_line() const
     return -1;
 }
 
-bool VicChain::irq_asserted() const { return in_service_ < 0 && active_line() >= 0; }
+bool VicChain::irq_asserted() const { return asserted_; }
 
 uint32_t VicChain::read(uint32_t offset, unsigned width)
 {
@@ -38,6 +38,7 @@ uint32_t VicChain::read(uint32_t offset, unsigned width)
         const int line = active_line();
         if (line >= 0) {
             in_service_ = line;
+            refresh_asserted();
             value = vic_[unsigned(line) / 32].vector[unsigned(line) % 32];
         }
     }
@@ -65,6 +66,7 @@ void VicChain::write(uint32_t offset, unsigned width, uint32_t value)
         in_service_ = -1;
         ++eoi_count_;
     }
+    refresh_asserted();
 }
 
 void VicChain::set_line(unsigned number, bool level)
@@ -73,7 +75,10 @@ void VicChain::set_line(unsigned number, bool level)
         return;
     uint32_t& raw = vic_[number / 32].raw;
     const uint32_t bit = 1u << (number % 32);
+    const uint32_t before = raw;
     raw = level ? raw | bit : raw & ~bit;
+    if (raw != before)
+        refresh_asserted();
 }
 
 bool VicChain::enabled(unsigned number) const

@@ -1,4 +1,5 @@
 #include "hw/board.h"
+#include "hw/hot_path.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,7 @@ void Board::missing_model(const char* type)
     std::abort();
 }
 
-uint32_t Board::read(uint32_t addr, unsigned width)
+VORN_HOT_PATH uint32_t Board::read(uint32_t addr, unsigned width)
 {
     uint32_t value = 0;
     if (const Bus::Window* w = bus_.find(addr)) {
@@ -61,7 +62,7 @@ uint32_t Board::read(uint32_t addr, unsigned width)
     return value;
 }
 
-void Board::write(uint32_t addr, unsigned width, uint32_t value)
+VORN_HOT_PATH void Board::write(uint32_t addr, unsigned width, uint32_t value)
 {
     if (const Bus::Window* w = bus_.find(addr)) {
         w->device->write(addr - w->base, width, value);
@@ -113,7 +114,7 @@ void Board::write_words(uint32_t addr, const uint8_t* src, uint32_t bytes)
               uint32_t(src[i]) | uint32_t(src[i + 1]) << 8 | uint32_t(src[i + 2]) << 16 | uint32_t(src[i + 3]) << 24);
 }
 
-void Board::tick(uint64_t ns)
+VORN_HOT_PATH void Board::tick(uint64_t ns)
 {
     clock_.advance(ns);
     if (clock_.now_ns() > config_.time_limit_ns)
@@ -167,12 +168,12 @@ void Board::branch_out(uint32_t entry, uint32_t r0, uint32_t r1)
     end_run(RunEnd::Jump, detail);
 }
 
-bool Board::irq_takeable() const
+VORN_HOT_PATH bool Board::irq_takeable() const
 {
     return !cpu_.in_exception && !cpu_.irq_masked() && irq_source_ && irq_source_->irq_asserted();
 }
 
-void Board::take_pending_irq()
+VORN_HOT_PATH void Board::take_pending_irq()
 {
     if (!irq_takeable())
         return;

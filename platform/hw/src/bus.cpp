@@ -1,4 +1,5 @@
 #include "hw/bus.h"
+#include "hw/hot_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +23,7 @@ void Bus::map(uint32_t base, uint32_t size, Device& device)
     last_ = nullptr;
 }
 
-const Bus::Window* Bus::find(uint32_t addr) const
+VORN_HOT_PATH const Bus::Window* Bus::find(uint32_t addr) const
 {
     if (last_ && addr - last_->base < last_->size)
         return last_;

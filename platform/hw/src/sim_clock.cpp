@@ -1,8 +1,9 @@
 #include "hw/sim_clock.h"
+#include "hw/hot_path.h"
 
 namespace vorn::hw {
 
-void SimClock::fire_until(uint64_t limit_ns)
+VORN_HOT_PATH void SimClock::fire_until(uint64_t limit_ns)
 {
     while (!events_.empty() && events_.begin()->first.when <= limit_ns) {
         auto node = events_.extract(events_.begin());
@@ -14,7 +15,7 @@ void SimClock::fire_until(uint64_t limit_ns)
     }
 }
 
-void SimClock::advance(uint64_t ns)
+VORN_HOT_PATH void SimClock::advance(uint64_t ns)
 {
     const uint64_t target = now_ns_ + ns;
     fire_until(target);

@@ -45,10 +45,14 @@ private:
     };
     // The lowest pending line of the chain, or -1.
     int active_line() const;
+    // Every bus access asks whether an IRQ is asserted, a few hundred million times in a
+    // long boot run: the answer is kept, and worked out again when a line or register changes.
+    void refresh_asserted() { asserted_ = in_service_ < 0 && active_line() >= 0; }
 
     Board& board_;
     std::array<Controller, kControllers> vic_{};
     int in_service_ = -1;
+    bool asserted_ = false;
     unsigned eoi_count_ = 0;
 };
 
