@@ -438,6 +438,19 @@ public:
         accounts_.add(account);
         return account;
     }
+    // Takes an account made elsewhere, as loading the configuration does.
+    void adoptAccount(YxClientAccount* account) { accounts_.add(account); }
+    // Releases the account and takes it out of the list, as the engine's end does.
+    void dropAccount(YxClientAccount* account)
+    {
+        for (int32_t i = 0; i < accounts_.size(); ++i) {
+            YxClientAccount* removed = nullptr;
+            if (accounts_.get(i) == account && accounts_.remove(i, &removed)) {
+                removed->release();
+                return;
+            }
+        }
+    }
     FakeConnectionManager* connection() { return static_cast<FakeConnectionManager*>(getConnectionManager()); }
     FakeTransportManager* transport() { return static_cast<FakeTransportManager*>(getTransportManager()); }
 

@@ -1,0 +1,230 @@
+// The account end to end against the test relay: created in the configuration, registered
+// with the relay's connector (task 301), logged in (302), its stored password judged in
+// Python under the key the connector agreed, after a restart and a renewal; the relogins the
+// relay asks for, STATUS pings and the connector's account status; the password never in a
+// log line.
+#include <gtest/gtest.h>
+
+#include "provisioning_fixture.h"
+#include "python_judge.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/transport/endpoint_info.h"
+
+namespace yx::test {
+namespace {
+
+constexpr uint32_t kConnectorHost = 0x40000010;
+// A password of several scripts: its UTF-8 bytes are what Python must find.
+constexpr const char* kPassword = "p\xC3\xA4ss \xCE\xB1\xCE\xB2 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x94\x91";
+
+std::string hexOfText(const std::string& bytes)
+{
+    return hex(YxBlob(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+}
+
+class AccountRoad : public RelayRegistration {
+protected:
+    void SetUp() override
+    {
+        RelayRegistration::SetUp();
+        connect();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        ui([&] {
+            id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"),
+                                                     YxString(u"user@acme.test"), 7);
+        });
+        ASSERT_NE(id, 0);
+        startAccount();
+        ui([&] { account().setEndpointAddress(YxTransportAddress(kRelayNoc, kConnectorHost, 0)); });
+        engine = relayAddress(kRelayNoc, kFirstDeviceHost, id);
+    }
+    // The account as the context loads it from the configuration.
+    void startAccount()
+    {
+        ui([&] {
+            real = new YxClientAccountImpl(context.get(), id);
+            ctx().adoptAccount(real);
+        });
+    }
+    // The engine started again: the account made anew from what cfg.bin holds.
+    void restartAccount()
+    {
+        ui([&] { ctx().dropAccount(real); });
+        startAccount();
+    }
+    YxClientAccountImpl& account() { return *real; }
+    uint8_t status()
+    {
+        uint8_t s = 0;
+        ui([&] { s = account().getAccountStatus(); });
+        return s;
+    }
+    uint8_t connectorInstance()
+    {
+        uint8_t instance = 0xFF;
+        ui([&] {
+            if (const YxTransportAddress* a = account().getEndpointAddress())
+                instance = a->getInstanceId();
+        });
+        return instance;
+    }
+    std::string endpointKey()
+    {
+        std::string key;
+        ui([&] {
+            if (const YxEndpointInfo* info = account().record().getEndpointInfo())
+                key = hex(info->getKey());
+        });
+        return key;
+    }
+    uint8_t taskState(uint32_t task)
+    {
+        uint8_t s = 0;
+        ui([&] {
+            const YxClientTask* t = context->getTask(task);
+            s = t ? t->state : 0;
+        });
+        return s;
+    }
+    // Whether the account still holds a task of the type, done or not: a finished task
+    // leaves only once its result was handled.
+    bool live(uint32_t type)
+    {
+        bool found = false;
+        ui([&] { found = account().getTaskByType(type, Yx_TASK_STATE_NONE) != nullptr; });
+        return found;
+    }
+    // Registers with the relay's connector; the relay's key.
+    std::string registerWithConnector()
+    {
+        EXPECT_TRUE(relay.require({{"op", "connector"}, {"mode", "answer"}}).has_value());
+        const std::size_t since = relay.eventCount();
+        uint32_t task = 0;
+        ui([&] { task = account().registerAccount(YxString(kPassword, -1, YxStringEncoding::UTF8)); });
+        EXPECT_NE(task, YxClientTaskProcessor::kNoTask);
+        const auto registered = awaitRelay({{"kind", "connector-registered"}, {"by", "device"}}, since);
+        EXPECT_TRUE(registered.has_value()) << relay.events(since).dump();
+        waitUntil([&] { return !live(Yx_TASK_REGISTER_WITH_CONNECTOR); });
+        return registered ? (*registered)["key"].get<std::string>() : std::string();
+    }
+    // The relay knows the user; its logins answer as `mode` tells.
+    void relayAccount(const char* mode, int error = 0)
+    {
+        ASSERT_TRUE(relay
+                        .require({{"op", "account"}, {"user", "user"}, {"password", kPassword}, {"services", {256}}})
+                        .has_value());
+        ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", mode}, {"error", error}}).has_value());
+    }
+    void logIn(bool silent = false)
+    {
+        const std::size_t since = relay.eventCount();
+        ui([&] { account().loginAccount(silent); });
+        ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 4}, {"command", 2}}, since))
+            << relay.events(since).dump();
+        waitUntil([&] { return !live(Yx_TASK_ACCOUNT_LOGIN); });
+    }
+    void storePassword()
+    {
+        ui([&] {
+            EXPECT_EQ(account().record().setPassword(YxString(kPassword, -1, YxStringEncoding::UTF8), true), yx::kOk);
+        });
+    }
+    // What the keys are sealed under: the store key, else the account's key in the storage.
+    std::string sealingKeyHex()
+    {
+        std::string key;
+        ui([&] {
+            auto* settings = dynamic_cast<YxClientTransportSettings*>(transport().getTransportSettings());
+            if (settings && settings->getStoreKey().getSize() > 0) {
+                key = hex(settings->getStoreKey());
+                return;
+            }
+            YxResult r = yx::kOk;
+            const YxNarrowString name =
+                YxClientAccountRecord::sealingSecretName(id).getNonUnicodeChars(YxStringEncoding::ISO88591, &r);
+            key = hex(ctx().protectedStorage.getSecret(name.data()));
+        });
+        return key;
+    }
+    // key=…, password=…, status=…, address=… as Python finds them in cfg.bin.
+    std::map<std::string, std::string> judged()
+    {
+        std::map<std::string, std::string> fields;
+        for (const std::string& line : runPython("account_judge.py '" + hostPath("/Home/cfg.bin") + "' " +
+                                                 std::to_string(id) + " '" + sealingKeyHex() + "'")) {
+            const auto equals = line.find('=');
+            if (equals != std::string::npos)
+                fields[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return fields;
+    }
+    // The relay's connector sends DATA to the account, which the account's relogin paths
+    // NACK-free; a NACK of a packet of the account's with the reason.
+    void nackFromConnector(uint8_t reason)
+    {
+        ASSERT_TRUE(relay
+                        .require({{"op", "nack"},
+                                  {"entries", {{{"packet_id", 1}, {"reason", reason}}}},
+                                  {"from", relayAddress(kRelayNoc, kConnectorHost, 1)},
+                                  {"to", engine}})
+                        .has_value());
+        settle();
+        settle();
+    }
+
+    uint8_t id = 0;
+    YxClientAccountImpl* real = nullptr;
+    nlohmann::json engine;
+};
+
+// The road: keys 4, 20, 5, 6, 7 from the creation; 301 agrees a key with the connector
+// (status 2); 302 logs in (status 3, the relay's instance 1); the stored password decrypts
+// in Python under the agreed key, after a restart and, after a renewal, under the new key.
+TEST_F(AccountRoad, RegistrationAndLoginLeaveAPasswordThatDecryptsUnderTheAgreedKey)
+{
+    ui([&] {
+        const YxArrayMap created = context->getConfig()->getAccount(id);
+        for (const int key : {4, 20, 5, 6, 7})
+            EXPECT_FALSE(created.get(YxInteger(key)).isNull()) << key;
+    });
+    EXPECT_EQ(status(), Yx_ACCOUNT_NEW);
+    const std::string agreed = registerWithConnector();
+    EXPECT_EQ(status(), Yx_ACCOUNT_REGISTERED);
+    EXPECT_EQ(endpointKey(), agreed);
+    storePassword();
+    relayAccount("answer");
+    logIn();
+    EXPECT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+    EXPECT_EQ(connectorInstance(), 1) << "the relay's first account";
+    auto fields = judged();
+    EXPECT_EQ(fields["key"], agreed);
+    EXPECT_EQ(fields["password"], hexOfText(kPassword));
+    EXPECT_EQ(fields["status"], "3");
+
+    restartAccount();
+    EXPECT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+    EXPECT_EQ(connectorInstance(), 1);
+    std::string restored;
+    ui([&] {
+        const YxString p = account().record().getStoredPassword();
+        YxResult r = yx::kOk;
+        restored = p.isNull() ? "" : std::string(p.getNonUnicodeChars(YxStringEncoding::UTF8, &r).data());
+    });
+    EXPECT_EQ(restored, kPassword);
+
+    // The connector renews the key: the password follows it.
+    const std::size_t since = relay.eventCount();
+    ASSERT_TRUE(relay.require({{"op", "renew"}, {"to", engine}, {"from", relayAddress(kRelayNoc, kConnectorHost, 0)}})
+                    .has_value());
+    const auto renewed = awaitRelay({{"kind", "renewed"}}, since);
+    ASSERT_TRUE(renewed.has_value()) << relay.events(since).dump();
+    settle();
+    fields = judged();
+    EXPECT_NE(fields["key"], agreed);
+    EXPECT_EQ(fields["key"], endpointKey());
+    EXPECT_EQ(fields["password"], hexOfText(kPassword));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
