@@ -158,16 +158,14 @@ protected:
         }
         return fields;
     }
-    // The relay's connector sends DATA to the account, which the account's relogin paths
-    // NACK-free; a NACK of a packet of the account's with the reason.
+    // The account's next DATA to its connector, a profile update, draws a NACK of the reason.
     void nackFromConnector(uint8_t reason)
     {
-        ASSERT_TRUE(relay
-                        .require({{"op", "nack"},
-                                  {"entries", {{{"packet_id", 1}, {"reason", reason}}}},
-                                  {"from", relayAddress(kRelayNoc, kConnectorHost, 1)},
-                                  {"to", engine}})
-                        .has_value());
+        ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "nack"}, {"reason", reason}}).has_value());
+        const std::size_t since = relay.eventCount();
+        ui([&] { account().sendPendingAccountProfileUpdates(); });
+        ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "nack"}}, since)) << relay.events(since).dump();
+        ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "ack"}}).has_value());
         settle();
         settle();
     }
@@ -224,6 +222,143 @@ TEST_F(AccountRoad, RegistrationAndLoginLeaveAPasswordThatDecryptsUnderTheAgreed
     EXPECT_EQ(fields["key"], endpointKey());
     EXPECT_EQ(fields["password"], hexOfText(kPassword));
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// An active account, registered and logged in once.
+class AccountRelogin : public AccountRoad {
+protected:
+    void SetUp() override
+    {
+        AccountRoad::SetUp();
+        ASSERT_FALSE(registerWithConnector().empty());
+        storePassword();
+        becomeActive();
+    }
+    void becomeActive()
+    {
+        relayAccount("answer");
+        logIn();
+        ASSERT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+        ASSERT_EQ(connectorInstance(), 1);
+    }
+    int32_t statusReason()
+    {
+        int32_t reason = -1;
+        ui([&] { reason = account().record().getStatusReason(); });
+        return reason;
+    }
+    bool allowsSelfSigned()
+    {
+        bool allowed = false;
+        ui([&] { allowed = account().record().getAllowSelfSignedCertificate(); });
+        return allowed;
+    }
+    // The relay's authentication service pushes a relogin-required notification.
+    void reloginNotification(bool silent, int error)
+    {
+        nlohmann::json request{{"op", "notify"}, {"kind", "relogin"}, {"silent", silent}, {"to", engine}};
+        if (error)
+            request["error"] = error;
+        ASSERT_TRUE(relay.require(request).has_value());
+        settle();
+        settle();
+    }
+    // Whether a login reached the relay since then.
+    bool loginSent(std::size_t since) { return relay.wait({{"kind", "login"}}, 200, since).has_value(); }
+};
+
+// What each relogin the relay asks for leaves: 25 needs the user (the instance starts afresh
+// at 0), 71 logs in again silently, 510 withdraws self-signed certificates.
+TEST_F(AccountRelogin, EachReloginRequestLeavesTheAccountItsWay)
+{
+    const struct {
+        const char* name;
+        int nack;  // else a notification
+        bool silent;
+        int error;
+        uint8_t status;
+        bool logsIn;
+    } rows[] = {
+        {"NACK 25", 25, false, 0, Yx_ACCOUNT_LOGIN_REQUIRED, false},
+        {"NACK 71", 71, true, 0, Yx_ACCOUNT_ACTIVE, true},
+        {"notification, silent", 0, true, 0, Yx_ACCOUNT_ACTIVE, true},
+        {"notification, not silent", 0, false, 0, Yx_ACCOUNT_LOGIN_REQUIRED, false},
+        {"notification, silent, error 510", 0, true, 510, Yx_ACCOUNT_LOGIN_REQUIRED, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui([&] { account().setAllowSelfSignedCertificate(true); });
+        relayAccount("answer");
+        const std::size_t since = relay.eventCount();
+        if (row.nack)
+            nackFromConnector(static_cast<uint8_t>(row.nack));
+        else
+            reloginNotification(row.silent, row.error);
+        if (row.logsIn)
+            ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 4}, {"command", 2}}, since));
+        waitUntil([&] { return !live(Yx_TASK_ACCOUNT_LOGIN); });
+        EXPECT_EQ(loginSent(since), row.logsIn);
+        EXPECT_EQ(status(), row.status);
+        EXPECT_EQ(connectorInstance(), row.logsIn ? 1 : 0) << "a relogin starts from instance 0";
+        EXPECT_EQ(allowsSelfSigned(), row.error != 510);
+        if (!row.logsIn)
+            EXPECT_EQ(statusReason(), row.error);
+        if (status() != Yx_ACCOUNT_ACTIVE)
+            becomeActive();
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A failed login costs the account its status only when the credentials no longer hold and
+// the login was the engine's own or the account was active.
+TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser)
+{
+    const struct {
+        int error;
+        bool silent;
+        uint8_t before;
+        uint8_t after;
+    } rows[] = {
+        {300, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_LOGIN_REQUIRED},
+        {301, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_LOGIN_REQUIRED},
+        {305, false, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_LOGIN_REQUIRED},
+        {311, true, Yx_ACCOUNT_REGISTERED, Yx_ACCOUNT_LOGIN_REQUIRED},
+        {300, false, Yx_ACCOUNT_REGISTERED, Yx_ACCOUNT_REGISTERED},
+        {302, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
+        {104, false, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("error " + std::to_string(row.error) + (row.silent ? ", silent" : ""));
+        ui([&] { account().setAccountStatus(row.before, 0); });
+        relayAccount("error", row.error);
+        logIn(row.silent);
+        EXPECT_EQ(status(), row.after);
+        if (row.after != row.before)
+            EXPECT_EQ(statusReason(), row.error);
+    }
+}
+
+// The engine's own login never doubles one that waits; one from the user replaces it.
+TEST_F(AccountRelogin, ASilentLoginWhileOneWaitsStartsNothing)
+{
+    relayAccount("hold");
+    uint32_t first = 0, second = 0, third = 0;
+    ui([&] {
+        first = account().loginAccount(true);
+        second = account().loginAccount(true);
+    });
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, YxClientTaskProcessor::kNoTask);
+    EXPECT_EQ(second, 0u);
+    ui([&] { third = account().loginAccount(false); });
+    EXPECT_NE(third, 0u);
+    EXPECT_NE(third, first);
 }
 
 }  // namespace
