@@ -85,9 +85,9 @@ void YxClientAccountImpl::startPing(YxClientTask* task)
         log->info("Sending status message to connector for account: %ld, pause=%d, online-state=%d",
                   static_cast<long>(getAccountId()), int{paused}, int{onlineState_});
     task->updateTaskState(Yx_TASK_STATE_IN_PROGRESS);
-    const YxResult sent = mux->sendStatus(getAccountId(), record_.getEndpointAddress(),
-                                          manager->getTaskDeliveryObserver(),
-                                          YxClientProvisioningHandler::tokenOf(task->id), true, false, paused);
+    const YxResult sent =
+        mux->sendStatus(getAccountId(), record_.getEndpointAddress(), manager->getTaskDeliveryObserver(),
+                        YxClientProvisioningHandler::tokenOf(task->id), true, false, paused);
     if (yx::failed(sent))
         finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), YxError(YxClientTask::kErrorInternal, sent));
 }
@@ -112,9 +112,10 @@ void YxClientAccountImpl::pingEnded(YxClientTask* task)
                       static_cast<long>(getAccountId()));
         pingEndpoint(false);
     } else if (log) {
-        log->info("Got transport timeout for status message sent to account: %ld but no connection present so "
-                  "stopping ping task",
-                  static_cast<long>(getAccountId()));
+        log->info(
+            "Got transport timeout for status message sent to account: %ld but no connection present so "
+            "stopping ping task",
+            static_cast<long>(getAccountId()));
     }
 }
 
@@ -130,8 +131,7 @@ void YxClientAccountImpl::setDataIsAvailable(bool available)
 
 void YxClientAccountImpl::startAccountStatus(YxClientTask* task)
 {
-    const bool available =
-        task->requestData.getType() == YX_TYPE_BOOLEAN && YxBoolean(task->requestData).getValue();
+    const bool available = task->requestData.getType() == YX_TYPE_BOOLEAN && YxBoolean(task->requestData).getValue();
     if (YxLogger* log = connectivityLog())
         log->info("Received account status packet from connector for account: %ld, dataAvailable: %s",
                   static_cast<long>(getAccountId()), available ? "true" : "false");
@@ -146,7 +146,8 @@ void YxClientAccountImpl::startAccountStatus(YxClientTask* task)
 uint32_t YxClientAccountImpl::sendPendingAccountProfileUpdates()
 {
     YxClientConfig* config = context_->getConfig();
-    const YxObject pending = config ? config->getValue(getAccountId(), Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING) : YxObject();
+    const YxObject pending =
+        config ? config->getValue(getAccountId(), Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING) : YxObject();
     if (pending.getType() == YX_TYPE_BOOLEAN && !YxBoolean(pending).getValue())
         return kNoTaskPending;
     return addLocalAsyncTask(Yx_TASK_SEND_ACCOUNT_PROFILE_UPDATE, YxObject(), 0, true);
@@ -162,9 +163,9 @@ void YxClientAccountImpl::startProfileUpdate(YxClientTask* task)
     YxClientProvisioningHandler* handler = provisioning();
     YxResult sent = kActivationFailed;
     if (profile.getType() == YX_TYPE_INT_ARRAY_MAP && handler)
-        sent = handler->YxProvisioningContentHandler::sendUpdateProfile(getAccountId(), manager->getTaskDeliveryObserver(),
-                                          YxClientProvisioningHandler::tokenOf(task->id),
-                                          record_.getEndpointAddress(), YxTransportProfile(profile));
+        sent = handler->YxProvisioningContentHandler::sendUpdateProfile(
+            getAccountId(), manager->getTaskDeliveryObserver(), YxClientProvisioningHandler::tokenOf(task->id),
+            record_.getEndpointAddress(), YxTransportProfile(profile));
     if (yx::failed(sent)) {
         endTask(task, Yx_TASK_STATE_FAILED, sent);
         profileUpdateEnded(task);

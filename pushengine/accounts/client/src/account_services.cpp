@@ -92,12 +92,12 @@ YxResult YxClientAccountImpl::execSetServiceState(uint16_t serviceId, YxServiceS
     switch (state) {
         case kStateEnabled: {
             const YxResult activated = execActivateService(serviceId);
-            const uint32_t announced = addLocalAsyncTask(Yx_TASK_SERVICE_ACTIVATED,
-                                                         YxShort(static_cast<int16_t>(serviceId)), 0, false);
+            const uint32_t announced =
+                addLocalAsyncTask(Yx_TASK_SERVICE_ACTIVATED, YxShort(static_cast<int16_t>(serviceId)), 0, false);
             if (YxClientTask* task = getLocalAsyncTask(announced)) {
                 task->setTaskResponseData(YxShort(getAccountId()));
-                finishTask(task, activated == kNothingToDo ? Yx_TASK_STATE_CANCELLED : Yx_TASK_STATE_FAILED,
-                           YxObject(), YxError(YxClientTask::kErrorInternal, activated));
+                finishTask(task, activated == kNothingToDo ? Yx_TASK_STATE_CANCELLED : Yx_TASK_STATE_FAILED, YxObject(),
+                           YxError(YxClientTask::kErrorInternal, activated));
             }
             addLocalAsyncTask(Yx_TASK_SERVICE_RECONNECT, serviceRequest(serviceId, false), 0, false);
             if (activated != kNothingToDo) {
@@ -109,9 +109,10 @@ YxResult YxClientAccountImpl::execSetServiceState(uint16_t serviceId, YxServiceS
         }
         case kStateDisabled:
             if (log)
-                log->info("Couldn't find service of content id %#x to disable. The service may have already been "
-                          "disabled.",
-                          unsigned{serviceId});
+                log->info(
+                    "Couldn't find service of content id %#x to disable. The service may have already been "
+                    "disabled.",
+                    unsigned{serviceId});
             break;
         case kStatePaused: break;
         default:
@@ -157,8 +158,8 @@ YxResult YxClientAccountImpl::execDeactivateService(uint16_t serviceId, bool)
 void YxClientAccountImpl::startServiceActivated(YxClientTask* task)
 {
     task->setTaskResponseData(YxShort(getAccountId()));
-    const uint16_t serviceId = static_cast<uint16_t>(
-        task->requestData.getType() == YX_TYPE_SHORT ? YxShort(task->requestData).getValue() : 0);
+    const uint16_t serviceId =
+        static_cast<uint16_t>(task->requestData.getType() == YX_TYPE_SHORT ? YxShort(task->requestData).getValue() : 0);
     endTask(task, Yx_TASK_STATE_COMPLETED, yx::kOk);
     if (getAccountStatus() == Yx_ACCOUNT_BEING_REMOVED)
         return;
@@ -169,11 +170,10 @@ void YxClientAccountImpl::startServiceActivated(YxClientTask* task)
 void YxClientAccountImpl::startDeactivation(YxClientTask* task)
 {
     task->setTaskResponseData(YxShort(getAccountId()));
-    const YxIntArrayMap request(task->requestData.getType() == YX_TYPE_INT_ARRAY_MAP ? task->requestData
-                                                                                     : YxObject());
-    const uint16_t serviceId =
-        static_cast<uint16_t>(request.isNull() ? 0 : request.getShort(kServiceIdKey, 0));
-    const YxResult result = execDeactivateService(serviceId, !request.isNull() && request.getBoolean(kServiceFlagKey, false));
+    const YxIntArrayMap request(task->requestData.getType() == YX_TYPE_INT_ARRAY_MAP ? task->requestData : YxObject());
+    const uint16_t serviceId = static_cast<uint16_t>(request.isNull() ? 0 : request.getShort(kServiceIdKey, 0));
+    const YxResult result =
+        execDeactivateService(serviceId, !request.isNull() && request.getBoolean(kServiceFlagKey, false));
     if (result == kNothingToDo) {
         endTask(task, Yx_TASK_STATE_CANCELLED, yx::kOk);
         return;

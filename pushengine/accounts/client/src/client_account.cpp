@@ -24,8 +24,7 @@ YxString stringIn(const YxIntArrayMap& map, int32_t key)
 YxBlob storeKeyOf(YxClientContext* context)
 {
     YxClientTransportManager* manager = context->getTransportManager();
-    auto* settings =
-        manager ? dynamic_cast<YxClientTransportSettings*>(manager->getTransportSettings()) : nullptr;
+    auto* settings = manager ? dynamic_cast<YxClientTransportSettings*>(manager->getTransportSettings()) : nullptr;
     return settings ? settings->getStoreKey() : YxBlob();
 }
 
@@ -232,10 +231,10 @@ void YxClientAccountImpl::taskEnded(YxClientTask* task)
 void YxClientAccountImpl::startRegistration(YxClientTask* task)
 {
     YxClientProvisioningHandler* handler = provisioning();
-    const YxResult sent = handler ? handler->sendRegisterEndpoint(getAccountId(),
-                                                                  YxClientProvisioningHandler::tokenOf(task->id),
-                                                                  record_.getEndpointAddress())
-                                  : yx::kInvalidState;
+    const YxResult sent =
+        handler ? handler->sendRegisterEndpoint(getAccountId(), YxClientProvisioningHandler::tokenOf(task->id),
+                                                record_.getEndpointAddress())
+                : yx::kInvalidState;
     if (yx::failed(sent)) {
         endTask(task, Yx_TASK_STATE_FAILED, sent);
         return;
@@ -245,8 +244,7 @@ void YxClientAccountImpl::startRegistration(YxClientTask* task)
 
 void YxClientAccountImpl::startLogin(YxClientTask* task)
 {
-    const YxIntArrayMap request(task->requestData.getType() == YX_TYPE_INT_ARRAY_MAP ? task->requestData
-                                                                                     : YxObject());
+    const YxIntArrayMap request(task->requestData.getType() == YX_TYPE_INT_ARRAY_MAP ? task->requestData : YxObject());
     if (request.isNull()) {
         endTask(task, Yx_TASK_STATE_FAILED, yx::kInvalidParameter);
         return;
@@ -255,15 +253,14 @@ void YxClientAccountImpl::startLogin(YxClientTask* task)
     statusBeforeLogin_ = getAccountStatus();
     YxClientProvisioningHandler* handler = provisioning();
     const YxResult sent =
-        handler ? handler->sendLogin(
-                      getAccountId(), YxClientProvisioningHandler::tokenOf(task->id), record_.getEndpointAddress(),
-                      stringIn(request, kLoginEnterprise),
-                      request.getShort(kLoginScope, static_cast<int16_t>(record_.getScope())),
-                      stringIn(request, kLoginUsername), stringIn(request, kLoginPassword),
-                      stringIn(request, kLoginEmail), request.getInt(kLoginServerId, -1),
-                      request.getInt(kLoginIspType, -1), stringIn(request, kLoginOwaUrl),
-                      request.getBoolean(kLoginSelfSigned, false), stringIn(request, kLoginSmtpUsername),
-                      stringIn(request, kLoginSmtpPassword), request.getLong(kLoginStagedAccount, -1))
+        handler ? handler->sendLogin(getAccountId(), YxClientProvisioningHandler::tokenOf(task->id),
+                                     record_.getEndpointAddress(), stringIn(request, kLoginEnterprise),
+                                     request.getShort(kLoginScope, static_cast<int16_t>(record_.getScope())),
+                                     stringIn(request, kLoginUsername), stringIn(request, kLoginPassword),
+                                     stringIn(request, kLoginEmail), request.getInt(kLoginServerId, -1),
+                                     request.getInt(kLoginIspType, -1), stringIn(request, kLoginOwaUrl),
+                                     request.getBoolean(kLoginSelfSigned, false), stringIn(request, kLoginSmtpUsername),
+                                     stringIn(request, kLoginSmtpPassword), request.getLong(kLoginStagedAccount, -1))
                 : yx::kInvalidState;
     if (yx::failed(sent)) {
         endTask(task, Yx_TASK_STATE_FAILED, sent);

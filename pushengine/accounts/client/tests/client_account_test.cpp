@@ -110,8 +110,7 @@ protected:
     // The relay knows the user; its logins answer as `mode` tells.
     void relayAccount(const char* mode, int error = 0)
     {
-        ASSERT_TRUE(relay
-                        .require({{"op", "account"}, {"user", "user"}, {"password", kPassword}, {"services", {256}}})
+        ASSERT_TRUE(relay.require({{"op", "account"}, {"user", "user"}, {"password", kPassword}, {"services", {256}}})
                         .has_value());
         ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", mode}, {"error", error}}).has_value());
     }
@@ -359,6 +358,138 @@ TEST_F(AccountRelogin, ASilentLoginWhileOneWaitsStartsNothing)
     ui([&] { third = account().loginAccount(false); });
     EXPECT_NE(third, 0u);
     EXPECT_NE(third, first);
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+constexpr int kStatusPausedFlag = 0x20;
+constexpr int kStatusDataAvailableFlag = 0x10;
+
+class AccountConnectivity : public AccountRelogin {
+protected:
+    // The STATUS the account's ping sends to its connector, as the relay received it.
+    std::optional<nlohmann::json> ping(bool forced, std::size_t since)
+    {
+        uint32_t task = 0;
+        ui([&] { task = account().pingEndpoint(forced); });
+        EXPECT_NE(task, 0u);
+        return awaitRelay({{"dir", "in"}, {"kind", "status"}}, since);
+    }
+    int notifications(int id)
+    {
+        int n = 0;
+        ui([&] {
+            n = static_cast<int>(std::count(observer.events.begin(), observer.events.end(), call("notification", id)));
+        });
+        return n;
+    }
+    bool storedFlag(YxCfgAccountKey key)
+    {
+        bool value = false;
+        ui([&] {
+            const YxObject stored = context->getConfig()->getValue(id, key);
+            value = stored.getType() == YX_TYPE_BOOLEAN && YxBoolean(stored).getValue();
+        });
+        return value;
+    }
+    YxOnlineState onlineState()
+    {
+        YxOnlineState s = Yx_ONLINE_STATE_UNKNOWN;
+        ui([&] { s = account().getOnlineState(); });
+        return s;
+    }
+};
+
+// A ping is a STATUS the connector's answer completes; it tells the connector of a pause
+// (key 52, kept across a restart) and of the account being outside its push window.
+TEST_F(AccountConnectivity, APingCarriesThePauseAndTheConnectorsAnswerCompletesIt)
+{
+    std::size_t since = relay.eventCount();
+    auto status = ping(false, since);
+    ASSERT_TRUE(status.has_value()) << relay.events(since).dump();
+    const bool inWindow = onlineState() == Yx_ONLINE_STATE_IN_PUSH_WINDOW;
+    EXPECT_EQ(((*status)["flags"].get<int>() & kStatusPausedFlag) != 0, !inWindow);
+    ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "status"}}, since));
+    waitUntil([&] { return !live(Yx_TASK_PING_CONNECTOR); });
+    EXPECT_FALSE(live(Yx_TASK_PING_CONNECTOR)) << "the answer completed the ping";
+
+    // Paused: stored, and the STATUS the pause sends says so.
+    since = relay.eventCount();
+    ui([&] { EXPECT_EQ(account().pause(), yx::kOk); });
+    EXPECT_TRUE(storedFlag(Yx_CFG_ACCOUNT_PAUSED));
+    status = awaitRelay({{"dir", "in"}, {"kind", "status"}}, since);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE((*status)["flags"].get<int>() & kStatusPausedFlag, 0);
+    waitUntil([&] { return !live(Yx_TASK_PING_CONNECTOR); });
+    restartAccount();
+    EXPECT_EQ(onlineState(), Yx_ONLINE_STATE_PAUSED) << "key 52 brings the pause back";
+    ui([&] { EXPECT_EQ(account().resume(), yx::kOk); });
+    EXPECT_FALSE(storedFlag(Yx_CFG_ACCOUNT_PAUSED));
+    EXPECT_NE(onlineState(), Yx_ONLINE_STATE_PAUSED);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A STATUS nobody answers: the ping times out, the observers hear of it, and the account
+// pings again while connected.
+TEST_F(AccountConnectivity, AnUnansweredPingIsReportedAndRepeated)
+{
+    ASSERT_TRUE(relay.require({{"op", "drop"}, {"dir", "in"}, {"count", 1}}).has_value());
+    const std::size_t since = relay.eventCount();
+    const int before = notifications(Yx_NOTIFY_ACCOUNT_STATUS_CHANGED);
+    ui([&] { EXPECT_NE(account().pingEndpoint(false), 0u); });
+    settle();
+    for (int i = 0; i < 30 && notifications(Yx_NOTIFY_ACCOUNT_STATUS_CHANGED) == before; ++i)
+        advance(10000);
+    EXPECT_EQ(notifications(Yx_NOTIFY_ACCOUNT_STATUS_CHANGED), before + 1);
+    waitUntil([&] { return !live(Yx_TASK_PING_CONNECTOR); });
+    // The timed-out ping, then the new one, which the connector answers.
+    std::vector<std::string> pings;
+    ui([&] {
+        for (const std::string& e : observer.events)
+            if (e.rfind("completion(303,", 0) == 0)
+                pings.push_back(e);
+    });
+    EXPECT_EQ(pings, (std::vector<std::string>{call("completion", 303, 7), call("completion", 303, 5)}));
+    int statuses = 0;
+    for (const auto& e : relay.events(since))
+        statuses += e.value("dir", "") == "in" && e.value("kind", "") == "status";
+    EXPECT_EQ(statuses, 2) << "the dropped STATUS and the second one";
+}
+
+// The connector's account status: task 307, notification 3 when data waits, and the
+// pending profile update sent; one that fails stays pending in key 13.
+TEST_F(AccountConnectivity, AnAccountStatusPacketSendsThePendingProfileUpdate)
+{
+    const std::size_t since = relay.eventCount();
+    const int before = notifications(Yx_NOTIFY_DATA_AVAILABLE_CHANGED);
+    ASSERT_TRUE(relay
+                    .require({{"op", "status"},
+                              {"flags", kStatusDataAvailableFlag},
+                              {"from", relayAddress(kRelayNoc, kConnectorHost, 1)},
+                              {"to", engine}})
+                    .has_value());
+    const auto update = awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", 3}}, since);
+    ASSERT_TRUE(update.has_value()) << relay.events(since).dump();
+    waitUntil([&] { return !live(Yx_TASK_SEND_ACCOUNT_PROFILE_UPDATE); });
+    EXPECT_EQ(notifications(Yx_NOTIFY_DATA_AVAILABLE_CHANGED), before + 1);
+    bool available = false;
+    ui([&] { available = account().isDataAvailable(); });
+    EXPECT_TRUE(available);
+    EXPECT_FALSE(storedFlag(Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING)) << "acknowledged: sent";
+
+    // Pending again and refused by the link: still pending.
+    ui([&] {
+        context->getConfig()->setValue(id, Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING, YxBoolean(true));
+        ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+    });
+    nackFromConnector(19);
+    waitUntil([&] { return !live(Yx_TASK_SEND_ACCOUNT_PROFILE_UPDATE); });
+    EXPECT_TRUE(storedFlag(Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
 }  // namespace
