@@ -331,6 +331,8 @@ TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser
         {300, false, Yx_ACCOUNT_REGISTERED, Yx_ACCOUNT_REGISTERED},
         {302, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
         {104, false, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
+        {0, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
+        {65535, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("error " + std::to_string(row.error) + (row.silent ? ", silent" : ""));
@@ -490,6 +492,100 @@ TEST_F(AccountConnectivity, AnAccountStatusPacketSendsThePendingProfileUpdate)
     waitUntil([&] { return !live(Yx_TASK_SEND_ACCOUNT_PROFILE_UPDATE); });
     EXPECT_TRUE(storedFlag(Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING));
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// Each way the connector's key exchange can fail leaves the account new, with no key and no
+// password stored; each way a first login fails leaves it registered.
+TEST_F(AccountRoad, ARefusedOrSilentRegistrationOrLoginLeavesTheAccountWhereItWas)
+{
+    const struct {
+        const char* name;
+        const char* mode;
+        bool nack;      // the link refuses the request
+        long waitMs;    // virtual time to let pass
+        uint8_t state;  // of task 301
+    } registrations[] = {
+        {"refused by the link", "hold", true, 0, Yx_TASK_STATE_FAILED},
+        {"only a stale answer", "stale", false, 61000, Yx_TASK_STATE_TIMED_OUT},
+        {"never answered", "hold", false, 61000, Yx_TASK_STATE_TIMED_OUT},
+    };
+    for (const auto& row : registrations) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(relay.require({{"op", "connector"}, {"mode", row.mode}}).has_value());
+        const std::size_t since = relay.eventCount();
+        uint32_t task = 0;
+        ui([&] { task = account().registerAccount(YxString(kPassword, -1, YxStringEncoding::UTF8)); });
+        const auto request = awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", 1}}, since);
+        ASSERT_TRUE(request.has_value());
+        if (row.nack)
+            ASSERT_TRUE(relay
+                            .require({{"op", "nack"},
+                                      {"entries", {{{"packet_id", (*request)["packet_id"]}, {"reason", 19}}}},
+                                      {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
+                                      {"to", engine}})
+                            .has_value());
+        uint8_t ended = 0;
+        ui([&] {
+            context->addClientObserver(&observer);
+            observer.events.clear();
+        });
+        for (int i = 0; i < 100 && !ended; ++i) {
+            advance(row.waitMs ? 1000 : 200);
+            ui([&] {
+                for (const std::string& e : observer.events)
+                    for (uint8_t s : {Yx_TASK_STATE_FAILED, Yx_TASK_STATE_TIMED_OUT})
+                        if (e == call("completion", 301, s))
+                            ended = s;
+            });
+        }
+        EXPECT_EQ(ended, row.state);
+        EXPECT_EQ(status(), Yx_ACCOUNT_NEW);
+        EXPECT_EQ(endpointKey(), "");
+        const auto fields = judged();
+        EXPECT_EQ(fields.at("key"), "null");
+        EXPECT_EQ(fields.at("password"), "null");
+        ui([&] { context->cancelTask(task); });
+        settle();
+    }
+    // Registered, then a login refused or never answered.
+    ASSERT_FALSE(registerWithConnector().empty());
+    ASSERT_EQ(status(), Yx_ACCOUNT_REGISTERED);
+    storePassword();
+    ASSERT_TRUE(relay.require({{"op", "account"}, {"user", "user"}, {"password", "another"}}).has_value());
+    ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", "answer"}}).has_value());
+    logIn();
+    EXPECT_EQ(status(), Yx_ACCOUNT_REGISTERED) << "a refused first login";
+    EXPECT_EQ(connectorInstance(), 0);
+    ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", "hold"}}).has_value());
+    ui([&] { account().loginAccount(false); });
+    for (int i = 0; i < 200 && live(Yx_TASK_ACCOUNT_LOGIN); ++i)
+        advance(1000);
+    EXPECT_FALSE(live(Yx_TASK_ACCOUNT_LOGIN)) << "the login's 180 s ran out";
+    EXPECT_EQ(status(), Yx_ACCOUNT_REGISTERED);
+    EXPECT_EQ(judged().at("password"), hexOfText(kPassword)) << "the stored password stays";
+}
+
+// Neither the typed nor the stored password, nor the agreed key, reaches any log line of the
+// registration and the login.
+TEST_F(AccountRoad, ThePasswordNeverReachesTheLog)
+{
+    std::string agreed;
+    const auto lines = loggedWhile([&] {
+        agreed = registerWithConnector();
+        storePassword();
+        relayAccount("answer");
+        logIn();
+    });
+    ASSERT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+    YxBlob key;
+    ui([&] { key = account().record().getEncryptionKey(); });
+    expectNothingSecretIn(lines, {key}, {kPassword, hexOfText(kPassword), "p\xC3\xA4ss"});
 }
 
 }  // namespace
