@@ -345,6 +345,32 @@ TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser
     }
 }
 
+// Removed while connected: the logout reaches the relay, the record and the account's
+// sealing key go.
+TEST_F(AccountRelogin, ARemovedAccountLogsOutThroughTheRelayAndLeavesNothingBehind)
+{
+    const std::size_t since = relay.eventCount();
+    ui([&] { EXPECT_NE(context->removeAccount(real), YxClientTaskProcessor::kNoTask); });
+    const auto logout = awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 3}}, since);
+    ASSERT_TRUE(logout.has_value()) << relay.events(since).dump();
+    EXPECT_EQ((*logout)["to"]["host"], kConnectorHost);
+    real = nullptr;
+    bool listed = true, recorded = true;
+    ui([&] {
+        listed = context->getAccountById(id, true) != nullptr;
+        recorded = context->getConfig()->hasAccount(id);
+    });
+    EXPECT_FALSE(listed);
+    EXPECT_FALSE(recorded);
+    ui([&] {
+        YxResult r = yx::kOk;
+        const YxNarrowString name =
+            YxClientAccountRecord::sealingSecretName(id).getNonUnicodeChars(YxStringEncoding::ISO88591, &r);
+        EXPECT_EQ(ctx().protectedStorage.getSecret(name.data()).getSize(), 0u) << "no sealing key left";
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
 // The engine's own login never doubles one that waits; one from the user replaces it.
 TEST_F(AccountRelogin, ASilentLoginWhileOneWaitsStartsNothing)
 {

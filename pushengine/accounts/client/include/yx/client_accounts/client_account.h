@@ -133,6 +133,9 @@ public:
     // The typed password served the login: only a stored one outlives it.
     void clearPasswordInMemory() override { record_.setInMemoryPassword(YxString(YxObject())); }
     YxString getPassword() override { return record_.getPassword(); }
+    void setInMemoryPassword(const YxString& password) override { record_.setInMemoryPassword(password); }
+    // The configuration's entry, then the account's sealing key.
+    YxResult deleteStoredAccount() override { return record_.deleteStoredAccount(); }
     YxString getAccountDisplayName() const override { return record_.getAccountDisplayName(); }
     uint32_t pingEndpoint(bool forced) override;
     uint32_t sendPendingAccountProfileUpdates() override;
