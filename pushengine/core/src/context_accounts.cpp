@@ -15,7 +15,8 @@ constexpr uint32_t kDeferredRemoveMillis = 2000;
 constexpr int32_t kNotifyAccountRemoved = 14;
 constexpr YxConnectionReason kReasonAccountRemoval = 18;
 constexpr YxConnectionReason kReasonNoAccountLeft = 1;
-constexpr const char* kAccountInfoRule = "**********************************************************************************";
+constexpr const char* kAccountInfoRule =
+    "**********************************************************************************";
 
 int16_t accountIdRequest(const YxClientTask* task)
 {
@@ -43,7 +44,8 @@ bool YxClientContext::needRemoveAccountOnStartup(YxClientAccount* account, bool 
     const bool relayKey = relay && relay->getKey().getSize() > 0;
     if (relay)
         relay->release();
-    if (!relayKey || account->getAccountStatus() <= kStatusRegistered || (!flag && account->getNumActiveServices() == 0)) {
+    if (!relayKey || account->getAccountStatus() <= kStatusRegistered ||
+        (!flag && account->getNumActiveServices() == 0)) {
         if (YxLogger* log = accountsLog())
             log->info("marking account for removal. id=%d", int{account->getAccountId()});
         return true;
@@ -232,9 +234,10 @@ void YxClientContext::startAccountRemove(YxClientTask* task)
         sysTaskFinished(task, yx::kOk, true);
         const uint32_t next = addLocalAsyncTask(Yx_TASK_ACCOUNT_REMOVE, YxShort(id), kDeferredRemoveMillis, true);
         if (YxLogger* log = accountsLog())
-            log->info("Deferring the removal of account (mem: %p, account id: %d) because it has incomplete tasks. "
-                      "New task id: %d",
-                      static_cast<void*>(account), int{id}, static_cast<int>(next));
+            log->info(
+                "Deferring the removal of account (mem: %p, account id: %d) because it has incomplete tasks. "
+                "New task id: %d",
+                static_cast<void*>(account), int{id}, static_cast<int>(next));
         return;
     }
     const YxResult removed = account ? execRemoveAccount(account) : yx::kNotFound;

@@ -58,7 +58,9 @@ protected:
     }
     void setConnected(bool connected)
     {
-        ui([&] { manager().connectionState = connected ? Yx_CONNECTION_STATE_CONNECTED : Yx_CONNECTION_STATE_DISCONNECTED; });
+        ui([&] {
+            manager().connectionState = connected ? Yx_CONNECTION_STATE_CONNECTED : Yx_CONNECTION_STATE_DISCONNECTED;
+        });
     }
     // A new account as the device API creates it, then logged in with its services.
     FakeAccount* activeAccount()
