@@ -237,6 +237,7 @@ YxResult YxClientAccountImpl::pause()
     if (YxClientConnectionManager* manager = connection())
         manager->scheduleNextConnectionTransition();
     pingEndpoint(false);
+    prepareServicesForPause();
     return yx::kOk;
 }
 
@@ -282,11 +283,13 @@ void YxClientAccountImpl::changeOnlineState(YxOnlineState state)
             if (log)
                 log->info("Account %d is leaving the push window and is waiting for transport silence", id);
             transportActivityObserved();
+            prepareServicesForPause();
             pingEndpoint(true);
             break;
         case Yx_ONLINE_STATE_TASK_PENDING:
             if (log)
                 log->info("Account %d is leaving the push window but has a pending connection task", id);
+            prepareServicesForPause();
             break;
         case Yx_ONLINE_STATE_IN_PUSH_WINDOW: {
             if (log)
@@ -296,6 +299,7 @@ void YxClientAccountImpl::changeOnlineState(YxOnlineState state)
             if (manager && settings && settings->smsTriggersEnabled() && record_.isDataPendingOnConnector())
                 manager->establishConnection(kReasonPushWindow);
             pingEndpoint(true);
+            prepareServicesForResume();
             break;
         }
         default: break;

@@ -1,8 +1,11 @@
-// The account's services as the configuration holds their states. No service kind is built
-// yet: creating any is refused, which stores the service in error state.
+// The account's services: the states the configuration holds, the running service objects,
+// their activation and deactivation through the services' start and stop tasks.
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_service.h"
+#include "yx/client_transport/client_transport_manager.h"
+#include "yx/transport/multiplexer.h"
 
 namespace {
 
@@ -15,6 +18,12 @@ constexpr YxServiceStateType kStateError = 3;
 constexpr YxServiceStateType kStatePaused = 4;
 constexpr int32_t kServiceIdKey = 0;
 constexpr int32_t kServiceFlagKey = 1;
+constexpr uint8_t kNackContentHandlerUnavailable = 24;
+constexpr uint8_t kNackInvalidDestination = 18;
+constexpr uint16_t kEveryContent = 0xFFFF;
+
+// The service ids whose objects are plain services.
+bool isPlainServiceKind(uint16_t id) { return id == 6 || id == 0x105 || id == 0x11B || id == 0x11C; }
 
 YxIntArrayMap serviceRequest(uint16_t serviceId, bool flag)
 {
@@ -34,11 +43,101 @@ YxIntArrayMap serviceEvent(uint8_t accountId, uint16_t serviceId)
 
 }  // namespace
 
-YxResult YxClientAccountImpl::createService(uint16_t serviceId)
+YxResult YxClientAccountImpl::createService(YxClientAccountImpl* account, uint16_t serviceId, YxClientService** service)
+{
+    *service = nullptr;
+    if (!isPlainServiceKind(serviceId)) {
+        if (YxLogger* log = servicesLog())
+            log->warning("Service of content id %#x cannot be created", unsigned{serviceId});
+        return yx::kUnsupported;
+    }
+    *service = new YxClientService(account, serviceId);
+    return *service ? yx::kOk : yx::kOutOfMemory;
+}
+
+YxResult YxClientAccountImpl::initService(YxClientService* service)
+{
+    service->start();
+    return yx::kOk;
+}
+
+void YxClientAccountImpl::destroyService(YxClientService* service, bool)
+{
+    service->unregisterAsyncHandlers();
+    delete service;
+}
+
+YxResult YxClientAccountImpl::removePlatformServiceDataFiles(YxClientService*, bool removeData)
 {
     if (YxLogger* log = servicesLog())
-        log->warning("Service of content id %#x cannot be created", unsigned{serviceId});
-    return yx::kUnsupported;
+        log->debug("YxClientAccount::removePlatformServiceDataFiles. bResetData=%d", int{removeData});
+    return yx::kOk;
+}
+
+YxClientService* YxClientAccountImpl::getActiveServiceById(uint16_t serviceId) const
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        if (YxClientService* service = services_.get(i); service && service->getServiceId() == serviceId)
+            return service;
+    return nullptr;
+}
+
+YxClientAccountService* YxClientAccountImpl::getActiveService(uint16_t contentId)
+{
+    return getActiveServiceById(contentId);
+}
+
+YxClientTaskProcessor* YxClientAccountImpl::getSubProcessor(int32_t index) { return services_.get(index); }
+const YxClientTaskProcessor* YxClientAccountImpl::getSubProcessor(int32_t index) const { return services_.get(index); }
+
+void YxClientAccountImpl::loadServices()
+{
+    if (servicesLoaded_)
+        return;
+    servicesLoaded_ = true;
+    YxClientConfig* config = context_->getConfig();
+    const YxObjectList active = config ? config->getActiveServices(getAccountId()) : YxObjectList(YxObject());
+    for (uint32_t i = 0; !active.isNull() && i < active.getSize(); ++i) {
+        const uint16_t id = static_cast<uint16_t>(active.getShortAt(i, 0));
+        if (id == 0)
+            continue;
+        YxClientService* service = nullptr;
+        YxResult r = createService(this, id, &service);
+        if (yx::succeeded(r))
+            r = initService(service);
+        if (yx::succeeded(r) && services_.add(service)) {
+            service->registerAsyncHandlers();
+            continue;
+        }
+        if (service)
+            destroyService(service, false);
+        execSetServiceState(id, kStateError, false, yx::failed(r) ? r : yx::kOutOfMemory);
+        if (YxLogger* log = servicesLog())
+            log->error("YxClientAccount::loadServices Service initialization failed for content id: %d", int{id});
+    }
+}
+
+YxResult YxClientAccountImpl::removeAllServices()
+{
+    if (YxClientTransportManagerImpl* manager = transportManager())
+        if (YxTransportMultiplexer* mux = manager->getMultiplexer())
+            mux->nackReceivedPackets(getAccountId(), kNackInvalidDestination, kEveryContent);
+    YxClientConfig* config = context_->getConfig();
+    while (services_.size() > 0) {
+        YxClientService* service = services_.get(0);
+        if (YxLogger* log = servicesLog())
+            log->debug("removing data for service id %d", int{service->getServiceId()});
+        if (removePlatformServiceDataFiles(service, true) == kNotFinished) {
+            if (YxLogger* log = servicesLog())
+                log->info("platform still has data to remove - rescheduling");
+            return kNotFinished;
+        }
+        if (config)
+            config->deactivateService(getAccountId(), service->getServiceId());
+        services_.remove(0);
+        destroyService(service, true);
+    }
+    return yx::kOk;
 }
 
 YxResult YxClientAccountImpl::activateService(uint16_t serviceId)
@@ -92,6 +191,18 @@ YxResult YxClientAccountImpl::execSetServiceState(uint16_t serviceId, YxServiceS
     switch (state) {
         case kStateEnabled: {
             const YxResult activated = execActivateService(serviceId);
+            // "Nothing to do" is no failure, but nothing was started either.
+            if (activated == yx::kOk) {
+                if (YxClientService* service = getActiveServiceById(serviceId))
+                    service->startLocalBlockingTask(Yx_TASK_SERVICE_INITIALIZE,
+                                                    YxShort(static_cast<int16_t>(serviceId)));
+                else if (log)
+                    log->error(
+                        "Error, service of content id %#x was activated successfully but doesn't appear to "
+                        "exist in memory",
+                        unsigned{serviceId});
+                break;
+            }
             const uint32_t announced =
                 addLocalAsyncTask(Yx_TASK_SERVICE_ACTIVATED, YxShort(static_cast<int16_t>(serviceId)), 0, false);
             if (YxClientTask* task = getLocalAsyncTask(announced)) {
@@ -108,7 +219,9 @@ YxResult YxClientAccountImpl::execSetServiceState(uint16_t serviceId, YxServiceS
             break;
         }
         case kStateDisabled:
-            if (log)
+            if (YxClientService* service = getActiveServiceById(serviceId))
+                service->startLocalBlockingTask(Yx_TASK_SERVICE_UNINITIALIZE, YxObject());
+            else if (log)
                 log->info(
                     "Couldn't find service of content id %#x to disable. The service may have already been "
                     "disabled.",
@@ -138,21 +251,48 @@ YxResult YxClientAccountImpl::execActivateService(uint16_t serviceId)
     if (config->isServiceActive(getAccountId(), serviceId))
         return kNothingToDo;
     config->activateService(getAccountId(), serviceId);
-    const YxResult created = createService(serviceId);
-    if (yx::failed(created)) {
+    YxClientService* service = nullptr;
+    const YxResult created = createService(this, serviceId, &service);
+    if (yx::failed(created) || !services_.add(service)) {
+        if (service)
+            destroyService(service, false);
         config->deactivateService(getAccountId(), serviceId);
-        return created;
+        return yx::failed(created) ? created : kActivationFailed;
     }
+    if (services_.size() == 1)
+        if (YxClientConnectionManager* manager = connection())
+            manager->scheduleNextConnectionTransition();
     return yx::kOk;
 }
 
-YxResult YxClientAccountImpl::execDeactivateService(uint16_t serviceId, bool)
+YxResult YxClientAccountImpl::execDeactivateService(uint16_t serviceId, bool removeData)
 {
     YxClientConfig* config = context_->getConfig();
     if (!config->isServiceActive(getAccountId(), serviceId))
         return kNothingToDo;
-    // Active in the configuration but never running: nothing of it is in memory to stop.
-    return yx::kNotFound;
+    YxClientService* service = getActiveServiceById(serviceId);
+    if (!service)
+        return yx::kNotFound;
+    if (YxClientTransportManagerImpl* manager = transportManager())
+        if (YxTransportMultiplexer* mux = manager->getMultiplexer())
+            mux->nackReceivedPackets(getAccountId(), kNackContentHandlerUnavailable, serviceId);
+    if (removePlatformServiceDataFiles(service, removeData) == kNotFinished) {
+        if (YxLogger* log = servicesLog())
+            log->info("platform still has data to remove - rescheduling");
+        return kNotFinished;
+    }
+    notify(Yx_NOTIFY_SERVICE_REMOVED, serviceEvent(getAccountId(), serviceId));
+    for (int32_t i = 0; i < services_.size(); ++i)
+        if (services_.get(i) == service)
+            services_.remove(i);
+    if (services_.size() == 0)
+        if (YxClientConnectionManager* manager = connection())
+            manager->scheduleNextConnectionTransition();
+    config->deactivateService(getAccountId(), serviceId);
+    if (yx::failed(config->commit()))
+        config->rollback();
+    destroyService(service, removeData);
+    return yx::kOk;
 }
 
 void YxClientAccountImpl::startServiceActivated(YxClientTask* task)
@@ -184,4 +324,38 @@ void YxClientAccountImpl::startDeactivation(YxClientTask* task)
         return;
     }
     endTask(task, yx::failed(result) ? Yx_TASK_STATE_FAILED : Yx_TASK_STATE_COMPLETED, result);
+}
+
+// ---- pause ----
+
+void YxClientAccountImpl::prepareServicesForPause()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        services_.get(i)->prepareForPause();
+}
+
+void YxClientAccountImpl::prepareServicesForResume()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        services_.get(i)->prepareForResume();
+}
+
+void YxClientAccountImpl::prepareForPause()
+{
+    if (onlineState_ == Yx_ONLINE_STATE_IN_PUSH_WINDOW)
+        prepareServicesForPause();
+}
+
+void YxClientAccountImpl::prepareForResume()
+{
+    if (onlineState_ == Yx_ONLINE_STATE_IN_PUSH_WINDOW)
+        prepareServicesForResume();
+}
+
+bool YxClientAccountImpl::isPreparingForPause()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        if (services_.get(i)->isPreparingForPause())
+            return true;
+    return false;
 }

@@ -3,6 +3,7 @@
 
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
+#include "yx/client_accounts/client_service.h"
 #include "yx/client_transport/client_provisioning_handler.h"
 #include "yx/client_transport/client_transport_manager.h"
 #include "yx/client_transport/client_transport_settings.h"
@@ -36,11 +37,18 @@ YxClientAccountImpl::YxClientAccountImpl(YxClientContext* context, uint8_t accou
     record_.setKeySealing(storeKeyOf(context), context->getProtectedStorage());
     record_.loadSettings();
     onlineState_ = static_cast<YxOnlineState>(record_.getOnlineState());
+    loadServices();
     if (accountId != YxClientConfig::kLocalAccount)
         refreshPushWindowTracking();
 }
 
-YxClientAccountImpl::~YxClientAccountImpl() { releaseAllTasks(); }
+YxClientAccountImpl::~YxClientAccountImpl()
+{
+    YxClientService* service = nullptr;
+    while (services_.remove(services_.size() - 1, &service))
+        destroyService(service, false);
+    releaseAllTasks();
+}
 
 YxClientTransportManagerImpl* YxClientAccountImpl::transportManager() const
 {

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 
+#include "yx/base/containers.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_accounts/account_online_state.h"
 #include "yx/client_accounts/client_account_record.h"
 #include "yx/core/client_context.h"
 
 class YxClientProvisioningHandler;
+class YxClientService;
 class YxClientTransportManagerImpl;
 
 // The account's task types beyond those the accounts layer names.
@@ -93,6 +95,9 @@ public:
     void registerAsyncHandlers() override {}
     void unregisterAsyncHandlers() override {}
     void connectionRequirementChanged(bool required) override;
+    int32_t getNumSubProcessors() const override { return services_.size(); }
+    YxClientTaskProcessor* getSubProcessor(int32_t index) override;
+    const YxClientTaskProcessor* getSubProcessor(int32_t index) const override;
 
     // ---- registration and login ----
     // Stores the password as before (kept locally when it was) and starts task 301; its id,
@@ -105,11 +110,13 @@ public:
     // ---- what the context and the relay link ask ----
     uint8_t getAccountId() const override { return record_.getAccountId(); }
     uint8_t getAccountStatus() const override { return record_.getAccountStatus(); }
-    int32_t getNumActiveServices() const override { return 0; }
+    int32_t getNumActiveServices() const override { return services_.size(); }
     bool isPaused() override;
-    bool isPreparingForPause() override { return false; }
-    void prepareForPause() override {}
-    void prepareForResume() override {}
+    // Any service still preparing.
+    bool isPreparingForPause() override;
+    // The services prepare only while the account is inside its push window.
+    void prepareForPause() override;
+    void prepareForResume() override;
     bool hasPendingData(bool) override { return false; }
     YxConnectionProfile getConnectionProfile(int32_t profileType) override;
     void setDataPendingOnConnector(bool pending) override { record_.setDataPendingOnConnector(pending); }
@@ -118,7 +125,7 @@ public:
     void setEndpointInfo(const YxTransportAddress& address, const YxEndpointInfo* info) override;
     uint8_t getInstanceId() const override { return record_.getAccountId(); }
     int32_t getPauseState() override { return isPaused() ? 2 : 0; }
-    YxClientAccountService* getActiveService(uint16_t) override { return nullptr; }
+    YxClientAccountService* getActiveService(uint16_t contentId) override;
     bool acceptsRequests() override { return isAcceptingRequests(); }
     void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t nackCode) override;
     void cancelUploads() override {}
@@ -156,9 +163,24 @@ public:
     bool isAcceptingRequests() const;
     uint32_t transportActivityObserved();
 
-    // ---- services (none of their kinds is built yet: each is refused) ----
-    // The service of the content id for the account; "Unsupported" for every id so far.
-    static YxResult createService(uint16_t serviceId);
+    // ---- services ----
+    // The running service of the id, or null.
+    YxClientService* getActiveServiceById(uint16_t serviceId) const;
+    // The service of the content id for the account, in `service`: the plain kinds (resource
+    // 6, contact search 0x105, instant messaging 0x11B, ping 0x11C); the kinds that
+    // synchronise content are not built ("Unsupported"), nor is any other id.
+    static YxResult createService(YxClientAccountImpl* account, uint16_t serviceId, YxClientService** service);
+    // Starts a plain service.
+    static YxResult initService(YxClientService* service);
+    static void destroyService(YxClientService* service, bool removeData);
+    // Nothing of a plain service lives on disk; "Not finished" (0x10002) once one does.
+    static YxResult removePlatformServiceDataFiles(YxClientService* service, bool removeData);
+    // Each active service of the configuration made and started; those that fail are
+    // stored in error state.
+    void loadServices();
+    YxResult removeAllServices() override;
+    void prepareServicesForPause();
+    void prepareServicesForResume();
     YxResult activateService(uint16_t serviceId);
     YxResult deactivateService(uint16_t serviceId, bool removeData);
     // As the server confirms it: a server's error state is stored as semi-enabled, a
@@ -206,6 +228,8 @@ private:
     uint8_t lastNackCode_ = kNoNack;
     bool dataAvailable_ = false;
     uint32_t lastTransportActivityTicks_ = 0;
+    YxDynamicArray<YxClientService> services_;
+    bool servicesLoaded_ = false;
     // Whether the running login task is the engine's own.
     bool silentLogin_ = false;
     // The status before the running login started.

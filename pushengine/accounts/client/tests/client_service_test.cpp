@@ -1,0 +1,142 @@
+// The local account's services: activation through the start task and the announcements,
+// activation of one already active, deactivation through the stop and removal tasks, the
+// server's error state, the kinds not built, and the services made again at a restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "connection_fixture.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_service.h"
+
+namespace yx::test {
+namespace {
+
+constexpr uint16_t kContactSearch = 0x105;
+constexpr uint16_t kMail = 0x100;
+
+class LocalServices : public ConnectionManagerTest {
+protected:
+    LocalServices() { start(); }
+    void start()
+    {
+        ui([&] {
+            local = new YxClientAccountImpl(context.get(), YxClientConfig::kLocalAccount);
+            ctx().adoptAccount(local);
+            observer.events.clear();
+        });
+    }
+    void restart()
+    {
+        ui([&] { ctx().dropAccount(local); });
+        start();
+    }
+    // The completions and notifications since the last look, in order.
+    std::vector<std::string> events()
+    {
+        std::vector<std::string> seen;
+        ui([&] {
+            for (const std::string& e : observer.events)
+                if (e.rfind("completion(17,", 0) != 0 && e != call("notification", 4))
+                    seen.push_back(e);
+            observer.events.clear();
+        });
+        return seen;
+    }
+    YxServiceStateType stored(uint16_t id)
+    {
+        YxServiceStateType state = 255;
+        ui([&] { state = context->getConfig()->getServiceState(YxClientConfig::kLocalAccount, id); });
+        return state;
+    }
+    int32_t running()
+    {
+        int32_t n = 0;
+        ui([&] { n = local->getNumActiveServices(); });
+        return n;
+    }
+
+    YxClientAccountImpl* local = nullptr;
+};
+
+TEST_F(LocalServices, ActivationAndDeactivationRunTheServicesTasks)
+{
+    ui([&] { EXPECT_EQ(local->activateService(kContactSearch), yx::kOk); });
+    settle();
+    settle();
+    EXPECT_EQ(events(), (std::vector<std::string>{call("notification", 11), call("completion", 501, 5),
+                                                  call("completion", 305, 5), call("notification", 12),
+                                                  call("completion", 308, 5)}));
+    EXPECT_EQ(stored(kContactSearch), 1);
+    EXPECT_EQ(running(), 1);
+
+    // Already active (here paused by the user): a 305 that ends cancelled, and a reconnect.
+    ui([&] { EXPECT_EQ(local->setServiceState(kContactSearch, 4), yx::kOk); });
+    events();
+    ui([&] { EXPECT_EQ(local->activateService(kContactSearch), yx::kOk); });
+    settle();
+    const auto again = events();
+    EXPECT_NE(std::find(again.begin(), again.end(), call("completion", 305, 6)), again.end());
+    EXPECT_EQ(std::find(again.begin(), again.end(), call("completion", 501, 5)), again.end()) << "not started again";
+    EXPECT_NE(std::find(again.begin(), again.end(), call("completion", 308, 5)), again.end());
+    EXPECT_EQ(running(), 1);
+
+    restart();
+    EXPECT_EQ(running(), 1) << "made again from the configuration";
+
+    ui([&] { EXPECT_EQ(local->deactivateService(kContactSearch, true), yx::kOk); });
+    settle();
+    settle();
+    const auto stopped = events();
+    EXPECT_EQ(stopped, (std::vector<std::string>{call("notification", 11), call("completion", 502, 5),
+                                                 call("notification", 41), call("completion", 306, 5)}));
+    EXPECT_EQ(running(), 0);
+    ui([&] {
+        EXPECT_FALSE(context->getConfig()->isServiceActive(YxClientConfig::kLocalAccount, kContactSearch));
+    });
+}
+
+// The server's error state is kept as semi-enabled, its semi-enabled one ignored; a kind that
+// is not built is stored in error state with why.
+TEST_F(LocalServices, StatesFromTheServerAndKindsNotBuilt)
+{
+    ui([&] { local->activateService(kContactSearch); });
+    settle();
+    settle();
+    ui([&] { EXPECT_EQ(local->setServiceState(kContactSearch, 3), yx::kOk); });
+    EXPECT_EQ(stored(kContactSearch), 2);
+    ui([&] { EXPECT_EQ(local->setServiceState(kContactSearch, 2), yx::kOk); });
+    EXPECT_EQ(stored(kContactSearch), 2);
+
+    events();
+    ui([&] { local->activateService(kMail); });
+    settle();
+    const auto refused = events();
+    EXPECT_NE(std::find(refused.begin(), refused.end(), call("completion", 305, 8)), refused.end());
+    // Reverted to inactive, its state and why kept beside.
+    int32_t state = -1, why = 0;
+    ui([&] {
+        YxClientConfig* config = context->getConfig();
+        state = YxIntArrayMap(config->getValue(YxClientConfig::kLocalAccount, Yx_CFG_ACCOUNT_SERVICE_STATES))
+                    .getInt(kMail, -1);
+        why = YxIntArrayMap(config->getValue(YxClientConfig::kLocalAccount, Yx_CFG_ACCOUNT_SERVICE_ERRORS))
+                  .getInt(kMail, 0);
+        EXPECT_FALSE(config->isServiceActive(YxClientConfig::kLocalAccount, kMail));
+    });
+    EXPECT_EQ(state, 3);
+    EXPECT_EQ(static_cast<YxResult>(why), yx::kUnsupported);
+    // Listed active at a restart: made, refused, stored in error state.
+    ui([&] {
+        context->getConfig()->activateService(YxClientConfig::kLocalAccount, kMail);
+        ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+    });
+    restart();
+    EXPECT_EQ(stored(kMail), 3);
+    ui([&] {
+        EXPECT_EQ(context->getConfig()->getServiceLastError(YxClientConfig::kLocalAccount, kMail), yx::kUnsupported);
+    });
+    EXPECT_EQ(running(), 1) << "only the contact search runs";
+}
+
+}  // namespace
+}  // namespace yx::test
