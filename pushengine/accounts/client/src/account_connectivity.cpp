@@ -217,28 +217,41 @@ bool YxClientAccountImpl::isPaused()
     return any;
 }
 
+YxResult YxClientAccountImpl::storePaused(bool paused)
+{
+    YxClientConfig* config = context_->getConfig();
+    if (!config)
+        return yx::kInvalidState;
+    config->setValue(getAccountId(), Yx_CFG_ACCOUNT_PAUSED, YxBoolean(paused));
+    const YxResult stored = config->commit();
+    if (yx::succeeded(stored)) {
+        onlineState_ = paused ? Yx_ONLINE_STATE_PAUSED : Yx_ONLINE_STATE_UNKNOWN;
+        return stored;
+    }
+    // A commit that failed only at its last step has the new value on disk: memory follows
+    // what the file holds, as the next start would.
+    config->rollback();
+    const YxObject kept = config->getValue(getAccountId(), Yx_CFG_ACCOUNT_PAUSED);
+    const bool onDisk = kept.getType() == YX_TYPE_BOOLEAN && YxBoolean(kept).getValue();
+    if (onDisk != (onlineState_ == Yx_ONLINE_STATE_PAUSED))
+        onlineState_ = onDisk ? Yx_ONLINE_STATE_PAUSED : Yx_ONLINE_STATE_UNKNOWN;
+    return stored;
+}
+
 YxResult YxClientAccountImpl::pause()
 {
     if (onlineState_ == Yx_ONLINE_STATE_PAUSED)
         return yx::kOk;
     if (YxLogger* log = connectivityLog())
         log->info("Pausing account %d", int{getAccountId()});
-    YxClientConfig* config = context_->getConfig();
-    if (!config)
-        return yx::kInvalidState;
-    config->setValue(getAccountId(), Yx_CFG_ACCOUNT_PAUSED, YxBoolean(true));
-    const YxResult stored = config->commit();
-    if (yx::failed(stored)) {
-        // Paused in memory but not on disk would resume at the next start unasked.
-        config->rollback();
+    const YxResult stored = storePaused(true);
+    if (onlineState_ != Yx_ONLINE_STATE_PAUSED)
         return stored;
-    }
-    onlineState_ = Yx_ONLINE_STATE_PAUSED;
     if (YxClientConnectionManager* manager = connection())
         manager->scheduleNextConnectionTransition();
     pingEndpoint(false);
     prepareServicesForPause();
-    return yx::kOk;
+    return stored;
 }
 
 YxResult YxClientAccountImpl::resume()
@@ -247,20 +260,13 @@ YxResult YxClientAccountImpl::resume()
         return yx::kOk;
     if (YxLogger* log = connectivityLog())
         log->info("Resuming account %d", int{getAccountId()});
-    YxClientConfig* config = context_->getConfig();
-    if (!config)
-        return yx::kInvalidState;
-    config->setValue(getAccountId(), Yx_CFG_ACCOUNT_PAUSED, YxBoolean(false));
-    const YxResult stored = config->commit();
-    if (yx::failed(stored)) {
-        config->rollback();
+    const YxResult stored = storePaused(false);
+    if (onlineState_ == Yx_ONLINE_STATE_PAUSED)
         return stored;
-    }
-    onlineState_ = Yx_ONLINE_STATE_UNKNOWN;
     if (YxClientConnectionManager* manager = connection())
         manager->scheduleNextConnectionTransition();
     pingEndpoint(false);
-    return yx::kOk;
+    return stored;
 }
 
 // ---- the push window ----

@@ -83,8 +83,7 @@ void YxClientService::startInitialization(YxClientTask* task)
 
 void YxClientService::startUninitialization(YxClientTask* task)
 {
-    const bool removeData =
-        task->requestData.getType() != YX_TYPE_BOOLEAN || YxBoolean(task->requestData).getValue();
+    const bool removeData = task->requestData.getType() != YX_TYPE_BOOLEAN || YxBoolean(task->requestData).getValue();
     sysTaskFinished(task, yx::kOk, true);
     YxIntArrayMap request;
     request.putShort(kRemoveServiceIdKey, static_cast<int16_t>(serviceId_));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "connection_fixture.h"
+#include "kwd/host/write_faults.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_service.h"
 
@@ -91,9 +92,7 @@ TEST_F(LocalServices, ActivationAndDeactivationRunTheServicesTasks)
     EXPECT_EQ(stopped, (std::vector<std::string>{call("notification", 11), call("completion", 502, 5),
                                                  call("notification", 41), call("completion", 306, 5)}));
     EXPECT_EQ(running(), 0);
-    ui([&] {
-        EXPECT_FALSE(context->getConfig()->isServiceActive(YxClientConfig::kLocalAccount, kContactSearch));
-    });
+    ui([&] { EXPECT_FALSE(context->getConfig()->isServiceActive(YxClientConfig::kLocalAccount, kContactSearch)); });
 }
 
 // The server's error state is kept as semi-enabled, its semi-enabled one ignored; a kind that
@@ -136,6 +135,50 @@ TEST_F(LocalServices, StatesFromTheServerAndKindsNotBuilt)
         EXPECT_EQ(context->getConfig()->getServiceLastError(YxClientConfig::kLocalAccount, kMail), yx::kUnsupported);
     });
     EXPECT_EQ(running(), 1) << "only the contact search runs";
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// A pause (and a resume) whose write fails at any step: the state in memory is the one the
+// file holds, before and after a restart; the run to its end pauses (resumes).
+TEST_F(LocalServices, APausedStateInMemoryIsAlwaysTheOneOnDisk)
+{
+    for (const bool pausing : {true, false}) {
+        bool failed = true;
+        for (long step = 1; failed; ++step) {
+            SCOPED_TRACE(std::string(pausing ? "pause" : "resume") + ", write " + std::to_string(step) + " fails");
+            ASSERT_LT(step, 10);
+            YxResult result = 0;
+            auto check = [&] {
+                ui([&] {
+                    const YxObject stored =
+                        context->getConfig()->getValue(YxClientConfig::kLocalAccount, Yx_CFG_ACCOUNT_PAUSED);
+                    const bool onDisk = stored.getType() == YX_TYPE_BOOLEAN && YxBoolean(stored).getValue();
+                    EXPECT_EQ(local->getOnlineState() == Yx_ONLINE_STATE_PAUSED, onDisk);
+                    if (!failed)
+                        EXPECT_EQ(onDisk, pausing);
+                });
+            };
+            ui([&] {
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::FailAt(step);
+                result = pausing ? local->pause() : local->resume();
+                Kwd::Host::WriteFaults::Reset();
+            });
+            failed = yx::failed(result);
+            check();
+            restart();
+            check();
+            // Back where this round starts.
+            ui([&] { pausing ? local->resume() : local->pause(); });
+            if (!failed)
+                ui([&] { pausing ? local->pause() : local->resume(); });
+        }
+    }
 }
 
 }  // namespace

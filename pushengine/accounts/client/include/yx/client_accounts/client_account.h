@@ -158,6 +158,7 @@ public:
     bool isDataAvailable() const { return dataAvailable_; }
     YxOnlineState getOnlineState() const { return onlineState_; }
     // Stores key 52, pings so the connector hears of it; each does nothing when already so.
+    // A failed write answers its error with the state in memory the one the file holds.
     YxResult pause();
     YxResult resume();
     bool isAcceptingRequests() const;
@@ -218,6 +219,7 @@ private:
     void endTask(YxClientTask* task, uint8_t state, YxResult result);
     void changeOnlineState(YxOnlineState state);
     uint32_t socketInactivityMillis() const;
+    YxResult storePaused(bool paused);
 
     YxClientContext* context_;
     YxSecurityUtils security_;
