@@ -176,16 +176,10 @@ bool YxClientAccountImpl::taskTypeRequiresConnection(uint32_t type) const
 
 void YxClientAccountImpl::processTask(YxClientTask* task)
 {
+    if (endWaitingTask(task))
+        return;
     switch (task->state) {
         case Yx_TASK_STATE_PENDING: startTask(task); break;
-        case Yx_TASK_STATE_IN_PROGRESS:
-            task->updateTaskState(Yx_TASK_STATE_COMPLETED);
-            taskFinished(task, true);
-            break;
-        case Yx_TASK_STATE_CANCELLING:
-            task->updateTaskState(Yx_TASK_STATE_CANCELLED);
-            taskFinished(task, true);
-            break;
         case Yx_TASK_STATE_COMPLETED:
         case Yx_TASK_STATE_CANCELLED:
         case Yx_TASK_STATE_TIMED_OUT:

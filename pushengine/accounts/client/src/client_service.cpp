@@ -44,13 +44,7 @@ void YxClientService::processTask(YxClientTask* task)
             }
             break;
         case Yx_TASK_STATE_IN_PROGRESS:
-            task->updateTaskState(Yx_TASK_STATE_COMPLETED);
-            taskFinished(task, true);
-            break;
-        case Yx_TASK_STATE_CANCELLING:
-            task->updateTaskState(Yx_TASK_STATE_CANCELLED);
-            taskFinished(task, true);
-            break;
+        case Yx_TASK_STATE_CANCELLING: endWaitingTask(task); break;
         case Yx_TASK_STATE_COMPLETED:
         case Yx_TASK_STATE_CANCELLED:
         case Yx_TASK_STATE_TIMED_OUT:
