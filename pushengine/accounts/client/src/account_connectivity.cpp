@@ -34,10 +34,12 @@ void YxClientAccountImpl::setEndpointStatus(YxEndpointStatus status, uint8_t nac
         log->info(status == Yx_ENDPOINT_STATUS_UP ? "Endpoint corresponding to accountId = %d is up"
                                                   : "Endpoint corresponding to accountId = %d is down",
                   int{getAccountId()});
+    if (status == Yx_ENDPOINT_STATUS_UP)
+        performReconnectProcessing();
     notifyAccount(Yx_NOTIFY_ENDPOINT_STATUS_CHANGED);
 }
 
-void YxClientAccountImpl::setAccountConnectionUp(bool up, bool, uint8_t nackCode)
+void YxClientAccountImpl::setAccountConnectionUp(bool up, bool timeoutDeliveries, uint8_t nackCode)
 {
     if (up) {
         lastEndpointStatusGood_ = true;
@@ -45,6 +47,8 @@ void YxClientAccountImpl::setAccountConnectionUp(bool up, bool, uint8_t nackCode
         return;
     }
     setEndpointStatus(Yx_ENDPOINT_STATUS_DOWN, nackCode);
+    if (timeoutDeliveries)
+        timeoutAllServiceDeliveries();
     finishTaskOfType(Yx_TASK_SYNC_SEND, Yx_TASK_STATE_FAILED, YxObject(), YxError(kErrorLinkDown));
 }
 
@@ -266,6 +270,8 @@ YxResult YxClientAccountImpl::resume()
     if (YxClientConnectionManager* manager = connection())
         manager->scheduleNextConnectionTransition();
     pingEndpoint(false);
+    if (isEndpointConsideredUp())
+        performReconnectProcessing();
     return stored;
 }
 
@@ -305,6 +311,8 @@ void YxClientAccountImpl::changeOnlineState(YxOnlineState state)
             if (manager && settings && settings->smsTriggersEnabled() && record_.isDataPendingOnConnector())
                 manager->establishConnection(kReasonPushWindow);
             pingEndpoint(true);
+            if (isEndpointConsideredUp())
+                performReconnectProcessing();
             prepareServicesForResume();
             break;
         }
@@ -348,6 +356,7 @@ void YxClientAccountImpl::connectionRequirementChanged(bool required)
         if (log)
             log->info("Account %d is going online due to a task requiring connection", int{getAccountId()});
         onlineState_ = Yx_ONLINE_STATE_TASK_PENDING;
+        performReconnectProcessing();
         return;
     }
     if (log)
@@ -357,9 +366,9 @@ void YxClientAccountImpl::connectionRequirementChanged(bool required)
     transportActivityObserved();
 }
 
-bool YxClientAccountImpl::isAcceptingRequests() const
+bool YxClientAccountImpl::isAcceptingRequests()
 {
-    return yx::accounts::onlineStateAcceptsRequests(onlineState_, true);
+    return yx::accounts::onlineStateAcceptsRequests(onlineState_, isAllDataIntializationComplete());
 }
 
 // ---- transport silence ----

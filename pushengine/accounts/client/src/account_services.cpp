@@ -359,3 +359,79 @@ bool YxClientAccountImpl::isPreparingForPause()
             return true;
     return false;
 }
+
+// ---- what the services are asked together ----
+
+bool YxClientAccountImpl::isServiceStateValidForDataExchange(uint16_t serviceId)
+{
+    return !record_.isServiceInProblemState(serviceId) && getAccountStatus() == Yx_ACCOUNT_ACTIVE && !isPaused() &&
+           !record_.isServicePaused(serviceId);
+}
+
+YxResult YxClientAccountImpl::pauseService(uint16_t serviceId)
+{
+    if (YxLogger* log = servicesLog())
+        log->info("pausing service 0x%04x for account %d", unsigned{serviceId}, int{getAccountId()});
+    if (getAccountId() == YxClientConfig::kLocalAccount)
+        return execSetServiceState(serviceId, kStatePaused, true, yx::kOk);
+    return yx::kUnsupported;
+}
+
+YxResult YxClientAccountImpl::deactivateAllServices()
+{
+    YxClientConfig* config = context_->getConfig();
+    if (!config)
+        return yx::kInvalidState;
+    const bool local = getAccountId() == YxClientConfig::kLocalAccount;
+    for (int32_t i = services_.size() - 1; i >= 0; --i) {
+        YxClientService* service = services_.get(i);
+        if (local)
+            config->setServiceState(getAccountId(), service->getServiceId(), kStateDisabled, yx::kOk);
+        service->startLocalBlockingTask(Yx_TASK_SERVICE_UNINITIALIZE, YxObject());
+    }
+    const YxResult committed = config->commit();
+    if (yx::failed(committed))
+        config->rollback();
+    return committed;
+}
+
+void YxClientAccountImpl::performReconnectProcessing()
+{
+    if (onlineState_ == Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW || onlineState_ == Yx_ONLINE_STATE_PAUSED)
+        return;
+    for (int32_t i = 0; i < services_.size(); ++i)
+        services_.get(i)->processReconnect(false);
+}
+
+void YxClientAccountImpl::timeoutAllServiceDeliveries()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        services_.get(i)->timeoutPendingData();
+}
+
+bool YxClientAccountImpl::isAllDataIntializationComplete()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        if (!services_.get(i)->hasCompletedDataInitialization())
+            return false;
+    return true;
+}
+
+void YxClientAccountImpl::notifyCompletedDataInitialization()
+{
+    if (!isAllDataIntializationComplete())
+        return;
+    notify(Yx_NOTIFY_DATA_INITIALIZATION_COMPLETE, YxShort(getAccountId()));
+    if (onlineState_ == Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW)
+        pingEndpoint(true);
+}
+
+void YxClientAccountImpl::startServiceReconnect(YxClientTask* task)
+{
+    const YxIntArrayMap request(task->requestData.getType() == YX_TYPE_INT_ARRAY_MAP ? task->requestData : YxObject());
+    const uint16_t serviceId = static_cast<uint16_t>(request.isNull() ? 0 : request.getShort(kServiceIdKey, 0));
+    if (YxClientService* service = getActiveServiceById(serviceId);
+        service && record_.getServiceState(serviceId) == kStateEnabled)
+        service->processReconnect(!request.isNull() && request.getBoolean(kServiceFlagKey, false));
+    endTask(task, Yx_TASK_STATE_COMPLETED, yx::kOk);
+}

@@ -207,7 +207,7 @@ void YxClientAccountImpl::startTask(YxClientTask* task)
         case Yx_TASK_SERVICE_ACTIVATED: startServiceActivated(task); break;
         case Yx_TASK_DEACTIVATE_SERVICE: startDeactivation(task); break;
         case Yx_TASK_PROCESS_ACCOUNT_STATUS: startAccountStatus(task); break;
-        case Yx_TASK_SERVICE_RECONNECT: endTask(task, Yx_TASK_STATE_COMPLETED, yx::kOk); break;
+        case Yx_TASK_SERVICE_RECONNECT: startServiceReconnect(task); break;
         case Yx_TASK_PUSH_WINDOW_REFRESH:
             endTask(task, Yx_TASK_STATE_COMPLETED, yx::kOk);
             refreshPushWindowTracking();

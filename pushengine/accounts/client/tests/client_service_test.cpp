@@ -183,3 +183,65 @@ TEST_F(LocalServices, APausedStateInMemoryIsAlwaysTheOneOnDisk)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// Pausing and stopping every service of the local account; the index lookup.
+TEST_F(LocalServices, PausingAndStoppingEveryService)
+{
+    ui([&] { local->activateService(kContactSearch); });
+    settle();
+    settle();
+    ui([&] {
+        EXPECT_NE(local->getActiveServiceByIndex(0), nullptr);
+        EXPECT_EQ(local->getActiveServiceByIndex(1), nullptr);
+        EXPECT_EQ(local->getActiveServiceByIndex(-1), nullptr);
+        EXPECT_EQ(local->pauseService(kContactSearch), yx::kOk);
+    });
+    EXPECT_EQ(stored(kContactSearch), 4);
+    events();
+    ui([&] { EXPECT_EQ(local->deactivateAllServices(), yx::kOk); });
+    settle();
+    settle();
+    const auto stopped = events();
+    EXPECT_NE(std::find(stopped.begin(), stopped.end(), call("completion", 502, 5)), stopped.end());
+    EXPECT_NE(std::find(stopped.begin(), stopped.end(), call("completion", 306, 5)), stopped.end());
+    EXPECT_EQ(running(), 0);
+}
+
+// Data is exchanged only by an active account, not paused, for a service neither in a
+// problem state nor paused.
+TEST_F(LocalServices, OnlyAHealthyServiceOfAnActiveAccountExchangesData)
+{
+    const struct {
+        const char* name;
+        uint8_t status;
+        YxServiceStateType state;
+        bool accountPaused;
+        bool valid;
+    } rows[] = {
+        {"healthy", 3, 1, false, true},         {"semi-enabled", 3, 2, false, false},
+        {"error", 3, 3, false, false},          {"service paused", 3, 4, false, false},
+        {"login required", 4, 1, false, false}, {"account paused", 3, 1, true, false},
+    };
+    uint8_t id = 0;
+    ui([&] {
+        id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"), YxString(YxObject()), -1);
+        ASSERT_TRUE(context->getConfig()->activateService(id, kContactSearch));
+    });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui([&] {
+            YxClientConfig* config = context->getConfig();
+            config->setValue(id, Yx_CFG_ACCOUNT_STATUS, YxInteger(row.status));
+            config->setValue(id, Yx_CFG_ACCOUNT_PAUSED, YxBoolean(row.accountPaused));
+            ASSERT_EQ(config->setServiceState(id, kContactSearch, row.state, yx::kOk), yx::kOk);
+            YxClientAccountImpl account(context.get(), id);
+            EXPECT_EQ(account.isServiceStateValidForDataExchange(kContactSearch), row.valid);
+        });
+    }
+}
+
+}  // namespace
+}  // namespace yx::test

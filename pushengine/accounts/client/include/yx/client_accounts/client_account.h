@@ -41,6 +41,7 @@ enum YxClientAccountNotification : int32_t {
     Yx_NOTIFY_DATA_AVAILABLE_CHANGED = 3,
     Yx_NOTIFY_SERVICE_STATE_CHANGED = 11,
     Yx_NOTIFY_SERVICE_ACTIVATED = 12,
+    Yx_NOTIFY_DATA_INITIALIZATION_COMPLETE = 17,
     Yx_NOTIFY_SERVICE_REMOVED = 41,
 };
 
@@ -161,12 +162,27 @@ public:
     // A failed write answers its error with the state in memory the one the file holds.
     YxResult pause();
     YxResult resume();
-    bool isAcceptingRequests() const;
+    bool isAcceptingRequests();
     uint32_t transportActivityObserved();
 
     // ---- services ----
     // The running service of the id, or null.
     YxClientService* getActiveServiceById(uint16_t serviceId) const;
+    // Null out of range.
+    YxClientService* getActiveServiceByIndex(int32_t index) const { return services_.get(index); }
+    // Not in a problem state, the account active and neither it nor the service paused.
+    bool isServiceStateValidForDataExchange(uint16_t serviceId);
+    // The local account applies state 4 at once; the others ask their connector (not built).
+    YxResult pauseService(uint16_t serviceId);
+    // Every service stopped (the local account's states set to 0); one commit.
+    YxResult deactivateAllServices();
+    // Every active service's reconnect, unless offline outside the window or paused.
+    void performReconnectProcessing();
+    // Every active service's pending data times out.
+    void timeoutAllServiceDeliveries();
+    bool isAllDataIntializationComplete();
+    // Notification 17 once all is initialised, and outside the window a forced ping.
+    void notifyCompletedDataInitialization();
     // The service of the content id for the account, in `service`: the plain kinds (resource
     // 6, contact search 0x105, instant messaging 0x11B, ping 0x11C); the kinds that
     // synchronise content are not built ("Unsupported"), nor is any other id.
@@ -208,6 +224,7 @@ private:
     void registrationEnded(YxClientTask* task);
     void loginEnded(YxClientTask* task);
     void startServiceActivated(YxClientTask* task);
+    void startServiceReconnect(YxClientTask* task);
     void startDeactivation(YxClientTask* task);
     void startPing(YxClientTask* task);
     void pingEnded(YxClientTask* task);
