@@ -83,6 +83,10 @@ public:
     void release() override { delete this; }
 
     YxClientAccountRecord& record() { return record_; }
+    YxClientConfig* getGlobalConfig() const { return context_->getConfig(); }
+    YxClientSettings* getGlobalSettings() const { return context_->getSettings(); }
+    // The record's e-mail; the mail service's setting, its fallback, comes with the mediator.
+    const YxString& getEmail() const { return record_.getEmailValue(); }
     const YxClientAccountRecord& record() const { return record_; }
 
     // ---- the task processor ----
