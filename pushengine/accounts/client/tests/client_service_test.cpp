@@ -245,3 +245,89 @@ TEST_F(LocalServices, OnlyAHealthyServiceOfAnActiveAccountExchangesData)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// The push window on the virtual clock: an hour's window from the next whole hour.
+class PushWindow : public LocalServices {
+protected:
+    PushWindow()
+    {
+        ui([&] {
+            const YxDateTime now = YxDateTime::now(true);
+            startHour = now.getHour() + 1;
+            minutesToStart = 60 - now.getMinute();
+            YxConnectionProfile profile;
+            for (const bool weekday : {true, false}) {
+                YxDateTime start(int64_t{0}), stop(int64_t{0});
+                start.setDate(2026, 12, 3, startHour, 0, 0, 0);
+                stop.setDate(2026, 12, 3, startHour + 1, 0, 0, 0);
+                profile.setDayStartTime(weekday, start, false);
+                profile.setDayStopTime(weekday, stop, false);
+                profile.setMode(weekday, false, Yx_CONNECTION_MODE_ALWAYS_ON, false);
+                profile.setMode(weekday, true, Yx_CONNECTION_MODE_ON_DEMAND, false);
+            }
+            context->getConfig()->setValue(Yx_CFG_GLB_CONN_PROF, profile);
+            context->getConfig()->setWeekDays(127, false);
+            ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+            id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"), YxString(YxObject()), -1);
+            account = new YxClientAccountImpl(context.get(), id);
+            ctx().adoptAccount(account);
+        });
+    }
+    int state()
+    {
+        int s = -1;
+        ui([&] { s = account->getOnlineState(); });
+        return s;
+    }
+    void advanceMinutes(int minutes)
+    {
+        for (int i = 0; i < minutes; ++i)
+            advance(60000);
+        settle();
+    }
+    int startHour = 0;
+    int minutesToStart = 0;
+    uint8_t id = 0;
+    YxClientAccountImpl* account = nullptr;
+};
+
+TEST_F(PushWindow, TheOnlineStateFollowsTheWindowAndTheTasksThatNeedTheLink)
+{
+    if (startHour > 22 || minutesToStart < 10)
+        GTEST_SKIP() << "the virtual clock starts too late for a window after it";
+    EXPECT_EQ(state(), Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW);
+    // Outside: a task that needs the link brings the account online; its end starts the wait
+    // for silence, which ends at once without pending data.
+    uint32_t login = 0;
+    ui([&] { login = account->loginAccount(false); });
+    EXPECT_EQ(state(), Yx_ONLINE_STATE_TASK_PENDING);
+    ui([&] { context->cancelTask(login); });
+    settle();
+    settle();
+    EXPECT_EQ(state(), Yx_ONLINE_STATE_AWAITING_SILENCE);
+    // The engine's start counts as a forced connection: the link is kept for the socket
+    // inactivity time-out (3 min) before the account goes offline.
+    advanceMinutes(4);
+    EXPECT_EQ(state(), Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW) << "silent, offline again";
+    // The window opens, then closes.
+    advanceMinutes(minutesToStart - 4 + 1);
+    EXPECT_EQ(state(), Yx_ONLINE_STATE_IN_PUSH_WINDOW);
+    ui([&] { login = account->loginAccount(false); });
+    EXPECT_EQ(state(), Yx_ONLINE_STATE_IN_PUSH_WINDOW) << "inside, a task changes nothing";
+    ui([&] { context->cancelTask(login); });
+    settle();
+    advanceMinutes(61);
+    EXPECT_EQ(state(), Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW) << "left, and silent";
+    // Paused: no refresh moves it.
+    ui([&] {
+        EXPECT_EQ(account->pause(), yx::kOk);
+        EXPECT_EQ(account->refreshPushWindowTracking(), 0u);
+    });
+    EXPECT_EQ(state(), Yx_ONLINE_STATE_PAUSED);
+}
+
+}  // namespace
+}  // namespace yx::test
