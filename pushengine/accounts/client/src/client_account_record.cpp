@@ -264,7 +264,18 @@ YxResult YxClientAccountRecord::setAccountStatus(uint8_t status, int32_t reason)
     statusReason_ = reason;
     config_->setValue(accountId_, Yx_CFG_ACCOUNT_STATUS, YxInteger(status));
     config_->setValue(accountId_, Yx_CFG_ACCOUNT_STATUS_DETAIL, YxInteger(reason));
-    return config_->commit();
+    const YxResult committed = config_->commit();
+    if (yx::failed(committed)) {
+        // The file holds the old status, or the new one when only the commit's last step
+        // failed: memory takes what it holds.
+        config_->rollback();
+        const YxArrayMap record = config_->getAccount(accountId_);
+        if (!record.isNull()) {
+            status_ = static_cast<uint8_t>(integerAt(record, Yx_CFG_ACCOUNT_STATUS, status_));
+            statusReason_ = integerAt(record, Yx_CFG_ACCOUNT_STATUS_DETAIL, 0);
+        }
+    }
+    return committed;
 }
 
 // ---- the services' states ----

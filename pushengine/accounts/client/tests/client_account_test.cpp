@@ -5,6 +5,7 @@
 // log line.
 #include <gtest/gtest.h>
 
+#include "kwd/host/write_faults.h"
 #include "provisioning_fixture.h"
 #include "python_judge.h"
 #include "yx/client_accounts/client_account.h"
@@ -369,6 +370,34 @@ TEST_F(AccountRelogin, ARemovedAccountLogsOutThroughTheRelayAndLeavesNothingBehi
         EXPECT_EQ(ctx().protectedStorage.getSecret(name.data()).getSize(), 0u) << "no sealing key left";
     });
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A login whose writes fail at any step: the status in memory is the one the file holds
+// (Python reads it), and the run without a failure ends active.
+TEST_F(AccountRelogin, ALoginWithAFailedWriteAtAnyStepKeepsTheStatusTheFileHolds)
+{
+    relayAccount("answer");
+    long steps = 1;
+    for (long step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("write " + std::to_string(step) + " fails");
+        ASSERT_LT(step, 60);
+        ui([&] { account().setAccountStatus(Yx_ACCOUNT_REGISTERED, 0); });
+        ui([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+        });
+        logIn();
+        ui([&] {
+            steps = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+        });
+        EXPECT_EQ(judged().at("status"), std::to_string(status())) << "memory as the file";
+    }
+    ui([&] { Kwd::Host::WriteFaults::Reset(); });
+    ui([&] { account().setAccountStatus(Yx_ACCOUNT_REGISTERED, 0); });
+    logIn();
+    EXPECT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+    EXPECT_EQ(judged().at("status"), "3");
 }
 
 // The engine's own login never doubles one that waits; one from the user replaces it.

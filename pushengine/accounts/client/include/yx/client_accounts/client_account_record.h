@@ -98,7 +98,8 @@ public:
     // Memory only.
     void setStagedAccountId(int64_t id) { stagedAccountId_ = id; }
     void setSMTPPassword(const YxString& password) { smtpPassword_ = YxString(password.clone()); }
-    // Stores the status (key 12) and its reason (key 32) and commits.
+    // Stores the status (key 12) and its reason (key 32) and commits; after a failed commit
+    // both are what the file holds.
     YxResult setAccountStatus(uint8_t status, int32_t reason);
 
     // ---- the services' states in the configuration ----
