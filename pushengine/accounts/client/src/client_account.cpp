@@ -95,7 +95,10 @@ YxEndpointInfo* YxClientAccountImpl::getEndpointInfo()
 
 void YxClientAccountImpl::setEndpointInfo(const YxTransportAddress& address, const YxEndpointInfo* info)
 {
-    if (record_.getEndpointAddress() && yx::failed(record_.setEndpointAddress(address)))
+    // The address a key exchange came from names the connector, not the account's instance
+    // there: an address the account already has (its login's) stays.
+    const YxTransportAddress* own = record_.getEndpointAddress();
+    if (own && own->getHostId() == 0 && yx::failed(record_.setEndpointAddress(address)))
         if (YxLogger* log = accountLog())
             log->error("Failed to store the connector's address of account %d", int{getAccountId()});
     if (yx::failed(record_.setEndpointInfo(info)))

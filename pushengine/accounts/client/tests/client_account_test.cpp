@@ -218,6 +218,7 @@ TEST_F(AccountRoad, RegistrationAndLoginLeaveAPasswordThatDecryptsUnderTheAgreed
     ASSERT_TRUE(renewed.has_value()) << relay.events(since).dump();
     settle();
     fields = judged();
+    EXPECT_EQ(connectorInstance(), 1) << "a renewal keeps the login's instance";
     EXPECT_NE(fields["key"], agreed);
     EXPECT_EQ(fields["key"], endpointKey());
     EXPECT_EQ(fields["password"], hexOfText(kPassword));
