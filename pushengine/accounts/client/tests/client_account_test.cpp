@@ -646,3 +646,58 @@ TEST_F(AccountRoad, ThePasswordNeverReachesTheLog)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// The context's requests to the relay's directory: each reaches it as its command and its
+// task completes by the answer, or fails by the directory's error.
+TEST_F(AccountRoad, TheContextsRequestsReachTheDirectoryAndComplete)
+{
+    ASSERT_TRUE(
+        relay.require({{"op", "directory"}, {"mode", "answer"}, {"services", {{"mail", {kRelayNoc, kConnectorHost}}}}})
+            .has_value());
+    const struct {
+        const char* name;
+        uint32_t type;
+        int command;
+        std::function<uint32_t()> send;
+    } rows[] = {
+        {"connectors", 14, 1, [&] { return context->getAvailableConnectors(true, YxObjectList()); }},
+        {"lookup", 15, 3, [&] { return context->lookupConnector(3, YxString(u"mail")); }},
+        {"ISP server", 19, 17, [&] { return context->sendNewIspServer(YxIntArrayMap()); }},
+        {"marketing mail", 20, 15, [&] { return context->sendMarketingMail(YxString(u"a@b.test")); }},
+        {"URL", 28, 23, [&] { return context->validateURL(-1, YxString(u"https://mail.acme.test")); }},
+    };
+    for (const char* mode : {"answer", "error"}) {
+        ASSERT_TRUE(relay.require({{"op", "directory"}, {"mode", mode}, {"error", 300}}).has_value());
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + mode);
+            const std::size_t since = relay.eventCount();
+            uint32_t task = 0;
+            ui([&] { task = row.send(); });
+            ASSERT_GE(task, 100u);
+            ASSERT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 2}, {"command", row.command}}, since))
+                << relay.events(since).dump();
+            ASSERT_TRUE(
+                awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 2}, {"command", row.command + 1}}, since));
+            bool ended = false;
+            for (int i = 0; i < 50 && !ended; ++i) {
+                settle();
+                ui([&] {
+                    ended = std::find(
+                                observer.events.begin(), observer.events.end(),
+                                call("completion", row.type,
+                                     std::string(mode) == "answer" ? Yx_TASK_STATE_COMPLETED : Yx_TASK_STATE_FAILED)) !=
+                            observer.events.end();
+                });
+            }
+            EXPECT_TRUE(ended);
+            ui([&] { observer.events.clear(); });
+        }
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
