@@ -182,6 +182,18 @@ void YxClientTaskProcessor::taskFinished(YxClientTask* task, bool callHandler)
         owner->removeLocalTask(task);
 }
 
+bool YxClientTaskProcessor::endWaitingTask(YxClientTask* task)
+{
+    if (task->state == Yx_TASK_STATE_IN_PROGRESS)
+        task->updateTaskState(Yx_TASK_STATE_COMPLETED);
+    else if (task->state == Yx_TASK_STATE_CANCELLING)
+        task->updateTaskState(Yx_TASK_STATE_CANCELLED);
+    else
+        return false;
+    taskFinished(task, true);
+    return true;
+}
+
 void YxClientTaskProcessor::sysTaskFinished(YxClientTask* task, YxResult result, bool callHandler)
 {
     task->updateTaskState(yx::failed(result) ? Yx_TASK_STATE_FAILED : Yx_TASK_STATE_COMPLETED);

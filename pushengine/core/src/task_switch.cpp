@@ -164,6 +164,8 @@ void YxClientContext::startTask(YxClientTask* task)
         case Yx_TASK_LOOKUP_CONNECTOR:
         case Yx_TASK_VALIDATE_URL: startDirectoryRequest(task); break;
         case Yx_TASK_STORAGE_FREE_MONITOR: startStorageMonitor(task); break;
+        case Yx_TASK_ACCOUNT_REMOVE: startAccountRemove(task); break;
+        case Yx_TASK_DEFERRED_ACCOUNT_REMOVE: startDeferredAccountRemove(task); break;
         case Yx_TASK_ACCOUNT_REMOVE_ALL: {
             const YxResult removed = execRemoveAllAccounts();
             if (removed == kNotFinished)

@@ -150,6 +150,11 @@ struct FakeProvisioning : YxClientProvisioningContentHandler {
     YxResult sendLookupService(uint32_t, int16_t, const YxString&) override { return sent("sendLookupService"); }
     YxResult sendValidateURL(uint32_t, const YxString&, int16_t) override { return sent("sendValidateURL"); }
     YxTransportAddress* getDirectoryAddress() override { return &directory; }
+    YxResult sendAccountLogout(uint8_t id, const YxTransportAddress*) override
+    {
+        calls.push_back(call("sendAccountLogout", id));
+        return sendResult;
+    }
     YxResult sent(const char* name)
     {
         calls.push_back(name);
@@ -260,6 +265,15 @@ public:
         calls.push_back(call("setAllowSelfSignedCertificate", allowed));
     }
     void login(bool silent) override { calls.push_back(call("login", silent)); }
+    YxResult removeAllServices() override
+    {
+        calls.push_back(call("removeAllServices", id_));
+        if (removeResults.empty())
+            return yx::kOk;
+        const YxResult r = removeResults.front();
+        removeResults.erase(removeResults.begin());
+        return r;
+    }
     void setExclusive(bool on) override { exclusive = on; }
     void clearPasswordInMemory() override { typedPassword = YxString(u""); }
     YxString getPassword() override { return storedPassword; }
@@ -313,6 +327,8 @@ public:
     YxIntArrayMap recoveryData;
     bool policyConnector = false;
     YxString displayName{YxObject()};
+    // What removeAllServices answers, in turn; then success.
+    std::vector<YxResult> removeResults;
 };
 
 struct FakeAsyncServer : YxXMLAsyncDeviceServer {
@@ -426,6 +442,8 @@ public:
     YxResult execRemoveAllAccounts() override
     {
         calls.push_back("execRemoveAllAccounts");
+        if (removesAccounts)
+            return YxClientContext::execRemoveAllAccounts();
         return removeAllResults.empty() ? yx::kOk : popRemoveAll();
     }
     uint32_t installDownloadedUpgrade() override { return installTaskId; }
@@ -438,10 +456,27 @@ public:
         accounts_.add(account);
         return account;
     }
+    // Takes an account made elsewhere, as loading the configuration does.
+    void adoptAccount(YxClientAccount* account) { accounts_.add(account); }
+    // Releases the account and takes it out of the list, as the engine's end does.
+    void dropAccount(YxClientAccount* account)
+    {
+        for (int32_t i = 0; i < accounts_.size(); ++i) {
+            YxClientAccount* removed = nullptr;
+            if (accounts_.get(i) == account && accounts_.remove(i, &removed)) {
+                removed->release();
+                return;
+            }
+        }
+    }
     FakeConnectionManager* connection() { return static_cast<FakeConnectionManager*>(getConnectionManager()); }
     FakeTransportManager* transport() { return static_cast<FakeTransportManager*>(getTransportManager()); }
 
     Calls calls;
+    // The real removal of the accounts marked for it, instead of the scripted answers.
+    bool removesAccounts = false;
+    // What loading and creating accounts make: fake accounts unless a test makes its own.
+    std::function<YxClientAccount*(uint8_t)> accountMaker;
     std::map<int32_t, StoreAnswer> storeAnswers;
     bool withAsyncServer = false;
     bool failConnectionManager = false;
@@ -458,6 +493,10 @@ public:
     std::vector<Scheduled> scheduled;
 
 protected:
+    YxClientAccount* constructAccount(uint8_t id) override
+    {
+        return accountMaker ? accountMaker(id) : new FakeAccount(this, id, calls);
+    }
     YxClientConnectionManager* createConnectionManager() override
     {
         calls.push_back("createConnectionManager");

@@ -183,14 +183,14 @@ YxResult YxClientAccountRecord::storeString(YxCfgAccountKey key, YxString& membe
 {
     member = YxString(value.clone());
     config_->setValue(accountId_, key, member);
-    return config_->commit();
+    return commitOrReload();
 }
 
 YxResult YxClientAccountRecord::storeInteger(YxCfgAccountKey key, int32_t& member, int32_t value)
 {
     member = value;
     config_->setValue(accountId_, key, YxInteger(value));
-    return config_->commit();
+    return commitOrReload();
 }
 
 YxResult YxClientAccountRecord::storeFlag(YxCfgAccountKey key, bool& member, bool value)
@@ -199,7 +199,7 @@ YxResult YxClientAccountRecord::storeFlag(YxCfgAccountKey key, bool& member, boo
         return yx::kOk;
     member = value;
     config_->setValue(accountId_, key, YxBoolean(value));
-    return config_->commit();
+    return commitOrReload();
 }
 
 YxResult YxClientAccountRecord::setAccountDisplayName(const YxString& v)
@@ -249,7 +249,7 @@ YxResult YxClientAccountRecord::setPendingRefreshData(YxCfgAccountKey key, bool 
     if (getPendingRefreshData(key) == value)
         return yx::kOk;
     config_->setValue(accountId_, key, YxBoolean(value));
-    return config_->commit();
+    return commitOrReload();
 }
 
 bool YxClientAccountRecord::getPendingRefreshData(YxCfgAccountKey key) const
@@ -264,7 +264,7 @@ YxResult YxClientAccountRecord::setAccountStatus(uint8_t status, int32_t reason)
     statusReason_ = reason;
     config_->setValue(accountId_, Yx_CFG_ACCOUNT_STATUS, YxInteger(status));
     config_->setValue(accountId_, Yx_CFG_ACCOUNT_STATUS_DETAIL, YxInteger(reason));
-    return config_->commit();
+    return commitOrReload();
 }
 
 // ---- the services' states ----
@@ -342,7 +342,7 @@ YxResult YxClientAccountRecord::setPassword(const YxString& password, bool store
         config_->rollback();
         return r;
     }
-    return config_->commit();
+    return commitOrReload();
 }
 
 YxString YxClientAccountRecord::getStoredPassword() const
@@ -403,5 +403,17 @@ YxResult YxClientAccountRecord::setEndpointAddress(const YxTransportAddress& add
     endpointAddress_->setAddress(address);
     config_->setValue(accountId_, Yx_CFG_ACCOUNT_ENDPOINT_ADDRESS,
                       YxLong(static_cast<int32_t>(address.getNOCIdInstanceId()), address.getHostId()));
-    return config_->commit();
+    return commitOrReload();
+}
+
+YxResult YxClientAccountRecord::commitOrReload()
+{
+    const YxResult committed = config_->commit();
+    if (yx::failed(committed)) {
+        // The file holds the old values, or the new ones when only the commit's last step
+        // failed: memory takes what it holds.
+        config_->rollback();
+        loadSettings();
+    }
+    return committed;
 }

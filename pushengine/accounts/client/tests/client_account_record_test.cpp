@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -502,4 +503,58 @@ TEST_F(AccountRecord, DeletingAnAccountRemovesItsSealingKeyOnlyOnceItsEntryIsGon
     EXPECT_EQ(record->deleteStoredAccount(), yx::kFailed) << "a key the storage keeps is reported";
     EXPECT_FALSE(accountInTheFile());
     storage.refuses = false;
+}
+
+// A cut at any write of the status, the connector's address or the stored password leaves,
+// after a restart, the whole old value or the whole new one (status with its reason), and
+// a failed write leaves memory as the file holds it.
+TEST_F(AccountRecord, ACutOrFailureAtAnyWriteOfASetterLeavesTheOldOrTheNewValue)
+{
+    const YxEndpointInfo endpoint = endpointWith('K');
+    ASSERT_EQ(record->setEndpointInfo(&endpoint), 0u);
+    ASSERT_EQ(record->setPassword(utf8("old"), true), 0u);
+    ASSERT_EQ(record->setAccountStatus(2, 0), 0u);
+    ASSERT_EQ(record->setEndpointAddress(YxTransportAddress(0x1A2B3C, 0x40000010, 0)), 0u);
+    const auto snapshot = [&] {
+        return std::to_string(record->getAccountStatus()) + "/" + std::to_string(record->getStatusReason()) + " " +
+               std::to_string(record->getEndpointAddress()->getInstanceId()) + " " +
+               utf8Of(record->getStoredPassword());
+    };
+    const std::string before = snapshot();
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+        std::function<void()> undo;
+        std::string after;
+    } rows[] = {
+        {"status", [&] { return record->setAccountStatus(3, 7) == 0u; }, [&] { record->setAccountStatus(2, 0); },
+         "3/7 0 old"},
+        {"address", [&] { return record->setEndpointAddress(YxTransportAddress(0x1A2B3C, 0x40000010, 1)) == 0u; },
+         [&] { record->setEndpointAddress(YxTransportAddress(0x1A2B3C, 0x40000010, 0)); }, "2/0 1 old"},
+        {"password", [&] { return record->setPassword(utf8("new"), true) == 0u; },
+         [&] { record->setPassword(utf8("old"), true); }, "2/0 0 new"},
+    };
+    for (const auto& row : rows) {
+        bool cut = true;
+        for (long step = 1; cut; ++step) {
+            SCOPED_TRACE(std::string(row.name) + ", cut at write " + std::to_string(step));
+            ASSERT_LT(step, 20);
+            cut = cutAt(step, row.write);
+            restart();
+            const std::string now = snapshot();
+            EXPECT_TRUE(now == before || now == row.after) << now;
+            row.undo();
+        }
+        bool failed = true;
+        for (long step = 1; failed; ++step) {
+            SCOPED_TRACE(std::string(row.name) + ", write " + std::to_string(step) + " fails");
+            ASSERT_LT(step, 20);
+            failed = failedAt(step, row.write);
+            const std::string inMemory = snapshot();
+            restart();
+            EXPECT_EQ(snapshot(), inMemory) << "memory as the file";
+            EXPECT_TRUE(inMemory == before || inMemory == row.after) << inMemory;
+            row.undo();
+        }
+    }
 }

@@ -198,26 +198,42 @@ YxEndpointInfo* YxClientTransportSettings::createEndpointInfoFromObject(const Yx
         blobAt(map, kPublicKey), blobAt(map, kPreviousKey));
 }
 
+YxResult YxClientTransportSettings::sealRelayKey(YxIntArrayMap& map, int32_t entry, const YxBlob& key,
+                                                 const char* secret)
+{
+    if (hasStoreKey()) {
+        const YxBlob encrypted = key.isNull() || key.getSize() == 0 ? YxBlob() : security_->encryptAES(storeKey_, key);
+        map.put(entry, encrypted.isNull() ? YxObject() : YxObject(encrypted));
+        return !key.isNull() && key.getSize() > 0 && encrypted.isNull() ? yx::kFailed : yx::kOk;
+    }
+    map.remove(entry);
+    YxProtectedStorage* storage = protectedStorage();
+    const bool none = key.isNull() || key.getSize() == 0;
+    if (!storage)
+        return none ? yx::kOk : yx::kUnsupported;
+    return none ? storage->removeSecret(secret) : storage->setSecret(secret, key);
+}
+
+YxBlob YxClientTransportSettings::unsealRelayKey(const YxBlob& sealed, const char* secret)
+{
+    if (hasStoreKey())
+        return sealed.isNull() ? YxBlob() : security_->decryptAES(storeKey_, sealed);
+    YxProtectedStorage* storage = protectedStorage();
+    return storage ? storage->getSecret(secret) : YxBlob();
+}
+
 YxResult YxClientTransportSettings::saveRelayInfo(YxClientConfig* config)
 {
     YxIntArrayMap map = getEndpointInfoObject(relayEndpoint_);
     YxResult keyKept = yx::kOk;
     if (!map.isNull()) {
-        const YxBlob key = relayEndpoint_->getKey();
-        if (hasStoreKey()) {
-            const YxBlob encrypted = key.isNull() ? YxBlob() : security_->encryptAES(storeKey_, key);
-            if (!key.isNull() && encrypted.isNull())
-                keyKept = yx::kFailed;
-            map.put(kKey, encrypted.isNull() ? YxObject() : YxObject(encrypted));
-        } else {
-            map.remove(kKey);
-            YxProtectedStorage* storage = protectedStorage();
-            if (!storage)
-                keyKept = key.isNull() ? yx::kOk : yx::kUnsupported;
-            else
-                keyKept =
-                    key.isNull() ? storage->removeSecret(kRelayKeySecret) : storage->setSecret(kRelayKeySecret, key);
-        }
+        // Both the key and the one it replaced unseal what the relay sends: neither is kept
+        // in the clear.
+        keyKept = sealRelayKey(map, kKey, relayEndpoint_->getKey(), kRelayKeySecret);
+        const YxResult previousKept =
+            sealRelayKey(map, kPreviousKey, relayEndpoint_->getPreviousKey(), kRelayPreviousKeySecret);
+        if (yx::succeeded(keyKept))
+            keyKept = previousKept;
     }
     config->setValue(Yx_CFG_REL_END_INFO_ENCRYPTED, map);
     config->setValue(Yx_CFG_REL_END_INFO, YxObject());
@@ -256,11 +272,8 @@ void YxClientTransportSettings::loadNetworkSettings()
         }
         return;
     }
-    YxProtectedStorage* storage = protectedStorage();
-    const YxBlob key = hasStoreKey() ? security_->decryptAES(storeKey_, relayEndpoint_->getKey())
-                       : storage     ? storage->getSecret(kRelayKeySecret)
-                                     : YxBlob();
-    relayEndpoint_->setKey(key);
+    relayEndpoint_->setKey(unsealRelayKey(relayEndpoint_->getKey(), kRelayKeySecret));
+    relayEndpoint_->setPreviousKey(unsealRelayKey(relayEndpoint_->getPreviousKey(), kRelayPreviousKeySecret));
 }
 
 void YxClientTransportSettings::setRelayInfo(const YxTransportAddress* address, YxEndpointInfo* info)

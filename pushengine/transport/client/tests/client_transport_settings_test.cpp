@@ -113,10 +113,14 @@ protected:
         });
     }
     // A clear relay entry as an older engine left it, with the local address.
-    void putClearRelayEntry(const YxBlob& key, uint32_t localHost)
+    // `previous`: the key a renewal replaced, which an older engine kept in the clear too.
+    void putClearRelayEntry(const YxBlob& key, uint32_t localHost, const YxBlob& previous = YxBlob())
     {
         YxEndpointInfo* info = nullptr;
-        ui([&] { info = relayInfo(key); });
+        ui([&] {
+            info = relayInfo(key);
+            info->setPreviousKey(previous);
+        });
         putConfig(Yx_CFG_LOC_ADDR, YxLong((int64_t{0x1A2B3C} << 40) + localHost));
         putConfig(Yx_CFG_REL_END_INFO, YxClientTransportSettings::getEndpointInfoObject(info));
         ui([&] { info->release(); });
@@ -131,11 +135,13 @@ protected:
             settings->loadNetworkSettings();
             if (YxEndpointInfo* relay = settings->getEndpointInfo(0, nullptr, nullptr)) {
                 key = hex(relay->getKey());
+                previousAfterRestart = hex(relay->getPreviousKey());
                 relay->release();
             }
         });
         return key;
     }
+    std::string previousAfterRestart;
     YxEndpointInfo* relayInfo(const YxBlob& key)
     {
         YxObjectList chain;
@@ -307,25 +313,32 @@ TEST_F(TransportSettings, TheRelayKeyIsStoredEncryptedAndReadBack)
 
 TEST_F(TransportSettings, AClearRelayEntryMovesAtTheNextLoad)
 {
-    putClearRelayEntry(bytes(0xB0, 16), 0x80000200);
+    putClearRelayEntry(bytes(0xB0, 16), 0x80000200, bytes(0xB8, 16));
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
         EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xB0, 16)));
+        EXPECT_EQ(previousAfterRestart, hex(bytes(0xB8, 16)));
         const Stored stored = judge();
         EXPECT_EQ(stored.at("clear_relay"), "false");
         EXPECT_EQ(stored.at("relay.2"), hex(bytes(0xB0, 16)));
+        EXPECT_EQ(stored.at("relay.4"), hex(bytes(0xB8, 16))) << "the previous key, sealed too";
         EXPECT_FALSE(homeHoldsInTheClear(bytes(0xB0, 16)));
+        EXPECT_FALSE(homeHoldsInTheClear(bytes(0xB8, 16)));
     }
 }
 
 TEST_F(TransportSettingsWithoutImei, TheRelayKeyGoesToTheProtectedStorage)
 {
-    putClearRelayEntry(bytes(0xC0, 16), 0x80000300);
+    putClearRelayEntry(bytes(0xC0, 16), 0x80000300, bytes(0xC8, 16));
     EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xC0, 16)));
+    EXPECT_EQ(previousAfterRestart, hex(bytes(0xC8, 16)));
     const Stored stored = judge("");
     EXPECT_EQ(stored.at("clear_relay"), "false");
     EXPECT_EQ(stored.count("relay.2"), 0u) << "no key in the configuration";
+    EXPECT_EQ(stored.count("relay.4"), 0u) << "nor the previous one";
+    EXPECT_FALSE(homeHoldsInTheClear(bytes(0xC8, 16)));
     EXPECT_EQ(protectedSecret(YxClientTransportSettings::kRelayKeySecret), hex(bytes(0xC0, 16)));
+    EXPECT_EQ(protectedSecret(YxClientTransportSettings::kRelayPreviousKeySecret), hex(bytes(0xC8, 16)));
     EXPECT_EQ(relayKeyAfterRestart(), hex(bytes(0xC0, 16))) << "read back from the protected storage";
 }
 

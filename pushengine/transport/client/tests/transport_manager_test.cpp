@@ -252,7 +252,8 @@ TEST_F(TransportManager, AnUnknownEndpointTwiceStartsOneRemoval)
     });
     sendRefused(kAccountInstance, 26);
     EXPECT_EQ(delaysOf(Yx_TASK_DEFERRED_ACCOUNT_REMOVE), (std::vector<uint32_t>{2000, 0}));
-    EXPECT_TRUE(accountCalls().empty());
+    // The deferred removal's run marks the account and starts its removal.
+    EXPECT_EQ(accountCalls(), (std::vector<std::string>{call("setAccountStatus", 5, 0)}));
 }
 
 // What the account has for a payload's content.

@@ -49,6 +49,9 @@ public:
     bool finishTask(YxClientTask* task, uint8_t newState, const YxObject& response, const YxError& failure);
     bool finishTaskOfType(uint32_t type, uint8_t newState, const YxObject& response, const YxError& failure);
     void taskFinished(YxClientTask* task, bool callHandler);
+    // A task run again while in progress (its time-out monitor, or an answer, ended the wait)
+    // completes, one being cancelled is cancelled; each then leaves. False for other states.
+    bool endWaitingTask(YxClientTask* task);
     void sysTaskFinished(YxClientTask* task, YxResult result, bool callHandler);
 
     // The task, or null when the tree has no task of the id or it cannot be scheduled.

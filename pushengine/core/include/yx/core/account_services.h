@@ -78,6 +78,8 @@ public:
     virtual YxResult setAvailableRemoteServices(const YxObjectList&) { return yx::kOk; }
     virtual YxResult setContentParameters(const YxIntArrayMap&) { return yx::kOk; }
     virtual void setExclusive(bool) {}
+    // The password given at the account's creation, held for this run only.
+    virtual void setInMemoryPassword(const YxString&) {}
     // The password typed for the login, until the login succeeds; then forgotten.
     virtual void clearPasswordInMemory() {}
     // The stored password a server may fetch; null when there is none.
@@ -99,6 +101,12 @@ public:
     virtual bool isPolicyConnector() const { return false; }
     // A global setting changed; the account passes it to its service's settings.
     virtual void globalSettingChanged(int32_t, uint16_t, const YxObject&, bool, bool) {}
+
+    // ---- removal ----
+    // Removes its services and their data; "Not finished" (0x10002) while some remain.
+    virtual YxResult removeAllServices() { return yx::kOk; }
+    // Deletes its entry from the configuration, committed.
+    virtual YxResult deleteStoredAccount();
 
     bool isBeingRemoved() const { return getAccountStatus() == kStatusBeingRemoved; }
 };

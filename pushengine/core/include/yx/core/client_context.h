@@ -143,6 +143,36 @@ public:
     bool hasAnyAccountReady();
     // The global connection profile of the type (17 roaming, any other home); null when none.
     YxConnectionProfile getGlobalConnectionProfile(int32_t profileType);
+    // Once: one account per entry of the configuration's accounts map; those that
+    // needRemoveAccountOnStartup marks are kept with status 5, removed after the next connect.
+    void loadAccountInfo();
+    bool isAccountInfoLoaded() const { return accountsLoaded_; }
+    void logAccountInfo();
+    static constexpr int32_t kMaxAccounts = 126;
+    // The new account (its record written: connector `name`, scope `serviceId`, the user), or
+    // null when the list is full or the configuration refuses. `password` is held in memory
+    // for the registration; `flags` are not used.
+    YxClientAccount* createAccount(const YxString& name, uint16_t serviceId, const YxString& user,
+                                   const YxString& password, uint32_t flags);
+    // Marks the account (status 5) and queues its removal (kind 22); the task id, or 2 for
+    // none, an account already marked or the local one.
+    uint32_t removeAccount(YxClientAccount* account);
+    // Marks every other removable account and queues kind 24; its id.
+    uint32_t removeAllAccounts(YxClientAccount* except);
+    // "Not found" when the account is not in the list marked for removal.
+    YxResult execRemoveAccount(YxClientAccount* account);
+    // Its services removed ("Not finished" passed back), then, connected, the logout sent and
+    // the account deleted; disconnected, a connection asked for (kind 24 finishes it).
+    YxResult doRemoveAccount(YxClientAccount* account, int32_t index);
+    void finalizeAccountRemoval(YxClientAccount* account, int32_t index);
+    YxResult removeAccountData(YxClientAccount* account) { return account->removeAllServices(); }
+    // The configuration's entry (and what the account keeps beside it) deleted and committed.
+    YxResult completeRemoveAccountData(YxClientAccount* account) { return account->deleteStoredAccount(); }
+    // No relay key, status 2 or lower, or (unless `flag`) no active service.
+    bool needRemoveAccountOnStartup(YxClientAccount* account, bool flag);
+    void removeAllInvalidAccounts();
+    // No visible account left.
+    bool isNeedTerminateConnection() const { return getNumAccounts(false) == 0; }
 
     // ---- global settings: namespace 0 of the settings, key and service in one YxLong ----
     static constexpr uint16_t kSettingForced = 0x01;   // set by a policy source
@@ -326,8 +356,9 @@ public:
     virtual void scheduleNextBrandSettingsUpdate(bool) {}
     // A task id when an installation was queued, else 0.
     virtual uint32_t installDownloadedUpgrade() { return 0; }
-    // "Not finished" (0x10002) while accounts remain.
-    virtual YxResult execRemoveAllAccounts() { return yx::kOk; }
+    // Removes every account marked for removal, from the end of the list; "Not finished"
+    // (0x10002) while one of them is not done.
+    virtual YxResult execRemoveAllAccounts();
     // Method 0 none, 1 over the relay, 2 over SMS or HTTP.
     virtual int32_t getMSISDNValidationMethod() const { return 0; }
     // The host id of the device's own relay address.
@@ -339,6 +370,8 @@ protected:
     // The neighbours the context is built with; null when they cannot be made.
     virtual YxClientConnectionManager* createConnectionManager() { return nullptr; }
     virtual YxClientTransportManager* createTransportManager() { return nullptr; }
+    // The account of the id over its record; null where the platform makes none.
+    virtual YxClientAccount* constructAccount(uint8_t) { return nullptr; }
     YxDynamicArray<YxClientAccount> accounts_;
 
 private:
@@ -367,6 +400,10 @@ private:
     void startPauseCheck(YxClientTask* task);
     void startStorageMonitor(YxClientTask* task);
     void startDirectoryRequest(YxClientTask* task);
+    void startAccountRemove(YxClientTask* task);
+    void startDeferredAccountRemove(YxClientTask* task);
+    // The account's list index, searched from the end; -1 when absent.
+    int32_t indexOfAccount(const YxClientAccount* account) const;
     void setGlobalProfileUpdatePending(bool pending);
     // Runs the task again after the delay. A run that cannot be armed ends the task as failed,
     // telling the observers when asked: left unarmed it would stay live and never run.

@@ -94,6 +94,8 @@ public:
     virtual YxResult sendValidateURL(uint32_t taskId, const YxString& url, int16_t scope) = 0;
     // The address of the relay's directory service.
     virtual YxTransportAddress* getDirectoryAddress() = 0;
+    // The account's logout (4, 3) to its connector.
+    virtual YxResult sendAccountLogout(uint8_t, const YxTransportAddress*) { return yx::kUnsupported; }
 };
 
 class YxClientTransportManager {

@@ -12,7 +12,7 @@ under it and prints one "field=value" line per field (null for none, true or fal
   pair_matches       whether X25519 of the private key gives the public key (null without both)
   clear_private_key  whether a prv_key entry exists
   local_address      loc_addr, or null
-  relay.K            entry K of the rel_end_info_encrypted map (2 decrypted when a store key
+  relay.K            entry K of the rel_end_info_encrypted map (2 and 4 decrypted when a store key
                      exists, "undecryptable" when it fails); none without the map
   clear_relay        whether a rel_end_info entry exists
 """
@@ -79,7 +79,7 @@ def main(argv):
     if "rel_end_info_encrypted" in config:
         relay = {}
         for k, v in config["rel_end_info_encrypted"].entries:
-            if k == 2 and key and isinstance(v, bytes):
+            if k in (2, 4) and key and isinstance(v, bytes):
                 plain = yxcodecs.decrypt_blob(key, v)
                 relay[str(k)] = plain.hex() if plain is not None else "undecryptable"
             else:

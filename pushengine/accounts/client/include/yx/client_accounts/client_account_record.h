@@ -1,8 +1,8 @@
 // One account's values in the engine configuration ("cfg.bin"): what the client account
 // reads at its start and writes through its setters, and its stored password, encrypted
 // under the current key of the account's connector endpoint. Each setter stores the value,
-// writes its key and commits. The endpoint's keys never reach the file in the clear: they
-// are sealed under the store key, or, on a device without one, under a sealing key of the
+// writes its key and commits; a failed commit leaves in memory what the file holds. The endpoint's keys never reach the
+// file in the clear: they are sealed under the store key, or, on a device without one, under a sealing key of the
 // account's own kept in the protected storage.
 #pragma once
 
@@ -98,7 +98,8 @@ public:
     // Memory only.
     void setStagedAccountId(int64_t id) { stagedAccountId_ = id; }
     void setSMTPPassword(const YxString& password) { smtpPassword_ = YxString(password.clone()); }
-    // Stores the status (key 12) and its reason (key 32) and commits.
+    // Stores the status (key 12) and its reason (key 32) and commits; after a failed commit
+    // both are what the file holds.
     YxResult setAccountStatus(uint8_t status, int32_t reason);
 
     // ---- the services' states in the configuration ----
@@ -143,6 +144,8 @@ private:
     YxNarrowString sealingSecretEntry() const;
     // The map form of key 2 with the keys sealed; null on failure, with `result` set.
     YxIntArrayMap sealedEndpointObject(const YxEndpointInfo* info, YxResult* result);
+    // Commits; after a failure the values in memory are again the ones the file holds.
+    YxResult commitOrReload();
     YxResult storeString(YxCfgAccountKey key, YxString& member, const YxString& value);
     YxResult storeInteger(YxCfgAccountKey key, int32_t& member, int32_t value);
     YxResult storeFlag(YxCfgAccountKey key, bool& member, bool value);

@@ -92,6 +92,10 @@ public:
     YxResult sendLookupService(uint32_t taskId, int16_t service, const YxString& name) override;
     YxResult sendValidateURL(uint32_t taskId, const YxString& url, int16_t scope) override;
     YxTransportAddress* getDirectoryAddress() override { return getProvisioningAddress(); }
+    YxResult sendAccountLogout(uint8_t instance, const YxTransportAddress* address) override
+    {
+        return sendLogout(instance, nullptr, nullptr, address);
+    }
 
     // The task id a token carries, never a pointer.
     static void* tokenOf(uint32_t taskId) { return reinterpret_cast<void*>(uintptr_t{taskId}); }

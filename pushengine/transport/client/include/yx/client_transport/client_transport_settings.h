@@ -35,6 +35,7 @@ public:
     // The protected storage's entries.
     static constexpr const char* kPrivateKeySecret = "prv_key";
     static constexpr const char* kRelayKeySecret = "rel_key";
+    static constexpr const char* kRelayPreviousKeySecret = "rel_prev_key";
 
     YxClientTransportSettings(YxClientContext* context, YxSecurityUtils* security);
     ~YxClientTransportSettings() override;
@@ -84,6 +85,10 @@ private:
     YxBlob readPrivateKey(YxClientConfig* config);
     YxResult storePrivateKey(YxClientConfig* config);
     void generateKeys(YxClientConfig* config);
+    // One key of the relay endpoint's map form: under the store key in the entry, else in
+    // the protected storage under `secret` with the entry left out.
+    YxResult sealRelayKey(YxIntArrayMap& map, int32_t entry, const YxBlob& key, const char* secret);
+    YxBlob unsealRelayKey(const YxBlob& sealed, const char* secret);
 
     YxClientContext* context_;
     YxSecurityUtils* security_;

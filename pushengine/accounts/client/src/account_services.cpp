@@ -1,0 +1,437 @@
+// The account's services: the states the configuration holds, the running service objects,
+// their activation and deactivation through the services' start and stop tasks.
+#include "yx/base/logger.h"
+#include "yx/base/scalars.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_service.h"
+#include "yx/client_transport/client_transport_manager.h"
+#include "yx/transport/multiplexer.h"
+
+namespace {
+
+YxLogger* servicesLog() { return YxLogger::getLogger("sdapi"); }
+
+constexpr YxServiceStateType kStateDisabled = 0;
+constexpr YxServiceStateType kStateEnabled = 1;
+constexpr YxServiceStateType kStateSemiEnabled = 2;
+constexpr YxServiceStateType kStateError = 3;
+constexpr YxServiceStateType kStatePaused = 4;
+constexpr int32_t kServiceIdKey = 0;
+constexpr int32_t kServiceFlagKey = 1;
+constexpr uint8_t kNackContentHandlerUnavailable = 24;
+constexpr uint8_t kNackInvalidDestination = 18;
+constexpr uint16_t kEveryContent = 0xFFFF;
+
+// The service ids whose objects are plain services.
+bool isPlainServiceKind(uint16_t id) { return id == 6 || id == 0x105 || id == 0x11B || id == 0x11C; }
+
+YxIntArrayMap serviceRequest(uint16_t serviceId, bool flag)
+{
+    YxIntArrayMap request;
+    request.putShort(kServiceIdKey, static_cast<int16_t>(serviceId));
+    request.putBoolean(kServiceFlagKey, flag);
+    return request;
+}
+
+YxIntArrayMap serviceEvent(uint8_t accountId, uint16_t serviceId)
+{
+    YxIntArrayMap event;
+    event.putInt(0, accountId);
+    event.putShort(1, static_cast<int16_t>(serviceId));
+    return event;
+}
+
+}  // namespace
+
+YxResult YxClientAccountImpl::createService(YxClientAccountImpl* account, uint16_t serviceId, YxClientService** service)
+{
+    *service = nullptr;
+    if (!isPlainServiceKind(serviceId)) {
+        if (YxLogger* log = servicesLog())
+            log->warning("Service of content id %#x cannot be created", unsigned{serviceId});
+        return yx::kUnsupported;
+    }
+    *service = new YxClientService(account, serviceId);
+    return *service ? yx::kOk : yx::kOutOfMemory;
+}
+
+YxResult YxClientAccountImpl::initService(YxClientService* service)
+{
+    service->start();
+    return yx::kOk;
+}
+
+void YxClientAccountImpl::destroyService(YxClientService* service, bool)
+{
+    service->unregisterAsyncHandlers();
+    delete service;
+}
+
+YxResult YxClientAccountImpl::removePlatformServiceDataFiles(YxClientService*, bool removeData)
+{
+    if (YxLogger* log = servicesLog())
+        log->debug("YxClientAccount::removePlatformServiceDataFiles. bResetData=%d", int{removeData});
+    return yx::kOk;
+}
+
+YxClientService* YxClientAccountImpl::getActiveServiceById(uint16_t serviceId) const
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        if (YxClientService* service = services_.get(i); service && service->getServiceId() == serviceId)
+            return service;
+    return nullptr;
+}
+
+YxClientAccountService* YxClientAccountImpl::getActiveService(uint16_t contentId)
+{
+    return getActiveServiceById(contentId);
+}
+
+YxClientTaskProcessor* YxClientAccountImpl::getSubProcessor(int32_t index) { return services_.get(index); }
+const YxClientTaskProcessor* YxClientAccountImpl::getSubProcessor(int32_t index) const { return services_.get(index); }
+
+void YxClientAccountImpl::loadServices()
+{
+    if (servicesLoaded_)
+        return;
+    servicesLoaded_ = true;
+    YxClientConfig* config = context_->getConfig();
+    const YxObjectList active = config ? config->getActiveServices(getAccountId()) : YxObjectList(YxObject());
+    for (uint32_t i = 0; !active.isNull() && i < active.getSize(); ++i) {
+        const uint16_t id = static_cast<uint16_t>(active.getShortAt(i, 0));
+        if (id == 0)
+            continue;
+        YxClientService* service = nullptr;
+        YxResult r = createService(this, id, &service);
+        if (yx::succeeded(r))
+            r = initService(service);
+        if (yx::succeeded(r) && services_.add(service)) {
+            service->registerAsyncHandlers();
+            continue;
+        }
+        if (service)
+            destroyService(service, false);
+        execSetServiceState(id, kStateError, false, yx::failed(r) ? r : yx::kOutOfMemory);
+        if (YxLogger* log = servicesLog())
+            log->error("YxClientAccount::loadServices Service initialization failed for content id: %d", int{id});
+    }
+}
+
+YxResult YxClientAccountImpl::removeAllServices()
+{
+    if (YxClientTransportManagerImpl* manager = transportManager())
+        if (YxTransportMultiplexer* mux = manager->getMultiplexer())
+            mux->nackReceivedPackets(getAccountId(), kNackInvalidDestination, kEveryContent);
+    YxClientConfig* config = context_->getConfig();
+    while (services_.size() > 0) {
+        YxClientService* service = services_.get(0);
+        if (YxLogger* log = servicesLog())
+            log->debug("removing data for service id %d", int{service->getServiceId()});
+        if (removePlatformServiceDataFiles(service, true) == kNotFinished) {
+            if (YxLogger* log = servicesLog())
+                log->info("platform still has data to remove - rescheduling");
+            return kNotFinished;
+        }
+        if (config)
+            config->deactivateService(getAccountId(), service->getServiceId());
+        services_.remove(0);
+        destroyService(service, true);
+    }
+    return yx::kOk;
+}
+
+YxResult YxClientAccountImpl::activateService(uint16_t serviceId)
+{
+    if (YxLogger* log = servicesLog())
+        log->info("Activating service 0x%04x for account %d", unsigned{serviceId}, int{getAccountId()});
+    if (getAccountId() == YxClientConfig::kLocalAccount)
+        return execSetServiceState(serviceId, kStateEnabled, true, yx::kOk);
+    // Other accounts ask their connector through the settings mediator, which is not built.
+    return yx::kUnsupported;
+}
+
+YxResult YxClientAccountImpl::deactivateService(uint16_t serviceId, bool)
+{
+    if (YxLogger* log = servicesLog())
+        log->info("Deactivating service 0x%04x for account %d", unsigned{serviceId}, int{getAccountId()});
+    if (getAccountId() == YxClientConfig::kLocalAccount)
+        return execSetServiceState(serviceId, kStateDisabled, true, yx::kOk);
+    notify(Yx_NOTIFY_SERVICE_REMOVED, serviceEvent(getAccountId(), serviceId));
+    return yx::kUnsupported;
+}
+
+YxResult YxClientAccountImpl::setServiceState(uint16_t serviceId, YxServiceStateType state)
+{
+    return execSetServiceState(serviceId, state, true, yx::kOk);
+}
+
+YxResult YxClientAccountImpl::execSetServiceState(uint16_t serviceId, YxServiceStateType state, bool fromServer,
+                                                  YxResult result)
+{
+    YxClientConfig* config = context_->getConfig();
+    YxLogger* log = servicesLog();
+    if (!config) {
+        if (log)
+            log->error("Global configuration not available, unable to determine current service status");
+        return yx::kInvalidState;
+    }
+    if (state == config->getServiceState(getAccountId(), serviceId) && state != kStateDisabled)
+        return yx::kOk;
+    if (fromServer && state == kStateError) {
+        if (log)
+            log->warning("Service state error reported from server for account id %d, content id %d",
+                         int{getAccountId()}, int{serviceId});
+        state = kStateSemiEnabled;
+    } else if (fromServer && state == kStateSemiEnabled) {
+        return yx::kOk;
+    }
+    const YxResult stored = config->setServiceState(getAccountId(), serviceId, state, result);
+    if (yx::failed(stored))
+        return stored;
+    switch (state) {
+        case kStateEnabled: {
+            const YxResult activated = execActivateService(serviceId);
+            // "Nothing to do" is no failure, but nothing was started either.
+            if (activated == yx::kOk) {
+                if (YxClientService* service = getActiveServiceById(serviceId))
+                    service->startLocalBlockingTask(Yx_TASK_SERVICE_INITIALIZE,
+                                                    YxShort(static_cast<int16_t>(serviceId)));
+                else if (log)
+                    log->error(
+                        "Error, service of content id %#x was activated successfully but doesn't appear to "
+                        "exist in memory",
+                        unsigned{serviceId});
+                break;
+            }
+            const uint32_t announced =
+                addLocalAsyncTask(Yx_TASK_SERVICE_ACTIVATED, YxShort(static_cast<int16_t>(serviceId)), 0, false);
+            if (YxClientTask* task = getLocalAsyncTask(announced)) {
+                task->setTaskResponseData(YxShort(getAccountId()));
+                finishTask(task, activated == kNothingToDo ? Yx_TASK_STATE_CANCELLED : Yx_TASK_STATE_FAILED, YxObject(),
+                           YxError(YxClientTask::kErrorInternal, activated));
+            }
+            addLocalAsyncTask(Yx_TASK_SERVICE_RECONNECT, serviceRequest(serviceId, false), 0, false);
+            if (activated != kNothingToDo) {
+                // A service that cannot be made is kept in error state, with why.
+                config->setServiceState(getAccountId(), serviceId, kStateError, activated);
+                state = kStateError;
+            }
+            break;
+        }
+        case kStateDisabled:
+            if (YxClientService* service = getActiveServiceById(serviceId))
+                service->startLocalBlockingTask(Yx_TASK_SERVICE_UNINITIALIZE, YxObject());
+            else if (log)
+                log->info(
+                    "Couldn't find service of content id %#x to disable. The service may have already been "
+                    "disabled.",
+                    unsigned{serviceId});
+            break;
+        case kStatePaused: break;
+        default:
+            if (log)
+                log->warning("Warning, client state change to error state of type: %d, not changing activation state",
+                             int{state});
+            break;
+    }
+    const YxResult committed = config->commit();
+    if (yx::failed(committed)) {
+        config->rollback();
+        return committed;
+    }
+    YxIntArrayMap event = serviceEvent(getAccountId(), serviceId);
+    event.putShort(2, state);
+    notify(Yx_NOTIFY_SERVICE_STATE_CHANGED, event);
+    return yx::kOk;
+}
+
+YxResult YxClientAccountImpl::execActivateService(uint16_t serviceId)
+{
+    YxClientConfig* config = context_->getConfig();
+    if (config->isServiceActive(getAccountId(), serviceId))
+        return kNothingToDo;
+    config->activateService(getAccountId(), serviceId);
+    YxClientService* service = nullptr;
+    const YxResult created = createService(this, serviceId, &service);
+    if (yx::failed(created) || !services_.add(service)) {
+        if (service)
+            destroyService(service, false);
+        config->deactivateService(getAccountId(), serviceId);
+        return yx::failed(created) ? created : kActivationFailed;
+    }
+    if (services_.size() == 1)
+        if (YxClientConnectionManager* manager = connection())
+            manager->scheduleNextConnectionTransition();
+    return yx::kOk;
+}
+
+YxResult YxClientAccountImpl::execDeactivateService(uint16_t serviceId, bool removeData)
+{
+    YxClientConfig* config = context_->getConfig();
+    if (!config->isServiceActive(getAccountId(), serviceId))
+        return kNothingToDo;
+    YxClientService* service = getActiveServiceById(serviceId);
+    if (!service)
+        return yx::kNotFound;
+    if (YxClientTransportManagerImpl* manager = transportManager())
+        if (YxTransportMultiplexer* mux = manager->getMultiplexer())
+            mux->nackReceivedPackets(getAccountId(), kNackContentHandlerUnavailable, serviceId);
+    if (removePlatformServiceDataFiles(service, removeData) == kNotFinished) {
+        if (YxLogger* log = servicesLog())
+            log->info("platform still has data to remove - rescheduling");
+        return kNotFinished;
+    }
+    notify(Yx_NOTIFY_SERVICE_REMOVED, serviceEvent(getAccountId(), serviceId));
+    for (int32_t i = 0; i < services_.size(); ++i)
+        if (services_.get(i) == service)
+            services_.remove(i);
+    if (services_.size() == 0)
+        if (YxClientConnectionManager* manager = connection())
+            manager->scheduleNextConnectionTransition();
+    config->deactivateService(getAccountId(), serviceId);
+    if (yx::failed(config->commit()))
+        config->rollback();
+    destroyService(service, removeData);
+    return yx::kOk;
+}
+
+void YxClientAccountImpl::startServiceActivated(YxClientTask* task)
+{
+    task->setTaskResponseData(YxShort(getAccountId()));
+    const uint16_t serviceId =
+        static_cast<uint16_t>(task->requestData.getType() == YX_TYPE_SHORT ? YxShort(task->requestData).getValue() : 0);
+    endTask(task, Yx_TASK_STATE_COMPLETED, yx::kOk);
+    if (getAccountStatus() == Yx_ACCOUNT_BEING_REMOVED)
+        return;
+    notify(Yx_NOTIFY_SERVICE_ACTIVATED, serviceEvent(getAccountId(), serviceId));
+    addLocalAsyncTask(Yx_TASK_SERVICE_RECONNECT, serviceRequest(serviceId, false), 0, false);
+}
+
+void YxClientAccountImpl::startDeactivation(YxClientTask* task)
+{
+    task->setTaskResponseData(YxShort(getAccountId()));
+    const YxIntArrayMap request(task->requestData.getType() == YX_TYPE_INT_ARRAY_MAP ? task->requestData : YxObject());
+    const uint16_t serviceId = static_cast<uint16_t>(request.isNull() ? 0 : request.getShort(kServiceIdKey, 0));
+    const YxResult result =
+        execDeactivateService(serviceId, !request.isNull() && request.getBoolean(kServiceFlagKey, false));
+    if (result == kNothingToDo) {
+        endTask(task, Yx_TASK_STATE_CANCELLED, yx::kOk);
+        return;
+    }
+    if (result == kNotFinished) {
+        addLocalAsyncTask(Yx_TASK_DEACTIVATE_SERVICE, request, kDeactivateRetryMillis, false);
+        endTask(task, Yx_TASK_STATE_COMPLETED, yx::kOk);
+        return;
+    }
+    endTask(task, yx::failed(result) ? Yx_TASK_STATE_FAILED : Yx_TASK_STATE_COMPLETED, result);
+}
+
+// ---- pause ----
+
+void YxClientAccountImpl::prepareServicesForPause()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        services_.get(i)->prepareForPause();
+}
+
+void YxClientAccountImpl::prepareServicesForResume()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        services_.get(i)->prepareForResume();
+}
+
+void YxClientAccountImpl::prepareForPause()
+{
+    if (onlineState_ == Yx_ONLINE_STATE_IN_PUSH_WINDOW)
+        prepareServicesForPause();
+}
+
+void YxClientAccountImpl::prepareForResume()
+{
+    if (onlineState_ == Yx_ONLINE_STATE_IN_PUSH_WINDOW)
+        prepareServicesForResume();
+}
+
+bool YxClientAccountImpl::isPreparingForPause()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        if (services_.get(i)->isPreparingForPause())
+            return true;
+    return false;
+}
+
+// ---- what the services are asked together ----
+
+bool YxClientAccountImpl::isServiceStateValidForDataExchange(uint16_t serviceId)
+{
+    return !record_.isServiceInProblemState(serviceId) && getAccountStatus() == Yx_ACCOUNT_ACTIVE && !isPaused() &&
+           !record_.isServicePaused(serviceId);
+}
+
+YxResult YxClientAccountImpl::pauseService(uint16_t serviceId)
+{
+    if (YxLogger* log = servicesLog())
+        log->info("pausing service 0x%04x for account %d", unsigned{serviceId}, int{getAccountId()});
+    if (getAccountId() == YxClientConfig::kLocalAccount)
+        return execSetServiceState(serviceId, kStatePaused, true, yx::kOk);
+    return yx::kUnsupported;
+}
+
+YxResult YxClientAccountImpl::deactivateAllServices()
+{
+    YxClientConfig* config = context_->getConfig();
+    if (!config)
+        return yx::kInvalidState;
+    const bool local = getAccountId() == YxClientConfig::kLocalAccount;
+    for (int32_t i = services_.size() - 1; i >= 0; --i) {
+        YxClientService* service = services_.get(i);
+        if (local)
+            config->setServiceState(getAccountId(), service->getServiceId(), kStateDisabled, yx::kOk);
+        service->startLocalBlockingTask(Yx_TASK_SERVICE_UNINITIALIZE, YxObject());
+    }
+    const YxResult committed = config->commit();
+    if (yx::failed(committed))
+        config->rollback();
+    return committed;
+}
+
+void YxClientAccountImpl::performReconnectProcessing()
+{
+    if (onlineState_ == Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW || onlineState_ == Yx_ONLINE_STATE_PAUSED)
+        return;
+    for (int32_t i = 0; i < services_.size(); ++i)
+        services_.get(i)->processReconnect(false);
+}
+
+void YxClientAccountImpl::timeoutAllServiceDeliveries()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        services_.get(i)->timeoutPendingData();
+}
+
+bool YxClientAccountImpl::isAllDataIntializationComplete()
+{
+    for (int32_t i = 0; i < services_.size(); ++i)
+        if (!services_.get(i)->hasCompletedDataInitialization())
+            return false;
+    return true;
+}
+
+void YxClientAccountImpl::notifyCompletedDataInitialization()
+{
+    if (!isAllDataIntializationComplete())
+        return;
+    notify(Yx_NOTIFY_DATA_INITIALIZATION_COMPLETE, YxShort(getAccountId()));
+    if (onlineState_ == Yx_ONLINE_STATE_OUTSIDE_PUSH_WINDOW)
+        pingEndpoint(true);
+}
+
+void YxClientAccountImpl::startServiceReconnect(YxClientTask* task)
+{
+    const YxIntArrayMap request(task->requestData.getType() == YX_TYPE_INT_ARRAY_MAP ? task->requestData : YxObject());
+    const uint16_t serviceId = static_cast<uint16_t>(request.isNull() ? 0 : request.getShort(kServiceIdKey, 0));
+    if (YxClientService* service = getActiveServiceById(serviceId);
+        service && record_.getServiceState(serviceId) == kStateEnabled)
+        service->processReconnect(!request.isNull() && request.getBoolean(kServiceFlagKey, false));
+    endTask(task, Yx_TASK_STATE_COMPLETED, yx::kOk);
+}

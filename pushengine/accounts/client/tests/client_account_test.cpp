@@ -1,0 +1,703 @@
+// The account end to end against the test relay: created in the configuration, registered
+// with the relay's connector (task 301), logged in (302), its stored password judged in
+// Python under the key the connector agreed, after a restart and a renewal; the relogins the
+// relay asks for, STATUS pings and the connector's account status; the password never in a
+// log line.
+#include <gtest/gtest.h>
+
+#include "kwd/host/write_faults.h"
+#include "provisioning_fixture.h"
+#include "python_judge.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/transport/endpoint_info.h"
+
+namespace yx::test {
+namespace {
+
+constexpr uint32_t kConnectorHost = 0x40000010;
+// A password of several scripts: its UTF-8 bytes are what Python must find.
+constexpr const char* kPassword = "p\xC3\xA4ss \xCE\xB1\xCE\xB2 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x94\x91";
+
+std::string hexOfText(const std::string& bytes)
+{
+    return hex(YxBlob(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+}
+
+class AccountRoad : public RelayRegistration {
+protected:
+    void SetUp() override
+    {
+        RelayRegistration::SetUp();
+        connect();
+        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        ui([&] {
+            id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"),
+                                                     YxString(u"user@acme.test"), 7);
+        });
+        ASSERT_NE(id, 0);
+        startAccount();
+        ui([&] { account().setEndpointAddress(YxTransportAddress(kRelayNoc, kConnectorHost, 0)); });
+        engine = relayAddress(kRelayNoc, kFirstDeviceHost, id);
+    }
+    // The account as the context loads it from the configuration.
+    void startAccount()
+    {
+        ui([&] {
+            real = new YxClientAccountImpl(context.get(), id);
+            ctx().adoptAccount(real);
+        });
+    }
+    // The engine started again: the account made anew from what cfg.bin holds.
+    void restartAccount()
+    {
+        ui([&] { ctx().dropAccount(real); });
+        startAccount();
+    }
+    YxClientAccountImpl& account() { return *real; }
+    uint8_t status()
+    {
+        uint8_t s = 0;
+        ui([&] { s = account().getAccountStatus(); });
+        return s;
+    }
+    uint8_t connectorInstance()
+    {
+        uint8_t instance = 0xFF;
+        ui([&] {
+            if (const YxTransportAddress* a = account().getEndpointAddress())
+                instance = a->getInstanceId();
+        });
+        return instance;
+    }
+    std::string endpointKey()
+    {
+        std::string key;
+        ui([&] {
+            if (const YxEndpointInfo* info = account().record().getEndpointInfo())
+                key = hex(info->getKey());
+        });
+        return key;
+    }
+    uint8_t taskState(uint32_t task)
+    {
+        uint8_t s = 0;
+        ui([&] {
+            const YxClientTask* t = context->getTask(task);
+            s = t ? t->state : 0;
+        });
+        return s;
+    }
+    // Whether the account still holds a task of the type, done or not: a finished task
+    // leaves only once its result was handled.
+    bool live(uint32_t type)
+    {
+        bool found = false;
+        ui([&] { found = account().getTaskByType(type, Yx_TASK_STATE_NONE) != nullptr; });
+        return found;
+    }
+    // Registers with the relay's connector; the relay's key.
+    std::string registerWithConnector()
+    {
+        EXPECT_TRUE(relay.require({{"op", "connector"}, {"mode", "answer"}}).has_value());
+        const std::size_t since = relay.eventCount();
+        uint32_t task = 0;
+        ui([&] { task = account().registerAccount(YxString(kPassword, -1, YxStringEncoding::UTF8)); });
+        EXPECT_NE(task, YxClientTaskProcessor::kNoTask);
+        const auto registered = awaitRelay({{"kind", "connector-registered"}, {"by", "device"}}, since);
+        EXPECT_TRUE(registered.has_value()) << relay.events(since).dump();
+        waitUntil([&] { return !live(Yx_TASK_REGISTER_WITH_CONNECTOR); });
+        return registered ? (*registered)["key"].get<std::string>() : std::string();
+    }
+    // The relay knows the user; its logins answer as `mode` tells.
+    void relayAccount(const char* mode, int error = 0)
+    {
+        ASSERT_TRUE(relay.require({{"op", "account"}, {"user", "user"}, {"password", kPassword}, {"services", {256}}})
+                        .has_value());
+        ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", mode}, {"error", error}}).has_value());
+    }
+    void logIn(bool silent = false)
+    {
+        const std::size_t since = relay.eventCount();
+        ui([&] { account().loginAccount(silent); });
+        ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 4}, {"command", 2}}, since))
+            << relay.events(since).dump();
+        waitUntil([&] { return !live(Yx_TASK_ACCOUNT_LOGIN); });
+    }
+    void storePassword()
+    {
+        ui([&] {
+            EXPECT_EQ(account().record().setPassword(YxString(kPassword, -1, YxStringEncoding::UTF8), true), yx::kOk);
+        });
+    }
+    // What the keys are sealed under: the store key, else the account's key in the storage.
+    std::string sealingKeyHex()
+    {
+        std::string key;
+        ui([&] {
+            auto* settings = dynamic_cast<YxClientTransportSettings*>(transport().getTransportSettings());
+            if (settings && settings->getStoreKey().getSize() > 0) {
+                key = hex(settings->getStoreKey());
+                return;
+            }
+            YxResult r = yx::kOk;
+            const YxNarrowString name =
+                YxClientAccountRecord::sealingSecretName(id).getNonUnicodeChars(YxStringEncoding::ISO88591, &r);
+            key = hex(ctx().protectedStorage.getSecret(name.data()));
+        });
+        return key;
+    }
+    // key=…, password=…, status=…, address=… as Python finds them in cfg.bin.
+    std::map<std::string, std::string> judged()
+    {
+        std::map<std::string, std::string> fields;
+        for (const std::string& line : runPython("account_judge.py '" + hostPath("/Home/cfg.bin") + "' " +
+                                                 std::to_string(id) + " '" + sealingKeyHex() + "'")) {
+            const auto equals = line.find('=');
+            if (equals != std::string::npos)
+                fields[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return fields;
+    }
+    // The account's next DATA to its connector, a profile update, draws a NACK of the reason.
+    void nackFromConnector(uint8_t reason)
+    {
+        ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "nack"}, {"reason", reason}}).has_value());
+        const std::size_t since = relay.eventCount();
+        ui([&] { account().sendPendingAccountProfileUpdates(); });
+        ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "nack"}}, since)) << relay.events(since).dump();
+        ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "ack"}}).has_value());
+        settle();
+        settle();
+    }
+
+    uint8_t id = 0;
+    YxClientAccountImpl* real = nullptr;
+    nlohmann::json engine;
+};
+
+// The road: keys 4, 20, 5, 6, 7 from the creation; 301 agrees a key with the connector
+// (status 2); 302 logs in (status 3, the relay's instance 1); the stored password decrypts
+// in Python under the agreed key, after a restart and, after a renewal, under the new key.
+TEST_F(AccountRoad, RegistrationAndLoginLeaveAPasswordThatDecryptsUnderTheAgreedKey)
+{
+    ui([&] {
+        const YxArrayMap created = context->getConfig()->getAccount(id);
+        for (const int key : {4, 20, 5, 6, 7})
+            EXPECT_FALSE(created.get(YxInteger(key)).isNull()) << key;
+    });
+    EXPECT_EQ(status(), Yx_ACCOUNT_NEW);
+    const std::string agreed = registerWithConnector();
+    EXPECT_EQ(status(), Yx_ACCOUNT_REGISTERED);
+    EXPECT_EQ(endpointKey(), agreed);
+    storePassword();
+    relayAccount("answer");
+    logIn();
+    EXPECT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+    EXPECT_EQ(connectorInstance(), 1) << "the relay's first account";
+    auto fields = judged();
+    EXPECT_EQ(fields["key"], agreed);
+    EXPECT_EQ(fields["password"], hexOfText(kPassword));
+    EXPECT_EQ(fields["status"], "3");
+
+    restartAccount();
+    EXPECT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+    EXPECT_EQ(connectorInstance(), 1);
+    std::string restored;
+    ui([&] {
+        const YxString p = account().record().getStoredPassword();
+        YxResult r = yx::kOk;
+        restored = p.isNull() ? "" : std::string(p.getNonUnicodeChars(YxStringEncoding::UTF8, &r).data());
+    });
+    EXPECT_EQ(restored, kPassword);
+
+    // The connector renews the key: the password follows it.
+    const std::size_t since = relay.eventCount();
+    ASSERT_TRUE(relay.require({{"op", "renew"}, {"to", engine}, {"from", relayAddress(kRelayNoc, kConnectorHost, 0)}})
+                    .has_value());
+    const auto renewed = awaitRelay({{"kind", "renewed"}}, since);
+    ASSERT_TRUE(renewed.has_value()) << relay.events(since).dump();
+    settle();
+    fields = judged();
+    EXPECT_EQ(connectorInstance(), 1) << "a renewal keeps the login's instance";
+    EXPECT_NE(fields["key"], agreed);
+    EXPECT_EQ(fields["key"], endpointKey());
+    EXPECT_EQ(fields["password"], hexOfText(kPassword));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// An active account, registered and logged in once.
+class AccountRelogin : public AccountRoad {
+protected:
+    void SetUp() override
+    {
+        AccountRoad::SetUp();
+        ASSERT_FALSE(registerWithConnector().empty());
+        storePassword();
+        becomeActive();
+    }
+    void becomeActive()
+    {
+        relayAccount("answer");
+        logIn();
+        ASSERT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+        ASSERT_EQ(connectorInstance(), 1);
+    }
+    int32_t statusReason()
+    {
+        int32_t reason = -1;
+        ui([&] { reason = account().record().getStatusReason(); });
+        return reason;
+    }
+    bool allowsSelfSigned()
+    {
+        bool allowed = false;
+        ui([&] { allowed = account().record().getAllowSelfSignedCertificate(); });
+        return allowed;
+    }
+    // The relay's authentication service pushes a relogin-required notification.
+    void reloginNotification(bool silent, int error)
+    {
+        nlohmann::json request{{"op", "notify"}, {"kind", "relogin"}, {"silent", silent}, {"to", engine}};
+        if (error)
+            request["error"] = error;
+        ASSERT_TRUE(relay.require(request).has_value());
+        settle();
+        settle();
+    }
+    // Whether a login reached the relay since then.
+    bool loginSent(std::size_t since) { return relay.wait({{"kind", "login"}}, 200, since).has_value(); }
+};
+
+// What each relogin the relay asks for leaves: 25 needs the user (the instance starts afresh
+// at 0), 71 logs in again silently, 510 withdraws self-signed certificates.
+TEST_F(AccountRelogin, EachReloginRequestLeavesTheAccountItsWay)
+{
+    const struct {
+        const char* name;
+        int nack;  // else a notification
+        bool silent;
+        int error;
+        uint8_t status;
+        bool logsIn;
+    } rows[] = {
+        {"NACK 25", 25, false, 0, Yx_ACCOUNT_LOGIN_REQUIRED, false},
+        {"NACK 71", 71, true, 0, Yx_ACCOUNT_ACTIVE, true},
+        {"notification, silent", 0, true, 0, Yx_ACCOUNT_ACTIVE, true},
+        {"notification, not silent", 0, false, 0, Yx_ACCOUNT_LOGIN_REQUIRED, false},
+        {"notification, silent, error 510", 0, true, 510, Yx_ACCOUNT_LOGIN_REQUIRED, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui([&] { account().setAllowSelfSignedCertificate(true); });
+        relayAccount("answer");
+        const std::size_t since = relay.eventCount();
+        if (row.nack)
+            nackFromConnector(static_cast<uint8_t>(row.nack));
+        else
+            reloginNotification(row.silent, row.error);
+        if (row.logsIn)
+            ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 4}, {"command", 2}}, since));
+        waitUntil([&] { return !live(Yx_TASK_ACCOUNT_LOGIN); });
+        EXPECT_EQ(loginSent(since), row.logsIn);
+        EXPECT_EQ(status(), row.status);
+        EXPECT_EQ(connectorInstance(), row.logsIn ? 1 : 0) << "a relogin starts from instance 0";
+        EXPECT_EQ(allowsSelfSigned(), row.error != 510);
+        if (!row.logsIn)
+            EXPECT_EQ(statusReason(), row.error);
+        if (status() != Yx_ACCOUNT_ACTIVE)
+            becomeActive();
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A failed login costs the account its status only when the credentials no longer hold and
+// the login was the engine's own or the account was active.
+TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser)
+{
+    const struct {
+        int error;
+        bool silent;
+        uint8_t before;
+        uint8_t after;
+    } rows[] = {
+        {300, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_LOGIN_REQUIRED},
+        {301, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_LOGIN_REQUIRED},
+        {305, false, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_LOGIN_REQUIRED},
+        {311, true, Yx_ACCOUNT_REGISTERED, Yx_ACCOUNT_LOGIN_REQUIRED},
+        {300, false, Yx_ACCOUNT_REGISTERED, Yx_ACCOUNT_REGISTERED},
+        {302, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
+        {104, false, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
+        {0, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
+        {65535, true, Yx_ACCOUNT_ACTIVE, Yx_ACCOUNT_ACTIVE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("error " + std::to_string(row.error) + (row.silent ? ", silent" : ""));
+        ui([&] { account().setAccountStatus(row.before, 0); });
+        relayAccount("error", row.error);
+        logIn(row.silent);
+        EXPECT_EQ(status(), row.after);
+        if (row.after != row.before)
+            EXPECT_EQ(statusReason(), row.error);
+    }
+}
+
+// Removed while connected: the logout reaches the relay, the record and the account's
+// sealing key go.
+TEST_F(AccountRelogin, ARemovedAccountLogsOutThroughTheRelayAndLeavesNothingBehind)
+{
+    const std::size_t since = relay.eventCount();
+    ui([&] { EXPECT_NE(context->removeAccount(real), YxClientTaskProcessor::kNoTask); });
+    const auto logout = awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 3}}, since);
+    ASSERT_TRUE(logout.has_value()) << relay.events(since).dump();
+    EXPECT_EQ((*logout)["to"]["host"], kConnectorHost);
+    real = nullptr;
+    bool listed = true, recorded = true;
+    ui([&] {
+        listed = context->getAccountById(id, true) != nullptr;
+        recorded = context->getConfig()->hasAccount(id);
+    });
+    EXPECT_FALSE(listed);
+    EXPECT_FALSE(recorded);
+    ui([&] {
+        YxResult r = yx::kOk;
+        const YxNarrowString name =
+            YxClientAccountRecord::sealingSecretName(id).getNonUnicodeChars(YxStringEncoding::ISO88591, &r);
+        EXPECT_EQ(ctx().protectedStorage.getSecret(name.data()).getSize(), 0u) << "no sealing key left";
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A login whose writes fail at any step: the status in memory is the one the file holds
+// (Python reads it), and the run without a failure ends active.
+TEST_F(AccountRelogin, ALoginWithAFailedWriteAtAnyStepKeepsTheStatusTheFileHolds)
+{
+    relayAccount("answer");
+    long steps = 1;
+    for (long step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("write " + std::to_string(step) + " fails");
+        ASSERT_LT(step, 60);
+        ui([&] { account().setAccountStatus(Yx_ACCOUNT_REGISTERED, 0); });
+        ui([&] {
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+        });
+        logIn();
+        ui([&] {
+            steps = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+        });
+        EXPECT_EQ(judged().at("status"), std::to_string(status())) << "memory as the file";
+    }
+    ui([&] { Kwd::Host::WriteFaults::Reset(); });
+    ui([&] { account().setAccountStatus(Yx_ACCOUNT_REGISTERED, 0); });
+    logIn();
+    EXPECT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+    EXPECT_EQ(judged().at("status"), "3");
+}
+
+// The engine's own login never doubles one that waits; one from the user replaces it.
+TEST_F(AccountRelogin, ASilentLoginWhileOneWaitsStartsNothing)
+{
+    relayAccount("hold");
+    uint32_t first = 0, second = 0, third = 0;
+    ui([&] {
+        first = account().loginAccount(true);
+        second = account().loginAccount(true);
+    });
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, YxClientTaskProcessor::kNoTask);
+    EXPECT_EQ(second, 0u);
+    ui([&] { third = account().loginAccount(false); });
+    EXPECT_NE(third, 0u);
+    EXPECT_NE(third, first);
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+constexpr int kStatusPausedFlag = 0x20;
+constexpr int kStatusDataAvailableFlag = 0x10;
+
+class AccountConnectivity : public AccountRelogin {
+protected:
+    // The STATUS the account's ping sends to its connector, as the relay received it.
+    std::optional<nlohmann::json> ping(bool forced, std::size_t since)
+    {
+        uint32_t task = 0;
+        ui([&] { task = account().pingEndpoint(forced); });
+        EXPECT_NE(task, 0u);
+        return awaitRelay({{"dir", "in"}, {"kind", "status"}}, since);
+    }
+    int notifications(int id)
+    {
+        int n = 0;
+        ui([&] {
+            n = static_cast<int>(std::count(observer.events.begin(), observer.events.end(), call("notification", id)));
+        });
+        return n;
+    }
+    bool storedFlag(YxCfgAccountKey key)
+    {
+        bool value = false;
+        ui([&] {
+            const YxObject stored = context->getConfig()->getValue(id, key);
+            value = stored.getType() == YX_TYPE_BOOLEAN && YxBoolean(stored).getValue();
+        });
+        return value;
+    }
+    YxOnlineState onlineState()
+    {
+        YxOnlineState s = Yx_ONLINE_STATE_UNKNOWN;
+        ui([&] { s = account().getOnlineState(); });
+        return s;
+    }
+};
+
+// A ping is a STATUS the connector's answer completes; it tells the connector of a pause
+// (key 52, kept across a restart) and of the account being outside its push window.
+TEST_F(AccountConnectivity, APingCarriesThePauseAndTheConnectorsAnswerCompletesIt)
+{
+    std::size_t since = relay.eventCount();
+    auto status = ping(false, since);
+    ASSERT_TRUE(status.has_value()) << relay.events(since).dump();
+    const bool inWindow = onlineState() == Yx_ONLINE_STATE_IN_PUSH_WINDOW;
+    EXPECT_EQ(((*status)["flags"].get<int>() & kStatusPausedFlag) != 0, !inWindow);
+    ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "status"}}, since));
+    waitUntil([&] { return !live(Yx_TASK_PING_CONNECTOR); });
+    EXPECT_FALSE(live(Yx_TASK_PING_CONNECTOR)) << "the answer completed the ping";
+
+    // Paused: stored, and the STATUS the pause sends says so.
+    since = relay.eventCount();
+    ui([&] { EXPECT_EQ(account().pause(), yx::kOk); });
+    EXPECT_TRUE(storedFlag(Yx_CFG_ACCOUNT_PAUSED));
+    status = awaitRelay({{"dir", "in"}, {"kind", "status"}}, since);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE((*status)["flags"].get<int>() & kStatusPausedFlag, 0);
+    waitUntil([&] { return !live(Yx_TASK_PING_CONNECTOR); });
+    restartAccount();
+    EXPECT_EQ(onlineState(), Yx_ONLINE_STATE_PAUSED) << "key 52 brings the pause back";
+    ui([&] { EXPECT_EQ(account().resume(), yx::kOk); });
+    EXPECT_FALSE(storedFlag(Yx_CFG_ACCOUNT_PAUSED));
+    EXPECT_NE(onlineState(), Yx_ONLINE_STATE_PAUSED);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A STATUS nobody answers: the ping times out, the observers hear of it, and the account
+// pings again while connected.
+TEST_F(AccountConnectivity, AnUnansweredPingIsReportedAndRepeated)
+{
+    ASSERT_TRUE(relay.require({{"op", "drop"}, {"dir", "in"}, {"count", 1}}).has_value());
+    const std::size_t since = relay.eventCount();
+    const int before = notifications(Yx_NOTIFY_ACCOUNT_STATUS_CHANGED);
+    ui([&] { EXPECT_NE(account().pingEndpoint(false), 0u); });
+    settle();
+    for (int i = 0; i < 30 && notifications(Yx_NOTIFY_ACCOUNT_STATUS_CHANGED) == before; ++i)
+        advance(10000);
+    EXPECT_EQ(notifications(Yx_NOTIFY_ACCOUNT_STATUS_CHANGED), before + 1);
+    waitUntil([&] { return !live(Yx_TASK_PING_CONNECTOR); });
+    // The timed-out ping, then the new one, which the connector answers.
+    std::vector<std::string> pings;
+    ui([&] {
+        for (const std::string& e : observer.events)
+            if (e.rfind("completion(303,", 0) == 0)
+                pings.push_back(e);
+    });
+    EXPECT_EQ(pings, (std::vector<std::string>{call("completion", 303, 7), call("completion", 303, 5)}));
+    int statuses = 0;
+    for (const auto& e : relay.events(since))
+        statuses += e.value("dir", "") == "in" && e.value("kind", "") == "status";
+    EXPECT_EQ(statuses, 2) << "the dropped STATUS and the second one";
+}
+
+// The connector's account status: task 307, notification 3 when data waits, and the
+// pending profile update sent; one that fails stays pending in key 13.
+TEST_F(AccountConnectivity, AnAccountStatusPacketSendsThePendingProfileUpdate)
+{
+    const std::size_t since = relay.eventCount();
+    const int before = notifications(Yx_NOTIFY_DATA_AVAILABLE_CHANGED);
+    ASSERT_TRUE(relay
+                    .require({{"op", "status"},
+                              {"flags", kStatusDataAvailableFlag},
+                              {"from", relayAddress(kRelayNoc, kConnectorHost, 1)},
+                              {"to", engine}})
+                    .has_value());
+    const auto update = awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", 3}}, since);
+    ASSERT_TRUE(update.has_value()) << relay.events(since).dump();
+    waitUntil([&] { return !live(Yx_TASK_SEND_ACCOUNT_PROFILE_UPDATE); });
+    EXPECT_EQ(notifications(Yx_NOTIFY_DATA_AVAILABLE_CHANGED), before + 1);
+    bool available = false;
+    ui([&] { available = account().isDataAvailable(); });
+    EXPECT_TRUE(available);
+    EXPECT_FALSE(storedFlag(Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING)) << "acknowledged: sent";
+
+    // Pending again and refused by the link: still pending.
+    ui([&] {
+        context->getConfig()->setValue(id, Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING, YxBoolean(true));
+        ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+    });
+    nackFromConnector(19);
+    waitUntil([&] { return !live(Yx_TASK_SEND_ACCOUNT_PROFILE_UPDATE); });
+    EXPECT_TRUE(storedFlag(Yx_CFG_ACCOUNT_PROFILE_UPDATE_PENDING));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// Each way the connector's key exchange can fail leaves the account new, with no key and no
+// password stored; each way a first login fails leaves it registered.
+TEST_F(AccountRoad, ARefusedOrSilentRegistrationOrLoginLeavesTheAccountWhereItWas)
+{
+    const struct {
+        const char* name;
+        const char* mode;
+        bool nack;      // the link refuses the request
+        long waitMs;    // virtual time to let pass
+        uint8_t state;  // of task 301
+    } registrations[] = {
+        {"refused by the link", "hold", true, 0, Yx_TASK_STATE_FAILED},
+        {"only a stale answer", "stale", false, 61000, Yx_TASK_STATE_TIMED_OUT},
+        {"never answered", "hold", false, 61000, Yx_TASK_STATE_TIMED_OUT},
+    };
+    for (const auto& row : registrations) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(relay.require({{"op", "connector"}, {"mode", row.mode}}).has_value());
+        const std::size_t since = relay.eventCount();
+        uint32_t task = 0;
+        ui([&] { task = account().registerAccount(YxString(kPassword, -1, YxStringEncoding::UTF8)); });
+        const auto request = awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", 1}}, since);
+        ASSERT_TRUE(request.has_value());
+        if (row.nack)
+            ASSERT_TRUE(relay
+                            .require({{"op", "nack"},
+                                      {"entries", {{{"packet_id", (*request)["packet_id"]}, {"reason", 19}}}},
+                                      {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
+                                      {"to", engine}})
+                            .has_value());
+        uint8_t ended = 0;
+        ui([&] {
+            context->addClientObserver(&observer);
+            observer.events.clear();
+        });
+        for (int i = 0; i < 100 && !ended; ++i) {
+            advance(row.waitMs ? 1000 : 200);
+            ui([&] {
+                for (const std::string& e : observer.events)
+                    for (uint8_t s : {Yx_TASK_STATE_FAILED, Yx_TASK_STATE_TIMED_OUT})
+                        if (e == call("completion", 301, s))
+                            ended = s;
+            });
+        }
+        EXPECT_EQ(ended, row.state);
+        EXPECT_EQ(status(), Yx_ACCOUNT_NEW);
+        EXPECT_EQ(endpointKey(), "");
+        const auto fields = judged();
+        EXPECT_EQ(fields.at("key"), "null");
+        EXPECT_EQ(fields.at("password"), "null");
+        ui([&] { context->cancelTask(task); });
+        settle();
+    }
+    // Registered, then a login refused or never answered.
+    ASSERT_FALSE(registerWithConnector().empty());
+    ASSERT_EQ(status(), Yx_ACCOUNT_REGISTERED);
+    storePassword();
+    ASSERT_TRUE(relay.require({{"op", "account"}, {"user", "user"}, {"password", "another"}}).has_value());
+    ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", "answer"}}).has_value());
+    logIn();
+    EXPECT_EQ(status(), Yx_ACCOUNT_REGISTERED) << "a refused first login";
+    EXPECT_EQ(connectorInstance(), 0);
+    ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", "hold"}}).has_value());
+    ui([&] { account().loginAccount(false); });
+    for (int i = 0; i < 200 && live(Yx_TASK_ACCOUNT_LOGIN); ++i)
+        advance(1000);
+    EXPECT_FALSE(live(Yx_TASK_ACCOUNT_LOGIN)) << "the login's 180 s ran out";
+    EXPECT_EQ(status(), Yx_ACCOUNT_REGISTERED);
+    EXPECT_EQ(judged().at("password"), hexOfText(kPassword)) << "the stored password stays";
+}
+
+// Neither the typed nor the stored password, nor the agreed key, reaches any log line of the
+// registration and the login.
+TEST_F(AccountRoad, ThePasswordNeverReachesTheLog)
+{
+    std::string agreed;
+    const auto lines = loggedWhile([&] {
+        agreed = registerWithConnector();
+        storePassword();
+        relayAccount("answer");
+        logIn();
+    });
+    ASSERT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+    YxBlob key;
+    ui([&] { key = account().record().getEncryptionKey(); });
+    expectNothingSecretIn(lines, {key}, {kPassword, hexOfText(kPassword), "p\xC3\xA4ss"});
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// The context's requests to the relay's directory: each reaches it as its command and its
+// task completes by the answer, or fails by the directory's error.
+TEST_F(AccountRoad, TheContextsRequestsReachTheDirectoryAndComplete)
+{
+    ASSERT_TRUE(
+        relay.require({{"op", "directory"}, {"mode", "answer"}, {"services", {{"mail", {kRelayNoc, kConnectorHost}}}}})
+            .has_value());
+    const struct {
+        const char* name;
+        uint32_t type;
+        int command;
+        std::function<uint32_t()> send;
+    } rows[] = {
+        {"connectors", 14, 1, [&] { return context->getAvailableConnectors(true, YxObjectList()); }},
+        {"lookup", 15, 3, [&] { return context->lookupConnector(3, YxString(u"mail")); }},
+        {"ISP server", 19, 17, [&] { return context->sendNewIspServer(YxIntArrayMap()); }},
+        {"marketing mail", 20, 15, [&] { return context->sendMarketingMail(YxString(u"a@b.test")); }},
+        {"URL", 28, 23, [&] { return context->validateURL(-1, YxString(u"https://mail.acme.test")); }},
+    };
+    for (const char* mode : {"answer", "error"}) {
+        ASSERT_TRUE(relay.require({{"op", "directory"}, {"mode", mode}, {"error", 300}}).has_value());
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", " + mode);
+            const std::size_t since = relay.eventCount();
+            uint32_t task = 0;
+            ui([&] { task = row.send(); });
+            ASSERT_GE(task, 100u);
+            ASSERT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 2}, {"command", row.command}}, since))
+                << relay.events(since).dump();
+            ASSERT_TRUE(
+                awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 2}, {"command", row.command + 1}}, since));
+            bool ended = false;
+            for (int i = 0; i < 50 && !ended; ++i) {
+                settle();
+                ui([&] {
+                    ended = std::find(
+                                observer.events.begin(), observer.events.end(),
+                                call("completion", row.type,
+                                     std::string(mode) == "answer" ? Yx_TASK_STATE_COMPLETED : Yx_TASK_STATE_FAILED)) !=
+                            observer.events.end();
+                });
+            }
+            EXPECT_TRUE(ended);
+            ui([&] { observer.events.clear(); });
+        }
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
