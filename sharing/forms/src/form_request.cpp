@@ -130,7 +130,10 @@ result FormRequest::_Set_LinkedControls()
     return E_SUCCESS;
 }
 
-result FormRequest::_InitalizeHeader() { return FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_FIND_FRIENDS); }
+result FormRequest::_InitalizeHeader()
+{
+    return FormHelper::SetFormHeader(this, this, FormHelper::HEADER_TYPE_FIND_FRIENDS);
+}
 
 result FormRequest::_InitalizeFooter()
 {
@@ -250,7 +253,10 @@ void FormRequest::ShowStateMsg(bool show, const String& textId, const Color& col
 
 String FormRequest::StateText() const { return state_ && state_->GetShowState() ? state_->GetText() : String(); }
 
-bool FormRequest::IsBasedOnContact() const { return !FinderAdapter() || FinderAdapter()->IsRecommendationBasedOnContact(); }
+bool FormRequest::IsBasedOnContact() const
+{
+    return !FinderAdapter() || FinderAdapter()->IsRecommendationBasedOnContact();
+}
 
 bool FormRequest::IsChainBusy() const
 {
@@ -293,7 +299,8 @@ ListItemBase* FormRequest::CreateItem(int index, int itemWidth)
     const bool requested = buddy.IsRequestAlreadySent();
     const bool debug = FinderApp() && FinderApp()->IsDebugMode();
     auto* item = new CustomItem();
-    item->Construct(Kwd::Graphics::Dimension(itemWidth, 100), requested ? LIST_ANNEX_STYLE_NORMAL : LIST_ANNEX_STYLE_MARK);
+    item->Construct(Kwd::Graphics::Dimension(itemWidth, 100),
+                    requested ? LIST_ANNEX_STYLE_NORMAL : LIST_ANNEX_STYLE_MARK);
     if (defaultPhoto_) {
         item->AddElement(Rectangle(10, 10, 80, 80), kFindPhotoElement, *defaultPhoto_);
     }
@@ -485,8 +492,8 @@ void FormRequest::OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection:
         case USER_EVENT_BUDDY_REQUEST_FAILED: OnHandleFailureBuddyRequest(); break;
         case USER_EVENT_CANCEL_BUDDY_REQUEST: OnHandleRequestCancelBuddyRequest(); break;
         case USER_EVENT_CANCEL_REQUEST_PROGRESSING: OnHandleProgressingCancelBuddyRequest(); break;
-        case USER_EVENT_CANCEL_REQUEST_DONE:
-        case USER_EVENT_CANCEL_REQUEST_FAILED: OnHandleDoneCancelBuddyRequest(); break;
+        case USER_EVENT_CANCEL_REQUEST_DONE: OnHandleSuccessCancelBuddyRequest(); break;
+        case USER_EVENT_CANCEL_REQUEST_FAILED: OnHandleFailureCancelBuddyRequest(); break;
         default: break;
     }
     FormCommon::OnUserEventReceivedN(id, args);
@@ -882,7 +889,7 @@ void FormRequest::OnHandleProgressingCancelBuddyRequest()
     ShowProgress(false);
 }
 
-void FormRequest::OnHandleDoneCancelBuddyRequest()
+void FormRequest::OnHandleSuccessCancelBuddyRequest()
 {
     cancelDone_ = true;
     PostToSelf(USER_EVENT_GET_SENT_REQUESTS);

@@ -19,8 +19,8 @@ struct FinderScreen {
     bool playing = false;
     bool operator==(const FinderScreen& o) const
     {
-        return rows == o.rows && state == o.state && send == o.send && cancel == o.cancel &&
-               facebook == o.facebook && playing == o.playing;
+        return rows == o.rows && state == o.state && send == o.send && cancel == o.cancel && facebook == o.facebook &&
+               playing == o.playing;
     }
 };
 
@@ -217,7 +217,8 @@ TEST_F(VexelRequest, ThePhoneBookChainShowsTheRecommendationsInBothOrientations)
     host.RunUntilIdle();
     EXPECT_EQ(ScreenType(), FORM_TYPE_FRIENDS);
     OnApp([] {
-        EXPECT_TRUE(Web2Mobile::GetRunning()->GetBuddyManager()->GetBuddyServiceAdapter().GetBuddyRecommendationList().empty());
+        EXPECT_TRUE(
+            Web2Mobile::GetRunning()->GetBuddyManager()->GetBuddyServiceAdapter().GetBuddyRecommendationList().empty());
     });
 }
 
@@ -279,14 +280,23 @@ TEST_F(VexelRequest, EachFailingCallIsRetriedTwiceThenShown)
         int posts;
     };
     const Case cases[] = {
-        {"sent-request list", {{{"body", Reply(Item("u1", "Ann", 0))}}}, true,
-         "Network connection error. Try again later.", 0},
+        {"sent-request list",
+         {{{"body", Reply(Item("u1", "Ann", 0))}}},
+         true,
+         "Network connection error. Try again later.",
+         0},
         {"dropped connection", {{{"drop", true}}}, false, "Network delayed. Try again later.", 3},
         {"not XML", {{{"body", "<html>gateway</html"}}}, false, "Network delayed. Try again later.", 3},
-        {"server error with a list", {{{"status", 500}, {"body", Reply(Item("u1", "Ann", 0))}}}, false,
-         "Network delayed. Try again later.", 3},
-        {"truncated list", {{{"body", "<buddyListRes><buddyList><buddyInfo><userID>u1"}}}, false,
-         "Network delayed. Try again later.", 3},
+        {"server error with a list",
+         {{{"status", 500}, {"body", Reply(Item("u1", "Ann", 0))}}},
+         false,
+         "Network delayed. Try again later.",
+         3},
+        {"truncated list",
+         {{{"body", "<buddyListRes><buddyList><buddyInfo><userID>u1"}}},
+         false,
+         "Network delayed. Try again later.",
+         3},
     };
     GiveContacts({{"a@x", "+1"}});
     for (const Case& c : cases) {
@@ -364,7 +374,8 @@ TEST_F(VexelRequest, TheFacebookButtonSignsInOrImportsTheFriends)
         Settle();
         boxes.clear();
         OnApp([] {
-            Web2Mobile::GetRunning()->GetBuddyManager()->GetBuddyServiceAdapter().SetRecommendationBasedOnContact(false);
+            Web2Mobile::GetRunning()->GetBuddyManager()->GetBuddyServiceAdapter().SetRecommendationBasedOnContact(
+                false);
         });
         Switch(FORM_TYPE_FRIEND_REQUESTS, nullptr, 1, FORM_TYPE_FRIENDS);
         Settle();
@@ -448,6 +459,42 @@ TEST_F(VexelRequest, InDebugModeAPendingRequestCanBeCancelled)
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     // The log keeps its last line only.
     EXPECT_NE(text.find("  FormRequest::OnHandle"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A buddy-list download that fails (after the application's two retries) rebuilds the list
+// as a success does and then says it failed.
+TEST_F(VexelRequest, AFailedBuddyListDownloadIsReported)
+{
+    GiveContacts({{"a@x", "+1"}});
+    Answer({{{"body", Reply(Item("u1", "Ann", 0))}}});
+    Open();
+    Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::Buddy, Kwd::E_SNS_NETWORK_ERROR);
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEventToActiveForm(USER_EVENT_GET_BUDDY_LIST, nullptr); });
+    Settle();
+    EXPECT_EQ(boxes, std::vector<std::string>{"|Network connection error. Try again later."});
+    EXPECT_EQ(Shown(), (FinderScreen{{"Ann"}, "", false, true, true, false}));
+}
+
+// A Facebook import that keeps failing is tried three times; the chain then goes on with
+// what the importer holds (nobody): no POST, an empty list that says so.
+TEST_F(VexelRequest, AFailingFacebookImportStillEndsTheChain)
+{
+    Kwd::Host::SetSnsBuddies("facebook", {{"f1", "Fay", "+1 9", "fay@f.example", ""}});
+    Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::SnsGateway, Kwd::E_SNS_NETWORK_ERROR);
+    OnApp([] {
+        Web2Mobile::GetRunning()->SetSignedInFacebook(true);
+        Web2Mobile::GetRunning()->GetBuddyManager()->GetBuddyServiceAdapter().SetRecommendationBasedOnContact(false);
+    });
+    Switch(FORM_TYPE_FRIEND_REQUESTS, nullptr, -1, FORM_TYPE_FRIENDS);
+    Settle();
+    EXPECT_EQ(Shown(), (FinderScreen{{}, "No recommendations found", false, true, true, false}));
+    EXPECT_EQ(Posts(), 0);
+    OnApp([] { EXPECT_EQ(Current<FormRequest>()->GetRetryCount(), 0) << "reset by the recommendation's end"; });
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

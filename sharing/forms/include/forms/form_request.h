@@ -121,7 +121,9 @@ private:
     void OnHandleFailureBuddyRequest();
     void OnHandleRequestCancelBuddyRequest();
     void OnHandleProgressingCancelBuddyRequest();
-    void OnHandleDoneCancelBuddyRequest();
+    void OnHandleSuccessCancelBuddyRequest();
+    // Either way the sent list is reloaded and shows what the service holds.
+    void OnHandleFailureCancelBuddyRequest() { OnHandleSuccessCancelBuddyRequest(); }
 
     // The progressing handlers' common part; `touchList`: update and redraw a non-empty list.
     void ShowProgress(bool touchList);
