@@ -7,6 +7,7 @@
 #include "app/marlo/util.h"
 #include "buddies/buddy_recommendation.h"
 #include "forms/form_main.h"
+#include "forms/tick_mark.h"
 #include "forms/web2mobile.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/ui/controls/header_footer.h"
@@ -329,10 +330,7 @@ ListItemBase* FormRequest::CreateItem(int index, int itemWidth)
     } else {
         const Color black(0, 0, 0);
         item->AddElement(Rectangle(102, 28, 304, 44), kFindNameElement, name, 38, black, black, black);
-        // The check mark: a ballot box, ticked while the person is.
-        const Color mark(20, 50, 119);
-        item->AddElement(Rectangle(itemWidth - 74, 24, 52, 52), kFindTickElement,
-                         IsTicked(buddy.GetUserId()) ? L"\u2611" : L"\u2610", 44, mark, mark, mark, false);
+        AddTickMark(*item, itemWidth, kFindTickElement, IsTicked(buddy.GetUserId()));
     }
     return item;
 }
@@ -808,12 +806,7 @@ void FormRequest::OnHandleSuccessBuddyRecommendationList()
     if (added == 1) {
         main->MsgBox(L"", L"IDS_VEXL_BODY_1_FRIEND_ADDED_TO_YOUR_LIST", MSGBOX_STYLE_NONE, kFindAddedBoxMs);
     } else if (added >= 2) {
-        // The resource is a text with one "%d", never a format of its own.
-        std::string text = Marlo::Util::GetStringRes(L"IDS_VEXL_BODY_PD_FRIENDS_ADDED_TO_YOUR_LIST").ToUtf8();
-        if (const std::size_t at = text.find("%d"); at != std::string::npos) {
-            text.replace(at, 2, std::to_string(added));
-        }
-        main->MsgBoxDirectStr(L"", String(text.c_str()), MSGBOX_STYLE_NONE, kFindAddedBoxMs);
+        main->MsgBox(L"", L"IDS_VEXL_BODY_PD_FRIENDS_ADDED_TO_YOUR_LIST", added, MSGBOX_STYLE_NONE, kFindAddedBoxMs);
     }
 }
 
@@ -840,7 +833,9 @@ void FormRequest::OnHandleRequestBuddyRequest()
     if (main->MsgBox(L"", L"IDS_VEXL_BODY_SEND_FRIEND_REQUEST_Q", MSGBOX_STYLE_OKCANCEL, 0) != MSGBOX_RESULT_OK) {
         return;
     }
+    // The list holds this batch only: what an earlier batch left there is not sent again.
     auto& toBeSent = buddies->GetBuddyRequestListToBeSent();
+    toBeSent.clear();
     for (int i = 0; i < GetItemCount(); ++i) {
         const BuddyX& buddy = *items_[static_cast<std::size_t>(i)];
         if (list_->IsItemChecked(i) && !buddy.IsRequestAlreadySent()) {

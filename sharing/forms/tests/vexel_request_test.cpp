@@ -337,6 +337,15 @@ TEST_F(VexelRequest, ARefusedRequestIsNotReportedAsSent)
     const FinderScreen screen = Shown();
     EXPECT_EQ(screen.rows, std::vector<std::string>{"Ann"});
     EXPECT_FALSE(screen.playing);
+    // The tick stays: once the service takes requests again, the same tap sends it.
+    Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::Buddy, Kwd::E_SUCCESS);
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEventToActiveForm(USER_EVENT_REFRESH_SCREEN, nullptr); });
+    host.RunUntilIdle();
+    Act(Marlo::FormHelper::ACTION_OK);
+    Settle();
+    EXPECT_EQ(Kwd::Host::SentBuddyRequests(), std::vector<std::string>{"u1"});
+    EXPECT_EQ(boxes.back(), "|Request sent");
+    OnApp([] { EXPECT_EQ(Web2Mobile::GetRunning()->GetBuddyManager()->GetBuddyRequestListSentFailure().size(), 0u); });
 }
 
 // The Facebook button: signed out, the sign-in form (back to this one); signed in, the
