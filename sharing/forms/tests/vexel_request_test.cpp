@@ -408,12 +408,14 @@ TEST_F(VexelRequest, AShakeRestartsOnlyWhenNothingRuns)
         form->OnShakeDetected(Kwd::Uix::MOTION_ENDED);
         Web2Mobile::GetRunning()->SendUserEventToActiveForm(USER_EVENT_GET_RECOMMENDATION, nullptr);
     });
-    // While the POST is open the shake is refused.
+    // While the POST is open the shake and the Facebook button are refused.
     OnApp([] {
         auto* form = Current<FormRequest>();
         form->OnShakeDetected(Kwd::Uix::MOTION_ENDED);
         EXPECT_FALSE(form->IsFacebookButtonEnabled());
+        form->OnActionPerformed(*form, Marlo::FormHelper::ACTION_HEADER_FACEBOOK);
     });
+    EXPECT_EQ(ScreenType(), FORM_TYPE_FRIEND_REQUESTS);
     Settle();
     EXPECT_EQ(Posts(), 2);
     // Idle again: a shake (its end; its start does nothing) asks once more.
@@ -504,6 +506,41 @@ TEST_F(VexelRequest, AFailingFacebookImportStillEndsTheChain)
     EXPECT_EQ(Posts(), 0);
     OnApp([] { EXPECT_EQ(Current<FormRequest>()->GetRetryCount(), 0) << "reset by the recommendation's end"; });
     EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Opened again while the POST is open, the form shows that work's progress and takes its
+// answer: no second POST.
+TEST_F(VexelRequest, ReopenedWhileWorkRunsItShowsThatWork)
+{
+    GiveContacts({{"a@x", "+1"}});
+    Answer({{{"body", Reply(Item("u1", "Ann", 0))}, {"delay_ms", 600}}});
+    OnApp([] {
+        BuddyManager* buddies = Web2Mobile::GetRunning()->GetBuddyManager();
+        buddies->GetBuddyServiceAdapter().SetRecommendationBasedOnContact(true);
+        buddies->SetDirtySentBuddyRequestList(true);
+    });
+    Switch(FORM_TYPE_FRIEND_REQUESTS, nullptr, -1, FORM_TYPE_FRIENDS);
+    ASSERT_TRUE(host.WaitFor([&] {
+        bool asked = false;
+        OnApp([&] {
+            asked = Web2Mobile::GetRunning()
+                        ->GetBuddyManager()
+                        ->GetBuddyServiceAdapter()
+                        .IsProgressingBuddyRecommendationList();
+        });
+        return asked;
+    }));
+    Switch(FORM_TYPE_INBOX, nullptr, -1, FORM_TYPE_FRIENDS);
+    Switch(FORM_TYPE_FRIEND_REQUESTS, nullptr, -1, FORM_TYPE_FRIENDS);
+    host.RunUntilIdle();
+    EXPECT_TRUE(Shown().playing);
+    Settle();
+    EXPECT_EQ(Shown(), (FinderScreen{{"Ann"}, "", false, true, true, false}));
+    EXPECT_EQ(Posts(), 1);
 }
 
 }  // namespace
