@@ -222,12 +222,20 @@ TEST_F(VexelRequest, ThePhoneBookChainShowsTheRecommendationsInBothOrientations)
     });
 }
 
-// An empty phone book runs the whole chain to an empty list that says so, without a POST.
+// An empty phone book runs the whole chain to an empty list that says so, without a POST;
+// without its layout resource the form makes its state label itself.
 TEST_F(VexelRequest, NobodyInThePhoneBookEndsInAnEmptyList)
 {
-    Open();
-    EXPECT_EQ(Shown(), (FinderScreen{{}, "No recommendations found", false, true, true, false}));
-    EXPECT_EQ(Posts(), 0);
+    for (const bool layout : {true, false}) {
+        SCOPED_TRACE(layout ? "layout" : "no layout");
+        if (!layout) {
+            std::filesystem::remove(host.HostPath("/Res/layouts/IDF_FORM_DEFAULT.xml"));
+        }
+        Open();
+        EXPECT_EQ(Shown(), (FinderScreen{{}, "No recommendations found", false, true, true, false}));
+        EXPECT_EQ(Posts(), 0);
+        Switch(FORM_TYPE_INBOX, nullptr, -1, FORM_TYPE_FRIENDS);
+    }
 }
 
 // Ticks live by user id: a rebuild keeps them; Cancel in the box sends nothing; OK sends the
