@@ -72,6 +72,12 @@ result FormRequest::OnInitializing()
     phoneIcon_.reset(Marlo::Util::LoadBitmapN(L"00_list_phone_icon.png"));
     facebookIcon_.reset(Marlo::Util::LoadBitmapN(L"00_list_facebook_icon.png"));
     BuildIndicator();
+    // A recommendation answered while another form was on screen was never read: it no
+    // longer runs, and this start asks again.
+    if (BuddyServiceAdapter* adapter = FinderAdapter();
+        adapter && adapter->IsProgressingBuddyRecommendationList() && !adapter->GetHttpCommandManager().IsPostOpen()) {
+        adapter->SetProgressingBuddyRecommendationList(false);
+    }
     // Opened again while work runs: that work's progress, not a second start.
     BuddyManager* buddies = FinderBuddies();
     Web2Mobile* app = FinderApp();

@@ -552,3 +552,45 @@ TEST_F(VexelRequest, ReopenedWhileWorkRunsItShowsThatWork)
 }
 
 }  // namespace
+
+namespace {
+
+// Left while the POST was open, the form never read its answer: opened again it asks anew
+// instead of waiting for an answer that already came.
+TEST_F(VexelRequest, AnAnswerThatCameWhileAwayIsAskedAgain)
+{
+    GiveContacts({{"a@x", "+1"}});
+    Answer({{{"body", Reply(Item("u1", "Ann", 0))}, {"delay_ms", 300}}});
+    OnApp([] {
+        BuddyManager* buddies = Web2Mobile::GetRunning()->GetBuddyManager();
+        buddies->GetBuddyServiceAdapter().SetRecommendationBasedOnContact(true);
+        buddies->SetDirtySentBuddyRequestList(true);
+    });
+    Switch(FORM_TYPE_FRIEND_REQUESTS, nullptr, -1, FORM_TYPE_FRIENDS);
+    auto posting = [&] {
+        bool open = false;
+        OnApp([&] {
+            open = Web2Mobile::GetRunning()
+                       ->GetBuddyManager()
+                       ->GetBuddyServiceAdapter()
+                       .GetHttpCommandManager()
+                       .IsPostOpen();
+        });
+        return open;
+    };
+    ASSERT_TRUE(host.WaitFor(posting));
+    Act(Marlo::FormHelper::ACTION_OK);  // Send request: off, nothing happens
+    Switch(FORM_TYPE_INBOX, nullptr, -1, FORM_TYPE_FRIENDS);
+    ASSERT_TRUE(host.WaitFor([&] { return !posting(); }));
+    host.RunUntilIdle();
+    OnApp([] {
+        BuddyManager* buddies = Web2Mobile::GetRunning()->GetBuddyManager();
+        buddies->SetDirtySentBuddyRequestList(true);
+    });
+    Switch(FORM_TYPE_FRIEND_REQUESTS, nullptr, -1, FORM_TYPE_FRIENDS);
+    Settle();
+    EXPECT_EQ(Shown(), (FinderScreen{{"Ann"}, "", false, true, true, false}));
+    EXPECT_EQ(Posts(), 2);
+}
+
+}  // namespace
