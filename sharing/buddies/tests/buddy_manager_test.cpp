@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -306,6 +308,62 @@ TEST_F(Buddies, APowerCutAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
             EXPECT_EQ(rows, newRows);
         }
     }
+}
+
+// Another reader of the database (python3's sqlite3) holds it while a write commits: the
+// commit is refused and the write fails, leaving the former rows; once the reader is gone
+// the next write goes through (a refused commit must not keep the transaction open).
+TEST_F(Buddies, ACommitRefusedByAnotherReaderFailsOnlyThatWrite)
+{
+    const std::string release = testing::TempDir() + "vexel-buddies-release";
+    struct Write {
+        const char* name;
+        std::function<bool()> write;  // true when it reported success
+        std::string table;
+    };
+    const Write writes[] = {
+        {"buddy list",
+         [&] {
+             Kwd::Host::SetBuddies(People({"new3"}));
+             return Download() == Events{9721, 9723};
+         },
+         "SELECT userid FROM buddies ORDER BY userid"},
+        {"facebook friends",
+         [&] {
+             app.facebook.clear();
+             app.facebook.push_back(std::make_unique<Vexel::UserInfo>(L"f@x", L"+1", Vexel::USER_SOURCE_FACEBOOK));
+             bool saved = false;
+             host.Call([&] { saved = !IsFailed(manager->SaveFacebookBuddiesToDB()); });
+             return saved;
+         },
+         "SELECT email FROM facebook_buddies"},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        GiveFormerBuddies();
+        Sqlite("DELETE FROM facebook_buddies; INSERT INTO facebook_buddies (email) VALUES ('old@x')");
+        const std::string before = Sqlite(w.table);
+        std::filesystem::remove(release);
+        FILE* reader = popen(("/usr/bin/python3 -c 'import os, sqlite3, sys, time\n"
+                              "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                              "c.execute(\"BEGIN\"); c.execute(\"SELECT count(*) FROM buddies\").fetchall()\n"
+                              "print(\"ready\", flush=True)\n"
+                              "while not os.path.exists(sys.argv[2]): time.sleep(0.01)\n"
+                              "c.execute(\"COMMIT\")' " +
+                              vorn::tools::shell_quoted(dbFile) + " " + vorn::tools::shell_quoted(release))
+                                 .c_str(),
+                             "r");
+        ASSERT_NE(reader, nullptr);
+        char line[16] = {};
+        ASSERT_NE(fgets(line, sizeof line, reader), nullptr);
+        EXPECT_FALSE(w.write());
+        std::ofstream(release).put('x');
+        EXPECT_EQ(pclose(reader), 0);
+        EXPECT_EQ(Sqlite(w.table), before);
+        EXPECT_TRUE(w.write());
+        EXPECT_NE(Sqlite(w.table), before);
+    }
+    std::filesystem::remove(release);
 }
 
 // Index letters, and the groups of the friends form.
