@@ -609,14 +609,25 @@ TEST_F(Buddies, FacebookFriendsReplaceTheirTable)
     host.Call([&] { EXPECT_EQ(manager->SaveFacebookBuddiesToDB(), E_SUCCESS); });
     EXPECT_EQ(Sqlite("SELECT email, phonenum, profileurl01, name IS NULL FROM facebook_buddies ORDER BY id"),
               "f@x^g@x|+1^+2|http://p/f'1|1\nh@x|||1\n");
-    host.Call([&] {
-        WriteFaults::Reset();
-        WriteFaults::FailAt(1);
-        app.facebook.pop_back();
-        EXPECT_EQ(manager->SaveFacebookBuddiesToDB(), Kwd::E_FAILURE);
-        WriteFaults::Reset();
-    });
-    EXPECT_EQ(Sqlite("SELECT count(*) FROM facebook_buddies"), "2\n");
+    // A write failing at any step fails the save and keeps the former rows, or saves the new.
+    app.facebook.pop_back();
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 40);
+        Kwd::result r = E_SUCCESS;
+        host.Call([&] {
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            r = manager->SaveFacebookBuddiesToDB();
+            WriteFaults::Reset();
+        });
+        if (r == E_SUCCESS) {
+            EXPECT_EQ(Sqlite("SELECT email FROM facebook_buddies"), "f@x^g@x\n");
+            break;
+        }
+        EXPECT_EQ(r, Kwd::E_FAILURE);
+        EXPECT_EQ(Sqlite("SELECT count(*) FROM facebook_buddies"), "2\n");
+    }
     host.Call([&] { EXPECT_EQ(manager->DelFacebookBuddiesFromDB(), E_SUCCESS); });
     EXPECT_EQ(Sqlite("SELECT count(*) FROM facebook_buddies"), "0\n");
 }

@@ -205,7 +205,18 @@ TEST_F(Recommendation, ARepliesThatCannotBeReadGiveFalseAndNoEvent)
     }
     const std::string entity =
         "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secretFile + "\">]>" + Reply(Item("u1", "&x;"));
+    // Entities that expand to a gigabyte: refused, not expanded.
+    std::string laughs = "<!DOCTYPE r [<!ENTITY e0 \"lollollol\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) {
+            laughs += "&e" + std::to_string(i - 1) + ";";
+        }
+        laughs += "\">";
+    }
+    laughs += "]>" + Reply(Item("u1", "&e9;"));
     const std::pair<std::string, bool> cases[] = {
+        {laughs, false},
         {"not xml at all", false},
         {"<buddyListRes><buddyList>", false},
         {"", false},
