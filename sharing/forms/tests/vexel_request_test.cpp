@@ -31,7 +31,7 @@ class VexelRequest : public VexelApp {
 protected:
     VexelRequest() : VexelApp(kSignedInProfile)
     {
-        GiveSettings("SHARING_SERVICE_URL=s:" + fixture.Url("") + "\n");
+        GiveSettings("SHARING_SERVICE_URL=s:" + fixture.Url("") + "\nSERVICE_AUTHORIZATION=s:Bearer fr1ends\n");
         const std::string images = host.HostPath("/Res/Image_480x800");
         std::filesystem::create_directories(images);
         const auto drawn = vorn::tools::run_command(
@@ -147,6 +147,7 @@ protected:
     }
 
     VexelFixture fixture;
+    SecretPlaces places{host.DeviceFolder()};
 };
 
 void PrintTo(const FinderScreen& s, std::ostream* out)
@@ -188,6 +189,13 @@ TEST_F(VexelRequest, ThePhoneBookChainShowsTheRecommendationsInBothOrientations)
     }
     std::sort(emails.begin(), emails.end());
     EXPECT_EQ(emails, (std::vector<std::string>{"a&b<amy@x.example", "bob@x.example", "zoe@x.example"}));
+    // The application's standard headers, the authorization from its protected setting.
+    const auto& headers = requests[0]["headers"];
+    EXPECT_EQ(headers["Authorization"], "Bearer fr1ends");
+    EXPECT_EQ(headers["Content-Type"], "text/xml; charset=UTF-8");
+    EXPECT_EQ(headers["x-kwd-version"], "v1");
+    EXPECT_EQ(headers["Host"], fixture.Url("").substr(std::string("http://").size()));
+    EXPECT_EQ(headers["Content-Length"], std::to_string(requests[0]["body"].get<std::string>().size()));
 
     // The pending one takes no tick: Send request stays off.
     TapRow(1);
@@ -483,6 +491,8 @@ TEST_F(VexelRequest, InDebugModeAPendingRequestCanBeCancelled)
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     // The log keeps its last line only.
     EXPECT_NE(text.find("  FormRequest::OnHandle"), std::string::npos) << text;
+    // Bodies and replies are logged in debug mode, the authorization never.
+    EXPECT_EQ(places.Holding("fr1ends"), std::vector<std::string>{});
 }
 
 }  // namespace
@@ -596,6 +606,31 @@ TEST_F(VexelRequest, AnAnswerThatCameWhileAwayIsAskedAgain)
     Settle();
     EXPECT_EQ(Shown(), (FinderScreen{{"Ann"}, "", false, true, true, false}));
     EXPECT_EQ(Posts(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Requests went out, then the service fails the reloads (sent list and buddy list): the
+// user is still told they were sent, and the form ends idle with the failure shown.
+TEST_F(VexelRequest, SentRequestsAreReportedWhenTheReloadsFail)
+{
+    GiveContacts({{"a@x", "+1"}});
+    Answer({{{"body", Reply(Item("u1", "Ann", 0))}}});
+    Open();
+    TapRow(0);
+    boxes.clear();
+    Kwd::Host::FailSocialCalls(Kwd::Host::SocialService::Buddy, Kwd::E_SNS_NETWORK_ERROR);
+    OnApp([] { Web2Mobile::GetRunning()->SendUserEventToActiveForm(USER_EVENT_BUDDY_REQUEST_DONE, nullptr); });
+    Settle();
+    host.RunUntilIdle();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "|Request sent"), 1) << testing::PrintToString(boxes);
+    const FinderScreen screen = Shown();
+    EXPECT_FALSE(screen.playing);
+    EXPECT_TRUE(screen.cancel);
+    EXPECT_TRUE(screen.facebook);
+    OnApp([] { EXPECT_EQ(Current<FormRequest>()->GetRetryCount(), 3); });
 }
 
 }  // namespace
