@@ -831,6 +831,9 @@ result BuddyManager::RespondToFirst()
 {
     result r = buddyService_.RespondToBuddyRequest(toBeResponded_.front(), respondType_, respond_);
     if (IsFailed(r)) {
+        // A failed answer ends the batch with the list emptied: what stayed would go out
+        // with the user's next answer, or block it for good.
+        toBeResponded_.clear();
         respond_ = -1;
     }
     return r;

@@ -511,6 +511,32 @@ TEST_F(Buddies, AnswersToReceivedRequests)
     EXPECT_EQ(Run([&] { manager->RequestRespondToBuddyRequest(); }).second, (Events{9824, 9826}));
     host.Call([&] { EXPECT_TRUE(manager->GetBuddyRequestListToBeResponded().empty()); });
 
+    // An answer that cannot start (a record without a requester id), first or after one
+    // that went out, ends the batch and empties the list: the next answer is the user's
+    // next choice only.
+    using Kwd::Social::Services::ReceivedBuddyRequest;
+    Kwd::Host::SetReceivedBuddyRequests(People({"r4", "r5"}));
+    const std::vector<std::vector<ReceivedBuddyRequest>> broken = {
+        {{L"", L"Nobody"}, {L"r4", L"r4"}},
+        {{L"r4", L"r4"}, {L"", L"Nobody"}, {L"r5", L"r5"}},
+    };
+    for (const auto& answers : broken) {
+        SCOPED_TRACE(answers.size());
+        Kwd::Host::SetReceivedBuddyRequests(People({"r4", "r5"}));
+        host.Call([&] {
+            manager->SetRequestRespondType(Kwd::Social::Services::BUDDY_RESPONSE_TYPE_ACCEPT);
+            manager->GetBuddyRequestListToBeResponded() = answers;
+        });
+        const Events events = Run([&] { manager->RequestRespondToBuddyRequest(); }).second;
+        EXPECT_EQ(events.back(), 9826);
+        host.Call([&] { EXPECT_TRUE(manager->GetBuddyRequestListToBeResponded().empty()); });
+        host.Call([&] {
+            manager->SetRequestRespondType(Kwd::Social::Services::BUDDY_RESPONSE_TYPE_DECLINE);
+            manager->GetBuddyRequestListToBeResponded().push_back(ReceivedBuddyRequest(L"r5", L"r5"));
+        });
+        EXPECT_EQ(Run([&] { manager->RequestRespondToBuddyRequest(); }).second, (Events{9824, 9825}));
+    }
+
     Kwd::Host::FailSocialCalls(SocialService::Buddy, Kwd::E_SNS_SERVER_ERROR);
     EXPECT_EQ(Run([&] { manager->RequestReceivedBuddyRequestList(); }).first, (Events{9725, 9726}));
 }
