@@ -171,8 +171,9 @@ TEST_F(Recommendation, FailedPostsAreReported)
     host.Call([&] { EXPECT_FALSE(Adapter().IsProgressingBuddyRecommendationList()); });
 }
 
-// Reply rows: only app users with a decimal index stay; the user's own id is skipped;
-// targetLoginID's last one wins; repeated texts join.
+// Reply rows: only app users with a decimal index stay; the user's own id is skipped, and
+// so is a row without a user id (no request could reach it); targetLoginID's last one wins;
+// repeated texts join.
 TEST_F(Recommendation, RepliesKeepOnlyTheAppUsersTheyCanRead)
 {
     bool read = false;
@@ -180,6 +181,8 @@ TEST_F(Recommendation, RepliesKeepOnlyTheAppUsersTheyCanRead)
         Reply(Item("u1", "Zed", "<index>3</index><isAppUser>Y</isAppUser>") + Item("u2", "bad", "<index>x3</index>") +
               Item("u3", "no", "<isAppUser>n</isAppUser>") + Item("u4", "NO", "<isAppUser>N</isAppUser>") +
               Item("u5", "amy") + Item("me", "Myself", "<index>1</index>") + Item("u1", "again", "<index>4</index>") +
+              Item("", "Aaron", "<index>5</index>") + Item(" ", "Abe", "<index>6</index>") +
+              "<buddyInfo><userName>Al</userName></buddyInfo>" +
               Item("u6", "<![CDATA[B&b]]>",
                    "<index>12</index><index>3</index><targetLoginID>l1</targetLoginID>"
                    "<targetLoginID>l2</targetLoginID><other>x</other>"));
