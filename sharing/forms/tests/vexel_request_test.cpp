@@ -634,3 +634,28 @@ TEST_F(VexelRequest, SentRequestsAreReportedWhenTheReloadsFail)
 }
 
 }  // namespace
+
+namespace {
+
+// A service address that carries a user and password: the recommendation still reaches the
+// service, the credential goes in no header but the one the address gives (not the Host),
+// and no file but the protected storage, nor any log line, holds it.
+TEST_F(VexelRequest, AServiceAddressWithACredentialKeepsItOutOfTheHostHeader)
+{
+    Stop();
+    GiveSettings("SHARING_SERVICE_URL=s:http://vexel:sh4re-pw@" +
+                 fixture.Url("").substr(std::string("http://").size()) + "\nSERVICE_AUTHORIZATION=s:Bearer fr1ends\n");
+    Start();
+    OnApp([] { Web2Mobile::GetRunning()->SetDebugMode(true); });
+    GiveContacts({{"a@x", "+1"}});
+    Answer({{{"body", Reply(Item("u1", "Ann", 0))}}});
+    Open();
+    EXPECT_EQ(Shown().rows, std::vector<std::string>{"Ann"});
+    const auto requests = fixture.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]["headers"]["Host"], fixture.Url("").substr(std::string("http://").size()));
+    Stop();
+    EXPECT_EQ(places.Holding("sh4re-pw"), std::vector<std::string>{});
+}
+
+}  // namespace
