@@ -129,6 +129,26 @@ TEST_F(Recommendation, TheRequestCarriesAtMost32PeopleIntactWithTheStandardHeade
     host.Call([&] { EXPECT_TRUE(Adapter().IsProgressingBuddyRecommendationList()); });
 }
 
+// A phone-book text with a control character that XML cannot carry leaves the body
+// readable: the character is dropped, the people all go up.
+TEST_F(Recommendation, ControlCharactersCannotBreakTheBody)
+{
+    app.contacts.push_back(
+        std::make_unique<UserInfo>(L"a\x01"
+                                   L"b@x",
+                                   L"+1\x0b 2", Vexel::USER_SOURCE_PHONEBOOK));
+    app.contacts.push_back(std::make_unique<UserInfo>(L"c@x\tq", L"+3", Vexel::USER_SOURCE_PHONEBOOK));
+    EXPECT_EQ(Ask(), (std::vector<RequestId>{9811, 9961}));
+    const auto requests = fixture.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_TRUE(requests[0]["buddyList"].contains("users")) << requests[0]["buddyList"];
+    const auto& users = requests[0]["buddyList"]["users"];
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0]["email"], "ab@x");
+    EXPECT_EQ(users[0]["phoneNumber"], "+1 2");
+    EXPECT_EQ(users[1]["email"], "c@x\tq");
+}
+
 TEST_F(Recommendation, TheBodyIsWrittenAsTheServiceReadsIt)
 {
     app.contacts.push_back(std::make_unique<UserInfo>(L"e@x", L"+1", Vexel::USER_SOURCE_PHONEBOOK));
