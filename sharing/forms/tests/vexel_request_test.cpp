@@ -80,8 +80,8 @@ protected:
     }
     void Answer(const nlohmann::json& answers) { fixture.Script("/buddy/list", answers); }
 
-    // Opens the form as the friends form does, and waits until its chain has ended.
-    void Open()
+    // Opens the form as the friends form does (its chain then runs).
+    void StartOpening()
     {
         OnApp([] {
             BuddyManager* buddies = Web2Mobile::GetRunning()->GetBuddyManager();
@@ -89,6 +89,11 @@ protected:
             buddies->SetDirtySentBuddyRequestList(true);
         });
         Switch(FORM_TYPE_FRIEND_REQUESTS, nullptr, -1, FORM_TYPE_FRIENDS);
+    }
+    // The same, and waits until its chain has ended.
+    void Open()
+    {
+        StartOpening();
         Settle();
     }
     // Until the form shows no work running (the waiting indicator hidden, nothing in progress).
@@ -541,12 +546,7 @@ TEST_F(VexelRequest, ReopenedWhileWorkRunsItShowsThatWork)
 {
     GiveContacts({{"a@x", "+1"}});
     Answer({{{"body", Reply(Item("u1", "Ann", 0))}, {"delay_ms", 600}}});
-    OnApp([] {
-        BuddyManager* buddies = Web2Mobile::GetRunning()->GetBuddyManager();
-        buddies->GetBuddyServiceAdapter().SetRecommendationBasedOnContact(true);
-        buddies->SetDirtySentBuddyRequestList(true);
-    });
-    Switch(FORM_TYPE_FRIEND_REQUESTS, nullptr, -1, FORM_TYPE_FRIENDS);
+    StartOpening();
     ASSERT_TRUE(host.WaitFor([&] {
         bool asked = false;
         OnApp([&] {
@@ -576,12 +576,7 @@ TEST_F(VexelRequest, AnAnswerThatCameWhileAwayIsAskedAgain)
 {
     GiveContacts({{"a@x", "+1"}});
     Answer({{{"body", Reply(Item("u1", "Ann", 0))}, {"delay_ms", 300}}});
-    OnApp([] {
-        BuddyManager* buddies = Web2Mobile::GetRunning()->GetBuddyManager();
-        buddies->GetBuddyServiceAdapter().SetRecommendationBasedOnContact(true);
-        buddies->SetDirtySentBuddyRequestList(true);
-    });
-    Switch(FORM_TYPE_FRIEND_REQUESTS, nullptr, -1, FORM_TYPE_FRIENDS);
+    StartOpening();
     auto posting = [&] {
         bool open = false;
         OnApp([&] {
