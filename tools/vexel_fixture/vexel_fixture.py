@@ -131,6 +131,13 @@ class Service(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", answer.get("content_type", "text/xml; charset=UTF-8"))
         self.send_header("Content-Length", str(len(payload)))
         self.end_headers()
+        if "cut" in answer:
+            # The length promised whole, the connection closed part-way through the body.
+            self.wfile.write(payload[:answer["cut"]])
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.close()
+            return
         self.wfile.write(payload)
 
 

@@ -118,6 +118,17 @@ String JoinedEmails(const ContactProfile* contact, bool afterEach)
     return out;
 }
 
+// A refused commit leaves the transaction open: it is rolled back, so that the former rows
+// stay and the next write can begin.
+result CommitBuddyWrite(Kwd::Io::Database& db)
+{
+    const result r = db.CommitTransaction();
+    if (IsFailed(r)) {
+        db.RollbackTransaction();
+    }
+    return r;
+}
+
 }  // namespace
 
 String BuddyPhotoPath(const String& userId)
@@ -238,7 +249,7 @@ result BuddyManager::InsertOrReplaceBuddiesToDB(const std::vector<Buddy>& buddie
         db_.RollbackTransaction();
         return r;
     }
-    return db_.CommitTransaction();
+    return CommitBuddyWrite(db_);
 }
 
 result BuddyManager::InsertBuddyRows(const std::vector<Buddy>& buddies, const std::vector<BuddyItemModel>& previous)
@@ -304,7 +315,7 @@ result BuddyManager::SaveBuddyItemModelsToDB(const std::vector<BuddyItemModel>& 
             return r;
         }
     }
-    return db_.CommitTransaction();
+    return CommitBuddyWrite(db_);
 }
 
 result BuddyManager::DelBuddiesFromDB()
@@ -345,7 +356,7 @@ result BuddyManager::SaveFacebookBuddiesToDB()
         db_.RollbackTransaction();
         return E_FAILURE;
     }
-    return IsFailed(db_.CommitTransaction()) ? E_FAILURE : E_SUCCESS;
+    return IsFailed(CommitBuddyWrite(db_)) ? E_FAILURE : E_SUCCESS;
 }
 
 void BuddyManager::RefreshNewBuddyIdList()
@@ -820,6 +831,9 @@ result BuddyManager::RespondToFirst()
 {
     result r = buddyService_.RespondToBuddyRequest(toBeResponded_.front(), respondType_, respond_);
     if (IsFailed(r)) {
+        // A failed answer ends the batch with the list emptied: what stayed would go out
+        // with the user's next answer, or block it for good.
+        toBeResponded_.clear();
         respond_ = -1;
     }
     return r;

@@ -262,7 +262,11 @@ bool BuddyServiceAdapter::LoadBuddyRecommendationLIstFromString(const String& re
     const String me = app_.OwnUserId();
     int addedFromFacebook = 0;
     for (const BuddyX& buddy : parsed) {
-        if ((!me.IsEmpty() && buddy.GetUserId() == me) || IsExistInRecommendationBuddyList(buddy)) {
+        // A row without a user id can be sent no request: ticked first, it would end the
+        // whole batch unsent.
+        String id = buddy.GetUserId();
+        id.Trim();
+        if (id.IsEmpty() || (!me.IsEmpty() && buddy.GetUserId() == me) || IsExistInRecommendationBuddyList(buddy)) {
             continue;
         }
         recommended_.push_back(buddy);

@@ -337,17 +337,25 @@ result VexelProfileManager::SetFacebookAccountToReg(const String& id, const Stri
         return E_FAILURE;
     }
     String formerId;
+    String formerPassword;
     const bool hadId = !IsFailed(storage.GetValue(kFacebookIdEntry, formerId));
-    if (IsFailed(storage.SetValue(kFacebookIdEntry, id))) {
+    const bool hadPassword = !IsFailed(storage.GetValue(kFacebookPasswordEntry, formerPassword));
+    // Never an id stored beside another account's password, not even after a cut: the
+    // password is "-" (no account) while the id changes.
+    if (IsFailed(storage.SetValue(kFacebookPasswordEntry, kNoAccount))) {
         return E_FAILURE;
     }
-    if (IsFailed(storage.SetValue(kFacebookPasswordEntry, password))) {
-        // Never an id stored beside another account's password.
-        if (hadId) {
-            storage.SetValue(kFacebookIdEntry, formerId);
-        } else {
-            storage.RemoveValue(kFacebookIdEntry);
-        }
+    if (IsFailed(storage.SetValue(kFacebookIdEntry, id)) ||
+        IsFailed(storage.SetValue(kFacebookPasswordEntry, password))) {
+        auto putBack = [&storage](const String& name, bool had, const String& value) {
+            if (had) {
+                storage.SetValue(name, value);
+            } else {
+                storage.RemoveValue(name);
+            }
+        };
+        putBack(kFacebookIdEntry, hadId, formerId);
+        putBack(kFacebookPasswordEntry, hadPassword, formerPassword);
         return E_FAILURE;
     }
     return E_SUCCESS;

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -308,6 +310,62 @@ TEST_F(Buddies, APowerCutAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
     }
 }
 
+// Another reader of the database (python3's sqlite3) holds it while a write commits: the
+// commit is refused and the write fails, leaving the former rows; once the reader is gone
+// the next write goes through (a refused commit must not keep the transaction open).
+TEST_F(Buddies, ACommitRefusedByAnotherReaderFailsOnlyThatWrite)
+{
+    const std::string release = testing::TempDir() + "vexel-buddies-release";
+    struct Write {
+        const char* name;
+        std::function<bool()> write;  // true when it reported success
+        std::string table;
+    };
+    const Write writes[] = {
+        {"buddy list",
+         [&] {
+             Kwd::Host::SetBuddies(People({"new3"}));
+             return Download() == Events{9721, 9723};
+         },
+         "SELECT userid FROM buddies ORDER BY userid"},
+        {"facebook friends",
+         [&] {
+             app.facebook.clear();
+             app.facebook.push_back(std::make_unique<Vexel::UserInfo>(L"f@x", L"+1", Vexel::USER_SOURCE_FACEBOOK));
+             bool saved = false;
+             host.Call([&] { saved = !IsFailed(manager->SaveFacebookBuddiesToDB()); });
+             return saved;
+         },
+         "SELECT email FROM facebook_buddies"},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        GiveFormerBuddies();
+        Sqlite("DELETE FROM facebook_buddies; INSERT INTO facebook_buddies (email) VALUES ('old@x')");
+        const std::string before = Sqlite(w.table);
+        std::filesystem::remove(release);
+        FILE* reader = popen(("/usr/bin/python3 -c 'import os, sqlite3, sys, time\n"
+                              "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                              "c.execute(\"BEGIN\"); c.execute(\"SELECT count(*) FROM buddies\").fetchall()\n"
+                              "print(\"ready\", flush=True)\n"
+                              "while not os.path.exists(sys.argv[2]): time.sleep(0.01)\n"
+                              "c.execute(\"COMMIT\")' " +
+                              vorn::tools::shell_quoted(dbFile) + " " + vorn::tools::shell_quoted(release))
+                                 .c_str(),
+                             "r");
+        ASSERT_NE(reader, nullptr);
+        char line[16] = {};
+        ASSERT_NE(fgets(line, sizeof line, reader), nullptr);
+        EXPECT_FALSE(w.write());
+        std::ofstream(release).put('x');
+        EXPECT_EQ(pclose(reader), 0);
+        EXPECT_EQ(Sqlite(w.table), before);
+        EXPECT_TRUE(w.write());
+        EXPECT_NE(Sqlite(w.table), before);
+    }
+    std::filesystem::remove(release);
+}
+
 // Index letters, and the groups of the friends form.
 TEST_F(Buddies, IndexLettersAndGroups)
 {
@@ -453,6 +511,32 @@ TEST_F(Buddies, AnswersToReceivedRequests)
     EXPECT_EQ(Run([&] { manager->RequestRespondToBuddyRequest(); }).second, (Events{9824, 9826}));
     host.Call([&] { EXPECT_TRUE(manager->GetBuddyRequestListToBeResponded().empty()); });
 
+    // An answer that cannot start (a record without a requester id), first or after one
+    // that went out, ends the batch and empties the list: the next answer is the user's
+    // next choice only.
+    using Kwd::Social::Services::ReceivedBuddyRequest;
+    Kwd::Host::SetReceivedBuddyRequests(People({"r4", "r5"}));
+    const std::vector<std::vector<ReceivedBuddyRequest>> broken = {
+        {{L"", L"Nobody"}, {L"r4", L"r4"}},
+        {{L"r4", L"r4"}, {L"", L"Nobody"}, {L"r5", L"r5"}},
+    };
+    for (const auto& answers : broken) {
+        SCOPED_TRACE(answers.size());
+        Kwd::Host::SetReceivedBuddyRequests(People({"r4", "r5"}));
+        host.Call([&] {
+            manager->SetRequestRespondType(Kwd::Social::Services::BUDDY_RESPONSE_TYPE_ACCEPT);
+            manager->GetBuddyRequestListToBeResponded() = answers;
+        });
+        const Events events = Run([&] { manager->RequestRespondToBuddyRequest(); }).second;
+        EXPECT_EQ(events.back(), 9826);
+        host.Call([&] { EXPECT_TRUE(manager->GetBuddyRequestListToBeResponded().empty()); });
+        host.Call([&] {
+            manager->SetRequestRespondType(Kwd::Social::Services::BUDDY_RESPONSE_TYPE_DECLINE);
+            manager->GetBuddyRequestListToBeResponded().push_back(ReceivedBuddyRequest(L"r5", L"r5"));
+        });
+        EXPECT_EQ(Run([&] { manager->RequestRespondToBuddyRequest(); }).second, (Events{9824, 9825}));
+    }
+
     Kwd::Host::FailSocialCalls(SocialService::Buddy, Kwd::E_SNS_SERVER_ERROR);
     EXPECT_EQ(Run([&] { manager->RequestReceivedBuddyRequestList(); }).first, (Events{9725, 9726}));
 }
@@ -551,14 +635,25 @@ TEST_F(Buddies, FacebookFriendsReplaceTheirTable)
     host.Call([&] { EXPECT_EQ(manager->SaveFacebookBuddiesToDB(), E_SUCCESS); });
     EXPECT_EQ(Sqlite("SELECT email, phonenum, profileurl01, name IS NULL FROM facebook_buddies ORDER BY id"),
               "f@x^g@x|+1^+2|http://p/f'1|1\nh@x|||1\n");
-    host.Call([&] {
-        WriteFaults::Reset();
-        WriteFaults::FailAt(1);
-        app.facebook.pop_back();
-        EXPECT_EQ(manager->SaveFacebookBuddiesToDB(), Kwd::E_FAILURE);
-        WriteFaults::Reset();
-    });
-    EXPECT_EQ(Sqlite("SELECT count(*) FROM facebook_buddies"), "2\n");
+    // A write failing at any step fails the save and keeps the former rows, or saves the new.
+    app.facebook.pop_back();
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 40);
+        Kwd::result r = E_SUCCESS;
+        host.Call([&] {
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            r = manager->SaveFacebookBuddiesToDB();
+            WriteFaults::Reset();
+        });
+        if (r == E_SUCCESS) {
+            EXPECT_EQ(Sqlite("SELECT email FROM facebook_buddies"), "f@x^g@x\n");
+            break;
+        }
+        EXPECT_EQ(r, Kwd::E_FAILURE);
+        EXPECT_EQ(Sqlite("SELECT count(*) FROM facebook_buddies"), "2\n");
+    }
     host.Call([&] { EXPECT_EQ(manager->DelFacebookBuddiesFromDB(), E_SUCCESS); });
     EXPECT_EQ(Sqlite("SELECT count(*) FROM facebook_buddies"), "0\n");
 }

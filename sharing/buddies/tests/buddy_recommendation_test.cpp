@@ -129,6 +129,26 @@ TEST_F(Recommendation, TheRequestCarriesAtMost32PeopleIntactWithTheStandardHeade
     host.Call([&] { EXPECT_TRUE(Adapter().IsProgressingBuddyRecommendationList()); });
 }
 
+// A phone-book text with a control character that XML cannot carry leaves the body
+// readable: the character is dropped, the people all go up.
+TEST_F(Recommendation, ControlCharactersCannotBreakTheBody)
+{
+    app.contacts.push_back(
+        std::make_unique<UserInfo>(L"a\x01"
+                                   L"b@x",
+                                   L"+1\x0b 2", Vexel::USER_SOURCE_PHONEBOOK));
+    app.contacts.push_back(std::make_unique<UserInfo>(L"c@x\tq", L"+3", Vexel::USER_SOURCE_PHONEBOOK));
+    EXPECT_EQ(Ask(), (std::vector<RequestId>{9811, 9961}));
+    const auto requests = fixture.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_TRUE(requests[0]["buddyList"].contains("users")) << requests[0]["buddyList"];
+    const auto& users = requests[0]["buddyList"]["users"];
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0]["email"], "ab@x");
+    EXPECT_EQ(users[0]["phoneNumber"], "+1 2");
+    EXPECT_EQ(users[1]["email"], "c@x\tq");
+}
+
 TEST_F(Recommendation, TheBodyIsWrittenAsTheServiceReadsIt)
 {
     app.contacts.push_back(std::make_unique<UserInfo>(L"e@x", L"+1", Vexel::USER_SOURCE_PHONEBOOK));
@@ -171,8 +191,9 @@ TEST_F(Recommendation, FailedPostsAreReported)
     host.Call([&] { EXPECT_FALSE(Adapter().IsProgressingBuddyRecommendationList()); });
 }
 
-// Reply rows: only app users with a decimal index stay; the user's own id is skipped;
-// targetLoginID's last one wins; repeated texts join.
+// Reply rows: only app users with a decimal index stay; the user's own id is skipped, and
+// so is a row without a user id (no request could reach it); targetLoginID's last one wins;
+// repeated texts join.
 TEST_F(Recommendation, RepliesKeepOnlyTheAppUsersTheyCanRead)
 {
     bool read = false;
@@ -180,6 +201,8 @@ TEST_F(Recommendation, RepliesKeepOnlyTheAppUsersTheyCanRead)
         Reply(Item("u1", "Zed", "<index>3</index><isAppUser>Y</isAppUser>") + Item("u2", "bad", "<index>x3</index>") +
               Item("u3", "no", "<isAppUser>n</isAppUser>") + Item("u4", "NO", "<isAppUser>N</isAppUser>") +
               Item("u5", "amy") + Item("me", "Myself", "<index>1</index>") + Item("u1", "again", "<index>4</index>") +
+              Item("", "Aaron", "<index>5</index>") + Item(" ", "Abe", "<index>6</index>") +
+              "<buddyInfo><userName>Al</userName></buddyInfo>" +
               Item("u6", "<![CDATA[B&b]]>",
                    "<index>12</index><index>3</index><targetLoginID>l1</targetLoginID>"
                    "<targetLoginID>l2</targetLoginID><other>x</other>"));
@@ -205,7 +228,18 @@ TEST_F(Recommendation, ARepliesThatCannotBeReadGiveFalseAndNoEvent)
     }
     const std::string entity =
         "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secretFile + "\">]>" + Reply(Item("u1", "&x;"));
+    // Entities that expand to a gigabyte: refused, not expanded.
+    std::string laughs = "<!DOCTYPE r [<!ENTITY e0 \"lollollol\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) {
+            laughs += "&e" + std::to_string(i - 1) + ";";
+        }
+        laughs += "\">";
+    }
+    laughs += "]>" + Reply(Item("u1", "&e9;"));
     const std::pair<std::string, bool> cases[] = {
+        {laughs, false},
         {"not xml at all", false},
         {"<buddyListRes><buddyList>", false},
         {"", false},

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +191,41 @@ TEST_F(Profile, TheFacebookAccountLivesInProtectedStorageOnly)
         manager->GetFacebookAccountFromReg(id, password);
         EXPECT_EQ(id.ToUtf8() + password.ToUtf8(), "--");
     });
+}
+
+// A power cut at any step of storing a new account leaves the former account, the new one
+// or none: never one account's id beside another's password, which the next start would
+// try at the service.
+TEST_F(Profile, APowerCutWhileTheAccountIsStoredNeverMixesTwoAccounts)
+{
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_LT(step, 30);
+        host.Call([&] { ASSERT_EQ(manager->SetFacebookAccountToReg(L"fay@x.example", L"pw-Old-1"), E_SUCCESS); });
+        int status = 0;
+        host.Call([&] {
+            const pid_t child = fork();
+            if (child == 0) {
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::CutAt(step);
+                _exit(IsFailed(manager->SetFacebookAccountToReg(L"gus@x.example", L"pw-New-2")) ? 1 : 0);
+            }
+            waitpid(child, &status, 0);
+        });
+        ASSERT_TRUE(WIFEXITED(status));
+        const bool cut = WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+        ASSERT_TRUE(cut || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        String id, password;
+        host.Call([&] { manager->GetFacebookAccountFromReg(id, password); });
+        const std::string kept = id.ToUtf8() + " " + password.ToUtf8();
+        if (!cut) {
+            EXPECT_EQ(kept, "gus@x.example pw-New-2");
+            break;
+        }
+        bool none = false;
+        host.Call([&] { none = !manager->HasFacebookAccountInfoInReg(); });
+        EXPECT_TRUE(kept == "fay@x.example pw-Old-1" || kept == "gus@x.example pw-New-2" || none) << kept;
+    }
 }
 
 }  // namespace

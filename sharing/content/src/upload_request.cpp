@@ -7,6 +7,12 @@ std::string EscapeXmlText(const std::string& utf8)
     std::string out;
     out.reserve(utf8.size());
     for (char c : utf8) {
+        // A control character (but tab and line ends) has no place in an XML document, not
+        // even as a reference: it is dropped, so that the body stays readable.
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;

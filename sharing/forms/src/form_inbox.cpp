@@ -6,6 +6,7 @@
 #include "app/marlo/form_helper.h"
 #include "app/marlo/util.h"
 #include "forms/form_main.h"
+#include "forms/tick_mark.h"
 #include "forms/web2mobile.h"
 #include "kwd/ui/controls/header_footer.h"
 
@@ -90,10 +91,7 @@ ListItemBase* FormInbox::CreateItem(int index, int itemWidth)
     }
     const Color black(0, 0, 0);
     item->AddElement(Rectangle(102, 28, 304, 44), 8195, request.GetRequesterName(), 38, black, black, black);
-    // The tick: a ballot box, ticked while the request is.
-    const Color mark(20, 50, 119);
-    item->AddElement(Rectangle(itemWidth - 74, 24, 52, 52), kTickElement,
-                     IsTicked(request.GetRequesterId()) ? L"\u2611" : L"\u2610", 44, mark, mark, mark, false);
+    AddTickMark(*item, itemWidth, kTickElement, IsTicked(request.GetRequesterId()));
     return item;
 }
 

@@ -133,14 +133,15 @@ int FormMain::MsgBox(const String& titleId, const String& textId, MessageBoxStyl
     return MsgBoxDirectStr(Marlo::Util::GetStringRes(titleId), Marlo::Util::GetStringRes(textId), style, timeout);
 }
 
-int FormMain::MsgBox(const String& titleId, const String& formatId, int value, MessageBoxStyle style)
+int FormMain::MsgBox(const String& titleId, const String& formatId, int value, MessageBoxStyle style,
+                     unsigned long timeout)
 {
     // The resource is a text with one "%d", never a format of its own.
     std::string text = Marlo::Util::GetStringRes(formatId).ToUtf8();
     if (const std::size_t at = text.find("%d"); at != std::string::npos) {
         text.replace(at, 2, std::to_string(value));
     }
-    return MsgBoxDirectStr(Marlo::Util::GetStringRes(titleId), String(text.substr(0, 512).c_str()), style, 0);
+    return MsgBoxDirectStr(Marlo::Util::GetStringRes(titleId), String(text.substr(0, 512).c_str()), style, timeout);
 }
 
 void FormMain::HideMsgBox() { box_.reset(); }

@@ -9,6 +9,7 @@
 #include "forms/form_facebook.h"
 #include "forms/form_friends.h"
 #include "forms/form_inbox.h"
+#include "forms/form_request.h"
 #include "forms/form_information.h"
 #include "forms/form_myaccount.h"
 #include "forms/form_settings.h"
@@ -168,6 +169,7 @@ FormCommon* Web2Mobile::CreateForm(int type, const wchar_t* text, int arg)
         case FORM_TYPE_CONTENT_BOX: return new FormContentBox(manager);
         case FORM_TYPE_FACEBOOK: return new FormFacebook();
         case FORM_TYPE_INBOX: return new FormInbox();
+        case FORM_TYPE_FRIEND_REQUESTS: return new FormRequest();
         case FORM_TYPE_SETTINGS: return new FormSettings(manager);
         case FORM_TYPE_FRIENDS: return new FormFriends();
         case FORM_TYPE_BUDDY_DETAIL:

@@ -58,6 +58,22 @@ bool ForwardedAsItIs(RequestId id)
     return std::find(std::begin(forwarded), std::end(forwarded), id) != std::end(forwarded);
 }
 
+// The Host header's "host[:port]" of a root address: never the user and password that the
+// address may carry before its "@".
+String HostFieldOf(const String& root)
+{
+    const std::string text = root.ToUtf8();
+    const std::size_t scheme = text.find("//");
+    if (scheme == std::string::npos) {
+        return String();
+    }
+    std::string authority = text.substr(scheme + 2);
+    if (const std::size_t at = authority.rfind('@'); at != std::string::npos) {
+        authority.erase(0, at + 1);
+    }
+    return String(authority.c_str());
+}
+
 }  // namespace
 
 BuddyManager* Web2Mobile::RunningBuddyManager() { return GetRunning() ? GetRunning()->GetBuddyManager() : nullptr; }
@@ -128,8 +144,7 @@ void Web2Mobile::CreatePeopleManagers(Kwd::App::AppRegistry& registry, const Sha
     ServiceHeaderValues values;
     values.authorization = service.authorization;
     values.appId = GetAppId();
-    const String root = HttpPost::RootOf(serviceUrl.ToUtf8());
-    values.host = root.GetLength() > 7 ? String(root.ToUtf8().substr(root.ToUtf8().find("//") + 2).c_str()) : String();
+    values.host = HostFieldOf(HttpPost::RootOf(serviceUrl.ToUtf8()));
     values.userAgent = L"Vexel/1.0";
     values.deviceId = service.deviceId;
     values.deviceType = L"phone";

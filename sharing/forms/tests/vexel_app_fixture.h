@@ -115,6 +115,7 @@ protected:
         std::filesystem::create_directories(host.HostPath("/Res/strings"));
         std::filesystem::copy_file(std::string(VEXEL_RES) + "/strings/default.xml",
                                    host.HostPath("/Res/strings/default.xml"));
+        std::filesystem::copy(std::string(VEXEL_RES) + "/layouts", host.HostPath("/Res/layouts"));
         Start();
     }
     void TearDown() override

@@ -22,6 +22,8 @@ public:
     // E_FAILURE while a post is open or when it cannot be sent.
     Kwd::result SendHttpPost(const Kwd::Base::String& body, bool chunked);
     void GetResponseString(Kwd::Base::String& out) const;
+    // Whether a post is still waiting for its answer.
+    bool IsPostOpen() const { return post_.IsOpen(); }
     int GetStatusCode() const { return reply_.statusCode; }
     const Kwd::Base::String& GetStatusText() const { return reply_.statusText; }
     const std::string& GetRawHeader() const { return reply_.rawHeader; }

@@ -78,7 +78,7 @@ public:
     int MsgBox(const Kwd::Base::String& titleId, const Kwd::Base::String& textId,
                Kwd::Ui::Controls::MessageBoxStyle style, unsigned long timeout);
     int MsgBox(const Kwd::Base::String& titleId, const Kwd::Base::String& formatId, int value,
-               Kwd::Ui::Controls::MessageBoxStyle style);
+               Kwd::Ui::Controls::MessageBoxStyle style, unsigned long timeout = 0);
     int MsgBoxDirectStr(const Kwd::Base::String& title, const Kwd::Base::String& text,
                         Kwd::Ui::Controls::MessageBoxStyle style, unsigned long timeout);
     void HideMsgBox();
