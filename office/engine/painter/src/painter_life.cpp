@@ -1,5 +1,6 @@
 // The Painter's life cycle and view-mode switches.
 #include "painter/painter_life.h"
+#include "painter/find_and_go.h"
 #include "painter/hyperlinks.h"
 #include "painter/underlines_and_notes.h"
 
@@ -112,6 +113,7 @@ void free_Painter(Painter* painter)
     clearClipRegionState(painter);
     freeScreenBuffer_Painter(painter);
     freeUnderlinesAndNotes(painter);
+    freeFindPages_Painter(painter);
     TqFree(painter->pageMapThumb);
     painter->pageMapThumb = nullptr;
     TqFree(painter->pageMapImage);

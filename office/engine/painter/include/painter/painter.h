@@ -189,6 +189,10 @@ struct Painter {
     int32_t findPassCount = 0xFFFF;
     char findText[256] = {};
     int32_t findHitPos[7] = {-1, -1, 0, 0, 0, 0, 0};
+    // The pages whose hits the document has counted (made on first use, heap pool); 1 when
+    // the direction changed while a search text was kept, 0xFFFF from a new search on.
+    BArray<int>* findPages = nullptr;
+    uint16_t findBackwardChanged = 0;
     // The user's underlines (made on first use, heap pool) and the next one's id; the notes
     // of the slides read so far (made on first use).
     BArray<_tagUnderlineData>* underlines = nullptr;

@@ -1,0 +1,288 @@
+// The text search through the scripted UI: search requests on documents of random text
+// pages written by the page model's codec, every hit shown as the find oracle says a
+// page-by-page search meets it, forward and backward, and the search's rows and failures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/event_loop.h"
+#include "engine/gui_events.h"
+#include "engine/lifecycle.h"
+#include "engine/painter_link.h"
+#include "engine/results.h"
+#include "engine/search_call.h"
+#include "engine_fixture.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "model/kdw_text.h"
+#include "page_judge.h"
+#include "painter/find_and_go.h"
+#include "rt/engine_context.h"
+
+namespace engine_testing {
+namespace {
+
+constexpr uint16_t kRequestSearch = 45;
+
+struct Line {
+    char kind;  // 't' text, 'b' bullet, 'o' an object that is no line
+    std::vector<std::u16string> runs;
+};
+using Page = std::vector<Line>;
+
+struct SearchCase {
+    bool wholeWord;
+    bool matchCase;
+    std::u16string text;
+    std::vector<Page> pages;
+};
+
+std::string Hex(const std::u16string& text)
+{
+    if (text.empty()) {
+        return "-";
+    }
+    std::string out;
+    for (char16_t unit : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s%x", out.empty() ? "" : ".", static_cast<unsigned>(unit));
+        out += hex;
+    }
+    return out;
+}
+
+std::string Utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t unit : text) {
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            out += static_cast<char>(0xC0 | (unit >> 6));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (unit >> 12));
+            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Few letters, so that the texts occur often, overlap and fold to one another.
+const std::u16string kAlphabet = u"aaaaAAbbBB  -\u00e9\u00c9\u044f\u042f";
+const std::u16string kTexts[] = {u"a", u"aa", u"ab", u"aba", u"AB", u"b a", u"\u00e9", u"\u042f", u"-", u"zz"};
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : random_(seed) {}
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    std::u16string Text(int most)
+    {
+        std::u16string s;
+        for (int n = Below(most + 1); n > 0; --n) {
+            s += kAlphabet[static_cast<size_t>(Below(static_cast<int>(kAlphabet.size())))];
+        }
+        return s;
+    }
+
+    Page MakePage()
+    {
+        static const char kKinds[] = "ttttbo";
+        Page page;
+        for (int n = 2 + Below(6); n > 0; --n) {
+            Line line{kKinds[Below(6)], {}};
+            for (int r = 1 + Below(3); r > 0; --r) {
+                line.runs.push_back(Text(8));
+            }
+            page.push_back(line);
+        }
+        return page;
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+std::vector<SearchCase> MakeCases()
+{
+    Generator random(66105);
+    std::vector<SearchCase> cases;
+    for (int flags = 0; flags < 4; ++flags) {
+        for (const std::u16string& text : kTexts) {
+            SearchCase c{(flags & 1) != 0, (flags & 2) != 0, text, {}};
+            for (int p = 1 + random.Below(4); p > 0; --p) {
+                c.pages.push_back(random.MakePage());
+            }
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+std::string Describe(const std::vector<SearchCase>& cases)
+{
+    std::ostringstream out;
+    for (const SearchCase& c : cases) {
+        out << "case " << c.wholeWord << ' ' << c.matchCase << " text " << Hex(c.text) << '\n';
+        for (const Page& page : c.pages) {
+            out << "page\n";
+            for (const Line& line : page) {
+                out << "line " << line.kind << ' ';
+                for (size_t r = 0; r < line.runs.size(); ++r) {
+                    out << (r > 0 ? "|" : "") << Hex(line.runs[r]);
+                }
+                out << '\n';
+            }
+        }
+    }
+    return out.str();
+}
+
+// The oracle's account of one case: per direction (1 forward, 0 backward) and page (from
+// 0), each hit as its "hit" line followed by the marks of the page's text lines.
+using Hits = std::map<int, std::map<int, std::vector<std::string>>>;
+
+std::vector<Hits> ParseOracle(const std::string& said)
+{
+    std::vector<Hits> cases;
+    std::istringstream in(said);
+    std::string line;
+    int direction = 1;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string word;
+        fields >> word;
+        if (word == "case") {
+            cases.emplace_back();
+        } else if (word == "direction") {
+            fields >> direction;
+        } else if (word == "hit") {
+            int page = 0;
+            fields >> page;
+            cases.back()[direction][page].push_back(line);
+        } else if (word == "marks") {
+            int page = 0;
+            fields >> page;
+            cases.back()[direction][page].back() += "\n" + line;
+        }
+    }
+    return cases;
+}
+
+class SearchTest : public EngineTest {
+protected:
+    int Search(const std::string& text, bool matchCase, bool wholeWord, bool backward, uint16_t flags = 0)
+    {
+        FennikSearchRequest request{};
+        request.requestCode = kRequestSearch;
+        request.text = text.c_str();
+        request.options[0] = matchCase ? 1 : 0;
+        request.options[1] = wholeWord ? 1 : 0;
+        request.options[2] = backward ? 1 : 0;
+        request.options[3] = flags;
+        const int queued = TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+        RunTimer();
+        return queued;
+    }
+
+    // The hit shown, told as the oracle tells it.
+    static std::string Shown(const Page& described)
+    {
+        const KDWDoc* doc = gpPaint->doc;
+        const int page = static_cast<int>(gpPaint->curPage) - 1;
+        std::string told = "hit " + std::to_string(page) + " " + std::to_string(doc->hitLine) + " " +
+                           std::to_string(doc->hitPos);
+        for (size_t i = 0; i < described.size(); ++i) {
+            if (described[i].kind != 't') {
+                continue;
+            }
+            const auto* line = static_cast<const KDWTextLine*>(gpPaint->page->GetKDWData(static_cast<uint32_t>(i)));
+            std::string digits;
+            for (uint32_t r = 0; r < line->runs.count(); ++r) {
+                for (uint32_t k = 0; k < line->runs[r]->marks.count(); ++k) {
+                    digits += static_cast<char>('0' + line->runs[r]->marks[k]);
+                }
+            }
+            told += "\nmarks " + std::to_string(page) + " " + std::to_string(i) + " " + digits;
+        }
+        return told;
+    }
+
+    // Searches until the search ends; the hits shown, then the end's result.
+    std::vector<std::string> SearchThrough(const SearchCase& c, bool backward, size_t most)
+    {
+        std::vector<std::string> seen;
+        for (size_t n = 0; n <= most; ++n) {
+            EXPECT_EQ(Search(Utf8(c.text), c.matchCase, c.wholeWord, backward), 1);
+            const int result = B_GetSearchResult();
+            if (result != kFindShown) {
+                seen.push_back("result " + std::to_string(result));
+                break;
+            }
+            seen.push_back(Shown(c.pages[gpPaint->curPage - 1]));
+        }
+        return seen;
+    }
+};
+
+TEST_F(SearchTest, RandomPagesShowTheOraclesHitsForwardThenBackward)
+{
+    const std::vector<SearchCase> cases = MakeCases();
+    ASSERT_EQ(Start(), 1);
+    {
+        std::ofstream out(folder + "/cases.txt");
+        out << Describe(cases);
+    }
+    const std::vector<Hits> oracle = ParseOracle(painter_testing::Judge("texts '" + folder + "/cases.txt' '" + folder + "'"));
+    ASSERT_EQ(oracle.size(), cases.size());
+    size_t shownHits = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        const SearchCase& c = cases[i];
+        const int pages = static_cast<int>(c.pages.size());
+        ASSERT_EQ(Open(folder + "/case" + std::to_string(i) + ".kdw"), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(gpPaint->curPage, 1U);
+
+        // Forward from page 1: pages 1 to the last, then back at the start.
+        std::vector<std::string> expected;
+        int lastHitPage = 0;
+        for (int page = 0; page < pages; ++page) {
+            const auto& hits = oracle[i].count(1) ? oracle[i].at(1) : std::map<int, std::vector<std::string>>{};
+            if (auto at = hits.find(page); at != hits.end()) {
+                expected.insert(expected.end(), at->second.begin(), at->second.end());
+                lastHitPage = page + 1;
+            }
+        }
+        expected.push_back(lastHitPage != 0 ? "result 16" : "result 0");
+        EXPECT_EQ(SearchThrough(c, false, expected.size()), expected) << "forward";
+        shownHits += expected.size() - 1;
+
+        // Backward: an ended search goes on from the page before the last hit's.
+        const int start = lastHitPage == 0 ? 1 : (lastHitPage == 1 ? pages : lastHitPage - 1);
+        expected.clear();
+        for (int k = 0; k < pages; ++k) {
+            const int page = (start - 1 - k + pages) % pages;
+            const auto& hits = oracle[i].count(0) ? oracle[i].at(0) : std::map<int, std::vector<std::string>>{};
+            if (auto at = hits.find(page); at != hits.end()) {
+                expected.insert(expected.end(), at->second.begin(), at->second.end());
+            }
+        }
+        expected.push_back(lastHitPage != 0 ? "result 16" : "result 0");
+        EXPECT_EQ(SearchThrough(c, true, expected.size()), expected) << "backward";
+        Send(kRequestClose);
+        RunTimer();
+    }
+    EXPECT_GT(shownHits, 80U) << "the pages should give the searches much to find";
+}
+
+}  // namespace
+}  // namespace engine_testing
