@@ -145,6 +145,7 @@ void RecordResult(void* record)
             case kResultOpened:
             case kResultOpenFailed:
             case kResultPageMove:
+            case kResultSearch:
             case kResultChangeScreenFor44:
             case kResultChangeScreen: std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t)); break;
             case kResultProgressStart:

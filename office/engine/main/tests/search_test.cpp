@@ -3,6 +3,7 @@
 // page-by-page search meets it, forward and backward, and the search's rows and failures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -197,8 +198,8 @@ protected:
     {
         const KDWDoc* doc = gpPaint->doc;
         const int page = static_cast<int>(gpPaint->curPage) - 1;
-        std::string told = "hit " + std::to_string(page) + " " + std::to_string(doc->hitLine) + " " +
-                           std::to_string(doc->hitPos);
+        std::string told =
+            "hit " + std::to_string(page) + " " + std::to_string(doc->hitLine) + " " + std::to_string(doc->hitPos);
         for (size_t i = 0; i < described.size(); ++i) {
             if (described[i].kind != 't') {
                 continue;
@@ -240,7 +241,8 @@ TEST_F(SearchTest, RandomPagesShowTheOraclesHitsForwardThenBackward)
         std::ofstream out(folder + "/cases.txt");
         out << Describe(cases);
     }
-    const std::vector<Hits> oracle = ParseOracle(painter_testing::Judge("texts '" + folder + "/cases.txt' '" + folder + "'"));
+    const std::vector<Hits> oracle =
+        ParseOracle(painter_testing::Judge("texts '" + folder + "/cases.txt' '" + folder + "'"));
     ASSERT_EQ(oracle.size(), cases.size());
     size_t shownHits = 0;
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -282,6 +284,162 @@ TEST_F(SearchTest, RandomPagesShowTheOraclesHitsForwardThenBackward)
         RunTimer();
     }
     EXPECT_GT(shownHits, 80U) << "the pages should give the searches much to find";
+}
+
+// Five pages of hay, each with its number; "needle" only on page 5.
+class SearchRowsTest : public SearchTest {
+protected:
+    void SetUp() override
+    {
+        SearchTest::SetUp();
+        ASSERT_EQ(Start(), 1);
+        std::ofstream described(folder + "/five.txt");
+        described << "case 0 0 text -\n";
+        for (int page = 1; page <= 5; ++page) {
+            described << "page\nline t 68.61.79|20.68.61.79.3" << page << "\n";
+            if (page == 5) {
+                described << "line t 61.20.6e.65.65.64.6c.65\nline t 6e.65.65.64.6c.65\n";
+            }
+        }
+        described.close();
+        painter_testing::Judge("texts '" + folder + "/five.txt' '" + folder + "'");
+        ASSERT_EQ(Open(folder + "/case0.kdw"), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        g_results.clear();
+    }
+
+    // The number written on the page the Painter holds.
+    static int HeldPageNumber()
+    {
+        const auto* line = static_cast<const KDWTextLine*>(gpPaint->page->GetKDWData(0));
+        const KDWText* run = line->runs[1];
+        return run->chars[run->chars.count() - 1] - '0';
+    }
+
+    static void GoTo(uint32_t page)
+    {
+        unsigned position = 0;
+        ASSERT_EQ(setPage_Painter(gpPaint, page, 0, &position), 1);
+    }
+
+    // The search's notices in order: their codes, and the page of each page notice (32).
+    static std::string Notices()
+    {
+        std::string told;
+        for (const Recorded& result : ResultsOfType(kResultSearch)) {
+            told += (told.empty() ? "" : " ") + std::to_string(result.values[0]);
+            if (result.values[0] == kFindNoticePage) {
+                told += ":" + std::to_string(result.values[1]);
+            }
+        }
+        return told;
+    }
+};
+
+TEST_F(SearchRowsTest, NothingFoundFromPageThreeVisitsEveryPageOnce)
+{
+    GoTo(3);
+    ASSERT_EQ(Search("zz", false, false, false), 1);
+    EXPECT_EQ(B_GetSearchResult(), kFindNothing);
+    EXPECT_EQ(Notices(), "3 32:3 32:4 32:5 32:1 32:2");
+    EXPECT_EQ(gpPaint->curPage, 3U) << "the view stays on its page";
+    EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
+    ASSERT_NE(gpPaint->page, nullptr);
+    EXPECT_EQ(HeldPageNumber(), 3) << "page 3 itself is held again";
+}
+
+TEST_F(SearchRowsTest, OneHitOnTheLastPageGivesShownBackAtStartShown)
+{
+    struct Step {
+        const char* text;
+        bool wholeWord;
+        int result;
+        uint32_t page;
+        int32_t line;
+    } steps[] = {
+        {"needle", false, kFindShown, 5, 1},
+        {"needle", false, kFindShown, 5, 2},
+        {"needle", false, kFindBackAtStart, 5, -1},
+        {"needle", false, kFindShown, 5, 1},
+        {"needle", false, kFindShown, 5, 2},
+        // A changed text, case or whole-word option starts over on the page shown.
+        {"NEEDLE", false, kFindShown, 5, 1},
+        {"needle", true, kFindShown, 5, 1},
+        {"needle", true, kFindShown, 5, 2},
+        {"a needle", false, kFindShown, 5, 1},
+        {"hay", false, kFindShown, 5, 0},
+        {"hay", false, kFindShown, 5, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.text) + (step.wholeWord ? " whole" : ""));
+        ASSERT_EQ(Search(step.text, false, step.wholeWord, false), 1);
+        EXPECT_EQ(B_GetSearchResult(), step.result);
+        EXPECT_EQ(gpPaint->curPage, step.page);
+        if (step.result == kFindShown) {
+            EXPECT_EQ(gpPaint->doc->hitLine, step.line);
+        }
+    }
+}
+
+TEST_F(SearchRowsTest, ACountedSearchZoomsToOneHundredUnlessAskedToKeepTheZoom)
+{
+    for (const auto& [flags, zoom] : {std::pair{uint16_t{0}, 100}, std::pair{uint16_t{0x10}, 50}}) {
+        SCOPED_TRACE(flags);
+        ASSERT_EQ(setZoom_Painter(gpPaint, 50, 0), 1);
+        ASSERT_EQ(gpPaint->zoom, 50);
+        ASSERT_EQ(Search("needle", false, false, false, flags), 1);
+        EXPECT_EQ(B_GetSearchResult(), kFindShown);
+        EXPECT_EQ(gpPaint->zoom, zoom);
+        Send(51);  // the search mode ends
+    }
+}
+
+// A stop from the UI (search state 8195) while the search walks the pages, here marked as
+// page 3's notice reaches the UI: it is seen on the next page before that page is searched;
+// the view comes back as it was and the next search starts afresh.
+TEST_F(SearchRowsTest, AStopMidwayRestoresTheViewAndTheNextSearchStartsAfresh)
+{
+    GoTo(2);
+    RegisterSearchNotice([](const _tagBASEEVENTTYPE& head, int code) {
+        if (code == kFindNoticePage && g_FennikThreadAtom.searchStartPage == 3) {
+            g_FennikThreadAtom.searchState = kSearchCancelling;
+        }
+        COM_Send_Fennik_SearchResult(head, code);
+    });
+    ASSERT_EQ(Search("needle", false, false, false), 1);
+    RegisterSearchNotice([](const _tagBASEEVENTTYPE& head, int code) { COM_Send_Fennik_SearchResult(head, code); });
+    EXPECT_EQ(Notices(), "3 32:2 32:3");
+    EXPECT_EQ(B_GetSearchResult(), kFindNothing);
+    EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
+    EXPECT_EQ(B_IsThreadRunning(2), 0);
+    EXPECT_EQ(gpPaint->curPage, 2U);
+    ASSERT_NE(gpPaint->page, nullptr);
+    EXPECT_EQ(HeldPageNumber(), 2);
+    EXPECT_EQ(gpPaint->findCursor, 0U);
+    EXPECT_EQ(gpPaint->findText[0], '\0');
+
+    ASSERT_EQ(Search("needle", false, false, false), 1);
+    EXPECT_EQ(B_GetSearchResult(), kFindShown);
+    EXPECT_EQ(gpPaint->curPage, 5U);
+}
+
+TEST_F(SearchRowsTest, RefusedSearchesEndIdleWithNothingFound)
+{
+    ASSERT_EQ(Search("", false, false, false), 1);
+    EXPECT_EQ(B_GetSearchResult(), kFindNothing);
+    EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
+    // The entry refuses a search while the text player runs; the call refuses it too.
+    FennikSearchEvent event{};
+    event.header.eventCode = kEventSearch;
+    std::strcpy(event.text, "needle");
+    gpPaint->viewFlags |= kViewTextPlayer;
+    EXPECT_EQ(B_Search(&event.header), 1);
+    EXPECT_EQ(B_GetSearchResult(), kFindNothing) << "the text player runs";
+    EXPECT_EQ(gpPaint->curPage, 1U);
+    gpPaint->viewFlags &= static_cast<uint16_t>(~kViewTextPlayer);
+    EXPECT_EQ(B_Search(nullptr), 1);
+    EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
 }
 
 }  // namespace
