@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -22,6 +24,8 @@
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "page_judge.h"
+#include "common/porting.h"
+#include "painter/bookmark_file.h"
 #include "painter/find_and_go.h"
 #include "rt/engine_context.h"
 
@@ -440,6 +444,30 @@ TEST_F(SearchRowsTest, RefusedSearchesEndIdleWithNothingFound)
     gpPaint->viewFlags &= static_cast<uint16_t>(~kViewTextPlayer);
     EXPECT_EQ(B_Search(nullptr), 1);
     EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
+}
+
+// The close keeps the reading position when the UI asks for it and lets the clips of a
+// document never saved go.
+TEST_F(SearchRowsTest, TheCloseKeepsTheReadingPositionAndDropsTemporaryClips)
+{
+    const std::string path = folder + "/case0.kdw";
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        std::remove("kdwinfo.dat");
+        {
+            std::ofstream(BGetBookclipTempPath()) << "clips of a document never saved";
+        }
+        if (gpPaint == nullptr) {
+            ASSERT_EQ(Open(path), 1);
+            RunTimer();
+        }
+        Tqcontext.container.bookmarkInfoSaving = keep ? 1 : 0;
+        Send(kRequestClose);
+        RunTimer();
+        EXPECT_EQ(IsUsableBookmark(path.c_str(), 1), keep ? 1 : 0);
+        std::ifstream temporary(BGetBookclipTempPath());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(temporary), {}), "");
+    }
 }
 
 }  // namespace

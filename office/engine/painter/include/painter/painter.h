@@ -203,6 +203,7 @@ struct Painter {
     uint8_t bookmarkCount = 0;
     int8_t bookmarkIndex = -1;
     int8_t bookClipSkip = 0;                     // stale clips removed while the UI lists them
+    uint32_t docSizeAtOpen = 0;                  // the document file's size when it was opened
     _tBITMAPINFOHEADER* pageMapThumb = nullptr;  // the current page's thumbnail, owned
     // The page map: its image at map size (owned), its place on the screen, its size in
     // percent of the page at zoom 100, its mode and margins.
