@@ -2,6 +2,7 @@
 #include "painter/painter_life.h"
 #include "painter/find_and_go.h"
 #include "painter/hyperlinks.h"
+#include "painter/text_player.h"
 #include "painter/underlines_and_notes.h"
 
 #include <algorithm>
@@ -114,6 +115,7 @@ void free_Painter(Painter* painter)
     freeScreenBuffer_Painter(painter);
     freeUnderlinesAndNotes(painter);
     freeFindPages_Painter(painter);
+    free_Player(painter);
     TqFree(painter->pageMapThumb);
     painter->pageMapThumb = nullptr;
     TqFree(painter->pageMapImage);

@@ -19,6 +19,7 @@ struct _tBITMAPINFOHEADER;
 class TqDC;
 struct ClipNode;
 class PageBitmapExtMap;
+struct TextPlayer;
 
 // What a search request gives the search: its head (the notices carry it back; request 45
 // is a counted search) and its flags option word (0x10 keeps the zoom).
@@ -131,6 +132,7 @@ struct Painter {
     // Carried between documents in the status record.
     int16_t playerFontHeight = 0;
     int16_t playerSpeed = 0;
+    TextPlayer* player = nullptr;  // owned; made when the player first starts
     int32_t pageMapPos = 0;
     uint8_t pageMapDraw = 0;
     uint8_t editAtOpen = 0;
