@@ -235,6 +235,53 @@ protected:
         }
         return seen;
     }
+
+    // Five pages of hay, each with its number; "needle" only on page 5: written and opened.
+    void OpenFivePages()
+    {
+        ASSERT_EQ(Start(), 1);
+        std::ofstream described(folder + "/five.txt");
+        described << "case 0 0 text -\n";
+        for (int page = 1; page <= 5; ++page) {
+            described << "page\nline t 68.61.79|20.68.61.79.3" << page << "\n";
+            if (page == 5) {
+                described << "line t 61.20.6e.65.65.64.6c.65\nline t 6e.65.65.64.6c.65\n";
+            }
+        }
+        described.close();
+        painter_testing::Judge("texts '" + folder + "/five.txt' '" + folder + "'");
+        ASSERT_EQ(Open(folder + "/case0.kdw"), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        g_results.clear();
+    }
+
+    // The number written on the page the Painter holds.
+    static int HeldPageNumber()
+    {
+        const auto* line = static_cast<const KDWTextLine*>(gpPaint->page->GetKDWData(0));
+        const KDWText* run = line->runs[1];
+        return run->chars[run->chars.count() - 1] - '0';
+    }
+
+    static void GoTo(uint32_t page)
+    {
+        unsigned position = 0;
+        ASSERT_EQ(setPage_Painter(gpPaint, page, 0, &position), 1);
+    }
+
+    // The search's notices in order: their codes, and the page of each page notice (32).
+    static std::string Notices()
+    {
+        std::string told;
+        for (const Recorded& result : ResultsOfType(kResultSearch)) {
+            told += (told.empty() ? "" : " ") + std::to_string(result.values[0]);
+            if (result.values[0] == kFindNoticePage) {
+                told += ":" + std::to_string(result.values[1]);
+            }
+        }
+        return told;
+    }
 };
 
 TEST_F(SearchTest, RandomPagesShowTheOraclesHitsForwardThenBackward)
@@ -290,59 +337,9 @@ TEST_F(SearchTest, RandomPagesShowTheOraclesHitsForwardThenBackward)
     EXPECT_GT(shownHits, 80U) << "the pages should give the searches much to find";
 }
 
-// Five pages of hay, each with its number; "needle" only on page 5.
-class SearchRowsTest : public SearchTest {
-protected:
-    void SetUp() override
-    {
-        SearchTest::SetUp();
-        ASSERT_EQ(Start(), 1);
-        std::ofstream described(folder + "/five.txt");
-        described << "case 0 0 text -\n";
-        for (int page = 1; page <= 5; ++page) {
-            described << "page\nline t 68.61.79|20.68.61.79.3" << page << "\n";
-            if (page == 5) {
-                described << "line t 61.20.6e.65.65.64.6c.65\nline t 6e.65.65.64.6c.65\n";
-            }
-        }
-        described.close();
-        painter_testing::Judge("texts '" + folder + "/five.txt' '" + folder + "'");
-        ASSERT_EQ(Open(folder + "/case0.kdw"), 1);
-        RunTimer();
-        ASSERT_NE(gpPaint, nullptr);
-        g_results.clear();
-    }
-
-    // The number written on the page the Painter holds.
-    static int HeldPageNumber()
-    {
-        const auto* line = static_cast<const KDWTextLine*>(gpPaint->page->GetKDWData(0));
-        const KDWText* run = line->runs[1];
-        return run->chars[run->chars.count() - 1] - '0';
-    }
-
-    static void GoTo(uint32_t page)
-    {
-        unsigned position = 0;
-        ASSERT_EQ(setPage_Painter(gpPaint, page, 0, &position), 1);
-    }
-
-    // The search's notices in order: their codes, and the page of each page notice (32).
-    static std::string Notices()
-    {
-        std::string told;
-        for (const Recorded& result : ResultsOfType(kResultSearch)) {
-            told += (told.empty() ? "" : " ") + std::to_string(result.values[0]);
-            if (result.values[0] == kFindNoticePage) {
-                told += ":" + std::to_string(result.values[1]);
-            }
-        }
-        return told;
-    }
-};
-
-TEST_F(SearchRowsTest, NothingFoundFromPageThreeVisitsEveryPageOnce)
+TEST_F(SearchTest, NothingFoundFromPageThreeVisitsEveryPageOnce)
 {
+    OpenFivePages();
     GoTo(3);
     ASSERT_EQ(Search("zz", false, false, false), 1);
     EXPECT_EQ(B_GetSearchResult(), kFindNothing);
@@ -353,8 +350,9 @@ TEST_F(SearchRowsTest, NothingFoundFromPageThreeVisitsEveryPageOnce)
     EXPECT_EQ(HeldPageNumber(), 3) << "page 3 itself is held again";
 }
 
-TEST_F(SearchRowsTest, OneHitOnTheLastPageGivesShownBackAtStartShown)
+TEST_F(SearchTest, OneHitOnTheLastPageGivesShownBackAtStartShown)
 {
+    OpenFivePages();
     struct Step {
         const char* text;
         bool wholeWord;
@@ -386,8 +384,9 @@ TEST_F(SearchRowsTest, OneHitOnTheLastPageGivesShownBackAtStartShown)
     }
 }
 
-TEST_F(SearchRowsTest, ACountedSearchZoomsToOneHundredUnlessAskedToKeepTheZoom)
+TEST_F(SearchTest, ACountedSearchZoomsToOneHundredUnlessAskedToKeepTheZoom)
 {
+    OpenFivePages();
     for (const auto& [flags, zoom] : {std::pair{uint16_t{0}, 100}, std::pair{uint16_t{0x10}, 50}}) {
         SCOPED_TRACE(flags);
         ASSERT_EQ(setZoom_Painter(gpPaint, 50, 0), 1);
@@ -402,8 +401,9 @@ TEST_F(SearchRowsTest, ACountedSearchZoomsToOneHundredUnlessAskedToKeepTheZoom)
 // A stop from the UI (search state 8195) while the search walks the pages, here marked as
 // page 3's notice reaches the UI: it is seen on the next page before that page is searched;
 // the view comes back as it was and the next search starts afresh.
-TEST_F(SearchRowsTest, AStopMidwayRestoresTheViewAndTheNextSearchStartsAfresh)
+TEST_F(SearchTest, AStopMidwayRestoresTheViewAndTheNextSearchStartsAfresh)
 {
+    OpenFivePages();
     GoTo(2);
     RegisterSearchNotice([](const _tagBASEEVENTTYPE& head, int code) {
         if (code == kFindNoticePage && g_FennikThreadAtom.searchStartPage == 3) {
@@ -428,8 +428,9 @@ TEST_F(SearchRowsTest, AStopMidwayRestoresTheViewAndTheNextSearchStartsAfresh)
     EXPECT_EQ(gpPaint->curPage, 5U);
 }
 
-TEST_F(SearchRowsTest, RefusedSearchesEndIdleWithNothingFound)
+TEST_F(SearchTest, RefusedSearchesEndIdleWithNothingFound)
 {
+    OpenFivePages();
     ASSERT_EQ(Search("", false, false, false), 1);
     EXPECT_EQ(B_GetSearchResult(), kFindNothing);
     EXPECT_EQ(g_FennikThreadAtom.searchState, kSearchEnded);
@@ -448,8 +449,9 @@ TEST_F(SearchRowsTest, RefusedSearchesEndIdleWithNothingFound)
 
 // The close keeps the reading position when the UI asks for it and lets the clips of a
 // document never saved go.
-TEST_F(SearchRowsTest, TheCloseKeepsTheReadingPositionAndDropsTemporaryClips)
+TEST_F(SearchTest, TheCloseKeepsTheReadingPositionAndDropsTemporaryClips)
 {
+    OpenFivePages();
     const std::string path = folder + "/case0.kdw";
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep);

@@ -380,9 +380,7 @@ int PlayPause_Player(Painter* painter)
 {
     TextPlayer& player = *painter->player;
     switch (player.state) {
-        case kPlayerIdle:
-            SetData_Player(painter, 0, gnLCDHeight, 0);
-            [[fallthrough]];
+        case kPlayerIdle: SetData_Player(painter, 0, gnLCDHeight, 0); [[fallthrough]];
         case kPlayerComplete:
             SetDrawData_Player(painter);
             player.state = kPlayerPlaying;
@@ -529,8 +527,8 @@ const char* GetCurrentText_Player(Painter* painter)
 void DrawPoint_Play(Painter* painter)
 {
     TextPlayer* player = painter->player;
-    if (player == nullptr || (player->state != kPlayerPaused && player->state != kPlayerPlaying) ||
-        player->index < 0 || static_cast<uint32_t>(player->index) >= player->sources.count()) {
+    if (player == nullptr || (player->state != kPlayerPaused && player->state != kPlayerPlaying) || player->index < 0 ||
+        static_cast<uint32_t>(player->index) >= player->sources.count()) {
         return;
     }
     KDWData* source = player->sources[static_cast<uint32_t>(player->index)];

@@ -41,8 +41,8 @@ struct PlayerDrawData {
 struct TextPlayer {
     int16_t state = kPlayerIdle;
     int16_t index = 0;
-    int16_t stripHeight = 0;  // twice the font size
-    BArray<BString*> pieces;  // owned
+    int16_t stripHeight = 0;   // twice the font size
+    BArray<BString*> pieces;   // owned
     BArray<KDWData*> sources;  // the page's objects the pieces come from
     PlayerDrawData draw;
     char text[kPlayerTextBufferSize] = {};
