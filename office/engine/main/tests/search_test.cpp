@@ -448,8 +448,8 @@ TEST_F(SearchTest, RefusedSearchesEndIdleWithNothingFound)
 }
 
 // The close keeps the reading position when the UI asks for it and lets the clips of a
-// document never saved go.
-TEST_F(SearchTest, TheCloseKeepsTheReadingPositionAndDropsTemporaryClips)
+// document never saved go; the next open of the document comes back to it.
+TEST_F(SearchTest, TheCloseKeepsTheReadingPositionAndTheOpenRestoresIt)
 {
     OpenFivePages();
     const std::string path = folder + "/case0.kdw";
@@ -464,12 +464,20 @@ TEST_F(SearchTest, TheCloseKeepsTheReadingPositionAndDropsTemporaryClips)
             RunTimer();
         }
         Tqcontext.container.bookmarkInfoSaving = keep ? 1 : 0;
+        GoTo(4);
         Send(kRequestClose);
         RunTimer();
         EXPECT_EQ(IsUsableBookmark(path.c_str(), 1), keep ? 1 : 0);
         std::ifstream temporary(BGetBookclipTempPath());
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(temporary), {}), "");
     }
+    // The open restores it.
+    ASSERT_EQ(Open(path), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    EXPECT_EQ(gpPaint->curPage, 4U);
+    EXPECT_EQ(HeldPageNumber(), 4);
+    Tqcontext.container.bookmarkInfoSaving = 0;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "painter_fixture.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -250,6 +251,53 @@ TEST_F(BookmarkFile, AFailedCallAtAnyStepLeavesTheOldFileWhole)
     }
     EXPECT_GE(failures, 5) << "each kind of call failed at least once";
     EXPECT_EQ(porting::OpenFiles(), 0);
+}
+
+// The open's two halves restore the saved position, part by part as the saved-position
+// parts say, only with saving on and while the document's file is unchanged.
+TEST_F(BookmarkFile, TheOpenRestoresTheSavedPositionPartByPart)
+{
+    Open("a.pdf");
+    painter.curPage = 3;
+    painter.zoom = 120;
+    painter.ptView = BPoint(7, 9);
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    struct Row {
+        const char* what;
+        uint8_t saving;
+        int32_t parts;
+        bool changeFile;
+        uint32_t page;
+        int16_t zoom;
+        int32_t x;
+    } rows[] = {
+        {"every part", 1, 1, false, 3, 120, 7},           {"page only", 1, 0x02, false, 3, 100, 0},
+        {"zoom and position", 1, 0x0C, false, 1, 120, 7}, {"saving off", 0, 1, false, 1, 100, 0},
+        {"file changed since", 1, 1, true, 1, 100, 0},
+    };
+    const uint8_t saving = Tqcontext.container.bookmarkInfoSaving;
+    const int32_t parts = Tqcontext.container.bookmarkType;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.changeFile) {
+            folder.Write("a.pdf", "a changed document");
+        }
+        Tqcontext.container.bookmarkInfoSaving = row.saving;
+        Tqcontext.container.bookmarkType = row.parts;
+        painter.curPage = 1;
+        painter.zoom = 100;
+        painter.ptView = BPoint(0, 0);
+        _BookMark_info* info = nullptr;
+        EXPECT_EQ(SetBookmarkInfo_Painter(&painter, &info, 1), row.page);
+        SetBookmarkInfo_Painter(&painter, &info, 0);
+        KDWDelete(info);
+        EXPECT_EQ(painter.curPage, row.page);
+        EXPECT_EQ(painter.zoom, row.zoom);
+        EXPECT_EQ(painter.ptView.x, row.x);
+        EXPECT_EQ(applyBookmarkInfo(&painter, 1, nullptr), row.changeFile ? 0 : 1);
+    }
+    Tqcontext.container.bookmarkInfoSaving = saving;
+    Tqcontext.container.bookmarkType = parts;
 }
 
 class BookClips : public BookmarkFile {
