@@ -406,3 +406,86 @@ int applyBookmarkInfo(Painter* painter, int apply, FennikResultCallback)
     }
     return applyBookmark(painter, &info, getBookmarkType());
 }
+
+int setBookmarkLabel(Painter* painter, const _tagFENNIKBOOKMARKLABEL* label, int withPosition)
+{
+    constexpr int kNothingToLabel = -259;
+    if (painter->doc == nullptr || (painter->doc->openFlags & 0xF) != 0) {
+        return 0;
+    }
+    if (SkipsPositions(painter)) {
+        return -3;
+    }
+    const char* path = TqGetBookmarkPath();
+    const std::string doc = DocumentPath();
+    if (path == nullptr) {
+        return -4;
+    }
+    const std::string text =
+        label != nullptr ? Field(reinterpret_cast<const uint8_t*>(label->label), kBookmarkLabelSize) : "";
+    const std::string named =
+        label != nullptr ? Field(reinterpret_cast<const uint8_t*>(label->path), kBookmarkPathSize) : "";
+    const std::string target = named.empty() ? doc : named;
+    const bool ownDocument = target == doc;
+    if (target.empty()) {
+        return -4;
+    }
+    FileBytes file;
+    const ReadResult read = ReadWhole(path, file);
+    if (read == ReadResult::NoMemory) {
+        return -1;
+    }
+    if (read == ReadResult::Unreadable) {
+        return -4;
+    }
+    if (read == ReadResult::Read && !HasSignature(file)) {
+        Empty(path);
+    }
+    if (!HasSignature(file)) {
+        if (withPosition == 0) {
+            return kNothingToLabel;
+        }
+        if (!file.Resize(kBookmarkSignatureSize)) {
+            return -1;
+        }
+        std::memcpy(file.data(), kBookmarkSignature, kBookmarkSignatureSize);
+    }
+    int records = CompleteRecords(file);
+    if (!file.Resize(kBookmarkSignatureSize + kBookmarkRecordSize * records)) {
+        return -1;
+    }
+    int index = -1;
+    for (int i = 0; i < records && index < 0; ++i) {
+        if (Field(Record(file, i), kBookmarkPathSize) == target) {
+            index = i;
+        }
+    }
+    const bool positioned = withPosition != 0 && ownDocument;
+    if (index < 0) {
+        if (!positioned) {
+            return kNothingToLabel;
+        }
+        if (records == kBookmarkMaxRecords) {
+            std::memmove(Record(file, 0), Record(file, 1), static_cast<size_t>(kBookmarkRecordSize) * (records - 1));
+        } else if (!file.Resize(kBookmarkSignatureSize + kBookmarkRecordSize * ++records)) {
+            return -1;
+        }
+        index = records - 1;
+        std::memset(Record(file, index), 0, kBookmarkRecordSize);
+        PutField(Record(file, index), kBookmarkPathSize, target);
+    }
+    uint8_t* r = Record(file, index);
+    if (positioned) {
+        uint32_t size = 0;
+        uint32_t time = 0;
+        FileFacts(doc, size, time);
+        PutPosition(r, painter, size, time);
+    }
+    const size_t slash = target.rfind('/');
+    PutLabel(r, !text.empty() ? text : (slash == std::string::npos ? target : target.substr(slash + 1)));
+    if (!WriteWhole(path, file.data(), file.size())) {
+        return -4;
+    }
+    Cache(painter, records, records - 1);
+    return 1;
+}

@@ -300,6 +300,64 @@ TEST_F(BookmarkFile, TheOpenRestoresTheSavedPositionPartByPart)
     Tqcontext.container.bookmarkType = parts;
 }
 
+TEST_F(BookmarkFile, LabelsOfTheOpenDocumentAndOfOthers)
+{
+    const auto label = [](const char* text, const std::string& path = "") {
+        _tagFENNIKBOOKMARKLABEL l{};
+        std::strncpy(l.label, text, sizeof(l.label) - 1);
+        std::strncpy(l.path, path.c_str(), sizeof(l.path) - 1);
+        return l;
+    };
+    // The judge's label and page of each record.
+    const auto labels = [this] {
+        std::string told;
+        const std::vector<std::string> lines = JudgeLines();
+        for (size_t i = 1; i < lines.size(); ++i) {
+            std::istringstream fields(lines[i]);
+            std::string index, path, size, time, zoom, x, y, page, rotation, continuous, ff, text, ok;
+            fields >> index >> path >> size >> time >> zoom >> x >> y >> page >> rotation >> continuous >> ff >> text >>
+                ok;
+            told += (told.empty() ? "" : " ") + path.substr(path.rfind('/') + 1) + ":" + text + ":" + page + ":" + ok;
+        }
+        return told;
+    };
+    const std::string a = Open("a.pdf");
+    painter.curPage = 3;
+    _tagFENNIKBOOKMARKLABEL chapter = label("Chapter");
+    EXPECT_EQ(setBookmarkLabel(&painter, &chapter, 0), -259) << "no file and no position";
+    EXPECT_EQ(folder.Read("kdwinfo.dat"), "");
+    EXPECT_EQ(setBookmarkLabel(&painter, nullptr, 1), 1);
+    EXPECT_EQ(labels(), "a.pdf:a.pdf:3:ok") << "a new record with the file name";
+    painter.curPage = 5;
+    EXPECT_EQ(setBookmarkLabel(&painter, &chapter, 0), 1);
+    EXPECT_EQ(labels(), "a.pdf:Chapter:3:ok") << "the label alone";
+
+    const std::string b = Open("b.pdf");
+    _tagFENNIKBOOKMARKLABEL other = label("Other", a);
+    EXPECT_EQ(setBookmarkLabel(&painter, &other, 1), 1) << "a's record, without b's position";
+    EXPECT_EQ(labels(), "a.pdf:Other:3:ok");
+    _tagFENNIKBOOKMARKLABEL missing = label("Missing", folder.path() + "/c.pdf");
+    EXPECT_EQ(setBookmarkLabel(&painter, &missing, 1), -259);
+    EXPECT_EQ(setBookmarkLabel(&painter, &chapter, 0), -259) << "b has no record";
+
+    // A failed write answers -4 and keeps the file.
+    const std::string before = folder.Read("kdwinfo.dat");
+    for (porting::FileCall call : {porting::FileCall::Read, porting::FileCall::Write, porting::FileCall::Sync}) {
+        porting::FailFileCall(call, 1, true);
+        EXPECT_EQ(setBookmarkLabel(&painter, &other, 0), -4) << static_cast<int>(call);
+        porting::FailFileCall(call, 0);
+        EXPECT_EQ(folder.Read("kdwinfo.dat"), before);
+    }
+    const int extension = Tqcontext.config.documentExtension;
+    Tqcontext.config.documentExtension = 11;
+    EXPECT_EQ(setBookmarkLabel(&painter, &other, 0), -3) << "stored messages keep no labels";
+    Tqcontext.config.documentExtension = extension;
+
+    folder.Write("kdwinfo.dat", std::string(40, 'x'));
+    EXPECT_EQ(setBookmarkLabel(&painter, &other, 0), -259);
+    EXPECT_EQ(folder.Read("kdwinfo.dat"), "") << "a bad signature empties the file";
+}
+
 class BookClips : public BookmarkFile {
 protected:
     void SetUp() override

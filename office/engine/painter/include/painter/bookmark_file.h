@@ -58,3 +58,9 @@ uint32_t SetBookmarkInfo_Painter(Painter* painter, _BookMark_info** infoOut, int
 // With `apply`, moves the view to the open document's saved position when its file is
 // unchanged since: 1 when applied, else 0.
 int applyBookmarkInfo(Painter* painter, int apply, FennikResultCallback callback);
+// Labels a record: the open document's (null `label`, a text without path, or its path),
+// else the one of the label's path; with `withPosition` the open document's record takes
+// the current position too, and is made when missing (the oldest dropped past 100). 1; 0
+// when no positions are kept now; -3 stored messages and pictures kept out; -4 no file
+// path or a failed write; -1 no memory; -259 nothing to label.
+int setBookmarkLabel(Painter* painter, const _tagFENNIKBOOKMARKLABEL* label, int withPosition);
