@@ -17,6 +17,7 @@
 #include "painter/text_player.h"
 #include "painter/zoom.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
 
 namespace engine_testing {
 namespace {
@@ -197,6 +198,40 @@ TEST_F(TextPlayerTest, EveryCallRefusesWithThePlayerOff)
     EXPECT_EQ(B_PlayInfo(gpPaint), -1);
     EXPECT_EQ(B_EndPlayer(gpPaint), 0);
     EXPECT_EQ(B_InitPlayer(nullptr), 0);
+}
+
+// Every heap request of a player's run refused in turn, and all after it: each call ends
+// with its refusal, the pieces and their sources stay in step, and the player still ends
+// with the view restored.
+TEST_F(TextPlayerTest, ARefusedHeapRequestAtAnyStepLeavesAPlayerThatEnds)
+{
+    const int16_t zoom = gpPaint->zoom;
+    int refusals = 0;
+    for (long step = 1; step < 400; ++step) {
+        rt::RefuseHeapPoolRequest(step, true);
+        B_InitPlayer(gpPaint);
+        B_StartPausePlay(gpPaint);
+        for (int tick = 0; tick < 20; ++tick) {
+            B_OnGoingPlay(gpPaint);
+        }
+        B_LargeFontPlay(gpPaint);
+        B_NextLinePlay(gpPaint);
+        B_GetPlayText(gpPaint);
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        if (gpPaint->player != nullptr) {
+            EXPECT_LE(Player().sources.count(), Player().pieces.count()) << step;
+            EXPECT_EQ(B_EndPlayer(gpPaint), 1) << step;
+        }
+        EXPECT_EQ(gpPaint->player, nullptr) << step;
+        EXPECT_EQ(gpPaint->zoom, zoom) << step;
+        EXPECT_EQ(gpPaint->viewFlags & kViewTextPlayer, 0) << step;
+        if (!refused) {
+            break;
+        }
+        ++refusals;
+    }
+    EXPECT_GT(refusals, 3) << "the run asks the heap several times";
 }
 
 }  // namespace

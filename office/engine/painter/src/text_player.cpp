@@ -20,6 +20,7 @@
 #include "painter/screen_buffers.h"
 #include "painter/zoom.h"
 #include "rt/mem_pool.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -310,6 +311,7 @@ int SetData_Player(Painter* painter, int32_t top, int32_t bottom, int byRegion)
         }
         if (player.sources.Add(data) == nullptr) {
             DeleteStringAll_Player(painter);
+            DeleteDataArray_Player(painter);
             return 0;
         }
     }
@@ -563,49 +565,67 @@ TextPlayer* Playing(Painter* painter)
 
 int LimitAnswer(int result) { return result == 2 ? 2 : 1; }
 
+// A player call on the idle viewer with the player on, under an escape point.
+template <class Result, class Call>
+Result Run(Painter* painter, Result refusal, Call call)
+{
+    if (Playing(painter) == nullptr) {
+        return refusal;
+    }
+    return FennikEscapePoint(refusal, [painter, &call] { return call(painter); });
+}
+
 }  // namespace
 
 extern "C" {
 
+// Each call runs with an escape point: a heap refusal ends it with its refusal value.
 int B_InitPlayer(Painter* painter)
 {
     if (painter == nullptr || PainterEngineBusy() || painter->doc == nullptr || PlayerOn(painter) ||
         painter->filterMode == 16) {
         return 0;
     }
-    return Init_Player(painter);
+    return FennikEscapePoint(0, [painter] { return Init_Player(painter); });
 }
 
-int B_StartPausePlay(Painter* painter) { return Playing(painter) != nullptr ? PlayPause_Player(painter) : 0; }
-
+int B_StartPausePlay(Painter* painter) { return Run(painter, 0, PlayPause_Player); }
 int B_OnGoingPlay(Painter* painter)
 {
-    if (Playing(painter) == nullptr) {
-        return 0;
-    }
-    return DrawCurrentText_Player(painter) == -1 ? 2 : 1;
+    return Run(painter, 0, [](Painter* p) { return DrawCurrentText_Player(p) == -1 ? 2 : 1; });
 }
-
-int B_FastPlay(Painter* painter) { return Playing(painter) != nullptr ? LimitAnswer(Fast_Player(painter)) : 0; }
-int B_SlowPlay(Painter* painter) { return Playing(painter) != nullptr ? LimitAnswer(Slow_Player(painter)) : 0; }
-int B_LargeFontPlay(Painter* painter) { return Playing(painter) != nullptr ? LimitAnswer(BigChar_Player(painter)) : 0; }
+int B_FastPlay(Painter* painter)
+{
+    return Run(painter, 0, [](Painter* p) { return LimitAnswer(Fast_Player(p)); });
+}
+int B_SlowPlay(Painter* painter)
+{
+    return Run(painter, 0, [](Painter* p) { return LimitAnswer(Slow_Player(p)); });
+}
+int B_LargeFontPlay(Painter* painter)
+{
+    return Run(painter, 0, [](Painter* p) { return LimitAnswer(BigChar_Player(p)); });
+}
 int B_SmallFontPlay(Painter* painter)
 {
-    return Playing(painter) != nullptr ? LimitAnswer(SmallChar_Player(painter)) : 0;
+    return Run(painter, 0, [](Painter* p) { return LimitAnswer(SmallChar_Player(p)); });
 }
-int B_NextLinePlay(Painter* painter) { return Playing(painter) != nullptr ? OffsetCurTextIndex_Player(painter, 1) : 0; }
+int B_NextLinePlay(Painter* painter)
+{
+    return Run(painter, 0, [](Painter* p) { return OffsetCurTextIndex_Player(p, 1); });
+}
 int B_PrevLinePlay(Painter* painter)
 {
-    return Playing(painter) != nullptr ? OffsetCurTextIndex_Player(painter, -1) : 0;
+    return Run(painter, 0, [](Painter* p) { return OffsetCurTextIndex_Player(p, -1); });
 }
 int B_StartByRegionPlay(Painter* painter, int32_t y1, int32_t y2)
 {
-    return Playing(painter) != nullptr ? StartByRegion_Player(painter, y1, y2) : 0;
+    return Run(painter, 0, [y1, y2](Painter* p) { return StartByRegion_Player(p, y1, y2); });
 }
-int B_CompletePlay(Painter* painter) { return Playing(painter) != nullptr ? CompletePlay_Player(painter) : 0; }
+int B_CompletePlay(Painter* painter) { return Run(painter, 0, CompletePlay_Player); }
 const char* B_GetPlayText(Painter* painter)
 {
-    return Playing(painter) != nullptr ? GetCurrentText_Player(painter) : nullptr;
+    return Run(painter, static_cast<const char*>(nullptr), GetCurrentText_Player);
 }
 
 int B_PlayerStatus(Painter* painter)
@@ -638,11 +658,10 @@ int B_PlayInfo(Painter* painter)
 
 int B_EndPlayer(Painter* painter)
 {
-    if (Playing(painter) == nullptr) {
-        return 0;
-    }
-    End_Player(painter);
-    return 1;
+    return Run(painter, 0, [](Painter* p) {
+        End_Player(p);
+        return 1;
+    });
 }
 
 }  // extern "C"
