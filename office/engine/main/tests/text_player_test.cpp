@@ -14,6 +14,10 @@
 #include "page_judge.h"
 #include "painter/document_globals.h"
 #include "painter/draw_objects.h"
+#include "painter/screen_buffers.h"
+#include "graphics/tq_dc.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_text.h"
 #include "painter/text_player.h"
 #include "painter/zoom.h"
 #include "rt/engine_context.h"
@@ -182,6 +186,33 @@ TEST_F(TextPlayerTest, LineStepsRegionsAndTheEnd)
     EXPECT_EQ(B_StartPausePlay(gpPaint), 1);
     EXPECT_EQ(B_OnGoingPlay(gpPaint), 2);
     EXPECT_EQ(B_GetPlayText(gpPaint), nullptr);
+}
+
+// The red dot marks the current piece's place on the screen bitmap, raised by its font.
+TEST_F(TextPlayerTest, TheDotMarksWhereThePieceComesFrom)
+{
+    ASSERT_EQ(B_InitPlayer(gpPaint), 1);
+    ASSERT_EQ(B_StartPausePlay(gpPaint), 1);
+    ASSERT_EQ(setScreenBuffer(gpPaint, 1, gnLCDWidth, gnLCDHeight), 1);
+    ASSERT_NE(gpPaint->screenBitmap, nullptr);
+    KDWData* source = Player().sources[0];
+    const int32_t x =
+        DeviceX(gpPaint, source->x) + std::max(0, (gnLCDWidth - getDocZoomWidth(gpPaint, gpPaint->zoom, 1)) / 2);
+    const auto* line = static_cast<const KDWTextLine*>(source);
+    const int32_t y = DeviceY(gpPaint, source->y) +
+                      std::max(0, (gnLCDHeight - getDocZoomHeight(gpPaint, gpPaint->zoom, 1)) / 2) -
+                      DeviceY(gpPaint, gpPaint->doc->fonts[static_cast<uint32_t>(line->runs[0]->fontId)].size);
+    TqDC* dc = paintContext_Painter(gpPaint);
+    ASSERT_EQ(bindContext(dc, gpPaint->screenBitmap), 1);
+    dc->ncFillSolidRect(nullptr, 0, 0, gnLCDWidth - 1, gnLCDHeight - 1, 255, 255, 255);
+    DrawPoint_Play(gpPaint);
+    ASSERT_EQ(bindContext(dc, gpPaint->screenBitmap), 1);
+    EXPECT_EQ(dc->getPixel16(x + 2, y + 2), 0xF800) << "red at the dot's centre";
+    EXPECT_EQ(dc->getPixel16(x + 12, y + 2), 0xFFFF) << "white beside it";
+    EXPECT_EQ(B_CompletePlay(gpPaint), 1);
+    dc->ncFillSolidRect(nullptr, 0, 0, gnLCDWidth - 1, gnLCDHeight - 1, 255, 255, 255);
+    DrawPoint_Play(gpPaint);
+    EXPECT_EQ(dc->getPixel16(x + 2, y + 2), 0xFFFF) << "no dot once complete";
 }
 
 TEST_F(TextPlayerTest, EveryCallRefusesWithThePlayerOff)
