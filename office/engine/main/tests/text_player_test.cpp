@@ -215,6 +215,40 @@ TEST_F(TextPlayerTest, TheDotMarksWhereThePieceComesFrom)
     EXPECT_EQ(dc->getPixel16(x + 2, y + 2), 0xFFFF) << "no dot once complete";
 }
 
+// The strip: black, white rules at rows 1 and height - 1, the text in yellow from x = the
+// strip's height, as wide as the text plus the screen and 30 pixels.
+TEST_F(TextPlayerTest, TheStripIsBlackWithWhiteRulesAndYellowText)
+{
+    ASSERT_EQ(B_InitPlayer(gpPaint), 1);
+    ASSERT_EQ(B_StartPausePlay(gpPaint), 1);
+    const PlayerDrawData& draw = Player().draw;
+    int32_t width = 0;
+    int32_t height = 0;
+    getSize_TqBitmap(&draw.bitmap, &width, &height);
+    ASSERT_EQ(height, Player().stripHeight);
+    EXPECT_EQ(width, draw.textRect.right + gnLCDWidth + 30);
+    TqDC* dc = paintContext_Painter(gpPaint);
+    ASSERT_EQ(bindContext(dc, draw.bitmap.dib), 1);
+    int yellow = 0;
+    int other = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint16_t pixel = dc->getPixel16(x, y);
+            if (y == 1 || y == height - 1) {
+                ASSERT_EQ(pixel, 0xFFFF) << x << "," << y;
+            } else if (x < height || x >= height + draw.textRect.right + 2) {
+                ASSERT_EQ(pixel, 0x0000) << x << "," << y;
+            } else if (pixel == 0xFFE0) {
+                ++yellow;
+            } else if (pixel != 0x0000 && (pixel & 0x001F) > 4) {
+                ++other;  // anti-aliased edges blend yellow into black: no blue in them
+            }
+        }
+    }
+    EXPECT_GT(yellow, 50) << "the text is drawn";
+    EXPECT_EQ(other, 0) << "nothing but yellow on black";
+}
+
 TEST_F(TextPlayerTest, EveryCallRefusesWithThePlayerOff)
 {
     EXPECT_EQ(B_StartPausePlay(gpPaint), 0);
