@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,9 @@
 #include "common/porting.h"
 #include "painter/bookmark_file.h"
 #include "painter/find_and_go.h"
+#include "painter/text_extraction.h"
+#include "painter/underlines_and_notes.h"
+#include "painter/zoom.h"
 #include "rt/engine_context.h"
 
 namespace engine_testing {
@@ -478,6 +482,41 @@ TEST_F(SearchTest, TheCloseKeepsTheReadingPositionAndTheOpenRestoresIt)
     EXPECT_EQ(gpPaint->curPage, 4U);
     EXPECT_EQ(HeldPageNumber(), 4);
     Tqcontext.container.bookmarkInfoSaving = 0;
+}
+
+// A tap on page 1 ("hay", " hay1") gives the text from the start of the word under it:
+// always a suffix that starts a word, or nothing off the line; across the line every
+// word's start comes out, in order.
+TEST_F(SearchTest, APointStartsTheTextAtTheWordUnderIt)
+{
+    OpenFivePages();
+    RegisterPainterReport([](FennikResultCallback, uint32_t, uint32_t, uint32_t, const void* payload) {
+        const auto* piece = static_cast<const InternalStringPiece*>(payload);
+        g_pieces.emplace_back(piece->text != nullptr ? piece->text : "", static_cast<size_t>(piece->count));
+    });
+    // A tap on the space between the runs starts at that space, the start of its run.
+    const std::vector<std::string> starts = {"hay hay1", " hay1", "hay1"};
+    // At 100 % the line is some 50 by 13 pixels at the page's top-left.
+    ASSERT_EQ(setZoom_Painter(gpPaint, 100, 0), 1);
+    gpPaint->ptView = BPoint(0, 0);
+    std::vector<std::string> seen;
+    for (int32_t y = 0; y < 60; ++y) {
+        for (int32_t x = 0; x < 120; ++x) {
+            g_pieces.clear();
+            ASSERT_EQ(sendInternalString_Painter(gpPaint, kExtractAtPoint, -1, kExtractFromStart, x, y, x, y, nullptr),
+                      1);
+            ASSERT_EQ(g_pieces.size(), 1U);
+            if (g_pieces[0].empty()) {
+                continue;
+            }
+            ASSERT_NE(std::find(starts.begin(), starts.end(), g_pieces[0]), starts.end())
+                << x << "," << y << ": " << g_pieces[0];
+            if (std::find(seen.begin(), seen.end(), g_pieces[0]) == seen.end()) {
+                seen.push_back(g_pieces[0]);
+            }
+        }
+    }
+    EXPECT_EQ(seen, starts);
 }
 
 }  // namespace

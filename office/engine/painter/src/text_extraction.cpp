@@ -5,15 +5,19 @@
 
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
+#include "graphics/tq_dc.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
+#include "painter/document_globals.h"
 #include "painter/document_type.h"
 #include "painter/find_and_go.h"
 #include "painter/find_word.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_reading.h"
+#include "painter/screen_buffers.h"
 #include "painter/scrolling.h"
+#include "painter/text_lines.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -129,6 +133,48 @@ KDWTextLine* ReadableLine(KDWPage* page, int object)
     }
     auto* line = static_cast<KDWTextLine*>(data);
     return line->IsBulletChar() != 0 ? nullptr : line;
+}
+
+// The start of the word under the screen point: the first text line whose rectangle holds
+// the point, its character whose rectangle holds it, moved back to just after the space
+// before it in its run. A line holding the point but no character of it is passed over.
+// False when no line holds the point.
+bool StartAtPoint(Painter* painter, int32_t x, int32_t y, TextPosition& start)
+{
+    uint32_t pageNumber = 0;
+    int flag = 0;
+    KDWPage* page = getPagePosition(painter, &pageNumber, &x, &y, 0, &flag);
+    if (page == nullptr) {
+        return false;
+    }
+    const auto holds = [x, y](const BRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    for (int object = 0; object < page->GetDataSize(); ++object) {
+        KDWTextLine* line = ReadableLine(page, object);
+        if (line == nullptr || !holds(textLineRect_Painter(painter, line))) {
+            continue;
+        }
+        TqDC* dc = paintContext_Painter(painter);
+        Painter measuring = *painter;
+        findword(&measuring, dc, line, page, BPoint(0, 0), 0);
+        for (int r = 0; r < line->GetTextSize(); ++r) {
+            const KDWText* run = line->GetText(r);
+            const uint32_t n = run != nullptr ? std::min(run->charRects.count(), run->chars.count()) : 0;
+            for (uint32_t c = 0; c < n; ++c) {
+                const _TqRect& box = run->charRects[c];
+                if (!holds(BRect(box.left, box.top, box.right, box.bottom))) {
+                    continue;
+                }
+                while (c > 0 && run->chars[c - 1] != ' ') {
+                    --c;
+                }
+                start = {object, r, static_cast<int>(c)};
+                return true;
+            }
+        }
+        start = {object + 1, 0, 0};
+        return true;
+    }
+    return false;
 }
 
 // Collects the current page's piece from `start`. True when the collection stopped (a cut
@@ -385,18 +431,20 @@ void setInternalStringPos(Painter* painter, BString& piece, int object, int runI
     }
 }
 
-int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit, int mode, int32_t, int32_t, int32_t,
-                               int32_t, FennikResultCallback callback)
+int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit, int mode, int32_t x1, int32_t y1,
+                               int32_t, int32_t, FennikResultCallback callback)
 {
     if (painter == nullptr || painter->doc == nullptr || painter->page == nullptr ||
         painter->filterMode == kExtractPictureFilterMode) {
         return 0;
     }
     const bool reset = options == kExtractReset || limit == 0;
-    // Point and region are not read yet: refused rather than answered with the wrong text.
-    if (!reset && (options & (kExtractAtPoint | kExtractRegion)) != 0) {
+    // A region is not read yet: refused rather than answered with the wrong text.
+    if (!reset && (options & kExtractRegion) != 0) {
         return 0;
     }
+    const bool atPoint =
+        !reset && (options & kExtractAtPoint) != 0 && (options & kExtractLineByLine) == 0 && mode == kExtractFromStart;
     painter->doc->ResetFindMark(painter->page, 1);
     resetFindEvent(painter, 1);
     if (reset || g_FennikThreadAtom.internalStringPage != static_cast<int32_t>(painter->curPage)) {
@@ -408,8 +456,15 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
             StepBack(painter, options, limit);
         }
         TextPosition start = StartOf(mode, (options & kExtractLineByLine) != 0);
-        while (!CollectPage(painter, options, limit, start, piece) && piece.text.isEmpty() && NextPage(painter)) {
-            start = {};
+        if (atPoint) {
+            // Nothing under the point: an empty piece, the reading where it was.
+            if (StartAtPoint(painter, x1, y1, start)) {
+                CollectPage(painter, options, limit, start, piece);
+            }
+        } else {
+            while (!CollectPage(painter, options, limit, start, piece) && piece.text.isEmpty() && NextPage(painter)) {
+                start = {};
+            }
         }
     }
     // Encoded before the position moves on: a failure here leaves the piece to be asked again.
