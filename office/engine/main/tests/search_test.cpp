@@ -27,7 +27,10 @@
 #include "page_judge.h"
 #include "common/porting.h"
 #include "painter/bookmark_file.h"
+#include "graphics/tq_dc.h"
 #include "painter/find_and_go.h"
+#include "painter/find_word.h"
+#include "painter/screen_buffers.h"
 #include "painter/text_extraction.h"
 #include "painter/underlines_and_notes.h"
 #include "painter/zoom.h"
@@ -517,6 +520,52 @@ TEST_F(SearchTest, APointStartsTheTextAtTheWordUnderIt)
         }
     }
     EXPECT_EQ(seen, starts);
+}
+
+// A region over page 5 ("hay", " hay5" / "a needle" / "needle") gives the text of the rows it
+// covers, from the word of its first corner through the word of its second.
+TEST_F(SearchTest, ARegionGivesItsRowsFromTheFirstWordToTheLast)
+{
+    OpenFivePages();
+    GoTo(5);
+    ASSERT_EQ(setZoom_Painter(gpPaint, 100, 0), 1);
+    gpPaint->ptView = BPoint(0, 0);
+    RegisterPainterReport([](FennikResultCallback, uint32_t, uint32_t, uint32_t, const void* payload) {
+        const auto* piece = static_cast<const InternalStringPiece*>(payload);
+        g_pieces.emplace_back(piece->text != nullptr ? piece->text : "", static_cast<size_t>(piece->count));
+    });
+    // The screen point at the middle of character c of run r of line `object` (across) and of
+    // its line (down): the page's top-left is the screen's at 100 % without scrolling.
+    const auto at = [](int object, int r, int c) {
+        auto* line = static_cast<KDWTextLine*>(gpPaint->page->GetKDWData(static_cast<uint32_t>(object)));
+        Painter measuring = *gpPaint;
+        findword(&measuring, paintContext_Painter(gpPaint), line, gpPaint->page, BPoint(0, 0), 0);
+        const _TqRect& box = line->runs[static_cast<uint32_t>(r)]->charRects[static_cast<uint32_t>(c)];
+        const BRect row = textLineRect_Painter(gpPaint, line);
+        return std::pair{twips2DeviceX((box.left + box.right) / 2, 100, gpPaint->dpiX),
+                         twips2DeviceX((row.top + row.bottom) / 2, 100, gpPaint->dpiY)};
+    };
+    struct Row {
+        const char* what;
+        std::pair<int32_t, int32_t> from, to;
+        const char* text;
+    } rows[] = {
+        {"from hay5 into needle", at(0, 1, 3), at(1, 0, 4), "hay5a needle"},
+        {"from hay to a", at(0, 0, 2), at(1, 0, 0), "hay hay5a"},
+        {"the corners the other way", at(1, 0, 0), at(0, 0, 2), "hay hay5a"},
+        {"one row", at(2, 0, 1), at(2, 0, 3), "needle"},
+        {"all three", at(0, 0, 0), at(2, 0, 5), "hay hay5a needleneedle"},
+        {"below the lines", {5, 200}, {100, 300}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        g_pieces.clear();
+        ASSERT_EQ(sendInternalString_Painter(gpPaint, kExtractRegion, -1, kExtractFromStart, row.from.first,
+                                             row.from.second, row.to.first, row.to.second, nullptr),
+                  1);
+        ASSERT_EQ(g_pieces.size(), 1U);
+        EXPECT_EQ(g_pieces[0], row.text);
+    }
 }
 
 }  // namespace

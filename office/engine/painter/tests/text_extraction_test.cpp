@@ -340,10 +340,9 @@ TEST_F(TextExtraction, TheEngineEntryRefusesWhileBusyAndResetsOnLimitZero)
     EXPECT_EQ(g_FennikThreadAtom.internalStringPage, 0);
 }
 
-TEST_F(TextExtraction, RefusedWithoutADocumentForPicturesAndForUnbuiltRequests)
+TEST_F(TextExtraction, RefusedWithoutADocumentAndForPictures)
 {
     Open({{u"text"}});
-    EXPECT_EQ(Send(kExtractRegion, -1, kExtractFromStart), 0);
     painter.filterMode = 16;
     EXPECT_EQ(Send(0, -1, kExtractFromStart), 0);
     EXPECT_TRUE(g_delivered.empty());
