@@ -103,6 +103,11 @@ extern "C" {
 
 int B_Search(const _tagBASEEVENTTYPE* event)
 {
+    // However the search leaves, stopped or out of memory too, it has ended: one left
+    // "running" would keep the viewer busy for good.
+    struct EndsTheSearch {
+        ~EndsTheSearch() { g_FennikThreadAtom.searchState = kSearchEnded; }
+    } ends;
     FennikEscapePoint(0, [event] {
         if (event == nullptr) {
             return 0;
@@ -116,7 +121,6 @@ int B_Search(const _tagBASEEVENTTYPE* event)
         g_FennikThreadAtom.searchResult = ViewerSearch(gpPaint, search);
         return 1;
     });
-    g_FennikThreadAtom.searchState = kSearchEnded;
     return 1;
 }
 

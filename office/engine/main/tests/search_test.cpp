@@ -35,6 +35,7 @@
 #include "painter/underlines_and_notes.h"
 #include "painter/zoom.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
 
 namespace engine_testing {
 namespace {
@@ -566,6 +567,48 @@ TEST_F(SearchTest, ARegionGivesItsRowsFromTheFirstWordToTheLast)
         ASSERT_EQ(g_pieces.size(), 1U);
         EXPECT_EQ(g_pieces[0], row.text);
     }
+}
+
+// Every heap request of a search refused in turn, and all after it: the search ends, never
+// left "under way" (which would keep the viewer busy for good), and once the UI has closed
+// and opened the document again the next search shows its hit.
+TEST_F(SearchTest, ARefusedHeapRequestAtAnyStepEndsTheSearch)
+{
+    OpenFivePages();
+    const std::string path = folder + "/case0.kdw";
+    int refusals = 0;
+    for (long step = 1; step < 200; ++step) {
+        SCOPED_TRACE(step);
+        rt::RefuseHeapPoolRequest(step, true);
+        FennikSearchRequest request{};
+        request.requestCode = kRequestSearch;
+        request.text = "needle";
+        TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), RecordResult);
+        RunTimer();
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        RunTimer();
+        EXPECT_NE(g_FennikThreadAtom.searchState, kSearchUnderWay);
+        EXPECT_NE(g_FennikThreadAtom.searchState, kSearchStarted);
+        EXPECT_EQ(B_IsThreadRunning(2), 0);
+        Send(kRequestClose);
+        RunTimer();
+        ASSERT_EQ(Open(path), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(Search("needle", false, false, false), 1);
+        EXPECT_EQ(B_GetSearchResult(), kFindShown);
+        EXPECT_EQ(gpPaint->curPage, 5U);
+        Send(kRequestClose);
+        RunTimer();
+        ASSERT_EQ(Open(path), 1);
+        RunTimer();
+        if (!refused) {
+            break;
+        }
+        ++refusals;
+    }
+    EXPECT_GT(refusals, 3);
 }
 
 }  // namespace
