@@ -1,6 +1,8 @@
 // Closing the document, suspending and resuming the viewer, and the view-mode switch.
 #include <cstring>
 
+#include "painter/bookclip_file.h"
+#include "painter/bookmark_file.h"
 #include "ebase/bstring.h"
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
@@ -28,12 +30,27 @@ void ForgetDocument()
     config.totalPages = 0;
 }
 
+// The document's clips take its file's new size, the clips of a document never saved go,
+// and the reading position is kept when the UI asks for it.
+void KeepReadingPosition(Painter* painter)
+{
+    if (painter == nullptr || painter->doc == nullptr || painter->documentShown == 0) {
+        return;
+    }
+    updateBookclip(painter);
+    deleteTempBookclipData();
+    if (Tqcontext.container.bookmarkInfoSaving != 0) {
+        setBookmarkInfo(painter, 1, nullptr);
+    }
+}
+
 }  // namespace
 
 extern "C" {
 
 int B_CloseDoc()
 {
+    KeepReadingPosition(gpPaint);
     if (TempDirectoryMayGo()) {
         TqDeleteEngineTempDirectory();
     }

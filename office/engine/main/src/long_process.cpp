@@ -8,6 +8,8 @@
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
+#include "engine/search_call.h"
+#include "painter/page_map.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
@@ -15,6 +17,9 @@
 namespace {
 
 void WakeConsumer(FennikThreadAppContext& context) { GlobalResumeThread<CInterfaceProc>(context, g_pGeneralThread); }
+
+constexpr int kSearchResultStarted = 3;
+constexpr uint16_t kSearchWithoutRedraw = 2;
 
 bool IsSpreadsheet() { return Tqcontext.config.documentType == 10 || Tqcontext.config.documentType == 19; }
 
@@ -61,13 +66,21 @@ int PageMoveStage(const _tagBASEEVENTTYPE* event)
     return setPage_Painter(gpPaint, static_cast<unsigned>(move->targetPage), hinted ? 1 : 0, &position);
 }
 
-// The search needs the page painter's text search; it ends at once, found nothing.
+// The search tells the UI it started, then shows the next hit; a hit on another page brings
+// that page's thumbnail and map (unless the request asks for nothing to be redrawn).
 int SearchStage(const _tagBASEEVENTTYPE* event)
 {
-    g_FennikThreadAtom.searchResult = 3;
+    g_FennikThreadAtom.searchResult = kSearchResultStarted;
     COM_Send_Fennik_SearchResult(*event, g_FennikThreadAtom.searchResult);
-    g_FennikThreadAtom.searchState = kSearchEnded;
-    return 0;
+    const uint32_t shownBefore = gpPaint != nullptr ? gpPaint->curPage : 0;
+    const int result = B_Search(event);
+    const auto* search = reinterpret_cast<const FennikSearchEvent*>(event);
+    if (search->options[3] != kSearchWithoutRedraw && gpPaint != nullptr && gpPaint->curPage != shownBefore) {
+        freeThumbnailPixmap_Painter(gpPaint);
+        deleteThumbnailBitmap(gpPaint);
+        RetrieveAndMakePageMap_Painter(gpPaint);
+    }
+    return result;
 }
 
 void OpenEnded(const _tagBASEEVENTTYPE* event, int result)

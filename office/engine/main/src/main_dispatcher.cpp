@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "painter/text_extraction.h"
 #include "builder_support.h"
 #include "common/porting.h"
 #include "engine/event_loop.h"
@@ -142,6 +143,21 @@ void SearchEvent(_tagBASEEVENTTYPE* event)
     }
 }
 
+// The text of the page in pieces, when the long process may make way for it; a piece
+// delivered redraws the page with its marks.
+void InternalStringEvent(_tagBASEEVENTTYPE* event)
+{
+    if (CanLongProcessThreadCancel() == 0) {
+        return;
+    }
+    B_TerminateThread(2, kTqThreadErrCancel);
+    const auto* asked = reinterpret_cast<const FennikInternalStringEvent*>(event);
+    const int32_t* v = asked->values;
+    if (B_SendInternalString(gpPaint, asked->options, v[0], v[1], v[2], v[3], v[4], v[5], event->callback) != 0) {
+        start_longprocess(event);
+    }
+}
+
 void PageMapEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* settings = reinterpret_cast<const FennikPageMapEvent*>(event);
@@ -185,6 +201,7 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
         case kEventBgLoad: BackgroundLoadEvent(event); break;
         case kEventPageMap: PageMapEvent(event); break;
         case kEventSearch: SearchEvent(event); break;
+        case kEventInternalString: InternalStringEvent(event); break;
         case kEventRedraw: RedrawEvent(event); break;
         case kEventActionScale: RunActionScale(gpPaint, event); break;
         case kEventActionScroll: RunActionScroll(gpPaint, event); break;

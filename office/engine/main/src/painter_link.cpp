@@ -1,5 +1,7 @@
 // The engine's side of the Painter: the view state for the builders, page moves, the screen
 // pixmap and the background load.
+#include "painter/bookclip_file.h"
+#include "painter/text_player.h"
 #include "engine/painter_link.h"
 
 #include <algorithm>
@@ -42,6 +44,7 @@ void ShowOpenedDocument(Painter* painter)
 {
     g_state = PainterLinkState{};
     painter->documentShown = 1;
+    recordDocumentSize_Painter(painter);
     painter->loadedPages = std::max<int32_t>(painter->loadedPages, static_cast<int32_t>(painter->curPage));
     if (painter->pagesLoading == 0 && painter->doc != nullptr) {
         painter->loadedPages = std::max(painter->loadedPages, painter->doc->property.pageCount);
@@ -67,6 +70,7 @@ int setPage_Painter(Painter* painter, unsigned page, char, unsigned*)
         return 0;
     }
     Tqcontext.config.currentPage = static_cast<int32_t>(painter->curPage);
+    NewPage_Player(painter);
     return 1;
 }
 

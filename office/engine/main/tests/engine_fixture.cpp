@@ -1,3 +1,4 @@
+#include "painter/text_extraction.h"
 #include "engine_fixture.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ extern "C" int TqSetGUIEvent(const FennikRequest* request, FennikResultCallback 
 namespace engine_testing {
 
 std::vector<Recorded> g_results;
+std::vector<std::string> g_pieces;
 uint32_t g_tick = 0;
 
 namespace {
@@ -145,10 +147,20 @@ void RecordResult(void* record)
             case kResultOpened:
             case kResultOpenFailed:
             case kResultPageMove:
+            case kResultSearch:
             case kResultChangeScreenFor44:
             case kResultChangeScreen: std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t)); break;
             case kResultProgressStart:
             case kResultProgress: std::memcpy(recorded.values, result.payload, 2 * sizeof(int32_t)); break;
+            case kInternalStringReportType:
+                if (result.request == kInternalStringReportRequest) {
+                    const auto& piece = *static_cast<const InternalStringPiece*>(result.payload);
+                    g_pieces.emplace_back(piece.text != nullptr ? piece.text : "", static_cast<size_t>(piece.count));
+                    recorded.values[0] = piece.count;
+                    recorded.values[1] = piece.cut;
+                    break;
+                }
+                [[fallthrough]];
             default: std::memcpy(recorded.values, result.payload, sizeof(int32_t)); break;
         }
     }
@@ -234,6 +246,7 @@ void EngineTest::SetUp()
     porting::SetTickSource(VirtualTick);
     g_tick = 1000;
     g_results.clear();
+    g_pieces.clear();
     RegisterPageFilter(kTestFilterMode, ReadTestPage);
     RegisterBackgroundPageLoad(kTestFilterMode, LoadTestPage);
 }

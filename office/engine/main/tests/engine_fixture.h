@@ -25,6 +25,9 @@ struct Recorded {
 };
 
 extern std::vector<Recorded> g_results;
+// The text of each piece of the document's text the UI was handed, in order ("" for an
+// empty piece).
+extern std::vector<std::string> g_pieces;
 extern uint32_t g_tick;
 void RecordResult(void* record);
 

@@ -38,12 +38,13 @@ protected:
         g_results.clear();
     }
 
-    // A search: the consumer fiber runs until the timer lets it take its events.
+    // A search: the consumer fiber runs until the timer lets it take its events. Its text is
+    // empty, so that it ends at once: page moves are refused while a search runs.
     void StartSearchOnTheConsumer()
     {
         FennikSearchRequest search{};
         search.requestCode = 45;
-        search.text = "word";
+        search.text = "";
         ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&search), RecordResult), 1);
         ASSERT_EQ(B_IsThreadRunning(0), 1) << "a search runs on the consumer fiber";
     }

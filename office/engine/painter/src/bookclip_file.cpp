@@ -114,6 +114,71 @@ bool RemoveRecord(const char* path, FileBytes& file, int i)
     return WriteWhole(path, file.data(), kBookClipRecordSize * (n - 1));
 }
 
+// A clip file read to be changed: Read, or the answer to give (nothing to do, bad file,
+// unreadable).
+enum class Change { Read, Nothing, BadFile, Unreadable };
+
+Change ReadForChange(const char* path, FileBytes& file)
+{
+    bool readable = true;
+    if (!ReadClips(path, file, readable)) {
+        return readable ? Change::BadFile : Change::Unreadable;
+    }
+    return ClipRecords(file) == 0 ? Change::Nothing : Change::Read;
+}
+
+int ChangeAnswer(Change change)
+{
+    switch (change) {
+        case Change::BadFile: return kBookClipBadFile;
+        case Change::Unreadable: return kBookClipWriteFailed;
+        default: return kBookClipWritten;
+    }
+}
+
+const char* TransferFile(const _tagFENNIKBOOKCLIP* clip)
+{
+    return clip != nullptr && clip->path[0] != 0 ? clip->path : BGetBookclipPath();
+}
+
+int Rewrite(const char* path, const FileBytes& file, int records)
+{
+    return WriteWhole(path, file.data(), kBookClipRecordSize * records) ? kBookClipWritten : kBookClipWriteFailed;
+}
+
+// Every record of `doc` re-pointed to `to`.
+int Repoint(const char* path, const std::string& doc, const std::string& to)
+{
+    FileBytes file;
+    const Change change = ReadForChange(path, file);
+    if (change != Change::Read) {
+        return ChangeAnswer(change);
+    }
+    bool changed = false;
+    for (int i = 0; i < ClipRecords(file); ++i) {
+        if (OfDocument(ClipRecord(file, i), doc)) {
+            PutField(ClipRecord(file, i) + kClipPathAt, kBookmarkPathSize, to);
+            changed = true;
+        }
+    }
+    return changed ? Rewrite(path, file, ClipRecords(file)) : kBookClipWritten;
+}
+
+// `extra` records appended to the `n` of the file, the oldest dropped past the limit: the
+// records the file then holds.
+int AppendRecords(Painter* painter, FileBytes& file, int n, const uint8_t* extra, int count)
+{
+    if (!file.Resize(kBookClipRecordSize * (n + count))) {
+        return -1;
+    }
+    std::memcpy(ClipRecord(file, n), extra, static_cast<size_t>(kBookClipRecordSize) * count);
+    n += count;
+    while (n > kBookClipMaxRecords) {
+        n = deleteFirstBookClipData(painter, file.data(), n);
+    }
+    return n;
+}
+
 bool KeepsNoPositions(const Painter* painter)
 {
     return painter->doc == nullptr || (painter->doc->openFlags & 0xF) != 0;
@@ -169,8 +234,7 @@ int setBookClip(Painter* painter, const _tagFENNIKBOOKCLIP* clip)
         }
     }
     if (n == kBookClipMaxRecords) {
-        std::memmove(ClipRecord(file, 0), ClipRecord(file, 1), static_cast<size_t>(kBookClipRecordSize) * (n - 1));
-        --n;
+        n = deleteFirstBookClipData(painter, file.data(), n);
     }
     if (!file.Resize(kBookClipRecordSize * (n + 1))) {
         return kBookClipWriteFailed;
@@ -312,3 +376,159 @@ int applyBookmark(Painter* painter, const _BookMark_info* info, int parts)
     makePagePixmap_Painter(painter, 0);
     return 1;
 }
+
+int deleteBookClipforfile(Painter*, const _tagFENNIKBOOKCLIP* clip, const char* path)
+{
+    if (path == nullptr) {
+        return kBookClipWritten;
+    }
+    const char* file = TransferFile(clip);
+    FileBytes bytes;
+    const Change change = ReadForChange(file, bytes);
+    if (change != Change::Read) {
+        return ChangeAnswer(change);
+    }
+    int kept = 0;
+    for (int i = 0; i < ClipRecords(bytes); ++i) {
+        if (!OfDocument(ClipRecord(bytes, i), path)) {
+            std::memmove(ClipRecord(bytes, kept++), ClipRecord(bytes, i), kBookClipRecordSize);
+        }
+    }
+    return kept == ClipRecords(bytes) ? kBookClipWritten : Rewrite(file, bytes, kept);
+}
+
+int moveBookclipforFile(Painter*, const _tagFENNIKBOOKCLIP* clip, const char* oldPath, const char* newPath)
+{
+    if (oldPath == nullptr || newPath == nullptr) {
+        return kBookClipWritten;
+    }
+    return Repoint(TransferFile(clip), oldPath, newPath);
+}
+
+int copyBookclipforFile(Painter* painter, const _tagFENNIKBOOKCLIP* clip, const char* path, const char* newPath)
+{
+    if (path == nullptr || newPath == nullptr) {
+        return kBookClipWritten;
+    }
+    const char* file = TransferFile(clip);
+    FileBytes bytes;
+    const Change change = ReadForChange(file, bytes);
+    if (change != Change::Read) {
+        return ChangeAnswer(change);
+    }
+    const int n = ClipRecords(bytes);
+    FileBytes copies;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!OfDocument(ClipRecord(bytes, i), path)) {
+            continue;
+        }
+        if (!copies.Resize(kBookClipRecordSize * (count + 1))) {
+            return kBookClipWriteFailed;
+        }
+        std::memcpy(ClipRecord(copies, count), ClipRecord(bytes, i), kBookClipRecordSize);
+        PutField(ClipRecord(copies, count) + kClipPathAt, kBookmarkPathSize, newPath);
+        ++count;
+    }
+    if (count == 0) {
+        return kBookClipWritten;
+    }
+    const int records = AppendRecords(painter, bytes, n, copies.data(), count);
+    return records < 0 ? kBookClipWriteFailed : Rewrite(file, bytes, records);
+}
+
+int changeBookclipFileNameforFile(Painter*, const char* oldPath, const char* newPath)
+{
+    if (oldPath == nullptr || newPath == nullptr) {
+        return 1;
+    }
+    return Repoint(BGetBookclipTempPath(), oldPath, newPath);
+}
+
+int appendBookclipInfo(Painter* painter)
+{
+    const char* temporary = BGetBookclipTempPath();
+    FileBytes moved;
+    const Change fromTemporary = ReadForChange(temporary, moved);
+    if (fromTemporary != Change::Read) {
+        return fromTemporary == Change::Unreadable ? 0 : 1;
+    }
+    const char* path = BGetBookclipPath();
+    FileBytes file;
+    const Change toFile = ReadForChange(path, file);
+    if (toFile == Change::Unreadable) {
+        return 0;
+    }
+    const int n = ClipRecords(file);
+    const int records = AppendRecords(painter, file, n, moved.data(), ClipRecords(moved));
+    // The clip file holds them before the temporary file lets them go.
+    if (records < 0 || Rewrite(path, file, records) != kBookClipWritten) {
+        return 0;
+    }
+    return deleteTempBookclipData();
+}
+
+int deleteTempBookclipData()
+{
+    const char* temporary = BGetBookclipTempPath();
+    if (TqFileExist(temporary) == 0) {
+        return 1;
+    }
+    return WriteWhole(temporary, nullptr, 0) ? 1 : 0;
+}
+
+int updateBookclipInfo(Painter*, const _tagFENNIKBOOKCLIP* clip, uint32_t size)
+{
+    if (clip == nullptr) {
+        return kBookClipWritten;
+    }
+    const char* path = ClipFileOf(clip);
+    FileBytes file;
+    const Change change = ReadForChange(path, file);
+    if (change != Change::Read) {
+        return ChangeAnswer(change);
+    }
+    const int i = Find(file, ClipDocument(), NameOf(clip));
+    if (i < 0) {
+        return kBookClipWritten;
+    }
+    PutBE32(ClipRecord(file, i) + kClipSizeAt, size);
+    return Rewrite(path, file, ClipRecords(file));
+}
+
+void updateBookclip(Painter* painter)
+{
+    const std::string doc = ClipDocument();
+    const uint32_t size = DocumentSize(doc);
+    if (doc.empty() || size == painter->docSizeAtOpen) {
+        return;
+    }
+    const char* path = getBookclipPath();
+    FileBytes file;
+    if (ReadForChange(path, file) != Change::Read) {
+        return;
+    }
+    bool changed = false;
+    for (int i = 0; i < ClipRecords(file); ++i) {
+        if (OfDocument(ClipRecord(file, i), doc)) {
+            PutBE32(ClipRecord(file, i) + kClipSizeAt, size);
+            changed = true;
+        }
+    }
+    if (changed) {
+        Rewrite(path, file, ClipRecords(file));
+    }
+}
+
+void recordDocumentSize_Painter(Painter* painter) { painter->docSizeAtOpen = DocumentSize(ClipDocument()); }
+
+int deleteFirstBookClipData(Painter*, uint8_t* buffer, int count)
+{
+    if (buffer == nullptr || count <= 0) {
+        return 0;
+    }
+    std::memmove(buffer, buffer + kBookClipRecordSize, static_cast<size_t>(kBookClipRecordSize) * (count - 1));
+    return count - 1;
+}
+
+int getBookmarkType() { return Tqcontext.container.bookmarkType; }

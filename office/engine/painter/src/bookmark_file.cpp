@@ -9,6 +9,8 @@
 #include "ebase/tq_paths.h"
 #include "model/kdw_doc.h"
 #include "painter/document_globals.h"
+#include "painter/bookclip_file.h"
+#include "painter/zoom.h"
 #include "record_file.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -318,4 +320,172 @@ int removeBookmarkInfo(Painter* painter, int all, const char* path)
     }
     Cache(painter, 1 + records, records);
     return WriteWhole(bookmarks, file.data(), kBookmarkSignatureSize + kBookmarkRecordSize * records) ? 1 : 0;
+}
+
+namespace {
+
+constexpr uint16_t kTextFilterMode = 32;
+constexpr int kFirstPageOnlyFrom = 7;  // HTML, MHT and stored messages open on page 1
+constexpr int kFirstPageOnlyTo = 11;
+
+bool Part(int parts, int bit) { return (parts & 1) != 0 || (parts & bit) != 0; }
+
+// A saved x or y that would show past the page's far edge goes back to the edge.
+int32_t WithinPage(int32_t offset, int32_t pageSize, int32_t screenSize)
+{
+    return offset != 0 && pageSize < screenSize + offset ? 0 : offset;
+}
+
+void ApplyAfterRead(Painter* painter, const _BookMark_info& info, int parts)
+{
+    if (Part(parts, 0x04)) {
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        getMinMaxZoom_Painter(painter, &minimum, &maximum);
+        painter->zoom = static_cast<int16_t>(std::max<int32_t>(info.zoom, minimum));
+    }
+    if (Part(parts, 0x10)) {
+        painter->rotation = info.rotation;
+    }
+    painter->zoomCenterX = painter->zoomCenterY = -1;
+    if (!Part(parts, 0x08)) {
+        return;
+    }
+    if (IsSheetType(painter) != 0) {
+        painter->sheetTopRow = std::max<int32_t>(info.x, 0);
+        painter->sheetLeftCol = std::max<int32_t>(info.y, 0);
+        return;
+    }
+    painter->ptView =
+        BPoint(WithinPage(info.x, getDocZoomWidth(painter, painter->zoom, 0), painter->getScreenWidth()),
+               WithinPage(info.y, getDocZoomHeight(painter, painter->zoom, 0), painter->getScreenHeight()));
+}
+
+}  // namespace
+
+uint32_t SetBookmarkInfo_Painter(Painter* painter, _BookMark_info** infoOut, int beforeRead)
+{
+    const int extension = Tqcontext.config.documentExtension;
+    if (extension >= kFirstPageOnlyFrom && extension <= kFirstPageOnlyTo) {
+        painter->curPage = 1;
+    }
+    if (!Gate(painter) || Tqcontext.container.bookmarkInfoSaving == 0 || infoOut == nullptr) {
+        return painter->curPage;
+    }
+    const int parts = getBookmarkType();
+    if (beforeRead == 0) {
+        if (*infoOut != nullptr && (*infoOut)->found != 0) {
+            ApplyAfterRead(painter, **infoOut, parts);
+        }
+        return painter->curPage;
+    }
+    if (*infoOut == nullptr) {
+        *infoOut = KDWNew<_BookMark_info>();
+    }
+    _BookMark_info* info = *infoOut;
+    if (info == nullptr || getBookmarkInfo(painter, info) == 0 || info->found == 0) {
+        return painter->curPage;
+    }
+    if (Part(parts, 0x02) && !(extension >= kFirstPageOnlyFrom && extension <= kFirstPageOnlyTo)) {
+        painter->curPage = static_cast<uint32_t>(info->page);
+    }
+    if (painter->filterMode == kTextFilterMode && Part(parts, 0x10)) {
+        painter->rotation = info->rotation;
+    }
+    return painter->curPage;
+}
+
+int applyBookmarkInfo(Painter* painter, int apply, FennikResultCallback)
+{
+    if (apply == 0 || painter->doc == nullptr || IsUsableBookmark(DocumentPath().c_str(), 1) == 0) {
+        return 0;
+    }
+    _BookMark_info info;
+    if (getBookmarkInfo(painter, &info) == 0 || info.found == 0) {
+        return 0;
+    }
+    return applyBookmark(painter, &info, getBookmarkType());
+}
+
+int setBookmarkLabel(Painter* painter, const _tagFENNIKBOOKMARKLABEL* label, int withPosition)
+{
+    constexpr int kNothingToLabel = -259;
+    if (painter->doc == nullptr || (painter->doc->openFlags & 0xF) != 0) {
+        return 0;
+    }
+    if (SkipsPositions(painter)) {
+        return -3;
+    }
+    const char* path = TqGetBookmarkPath();
+    const std::string doc = DocumentPath();
+    if (path == nullptr) {
+        return -4;
+    }
+    const std::string text =
+        label != nullptr ? Field(reinterpret_cast<const uint8_t*>(label->label), kBookmarkLabelSize) : "";
+    const std::string named =
+        label != nullptr ? Field(reinterpret_cast<const uint8_t*>(label->path), kBookmarkPathSize) : "";
+    const std::string target = named.empty() ? doc : named;
+    const bool ownDocument = target == doc;
+    if (target.empty()) {
+        return -4;
+    }
+    FileBytes file;
+    const ReadResult read = ReadWhole(path, file);
+    if (read == ReadResult::NoMemory) {
+        return -1;
+    }
+    if (read == ReadResult::Unreadable) {
+        return -4;
+    }
+    if (read == ReadResult::Read && !HasSignature(file)) {
+        Empty(path);
+    }
+    if (!HasSignature(file)) {
+        if (withPosition == 0) {
+            return kNothingToLabel;
+        }
+        if (!file.Resize(kBookmarkSignatureSize)) {
+            return -1;
+        }
+        std::memcpy(file.data(), kBookmarkSignature, kBookmarkSignatureSize);
+    }
+    int records = CompleteRecords(file);
+    if (!file.Resize(kBookmarkSignatureSize + kBookmarkRecordSize * records)) {
+        return -1;
+    }
+    int index = -1;
+    for (int i = 0; i < records && index < 0; ++i) {
+        if (Field(Record(file, i), kBookmarkPathSize) == target) {
+            index = i;
+        }
+    }
+    const bool positioned = withPosition != 0 && ownDocument;
+    if (index < 0) {
+        if (!positioned) {
+            return kNothingToLabel;
+        }
+        if (records == kBookmarkMaxRecords) {
+            std::memmove(Record(file, 0), Record(file, 1), static_cast<size_t>(kBookmarkRecordSize) * (records - 1));
+        } else if (!file.Resize(kBookmarkSignatureSize + kBookmarkRecordSize * ++records)) {
+            return -1;
+        }
+        index = records - 1;
+        std::memset(Record(file, index), 0, kBookmarkRecordSize);
+        PutField(Record(file, index), kBookmarkPathSize, target);
+    }
+    uint8_t* r = Record(file, index);
+    if (positioned) {
+        uint32_t size = 0;
+        uint32_t time = 0;
+        FileFacts(doc, size, time);
+        PutPosition(r, painter, size, time);
+    }
+    const size_t slash = target.rfind('/');
+    PutLabel(r, !text.empty() ? text : (slash == std::string::npos ? target : target.substr(slash + 1)));
+    if (!WriteWhole(path, file.data(), file.size())) {
+        return -4;
+    }
+    Cache(painter, records, records - 1);
+    return 1;
 }

@@ -9,6 +9,7 @@
 #include "ebase/tq_text.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_painter_hooks.h"
 #include "painter/document_globals.h"
 #include "painter/find_word.h"
 #include "painter/page_bitmap_ext.h"
@@ -173,6 +174,20 @@ bool ShowHit(Painter* painter, uint32_t page, const char* text, bool counted)
     return true;
 }
 
+// The document lists the pages whose hits it counted by the Painter's current page: while
+// it searches, that is the page searched.
+int FindOnPage(Painter* painter, BString& pattern, bool backward, uint32_t page)
+{
+    struct ShownPage {
+        Painter* painter;
+        uint32_t page;
+        ~ShownPage() { painter->curPage = page; }
+    } shown{painter, painter->curPage};
+    painter->curPage = page;
+    return painter->doc->FindStr(pattern, painter->findWholeWord != 0, painter->findMatchCase != 0, backward ? 0U : 1U,
+                                 painter->page, painter->viewFlags);
+}
+
 int RunSearch(Painter* painter, BString& pattern, const char* text, uint32_t& held, bool counted)
 {
     const bool backward = painter->findBackward != 0;
@@ -217,8 +232,7 @@ int RunSearch(Painter* painter, BString& pattern, const char* text, uint32_t& he
             if (counted) {
                 Notice(painter, kFindNoticePage);
             }
-            if (doc->FindStr(pattern, painter->findWholeWord != 0, painter->findMatchCase != 0, backward ? 0U : 1U,
-                             painter->page, painter->viewFlags) != 0) {
+            if (FindOnPage(painter, pattern, backward, p) != 0) {
                 if (!ShowHit(painter, p, text, counted)) {
                     return EndSearch(painter, held);
                 }
@@ -236,6 +250,32 @@ int RunSearch(Painter* painter, BString& pattern, const char* text, uint32_t& he
 }  // namespace
 
 void RegisterSearchNotice(SearchNoticeCall call) { gSearchNotice = call; }
+
+bool emptyFindPages_Painter(Painter* painter, bool make)
+{
+    if (painter->findPages == nullptr && make) {
+        painter->findPages = KDWNew<BArray<int>>();
+    }
+    if (painter->findPages == nullptr) {
+        return !make;
+    }
+    painter->findPages->resize(0);
+    return true;
+}
+
+void freeFindPages_Painter(Painter* painter)
+{
+    KDWDelete(painter->findPages);
+    painter->findPages = nullptr;
+}
+
+void InstallFindModelHooks()
+{
+    gKDWPainterHooks.findHitCount = []() -> int32_t* { return gpPaint != nullptr ? &gpPaint->findHitCount : nullptr; };
+    gKDWPainterHooks.countedFindPages = []() -> BArray<int>* {
+        return gpPaint != nullptr ? gpPaint->findPages : nullptr;
+    };
+}
 
 int FindAndGo_Painter(Painter* painter, const char* text, char matchCase, char wholeWord, char backward,
                       const FindRequest* request)
@@ -289,6 +329,7 @@ void resetFindEvent(Painter* painter, int full)
     if (full == 0) {
         return;
     }
+    emptyFindPages_Painter(painter, false);
     painter->findPassCount = 0xFFFF;
     painter->findHitCount = 0;
     const int32_t none[7] = {-1, -1, 0, 0, 0, 0, 0};

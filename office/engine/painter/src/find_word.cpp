@@ -79,13 +79,19 @@ bool IsImageDocument(const Painter* painter) { return painter->filterMode == kPi
 
 bool Contains(const BRect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
-BRect LineRect(const Painter* painter, KDWData* object)
+BRect LineRect(const Painter* painter, KDWData* object) { return textLineRect_Painter(painter, object); }
+
+}  // namespace
+
+BRect textLineRect_Painter(const Painter* painter, KDWData* object)
 {
     const char rf = ReflowFlag(painter);
     const int32_t left = object->GetX(rf);
     const int32_t bottom = object->GetY(rf);
     return {left, bottom - object->GetHeight(rf), left + object->GetWidth(rf), bottom};
 }
+
+namespace {
 
 // The document's current-hit rectangles from the run rectangles of the characters marked 2.
 void RebuildCurrentHitRects(KDWDoc* doc, KDWTextLine* line)

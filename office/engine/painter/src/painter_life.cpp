@@ -1,6 +1,9 @@
 // The Painter's life cycle and view-mode switches.
 #include "painter/painter_life.h"
+#include "painter/bookmark_file.h"
+#include "painter/find_and_go.h"
 #include "painter/hyperlinks.h"
+#include "painter/text_player.h"
 #include "painter/underlines_and_notes.h"
 
 #include <algorithm>
@@ -112,6 +115,8 @@ void free_Painter(Painter* painter)
     clearClipRegionState(painter);
     freeScreenBuffer_Painter(painter);
     freeUnderlinesAndNotes(painter);
+    freeFindPages_Painter(painter);
+    free_Player(painter);
     TqFree(painter->pageMapThumb);
     painter->pageMapThumb = nullptr;
     TqFree(painter->pageMapImage);
@@ -143,8 +148,6 @@ int addDefaultFont_Painter(Painter* painter)
     return fonts.Add(font) != nullptr ? 1 : 0;
 }
 
-uint32_t SetBookmarkInfo_Painter(Painter* painter, int) { return painter->curPage; }
-
 int OpenFilter_Painter(Painter* painter, int16_t, const char* path, int length, void*)
 {
     if (painter->doc != nullptr && std::strcmp(getDocFileName(), path) == 0) {
@@ -163,12 +166,17 @@ int OpenFilter_Painter(Painter* painter, int16_t, const char* path, int length, 
     }
     initPages_Painter(painter);
     readMasterPage_Painter(painter);
-    uint32_t page = SetBookmarkInfo_Painter(painter, 1);
+    // The saved position, read before the first page and applied after it.
+    struct SavedPosition {
+        _BookMark_info* info = nullptr;
+        ~SavedPosition() { KDWDelete(info); }
+    } saved;
+    uint32_t page = SetBookmarkInfo_Painter(painter, &saved.info, 1);
     if (readPage_Painter(painter, &page, nullptr) == nullptr) {
         return 0;
     }
     SetInitialZoom_Painter(painter);
-    SetBookmarkInfo_Painter(painter, 0);
+    SetBookmarkInfo_Painter(painter, &saved.info, 0);
     painter->ptView.x = std::max(painter->ptView.x, 0);
     painter->ptView.y = std::max(painter->ptView.y, 0);
     RaiseToFitWidth(painter);

@@ -5,15 +5,19 @@
 
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
+#include "graphics/tq_dc.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
+#include "painter/document_globals.h"
 #include "painter/document_type.h"
 #include "painter/find_and_go.h"
 #include "painter/find_word.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_reading.h"
+#include "painter/screen_buffers.h"
 #include "painter/scrolling.h"
+#include "painter/text_lines.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -129,6 +133,159 @@ KDWTextLine* ReadableLine(KDWPage* page, int object)
     }
     auto* line = static_cast<KDWTextLine*>(data);
     return line->IsBulletChar() != 0 ? nullptr : line;
+}
+
+// The start of the word under the screen point: the first text line whose rectangle holds
+// the point, its character whose rectangle holds it, moved back to just after the space
+// before it in its run. A line holding the point but no character of it is passed over.
+// False when no line holds the point.
+bool StartAtPoint(Painter* painter, int32_t x, int32_t y, TextPosition& start)
+{
+    uint32_t pageNumber = 0;
+    int flag = 0;
+    KDWPage* page = getPagePosition(painter, &pageNumber, &x, &y, 0, &flag);
+    if (page == nullptr) {
+        return false;
+    }
+    const auto holds = [x, y](const BRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    for (int object = 0; object < page->GetDataSize(); ++object) {
+        KDWTextLine* line = ReadableLine(page, object);
+        if (line == nullptr || !holds(textLineRect_Painter(painter, line))) {
+            continue;
+        }
+        TqDC* dc = paintContext_Painter(painter);
+        Painter measuring = *painter;
+        findword(&measuring, dc, line, page, BPoint(0, 0), 0);
+        for (int r = 0; r < line->GetTextSize(); ++r) {
+            const KDWText* run = line->GetText(r);
+            const uint32_t n = run != nullptr ? std::min(run->charRects.count(), run->chars.count()) : 0;
+            for (uint32_t c = 0; c < n; ++c) {
+                const _TqRect& box = run->charRects[c];
+                if (!holds(BRect(box.left, box.top, box.right, box.bottom))) {
+                    continue;
+                }
+                while (c > 0 && run->chars[c - 1] != ' ') {
+                    --c;
+                }
+                start = {object, r, static_cast<int>(c)};
+                return true;
+            }
+        }
+        start = {object + 1, 0, 0};
+        return true;
+    }
+    return false;
+}
+
+// A region in page twips: its corners as the two points gave them.
+struct Region {
+    int32_t x1, y1, x2, y2;
+};
+
+bool ToPage(Painter* painter, int32_t& x, int32_t& y)
+{
+    uint32_t pageNumber = 0;
+    int flag = 0;
+    return getPagePosition(painter, &pageNumber, &x, &y, 0, &flag) != nullptr;
+}
+
+bool RowHolds(const BRect& line, int32_t y) { return y >= line.top && y < line.bottom; }
+
+// One measured character of a line: its run, indexes and rectangle (page twips).
+struct LineChar {
+    KDWText* run;
+    int r;
+    int c;
+    _TqRect box;
+};
+
+std::vector<LineChar> MeasuredChars(Painter* painter, KDWPage* page, KDWTextLine* line)
+{
+    TqDC* dc = paintContext_Painter(painter);
+    Painter measuring = *painter;
+    findword(&measuring, dc, line, page, BPoint(0, 0), 0);
+    std::vector<LineChar> chars;
+    for (int r = 0; r < line->GetTextSize(); ++r) {
+        KDWText* run = line->GetText(r);
+        if (run == nullptr) {
+            continue;
+        }
+        run->ResizeMark();
+        const uint32_t n = std::min(run->charRects.count(), run->chars.count());
+        for (uint32_t c = 0; c < n; ++c) {
+            chars.push_back({run, r, static_cast<int>(c), run->charRects[c]});
+        }
+    }
+    return chars;
+}
+
+bool IsSpaceAt(const std::vector<LineChar>& chars, size_t i)
+{
+    return chars[i].run->chars[static_cast<uint32_t>(chars[i].c)] == ' ';
+}
+
+// The text inside the region: the rows it covers, from the word holding its first point
+// on the first row through the word holding its second point on the last. True when the
+// length limit cut it.
+bool CollectRegion(Painter* painter, uint16_t options, int32_t limit, const Region& region, Piece& piece)
+{
+    KDWPage* page = painter->page;
+    const bool mark = (options & kExtractMark) != 0;
+    const int32_t top = std::min(region.y1, region.y2);
+    const int32_t bottom = std::max(region.y1, region.y2);
+    // The corner higher up starts the text, whichever way the region was dragged.
+    const bool upward = region.y2 < region.y1;
+    const int32_t firstX = upward ? region.x2 : region.x1;
+    const int32_t firstY = upward ? region.y2 : region.y1;
+    const int32_t lastX = upward ? region.x1 : region.x2;
+    const int32_t lastY = upward ? region.y1 : region.y2;
+    for (int object = 0; object < page->GetDataSize(); ++object) {
+        KDWTextLine* line = ReadableLine(page, object);
+        if (line == nullptr) {
+            continue;
+        }
+        const BRect rect = textLineRect_Painter(painter, line);
+        if (rect.bottom <= top) {
+            continue;  // above the region
+        }
+        if (rect.top > bottom) {
+            break;  // the first line below it ends the text
+        }
+        const std::vector<LineChar> chars = MeasuredChars(painter, page, line);
+        size_t from = 0;
+        size_t to = chars.size();
+        if (RowHolds(rect, firstY)) {
+            while (from < to && chars[from].box.right <= firstX) {
+                ++from;
+            }
+            while (from > 0 && !IsSpaceAt(chars, from - 1)) {
+                --from;
+            }
+        }
+        if (RowHolds(rect, lastY)) {
+            size_t last = from;
+            while (last < to && chars[last].box.left < lastX) {
+                ++last;
+            }
+            while (last < to && last > from && !IsSpaceAt(chars, last - 1) && !IsSpaceAt(chars, last)) {
+                ++last;
+            }
+            to = last;
+        }
+        for (size_t i = from; i < to; ++i) {
+            if (limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit && !OnlyBreaks(piece.text)) {
+                piece.end = {object, chars[i].r, chars[i].c};
+                CutAtLimit(piece, (options & kExtractWholeWords) != 0);
+                return true;
+            }
+            const LineChar& at = chars[i];
+            setInternalStringPos(painter, piece.text, object, at.r, at.run->chars[static_cast<uint32_t>(at.c)], at.run,
+                                 at.c, line, piece.smallestX, piece.smallestY, mark ? 1 : 0);
+            piece.taken.push_back({at.run, at.c, {object, at.r, at.c}});
+            piece.end = {object, at.r, at.c + 1};
+        }
+    }
+    return false;
 }
 
 // Collects the current page's piece from `start`. True when the collection stopped (a cut
@@ -385,18 +542,17 @@ void setInternalStringPos(Painter* painter, BString& piece, int object, int runI
     }
 }
 
-int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit, int mode, int32_t, int32_t, int32_t,
-                               int32_t, FennikResultCallback callback)
+int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit, int mode, int32_t x1, int32_t y1,
+                               int32_t x2, int32_t y2, FennikResultCallback callback)
 {
     if (painter == nullptr || painter->doc == nullptr || painter->page == nullptr ||
         painter->filterMode == kExtractPictureFilterMode) {
         return 0;
     }
     const bool reset = options == kExtractReset || limit == 0;
-    // Point and region are not read yet: refused rather than answered with the wrong text.
-    if (!reset && (options & (kExtractAtPoint | kExtractRegion)) != 0) {
-        return 0;
-    }
+    const bool fromTap = !reset && (options & kExtractLineByLine) == 0 && mode == kExtractFromStart;
+    const bool inRegion = fromTap && (options & kExtractRegion) != 0;
+    const bool atPoint = fromTap && !inRegion && (options & kExtractAtPoint) != 0;
     painter->doc->ResetFindMark(painter->page, 1);
     resetFindEvent(painter, 1);
     if (reset || g_FennikThreadAtom.internalStringPage != static_cast<int32_t>(painter->curPage)) {
@@ -408,8 +564,20 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
             StepBack(painter, options, limit);
         }
         TextPosition start = StartOf(mode, (options & kExtractLineByLine) != 0);
-        while (!CollectPage(painter, options, limit, start, piece) && piece.text.isEmpty() && NextPage(painter)) {
-            start = {};
+        if (inRegion) {
+            Region region{x1, y1, x2, y2};
+            if (ToPage(painter, region.x1, region.y1) && ToPage(painter, region.x2, region.y2)) {
+                CollectRegion(painter, options, limit, region, piece);
+            }
+        } else if (atPoint) {
+            // Nothing under the point: an empty piece, the reading where it was.
+            if (StartAtPoint(painter, x1, y1, start)) {
+                CollectPage(painter, options, limit, start, piece);
+            }
+        } else {
+            while (!CollectPage(painter, options, limit, start, piece) && piece.text.isEmpty() && NextPage(painter)) {
+                start = {};
+            }
         }
     }
     // Encoded before the position moves on: a failure here leaves the piece to be asked again.

@@ -1,4 +1,5 @@
 #include "painter/underlines_and_notes.h"
+#include "painter/find_and_go.h"
 
 #include <algorithm>
 
@@ -222,4 +223,8 @@ void freeUnderlinesAndNotes(Painter* painter)
     }
 }
 
-void InstallPainterModelHooks() { gKDWPainterHooks.setSlideNoteString = SetSlideNote; }
+void InstallPainterModelHooks()
+{
+    gKDWPainterHooks.setSlideNoteString = SetSlideNote;
+    InstallFindModelHooks();
+}

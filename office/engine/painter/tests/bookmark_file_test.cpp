@@ -2,6 +2,8 @@
 // (tests/bookmark_judge.py): 100 documents kept, one record per document moved to the end
 // with its label, damaged records, changed documents, HTML positions, labels and counts,
 // removal, and writes that fail at each step leaving the old file whole.
+#include <functional>
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "painter_fixture.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -39,10 +42,10 @@ protected:
         return base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
                                           "/bookmark_judge.py' kdwinfo.dat");
     }
-    static std::string JudgeClips()
+    static std::string JudgeClips(const std::string& file = "kdwbookclip.dat")
     {
         return base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + PAINTER_TESTS_DIR +
-                                          "/bookmark_judge.py' --clips kdwbookclip.dat");
+                                          "/bookmark_judge.py' --clips " + file);
     }
     static std::vector<std::string> Lines(const std::string& all)
     {
@@ -250,6 +253,111 @@ TEST_F(BookmarkFile, AFailedCallAtAnyStepLeavesTheOldFileWhole)
     EXPECT_EQ(porting::OpenFiles(), 0);
 }
 
+// The open's two halves restore the saved position, part by part as the saved-position
+// parts say, only with saving on and while the document's file is unchanged.
+TEST_F(BookmarkFile, TheOpenRestoresTheSavedPositionPartByPart)
+{
+    Open("a.pdf");
+    painter.curPage = 3;
+    painter.zoom = 120;
+    painter.ptView = BPoint(7, 9);
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    struct Row {
+        const char* what;
+        uint8_t saving;
+        int32_t parts;
+        bool changeFile;
+        uint32_t page;
+        int16_t zoom;
+        int32_t x;
+    } rows[] = {
+        {"every part", 1, 1, false, 3, 120, 7},           {"page only", 1, 0x02, false, 3, 100, 0},
+        {"zoom and position", 1, 0x0C, false, 1, 120, 7}, {"saving off", 0, 1, false, 1, 100, 0},
+        {"file changed since", 1, 1, true, 1, 100, 0},
+    };
+    const uint8_t saving = Tqcontext.container.bookmarkInfoSaving;
+    const int32_t parts = Tqcontext.container.bookmarkType;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.changeFile) {
+            folder.Write("a.pdf", "a changed document");
+        }
+        Tqcontext.container.bookmarkInfoSaving = row.saving;
+        Tqcontext.container.bookmarkType = row.parts;
+        painter.curPage = 1;
+        painter.zoom = 100;
+        painter.ptView = BPoint(0, 0);
+        _BookMark_info* info = nullptr;
+        EXPECT_EQ(SetBookmarkInfo_Painter(&painter, &info, 1), row.page);
+        SetBookmarkInfo_Painter(&painter, &info, 0);
+        KDWDelete(info);
+        EXPECT_EQ(painter.curPage, row.page);
+        EXPECT_EQ(painter.zoom, row.zoom);
+        EXPECT_EQ(painter.ptView.x, row.x);
+        EXPECT_EQ(applyBookmarkInfo(&painter, 1, nullptr), row.changeFile ? 0 : 1);
+    }
+    Tqcontext.container.bookmarkInfoSaving = saving;
+    Tqcontext.container.bookmarkType = parts;
+}
+
+TEST_F(BookmarkFile, LabelsOfTheOpenDocumentAndOfOthers)
+{
+    const auto label = [](const char* text, const std::string& path = "") {
+        _tagFENNIKBOOKMARKLABEL l{};
+        std::strncpy(l.label, text, sizeof(l.label) - 1);
+        std::strncpy(l.path, path.c_str(), sizeof(l.path) - 1);
+        return l;
+    };
+    // The judge's label and page of each record.
+    const auto labels = [this] {
+        std::string told;
+        const std::vector<std::string> lines = JudgeLines();
+        for (size_t i = 1; i < lines.size(); ++i) {
+            std::istringstream fields(lines[i]);
+            std::string index, path, size, time, zoom, x, y, page, rotation, continuous, ff, text, ok;
+            fields >> index >> path >> size >> time >> zoom >> x >> y >> page >> rotation >> continuous >> ff >> text >>
+                ok;
+            told += (told.empty() ? "" : " ") + path.substr(path.rfind('/') + 1) + ":" + text + ":" + page + ":" + ok;
+        }
+        return told;
+    };
+    const std::string a = Open("a.pdf");
+    painter.curPage = 3;
+    _tagFENNIKBOOKMARKLABEL chapter = label("Chapter");
+    EXPECT_EQ(setBookmarkLabel(&painter, &chapter, 0), -259) << "no file and no position";
+    EXPECT_EQ(folder.Read("kdwinfo.dat"), "");
+    EXPECT_EQ(setBookmarkLabel(&painter, nullptr, 1), 1);
+    EXPECT_EQ(labels(), "a.pdf:a.pdf:3:ok") << "a new record with the file name";
+    painter.curPage = 5;
+    EXPECT_EQ(setBookmarkLabel(&painter, &chapter, 0), 1);
+    EXPECT_EQ(labels(), "a.pdf:Chapter:3:ok") << "the label alone";
+
+    const std::string b = Open("b.pdf");
+    _tagFENNIKBOOKMARKLABEL other = label("Other", a);
+    EXPECT_EQ(setBookmarkLabel(&painter, &other, 1), 1) << "a's record, without b's position";
+    EXPECT_EQ(labels(), "a.pdf:Other:3:ok");
+    _tagFENNIKBOOKMARKLABEL missing = label("Missing", folder.path() + "/c.pdf");
+    EXPECT_EQ(setBookmarkLabel(&painter, &missing, 1), -259);
+    EXPECT_EQ(setBookmarkLabel(&painter, &chapter, 0), -259) << "b has no record";
+
+    // A failed write answers -4 and keeps the file.
+    const std::string before = folder.Read("kdwinfo.dat");
+    for (porting::FileCall call : {porting::FileCall::Read, porting::FileCall::Write, porting::FileCall::Sync}) {
+        porting::FailFileCall(call, 1, true);
+        EXPECT_EQ(setBookmarkLabel(&painter, &other, 0), -4) << static_cast<int>(call);
+        porting::FailFileCall(call, 0);
+        EXPECT_EQ(folder.Read("kdwinfo.dat"), before);
+    }
+    const int extension = Tqcontext.config.documentExtension;
+    Tqcontext.config.documentExtension = 11;
+    EXPECT_EQ(setBookmarkLabel(&painter, &other, 0), -3) << "stored messages keep no labels";
+    Tqcontext.config.documentExtension = extension;
+
+    folder.Write("kdwinfo.dat", std::string(40, 'x'));
+    EXPECT_EQ(setBookmarkLabel(&painter, &other, 0), -259);
+    EXPECT_EQ(folder.Read("kdwinfo.dat"), "") << "a bad signature empties the file";
+}
+
 class BookClips : public BookmarkFile {
 protected:
     void SetUp() override
@@ -346,6 +454,194 @@ TEST_F(BookClips, AFailedWriteAnswersMinusFourAndKeepsTheOldFile)
         EXPECT_EQ(folder.Read("kdwbookclip.dat"), before) << static_cast<int>(call);
     }
     EXPECT_EQ(porting::OpenFiles(), 0);
+}
+
+// The clips of a document follow its file: deleted, renamed, moved or copied; the clips of a
+// document without a file of its own wait in the temporary file until it is saved.
+class BookClipTransfers : public BookClips {
+protected:
+    void SetUp() override
+    {
+        BookClips::SetUp();
+        novel = (folder.path() + "/" + "novel.pdf");
+        AddClip("a", 2);
+        AddClip("b", 3);
+        other = Open("other.pdf", "other document");
+        AddClip("c", 4);
+        Open("novel.pdf");
+    }
+
+    void AddClip(const char* name, uint32_t page)
+    {
+        painter.curPage = page;
+        _tagFENNIKBOOKCLIP clip = Clip(name);
+        ASSERT_EQ(setBookClip(&painter, &clip), kBookClipWritten) << name;
+    }
+
+    // The judge's records of a clip file as "file:name:size" words.
+    std::string Clips(const std::string& file = "kdwbookclip.dat")
+    {
+        std::string told;
+        const std::vector<std::string> lines = Lines(JudgeClips(file));
+        for (size_t i = 1; i < lines.size(); ++i) {
+            std::istringstream fields(lines[i]);
+            std::string index, signature, path, name, size;
+            fields >> index >> signature >> path >> name >> size;
+            EXPECT_EQ(signature, "signed") << lines[i];
+            told += (told.empty() ? "" : " ") + path.substr(path.rfind('/') + 1) + ":" + name + ":" + size;
+        }
+        return told;
+    }
+
+    std::string novel;
+    std::string other;
+};
+
+TEST_F(BookClipTransfers, MovedCopiedAndDeletedWithTheirDocument)
+{
+    const std::string moved = (folder.path() + "/" + "moved.pdf");
+    const std::string copy = (folder.path() + "/" + "copy.pdf");
+    EXPECT_EQ(Clips(), "novel.pdf:a:3 novel.pdf:b:3 other.pdf:c:14");
+    EXPECT_EQ(moveBookclipforFile(&painter, nullptr, novel.c_str(), moved.c_str()), kBookClipWritten);
+    EXPECT_EQ(Clips(), "moved.pdf:a:3 moved.pdf:b:3 other.pdf:c:14");
+    EXPECT_EQ(copyBookclipforFile(&painter, nullptr, moved.c_str(), copy.c_str()), kBookClipWritten);
+    EXPECT_EQ(Clips(), "moved.pdf:a:3 moved.pdf:b:3 other.pdf:c:14 copy.pdf:a:3 copy.pdf:b:3");
+    EXPECT_EQ(deleteBookClipforfile(&painter, nullptr, moved.c_str()), kBookClipWritten);
+    EXPECT_EQ(Clips(), "other.pdf:c:14 copy.pdf:a:3 copy.pdf:b:3");
+
+    // Nothing of the document: nothing written.
+    const std::string kept = folder.Read("kdwbookclip.dat");
+    EXPECT_EQ(deleteBookClipforfile(&painter, nullptr, novel.c_str()), kBookClipWritten);
+    EXPECT_EQ(copyBookclipforFile(&painter, nullptr, novel.c_str(), copy.c_str()), kBookClipWritten);
+    EXPECT_EQ(moveBookclipforFile(&painter, nullptr, novel.c_str(), copy.c_str()), kBookClipWritten);
+    EXPECT_EQ(folder.Read("kdwbookclip.dat"), kept);
+
+    // A clip argument names the file to work on.
+    _tagFENNIKBOOKCLIP elsewhere = Clip("");
+    std::strcpy(elsewhere.path, "kdwbookcliptemp.dat");
+    EXPECT_EQ(deleteBookClipforfile(&painter, &elsewhere, other.c_str()), kBookClipWritten);
+    EXPECT_EQ(folder.Read("kdwbookclip.dat"), kept) << "the default file is not touched";
+}
+
+TEST_F(BookClipTransfers, ACopyIntoAFullFileDropsTheOldest)
+{
+    Open("many.pdf");
+    for (int i = 0; i < 97; ++i) {
+        AddClip(("m" + std::to_string(i)).c_str(), static_cast<uint32_t>(1 + i));
+    }
+    ASSERT_EQ(folder.Read("kdwbookclip.dat").size(), 131900U);
+    EXPECT_EQ(copyBookclipforFile(&painter, nullptr, novel.c_str(), (folder.path() + "/" + "copy.pdf").c_str()),
+              kBookClipWritten);
+    const std::string told = Clips();
+    EXPECT_EQ(told.substr(0, told.find(' ')), "other.pdf:c:14") << "novel's two clips were the oldest";
+    EXPECT_EQ(told.substr(told.size() - 25), "copy.pdf:a:3 copy.pdf:b:3") << told.substr(told.size() - 40);
+    EXPECT_EQ(folder.Read("kdwbookclip.dat").size(), 131900U);
+}
+
+TEST_F(BookClipTransfers, ABadSignatureEmptiesTheFileAndAnswersFive)
+{
+    struct Operation {
+        const char* what;
+        std::function<int()> run;
+    } operations[] = {
+        {"delete", [&] { return deleteBookClipforfile(&painter, nullptr, novel.c_str()); }},
+        {"move", [&] { return moveBookclipforFile(&painter, nullptr, novel.c_str(), other.c_str()); }},
+        {"copy", [&] { return copyBookclipforFile(&painter, nullptr, novel.c_str(), other.c_str()); }},
+        {"size",
+         [&] {
+             _tagFENNIKBOOKCLIP a = Clip("a");
+             return updateBookclipInfo(&painter, &a, 7);
+         }},
+    };
+    for (const Operation& operation : operations) {
+        folder.Write("kdwbookclip.dat", std::string(1319, 'x'));
+        EXPECT_EQ(operation.run(), kBookClipBadFile) << operation.what;
+        EXPECT_EQ(folder.Read("kdwbookclip.dat"), "") << operation.what;
+    }
+    folder.Write("kdwbookcliptemp.dat", std::string(1319, 'x'));
+    EXPECT_EQ(changeBookclipFileNameforFile(&painter, novel.c_str(), other.c_str()), kBookClipBadFile);
+    EXPECT_EQ(changeBookclipFileNameforFile(&painter, nullptr, other.c_str()), 1);
+}
+
+// Each operation with an open, read, write or sync failed at its first call answers -4 and
+// leaves the file byte for byte as it was.
+TEST_F(BookClipTransfers, AFailedCallAtAnyStepKeepsTheOldFile)
+{
+    const std::string before = folder.Read("kdwbookclip.dat");
+    struct Operation {
+        const char* what;
+        std::function<int()> run;
+    } operations[] = {
+        {"delete", [&] { return deleteBookClipforfile(&painter, nullptr, novel.c_str()); }},
+        {"move", [&] { return moveBookclipforFile(&painter, nullptr, novel.c_str(), other.c_str()); }},
+        {"copy", [&] { return copyBookclipforFile(&painter, nullptr, novel.c_str(), other.c_str()); }},
+        {"size",
+         [&] {
+             // Named, so that the first open is the clip file's, not the document's probe.
+             _tagFENNIKBOOKCLIP a = Clip("a");
+             std::strcpy(a.path, "kdwbookclip.dat");
+             return updateBookclipInfo(&painter, &a, 7);
+         }},
+    };
+    for (const Operation& operation : operations) {
+        for (porting::FileCall call :
+             {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write, porting::FileCall::Sync}) {
+            folder.Write("kdwbookclip.dat", before);
+            porting::FailFileCall(call, 1, true);
+            const int result = operation.run();
+            porting::FailFileCall(call, 0);
+            EXPECT_EQ(result, kBookClipWriteFailed) << operation.what << " " << static_cast<int>(call);
+            EXPECT_EQ(folder.Read("kdwbookclip.dat"), before) << operation.what << " " << static_cast<int>(call);
+        }
+    }
+    EXPECT_EQ(porting::OpenFiles(), 0);
+}
+
+TEST_F(BookClipTransfers, ADocumentWithoutItsFileKeepsItsClipsInTheTemporaryFileUntilSaved)
+{
+    const std::string unsaved = Open("unsaved.doc");
+    std::remove(unsaved.c_str());
+    ASSERT_STREQ(getBookclipPath(), BGetBookclipTempPath());
+    AddClip("draft", 5);
+    const std::string saved = (folder.path() + "/" + "saved.doc");
+    EXPECT_EQ(changeBookclipFileNameforFile(&painter, unsaved.c_str(), saved.c_str()), kBookClipWritten);
+    EXPECT_EQ(Clips("kdwbookcliptemp.dat"), "saved.doc:draft:0");
+
+    // The clip file cannot take them: they stay in the temporary file.
+    const std::string clips = folder.Read("kdwbookclip.dat");
+    const std::string temporary = folder.Read("kdwbookcliptemp.dat");
+    for (porting::FileCall call : {porting::FileCall::Write, porting::FileCall::Sync}) {
+        porting::FailFileCall(call, 1, true);
+        EXPECT_EQ(appendBookclipInfo(&painter), 0);
+        porting::FailFileCall(call, 0);
+        EXPECT_EQ(folder.Read("kdwbookclip.dat"), clips);
+        EXPECT_EQ(folder.Read("kdwbookcliptemp.dat"), temporary);
+    }
+    EXPECT_EQ(appendBookclipInfo(&painter), 1);
+    EXPECT_EQ(Clips(), "novel.pdf:a:3 novel.pdf:b:3 other.pdf:c:14 saved.doc:draft:0");
+    EXPECT_EQ(folder.Read("kdwbookcliptemp.dat"), "");
+    EXPECT_EQ(appendBookclipInfo(&painter), 1) << "nothing left to move";
+    EXPECT_EQ(Clips(), "novel.pdf:a:3 novel.pdf:b:3 other.pdf:c:14 saved.doc:draft:0");
+
+    AddClip("again", 6);
+    ASSERT_EQ(deleteTempBookclipData(), 1);
+    EXPECT_EQ(folder.Read("kdwbookcliptemp.dat"), "");
+}
+
+TEST_F(BookClipTransfers, AChangedDocumentSizeFollowsItsClips)
+{
+    recordDocumentSize_Painter(&painter);
+    ASSERT_EQ(painter.docSizeAtOpen, 3U);
+    updateBookclip(&painter);
+    const std::string kept = folder.Read("kdwbookclip.dat");
+    EXPECT_EQ(Clips(), "novel.pdf:a:3 novel.pdf:b:3 other.pdf:c:14") << "unchanged: nothing written";
+    folder.Write("novel.pdf", "a longer document");
+    updateBookclip(&painter);
+    EXPECT_EQ(Clips(), "novel.pdf:a:17 novel.pdf:b:17 other.pdf:c:14");
+    _tagFENNIKBOOKCLIP b = Clip("b");
+    EXPECT_EQ(updateBookclipInfo(&painter, &b, 99), kBookClipWritten);
+    EXPECT_EQ(Clips(), "novel.pdf:a:17 novel.pdf:b:99 other.pdf:c:14");
+    EXPECT_EQ(getBookmarkType(), Tqcontext.container.bookmarkType);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The document's text in pieces: the reset call, length limits with and without whole words,
 // the no-break space, line by line, marks of the delivered characters, going on across
 // pages, and the refusals.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -339,11 +340,9 @@ TEST_F(TextExtraction, TheEngineEntryRefusesWhileBusyAndResetsOnLimitZero)
     EXPECT_EQ(g_FennikThreadAtom.internalStringPage, 0);
 }
 
-TEST_F(TextExtraction, RefusedWithoutADocumentForPicturesAndForUnbuiltRequests)
+TEST_F(TextExtraction, RefusedWithoutADocumentAndForPictures)
 {
     Open({{u"text"}});
-    EXPECT_EQ(Send(kExtractAtPoint, -1, kExtractFromStart), 0);
-    EXPECT_EQ(Send(kExtractRegion, -1, kExtractFromStart), 0);
     painter.filterMode = 16;
     EXPECT_EQ(Send(0, -1, kExtractFromStart), 0);
     EXPECT_TRUE(g_delivered.empty());

@@ -2,6 +2,7 @@
 """Writes the test PDFs with cairo's PDF surface, by hand, or through LibreOffice from an
 ODT file written here: make_pdfs.py KIND PATH."""
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -93,6 +94,24 @@ def pages(path, count):
     for i in range(count):
         c.move_to(10, 50)
         c.show_text("page %d" % (i + 1))
+        c.show_page()
+    s.finish()
+
+
+def words(path):
+    """Three pages of lines of words drawn from a few, some capitalised, for the search. No
+    word is the start of another: the page model's whole-word match looks at the first
+    occurrence in a line only."""
+    vocabulary = ["alpha", "beta", "gamma", "Alpha", "delta", "beta", "epsilon"]
+    pick = random.Random(66105)
+    s = cairo.PDFSurface(path, 300, 400)
+    c = cairo.Context(s)
+    c.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_NORMAL)
+    c.set_font_size(12)
+    for _ in range(3):
+        for line in range(10):
+            c.move_to(20, 40 + 30 * line)
+            c.show_text(" ".join(pick.choice(vocabulary) for _ in range(pick.randint(1, 5))))
         c.show_page()
     s.finish()
 
@@ -334,6 +353,8 @@ if __name__ == "__main__":
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "text":
         text_page(out)
+    elif kind == "words":
+        words(out)
     elif kind == "rgb":
         rgb_page(out)
     elif kind == "writer":

@@ -1,18 +1,25 @@
 // The PDF adapter as the Painter's ".pdf" filter, opened through the engine's scripted UI.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/event_loop.h"
+#include "engine/gui_events.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
+#include "engine/search_call.h"
 #include "engine_fixture.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
+#include "painter/find_and_go.h"
 #include "pdf_fixture.h"
 
 extern "C" int B_GetPageCount();
@@ -174,6 +181,101 @@ TEST_F(PdfOpenTest, RunsFindTheirFontsInThePaintersDocument)
         }
     }
     EXPECT_GT(runs, 0);
+}
+
+// The words of each page as pdftotext -bbox finds them.
+std::vector<std::vector<std::string>> JudgedPageWords(const std::string& path, int pages)
+{
+    std::vector<std::vector<std::string>> words(static_cast<size_t>(pages));
+    const std::regex word("<word [^>]*>([^<]*)</word>");
+    for (int page = 1; page <= pages; ++page) {
+        const std::string n = std::to_string(page);
+        const std::string html = CheckedShell("pdftotext -f " + n + " -l " + n + " -bbox '" + path + "' -");
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+            words[static_cast<size_t>(page - 1)].push_back((*it)[1].str());
+        }
+    }
+    return words;
+}
+
+std::string Normalised(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string out;
+    for (std::string word; in >> word;) {
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+// A whole-word, case-matching search for each word pdftotext finds shows, page by page, as
+// many hits as pdftotext counts of that word there, and then comes back to its start.
+TEST_F(PdfOpenTest, AWholeWordSearchFindsEachWordAsOftenAsPdftotext)
+{
+    const std::string path = MakePdf("words");
+    ASSERT_EQ(Open(path), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    const int pages = B_GetPageCount();
+    ASSERT_EQ(pages, 3);
+    const auto judged = JudgedPageWords(path, pages);
+    std::set<std::string> vocabulary;
+    for (const auto& words : judged) {
+        vocabulary.insert(words.begin(), words.end());
+    }
+    ASSERT_GE(vocabulary.size(), 5U);
+    for (const std::string& word : vocabulary) {
+        SCOPED_TRACE(word);
+        std::vector<int> expected(static_cast<size_t>(pages));
+        for (int page = 0; page < pages; ++page) {
+            const auto& words = judged[static_cast<size_t>(page)];
+            expected[static_cast<size_t>(page)] = static_cast<int>(std::count(words.begin(), words.end(), word));
+        }
+        unsigned position = 0;
+        ASSERT_EQ(setPage_Painter(gpPaint, 1, 0, &position), 1);
+        std::vector<int> found(static_cast<size_t>(pages));
+        int result = kFindShown;
+        for (int n = 0; n < 200 && result == kFindShown; ++n) {
+            FennikSearchRequest request{};
+            request.requestCode = 45;
+            request.text = word.c_str();
+            request.options[0] = 1;  // match case
+            request.options[1] = 1;  // whole word
+            ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), engine_testing::RecordResult), 1);
+            RunTimer();
+            result = B_GetSearchResult();
+            if (result == kFindShown) {
+                ++found[gpPaint->curPage - 1];
+            }
+        }
+        EXPECT_EQ(result, kFindBackAtStart);
+        EXPECT_EQ(found, expected);
+        Send(51);
+    }
+}
+
+// The text handed out piece by piece, from the start of page 1 and then on, is each page's
+// text as pdftotext -raw reads it, whitespace aside; after the last page an empty piece.
+TEST_F(PdfOpenTest, PiecesOfTextArePdftotextsRawTextPageByPage)
+{
+    const std::string path = MakePdf("words");
+    ASSERT_EQ(Open(path), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    const int pages = B_GetPageCount();
+    engine_testing::g_pieces.clear();
+    for (int n = 0; n <= pages; ++n) {
+        ASSERT_EQ(SendWords(57, {-1, n == 0 ? 0 : 1, 0, 0, 0, 0}), 1);
+        RunTimer();
+    }
+    ASSERT_EQ(engine_testing::g_pieces.size(), static_cast<size_t>(pages + 1));
+    for (int page = 1; page <= pages; ++page) {
+        const std::string n = std::to_string(page);
+        EXPECT_EQ(Normalised(engine_testing::g_pieces[static_cast<size_t>(page - 1)]),
+                  Normalised(CheckedShell("pdftotext -f " + n + " -l " + n + " -raw '" + path + "' -")))
+            << "page " << page;
+    }
+    EXPECT_EQ(engine_testing::g_pieces.back(), "") << "nothing after the last page";
 }
 
 }  // namespace

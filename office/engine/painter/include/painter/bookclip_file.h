@@ -52,3 +52,32 @@ int deleteBookClipData(Painter* painter, const _tagFENNIKBOOKCLIP* clip);
 // Moves the view to a decoded position, the parts as the saved-position bit set (bit 0
 // every part, 1 page, 2 zoom, 3 position, 4 rotation): 1, or 0 when the page cannot be read.
 int applyBookmark(Painter* painter, const _BookMark_info* info, int parts);
+
+// The clips of one document as its file is deleted, renamed, moved or copied, in the clip
+// file that `clip` names (its path; null or empty: the default file). 0 done or nothing to
+// do, 5 after a bad signature, -4 when the file could not be read or written.
+int deleteBookClipforfile(Painter* painter, const _tagFENNIKBOOKCLIP* clip, const char* path);
+int moveBookclipforFile(Painter* painter, const _tagFENNIKBOOKCLIP* clip, const char* oldPath, const char* newPath);
+// Copies past 100 records drop the file's oldest ones.
+int copyBookclipforFile(Painter* painter, const _tagFENNIKBOOKCLIP* clip, const char* path, const char* newPath);
+// Re-points the temporary clips of `oldPath` (a document saved under a new name): 0, 1 for a
+// missing argument, 5 after a bad signature, -4 when the file could not be read or written.
+int changeBookclipFileNameforFile(Painter* painter, const char* oldPath, const char* newPath);
+// Moves the temporary clips to the end of the clip file (the oldest dropped past 100), then
+// empties the temporary file: 1, 0 when either file could not be read or written (the
+// temporary clips are kept until the clip file holds them).
+int appendBookclipInfo(Painter* painter);
+// Empties the temporary clip file: 1, or 0 when it could not be written.
+int deleteTempBookclipData();
+// Sets the stored file size of the open document's clip named `clip`: 0, 5 bad signature,
+// -4 when the file could not be read or written.
+int updateBookclipInfo(Painter* painter, const _tagFENNIKBOOKCLIP* clip, uint32_t size);
+// The document's file changed size since it was opened: its clips take the new size.
+void updateBookclip(Painter* painter);
+// The document file's size as the open found it, which updateBookclip compares with.
+void recordDocumentSize_Painter(Painter* painter);
+// Drops the first of `count` records held in `buffer` (a full file): the count left.
+int deleteFirstBookClipData(Painter* painter, uint8_t* buffer, int count);
+// The saved-position parts: bit 0 every part, 1 page, 2 zoom, 3 position, 4 rotation, 5 no
+// saved position for images.
+int getBookmarkType();

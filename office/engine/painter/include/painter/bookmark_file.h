@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "painter/painter.h"
+#include "rt/event_queue.h"
 
 constexpr int kBookmarkSignatureSize = 25;  // "Quenlith_info_file_V3.52" and its NUL
 constexpr int kBookmarkRecordSize = 1314;
@@ -49,3 +50,17 @@ int getBookmarkCount(Painter* painter);
 int getBookmarkLabel(Painter* painter, int index, _tagFENNIKBOOKMARKLABEL* label);
 // With `all` the file keeps its signature alone; else `path`'s record goes. 1 when written.
 int removeBookmarkInfo(Painter* painter, int all, const char* path);
+// The two halves of restoring the saved position while a document opens: before the first
+// page is read (`beforeRead` 1: the record read into a new `*infoOut`, its page and, for
+// text documents, its rotation taken) and after (zoom, rotation and position). The page to
+// read. Nothing is restored with saved positions off or for a document that keeps none.
+uint32_t SetBookmarkInfo_Painter(Painter* painter, _BookMark_info** infoOut, int beforeRead);
+// With `apply`, moves the view to the open document's saved position when its file is
+// unchanged since: 1 when applied, else 0.
+int applyBookmarkInfo(Painter* painter, int apply, FennikResultCallback callback);
+// Labels a record: the open document's (null `label`, a text without path, or its path),
+// else the one of the label's path; with `withPosition` the open document's record takes
+// the current position too, and is made when missing (the oldest dropped past 100). 1; 0
+// when no positions are kept now; -3 stored messages and pictures kept out; -4 no file
+// path or a failed write; -1 no memory; -259 nothing to label.
+int setBookmarkLabel(Painter* painter, const _tagFENNIKBOOKMARKLABEL* label, int withPosition);

@@ -33,3 +33,9 @@ void resetFindEvent(Painter* painter, int full);
 // Leaves the search mode: the marks cleared and a redraw asked for. 1, or 0 in the viewer
 // without a document or page.
 int endSearchMode_Painter(Painter* painter);
+// The search's page list emptied, made when `make` and missing; false when it could not be
+// made.
+bool emptyFindPages_Painter(Painter* painter, bool make);
+void freeFindPages_Painter(Painter* painter);
+// The page model counts its hits into the Painter's search (gKDWPainterHooks).
+void InstallFindModelHooks();

@@ -17,6 +17,7 @@ class KDWDoc;
 class KDWPage;
 class KDWText;
 class KDWTextLine;
+class KDWData;
 struct _charPosition;
 
 // The run's characters into `text` and its hit ranges (mark 1 into hits, 2 into
@@ -32,6 +33,10 @@ void IsSearch(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWText* run, c
 // The character and run rectangles of a line in twips relative to `origin`, stored in its
 // runs, without drawing a character.
 void findword(Painter* painter, TqDCBase* dc, KDWTextLine* line, KDWPage* page, const BPoint& origin, int unused);
+
+// A text line's rectangle in page twips (left, top, right, bottom), in the reflow view its
+// reflowed one.
+BRect textLineRect_Painter(const Painter* painter, KDWData* object);
 
 // Adds one character's rectangle (left, top, right, bottom, page twips) of the current hit
 // to the document's: the union of those on the first one's row, and the last one on

@@ -19,6 +19,7 @@ struct _tBITMAPINFOHEADER;
 class TqDC;
 struct ClipNode;
 class PageBitmapExtMap;
+struct TextPlayer;
 
 // What a search request gives the search: its head (the notices carry it back; request 45
 // is a counted search) and its flags option word (0x10 keeps the zoom).
@@ -131,6 +132,7 @@ struct Painter {
     // Carried between documents in the status record.
     int16_t playerFontHeight = 0;
     int16_t playerSpeed = 0;
+    TextPlayer* player = nullptr;  // owned; made when the player first starts
     int32_t pageMapPos = 0;
     uint8_t pageMapDraw = 0;
     uint8_t editAtOpen = 0;
@@ -189,6 +191,10 @@ struct Painter {
     int32_t findPassCount = 0xFFFF;
     char findText[256] = {};
     int32_t findHitPos[7] = {-1, -1, 0, 0, 0, 0, 0};
+    // The pages whose hits the document has counted (made on first use, heap pool); 1 when
+    // the direction changed while a search text was kept, 0xFFFF from a new search on.
+    BArray<int>* findPages = nullptr;
+    uint16_t findBackwardChanged = 0;
     // The user's underlines (made on first use, heap pool) and the next one's id; the notes
     // of the slides read so far (made on first use).
     BArray<_tagUnderlineData>* underlines = nullptr;
@@ -199,6 +205,7 @@ struct Painter {
     uint8_t bookmarkCount = 0;
     int8_t bookmarkIndex = -1;
     int8_t bookClipSkip = 0;                     // stale clips removed while the UI lists them
+    uint32_t docSizeAtOpen = 0;                  // the document file's size when it was opened
     _tBITMAPINFOHEADER* pageMapThumb = nullptr;  // the current page's thumbnail, owned
     // The page map: its image at map size (owned), its place on the screen, its size in
     // percent of the page at zoom 100, its mode and margins.

@@ -16,8 +16,6 @@ void free_Painter(Painter* painter);
 int OpenFilter_Painter(Painter* painter, int16_t ignored, const char* path, int length, void* callback);
 void initPages_Painter(Painter* painter);
 int addDefaultFont_Painter(Painter* painter);
-// With saved positions off: the current page, and no position.
-uint32_t SetBookmarkInfo_Painter(Painter* painter, int beforeRead);
 // 256 and 258 enter an editor, 257 leaves it, 260 shows text only; other codes do nothing.
 int setViewMode_Painter(Painter* painter, int mode, int redraw);
 int SetTextOnlyMode_Painter(Painter* painter);

@@ -1,0 +1,18 @@
+// The engine's text search: a search event handed to the viewer's find, its outcome kept as
+// the status record's search result for the UI.
+#pragma once
+
+#include "rt/event_queue.h"
+
+extern "C" {
+
+// Runs one find-next or find-previous of the event's text (a search event of request 45):
+// the options stored in the Painter, the find state reset when the text, the case or the
+// whole-word option changed, then the next hit shown. 1 always; the outcome is the search
+// result (0 also when refused: no document, the text player on, the viewer suspended, an
+// editor).
+int B_Search(const _tagBASEEVENTTYPE* event);
+// The search result while the viewer is idle, else 0.
+int B_GetSearchResult();
+
+}  // extern "C"
