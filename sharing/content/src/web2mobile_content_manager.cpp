@@ -1,5 +1,6 @@
 #include "content/web2mobile_content_manager.h"
 
+#include "content/commit_or_roll_back.h"
 #include "content/content_id.h"
 #include "content/location.h"
 #include "content/time_span.h"
@@ -299,7 +300,7 @@ result Web2MobileContentManager::DeleteRows(const std::vector<Web2MobileContent:
         db_->RollbackTransaction();
         return r;
     }
-    return db_->CommitTransaction();
+    return CommitOrRollBack(*db_);
 }
 
 bool Web2MobileContentManager::DeleteItem(const String& contentId, bool refresh)
