@@ -309,13 +309,14 @@ bool Web2MobileContentManager::DeleteItem(const String& contentId, bool refresh)
         return false;
     }
     const String folder = FolderOf(contentId);
-    if (!IsFailed(DeleteRows({{contentId}}))) {
+    const bool deleted = !IsFailed(DeleteRows({{contentId}}));
+    if (deleted) {
         RemoveFiles(folder, contentId);
     }
     if (refresh) {
         RefreshCategories();
     }
-    return true;
+    return deleted;
 }
 
 void Web2MobileContentManager::RemoveFiles(const String& folder, const String& contentId)

@@ -311,6 +311,7 @@ TEST_F(ContentStore, ADeleteRefusedByAnotherReaderKeepsEveryContent)
     std::optional<ReaderHoldingDatabase> reader(std::in_place, dbFile);
     ASSERT_TRUE(reader->Holding());
     host.Call([&] { EXPECT_TRUE(IsFailed(manager.DeleteItems(doomed))); });
+    host.Call([&] { EXPECT_FALSE(manager.DeleteItem(L"i1", true)) << "a refused delete said it was done"; });
     EXPECT_EQ(ListedIds(), listed);
     EXPECT_EQ(manager.GetContentCount(0), 6);
     for (const std::string& name : files) {
