@@ -5,6 +5,7 @@
 #include "app/marlo/util.h"
 #include "buddies/buddy_index.h"
 #include "buddies/buddy_recommendation.h"
+#include "content/commit_or_roll_back.h"
 #include "content/content_id.h"
 #include "content/whole_file.h"
 #include "kwd/io/directory.h"
@@ -116,17 +117,6 @@ String JoinedEmails(const ContactProfile* contact, bool afterEach)
         }
     }
     return out;
-}
-
-// A refused commit leaves the transaction open: it is rolled back, so that the former rows
-// stay and the next write can begin.
-result CommitBuddyWrite(Kwd::Io::Database& db)
-{
-    const result r = db.CommitTransaction();
-    if (IsFailed(r)) {
-        db.RollbackTransaction();
-    }
-    return r;
 }
 
 }  // namespace
@@ -249,7 +239,7 @@ result BuddyManager::InsertOrReplaceBuddiesToDB(const std::vector<Buddy>& buddie
         db_.RollbackTransaction();
         return r;
     }
-    return CommitBuddyWrite(db_);
+    return CommitOrRollBack(db_);
 }
 
 result BuddyManager::InsertBuddyRows(const std::vector<Buddy>& buddies, const std::vector<BuddyItemModel>& previous)
@@ -315,7 +305,7 @@ result BuddyManager::SaveBuddyItemModelsToDB(const std::vector<BuddyItemModel>& 
             return r;
         }
     }
-    return CommitBuddyWrite(db_);
+    return CommitOrRollBack(db_);
 }
 
 result BuddyManager::DelBuddiesFromDB()
@@ -356,7 +346,7 @@ result BuddyManager::SaveFacebookBuddiesToDB()
         db_.RollbackTransaction();
         return E_FAILURE;
     }
-    return IsFailed(CommitBuddyWrite(db_)) ? E_FAILURE : E_SUCCESS;
+    return IsFailed(CommitOrRollBack(db_)) ? E_FAILURE : E_SUCCESS;
 }
 
 void BuddyManager::RefreshNewBuddyIdList()

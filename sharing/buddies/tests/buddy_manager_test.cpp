@@ -3,11 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
+#include "vexel_testing/reader_holding_database.h"
 #include "vexel_testing/vexel_fixture_client.h"
 
 using Kwd::RequestId;
@@ -315,7 +316,6 @@ TEST_F(Buddies, APowerCutAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
 // the next write goes through (a refused commit must not keep the transaction open).
 TEST_F(Buddies, ACommitRefusedByAnotherReaderFailsOnlyThatWrite)
 {
-    const std::string release = testing::TempDir() + "vexel-buddies-release";
     struct Write {
         const char* name;
         std::function<bool()> write;  // true when it reported success
@@ -343,27 +343,14 @@ TEST_F(Buddies, ACommitRefusedByAnotherReaderFailsOnlyThatWrite)
         GiveFormerBuddies();
         Sqlite("DELETE FROM facebook_buddies; INSERT INTO facebook_buddies (email) VALUES ('old@x')");
         const std::string before = Sqlite(w.table);
-        std::filesystem::remove(release);
-        FILE* reader = popen(("/usr/bin/python3 -c 'import os, sqlite3, sys, time\n"
-                              "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                              "c.execute(\"BEGIN\"); c.execute(\"SELECT count(*) FROM buddies\").fetchall()\n"
-                              "print(\"ready\", flush=True)\n"
-                              "while not os.path.exists(sys.argv[2]): time.sleep(0.01)\n"
-                              "c.execute(\"COMMIT\")' " +
-                              vorn::tools::shell_quoted(dbFile) + " " + vorn::tools::shell_quoted(release))
-                                 .c_str(),
-                             "r");
-        ASSERT_NE(reader, nullptr);
-        char line[16] = {};
-        ASSERT_NE(fgets(line, sizeof line, reader), nullptr);
+        std::optional<ReaderHoldingDatabase> reader(std::in_place, dbFile);
+        ASSERT_TRUE(reader->Holding());
         EXPECT_FALSE(w.write());
-        std::ofstream(release).put('x');
-        EXPECT_EQ(pclose(reader), 0);
+        reader.reset();
         EXPECT_EQ(Sqlite(w.table), before);
         EXPECT_TRUE(w.write());
         EXPECT_NE(Sqlite(w.table), before);
     }
-    std::filesystem::remove(release);
 }
 
 // Index letters, and the groups of the friends form.

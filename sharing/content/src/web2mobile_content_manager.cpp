@@ -1,5 +1,6 @@
 #include "content/web2mobile_content_manager.h"
 
+#include "content/commit_or_roll_back.h"
 #include "content/content_id.h"
 #include "content/location.h"
 #include "content/time_span.h"
@@ -299,7 +300,7 @@ result Web2MobileContentManager::DeleteRows(const std::vector<Web2MobileContent:
         db_->RollbackTransaction();
         return r;
     }
-    return db_->CommitTransaction();
+    return CommitOrRollBack(*db_);
 }
 
 bool Web2MobileContentManager::DeleteItem(const String& contentId, bool refresh)
@@ -308,13 +309,14 @@ bool Web2MobileContentManager::DeleteItem(const String& contentId, bool refresh)
         return false;
     }
     const String folder = FolderOf(contentId);
-    if (!IsFailed(DeleteRows({{contentId}}))) {
+    const bool deleted = !IsFailed(DeleteRows({{contentId}}));
+    if (deleted) {
         RemoveFiles(folder, contentId);
     }
     if (refresh) {
         RefreshCategories();
     }
-    return true;
+    return deleted;
 }
 
 void Web2MobileContentManager::RemoveFiles(const String& folder, const String& contentId)

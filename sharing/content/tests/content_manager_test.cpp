@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
+#include "vexel_testing/reader_holding_database.h"
 
 using Kwd::E_INVALID_ARG;
 using Kwd::Base::String;
@@ -289,6 +291,42 @@ TEST_F(ContentStore, AFailedWriteAtAnyStepDeletesNothing)
     }
     EXPECT_TRUE(reachedTheEnd);
     EXPECT_GT(failedRuns, 0);  // the delete did pass the seam
+}
+
+// Another reader of the database (python3's sqlite3) holds it while contents are deleted: the
+// commit is refused and the delete fails, leaving every content listed with its files; once
+// the reader is gone the next delete goes through (a refused commit must not keep the
+// transaction open).
+TEST_F(ContentStore, ADeleteRefusedByAnotherReaderKeepsEveryContent)
+{
+    GiveRows(kRows);
+    std::filesystem::create_directories(host.HostPath("/Home/C"));
+    const std::vector<std::string> files = {"i1.thumb", "i1.jpg", "t1.jpg"};
+    for (const std::string& name : files) {
+        std::ofstream(host.HostPath("/Home/C/" + name)) << "x";
+    }
+    const std::vector<std::string> listed = ListedIds();
+    const std::vector<Web2MobileContent::ID> doomed = {{L"i1"}, {L"t1"}};
+
+    std::optional<ReaderHoldingDatabase> reader(std::in_place, dbFile);
+    ASSERT_TRUE(reader->Holding());
+    host.Call([&] { EXPECT_TRUE(IsFailed(manager.DeleteItems(doomed))); });
+    host.Call([&] { EXPECT_FALSE(manager.DeleteItem(L"i1", true)) << "a refused delete said it was done"; });
+    EXPECT_EQ(ListedIds(), listed);
+    EXPECT_EQ(manager.GetContentCount(0), 6);
+    for (const std::string& name : files) {
+        EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/C/" + name))) << name;
+    }
+    reader.reset();
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM contents;"), "6\n");
+
+    host.Call([&] { EXPECT_EQ(manager.DeleteItems(doomed), E_SUCCESS); });
+    EXPECT_EQ(Sqlite("SELECT group_concat(cntid, ',') FROM (SELECT cntid FROM contents ORDER BY cntid);"),
+              "i2,m1,p1,u1\n");
+    EXPECT_EQ(manager.GetContentCount(0), 4);
+    for (const std::string& name : files) {
+        EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Home/C/" + name))) << name;
+    }
 }
 
 TEST_F(ContentStore, AgesAreCountedFromTheManagersClock)

@@ -62,8 +62,9 @@ public:
     result SetReadContent(const Kwd::Base::String& contentId);
 
     // Rows and their "<folder><id>.thumb" and "<folder><id>.jpg" files, all or none: the
-    // files go only once the rows' deletion is committed. An unsafe id is refused whole:
-    // DeleteItems then deletes nothing and answers E_INVALID_ARG.
+    // files go only once the rows' deletion is committed. DeleteItem answers whether its
+    // row went. An unsafe id is refused whole: DeleteItems then deletes nothing and answers
+    // E_INVALID_ARG.
     bool DeleteItem(const Kwd::Base::String& contentId, bool refresh);
     result DeleteItems(const std::vector<Web2MobileContent::ID>& ids);
     result DeleteAllContentsFromDB();
