@@ -16,5 +16,4 @@ constexpr const char* kHoldingReader =
 
 ReaderHoldingDatabase::ReaderHoldingDatabase(const std::string& dbFile)
     : process_({"/usr/bin/python3", "-c", kHoldingReader, dbFile})
-{
-}
+{}
