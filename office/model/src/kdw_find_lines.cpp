@@ -220,14 +220,18 @@ int Match(const BString& line, const BString& text, int from, bool forward, bool
     }
     const BChar* units = line.unicode();
     const BChar* wanted = text.unicode();
-    int at = caseSensitive ? Scan<SameUnits>(units, n, wanted, m, from, forward)
-                           : Scan<FoldedUnits>(units, n, wanted, m, from, forward);
-    // A whole word is the first occurrence met, when separators (or the line's ends)
-    // stand on both sides of it; a later one is not looked for.
-    if (at >= 0 && wholeWord) {
-        bool before = at == 0 || IsWordSeparator(units[at - 1]);
-        bool after = at + m == n || IsWordSeparator(units[at + m]);
-        return before && after ? at : -1;
+    auto scan = [&](int start) {
+        return caseSensitive ? Scan<SameUnits>(units, n, wanted, m, start, forward)
+                             : Scan<FoldedUnits>(units, n, wanted, m, start, forward);
+    };
+    // A whole word has separators (or the line's ends) on both sides. An occurrence inside a
+    // longer word ("cat" in "concat") is passed over, so that the word after it is found.
+    auto isWhole = [&](int at) {
+        return (at == 0 || IsWordSeparator(units[at - 1])) && (at + m == n || IsWordSeparator(units[at + m]));
+    };
+    int at = scan(from);
+    while (wholeWord && at >= 0 && !isWhole(at)) {
+        at = forward ? scan(at + 1) : (at > 0 ? scan(at - 1) : -1);
     }
     return at;
 }

@@ -51,18 +51,17 @@ class Search:
         return all(self.same(line[at + i], self.text[i]) for i in range(len(self.text)))
 
     def match(self, line, start, forward):
-        """BString's find/findRev (or findWord/findRevWord): the first occurrence met."""
+        """BString's find/findRev (or findWord/findRevWord): the first occurrence met (the
+        first whole one for a whole-word search)."""
         n, m = len(line), len(self.text)
         if start < 0 or start > n or m > n:
             return -1
         spots = range(start, n - m + 1) if forward else range(min(start, n - m), -1, -1)
-        at = next((a for a in spots if self.occurs(line, a)), -1)
-        if self.whole and at >= 0:
-            before = at == 0 or line[at - 1] in BSEPARATOR
-            after = at + m == n or line[at + m] in BSEPARATOR
-            if not (before and after):
-                return -1
-        return at
+
+        def whole(at):
+            return (at == 0 or line[at - 1] in BSEPARATOR) and (at + m == n or line[at + m] in BSEPARATOR)
+
+        return next((a for a in spots if self.occurs(line, a) and (not self.whole or whole(a))), -1)
 
     def repeats(self):
         t = self.text

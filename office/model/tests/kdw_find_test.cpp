@@ -109,14 +109,33 @@ TEST_F(KDWFind, LinesTheSearchLeavesOut)
     }
 }
 
-TEST_F(KDWFind, WholeWordsTakeOnlyTheFirstOccurrenceOfALine)
+// "cat" inside "concat" is no whole word, and must not hide the word "cat" after it, in
+// either direction.
+TEST_F(KDWFind, AWholeWordIsFoundPastTheSameLettersInsideAnotherWord)
 {
-    KDWPage* page = Build({{'t', u"concat cat", {}}, {'t', u"a cat.", {}}});
-    StartPage(doc(), 0);
-    ASSERT_EQ(Find(u"cat", 1, page, 0, true), 1);
-    EXPECT_EQ(doc().hitLine, 1) << "cat inside concat hides the word cat after it";
-    EXPECT_EQ(MarksOf(page, 0), "0000000000");
-    EXPECT_EQ(MarksOf(page, 1), "002220");
+    struct Case {
+        const char* what;
+        std::u16string line;
+        unsigned direction;
+        int pos;  // of the hit on line 0, or -1 for the hit on line 1
+    } cases[] = {
+        {"after, forward", u"concat cat", 1, 7},
+        {"before, backward", u"cat concat", 0, 0},
+        {"only inside words", u"concat cats", 1, -1},
+    };
+    for (const Case& c : cases) {
+        KDWPage* page = c.pos >= 0 ? Build({{'t', c.line, {}}}) : Build({{'t', c.line, {}}, {'t', u"a cat.", {}}});
+        StartPage(doc(), 0);
+        ASSERT_EQ(Find(u"cat", c.direction, page, 0, true), 1) << c.what;
+        if (c.pos >= 0) {
+            EXPECT_EQ(doc().hitLine, 0) << c.what;
+            EXPECT_EQ(doc().hitPos, c.pos) << c.what;
+        } else {
+            EXPECT_EQ(doc().hitLine, 1) << c.what;
+            EXPECT_EQ(MarksOf(page, 0), std::string(c.line.size(), '0')) << c.what;
+            EXPECT_EQ(MarksOf(page, 1), "002220") << c.what;
+        }
+    }
 }
 
 TEST_F(KDWFind, ADirectionChangeFindsTheAdjacentOccurrence)
