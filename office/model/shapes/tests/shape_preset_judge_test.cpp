@@ -39,6 +39,39 @@ constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole deg
 constexpr const char* kThin = "thin bands at whole-pixel device points";
 
 const Judged kJudged[] = {
+    {87, "leftBrace", {"adj1", "adj2"}, {{5000, 30000}, {20000, 70000}}},
+    {88, "rightBrace", {"adj1", "adj2"}, {{5000, 30000}, {20000, 70000}}},
+    {89, "leftUpArrow", {"adj1", "adj2", "adj3"}, {{10000, 20000, 10000}, {40000, 25000, 40000}}, 0.97, kThin},
+    {90, "bentUpArrow", {"adj1", "adj2", "adj3"}, {{10000, 20000, 10000}, {40000, 45000, 40000}}, 0.97, kThin},
+    {91,
+     "bentArrow",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 20000, 10000, 20000}, {40000, 30000, 40000, 60000}},
+     0.97,
+     kThin},
+    {93, "stripedRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 70000}}},
+    {94, "notchedRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 70000}}},
+    {182, "leftRightUpArrow", {"adj1", "adj2", "adj3"}, {{10000, 20000, 10000}, {40000, 25000, 20000}}, 0.97, kThin},
+    {185, "bracketPair", {"adj"}, {{5000}, {45000}}},
+    {186, "bracePair", {"adj"}, {{3000}, {20000}}},
+    {309, "mathMultiply", {"adj1"}, {{10000}, {45000}}, 0.97, kThin},
+    {312, "mathNotEqual", {"adj1", "adj2", "adj3"}, {{10000, 4800000, 10000}, {30000, 6000000, 20000}}},
+    {315, "dodecagon", {}, {}},
+    {83,
+     "quadArrowCallout",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 10000, 10000, 30000}, {30000, 20000, 20000, 50000}}},
+    {101,
+     "uturnArrow",
+     {"adj1", "adj2", "adj3", "adj4", "adj5"},
+     {{10000, 20000, 20000, 30000, 60000}, {30000, 20000, 30000, 40000, 90000}}},
+    {183, "sun", {"adj"}, {{15000}, {40000}}, 0.945, kThin},
+    {95, "blockArc", {"adj1", "adj2", "adj3"}, {{9000000, 1800000, 10000}, {16200000, 5400000, 40000}}},
+    {64, "wave", {"adj1", "adj2"}, {{5000, -5000}, {18000, 8000}}},
+    {188, "doubleWave", {"adj1", "adj2"}, {{3000, -5000}, {11000, 8000}}},
+    {63, "wedgeEllipseCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
+    {22, "can", {"adj"}, {{10000}, {45000}}, 0, "LibreOffice lightens the lid: the mask sees grey"},
+    {19, "arc", {"adj1", "adj2"}, {{600000, 20000000}, {19000000, 3000000}}, 0.96, kWholeDegrees},
     {7, "parallelogram", {"adj"}, {{10000}, {90000}}},
     {8, "trapezoid", {"adj"}, {{8000}, {45000}}},
     {13, "rightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
@@ -201,8 +234,14 @@ TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
     // CI judges the given sets at the square box only; VORN_PRESET_JUDGE_ALL=1 at all three.
     const char* all = std::getenv("VORN_PRESET_JUDGE_ALL");
     const bool every = all != nullptr && std::string(all) == "1";
+    // VORN_PRESET_JUDGE_ONLY=name,name judges those presets alone (when mending one).
+    const char* only = std::getenv("VORN_PRESET_JUDGE_ONLY");
     std::vector<JudgeJob> jobs;
     for (const Judged& row : kJudged) {
+        if (only != nullptr &&
+            ("," + std::string(only) + ",").find("," + std::string(row.preset) + ",") == std::string::npos) {
+            continue;
+        }
         for (const PixelBox& box : kPixelBoxes) {
             jobs.push_back({&row, box, {}});
             if (!every && box.w != box.h) {

@@ -227,6 +227,28 @@ public:
     int makeUnitAttributes_Moon();
     int makeUnitAttributes_SmileyFace();
     int makeUnitAttributes_Heart();
+    int makeUnitAttributes_LeftBrace();
+    int makeUnitAttributes_RightBrace();
+    int makeUnitAttributes_LeftUpArrow();
+    int makeUnitAttributes_BentUpArrow();
+    int makeUnitAttributes_BentArrow();
+    int makeUnitAttributes_StripedRightArrow();
+    int makeUnitAttributes_NotchedRightArrow();
+    int makeUnitAttributes_LeftRightUpArrow();
+    int makeUnitAttributes_BracketPair();
+    int makeUnitAttributes_BracePair();
+    int makeUnitAttributes_mathMultiply();
+    int makeUnitAttributes_mathNotEqual();
+    int makeUnitAttributes_dodecagon();
+    int makeUnitAttributes_QuadArrowCallout();
+    int makeUnitAttributes_UturnArrow();
+    int makeUnitAttributes_Sun();
+    int makeUnitAttributes_BlockArc();
+    int makeUnitAttributes_Wave();
+    int makeUnitAttributes_DoubleWave();
+    int makeUnitAttributes_WedgeEllipseCallout();
+    int makeUnitAttributes_Can();
+    int makeUnitAttributes_Arc();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
