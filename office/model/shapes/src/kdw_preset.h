@@ -225,7 +225,13 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kCurvedConnector5, kFoldedCorner, kMoon, kSmileyFace, kHeart, kLeftBrace, kRightBrace, kLeftUpArrow, kBentUpArrow,
     kBentArrow, kStripedRightArrow, kNotchedRightArrow, kLeftRightUpArrow, kBracketPair, kBracePair, kmathMultiply,
     kmathNotEqual, kdodecagon, kQuadArrowCallout, kUturnArrow, kSun, kBlockArc, kWave, kDoubleWave,
-    kWedgeEllipseCallout, kCan, kArc;
+    kWedgeEllipseCallout, kCan, kArc, kActionButtonHome, kActionButtonHelp, kActionButtonInformation,
+    kActionButtonForwardNext, kActionButtonBackPrevious, kActionButtonEnd, kActionButtonBeginning, kActionButtonReturn,
+    kActionButtonDocument, kActionButtonSound, kActionButtonMovie;
+
+// The bevelled frame of `Bevel` and the action buttons; a DrawingML button's slot as given.
+const Outline& BevelledFrame();
+void ButtonAdjust(Build& b);
 
 // The row a type is dispatched to, or null.
 const Row* RowFor(int16_t type);

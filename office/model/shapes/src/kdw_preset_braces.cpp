@@ -155,7 +155,8 @@ void BlockArcOutline(Build& b)
         sw += 360;
     }
     const double rx = p.w / 2, ry = p.h / 2;
-    const double ix = std::clamp(double(b.shape.adjust[2]), 0.0, rx), iy = std::clamp(double(b.shape.adjust[3]), 0.0, ry);
+    const double ix = std::clamp(double(b.shape.adjust[2]), 0.0, rx),
+                 iy = std::clamp(double(b.shape.adjust[3]), 0.0, ry);
     double x = 0, y = 0;
     OnEllipse(rx, ry, rx, ry, st, x, y);
     p.move(x, y);
@@ -207,8 +208,8 @@ void EllipseArcOutline(Build& b)
     for (int32_t v : arc) {
         b.words[n++] = v;
     }
-    const _tagShapeSegment list[] = {S(kClockwiseAngleArc, 1), S(kNoLine), S(kLine, 1), S(kClose),
-                                     S(kEnd), S(kClockwiseAngleArc, 1), S(kNoFill), S(kEnd)};
+    const _tagShapeSegment list[] = {S(kClockwiseAngleArc, 1), S(kNoLine), S(kLine, 1), S(kClose), S(kEnd),
+                                     S(kClockwiseAngleArc, 1), S(kNoFill), S(kEnd)};
     int k = 0;
     for (const _tagShapeSegment& e : list) {
         b.segments[k++] = e;
@@ -238,10 +239,8 @@ const Row kBracePair{.name = "BracePair",
                      .binary = kBracePairBinary,
                      .binaryCount = Count(kBracePairBinary),
                      .compute = BracePairOutline};
-const Row kBlockArc{.name = "BlockArc",
-                    .grid = Grid::ProportionalForDrawingML,
-                    .adjust = BlockArcValues,
-                    .compute = BlockArcOutline};
+const Row kBlockArc{
+    .name = "BlockArc", .grid = Grid::ProportionalForDrawingML, .adjust = BlockArcValues, .compute = BlockArcOutline};
 const Row kArc{.name = "Arc", .adjust = EllipseArcValues, .compute = EllipseArcOutline};
 
 }  // namespace kdw_preset

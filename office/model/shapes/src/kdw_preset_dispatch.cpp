@@ -132,6 +132,17 @@ KDW_PRESET_DEFINE_BUILDER(DoubleWave)
 KDW_PRESET_DEFINE_BUILDER(WedgeEllipseCallout)
 KDW_PRESET_DEFINE_BUILDER(Can)
 KDW_PRESET_DEFINE_BUILDER(Arc)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonHome)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonHelp)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonInformation)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonForwardNext)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonBackPrevious)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonEnd)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonBeginning)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonReturn)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonDocument)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonSound)
+KDW_PRESET_DEFINE_BUILDER(ActionButtonMovie)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -287,6 +298,17 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(63, WedgeEllipseCallout),
     KDW_PRESET_ENTRY(22, Can),
     KDW_PRESET_ENTRY(19, Arc),
+    KDW_PRESET_ENTRY(190, ActionButtonHome),
+    KDW_PRESET_ENTRY(191, ActionButtonHelp),
+    KDW_PRESET_ENTRY(192, ActionButtonInformation),
+    KDW_PRESET_ENTRY(193, ActionButtonForwardNext),
+    KDW_PRESET_ENTRY(194, ActionButtonBackPrevious),
+    KDW_PRESET_ENTRY(195, ActionButtonEnd),
+    KDW_PRESET_ENTRY(196, ActionButtonBeginning),
+    KDW_PRESET_ENTRY(197, ActionButtonReturn),
+    KDW_PRESET_ENTRY(198, ActionButtonDocument),
+    KDW_PRESET_ENTRY(199, ActionButtonSound),
+    KDW_PRESET_ENTRY(200, ActionButtonMovie),
 };
 #undef KDW_PRESET_ENTRY
 

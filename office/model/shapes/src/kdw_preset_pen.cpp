@@ -23,7 +23,6 @@ double Parameter(double wr, double hr, double a)
     return t + 2 * kPenPi * std::round((a - t) / (2 * kPenPi));
 }
 
-
 }  // namespace
 
 Pen::Pen(Build& b, bool inGrid) : b_(b)
@@ -49,7 +48,7 @@ void Pen::Point(double px, double py)
 
 void Pen::Segment(int16_t kind, int count)
 {
-    if (segments_ > 0 && count > 0 && (kind == kLine || kind == kCubic)) {
+    if (segments_ > 0 && count > 0 && (kind == kLine || kind == kCubic || kind == kQuadrantX)) {
         _tagShapeSegment& last = b_.segments[segments_ - 1];
         if (last.kind == kind) {
             last.count = static_cast<uint16_t>(last.count + count);
@@ -92,6 +91,19 @@ void Pen::quad(double x1, double y1, double x2, double y2)
     cubic(x + 2.0 / 3 * (x1 - x), y + 2.0 / 3 * (y1 - y), x2 + 2.0 / 3 * (x1 - x2), y2 + 2.0 / 3 * (y1 - y2), x2, y2);
 }
 
+void Pen::straightCubic(double px, double py)
+{
+    cubic(x + (px - x) / 3, y + (py - y) / 3, x + 2 * (px - x) / 3, y + 2 * (py - y) / 3, px, py);
+}
+
+void Pen::quadrant(double px, double py)
+{
+    Point(px, py);
+    Segment(kQuadrantX, 1);
+    x = px;
+    y = py;
+}
+
 void Pen::arc(double wr, double hr, double st, double sw)
 {
     if (!std::isfinite(st) || !std::isfinite(sw) || !std::isfinite(wr) || !std::isfinite(hr)) {
@@ -121,9 +133,20 @@ void Pen::arc(double wr, double hr, double st, double sw)
     }
 }
 
+void Pen::prefix(const Outline& o)
+{
+    points_ = std::min<int>(o.vertexCount, kMaxPoints);
+    std::copy(o.words, o.words + 2 * points_, b_.words);
+    segments_ = std::min<int>(o.segmentCount, static_cast<int>(std::size(b_.segments)));
+    std::copy(o.segments, o.segments + segments_, b_.segments);
+    guides_ = o.guides;
+    guideCount_ = o.guideCount;
+}
+
 void Pen::finish()
 {
-    b_.outline = {b_.words, static_cast<int16_t>(points_), b_.segments, static_cast<int16_t>(segments_), nullptr, 0};
+    b_.outline = {b_.words,   static_cast<int16_t>(points_), b_.segments, static_cast<int16_t>(segments_), guides_,
+                  guideCount_};
 }
 
 void Pen::ellipse(double cx, double cy, double rx, double ry)

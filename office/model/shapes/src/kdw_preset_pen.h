@@ -22,6 +22,11 @@ public:
     void line(double px, double py);
     void cubic(double x1, double y1, double x2, double y2, double x3, double y3);
     void quad(double x1, double y1, double x2, double y2);
+    // A straight piece written as a cubic, where a segment list wants a cubic.
+    void straightCubic(double px, double py);
+    // A quarter ellipse to (px, py), leaving the current point along x first (the painter
+    // alternates the axes along a run).
+    void quadrant(double px, double py);
     // An arc of the ellipse of radii wr, hr from the current point, which lies on it at the
     // angle st, sweeping sw (degrees, clockwise on the screen as positive).
     void arc(double wr, double hr, double st, double sw);
@@ -33,6 +38,8 @@ public:
     void ellipse(double cx, double cy, double rx, double ry);
     // A closed polygon without segments: the points, the first again at the end.
     void polygon(const double* xy, int count);
+    // Starts the outline with a fixed one: its words as they stand, its guides kept.
+    void prefix(const Outline& o);
     // Points the build's outline at what was written.
     void finish();
 
@@ -43,6 +50,8 @@ private:
     double sx_, sy_;
     int points_ = 0;
     int segments_ = 0;
+    const _tagCSCalculation* guides_ = nullptr;
+    int16_t guideCount_ = 0;
 };
 
 // The point of the ellipse about (cx, cy) of radii rx, ry seen from its centre at the angle
@@ -50,10 +59,7 @@ private:
 void OnEllipse(double cx, double cy, double rx, double ry, double a, double& x, double& y);
 
 // A DrawingML value as given, or its default when not given (or the box is degenerate).
-inline double Given(const Build& b, int slot, double defaultValue)
-{
-    return b.given(slot) ? b.a[slot] : defaultValue;
-}
+inline double Given(const Build& b, int slot, double defaultValue) { return b.given(slot) ? b.a[slot] : defaultValue; }
 // Stores a length or an angle into an adjust slot, truncated and held to the int range.
 void Store(Build& b, int slot, double value);
 

@@ -52,8 +52,9 @@ void SunOutline(Build& b)
     p.finish();
 }
 
-constexpr int32_t kDodecagonWords[] = {0,     7906,  2894,  2894,  7906, 0,     13694, 0,    18706, 2894,  21600, 7906,
-                                       21600, 13694, 18706, 18706, 13694, 21600, 7906, 21600, 2894,  18706, 0,     13694};
+constexpr int32_t kDodecagonWords[] = {0,     7906,  2894,  2894,  7906,  0,     13694, 0,
+                                       18706, 2894,  21600, 7906,  21600, 13694, 18706, 18706,
+                                       13694, 21600, 7906,  21600, 2894,  18706, 0,     13694};
 
 // The multiplication sign: two bars of thickness adj1 along the box's diagonals.
 void MultiplyOutline(Build& b)
@@ -115,9 +116,9 @@ void NotEqualOutline(Build& b)
     const double dy3 = dy1 * xadj2 / len;
     const double ry = cadj2 > 0 ? dy3 : 0;
     const double ly = cadj2 > 0 ? 0 : -dy3;
-    const double xy[] = {x1,  y1, x6,  y1,         lx,         ly,         rx,  ry, rx6, y1, x8, y1, x8, y2, rx5,
-                         y2,  rx4, y3, x8,         y3,         x8,         y4,  rx3, y4, p.w - lx, p.h - ly,
-                         p.w - rx, p.h - ry, x3, y4, x1, y4, x1, y3, x4,  y3, x5, y2, x1, y2};
+    const double xy[] = {x1,  y1, x6,  y1, lx, ly, rx, ry, rx6, y1, x8,       y1,       x8,       y2,
+                         rx5, y2, rx4, y3, x8, y3, x8, y4, rx3, y4, p.w - lx, p.h - ly, p.w - rx, p.h - ry,
+                         x3,  y4, x1,  y4, x1, y3, x4, y3, x5,  y2, x1,       y2};
     p.move(xy[0], xy[1]);
     for (int i = 1; i < 20; ++i) {
         p.line(xy[2 * i], xy[2 * i + 1]);
@@ -182,10 +183,7 @@ void Waves(Build& b, double y1, double of2, int periods)
     p.end();
     p.finish();
 }
-void WaveOutline(Build& b)
-{
-    Waves(b, b.shape.adjust[0], 2.0 * (b.shape.adjust[1] - 10800), 1);
-}
+void WaveOutline(Build& b) { Waves(b, b.shape.adjust[0], 2.0 * (b.shape.adjust[1] - 10800), 1); }
 
 constexpr BinaryAdjust kDoubleWaveBinary[] = {{0, 1400}};
 void DoubleWaveValues(Build& b)
@@ -205,9 +203,8 @@ void DoubleWaveOutline(Build& b) { Waves(b, b.shape.adjust[0], b.shape.adjust[2]
 // The elliptic callout: the ellipse opened 11 degrees either side of the tip's direction
 // (in the square grid, where the ellipse is a circle), the wedge to the tip (s1, s2).
 constexpr BinaryAdjust kWedgeEllipseBinary[] = {{0, 1350}, {1, 25920}};
-constexpr DrawingMLAdjust kWedgeEllipseDrawingML[] = {
-    {0, 0, -20833, Pin::None, 0, 0, Base::One, 21600, 100000, 10800},
-    {1, 1, 62500, Pin::None, 0, 0, Base::One, 21600, 100000, 10800}};
+constexpr DrawingMLAdjust kWedgeEllipseDrawingML[] = {{0, 0, -20833, Pin::None, 0, 0, Base::One, 21600, 100000, 10800},
+                                                      {1, 1, 62500, Pin::None, 0, 0, Base::One, 21600, 100000, 10800}};
 void WedgeEllipseOutline(Build& b)
 {
     Pen p(b, true);
@@ -228,11 +225,8 @@ void WedgeEllipseOutline(Build& b)
 
 }  // namespace
 
-const Row kSun{.name = "Sun",
-               .binary = kSunBinary,
-               .binaryCount = Count(kSunBinary),
-               .adjust = SunInset,
-               .compute = SunOutline};
+const Row kSun{
+    .name = "Sun", .binary = kSunBinary, .binaryCount = Count(kSunBinary), .adjust = SunInset, .compute = SunOutline};
 const Row kdodecagon{.name = "dodecagon", .drawingMLOnly = true, .binaryOutline = Polygon(kDodecagonWords)};
 // The thickest bars' corners pass the sides of a narrow box, as the preset's do.
 const Row kmathMultiply{.name = "mathMultiply",

@@ -28,6 +28,9 @@ struct Preset {
     bool inside = true;    // every point lies in the box (callout tips do not)
 };
 
+// The five sub-paths of the bevelled frame every action button starts with.
+#define kBevelledFrame "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 "
+
 // V and segment lists as the catalogue states them (binary source, default values).
 const Preset kPresets[] = {
     {2, 8, "4:1 14:1 1:1 15:1 1:1 14:1 1:1 15:1 16:0 17:0"},
@@ -163,6 +166,18 @@ const Preset kPresets[] = {
     {63, 18, "4:1 1:2 2:5 16:0 17:0", false},
     {22, 27, "4:1 2:2 1:1 2:2 16:0 17:0 4:1 2:4 16:0 17:0"},
     {19, 7, "7:1 19:0 1:1 16:0 17:0 7:1 18:0 17:0"},
+    // The action buttons: the bevelled frame, then the icon.
+    {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
+    {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
+    {192, 40, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 14:4 16:0 17:0 4:1 1:9 16:0 17:0"},
+    {193, 23, kBevelledFrame "4:1 1:2 16:0 17:0"},
+    {194, 23, kBevelledFrame "4:1 1:2 16:0 17:0"},
+    {195, 27, kBevelledFrame "4:1 1:2 16:0 17:0 4:1 1:3 16:0 17:0"},
+    {196, 27, kBevelledFrame "4:1 1:2 16:0 17:0 4:1 1:3 16:0 17:0"},
+    {197, 43, kBevelledFrame "4:1 1:2 2:1 1:1 2:1 1:6 2:1 1:1 2:1 16:0 17:0"},
+    {198, 28, kBevelledFrame "4:1 1:4 16:0 17:0 4:1 1:2 16:0 17:0"},
+    {199, 32, kBevelledFrame "4:1 1:5 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {200, 39, kBevelledFrame "4:1 1:18 16:0 17:0"},
 };
 
 std::string SegmentList(const KDWShape& s)
@@ -249,7 +264,8 @@ TEST_F(ShapeCatalogue, EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet)
                     }
                     // Unpinned DrawingML values: an action button's (grid units, as given), the
                     // star's ratio and factors, the division sign's bar.
-                    if (!p.inside || (dml && (p.type == 189 || p.type == 12 || p.type == 310) && given.size() != 0)) {
+                    if (!p.inside || (dml && ((p.type >= 189 && p.type <= 200) || p.type == 12 || p.type == 310) &&
+                                      given.size() != 0)) {
                         continue;
                     }
                     const int32_t slackX = 2 + static_cast<int32_t>(int64_t{row->reach} * box.w / 21600);
@@ -457,6 +473,34 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         ShapePtr s = Built(type, {3000, 3000}, true);
         EXPECT_EQ(s->geometry.width, 21600) << type;
         EXPECT_EQ(s->geometry.height, 21600) << type;
+    }
+}
+
+TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
+{
+    struct Button {
+        int16_t type;
+        std::vector<int32_t> shading;
+    };
+    const Button buttons[] = {
+        {189, {2, 4, 3, 1}},          {190, {2, 4, 3, 1, 4, 3, 3}},    {191, {1, 4, 3, 2, 4, 4}},
+        {192, {1, 4, 3, 2, 4, 1, 1}}, {193, {2, 4, 3, 1, 4}},          {194, {2, 4, 3, 1, 4}},
+        {195, {2, 4, 3, 1, 4, 4}},    {196, {2, 4, 3, 1, 4, 4}},       {197, {2, 4, 3, 1, 4}},
+        {198, {2, 4, 3, 1, 3, 4}},    {199, {2, 4, 3, 1, 4, 4, 4, 4}}, {200, {2, 4, 3, 1, 4}},
+    };
+    for (const Button& button : buttons) {
+        SCOPED_TRACE(button.type);
+        ShapePtr s = Built(button.type, kBoxes[1], false);
+        ASSERT_EQ(s->geometry.shading.count(), button.shading.size());
+        for (uint32_t i = 0; i < s->geometry.shading.count(); ++i) {
+            EXPECT_EQ(s->geometry.shading[i], button.shading[i]) << i;
+        }
+        EXPECT_EQ(s->adjust[0], 1400) << "the binary default";
+        EXPECT_EQ(s->xLock, 10800);
+        EXPECT_EQ(s->yLock, 10800);
+        EXPECT_EQ(Built(button.type, kBoxes[0], false, {{0, 20000}})->adjust[0], 20000) << "no clamp";
+        EXPECT_EQ(Built(button.type, kBoxes[0], true)->adjust[0], 0) << "a DrawingML slot as given";
+        EXPECT_EQ(Built(button.type, kBoxes[0], true, {{0, 3000}})->adjust[0], 3000);
     }
 }
 

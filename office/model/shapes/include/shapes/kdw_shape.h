@@ -249,6 +249,17 @@ public:
     int makeUnitAttributes_WedgeEllipseCallout();
     int makeUnitAttributes_Can();
     int makeUnitAttributes_Arc();
+    int makeUnitAttributes_ActionButtonHome();
+    int makeUnitAttributes_ActionButtonHelp();
+    int makeUnitAttributes_ActionButtonInformation();
+    int makeUnitAttributes_ActionButtonForwardNext();
+    int makeUnitAttributes_ActionButtonBackPrevious();
+    int makeUnitAttributes_ActionButtonEnd();
+    int makeUnitAttributes_ActionButtonBeginning();
+    int makeUnitAttributes_ActionButtonReturn();
+    int makeUnitAttributes_ActionButtonDocument();
+    int makeUnitAttributes_ActionButtonSound();
+    int makeUnitAttributes_ActionButtonMovie();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
