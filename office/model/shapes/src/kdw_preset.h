@@ -227,7 +227,8 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kmathNotEqual, kdodecagon, kQuadArrowCallout, kUturnArrow, kSun, kBlockArc, kWave, kDoubleWave,
     kWedgeEllipseCallout, kCan, kArc, kActionButtonHome, kActionButtonHelp, kActionButtonInformation,
     kActionButtonForwardNext, kActionButtonBackPrevious, kActionButtonEnd, kActionButtonBeginning, kActionButtonReturn,
-    kActionButtonDocument, kActionButtonSound, kActionButtonMovie;
+    kActionButtonDocument, kActionButtonSound, kActionButtonMovie, kCurvedRightArrow, kCurvedLeftArrow, kCurvedUpArrow,
+    kCurvedDownArrow;
 
 // The bevelled frame of `Bevel` and the action buttons; a DrawingML button's slot as given.
 const Outline& BevelledFrame();

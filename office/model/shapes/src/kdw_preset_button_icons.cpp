@@ -86,8 +86,8 @@ void InformationIcon(Build& b)
     Icon i(b);
     i.circle(0, 0, 1);
     i.circle(0, -0.55, 0.15);
-    i.figure({-0.25, -0.25, 0.1, -0.25, 0.1, 0.55, 0.25, 0.55, 0.25, 0.7, -0.25, 0.7, -0.25, 0.55, -0.1, 0.55, -0.1,
-              -0.1, -0.25, -0.1});
+    i.figure({-0.25, -0.25, 0.1,   -0.25, 0.1,  0.55, 0.25, 0.55, 0.25,  0.7,
+              -0.25, 0.7,   -0.25, 0.55,  -0.1, 0.55, -0.1, -0.1, -0.25, -0.1});
     i.done();
 }
 
@@ -167,9 +167,9 @@ void SoundIcon(Build& b)
 void MovieIcon(Build& b)
 {
     Icon i(b);
-    i.figure({-1,   -0.2, -0.7, -0.2, -0.7, -0.45, -0.35, -0.45, -0.35, -0.8, 0.05, -0.8, 0.05,
-              -0.45, 0.15, -0.45, 0.15, -0.8, 0.5,  -0.8,  0.5,   -0.45, 0.6,  -0.45, 0.6, -0.15,
-              1,    -0.45, 1,    0.45, 0.6,  0.15, 0.6,  0.45,  -0.7,  0.45, -0.7, 0.2});
+    i.figure({-1,    -0.2,  -0.7,  -0.2, -0.7, -0.45, -0.35, -0.45, -0.35, -0.8, 0.05,  -0.8, 0.05,
+              -0.45, 0.15,  -0.45, 0.15, -0.8, 0.5,   -0.8,  0.5,   -0.45, 0.6,  -0.45, 0.6,  -0.15,
+              1,     -0.45, 1,     0.45, 0.6,  0.15,  0.6,   0.45,  -0.7,  0.45, -0.7,  0.2});
     i.done();
 }
 
@@ -183,11 +183,11 @@ constexpr int32_t kSoundShading[] = {2, 4, 3, 1, 4, 4, 4, 4};
 
 }  // namespace
 
-#define KDW_PRESET_BUTTON_ROW(kind, icon, shadingList) \
-    const Row kActionButton##kind{.name = "ActionButton" #kind, \
-                                  .shading = shadingList,       \
+#define KDW_PRESET_BUTTON_ROW(kind, icon, shadingList)                \
+    const Row kActionButton##kind{.name = "ActionButton" #kind,       \
+                                  .shading = shadingList,             \
                                   .shadingCount = Count(shadingList), \
-                                  .locks = true,               \
+                                  .locks = true,                      \
                                   .compute = icon};
 KDW_PRESET_BUTTON_ROW(Home, HomeIcon, kHomeShading)
 KDW_PRESET_BUTTON_ROW(Help, HelpIcon, kHelpShading)

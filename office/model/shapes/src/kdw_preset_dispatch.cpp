@@ -143,6 +143,10 @@ KDW_PRESET_DEFINE_BUILDER(ActionButtonReturn)
 KDW_PRESET_DEFINE_BUILDER(ActionButtonDocument)
 KDW_PRESET_DEFINE_BUILDER(ActionButtonSound)
 KDW_PRESET_DEFINE_BUILDER(ActionButtonMovie)
+KDW_PRESET_DEFINE_BUILDER(CurvedRightArrow)
+KDW_PRESET_DEFINE_BUILDER(CurvedLeftArrow)
+KDW_PRESET_DEFINE_BUILDER(CurvedUpArrow)
+KDW_PRESET_DEFINE_BUILDER(CurvedDownArrow)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -309,6 +313,10 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(198, ActionButtonDocument),
     KDW_PRESET_ENTRY(199, ActionButtonSound),
     KDW_PRESET_ENTRY(200, ActionButtonMovie),
+    KDW_PRESET_ENTRY(102, CurvedRightArrow),
+    KDW_PRESET_ENTRY(103, CurvedLeftArrow),
+    KDW_PRESET_ENTRY(104, CurvedUpArrow),
+    KDW_PRESET_ENTRY(105, CurvedDownArrow),
 };
 #undef KDW_PRESET_ENTRY
 

@@ -39,6 +39,10 @@ constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole deg
 constexpr const char* kThin = "thin bands at whole-pixel device points";
 
 const Judged kJudged[] = {
+    {102, "curvedRightArrow", {"adj1", "adj2", "adj3"}, {{15000, 30000, 15000}, {40000, 45000, 40000}}, 0.97, kThin},
+    {103, "curvedLeftArrow", {"adj1", "adj2", "adj3"}, {{15000, 30000, 15000}, {40000, 45000, 40000}}, 0.97, kThin},
+    {104, "curvedUpArrow", {"adj1", "adj2", "adj3"}, {{15000, 30000, 15000}, {40000, 45000, 40000}}},
+    {105, "curvedDownArrow", {"adj1", "adj2", "adj3"}, {{15000, 30000, 15000}, {40000, 45000, 40000}}},
     {87, "leftBrace", {"adj1", "adj2"}, {{5000, 30000}, {20000, 70000}}},
     {88, "rightBrace", {"adj1", "adj2"}, {{5000, 30000}, {20000, 70000}}},
     {89, "leftUpArrow", {"adj1", "adj2", "adj3"}, {{10000, 20000, 10000}, {40000, 25000, 40000}}, 0.97, kThin},

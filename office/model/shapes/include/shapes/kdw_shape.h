@@ -260,6 +260,10 @@ public:
     int makeUnitAttributes_ActionButtonDocument();
     int makeUnitAttributes_ActionButtonSound();
     int makeUnitAttributes_ActionButtonMovie();
+    int makeUnitAttributes_CurvedRightArrow();
+    int makeUnitAttributes_CurvedLeftArrow();
+    int makeUnitAttributes_CurvedUpArrow();
+    int makeUnitAttributes_CurvedDownArrow();
 
     // ---- painting ----
     void drawGraphics(ShapePainterView* view, KDWImage* fillImage, KDWImage* ownImage, BRect& box, BPoint offset,
