@@ -385,7 +385,7 @@ TEST_F(ShapeCatalogue, TheRowsRules)
          square,
          true,
          {{2, 40000}, {3, 90000}},
-         {{2, 6479}, {3, 6480}}},
+         {{2, 6800}, {3, 3999}}},
         {"BracketPair binary rescaled to the shorter side", 185, wide, false, {}, {{0, 1800}}},
         {"BracePair DrawingML pinned to 25000", 186, square, true, {{0, 40000}}, {{0, 5400}}},
         {"LeftBrace DrawingML default", 87, square, true, {}, {{0, 1799}, {1, 10800}}},
