@@ -140,12 +140,12 @@ constexpr int32_t kCurvedShading[] = {3, 6};
 
 // Up and down arrows pin their thickness to the shorter side alone: past the head's width
 // their bands leave the box, as the preset's own do.
-#define KDW_PRESET_CURVED_ROW(kind, outline, reachOut)                  \
-    const Row kCurved##kind##Arrow{.name = "Curved" #kind "Arrow", \
+#define KDW_PRESET_CURVED_ROW(kind, outline, reachOut)                     \
+    const Row kCurved##kind##Arrow{.name = "Curved" #kind "Arrow",         \
                                    .grid = Grid::ProportionalForDrawingML, \
-                                   .shading = kCurvedShading, \
-                                   .shadingCount = Count(kCurvedShading), \
-                                   .compute = outline, \
+                                   .shading = kCurvedShading,              \
+                                   .shadingCount = Count(kCurvedShading),  \
+                                   .compute = outline,                     \
                                    .reach = reachOut};
 KDW_PRESET_CURVED_ROW(Right, CurvedRight, 0)
 KDW_PRESET_CURVED_ROW(Left, CurvedLeft, 0)

@@ -147,6 +147,8 @@ KDW_PRESET_DEFINE_BUILDER(CurvedRightArrow)
 KDW_PRESET_DEFINE_BUILDER(CurvedLeftArrow)
 KDW_PRESET_DEFINE_BUILDER(CurvedUpArrow)
 KDW_PRESET_DEFINE_BUILDER(CurvedDownArrow)
+KDW_PRESET_DEFINE_BUILDER(cloud)
+KDW_PRESET_DEFINE_BUILDER(CloudCallout)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -317,6 +319,8 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(103, CurvedLeftArrow),
     KDW_PRESET_ENTRY(104, CurvedUpArrow),
     KDW_PRESET_ENTRY(105, CurvedDownArrow),
+    KDW_PRESET_ENTRY(323, cloud),
+    KDW_PRESET_ENTRY(106, CloudCallout),
 };
 #undef KDW_PRESET_ENTRY
 

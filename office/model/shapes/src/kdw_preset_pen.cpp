@@ -104,7 +104,7 @@ void Pen::quadrant(double px, double py)
     y = py;
 }
 
-void Pen::arc(double wr, double hr, double st, double sw)
+void Pen::arc(double wr, double hr, double st, double sw, double sx, double sy)
 {
     if (!std::isfinite(st) || !std::isfinite(sw) || !std::isfinite(wr) || !std::isfinite(hr)) {
         return;
@@ -112,6 +112,8 @@ void Pen::arc(double wr, double hr, double st, double sw)
     sw = std::clamp(sw, -720.0, 720.0);
     const double t0 = Parameter(wr, hr, st * kPenPi / 180);
     const double t1 = Parameter(wr, hr, (st + sw) * kPenPi / 180);
+    wr *= sx;
+    hr *= sy;
     const double cx = x - wr * std::cos(t0);
     const double cy = y - hr * std::sin(t0);
     // Pieces end on the axes, so that no control point leaves the ellipse's box.

@@ -29,7 +29,9 @@ public:
     void quadrant(double px, double py);
     // An arc of the ellipse of radii wr, hr from the current point, which lies on it at the
     // angle st, sweeping sw (degrees, clockwise on the screen as positive).
-    void arc(double wr, double hr, double st, double sw);
+    void arc(double wr, double hr, double st, double sw) { arc(wr, hr, st, sw, 1, 1); }
+    // The same in a path space of its own scaled by sx, sy: the angles are seen there.
+    void arc(double wr, double hr, double st, double sw, double sx, double sy);
     void close() { Segment(kClose); }
     void end() { Segment(kEnd); }
     void noFill() { Segment(kNoFill); }

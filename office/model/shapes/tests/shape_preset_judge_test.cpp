@@ -39,6 +39,8 @@ constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole deg
 constexpr const char* kThin = "thin bands at whole-pixel device points";
 
 const Judged kJudged[] = {
+    {323, "cloud", {}, {}},
+    {106, "cloudCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
     {102, "curvedRightArrow", {"adj1", "adj2", "adj3"}, {{15000, 30000, 15000}, {40000, 45000, 40000}}, 0.97, kThin},
     {103, "curvedLeftArrow", {"adj1", "adj2", "adj3"}, {{15000, 30000, 15000}, {40000, 45000, 40000}}, 0.97, kThin},
     {104, "curvedUpArrow", {"adj1", "adj2", "adj3"}, {{15000, 30000, 15000}, {40000, 45000, 40000}}},

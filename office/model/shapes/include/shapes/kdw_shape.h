@@ -260,6 +260,8 @@ public:
     int makeUnitAttributes_ActionButtonDocument();
     int makeUnitAttributes_ActionButtonSound();
     int makeUnitAttributes_ActionButtonMovie();
+    int makeUnitAttributes_cloud();
+    int makeUnitAttributes_CloudCallout();
     int makeUnitAttributes_CurvedRightArrow();
     int makeUnitAttributes_CurvedLeftArrow();
     int makeUnitAttributes_CurvedUpArrow();
