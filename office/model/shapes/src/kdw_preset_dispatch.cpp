@@ -149,6 +149,10 @@ KDW_PRESET_DEFINE_BUILDER(CurvedUpArrow)
 KDW_PRESET_DEFINE_BUILDER(CurvedDownArrow)
 KDW_PRESET_DEFINE_BUILDER(cloud)
 KDW_PRESET_DEFINE_BUILDER(CloudCallout)
+KDW_PRESET_DEFINE_BUILDER(swooshArrow)
+KDW_PRESET_DEFINE_BUILDER(Funnel)
+KDW_PRESET_DEFINE_BUILDER(CircularArrow)
+KDW_PRESET_DEFINE_BUILDER(leftCircularArrow)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -321,6 +325,10 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(105, CurvedDownArrow),
     KDW_PRESET_ENTRY(323, cloud),
     KDW_PRESET_ENTRY(106, CloudCallout),
+    KDW_PRESET_ENTRY(334, swooshArrow),
+    KDW_PRESET_ENTRY(331, Funnel),
+    KDW_PRESET_ENTRY(99, CircularArrow),
+    KDW_PRESET_ENTRY(335, leftCircularArrow),
 };
 #undef KDW_PRESET_ENTRY
 

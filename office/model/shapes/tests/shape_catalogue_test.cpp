@@ -177,6 +177,10 @@ const Preset kPresets[] = {
      "4:1 2:24 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0 18:0 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 "
      "4:1 2:2 4:1 2:1 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 4:1 2:1 17:0",
      false},
+    {334, 11, "4:1 2:1 1:4 2:1 16:0 17:0"},
+    {331, 33, "4:1 2:4 1:1 2:2 16:0 4:1 2:4 16:0 17:0"},
+    {99, 17, "4:1 2:2 1:4 2:2 16:0 17:0"},
+    {335, 17, "4:1 2:2 1:4 2:2 16:0 17:0"},
     // The action buttons: the bevelled frame, then the icon.
     {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
     {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
@@ -409,6 +413,17 @@ TEST_F(ShapeCatalogue, TheRowsRules)
         {"Arc binary slot 4 when not given", 19, square, false, {}, {{0, 270}, {1, 0}, {3, 21600}}},
         {"Can DrawingML lid in 1:3", 22, {1000, 3000}, true, {}, {{0, 1799}}},
         {"mathMultiply pinned to 51965", 309, square, true, {{0, 90000}}, {{0, 11224}}},
+        {"CircularArrow binary s3 0 takes 5400", 99, square, false, {{2, 0}}, {{2, 5400}}},
+        {"CircularArrow binary s3 tested for 0, not for given", 99, square, false, {}, {{2, 5400}}},
+        {"CircularArrow binary angles from 1/65536 degree",
+         99,
+         square,
+         false,
+         {{0, -90 * 65536}, {1, 45 * 65536}},
+         {{0, -90}, {1, 45}}},
+        {"CircularArrow DrawingML default", 99, square, true, {}, {{0, 180}, {1, 340}, {2, 5400}, {3, 2700}}},
+        {"swooshArrow 0 takes 1", 334, square, true, {{0, 0}}, {{0, 0}, {1, 3600}}},
+        {"swooshArrow in 2:1", 334, wide, true, {{0, 50000}}, {{0, 5400}, {1, 1800}}},
     };
     for (const Rule& r : rules) {
         SCOPED_TRACE(r.what);

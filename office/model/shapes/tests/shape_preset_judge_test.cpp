@@ -37,8 +37,28 @@ struct Judged {
 // moves a chord's ends several pixels.
 constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole degrees";
 constexpr const char* kThin = "thin bands at whole-pixel device points";
+constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
 
 const Judged kJudged[] = {
+    {334,
+     "swooshArrow",
+     {"adj1", "adj2"},
+     {{10000, 10000}, {60000, 40000}},
+     0.88,
+     "the head a few pixels off LibreOffice's, not yet explained"},
+    {331, "funnel", {}, {}, 0.945, "the right wall a few pixels off LibreOffice's, not yet explained"},
+    {99,
+     "circularArrow",
+     {"adj1", "adj2", "adj3", "adj4", "adj5"},
+     {{8000, 1500000, 18000000, 9000000, 10000}, {20000, 900000, 3000000, 12000000, 20000}},
+     0.87,
+     kOwnHead},
+    {335,
+     "leftCircularArrow",
+     {"adj1", "adj2", "adj3", "adj4", "adj5"},
+     {{8000, -1500000, 3000000, 9000000, 10000}, {20000, -900000, 1200000, 12000000, 20000}},
+     0.87,
+     kOwnHead},
     {323, "cloud", {}, {}},
     {106, "cloudCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
     {102, "curvedRightArrow", {"adj1", "adj2", "adj3"}, {{15000, 30000, 15000}, {40000, 45000, 40000}}, 0.97, kThin},

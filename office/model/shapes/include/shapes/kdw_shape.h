@@ -260,6 +260,10 @@ public:
     int makeUnitAttributes_ActionButtonDocument();
     int makeUnitAttributes_ActionButtonSound();
     int makeUnitAttributes_ActionButtonMovie();
+    int makeUnitAttributes_swooshArrow();
+    int makeUnitAttributes_Funnel();
+    int makeUnitAttributes_CircularArrow();
+    int makeUnitAttributes_leftCircularArrow();
     int makeUnitAttributes_cloud();
     int makeUnitAttributes_CloudCallout();
     int makeUnitAttributes_CurvedRightArrow();
