@@ -153,6 +153,8 @@ KDW_PRESET_DEFINE_BUILDER(swooshArrow)
 KDW_PRESET_DEFINE_BUILDER(Funnel)
 KDW_PRESET_DEFINE_BUILDER(CircularArrow)
 KDW_PRESET_DEFINE_BUILDER(leftCircularArrow)
+KDW_PRESET_DEFINE_BUILDER(Gear6)
+KDW_PRESET_DEFINE_BUILDER(Gear9)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -329,6 +331,8 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(331, Funnel),
     KDW_PRESET_ENTRY(99, CircularArrow),
     KDW_PRESET_ENTRY(335, leftCircularArrow),
+    KDW_PRESET_ENTRY(333, Gear6),
+    KDW_PRESET_ENTRY(332, Gear9),
 };
 #undef KDW_PRESET_ENTRY
 

@@ -45,8 +45,8 @@ void FunnelOutline(Build& b)
 {
     Pen p(b, true);
     const double hc = p.w / 2, wd2 = p.w / 2, hd4 = p.h / 4, d = p.ss / 20;
-    const double da = std::atan2(hd4 * std::sin(8 * kSwooshRadians), wd2 * std::cos(8 * kSwooshRadians)) /
-                      kSwooshRadians;
+    const double da =
+        std::atan2(hd4 * std::sin(8 * kSwooshRadians), wd2 * std::cos(8 * kSwooshRadians)) / kSwooshRadians;
     const double rw3 = wd2 / 4, rh3 = hd4 / 4;
     double x1 = 0, y1 = 0;
     OnEllipse(hc, hd4, wd2, hd4, 180 - da, x1, y1);
@@ -84,8 +84,8 @@ void CircularOutline(Build& b, const Circle& c)
     at(th / 2, c.st, x, y);
     p.move(x, y);
     p.arc(rcx + th / 2, rcy + th / 2, c.st, c.sweep);
-    for (const auto& [r, a] : {std::pair{aw / 2, base}, std::pair{0.0, tip}, std::pair{-aw / 2, base},
-                               std::pair{-th / 2, base}}) {
+    for (const auto& [r, a] :
+         {std::pair{aw / 2, base}, std::pair{0.0, tip}, std::pair{-aw / 2, base}, std::pair{-th / 2, base}}) {
         at(r, a, x, y);
         p.line(x, y);
     }
@@ -159,15 +159,9 @@ void LeftCircularArrow(Build& b)
 }  // namespace
 
 // A short head's far corner passes the right edge, as the preset's own does.
-const Row kswooshArrow{.name = "swooshArrow",
-                       .drawingMLOnly = true,
-                       .grid = Grid::Proportional,
-                       .compute = SwooshOutline,
-                       .reach = 300};
-const Row kFunnel{.name = "Funnel",
-                  .drawingMLOnly = true,
-                  .grid = Grid::Proportional,
-                  .compute = FunnelOutline};
+const Row kswooshArrow{
+    .name = "swooshArrow", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = SwooshOutline, .reach = 300};
+const Row kFunnel{.name = "Funnel", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = FunnelOutline};
 const Row kCircularArrow{.name = "CircularArrow", .grid = Grid::ProportionalForDrawingML, .compute = CircularArrow};
 const Row kleftCircularArrow{
     .name = "leftCircularArrow", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = LeftCircularArrow};

@@ -37,9 +37,14 @@ struct Judged {
 // moves a chord's ends several pixels.
 constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole degrees";
 constexpr const char* kThin = "thin bands at whole-pixel device points";
+constexpr const char* kOwnTeeth =
+    "our own teeth: trapezoids along the angles seen from the centre, "
+    "not the preset's construction; far off in long boxes";
 constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
 
 const Judged kJudged[] = {
+    {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}, 0.77, kOwnTeeth},
+    {332, "gear9", {"adj1", "adj2"}, {{8000, 1000}, {18000, 2500}}, 0.8, kOwnTeeth},
     {334,
      "swooshArrow",
      {"adj1", "adj2"},

@@ -260,6 +260,8 @@ public:
     int makeUnitAttributes_ActionButtonDocument();
     int makeUnitAttributes_ActionButtonSound();
     int makeUnitAttributes_ActionButtonMovie();
+    int makeUnitAttributes_Gear6();
+    int makeUnitAttributes_Gear9();
     int makeUnitAttributes_swooshArrow();
     int makeUnitAttributes_Funnel();
     int makeUnitAttributes_CircularArrow();
