@@ -14,7 +14,7 @@ constexpr double kGearPi = 3.141592653589793;
 
 struct GearForm {
     int teeth;
-    double first;  // the first tooth's angle, degrees clockwise from east
+    double first;                                   // the first tooth's angle, degrees clockwise from east
     double thickness, thicknessHi, width, widthHi;  // defaults and pins, 1/100000 of ss
 };
 
@@ -64,8 +64,12 @@ void Gear(Build& b, const GearForm& g)
         const double kk = 4.0 / 3 * std::tan((t1 - t0) / 4);
         double x3 = 0, y3 = 0;
         inner(t1, x3, y3);
-        p.cubic(x - kk * rw * std::sin(t0), y + kk * rh * std::cos(t0), x3 + kk * rw * std::sin(t1),
-                y3 - kk * rh * std::cos(t1), x3, y3);
+        // One cubic a gap; its control points held to the inner ellipse's box, so that a gap
+        // across an axis stays inside it.
+        auto cx = [&](double v) { return std::clamp(v, hc - rw, hc + rw); };
+        auto cy = [&](double v) { return std::clamp(v, vc - rh, vc + rh); };
+        p.cubic(cx(x - kk * rw * std::sin(t0)), cy(y + kk * rh * std::cos(t0)), cx(x3 + kk * rw * std::sin(t1)),
+                cy(y3 - kk * rh * std::cos(t1)), x3, y3);
     }
     p.close();
     p.end();
@@ -77,11 +81,7 @@ void Gear9Outline(Build& b) { Gear(b, {9, -50, 10000, 20000, 1763, 2679}); }
 
 }  // namespace
 
-// A gap's one cubic crossing an axis bulges past the inner ellipse's box: with the
-// shallowest teeth a little past the box's edge.
-const Row kGear6{
-    .name = "Gear6", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = Gear6Outline, .reach = 500};
-const Row kGear9{
-    .name = "Gear9", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = Gear9Outline, .reach = 500};
+const Row kGear6{.name = "Gear6", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = Gear6Outline};
+const Row kGear9{.name = "Gear9", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = Gear9Outline};
 
 }  // namespace kdw_preset

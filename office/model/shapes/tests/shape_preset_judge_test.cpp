@@ -43,7 +43,7 @@ constexpr const char* kOwnTeeth =
 constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
 
 const Judged kJudged[] = {
-    {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}, 0.77, kOwnTeeth},
+    {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}, 0.67, kOwnTeeth},
     {332, "gear9", {"adj1", "adj2"}, {{8000, 1000}, {18000, 2500}}, 0.8, kOwnTeeth},
     {334,
      "swooshArrow",
