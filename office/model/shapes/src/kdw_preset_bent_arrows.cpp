@@ -103,12 +103,7 @@ void LeftUpArrow(Build& b)
     const double x3 = x4 - k.dx3, x5 = x4 + k.dx3, y3 = y4 - k.dx3, y5 = y4 + k.dx3;
     const double xy[] = {0,  y4, k.x1, y2,   k.x1, y3,   x3, y3, x3,   k.x1, x2,   k.x1,
                          x4, 0,  p.w,  k.x1, x5,   k.x1, x5, y5, k.x1, y5,   k.x1, p.h};
-    p.move(xy[0], xy[1]);
-    for (int i = 1; i < 12; ++i) {
-        p.line(xy[2 * i], xy[2 * i + 1]);
-    }
-    p.close();
-    p.end();
+    p.figure(xy, 12);
     p.finish();
 }
 constexpr BinaryAdjust kLeftUpBinary[] = {
@@ -178,12 +173,7 @@ void LeftRightUpArrow(Build& b)
     const double y2 = p.h - 2 * dx2, y4 = p.h - dx2, y3 = y4 - dx3, y5 = y4 + dx3;
     const double xy[] = {0,  y4, x1, y2, x1, y3, x3, y3,  x3, x1, x2,  x1, hc, 0,  x5, x1, x4,
                          x1, x4, y3, x6, y3, x6, y2, p.w, y4, x6, p.h, x6, y5, x1, y5, x1, p.h};
-    p.move(xy[0], xy[1]);
-    for (int i = 1; i < 17; ++i) {
-        p.line(xy[2 * i], xy[2 * i + 1]);
-    }
-    p.close();
-    p.end();
+    p.figure(xy, 17);
     p.finish();
 }
 constexpr BinaryAdjust kLeftRightUpBinary[] = {
@@ -318,12 +308,7 @@ void QuadArrowCallout(Build& b)
     const double xy[] = {0,  vc, ah, y3, ah, y4,  x2, y4, x2, y2, x4,  y2, x4, ah, x3, ah, hc, 0,  x6, ah, x5, ah,
                          x5, y2, x7, y2, x7, y4,  x8, y4, x8, y3, p.w, vc, x8, y6, x8, y5, x7, y5, x7, y7, x5, y7,
                          x5, y8, x6, y8, hc, p.h, x3, y8, x4, y8, x4,  y7, x2, y7, x2, y5, ah, y5, ah, y6};
-    p.move(xy[0], xy[1]);
-    for (int i = 1; i < 32; ++i) {
-        p.line(xy[2 * i], xy[2 * i + 1]);
-    }
-    p.close();
-    p.end();
+    p.figure(xy, 32);
     p.finish();
 }
 constexpr BinaryAdjust kQuadCalloutBinary[] = {

@@ -57,26 +57,29 @@ void BracketPairOutline(Build& b)
     PairRadius(b, 16667, 50000);
     Pen p(b, true);
     const double r = std::max(0, b.shape.adjust[0]), x2 = p.w - r, y2 = p.h - r;
+    // The left side from its foot, the right from its top: each a line between two arcs.
+    auto left = [&] {
+        p.arc(r, r, 90, 90);
+        p.line(0, r);
+        p.arc(r, r, 180, 90);
+    };
+    auto right = [&] {
+        p.arc(r, r, 270, 90);
+        p.line(p.w, y2);
+        p.arc(r, r, 0, 90);
+    };
     p.noLine();
-    p.move(0, r);
-    p.arc(r, r, 180, 90);
+    p.move(r, p.h);
+    left();
     p.line(x2, 0);
-    p.arc(r, r, 270, 90);
-    p.line(p.w, y2);
-    p.arc(r, r, 0, 90);
-    p.line(r, p.h);
-    p.arc(r, r, 90, 90);
+    right();
     p.close();
     p.end();
     p.noFill();
     p.move(r, p.h);
-    p.arc(r, r, 90, 90);
-    p.line(0, r);
-    p.arc(r, r, 180, 90);
+    left();
     p.move(x2, 0);
-    p.arc(r, r, 270, 90);
-    p.line(p.w, y2);
-    p.arc(r, r, 0, 90);
+    right();
     p.end();
     p.finish();
 }

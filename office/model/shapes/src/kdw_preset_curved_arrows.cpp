@@ -97,14 +97,17 @@ void CurvedArrow(Build& b, Towards to, double defaultHead)
     const double stAng = 180 - swAng;
     const double dang2 = std::atan2(th / 2, idx) * kCurvedDegrees;
     // The front band with the head, filled; the back band, filled darker; the outline.
+    auto front = [&] {
+        t.move(0, hR);
+        t.arc(W, hR, 180, -swAng);
+        t.line(x1, y4);
+        t.line(W, y6);
+        t.line(x1, y8);
+        t.line(x1, y7);
+        t.arc(W, hR, stAng, swAng);
+    };
     p.noLine();
-    t.move(0, hR);
-    t.arc(W, hR, 180, -swAng);
-    t.line(x1, y4);
-    t.line(W, y6);
-    t.line(x1, y8);
-    t.line(x1, y7);
-    t.arc(W, hR, stAng, swAng);
+    front();
     p.close();
     p.end();
     p.noLine();
@@ -114,13 +117,7 @@ void CurvedArrow(Build& b, Towards to, double defaultHead)
     p.close();
     p.end();
     p.noFill();
-    t.move(0, hR);
-    t.arc(W, hR, 180, -swAng);
-    t.line(x1, y4);
-    t.line(W, y6);
-    t.line(x1, y8);
-    t.line(x1, y7);
-    t.arc(W, hR, stAng, swAng);
+    front();
     t.line(0, hR);
     t.arc(W, hR, 180, 90);
     t.line(W, th);

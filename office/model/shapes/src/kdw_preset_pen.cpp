@@ -60,21 +60,17 @@ void Pen::Segment(int16_t kind, int count)
     }
 }
 
-void Pen::move(double px, double py)
+void Pen::To(double px, double py, int16_t kind)
 {
     Point(px, py);
-    Segment(kMove, 1);
+    Segment(kind, 1);
     x = px;
     y = py;
 }
 
-void Pen::line(double px, double py)
-{
-    Point(px, py);
-    Segment(kLine, 1);
-    x = px;
-    y = py;
-}
+void Pen::move(double px, double py) { To(px, py, kMove); }
+
+void Pen::line(double px, double py) { To(px, py, kLine); }
 
 void Pen::cubic(double x1, double y1, double x2, double y2, double x3, double y3)
 {
@@ -96,13 +92,7 @@ void Pen::straightCubic(double px, double py)
     cubic(x + (px - x) / 3, y + (py - y) / 3, x + 2 * (px - x) / 3, y + 2 * (py - y) / 3, px, py);
 }
 
-void Pen::quadrant(double px, double py)
-{
-    Point(px, py);
-    Segment(kQuadrantX, 1);
-    x = px;
-    y = py;
-}
+void Pen::quadrant(double px, double py) { To(px, py, kQuadrantX); }
 
 void Pen::arc(double wr, double hr, double st, double sw, double sx, double sy)
 {
@@ -165,6 +155,16 @@ void Pen::ellipse(double cx, double cy, double rx, double ry)
         ++points_;
     }
     Segment(kAngleArc, 1);
+}
+
+void Pen::figure(const double* xy, int count)
+{
+    move(xy[0], xy[1]);
+    for (int i = 1; i < count; ++i) {
+        line(xy[2 * i], xy[2 * i + 1]);
+    }
+    close();
+    end();
 }
 
 void Pen::polygon(const double* xy, int count)

@@ -38,6 +38,8 @@ public:
     void noLine() { Segment(kNoLine); }
     // A whole ellipse about (cx, cy) as one angle arc (centre, radii, 0 to 360 degrees).
     void ellipse(double cx, double cy, double rx, double ry);
+    // A closed figure of lines through count points (x, y pairs): move, lines, close, end.
+    void figure(const double* xy, int count);
     // A closed polygon without segments: the points, the first again at the end.
     void polygon(const double* xy, int count);
     // Starts the outline with a fixed one: its words as they stand, its guides kept.
@@ -47,6 +49,7 @@ public:
 
 private:
     void Point(double px, double py);
+    void To(double px, double py, int16_t kind);
     void Segment(int16_t kind, int count = 0);
     Build& b_;
     double sx_, sy_;

@@ -78,12 +78,7 @@ void MultiplyOutline(Build& b)
     const double yG = p.h - yA, yH = p.h - yB, yI = p.h - yC;
     const double xy[] = {xA, yA, xB, yB, hc, yC, xD, yB, xE, yA, xF, vc,
                          xE, yG, xD, yH, hc, yI, xB, yH, xA, yG, xL, vc};
-    p.move(xy[0], xy[1]);
-    for (int i = 1; i < 12; ++i) {
-        p.line(xy[2 * i], xy[2 * i + 1]);
-    }
-    p.close();
-    p.end();
+    p.figure(xy, 12);
     p.finish();
 }
 
@@ -119,12 +114,7 @@ void NotEqualOutline(Build& b)
     const double xy[] = {x1,  y1, x6,  y1, lx, ly, rx, ry, rx6, y1, x8,       y1,       x8,       y2,
                          rx5, y2, rx4, y3, x8, y3, x8, y4, rx3, y4, p.w - lx, p.h - ly, p.w - rx, p.h - ry,
                          x3,  y4, x1,  y4, x1, y3, x4, y3, x5,  y2, x1,       y2};
-    p.move(xy[0], xy[1]);
-    for (int i = 1; i < 20; ++i) {
-        p.line(xy[2 * i], xy[2 * i + 1]);
-    }
-    p.close();
-    p.end();
+    p.figure(xy, 20);
     p.finish();
 }
 

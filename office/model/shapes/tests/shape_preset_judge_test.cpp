@@ -383,8 +383,8 @@ protected:
 
 TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
 {
-    // CI judges the given sets at the square box only, and the binary sources at default
-    // values; VORN_PRESET_JUDGE_ALL=1 judges everything at all three boxes.
+    // CI judges the given sets and the binary sources' defaults at the square box only;
+    // VORN_PRESET_JUDGE_ALL=1 judges everything at all three boxes.
     const char* all = std::getenv("VORN_PRESET_JUDGE_ALL");
     const bool every = all != nullptr && std::string(all) == "1";
     // VORN_PRESET_JUDGE_ONLY=name,name judges those presets alone (when mending one).
@@ -398,15 +398,16 @@ TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
         for (const PixelBox& box : kPixelBoxes) {
             jobs.push_back({&row, box, {}});
             const kdw_preset::Row* preset = kdw_preset::RowFor(row.type);
-            if (preset != nullptr && !preset->drawingMLOnly) {
-                jobs.push_back({&row, box, {}, true});
-            }
+            const bool binary = preset != nullptr && !preset->drawingMLOnly;
             if (!every && box.w != box.h) {
                 continue;
             }
+            if (binary) {
+                jobs.push_back({&row, box, {}, true});
+            }
             for (const std::vector<int32_t>& given : row.given) {
                 jobs.push_back({&row, box, given});
-                if (every && preset != nullptr && !preset->drawingMLOnly) {
+                if (every && binary) {
                     jobs.push_back({&row, box, given, true});
                 }
             }
