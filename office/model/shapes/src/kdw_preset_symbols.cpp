@@ -20,6 +20,8 @@ void SunInset(Build& b)
         Store(b, 0, a < 12500 ? 2700 : std::min(a, 46875.0) * 21600 / 100000);
     }
 }
+// The rays' corners in 1/100000 of the box, from the disc's radius g0 (the preset's own
+// guides, named as there).
 void SunOutline(Build& b)
 {
     Pen p(b, true);
