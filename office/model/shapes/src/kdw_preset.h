@@ -228,7 +228,8 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kWedgeEllipseCallout, kCan, kArc, kActionButtonHome, kActionButtonHelp, kActionButtonInformation,
     kActionButtonForwardNext, kActionButtonBackPrevious, kActionButtonEnd, kActionButtonBeginning, kActionButtonReturn,
     kActionButtonDocument, kActionButtonSound, kActionButtonMovie, kCurvedRightArrow, kCurvedLeftArrow, kCurvedUpArrow,
-    kCurvedDownArrow, kcloud, kCloudCallout, kswooshArrow, kFunnel, kCircularArrow, kleftCircularArrow, kGear6, kGear9;
+    kCurvedDownArrow, kcloud, kCloudCallout, kswooshArrow, kFunnel, kCircularArrow, kleftCircularArrow, kGear6, kGear9,
+    kHorizontalScroll, kVerticalScroll;
 
 // The bevelled frame of `Bevel` and the action buttons; a DrawingML button's slot as given.
 const Outline& BevelledFrame();

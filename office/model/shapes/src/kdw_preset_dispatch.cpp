@@ -155,6 +155,8 @@ KDW_PRESET_DEFINE_BUILDER(CircularArrow)
 KDW_PRESET_DEFINE_BUILDER(leftCircularArrow)
 KDW_PRESET_DEFINE_BUILDER(Gear6)
 KDW_PRESET_DEFINE_BUILDER(Gear9)
+KDW_PRESET_DEFINE_BUILDER(HorizontalScroll)
+KDW_PRESET_DEFINE_BUILDER(VerticalScroll)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -333,6 +335,8 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(335, leftCircularArrow),
     KDW_PRESET_ENTRY(333, Gear6),
     KDW_PRESET_ENTRY(332, Gear9),
+    KDW_PRESET_ENTRY(98, HorizontalScroll),
+    KDW_PRESET_ENTRY(97, VerticalScroll),
 };
 #undef KDW_PRESET_ENTRY
 

@@ -183,6 +183,8 @@ const Preset kPresets[] = {
     {335, 17, "4:1 2:2 1:4 2:2 16:0 17:0"},
     {333, 37, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
     {332, 55, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
+    {97, 50, "4:1 2:1 1:1 2:2 1:2 2:1 1:1 2:2 1:1 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0"},
+    {98, 50, "4:1 1:1 2:2 1:1 2:1 1:2 2:2 1:1 2:1 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0"},
     // The action buttons: the bevelled frame, then the icon.
     {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
     {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
@@ -415,6 +417,9 @@ TEST_F(ShapeCatalogue, TheRowsRules)
         {"Arc binary slot 4 when not given", 19, square, false, {}, {{0, 270}, {1, 0}, {3, 21600}}},
         {"Can DrawingML lid in 1:3", 22, {1000, 3000}, true, {}, {{0, 1799}}},
         {"mathMultiply pinned to 51965", 309, square, true, {{0, 90000}}, {{0, 11224}}},
+        {"HorizontalScroll binary 9000 clamps", 98, square, false, {{0, 9000}}, {{0, 5400}}},
+        {"VerticalScroll DrawingML past 25000", 97, square, true, {{0, 30000}}, {{0, 5400}}},
+        {"VerticalScroll DrawingML negative", 97, square, true, {{0, -5}}, {{0, 0}}},
         {"CircularArrow binary s3 0 takes 5400", 99, square, false, {{2, 0}}, {{2, 5400}}},
         {"CircularArrow binary s3 tested for 0, not for given", 99, square, false, {}, {{2, 5400}}},
         {"CircularArrow binary angles from 1/65536 degree",
@@ -570,6 +575,23 @@ TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
         EXPECT_EQ(Built(button.type, kBoxes[0], false, {{0, 20000}})->adjust[0], 20000) << "no clamp";
         EXPECT_EQ(Built(button.type, kBoxes[0], true)->adjust[0], 0) << "a DrawingML slot as given";
         EXPECT_EQ(Built(button.type, kBoxes[0], true, {{0, 3000}})->adjust[0], 3000);
+    }
+}
+
+TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
+{
+    struct Lock {
+        int16_t type;
+        int32_t x, y;
+    };
+    for (const Lock& l : {Lock{97, 11000, 10800}, Lock{98, 10800, 11000}}) {
+        SCOPED_TRACE(l.type);
+        ShapePtr binary = Built(l.type, kBoxes[1], false);
+        EXPECT_EQ(binary->xLock, l.x);
+        EXPECT_EQ(binary->yLock, l.y);
+        ShapePtr drawingML = Built(l.type, kBoxes[1], true);
+        EXPECT_EQ(drawingML->xLock, kShapeLockUnset);
+        EXPECT_EQ(drawingML->yLock, kShapeLockUnset);
     }
 }
 

@@ -53,6 +53,8 @@ constexpr const char* kOwnTeeth =
 constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
 
 const Judged kJudged[] = {
+    {98, "horizontalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
+    {97, "verticalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
     {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}, 0.6, kOwnTeeth},
     {332, "gear9", {"adj1", "adj2"}, {{8000, 1000}, {18000, 2500}}, 0.65, kOwnTeeth},
     {334,
