@@ -157,6 +157,8 @@ KDW_PRESET_DEFINE_BUILDER(Gear6)
 KDW_PRESET_DEFINE_BUILDER(Gear9)
 KDW_PRESET_DEFINE_BUILDER(HorizontalScroll)
 KDW_PRESET_DEFINE_BUILDER(VerticalScroll)
+KDW_PRESET_DEFINE_BUILDER(Ribbon)
+KDW_PRESET_DEFINE_BUILDER(Ribbon2)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -337,6 +339,8 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(332, Gear9),
     KDW_PRESET_ENTRY(98, HorizontalScroll),
     KDW_PRESET_ENTRY(97, VerticalScroll),
+    KDW_PRESET_ENTRY(53, Ribbon),
+    KDW_PRESET_ENTRY(54, Ribbon2),
 };
 #undef KDW_PRESET_ENTRY
 

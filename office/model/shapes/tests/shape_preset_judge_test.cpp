@@ -53,6 +53,15 @@ constexpr const char* kOwnTeeth =
 constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
 
 const Judged kJudged[] = {
+    {53, "ribbon", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}},
+    {54,
+     "ribbon2",
+     {"adj1", "adj2"},
+     {{8000, 30000}, {30000, 70000}},
+     0.98,
+     "",
+     0,
+     "a DrawingML build stores the two slots the other way round"},
     {98, "horizontalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
     {97, "verticalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
     {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}, 0.6, kOwnTeeth},
