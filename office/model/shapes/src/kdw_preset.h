@@ -229,7 +229,7 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kActionButtonForwardNext, kActionButtonBackPrevious, kActionButtonEnd, kActionButtonBeginning, kActionButtonReturn,
     kActionButtonDocument, kActionButtonSound, kActionButtonMovie, kCurvedRightArrow, kCurvedLeftArrow, kCurvedUpArrow,
     kCurvedDownArrow, kcloud, kCloudCallout, kswooshArrow, kFunnel, kCircularArrow, kleftCircularArrow, kGear6, kGear9,
-    kHorizontalScroll, kVerticalScroll, kRibbon, kRibbon2;
+    kHorizontalScroll, kVerticalScroll, kRibbon, kRibbon2, kEllipseRibbon, kEllipseRibbon2;
 
 // The bevelled frame of `Bevel` and the action buttons; a DrawingML button's slot as given.
 const Outline& BevelledFrame();

@@ -159,6 +159,8 @@ KDW_PRESET_DEFINE_BUILDER(HorizontalScroll)
 KDW_PRESET_DEFINE_BUILDER(VerticalScroll)
 KDW_PRESET_DEFINE_BUILDER(Ribbon)
 KDW_PRESET_DEFINE_BUILDER(Ribbon2)
+KDW_PRESET_DEFINE_BUILDER(EllipseRibbon)
+KDW_PRESET_DEFINE_BUILDER(EllipseRibbon2)
 #undef KDW_PRESET_DEFINE_BUILDER
 
 namespace kdw_preset {
@@ -341,6 +343,8 @@ const Dispatch kDispatch[] = {
     KDW_PRESET_ENTRY(97, VerticalScroll),
     KDW_PRESET_ENTRY(53, Ribbon),
     KDW_PRESET_ENTRY(54, Ribbon2),
+    KDW_PRESET_ENTRY(107, EllipseRibbon),
+    KDW_PRESET_ENTRY(108, EllipseRibbon2),
 };
 #undef KDW_PRESET_ENTRY
 

@@ -187,6 +187,8 @@ const Preset kPresets[] = {
     {98, 50, "4:1 1:1 2:2 1:1 2:1 1:2 2:2 1:1 2:1 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0"},
     {53, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
     {54, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
+    {107, 26, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0"},
+    {108, 26, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0"},
     // The action buttons: the bevelled frame, then the icon.
     {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
     {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
@@ -420,6 +422,9 @@ TEST_F(ShapeCatalogue, TheRowsRules)
         {"Can DrawingML lid in 1:3", 22, {1000, 3000}, true, {}, {{0, 1799}}},
         {"mathMultiply pinned to 51965", 309, square, true, {{0, 90000}}, {{0, 11224}}},
         {"HorizontalScroll binary 9000 clamps", 98, square, false, {{0, 9000}}, {{0, 5400}}},
+        {"EllipseRibbon DrawingML default", 107, square, true, {}, {{0, 5400}, {1, 5400}, {2, 18900}}},
+        {"EllipseRibbon bow pinned to the fold", 107, square, true, {{0, 20000}, {2, 90000}}, {{1, 4320}, {2, 17280}}},
+        {"EllipseRibbon2 DrawingML mirrored slots", 108, square, true, {}, {{0, 5400}, {1, 16200}, {2, 2700}}},
         {"Ribbon DrawingML default", 53, square, true, {}, {{0, 5400}, {1, 3600}, {2, 3600}}},
         {"Ribbon DrawingML pins", 53, square, true, {{0, 90000}, {1, 10000}}, {{0, 8100}, {1, 7199}, {2, 7199}}},
         {"Ribbon2 binary clamps", 54, square, false, {{0, 0}, {1, 0}}, {{0, 2700}, {1, 14400}}},

@@ -50,9 +50,26 @@ constexpr const char* kBinarySquare = "the binary outline stays in the square gr
 constexpr const char* kOwnTeeth =
     "our own teeth: trapezoids along the angles seen from the centre, "
     "not the preset's construction; far off in long boxes";
+constexpr const char* kFoldCorner = "LibreOffice fills a sliver more at the panel's top corners, not yet explained";
 constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
 
 const Judged kJudged[] = {
+    {107,
+     "ellipseRibbon",
+     {"adj1", "adj2", "adj3"},
+     {{20000, 30000, 10000}, {60000, 70000, 20000}},
+     0.92,
+     kFoldCorner,
+     0.92,
+     kFoldCorner},
+    {108,
+     "ellipseRibbon2",
+     {"adj1", "adj2", "adj3"},
+     {{20000, 30000, 10000}, {60000, 70000, 20000}},
+     0.92,
+     kFoldCorner,
+     0.92,
+     kFoldCorner},
     {53, "ribbon", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}},
     {54,
      "ribbon2",

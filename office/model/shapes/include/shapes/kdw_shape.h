@@ -260,6 +260,8 @@ public:
     int makeUnitAttributes_ActionButtonDocument();
     int makeUnitAttributes_ActionButtonSound();
     int makeUnitAttributes_ActionButtonMovie();
+    int makeUnitAttributes_EllipseRibbon();
+    int makeUnitAttributes_EllipseRibbon2();
     int makeUnitAttributes_Ribbon();
     int makeUnitAttributes_Ribbon2();
     int makeUnitAttributes_HorizontalScroll();
