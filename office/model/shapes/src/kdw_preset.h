@@ -13,6 +13,7 @@ enum class Grid : uint8_t {
     Square,        // 21600 by 21600 for both sources
     Proportional,  // the longer side 21600 for both sources
     ProportionalForDrawingML,
+    ProportionalForWideDrawingML,  // a DrawingML source in a box wider than high
 };
 
 // A guide parameter: a constant or a reference.
@@ -221,7 +222,18 @@ extern const Row kLeftBracket, kRightBracket, kParallelogram, kTrapezoid, kSeal4
     kFlowChartAlternateProcess, kFlowChartPunchedCard, kBentConnector5, kDonut, kStar, kUpArrowCallout,
     kDownArrowCallout, kLeftArrowCallout, kRightArrowCallout, kUpDownArrowCallout, kLeftRightArrowCallout,
     kFlowChartMultidocument, kFlowChartPunchedTape, kFlowChartMagneticTape, kQuadArrow, kCurvedConnector4,
-    kCurvedConnector5, kFoldedCorner, kMoon, kSmileyFace, kHeart;
+    kCurvedConnector5, kFoldedCorner, kMoon, kSmileyFace, kHeart, kLeftBrace, kRightBrace, kLeftUpArrow, kBentUpArrow,
+    kBentArrow, kStripedRightArrow, kNotchedRightArrow, kLeftRightUpArrow, kBracketPair, kBracePair, kmathMultiply,
+    kmathNotEqual, kdodecagon, kQuadArrowCallout, kUturnArrow, kSun, kBlockArc, kWave, kDoubleWave,
+    kWedgeEllipseCallout, kCan, kArc, kActionButtonHome, kActionButtonHelp, kActionButtonInformation,
+    kActionButtonForwardNext, kActionButtonBackPrevious, kActionButtonEnd, kActionButtonBeginning, kActionButtonReturn,
+    kActionButtonDocument, kActionButtonSound, kActionButtonMovie, kCurvedRightArrow, kCurvedLeftArrow, kCurvedUpArrow,
+    kCurvedDownArrow, kcloud, kCloudCallout, kswooshArrow, kFunnel, kCircularArrow, kleftCircularArrow, kGear6, kGear9,
+    kHorizontalScroll, kVerticalScroll, kRibbon, kRibbon2, kEllipseRibbon, kEllipseRibbon2;
+
+// The bevelled frame of `Bevel` and the action buttons; a DrawingML button's slot as given.
+const Outline& BevelledFrame();
+void ButtonAdjust(Build& b);
 
 // The row a type is dispatched to, or null.
 const Row* RowFor(int16_t type);

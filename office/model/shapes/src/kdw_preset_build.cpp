@@ -133,8 +133,10 @@ int BuildPreset(KDWShape& shape, const Row& row)
     b.boxShort = std::min(b.boxW, b.boxH);
     b.rw = b.boxW / b.boxShort;
     b.rh = b.boxH / b.boxShort;
-    const bool proportional = !b.degenerate && (row.grid == Grid::Proportional ||
-                                                (row.grid == Grid::ProportionalForDrawingML && b.drawingML));
+    const bool proportional =
+        !b.degenerate &&
+        (row.grid == Grid::Proportional || (row.grid == Grid::ProportionalForDrawingML && b.drawingML) ||
+         (row.grid == Grid::ProportionalForWideDrawingML && b.drawingML && b.boxW > b.boxH));
     if (proportional) {
         SetProportionalGrid(b);
         shape.geometry.width = b.gridW;

@@ -23,14 +23,6 @@ constexpr BinaryAdjust kBevelBinary[] = {{0, 2700, true, 0, 10800}};
 constexpr DrawingMLAdjust kBevelDrawingML[] = {{0, 0, 12500, Pin::Plain, 0, 50000, Base::One, 10800, 50000}};
 constexpr BinaryAdjust kButtonBinary[] = {{0, 1400}};
 
-// A DrawingML action button keeps its slot as the template gave it.
-void ButtonAdjust(Build& b)
-{
-    if (b.drawingML && !b.given(0)) {
-        b.shape.adjust[0] = 0;
-    }
-}
-
 struct Mark {
     uint8_t kind;
     std::initializer_list<int32_t> xy;
@@ -80,6 +72,20 @@ void BulletOutline(Build& b)
 }
 
 }  // namespace
+
+// A DrawingML action button keeps its slot as the template gave it.
+void ButtonAdjust(Build& b)
+{
+    if (b.drawingML && !b.given(0)) {
+        b.shape.adjust[0] = 0;
+    }
+}
+
+const Outline& BevelledFrame()
+{
+    static const Outline frame = Shape(kBevelWords, kBevelSegments, kBevelGuides);
+    return frame;
+}
 
 const Row kBevel{.name = "Bevel",
                  .binary = kBevelBinary,

@@ -28,6 +28,9 @@ struct Preset {
     bool inside = true;    // every point lies in the box (callout tips do not)
 };
 
+// The five sub-paths of the bevelled frame every action button starts with.
+#define kBevelledFrame "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 "
+
 // V and segment lists as the catalogue states them (binary source, default values).
 const Preset kPresets[] = {
     {2, 8, "4:1 14:1 1:1 15:1 1:1 14:1 1:1 15:1 16:0 17:0"},
@@ -136,6 +139,68 @@ const Preset kPresets[] = {
     {184, 13, "4:1 2:4 16:0 17:0"},
     {96, 13, "5:1 16:0 17:0 5:1 16:0 17:0 5:1 16:0 17:0 4:1 2:1 18:0 17:0"},
     {74, 7, "4:1 2:2 16:0 17:0"},  // its control points reach past the sides and the top (row reach)
+    {87, 15, "4:1 2:1 1:1 2:2 1:1 2:1 17:0"},
+    {88, 15, "4:1 2:1 1:1 2:2 1:1 2:1 17:0"},
+    {89, 12, "4:1 1:11 16:0 17:0"},
+    {90, 9, "4:1 1:8 16:0 17:0"},
+    {91, 15, "4:1 1:1 2:1 1:6 2:1 1:1 16:0 17:0"},
+    {93, 15, "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:6 16:0 17:0"},
+    {94, 9, ""},
+    {182, 17, "4:1 1:16 16:0 17:0"},
+    {185, 32, "19:0 4:1 2:1 1:1 2:1 1:1 2:1 1:1 2:1 16:0 17:0 18:0 4:1 2:1 1:1 2:1 4:1 2:1 1:1 2:1 17:0"},
+    {186, 60,
+     "19:0 4:1 2:1 1:1 2:2 1:1 2:1 1:1 2:1 1:1 2:2 1:1 2:1 16:0 17:0 18:0 4:1 2:1 1:1 2:2 1:1 2:1 4:1 2:1 1:1 2:2 1:1 "
+     "2:1 "
+     "17:0"},
+    {309, 12, "4:1 1:11 16:0 17:0"},
+    {312, 20, "4:1 1:19 16:0 17:0", false},  // the slash's ends leave narrow boxes, as the preset's
+    {315, 12, ""},
+    {83, 32, "4:1 1:31 16:0 17:0"},
+    {101, 23, "4:1 1:1 2:1 1:1 2:1 1:6 2:1 1:1 2:1 1:1 16:0 17:0"},
+    {183, 27,
+     "4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 "
+     "1:2 16:0 17:0 4:1 1:2 16:0 17:0 5:1 16:0 17:0"},
+    {95, 14, "4:1 2:2 1:1 2:2 16:0 17:0"},
+    {64, 8, "4:1 2:1 1:1 2:1 16:0 17:0"},  // the waves' control points leave the box (row reach)
+    {188, 14, "4:1 2:2 1:1 2:2 16:0 17:0"},
+    {63, 18, "4:1 1:2 2:5 16:0 17:0", false},
+    {22, 27, "4:1 2:2 1:1 2:2 16:0 17:0 4:1 2:4 16:0 17:0"},
+    {19, 7, "7:1 19:0 1:1 16:0 17:0 7:1 18:0 17:0"},
+    {102, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
+    {103, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
+    {104, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
+    {105, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
+    {323, 126,
+     "4:1 2:24 16:0 17:0 18:0 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 4:1 2:2 4:1 2:1 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 4:1 2:1 "
+     "17:0"},
+    {106, 165,
+     "4:1 2:24 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0 18:0 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 "
+     "4:1 2:2 4:1 2:1 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 4:1 2:1 17:0",
+     false},
+    {334, 11, "4:1 2:1 1:4 2:1 16:0 17:0"},
+    {331, 33, "4:1 2:4 1:1 2:2 16:0 4:1 2:4 16:0 17:0"},
+    {99, 17, "4:1 2:2 1:4 2:2 16:0 17:0"},
+    {335, 17, "4:1 2:2 1:4 2:2 16:0 17:0"},
+    {333, 37, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
+    {332, 55, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
+    {97, 50, "4:1 2:1 1:1 2:2 1:2 2:1 1:1 2:2 1:1 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0"},
+    {98, 50, "4:1 1:1 2:2 1:1 2:1 1:2 2:2 1:1 2:1 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0"},
+    {53, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
+    {54, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
+    {107, 26, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0"},
+    {108, 26, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0"},
+    // The action buttons: the bevelled frame, then the icon.
+    {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
+    {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
+    {192, 40, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 14:4 16:0 17:0 4:1 1:9 16:0 17:0"},
+    {193, 23, kBevelledFrame "4:1 1:2 16:0 17:0"},
+    {194, 23, kBevelledFrame "4:1 1:2 16:0 17:0"},
+    {195, 27, kBevelledFrame "4:1 1:2 16:0 17:0 4:1 1:3 16:0 17:0"},
+    {196, 27, kBevelledFrame "4:1 1:2 16:0 17:0 4:1 1:3 16:0 17:0"},
+    {197, 43, kBevelledFrame "4:1 1:2 2:1 1:1 2:1 1:6 2:1 1:1 2:1 16:0 17:0"},
+    {198, 28, kBevelledFrame "4:1 1:4 16:0 17:0 4:1 1:2 16:0 17:0"},
+    {199, 32, kBevelledFrame "4:1 1:5 16:0 17:0 4:1 1:1 17:0 4:1 1:1 17:0 4:1 1:1 17:0"},
+    {200, 39, kBevelledFrame "4:1 1:18 16:0 17:0"},
 };
 
 std::string SegmentList(const KDWShape& s)
@@ -222,7 +287,8 @@ TEST_F(ShapeCatalogue, EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet)
                     }
                     // Unpinned DrawingML values: an action button's (grid units, as given), the
                     // star's ratio and factors, the division sign's bar.
-                    if (!p.inside || (dml && (p.type == 189 || p.type == 12 || p.type == 310) && given.size() != 0)) {
+                    if (!p.inside || (dml && ((p.type >= 189 && p.type <= 200) || p.type == 12 || p.type == 310) &&
+                                      given.size() != 0)) {
                         continue;
                     }
                     const int32_t slackX = 2 + static_cast<int32_t>(int64_t{row->reach} * box.w / 21600);
@@ -314,6 +380,69 @@ TEST_F(ShapeCatalogue, TheRowsRules)
         {"SmileyFace DrawingML below -4653", 96, square, true, {{0, -10000}}, {{0, 15509}}},
         {"SmileyFace DrawingML -2000", 96, square, true, {{0, -2000}}, {{0, 16082}}},
         {"Callout DrawingML converts", 41, square, true, {}, {{0, 4050}, {1, -1799}, {2, 24300}, {3, -8279}}},
+        {"Sun DrawingML 10000 takes the least inset", 183, square, true, {{0, 10000}}, {{0, 2700}}},
+        {"Sun DrawingML 60000 is held at 46875", 183, square, true, {{0, 60000}}, {{0, 10125}}},
+        {"Sun binary 1000 clamps", 183, square, false, {{0, 1000}}, {{0, 2700}}},
+        {"CurvedRightArrow binary default re-expressed", 102, square, false, {}, {{0, 4200}, {1, 8600}, {2, 5142}}},
+        {"CurvedUpArrow binary clamps, then lengths",
+         104,
+         square,
+         false,
+         {{0, 0}, {1, 0}, {2, 30000}},
+         {{0, 448}, {1, 10800}, {2, 21600}}},
+        {"CurvedDownArrow DrawingML in 2:1", 105, wide, true, {}, {{0, 2700}, {1, 5400}}},
+        {"BentArrow binary default re-expressed", 91, square, false, {}, {{0, 6358}, {1, 6079}, {2, 6500}, {3, 12158}}},
+        {"BentArrow binary shaft top past the head: no negative thickness", 91, square, false, {{1, 9000}}, {{0, 0}}},
+        {"BentArrow DrawingML bend held to the box", 91, wide, true, {{3, 100000}}, {{3, 9450}}},
+        {"LeftUpArrow DrawingML default", 89, square, true, {}, {{0, 2700}, {1, 10800}, {2, 5400}, {4, 5400}}},
+        {"LeftUpArrow shaft pinned to the heads", 89, square, true, {{0, 90000}, {1, 10000}}, {{0, 2160}}},
+        {"LeftRightUpArrow keeps a2 in slot 10", 182, square, true, {{1, 30000}}, {{9, 30000}, {3, 12960}}},
+        {"NotchedRightArrow keeps a1 in slot 10", 94, wide, true, {{0, 40000}}, {{9, 40000}, {1, 6480}, {0, 16200}}},
+        {"QuadArrowCallout box extents in 2:1", 83, wide, true, {}, {{3, 5197}, {4, 2598}}},
+        {"QuadArrowCallout box pinned by the heads",
+         83,
+         square,
+         true,
+         {{2, 40000}, {3, 90000}},
+         {{2, 6800}, {3, 3999}}},
+        {"BracketPair binary rescaled to the shorter side", 185, wide, false, {}, {{0, 1800}}},
+        {"BracePair DrawingML pinned to 25000", 186, square, true, {{0, 40000}}, {{0, 5400}}},
+        {"LeftBrace DrawingML default", 87, square, true, {}, {{0, 1799}, {1, 10800}}},
+        {"LeftBrace corner pinned by the tip", 87, square, true, {{0, 30000}, {1, 20000}}, {{0, 2160}, {1, 4320}}},
+        {"mathNotEqual below 70 degrees takes 70", 312, square, true, {{1, 100000}}, {{1, 70}}},
+        {"mathNotEqual past 110 degrees takes 110", 312, square, true, {{1, 9000000}}, {{1, 110}}},
+        {"Wave DrawingML below its ends", 64, square, true, {{0, -5}, {1, -20000}}, {{0, 0}, {1, 8640}}},
+        {"Wave binary clamps", 64, square, false, {{0, 9000}, {1, 0}}, {{0, 4460}, {1, 8640}}},
+        {"DoubleWave binary shift about 10800, doubled", 188, square, false, {{1, 12000}}, {{1, 1200}, {2, 2400}}},
+        {"DoubleWave DrawingML in 2:1", 188, wide, true, {{1, 10000}}, {{0, 675}, {1, 2160}, {2, 4320}}},
+        {"WedgeEllipseCallout DrawingML tip from the centre", 63, square, true, {}, {{0, 6301}, {1, 24300}}},
+        {"BlockArc DrawingML default", 95, square, true, {}, {{0, 180}, {1, 0}, {2, 5400}, {3, 5400}}},
+        {"BlockArc binary inner radius given", 95, square, false, {{1, 3000}}, {{2, 3000}, {3, 3000}}},
+        {"Arc binary slot 4 when not given", 19, square, false, {}, {{0, 270}, {1, 0}, {3, 21600}}},
+        {"Can DrawingML lid in 1:3", 22, {1000, 3000}, true, {}, {{0, 1799}}},
+        {"mathMultiply pinned to 51965", 309, square, true, {{0, 90000}}, {{0, 11224}}},
+        {"HorizontalScroll binary 9000 clamps", 98, square, false, {{0, 9000}}, {{0, 5400}}},
+        {"EllipseRibbon DrawingML default", 107, square, true, {}, {{0, 5400}, {1, 5400}, {2, 18900}}},
+        {"EllipseRibbon bow pinned to the fold", 107, square, true, {{0, 20000}, {2, 90000}}, {{1, 4320}, {2, 17280}}},
+        {"EllipseRibbon2 DrawingML mirrored slots", 108, square, true, {}, {{0, 5400}, {1, 16200}, {2, 2700}}},
+        {"Ribbon DrawingML default", 53, square, true, {}, {{0, 5400}, {1, 3600}, {2, 3600}}},
+        {"Ribbon DrawingML pins", 53, square, true, {{0, 90000}, {1, 10000}}, {{0, 8100}, {1, 7199}, {2, 7199}}},
+        {"Ribbon2 binary clamps", 54, square, false, {{0, 0}, {1, 0}}, {{0, 2700}, {1, 14400}}},
+        {"Ribbon2 DrawingML slots exchanged", 54, square, true, {}, {{0, 18000}, {1, 5400}}},
+        {"Ribbon2 DrawingML below the ends", 54, square, true, {{0, -5}, {1, 100}}, {{0, 21600}, {1, 8100}}},
+        {"VerticalScroll DrawingML past 25000", 97, square, true, {{0, 30000}}, {{0, 5400}}},
+        {"VerticalScroll DrawingML negative", 97, square, true, {{0, -5}}, {{0, 0}}},
+        {"CircularArrow binary s3 0 takes 5400", 99, square, false, {{2, 0}}, {{2, 5400}}},
+        {"CircularArrow binary s3 tested for 0, not for given", 99, square, false, {}, {{2, 5400}}},
+        {"CircularArrow binary angles from 1/65536 degree",
+         99,
+         square,
+         false,
+         {{0, -90 * 65536}, {1, 45 * 65536}},
+         {{0, -90}, {1, 45}}},
+        {"CircularArrow DrawingML default", 99, square, true, {}, {{0, 180}, {1, 340}, {2, 5400}, {3, 2700}}},
+        {"swooshArrow 0 takes 1", 334, square, true, {{0, 0}}, {{0, 0}, {1, 3600}}},
+        {"swooshArrow in 2:1", 334, wide, true, {{0, 50000}}, {{0, 5400}, {1, 1800}}},
     };
     for (const Rule& r : rules) {
         SCOPED_TRACE(r.what);
@@ -430,6 +559,51 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         ShapePtr s = Built(type, {3000, 3000}, true);
         EXPECT_EQ(s->geometry.width, 21600) << type;
         EXPECT_EQ(s->geometry.height, 21600) << type;
+    }
+}
+
+TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
+{
+    struct Button {
+        int16_t type;
+        std::vector<int32_t> shading;
+    };
+    const Button buttons[] = {
+        {189, {2, 4, 3, 1}},          {190, {2, 4, 3, 1, 4, 3, 3}},    {191, {1, 4, 3, 2, 4, 4}},
+        {192, {1, 4, 3, 2, 4, 1, 1}}, {193, {2, 4, 3, 1, 4}},          {194, {2, 4, 3, 1, 4}},
+        {195, {2, 4, 3, 1, 4, 4}},    {196, {2, 4, 3, 1, 4, 4}},       {197, {2, 4, 3, 1, 4}},
+        {198, {2, 4, 3, 1, 3, 4}},    {199, {2, 4, 3, 1, 4, 4, 4, 4}}, {200, {2, 4, 3, 1, 4}},
+    };
+    for (const Button& button : buttons) {
+        SCOPED_TRACE(button.type);
+        ShapePtr s = Built(button.type, kBoxes[1], false);
+        ASSERT_EQ(s->geometry.shading.count(), button.shading.size());
+        for (uint32_t i = 0; i < s->geometry.shading.count(); ++i) {
+            EXPECT_EQ(s->geometry.shading[i], button.shading[i]) << i;
+        }
+        EXPECT_EQ(s->adjust[0], 1400) << "the binary default";
+        EXPECT_EQ(s->xLock, 10800);
+        EXPECT_EQ(s->yLock, 10800);
+        EXPECT_EQ(Built(button.type, kBoxes[0], false, {{0, 20000}})->adjust[0], 20000) << "no clamp";
+        EXPECT_EQ(Built(button.type, kBoxes[0], true)->adjust[0], 0) << "a DrawingML slot as given";
+        EXPECT_EQ(Built(button.type, kBoxes[0], true, {{0, 3000}})->adjust[0], 3000);
+    }
+}
+
+TEST_F(ShapeCatalogue, BinaryScrollsLockTheirRollsDrawingMLOnesNot)
+{
+    struct Lock {
+        int16_t type;
+        int32_t x, y;
+    };
+    for (const Lock& l : {Lock{97, 11000, 10800}, Lock{98, 10800, 11000}}) {
+        SCOPED_TRACE(l.type);
+        ShapePtr binary = Built(l.type, kBoxes[1], false);
+        EXPECT_EQ(binary->xLock, l.x);
+        EXPECT_EQ(binary->yLock, l.y);
+        ShapePtr drawingML = Built(l.type, kBoxes[1], true);
+        EXPECT_EQ(drawingML->xLock, kShapeLockUnset);
+        EXPECT_EQ(drawingML->yLock, kShapeLockUnset);
     }
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "kdw_preset.h"
+
 namespace {
 
 using namespace shapes_testing;
@@ -29,6 +31,9 @@ struct Judged {
     std::vector<std::vector<int32_t>> given;  // sets near the pins' ends
     double threshold = 0.98;
     const char* why = "";  // a threshold of its own, or 0 for an exclusion
+    // The binary-source build at its default values against the same rendering.
+    double binary = 0.95;
+    const char* binaryWhy = "";
 };
 
 // Device points are whole pixels (issue 85's finding): thin bands and edges half a pixel
@@ -37,10 +42,196 @@ struct Judged {
 // moves a chord's ends several pixels.
 constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole degrees";
 constexpr const char* kThin = "thin bands at whole-pixel device points";
+// Binary slots that hold other quantities than the DrawingML conversion stores (edges for
+// half widths, 1/65536 degree, values about 10800): judging them needs the inverse
+// conversions, not written.
+constexpr const char* kBinaryLengths = "binary slots of another meaning: no inverse conversion written";
+constexpr const char* kBinarySquare = "the binary outline stays in the square grid: long boxes stretch it";
+constexpr const char* kOwnTeeth =
+    "our own teeth: trapezoids along the angles seen from the centre, "
+    "not the preset's construction; far off in long boxes";
+constexpr const char* kFoldCorner = "LibreOffice fills a sliver more at the panel's top corners, not yet explained";
+constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
 
 const Judged kJudged[] = {
+    {107,
+     "ellipseRibbon",
+     {"adj1", "adj2", "adj3"},
+     {{20000, 30000, 10000}, {60000, 70000, 20000}},
+     0.92,
+     kFoldCorner,
+     0.92,
+     kFoldCorner},
+    {108,
+     "ellipseRibbon2",
+     {"adj1", "adj2", "adj3"},
+     {{20000, 30000, 10000}, {60000, 70000, 20000}},
+     0.92,
+     kFoldCorner,
+     0.92,
+     kFoldCorner},
+    {53, "ribbon", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}},
+    {54,
+     "ribbon2",
+     {"adj1", "adj2"},
+     {{8000, 30000}, {30000, 70000}},
+     0.98,
+     "",
+     0,
+     "a DrawingML build stores the two slots the other way round"},
+    {98, "horizontalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
+    {97, "verticalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
+    {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}, 0.6, kOwnTeeth},
+    {332, "gear9", {"adj1", "adj2"}, {{8000, 1000}, {18000, 2500}}, 0.65, kOwnTeeth},
+    {334,
+     "swooshArrow",
+     {"adj1", "adj2"},
+     {{10000, 10000}, {60000, 40000}},
+     0.84,
+     "the head a few pixels off LibreOffice's, not yet explained"},
+    {331, "funnel", {}, {}, 0.945, "the right wall a few pixels off LibreOffice's, not yet explained"},
+    {99,
+     "circularArrow",
+     {"adj1", "adj2", "adj3", "adj4", "adj5"},
+     {{8000, 1500000, 18000000, 9000000, 10000}, {20000, 900000, 3000000, 12000000, 20000}},
+     0.79,
+     kOwnHead,
+     0,
+     kBinaryLengths},
+    {335,
+     "leftCircularArrow",
+     {"adj1", "adj2", "adj3", "adj4", "adj5"},
+     {{8000, -1500000, 3000000, 9000000, 10000}, {20000, -900000, 1200000, 12000000, 20000}},
+     0.79,
+     kOwnHead},
+    {323, "cloud", {}, {}},
+    {106, "cloudCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
+    {102,
+     "curvedRightArrow",
+     {"adj1", "adj2", "adj3"},
+     {{15000, 30000, 15000}, {40000, 45000, 40000}},
+     0.97,
+     kThin,
+     0,
+     kBinaryLengths},
+    {103,
+     "curvedLeftArrow",
+     {"adj1", "adj2", "adj3"},
+     {{15000, 30000, 15000}, {40000, 45000, 40000}},
+     0.97,
+     kThin,
+     0,
+     kBinaryLengths},
+    {104,
+     "curvedUpArrow",
+     {"adj1", "adj2", "adj3"},
+     {{15000, 30000, 15000}, {40000, 45000, 40000}},
+     0.96,
+     kThin,
+     0,
+     kBinaryLengths},
+    {105,
+     "curvedDownArrow",
+     {"adj1", "adj2", "adj3"},
+     {{15000, 30000, 15000}, {40000, 45000, 40000}},
+     0.96,
+     kThin,
+     0,
+     kBinaryLengths},
+    {87, "leftBrace", {"adj1", "adj2"}, {{5000, 30000}, {20000, 70000}}},
+    {88, "rightBrace", {"adj1", "adj2"}, {{5000, 30000}, {20000, 70000}}},
+    {89,
+     "leftUpArrow",
+     {"adj1", "adj2", "adj3"},
+     {{10000, 20000, 10000}, {40000, 25000, 40000}},
+     0.97,
+     kThin,
+     0,
+     kBinaryLengths},
+    {90,
+     "bentUpArrow",
+     {"adj1", "adj2", "adj3"},
+     {{10000, 20000, 10000}, {40000, 45000, 40000}},
+     0.97,
+     kThin,
+     0,
+     kBinaryLengths},
+    {91,
+     "bentArrow",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 20000, 10000, 20000}, {40000, 30000, 40000, 60000}},
+     0.97,
+     kThin,
+     0,
+     kBinaryLengths},
+    {93, "stripedRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 70000}}, 0.98, "", 0, kBinaryLengths},
+    {94, "notchedRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 70000}}},
+    {182,
+     "leftRightUpArrow",
+     {"adj1", "adj2", "adj3"},
+     {{10000, 20000, 10000}, {40000, 25000, 20000}},
+     0.97,
+     kThin,
+     0,
+     kBinaryLengths},
+    {185,
+     "bracketPair",
+     {"adj"},
+     {{5000}, {45000}},
+     0.98,
+     "",
+     0.94,
+     "the binary value is rescaled from the square grid: a grid unit or two off"},
+    {186, "bracePair", {"adj"}, {{3000}, {20000}}, 0.98, "", 0, kBinaryLengths},
+    {309, "mathMultiply", {"adj1"}, {{10000}, {45000}}, 0.97, kThin},
+    {312, "mathNotEqual", {"adj1", "adj2", "adj3"}, {{10000, 4800000, 10000}, {30000, 6000000, 20000}}},
+    {315, "dodecagon", {}, {}},
+    {83,
+     "quadArrowCallout",
+     {"adj1", "adj2", "adj3", "adj4"},
+     {{10000, 10000, 10000, 30000}, {30000, 20000, 20000, 50000}},
+     0.98,
+     "",
+     0,
+     kBinaryLengths},
+    {101,
+     "uturnArrow",
+     {"adj1", "adj2", "adj3", "adj4", "adj5"},
+     {{10000, 20000, 20000, 30000, 60000}, {30000, 20000, 30000, 40000, 90000}},
+     0.98,
+     "",
+     0,
+     kBinarySquare},
+    {183, "sun", {"adj"}, {{15000}, {40000}}, 0.94, kThin, 0.94, kThin},
+    {95,
+     "blockArc",
+     {"adj1", "adj2", "adj3"},
+     {{9000000, 1800000, 10000}, {16200000, 5400000, 40000}},
+     0.97,
+     kThin,
+     0,
+     kBinaryLengths},
+    {64, "wave", {"adj1", "adj2"}, {{5000, -5000}, {18000, 8000}}},
+    {188, "doubleWave", {"adj1", "adj2"}, {{3000, -5000}, {11000, 8000}}, 0.98, "", 0, kBinaryLengths},
+    {63, "wedgeEllipseCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
+    {22,
+     "can",
+     {"adj"},
+     {{10000}, {45000}},
+     0,
+     "LibreOffice lightens the lid: the mask sees grey",
+     0,
+     "LibreOffice lightens the lid: the mask sees grey"},
+    {19, "arc", {"adj1", "adj2"}, {{600000, 20000000}, {19000000, 3000000}}, 0.96, kWholeDegrees, 0, kBinaryLengths},
     {7, "parallelogram", {"adj"}, {{10000}, {90000}}},
-    {8, "trapezoid", {"adj"}, {{8000}, {45000}}},
+    {8,
+     "trapezoid",
+     {"adj"},
+     {{8000}, {45000}},
+     0.98,
+     "",
+     0,
+     "the binary trapezoid is wide at the top, the other way up"},
     {13, "rightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
     {66, "leftArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
     {67, "downArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 90000}}},
@@ -49,38 +240,75 @@ const Judged kJudged[] = {
     {74, "heart", {}, {}},
     {96, "smileyFace", {"adj"}, {{-4000}, {4000}}},
     {184, "moon", {"adj"}, {{10000}, {80000}}, 0.96, kThin},
-    {65, "foldedCorner", {"adj"}, {{5000}, {45000}}},
-    {76, "quadArrow", {"adj1", "adj2", "adj3"}, {{8000, 8000, 8000}, {60000, 45000, 5000}}, 0.97, kThin},
+    {65, "foldedCorner", {"adj"}, {{5000}, {45000}}, 0.98, "", 0, kBinaryLengths},
+    {76,
+     "quadArrow",
+     {"adj1", "adj2", "adj3"},
+     {{8000, 8000, 8000}, {60000, 45000, 5000}},
+     0.97,
+     kThin,
+     0,
+     kBinaryLengths},
     {70, "upDownArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 45000}}},
     {15, "homePlate", {"adj"}, {{10000}, {90000}}},
-    {55, "chevron", {"adj"}, {{10000}, {90000}}},
+    {55, "chevron", {"adj"}, {{10000}, {90000}}, 0.98, "", 0, kBinarySquare},
     {5, "triangle", {"adj"}, {{10000}, {90000}}},
     {9, "hexagon", {"adj"}, {{8000}, {45000}}},
     {10, "octagon", {"adj"}, {{8000}, {45000}}},
     {11, "plus", {"adj"}, {{8000}, {45000}}},
     {2, "roundRect", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: quadrants, not arcs"},
-    {16, "cube", {"adj"}, {{8000}, {90000}}, 0, "LibreOffice shades the faces: the mask sees grey"},
+    {16,
+     "cube",
+     {"adj"},
+     {{8000}, {90000}},
+     0,
+     "LibreOffice shades the faces: the mask sees grey",
+     0,
+     "LibreOffice shades the faces: the mask sees grey"},
     {21, "plaque", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: quadrants, not arcs"},
-    {61, "wedgeRectCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
+    {61,
+     "wedgeRectCallout",
+     {"adj1", "adj2"},
+     {{-40000, 70000}, {45000, -80000}},
+     0.98,
+     "",
+     0,
+     "binary tips are absolute coordinates, DrawingML ones from the centre"},
     {62,
      "wedgeRoundRectCallout",
      {"adj1", "adj2", "adj3"},
      {{-40000, 70000, 8000}, {45000, -80000, 30000}},
      0.95,
-     "the binary outline: quadrants, not arcs"},
+     "the binary outline: quadrants, not arcs",
+     0,
+     "binary tips are absolute coordinates, DrawingML ones from the centre"},
     {58, "star8", {"adj"}, {{20000}, {45000}}, 0.97, kThin},
     {59, "star16", {"adj"}, {{20000}, {45000}}, 0.96, kThin},
-    {92, "star24", {"adj"}, {{20000}, {45000}}, 0.93, kThin},
-    {60, "star32", {"adj"}, {{20000}, {45000}}, 0.91, kThin},
+    {92, "star24", {"adj"}, {{20000}, {45000}}, 0.93, kThin, 0.9, kThin},
+    {60, "star32", {"adj"}, {{20000}, {45000}}, 0.91, kThin, 0.9, kThin},
     {71, "irregularSeal1", {}, {}, 0.975, kThin},
     {72, "irregularSeal2", {}, {}, 0.97, "one spike of the fixed table, near (20218, 16005), lies off LibreOffice's"},
     {73, "lightningBolt", {}, {}, 0.975, kThin},
-    {84, "bevel", {"adj"}, {{8000}, {45000}}, 0, "LibreOffice shades the faces: the mask sees grey"},
+    {84,
+     "bevel",
+     {"adj"},
+     {{8000}, {45000}},
+     0,
+     "LibreOffice shades the faces: the mask sees grey",
+     0,
+     "LibreOffice shades the faces: the mask sees grey"},
     {85, "leftBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
     {86, "rightBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
     {120, "flowChartConnector", {}, {}},
-    {12, "star5", {"adj"}, {{10000}, {45000}}, 0.97, kThin},
-    {23, "donut", {"adj"}, {{8000}, {45000}}},
+    {12,
+     "star5",
+     {"adj"},
+     {{10000}, {45000}},
+     0.97,
+     kThin,
+     0,
+     "the binary star is a fixed polygon without an adjust value"},
+    {23, "donut", {"adj"}, {{8000}, {45000}}, 0.98, "", 0, kBinarySquare},
     {112, "flowChartPredefinedProcess", {}, {}},
     {113, "flowChartInternalStorage", {}, {}},
     {114, "flowChartDocument", {}, {}},
@@ -168,6 +396,7 @@ struct JudgeJob {
     const Judged* row;
     PixelBox box;
     std::vector<int32_t> given;
+    bool binary = false;
 };
 
 class ShapePresetJudge : public ShapeTest {
@@ -175,13 +404,27 @@ protected:
     std::vector<uint8_t> Fill(const JudgeJob& job)
     {
         Bind(kJudgePageW, kJudgePageH);
-        ShapePtr s = Make(job.row->type, kJudgeOffset * 15, kJudgeOffset * 15, job.box.w * 15, job.box.h * 15);
+        auto make = [&] {
+            return Make(job.row->type, kJudgeOffset * 15, kJudgeOffset * 15, job.box.w * 15, job.box.h * 15);
+        };
+        ShapePtr s = make();
         s->fromDrawingML = 1;
         for (size_t i = 0; i < job.given.size(); ++i) {
             s->adjust[i] = job.given[i];
             s->adjustGiven[i] = 1;
         }
         s->makeUnitShape();
+        if (job.binary) {
+            // The same shape from a binary source: the DrawingML build's converted values,
+            // every slot given.
+            ShapePtr binary = make();
+            for (int i = 0; i < 10; ++i) {
+                binary->adjust[i] = s->adjust[i];
+                binary->adjustGiven[i] = 1;
+            }
+            binary->makeUnitShape();
+            s = std::move(binary);
+        }
         s->fillType = 1;
         s->fillColour = 0;
         Draw(*s);
@@ -198,18 +441,33 @@ protected:
 
 TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
 {
-    // CI judges the given sets at the square box only; VORN_PRESET_JUDGE_ALL=1 at all three.
+    // CI judges the given sets and the binary sources' defaults at the square box only;
+    // VORN_PRESET_JUDGE_ALL=1 judges everything at all three boxes.
     const char* all = std::getenv("VORN_PRESET_JUDGE_ALL");
     const bool every = all != nullptr && std::string(all) == "1";
+    // VORN_PRESET_JUDGE_ONLY=name,name judges those presets alone (when mending one).
+    const char* only = std::getenv("VORN_PRESET_JUDGE_ONLY");
     std::vector<JudgeJob> jobs;
     for (const Judged& row : kJudged) {
+        if (only != nullptr &&
+            ("," + std::string(only) + ",").find("," + std::string(row.preset) + ",") == std::string::npos) {
+            continue;
+        }
         for (const PixelBox& box : kPixelBoxes) {
             jobs.push_back({&row, box, {}});
+            const kdw_preset::Row* preset = kdw_preset::RowFor(row.type);
+            const bool binary = preset != nullptr && !preset->drawingMLOnly;
             if (!every && box.w != box.h) {
                 continue;
             }
+            if (binary) {
+                jobs.push_back({&row, box, {}, true});
+            }
             for (const std::vector<int32_t>& given : row.given) {
                 jobs.push_back({&row, box, given});
+                if (every && binary) {
+                    jobs.push_back({&row, box, given, true});
+                }
             }
         }
     }
@@ -242,11 +500,14 @@ TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
         for (int32_t g : job.given) {
             values += " " + std::to_string(g);
         }
-        std::cout << job.row->preset << ' ' << job.box.w << 'x' << job.box.h << values << ' ' << ious[i] << '\n';
-        if (job.row->threshold == 0) {
-            continue;  // excluded: job.row->why
+        const char* source = job.binary ? " binary" : "";
+        std::cout << job.row->preset << source << ' ' << job.box.w << 'x' << job.box.h << values << ' ' << ious[i]
+                  << '\n';
+        const double threshold = job.binary ? job.row->binary : job.row->threshold;
+        if (threshold == 0) {
+            continue;  // excluded: the row's why or binaryWhy
         }
-        EXPECT_GE(ious[i], job.row->threshold) << job.row->preset << ' ' << job.box.w << 'x' << job.box.h << values;
+        EXPECT_GE(ious[i], threshold) << job.row->preset << source << ' ' << job.box.w << 'x' << job.box.h << values;
     }
 }
 

@@ -1,0 +1,249 @@
+// Braces and the bracket and brace pairs, their arcs as cubics, and the arcs of a ring and
+// of an ellipse.
+#include <algorithm>
+#include <cmath>
+
+#include "kdw_preset_pen.h"
+
+namespace kdw_preset {
+
+namespace {
+
+// A single brace in the square grid: slot 1 the corner height, slot 2 the tip's y.
+constexpr BinaryAdjust kBraceBinary[] = {{0, 1800, true, 0, 10800}, {1, 10800, true, 0, 21600}};
+void BraceValues(Build& b)
+{
+    if (!b.drawingML) {
+        return;
+    }
+    const double a2 = PinTo(Given(b, 1, 50000), 0, 100000);
+    const double a1 = PinTo(Given(b, 0, 8333), 0, std::trunc(std::min(a2, 100000 - a2) / 2 * b.rh));
+    Store(b, 0, a1 / b.rh * 10800 / 50000);
+    Store(b, 1, a2 * 21600 / 100000);
+}
+void Brace(Build& b, bool right)
+{
+    Pen p(b, true);
+    const double y1 = b.shape.adjust[0], y3 = b.shape.adjust[1], y4 = y3 + y1;
+    const double f = right ? -1 : 1;
+    const double o = right ? 0 : p.w;  // the x of the brace's ends
+    const double hc = p.w / 2;
+    p.move(o, p.h);
+    p.arc(hc, y1, 90, 90 * f);
+    p.line(hc, y4);
+    p.arc(hc, y1, right ? 180 : 0, -90 * f);
+    p.arc(hc, y1, 90, -90 * f);
+    p.line(hc, y1);
+    p.arc(hc, y1, right ? 0 : 180, 90 * f);
+    p.end();
+    p.finish();
+}
+void LeftBraceOutline(Build& b) { Brace(b, false); }
+void RightBraceOutline(Build& b) { Brace(b, true); }
+
+// The pairs: the rounded box filled without a line, then its two sides stroked unfilled.
+constexpr BinaryAdjust kBracketPairBinary[] = {{0, 3600}};
+constexpr BinaryAdjust kBracePairBinary[] = {{0, 1800}};
+void PairRadius(Build& b, double defaultValue, double hi)
+{
+    if (b.drawingML) {
+        Store(b, 0, b.gridShort * PinTo(Given(b, 0, defaultValue), 0, hi) / 100000);
+    } else {
+        Store(b, 0, double(b.gridShort) * b.shape.adjust[0] / 21600);
+    }
+}
+void BracketPairOutline(Build& b)
+{
+    PairRadius(b, 16667, 50000);
+    Pen p(b, true);
+    const double r = std::max(0, b.shape.adjust[0]), x2 = p.w - r, y2 = p.h - r;
+    // The left side from its foot, the right from its top: each a line between two arcs.
+    auto left = [&] {
+        p.arc(r, r, 90, 90);
+        p.line(0, r);
+        p.arc(r, r, 180, 90);
+    };
+    auto right = [&] {
+        p.arc(r, r, 270, 90);
+        p.line(p.w, y2);
+        p.arc(r, r, 0, 90);
+    };
+    p.noLine();
+    p.move(r, p.h);
+    left();
+    p.line(x2, 0);
+    right();
+    p.close();
+    p.end();
+    p.noFill();
+    p.move(r, p.h);
+    left();
+    p.move(x2, 0);
+    right();
+    p.end();
+    p.finish();
+}
+void BraceSides(Pen& p, double r, bool left, bool right)
+{
+    const double x2 = 2 * r, x3 = p.w - x2, x4 = p.w - r, vc = p.h / 2;
+    if (left) {
+        p.move(x2, p.h);
+        p.arc(r, r, 90, 90);
+        p.line(r, vc + r);
+        p.arc(r, r, 0, -90);
+        p.arc(r, r, 90, -90);
+        p.line(r, r);
+        p.arc(r, r, 180, 90);
+    }
+    if (right) {
+        if (!left) {
+            p.move(x3, 0);
+        } else {
+            p.line(x3, 0);
+        }
+        p.arc(r, r, 270, 90);
+        p.line(x4, vc - r);
+        p.arc(r, r, 180, -90);
+        p.arc(r, r, 270, -90);
+        p.line(x4, p.h - r);
+        p.arc(r, r, 0, 90);
+    }
+}
+void BracePairOutline(Build& b)
+{
+    PairRadius(b, 8333, 25000);
+    Pen p(b, true);
+    const double r = std::max(0, b.shape.adjust[0]);
+    p.noLine();
+    BraceSides(p, r, true, true);
+    p.close();
+    p.end();
+    p.noFill();
+    BraceSides(p, r, true, false);
+    BraceSides(p, r, false, true);
+    p.end();
+    p.finish();
+}
+
+// The block arc: a ring's part from the start angle clockwise to the end angle, its inner
+// radii s3, s4. Binary angles run counter-clockwise from east, the ring symmetric about
+// the vertical through the top.
+void BlockArcValues(Build& b)
+{
+    KDWShape& s = b.shape;
+    if (b.drawingML) {
+        const double st = PinTo(Given(b, 0, 10800000), 0, 21599999);
+        const double en = PinTo(Given(b, 1, 0), 0, 21599999);
+        const double a3 = PinTo(Given(b, 2, 25000), 0, 50000);
+        Store(b, 0, st / 60000);
+        Store(b, 1, en / 60000);
+        const double t = std::trunc(2 * (b.gridShort / 2) * a3 / 100000);
+        Store(b, 2, b.gridW / 2 - t);
+        Store(b, 3, b.gridH / 2 - t);
+        return;
+    }
+    const double s1 = b.given(0) ? s.adjust[0] / 65536.0 : 180;
+    const double inner = b.given(1) ? s.adjust[1] : 5400;
+    Store(b, 0, std::fmod(360 - std::fmod(s1, 360), 360));
+    Store(b, 1, std::fmod(s1 + 180, 360));
+    Store(b, 2, inner);
+    Store(b, 3, inner);
+}
+void BlockArcOutline(Build& b)
+{
+    Pen p(b, true);
+    const double st = b.shape.adjust[0], en = b.shape.adjust[1];
+    double sw = std::fmod(en - st, 360);
+    if (sw <= 0) {
+        sw += 360;
+    }
+    const double rx = p.w / 2, ry = p.h / 2;
+    const double ix = std::clamp(double(b.shape.adjust[2]), 0.0, rx),
+                 iy = std::clamp(double(b.shape.adjust[3]), 0.0, ry);
+    double x = 0, y = 0;
+    OnEllipse(rx, ry, rx, ry, st, x, y);
+    p.move(x, y);
+    p.arc(rx, ry, st, sw);
+    OnEllipse(rx, ry, ix, iy, en, x, y);
+    p.line(x, y);
+    p.arc(ix, iy, en, -sw);
+    p.close();
+    p.end();
+    p.finish();
+}
+
+// The arc: its pie filled without a line, then the arc itself unfilled; both angles
+// corrected for the box's aspect.
+void EllipseArcValues(Build& b)
+{
+    KDWShape& s = b.shape;
+    double st = 270, en = 0;
+    if (b.drawingML) {
+        st = PinTo(Given(b, 0, 16200000), 0, 21599999) / 60000;
+        en = PinTo(Given(b, 1, 0), 0, 21599999) / 60000;
+    } else {
+        st = b.given(0) ? s.adjust[0] / 65536.0 : 270;
+        en = b.given(1) && s.adjust[1] != 0 ? s.adjust[1] / 65536.0 : 0;
+        if (!b.given(3)) {
+            s.adjust[3] = 21600;
+        }
+    }
+    auto start = static_cast<float>(std::trunc(st));
+    auto end = static_cast<float>(std::trunc(en));
+    getAngleToArcAngle(0, 0, 21600, 21600, b.boxW, b.boxH, start, end);
+    s.adjust[0] = Trunc(start);
+    s.adjust[1] = Trunc(end);
+}
+void EllipseArcOutline(Build& b)
+{
+    const int32_t st = b.shape.adjust[0];
+    int32_t sweep = Trunc(double(b.shape.adjust[1]) - st) % 360;
+    if (sweep <= 0) {
+        sweep += 360;
+    }
+    const int32_t arc[] = {10800, 10800, Len(10800), Len(10800), Raw(st), Raw(st + sweep)};
+    int n = 0;
+    for (int32_t v : arc) {
+        b.words[n++] = v;
+    }
+    b.words[n++] = 10800;
+    b.words[n++] = 10800;
+    for (int32_t v : arc) {
+        b.words[n++] = v;
+    }
+    const _tagShapeSegment list[] = {S(kClockwiseAngleArc, 1), S(kNoLine), S(kLine, 1), S(kClose), S(kEnd),
+                                     S(kClockwiseAngleArc, 1), S(kNoFill), S(kEnd)};
+    int k = 0;
+    for (const _tagShapeSegment& e : list) {
+        b.segments[k++] = e;
+    }
+    b.outline = {b.words, static_cast<int16_t>(n / 2), b.segments, static_cast<int16_t>(k), nullptr, 0};
+}
+
+}  // namespace
+
+const Row kLeftBrace{.name = "LeftBrace",
+                     .binary = kBraceBinary,
+                     .binaryCount = Count(kBraceBinary),
+                     .adjust = BraceValues,
+                     .compute = LeftBraceOutline};
+const Row kRightBrace{.name = "RightBrace",
+                      .binary = kBraceBinary,
+                      .binaryCount = Count(kBraceBinary),
+                      .adjust = BraceValues,
+                      .compute = RightBraceOutline};
+const Row kBracketPair{.name = "BracketPair",
+                       .grid = Grid::Proportional,
+                       .binary = kBracketPairBinary,
+                       .binaryCount = Count(kBracketPairBinary),
+                       .compute = BracketPairOutline};
+const Row kBracePair{.name = "BracePair",
+                     .grid = Grid::Proportional,
+                     .binary = kBracePairBinary,
+                     .binaryCount = Count(kBracePairBinary),
+                     .compute = BracePairOutline};
+const Row kBlockArc{
+    .name = "BlockArc", .grid = Grid::ProportionalForDrawingML, .adjust = BlockArcValues, .compute = BlockArcOutline};
+const Row kArc{.name = "Arc", .adjust = EllipseArcValues, .compute = EllipseArcOutline};
+
+}  // namespace kdw_preset

@@ -1,0 +1,103 @@
+// The cloud and the thought-bubble callout: eleven arcs round the outline and ten short inner
+// arcs, stroked but not filled, in a 43200 square scaled to the pen's frame.
+#include <cmath>
+
+#include "kdw_preset_pen.h"
+
+namespace kdw_preset {
+
+namespace {
+
+// Arcs: radii, start and sweep (1/60000 degree); the outline starts at (3900, 14370).
+struct CloudArc {
+    double x, y;  // an inner arc's start (the outline's arcs run on from each other)
+    double wr, hr, st, sw;
+};
+constexpr CloudArc kCloudOutline[] = {{0, 0, 6753, 9190, -11429249, 7426832}, {0, 0, 5333, 7267, -8646143, 5396714},
+                                      {0, 0, 4365, 5945, -8748475, 5983381},  {0, 0, 4857, 6595, -7859164, 7034504},
+                                      {0, 0, 5333, 7273, -4722533, 6541615},  {0, 0, 6775, 9220, -2776035, 7816140},
+                                      {0, 0, 5785, 7867, 37501, 6842000},     {0, 0, 6752, 9215, 1347096, 6910353},
+                                      {0, 0, 7720, 10543, 3974558, 4542661},  {0, 0, 4360, 5918, -16496525, 8804134},
+                                      {0, 0, 4345, 5945, -14809710, 9151131}};
+constexpr CloudArc kCloudInner[] = {
+    {4693, 26177, 4345, 5945, 5204520, 1585770},   {6928, 34899, 4360, 5918, 4416628, 686848},
+    {16478, 39090, 6752, 9215, 8257449, 844866},   {28827, 34751, 6752, 9215, 387196, 959901},
+    {34129, 22954, 5785, 7867, -4217541, 4255042}, {41798, 15354, 5333, 7273, 1819082, 1665090},
+    {38324, 5426, 4857, 6595, -824660, 891534},    {29078, 3952, 4857, 6595, -8950887, 1091722},
+    {22141, 4720, 4365, 5945, -9809656, 1061181},  {14000, 5192, 6753, 9190, -4002417, 739161},
+    {4127, 15789, 6753, 9190, 9459261, 711490}};
+
+void CloudArcs(Pen& p, bool inner)
+{
+    const double sx = p.w / 43200, sy = p.h / 43200;
+    if (!inner) {
+        p.move(3900 * sx, 14370 * sy);
+        for (const CloudArc& a : kCloudOutline) {
+            p.arc(a.wr, a.hr, a.st / 60000, a.sw / 60000, sx, sy);
+        }
+        p.close();
+        p.end();
+        return;
+    }
+    p.noFill();
+    for (const CloudArc& a : kCloudInner) {
+        p.move(a.x * sx, a.y * sy);
+        p.arc(a.wr, a.hr, a.st / 60000, a.sw / 60000, sx, sy);
+    }
+    p.end();
+}
+
+void CloudOutline(Build& b)
+{
+    Pen p(b);
+    CloudArcs(p, false);
+    CloudArcs(p, true);
+    p.finish();
+}
+
+// The callout: the cloud and three bubbles from its edge towards the tip (s1, s2), the
+// tip's in the square grid.
+constexpr BinaryAdjust kCloudCalloutBinary[] = {{0, 1350}, {1, 25920}};
+constexpr DrawingMLAdjust kCloudCalloutDrawingML[] = {{0, 0, -20833, Pin::None, 0, 0, Base::One, 21600, 100000, 10800},
+                                                      {1, 1, 62500, Pin::None, 0, 0, Base::One, 21600, 100000, 10800}};
+void CloudCalloutOutline(Build& b)
+{
+    Pen p(b);
+    const double hc = p.w / 2, vc = p.h / 2;
+    const double xPos = b.shape.adjust[0] * p.w / 21600, yPos = b.shape.adjust[1] * p.h / 21600;
+    const double dxPos = xPos - hc, dyPos = yPos - vc;
+    const double angle = std::atan2(dyPos, dxPos);
+    const double ht = vc * std::cos(angle), wt = hc * std::sin(angle);
+    const double edge = std::atan2(wt, ht);
+    const double g6 = hc + hc * std::cos(edge) - xPos, g7 = vc + vc * std::sin(edge) - yPos;
+    const double g8 = std::hypot(g6, g7);
+    const double big = p.ss * 1800 / 21600, middle = p.ss * 1200 / 21600, small = p.ss * 600 / 21600;
+    const double g11 = (g8 - p.ss * 6600 / 21600) / 3;
+    const double g13 = g11 + big, g20 = p.ss * 4800 / 21600 + 2 * g11;
+    const double along = g8 > 0 ? 1 / g8 : 0;
+    CloudArcs(p, false);
+    const double bubbles[3][3] = {{xPos, yPos, small},
+                                  {g13 * g6 * along + xPos, g13 * g7 * along + yPos, middle},
+                                  {g20 * g6 * along + xPos, g20 * g7 * along + yPos, big}};
+    for (const auto& c : bubbles) {
+        p.move(c[0] + c[2], c[1]);
+        p.arc(c[2], c[2], 0, 360);
+        p.close();
+        p.end();
+    }
+    CloudArcs(p, true);
+    p.finish();
+}
+
+}  // namespace
+
+// The lowest arc passes the bottom edge by a hair, as the preset's own does.
+const Row kcloud{.name = "cloud", .drawingMLOnly = true, .compute = CloudOutline, .reach = 100};
+const Row kCloudCallout{.name = "CloudCallout",
+                        .binary = kCloudCalloutBinary,
+                        .binaryCount = Count(kCloudCalloutBinary),
+                        .drawingML = kCloudCalloutDrawingML,
+                        .drawingMLCount = Count(kCloudCalloutDrawingML),
+                        .compute = CloudCalloutOutline};
+
+}  // namespace kdw_preset

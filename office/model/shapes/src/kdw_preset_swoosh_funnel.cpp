@@ -1,0 +1,169 @@
+// The swoosh arrow, the funnel and the circular arrows.
+#include <algorithm>
+#include <cmath>
+
+#include "kdw_preset_pen.h"
+
+namespace kdw_preset {
+
+namespace {
+
+constexpr double kSwooshRadians = 3.141592653589793 / 180;
+
+// The swoosh: two quadratics from the bottom-left corner up to the head at the right; slot
+// 1 the head's shaft thickness (of the height), slot 2 the head's length.
+void SwooshOutline(Build& b)
+{
+    Pen p(b, true);
+    const double given1 = Given(b, 0, 25000);
+    const double a1 = PinTo(given1 <= 0 ? 1 : given1, 1, 75000);
+    const double a2 = PinTo(Given(b, 1, 16667), 0, std::trunc(70000 * p.w / p.ss));
+    Store(b, 0, p.h * a1 / 100000);
+    Store(b, 1, p.ss * a2 / 100000);
+    const double ad1 = b.shape.adjust[0], ad2 = b.shape.adjust[1];
+    const double ssd8 = p.ss / 8, alfa = 90.0 / 14 * kSwooshRadians;
+    const double xB = p.w - ad2, yB = ssd8;
+    const double dx0 = ssd8 * std::tan(alfa), xC = xB - dx0;
+    const double yF = yB + ad1, xF = xB + ad1 * std::tan(alfa);
+    const double xE = xF + dx0, yE = yF + ssd8;
+    const double yD = yE / 2 + p.h / 20;
+    p.move(0, p.h);
+    p.quad(p.w / 6, p.h / 3, xB, yB);
+    p.line(xC, 0);
+    p.line(p.w, yD);
+    p.line(xE, yE);
+    p.line(xF, yF);
+    p.quad(p.w / 4, yF + p.h / 12, 0, p.h);
+    p.close();
+    p.end();
+    p.finish();
+}
+
+// The funnel: the rim (an ellipse of the top half's height) open at the front down to the
+// spout's half ellipse, the rim's inside left open.
+void FunnelOutline(Build& b)
+{
+    Pen p(b, true);
+    const double hc = p.w / 2, wd2 = p.w / 2, hd4 = p.h / 4, d = p.ss / 20;
+    const double da =
+        std::atan2(hd4 * std::sin(8 * kSwooshRadians), wd2 * std::cos(8 * kSwooshRadians)) / kSwooshRadians;
+    const double rw3 = wd2 / 4, rh3 = hd4 / 4;
+    double x1 = 0, y1 = 0;
+    OnEllipse(hc, hd4, wd2, hd4, 180 - da, x1, y1);
+    p.move(x1, y1);
+    p.arc(wd2, hd4, 180 - da, 180 + 2 * da);
+    p.line(hc + rw3, p.h - rh3);
+    p.arc(rw3, rh3, 0, 180);
+    p.close();
+    // The rim's inside, the other way round in the same figure: a hole.
+    const double rw2 = std::max(0.0, wd2 - d), rh2 = std::max(0.0, hd4 - d);
+    p.move(hc - rw2, hd4);
+    p.arc(rw2, rh2, 180, -360);
+    p.close();
+    p.end();
+    p.finish();
+}
+
+// A circular arrow: a band of thickness th about the box's ellipse, from angle st clockwise
+// (sweep > 0) or counter-clockwise to its end, where the head of width aw starts and runs on
+// for its angular length to the tip.
+struct Circle {
+    double st, sweep, head, th, aw;
+};
+void CircularOutline(Build& b, const Circle& c)
+{
+    Pen p(b, true);
+    const double hc = p.w / 2, vc = p.h / 2;
+    const double aw = std::clamp(c.aw, 0.0, std::min(hc, vc)), th = std::clamp(c.th, 0.0, aw);
+    const double rcx = hc - aw / 2, rcy = vc - aw / 2;
+    const double sign = c.sweep >= 0 ? 1 : -1;
+    const double base = c.st + c.sweep;
+    const double tip = base + sign * std::min(std::fabs(c.head), 359.0);
+    auto at = [&](double r, double a, double& x, double& y) { OnEllipse(hc, vc, rcx + r, rcy + r, a, x, y); };
+    double x = 0, y = 0;
+    at(th / 2, c.st, x, y);
+    p.move(x, y);
+    p.arc(rcx + th / 2, rcy + th / 2, c.st, c.sweep);
+    for (const auto& [r, a] :
+         {std::pair{aw / 2, base}, std::pair{0.0, tip}, std::pair{-aw / 2, base}, std::pair{-th / 2, base}}) {
+        at(r, a, x, y);
+        p.line(x, y);
+    }
+    p.arc(rcx - th / 2, rcy - th / 2, base, -c.sweep);
+    p.close();
+    p.end();
+    p.finish();
+}
+double Degrees(double a) { return PinTo(a, 0, 21599999) / 60000; }
+double Clockwise(double from, double to)
+{
+    const double sweep = std::fmod(to - from + 720, 360);
+    return sweep == 0 ? 360 : sweep;
+}
+
+// Slots: 1 start, 2 end (degrees), 3 the head's width, 4 the band's thickness, 5 the head's
+// angular length; a binary s3 of 0 takes 5400.
+void CircularArrow(Build& b)
+{
+    KDWShape& s = b.shape;
+    Circle c{};
+    if (b.drawingML) {
+        const double a1 = PinTo(Given(b, 0, 12500), 0, 25000);
+        const double a5 = PinTo(Given(b, 4, 12500), 0, 25000);
+        const double head = Given(b, 1, 1142319) / 60000;
+        const double en = Degrees(PinTo(Given(b, 2, 20457681), 1, 21599999));
+        const double st = Degrees(Given(b, 3, 10800000));
+        const double ss = std::min(b.gridW, b.gridH);
+        c = {st, Clockwise(st, en), head, ss * a1 / 100000, 2 * ss * a5 / 100000};
+        Store(b, 0, st);
+        Store(b, 1, en);
+        Store(b, 2, c.aw);
+        Store(b, 3, c.th);
+        Store(b, 4, head);
+        CircularOutline(b, c);
+        return;
+    }
+    const double st = b.given(0) ? s.adjust[0] / 65536.0 : -180;
+    if (b.given(1)) {
+        s.adjust[1] = Trunc(s.adjust[1] / 65536.0);
+    }
+    const double en = b.given(1) ? s.adjust[1] : 0;
+    s.adjust[0] = Trunc(st);
+    if (s.adjust[2] == 0) {
+        s.adjust[2] = 5400;
+    }
+    // Binary angles run counter-clockwise from east: the band runs the other way.
+    c = {-st, Clockwise(-st, -en), 19, s.adjust[2] / 2.0, double(s.adjust[2])};
+    CircularOutline(b, c);
+}
+
+// The left circular arrow runs counter-clockwise from its start to its end.
+void LeftCircularArrow(Build& b)
+{
+    const double a1 = PinTo(Given(b, 0, 12500), 0, 25000);
+    const double a5 = PinTo(Given(b, 4, 12500), 0, 25000);
+    const double head = std::fabs(Given(b, 1, -1142319)) / 60000;
+    const double given3 = Given(b, 2, 1142319);
+    const double en = given3 < 60000 ? 0 : Degrees(given3);
+    const double st = Degrees(Given(b, 3, 10800000));
+    const double ss = b.gridShort;
+    const Circle c{st, -Clockwise(en, st), head, ss * a1 / 100000, 2 * ss * a5 / 100000};
+    Store(b, 0, c.th);
+    Store(b, 1, -head);
+    Store(b, 2, en);
+    Store(b, 3, st);
+    Store(b, 4, c.aw);
+    CircularOutline(b, c);
+}
+
+}  // namespace
+
+// A short head's far corner passes the right edge, as the preset's own does.
+const Row kswooshArrow{
+    .name = "swooshArrow", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = SwooshOutline, .reach = 300};
+const Row kFunnel{.name = "Funnel", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = FunnelOutline};
+const Row kCircularArrow{.name = "CircularArrow", .grid = Grid::ProportionalForDrawingML, .compute = CircularArrow};
+const Row kleftCircularArrow{
+    .name = "leftCircularArrow", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = LeftCircularArrow};
+
+}  // namespace kdw_preset

@@ -1,0 +1,260 @@
+// Signs and simple figures: the sun, the dodecagon, the multiplication and not-equal signs,
+// the can, the waves and the elliptic callout, written with the pen.
+#include <algorithm>
+#include <cmath>
+
+#include "kdw_preset_pen.h"
+
+namespace kdw_preset {
+
+namespace {
+
+constexpr double kSymbolDegree = 3.141592653589793 / 180;
+
+// The sun: eight rays about a disc, from the disc's inset s1 (grid units, both sources).
+constexpr BinaryAdjust kSunBinary[] = {{0, 5400, true, 2700, 10125}};
+void SunInset(Build& b)
+{
+    if (b.drawingML) {
+        const double a = Given(b, 0, 25000);
+        Store(b, 0, a < 12500 ? 2700 : std::min(a, 46875.0) * 21600 / 100000);
+    }
+}
+// The rays' corners in 1/100000 of the box, from the disc's radius g0 (the preset's own
+// guides, named as there).
+void SunOutline(Build& b)
+{
+    Pen p(b, true);
+    const double a = b.shape.adjust[0] * 100000.0 / 21600;
+    const double g0 = 50000 - a;
+    const double g1 = g0 * 30274 / 32768, g2 = g0 * 12540 / 32768;
+    const double g5 = 50000 - g1, g6 = 50000 - g2;
+    const double g10 = g5 * 3 / 4, g11 = g6 * 3 / 4;
+    const double g12 = g10 + 3662, g13 = g11 + 3662, g14 = g11 + 12500;
+    const double g15 = 100000 - g10, g16 = 100000 - g12, g17 = 100000 - g13, g18 = 100000 - g14;
+    auto X = [&](double g) { return p.w * g / 100000; };
+    auto Y = [&](double g) { return p.h * g / 100000; };
+    const double ox1 = p.w * 18436 / 21600, oy1 = p.h * 3163 / 21600, ox2 = p.w * 3163 / 21600,
+                 oy2 = p.h * 18436 / 21600;
+    const double rays[8][6] = {
+        {p.w, p.h / 2, X(g15), Y(g18), X(g15), Y(g14)}, {ox1, oy1, X(g16), Y(g13), X(g17), Y(g12)},
+        {p.w / 2, 0, X(g18), Y(g10), X(g14), Y(g10)},   {ox2, oy1, X(g13), Y(g12), X(g12), Y(g13)},
+        {0, p.h / 2, X(g10), Y(g14), X(g10), Y(g18)},   {ox2, oy2, X(g12), Y(g17), X(g13), Y(g16)},
+        {p.w / 2, p.h, X(g14), Y(g15), X(g18), Y(g15)}, {ox1, oy2, X(g17), Y(g16), X(g16), Y(g17)}};
+    for (const auto& r : rays) {
+        p.move(r[0], r[1]);
+        p.line(r[2], r[3]);
+        p.line(r[4], r[5]);
+        p.close();
+        p.end();
+    }
+    p.ellipse(p.w / 2, p.h / 2, X(g0), Y(g0));
+    p.close();
+    p.end();
+    p.finish();
+}
+
+constexpr int32_t kDodecagonWords[] = {0,     7906,  2894,  2894,  7906,  0,     13694, 0,
+                                       18706, 2894,  21600, 7906,  21600, 13694, 18706, 18706,
+                                       13694, 21600, 7906,  21600, 2894,  18706, 0,     13694};
+
+// The multiplication sign: two bars of thickness adj1 along the box's diagonals.
+void MultiplyOutline(Build& b)
+{
+    Pen p(b, true);
+    const double a1 = PinTo(Given(b, 0, 23520), 0, 51965);
+    Store(b, 0, p.ss * a1 / 100000);
+    const double th = b.shape.adjust[0];
+    const double a = std::atan2(p.h, p.w);
+    const double sa = std::sin(a), ca = std::cos(a), ta = std::tan(a);
+    const double dl = std::hypot(p.w, p.h);
+    const double lM = dl - dl * 51965 / 100000;
+    const double xM = ca * lM / 2, yM = sa * lM / 2;
+    const double xA = xM - sa * th / 2, yA = yM + ca * th / 2;
+    const double xB = xM + sa * th / 2, yB = yM - ca * th / 2;
+    const double hc = p.w / 2, vc = p.h / 2;
+    const double yC = (hc - xB) * ta + yB;
+    const double xD = p.w - xB, xE = p.w - xA;
+    const double xFE = (vc - yA) / ta;
+    const double xF = xE - xFE, xL = xA + xFE;
+    const double yG = p.h - yA, yH = p.h - yB, yI = p.h - yC;
+    const double xy[] = {xA, yA, xB, yB, hc, yC, xD, yB, xE, yA, xF, vc,
+                         xE, yG, xD, yH, hc, yI, xB, yH, xA, yG, xL, vc};
+    p.figure(xy, 12);
+    p.finish();
+}
+
+// The not-equal sign: the equals sign's two bars crossed by a slanted bar at adj2 degrees.
+void NotEqualOutline(Build& b)
+{
+    Pen p(b, true);
+    const double a1 = PinTo(Given(b, 0, 23520), 0, 50000);
+    const double crAng = PinTo(Given(b, 1, 6600000), 4200000, 6600000);
+    const double a3 = PinTo(Given(b, 2, 11760), 0, 100000 - 2 * a1);
+    Store(b, 0, p.h * a1 / 100000);
+    Store(b, 1, crAng / 60000);
+    Store(b, 2, p.h * a3 / 200000);
+    const double dy1 = b.shape.adjust[0], dy2 = b.shape.adjust[2];
+    const double hc = p.w / 2, vc = p.h / 2, hd2 = p.h / 2;
+    const double dx1 = p.w * 73490 / 200000;
+    const double x1 = hc - dx1, x8 = hc + dx1;
+    const double y2 = vc - dy2, y3 = vc + dy2, y1 = y2 - dy1, y4 = y3 + dy1;
+    const double cadj2 = (crAng - 5400000) / 60000;
+    const double xadj2 = hd2 * std::tan(cadj2 * kSymbolDegree);
+    const double len = std::hypot(xadj2, hd2);
+    const double bhw = len * dy1 / hd2;
+    const double x7 = hc + xadj2 - bhw / 2;
+    const double x6 = x7 - xadj2 * y1 / hd2, x5 = x7 - xadj2 * y2 / hd2, x4 = x7 - xadj2 * y3 / hd2,
+                 x3 = x7 - xadj2 * y4 / hd2;
+    const double rx7 = x7 + bhw, rx6 = x6 + bhw, rx5 = x5 + bhw, rx4 = x4 + bhw, rx3 = x3 + bhw;
+    const double dx7 = dy1 * hd2 / len;
+    const double rx = cadj2 > 0 ? x7 + dx7 : rx7;
+    const double lx = cadj2 > 0 ? x7 : rx7 - dx7;
+    const double dy3 = dy1 * xadj2 / len;
+    const double ry = cadj2 > 0 ? dy3 : 0;
+    const double ly = cadj2 > 0 ? 0 : -dy3;
+    const double xy[] = {x1,  y1, x6,  y1, lx, ly, rx, ry, rx6, y1, x8,       y1,       x8,       y2,
+                         rx5, y2, rx4, y3, x8, y3, x8, y4, rx3, y4, p.w - lx, p.h - ly, p.w - rx, p.h - ry,
+                         x3,  y4, x1,  y4, x1, y3, x4, y3, x5,  y2, x1,       y2};
+    p.figure(xy, 20);
+    p.finish();
+}
+
+// The can: its body with the front half of the lid's rim, then the lid, lighter. Slot 1 is
+// the lid's height in the square grid.
+constexpr BinaryAdjust kCanBinary[] = {{0, 5400}};
+constexpr DrawingMLAdjust kCanDrawingML[] = {{0, 0, 25000, Pin::TimesRh, 0, 50000, Base::PerRh, 21600, 100000}};
+constexpr int32_t kCanShading[] = {1};
+void CanOutline(Build& b)
+{
+    Pen p(b, true);
+    const double y1 = b.shape.adjust[0] / 2.0, y3 = p.h - y1, rx = p.w / 2;
+    p.move(0, y1);
+    p.arc(rx, y1, 180, -180);
+    p.line(p.w, y3);
+    p.arc(rx, y1, 0, 180);
+    p.close();
+    p.end();
+    p.move(0, y1);
+    p.arc(rx, y1, 180, 360);
+    p.close();
+    p.end();
+    p.finish();
+}
+
+// The wave: slot 1 the amplitude, slot 2 the horizontal shift about 10800.
+constexpr BinaryAdjust kWaveBinary[] = {{0, 2809, true, 0, 4460}, {1, 10800, true, 8640, 12960}};
+void WaveValues(Build& b)
+{
+    if (b.drawingML) {
+        const double a1 = Given(b, 0, 12500), a2 = Given(b, 1, 0);
+        Store(b, 0, a1 < 0 ? 0 : std::min(a1, 20000.0) * 21600 / 100000);
+        Store(b, 1, a2 < -10000 ? 8640 : std::trunc(std::min(a2, 10000.0) * 21600 / 100000) + 10800);
+    }
+}
+// One or two periods along the top and bottom, shifted by of2 (negative: to the left).
+void Waves(Build& b, double y1, double of2, int periods)
+{
+    Pen p(b, true);
+    const double dy2 = y1 * 10 / 3;
+    const double y2 = y1 - dy2, y3 = y1 + dy2, y4 = p.h - y1, y5 = y4 - dy2, y6 = y4 + dy2;
+    const double dx2 = of2 > 0 ? 0 : of2, dxEnd = of2 > 0 ? of2 : 0;
+    const double x2 = -dx2, xEnd = p.w - dxEnd, x9 = dxEnd, x15 = p.w + dx2;
+    const double step = (xEnd - x2) / periods;
+    p.move(x2, y1);
+    for (int k = 0; k < periods; ++k) {
+        const double s = x2 + k * step;
+        p.cubic(s + step / 3, y2, s + 2 * step / 3, y3, s + step, y1);
+    }
+    p.line(x15, y4);
+    for (int k = periods; k > 0; --k) {
+        const double s = x9 + k * step;
+        p.cubic(s - step / 3, y6, s - 2 * step / 3, y5, s - step, y4);
+    }
+    p.close();
+    p.end();
+    p.finish();
+}
+void WaveOutline(Build& b) { Waves(b, b.shape.adjust[0], 2.0 * (b.shape.adjust[1] - 10800), 1); }
+
+constexpr BinaryAdjust kDoubleWaveBinary[] = {{0, 1400}};
+void DoubleWaveValues(Build& b)
+{
+    if (b.drawingML) {
+        const double a1 = PinTo(Given(b, 0, 6250), 0, 12500);
+        const double a2 = PinTo(Given(b, 1, 0), -10000, 10000);
+        Store(b, 0, b.gridH * a1 / 100000);
+        Store(b, 1, b.gridW * a2 / 100000);
+    } else {
+        b.shape.adjust[1] = b.given(1) ? Trunc(double(b.shape.adjust[1]) - 10800) : 0;
+    }
+    b.shape.adjust[2] = Trunc(2.0 * b.shape.adjust[1]);
+}
+void DoubleWaveOutline(Build& b) { Waves(b, b.shape.adjust[0], b.shape.adjust[2], 2); }
+
+// The elliptic callout: the ellipse opened 11 degrees either side of the tip's direction
+// (in the square grid, where the ellipse is a circle), the wedge to the tip (s1, s2).
+constexpr BinaryAdjust kWedgeEllipseBinary[] = {{0, 1350}, {1, 25920}};
+constexpr DrawingMLAdjust kWedgeEllipseDrawingML[] = {{0, 0, -20833, Pin::None, 0, 0, Base::One, 21600, 100000, 10800},
+                                                      {1, 1, 62500, Pin::None, 0, 0, Base::One, 21600, 100000, 10800}};
+void WedgeEllipseOutline(Build& b)
+{
+    Pen p(b, true);
+    const double tx = b.shape.adjust[0], ty = b.shape.adjust[1];
+    const double pang = std::atan2(ty - 10800, tx - 10800) / kSymbolDegree;
+    const double x1 = 10800 + 10800 * std::cos((pang + 11) * kSymbolDegree);
+    const double y1 = 10800 + 10800 * std::sin((pang + 11) * kSymbolDegree);
+    const double x2 = 10800 + 10800 * std::cos((pang - 11) * kSymbolDegree);
+    const double y2 = 10800 + 10800 * std::sin((pang - 11) * kSymbolDegree);
+    p.move(x1, y1);
+    p.line(tx, ty);
+    p.line(x2, y2);
+    p.arc(10800, 10800, pang - 11, -338);
+    p.close();
+    p.end();
+    p.finish();
+}
+
+}  // namespace
+
+const Row kSun{
+    .name = "Sun", .binary = kSunBinary, .binaryCount = Count(kSunBinary), .adjust = SunInset, .compute = SunOutline};
+const Row kdodecagon{.name = "dodecagon", .drawingMLOnly = true, .binaryOutline = Polygon(kDodecagonWords)};
+// The thickest bars' corners pass the sides of a narrow box, as the preset's do.
+const Row kmathMultiply{.name = "mathMultiply",
+                        .drawingMLOnly = true,
+                        .grid = Grid::Proportional,
+                        .compute = MultiplyOutline,
+                        .reach = 400};
+const Row kmathNotEqual{
+    .name = "mathNotEqual", .drawingMLOnly = true, .grid = Grid::Proportional, .compute = NotEqualOutline};
+const Row kCan{.name = "Can",
+               .binary = kCanBinary,
+               .binaryCount = Count(kCanBinary),
+               .drawingML = kCanDrawingML,
+               .drawingMLCount = Count(kCanDrawingML),
+               .shading = kCanShading,
+               .shadingCount = Count(kCanShading),
+               .compute = CanOutline};
+const Row kWave{.name = "Wave",
+                .binary = kWaveBinary,
+                .binaryCount = Count(kWaveBinary),
+                .adjust = WaveValues,
+                .compute = WaveOutline,
+                .reach = 14400};
+const Row kDoubleWave{.name = "DoubleWave",
+                      .grid = Grid::ProportionalForWideDrawingML,
+                      .binary = kDoubleWaveBinary,
+                      .binaryCount = Count(kDoubleWaveBinary),
+                      .adjust = DoubleWaveValues,
+                      .compute = DoubleWaveOutline,
+                      .reach = 30000};
+const Row kWedgeEllipseCallout{.name = "WedgeEllipseCallout",
+                               .binary = kWedgeEllipseBinary,
+                               .binaryCount = Count(kWedgeEllipseBinary),
+                               .drawingML = kWedgeEllipseDrawingML,
+                               .drawingMLCount = Count(kWedgeEllipseDrawingML),
+                               .flags = 4,
+                               .compute = WedgeEllipseOutline};
+
+}  // namespace kdw_preset
