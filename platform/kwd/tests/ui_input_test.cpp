@@ -226,6 +226,47 @@ TEST_F(InputTest, TheKeypadsCommandButtonsTakeTheBottomRowOnlyWhenBothAreSetAndS
     });
 }
 
+TEST_F(InputTest, AMessageBoxOverTheKeypadTakesItsTapsAndTheBackKey)
+{
+    EditField* field = nullptr;
+    host.Call([&] {
+        field = new EditField();
+        field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 10);
+        field->AddTextEventListener(recorder);
+        form->AddControl(*field);
+    });
+    ASSERT_TRUE(host.Tap(100, 180));
+    for (bool byBack : {false, true}) {
+        SCOPED_TRACE(byBack ? "back key" : "tap");
+        std::atomic<int> answer{-1};
+        std::atomic<bool> showing{false};
+        std::thread app([&] {
+            host.Call([&] {
+                showing = true;
+                MessageBox box;
+                box.Construct(L"", L"Stop?", MSGBOX_STYLE_OK);
+                int result = -1;
+                box.ShowAndWait(result);
+                answer = result;
+            });
+        });
+        ASSERT_TRUE(host.WaitFor([&] { return showing.load(); }));
+        host.Call([] {});
+        // The box's OK (y 478 to 558) lies over the keypad's first rows (from y 473).
+        byBack ? host.Key(KEY_BACK) : host.Tap(240, 520);
+        if (answer == -1) {
+            host.Key(KEY_BACK);  // closes the keypad of a platform that lets it take the box's input
+            host.Key(KEY_BACK);
+        }
+        app.join();
+        EXPECT_EQ(byBack ? MSGBOX_RESULT_CLOSE : MSGBOX_RESULT_OK, answer.load());
+        host.Call([&] {
+            EXPECT_TRUE(field->IsKeypadOpened());
+            EXPECT_TRUE(field->GetText().IsEmpty());
+        });
+    }
+}
+
 TEST_F(InputTest, DragMovesAScrollPanelAndCancelsThePress)
 {
     ScrollPanel* panel = nullptr;

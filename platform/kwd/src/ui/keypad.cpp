@@ -77,8 +77,8 @@ std::vector<Keypad::Key> Keypad::Keys() const
         keys.push_back({Graphics::Rectangle(0, bottom, keyWidth * 3, rowHeight), left, Key::LeftCommand});
         keys.push_back({Graphics::Rectangle(keyWidth * 3, bottom, keyWidth * 2, rowHeight), "space", Key::Space});
         keys.push_back({Graphics::Rectangle(keyWidth * 5, bottom, keyWidth * 2, rowHeight), "del", Key::Delete});
-        keys.push_back(
-            {Graphics::Rectangle(keyWidth * 7, bottom, area.width - keyWidth * 7, rowHeight), right, Key::RightCommand});
+        keys.push_back({Graphics::Rectangle(keyWidth * 7, bottom, area.width - keyWidth * 7, rowHeight), right,
+                        Key::RightCommand});
         return keys;
     }
     keys.push_back({Graphics::Rectangle(0, bottom, keyWidth * 2, rowHeight), "hide", Key::Hide});
