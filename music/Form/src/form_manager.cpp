@@ -7,6 +7,8 @@
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
 #include "music/form/player_form.h"
+#include "music/form/sign_in_form.h"
+#include "music/form/sign_up_form.h"
 #include "music/util/log.h"
 
 namespace {
@@ -165,7 +167,12 @@ BaseForm* FormManager::Create(FormType type) const
     if (found != Factories().end()) {
         return found->second();
     }
-    return type == FORM_TYPE_PLAYER ? new PlayerForm() : nullptr;
+    switch (type) {
+        case FORM_TYPE_PLAYER: return new PlayerForm();
+        case FORM_TYPE_SIGN_IN: return new SignInForm();
+        case FORM_TYPE_SIGN_UP: return new SignUpForm();
+        default: return nullptr;
+    }
 }
 
 std::uint32_t FormManager::GetResGroupToLoad(FormType type)
