@@ -12,6 +12,7 @@
 #include "kwd/security/protected_storage.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/frame.h"
+#include "kwd/ui/controls/header_footer.h"
 #include "kwdhost/golden.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
@@ -39,6 +40,7 @@ struct AccountSetup {
     bool basketId = true;
     bool basketLoaded = true;
     std::string storedLoginId;
+    std::string profile = AppSetup().profile;
 };
 
 nlohmann::json ErrorReply(int status, const std::string& code)
@@ -52,7 +54,7 @@ nlohmann::json ErrorReply(int status, const std::string& code)
 class AccountScreen {
 public:
     explicit AccountScreen(const AccountSetup& setup = AccountSetup())
-        : app(AppSetup()), fixture(app.host.DeviceFolder())
+        : app(AppSetup{setup.profile, {}, true, AppSetup().disclaimer}), fixture(app.host.DeviceFolder())
     {
         FormManager::RegisterForm(FORM_TYPE_SIGN_IN, &MakeSignInForm);
         FormManager::RegisterForm(FORM_TYPE_SIGN_UP, &MakeSignUpForm);
@@ -169,11 +171,13 @@ public:
         app.OnApp([&] { in = DataManager::ms_this->IsSignedIn(); });
         return in;
     }
-    // Whether a modal box with the text was shown since the last look.
+    // Whether a modal box with the text was shown after the one found last.
     bool BoxShown(const std::string& text)
     {
-        for (const std::string& line : app.LogLines()) {
-            if (line.find("Message box: " + text) != std::string::npos) {
+        const std::vector<std::string> lines = app.LogLines();
+        for (std::size_t i = boxesSeen_; i < lines.size(); ++i) {
+            if (lines[i].find("Message box: " + text) != std::string::npos) {
+                boxesSeen_ = i + 1;
                 return true;
             }
         }
@@ -210,8 +214,43 @@ public:
         return false;
     }
 
+    // An open keypad of the sign-up screen, which covers its lower part, closed.
+    bool CloseSignUpKeypad()
+    {
+        bool keypad = false;
+        app.OnApp([&] {
+            if (auto* form = dynamic_cast<SignUpForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm())) {
+                keypad = form->GetEmailField()->IsKeypadOpened() || form->GetPasswordField()->IsKeypadOpened() ||
+                         form->GetConfirmField()->IsKeypadOpened();
+            }
+        });
+        return !keypad || app.host.Key(Kwd::Ui::KEY_BACK);
+    }
+    // The sign-up screen's panel moved to its end, where a long description puts the tick box
+    // and the terms link.
+    void ScrollSignUpToEnd()
+    {
+        app.OnApp([&] {
+            if (auto* form = dynamic_cast<SignUpForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm())) {
+                static_cast<Kwd::Ui::Controls::ScrollPanel*>(form->GetTermsLink()->GetParent())->ScrollToBottom();
+            }
+        });
+    }
+    bool TapFooterItem()
+    {
+        if (!CloseSignUpKeypad()) {
+            return false;
+        }
+        Kwd::Graphics::Rectangle r;
+        app.OnApp([&] { r = FormManager::ms_this->m_pFrame->GetCurrentForm()->GetFooter()->ScreenBounds(); });
+        return app.host.Tap(r.x + 60, r.y + r.height / 2);
+    }
+
     AppHarness app;
     MelvoraFixture fixture;
+
+private:
+    std::size_t boxesSeen_ = 0;
 };
 
 }  // namespace
@@ -248,8 +287,8 @@ TEST(SignInForm, ASignInSignsTheThreeCallsAndKeepsOnlyWhatTheUserChose)
         ASSERT_TRUE(screen.app.host.Tap(10, kCommandRowY));
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == row.endsOn; }));
 
-        for (const char* path : {"/1.2/oauth/requesttoken", "/1.2/oauth/requestToken/authorise",
-                                 "/1.2/oauth/accesstoken"}) {
+        for (const char* path :
+             {"/1.2/oauth/requesttoken", "/1.2/oauth/requestToken/authorise", "/1.2/oauth/accesstoken"}) {
             const auto sent = screen.fixture.RequestsTo(path);
             ASSERT_EQ(sent.size(), 1u) << path;
             EXPECT_TRUE(sent[0]["oauth"]["ok"].get<bool>()) << path << ": " << sent[0]["oauth"]["reason"];
@@ -288,7 +327,9 @@ TEST(SignInForm, TheRememberBoxIsWrittenAtOnceAndCancelLeavesSignedOut)
         screen.app.OnApp([&] { value = Util::GetRegValue(String(SignInForm::kRememberKey), -1); });
         return value;
     };
-    auto markShown = [&] { return screen.On<SignInForm>([](SignInForm& f) { return f.GetCheckMark()->GetShowState(); }); };
+    auto markShown = [&] {
+        return screen.On<SignInForm>([](SignInForm& f) { return f.GetCheckMark()->GetShowState(); });
+    };
     EXPECT_FALSE(markShown());
     // The box, then the tick laid over it, each toggle.
     ASSERT_TRUE(screen.TapControl(screen.On<SignInForm>([](SignInForm& f) { return f.GetCheckBox(); })));
@@ -360,11 +401,13 @@ TEST(SignInForm, EachFailureNamesItsCauseAndLeavesTheUserSignedOut)
          "a@b.example",
          kPassword,
          {{"/1.2/oauth/accesstoken",
-           {{"body", "<response status=\"ok\"><oauth_access_token><oauth_token>t</oauth_token>"
-                     "</oauth_access_token></response>"}}}},
+           {{"body",
+             "<response status=\"ok\"><oauth_access_token><oauth_token>t</oauth_token>"
+             "</oauth_access_token></response>"}}}},
          SignInForm::POPUP_EMAIL,
          "STR_SIGN_IN_MSG_ERROR"},
-        // Last, as its held answer is let go only after it: the authorisation carries the password: sent once, it fails at its time-out.
+        // Last, as its held answer is let go only after it: the authorisation carries the password: sent once, it fails
+        // at its time-out.
         {"no answer",
          "a@b.example",
          kPassword,
@@ -431,14 +474,34 @@ TEST(SignInForm, TheBasketIsPreparedOnlyWhenMissingAndItsFailureEndsTheApp)
         {"no basket: created", {false, false, ""}, "/1.2/basket/create", nullptr, {}, true, false},
         {"not loaded: asked for", {true, false, ""}, "/1.2/basket", nullptr, {}, true, false},
         {"loaded: nothing asked", {true, true, ""}, "", nullptr, {}, true, false},
-        {"basket id refused", {true, false, ""}, "/1.2/basket", ErrorReply(200, "7001"),
-         {"STR_INVALID_INFO_OR_BASKETID_MSG"}, false, true},
-        {"info failed otherwise", {true, false, ""}, "/1.2/basket", ErrorReply(500, "7002"),
-         {"STR_NETWORK_ERROR", "STR_APPLICATION_WILL_BE_CLOSED"}, true, true},
-        {"create failed, box closed by back", {false, false, ""}, "/1.2/basket/create", ErrorReply(500, "1"),
-         {"STR_NETWORK_ERROR", "STR_APPLICATION_WILL_BE_CLOSED"}, true, false},
-        {"create unreadable, OK", {false, false, ""}, "/1.2/basket/create", {{"body", "<response status=\"ok\">"}},
-         {"STR_NETWORK_ERROR", "STR_APPLICATION_WILL_BE_CLOSED"}, true, true},
+        {"basket id refused",
+         {true, false, ""},
+         "/1.2/basket",
+         ErrorReply(200, "7001"),
+         {"STR_INVALID_INFO_OR_BASKETID_MSG"},
+         false,
+         true},
+        {"info failed otherwise",
+         {true, false, ""},
+         "/1.2/basket",
+         ErrorReply(500, "7002"),
+         {"STR_NETWORK_ERROR", "STR_APPLICATION_WILL_BE_CLOSED"},
+         true,
+         true},
+        {"create failed, box closed by back",
+         {false, false, ""},
+         "/1.2/basket/create",
+         ErrorReply(500, "1"),
+         {"STR_NETWORK_ERROR", "STR_APPLICATION_WILL_BE_CLOSED"},
+         true,
+         false},
+        {"create unreadable, OK",
+         {false, false, ""},
+         "/1.2/basket/create",
+         {{"body", "<response status=\"ok\">"}},
+         {"STR_NETWORK_ERROR", "STR_APPLICATION_WILL_BE_CLOSED"},
+         true,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -448,9 +511,9 @@ TEST(SignInForm, TheBasketIsPreparedOnlyWhenMissingAndItsFailureEndsTheApp)
             screen.fixture.Script(row.path, nlohmann::json::array({row.answer}));
         } else if (!row.path.empty()) {
             screen.fixture.Script(row.path, nlohmann::json::array({{{"body",
-                                                                      "<?xml version=\"1.0\"?>\n<response "
-                                                                      "status=\"ok\"><basket id=\"B2\"><basketItems/>"
-                                                                      "</basket></response>"}}}));
+                                                                     "<?xml version=\"1.0\"?>\n<response "
+                                                                     "status=\"ok\"><basket id=\"B2\"><basketItems/>"
+                                                                     "</basket></response>"}}}));
         }
         screen.app.Open(FORM_TYPE_SIGN_IN);
         if (row.path.empty()) {
@@ -469,7 +532,6 @@ TEST(SignInForm, TheBasketIsPreparedOnlyWhenMissingAndItsFailureEndsTheApp)
         }
         const std::string expected = screen.TextsOf(row.box);
         ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown(expected); }));
-        EXPECT_TRUE(screen.BoxShown(expected));
         EXPECT_EQ(screen.PopupId(), 0);
         EXPECT_EQ(fs::exists(screen.app.host.HostPath("/Home/basket.xml")), row.fileKept);
         if (row.pressOk) {
@@ -492,4 +554,150 @@ TEST(SignInForm, TheScreenMatchesItsPicture)
     const std::string shot = screen.app.host.DeviceFolder() + "/sign_in.png";
     ASSERT_TRUE(screen.app.host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/sign_in.png"));
+}
+
+TEST(SignUpForm, TheChecksRunInOrderAndNothingIsSentUntilAllPass)
+{
+    struct Row {
+        const char* email;
+        const char* password;
+        const char* confirm;
+        bool agree;
+        int popup;  // 0: all checks pass
+        const char* message;
+    };
+    const Row rows[] = {
+        {"", "pw", "pw", true, SignUpForm::POPUP_ENTER_EMAIL, "STR_SIGN_UP_MSG_ENTER_EMAIL"},
+        {"ab", "pw", "pw", true, SignUpForm::POPUP_EMAIL_NOT_VALID, "STR_SIGN_UP_MSG_EMAIL_NOT_VALID"},
+        {"@ab", "pw", "pw", true, SignUpForm::POPUP_EMAIL_NOT_VALID, "STR_SIGN_UP_MSG_EMAIL_NOT_VALID"},
+        {"ab@", "pw", "pw", true, SignUpForm::POPUP_EMAIL_NOT_VALID, "STR_SIGN_UP_MSG_EMAIL_NOT_VALID"},
+        {"a@@b", "", "pw", true, SignUpForm::POPUP_ENTER_PASSWORD, "STR_ENTER_PASSWD"},
+        {"a@b", "pw", "", true, SignUpForm::POPUP_CONFIRM_PASSWORD, "STR_ENTER_AND_CONFIRM_PASSWORD"},
+        {"a@b", "pw", "PW", true, SignUpForm::POPUP_NOT_MATCH, "STR_SIGN_UP_MSG_PASSWD_NOT_MATCH"},
+        {"a@b", "pw", "pw", false, SignUpForm::POPUP_AGREE_TERMS, "STR_SIGN_UP_MSG_AGREE_TERMS"},
+        {"new@mail.example", kPassword, kPassword, true, 0, "STR_SIGN_UP_MSG_SUCCESS"},
+    };
+    AccountScreen screen;
+    screen.app.Open(FORM_TYPE_SIGN_UP);
+    ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_SIGN_UP);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.email + std::string(" ") + row.message);
+        screen.app.OnApp([&] {
+            auto* form = dynamic_cast<SignUpForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
+            form->GetEmailField()->SetText(String(row.email));
+            form->GetPasswordField()->SetText(String(row.password));
+            form->GetConfirmField()->SetText(String(row.confirm));
+        });
+        ASSERT_TRUE(screen.CloseSignUpKeypad());
+        screen.ScrollSignUpToEnd();
+        if ((screen.On<SignUpForm>([](SignUpForm& f) { return f.GetAgreeFlag(); }) == 1) != row.agree) {
+            ASSERT_TRUE(screen.TapControl(screen.On<SignUpForm>([](SignUpForm& f) { return f.GetCheckBox(); })));
+        }
+        ASSERT_TRUE(screen.TapFooterItem());
+        // What was typed reaches the data manager before any check.
+        std::string held;
+        screen.app.OnApp([&] { held = DataManager::ms_this->GetLoginId().ToUtf8(); });
+        EXPECT_EQ(held, row.email);
+        if (row.popup != 0) {
+            ASSERT_EQ(screen.PopupId(), row.popup);
+            EXPECT_EQ(screen.PopupText(), screen.TextOf(row.message));
+            ASSERT_TRUE(screen.TapPopupButton());
+            EXPECT_TRUE(screen.fixture.RequestsTo("/1.2/user/signup").empty());
+            continue;
+        }
+        // The account is made, the box says so, and the sign-in with it follows.
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf(row.message)); }));
+        ASSERT_TRUE(screen.TapBoxOk());
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_MY_PAGE; }));
+        const auto sent = screen.fixture.RequestsTo("/1.2/user/signup");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_TRUE(sent[0]["oauth"]["ok"].get<bool>()) << sent[0]["oauth"]["reason"];
+        EXPECT_EQ(sent[0]["method"], "POST");
+        EXPECT_EQ(sent[0]["scheme"], "https");
+        const auto params = sent[0]["params"];
+        EXPECT_NE(std::find(params.begin(), params.end(), nlohmann::json::array({"emailAddress", row.email})),
+                  params.end());
+        EXPECT_EQ(screen.fixture.RequestsTo("/1.2/oauth/accesstoken").size(), 1u);
+        EXPECT_TRUE(screen.SignedIn());
+        EXPECT_EQ(screen.Registry(SignInForm::kLoginIdKey), "(none)");
+        EXPECT_FALSE(screen.LogHolds(kPassword));
+    }
+}
+
+TEST(SignUpForm, ATakenAddressOrAFailedCallIsToldAndTheFieldsStay)
+{
+    struct Row {
+        const char* name;
+        std::string path;
+        nlohmann::json answer;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"address taken", "/1.2/user/signup", ErrorReply(200, "2003"), "STR_EMAIL_ADDRESS_ALREADY_REGISTERED"},
+        {"sign-up refused otherwise", "/1.2/user/signup", ErrorReply(500, "2004"), "STR_NETWORK_CONNECTION_ERROR_MSG"},
+        {"the sign-in after it fails", "/1.2/oauth/accesstoken", ErrorReply(500, "1"),
+         "STR_NETWORK_CONNECTION_ERROR_MSG"},
+    };
+    AccountScreen screen;
+    screen.app.Open(FORM_TYPE_SIGN_UP);
+    screen.ScrollSignUpToEnd();
+    ASSERT_TRUE(screen.TapControl(screen.On<SignUpForm>([](SignUpForm& f) { return f.GetCheckBox(); })));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        screen.fixture.Script(row.path, nlohmann::json::array({row.answer}));
+        screen.app.OnApp([&] {
+            auto* form = dynamic_cast<SignUpForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm());
+            form->GetEmailField()->SetText(String(L"taken@mail.example"));
+            form->GetPasswordField()->SetText(String(kPassword));
+            form->GetConfirmField()->SetText(String(kPassword));
+        });
+        ASSERT_TRUE(screen.TapFooterItem());
+        if (row.path != "/1.2/user/signup") {
+            ASSERT_TRUE(
+                screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf("STR_SIGN_UP_MSG_SUCCESS")); }));
+            ASSERT_TRUE(screen.TapBoxOk());
+        }
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf(row.message)); }));
+        ASSERT_TRUE(screen.TapBoxOk());
+        screen.app.OnApp([] {});
+        EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_SIGN_UP);
+        EXPECT_EQ(screen.PopupId(), 0);
+        EXPECT_FALSE(screen.SignedIn());
+        std::string code = "?";
+        screen.app.OnApp([&] { code = DataManager::ms_this->GetErrorCode().ToUtf8(); });
+        EXPECT_EQ(code, "");
+        EXPECT_EQ(screen.On<SignUpForm>([](SignUpForm& f) { return f.GetEmailField()->GetText().ToUtf8(); }),
+                  "taken@mail.example");
+    }
+}
+
+TEST(SignUpForm, TheTermsLinkOpensThePartnersPageWhereABrowserIs)
+{
+    for (bool browser : {true, false}) {
+        SCOPED_TRACE(browser ? "browser" : "none");
+        AccountSetup setup;
+        if (browser) {
+            setup.profile += "[appcontrol-standins]\nkwd.appcontrol.BROWSER=Succeeded\n";
+        }
+        AccountScreen screen(setup);
+        screen.app.Open(FORM_TYPE_SIGN_UP);
+        screen.ScrollSignUpToEnd();
+        ASSERT_TRUE(screen.TapControl(screen.On<SignUpForm>([](SignUpForm& f) { return f.GetTermsLink(); })));
+        screen.app.host.RunUntilIdle();
+        const std::vector<std::string> expected = {
+            "orvane\tkwd.appcontrol.BROWSER\tkwd.appcontrol.operation.VIEW\turl:https://partner.example/"
+            "termsandconditions"};
+        EXPECT_EQ(screen.app.host.DeviceLog("appcontrol"), browser ? expected : std::vector<std::string>());
+        EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_SIGN_UP);
+        EXPECT_EQ(screen.On<SignUpForm>([](SignUpForm& f) { return f.GetAgreeFlag(); }), 0);
+    }
+}
+
+TEST(SignUpForm, TheScreenMatchesItsPicture)
+{
+    AccountScreen screen;
+    screen.app.Open(FORM_TYPE_SIGN_UP);
+    const std::string shot = screen.app.host.DeviceFolder() + "/sign_up.png";
+    ASSERT_TRUE(screen.app.host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/sign_up.png"));
 }

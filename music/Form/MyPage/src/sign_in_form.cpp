@@ -120,12 +120,12 @@ Kwd::result SignInForm::CreateControls()
         Rectangle(24, 12, 432, 80), Kwd::Ui::Controls::EDIT_FIELD_STYLE_EMAIL, 100, L"STR_SIGN_IN_EDIT_EMAIL"));
     std::unique_ptr<Kwd::Ui::Controls::EditField> password(AccountFormParts::CreateField(
         Rectangle(24, 104, 432, 80), Kwd::Ui::Controls::EDIT_FIELD_STYLE_PASSWORD, 30, L"STR_SIGN_IN_EDIT_PASSWD"));
-    const int lines = Util::GetTextLineCount(kSignInRememberFontSize, 376,
-                                             StringTable::Text(L"STR_REMEMBER_EMAIl_ADDRESS"),
-                                             Kwd::Graphics::TEXT_WRAP_WORD_WRAP, 1, 10000);
-    std::unique_ptr<Kwd::Ui::Controls::Label> remember(AccountFormParts::CreateText(
-        Rectangle(74, 196, 400, kSignInRememberFontSize * lines), L"STR_REMEMBER_EMAIl_ADDRESS",
-        kSignInRememberFontSize));
+    const int lines =
+        Util::GetTextLineCount(kSignInRememberFontSize, 376, StringTable::Text(L"STR_REMEMBER_EMAIl_ADDRESS"),
+                               Kwd::Graphics::TEXT_WRAP_WORD_WRAP, 1, 10000);
+    std::unique_ptr<Kwd::Ui::Controls::Label> remember(
+        AccountFormParts::CreateText(Rectangle(74, 196, 400, kSignInRememberFontSize * lines),
+                                     L"STR_REMEMBER_EMAIl_ADDRESS", kSignInRememberFontSize));
     if (!email || !password || !remember || !m_check.Create(Rectangle(24, 188, 52, 52))) {
         return Kwd::E_OUT_OF_MEMORY;
     }

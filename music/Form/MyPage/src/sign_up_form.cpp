@@ -124,17 +124,15 @@ Kwd::result SignUpForm::CreateControls()
         AccountFormParts::CreateText(Rectangle(0, 0, 480, descHeight), L"STR_SIGN_UP_DESC", kSignUpFontSize));
     std::unique_ptr<Kwd::Ui::Controls::EditField> email(AccountFormParts::CreateField(
         Rectangle(24, 172 + d, 432, 80), Kwd::Ui::Controls::EDIT_FIELD_STYLE_EMAIL, 100, L"STR_SIGN_IN_EDIT_EMAIL"));
-    std::unique_ptr<Kwd::Ui::Controls::EditField> password(
-        AccountFormParts::CreateField(Rectangle(24, 262 + d, 432, 80), Kwd::Ui::Controls::EDIT_FIELD_STYLE_PASSWORD,
-                                      20, L"STR_SIGN_IN_EDIT_PASSWD"));
+    std::unique_ptr<Kwd::Ui::Controls::EditField> password(AccountFormParts::CreateField(
+        Rectangle(24, 262 + d, 432, 80), Kwd::Ui::Controls::EDIT_FIELD_STYLE_PASSWORD, 20, L"STR_SIGN_IN_EDIT_PASSWD"));
     std::unique_ptr<Kwd::Ui::Controls::EditField> confirm(
-        AccountFormParts::CreateField(Rectangle(24, 356 + d, 432, 84), Kwd::Ui::Controls::EDIT_FIELD_STYLE_PASSWORD,
-                                      20, L"STR_SIGN_UP_EDIT_CONFIRMPASSWD"));
+        AccountFormParts::CreateField(Rectangle(24, 356 + d, 432, 84), Kwd::Ui::Controls::EDIT_FIELD_STYLE_PASSWORD, 20,
+                                      L"STR_SIGN_UP_EDIT_CONFIRMPASSWD"));
     std::unique_ptr<Kwd::Ui::Controls::Label> agree(AccountFormParts::CreateText(
         Rectangle(75, 462 + d, 400, agreeHeight), L"STR_SIGN_UP_CHK_AGREE", kSignUpFontSize));
-    std::unique_ptr<Kwd::Ui::Controls::Label> terms(
-        AccountFormParts::CreateText(Rectangle(12, 528 + d + (agreeHeight - 52), 456, termsHeight),
-                                     L"STR_SIGN_UP_CHK_TERMS", kSignUpFontSize));
+    std::unique_ptr<Kwd::Ui::Controls::Label> terms(AccountFormParts::CreateText(
+        Rectangle(12, 528 + d + (agreeHeight - 52), 456, termsHeight), L"STR_SIGN_UP_CHK_TERMS", kSignUpFontSize));
     if (!desc || !email || !password || !confirm || !agree || !terms ||
         !m_check.Create(Rectangle(12, 455 + d, 52, 52))) {
         return Kwd::E_OUT_OF_MEMORY;
@@ -169,9 +167,9 @@ Kwd::result SignUpForm::CreateControls()
 
 Kwd::result SignUpForm::OnDraw()
 {
-    const Kwd::Graphics::Bitmap* bar =
-        ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(String(L"RES_COMMON_IMAGE_MELVORA_BAR_BG"))
-                                       : nullptr;
+    const Kwd::Graphics::Bitmap* bar = ResManager::ms_this != nullptr
+                                           ? ResManager::ms_this->GetBitmap(String(L"RES_COMMON_IMAGE_MELVORA_BAR_BG"))
+                                           : nullptr;
     if (bar == nullptr) {
         return Kwd::E_SUCCESS;
     }
