@@ -134,6 +134,12 @@ constexpr const char* kStrings =
     "<string name=\"STR_SIGN_UP_DESC\">One account buys, keeps and downloads your music. Type the address you read "
     "mail at and a password of your choice, twice, then accept the terms. We send nothing else to the address without "
     "asking you first.</string>"
+    "<string name=\"STR_BASKET_HEADER\">Basket</string>"
+    "<string name=\"STR_MY_PAGE_MENU_PURCHASELIST\">Purchased</string>"
+    "<string name=\"STR_MY_PAGE_MENU_PAYMENT\">Payment cards</string>"
+    "<string name=\"STR_MY_PAGE_MENU_HELP\">Help</string>"
+    "<string name=\"STR_MY_PAGE_BTN_SIGNOUT\">Sign out</string>"
+    "<string name=\"STR_N_ALBUMS\">%d albums</string><string name=\"STR_N_TRACKS\">%d tracks</string>"
     "</resources>";
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "kwd/app/app_control.h"
+#include "kwd/app/app_manager.h"
+#include "kwd/base/collection/array_list.h"
+
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/popup.h"
 #include "music/resource/res_manager.h"
@@ -97,6 +101,20 @@ bool ShowOkBox(const String& text)
     box.ShowAndWait(pressed);
     MUSIC_LOG(LOGTYPE_INFO, "AccountForm", "Message box answered: %d", pressed);
     return pressed == Kwd::Ui::Controls::MSGBOX_RESULT_OK;
+}
+
+void OpenInBrowser(const String& url)
+{
+    std::unique_ptr<Kwd::App::AppControl> browser(Kwd::App::AppManager::FindAppControlN(
+        String(L"kwd.appcontrol.BROWSER"), String(Kwd::App::APPCONTROL_OPERATION_VIEW)));
+    if (!browser) {
+        MUSIC_LOG(LOGTYPE_ERROR, "AccountForm", "No browser to open the page");
+        return;
+    }
+    Kwd::Base::Collection::ArrayList arguments;
+    arguments.Add(*new String(String(L"url:") + url));
+    browser->Start(&arguments, nullptr);
+    arguments.RemoveAll(true);
 }
 
 }  // namespace AccountFormParts

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "kwd/app/app_control.h"
-#include "kwd/app/app_manager.h"
-#include "kwd/base/collection/array_list.h"
 #include "kwd/graphics/canvas.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "music/control/simple_popup.h"
@@ -205,19 +202,7 @@ void SignUpForm::OnTouchReleased(const Kwd::Ui::Control& source, const Kwd::Grap
     m_check.Show(m_agree == 1);
 }
 
-void SignUpForm::LaunchBrowserControl(const String& url)
-{
-    std::unique_ptr<Kwd::App::AppControl> browser(Kwd::App::AppManager::FindAppControlN(
-        String(L"kwd.appcontrol.BROWSER"), String(Kwd::App::APPCONTROL_OPERATION_VIEW)));
-    if (!browser) {
-        MUSIC_LOG(LOGTYPE_ERROR, kSignUpTag, "No browser to show the terms");
-        return;
-    }
-    Kwd::Base::Collection::ArrayList arguments;
-    arguments.Add(*new String(String(L"url:") + url));
-    browser->Start(&arguments, nullptr);
-    arguments.RemoveAll(true);
-}
+void SignUpForm::LaunchBrowserControl(const String& url) { AccountFormParts::OpenInBrowser(url); }
 
 bool SignUpForm::IsEmailAddressShaped(const String& address)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kwd/ui/controls/edit.h"
+#include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/label.h"
 #include "kwd/ui/controls/panel.h"
 
@@ -29,5 +30,8 @@ void ReopenKeypad(Kwd::Ui::Controls::Form& form, Kwd::Ui::Controls::EditField* f
 
 // A modal box with the text and one OK button, no title, no time-out; whether OK was pressed.
 bool ShowOkBox(const Kwd::Base::String& text);
+
+// Starts the device's browser on the page; nothing happens without a browser.
+void OpenInBrowser(const Kwd::Base::String& url);
 
 }  // namespace AccountFormParts

@@ -1,4 +1,4 @@
-// The sign-in and sign-up screens over the running app, by taps and typing, against the
+// The my-page tab and the sign-in and sign-up screens over the running app, by taps and typing, against the
 // service stand-in, which checks every signed call with oauthlib.
 #include <filesystem>
 #include <fstream>
@@ -17,6 +17,7 @@
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/form_manager.h"
+#include "music/form/my_page_form.h"
 #include "music/form/sign_in_form.h"
 #include "music/form/sign_up_form.h"
 #include "music/request/service_settings.h"
@@ -31,6 +32,7 @@ namespace {
 
 BaseForm* MakeSignInForm() { return new SignInForm(); }
 BaseForm* MakeSignUpForm() { return new SignUpForm(); }
+BaseForm* MakeMyPageForm() { return new MyPageForm(); }
 
 const char* const kPassword = "zqxsecretpw";
 // The bottom row of the overlay keypad: its left end is the form's first command button.
@@ -700,4 +702,163 @@ TEST(SignUpForm, TheScreenMatchesItsPicture)
     const std::string shot = screen.app.host.DeviceFolder() + "/sign_up.png";
     ASSERT_TRUE(screen.app.host.Snapshot(shot));
     EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/sign_up.png"));
+}
+
+namespace {
+
+// The my-page tab itself in the place of the probe, over the fixture-less app.
+class MyPageScreen : public AccountScreen {
+public:
+    explicit MyPageScreen(const AccountSetup& setup = AccountSetup()) : AccountScreen(setup)
+    {
+        FormManager::RegisterForm(FORM_TYPE_MY_PAGE, &MakeMyPageForm);
+    }
+    ~MyPageScreen() { FormManager::RegisterForm(FORM_TYPE_MY_PAGE, &MakeMyPageForm); }
+    void Show(bool signedIn, int albums = 0, int tracks = 0)
+    {
+        app.OnApp([&] {
+            DataManager& data = *DataManager::ms_this;
+            data.SetSignedIn(signedIn);
+            data.SetLoginId(String(L"user@mail.example"));
+            data.SetHelpUrl(String(L"https://help.example/orvane"));
+            data.RemoveAllBasketItem();
+            for (int i = 0; i < albums + tracks; ++i) {
+                auto* item = new BasketItem();
+                item->strId = String(("b" + std::to_string(i)).c_str());
+                item->strType = String(i < albums ? "release" : "track");
+                data.AddBasketItem(item);
+            }
+        });
+        app.Open(FORM_TYPE_FEATURED, false);
+        app.Open(FORM_TYPE_MY_PAGE, false);
+    }
+    bool TapRow(int row)
+    {
+        Kwd::Graphics::Rectangle r;
+        app.OnApp([&] {
+            if (auto* form = dynamic_cast<MyPageForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm())) {
+                r = form->GetListView()->ScreenBounds();
+            }
+        });
+        return app.host.Tap(r.x + 200, r.y + MyPageForm::kRowHeight * row + MyPageForm::kRowHeight / 2);
+    }
+    // What the tab shows below the list, as names.
+    std::vector<std::string> Below()
+    {
+        return On<MyPageForm>([](MyPageForm& f) {
+            std::vector<std::string> shown;
+            if (f.GetUserLabel() != nullptr) {
+                shown.push_back("address " + f.GetUserLabel()->GetText().ToUtf8());
+            }
+            for (auto* button : {f.GetSignOutButton(), f.GetSignInButton(), f.GetSignUpButton()}) {
+                if (button != nullptr) {
+                    shown.push_back(button->GetText().ToUtf8());
+                }
+            }
+            return shown;
+        });
+    }
+};
+
+}  // namespace
+
+TEST(MyPageForm, TheRowsAndButtonsFollowTheSignedInFlag)
+{
+    struct Row {
+        const char* name;
+        bool signedIn;
+        std::vector<bool> enabled;
+        std::vector<std::string> below;
+        // Where a tap on each row leads (4: nowhere).
+        std::vector<int> leadsTo;
+    };
+    const Row rows[] = {
+        {"signed out", false, {true, false, false, true}, {"Sign in", "My page btn signup"}, {59, 4, 4, 4}},
+        {"signed in", true, {true, true, true, true}, {"address user@mail.example", "Sign out"}, {59, 61, 63, 4}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MyPageScreen screen;
+        screen.Show(row.signedIn);
+        ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_MY_PAGE);
+        for (int i = 0; i < MyPageForm::ROW_COUNT; ++i) {
+            EXPECT_EQ(screen.On<MyPageForm>([i](MyPageForm& f) { return f.GetListView()->IsItemEnabled(i); }),
+                      row.enabled[static_cast<std::size_t>(i)])
+                << i;
+        }
+        EXPECT_EQ(screen.Below(), row.below);
+        for (int i = 0; i < MyPageForm::ROW_COUNT; ++i) {
+            ASSERT_TRUE(screen.TapRow(i));
+            screen.app.OnApp([] {});
+            EXPECT_EQ(screen.app.CurrentType(), row.leadsTo[static_cast<std::size_t>(i)]) << i;
+            if (screen.app.CurrentType() != FORM_TYPE_MY_PAGE) {
+                screen.app.Back();
+                ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_MY_PAGE);
+            }
+        }
+        // The help row has no browser on this phone: nothing happens.
+        EXPECT_TRUE(screen.app.host.DeviceLog("appcontrol").empty());
+        // The back key does nothing on a tab.
+        ASSERT_TRUE(screen.app.host.Key(Kwd::Ui::KEY_BACK));
+        screen.app.OnApp([] {});
+        EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_MY_PAGE);
+    }
+}
+
+TEST(MyPageForm, SignOutDimsTheRowsAtOnceAndKeepsEverythingElse)
+{
+    AccountSetup setup;
+    setup.profile += "[appcontrol-standins]\nkwd.appcontrol.BROWSER=Succeeded\n";
+    MyPageScreen screen(setup);
+    screen.app.OnApp([] {
+        Util::SetRegValue(String(SignInForm::kLoginIdKey), String(L"user@mail.example"));
+        DataManager::ms_this->SetOauthAccessToken(String(L"access1"));
+    });
+    screen.Show(true);
+    ASSERT_TRUE(screen.TapControl(screen.On<MyPageForm>([](MyPageForm& f) { return f.GetSignOutButton(); })));
+    EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_MY_PAGE);
+    EXPECT_FALSE(screen.SignedIn());
+    EXPECT_EQ(screen.Below(), (std::vector<std::string>{"Sign in", "My page btn signup"}));
+    EXPECT_FALSE(screen.On<MyPageForm>([](MyPageForm& f) { return f.GetListView()->IsItemEnabled(1); }));
+    EXPECT_FALSE(screen.On<MyPageForm>([](MyPageForm& f) { return f.GetListView()->IsItemEnabled(2); }));
+    std::string token, login;
+    screen.app.OnApp([&] {
+        token = DataManager::ms_this->GetOauthAccessToken().ToUtf8();
+        login = DataManager::ms_this->GetLoginId().ToUtf8();
+    });
+    EXPECT_EQ(token, "access1");
+    EXPECT_EQ(login, "user@mail.example");
+    EXPECT_EQ(screen.Registry(SignInForm::kLoginIdKey), "user@mail.example");
+    EXPECT_TRUE(screen.fixture.Requests().empty());
+    // The purchased row no longer answers; the help row opens the help page.
+    ASSERT_TRUE(screen.TapRow(MyPageForm::ROW_PURCHASED));
+    EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_MY_PAGE);
+    ASSERT_TRUE(screen.TapRow(MyPageForm::ROW_HELP));
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.app.host.DeviceLog("appcontrol"),
+              (std::vector<std::string>{
+                  "orvane\tkwd.appcontrol.BROWSER\tkwd.appcontrol.operation.VIEW\turl:https://help.example/orvane"}));
+    // The buttons lead to the account screens.
+    ASSERT_TRUE(screen.TapControl(screen.On<MyPageForm>([](MyPageForm& f) { return f.GetSignUpButton(); })));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_SIGN_UP; }));
+    screen.app.Back();
+    ASSERT_TRUE(screen.TapControl(screen.On<MyPageForm>([](MyPageForm& f) { return f.GetSignInButton(); })));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_SIGN_IN; }));
+}
+
+TEST(MyPageForm, TheTabMatchesItsPictures)
+{
+    struct Row {
+        const char* golden;
+        bool signedIn;
+        int albums, tracks;
+    };
+    for (const Row& row : {Row{"my_page_signed_out.png", false, 0, 0}, Row{"my_page_signed_in.png", true, 2, 3}}) {
+        SCOPED_TRACE(row.golden);
+        MyPageScreen screen;
+        screen.Show(row.signedIn, row.albums, row.tracks);
+        const std::string shot = screen.app.host.DeviceFolder() + "/" + row.golden;
+        ASSERT_TRUE(screen.app.host.Snapshot(shot));
+        EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(ORVANE_GOLDEN_DIR) + "/" + row.golden));
+    }
 }
