@@ -104,7 +104,8 @@ void MyPageForm::SetPlayerButton(Kwd::Ui::Controls::Header& header, bool pressed
 {
     Kwd::Ui::Controls::ButtonItem player;
     player.Construct(Kwd::Ui::Controls::BUTTON_ITEM_STYLE_ICON, ACTION_PLAYER);
-    player.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL, MyPagePicture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL"));
+    player.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL,
+                   MyPagePicture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL"));
     if (pressedIcon) {
         if (Kwd::Graphics::Bitmap* pressed = MyPagePicture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_PRESS")) {
             player.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_PRESSED, pressed);
