@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app_harness.h"
+#include "kwd/host/write_faults.h"
 #include "kwd/security/protected_storage.h"
 #include "kwd/ui/controls/button.h"
 #include "kwd/ui/controls/frame.h"
@@ -547,6 +548,31 @@ TEST(SignInForm, TheBasketIsPreparedOnlyWhenMissingAndItsFailureEndsTheApp)
             EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_SIGN_IN);
         }
     }
+}
+
+TEST(SignInForm, ABasketThatCannotBeSavedIsDeletedAndEndsTheApp)
+{
+    AccountScreen screen(AccountSetup{true, false, "kept@mail.example"});
+    std::ofstream(screen.app.host.HostPath("/Home/basket.xml")) << "<basket id=\"B1\"/>";
+    screen.fixture.Script("/1.2/basket", nlohmann::json::array({{{"kind", "hold"},
+                                                                 {"then",
+                                                                  {{"body",
+                                                                    "<?xml version=\"1.0\"?>\n<response "
+                                                                    "status=\"ok\"><basket id=\"B1\">"
+                                                                    "<basketItems/></basket></response>"}}}}}));
+    // Read (and so written) before the form opens, so that the save is the next write.
+    screen.app.OnApp([] { Util::GetRegValue(String(SignInForm::kRememberKey), 0); });
+    screen.app.Open(FORM_TYPE_SIGN_IN);
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return !screen.fixture.RequestsTo("/1.2/basket").empty(); }));
+    screen.app.OnApp([] { Kwd::Host::WriteFaults::FailAt(1); });
+    screen.fixture.Release();
+    const std::string expected = screen.TextsOf({"STR_DOWNLOAD_MSG_DISK_FULL", "STR_APPLICATION_WILL_BE_CLOSED"});
+    const bool shown = screen.app.host.WaitFor([&] { return screen.BoxShown(expected); });
+    screen.app.OnApp([] { Kwd::Host::WriteFaults::Reset(); });
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(fs::exists(screen.app.host.HostPath("/Home/basket.xml")));
+    ASSERT_TRUE(screen.TapBoxOk());
+    EXPECT_TRUE(screen.app.WaitForEnd());
 }
 
 TEST(SignInForm, TheScreenMatchesItsPicture)
