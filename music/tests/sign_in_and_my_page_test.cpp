@@ -307,9 +307,20 @@ TEST(SignInForm, ASignInSignsTheThreeCallsAndKeepsOnlyWhatTheUserChose)
         int remember = -1;
         screen.app.OnApp([&] { remember = Util::GetRegValue(String(SignInForm::kRememberKey), -1); });
         EXPECT_EQ(remember, row.remember ? 1 : 0);
-        // The password lives in memory only, and leaves no trace in the logs.
-        EXPECT_FALSE(screen.AnyFileHolds(kPassword));
-        EXPECT_FALSE(screen.LogHolds(kPassword));
+        // The password and the tokens live in memory only, and leave no trace in the logs.
+        std::vector<std::string> secrets = {kPassword};
+        screen.app.OnApp([&] {
+            const DataManager& data = *DataManager::ms_this;
+            for (const String* held :
+                 {&data.GetOauthAccessToken(), &data.GetOauthAccessTokenSecret(), &data.GetOauthRequestTokenSecret()}) {
+                secrets.push_back(held->ToUtf8());
+            }
+        });
+        for (const std::string& secret : secrets) {
+            ASSERT_GE(secret.size(), 6u);
+            EXPECT_FALSE(screen.AnyFileHolds(secret)) << secret;
+            EXPECT_FALSE(screen.LogHolds(secret)) << secret;
+        }
         // Nothing of the sign-in is left to go back to.
         for (int type : screen.app.History()) {
             EXPECT_NE(type, FORM_TYPE_SIGN_IN);
