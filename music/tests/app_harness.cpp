@@ -225,6 +225,9 @@ AppHarness::AppHarness(const AppSetup& setup) : host(setup.profile, "orvane")
     for (const char* id : kNoticePieces) {
         resources << "<" << id << ">/Res/Common/notice.png</" << id << ">";
     }
+    for (const std::string& id : setup.commonPictures) {
+        resources << "<" << id << ">/Res/Common/tab.png</" << id << ">";
+    }
     for (int i = 0; i < 10; ++i) {
         resources << "<RES_COMMON_IMAGE_PROCESSING_52_" << i << ">/Res/Common/00_processing_ani_52x52_0" << i
                   << ".png</RES_COMMON_IMAGE_PROCESSING_52_" << i << ">";

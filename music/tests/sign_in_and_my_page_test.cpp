@@ -44,7 +44,16 @@ struct AccountSetup {
     bool basketLoaded = true;
     std::string storedLoginId;
     std::string profile = AppSetup().profile;
+    std::vector<std::string> pictures = {};
 };
+
+AppSetup AccountAppSetup(const AccountSetup& setup)
+{
+    AppSetup app;
+    app.profile = setup.profile;
+    app.commonPictures = setup.pictures;
+    return app;
+}
 
 nlohmann::json ErrorReply(int status, const std::string& code)
 {
@@ -57,7 +66,7 @@ nlohmann::json ErrorReply(int status, const std::string& code)
 class AccountScreen {
 public:
     explicit AccountScreen(const AccountSetup& setup = AccountSetup())
-        : app(AppSetup{setup.profile, {}, true, AppSetup().disclaimer}), fixture(app.host.DeviceFolder())
+        : app(AccountAppSetup(setup)), fixture(app.host.DeviceFolder())
     {
         FormManager::RegisterForm(FORM_TYPE_SIGN_IN, &MakeSignInForm);
         FormManager::RegisterForm(FORM_TYPE_SIGN_UP, &MakeSignUpForm);
@@ -881,6 +890,47 @@ TEST(MyPageForm, SignOutDimsTheRowsAtOnceAndKeepsEverythingElse)
     screen.app.Back();
     ASSERT_TRUE(screen.TapControl(screen.On<MyPageForm>([](MyPageForm& f) { return f.GetSignInButton(); })));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_SIGN_IN; }));
+}
+
+TEST(MyPageForm, ThePlayerButtonFollowsThePlayersStateAndOpensThePlayer)
+{
+    AccountSetup setup;
+    setup.pictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL"};
+    MyPageScreen screen(setup);
+    screen.Show(false);
+    EXPECT_EQ(screen.On<MyPageForm>([](MyPageForm& f) { return f.GetHeader()->GetTitleText().ToUtf8(); }), "My page");
+    auto leftSet = [&] {
+        return screen.On<MyPageForm>(
+            [](MyPageForm& f) { return f.GetHeader()->IsButtonSet(Kwd::Ui::Controls::BUTTON_POSITION_LEFT); });
+    };
+    auto tell = [&](MusicPlayerState state) {
+        screen.On<MyPageForm>([state](MyPageForm& f) {
+            f.OnPlayerStateChanged(E_PLAYER_TYPE_BASIC, nullptr, state);
+            return 0;
+        });
+    };
+    EXPECT_FALSE(leftSet());
+    tell(E_PLAYER_STATE_PAUSED);
+    EXPECT_FALSE(leftSet());
+    tell(E_PLAYER_STATE_PLAYING);
+    ASSERT_TRUE(leftSet());
+    EXPECT_EQ(screen.On<MyPageForm>([](MyPageForm& f) {
+        return f.GetHeader()->GetButton(Kwd::Ui::Controls::BUTTON_POSITION_LEFT)->GetActionId();
+    }),
+              MyPageForm::ACTION_PLAYER);
+    tell(E_PLAYER_STATE_PLAYING);
+    tell(E_PLAYER_STATE_STOPPED);
+    EXPECT_FALSE(leftSet());
+    tell(E_PLAYER_STATE_PLAYING);
+    Kwd::Graphics::Rectangle button;
+    screen.app.OnApp([&] {
+        auto* form = FormManager::ms_this->m_pFrame->GetCurrentForm();
+        // The left button takes the header's left end.
+        const Kwd::Graphics::Rectangle header = form->GetHeader()->ScreenBounds();
+        button = Kwd::Graphics::Rectangle(header.x + 10, header.y, 40, header.height);
+    });
+    ASSERT_TRUE(screen.app.host.Tap(button.x + button.width / 2, button.y + button.height / 2));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_PLAYER; }));
 }
 
 TEST(MyPageForm, TheTabMatchesItsPictures)

@@ -102,6 +102,10 @@ Kwd::result MyPageForm::OnTerminating()
 
 void MyPageForm::SetPlayerButton(Kwd::Ui::Controls::Header& header, bool pressedIcon)
 {
+    // Without its picture the button would be an empty spot that acts.
+    if (MyPagePicture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL") == nullptr) {
+        return;
+    }
     Kwd::Ui::Controls::ButtonItem player;
     player.Construct(Kwd::Ui::Controls::BUTTON_ITEM_STYLE_ICON, ACTION_PLAYER);
     player.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL,
