@@ -103,6 +103,43 @@ constexpr const char* kStrings =
     "<string name=\"STR_OK\">OK</string><string name=\"STR_CANCEL\">Cancel</string>"
     "<string name=\"STR_YES\">Yes</string><string name=\"STR_NO\">No</string>"
     "<string name=\"STR_CLOSE\">Close</string><string name=\"STR_CONTINUE\">Continue</string>"
+    "<string name=\"STR_LOGIN\">Login</string>"
+    "<string name=\"STR_LOADING\">Loading</string>"
+    "<string name=\"STR_SIGN_IN_MSG_ENTER_EMAIL\">Sign in msg enter email</string>"
+    "<string name=\"STR_ENTER_PASSWD\">Enter passwd</string>"
+    "<string name=\"STR_INCORRECT_EMAIL_PASSWD\">Incorrect email passwd</string>"
+    "<string name=\"STR_TIME_SET_MSG\">Time set msg</string>"
+    "<string name=\"STR_NETWORK_CONNECTION_ERROR_MSG\">Network connection error msg</string>"
+    "<string name=\"STR_SIGN_IN_MSG_ERROR\">Sign in msg error</string>"
+    "<string name=\"STR_MY_PAGE_BTN_SIGNIN\">Sign in</string>"
+    "<string name=\"STR_SIGN_IN_EDIT_EMAIL\">Address</string>"
+    "<string name=\"STR_SIGN_IN_EDIT_PASSWD\">Password</string>"
+    "<string name=\"STR_REMEMBER_EMAIl_ADDRESS\">Remember me</string>"
+    "<string name=\"STR_INVALID_INFO_OR_BASKETID_MSG\">Invalid info or basketid msg</string>"
+    "<string name=\"STR_DOWNLOAD_MSG_DISK_FULL\">Download msg disk full</string>"
+    "<string name=\"STR_APPLICATION_WILL_BE_CLOSED\">Application will be closed</string>"
+    "<string name=\"STR_NETWORK_ERROR\">Network error</string>"
+    "<string name=\"STR_MY_PAGE_BTN_SIGNUP\">My page btn signup</string>"
+    "<string name=\"STR_MUSIC_CREATE_ALBUM\">Music create album</string>"
+    "<string name=\"STR_SIGN_UP_EDIT_CONFIRMPASSWD\">Sign up edit confirmpasswd</string>"
+    "<string name=\"STR_SIGN_UP_CHK_AGREE\">Sign up chk agree</string>"
+    "<string name=\"STR_SIGN_UP_CHK_TERMS\">Sign up chk terms</string>"
+    "<string name=\"STR_SIGN_UP_MSG_ENTER_EMAIL\">Sign up msg enter email</string>"
+    "<string name=\"STR_SIGN_UP_MSG_EMAIL_NOT_VALID\">Sign up msg email not valid</string>"
+    "<string name=\"STR_SIGN_UP_MSG_PASSWD_NOT_MATCH\">Sign up msg passwd not match</string>"
+    "<string name=\"STR_ENTER_AND_CONFIRM_PASSWORD\">Enter and confirm password</string>"
+    "<string name=\"STR_SIGN_UP_MSG_AGREE_TERMS\">Sign up msg agree terms</string>"
+    "<string name=\"STR_SIGN_UP_MSG_SUCCESS\">Sign up msg success</string>"
+    "<string name=\"STR_EMAIL_ADDRESS_ALREADY_REGISTERED\">Email address already registered</string>"
+    "<string name=\"STR_SIGN_UP_DESC\">One account buys, keeps and downloads your music. Type the address you read "
+    "mail at and a password of your choice, twice, then accept the terms. We send nothing else to the address without "
+    "asking you first.</string>"
+    "<string name=\"STR_BASKET_HEADER\">Basket</string>"
+    "<string name=\"STR_MY_PAGE_MENU_PURCHASELIST\">Purchased</string>"
+    "<string name=\"STR_MY_PAGE_MENU_PAYMENT\">Payment cards</string>"
+    "<string name=\"STR_MY_PAGE_MENU_HELP\">Help</string>"
+    "<string name=\"STR_MY_PAGE_BTN_SIGNOUT\">Sign out</string>"
+    "<string name=\"STR_N_ALBUMS\">%d albums</string><string name=\"STR_N_TRACKS\">%d tracks</string>"
     "</resources>";
 
 }  // namespace
@@ -187,6 +224,9 @@ AppHarness::AppHarness(const AppSetup& setup) : host(setup.profile, "orvane")
     }
     for (const char* id : kNoticePieces) {
         resources << "<" << id << ">/Res/Common/notice.png</" << id << ">";
+    }
+    for (const std::string& id : setup.commonPictures) {
+        resources << "<" << id << ">/Res/Common/tab.png</" << id << ">";
     }
     for (int i = 0; i < 10; ++i) {
         resources << "<RES_COMMON_IMAGE_PROCESSING_52_" << i << ">/Res/Common/00_processing_ani_52x52_0" << i

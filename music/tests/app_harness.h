@@ -19,6 +19,8 @@ struct AppSetup {
     bool disclaimerAccepted = true;
     // "/Res/String/disclaimer.xml"; none when empty.
     std::string disclaimer = "<disclaimer><en>Terms of use</en></disclaimer>";
+    // More pictures of the common group, each a plain square.
+    std::vector<std::string> commonPictures = {};
 };
 
 // What the test forms saw, one line an event: "shown 5", "back 5 from 8".

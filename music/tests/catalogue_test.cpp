@@ -148,7 +148,14 @@ TEST_F(Catalogue, BasketCreationSavesItsIdAndFeaturedFeedTakesEveryChild)
         EXPECT_EQ(Data().GetBasketID().ToUtf8(), "NEW-1");
         Data().SetBasketID(String());
     });
-    EXPECT_EQ(Call([this] { Manager().RequestCreateBasket(); }), "error 15 9");
+    // A reply without the new basket's id is a failed call (not a full disk), and keeps the
+    // basket the phone holds.
+    EXPECT_EQ(Call([this] { Manager().RequestCreateBasket(); }), "error 15 1");
+    h.OnUi([this] {
+        EXPECT_TRUE(Data().LoadBasket(String("/Home/basket.xml")));
+        EXPECT_EQ(Data().GetBasketID().ToUtf8(), "NEW-1");
+        Data().SetBasketID(String());
+    });
 
     h.fixture.Script("/1.2/basket/removeitem",
                      {Reply(Ok("<basket><basketItems><basketItem id=\"i2\"/></basketItems></basket>"))});

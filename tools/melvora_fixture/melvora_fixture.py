@@ -150,6 +150,9 @@ class Handler(loopback_service.ServiceHandler):
             self.send_file(answer, generation)
             return
         payload = self.payload(path, answer).encode("utf-8")
+        if "date" in answer:
+            # A service whose clock is elsewhere: the Date header as given.
+            self.date_time_string = lambda timestamp=None: answer["date"]
         self.send_response(answer.get("status", 200))
         if "location" in answer:
             self.send_header("Location", answer["location"])

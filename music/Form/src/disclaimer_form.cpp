@@ -28,10 +28,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-String Localised(const wchar_t* id)
-{
-    return StringTable::ms_this != nullptr ? StringTable::ms_this->GetString(String(id)) : String(id);
-}
+String Localised(const wchar_t* id) { return StringTable::Text(id); }
 
 }  // namespace
 

@@ -6,7 +6,10 @@
 #include "music/form/base_form.h"
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
+#include "music/form/my_page_form.h"
 #include "music/form/player_form.h"
+#include "music/form/sign_in_form.h"
+#include "music/form/sign_up_form.h"
 #include "music/util/log.h"
 
 namespace {
@@ -165,7 +168,13 @@ BaseForm* FormManager::Create(FormType type) const
     if (found != Factories().end()) {
         return found->second();
     }
-    return type == FORM_TYPE_PLAYER ? new PlayerForm() : nullptr;
+    switch (type) {
+        case FORM_TYPE_PLAYER: return new PlayerForm();
+        case FORM_TYPE_MY_PAGE: return new MyPageForm();
+        case FORM_TYPE_SIGN_IN: return new SignInForm();
+        case FORM_TYPE_SIGN_UP: return new SignUpForm();
+        default: return nullptr;
+    }
 }
 
 std::uint32_t FormManager::GetResGroupToLoad(FormType type)

@@ -201,10 +201,13 @@ bool CreateBasketRequest::RequestCompleted(Kwd::Base::ByteBuffer* body)
     if (root == nullptr) {
         return false;
     }
-    StoreBasket(root);
-    if (TiXmlElement* basket = Xml::Child(root, "basket")) {
-        Data().SetBasketID(Xml::Attribute(basket, "id"));
+    // A reply without the new basket's id created nothing the app could use.
+    TiXmlElement* basket = Xml::Child(root, "basket");
+    if (basket == nullptr || Xml::Attribute(basket, "id").IsEmpty()) {
+        return Refuse(REQUEST_ERROR_FAILED);
     }
+    StoreBasket(root);
+    Data().SetBasketID(Xml::Attribute(basket, "id"));
     Data().SetBasketLoaded(true);
     if (!Data().SaveBasket(String(BasketInfoRequest::kBasketFile))) {
         return Refuse(REQUEST_ERROR_BASKET_FILE);

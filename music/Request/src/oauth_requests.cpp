@@ -25,18 +25,19 @@ bool ParseNumber(const std::string& text, int& value)
     return true;
 }
 
-// The token pair under `element` of an "ok" reply; false for any other reply.
+// The token pair under `element` of an "ok" reply, stored only when the reply holds a token
+// and its secret: a reply without them is a failed call, never a sign-in without a token.
 template <typename Store>
 bool ReadTokens(TiXmlElement* root, const char* element, Store store)
 {
-    if (TiXmlElement* tokens = Xml::Child(root, element)) {
-        if (TiXmlElement* token = Xml::Child(tokens, "oauth_token")) {
-            store(Xml::Text(token), true);
-        }
-        if (TiXmlElement* secret = Xml::Child(tokens, "oauth_token_secret")) {
-            store(Xml::Text(secret), false);
-        }
+    TiXmlElement* tokens = Xml::Child(root, element);
+    TiXmlElement* token = tokens != nullptr ? Xml::Child(tokens, "oauth_token") : nullptr;
+    TiXmlElement* secret = tokens != nullptr ? Xml::Child(tokens, "oauth_token_secret") : nullptr;
+    if (token == nullptr || secret == nullptr || Xml::Text(token).IsEmpty()) {
+        return false;
     }
+    store(Xml::Text(token), true);
+    store(Xml::Text(secret), false);
     return true;
 }
 
@@ -111,10 +112,10 @@ bool OauthRequestToken::RequestCompleted(Kwd::Base::ByteBuffer* body)
     if (root == nullptr) {
         return false;
     }
-    ReadTokens(root, "oauth_request_token", [](const String& value, bool token) {
+    const bool read = ReadTokens(root, "oauth_request_token", [](const String& value, bool token) {
         token ? Data().SetOauthRequestToken(value) : Data().SetOauthRequestTokenSecret(value);
     });
-    return Complete();
+    return read ? Complete() : Refuse(REQUEST_ERROR_FAILED);
 }
 
 OauthAuthenticatingRequest::OauthAuthenticatingRequest(const RequestData& data, BaseRequestManager* manager)
@@ -159,8 +160,8 @@ bool OauthAccessToken::RequestCompleted(Kwd::Base::ByteBuffer* body)
     if (root == nullptr) {
         return false;
     }
-    ReadTokens(root, "oauth_access_token", [](const String& value, bool token) {
+    const bool read = ReadTokens(root, "oauth_access_token", [](const String& value, bool token) {
         token ? Data().SetOauthAccessToken(value) : Data().SetOauthAccessTokenSecret(value);
     });
-    return Complete();
+    return read ? Complete() : Refuse(REQUEST_ERROR_FAILED);
 }

@@ -34,6 +34,8 @@ bool ServiceSettings::Load()
     registry.GetValue(section, Kwd::Base::String(L"FeedHost"), feedHost);
     userAgentTokens = Kwd::Base::String();
     registry.GetValue(section, Kwd::Base::String(L"UserAgentTokens"), userAgentTokens);
+    partnerSite = Kwd::Base::String();
+    registry.GetValue(section, Kwd::Base::String(L"PartnerSite"), partnerSite);
     Kwd::Security::ProtectedStorage storage;
     consumerSecret = Kwd::Base::String();
     if (!IsFailed(storage.Construct())) {

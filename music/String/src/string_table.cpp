@@ -201,6 +201,8 @@ void StringTable::LoadStringTable()
     MUSIC_LOG(LOGTYPE_INFO, kTag, "String table loading completed.");
 }
 
+String StringTable::Text(const wchar_t* id) { return ms_this != nullptr ? ms_this->GetString(String(id)) : String(id); }
+
 String StringTable::GetString(const String& id) const
 {
     auto found = m_StringMap.find(id.ToUtf8());

@@ -21,6 +21,7 @@
 using namespace Kwd::Ui;
 using namespace Kwd::Ui::Controls;
 using Kwd::E_SUCCESS;
+using Kwd::Base::String;
 using Kwd::Graphics::Point;
 using Kwd::Graphics::Rectangle;
 
@@ -176,6 +177,94 @@ TEST_F(InputTest, EditFieldOpensTheOverlayKeypadAndShrinksTheClientArea)
         EXPECT_FALSE(field->IsKeypadOpened());
         EXPECT_EQ(Rectangle(0, 104, 800, 312), form->GetClientAreaBounds());
     });
+}
+
+TEST_F(InputTest, TheKeypadsCommandButtonsTakeTheBottomRowOnlyWhenBothAreSetAndShown)
+{
+    EditField* field = nullptr;
+    host.Call([&] {
+        field = new EditField();
+        field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_EMAIL, INPUT_STYLE_OVERLAY, false, 10);
+        field->AddActionEventListener(recorder);
+        field->AddKeypadEventListener(recorder);
+        form->AddControl(*field);
+        field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT, String(L"Go"), 100);
+    });
+    ASSERT_TRUE(host.Tap(100, 180));
+    Lines();
+    struct Row {
+        const char* name;
+        bool right, shown;
+        int x;
+        Lines_ heard;
+    };
+    // The bottom row is at y 716 to 797; its left end is the hide key or the left command, its
+    // right end the action key or the right command.
+    const Row rows[] = {
+        {"one button: the plain keypad's action key", false, true, 470, {"keypad action 0"}},
+        {"both: the left command", true, true, 10, {"action 100"}},
+        {"both: the right command", true, true, 470, {"action 200"}},
+        {"hidden: the plain keypad's action key", true, false, 470, {"keypad action 0"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.Call([&] {
+            if (row.right) {
+                field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT, String(L"Cancel"), 200);
+            }
+            field->SetOverlayKeypadCommandButtonVisible(row.shown);
+        });
+        ASSERT_TRUE(host.Tap(row.x, 760));
+        EXPECT_EQ(row.heard, Lines());
+    }
+    host.Call([&] {
+        EXPECT_EQ(String(L"Cancel"), field->GetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT));
+        EXPECT_TRUE(field->IsKeypadOpened());
+        field->SetInputModeCategory(13, true);
+        field->SetInputModeCategory(4, false);
+        EXPECT_EQ(9, field->GetInputModeCategory());
+    });
+}
+
+TEST_F(InputTest, AMessageBoxOverTheKeypadTakesItsTapsAndTheBackKey)
+{
+    EditField* field = nullptr;
+    host.Call([&] {
+        field = new EditField();
+        field->Construct(Rectangle(20, 20, 440, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 10);
+        field->AddTextEventListener(recorder);
+        form->AddControl(*field);
+    });
+    ASSERT_TRUE(host.Tap(100, 180));
+    for (bool byBack : {false, true}) {
+        SCOPED_TRACE(byBack ? "back key" : "tap");
+        std::atomic<int> answer{-1};
+        std::atomic<bool> showing{false};
+        std::thread app([&] {
+            host.Call([&] {
+                showing = true;
+                MessageBox box;
+                box.Construct(L"", L"Stop?", MSGBOX_STYLE_OK);
+                int result = -1;
+                box.ShowAndWait(result);
+                answer = result;
+            });
+        });
+        ASSERT_TRUE(host.WaitFor([&] { return showing.load(); }));
+        host.Call([] {});
+        // The box's OK (y 478 to 558) lies over the keypad's first rows (from y 473).
+        byBack ? host.Key(KEY_BACK) : host.Tap(240, 520);
+        if (answer == -1) {
+            host.Key(KEY_BACK);  // closes the keypad of a platform that lets it take the box's input
+            host.Key(KEY_BACK);
+        }
+        app.join();
+        EXPECT_EQ(byBack ? MSGBOX_RESULT_CLOSE : MSGBOX_RESULT_OK, answer.load());
+        host.Call([&] {
+            EXPECT_TRUE(field->IsKeypadOpened());
+            EXPECT_TRUE(field->GetText().IsEmpty());
+        });
+    }
 }
 
 TEST_F(InputTest, DragMovesAScrollPanelAndCancelsThePress)

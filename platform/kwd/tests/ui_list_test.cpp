@@ -162,6 +162,30 @@ TEST_F(ListTest, ATapReportsTheRowAndALongPressShowsItsContextItem)
     EXPECT_EQ((std::vector<std::string>{"context 3 502 0"}), Events());
 }
 
+TEST_F(ListTest, ADisabledRowReportsNoTapAndItsStateMovesWithTheRows)
+{
+    Build();
+    host.Call([&] {
+        EXPECT_EQ(E_SUCCESS, list->SetItemEnabled(3, false));
+        EXPECT_EQ(Kwd::E_OUT_OF_RANGE, list->SetItemEnabled(50, false));
+        EXPECT_EQ(Kwd::E_OUT_OF_RANGE, list->SetItemEnabled(-1, true));
+        EXPECT_FALSE(list->IsItemEnabled(50));
+    });
+    // Row 3 spans screen y 410 to 510, row 2 310 to 410.
+    ASSERT_TRUE(host.Tap(240, 450));
+    ASSERT_TRUE(host.Tap(240, 350));
+    EXPECT_EQ((std::vector<std::string>{"item 2 1 0"}), Events());
+    host.Call([&] {
+        rows.count = 51;
+        EXPECT_EQ(E_SUCCESS, list->RefreshList(0, LIST_REFRESH_TYPE_ITEM_ADD));
+        EXPECT_FALSE(list->IsItemEnabled(4));
+        EXPECT_TRUE(list->IsItemEnabled(3));
+        // A new count from the provider enables every row again.
+        EXPECT_EQ(E_SUCCESS, list->UpdateList());
+        EXPECT_TRUE(list->IsItemEnabled(4));
+    });
+}
+
 TEST_F(ListTest, RefreshAddsRemovesAndRemakesRows)
 {
     Build();

@@ -67,10 +67,7 @@ void PlayerForm::Unregister()
     m_bRegistered = false;
 }
 
-String PlayerForm::Text(const wchar_t* id)
-{
-    return StringTable::ms_this != nullptr ? StringTable::ms_this->GetString(String(id)) : String(id);
-}
+String PlayerForm::Text(const wchar_t* id) { return StringTable::Text(id); }
 
 String PlayerForm::TimeText(long long seconds)
 {

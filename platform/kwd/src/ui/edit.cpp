@@ -100,6 +100,16 @@ public:
         }
     }
     void KeypadActionPressed() override { edit_.TellKeypad(kAction, edit_.action_); }
+    bool CommandButton(int position, std::string& label) const override
+    {
+        const Command& command = edit_.commands_[position];
+        if (!edit_.commandsShown_ || command.actionId < 0) {
+            return false;
+        }
+        label = command.text.ToUtf8();
+        return true;
+    }
+    void CommandPressed(int position) override { edit_.TellCommand(position); }
 
 private:
     EditBase& edit_;
@@ -218,6 +228,43 @@ result EditBase::HideKeypad()
         Internal::Screen::Get().OverlayKeypad().Close();
     }
     return E_SUCCESS;
+}
+
+result EditBase::SetOverlayKeypadCommandButton(CommandButtonPosition position, const Base::String& text, int actionId)
+{
+    if (position != COMMAND_BUTTON_POSITION_LEFT && position != COMMAND_BUTTON_POSITION_RIGHT) {
+        return E_INVALID_ARG;
+    }
+    commands_[position] = Command{text, actionId};
+    Internal::Screen::Get().RequestRedraw();
+    return E_SUCCESS;
+}
+
+Base::String EditBase::GetOverlayKeypadCommandButton(CommandButtonPosition position) const
+{
+    return position == COMMAND_BUTTON_POSITION_LEFT || position == COMMAND_BUTTON_POSITION_RIGHT
+               ? commands_[position].text
+               : Base::String();
+}
+
+result EditBase::SetOverlayKeypadCommandButtonVisible(bool visible)
+{
+    commandsShown_ = visible;
+    Internal::Screen::Get().RequestRedraw();
+    return E_SUCCESS;
+}
+
+result EditBase::SetInputModeCategory(int categories, bool enable)
+{
+    inputCategories_ = enable ? (inputCategories_ | categories) : (inputCategories_ & ~categories);
+    return E_SUCCESS;
+}
+
+void EditBase::TellCommand(int position)
+{
+    const int actionId = commands_[position].actionId;
+    Internal::Notify(*this, actionListeners_,
+                     [&](IActionEventListener& listener) { listener.OnActionPerformed(*this, actionId); });
 }
 
 void EditBase::AddTextEventListener(ITextEventListener& listener) { Internal::AddOnce(textListeners_, listener); }

@@ -72,6 +72,15 @@ std::vector<Keypad::Key> Keypad::Keys() const
         }
     }
     int bottom = area.y + 3 * rowHeight;
+    std::string left, right;
+    if (target_ && target_->CommandButton(0, left) && target_->CommandButton(1, right)) {
+        keys.push_back({Graphics::Rectangle(0, bottom, keyWidth * 3, rowHeight), left, Key::LeftCommand});
+        keys.push_back({Graphics::Rectangle(keyWidth * 3, bottom, keyWidth * 2, rowHeight), "space", Key::Space});
+        keys.push_back({Graphics::Rectangle(keyWidth * 5, bottom, keyWidth * 2, rowHeight), "del", Key::Delete});
+        keys.push_back({Graphics::Rectangle(keyWidth * 7, bottom, area.width - keyWidth * 7, rowHeight), right,
+                        Key::RightCommand});
+        return keys;
+    }
     keys.push_back({Graphics::Rectangle(0, bottom, keyWidth * 2, rowHeight), "hide", Key::Hide});
     keys.push_back({Graphics::Rectangle(keyWidth * 2, bottom, keyWidth * 4, rowHeight), "space", Key::Space});
     keys.push_back({Graphics::Rectangle(keyWidth * 6, bottom, keyWidth * 2, rowHeight), "del", Key::Delete});
@@ -95,6 +104,8 @@ void Keypad::Tap(const Graphics::Point& screenPoint)
             case Key::Delete: target_->DeleteBackward(); break;
             case Key::Action: target_->KeypadActionPressed(); break;
             case Key::Hide: Close(); break;
+            case Key::LeftCommand: target_->CommandPressed(0); break;
+            case Key::RightCommand: target_->CommandPressed(1); break;
         }
         return;
     }

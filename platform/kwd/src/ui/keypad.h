@@ -19,6 +19,9 @@ public:
     virtual void KeypadOpened() = 0;
     virtual void KeypadClosed() = 0;
     virtual void KeypadActionPressed() = 0;
+    // The label of the command button at 0 (left) or 1 (right); false when it has none.
+    virtual bool CommandButton(int position, std::string& label) const = 0;
+    virtual void CommandPressed(int position) = 0;
 };
 
 // The overlay keypad: it covers the bottom of the screen while a text control is edited,
@@ -39,7 +42,7 @@ private:
     struct Key {
         Graphics::Rectangle rect;
         std::string label;
-        enum Kind { Letter, Space, Delete, Action, Hide } kind;
+        enum Kind { Letter, Space, Delete, Action, Hide, LeftCommand, RightCommand } kind;
     };
     std::vector<Key> Keys() const;
 

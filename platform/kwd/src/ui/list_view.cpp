@@ -445,6 +445,7 @@ int ListView::CountRows()
 {
     int count = provider_ ? provider_->GetItemCount() : 0;
     checked_.assign(static_cast<std::size_t>(std::max(0, count)), false);
+    disabled_.assign(checked_.size(), false);
     return count;
 }
 
@@ -476,10 +477,12 @@ result ListView::RefreshList(int index, ListRefreshType type)
     switch (type) {
         case LIST_REFRESH_TYPE_ITEM_ADD:
             checked_.insert(checked_.begin() + index, false);
+            disabled_.insert(disabled_.begin() + index, false);
             InsertRow(index);
             break;
         case LIST_REFRESH_TYPE_ITEM_REMOVE:
             checked_.erase(checked_.begin() + index);
+            disabled_.erase(disabled_.begin() + index);
             RemoveRow(index);
             break;
         default: RemakeRow(index); break;
@@ -504,8 +507,25 @@ bool ListView::IsItemChecked(int index) const
     return index >= 0 && index < RowCount() && checked_[static_cast<std::size_t>(index)];
 }
 
+result ListView::SetItemEnabled(int index, bool enable)
+{
+    if (index < 0 || index >= static_cast<int>(disabled_.size())) {
+        return E_OUT_OF_RANGE;
+    }
+    disabled_[static_cast<std::size_t>(index)] = !enable;
+    return E_SUCCESS;
+}
+
+bool ListView::IsItemEnabled(int index) const
+{
+    return index >= 0 && index < static_cast<int>(disabled_.size()) && !disabled_[static_cast<std::size_t>(index)];
+}
+
 void ListView::RowTapped(int row, int elementId)
 {
+    if (!IsItemEnabled(row)) {
+        return;
+    }
     ListItemStatus status = LIST_ITEM_STATUS_SELECTED;
     ListItemBase* item = MadeRow(row);
     if (item && item->IsCheckable()) {

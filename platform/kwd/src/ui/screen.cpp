@@ -171,14 +171,15 @@ void Screen::Render()
     if (Controls::Form* form = CurrentForm()) {
         PaintTree(*form, whole);
     }
+    // A popup stands over the keypad, which waits below it until the popup goes.
+    if (keypad_->IsOpen()) {
+        keypad_->Paint(canvas);
+    }
     std::vector<Control*> overlays = overlays_;
     for (Control* overlay : overlays) {
         if (std::find(overlays_.begin(), overlays_.end(), overlay) != overlays_.end()) {
             PaintTree(*overlay, whole);
         }
-    }
-    if (keypad_->IsOpen()) {
-        keypad_->Paint(canvas);
     }
     cairo_surface_flush(Surface()->cairo);
 }
@@ -261,7 +262,7 @@ void Screen::Touch(TouchStatus status, const Point& screenPoint)
     finger_ = screenPoint;
     switch (status) {
         case TOUCH_PRESSED: {
-            if (keypad_->IsOpen() && keypad_->Area().Contains(screenPoint)) {
+            if (keypad_->IsOpen() && overlays_.empty() && keypad_->Area().Contains(screenPoint)) {
                 keypad_->Tap(screenPoint);
                 return;
             }
@@ -336,7 +337,7 @@ void Screen::Touch(TouchStatus status, const Point& screenPoint)
 
 void Screen::Key(KeyCode key, KeyState state)
 {
-    if (key == KEY_BACK && keypad_->IsOpen()) {
+    if (key == KEY_BACK && keypad_->IsOpen() && overlays_.empty()) {
         if (state == KEY_RELEASED) {
             keypad_->Close();
         }

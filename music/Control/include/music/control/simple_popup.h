@@ -46,6 +46,7 @@ public:
     Kwd::Graphics::Dimension PopupSize() const { return Kwd::Graphics::Dimension(popupWidth_, popupHeight_); }
     Kwd::Graphics::Rectangle TextRect() const { return textRect_; }
     int GetPopupId() const { return popupId_; }
+    const Kwd::Base::String& GetText() const { return text_; }
 
     Kwd::result OnDraw() override;
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;

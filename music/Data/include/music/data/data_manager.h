@@ -63,6 +63,9 @@ public:
     void SetLoginPassword(const Kwd::Base::String& password) { loginPassword_ = password; }
     const Kwd::Base::String& GetLoginId() const { return loginId_; }
     const Kwd::Base::String& GetLoginPassword() const { return loginPassword_; }
+    // Set by a completed access token only; nothing keeps it past the run.
+    void SetSignedIn(bool signedIn) { signedIn_ = signedIn; }
+    bool IsSignedIn() const { return signedIn_; }
 
     void SetOauthRequestToken(Kwd::Base::String token) { requestToken_ = std::move(token); }
     void SetOauthRequestTokenSecret(Kwd::Base::String secret) { requestTokenSecret_ = std::move(secret); }
@@ -314,6 +317,7 @@ private:
     Kwd::Base::String loginId_, loginPassword_;
     Kwd::Base::String requestToken_, requestTokenSecret_, accessToken_, accessTokenSecret_;
     Kwd::Base::DateTime signinServerTime_;
+    bool signedIn_ = false;
     Kwd::Base::String basketId_, basketPriceUnit_, basketFormattedPrice_;
     float basketTotalPrice_ = 0;
     bool basketLoaded_ = false;

@@ -4,7 +4,7 @@
 
 // What the installation supplies: the web service's host and the application's OAuth
 // consumer key (in "/Home/OrvaneConfig.ini", section [Orvane]: ApiHost, FeedHost, ConsumerKey,
-// UserAgentTokens), and the
+// UserAgentTokens, PartnerSite), and the
 // consumer secret, which lives in the platform's protected storage ("OrvaneConsumerSecret")
 // and nowhere else.
 struct ServiceSettings {
@@ -16,6 +16,7 @@ struct ServiceSettings {
     Kwd::Base::String consumerKey;
     Kwd::Base::String consumerSecret;
     Kwd::Base::String userAgentTokens;  // UserAgentTokens: what the downloads' User-Agent ends with
+    Kwd::Base::String partnerSite;      // PartnerSite: the partner's web site, "https://host"
 
     // Reads them once; false when the host or the key is missing.
     bool Load();

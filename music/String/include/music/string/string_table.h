@@ -23,6 +23,8 @@ public:
 
     // The text of `id`; empty when the id is unknown or nothing was loaded.
     Kwd::Base::String GetString(const Kwd::Base::String& id) const;
+    // The current table's text of `id`; the id itself while no table exists.
+    static Kwd::Base::String Text(const wchar_t* id);
     Kwd::Base::String GetGenreString(GenreType genre) const;
     Kwd::Base::String GetMonthSmallText(int month) const;
     Kwd::Base::String GetDateFormatText(int year, int month, int day) const;

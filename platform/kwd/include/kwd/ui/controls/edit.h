@@ -20,6 +20,7 @@ enum EditFieldStyle {
     EDIT_FIELD_STYLE_URL = 12
 };
 enum InputStyle { INPUT_STYLE_FULLSCREEN = 0, INPUT_STYLE_OVERLAY = 1 };
+enum CommandButtonPosition { COMMAND_BUTTON_POSITION_LEFT = 0, COMMAND_BUTTON_POSITION_RIGHT = 1 };
 enum ExpandableEditAreaStyle { EXPANDABLE_EDIT_AREA_STYLE_NORMAL = 0, EXPANDABLE_EDIT_AREA_STYLE_TOKEN = 1 };
 enum ExpandableEditAreaTitleStyle {
     EXPANDABLE_EDIT_AREA_TITLE_STYLE_NONE = 0,
@@ -78,6 +79,15 @@ public:
     result ShowKeypad();
     result HideKeypad();
     bool IsKeypadOpened() const;
+    // The overlay keypad's two command buttons: with both set and shown they take the ends of
+    // its bottom row, and a tap on one reaches the control's action listeners with its id.
+    result SetOverlayKeypadCommandButton(CommandButtonPosition position, const Base::String& text, int actionId);
+    Base::String GetOverlayKeypadCommandButton(CommandButtonPosition position) const;
+    result SetOverlayKeypadCommandButtonVisible(bool visible);
+    bool IsOverlayKeypadCommandButtonVisible() const { return commandsShown_; }
+    // The kinds of input the keypad offers; the host's keypad types letters whatever is set.
+    result SetInputModeCategory(int categories, bool enable);
+    int GetInputModeCategory() const { return inputCategories_; }
     void AddTextEventListener(ITextEventListener& listener);
     void RemoveTextEventListener(ITextEventListener& listener);
     void AddKeypadEventListener(IKeypadEventListener& listener);
@@ -103,6 +113,7 @@ private:
     class Target;
     friend class Target;
     void TellKeypad(int what, KeypadAction action);
+    void TellCommand(int position);
 
     Base::String text_;
     Base::String guide_;
@@ -112,6 +123,13 @@ private:
     bool multiLine_ = false;
     bool keypadEnabled_ = true;
     KeypadAction action_ = KEYPAD_ACTION_ENTER;
+    struct Command {
+        Base::String text;
+        int actionId = -1;
+    };
+    Command commands_[2];
+    bool commandsShown_ = true;
+    int inputCategories_ = 0;
     Graphics::Color color_{20, 20, 20};
     std::unique_ptr<Target> target_;
     std::vector<ITextEventListener*> textListeners_;

@@ -156,6 +156,9 @@ public:
     int GetItemIndexFromPosition(const Graphics::Point& position);
     result SetItemChecked(int index, bool check);
     bool IsItemChecked(int index) const;
+    // A disabled row is drawn as its item says and reports no tap.
+    result SetItemEnabled(int index, bool enable);
+    bool IsItemEnabled(int index) const;
 
 protected:
     int CountRows() override;
@@ -169,6 +172,7 @@ private:
     IListViewItemProvider* provider_ = nullptr;
     std::vector<IListViewItemEventListener*> listeners_;
     std::vector<bool> checked_;
+    std::vector<bool> disabled_;
 };
 
 enum GroupedListViewStyle { GROUPED_LIST_VIEW_STYLE_INDEXED = 0, GROUPED_LIST_VIEW_STYLE_SECTION = 1 };
