@@ -11,6 +11,7 @@
 #include "shell/gostra_popup_base.h"
 #include "shell/gostra_product_detail_forms.h"
 #include "shell_harness.h"
+#include "store_testing/package_judge.h"
 
 using Kwd::Base::String;
 using nlohmann::json;
@@ -323,4 +324,42 @@ TEST(StoreProductDetail, AnswersThatCannotBeDownloadedSendNothingToTheAgent)
             EXPECT_FALSE(DetailForm()->ProgressPanel()->GetShowState());
         });
     }
+}
+
+TEST(StoreProductDetail, AFreeProductIsFetchedAndInstalledByTheRealAgent)
+{
+    ShellSetup setup = SignedInSetup();
+    // The agent's ports join the profile's [system] section, its module the [apps] one.
+    const std::string agent = AgentAppProfile(VODUVUR_APP);
+    const std::size_t apps = agent.find("[apps]");
+    setup.system = agent.substr(9, apps - 9);
+    setup.profile = agent.substr(apps);
+    setup.answers.push_back({"downloadEx", OneAnswer({{"productID", "P1"}, {"downloadURI", "@STORE@/pkg/p1.oap"}})});
+    DetailShell detail(setup);
+    detail.shell.fixture.Script(
+        "/pkg/p1.oap", json::array({{{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 5000}}}));
+    SignIn(detail.shell);
+    // The start-up's pending-jobs request finds the agent silent: the store starts it.
+    detail.shell.host.Advance(1500);
+    ASSERT_TRUE(detail.shell.WaitFor([&] { return detail.shell.LogHas("BD Awake!!"); }));
+    ASSERT_TRUE(detail.Open(ProductValues("0+", "N")));
+    detail.Tap(GOSTRA_ACTION_GET);
+    std::vector<json> requests = detail.shell.RequestsNamed("downloadEx");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(requests[0], "downloadType"), "new");
+    // The job runs: the panel shows until the agent's completion ends it.
+    bool shown = false;
+    detail.shell.OnApp([&] { shown = DetailForm()->ProgressPanel()->GetShowState(); });
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(detail.shell.WaitFor([&] { return !InstalledDigest(detail.shell.host, "com.knight.chess").empty(); }));
+    EXPECT_EQ(InstalledDigest(detail.shell.host, "com.knight.chess"), FixturePackageDigest(5000));
+    ASSERT_TRUE(detail.shell.WaitFor([&] {
+        bool done = false;
+        detail.shell.OnApp([&] {
+            done = !GostraViewManager::Existing()->ContainsProductIdByTransactionId(String(L"P1")) &&
+                   !DetailForm()->ProgressPanel()->GetShowState();
+        });
+        return done;
+    }));
+    detail.shell.OnApp([&] { EXPECT_TRUE(DetailForm()->DownloadButton()->IsEnabled()); });
 }
