@@ -8,6 +8,7 @@
 #include "shell/gostra_splash_form.h"
 #include "shell/gostra_standin_views.h"
 #include "shell/gostra_upgrade_form.h"
+#include "shell/gostra_web_ota_views.h"
 #include "shell/gostra_yes_no_popup.h"
 
 namespace {
