@@ -4,6 +4,7 @@
 // installed at the pushed version is not downloaded; other pushes start nothing.
 #include <gtest/gtest.h>
 
+#include "engine/gostra_net_bd_connection.h"
 #include "engine/gostra_util.h"
 #include "kwd/base/date_time.h"
 #include "shell/gostra_popup_base.h"
@@ -19,7 +20,7 @@ namespace {
 const char* const kWebPush = "{requestType=WebOTADL&productID=P1&accountName=a@b.c}";
 
 // A phone signed in as a@b.c with the agent installed, started by the push when `byPush`.
-ShellSetup WebDownloadSetup(bool byPush, const std::string& installed = "")
+ShellSetup WebDownloadSetup(bool byPush, const std::string& installed = "", const std::string& size = "3000")
 {
     ShellSetup setup = ReadyStoreSetup();
     const std::string agent = AgentAppProfile(VODUVUR_APP);
@@ -37,7 +38,7 @@ ShellSetup WebDownloadSetup(bool byPush, const std::string& installed = "")
                                                          {"version", "1.0"},
                                                          {"contentType", "application"},
                                                          {"loadType", "0"},
-                                                         {"realContentSize", "3000"},
+                                                         {"realContentSize", size},
                                                          {"installSize", "0"}})});
     setup.answers.push_back({"downloadEx", OneAnswer({{"productID", "P1"}, {"downloadURI", "@STORE@/pkg/web.oap"}})});
     return setup;
@@ -121,4 +122,29 @@ TEST(StoreWebDownload, PushesForAnotherAccountAnInstalledVersionOrAnotherKindDow
     EXPECT_EQ(shell.RequestsNamed("productDetail").size(), 1u);
     // In a normal start the helper never ends the app.
     EXPECT_TRUE(shell.AppRunning());
+}
+
+TEST(StoreWebDownload, APackageSizeTheServerCannotMeanReachesNoAgent)
+{
+    for (const char* size : {"nan", "-3000", "0"}) {
+        SCOPED_TRACE(size);
+        ShellHarness shell(WebDownloadSetup(false, "", size));
+        ASSERT_TRUE(shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; }));
+        shell.Settle();
+        ASSERT_TRUE(AgentUp(shell));
+        Push(shell, kWebPush);
+        ASSERT_TRUE(shell.WaitFor([&] { return shell.RequestsNamed("downloadEx").size() == 1; }));
+        // The answer handled, the product is done with (the next one may come), and no job went.
+        EXPECT_TRUE(shell.WaitFor([&] {
+            bool busy = true;
+            shell.OnApp([&] { busy = CGostraWebOTAHelper::GetInstance()->IsBusy(); });
+            return !busy;
+        }));
+        int jobs = -1;
+        shell.OnApp([&] {
+            jobs = GostraViewManager::Existing()->EngInterface()->GetBDConnection()->GetRequestCountInQueue(0, true);
+        });
+        EXPECT_EQ(jobs, 0);
+        EXPECT_TRUE(InstalledDigest(shell.host, "com.web.app").empty());
+    }
 }
