@@ -57,7 +57,7 @@ struct DetailShell {
     }
 
     // Opens the detail of P1 as the answer describes it; true once the form is filled.
-    bool Open(const std::vector<std::pair<std::string, std::string>>& values)
+    bool Open(const std::vector<std::pair<std::string, std::string>>& values, const wchar_t* bundleOrder = nullptr)
     {
         std::vector<std::pair<std::string, std::string>> resolved = values;
         for (auto& [name, value] : resolved) {
@@ -69,11 +69,14 @@ struct DetailShell {
         shell.OnApp([&] {
             GostraViewParam param;
             param.AddParam(VP_PRODUCT_ID, String(L"P1"));
+            if (bundleOrder != nullptr) {
+                param.AddParam(VP_BUNDLE_ORDER_ID, String(bundleOrder));
+            }
             GostraViewManager::Existing()->StackForm(GOSTRA_FORM_PRODUCT_DETAIL, &param);
         });
         bool filled = shell.WaitFor([&] {
             bool ready = false;
-            shell.OnApp([&] { ready = DetailForm() != nullptr && DetailForm()->DownloadButton() != nullptr; });
+            shell.OnApp([&] { ready = DetailForm() != nullptr && DetailForm()->CommentsButton() != nullptr; });
             return ready;
         });
         shell.Settle();
