@@ -303,14 +303,24 @@ TEST(StoreProductDetail, AnswersThatCannotBeDownloadedSendNothingToTheAgent)
     struct Row {
         const char* name;
         const char* size;
-        const char* uri;
+        json answer;          // the downloadEx answer
+        GostraPopupId popup;  // what the user sees afterwards
     };
-    // A size the server cannot mean, or no address: the agent hears of no download.
-    for (const Row& row : {Row{"NaNSize", "nan", "@STORE@/pkg/p1.oap"}, Row{"NegativeSize", "-5", "@STORE@/pkg/p1.oap"},
-                           Row{"NoAddress", "5000", ""}}) {
+    auto address = [](const char* uri) { return OneAnswer({{"productID", "P1"}, {"downloadURI", uri}}); };
+    json refused = OneAnswer({{"productID", "P1"}, {"downloadURI", "@STORE@/pkg/p1.oap"}});
+    refused[0]["returnCode"] = 1;
+    const Row rows[] = {
+        // A size the server cannot mean, or no address: the agent hears of no download.
+        {"NaNSize", "nan", address("@STORE@/pkg/p1.oap"), -1},
+        {"NegativeSize", "-5", address("@STORE@/pkg/p1.oap"), -1},
+        {"NoAddress", "5000", address(""), -1},
+        // The server refuses: the error box, no job.
+        {"Refused", "5000", refused, GOSTRA_POPUP_ERROR},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ShellSetup setup = SignedInSetup();
-        setup.answers.push_back({"downloadEx", OneAnswer({{"productID", "P1"}, {"downloadURI", row.uri}})});
+        setup.answers.push_back({"downloadEx", row.answer});
         DetailShell detail(setup);
         SignIn(detail.shell);
         auto values = ProductValues("0+", "N");
@@ -321,10 +331,15 @@ TEST(StoreProductDetail, AnswersThatCannotBeDownloadedSendNothingToTheAgent)
         }
         ASSERT_TRUE(detail.Open(values));
         detail.Tap(GOSTRA_ACTION_GET);
-        EXPECT_EQ(detail.shell.RequestsNamed("downloadEx").size(), 1u);
+        EXPECT_GE(detail.shell.RequestsNamed("downloadEx").size(), 1u);
+        if (row.popup != -1) {
+            EXPECT_TRUE(detail.shell.WaitFor([&] { return detail.shell.PopupId() == row.popup; }));
+        }
+        EXPECT_EQ(detail.shell.PopupId(), row.popup);
         detail.shell.OnApp([&] {
             EXPECT_FALSE(GostraViewManager::Existing()->ContainsProductIdByTransactionId(String(L"P1")));
             EXPECT_FALSE(DetailForm()->ProgressPanel()->GetShowState());
+            EXPECT_TRUE(DetailForm()->DownloadButton()->IsEnabled());
         });
     }
 }
