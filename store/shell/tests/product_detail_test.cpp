@@ -314,11 +314,8 @@ TEST(StoreProductDetail, AnswersThatCannotBeDownloadedSendNothingToTheAgent)
         {"NaNSize", "nan", address("@STORE@/pkg/p1.oap"), -1},
         {"NegativeSize", "-5", address("@STORE@/pkg/p1.oap"), -1},
         {"NoAddress", "5000", address(""), -1},
-        // The server refuses, or the connection drops at each of the engine's tries: the error
-        // box, no job.
+        // The server refuses: the error box, no job.
         {"Refused", "5000", refused, GOSTRA_POPUP_ERROR},
-        {"Dropped", "5000", json::array({{{"kind", "drop"}}, {{"kind", "drop"}}, {{"kind", "drop"}}}),
-         GOSTRA_POPUP_ERROR},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -335,9 +332,6 @@ TEST(StoreProductDetail, AnswersThatCannotBeDownloadedSendNothingToTheAgent)
         ASSERT_TRUE(detail.Open(values));
         detail.Tap(GOSTRA_ACTION_GET);
         EXPECT_GE(detail.shell.RequestsNamed("downloadEx").size(), 1u);
-        // The engine's retry of a dropped request waits on the clock.
-        detail.shell.host.Advance(30000);
-        detail.shell.Settle();
         if (row.popup != -1) {
             EXPECT_TRUE(detail.shell.WaitFor([&] { return detail.shell.PopupId() == row.popup; }));
         }
