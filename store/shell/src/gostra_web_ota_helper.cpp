@@ -438,8 +438,9 @@ result CGostraWebOTAHelper::StartTimer()
 
 void CGostraWebOTAHelper::StopTimer()
 {
+    // Cancelled, not deleted: this runs inside the timer's own expiry too. The helper's end
+    // deletes it.
     if (timer_) {
         timer_->Cancel();
-        timer_.reset();
     }
 }
