@@ -36,16 +36,18 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv)
     if (argv.empty() || ::pipe(out) != 0) {
         return;
     }
+    // Built before the fork: the child of a process with threads may not allocate (another
+    // thread may hold the allocator's lock, which the child would wait on for ever).
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        std::vector<char*> args;
-        for (const std::string& arg : argv) {
-            args.push_back(const_cast<char*>(arg.c_str()));
-        }
-        args.push_back(nullptr);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }

@@ -64,6 +64,7 @@ result CGostraConfiguration::Load()
     ReadText(registry, L"StgImgBaseUrl", stgImgBaseUrl_);
     ReadText(registry, L"HubUrl", hubUrl_);
     ReadText(registry, L"AdPrefHost", adPrefHost_);
+    ReadText(registry, L"StoreWebHost", storeWebHost_);
     ReadFlag(registry, L"Staging", stagingEnabled);
     ReadFlag(registry, L"MiniMode", miniMode);
     ReadFlag(registry, L"FreeStore", freeStore);

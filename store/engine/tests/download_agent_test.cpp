@@ -7,36 +7,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "engine/gostra_util.h"
 #include "store_harness.h"
+#include "store_testing/package_judge.h"
 
 using Kwd::Base::String;
 using nlohmann::json;
 
 namespace {
 
-int FreeUdpPort()
-{
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-std::string AgentProfile()
-{
-    return "[system]\nVODuvurLinkPort=" + std::to_string(FreeUdpPort()) +
-           "\nGostraLinkPort=" + std::to_string(FreeUdpPort()) + "\n[apps]\n70bzx26k3m=" + VODUVUR_APP + "\n";
-}
+std::string AgentProfile() { return AgentAppProfile(VODUVUR_APP); }
 
 bool Installed(StoreHarness& store, const std::string& appId)
 {
@@ -46,35 +28,6 @@ bool Installed(StoreHarness& store, const std::string& appId)
         }
     }
     return false;
-}
-
-// The SHA-256 the platform logged for the app's install; empty when it was not installed.
-std::string InstalledDigest(StoreHarness& store, const std::string& appId)
-{
-    for (const std::string& line : store.host.DeviceLog("packages")) {
-        if (line.find("\t" + appId + "\t") != std::string::npos) {
-            return line.substr(line.rfind('\t') + 1);
-        }
-    }
-    return "";
-}
-
-// What Python's hashlib makes of the fixture's package of `size` bytes (byte i is
-// (i + seed) % 251).
-std::string FixturePackageDigest(int size, int seed = 0)
-{
-    std::string command = "python3 -c 'import hashlib; print(hashlib.sha256(bytes((i + " + std::to_string(seed) +
-                          ") % 251 for i in range(" + std::to_string(size) + "))).hexdigest())'";
-    std::string digest;
-    FILE* judge = ::popen(command.c_str(), "r");
-    char buffer[128];
-    for (std::size_t n = 0; judge != nullptr && (n = std::fread(buffer, 1, sizeof buffer, judge)) > 0;) {
-        digest.append(buffer, n);
-    }
-    if (judge != nullptr) {
-        ::pclose(judge);
-    }
-    return digest.substr(0, digest.find('\n'));
 }
 
 // The pid of the agent this test process started, or -1.
@@ -295,7 +248,7 @@ TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
                   cases[i].installed ? EGOSTRA_INTERFACE_APP : EGOSTRA_INTERFACE_ERROR);
         if (cases[i].installed) {
             ASSERT_TRUE(store.host.WaitFor([&] { return Installed(store, appId); }, std::chrono::milliseconds(20000)));
-            EXPECT_EQ(InstalledDigest(store, appId),
+            EXPECT_EQ(InstalledDigest(store.host, appId),
                       cases[i].seed == 0 ? digest : FixturePackageDigest(5000, cases[i].seed));
         } else {
             EXPECT_FALSE(Installed(store, appId));
@@ -339,7 +292,7 @@ TEST(StoreDownloadAgent, AKilledAgentResumesItsJobFromTheBytesItKept)
     if (HasFatalFailure()) {
         return;
     }
-    EXPECT_EQ(InstalledDigest(store, "com.example.kill"), FixturePackageDigest(4000));
+    EXPECT_EQ(InstalledDigest(store.host, "com.example.kill"), FixturePackageDigest(4000));
     EXPECT_EQ(RangesAsked(store, "/pkg/kill.oap"), (std::vector<std::string>{"", "bytes=1500-", "bytes=1500-"}));
 }
 

@@ -140,6 +140,47 @@ void CGostraReqSpecCheckAppUpgrade::AddOwnParams(GostraParamMap& map) const
     Add(map, "preloadApp", preloadApp_);
 }
 
+CGostraReqSpecProductDetails::CGostraReqSpecProductDetails() { SetFunctionId(EGOSTRA_FUNC_PRODUCT_DETAIL); }
+
+void CGostraReqSpecProductDetails::SetImgSizes(int productWidth, int productHeight, int screenWidth, int screenHeight)
+{
+    productImgWidth_ = productWidth;
+    productImgHeight_ = productHeight;
+    screenImgWidth_ = screenWidth;
+    screenImgHeight_ = screenHeight;
+}
+
+void CGostraReqSpecProductDetails::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "productID", productId_);
+    Add(map, "imei", imei_);
+    Add(map, "productImgWidth", productImgWidth_);
+    Add(map, "productImgHeight", productImgHeight_);
+    Add(map, "screenImgWidth", screenImgWidth_);
+    Add(map, "screenImgHeight", screenImgHeight_);
+    Add(map, "source", source_);
+}
+
+CGostraReqSpecGuidProductDetail::CGostraReqSpecGuidProductDetail() { SetFunctionId(EGOSTRA_FUNC_GUID_PRODUCT_DETAIL); }
+
+void CGostraReqSpecGuidProductDetail::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "GUID", guid_);
+    Add(map, "imei", imei_);
+}
+
+CGostraReqSpecReraRuzPurchase::CGostraReqSpecReraRuzPurchase() { SetFunctionId(EGOSTRA_FUNC_RERARUZ_PURCHASE); }
+
+void CGostraReqSpecReraRuzPurchase::AddOwnParams(GostraParamMap& map) const
+{
+    Add(map, "productID", productId_);
+    Add(map, "couponIssuedSEQ", couponIssuedSeq_);
+    Add(map, "imei", imei_);
+    Add(map, "GUID", guid_);
+    Add(map, "paymentAmt", paymentAmt_);
+    Add(map, "ipAddress", ipAddress_);
+}
+
 CGostraReqSpecDownloadUri::CGostraReqSpecDownloadUri() { SetFunctionId(EGOSTRA_FUNC_DOWNLOAD); }
 
 void CGostraReqSpecDownloadUri::AddOwnParams(GostraParamMap& map) const

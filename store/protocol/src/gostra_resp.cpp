@@ -27,6 +27,25 @@ int SmallNumber(const std::string& text, int fallback, int low, int high)
     return static_cast<int>(value);
 }
 
+// A content type by its protocol text; anything else is unparsed.
+EGostraXmlContentTypeAttr ContentTypeOf(const std::string& type)
+{
+    for (int t = EGOSTRA_CONTENT_APPLICATION; t <= EGOSTRA_CONTENT_ALL; ++t) {
+        if (type == GostraContentTypeText(static_cast<EGostraXmlContentTypeAttr>(t))) {
+            return static_cast<EGostraXmlContentTypeAttr>(t);
+        }
+    }
+    return EGOSTRA_CONTENT_UNPARSED;
+}
+
+// A size in bytes as sent; text that is no number at all is 0.
+double SizeNumber(const std::string& text)
+{
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() || *end != '\0' ? 0.0 : value;
+}
+
 }  // namespace
 
 std::string CGostraRespSpecElementBase::Value(const std::string& name) const { return Find(values_, name); }
@@ -38,13 +57,26 @@ void CGostraRespSpecProductElementBase::Take(GostraRespValues values)
     CGostraRespSpecElementBase::Take(std::move(values));
     averageRating = SmallNumber(Value("averageRating"), 0, 0, 10);
     discountFlag = Value("discountFlag") == "Y";
-    std::string type = Value("contentType");
-    for (int t = EGOSTRA_CONTENT_APPLICATION; t <= EGOSTRA_CONTENT_ALL; ++t) {
-        if (type == GostraContentTypeText(static_cast<EGostraXmlContentTypeAttr>(t))) {
-            contentType = static_cast<EGostraXmlContentTypeAttr>(t);
-        }
-    }
+    contentType = ContentTypeOf(Value("contentType"));
 }
+
+EGostraXmlContentTypeAttr CGostraRespSpecProductDetailBase::GetContentType() const
+{
+    return ContentTypeOf(Value("contentType"));
+}
+
+int CGostraRespSpecProductDetailBase::GetAverageRating() const { return SmallNumber(Value("averageRating"), 0, 0, 10); }
+
+int CGostraRespSpecProductDetailBase::GetLoadType() const { return SmallNumber(Value("loadType"), 0, 0, 255); }
+
+int CGostraRespSpecProductDetailBase::GetProductCommentCount() const
+{
+    return SmallNumber(Value("productCommentCount"), 0, 0, 2147483647);
+}
+
+double CGostraRespSpecProductDetailBase::GetRealContentSize() const { return SizeNumber(Value("realContentSize")); }
+
+double CGostraRespSpecProductDetailBase::GetInstallSize() const { return SizeNumber(Value("installSize")); }
 
 std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId id)
 {
@@ -67,6 +99,13 @@ std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId i
         case EGOSTRA_FUNC_COUNTRY_SEARCH:
         case EGOSTRA_FUNC_COUNTRY_SEARCH_EX: return std::make_unique<CGostraRespSpecCountrySearch>();
         case EGOSTRA_FUNC_GET_NOTIFICATION: return std::make_unique<CGostraRespSpecGetNotification>();
+        case EGOSTRA_FUNC_PRODUCT_DETAIL:
+        case EGOSTRA_FUNC_PURCHASE_DETAIL:
+        case EGOSTRA_FUNC_PURCHASE_DETAIL_EX:
+        case EGOSTRA_FUNC_GUID_PRODUCT_DETAIL:
+        case EGOSTRA_FUNC_GUID_PRODUCT_DETAIL_EX: return std::make_unique<CGostraRespSpecProductDetails>();
+        case EGOSTRA_FUNC_DOWNLOAD:
+        case EGOSTRA_FUNC_DOWNLOAD_EX: return std::make_unique<CGostraRespSpecDownloadUri>();
         default: return std::make_unique<CGostraRespSpecBase>();
     }
 }

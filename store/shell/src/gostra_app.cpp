@@ -10,6 +10,7 @@
 #include "kwd/ui/controls/frame.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_view_manager.h"
+#include "shell/gostra_web_ota_helper.h"
 
 using Kwd::Base::String;
 
@@ -106,6 +107,11 @@ bool Gostra::OnAppInitializing(Kwd::App::AppRegistry&)
         args->RemoveAll(true);
     }
     util->Config()->SetStartupMode(mode);
+    CGostraPushManager* push = CGostraPushManager::GetInstance();
+    CGostraWebOTAHelper* webDownloads = CGostraWebOTAHelper::GetInstance();
+    if (push != nullptr && webDownloads != nullptr) {
+        push->AddPushEventObserver(*webDownloads);
+    }
     result r =
         manager->StackForm(mode == EGOSTRA_START_NORMAL ? GOSTRA_FORM_SPLASH : GOSTRA_FORM_WEB_OTA_PROCESSING, nullptr);
     if (IsFailed(r)) {
@@ -117,6 +123,7 @@ bool Gostra::OnAppInitializing(Kwd::App::AppRegistry&)
 bool Gostra::OnAppTerminating(Kwd::App::AppRegistry&, bool)
 {
     GostraLog("[Gostra] App Terminating!!");
+    CGostraWebOTAHelper::RemoveInstance();  // leaves the engine that the view manager owns
     GostraViewManager::RemoveInstance();
     // The platform's push link belongs to this UI thread, which is going.
     CGostraPushManager::RemoveInstance();

@@ -84,6 +84,14 @@ String ShareIcon(const String& iconPath)
 
 }  // namespace
 
+String GostraPackageNameOf(const String& guid, EGostraXmlContentTypeAttr contentType)
+{
+    String name = guid;
+    GostraViewUtil::EscapeForFileName(name);
+    name.Append(PackageExtensionOf(contentType));
+    return name;
+}
+
 result GostraFormBase::CheckSizeAndSpace(long long contentSize, long long installSize,
                                          EGostraXmlContentTypeAttr contentType, bool skipCountCheck)
 {
@@ -317,9 +325,7 @@ result GostraFormBase::SendDownloadRequest(const String& downloadUri, double con
     if (manager->ContainsProductIdByTransactionId(productId)) {
         return E_SUCCESS;  // one product is never downloaded twice at a time
     }
-    String packageName = guid;
-    GostraViewUtil::EscapeForFileName(packageName);
-    packageName.Append(PackageExtensionOf(contentType));
+    const String packageName = GostraPackageNameOf(guid, contentType);
     CGostraReqAppBase request;
     request.SetAppUri(downloadUri);
     request.SetProductId(productId);

@@ -9,7 +9,7 @@
 
 namespace {
 
-GostraResourceRepository* instance = nullptr;
+GostraResourceRepository* repositoryInstance = nullptr;
 
 // Entry n is the file of bitmap 13000 + n; 13064 has none.
 const char* const kFileNames[GOSTRA_BITMAP_COUNT] = {
@@ -122,16 +122,16 @@ const char* const kFileNames[GOSTRA_BITMAP_COUNT] = {
 
 GostraResourceRepository* GostraResourceRepository::Instance()
 {
-    if (instance == nullptr) {
-        instance = new GostraResourceRepository();
+    if (repositoryInstance == nullptr) {
+        repositoryInstance = new GostraResourceRepository();
     }
-    return instance;
+    return repositoryInstance;
 }
 
 void GostraResourceRepository::RemoveInstance()
 {
-    delete instance;
-    instance = nullptr;
+    delete repositoryInstance;
+    repositoryInstance = nullptr;
 }
 
 GostraResourceRepository::~GostraResourceRepository() = default;

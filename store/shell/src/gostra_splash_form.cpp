@@ -1,6 +1,7 @@
 #include "shell/gostra_splash_form.h"
 
 #include "answer_values.h"
+#include "store_server_lookup.h"
 
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "shell/gostra_resource_repository.h"
 #include "shell/gostra_view_manager.h"
 #include "shell/gostra_view_util.h"
+#include "shell/gostra_web_ota_helper.h"
 
 using Kwd::Base::String;
 using Kwd::Graphics::Rectangle;
@@ -227,24 +229,7 @@ result GostraSplashForm::CheckConfig()
     return E_SUCCESS;
 }
 
-result GostraSplashForm::CheckLastValues()
-{
-    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (config == nullptr) {
-        GostraLog("[GostraView] Failed: null");
-        return E_FAILURE;
-    }
-    const String mcc = Trimmed(config->GetMcc()), mnc = Trimmed(config->GetMnc()), csc = Trimmed(config->GetCsc());
-    if (Trimmed(config->GetLastMcc()) == mcc && Trimmed(config->GetLastMnc()) == mnc &&
-        Trimmed(config->GetLastCsc()) == csc) {
-        return E_SUCCESS;
-    }
-    GostraLog("[GostraView] SIM or CSC has been changed!! cached Host will be clear!!");
-    const bool saved = config->SetCachedHostAddr(String(L" "), true) && config->SetLastMcc(mcc, true) &&
-                       config->SetLastMnc(mnc, true) && config->SetLastCsc(csc, true) &&
-                       config->SetDisclaimerVersion(String(L" "), true);
-    return saved ? E_SUCCESS : E_FAILURE;
-}
+result GostraSplashForm::CheckLastValues() { return GostraStoreServer::CheckLastValues(); }
 
 result GostraSplashForm::SendInitialRequest()
 {
@@ -258,13 +243,11 @@ result GostraSplashForm::SendInitialRequest()
     if (IsFailed(r)) {
         return Failed(r);
     }
-    const String cached = Trimmed(config->GetCachedHostAddr());
-    if (cached.IsEmpty()) {
+    if (GostraStoreServer::UseCachedHost()) {
+        MarkWebDownloadReady();
+    } else {
         r = SendCountrySearchExRequest();
         countryAwaited_ = !IsFailed(r);
-    } else {
-        config->SetHostAddr(cached);
-        config->SetFreeStore(config->lastCountryFree);
     }
     if (!IsFailed(r)) {
         r = SendTermInfoRequest();
@@ -285,21 +268,9 @@ result GostraSplashForm::SendTermInfoRequest()
 
 result GostraSplashForm::SendCountrySearchExRequest()
 {
-    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (config == nullptr) {
-        GostraLog("[GostraView] Failed: null");
-        return E_FAILURE;
-    }
-    // The hub is kept as host and port (the Wi-Fi probe's form); documents need its URL.
-    String hub = config->GetHubUrl();
-    if (!hub.Contains(String(L"://"))) {
-        hub = String(L"http://") + hub;
-    }
-    config->SetHostAddr(hub);
     CGostraReqSpecCountrySearchEx request;
-    request.SetLatestCountryCode(config->GetMcc());
-    request.SetWhoAmI(String(config->miniMode ? L"unc" : L"qdv"));
-    return SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+    result r = GostraStoreServer::PrepareCountrySearch(request);
+    return IsFailed(r) ? r : SendRequest(EGOSTRA_INTERFACE_SPEC, request);
 }
 
 result GostraSplashForm::FillForm(CGostraRespSpecBase* response)
@@ -329,31 +300,28 @@ result GostraSplashForm::FillForm(CGostraRespSpecBase* response)
 
 result GostraSplashForm::FillCountrySearchForm(CGostraRespSpecBase* response)
 {
-    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (config == nullptr) {
-        GostraLog("[GostraView] Failed: null");
-        return E_FAILURE;
-    }
-    const auto* country = dynamic_cast<const CGostraRespSpecCountrySearch*>(response);
-    if (country == nullptr) {
+    if (response == nullptr || dynamic_cast<const CGostraRespSpecCountrySearch*>(response) == nullptr) {
         GostraLog("[GostraView] Failed: null");
         return Failed(E_FAILURE);
     }
     keptResponse_ = CopyOf(*response);
-    const String url = country->GetCountryUrl();
-    if (url.IsEmpty()) {
-        return Failed(E_FAILURE);
+    result r = GostraStoreServer::KeepCountryAnswer(*response);
+    if (IsFailed(r)) {
+        return Failed(r);
     }
-    const bool free = !FlagOf(*response, "freeStoreClsf");
-    config->SetHostAddr(url);
-    config->SetFreeStore(free);
-    const bool saved = config->SetCachedHostAddr(url, true) && config->SetLastCountryFree(free, true) &&
-                       config->SetCurrencyUnitPreceding(FlagOf(*response, "currencyUnitPrecedes"), true) &&
-                       config->SetCurrencyUnitHasPenny(FlagOf(*response, "currencyUnitHasPenny"), true) &&
-                       config->SetLastCountryCode(country->GetCountryCode(), true) &&
-                       config->SetSnsServiceCapability(IntOf(*response, "snsVal"), true) &&
-                       config->SetCurrencyUnitDivision(FlagOf(*response, "currencyUnitDivision"), true);
-    return saved ? E_SUCCESS : Failed(E_FAILURE);
+    MarkWebDownloadReady();
+    return E_SUCCESS;
+}
+
+void GostraSplashForm::MarkWebDownloadReady()
+{
+    GostraViewManager* manager = GostraViewManager::Existing();
+    CGostraWebOTAHelper* helper = CGostraWebOTAHelper::GetInstance();
+    if (manager == nullptr || helper == nullptr || manager->EngInterface() == nullptr) {
+        return;
+    }
+    helper->SetGostraEngInterface(manager->EngInterface());
+    helper->SetReady(true);
 }
 
 result GostraSplashForm::CheckTermInfoVersion(CGostraRespSpecBase* response)

@@ -479,7 +479,8 @@ result GostraViewUtil::CheckAppInstalled(EGostraXmlContentTypeAttr contentType, 
     }
     r = packages.GetPackageVersion(PackageTypeOf(contentType), appId, version);
     installed = !IsFailed(r) && !version.IsEmpty();
-    return r;
+    // An app that is not there is an answer, not a failure.
+    return r == Kwd::E_OBJ_NOT_FOUND ? E_SUCCESS : r;
 }
 
 result GostraViewUtil::OpenUrlInBrowser(const String& url)

@@ -57,17 +57,17 @@ TEST_F(StoreNavigation, ARemovalIsFinishedByItsOwnEventLater)
     shell.OnApp([&] {
         ASSERT_EQ(Manager().FormCount(), 1);
         EXPECT_EQ(Manager().TabCount(), 3);
-        ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_PRODUCT_DETAIL, nullptr), E_SUCCESS);
+        ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_PRODUCT_SET_LIST, nullptr), E_SUCCESS);
         ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_COMMENT_LIST, nullptr), E_SUCCESS);
         ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
         // Detached at once, still in the frame until the event comes back.
-        EXPECT_EQ(Manager().CurrentForm()->FormId(), GOSTRA_FORM_PRODUCT_DETAIL);
+        EXPECT_EQ(Manager().CurrentForm()->FormId(), GOSTRA_FORM_PRODUCT_SET_LIST);
         EXPECT_EQ(Manager().GetUpperFormId(), GOSTRA_FORM_COMMENT_LIST);
         EXPECT_EQ(Manager().FormCount(), 3);
     });
     shell.Settle();
     shell.OnApp([&] {
-        EXPECT_EQ(Manager().GetUpperFormId(), GOSTRA_FORM_PRODUCT_DETAIL);
+        EXPECT_EQ(Manager().GetUpperFormId(), GOSTRA_FORM_PRODUCT_SET_LIST);
         EXPECT_EQ(Manager().FormCount(), 2);
         EXPECT_EQ(Manager().LowerForm(Manager().CurrentForm())->FormId(), GOSTRA_FORM_FEATURED_LIST);
         EXPECT_EQ(Manager().LowerForm(Manager().LowerForm(Manager().CurrentForm())), nullptr);
@@ -83,7 +83,7 @@ TEST_F(StoreNavigation, ARemovalIsFinishedByItsOwnEventLater)
 TEST_F(StoreNavigation, RemovingAllButOneLeavesTheBottomFormCurrent)
 {
     shell.OnApp([&] {
-        for (GostraFormId id : {GOSTRA_FORM_TOP_LIST, GOSTRA_FORM_PRODUCT_DETAIL, GOSTRA_FORM_COMMENT_LIST}) {
+        for (GostraFormId id : {GOSTRA_FORM_TOP_LIST, GOSTRA_FORM_PRODUCT_SET_LIST, GOSTRA_FORM_COMMENT_LIST}) {
             ASSERT_EQ(Manager().StackForm(id, nullptr), E_SUCCESS);
         }
         ASSERT_EQ(Manager().FormCount(), 4);
@@ -104,9 +104,9 @@ TEST_F(StoreNavigation, TheLastFormLeavingEndsTheStore)
 TEST_F(StoreNavigation, ALateRemovalEventForAFormNoLongerInTheFrameDoesNothing)
 {
     shell.OnApp([&] {
-        std::unique_ptr<GostraFormBase> stray(GostraViewFactory::CreateFormN(GOSTRA_FORM_PRODUCT_DETAIL));
+        std::unique_ptr<GostraFormBase> stray(GostraViewFactory::CreateFormN(GOSTRA_FORM_PRODUCT_SET_LIST));
         auto* args = new Kwd::Base::Collection::ArrayList();
-        args->Add(new Kwd::Base::Integer(GOSTRA_FORM_PRODUCT_DETAIL));
+        args->Add(new Kwd::Base::Integer(GOSTRA_FORM_PRODUCT_SET_LIST));
         args->Add(new Kwd::Base::Integer(1));
         args->Add(new Kwd::Base::Integer(GOSTRA_RETURN_NONE));
         args->Add(*stray);
@@ -165,7 +165,7 @@ TEST_F(StoreNavigation, LateSwitchAndRemovalEventsOfDeletedFormsDoNothing)
         SCOPED_TRACE(switching ? "switch" : "removal");
         shell.OnApp([&] {
             ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_ABOUT, nullptr), E_SUCCESS);
-            ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_PRODUCT_DETAIL, nullptr), E_SUCCESS);
+            ASSERT_EQ(Manager().StackForm(GOSTRA_FORM_PRODUCT_SET_LIST, nullptr), E_SUCCESS);
             if (switching) {
                 ASSERT_EQ(Manager().SwitchForm(GOSTRA_FORM_CATEGORY_LIST, nullptr), E_SUCCESS);
             } else {

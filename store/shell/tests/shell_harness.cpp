@@ -128,9 +128,13 @@ ShellHarness::ShellHarness(const ShellSetup& setup)
     for (const auto& [name, answers] : setup.answers) {
         fixture.Script(name, nlohmann::json::parse(WithStore(answers.dump(), StoreUrl())));
     }
-    app_ = std::thread([] {
+    app_ = std::thread([launchArgs = setup.launchArgs] {
         Kwd::Base::Collection::ArrayList args;
+        for (const std::string& text : launchArgs) {
+            args.Add(*new Kwd::Base::String(text.c_str()));
+        }
         Kwd::App::Application::Execute(TestGostra::Create, &args, 1);
+        args.RemoveAll(true);
     });
     host.WaitFor([] { return Kwd::Host::IsAppRunning(); });
 }

@@ -27,6 +27,8 @@ struct ShellSetup {
     bool imei = true;
     // Free bytes of the home folder when the store starts (-1: the host disk's room).
     long long freeHomeBytes = -1;
+    // The application's launch arguments (texts), as the platform passes them.
+    std::vector<std::string> launchArgs;
     // Answers scripted before the start, by function name.
     std::vector<std::pair<std::string, nlohmann::json>> answers;
 };

@@ -188,6 +188,15 @@ result SettingInfo::SetVolume(const Base::String& soundCategory, int level)
     return E_SUCCESS;
 }
 
+result SettingInfo::SetAppInstallLocation(int location)
+{
+    if (location != 0 && location != 1) {
+        return Kwd::E_INVALID_ARG;
+    }
+    Host::SetSetting("AppInstallLocation", location == 0 ? "Internal" : "External");
+    return E_SUCCESS;
+}
+
 }  // namespace Kwd::System
 
 namespace Kwd::Host {

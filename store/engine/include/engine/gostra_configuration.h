@@ -26,6 +26,8 @@ public:
     Kwd::Base::String GetMcc() const;
     // The ad-preference server's host (and port).
     Kwd::Base::String GetAdPrefHost() const { return adPrefHost_; }
+    // The store's web site, whose product pages the comments link to.
+    Kwd::Base::String GetStoreWebHost() const { return storeWebHost_; }
     // The store hub's host (and port), which the Wi-Fi probe reaches.
     Kwd::Base::String GetHubUrl() const { return hubUrl_; }
     // The production image server's host name and the staging image server's base URL
@@ -231,5 +233,5 @@ private:
     Kwd::Base::String appFolder_{L"/Home/App/"};
     Kwd::Base::String tempFolder_{L"/Home/Temp/"};
     Kwd::Base::String hostAddr_, docHostAddr_, stgUdcDocAddr_, stgFreeDocAddr_, appHostAddr_;
-    Kwd::Base::String imgHostName_, stgImgBaseUrl_, hubUrl_, adPrefHost_;
+    Kwd::Base::String imgHostName_, stgImgBaseUrl_, hubUrl_, adPrefHost_, storeWebHost_;
 };

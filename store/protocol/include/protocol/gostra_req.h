@@ -253,6 +253,55 @@ private:
     Kwd::Base::String imei_, preloadApp_;
 };
 
+// One product's details: productDetail, or purchaseDetailEx for a bought one.
+class CGostraReqSpecProductDetails : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecProductDetails();
+    void SetProductId(const Kwd::Base::String& v) { productId_ = v; }
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+    void SetSource(const Kwd::Base::String& v) { source_ = v; }
+    void SetImgSizes(int productWidth, int productHeight, int screenWidth, int screenHeight);
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String productId_, imei_, source_;
+    int productImgWidth_ = 256, productImgHeight_ = 256, screenImgWidth_ = 480, screenImgHeight_ = 800;
+};
+
+// One product's details by its application GUID.
+class CGostraReqSpecGuidProductDetail : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecGuidProductDetail();
+    void SetGuid(const Kwd::Base::String& v) { guid_ = v; }
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String guid_, imei_;
+};
+
+// The easy-buy purchase of a product at its shown price.
+class CGostraReqSpecReraRuzPurchase : public CGostraReqSpecBase {
+public:
+    CGostraReqSpecReraRuzPurchase();
+    void SetProductId(const Kwd::Base::String& v) { productId_ = v; }
+    void SetCouponIssuedSeq(const Kwd::Base::String& v) { couponIssuedSeq_ = v; }
+    void SetImei(const Kwd::Base::String& v) { imei_ = v; }
+    void SetGuid(const Kwd::Base::String& v) { guid_ = v; }
+    void SetPaymentAmt(const Kwd::Base::String& v) { paymentAmt_ = v; }
+    void SetIpAddress(const Kwd::Base::String& v) { ipAddress_ = v; }
+
+protected:
+    void AddOwnParams(GostraParamMap& map) const override;
+
+private:
+    Kwd::Base::String productId_, couponIssuedSeq_, imei_, guid_, paymentAmt_, ipAddress_;
+};
+
 // The download address of a bought product.
 class CGostraReqSpecDownloadUri : public CGostraReqSpecBase {
 public:

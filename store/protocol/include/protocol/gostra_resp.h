@@ -188,6 +188,44 @@ public:
     }
 };
 
+// One product as its detail answers describe it (productDetail, purchaseDetail(Ex) and the
+// GUID details). Numbers the server garbles read as 0; sizes stay as sent (the download
+// road refuses those it cannot mean).
+class CGostraRespSpecProductDetailBase : public CGostraRespSpecBase {
+public:
+    Kwd::Base::String GetProductId() const { return Text("productID"); }
+    Kwd::Base::String GetProductName() const { return Text("productName"); }
+    Kwd::Base::String GetProductImgUrl() const { return Text("productImgUrl"); }
+    Kwd::Base::String GetSellerName() const { return Text("sellerName"); }
+    Kwd::Base::String GetSellerId() const { return Text("sellerID"); }
+    Kwd::Base::String GetGuid() const { return Text("GUID"); }
+    Kwd::Base::String GetVersion() const { return Text("version"); }
+    Kwd::Base::String GetOrderId() const { return Text("orderID"); }
+    Kwd::Base::String GetRestrictedAge() const { return Text("restrictedAge"); }
+    Kwd::Base::String GetContentGradeImgUrl() const { return Text("contentGradeImgUrl"); }
+    Kwd::Base::String GetSellingPrice() const { return Text("sellingPrice"); }
+    Kwd::Base::String GetReducePrice() const { return Text("reducePrice"); }
+    Kwd::Base::String GetCurrencyUnit() const { return Text("currencyUnit"); }
+    EGostraXmlContentTypeAttr GetContentType() const;
+    int GetAverageRating() const;
+    int GetLoadType() const;
+    int GetProductCommentCount() const;
+    bool GetNameCheckFlag() const { return Value("nameCheckFlag") == "Y"; }
+    bool GetBundleFlag() const { return Value("bundleFlag") == "Y"; }
+    bool GetDiscountFlag() const { return Value("discountFlag") == "Y"; }
+    double GetRealContentSize() const;
+    double GetInstallSize() const;
+};
+
+class CGostraRespSpecProductDetails : public CGostraRespSpecProductDetailBase {};
+
+// The download address of a product (download, downloadEx).
+class CGostraRespSpecDownloadUri : public CGostraRespSpecBase {
+public:
+    Kwd::Base::String GetProductId() const { return Text("productID"); }
+    Kwd::Base::String GetDownloadUri() const { return Text("downloadURI"); }
+};
+
 // The response object that belongs to a function: product lists, login, join, country
 // search, notifications, or the plain base.
 std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId id);

@@ -109,5 +109,9 @@ private:
     long long lastContentSize_ = 0;
 };
 
+// The file name of a product's package: its GUID made safe for a file name, with the
+// extension of its content type (".oap", ".wgt" or none).
+Kwd::Base::String GostraPackageNameOf(const Kwd::Base::String& guid, EGostraXmlContentTypeAttr contentType);
+
 // True for the phone models that sign in to the store with the platform account itself.
 bool GostraIsSpecialModel();

@@ -32,6 +32,8 @@ public:
 
 private:
     result SwitchToFirstForm();
+    // The store server is known: the web download helper may work.
+    void MarkWebDownloadReady();
     result CaptionAt(Kwd::Graphics::Canvas& canvas, const Kwd::Graphics::Rectangle& box, const Kwd::Base::String& text);
 
     Kwd::Base::Runtime::Timer timer_;

@@ -41,6 +41,9 @@ public:
     // E_INVALID_ARG for another category, E_OUT_OF_RANGE beyond those bounds. The running
     // application hears of the change as of any setting.
     static result SetVolume(const Base::String& soundCategory, int level);
+    // Where new applications are installed: 0 the phone's own storage, 1 the memory card
+    // (setting "AppInstallLocation": "Internal" or "External"); E_INVALID_ARG otherwise.
+    static result SetAppInstallLocation(int location);
 };
 
 // The running application hears of a changed setting when it implements this.

@@ -1,0 +1,209 @@
+#include "shell/gostra_product_detail_forms.h"
+
+#include "answer_values.h"
+#include "engine/gostra_log.h"
+#include "engine/gostra_util.h"
+#include "shell/gostra_view_manager.h"
+#include "shell/gostra_view_util.h"
+
+using Kwd::Base::String;
+
+namespace {
+
+result ProductFormNull()
+{
+    GostraLog("[GostraView] Failed: null");
+    return E_FAILURE;
+}
+
+}  // namespace
+
+result GostraProductDetailForm::SendInitialRequest() { return SendDetailRequest(); }
+
+result GostraProductDetailForm::SendDetailRequest()
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    String productId;
+    if (config == nullptr || IsFailed(param_.GetParam(VP_PRODUCT_ID, productId)) || productId.IsEmpty()) {
+        return ProductFormNull();
+    }
+    CGostraReqSpecProductDetails request;
+    request.SetProductId(productId);
+    request.SetImei(config->GetImei());
+    return SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+}
+
+result GostraGuidProductDetailForm::SendDetailRequest()
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    String guid;
+    if (config == nullptr || IsFailed(param_.GetParam(VP_GUID, guid)) || guid.IsEmpty()) {
+        return ProductFormNull();
+    }
+    CGostraReqSpecGuidProductDetail request;
+    request.SetGuid(guid);
+    request.SetImei(config->GetImei());
+    return SendRequest(EGOSTRA_INTERFACE_SPEC, request);
+}
+
+String GostraProductDetailForm::ProductId() const
+{
+    if (const CGostraRespSpecProductDetailBase* detail = Detail()) {
+        return detail->GetProductId();
+    }
+    String productId;
+    param_.GetParam(VP_PRODUCT_ID, productId);
+    return productId;
+}
+
+String GostraProductDetailForm::OrderId() const
+{
+    String orderId;
+    if (!IsFailed(param_.GetParam(VP_BUNDLE_ORDER_ID, orderId))) {
+        return orderId;
+    }
+    const CGostraRespSpecProductDetailBase* detail = Detail();
+    return detail ? detail->GetOrderId() : String();
+}
+
+result GostraProductDetailForm::GetPriceString(String& oldPrice, String& price)
+{
+    const CGostraRespSpecProductDetailBase* detail = Detail();
+    if (detail == nullptr) {
+        return ProductFormNull();
+    }
+    const String currency = detail->GetCurrencyUnit();
+    oldPrice.Clear();
+    if (detail->GetDiscountFlag()) {
+        oldPrice = GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(currency, detail->GetSellingPrice());
+    }
+    price = GostraViewUtil::FormattedPriceStringFromCurrencyAndPriceString(currency, PriceString());
+    return E_SUCCESS;
+}
+
+result GostraProductDetailForm::GetDownloadButtonTitleAndActionId(String& title, int& actionId)
+{
+    const CGostraRespSpecProductDetailBase* detail = Detail();
+    if (detail == nullptr) {
+        return ProductFormNull();
+    }
+    bool installed = false, update = false;
+    result r = GetInstalledUpdatedFlagOf(detail, installed, update);
+    if (IsFailed(r)) {
+        return r;
+    }
+    const EGostraXmlContentTypeAttr type = detail->GetContentType();
+    const wchar_t* titleId = L"IDS_VENDRA_BUTTON_GET";
+    actionId = GOSTRA_ACTION_GET;
+    if (installed && update) {
+        titleId = L"IDS_VENDRA_BUTTON_UPDATE";
+    } else if (installed && (type == EGOSTRA_CONTENT_THEME || type == EGOSTRA_CONTENT_FONT_TTF)) {
+        titleId = L"IDS_VENDRA_BUTTON_APPLY";
+        actionId = GOSTRA_ACTION_APPLY;
+    } else if (installed) {
+        titleId = L"IDS_VENDRA_BUTTON_OPEN";
+        actionId = GOSTRA_ACTION_OPEN;
+    } else if (detail->GetLoadType() == 2 && OrderId().IsEmpty()) {
+        titleId = L"IDS_VENDRA_BUTTON_BUY";
+    }
+    title = GostraViewUtil::LocalizedString(titleId);
+    return E_SUCCESS;
+}
+
+result GostraProductDetailForm::FillDetailForm(CGostraRespSpecBase* response)
+{
+    if (dynamic_cast<CGostraRespSpecProductDetailBase*>(response) == nullptr) {
+        return ProductFormNull();
+    }
+    keptResponse_ = GostraAnswer::CopyOf(*response);
+    CleanControls();
+    RemoveAllImageRequests();
+    layoutY_ = 0;
+    result r = CreateProductDetailHeader();
+    if (!IsFailed(r)) {
+        r = CreateDownloadButton();
+    }
+    if (!IsFailed(r)) {
+        r = CreateProgress();
+    }
+    if (!IsFailed(r) && Detail()->GetBundleFlag()) {
+        r = CreateBundlesButton();
+    }
+    if (!IsFailed(r)) {
+        r = CreateCommentsButton();
+    }
+    if (!IsFailed(r)) {
+        r = CreateRecommendedButton();
+    }
+    if (!IsFailed(r)) {
+        r = CreateProblemReportButton();
+    }
+    if (!IsFailed(r)) {
+        r = CreateDummyTail();
+    }
+    Redraw();
+    return r;
+}
+
+void GostraProductDetailForm::NotifyAgeAuthorityStatus(EGostraAgeAuthorityCheckerState state)
+{
+    GostraViewManager* manager = GostraViewManager::Existing();
+    switch (state) {
+        case EGOSTRA_AGE_AUTHORITY_ALLOWED: PrepareProcessToGet(); return;
+        case EGOSTRA_AGE_AUTHORITY_LOGGED_OUT: Login(); return;
+        case EGOSTRA_AGE_AUTHORITY_TOO_YOUNG: {
+            if (manager == nullptr || ageChecker_ == nullptr) {
+                ProductFormNull();
+                return;
+            }
+            String text;
+            text.Format(255,
+                        GostraViewUtil::LocalizedString(
+                            L"IDS_VENDRA_POP_YOU_MUST_BE_AT_LEAST_PD_YEARS_OLD_TO_DOWNLOAD_THIS_APPLICATION_DOWNLOAD_Q")
+                            .GetPointer(),
+                        ageChecker_->RequiredAge());
+            manager->OpenErrorMessageBox(0, text);
+            return;
+        }
+    }
+}
+
+void GostraProductDetailForm::OnUpperFormClosed(GostraFormId formId, GostraReturnValueId returnValue)
+{
+    if (formId != GOSTRA_FORM_NAME_AUTH) {
+        GostraProductDetailFormBase::OnUpperFormClosed(formId, returnValue);
+        return;
+    }
+    // The name check reports its outcome as its return value; closed without one, nothing.
+    if (ageChecker_ != nullptr && returnValue >= EGOSTRA_NAME_AUTH_NOTHING && returnValue < GOSTRA_RETURN_NONE) {
+        ageChecker_->NotifyNameAuthClosed(static_cast<EGostraNameAuthResult>(returnValue));
+    }
+}
+
+void GostraProductDetailForm::ContinueGetAfterSignIn()
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (!getAfterSignIn_ || config == nullptr || !config->loggedIn) {
+        return;
+    }
+    getAfterSignIn_ = false;
+    bool installed = false, update = false;
+    if (!IsFailed(GetInstalledUpdatedFlagOf(Detail(), installed, update))) {
+        SendGetRequest(update);
+    }
+}
+
+result GostraProductDetailForm::FillLoginForm(CGostraRespSpecBase* response)
+{
+    result r = GostraProductDetailFormBase::FillLoginForm(response);
+    if (!IsFailed(r)) {
+        ContinueGetAfterSignIn();
+    }
+    return r;
+}
+
+void GostraProductDetailForm::OnKwdLoginSucceeded()
+{
+    GostraProductDetailFormBase::OnKwdLoginSucceeded();
+    ContinueGetAfterSignIn();
+}

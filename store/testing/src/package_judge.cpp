@@ -1,0 +1,52 @@
+#include "store_testing/package_judge.h"
+
+#include <cstdio>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+int FreeUdpPort()
+{
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string FixturePackageDigest(int size, int seed)
+{
+    std::string command = "python3 -c 'import hashlib; print(hashlib.sha256(bytes((i + " + std::to_string(seed) +
+                          ") % 251 for i in range(" + std::to_string(size) + "))).hexdigest())'";
+    std::string digest;
+    FILE* judge = ::popen(command.c_str(), "r");
+    char buffer[128];
+    for (std::size_t n = 0; judge != nullptr && (n = std::fread(buffer, 1, sizeof buffer, judge)) > 0;) {
+        digest.append(buffer, n);
+    }
+    if (judge != nullptr) {
+        ::pclose(judge);
+    }
+    return digest.substr(0, digest.find('\n'));
+}
+
+std::string AgentAppProfile(const std::string& agentModule)
+{
+    return "[system]\nVODuvurLinkPort=" + std::to_string(FreeUdpPort()) +
+           "\nGostraLinkPort=" + std::to_string(FreeUdpPort()) + "\n[apps]\n70bzx26k3m=" + agentModule + "\n";
+}
+
+std::string InstalledDigest(const kwdhost::Host& host, const std::string& appId)
+{
+    for (const std::string& line : host.DeviceLog("packages")) {
+        if (line.find("\t" + appId + "\t") != std::string::npos) {
+            return line.substr(line.rfind('\t') + 1);
+        }
+    }
+    return "";
+}
