@@ -65,21 +65,6 @@ set(VORN_UNITY_ALONE
     boot/fs/tests/fat_dir_walk_test.cpp
     boot/fs/tests/fat_mount_test.cpp
 
-  boot_ftl_tests
-    boot/ftl/tests/stl_api_test.cpp
-    boot/ftl/tests/stl_buffer_unit_test.cpp
-    boot/ftl/tests/stl_compaction_test.cpp
-    boot/ftl/tests/stl_delete_test.cpp
-    boot/ftl/tests/stl_erase_count_test.cpp
-    boot/ftl/tests/stl_fault_table_test.cpp
-    boot/ftl/tests/stl_gc_test.cpp
-    boot/ftl/tests/stl_global_wl_test.cpp
-    boot/ftl/tests/stl_meta_reclaim_test.cpp
-    boot/ftl/tests/stl_power_cut_test.cpp
-    boot/ftl/tests/stl_reserve_test.cpp
-    boot/ftl/tests/stl_root_test.cpp
-    boot/ftl/tests/stl_wear_level_test.cpp
-
   flash_tests
     boot/core/tests/flash/download_refusals_test.cpp
     boot/core/tests/flash/image_area_test.cpp
