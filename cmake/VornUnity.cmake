@@ -46,21 +46,6 @@ set(VORN_UNITY_ALONE
     boot/fs/pil/qtl4_pdev_mmc_moslan_plus.cpp
     boot/fs/vfs/base/rz_misc.cpp
 
-  boot_fs_fat_tests
-    boot/fs/tests/fat/api_partition_test.cpp
-    boot/fs/tests/fat/durability_sweep_test.cpp
-    boot/fs/tests/fat/fat_addon_cache_test.cpp
-    boot/fs/tests/fat/fat_dir_scan_test.cpp
-    boot/fs/tests/fat/fat_format_test.cpp
-    boot/fs/tests/fat/fat_xattr_records_test.cpp
-    boot/fs/tests/fat/hpa_alloc_test.cpp
-    boot/fs/tests/fat/hpa_chkdsk_test.cpp
-    boot/fs/tests/fat/hpa_records_test.cpp
-    boot/fs/tests/fat/log_crash_sweep_test.cpp
-    boot/fs/tests/fat/log_forced_mount_test.cpp
-    boot/fs/tests/fat/log_recovery_test.cpp
-    boot/fs/tests/fat/log_shadow_test.cpp
-
   boot_fs_tests
     boot/fs/tests/fat_dir_walk_test.cpp
     boot/fs/tests/fat_mount_test.cpp
