@@ -46,10 +46,6 @@ set(VORN_UNITY_ALONE
     boot/fs/pil/qtl4_pdev_mmc_moslan_plus.cpp
     boot/fs/vfs/base/rz_misc.cpp
 
-  flash_tests
-    boot/core/tests/flash/download_refusals_test.cpp
-    boot/core/tests/flash/image_area_test.cpp
-
   fuzz_harnesses
     fuzz/targets/os_image.cpp
     fuzz/targets/partitions.cpp
