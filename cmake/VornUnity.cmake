@@ -187,11 +187,6 @@ set(VORN_UNITY_ALONE
   os_launch_tests
     boot/core/tests/os_launch/image_reader_test.cpp
 
-  package_tests
-    boot/core/tests/package/package_faults_test.cpp
-    boot/core/tests/package/package_lists_test.cpp
-    boot/core/tests/package/package_parser_test.cpp
-
   phone_run_tests
     tests/boot_loader_dload_test.cpp
 
