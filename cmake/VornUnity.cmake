@@ -184,9 +184,6 @@ set(VORN_UNITY_ALONE
     music/tests/music_player_test.cpp
     music/tests/preview_requests_test.cpp
 
-  os_launch_tests
-    boot/core/tests/os_launch/image_reader_test.cpp
-
   phone_run_tests
     tests/boot_loader_dload_test.cpp
 
