@@ -46,44 +46,6 @@ set(VORN_UNITY_ALONE
     boot/fs/pil/qtl4_pdev_mmc_moslan_plus.cpp
     boot/fs/vfs/base/rz_misc.cpp
 
-  boot_fs_fat_tests
-    boot/fs/tests/fat/api_partition_test.cpp
-    boot/fs/tests/fat/durability_sweep_test.cpp
-    boot/fs/tests/fat/fat_addon_cache_test.cpp
-    boot/fs/tests/fat/fat_dir_scan_test.cpp
-    boot/fs/tests/fat/fat_format_test.cpp
-    boot/fs/tests/fat/fat_xattr_records_test.cpp
-    boot/fs/tests/fat/hpa_alloc_test.cpp
-    boot/fs/tests/fat/hpa_chkdsk_test.cpp
-    boot/fs/tests/fat/hpa_records_test.cpp
-    boot/fs/tests/fat/log_crash_sweep_test.cpp
-    boot/fs/tests/fat/log_forced_mount_test.cpp
-    boot/fs/tests/fat/log_recovery_test.cpp
-    boot/fs/tests/fat/log_shadow_test.cpp
-
-  boot_fs_tests
-    boot/fs/tests/fat_dir_walk_test.cpp
-    boot/fs/tests/fat_mount_test.cpp
-
-  boot_ftl_tests
-    boot/ftl/tests/stl_api_test.cpp
-    boot/ftl/tests/stl_buffer_unit_test.cpp
-    boot/ftl/tests/stl_compaction_test.cpp
-    boot/ftl/tests/stl_delete_test.cpp
-    boot/ftl/tests/stl_erase_count_test.cpp
-    boot/ftl/tests/stl_fault_table_test.cpp
-    boot/ftl/tests/stl_gc_test.cpp
-    boot/ftl/tests/stl_global_wl_test.cpp
-    boot/ftl/tests/stl_meta_reclaim_test.cpp
-    boot/ftl/tests/stl_power_cut_test.cpp
-    boot/ftl/tests/stl_reserve_test.cpp
-    boot/ftl/tests/stl_root_test.cpp
-    boot/ftl/tests/stl_wear_level_test.cpp
-
-  flash_tests
-    boot/core/tests/flash/download_refusals_test.cpp
-    boot/core/tests/flash/image_area_test.cpp
-
   fuzz_harnesses
     fuzz/targets/os_image.cpp
     fuzz/targets/partitions.cpp
@@ -221,14 +183,6 @@ set(VORN_UNITY_ALONE
     music/tests/cache_test.cpp
     music/tests/music_player_test.cpp
     music/tests/preview_requests_test.cpp
-
-  os_launch_tests
-    boot/core/tests/os_launch/image_reader_test.cpp
-
-  package_tests
-    boot/core/tests/package/package_faults_test.cpp
-    boot/core/tests/package/package_lists_test.cpp
-    boot/core/tests/package/package_parser_test.cpp
 
   phone_run_tests
     tests/boot_loader_dload_test.cpp

@@ -12,15 +12,15 @@
 #include "support/fat_volume.h"
 
 namespace {
-struct Layout {
+struct ChainLayout {
     const char* name;
     const char* mkfs;
     uint64_t bytes;
 };
-const Layout kFat16 = {"Fat16", "-F 16 -s 1", 4ull << 20};
-const Layout kFat32 = {"Fat32", "-F 32 -s 1", 34ull << 20};
+const ChainLayout kFat16 = {"Fat16", "-F 16 -s 1", 4ull << 20};
+const ChainLayout kFat32 = {"Fat32", "-F 32 -s 1", 34ull << 20};
 
-class ChainTest : public ::testing::TestWithParam<Layout> {
+class ChainTest : public ::testing::TestWithParam<ChainLayout> {
 protected:
     void SetUp() override
     {
@@ -274,13 +274,13 @@ TEST_P(ChainTest, FreeSearch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ChainTest, ::testing::Values(kFat16, kFat32),
-                         [](const ::testing::TestParamInfo<Layout>& p) { return p.param.name; });
+                         [](const ::testing::TestParamInfo<ChainLayout>& p) { return p.param.name; });
 
 // Chains of single-cluster runs that fill more than one group of 128 segments of 128 runs:
 // the map opens further groups and each is walked again before it is freed from its end.
 struct SegmentCase {
     const char* name;
-    Layout layout;
+    ChainLayout layout;
     uint32_t segments;
 };
 class SparseMapTest : public ::testing::TestWithParam<SegmentCase> {};
@@ -318,7 +318,7 @@ TEST_P(SparseMapTest, ChainsPastOneGroupAreFreedWhole)
     EXPECT_TRUE(v.FsckClean(&report)) << report;
 }
 
-const Layout kBigFat16 = {"Fat16", "-F 16 -s 1", 30ull << 20};
+const ChainLayout kBigFat16 = {"Fat16", "-F 16 -s 1", 30ull << 20};
 INSTANTIATE_TEST_SUITE_P(Groups, SparseMapTest,
                          ::testing::Values(SegmentCase{"Fat16OneGroupLessOne", kBigFat16, 127},
                                            SegmentCase{"Fat16OneGroup", kBigFat16, 128},

@@ -12,7 +12,7 @@
 #include "support/fat_volume.h"
 
 namespace {
-struct Layout {
+struct WalkLayout {
     const char* name;
     const char* mkfs;
     uint32_t sectorSize;
@@ -20,7 +20,7 @@ struct Layout {
 };
 
 // Each FAT type with 512- and 4,096-byte sectors; the cluster counts keep the types apart.
-const Layout kLayouts[] = {
+const WalkLayout kWalkLayouts[] = {
     {"Fat16_512", "-F 16 -s 4", 512, 40ull << 20},
     {"Fat32_512", "-F 32 -s 1", 512, 72ull << 20},
     {"Fat16_4096", "-F 16 -s 1", 4096, 64ull << 20},
@@ -109,11 +109,11 @@ void WriteFile(const std::string& path, size_t bytes, char fill)
     std::ofstream(path, std::ios::binary) << std::string(bytes, fill);
 }
 
-class DirWalkTest : public ::testing::TestWithParam<Layout> {};
+class DirWalkTest : public ::testing::TestWithParam<WalkLayout> {};
 
 TEST_P(DirWalkTest, EntrySetsMatchTheToolsListing)
 {
-    const Layout& l = GetParam();
+    const WalkLayout& l = GetParam();
     FatVolume v(l.bytes, l.sectorSize);
     ASSERT_TRUE(v.Format(l.mkfs));
     uint32_t cluster = l.sectorSize;
@@ -161,6 +161,6 @@ TEST_P(DirWalkTest, EntrySetsMatchTheToolsListing)
     ASSERT_EQ(QFATFS_GetLastCluster(&v.vi, 0, &last, &after, &v.cxt), QFAT_EFAT);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DirWalkTest, ::testing::ValuesIn(kLayouts),
-                         [](const ::testing::TestParamInfo<Layout>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Layouts, DirWalkTest, ::testing::ValuesIn(kWalkLayouts),
+                         [](const ::testing::TestParamInfo<WalkLayout>& p) { return p.param.name; });
 }  // namespace

@@ -17,25 +17,25 @@ uint32_t Reported(const std::string& report, const std::string& pattern)
     return std::regex_search(report, m, re) ? static_cast<uint32_t>(std::stoul(m[1])) : 0xFFFFFFFFu;
 }
 
-struct Layout {
+struct MountLayout {
     const char* name;
     const char* mkfs;
     uint32_t sectorSize;
     uint64_t bytes;
     QFatFatType type;
 };
-const Layout kLayouts[] = {
+const MountLayout kMountLayouts[] = {
     {"Fat16_512", "-F 16 -s 1", 512, 4ull << 20, QFAT_FAT16},
     {"Fat16_4096", "-F 16 -s 2 -f 1", 4096, 64ull << 20, QFAT_FAT16},
     {"Fat32_512", "-F 32 -s 1", 512, 34ull << 20, QFAT_FAT32},
     {"Fat32_4096", "-F 32 -s 1", 4096, 300ull << 20, QFAT_FAT32},
 };
 
-class GeometryTest : public ::testing::TestWithParam<Layout> {};
+class GeometryTest : public ::testing::TestWithParam<MountLayout> {};
 
 TEST_P(GeometryTest, MatchesWhatFsckReports)
 {
-    const Layout& l = GetParam();
+    const MountLayout& l = GetParam();
     FatVolume v(l.bytes, l.sectorSize);
     ASSERT_TRUE(v.Format(l.mkfs));
     std::string report;
@@ -69,8 +69,8 @@ TEST_P(GeometryTest, MatchesWhatFsckReports)
     EXPECT_EQ(vi.stVolInfoCache.dwFreeClusterCount, vi.dwClusterCount - used);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, GeometryTest, ::testing::ValuesIn(kLayouts),
-                         [](const ::testing::TestParamInfo<Layout>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Layouts, GeometryTest, ::testing::ValuesIn(kMountLayouts),
+                         [](const ::testing::TestParamInfo<MountLayout>& p) { return p.param.name; });
 
 TEST(MountTest, Fat12VolumeIsRefused)
 {

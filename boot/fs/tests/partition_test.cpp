@@ -11,8 +11,8 @@
 #include "fs/testing/disk_image.h"
 
 namespace {
-constexpr uint64_t kImageBytes = 64ull << 20;
-constexpr uint32_t kImageSectors = static_cast<uint32_t>(kImageBytes / 512);
+constexpr uint64_t kPartitionedImageBytes = 64ull << 20;
+constexpr uint32_t kImageSectors = static_cast<uint32_t>(kPartitionedImageBytes / 512);
 
 const char kFourPrimaries[] =
     "label: dos\n"
@@ -36,7 +36,7 @@ uint32_t SlotOf(uint32_t number) { return number - 1; }
 
 class PartitionTest : public ::testing::Test {
 protected:
-    explicit PartitionTest(bool random = false) : image(kImageBytes, random) {}
+    explicit PartitionTest(bool random = false) : image(kPartitionedImageBytes, random) {}
 
     void SetUpDevice()
     {

@@ -59,6 +59,11 @@ std::string cut_mode_label(hw::CutMode mode)
 
 std::string cut_mode_test_name(const ::testing::TestParamInfo<hw::CutMode>& info) { return cut_mode_label(info.param); }
 
+std::string cut_mode_shard_test_name(const ::testing::TestParamInfo<std::tuple<hw::CutMode, uint32_t>>& info)
+{
+    return cut_mode_label(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+}
+
 Journal::~Journal() { std::remove(path_.c_str()); }
 
 void Journal::clear() const { std::ofstream(path_, std::ios::trunc); }

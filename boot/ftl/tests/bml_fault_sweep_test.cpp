@@ -9,7 +9,6 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t kPgsPerBlk = 64;
 constexpr uint32_t kBaselineUnit = 11;  // a full unit written before the sequence
 
 // One call of the sequence: an erase of units, a write of pages, a copy-back of one page on

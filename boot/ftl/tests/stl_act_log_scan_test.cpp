@@ -13,11 +13,10 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t kUnits = 36;
-constexpr uint32_t kSctsPerPg = 8;
+constexpr uint32_t kActLogScanUnits = 36;
 constexpr uint32_t kRequests = 4;  // one page each, pages 0 to 3 of logical block 0
 
-std::vector<uint8_t> data_of(uint32_t nStep)
+std::vector<uint8_t> request_data(uint32_t nStep)
 {
     std::mt19937 rng(700 + nStep);
     return sector_data(rng, kSctsPerPg);
@@ -33,9 +32,9 @@ protected:
         const std::string where = image_.path() + ".where";
         run_checked(phone_, image_.path(), [&](Board&) {
             VLXStlInfo info{};
-            ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+            ASSERT_EQ(stl_bring_up(kActLogScanUnits, &info), VLX_STL_SUCCESS);
             for (uint32_t i = 0; i < kRequests; ++i)
-                ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, i * kSctsPerPg, kSctsPerPg, data_of(i).data(), 0),
+                ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, i * kSctsPerPg, kSctsPerPg, request_data(i).data(), 0),
                           VLX_STL_SUCCESS);
             const STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
             const STLLogGrpHdl g = VLX_STL_GrpView(z, 0);
@@ -61,9 +60,9 @@ TEST_F(StlActLogScan, EveryConfirmedRequestIsAdoptedAfterAPowerLoss)
         std::vector<uint8_t> got(size_t(kSctsPerPg) * kSct);
         for (uint32_t i = 0; i < kRequests; ++i) {
             ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, i * kSctsPerPg, kSctsPerPg, got.data()), VLX_STL_SUCCESS);
-            EXPECT_EQ(got, data_of(i)) << "request " << i;
+            EXPECT_EQ(got, request_data(i)) << "request " << i;
         }
-        EXPECT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, 100, kSctsPerPg, data_of(9).data(), 0), VLX_STL_SUCCESS);
+        EXPECT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, 100, kSctsPerPg, request_data(9).data(), 0), VLX_STL_SUCCESS);
     });
 }
 
@@ -80,11 +79,12 @@ TEST_F(StlActLogScan, AnUnreadablePageDoesNotHideTheRequestsAfterItAndLocks)
         std::vector<uint8_t> got(size_t(kSctsPerPg) * kSct);
         for (uint32_t i = 1; i < kRequests; ++i) {
             ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, i * kSctsPerPg, kSctsPerPg, got.data()), VLX_STL_SUCCESS);
-            EXPECT_EQ(got, data_of(i)) << "request " << i << ", confirmed after the damaged page";
+            EXPECT_EQ(got, request_data(i)) << "request " << i << ", confirmed after the damaged page";
         }
         ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, 0, kSctsPerPg, got.data()), VLX_STL_SUCCESS);
-        EXPECT_NE(got, data_of(0)) << "the damaged page is not adopted";
-        EXPECT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, 100, kSctsPerPg, data_of(9).data(), 0), VLX_STL_PARTITION_LOCKED);
+        EXPECT_NE(got, request_data(0)) << "the damaged page is not adopted";
+        EXPECT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, 100, kSctsPerPg, request_data(9).data(), 0),
+                  VLX_STL_PARTITION_LOCKED);
     });
 }
 

@@ -13,6 +13,9 @@
 namespace vorn::ftl_test {
 
 constexpr uint32_t kSct = VLX_STL_SECTOR_SIZE;
+constexpr uint32_t kSctsPerPg = 8;  // of a 4 KiB page
+constexpr uint32_t kSctsPerBlk = kSctsPerPg * kPgsPerBlk;
+constexpr uint32_t P20 = VLX_PARTID_STL0;  // the sector partition of three_partitions()
 
 // Volume formatted with a sector partition of nUnits units, the sector layer initialised,
 // the partition formatted and opened.

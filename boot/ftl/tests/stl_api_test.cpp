@@ -10,8 +10,7 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t kUnits = 60;
-constexpr uint32_t P20 = VLX_PARTID_STL0;
+constexpr uint32_t kApiUnits = 60;
 
 class StlApi : public ::testing::Test {
 protected:
@@ -45,7 +44,7 @@ TEST_F(StlApi, BadInputGivesItsStatusAndWritesNothing)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kApiUnits, &info), VLX_STL_SUCCESS);
         const uint32_t nTotal = info.nTotalLogScts;
         // A known pattern at both ends of the partition, to see that nothing moved.
         std::mt19937 rng(5);
@@ -126,7 +125,7 @@ TEST_F(StlApi, LockedAndReadOnlyPartitionsStillRead)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kApiUnits, &info), VLX_STL_SUCCESS);
         std::mt19937 rng(9);
         const auto data = sector_data(rng, 16);
         ASSERT_EQ(VLX_STL_Write(0, P20, 40, 16, data.data(), 0), VLX_STL_SUCCESS);
@@ -157,7 +156,7 @@ TEST_F(StlApi, ControlCodesAnswerFromThePartition)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kApiUnits, &info), VLX_STL_SUCCESS);
         uint8_t out[4] = {};
         uint32_t nRet = 0;
         ASSERT_EQ(VLX_STL_IOCtl(0, P20, VLX_STL_IOCTL_PAGE_SIZE, nullptr, 0, out, 4, &nRet), VLX_STL_SUCCESS);
@@ -170,7 +169,7 @@ TEST_F(StlApi, ControlCodesAnswerFromThePartition)
         for (uint32_t nCode : {VLX_STL_IOCTL_RESET_STATS, VLX_STL_IOCTL_GET_STATS, VLX_STL_IOCTL_FLUSH_WB})
             EXPECT_EQ(VLX_STL_IOCtl(0, P20, nCode, nullptr, 0, out, 4, &nRet), VLX_STL_ERROR);
         // The partition of 60 units: 4 root blocks, 16 meta blocks, a buffer block and 10 free blocks.
-        EXPECT_EQ(info.nTotalLogUnits, kUnits - 4 - 16 - 11);
+        EXPECT_EQ(info.nTotalLogUnits, kApiUnits - 4 - 16 - 11);
         EXPECT_EQ(info.nTotalLogScts, info.nTotalLogUnits * 512);
     });
 }

@@ -11,8 +11,11 @@
 
 namespace vorn::ftl_test {
 
+constexpr uint32_t P21 = VLX_PARTID_STL0 + 1;  // a second sector partition, after P20
 constexpr uint16_t kStlSLC = VLX_BML_PI_ATTR_STL | VLX_BML_PI_ATTR_SLC;
 constexpr uint16_t kGrp0 = VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP0, kGrp1 = VLX_BML_PI_ATTR_STL_GLOBAL_WL_GRP1;
+// A sector partition that takes writes, and one that is read-only.
+constexpr uint16_t kRW = kStlSLC | VLX_BML_PI_ATTR_RW, kRO = kStlSLC | VLX_BML_PI_ATTR_RO;
 
 struct PartSpec {
     uint16_t nID, nAttr, nUnits;

@@ -18,8 +18,6 @@ namespace {
 
 using hw::Board;
 
-constexpr uint16_t kRW = kStlSLC | VLX_BML_PI_ATTR_RW;
-constexpr uint16_t kRO = kStlSLC | VLX_BML_PI_ATTR_RO;
 constexpr VLXResult kBadGroup =
     VLXResult(uint32_t(VLX_BML_INVALID_PARTITION) | uint32_t(VLX_RETURN_MINOR(VLX_BML_INVALID_GLOBAL_WL)));
 constexpr uint32_t kNumParts = 5;
@@ -161,7 +159,6 @@ TEST(StlClusterGroup, SettingUpAMountedClusterAgainKeepsIt)
     ScratchImage image;
     hw::Phone phone;
     run_checked(phone, image.path(), [](Board&) {
-        constexpr uint32_t P20 = VLX_PARTID_STL0;
         VLXStlInfo info{};
         ASSERT_NO_FATAL_FAILURE(open_one_partition(&info));
         std::mt19937 rng(9);
@@ -200,7 +197,6 @@ TEST(StlClusterGroup, ALockedClusterIsUnmountedByItsLastClose)
     ScratchImage image;
     hw::Phone phone;
     run_checked(phone, image.path(), [](Board& board) {
-        constexpr uint32_t P20 = VLX_PARTID_STL0;
         VLXStlInfo info{};
         ASSERT_NO_FATAL_FAILURE(open_one_partition(&info));
         std::mt19937 rng(4);
@@ -280,7 +276,6 @@ TEST(StlClusterGroup, PartitionsOfAGroupShareOneMount)
     ScratchImage image;
     hw::Phone phone;
     run_checked(phone, image.path(), [](Board&) {
-        constexpr uint32_t P20 = VLX_PARTID_STL0, P21 = VLX_PARTID_STL0 + 1;
         ASSERT_EQ(format_volume(partition_table({{20, kRW | kGrp0, 60}, {21, kRW | kGrp0, 60}})), VLX_BML_SUCCESS);
         ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
         ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);

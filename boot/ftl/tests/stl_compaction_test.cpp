@@ -8,17 +8,13 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t kUnits = 36;
-constexpr uint32_t P20 = VLX_PARTID_STL0;
-constexpr uint32_t kPgsPerBlk = 64, kSctsPerPg = 8;
+constexpr uint32_t kCompactionUnits = 36;
 
 class StlCompaction : public ::testing::Test {
 protected:
     ScratchImage image_;
     hw::Phone phone_;
 };
-
-STLZoneObj* zone0() { return &VLX_STL_GetClstObj(0)->astZone[0]; }
 
 // Logical block 0 rewritten from its start in ever shorter runs, each too long for the
 // room its log has left: eight logs, the newest holding pages 0-35, each older one the four
@@ -69,7 +65,7 @@ TEST_F(StlCompaction, AFailedMoveKeepsTheVictimsAndLocksThePartition)
     constexpr uint32_t kBadPg = 37;
     run_checked(phone_, image_.path(), [&](Board& board) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kCompactionUnits, &info), VLX_STL_SUCCESS);
         fill_eight_logs(&ref, true);
         STLZoneObj* z = zone0();
         const STLLogGrpHdl g = VLX_STL_GrpView(z, 0);

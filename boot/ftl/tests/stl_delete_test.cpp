@@ -7,8 +7,7 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t kUnits = 60;
-constexpr uint32_t P20 = VLX_PARTID_STL0;
+constexpr uint32_t kDeleteUnits = 60;
 
 class StlDelete : public ::testing::Test {
 protected:
@@ -34,7 +33,7 @@ TEST_F(StlDelete, APageRewrittenUntilItsLogIsFullThenDeletedLeavesTheOtherPages)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kDeleteUnits, &info), VLX_STL_SUCCESS);
         std::mt19937 rng(17);
         const auto block = sector_data(rng, 512);
         ASSERT_EQ(VLX_STL_Write(0, P20, 0, 512, block.data(), 0), VLX_STL_SUCCESS);
@@ -65,7 +64,7 @@ TEST_F(StlDelete, APartlyDeletedPageStaysUntilTheRestGoes)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kDeleteUnits, &info), VLX_STL_SUCCESS);
         std::mt19937 rng(23);
         const auto pages = sector_data(rng, 16);
         ASSERT_EQ(VLX_STL_Write(0, P20, 80, 16, pages.data(), 0), VLX_STL_SUCCESS);
@@ -83,7 +82,7 @@ TEST_F(StlDelete, DefragmentationLeavesOneLogPerGroupAndTheData)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kDeleteUnits, &info), VLX_STL_SUCCESS);
         std::mt19937 rng(29);
         SectorReference ref(4 * 512);
         for (uint32_t i = 0; i < 200; ++i) {
@@ -109,7 +108,7 @@ TEST_F(StlDelete, AGroupLeftWithoutValidPagesGivesItsFullLogsBackWhenTheDeleteIs
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kDeleteUnits, &info), VLX_STL_SUCCESS);
         std::mt19937 rng(31);
         ASSERT_EQ(VLX_STL_Write(0, P20, 0, 512, sector_data(rng, 512).data(), 0), VLX_STL_SUCCESS);
         ASSERT_EQ(VLX_STL_Write(0, P20, 0, 64, sector_data(rng, 64).data(), 0), VLX_STL_SUCCESS);
@@ -140,7 +139,7 @@ TEST_F(StlDelete, DefragmentingGroupsOfOneLogMovesNothing)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kDeleteUnits, &info), VLX_STL_SUCCESS);
         std::mt19937 rng(37);
         for (uint32_t b = 0; b < 4; ++b)
             ASSERT_EQ(VLX_STL_Write(0, P20, b * 512, 512, sector_data(rng, 512).data(), 0), VLX_STL_SUCCESS);
@@ -165,7 +164,7 @@ TEST_F(StlDelete, AReservationThatCannotFreeABlockGivesUp)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kDeleteUnits, &info), VLX_STL_SUCCESS);
         STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
         le16_put(z->pCtx + CTX_NUM_FBLKS, 0);
         le32_put(z->pCtx + CTX_NUM_IBLKS, 0);

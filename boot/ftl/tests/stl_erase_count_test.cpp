@@ -9,8 +9,7 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t kUnits = 60;
-constexpr uint32_t P20 = VLX_PARTID_STL0;
+constexpr uint32_t kEraseCountUnits = 60;
 constexpr uint32_t kSystem = 0x80000000u, kCount = 0x7FFFFFFFu;
 
 uint32_t ecnt_entries()
@@ -93,9 +92,9 @@ TEST_F(StlEraseCount, CountsFollowTheChipsErases)
 {
     run_checked(phone_, image_.path(), [](Board& board) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kEraseCountUnits, &info), VLX_STL_SUCCESS);
         const uint32_t n = ecnt_entries();
-        EXPECT_EQ(n, kUnits);
+        EXPECT_EQ(n, kEraseCountUnits);
         const auto before = read_ecnt(n);
         const auto tally0 = chip_erases(board, n);
         churn(info.nTotalLogScts, 900, 5);
@@ -122,9 +121,9 @@ TEST_F(StlEraseCount, ShortBuffersGetWhatFits)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kEraseCountUnits, &info), VLX_STL_SUCCESS);
         churn(info.nTotalLogScts, 100, 8);
-        const auto full = read_ecnt(kUnits);
+        const auto full = read_ecnt(kEraseCountUnits);
         uint8_t out[22];
         uint32_t nRet = 0;
         struct Refused {
@@ -158,28 +157,29 @@ TEST_F(StlEraseCount, FormatKeepsTheCountsItIsGiven)
 {
     run_checked(phone_, image_.path(), [](Board& board) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kEraseCountUnits, &info), VLX_STL_SUCCESS);
         churn(info.nTotalLogScts, 400, 9);
-        auto counts = read_ecnt(kUnits);
+        auto counts = read_ecnt(kEraseCountUnits);
         struct Case {
             const char* name;
             uint32_t nOpt, nGiven, nAvg;
         };
-        for (const Case& c : {Case{"every count", VLX_STL_FORMAT_REMEMBER_ECNT | VLX_STL_FORMAT_USE_ECNT, kUnits, 3},
-                              Case{"the first half", VLX_STL_FORMAT_USE_ECNT, kUnits / 2, 777},
-                              Case{"the average", VLX_STL_FORMAT_REMEMBER_ECNT, kUnits, 1234}}) {
+        for (const Case& c :
+             {Case{"every count", VLX_STL_FORMAT_REMEMBER_ECNT | VLX_STL_FORMAT_USE_ECNT, kEraseCountUnits, 3},
+              Case{"the first half", VLX_STL_FORMAT_USE_ECNT, kEraseCountUnits / 2, 777},
+              Case{"the average", VLX_STL_FORMAT_REMEMBER_ECNT, kEraseCountUnits, 1234}}) {
             SCOPED_TRACE(c.name);
             ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
             std::vector<uint32_t> given = counts;
             const VLXStlFmtInfo fi{c.nOpt, 0, 0, c.nAvg, c.nGiven, given.data()};
-            std::vector<uint32_t> expected(kUnits);
-            for (uint32_t b = 0; b < kUnits; ++b)
+            std::vector<uint32_t> expected(kEraseCountUnits);
+            for (uint32_t b = 0; b < kEraseCountUnits; ++b)
                 expected[b] = (c.nOpt & VLX_STL_FORMAT_USE_ECNT) && b < c.nGiven ? counts[b] & kCount : c.nAvg;
-            const auto tally0 = chip_erases(board, kUnits);
+            const auto tally0 = chip_erases(board, kEraseCountUnits);
             ASSERT_EQ(VLX_STL_Format(0, P20, &fi), VLX_STL_SUCCESS);
-            const auto tally1 = chip_erases(board, kUnits);
+            const auto tally1 = chip_erases(board, kEraseCountUnits);
             ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
-            counts = read_ecnt(kUnits);
+            counts = read_ecnt(kEraseCountUnits);
             expect_counts_follow_erases(expected, counts, tally0, tally1);
         }
     });

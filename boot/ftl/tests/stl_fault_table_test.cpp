@@ -30,8 +30,6 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t P20 = VLX_PARTID_STL0;
-constexpr uint32_t kSctsPerPg = 8, kPgsPerBlk = 64, kSctsPerBlk = kSctsPerPg * kPgsPerBlk;
 constexpr uint32_t kMaxUserBlks = 64;
 constexpr uint32_t kPointsPerFault = 16;
 
@@ -142,14 +140,6 @@ const std::vector<Scenario>& scenarios()
 }
 
 // --- In the phone -----------------------------------------------------------------------
-
-void open_after_boot()
-{
-    ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
-    ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
-    VLXStlInfo info{};
-    ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
-}
 
 // The pages the chip copies from, as (block << 8 | page), once the recorder is on.
 std::vector<uint32_t> g_copySources;
@@ -321,7 +311,7 @@ protected:
         const Journal journal(work() + ".journal");
         journal.clear();
         run_checked(phone_, work(), [&](Board& board) {
-            open_after_boot();
+            stl_open_after_boot();
             const Probe before = probe(s.nDgn);
             record_copy_sources();
             const uint64_t nOps0 = chip_ops(board);
@@ -357,7 +347,7 @@ protected:
         Expected e{reference_of(s.setup), reference_of(all)};
         const std::vector<uint32_t> blocks = blocks_of(s);
         run_checked(phone_, work(), [&](Board& board) {
-            open_after_boot();
+            stl_open_after_boot();
             if (f == Fault::Unrepaired)
                 use_up_spare_blocks();
             hw::PlexnandFaultPlan& plan = board.get<hw::Plexnand>().image().plan();
@@ -388,7 +378,7 @@ protected:
         e.bCompleted = v[0] != 0;
         e.nUnreadableLpn = v[1];
         run_checked(phone_, work(), [&](Board&) {
-            open_after_boot();
+            stl_open_after_boot();
             expect_each_cluster_block_once(0);
             expect_pages(e, blocks);
             if (f == Fault::Unreadable)
@@ -448,13 +438,13 @@ TEST_P(StlCutTable, EveryPageReadsItsOldOrNewDataAfterACutAtEachStep)
     cuts.points = points_per_fault();
     cuts.seed = std::hash<std::string>{}(std::string(s.name) + cut_mode_label(cuts.mode));
     cuts.operation = [&](const Journal& journal) {
-        open_after_boot();
+        stl_open_after_boot();
         ASSERT_EQ(run_write(s.op), VLX_STL_SUCCESS);
         journal.completed(1);
     };
     cuts.check = [&](const CutPoint& at) {
         e.bCompleted = !at.completed.empty();
-        open_after_boot();
+        stl_open_after_boot();
         expect_each_cluster_block_once(0);
         expect_pages(e, blocks);
         // The layer goes on working on what the cut left.

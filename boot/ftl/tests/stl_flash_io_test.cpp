@@ -9,7 +9,7 @@ namespace {
 
 using hw::Board;
 
-std::vector<uint8_t> page_of(uint8_t seed)
+std::vector<uint8_t> io_page(uint8_t seed)
 {
     std::vector<uint8_t> p(4096);
     for (size_t i = 0; i < p.size(); ++i)
@@ -63,7 +63,7 @@ TEST_F(StlFlashIo, WholePageKeepsItsSpareAndCrcWordsAndAnErasedPageReadsClean)
 {
     run([](FlashIoRig& rig) {
         ASSERT_EQ(VLX_STL_FlashErase(&rig.io, 5), VLX_BML_SUCCESS);
-        auto data = page_of(1);
+        auto data = io_page(1);
         VFLExtParam crc = crc_words(0x100);
         VFLParam w = param(data.data(), kFull, &crc);
         w.nSData1 = 0x11112222;
@@ -93,7 +93,7 @@ TEST_F(StlFlashIo, APartialProgramLeavesTheOtherSectorsErased)
 {
     run([](FlashIoRig& rig) {
         ASSERT_EQ(VLX_STL_FlashErase(&rig.io, 6), VLX_BML_SUCCESS);
-        auto data = page_of(2);
+        auto data = io_page(2);
         VFLParam w = param(data.data(), 0b1100);  // sectors 2-3
         w.nSData1 = 0x0005FFFA;
         ASSERT_EQ(VLX_STL_FlashProgram(&rig.io, 6 * 64, &w), VLX_BML_SUCCESS);
@@ -112,7 +112,7 @@ TEST_F(StlFlashIo, AGappedBitmapTransfersTheSectorsBetween)
 {
     run([](FlashIoRig& rig) {
         ASSERT_EQ(VLX_STL_FlashErase(&rig.io, 7), VLX_BML_SUCCESS);
-        auto data = page_of(3);
+        auto data = io_page(3);
         VFLParam w = param(data.data(), kFull);
         ASSERT_EQ(VLX_STL_FlashProgram(&rig.io, 7 * 64, &w), VLX_BML_SUCCESS);
         std::vector<uint8_t> back(4096, 0x5A);
@@ -139,7 +139,7 @@ TEST_F(StlFlashIo, ABurstGivesEveryPageItsMarkerAndOnlyTheLastItsCrcWords)
         ASSERT_EQ(VLX_STL_FlashErase(&rig.io, 8), VLX_BML_SUCCESS);
         std::vector<uint8_t> data;
         for (uint8_t i = 0; i < 3; ++i) {
-            auto p = page_of(10 + i);
+            auto p = io_page(10 + i);
             data.insert(data.end(), p.begin(), p.end());
         }
         VFLExtParam crc = crc_words(0x200);
@@ -165,11 +165,11 @@ TEST_F(StlFlashIo, ACopyWithPiecesReplacesOnlyThosePieces)
 {
     run([](FlashIoRig& rig) {
         ASSERT_EQ(VLX_STL_FlashErase(&rig.io, 9), VLX_BML_SUCCESS);
-        auto data = page_of(4);
+        auto data = io_page(4);
         VFLParam w = param(data.data(), kFull);
         w.nSData1 = 0x12345678;
         ASSERT_EQ(VLX_STL_FlashProgram(&rig.io, 9 * 64, &w), VLX_BML_SUCCESS);
-        auto sector = page_of(99);
+        auto sector = io_page(99);
         VFLExtParam x{};
         x.astRndIn[0] = {512, 512, sector.data()};
         x.nNumRndIn = 1;
@@ -203,7 +203,7 @@ TEST_F(StlFlashIo, TheCheckingReadGivesUpOnAPageThatStaysDisturbed)
 {
     run([](FlashIoRig& rig) {
         ASSERT_EQ(VLX_STL_FlashErase(&rig.io, 11), VLX_BML_SUCCESS);
-        auto data = page_of(5);
+        auto data = io_page(5);
         VFLParam w = param(data.data(), kFull);
         ASSERT_EQ(VLX_STL_FlashProgram(&rig.io, 11 * 64, &w), VLX_BML_SUCCESS);
     });
@@ -219,7 +219,7 @@ TEST_F(StlFlashIo, TheCheckingReadGivesUpOnAPageThatStaysDisturbed)
         std::vector<uint8_t> back(4096);
         VFLParam r = param(back.data(), kFull);
         EXPECT_EQ(VLX_STL_FlashCheckRead(&rig.io, 11 * 64, &r, 0), VLX_BML_READ_DISTURBANCE_ERROR);
-        EXPECT_EQ(back, page_of(5));
+        EXPECT_EQ(back, io_page(5));
     });
 }
 

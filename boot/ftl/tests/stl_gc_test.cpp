@@ -9,7 +9,7 @@ namespace {
 using hw::Board;
 
 // Two logical areas of 512 data-block slots.
-constexpr uint32_t kUnits = 600;
+constexpr uint32_t kTwoAreaUnits = 600;
 
 class StlGC : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ TEST_F(StlGC, TheCollectionSkipsAreasItFoundCleanAndStopsWithAFullFreeList)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kTwoAreaUnits, &info), VLX_STL_SUCCESS);
         STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
         ASSERT_EQ(z->pstZI->nNumLA, 2u);
         EXPECT_TRUE(scan_bit(z, 0) && scan_bit(z, 1)) << "every area may hold garbage after set-up";
@@ -64,7 +64,7 @@ TEST_F(StlGC, AnAreaCollectedToItsEndIsNotScannedAgain)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kTwoAreaUnits, &info), VLX_STL_SUCCESS);
         STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
         // Area 1's slots go to the free list a free list at a time.
         VLX_STL_UpdateGCScanBitmap(z, 0, false);

@@ -11,13 +11,13 @@ namespace {
 using hw::Board;
 using hw::CutMode;
 
-constexpr uint32_t P20 = VLX_PARTID_STL0, P21 = VLX_PARTID_STL0 + 1;
-constexpr uint16_t kRW = kStlSLC | VLX_BML_PI_ATTR_RW;
-constexpr uint32_t kUnits = 48;
-constexpr uint32_t kSctsPerBlk = 512;
+constexpr uint32_t kUnitsPerPart = 48;
 
 // Two partitions of one group: a cluster of two zones, one per partition.
-VLXPartI two_zone_table() { return partition_table({{20, kRW | kGrp0, kUnits}, {21, kRW | kGrp0, kUnits}}); }
+VLXPartI two_zone_table()
+{
+    return partition_table({{20, kRW | kGrp0, kUnitsPerPart}, {21, kRW | kGrp0, kUnitsPerPart}});
+}
 
 VLXResult open_both(VLXStlInfo* pInfo20, VLXStlInfo* pInfo21)
 {
@@ -49,7 +49,7 @@ std::set<uint32_t> zone_blocks(const STLZoneObj* z)
     return std::set<uint32_t>(m.begin(), m.end());
 }
 
-std::multiset<uint32_t> log_blocks(const STLZoneObj* z)
+std::multiset<uint32_t> zone_log_blocks(const STLZoneObj* z)
 {
     std::multiset<uint32_t> m;
     for_each_zone_block(z, [&m](BlkRole e, uint32_t nVbn, uint32_t) {
@@ -168,7 +168,7 @@ std::vector<uint32_t> skewed_counts(const STLClstObj* c, ColdBlk eCold)
     return v;
 }
 
-SectorReference reference_of(uint32_t nPart, uint32_t nFilled)
+SectorReference filled_reference(uint32_t nPart, uint32_t nFilled)
 {
     SectorReference ref(nFilled);
     for (uint32_t nLsn = 0; nLsn < nFilled; nLsn += 64)
@@ -178,7 +178,7 @@ SectorReference reference_of(uint32_t nPart, uint32_t nFilled)
     return ref;
 }
 
-void open_after_boot()
+void open_both_after_boot()
 {
     ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
     ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
@@ -221,30 +221,31 @@ protected:
 // zone 1 moves onto zone 1's least-worn free block, which then changes zones.
 void write_with_exchange(ColdBlk eCold, const Journal& journal)
 {
-    open_after_boot();
+    open_both_after_boot();
     STLClstObj* c = VLX_STL_GetClstObj(0);
     const std::set<uint32_t> zone1Before = zone_blocks(&c->astZone[1]);
-    const std::multiset<uint32_t> logsBefore = log_blocks(&c->astZone[1]);
+    const std::multiset<uint32_t> logsBefore = zone_log_blocks(&c->astZone[1]);
     const auto d = data_at(P20, kCutLsn, kCutScts, 1);
     ASSERT_EQ(VLX_STL_Write(0, P20, kCutLsn, kCutScts, d.data(), 0), VLX_STL_SUCCESS);
     journal.completed(0);
     // The exchange happened, through the kind of cold block the case set up.
     const std::set<uint32_t> zone1After = zone_blocks(&c->astZone[1]);
     EXPECT_NE(zone1After, zone1Before) << "no block changed zones";
-    EXPECT_EQ(log_blocks(&c->astZone[1]) != logsBefore, eCold == ColdBlk::Log) << "the cold block was not the case's";
+    EXPECT_EQ(zone_log_blocks(&c->astZone[1]) != logsBefore, eCold == ColdBlk::Log)
+        << "the cold block was not the case's";
     ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
     ASSERT_EQ(VLX_STL_Close(0, P21), VLX_STL_SUCCESS);
 }
 
-void check_after_cut(ColdBlk eCold, const std::vector<uint32_t>& completed)
+void check_exchange_after_cut(ColdBlk eCold, const std::vector<uint32_t>& completed)
 {
-    open_after_boot();
+    open_both_after_boot();
     if (::testing::Test::HasFatalFailure())
         return;
     const STLClstObj* c = VLX_STL_GetClstObj(0);
     EXPECT_NE(le16_get(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_IN_PROGRESS) << "the exchange was left open";
     expect_each_cluster_block_once(0);
-    const SectorReference before = reference_of(P20, kFilled);
+    const SectorReference before = filled_reference(P20, kFilled);
     SectorReference after = before;
     after.write(kCutLsn, kCutScts, data_at(P20, kCutLsn, kCutScts, 1).data());
     std::vector<uint8_t> got(size_t(kFilled) * kSct);
@@ -258,7 +259,7 @@ void check_after_cut(ColdBlk eCold, const std::vector<uint32_t>& completed)
     const uint32_t n21 = filled21(eCold);
     got.resize(size_t(n21) * kSct);
     ASSERT_EQ(VLX_STL_Read(0, P21, 0, n21, got.data()), VLX_STL_SUCCESS);
-    EXPECT_LT(reference_of(P21, n21).first_mismatch(0, n21, got.data()), 0) << "partition 21 changed";
+    EXPECT_LT(filled_reference(P21, n21).first_mismatch(0, n21, got.data()), 0) << "partition 21 changed";
     // The layer goes on working, levelling included, on what the cut left.
     SectorReference more(kFilled);
     more.write(3 * kSctsPerBlk, 64, data_at(P20, 0, 64, 2).data());
@@ -279,7 +280,7 @@ TEST_P(StlGlobalWLPowerCut, EveryCutOfAnExchange)
     s.image = image_.path();
     s.modes = {GetParam().eMode};
     s.operation = [eCold](const Journal& journal) { write_with_exchange(eCold, journal); };
-    s.check = [eCold](const std::vector<uint32_t>& completed) { check_after_cut(eCold, completed); };
+    s.check = [eCold](const std::vector<uint32_t>& completed) { check_exchange_after_cut(eCold, completed); };
     EXPECT_GT(sweep_power_cuts(s), 5u);
 }
 

@@ -11,8 +11,7 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t kBlk = 512;  // sectors per logical block
-constexpr uint32_t kGroups = 30;
+constexpr uint32_t kFilledGroups = 30;
 
 std::vector<uint16_t> listed(const STLLogGrpList& l) { return {l.aDgn, l.aDgn + l.nNumLogGrps}; }
 std::vector<uint16_t> down_from(uint32_t nFirst, uint32_t n)
@@ -34,31 +33,31 @@ TEST_F(StlLogGroupCache, EightActiveAndSixteenCachedGroupsTheRestFromFlash)
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
         ASSERT_EQ(stl_bring_up(200, &info), VLX_STL_SUCCESS);
-        SectorReference ref(kGroups * kBlk);
+        SectorReference ref(kFilledGroups * kSctsPerBlk);
         std::mt19937 rng(5);
         auto write = [&](uint32_t nLsn, uint32_t n) {
             const auto d = sector_data(rng, n);
             ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, nLsn, n, d.data(), 0), VLX_STL_SUCCESS);
             ref.write(nLsn, n, d.data());
         };
-        for (uint32_t g = 0; g < kGroups; ++g)
-            write(g * kBlk + 3, 1);
+        for (uint32_t g = 0; g < kFilledGroups; ++g)
+            write(g * kSctsPerBlk + 3, 1);
         const STLZoneObj* z = &VLX_STL_GetClstObj(0)->astZone[0];
         // Most recently written first; evicted groups go to the head of the cache.
-        EXPECT_EQ(listed(z->stActList), down_from(kGroups - 1, STL_MAX_ACT_GRPS));
-        EXPECT_EQ(listed(z->stInaCache), down_from(kGroups - 1 - STL_MAX_ACT_GRPS, STL_MAX_INA_GRPS));
+        EXPECT_EQ(listed(z->stActList), down_from(kFilledGroups - 1, STL_MAX_ACT_GRPS));
+        EXPECT_EQ(listed(z->stInaCache), down_from(kFilledGroups - 1 - STL_MAX_ACT_GRPS, STL_MAX_INA_GRPS));
         // A write to a cached group brings it back; the least recently written active
         // group leaves.
-        write(10 * kBlk + 9, 2);
+        write(10 * kSctsPerBlk + 9, 2);
         EXPECT_EQ(z->stActList.aDgn[0], 10u);
-        EXPECT_FALSE(VLX_STL_IsActGrp(z, kGroups - STL_MAX_ACT_GRPS));
-        EXPECT_EQ(z->stInaCache.aDgn[0], kGroups - STL_MAX_ACT_GRPS);
+        EXPECT_FALSE(VLX_STL_IsActGrp(z, kFilledGroups - STL_MAX_ACT_GRPS));
+        EXPECT_EQ(z->stInaCache.aDgn[0], kFilledGroups - STL_MAX_ACT_GRPS);
         // Group 0 is in neither list: its page map is read for the lookup, and a delete
         // brings it to the head of the cache.
         EXPECT_EQ(VLX_STL_GrpInRAM(z, 0), nullptr);
-        std::vector<uint8_t> got(size_t(kGroups) * kBlk * kSct);
-        ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, 0, kGroups * kBlk, got.data()), VLX_STL_SUCCESS);
-        EXPECT_LT(ref.first_mismatch(0, kGroups * kBlk, got.data()), 0);
+        std::vector<uint8_t> got(size_t(kFilledGroups) * kSctsPerBlk * kSct);
+        ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, 0, kFilledGroups * kSctsPerBlk, got.data()), VLX_STL_SUCCESS);
+        EXPECT_LT(ref.first_mismatch(0, kFilledGroups * kSctsPerBlk, got.data()), 0);
         ASSERT_EQ(VLX_STL_Delete(0, VLX_PARTID_STL0, 0, 8), VLX_STL_SUCCESS);
         ref.forget(0, 8);
         EXPECT_EQ(z->stInaCache.aDgn[0], 0u);
@@ -67,8 +66,8 @@ TEST_F(StlLogGroupCache, EightActiveAndSixteenCachedGroupsTheRestFromFlash)
         ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
         ASSERT_EQ(VLX_STL_Open(0, VLX_PARTID_STL0, &again, 0), VLX_STL_SUCCESS);
         EXPECT_EQ(z->stActList.nNumLogGrps + z->stInaCache.nNumLogGrps, 0u);
-        ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, 0, kGroups * kBlk, got.data()), VLX_STL_SUCCESS);
-        EXPECT_LT(ref.first_mismatch(0, kGroups * kBlk, got.data()), 0);
+        ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, 0, kFilledGroups * kSctsPerBlk, got.data()), VLX_STL_SUCCESS);
+        EXPECT_LT(ref.first_mismatch(0, kFilledGroups * kSctsPerBlk, got.data()), 0);
     });
 }
 

@@ -9,9 +9,7 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t kUnits = 36;
-constexpr uint32_t P20 = VLX_PARTID_STL0;
-constexpr uint32_t kSctsPerBlk = 512;
+constexpr uint32_t kMergeMarkUnits = 36;
 
 class StlMergeMark : public ::testing::Test {
 protected:
@@ -24,16 +22,6 @@ void write(uint32_t nLsn, uint32_t n, uint32_t nSeed)
     std::mt19937 rng(nSeed);
     ASSERT_EQ(VLX_STL_Write(0, P20, nLsn, n, sector_data(rng, n).data(), 0), VLX_STL_SUCCESS);
 }
-
-void open_after_boot()
-{
-    ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
-    ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
-    VLXStlInfo info{};
-    ASSERT_EQ(VLX_STL_Open(0, P20, &info, 0), VLX_STL_SUCCESS);
-}
-
-STLZoneObj* zone0() { return &VLX_STL_GetClstObj(0)->astZone[0]; }
 
 // Logical block nBlk written whole, then its first pages again: a second log.
 void two_logs(uint32_t nBlk, uint32_t nSeed)
@@ -81,7 +69,7 @@ TEST_F(StlMergeMark, TheFlagsOnFlashFollowTheGroupsThatNeedAMerge)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kMergeMarkUnits, &info), VLX_STL_SUCCESS);
         two_logs(0, 10);
         write(1 * kSctsPerBlk, kSctsPerBlk, 20);
         two_logs(2, 30);
@@ -91,7 +79,7 @@ TEST_F(StlMergeMark, TheFlagsOnFlashFollowTheGroupsThatNeedAMerge)
         EXPECT_EQ(flags_on_flash(4), (std::vector<bool>{true, false, true, false}));
     });
     run_checked(phone_, image_.path(), [](Board&) {
-        open_after_boot();
+        stl_open_after_boot();
         ASSERT_EQ(VLX_STL_Defragment_Safe(0, P20, 0), VLX_STL_SUCCESS);
         EXPECT_FALSE(VLX_STL_IsMergeVictimGrp(zone0(), 0));
         store_a_header();
@@ -107,7 +95,7 @@ TEST_F(StlMergeMark, AnOpenReplaysTheMarkTheContextNotes)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kMergeMarkUnits, &info), VLX_STL_SUCCESS);
         two_logs(3, 40);
         ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);
     });
@@ -115,7 +103,7 @@ TEST_F(StlMergeMark, AnOpenReplaysTheMarkTheContextNotes)
         EXPECT_EQ(flags_on_flash(4), (std::vector<bool>{false, false, false, false})) << "the header predates it";
     });
     run_checked(phone_, image_.path(), [](Board&) {
-        open_after_boot();
+        stl_open_after_boot();
         EXPECT_TRUE(VLX_STL_IsMergeVictimGrp(zone0(), 3));
     });
 }
@@ -126,7 +114,7 @@ TEST_F(StlMergeMark, TheReservationTakesItsMergeVictimsFromTheMarks)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kMergeMarkUnits, &info), VLX_STL_SUCCESS);
         two_logs(0, 50);
         two_logs(1, 60);
         ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);

@@ -22,22 +22,20 @@ namespace {
 using hw::Board;
 using hw::CutMode;
 
-constexpr uint32_t kUnits = 700;
-constexpr uint32_t kSctsPerPg = 8;
-constexpr uint64_t kWorkloadSeed = 44;
+constexpr uint32_t kMetaReclaimUnits = 700;
+constexpr uint64_t kPageWorkloadSeed = 44;
 // Writes before the swept ones: enough for every meta block to hold live pages.
 constexpr uint32_t kWarmUp = 1100;
 constexpr uint32_t kSwept = 2000;
 constexpr uint32_t kReclaimsSwept = 8;
-constexpr uint32_t kShards = 3;      // of the sweep, per cut mode
-constexpr uint32_t kPairShards = 6;  // of the two-cut reproduction
+constexpr uint32_t kSweepShards = 3;  // of the sweep, per cut mode
+constexpr uint32_t kPairShards = 6;   // of the two-cut reproduction
 
 // The zone's user pages: 669 blocks of 64 pages once the root, meta, buffer and free
 // blocks are taken.
 constexpr uint32_t user_pages() { return 669 * 64; }
 
-constexpr uint32_t kPgsPerBlk = 64;
-constexpr uint32_t kGroups = user_pages() / kPgsPerBlk;
+constexpr uint32_t kUserGroups = user_pages() / kPgsPerBlk;
 constexpr uint32_t kHotGroups = 16;
 
 // Request i writes one page: first one in every group, so that each page map has a copy
@@ -46,20 +44,20 @@ constexpr uint32_t kHotGroups = 16;
 // around the others.
 uint32_t page_of(uint32_t nStep)
 {
-    std::mt19937_64 rng(kWorkloadSeed * 1000003 + nStep);
-    if (nStep < kGroups)
+    std::mt19937_64 rng(kPageWorkloadSeed * 1000003 + nStep);
+    if (nStep < kUserGroups)
         return nStep * kPgsPerBlk + uint32_t(rng() % kPgsPerBlk);
     return uint32_t(rng() % (kHotGroups * kPgsPerBlk));
 }
 
-std::vector<uint8_t> data_of(uint32_t nStep)
+std::vector<uint8_t> step_data(uint32_t nStep)
 {
     std::mt19937 rng(5000 + nStep);
     return sector_data(rng, kSctsPerPg);
 }
 
 uint64_t meta_reclaims() { return VLX_STL_GetClstObj(0)->stStats.nMetaReclaims; }
-uint64_t chip_ops() { return hw::Board::current().get<hw::Plexnand>().image().plan().ops; }
+uint64_t chip_ops_so_far() { return hw::Board::current().get<hw::Plexnand>().image().plan().ops; }
 
 // Where the requests that reclaimed a meta block began and ended, in chip operations.
 struct Stretch {
@@ -92,22 +90,22 @@ private:
 // Requests [nFrom, nTo) after an open, each noted in the journal once it completed; the
 // ones that reclaimed a meta block, the open included, in the stretch log. With
 // bFirstReclaim the run ends after the first of them, without a close.
-void run_requests(uint32_t nFrom, uint32_t nTo, const Journal& journal, const StretchLog& reclaims,
-                  bool bFirstReclaim = false)
+void run_steps(uint32_t nFrom, uint32_t nTo, const Journal& journal, const StretchLog& reclaims,
+               bool bFirstReclaim = false)
 {
-    const uint64_t nOpen = chip_ops();
+    const uint64_t nOpen = chip_ops_so_far();
     stl_open_after_boot();
     if (::testing::Test::HasFatalFailure())
         return;
     uint64_t nSeen = meta_reclaims(), nStart = nOpen;
     for (uint32_t i = nFrom; i < nTo; ++i) {
-        const uint64_t nBefore = chip_ops();
-        ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, page_of(i) * kSctsPerPg, kSctsPerPg, data_of(i).data(), 0),
+        const uint64_t nBefore = chip_ops_so_far();
+        ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, page_of(i) * kSctsPerPg, kSctsPerPg, step_data(i).data(), 0),
                   VLX_STL_SUCCESS)
             << "request " << i;
         journal.completed(i);
         if (meta_reclaims() != nSeen) {
-            reclaims.add(Stretch{i, (i == nFrom ? nStart : nBefore) + 1, chip_ops()});
+            reclaims.add(Stretch{i, (i == nFrom ? nStart : nBefore) + 1, chip_ops_so_far()});
             if (bFirstReclaim)
                 return;
         }
@@ -133,21 +131,21 @@ void expect_written_pages(uint32_t nDone)
     const uint32_t nUnderWay = page_of(nDone);
     for (const auto& [nPage, nStep] : written_before(nDone)) {
         ASSERT_EQ(VLX_STL_Read(0, VLX_PARTID_STL0, nPage * kSctsPerPg, kSctsPerPg, got.data()), VLX_STL_SUCCESS);
-        const bool bOld = got == data_of(nStep);
-        EXPECT_TRUE(bOld || (nPage == nUnderWay && got == data_of(nDone)))
+        const bool bOld = got == step_data(nStep);
+        EXPECT_TRUE(bOld || (nPage == nUnderWay && got == step_data(nDone)))
             << "page " << nPage << ", last written by request " << nStep << " of " << nDone << " completed";
     }
 }
 
 // After a cut: the partition opens, every completed write reads back, and it takes writes.
-void check_after_cut(uint32_t nDone)
+void check_reclaims_after_cut(uint32_t nDone)
 {
     stl_open_after_boot();
     if (::testing::Test::HasFatalFailure())
         return;
     expect_each_cluster_block_once(0);
     expect_written_pages(nDone);
-    const std::vector<uint8_t> more = data_of(999999);
+    const std::vector<uint8_t> more = step_data(999999);
     std::vector<uint8_t> got(more.size());
     for (uint32_t nPage : {page_of(nDone), 3u, user_pages() - 1}) {
         ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, nPage * kSctsPerPg, kSctsPerPg, more.data(), 0), VLX_STL_SUCCESS)
@@ -165,13 +163,13 @@ protected:
     {
         run_checked(phone_, image_.path(), [](Board&) {
             VLXStlInfo info{};
-            ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+            ASSERT_EQ(stl_bring_up(kMetaReclaimUnits, &info), VLX_STL_SUCCESS);
             ASSERT_EQ(info.nTotalLogScts, user_pages() * kSctsPerPg);
             ASSERT_EQ(VLX_STL_Close(0, VLX_PARTID_STL0), VLX_STL_SUCCESS);
         });
         const Journal journal(image_.path() + ".journal");
         const StretchLog reclaims(image_.path() + ".reclaims");
-        run_checked(phone_, image_.path(), [&](Board&) { run_requests(0, kWarmUp, journal, reclaims); });
+        run_checked(phone_, image_.path(), [&](Board&) { run_steps(0, kWarmUp, journal, reclaims); });
     }
 
     // Runs requests from nFrom on a copy of `image` and returns the first stretch of them
@@ -185,7 +183,7 @@ protected:
         journal.clear();
         reclaims.clear();
         run_checked(phone_, setup_for(probe),
-                    [&](Board&) { run_requests(nFrom, kWarmUp + kSwept, journal, reclaims, true); });
+                    [&](Board&) { run_steps(nFrom, kWarmUp + kSwept, journal, reclaims, true); });
         const std::vector<Stretch> found = reclaims.read();
         remove_image(probe);
         if (found.empty())
@@ -206,7 +204,7 @@ protected:
         const StretchLog reclaims(image + ".reclaims");
         journal.clear();
         const hw::RunResult r =
-            phone_.run(setup_for(image), [&](Board&) { run_requests(nFrom, kWarmUp + kSwept, journal, reclaims); });
+            phone_.run(setup_for(image), [&](Board&) { run_steps(nFrom, kWarmUp + kSwept, journal, reclaims); });
         EXPECT_EQ(r.end, hw::RunEnd::PowerOff) << r.detail;
         const std::vector<uint32_t> done = journal.read();
         return done.empty() ? nFrom : done.back() + 1;
@@ -244,7 +242,7 @@ TEST_P(StlMetaReclaim, TwoCutsInsideReclaimsLeaveAPartitionThatTakesWrites)
             SCOPED_TRACE(::testing::Message() << "cuts at chip operations " << nCut1 << " and " << nCut2);
             hw::PlexnandImage::copy(once, twice);
             const uint32_t nAfterSecond = run_with_cut(twice, nAfterFirst, nCut2);
-            run_checked(phone_, setup_for(twice), [&](Board&) { check_after_cut(nAfterSecond); });
+            run_checked(phone_, setup_for(twice), [&](Board&) { check_reclaims_after_cut(nAfterSecond); });
             if (::testing::Test::HasFailure())
                 break;
         }
@@ -276,7 +274,7 @@ protected:
             use_up_spare_blocks();
             uint32_t i = kWarmUp;
             while (i < kWarmUp + kSwept && VLX_STL_Write(0, VLX_PARTID_STL0, page_of(i) * kSctsPerPg, kSctsPerPg,
-                                                         data_of(i).data(), 0) == VLX_STL_SUCCESS)
+                                                         step_data(i).data(), 0) == VLX_STL_SUCCESS)
                 ++i;
             std::ofstream(result) << i;
             (void)VLX_STL_Close(0, VLX_PARTID_STL0);
@@ -305,7 +303,7 @@ TEST_F(StlMetaReclaimFailure, AFailedStepOfAReclaimLosesNoCompletedWrite)
         hw::PlexnandImage::copy(image_.path(), work);
         const uint32_t nFailed = run_with_failure(work, nOp);
         EXPECT_LT(nFailed, kWarmUp + kSwept) << "the failure reached no write";
-        run_checked(phone_, setup_for(work), [&](Board&) { check_after_cut(nFailed); });
+        run_checked(phone_, setup_for(work), [&](Board&) { check_reclaims_after_cut(nFailed); });
         if (::testing::Test::HasFailure())
             break;
     }
@@ -368,16 +366,11 @@ TEST(StlNewHeader, AFailedHeaderTakesNoBlockAndExchangesNothing)
 
 // --- The sweep --------------------------------------------------------------------------
 
-std::string shard_test_name(const ::testing::TestParamInfo<std::tuple<CutMode, uint32_t>>& p)
-{
-    return cut_mode_label(std::get<0>(p.param)) + "_" + std::to_string(std::get<1>(p.param));
-}
-
 class StlMetaReclaimSweep : public ::testing::TestWithParam<std::tuple<CutMode, uint32_t>>,
                             protected StlMetaReclaimRig {};
 
 // Every program and erase of the first reclaims of the swept writes, in one cut mode; this
-// shard takes every kShards-th of them.
+// shard takes every kSweepShards-th of them.
 TEST_P(StlMetaReclaimSweep, EveryCutOfSeveralReclaims)
 {
     const auto [mode, nShard] = GetParam();
@@ -388,8 +381,8 @@ TEST_P(StlMetaReclaimSweep, EveryCutOfSeveralReclaims)
     s.image = image_.path();
     s.mode = mode;
     s.shard = nShard;
-    s.shards = kShards;
-    s.operation = [&](const Journal& journal) { run_requests(kWarmUp, kWarmUp + kSwept, journal, reclaims); };
+    s.shards = kSweepShards;
+    s.operation = [&](const Journal& journal) { run_steps(kWarmUp, kWarmUp + kSwept, journal, reclaims); };
     uint64_t nOps0 = 0;
     {
         hw::PlexnandImage cells(image_.path());
@@ -406,14 +399,14 @@ TEST_P(StlMetaReclaimSweep, EveryCutOfSeveralReclaims)
     };
     uint32_t nDone = 0;
     s.before_check = [&](const CutPoint& at) { nDone = at.completed.empty() ? kWarmUp : at.completed.back() + 1; };
-    s.check = [&](const CutPoint&) { check_after_cut(nDone); };
+    s.check = [&](const CutPoint&) { check_reclaims_after_cut(nDone); };
     EXPECT_GT(sweep_sampled_power_cuts(s), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, StlMetaReclaimSweep,
                          ::testing::Combine(::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
-                                            ::testing::Range(0u, kShards)),
-                         shard_test_name);
+                                            ::testing::Range(0u, kSweepShards)),
+                         cut_mode_shard_test_name);
 
 }  // namespace
 }  // namespace vorn::ftl_test

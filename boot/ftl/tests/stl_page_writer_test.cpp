@@ -23,7 +23,7 @@ struct Rig {
     STLFlashIO io{};
 };
 
-std::vector<uint8_t> page_of(uint8_t seed)
+std::vector<uint8_t> writer_page(uint8_t seed)
 {
     std::vector<uint8_t> p(4096);
     for (size_t i = 0; i < p.size(); ++i)
@@ -64,8 +64,8 @@ TEST(StlPageWriter, SpareWordsOfLogAndBufferUnitPages)
 TEST(StlPageWriter, PerSectorCrcsTakeNewDataErasedOrTheSourcesWords)
 {
     Rig rig(RBW_DEVTYPE_SLC);
-    auto data = page_of(1);
-    auto src = page_of(2);
+    auto data = writer_page(1);
+    auto src = writer_page(2);
     VFLExtParam xs{};
     for (uint32_t s = 0; s < kSecs; ++s)
         xs.aExtSData[s] = 0xC0DE0000u + s;
@@ -95,8 +95,8 @@ TEST(StlPageWriter, PerSectorCrcsTakeNewDataErasedOrTheSourcesWords)
 TEST(StlPageWriter, PlexnandCrcsCoverEachKibOfTheMergedPage)
 {
     Rig rig(RBW_DEVTYPE_PLEXNAND);
-    auto src = page_of(3);
-    auto fresh = page_of(4);
+    auto src = writer_page(3);
+    auto fresh = writer_page(4);
     VFLParam pSrc{};
     pSrc.pData = src.data();
     VFLExtParam x{};
@@ -115,7 +115,7 @@ TEST(StlPageWriter, PlexnandCrcsCoverEachKibOfTheMergedPage)
 TEST(StlPageWriter, CopyPiecesFollowTheRunsOfWrittenSectors)
 {
     Rig rig(RBW_DEVTYPE_PLEXNAND);
-    auto data = page_of(5);
+    auto data = writer_page(5);
     VFLExtParam x{};
     VFLParam whole = with(data.data(), 0xFF, &x);
     ASSERT_EQ(VLX_STL_Convert_ExtParam(&rig.io, &whole), VLX_STL_SUCCESS);
@@ -146,7 +146,7 @@ TEST(StlPageWriter, HeldSectorsAreThoseThePageReallyHolds)
     for (uint32_t nType : {RBW_DEVTYPE_SLC, RBW_DEVTYPE_PLEXNAND}) {
         Rig rig(nType);
         std::vector<uint8_t> page(4096, 0xFF);
-        auto data = page_of(6);
+        auto data = writer_page(6);
         std::array<uint32_t, 8> crc{};
         crc.fill(STL_ERASED_SECTOR_CRC);
         for (uint32_t s : {0u, 2u, 5u}) {

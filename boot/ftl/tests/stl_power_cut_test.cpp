@@ -26,16 +26,15 @@ using hw::CutMode;
 
 // The smallest partition the layer formats has one logical unit; this one has five, so
 // that a full partition leaves writes nowhere to go but compaction and collection.
-constexpr uint32_t kUnits = 36;
-constexpr uint32_t kSctsPerBlk = 512;
+constexpr uint32_t kFiveLogicalBlockUnits = 36;
 constexpr uint32_t kSpan = 5 * kSctsPerBlk;  // every logical sector of the partition
 // Wear levelling's threshold during the large workload: low, so that it moves static data.
 constexpr uint32_t kWearThreshold = 4;
 
-constexpr uint64_t kWorkloadSeed = 99;
+constexpr uint64_t kRequestWorkloadSeed = 99;
 constexpr uint32_t kLargeRequests = 3000;
 constexpr uint32_t kPointsPerMode = 700;
-constexpr uint32_t kShards = 4;
+constexpr uint32_t kLargeSweepShards = 4;
 
 struct Request {
     bool bDelete;
@@ -68,7 +67,7 @@ std::vector<Request> parking_workload()
 std::vector<Request> large_workload()
 {
     std::vector<Request> v;
-    std::mt19937_64 rng(kWorkloadSeed);
+    std::mt19937_64 rng(kRequestWorkloadSeed);
     for (uint32_t i = 0; i < kLargeRequests; ++i) {
         const uint32_t n = 1 + uint32_t(rng() % 64);
         const bool bDelete = rng() % 10 == 0;
@@ -96,7 +95,7 @@ void apply(SectorReference& ref, const Request& q, uint32_t nStep)
         ref.write(q.nLsn, q.n, data_of(nStep, q.n).data());
 }
 
-void open_after_boot()
+void open_span_after_boot()
 {
     ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
     ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
@@ -175,9 +174,10 @@ std::set<uint32_t> units_to_read(const CutPoint& at, bool bSampled, const Reques
     return units;
 }
 
-void check_after_cut(const std::vector<Request>& reqs, const Completed& done, const CutPoint& at, bool bSampled)
+void check_requests_after_cut(const std::vector<Request>& reqs, const Completed& done, const CutPoint& at,
+                              bool bSampled)
 {
-    open_after_boot();
+    open_span_after_boot();
     if (::testing::Test::HasFatalFailure())
         return;
     expect_each_cluster_block_once(0);
@@ -231,7 +231,7 @@ void expect_housekeeping_since(const Housekeeping& before)
 
 void run_requests(const std::vector<Request>& reqs, const Journal& journal, bool bHousekeeping)
 {
-    open_after_boot();
+    open_span_after_boot();
     GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = kWearThreshold;
     const Housekeeping before = housekeeping();
     for (uint32_t i = 0; i < reqs.size(); ++i) {
@@ -259,7 +259,7 @@ protected:
     {
         run_checked(phone_, image_.path(), [](Board&) {
             VLXStlInfo info{};
-            ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+            ASSERT_EQ(stl_bring_up(kFiveLogicalBlockUnits, &info), VLX_STL_SUCCESS);
             ASSERT_EQ(info.nTotalLogScts, kSpan);
             for (uint32_t nLsn = 0; nLsn < kSpan; nLsn += 64) {
                 std::mt19937 rng(nLsn);
@@ -277,14 +277,14 @@ protected:
         s.image = image_.path();
         s.mode = mode;
         s.points = nPoints;
-        s.seed = kWorkloadSeed * 3 + uint32_t(mode);
+        s.seed = kRequestWorkloadSeed * 3 + uint32_t(mode);
         s.shard = nShard;
         s.shards = nShards;
         s.operation = [&reqs, nPoints](const Journal& journal) { run_requests(reqs, journal, nPoints != 0); };
         Completed done;
         s.before_check = [&](const CutPoint& at) { done.advance(reqs, uint32_t(at.completed.size())); };
-        s.check = [&](const CutPoint& at) { check_after_cut(reqs, done, at, nPoints != 0); };
-        SCOPED_TRACE(::testing::Message() << "workload seed " << kWorkloadSeed);
+        s.check = [&](const CutPoint& at) { check_requests_after_cut(reqs, done, at, nPoints != 0); };
+        SCOPED_TRACE(::testing::Message() << "workload seed " << kRequestWorkloadSeed);
         return sweep_sampled_power_cuts(s);
     }
 
@@ -304,23 +304,18 @@ TEST_P(StlPowerCut, EveryCutOfAWorkloadThatParksPages)
 INSTANTIATE_TEST_SUITE_P(Modes, StlPowerCut, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
                          cut_mode_test_name);
 
-std::string shard_test_name(const ::testing::TestParamInfo<std::tuple<CutMode, uint32_t>>& p)
-{
-    return cut_mode_label(std::get<0>(p.param)) + "_" + std::to_string(std::get<1>(p.param));
-}
-
 class StlPowerCutLarge : public ::testing::TestWithParam<std::tuple<CutMode, uint32_t>>, protected StlPowerCutSweep {};
 
 TEST_P(StlPowerCutLarge, SampledCutsOfALargeWorkload)
 {
     const auto [mode, nShard] = GetParam();
-    EXPECT_GT(sweep(large_workload(), mode, points_per_mode(), nShard, kShards), 10 * kPointsPerMode);
+    EXPECT_GT(sweep(large_workload(), mode, points_per_mode(), nShard, kLargeSweepShards), 10 * kPointsPerMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, StlPowerCutLarge,
                          ::testing::Combine(::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
-                                            ::testing::Range(0u, kShards)),
-                         shard_test_name);
+                                            ::testing::Range(0u, kLargeSweepShards)),
+                         cut_mode_shard_test_name);
 
 }  // namespace
 }  // namespace vorn::ftl_test

@@ -2,17 +2,14 @@
 // for a second pass, and when it gives up.
 #include "VLX_STL_Internal.h"
 #include "stl_api_support.h"
+#include "stl_test_support.h"
 
 namespace vorn::ftl_test {
 namespace {
 
 using hw::Board;
 
-constexpr uint32_t kUnits = 36;
-constexpr uint32_t P20 = VLX_PARTID_STL0;
-constexpr uint32_t kSctsPerBlk = 512, kSctsPerPg = 8;
-
-STLZoneObj* zone0() { return &VLX_STL_GetClstObj(0)->astZone[0]; }
+constexpr uint32_t kReserveUnits = 36;
 
 void write_pgs(uint32_t nLbn, uint32_t nPgs, uint32_t nSeed)
 {
@@ -51,7 +48,7 @@ TEST_F(StlReserve, AGroupWhoseEmptiestLogIsFullAndEmptyIsCompactedBeforeOlderOne
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kReserveUnits, &info), VLX_STL_SUCCESS);
         three_active_groups();
         ASSERT_EQ(VLX_STL_ReserveFreeBlks(zone0(), STL_NO_DGN, beyond_collection()), VLX_STL_SUCCESS);
         EXPECT_EQ(logs_of(2), 1u) << "the group with an empty full log was not compacted";
@@ -75,7 +72,7 @@ TEST_F(StlReserve, AGroupHoldingAWornBlockWaitsForTheSecondPass)
         ScratchImage image;
         run_checked(phone_, image.path(), [&c](Board&) {
             VLXStlInfo info{};
-            ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+            ASSERT_EQ(stl_bring_up(kReserveUnits, &info), VLX_STL_SUCCESS);
             three_active_groups();
             STLZoneObj* z = zone0();
             GetSTLPart(0, P20)->stClstEV.nECDiffThreshold = 4;
@@ -100,7 +97,7 @@ TEST_F(StlReserve, WithNothingToCompactTheReservationGivesUp)
         ScratchImage image;
         run_checked(phone_, image.path(), [bOpenLog](Board&) {
             VLXStlInfo info{};
-            ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+            ASSERT_EQ(stl_bring_up(kReserveUnits, &info), VLX_STL_SUCCESS);
             for (uint32_t nLbn = 0; nLbn < 3; ++nLbn)
                 write_pgs(nLbn, 64, 40 + nLbn);
             ASSERT_EQ(VLX_STL_Close(0, P20), VLX_STL_SUCCESS);

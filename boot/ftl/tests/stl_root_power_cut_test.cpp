@@ -12,13 +12,6 @@ using hw::CutMode;
 
 constexpr uint32_t kStoresBefore = 2, kStoresUnderCut = 3;
 
-STLRootInfo fresh_root()
-{
-    STLRootInfo ri{};
-    EXPECT_EQ(VLX_STL_InitRootInfo(4096, &ri), VLX_STL_SUCCESS);
-    return ri;
-}
-
 class StlRootPowerCut : public ::testing::TestWithParam<CutMode> {
 protected:
     ScratchImage image_;

@@ -31,13 +31,6 @@ protected:
     hw::Phone phone_;
 };
 
-STLRootInfo fresh_root()
-{
-    STLRootInfo ri{};
-    EXPECT_EQ(VLX_STL_InitRootInfo(4096, &ri), VLX_STL_SUCCESS);
-    return ri;
-}
-
 TEST_F(StlRoot, AnUnformattedClusterHasNoRoot)
 {
     run(true, [](FlashIoRig& rig) {

@@ -45,6 +45,17 @@ struct FlashIoRig {
     }
 };
 
+// The first zone of the first cluster.
+inline STLZoneObj* zone0() { return &VLX_STL_GetClstObj(0)->astZone[0]; }
+
+// A root record as a fresh format writes it.
+inline STLRootInfo fresh_root()
+{
+    STLRootInfo ri{};
+    EXPECT_EQ(VLX_STL_InitRootInfo(4096, &ri), VLX_STL_SUCCESS);
+    return ri;
+}
+
 // The block layer has no spare block left: a failed program or erase cannot be repaired.
 inline void use_up_spare_blocks()
 {

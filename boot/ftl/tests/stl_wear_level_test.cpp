@@ -11,6 +11,7 @@
 #include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_cluster_support.h"
+#include "stl_test_support.h"
 
 #include <algorithm>
 #include <set>
@@ -20,11 +21,11 @@ namespace {
 
 using hw::Board;
 
-constexpr uint32_t kUnits = 60;
+constexpr uint32_t kWearLevelUnits = 60;
 // A small threshold, so that a test-sized workload reaches it many times over.
 constexpr uint32_t kThreshold = 4;
 
-std::set<uint32_t> log_blocks(const STLZoneObj* z, uint32_t nFirstDgn, uint32_t nEndDgn)
+std::set<uint32_t> group_log_blocks(const STLZoneObj* z, uint32_t nFirstDgn, uint32_t nEndDgn)
 {
     std::set<uint32_t> s;
     for (uint32_t d = nFirstDgn; d < nEndDgn; ++d) {
@@ -45,7 +46,7 @@ TEST_F(StlWearLevel, SkewedWritesKeepEraseCountsClose)
 {
     run_checked(phone_, image_.path(), [](Board&) {
         VLXStlInfo info{};
-        ASSERT_EQ(stl_bring_up(kUnits, &info), VLX_STL_SUCCESS);
+        ASSERT_EQ(stl_bring_up(kWearLevelUnits, &info), VLX_STL_SUCCESS);
         GetSTLPart(0, VLX_PARTID_STL0)->stClstEV.nECDiffThreshold = kThreshold;
         const uint32_t nTotal = info.nTotalLogScts;
         SectorReference ref(nTotal);
@@ -61,7 +62,7 @@ TEST_F(StlWearLevel, SkewedWritesKeepEraseCountsClose)
         // The upper half is written once and never again.
         const uint32_t nWarmEnd = nTotal / 2;
         const uint32_t nFirstStatic = nWarmEnd / 512 + 1;
-        const std::set<uint32_t> staticBefore = log_blocks(z, nFirstStatic, nGroups);
+        const std::set<uint32_t> staticBefore = group_log_blocks(z, nFirstStatic, nGroups);
         for (uint32_t op = 0; op < 1300; ++op) {
             const uint32_t n = 8 + rng() % 57;
             const bool bHot = rng() % 10 != 0;
@@ -75,7 +76,7 @@ TEST_F(StlWearLevel, SkewedWritesKeepEraseCountsClose)
         EXPECT_GT(data.nMax, 2 * kThreshold + 2) << "the workload wore the blocks too little to judge: " << data.nMax;
         EXPECT_LE(data.nMax - data.nMin, 2 * kThreshold + 2) << "data blocks from " << data.nMin << " to " << data.nMax;
         EXPECT_LE(meta.nMax, data.nMax + kThreshold) << "meta blocks up to " << meta.nMax;
-        const std::set<uint32_t> staticAfter = log_blocks(z, nFirstStatic, nGroups);
+        const std::set<uint32_t> staticAfter = group_log_blocks(z, nFirstStatic, nGroups);
         std::vector<uint32_t> moved;
         std::set_difference(staticBefore.begin(), staticBefore.end(), staticAfter.begin(), staticAfter.end(),
                             std::back_inserter(moved));
@@ -90,12 +91,8 @@ TEST_F(StlWearLevel, SkewedWritesKeepEraseCountsClose)
 
 // --- One levelling step -----------------------------------------------------------------
 
-constexpr uint32_t P20 = VLX_PARTID_STL0;
 constexpr uint32_t kSmallUnits = 36;
-constexpr uint32_t kSctsPerBlk = 512, kPgsPerBlk = 64;
 constexpr uint32_t kLiveLbn = 1;  // the logical block whose data block is cold
-
-STLZoneObj* zone0() { return &VLX_STL_GetClstObj(0)->astZone[0]; }
 
 std::vector<uint8_t> block_data(uint32_t nLbn)
 {
@@ -103,7 +100,7 @@ std::vector<uint8_t> block_data(uint32_t nLbn)
     return sector_data(rng, kSctsPerBlk);
 }
 
-void open_after_boot()
+void open_with_threshold_after_boot()
 {
     ASSERT_EQ(VLX_STL_Init(), VLX_STL_SUCCESS);
     ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
@@ -210,7 +207,7 @@ TEST_F(StlWearLevelStep, ALiveDataBlockIsCopiedToTheWornBlockThatTakesItsSlot)
 {
     prepare();
     run_checked(phone_, image_.path(), [](Board&) {
-        open_after_boot();
+        open_with_threshold_after_boot();
         STLZoneObj* z = zone0();
         const DataSlot s = slot_of(z, kLiveLbn);
         const uint32_t nCold = s.Vbn(), nColdEC = s.EC();
@@ -240,7 +237,7 @@ TEST_F(StlWearLevelStep, EachReservedBlockIsLevelled)
 {
     prepare();
     run_checked(phone_, image_.path(), [](Board&) {
-        open_after_boot();
+        open_with_threshold_after_boot();
         STLZoneObj* z = zone0();
         uint32_t nRsvd = 0;
         ASSERT_EQ(VLX_STL_ReserveYFreeBlks(z, STL_NO_DGN, 2, &nRsvd), VLX_STL_SUCCESS);
@@ -262,7 +259,7 @@ TEST_P(StlWearLevelStepCut, EveryCutOfALiveDataBlockSwap)
     cuts.image = image_.path();
     cuts.mode = GetParam();
     cuts.operation = [](const Journal& journal) {
-        open_after_boot();
+        open_with_threshold_after_boot();
         STLZoneObj* z = zone0();
         const uint16_t nCold = slot_of(z, kLiveLbn).Vbn();
         ASSERT_EQ(VLX_STL_WearLevelFreeBlk(z, 1), VLX_STL_SUCCESS);
@@ -270,7 +267,7 @@ TEST_P(StlWearLevelStepCut, EveryCutOfALiveDataBlockSwap)
         journal.completed(1);
     };
     cuts.check = [](const CutPoint&) {
-        open_after_boot();
+        open_with_threshold_after_boot();
         expect_each_cluster_block_once(0);
         EXPECT_TRUE(live_block_reads_back());
         // The layer goes on working on what the cut left.
@@ -302,7 +299,7 @@ TEST_F(StlWearLevelStep, AFailureAtEachStepOfALiveDataBlockSwapKeepsItsData)
         const Journal journal(dry + ".journal");
         journal.clear();
         run_checked(phone_, dry, [&](Board& board) {
-            open_after_boot();
+            open_with_threshold_after_boot();
             const uint64_t before = board.get<hw::Plexnand>().image().plan().ops;
             ASSERT_EQ(VLX_STL_WearLevelFreeBlk(zone0(), 1), VLX_STL_SUCCESS);
             journal.completed(uint32_t(board.get<hw::Plexnand>().image().plan().ops - before));
@@ -317,7 +314,7 @@ TEST_F(StlWearLevelStep, AFailureAtEachStepOfALiveDataBlockSwapKeepsItsData)
         const std::string work = image_.path() + ".work";
         hw::PlexnandImage::copy(image_.path(), work);
         run_checked(phone_, work, [&](Board& board) {
-            open_after_boot();
+            open_with_threshold_after_boot();
             BmlReservoir* pR = GetDevCxt(0)->pstDie[0]->pstRsv;
             for (uint32_t n = 0; GetFreeRB(pR, &n);) {
             }
@@ -328,7 +325,7 @@ TEST_F(StlWearLevelStep, AFailureAtEachStepOfALiveDataBlockSwapKeepsItsData)
             expect_each_cluster_block_once(0);
         });
         run_checked(phone_, work, [&](Board&) {
-            open_after_boot();
+            open_with_threshold_after_boot();
             EXPECT_TRUE(live_block_reads_back());
             expect_each_cluster_block_once(0);
         });

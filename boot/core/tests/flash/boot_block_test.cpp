@@ -15,7 +15,6 @@ namespace {
 using namespace flash_test;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t kPacket = 16384;
 constexpr uint32_t kBootBlockPages = IMAGE_BL1_BL2_SIZE / DLOAD_PAGE_SIZE;
 
 // A boot block of the open, one-slot kind, which the writer takes as it stands.

@@ -17,15 +17,7 @@ using namespace flash_test;
 using usbtest::Bytes;
 using usbtest::DownloadLink;
 
-constexpr uint32_t kPacket = vorn::dload::kMaxWriteChunk;
 constexpr uint32_t kFotaBytes = FLASH_FFS_START_ADDR - FLASH_FOTA_START_ADDR;
-
-Bytes read_flash(uint32_t addr, uint32_t n)
-{
-    Bytes b(n);
-    EXPECT_EQ(Flash_Read_Data(b.data(), addr, n), FLASH_SUCCESS) << std::hex << addr;
-    return b;
-}
 
 std::string marker_text()
 {

@@ -21,15 +21,6 @@ std::vector<uint8_t> raw_sectors(uint32_t addr, uint32_t n)
     return b;
 }
 
-std::vector<uint8_t> read(uint32_t addr, uint32_t n, uint32_t expected_result = FLASH_SUCCESS)
-{
-    std::vector<uint8_t> b(n, 0xA5);
-    EXPECT_EQ(Flash_Read_Data(b.data(), addr, n), expected_result) << std::hex << addr;
-    return b;
-}
-
-std::vector<uint8_t> erased(size_t n) { return std::vector<uint8_t>(n, 0xFF); }
-
 TEST(FlashMap, InitInstallsTheTableOnceAndOpensPartition21)
 {
     Chip chip;
@@ -91,10 +82,10 @@ TEST(FlashMap, EachEntryIsRoutedAsItsKindSays)
             SCOPED_TRACE(c.entry);
             const auto data = pattern(3 * 4096, c.addr >> 18);
             ASSERT_EQ(Flash_Write_Data(data.data(), c.addr, uint32_t(data.size())), FLASH_SUCCESS);
-            EXPECT_EQ(read(c.addr, uint32_t(data.size())), data);
+            EXPECT_EQ(read_flash(c.addr, uint32_t(data.size())), data);
             EXPECT_EQ(raw_sectors(c.addr, uint32_t(data.size())), data) << "at the volume's own sectors";
             ASSERT_EQ(Flash_Erase(uint16_t(c.addr >> 18), 1), FLASH_SUCCESS);
-            EXPECT_EQ(read(c.addr, uint32_t(data.size())), erased(data.size()));
+            EXPECT_EQ(read_flash(c.addr, uint32_t(data.size())), erased(data.size()));
         }
         EXPECT_TRUE(FakeStl::the().of("write").empty()) << "no raw request reached the sector layer";
     })));
@@ -116,7 +107,7 @@ TEST(FlashMap, SectorPartitionsAreAddressedByLogicalSector)
             const auto data = pattern(512, c.lsn);
             ASSERT_EQ(Flash_Write_Data(data.data(), c.addr, 512), FLASH_SUCCESS);
             EXPECT_EQ(FakeStl::the().of("write"), (std::vector<StlCall>{{"write", c.part, c.lsn, 1}}));
-            EXPECT_EQ(read(c.addr, 512), data);
+            EXPECT_EQ(read_flash(c.addr, 512), data);
             EXPECT_EQ(FakeStl::the().of("read"), (std::vector<StlCall>{{"read", c.part, c.lsn, 1}}));
         }
         FakeStl::the().calls.clear();
@@ -126,7 +117,7 @@ TEST(FlashMap, SectorPartitionsAreAddressedByLogicalSector)
                   (std::vector<StlCall>{{"delete", 20, 0, 512}, {"delete", 21, 512, 1024}}))
             << "units of a sector partition are deleted, not erased";
         EXPECT_EQ(FakeStl::the().of("read"), (std::vector<StlCall>{{"read", 20, 0, 1}, {"read", 21, 512, 1}}));
-        EXPECT_EQ(read(0x09800000, 512), erased(512));
+        EXPECT_EQ(read_flash(0x09800000, 512), erased(512));
     })));
 }
 
@@ -137,8 +128,8 @@ TEST(FlashMap, PartialSectorsAndPages)
         init_flash();
         const auto image = pattern(9 * 4096 + 100, 5);
         ASSERT_EQ(Flash_Write_Data(image.data(), 0x01300000, uint32_t(image.size())), FLASH_SUCCESS);
-        EXPECT_EQ(read(0x01300001, 3), std::vector<uint8_t>(image.begin() + 1, image.begin() + 4));
-        EXPECT_EQ(read(0x01300000 + 510, 1030), std::vector<uint8_t>(image.begin() + 510, image.begin() + 1540));
+        EXPECT_EQ(read_flash(0x01300001, 3), std::vector<uint8_t>(image.begin() + 1, image.begin() + 4));
+        EXPECT_EQ(read_flash(0x01300000 + 510, 1030), std::vector<uint8_t>(image.begin() + 510, image.begin() + 1540));
         std::vector<uint8_t> tail_page = erased(4096);
         std::copy(image.begin() + 9 * 4096, image.end(), tail_page.begin());
         EXPECT_EQ(raw_sectors(0x01300000 + 9 * 4096, 4096), tail_page) << "a last page keeps its rest erased";
@@ -157,13 +148,13 @@ TEST(FlashMap, PartialSectorsAndPages)
         ASSERT_EQ(Flash_Write_Data(patch.data(), 0x09800000 + 100, 700), FLASH_SUCCESS);
         std::vector<uint8_t> expected = before;
         std::copy(patch.begin(), patch.end(), expected.begin() + 100);
-        EXPECT_EQ(read(0x09800000, 1536), expected);
+        EXPECT_EQ(read_flash(0x09800000, 1536), expected);
 
         // Page-wise reads from inside a page and across pages.
         const auto nv = pattern(8192, 9);
         ASSERT_EQ(Flash_Write_Data(nv.data(), 0x1EC00000, 8192), FLASH_SUCCESS);
-        EXPECT_EQ(read(0x1EC00FFC, 10), std::vector<uint8_t>(nv.begin() + 0xFFC, nv.begin() + 0x1006));
-        EXPECT_EQ(read(0x1EC00000, 5000), std::vector<uint8_t>(nv.begin(), nv.begin() + 5000));
+        EXPECT_EQ(read_flash(0x1EC00FFC, 10), std::vector<uint8_t>(nv.begin() + 0xFFC, nv.begin() + 0x1006));
+        EXPECT_EQ(read_flash(0x1EC00000, 5000), std::vector<uint8_t>(nv.begin(), nv.begin() + 5000));
     })));
 }
 
@@ -194,13 +185,13 @@ TEST(FlashMap, ThePageWiseAreaTakesWholePagesWithinItsBounds)
         const auto data = pattern(512, 11);
         EXPECT_EQ(Flash_Write_Data(data.data(), 0x1EC00100, 512), FLASH_WRITE_FAIL) << "not on a 4 KB boundary";
         EXPECT_EQ(Flash_Write_Data(data.data(), 0x1F4FFE00, 1024), FLASH_WRITE_FAIL) << "runs past the area";
-        EXPECT_EQ(read(0x1F4FF000, 8192, FLASH_READ_FAIL).size(), 8192u);
+        EXPECT_EQ(read_flash(0x1F4FF000, 8192, FLASH_READ_FAIL).size(), 8192u);
         const auto record = pattern(40000, 12);
         ASSERT_EQ(Flash_Write_Data(record.data(), 0x1F000000, 40000), FLASH_SUCCESS);
-        EXPECT_EQ(read(0x1F000000, 40000), record);
+        EXPECT_EQ(read_flash(0x1F000000, 40000), record);
         EXPECT_EQ(raw_sectors(0x1F000000 + 36864, 4096).back(), 0xFF) << "a last chunk is padded with erased bytes";
         EXPECT_EQ(Flash_Erase(1984, 20), FLASH_SUCCESS);
-        EXPECT_EQ(read(0x1F000000, 40000), erased(40000));
+        EXPECT_EQ(read_flash(0x1F000000, 40000), erased(40000));
         EXPECT_EQ(Flash_Erase(1990, 20), FLASH_ERASE_FAIL) << "runs past the record area";
     })));
 }
@@ -212,18 +203,18 @@ TEST(FlashMap, OutOfRangeRequestsFailWithTheirCodeAndWriteNothing)
         init_flash();
         const auto data = pattern(1024, 13);
         FakeStl::the().calls.clear();
-        EXPECT_EQ(read(0x1F500000, 16, FLASH_READ_FAIL).size(), 16u);
+        EXPECT_EQ(read_flash(0x1F500000, 16, FLASH_READ_FAIL).size(), 16u);
         EXPECT_EQ(Flash_Write_Data(data.data(), 0x1F500000, 16), FLASH_WRITE_FAIL);
         EXPECT_EQ(Flash_Write_Data(data.data(), 0x097FFE00, 1024), FLASH_WRITE_FAIL) << "raw area into partition 20";
         EXPECT_EQ(raw_sectors(0x097FFE00, 512), erased(512));
-        EXPECT_EQ(read(0x18EFFE00, 1024, FLASH_READ_FAIL).size(), 1024u) << "past the end of partition 20";
+        EXPECT_EQ(read_flash(0x18EFFE00, 1024, FLASH_READ_FAIL).size(), 1024u) << "past the end of partition 20";
         EXPECT_EQ(Flash_Write_Data(data.data(), 0x1EBFFF00, 512), FLASH_WRITE_FAIL) << "past the end of partition 21";
         EXPECT_TRUE(FakeStl::the().of("read").empty());
         EXPECT_TRUE(FakeStl::the().of("write").empty());
 
         ASSERT_EQ(Flash_Write_Data(data.data(), 0x097C0000, 1024), FLASH_SUCCESS);
         EXPECT_EQ(Flash_Erase(0x25F, 2), FLASH_ERASE_FAIL) << "a raw erase running into partition 20";
-        EXPECT_EQ(read(0x097C0000, 1024), data);
+        EXPECT_EQ(read_flash(0x097C0000, 1024), data);
         EXPECT_EQ(Flash_Erase(2004, 1), FLASH_ERASE_FAIL) << "past the map";
         EXPECT_TRUE(FakeStl::the().of("delete").empty());
     });
@@ -245,12 +236,12 @@ TEST(FlashMap, LayerFailuresAreLoggedWithTheirStatus)
             << "the block layer is not open (0x90040000)";
         init_flash();
         FakeStl::the().failing = {"read"};
-        EXPECT_EQ(read(0x09800000, 512, FLASH_READ_FAIL).size(), 512u);
+        EXPECT_EQ(read_flash(0x09800000, 512, FLASH_READ_FAIL).size(), 512u);
         EXPECT_EQ(Flash_Write_Data(data.data(), 0x09800010, 100), FLASH_WRITE_FAIL);
         FakeStl::the().failing = {"write"};
         EXPECT_EQ(Flash_Write_Data(data.data(), 0x09800000, 512), FLASH_WRITE_FAIL);
         FakeStl::the().failing = {"logscts"};
-        EXPECT_EQ(read(0x09800000, 512, FLASH_READ_FAIL).size(), 512u);
+        EXPECT_EQ(read_flash(0x09800000, 512, FLASH_READ_FAIL).size(), 512u);
         EXPECT_EQ(Flash_Write_Data(data.data(), 0x09800000, 512), FLASH_WRITE_FAIL);
         FakeStl::the().failing = {"delete"};
         EXPECT_EQ(Flash_Erase(608, 1), FLASH_ERASE_FAIL);
@@ -282,8 +273,9 @@ TEST(FlashMap, AnUnreadableRawSectorIsReportedAfterItsRetries)
         chip,
         [&](Board&) {
             init_flash();
-            EXPECT_EQ(read(0x01300000, 512, FLASH_READ_FAIL).size(), 512u);
-            EXPECT_EQ(read(0x01300000 + 4096, 512), std::vector<uint8_t>(data.begin() + 4096, data.begin() + 4608))
+            EXPECT_EQ(read_flash(0x01300000, 512, FLASH_READ_FAIL).size(), 512u);
+            EXPECT_EQ(read_flash(0x01300000 + 4096, 512),
+                      std::vector<uint8_t>(data.begin() + 4096, data.begin() + 4608))
                 << "the next page still reads";
         },
         [](vorn::hw::PlexnandImage& image) {
@@ -306,7 +298,7 @@ TEST(FlashMap, AMatchingTableIsKeptAndAForcedFormatRewritesIt)
         ASSERT_EQ(Flash_Write_Data(data.data(), 0x01300000, 4096), FLASH_SUCCESS);
     })));
     ASSERT_TRUE(ran(run_on(chip, [&](Board&) {
-        EXPECT_EQ(read(0x01300000, 4096), data) << "the first read starts the flash";
+        EXPECT_EQ(read_flash(0x01300000, 4096), data) << "the first read starts the flash";
         EXPECT_EQ(FakeStl::the().inits, 1u) << "no repartition: the sector layer started once";
         EXPECT_EQ(gbBmlFormating, 0u);
     })));
@@ -363,11 +355,11 @@ TEST(FlashMap, ReadsOfTheResourceImagesKeepADiagnosticCopy)
         init_flash();
         const auto data = pattern(600, 17);
         ASSERT_EQ(Flash_Write_Data(data.data(), FLASH_DIAG_LFS_ADDR, 600), FLASH_SUCCESS);
-        read(FLASH_DIAG_LFS_ADDR, 600);
+        read_flash(FLASH_DIAG_LFS_ADDR, 600);
         EXPECT_EQ(gnDebugLFSEntryCount, 1);
         EXPECT_EQ(std::vector<uint8_t>(ghDebugLFSBuffer, ghDebugLFSBuffer + 512),
                   std::vector<uint8_t>(data.begin(), data.begin() + 512));
-        read(FLASH_DIAG_LFS_ADDR, 4);
+        read_flash(FLASH_DIAG_LFS_ADDR, 4);
         EXPECT_EQ(gnDebugLFSEntryCount, 2);
         EXPECT_EQ(ghDebugLFSBuffer[4], 0) << "cleared before each copy";
     })));

@@ -3,9 +3,11 @@
 // log comes back with the run's result.
 #pragma once
 
+#include "core/NandFlashVLX.h"
 #include "core/NandOpLog.h"
 #include "core/testing/factory_flash.h"
 #include "fake_stl.h"
+#include "vorn_dload/protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -101,5 +103,19 @@ inline std::vector<uint8_t> pattern(size_t n, uint32_t seed)
         b[i] = uint8_t(i * 13 + seed * 101 + (i >> 8));
     return b;
 }
+
+// What one download packet carries at most.
+constexpr uint32_t kPacket = vorn::dload::kMaxWriteChunk;
+
+// Bytes read through the flash map's byte-address API, which must answer expected_result;
+// bytes it did not read stay 0xA5.
+inline std::vector<uint8_t> read_flash(uint32_t addr, uint32_t n, uint32_t expected_result = FLASH_SUCCESS)
+{
+    std::vector<uint8_t> b(n, 0xA5);
+    EXPECT_EQ(Flash_Read_Data(b.data(), addr, n), expected_result) << std::hex << addr;
+    return b;
+}
+
+inline std::vector<uint8_t> erased(size_t n) { return std::vector<uint8_t>(n, 0xFF); }
 
 }  // namespace flash_test

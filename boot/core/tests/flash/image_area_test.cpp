@@ -13,15 +13,6 @@ constexpr uint32_t kArea = PAKROB_FOTA_CODE_FLASH_START_ADDR;
 constexpr uint32_t kAreaEnd = kArea + PAKROB_FOTA_CODE_IMAGE_SIZE;
 constexpr uint32_t kPage = PAKROB_NAND_PAGE_SIZE, kUnit = PAKROB_NAND_BLOCK_SIZE;
 
-Bytes read(uint32_t addr, uint32_t n)
-{
-    Bytes b(n);
-    EXPECT_EQ(Flash_Read_Data(b.data(), addr, n), FLASH_SUCCESS) << std::hex << addr;
-    return b;
-}
-
-Bytes erased(uint32_t n) { return Bytes(n, 0xFF); }
-
 TEST(ImageAreaCallbacks, PagesAreProgrammedAndUnitsErasedInsideTheArea)
 {
     Chip chip;
@@ -29,8 +20,8 @@ TEST(ImageAreaCallbacks, PagesAreProgrammedAndUnitsErasedInsideTheArea)
         ASSERT_EQ(Flash_Init(0), FLASH_SUCCESS);
         Bytes data = pattern(2 * kPage, 3);
         ASSERT_EQ(HalvoPakroBWriteData(kUnit + kPage, data.data(), uint32_t(data.size()), 0), 0);
-        EXPECT_EQ(read(kArea + kUnit + kPage, 2 * kPage), data);
-        EXPECT_EQ(read(kArea + kUnit, kPage), erased(kPage)) << "the page before is untouched";
+        EXPECT_EQ(read_flash(kArea + kUnit + kPage, 2 * kPage), data);
+        EXPECT_EQ(read_flash(kArea + kUnit, kPage), erased(kPage)) << "the page before is untouched";
         Bytes back(2 * kPage);
         ASSERT_EQ(HalvoPakroBReadData(kUnit + kPage, back.data(), uint32_t(back.size()), 0), 0);
         EXPECT_EQ(back, data);
@@ -38,16 +29,16 @@ TEST(ImageAreaCallbacks, PagesAreProgrammedAndUnitsErasedInsideTheArea)
         // The last page of the area takes a write; the unit is erased again.
         Bytes last = pattern(kPage, 4);
         ASSERT_EQ(HalvoPakroBWriteData(PAKROB_FOTA_CODE_IMAGE_SIZE - kPage, last.data(), kPage, 0), 0);
-        EXPECT_EQ(read(kAreaEnd - kPage, kPage), last);
+        EXPECT_EQ(read_flash(kAreaEnd - kPage, kPage), last);
         ASSERT_EQ(HalvoPakroBEraseBlock(1, 1, 0), 0);
-        EXPECT_EQ(read(kArea + kUnit, kUnit), erased(kUnit));
+        EXPECT_EQ(read_flash(kArea + kUnit, kUnit), erased(kUnit));
         ASSERT_EQ(HalvoPakroBEraseBlock(PAKROB_FOTA_CODE_IMAGE_SIZE / kUnit - 1, 1, 0), 0);
-        EXPECT_EQ(read(kAreaEnd - kPage, kPage), erased(kPage));
+        EXPECT_EQ(read_flash(kAreaEnd - kPage, kPage), erased(kPage));
 
         // Slot 1 has no flash behind it: it succeeds without writing.
         ASSERT_EQ(HalvoPakroBWriteData(0, data.data(), kPage, 1), 0);
         ASSERT_EQ(HalvoPakroBEraseBlock(0, 1, 1), 0);
-        EXPECT_EQ(read(kArea, kPage), erased(kPage));
+        EXPECT_EQ(read_flash(kArea, kPage), erased(kPage));
     })));
 }
 
@@ -91,9 +82,9 @@ TEST(ImageAreaCallbacks, RequestsNotInWholePagesOrBeyondTheAreaAreRefused)
             SCOPED_TRACE(c.what);
             EXPECT_EQ(HalvoPakroBEraseBlock(c.start, c.count, c.slot), -1);
         }
-        EXPECT_EQ(read(kArea, kPage), erased(kPage));
-        EXPECT_EQ(read(kArea + 0x800, kPage), erased(kPage));
-        EXPECT_EQ(read(kAreaEnd, kPage), behind) << "the area's neighbour kept its data";
+        EXPECT_EQ(read_flash(kArea, kPage), erased(kPage));
+        EXPECT_EQ(read_flash(kArea + 0x800, kPage), erased(kPage));
+        EXPECT_EQ(read_flash(kAreaEnd, kPage), behind) << "the area's neighbour kept its data";
     })));
 }
 

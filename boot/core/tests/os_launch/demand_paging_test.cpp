@@ -16,8 +16,7 @@ uint32_t* OemGetFotaCodeDpNandPosBuffer(uint32_t) { return g_lent_table; }
 
 namespace {
 
-constexpr uint32_t kArea = PAKROB_FOTA_CODE_FLASH_START_ADDR;
-constexpr uint32_t kSb = PAKROB_SBLK_SIZE, kPage = PAKROB_NAND_PAGE_SIZE;
+constexpr uint32_t kPage = PAKROB_NAND_PAGE_SIZE;
 
 // Pages that compress, with every fifth one noise that is stored as it is.
 Bytes paged_block(uint32_t superblocks, uint32_t seed)

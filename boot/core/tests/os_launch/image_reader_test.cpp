@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kArea = PAKROB_FOTA_CODE_FLASH_START_ADDR;
-constexpr uint32_t kSb = PAKROB_SBLK_SIZE;
-
 class ImageReader : public OsLaunchTest {
 public:
     ImageReader()

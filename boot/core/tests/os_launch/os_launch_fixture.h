@@ -22,6 +22,10 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// Where the operating system's image area starts, and the size of its super blocks.
+constexpr uint32_t kArea = PAKROB_FOTA_CODE_FLASH_START_ADDR;
+constexpr uint32_t kSb = PAKROB_SBLK_SIZE;
+
 inline Bytes le32_bytes(uint32_t v)
 {
     Bytes b(4);

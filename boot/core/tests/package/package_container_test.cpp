@@ -13,7 +13,7 @@ namespace {
 using vorn::dload::package_bytes;
 
 constexpr uint32_t kHeaderArea = 0x1000;
-constexpr size_t kPacket = 16384;
+constexpr size_t kStreamPacket = 16384;
 
 uint32_t aligned(size_t n)
 {
@@ -48,8 +48,8 @@ std::vector<uint8_t> container_with(const std::vector<std::vector<uint8_t>>& pac
 // the first answer that is not 0, or 0.
 int32_t send(const std::vector<uint8_t>& stream, size_t from, size_t to)
 {
-    for (size_t at = from; at < to; at += kPacket) {
-        const size_t n = std::min(kPacket, to - at);
+    for (size_t at = from; at < to; at += kStreamPacket) {
+        const size_t n = std::min(kStreamPacket, to - at);
         const int32_t answer = WPMProcessBIN(stream.data() + at, WPX_START_ADDR + uint32_t(at), uint32_t(n));
         if (answer != 0)
             return answer;
@@ -111,7 +111,7 @@ TEST_F(ContainerTest, ARetryAfterAnAbandonedContainerInstalls)
 {
     FormatNand();
     const std::vector<uint8_t> stream = container_with({first, second});
-    for (size_t cut = kPacket; cut < stream.size(); cut += kPacket) {
+    for (size_t cut = kStreamPacket; cut < stream.size(); cut += kStreamPacket) {
         SCOPED_TRACE(cut);
         ASSERT_EQ(send(stream, 0, cut), 0);
         ASSERT_EQ(send(stream, 0, stream.size()), 0);

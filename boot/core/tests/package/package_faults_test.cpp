@@ -12,7 +12,7 @@ namespace {
 
 using vorn::dload::package_bytes;
 
-constexpr size_t kPacket = 4096;
+constexpr size_t kSweptPacket = 4096;
 
 const std::vector<PackageEntry> kEntries = {Dir(u"\\d"), File(u"\\d\\a.bin", std::string(6000, 'a'), 2),
                                             File(u"\\d\\b.bin", "b"), File(u"\\d\\empty", "")};
@@ -58,7 +58,7 @@ protected:
         if (before != nullptr) {
             if (beforeInsertOnly)
                 PfsSetFileInsertOnly();
-            EXPECT_EQ(Send(*before, kPacket), 0u);
+            EXPECT_EQ(Send(*before, kSweptPacket), 0u);
             // The faults count from the volume's next registration.
             PfsShutDown();
         }
@@ -85,7 +85,7 @@ protected:
                         const std::vector<uint8_t>* before = nullptr)
     {
         Arm(ioErrorAt, cutAfterWrite, before);
-        const uint32_t answer = Send(package_bytes(kEntries), kPacket);
+        const uint32_t answer = Send(package_bytes(kEntries), kSweptPacket);
         *reached = Restart();
         return answer;
     }
@@ -105,7 +105,7 @@ protected:
             EXPECT_LE(answer, 1u);
             if (reached && answer == 0)
                 ExpectWhole(nand->Path(), lostClustersAllowed);
-            ASSERT_EQ(Send(package_bytes(kEntries), kPacket), 0u) << "sent again on a healthy device";
+            ASSERT_EQ(Send(package_bytes(kEntries), kSweptPacket), 0u) << "sent again on a healthy device";
             PfsShutDown();
             ExpectWhole(nand->Path(), lostClustersAllowed);
             if (HasFailure())
@@ -160,10 +160,10 @@ TEST_P(PackageDeleteListFaults, NoListedEntryIsLeftBehindOnceThePackageIsTaken)
         SCOPED_TRACE(at);
         Arm(ioErrors ? at : 0, ioErrors ? 0 : at, &base, true);
         // Taken: it is on the device now, with no shut-down to write what the cache holds.
-        if (Send(withList, kPacket) == 0)
+        if (Send(withList, kSweptPacket) == 0)
             expectListRun();
         reached = Restart();
-        ASSERT_EQ(Send(withList, kPacket), 0u) << "sent again on a healthy device";
+        ASSERT_EQ(Send(withList, kSweptPacket), 0u) << "sent again on a healthy device";
         PfsShutDown();
         expectListRun();
         if (HasFailure())

@@ -16,6 +16,9 @@
 #include "vorn_dload/package.h"
 
 // The devices the parser's volume getters hand out, set by the fixture.
+// The packets a package is sent in, unless a test chooses its own.
+constexpr size_t kPacket = 32768;
+
 struct PackageDevices {
     DiskImage* nand = nullptr;
     DiskImage* mass = nullptr;

@@ -12,8 +12,6 @@ namespace {
 
 using vorn::dload::package_bytes;
 
-constexpr size_t kPacket = 32768;
-
 class PackageLists : public PackageTest {
 protected:
     void SetUp() override

@@ -15,8 +15,6 @@ namespace {
 using vorn::dload::package_bytes;
 using vorn::dload::package_tree;
 
-constexpr size_t kPacket = 32768;
-
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // A host tree with long and Korean names, nested folders, an empty file and one of 3 MB.

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kSector = 512;
-
 class ApiControlTest : public ::testing::Test {
 protected:
     ApiControlTest() : volume(8 * kMiB, 16) {}
@@ -47,11 +45,6 @@ std::vector<std::string> Listing(const char16_t* path)
     if (dir != nullptr)
         qtl4_closedir(dir);
     return names;
-}
-
-bool Has(const std::vector<std::string>& names, const std::string& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 TEST_F(ApiControlTest, CommandsOutsideTheTablesAndNullBuffersAreRefused)

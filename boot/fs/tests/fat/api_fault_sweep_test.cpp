@@ -18,12 +18,12 @@
 
 namespace {
 
-const std::string kKeep = PatternBytes(9000, 21);
+const std::string kSweepKeep = PatternBytes(9000, 21);
 const std::string kWritten = PatternBytes(3000, 22);
-const std::string kAdded = PatternBytes(5000, 23);
+const std::string kSweepAdded = PatternBytes(5000, 23);
 const std::string kVictim = PatternBytes(2500, 24);
 const std::string kGone = PatternBytes(2000, 25);
-const std::string kInside = PatternBytes(1200, 26);
+const std::string kSweepInside = PatternBytes(1200, 26);
 const std::string kLarge = PatternBytes(40000, 29);
 constexpr uint32_t kInsideEnd = 2000;  // where the large write starts, inside w.bin
 const std::string kNewName = "a new long name.bin";
@@ -32,7 +32,7 @@ constexpr uint32_t kCut = 1000;
 // its first cluster boundary, and the moved folder's set its second, so that the folder
 // grows by a cluster for the set a rename places after it.
 const std::string kRenamed = PatternBytes(2200, 27);
-const std::string kReplaced = PatternBytes(1700, 28);
+const std::string kSweepReplaced = PatternBytes(1700, 28);
 const std::string kRenamedPath = "/deep/the file that is renamed.bin";
 const std::string kReplacedPath = "/deep/the target it replaces.bin";
 const std::string kMovingPath = "/deep/a folder that moves";
@@ -44,8 +44,6 @@ struct Session {
     t_DIR* dir = nullptr;
 };
 
-t_int32 Answer(t_int32 result) { return result >= 0 ? 0 : qtl4_get_errno(); }
-
 t_int32 OpenForAppend(Session& s)
 {
     s.fd = qtl4_open(u"/a/w.bin", QTL4_O_RDWR);
@@ -56,8 +54,8 @@ t_int32 OpenForAppend(Session& s)
 
 t_int32 AppendAdded(Session& s)
 {
-    t_int32 n = qtl4_write(s.fd, kAdded.data(), kAdded.size());
-    return n == static_cast<t_int32>(kAdded.size()) ? 0 : Answer(n < 0 ? n : QTL4_EERROR);
+    t_int32 n = qtl4_write(s.fd, kSweepAdded.data(), kSweepAdded.size());
+    return n == static_cast<t_int32>(kSweepAdded.size()) ? 0 : Answer(n < 0 ? n : QTL4_EERROR);
 }
 
 t_int32 OpenAndAppend(Session& s)
@@ -117,10 +115,10 @@ bool IsPrefix(const std::string* got, const std::string& full)
 void AppendedOrOld(const VolumeTree& t, bool promised, Findings* f)
 {
     const std::string* w = t.File("/w.bin");
-    Require(w != nullptr && w->size() >= kWritten.size() && IsPrefix(w, kWritten + kAdded),
+    Require(w != nullptr && w->size() >= kWritten.size() && IsPrefix(w, kWritten + kSweepAdded),
             "w.bin lost its old bytes or holds others", f);
     if (promised)
-        Require(w != nullptr && *w == kWritten + kAdded, "w.bin lacks the bytes appended", f);
+        Require(w != nullptr && *w == kWritten + kSweepAdded, "w.bin lacks the bytes appended", f);
 }
 
 // The renamed file is under one name at most, with its bytes; only a cut among the
@@ -158,7 +156,7 @@ void ReplacedOrNot(const VolumeTree& t, bool promised, Findings* f)
     const std::string* atNew = t.File(kReplacedPath);
     bool bMoved = atNew != nullptr && *atNew == kRenamed;
     Require(atOld == nullptr || *atOld == kRenamed, "the renamed file's bytes changed", f);
-    Require(atNew == nullptr || bMoved || *atNew == kReplaced, "the target's bytes changed", f);
+    Require(atNew == nullptr || bMoved || *atNew == kSweepReplaced, "the target's bytes changed", f);
     Require(!(atOld != nullptr && bMoved), "the renamed file under both names", f);
     if (promised)
         Require(atOld == nullptr && bMoved, "the target is not replaced", f);
@@ -167,7 +165,8 @@ void ReplacedOrNot(const VolumeTree& t, bool promised, Findings* f)
 void ReplaceUndone(const VolumeTree& t, Findings* f)
 {
     const std::string* atNew = t.File(kReplacedPath);
-    Require(t.File(kRenamedPath) != nullptr && atNew != nullptr && *atNew == kReplaced, "the rename lost a file", f);
+    Require(t.File(kRenamedPath) != nullptr && atNew != nullptr && *atNew == kSweepReplaced, "the rename lost a file",
+            f);
 }
 
 void MovedOrNot(const VolumeTree& t, bool promised, Findings* f)
@@ -176,7 +175,7 @@ void MovedOrNot(const VolumeTree& t, bool promised, Findings* f)
     Require(!(bAtOld && bAtNew), "the folder under both names", f);
     for (const std::string& dir : {kMovingPath, kMovedPath}) {
         const std::string* inside = t.File(dir + "/inside.bin");
-        Require(t.dirs.count(dir) == 0 || (inside != nullptr && *inside == kInside), dir + " lost its file", f);
+        Require(t.dirs.count(dir) == 0 || (inside != nullptr && *inside == kSweepInside), dir + " lost its file", f);
     }
     if (promised)
         Require(!bAtOld && bAtNew, "the folder is not under its new name", f);
@@ -289,7 +288,7 @@ const ApiCall kCalls[] = {
          Require(t.dirs.count("/emptyme") == 1, "the folder emptied is gone", f);
          for (const char* name : {"/emptyme/one.bin", "/emptyme/two.bin", "/emptyme/a third with a long name.bin"}) {
              const std::string* inside = t.File(name);
-             Require(inside == nullptr || *inside == kInside, std::string(name) + " holds other bytes", f);
+             Require(inside == nullptr || *inside == kSweepInside, std::string(name) + " holds other bytes", f);
              if (promised)
                  Require(inside == nullptr, std::string(name) + " is still there", f);
          }
@@ -298,7 +297,7 @@ const ApiCall kCalls[] = {
      [](const VolumeTree& t, bool promised, Findings* f) {
          // A link is made whole or not at all: never an empty or unmarked file in its place.
          const std::string* link = t.File("/link");
-         Require(link == nullptr || *link == kKeep, "a half-made link", f);
+         Require(link == nullptr || *link == kSweepKeep, "a half-made link", f);
          if (promised)
              Require(link != nullptr, "the link is missing", f);
      }},
@@ -331,47 +330,39 @@ t_int32 FillDeepFolder()
     if (err == 0)
         err = WritePackageFile(U16("/a" + kRenamedPath), kRenamed);  // 14 to 17
     if (err == 0)
-        err = WritePackageFile(U16("/a" + kReplacedPath), kReplaced);  // 18 to 20
-    fillers('G', 9);                                                   // 21 to 29
+        err = WritePackageFile(U16("/a" + kReplacedPath), kSweepReplaced);  // 18 to 20
+    fillers('G', 9);                                                        // 21 to 29
     if (err == 0)
         err = Answer(qtl4_mkdir(U16("/a" + kMovingPath).c_str(), 0));  // 30 to 32
     if (err == 0)
-        err = WritePackageFile(U16("/a" + kMovingPath + "/inside.bin"), kInside);
+        err = WritePackageFile(U16("/a" + kMovingPath + "/inside.bin"), kSweepInside);
     return err;
 }
 
-struct Volume {
-    const char* name;
-    uint64_t bytes;
-    uint32_t fatBits;
-};
-const Volume kVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
-void PrintTo(const Volume& v, std::ostream* os) { *os << v.name; }
-
 // What the child saw, in memory the parent shares.
-struct Outcome {
+struct CallOutcome {
     t_int32 prepared, call, completed;
     uint32_t calls, writes;  // of the window swept, in the run without a fault
 };
 
-class ApiFaultSweep : public ::testing::TestWithParam<std::tuple<int, Volume, SweptFault>> {
+class ApiFaultSweep : public ::testing::TestWithParam<std::tuple<int, SweepVolume, SweptFault>> {
 protected:
     const ApiCall& Call() const { return kCalls[std::get<0>(GetParam())]; }
     SweptFault TheFault() const { return std::get<2>(GetParam()); }
 
     void SetUp() override
     {
-        const Volume& vol = std::get<1>(GetParam());
+        const SweepVolume& vol = std::get<1>(GetParam());
         base_ = std::make_unique<MountedImage>(vol.bytes, vol.fatBits, 1);
         ASSERT_TRUE(base_->Formatted());
         HostDir src;
         RunCommand("mkdir -p '" + src.Path() + "/dir' '" + src.Path() + "/rmme' '" + src.Path() + "/emptyme'");
-        WriteHostFile(src.Path() + "/keep.bin", kKeep);
+        WriteHostFile(src.Path() + "/keep.bin", kSweepKeep);
         WriteHostFile(src.Path() + "/w.bin", kWritten);
         WriteHostFile(src.Path() + "/victim.bin", kVictim);
         WriteHostFile(src.Path() + "/gone.bin", kGone);
         for (const char* name : {"one.bin", "two.bin", "a third with a long name.bin"})
-            WriteHostFile(src.Path() + "/emptyme/" + name, kInside);
+            WriteHostFile(src.Path() + "/emptyme/" + name, kSweepInside);
         ASSERT_TRUE(McopyIn(base_->Path(), src.Path()));
         ASSERT_EQ(base_->Mount(), 0);
         ASSERT_EQ(FillDeepFolder(), 0);
@@ -383,7 +374,7 @@ protected:
     // writes into the call (none for 0); false when the child did not end cleanly.
     bool RunCall(MountedImage& v, uint32_t at)
     {
-        *outcome_ = Outcome{1, 1, 1, 0, 0};
+        *outcome_ = CallOutcome{1, 1, 1, 0, 0};
         return RunInChild([&] {
             Session s;
             outcome_->prepared = v.Mount();
@@ -426,7 +417,7 @@ protected:
                 << report;
         }
         const std::string* keep = tree.File("/keep.bin");
-        EXPECT_TRUE(keep != nullptr && *keep == kKeep) << "keep.bin";
+        EXPECT_TRUE(keep != nullptr && *keep == kSweepKeep) << "keep.bin";
         Findings findings;
         Call().check(tree, promised, &findings);
         if (!bCallDone && TheFault() == SweptFault::kIoError && Call().undone != nullptr)
@@ -437,7 +428,7 @@ protected:
     }
 
     std::unique_ptr<MountedImage> base_;
-    SharedRecord<Outcome> outcome_;
+    SharedRecord<CallOutcome> outcome_;
 };
 
 TEST_P(ApiFaultSweep, NoCrashNoSharedClusterNoBrokenPromise)
@@ -469,7 +460,7 @@ TEST_P(ApiFaultSweep, NoCrashNoSharedClusterNoBrokenPromise)
     RecordProperty("faults", static_cast<int>(points));
 }
 
-std::string NameOf(const ::testing::TestParamInfo<std::tuple<int, Volume, SweptFault>>& info)
+std::string SweepCaseName(const ::testing::TestParamInfo<std::tuple<int, SweepVolume, SweptFault>>& info)
 {
     return std::string(std::get<1>(info.param).name) + kCalls[std::get<0>(info.param)].name +
            (std::get<2>(info.param) == SweptFault::kIoError ? "IoErrors" : "PowerCuts");
@@ -477,8 +468,8 @@ std::string NameOf(const ::testing::TestParamInfo<std::tuple<int, Volume, SweptF
 
 INSTANTIATE_TEST_SUITE_P(Calls, ApiFaultSweep,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kCalls))),
-                                            ::testing::ValuesIn(kVolumes),
+                                            ::testing::ValuesIn(kSweepVolumes),
                                             ::testing::Values(SweptFault::kIoError, SweptFault::kPowerCut)),
-                         NameOf);
+                         SweepCaseName);
 
 }  // namespace

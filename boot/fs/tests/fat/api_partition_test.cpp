@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kSector = 512;
-
 struct DumpedPartition {
     uint32_t slot, start, size, type;
     bool bootable;

@@ -44,7 +44,7 @@ const std::string kTarget = PatternBytes(1300, 15);
 constexpr uint32_t kOldCut = 1000, kGrown = 5000;
 
 // What each step of the scenario answered; a step that never ran keeps kNotRun.
-enum Step {
+enum DurabilityStep {
     kWriteA,
     kFsyncNew,
     kWriteB,
@@ -69,7 +69,6 @@ enum Step {
 };
 constexpr t_int32 kNotRun = 1;
 
-t_int32 Answer(t_int32 result) { return result >= 0 ? 0 : qtl4_get_errno(); }
 t_int32 Wrote(t_int32 result, const std::string& bytes)
 {
     return result == static_cast<t_int32>(bytes.size()) ? 0 : Answer(result < 0 ? result : QTL4_EERROR);
@@ -80,9 +79,9 @@ t_int32 Wrote(t_int32 result, const std::string& bytes)
 struct WriteSpan {
     uint32_t first = 0, last = 0;
 };
-using RenameSpans = std::map<Step, WriteSpan>;
+using RenameSpans = std::map<DurabilityStep, WriteSpan>;
 
-t_int32 Rename(const std::u16string& from, const std::u16string& to, Step step, const MountedImage* v,
+t_int32 Rename(const std::u16string& from, const std::u16string& to, DurabilityStep step, const MountedImage* v,
                RenameSpans* spans)
 {
     uint32_t before = v != nullptr ? v->Writes() : 0;
@@ -132,28 +131,20 @@ void RunScenario(t_int32* results, const MountedImage* v = nullptr, RenameSpans*
     }
 }
 
-struct Volume {
-    const char* name;
-    uint64_t bytes;
-    uint32_t fatBits;
-};
-
-void PrintTo(const Volume& v, std::ostream* os) { *os << v.name; }
-
 // Where the fault strikes: the power goes after write N, or inside write N when it spans
 // several sectors, or sector call N fails alone and the scenario goes on to its unmount.
 enum class Fault { kPowerCut, kTornWrite, kIoError };
-const char* NameOf(Fault f)
+const char* FaultName(Fault f)
 {
     return f == Fault::kPowerCut ? "PowerCuts" : f == Fault::kTornWrite ? "TornWrites" : "IoErrors";
 }
-void PrintTo(Fault f, std::ostream* os) { *os << NameOf(f); }
+void PrintTo(Fault f, std::ostream* os) { *os << FaultName(f); }
 
-class DurabilitySweep : public ::testing::TestWithParam<std::tuple<Volume, Fault>> {
+class DurabilitySweep : public ::testing::TestWithParam<std::tuple<SweepVolume, Fault>> {
 protected:
     void SetUp() override
     {
-        const Volume& vol = std::get<0>(GetParam());
+        const SweepVolume& vol = std::get<0>(GetParam());
         base_ = std::make_unique<MountedImage>(vol.bytes, vol.fatBits, 1);
         ASSERT_TRUE(base_->Formatted());
         HostDir src;
@@ -214,10 +205,10 @@ protected:
         return fault == Fault::kIoError ? v.Calls() : v.Writes();
     }
 
-    bool Done(Step s) const { return results_[s] == 0; }
-    bool Done(std::initializer_list<Step> steps) const
+    bool Done(DurabilityStep s) const { return results_[s] == 0; }
+    bool Done(std::initializer_list<DurabilityStep> steps) const
     {
-        for (Step s : steps)
+        for (DurabilityStep s : steps)
             if (!Done(s))
                 return false;
         return true;
@@ -241,8 +232,8 @@ protected:
     // A renamed file is under its new name once the rename returned 0, else under either
     // name, never both; under none only after a cut among the rename's writes, when the
     // promised bytes are in a chain that fsck.fat salvages.
-    void ExpectRenamed(const std::string* atOld, const std::string* atNew, Step rename, const std::string& full,
-                       size_t promised, bool bWhole, const std::string& what)
+    void ExpectRenamed(const std::string* atOld, const std::string* atNew, DurabilityStep rename,
+                       const std::string& full, size_t promised, bool bWhole, const std::string& what)
     {
         EXPECT_FALSE(atOld != nullptr && atNew != nullptr) << what << " under both names";
         if (Done(rename)) {
@@ -258,7 +249,7 @@ protected:
         ++salvaged_;
     }
 
-    bool CutAmongWritesOf(Step rename) const
+    bool CutAmongWritesOf(DurabilityStep rename) const
     {
         const WriteSpan& span = renames_.at(rename);
         return std::get<1>(GetParam()) != Fault::kIoError && span.first <= at_ && at_ <= span.last;
@@ -397,13 +388,11 @@ TEST(FsyncTest, FsyncAndCloseLeaveTheBytesOnTheDisk)
     EXPECT_EQ(v.Unmount(), 0);
 }
 
-const Volume kVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
-
 INSTANTIATE_TEST_SUITE_P(Volumes, DurabilitySweep,
-                         ::testing::Combine(::testing::ValuesIn(kVolumes),
+                         ::testing::Combine(::testing::ValuesIn(kSweepVolumes),
                                             ::testing::Values(Fault::kPowerCut, Fault::kTornWrite, Fault::kIoError)),
                          [](const auto& param) {
-                             return std::string(std::get<0>(param.param).name) + NameOf(std::get<1>(param.param));
+                             return std::string(std::get<0>(param.param).name) + FaultName(std::get<1>(param.param));
                          });
 
 }  // namespace

@@ -21,17 +21,17 @@
 namespace {
 
 // Counts the device's sector reads that fall in [dwFrom, dwTo).
-struct ReadCounter {
+struct RangeReadCounter {
     t_physical_device_op stInner{};
     uint32_t dwFrom = 0, dwTo = 0, dwReads = 0;
 };
-ReadCounter g_counter;
+RangeReadCounter g_rangeCounter;
 
-int32_t CountingRead(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser)
+int32_t CountingRangeRead(uint32_t dwSector, uint8_t* pBuf, uint32_t dwCount, uint32_t dwType, void* pUser)
 {
-    if (dwSector < g_counter.dwTo && dwSector + dwCount > g_counter.dwFrom)
-        ++g_counter.dwReads;
-    return g_counter.stInner.pfReadSector(dwSector, pBuf, dwCount, dwType, pUser);
+    if (dwSector < g_rangeCounter.dwTo && dwSector + dwCount > g_rangeCounter.dwFrom)
+        ++g_rangeCounter.dwReads;
+    return g_rangeCounter.stInner.pfReadSector(dwSector, pBuf, dwCount, dwType, pUser);
 }
 
 using Cxt = EngineCxt;
@@ -53,11 +53,11 @@ protected:
         root = volume.RootNode();
         ASSERT_NE(root, nullptr);
         vol = root->pVol;
-        g_counter = ReadCounter{};
-        g_counter.stInner = volume.Fault().stInner;
-        volume.Fault().stInner.pfReadSector = CountingRead;
+        g_rangeCounter = RangeReadCounter{};
+        g_rangeCounter.stInner = volume.Fault().stInner;
+        volume.Fault().stInner.pfReadSector = CountingRangeRead;
     }
-    void TearDown() override { volume.Fault().stInner = g_counter.stInner; }
+    void TearDown() override { volume.Fault().stInner = g_rangeCounter.stInner; }
     uint32_t ClusterBytes() const { return static_cast<uint32_t>(vol->stVolInfo.dwClusterSize); }
     // A file of n clusters in the root, written and closed.
     void MakeFile(const std::u16string& name, uint32_t clusters)
@@ -97,9 +97,9 @@ protected:
         ASSERT_GE(QFATFS_DiscardCache(&vol->stVolInfo, vi.dwFirstFatSector,
                                       static_cast<int32_t>(vi.dwFatSize * vi.dwFatCount), &cxt),
                   0);
-        g_counter.dwFrom = vi.dwFirstFatSector;
-        g_counter.dwTo = vi.dwFirstFatSector + vi.dwFatSize * vi.dwFatCount;
-        g_counter.dwReads = 0;
+        g_rangeCounter.dwFrom = vi.dwFirstFatSector;
+        g_rangeCounter.dwTo = vi.dwFirstFatSector + vi.dwFatSize * vi.dwFatCount;
+        g_rangeCounter.dwReads = 0;
     }
     // Takes n clusters through the core's allocation, as a write would.
     std::vector<QFatVCE> Allocate(uint32_t n)
@@ -182,7 +182,7 @@ protected:
         }
         EXPECT_EQ(count, static_cast<uint32_t>(vi.wClusterPerFatSector));
         Allocate(10);
-        EXPECT_EQ(g_counter.dwReads, 0u);
+        EXPECT_EQ(g_rangeCounter.dwReads, 0u);
     }
 
     MountedImage volume;
@@ -244,7 +244,7 @@ TEST_F(AddonCacheTest, AllocationFromCachedRunsReadsNoFatSector)
     ASSERT_EQ(qtl4_unlink(u"/a/A.BIN"), 0);
     ForgetFat();
     Allocate(300);
-    EXPECT_EQ(g_counter.dwReads, 0u);
+    EXPECT_EQ(g_rangeCounter.dwReads, 0u);
 
     // The same request with nothing cached searches the FAT at the device.
     {
@@ -254,7 +254,7 @@ TEST_F(AddonCacheTest, AllocationFromCachedRunsReadsNoFatSector)
     }
     ForgetFat();
     Allocate(300);
-    EXPECT_GT(g_counter.dwReads, 0u);
+    EXPECT_GT(g_rangeCounter.dwReads, 0u);
 }
 
 TEST_F(AddonCacheTest, CountingTheFatFeedsTheCache) { ExpectCountingFeedsTheCache(); }
@@ -287,7 +287,7 @@ TEST_F(AddonCacheFat32Test, ASearchBehindALongFileReadsTheFatInFewRequests)
     EXPECT_EQ(firstFree(), expected);
     const uint32_t sectors = (expected >> vi->wClusterPerFatSectorBits) + 1;
     EXPECT_GT(sectors, 16u);
-    EXPECT_LE(g_counter.dwReads, 4 + sectors / 16) << sectors << " FAT sectors";  // 1, 2, 4, 8, then 16
+    EXPECT_LE(g_rangeCounter.dwReads, 4 + sectors / 16) << sectors << " FAT sectors";  // 1, 2, 4, 8, then 16
 
     const uint32_t freed = expected - 1000;  // in A, in a FAT sector the search reads ahead
     ASSERT_EQ(QFATFS_UpdateCluster(vi, freed, 0, QFAT_CACHE_NONE, nullptr, &cxt), QFAT_OK);
@@ -382,20 +382,20 @@ TEST_F(AddonCacheTest, ARepeatedSeekToTheEndOfAFragmentedFileReadsNoFatSector)
 
     ForgetFat();
     EXPECT_EQ(ClusterOfOffset(node, last), onDisk);
-    EXPECT_GT(g_counter.dwReads, 0u);
+    EXPECT_GT(g_rangeCounter.dwReads, 0u);
     ForgetFat();
     EXPECT_EQ(ClusterOfOffset(node, last), onDisk);
     EXPECT_EQ(ClusterOfOffset(node, last / 2), ClusterOnDisk(first, last / 2));
-    EXPECT_EQ(g_counter.dwReads, 0u);
+    EXPECT_EQ(g_rangeCounter.dwReads, 0u);
 
     // A cut map keeps what lies before the cut and rebuilds the rest from the FAT.
     uint32_t cut = 50 * ClusterBytes() + 7;
     ASSERT_EQ(qfat_fastseek_resetFrom(node, cut), QFAT_OK);
     ForgetFat();
     EXPECT_EQ(ClusterOfOffset(node, cut - 2 * ClusterBytes()), ClusterOnDisk(first, cut - 2 * ClusterBytes()));
-    EXPECT_EQ(g_counter.dwReads, 0u);
+    EXPECT_EQ(g_rangeCounter.dwReads, 0u);
     EXPECT_EQ(ClusterOfOffset(node, last), onDisk);
-    EXPECT_GT(g_counter.dwReads, 0u);
+    EXPECT_GT(g_rangeCounter.dwReads, 0u);
 }
 
 // The chain from a cluster offset for n clusters as runs, by the FAT on the medium.
@@ -447,7 +447,7 @@ TEST_F(AddonCacheTest, ARepeatedVectorOfAFragmentedFileReadsNoFatSector)
                       QFAT_OK);
             EXPECT_TRUE(SameRuns(want, vc)) << "from " << c.fromCluster << " pass " << pass;
             if (pass == 1) {
-                EXPECT_EQ(g_counter.dwReads, 0u) << "from " << c.fromCluster;
+                EXPECT_EQ(g_rangeCounter.dwReads, 0u) << "from " << c.fromCluster;
             }
         }
     }
@@ -520,7 +520,7 @@ TEST_F(AddonCacheTest, AllocationInARangeTakesCachedRunsInsideIt)
         ASSERT_EQ(vc.dwValidEntryCount, 1);
         EXPECT_EQ(runs[0].dwCluster, c.firstTaken);
         EXPECT_EQ(runs[0].dwCount, c.count);
-        EXPECT_EQ(g_counter.dwReads, 0u);
+        EXPECT_EQ(g_rangeCounter.dwReads, 0u);
         EXPECT_EQ(RunHolding(c.firstTaken).dwCount, 0u) << "taken clusters leave the cache";
     }
     // A range over B's clusters and two free ones: the cache serves what it has, then the
@@ -578,14 +578,6 @@ std::vector<std::string> RootListing()
         names.emplace_back(e->d_name, e->d_name + std::char_traits<char16_t>::length(e->d_name));
     qtl4_closedir(dir);
     return names;
-}
-
-bool Has(const std::vector<std::string>& names, const std::string& name)
-{
-    for (const std::string& n : names)
-        if (n == name)
-            return true;
-    return false;
 }
 
 TEST_F(AddonCacheTest, ADirectorySectorWrittenRawIsWhatTheNextListingShows)

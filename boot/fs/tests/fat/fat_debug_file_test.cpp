@@ -64,20 +64,20 @@ uint32_t FreeEngineBlocks()
     return static_cast<uint32_t>(taken.size());
 }
 
-struct Geometry {
+struct DebugFileVolume {
     const char* name;
     uint64_t bytes;
     uint32_t fatBits, sectorsPerCluster;
 };
-const Geometry kGeometries[] = {{"Fat16", 8 * kMiB, 16, 1}, {"Fat32", 40 * kMiB, 32, 1}};
+const DebugFileVolume kGeometries[] = {{"Fat16", 8 * kMiB, 16, 1}, {"Fat32", 40 * kMiB, 32, 1}};
 
-class DebugFile : public ::testing::TestWithParam<Geometry> {};
+class DebugFile : public ::testing::TestWithParam<DebugFileVolume> {};
 
 // A mount makes the file: 64 sectors, read-only, hidden and system, the header in its first
 // sector; a second mount keeps the very same file; fsck.fat finds the volume clean.
 TEST_P(DebugFile, MountMakesItOnceWithItsHeader)
 {
-    const Geometry& g = GetParam();
+    const DebugFileVolume& g = GetParam();
     MountedImage volume(g.bytes, g.fatBits, g.sectorsPerCluster);
     ASSERT_TRUE(volume.Formatted());
     PrintBuffer print;
@@ -110,7 +110,7 @@ TEST_P(DebugFile, MountMakesItOnceWithItsHeader)
 // without one.
 TEST_P(DebugFile, WrongSizeIsReplacedBadHeaderIsNotUsed)
 {
-    const Geometry& g = GetParam();
+    const DebugFileVolume& g = GetParam();
     MountedImage volume(g.bytes, g.fatBits, g.sectorsPerCluster);
     ASSERT_TRUE(volume.Formatted());
     HostDir host;
@@ -138,7 +138,7 @@ TEST_P(DebugFile, WrongSizeIsReplacedBadHeaderIsNotUsed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, DebugFile, ::testing::ValuesIn(kGeometries),
-                         [](const ::testing::TestParamInfo<Geometry>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<DebugFileVolume>& p) { return std::string(p.param.name); });
 
 // Every call that would change the file is refused with QFAT_EACCESS, and the file comes
 // out of them as it went in; reading it, and emptying the root, leave it.

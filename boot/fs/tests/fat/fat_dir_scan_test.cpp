@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kFiles = 1000;
+constexpr int kLargeDirFiles = 1000;
 
 // Stands in the volume's table of FAT operations and counts the links read.
 struct LinkCounter {
@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(volume.Formatted());
-        ASSERT_TRUE(CopyInDirectoryOfEmptyFiles(volume.Path(), "D", kFiles));
+        ASSERT_TRUE(CopyInDirectoryOfEmptyFiles(volume.Path(), "D", kLargeDirFiles));
         ASSERT_EQ(volume.Mount(), 0);
         FatVolInfo* pVI = &volume.RootNode()->pVol->stVolInfo;
         uint32_t first = Fat16Patch(volume.Image()).EntryCluster("D          "), last = 0, after = 0;
@@ -114,10 +114,10 @@ std::vector<std::u16string> ListD(int actAfter = -1, const std::function<void()>
 // for the whole listing.
 TEST_F(LargeDirectoryTest, ListingReadsEachLinkOnceInAll)
 {
-    EXPECT_EQ(ListD().size(), kFiles + 2u);
+    EXPECT_EQ(ListD().size(), kLargeDirFiles + 2u);
     EXPECT_EQ(LinkCounter::reads, clusters);
     LinkCounter::reads = 0;
-    EXPECT_EQ(ListD().size(), kFiles + 2u) << "a second listing checks the chain again";
+    EXPECT_EQ(ListD().size(), kLargeDirFiles + 2u) << "a second listing checks the chain again";
     EXPECT_EQ(LinkCounter::reads, clusters);
 }
 
@@ -130,7 +130,7 @@ TEST_F(LargeDirectoryTest, AListingSeesWhatTheDirectoryGrewBy)
         for (int i = 0; i < kAdded; ++i)
             EXPECT_EQ(WritePackageFile(U16("/a/D/added " + std::to_string(i) + ".txt"), "x"), 0);
     });
-    EXPECT_EQ(names.size(), kFiles + 2u + kAdded);
+    EXPECT_EQ(names.size(), kLargeDirFiles + 2u + kAdded);
     EXPECT_EQ(names.back(), U16("added " + std::to_string(kAdded - 1) + ".txt"));
 }
 

@@ -23,7 +23,7 @@ uint32_t FreeBytes()
     return st.f_bfree * st.f_bsize;
 }
 
-std::string Listing(const std::string& image, const std::string& dir = "::/")
+std::string MdirListing(const std::string& image, const std::string& dir = "::/")
 {
     std::string out;
     RunCommand("MTOOLS_SKIP_CHECK=1 mdir -a -i '" + image + "' '" + dir + "' 2>&1", &out);
@@ -89,7 +89,7 @@ TEST_F(FatEngineTest, RenameAcrossFoldersAndOverAnExistingName)
     // A directory moved into another one points its ".." at the new parent.
     ASSERT_EQ(qtl4_rename(u"/a/from", u"/a/to/sub"), 0);
     ExpectCleanAfterUnmount();
-    EXPECT_NE(Listing(volume.Path(), "::/to/sub").find(".."), std::string::npos);
+    EXPECT_NE(MdirListing(volume.Path(), "::/to/sub").find(".."), std::string::npos);
 }
 
 // The VFS refuses to rename or unlink a file it holds open; the engine itself serves both,
@@ -187,7 +187,7 @@ TEST_F(FatEngineTest, CreatingANameThatExistsIsRefused)
     QFatNode child{};
     EXPECT_EQ(QFAT_Create(volume.RootNode(), &child, u"Exist.txt", QFAT_CREATE_LOOKUP, nullptr), QFAT_EEXIST);
     ExpectCleanAfterUnmount();
-    EXPECT_EQ(Count(Listing(volume.Path()), "EXIST    TXT"), 1u);
+    EXPECT_EQ(Count(MdirListing(volume.Path()), "EXIST    TXT"), 1u);
 }
 
 TEST_F(FatEngineTest, LongNamesGetTheLowestFreeNumericTail)
@@ -197,7 +197,7 @@ TEST_F(FatEngineTest, LongNamesGetTheLowestFreeNumericTail)
     ASSERT_EQ(qtl4_unlink(u"/a/longfilename1.txt"), 0);
     ASSERT_EQ(WritePackageFile(u"/a/longfilename4.txt", "t"), 0);
     ExpectCleanAfterUnmount();
-    std::string list = Listing(volume.Path());
+    std::string list = MdirListing(volume.Path());
     EXPECT_EQ(Count(list, "LONGFI~1 TXT"), 1u) << list;
     EXPECT_EQ(Count(list, "LONGFI~2 TXT"), 1u) << list;
     EXPECT_EQ(Count(list, "LONGFI~3 TXT"), 1u) << list;
@@ -262,7 +262,7 @@ protected:
     }
     bool Absent(const std::string& image, const std::string& path)
     {
-        return Listing(image, "::" + path).find("not found") != std::string::npos;
+        return MdirListing(image, "::" + path).find("not found") != std::string::npos;
     }
     std::string content = PatternBytes(20000, 8);
 };
@@ -308,7 +308,7 @@ TEST_F(PowerCutTest, RenameKeepsTheFileUnderOnePathOrSalvageable)
 }
 
 // 21 long-name entries are one more than any name has: the backward search takes them for
-// the short entry's set, the forward search refuses them. Listing the directory must end.
+// the short entry's set, the forward search refuses them. MdirListing the directory must end.
 TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead)
 {
     MountedImage volume(4 * kMiB, 16, 1);

@@ -13,7 +13,7 @@
 
 namespace {
 
-uint32_t FreeClusters(MountedImage& volume)
+uint32_t FreeClustersOf(MountedImage& volume)
 {
     QFatVolumeStatus st{};
     EXPECT_EQ(QFAT_GetVolumeStatus(volume.RootNode()->pVol, &st, nullptr, 0), QFAT_OK);
@@ -97,10 +97,10 @@ TEST_F(FatFileSizeTest, GrowAndShrinkTakeAndFreeWhatTheNewSizeNeeds)
         SCOPED_TRACE(c.name);
         QFatNode* node = nodes.Open(std::u16string(U16(c.name)).c_str());
         ASSERT_NE(node, nullptr);
-        uint32_t before = FreeClusters(volume);
+        uint32_t before = FreeClustersOf(volume);
         ASSERT_EQ(QFAT_ChangeSize(node, c.to, QFAT_CHANGE_SIZE_NONE), QFAT_OK);
         EXPECT_EQ(QFAT_GetSize(node), c.to);
-        EXPECT_EQ(static_cast<int32_t>(before - FreeClusters(volume)), c.taken);
+        EXPECT_EQ(static_cast<int32_t>(before - FreeClustersOf(volume)), c.taken);
         EXPECT_EQ(QFAT_GetCluster(node) == 0, c.to == 0);
     }
     ExpectCleanImage(volume, nodes);
@@ -152,14 +152,14 @@ TEST_F(FatFileSizeTest, GrowthBeyondTheFreeSpaceFailsWholeOrTakesWhatIsLeft)
     QFatNode* file = nodes.Open(u"f.bin");
     QFatNode* fill = nodes.Open(u"fill.bin");
     ASSERT_TRUE(file && fill);
-    ASSERT_EQ(QFAT_ChangeSize(fill, (FreeClusters(volume) - 2) * cs, QFAT_CHANGE_SIZE_NO_INIT_CLUSTER), QFAT_OK);
-    ASSERT_EQ(FreeClusters(volume), 2u);
+    ASSERT_EQ(QFAT_ChangeSize(fill, (FreeClustersOf(volume) - 2) * cs, QFAT_CHANGE_SIZE_NO_INIT_CLUSTER), QFAT_OK);
+    ASSERT_EQ(FreeClustersOf(volume), 2u);
     EXPECT_EQ(QFAT_ChangeSize(file, 100 + 10 * cs, QFAT_CHANGE_SIZE_NONE), QFAT_ENOSPC);
     EXPECT_EQ(QFAT_GetSize(file), 100u);
-    EXPECT_EQ(FreeClusters(volume), 2u);
+    EXPECT_EQ(FreeClustersOf(volume), 2u);
     ASSERT_EQ(QFAT_ChangeSize(file, 100 + 10 * cs, QFAT_CHANGE_SIZE_AVAILABLE), QFAT_OK);
     EXPECT_EQ(QFAT_GetSize(file), 3 * cs);
-    EXPECT_EQ(FreeClusters(volume), 0u);
+    EXPECT_EQ(FreeClustersOf(volume), 0u);
     ExpectCleanImage(volume, nodes);
     std::string expected = content;
     expected.resize(3 * cs, '\0');
@@ -184,13 +184,13 @@ protected:
 
 TEST_F(SpareClusterTest, GrowingIntoSpareClustersAllocatesNothingAndZeroesThem)
 {
-    uint32_t free = FreeClusters(volume);
+    uint32_t free = FreeClustersOf(volume);
     ASSERT_EQ(QFAT_ChangeSize(node, 2 * cs, QFAT_CHANGE_SIZE_NONE), QFAT_OK);
-    EXPECT_EQ(FreeClusters(volume), free);
+    EXPECT_EQ(FreeClustersOf(volume), free);
     ASSERT_EQ(QFAT_ChangeSize(node, 3 * cs, QFAT_CHANGE_SIZE_NONE), QFAT_OK);
-    EXPECT_EQ(FreeClusters(volume), free);
+    EXPECT_EQ(FreeClustersOf(volume), free);
     ASSERT_EQ(QFAT_ChangeSize(node, 3 * cs + 1, QFAT_CHANGE_SIZE_NONE), QFAT_OK);
-    EXPECT_EQ(FreeClusters(volume), free - 1);
+    EXPECT_EQ(FreeClustersOf(volume), free - 1);
     ExpectCleanImage(volume, nodes);
     std::string expected = original.substr(0, cs);
     expected.resize(3 * cs + 1, '\0');
@@ -199,21 +199,21 @@ TEST_F(SpareClusterTest, GrowingIntoSpareClustersAllocatesNothingAndZeroesThem)
 
 TEST_F(SpareClusterTest, AWritePastTheSizeUsesTheSpareClustersFirst)
 {
-    uint32_t free = FreeClusters(volume);
+    uint32_t free = FreeClustersOf(volume);
     std::string middle = PatternBytes(2 * cs, 8), tail = "0123456789";
     ASSERT_EQ(QFAT_Write(node, cs, Bytes(middle), middle.size(), 0), static_cast<int32_t>(middle.size()));
-    EXPECT_EQ(FreeClusters(volume), free);
+    EXPECT_EQ(FreeClustersOf(volume), free);
     ASSERT_EQ(QFAT_Write(node, 3 * cs + 100, Bytes(tail), tail.size(), 0), static_cast<int32_t>(tail.size()));
-    EXPECT_EQ(FreeClusters(volume), free - 1);
+    EXPECT_EQ(FreeClustersOf(volume), free - 1);
     ExpectCleanImage(volume, nodes);
     EXPECT_TRUE(ImageFileIs(volume, "/spare.bin", original.substr(0, cs) + middle + std::string(100, '\0') + tail));
 }
 
 TEST_F(SpareClusterTest, ShrinkingFreesTheSpareClustersWithTheRest)
 {
-    uint32_t free = FreeClusters(volume);
+    uint32_t free = FreeClustersOf(volume);
     ASSERT_EQ(QFAT_ChangeSize(node, 0, QFAT_CHANGE_SIZE_NONE), QFAT_OK);
-    EXPECT_EQ(FreeClusters(volume), free + 3);
+    EXPECT_EQ(FreeClustersOf(volume), free + 3);
     ExpectCleanImage(volume, nodes);
     EXPECT_TRUE(ImageFileIs(volume, "/spare.bin", ""));
 }
@@ -318,7 +318,7 @@ protected:
             return 0;
         }
         node->pVol->dwFlag |= VOL_SYNC_META;  // every metadata change goes to the device at once
-        uint32_t free = FreeClusters(volume), before = volume.Fault().dwCalls;
+        uint32_t free = FreeClustersOf(volume), before = volume.Fault().dwCalls;
         if (failAt != 0)
             volume.Fault().dwIoErrorAtCall = before + failAt;
         int32_t r = c.apply(node, Added());
@@ -327,7 +327,7 @@ protected:
         bool asBefore = QFAT_GetSize(node) == original.size();
         if (r < 0 && !c.shrink) {
             EXPECT_TRUE(asBefore);
-            EXPECT_EQ(FreeClusters(volume), free);
+            EXPECT_EQ(FreeClustersOf(volume), free);
         }
         nodes.CloseAll();
         EXPECT_EQ(volume.Unmount(), 0);
@@ -417,9 +417,9 @@ TEST(FatFileGapTest, AWriteFarBeyondTheEndZeroFillsTheGap)
     EngineNodes nodes(volume);
     QFatNode* node = nodes.Open(u"gap.bin");
     ASSERT_NE(node, nullptr);
-    uint32_t free = FreeClusters(volume);
+    uint32_t free = FreeClustersOf(volume);
     ASSERT_EQ(QFAT_Write(node, 10000, Bytes("x"), 1, 0), 1);
-    EXPECT_EQ(FreeClusters(volume), free - 3);
+    EXPECT_EQ(FreeClustersOf(volume), free - 3);
     ExpectCleanImage(volume, nodes);
     EXPECT_TRUE(ImageFileIs(volume, "/gap.bin", std::string(10000, '\0') + "x"));
     std::vector<uint8_t> entry = volume.Image().Bytes(RootEntryOffset(volume.Image(), "GAP     BIN"), 32);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kSector = 512;
-
 std::string Fsck(const std::string& path, bool* clean)
 {
     std::string report;

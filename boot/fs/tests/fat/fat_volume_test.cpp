@@ -13,10 +13,10 @@
 namespace {
 
 // The geometry as the boot sector states it, read by the test itself.
-struct Geometry {
+struct VolumeGeometry {
     uint32_t bytesPerSector, sectorsPerCluster, firstDataSector, clusters;
 };
-Geometry ReadGeometry(const DiskImage& image)
+VolumeGeometry ReadVolumeGeometry(const DiskImage& image)
 {
     std::vector<uint8_t> bs = image.Bytes(0, 512);
     uint32_t bps = le16_get(&bs[11]), spc = bs[13], reserved = le16_get(&bs[14]), fats = bs[16];
@@ -193,7 +193,7 @@ TEST_F(FatVolumeTest, ANodeStaysStaleAfterSixtyFiveThousandMounts)
 
 TEST_F(FatVolumeTest, TheBootSectorIsReadWithoutAMount)
 {
-    Geometry g = ReadGeometry(volume.Image());
+    VolumeGeometry g = ReadVolumeGeometry(volume.Image());
     int32_t sector = 0, cluster = 0;
     uint32_t firstData = 0;
     void* device = Vol()->stVolInfo.pDevice;
@@ -213,7 +213,7 @@ TEST(FatVolumeStatusTest, TheLargestFileNeverExceedsTheDataArea)
         MountedImage volume(fatBits == 16 ? 8 * kMiB : 40 * kMiB, fatBits, 1);
         ASSERT_TRUE(volume.Formatted());
         ASSERT_EQ(volume.Mount(), 0);
-        Geometry g = ReadGeometry(volume.Image());
+        VolumeGeometry g = ReadVolumeGeometry(volume.Image());
         QFatVolumeStatus st{};
         ASSERT_EQ(QFAT_GetVolumeStatus(volume.RootNode()->pVol, &st, nullptr, 0), QFAT_OK);
         EXPECT_EQ(st.dwFatType, fatBits == 16 ? QFAT_FAT16 : QFAT_FAT32);

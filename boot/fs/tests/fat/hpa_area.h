@@ -11,6 +11,8 @@
 #include "logged_volume.h"
 
 constexpr t_mount_attr kHpaCreate = QTL4_MOUNT_HPA | QTL4_MOUNT_HPA_CREATE;
+// The bitmaps the tests give a hidden area.
+constexpr uint32_t kBitmapBytes = 2048;
 
 // The geometry the tests judge an image by, taken from its boot sector.
 struct ImageGeometry {

@@ -9,10 +9,9 @@
 
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_hpa.h"
+#include "hpa_area.h"
 
 namespace {
-
-constexpr uint32_t kBitmapBytes = 2048;
 
 // FAT32 geometry with 512-byte sectors: 128 clusters per FAT sector.
 FatVolInfo Fat32(uint32_t dwClusterCount, int32_t dwClusterSize)

@@ -9,14 +9,13 @@
 
 #include "base/le_bytes.h"
 #include "fat/qfat_addon_hpa.h"
+#include "hpa_area.h"
 #include "fat/qfat_core.h"
 #include "fat/qfat_modules.h"
 #include "fat/qfatfs_api.h"
 #include "mounted_image.h"
 
 namespace {
-
-constexpr uint32_t kBitmapBytes = 2048;
 
 // An area bound to the mounted volume by hand, laid out as creation lays it out.
 struct BoundArea {

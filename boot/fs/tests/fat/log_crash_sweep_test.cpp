@@ -34,10 +34,10 @@
 
 namespace {
 
-constexpr uint32_t kShards = 4;
-const std::string kKeep = PatternBytes(5000, 1), kOld = PatternBytes(3000, 2), kTarget = PatternBytes(2000, 3),
-                  kGrow = PatternBytes(1000, 4), kAppend1 = PatternBytes(3000, 5), kAppend2 = PatternBytes(5000, 6),
-                  kNew = PatternBytes(3000, 7);
+constexpr uint32_t kCutShards = 4;
+const std::string kKeepBin = PatternBytes(5000, 1), kOldFile = PatternBytes(3000, 2),
+                  kTargetFile = PatternBytes(2000, 3), kGrow = PatternBytes(1000, 4), kAppend1 = PatternBytes(3000, 5),
+                  kAppend2 = PatternBytes(5000, 6), kNewFile = PatternBytes(3000, 7);
 constexpr char16_t kOldPath[] = u"/a/d1/old name of a file.txt";
 constexpr char16_t kTargetPath[] = u"/a/d2/target.txt";
 constexpr char16_t kNewPath[] = u"/a/d1/a new file with a long name.txt";
@@ -84,9 +84,9 @@ std::string PrefixAtLeast(const std::string* got, const std::string& full, size_
 // Files no scenario touches read back whole.
 std::string Untouched(const VolumeTree& t, const std::vector<std::string>& paths)
 {
-    const std::map<std::string, const std::string*> base = {{"/keep.bin", &kKeep},
-                                                            {"/d1/old name of a file.txt", &kOld},
-                                                            {"/d2/target.txt", &kTarget},
+    const std::map<std::string, const std::string*> base = {{"/keep.bin", &kKeepBin},
+                                                            {"/d1/old name of a file.txt", &kOldFile},
+                                                            {"/d2/target.txt", &kTargetFile},
                                                             {"/grow.bin", &kGrow}};
     for (const auto& [path, bytes] : base) {
         if (std::find(paths.begin(), paths.end(), path) != paths.end())
@@ -261,7 +261,7 @@ std::vector<Scenario> MakeScenarios()
                      t_int32 fd = qtl4_open(kNewPath, QTL4_O_RDWR | QTL4_O_CREAT);
                      if (fd < 0)
                          return;
-                     if (WriteAll(fd, kNew) == 0 && qtl4_fsync(fd) == 0)
+                     if (WriteAll(fd, kNewFile) == 0 && qtl4_fsync(fd) == 0)
                          p->steps = 1;
                      qtl4_close(fd);
                  },
@@ -269,7 +269,7 @@ std::vector<Scenario> MakeScenarios()
                      const std::string* f = t.File("/d1/a new file with a long name.txt");
                      if (f == nullptr)
                          return Expect(p.steps == 0, "the synced new file is gone");
-                     return PrefixAtLeast(f, kNew, p.steps == 1 ? kNew.size() : 0, "new file");
+                     return PrefixAtLeast(f, kNewFile, p.steps == 1 ? kNewFile.size() : 0, "new file");
                  }});
     s.push_back({"Append", 2,
                  [](LoggedVolume&, Progress* p) {
@@ -293,7 +293,7 @@ std::vector<Scenario> MakeScenarios()
                  },
                  [](const VolumeTree& t, const Progress&) {
                      const std::string* f = t.File("/keep.bin");
-                     return Expect(f != nullptr && (*f == kKeep || *f == kKeep.substr(0, 1000)),
+                     return Expect(f != nullptr && (*f == kKeepBin || *f == kKeepBin.substr(0, 1000)),
                                    "keep.bin is neither whole nor cut to 1000 bytes");
                  }});
     s.push_back({"RenameReplacing", 1,
@@ -304,8 +304,8 @@ std::vector<Scenario> MakeScenarios()
                  [](const VolumeTree& t, const Progress&) {
                      const std::string* o = t.File("/d1/old name of a file.txt");
                      const std::string* d = t.File("/d2/target.txt");
-                     bool bOld = o != nullptr && *o == kOld && d != nullptr && *d == kTarget;
-                     bool bNew = o == nullptr && d != nullptr && *d == kOld;
+                     bool bOld = o != nullptr && *o == kOldFile && d != nullptr && *d == kTargetFile;
+                     bool bNew = o == nullptr && d != nullptr && *d == kOldFile;
                      return Expect(bOld || bNew, "the rename is neither all old nor all new");
                  }});
     s.push_back({"Mkdir", 1,
@@ -327,7 +327,7 @@ std::vector<Scenario> MakeScenarios()
                  },
                  [](const VolumeTree& t, const Progress&) {
                      const std::string* f = t.File("/keep.bin");
-                     return Expect(f == nullptr || *f == kKeep, "keep.bin is damaged");
+                     return Expect(f == nullptr || *f == kKeepBin, "keep.bin is damaged");
                  }});
     // Through the engine's own calls: the file-system API refuses to delete an open file.
     s.push_back({"UnlinkOpen", 2,
@@ -364,7 +364,7 @@ std::vector<Scenario> MakeScenarios()
                  },
                  [](const VolumeTree& t, const Progress&) {
                      const std::string* f = t.File("/keep.bin");
-                     return Expect(f != nullptr && *f == kKeep, "keep.bin changed its bytes");
+                     return Expect(f != nullptr && *f == kKeepBin, "keep.bin changed its bytes");
                  }});
     // A folder moved to another parent: its entry and its ".." move together.
     s.push_back({"MoveFolder", 1,
@@ -385,7 +385,7 @@ std::vector<Scenario> MakeScenarios()
                  },
                  [](const VolumeTree& t, const Progress&) {
                      const std::string* link = t.File("/d2/a link with a long name");
-                     return Expect(link == nullptr || *link == kKeep, "a half-made link");
+                     return Expect(link == nullptr || *link == kKeepBin, "a half-made link");
                  }});
     s.push_back(OnAddonVolume(s[0], "OwnersCreate"));
     s.push_back(OnAddonVolume(s[3], "OwnersRenameReplacing"));
@@ -432,8 +432,8 @@ bool MakeBase(LoggedVolume* v, const Scenario& s)
     if (!v->Formatted() || v->Mount() != 0)
         return false;
     bool ok = qtl4_mkdir(u"/a/d1", 0) == 0 && qtl4_mkdir(u"/a/d2", 0) == 0 && qtl4_mkdir(u"/a/d1/sub", 0) == 0 &&
-              WritePackageFile(u"/a/keep.bin", kKeep) == 0 && WritePackageFile(kOldPath, kOld) == 0 &&
-              WritePackageFile(kTargetPath, kTarget) == 0 && WritePackageFile(u"/a/grow.bin", kGrow) == 0;
+              WritePackageFile(u"/a/keep.bin", kKeepBin) == 0 && WritePackageFile(kOldPath, kOldFile) == 0 &&
+              WritePackageFile(kTargetPath, kTargetFile) == 0 && WritePackageFile(u"/a/grow.bin", kGrow) == 0;
     // Through the engine's own nodes, after the last call of the API: its nodes of these
     // files would not see the lists.
     if (ok && s.addonFlags != 0)
@@ -523,7 +523,7 @@ std::string JudgeAfterRecovery(LoggedVolume& v, const Scenario& s, const Progres
     if (!findings.empty())
         return "fsck.fat: " + findings.front();
     std::string bytes;
-    if (!ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) || (bytes != kTarget && bytes != kOld))
+    if (!ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) || (bytes != kTargetFile && bytes != kOldFile))
         return "mtype reads a different target.txt";
     return "";
 }
@@ -532,7 +532,7 @@ std::string JudgeAfterRecovery(LoggedVolume& v, const Scenario& s, const Progres
 // image, and whether the wrapper lost the power and tore the write.
 std::string ImageAfterACutWrite(uint32_t sectors, WriteCut cut)
 {
-    constexpr uint32_t kSector = 512, kAt = 2;
+    constexpr uint32_t kAt = 2;
     DiskImage disk(8 * kSector);
     t_host_image_ctx host{};
     if (qtl4_pdev_host_image_attach(&host, disk.Path().c_str(), u"cutimg", kSector) != 0)
@@ -582,7 +582,7 @@ TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
     ASSERT_GT(writes, 0u);
     ASSERT_EQ(whole.steps, s.steps) << "the scenario fails without a fault";
     const char* only = std::getenv("VORN_LOG_CUT");
-    for (uint32_t k = 1 + shard; k <= writes; k += kShards) {
+    for (uint32_t k = 1 + shard; k <= writes; k += kCutShards) {
         if (only != nullptr && std::to_string(k) != only)
             continue;
         for (WriteCut cut : CutsOfAWrite(sectors[k - 1])) {
@@ -625,7 +625,7 @@ TEST_P(LogIoErrorSweep, AFailingDeviceCallLeavesNothingHalfDone)
     Snapshot base(v.Path());
     const uint32_t calls = CountCalls(v, s);
     ASSERT_GT(calls, 0u);
-    for (uint32_t k = 1 + shard; k <= calls; k += kShards) {
+    for (uint32_t k = 1 + shard; k <= calls; k += kCutShards) {
         base.Restore();
         Progress p = RunArmed(v, s, [k](t_fault_ctx& f) { f.dwIoErrorAtCall = f.dwCalls + k; });
         std::string why =
@@ -638,7 +638,7 @@ TEST_P(LogIoErrorSweep, AFailingDeviceCallLeavesNothingHalfDone)
 }
 
 // What a mount leaves: the FATs and the FAT16 root, and the tree with every file's bytes.
-struct Outcome {
+struct MountOutcome {
     std::vector<uint8_t> fats;
     std::map<std::string, std::string> files;
     std::set<std::string> dirs;
@@ -646,9 +646,9 @@ struct Outcome {
     std::string problem;
 };
 
-Outcome MountAndRead(LoggedVolume& v, const Scenario& s)
+MountOutcome MountAndRead(LoggedVolume& v, const Scenario& s)
 {
-    Outcome o;
+    MountOutcome o;
     if (v.Mount() != 0) {
         o.problem = "the mount failed";
         v.Unmount();
@@ -708,14 +708,14 @@ TEST_P(LogRecoveryCutSweep, ARecoveryCutAtAnyWriteEndsWhereAnUncutOneEnds)
     base.Restore();
     RunCut(v, s, cut, WriteCut::kWhole);
     Snapshot crashed(v.Path());
-    const Outcome uncut = MountAndRead(v, s);
+    const MountOutcome uncut = MountAndRead(v, s);
     ASSERT_EQ(uncut.problem, "") << s.name << ": cut at write " << cut;
     for (uint32_t r = 1; r <= recoveryWrites; ++r) {
         for (uint32_t tear : {0u, 256u}) {
             crashed.Restore();
             v.RunCut(
                 r, [] {}, 0, tear);
-            const Outcome o = MountAndRead(v, s);
+            const MountOutcome o = MountAndRead(v, s);
             const std::string at = std::string(s.name) + ": recovery cut at write " + std::to_string(r) + " of " +
                                    std::to_string(recoveryWrites) + (tear != 0 ? ", torn" : "");
             EXPECT_EQ(o.problem, "") << at;
@@ -752,13 +752,13 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info)
 INSTANTIATE_TEST_SUITE_P(
     Ops, LogIoErrorSweep,
     ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32, LogLayout::kMkfsFat32),
-                       ::testing::Range(FirstAddonScenario(), kScenarios), ::testing::Range(0u, kShards)),
+                       ::testing::Range(FirstAddonScenario(), kScenarios), ::testing::Range(0u, kCutShards)),
     ParamName);
 
 INSTANTIATE_TEST_SUITE_P(Ops, LogCrashSweep,
                          ::testing::Combine(::testing::Values(LogLayout::kEngineFat16, LogLayout::kEngineFat32,
                                                               LogLayout::kMkfsFat32),
-                                            ::testing::Range(0, kScenarios), ::testing::Range(0u, kShards)),
+                                            ::testing::Range(0, kScenarios), ::testing::Range(0u, kCutShards)),
                          ParamName);
 
 }  // namespace

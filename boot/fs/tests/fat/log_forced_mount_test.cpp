@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kSector = 512;
 const std::string kA = PatternBytes(3000, 2), kB = PatternBytes(2000, 3), kC = PatternBytes(1500, 4),
                   kNew = PatternBytes(2500, 5);
 

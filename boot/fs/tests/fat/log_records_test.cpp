@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kSector = 512;
-
 std::vector<uint8_t> Slot(LoggedVolume& v, uint32_t index)
 {
     return v.Image().Bytes(uint64_t{v.LogSector(index)} * kSector, kSector);

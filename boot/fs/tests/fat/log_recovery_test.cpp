@@ -26,10 +26,9 @@
 
 namespace {
 
-constexpr uint32_t kSector = 512;
-const std::string kOld = PatternBytes(3000, 2), kTarget = PatternBytes(2000, 3);
+const std::string kPendingOld = PatternBytes(3000, 2), kPendingTarget = PatternBytes(2000, 3);
 
-std::string Mdir(const std::string& image)
+std::string MdirRecursive(const std::string& image)
 {
     std::string out;
     RunCommand("MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + image + "' ::/ 2>&1", &out);
@@ -91,8 +90,8 @@ protected:
         ASSERT_EQ(v.Mount(), 0);
         ASSERT_EQ(qtl4_mkdir(u"/a/d1", 0), 0);
         ASSERT_EQ(qtl4_mkdir(u"/a/d2", 0), 0);
-        ASSERT_EQ(WritePackageFile(u"/a/d1/old name of a file.txt", kOld), 0);
-        ASSERT_EQ(WritePackageFile(u"/a/d2/target.txt", kTarget), 0);
+        ASSERT_EQ(WritePackageFile(u"/a/d1/old name of a file.txt", kPendingOld), 0);
+        ASSERT_EQ(WritePackageFile(u"/a/d2/target.txt", kPendingTarget), 0);
         logStart = v.LogSector(0);
         slot1 = v.LogSector(1);
         ouSlot0 = v.LogSector(_OU_LOG_SLOT_BASE);
@@ -114,7 +113,7 @@ TEST_F(PendingRename, IsRedoneWholeByTheNextMount)
     std::string bytes;
     EXPECT_FALSE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes));
     ASSERT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes));
-    EXPECT_EQ(bytes, kOld);
+    EXPECT_EQ(bytes, kPendingOld);
     ASSERT_EQ(v.Unmount(), 0);
     EXPECT_EQ(le32_get(SlotBytes().data() + 4), LM_LOG_NONE) << "the replayed log is cleaned";
     std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
@@ -152,9 +151,9 @@ TEST_F(PendingRename, ATornRecordIsNotReplayed)
     ASSERT_EQ(v.Mount(), 0);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes));
-    EXPECT_EQ(bytes, kOld);
+    EXPECT_EQ(bytes, kPendingOld);
     ASSERT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes));
-    EXPECT_EQ(bytes, kTarget);
+    EXPECT_EQ(bytes, kPendingTarget);
     EXPECT_EQ(v.CheckDisk(), 0);
 }
 
@@ -192,8 +191,8 @@ TEST_F(PendingRename, ARefusalComesBeforeAnyWrite)
     v.Image().Write(sfn, foreign);
     ExpectRefused("another system's entry where the new name goes");
     std::string bytes;
-    EXPECT_TRUE(ImageFileBytes(v.Path(), "/d1/old name of a file.txt", &bytes) && bytes == kOld);
-    EXPECT_TRUE(ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) && bytes == kTarget);
+    EXPECT_TRUE(ImageFileBytes(v.Path(), "/d1/old name of a file.txt", &bytes) && bytes == kPendingOld);
+    EXPECT_TRUE(ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) && bytes == kPendingTarget);
 }
 
 // An I/O error at every sector call of the recovery: the mount fails with the log kept,
@@ -217,7 +216,7 @@ TEST_F(PendingRename, AnIoErrorAtAnyCallOfTheRecoveryLosesNothing)
         v.Unmount();
         ASSERT_EQ(v.Mount(), 0) << "error at call " << k;
         std::string bytes;
-        EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kOld) << "error at call " << k;
+        EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kPendingOld) << "error at call " << k;
         EXPECT_EQ(v.CheckDisk(), 0) << "error at call " << k;
         ASSERT_EQ(v.Unmount(), 0);
     }
@@ -258,7 +257,7 @@ TEST_F(PendingRename, ARecoveryShortOfMemoryReplaysAGenuineLogAndWritesNothingOf
                 EXPECT_EQ(v.CheckDisk(), 0);
                 std::string bytes;
                 EXPECT_FALSE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes));
-                EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kOld);
+                EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kPendingOld);
             } else {
                 EXPECT_NE(mounted, 0);
             }
@@ -286,7 +285,7 @@ TEST_F(PendingRename, RecoveryIsIdempotent)
     ASSERT_EQ(v.Unmount(), 0);
     const uint32_t firstFat = v.FirstFatSector(), dataStart = v.FirstDataSector();
     const std::vector<uint8_t> fats = v.Image().Dd(firstFat, dataStart - firstFat);
-    const std::string listing = Mdir(v.Path());
+    const std::string listing = MdirRecursive(v.Path());
     ASSERT_GT(writes, 1u);
     for (uint32_t k = 1; k <= writes; ++k) {
         for (uint32_t tear : {0u, 256u}) {
@@ -296,7 +295,7 @@ TEST_F(PendingRename, RecoveryIsIdempotent)
             ASSERT_EQ(v.Mount(), 0) << "cut at write " << k;
             ASSERT_EQ(v.Unmount(), 0);
             EXPECT_EQ(v.Image().Dd(firstFat, dataStart - firstFat), fats) << "cut at write " << k;
-            EXPECT_EQ(Mdir(v.Path()), listing) << "cut at write " << k;
+            EXPECT_EQ(MdirRecursive(v.Path()), listing) << "cut at write " << k;
         }
     }
     std::remove(crashed.c_str());
@@ -345,12 +344,12 @@ protected:
         EXPECT_NE(v.Mount(), 0) << why;
         v.Unmount();
         EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
-        const std::string listing = Mdir(v.Path());
+        const std::string listing = MdirRecursive(v.Path());
         EXPECT_NE(listing.find("d1"), std::string::npos) << why << ": the root lost d1\n" << listing;
         EXPECT_NE(listing.find("d2"), std::string::npos) << why << ": the root lost d2\n" << listing;
         std::string bytes;
-        EXPECT_TRUE(ImageFileBytes(v.Path(), "/d1/old name of a file.txt", &bytes) && bytes == kOld) << why;
-        EXPECT_TRUE(ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) && bytes == kTarget) << why;
+        EXPECT_TRUE(ImageFileBytes(v.Path(), "/d1/old name of a file.txt", &bytes) && bytes == kPendingOld) << why;
+        EXPECT_TRUE(ImageFileBytes(v.Path(), "/d2/target.txt", &bytes) && bytes == kPendingTarget) << why;
         std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
         EXPECT_TRUE(findings.empty()) << why << ": " << findings.front();
     }
@@ -452,7 +451,7 @@ TEST_P(HostileRename, ASetWhoseOffsetDisagreesWithItsClusterIsWrittenWhereChecke
         EXPECT_EQ(v.CheckDisk(), 0) << why;
         std::string bytes;
         EXPECT_FALSE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes)) << why;
-        EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kOld) << why;
+        EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kPendingOld) << why;
         ASSERT_EQ(v.Unmount(), 0);
         std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
         EXPECT_TRUE(findings.empty()) << why << ": " << findings.front();
@@ -538,8 +537,8 @@ TEST_P(HostileRename, ARegistryEntryOfAChainInUseIsDropped)
     ASSERT_EQ(v.Mount(), 0);
     EXPECT_EQ(v.CheckDisk(), 0);
     std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes) && bytes == kOld);
-    EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kTarget);
+    EXPECT_TRUE(ReadWholeFile(u"/a/d1/old name of a file.txt", &bytes) && bytes == kPendingOld);
+    EXPECT_TRUE(ReadWholeFile(u"/a/d2/target.txt", &bytes) && bytes == kPendingTarget);
     ASSERT_EQ(v.Unmount(), 0);
     EXPECT_TRUE(v.Image().Dd(firstFat, dataStart - firstFat) == fats) << "the registry freed a chain in use";
     EXPECT_EQ(le32_get(v.Image().Bytes(uint64_t{ouSlot0} * kSector, kSector).data() + 8), 0u)
@@ -668,7 +667,7 @@ protected:
         v.SetAddonFlags(MOUNT_FILE_GUID | MOUNT_FILE_XATTR);
         ASSERT_EQ(v.Mount(), 0);
         ASSERT_EQ(qtl4_mkdir(u"/a/d1", 0), 0);
-        ASSERT_EQ(WritePackageFile(u"/a/d1/file.bin", kOld), 0);
+        ASSERT_EQ(WritePackageFile(u"/a/d1/file.bin", kPendingOld), 0);
         ASSERT_EQ(Set("a", "alpha"), QFAT_OK);
         ASSERT_EQ(Set("b", "beta"), QFAT_OK);
         logStart = v.LogSector(0);
@@ -953,14 +952,14 @@ TEST(LogFileCreation, ACutAtEveryWriteLeavesNoTraceOfAHalfMadeFile)
     ASSERT_EQ(v.MountStarted(), 0);
     const uint32_t writes = v.Fault().dwWrites - before;
     ASSERT_EQ(v.Unmount(), 0);
-    const std::string made = Mdir(v.Path());
+    const std::string made = MdirRecursive(v.Path());
     for (uint32_t k = 1; k <= writes; k += (k < 8 || k + 8 > writes) ? 1 : 37) {
         ASSERT_TRUE(RunCommand("cp --sparse=always '" + blank + "' '" + v.Path() + "'"));
         v.RunCut(k, [] {});
         ASSERT_EQ(v.Mount(), 0) << "cut at write " << k;
         EXPECT_EQ(v.CheckDisk(), 0) << "cut at write " << k;
         ASSERT_EQ(v.Unmount(), 0);
-        EXPECT_EQ(Mdir(v.Path()), made) << "cut at write " << k;
+        EXPECT_EQ(MdirRecursive(v.Path()), made) << "cut at write " << k;
         std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
         EXPECT_TRUE(findings.empty()) << "cut at write " << k << ": " << findings.front();
     }

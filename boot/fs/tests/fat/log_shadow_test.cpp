@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr uint32_t kSector = 512, kPage = 8;
+constexpr uint32_t kPage = 8;
 
 // What a write puts in a sector: a pattern, zeros, or the medium's words with some cleared
 // (the form a release gives a FAT sector).
 enum class Form { kPattern, kZeros, kCleared };
 
-struct Step {
+struct ShadowStep {
     uint32_t sector;  // counted from the fixture's first free sector
     Form form;
     uint8_t seed;
@@ -74,7 +74,7 @@ protected:
         return b;
     }
     std::vector<uint8_t> Medium(uint32_t s) const { return v.Image().Bytes(uint64_t{s} * kSector, kSector); }
-    std::vector<uint8_t> Content(const Step& step, uint32_t sector) const
+    std::vector<uint8_t> Content(const ShadowStep& step, uint32_t sector) const
     {
         if (step.form == Form::kZeros)
             return std::vector<uint8_t>(kSector, 0);
@@ -87,7 +87,7 @@ protected:
     }
     struct Sequence {
         const char* what;
-        std::vector<Step> steps;
+        std::vector<ShadowStep> steps;
     };
     // The sequence written into a hold on sectors first + i * stride: after every write each
     // read sees the last write, the medium none; after Commit the medium holds each sector's
@@ -101,7 +101,7 @@ protected:
         EngineCxt cxt;
         LogShadow shadow(v.Vol(), &cxt);
         EXPECT_EQ(shadow.Begin(), QFAT_OK) << seq.what;
-        for (const Step& step : seq.steps) {
+        for (const ShadowStep& step : seq.steps) {
             const uint32_t sector = first + step.sector * stride;
             last[step.sector] = Content(step, sector);
             EXPECT_EQ(Write(sector, last[step.sector]), 1) << seq.what;

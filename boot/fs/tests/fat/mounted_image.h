@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,23 @@
 #include "host_image/host_image_pdev.h"
 
 struct QFatNode;
+
+// A call's answer: 0 when it succeeded, else the error it set.
+inline t_int32 Answer(t_int32 result) { return result >= 0 ? 0 : qtl4_get_errno(); }
+
+inline bool Has(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The two volumes the fault sweeps run on.
+struct SweepVolume {
+    const char* name;
+    uint64_t bytes;
+    uint32_t fatBits;
+};
+inline constexpr SweepVolume kSweepVolumes[] = {{"Fat16", 4 * kMiB, 16}, {"Fat32", 34 * kMiB, 32}};
+inline void PrintTo(const SweepVolume& v, std::ostream* os) { *os << v.name; }
 
 class MountedImage {
 public:

@@ -15,7 +15,7 @@ namespace {
 
 // Twelve 512-byte clusters, with a tail in the last one.
 const std::string kSecret = PatternBytes(5800, 41);
-const std::string kKeep = PatternBytes(3000, 42);
+const std::string kKeptBytes = PatternBytes(3000, 42);
 
 struct Outcome {
     QFatErr unlink = QFAT_EINVALID;
@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(base_.Formatted());
         HostDir src;
         WriteHostFile(src.Path() + "/secret.bin", kSecret);
-        WriteHostFile(src.Path() + "/keep.bin", kKeep);
+        WriteHostFile(src.Path() + "/keep.bin", kKeptBytes);
         ASSERT_TRUE(McopyIn(base_.Path(), src.Path()));
         ASSERT_TRUE(TraceOfSecret(base_.Image()));
         ASSERT_TRUE(outcome_.Ok());
@@ -80,7 +80,7 @@ protected:
             EXPECT_EQ(bytes.size(), kSecret.size());
         }
         ASSERT_TRUE(ImageFileBytes(v.Path(), "/keep.bin", &bytes));
-        EXPECT_EQ(bytes, kKeep);
+        EXPECT_EQ(bytes, kKeptBytes);
         for (const std::string& f : FsckFindings(v.Path(), Expect::kAsFaultLeftIt))
             ADD_FAILURE() << "fsck.fat: " << f;
     }

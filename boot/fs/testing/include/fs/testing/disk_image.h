@@ -12,6 +12,7 @@
 struct BLOCK_DEVICE;
 
 inline constexpr uint64_t kMiB = 1024 * 1024;
+inline constexpr uint32_t kSector = 512;  // bytes of a sector of the images
 
 // One partition as sfdisk reports it; `number` is its device-node number (1-4 primary,
 // 5 and up logical).

@@ -10,6 +10,8 @@
 
 namespace vorn::ftl_test {
 
+constexpr uint32_t kPgsPerBlk = 64;  // pages of a block of the simulated chip
+
 // Boot code, a raw area and the sector layer's area, covering every unit of one die.
 inline VLXPartI three_partitions(uint16_t nLastUnits = 1974)
 {

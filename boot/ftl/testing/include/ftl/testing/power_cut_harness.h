@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vorn::ftl_test {
@@ -96,5 +97,8 @@ std::string cut_mode_label(hw::CutMode mode);
 
 // Names the instances of a test run once per cut mode.
 std::string cut_mode_test_name(const ::testing::TestParamInfo<hw::CutMode>& info);
+
+// Names the shards of a sweep run once per cut mode: Done_0, Done_1, ...
+std::string cut_mode_shard_test_name(const ::testing::TestParamInfo<std::tuple<hw::CutMode, uint32_t>>& info);
 
 }  // namespace vorn::ftl_test
