@@ -78,8 +78,9 @@ TEST_F(GlobalSettings, ADefaultNeverReplacesAnExplicitValue)
         ui([&] {
             context->getSettings()->setInfo(0, YxLong(0, kKey), YxObject(), 0, Yx_SETTINGS_NAMESPACE_EXTERNAL, true);
         });
-        if (row.before != kNone)
+        if (row.before != kNone) {
             ASSERT_EQ(set(1, row.before == kForced, row.before == kDefault), 0u);
+        }
         changesHeard();
         EXPECT_EQ(set(row.value, row.set == kForced, row.set == kDefault), 0u);
         EXPECT_EQ(read(), row.after);

@@ -563,9 +563,10 @@ TEST(WriteCuts, OnlyACutThatRepeatsAnotherIsLeftOut)
                                << WriteCutName(it->second);
         }
         for (WriteCut cut : {WriteCut::kWhole, WriteCut::kTornSectors, WriteCut::kTornHalfSector})
-            if (std::find(made.begin(), made.end(), cut) == made.end())
+            if (std::find(made.begin(), made.end(), cut) == made.end()) {
                 EXPECT_EQ(seen.count(ImageAfterACutWrite(sectors, cut)), 1u)
                     << sectors << " sectors: " << WriteCutName(cut) << " is left out but leaves an image of its own";
+            }
     }
 }
 

@@ -103,8 +103,9 @@ protected:
         YxResult result = 1;
         config = std::make_unique<YxClientConfig>(store.get(), result, nullptr);
         ASSERT_EQ(result, 0u);
-        if (!config->hasAccount(1))
+        if (!config->hasAccount(1)) {
             ASSERT_EQ(config->createAccount(utf8("conn"), 1, utf8("user"), utf8("a@b"), 7), 1);
+        }
         ASSERT_EQ(config->commit(), 0u);
         record = std::make_unique<YxClientAccountRecord>(config.get(), &security, 1);
         record->setKeySealing(storeKey, withStorage ? &storage : nullptr);
@@ -354,10 +355,12 @@ TEST_F(AccountRecord, ServiceStatesAnswerAsTheConfigurationHoldsThem)
                         {0x11B, 0, false, false, true},  {0x11C, -1, false, false, false},
                         {0x116, -2, false, false, true}};
     for (const Row& row : rows) {
-        if (row.state != -2)
+        if (row.state != -2) {
             ASSERT_TRUE(config->activateService(1, row.service));
-        if (row.state >= 0)
+        }
+        if (row.state >= 0) {
             ASSERT_EQ(config->setServiceState(1, row.service, static_cast<uint8_t>(row.state), 0), 0u);
+        }
     }
     restart();
     for (const Row& row : rows) {

@@ -301,15 +301,17 @@ TEST_F(AccountRelogin, EachReloginRequestLeavesTheAccountItsWay)
             nackFromConnector(static_cast<uint8_t>(row.nack));
         else
             reloginNotification(row.silent, row.error);
-        if (row.logsIn)
+        if (row.logsIn) {
             ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 4}, {"command", 2}}, since));
+        }
         waitUntil([&] { return !live(Yx_TASK_ACCOUNT_LOGIN); });
         EXPECT_EQ(loginSent(since), row.logsIn);
         EXPECT_EQ(status(), row.status);
         EXPECT_EQ(connectorInstance(), row.logsIn ? 1 : 0) << "a relogin starts from instance 0";
         EXPECT_EQ(allowsSelfSigned(), row.error != 510);
-        if (!row.logsIn)
+        if (!row.logsIn) {
             EXPECT_EQ(statusReason(), row.error);
+        }
         if (status() != Yx_ACCOUNT_ACTIVE)
             becomeActive();
     }
@@ -342,8 +344,9 @@ TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser
         relayAccount("error", row.error);
         logIn(row.silent);
         EXPECT_EQ(status(), row.after);
-        if (row.after != row.before)
+        if (row.after != row.before) {
             EXPECT_EQ(statusReason(), row.error);
+        }
     }
 }
 
@@ -437,11 +440,12 @@ protected:
         EXPECT_NE(task, 0u);
         return awaitRelay({{"dir", "in"}, {"kind", "status"}}, since);
     }
-    int notifications(int id)
+    int notifications(int kind)
     {
         int n = 0;
         ui([&] {
-            n = static_cast<int>(std::count(observer.events.begin(), observer.events.end(), call("notification", id)));
+            n = static_cast<int>(
+                std::count(observer.events.begin(), observer.events.end(), call("notification", kind)));
         });
         return n;
     }
@@ -579,13 +583,14 @@ TEST_F(AccountRoad, ARefusedOrSilentRegistrationOrLoginLeavesTheAccountWhereItWa
         ui([&] { task = account().registerAccount(YxString(kPassword, -1, YxStringEncoding::UTF8)); });
         const auto request = awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 3}, {"command", 1}}, since);
         ASSERT_TRUE(request.has_value());
-        if (row.nack)
+        if (row.nack) {
             ASSERT_TRUE(relay
                             .require({{"op", "nack"},
                                       {"entries", {{{"packet_id", (*request)["packet_id"]}, {"reason", 19}}}},
                                       {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
                                       {"to", engine}})
                             .has_value());
+        }
         uint8_t ended = 0;
         ui([&] {
             context->addClientObserver(&observer);

@@ -159,8 +159,9 @@ TEST_F(LocalServices, APausedStateInMemoryIsAlwaysTheOneOnDisk)
                         context->getConfig()->getValue(YxClientConfig::kLocalAccount, Yx_CFG_ACCOUNT_PAUSED);
                     const bool onDisk = stored.getType() == YX_TYPE_BOOLEAN && YxBoolean(stored).getValue();
                     EXPECT_EQ(local->getOnlineState() == Yx_ONLINE_STATE_PAUSED, onDisk);
-                    if (!failed)
+                    if (!failed) {
                         EXPECT_EQ(onDisk, pausing);
+                    }
                 });
             };
             ui([&] {
