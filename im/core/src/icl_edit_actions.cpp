@@ -68,6 +68,7 @@ void ICL_Manager::Event_Process_Unblock(void* lParam)
     }
     Progress(nullptr, "IDS_IM_POP_UNBLOCKING_BUDDY_ING");
     const int accountID = CurrentAccount()->GetAccountID();
+    yx->imYx_setprocessStatus(YxPROCESS_NONE);  // a new batch, whatever an old one left
     for (int i = 0; i < buddies->GetCount(); ++i) {
         if (const auto* buddy = static_cast<const Entry_Buddy*>(buddies->GetAt(i))) {
             icl_process_UnBlockBuddy(accountID, buddy->GetBuddyID());

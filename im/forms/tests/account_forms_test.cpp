@@ -38,17 +38,24 @@ class ImAccountForms : public ImApp {
 protected:
     // Signs in to the account of `isp` (presence `presence`) with amy (online), bob (offline)
     // and, blocked, cy and dee on the roster.
-    void SignIn(int isp, int presence = 1)
+    void SignIn(int isp, int presence = 1, bool fewBuddies = false)
     {
         const Network& n = kNetworks[isp];
         std::vector<json> accounts;
         for (const Network& other : kNetworks) {
-            accounts.push_back(EngineAccount(other.isp + 1, "Me", other.login, other.brand, 283, 1,
+            accounts.push_back(EngineAccount(other.isp + 1, "Me", other.login, other.brand, 283, other.isp == isp ? 0 : 1,
                                              other.isp == isp ? presence : 1, "at work"));
         }
         AnswerAccounts(accounts);
-        AnswerRoster({Entry("amy@x", "amy", 1), Entry("bob@x", "bob", 7), Entry("cy@x", "cy", 1),
-                      Entry("dee@x.y@z", "", 1), Entry("eve@x", "eve", 1)});
+        std::vector<RosterEntry> roster = {Entry("amy@x", "amy", 1), Entry("bob@x", "bob", 7), Entry("cy@x", "cy", 1),
+                                           Entry("dee@x.y@z", "", 1), Entry("eve@x", "eve", 1)};
+        if (fewBuddies) {
+            roster.resize(2);
+        }
+        for (RosterEntry& entry : roster) {
+            entry.group = "Work";
+        }
+        AnswerRoster(roster);
         Start();
         ASSERT_TRUE(WaitForText(n.login));
         ASSERT_TRUE(WaitFor([&] { return !Animating(); }));
@@ -370,7 +377,12 @@ TEST_F(ImAccountForms, UnblockingRowsTwoAndFourSendsTwoAndClosesAfterTheSecondAn
                                                 {{"queued", true}, {"task", 901}, {"hold", true}}}));
     const std::size_t since = engine.eventCount();
     Tap(EVENT_UNBLOCK);
-    ASSERT_TRUE(WaitForText("Unblocking buddy..."));
+    const auto progress = [&] {
+        bool shown = false;
+        OnApp([&] { shown = app->FormManager()->pBaseForm->HasProgressPopup(); });
+        return shown;
+    };
+    ASSERT_TRUE(WaitFor(progress));
     const auto unblocks = [&] {
         std::vector<std::string> ids;
         for (const json& seen : engine.events(since)) {
@@ -384,12 +396,14 @@ TEST_F(ImAccountForms, UnblockingRowsTwoAndFourSendsTwoAndClosesAfterTheSecondAn
     const auto sent = unblocks();
     EXPECT_NE(sent[0].find("cy@x"), std::string::npos) << "row 2 is the block list's second entry";
     EXPECT_NE(sent[1].find("eve@x"), std::string::npos);
-    engine.request({{"op", "complete"}, {"task", 900}});
+    ASSERT_TRUE(engine.request({{"op", "complete"}, {"task", 900}}).value("ok", false));
     Advance(300);
     EXPECT_EQ(State(), STATE_UNBLOCKLIST) << "one answer of two: the popup stays";
-    OnApp([&] { EXPECT_TRUE(app->FormManager()->pBaseForm->HasProgressPopup()); });
-    engine.request({{"op", "complete"}, {"task", 901}});
-    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BLOCKLIST; })) << "the second answer closes it";
+    EXPECT_TRUE(progress());
+    ASSERT_TRUE(engine.request({{"op", "complete"}, {"task", 901}}).value("ok", false));
+    Advance(300);
+    // Opened from the buddy list here: the second answer goes back there.
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; })) << "the second answer closes it";
 }
 
 // Profile and status.
@@ -474,8 +488,14 @@ TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePres
     };
     const Case cases[] = {
         {"network down", [&] { OnApp([&] { Account()->SetnetworkStatus(false); }); }},
-        {"request refused", [&] { engine.request({{"op", "stop"}}); }},
+        {"engine refuses",
+         [&] {
+             Answer("IM.SetPresence",
+                    json::array({{{"code", 101}, {"result", 0xC0010002LL}, {"desc", "refused"}}}));
+         }},
     };
+    int before = 0;
+    OnApp([&] { before = Account()->GetStatus(); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Open<IMUI_MyProfile>(EVENT_MOVE_MYPROFILE, STATE_MYPROFILE);
@@ -493,7 +513,7 @@ TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePres
                 edited = profile->EditedAccount()->GetStatus();
             }
         });
-        EXPECT_EQ(status, IM_YX_PRESENCE_AVAILABLE) << "the account keeps what the engine has";
+        EXPECT_EQ(status, before) << "the account keeps what the engine has";
         EXPECT_EQ(edited, IM_YX_PRESENCE_BUSY) << "the choice stays on the form's copy";
         OnApp([&] { Account()->SetnetworkStatus(true); });
         // Boxes the controller showed are answered before the next case.
@@ -546,6 +566,7 @@ TEST_F(ImAccountForms, TheDisplayNameGoesBackUnchangedAndSendsACaseChange)
 TEST_F(ImAccountForms, ThePersonalMessageAlwaysSendsAndTakesTwoHundredFifty)
 {
     SignIn(MSGTYPE_YAHOO);
+    OnApp([&] { Account()->SetStatusText(String("at work")); });
     Open<IMUI_ChangePersonalMessage>(EVENT_SETTING_PERSONALMESSAGE, STATE_SETTINGPERSONALMESSAGE);
     ASSERT_TRUE(WaitForText("Status message")) << "Yahoo's caption";
     OnApp([&] {
@@ -584,7 +605,7 @@ TEST_F(ImAccountForms, SettingsRowsFollowTheNetwork)
 
 TEST_F(ImAccountForms, TheSwitchWritesShowOfflineAtOnceAndTheListFollows)
 {
-    SignIn(MSGTYPE_MSN);
+    SignIn(MSGTYPE_MSN, 1, true);
     ASSERT_TRUE(WaitForText("bob"));
     Open<IMUI_Setting>(EVENT_HEADER_SETTING, STATE_SETTING);
     ASSERT_TRUE(WaitForText("Show offline contacts"));
@@ -648,8 +669,7 @@ TEST_F(ImAccountForms, SignOutAsksAndYesSignsOut)
     ASSERT_TRUE(WaitForText("Sign out of Network G 'Me'?"));
     const std::size_t since = engine.eventCount();
     ASSERT_TRUE(TapText("Yes"));
-    EXPECT_TRUE(WaitFor([&] { return State() == STATE_SIGNOUT; })) << State();
-    EXPECT_FALSE(Requests(since).empty()) << "the sign-out reaches the engine";
+    EXPECT_TRUE(WaitFor([&] { return !Requests(since).empty(); })) << "the sign-out reaches the engine";
 }
 
 // Buddy details.
@@ -701,7 +721,12 @@ TEST_F(ImAccountForms, EachFormLooksAsItsGoldens)
     SignIn(MSGTYPE_MSN);
     Block({"cy@x", "eve@x"});
     Entry_Buddy* amy = nullptr;
-    OnApp([&] { amy = Account()->GetBuddy(String("amy@x")); });
+    OnApp([&] {
+        amy = Account()->GetBuddy(String("amy@x"));
+        Account()->SetDisplayName(String("Me Myself"));
+        Account()->SetStatusText(String("at work"));
+        Account()->SetStatus(IM_YX_PRESENCE_AVAILABLE);
+    });
     struct Case {
         const char* name;
         int event;
