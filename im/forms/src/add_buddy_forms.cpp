@@ -22,10 +22,7 @@ Entry_Account* CurrentAccountOf(IMUI_FormManager* manager)
     return icl != nullptr && icl->account_Manager ? icl->account_Manager->current_account : nullptr;
 }
 
-void ShowOk(UIBaseForm& form, const char* id)
-{
-    form.CreateMsgPopup(String(), form_parts::Text(id), MSGBOX_STYLE_OK);
-}
+void ShowOk(UIBaseForm& form, const char* id) { form.CreateMsgPopup(String(), form_parts::Text(id), MSGBOX_STYLE_OK); }
 
 }  // namespace
 
@@ -85,7 +82,8 @@ result IMUI_AddBuddy::CreateAddBuddyControl()
             break;
         default: break;
     }
-    const result built = BuildFieldPanel(caption != nullptr ? form_parts::Text(caption) : String(), kUserIdLimit, false);
+    const result built =
+        BuildFieldPanel(caption != nullptr ? form_parts::Text(caption) : String(), kUserIdLimit, false);
     if (IsFailed(built)) {
         return built;
     }
@@ -95,8 +93,8 @@ result IMUI_AddBuddy::CreateAddBuddyControl()
     if (isp == MSGTYPE_GTALK) {
         const bool wide = Wide();
         pEditAddress = new EditField();
-        pEditAddress->Construct(Rectangle(12, 157, wide ? 776 : 456, 100), EDIT_FIELD_STYLE_NORMAL,
-                                INPUT_STYLE_OVERLAY, false, kUserIdLimit);
+        pEditAddress->Construct(Rectangle(12, 157, wide ? 776 : 456, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY,
+                                false, kUserIdLimit);
         pEditAddress->SetText(googleMail ? String(L"@") + String(kGoogleAlternativeDomain)
                                          : form_parts::Text("IDS_IM_BODY_GMAIL_COM"));
         pEditAddress->AddActionEventListener(*this);

@@ -292,8 +292,8 @@ void IMUI_UnblockBuddyList::CreateFormHeader()
 
 void IMUI_UnblockBuddyList::CreateFormFooter()
 {
-    pFooter = SetTextButtonFooter(
-        false, {{EVENT_UNBLOCK, form_parts::Text("IDS_IM_SK_UNBLOCK")}, {EVENT_BACK, form_parts::Text("IDS_IM_SK_CANCEL")}});
+    pFooter = SetTextButtonFooter(false, {{EVENT_UNBLOCK, form_parts::Text("IDS_IM_SK_UNBLOCK")},
+                                          {EVENT_BACK, form_parts::Text("IDS_IM_SK_CANCEL")}});
     marks_.SetFooter(pFooter);
     if (pFooter != nullptr && (List() == nullptr || List()->GetItemCount() == 0)) {
         pFooter->SetItemEnabled(0, false);

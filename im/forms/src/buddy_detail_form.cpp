@@ -134,8 +134,8 @@ void IMUI_BuddyDetail::GetDisplayNameNinePatchIMG(int width, int height)
 
 void IMUI_BuddyDetail::GetPersonalMessageNinePatchIMG(int width, int height)
 {
-    Stretch(personalMessage_, L"COMMON/IM_groupedlist_top_bg.9.png", L"COMMON/IM_groupedlist_top_bg_press.9.png",
-            width, height);
+    Stretch(personalMessage_, L"COMMON/IM_groupedlist_top_bg.9.png", L"COMMON/IM_groupedlist_top_bg_press.9.png", width,
+            height);
 }
 
 void IMUI_BuddyDetail::GetEmailAddressNinePatchIMG(int width, int height)
@@ -172,9 +172,10 @@ Bitmap* IMUI_BuddyDetail::GetDisplayNameBG(bool normal, int width, int height)
 
 Bitmap* IMUI_BuddyDetail::GetPersonalMessageBG(bool normal, int width, int height)
 {
-    return Render(personalMessage_, normal, width, height,
-                  form_parts::Text(isp == MSGTYPE_YAHOO ? "IDS_IM_BODY_MY_STATUS_MESSAGE" : "IDS_IM_BODY_PERSONAL_MESSAGE"),
-                  Value(&Entry_Buddy::GetStatusText));
+    return Render(
+        personalMessage_, normal, width, height,
+        form_parts::Text(isp == MSGTYPE_YAHOO ? "IDS_IM_BODY_MY_STATUS_MESSAGE" : "IDS_IM_BODY_PERSONAL_MESSAGE"),
+        Value(&Entry_Buddy::GetStatusText));
 }
 
 Bitmap* IMUI_BuddyDetail::GetEmailAddressBG(bool normal, int width, int height)
@@ -190,7 +191,8 @@ Bitmap* IMUI_BuddyDetail::GetStatusBG(bool normal, int width, int height)
         GlobalLock lock;
         presence = eb != nullptr ? eb->GetStatus() : 0;
     }
-    return Render(status_, normal, width, height, form_parts::Text("IDS_IM_BODY_STATUS"), GetDefaultStatusText(isp, presence));
+    return Render(status_, normal, width, height, form_parts::Text("IDS_IM_BODY_STATUS"),
+                  GetDefaultStatusText(isp, presence));
 }
 
 void IMUI_BuddyDetail::CreateRow(Row& row, const Rectangle& rect, void (IMUI_BuddyDetail::*stretch)(int, int),
@@ -229,8 +231,8 @@ void IMUI_BuddyDetail::CreatePersonalMessage()
 void IMUI_BuddyDetail::CreateEmailAddress()
 {
     const bool wide = IsLandscapeStatus(nOrientationStatus);
-    CreateRow(emailAddress_, Rectangle(12, 212, wide ? 776 : 456, 100),
-              &IMUI_BuddyDetail::GetEmailAddressNinePatchIMG, &IMUI_BuddyDetail::GetEmailAddressBG);
+    CreateRow(emailAddress_, Rectangle(12, 212, wide ? 776 : 456, 100), &IMUI_BuddyDetail::GetEmailAddressNinePatchIMG,
+              &IMUI_BuddyDetail::GetEmailAddressBG);
 }
 
 void IMUI_BuddyDetail::CreateStatus()

@@ -52,7 +52,7 @@ int MarkedRows(const Kwd::Ui::Controls::CustomList& list);
 
 // A new row of one text (element 1) and a box picture (element 3), for a list to take.
 Kwd::Ui::Controls::CustomListItem* TextAndBoxRow(const Kwd::Ui::Controls::CustomListItemFormat& format,
-                                                                 const String& text, const Bitmap* box);
+                                                 const String& text, const Bitmap* box);
 
 // A format of a text (element 1) and a box (element 3) as the mark lists lay them out.
 std::unique_ptr<Kwd::Ui::Controls::CustomListItemFormat> TextAndBoxFormat(bool wide, int textSize, Color normal,

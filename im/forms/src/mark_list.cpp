@@ -82,9 +82,10 @@ void MarkList::SetRowBox(int row, bool checked)
     if (format == nullptr) {
         return;
     }
-    list_->SetItemAt(row, *form_parts::TextAndBoxRow(*format, texts_[static_cast<std::size_t>(row)],
-                                                     checked ? checked_ : unchecked_),
-                     list_->GetItemIdAt(row));
+    list_->SetItemAt(
+        row,
+        *form_parts::TextAndBoxRow(*format, texts_[static_cast<std::size_t>(row)], checked ? checked_ : unchecked_),
+        list_->GetItemIdAt(row));
 }
 
 void MarkList::SetAll(bool marked)

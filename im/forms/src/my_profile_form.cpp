@@ -126,8 +126,8 @@ void IMUI_MyProfile::GetMyProfilePersonalMessageNinePatchIMG(int width, int heig
         GetNinePatchedBitmap(String(L"COMMON/IM_groupedlist_bg_press.9.png"), width, height);
 }
 
-Bitmap* IMUI_MyProfile::Face(Bitmap* normalBG, Bitmap* pressBG, bool normal, int width, int height,
-                             const char* caption, const String& value)
+Bitmap* IMUI_MyProfile::Face(Bitmap* normalBG, Bitmap* pressBG, bool normal, int width, int height, const char* caption,
+                             const String& value)
 {
     return form_parts::CaptionValueFace(normal ? normalBG : pressBG, width, height,
                                         {form_parts::Text(caption), 30, kProfileCaption, Point(12, 13)},
@@ -235,8 +235,7 @@ void IMUI_MyProfile::CreateStatus()
         pListStatusItemFormat = std::make_unique<CustomListItemFormat>();
         pListStatusItemFormat->Construct();
         pListStatusItemFormat->AddElement(1, Rectangle(24, 24, 52, 52));
-        pListStatusItemFormat->AddElement(2, Rectangle(88, 24, wide ? 648 : 328, 44), 44, kProfileValue,
-                                          kProfileValue);
+        pListStatusItemFormat->AddElement(2, Rectangle(88, 24, wide ? 648 : 328, 44), 44, kProfileValue, kProfileValue);
         pListStatusItemFormat->AddElement(3, Rectangle(wide ? 736 : 416, 24, 52, 52));
     }
     for (int row = 0; row < rows; ++row) {

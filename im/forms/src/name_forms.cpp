@@ -102,9 +102,10 @@ int IMUI_ChangePersonalMessage::SaveActionId() const { return EVENT_PROCESS_CHAN
 
 result IMUI_ChangePersonalMessage::CreateChangePersonalMessageControl()
 {
-    const result built = BuildFieldPanel(
-        form_parts::Text(ea->GetISP() == MSGTYPE_YAHOO ? "IDS_IM_BODY_MY_STATUS_MESSAGE" : "IDS_IM_BODY_PERSONAL_MESSAGE"),
-        kPersonalMessageLimit);
+    const result built =
+        BuildFieldPanel(form_parts::Text(ea->GetISP() == MSGTYPE_YAHOO ? "IDS_IM_BODY_MY_STATUS_MESSAGE"
+                                                                       : "IDS_IM_BODY_PERSONAL_MESSAGE"),
+                        kPersonalMessageLimit);
     pEditName->SetText(ea->GetStatusText());
     sp->SetBackgroundColor(Color(0, 0, 0));
     return built;

@@ -90,8 +90,8 @@ void IMUI_QuickText::CreateFormHeader()
 
 void IMUI_QuickText::CreateFormFooter()
 {
-    pFooter = SetTextButtonFooter(
-        true, {{EVENT_QUICKTEXT_ADD, form_parts::Text("IDS_IM_SK_ADD")}, {EVENT_MOVE_QUICKTEXT_DELETE, form_parts::Text("IDS_IM_SK_DELETE")}});
+    pFooter = SetTextButtonFooter(true, {{EVENT_QUICKTEXT_ADD, form_parts::Text("IDS_IM_SK_ADD")},
+                                         {EVENT_MOVE_QUICKTEXT_DELETE, form_parts::Text("IDS_IM_SK_DELETE")}});
     if (pFooter != nullptr) {
         pFooter->SetItemEnabled(1, count > 0);  // nothing to delete on an empty list
     }
@@ -139,9 +139,9 @@ void IMUI_QuickText::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
             }
             IMUI_FormManager* manager = pUIManager;
             const auto alive = Life();
-            const int answer = CreateMsgPopup(form_parts::Text("IDS_IM_HEADER_WARNING_MESSAGE"),
-                                              form_parts::Text("IDS_IM_BODY_MAXIMUM_NUMBER_OF_CHAT_DATA_REACHED_DELETE_Q"),
-                                              MSGBOX_STYLE_YESNO);
+            const int answer = CreateMsgPopup(
+                form_parts::Text("IDS_IM_HEADER_WARNING_MESSAGE"),
+                form_parts::Text("IDS_IM_BODY_MAXIMUM_NUMBER_OF_CHAT_DATA_REACHED_DELETE_Q"), MSGBOX_STYLE_YESNO);
             if (*alive && answer == MSGBOX_RESULT_YES) {
                 manager->im_event_process(EVENT_QUICKTEXT_OPTIONKEY_DELETE, 0, nullptr);
             }
@@ -240,8 +240,8 @@ void IMUI_QuickTextAdd::CreateFormHeader()
 
 void IMUI_QuickTextAdd::CreateFormFooter()
 {
-    pFooter = SetTextButtonFooter(
-        false, {{EVENT_QUICKTEXTADD_SAVE, form_parts::Text("IDS_IM_SK_SAVE")}, {EVENT_BACK, form_parts::Text("IDS_IM_SK_CANCEL")}});
+    pFooter = SetTextButtonFooter(false, {{EVENT_QUICKTEXTADD_SAVE, form_parts::Text("IDS_IM_SK_SAVE")},
+                                          {EVENT_BACK, form_parts::Text("IDS_IM_SK_CANCEL")}});
 }
 
 void IMUI_QuickTextAdd::VirtualKeypadUp()
@@ -312,7 +312,8 @@ void IMUI_QuickTextAdd::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Col
     }
     IMUI_FormManager* manager = pUIManager;
     const auto alive = Life();
-    const int answer = CreateMsgPopup(String(), form_parts::Text("IDS_IM_POP_ALREADY_IN_USE_OVERWRITE_Q"), MSGBOX_STYLE_YESNO);
+    const int answer =
+        CreateMsgPopup(String(), form_parts::Text("IDS_IM_POP_ALREADY_IN_USE_OVERWRITE_Q"), MSGBOX_STYLE_YESNO);
     if (*alive && answer == MSGBOX_RESULT_YES && !quickText_data.IsEmpty()) {
         manager->im_event_process(EVENT_QUICKTEXTADD_OVERWRITE, 1, &quickText_data);
     }
@@ -322,8 +323,7 @@ void IMUI_QuickTextAdd::PlaceControls(bool rotated)
 {
     const bool wide = IsLandscapeStatus(pOrientationStatus);
     if (pQuickAddSp != nullptr) {
-        pQuickAddSp->SetBounds(
-            Rectangle(0, 0, wide ? 800 : 480, rotated ? (wide ? 300 : 614) : (wide ? 480 : 762)));
+        pQuickAddSp->SetBounds(Rectangle(0, 0, wide ? 800 : 480, rotated ? (wide ? 300 : 614) : (wide ? 480 : 762)));
     }
     if (pQuickAddEdit != nullptr) {
         pQuickAddEdit->SetBounds(Rectangle(12, 56, wide ? 776 : 456, 100));
@@ -411,8 +411,8 @@ void IMUI_QuickTextDelete::CreateFormHeader()
 
 void IMUI_QuickTextDelete::CreateFormFooter()
 {
-    pFooter = SetTextButtonFooter(
-        false, {{EVENT_QUICKTEXT_DELETE, form_parts::Text("IDS_IM_SK_DELETE")}, {EVENT_BACK, form_parts::Text("IDS_IM_SK_CANCEL")}});
+    pFooter = SetTextButtonFooter(false, {{EVENT_QUICKTEXT_DELETE, form_parts::Text("IDS_IM_SK_DELETE")},
+                                          {EVENT_BACK, form_parts::Text("IDS_IM_SK_CANCEL")}});
     marks_.SetFooter(pFooter);
     if (pFooter != nullptr) {
         pFooter->SetItemEnabled(0, false);

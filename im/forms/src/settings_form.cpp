@@ -29,11 +29,11 @@ struct PresenceLook {
 };
 
 const PresenceLook kMsnLooks[] = {
-    {0, "IDS_IM_BODY_OFFLINE", "msn/MSN_status_Offline.png"},  {1, "IDS_IM_BODY_AVAILABLE", "msn/MSN_status_Online.png"},
-    {2, "IDS_IM_BODY_AWAY", "msn/MSN_status_Away.png"},        {3, "IDS_IM_BODY_BUSY", "msn/MSN_status_Busy.png"},
-    {4, "IDS_IM_BODY_BUSY", "msn/MSN_status_Busy.png"},        {5, "IDS_IM_BODY_BUSY", "msn/MSN_status_Busy.png"},
-    {6, "IDS_IM_BODY_OFFLINE", "msn/MSN_status_Offline.png"},  {7, "IDS_IM_BODY_OFFLINE", "msn/MSN_status_Offline.png"},
-    {8, "IDS_IM_BODY_MOBILE", "msn/MSN_status_Mobile.png"},    {9, "IDS_IM_BODY_ALERT", "msn/MSN_status_Alert.png"},
+    {0, "IDS_IM_BODY_OFFLINE", "msn/MSN_status_Offline.png"}, {1, "IDS_IM_BODY_AVAILABLE", "msn/MSN_status_Online.png"},
+    {2, "IDS_IM_BODY_AWAY", "msn/MSN_status_Away.png"},       {3, "IDS_IM_BODY_BUSY", "msn/MSN_status_Busy.png"},
+    {4, "IDS_IM_BODY_BUSY", "msn/MSN_status_Busy.png"},       {5, "IDS_IM_BODY_BUSY", "msn/MSN_status_Busy.png"},
+    {6, "IDS_IM_BODY_OFFLINE", "msn/MSN_status_Offline.png"}, {7, "IDS_IM_BODY_OFFLINE", "msn/MSN_status_Offline.png"},
+    {8, "IDS_IM_BODY_MOBILE", "msn/MSN_status_Mobile.png"},   {9, "IDS_IM_BODY_ALERT", "msn/MSN_status_Alert.png"},
 };
 const PresenceLook kYahooLooks[] = {
     {0, "IDS_IM_BODY_OFFLINE", "yahoo/65_IM_yahoo_status_offline.png"},
@@ -48,19 +48,28 @@ const PresenceLook kYahooLooks[] = {
     {9, "IDS_IM_BODY_ALERT", "yahoo/Yahoo_status_Alert_32_32.png"},
 };
 const PresenceLook kGtalkLooks[] = {
-    {0, "IDS_IM_BODY_OFFLINE", "gtalk/65_IM_status_05.png"},       {1, "IDS_IM_BODY_AVAILABLE", "gtalk/65_IM_status_01.png"},
-    {2, "IDS_IM_BODY_IDLE", "gtalk/65_IM_status_03.png"},          {3, "IDS_IM_BODY_BUSY", "gtalk/65_IM_status_02.png"},
-    {4, "IDS_IM_BODY_BE_RIGHT_BACK", "gtalk/65_IM_status_03.png"}, {5, "IDS_IM_BODY_IDLE", "gtalk/65_IM_status_03.png"},
-    {6, "IDS_IM_BODY_INVISIBLE", "gtalk/65_IM_status_05.png"},     {7, "IDS_IM_BODY_OFFLINE", "gtalk/65_IM_status_05.png"},
+    {0, "IDS_IM_BODY_OFFLINE", "gtalk/65_IM_status_05.png"},
+    {1, "IDS_IM_BODY_AVAILABLE", "gtalk/65_IM_status_01.png"},
+    {2, "IDS_IM_BODY_IDLE", "gtalk/65_IM_status_03.png"},
+    {3, "IDS_IM_BODY_BUSY", "gtalk/65_IM_status_02.png"},
+    {4, "IDS_IM_BODY_BE_RIGHT_BACK", "gtalk/65_IM_status_03.png"},
+    {5, "IDS_IM_BODY_IDLE", "gtalk/65_IM_status_03.png"},
+    {6, "IDS_IM_BODY_INVISIBLE", "gtalk/65_IM_status_05.png"},
+    {7, "IDS_IM_BODY_OFFLINE", "gtalk/65_IM_status_05.png"},
     {8, "IDS_IM_BODY_IDLE", "gtalk/65_IM_status_03.png"},
 };
 // The two networks no table was given for: their own icons, the texts of their status rows.
 const PresenceLook kAimLooks[] = {
-    {0, "IDS_IM_BODY_OFFLINE", "aim/AIM_status_Offline.png"},     {1, "IDS_IM_BODY_AVAILABLE", "aim/AIM_status_Online.png"},
-    {2, "IDS_IM_BODY_AWAY", "aim/AIM_status_Away.png"},           {3, "IDS_IM_BODY_AWAY", "aim/AIM_status_Away.png"},
-    {4, "IDS_IM_BODY_AWAY", "aim/AIM_status_Away.png"},           {5, "IDS_IM_BODY_AWAY", "aim/AIM_status_Away.png"},
-    {6, "IDS_IM_BODY_INVISIBLE", "aim/AIM_status_Invisible.png"}, {7, "IDS_IM_BODY_OFFLINE", "aim/AIM_status_Offline.png"},
-    {8, "IDS_IM_BODY_OFFLINE", "aim/AIM_status_Blocked.png"},     {9, "IDS_IM_BODY_MOBILE", "aim/AIM_status_Mobile.png"},
+    {0, "IDS_IM_BODY_OFFLINE", "aim/AIM_status_Offline.png"},
+    {1, "IDS_IM_BODY_AVAILABLE", "aim/AIM_status_Online.png"},
+    {2, "IDS_IM_BODY_AWAY", "aim/AIM_status_Away.png"},
+    {3, "IDS_IM_BODY_AWAY", "aim/AIM_status_Away.png"},
+    {4, "IDS_IM_BODY_AWAY", "aim/AIM_status_Away.png"},
+    {5, "IDS_IM_BODY_AWAY", "aim/AIM_status_Away.png"},
+    {6, "IDS_IM_BODY_INVISIBLE", "aim/AIM_status_Invisible.png"},
+    {7, "IDS_IM_BODY_OFFLINE", "aim/AIM_status_Offline.png"},
+    {8, "IDS_IM_BODY_OFFLINE", "aim/AIM_status_Blocked.png"},
+    {9, "IDS_IM_BODY_MOBILE", "aim/AIM_status_Mobile.png"},
 };
 const PresenceLook kIcqLooks[] = {
     {0, "IDS_IM_BODY_DISCONNECTED", "icq/ICQ_status_Disconnected.png"},
@@ -170,9 +179,9 @@ result IMUI_Setting::DestroyForm()
 {
     RemoveOrientationEventListener(*this);
     DeleteBitmaps({&pTable_IMG_Top, &pTable_IMG_Top_press, &pTable_IMG_Middle, &pTable_IMG_Middle_press,
-                   &pTable_IMG_Bottom, &pTable_IMG_Bottom_press, &pTable_IMG_One, &pTable_IMG_One_press,
-                   &pBmNameNormal, &pBmNamePress, &pBmPersonalNormal, &pBmPersonalPress, &pBmStatusNormal,
-                   &pBmStatusPress, &pBmRestoreNormal, &pBmRestorePress, &pBmBlockNormal, &pBmBlockPress});
+                   &pTable_IMG_Bottom, &pTable_IMG_Bottom_press, &pTable_IMG_One, &pTable_IMG_One_press, &pBmNameNormal,
+                   &pBmNamePress, &pBmPersonalNormal, &pBmPersonalPress, &pBmStatusNormal, &pBmStatusPress,
+                   &pBmRestoreNormal, &pBmRestorePress, &pBmBlockNormal, &pBmBlockPress});
     for (Bitmap*& icon : presenceIcons_) {
         delete icon;
         icon = nullptr;
@@ -219,24 +228,25 @@ Bitmap* IMUI_Setting::CaptionRow(bool background, Bitmap* normal, Bitmap* press,
                                  const String& value)
 {
     const int w = W();
-    return form_parts::CaptionValueFace(background ? normal : press, w + 12, 100,
-                                        {caption, 38, kSettingsWhite, Point(12, 31)},
-                                        {value, 30, background ? kSettingsCaption : kSettingsWhite, Point(-w, 34)},
-                                        w - 24, true);
+    return form_parts::CaptionValueFace(
+        background ? normal : press, w + 12, 100, {caption, 38, kSettingsWhite, Point(12, 31)},
+        {value, 30, background ? kSettingsCaption : kSettingsWhite, Point(-w, 34)}, w - 24, true);
 }
 
 Bitmap* IMUI_Setting::GetNameIMG(bool background)
 {
-    return CaptionRow(background, pTable_IMG_Top, pTable_IMG_Top_press, form_parts::Text("IDS_IM_BODY_NAME"), ea->GetDisplayName());
+    return CaptionRow(background, pTable_IMG_Top, pTable_IMG_Top_press, form_parts::Text("IDS_IM_BODY_NAME"),
+                      ea->GetDisplayName());
 }
 
 Bitmap* IMUI_Setting::GetPersonalMessageIMG(bool background)
 {
     const bool msn = ea->GetISP() == MSGTYPE_MSN;
-    return CaptionRow(
-        background, msn ? pTable_IMG_Middle : pTable_IMG_Top, msn ? pTable_IMG_Middle_press : pTable_IMG_Top_press,
-        form_parts::Text(ea->GetISP() == MSGTYPE_YAHOO ? "IDS_IM_BODY_MY_STATUS_MESSAGE" : "IDS_IM_BODY_PERSONAL_MESSAGE"),
-        ea->GetStatusText());
+    return CaptionRow(background, msn ? pTable_IMG_Middle : pTable_IMG_Top,
+                      msn ? pTable_IMG_Middle_press : pTable_IMG_Top_press,
+                      form_parts::Text(ea->GetISP() == MSGTYPE_YAHOO ? "IDS_IM_BODY_MY_STATUS_MESSAGE"
+                                                                     : "IDS_IM_BODY_PERSONAL_MESSAGE"),
+                      ea->GetStatusText());
 }
 
 Bitmap* IMUI_Setting::GetStatusIMG(bool background)
@@ -387,7 +397,8 @@ void IMUI_Setting::CreateSettingsControl()
 
     pShowOfflineCheckBtn = new CheckButton();
     pShowOfflineCheckBtn->Construct(Rectangle(12, 68 + h, w, 100), CHECK_BUTTON_STYLE_ONOFF_SLIDING,
-                                    BACKGROUND_STYLE_DEFAULT, false, form_parts::Text("IDS_IM_MBODY_SHOW_OFFLINE_CONTACTS"));
+                                    BACKGROUND_STYLE_DEFAULT, false,
+                                    form_parts::Text("IDS_IM_MBODY_SHOW_OFFLINE_CONTACTS"));
     pShowOfflineCheckBtn->SetColor(CHECK_BUTTON_STATUS_NORMAL, Color(45, 45, 45));
     pShowOfflineCheckBtn->SetColor(CHECK_BUTTON_STATUS_PRESSED, Color(21, 132, 183));
     MyReg reg;
@@ -446,8 +457,8 @@ void IMUI_Setting::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
         case EVENT_MOVE_BLOCKLIST:
         case EVENT_BACK: pUIManager->im_event_process(actionId, 0, nullptr); return;
         case EVENT_SIGNOUT:
-            if (CreateMsgPopup(form_parts::Text("IDS_IM_HEADER_SIGN_OUT"), CreateBuddySignOutPopup(), MSGBOX_STYLE_YESNO) ==
-                MSGBOX_RESULT_YES) {
+            if (CreateMsgPopup(form_parts::Text("IDS_IM_HEADER_SIGN_OUT"), CreateBuddySignOutPopup(),
+                               MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES) {
                 pUIManager->im_event_process(EVENT_SIGNOUT, 0, nullptr);
             }
             return;

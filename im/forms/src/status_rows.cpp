@@ -44,17 +44,12 @@ struct NetworkRows {
 };
 
 const NetworkRows kNetworks[] = {
-    {kMsnRows, 4, {3, 0, 1, 2, 1, 1, 3, 3}},
-    {kYahooRows, 3, {2, 0, 1, 1, 1, 1, 2, 2}},
-    {kGtalkRows, 3, {2, 0, 0, 1, 0, 0, 2, 2}},
-    {kAimRows, 3, {2, 0, 1, 1, 1, 1, 2, 2}},
+    {kMsnRows, 4, {3, 0, 1, 2, 1, 1, 3, 3}},   {kYahooRows, 3, {2, 0, 1, 1, 1, 1, 2, 2}},
+    {kGtalkRows, 3, {2, 0, 0, 1, 0, 0, 2, 2}}, {kAimRows, 3, {2, 0, 1, 1, 1, 1, 2, 2}},
     {kIcqRows, 3, {2, 0, 1, 0, 0, 1, 2, 2}},
 };
 
-const NetworkRows* RowsOf(int isp)
-{
-    return isp >= MSGTYPE_MSN && isp <= MSGTYPE_ICQ ? &kNetworks[isp] : nullptr;
-}
+const NetworkRows* RowsOf(int isp) { return isp >= MSGTYPE_MSN && isp <= MSGTYPE_ICQ ? &kNetworks[isp] : nullptr; }
 
 }  // namespace
 

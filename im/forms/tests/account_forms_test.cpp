@@ -43,8 +43,8 @@ protected:
         const Network& n = kNetworks[isp];
         std::vector<json> accounts;
         for (const Network& other : kNetworks) {
-            accounts.push_back(EngineAccount(other.isp + 1, "Me", other.login, other.brand, 283, other.isp == isp ? 0 : 1,
-                                             other.isp == isp ? presence : 1, "at work"));
+            accounts.push_back(EngineAccount(other.isp + 1, "Me", other.login, other.brand, 283,
+                                             other.isp == isp ? 0 : 1, other.isp == isp ? presence : 1, "at work"));
         }
         AnswerAccounts(accounts);
         std::vector<RosterEntry> roster = {Entry("amy@x", "amy", 1), Entry("bob@x", "bob", 7), Entry("cy@x", "cy", 1),
@@ -165,17 +165,17 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 800; }));
         Advance(200);
         ASSERT_TRUE(device->host.Snapshot(FormShot(name + "_landscape.png")));
-        EXPECT_TRUE(
-            kwdhost::MatchesGolden(FormShot(name + "_landscape.png"), FormGolden(name + "_landscape.png")));
+        EXPECT_TRUE(kwdhost::MatchesGolden(FormShot(name + "_landscape.png"), FormGolden(name + "_landscape.png")));
         ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 480; }));
     }
     std::string Ini()
     {
-        return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                        " -c \"import configparser,sys; c=configparser.ConfigParser(); "
-                                        "c.optionxform=str; c.read(sys.argv[1]); print(c['MSGTYPE_MSN']['ShowOffline'])\" " +
-                                        device->host.HostPath("/Home/DruvanIM.ini"))
+        return vorn::tools::run_command(
+                   std::string(VORN_SYSTEM_PYTHON) +
+                   " -c \"import configparser,sys; c=configparser.ConfigParser(); "
+                   "c.optionxform=str; c.read(sys.argv[1]); print(c['MSGTYPE_MSN']['ShowOffline'])\" " +
+                   device->host.HostPath("/Home/DruvanIM.ini"))
             .out;
     }
 };
@@ -367,8 +367,8 @@ TEST_F(ImAccountForms, UnblockingRowsTwoAndFourSendsTwoAndClosesAfterTheSecondAn
     ASSERT_TRUE(WaitForText("2 items selected"));
     OnApp([&] {
         auto* list = Shown<IMUI_UnblockBuddyList>()->List();
-        EXPECT_EQ(std::vector<bool>({list->IsItemChecked(1), list->IsItemChecked(2), list->IsItemChecked(3),
-                                     list->IsItemChecked(4)}),
+        EXPECT_EQ(std::vector<bool>(
+                      {list->IsItemChecked(1), list->IsItemChecked(2), list->IsItemChecked(3), list->IsItemChecked(4)}),
                   std::vector<bool>({false, true, false, true}));
     });
     ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));
@@ -465,10 +465,16 @@ TEST_F(ImAccountForms, AwayOnABeRightBackAccountSendsAwayAndTheCheckedRowSendsNo
         // Away is the checked row now: choosing it again sends nothing.
         if (profile) {
             Open<IMUI_MyProfile>(EVENT_MOVE_MYPROFILE, STATE_MYPROFILE);
-            OnApp([&] { list = Shown<IMUI_MyProfile>()->StatusList(); form = Shown<IMUI_MyProfile>(); });
+            OnApp([&] {
+                list = Shown<IMUI_MyProfile>()->StatusList();
+                form = Shown<IMUI_MyProfile>();
+            });
         } else {
             Open<IMUI_ChangeMyStatus>(EVENT_SETTING_SATAUS, STATE_SETTINGSTATUS);
-            OnApp([&] { list = Shown<IMUI_ChangeMyStatus>()->StatusList(); form = Shown<IMUI_ChangeMyStatus>(); });
+            OnApp([&] {
+                list = Shown<IMUI_ChangeMyStatus>()->StatusList();
+                form = Shown<IMUI_ChangeMyStatus>();
+            });
         }
         since = engine.eventCount();
         OnApp([&] { form->OnItemStateChanged(*list, 1, 1, Kwd::Ui::ITEM_SELECTED); });
@@ -490,8 +496,7 @@ TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePres
         {"network down", [&] { OnApp([&] { Account()->SetnetworkStatus(false); }); }},
         {"engine refuses",
          [&] {
-             Answer("IM.SetPresence",
-                    json::array({{{"code", 101}, {"result", 0xC0010002LL}, {"desc", "refused"}}}));
+             Answer("IM.SetPresence", json::array({{{"code", 101}, {"result", 0xC0010002LL}, {"desc", "refused"}}}));
          }},
     };
     int before = 0;

@@ -50,9 +50,9 @@ protected:
     {
         OnApp([&] {
             for (const std::string& text : texts) {
-                ASSERT_EQ(app->Controller()->dm->InsertQuickText(MSGTYPE_MSN, 3, String("me@x"),
-                                                                 String(text.c_str()), false),
-                          0);
+                ASSERT_EQ(
+                    app->Controller()->dm->InsertQuickText(MSGTYPE_MSN, 3, String("me@x"), String(text.c_str()), false),
+                    0);
             }
         });
     }
@@ -362,8 +362,7 @@ TEST_F(ImQuickTexts, EachFormLooksAsItsGoldens)
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 800; }));
         Advance(200);
         ASSERT_TRUE(device->host.Snapshot(QuickShot(name + "_landscape.png")));
-        EXPECT_TRUE(
-            kwdhost::MatchesGolden(QuickShot(name + "_landscape.png"), QuickGolden(name + "_landscape.png")));
+        EXPECT_TRUE(kwdhost::MatchesGolden(QuickShot(name + "_landscape.png"), QuickGolden(name + "_landscape.png")));
         ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 480; }));
     };

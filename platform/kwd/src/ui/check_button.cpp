@@ -57,7 +57,8 @@ void CheckButton::Fire()
 void CheckButton::Paint(Graphics::Canvas& canvas)
 {
     const Graphics::Rectangle all = canvas.GetBounds();
-    const int face = GetButtonStatus() == BUTTON_STATUS_PRESSED ? CHECK_BUTTON_STATUS_PRESSED : CHECK_BUTTON_STATUS_NORMAL;
+    const int face =
+        GetButtonStatus() == BUTTON_STATUS_PRESSED ? CHECK_BUTTON_STATUS_PRESSED : CHECK_BUTTON_STATUS_NORMAL;
     canvas.FillRoundRectangle(colorSet_[face] ? colors_[face] : Metrics::kButtonFace, all, Graphics::Dimension(12, 12));
     if (style_ == CHECK_BUTTON_STYLE_ONOFF_SLIDING) {
         PaintSwitch(canvas, all);

@@ -5,7 +5,7 @@
 namespace Kwd::Ui::Controls {
 
 enum CheckButtonStyle {
-    CHECK_BUTTON_STYLE_MARK = 0,         // a box before the text, marked while selected
+    CHECK_BUTTON_STYLE_MARK = 0,          // a box before the text, marked while selected
     CHECK_BUTTON_STYLE_ONOFF_SLIDING = 1  // the text, then a switch at the right end, on while selected
 };
 
