@@ -56,12 +56,7 @@ result IMUI_BlockBuddyList::CreateForm(void* manager, int wParam, void* lParam)
 
 result IMUI_BlockBuddyList::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    pOrientationStatus = GetOrientationStatus();
-    if (pOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_NONE) {
-        pOrientationStatus = static_cast<Kwd::Ui::OrientationStatus>(pUIManager->gOrientationMode);
-    }
+    pOrientationStatus = FollowOrientation();
     InitHeaderNFooter();
     CreateBlockBuddiesControl();
     return E_SUCCESS;
@@ -255,12 +250,7 @@ result IMUI_UnblockBuddyList::CreateForm(void* manager, int, void* lParam)
 
 result IMUI_UnblockBuddyList::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    pOrientationStatus = GetOrientationStatus();
-    if (pOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_NONE) {
-        pOrientationStatus = static_cast<Kwd::Ui::OrientationStatus>(pUIManager->gOrientationMode);
-    }
+    pOrientationStatus = FollowOrientation();
     GetUnblockBuddyListBitmapN();
     InitHeaderNFooter();
     CreateUnblockBuddyListDataListControl();

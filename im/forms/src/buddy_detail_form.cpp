@@ -37,12 +37,7 @@ result IMUI_BuddyDetail::CreateForm(void* manager, int wParam, void* lParam)
 
 result IMUI_BuddyDetail::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    nOrientationStatus = GetOrientationStatus();
-    if (nOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_NONE) {
-        nOrientationStatus = static_cast<Kwd::Ui::OrientationStatus>(pUIManager->gOrientationMode);
-    }
+    nOrientationStatus = FollowOrientation();
     InitHeaderNFooter();
     CreateBuddyDetailControl();
     return E_SUCCESS;

@@ -35,12 +35,7 @@ result IMUI_ChangeMyStatus::CreateForm(void* manager, int, void* lParam)
 
 result IMUI_ChangeMyStatus::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    pOrientationStatus = GetOrientationStatus();
-    if (pOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_NONE) {
-        pOrientationStatus = static_cast<Kwd::Ui::OrientationStatus>(pUIManager->gOrientationMode);
-    }
+    pOrientationStatus = FollowOrientation();
     SetStatusTitles();
     InitHeaderNFooter();
     CreateSelectMyStatusList();

@@ -13,6 +13,14 @@ using namespace Kwd::Ui::Controls;
 
 String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
 
+void DeleteBitmaps(std::initializer_list<Bitmap**> bitmaps)
+{
+    for (Bitmap** bitmap : bitmaps) {
+        delete *bitmap;
+        *bitmap = nullptr;
+    }
+}
+
 int TextWidth(const Font& font, const String& text)
 {
     Dimension dim;

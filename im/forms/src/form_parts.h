@@ -3,6 +3,7 @@
 // row drawn with its box.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 
 #include "kwd/graphics/bitmap.h"
@@ -19,6 +20,9 @@ using Kwd::Graphics::Color;
 using Kwd::Graphics::Point;
 
 String Text(const char* id);
+
+// Deletes each bitmap and nulls its pointer.
+void DeleteBitmaps(std::initializer_list<Bitmap**> bitmaps);
 int TextWidth(const Kwd::Graphics::Font& font, const String& text);
 
 // `value` whole when `taken` plus its width stays within `limit`; else cut character by

@@ -11,12 +11,7 @@ using namespace Kwd::Ui::Controls;
 
 result UIInputForm::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    pOrientationStatus = GetOrientationStatus();
-    if (pOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_NONE && pUIManager != nullptr) {
-        pOrientationStatus = static_cast<Kwd::Ui::OrientationStatus>(pUIManager->gOrientationMode);
-    }
+    pOrientationStatus = FollowOrientation();
     InitHeaderNFooter();
     BuildControls();
     SetFooterButton();

@@ -15,14 +15,6 @@ namespace {
 const Color kProfileCaption(119, 147, 210);
 const Color kProfileValue(255, 255, 255);
 
-void DeleteAll(std::initializer_list<Kwd::Graphics::Bitmap**> bitmaps)
-{
-    for (Kwd::Graphics::Bitmap** bitmap : bitmaps) {
-        delete *bitmap;
-        *bitmap = nullptr;
-    }
-}
-
 }  // namespace
 
 IMUI_MyProfile::~IMUI_MyProfile()
@@ -50,12 +42,7 @@ result IMUI_MyProfile::CreateForm(void* manager, int, void* lParam)
 
 result IMUI_MyProfile::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    nOrientationStatus = GetOrientationStatus();
-    if (nOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_NONE) {
-        nOrientationStatus = static_cast<Kwd::Ui::OrientationStatus>(pUIManager->gOrientationMode);
-    }
+    nOrientationStatus = FollowOrientation();
     pEntryBuddy = pEntryAccount->GetSelfBuddy();
     nSelectStatusIndex = GetMyStatusIndex();
     InitHeaderNFooter();
@@ -84,9 +71,10 @@ void IMUI_MyProfile::CreateFormFooter() { pFooter = SetTextButtonFooter(true, {}
 result IMUI_MyProfile::DestroyForm()
 {
     RemoveOrientationEventListener(*this);
-    DeleteAll({&pBmAvatar, &pBmDisplayNameNormalBG, &pBmDisplayNamePressBG, &pBmPersonalMessageNormalBG,
-               &pBmPersonalMessagePressBG, &pBmDisplayNameNinepatchNormalBG, &pBmDisplayNameNinepatchPressBG,
-               &pBmPersonalMessageNinepatchNormalBG, &pBmPersonalMessageNinepatchPressBG});
+    form_parts::DeleteBitmaps({&pBmAvatar, &pBmDisplayNameNormalBG, &pBmDisplayNamePressBG, &pBmPersonalMessageNormalBG,
+                               &pBmPersonalMessagePressBG, &pBmDisplayNameNinepatchNormalBG,
+                               &pBmDisplayNameNinepatchPressBG, &pBmPersonalMessageNinepatchNormalBG,
+                               &pBmPersonalMessageNinepatchPressBG});
     pListStatusItemFormat.reset();
     end_type = 1;
     return E_SUCCESS;
@@ -111,7 +99,7 @@ Bitmap* IMUI_MyProfile::GetAvatarImage() { return GetBitmapN(String(L"Common/65_
 
 void IMUI_MyProfile::GetMyProfileDisplayNameNinePatchIMG(int width, int height)
 {
-    DeleteAll({&pBmDisplayNameNinepatchNormalBG, &pBmDisplayNameNinepatchPressBG});
+    form_parts::DeleteBitmaps({&pBmDisplayNameNinepatchNormalBG, &pBmDisplayNameNinepatchPressBG});
     pBmDisplayNameNinepatchNormalBG = GetNinePatchedBitmap(String(L"COMMON/IM_groupedlist_bg.9.png"), width, height);
     pBmDisplayNameNinepatchPressBG =
         GetNinePatchedBitmap(String(L"COMMON/IM_groupedlist_bg_press.9.png"), width, height);
@@ -119,7 +107,7 @@ void IMUI_MyProfile::GetMyProfileDisplayNameNinePatchIMG(int width, int height)
 
 void IMUI_MyProfile::GetMyProfilePersonalMessageNinePatchIMG(int width, int height)
 {
-    DeleteAll({&pBmPersonalMessageNinepatchNormalBG, &pBmPersonalMessageNinepatchPressBG});
+    form_parts::DeleteBitmaps({&pBmPersonalMessageNinepatchNormalBG, &pBmPersonalMessageNinepatchPressBG});
     pBmPersonalMessageNinepatchNormalBG =
         GetNinePatchedBitmap(String(L"COMMON/IM_groupedlist_bg.9.png"), width, height);
     pBmPersonalMessageNinepatchPressBG =
@@ -167,7 +155,7 @@ void IMUI_MyProfile::CreateAvatar()
 {
     pButtonAvatar = new Button();
     pButtonAvatar->Construct(Rectangle(10, 22, 80, 80), String());
-    DeleteAll({&pBmAvatar});
+    form_parts::DeleteBitmaps({&pBmAvatar});
     GlobalLock lock;
     const Bitmap* avatar = pEntryBuddy != nullptr ? pEntryBuddy->GetAvatarImg() : nullptr;
     if (avatar == nullptr) {
@@ -186,7 +174,7 @@ Button* IMUI_MyProfile::NewFaceButton(const Rectangle& rect, int actionId, Bitma
 {
     auto* button = new Button();
     button->Construct(rect, String());
-    DeleteAll({&normal, &press});
+    form_parts::DeleteBitmaps({&normal, &press});
     normal = (this->*face)(true, rect.width, 100);
     press = (this->*face)(false, rect.width, 100);
     if (normal != nullptr) {

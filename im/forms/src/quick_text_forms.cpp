@@ -23,14 +23,6 @@ int CurrentNetwork(IMUI_FormManager* manager)
     return account != nullptr ? account->GetISP() : MSGTYPE_NONE;
 }
 
-Kwd::Ui::OrientationStatus StartingOrientation(const UIBaseForm& form, const IMUI_FormManager* manager)
-{
-    const Kwd::Ui::OrientationStatus status = form.GetOrientationStatus();
-    return status == Kwd::Ui::ORIENTATION_STATUS_NONE && manager != nullptr
-               ? static_cast<Kwd::Ui::OrientationStatus>(manager->gOrientationMode)
-               : status;
-}
-
 }  // namespace
 
 // The list.
@@ -57,9 +49,7 @@ result IMUI_QuickText::CreateForm(void* manager, int, void* lParam)
 
 result IMUI_QuickText::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    pOrientationStatus = StartingOrientation(*this, pUIManager);
+    pOrientationStatus = FollowOrientation();
     InitHeaderNFooter();
     CreateQuickTextListControl();
     return E_SUCCESS;
@@ -208,9 +198,7 @@ result IMUI_QuickTextAdd::CreateForm(void* manager, int, void*)
 
 result IMUI_QuickTextAdd::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    pOrientationStatus = StartingOrientation(*this, pUIManager);
+    pOrientationStatus = FollowOrientation();
     InitHeaderNFooter();
     CreateQuickTextEditFieldControl();
     return E_SUCCESS;
@@ -364,9 +352,7 @@ result IMUI_QuickTextDelete::CreateForm(void* manager, int, void* lParam)
 
 result IMUI_QuickTextDelete::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    pOrientationStatus = StartingOrientation(*this, pUIManager);
+    pOrientationStatus = FollowOrientation();
     GetQuickTextDeleteBitmapN();
     InitHeaderNFooter();
     return IsLandscapeStatus(pOrientationStatus) ? CreateQuickTextDeleteDataListControl2()

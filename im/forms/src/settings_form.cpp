@@ -114,14 +114,6 @@ const PresenceLook* LookOf(int isp, int presence)
     return nullptr;
 }
 
-void DeleteBitmaps(std::initializer_list<Kwd::Graphics::Bitmap**> bitmaps)
-{
-    for (Kwd::Graphics::Bitmap** bitmap : bitmaps) {
-        delete *bitmap;
-        *bitmap = nullptr;
-    }
-}
-
 }  // namespace
 
 IMUI_Setting::~IMUI_Setting()
@@ -145,12 +137,7 @@ result IMUI_Setting::CreateForm(void* manager, int, void* lParam)
 
 result IMUI_Setting::OnInitializing()
 {
-    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-    AddOrientationEventListener(*this);
-    pOrientationStatus = GetOrientationStatus();
-    if (pOrientationStatus == Kwd::Ui::ORIENTATION_STATUS_NONE) {
-        pOrientationStatus = static_cast<Kwd::Ui::OrientationStatus>(pUIManager->gOrientationMode);
-    }
+    pOrientationStatus = FollowOrientation();
     GetSettingsIMG();
     InitHeaderNFooter();
     CreateSettingsControl();
@@ -178,10 +165,10 @@ void IMUI_Setting::CreateFormFooter() { pFooter = SetTextButtonFooter(true, {});
 result IMUI_Setting::DestroyForm()
 {
     RemoveOrientationEventListener(*this);
-    DeleteBitmaps({&pTable_IMG_Top, &pTable_IMG_Top_press, &pTable_IMG_Middle, &pTable_IMG_Middle_press,
-                   &pTable_IMG_Bottom, &pTable_IMG_Bottom_press, &pTable_IMG_One, &pTable_IMG_One_press, &pBmNameNormal,
-                   &pBmNamePress, &pBmPersonalNormal, &pBmPersonalPress, &pBmStatusNormal, &pBmStatusPress,
-                   &pBmRestoreNormal, &pBmRestorePress, &pBmBlockNormal, &pBmBlockPress});
+    form_parts::DeleteBitmaps({&pTable_IMG_Top, &pTable_IMG_Top_press, &pTable_IMG_Middle, &pTable_IMG_Middle_press,
+                               &pTable_IMG_Bottom, &pTable_IMG_Bottom_press, &pTable_IMG_One, &pTable_IMG_One_press,
+                               &pBmNameNormal, &pBmNamePress, &pBmPersonalNormal, &pBmPersonalPress, &pBmStatusNormal,
+                               &pBmStatusPress, &pBmRestoreNormal, &pBmRestorePress, &pBmBlockNormal, &pBmBlockPress});
     for (Bitmap*& icon : presenceIcons_) {
         delete icon;
         icon = nullptr;
@@ -194,10 +181,10 @@ int IMUI_Setting::W() const { return Wide() ? 776 : 456; }
 
 void IMUI_Setting::ReLoadSettingsNinePatchIMG()
 {
-    DeleteBitmaps({&pBmNameNormal, &pBmNamePress, &pBmPersonalNormal, &pBmPersonalPress, &pBmStatusNormal,
-                   &pBmStatusPress, &pBmRestoreNormal, &pBmRestorePress, &pBmBlockNormal, &pBmBlockPress,
-                   &pTable_IMG_Top, &pTable_IMG_Top_press, &pTable_IMG_Middle, &pTable_IMG_Middle_press,
-                   &pTable_IMG_Bottom, &pTable_IMG_Bottom_press, &pTable_IMG_One, &pTable_IMG_One_press});
+    form_parts::DeleteBitmaps({&pBmNameNormal, &pBmNamePress, &pBmPersonalNormal, &pBmPersonalPress, &pBmStatusNormal,
+                               &pBmStatusPress, &pBmRestoreNormal, &pBmRestorePress, &pBmBlockNormal, &pBmBlockPress,
+                               &pTable_IMG_Top, &pTable_IMG_Top_press, &pTable_IMG_Middle, &pTable_IMG_Middle_press,
+                               &pTable_IMG_Bottom, &pTable_IMG_Bottom_press, &pTable_IMG_One, &pTable_IMG_One_press});
     const int w = W();
     pTable_IMG_One = GetNinePatchedBitmap(String(L"COMMON/IM_groupedlist_bg.9.png"), w, 100);
     pTable_IMG_One_press = GetNinePatchedBitmap(String(L"COMMON/IM_groupedlist_bg_press.9.png"), w, 100);
