@@ -186,10 +186,9 @@ void IMUI_BlockBuddyList::OnFormBackRequested(Form&) { pUIManager->im_event_proc
 
 void IMUI_BlockBuddyList::OnListViewContextItemStateChanged(ListView&, int index, int elementId, ListContextItemStatus)
 {
-    {
-        GlobalLock lock;
-        pContextMenuBlockList = BlockedAt(index);
-    }
+    // Held until the controller has read the entry: a roster update deletes it under it.
+    GlobalLock lock;
+    pContextMenuBlockList = BlockedAt(index);
     if (pContextMenuBlockList == nullptr) {
         return;
     }
@@ -339,14 +338,13 @@ void IMUI_UnblockBuddyList::OnActionPerformed(const Kwd::Ui::Control&, int actio
     buddies->Construct(5);
     unblockCount = 0;
     const std::vector<bool> marked = marks_.RowMarks();
-    {
-        GlobalLock lock;
-        for (std::size_t i = 0; i < marked.size(); ++i) {
-            Entry_Buddy* buddy = marked[i] ? BlockedAt(static_cast<int>(i)) : nullptr;
-            if (buddy != nullptr) {
-                buddies->Add(*buddy);
-                ++unblockCount;
-            }
+    // Held until the controller has read the entries: a roster update deletes them under it.
+    GlobalLock lock;
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        Entry_Buddy* buddy = marked[i] ? BlockedAt(static_cast<int>(i)) : nullptr;
+        if (buddy != nullptr) {
+            buddies->Add(*buddy);
+            ++unblockCount;
         }
     }
     if (unblockCount > 0) {

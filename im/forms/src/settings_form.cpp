@@ -443,12 +443,17 @@ void IMUI_Setting::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
         case EVENT_MOVE_RESTORECONVERSATION:
         case EVENT_MOVE_BLOCKLIST:
         case EVENT_BACK: pUIManager->im_event_process(actionId, 0, nullptr); return;
-        case EVENT_SIGNOUT:
-            if (CreateMsgPopup(form_parts::Text("IDS_IM_HEADER_SIGN_OUT"), CreateBuddySignOutPopup(),
-                               MSGBOX_STYLE_YESNO) == MSGBOX_RESULT_YES) {
-                pUIManager->im_event_process(EVENT_SIGNOUT, 0, nullptr);
+        case EVENT_SIGNOUT: {
+            // The box waits in the UI loop, which may replace this form meanwhile.
+            IMUI_FormManager* manager = pUIManager;
+            const auto alive = Life();
+            const int answer = CreateMsgPopup(form_parts::Text("IDS_IM_HEADER_SIGN_OUT"), CreateBuddySignOutPopup(),
+                                              MSGBOX_STYLE_YESNO);
+            if (*alive && answer == MSGBOX_RESULT_YES) {
+                manager->im_event_process(EVENT_SIGNOUT, 0, nullptr);
             }
             return;
+        }
         case kSwitchOn: WriteShowOffline(true); return;
         case kSwitchOff: WriteShowOffline(false); return;
         default: return;

@@ -553,19 +553,24 @@ TEST_F(ImAccountForms, TheDisplayNameGoesBackUnchangedAndSendsACaseChange)
     OnApp([&] { Shown<IMUI_ChangeDisplayName>()->Field()->SetText(String("ME")); });
     since = engine.eventCount();
     Tap(EVENT_SETOWNERROSTER);
-    std::vector<std::string> sent = Requests(since);
-    ASSERT_TRUE(WaitFor([&] {
-        sent = Requests(since);
-        return !sent.empty();
-    }));
+    ASSERT_TRUE(WaitFor([&] { return !Requests(since).empty(); })) << "a case change is a change";
     std::string name;
     OnApp([&] { name = Account()->GetDisplayName().ToUtf8(); });
-    EXPECT_EQ(sent.front().rfind("IM.", 0), 0u) << sent.front();
-    OnApp([&] {
-        if (auto* form = Shown<IMUI_ChangeDisplayName>()) {
-            EXPECT_EQ(form->EditedAccount()->GetDisplayName().ToUtf8(), "ME");
-        }
-    });
+    if (State() == STATE_SETTINGNAME) {
+        EXPECT_EQ(name, "Me") << "the account changes on the engine's answer only";
+    }
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; })) << "the answer goes back";
+    OnApp([&] { name = Account()->GetDisplayName().ToUtf8(); });
+    EXPECT_EQ(name, "ME");
+
+    // Cancel leaves the account as it was.
+    Open<IMUI_ChangeDisplayName>(EVENT_SETTING_NAME, STATE_SETTINGNAME);
+    OnApp([&] { Shown<IMUI_ChangeDisplayName>()->Field()->SetText(String("other")); });
+    Tap(EVENT_BACK);  // hides the keypad
+    Tap(EVENT_BACK);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+    OnApp([&] { name = Account()->GetDisplayName().ToUtf8(); });
+    EXPECT_EQ(name, "ME");
 }
 
 TEST_F(ImAccountForms, ThePersonalMessageAlwaysSendsAndTakesTwoHundredFifty)
@@ -672,7 +677,19 @@ TEST_F(ImAccountForms, SignOutAsksAndYesSignsOut)
     EXPECT_EQ(State(), STATE_SETTING);
     PostTap(EVENT_SIGNOUT);
     ASSERT_TRUE(WaitForText("Sign out of Network G 'Me'?"));
-    const std::size_t since = engine.eventCount();
+    // The screen goes while the question waits: Yes then asks nothing of it.
+    Send(EVENT_BACK, 0, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+    std::size_t since = engine.eventCount();
+    ASSERT_TRUE(TapText("Yes"));
+    Advance(300);
+    EXPECT_EQ(State(), STATE_BUDDYLIST);
+    EXPECT_TRUE(Requests(since).empty()) << "no sign-out from a form that went";
+
+    Open<IMUI_Setting>(EVENT_HEADER_SETTING, STATE_SETTING);
+    PostTap(EVENT_SIGNOUT);
+    ASSERT_TRUE(WaitForText("Sign out of Network G 'Me'?"));
+    since = engine.eventCount();
     ASSERT_TRUE(TapText("Yes"));
     EXPECT_TRUE(WaitFor([&] { return !Requests(since).empty(); })) << "the sign-out reaches the engine";
 }
