@@ -32,6 +32,8 @@ result IMUI_BuddyDetail::CreateForm(void* manager, int wParam, void* lParam)
     }
     isp = wParam;
     eb = static_cast<Entry_Buddy*>(lParam);
+    GlobalLock lock;
+    buddyId_ = eb != nullptr ? eb->GetBuddyID() : String();
     return E_SUCCESS;
 }
 
@@ -100,7 +102,8 @@ void IMUI_BuddyDetail::CreateAvatar()
     pButtonAvatar->Construct(Rectangle(12, 10, 80, 80), String());
     // The buddy's picture is the roster's: read and copied under the lock it is replaced under.
     GlobalLock lock;
-    const Bitmap* avatar = eb != nullptr ? eb->GetAvatarImg() : nullptr;
+    const Entry_Buddy* buddy = Shown();
+    const Bitmap* avatar = buddy != nullptr ? buddy->GetAvatarImg() : nullptr;
     if (avatar != nullptr) {
         pButtonAvatar->SetNormalBackgroundBitmap(*avatar);
         pButtonAvatar->SetPressedBackgroundBitmap(*avatar);
@@ -145,10 +148,19 @@ void IMUI_BuddyDetail::GetStatusNinePatchIMG(int width, int height)
             height);
 }
 
+const Entry_Buddy* IMUI_BuddyDetail::Shown() const
+{
+    ICL_Manager* icl = pUIManager != nullptr ? pUIManager->GetICL() : nullptr;
+    const Entry_Account* account =
+        icl != nullptr && icl->account_Manager ? icl->account_Manager->current_account : nullptr;
+    return account != nullptr && !buddyId_.IsEmpty() ? account->GetBuddy(buddyId_) : nullptr;
+}
+
 String IMUI_BuddyDetail::Value(String (Entry_Buddy::*getter)() const) const
 {
-    GlobalLock lock;  // the receive thread rewrites the buddy's fields under it
-    return eb != nullptr ? (eb->*getter)() : String();
+    GlobalLock lock;  // the receive thread rewrites and deletes buddies under it
+    const Entry_Buddy* buddy = Shown();
+    return buddy != nullptr ? (buddy->*getter)() : String();
 }
 
 Bitmap* IMUI_BuddyDetail::Render(const Row& row, bool normal, int width, int height, const String& label,
@@ -184,7 +196,8 @@ Bitmap* IMUI_BuddyDetail::GetStatusBG(bool normal, int width, int height)
     int presence = 0;
     {
         GlobalLock lock;
-        presence = eb != nullptr ? eb->GetStatus() : 0;
+        const Entry_Buddy* buddy = Shown();
+        presence = buddy != nullptr ? buddy->GetStatus() : 0;
     }
     return Render(status_, normal, width, height, form_parts::Text("IDS_IM_BODY_STATUS"),
                   GetDefaultStatusText(isp, presence));

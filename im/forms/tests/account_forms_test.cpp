@@ -730,10 +730,23 @@ TEST_F(ImAccountForms, BuddyDetailsCutALongNameAndTurnToEightHundredByThreeTwelv
         EXPECT_EQ(Shown<IMUI_BuddyDetail>()->Panel()->GetHeight(), 312);
     });
     EXPECT_GT(cut(684), portrait) << "the wider row fits more";
-    OnApp([&] {
-        GlobalLock lock;
-        amy->SetUserNickName(String("amy"));
-    });
+
+    // The roster drops amy while her card shows: the next build shows empty values.
+    RosterEntry gone = Entry("amy@x", "amy", 1);
+    gone.deleted = true;
+    SendEvent("Event.IMRosterUpdated", RosterUpdate(1, {gone}));
+    ASSERT_TRUE(WaitFor([&] {
+        bool left = true;
+        OnApp([&] {
+            GlobalLock lock;
+            left = Account()->GetBuddy(String("amy@x")) != nullptr;
+        });
+        return !left;
+    }));
+    ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));
+    ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 480; }));
+    EXPECT_TRUE(WaitForText("Email address"));
+    EXPECT_FALSE(Shows("amy@x"));
 }
 
 // Looks.

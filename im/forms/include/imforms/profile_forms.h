@@ -70,8 +70,12 @@ private:
     void CreateRow(Row& row, const Kwd::Graphics::Rectangle& rect, void (IMUI_BuddyDetail::*stretch)(int, int),
                    Bitmap* (IMUI_BuddyDetail::*render)(bool, int, int));
     String Value(String (Entry_Buddy::*getter)() const) const;
+    // The buddy shown, looked up again by its id (the lock held): null once a roster update
+    // deleted it.
+    const Entry_Buddy* Shown() const;
 
     Entry_Buddy* eb = nullptr;
+    String buddyId_;
     Kwd::Ui::OrientationStatus nOrientationStatus = Kwd::Ui::ORIENTATION_STATUS_PORTRAIT;
     int isp = MSGTYPE_NONE;
     Kwd::Ui::Controls::Header* pHeader = nullptr;
