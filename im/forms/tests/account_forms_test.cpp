@@ -485,6 +485,8 @@ TEST_F(ImAccountForms, AwayOnABeRightBackAccountSendsAwayAndTheCheckedRowSendsNo
 }
 
 // The profile edits a copy: a presence the engine never got never shows on the account.
+// Both presence forms edit a copy: a presence the engine never got never shows on the
+// account, and the same row chosen again once the network is back tries again.
 TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePresence)
 {
     SignIn(MSGTYPE_MSN);
@@ -501,33 +503,59 @@ TEST_F(ImAccountForms, TheProfileLeavesTheAccountAloneUntilTheEngineTakesThePres
     };
     int before = 0;
     OnApp([&] { before = Account()->GetStatus(); });
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Open<IMUI_MyProfile>(EVENT_MOVE_MYPROFILE, STATE_MYPROFILE);
-        c.breakIt();
-        OnApp([&] {
-            auto* profile = Shown<IMUI_MyProfile>();
-            profile->OnItemStateChanged(*profile->StatusList(), 2, 2, Kwd::Ui::ITEM_SELECTED);
-        });
-        Advance(500);
-        int status = 0;
-        int edited = 0;
-        OnApp([&] {
-            status = Account()->GetStatus();
-            if (auto* profile = Shown<IMUI_MyProfile>()) {
-                edited = profile->EditedAccount()->GetStatus();
+    for (const bool profile : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(profile ? "profile, " : "status, ") + c.what);
+            if (profile) {
+                Open<IMUI_MyProfile>(EVENT_MOVE_MYPROFILE, STATE_MYPROFILE);
+            } else {
+                Open<IMUI_ChangeMyStatus>(EVENT_SETTING_SATAUS, STATE_SETTINGSTATUS);
             }
-        });
-        EXPECT_EQ(status, before) << "the account keeps what the engine has";
-        EXPECT_EQ(edited, IM_YX_PRESENCE_BUSY) << "the choice stays on the form's copy";
-        OnApp([&] { Account()->SetnetworkStatus(true); });
-        // Boxes the controller showed are answered before the next case.
-        while (Shows("OK")) {
-            TapText("OK");
-            Advance(100);
+            c.breakIt();
+            const auto choose = [&] {
+                OnApp([&] {
+                    if (auto* form = Shown<IMUI_MyProfile>()) {
+                        form->OnItemStateChanged(*form->StatusList(), 2, 2, Kwd::Ui::ITEM_SELECTED);
+                    } else if (auto* status = Shown<IMUI_ChangeMyStatus>()) {
+                        status->OnItemStateChanged(*status->StatusList(), 2, 2, Kwd::Ui::ITEM_SELECTED);
+                    }
+                });
+            };
+            choose();
+            Advance(500);
+            int status = 0;
+            int edited = 0;
+            OnApp([&] {
+                status = Account()->GetStatus();
+                if (auto* form = Shown<IMUI_MyProfile>()) {
+                    edited = form->EditedAccount()->GetStatus();
+                } else if (auto* form2 = Shown<IMUI_ChangeMyStatus>()) {
+                    edited = form2->EditedAccount()->GetStatus();
+                }
+            });
+            EXPECT_EQ(status, before) << "the account keeps what the engine has";
+            EXPECT_EQ(edited, IM_YX_PRESENCE_BUSY) << "the choice stays on the form's copy";
+            OnApp([&] { Account()->SetnetworkStatus(true); });
+            // Boxes the controller showed are answered before the next step.
+            while (Shows("OK")) {
+                TapText("OK");
+                Advance(100);
+            }
+            if (std::string(c.what) == "network down") {
+                const std::size_t since = engine.eventCount();
+                choose();
+                EXPECT_TRUE(Sent("IM.SetPresence", since)) << "the same row again tries again";
+                ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+                OnApp([&] {
+                    EXPECT_EQ(Account()->GetStatus(), IM_YX_PRESENCE_BUSY) << "applied on the answer";
+                    Account()->SetStatus(before);
+                });
+                continue;
+            }
+            Send(EVENT_BACK, 0, nullptr);
+            ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+            Answer("IM.SetPresence", json::array({json::object()}));
         }
-        Send(EVENT_BACK, 0, nullptr);
-        Advance(200);
     }
 }
 
