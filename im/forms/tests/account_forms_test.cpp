@@ -312,6 +312,13 @@ TEST_F(ImAccountForms, TheBlockListOffersEachNetworksOptions)
     ASSERT_TRUE(TapLast("Unblock")) << "the menu's, drawn over the footer's";
     ASSERT_TRUE(Sent("IM.ModifyRosterEntry", since));
     OnApp([&] { EXPECT_EQ(app->FormManager()->pBaseForm->unblockCount, 1); });
+    Advance(500);
+
+    // The roster updates that follow take both off the block list: the list turns empty and
+    // the unblock item goes.
+    SendEvent("Event.IMRosterUpdated", RosterUpdate(1, {Entry("cy@x", "cy", 1), Entry("dee@x.y@z", "", 1)}));
+    ASSERT_TRUE(WaitForText("No contacts"));
+    EXPECT_EQ(FooterItem(0), "");
 
     // Yahoo: unblock only, with the add item.
     Send(EVENT_BACK, 0, nullptr);
@@ -343,12 +350,11 @@ TEST_F(ImAccountForms, UnblockingRowsTwoAndFourSendsTwoAndClosesAfterTheSecondAn
     Open<IMUI_UnblockBuddyList>(EVENT_MOVE_UNBLOCKBUDDYLIST, STATE_UNBLOCKLIST);
     ASSERT_TRUE(WaitForText("No items selected"));
     EXPECT_FALSE(FooterEnabled(0));
+    // Taps the row (its name drawn in the row).
+    const char* const names[] = {"Select all", "amy", "cy", "dee", "eve"};
     auto check = [&](int row) {
-        OnApp([&] {
-            auto* form = Shown<IMUI_UnblockBuddyList>();
-            form->List()->SetItemChecked(row, !form->List()->IsItemChecked(row));
-            form->OnItemStateChanged(*form->List(), row, row - 1, Kwd::Ui::ITEM_CHECKED);
-        });
+        ASSERT_TRUE(TapText(names[row]));
+        Advance(100);
     };
     check(2);
     ASSERT_TRUE(WaitForText("1 item selected"));
@@ -453,7 +459,7 @@ TEST_F(ImAccountForms, AwayOnABeRightBackAccountSendsAwayAndTheCheckedRowSendsNo
             EXPECT_TRUE(list->IsItemChecked(1)) << "be-right-back shows Away checked";
         });
         std::size_t since = engine.eventCount();
-        OnApp([&] { form->OnItemStateChanged(*list, 1, 1, Kwd::Ui::ITEM_SELECTED); });
+        ASSERT_TRUE(TapText("Away"));
         json request;
         ASSERT_TRUE(Sent("IM.SetPresence", since, &request));
         EXPECT_NE(request.dump().find("\"v\":2"), std::string::npos) << "AWAY: " << request.dump();
@@ -636,6 +642,27 @@ TEST_F(ImAccountForms, SettingsRowsFollowTheNetwork)
             EXPECT_EQ(form->ShowOfflineSwitch()->GetY(), 68 + rows * 100);
             EXPECT_EQ(form->SignOutButton()->GetY(), 492 + rows * 100);
         });
+        Send(EVENT_BACK, 0, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+    }
+    // Each row and button leads to its screen.
+    UseAccount(MSGTYPE_MSN);
+    struct Way {
+        const char* text;
+        int state;
+    };
+    const Way ways[] = {{"Name", STATE_SETTINGNAME},
+                        {"Personal message", STATE_SETTINGPERSONALMESSAGE},
+                        {"Status", STATE_SETTINGSTATUS},
+                        {"Restore conversations", STATE_SAVEDCONVERSATIONLIST}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.text);
+        Open<IMUI_Setting>(EVENT_HEADER_SETTING, STATE_SETTING);
+        ASSERT_TRUE(WaitForText(way.text));
+        ASSERT_TRUE(TapText(way.text));
+        ASSERT_TRUE(WaitFor([&] { return State() == way.state; })) << State();
+        Send(EVENT_BACK, 0, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_SETTING; }));
         Send(EVENT_BACK, 0, nullptr);
         ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
     }

@@ -113,13 +113,20 @@ protected:
     {
         OnApp([&] { Shown<IMUI_QuickTextAdd>()->Field()->SetText(String(text.c_str())); });
     }
+    // Taps the line: its text as the list draws it.
     void Mark(int row)
     {
+        std::string text;
         OnApp([&] {
             auto* form = Shown<IMUI_QuickTextDelete>();
-            form->List()->SetItemChecked(row, !form->List()->IsItemChecked(row));
-            form->OnItemStateChanged(*form->List(), row, row, Kwd::Ui::ITEM_CHECKED);
+            const auto* entry =
+                row == 0 ? nullptr
+                         : dynamic_cast<const Entry_QuickText*>(app->Controller()->QuickTextList.GetAt(row - 1));
+            text = row == 0 ? std::string("Select all") : entry->GetTextBody().ToUtf8();
+            ASSERT_NE(form, nullptr);
         });
+        ASSERT_TRUE(TapText(text));
+        Advance(100);
     }
     std::string ChatInput()
     {

@@ -101,7 +101,12 @@ public:
     virtual void CreateFormFooter();
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
     void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, Kwd::Ui::ItemStatus status) override;
-    void OnItemStateChanged(const Kwd::Ui::Control&, int, int, int, Kwd::Ui::ItemStatus) override {}
+    // A tap on a row's element is a tap on the row (the platform tells only the element).
+    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, int,
+                            Kwd::Ui::ItemStatus status) override
+    {
+        OnItemStateChanged(source, index, itemId, status);
+    }
 
     result CreateQuickTextDeleteDataListControl() { return CreateList(false); }
     result CreateQuickTextDeleteDataListControl2() { return CreateList(true); }
