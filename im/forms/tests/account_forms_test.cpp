@@ -198,6 +198,8 @@ TEST_F(ImAccountForms, AddBuddyOpensWithTheKeypadUpAndSendsTheIdLowerCased)
     ASSERT_TRUE(Sent("IM.ModifyRosterEntry", since, &request));
     EXPECT_NE(request.dump().find("\"bob@example.com\""), std::string::npos) << request.dump();
     EXPECT_EQ(request.dump().find("Bob@"), std::string::npos);
+    // The engine's answer reads the id back from the form and returns to the buddy list.
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
 }
 
 TEST_F(ImAccountForms, AddBuddyTakesFortyCharactersAndHidesTheKeypadBeforeItCancels)
