@@ -258,10 +258,7 @@ result IMUI_UnblockBuddyList::OnInitializing()
 
 void IMUI_UnblockBuddyList::GetUnblockBuddyListBitmapN()
 {
-    pBGBitmap = GetBitmapN(String(L"COMMON/00_check_bg.png"), 52, 52, false);
-    pSelectkBitmap = GetBitmapN(String(L"COMMON/check_50_50.png"), 52, 52, false);
-    pBitmap_Selected_BG = GetBitmapN(String(L"COMMON/00_select_popup_bg.9.png"), 482, 40, false);
-    marks_.SetPictures(pBGBitmap, pSelectkBitmap, pBitmap_Selected_BG);
+    marks_.LoadPictures(*this, pBGBitmap, pSelectkBitmap, pBitmap_Selected_BG);
 }
 
 void IMUI_UnblockBuddyList::InitHeaderNFooter()
@@ -292,12 +289,8 @@ void IMUI_UnblockBuddyList::CreateFormFooter()
 result IMUI_UnblockBuddyList::DestroyForm()
 {
     RemoveOrientationEventListener(*this);
-    tempItemList.clear();
     marks_.SetPictures(nullptr, nullptr, nullptr);
-    for (Bitmap** bitmap : {&pSelectkBitmap, &pBGBitmap, &pBitmap_Selected_BG}) {
-        delete *bitmap;
-        *bitmap = nullptr;
-    }
+    form_parts::DeleteBitmaps({&pSelectkBitmap, &pBGBitmap, &pBitmap_Selected_BG});
     end_type = 1;
     return E_SUCCESS;
 }
@@ -358,18 +351,12 @@ void IMUI_UnblockBuddyList::OnOrientationChanged(const Kwd::Ui::Control&, Kwd::U
         return;
     }
     pOrientationStatus = status;
-    SelectAll_Redraw = marks_.AllMarked();
-    tempItemList = marks_.RowMarks();
-    if (List() != nullptr) {
-        List()->RemoveCustomItemEventListener(*this);
-    }
-    RemoveAllControls();
-    marks_.Forget();
-    CreateFormHeader();
-    CreateFormFooter();
-    CreateUnblockBuddyListDataListControl();
-    SelectAll_Redraw = false;
-    marks_.RestoreMarks(tempItemList);
-    tempItemList.clear();
+    marks_.Rebuild(*this, *this, [&](bool allMarked) {
+        SelectAll_Redraw = allMarked;
+        CreateFormHeader();
+        CreateFormFooter();
+        CreateUnblockBuddyListDataListControl();
+        SelectAll_Redraw = false;
+    });
     Draw();
 }

@@ -1,6 +1,7 @@
 #include "imforms/mark_list.h"
 
 #include "form_parts.h"
+#include "imforms/ui_base_form.h"
 
 using Kwd::Graphics::Rectangle;
 using namespace Kwd::Ui::Controls;
@@ -12,6 +13,27 @@ void MarkList::SetPictures(Bitmap* unchecked, Bitmap* checked, Bitmap* stripBack
     unchecked_ = unchecked;
     checked_ = checked;
     stripBackground_ = stripBackground;
+}
+
+void MarkList::LoadPictures(UIBaseForm& form, Bitmap*& unchecked, Bitmap*& checked, Bitmap*& stripBackground)
+{
+    unchecked = form.GetBitmapN(String(L"COMMON/00_check_bg.png"), 52, 52, false);
+    checked = form.GetBitmapN(String(L"COMMON/check_50_50.png"), 52, 52, false);
+    stripBackground = form.GetBitmapN(String(L"COMMON/00_select_popup_bg.9.png"), 482, 40, false);
+    SetPictures(unchecked, checked, stripBackground);
+}
+
+void MarkList::Rebuild(Form& form, ICustomItemEventListener& listener, const std::function<void(bool)>& build)
+{
+    const bool all = AllMarked();
+    const std::vector<bool> marks = RowMarks();
+    if (list_ != nullptr) {
+        list_->RemoveCustomItemEventListener(listener);
+    }
+    form.RemoveAllControls();
+    Forget();
+    build(all);
+    RestoreMarks(marks);
 }
 
 void MarkList::Build(Form& form, ICustomItemEventListener& listener, bool wide, const Look& look,

@@ -147,7 +147,6 @@ private:
     Kwd::Ui::Controls::Header* pHeader = nullptr;
     Kwd::Ui::Controls::Footer* pFooter = nullptr;
     bool SelectAll_Redraw = false;
-    std::vector<bool> tempItemList;
     Entry_Account* ea = nullptr;
     Kwd::Ui::OrientationStatus pOrientationStatus = Kwd::Ui::ORIENTATION_STATUS_PORTRAIT;
     Bitmap* pSelectkBitmap = nullptr;

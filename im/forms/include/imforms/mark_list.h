@@ -3,6 +3,7 @@
 // quick-text delete screens are this list over their own rows.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "kwd/ui/controls/label.h"
+
+class UIBaseForm;
 
 class MarkList {
 public:
@@ -30,8 +33,14 @@ public:
     MarkList(const MarkList&) = delete;
     MarkList& operator=(const MarkList&) = delete;
 
-    // The box pictures and the strip's background, loaded by the form.
+    // The box pictures and the strip's background, the form's (loaded by `LoadPictures`).
     void SetPictures(Bitmap* unchecked, Bitmap* checked, Bitmap* stripBackground);
+    // Loads the three pictures for `form` (the caller owns them) and takes them.
+    void LoadPictures(UIBaseForm& form, Bitmap*& unchecked, Bitmap*& checked, Bitmap*& stripBackground);
+    // Takes the controls off `form` and builds them again through `build` (which gets whether
+    // the select-all row was marked), the rows' marks kept.
+    void Rebuild(Kwd::Ui::Controls::Form& form, Kwd::Ui::Controls::ICustomItemEventListener& listener,
+                 const std::function<void(bool allMarked)>& build);
     // Builds the list and the strip into `form`: the select-all row, then one row per text,
     // all unmarked (the select-all row marked when `allMarked`).
     void Build(Kwd::Ui::Controls::Form& form, Kwd::Ui::Controls::ICustomItemEventListener& listener, bool wide,

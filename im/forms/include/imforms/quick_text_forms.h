@@ -125,7 +125,6 @@ private:
     Kwd::Ui::Controls::Header* pHeader = nullptr;
     Kwd::Ui::Controls::Footer* pFooter = nullptr;
     bool SelectAll_Redraw = false;
-    std::vector<bool> tempItemList;
     Kwd::Base::Collection::LinkedList* pQuickTextLinkedList = nullptr;
     int quickText_count = 0;
     int isp = MSGTYPE_NONE;
