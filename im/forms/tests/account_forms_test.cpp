@@ -188,6 +188,8 @@ TEST_F(ImAccountForms, AddBuddyOpensWithTheKeypadUpAndSendsTheIdLowerCased)
     Open<IMUI_AddBuddy>(EVENT_MOVE_ADDBUDDY, STATE_ADDBUDDY, false);
     OnApp([&] { EXPECT_TRUE(Shown<IMUI_AddBuddy>()->KeypadShown()); });
     EXPECT_EQ(FooterItem(1), "Hide");
+    EXPECT_TRUE(WaitForText("Hide")) << "the screen shows it too";
+    EXPECT_FALSE(Shows("Cancel"));
     EXPECT_FALSE(FooterEnabled(0)) << "Save waits for a character";
     ASSERT_TRUE(WaitForText("Enter email address"));
     ASSERT_TRUE(device->host.Type("Bob@Example.COM"));
