@@ -11,6 +11,9 @@
 #include "kwdhost/golden.h"
 #include "tools_common/run_command.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace im::test {
 
 namespace {
@@ -721,6 +724,64 @@ TEST_F(ImAccountForms, AFailedSwitchWriteIsToldAndUndone)
         ASSERT_TRUE(TapText("OK"));
         OnApp([&] { EXPECT_TRUE(Shown<IMUI_Setting>()->ShowOfflineSwitch()->IsSelected()); });
         EXPECT_EQ(Ini(), "1\n") << "the file keeps the old value";
+    }
+}
+
+// The switch's file under a power cut at each write, from the first use (no file yet) and
+// from a file holding each value: configparser then reads all five networks whole, the
+// network's value old or new, and new once the write returned true.
+TEST(ImSettingsFile, ASwitchWriteCutAtEachStepLeavesTheOldValueOrTheNew)
+{
+    const auto values = [](const ImDevice& device) {
+        return vorn::tools::run_command(
+                   std::string(VORN_SYSTEM_PYTHON) +
+                   " -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
+                   "c.read(sys.argv[1]); print(' '.join(s + '=' + c[s]['ShowOffline'] for s in "
+                   "sorted(c.sections())))\" " +
+                   device.host.HostPath("/Home/DruvanIM.ini"))
+            .out;
+    };
+    const auto file = [](int msn) {
+        return "MSGTYPE_AIM=1 MSGTYPE_GTALK=1 MSGTYPE_ICQ=1 MSGTYPE_MSN=" + std::to_string(msn) + " MSGTYPE_YAHOO=1\n";
+    };
+    struct Case {
+        const char* name;
+        int before;  // -1: no file yet
+        bool on;
+    };
+    const Case cases[] = {{"first use", -1, false}, {"off", 1, false}, {"on", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool finished = false;
+        for (long step = 1; !finished; ++step) {
+            SCOPED_TRACE(step);
+            ASSERT_LT(step, 20);
+            ImDevice device;
+            if (c.before >= 0) {
+                ASSERT_TRUE(MyReg::RegSet(MSGTYPE_MSN, c.before == 1));
+            }
+            const pid_t child = fork();
+            if (child == 0) {
+                Kwd::Host::WriteFaults::Reset();
+                Kwd::Host::WriteFaults::CutAt(step);
+                _exit(MyReg::RegSet(MSGTYPE_MSN, c.on) ? 0 : 5);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const int code = WEXITSTATUS(status);
+            ASSERT_TRUE(code == 0 || code == Kwd::Host::WriteFaults::kCutExitCode) << code;
+            finished = code == 0;
+            const std::string read = values(device);
+            const bool whole = read == file(c.on ? 1 : 0) || read == file(c.before < 0 ? 1 : c.before) ||
+                               (c.before < 0 && read == "\n");
+            EXPECT_TRUE(whole) << read;
+            if (finished) {
+                EXPECT_EQ(read, file(c.on ? 1 : 0));
+            }
+            MyReg after;
+            EXPECT_EQ(after.Get(MyReg::SectionOf(MSGTYPE_MSN)), read == file(0) ? 0 : 1) << "the app reads it back";
+        }
     }
 }
 
