@@ -79,10 +79,11 @@ void ICL_Manager::Event_Process_Unblock(void* lParam)
 void ICL_Manager::Event_Process_SetOwnerRoster(void* lParam)
 {
     GlobalLock lock;
-    tempEntryAccount = static_cast<Entry_Account*>(lParam);
-    if (tempEntryAccount == nullptr) {
+    if (lParam == nullptr) {
         return;
     }
+    editedAccount.SetAllData(*static_cast<Entry_Account*>(lParam));
+    tempEntryAccount = &editedAccount;
     if (yx->imYx_processSetOwnerRoster(tempEntryAccount->GetAccountID(), tempEntryAccount->GetDisplayName()) == -1) {
         MessageBox(String(), Text("IDS_IM_POP_FAILED_TO_UPDATE_DISPLAY_NAME"), IM_MSGBOX_OK);
         return;
@@ -95,10 +96,11 @@ bool ICL_Manager::SendEditedPresence(void* lParam)
     if (!NetworkUsable()) {
         return false;
     }
-    tempEntryAccount = static_cast<Entry_Account*>(lParam);
-    if (tempEntryAccount == nullptr) {
+    if (lParam == nullptr) {
         return false;
     }
+    editedAccount.SetAllData(*static_cast<Entry_Account*>(lParam));
+    tempEntryAccount = &editedAccount;
     if (yx->imYx_processChangeMyStatus(tempEntryAccount->GetAccountID(), tempEntryAccount->GetStatus(),
                                        tempEntryAccount->GetStatusText()) == -1) {
         icl_druvanRequestFailPopup();
