@@ -11,6 +11,8 @@
 #include "kwdhost/golden.h"
 #include "tools_common/run_command.h"
 
+#include <algorithm>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -612,6 +614,23 @@ TEST_F(ImAccountForms, TheDisplayNameGoesBackUnchangedAndSendsACaseChange)
     ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
     OnApp([&] { name = Account()->GetDisplayName().ToUtf8(); });
     EXPECT_EQ(name, "ME");
+
+    // Save tapped twice before the answer: one request.
+    Open<IMUI_ChangeDisplayName>(EVENT_SETTING_NAME, STATE_SETTINGNAME);
+    OnApp([&] { Shown<IMUI_ChangeDisplayName>()->Field()->SetText(String("Twice")); });
+    since = engine.eventCount();
+    OnApp([&] {
+        auto* form = Shown<IMUI_ChangeDisplayName>();
+        ASSERT_NE(form, nullptr);
+        form->OnActionPerformed(*form, EVENT_SETOWNERROSTER);
+        if (Shown<IMUI_ChangeDisplayName>() == form) {
+            form->OnActionPerformed(*form, EVENT_SETOWNERROSTER);
+        }
+    });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+    Advance(300);
+    const std::vector<std::string> sent = Requests(since);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "IM.SetOwnerRoster"), 1);
 }
 
 TEST_F(ImAccountForms, ThePersonalMessageAlwaysSendsAndTakesTwoHundredFifty)
