@@ -275,25 +275,41 @@ TEST_F(ImAccountForms, AddBuddyChecksEachNetworksIds)
 
 TEST_F(ImAccountForms, AddBlockBuddyBlocksATypedIdOrAKnownBuddy)
 {
-    SignIn(MSGTYPE_MSN);
-    UseAccount(MSGTYPE_YAHOO);
+    SignIn(MSGTYPE_YAHOO);
+    Block({"cy@x"});
     struct Case {
         const char* typed;
-        const char* sent;
-        bool leaves;  // the form closes at once
+        const char* sent;  // in the block request; none when a box answers instead
+        const char* box;
     };
-    const Case cases[] = {{"Zed@Y.example", "\"zed@y.example\"", true}};
+    const Case cases[] = {{"Zed@Y.example", "\"zed@y.example\"", nullptr},
+                          {"AMY@X", "\"amy@x\"", nullptr},  // a known buddy, lower-cased
+                          {"Cy@X", nullptr, "Already blocked"},
+                          {"", nullptr, "No text entered"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
         Open<IMUI_AddBlockBuddy>(EVENT_MOVE_ADDBLOCKBUDDY, STATE_ADDBLOCKBUDDY, false);
         ASSERT_TRUE(WaitForText("Enter ID or email address"));
         EXPECT_EQ(FooterItem(0), "Block");
-        ASSERT_TRUE(device->host.Type(c.typed));
+        if (*c.typed != 0) {
+            ASSERT_TRUE(device->host.Type(c.typed));
+        }
         const std::size_t since = engine.eventCount();
-        Tap(EVENT_ADDBLOCKBUDDY_DONE);
-        json request;
-        ASSERT_TRUE(Sent("IM.ModifyRosterEntry", since, &request));
-        EXPECT_NE(request.dump().find(c.sent), std::string::npos) << request.dump();
-        EXPECT_TRUE(WaitFor([&] { return State() != STATE_ADDBLOCKBUDDY; }));
+        if (c.box == nullptr) {
+            Tap(EVENT_ADDBLOCKBUDDY_DONE);
+            json request;
+            ASSERT_TRUE(Sent("IM.ModifyRosterEntry", since, &request));
+            EXPECT_NE(request.dump().find(c.sent), std::string::npos) << request.dump();
+            EXPECT_TRUE(WaitFor([&] { return State() != STATE_ADDBLOCKBUDDY; }));
+            continue;
+        }
+        PostTap(EVENT_ADDBLOCKBUDDY_DONE);  // the box waits in the UI loop
+        ASSERT_TRUE(WaitForText(c.box));
+        ASSERT_TRUE(TapText("OK"));
+        EXPECT_EQ(State(), STATE_ADDBLOCKBUDDY) << "the form stays";
+        EXPECT_FALSE(Sent("IM.ModifyRosterEntry", since, nullptr, 300)) << "nothing is sent";
+        Send(EVENT_BACK, 0, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return State() != STATE_ADDBLOCKBUDDY; }));
     }
 }
 
