@@ -25,6 +25,16 @@ using Kwd::Base::String;
 std::string FormGolden(const std::string& name) { return std::string(DRUVAN_GOLDEN_DIR) + "/" + name; }
 std::string FormShot(const std::string& name) { return testing::TempDir() + "druvan-forms-" + name; }
 
+// What configparser reads from the switch's file: the Python expression `print` over it (`c`).
+std::string ReadIni(const ImDevice& device, const std::string& print)
+{
+    return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                    " -c \"import configparser,sys; c=configparser.ConfigParser(); "
+                                    "c.optionxform=str; c.read(sys.argv[1]); print(" +
+                                    print + ")\" " + device.host.HostPath("/Home/DruvanIM.ini"))
+        .out;
+}
+
 // The accounts the tests sign in to, one per network; ids 1 to 5 by network number + 1.
 struct Network {
     int isp;
@@ -174,15 +184,7 @@ protected:
         ASSERT_TRUE(device->host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 480; }));
     }
-    std::string Ini()
-    {
-        return vorn::tools::run_command(
-                   std::string(VORN_SYSTEM_PYTHON) +
-                   " -c \"import configparser,sys; c=configparser.ConfigParser(); "
-                   "c.optionxform=str; c.read(sys.argv[1]); print(c['MSGTYPE_MSN']['ShowOffline'])\" " +
-                   device->host.HostPath("/Home/DruvanIM.ini"))
-            .out;
-    }
+    std::string Ini() { return ReadIni(*device, "c['MSGTYPE_MSN']['ShowOffline']"); }
 };
 
 // Add buddy.
@@ -768,13 +770,7 @@ TEST_F(ImAccountForms, AFailedSwitchWriteIsToldAndUndone)
 TEST(ImSettingsFile, ASwitchWriteCutAtEachStepLeavesTheOldValueOrTheNew)
 {
     const auto values = [](const ImDevice& device) {
-        return vorn::tools::run_command(
-                   std::string(VORN_SYSTEM_PYTHON) +
-                   " -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
-                   "c.read(sys.argv[1]); print(' '.join(s + '=' + c[s]['ShowOffline'] for s in "
-                   "sorted(c.sections())))\" " +
-                   device.host.HostPath("/Home/DruvanIM.ini"))
-            .out;
+        return ReadIni(device, "' '.join(s + '=' + c[s]['ShowOffline'] for s in sorted(c.sections()))");
     };
     const auto file = [](int msn) {
         return "MSGTYPE_AIM=1 MSGTYPE_GTALK=1 MSGTYPE_ICQ=1 MSGTYPE_MSN=" + std::to_string(msn) + " MSGTYPE_YAHOO=1\n";
