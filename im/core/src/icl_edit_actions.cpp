@@ -68,6 +68,7 @@ void ICL_Manager::Event_Process_Unblock(void* lParam)
     }
     Progress(nullptr, "IDS_IM_POP_UNBLOCKING_BUDDY_ING");
     const int accountID = CurrentAccount()->GetAccountID();
+    yx->imYx_setprocessStatus(YxPROCESS_NONE);  // a new batch, whatever an old one left
     for (int i = 0; i < buddies->GetCount(); ++i) {
         if (const auto* buddy = static_cast<const Entry_Buddy*>(buddies->GetAt(i))) {
             icl_process_UnBlockBuddy(accountID, buddy->GetBuddyID());
@@ -78,10 +79,11 @@ void ICL_Manager::Event_Process_Unblock(void* lParam)
 void ICL_Manager::Event_Process_SetOwnerRoster(void* lParam)
 {
     GlobalLock lock;
-    tempEntryAccount = static_cast<Entry_Account*>(lParam);
-    if (tempEntryAccount == nullptr) {
+    if (lParam == nullptr) {
         return;
     }
+    editedAccount.SetAllData(*static_cast<Entry_Account*>(lParam));
+    tempEntryAccount = &editedAccount;
     if (yx->imYx_processSetOwnerRoster(tempEntryAccount->GetAccountID(), tempEntryAccount->GetDisplayName()) == -1) {
         MessageBox(String(), Text("IDS_IM_POP_FAILED_TO_UPDATE_DISPLAY_NAME"), IM_MSGBOX_OK);
         return;
@@ -94,10 +96,11 @@ bool ICL_Manager::SendEditedPresence(void* lParam)
     if (!NetworkUsable()) {
         return false;
     }
-    tempEntryAccount = static_cast<Entry_Account*>(lParam);
-    if (tempEntryAccount == nullptr) {
+    if (lParam == nullptr) {
         return false;
     }
+    editedAccount.SetAllData(*static_cast<Entry_Account*>(lParam));
+    tempEntryAccount = &editedAccount;
     if (yx->imYx_processChangeMyStatus(tempEntryAccount->GetAccountID(), tempEntryAccount->GetStatus(),
                                        tempEntryAccount->GetStatusText()) == -1) {
         icl_druvanRequestFailPopup();

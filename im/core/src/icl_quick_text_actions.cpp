@@ -73,8 +73,10 @@ void ICL_Manager::event_process_quicktextAdd(int eventid, int /*wParam*/, void* 
             if (lParam == nullptr || account == nullptr || !dm) {
                 return;
             }
+            // With the store's duplicate check: skipping it stored a second copy of a text and
+            // never asked the overwrite question.
             const int stored = dm->InsertQuickText(account->GetISP(), account->GetAccountID(), account->GetUserID(),
-                                                   *static_cast<String*>(lParam), true);
+                                                   *static_cast<String*>(lParam), false);
             if (stored == 0) {
                 im_state_prev();
             } else if (stored == kQuickTextExists) {

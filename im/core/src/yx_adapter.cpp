@@ -536,7 +536,11 @@ int Yx_Adapter::imYx_processBlockBuddy(int accountid, String bid)
 
 int Yx_Adapter::imYx_processUnblockBuddy(int accountid, String bid)
 {
-    Pend(YxPROCESS_UNBLOCKBUDDY, true, accountid);
+    // The unblocks of one batch are one operation: pending again at the second request made
+    // the first one's answer older, and the batch waited for an answer that never counted.
+    if (yxprocess != YxPROCESS_UNBLOCKBUDDY || currentAccountID != accountid) {
+        Pend(YxPROCESS_UNBLOCKBUDDY, true, accountid);
+    }
     return imYx_requestUnBlockBuddy(accountid, bid);
 }
 

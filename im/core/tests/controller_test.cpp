@@ -323,7 +323,11 @@ TEST_F(ImCore, OwnEditsSendTheEditedCopyAndTheConfirmationTakesItOver)
             edited.SetDisplayName(String("Me Two"));
             (icl.get()->*row.act)(&edited);
             EXPECT_EQ(forms.progress, std::vector<std::string>{row.progress});
-            EXPECT_EQ(icl->tempEntryAccount, &edited);
+            // The controller holds its own copy: the form's goes with the form, before the answer.
+            ASSERT_NE(icl->tempEntryAccount, nullptr);
+            EXPECT_NE(icl->tempEntryAccount, &edited);
+            edited.SetStatusText(String("gone"));
+            edited.SetDisplayName(String("gone"));
         });
         ASSERT_FALSE(engine.wait({{"kind", "request"}, {"cmd", row.request}}, 10000, since).is_null());
         OnUi([&] {

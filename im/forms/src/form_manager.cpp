@@ -1,9 +1,13 @@
 #include "imforms/form_manager.h"
 
 #include "imforms/account_list_form.h"
+#include "imforms/buddy_edit_forms.h"
 #include "imforms/buddy_list_form.h"
 #include "imforms/chat_screen_form.h"
+#include "imforms/profile_forms.h"
+#include "imforms/quick_text_forms.h"
 #include "imforms/saved_conversation_forms.h"
+#include "imforms/settings_form.h"
 #include "imforms/startup_forms.h"
 #include "kwd/app/application.h"
 
@@ -83,8 +87,39 @@ UIBaseForm* IMUI_FormManager::NewFormOf(int state)
         case STATE_SAVEDCONVERSATIONPROTECTION: return new IMUI_SavedConversationProtection();
         case STATE_DELETECONVERSATION: return new IMUI_DeleteConversationList();
         case STATE_SAVEDCONVERSATIONVIEW: return new IMUI_SavedConversationView();
+        case STATE_CHANGINGMYSTATUS:
+        case STATE_SETTINGSTATUS: return new IMUI_ChangeMyStatus();
+        case STATE_ADDBUDDY: return new IMUI_AddBuddy();
+        case STATE_SETTING: return new IMUI_Setting();
+        case STATE_QUICKTEXT: return new IMUI_QuickText();
+        case STATE_QUICKTEXTADD: return new IMUI_QuickTextAdd();
+        case STATE_QUICKTEXT_DELETE: return new IMUI_QuickTextDelete();
+        case STATE_BLOCKLIST: return new IMUI_BlockBuddyList();
+        case STATE_UNBLOCKLIST: return new IMUI_UnblockBuddyList();
+        case STATE_SETTINGNAME: return new IMUI_ChangeDisplayName();
+        case STATE_SETTINGPERSONALMESSAGE: return new IMUI_ChangePersonalMessage();
+        case STATE_ADDBLOCKBUDDY: return new IMUI_AddBlockBuddy();
+        case STATE_DETAILVIEW: return new IMUI_BuddyDetail();
+        case STATE_MYPROFILE: return new IMUI_MyProfile();
         default: return nullptr;
     }
+}
+
+void IMUI_FormManager::VirtualKeypadUp(UIBaseForm& form)
+{
+    // The input forms open with their keypad up.
+    if (auto* input = dynamic_cast<UIInputForm*>(&form)) {
+        input->VirtualKeypadUp();
+    } else if (auto* quickText = dynamic_cast<IMUI_QuickTextAdd*>(&form)) {
+        quickText->VirtualKeypadUp();
+    }
+}
+
+String IMUI_FormManager::AddedBuddyID() const
+{
+    const auto* add = dynamic_cast<const IMUI_AddBuddy*>(pBaseForm);
+    const Entry_Buddy* added = add != nullptr ? add->GetAddedBuddy() : nullptr;
+    return added != nullptr ? added->GetBuddyID() : String();
 }
 
 bool IMUI_FormManager::ShowsState(int state)
@@ -127,6 +162,7 @@ void IMUI_FormManager::im_form_change(int cur_state, int wParam, void* lParam)
     }
     pBaseForm = form.release();
     pFrame->SetCurrentForm(*pBaseForm);
+    VirtualKeypadUp(*pBaseForm);
     pBaseForm->ReDraw();
     if (pPreviousForm != nullptr && pPreviousForm != pBaseForm) {
         pFrame->RemoveControl(*pPreviousForm);

@@ -46,11 +46,9 @@ int MyReg::Get(const String& section)
     return value;
 }
 
-void MyReg::Set(const String& section, int value)
+bool MyReg::Set(const String& section, int value)
 {
-    if (m_open && !IsFailed(m_reg.SetValue(section, m_strEntry, value))) {
-        m_reg.Flush();
-    }
+    return m_open && !IsFailed(m_reg.SetValue(section, m_strEntry, value)) && !IsFailed(m_reg.Flush());
 }
 
 String MyReg::SectionOf(int isp)
@@ -60,8 +58,8 @@ String MyReg::SectionOf(int isp)
     return String(isp >= 0 && isp < 5 ? kSections[isp] : L"default");
 }
 
-void MyReg::RegSet(int iIspType, bool bValue)
+bool MyReg::RegSet(int iIspType, bool bValue)
 {
     MyReg reg;
-    reg.Set(SectionOf(iIspType), bValue ? 1 : 0);
+    return reg.Set(SectionOf(iIspType), bValue ? 1 : 0);
 }

@@ -70,6 +70,16 @@ bool UIBaseForm::ChangesLayout(Kwd::Ui::OrientationStatus built, Kwd::Ui::Orient
     return status != Kwd::Ui::ORIENTATION_STATUS_NONE && IsLandscapeStatus(status) != IsLandscapeStatus(built);
 }
 
+Kwd::Ui::OrientationStatus UIBaseForm::FollowOrientation()
+{
+    SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    AddOrientationEventListener(*this);
+    const Kwd::Ui::OrientationStatus status = GetOrientationStatus();
+    return status == Kwd::Ui::ORIENTATION_STATUS_NONE && pUIManager != nullptr
+               ? static_cast<Kwd::Ui::OrientationStatus>(pUIManager->gOrientationMode)
+               : status;
+}
+
 bool UIBaseForm::IsLandscape() const { return IsLandscapeStatus(GetOrientationStatus()); }
 
 Bitmap* UIBaseForm::GetBitmapN(const String& name, int width, int height, bool resize)

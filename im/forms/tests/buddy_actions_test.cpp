@@ -149,6 +149,13 @@ TEST_F(ImBuddyActions, TheOwnRowOpensTheProfileAndHasNoMenu)
     ASSERT_TRUE(device->host.LongPress(240, rowY));
     Advance(100);
     EXPECT_FALSE(Shows("Details")) << "no menu on the own row";
+    // Without a menu the press ends as a tap does: the profile (a screen of its own now).
+    if (State() == STATE_MYPROFILE) {
+        OnApp([&] { app->FormManager()->im_event_process(EVENT_BACK, 0, nullptr); });
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        Advance(300);
+    }
+    EXPECT_EQ(State(), STATE_BUDDYLIST);
     ASSERT_TRUE(device->host.Tap(240, rowY));
     EXPECT_TRUE(WaitFor([&] { return State() == STATE_MYPROFILE; }));
 }

@@ -485,20 +485,28 @@ TEST_F(ImChatScreen, BackClosesTheKeypadFirst)
     EXPECT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
 }
 
-// Until the quick-text list has a form the menu offers emoticons only: its state entered
-// without a form left the chat on screen in a state where a sent line never showed.
-TEST_F(ImChatScreen, TheAddTextMenuOffersOnlyWhatItCanShow)
+// The menu offers both ways to add text, and the quick-text one comes back to the chat with
+// the input as it was.
+TEST_F(ImChatScreen, TheAddTextMenuOffersEmoticonsAndQuickTexts)
 {
     ToChat();
     OnApp([&] {
         IMUI_ChatScreen* chat = Chat();
         chat->OnActionPerformed(*chat, EVENT_CHATSCREEN_SHOWCONTEXTMENU);
-        EXPECT_EQ(chat->AddTextItems(), IMUI_FormManager::ShowsState(STATE_QUICKTEXT) ? 2 : 1);
+        EXPECT_EQ(chat->AddTextItems(), 2);
+    });
+    ASSERT_TRUE(WaitForText("Insert emoticons"));
+    ASSERT_TRUE(WaitForText("Quick text"));
+    OnApp([&] {
+        IMUI_ChatScreen* chat = Chat();
         chat->Input()->SetText(String("abc"));
         chat->OnActionPerformed(*chat, EVENT_MOVE_QUICKTEXT);
     });
-    EXPECT_EQ(State(), IMUI_FormManager::ShowsState(STATE_QUICKTEXT) ? STATE_QUICKTEXT : STATE_CHATSCREEN);
-    ASSERT_TRUE(WaitForText("Insert emoticons"));
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_QUICKTEXT; }));
+    ASSERT_TRUE(WaitForText("No quick texts"));
+    OnApp([&] { app->FormManager()->im_event_process(EVENT_BACK, 0, nullptr); });
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_CHATSCREEN && Chat() != nullptr; }));
+    OnApp([&] { EXPECT_EQ(Chat()->Input()->GetText().ToUtf8(), "abc"); });
 }
 
 TEST_F(ImChatScreen, ThePickerPagesPicksAndInserts)

@@ -1,5 +1,5 @@
-// Saving a conversation and adding an account under a failed write and a power cut at every
-// step: all or nothing, and a file the sqlite3 shell finds whole.
+// Saving a conversation, adding an account and changing quick texts under a failed write and
+// a power cut at every step: all or nothing, and a file the sqlite3 shell finds whole.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -225,6 +225,38 @@ int LegacyParts(const ImDevice& device)
     return inColumn ? 0 : 1;
 }
 
+// Quick texts: "keep" stands for an account before each change below. Adding "new" (after the
+// duplicate check) and deleting every text of the account.
+int AddQuickText(Data_Manager& store)
+{
+    return store.InsertQuickText(1, 7, String("me@x"), String("new"), false) == 0 ? 0 : -1;
+}
+
+int DeleteQuickTexts(Data_Manager& store) { return IsFailed(store.DeleteAllQuickText(1, String("me@x"))) ? -1 : 0; }
+
+// The account's texts, "|"-joined in their order.
+std::string QuickTexts(const ImDevice& device)
+{
+    const auto rows = device.Rows(
+        "SELECT group_concat(text_body, '|') AS t FROM (SELECT text_body FROM "
+        "QuickText_Table ORDER BY list_ID)");
+    return rows.empty() || !rows[0]["t"].is_string() ? std::string() : rows[0]["t"].get<std::string>();
+}
+
+// 0 while "keep" stands alone; 1 once the change is whole; -1 for anything else (a second
+// copy, a text lost).
+int AddedQuickTextParts(const ImDevice& device)
+{
+    const std::string texts = QuickTexts(device);
+    return texts == "keep" ? 0 : texts == "keep|new" ? 1 : -1;
+}
+
+int DeletedQuickTextParts(const ImDevice& device)
+{
+    const std::string texts = QuickTexts(device);
+    return texts == "keep" ? 0 : texts.empty() ? 1 : -1;
+}
+
 const Workload kWorkloads[] = {
     {"InsertConversation", SaveConversation, ConversationParts, 1 + kLines},
     {"InsertAccount", AddAccount, AccountParts, 2},
@@ -235,6 +267,8 @@ const Workload kWorkloads[] = {
     {"UpdateTitleID", RenameConversation, RenamedParts, 1},
     {"UpdateLock", ProtectConversation, ProtectedParts, 1},
     {"DeleteAccountConversation", DeleteAccountConversations, AccountDeletedParts, 1},
+    {"InsertQuickText", AddQuickText, AddedQuickTextParts, 1},
+    {"DeleteAllQuickText", DeleteQuickTexts, DeletedQuickTextParts, 1},
 };
 
 class ImStoreFaults : public ::testing::TestWithParam<Workload> {
@@ -259,6 +293,11 @@ protected:
             Data_Manager store;
             ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
             SaveTwo(store);
+        }
+        if (w.parts == AddedQuickTextParts || w.parts == DeletedQuickTextParts) {
+            Data_Manager store;
+            ASSERT_EQ(store.InitDatabase(), E_SUCCESS);
+            ASSERT_EQ(store.InsertQuickText(1, 7, String("me@x"), String("keep"), false), 0);
         }
     }
 

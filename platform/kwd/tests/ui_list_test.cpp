@@ -476,6 +476,45 @@ TEST_F(ListTest, CustomListsKeepTheItemsTheyAreGiven)
     ASSERT_TRUE(host.Snapshot(Scratch("custom.png")));
 }
 
+// A radio list keeps one row checked, the one tapped last; a mark list turns each row over.
+TEST_F(ListTest, RadioAndMarkListsCheckWhatIsTapped)
+{
+    struct Case {
+        CustomListStyle style;
+        std::vector<bool> afterTwoTaps;  // rows 0 then 2 tapped, row 1 checked first
+    };
+    const Case cases[] = {{CUSTOM_LIST_STYLE_RADIO, {false, false, true}},
+                          {CUSTOM_LIST_STYLE_MARK, {true, true, true}},
+                          {CUSTOM_LIST_STYLE_NORMAL, {false, true, false}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        CustomList* customList = nullptr;
+        host.Call([&] {
+            if (form != nullptr) {
+                frame->RemoveControl(*form);
+            }
+            form = new Form();
+            form->Construct(FORM_STYLE_NORMAL);
+            frame->AddControl(*form);
+            customList = new CustomList();
+            customList->Construct(Rectangle(0, 0, 480, 800), c.style);
+            form->AddControl(*customList);
+            for (int i = 0; i < 3; ++i) {
+                auto* item = new CustomListItem();
+                item->Construct(80);
+                customList->AddItem(*item, i);
+            }
+            customList->SetItemChecked(1, true);
+        });
+        ASSERT_TRUE(host.Tap(240, 40));
+        ASSERT_TRUE(host.Tap(240, 200));
+        host.Call([&] {
+            EXPECT_EQ(c.afterTwoTaps, (std::vector<bool>{customList->IsItemChecked(0), customList->IsItemChecked(1),
+                                                         customList->IsItemChecked(2)}));
+        });
+    }
+}
+
 }  // namespace
 
 // An empty list shows its picture above the middle and its text below; without a picture

@@ -366,6 +366,9 @@ public:
     std::unique_ptr<Data_Manager> dm;
     std::unique_ptr<Yx_Adapter> yx;
     Entry_Account* tempEntryAccount = nullptr;
+    // The controller's own copy of an edit in flight: the form that made it may go before
+    // the engine answers (a Save then Back), and the answer must not read the form's copy.
+    Entry_Account editedAccount;
     int gLauchType;
     int gLauchAccountID;
     int gLauchSavedConvID;

@@ -40,12 +40,14 @@ public:
     String GetISPText(int isp) override;
     bool IsFormVisible() const override;
     int CountDownUnblock() override;
-    // No add-buddy form on this build: nothing added to name.
-    String AddedBuddyID() const override { return String(); }
+    // The id the add-buddy form on screen sent; empty when another form shows.
+    String AddedBuddyID() const override;
     void SetInvitedBuddy(String id) override;
 
     // The form of a state, or null for a state whose form this build does not make.
     static UIBaseForm* NewFormOf(int state);
+    // Opens the keypad of an input form just made current.
+    static void VirtualKeypadUp(UIBaseForm& form);
     // Whether this build has a form for the state.
     static bool ShowsState(int state);
     Bitmap* GetBitmapN(const String& path, Kwd::Graphics::BitmapPixelFormat format, int width, int height,

@@ -13,11 +13,12 @@ public:
 
     // "ShowOffline" of the section; 1 when it cannot be read.
     int Get(const Kwd::Base::String& section);
-    // Sets it and flushes the file; a failure leaves the file as it was.
-    void Set(const Kwd::Base::String& section, int value);
+    // Sets it and flushes the file; false, and the file as it was, when either fails.
+    bool Set(const Kwd::Base::String& section, int value);
     // The section of a network (0 to 4), "default" for another.
     static Kwd::Base::String SectionOf(int isp);
-    static void RegSet(int iIspType, bool bValue);
+    // Whether the network's value is now on disk.
+    static bool RegSet(int iIspType, bool bValue);
 
 private:
     void Load();

@@ -91,6 +91,9 @@ public:
     int unblockCount = 0;
 
     static bool IsLandscapeStatus(Kwd::Ui::OrientationStatus status);
+    // Turns with the phone, the form its own orientation listener: the status it starts in,
+    // the form manager's last one when the form's own reads none yet.
+    Kwd::Ui::OrientationStatus FollowOrientation();
     // Whether a turn to `status` changes the layout of one built for `built`: a status and
     // a turn within portrait or within landscape change nothing.
     static bool ChangesLayout(Kwd::Ui::OrientationStatus built, Kwd::Ui::OrientationStatus status);

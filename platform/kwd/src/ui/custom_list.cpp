@@ -261,6 +261,12 @@ void CustomList::RowTapped(int row, int elementId)
         const bool check = !IsItemChecked(row);
         SetItemChecked(row, check);
         status = check ? ITEM_CHECKED : ITEM_UNCHECKED;
+    } else if (style_ == CUSTOM_LIST_STYLE_RADIO && row >= 0 && row < GetItemCount()) {
+        // One row of a radio list is checked: the one tapped last.
+        for (int other = 0; other < GetItemCount(); ++other) {
+            SetItemChecked(other, other == row);
+        }
+        status = ITEM_CHECKED;
     }
     Internal::Notify(*this, listeners_, [&](ICustomItemEventListener& listener) {
         if (elementId >= 0) {

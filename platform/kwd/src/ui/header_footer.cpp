@@ -383,7 +383,12 @@ bool Bar::ButtonTouch(TouchStatus status, const Point& position, const Point& st
                             ButtonRect(static_cast<ButtonPosition>(p)).Contains(position);
                 pressedButton_ = -1;
                 if (fire) {
-                    Fire(buttons_[p]->GetActionId());
+                    // A listener may replace the form and delete this bar: nothing of it
+                    // is touched after the action is told.
+                    const int actionId = buttons_[p]->GetActionId();
+                    Invalidate(false);
+                    Fire(actionId);
+                    return true;
                 }
             }
             Invalidate(false);

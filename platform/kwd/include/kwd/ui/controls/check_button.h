@@ -5,7 +5,15 @@
 namespace Kwd::Ui::Controls {
 
 enum CheckButtonStyle {
-    CHECK_BUTTON_STYLE_MARK = 0  // a box before the text, marked while selected
+    CHECK_BUTTON_STYLE_MARK = 0,          // a box before the text, marked while selected
+    CHECK_BUTTON_STYLE_ONOFF_SLIDING = 1  // the text, then a switch at the right end, on while selected
+};
+
+enum CheckButtonStatus {
+    CHECK_BUTTON_STATUS_NORMAL = 0,
+    CHECK_BUTTON_STATUS_DISABLED,
+    CHECK_BUTTON_STATUS_PRESSED,
+    CHECK_BUTTON_STATUS_HIGHLIGHTED
 };
 
 enum BackgroundStyle {
@@ -21,6 +29,10 @@ public:
     void SetActionId(int checkedActionId, int uncheckedActionId);
     bool IsSelected() const { return selected_; }
     void SetSelected(bool select);
+    CheckButtonStyle GetStyle() const { return style_; }
+    using Button::SetColor;
+    // The face's colour while untouched (normal) and while a finger is on it (pressed).
+    result SetColor(CheckButtonStatus status, const Graphics::Color& color);
 
     void Paint(Graphics::Canvas& canvas) override;
 
@@ -28,6 +40,12 @@ protected:
     void Fire() override;
 
 private:
+    void PaintMark(Graphics::Canvas& canvas, const Graphics::Rectangle& all);
+    void PaintSwitch(Graphics::Canvas& canvas, const Graphics::Rectangle& all);
+
+    CheckButtonStyle style_ = CHECK_BUTTON_STYLE_MARK;
+    Graphics::Color colors_[4];
+    bool colorSet_[4] = {false, false, false, false};
     bool selected_ = false;
     int checkedActionId_ = -1;
     int uncheckedActionId_ = -1;
