@@ -2,17 +2,38 @@
 
 namespace Vexel {
 
+namespace {
+
+// A control character (but tab and line ends) and the non-characters U+FFFE and U+FFFF have
+// no place in an XML document, not even as a reference or inside a CDATA section: they are
+// dropped, so that the body stays readable whatever the user typed. The text is UTF-8 as
+// String::ToUtf8 writes it (a lone surrogate already became U+FFFD there).
+std::string UploadXmlCharactersOnly(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+            continue;
+        }
+        if (utf8.compare(at, 2, "\xEF\xBF") == 0 && at + 2 < utf8.size() &&
+            (utf8[at + 2] == '\xBE' || utf8[at + 2] == '\xBF')) {
+            at += 2;
+            continue;
+        }
+        out += utf8[at];
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string EscapeXmlText(const std::string& utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    for (char c : utf8) {
-        // A control character (but tab and line ends) has no place in an XML document, not
-        // even as a reference: it is dropped, so that the body stays readable.
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-            continue;
-        }
+    for (char c : UploadXmlCharactersOnly(utf8)) {
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -27,14 +48,16 @@ std::string EscapeXmlText(const std::string& utf8)
 
 std::string CdataSection(const std::string& utf8)
 {
+    // Dropped first: a control between "]]" and ">" would otherwise leave a "]]>" unsplit.
+    const std::string text = UploadXmlCharactersOnly(utf8);
     // A section cannot hold "]]>": end it after "]]" and let the ">" open the next one.
     std::string out = "<![CDATA[";
     std::size_t from = 0;
-    for (std::size_t at; (at = utf8.find("]]>", from)) != std::string::npos; from = at + 2) {
-        out.append(utf8, from, at + 2 - from);
+    for (std::size_t at; (at = text.find("]]>", from)) != std::string::npos; from = at + 2) {
+        out.append(text, from, at + 2 - from);
         out += "]]><![CDATA[";
     }
-    out.append(utf8, from, std::string::npos);
+    out.append(text, from, std::string::npos);
     out += "]]>";
     return out;
 }

@@ -29,26 +29,47 @@ protected:
         });
     }
 
+    struct Row {
+        std::string id;
+        int type;
+        std::string title;
+        std::string description;
+    };
+
     void GiveRow(const std::string& id, int type, const std::string& title, const std::string& description)
     {
-        const std::string sql =
-            "INSERT INTO contents (cntid, typeid, timestamp, hrefpage, hrefcontent, title, "
-            "itemdesc, listheight, filepath, viewcnt) VALUES (" +
-            Quoted(id) + "," + std::to_string(type) + ",1,'http://p/" + id + "','http://c/" + id + "'," +
-            Quoted(title) + "," + Quoted(description) + ",100,'/Home/C/',0);";
+        GiveRows({{id, type, title, description}});
+    }
+
+    // All in one transaction, so that a long table costs one run of sqlite3.
+    void GiveRows(const std::vector<Row>& rows)
+    {
+        std::string sql = "BEGIN;";
+        for (const Row& row : rows) {
+            sql +=
+                "INSERT INTO contents (cntid, typeid, timestamp, hrefpage, hrefcontent, title, "
+                "itemdesc, listheight, filepath, viewcnt) VALUES (" +
+                Quoted(row.id) + "," + std::to_string(row.type) + ",1,'http://p/" + row.id + "','http://c/" + row.id +
+                "'," + Quoted(row.title) + "," + Quoted(row.description) + ",100,'/Home/C/',0);";
+        }
+        sql += "COMMIT;";
         auto outcome = vorn::tools::run_command("sqlite3 -batch " +
                                                 vorn::tools::shell_quoted(host.HostPath("/Home/vexel_contents.db3")) +
                                                 " " + vorn::tools::shell_quoted(sql));
         ASSERT_EQ(outcome.exit_code, 0);
     }
 
+    // A text literal of any bytes (a NUL, invalid UTF-8), as a row written by the app may hold.
     static std::string Quoted(const std::string& text)
     {
-        std::string out = "'";
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string out = "CAST(X'";
         for (char c : text) {
-            out += c == '\'' ? std::string("''") : std::string(1, c);
+            const auto byte = static_cast<unsigned char>(c);
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
         }
-        return out + "'";
+        return out + "' AS TEXT)";
     }
 
     bool Share1(const std::string& id, const std::vector<String>& buddies)
@@ -113,6 +134,59 @@ TEST_F(Share, TheServiceReadsTheStoredContentForEveryType)
         EXPECT_EQ(upload["contentURL"], "http://c/" + id);
         EXPECT_EQ(upload["shareUsers"], (nlohmann::json{"ann", "b&b", "c<d>"}));
     }
+}
+
+// Whatever a title or description holds, the body parses through xml.etree: what XML cannot
+// carry is dropped, unreadable bytes read as U+FFFD, and a "]]>" never ends a section early,
+// not even one a dropped control had kept apart.
+TEST_F(Share, EveryBodyParsesWhateverTheTextHolds)
+{
+    struct Case {
+        std::string text;
+        std::string read;
+    };
+    std::vector<Case> cases;
+    for (char control = 0; control < 0x20; ++control) {
+        const std::string text = "a" + std::string(1, control) + "b";
+        const char* read = control == '\t' ? "a\tb" : control == '\n' || control == '\r' ? "a\nb" : "ab";
+        cases.push_back({text, read});
+    }
+    const Case others[] = {
+        {"a\r\nb\n\rc", "a\nb\n\nc"},  // XML reads every line end as one line feed
+        {"]]>", "]]>"},
+        {"x]\x01]>y]]\x1b>", "x]]>y]]>"},
+        {"del\x7F c1\xC2\x85", "del\x7F c1\xC2\x85"},  // both are XML characters
+        // The database reads these as U+FFFD; the share's buddy below carries U+FFFE itself.
+        {"\xEF\xBF\xBE-\xEF\xBF\xBF", "\xEF\xBF\xBD-\xEF\xBF\xBD"},
+        {"lone \xED\xA0\x80 surrogate", "lone \xEF\xBF\xBD surrogate"},
+        {"bad \xFF\xC3", "bad \xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    cases.insert(cases.end(), std::begin(others), std::end(others));
+    std::vector<Row> rows;
+    for (std::size_t at = 0; at < cases.size(); ++at) {
+        rows.push_back({"h" + std::to_string(at), 3, cases[at].text, "d " + cases[at].text});
+    }
+    GiveRows(rows);
+    for (std::size_t at = 0; at < cases.size(); ++at) {
+        const Case& c = cases[at];
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        ASSERT_TRUE(Share1(rows[at].id, {L"ann"}));
+        ASSERT_TRUE(WaitUntilDone());
+        const nlohmann::json upload = fixture.Requests().back()["upload"];
+        if (upload.contains("error")) {
+            ADD_FAILURE() << upload.dump();
+            continue;
+        }
+        EXPECT_EQ(upload["title"], c.read);
+        EXPECT_EQ(upload["description"], "d " + c.read);
+    }
+    // A buddy id holding a NUL, a control, U+FFFE and U+FFFF goes through the escaped path.
+    const String buddy(std::u16string(u"b\xFFFF\x01\0y\xFFFE", 6));
+    ASSERT_TRUE(Share1(rows[0].id, {L"ann", buddy}));
+    ASSERT_TRUE(WaitUntilDone());
+    const nlohmann::json upload = fixture.Requests().back()["upload"];
+    ASSERT_FALSE(upload.contains("error")) << upload.dump();
+    EXPECT_EQ(upload["shareUsers"], nlohmann::json::array({"ann", "by"}));
 }
 
 // Empty lists send nothing (9953). A share asked while one runs waits behind it and goes

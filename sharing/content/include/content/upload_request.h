@@ -20,7 +20,8 @@ struct UploadRequest {
 
 // The "<uploadReq>" document, UTF-8. The free texts travel in CDATA sections, a "]]>" in
 // them split across two sections so that the service reads the text unchanged; the other
-// values are escaped.
+// values are escaped. Characters XML cannot carry (controls but tab and line ends, U+FFFE,
+// U+FFFF) are dropped from every text, so that the body parses whatever the user typed.
 std::string BuildUploadRequest(const UploadRequest& request);
 
 std::string CdataSection(const std::string& utf8);
