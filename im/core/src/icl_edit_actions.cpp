@@ -28,10 +28,11 @@ void ICL_Manager::Event_Process_AddBuddyDone(int wParam, void* lParam)
         account_Manager->RemoveTempBuddy();
         return;
     }
-    if (buddy == nullptr || account == nullptr) {
-        return;
+    if (buddy == nullptr || account == nullptr || yx->imYx_getprocessStatus() == YxPROCESS_ADDBUDDY) {
+        return;  // a second Save before the answer would invite the buddy twice
     }
     if (yx->imYx_processAddBuddy(account->GetAccountID(), buddy->GetBuddyID()) == -1) {
+        yx->imYx_setprocessStatus(YxPROCESS_NONE);  // nothing went out: a retry may send
         icl_druvanRequestFailPopup();
         return;
     }
@@ -96,13 +97,14 @@ bool ICL_Manager::SendEditedPresence(void* lParam)
     if (!NetworkUsable()) {
         return false;
     }
-    if (lParam == nullptr) {
-        return false;
+    if (lParam == nullptr || yx->imYx_getprocessStatus() == YxPROCESS_CHANGEMYSTATUS) {
+        return false;  // one change at a time: a second Save before the answer sends nothing
     }
     editedAccount.SetAllData(*static_cast<Entry_Account*>(lParam));
     tempEntryAccount = &editedAccount;
     if (yx->imYx_processChangeMyStatus(tempEntryAccount->GetAccountID(), tempEntryAccount->GetStatus(),
                                        tempEntryAccount->GetStatusText()) == -1) {
+        yx->imYx_setprocessStatus(YxPROCESS_NONE);  // nothing went out: a retry may send
         icl_druvanRequestFailPopup();
         return false;
     }

@@ -14,6 +14,11 @@ namespace {
 // The store's answer to an add when the same text is there already.
 constexpr int kQuickTextExists = -2;
 
+void TellQuickTextWriteFailed()
+{
+    icl_ui::MessageBox(String(), icl_ui::Text("IDS_IM_POP_UNABLE_TO_OPERATE"), IM_MSGBOX_OK);
+}
+
 }  // namespace
 
 void ICL_Manager::Event_Process_DeleteQuickText(int wParam, void* lParam)
@@ -21,19 +26,24 @@ void ICL_Manager::Event_Process_DeleteQuickText(int wParam, void* lParam)
     GlobalLock lock;
     Entry_Account* account = CurrentAccount();
     auto* shown = static_cast<Kwd::Base::Collection::LinkedList*>(lParam);
+    bool failed = false;
     if (account != nullptr && dm && shown != nullptr) {
         if (wParam == shown->GetCount()) {
-            dm->DeleteAllQuickText(account->GetISP(), account->GetUserID());
+            failed = IsFailed(dm->DeleteAllQuickText(account->GetISP(), account->GetUserID()));
         } else if (wParam > 0) {
             for (int i = 0; i < shown->GetCount(); ++i) {
                 const auto* text = static_cast<const Entry_QuickText*>(shown->GetAt(i));
-                if (text != nullptr && text->GetDelTarget()) {
-                    dm->DeleteQuickText(text->GetListID());
+                if (text != nullptr && text->GetDelTarget() && IsFailed(dm->DeleteQuickText(text->GetListID()))) {
+                    failed = true;
                 }
             }
         }
     }
+    // The list shown next is read from the store: the box stands over what is still there.
     im_state_prev();
+    if (failed) {
+        TellQuickTextWriteFailed();
+    }
 }
 
 void ICL_Manager::event_process_quicktext(int eventid, int /*wParam*/, void* lParam)
@@ -81,6 +91,8 @@ void ICL_Manager::event_process_quicktextAdd(int eventid, int /*wParam*/, void* 
                 im_state_prev();
             } else if (stored == kQuickTextExists) {
                 SendFormEvent(EVENT_QUICKTEXTADD_OVERWRITE_QUERY);
+            } else {
+                TellQuickTextWriteFailed();  // the form keeps the text for another try
             }
             return;
         }

@@ -234,6 +234,10 @@ void ICL_Manager::OnFailure(const EventPacket& event)
         UnableToSend(event.GetwParam());
         return;
     }
+    if (status == YxPROCESS_CHANGEMYSTATUS || status == YxPROCESS_ADDBUDDY) {
+        // A refused change is over: while marked pending, a Save or Retry would be refused.
+        yx->imYx_setprocessStatus(YxPROCESS_NONE);
+    }
     const FailureText* failure = FailureTextOf(status);
     if (failure == nullptr) {
         return;

@@ -23,6 +23,18 @@ ICL_Manager* g_icl = nullptr;
 // The forms' user events as the platform delivers them: the id in a request of its own.
 constexpr RequestId kFormEventBase = 0x494D0000;
 
+// The controller's box styles are numbered apart from the platform's: cast as they were, a
+// Retry box showed Yes, No and Cancel, and a Yes/No box OK and Cancel, whose answers the
+// controller never read as Retry or Yes.
+Kwd::Ui::Controls::MessageBoxStyle PlatformBoxStyle(int style)
+{
+    switch (style) {
+        case IM_MSGBOX_YESNO: return Kwd::Ui::Controls::MSGBOX_STYLE_YESNO;
+        case IM_MSGBOX_RETRYCANCEL: return Kwd::Ui::Controls::MSGBOX_STYLE_RETRYCANCEL;
+        default: return Kwd::Ui::Controls::MSGBOX_STYLE_OK;
+    }
+}
+
 }  // namespace
 
 IMUI_FormManager::IMUI_FormManager() { LoadBubbleImages(); }
@@ -334,7 +346,7 @@ int IMUI_FormManager::CreateMsgPopup(String title, String text, int style)
     if (pBaseForm == nullptr) {
         return IM_MSGBOX_RESULT_OK;
     }
-    return pBaseForm->CreateMsgPopup(title, text, static_cast<Kwd::Ui::Controls::MessageBoxStyle>(style));
+    return pBaseForm->CreateMsgPopup(title, text, PlatformBoxStyle(style));
 }
 
 void IMUI_FormManager::CreateNetworkMsgPopup(String title, String text)

@@ -185,6 +185,21 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Kwd::Host::Screen::Width() == 480; }));
     }
     std::string Ini() { return ReadIni(*device, "c['MSGTYPE_MSN']['ShowOffline']"); }
+    long CountSent(const std::string& cmd, std::size_t since)
+    {
+        const std::vector<std::string> sent = Requests(since);
+        return std::count(sent.begin(), sent.end(), cmd);
+    }
+    // The next `cmd` is answered, refused or not, only when the test completes `task`.
+    void HoldAnswer(const std::string& cmd, int task, bool refused)
+    {
+        json answer = {{"queued", true}, {"task", task}, {"hold", true}};
+        if (refused) {
+            answer.update({{"code", 101}, {"result", 0xC0010002LL}, {"desc", "refused"}});
+        }
+        Answer(cmd, json::array({answer}));
+    }
+    void Complete(int task) { ASSERT_TRUE(engine.request({{"op", "complete"}, {"task", task}}).value("ok", false)); }
 };
 
 // Add buddy.
@@ -271,6 +286,36 @@ TEST_F(ImAccountForms, AddBuddyChecksEachNetworksIds)
         ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
         Advance(300);
     }
+}
+
+// Save tapped twice before the answer invites once; a refused invitation is over, so Retry
+// invites again, and its answer goes back to the buddy list once.
+TEST_F(ImAccountForms, AddBuddyInvitesOnceUntilTheAnswerAndAgainOnRetry)
+{
+    SignIn(MSGTYPE_MSN);
+    Open<IMUI_AddBuddy>(EVENT_MOVE_ADDBUDDY, STATE_ADDBUDDY, false);
+    ASSERT_TRUE(device->host.Type("zed@x"));
+    OnApp([&] { Shown<IMUI_AddBuddy>()->Panel()->CloseOverlayWindow(); });
+    HoldAnswer("IM.ModifyRosterEntry", 920, true);
+    std::size_t since = engine.eventCount();
+    Tap(EVENT_ADDBUDDY_DONE);
+    Tap(EVENT_ADDBUDDY_DONE);
+    ASSERT_TRUE(Sent("IM.ModifyRosterEntry", since));
+    Advance(300);
+    EXPECT_EQ(CountSent("IM.ModifyRosterEntry", since), 1) << "the second Save waits for the answer";
+    HoldAnswer("IM.ModifyRosterEntry", 921, false);
+    since = engine.eventCount();
+    Complete(920);
+    ASSERT_TRUE(WaitForText("Unable to invite"));
+    ASSERT_TRUE(TapText("Retry"));
+    ASSERT_TRUE(Sent("IM.ModifyRosterEntry", since)) << "the refusal left nothing pending";
+    PostTap(EVENT_ADDBUDDY_DONE);
+    Advance(300);
+    EXPECT_EQ(CountSent("IM.ModifyRosterEntry", since), 1);
+    Complete(921);
+    ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+    Advance(500);
+    EXPECT_EQ(State(), STATE_BUDDYLIST) << "one answer, one step back";
 }
 
 // Block and unblock.
@@ -667,6 +712,47 @@ TEST_F(ImAccountForms, ThePersonalMessageAlwaysSendsAndTakesTwoHundredFifty)
     json request;
     ASSERT_TRUE(Sent("IM.SetPresence", since, &request)) << "unchanged, still sent";
     EXPECT_NE(request.dump().find("at work"), std::string::npos);
+}
+
+// Save tapped twice before the answer sends one SetPresence; a refused change is over, so the
+// next Save sends again, and its answer goes back once and applies the message.
+TEST_F(ImAccountForms, ThePersonalMessageSendsOnceUntilTheAnswerAndAgainAfterARefusal)
+{
+    SignIn(MSGTYPE_MSN);
+    OnApp([&] { Account()->SetStatusText(String("at work")); });
+    Open<IMUI_ChangePersonalMessage>(EVENT_SETTING_PERSONALMESSAGE, STATE_SETTINGPERSONALMESSAGE);
+    OnApp([&] { Shown<IMUI_ChangePersonalMessage>()->Field()->SetText(String("out")); });
+    struct Round {
+        const char* what;
+        int task;
+        bool refused;
+    };
+    const Round rounds[] = {{"refused", 930, true}, {"taken", 931, false}};
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.what);
+        HoldAnswer("IM.SetPresence", round.task, round.refused);
+        const std::size_t since = engine.eventCount();
+        Tap(EVENT_PROCESS_CHANGEPERSONALMESSAGE);
+        Tap(EVENT_PROCESS_CHANGEPERSONALMESSAGE);
+        ASSERT_TRUE(Sent("IM.SetPresence", since)) << "after a refusal, a Save sends again";
+        Advance(300);
+        EXPECT_EQ(CountSent("IM.SetPresence", since), 1) << "the second Save waits for the answer";
+        Complete(round.task);
+        std::string message;
+        if (round.refused) {
+            ASSERT_TRUE(WaitForText("Unable to change status"));
+            ASSERT_TRUE(TapText("OK"));
+            EXPECT_EQ(State(), STATE_SETTINGPERSONALMESSAGE);
+            OnApp([&] { message = Account()->GetStatusText().ToUtf8(); });
+            EXPECT_EQ(message, "at work");
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_BUDDYLIST; }));
+        Advance(500);
+        EXPECT_EQ(State(), STATE_BUDDYLIST) << "one answer, one step back";
+        OnApp([&] { message = Account()->GetStatusText().ToUtf8(); });
+        EXPECT_EQ(message, "out");
+    }
 }
 
 // Settings.

@@ -292,9 +292,11 @@ TEST_F(ImQuickTexts, AChosenTextLandsAtTheCursorCutAtTwoHundredFifty)
 }
 
 // A store write failing at each step of an add and of a delete: the store keeps each text
-// whole or not at all, and the list shown after is what the store holds.
-TEST_F(ImQuickTexts, AStoreWriteFailingAtEachStepLosesNothing)
+// whole or not at all, a write that did not happen says so, and the list shown after is
+// what the store holds.
+TEST_F(ImQuickTexts, AStoreWriteFailingAtEachStepLosesNothingAndSaysSo)
 {
+    const std::string kWriteFailed = "Unable to operate";
     Store({"keep", "drop"});
     OpenList();
     long addSteps = 0;
@@ -314,14 +316,17 @@ TEST_F(ImQuickTexts, AStoreWriteFailingAtEachStepLosesNothing)
             Kwd::Host::WriteFaults::Reset();
             Kwd::Host::WriteFaults::FailAt(step);
         });
-        Act(EVENT_QUICKTEXTADD_SAVE);
+        PostAct(EVENT_QUICKTEXTADD_SAVE);
+        ASSERT_TRUE(WaitFor([&] { return State() == STATE_QUICKTEXT || Shows(kWriteFailed); }));
         OnApp([&] { Kwd::Host::WriteFaults::FailAt(0); });
-        Advance(200);
         const std::vector<std::string> stored = Stored();
         const bool kept = std::find(stored.begin(), stored.end(), text) != stored.end();
         if (kept) {
             EXPECT_EQ(State(), STATE_QUICKTEXT);
+            EXPECT_FALSE(Shows(kWriteFailed));
         } else {
+            ASSERT_TRUE(Shows(kWriteFailed)) << "a failed save says so";
+            ASSERT_TRUE(TapText("OK"));
             EXPECT_EQ(State(), STATE_QUICKTEXTADD) << "a failed save keeps the form and its text";
             OnApp([&] { EXPECT_EQ(Shown<IMUI_QuickTextAdd>()->Field()->GetText().ToUtf8(), text); });
             Act(EVENT_BACK);
@@ -344,11 +349,18 @@ TEST_F(ImQuickTexts, AStoreWriteFailingAtEachStepLosesNothing)
             Kwd::Host::WriteFaults::Reset();
             Kwd::Host::WriteFaults::FailAt(step);
         });
-        Act(EVENT_QUICKTEXT_DELETE);
-        OnApp([&] { Kwd::Host::WriteFaults::FailAt(0); });
+        PostAct(EVENT_QUICKTEXT_DELETE);
         ASSERT_TRUE(WaitFor([&] { return State() == STATE_QUICKTEXT; }));
+        Advance(200);
+        OnApp([&] { Kwd::Host::WriteFaults::FailAt(0); });
         const std::vector<std::string> stored = Stored();
         EXPECT_EQ(stored.front(), "keep");
+        if (stored.size() == 2) {
+            EXPECT_TRUE(Shows(kWriteFailed)) << "a failed delete says so";
+        }
+        if (Shows(kWriteFailed)) {
+            ASSERT_TRUE(TapText("OK"));
+        }
         std::vector<std::string> shown;
         OnApp([&] {
             auto* list = Shown<IMUI_QuickText>()->QuickTextList();
