@@ -155,11 +155,6 @@ set(VORN_UNITY_ALONE
   office_shapes_tests
     office/model/shapes/tests/shape_picture_test.cpp
 
-  orvane_tests
-    music/tests/cache_test.cpp
-    music/tests/music_player_test.cpp
-    music/tests/preview_requests_test.cpp
-
   phone_run_tests
     tests/boot_loader_dload_test.cpp
 
