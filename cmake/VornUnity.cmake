@@ -155,35 +155,6 @@ set(VORN_UNITY_ALONE
   office_shapes_tests
     office/model/shapes/tests/shape_picture_test.cpp
 
-  orvane_core
-    music/Control/src/simple_popup.cpp
-    music/Control/src/slide_ctrl.cpp
-    music/Data/src/data_manager.cpp
-    music/Data/src/db_manager.cpp
-    music/Form/Base/src/base_form.cpp
-    music/Form/src/disclaimer_form.cpp
-    music/Form/src/form_manager.cpp
-    music/Player/src/music_player.cpp
-    music/Player/src/music_player_clips.cpp
-    music/Player/src/music_player_playback.cpp
-    music/Request/src/base_request.cpp
-    music/Request/src/base_request_manager.cpp
-    music/Request/src/basket_requests.cpp
-    music/Request/src/card_requests.cpp
-    music/Request/src/catalogue_requests.cpp
-    music/Request/src/file_download_request.cpp
-    music/Request/src/file_downloader.cpp
-    music/Request/src/image_request.cpp
-    music/Request/src/oauth_requests.cpp
-    music/Request/src/preview_requests.cpp
-    music/Request/src/user_locker_request.cpp
-    music/String/src/string_table.cpp
-
-  orvane_tests
-    music/tests/cache_test.cpp
-    music/tests/music_player_test.cpp
-    music/tests/preview_requests_test.cpp
-
   phone_run_tests
     tests/boot_loader_dload_test.cpp
 

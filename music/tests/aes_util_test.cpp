@@ -8,6 +8,7 @@
 #include "kwd/security/protected_storage.h"
 #include "kwdhost/host.h"
 #include "music/util/aes_util.h"
+#include "byte_buffers.h"
 
 using Kwd::Base::ByteBuffer;
 using Kwd::Base::String;
@@ -16,14 +17,6 @@ namespace {
 
 constexpr const char* kKey = "000102030405060708090a0b0c0d0e0f";
 constexpr const char* kIv = "f0e0d0c0b0a090807060504030201000";
-
-std::unique_ptr<ByteBuffer> Bytes(const std::string& text)
-{
-    auto buffer = std::make_unique<ByteBuffer>();
-    buffer->Construct(reinterpret_cast<const Kwd::byte*>(text.data()), 0, static_cast<int>(text.size()),
-                      static_cast<int>(text.size()));
-    return buffer;
-}
 
 std::string Text(const ByteBuffer& buffer)
 {

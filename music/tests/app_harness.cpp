@@ -19,13 +19,13 @@ namespace {
 
 constexpr Kwd::RequestId kTestWork = 0x7E570001;
 
-std::mutex eventsLock;
-std::vector<std::string> events;
+std::mutex formEventsLock;
+std::vector<std::string> formEvents;
 
 void Note(const std::string& line)
 {
-    std::lock_guard<std::mutex> hold(eventsLock);
-    events.push_back(line);
+    std::lock_guard<std::mutex> hold(formEventsLock);
+    formEvents.push_back(line);
 }
 
 struct TestWork : Kwd::Base::Object {
@@ -92,7 +92,7 @@ const char* kNoticePieces[] = {
     "RES_NOTI_PANEL_LEFT_BOTTOM", "RES_NOTI_PANEL_BOTTOM", "RES_NOTI_PANEL_RIGHT_BOTTOM",
 };
 
-constexpr const char* kStrings =
+constexpr const char* kAppStrings =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>"
     "<string name=\"STR_NO_SIM_CARD_MSG\">Insert a SIM card</string>"
     "<string name=\"STR_MASS_STORAGE_MODE_MSG\">The phone is in mass storage mode</string>"
@@ -146,8 +146,8 @@ constexpr const char* kStrings =
 
 std::vector<std::string> FormEvents()
 {
-    std::lock_guard<std::mutex> hold(eventsLock);
-    return events;
+    std::lock_guard<std::mutex> hold(formEventsLock);
+    return formEvents;
 }
 
 bool ProbeForm::Construct()
@@ -174,8 +174,8 @@ void ProbeTabForm::FinalInitializing()
 AppHarness::AppHarness(const AppSetup& setup) : host(setup.profile, "orvane")
 {
     {
-        std::lock_guard<std::mutex> hold(eventsLock);
-        events.clear();
+        std::lock_guard<std::mutex> hold(formEventsLock);
+        formEvents.clear();
     }
     RegisterProbes(std::make_integer_sequence<FormType, 66>());
     Kwd::Host::SetLogSink([log = log_, lock = logLock_](const Kwd::Host::LogLine& line) {
@@ -184,7 +184,7 @@ AppHarness::AppHarness(const AppSetup& setup) : host(setup.profile, "orvane")
     });
     fs::create_directories(host.HostPath("/Res/String/values"));
     fs::create_directories(host.HostPath("/Res/Common"));
-    std::ofstream(host.HostPath("/Res/String/values/strings.xml")) << kStrings;
+    std::ofstream(host.HostPath("/Res/String/values/strings.xml")) << kAppStrings;
     if (!setup.disclaimer.empty()) {
         std::ofstream(host.HostPath("/Res/String/disclaimer.xml")) << setup.disclaimer;
     }

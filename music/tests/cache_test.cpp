@@ -9,6 +9,7 @@
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "music/request/base_request.h"
+#include "byte_buffers.h"
 
 using Kwd::Base::ByteBuffer;
 using Kwd::Base::String;
@@ -22,14 +23,6 @@ public:
     bool Request() override { return false; }
     bool RequestCompleted(ByteBuffer*) override { return true; }
 };
-
-std::unique_ptr<ByteBuffer> Bytes(const std::string& text)
-{
-    auto buffer = std::make_unique<ByteBuffer>();
-    buffer->Construct(reinterpret_cast<const Kwd::byte*>(text.data()), 0, static_cast<int>(text.size()),
-                      static_cast<int>(text.size()));
-    return buffer;
-}
 
 std::string Text(ByteBuffer* buffer)
 {

@@ -10,7 +10,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string Ok(const std::string& inner) { return "<response status=\"ok\">" + inner + "</response>"; }
+std::string OkResponse(const std::string& inner) { return "<response status=\"ok\">" + inner + "</response>"; }
 
 std::string Release(const std::string& id)
 {
@@ -23,14 +23,14 @@ std::string Release(const std::string& id)
            "<label><name>Lbl</name></label></release>";
 }
 
-std::string TrackXml(const std::string& id)
+std::string UnpricedTrackXml(const std::string& id)
 {
     return "<track id=\"" + id +
            "\"><title>T</title><artist id=\"a1\"><name>Ann</name></artist>"
            "<release id=\"r1\"><title>R</title><image>http://img/x_50.jpg</image></release></track>";
 }
 
-json Reply(const std::string& body) { return {{"body", body}}; }
+json BodyOnlyReply(const std::string& body) { return {{"body", body}}; }
 
 class Catalogue : public testing::Test {
 protected:
@@ -56,10 +56,11 @@ private:
 TEST_F(Catalogue, EachCallSendsItsTemplateAndFillsItsList)
 {
     h.fixture.Script("/1.2/release/bytag/new",
-                     {Reply(Ok("<taggedResults><page>1</page><totalItems>41</totalItems><taggedItem>" + Release("g1") +
-                               "</taggedItem><taggedItem>" + Release("g2") + "</taggedItem></taggedResults>")),
-                      Reply(Ok("<taggedResults><page>2</page><totalItems>41</totalItems><taggedItem>" + Release("g3") +
-                               "</taggedItem></taggedResults>"))});
+                     {BodyOnlyReply(OkResponse("<taggedResults><page>1</page><totalItems>41</totalItems><taggedItem>" +
+                                               Release("g1") + "</taggedItem><taggedItem>" + Release("g2") +
+                                               "</taggedItem></taggedResults>")),
+                      BodyOnlyReply(OkResponse("<taggedResults><page>2</page><totalItems>41</totalItems><taggedItem>" +
+                                               Release("g3") + "</taggedItem></taggedResults>"))});
     EXPECT_EQ(Call([this] { Manager().RequestGenreNewAlbum(static_cast<GenreType>(6), 1); }), "completed 20");
     EXPECT_EQ(Query("/1.2/release/bytag/new"),
               "tags=hip-hop-rap&page=1&pageSize=20&oauth_consumer_key=orvanekey&country=GB");
@@ -76,9 +77,9 @@ TEST_F(Catalogue, EachCallSendsItsTemplateAndFillsItsList)
         EXPECT_EQ(album->strFormattedPrice.ToUtf8(), "");  // the tagged lists carry no price
     });
 
-    h.fixture.Script(
-        "/1.2/artist/releases",
-        {Reply(Ok("<releases><totalItems>2</totalItems>" + Release("g1") + Release("x2") + "</releases>"))});
+    h.fixture.Script("/1.2/artist/releases",
+                     {BodyOnlyReply(OkResponse("<releases><totalItems>2</totalItems>" + Release("g1") + Release("x2") +
+                                               "</releases>"))});
     EXPECT_EQ(Call([this] { Manager().RequestArtistAlbum(String("a1"), 1); }), "completed 21");
     EXPECT_EQ(Query("/1.2/artist/releases"), "artistid=a1&page=1&pageSize=20&oauth_consumer_key=orvanekey&country=GB");
     h.OnUi([this] {
@@ -89,17 +90,18 @@ TEST_F(Catalogue, EachCallSendsItsTemplateAndFillsItsList)
     });
 
     h.fixture.Script("/1.2/release/search",
-                     {Reply(Ok("<searchResults><page>1</page><totalItems>9</totalItems><searchResult>" + Release("s1") +
-                               "</searchResult><searchResult>" + Release("s1") + "</searchResult></searchResults>"))});
+                     {BodyOnlyReply(OkResponse("<searchResults><page>1</page><totalItems>9</totalItems><searchResult>" +
+                                               Release("s1") + "</searchResult><searchResult>" + Release("s1") +
+                                               "</searchResult></searchResults>"))});
     EXPECT_EQ(Call([this] { Manager().RequestSearchAlbum(String("a%20b"), 1); }), "completed 12");
     EXPECT_EQ(Query("/1.2/release/search"),
               "q=a%20b&type=album,single&page=1&pageSize=100&oauth_consumer_key=orvanekey&country=GB");
-    h.fixture.Script(
-        "/1.2/track/search",
-        {Reply(Ok("<searchResults><page>1</page><totalItems>3</totalItems><searchResult>" + TrackXml("k1") +
-                  "</searchResult></searchResults>")),
-         Reply(Ok("<searchResults><page>2</page><totalItems>3</totalItems><searchResult>" + TrackXml("k1") +
-                  "</searchResult><searchResult>" + TrackXml("k2") + "</searchResult></searchResults>"))});
+    h.fixture.Script("/1.2/track/search",
+                     {BodyOnlyReply(OkResponse("<searchResults><page>1</page><totalItems>3</totalItems><searchResult>" +
+                                               UnpricedTrackXml("k1") + "</searchResult></searchResults>")),
+                      BodyOnlyReply(OkResponse("<searchResults><page>2</page><totalItems>3</totalItems><searchResult>" +
+                                               UnpricedTrackXml("k1") + "</searchResult><searchResult>" +
+                                               UnpricedTrackXml("k2") + "</searchResult></searchResults>"))});
     EXPECT_EQ(Call([this] { Manager().RequestSearchTrack(String("k"), 1); }), "completed 14");
     EXPECT_EQ(Call([this] { Manager().RequestSearchTrack(String("k"), 2); }), "completed 14");
     h.OnUi([this] {
@@ -115,9 +117,11 @@ TEST_F(Catalogue, EmptyChartsAndReleaseListsAreError1003)
         Manager().SetCacheOn(REQUEST_TOP_ALBUM, true);
         Manager().SetCacheOn(REQUEST_NEW_RELEASE, true);
     });
-    h.fixture.Script("/1.2/release/chart", {Reply(Ok("<chart/>")), Reply(Ok("<chart><chartItem><position>1</position>" +
-                                                                            Release("c1") + "</chartItem></chart>"))});
-    h.fixture.Script("/1.2/release/bydate", {Reply(Ok("")), Reply(Ok("<releases>" + Release("n1") + "</releases>"))});
+    h.fixture.Script("/1.2/release/chart", {BodyOnlyReply(OkResponse("<chart/>")),
+                                            BodyOnlyReply(OkResponse("<chart><chartItem><position>1</position>" +
+                                                                     Release("c1") + "</chartItem></chart>"))});
+    h.fixture.Script("/1.2/release/bydate", {BodyOnlyReply(OkResponse("")),
+                                             BodyOnlyReply(OkResponse("<releases>" + Release("n1") + "</releases>"))});
     EXPECT_EQ(Call([this] { Manager().RequestTopAlbum(String("20261219")); }), "error 2 0");
     h.OnUi([this] { EXPECT_EQ(Data().GetErrorCode().ToUtf8(), "1003"); });
     EXPECT_EQ(Call([this] { Manager().RequestTopAlbum(String("20261219")); }), "completed 2");
@@ -138,8 +142,9 @@ TEST_F(Catalogue, EmptyChartsAndReleaseListsAreError1003)
 
 TEST_F(Catalogue, BasketCreationSavesItsIdAndFeaturedFeedTakesEveryChild)
 {
-    h.fixture.Script("/1.2/basket/create", {Reply(Ok("<basket id=\"NEW-1\"><price><value>0</value></price></basket>")),
-                                            Reply(Ok("<basket/>"))});
+    h.fixture.Script("/1.2/basket/create",
+                     {BodyOnlyReply(OkResponse("<basket id=\"NEW-1\"><price><value>0</value></price></basket>")),
+                      BodyOnlyReply(OkResponse("<basket/>"))});
     EXPECT_EQ(Call([this] { Manager().RequestCreateBasket(); }), "completed 15");
     EXPECT_EQ(Query("/1.2/basket/create"), "oauth_consumer_key=orvanekey&country=GB");
     h.OnUi([this] {
@@ -157,8 +162,9 @@ TEST_F(Catalogue, BasketCreationSavesItsIdAndFeaturedFeedTakesEveryChild)
         Data().SetBasketID(String());
     });
 
-    h.fixture.Script("/1.2/basket/removeitem",
-                     {Reply(Ok("<basket><basketItems><basketItem id=\"i2\"/></basketItems></basket>"))});
+    h.fixture.Script(
+        "/1.2/basket/removeitem",
+        {BodyOnlyReply(OkResponse("<basket><basketItems><basketItem id=\"i2\"/></basketItems></basket>"))});
     EXPECT_EQ(Call([this] { Manager().RequestDeleteBasketItem(String("B1"), String("i1"), 4); }), "completed 18");
     EXPECT_EQ(Query("/1.2/basket/removeitem"), "basketid=B1&itemid=i1&oauth_consumer_key=orvanekey&country=GB");
     h.OnUi([this] { EXPECT_EQ(Data().GetBasketItemCount(), 1); });
@@ -166,7 +172,7 @@ TEST_F(Catalogue, BasketCreationSavesItsIdAndFeaturedFeedTakesEveryChild)
     h.OnUi([this] { Data().SetShopID(String("34")); });
     h.fixture.Script(
         "/stores/assets/zirevivadirazedi/editorialdata.aspx",
-        {Reply("<feed><a releaseid=\"f1\" title=\"One\"/><b releaseid=\"f2\"/><c releaseid=\"f3\"/></feed>")});
+        {BodyOnlyReply("<feed><a releaseid=\"f1\" title=\"One\"/><b releaseid=\"f2\"/><c releaseid=\"f3\"/></feed>")});
     EXPECT_EQ(Call([this] { Manager().RequestFeaturedAlbum(); }), "completed 4");
     EXPECT_EQ(Query("/stores/assets/zirevivadirazedi/editorialdata.aspx"), "shop=34");
     h.OnUi([this] {
@@ -174,9 +180,10 @@ TEST_F(Catalogue, BasketCreationSavesItsIdAndFeaturedFeedTakesEveryChild)
         EXPECT_EQ(Data().GetFeaturedAlbum(0)->title.ToUtf8(), "One");
     });
 
-    h.fixture.Script("/1.2/artist/details", {Reply(Ok("<artist id=\"a9\"><name>Nine</name></artist>"))});
+    h.fixture.Script("/1.2/artist/details",
+                     {BodyOnlyReply(OkResponse("<artist id=\"a9\"><name>Nine</name></artist>"))});
     EXPECT_EQ(Call([this] { Manager().RequestArtist(String("a9")); }), "completed 7");
-    h.fixture.Script("/1.2/release/details", {Reply(Ok(""))});
+    h.fixture.Script("/1.2/release/details", {BodyOnlyReply(OkResponse(""))});
     EXPECT_EQ(Call([this] { Manager().RequestAlbum(String("r9"), 2); }), "completed 6");
     h.OnUi([this] {
         EXPECT_EQ(Data().GetArtist(String("a9"))->strName.ToUtf8(), "Nine");

@@ -34,12 +34,12 @@ std::string Sha256(const std::string& path)
     return out.substr(0, 64);
 }
 
-constexpr const char* kStrings =
+constexpr const char* kDownloadStrings =
     "<resources><string name=\"STR_DOWNLOADING\">Downloading</string>"
     "<string name=\"STR_DOWNLOAD_COMPLETED\">Download completed</string>"
     "<string name=\"STR_DOWNLOAD_FAILED\">Download failed</string></resources>";
 
-class Heard : public IFileDownloaderEventListener {
+class DownloaderListener : public IFileDownloaderEventListener {
 public:
     void OnFileHeaderReceived(RequestData* data) override { log_.Add("header " + std::to_string(data->iTotal)); }
     void OnFileProgress(long, long, const String&) override { ++progress; }
@@ -69,7 +69,7 @@ public:
     {
         std::string strings = HostPath("/Res/String/values-en/strings.xml");
         fs::create_directories(fs::path(strings).parent_path());
-        std::ofstream(strings) << kStrings;
+        std::ofstream(strings) << kDownloadStrings;
         OnUi([this] {
             // A frame, so that the downloader's message boxes can be answered.
             frame_ = new Kwd::Ui::Controls::Frame();
@@ -224,7 +224,7 @@ public:
         return ranges;
     }
 
-    Heard heard;
+    DownloaderListener heard;
     int answered = 0;
 
 private:

@@ -29,7 +29,7 @@ std::string Hex(Kwd::result code)
 }
 
 // What the player told its listener, one line an event.
-class Heard : public IMusicPlayerEventListener {
+class PlayerListener : public IMusicPlayerEventListener {
 public:
     void OnPlayerOpened(MusicPlayerType type, const MP3Info*, Kwd::result r) override
     {
@@ -90,7 +90,7 @@ StreamingMp3AddInfo StoreTrack(const std::string& id)
     return info;
 }
 
-std::string Bytes(const std::string& path)
+std::string FileBytesOrNone(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return in ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) : "<none>";
@@ -168,7 +168,7 @@ public:
     }
 
     MusicHarness h;
-    Heard heard;
+    PlayerListener heard;
 };
 
 constexpr const char* kHome = "/Home/preview";
@@ -193,7 +193,7 @@ TEST(PlayerPreview, EachClipIsAskedForStoredAloneAndPlayedThenTheListEnds)
     ASSERT_FALSE(percents.empty());
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_LE(percents.back(), 100);
-    EXPECT_EQ(Bytes(p.h.HostPath("/Home/preview/t1.mp3")), Bytes(Playback::Clip()));
+    EXPECT_EQ(FileBytesOrNone(p.h.HostPath("/Home/preview/t1.mp3")), FileBytesOrNone(Playback::Clip()));
     json asked = p.h.fixture.RequestsTo("/1.2/track/preview");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0]["params"][0], json::parse(R"(["trackid","t1"])"));
@@ -341,7 +341,7 @@ TEST(PlayerPreview, TheCardTakesTheClipWhenThePhoneIsFull)
     p.h.OnUi([&] { p.Player().PlayPreview(); });
     ASSERT_TRUE(p.WaitFor("opened 1 0"));
     EXPECT_EQ(Files(p.h.HostPath(kHome)), std::vector<std::string>{});
-    EXPECT_EQ(Bytes(p.h.HostPath(std::string(kCard) + "/t1.mp3")), Bytes(Playback::Clip()));
+    EXPECT_EQ(FileBytesOrNone(p.h.HostPath(std::string(kCard) + "/t1.mp3")), FileBytesOrNone(Playback::Clip()));
 }
 
 TEST(PlayerPreview, AStoredClipPlaysAgainWithoutAskingAndAStrangeIdStaysInItsFolder)
@@ -559,7 +559,7 @@ TEST(PlayerPreview, AClipLeftByACrashIsNotPlayed)
 {
     MusicHarness h("[storage]\nHome=100000000\n");
     fs::create_directories(h.HostPath(kHome));
-    const std::string clip = Bytes(Playback::Clip());
+    const std::string clip = FileBytesOrNone(Playback::Clip());
     std::ofstream(h.HostPath("/Home/preview/t1.mp3"), std::ios::binary) << clip.substr(0, clip.size() / 3);
     h.OnUi([] { MusicPlayer::Create(); });
     EXPECT_EQ(Files(h.HostPath(kHome)), std::vector<std::string>{});
@@ -595,7 +595,7 @@ TEST(PlayerPreview, AFailedWriteAtAnyStepLeavesNoClip)
         });
         const bool played = p.heard.Has("opened 1 0");
         if (played) {
-            EXPECT_EQ(Bytes(p.h.HostPath("/Home/preview/t1.mp3")), Bytes(Playback::Clip()));
+            EXPECT_EQ(FileBytesOrNone(p.h.HostPath("/Home/preview/t1.mp3")), FileBytesOrNone(Playback::Clip()));
         } else {
             EXPECT_TRUE(p.heard.Has("download-error 1 " + Hex(kPlayerErrorNetwork)));
             EXPECT_EQ(Files(p.h.HostPath(kHome)), std::vector<std::string>{});
@@ -680,7 +680,7 @@ TEST(PlayerPreview, PlayAgainWhileTheClipIsFetchedAsksOnce)
         EXPECT_EQ(p.State(), E_PLAYER_STATE_PLAYING);
         EXPECT_EQ(p.h.fixture.RequestsTo("/1.2/track/preview").size(), 1u);
         EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), 1u);
-        EXPECT_EQ(Bytes(p.h.HostPath("/Home/preview/t1.mp3")), Bytes(Playback::Clip()));
+        EXPECT_EQ(FileBytesOrNone(p.h.HostPath("/Home/preview/t1.mp3")), FileBytesOrNone(Playback::Clip()));
     }
 }
 
@@ -693,7 +693,7 @@ TEST(PlayerPreview, AClipLeftPartWayIsFetchedAgainNotPlayed)
         bool viaLocalTrack;  // else stopped and played again
     };
     const Case cases[] = {{"stopped, then played", false}, {"to a local track and back", true}};
-    const std::string whole = Bytes(Playback::Clip());
+    const std::string whole = FileBytesOrNone(Playback::Clip());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Playback p;
@@ -728,7 +728,7 @@ TEST(PlayerPreview, AClipLeftPartWayIsFetchedAgainNotPlayed)
         ASSERT_TRUE(p.WaitFor("opened 0 0"));
         EXPECT_EQ(p.NowId(), "t1");
         EXPECT_EQ(p.h.fixture.RequestsTo("/clips/t1.mp3").size(), 2u);
-        const std::string played = Bytes(stored);
+        const std::string played = FileBytesOrNone(stored);
         EXPECT_EQ(played.size(), whole.size());
         EXPECT_TRUE(played == whole);
     }
@@ -750,7 +750,7 @@ TEST(PlayerPreview, AStoredClipPlaysOnlyForTheIdItWasFetchedFor)
     ASSERT_TRUE(p.WaitFor("opened 1 0"));
     EXPECT_EQ(p.NowId(), "ab");
     EXPECT_EQ(p.h.fixture.RequestsTo("/clips/ab.mp3").size(), 1u);
-    EXPECT_TRUE(Bytes(p.h.HostPath("/Home/preview/ab.mp3")) == Bytes(other));
+    EXPECT_TRUE(FileBytesOrNone(p.h.HostPath("/Home/preview/ab.mp3")) == FileBytesOrNone(other));
 }
 
 namespace {

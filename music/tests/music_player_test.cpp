@@ -15,7 +15,7 @@ using Kwd::Base::String;
 
 namespace {
 
-StreamingMp3AddInfo Track(const std::string& id, const std::string& title = "Song")
+StreamingMp3AddInfo StreamingTrack(const std::string& id, const std::string& title = "Song")
 {
     StreamingMp3AddInfo info;
     info.trackId = String(id.c_str());
@@ -58,15 +58,15 @@ TEST_F(Player, UserAlbumsRefuseDuplicatesMissingAlbumsAndTheThousandthAndFirstTr
         MusicPlayer& player = *MusicPlayer::ms_this;
         EXPECT_TRUE(player.CreateMyAlbum(String("Morning")));
         EXPECT_TRUE(player.CreateMyAlbum(String("Evening")));
-        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("t1"), -1), 0);
-        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("t1"), -1), 2);
-        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(1, Track("t1"), -1), 0);  // another album may hold it
-        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(2, Track("t2"), -1), 1);
-        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(-1, Track("t2"), -1), 1);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, StreamingTrack("t1"), -1), 0);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, StreamingTrack("t1"), -1), 2);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(1, StreamingTrack("t1"), -1), 0);  // another album may hold it
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(2, StreamingTrack("t2"), -1), 1);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(-1, StreamingTrack("t2"), -1), 1);
         EXPECT_EQ(player.GetMyAlbum(5), nullptr);
         // Positions: 0 goes first, one outside the list appends.
-        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("t0"), 0), 0);
-        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("t9"), 99), 0);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, StreamingTrack("t0"), 0), 0);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, StreamingTrack("t9"), 99), 0);
         const Playlist* morning = player.GetMyAlbum(0);
         ASSERT_NE(morning, nullptr);
         EXPECT_EQ(morning->name.ToUtf8(), "Morning");
@@ -76,10 +76,10 @@ TEST_F(Player, UserAlbumsRefuseDuplicatesMissingAlbumsAndTheThousandthAndFirstTr
         EXPECT_EQ(morning->tracks[1]->kind, 1);
         EXPECT_EQ(player.GetMyAlbumMp3Count(), 4);
         for (int i = 4; i < MusicPlayer::kMaxMyAlbumTracks; ++i) {
-            ASSERT_EQ(player.AddStreamingMp3InfoToMyAlbum(1, Track("n" + std::to_string(i)), -1), 0) << i;
+            ASSERT_EQ(player.AddStreamingMp3InfoToMyAlbum(1, StreamingTrack("n" + std::to_string(i)), -1), 0) << i;
         }
         EXPECT_EQ(player.GetMyAlbumMp3Count(), 1000);
-        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, Track("one more"), -1), 3);
+        EXPECT_EQ(player.AddStreamingMp3InfoToMyAlbum(0, StreamingTrack("one more"), -1), 3);
         EXPECT_EQ(player.GetMyAlbumMp3Count(), 1000);
     });
 }
@@ -88,9 +88,9 @@ TEST_F(Player, ThePreviewListAndTheCoverKeys)
 {
     host.Call([] {
         MusicPlayer& player = *MusicPlayer::ms_this;
-        EXPECT_TRUE(player.AddStreamingMp3InfoToPreviewPlaylist(Track("a"), -1));
-        EXPECT_TRUE(player.AddStreamingMp3InfoToPreviewPlaylist(Track("b"), 7));
-        EXPECT_TRUE(player.AddStreamingMp3InfoToPreviewPlaylist(Track("c"), 1));
+        EXPECT_TRUE(player.AddStreamingMp3InfoToPreviewPlaylist(StreamingTrack("a"), -1));
+        EXPECT_TRUE(player.AddStreamingMp3InfoToPreviewPlaylist(StreamingTrack("b"), 7));
+        EXPECT_TRUE(player.AddStreamingMp3InfoToPreviewPlaylist(StreamingTrack("c"), 1));
         ASSERT_EQ(player.GetPreviewCount(), 3);
         EXPECT_EQ(player.GetPreviewAt(1)->trackId.ToUtf8(), "c");
         EXPECT_EQ(player.GetPreviewAt(3), nullptr);
@@ -98,8 +98,8 @@ TEST_F(Player, ThePreviewListAndTheCoverKeys)
         EXPECT_EQ(player.GetPreviewCount(), 0);
 
         player.CreateMyAlbum(String("Covers"));
-        player.AddStreamingMp3InfoToMyAlbum(0, Track("t1"), -1);
-        player.AddStreamingMp3InfoToMyAlbum(0, Track("t2"), -1);
+        player.AddStreamingMp3InfoToMyAlbum(0, StreamingTrack("t1"), -1);
+        player.AddStreamingMp3InfoToMyAlbum(0, StreamingTrack("t2"), -1);
         auto* cover = new Kwd::Graphics::Bitmap();
         cover->Construct(Kwd::Graphics::Dimension(4, 4), Kwd::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
         const String key = ResManager::GenerateNetBitmapID(11, String("http://covers/t1.png"));

@@ -24,7 +24,7 @@ std::string MakeClip(const std::string& name, std::size_t bytes)
     return path;
 }
 
-std::string Bytes(const std::string& path)
+std::string FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -100,9 +100,9 @@ TEST(PreviewRequests, AClipIsSavedOnlyWithRoomAndWhole)
         ASSERT_TRUE(h.WaitForEvents(1));
         EXPECT_EQ(h.recorder.Lines().back(), c.heard);
         if (c.saved) {
-            EXPECT_EQ(Bytes(h.HostPath(target)), Bytes(clip));
+            EXPECT_EQ(FileBytes(h.HostPath(target)), FileBytes(clip));
         } else {
-            EXPECT_NE(Bytes(h.HostPath(target)), Bytes(clip));
+            EXPECT_NE(FileBytes(h.HostPath(target)), FileBytes(clip));
         }
     }
 }

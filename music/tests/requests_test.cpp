@@ -15,7 +15,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string Ok(const std::string& inner)
+std::string OkResponseXml(const std::string& inner)
 {
     return "<?xml version=\"1.0\"?>\n<response status=\"ok\">" + inner + "</response>";
 }
@@ -36,7 +36,7 @@ std::string ReleaseTracks(int first, int count, int total)
     for (int i = first; i < first + count; ++i) {
         tracks += TrackXml("t" + std::to_string(i));
     }
-    return Ok(tracks + "</tracks>");
+    return OkResponseXml(tracks + "</tracks>");
 }
 
 std::string Chart(int entries)
@@ -46,12 +46,12 @@ std::string Chart(int entries)
         chart += "<chartItem><position>" + std::to_string(i + 1) + "</position><change>up</change>" +
                  TrackXml("c" + std::to_string(i)) + "</chartItem>";
     }
-    return Ok(chart + "</chart>");
+    return OkResponseXml(chart + "</chart>");
 }
 
 json Reply(const std::string& body, int status = 200) { return {{"body", body}, {"status", status}}; }
 
-std::string Param(const json& request, const std::string& name)
+std::string FirstParam(const json& request, const std::string& name)
 {
     for (const auto& pair : request["params"]) {
         if (pair[0] == name) {
@@ -95,8 +95,8 @@ TEST_F(MusicRequests, ChartRepliesComeFromTheCacheUntilOneHasNoEntry)
     Run([this] { Manager().RequestTopTrack(String("20261219")); }, 2);
     EXPECT_EQ(h.recorder.Lines(), (std::vector<std::string>{"completed 3", "completed 3"}));
     ASSERT_EQ(h.fixture.RequestsTo("/1.2/track/chart").size(), 1u);
-    EXPECT_EQ(Param(h.fixture.RequestsTo("/1.2/track/chart")[0], "toDate"), "20261219");
-    EXPECT_EQ(Param(h.fixture.RequestsTo("/1.2/track/chart")[0], "country"), "GB");
+    EXPECT_EQ(FirstParam(h.fixture.RequestsTo("/1.2/track/chart")[0], "toDate"), "20261219");
+    EXPECT_EQ(FirstParam(h.fixture.RequestsTo("/1.2/track/chart")[0], "country"), "GB");
     h.OnUi([this] {
         EXPECT_EQ(Data().GetTopTrackCount(), 3);
         EXPECT_EQ(Data().GetTrack(String("c1"))->strImageSmall.ToUtf8(), "http://img/x_100.jpg");
@@ -140,7 +140,7 @@ TEST_F(MusicRequests, ARefusedReplyDoesNotStayInTheCache)
     std::size_t heard = 0, sent = 0;
     for (const std::string& reply : refused) {
         SCOPED_TRACE(reply);
-        h.fixture.Script("/1.2/track/details", json::array({Reply(reply), Reply(Ok(TrackXml("x")))}));
+        h.fixture.Script("/1.2/track/details", json::array({Reply(reply), Reply(OkResponseXml(TrackXml("x")))}));
         Run([this] { Manager().RequestTrack(String("x"), 1); }, ++heard);
         EXPECT_EQ(Last().rfind("error 8 ", 0), 0u) << Last();
         Run([this] { Manager().RequestTrack(String("x"), 1); }, ++heard);
@@ -167,9 +167,9 @@ TEST_F(MusicRequests, ReleaseTracksPageUpToTheTotalAndCompleteOnce)
     EXPECT_EQ(events[0].data.iIndex, -1);
     auto sent = h.fixture.RequestsTo("/1.2/release/tracks");
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(Param(sent[0], "page"), "1");
-    EXPECT_EQ(Param(sent[1], "page"), "2");
-    EXPECT_EQ(Param(sent[1], "pageSize"), "200");
+    EXPECT_EQ(FirstParam(sent[0], "page"), "1");
+    EXPECT_EQ(FirstParam(sent[1], "page"), "2");
+    EXPECT_EQ(FirstParam(sent[1], "pageSize"), "200");
     h.OnUi([this] {
         EXPECT_EQ(Data().GetTrackCountUnderAlbum(), 250);
         EXPECT_EQ(Data().GetTrackUnderAlbumTotal(), 250);
@@ -212,10 +212,10 @@ TEST_F(MusicRequests, ServerAndHttpFailuresReachTheListenerWithTheirKind)
         "basket</errorMessage></error></response>";
     const Row rows[] = {
         {Reply(error7001), "error 8 0"},
-        {Reply(Ok(""), 401), "error 8 5"},
-        {Reply(Ok(""), 404), "error 8 0"},
-        {Reply(Ok(""), 500), "error 8 0"},
-        {Reply(Ok(TrackXml("x")), 203), "completed 8"},
+        {Reply(OkResponseXml(""), 401), "error 8 5"},
+        {Reply(OkResponseXml(""), 404), "error 8 0"},
+        {Reply(OkResponseXml(""), 500), "error 8 0"},
+        {Reply(OkResponseXml(TrackXml("x")), 203), "completed 8"},
         {Reply(""), "error 8 0"},
         {Reply("<response status=\"fine\"/>"), "error 8 1"},
         {Reply("not xml"), "error 8 1"},
@@ -236,11 +236,11 @@ TEST_F(MusicRequests, ThreeRedirectsAreFollowedAndAFourthFails)
 {
     const std::string path = "/1.2/track/details";
     json hop = {{"status", 302}, {"location", h.Base() + path + "?trackid=x"}, {"body", ""}};
-    h.fixture.Script(path, {hop, hop, hop, Reply(Ok(TrackXml("x")))});
+    h.fixture.Script(path, {hop, hop, hop, Reply(OkResponseXml(TrackXml("x")))});
     Run([this] { Manager().RequestTrack(String("x"), 1); });
     EXPECT_EQ(Last(), "completed 8");
     EXPECT_EQ(h.fixture.RequestsTo(path).size(), 4u);
-    h.fixture.Script(path, {hop, hop, hop, hop, Reply(Ok(TrackXml("x")))});
+    h.fixture.Script(path, {hop, hop, hop, hop, Reply(OkResponseXml(TrackXml("x")))});
     Run([this] { Manager().RequestTrack(String("x"), 1); }, 2);
     EXPECT_EQ(Last(), "error 8 1");
     EXPECT_EQ(h.fixture.RequestsTo(path).size(), 8u);
@@ -286,7 +286,7 @@ TEST_F(MusicRequests, ASignedOrPostedCallIsNeverRedirectedOffItsHttpsHost)
     auto followed = h.fixture.RequestsTo("/1.2/user/payment/card/select");
     ASSERT_EQ(followed.size(), 1u);
     EXPECT_EQ(followed[0]["method"], "POST");
-    EXPECT_EQ(Param(followed[0], "cardId"), "c1");
+    EXPECT_EQ(FirstParam(followed[0], "cardId"), "c1");
 }
 
 TEST_F(MusicRequests, ATimeOutResendsACatalogueCallTwiceAndAPurchaseNever)
@@ -317,7 +317,7 @@ TEST_F(MusicRequests, ATimeOutResendsACatalogueCallTwiceAndAPurchaseNever)
 
 TEST_F(MusicRequests, SevenHeldCallsRunSixAtOnce)
 {
-    json hold = {{"kind", "hold"}, {"then", Reply(Ok(TrackXml("x")))}};
+    json hold = {{"kind", "hold"}, {"then", Reply(OkResponseXml(TrackXml("x")))}};
     h.fixture.Script("/1.2/track/details", json::array({hold, hold, hold, hold, hold, hold, hold}));
     h.OnUi([this] {
         for (int i = 0; i < 7; ++i) {
@@ -339,7 +339,8 @@ TEST_F(MusicRequests, SevenHeldCallsRunSixAtOnce)
 
 TEST_F(MusicRequests, RemovingTheLastListenerEndsTheTransferSilently)
 {
-    h.fixture.Script("/1.2/track/details", json::array({{{"kind", "hold"}, {"then", Reply(Ok(TrackXml("x")))}}}));
+    h.fixture.Script("/1.2/track/details",
+                     json::array({{{"kind", "hold"}, {"then", Reply(OkResponseXml(TrackXml("x")))}}}));
     h.OnUi([this] { Manager().RequestTrack(String("x"), 1); });
     ASSERT_TRUE(h.host.WaitFor([&] { return h.fixture.InFlight() == 1; }));
     int running = -1;
@@ -392,7 +393,7 @@ TEST_F(MusicRequests, ACancellationAtEachStepEndsTheCallSilentlyAndFreesItsSlot)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         h.fixture.Control({{"cmd", "reset"}});
-        h.fixture.Script("/1.2/track/details", json::array({Reply(Ok(TrackXml("x")))}));
+        h.fixture.Script("/1.2/track/details", json::array({Reply(OkResponseXml(TrackXml("x")))}));
         std::unique_ptr<Canceller> canceller;
         canceller = std::make_unique<Canceller>(Canceller::kHeader, [&] { row.cancel(Manager(), *canceller); });
         std::size_t before = h.recorder.Lines().size();
@@ -416,7 +417,7 @@ TEST_F(MusicRequests, ACancellationAtEachStepEndsTheCallSilentlyAndFreesItsSlot)
         EXPECT_EQ(running, 0);
         EXPECT_EQ(h.recorder.Lines().size(), before);
         // The scheduler goes on: the next call runs and completes.
-        h.fixture.Script("/1.2/track/details", json::array({Reply(Ok(TrackXml("x")))}));
+        h.fixture.Script("/1.2/track/details", json::array({Reply(OkResponseXml(TrackXml("x")))}));
         Run([this] { Manager().RequestTrack(String("x"), 1); }, before + 1);
         EXPECT_EQ(Last(), "completed 8");
     }
@@ -434,8 +435,9 @@ TEST_F(MusicRequests, AListenerLeavingInItsFinalCallbackLetsTheOthersHearIt)
             Manager().AddRequestEventListener(REQUEST_TRACK, *leaver);
             Manager().AddRequestEventListener(REQUEST_TRACK, h.recorder);
         });
-        h.fixture.Script("/1.2/track/details",
-                         json::array({step == Canceller::kCompleted ? Reply(Ok(TrackXml("x"))) : Reply("", 500)}));
+        h.fixture.Script(
+            "/1.2/track/details",
+            json::array({step == Canceller::kCompleted ? Reply(OkResponseXml(TrackXml("x"))) : Reply("", 500)}));
         Run([this] { Manager().RequestTrack(String("x"), 1); }, ++heard);
         EXPECT_EQ(Last(), step == Canceller::kCompleted ? "completed 8" : "error 8 0");
     }
@@ -444,22 +446,22 @@ TEST_F(MusicRequests, AListenerLeavingInItsFinalCallbackLetsTheOthersHearIt)
 TEST_F(MusicRequests, BuyNowSendsTwoDecimalsSignedAndKeepsNoReplyFile)
 {
     GiveAccessToken();
-    const std::string purchase =
-        Ok("<purchase id=\"p9\"><purchaseDate>2026-12-19</purchaseDate><lockerReleases><lockerRelease>"
-           "<release id=\"r1\"><title>R</title></release><lockerTracks><lockerTrack><track id=\"t1\"/>"
-           "<downloadUrls><downloadUrl><url>http://d/1</url><format id=\"17\"><fileFormat>MP3</fileFormat></format>"
-           "</downloadUrl><downloadUrl><url>http://d/2</url><format id=\"17\"><fileFormat>AAC</fileFormat></format>"
-           "</downloadUrl></downloadUrls></lockerTrack></lockerTracks></lockerRelease></lockerReleases></purchase>");
+    const std::string purchase = OkResponseXml(
+        "<purchase id=\"p9\"><purchaseDate>2026-12-19</purchaseDate><lockerReleases><lockerRelease>"
+        "<release id=\"r1\"><title>R</title></release><lockerTracks><lockerTrack><track id=\"t1\"/>"
+        "<downloadUrls><downloadUrl><url>http://d/1</url><format id=\"17\"><fileFormat>MP3</fileFormat></format>"
+        "</downloadUrl><downloadUrl><url>http://d/2</url><format id=\"17\"><fileFormat>AAC</fileFormat></format>"
+        "</downloadUrl></downloadUrls></lockerTrack></lockerTracks></lockerRelease></lockerReleases></purchase>");
     h.fixture.Script("/1.2/user/purchase/item", json::array({Reply(purchase)}));
     Run([this] { Manager().RequestBuyNow(String("t1"), String("r1"), 1.5f); });
     EXPECT_EQ(Last(), "completed 43");
     auto sent = h.fixture.RequestsTo("/1.2/user/purchase/item");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0]["oauth"]["ok"]) << sent[0]["oauth"].dump();
-    EXPECT_EQ(Param(sent[0], "price"), "1.50");
-    EXPECT_EQ(Param(sent[0], "releaseId"), "r1");
-    EXPECT_EQ(Param(sent[0], "trackId"), "t1");
-    EXPECT_EQ(Param(sent[0], "oauth_token"), "AT1");
+    EXPECT_EQ(FirstParam(sent[0], "price"), "1.50");
+    EXPECT_EQ(FirstParam(sent[0], "releaseId"), "r1");
+    EXPECT_EQ(FirstParam(sent[0], "trackId"), "t1");
+    EXPECT_EQ(FirstParam(sent[0], "oauth_token"), "AT1");
     h.OnUi([this] {
         EXPECT_EQ(Data().GetPurchaseId().ToUtf8(), "p9");
         LockerRelease* release = Data().GetPurchaseRelease(String("r1"));
@@ -473,11 +475,11 @@ TEST_F(MusicRequests, BuyNowSendsTwoDecimalsSignedAndKeepsNoReplyFile)
 
 TEST_F(MusicRequests, BasketInfoSavesTheBasketIdAndRefillsTheItems)
 {
-    const std::string basket =
-        Ok("<basket id=\"ignored\"><price><currency>GBP</currency><value>1.58</value><formattedPrice>1.58 GBP"
-           "</formattedPrice></price><basketItems><basketItem id=\"i1\"><type>track</type><itemName>A &amp; B"
-           "</itemName><trackId>t1</trackId><releaseId>r1</releaseId></basketItem><basketItem id=\"i1\"/>"
-           "<basketItem id=\"i2\"><type>release</type></basketItem></basketItems></basket>");
+    const std::string basket = OkResponseXml(
+        "<basket id=\"ignored\"><price><currency>GBP</currency><value>1.58</value><formattedPrice>1.58 GBP"
+        "</formattedPrice></price><basketItems><basketItem id=\"i1\"><type>track</type><itemName>A &amp; B"
+        "</itemName><trackId>t1</trackId><releaseId>r1</releaseId></basketItem><basketItem id=\"i1\"/>"
+        "<basketItem id=\"i2\"><type>release</type></basketItem></basketItems></basket>");
     h.fixture.Script("/1.2/basket", json::array({Reply(basket), Reply(basket)}));
     h.OnUi([this] { Data().SetBasketID(String("B<1>")); });
     Run([this] { Manager().RequestBasketInfo(String("B<1>")); });
@@ -491,7 +493,7 @@ TEST_F(MusicRequests, BasketInfoSavesTheBasketIdAndRefillsTheItems)
         EXPECT_TRUE(Data().LoadBasket(String("/Home/basket.xml")));
         EXPECT_EQ(Data().GetBasketID().ToUtf8(), "B<1>");
     });
-    EXPECT_EQ(Param(h.fixture.RequestsTo("/1.2/basket")[0], "basketid"), "B<1>");
+    EXPECT_EQ(FirstParam(h.fixture.RequestsTo("/1.2/basket")[0], "basketid"), "B<1>");
     // Without a basket id nothing is saved: error 9.
     h.OnUi([this] { Data().SetBasketID(String()); });
     Run([this] { Manager().RequestBasketInfo(String("B1")); }, 2);
@@ -500,7 +502,7 @@ TEST_F(MusicRequests, BasketInfoSavesTheBasketIdAndRefillsTheItems)
 
 TEST_F(MusicRequests, AddToBasketSendsTheTrackIdOnlyForOneTrack)
 {
-    h.fixture.Script("/1.2/basket/additem", json::array({Reply(Ok("")), Reply(Ok(""))}));
+    h.fixture.Script("/1.2/basket/additem", json::array({Reply(OkResponseXml("")), Reply(OkResponseXml(""))}));
     Run([this] { Manager().RequestAddToBasket(String("B1"), String("r1"), String(), 1, -1, -1); });
     Run([this] { Manager().RequestAddToBasket(String("B1"), String("r1"), String("t7"), 1, -1, -1); }, 2);
     auto sent = h.fixture.RequestsTo("/1.2/basket/additem");
@@ -522,15 +524,15 @@ TEST_F(MusicRequests, ASignedCallResentAfterATimeOutIsSignedAnew)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_TRUE(sent[0]["oauth"]["ok"]);
     EXPECT_TRUE(sent[1]["oauth"]["ok"]) << sent[1]["oauth"]["reason"];
-    EXPECT_NE(Param(sent[0], "oauth_nonce"), Param(sent[1], "oauth_nonce"));
-    EXPECT_NE(Param(sent[0], "oauth_timestamp"), Param(sent[1], "oauth_timestamp"));
+    EXPECT_NE(FirstParam(sent[0], "oauth_nonce"), FirstParam(sent[1], "oauth_nonce"));
+    EXPECT_NE(FirstParam(sent[0], "oauth_timestamp"), FirstParam(sent[1], "oauth_timestamp"));
     h.fixture.Release();
 }
 
 TEST_F(MusicRequests, LockerPagesChooseMp3AndCardsKeepOneDefault)
 {
     GiveAccessToken();
-    const std::string locker = Ok(
+    const std::string locker = OkResponseXml(
         "<locker><lockerReleases>"
         "<lockerRelease><release id=\"r1\"/><lockerTracks>"
         "<lockerTrack><track id=\"t1\"><title>One</title></track><remainingDownloads>2</remainingDownloads>"
@@ -545,10 +547,10 @@ TEST_F(MusicRequests, LockerPagesChooseMp3AndCardsKeepOneDefault)
         "<lockerRelease><release id=\"r1\"/><lockerTracks><lockerTrack><track id=\"t3\"/></lockerTrack>"
         "</lockerTracks></lockerRelease><lockerRelease/>"
         "</lockerReleases></locker>");
-    const std::string cards =
-        Ok("<cards><card id=\"A\"><last4digits>1111</last4digits><default>true</default></card>"
-           "<card id=\"A\"><last4digits>9999</last4digits></card>"
-           "<card id=\"B\"><default>TRUE</default></card></cards>");
+    const std::string cards = OkResponseXml(
+        "<cards><card id=\"A\"><last4digits>1111</last4digits><default>true</default></card>"
+        "<card id=\"A\"><last4digits>9999</last4digits></card>"
+        "<card id=\"B\"><default>TRUE</default></card></cards>");
     h.fixture.Script("/1.2/user/locker", json::array({Reply(locker)}));
     h.fixture.Script("/1.2/user/payment/card", json::array({Reply(cards)}));
     Run([this] { Manager().RequestUserLocker(1, String()); });
@@ -575,6 +577,6 @@ TEST_F(MusicRequests, LockerPagesChooseMp3AndCardsKeepOneDefault)
     });
     auto sent = h.fixture.RequestsTo("/1.2/user/locker");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Param(sent[0], "pagesize"), "10");
-    EXPECT_EQ(Param(sent[0], "sort"), "<absent>");
+    EXPECT_EQ(FirstParam(sent[0], "pagesize"), "10");
+    EXPECT_EQ(FirstParam(sent[0], "sort"), "<absent>");
 }

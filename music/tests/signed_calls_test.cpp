@@ -10,7 +10,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string Param(const json& request, const std::string& name)
+std::string OnlyParam(const json& request, const std::string& name)
 {
     std::string found = "<absent>";
     int count = 0;
@@ -89,22 +89,22 @@ TEST(SignedCalls, EveryOneVerifiesForAwkwardLoginsAndPasswords)
             EXPECT_TRUE(r["oauth"]["ok"]) << r["path"] << " " << r["oauth"]["reason"];
             if (r["method"] == "POST") {
                 EXPECT_EQ(r["query"], "") << r["path"];
-                EXPECT_NE(Param(r, "oauth_signature"), "<absent>");
+                EXPECT_NE(OnlyParam(r, "oauth_signature"), "<absent>");
             }
         }
-        EXPECT_EQ(Param(requests[0], "oauth_token"), "<absent>");
-        EXPECT_EQ(Param(requests[1], "username"), account.login);
-        EXPECT_EQ(Param(requests[1], "password"), account.password);
-        EXPECT_NE(Param(requests[1], "oauth_token"), "<repeated>");
-        EXPECT_EQ(Param(requests[1], "token"), Param(requests[1], "oauth_token"));
-        EXPECT_EQ(Param(requests[3], "emailAddress"), account.login);
-        EXPECT_EQ(Param(requests[3], "password"), account.password);
-        EXPECT_EQ(Param(requests[4], "sort"), "purchaseDate desc");
-        EXPECT_EQ(Param(requests[5], "basketid"), "B 1&2");
-        EXPECT_EQ(Param(requests[7], "cardNumber"), kCardNumber);
-        EXPECT_EQ(Param(requests[7], "cardHolderName"), "Kim Lee");
-        EXPECT_EQ(Param(requests[8], "cardId"), "c=1");
-        EXPECT_EQ(Param(requests[4], "oauth_token"), data.GetOauthAccessToken().ToUtf8());
+        EXPECT_EQ(OnlyParam(requests[0], "oauth_token"), "<absent>");
+        EXPECT_EQ(OnlyParam(requests[1], "username"), account.login);
+        EXPECT_EQ(OnlyParam(requests[1], "password"), account.password);
+        EXPECT_NE(OnlyParam(requests[1], "oauth_token"), "<repeated>");
+        EXPECT_EQ(OnlyParam(requests[1], "token"), OnlyParam(requests[1], "oauth_token"));
+        EXPECT_EQ(OnlyParam(requests[3], "emailAddress"), account.login);
+        EXPECT_EQ(OnlyParam(requests[3], "password"), account.password);
+        EXPECT_EQ(OnlyParam(requests[4], "sort"), "purchaseDate desc");
+        EXPECT_EQ(OnlyParam(requests[5], "basketid"), "B 1&2");
+        EXPECT_EQ(OnlyParam(requests[7], "cardNumber"), kCardNumber);
+        EXPECT_EQ(OnlyParam(requests[7], "cardHolderName"), "Kim Lee");
+        EXPECT_EQ(OnlyParam(requests[8], "cardId"), "c=1");
+        EXPECT_EQ(OnlyParam(requests[4], "oauth_token"), data.GetOauthAccessToken().ToUtf8());
     }
 
     // No password, secret or card number in a log line or a file of the device.
@@ -201,6 +201,6 @@ TEST(SignedCalls, HostilePairsAreSignedAsTheServiceReadsThem)
     json requests = h.fixture.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0]["oauth"]["ok"]) << requests[0]["oauth"]["reason"];
-    EXPECT_EQ(Param(requests[0], "sort"), sort);
-    EXPECT_EQ(Param(requests[0], "x"), "<absent>");
+    EXPECT_EQ(OnlyParam(requests[0], "sort"), sort);
+    EXPECT_EQ(OnlyParam(requests[0], "x"), "<absent>");
 }

@@ -24,7 +24,7 @@ using Kwd::Base::String;
 
 namespace {
 
-constexpr const char* kTag = "Orvane";
+constexpr const char* kOrvaneTag = "Orvane";
 constexpr const wchar_t* kSmallImageDir = L"/Home/Share/cache/image/small_album";
 constexpr const wchar_t* kBigImageDir = L"/Home/Share/cache/image/big_album";
 constexpr int kFirstAppArgument = 2;
@@ -37,9 +37,9 @@ String Argument(Kwd::Base::Collection::IList* args, int index)
 
 void LogArguments(Kwd::Base::Collection::IList* args)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Argument count : %d", args->GetCount());
+    MUSIC_LOG(LOGTYPE_INFO, kOrvaneTag, "Argument count : %d", args->GetCount());
     for (int i = 0; i < args->GetCount(); ++i) {
-        MUSIC_LOG(LOGTYPE_INFO, kTag, "Arg( %d ) : %ls", i, Argument(args, i).GetPointer());
+        MUSIC_LOG(LOGTYPE_INFO, kOrvaneTag, "Arg( %d ) : %ls", i, Argument(args, i).GetPointer());
     }
 }
 
@@ -165,14 +165,14 @@ FormType Orvane::ChooseFirstForm()
         return refuse(L"STR_MASS_STORAGE_MODE_MSG");
     }
     const int mcc = Util::GetMccFromSIM();
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "MCC : %d", mcc);
+    MUSIC_LOG(LOGTYPE_INFO, kOrvaneTag, "MCC : %d", mcc);
     if (mcc == -1) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "No sim card !!");
+        MUSIC_LOG(LOGTYPE_ERROR, kOrvaneTag, "No sim card !!");
         return refuse(L"STR_NO_SIM_CARD_MSG");
     }
     DataManager* data = DataManager::ms_this;
     if (!data->IsServiceAvailable(mcc)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Orvane service is not available (MCC : %d)", mcc);
+        MUSIC_LOG(LOGTYPE_ERROR, kOrvaneTag, "Orvane service is not available (MCC : %d)", mcc);
         return refuse(L"STR_ORVANE_NOT_SUPPORTED");
     }
     data->SetCountryCode(data->GetCountryCode(mcc));
@@ -278,7 +278,7 @@ void Orvane::HandleRunningArguments(Kwd::Base::Collection::IList* args)
 
 void Orvane::OnDeviceStateChanged(Kwd::System::DeviceType deviceType, const String& state)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Device event called : Type - %d,  State - %ls", static_cast<int>(deviceType),
+    MUSIC_LOG(LOGTYPE_INFO, kOrvaneTag, "Device event called : Type - %d,  State - %ls", static_cast<int>(deviceType),
               state.GetPointer());
     MusicPlayer* player = MusicPlayer::ms_this;
     if (player == nullptr) {
@@ -287,7 +287,7 @@ void Orvane::OnDeviceStateChanged(Kwd::System::DeviceType deviceType, const Stri
     if (deviceType == Kwd::System::DEVICE_TYPE_WIRED_HEADSET ||
         deviceType == Kwd::System::DEVICE_TYPE_WIRED_HEADPHONE) {
         if (state.Equals(String(L"Removed"), true)) {
-            MUSIC_LOG(LOGTYPE_INFO, kTag, "Headset event called : Removed");
+            MUSIC_LOG(LOGTYPE_INFO, kOrvaneTag, "Headset event called : Removed");
             player->Pause();
         }
         return;
@@ -336,7 +336,7 @@ void Orvane::StopExploring()
 
 void Orvane::OnSettingChanged(String& key)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Setting changed event called : Key - %ls", key.GetPointer());
+    MUSIC_LOG(LOGTYPE_INFO, kOrvaneTag, "Setting changed event called : Key - %ls", key.GetPointer());
     if (!key.Equals(String(L"UsbMode"), true) || !IsMassStorageMode()) {
         return;
     }
@@ -423,7 +423,7 @@ void Orvane::OnPlayerStateChanged(MusicPlayerType, const MP3Info*, MusicPlayerSt
                       Kwd::System::DEVICE_TYPE_WIRED_HEADPHONE}) {
         Kwd::System::DeviceManager::AddDeviceEventListener(type, *this);
     }
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Set BT listener.");
+    MUSIC_LOG(LOGTYPE_INFO, kOrvaneTag, "Set BT listener.");
 }
 
 int OrvaneKwdMain(int argc, char** argv)

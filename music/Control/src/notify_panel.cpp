@@ -5,8 +5,8 @@
 #include "music/util/text_util.h"
 
 namespace {
-constexpr int kFontSize = 32;
-constexpr int kWrapWidth = 440;
+constexpr int kNotifyFontSize = 32;
+constexpr int kNotifyWrapWidth = 440;
 }  // namespace
 
 NotifyPanel::~NotifyPanel() { StopTimer(); }
@@ -33,11 +33,11 @@ void NotifyPanel::ShowNotification(const Kwd::Base::String& text, int y, int dur
 {
     text_ = text;
     Kwd::Graphics::Dimension extent;
-    Util::GetTextExtent(kFontSize, text_, extent);
+    Util::GetTextExtent(kNotifyFontSize, text_, extent);
     int widest = 0;
-    const int lines = Util::GetTextLineCount(kFontSize, kWrapWidth, text_, 1, &widest);
+    const int lines = Util::GetTextLineCount(kNotifyFontSize, kNotifyWrapWidth, text_, 1, &widest);
     textWidth_ = lines == 1 ? extent.width : widest;
-    textHeight_ = lines * kFontSize;
+    textHeight_ = lines * kNotifyFontSize;
     int width = textWidth_ + 36;
     if (width < 320) {
         textWidth_ = 284;
@@ -45,10 +45,10 @@ void NotifyPanel::ShowNotification(const Kwd::Base::String& text, int y, int dur
     }
     int height = textHeight_ + 38;
     if (height <= 69) {
-        textHeight_ = kFontSize;
+        textHeight_ = kNotifyFontSize;
         height = 70;
     }
-    const int top = (y == -1 ? defaultY_ : y) - (lines - 1) * kFontSize;
+    const int top = (y == -1 ? defaultY_ : y) - (lines - 1) * kNotifyFontSize;
     SetBounds((kScreenWidth - width) / 2, top, width, height);
     if (parent_ != nullptr) {
         // Raised over whatever the form added since.
@@ -105,8 +105,8 @@ Kwd::result NotifyPanel::OnDraw()
             canvas->DrawBitmap(places[i], *frame_[i]);
         }
     }
-    Util::DrawText(canvas.get(), 18, 19, text_, kFontSize, Kwd::Graphics::Color(255, 255, 255), textWidth_, textHeight_,
-                   Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
+    Util::DrawText(canvas.get(), 18, 19, text_, kNotifyFontSize, Kwd::Graphics::Color(255, 255, 255), textWidth_,
+                   textHeight_, Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
                    Kwd::Graphics::TEXT_WRAP_WORD_WRAP, true);
     return Kwd::E_SUCCESS;
 }

@@ -15,24 +15,24 @@ using Kwd::Base::String;
 
 namespace {
 
-constexpr const char* kTag = "SimplePopup";
-constexpr int kFontSize = 38;
-constexpr int kWrapWidth = 420;
+constexpr const char* kSimplePopupTag = "SimplePopup";
+constexpr int kPopupFontSize = 38;
+constexpr int kPopupWrapWidth = 420;
 constexpr int kButtonGap = 18;
 constexpr int kAnimationSide = 52;
 constexpr int kCheckSide = 50;
 constexpr long kFrameMs = 125;
 constexpr int kActionOk = 1701, kActionClose = 1702, kActionCancel = 1703, kActionYes = 1704, kActionNo = 1705;
 
-struct Button {
+struct PopupButton {
     const wchar_t* text;
     int action;
 };
 
 // The buttons of each popup type, leftmost first; type 7 has none.
-const std::vector<Button>& ButtonsOf(PopupType type)
+const std::vector<PopupButton>& ButtonsOf(PopupType type)
 {
-    static const std::vector<std::vector<Button>> table = {
+    static const std::vector<std::vector<PopupButton>> table = {
         {{L"STR_OK", kActionOk}},
         {{L"STR_CLOSE", kActionClose}},
         {{L"STR_CANCEL", kActionCancel}},
@@ -42,13 +42,8 @@ const std::vector<Button>& ButtonsOf(PopupType type)
         {{L"STR_CONTINUE", kActionOk}, {L"STR_CANCEL", kActionNo}},
         {},
     };
-    static const std::vector<Button> none;
+    static const std::vector<PopupButton> none;
     return type < table.size() ? table[type] : none;
-}
-
-String Localised(const wchar_t* id)
-{
-    return StringTable::ms_this != nullptr ? StringTable::ms_this->GetString(String(id)) : String(id);
 }
 
 Kwd::Graphics::Bitmap* Decode(const String& path, int side)
@@ -75,7 +70,7 @@ int SimplePopup::GetButtonCount(PopupType type)
 String SimplePopup::GetButtonString(PopupType type, int index)
 {
     const auto& buttons = ButtonsOf(type);
-    return index >= 0 && index < static_cast<int>(buttons.size()) ? Localised(buttons[index].text) : String();
+    return index >= 0 && index < static_cast<int>(buttons.size()) ? StringTable::Text(buttons[index].text) : String();
 }
 
 int SimplePopup::GetButtonActionId(PopupType type, int index)
@@ -135,15 +130,15 @@ Kwd::result SimplePopup::Construct(Kwd::Ui::Controls::Form* form, int popupId, c
     }
     hasTitle_ = !title.IsEmpty();
     Kwd::Graphics::Dimension extent, checkExtent;
-    if (!Util::GetTextExtent(kFontSize, text_, extent) && !text_.IsEmpty()) {
+    if (!Util::GetTextExtent(kPopupFontSize, text_, extent) && !text_.IsEmpty()) {
         return Kwd::E_FAILURE;
     }
-    Util::GetTextExtent(kFontSize, Localised(L"STR_DONT_SHOW_AGAIN"), checkExtent);
+    Util::GetTextExtent(kPopupFontSize, StringTable::Text(L"STR_DONT_SHOW_AGAIN"), checkExtent);
     textWidth_ = extent.width;
     textHeight_ = extent.height;
     checkTextWidth_ = checkExtent.width;
     checkTextHeight_ = checkExtent.height;
-    lineCount_ = Util::GetTextLineCount(kFontSize, kWrapWidth, text_, 1, nullptr);
+    lineCount_ = Util::GetTextLineCount(kPopupFontSize, kPopupWrapWidth, text_, 1, nullptr);
     buttonCount_ = GetButtonCount(type_);
     CalculatePopupSize();
     Kwd::result r = Popup::Construct(hasTitle_, Kwd::Graphics::Dimension(popupWidth_, popupHeight_));
@@ -220,7 +215,7 @@ void SimplePopup::CalculatePopupSize()
 {
     const int buttons = buttonCount_;
     const int lineHeights = lineCount_ * textHeight_;
-    clientWidth_ = std::min(textWidth_, kWrapWidth);
+    clientWidth_ = std::min(textWidth_, kPopupWrapWidth);
     clientHeight_ = lineHeights +
                     (buttons >= 3   ? 164
                      : buttons >= 1 ? 84
@@ -241,9 +236,9 @@ void SimplePopup::CalculatePopupSize()
         const int gaps = kButtonGap * (row - 1);
         buttonWidth_ = std::clamp((clientWidth_ - gaps) / row, 90, 170);
         buttonsTotalWidth_ = row * buttonWidth_ + gaps;
-        if (buttonsTotalWidth_ > kWrapWidth) {
-            buttonsTotalWidth_ = kWrapWidth;
-            buttonWidth_ = (kWrapWidth - gaps) / row;
+        if (buttonsTotalWidth_ > kPopupWrapWidth) {
+            buttonsTotalWidth_ = kPopupWrapWidth;
+            buttonWidth_ = (kPopupWrapWidth - gaps) / row;
         }
         if (clientWidth_ < buttonsTotalWidth_) {
             popupWidth_ += buttonsTotalWidth_ - clientWidth_;
@@ -254,12 +249,12 @@ void SimplePopup::CalculatePopupSize()
     checkTextLines_ = 1;
     checkTextWidest_ = checkTextWidth_;
     if (askShow_) {
-        if (checkRowWidth_ > kWrapWidth) {
-            checkRowWidth_ = kWrapWidth;
-            checkTextLines_ =
-                Util::GetTextLineCount(kFontSize, 350, Localised(L"STR_DONT_SHOW_AGAIN"), 1, &checkTextWidest_);
-            clientHeight_ += (checkTextLines_ - 1) * kFontSize;
-            popupHeight_ += (checkTextLines_ - 1) * kFontSize;
+        if (checkRowWidth_ > kPopupWrapWidth) {
+            checkRowWidth_ = kPopupWrapWidth;
+            checkTextLines_ = Util::GetTextLineCount(kPopupFontSize, 350, StringTable::Text(L"STR_DONT_SHOW_AGAIN"), 1,
+                                                     &checkTextWidest_);
+            clientHeight_ += (checkTextLines_ - 1) * kPopupFontSize;
+            popupHeight_ += (checkTextLines_ - 1) * kPopupFontSize;
         }
         if (clientWidth_ < checkRowWidth_) {
             popupWidth_ += checkRowWidth_ - clientWidth_;
@@ -290,29 +285,30 @@ void SimplePopup::CalculatePopupSize()
     checkTextX_ = checkX_ + 70;
     checkTextY_ = checkY_;
     checkTextWidthBox_ = checkRowWidth_ - 70;
-    checkTextHeightBox_ = (checkTextLines_ - 1) * kFontSize + 50;
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Position and size of Popup ( ID: %d )", popupId_);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Text extent\t\t\t\t- w: %d, h: %d, %d line(s)", textWidth_, textHeight_,
+    checkTextHeightBox_ = (checkTextLines_ - 1) * kPopupFontSize + 50;
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Position and size of Popup ( ID: %d )", popupId_);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Text extent\t\t\t\t- w: %d, h: %d, %d line(s)", textWidth_, textHeight_,
               lineCount_);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Ask show extent\t\t\t- w: %d, h: %d, %d", checkTextWidth_, checkTextHeight_,
-              askShow_);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Popup\t\t\t\t\t- w: %d, h: %d", popupWidth_, popupHeight_);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Client area\t\t\t\t- w: %d, h: %d", clientWidth_, clientHeight_);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Enriched text\t\t\t- x: %d, y: %d, w: %d, h: %d", textRect_.x, textRect_.y,
-              textRect_.width, textRect_.height);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Buttons\t\t\t\t\t- x: %d, y: %d, w: %d, h: %d, total width: %d", buttonsX_,
-              buttonsY_, buttonWidth_, kButtonHeight, buttonsTotalWidth_);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Loading ani\t\t\t\t- x: %d, y: %d, w: %d, h: %d", animationX_, animationY_,
-              kAnimationSide, kAnimationSide);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Check button\t\t\t- x: %d, y: %d, w: %d, h: %d", checkX_, checkY_, kCheckSide,
-              kCheckSide);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Enriched ask show text\t- x: %d, y: %d, w: %d, h: %d", checkTextX_, checkTextY_,
-              checkTextWidthBox_, checkTextHeightBox_);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "                        - total width with check button: %d",
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Ask show extent\t\t\t- w: %d, h: %d, %d", checkTextWidth_,
+              checkTextHeight_, askShow_);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Popup\t\t\t\t\t- w: %d, h: %d", popupWidth_, popupHeight_);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Client area\t\t\t\t- w: %d, h: %d", clientWidth_, clientHeight_);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Enriched text\t\t\t- x: %d, y: %d, w: %d, h: %d", textRect_.x,
+              textRect_.y, textRect_.width, textRect_.height);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Buttons\t\t\t\t\t- x: %d, y: %d, w: %d, h: %d, total width: %d",
+              buttonsX_, buttonsY_, buttonWidth_, kButtonHeight, buttonsTotalWidth_);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Loading ani\t\t\t\t- x: %d, y: %d, w: %d, h: %d", animationX_,
+              animationY_, kAnimationSide, kAnimationSide);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Check button\t\t\t- x: %d, y: %d, w: %d, h: %d", checkX_, checkY_,
+              kCheckSide, kCheckSide);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "Enriched ask show text\t- x: %d, y: %d, w: %d, h: %d", checkTextX_,
+              checkTextY_, checkTextWidthBox_, checkTextHeightBox_);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "                        - total width with check button: %d",
               checkTextWidth_ + 70);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "                        - line:%d, real max width: %d", checkTextLines_,
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "                        - line:%d, real max width: %d", checkTextLines_,
               checkTextWidest_);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "                        - real totla width with check button: %d", checkRowWidth_);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSimplePopupTag, "                        - real totla width with check button: %d",
+              checkRowWidth_);
 }
 
 Kwd::result SimplePopup::AddButtons()
@@ -405,7 +401,7 @@ Kwd::result SimplePopup::OnDraw()
     }
     const Kwd::Graphics::Color white(255, 255, 255);
     const int dx = 0, dy = 0;
-    Util::DrawText(canvas.get(), textRect_.x + dx, textRect_.y + dy, text_, kFontSize, white, textRect_.width,
+    Util::DrawText(canvas.get(), textRect_.x + dx, textRect_.y + dy, text_, kPopupFontSize, white, textRect_.width,
                    textRect_.height, Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_TOP,
                    Kwd::Graphics::TEXT_WRAP_WORD_WRAP, true);
     if (askShow_) {
@@ -415,9 +411,10 @@ Kwd::result SimplePopup::OnDraw()
         if (ticked_ && checkMark_) {
             canvas->DrawBitmap(Kwd::Graphics::Point(checkX_ + dx, checkY_ + dy), *checkMark_);
         }
-        Util::DrawText(canvas.get(), checkTextX_ + dx, checkTextY_ + dy, Localised(L"STR_DONT_SHOW_AGAIN"), kFontSize,
-                       white, checkTextWidthBox_, checkTextHeightBox_, Kwd::Graphics::TEXT_ALIGNMENT_LEFT,
-                       Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE, Kwd::Graphics::TEXT_WRAP_WORD_WRAP, true);
+        Util::DrawText(canvas.get(), checkTextX_ + dx, checkTextY_ + dy, StringTable::Text(L"STR_DONT_SHOW_AGAIN"),
+                       kPopupFontSize, white, checkTextWidthBox_, checkTextHeightBox_,
+                       Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
+                       Kwd::Graphics::TEXT_WRAP_WORD_WRAP, true);
     }
     return Kwd::E_SUCCESS;
 }

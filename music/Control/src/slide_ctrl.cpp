@@ -12,7 +12,7 @@ using Kwd::Graphics::Rectangle;
 
 namespace {
 
-constexpr const char* kTag = "SlideCtrl";
+constexpr const char* kSlideCtrlTag = "SlideCtrl";
 constexpr int kScreenWidth = 480, kScreenHeight = 800;
 
 int Width(const Bitmap* picture) { return picture != nullptr ? picture->GetWidth() : 0; }
@@ -58,26 +58,26 @@ bool SlideCtrl::Construct(SlideType slideType, BubbleType bubbleType, SlideTextT
     const bool vertical = slideType == SLIDE_TYPE_VERTICAL;
     if (bubbleType != BUBBLE_TYPE_NONE) {
         if (optional.bubble == nullptr) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "bubble bitmap is null.");
+            MUSIC_LOG(LOGTYPE_ERROR, kSlideCtrlTag, "bubble bitmap is null.");
             return false;
         }
         if (vertical != (bubbleType == BUBBLE_TYPE_LEFT || bubbleType == BUBBLE_TYPE_RIGHT)) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "There is a mismatch between slide type and bubble type.");
+            MUSIC_LOG(LOGTYPE_ERROR, kSlideCtrlTag, "There is a mismatch between slide type and bubble type.");
             return false;
         }
     }
     if (textType != SLIDE_TEXT_TYPE_NONE) {
         if (textWidth == 0 || textHeight == 0) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "slide text area is wrong.");
+            MUSIC_LOG(LOGTYPE_ERROR, kSlideCtrlTag, "slide text area is wrong.");
             return false;
         }
         if (vertical != (textType == SLIDE_TEXT_TYPE_LEFT || textType == SLIDE_TEXT_TYPE_RIGHT)) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "There is a mismatch between slide type and slide text type.");
+            MUSIC_LOG(LOGTYPE_ERROR, kSlideCtrlTag, "There is a mismatch between slide type and slide text type.");
             return false;
         }
     }
     if (textWidth >= bounds.width || textHeight >= bounds.height) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Slide text area is too big.");
+        MUSIC_LOG(LOGTYPE_ERROR, kSlideCtrlTag, "Slide text area is too big.");
         return false;
     }
     const std::array<std::pair<Piece, Picture>, 21> given = {{
@@ -149,11 +149,11 @@ bool SlideCtrl::CalculateRectangle()
             Width(Get(BAR_BG_START)) + Width(Get(BAR_BG_MIDDLE)) + Width(Get(BAR_BG_END)) + downWidth_ + upWidth_;
     }
     if (m_rcPanel.width < minWidth_) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Width of control is so small.");
+        MUSIC_LOG(LOGTYPE_ERROR, kSlideCtrlTag, "Width of control is so small.");
         return false;
     }
     if (m_rcPanel.height < minHeight_) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Height of control is so small.");
+        MUSIC_LOG(LOGTYPE_ERROR, kSlideCtrlTag, "Height of control is so small.");
         return false;
     }
     if (bubbleType_ == BUBBLE_TYPE_NONE) {
@@ -199,17 +199,17 @@ bool SlideCtrl::CalculateRectangle()
         }
         if (m_rcPanel.x < 0 || m_rcPanel.x + m_rcPanel.width > kScreenWidth || m_rcPanel.y < 0 ||
             m_rcPanel.y + m_rcPanel.height > kScreenHeight) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "There is no bubble space.");
+            MUSIC_LOG(LOGTYPE_ERROR, kSlideCtrlTag, "There is no bubble space.");
             return false;
         }
     }
     CalculateSlideRectangle();
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "m_rcPanel - x: %d, y: %d, w: %d, h: %d", m_rcPanel.x, m_rcPanel.y, m_rcPanel.width,
-              m_rcPanel.height);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "m_rcSlide - x: %d, y: %d, w: %d, h: %d", m_rcSlide.x, m_rcSlide.y, m_rcSlide.width,
-              m_rcSlide.height);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "m_rcText  - x: %d, y: %d, w: %d, h: %d", m_rcText.x, m_rcText.y, m_rcText.width,
-              m_rcText.height);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "m_rcPanel - x: %d, y: %d, w: %d, h: %d", m_rcPanel.x, m_rcPanel.y,
+              m_rcPanel.width, m_rcPanel.height);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "m_rcSlide - x: %d, y: %d, w: %d, h: %d", m_rcSlide.x, m_rcSlide.y,
+              m_rcSlide.width, m_rcSlide.height);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "m_rcText  - x: %d, y: %d, w: %d, h: %d", m_rcText.x, m_rcText.y,
+              m_rcText.width, m_rcText.height);
     return true;
 }
 
@@ -712,20 +712,20 @@ void SlideCtrl::MoveTo(int position)
 
 void SlideCtrl::OnTouchPressed(const Kwd::Ui::Control&, const Point& at, const Kwd::Ui::TouchEventInfo&)
 {
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Touch pressed - (x: %d, y: %d)", at.x, at.y);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "Touch pressed - (x: %d, y: %d)", at.x, at.y);
     if (PtInRect(handle_, at)) {
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Slide button pressed - (x: %d, y: %d)", at.x, at.y);
+        MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "Slide button pressed - (x: %d, y: %d)", at.x, at.y);
         handleHeld_ = true;
         touch_ = at;
     } else if (PtInRect(barTouch_, at)) {
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Slide bar pressed - (x: %d, y: %d)", at.x, at.y);
+        MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "Slide bar pressed - (x: %d, y: %d)", at.x, at.y);
         barHeld_ = handleHeld_ = true;
         MoveTo(GetPosOnTouch(at));
     } else if (Get(DOWN) != nullptr && PtInRect(down_, at)) {
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Down icon pressed - (x: %d, y: %d)", at.x, at.y);
+        MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "Down icon pressed - (x: %d, y: %d)", at.x, at.y);
         downHeld_ = true;
     } else if (Get(UP) != nullptr && PtInRect(up_, at)) {
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Up icon pressed - (x: %d, y: %d)", at.x, at.y);
+        MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "Up icon pressed - (x: %d, y: %d)", at.x, at.y);
         upHeld_ = true;
     }
     if (handleHeld_) {
@@ -776,7 +776,7 @@ void SlideCtrl::OnTouchReleased(const Kwd::Ui::Control&, const Point& at, const 
 
 void SlideCtrl::OnTouchFocusOut(const Kwd::Ui::Control&, const Point& at, const Kwd::Ui::TouchEventInfo&)
 {
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Touch focus out - (x: %d, y: %d)", at.x, at.y);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "Touch focus out - (x: %d, y: %d)", at.x, at.y);
     const bool handle = handleHeld_;
     handleHeld_ = barHeld_ = downHeld_ = upHeld_ = false;
     if (handle) {
@@ -788,15 +788,15 @@ void SlideCtrl::OnTouchFocusOut(const Kwd::Ui::Control&, const Point& at, const 
 
 void SlideCtrl::OnTouchLongPressed(const Kwd::Ui::Control&, const Point& at, const Kwd::Ui::TouchEventInfo&)
 {
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Touch long pressed - (x: %d, y: %d)", at.x, at.y);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "Touch long pressed - (x: %d, y: %d)", at.x, at.y);
 }
 
 void SlideCtrl::OnTouchFocusIn(const Kwd::Ui::Control&, const Point& at, const Kwd::Ui::TouchEventInfo&)
 {
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Touch focus in - (x: %d, y: %d)", at.x, at.y);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "Touch focus in - (x: %d, y: %d)", at.x, at.y);
 }
 
 void SlideCtrl::OnTouchDoublePressed(const Kwd::Ui::Control&, const Point& at, const Kwd::Ui::TouchEventInfo&)
 {
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Touch double pressed - (x: %d, y: %d)", at.x, at.y);
+    MUSIC_LOG(LOGTYPE_DETAIL, kSlideCtrlTag, "Touch double pressed - (x: %d, y: %d)", at.x, at.y);
 }

@@ -11,7 +11,7 @@
 DataManager* DataManager::ms_this = nullptr;
 
 namespace {
-constexpr const char* kTag = "DataManager";
+constexpr const char* kDataManagerTag = "DataManager";
 constexpr const char* kBasketTag = "Basket";
 constexpr const char* kBasketIdTag = "BasketId";
 
@@ -174,10 +174,10 @@ bool DataManager::LoadServiceData(const Kwd::Base::String& path)
         service->strCountryCode = textOf(country, "Code");
         service->strHelpUrl = textOf(country, "Help");
         service->strShopId = textOf(country, "Shop");
-        MUSIC_LOG(LOGTYPE_DEBUG, kTag, "Add service data - country: %s, mcc: %s, code: %ls, shop: %ls, help: %ls",
-                  country->Attribute("name") != nullptr ? country->Attribute("name") : "", mcc,
-                  service->strCountryCode.GetPointer(), service->strShopId.GetPointer(),
-                  service->strHelpUrl.GetPointer());
+        MUSIC_LOG(
+            LOGTYPE_DEBUG, kDataManagerTag, "Add service data - country: %s, mcc: %s, code: %ls, shop: %ls, help: %ls",
+            country->Attribute("name") != nullptr ? country->Attribute("name") : "", mcc,
+            service->strCountryCode.GetPointer(), service->strShopId.GetPointer(), service->strHelpUrl.GetPointer());
         services_[mcc] = std::move(service);
     }
     return true;
@@ -241,7 +241,7 @@ bool DataManager::SaveBasket(const Kwd::Base::String& path)
         Kwd::Io::File file;
         if (IsFailed(file.Construct(beside, Kwd::Base::String("w"), true)) ||
             IsFailed(file.Write(bytes.data(), static_cast<int>(bytes.size()))) || IsFailed(file.Flush())) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "Basket file not written");
+            MUSIC_LOG(LOGTYPE_ERROR, kDataManagerTag, "Basket file not written");
             Kwd::Io::File::Remove(beside);
             return false;
         }

@@ -13,7 +13,7 @@ using Kwd::Io::DbStatement;
 
 namespace {
 
-constexpr const char* kTag = "DBManager";
+constexpr const char* kDbManagerTag = "DBManager";
 constexpr const char* kPath = "/Home/DownFileListDB";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS DownFileList (track_id VARCHAR(64) PRIMARY KEY,artist VARCHAR(256),album "
@@ -67,7 +67,7 @@ bool DBManager::Construct()
         r = database_->ExecuteSql(String(kCreateTable), true);
     }
     if (IsFailed(r)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to open the download list (%s)", GetErrorMessage(r));
+        MUSIC_LOG(LOGTYPE_ERROR, kDbManagerTag, "Failed to open the download list (%s)", GetErrorMessage(r));
         database_.reset();
         if (!existed && Kwd::Io::Database::Exists(path)) {
             Kwd::Io::Database::Delete(path);
@@ -84,7 +84,7 @@ std::unique_ptr<DbStatement> DBManager::Prepare(const char* sql)
     }
     std::unique_ptr<DbStatement> statement(database_->CreateStatementN(String(sql)));
     if (statement == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to prepare a statement");
+        MUSIC_LOG(LOGTYPE_ERROR, kDbManagerTag, "Failed to prepare a statement");
     }
     return statement;
 }

@@ -13,22 +13,14 @@
 #include "music/util/device_util.h"
 #include "music/util/log.h"
 #include "music/util/registry_util.h"
+#include "music/util/util.h"
 
 using Kwd::Base::String;
 
 namespace {
 
-constexpr const char* kTag = "DisclaimerForm";
+constexpr const char* kDisclaimerFormTag = "DisclaimerForm";
 constexpr const wchar_t* kDisclaimerPath = L"/Res/String/disclaimer.xml";
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-        text.replace(at, from.size(), to);
-    }
-}
-
-String Localised(const wchar_t* id) { return StringTable::Text(id); }
 
 }  // namespace
 
@@ -47,11 +39,12 @@ bool DisclaimerForm::LoadDisclaimerString()
     std::string bytes;
     if (!Util::ReadWholeFile(String(kDisclaimerPath), bytes) || bytes.empty() ||
         String(bytes.c_str()).ToUtf8() != bytes) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to load disclaimer string (lang: %s) !!", language.c_str());
+        MUSIC_LOG(LOGTYPE_ERROR, kDisclaimerFormTag, "Failed to load disclaimer string (lang: %s) !!",
+                  language.c_str());
         return false;
     }
     // The texts hold plain ampersands, which XML would refuse.
-    ReplaceAll(bytes, "&", "&amp;");
+    Util::ReplaceAll(bytes, "&", "&amp;");
     TiXmlDocument document;
     document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
     TiXmlElement* root = document.RootElement();
@@ -68,10 +61,10 @@ bool DisclaimerForm::LoadDisclaimerString()
         return false;
     }
     std::string content = text->GetText() != nullptr ? text->GetText() : "";
-    ReplaceAll(content, "\\n", "\n");
-    ReplaceAll(content, "%s", "%ls");
+    Util::ReplaceAll(content, "\\n", "\n");
+    Util::ReplaceAll(content, "%s", "%ls");
     m_disclaimer = String(content.c_str());
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Disclaimer string loading completed (lang: %s).", used.c_str());
+    MUSIC_LOG(LOGTYPE_INFO, kDisclaimerFormTag, "Disclaimer string loading completed (lang: %s).", used.c_str());
     return true;
 }
 
@@ -85,14 +78,14 @@ Kwd::result DisclaimerForm::OnInitializing()
         header->RemoveAllButtons();
         header->RemoveAllItems();
         header->SetStyle(Kwd::Ui::Controls::HEADER_STYLE_TITLE);
-        header->SetTitleText(Localised(L"STR_DISCLAIMER"));
+        header->SetTitleText(StringTable::Text(L"STR_DISCLAIMER"));
     }
     if (Kwd::Ui::Controls::Footer* footer = GetFooter()) {
         footer->RemoveAllItems();
         footer->SetStyle(Kwd::Ui::Controls::FOOTER_STYLE_BUTTON_TEXT);
         Kwd::Ui::Controls::FooterItem agree;
         agree.Construct(kAgreeAction);
-        agree.SetText(Localised(L"STR_AGREE"));
+        agree.SetText(StringTable::Text(L"STR_AGREE"));
         footer->AddItem(agree);
         footer->AddActionEventListener(*this);
         footer->SetBackButton();

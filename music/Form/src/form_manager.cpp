@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kTag = "FormManager";
+constexpr const char* kFormManagerTag = "FormManager";
 constexpr FormType kLastFormType = 68;
 
 std::map<FormType, FormManager::FormFactory>& Factories()
@@ -83,7 +83,8 @@ bool FormManager::Construct(Kwd::Ui::Controls::Frame* frame)
 
 bool FormManager::SetCurrentForm(FormType type, bool pushHistory, bool removeOldResource)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "SetCurrentForm : type - %d, remove old resource - %d", type, removeOldResource);
+    MUSIC_LOG(LOGTYPE_INFO, kFormManagerTag, "SetCurrentForm : type - %d, remove old resource - %d", type,
+              removeOldResource);
     if (m_pFrame == nullptr) {
         return false;
     }
@@ -205,8 +206,8 @@ void FormManager::OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Coll
         args->RemoveAll(true);
         delete args;
     }
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "requestId - %d, type - %d, remove old resource - %d", static_cast<int>(requestId),
-              m_currentFormType, m_bRemoveOldResource);
+    MUSIC_LOG(LOGTYPE_INFO, kFormManagerTag, "requestId - %d, type - %d, remove old resource - %d",
+              static_cast<int>(requestId), m_currentFormType, m_bRemoveOldResource);
     if (requestId == kSwitchEvent) {
         SwitchForm();
     } else if (requestId == kHistoryBackEvent) {
@@ -245,7 +246,7 @@ void FormManager::SwitchForm()
     Kwd::Ui::Controls::Form* outgoing = m_pFrame->GetCurrentForm();
     std::unique_ptr<BaseForm> form(Create(m_currentFormType));
     if (!form || !form->Construct()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Form %d was not created.", m_currentFormType);
+        MUSIC_LOG(LOGTYPE_ERROR, kFormManagerTag, "Form %d was not created.", m_currentFormType);
         return;
     }
     if (m_bPushHistory && outgoing != nullptr) {
@@ -262,7 +263,7 @@ void FormManager::SwitchForm()
     }
     BaseForm* shown = form.get();
     if (IsFailed(m_pFrame->AddControl(*form.release()))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Form %d did not initialise.", m_currentFormType);
+        MUSIC_LOG(LOGTYPE_ERROR, kFormManagerTag, "Form %d did not initialise.", m_currentFormType);
         delete shown;
         return;
     }

@@ -11,10 +11,7 @@
 #include "music/string/string_table.h"
 #include "music/util/log.h"
 #include "music/util/util.h"
-
-namespace {
-constexpr const char* kTag = "MusicPlayer";
-}  // namespace
+#include "music_player_log.h"
 
 MusicPlayer* MusicPlayer::ms_this = nullptr;
 
@@ -78,11 +75,11 @@ MusicPlayer::MusicPlayer()
     DeletePreviewClips();
     m_pPlayer = std::make_unique<Kwd::Media::Player>();
     if (IsFailed(m_pPlayer->Construct(*this)) || IsFailed(m_pPlayer->SetVolume(100))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "CreatePlayer() failed");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "CreatePlayer() failed");
         m_pPlayer.reset();
     }
     if (!LoadPlaylist()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "LoadData() failed.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "LoadData() failed.");
     }
 }
 
@@ -114,7 +111,7 @@ bool MusicPlayer::CheckInternalMemorySpace(long long bytes)
 {
     long long available = 0;
     if (IsFailed(Kwd::System::RuntimeInfo::GetValue(Kwd::Base::String(L"AvailableInternalStorage"), available))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "CheckInternalMemorySpace failed.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "CheckInternalMemorySpace failed.");
         return false;
     }
     return available >= bytes;
@@ -191,7 +188,7 @@ Kwd::Base::String MusicPlayer::GetNewMyAlbumName() const
 bool MusicPlayer::CreateMyAlbum(const Kwd::Base::String& name)
 {
     if (HasSameName(name)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "CreateMyAlbum failed : has same name");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "CreateMyAlbum failed : has same name");
         return false;
     }
     auto album = std::make_unique<Playlist>();
@@ -203,7 +200,7 @@ bool MusicPlayer::CreateMyAlbum(const Kwd::Base::String& name)
 bool MusicPlayer::RenameMyAlbum(int album, const Kwd::Base::String& name)
 {
     if (album < 0 || album >= GetMyAlbumCount()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "RenameMyAlbum failed.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "RenameMyAlbum failed.");
         return false;
     }
     Playlist& target = *myAlbums_[static_cast<std::size_t>(album)];
@@ -211,7 +208,7 @@ bool MusicPlayer::RenameMyAlbum(int album, const Kwd::Base::String& name)
         return true;
     }
     if (HasSameName(name)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "RenameMyAlbum failed : has same name");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "RenameMyAlbum failed : has same name");
         return false;
     }
     target.name = name;
@@ -223,7 +220,7 @@ bool MusicPlayer::DeleteMyAlbum(int album)
     const bool playing =
         m_playerType == E_PLAYER_TYPE_BASIC && m_playlistType == E_PLAYLIST_TYPE_MY_ALBUM && m_myAlbumIndex == album;
     if (album < 0 || album >= GetMyAlbumCount()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "DeleteMyAlbum failed.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "DeleteMyAlbum failed.");
         return false;
     }
     if (playing) {
@@ -253,7 +250,7 @@ bool MusicPlayer::DeleteMyAlbum(int album)
 const Playlist* MusicPlayer::GetMyAlbum(int index) const
 {
     if (index < 0 || index >= GetMyAlbumCount()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetPlaylist : index failed.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "GetPlaylist : index failed.");
         return nullptr;
     }
     return myAlbums_[static_cast<std::size_t>(index)].get();
@@ -264,7 +261,7 @@ const MP3Info* MusicPlayer::GetMyAlbumMP3Info(int album, int index) const
     const MP3Info* track =
         album >= 0 && album < GetMyAlbumCount() ? myAlbums_[static_cast<std::size_t>(album)]->GetAt(index) : nullptr;
     if (track == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetMyAlbumMP3Info failed.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "GetMyAlbumMP3Info failed.");
     }
     return track;
 }
@@ -283,11 +280,11 @@ int MusicPlayer::GetMyAlbumMp3Count() const
 bool MusicPlayer::FindMp3InMyAlbum(int album, const Kwd::Base::String& trackId, const Kwd::Base::String& path) const
 {
     if (trackId.IsEmpty() && path.IsEmpty()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "FindMp3InMyAlbum : trackID and file path is null");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "FindMp3InMyAlbum : trackID and file path is null");
         return false;
     }
     if (album < 0 || album >= GetMyAlbumCount()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "FindMp3InMyAlbum : index failed");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "FindMp3InMyAlbum : index failed");
         return false;
     }
     const auto& tracks = myAlbums_[static_cast<std::size_t>(album)]->tracks;
@@ -295,7 +292,7 @@ bool MusicPlayer::FindMp3InMyAlbum(int album, const Kwd::Base::String& trackId, 
         return (!trackId.IsEmpty() && track->trackId == trackId) || (!path.IsEmpty() && track->filePath == path);
     });
     if (!found) {
-        MUSIC_LOG(LOGTYPE_INFO, kTag, "FindMp3InMyAlbum failed");
+        MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "FindMp3InMyAlbum failed");
     }
     return found;
 }
@@ -307,7 +304,7 @@ int MusicPlayer::AddStreamingMp3InfoToMyAlbum(int album, const StreamingMp3AddIn
         return 3;
     }
     if (album < 0 || album >= GetMyAlbumCount()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "AddStreamingMp3InfoToMyAlbum : index failed.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "AddStreamingMp3InfoToMyAlbum : index failed.");
         return 1;
     }
     if (FindMp3InMyAlbum(album, info.trackId, Kwd::Base::String())) {
@@ -328,7 +325,7 @@ bool MusicPlayer::DeleteMp3InMyAlbum(int album, int index)
 {
     if (album < 0 || album >= GetMyAlbumCount() || index < 0 ||
         index >= myAlbums_[static_cast<std::size_t>(album)]->GetCount()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "DeleteMp3InMyAlbum : index failed.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "DeleteMp3InMyAlbum : index failed.");
         return false;
     }
     auto& tracks = myAlbums_[static_cast<std::size_t>(album)]->tracks;
@@ -393,7 +390,7 @@ bool MusicPlayer::UpdateAllTracksMap()
             int flat = -1;
             if (!allTracks_.AddMp3Info(track.title, track.kind == 1 ? track.trackId : Kwd::Base::String(),
                                        track.kind == 1 ? Kwd::Base::String() : track.filePath, album, index, flat)) {
-                MUSIC_LOG(LOGTYPE_ERROR, kTag, "UpdateAllTracksMap failed : return false");
+                MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "UpdateAllTracksMap failed : return false");
                 return false;
             }
         }
@@ -426,7 +423,7 @@ void MusicPlayer::InsertRecent(std::unique_ptr<MP3Info> track, int position)
 
 bool MusicPlayer::AddStreamingMp3InfoToRecentPlaylist(const StreamingMp3AddInfo& info, int position)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "AddStreamingMp3InfoToRecentPlaylist entered");
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "AddStreamingMp3InfoToRecentPlaylist entered");
     InsertRecent(StreamedTrack(info), position);
     return true;
 }
@@ -434,13 +431,13 @@ bool MusicPlayer::AddStreamingMp3InfoToRecentPlaylist(const StreamingMp3AddInfo&
 bool MusicPlayer::AddLocalMp3InfoToRecentPlaylist(const Kwd::Base::String& path, int position)
 {
     if (path.IsEmpty()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "AddLocalMp3InfoToRecentPlaylist : strPath is null.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "AddLocalMp3InfoToRecentPlaylist : strPath is null.");
         return false;
     }
     const std::unique_ptr<Kwd::Content::AudioMetadata> tags(Kwd::Content::ContentManagerUtil::GetAudioMetaN(path));
     std::unique_ptr<MP3Info> track(tags ? CreateLocalMp3InfoFromPath(path) : nullptr);
     if (!track) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "AddLocalMp3InfoToRecentPlaylist failed.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "AddLocalMp3InfoToRecentPlaylist failed.");
         return false;
     }
     InsertRecent(std::move(track), position);

@@ -9,9 +9,9 @@
 #include "music/request/request_manager.h"
 #include "music/util/device_util.h"
 #include "music/util/log.h"
+#include "music_player_log.h"
 
 namespace {
-constexpr const char* kTag = "MusicPlayer";
 constexpr const wchar_t* kInternalPreviewFolder = L"/Home/preview/";
 constexpr const wchar_t* kCardPreviewFolder = L"/Storagecard/Media/Sounds/preview/";
 
@@ -124,8 +124,8 @@ void MusicPlayer::OnRequestProgress(RequestType type, long received, long total,
     if (type != REQUEST_PREVIEW_DOWNLOAD) {
         return;
     }
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Request progress -> request type: %d (%ld / %ld)", static_cast<int>(type), received,
-              total);
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "Request progress -> request type: %d (%ld / %ld)", static_cast<int>(type),
+              received, total);
     m_bufferingPercent =
         total > 0 ? static_cast<int>(static_cast<float>(received) * 100.0F / static_cast<float>(total)) : 0;
     const int percent = m_bufferingPercent;

@@ -12,9 +12,9 @@
 #include "music/resource/res_manager.h"
 #include "music/string/string_table.h"
 #include "music/util/log.h"
+#include "music_player_log.h"
 
 namespace {
-constexpr const char* kTag = "MusicPlayer";
 constexpr long long kUnknownClipLengthMs = 30000;
 constexpr int kNowPlayingTitleLength = 256;
 
@@ -27,7 +27,7 @@ bool IsFetching(MusicPlayerState state)
 void MusicPlayer::ChangePlayState(MusicPlayerState state)
 {
     m_playerState = state;
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "basic state changed : %d", static_cast<int>(state));
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "basic state changed : %d", static_cast<int>(state));
     Notify([this, state](IMusicPlayerEventListener& l, const MP3Info* track) {
         l.OnPlayerStateChanged(m_playerType, track, state);
     });
@@ -99,7 +99,7 @@ const MP3Info* MusicPlayer::GetNowMP3Info() const
 {
     const MP3Info* track = NowTrack();
     if (track == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetNowMp3Info failed : return null");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "GetNowMp3Info failed : return null");
     }
     return track;
 }
@@ -117,7 +117,7 @@ const MP3Info* MusicPlayer::GetMP3Info(PrevNextDir dir) const
         track = local ? (dir == E_DIR_PREV ? &m_prevLocalTrack : &m_nextLocalTrack) : TrackAt(index);
     }
     if (track == nullptr || (track->kind == 0 && track->filePath.IsEmpty())) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetMp3Info failed : return null");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "GetMp3Info failed : return null");
         return nullptr;
     }
     return track;
@@ -134,7 +134,7 @@ namespace {
 Kwd::Base::String FieldOf(const MP3Info* track, Kwd::Base::String MP3Info::*field, const char* what)
 {
     if (track == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetNowMp3%s failed : return empty", what);
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "GetNowMp3%s failed : return empty", what);
         return Kwd::Base::String();
     }
     return track->*field;
@@ -181,7 +181,7 @@ int MusicPlayer::GetMaxIndexNum(PlaylistType type, int album) const
         }
         default: break;
     }
-    MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetmaxIndexNum failed : return 0");
+    MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "GetmaxIndexNum failed : return 0");
     return 0;
 }
 
@@ -209,9 +209,9 @@ MP3Info* MusicPlayer::StoreTrackAt(int index, const char* operation) const
 {
     MP3Info* track = TrackAt(index);
     if (track == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "%s : index failed.", operation);
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "%s : index failed.", operation);
     } else if (track->kind != 1) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "%s failed.", operation);
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "%s failed.", operation);
         track = nullptr;
     }
     return track;
@@ -239,7 +239,7 @@ long long MusicPlayer::GetDuration() const
 {
     const MP3Info* track = NowTrack();
     if (track == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetDuration failed : return 0");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "GetDuration failed : return 0");
         return 0;
     }
     return track->kind == 1 && track->durationMs == 0 ? kUnknownClipLengthMs : track->durationMs;
@@ -248,7 +248,7 @@ long long MusicPlayer::GetDuration() const
 long long MusicPlayer::GetPosition() const
 {
     if (!m_pPlayer) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "GetPosition failed : return 0");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "GetPosition failed : return 0");
         return 0;
     }
     switch (m_pPlayer->GetState()) {
@@ -283,13 +283,13 @@ void MusicPlayer::SetMute(bool mute)
 void MusicPlayer::SetRepeatState(RepeatState state)
 {
     m_repeatState = state;
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Repeat State : %d", static_cast<int>(state));
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "Repeat State : %d", static_cast<int>(state));
 }
 
 void MusicPlayer::SetShuffleState(ShuffleState state)
 {
     m_shuffleState = state;
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Shuffle State : %d", static_cast<int>(state));
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "Shuffle State : %d", static_cast<int>(state));
 }
 
 int MusicPlayer::GenerateRandomIndex(int count, int current)
@@ -382,22 +382,22 @@ bool MusicPlayer::Play()
     if (m_playerType == E_PLAYER_TYPE_PREVIEW) {
         if (m_previewNowIndex == -1) {
             if (GetPreviewCount() == 0) {
-                MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play failed : preview playlist count is 0");
+                MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "Play failed : preview playlist count is 0");
                 return false;
             }
             m_previewNowIndex = 0;
         }
     } else if (m_nowIndex == -1) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play failed : index is -1");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "Play failed : index is -1");
         return false;
     }
     AddMp3InfoToRecentPlaylist(NowTrack());
     if (m_playerState == E_PLAYER_STATE_PLAYING) {
-        MUSIC_LOG(LOGTYPE_INFO, kTag, "music is already playing");
+        MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "music is already playing");
         return false;
     }
     if (!m_pPlayer) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "musicplayer instance is null");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "musicplayer instance is null");
         return false;
     }
     // The clip is on its way and plays when it arrives (the pending pause is dropped above):
@@ -409,7 +409,7 @@ bool MusicPlayer::Play()
         case Kwd::Media::PLAYER_STATE_INITIALIZED:
         case Kwd::Media::PLAYER_STATE_CLOSED:
             if (!OpenMusicFile(GetNowMp3Index())) {
-                MUSIC_LOG(LOGTYPE_ERROR, kTag, "OpenMusicFile error");
+                MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "OpenMusicFile error");
                 return false;
             }
             StopPauseTimer();
@@ -421,7 +421,7 @@ bool MusicPlayer::Play()
         case Kwd::Media::PLAYER_STATE_PAUSED: {
             const Kwd::result r = m_pPlayer->Play();
             if (IsFailed(r)) {
-                MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(r));
+                MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "Play() failed : %s", GetErrorMessage(r));
                 ChangePlayState(E_PLAYER_STATE_STOPPED);
                 return false;
             }
@@ -435,7 +435,7 @@ bool MusicPlayer::Play()
 
 bool MusicPlayer::Pause()
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Player->Pause()");
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "Player->Pause()");
     if (m_playerState != E_PLAYER_STATE_PLAYING || !m_pPlayer) {
         m_pausePending = true;
         return true;
@@ -450,7 +450,7 @@ bool MusicPlayer::Pause()
 
 bool MusicPlayer::Stop()
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Player->Stop()");
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "Player->Stop()");
     if (RequestManager::ms_this != nullptr) {
         RequestManager::ms_this->RemoveRequest(REQUEST_PREVIEW);
         RequestManager::ms_this->RemoveRequest(REQUEST_PREVIEW_DOWNLOAD);
@@ -478,9 +478,9 @@ bool MusicPlayer::MoveBy(int step)
     const int target =
         step > 0 ? (preview ? m_previewNextIndex : m_nextIndex) : (preview ? m_previewPrevIndex : m_prevIndex);
     const char* name = step > 0 ? "PlayNextMusic" : "PlayPrevMusic";
-    MUSIC_LOG(LOGTYPE_INFO, kTag, ">>>>>> %s", name);
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, ">>>>>> %s", name);
     if (target < 0) {
-        MUSIC_LOG(LOGTYPE_INFO, kTag, "%s : index failed", name);
+        MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "%s : index failed", name);
         Stop();
         return false;
     }
@@ -496,7 +496,7 @@ bool MusicPlayer::MoveBy(int step)
         return true;
     }
     if (!OpenMusicFile(target)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "%s : openmusicfile failed", name);
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "%s : openmusicfile failed", name);
         return false;
     }
     GenerateMp3Indexes();
@@ -509,16 +509,17 @@ bool MusicPlayer::PlayPrevMusic() { return MoveBy(-1); }
 
 bool MusicPlayer::OpenMusicFile(int index)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "OpenMusicFile entered.");
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "OpenMusicFile entered.");
     const bool preview = m_playerType == E_PLAYER_TYPE_PREVIEW;
     if (index < 0 || index >= ListLength()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, preview ? "Openmusicfile : index failed" : "openmusicfile : index failed");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag,
+                  preview ? "Openmusicfile : index failed" : "openmusicfile : index failed");
         return false;
     }
     (preview ? m_previewNowIndex : m_nowIndex) = index;
     MP3Info* track = TrackAt(index);
     if (track == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "OpenMusicFile : mp3 info load failed");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "OpenMusicFile : mp3 info load failed");
         return false;
     }
     if (track->kind == 1) {
@@ -526,7 +527,7 @@ bool MusicPlayer::OpenMusicFile(int index)
     }
     m_bufferingPercent = 100;
     if (preview) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Openmusicfile : player type error");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "Openmusicfile : player type error");
         return false;
     }
     if (!m_pPlayer) {
@@ -538,7 +539,7 @@ bool MusicPlayer::OpenMusicFile(int index)
         NotifyOpenError(r);
         return false;
     }
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "OpenMusicFile ended.");
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "OpenMusicFile ended.");
     return true;
 }
 
@@ -557,7 +558,7 @@ bool MusicPlayer::PlayPreview()
 bool MusicPlayer::StopPreview()
 {
     if (m_playerType != E_PLAYER_TYPE_PREVIEW) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Stop preview failed : player type error");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "Stop preview failed : player type error");
         return false;
     }
     Stop();
@@ -582,7 +583,7 @@ bool MusicPlayer::PlayMyAlbum(int album, int index)
     SwitchToBasicList(E_PLAYLIST_TYPE_MY_ALBUM);
     if (album < 0 || album >= static_cast<int>(myAlbums_.size()) || index < 0 ||
         index >= static_cast<int>(myAlbums_[static_cast<std::size_t>(album)]->tracks.size())) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayMyAlbum : index failed");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "PlayMyAlbum : index failed");
         return false;
     }
     m_myAlbumIndex = album;
@@ -595,7 +596,7 @@ bool MusicPlayer::PlayAllTracks(int group, int index)
 {
     SwitchToBasicList(E_PLAYLIST_TYPE_ALL_TRACKS);
     if (allTracks_.GetAt(group, index) == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayAllTracks : index failed");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "PlayAllTracks : index failed");
         return false;
     }
     m_nowIndex = allTracks_.GetIndex(group, index);
@@ -629,7 +630,7 @@ bool MusicPlayer::PlayRecentTracks(int index)
 {
     SwitchToBasicList(E_PLAYLIST_TYPE_RECENT);
     if (index < 0 || index >= GetRecentCount()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "PlayRecentTracks : index failed");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "PlayRecentTracks : index failed");
         return false;
     }
     m_nowIndex = index;
@@ -646,7 +647,7 @@ void MusicPlayer::OnPlayerOpened(Kwd::result r)
         } else {
             const Kwd::result played = m_pPlayer->Play();
             if (IsFailed(played)) {
-                MUSIC_LOG(LOGTYPE_ERROR, kTag, "Play() failed : %s", GetErrorMessage(played));
+                MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "Play() failed : %s", GetErrorMessage(played));
                 ChangePlayState(E_PLAYER_STATE_STOPPED);
                 return;
             }
@@ -667,7 +668,7 @@ void MusicPlayer::OnPlayerEndOfClip()
         Notify(
             [this](IMusicPlayerEventListener& l, const MP3Info* track) { l.OnPlayerEndOfClip(m_playerType, track); });
         if (GetNowMp3Index() + 1 == ListLength()) {
-            MUSIC_LOG(LOGTYPE_INFO, kTag, ">>>>>> MusicPlayer::OnPlayerEndOfPlaylist");
+            MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, ">>>>>> MusicPlayer::OnPlayerEndOfPlaylist");
             const PlaylistType list = m_playlistType;
             Notify([this, list](IMusicPlayerEventListener& l, const MP3Info*) {
                 l.OnPlayerEndOfPlaylist(m_playerType, list);
@@ -688,14 +689,18 @@ void MusicPlayer::OnPlayerEndOfClip()
     Notify([](IMusicPlayerEventListener& l, const MP3Info*) { l.OnPlayerReadyToPlayNext(); });
 }
 
-void MusicPlayer::OnPlayerBuffering(int percent) { MUSIC_LOG(LOGTYPE_INFO, kTag, "Player buffering : %d", percent); }
+void MusicPlayer::OnPlayerBuffering(int percent)
+{
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "Player buffering : %d", percent);
+}
 
 void MusicPlayer::OnPlayerErrorOccurred(Kwd::Media::PlayerErrorReason reason)
 {
     Stop();
     ChangePlayState(E_PLAYER_STATE_STOPPED);
     NotifyOpenError(kPlayerErrorFileNotFound);
-    MUSIC_LOG(LOGTYPE_ERROR, kTag, "(AudioPlayerOpen) pPlayer->OpenFile has failed: %d", static_cast<int>(reason));
+    MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "(AudioPlayerOpen) pPlayer->OpenFile has failed: %d",
+              static_cast<int>(reason));
 }
 
 void MusicPlayer::OnPlayerInterrupted()
@@ -739,7 +744,7 @@ void MusicPlayer::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     if (&timer != m_pPauseTimer.get()) {
         return;
     }
-    MUSIC_LOG(LOGTYPE_INFO, kTag, ">>>>>> 5 minutes expired. Stop basic player !!!");
+    MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, ">>>>>> 5 minutes expired. Stop basic player !!!");
     if (m_pPlayer) {
         WriteLifeLog(true);
         m_pPlayer->Stop();
@@ -804,7 +809,7 @@ void MusicPlayer::WriteLifeLog(bool played)
     if (IsFailed(log.Construct()) ||
         IsFailed(log.WriteMusicLog(m_logInfo.contentPath, m_logInfo.title, m_logInfo.duration, m_logInfo.playedTime,
                                    m_logInfo.artist, m_logInfo.album))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "The life log was not written.");
+        MUSIC_LOG(LOGTYPE_ERROR, kMusicPlayerTag, "The life log was not written.");
     }
     m_logInfo.title = Kwd::Base::String();
 }

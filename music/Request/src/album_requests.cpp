@@ -6,21 +6,16 @@
 #include "music/request/service_settings.h"
 #include "music/request/xml_reader.h"
 #include "music/util/log.h"
+#include "request_parts.h"
 
 using Kwd::Base::String;
 using List = DataManager::List;
+using request_parts::Covered;
+using request_parts::Data;
+using request_parts::Number;
+using request_parts::StoreTrack;
 
 namespace {
-
-DataManager& Data() { return *DataManager::ms_this; }
-String Number(int value) { return String(std::to_string(value).c_str()); }
-
-String Covered(const String& url, const char* size)
-{
-    String out(url);
-    out.Replace(String("_50."), String(size));
-    return out;
-}
 
 // What of a release element a reply carries.
 struct AlbumParts {
@@ -68,13 +63,6 @@ void StoreAlbum(Album* album, List list, bool listIt = true)
     }
     if (!Data().AddAlbum(album)) {
         delete album;
-    }
-}
-
-void StoreTrack(Track* track)
-{
-    if (!Data().AddTrack(track)) {
-        delete track;
     }
 }
 

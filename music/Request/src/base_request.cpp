@@ -19,7 +19,7 @@ using namespace Kwd::Net::Http;
 
 namespace {
 
-constexpr const char* kTag = "BaseRequest";
+constexpr const char* kBaseRequestTag = "BaseRequest";
 
 // "scheme://host[:port]" of a URL, lower case; empty when it has no scheme.
 std::string OriginOf(const std::string& url)
@@ -134,11 +134,11 @@ bool BaseRequest::Request(const String& url)
 {
     url_ = url;
     if (cacheMode_) {
-        MUSIC_LOG(LOGTYPE_INFO, kTag, "Use cache mode");
+        MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "Use cache mode");
         String key(url_);
         key.Append(postBody_);
         if (ByteBuffer* cached = LoadFromCacheN(key)) {
-            MUSIC_LOG(LOGTYPE_INFO, kTag, "Use cached data");
+            MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "Use cached data");
             finished_ = true;
             std::unique_ptr<ByteBuffer> hold(cached);
             if (!RequestCompleted(cached)) {
@@ -191,14 +191,14 @@ bool BaseRequest::RequestPost() { return Send(true); }
 
 bool BaseRequest::Send(bool post)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, post ? "Request Post Call" : "Request Get Call");
+    MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, post ? "Request Post Call" : "Request Get Call");
     CloseRequest();
     auto session = std::make_unique<HttpSession>();
     Kwd::result r =
         session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, url_, nullptr, NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL);
     HttpTransaction* transaction = IsFailed(r) ? nullptr : session->OpenTransactionN();
     if (transaction == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Request failed. Return False");
+        MUSIC_LOG(LOGTYPE_ERROR, kBaseRequestTag, "Request failed. Return False");
         return false;
     }
     HttpRequest* request = transaction->GetRequest();
@@ -227,7 +227,7 @@ bool BaseRequest::Send(bool post)
         r = transaction->Submit();
     }
     if (IsFailed(r)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Request failed. (%s)", GetErrorMessage(r));
+        MUSIC_LOG(LOGTYPE_ERROR, kBaseRequestTag, "Request failed. (%s)", GetErrorMessage(r));
         return false;
     }
     body_.clear();
@@ -259,7 +259,7 @@ RequestError BaseRequest::HttpStatusError(int status) const
 
 void BaseRequest::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& transaction, int, bool)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Call OnTransactionHeaderCompleted()");
+    MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "Call OnTransactionHeaderCompleted()");
     HttpResponse* response = transaction.GetResponse();
     if (finished_ || response == nullptr) {
         return;
@@ -272,7 +272,7 @@ void BaseRequest::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& tr
             response->GetHeader()->GetFieldValuesN(String("Content-Length")));
         if (values != nullptr && !IsFailed(values->MoveNext())) {
             contentLength_ = std::atol(static_cast<const String*>(values->GetCurrent())->ToUtf8().c_str());
-            MUSIC_LOG(LOGTYPE_INFO, kTag, "Total content length is %ld", contentLength_);
+            MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "Total content length is %ld", contentLength_);
         }
         OnReplyHeader(*response);
         bool accepted = RequestHeaderCompleted();
@@ -291,7 +291,7 @@ void BaseRequest::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& tr
         return;
     }
     if (status >= 400) {
-        MUSIC_LOG(LOGTYPE_INFO, kTag, "HTTP Status code : %d", status);
+        MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "HTTP Status code : %d", status);
         Fail(HttpStatusError(status));
     }
 }
@@ -314,7 +314,7 @@ void BaseRequest::FollowRedirect(HttpTransaction& transaction)
     std::string header = raw != nullptr ? raw->ToUtf8() : std::string();
     std::size_t at = header.find("Location: ");
     if (at == std::string::npos || redirectCount_ >= kMaxRedirects) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Redirection error...");
+        MUSIC_LOG(LOGTYPE_ERROR, kBaseRequestTag, "Redirection error...");
         redirectCount_ = 0;
         Fail(REQUEST_ERROR_FAILED);
         return;
@@ -333,20 +333,20 @@ void BaseRequest::FollowRedirect(HttpTransaction& transaction)
     // A Location the platform could not send (no server, another scheme) fails here as a
     // redirect, rather than as a send that never started.
     if (!IsSendableUrl(target) || !RedirectAllowed(target)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Redirection error...");
+        MUSIC_LOG(LOGTYPE_ERROR, kBaseRequestTag, "Redirection error...");
         redirectCount_ = 0;
         Fail(REQUEST_ERROR_FAILED);
         return;
     }
     ++redirectCount_;
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "url is redirected...");
+    MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "url is redirected...");
     Request(String(target.c_str()));
 }
 
 void BaseRequest::OnTransactionReadyToRead(HttpSession&, HttpTransaction& transaction, int available)
 {
     if (finished_) {
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Request already finished !!");
+        MUSIC_LOG(LOGTYPE_DETAIL, kBaseRequestTag, "Request already finished !!");
         return;
     }
     HttpResponse* response = transaction.GetResponse();
@@ -390,7 +390,8 @@ bool BaseRequest::StoreServerError(ByteBuffer& body)
     if (error != nullptr && DataManager::ms_this != nullptr) {
         DataManager::ms_this->SetErrorCode(Xml::Attribute(error, "code"));
         DataManager::ms_this->SetErrorMessage(Xml::Text(error, "errorMessage"));
-        MUSIC_LOG(LOGTYPE_INFO, kTag, "Request error code : %ls", Xml::Attribute(error, "code").GetPointer());
+        MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "Request error code : %ls",
+                  Xml::Attribute(error, "code").GetPointer());
     }
     requestError_ = REQUEST_ERROR_SERVER;
     return true;
@@ -398,9 +399,9 @@ bool BaseRequest::StoreServerError(ByteBuffer& body)
 
 void BaseRequest::OnTransactionCompleted(HttpSession&, HttpTransaction& transaction)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Call OnTransactionCompleted()");
+    MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "Call OnTransactionCompleted()");
     if (finished_) {
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Request already finished !!");
+        MUSIC_LOG(LOGTYPE_DETAIL, kBaseRequestTag, "Request already finished !!");
         return;
     }
     if (HttpResponse* response = transaction.GetResponse()) {
@@ -442,7 +443,7 @@ void BaseRequest::OnTransactionCompleted(HttpSession&, HttpTransaction& transact
 
 void BaseRequest::OnTransactionAborted(HttpSession&, HttpTransaction&, Kwd::result r)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Call OnTransactionAborted() : %s ", GetErrorMessage(r));
+    MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "Call OnTransactionAborted() : %s ", GetErrorMessage(r));
     if (finished_) {
         return;
     }
@@ -457,15 +458,15 @@ void BaseRequest::OnTransactionAborted(HttpSession&, HttpTransaction&, Kwd::resu
 
 void BaseRequest::OnTransactionReadyToWrite(HttpSession&, HttpTransaction&, int recommendedChunkSize)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Call OnTransactionReadyToWrite()");
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "  recommendedChunkSize: %d\n", recommendedChunkSize);
+    MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "Call OnTransactionReadyToWrite()");
+    MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "  recommendedChunkSize: %d\n", recommendedChunkSize);
 }
 
 void BaseRequest::OnTransactionCertVerificationRequiredN(HttpSession&, HttpTransaction&, String* cert)
 {
     // The platform refuses a certificate that did not verify; the abort that follows ends
     // the request.
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Call OnTransactionCertVerificationRequiredN()");
+    MUSIC_LOG(LOGTYPE_INFO, kBaseRequestTag, "Call OnTransactionCertVerificationRequiredN()");
     delete cert;
 }
 
@@ -526,11 +527,11 @@ bool BaseRequest::SaveToCache(const String& key, const ByteBuffer& body)
         written = !IsFailed(Kwd::Io::File::Move(part, path));
     }
     if (!written) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "File Write error...");
+        MUSIC_LOG(LOGTYPE_ERROR, kBaseRequestTag, "File Write error...");
         Kwd::Io::File::Remove(part);
         return false;
     }
-    MUSIC_LOG(LOGTYPE_DEBUG, kTag, "SaveToCache is succeeded.");
+    MUSIC_LOG(LOGTYPE_DEBUG, kBaseRequestTag, "SaveToCache is succeeded.");
     return true;
 }
 
@@ -540,19 +541,19 @@ ByteBuffer* BaseRequest::LoadFromCacheN(const String& key)
 {
     String path;
     if (!GetCacheFilePath(key, path) || !Kwd::Io::File::IsFileExist(path)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Cache Filed doesn't exist.");
+        MUSIC_LOG(LOGTYPE_ERROR, kBaseRequestTag, "Cache Filed doesn't exist.");
         return nullptr;
     }
     std::string bytes;
     if (!Util::ReadWholeFile(path, bytes)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "iRead is different with iFileSize");
+        MUSIC_LOG(LOGTYPE_ERROR, kBaseRequestTag, "iRead is different with iFileSize");
         return nullptr;
     }
     if (bytes.empty()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "iRead is zero ");
+        MUSIC_LOG(LOGTYPE_ERROR, kBaseRequestTag, "iRead is zero ");
         return nullptr;
     }
-    MUSIC_LOG(LOGTYPE_DEBUG, kTag, "LoadFromCacheN is succeeded. ");
+    MUSIC_LOG(LOGTYPE_DEBUG, kBaseRequestTag, "LoadFromCacheN is succeeded. ");
     return NewBuffer(bytes);
 }
 

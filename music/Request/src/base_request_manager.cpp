@@ -4,7 +4,7 @@
 #include "music/util/log.h"
 
 namespace {
-constexpr const char* kTag = "BaseRequestManager";
+constexpr const char* kBaseRequestManagerTag = "BaseRequestManager";
 }
 
 BaseRequestManager::BaseRequestManager() { SetDefaultCacheDir(Kwd::Base::String("/Home/Share/cache/data")); }
@@ -209,7 +209,7 @@ void BaseRequestManager::RemoveRequestFromQueue(int index)
     if (index < 0 || index >= kSlotCount) {
         return;
     }
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Remove request from queue ( index: %d )", index);
+    MUSIC_LOG(LOGTYPE_DETAIL, kBaseRequestManagerTag, "Remove request from queue ( index: %d )", index);
     BaseRequest* request = runningRequests_[index];
     runningRequests_[index] = nullptr;
     delete request;
@@ -285,21 +285,24 @@ void BaseRequestManager::LogQueueStatus(int freeSlots, int allocatedLeft, int al
     if ((__GetLogType(g_iSystemDebugLevel) & LOGTYPE_DETAIL) == 0) {
         return;
     }
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Request queue status - empty count: %d, allocated( type: %d,  count: %d / %d )",
-              freeSlots, allocatedType_, allocatedRunning, allocatedCount_);
+    MUSIC_LOG(LOGTYPE_DETAIL, kBaseRequestManagerTag,
+              "Request queue status - empty count: %d, allocated( type: %d,  count: %d / %d )", freeSlots,
+              allocatedType_, allocatedRunning, allocatedCount_);
     (void)allocatedLeft;
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, " - Allocated waiting queue - %d requests are waiting !!",
+    MUSIC_LOG(LOGTYPE_DETAIL, kBaseRequestManagerTag, " - Allocated waiting queue - %d requests are waiting !!",
               static_cast<int>(allocatedQueue_.size()));
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, " - Priority waiting queue  - %d requests are waiting !!",
+    MUSIC_LOG(LOGTYPE_DETAIL, kBaseRequestManagerTag, " - Priority waiting queue  - %d requests are waiting !!",
               static_cast<int>(priorityQueue_.size()));
     for (int slot = 0; slot < kSlotCount; ++slot) {
         BaseRequest* running = runningRequests_[slot];
         if (running == nullptr) {
-            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Queue[ %d ] - empty", slot);
+            MUSIC_LOG(LOGTYPE_DETAIL, kBaseRequestManagerTag, "Queue[ %d ] - empty", slot);
         } else if (running->GetRequestType() == allocatedType_) {
-            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Queue[ %d ] - type : %d (allocated)", slot, running->GetRequestType());
+            MUSIC_LOG(LOGTYPE_DETAIL, kBaseRequestManagerTag, "Queue[ %d ] - type : %d (allocated)", slot,
+                      running->GetRequestType());
         } else {
-            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Queue[ %d ] - type : %d", slot, running->GetRequestType());
+            MUSIC_LOG(LOGTYPE_DETAIL, kBaseRequestManagerTag, "Queue[ %d ] - type : %d", slot,
+                      running->GetRequestType());
         }
     }
 }

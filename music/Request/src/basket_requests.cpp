@@ -9,12 +9,12 @@
 #include "music/request/service_settings.h"
 #include "music/request/xml_reader.h"
 #include "music/util/log.h"
+#include "request_parts.h"
 
 using Kwd::Base::String;
+using request_parts::Data;
 
 namespace {
-
-DataManager& Data() { return *DataManager::ms_this; }
 
 // The reply's basket replaces the data manager's items; prices only where the reply has them.
 void StoreBasket(TiXmlElement* root)

@@ -4,12 +4,12 @@
 #include "music/request/oauth.h"
 #include "music/request/service_settings.h"
 #include "music/request/xml_reader.h"
+#include "request_parts.h"
 
 using Kwd::Base::String;
+using request_parts::Data;
 
 namespace {
-DataManager& Data() { return *DataManager::ms_this; }
-
 String Https(const char* path, const String& query)
 {
     String url = ServiceSettings::Current().HttpsUrl(path);

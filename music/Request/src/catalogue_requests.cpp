@@ -5,19 +5,15 @@
 #include "music/request/server_api.h"
 #include "music/request/xml_reader.h"
 #include "music/util/log.h"
+#include "request_parts.h"
 
 using Kwd::Base::String;
+using request_parts::Covered;
+using request_parts::Data;
+using request_parts::Number;
+using request_parts::StoreTrack;
 
 namespace {
-
-String Number(int value) { return String(std::to_string(value).c_str()); }
-
-String Covered(const String& url, const char* size)
-{
-    String out(url);
-    out.Replace(String("_50."), String(size));
-    return out;
-}
 
 String ReleaseTracksUrl(const RequestData& data, int pageSize)
 {
@@ -25,8 +21,6 @@ String ReleaseTracksUrl(const RequestData& data, int pageSize)
         CatalogueUrl(ServerApi::g_strReleaseTracks),
         {{"RELEASE_ID", data.strParam1}, {"PAGE_NO", Number(data.iPage)}, {"PAGE_SIZE", Number(pageSize)}});
 }
-
-DataManager& Data() { return *DataManager::ms_this; }
 
 }  // namespace
 
@@ -56,15 +50,6 @@ Track* ReadTrack(TiXmlElement* element, CoverRule rule, bool withPrice, bool wit
     }
     return track;
 }
-
-namespace {
-void StoreTrack(Track* track)
-{
-    if (!Data().AddTrack(track)) {
-        delete track;
-    }
-}
-}  // namespace
 
 TopTrackRequest::TopTrackRequest(const RequestData& data, BaseRequestManager* manager)
     : MusicRequest(data, manager, REQUEST_TOP_TRACK)

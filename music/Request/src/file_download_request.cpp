@@ -10,14 +10,16 @@
 #include "music/request/base_request_manager.h"
 #include "music/request/service_settings.h"
 #include "music/util/log.h"
+#include "request_parts.h"
 
 using Kwd::Base::ByteBuffer;
 using Kwd::Base::String;
 using namespace Kwd::Net::Http;
+using request_parts::FileLength;
 
 namespace {
 
-constexpr const char* kTag = "FileDownloadRequest";
+constexpr const char* kFileDownloadRequestTag = "FileDownloadRequest";
 
 // The first value of a header field, or empty.
 std::string FieldValue(HttpResponse& response, const char* name)
@@ -36,12 +38,6 @@ long long ParseCount(const std::string& text)
         return -1;
     }
     return std::strtoll(text.c_str(), nullptr, 10);
-}
-
-long long FileLength(const String& path)
-{
-    Kwd::Io::FileAttributes attributes;
-    return IsFailed(Kwd::Io::File::GetAttributes(path, attributes)) ? -1 : attributes.GetFileSize();
 }
 
 bool EqualsIgnoringCase(const std::string& a, const char* b)
@@ -82,7 +78,8 @@ bool FileDownloadRequest::Request()
     received_ = offset_;
     total_ = 0;
     status_ = 0;
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "FileDownloadRequest download request : %ls", requestData_.strUrl.GetPointer());
+    MUSIC_LOG(LOGTYPE_INFO, kFileDownloadRequestTag, "FileDownloadRequest download request : %ls",
+              requestData_.strUrl.GetPointer());
     return BaseRequest::Request(requestData_.strUrl);
 }
 
@@ -152,7 +149,7 @@ void FileDownloadRequest::StartReply(int status, HttpResponse& response)
                               ? ParseCount(range.substr(space + 1, dash - space - 1))
                               : -1;
         if (start != offset_ || length < 0) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "Range reply does not start at %lld", offset_);
+            MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Range reply does not start at %lld", offset_);
             CloseRequest();
             Fail(REQUEST_ERROR_SERVER);
             return;
@@ -189,7 +186,7 @@ void FileDownloadRequest::OnTransactionHeaderCompleted(HttpSession&, HttpTransac
         std::size_t at = header.find("Location: ");
         CloseRequest();
         if (at == std::string::npos) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "Redirection error...");
+            MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Redirection error...");
             Fail(REQUEST_ERROR_SERVER);
             return;
         }
@@ -198,7 +195,7 @@ void FileDownloadRequest::OnTransactionHeaderCompleted(HttpSession&, HttpTransac
         return;
     }
     if (status_ >= 400) {
-        MUSIC_LOG(LOGTYPE_INFO, kTag, "HTTP Status code : %d", status_);
+        MUSIC_LOG(LOGTYPE_INFO, kFileDownloadRequestTag, "HTTP Status code : %d", status_);
         CloseRequest();
         Fail(REQUEST_ERROR_SERVER);
     }
@@ -218,7 +215,7 @@ bool FileDownloadRequest::AppendChunk(ByteBuffer& chunk)
     }
     Kwd::result r = AppendToFile(requestData_.strParam1, chunk);
     if (IsFailed(r)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to write the file (%s)", GetErrorMessage(r));
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Failed to write the file (%s)", GetErrorMessage(r));
         FailWriting(r);
         return false;
     }
@@ -274,7 +271,8 @@ bool FileDownloadRequest::RequestCompleted(ByteBuffer*)
     // Only a file of exactly the announced length is complete; anything else stays partial.
     long long length = FileLength(requestData_.strParam1);
     if (total_ <= 0 || received_ != total_ || length != total_) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Download ended at %lld of %lld bytes (file %lld)", received_, total_, length);
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Download ended at %lld of %lld bytes (file %lld)", received_,
+                  total_, length);
         requestError_ = REQUEST_ERROR_SERVER;
         return false;
     }

@@ -16,12 +16,14 @@
 #include "music/request/request_manager.h"
 #include "music/string/string_table.h"
 #include "music/util/log.h"
+#include "request_parts.h"
 
 using Kwd::Base::String;
+using request_parts::FileLength;
 
 namespace {
 
-constexpr const char* kTag = "FileDownloader";
+constexpr const char* kFileDownloaderTag = "FileDownloader";
 constexpr int kDownloaderIndex = -100;  // marks the downloader's own track-details requests
 constexpr const char* kLaunchArgument = "PurchasedList";
 
@@ -30,12 +32,6 @@ bool SameId(const TrackDownloadInfo* track, const String& id) { return track->st
 bool ReadStorage(const char* key, long long& bytes)
 {
     return !IsFailed(Kwd::System::RuntimeInfo::GetValue(String(key), bytes));
-}
-
-long long FileLength(const String& path)
-{
-    Kwd::Io::FileAttributes attributes;
-    return IsFailed(Kwd::Io::File::GetAttributes(path, attributes)) ? -1 : attributes.GetFileSize();
 }
 
 String Text(const char* id)
@@ -455,7 +451,7 @@ bool FileDownloader::ShowMessage(const char* textId, bool yesNo) const
     if (IsFailed(box.Construct(String(), Text(textId),
                                yesNo ? Kwd::Ui::Controls::MSGBOX_STYLE_YESNO : Kwd::Ui::Controls::MSGBOX_STYLE_OK)) ||
         IsFailed(box.ShowAndWait(answer))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Message box not shown");
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloaderTag, "Message box not shown");
         return false;
     }
     return answer == Kwd::Ui::Controls::MSGBOX_RESULT_YES;
@@ -731,7 +727,7 @@ void FileDownloader::OnRequestCompleted(RequestType type, RequestData* data)
     }
     if (IsFailed(moved)) {
         // The bytes stay in the temporary file for a later try.
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to complete the download (%s)", GetErrorMessage(moved));
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloaderTag, "Failed to complete the download (%s)", GetErrorMessage(moved));
         UpdateTrackStatus(trackId);
         NotifyMessage(Text("STR_DOWNLOAD_FAILED"));
         StopWaitingList();

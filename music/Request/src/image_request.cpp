@@ -13,7 +13,7 @@ using Kwd::Base::ByteBuffer;
 using Kwd::Base::String;
 
 namespace {
-constexpr const char* kTag = "ImageRequest";
+constexpr const char* kImageRequestTag = "ImageRequest";
 constexpr int kLargeSide = 480;
 
 bool IsLargeType(int type) { return type == 3 || type == 6 || type == 9 || type == 12; }
@@ -47,11 +47,11 @@ int ImageRequest::ImageFormatOf(const String& url)
 bool ImageRequest::Request()
 {
     if (requestData_.strUrl.IsEmpty()) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "image url is null string !!");
+        MUSIC_LOG(LOGTYPE_ERROR, kImageRequestTag, "image url is null string !!");
         Fail(REQUEST_ERROR_SERVER);
         return false;
     }
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Image request : %ls", requestData_.strUrl.GetPointer());
+    MUSIC_LOG(LOGTYPE_INFO, kImageRequestTag, "Image request : %ls", requestData_.strUrl.GetPointer());
     // Held already: no traffic, and the owner is told the key again.
     String key = ResManager::GenerateNetBitmapID(requestData_.eImageType, requestData_.strUrl);
     if (ResManager::ms_this != nullptr && ResManager::ms_this->GetNetBitmap(key) != nullptr) {
@@ -109,7 +109,8 @@ bool ImageRequest::RequestCompleted(ByteBuffer* body)
     int side = IsLargeType(requestData_.eImageType) ? kLargeSide : 0;
     int format = ImageFormatOf(requestData_.strUrl);
     if (format == Kwd::Media::IMG_FORMAT_NONE) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Image format not supported (Url: %ls)", requestData_.strUrl.GetPointer());
+        MUSIC_LOG(LOGTYPE_ERROR, kImageRequestTag, "Image format not supported (Url: %ls)",
+                  requestData_.strUrl.GetPointer());
         requestError_ = REQUEST_ERROR_IMAGE_FORMAT;
         return false;
     }

@@ -52,13 +52,6 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return pieces;
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
 std::string Base64(const std::vector<unsigned char>& bytes)
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -241,12 +234,12 @@ Kwd::Base::String OAuth::MakeOAuthSignitureURL(const Kwd::Base::String& method, 
     if (nonce.GetLength() != 10 || settings.consumerKey.IsEmpty()) {
         return Kwd::Base::String();
     }
-    ReplaceAll(query, "T_OAUTH_CONSUMER_KEY", EncodeEx(settings.consumerKey.ToUtf8()));
-    ReplaceAll(query, "T_OAUTH_SIGN_METHOD", "HMAC-SHA1");
-    ReplaceAll(query, "T_OAUTH_VER", "1.0");
-    ReplaceAll(query, "T_OAUTH_TOKEN", EncodeEx(token.ToUtf8()));
-    ReplaceAll(query, "T_OAUTH_NONCE", nonce.ToUtf8());
-    ReplaceAll(query, "T_OAUTH_TIMESTAMP", GetCurrentTimeStamp().ToUtf8());
+    Util::ReplaceAll(query, "T_OAUTH_CONSUMER_KEY", EncodeEx(settings.consumerKey.ToUtf8()));
+    Util::ReplaceAll(query, "T_OAUTH_SIGN_METHOD", "HMAC-SHA1");
+    Util::ReplaceAll(query, "T_OAUTH_VER", "1.0");
+    Util::ReplaceAll(query, "T_OAUTH_TOKEN", EncodeEx(token.ToUtf8()));
+    Util::ReplaceAll(query, "T_OAUTH_NONCE", nonce.ToUtf8());
+    Util::ReplaceAll(query, "T_OAUTH_TIMESTAMP", GetCurrentTimeStamp().ToUtf8());
 
     Kwd::Base::String parameters = SortOAuthParameter(Kwd::Base::String(query.c_str()));
     Kwd::Base::String signature = MakeOAuthSignature(Kwd::Base::String(baseUrl.c_str()), parameters,

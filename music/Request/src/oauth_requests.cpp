@@ -7,12 +7,12 @@
 #include "music/request/oauth.h"
 #include "music/request/service_settings.h"
 #include "music/request/xml_reader.h"
+#include "request_parts.h"
 
 using Kwd::Base::String;
+using request_parts::Data;
 
 namespace {
-
-DataManager& Data() { return *DataManager::ms_this; }
 
 bool ParseNumber(const std::string& text, int& value)
 {

@@ -16,7 +16,7 @@ using Kwd::Base::String;
 using namespace Kwd::Net::Http;
 
 namespace {
-constexpr const char* kTag = "PreviewRequest";
+constexpr const char* kPreviewRequestTag = "PreviewRequest";
 }  // namespace
 
 bool PreviewRequest::Request()
@@ -26,7 +26,7 @@ bool PreviewRequest::Request()
     url.Append(ServiceSettings::Current().consumerKey);
     // The id is a value of the query, never more of it.
     requestData_.strUrl = FillTemplate(url, {{"TRACKID", OAuth::UrlEncode(requestData_.strParam1)}});
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Preview request : %ls", requestData_.strUrl.GetPointer());
+    MUSIC_LOG(LOGTYPE_INFO, kPreviewRequestTag, "Preview request : %ls", requestData_.strUrl.GetPointer());
     return BaseRequest::Request(requestData_.strUrl);
 }
 
@@ -49,7 +49,7 @@ PreviewDownloadRequest::PreviewDownloadRequest(const RequestData& data, BaseRequ
 
 bool PreviewDownloadRequest::Request()
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Preview download request : %ls", requestData_.strUrl.GetPointer());
+    MUSIC_LOG(LOGTYPE_INFO, kPreviewRequestTag, "Preview download request : %ls", requestData_.strUrl.GetPointer());
     received_ = 0;
     failed_ = false;
     return BaseRequest::Request(requestData_.strUrl);
@@ -108,7 +108,7 @@ bool PreviewDownloadRequest::RequestCompleted(ByteBuffer* chunk)
     }
     // A clip shorter (or longer) than announced is no clip: it is not played.
     if (received_ == 0 || (contentLength_ > 0 && received_ != contentLength_)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Preview ended at %lld of %ld bytes", received_, contentLength_);
+        MUSIC_LOG(LOGTYPE_ERROR, kPreviewRequestTag, "Preview ended at %lld of %ld bytes", received_, contentLength_);
         Kwd::Io::File::Remove(requestData_.strParam2);
         requestError_ = REQUEST_ERROR_SERVER;
         return false;

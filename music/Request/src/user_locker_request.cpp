@@ -4,14 +4,13 @@
 #include "music/request/oauth.h"
 #include "music/request/service_settings.h"
 #include "music/request/xml_reader.h"
+#include "request_parts.h"
 
 using Kwd::Base::String;
+using request_parts::Data;
+using request_parts::Number;
 
 namespace {
-
-DataManager& Data() { return *DataManager::ms_this; }
-
-String Number(int value) { return String(std::to_string(value).c_str()); }
 
 // The download of a track: the first MP3; else the first format offered, or a later one
 // when the one taken has no URL.

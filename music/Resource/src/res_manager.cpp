@@ -19,7 +19,7 @@ using Kwd::Graphics::Bitmap;
 
 namespace {
 
-constexpr const char* kTag = "ResManager";
+constexpr const char* kResManagerTag = "ResManager";
 constexpr const char* kDescription = "/Res/resource.xml";
 
 constexpr std::array<const char*, 18> kGenrePictures = {"RES_CATEGORIES_IMAGE_GENRE_POP",
@@ -103,7 +103,7 @@ bool ResManager::Load(std::uint32_t groups)
     Kwd::Io::File file;
     Kwd::Io::FileAttributes attributes;
     if (IsFailed(file.Construct(path, String("r"))) || IsFailed(Kwd::Io::File::GetAttributes(path, attributes))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Resource data file does not exist !!");
+        MUSIC_LOG(LOGTYPE_ERROR, kResManagerTag, "Resource data file does not exist !!");
         return false;
     }
     std::string text(static_cast<std::size_t>(std::max<long long>(attributes.GetFileSize(), 0)), '\0');
@@ -136,7 +136,8 @@ bool ResManager::Load(std::uint32_t groups)
                 info->m_nGroup = static_cast<std::uint8_t>(group);
                 info->m_nType = type;
                 info->m_strPath = String(entry->GetText() != nullptr ? entry->GetText() : "");
-                MUSIC_LOG(LOGTYPE_DETAIL, kTag, "load resource ( ID - %ls : group - %d  type - %d  path - %ls )",
+                MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag,
+                          "load resource ( ID - %ls : group - %d  type - %d  path - %ls )",
                           String(entry->Value()).GetPointer(), group, type, info->m_strPath.GetPointer());
                 m_ResInfoMap[static_cast<std::size_t>(slot)].emplace(entry->Value(), std::move(info));
             }
@@ -175,7 +176,7 @@ void ResManager::Remove(std::uint32_t groups)
     }
     for (std::uint32_t group : {1u, 2u}) {
         if ((groups & group) != 0 && (m_nLoadedGroups & group) != 0) {
-            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "remove resource ( group - %d )", group);
+            MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "remove resource ( group - %d )", group);
             EmptySlot(GetGroupIndex(group));
             m_nLoadedGroups &= ~group;
         }
@@ -226,11 +227,12 @@ Bitmap* ResManager::GetBitmap(const String& id)
     }
     Bitmap* bitmap = CreateBitmap(info->m_strPath, 0);
     if (bitmap == nullptr) {
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "failed to load bitmap resource ( %ls, %ls )", id.GetPointer(),
+        MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "failed to load bitmap resource ( %ls, %ls )", id.GetPointer(),
                   info->m_strPath.GetPointer());
         return nullptr;
     }
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "load bitmap resource ( %ls, %ls )", id.GetPointer(), info->m_strPath.GetPointer());
+    MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "load bitmap resource ( %ls, %ls )", id.GetPointer(),
+              info->m_strPath.GetPointer());
     m_BitmapMap[static_cast<std::size_t>(slot)][key].reset(bitmap);
     return bitmap;
 }
@@ -329,7 +331,7 @@ void ResManager::UpdateNetBitmapRefStatus()
 void ResManager::RemoveNetBitmap(bool force)
 {
     if (force) {
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Remove all net bitmap (force) : now net image memory - %ls",
+        MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "Remove all net bitmap (force) : now net image memory - %ls",
                   MemoryText(m_nNetImageMemory).GetPointer());
         m_NetImageMap.clear();
         m_SetNetImageList.clear();
@@ -337,7 +339,7 @@ void ResManager::RemoveNetBitmap(bool force)
         m_UnusedNetImageList.clear();
         m_nNetImageMemory = 0;
     } else {
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Remove all net bitmap not using : now net image memory - %ls",
+        MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "Remove all net bitmap not using : now net image memory - %ls",
                   MemoryText(m_nNetImageMemory).GetPointer());
         for (const std::string& key : m_UnusedNetImageList) {
             auto held = m_NetImageMap.find(key);
@@ -348,7 +350,7 @@ void ResManager::RemoveNetBitmap(bool force)
         }
         m_UnusedNetImageList.clear();
     }
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "After removal : net image memory - %ls",
+    MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "After removal : net image memory - %ls",
               MemoryText(m_nNetImageMemory).GetPointer());
 }
 
@@ -386,9 +388,9 @@ void ResManager::ShowMemoryStatus(const String& label) const
     long long allocated = 0;
     Kwd::System::RuntimeInfo::GetValue(String("AvailableMemory"), available);
     Kwd::System::RuntimeInfo::GetValue(String("AllocatedMemory"), allocated);
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Memory Status [ %ls ]", label.GetPointer());
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Available Memory = [ %d ]", static_cast<int>(available));
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Allocated Memory = [ %d ]", static_cast<int>(allocated));
+    MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "Memory Status [ %ls ]", label.GetPointer());
+    MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "Available Memory = [ %d ]", static_cast<int>(available));
+    MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "Allocated Memory = [ %d ]", static_cast<int>(allocated));
 }
 
 Kwd::result ResManager::CreateImage()
@@ -474,7 +476,7 @@ Bitmap* ResManager::CreateResizedBitmap(const Bitmap* source, int width, int hei
 Bitmap* ResManager::CreateEmptyBitmap(int width, int height, int pixelFormat)
 {
     if (pixelFormat < 1 || pixelFormat > 3) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Can not create bitmap, not supporting pixel format !!!");
+        MUSIC_LOG(LOGTYPE_ERROR, kResManagerTag, "Can not create bitmap, not supporting pixel format !!!");
         return nullptr;
     }
     auto bitmap = std::make_unique<Bitmap>();
@@ -487,13 +489,13 @@ Bitmap* ResManager::CreateEmptyBitmap(int width, int height, int pixelFormat)
 
 Bitmap* ResManager::CreateRotatedBitmap(Bitmap* source, int orientation)
 {
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Rotate bitmap - type: %d", orientation);
+    MUSIC_LOG(LOGTYPE_DETAIL, kResManagerTag, "Rotate bitmap - type: %d", orientation);
     if (source == nullptr || orientation <= 1 || orientation > 8) {
         return nullptr;
     }
     Kwd::Graphics::BufferInfo from;
     if (IsFailed(source->Lock(from))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Lock of source bitmap has failed !!");
+        MUSIC_LOG(LOGTYPE_ERROR, kResManagerTag, "Lock of source bitmap has failed !!");
         return nullptr;
     }
     const int w = from.width;
@@ -511,16 +513,16 @@ Bitmap* ResManager::CreateRotatedBitmap(Bitmap* source, int orientation)
     std::unique_ptr<Bitmap> target(
         CreateEmptyBitmap(turned ? h : w, turned ? w : h, static_cast<int>(source->GetPixelColorFormat())));
     if (target == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "New bitmap creation failed !!");
+        MUSIC_LOG(LOGTYPE_ERROR, kResManagerTag, "New bitmap creation failed !!");
         return nullptr;
     }
     Kwd::Graphics::BufferInfo to;
     if (IsFailed(target->Lock(to))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Lock of new bitmap has failed !!");
+        MUSIC_LOG(LOGTYPE_ERROR, kResManagerTag, "Lock of new bitmap has failed !!");
         return nullptr;
     }
     if (to.pPixels == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Data pointer of new bitmap is null !!");
+        MUSIC_LOG(LOGTYPE_ERROR, kResManagerTag, "Data pointer of new bitmap is null !!");
         target->Unlock();
         return nullptr;
     }
@@ -630,8 +632,8 @@ bool ResManager::SaveBitmap(const Bitmap* bitmap, Kwd::Media::ImageFormat format
     }
     Kwd::result r = m_pImage->EncodeToFile(*bitmap, format, path, flag);
     if (IsFailed(r)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to save image file. ( File : %ls, Error : %s)", path.GetPointer(),
-                  GetErrorMessage(r));
+        MUSIC_LOG(LOGTYPE_ERROR, kResManagerTag, "Failed to save image file. ( File : %ls, Error : %s)",
+                  path.GetPointer(), GetErrorMessage(r));
         return false;
     }
     return true;

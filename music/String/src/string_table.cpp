@@ -18,7 +18,7 @@ using Kwd::Base::String;
 
 namespace {
 
-constexpr const char* kTag = "StringTable";
+constexpr const char* kStringTableTag = "StringTable";
 constexpr const char* kRoot = "/Res/String/";
 
 // The country whose dates are written numerically, year first.
@@ -143,7 +143,7 @@ String StringTable::GetStringFilePath() const
 {
     String language = m_Locale.GetLanguageCodeString();
     String country = m_Locale.GetCountryCodeString();
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Locale - language : %ls %ls, country : %ls", language.GetPointer(),
+    MUSIC_LOG(LOGTYPE_INFO, kStringTableTag, "Locale - language : %ls %ls, country : %ls", language.GetPointer(),
               language.GetPointer(), country.GetPointer());
     std::array<String, 2> localised;
     localised[0] = String(kRoot);
@@ -155,18 +155,18 @@ String StringTable::GetStringFilePath() const
     for (String folder : localised) {
         folder.Append("/strings.xml");
         if (IsUsableFile(folder)) {
-            MUSIC_LOG(LOGTYPE_INFO, kTag, "Use language string( %ls ).", folder.GetPointer());
+            MUSIC_LOG(LOGTYPE_INFO, kStringTableTag, "Use language string( %ls ).", folder.GetPointer());
             return folder;
         }
     }
     String english(kRoot);
     english.Append("values-en/strings.xml");
     if (IsUsableFile(english)) {
-        MUSIC_LOG(LOGTYPE_INFO, kTag, "Language code not found. Use default language string( %ls ).",
+        MUSIC_LOG(LOGTYPE_INFO, kStringTableTag, "Language code not found. Use default language string( %ls ).",
                   english.GetPointer());
         return english;
     }
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Language code not found. Use default language ( %ls ).", L"values");
+    MUSIC_LOG(LOGTYPE_INFO, kStringTableTag, "Language code not found. Use default language ( %ls ).", L"values");
     String fallback(kRoot);
     fallback.Append("values/strings.xml");
     return fallback;
@@ -178,7 +178,7 @@ void StringTable::LoadStringTable()
     String path = GetStringFilePath();
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || !IsValidUtf8(bytes)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to load string table (%ls).", path.GetPointer());
+        MUSIC_LOG(LOGTYPE_ERROR, kStringTableTag, "Failed to load string table (%ls).", path.GetPointer());
         return;
     }
     TiXmlDocument document;
@@ -191,14 +191,14 @@ void StringTable::LoadStringTable()
         const char* name = entry->Attribute("name");
         const char* content = entry->GetText();
         String text(content != nullptr ? content : "");
-        MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Add StringTable ( %ls, %ls )",
+        MUSIC_LOG(LOGTYPE_DETAIL, kStringTableTag, "Add StringTable ( %ls, %ls )",
                   String(name != nullptr ? name : "").GetPointer(), text.GetPointer());
         text.Replace(String("\\n"), String("\n"));
         text.Replace(String("%s"), String("%ls"));
         // The first text of an id holds.
         m_StringMap.emplace(name != nullptr ? name : "", text);
     }
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "String table loading completed.");
+    MUSIC_LOG(LOGTYPE_INFO, kStringTableTag, "String table loading completed.");
 }
 
 String StringTable::Text(const wchar_t* id) { return ms_this != nullptr ? ms_this->GetString(String(id)) : String(id); }

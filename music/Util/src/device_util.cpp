@@ -14,7 +14,7 @@ namespace Util {
 
 namespace {
 
-constexpr const char* kTag = "Util";
+constexpr const char* kUtilTag = "Util";
 
 template <typename Read>
 int SimCode(Read read)
@@ -33,7 +33,7 @@ std::unique_ptr<Kwd::Io::DirEnumerator> ReadFolder(const Kwd::Base::String& path
     r = folder.Construct(path);
     std::unique_ptr<Kwd::Io::DirEnumerator> entries(IsFailed(r) ? nullptr : folder.ReadN());
     if (entries == nullptr) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Directory create Failed...\n");
+        MUSIC_LOG(LOGTYPE_ERROR, kUtilTag, "Directory create Failed...\n");
     }
     return entries;
 }
@@ -60,16 +60,16 @@ int GetMncFromSIM()
 
 Kwd::result CopyDirectory(Kwd::Base::String source, Kwd::Base::String target)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kTag, "Copy directory -> source=%ls : target=%ls\n", source.GetPointer(),
+    MUSIC_LOG(LOGTYPE_INFO, kUtilTag, "Copy directory -> source=%ls : target=%ls\n", source.GetPointer(),
               target.GetPointer());
     Kwd::Io::Directory probe;
     if (IsFailed(probe.Construct(source))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Source Directory doesn't exist.(%ls)\n", source.GetPointer());
+        MUSIC_LOG(LOGTYPE_ERROR, kUtilTag, "Source Directory doesn't exist.(%ls)\n", source.GetPointer());
         return Kwd::E_FAILURE;
     }
     Kwd::Io::Directory existing;
     if (IsFailed(existing.Construct(target)) && IsFailed(Kwd::Io::Directory::Create(target, true))) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Target Directory creation Failure.(%ls)\n", target.GetPointer());
+        MUSIC_LOG(LOGTYPE_ERROR, kUtilTag, "Target Directory creation Failure.(%ls)\n", target.GetPointer());
         return Kwd::E_FAILURE;
     }
     Kwd::result r = E_SUCCESS;
@@ -86,7 +86,7 @@ Kwd::result CopyDirectory(Kwd::Base::String source, Kwd::Base::String target)
             if (name == Kwd::Base::String(".") || name == Kwd::Base::String("..")) {
                 continue;
             }
-            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "%ls : Directory\n", from.GetPointer());
+            MUSIC_LOG(LOGTYPE_DETAIL, kUtilTag, "%ls : Directory\n", from.GetPointer());
             if (CopyDirectory(from, to) == Kwd::E_FAILURE) {
                 break;
             }
@@ -95,12 +95,12 @@ Kwd::result CopyDirectory(Kwd::Base::String source, Kwd::Base::String target)
         Kwd::Io::FileAttributes held;
         if (IsFailed(Kwd::Io::File::GetAttributes(to, held))) {
             Kwd::Io::File::Copy(from, to, false);
-            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "File doesn't exist(%ls) : copy file O\n", to.GetPointer());
+            MUSIC_LOG(LOGTYPE_DETAIL, kUtilTag, "File doesn't exist(%ls) : copy file O\n", to.GetPointer());
         } else if (held.GetLastModifiedTime() < entry->GetLastModifiedTime()) {
             Kwd::Io::File::Copy(from, to, false);
-            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "File exist(%ls) : copy file O\n", to.GetPointer());
+            MUSIC_LOG(LOGTYPE_DETAIL, kUtilTag, "File exist(%ls) : copy file O\n", to.GetPointer());
         } else {
-            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "File exist(%ls) : copy file X\n", to.GetPointer());
+            MUSIC_LOG(LOGTYPE_DETAIL, kUtilTag, "File exist(%ls) : copy file X\n", to.GetPointer());
         }
     }
     return E_SUCCESS;
@@ -125,10 +125,10 @@ Kwd::result DeleteAllFiles(Kwd::Base::String path)
         Kwd::Base::String file = Child(path, entry->GetName());
         Kwd::result removed = Kwd::Io::File::Remove(file);
         if (IsFailed(removed)) {
-            MUSIC_LOG(LOGTYPE_ERROR, kTag, "Remove File Error:%ls - error:%s\n", file.GetPointer(),
+            MUSIC_LOG(LOGTYPE_ERROR, kUtilTag, "Remove File Error:%ls - error:%s\n", file.GetPointer(),
                       GetErrorMessage(removed));
         } else {
-            MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Remove File OK:%ls\n", file.GetPointer());
+            MUSIC_LOG(LOGTYPE_DETAIL, kUtilTag, "Remove File OK:%ls\n", file.GetPointer());
         }
     }
     return E_SUCCESS;

@@ -144,6 +144,13 @@ std::string PercentEncode(const std::string& utf8, bool (*keep)(unsigned char))
     return out;
 }
 
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
 Kwd::Base::String UrlEncode(const Kwd::Base::String& text)
 {
     return Kwd::Base::String(PercentEncode(text.ToUtf8(), KeepWide).c_str());

@@ -9,7 +9,7 @@
 #include "music/util/log.h"
 
 namespace {
-constexpr const char* kTag = "BaseForm";
+constexpr const char* kBaseFormTag = "BaseForm";
 constexpr unsigned long kNetworkErrorTimeoutMs = 2000;
 }  // namespace
 
@@ -26,7 +26,7 @@ Kwd::result BaseForm::OnInitializing()
     SetFormBackEventListener(this);
     AddOrientationEventListener(*this);
     const Kwd::Graphics::Rectangle client = GetClientAreaBounds();
-    MUSIC_LOG(LOGTYPE_DETAIL, kTag, "Client area - w : %d, h : %d", client.width, client.height);
+    MUSIC_LOG(LOGTYPE_DETAIL, kBaseFormTag, "Client area - w : %d, h : %d", client.width, client.height);
     auto panel = std::make_unique<Kwd::Ui::Controls::Panel>();
     if (IsFailed(panel->Construct(Kwd::Graphics::Rectangle(0, 0, client.width, client.height))) ||
         IsFailed(Form::AddControl(*panel))) {
@@ -52,7 +52,7 @@ Kwd::result BaseForm::CreateNotifyPanel()
     auto panel = std::make_unique<NotifyPanel>();
     const Kwd::result r = panel->Construct(*m_pBasePanel, kDefaultNotificationY, frame);
     if (IsFailed(r)) {
-        MUSIC_LOG(LOGTYPE_ERROR, kTag, "Failed to construct notify panel !!");
+        MUSIC_LOG(LOGTYPE_ERROR, kBaseFormTag, "Failed to construct notify panel !!");
         return r;
     }
     m_pNotifyPanel = panel.release();

@@ -17,6 +17,8 @@ int base64_decode(unsigned char* output, int outputSize, const char* input, int 
 Kwd::Base::String UrlEncode(const Kwd::Base::String& text);
 // The percent-encoding of `utf8`, keeping the bytes `keep` says yes to.
 std::string PercentEncode(const std::string& utf8, bool (*keep)(unsigned char));
+// Replaces each `from` in `text` by `to`, left to right; a replacement is not searched again.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 
 Kwd::Base::String GetMemSizeString(unsigned long bytes);
 
