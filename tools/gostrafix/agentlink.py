@@ -19,6 +19,7 @@ are code units, not bytes or characters.
 """
 import argparse
 import json
+import random
 import socket
 import struct
 import sys
@@ -211,16 +212,36 @@ def decode(data):
     return msg
 
 
+def reserve_store_port():
+    """A UDP port for the store's end to bind, and what keeps it ours. The port must be free
+    when the store binds it, seconds later: an ephemeral port let go meanwhile may be given to
+    any socket on the machine (another test's peer among them). So the port comes from below
+    the ephemeral range, and a machine-wide abstract socket name keeps every other peer off it
+    until this one ends."""
+    with open("/proc/sys/net/ipv4/ip_local_port_range") as ports:
+        low = int(ports.read().split()[0])
+    candidates = list(range(max(1024, low - 12000), low))
+    random.shuffle(candidates)
+    for port in candidates:
+        claim = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        try:
+            claim.bind("\0agentlink-store-port-%d" % port)
+            probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            with probe:
+                probe.bind(("127.0.0.1", port))
+            return port, claim
+        except OSError:
+            claim.close()
+    raise OSError("no free port for the store's end")
+
+
 class Peer:
     """The agent's end of the link, scripted over the control port."""
 
     def __init__(self):
         self.udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.udp.bind(("127.0.0.1", 0))
-        spare = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        spare.bind(("127.0.0.1", 0))
-        self.store_port = spare.getsockname()[1]
-        spare.close()
+        self.store_port, self.store_port_claim = reserve_store_port()
         self.seen, self.ack, self.lock = [], False, threading.Lock()
 
     def receive(self):

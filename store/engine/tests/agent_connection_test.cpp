@@ -245,6 +245,9 @@ TEST(StoreAgentConnection, ASilentAgentLosesItsCommandsIsStartedAndGetsASecondCh
 
     // The second silent period leaves the agent counted alive.
     rig.store.OnApp([&] { rig.store.engine->RequestBdPendingJobs(); });
+    // Counted only once the peer has it: arriving late, it would pass for a datagram the
+    // awake below brought.
+    ASSERT_TRUE(rig.WaitSeen(2));
     rig.store.host.Advance(1500);
     rig.Settle();
     rig.store.OnApp([&] { alive = rig.Connection()->IsVODuvurAlive(); });
@@ -252,8 +255,9 @@ TEST(StoreAgentConnection, ASilentAgentLosesItsCommandsIsStartedAndGetsASecondCh
     // Awake while alive: nothing is sent.
     std::size_t before = rig.peer.Seen().size();
     rig.peer.Send({{"class", "awake"}});
+    ASSERT_TRUE(
+        rig.store.WaitFor([&] { return AgentLinkLogged(rig.store, "[GOSTRAENG][NET]VODuvur is aleady alived"); }));
     rig.Settle();
-    EXPECT_TRUE(AgentLinkLogged(rig.store, "[GOSTRAENG][NET]VODuvur is aleady alived"));
     EXPECT_EQ(rig.peer.Seen().size(), before);
 }
 
@@ -264,14 +268,13 @@ TEST(StoreAgentConnection, AnAwakeAgentNotCountedAliveGetsStartQdvAndTheConfigur
         CGostraUtil::GetInstance()->Config()->SetIsTransferGostraConfig(true, true);
         rig.store.engine->RequestBdPendingJobs();
     });
+    // The first start-QDV reaches the peer before the awake, so the awake's is the second.
+    ASSERT_TRUE(rig.WaitSeen(1));
     rig.store.host.Advance(1500);  // silent: not alive
     rig.Settle();
-    std::size_t before = rig.peer.Seen().size();
     rig.peer.Send({{"class", "awake"}});
-    ASSERT_TRUE(rig.WaitSeen(before + 2));
-    auto hex = rig.HexSeen();
-    EXPECT_EQ(hex[before], "000501");
-    EXPECT_EQ(hex[before + 1], "0004");
+    ASSERT_TRUE(rig.WaitSeen(3));
+    EXPECT_EQ(rig.HexSeen(), (std::vector<std::string>{"000501", "000501", "0004"}));
     EXPECT_TRUE(std::filesystem::exists(rig.store.HostPath("/Home/Share/GostraConfig.ini")));
     bool pending = true;
     rig.store.OnApp([&] { pending = CGostraUtil::GetInstance()->Config()->transferGostraConfig; });

@@ -49,6 +49,24 @@ int AgentChild()
     return -1;
 }
 
+// Whether the platform counts the agent running (it refuses to start a second one).
+bool AgentRunning(StoreHarness& store)
+{
+    bool running = true;
+    store.OnApp([&] { running = CGostraUtil::IsApplicationRunning(String(STR_VODUVUR_APPID)); });
+    return running;
+}
+
+// The agent's "awake" datagrams the store heard: one each time an agent came up.
+std::size_t AwakesHeard(StoreHarness& store)
+{
+    std::size_t count = 0;
+    for (const std::string& line : store.LogLines()) {
+        count += line.find("[GOSTRAENG][NET]BD Awake!!") != std::string::npos;
+    }
+    return count;
+}
+
 // The one job a pending-jobs report gave back ends in the install of its app.
 void ExpectTheJobBackAndInstalled(StoreHarness& store, const std::vector<StoreHarness::Job>& jobs,
                                   const std::string& product, const std::string& appId)
@@ -270,24 +288,36 @@ TEST(StoreDownloadAgent, AKilledAgentResumesItsJobFromTheBytesItKept)
     store.fixture.Script("/pkg/kill.oap",
                          json::array({cut, {{"kind", "hold"}, {"then", whole}}, {{"kind", "hold"}, {"then", whole}}}));
     OrderPackage(store, "K1", "com.example.kill", "/pkg/kill.oap", 4000);
-    ASSERT_TRUE(store.host.WaitFor([&] { return store.fixture.InFlight() == 1; }, std::chrono::milliseconds(20000)));
+    // Killed while its resumed GET is held: the cut answer too counts as in flight while it
+    // goes out, so one GET in flight alone may still be the first.
+    ASSERT_TRUE(store.host.WaitFor(
+        [&] { return RangesAsked(store, "/pkg/kill.oap").size() == 2 && store.fixture.InFlight() == 1; },
+        std::chrono::milliseconds(20000)));
     int agent = AgentChild();
     ASSERT_GT(agent, 0);
     ::kill(agent, SIGKILL);
     ASSERT_TRUE(store.host.WaitFor([&] { return AgentChild() < 0; }, std::chrono::milliseconds(20000)));
     store.fixture.Release();  // the held answer goes to no one
+    // The platform lets the agent go a moment after it is reaped; until then it refuses to
+    // start it again.
+    ASSERT_TRUE(store.host.WaitFor([&] { return !AgentRunning(store); }, std::chrono::milliseconds(20000)));
 
-    // The store asks until its check, finding the agent silent, starts it again; the agent's
-    // resumed transfer waits meanwhile.
-    bool back = false;
-    for (int ask = 0; ask < 4 && !back; ++ask) {
-        store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
-        store.host.Advance(1500);
-        back =
-            store.host.WaitFor([&] { return !store.PendingReports().back().empty(); }, std::chrono::milliseconds(3000));
-    }
+    // The store's check, finding the agent silent, starts it again; it counts the agent alive
+    // at once (its second chance), so only the next ask gets the job back. The agent's resumed
+    // transfer is held meanwhile: released only once it has arrived, as a release counts for
+    // the GETs already there.
+    std::size_t awakes = AwakesHeard(store);
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    store.host.Advance(1500);
+    ASSERT_TRUE(store.host.WaitFor([&] { return AwakesHeard(store) > awakes; }, std::chrono::milliseconds(20000)));
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    bool back =
+        store.host.WaitFor([&] { return !store.PendingReports().back().empty(); }, std::chrono::milliseconds(20000));
+    bool resumed = store.host.WaitFor([&] { return RangesAsked(store, "/pkg/kill.oap").size() == 3; },
+                                      std::chrono::milliseconds(20000));
     store.fixture.Release();
     ASSERT_TRUE(back) << store.PendingReports().size() << " reports; agent " << AgentChild();
+    ASSERT_TRUE(resumed);
     ExpectTheJobBackAndInstalled(store, store.PendingReports().back(), "K1", "com.example.kill");
     if (HasFatalFailure()) {
         return;
