@@ -224,13 +224,6 @@ set(VORN_UNITY_ALONE
     pushengine/transport/client/src/socket_inactivity.cpp
     pushengine/transport/client/src/transport_content_routing.cpp
 
-  yx_client_transport_tests
-    pushengine/transport/client/tests/provisioning_fixture.h
-    pushengine/transport/client/tests/provisioning_login_test.cpp
-    pushengine/transport/client/tests/provisioning_notifications_test.cpp
-    pushengine/transport/client/tests/relay_registration_test.cpp
-    pushengine/transport/client/tests/transport_manager_test.cpp
-
   yx_core
     pushengine/core/src/device_information.cpp
     pushengine/core/src/pause.cpp
