@@ -254,12 +254,7 @@ set(VORN_UNITY_ALONE
     pushengine/transport/src/unattended_delivery_manager.cpp
 
   yx_transport_link_tests
-    tests/pushengine/transport/transport_refusals_test.cpp
-
-  yx_transport_tests
-    pushengine/transport/tests/sending_test.cpp
-    pushengine/transport/tests/transfer_test.cpp
-    pushengine/transport/tests/unattended_delivery_test.cpp)
+    tests/pushengine/transport/transport_refusals_test.cpp)
 
 function(vorn_unity_exclusions)
   foreach(target ${VORN_UNITY_NEVER})
