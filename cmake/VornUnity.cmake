@@ -236,12 +236,6 @@ set(VORN_UNITY_ALONE
   yx_port
     pushengine/port/src/qxv_host_resolver.cpp
 
-  yx_port_tests
-    pushengine/port/tests/net_manager_test.cpp
-    pushengine/port/tests/resolver_test.cpp
-    pushengine/port/tests/zip_package_test.cpp
-    pushengine/port/tests/zipped_logs_test.cpp
-
   yx_transport
     pushengine/transport/src/blob_builder.cpp
     pushengine/transport/src/delivery_records.cpp
