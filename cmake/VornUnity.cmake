@@ -211,11 +211,6 @@ set(VORN_UNITY_ALONE
     pushengine/base/src/zipped_daily_rolling_file_appender.cpp
     pushengine/base/src/zipped_logs.cpp
 
-  yx_base_tests
-    pushengine/base/tests/objects_test.cpp
-    pushengine/base/tests/xml_serializer_test.cpp
-    pushengine/base/tests/xml_test.cpp
-
   yx_client_transport
     pushengine/transport/client/src/client_provisioning_handler.cpp
     pushengine/transport/client/src/client_transport_manager.cpp
