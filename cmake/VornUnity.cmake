@@ -225,9 +225,6 @@ set(VORN_UNITY_ALONE
     pushengine/core/src/task_scheduling.cpp
     pushengine/core/src/task_switch.cpp
 
-  yx_core_tests
-    pushengine/core/tests/device_information_test.cpp
-
   yx_port
     pushengine/port/src/qxv_host_resolver.cpp
 
