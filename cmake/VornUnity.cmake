@@ -237,10 +237,7 @@ set(VORN_UNITY_ALONE
     pushengine/transport/src/provisioning_content_handler.cpp
     pushengine/transport/src/simple_data_transfer_service.cpp
     pushengine/transport/src/transport_profile.cpp
-    pushengine/transport/src/unattended_delivery_manager.cpp
-
-  yx_transport_link_tests
-    tests/pushengine/transport/transport_refusals_test.cpp)
+    pushengine/transport/src/unattended_delivery_manager.cpp)
 
 function(vorn_unity_exclusions)
   foreach(target ${VORN_UNITY_NEVER})

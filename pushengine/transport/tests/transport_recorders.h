@@ -63,6 +63,8 @@ inline long sweepStride()
 // The test relay's plan: relay NOC 0x1A2B3C at host 1, the device at 0x80000100.
 inline const YxTransportAddress kDevice(0x1A2B3C, 0x80000100, 0);
 inline const YxTransportAddress kRelay(0x1A2B3C, 1, 0);
+// The key the device shares with the relay on a test link.
+inline const Bytes kLinkKey("0123456789abcdef", 16);
 
 // A transport that sends nothing and answers every call with success: tests derive from it
 // and record the calls they judge.
