@@ -182,11 +182,6 @@ set(VORN_UNITY_ALONE
     pushengine/base/src/zipped_daily_rolling_file_appender.cpp
     pushengine/base/src/zipped_logs.cpp
 
-  yx_base_tests
-    pushengine/base/tests/objects_test.cpp
-    pushengine/base/tests/xml_serializer_test.cpp
-    pushengine/base/tests/xml_test.cpp
-
   yx_client_transport
     pushengine/transport/client/src/client_provisioning_handler.cpp
     pushengine/transport/client/src/client_transport_manager.cpp
@@ -195,30 +190,14 @@ set(VORN_UNITY_ALONE
     pushengine/transport/client/src/socket_inactivity.cpp
     pushengine/transport/client/src/transport_content_routing.cpp
 
-  yx_client_transport_tests
-    pushengine/transport/client/tests/provisioning_fixture.h
-    pushengine/transport/client/tests/provisioning_login_test.cpp
-    pushengine/transport/client/tests/provisioning_notifications_test.cpp
-    pushengine/transport/client/tests/relay_registration_test.cpp
-    pushengine/transport/client/tests/transport_manager_test.cpp
-
   yx_core
     pushengine/core/src/device_information.cpp
     pushengine/core/src/pause.cpp
     pushengine/core/src/task_scheduling.cpp
     pushengine/core/src/task_switch.cpp
 
-  yx_core_tests
-    pushengine/core/tests/device_information_test.cpp
-
   yx_port
     pushengine/port/src/qxv_host_resolver.cpp
-
-  yx_port_tests
-    pushengine/port/tests/net_manager_test.cpp
-    pushengine/port/tests/resolver_test.cpp
-    pushengine/port/tests/zip_package_test.cpp
-    pushengine/port/tests/zipped_logs_test.cpp
 
   yx_transport
     pushengine/transport/src/blob_builder.cpp
@@ -229,15 +208,7 @@ set(VORN_UNITY_ALONE
     pushengine/transport/src/provisioning_content_handler.cpp
     pushengine/transport/src/simple_data_transfer_service.cpp
     pushengine/transport/src/transport_profile.cpp
-    pushengine/transport/src/unattended_delivery_manager.cpp
-
-  yx_transport_link_tests
-    tests/pushengine/transport/transport_refusals_test.cpp
-
-  yx_transport_tests
-    pushengine/transport/tests/sending_test.cpp
-    pushengine/transport/tests/transfer_test.cpp
-    pushengine/transport/tests/unattended_delivery_test.cpp)
+    pushengine/transport/src/unattended_delivery_manager.cpp)
 
 function(vorn_unity_exclusions)
   foreach(target ${VORN_UNITY_NEVER})

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::u16string text(const YxString& s) { return std::u16string(s.c_str(), s.length()); }
+std::u16string utf16Of(const YxString& s) { return std::u16string(s.c_str(), s.length()); }
 
 struct MaskCase {
     const char* function;
@@ -78,8 +78,8 @@ TEST_F(Masking, KeepsTheCharactersOfEachFunction)
     for (const MaskCase& c : kCases) {
         const YxString input(c.input.c_str(), static_cast<int32_t>(c.input.size()));
         const YxString masked = c.mask(input);
-        EXPECT_EQ(text(masked), c.masked) << c.function;
-        EXPECT_EQ(text(input), c.input) << c.function << ": the argument must stay as it was";
+        EXPECT_EQ(utf16Of(masked), c.masked) << c.function;
+        EXPECT_EQ(utf16Of(input), c.input) << c.function << ": the argument must stay as it was";
     }
 }
 
@@ -95,14 +95,14 @@ TEST_F(Masking, AConfidentialLoggerTurnsMaskingOff)
             for (size_t at = 0; (at = expected.find_first_of(u"\r\n", at)) != std::u16string::npos; at += 2)
                 expected.replace(at, 1, expected[at] == u'\r' ? u"\\r" : u"\\n");
         }
-        EXPECT_EQ(text(c.mask(input)), expected) << c.function;
+        EXPECT_EQ(utf16Of(c.mask(input)), expected) << c.function;
     }
 }
 
 TEST_F(Masking, WithoutAnyRootEverythingIsMasked)
 {
     YxLogger::setRootLogger(nullptr, true);
-    EXPECT_EQ(text(YxgetConfidentialContactPhoneNumber(YxString(u"5551234"))), u"5551**4");
+    EXPECT_EQ(utf16Of(YxgetConfidentialContactPhoneNumber(YxString(u"5551234"))), u"5551**4");
 }
 
 TEST(ReplaceSubstringEndings, WorksInPlaceAndSharesTheData)
@@ -111,5 +111,5 @@ TEST(ReplaceSubstringEndings, WorksInPlaceAndSharesTheData)
     YxString alias = name;
     YxString& back = YxreplaceSubstringEndings(name, 1, u',', u'#');
     EXPECT_EQ(&back, &name);
-    EXPECT_EQ(text(alias), u"a####,e##");
+    EXPECT_EQ(utf16Of(alias), u"a####,e##");
 }

@@ -29,13 +29,13 @@ std::string encodeWith(int type, const std::u16string& text)
     return hex;
 }
 
-struct Decoded {
+struct DecodedText {
     YxResult result;
     std::u16string text;
     int32_t consumed;
 };
 
-Decoded decodeWith(int type, const Bytes& bytes, int32_t count, bool completeLast)
+DecodedText decodeWith(int type, const Bytes& bytes, int32_t count, bool completeLast)
 {
     std::unique_ptr<YxStringEncoding> encoding(YxStringEncoding::getStringEncoding(type));
     char16_t* out = nullptr;
@@ -43,7 +43,7 @@ Decoded decodeWith(int type, const Bytes& bytes, int32_t count, bool completeLas
     static const unsigned char kNothing = 0;
     const unsigned char* data = bytes.empty() ? &kNothing : bytes.data();
     const YxResult result = encoding->decode(data, count, &out, &units, completeLast, &consumed);
-    Decoded d{result, out ? std::u16string(out, static_cast<size_t>(units)) : u"<null>", consumed};
+    DecodedText d{result, out ? std::u16string(out, static_cast<size_t>(units)) : u"<null>", consumed};
     delete[] out;
     return d;
 }
@@ -83,7 +83,7 @@ TEST(Encodings, Utf8DecoderRefusesWhatIsNotUtf8)
         {"F4 90 80 80", nullptr},       {"C3 C3", nullptr}, {"80", nullptr},       {"F8 88 80 80 80", nullptr}};
     for (const Case& c : cases) {
         const Bytes bytes = fromHex(c.hex);
-        const Decoded d = decodeWith(YxStringEncoding::UTF8, bytes, static_cast<int32_t>(bytes.size()), true);
+        const DecodedText d = decodeWith(YxStringEncoding::UTF8, bytes, static_cast<int32_t>(bytes.size()), true);
         if (c.text) {
             EXPECT_EQ(d.result, yx::kOk) << c.hex;
             EXPECT_TRUE(d.text == c.text) << c.hex;
@@ -97,7 +97,7 @@ TEST(Encodings, Utf8DecoderRefusesWhatIsNotUtf8)
 TEST(Encodings, Utf8CutCharacterIsLeftOrRefusedButNeverReadPast)
 {
     const Bytes bytes = fromHex("E2 82 AC");
-    const Decoded left = decodeWith(YxStringEncoding::UTF8, bytes, 2, false);
+    const DecodedText left = decodeWith(YxStringEncoding::UTF8, bytes, 2, false);
     EXPECT_EQ(left.result, yx::kOk);
     EXPECT_TRUE(left.text.empty());
     EXPECT_EQ(left.consumed, 0);
@@ -120,7 +120,7 @@ TEST(Encodings, Utf16AndLatin1Examples)
 
     const Bytes escape(reinterpret_cast<const unsigned char*>("\\u00e9"),
                        reinterpret_cast<const unsigned char*>("\\u00e9") + 6);
-    const Decoded e = decodeWith(YxStringEncoding::ISO88591, escape, 6, true);
+    const DecodedText e = decodeWith(YxStringEncoding::ISO88591, escape, 6, true);
     EXPECT_TRUE(e.text == u"\u00e9");
     const Bytes notEscape(reinterpret_cast<const unsigned char*>("\\u00g1"),
                           reinterpret_cast<const unsigned char*>("\\u00g1") + 6);
@@ -210,7 +210,7 @@ TEST(Encodings, AgreeWithPythonCodecsOnRandomData)
             bytes.push_back(static_cast<unsigned char>(kind == 0 ? 0x20 + random() % 0x60 : 0x80 + random() % 0x80));
         }
         questions.push_back("utf8-decode " + hexOf(bytes.data(), bytes.size()));
-        const Decoded d = decodeWith(YxStringEncoding::UTF8, bytes, static_cast<int32_t>(bytes.size()), true);
+        const DecodedText d = decodeWith(YxStringEncoding::UTF8, bytes, static_cast<int32_t>(bytes.size()), true);
         ours.push_back(d.result == yx::kOk ? unitsHex(d.text) : "ERR");
     }
     const std::vector<std::string> answers = yx::test::askPython("codecs_judge.py", questions);

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::u16string text(const YxString& s) { return s.isNull() ? u"<null>" : std::u16string(s.c_str(), s.length()); }
+std::u16string utf16OrNull(const YxString& s) { return s.isNull() ? u"<null>" : std::u16string(s.c_str(), s.length()); }
 
 }  // namespace
 
@@ -19,8 +19,8 @@ TEST(FileUtils, TypesByExtensionIgnoringCaseAndExtensionsByExactType)
         {u"jpg.", u"<null>"},    {u"", u"<null>"},         {u"exe", u"<null>"},
     };
     for (const auto& c : byExtension)
-        EXPECT_EQ(text(YxFileUtils::fileTypeFromExtension(YxString(c.extension))), c.type);
-    EXPECT_EQ(text(YxFileUtils::fileTypeFromExtension(YxString(YxObject()))), u"<null>");
+        EXPECT_EQ(utf16OrNull(YxFileUtils::fileTypeFromExtension(YxString(c.extension))), c.type);
+    EXPECT_EQ(utf16OrNull(YxFileUtils::fileTypeFromExtension(YxString(YxObject()))), u"<null>");
 
     const struct {
         const char16_t* type;
@@ -30,5 +30,5 @@ TEST(FileUtils, TypesByExtensionIgnoringCaseAndExtensionsByExactType)
         {u"video/mpeg", u"mpg"}, {u"TEXT/PLAIN", u"<null>"}, {u"application/zip", u"zip"},
     };
     for (const auto& c : byType)
-        EXPECT_EQ(text(YxFileUtils::fileExtensionFromType(YxString(c.type))), c.extension);
+        EXPECT_EQ(utf16OrNull(YxFileUtils::fileExtensionFromType(YxString(c.type))), c.extension);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string text(const YxObject& value) { return yx::test::narrow(value.toString().c_str()); }
+using yx::test::text;
 
 YxIntArrayMap mapOf(std::initializer_list<std::pair<int32_t, YxObject>> entries)
 {

@@ -5,18 +5,13 @@
 
 #include "json_text.h"
 #include "python_judge.h"
+#include "wire_bytes.h"
 #include "yx/base/scalars.h"
 #include "yx/base/url.h"
 
 using namespace yx::test;
 
 namespace {
-
-std::string utf8(const YxString& text)
-{
-    YxResult result = yx::kOk;
-    return text.isNull() ? "<null>" : text.getNonUnicodeChars(YxStringEncoding::UTF8, &result).c_str();
-}
 
 std::string hexUtf8(const YxString& text)
 {

@@ -6,6 +6,7 @@
 
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/object.h"
+#include "yx/base/string_encoding.h"
 
 namespace yx::test {
 
@@ -60,6 +61,15 @@ inline std::string narrow(const char16_t* text)
     for (; text && *text; ++text)
         out += static_cast<char>(*text < 0x80 ? *text : '?');
     return out;
+}
+
+// A value as its own text shows it, in ASCII.
+inline std::string text(const YxObject& value) { return narrow(value.toString().c_str()); }
+
+inline std::string utf8(const YxString& text)
+{
+    YxResult result = yx::kOk;
+    return text.isNull() ? "<null>" : text.getNonUnicodeChars(YxStringEncoding::UTF8, &result).c_str();
 }
 
 }  // namespace yx::test

@@ -16,15 +16,12 @@
 #include "yx/base/timezone.h"
 #include "yx/base/xml.h"
 #include "yx/base/xml_serializer.h"
+#include "wire_bytes.h"
 #include "yx/testing/failing_allocator.h"
 
 namespace {
 
-std::string utf8(const YxString& text)
-{
-    YxResult result = yx::kOk;
-    return text.isNull() ? "<null>" : text.getNonUnicodeChars(YxStringEncoding::UTF8, &result).c_str();
-}
+using yx::test::utf8;
 
 // The engine's key-name table both ways, as the IPC serializer offers it.
 class TableLookup : public YxKeyNameLookupInterface {
@@ -47,9 +44,9 @@ private:
     std::map<std::u16string, long> keys_;
 };
 
-class RandomValues {
+class SerializerRandomValues {
 public:
-    explicit RandomValues(uint32_t seed) : rng_(seed) {}
+    explicit SerializerRandomValues(uint32_t seed) : rng_(seed) {}
 
     YxObject value(int depth)
     {
@@ -132,7 +129,7 @@ std::unique_ptr<YxXMLElement> throughText(const YxXMLElement& element, std::stri
 
 TEST(XmlSerializer, RandomValueTreesRoundTripThroughBothFormsAndText)
 {
-    RandomValues values(105);
+    SerializerRandomValues values(105);
     TableLookup lookup;
     for (int form = 0; form < 5; ++form) {
         YxXMLSerializer serializer(form == 1 || form == 3);
@@ -290,7 +287,7 @@ TEST(XmlSerializer, OverlongNumbersAreCutNotOverflowed)
 TEST(XmlSerializer, RunningOutOfMemoryAtEachStepGivesNothingOrTheWhole)
 {
     YxXMLSerializer verbose(false);
-    const YxObject value = RandomValues(1051).value(0);
+    const YxObject value = SerializerRandomValues(1051).value(0);
     YxIntArrayMap map;
     map.put(1, value);
     map.put(2, YxString(u"a<b & c"));

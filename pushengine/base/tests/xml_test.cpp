@@ -9,6 +9,7 @@
 #include "json_text.h"
 #include "memory_file.h"
 #include "python_judge.h"
+#include "wire_bytes.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/string_encoding.h"
 #include "yx/base/xml.h"
@@ -17,11 +18,7 @@ using namespace yx::test;
 
 namespace {
 
-std::string utf8(const YxString& text)
-{
-    YxResult result = yx::kOk;
-    return text.isNull() ? "<null>" : text.getNonUnicodeChars(YxStringEncoding::UTF8, &result).c_str();
-}
+using yx::test::utf8;
 
 std::string utf8(const char16_t* text) { return utf8(YxString(text)); }
 

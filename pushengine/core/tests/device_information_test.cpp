@@ -71,7 +71,7 @@ TEST_F(DeviceInformation, BatteryChangesRescheduleOnlyAcrossAThreshold)
         {15, 10, false}, {20, 20, false}, {40, 5, true},  {5, 100, true},  {31, 29, false},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << int(row.from) << " -> " << int(row.to));
+        SCOPED_TRACE(::testing::Message() << int(row.from) << " -> " << int(row.to));
         EXPECT_EQ(battery(row.from, row.to), row.reschedules ? kReschedule : std::vector<std::string>{});
         ui([&] { EXPECT_EQ(device.getBatteryLevel(), row.to); });
     }

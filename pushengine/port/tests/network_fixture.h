@@ -78,7 +78,7 @@ struct LinkEvents : YxNetworkLinkListener, YxNetManagerListener {
     std::vector<std::string> events;
 };
 
-class NetworkTest : public testing::Test {
+class NetworkTest : public ::testing::Test {
 public:
     explicit NetworkTest(const std::string& profile = kNetworkProfile) : host(profile, "yxnet")
     {

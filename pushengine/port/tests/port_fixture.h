@@ -38,7 +38,7 @@ inline std::string narrow(const YxString& text)
     return out;
 }
 
-class PortTest : public testing::Test {
+class PortTest : public ::testing::Test {
 protected:
     explicit PortTest(const std::string& profile = "[storage]\nHome=200000\n") : host(profile, "yxport")
     {

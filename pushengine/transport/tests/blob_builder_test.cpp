@@ -12,6 +12,7 @@
 #include "kwd/host/write_faults.h"
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "transport_recorders.h"
 #include "yx/base/file_results.h"
 #include "yx/transport/blob_builder.h"
 
@@ -20,28 +21,7 @@ namespace {
 
 constexpr const char* kFile = "/Home/bb/t.nfo";
 
-// Every how many steps a sweep samples: 7 in CI, all of them with YX_TRANSFER_CUT_STRIDE=1.
-long sweepStride()
-{
-    const char* env = std::getenv("YX_TRANSFER_CUT_STRIDE");
-    return env && std::atol(env) > 0 ? std::atol(env) : 7;
-}
-
-YxBlob blobOf(const std::string& bytes)
-{
-    return YxBlob(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
-
-YxBlob sectionId(const char* name) { return blobOf(std::string(name) + '\0'); }
-
-std::string pattern(size_t n, unsigned seed = 1)
-{
-    std::string s(n, '\0');
-    std::mt19937 random(seed);
-    for (char& c : s)
-        c = static_cast<char>(random());
-    return s;
-}
+YxBlob sectionId(const char* name) { return blobOfBytes(std::string(name) + '\0'); }
 
 std::string hex(const std::string& b)
 {
@@ -126,9 +106,9 @@ TEST_F(BlobBuilderTest, AppendsWriteOnlyTheBytesNotYetPresent)
         auto b = open();
         ASSERT_EQ(b->addSection(id, 400, false, YxString()), yx::kOk);
         for (auto [o, s] : row.before)
-            ASSERT_EQ(b->appendDataToSection(id, o, blobOf(source.substr(o, s))), yx::kOk);
+            ASSERT_EQ(b->appendDataToSection(id, o, blobOfBytes(source.substr(o, s))), yx::kOk);
         const auto sizeBefore = std::filesystem::file_size(hostPath(kFile));
-        ASSERT_EQ(b->appendDataToSection(id, row.offset, blobOf(source.substr(row.offset, row.size))), yx::kOk);
+        ASSERT_EQ(b->appendDataToSection(id, row.offset, blobOfBytes(source.substr(row.offset, row.size))), yx::kOk);
         EXPECT_EQ(fragmentsOf(*b, id), row.fragments) << "indexed by start";
         if (std::string(row.name) == "a range already present") {
             EXPECT_EQ(std::filesystem::file_size(hostPath(kFile)), sizeBefore) << "nothing written";
@@ -150,10 +130,10 @@ TEST_F(BlobBuilderTest, RangesPastTheDeclaredSizeOrTwoToThe32AreRefused)
     auto b = open();
     const YxBlob id = sectionId("data");
     ASSERT_EQ(b->addSection(id, 1000, false, YxString()), yx::kOk);
-    EXPECT_EQ(b->appendDataToSection(id, 990, blobOf(std::string(20, 'x'))), yx::kInvalidParameter);
-    EXPECT_EQ(b->appendDataToSection(id, 0xFFFFFFF0u, blobOf(std::string(32, 'x'))), yx::kInvalidParameter);
+    EXPECT_EQ(b->appendDataToSection(id, 990, blobOfBytes(std::string(20, 'x'))), yx::kInvalidParameter);
+    EXPECT_EQ(b->appendDataToSection(id, 0xFFFFFFF0u, blobOfBytes(std::string(32, 'x'))), yx::kInvalidParameter);
     const YxBlob other = sectionId("other");
-    EXPECT_EQ(b->appendDataToSection(other, 0xFFFFFFF0u, blobOf(std::string(32, 'x'))), yx::kInvalidParameter)
+    EXPECT_EQ(b->appendDataToSection(other, 0xFFFFFFF0u, blobOfBytes(std::string(32, 'x'))), yx::kInvalidParameter)
         << "wraps even without a declared size";
     EXPECT_EQ(fragmentsOf(*b, id), "");
     EXPECT_EQ(b->appendDataToSection(id, 0, 0, nullptr), yx::kOk) << "nothing to append";
@@ -167,7 +147,7 @@ TEST_F(BlobBuilderTest, UnknownTotalsCompleteOnlyAfterTheAccurateSizeIsCovered)
     EXPECT_TRUE(complete) << "a builder without sections";
     const YxBlob id = sectionId("data");
     ASSERT_EQ(b->addSection(id, yx::blob::kUnknownSize, false, YxString()), yx::kOk);
-    ASSERT_EQ(b->appendDataToSection(id, 0, blobOf(pattern(300))), yx::kOk);
+    ASSERT_EQ(b->appendDataToSection(id, 0, blobOfBytes(pattern(300))), yx::kOk);
     ASSERT_EQ(b->isComplete(&complete), yx::kOk);
     EXPECT_FALSE(complete) << "an unknown total never completes by its bytes";
     EXPECT_EQ(b->setAccurateSectionSize(id, 299), yx::kInvalidParameter) << "below what is present";
@@ -175,12 +155,12 @@ TEST_F(BlobBuilderTest, UnknownTotalsCompleteOnlyAfterTheAccurateSizeIsCovered)
     EXPECT_EQ(b->setAccurateSectionSize(id, 600), yx::kInvalidParameter) << "above the total now set";
     ASSERT_EQ(b->isComplete(&complete), yx::kOk);
     EXPECT_FALSE(complete);
-    ASSERT_EQ(b->appendDataToSection(id, 300, blobOf(pattern(200, 2))), yx::kOk);
+    ASSERT_EQ(b->appendDataToSection(id, 300, blobOfBytes(pattern(200, 2))), yx::kOk);
     ASSERT_EQ(b->isComplete(&complete), yx::kOk);
     EXPECT_TRUE(complete);
     EXPECT_EQ(sectionBytes(*b, id), pattern(300) + pattern(200, 2));
     // An undeclared section (appended without addSection) never completes.
-    ASSERT_EQ(b->appendDataToSection(sectionId("loose"), 0, blobOf("abc")), yx::kOk);
+    ASSERT_EQ(b->appendDataToSection(sectionId("loose"), 0, blobOfBytes("abc")), yx::kOk);
     ASSERT_EQ(b->isComplete(&complete), yx::kOk);
     EXPECT_FALSE(complete);
 }
@@ -233,8 +213,8 @@ TEST_F(BlobBuilderTest, AHeaderShortOfExactlyTheLastFragmentLoadsWithoutIt)
     {
         auto b = open();
         ASSERT_EQ(b->addSection(id, 200, false, YxString()), yx::kOk);
-        ASSERT_EQ(b->appendDataToSection(id, 0, blobOf(pattern(100))), yx::kOk);
-        ASSERT_EQ(b->appendDataToSection(id, 100, blobOf(pattern(100, 3))), yx::kOk);
+        ASSERT_EQ(b->appendDataToSection(id, 0, blobOfBytes(pattern(100))), yx::kOk);
+        ASSERT_EQ(b->appendDataToSection(id, 100, blobOfBytes(pattern(100, 3))), yx::kOk);
     }
     const std::string whole = hostBytes(kFile);
     auto withEnd = [&](uint32_t end) {
@@ -265,7 +245,7 @@ TEST_F(BlobBuilderTest, AHeaderShortOfExactlyTheLastFragmentLoadsWithoutIt)
         EXPECT_EQ(fragmentsOf(*b, id), "0:100");
         // What is written in the dropped fragment's place is never read as it.
         ASSERT_EQ(b->addSection(sectionId("next"), 3, false, YxString()), yx::kOk);
-        ASSERT_EQ(b->appendDataToSection(sectionId("next"), 0, blobOf("abc")), yx::kOk);
+        ASSERT_EQ(b->appendDataToSection(sectionId("next"), 0, blobOfBytes("abc")), yx::kOk);
         b.reset();
         b = open();
         EXPECT_EQ(fragmentsOf(*b, id), "0:100");
@@ -283,9 +263,9 @@ TEST_F(BlobBuilderTest, PythonReadsOurFilesAndWeReadPythons)
         ASSERT_EQ(b->setAdditionalCustomInfo(0x123), yx::kOk);
         ASSERT_EQ(b->addSection(data, yx::blob::kUnknownSize, false, YxString(u"/Home/bb/t.dat")), yx::kOk);
         ASSERT_EQ(b->addSection(id, 3, false, YxString()), yx::kOk);
-        ASSERT_EQ(b->appendDataToSection(id, 0, blobOf("key")), yx::kOk);
-        ASSERT_EQ(b->appendDataToSection(data, 2000, blobOf(content.substr(2000))), yx::kOk);
-        ASSERT_EQ(b->appendDataToSection(data, 0, blobOf(content.substr(0, 2500))), yx::kOk);
+        ASSERT_EQ(b->appendDataToSection(id, 0, blobOfBytes("key")), yx::kOk);
+        ASSERT_EQ(b->appendDataToSection(data, 2000, blobOfBytes(content.substr(2000))), yx::kOk);
+        ASSERT_EQ(b->appendDataToSection(data, 0, blobOfBytes(content.substr(0, 2500))), yx::kOk);
         ASSERT_EQ(b->setAccurateSectionSize(data, 5000), yx::kOk);
     }
     const auto lines = pythonRead();
@@ -315,12 +295,12 @@ TEST_F(BlobBuilderTest, PythonReadsOurFilesAndWeReadPythons)
     ASSERT_EQ(theirs.getAdditionalCustomInfo(&custom), yx::kOk);
     EXPECT_EQ(builder, 9);
     EXPECT_EQ(custom, 7u);
-    EXPECT_EQ(sectionBytes(theirs, blobOf(std::string("a") + '\0')), "abcdef");
+    EXPECT_EQ(sectionBytes(theirs, blobOfBytes(std::string("a") + '\0')), "abcdef");
     uint32_t actual = 0;
-    ASSERT_EQ(theirs.getSectionInfo(blobOf(std::string("b") + '\0'), nullptr, &actual, nullptr, nullptr, nullptr),
+    ASSERT_EQ(theirs.getSectionInfo(blobOfBytes(std::string("b") + '\0'), nullptr, &actual, nullptr, nullptr, nullptr),
               yx::kOk);
     EXPECT_EQ(actual, 5u);
-    EXPECT_EQ(theirs.appendDataToSection(blobOf(std::string("b") + '\0'), 5, 5, nullptr), yx::kOk);
+    EXPECT_EQ(theirs.appendDataToSection(blobOfBytes(std::string("b") + '\0'), 5, 5, nullptr), yx::kOk);
     bool complete = false;
     ASSERT_EQ(theirs.isComplete(&complete), yx::kOk);
     EXPECT_TRUE(complete);
@@ -350,8 +330,8 @@ struct Workload {
                 return r;
         }
         for (auto [o, s] : pieces) {
-            if (yx::failed(r = b.appendDataToSection(in, o, blobOf(inlineBytes.substr(o, s)))) ||
-                yx::failed(r = b.appendDataToSection(ex, o, blobOf(externalBytes.substr(o, s)))))
+            if (yx::failed(r = b.appendDataToSection(in, o, blobOfBytes(inlineBytes.substr(o, s)))) ||
+                yx::failed(r = b.appendDataToSection(ex, o, blobOfBytes(externalBytes.substr(o, s)))))
                 return r;
         }
         return r;
@@ -362,8 +342,8 @@ struct Workload {
         YxBlobBuilder::InMemorySectionHeader* s = nullptr;
         const bool sectionsMade = yx::succeeded(b.getSection(in, &s)) && yx::succeeded(b.getSection(ex, &s));
         ASSERT_EQ(run(b, !sectionsMade), yx::kOk) << where;
-        ASSERT_EQ(b.appendDataToSection(in, 0, blobOf(inlineBytes)), yx::kOk) << where;
-        ASSERT_EQ(b.appendDataToSection(ex, 0, blobOf(externalBytes)), yx::kOk) << where;
+        ASSERT_EQ(b.appendDataToSection(in, 0, blobOfBytes(inlineBytes)), yx::kOk) << where;
+        ASSERT_EQ(b.appendDataToSection(ex, 0, blobOfBytes(externalBytes)), yx::kOk) << where;
     }
 };
 
@@ -415,8 +395,8 @@ TEST_F(BlobBuilderTest, DamagedFilesAreRefusedWithoutReadingOutsideThem)
     {
         auto b = open();
         ASSERT_EQ(b->addSection(id, 300, false, YxString()), yx::kOk);
-        ASSERT_EQ(b->appendDataToSection(id, 0, blobOf(pattern(100))), yx::kOk);
-        ASSERT_EQ(b->appendDataToSection(id, 200, blobOf(pattern(100))), yx::kOk);
+        ASSERT_EQ(b->appendDataToSection(id, 0, blobOfBytes(pattern(100))), yx::kOk);
+        ASSERT_EQ(b->appendDataToSection(id, 200, blobOfBytes(pattern(100))), yx::kOk);
         ASSERT_EQ(b->addSection(sectionId("x"), 5, false, YxString(u"x.dat")), yx::kOk);
     }
     const std::string good = hostBytes(kFile);

@@ -10,8 +10,6 @@ using namespace yx::test;
 
 namespace {
 
-const Bytes kKey("0123456789abcdef", 16);
-
 // A DATA body taken apart: the fixed fields, the descriptor ids and the encoded content.
 struct DataBody {
     uint16_t packetId = 0, word = 0, sequence = 0;
@@ -61,7 +59,7 @@ TEST_F(Sending, DataThroughEveryChainDecodesToTheRecordSent)
     const RawObject record(Bytes("\x0b\x00\x00\x00\x01\x00\x01\x03\x00\x00\x00\x2a", 12));
     std::vector<std::string> questions, want;
     for (const Case& c : cases) {
-        settings.setPeer(kRelay.getHostId(), c.chain, kKey);
+        settings.setPeer(kRelay.getHostId(), c.chain, kLinkKey);
         ASSERT_EQ(mux->sendData(0, &kRelay, 256, 2, const_cast<RawObject*>(&record), nullptr, nullptr, false,
                                 c.noEncryption, 1, false, false, nullptr),
                   yx::kOk);
@@ -73,7 +71,7 @@ TEST_F(Sending, DataThroughEveryChainDecodesToTheRecordSent)
         std::string ids;
         for (uint16_t id : body.ids)
             ids += (ids.empty() ? "" : ",") + std::to_string(id);
-        questions.push_back("decode " + (ids.empty() ? std::string(",") : ids) + " " + hexOf(kKey) + " " +
+        questions.push_back("decode " + (ids.empty() ? std::string(",") : ids) + " " + hexOf(kLinkKey) + " " +
                             (body.encoded.empty() ? "-" : hexOf(body.encoded)));
         want.push_back(hexOf(u16(256) + u16(2) + record.bytes));
     }
@@ -102,7 +100,7 @@ TEST_F(Sending, RefusedSendsSendNothingAndKeepNoRecord)
     settings.setPeer(kRelay.getHostId(), {32, 64}, Bytes());
     EXPECT_EQ(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false, nullptr),
               yx::kInvalidState);
-    settings.setPeer(kRelay.getHostId(), {32, 5}, kKey);
+    settings.setPeer(kRelay.getHostId(), {32, 5}, kLinkKey);
     EXPECT_EQ(mux->sendData(0, &kRelay, 256, 1, nullptr, &observer, tokenOf(1), false, false, 1, false, false, nullptr),
               yx::transport::kUnsupportedCodec);
     EXPECT_EQ(mux->sendRequest(0, &kRelay, 256, 1, nullptr, nullptr, tokenOf(1), false, 1, false, nullptr),
@@ -171,7 +169,7 @@ TEST_F(Sending, ARefusedOrderedSendLeavesTheSequenceToTheNext)
             EXPECT_EQ(parseData(units[0]).sequence, expected++) << c.what;
         }
     }
-    settings.setPeer(kRelay.getHostId(), {32, 64, 97}, kKey);
+    settings.setPeer(kRelay.getHostId(), {32, 64, 97}, kLinkKey);
     yx::testing::runOutOfMemoryAtEachStep(
         [&] {
             const YxResult r = mux->sendData(0, &kRelay, 256, 1, const_cast<RawObject*>(&small), &observer, tokenOf(5),
@@ -240,7 +238,7 @@ TEST_F(Sending, AFailedWriteDropsThePacketAndItsRecordSilently)
 // fails with nothing on the wire and nothing kept.
 TEST_F(Sending, OutOfMemoryAtEachStepOfADataSend)
 {
-    settings.setPeer(kRelay.getHostId(), {32, 64, 97}, kKey);
+    settings.setPeer(kRelay.getHostId(), {32, 64, 97}, kLinkKey);
     const RawObject record(Bytes(3000, 'm'));
     int failures = 0;
     yx::testing::runOutOfMemoryAtEachStep(

@@ -30,11 +30,6 @@ inline const YxTransportAddress kTransferPeer(15, 7, 0);
 constexpr const char* kTransferDirectory = "/Home/adt";
 constexpr uint16_t kResourceContent = 6;
 
-inline YxBlob blobOfBytes(const std::string& bytes)
-{
-    return YxBlob(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
-
 inline std::string bytesOfBlob(const YxBlob& blob)
 {
     return blob.isNull() ? std::string() : std::string(reinterpret_cast<const char*>(blob.getData()), blob.getSize());

@@ -12,15 +12,6 @@
 namespace yx::test {
 namespace {
 
-std::string pattern(size_t n, unsigned seed)
-{
-    std::string s(n, '\0');
-    std::mt19937 random(seed);
-    for (char& c : s)
-        c = static_cast<char>(random());
-    return s;
-}
-
 YxIntArrayMap body(const YxObject& id, uint16_t content = kResourceContent)
 {
     YxIntArrayMap map;

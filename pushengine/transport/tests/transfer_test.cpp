@@ -17,21 +17,6 @@
 namespace yx::test {
 namespace {
 
-std::string pattern(size_t n, unsigned seed)
-{
-    std::string s(n, '\0');
-    std::mt19937 random(seed);
-    for (char& c : s)
-        c = static_cast<char>(random());
-    return s;
-}
-
-long sweepStride()
-{
-    const char* env = std::getenv("YX_TRANSFER_CUT_STRIDE");
-    return env && std::atol(env) > 0 ? std::atol(env) : 7;
-}
-
 using Transfer = YxAutomatedDataTransferServiceImpl::ActiveTransfer;
 
 class ActiveTransferTest : public PortTest {
@@ -185,7 +170,7 @@ TEST_F(DownloadTest, DataFilesHoldThePeersBytesWithOneRequestBeforeTheInformatio
         EXPECT_EQ(peer->chunksInFlight(false), size <= 32768 ? 1u : std::min<size_t>(4, (size + 32767) / 32768));
         peer->answerAll();
         EXPECT_LE(peer->maxChunksInFlight[0], 4u);
-        EXPECT_TRUE(events.saw("reception finished " + name)) << testing::PrintToString(events.lines);
+        EXPECT_TRUE(events.saw("reception finished " + name)) << ::testing::PrintToString(events.lines);
         EXPECT_EQ(std::count(events.lines.begin(), events.lines.end(), "reception finished " + name), 1);
         long done = -1, total = -1;
         bool paused = true;
@@ -216,7 +201,7 @@ TEST_F(DownloadTest, AChunkAnsweredBeforeTheInformationStillFinishesTheDownloadO
     std::swap(transport.requests[0], transport.requests[1]);  // the chunk's answer first
     peer->answerAll();
     EXPECT_EQ(std::count(events.lines.begin(), events.lines.end(), "reception finished early"), 1)
-        << testing::PrintToString(events.lines);
+        << ::testing::PrintToString(events.lines);
     EXPECT_TRUE(dataFileOf(YxString(u"early")) == served["early"]);
 }
 
@@ -369,7 +354,7 @@ TEST_F(DownloadTest, AFailedWriteOrReadAtEveryStepIsReportedAndNothingWrongIsKep
         EXPECT_TRUE(finished || yx::failed(r) || events.saw("reception failed f " + std::to_string(yx::kFailed)) ||
                     std::any_of(events.lines.begin(), events.lines.end(),
                                 [](const std::string& l) { return l.rfind("reception failed f", 0) == 0; }))
-            << testing::PrintToString(events.lines);
+            << ::testing::PrintToString(events.lines);
         if (finished) {
             EXPECT_TRUE(dataFileOf(YxString(u"f")) == served["f"]);
         }
@@ -468,7 +453,7 @@ TEST_F(SmallStorageTest, ATotalBeyondFreeStorageFailsAsDiskFullAndLeavesNoFiles)
     ASSERT_EQ(service->startDownload(YxString(u"huge"), YxObject()), yx::kOk);
     peer->answerAll();
     EXPECT_TRUE(events.saw("reception failed huge " + std::to_string(yx::blob::kDiskFull)))
-        << testing::PrintToString(events.lines);
+        << ::testing::PrintToString(events.lines);
     EXPECT_TRUE(files().empty());
     EXPECT_LE(peer->chunkRequests.size(), 1u) << "nothing more is asked for";
 }
@@ -512,7 +497,7 @@ TEST_F(UploadTest, AnEmptyObjectFinishesOnceItsInformationIsAcknowledged)
     connect();
     ASSERT_EQ(service->startUpload(YxString(u"empty"), YxObject()), yx::kOk);
     peer->answerAll();
-    EXPECT_TRUE(events.saw("transmission finished empty")) << testing::PrintToString(events.lines);
+    EXPECT_TRUE(events.saw("transmission finished empty")) << ::testing::PrintToString(events.lines);
     EXPECT_TRUE(peer->chunkRequests.empty());
     EXPECT_TRUE(files().empty());
 }
@@ -861,7 +846,7 @@ TEST_F(UploadTest, AFailedWriteAtEveryStepIsToldAndTheUploadLandsAfterARestart)
         EXPECT_TRUE(finished || yx::failed(r) ||
                     std::any_of(events.lines.begin(), events.lines.end(),
                                 [](const std::string& l) { return l.rfind("transmission failed w", 0) == 0; }))
-            << testing::PrintToString(events.lines);
+            << ::testing::PrintToString(events.lines);
         if (finished) {
             EXPECT_TRUE(received["w"] == provider.objects["w"]);
             continue;
@@ -872,7 +857,7 @@ TEST_F(UploadTest, AFailedWriteAtEveryStepIsToldAndTheUploadLandsAfterARestart)
             ASSERT_EQ(service->startUpload(YxString(u"w"), YxObject()), yx::kOk);
         }
         peer->answerAll();
-        EXPECT_TRUE(events.saw("transmission finished w")) << testing::PrintToString(events.lines);
+        EXPECT_TRUE(events.saw("transmission finished w")) << ::testing::PrintToString(events.lines);
         EXPECT_TRUE(received["w"] == provider.objects["w"]);
     }
 }

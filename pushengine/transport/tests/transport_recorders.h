@@ -1,11 +1,14 @@
 // What the transport's tests plug into a multiplexer: settings that keep endpoints, counters
-// and hints as the client's do, and handlers and observers that record what they are told.
+// and hints as the client's do, and handlers and observers that record what they are told;
+// with the byte helpers and the sweep stride the transport's tests share.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,9 +38,33 @@ inline Bytes bytesOfHex(const std::string& hex)
     return out;
 }
 
+inline YxBlob blobOfBytes(const std::string& bytes)
+{
+    return YxBlob(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+}
+
+// n bytes that look random, the same for one seed.
+inline std::string pattern(size_t n, unsigned seed = 1)
+{
+    std::string s(n, '\0');
+    std::mt19937 random(seed);
+    for (char& c : s)
+        c = static_cast<char>(random());
+    return s;
+}
+
+// Every how many steps a sweep samples: 7 in CI, all of them with YX_TRANSFER_CUT_STRIDE=1.
+inline long sweepStride()
+{
+    const char* env = std::getenv("YX_TRANSFER_CUT_STRIDE");
+    return env && std::atol(env) > 0 ? std::atol(env) : 7;
+}
+
 // The test relay's plan: relay NOC 0x1A2B3C at host 1, the device at 0x80000100.
 inline const YxTransportAddress kDevice(0x1A2B3C, 0x80000100, 0);
 inline const YxTransportAddress kRelay(0x1A2B3C, 1, 0);
+// The key the device shares with the relay on a test link.
+inline const Bytes kLinkKey("0123456789abcdef", 16);
 
 // A transport that sends nothing and answers every call with success: tests derive from it
 // and record the calls they judge.

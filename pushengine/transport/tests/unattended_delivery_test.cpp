@@ -70,11 +70,6 @@ std::string bytesOf(const YxObject& value)
     return std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getLength());
 }
 
-YxBlob blobOf(const std::string& bytes)
-{
-    return YxBlob(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-}
-
 class UnattendedDelivery : public PortTest {
 protected:
     UnattendedDelivery()
@@ -82,13 +77,13 @@ protected:
         YxIntArrayMap record;
         record.put(1, YxString(u"logout"));
         message = record;
-        storeKey = blobOf(std::string(16, '\x5A'));
-        connectorKey = blobOf("connector-key-16");
+        storeKey = blobOfBytes(std::string(16, '\x5A'));
+        connectorKey = blobOfBytes("connector-key-16");
         YxObjectList chain;
         chain.addShort(32);
         chain.addShort(64);
         endpoint =
-            new YxEndpointInfo(YxTransportProfile(), chain, connectorKey, blobOf(std::string(32, 'P')), YxBlob());
+            new YxEndpointInfo(YxTransportProfile(), chain, connectorKey, blobOfBytes(std::string(32, 'P')), YxBlob());
     }
     ~UnattendedDelivery() override { endpoint->release(); }
 

@@ -10,8 +10,6 @@ using namespace yx::test;
 
 namespace {
 
-const Bytes kKey("0123456789abcdef", 16);
-
 YxIntArrayMap sampleRecord()
 {
     YxIntArrayMap record;
@@ -60,7 +58,7 @@ TEST_F(TransportLink, DataThroughEveryChainReachesTheRelayAsTheRecordSent)
     };
     const TypedObject record(sampleRecord());
     for (const Case& c : cases) {
-        shareEndpoint(c.chain, c.chain.empty() ? Bytes() : kKey);
+        shareEndpoint(c.chain, c.chain.empty() ? Bytes() : kLinkKey);
         const size_t since = relay.eventCount();
         ui([&] {
             EXPECT_EQ(mux->sendData(0, &kRelay, 256, 2, const_cast<TypedObject*>(&record), nullptr, nullptr, c.ordered,
@@ -89,7 +87,7 @@ TEST_F(TransportLink, RelayDataReachesTheHandlerMarkedEncryptedJustWith64)
     const std::vector<std::vector<int16_t>> chains{{}, {32}, {32, 64}, {32, 64, 97}, {32, 64, 96}, {97}};
     ui([&] { mux->allowUnencryptedContent(256, -1); });  // the chains without 64
     for (const auto& chain : chains) {
-        shareEndpoint(chain, chain.empty() ? Bytes() : kKey);
+        shareEndpoint(chain, chain.empty() ? Bytes() : kLinkKey);
         size_t before = 0;
         ui([&] { before = handler.deliveries.size(); });
         ASSERT_TRUE(relay.sendData(

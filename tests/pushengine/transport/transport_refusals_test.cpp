@@ -10,8 +10,6 @@ using namespace yx::test;
 
 namespace {
 
-const Bytes kKey("0123456789abcdef", 16);
-
 class Refusals : public RelayLink {
 public:
     nlohmann::json to() const { return relayAddress(kDevice); }
@@ -46,7 +44,7 @@ TEST_F(Refusals, EachRefusalWithItsReason)
         nlohmann::json data;
         int reason;  // -1: silent
     };
-    auto keyedEngine = [](Refusals& t) { t.ui([&] { t.settings.setPeer(kRelay.getHostId(), {64}, kKey); }); };
+    auto keyedEngine = [](Refusals& t) { t.ui([&] { t.settings.setPeer(kRelay.getHostId(), {64}, kLinkKey); }); };
     auto keylessEngine = [](Refusals& t) { t.ui([&] { t.settings.setPeer(kRelay.getHostId(), {}, Bytes()); }); };
     auto none = [](Refusals&) {};
     const Case cases[] = {
@@ -54,8 +52,8 @@ TEST_F(Refusals, EachRefusalWithItsReason)
         {"fragment", none, {{"flags", 0x002}}, 32},
         {"unknown codec", none, {{"flags", 0x001}, {"descriptor", "0130"}, {"encoded", "00000000"}}, 48},
         {"descriptor ending in E0", none, {{"flags", 0x001}, {"descriptor", "01e0"}, {"encoded", "0000"}}, 50},
-        {"no key, unknown endpoint", none, {{"flags", 0x001}, {"chain", {64}}, {"key", hexOf(kKey)}}, 26},
-        {"no key, known endpoint", keylessEngine, {{"flags", 0x010}, {"chain", {64}}, {"key", hexOf(kKey)}}, 49},
+        {"no key, unknown endpoint", none, {{"flags", 0x001}, {"chain", {64}}, {"key", hexOf(kLinkKey)}}, 26},
+        {"no key, known endpoint", keylessEngine, {{"flags", 0x010}, {"chain", {64}}, {"key", hexOf(kLinkKey)}}, 49},
         {"unencrypted from a keyed peer", keyedEngine, {{"flags", 0x001}, {"chain", nlohmann::json::array()}}, 49},
         {"unencrypted, unasked", keyedEngine, {{"flags", 0x000}, {"chain", nlohmann::json::array()}}, -1},
         {"no handler",
@@ -88,7 +86,7 @@ TEST_F(Refusals, EachRefusalWithItsReason)
 TEST_F(Refusals, AllowedUnencryptedCommandsAndTheSequenceReset)
 {
     ui([&] {
-        settings.setPeer(kRelay.getHostId(), {64}, kKey);
+        settings.setPeer(kRelay.getHostId(), {64}, kLinkKey);
         mux->allowUnencryptedContent(256, 2);
     });
     ASSERT_TRUE(relay.sendData(

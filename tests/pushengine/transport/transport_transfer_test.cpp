@@ -18,15 +18,6 @@ namespace {
 // The resource service's peer, which the relay answers as its own.
 const YxTransportAddress kResourcePeer(15, 7, 0);
 
-std::string pattern(size_t n, unsigned seed)
-{
-    std::string s(n, '\0');
-    std::mt19937 random(seed);
-    for (char& c : s)
-        c = static_cast<char>(random());
-    return s;
-}
-
 // A string identifier as the relay's typed-value JSON: UTF-16LE units in hex.
 nlohmann::json stringValue(const std::string& ascii)
 {

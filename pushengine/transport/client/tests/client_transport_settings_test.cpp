@@ -18,19 +18,7 @@
 namespace yx::test {
 namespace {
 
-constexpr const char* kImei = "356938035643809";
 constexpr YxResult kNotFound = 0xC0010005;
-
-std::string hex(const YxBlob& blob)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (uint32_t i = 0; !blob.isNull() && i < blob.getSize(); ++i) {
-        out.push_back(digits[blob.getData()[i] >> 4]);
-        out.push_back(digits[blob.getData()[i] & 15]);
-    }
-    return out;
-}
 
 YxBlob bytes(uint8_t first, uint32_t n)
 {

@@ -22,6 +22,22 @@
 namespace yx::test {
 
 inline constexpr const char* kRelayKeyHex = "000102030405060708090a0b0c0d0e0f";
+// kwdhost's IMEI in the device profiles of these tests.
+inline constexpr const char* kImei = "356938035643809";
+// The relay as a peer: its NOC, its first host, no instance.
+inline const YxTransportAddress kRelayAddress(0x1A2B3C, 1, 0);
+
+// A blob in lower-case hex, as the relay's control protocol and the judges write keys.
+inline std::string hex(const YxBlob& blob)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint32_t i = 0; !blob.isNull() && i < blob.getSize(); ++i) {
+        out.push_back(digits[blob.getData()[i] >> 4]);
+        out.push_back(digits[blob.getData()[i] & 15]);
+    }
+    return out;
+}
 
 // Only the relay endpoint and the security utilities are asked of the settings here.
 class RelayKeySettings : public YxTransportSettings {

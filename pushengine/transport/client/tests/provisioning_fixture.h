@@ -27,20 +27,11 @@
 
 namespace yx::test {
 
-inline constexpr const char* kImei = "356938035643809";
 inline constexpr uint32_t kRelayNoc = 0x1A2B3C;
 inline constexpr uint32_t kFirstDeviceHost = 0x80000100;
-
-inline std::string hex(const YxBlob& blob)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (uint32_t i = 0; i < blob.getSize(); ++i) {
-        text += digits[blob.getData()[i] >> 4];
-        text += digits[blob.getData()[i] & 15];
-    }
-    return text;
-}
+// The account the provisioning tests register, and the host of the relay's connector.
+inline constexpr uint8_t kRegisteredInstance = 2;
+inline constexpr uint32_t kConnectorHost = 0x40000010;
 
 // The device's profile, with the installation's values set before the engine is built:
 // its security utilities take the engine key when they are made.

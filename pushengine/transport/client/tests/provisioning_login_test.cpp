@@ -10,8 +10,6 @@
 namespace yx::test {
 namespace {
 
-constexpr uint8_t kInstance = 2;
-constexpr uint32_t kConnectorHost = 0x40000010;
 constexpr const char* kConnectorKeyHex = "00112233445566778899aabbccddeeff";
 
 class ProvisioningServices : public RelayRegistration {
@@ -19,15 +17,17 @@ protected:
     void SetUp() override
     {
         RelayRegistration::SetUp();
-        ASSERT_NO_FATAL_FAILURE(registerWithAccount(kInstance));
+        ASSERT_NO_FATAL_FAILURE(registerWithAccount(kRegisteredInstance));
         const auto registered = relay.wait({{"kind", "registered"}});
         ASSERT_TRUE(registered.has_value());
         relayKey = (*registered)["key"].get<std::string>();
         // The account's traffic with the relay's services runs under the relay's key.
         ASSERT_TRUE(
-            relay.require({{"op", "endpoint"}, {"instance", kInstance}, {"key", relayKey}, {"chain", {32, 64, 97}}})
+            relay
+                .require(
+                    {{"op", "endpoint"}, {"instance", kRegisteredInstance}, {"key", relayKey}, {"chain", {32, 64, 97}}})
                 .has_value());
-        engine = relayAddress(kRelayNoc, kFirstDeviceHost, kInstance);
+        engine = relayAddress(kRelayNoc, kFirstDeviceHost, kRegisteredInstance);
         // The account shares a key with its connector, as after a key exchange.
         const unsigned char key[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                                        0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(relay
                         .require({{"op", "endpoint"},
                                   {"peer", relayAddress(kRelayNoc, kConnectorHost, 0)},
-                                  {"instance", kInstance},
+                                  {"instance", kRegisteredInstance},
                                   {"key", kConnectorKeyHex},
                                   {"chain", {32, 64, 97}}})
                         .has_value());
@@ -88,9 +88,9 @@ protected:
         const YxTransportAddress auth(kRelayNoc, kConnectorHost, 0);
         ui([&] {
             const YxString none{YxObject()};
-            EXPECT_EQ(provisioning().sendLogin(kInstance, YxClientProvisioningHandler::tokenOf(task), &auth, none, 3,
-                                               YxString(u"user"), YxString(u"secret"), none, -1, -1, none, false, none,
-                                               none, -1),
+            EXPECT_EQ(provisioning().sendLogin(kRegisteredInstance, YxClientProvisioningHandler::tokenOf(task), &auth,
+                                               none, 3, YxString(u"user"), YxString(u"secret"), none, -1, -1, none,
+                                               false, none, none, -1),
                       yx::kOk);
         });
         const auto request = relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 1}}, 5000, since);
@@ -252,7 +252,7 @@ TEST_F(ProvisioningServices, AValidatedUrlThatIsEmptyFailsWithCode100)
         const uint32_t task = heldTask(400);
         const std::size_t since = relay.eventCount();
         ui([&] {
-            EXPECT_EQ(provisioning().sendValidateURL(kInstance, YxClientProvisioningHandler::tokenOf(task),
+            EXPECT_EQ(provisioning().sendValidateURL(kRegisteredInstance, YxClientProvisioningHandler::tokenOf(task),
                                                      YxString(row.url), 2),
                       yx::kOk);
         });
@@ -283,33 +283,39 @@ TEST_F(ProvisioningServices, EachDirectoryAnswerEndsTheTaskThatAsked)
         int code;
         std::function<void(const YxObject&)> check;
     } rows[] = {
-        {"a service found", 3, [&](void* t) { return p.sendLookupService(kInstance, t, 2, YxString(u"mail")); },
+        {"a service found", 3,
+         [&](void* t) { return p.sendLookupService(kRegisteredInstance, t, 2, YxString(u"mail")); },
          Yx_TASK_STATE_COMPLETED, 0,
          [](const YxObject& r) {
              EXPECT_EQ(static_cast<uint32_t>(YxIntArrayMap(r).getInt(0x102815, 0)), 0x40000011u);
          }},
-        {"a service unknown", 3, [&](void* t) { return p.sendLookupService(kInstance, t, 2, YxString(u"fax")); },
+        {"a service unknown", 3,
+         [&](void* t) { return p.sendLookupService(kRegisteredInstance, t, 2, YxString(u"fax")); },
          Yx_TASK_STATE_FAILED, 404, nullptr},
         {"the connectors", 1,
-         [&](void* t) { return p.sendGetAvailableConnectors(kInstance, t, YxObjectList(), YxObjectList(), true); },
+         [&](void* t) {
+             return p.sendGetAvailableConnectors(kRegisteredInstance, t, YxObjectList(), YxObjectList(), true);
+         },
          Yx_TASK_STATE_COMPLETED, 0, nullptr},
         {"a NACK code's details", 29,
-         [&](void* t) { return p.sendGetNackCodeDetails(kInstance, t, kRelayNoc, 1, 0, 19); }, Yx_TASK_STATE_COMPLETED,
-         0,
+         [&](void* t) { return p.sendGetNackCodeDetails(kRegisteredInstance, t, kRelayNoc, 1, 0, 19); },
+         Yx_TASK_STATE_COMPLETED, 0,
          [](const YxObject& r) {
              ASSERT_FALSE(r.isNull());
              EXPECT_EQ(YxInteger(r).getValue(), 4711);
          }},
-        {"a marketing mail", 15, [&](void* t) { return p.sendMarketingMail(kInstance, t, YxString(u"a@b.test")); },
+        {"a marketing mail", 15,
+         [&](void* t) { return p.sendMarketingMail(kRegisteredInstance, t, YxString(u"a@b.test")); },
          Yx_TASK_STATE_COMPLETED, 0, nullptr},
         {"an ISP server", 17,
          [&](void* t) {
              YxIntArrayMap settings;
              settings.put(0x101005, YxString(u"imap.test"));
-             return p.sendAddIspServer(kInstance, t, nullptr, settings);
+             return p.sendAddIspServer(kRegisteredInstance, t, nullptr, settings);
          },
          Yx_TASK_STATE_COMPLETED, 0, nullptr},
-        {"brand settings", 33, [&](void* t) { return p.sendGetInstanceBrandSettings(kInstance, t, YxString(u"vorn")); },
+        {"brand settings", 33,
+         [&](void* t) { return p.sendGetInstanceBrandSettings(kRegisteredInstance, t, YxString(u"vorn")); },
          Yx_TASK_STATE_COMPLETED, 0, nullptr},
     };
     for (const auto& row : rows) {
@@ -358,7 +364,7 @@ TEST_F(ProvisioningServices, ALogoutWithoutObserverGoesThroughADeliveryFileUntil
     const YxTransportAddress connector(kRelayNoc, kConnectorHost, 0);
     ASSERT_TRUE(relay.require({{"op", "switch"}, {"ack", "never"}}).has_value());
     std::size_t since = relay.eventCount();
-    ui([&] { EXPECT_EQ(provisioning().sendLogout(kInstance, nullptr, nullptr, &connector), yx::kOk); });
+    ui([&] { EXPECT_EQ(provisioning().sendLogout(kRegisteredInstance, nullptr, nullptr, &connector), yx::kOk); });
     EXPECT_EQ(files(), 1u) << "kept before it is sent";
     ui([&] { udm->sendPendingData(); });
     const nlohmann::json logout = {{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 3}};

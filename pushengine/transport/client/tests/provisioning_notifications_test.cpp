@@ -10,9 +10,6 @@
 namespace yx::test {
 namespace {
 
-constexpr uint8_t kInstance = 2;
-constexpr uint32_t kConnectorHost = 0x40000010;
-
 std::string hexOf(const YxBlob& blob) { return hex(blob); }
 
 YxBlob blobFromHex(const std::string& text)
@@ -36,9 +33,9 @@ protected:
     void SetUp() override
     {
         RelayRegistration::SetUp();
-        ASSERT_NO_FATAL_FAILURE(registerWithAccount(kInstance));
+        ASSERT_NO_FATAL_FAILURE(registerWithAccount(kRegisteredInstance));
         useConnectorKey(connectorKey(), {32, 64, 97});
-        engine = relayAddress(kRelayNoc, kFirstDeviceHost, kInstance);
+        engine = relayAddress(kRelayNoc, kFirstDeviceHost, kRegisteredInstance);
     }
     static YxBlob connectorKey()
     {
@@ -59,7 +56,7 @@ protected:
         ASSERT_TRUE(relay
                         .require({{"op", "endpoint"},
                                   {"peer", relayAddress(kRelayNoc, kConnectorHost, 0)},
-                                  {"instance", kInstance},
+                                  {"instance", kRegisteredInstance},
                                   {"key", hexOf(key)},
                                   {"chain", codecs}})
                         .has_value());
@@ -113,7 +110,7 @@ TEST_F(ServerNotifications, AWipeCountsOnlyFromTheAccountsConnector)
     ASSERT_TRUE(relay
                     .require({{"op", "endpoint"},
                               {"peer", relayAddress(kRelayNoc, 0x40000099, 0)},
-                              {"instance", kInstance},
+                              {"instance", kRegisteredInstance},
                               {"key", hexOf(connectorKey())},
                               {"chain", {32, 64, 97}}})
                     .has_value());
@@ -198,7 +195,7 @@ TEST_F(ServerNotifications, AReloginSendsOnlyItsAccountToLogInAfresh)
         const char* name;
         uint8_t instance;
         bool relogs;
-    } rows[] = {{"no account", 9, false}, {"its account", kInstance, true}};
+    } rows[] = {{"no account", 9, false}, {"its account", kRegisteredInstance, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::size_t since = relay.eventCount();
@@ -241,7 +238,7 @@ TEST_F(ServerNotifications, APasswordGoesOnlyToTheAccountsConnectorUnderEncrypti
             ASSERT_TRUE(relay
                             .require({{"op", "endpoint"},
                                       {"peer", relayAddress(kRelayNoc, row.host, 0)},
-                                      {"instance", kInstance},
+                                      {"instance", kRegisteredInstance},
                                       {"key", hexOf(connectorKey())},
                                       {"chain", row.chain}})
                             .has_value());
@@ -301,7 +298,7 @@ protected:
     void expectTheNextDataDecodes()
     {
         const std::size_t since = relay.eventCount();
-        ui([&] { EXPECT_EQ(provisioning().sendLogout(kInstance, nullptr, nullptr, &connector), yx::kOk); });
+        ui([&] { EXPECT_EQ(provisioning().sendLogout(kRegisteredInstance, nullptr, nullptr, &connector), yx::kOk); });
         const auto logout = awaitRelay({{"dir", "in"}, {"kind", "data"}, {"content", 4}, {"command", 3}}, since);
         ASSERT_TRUE(logout.has_value());
         EXPECT_TRUE((*logout)["encrypted"].get<bool>());
@@ -477,9 +474,9 @@ TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
         const uint32_t task = heldTask();
         const std::size_t since = relay.eventCount();
         ui([&] {
-            EXPECT_EQ(
-                provisioning().sendRegisterEndpoint(kInstance, YxClientProvisioningHandler::tokenOf(task), &connector),
-                yx::kOk);
+            EXPECT_EQ(provisioning().sendRegisterEndpoint(kRegisteredInstance,
+                                                          YxClientProvisioningHandler::tokenOf(task), &connector),
+                      yx::kOk);
         });
         const auto request = deviceAnswer(1, since);
         ASSERT_TRUE(request.has_value());
@@ -573,7 +570,7 @@ TEST_F(KeyRenewal, AConnectorsProfileUpdateSetsTheChainBothSidesUse)
         const YxTransportProfile profile(yx::profile::kDevice, YxString(u"Vorn"), YxString(u"1.1"),
                                          YxTransportProfile::getAllCodecs());
         YxProvisioningContentHandler& handler = provisioning();
-        EXPECT_EQ(handler.sendUpdateProfile(kInstance, nullptr, nullptr, &connector, profile), yx::kOk);
+        EXPECT_EQ(handler.sendUpdateProfile(kRegisteredInstance, nullptr, nullptr, &connector, profile), yx::kOk);
     });
     const auto update = awaitRelay({{"kind", "profile-update"}}, own);
     ASSERT_TRUE(update.has_value());

@@ -91,7 +91,7 @@ TEST_F(ReconnectBackoff, ReasonsResetGrowOrLeaveTheWait)
         {3, 7, kLeave},  {2, 13, kLeave}, {4, 1, kLeave},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << "state " << int(row.state) << " reason " << int(row.reason));
+        SCOPED_TRACE(::testing::Message() << "state " << int(row.state) << " reason " << int(row.reason));
         reset();
         grow();
         const uint32_t before = grow();  // in [3000, 6000)

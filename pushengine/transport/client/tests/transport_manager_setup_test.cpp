@@ -14,7 +14,6 @@
 namespace yx::test {
 namespace {
 
-const YxTransportAddress kRelayAddress(0x1A2B3C, 1, 0);
 constexpr uint32_t kUnhandledTaskType = 9999;
 
 class TransportManagerSetup : public ConnectionManagerTest {

@@ -13,7 +13,6 @@
 namespace yx::test {
 namespace {
 
-const YxTransportAddress kRelayAddress(0x1A2B3C, 1, 0);
 constexpr uint8_t kAccountInstance = 5;
 constexpr uint8_t kNoAccountInstance = 9;
 
