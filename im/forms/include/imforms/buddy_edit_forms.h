@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "imforms/row_tap_listener.h"
 #include "imforms/input_form.h"
 #include "imforms/mark_list.h"
 #include "imstore/entry_account.h"
@@ -111,9 +112,7 @@ private:
     Kwd::Ui::OrientationStatus pOrientationStatus = Kwd::Ui::ORIENTATION_STATUS_PORTRAIT;
 };
 
-class IMUI_UnblockBuddyList : public UIBaseForm,
-                              public Kwd::Ui::IActionEventListener,
-                              public Kwd::Ui::Controls::ICustomItemEventListener {
+class IMUI_UnblockBuddyList : public UIBaseForm, public Kwd::Ui::IActionEventListener, public RowTapListener {
 public:
     ~IMUI_UnblockBuddyList() override;
     result OnInitializing() override;
@@ -124,13 +123,8 @@ public:
     virtual void InitHeaderNFooter();
     virtual void CreateFormFooter();
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
+    using RowTapListener::OnItemStateChanged;
     void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, Kwd::Ui::ItemStatus status) override;
-    // A tap on a row's element is a tap on the row (the platform tells only the element).
-    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, int,
-                            Kwd::Ui::ItemStatus status) override
-    {
-        OnItemStateChanged(source, index, itemId, status);
-    }
 
     void GetUnblockBuddyListBitmapN();
     void CreateUnblockBuddyListDataListControl();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "imforms/row_tap_listener.h"
 #include "imforms/input_form.h"
 #include "imstore/entry_account.h"
 #include "imstore/entry_buddy.h"
@@ -88,7 +89,7 @@ private:
 
 class IMUI_MyProfile : public UIBaseForm,
                        public Kwd::Ui::IActionEventListener,
-                       public Kwd::Ui::Controls::ICustomItemEventListener,
+                       public RowTapListener,
                        public Kwd::Ui::Controls::IFormBackEventListener {
 public:
     ~IMUI_MyProfile() override;
@@ -101,12 +102,7 @@ public:
     virtual void InitHeaderNFooter();
     virtual void CreateFormFooter();
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
-    // A tap on a row's element is a tap on the row (the platform tells only the element).
-    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, int,
-                            Kwd::Ui::ItemStatus status) override
-    {
-        OnItemStateChanged(source, index, itemId, status);
-    }
+    using RowTapListener::OnItemStateChanged;
     void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, Kwd::Ui::ItemStatus status) override;
     void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
 
@@ -163,7 +159,7 @@ private:
 
 class IMUI_ChangeMyStatus : public UIBaseForm,
                             public Kwd::Ui::IActionEventListener,
-                            public Kwd::Ui::Controls::ICustomItemEventListener,
+                            public RowTapListener,
                             public Kwd::Ui::Controls::IFormBackEventListener {
 public:
     ~IMUI_ChangeMyStatus() override;
@@ -175,13 +171,8 @@ public:
     virtual void InitHeaderNFooter();
     virtual void CreateFormFooter();
     void OnActionPerformed(const Kwd::Ui::Control&, int) override {}
+    using RowTapListener::OnItemStateChanged;
     void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, Kwd::Ui::ItemStatus status) override;
-    // A tap on a row's element is a tap on the row (the platform tells only the element).
-    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, int,
-                            Kwd::Ui::ItemStatus status) override
-    {
-        OnItemStateChanged(source, index, itemId, status);
-    }
     void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
 
     void SetStatusTitles();

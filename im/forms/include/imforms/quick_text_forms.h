@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "imforms/row_tap_listener.h"
 #include "imforms/mark_list.h"
 #include "imforms/ui_base_form.h"
 #include "imstore/entry_quick_text.h"
@@ -87,9 +88,7 @@ private:
     bool IsKeypadoverlay = false;
 };
 
-class IMUI_QuickTextDelete : public UIBaseForm,
-                             public Kwd::Ui::IActionEventListener,
-                             public Kwd::Ui::Controls::ICustomItemEventListener {
+class IMUI_QuickTextDelete : public UIBaseForm, public Kwd::Ui::IActionEventListener, public RowTapListener {
 public:
     ~IMUI_QuickTextDelete() override;
     result OnInitializing() override;
@@ -100,13 +99,8 @@ public:
     virtual void InitHeaderNFooter();
     virtual void CreateFormFooter();
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
+    using RowTapListener::OnItemStateChanged;
     void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, Kwd::Ui::ItemStatus status) override;
-    // A tap on a row's element is a tap on the row (the platform tells only the element).
-    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, int,
-                            Kwd::Ui::ItemStatus status) override
-    {
-        OnItemStateChanged(source, index, itemId, status);
-    }
 
     result CreateQuickTextDeleteDataListControl() { return CreateList(false); }
     result CreateQuickTextDeleteDataListControl2() { return CreateList(true); }

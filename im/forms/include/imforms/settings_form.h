@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "imforms/row_tap_listener.h"
 #include "imforms/ui_base_form.h"
 #include "imstore/entry_account.h"
 #include "kwd/ui/controls/check_button.h"
@@ -16,7 +17,7 @@ enum _LISTFORMAT { MENU_ITEM_IMG = 0 };
 
 class IMUI_Setting : public UIBaseForm,
                      public Kwd::Ui::IActionEventListener,
-                     public Kwd::Ui::Controls::ICustomItemEventListener,
+                     public RowTapListener,
                      public Kwd::Ui::Controls::IFormBackEventListener {
 public:
     ~IMUI_Setting() override;
@@ -28,12 +29,7 @@ public:
     virtual void InitHeaderNFooter();
     virtual void CreateFormFooter();
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
-    // A tap on a row's element is a tap on the row (the platform tells only the element).
-    void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, int,
-                            Kwd::Ui::ItemStatus status) override
-    {
-        OnItemStateChanged(source, index, itemId, status);
-    }
+    using RowTapListener::OnItemStateChanged;
     void OnItemStateChanged(const Kwd::Ui::Control& source, int index, int itemId, Kwd::Ui::ItemStatus status) override;
     void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
 
