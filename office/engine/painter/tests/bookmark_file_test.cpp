@@ -309,7 +309,7 @@ TEST_F(BookmarkFile, LabelsOfTheOpenDocumentAndOfOthers)
         return l;
     };
     // The judge's label and page of each record.
-    const auto labels = [this] {
+    const auto labels = [] {
         std::string told;
         const std::vector<std::string> lines = JudgeLines();
         for (size_t i = 1; i < lines.size(); ++i) {
