@@ -265,6 +265,38 @@ TEST(Canvas, DrawingIsClippedToTheCanvas)
     EXPECT_EQ(Color(0, 255, 0), c);
 }
 
+// Copies and draws read whole rows: each row read, wherever it starts and ends against the
+// edges, gives what the pixels give one by one, and a part copied keeps its pixels.
+TEST(BitmapRows, ARowReadAcrossTheEdgesGivesEachPixelAsAlone)
+{
+    for (BitmapPixelFormat format : {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_ARGB8888}) {
+        std::vector<std::uint32_t> argb(7 * 3);
+        for (std::size_t i = 0; i < argb.size(); ++i) {
+            argb[i] = 0x40000000u * static_cast<std::uint32_t>(i % 4) + 0x00123456u * static_cast<std::uint32_t>(i);
+        }
+        Bitmap bitmap;
+        ASSERT_EQ(E_SUCCESS, bitmap.ConstructFromArgb(7, 3, argb.data(), format));
+        const struct {
+            int x, y, count;
+        } rows[] = {{0, 0, 7}, {-3, 1, 5}, {4, 2, 6}, {-2, 1, 12}, {7, 0, 2}, {-5, 2, 3}, {0, 3, 4}, {2, -1, 3}};
+        for (const auto& r : rows) {
+            std::vector<std::uint32_t> row(static_cast<std::size_t>(r.count), 0xDEADBEEFu);
+            bitmap.ReadArgbRow(r.x, r.y, r.count, row.data());
+            for (int i = 0; i < r.count; ++i) {
+                EXPECT_EQ(bitmap.PixelArgb(r.x + i, r.y), row[static_cast<std::size_t>(i)])
+                    << format << " row " << r.x << "," << r.y << "+" << r.count << " at " << i;
+            }
+        }
+        Bitmap part;
+        ASSERT_EQ(E_SUCCESS, part.Construct(bitmap, Rectangle(2, 1, 4, 2)));
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(bitmap.PixelArgb(2 + x, 1 + y), part.PixelArgb(x, y)) << format << " " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(BitmapLock, GivesThePixelsInTheirFormatOnce)
 {
     for (BitmapPixelFormat format : {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_ARGB8888}) {

@@ -40,6 +40,25 @@ TEST_F(ResourceTest, StringsComeFromTheLocaleThenTheDefaults)
     EXPECT_EQ(Kwd::E_KEY_NOT_FOUND, AppResource::GetInstance()->GetString(L"IDS_NONE", text));
 }
 
+// Strings are asked one at a time: a file changed between two asks answers with its new
+// text, and one broken since answers as broken, however often the old one was read.
+TEST_F(ResourceTest, AChangedStringsFileAnswersWithItsNewContent)
+{
+    Write("/Res/strings/default.xml", "<strings><string id=\"IDS_HELLO\">Hi</string></strings>");
+    String text;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(E_SUCCESS, AppResource::GetInstance()->GetString(L"IDS_HELLO", text));
+    }
+    EXPECT_EQ(String(L"Hi"), text);
+    Write("/Res/strings/default.xml", "<strings><string id=\"IDS_HELLO\">Ho</string></strings>");
+    ASSERT_EQ(E_SUCCESS, AppResource::GetInstance()->GetString(L"IDS_HELLO", text));
+    EXPECT_EQ(String(L"Ho"), text);
+    Write("/Res/strings/default.xml", "<strings><string id=\"IDS_HELLO\">Ho</string>");
+    EXPECT_EQ(Kwd::E_KEY_NOT_FOUND, AppResource::GetInstance()->GetString(L"IDS_HELLO", text));
+    std::filesystem::remove(host.HostPath("/Res/strings/default.xml"));
+    EXPECT_EQ(Kwd::E_KEY_NOT_FOUND, AppResource::GetInstance()->GetString(L"IDS_HELLO", text));
+}
+
 // A resource file that is a link out of the resources is not read: the next file answers.
 TEST_F(ResourceTest, AStringsFileLinkedOutOfTheResourcesIsNotRead)
 {

@@ -29,12 +29,12 @@ result AppResource::GetString(const Base::String& resourceId, Base::String& text
     std::string id = resourceId.ToUtf8();
     std::string locale = Host::Device::Profile("device", "locale").value_or("en_US");
     for (const std::string& file : {locale, std::string("default")}) {
-        std::map<std::string, std::string> strings;
+        std::shared_ptr<const Resources::StringTable> strings;
         if (IsFailed(Resources::ReadStrings("/Res/strings/" + file + ".xml", strings))) {
             continue;
         }
-        auto found = strings.find(id);
-        if (found != strings.end()) {
+        auto found = strings->find(id);
+        if (found != strings->end()) {
             text = Base::String(found->second.c_str());
             return E_SUCCESS;
         }

@@ -2,6 +2,9 @@
 
 #include <expat.h>
 
+#include <list>
+#include <mutex>
+
 #include "io/host_files.h"
 #include "kwd/host/device.h"
 
@@ -50,10 +53,9 @@ void Text(void* data, const char* text, int length)
     }
 }
 
-result ParseFile(const std::string& platformPath, Parse& parse)
+result ReadFile(const std::string& platformPath, std::string& bytes)
 {
     Host::ResolvedPath resolved;
-    std::string bytes;
     result r = Host::Device::Resolve(Base::String(platformPath.c_str()), false, resolved);
     if (!IsFailed(r)) {
         r = Io::ReadFileBeneath(resolved, bytes);
@@ -61,6 +63,11 @@ result ParseFile(const std::string& platformPath, Parse& parse)
     if (IsFailed(r)) {
         return r == Kwd::E_ILLEGAL_ACCESS ? r : E_FILE_NOT_FOUND;
     }
+    return E_SUCCESS;
+}
+
+result Parsed(const std::string& bytes, Parse& parse)
+{
     XML_Parser parser = XML_ParserCreate("UTF-8");
     XML_SetUserData(parser, &parse);
     XML_SetElementHandler(parser, Start, End);
@@ -70,12 +77,17 @@ result ParseFile(const std::string& platformPath, Parse& parse)
     return ok && !parse.elements.empty() ? E_SUCCESS : E_INVALID_FORMAT;
 }
 
-}  // namespace
+result ParseFile(const std::string& platformPath, Parse& parse)
+{
+    std::string bytes;
+    result r = ReadFile(platformPath, bytes);
+    return IsFailed(r) ? r : Parsed(bytes, parse);
+}
 
-result ReadStrings(const std::string& platformPath, std::map<std::string, std::string>& strings)
+result StringsOf(const std::string& bytes, StringTable& strings)
 {
     Parse parse;
-    result r = ParseFile(platformPath, parse);
+    result r = Parsed(bytes, parse);
     if (IsFailed(r)) {
         return r;
     }
@@ -87,6 +99,66 @@ result ReadStrings(const std::string& platformPath, std::map<std::string, std::s
             strings[id->second] = text == e.attributes.end() ? std::string() : text->second;
         }
     }
+    return E_SUCCESS;
+}
+
+// The tables of the strings files read last, by the files' bytes: a screen asks for its
+// strings one at a time, hundreds of times, and parsing the file at each is most of what
+// drawing a list costs. Keyed by content, so a changed file is parsed afresh.
+class RecentTables {
+public:
+    std::shared_ptr<const StringTable> Find(const std::string& bytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = tables_.begin(); it != tables_.end(); ++it) {
+            if (it->first == bytes) {
+                tables_.splice(tables_.begin(), tables_, it);
+                return it->second;
+            }
+        }
+        return nullptr;
+    }
+
+    void Keep(const std::string& bytes, std::shared_ptr<const StringTable> table)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tables_.emplace_front(bytes, std::move(table));
+        if (tables_.size() > kTables) {
+            tables_.pop_back();
+        }
+    }
+
+private:
+    static constexpr std::size_t kTables = 8;
+    std::mutex mutex_;
+    std::list<std::pair<std::string, std::shared_ptr<const StringTable>>> tables_;
+};
+
+RecentTables& Recent()
+{
+    static RecentTables recent;
+    return recent;
+}
+
+}  // namespace
+
+result ReadStrings(const std::string& platformPath, std::shared_ptr<const StringTable>& strings)
+{
+    std::string bytes;
+    result r = ReadFile(platformPath, bytes);
+    if (IsFailed(r)) {
+        return r;
+    }
+    if ((strings = Recent().Find(bytes))) {
+        return E_SUCCESS;
+    }
+    auto table = std::make_shared<StringTable>();
+    r = StringsOf(bytes, *table);
+    if (IsFailed(r)) {
+        return r;
+    }
+    Recent().Keep(bytes, table);
+    strings = std::move(table);
     return E_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,9 +11,12 @@
 // The XML files of an application's resources, read with expat.
 namespace Kwd::App::Resources {
 
+using StringTable = std::map<std::string, std::string>;
+
 // The strings of one file (a platform path, "/Res/...") by id; E_FILE_NOT_FOUND, or
-// E_INVALID_FORMAT for a file that is not well-formed.
-result ReadStrings(const std::string& platformPath, std::map<std::string, std::string>& strings);
+// E_INVALID_FORMAT for a file that is not well-formed. The file is read at each call; the
+// table of bytes read before is shared, not parsed again.
+result ReadStrings(const std::string& platformPath, std::shared_ptr<const StringTable>& strings);
 
 struct Element {
     std::string name;

@@ -101,10 +101,8 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect)
     Rectangle origin = canvas.GetArea();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rect.width) * rect.height);
     for (int y = 0; y < rect.height; ++y) {
-        for (int x = 0; x < rect.width; ++x) {
-            pixels[static_cast<std::size_t>(y) * rect.width + x] =
-                canvas.GetSurface()->PixelArgb(origin.x + rect.x + x, origin.y + rect.y + y);
-        }
+        canvas.GetSurface()->ReadArgbRow(origin.x + rect.x, origin.y + rect.y + y, rect.width,
+                                         pixels.data() + static_cast<std::size_t>(y) * rect.width);
     }
     result r = ConstructFromArgb(rect.width, rect.height, pixels.data(), BITMAP_PIXEL_FORMAT_ARGB8888);
     if (!IsFailed(r)) {
@@ -122,9 +120,7 @@ result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect)
     }
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rect.width) * rect.height);
     for (int y = 0; y < rect.height; ++y) {
-        for (int x = 0; x < rect.width; ++x) {
-            pixels[static_cast<std::size_t>(y) * rect.width + x] = bitmap.PixelArgb(rect.x + x, rect.y + y);
-        }
+        bitmap.ReadArgbRow(rect.x, rect.y + y, rect.width, pixels.data() + static_cast<std::size_t>(y) * rect.width);
     }
     result r = ConstructFromArgb(rect.width, rect.height, pixels.data(), bitmap.format_);
     if (!IsFailed(r) && bitmap.texts_) {
@@ -156,6 +152,24 @@ result Bitmap::Construct(const Base::ByteBuffer& buffer, const Dimension& dim, B
         }
     }
     return ConstructFromArgb(dim.width, dim.height, pixels.data(), pixelFormat);
+}
+
+void Bitmap::ReadArgbRow(int x, int y, int count, std::uint32_t* out) const
+{
+    const int first = std::max(x, 0), end = std::min(x + count, width_);
+    if (y < 0 || y >= height_ || first >= end) {
+        std::fill(out, out + count, 0u);
+        return;
+    }
+    std::fill(out, out + (first - x), 0u);
+    const std::size_t from = static_cast<std::size_t>(y) * width_ + first;
+    std::uint32_t* inside = out + (first - x);
+    if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
+        std::transform(rgb565_.data() + from, rgb565_.data() + from + (end - first), inside, Rgb565ToArgb);
+    } else {
+        std::copy(argb_.data() + from, argb_.data() + from + (end - first), inside);
+    }
+    std::fill(inside + (end - first), out + count, 0u);
 }
 
 std::uint32_t Bitmap::PixelArgb(int x, int y) const

@@ -1,5 +1,6 @@
 #include "surface.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Kwd::Graphics {
@@ -8,14 +9,10 @@ Surface::Surface(int width, int height) : cairo(cairo_image_surface_create(CAIRO
 
 Surface::~Surface() { cairo_surface_destroy(cairo); }
 
-std::uint32_t Surface::PixelArgb(int x, int y) const
+namespace {
+
+std::uint32_t Unpremultiplied(std::uint32_t p)
 {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height()) {
-        return 0;
-    }
-    const unsigned char* row =
-        cairo_image_surface_get_data(cairo) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(cairo);
-    std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
     std::uint32_t a = p >> 24;
     if (a == 0 || a == 0xFF) {
         return a == 0 ? 0 : p;
@@ -23,6 +20,41 @@ std::uint32_t Surface::PixelArgb(int x, int y) const
     auto unpremultiply = [a](std::uint32_t c) { return (c * 255 + a / 2) / a; };
     return (a << 24) | (unpremultiply((p >> 16) & 0xFF) << 16) | (unpremultiply((p >> 8) & 0xFF) << 8) |
            unpremultiply(p & 0xFF);
+}
+
+std::uint32_t Premultiplied(std::uint32_t p)
+{
+    std::uint32_t a = p >> 24;
+    if (a == 0xFF) {
+        return p;
+    }
+    auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (premultiply((p >> 16) & 0xFF) << 16) | (premultiply((p >> 8) & 0xFF) << 8) |
+           premultiply(p & 0xFF);
+}
+
+}  // namespace
+
+std::uint32_t Surface::PixelArgb(int x, int y) const
+{
+    std::uint32_t p = 0;
+    ReadArgbRow(x, y, 1, &p);
+    return p;
+}
+
+void Surface::ReadArgbRow(int x, int y, int count, std::uint32_t* out) const
+{
+    const int first = std::max(x, 0), end = std::min(x + count, Width());
+    if (y < 0 || y >= Height() || first >= end) {
+        std::fill(out, out + count, 0u);
+        return;
+    }
+    std::fill(out, out + (first - x), 0u);
+    const unsigned char* row =
+        cairo_image_surface_get_data(cairo) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(cairo);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
+    std::transform(pixels + first, pixels + end, out + (first - x), Unpremultiplied);
+    std::fill(out + (end - x), out + count, 0u);
 }
 
 CairoSurfacePtr SurfaceOfBitmap(const Bitmap& bitmap)
@@ -34,19 +66,16 @@ CairoSurfacePtr SurfaceOfBitmap(const Bitmap& bitmap)
     }
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     int stride = cairo_image_surface_get_stride(surface.get());
+    const bool masked = bitmap.HasMaskingColor();
+    const std::uint32_t mask = bitmap.MaskingColor();
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t p = bitmap.PixelArgb(x, y);
-            if (bitmap.HasMaskingColor() && (p | 0xFF000000u) == bitmap.MaskingColor()) {
-                p = 0;
-            }
-            std::uint32_t a = p >> 24;
-            auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = a == 0xFF ? p
-                               : (a << 24) | (premultiply((p >> 16) & 0xFF) << 16) |
-                                     (premultiply((p >> 8) & 0xFF) << 8) | premultiply(p & 0xFF);
+        bitmap.ReadArgbRow(0, y, width, row);
+        if (masked) {
+            std::replace_if(
+                row, row + width, [mask](std::uint32_t p) { return (p | 0xFF000000u) == mask; }, 0u);
         }
+        std::transform(row, row + width, row, Premultiplied);
     }
     cairo_surface_mark_dirty(surface.get());
     return surface;

@@ -23,6 +23,8 @@ struct Surface {
     int Height() const { return cairo_image_surface_get_height(cairo); }
     // Straight (not premultiplied) 0xAARRGGBB of one pixel; 0 outside.
     std::uint32_t PixelArgb(int x, int y) const;
+    // `count` pixels of row y from x on, as PixelArgb gives them (0 outside).
+    void ReadArgbRow(int x, int y, int count, std::uint32_t* out) const;
 
     cairo_surface_t* cairo;
     // An own-pixel surface (not the screen's) keeps the texts drawn on it, in its own

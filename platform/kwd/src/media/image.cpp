@@ -118,9 +118,7 @@ std::optional<Bytes> Encode(const Graphics::Bitmap& bitmap, ImageFormat format)
     pixels.height = bitmap.GetHeight();
     pixels.argb.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
     for (int y = 0; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            pixels.argb[static_cast<std::size_t>(y) * pixels.width + x] = bitmap.PixelArgb(x, y);
-        }
+        bitmap.ReadArgbRow(0, y, pixels.width, pixels.argb.data() + static_cast<std::size_t>(y) * pixels.width);
     }
     if (format == IMG_FORMAT_PNG) {
         return Codec::EncodePng(pixels);

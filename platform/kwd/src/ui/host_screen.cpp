@@ -1,5 +1,6 @@
 #include "kwd/host/screen.h"
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 
@@ -103,9 +104,9 @@ bool Snapshot(const std::string& pngPath, std::string& error)
         pixels.height = surface->Height();
         pixels.argb.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
         for (int y = 0; y < pixels.height; ++y) {
-            for (int x = 0; x < pixels.width; ++x) {
-                pixels.argb[static_cast<std::size_t>(y) * pixels.width + x] = surface->PixelArgb(x, y) | 0xFF000000u;
-            }
+            std::uint32_t* row = pixels.argb.data() + static_cast<std::size_t>(y) * pixels.width;
+            surface->ReadArgbRow(0, y, pixels.width, row);
+            std::transform(row, row + pixels.width, row, [](std::uint32_t p) { return p | 0xFF000000u; });
         }
     });
     if (!ran) {

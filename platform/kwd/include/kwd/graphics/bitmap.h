@@ -83,6 +83,9 @@ public:
         int end = 0;
     };
     std::uint32_t PixelArgb(int x, int y) const;
+    // `count` pixels of row y from x on, as PixelArgb gives them (0 outside): copying and
+    // drawing take whole rows, a call per pixel costing more than the pixel.
+    void ReadArgbRow(int x, int y, int count, std::uint32_t* out) const;
     void SetPixelArgb(int x, int y, std::uint32_t argb);
     result ConstructFromArgb(int width, int height, const std::uint32_t* argb, BitmapPixelFormat pixelFormat);
     void MarkNinePatch(std::vector<Stretch> horizontal, std::vector<Stretch> vertical);
