@@ -569,19 +569,29 @@ void ReportProgress(const Run& run, uint32_t dwScanned)
     qfat_reportProgress("checking", static_cast<uint32_t>(llDone >> 1), static_cast<uint32_t>(llTotal >> 1));
 }
 
+// The entries are read a window at a time, each FAT sector once: a card's whole table
+// looked up entry by entry in the sector cache was most of a check's time. Freeing a lost
+// cluster changes its own entry only, so the rest of the window stays true.
 QFatErr _checkFAT(Run& run)
 {
     uint32_t from = _gstRange.dwRangeStart < 2 ? 2 : _gstRange.dwRangeStart;
     constexpr uint32_t kReportEvery = 4096;
+    constexpr uint32_t kWindow = 64;
+    uint32_t window[kWindow];
+    uint32_t windowStart = 0, windowCount = 0;
     for (uint32_t c = from; c <= _gstRange.dwRangeEnd; ++c) {
         if ((c & (kReportEvery - 1)) == 0)
             ReportProgress(run, c - _gstRange.dwRangeStart);
         if (IsMarked(c))
             continue;
-        uint32_t entry = 0;
-        QFatErr r = NextCluster(run, c, &entry);
-        if (r < 0)
-            return r;
+        if (c - windowStart >= windowCount) {
+            windowStart = c;
+            windowCount = _gstRange.dwRangeEnd - c < kWindow - 1 ? _gstRange.dwRangeEnd - c + 1 : kWindow;
+            QFatErr r = QFATFS_GetFatEntries(run.pVI, windowStart, windowCount, window, run.pCxt);
+            if (r < 0)
+                return r;
+        }
+        const uint32_t entry = window[c - windowStart];
         // A cluster marked bad is kept out of use on purpose.
         if (entry == 0 || (entry & 0x0FFFFFFF) == run.pVI->dwBAD)
             continue;
@@ -591,7 +601,7 @@ QFatErr _checkFAT(Run& run)
             case Verdict::kNote: run.bNoted = true; continue;
             case Verdict::kRepair: break;
         }
-        r = QFATFS_FreeClusters(run.pVI, 1, &c, QFAT_CACHE_DATA_FAT, FAT_ALLOCATE_NONE, nullptr, run.pCxt);
+        QFatErr r = QFATFS_FreeClusters(run.pVI, 1, &c, QFAT_CACHE_DATA_FAT, FAT_ALLOCATE_NONE, nullptr, run.pCxt);
         if (r >= 0)
             r = QFATFS_IncFreeClusterCount(run.pVI, 1, run.pCxt);
         if (r < 0)

@@ -141,6 +141,10 @@ QFatErr QFATFS_GetNextCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdw
 {
     return Enter(pVI, pCxt, [&] { return qfat_fs_fat_forwardCluster(pVI, dwCluster, 1, pdwNext); });
 }
+QFatErr QFATFS_GetFatEntries(FatVolInfo* pVI, uint32_t dwFirst, uint32_t dwCount, uint32_t* pdwEntries, ComCxt* pCxt)
+{
+    return Enter(pVI, pCxt, [&] { return qfat_fs_fat_getEntries(pVI, dwFirst, dwCount, pdwEntries); });
+}
 QFatErr QFATFS_GetLastCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount, ComCxt* pCxt)
 {
     return Enter(pVI, pCxt, [&] { return qfat_fs_fat_getLastCluster(pVI, dwCluster, pdwLast, pdwCount); });

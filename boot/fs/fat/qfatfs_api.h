@@ -39,6 +39,9 @@ QFatErr QFATFS_DiscardCache(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount,
 QFatErr QFATFS_GetClusterOfOffset(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwOffset, uint32_t* pdwCluster,
                                   ComCxt* pCxt);
 QFatErr QFATFS_GetNextCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwNext, ComCxt* pCxt);
+// The FAT entries of dwCount data clusters from dwFirst on (a scan of the whole table reads
+// each FAT sector once, not once an entry); QFAT_EFAT if one is not a data cluster.
+QFatErr QFATFS_GetFatEntries(FatVolInfo* pVI, uint32_t dwFirst, uint32_t dwCount, uint32_t* pdwEntries, ComCxt* pCxt);
 QFatErr QFATFS_GetLastCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwLast, uint32_t* pdwCount, ComCxt* pCxt);
 QFatErr QFATFS_GetVectoredCluster(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwCount, QFatVC* pVC,
                                   bool bGetContiguous, ComCxt* pCxt);

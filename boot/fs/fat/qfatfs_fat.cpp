@@ -197,6 +197,20 @@ QFatErr qfat_fs_fat_init()
 }
 QFatErr qfat_fs_fat_terminate() { return QFAT_OK; }
 
+QFatErr qfat_fs_fat_getEntries(FatVolInfo* pVI, uint32_t dwFirst, uint32_t dwCount, uint32_t* pdwEntries)
+{
+    FatSectorHolder h(pVI, QFAT_CACHE_NONE, kReadPut, nullptr);
+    for (uint32_t i = 0; i < dwCount; ++i) {
+        QFatErr r = h.Reach(dwFirst + i);
+        if (r < 0) {
+            h.Release();
+            return r;
+        }
+        pdwEntries[i] = h.Get(dwFirst + i);
+    }
+    return h.Release();
+}
+
 QFatErr qfat_fs_fat_getNextCluster16(FatVolInfo* pVI, uint32_t c, uint32_t* n) { return GetNext(pVI, c, n); }
 QFatErr qfat_fs_fat_getNextCluster32(FatVolInfo* pVI, uint32_t c, uint32_t* n) { return GetNext(pVI, c, n); }
 bool qfat_fs_fat_isEOF16(uint32_t v) { return v >= FAT16_EOF; }

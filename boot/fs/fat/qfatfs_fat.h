@@ -17,6 +17,8 @@ constexpr int32_t FAT_SC1_MAX = 256, FAT_SC2_MAX = 128;
 QFatErr qfat_fs_fat_init();
 QFatErr qfat_fs_fat_terminate();
 
+// The FAT entries of dwCount clusters from dwFirst on, each FAT sector taken once.
+QFatErr qfat_fs_fat_getEntries(FatVolInfo* pVI, uint32_t dwFirst, uint32_t dwCount, uint32_t* pdwEntries);
 QFatErr qfat_fs_fat_getNextCluster16(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwNext);
 QFatErr qfat_fs_fat_getNextCluster32(FatVolInfo* pVI, uint32_t dwCluster, uint32_t* pdwNext);
 bool qfat_fs_fat_isEOF16(uint32_t dwValue);

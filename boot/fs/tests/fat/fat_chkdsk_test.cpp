@@ -391,6 +391,35 @@ TEST(CheckDiskRepair, WhatItFreesCountsAsFree)
     dev.Stop();
 }
 
+// The table is read some entries at a time: lost clusters in a run longer than several
+// such reads, and single ones after it, are each found and freed, none twice or missed.
+TEST(CheckDiskRepair, FreesEveryLostClusterOfALongRun)
+{
+    SeededVolume volume(16, 4);
+    ASSERT_TRUE(volume.Made());
+    const FatImage f = volume.Fat();
+    std::vector<uint32_t> lost;
+    for (uint32_t c = 600; c < 730; ++c)
+        lost.push_back(c);
+    lost.insert(lost.end(), {731, 733, 797, 798});
+    for (uint32_t c : lost)
+        f.SetFat(c, f.Eoc());
+    ImageDevice& dev = volume.Device();
+    ASSERT_EQ(dev.Start(), 0);
+    ASSERT_EQ(dev.Mount(), 0);
+    t_statfs before{}, after{};
+    ASSERT_EQ(qtl4_statfs(u"/a/", &before), 0);
+    ASSERT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
+    ASSERT_EQ(qtl4_statfs(u"/a/", &after), 0);
+    EXPECT_EQ(after.f_bfree, before.f_bfree + lost.size());
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
+    dev.Stop();
+    for (uint32_t c : lost)
+        EXPECT_EQ(f.Fat(c), 0u) << "cluster " << c;
+    std::string report;
+    EXPECT_TRUE(FsckClean(dev.Path(), &report)) << report;
+}
+
 // A consistent volume, one whose chain crosses the window boundary included, comes out
 // of a check, and of a repair run, byte for byte as it went in.
 TEST(CheckDiskClean, ChangesNothing)
