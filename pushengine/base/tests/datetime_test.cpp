@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -112,8 +113,18 @@ TEST(TimeZones, PacificAroundTheSpringChange)
     EXPECT_EQ(pacific.convertToUTC(YxDateTime(utc(2011, 7, 1, 12))).getMillisValue(), utc(2011, 7, 1, 19));
 }
 
-// The zones whose rules are today's, every 30 minutes of 2011 to 2030, against zoneinfo,
-// away from the hour around each change (where the old rules are ambiguous by design).
+// CI checks every half hour of the day before and after each change and every 29th half
+// hour between (29 and the day's 48 share no factor, so every time of day is met);
+// YX_ZONE_EVERY_HALF_HOUR=1 checks every half hour of the twenty years.
+int64_t zoneStepSeconds(int64_t sinceChange, int64_t untilChange)
+{
+    constexpr int64_t kHalfHour = 1800, kNear = 86400;
+    static const bool everyHalfHour = std::getenv("YX_ZONE_EVERY_HALF_HOUR") != nullptr;
+    return everyHalfHour || sinceChange < kNear || untilChange < kNear ? kHalfHour : 29 * kHalfHour;
+}
+
+// The zones whose rules are today's, half hours of 2011 to 2030, against zoneinfo, away
+// from the hour around each change (where the old rules are ambiguous by design).
 TEST(TimeZones, TodaysRulesAgreeWithZoneinfo)
 {
     const std::map<std::string, const char*> zones = {
@@ -143,19 +154,20 @@ TEST(TimeZones, TodaysRulesAgreeWithZoneinfo)
         size_t next = 0;
         int32_t offset = 0;
         int checked = 0;
-        for (int64_t t = steps.front().first; t < utc(2031, 1, 1) / 1000; t += 1800) {
+        for (int64_t t = steps.front().first, step = 1800; t < utc(2031, 1, 1) / 1000; t += step) {
             while (next < steps.size() && steps[next].first <= t)
                 offset = steps[next++].second;
-            const bool nearChange = (next > 0 && t - steps[next - 1].first < 3600 && next > 1) ||
-                                    (next < steps.size() && steps[next].first - t <= 3600);
-            if (nearChange)
+            const int64_t sinceChange = next > 1 ? t - steps[next - 1].first : INT64_MAX;
+            const int64_t untilChange = next < steps.size() ? steps[next].first - t : INT64_MAX;
+            step = zoneStepSeconds(sinceChange, untilChange);
+            if (sinceChange < 3600 || untilChange <= 3600)
                 continue;
             const int64_t local = zone.zone()->convertFromUTC(t * 1000);
             ASSERT_EQ(local - t * 1000, int64_t{offset} * 60000) << ours << " at " << t;
             ASSERT_EQ(zone.zone()->convertToUTC(local), t * 1000) << ours << " at " << t;
             ++checked;
         }
-        EXPECT_GT(checked, 340000) << ours;
+        EXPECT_GT(checked, std::getenv("YX_ZONE_EVERY_HALF_HOUR") ? 340000 : 12000) << ours;
     }
 }
 

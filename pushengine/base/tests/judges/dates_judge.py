@@ -30,18 +30,35 @@ def days():
         print(year, format(h, "016x"))
 
 
+def offset_minutes(zone, t):
+    return int(datetime.datetime.fromtimestamp(t, zone).utcoffset().total_seconds()) // 60
+
+
 def zones(names):
+    half_hour = 1800
+    # Offsets change months apart: a change is seen from one sample to the next, six hours
+    # on, and then narrowed down to its half hour.
+    step = 12 * half_hour
     start = int(datetime.datetime(2011, 1, 1, tzinfo=datetime.timezone.utc).timestamp())
     end = int(datetime.datetime(2031, 1, 1, tzinfo=datetime.timezone.utc).timestamp())
     for name in names:
         zone = zoneinfo.ZoneInfo(name)
-        previous = None
-        for t in range(start, end, 1800):
-            offset = int(datetime.datetime.fromtimestamp(t, zone).utcoffset().total_seconds()) // 60
-            if offset != previous:
-                print(name, t, offset)
-                previous = offset
-
+        previous = offset_minutes(zone, start)
+        print(name, start, previous)
+        samples = list(range(start + step, end, step)) + [end - half_hour]
+        before = start
+        for t in samples:
+            if offset_minutes(zone, t) != previous:
+                low, high = before, t
+                while high - low > half_hour:
+                    middle = low + (high - low) // 2 // half_hour * half_hour
+                    if offset_minutes(zone, middle) == previous:
+                        low = middle
+                    else:
+                        high = middle
+                previous = offset_minutes(zone, high)
+                print(name, high, previous)
+            before = t
 
 if sys.argv[1] == "days":
     days()
