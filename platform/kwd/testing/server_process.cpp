@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,21 +37,27 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv)
     if (argv.empty() || ::pipe(out) != 0) {
         return;
     }
-    // Built before the fork: the child of a process with threads may not allocate (another
-    // thread may hold the allocator's lock, which the child would wait on for ever).
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
+    // Spawned rather than forked: a fork copies the page tables of the whole test process,
+    // which under the sanitizers cost more than the server's start.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         ::close(out[0]);
         ::close(out[1]);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+        return;
     }
+    pid_ = pid;
     ::close(out[1]);
     firstLine_ = ReadFirstLine(out[0]);
     port_ = static_cast<unsigned short>(std::atoi(firstLine_.c_str()));
