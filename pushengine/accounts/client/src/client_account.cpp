@@ -37,6 +37,7 @@ YxClientAccountImpl::YxClientAccountImpl(YxClientContext* context, uint8_t accou
     record_.setKeySealing(storeKeyOf(context), context->getProtectedStorage());
     record_.loadSettings();
     onlineState_ = static_cast<YxOnlineState>(record_.getOnlineState());
+    initializeCoreServices();
     loadServices();
     if (accountId != YxClientConfig::kLocalAccount)
         refreshPushWindowTracking();
@@ -47,6 +48,7 @@ YxClientAccountImpl::~YxClientAccountImpl()
     YxClientService* service = nullptr;
     while (services_.remove(services_.size() - 1, &service))
         destroyService(service, false);
+    releaseSettingsMediator();
     releaseAllTasks();
 }
 
@@ -104,6 +106,7 @@ void YxClientAccountImpl::setEndpointInfo(const YxTransportAddress& address, con
     if (yx::failed(record_.setEndpointInfo(info)))
         if (YxLogger* log = accountLog())
             log->error("Failed to store the connector's endpoint of account %d", int{getAccountId()});
+    initializeCoreServices();
 }
 
 YxConnectionProfile YxClientAccountImpl::getConnectionProfile(int32_t profileType)
@@ -216,6 +219,8 @@ void YxClientAccountImpl::startTask(YxClientTask* task)
             refreshPushWindowTracking();
             break;
         case Yx_TASK_TRANSPORT_SILENCE_CHECK: startSilenceCheck(task); break;
+        case Yx_TASK_RESUME_SETTINGS_SENDING: startResumeSettingsSending(task); break;
+        case Yx_TASK_FULL_DATA_RECOVERY: startFullDataRecovery(task); break;
         default: endTask(task, Yx_TASK_STATE_FAILED, yx::kUnsupported); break;
     }
 }
@@ -228,6 +233,7 @@ void YxClientAccountImpl::taskEnded(YxClientTask* task)
         case Yx_TASK_PING_CONNECTOR:
         case Yx_TASK_PING_CONNECTOR_FORCED: pingEnded(task); return;  // ends the task itself
         case Yx_TASK_SEND_ACCOUNT_PROFILE_UPDATE: profileUpdateEnded(task); break;
+        case Yx_TASK_FULL_DATA_RECOVERY: fullDataRecoveryEnded(task); break;
         default: break;
     }
     taskFinished(task, true);
@@ -294,6 +300,7 @@ void YxClientAccountImpl::loginEnded(YxClientTask* task)
     if (task->state == Yx_TASK_STATE_COMPLETED) {
         setAccountStatus(Yx_ACCOUNT_ACTIVE, 0);
         setAccountConnectionUp(true, false, kNoNack);
+        advertiseServicesIfNecessary();
         return;
     }
     const int32_t code = task->error.isNull() ? 0 : task->error.getCode();

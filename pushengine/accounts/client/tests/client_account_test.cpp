@@ -5,7 +5,10 @@
 // log line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kwd/host/write_faults.h"
+#include "log_lines.h"
 #include "provisioning_fixture.h"
 #include "python_judge.h"
 #include "yx/client_accounts/client_account.h"
@@ -702,6 +705,173 @@ TEST_F(AccountRoad, TheContextsRequestsReachTheDirectoryAndComplete)
         }
     }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// ---- the settings exchange with the connector (content 255) ----
+
+class SettingsExchange : public AccountRoad {
+protected:
+    static constexpr uint16_t kInstantMessaging = 0x11B;
+    static constexpr int kResponseFlag = 0x20, kRequestFlag = 0x10;
+
+    void SetUp() override
+    {
+        AccountRoad::SetUp();
+        ui([&] { ctx().dataFolder = u"/Home/"; });
+        registerWithConnector();
+        storePassword();
+        relayAccount("answer");
+        logIn();
+        ASSERT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+        ui([&] { ASSERT_NE(account().getSettingsMediator(), nullptr); });
+    }
+    static std::vector<std::string> decoded(const std::string& hex)
+    {
+        return runPython("../../../tests/judges/settings_message_judge.py decode " + (hex.empty() ? "''" : hex));
+    }
+    static std::string written(const nlohmann::json& message)
+    {
+        const auto lines = runPython("../../../tests/judges/settings_message_judge.py write '" + message.dump() + "'");
+        return lines.empty() ? std::string() : lines[0];
+    }
+    // The account's next settings packet to its connector (a request or a response).
+    nlohmann::json nextFromDevice(std::size_t since, int flag)
+    {
+        for (int round = 0; round < 100; ++round) {
+            for (const nlohmann::json& e : relay.events(since))
+                if (e.value("dir", "") == "in" && e.value("kind", "") == "data" && e.value("content", -1) == 255 &&
+                    (e.value("flags", 0) & flag))
+                    return e;
+            settle();
+        }
+        return nlohmann::json();
+    }
+    // The connector's packet on content 255 to the account.
+    void fromConnector(const nlohmann::json& device, int flags, const nlohmann::json& message,
+                       std::optional<int> packetId = std::nullopt)
+    {
+        nlohmann::json request{{"op", "data"},
+                               {"content", 255},
+                               {"command", 0},
+                               {"flags", flags},
+                               {"object", written(message)},
+                               {"from", device["to"]},
+                               {"to", device["from"]}};
+        if (packetId)
+            request["packet_id"] = *packetId;
+        ASSERT_TRUE(relay.require(request).has_value());
+        settle();
+        settle();
+    }
+    // Answers every settings request the account has sent with an empty response.
+    void answerPending(std::size_t since)
+    {
+        const nlohmann::json sent = nextFromDevice(since, kRequestFlag);
+        if (!sent.is_null())
+            fromConnector(sent, kResponseFlag, nlohmann::json::object(), sent["packet_id"].get<int>());
+    }
+    std::vector<std::string> notices()
+    {
+        std::vector<std::string> seen;
+        ui([&] {
+            seen = observer.events;
+            observer.events.clear();
+        });
+        return seen;
+    }
+    uint8_t serviceState(uint16_t id)
+    {
+        uint8_t state = 0;
+        ui([&] { state = account().getServiceState(id); });
+        return state;
+    }
+};
+
+// The user enables a service: the request goes to the connector, the service starts only
+// when the connector confirms it, with tasks 501, 305, 308 and notifications 11 and 12.
+TEST_F(SettingsExchange, AServiceStartsWhenTheConnectorConfirmsIt)
+{
+    answerPending(0);  // the advertisement after the login
+    const std::size_t since = relay.eventCount();
+    ui([&] {
+        observer.events.clear();
+        EXPECT_EQ(account().activateService(kInstantMessaging), yx::kOk);
+    });
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    EXPECT_EQ(decoded(request["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
+    EXPECT_EQ(serviceState(kInstantMessaging), 0) << "not before the connector says so";
+
+    fromConnector(request, kResponseFlag, {{"states", {{kInstantMessaging, 1}}}}, request["packet_id"].get<int>());
+    settle();
+    EXPECT_EQ(serviceState(kInstantMessaging), 1);
+    ui([&] { EXPECT_NE(account().getActiveServiceById(kInstantMessaging), nullptr); });
+    const auto seen = notices();
+    for (const std::string& expected : {call("completion", 501, 5), call("completion", 305, 5),
+                                        call("completion", 308, 5), call("notification", 11), call("notification", 12)})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
+    ui([&] { EXPECT_TRUE(account().getSettingsMediator()->getOutgoingQueue().empty()); });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The connector's own request: each value is applied and answered with flag 0x20, a
+// confidential one keeps 0x80 and never reaches the log; a state it asks for is applied.
+TEST_F(SettingsExchange, TheConnectorsRequestIsAppliedAndAnswered)
+{
+    answerPending(0);
+    LogLines& log = *new LogLines(YxLogger::getRootLogger());
+    const std::size_t since = relay.eventCount();
+    const nlohmann::json secret{{"t", "str"}, {"v", "680075006e007400650072003200"}};  // "hunter2"
+    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
+    ASSERT_FALSE(probe.is_null());
+    fromConnector(probe, kRequestFlag,
+                  {{"states", {{kInstantMessaging, 1}}},
+                   {"values", {{0, 0, 14, {{"t", "short"}, {"v", 3}}, 0}, {256, 7, 3, secret, 0x80}}}});
+    const nlohmann::json answer = nextFromDevice(since, kResponseFlag);
+    const std::vector<std::string> lines = log.lines;
+    log.detach();
+    ASSERT_FALSE(answer.is_null()) << relay.events(since).dump();
+    EXPECT_EQ(
+        decoded(answer["object"].get<std::string>()),
+        (std::vector<std::string>{"state 283 1", "value 0 0 14 Short(3) 0x20", "value 256 7 3 'hunter2' 0xa0", "end"}));
+    EXPECT_EQ(serviceState(kInstantMessaging), 1);
+    ui([&] {
+        EXPECT_EQ(YxShort(account().readSettingFromGlobalMediator(14, nullptr)).getValue(), 3);
+        EXPECT_EQ(narrow(account().getEmail()), "user@acme.test") << "the record's e-mail first";
+    });
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+// Hostile or unanswered: a request that does not read draws no answer and changes nothing;
+// a request the connector never answers outlives a restart and goes again.
+TEST_F(SettingsExchange, AnUnansweredRequestOutlivesARestartAndHostileOnesChangeNothing)
+{
+    answerPending(0);
+    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
+    ASSERT_FALSE(probe.is_null());
+    std::size_t since = relay.eventCount();
+    for (const char* hostile : {"", "01", "000000ffff011b01", "0000000001011b"}) {
+        nlohmann::json request{{"op", "data"},          {"content", 255},    {"command", 0},
+                               {"flags", kRequestFlag}, {"object", hostile}, {"from", probe["to"]},
+                               {"to", probe["from"]}};
+        ASSERT_TRUE(relay.require(request).has_value());
+        settle();
+    }
+    settle();
+    EXPECT_TRUE(relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 255}}, 200, since) == std::nullopt)
+        << "no answer to what does not read";
+    EXPECT_EQ(serviceState(kInstantMessaging), 0);
+
+    ui([&] { EXPECT_EQ(account().activateService(kInstantMessaging), yx::kOk); });
+    ASSERT_FALSE(nextFromDevice(since, kRequestFlag).is_null());
+    restartAccount();
+    since = relay.eventCount();
+    ui([&] { ASSERT_EQ(account().getSettingsMediator()->getOutgoingQueue().size(), 1u); });
+    advance(1000);
+    const nlohmann::json again = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(again.is_null()) << "sent again after the restart";
+    EXPECT_EQ(decoded(again["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
 }
 
 }  // namespace

@@ -6,7 +6,11 @@ typed value, u16 flags. Big-endian; typed values as yxwire reads them.
 
   settings_message_judge.py decode HEX   one line per entry, then "end"
   settings_message_judge.py encode       the hex of the message the test expects to read
+  settings_message_judge.py write JSON   the hex of {"advertised": [[service, state]],
+      "states": [...], "values": [[service, context, property, value, flags]]}, values as
+      yxwire's JSON descriptions
 """
+import json
 import os
 import struct
 import sys
@@ -70,9 +74,27 @@ def encode():
     return out.hex()
 
 
+def write(description):
+    out = bytearray(b"\x00")
+    for kind in ("advertised", "states"):
+        entries = description.get(kind, [])
+        out += struct.pack(">H", len(entries))
+        for service, state in entries:
+            out += struct.pack(">HB", service, state)
+    out += struct.pack(">H", 0)
+    values = description.get("values", [])
+    out += struct.pack(">H", len(values))
+    for service, context, prop, value, flags in values:
+        out += struct.pack(">HII", service, context, prop) + yxwire.encode(yxwire.from_json(value))
+        out += struct.pack(">H", flags)
+    return out.hex()
+
+
 def main():
     if sys.argv[1] == "decode":
         print("\n".join(decode(bytes.fromhex(sys.argv[2]))))
+    elif sys.argv[1] == "write":
+        print(write(json.loads(sys.argv[2])))
     else:
         print(encode())
 

@@ -147,6 +147,14 @@ public:
 
 protected:
     YxTransport* getTransport() const { return transport_; }
+    // The account-level message that commit() sends, made on first use.
+    YxAccountServiceMessage& pendingAccountMessage() { return accountPending(); }
+    template <typename Visit>
+    void forEachServiceMediator(Visit visit)
+    {
+        for (auto& entry : services_)
+            visit(entry.second.get());
+    }
 
 private:
     // The storage handlers one received message reaches, each committed once at its end.
