@@ -39,12 +39,16 @@ YxClientAccountImpl::YxClientAccountImpl(YxClientContext* context, uint8_t accou
     onlineState_ = static_cast<YxOnlineState>(record_.getOnlineState());
     initializeCoreServices();
     loadServices();
+    if (YxClientSettings* settings = getGlobalSettings())
+        settings->addSettingsObserver(this, accountId);
     if (accountId != YxClientConfig::kLocalAccount)
         refreshPushWindowTracking();
 }
 
 YxClientAccountImpl::~YxClientAccountImpl()
 {
+    if (YxClientSettings* settings = getGlobalSettings())
+        settings->removeSettingsObserver(this);
     YxClientService* service = nullptr;
     while (services_.remove(services_.size() - 1, &service))
         destroyService(service, false);

@@ -843,6 +843,41 @@ TEST_F(SettingsExchange, TheConnectorsRequestIsAppliedAndAnswered)
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
 }
 
+// The settings the connector sets reach the context and the applications (the exclusive flag,
+// the log level); a global setting the context changes goes to the connector, once.
+TEST_F(SettingsExchange, SettingsFeedTheContextAndTheContextsReachTheConnector)
+{
+    answerPending(0);
+    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
+    ASSERT_FALSE(probe.is_null());
+    ui([&] { observer.events.clear(); });
+    fromConnector(
+        probe, kRequestFlag,
+        {{"values", {{0, 0, 0, {{"t", "bool"}, {"v", true}}, 0}, {0, 0, 14, {{"t", "short"}, {"v", 4}}, 0}}}});
+    const auto seen = notices();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), call("notification", 15)), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), call("notification", 23)), seen.end());
+    ui([&] {
+        EXPECT_TRUE(account().record().isExclusive());
+        int16_t level = 0;
+        bool forced = false, isDefault = false;
+        EXPECT_EQ(context->getLogLevel(level, forced, isDefault), yx::kOk);
+        EXPECT_EQ(level, 4);
+    });
+
+    std::size_t since = relay.eventCount();
+    ui([&] { EXPECT_EQ(context->setAllowLogTransfer(true, false, false, 0), yx::kOk); });
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    EXPECT_EQ(decoded(request["object"].get<std::string>()), (std::vector<std::string>{"value 0 0 8 True 0x0", "end"}));
+    fromConnector(request, kResponseFlag, {{"values", {{0, 0, 8, {{"t", "bool"}, {"v", true}}, 0x20}}}},
+                  request["packet_id"].get<int>());
+    since = relay.eventCount();
+    ui([&] { account().globalSettingChanged(8, 0, YxBoolean(true), false, false); });
+    settle();
+    EXPECT_TRUE(nextFromDevice(since, kRequestFlag).is_null()) << "held already: nothing sent";
+}
+
 // Hostile or unanswered: a request that does not read draws no answer and changes nothing;
 // a request the connector never answers outlives a restart and goes again.
 TEST_F(SettingsExchange, AnUnansweredRequestOutlivesARestartAndHostileOnesChangeNothing)

@@ -48,7 +48,7 @@ enum YxClientAccountNotification : int32_t {
     Yx_NOTIFY_SERVICE_REMOVED = 41,
 };
 
-class YxClientAccountImpl : public YxClientAccount, public YxServiceSetupHandler {
+class YxClientAccountImpl : public YxClientAccount, public YxServiceSetupHandler, public YxClientSettingsObserver {
 public:
     static constexpr uint32_t kRegisterTimeoutMillis = 60000;
     static constexpr uint32_t kLoginTimeoutMillis = 180000;
@@ -109,6 +109,19 @@ public:
     YxResult requestAllServicesState();
     // The available services advertised when they differ from those advertised last.
     YxResult advertiseServicesIfNecessary();
+    // Latest state (queued or confirmed) enabled or semi-enabled.
+    bool isServiceInPossibleEnabledState(uint16_t serviceId);
+
+    // ---- settings observer ----
+    void settingsChanged(unsigned char accountId, const YxObject& key, const YxObject& value) override;
+    // The value through the service's mediator to the server, unless it holds it already.
+    void globalSettingChanged(int32_t key, uint16_t service, const YxObject& value, bool flag, bool isDefault) override;
+    // The effective profile (16 home, 17 roaming) with the push settings the server set.
+    YxConnectionProfile createConnectionProfileFromSettings(int32_t key);
+    // Stores the account's own profile; with sendToServer (scope 1), the changed push
+    // settings go to the server.
+    YxResult setConnectionProfile(int32_t key, const YxConnectionProfile& profile, bool sendToServer);
+    void consumeFullDataRecoveryProcessingData();
     const YxClientAccountRecord& record() const { return record_; }
 
     // ---- the task processor ----
@@ -265,6 +278,8 @@ private:
     // The mediator's request for the state, committed; the connection asked for.
     YxResult requestStateFromServer(uint16_t serviceId, YxServiceStateType state);
     void releaseSettingsMediator();
+    void clientSettingChanged(uint8_t accountId, uint32_t id, const YxObject& value);
+    void mailSettingChanged(uint32_t id, const YxObject& value);
     // Ends a task with its state and result at once.
     void endTask(YxClientTask* task, uint8_t state, YxResult result);
     void changeOnlineState(YxOnlineState state);
