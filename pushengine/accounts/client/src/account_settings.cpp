@@ -199,8 +199,10 @@ void YxClientAccountImpl::startResumeSettingsSending(YxClientTask* task)
     if (!fullDataRecoverySettingsSent_)
         return;
     fullDataRecoverySettingsSent_ = false;
+    // Finished through the switch, so that its end acknowledges the connector's request.
     if (YxClientTask* recovery = getTaskByType(Yx_TASK_FULL_DATA_RECOVERY, Yx_TASK_STATE_IN_PROGRESS))
-        endTask(recovery, yx::failed(resumed) ? Yx_TASK_STATE_FAILED : Yx_TASK_STATE_COMPLETED, resumed);
+        finishTask(recovery, yx::failed(resumed) ? Yx_TASK_STATE_FAILED : Yx_TASK_STATE_COMPLETED, YxObject(),
+                   yx::failed(resumed) ? YxError(YxClientTask::kErrorInternal, resumed) : YxError());
 }
 
 // The services of a plain account hold no synchronised content to reset: the settings and
@@ -218,7 +220,7 @@ void YxClientAccountImpl::startFullDataRecovery(YxClientTask* task)
             log->error("Failed to send settings for full data recovery with error %s", getYxErrorString(r).c_str());
         if (settingsMediator_)
             settingsMediator_->rollBack();
-        endTask(task, Yx_TASK_STATE_FAILED, r);
+        finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), YxError(YxClientTask::kErrorInternal, r));
         return;
     }
     taskInProgress(task, kRecoveryWaitMillis, false);

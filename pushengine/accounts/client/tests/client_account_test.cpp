@@ -878,6 +878,26 @@ TEST_F(SettingsExchange, SettingsFeedTheContextAndTheContextsReachTheConnector)
     EXPECT_TRUE(nextFromDevice(since, kRequestFlag).is_null()) << "held already: nothing sent";
 }
 
+// The connector asks for a full data recovery: every setting goes again with the recovery
+// flag, every available service's state with it, and the request is acknowledged once sent.
+TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
+{
+    answerPending(0);
+    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
+    ASSERT_FALSE(probe.is_null());
+    fromConnector(probe, kRequestFlag, {{"values", {{0, 0, 14, {{"t", "short"}, {"v", 2}}, 0}}}});
+    const std::size_t since = relay.eventCount();
+    ASSERT_TRUE(relay.require({{"op", "notify"}, {"kind", "recovery"}, {"to", engine}}).has_value());
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    const auto lines = decoded(request["object"].get<std::string>());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 16 True 0x0"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 14 Short(2) 0x0"), lines.end());
+    settle();
+    EXPECT_FALSE(live(Yx_TASK_FULL_DATA_RECOVERY));
+    EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "ack"}}, since).has_value()) << relay.events(since).dump();
+}
+
 // Hostile or unanswered: a request that does not read draws no answer and changes nothing;
 // a request the connector never answers outlives a restart and goes again.
 TEST_F(SettingsExchange, AnUnansweredRequestOutlivesARestartAndHostileOnesChangeNothing)
