@@ -198,14 +198,14 @@ void YxAccountServiceMessage::addSettingValue(const YxSetting& setting, const Yx
 void YxAccountServiceMessage::addSettingLimits(const YxSetting& setting, const YxObject& low, const YxObject& high)
 {
     if (YxSettingLimits* limits = newestOf(limits_, setting)) {
-        limits->lowLimit = low;
-        limits->highLimit = high;
+        limits->setLowLimit(low);
+        limits->setHighLimit(high);
         return;
     }
     YxSettingLimits entry;
     static_cast<YxSetting&>(entry) = setting;
-    entry.lowLimit = low;
-    entry.highLimit = high;
+    entry.setLowLimit(low);
+    entry.setHighLimit(high);
     limits_.push_back(std::move(entry));
 }
 

@@ -53,6 +53,11 @@ struct YxSettingValue : YxSetting {
 struct YxSettingLimits : YxSetting {
     YxObject lowLimit;
     YxObject highLimit;
+
+    void setLowLimit(const YxObject& low) { lowLimit = low; }
+    void setHighLimit(const YxObject& high) { highLimit = high; }
+    const YxObject& getLowLimit() const { return lowLimit; }
+    const YxObject& getHighLimit() const { return highLimit; }
 };
 
 struct YxServiceState {
@@ -62,7 +67,7 @@ struct YxServiceState {
     static const char* toString(YxServiceStateType state);
 };
 
-class YxAccountServiceMessage : public YxSerializable {
+class YxAccountServiceMessage : public YxSerializable, public YxDeserializable {
 public:
     static constexpr YxServiceStateType kNoState = 255;
 
@@ -101,7 +106,7 @@ public:
     YxResult serialize(YxOutputStream* out) const override;
     // Empties the message first; a version other than 0 is "Deserialize failure". Each list
     // keeps what was read before its first failing element.
-    YxResult deserialize(YxInputStream* in);
+    YxResult deserialize(YxInputStream* in) override;
 
 private:
     void clear();
