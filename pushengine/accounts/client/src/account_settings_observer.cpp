@@ -118,7 +118,8 @@ YxResult YxClientAccountImpl::setConnectionProfile(int32_t key, const YxConnecti
     if (!config || profile.isNull())
         return yx::kInvalidParameter;
     const YxObject stored = config->getValue(getAccountId(), static_cast<YxCfgAccountKey>(key));
-    const YxConnectionProfile previous(stored.getType() == YX_TYPE_INT_ARRAY_MAP ? stored : YxObject());
+    const YxConnectionProfile previous(stored.getType() == YX_TYPE_INT_ARRAY_MAP ? YxIntArrayMap(stored).clone()
+                                                                                 : YxObject());
     YxConnectionProfile own(YxIntArrayMap(profile).clone());
     own.clearForcedFlags();
     config->setValue(getAccountId(), static_cast<YxCfgAccountKey>(key), own);

@@ -120,8 +120,9 @@ YxConnectionProfile YxClientAccountImpl::getConnectionProfile(int32_t profileTyp
     YxClientConfig* config = context_->getConfig();
     const YxObject own =
         config ? config->getValue(getAccountId(), static_cast<YxCfgAccountKey>(profileType)) : YxObject();
+    // A copy: a caller that changes the profile must not change the configuration's map.
     if (own.getType() == YX_TYPE_INT_ARRAY_MAP)
-        effective.putAll(YxIntArrayMap(own));
+        effective.putAll(YxIntArrayMap(YxIntArrayMap(own).clone()));
     return YxConnectionProfile(effective);
 }
 

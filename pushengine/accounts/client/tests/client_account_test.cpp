@@ -878,6 +878,42 @@ TEST_F(SettingsExchange, SettingsFeedTheContextAndTheContextsReachTheConnector)
     EXPECT_TRUE(nextFromDevice(since, kRequestFlag).is_null()) << "held already: nothing sent";
 }
 
+// An account of scope 1 follows the server's push settings: they make its home profile and
+// the global one; a profile the user sets goes back to the server as push settings.
+TEST_F(SettingsExchange, PushSettingsMakeTheConnectionProfilesAndGoBack)
+{
+    answerPending(0);
+    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
+    ASSERT_FALSE(probe.is_null());
+    ui([&] { ASSERT_EQ(account().record().setScope(1), yx::kOk); });
+    const nlohmann::json yes{{"t", "bool"}, {"v", true}}, no{{"t", "bool"}, {"v", false}};
+    fromConnector(probe, kRequestFlag, {{"values", {{0, 0, 24, yes, 0}, {0, 0, 23, no, 0}, {0, 0, 1, yes, 0}}}});
+    ui([&] {
+        const YxConnectionProfile global = context->getGlobalConnectionProfile(16);
+        ASSERT_FALSE(global.isNull());
+        EXPECT_EQ(global.getMode(true, false, nullptr), Yx_CONNECTION_MODE_ALWAYS_ON) << "weekday window: push";
+        EXPECT_EQ(global.getMode(true, true, nullptr), Yx_CONNECTION_MODE_ALWAYS_ON) << "weekday night: nights";
+        EXPECT_EQ(global.getMode(false, false, nullptr), Yx_CONNECTION_MODE_ON_DEMAND) << "weekend: no";
+        EXPECT_EQ(global.getMode(false, true, nullptr), Yx_CONNECTION_MODE_ON_DEMAND) << "weekend night: both";
+        const YxConnectionProfile own = account().getConnectionProfile(16);
+        EXPECT_EQ(own.getMode(true, true, nullptr), Yx_CONNECTION_MODE_ALWAYS_ON);
+    });
+
+    const std::size_t since = relay.eventCount();
+    ui([&] {
+        YxConnectionProfile profile = account().getConnectionProfile(16);
+        profile.setMode(true, false, Yx_CONNECTION_MODE_ON_DEMAND, false);
+        EXPECT_EQ(account().getConnectionProfile(16).getMode(true, false, nullptr), Yx_CONNECTION_MODE_ALWAYS_ON)
+            << "a copy: the stored profile changes only when set";
+        EXPECT_EQ(account().setConnectionProfile(16, profile, true), yx::kOk);
+    });
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    const auto lines = decoded(request["object"].get<std::string>());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 1 False 0x0"), lines.end()) << "push at home: off";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "value 0 0 24 True 0x0"), lines.end()) << "unchanged stays";
+}
+
 // The connector asks for a full data recovery: every setting goes again with the recovery
 // flag, every available service's state with it, and the request is acknowledged once sent.
 TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
