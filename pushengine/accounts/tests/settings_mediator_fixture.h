@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "port_fixture.h"
+#include "quiet_transport.h"
 #include "wire_bytes.h"
 #include "yx/accounts/account_settings_mediator.h"
 #include "yx/base/dynamic_buffer_stream.h"
@@ -25,34 +26,8 @@ struct SentMessage {
     Bytes payload;
 };
 
-class RecordingTransport : public YxTransport {
+class RecordingTransport : public QuietTransport {
 public:
-    YxTransportContentHandler* setContentHandler(uint8_t, const YxTransportAddress*, uint16_t,
-                                                 YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(uint8_t, const YxTransportAddress*,
-                                                        YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setContentHandler(uint8_t, uint16_t, YxTransportContentHandler*) override
-    {
-        return nullptr;
-    }
-    YxTransportContentHandler* setDefaultContentHandler(YxTransportContentHandler*) override { return nullptr; }
-    YxResult sendLinkKeepalive() override { return yx::kOk; }
-    YxResult sendPing(uint8_t, YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool, bool,
-                      bool) override
-    {
-        return yx::kOk;
-    }
-    YxResult sendData(uint8_t, const YxTransportAddress*, uint16_t, uint16_t, YxSerializable*,
-                      YxTransportDeliveryObserver*, void*, bool, bool, uint8_t, bool, bool, YxEndpointInfo*) override
-    {
-        return yx::kOk;
-    }
     YxResult sendRequest(uint8_t hint, const YxTransportAddress*, uint16_t content, uint16_t, YxSerializable* object,
                          YxTransportDeliveryObserver*, void* token, bool, uint8_t, bool trigger,
                          YxEndpointInfo*) override
@@ -64,15 +39,7 @@ public:
     {
         return record(false, hint, content, object, token, trigger);
     }
-    YxResult acknowledge(uint8_t, const YxTransportAddress*, void*, bool, uint8_t) override { return yx::kOk; }
-    YxResult sendStatus(uint8_t, const YxTransportAddress*, YxTransportDeliveryObserver*, void*, bool, bool,
-                        bool) override
-    {
-        return yx::kOk;
-    }
     void abandonDeliveries(YxTransportDeliveryObserver*) override { ++abandoned; }
-    void nackReceivedPackets(uint8_t, uint8_t, uint16_t) override {}
-    void timeoutDeliveries(YxTransportDeliveryObserver*) override {}
 
     std::vector<SentMessage> sent;
     YxResult sendResult = yx::kOk;
