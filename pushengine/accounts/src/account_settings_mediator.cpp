@@ -306,12 +306,7 @@ void YxAccountSettingsMediator::logRequest(const YxAccountServiceMessage& messag
         log->debug("Requesting state change for service %s (0x%04x), new state: %s", GetServiceName(state.serviceId),
                    unsigned{state.serviceId}, YxServiceState::toString(state.state));
     for (const YxSettingValue& value : message.getSettingValues())
-        log->debug(
-            "Requesting value change for property %s (0x%08x) in context 0x%08x (service 0x%04x) with flags 0x%04x: "
-            "'%ws'",
-            GetSettingName(value.serviceId, value.propertyId), static_cast<unsigned>(value.propertyId),
-            static_cast<unsigned>(value.context), unsigned{value.serviceId}, unsigned{value.flags},
-            value.getValueString().c_str());
+        logSettingValue(log, "Requesting value change", value, true);
 }
 
 YxResult YxAccountSettingsMediator::resumeSending()

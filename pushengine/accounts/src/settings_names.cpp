@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "yx/accounts/account_settings_mediator.h"
+#include "yx/base/logger.h"
 
 namespace {
 
@@ -202,4 +203,21 @@ const char* YxAccountSettingsMediator::GetSettingName(uint16_t serviceId, uint32
         return "Unknown content type";
     const char* name = propertyId < service->count ? service->properties[propertyId] : nullptr;
     return name ? name : service->unknownProperty;
+}
+
+void YxAccountSettingsMediator::logSettingValue(YxLogger* log, const char* what, const YxSettingValue& value,
+                                                bool debug)
+{
+    if (!log)
+        return;
+    constexpr const char* kFormat =
+        "%s for property %s (0x%08x) in context 0x%08x (service 0x%04x) with flags 0x%04x: '%ws'";
+    const char* name = GetSettingName(value.serviceId, value.propertyId);
+    const YxString shown = value.getValueString();
+    if (debug)
+        log->debug(kFormat, what, name, static_cast<unsigned>(value.propertyId), static_cast<unsigned>(value.context),
+                   unsigned{value.serviceId}, unsigned{value.flags}, shown.c_str());
+    else
+        log->info(kFormat, what, name, static_cast<unsigned>(value.propertyId), static_cast<unsigned>(value.context),
+                  unsigned{value.serviceId}, unsigned{value.flags}, shown.c_str());
 }

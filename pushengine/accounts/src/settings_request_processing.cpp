@@ -224,13 +224,7 @@ void YxAccountSettingsMediator::answerValue(AskedHandlers& handlers, const YxSet
                                             YxAccountServiceMessage* answer)
 {
     YxLogger* log = processingLog();
-    if (log)
-        log->info(
-            "Received value request for property %s (0x%08x) in context 0x%08x (service 0x%04x) with flags 0x%04x: "
-            "'%ws'",
-            GetSettingName(value.serviceId, value.propertyId), static_cast<unsigned>(value.propertyId),
-            static_cast<unsigned>(value.context), unsigned{value.serviceId}, unsigned{value.flags},
-            value.getValueString().c_str());
+    logSettingValue(log, "Received value request", value);
     const uint16_t confidential = value.flags & Yx_SETTING_FLAG_CONFIDENTIAL;
     SettingsMediator* mediator = getSettingsMediator(value.serviceId);
     const auto localValue = [&] { return mediator->getLocalValue(value.context, value.propertyId, nullptr); };
@@ -306,13 +300,7 @@ YxResult YxAccountSettingsMediator::processResponse(YxAccountServiceMessage* res
     applyLimits(handlers, response->getSettingLimits());
     const YxAccountServiceMessage* sent = queuedRequest(response->getTransportContext());
     for (const YxSettingValue& entry : response->getSettingValues()) {
-        if (log)
-            log->info(
-                "Received value response for property %s (0x%08x) in context 0x%08x (service 0x%04x) with flags "
-                "0x%04x: '%ws'",
-                GetSettingName(entry.serviceId, entry.propertyId), static_cast<unsigned>(entry.propertyId),
-                static_cast<unsigned>(entry.context), unsigned{entry.serviceId}, unsigned{entry.flags},
-                entry.getValueString().c_str());
+        logSettingValue(log, "Received value response", entry);
         YxObject value = entry.value;
         uint16_t flags = entry.flags;
         if (!(flags & (Yx_SETTING_FLAG_APPLIED | Yx_SETTING_FLAG_REJECTED)) && value.isNull()) {

@@ -167,7 +167,8 @@ YxResult YxClientAccountImpl::advertiseServicesIfNecessary()
     const YxIntArrayMap available = config->getAvailableServices(getAccountId());
     const YxObject advertised =
         settings->getInfo(getAccountId(), advertisedInfoKey(), nullptr, Yx_SETTINGS_NAMESPACE_INTERNAL);
-    if (!available.isNull() && advertised.equals(available))
+    // Nothing advertised and nothing to advertise is no change either.
+    if ((available.isNull() && advertised.isNull()) || (!available.isNull() && advertised.equals(available)))
         return kNothingToDo;
     if (YxLogger* log = settingsExchangeLog())
         log->info("Supported services changed, advertising new list of services to the connector");

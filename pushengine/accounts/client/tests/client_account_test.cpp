@@ -747,28 +747,21 @@ protected:
         return nlohmann::json();
     }
     // The connector's packet on content 255 to the account.
-    void fromConnector(const nlohmann::json& device, int flags, const nlohmann::json& message,
-                       std::optional<int> packetId = std::nullopt)
+    nlohmann::json connectorAddress() { return relayAddress(kRelayNoc, kConnectorHost, connectorInstance()); }
+    void fromConnector(int flags, const nlohmann::json& message, std::optional<int> packetId = std::nullopt)
     {
         nlohmann::json request{{"op", "data"},
                                {"content", 255},
                                {"command", 0},
                                {"flags", flags},
                                {"object", written(message)},
-                               {"from", device["to"]},
-                               {"to", device["from"]}};
+                               {"from", connectorAddress()},
+                               {"to", engine}};
         if (packetId)
             request["packet_id"] = *packetId;
         ASSERT_TRUE(relay.require(request).has_value());
         settle();
         settle();
-    }
-    // Answers every settings request the account has sent with an empty response.
-    void answerPending(std::size_t since)
-    {
-        const nlohmann::json sent = nextFromDevice(since, kRequestFlag);
-        if (!sent.is_null())
-            fromConnector(sent, kResponseFlag, nlohmann::json::object(), sent["packet_id"].get<int>());
     }
     std::vector<std::string> notices()
     {
@@ -791,7 +784,6 @@ protected:
 // when the connector confirms it, with tasks 501, 305, 308 and notifications 11 and 12.
 TEST_F(SettingsExchange, AServiceStartsWhenTheConnectorConfirmsIt)
 {
-    answerPending(0);  // the advertisement after the login
     const std::size_t since = relay.eventCount();
     ui([&] {
         observer.events.clear();
@@ -802,7 +794,7 @@ TEST_F(SettingsExchange, AServiceStartsWhenTheConnectorConfirmsIt)
     EXPECT_EQ(decoded(request["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
     EXPECT_EQ(serviceState(kInstantMessaging), 0) << "not before the connector says so";
 
-    fromConnector(request, kResponseFlag, {{"states", {{kInstantMessaging, 1}}}}, request["packet_id"].get<int>());
+    fromConnector(kResponseFlag, {{"states", {{kInstantMessaging, 1}}}}, request["packet_id"].get<int>());
     settle();
     EXPECT_EQ(serviceState(kInstantMessaging), 1);
     ui([&] { EXPECT_NE(account().getActiveServiceById(kInstantMessaging), nullptr); });
@@ -818,15 +810,11 @@ TEST_F(SettingsExchange, AServiceStartsWhenTheConnectorConfirmsIt)
 // confidential one keeps 0x80 and never reaches the log; a state it asks for is applied.
 TEST_F(SettingsExchange, TheConnectorsRequestIsAppliedAndAnswered)
 {
-    answerPending(0);
     LogLines& log = *new LogLines(YxLogger::getRootLogger());
     const std::size_t since = relay.eventCount();
     const nlohmann::json secret{{"t", "str"}, {"v", "680075006e007400650072003200"}};  // "hunter2"
-    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
-    ASSERT_FALSE(probe.is_null());
-    fromConnector(probe, kRequestFlag,
-                  {{"states", {{kInstantMessaging, 1}}},
-                   {"values", {{0, 0, 14, {{"t", "short"}, {"v", 3}}, 0}, {256, 7, 3, secret, 0x80}}}});
+    fromConnector(kRequestFlag, {{"states", {{kInstantMessaging, 1}}},
+                                 {"values", {{0, 0, 14, {{"t", "short"}, {"v", 3}}, 0}, {256, 7, 3, secret, 0x80}}}});
     const nlohmann::json answer = nextFromDevice(since, kResponseFlag);
     const std::vector<std::string> lines = log.lines;
     log.detach();
@@ -847,12 +835,9 @@ TEST_F(SettingsExchange, TheConnectorsRequestIsAppliedAndAnswered)
 // the log level); a global setting the context changes goes to the connector, once.
 TEST_F(SettingsExchange, SettingsFeedTheContextAndTheContextsReachTheConnector)
 {
-    answerPending(0);
-    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
-    ASSERT_FALSE(probe.is_null());
     ui([&] { observer.events.clear(); });
     fromConnector(
-        probe, kRequestFlag,
+        kRequestFlag,
         {{"values", {{0, 0, 0, {{"t", "bool"}, {"v", true}}, 0}, {0, 0, 14, {{"t", "short"}, {"v", 4}}, 0}}}});
     const auto seen = notices();
     EXPECT_NE(std::find(seen.begin(), seen.end(), call("notification", 15)), seen.end());
@@ -870,7 +855,7 @@ TEST_F(SettingsExchange, SettingsFeedTheContextAndTheContextsReachTheConnector)
     const nlohmann::json request = nextFromDevice(since, kRequestFlag);
     ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
     EXPECT_EQ(decoded(request["object"].get<std::string>()), (std::vector<std::string>{"value 0 0 8 True 0x0", "end"}));
-    fromConnector(request, kResponseFlag, {{"values", {{0, 0, 8, {{"t", "bool"}, {"v", true}}, 0x20}}}},
+    fromConnector(kResponseFlag, {{"values", {{0, 0, 8, {{"t", "bool"}, {"v", true}}, 0x20}}}},
                   request["packet_id"].get<int>());
     since = relay.eventCount();
     ui([&] { account().globalSettingChanged(8, 0, YxBoolean(true), false, false); });
@@ -882,12 +867,9 @@ TEST_F(SettingsExchange, SettingsFeedTheContextAndTheContextsReachTheConnector)
 // the global one; a profile the user sets goes back to the server as push settings.
 TEST_F(SettingsExchange, PushSettingsMakeTheConnectionProfilesAndGoBack)
 {
-    answerPending(0);
-    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
-    ASSERT_FALSE(probe.is_null());
     ui([&] { ASSERT_EQ(account().record().setScope(1), yx::kOk); });
     const nlohmann::json yes{{"t", "bool"}, {"v", true}}, no{{"t", "bool"}, {"v", false}};
-    fromConnector(probe, kRequestFlag, {{"values", {{0, 0, 24, yes, 0}, {0, 0, 23, no, 0}, {0, 0, 1, yes, 0}}}});
+    fromConnector(kRequestFlag, {{"values", {{0, 0, 24, yes, 0}, {0, 0, 23, no, 0}, {0, 0, 1, yes, 0}}}});
     ui([&] {
         const YxConnectionProfile global = context->getGlobalConnectionProfile(16);
         ASSERT_FALSE(global.isNull());
@@ -918,10 +900,7 @@ TEST_F(SettingsExchange, PushSettingsMakeTheConnectionProfilesAndGoBack)
 // flag, every available service's state with it, and the request is acknowledged once sent.
 TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
 {
-    answerPending(0);
-    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
-    ASSERT_FALSE(probe.is_null());
-    fromConnector(probe, kRequestFlag, {{"values", {{0, 0, 14, {{"t", "short"}, {"v", 2}}, 0}}}});
+    fromConnector(kRequestFlag, {{"values", {{0, 0, 14, {{"t", "short"}, {"v", 2}}, 0}}}});
     const std::size_t since = relay.eventCount();
     ASSERT_TRUE(relay.require({{"op", "notify"}, {"kind", "recovery"}, {"to", engine}}).has_value());
     const nlohmann::json request = nextFromDevice(since, kRequestFlag);
@@ -938,14 +917,11 @@ TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
 // a request the connector never answers outlives a restart and goes again.
 TEST_F(SettingsExchange, AnUnansweredRequestOutlivesARestartAndHostileOnesChangeNothing)
 {
-    answerPending(0);
-    const auto probe = nextFromDevice(0, kResponseFlag | kRequestFlag);
-    ASSERT_FALSE(probe.is_null());
     std::size_t since = relay.eventCount();
     for (const char* hostile : {"", "01", "000000ffff011b01", "0000000001011b"}) {
         nlohmann::json request{{"op", "data"},          {"content", 255},    {"command", 0},
-                               {"flags", kRequestFlag}, {"object", hostile}, {"from", probe["to"]},
-                               {"to", probe["from"]}};
+                               {"flags", kRequestFlag}, {"object", hostile}, {"from", connectorAddress()},
+                               {"to", engine}};
         ASSERT_TRUE(relay.require(request).has_value());
         settle();
     }

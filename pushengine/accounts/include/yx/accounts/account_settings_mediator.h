@@ -14,6 +14,8 @@
 #include "yx/base/transport_address.h"
 #include "yx/transport/transport.h"
 
+class YxLogger;
+
 struct YxFileRelease {
     void operator()(YxAbstractFile* file) const
     {
@@ -143,6 +145,8 @@ public:
 
     // For logs.
     static const char* GetServiceName(uint16_t serviceId);
+    // "<what> for property … with flags …: '<value>'" at info, or at debug when asked.
+    static void logSettingValue(YxLogger* log, const char* what, const YxSettingValue& value, bool debug = false);
     static const char* GetSettingName(uint16_t serviceId, uint32_t propertyId);
 
 protected:
