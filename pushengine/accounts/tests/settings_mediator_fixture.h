@@ -190,7 +190,7 @@ public:
     void prepareSettingsMediator(uint16_t serviceId, SettingsMediator* mediator) override
     {
         if (const auto found = storages.find(serviceId); found != storages.end())
-            for (ScriptedStorage* storage : found->second)
+            for (YxServiceSettingsStorageHandler* storage : found->second)
                 mediator->addStorageHandler(storage);
     }
     bool shouldEnableTriggerForSettingsRequest() override { return true; }
@@ -198,7 +198,7 @@ public:
     void responseProcessed(YxAccountServiceMessage*) override { ++responsesProcessed; }
 
     std::vector<uint32_t> resumes;
-    std::map<uint16_t, std::vector<ScriptedStorage*>> storages;
+    std::map<uint16_t, std::vector<YxServiceSettingsStorageHandler*>> storages;
     int requestsProcessed = 0;
     int responsesProcessed = 0;
 };

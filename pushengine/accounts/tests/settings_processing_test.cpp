@@ -5,7 +5,10 @@
 
 #include <algorithm>
 
+#include "accounts_fixture.h"
+#include "cut_sweep.h"
 #include "log_lines.h"
+#include "yx/accounts/client_settings.h"
 #include "settings_mediator_fixture.h"
 #include "yx/base/scalars.h"
 
@@ -212,6 +215,52 @@ TEST_F(SettingsProcessing, AConfidentialValueNeverReachesALogLine)
     EXPECT_GT(lines.size(), 5u);
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+// The server's values land in "settings.bin" in one commit: a cut at any write of it leaves
+// all of them or none, never one without the other.
+TEST_F(SettingsProcessing, ACutAtAnyWriteOfTheServersValuesLeavesAllOrNone)
+{
+    ResourcesContext resources;
+    StorePtr store;
+    std::unique_ptr<YxClientSettings> settings;
+    const auto open = [&] {
+        settings.reset();
+        store.reset();
+        IYxTransactionalStore* made = nullptr;
+        ASSERT_EQ(createYxTransactionalStore(engineFile("/Home/settings.bin").release(),
+                                             engineFile("/Home/settings.tmp").release(), &made),
+                  0u);
+        store.reset(made);
+        YxResult result = 1;
+        settings = std::make_unique<YxClientSettings>(store.get(), result, &resources);
+    };
+    const auto held = [&](uint32_t property) {
+        return settings->getServiceInfo(5, 256, YxLong(0, property), nullptr, Yx_SETTINGS_NAMESPACE_EXTERNAL);
+    };
+    YxAccountServiceMessage request;
+    request.addSettingValue({256, 0, kAgeProperty}, YxInteger(30), 0);
+    request.addSettingValue({256, 0, kLimitProperty}, YxInteger(900), 0);
+    bool cut = true;
+    for (long step = 1; cut; ++step) {
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        for (const char* name : {"/Home/settings.bin", "/Home/settings.tmp"})
+            std::remove(hostPath(name).c_str());
+        open();
+        YxClientSettingsStorageHandler handler(5, 256, settings.get());
+        restart();
+        mediator->storages[256] = {&handler};
+        cut = cutAt(step, [&] { return deliver(request, false, reinterpret_cast<void*>(0x50)) == yx::kOk; });
+        mediator.reset();
+        open();
+        const bool age = !held(kAgeProperty).isNull(), limit = !held(kLimitProperty).isNull();
+        EXPECT_EQ(age, limit) << "one commit";
+        if (!cut) {
+            EXPECT_TRUE(age && limit);
+            EXPECT_GT(step, 1) << "the sweep reached the writes";
+        }
+        start();
+    }
 }
 
 }  // namespace
