@@ -896,6 +896,37 @@ TEST_F(SettingsExchange, PushSettingsMakeTheConnectionProfilesAndGoBack)
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "value 0 0 24 True 0x0"), lines.end()) << "unchanged stays";
 }
 
+// The account advertises its available services once per change of the list; the
+// connector's advertisement becomes the account's available remote services.
+TEST_F(SettingsExchange, ServicesAreAdvertisedOncePerChange)
+{
+    std::size_t since = relay.eventCount();
+    ui([&] {
+        YxIntArrayMap available;
+        available.put(256, YxIntArrayMap());
+        available.put(283, YxIntArrayMap());
+        ASSERT_TRUE(context->getConfig()->setAvailableServices(id, available));
+        ASSERT_TRUE(context->getConfig()->activateService(id, 283));
+        ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+        EXPECT_EQ(account().advertiseServicesIfNecessary(), yx::kOk);
+        EXPECT_EQ(account().advertiseServicesIfNecessary(), YxClientAccountImpl::kNothingToDo) << "unchanged";
+    });
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    EXPECT_EQ(decoded(request["object"].get<std::string>()),
+              (std::vector<std::string>{"advertised 256 0", "advertised 283 1", "end"}));
+    fromConnector(kResponseFlag, nlohmann::json::object(), request["packet_id"].get<int>());
+    restartAccount();
+    ui([&] { EXPECT_EQ(account().advertiseServicesIfNecessary(), YxClientAccountImpl::kNothingToDo) << "stored"; });
+
+    fromConnector(kRequestFlag, {{"advertised", {{256, 1}, {258, 1}}}});
+    ui([&] {
+        const YxObjectList remote = context->getConfig()->getAvailableRemoteServices(id);
+        ASSERT_EQ(remote.getType(), YX_TYPE_LIST);
+        EXPECT_EQ(remote.getSize(), 2u);
+    });
+}
+
 // The connector asks for a full data recovery: every setting goes again with the recovery
 // flag, every available service's state with it, and the request is acknowledged once sent.
 TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
