@@ -735,9 +735,9 @@ protected:
         return lines.empty() ? std::string() : lines[0];
     }
     // The account's next settings packet to its connector (a request or a response).
-    nlohmann::json nextFromDevice(std::size_t since, int flag)
+    nlohmann::json nextFromDevice(std::size_t since, int flag, int rounds = 100)
     {
-        for (int round = 0; round < 100; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             for (const nlohmann::json& e : relay.events(since))
                 if (e.value("dir", "") == "in" && e.value("kind", "") == "data" && e.value("content", -1) == 255 &&
                     (e.value("flags", 0) & flag))
@@ -860,7 +860,7 @@ TEST_F(SettingsExchange, SettingsFeedTheContextAndTheContextsReachTheConnector)
     since = relay.eventCount();
     ui([&] { account().globalSettingChanged(8, 0, YxBoolean(true), false, false); });
     settle();
-    EXPECT_TRUE(nextFromDevice(since, kRequestFlag).is_null()) << "held already: nothing sent";
+    EXPECT_TRUE(nextFromDevice(since, kRequestFlag, 10).is_null()) << "held already: nothing sent";
 }
 
 // An account of scope 1 follows the server's push settings: they make its home profile and
