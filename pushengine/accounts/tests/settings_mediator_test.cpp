@@ -7,6 +7,7 @@
 
 #include "cut_sweep.h"
 #include "log_lines.h"
+#include "python_judge.h"
 #include "settings_mediator_fixture.h"
 #include "yx/base/scalars.h"
 
@@ -48,6 +49,19 @@ TEST_F(SettingsMediatorQueue, CommitsMergeUnlessOneIsInFlightOrTheyDisagreeOnADi
     uint16_t flags = 0;
     EXPECT_EQ(YxInteger(mediator->getPendingValue({256, 0, kMaxAgeProperty}, &flags)).getValue(), 7) << "the newest";
     EXPECT_EQ(mediator->commit(), yx::kNothingToDo);
+}
+
+// The queue file as a reader of its own finds it: the count, then each request in order.
+TEST_F(SettingsMediatorQueue, TheQueueFileHoldsEachRequestInOrder)
+{
+    commitMail(kMaxAgeProperty, 3);
+    mediator->requestServiceStateChange(257, 0);
+    mediator->commit();
+    mediator->requestServiceStateChange(257, 1);
+    mediator->commit();
+    EXPECT_EQ(
+        runPython("accounts/tests/judges/settings_message_judge.py queue '" + hostPath(kQueuePath) + "'"),
+        (std::vector<std::string>{"count 2", "state 257 0", "value 256 0 1 Int(3) 0x0", "end", "state 257 1", "end"}));
 }
 
 TEST_F(SettingsMediatorQueue, LocalValuesGoThroughTheLastHandlerThatKeepsThem)

@@ -6,6 +6,8 @@ typed value, u16 flags. Big-endian; typed values as yxwire reads them.
 
   settings_message_judge.py decode HEX   one line per entry, then "end"
   settings_message_judge.py encode       the hex of the message the test expects to read
+  settings_message_judge.py queue FILE   the settings mediator's queue file: u16 count, then
+      the messages; each message's lines, then "end"
   settings_message_judge.py write JSON   the hex of {"advertised": [[service, state]],
       "states": [...], "values": [[service, context, property, value, flags]]}, values as
       yxwire's JSON descriptions
@@ -25,7 +27,7 @@ def show(value):
     return repr(value)
 
 
-def decode(data):
+def decode(data, whole=True):
     at = 0
 
     def take(fmt):
@@ -57,9 +59,22 @@ def decode(data):
         service, context, prop = take(">H"), take(">I"), take(">I")
         value = typed()
         lines.append(f"value {service} {context} {prop} {show(value)} {take('>H'):#x}")
+    if whole and at != len(data):
+        raise ValueError("trailing bytes")
+    return (lines + ["end"]) if whole else (lines + ["end"], at)
+
+
+def queue(data):
+    if len(data) < 2:
+        raise ValueError("short queue")
+    count, at, lines = struct.unpack_from(">H", data)[0], 2, [f"count {struct.unpack_from('>H', data)[0]}"]
+    for _ in range(count):
+        message, used = decode(data[at:], whole=False)
+        lines += message
+        at += used
     if at != len(data):
         raise ValueError("trailing bytes")
-    return lines + ["end"]
+    return lines
 
 
 def encode():
@@ -93,6 +108,9 @@ def write(description):
 def main():
     if sys.argv[1] == "decode":
         print("\n".join(decode(bytes.fromhex(sys.argv[2]))))
+    elif sys.argv[1] == "queue":
+        with open(sys.argv[2], "rb") as f:
+            print("\n".join(queue(f.read())))
     elif sys.argv[1] == "write":
         print(write(json.loads(sys.argv[2])))
     else:
