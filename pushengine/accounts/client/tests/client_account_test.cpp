@@ -944,6 +944,35 @@ TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
     EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "ack"}}, since).has_value()) << relay.events(since).dump();
 }
 
+// The connector NACKs the request: it stays queued and goes again 2 s later.
+TEST_F(SettingsExchange, ANackedRequestIsSentAgainAfterTheBackOff)
+{
+    std::size_t since = relay.eventCount();
+    ui([&] { EXPECT_EQ(account().activateService(kInstantMessaging), yx::kOk); });
+    const nlohmann::json first = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(first.is_null());
+    ASSERT_TRUE(relay
+                    .require({{"op", "nack"},
+                              {"entries", {{{"packet_id", first["packet_id"]}, {"reason", 7}}}},
+                              {"from", connectorAddress()},
+                              {"to", engine}})
+                    .has_value());
+    settle();
+    settle();
+    since = relay.eventCount();
+    ui([&] {
+        EXPECT_EQ(account().getSettingsMediator()->getOutgoingQueue().size(), 1u);
+        EXPECT_EQ(account().getSettingsMediator()->getRetryDelay(), 4000u) << "2 s now, 4 s next";
+        EXPECT_NE(account().getTaskByType(Yx_TASK_RESUME_SETTINGS_SENDING, Yx_TASK_STATE_PENDING), nullptr);
+    });
+    advance(2100);
+    const nlohmann::json again = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(again.is_null()) << "sent again after 2 s";
+    EXPECT_EQ(decoded(again["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
+    fromConnector(kResponseFlag, {{"states", {{kInstantMessaging, 1}}}}, again["packet_id"].get<int>());
+    EXPECT_EQ(serviceState(kInstantMessaging), 1);
+}
+
 // Hostile or unanswered: a request that does not read draws no answer and changes nothing;
 // a request the connector never answers outlives a restart and goes again.
 TEST_F(SettingsExchange, AnUnansweredRequestOutlivesARestartAndHostileOnesChangeNothing)
