@@ -5,7 +5,7 @@
 
 namespace {
 
-YxLong keyOf(const YxSetting& setting) { return YxLong(static_cast<int32_t>(setting.keyHigh), setting.keyLow); }
+YxLong keyOf(const YxSetting& setting) { return YxLong(static_cast<int32_t>(setting.context), setting.propertyId); }
 
 }  // namespace
 
@@ -75,8 +75,8 @@ bool YxClientSettingsStorageHandler::SettingsIterator::getNext(const void** out)
         if (key.getType() != YX_TYPE_LONG)
             continue;
         const auto value = static_cast<uint64_t>(YxLong(key).getValue());
-        setting_.keyHigh = static_cast<uint32_t>(value >> 32);
-        setting_.keyLow = static_cast<uint32_t>(value);
+        setting_.context = static_cast<uint32_t>(value >> 32);
+        setting_.propertyId = static_cast<uint32_t>(value);
         *out = &setting_;
         return true;
     }

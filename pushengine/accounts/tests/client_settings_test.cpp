@@ -214,8 +214,8 @@ TEST_F(Settings, IteratorsListTheLevelsSettingsOnly)
         void* setting = nullptr;
         while (iterator->getNext(&setting)) {
             const auto* s = static_cast<YxSetting*>(setting);
-            seen.push_back(std::to_string(s->serviceId) + ":" + std::to_string(s->keyHigh) + ":" +
-                           std::to_string(s->keyLow));
+            seen.push_back(std::to_string(s->serviceId) + ":" + std::to_string(s->context) + ":" +
+                           std::to_string(s->propertyId));
         }
         iterator->release();
         return seen;

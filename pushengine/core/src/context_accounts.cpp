@@ -34,6 +34,18 @@ YxResult YxClientAccount::deleteStoredAccount()
 
 // ---- loading ----
 
+// A service the configuration holds active counts even when its object failed to start
+// again: only an account the server never gave a service is unfinished, and removing the
+// others would drop their keys and login over a service that may start next time.
+bool YxClientContext::hasServices(const YxClientAccount* account) const
+{
+    if (account->getNumActiveServices() > 0)
+        return true;
+    const YxObjectList configured =
+        config_ ? config_->getActiveServices(account->getAccountId()) : YxObjectList(YxObject());
+    return configured.getType() == YX_TYPE_LIST && configured.getSize() > 0;
+}
+
 bool YxClientContext::needRemoveAccountOnStartup(YxClientAccount* account, bool flag)
 {
     if (!account)
@@ -44,8 +56,7 @@ bool YxClientContext::needRemoveAccountOnStartup(YxClientAccount* account, bool 
     const bool relayKey = relay && relay->getKey().getSize() > 0;
     if (relay)
         relay->release();
-    if (!relayKey || account->getAccountStatus() <= kStatusRegistered ||
-        (!flag && account->getNumActiveServices() == 0)) {
+    if (!relayKey || account->getAccountStatus() <= kStatusRegistered || (!flag && !hasServices(account))) {
         if (YxLogger* log = accountsLog())
             log->info("marking account for removal. id=%d", int{account->getAccountId()});
         return true;

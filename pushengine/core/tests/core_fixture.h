@@ -402,7 +402,16 @@ public:
     YxMutex* getGlobalLock() override { return &lock_; }
     YxNetManager* getNetManager() override { return nullptr; }
     YxDeviceInformation* createDeviceInformation() override { return nullptr; }
-    YxString getDataFilePath(uint8_t, const YxString& name) override { return name; }
+    // The name alone unless a test gives the accounts a folder of kwdhost's device ("/Home/").
+    YxString getDataFilePath(uint8_t, const YxString& name) override
+    {
+        if (dataFolder.empty())
+            return name;
+        YxString path(dataFolder.c_str());
+        path.append(name);
+        return path;
+    }
+    std::u16string dataFolder;
     YxResult establishNetworkLinkPlat() override { return yx::kOk; }
     YxResult cancelEstablishNetworkLinkPlat() override { return yx::kOk; }
     YxResult sendSMSPlat(const YxString&, const YxString&) override { return yx::kUnsupported; }

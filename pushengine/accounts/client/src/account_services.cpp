@@ -107,6 +107,12 @@ void YxClientAccountImpl::loadServices()
             r = initService(service);
         if (yx::succeeded(r) && services_.add(service)) {
             service->registerAsyncHandlers();
+            // A service that failed before and starts now is asked back to enabled.
+            if (config->getServiceState(getAccountId(), id) == kStateError && settingsMediator_ &&
+                yx::succeeded(config->setServiceState(getAccountId(), id, kStateEnabled, yx::kOk))) {
+                settingsMediator_->requestServiceStateChange(id, kStateEnabled);
+                settingsMediator_->commit();
+            }
             continue;
         }
         if (service)
@@ -115,6 +121,7 @@ void YxClientAccountImpl::loadServices()
         if (YxLogger* log = servicesLog())
             log->error("YxClientAccount::loadServices Service initialization failed for content id: %d", int{id});
     }
+    advertiseServicesIfNecessary();
 }
 
 YxResult YxClientAccountImpl::removeAllServices()
@@ -146,18 +153,21 @@ YxResult YxClientAccountImpl::activateService(uint16_t serviceId)
         log->info("Activating service 0x%04x for account %d", unsigned{serviceId}, int{getAccountId()});
     if (getAccountId() == YxClientConfig::kLocalAccount)
         return execSetServiceState(serviceId, kStateEnabled, true, yx::kOk);
-    // Other accounts ask their connector through the settings mediator, which is not built.
-    return yx::kUnsupported;
+    // The server confirms it through setServiceState.
+    return requestStateFromServer(serviceId, kStateEnabled);
 }
 
-YxResult YxClientAccountImpl::deactivateService(uint16_t serviceId, bool)
+YxResult YxClientAccountImpl::deactivateService(uint16_t serviceId, bool removeData)
 {
     if (YxLogger* log = servicesLog())
         log->info("Deactivating service 0x%04x for account %d", unsigned{serviceId}, int{getAccountId()});
     if (getAccountId() == YxClientConfig::kLocalAccount)
         return execSetServiceState(serviceId, kStateDisabled, true, yx::kOk);
-    notify(Yx_NOTIFY_SERVICE_REMOVED, serviceEvent(getAccountId(), serviceId));
-    return yx::kUnsupported;
+    if (YxClientService* service = getActiveServiceById(serviceId))
+        service->startLocalBlockingTask(Yx_TASK_SERVICE_UNINITIALIZE, YxBoolean(removeData));
+    else
+        notify(Yx_NOTIFY_SERVICE_REMOVED, serviceEvent(getAccountId(), serviceId));
+    return requestStateFromServer(serviceId, kStateDisabled);
 }
 
 YxResult YxClientAccountImpl::setServiceState(uint16_t serviceId, YxServiceStateType state)
@@ -228,6 +238,15 @@ YxResult YxClientAccountImpl::execSetServiceState(uint16_t serviceId, YxServiceS
                     unsigned{serviceId});
             break;
         case kStatePaused: break;
+        case kStateError:
+            if (!fromServer && settingsMediator_) {
+                if (log)
+                    log->info("Service state error reported for account id %d, content id %d", int{getAccountId()},
+                              int{serviceId});
+                settingsMediator_->notifyServiceError(serviceId);
+                settingsMediator_->commit();
+            }
+            [[fallthrough]];
         default:
             if (log)
                 log->warning("Warning, client state change to error state of type: %d, not changing activation state",
@@ -374,7 +393,9 @@ YxResult YxClientAccountImpl::pauseService(uint16_t serviceId)
         log->info("pausing service 0x%04x for account %d", unsigned{serviceId}, int{getAccountId()});
     if (getAccountId() == YxClientConfig::kLocalAccount)
         return execSetServiceState(serviceId, kStatePaused, true, yx::kOk);
-    return yx::kUnsupported;
+    if (YxClientService* service = getActiveServiceById(serviceId))
+        service->prepareForPause();
+    return requestStateFromServer(serviceId, kStatePaused);
 }
 
 YxResult YxClientAccountImpl::deactivateAllServices()
@@ -387,8 +408,12 @@ YxResult YxClientAccountImpl::deactivateAllServices()
         YxClientService* service = services_.get(i);
         if (local)
             config->setServiceState(getAccountId(), service->getServiceId(), kStateDisabled, yx::kOk);
+        else if (settingsMediator_)
+            settingsMediator_->requestServiceStateChange(service->getServiceId(), kStateDisabled);
         service->startLocalBlockingTask(Yx_TASK_SERVICE_UNINITIALIZE, YxObject());
     }
+    if (!local && settingsMediator_)
+        settingsMediator_->commit();
     const YxResult committed = config->commit();
     if (yx::failed(committed))
         config->rollback();

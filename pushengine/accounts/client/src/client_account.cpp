@@ -37,16 +37,22 @@ YxClientAccountImpl::YxClientAccountImpl(YxClientContext* context, uint8_t accou
     record_.setKeySealing(storeKeyOf(context), context->getProtectedStorage());
     record_.loadSettings();
     onlineState_ = static_cast<YxOnlineState>(record_.getOnlineState());
+    initializeCoreServices();
     loadServices();
+    if (YxClientSettings* settings = getGlobalSettings())
+        settings->addSettingsObserver(this, accountId);
     if (accountId != YxClientConfig::kLocalAccount)
         refreshPushWindowTracking();
 }
 
 YxClientAccountImpl::~YxClientAccountImpl()
 {
+    if (YxClientSettings* settings = getGlobalSettings())
+        settings->removeSettingsObserver(this);
     YxClientService* service = nullptr;
     while (services_.remove(services_.size() - 1, &service))
         destroyService(service, false);
+    releaseSettingsMediator();
     releaseAllTasks();
 }
 
@@ -104,6 +110,7 @@ void YxClientAccountImpl::setEndpointInfo(const YxTransportAddress& address, con
     if (yx::failed(record_.setEndpointInfo(info)))
         if (YxLogger* log = accountLog())
             log->error("Failed to store the connector's endpoint of account %d", int{getAccountId()});
+    initializeCoreServices();
 }
 
 YxConnectionProfile YxClientAccountImpl::getConnectionProfile(int32_t profileType)
@@ -113,8 +120,9 @@ YxConnectionProfile YxClientAccountImpl::getConnectionProfile(int32_t profileTyp
     YxClientConfig* config = context_->getConfig();
     const YxObject own =
         config ? config->getValue(getAccountId(), static_cast<YxCfgAccountKey>(profileType)) : YxObject();
+    // A copy: a caller that changes the profile must not change the configuration's map.
     if (own.getType() == YX_TYPE_INT_ARRAY_MAP)
-        effective.putAll(YxIntArrayMap(own));
+        effective.putAll(YxIntArrayMap(YxIntArrayMap(own).clone()));
     return YxConnectionProfile(effective);
 }
 
@@ -216,6 +224,8 @@ void YxClientAccountImpl::startTask(YxClientTask* task)
             refreshPushWindowTracking();
             break;
         case Yx_TASK_TRANSPORT_SILENCE_CHECK: startSilenceCheck(task); break;
+        case Yx_TASK_RESUME_SETTINGS_SENDING: startResumeSettingsSending(task); break;
+        case Yx_TASK_FULL_DATA_RECOVERY: startFullDataRecovery(task); break;
         default: endTask(task, Yx_TASK_STATE_FAILED, yx::kUnsupported); break;
     }
 }
@@ -228,6 +238,7 @@ void YxClientAccountImpl::taskEnded(YxClientTask* task)
         case Yx_TASK_PING_CONNECTOR:
         case Yx_TASK_PING_CONNECTOR_FORCED: pingEnded(task); return;  // ends the task itself
         case Yx_TASK_SEND_ACCOUNT_PROFILE_UPDATE: profileUpdateEnded(task); break;
+        case Yx_TASK_FULL_DATA_RECOVERY: fullDataRecoveryEnded(task); break;
         default: break;
     }
     taskFinished(task, true);
@@ -294,6 +305,7 @@ void YxClientAccountImpl::loginEnded(YxClientTask* task)
     if (task->state == Yx_TASK_STATE_COMPLETED) {
         setAccountStatus(Yx_ACCOUNT_ACTIVE, 0);
         setAccountConnectionUp(true, false, kNoNack);
+        advertiseServicesIfNecessary();
         return;
     }
     const int32_t code = task->error.isNull() ? 0 : task->error.getCode();

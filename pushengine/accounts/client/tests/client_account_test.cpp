@@ -5,7 +5,10 @@
 // log line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kwd/host/write_faults.h"
+#include "log_lines.h"
 #include "provisioning_fixture.h"
 #include "python_judge.h"
 #include "yx/client_accounts/client_account.h"
@@ -702,6 +705,300 @@ TEST_F(AccountRoad, TheContextsRequestsReachTheDirectoryAndComplete)
         }
     }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// ---- the settings exchange with the connector (content 255) ----
+
+class SettingsExchange : public AccountRoad {
+protected:
+    static constexpr uint16_t kInstantMessaging = 0x11B;
+    static constexpr int kResponseFlag = 0x20, kRequestFlag = 0x10;
+
+    void SetUp() override
+    {
+        AccountRoad::SetUp();
+        ui([&] { ctx().dataFolder = u"/Home/"; });
+        registerWithConnector();
+        storePassword();
+        relayAccount("answer");
+        logIn();
+        ASSERT_EQ(status(), Yx_ACCOUNT_ACTIVE);
+        ui([&] { ASSERT_NE(account().getSettingsMediator(), nullptr); });
+    }
+    static std::vector<std::string> decoded(const std::string& hex)
+    {
+        return runPython("../../../tests/judges/settings_message_judge.py decode " + (hex.empty() ? "''" : hex));
+    }
+    static std::string written(const nlohmann::json& message)
+    {
+        const auto lines = runPython("../../../tests/judges/settings_message_judge.py write '" + message.dump() + "'");
+        return lines.empty() ? std::string() : lines[0];
+    }
+    // The account's next settings packet to its connector (a request or a response).
+    nlohmann::json nextFromDevice(std::size_t since, int flag, int rounds = 100)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            for (const nlohmann::json& e : relay.events(since))
+                if (e.value("dir", "") == "in" && e.value("kind", "") == "data" && e.value("content", -1) == 255 &&
+                    (e.value("flags", 0) & flag))
+                    return e;
+            settle();
+        }
+        return nlohmann::json();
+    }
+    // The connector's packet on content 255 to the account.
+    nlohmann::json connectorAddress() { return relayAddress(kRelayNoc, kConnectorHost, connectorInstance()); }
+    void fromConnector(int flags, const nlohmann::json& message, std::optional<int> packetId = std::nullopt)
+    {
+        nlohmann::json request{{"op", "data"},
+                               {"content", 255},
+                               {"command", 0},
+                               {"flags", flags},
+                               {"object", written(message)},
+                               {"from", connectorAddress()},
+                               {"to", engine}};
+        if (packetId)
+            request["packet_id"] = *packetId;
+        ASSERT_TRUE(relay.require(request).has_value());
+        settle();
+        settle();
+    }
+    std::vector<std::string> notices()
+    {
+        std::vector<std::string> seen;
+        ui([&] {
+            seen = observer.events;
+            observer.events.clear();
+        });
+        return seen;
+    }
+    uint8_t serviceState(uint16_t id)
+    {
+        uint8_t state = 0;
+        ui([&] { state = account().getServiceState(id); });
+        return state;
+    }
+};
+
+// The user enables a service: the request goes to the connector, the service starts only
+// when the connector confirms it, with tasks 501, 305, 308 and notifications 11 and 12.
+TEST_F(SettingsExchange, AServiceStartsWhenTheConnectorConfirmsIt)
+{
+    const std::size_t since = relay.eventCount();
+    ui([&] {
+        observer.events.clear();
+        EXPECT_EQ(account().activateService(kInstantMessaging), yx::kOk);
+    });
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    EXPECT_EQ(decoded(request["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
+    EXPECT_EQ(serviceState(kInstantMessaging), 0) << "not before the connector says so";
+
+    fromConnector(kResponseFlag, {{"states", {{kInstantMessaging, 1}}}}, request["packet_id"].get<int>());
+    settle();
+    EXPECT_EQ(serviceState(kInstantMessaging), 1);
+    ui([&] { EXPECT_NE(account().getActiveServiceById(kInstantMessaging), nullptr); });
+    const auto seen = notices();
+    for (const std::string& expected : {call("completion", 501, 5), call("completion", 305, 5),
+                                        call("completion", 308, 5), call("notification", 11), call("notification", 12)})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected;
+    ui([&] { EXPECT_TRUE(account().getSettingsMediator()->getOutgoingQueue().empty()); });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The connector's own request: each value is applied and answered with flag 0x20, a
+// confidential one keeps 0x80 and never reaches the log; a state it asks for is applied.
+TEST_F(SettingsExchange, TheConnectorsRequestIsAppliedAndAnswered)
+{
+    LogLines& log = *new LogLines(YxLogger::getRootLogger());
+    const std::size_t since = relay.eventCount();
+    const nlohmann::json secret{{"t", "str"}, {"v", "680075006e007400650072003200"}};  // "hunter2"
+    fromConnector(kRequestFlag, {{"states", {{kInstantMessaging, 1}}},
+                                 {"values", {{0, 0, 14, {{"t", "short"}, {"v", 3}}, 0}, {256, 7, 3, secret, 0x80}}}});
+    const nlohmann::json answer = nextFromDevice(since, kResponseFlag);
+    const std::vector<std::string> lines = log.lines;
+    log.detach();
+    ASSERT_FALSE(answer.is_null()) << relay.events(since).dump();
+    EXPECT_EQ(
+        decoded(answer["object"].get<std::string>()),
+        (std::vector<std::string>{"state 283 1", "value 0 0 14 Short(3) 0x20", "value 256 7 3 'hunter2' 0xa0", "end"}));
+    EXPECT_EQ(serviceState(kInstantMessaging), 1);
+    ui([&] {
+        EXPECT_EQ(YxShort(account().readSettingFromGlobalMediator(14, nullptr)).getValue(), 3);
+        EXPECT_EQ(narrow(account().getEmail()), "user@acme.test") << "the record's e-mail first";
+    });
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+// The settings the connector sets reach the context and the applications (the exclusive flag,
+// the log level); a global setting the context changes goes to the connector, once.
+TEST_F(SettingsExchange, SettingsFeedTheContextAndTheContextsReachTheConnector)
+{
+    ui([&] { observer.events.clear(); });
+    fromConnector(
+        kRequestFlag,
+        {{"values", {{0, 0, 0, {{"t", "bool"}, {"v", true}}, 0}, {0, 0, 14, {{"t", "short"}, {"v", 4}}, 0}}}});
+    const auto seen = notices();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), call("notification", 15)), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), call("notification", 23)), seen.end());
+    ui([&] {
+        EXPECT_TRUE(account().record().isExclusive());
+        int16_t level = 0;
+        bool forced = false, isDefault = false;
+        EXPECT_EQ(context->getLogLevel(level, forced, isDefault), yx::kOk);
+        EXPECT_EQ(level, 4);
+    });
+
+    std::size_t since = relay.eventCount();
+    ui([&] { EXPECT_EQ(context->setAllowLogTransfer(true, false, false, 0), yx::kOk); });
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    EXPECT_EQ(decoded(request["object"].get<std::string>()), (std::vector<std::string>{"value 0 0 8 True 0x0", "end"}));
+    fromConnector(kResponseFlag, {{"values", {{0, 0, 8, {{"t", "bool"}, {"v", true}}, 0x20}}}},
+                  request["packet_id"].get<int>());
+    since = relay.eventCount();
+    ui([&] { account().globalSettingChanged(8, 0, YxBoolean(true), false, false); });
+    settle();
+    EXPECT_TRUE(nextFromDevice(since, kRequestFlag, 10).is_null()) << "held already: nothing sent";
+}
+
+// An account of scope 1 follows the server's push settings: they make its home profile and
+// the global one; a profile the user sets goes back to the server as push settings.
+TEST_F(SettingsExchange, PushSettingsMakeTheConnectionProfilesAndGoBack)
+{
+    ui([&] { ASSERT_EQ(account().record().setScope(1), yx::kOk); });
+    const nlohmann::json yes{{"t", "bool"}, {"v", true}}, no{{"t", "bool"}, {"v", false}};
+    fromConnector(kRequestFlag, {{"values", {{0, 0, 24, yes, 0}, {0, 0, 23, no, 0}, {0, 0, 1, yes, 0}}}});
+    ui([&] {
+        const YxConnectionProfile global = context->getGlobalConnectionProfile(16);
+        ASSERT_FALSE(global.isNull());
+        EXPECT_EQ(global.getMode(true, false, nullptr), Yx_CONNECTION_MODE_ALWAYS_ON) << "weekday window: push";
+        EXPECT_EQ(global.getMode(true, true, nullptr), Yx_CONNECTION_MODE_ALWAYS_ON) << "weekday night: nights";
+        EXPECT_EQ(global.getMode(false, false, nullptr), Yx_CONNECTION_MODE_ON_DEMAND) << "weekend: no";
+        EXPECT_EQ(global.getMode(false, true, nullptr), Yx_CONNECTION_MODE_ON_DEMAND) << "weekend night: both";
+        const YxConnectionProfile own = account().getConnectionProfile(16);
+        EXPECT_EQ(own.getMode(true, true, nullptr), Yx_CONNECTION_MODE_ALWAYS_ON);
+    });
+
+    const std::size_t since = relay.eventCount();
+    ui([&] {
+        YxConnectionProfile profile = account().getConnectionProfile(16);
+        profile.setMode(true, false, Yx_CONNECTION_MODE_ON_DEMAND, false);
+        EXPECT_EQ(account().getConnectionProfile(16).getMode(true, false, nullptr), Yx_CONNECTION_MODE_ALWAYS_ON)
+            << "a copy: the stored profile changes only when set";
+        EXPECT_EQ(account().setConnectionProfile(16, profile, true), yx::kOk);
+    });
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    const auto lines = decoded(request["object"].get<std::string>());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 1 False 0x0"), lines.end()) << "push at home: off";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "value 0 0 24 True 0x0"), lines.end()) << "unchanged stays";
+}
+
+// The account advertises its available services once per change of the list; the
+// connector's advertisement becomes the account's available remote services.
+TEST_F(SettingsExchange, ServicesAreAdvertisedOncePerChange)
+{
+    std::size_t since = relay.eventCount();
+    ui([&] {
+        YxIntArrayMap available;
+        available.put(256, YxIntArrayMap());
+        available.put(283, YxIntArrayMap());
+        ASSERT_TRUE(context->getConfig()->setAvailableServices(id, available));
+        ASSERT_TRUE(context->getConfig()->activateService(id, 283));
+        ASSERT_EQ(context->getConfig()->commit(), yx::kOk);
+        EXPECT_EQ(account().advertiseServicesIfNecessary(), yx::kOk);
+        EXPECT_EQ(account().advertiseServicesIfNecessary(), YxClientAccountImpl::kNothingToDo) << "unchanged";
+    });
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    EXPECT_EQ(decoded(request["object"].get<std::string>()),
+              (std::vector<std::string>{"advertised 256 0", "advertised 283 1", "end"}));
+    fromConnector(kResponseFlag, nlohmann::json::object(), request["packet_id"].get<int>());
+    restartAccount();
+    ui([&] { EXPECT_EQ(account().advertiseServicesIfNecessary(), YxClientAccountImpl::kNothingToDo) << "stored"; });
+
+    fromConnector(kRequestFlag, {{"advertised", {{256, 1}, {258, 1}}}});
+    ui([&] {
+        const YxObjectList remote = context->getConfig()->getAvailableRemoteServices(id);
+        ASSERT_EQ(remote.getType(), YX_TYPE_LIST);
+        EXPECT_EQ(remote.getSize(), 2u);
+    });
+}
+
+// The connector asks for a full data recovery: every setting goes again with the recovery
+// flag, every available service's state with it, and the request is acknowledged once sent.
+TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
+{
+    fromConnector(kRequestFlag, {{"values", {{0, 0, 14, {{"t", "short"}, {"v", 2}}, 0}}}});
+    const std::size_t since = relay.eventCount();
+    ASSERT_TRUE(relay.require({{"op", "notify"}, {"kind", "recovery"}, {"to", engine}}).has_value());
+    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
+    const auto lines = decoded(request["object"].get<std::string>());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 16 True 0x0"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 14 Short(2) 0x0"), lines.end());
+    settle();
+    EXPECT_FALSE(live(Yx_TASK_FULL_DATA_RECOVERY));
+    EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "ack"}}, since).has_value()) << relay.events(since).dump();
+}
+
+// The connector NACKs the request: it stays queued and goes again 2 s later.
+TEST_F(SettingsExchange, ANackedRequestIsSentAgainAfterTheBackOff)
+{
+    std::size_t since = relay.eventCount();
+    ui([&] { EXPECT_EQ(account().activateService(kInstantMessaging), yx::kOk); });
+    const nlohmann::json first = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(first.is_null());
+    ASSERT_TRUE(relay
+                    .require({{"op", "nack"},
+                              {"entries", {{{"packet_id", first["packet_id"]}, {"reason", 7}}}},
+                              {"from", connectorAddress()},
+                              {"to", engine}})
+                    .has_value());
+    settle();
+    settle();
+    since = relay.eventCount();
+    ui([&] {
+        EXPECT_EQ(account().getSettingsMediator()->getOutgoingQueue().size(), 1u);
+        EXPECT_EQ(account().getSettingsMediator()->getRetryDelay(), 4000u) << "2 s now, 4 s next";
+        EXPECT_NE(account().getTaskByType(Yx_TASK_RESUME_SETTINGS_SENDING, Yx_TASK_STATE_PENDING), nullptr);
+    });
+    advance(2100);
+    const nlohmann::json again = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(again.is_null()) << "sent again after 2 s";
+    EXPECT_EQ(decoded(again["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
+    fromConnector(kResponseFlag, {{"states", {{kInstantMessaging, 1}}}}, again["packet_id"].get<int>());
+    EXPECT_EQ(serviceState(kInstantMessaging), 1);
+}
+
+// Hostile or unanswered: a request that does not read draws no answer and changes nothing;
+// a request the connector never answers outlives a restart and goes again.
+TEST_F(SettingsExchange, AnUnansweredRequestOutlivesARestartAndHostileOnesChangeNothing)
+{
+    std::size_t since = relay.eventCount();
+    for (const char* hostile : {"", "01", "000000ffff011b01", "0000000001011b"}) {
+        nlohmann::json request{{"op", "data"},          {"content", 255},    {"command", 0},
+                               {"flags", kRequestFlag}, {"object", hostile}, {"from", connectorAddress()},
+                               {"to", engine}};
+        ASSERT_TRUE(relay.require(request).has_value());
+        settle();
+    }
+    settle();
+    EXPECT_TRUE(relay.wait({{"dir", "in"}, {"kind", "data"}, {"content", 255}}, 200, since) == std::nullopt)
+        << "no answer to what does not read";
+    EXPECT_EQ(serviceState(kInstantMessaging), 0);
+
+    ui([&] { EXPECT_EQ(account().activateService(kInstantMessaging), yx::kOk); });
+    ASSERT_FALSE(nextFromDevice(since, kRequestFlag).is_null());
+    restartAccount();
+    since = relay.eventCount();
+    ui([&] { ASSERT_EQ(account().getSettingsMediator()->getOutgoingQueue().size(), 1u); });
+    advance(1000);
+    const nlohmann::json again = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(again.is_null()) << "sent again after the restart";
+    EXPECT_EQ(decoded(again["object"].get<std::string>()), (std::vector<std::string>{"state 283 1", "end"}));
 }
 
 }  // namespace

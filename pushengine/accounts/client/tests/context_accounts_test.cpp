@@ -9,6 +9,7 @@
 #include "cut_sweep.h"
 #include "log_lines.h"
 #include "yx/base/scalars.h"
+#include "yx/client_accounts/client_account.h"
 
 namespace yx::test {
 namespace {
@@ -139,6 +140,52 @@ TEST_F(ContextAccounts, ARestartMarksTheAccountsThatCannotWorkForRemoval)
         EXPECT_TRUE(context->needRemoveAccountOnStartup(made[good], true));
         EXPECT_FALSE(context->needRemoveAccountOnStartup(nullptr, false));
     });
+}
+
+// The real account at a restart: a service whose object cannot be made again (mail, whose
+// kind is not built here; any start that fails) leaves the account with no running service,
+// but the configuration still holds it active, so the account, its keys and its login stay.
+// Only an account the server never gave a service is marked.
+TEST_F(ContextAccounts, ARestartKeepsAnAccountWhoseServicesFailedToStart)
+{
+    struct Row {
+        const char* what;
+        std::vector<uint16_t> services;
+        bool marked;
+    };
+    const Row rows[] = {
+        {"a plain service that starts", {6}, false},
+        {"a service that cannot start", {256}, false},
+        {"one of each", {256, 6}, false},
+        {"no service", {}, true},
+    };
+    std::map<uint8_t, const Row*> rowOf;
+    for (const Row& row : rows) {
+        const uint8_t id = storedAccount(YxClientAccount::kStatusActive, 0);
+        ui([&] {
+            for (const uint16_t service : row.services)
+                ASSERT_TRUE(context->getConfig()->activateService(id, service));
+        });
+        rowOf[id] = &row;
+    }
+    std::map<uint8_t, YxClientAccount*> loaded;
+    ui([&] {
+        ctx().accountMaker = [&](uint8_t id) {
+            auto* account = new YxClientAccountImpl(context.get(), id);
+            loaded[id] = account;
+            return account;
+        };
+        context->loadAccountInfo();
+    });
+    for (const auto& entry : rowOf) {
+        const uint8_t id = entry.first;
+        const Row& row = *entry.second;
+        SCOPED_TRACE(row.what);
+        ui([&] {
+            ASSERT_NE(loaded[id], nullptr);
+            EXPECT_EQ(loaded[id]->getAccountStatus() == YxClientAccount::kStatusBeingRemoved, row.marked);
+        });
+    }
 }
 
 // Connected: the logout goes, the record goes, the observers hear 14, the account leaves the

@@ -7,11 +7,12 @@
 
 class YxClientSettings;
 
-// One setting as the exchange names it: the service and the two words of its key.
+// One setting as the exchange names it: the service, the context within it (0 for most)
+// and the property; context and property are the two words of its key in the settings.
 struct YxSetting {
     uint16_t serviceId = 0;
-    uint32_t keyHigh = 0;
-    uint32_t keyLow = 0;
+    uint32_t context = 0;
+    uint32_t propertyId = 0;
 };
 
 class YxServiceSettingsStorageHandler : public YxReleasable {

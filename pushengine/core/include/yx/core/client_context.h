@@ -170,6 +170,8 @@ public:
     YxResult completeRemoveAccountData(YxClientAccount* account) { return account->deleteStoredAccount(); }
     // No relay key, status 2 or lower, or (unless `flag`) no active service.
     bool needRemoveAccountOnStartup(YxClientAccount* account, bool flag);
+    // A running service, or one the configuration holds active.
+    bool hasServices(const YxClientAccount* account) const;
     void removeAllInvalidAccounts();
     // No visible account left.
     bool isNeedTerminateConnection() const { return getNumAccounts(false) == 0; }

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include <memory>
+
+#include "yx/accounts/client_settings_mediator.h"
 #include "yx/base/containers.h"
 #include "yx/base/security_utils.h"
 #include "yx/client_accounts/account_online_state.h"
@@ -45,7 +48,7 @@ enum YxClientAccountNotification : int32_t {
     Yx_NOTIFY_SERVICE_REMOVED = 41,
 };
 
-class YxClientAccountImpl : public YxClientAccount {
+class YxClientAccountImpl : public YxClientAccount, public YxServiceSetupHandler, public YxClientSettingsObserver {
 public:
     static constexpr uint32_t kRegisterTimeoutMillis = 60000;
     static constexpr uint32_t kLoginTimeoutMillis = 180000;
@@ -85,8 +88,40 @@ public:
     YxClientAccountRecord& record() { return record_; }
     YxClientConfig* getGlobalConfig() const { return context_->getConfig(); }
     YxClientSettings* getGlobalSettings() const { return context_->getSettings(); }
-    // The record's e-mail; the mail service's setting, its fallback, comes with the mediator.
-    const YxString& getEmail() const { return record_.getEmailValue(); }
+    // The record's e-mail; without one, the mail service's address setting (memory only).
+    YxString getEmail();
+    // The mail service's largest attachment, -1 when it has none.
+    int32_t getAccountMaxAttachSize();
+    // The account-wide setting the server set (context 0); null when there is none.
+    YxObject readSettingFromGlobalMediator(uint32_t key, bool* found);
+    YxClientSettingsMediator* getSettingsMediator() const { return settingsMediator_.get(); }
+
+    // ---- the settings exchange (setup handler of the mediator) ----
+    // The mediator once the account has its connector's address and key; registered for
+    // content 255 of the account.
+    void initializeCoreServices();
+    YxResult processServiceAdvertisement(const std::vector<YxServiceState>& services) override;
+    YxResult buildServiceAdvertisement(YxAccountServiceMessage* message) override;
+    YxResult processServiceStateChange(uint16_t, YxServiceStateType) override { return yx::kOk; }
+    void settingsPacketReceived() override {}
+    YxServiceStateType getServiceState(uint16_t serviceId) override;
+    // The current state of every available service asked again (semi-enabled as enabled).
+    YxResult requestAllServicesState();
+    // The available services advertised when they differ from those advertised last.
+    YxResult advertiseServicesIfNecessary();
+    // Latest state (queued or confirmed) enabled or semi-enabled.
+    bool isServiceInPossibleEnabledState(uint16_t serviceId);
+
+    // ---- settings observer ----
+    void settingsChanged(unsigned char accountId, const YxObject& key, const YxObject& value) override;
+    // The value through the service's mediator to the server, unless it holds it already.
+    void globalSettingChanged(int32_t key, uint16_t service, const YxObject& value, bool flag, bool isDefault) override;
+    // The effective profile (16 home, 17 roaming) with the push settings the server set.
+    YxConnectionProfile createConnectionProfileFromSettings(int32_t key);
+    // Stores the account's own profile; with sendToServer (scope 1), the changed push
+    // settings go to the server.
+    YxResult setConnectionProfile(int32_t key, const YxConnectionProfile& profile, bool sendToServer);
+    void consumeFullDataRecoveryProcessingData();
     const YxClientAccountRecord& record() const { return record_; }
 
     // ---- the task processor ----
@@ -134,9 +169,10 @@ public:
     bool acceptsRequests() override { return isAcceptingRequests(); }
     void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t nackCode) override;
     void cancelUploads() override {}
+    void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override { recoveryData_ = data; }
     bool isMarkedForDeferredRemoval() override { return false; }
     const YxTransportAddress* getEndpointAddress() override { return record_.getEndpointAddress(); }
-    void setEndpointAddress(const YxTransportAddress& address) override { record_.setEndpointAddress(address); }
+    void setEndpointAddress(const YxTransportAddress& address) override;
     void updateCompletePeerAddress(const YxTransportAddress&) override {}
     void setAccountStatus(uint8_t status, int32_t reason) override;
     void setAllowSelfSignedCertificate(bool allowed) override { record_.setAllowSelfSignedCertificate(allowed); }
@@ -206,7 +242,7 @@ public:
     YxResult deactivateService(uint16_t serviceId, bool removeData);
     // As the server confirms it: a server's error state is stored as semi-enabled, a
     // semi-enabled one ignored.
-    YxResult setServiceState(uint16_t serviceId, YxServiceStateType state);
+    YxResult setServiceState(uint16_t serviceId, YxServiceStateType state) override;
     YxResult execSetServiceState(uint16_t serviceId, YxServiceStateType state, bool fromServer, YxResult result);
     YxResult execActivateService(uint16_t serviceId);
     YxResult execDeactivateService(uint16_t serviceId, bool removeData);
@@ -236,6 +272,14 @@ private:
     void startProfileUpdate(YxClientTask* task);
     void profileUpdateEnded(YxClientTask* task);
     void startSilenceCheck(YxClientTask* task);
+    void startResumeSettingsSending(YxClientTask* task);
+    void startFullDataRecovery(YxClientTask* task);
+    void fullDataRecoveryEnded(YxClientTask* task);
+    // The mediator's request for the state, committed; the connection asked for.
+    YxResult requestStateFromServer(uint16_t serviceId, YxServiceStateType state);
+    void releaseSettingsMediator();
+    void clientSettingChanged(uint8_t accountId, uint32_t id, const YxObject& value);
+    void mailSettingChanged(uint32_t id, const YxObject& value);
     // Ends a task with its state and result at once.
     void endTask(YxClientTask* task, uint8_t state, YxResult result);
     void changeOnlineState(YxOnlineState state);
@@ -252,6 +296,11 @@ private:
     bool dataAvailable_ = false;
     uint32_t lastTransportActivityTicks_ = 0;
     YxDynamicArray<YxClientService> services_;
+    std::unique_ptr<YxClientSettingsMediator> settingsMediator_;
+    // The recovery's settings were committed; task 309's end finishes task 311.
+    bool fullDataRecoverySettingsSent_ = false;
+    // The recovery request to acknowledge: {0 instance, 1 source address, 2 token}.
+    YxIntArrayMap recoveryData_;
     bool servicesLoaded_ = false;
     // Whether the running login task is the engine's own.
     bool silentLogin_ = false;
