@@ -428,12 +428,12 @@ protected:
         s->fillType = 1;
         s->fillColour = 0;
         Draw(*s);
-        std::vector<uint8_t> mask;
-        for (int32_t y = 0; y < kJudgePageH; ++y) {
-            for (int32_t x = 0; x < kJudgePageW; ++x) {
-                const int green = (Pixel(x, y) >> 5) & 0x3F;
-                mask.push_back(static_cast<uint8_t>(255 - green * 255 / 63));
-            }
+        const std::vector<uint16_t> pixels = Pixels();
+        std::vector<uint8_t> mask(pixels.size());
+        const uint16_t* p = pixels.data();
+        for (uint8_t* m = mask.data(); m != mask.data() + mask.size(); ++m, ++p) {
+            const int green = (*p >> 5) & 0x3F;
+            *m = static_cast<uint8_t>(255 - green * 255 / 63);
         }
         return mask;
     }
