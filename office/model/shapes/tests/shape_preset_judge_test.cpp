@@ -47,9 +47,6 @@ constexpr const char* kThin = "thin bands at whole-pixel device points";
 // conversions, not written.
 constexpr const char* kBinaryLengths = "binary slots of another meaning: no inverse conversion written";
 constexpr const char* kBinarySquare = "the binary outline stays in the square grid: long boxes stretch it";
-constexpr const char* kOwnTeeth =
-    "our own teeth: trapezoids along the angles seen from the centre, "
-    "not the preset's construction; far off in long boxes";
 constexpr const char* kFoldCorner = "LibreOffice fills a sliver more at the panel's top corners, not yet explained";
 constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
 
@@ -81,8 +78,8 @@ const Judged kJudged[] = {
      "a DrawingML build stores the two slots the other way round"},
     {98, "horizontalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
     {97, "verticalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
-    {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}, 0.6, kOwnTeeth},
-    {332, "gear9", {"adj1", "adj2"}, {{8000, 1000}, {18000, 2500}}, 0.65, kOwnTeeth},
+    {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}},
+    {332, "gear9", {"adj1", "adj2"}, {{8000, 1000}, {18000, 2500}}},
     {334,
      "swooshArrow",
      {"adj1", "adj2"},
