@@ -34,6 +34,8 @@ struct Judged {
     // The binary-source build at its default values against the same rendering.
     double binary = 0.95;
     const char* binaryWhy = "";
+    // Faces shaded lighter or darker (by both renderers): any ink counts whole.
+    bool shaded = false;
 };
 
 // Device points are whole pixels (issue 85's finding): thin bands and edges half a pixel
@@ -211,14 +213,7 @@ const Judged kJudged[] = {
     {64, "wave", {"adj1", "adj2"}, {{5000, -5000}, {18000, 8000}}},
     {188, "doubleWave", {"adj1", "adj2"}, {{3000, -5000}, {11000, 8000}}, 0.98, "", 0, kBinaryLengths},
     {63, "wedgeEllipseCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
-    {22,
-     "can",
-     {"adj"},
-     {{10000}, {45000}},
-     0,
-     "LibreOffice lightens the lid: the mask sees grey",
-     0,
-     "LibreOffice lightens the lid: the mask sees grey"},
+    {22, "can", {"adj"}, {{10000}, {45000}}, 0.98, "", 0.95, "", true},
     {19, "arc", {"adj1", "adj2"}, {{600000, 20000000}, {19000000, 3000000}}, 0.96, kWholeDegrees, 0, kBinaryLengths},
     {7, "parallelogram", {"adj"}, {{10000}, {90000}}},
     {8,
@@ -254,14 +249,7 @@ const Judged kJudged[] = {
     {10, "octagon", {"adj"}, {{8000}, {45000}}},
     {11, "plus", {"adj"}, {{8000}, {45000}}},
     {2, "roundRect", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: quadrants, not arcs"},
-    {16,
-     "cube",
-     {"adj"},
-     {{8000}, {90000}},
-     0,
-     "LibreOffice shades the faces: the mask sees grey",
-     0,
-     "LibreOffice shades the faces: the mask sees grey"},
+    {16, "cube", {"adj"}, {{8000}, {90000}}, 0.98, "", 0.95, "", true},
     {21, "plaque", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: quadrants, not arcs"},
     {61,
      "wedgeRectCallout",
@@ -286,14 +274,7 @@ const Judged kJudged[] = {
     {71, "irregularSeal1", {}, {}, 0.975, kThin},
     {72, "irregularSeal2", {}, {}, 0.97, "one spike of the fixed table, near (20218, 16005), lies off LibreOffice's"},
     {73, "lightningBolt", {}, {}, 0.975, kThin},
-    {84,
-     "bevel",
-     {"adj"},
-     {{8000}, {45000}},
-     0,
-     "LibreOffice shades the faces: the mask sees grey",
-     0,
-     "LibreOffice shades the faces: the mask sees grey"},
+    {84, "bevel", {"adj"}, {{8000}, {45000}}, 0.98, "", 0.95, "", true},
     {85, "leftBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
     {86, "rightBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
     {120, "flowChartConnector", {}, {}},
@@ -478,6 +459,9 @@ TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
             input << job.row->preset << ' ' << job.box.w << ' ' << job.box.h;
             for (size_t i = 0; i < job.given.size() && i < job.row->names.size(); ++i) {
                 input << ' ' << job.row->names[i] << '=' << job.given[i];
+            }
+            if (job.row->shaded) {
+                input << " shaded";
             }
             input << '\n';
         }
