@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "kdw_preset.h"
+#include "kdw_preset_pen.h"
 
 namespace kdw_preset {
 
@@ -319,6 +319,25 @@ void SmileDepth(Build& b)
 constexpr int32_t kHeartWords[] = {10800, 5400,   15300, -7200, 32850, 5400,  10800,
                                    21600, -11250, 5400,  6300,  -7200, 10800, 5400};
 constexpr _tagShapeSegment kHeartSegments[] = {S(kMove, 1), S(kCubic, 2), S(kClose), S(kEnd)};
+// A binary source draws the heart in a grid of 21615 by 21602, the binary format's own: the
+// same curves, their words written for that grid.
+void HeartGrid(Build& b)
+{
+    if (b.drawingML || b.degenerate) {
+        return;
+    }
+    b.gridW = 21615;
+    b.gridH = 21602;
+    b.shape.geometry.width = b.gridW;
+    b.shape.geometry.height = b.gridH;
+    Pen p(b);
+    p.move(kHeartWords[0], kHeartWords[1]);
+    p.cubic(kHeartWords[2], kHeartWords[3], kHeartWords[4], kHeartWords[5], kHeartWords[6], kHeartWords[7]);
+    p.cubic(kHeartWords[8], kHeartWords[9], kHeartWords[10], kHeartWords[11], kHeartWords[12], kHeartWords[13]);
+    p.close();
+    p.end();
+    p.finish();
+}
 
 }  // namespace
 
@@ -414,6 +433,7 @@ const Row kSmileyFace{.name = "SmileyFace",
                       .shadingCount = Count(kSmileShading),
                       .adjust = SmileDepth};
 
-const Row kHeart{.name = "Heart", .binaryOutline = Shape(kHeartWords, kHeartSegments), .reach = 11250};
+const Row kHeart{
+    .name = "Heart", .binaryOutline = Shape(kHeartWords, kHeartSegments), .compute = HeartGrid, .reach = 11250};
 
 }  // namespace kdw_preset

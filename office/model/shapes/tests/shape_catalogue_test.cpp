@@ -560,6 +560,19 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         EXPECT_EQ(s->geometry.width, 21600) << type;
         EXPECT_EQ(s->geometry.height, 21600) << type;
     }
+
+    // The binary heart's grid is 21615 by 21602; its words are written for it, so that it
+    // draws the DrawingML heart's curves (a word left at 21600 would fall short of the side).
+    ShapePtr binaryHeart = Built(74, kBoxes[1], false);
+    EXPECT_EQ(binaryHeart->geometry.width, 21615);
+    EXPECT_EQ(binaryHeart->geometry.height, 21602);
+    ShapePtr drawingMLHeart = Built(74, kBoxes[1], true);
+    EXPECT_EQ(drawingMLHeart->geometry.width, 21600);
+    ASSERT_EQ(binaryHeart->points.count(), drawingMLHeart->points.count());
+    for (uint32_t i = 0; i < binaryHeart->points.count(); ++i) {
+        EXPECT_NEAR(binaryHeart->points.point(i).x, drawingMLHeart->points.point(i).x, 1) << i;
+        EXPECT_NEAR(binaryHeart->points.point(i).y, drawingMLHeart->points.point(i).y, 1) << i;
+    }
 }
 
 TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
