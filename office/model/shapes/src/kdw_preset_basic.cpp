@@ -220,8 +220,8 @@ constexpr _tagShapeSegment kPlaqueSegments[] = {S(kMove, 1), S(kQuadrantY, 1), S
 
 // The cube: front, top and side faces of depth adj1; the top and the side are written back
 // to their first corner, as the binary format's lists are.
-constexpr int32_t kCubeWords[] = {0,    G(0), G(1),  G(0), G(1),  21600, 0,    21600,                // front
-                                  0,    G(0), G(0),  0,    21600, 0,     G(1), G(0), 0,    G(0),     // top
+constexpr int32_t kCubeWords[] = {0,    G(0), G(1),  G(0), G(1),  21600, 0,    21600,               // front
+                                  0,    G(0), G(0),  0,    21600, 0,     G(1), G(0),  0,    G(0),   // top
                                   G(1), G(0), 21600, 0,    21600, G(2),  G(1), 21600, G(1), G(0)};  // side
 constexpr _tagShapeSegment kCubeSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd),
                                               S(kMove, 1), S(kLine, 4), S(kClose), S(kEnd),

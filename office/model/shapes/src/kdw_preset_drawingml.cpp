@@ -165,10 +165,9 @@ void TeardropReach(Build& b) { b.shape.adjust[0] = Trunc(std::trunc(b.a[0] * 152
 constexpr _tagCSCalculation kTeardropGuides[] = {MulDiv(Adj(1), C(7071), C(10000)), Sum(C(10800), Gd(0)),
                                                  Sum(C(10800), C(0), Gd(0)), Eq(2, C(10800), Gd(1)),
                                                  Eq(2, C(10800), Gd(2))};
-constexpr int32_t kTeardropWords[] = {10800, 0,          G(3),       0,      G(1),     G(2),  21600, G(4),
-                                      21600, 10800,      10800,      10800,  Len(10800), Len(10800), Raw(0), Raw(270)};
-constexpr _tagShapeSegment kTeardropSegments[] = {S(kMove, 1), S(3, 2), S(kClockwiseAngleArc, 1), S(kClose),
-                                                  S(kEnd)};
+constexpr int32_t kTeardropWords[] = {10800, 0,     G(3),  0,     G(1),       G(2),       21600,  G(4),
+                                      21600, 10800, 10800, 10800, Len(10800), Len(10800), Raw(0), Raw(270)};
+constexpr _tagShapeSegment kTeardropSegments[] = {S(kMove, 1), S(3, 2), S(kClockwiseAngleArc, 1), S(kClose), S(kEnd)};
 
 // The equals sign: two bars of height adj1 at adj2 above and below the middle.
 constexpr DrawingMLAdjust kEqualDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 36745, Base::GridH, 1, 100000}};
