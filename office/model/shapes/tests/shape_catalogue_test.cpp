@@ -575,6 +575,28 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
     }
 }
 
+TEST_F(ShapeCatalogue, RowsGivenInFullCarryTheirGuides)
+{
+    // The guide tables stated in full: the worked members, the callout and wedge equations,
+    // the bevelled frame and the connectors (before the guides are consumed by the mapping).
+    struct Guides {
+        int16_t type;
+        bool dml;
+        uint32_t count;
+    };
+    const Guides rows[] = {{85, false, 5}, {86, false, 5},  {300, true, 2}, {41, false, 8},  {44, true, 8},
+                           {52, false, 8}, {61, false, 37}, {62, true, 37}, {17, false, 37}, {84, false, 3},
+                           {189, true, 3}, {34, false, 1},  {35, false, 5}, {38, false, 4},  {39, false, 15},
+                           {40, true, 22}, {96, false, 3}};
+    for (const Guides& g : rows) {
+        SCOPED_TRACE(g.type);
+        ShapePtr s = Make(g.type, 0, 0, kBoxes[1].w, kBoxes[1].h);
+        s->fromDrawingML = g.dml ? 1 : 0;
+        ASSERT_TRUE(kdw_preset::Dispatched(*s));
+        EXPECT_EQ(s->geometry.guides.count(), g.count);
+    }
+}
+
 TEST_F(ShapeCatalogue, ActionButtonsKeepTheirValueAndShadeEachSubPath)
 {
     struct Button {
