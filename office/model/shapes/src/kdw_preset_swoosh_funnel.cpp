@@ -26,7 +26,7 @@ void SwooshOutline(Build& b)
     const double dx0 = ssd8 * std::tan(alfa), xC = xB - dx0;
     const double yF = yB + ad1, xF = xB + ad1 * std::tan(alfa);
     const double xE = xF + dx0, yE = yF + ssd8;
-    const double yD = yE / 2 + p.h / 20;
+    const double yD = yE / 2 - p.h / 20;
     p.move(0, p.h);
     p.quad(p.w / 6, p.h / 3, xB, yB);
     p.line(xC, 0);
