@@ -70,6 +70,36 @@ void FunnelOutline(Build& b)
 struct Circle {
     double st, sweep, head, th, aw;
 };
+// The polar angle within 30 degrees of `near` at which the ellipse about (hc, vc) crosses the
+// line through (hx, hy) along (dx, dy); `near` itself when it does not.
+double CrossingAngle(double hc, double vc, double rx, double ry, double hx, double hy, double dx, double dy,
+                     double near)
+{
+    auto side = [&](double a) {
+        double x = 0, y = 0;
+        OnEllipse(hc, vc, rx, ry, a, x, y);
+        return (x - hx) * dy - (y - hy) * dx;
+    };
+    double lo = near - 30, hi = near + 30;
+    double fl = side(lo);
+    if ((fl < 0) == (side(hi) < 0)) {
+        return near;
+    }
+    for (int i = 0; i < 48; ++i) {
+        const double mid = (lo + hi) / 2;
+        const double fm = side(mid);
+        if ((fm < 0) == (fl < 0)) {
+            lo = mid, fl = fm;
+        } else {
+            hi = mid;
+        }
+    }
+    return (lo + hi) / 2;
+}
+
+// The band between two ellipses about the middle one, from the start angle to the head's
+// base; the base runs through the middle ellipse's point at the end angle along the tip's
+// direction (so it leans towards the tip), the band's edges end where they meet it.
 void CircularOutline(Build& b, const Circle& c)
 {
     Pen p(b, true);
@@ -79,17 +109,22 @@ void CircularOutline(Build& b, const Circle& c)
     const double sign = c.sweep >= 0 ? 1 : -1;
     const double base = c.st + c.sweep;
     const double tip = base + sign * std::min(std::fabs(c.head), 359.0);
-    auto at = [&](double r, double a, double& x, double& y) { OnEllipse(hc, vc, rcx + r, rcy + r, a, x, y); };
+    const double dx = std::cos(tip * kSwooshRadians), dy = std::sin(tip * kSwooshRadians);
+    double hx = 0, hy = 0, ax = 0, ay = 0;
+    OnEllipse(hc, vc, rcx, rcy, base, hx, hy);
+    OnEllipse(hc, vc, rcx, rcy, tip, ax, ay);
+    const double outer = CrossingAngle(hc, vc, rcx + th / 2, rcy + th / 2, hx, hy, dx, dy, base);
+    const double inner = CrossingAngle(hc, vc, rcx - th / 2, rcy - th / 2, hx, hy, dx, dy, base);
     double x = 0, y = 0;
-    at(th / 2, c.st, x, y);
+    OnEllipse(hc, vc, rcx + th / 2, rcy + th / 2, c.st, x, y);
     p.move(x, y);
-    p.arc(rcx + th / 2, rcy + th / 2, c.st, c.sweep);
-    for (const auto& [r, a] :
-         {std::pair{aw / 2, base}, std::pair{0.0, tip}, std::pair{-aw / 2, base}, std::pair{-th / 2, base}}) {
-        at(r, a, x, y);
-        p.line(x, y);
-    }
-    p.arc(rcx - th / 2, rcy - th / 2, base, -c.sweep);
+    p.arc(rcx + th / 2, rcy + th / 2, c.st, outer - c.st);
+    p.line(hx + aw / 2 * dx, hy + aw / 2 * dy);
+    p.line(ax, ay);
+    p.line(hx - aw / 2 * dx, hy - aw / 2 * dy);
+    OnEllipse(hc, vc, rcx - th / 2, rcy - th / 2, inner, x, y);
+    p.line(x, y);
+    p.arc(rcx - th / 2, rcy - th / 2, inner, c.st - inner);
     p.close();
     p.end();
     p.finish();

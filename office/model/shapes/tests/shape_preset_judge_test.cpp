@@ -39,17 +39,16 @@ struct Judged {
     bool shaded = false;
 };
 
-// Device points are whole pixels (issue 85's finding): thin bands and edges half a pixel
+// Device points are whole pixels: thin bands and edges half a pixel
 // off the grid lose more of their overlap than large figures.
 // The angles, corrected for the box's aspect, are stored as whole degrees: at 1:3 a degree
 // moves a chord's ends several pixels.
 constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole degrees";
 constexpr const char* kThin = "thin bands at whole-pixel device points";
-// Binary slots that hold other quantities than the DrawingML conversion stores (edges for
-// half widths, 1/65536 degree, values about 10800): judging them needs the inverse
-// conversions, not written.
 constexpr const char* kFoldCorner = "LibreOffice fills a sliver more at the panel's top corners, not yet explained";
-constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
+constexpr const char* kOwnHead =
+    "the head's base through the band's end along the tip's direction; in a 4:1 box at the defaults "
+    "LibreOffice's head spans a quarter turn (0.71), elsewhere 0.95 to 0.99";
 
 // Where a binary slot means another quantity than the DrawingML build stores (an edge for a
 // half width, 1/65536 degree, a value about 10800), the binary build is given the inverse of
@@ -224,15 +223,13 @@ const Judged kJudged[] = {
      "circularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
      {{8000, 1500000, 18000000, 9000000, 10000}, {20000, 900000, 3000000, 12000000, 20000}},
-     0.79,
-     kOwnHead,
-     0.93,
-     "the binary end angle is whole degrees (340 for 340.96)"},
+     0.7,
+     kOwnHead},
     {335,
      "leftCircularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
      {{8000, -1500000, 3000000, 9000000, 10000}, {20000, -900000, 1200000, 12000000, 20000}},
-     0.79,
+     0.7,
      kOwnHead},
     {323, "cloud", {}, {}},
     {106, "cloudCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
