@@ -70,36 +70,38 @@ void FunnelOutline(Build& b)
 struct Circle {
     double st, sweep, head, th, aw;
 };
-// The polar angle within 30 degrees of `near` at which the ellipse about (hc, vc) crosses the
-// line through (hx, hy) along (dx, dy); `near` itself when it does not.
-double CrossingAngle(double hc, double vc, double rx, double ry, double hx, double hy, double dx, double dy,
-                     double near)
+// How far along the line through (hx, hy) in the direction (dx, dy) it meets the ellipse
+// about (hc, vc): the larger crossing (`larger`) or the one nearest behind the point; where
+// the line misses the ellipse, its point nearest to it.
+double Crossing(double hc, double vc, double rx, double ry, double hx, double hy, double dx, double dy, bool larger)
 {
-    auto side = [&](double a) {
-        double x = 0, y = 0;
-        OnEllipse(hc, vc, rx, ry, a, x, y);
-        return (x - hx) * dy - (y - hy) * dx;
-    };
-    double lo = near - 30, hi = near + 30;
-    double fl = side(lo);
-    if ((fl < 0) == (side(hi) < 0)) {
-        return near;
+    if (rx <= 0 || ry <= 0) {
+        return 0;
     }
-    for (int i = 0; i < 48; ++i) {
-        const double mid = (lo + hi) / 2;
-        const double fm = side(mid);
-        if ((fm < 0) == (fl < 0)) {
-            lo = mid, fl = fm;
-        } else {
-            hi = mid;
-        }
+    const double ux = dx / rx, uy = dy / ry, px = (hx - hc) / rx, py = (hy - vc) / ry;
+    const double qa = ux * ux + uy * uy, qb = 2 * (ux * px + uy * py), qc = px * px + py * py - 1;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (qa == 0) {
+        return 0;
     }
-    return (lo + hi) / 2;
+    if (disc < 0) {
+        return -qb / (2 * qa);
+    }
+    const double t1 = (-qb - std::sqrt(disc)) / (2 * qa), t2 = (-qb + std::sqrt(disc)) / (2 * qa);
+    return larger || t2 <= 0 ? t2 : t1;
+}
+
+// The polar angle of (x, y) about (hc, vc) within half a turn of `near`, degrees.
+double AngleNear(double hc, double vc, double x, double y, double near)
+{
+    const double a = std::atan2(y - vc, x - hc) / kSwooshRadians;
+    return a + 360 * std::round((near - a) / 360);
 }
 
 // The band between two ellipses about the middle one, from the start angle to the head's
 // base; the base runs through the middle ellipse's point at the end angle along the tip's
-// direction (so it leans towards the tip), the band's edges end where they meet it.
+// direction (so it leans towards the tip), the band's edges end where they meet it, and a
+// corner short of where an edge meets it moves out to that point.
 void CircularOutline(Build& b, const Circle& c)
 {
     Pen p(b, true);
@@ -113,17 +115,22 @@ void CircularOutline(Build& b, const Circle& c)
     double hx = 0, hy = 0, ax = 0, ay = 0;
     OnEllipse(hc, vc, rcx, rcy, base, hx, hy);
     OnEllipse(hc, vc, rcx, rcy, tip, ax, ay);
-    const double outer = CrossingAngle(hc, vc, rcx + th / 2, rcy + th / 2, hx, hy, dx, dy, base);
-    const double inner = CrossingAngle(hc, vc, rcx - th / 2, rcy - th / 2, hx, hy, dx, dy, base);
+    const double tOut = Crossing(hc, vc, rcx + th / 2, rcy + th / 2, hx, hy, dx, dy, true);
+    const double tIn = Crossing(hc, vc, rcx - th / 2, rcy - th / 2, hx, hy, dx, dy, false);
+    const double outer = AngleNear(hc, vc, hx + tOut * dx, hy + tOut * dy, base);
+    const double inner = AngleNear(hc, vc, hx + tIn * dx, hy + tIn * dy, base);
+    double ix = 0, iy = 0;
+    OnEllipse(hc, vc, rcx - th / 2, rcy - th / 2, inner, ix, iy);
+    // A corner short of where the band's edge meets the base moves out to that point.
+    const double out = std::max(aw / 2, tOut), in = std::max(aw / 2, -tIn);
     double x = 0, y = 0;
     OnEllipse(hc, vc, rcx + th / 2, rcy + th / 2, c.st, x, y);
     p.move(x, y);
     p.arc(rcx + th / 2, rcy + th / 2, c.st, outer - c.st);
-    p.line(hx + aw / 2 * dx, hy + aw / 2 * dy);
+    p.line(hx + out * dx, hy + out * dy);
     p.line(ax, ay);
-    p.line(hx - aw / 2 * dx, hy - aw / 2 * dy);
-    OnEllipse(hc, vc, rcx - th / 2, rcy - th / 2, inner, x, y);
-    p.line(x, y);
+    p.line(hx - in * dx, hy - in * dy);
+    p.line(ix, iy);
     p.arc(rcx - th / 2, rcy - th / 2, inner, c.st - inner);
     p.close();
     p.end();

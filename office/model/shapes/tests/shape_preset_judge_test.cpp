@@ -47,8 +47,8 @@ constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole deg
 constexpr const char* kThin = "thin bands at whole-pixel device points";
 constexpr const char* kFoldCorner = "LibreOffice fills a sliver more at the panel's top corners, not yet explained";
 constexpr const char* kOwnHead =
-    "the head's base through the band's end along the tip's direction; in a 4:1 box at the defaults "
-    "LibreOffice's head spans a quarter turn (0.71), elsewhere 0.95 to 0.99";
+    "the head's base through the band's end along the tip's direction, its corners out to where the "
+    "band's edges meet it: a few pixels off in long boxes";
 
 // Where a binary slot means another quantity than the DrawingML build stores (an edge for a
 // half width, 1/65536 degree, a value about 10800), the binary build is given the inverse of
@@ -223,13 +223,13 @@ const Judged kJudged[] = {
      "circularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
      {{8000, 1500000, 18000000, 9000000, 10000}, {20000, 900000, 3000000, 12000000, 20000}},
-     0.7,
+     0.94,
      kOwnHead},
     {335,
      "leftCircularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
      {{8000, -1500000, 3000000, 9000000, 10000}, {20000, -900000, 1200000, 12000000, 20000}},
-     0.7,
+     0.94,
      kOwnHead},
     {323, "cloud", {}, {}},
     {106, "cloudCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
