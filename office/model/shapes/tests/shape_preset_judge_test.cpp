@@ -45,7 +45,6 @@ struct Judged {
 // moves a chord's ends several pixels.
 constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole degrees";
 constexpr const char* kThin = "thin bands at whole-pixel device points";
-constexpr const char* kFoldCorner = "LibreOffice fills a sliver more at the panel's top corners, not yet explained";
 constexpr const char* kOwnHead =
     "the head's base through the band's end along the tip's direction, its corners out to where the "
     "band's edges meet it: a few pixels off in long boxes";
@@ -190,22 +189,8 @@ const Inverse* InverseFor(int16_t type)
 }
 
 const Judged kJudged[] = {
-    {107,
-     "ellipseRibbon",
-     {"adj1", "adj2", "adj3"},
-     {{20000, 30000, 10000}, {60000, 70000, 20000}},
-     0.92,
-     kFoldCorner,
-     0.92,
-     kFoldCorner},
-    {108,
-     "ellipseRibbon2",
-     {"adj1", "adj2", "adj3"},
-     {{20000, 30000, 10000}, {60000, 70000, 20000}},
-     0.92,
-     kFoldCorner,
-     0.92,
-     kFoldCorner},
+    {107, "ellipseRibbon", {"adj1", "adj2", "adj3"}, {{20000, 30000, 10000}, {60000, 70000, 20000}}},
+    {108, "ellipseRibbon2", {"adj1", "adj2", "adj3"}, {{20000, 30000, 10000}, {60000, 70000, 20000}}},
     {53, "ribbon", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}},
     {54, "ribbon2", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}, 0.98, "", 0.95, ""},
     {98, "horizontalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0.95, ""},
