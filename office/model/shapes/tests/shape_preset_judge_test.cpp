@@ -503,6 +503,7 @@ protected:
         s->fillColour = 0;
         Draw(*s);
         const std::vector<uint16_t> pixels = Pixels();
+        EXPECT_EQ(pixels.size(), static_cast<size_t>(kJudgePageW) * kJudgePageH) << "the page's pixels";
         std::vector<uint8_t> mask(pixels.size());
         const uint16_t* p = pixels.data();
         for (uint8_t* m = mask.data(); m != mask.data() + mask.size(); ++m, ++p) {
