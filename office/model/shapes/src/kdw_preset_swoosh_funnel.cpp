@@ -69,6 +69,7 @@ void FunnelOutline(Build& b)
 // for its angular length to the tip.
 struct Circle {
     double st, sweep, head, th, aw;
+    bool boxArcs = false;  // the binary format's list: the edges as box arcs, the head last
 };
 // How far along the line through (hx, hy) in the direction (dx, dy) it meets the ellipse
 // about (hc, vc): the larger crossing (`larger`) or the one nearest behind the point; where
@@ -125,6 +126,22 @@ void CircularOutline(Build& b, const Circle& c)
     const double out = std::max(aw / 2, tOut), in = std::max(aw / 2, -tIn);
     double x = 0, y = 0;
     OnEllipse(hc, vc, rcx + th / 2, rcy + th / 2, c.st, x, y);
+    if (c.boxArcs && std::fabs(c.sweep) < 360) {
+        // From the head's end of the outer edge back to the tail, the inner edge out again,
+        // then the head's corners and tip.
+        double ox = 0, oy = 0, tx = 0, ty = 0;
+        OnEllipse(hc, vc, rcx + th / 2, rcy + th / 2, outer, ox, oy);
+        OnEllipse(hc, vc, rcx - th / 2, rcy - th / 2, c.st, tx, ty);
+        p.boxArc(hc, vc, rcx + th / 2, rcy + th / 2, ox, oy, x, y, sign < 0);
+        p.boxArc(hc, vc, rcx - th / 2, rcy - th / 2, tx, ty, ix, iy, sign > 0);
+        p.line(hx - in * dx, hy - in * dy);
+        p.line(ax, ay);
+        p.line(hx + out * dx, hy + out * dy);
+        p.close();
+        p.end();
+        p.finish();
+        return;
+    }
     p.move(x, y);
     p.arc(rcx + th / 2, rcy + th / 2, c.st, outer - c.st);
     p.line(hx + out * dx, hy + out * dy);
@@ -175,7 +192,7 @@ void CircularArrow(Build& b)
         s.adjust[2] = 5400;
     }
     // Binary angles run counter-clockwise from east: the band runs the other way.
-    c = {-st, Clockwise(-st, -en), 19, s.adjust[2] / 2.0, double(s.adjust[2])};
+    c = {-st, Clockwise(-st, -en), 19, s.adjust[2] / 2.0, double(s.adjust[2]), true};
     CircularOutline(b, c);
 }
 

@@ -180,7 +180,7 @@ const Preset kPresets[] = {
      false},
     {334, 11, "4:1 2:1 1:4 2:1 16:0 17:0"},
     {331, 33, "4:1 2:4 1:1 2:2 16:0 4:1 2:4 16:0 17:0"},
-    {99, 20, "4:1 2:3 1:4 2:2 16:0 17:0"},  // the outer edge runs a little past half a turn
+    {99, 11, "9:1 11:1 1:3 16:0 17:0"},
     // Its band's inner edge meets the head's base farther round in a flat box: an arc fewer.
     {335, 17, "4:1 2:2 1:4 2:2 16:0 17:0", true, true},
     {333, 37, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
