@@ -210,10 +210,10 @@ void WedgeEllipseOutline(Build& b)
     const double y1 = 10800 + 10800 * std::sin((pang + 11) * kSymbolDegree);
     const double x2 = 10800 + 10800 * std::cos((pang - 11) * kSymbolDegree);
     const double y2 = 10800 + 10800 * std::sin((pang - 11) * kSymbolDegree);
-    p.move(x1, y1);
+    // The ellipse clockwise from one side of the wedge round to the other as one box arc,
+    // then the tip.
+    p.boxArc(10800, 10800, 10800, 10800, x1, y1, x2, y2, true);
     p.line(tx, ty);
-    p.line(x2, y2);
-    p.arc(10800, 10800, pang - 11, -338);
     p.close();
     p.end();
     p.finish();
