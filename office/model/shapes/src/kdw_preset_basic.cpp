@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "kdw_preset.h"
+#include "kdw_preset_pen.h"
 
 namespace kdw_preset {
 
@@ -218,13 +218,14 @@ constexpr _tagShapeSegment kPlaqueSegments[] = {S(kMove, 1), S(kQuadrantY, 1), S
                                                 S(kLine, 1), S(kQuadrantY, 1), S(kLine, 1), S(kQuadrantX, 1),
                                                 S(kClose),   S(kEnd)};
 
-// The cube: front, top and side faces of depth adj1.
-constexpr int32_t kCubeWords[] = {0,    G(0), G(1),  G(0), G(1),  21600, 0,    21600,   // front
-                                  0,    G(0), G(0),  0,    21600, 0,     G(1), G(0),    // top
-                                  G(1), G(0), 21600, 0,    21600, G(2),  G(1), 21600};  // side
+// The cube: front, top and side faces of depth adj1; the top and the side are written back
+// to their first corner, as the binary format's lists are.
+constexpr int32_t kCubeWords[] = {0,    G(0), G(1),  G(0), G(1),  21600, 0,    21600,               // front
+                                  0,    G(0), G(0),  0,    21600, 0,     G(1), G(0),  0,    G(0),   // top
+                                  G(1), G(0), 21600, 0,    21600, G(2),  G(1), 21600, G(1), G(0)};  // side
 constexpr _tagShapeSegment kCubeSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd),
-                                              S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd),
-                                              S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd)};
+                                              S(kMove, 1), S(kLine, 4), S(kClose), S(kEnd),
+                                              S(kMove, 1), S(kLine, 4), S(kClose), S(kEnd)};
 constexpr int32_t kCubeShading[] = {1, 3};
 constexpr BinaryAdjust kCubeBinary[] = {{0, 5400}};
 constexpr DrawingMLAdjust kCubeDrawingML[] = {kBasicWhole(25000, 100000)};
@@ -318,6 +319,25 @@ void SmileDepth(Build& b)
 constexpr int32_t kHeartWords[] = {10800, 5400,   15300, -7200, 32850, 5400,  10800,
                                    21600, -11250, 5400,  6300,  -7200, 10800, 5400};
 constexpr _tagShapeSegment kHeartSegments[] = {S(kMove, 1), S(kCubic, 2), S(kClose), S(kEnd)};
+// A binary source draws the heart in a grid of 21615 by 21602, the binary format's own: the
+// same curves, their words written for that grid.
+void HeartGrid(Build& b)
+{
+    if (b.drawingML || b.degenerate) {
+        return;
+    }
+    b.gridW = 21615;
+    b.gridH = 21602;
+    b.shape.geometry.width = b.gridW;
+    b.shape.geometry.height = b.gridH;
+    Pen p(b);
+    p.move(kHeartWords[0], kHeartWords[1]);
+    p.cubic(kHeartWords[2], kHeartWords[3], kHeartWords[4], kHeartWords[5], kHeartWords[6], kHeartWords[7]);
+    p.cubic(kHeartWords[8], kHeartWords[9], kHeartWords[10], kHeartWords[11], kHeartWords[12], kHeartWords[13]);
+    p.close();
+    p.end();
+    p.finish();
+}
 
 }  // namespace
 
@@ -413,6 +433,7 @@ const Row kSmileyFace{.name = "SmileyFace",
                       .shadingCount = Count(kSmileShading),
                       .adjust = SmileDepth};
 
-const Row kHeart{.name = "Heart", .binaryOutline = Shape(kHeartWords, kHeartSegments), .reach = 11250};
+const Row kHeart{
+    .name = "Heart", .binaryOutline = Shape(kHeartWords, kHeartSegments), .compute = HeartGrid, .reach = 11250};
 
 }  // namespace kdw_preset

@@ -162,6 +162,20 @@ void BlockArcOutline(Build& b)
                  iy = std::clamp(double(b.shape.adjust[3]), 0.0, ry);
     double x = 0, y = 0;
     OnEllipse(rx, ry, rx, ry, st, x, y);
+    if (!b.drawingML && sw < 360) {
+        // The binary format's list: the outer edge from the end back to the start, the inner
+        // one out again, as box arcs (a whole ring keeps the cubics).
+        double ex = 0, ey = 0, sx = 0, sy = 0, tx = 0, ty = 0;
+        OnEllipse(rx, ry, rx, ry, en, ex, ey);
+        OnEllipse(rx, ry, ix, iy, st, sx, sy);
+        OnEllipse(rx, ry, ix, iy, en, tx, ty);
+        p.boxArc(rx, ry, rx, ry, ex, ey, x, y, false);
+        p.boxArc(rx, ry, ix, iy, sx, sy, tx, ty, true);
+        p.close();
+        p.end();
+        p.finish();
+        return;
+    }
     p.move(x, y);
     p.arc(rx, ry, st, sw);
     OnEllipse(rx, ry, ix, iy, en, x, y);

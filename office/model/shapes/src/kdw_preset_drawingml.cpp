@@ -156,18 +156,18 @@ constexpr int32_t kRound1Words[] = {0, 0, G(1), 0, G(2), 0, kW, G(3), G(1), 0, k
 constexpr _tagShapeSegment kRound1Segments[] = {S(kMove, 1), S(kLine, 1), S(kClockwiseBoxArc, 1),
                                                 S(kLine, 2), S(kClose),   S(kEnd)};
 
-// The drop: three quarters of the circle and the point at adj1 along the diagonal, reached
-// by two quadratics.
+// The drop: from the top, two quadratics through the point at adj1 along the diagonal to the
+// right, then three quarters of the circle back to the top as one angle arc (a quadratic
+// continues from the vertex before it, which after an angle arc holds its angles).
 constexpr DrawingMLAdjust kTeardropDrawingML[] = {{0, 0, 100000, Pin::Plain, 0, 200000, Base::One, 1, 1}};
 // 10800 x the square root of 2: the drop's point at a = 100000 lies on the box's corner.
 void TeardropReach(Build& b) { b.shape.adjust[0] = Trunc(std::trunc(b.a[0] * 15273.506473629428 / 100000)); }
 constexpr _tagCSCalculation kTeardropGuides[] = {MulDiv(Adj(1), C(7071), C(10000)), Sum(C(10800), Gd(0)),
                                                  Sum(C(10800), C(0), Gd(0)), Eq(2, C(10800), Gd(1)),
                                                  Eq(2, C(10800), Gd(2))};
-constexpr int32_t kTeardropWords[] = {0,    10800, 0,    0,     21600, 21600, 0, 10800, 10800, 0,     G(3),  0, G(1),
-                                      G(2), 21600, G(4), 21600, 10800, 0,     0, 21600, 21600, 21600, 10800, 0, 10800};
-constexpr _tagShapeSegment kTeardropSegments[] = {
-    S(kMove, 1), S(kClockwiseBoxArc, 1), S(3, 2), S(kClockwiseBoxArc, 1), S(kClose), S(kEnd)};
+constexpr int32_t kTeardropWords[] = {10800, 0,     G(3),  0,     G(1),       G(2),       21600,  G(4),
+                                      21600, 10800, 10800, 10800, Len(10800), Len(10800), Raw(0), Raw(270)};
+constexpr _tagShapeSegment kTeardropSegments[] = {S(kMove, 1), S(3, 2), S(kClockwiseAngleArc, 1), S(kClose), S(kEnd)};
 
 // The equals sign: two bars of height adj1 at adj2 above and below the middle.
 constexpr DrawingMLAdjust kEqualDrawingML[] = {{0, 0, 23520, Pin::Plain, 0, 36745, Base::GridH, 1, 100000}};

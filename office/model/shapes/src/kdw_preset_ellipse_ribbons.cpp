@@ -61,6 +61,20 @@ void EllipseRibbonOutline(Build& b, bool raised)
     p.line(wd8, Y(y2));
     p.close();
     p.end();
+    // The folds behind the panel's top corners, shaded: from the ear's notch down its cut to
+    // the panel's corner, then along the panel's edge back below the notch. The panel's
+    // quadratic has its control point midway, so x runs linearly along it.
+    const double t = x5 > x2 ? (x3 - x2) / (x5 - x2) : 0;
+    auto panel = [&](double u) { return (1 - u) * (1 - u) * y3 + 2 * u * (1 - u) * cy3 + u * u * y3; };
+    p.move(x3, Y(y1));
+    p.line(x2, Y(y3));
+    p.quad(x2 + t * (hc - x2), Y(y3 + t * (cy3 - y3)), x3, Y(panel(t)));
+    p.close();
+    p.move(x4, Y(y1));
+    p.line(x5, Y(y3));
+    p.quad(x5 + t * (hc - x5), Y(y3 + t * (cy3 - y3)), x4, Y(panel(1 - t)));
+    p.close();
+    p.end();
     p.finish();
 }
 

@@ -125,6 +125,17 @@ void Pen::arc(double wr, double hr, double st, double sw, double sx, double sy)
     }
 }
 
+void Pen::boxArc(double cx, double cy, double rx, double ry, double x0, double y0, double x1, double y1, bool clockwise)
+{
+    Point(cx - rx, cy - ry);
+    Point(cx + rx, cy + ry);
+    Point(x0, y0);
+    Point(x1, y1);
+    Segment(clockwise ? kClockwiseBoxArc : kBoxArc, 1);
+    x = x1;
+    y = y1;
+}
+
 void Pen::prefix(const Outline& o)
 {
     points_ = std::min<int>(o.vertexCount, kMaxPoints);

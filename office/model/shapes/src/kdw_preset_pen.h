@@ -32,6 +32,9 @@ public:
     void arc(double wr, double hr, double st, double sw) { arc(wr, hr, st, sw, 1, 1); }
     // The same in a path space of its own scaled by sx, sy: the angles are seen there.
     void arc(double wr, double hr, double st, double sw, double sx, double sy);
+    // The binary format's box arc of the ellipse about (cx, cy) of radii rx, ry, from its
+    // point (x0, y0) to (x1, y1): the box's corners and the two points, one segment.
+    void boxArc(double cx, double cy, double rx, double ry, double x0, double y0, double x1, double y1, bool clockwise);
     void close() { Segment(kClose); }
     void end() { Segment(kEnd); }
     void noFill() { Segment(kNoFill); }

@@ -26,7 +26,7 @@ void SwooshOutline(Build& b)
     const double dx0 = ssd8 * std::tan(alfa), xC = xB - dx0;
     const double yF = yB + ad1, xF = xB + ad1 * std::tan(alfa);
     const double xE = xF + dx0, yE = yF + ssd8;
-    const double yD = yE / 2 + p.h / 20;
+    const double yD = yE / 2 - p.h / 20;
     p.move(0, p.h);
     p.quad(p.w / 6, p.h / 3, xB, yB);
     p.line(xC, 0);
@@ -69,7 +69,40 @@ void FunnelOutline(Build& b)
 // for its angular length to the tip.
 struct Circle {
     double st, sweep, head, th, aw;
+    bool boxArcs = false;  // the binary format's list: the edges as box arcs, the head last
 };
+// How far along the line through (hx, hy) in the direction (dx, dy) it meets the ellipse
+// about (hc, vc): the larger crossing (`larger`) or the one nearest behind the point; where
+// the line misses the ellipse, its point nearest to it.
+double Crossing(double hc, double vc, double rx, double ry, double hx, double hy, double dx, double dy, bool larger)
+{
+    if (rx <= 0 || ry <= 0) {
+        return 0;
+    }
+    const double ux = dx / rx, uy = dy / ry, px = (hx - hc) / rx, py = (hy - vc) / ry;
+    const double qa = ux * ux + uy * uy, qb = 2 * (ux * px + uy * py), qc = px * px + py * py - 1;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (qa == 0) {
+        return 0;
+    }
+    if (disc < 0) {
+        return -qb / (2 * qa);
+    }
+    const double t1 = (-qb - std::sqrt(disc)) / (2 * qa), t2 = (-qb + std::sqrt(disc)) / (2 * qa);
+    return larger || t2 <= 0 ? t2 : t1;
+}
+
+// The polar angle of (x, y) about (hc, vc) within half a turn of `near`, degrees.
+double AngleNear(double hc, double vc, double x, double y, double near)
+{
+    const double a = std::atan2(y - vc, x - hc) / kSwooshRadians;
+    return a + 360 * std::round((near - a) / 360);
+}
+
+// The band between two ellipses about the middle one, from the start angle to the head's
+// base; the base runs through the middle ellipse's point at the end angle along the tip's
+// direction (so it leans towards the tip), the band's edges end where they meet it, and a
+// corner short of where an edge meets it moves out to that point.
 void CircularOutline(Build& b, const Circle& c)
 {
     Pen p(b, true);
@@ -79,17 +112,43 @@ void CircularOutline(Build& b, const Circle& c)
     const double sign = c.sweep >= 0 ? 1 : -1;
     const double base = c.st + c.sweep;
     const double tip = base + sign * std::min(std::fabs(c.head), 359.0);
-    auto at = [&](double r, double a, double& x, double& y) { OnEllipse(hc, vc, rcx + r, rcy + r, a, x, y); };
+    const double dx = std::cos(tip * kSwooshRadians), dy = std::sin(tip * kSwooshRadians);
+    double hx = 0, hy = 0, ax = 0, ay = 0;
+    OnEllipse(hc, vc, rcx, rcy, base, hx, hy);
+    OnEllipse(hc, vc, rcx, rcy, tip, ax, ay);
+    const double tOut = Crossing(hc, vc, rcx + th / 2, rcy + th / 2, hx, hy, dx, dy, true);
+    const double tIn = Crossing(hc, vc, rcx - th / 2, rcy - th / 2, hx, hy, dx, dy, false);
+    const double outer = AngleNear(hc, vc, hx + tOut * dx, hy + tOut * dy, base);
+    const double inner = AngleNear(hc, vc, hx + tIn * dx, hy + tIn * dy, base);
+    double ix = 0, iy = 0;
+    OnEllipse(hc, vc, rcx - th / 2, rcy - th / 2, inner, ix, iy);
+    // A corner short of where the band's edge meets the base moves out to that point.
+    const double out = std::max(aw / 2, tOut), in = std::max(aw / 2, -tIn);
     double x = 0, y = 0;
-    at(th / 2, c.st, x, y);
-    p.move(x, y);
-    p.arc(rcx + th / 2, rcy + th / 2, c.st, c.sweep);
-    for (const auto& [r, a] :
-         {std::pair{aw / 2, base}, std::pair{0.0, tip}, std::pair{-aw / 2, base}, std::pair{-th / 2, base}}) {
-        at(r, a, x, y);
-        p.line(x, y);
+    OnEllipse(hc, vc, rcx + th / 2, rcy + th / 2, c.st, x, y);
+    if (c.boxArcs && std::fabs(c.sweep) < 360) {
+        // From the head's end of the outer edge back to the tail, the inner edge out again,
+        // then the head's corners and tip.
+        double ox = 0, oy = 0, tx = 0, ty = 0;
+        OnEllipse(hc, vc, rcx + th / 2, rcy + th / 2, outer, ox, oy);
+        OnEllipse(hc, vc, rcx - th / 2, rcy - th / 2, c.st, tx, ty);
+        p.boxArc(hc, vc, rcx + th / 2, rcy + th / 2, ox, oy, x, y, sign < 0);
+        p.boxArc(hc, vc, rcx - th / 2, rcy - th / 2, tx, ty, ix, iy, sign > 0);
+        p.line(hx - in * dx, hy - in * dy);
+        p.line(ax, ay);
+        p.line(hx + out * dx, hy + out * dy);
+        p.close();
+        p.end();
+        p.finish();
+        return;
     }
-    p.arc(rcx - th / 2, rcy - th / 2, base, -c.sweep);
+    p.move(x, y);
+    p.arc(rcx + th / 2, rcy + th / 2, c.st, outer - c.st);
+    p.line(hx + out * dx, hy + out * dy);
+    p.line(ax, ay);
+    p.line(hx - in * dx, hy - in * dy);
+    p.line(ix, iy);
+    p.arc(rcx - th / 2, rcy - th / 2, inner, c.st - inner);
     p.close();
     p.end();
     p.finish();
@@ -133,7 +192,7 @@ void CircularArrow(Build& b)
         s.adjust[2] = 5400;
     }
     // Binary angles run counter-clockwise from east: the band runs the other way.
-    c = {-st, Clockwise(-st, -en), 19, s.adjust[2] / 2.0, double(s.adjust[2])};
+    c = {-st, Clockwise(-st, -en), 19, s.adjust[2] / 2.0, double(s.adjust[2]), true};
     CircularOutline(b, c);
 }
 

@@ -129,10 +129,14 @@ void CanOutline(Build& b)
 {
     Pen p(b, true);
     const double y1 = b.shape.adjust[0] / 2.0, y3 = p.h - y1, rx = p.w / 2;
-    p.move(0, y1);
-    p.arc(rx, y1, 180, -180);
+    // The body from the rim's front point: the rim's right quarter, the right side, the
+    // bottom, the left side and the rim's left quarter.
+    p.move(rx, 2 * y1);
+    p.arc(rx, y1, 90, -90);
     p.line(p.w, y3);
     p.arc(rx, y1, 0, 180);
+    p.line(0, y1);
+    p.arc(rx, y1, 180, -90);
     p.close();
     p.end();
     p.move(0, y1);
@@ -206,10 +210,10 @@ void WedgeEllipseOutline(Build& b)
     const double y1 = 10800 + 10800 * std::sin((pang + 11) * kSymbolDegree);
     const double x2 = 10800 + 10800 * std::cos((pang - 11) * kSymbolDegree);
     const double y2 = 10800 + 10800 * std::sin((pang - 11) * kSymbolDegree);
-    p.move(x1, y1);
+    // The ellipse clockwise from one side of the wedge round to the other as one box arc,
+    // then the tip.
+    p.boxArc(10800, 10800, 10800, 10800, x1, y1, x2, y2, true);
     p.line(tx, ty);
-    p.line(x2, y2);
-    p.arc(10800, 10800, pang - 11, -338);
     p.close();
     p.end();
     p.finish();

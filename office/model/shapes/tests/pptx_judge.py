@@ -2,8 +2,9 @@
 """Judges the preset catalogue's fills with LibreOffice.
 
 `pptx_judge.py MASKS` reads, on stdin, one job a line:
-    PRESET WIDTH HEIGHT [NAME=VALUE ...]
-(box in pixels at 96 dpi; the adjust values as an `a:avLst` of `a:gd` formulas), and from
+    PRESET WIDTH HEIGHT [NAME=VALUE ...] [shaded]
+(box in pixels at 96 dpi; the adjust values as an `a:avLst` of `a:gd` formulas; `shaded`:
+faces drawn lighter or darker, so that any ink counts whole on both sides), and from
 MASKS the test's fill masks (one per job, WIDTH_PAGE x HEIGHT_PAGE bytes, coverage 0 to 255,
 the shape's box at (OFFSET, OFFSET)). It writes every job as a `prstGeom` shape on a slide of
 its own in a PPTX built with zipfile, has `soffice --headless --convert-to pdf` make a PDF of
@@ -22,6 +23,9 @@ from odg_judge import iou, read_pgm, write_difference
 PAGE_W, PAGE_H = 440, 340
 OFFSET = 20
 EMU = 9525  # per pixel at 96 dpi
+# A shaded job's ink: a tenth of black or more (its faces may be lightened far, its edges are
+# anti-aliased).
+SHADED_INK = 0.1
 
 NS = ('xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
       'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" '
@@ -100,7 +104,7 @@ def pptx(path, jobs):
 <p:sldLayout {NS}>{EMPTY_TREE.format(shapes='')}<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>""")
         z.writestr("ppt/slideLayouts/_rels/slideLayout1.xml.rels",
                    rels([("rId1", "slideMaster", "../slideMasters/slideMaster1.xml")]))
-        for i, (preset, width, height, guides) in enumerate(jobs):
+        for i, (preset, width, height, guides, _) in enumerate(jobs):
             z.writestr(f"ppt/slides/slide{i + 1}.xml", f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <p:sld {NS}>{EMPTY_TREE.format(shapes=shape(preset, width, height, guides))}<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>""")
             z.writestr(f"ppt/slides/_rels/slide{i + 1}.xml.rels",
@@ -113,8 +117,8 @@ def main(masks_path):
         words = line.split()
         if not words:
             continue
-        guides = [tuple(w.split("=")) for w in words[3:]]
-        jobs.append((words[0], int(words[1]), int(words[2]), guides))
+        guides = [tuple(w.split("=")) for w in words[3:] if w != "shaded"]
+        jobs.append((words[0], int(words[1]), int(words[2]), guides, "shaded" in words[3:]))
     masks = numpy.fromfile(masks_path, dtype=numpy.uint8)
     plane = PAGE_W * PAGE_H
     with tempfile.TemporaryDirectory() as work:
@@ -133,6 +137,10 @@ def main(masks_path):
         for i in range(len(jobs)):
             ours = masks[i * plane:(i + 1) * plane].reshape(PAGE_H, PAGE_W) / 255.0
             theirs = (255 - read_pgm(os.path.join(work, images[i]))[:PAGE_H, :PAGE_W]) / 255.0
+            if jobs[i][4]:
+                # Faces shaded lighter or darker: every pixel of ink counts whole, ours too.
+                theirs = (theirs >= SHADED_INK).astype(float)
+                ours = (ours > 0).astype(float)
             if theirs.shape != ours.shape:
                 print("0")
                 continue

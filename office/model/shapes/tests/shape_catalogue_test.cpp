@@ -23,9 +23,10 @@ constexpr Box kBoxes[] = {{3000, 3000}, {6000, 1500}, {1500, 4500}};
 
 struct Preset {
     int16_t type;
-    int vertices;          // V of the row
-    const char* segments;  // the row's segment list: kind:count, ...; "" a plain polygon
-    bool inside = true;    // every point lies in the box (callout tips do not)
+    int vertices;               // V of the row
+    const char* segments;       // the row's segment list: kind:count, ...; "" a plain polygon
+    bool inside = true;         // every point lies in the box (callout tips do not)
+    bool squareCounts = false;  // V and segments hold in the square box only
 };
 
 // The five sub-paths of the bevelled frame every action button starts with.
@@ -42,7 +43,7 @@ const Preset kPresets[] = {
     {11, 13, ""},
     {13, 7, "4:1 1:6 16:0 17:0"},
     {15, 5, "4:1 1:4 16:0 17:0"},
-    {16, 12, "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0"},
+    {16, 14, "4:1 1:3 16:0 17:0 4:1 1:4 16:0 17:0 4:1 1:4 16:0 17:0"},
     {17, 20, "4:1 15:1 1:4 14:1 1:4 15:1 1:4 14:1 1:3 16:0 17:0", false},
     {21, 8, "4:1 15:1 1:1 14:1 1:1 15:1 1:1 14:1 16:0 17:0"},
     {18, 33, ""},
@@ -105,7 +106,7 @@ const Preset kPresets[] = {
     {306, 21, "4:1 1:1 11:1 1:1 11:1 1:1 11:1 1:1 11:1 16:0 17:0"},
     {304, 8, "4:1 1:1 11:1 1:2 16:0 17:0"},
     {307, 12, "4:1 1:11 16:0 17:0"},
-    {318, 13, "4:1 11:1 3:2 11:1 16:0 17:0"},
+    {318, 8, "4:1 3:2 7:1 16:0 17:0"},
     {324, 12, "4:1 1:11 16:0 17:0"},
     {325, 14, "4:1 1:13 16:0 17:0"},
     {326, 20, "4:1 1:19 16:0 17:0"},
@@ -160,11 +161,11 @@ const Preset kPresets[] = {
     {183, 27,
      "4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 "
      "1:2 16:0 17:0 4:1 1:2 16:0 17:0 5:1 16:0 17:0"},
-    {95, 14, "4:1 2:2 1:1 2:2 16:0 17:0"},
+    {95, 8, "9:1 11:1 16:0 17:0"},
     {64, 8, "4:1 2:1 1:1 2:1 16:0 17:0"},  // the waves' control points leave the box (row reach)
     {188, 14, "4:1 2:2 1:1 2:2 16:0 17:0"},
-    {63, 18, "4:1 1:2 2:5 16:0 17:0", false},
-    {22, 27, "4:1 2:2 1:1 2:2 16:0 17:0 4:1 2:4 16:0 17:0"},
+    {63, 5, "11:1 1:1 16:0 17:0", false},
+    {22, 28, "4:1 2:1 1:1 2:2 1:1 2:1 16:0 17:0 4:1 2:4 16:0 17:0"},
     {19, 7, "7:1 19:0 1:1 16:0 17:0 7:1 18:0 17:0"},
     {102, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
     {103, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
@@ -179,16 +180,17 @@ const Preset kPresets[] = {
      false},
     {334, 11, "4:1 2:1 1:4 2:1 16:0 17:0"},
     {331, 33, "4:1 2:4 1:1 2:2 16:0 4:1 2:4 16:0 17:0"},
-    {99, 17, "4:1 2:2 1:4 2:2 16:0 17:0"},
-    {335, 17, "4:1 2:2 1:4 2:2 16:0 17:0"},
+    {99, 11, "9:1 11:1 1:3 16:0 17:0"},
+    // Its band's inner edge meets the head's base farther round in a flat box: an arc fewer.
+    {335, 17, "4:1 2:2 1:4 2:2 16:0 17:0", true, true},
     {333, 37, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
     {332, 55, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
     {97, 50, "4:1 2:1 1:1 2:2 1:2 2:1 1:1 2:2 1:1 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0"},
     {98, 50, "4:1 1:1 2:2 1:1 2:1 1:2 2:2 1:1 2:1 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0"},
     {53, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
     {54, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
-    {107, 26, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0"},
-    {108, 26, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0"},
+    {107, 36, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0 4:1 1:1 2:1 16:0 4:1 1:1 2:1 16:0 17:0"},
+    {108, 36, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0 4:1 1:1 2:1 16:0 4:1 1:1 2:1 16:0 17:0"},
     // The action buttons: the bevelled frame, then the icon.
     {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
     {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
@@ -281,7 +283,7 @@ TEST_F(ShapeCatalogue, EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet)
                     if (s->geometry.segments.count() != 0) {
                         EXPECT_EQ(used, n) << "the segments use exactly the points there are";
                     }
-                    if (!dml && given.size() == 0) {
+                    if (!dml && given.size() == 0 && (!p.squareCounts || box.w == box.h)) {
                         EXPECT_EQ(static_cast<int>(n), p.vertices);
                         EXPECT_EQ(SegmentList(*s), p.segments);
                     }
@@ -559,6 +561,41 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         ShapePtr s = Built(type, {3000, 3000}, true);
         EXPECT_EQ(s->geometry.width, 21600) << type;
         EXPECT_EQ(s->geometry.height, 21600) << type;
+    }
+
+    // The binary heart's grid is 21615 by 21602; its words are written for it, so that it
+    // draws the DrawingML heart's curves (a word left at 21600 would fall short of the side).
+    ShapePtr binaryHeart = Built(74, kBoxes[1], false);
+    EXPECT_EQ(binaryHeart->geometry.width, 21615);
+    EXPECT_EQ(binaryHeart->geometry.height, 21602);
+    ShapePtr drawingMLHeart = Built(74, kBoxes[1], true);
+    EXPECT_EQ(drawingMLHeart->geometry.width, 21600);
+    ASSERT_EQ(binaryHeart->points.count(), drawingMLHeart->points.count());
+    for (uint32_t i = 0; i < binaryHeart->points.count(); ++i) {
+        EXPECT_NEAR(binaryHeart->points.point(i).x, drawingMLHeart->points.point(i).x, 1) << i;
+        EXPECT_NEAR(binaryHeart->points.point(i).y, drawingMLHeart->points.point(i).y, 1) << i;
+    }
+}
+
+TEST_F(ShapeCatalogue, RowsGivenInFullCarryTheirGuides)
+{
+    // The guide tables stated in full: the worked members, the callout and wedge equations,
+    // the bevelled frame and the connectors (before the guides are consumed by the mapping).
+    struct Guides {
+        int16_t type;
+        bool dml;
+        uint32_t count;
+    };
+    const Guides rows[] = {{85, false, 5}, {86, false, 5},  {300, true, 2}, {41, false, 8},  {44, true, 8},
+                           {52, false, 8}, {61, false, 37}, {62, true, 37}, {17, false, 37}, {84, false, 3},
+                           {189, true, 3}, {34, false, 1},  {35, false, 5}, {38, false, 4},  {39, false, 15},
+                           {40, true, 22}, {96, false, 3}};
+    for (const Guides& g : rows) {
+        SCOPED_TRACE(g.type);
+        ShapePtr s = Make(g.type, 0, 0, kBoxes[1].w, kBoxes[1].h);
+        s->fromDrawingML = g.dml ? 1 : 0;
+        ASSERT_TRUE(kdw_preset::Dispatched(*s));
+        EXPECT_EQ(s->geometry.guides.count(), g.count);
     }
 }
 

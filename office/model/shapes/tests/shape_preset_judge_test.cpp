@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,75 +35,186 @@ struct Judged {
     // The binary-source build at its default values against the same rendering.
     double binary = 0.95;
     const char* binaryWhy = "";
+    // Faces shaded lighter or darker (by both renderers): any ink counts whole.
+    bool shaded = false;
 };
 
-// Device points are whole pixels (issue 85's finding): thin bands and edges half a pixel
+// Device points are whole pixels: thin bands and edges half a pixel
 // off the grid lose more of their overlap than large figures.
 // The angles, corrected for the box's aspect, are stored as whole degrees: at 1:3 a degree
 // moves a chord's ends several pixels.
 constexpr const char* kWholeDegrees = "aspect-corrected angles kept as whole degrees";
 constexpr const char* kThin = "thin bands at whole-pixel device points";
-// Binary slots that hold other quantities than the DrawingML conversion stores (edges for
-// half widths, 1/65536 degree, values about 10800): judging them needs the inverse
-// conversions, not written.
-constexpr const char* kBinaryLengths = "binary slots of another meaning: no inverse conversion written";
-constexpr const char* kBinarySquare = "the binary outline stays in the square grid: long boxes stretch it";
-constexpr const char* kOwnTeeth =
-    "our own teeth: trapezoids along the angles seen from the centre, "
-    "not the preset's construction; far off in long boxes";
-constexpr const char* kFoldCorner = "LibreOffice fills a sliver more at the panel's top corners, not yet explained";
-constexpr const char* kOwnHead = "the head is our own: a triangle from the band's end along the ellipse";
+constexpr const char* kOwnHead =
+    "the head's base through the band's end along the tip's direction, its corners out to where the "
+    "band's edges meet it: a few pixels off in long boxes";
+
+// Where a binary slot means another quantity than the DrawingML build stores (an edge for a
+// half width, 1/65536 degree, a value about 10800), the binary build is given the inverse of
+// the row's binary conversion of the DrawingML build's stored values `d`, into `b`.
+enum class BinaryScope : uint8_t {
+    Everywhere,
+    SquareBox,  // the binary outline stays in the square grid: long boxes stretch it
+    Defaults,   // the binary slots say fewer quantities: only the defaults agree (square box)
+};
+struct Inverse {
+    int16_t type;
+    void (*convert)(const KDWShape& d, int32_t* b);
+    BinaryScope scope;
+};
+// Curved arrows: slot 1 the band, 2 the head's width, 3 its length; binary 1 the band's
+// outer end, 4 the head's overhang, 3 the head's length from the far side (right, down).
+void CurvedFromLengths(const KDWShape& d, int32_t* b, bool fromFarSide)
+{
+    b[0] = 21600 - d.adjust[1];
+    b[3] = (d.adjust[1] - d.adjust[0]) / 2;
+    b[1] = 21600 - b[3];
+    b[2] = fromFarSide ? 21600 - d.adjust[2] : d.adjust[2];
+}
+// The pairs' binary value is in the square grid, scaled to the shorter grid side.
+void PairFromRadius(const KDWShape& d, int32_t* b)
+{
+    const int64_t ss = std::min(d.geometry.width, d.geometry.height);
+    b[0] = static_cast<int32_t>((int64_t{d.adjust[0]} * 21600 + ss - 1) / ss);
+}
+constexpr int32_t kDegree = 65536;
+const Inverse kInverses[] = {
+    {102, [](const KDWShape& d, int32_t* b) { CurvedFromLengths(d, b, true); }, BinaryScope::SquareBox},
+    {103, [](const KDWShape& d, int32_t* b) { CurvedFromLengths(d, b, false); }, BinaryScope::SquareBox},
+    {104, [](const KDWShape& d, int32_t* b) { CurvedFromLengths(d, b, false); }, BinaryScope::SquareBox},
+    {105, [](const KDWShape& d, int32_t* b) { CurvedFromLengths(d, b, true); }, BinaryScope::SquareBox},
+    // Left-up and bent-up: the head's outer edge, the shaft's outer edge, the head's length.
+    {89,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = 21600 - d.adjust[1];
+         b[1] = 21600 - d.adjust[1] / 2 + d.adjust[0];
+     },
+     BinaryScope::SquareBox},
+    {90,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = 21600 - d.adjust[1];
+         b[1] = 21600 - d.adjust[5] + d.adjust[0];
+     },
+     BinaryScope::SquareBox},
+    // Edges from the middle: the heads', the shaft's.
+    {182,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = 10800 - d.adjust[1];
+         b[1] = 10800 - d.adjust[0];
+     },
+     BinaryScope::SquareBox},
+    {76,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = 10800 - d.adjust[1];
+         b[1] = 10800 - d.adjust[0];
+     },
+     BinaryScope::SquareBox},
+    {83,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = 10800 - d.adjust[3];
+         b[1] = 10800 - d.adjust[1];
+         b[3] = 10800 - d.adjust[0];
+     },
+     BinaryScope::SquareBox},
+    // The head's base, the shaft's edge from the middle.
+    {93,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = 21600 - d.adjust[1];
+         b[1] = 10800 - d.adjust[0];
+     },
+     BinaryScope::SquareBox},
+    {185, [](const KDWShape& d, int32_t* b) { PairFromRadius(d, b); }, BinaryScope::Everywhere},
+    {186, [](const KDWShape& d, int32_t* b) { PairFromRadius(d, b); }, BinaryScope::Everywhere},
+    {188, [](const KDWShape& d, int32_t* b) { b[1] = d.adjust[1] + 10800; }, BinaryScope::SquareBox},
+    // Angles in 1/65536 degree (aspect-corrected already in the DrawingML build).
+    {19,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = d.adjust[0] * kDegree;
+         b[1] = d.adjust[1] * kDegree;
+         b[3] = 21600;
+     },
+     BinaryScope::SquareBox},
+    // The fold's start, not its size.
+    {65, [](const KDWShape& d, int32_t* b) { b[0] = 21600 - d.adjust[0]; }, BinaryScope::SquareBox},
+    // Binary angles counter-clockwise; its head is 19 degrees long, its band half its width.
+    {99,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = -d.adjust[0] * kDegree;
+         b[1] = -d.adjust[1] * kDegree;
+     },
+     BinaryScope::Defaults},
+    // The binary ring is symmetric about the vertical: its one angle is the end's less 180.
+    {95,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = ((d.adjust[1] + 180) % 360) * kDegree;
+         b[1] = d.adjust[2];
+     },
+     BinaryScope::Defaults},
+    // A DrawingML build exchanges the two slots.
+    {54,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = d.adjust[1];
+         b[1] = d.adjust[0];
+     },
+     BinaryScope::Everywhere},
+    // Binary tips are coordinates, DrawingML ones from the centre.
+    {61,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = d.adjust[0] + 10800;
+         b[1] = d.adjust[1] + 10800;
+     },
+     BinaryScope::Everywhere},
+    {62,
+     [](const KDWShape& d, int32_t* b) {
+         b[0] = d.adjust[0] + 10800;
+         b[1] = d.adjust[1] + 10800;
+     },
+     BinaryScope::Defaults},  // the binary corner is 3590 whatever the slot holds
+    {101, nullptr, BinaryScope::SquareBox},
+    // The binary slot is the head's base from the left, DrawingML's the other end's.
+    {55, [](const KDWShape& d, int32_t* b) { b[0] = 21600 - d.adjust[0]; }, BinaryScope::SquareBox},
+    {23, nullptr, BinaryScope::SquareBox},
+    {97, nullptr, BinaryScope::SquareBox},
+    {98, nullptr, BinaryScope::SquareBox},
+};
+
+const Inverse* InverseFor(int16_t type)
+{
+    for (const Inverse& i : kInverses) {
+        if (i.type == type) {
+            return &i;
+        }
+    }
+    return nullptr;
+}
 
 const Judged kJudged[] = {
-    {107,
-     "ellipseRibbon",
-     {"adj1", "adj2", "adj3"},
-     {{20000, 30000, 10000}, {60000, 70000, 20000}},
-     0.92,
-     kFoldCorner,
-     0.92,
-     kFoldCorner},
-    {108,
-     "ellipseRibbon2",
-     {"adj1", "adj2", "adj3"},
-     {{20000, 30000, 10000}, {60000, 70000, 20000}},
-     0.92,
-     kFoldCorner,
-     0.92,
-     kFoldCorner},
+    {107, "ellipseRibbon", {"adj1", "adj2", "adj3"}, {{20000, 30000, 10000}, {60000, 70000, 20000}}},
+    {108, "ellipseRibbon2", {"adj1", "adj2", "adj3"}, {{20000, 30000, 10000}, {60000, 70000, 20000}}},
     {53, "ribbon", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}},
-    {54,
-     "ribbon2",
-     {"adj1", "adj2"},
-     {{8000, 30000}, {30000, 70000}},
-     0.98,
-     "",
-     0,
-     "a DrawingML build stores the two slots the other way round"},
-    {98, "horizontalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
-    {97, "verticalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0, kBinarySquare},
-    {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}, 0.6, kOwnTeeth},
-    {332, "gear9", {"adj1", "adj2"}, {{8000, 1000}, {18000, 2500}}, 0.65, kOwnTeeth},
+    {54, "ribbon2", {"adj1", "adj2"}, {{8000, 30000}, {30000, 70000}}, 0.98, "", 0.95, ""},
+    {98, "horizontalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0.95, ""},
+    {97, "verticalScroll", {"adj"}, {{5000}, {20000}}, 0.98, "", 0.95, ""},
+    {333, "gear6", {"adj1", "adj2"}, {{8000, 2000}, {18000, 5000}}},
+    {332, "gear9", {"adj1", "adj2"}, {{8000, 1000}, {18000, 2500}}},
     {334,
      "swooshArrow",
      {"adj1", "adj2"},
      {{10000, 10000}, {60000, 40000}},
-     0.84,
-     "the head a few pixels off LibreOffice's, not yet explained"},
+     0.93,
+     "a thin shaft in a long box: the body's lower edge a pixel or two off, not yet explained"},
     {331, "funnel", {}, {}, 0.945, "the right wall a few pixels off LibreOffice's, not yet explained"},
     {99,
      "circularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
      {{8000, 1500000, 18000000, 9000000, 10000}, {20000, 900000, 3000000, 12000000, 20000}},
-     0.79,
-     kOwnHead,
-     0,
-     kBinaryLengths},
+     0.94,
+     kOwnHead},
     {335,
      "leftCircularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
      {{8000, -1500000, 3000000, 9000000, 10000}, {20000, -900000, 1200000, 12000000, 20000}},
-     0.79,
+     0.94,
      kOwnHead},
     {323, "cloud", {}, {}},
     {106, "cloudCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
@@ -112,32 +224,32 @@ const Judged kJudged[] = {
      {{15000, 30000, 15000}, {40000, 45000, 40000}},
      0.97,
      kThin,
-     0,
-     kBinaryLengths},
+     0.95,
+     ""},
     {103,
      "curvedLeftArrow",
      {"adj1", "adj2", "adj3"},
      {{15000, 30000, 15000}, {40000, 45000, 40000}},
      0.97,
      kThin,
-     0,
-     kBinaryLengths},
+     0.95,
+     ""},
     {104,
      "curvedUpArrow",
      {"adj1", "adj2", "adj3"},
      {{15000, 30000, 15000}, {40000, 45000, 40000}},
      0.96,
      kThin,
-     0,
-     kBinaryLengths},
+     0.95,
+     ""},
     {105,
      "curvedDownArrow",
      {"adj1", "adj2", "adj3"},
      {{15000, 30000, 15000}, {40000, 45000, 40000}},
      0.96,
      kThin,
-     0,
-     kBinaryLengths},
+     0.95,
+     ""},
     {87, "leftBrace", {"adj1", "adj2"}, {{5000, 30000}, {20000, 70000}}},
     {88, "rightBrace", {"adj1", "adj2"}, {{5000, 30000}, {20000, 70000}}},
     {89,
@@ -146,16 +258,16 @@ const Judged kJudged[] = {
      {{10000, 20000, 10000}, {40000, 25000, 40000}},
      0.97,
      kThin,
-     0,
-     kBinaryLengths},
+     0.95,
+     ""},
     {90,
      "bentUpArrow",
      {"adj1", "adj2", "adj3"},
      {{10000, 20000, 10000}, {40000, 45000, 40000}},
      0.97,
      kThin,
-     0,
-     kBinaryLengths},
+     0.95,
+     ""},
     {91,
      "bentArrow",
      {"adj1", "adj2", "adj3", "adj4"},
@@ -163,8 +275,8 @@ const Judged kJudged[] = {
      0.97,
      kThin,
      0,
-     kBinaryLengths},
-    {93, "stripedRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 70000}}, 0.98, "", 0, kBinaryLengths},
+     "two binary slots cannot say the four lengths: the head's half width and bend stay 6079, 12158"},
+    {93, "stripedRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 70000}}, 0.98, "", 0.95, ""},
     {94, "notchedRightArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 70000}}},
     {182,
      "leftRightUpArrow",
@@ -172,17 +284,10 @@ const Judged kJudged[] = {
      {{10000, 20000, 10000}, {40000, 25000, 20000}},
      0.97,
      kThin,
-     0,
-     kBinaryLengths},
-    {185,
-     "bracketPair",
-     {"adj"},
-     {{5000}, {45000}},
-     0.98,
-     "",
-     0.94,
-     "the binary value is rescaled from the square grid: a grid unit or two off"},
-    {186, "bracePair", {"adj"}, {{3000}, {20000}}, 0.98, "", 0, kBinaryLengths},
+     0.95,
+     ""},
+    {185, "bracketPair", {"adj"}, {{5000}, {45000}}, 0.98, ""},
+    {186, "bracePair", {"adj"}, {{3000}, {20000}}, 0.98, "", 0.95, ""},
     {309, "mathMultiply", {"adj1"}, {{10000}, {45000}}, 0.97, kThin},
     {312, "mathNotEqual", {"adj1", "adj2", "adj3"}, {{10000, 4800000, 10000}, {30000, 6000000, 20000}}},
     {315, "dodecagon", {}, {}},
@@ -192,16 +297,16 @@ const Judged kJudged[] = {
      {{10000, 10000, 10000, 30000}, {30000, 20000, 20000, 50000}},
      0.98,
      "",
-     0,
-     kBinaryLengths},
+     0.95,
+     ""},
     {101,
      "uturnArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
      {{10000, 20000, 20000, 30000, 60000}, {30000, 20000, 30000, 40000, 90000}},
      0.98,
      "",
-     0,
-     kBinarySquare},
+     0.95,
+     ""},
     {183, "sun", {"adj"}, {{15000}, {40000}}, 0.94, kThin, 0.94, kThin},
     {95,
      "blockArc",
@@ -209,20 +314,13 @@ const Judged kJudged[] = {
      {{9000000, 1800000, 10000}, {16200000, 5400000, 40000}},
      0.97,
      kThin,
-     0,
-     kBinaryLengths},
+     0.95,
+     ""},
     {64, "wave", {"adj1", "adj2"}, {{5000, -5000}, {18000, 8000}}},
-    {188, "doubleWave", {"adj1", "adj2"}, {{3000, -5000}, {11000, 8000}}, 0.98, "", 0, kBinaryLengths},
+    {188, "doubleWave", {"adj1", "adj2"}, {{3000, -5000}, {11000, 8000}}, 0.98, "", 0.95, ""},
     {63, "wedgeEllipseCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
-    {22,
-     "can",
-     {"adj"},
-     {{10000}, {45000}},
-     0,
-     "LibreOffice lightens the lid: the mask sees grey",
-     0,
-     "LibreOffice lightens the lid: the mask sees grey"},
-    {19, "arc", {"adj1", "adj2"}, {{600000, 20000000}, {19000000, 3000000}}, 0.96, kWholeDegrees, 0, kBinaryLengths},
+    {22, "can", {"adj"}, {{10000}, {45000}}, 0.98, "", 0.95, "", true},
+    {19, "arc", {"adj1", "adj2"}, {{600000, 20000000}, {19000000, 3000000}}, 0.96, kWholeDegrees, 0.95, ""},
     {7, "parallelogram", {"adj"}, {{10000}, {90000}}},
     {8,
      "trapezoid",
@@ -240,48 +338,27 @@ const Judged kJudged[] = {
     {74, "heart", {}, {}},
     {96, "smileyFace", {"adj"}, {{-4000}, {4000}}},
     {184, "moon", {"adj"}, {{10000}, {80000}}, 0.96, kThin},
-    {65, "foldedCorner", {"adj"}, {{5000}, {45000}}, 0.98, "", 0, kBinaryLengths},
-    {76,
-     "quadArrow",
-     {"adj1", "adj2", "adj3"},
-     {{8000, 8000, 8000}, {60000, 45000, 5000}},
-     0.97,
-     kThin,
-     0,
-     kBinaryLengths},
+    {65, "foldedCorner", {"adj"}, {{5000}, {45000}}, 0.98, "", 0.95, ""},
+    {76, "quadArrow", {"adj1", "adj2", "adj3"}, {{8000, 8000, 8000}, {60000, 45000, 5000}}, 0.97, kThin, 0.95, ""},
     {70, "upDownArrow", {"adj1", "adj2"}, {{20000, 20000}, {90000, 45000}}},
     {15, "homePlate", {"adj"}, {{10000}, {90000}}},
-    {55, "chevron", {"adj"}, {{10000}, {90000}}, 0.98, "", 0, kBinarySquare},
+    {55, "chevron", {"adj"}, {{10000}, {90000}}, 0.98, "", 0.95, ""},
     {5, "triangle", {"adj"}, {{10000}, {90000}}},
     {9, "hexagon", {"adj"}, {{8000}, {45000}}},
     {10, "octagon", {"adj"}, {{8000}, {45000}}},
     {11, "plus", {"adj"}, {{8000}, {45000}}},
     {2, "roundRect", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: quadrants, not arcs"},
-    {16,
-     "cube",
-     {"adj"},
-     {{8000}, {90000}},
-     0,
-     "LibreOffice shades the faces: the mask sees grey",
-     0,
-     "LibreOffice shades the faces: the mask sees grey"},
+    {16, "cube", {"adj"}, {{8000}, {90000}}, 0.98, "", 0.95, "", true},
     {21, "plaque", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: quadrants, not arcs"},
-    {61,
-     "wedgeRectCallout",
-     {"adj1", "adj2"},
-     {{-40000, 70000}, {45000, -80000}},
-     0.98,
-     "",
-     0,
-     "binary tips are absolute coordinates, DrawingML ones from the centre"},
+    {61, "wedgeRectCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}, 0.98, "", 0.95, ""},
     {62,
      "wedgeRoundRectCallout",
      {"adj1", "adj2", "adj3"},
      {{-40000, 70000, 8000}, {45000, -80000, 30000}},
      0.95,
      "the binary outline: quadrants, not arcs",
-     0,
-     "binary tips are absolute coordinates, DrawingML ones from the centre"},
+     0.95,
+     ""},
     {58, "star8", {"adj"}, {{20000}, {45000}}, 0.97, kThin},
     {59, "star16", {"adj"}, {{20000}, {45000}}, 0.96, kThin},
     {92, "star24", {"adj"}, {{20000}, {45000}}, 0.93, kThin, 0.9, kThin},
@@ -289,14 +366,7 @@ const Judged kJudged[] = {
     {71, "irregularSeal1", {}, {}, 0.975, kThin},
     {72, "irregularSeal2", {}, {}, 0.97, "one spike of the fixed table, near (20218, 16005), lies off LibreOffice's"},
     {73, "lightningBolt", {}, {}, 0.975, kThin},
-    {84,
-     "bevel",
-     {"adj"},
-     {{8000}, {45000}},
-     0,
-     "LibreOffice shades the faces: the mask sees grey",
-     0,
-     "LibreOffice shades the faces: the mask sees grey"},
+    {84, "bevel", {"adj"}, {{8000}, {45000}}, 0.98, "", 0.95, "", true},
     {85, "leftBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
     {86, "rightBracket", {"adj"}, {{8000}, {45000}}, 0.95, "the binary outline: arcs as cubics at half radius"},
     {120, "flowChartConnector", {}, {}},
@@ -308,7 +378,7 @@ const Judged kJudged[] = {
      kThin,
      0,
      "the binary star is a fixed polygon without an adjust value"},
-    {23, "donut", {"adj"}, {{8000}, {45000}}, 0.98, "", 0, kBinarySquare},
+    {23, "donut", {"adj"}, {{8000}, {45000}}, 0.98, "", 0.95, ""},
     {112, "flowChartPredefinedProcess", {}, {}},
     {113, "flowChartInternalStorage", {}, {}},
     {114, "flowChartDocument", {}, {}},
@@ -422,18 +492,23 @@ protected:
                 binary->adjust[i] = s->adjust[i];
                 binary->adjustGiven[i] = 1;
             }
+            const Inverse* inverse = InverseFor(job.row->type);
+            if (inverse != nullptr && inverse->convert != nullptr) {
+                inverse->convert(*s, binary->adjust);
+            }
             binary->makeUnitShape();
             s = std::move(binary);
         }
         s->fillType = 1;
         s->fillColour = 0;
         Draw(*s);
-        std::vector<uint8_t> mask;
-        for (int32_t y = 0; y < kJudgePageH; ++y) {
-            for (int32_t x = 0; x < kJudgePageW; ++x) {
-                const int green = (Pixel(x, y) >> 5) & 0x3F;
-                mask.push_back(static_cast<uint8_t>(255 - green * 255 / 63));
-            }
+        const std::vector<uint16_t> pixels = Pixels();
+        EXPECT_EQ(pixels.size(), static_cast<size_t>(kJudgePageW) * kJudgePageH) << "the page's pixels";
+        std::vector<uint8_t> mask(pixels.size());
+        const uint16_t* p = pixels.data();
+        for (uint8_t* m = mask.data(); m != mask.data() + mask.size(); ++m, ++p) {
+            const int green = (*p >> 5) & 0x3F;
+            *m = static_cast<uint8_t>(255 - green * 255 / 63);
         }
         return mask;
     }
@@ -460,12 +535,15 @@ TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
             if (!every && box.w != box.h) {
                 continue;
             }
-            if (binary) {
+            const Inverse* inverse = InverseFor(row.type);
+            const BinaryScope scope = inverse != nullptr ? inverse->scope : BinaryScope::Everywhere;
+            const bool binaryHere = binary && (box.w == box.h || scope == BinaryScope::Everywhere);
+            if (binaryHere) {
                 jobs.push_back({&row, box, {}, true});
             }
             for (const std::vector<int32_t>& given : row.given) {
                 jobs.push_back({&row, box, given});
-                if (every && binary) {
+                if (every && binaryHere && scope != BinaryScope::Defaults) {
                     jobs.push_back({&row, box, given, true});
                 }
             }
@@ -481,6 +559,9 @@ TEST_F(ShapePresetJudge, DrawingMLOutlinesAgreeWithLibreOffice)
             input << job.row->preset << ' ' << job.box.w << ' ' << job.box.h;
             for (size_t i = 0; i < job.given.size() && i < job.row->names.size(); ++i) {
                 input << ' ' << job.row->names[i] << '=' << job.given[i];
+            }
+            if (job.row->shaded) {
+                input << " shaded";
             }
             input << '\n';
         }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ebase/tq_units.h"
+#include "graphics/dib.h"
 #include "graphics/tq_kdw_pen.h"
 
 namespace shapes_testing {
@@ -120,14 +121,30 @@ void ShapeTest::Bind(int32_t width, int32_t height)
     view.editorMode = 0;
 }
 
+std::vector<uint16_t> ShapeTest::Pixels() const
+{
+    std::vector<uint16_t> pixels;
+    DibLayout layout;
+    if (!ReadDibLayout(target.dib, &layout) || layout.bits != 16) {
+        return pixels;
+    }
+    // Through raw pointers: the unoptimised vector calls cost more than the reads.
+    pixels.resize(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height));
+    uint16_t* out = pixels.data();
+    for (int32_t y = 0; y < layout.height; ++y) {
+        const uint8_t* row = DibPixelAddress(layout, 0, y);
+        for (int32_t x = 0; x < layout.width; ++x) {
+            *out++ = LoadPixel16(row + 2 * static_cast<size_t>(x));
+        }
+    }
+    return pixels;
+}
+
 int ShapeTest::Count(int32_t colour) const
 {
     int n = 0;
-    for (int32_t y = 0; y < dc.height; ++y) {
-        for (int32_t x = 0; x < dc.width; ++x) {
-            const uint16_t p = Pixel(x, y);
-            n += colour < 0 ? (p != 0xFFFF ? 1 : 0) : (p == To565(static_cast<uint32_t>(colour)) ? 1 : 0);
-        }
+    for (const uint16_t p : Pixels()) {
+        n += colour < 0 ? (p != 0xFFFF ? 1 : 0) : (p == To565(static_cast<uint32_t>(colour)) ? 1 : 0);
     }
     return n;
 }
@@ -135,10 +152,8 @@ int ShapeTest::Count(int32_t colour) const
 std::vector<uint8_t> ShapeTest::Ink() const
 {
     std::vector<uint8_t> ink;
-    for (int32_t y = 0; y < dc.height; ++y) {
-        for (int32_t x = 0; x < dc.width; ++x) {
-            ink.push_back(Pixel(x, y) != 0xFFFF ? 1 : 0);
-        }
+    for (const uint16_t p : Pixels()) {
+        ink.push_back(p != 0xFFFF ? 1 : 0);
     }
     return ink;
 }

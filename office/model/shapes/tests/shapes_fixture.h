@@ -75,6 +75,9 @@ protected:
     // A fresh white target of the size bound to the context; the view at 100 % and 96 dpi.
     void Bind(int32_t width, int32_t height);
     uint16_t Pixel(int32_t x, int32_t y) const { return dc.getPixel16(x, y); }
+    // Every pixel of the target, rows top first, read in one pass (a pixel at a time costs a
+    // header parse each).
+    std::vector<uint16_t> Pixels() const;
     // Pixels of the colour, or (colour -1) not white.
     int Count(int32_t colour = -1) const;
     // The target as rows of 0/1: not white.
