@@ -140,6 +140,23 @@ constexpr const char* kAppStrings =
     "<string name=\"STR_MY_PAGE_MENU_HELP\">Help</string>"
     "<string name=\"STR_MY_PAGE_BTN_SIGNOUT\">Sign out</string>"
     "<string name=\"STR_N_ALBUMS\">%d albums</string><string name=\"STR_N_TRACKS\">%d tracks</string>"
+    "<string name=\"STR_ALBUMS\">Albums</string><string name=\"STR_TRACKS\">Tracks</string>"
+    "<string name=\"STR_BUY_ALL\">Buy all</string><string name=\"STR_REMOVE_ALL\">Remove all</string>"
+    "<string name=\"STR_BUY_NOW\">Buy now</string><string name=\"STR_PAYMENT_BTN_REMOVEMODE\">Remove</string>"
+    "<string name=\"STR_MUSIC_ALBUM_PRICE_TOTAL\">Total</string>"
+    "<string name=\"STR_MUSIC_NO_TRACKS\">No tracks</string>"
+    "<string name=\"STR_REMOVE_ALL_Q\">Remove all?</string>"
+    "<string name=\"STR_PRE_ORDER_ONLY_MSG\">Pre-order only</string>"
+    "<string name=\"STR_PRE_ORDER_MSG_ONE_ITEM_OR_BUY_NOW\">Pre-order one item</string>"
+    "<string name=\"STR_BUY_1_ITEM_NOW\">Buy 1 item now</string><string name=\"STR_BUY_ITEMS_NOW\">Buy %d items "
+    "now</string>"
+    "<string name=\"STR_1_ALBUM\">1 album</string><string name=\"STR_1_TRACK\">1 track</string>"
+    "<string name=\"STR_BASKET_MSG_PAY_CARD_CONFIRM\">Pay with %ls?</string>"
+    "<string name=\"STR_REGISTER_CARD_FIRST\">Register a card first</string>"
+    "<string name=\"STR_BASKET_MSG_PURCHASE_COMPLETE\">Purchase complete</string>"
+    "<string name=\"STR_BASKET_MSG_PURCHASE_ERROR\">Purchase error</string>"
+    "<string name=\"STR_FILE_NOT_FOUND\">File not found</string>"
+    "<string name=\"STR_NETWORK_CONNECTION_ERROR\">Network connection error</string>"
     "</resources>";
 
 }  // namespace

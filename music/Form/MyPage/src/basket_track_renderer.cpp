@@ -1,0 +1,121 @@
+#include "music/form/basket_track_renderer.h"
+
+#include <array>
+
+#include "kwd/graphics/canvas.h"
+#include "music/resource/res_manager.h"
+#include "music/util/text_util.h"
+
+using Kwd::Base::String;
+using Kwd::Graphics::Bitmap;
+using Kwd::Graphics::Rectangle;
+
+namespace {
+
+const Kwd::Graphics::Color kBasketPriceBlue(123, 158, 222);
+constexpr int kBasketPriceSize = 25;
+
+Bitmap* BasketRowPicture(const wchar_t* id)
+{
+    return ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(String(id)) : nullptr;
+}
+
+// A bar of three pictures: left cap, stretched middle, right cap.
+struct BasketBar {
+    Bitmap* left;
+    Bitmap* middle;
+    Bitmap* right;
+    bool Complete() const { return left != nullptr && middle != nullptr && right != nullptr; }
+};
+
+void DrawBasketBar(Kwd::Graphics::Canvas& canvas, const BasketBar& bar, int x, int top, int width)
+{
+    if (width < 0 || width > BasketTrackRenderer::kBarWidth) {
+        return;
+    }
+    const int leftWidth = bar.left->GetWidth();
+    const int rightWidth = bar.right->GetWidth();
+    if (width > leftWidth + rightWidth) {
+        canvas.DrawBitmap(Rectangle(x, top, leftWidth, bar.left->GetHeight()), *bar.left);
+        canvas.DrawBitmap(Rectangle(x + leftWidth, top, width - leftWidth - rightWidth, bar.middle->GetHeight()),
+                          *bar.middle);
+        canvas.DrawBitmap(Rectangle(x + width - rightWidth, top, rightWidth, bar.right->GetHeight()), *bar.right);
+        return;
+    }
+    const int half = width / 2;
+    if (half > 0) {
+        canvas.DrawBitmap(Rectangle(x, top, half, bar.left->GetHeight()), *bar.left);
+        canvas.DrawBitmap(Rectangle(x + half, top, half, bar.right->GetHeight()), *bar.right);
+    }
+}
+
+}  // namespace
+
+BasketTrackRenderer::BarWidths BasketTrackRenderer::Widths(int buffering, int position, int duration)
+{
+    BarWidths widths{kBarWidth, -1, -1};
+    if (buffering < 100) {
+        widths.buffering = static_cast<int>(static_cast<float>(kBarWidth) * static_cast<float>(buffering) / 100.0f);
+        return widths;
+    }
+    widths.buffering = kBarWidth;
+    if (position > 0 && duration > 0) {
+        widths.played =
+            static_cast<int>(static_cast<double>(position) * kBarWidth / static_cast<double>(duration));
+    }
+    return widths;
+}
+
+bool BasketTrackRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect,
+                                 Kwd::Ui::Controls::ListItemDrawingStatus)
+{
+    if (m_pAlbumBitmap != nullptr) {
+        canvas.DrawBitmap(Rectangle(rect.x + 8, rect.y + 2, 96, 96), *m_pAlbumBitmap);
+    }
+    Util::DrawText(&canvas, rect.x + 408, rect.y + 66, m_strPrice, kBasketPriceSize, kBasketPriceBlue, 60, 25,
+                   Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
+                   Kwd::Graphics::TEXT_WRAP_NONE, true);
+    if (!m_bPlay) {
+        return true;
+    }
+    const std::array<BasketBar, 3> bars = {{
+        {BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_LEFT"), BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_HORZ"),
+         BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_RIGHT")},
+        {BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_LEFT"),
+         BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_HORZ"),
+         BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_RIGHT")},
+        {BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_LEFT"), BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_HORZ"),
+         BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_RIGHT")},
+    }};
+    for (const BasketBar& bar : bars) {
+        if (!bar.Complete()) {
+            return true;
+        }
+    }
+    const int top = rect.y + rect.height - (bars[0].left->GetHeight() + 7);
+    const BarWidths widths = Widths(m_iBuffering, m_iPosition, m_iDuration);
+    const int x = rect.x + kBarX;
+    DrawBasketBar(canvas, bars[0], x, top, widths.background);
+    DrawBasketBar(canvas, bars[1], x, top, widths.buffering);
+    if (widths.played >= 0) {
+        DrawBasketBar(canvas, bars[2], x, top, widths.played);
+    }
+    return true;
+}
+
+bool BasketTrackPlayRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect,
+                                     Kwd::Ui::Controls::ListItemDrawingStatus status)
+{
+    static const wchar_t* const kPictures[2][2] = {
+        {L"RES_COMMON_IMAGE_PAUSE_BUTTON_NORMAL", L"RES_COMMON_IMAGE_PAUSE_BUTTON_PRESS"},
+        {L"RES_COMMON_IMAGE_PLAY_BUTTON_NORMAL", L"RES_COMMON_IMAGE_PLAY_BUTTON_PRESS"},
+    };
+    if ((m_state != 1 && m_state != 2) || (status != Kwd::Ui::Controls::LIST_ITEM_DRAWING_STATUS_NORMAL &&
+                                           status != Kwd::Ui::Controls::LIST_ITEM_DRAWING_STATUS_PRESSED)) {
+        return true;
+    }
+    if (Bitmap* picture = BasketRowPicture(kPictures[m_state - 1][status])) {
+        canvas.DrawBitmap(rect, *picture);
+    }
+    return true;
+}
