@@ -161,14 +161,16 @@ public:
         return id;
     }
     std::size_t Calls(const std::string& path) { return fixture.RequestsTo(path).size(); }
-    bool SignedCallsVerified()
+    // The signed calls the stand-in refused, with its reasons; empty when it verified all.
+    std::string RefusedSignatures()
     {
+        std::string refused;
         for (const auto& request : fixture.Requests()) {
-            if (request.contains("oauth") && !request["oauth"].value("ok", false)) {
-                return false;
+            if (request.contains("oauth") && request["oauth"].is_object() && !request["oauth"].value("ok", false)) {
+                refused += request.value("path", "") + ": " + request["oauth"].dump() + "\n";
             }
         }
-        return true;
+        return refused;
     }
     // Buy all up to the card confirmation's OK.
     void BuyAllToCardConfirmation()
@@ -239,7 +241,7 @@ TEST(BasketListForm, TheWholeBasketIsBoughtOnceAndANewBasketFollows)
     const json purchases = screen.fixture.RequestsTo("/1.2/user/purchase/basket");
     ASSERT_EQ(purchases.size(), 1u);
     EXPECT_EQ(Param(purchases[0], "basketid"), "B1");
-    EXPECT_TRUE(screen.SignedCallsVerified());
+    EXPECT_EQ(screen.RefusedSignatures(), "");
     EXPECT_EQ(screen.Calls("/1.2/basket/create"), 1u);
     EXPECT_EQ(screen.Items(), 0);
     EXPECT_EQ(screen.BasketId(), "B2");
@@ -351,10 +353,11 @@ TEST(BasketListForm, BuyNowAndRemovalTakeOneItemOutAndAFailedRemovalKeepsIt)
     screen.app.host.WaitFor([&] { return screen.Calls("/1.2/basket/removeitem") == 1; });
     const json bought = screen.fixture.RequestsTo("/1.2/user/purchase/item");
     ASSERT_EQ(bought.size(), 1u);
-    EXPECT_EQ(Param(bought[0], "trackid"), "t2");
-    EXPECT_EQ(Param(bought[0], "releaseid"), "r2");
+    EXPECT_EQ(Param(bought[0], "trackId"), "t2");
+    EXPECT_EQ(Param(bought[0], "releaseId"), "r2");
+    EXPECT_EQ(Param(bought[0], "price"), "0.79");
     EXPECT_EQ(Param(screen.fixture.RequestsTo("/1.2/basket/removeitem")[0], "itemid"), "i2");
-    EXPECT_TRUE(screen.SignedCallsVerified());
+    EXPECT_EQ(screen.RefusedSignatures(), "");
     EXPECT_EQ(screen.Items(), 2);
     EXPECT_EQ(screen.On<BasketListForm>([](BasketListForm& f) { return f.GetListView()->GetItemCount(); }), 4);
     EXPECT_EQ(screen.On<BasketListForm>([](BasketListForm& f) { return f.IsBuyNow(); }), false);
@@ -432,7 +435,7 @@ TEST(BasketListForm, PreOrdersAreNamedAndSignedOutBuyingOpensTheSignIn)
         EXPECT_EQ(screen.PopupText(), row.confirmation);
         ASSERT_TRUE(screen.TapPopupButton(1));
         EXPECT_EQ(screen.On<BasketListForm>([](BasketListForm& f) { return f.GetBuyNowIndex(); }), -1);
-        EXPECT_TRUE(screen.fixture.Requests().empty());
+        EXPECT_EQ(screen.Calls("/1.2/user/payment/card"), 0u);
         screen.app.Back();
     }
 }

@@ -615,6 +615,25 @@ TEST_F(NetHttp, BadInputIsRefusedClearly)
     EXPECT_EQ(transaction->Submit(), E_INVALID_STATE);  // this thread runs no loop
 }
 
+// A request whose connection closes unanswered is reported, never sent again: the server
+// may have acted on it. The first call leaves a connection open for the second to reuse.
+TEST_F(NetHttp, ATransactionWhoseConnectionClosesUnansweredIsNotSentAgain)
+{
+    Exchange warm, dropped, count;
+    Start(warm, Base(), "/echo");
+    ASSERT_TRUE(WaitForEnd(warm));
+    EXPECT_EQ(warm.recorder.events, Completed(200));
+    Start(dropped, Base(), "/drop");
+    ASSERT_TRUE(WaitForEnd(dropped));
+    EXPECT_EQ(dropped.recorder.events.back().rfind("aborted", 0), 0u);
+    Start(count, Base(), "/count/drop");
+    ASSERT_TRUE(WaitForEnd(count));
+    EXPECT_EQ(count.recorder.body, "1");
+    Finish(warm);
+    Finish(dropped);
+    Finish(count);
+}
+
 // The stand-ins' start-up wait: signals that cut the wait short and a thread that keeps the
 // allocator busy (as the HTTP engine's does) while the server is started.
 TEST(ServerProcessStart, TheFirstLineArrivesThroughSignalsAndBusyThreads)

@@ -425,6 +425,16 @@ void BasketListForm::EraseRenderers(int track)
     }
 }
 
+void BasketListForm::CloseProgress()
+{
+    // Only the progress box: an image or a detail that fails meanwhile must not take away a
+    // question or the purchase-complete box.
+    const SimplePopup* popup = SimplePopup::ms_pGlobalSimplePopup;
+    if (popup != nullptr && popup->GetPopupId() == POPUP_PROGRESS) {
+        SimplePopup::ClosePopup();
+    }
+}
+
 void BasketListForm::ShowPopup(int id, const String& text, int type)
 {
     SimplePopup::CreateAndShow(this, this, id, String(), text, PopupType(type));
@@ -781,7 +791,7 @@ void BasketListForm::OnBasketItemRemoved(const RequestData& request)
         // The purchase-complete box stays up.
         ClearBuyNow();
     } else {
-        SimplePopup::ClosePopup();
+        CloseProgress();
     }
     if (BasketAlbumCount() + BasketTrackCount() == 0) {
         m_bBuyNowAlbum = false;
@@ -803,7 +813,7 @@ void BasketListForm::OnBasketItemRemoved(const RequestData& request)
 
 void BasketListForm::OnBasketCreated()
 {
-    SimplePopup::ClosePopup();
+    CloseProgress();
     ShowBasketEmpty();
     if (!m_bEmptyBasket) {
         StopPlayTimer();
@@ -818,7 +828,7 @@ void BasketListForm::OnItemBoughtNow()
     DataManager& data = *BasketData();
     BasketItem* item =
         m_bBuyNowAlbum ? data.GetAlbumBasketItem(m_iBuyNowIndex) : data.GetTrackBasketItem(m_iBuyNowIndex);
-    SimplePopup::ClosePopup();
+    CloseProgress();
     if (item != nullptr) {
         if (!m_bBuyNowAlbum) {
             StopPreviewOf(m_iBuyNowIndex);
@@ -887,7 +897,7 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* request)
         }
         case REQUEST_DELETE_BASKET_ITEM: OnBasketItemRemoved(*request); return;
         case REQUEST_ACTIVE_PAYMENT_CARD_LIST: {
-            SimplePopup::ClosePopup();
+            CloseProgress();
             m_iDefaultCardFound = 0;
             for (int i = 0; i < data->GetUserCardCount(); ++i) {
                 const Card* card = data->GetUserCardAt(i);
@@ -912,7 +922,7 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* request)
             return;
         }
         case REQUEST_PURCHASE_BASKET:
-            SimplePopup::ClosePopup();
+            CloseProgress();
             // The basket is bought: it leaves the phone at once, so that nothing can buy it
             // again, even when the new basket cannot be made.
             data->RemoveAllBasketItem();
@@ -930,7 +940,7 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* request)
 
 void BasketListForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* request)
 {
-    SimplePopup::ClosePopup();
+    CloseProgress();
     BaseForm::OnRequestErrorOccurred(type, error, request);
     if (type == REQUEST_PURCHASE_BASKET || type == REQUEST_ACTIVE_PAYMENT_CARD_LIST ||
         type == REQUEST_PURCHASE_BUY_NOW) {

@@ -86,6 +86,7 @@ public:
 private:
     void Unregister();
     void ShowPopup(int id, const Kwd::Base::String& text, int type);
+    void CloseProgress();
     void ContinueToConfirmation();
     void ClearBuyNow();
     void RemoveItem(int row);
