@@ -68,8 +68,9 @@ public:
     static AppSetup Setup()
     {
         AppSetup setup;
-        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GROUPTITLE_BG", "RES_COMMON_IMAGE_LOADING_SMALL",
-                                "RES_COMMON_IMAGE_NO_ITEMS_MUSIC", "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
+        setup.commonPictures = {"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "RES_COMMON_IMAGE_GROUPTITLE_BG",
+                                "RES_COMMON_IMAGE_LOADING_SMALL", "RES_COMMON_IMAGE_NO_ITEMS_MUSIC",
+                                "RES_COMMON_IMAGE_MELVORA_BAR_BG"};
         return setup;
     }
 
@@ -293,9 +294,8 @@ TEST(BasketListForm, AFailureAtEachStepOfThePurchaseNeitherChargesTwiceNorLosesT
             ASSERT_EQ(screen.AwaitPopup(6002), 6002);
             ASSERT_TRUE(screen.TapPopupButton(0));
         }
-        screen.app.host.WaitFor([&] {
-            return screen.PopupId() == row.popup && screen.PopupText() != "Pay with Vorncard(4242)?";
-        });
+        screen.app.host.WaitFor(
+            [&] { return screen.PopupId() == row.popup && screen.PopupText() != "Pay with Vorncard(4242)?"; });
         EXPECT_EQ(screen.PopupId(), row.popup);
         EXPECT_EQ(screen.PopupText(), row.text);
         EXPECT_EQ(screen.Calls("/1.2/user/purchase/basket"), row.purchases);
@@ -411,7 +411,8 @@ TEST(BasketListForm, PreOrdersAreNamedAndSignedOutBuyingOpensTheSignIn)
         {"pre-order, buy now", "2999-01-01", true, 1, 6006, "Pre-order one item",
          "Buy 1 item now\n(1 album, 0 tracks)\nTotal: 1.99 GBP"},
         {"released, buy now", "2001-05-04", true, 1, 6001, "", "Buy 1 item now\n(1 album, 0 tracks)\nTotal: 1.99 GBP"},
-        {"unreadable date, buy all", "soon", true, 0, 6001, "", "Buy 3 items now\n(2 albums, 1 tracks)\nTotal: 3.47 GBP"},
+        {"unreadable date, buy all", "soon", true, 0, 6001, "",
+         "Buy 3 items now\n(2 albums, 1 tracks)\nTotal: 3.47 GBP"},
         {"signed out, buy all", "", false, 0, 0, "", ""},
         {"signed out, buy now", "", false, 1, 0, "", ""},
     };
@@ -480,9 +481,9 @@ TEST(BasketListForm, TheProgressBarShowsTheDownloadThenThePlayedPart)
         BasketTrackRenderer::BarWidths widths;
     };
     const Row rows[] = {
-        {0, 0, 0, {280, 0, -1}},          {50, 9000, 30000, {280, 140, -1}}, {99, 1, 1, {280, 277, -1}},
-        {100, 0, 30000, {280, 280, -1}},  {100, 15000, 30000, {280, 280, 140}},
-        {100, 30000, 30000, {280, 280, 280}}, {100, 5, 0, {280, 280, -1}},
+        {0, 0, 0, {280, 0, -1}},         {50, 9000, 30000, {280, 140, -1}},    {99, 1, 1, {280, 277, -1}},
+        {100, 0, 30000, {280, 280, -1}}, {100, 15000, 30000, {280, 280, 140}}, {100, 30000, 30000, {280, 280, 280}},
+        {100, 5, 0, {280, 280, -1}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.buffering) + " " + std::to_string(row.position));
@@ -492,4 +493,63 @@ TEST(BasketListForm, TheProgressBarShowsTheDownloadThenThePlayedPart)
         EXPECT_EQ(widths.buffering, row.widths.buffering);
         EXPECT_EQ(widths.played, row.widths.played);
     }
+}
+
+TEST(BasketListForm, ATappedTrackPreviewsPausesAndResumesAndAFailedClipIsTold)
+{
+    BasketScreen screen;
+    screen.Show({2, 1, ""});
+    screen.app.OnApp([] {
+        auto* track = new Track();
+        track->strId = String(L"t2");
+        track->strTitle = String(L"Track 2");
+        DataManager::ms_this->AddTrack(track);
+    });
+    screen.fixture.Script("/1.2/track/preview",
+                          json{{"body", "<response status=\"ok\"><url>http://127.0.0.1:" +
+                                            std::to_string(screen.fixture.Port()) + "/clips/t2.mp3</url></response>"}});
+    screen.fixture.Script("/clips/t2.mp3", json{{"kind", "file"}, {"path", MakeMp3("four", 4)}});
+    const Kwd::Graphics::Rectangle list = screen.ListBounds();
+    const int trackY = screen.RowTop(4) + BasketListForm::kRowHeight / 2;
+    auto playState = [&] {
+        return screen.On<BasketListForm>([](BasketListForm& f) {
+            const BasketTrackPlayRenderer* play = f.GetPlayRenderer(0);
+            return play != nullptr ? static_cast<int>(play->GetState()) : -1;
+        });
+    };
+    auto playerState = [&] {
+        MusicPlayerState state = E_PLAYER_STATE_STOPPED;
+        screen.app.OnApp([&] { state = MusicPlayer::ms_this->GetPlayerState(); });
+        return state;
+    };
+    ASSERT_TRUE(screen.app.host.Tap(list.x + 200, trackY));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return playerState() == E_PLAYER_STATE_PLAYING; }));
+    screen.app.host.Advance(BasketListForm::kPlayTimerMs * 3);
+    EXPECT_EQ(playState(), 1);
+    EXPECT_TRUE(screen.On<BasketListForm>([](BasketListForm& f) { return f.IsPlayTimerRunning(); }));
+    EXPECT_TRUE(screen.On<BasketListForm>([](BasketListForm& f) { return f.GetTrackRenderer(0)->GetPlay(); }));
+    EXPECT_GT(screen.On<BasketListForm>([](BasketListForm& f) { return f.GetTrackRenderer(0)->GetDuration(); }), 0);
+    // An active row offers no buy now or removal.
+    EXPECT_EQ(screen.On<BasketListForm>([](BasketListForm& f) { return f.GetListView()->GetItemCount(); }), 5);
+    ASSERT_TRUE(screen.app.host.Tap(list.x + 200, trackY));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return playerState() == E_PLAYER_STATE_PAUSED; }));
+    EXPECT_EQ(playState(), 2);
+    EXPECT_FALSE(screen.On<BasketListForm>([](BasketListForm& f) { return f.IsPlayTimerRunning(); }));
+    ASSERT_TRUE(screen.app.host.Tap(list.x + 200, trackY));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return playerState() == E_PLAYER_STATE_PLAYING; }));
+    EXPECT_EQ(playState(), 1);
+    // Leaving the basket stops the preview.
+    screen.app.Back();
+    EXPECT_EQ(playerState(), E_PLAYER_STATE_STOPPED);
+
+    // A clip the service cannot give is told for three seconds and the row is cleared.
+    screen.Show({2, 1, ""});
+    screen.fixture.Script("/1.2/track/preview", kServerError);
+    ASSERT_TRUE(screen.app.host.Tap(list.x + 200, trackY));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Network connection error"); }));
+    screen.app.host.Advance(3000);
+    screen.app.OnApp([] {});
+    EXPECT_EQ(playerState(), E_PLAYER_STATE_STOPPED);
+    EXPECT_EQ(screen.On<BasketListForm>([](BasketListForm& f) { return f.GetTrackRenderer(0)->GetBuffering(); }), 0);
+    EXPECT_FALSE(screen.On<BasketListForm>([](BasketListForm& f) { return f.IsPlayTimerRunning(); }));
 }

@@ -659,7 +659,7 @@ TEST(ServerProcessStart, TheFirstLineArrivesThroughSignalsAndBusyThreads)
         unsigned short port;
     };
     const Case cases[] = {
-        {"late line", {"/bin/sh", "-c", "sleep 0.3; printf 4242; sleep 0.1; echo; sleep 30"}, 4242},
+        {"late line", {"/bin/sh", "-c", "sleep 0.3; printf 4242; sleep 0.1; echo; exec sleep 30"}, 4242},
         {"silent exit", {"/bin/sh", "-c", "exit 0"}, 0},
         {"no such program", {"/nonexistent/stand-in"}, 0},
     };

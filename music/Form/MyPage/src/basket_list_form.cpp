@@ -307,7 +307,8 @@ Kwd::Ui::Controls::ListItemBase* BasketListForm::CreateItem(int index, int itemW
         return item.release();
     }
     const int trackIndex = index - albums - 2;
-    const BasketItem* basketItem = trackIndex >= 0 && trackIndex < tracks ? data.GetTrackBasketItem(trackIndex) : nullptr;
+    const BasketItem* basketItem =
+        trackIndex >= 0 && trackIndex < tracks ? data.GetTrackBasketItem(trackIndex) : nullptr;
     item->Construct(Kwd::Graphics::Dimension(itemWidth, kRowHeight));
     if (basketItem == nullptr) {
         return item.release();
@@ -389,8 +390,8 @@ Kwd::result BasketListForm::OnDraw()
         if (const Kwd::Graphics::Bitmap* empty = BasketPicture(L"RES_COMMON_IMAGE_NO_ITEMS_MUSIC")) {
             canvas->DrawBitmap(Rectangle(120, 207, 240, 240), *empty);
         }
-        Util::DrawText(canvas.get(), 120, 447, StringTable::Text(L"STR_MUSIC_NO_TRACKS"), 40, kBasketEmptyText, 240,
-                       40, Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
+        Util::DrawText(canvas.get(), 120, 447, StringTable::Text(L"STR_MUSIC_NO_TRACKS"), 40, kBasketEmptyText, 240, 40,
+                       Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
                        Kwd::Graphics::TEXT_WRAP_NONE, true);
     }
     return Kwd::E_SUCCESS;
@@ -673,9 +674,8 @@ void BasketListForm::ContinueToConfirmation()
             message = StoreText::Fill(album ? albumText : trackText, {String(L"0"), item->strFormattedPrice},
                                       kBasketMessageLimit);
         } else {
-            const String format =
-                StoreText::Join({L"STR_BUY_ITEMS_NOW", L"\n(", L"STR_N_ALBUMS", L", ", L"STR_N_TRACKS", L")\n",
-                                 L"STR_MUSIC_ALBUM_PRICE_TOTAL", L": %ls"});
+            const String format = StoreText::Join({L"STR_BUY_ITEMS_NOW", L"\n(", L"STR_N_ALBUMS", L", ",
+                                                   L"STR_N_TRACKS", L")\n", L"STR_MUSIC_ALBUM_PRICE_TOTAL", L": %ls"});
             m_strTotal = data.GetBasketFormattedPrice();
             message = StoreText::Fill(format,
                                       {StoreText::Number(m_iAlbumCount + m_iTrackCount),
@@ -766,7 +766,9 @@ void BasketListForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
     switch (actionId) {
         case ACTION_PLAYER: FormManager::ms_this->SetCurrentForm(FORM_TYPE_PLAYER, true, false); return;
         case ACTION_BUY_ALL: BuyAll(); return;
-        case ACTION_REMOVE_ALL: ShowPopup(POPUP_REMOVE_ALL, StringTable::Text(L"STR_REMOVE_ALL_Q"), kBasketPopupYesNo); return;
+        case ACTION_REMOVE_ALL:
+            ShowPopup(POPUP_REMOVE_ALL, StringTable::Text(L"STR_REMOVE_ALL_Q"), kBasketPopupYesNo);
+            return;
         default: return;
     }
 }
@@ -818,7 +820,8 @@ void BasketListForm::OnBasketCreated()
     if (!m_bEmptyBasket) {
         StopPlayTimer();
         MusicPlayer::ms_this->StopPreview();
-        ShowPopup(POPUP_PURCHASE_COMPLETE, StringTable::Text(L"STR_BASKET_MSG_PURCHASE_COMPLETE"), kBasketPopupOkCancel);
+        ShowPopup(POPUP_PURCHASE_COMPLETE, StringTable::Text(L"STR_BASKET_MSG_PURCHASE_COMPLETE"),
+                  kBasketPopupOkCancel);
     }
     m_bEmptyBasket = false;
 }
@@ -864,12 +867,11 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* request)
             if (!album && request->eImageType != kBasketTrackArt) {
                 return;
             }
-            const String id = album ? (data->GetAlbum(request->strParam1) != nullptr
-                                           ? data->GetAlbum(request->strParam1)->strId
-                                           : String())
-                                    : (data->GetTrack(request->strParam1) != nullptr
-                                           ? data->GetTrack(request->strParam1)->strId
-                                           : String());
+            const String id =
+                album ? (data->GetAlbum(request->strParam1) != nullptr ? data->GetAlbum(request->strParam1)->strId
+                                                                       : String())
+                      : (data->GetTrack(request->strParam1) != nullptr ? data->GetTrack(request->strParam1)->strId
+                                                                       : String());
             if (!id.IsEmpty() && id == request->strParam1) {
                 RefreshRow(request->iIndex);
             }
@@ -916,9 +918,10 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* request)
             card.Append(L"(");
             card.Append(m_strDefaultCardLast4);
             card.Append(L")");
-            ShowPopup(POPUP_CARD_OR_ERROR,
-                      StoreText::Fill(StringTable::Text(L"STR_BASKET_MSG_PAY_CARD_CONFIRM"), {card}, kBasketMessageLimit),
-                      kBasketPopupOkCancel);
+            ShowPopup(
+                POPUP_CARD_OR_ERROR,
+                StoreText::Fill(StringTable::Text(L"STR_BASKET_MSG_PAY_CARD_CONFIRM"), {card}, kBasketMessageLimit),
+                kBasketPopupOkCancel);
             return;
         }
         case REQUEST_PURCHASE_BASKET:

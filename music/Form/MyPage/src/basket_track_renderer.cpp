@@ -60,8 +60,7 @@ BasketTrackRenderer::BarWidths BasketTrackRenderer::Widths(int buffering, int po
     }
     widths.buffering = kBarWidth;
     if (position > 0 && duration > 0) {
-        widths.played =
-            static_cast<int>(static_cast<double>(position) * kBarWidth / static_cast<double>(duration));
+        widths.played = static_cast<int>(static_cast<double>(position) * kBarWidth / static_cast<double>(duration));
     }
     return widths;
 }

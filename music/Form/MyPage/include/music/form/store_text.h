@@ -15,8 +15,7 @@ namespace StoreText {
 Kwd::Base::String Join(std::initializer_list<const wchar_t*> parts);
 // Each "%d", "%s" or "%ls" of `format` replaced in order by the next argument ("%%" is "%");
 // conversions beyond the arguments stay as they are. Cut to `limit` characters.
-Kwd::Base::String Fill(const Kwd::Base::String& format, std::initializer_list<Kwd::Base::String> arguments,
-                       int limit);
+Kwd::Base::String Fill(const Kwd::Base::String& format, std::initializer_list<Kwd::Base::String> arguments, int limit);
 Kwd::Base::String Number(int value);
 
 }  // namespace StoreText
