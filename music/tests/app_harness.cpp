@@ -157,6 +157,10 @@ constexpr const char* kAppStrings =
     "<string name=\"STR_BASKET_MSG_PURCHASE_ERROR\">Purchase error</string>"
     "<string name=\"STR_FILE_NOT_FOUND\">File not found</string>"
     "<string name=\"STR_NETWORK_CONNECTION_ERROR\">Network connection error</string>"
+    "<string name=\"STR_MAXIMUM_NUMBER_OF_TRACKS\">Maximum %d tracks</string>"
+    "<string name=\"STR_ADDED_TO_BASKET\">Added to basket</string>"
+    "<string name=\"STR_BASKET_MSG_BUY_NOW\">Buy this album now?</string>"
+    "<string name=\"STR_LABEL\">Label</string><string name=\"STR_RELEASED_DATE\">Released</string>"
     "</resources>";
 
 }  // namespace

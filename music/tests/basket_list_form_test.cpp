@@ -8,6 +8,7 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "kwdhost/golden.h"
 #include "music/data/data_manager.h"
+#include "music/form/basket_album_detail_form.h"
 #include "music/form/basket_list_form.h"
 #include "music/form/store_text.h"
 #include "music/request/basket_requests.h"
@@ -58,7 +59,7 @@ struct BasketContent {
 // The app signed in with a basket "B1", its screen opened over the featured tab.
 class BasketScreen : public StoreScreen {
 public:
-    BasketScreen() : StoreScreen(Setup())
+    explicit BasketScreen(const AppSetup& setup = Setup()) : StoreScreen(setup)
     {
         FormManager::RegisterForm(FORM_TYPE_BASKET_LIST, &MakeBasketListForm);
         fixture.Control({{"cmd", "credentials"}, {"tokens", {{"acc1", "acc-secret"}}}});
@@ -162,6 +163,14 @@ public:
         return id;
     }
     std::size_t Calls(const std::string& path) { return fixture.RequestsTo(path).size(); }
+    std::size_t CallsWith(const std::string& path, const std::string& name, const std::string& value)
+    {
+        std::size_t count = 0;
+        for (const auto& request : fixture.RequestsTo(path)) {
+            count += Param(request, name) == value ? 1 : 0;
+        }
+        return count;
+    }
     // The signed calls the stand-in refused, with its reasons; empty when it verified all.
     std::string RefusedSignatures()
     {
@@ -552,4 +561,194 @@ TEST(BasketListForm, ATappedTrackPreviewsPausesAndResumesAndAFailedClipIsTold)
     EXPECT_EQ(playerState(), E_PLAYER_STATE_STOPPED);
     EXPECT_EQ(screen.On<BasketListForm>([](BasketListForm& f) { return f.GetTrackRenderer(0)->GetBuffering(); }), 0);
     EXPECT_FALSE(screen.On<BasketListForm>([](BasketListForm& f) { return f.IsPlayTimerRunning(); }));
+}
+
+namespace {
+
+BaseForm* MakeBasketAlbumDetailForm() { return new BasketAlbumDetailForm(); }
+
+// The basket of BasketScreen with its first album's record and two tracks: t10 for sale,
+// t11 "N/A"; opened from the basket by a tap on the album's row.
+class BasketAlbumScreen : public BasketScreen {
+public:
+    BasketAlbumScreen() : BasketScreen(AlbumSetup())
+    {
+        FormManager::RegisterForm(FORM_TYPE_BASKET_ALBUM_DETAIL, &MakeBasketAlbumDetailForm);
+    }
+    ~BasketAlbumScreen() { FormManager::RegisterForm(FORM_TYPE_BASKET_ALBUM_DETAIL, &MakeBasketAlbumDetailForm); }
+
+    static AppSetup AlbumSetup()
+    {
+        AppSetup setup = BasketScreen::Setup();
+        for (const char* id : {"RES_COMMON_IMAGE_ARTIST_INFO_NORMAL", "RES_COMMON_IMAGE_ARTIST_INFO_PRESSED",
+                               "RES_COMMON_IMAGE_ALBUM_INFO_NORMAL", "RES_COMMON_IMAGE_ALBUM_INFO_PRESSED"}) {
+            setup.commonPictures.push_back(id);
+        }
+        return setup;
+    }
+
+    // `complete`: the album's record has its price and label, and its tracks are held;
+    // `tracksAnswer`: the service's answer to the album's track list.
+    void Open(bool complete = true, const json& tracksAnswer = json())
+    {
+        Show({2, 1, "2001-05-04"});
+        if (!tracksAnswer.is_null()) {
+            fixture.Script("/1.2/release/tracks", tracksAnswer);
+        }
+        app.OnApp([&] {
+            DataManager& data = *DataManager::ms_this;
+            Album* album = data.GetAlbum(String(L"r0"));
+            album->strTitle = String(L"Album Zero");
+            album->strArtistName = String(L"Artist");
+            album->strArtistId = String(L"a0");
+            if (complete) {
+                album->strLabel = String(L"Label");
+                album->strFormattedPrice = String(L"1.99 GBP");
+                album->fPrice = 1.99f;
+            }
+            const char* prices[] = {"0.79 GBP", "N/A"};
+            for (int i = 0; i < 2; ++i) {
+                const std::string id = "t1" + std::to_string(i);
+                data.RemoveTrack(String(id.c_str()));
+                auto* track = new Track();
+                track->strId = String(id.c_str());
+                track->strTitle = String(("Song " + std::to_string(i)).c_str());
+                track->strReleaseId = String(L"r0");
+                track->strFormattedPrice = String(prices[i]);
+                track->fPrice = i == 0 ? 0.79f : 0;
+                data.AddTrack(track);
+            }
+        });
+        app.OnApp([&] {
+            DataManager& data = *DataManager::ms_this;
+            data.SetCurrentAlbumID(String());
+            if (complete) {
+                data.SetCurrentAlbumID(String(L"r0"));
+                data.AddTrackUnderAlbum(String(L"t10"));
+                data.AddTrackUnderAlbum(String(L"t11"));
+            }
+        });
+        const Kwd::Graphics::Rectangle list = ListBounds();
+        app.host.Tap(list.x + 200, RowTop(1) + BasketListForm::kRowHeight / 2);
+        // A failing album goes back at once: its track list asked is as good a sign.
+        app.host.WaitFor(
+            [&] { return app.CurrentType() == FORM_TYPE_BASKET_ALBUM_DETAIL || Calls("/1.2/release/tracks") > 0; });
+    }
+    int TrackRowY(int track)
+    {
+        const Kwd::Graphics::Rectangle list =
+            On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.GetListView()->ScreenBounds(); });
+        return list.y + BasketAlbumDetailForm::kHeaderRowHeight + BasketAlbumDetailForm::kTrackRowHeight * track +
+               BasketAlbumDetailForm::kTrackRowHeight / 2;
+    }
+    bool TapBasketButton(int track)
+    {
+        const Kwd::Graphics::Rectangle list =
+            On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.GetListView()->ScreenBounds(); });
+        return app.host.Tap(list.x + list.width - 41, TrackRowY(track));
+    }
+    bool BasketButtonEnabled(int track)
+    {
+        return On<BasketAlbumDetailForm>([track](BasketAlbumDetailForm& f) {
+            const BasketAlbumDetailTrackBasketRenderer* r = f.GetBasketRenderer(track);
+            return r != nullptr && r->GetEnable();
+        });
+    }
+};
+
+}  // namespace
+
+TEST(BasketAlbumDetailForm, TracksAreAddedOnceAndTheAlbumIsBoughtOrTakenOut)
+{
+    BasketAlbumScreen screen;
+    screen.Open();
+    ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_BASKET_ALBUM_DETAIL);
+    EXPECT_EQ(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.GetAlbumId().ToUtf8(); }), "r0");
+    EXPECT_EQ(screen.On<BasketAlbumDetailForm>(
+                  [](BasketAlbumDetailForm& f) { return f.GetHeader()->GetTitleText().ToUtf8(); }),
+              "Album Zero");
+    // The complete record is not asked for again.
+    EXPECT_EQ(screen.CallsWith("/1.2/release/details", "releaseid", "r0"), 0u);
+    EXPECT_TRUE(screen.BasketButtonEnabled(0));
+    EXPECT_FALSE(screen.BasketButtonEnabled(1));
+
+    // A track for sale is added; "N/A" is not offered.
+    screen.fixture.Script(
+        "/1.2/basket/additem",
+        BasketReply("<basket id=\"B1\"><basketItems><basketItem id=\"i9\"><type>track</type><trackId>t10</trackId>"
+                    "<releaseId>r0</releaseId></basketItem></basketItems></basket>"));
+    ASSERT_TRUE(screen.TapBasketButton(1));
+    screen.app.OnApp([] {});
+    EXPECT_EQ(screen.Calls("/1.2/basket/additem"), 0u);
+    ASSERT_TRUE(screen.TapBasketButton(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return !screen.BasketButtonEnabled(0); }));
+    const json added = screen.fixture.RequestsTo("/1.2/basket/additem");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(Param(added[0], "trackid"), "t10");
+    ASSERT_TRUE(screen.TapBasketButton(0));
+    screen.app.OnApp([] {});
+    EXPECT_EQ(screen.Calls("/1.2/basket/additem"), 1u);
+
+    // A full basket takes no more.
+    screen.app.OnApp([] {
+        for (int i = 0; i < BasketAlbumDetailForm::kMaxBasketItems; ++i) {
+            auto* item = new BasketItem();
+            item->strId = String(("full" + std::to_string(i)).c_str());
+            item->strType = String(L"track");
+            DataManager::ms_this->AddBasketItem(item);
+        }
+        DataManager::ms_this->RemoveTrack(String(L"t10"));
+    });
+    screen.app.OnApp([] {
+        auto* track = new Track();
+        track->strId = String(L"t10");
+        track->strFormattedPrice = String(L"0.79 GBP");
+        track->fPrice = 0.79f;
+        DataManager::ms_this->AddTrack(track);
+    });
+    ASSERT_TRUE(screen.TapBasketButton(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 400 tracks"); }));
+    ASSERT_TRUE(screen.TapBoxOk());
+    EXPECT_EQ(screen.Calls("/1.2/basket/additem"), 1u);
+}
+
+TEST(BasketAlbumDetailForm, BuyNowAndRemovalAndAFailedTrackListGoesBack)
+{
+    BasketAlbumScreen screen;
+    screen.Open();
+    screen.fixture.Script("/1.2/user/payment/card", BasketReply(kDefaultCard));
+    screen.fixture.Script("/1.2/user/purchase/item", BasketReply("<purchase id=\"P3\"/>"));
+    ASSERT_TRUE(screen.TapFooter(0));
+    ASSERT_EQ(screen.AwaitPopup(BasketAlbumDetailForm::POPUP_BUY_NOW), BasketAlbumDetailForm::POPUP_BUY_NOW);
+    ASSERT_TRUE(screen.TapPopupButton(0));
+    ASSERT_EQ(screen.AwaitPopup(BasketAlbumDetailForm::POPUP_CARD_OR_ERROR),
+              BasketAlbumDetailForm::POPUP_CARD_OR_ERROR);
+    EXPECT_EQ(screen.PopupText(), "Pay with Vorncard(4242)?");
+    ASSERT_TRUE(screen.TapPopupButton(0));
+    ASSERT_EQ(screen.AwaitPopup(BasketAlbumDetailForm::POPUP_PURCHASE_COMPLETE),
+              BasketAlbumDetailForm::POPUP_PURCHASE_COMPLETE);
+    const json bought = screen.fixture.RequestsTo("/1.2/user/purchase/item");
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(Param(bought[0], "releaseId"), "r0");
+    EXPECT_EQ(Param(bought[0], "trackId"), "");
+    EXPECT_EQ(Param(bought[0], "price"), "1.99");
+    EXPECT_EQ(screen.RefusedSignatures(), "");
+    EXPECT_EQ(screen.Items(), 3);
+    ASSERT_TRUE(screen.TapPopupButton(1));
+
+    // Taking the album out goes back to the basket.
+    screen.fixture.Script("/1.2/basket/removeitem", BasketReply("<basket id=\"B1\"/>"));
+    ASSERT_TRUE(screen.TapFooter(1));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_BASKET_LIST; }));
+    EXPECT_EQ(Param(screen.fixture.RequestsTo("/1.2/basket/removeitem")[0], "itemid"), "i0");
+
+    // An incomplete record and no tracks: both are asked for; the tracks failing goes back.
+    screen.Open(false, kServerError);
+    // The network box waits two seconds of the phone's clock.
+    EXPECT_TRUE(screen.app.host.WaitFor([&] {
+        screen.app.host.Advance(500);
+        return screen.app.CurrentType() == FORM_TYPE_BASKET_LIST;
+    }));
+    EXPECT_GE(screen.CallsWith("/1.2/release/details", "releaseid", "r0"), 1u);
+    EXPECT_EQ(screen.Calls("/1.2/release/tracks"), 1u);
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "music/form/base_form.h"
+#include "music/form/basket_album_detail_form.h"
 #include "music/form/basket_list_form.h"
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
@@ -176,6 +177,7 @@ BaseForm* FormManager::Create(FormType type) const
         case FORM_TYPE_SIGN_IN: return new SignInForm();
         case FORM_TYPE_SIGN_UP: return new SignUpForm();
         case FORM_TYPE_BASKET_LIST: return new BasketListForm();
+        case FORM_TYPE_BASKET_ALBUM_DETAIL: return new BasketAlbumDetailForm();
         default: return nullptr;
     }
 }

@@ -28,9 +28,9 @@ struct BasketBar {
     bool Complete() const { return left != nullptr && middle != nullptr && right != nullptr; }
 };
 
-void DrawBasketBar(Kwd::Graphics::Canvas& canvas, const BasketBar& bar, int x, int top, int width)
+void DrawBasketBar(Kwd::Graphics::Canvas& canvas, const BasketBar& bar, int x, int top, int width, int length)
 {
-    if (width < 0 || width > BasketTrackRenderer::kBarWidth) {
+    if (width < 0 || width > length) {
         return;
     }
     const int leftWidth = bar.left->GetWidth();
@@ -51,32 +51,25 @@ void DrawBasketBar(Kwd::Graphics::Canvas& canvas, const BasketBar& bar, int x, i
 
 }  // namespace
 
-BasketTrackRenderer::BarWidths BasketTrackRenderer::Widths(int buffering, int position, int duration)
+namespace PreviewBar {
+
+Widths Measure(int length, int buffering, int position, int duration)
 {
-    BarWidths widths{kBarWidth, -1, -1};
+    Widths widths{length, -1, -1};
     if (buffering < 100) {
-        widths.buffering = static_cast<int>(static_cast<float>(kBarWidth) * static_cast<float>(buffering) / 100.0f);
+        widths.buffering = static_cast<int>(static_cast<float>(length) * static_cast<float>(buffering) / 100.0f);
         return widths;
     }
-    widths.buffering = kBarWidth;
+    widths.buffering = length;
     if (position > 0 && duration > 0) {
-        widths.played = static_cast<int>(static_cast<double>(position) * kBarWidth / static_cast<double>(duration));
+        widths.played = static_cast<int>(static_cast<double>(position) * length / static_cast<double>(duration));
     }
     return widths;
 }
 
-bool BasketTrackRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect,
-                                 Kwd::Ui::Controls::ListItemDrawingStatus)
+void Draw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect, int x, int length, int buffering, int position,
+          int duration)
 {
-    if (m_pAlbumBitmap != nullptr) {
-        canvas.DrawBitmap(Rectangle(rect.x + 8, rect.y + 2, 96, 96), *m_pAlbumBitmap);
-    }
-    Util::DrawText(&canvas, rect.x + 408, rect.y + 66, m_strPrice, kBasketPriceSize, kBasketPriceBlue, 60, 25,
-                   Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
-                   Kwd::Graphics::TEXT_WRAP_NONE, true);
-    if (!m_bPlay) {
-        return true;
-    }
     const std::array<BasketBar, 3> bars = {{
         {BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_LEFT"), BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_HORZ"),
          BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_RIGHT")},
@@ -88,16 +81,31 @@ bool BasketTrackRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectangle&
     }};
     for (const BasketBar& bar : bars) {
         if (!bar.Complete()) {
-            return true;
+            return;
         }
     }
     const int top = rect.y + rect.height - (bars[0].left->GetHeight() + 7);
-    const BarWidths widths = Widths(m_iBuffering, m_iPosition, m_iDuration);
-    const int x = rect.x + kBarX;
-    DrawBasketBar(canvas, bars[0], x, top, widths.background);
-    DrawBasketBar(canvas, bars[1], x, top, widths.buffering);
+    const Widths widths = Measure(length, buffering, position, duration);
+    DrawBasketBar(canvas, bars[0], rect.x + x, top, widths.background, length);
+    DrawBasketBar(canvas, bars[1], rect.x + x, top, widths.buffering, length);
     if (widths.played >= 0) {
-        DrawBasketBar(canvas, bars[2], x, top, widths.played);
+        DrawBasketBar(canvas, bars[2], rect.x + x, top, widths.played, length);
+    }
+}
+
+}  // namespace PreviewBar
+
+bool BasketTrackRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect,
+                                 Kwd::Ui::Controls::ListItemDrawingStatus)
+{
+    if (m_pAlbumBitmap != nullptr) {
+        canvas.DrawBitmap(Rectangle(rect.x + 8, rect.y + 2, 96, 96), *m_pAlbumBitmap);
+    }
+    Util::DrawText(&canvas, rect.x + 408, rect.y + 66, m_strPrice, kBasketPriceSize, kBasketPriceBlue, 60, 25,
+                   Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
+                   Kwd::Graphics::TEXT_WRAP_NONE, true);
+    if (m_bPlay) {
+        PreviewBar::Draw(canvas, rect, kBarX, kBarWidth, m_iBuffering, m_iPosition, m_iDuration);
     }
     return true;
 }

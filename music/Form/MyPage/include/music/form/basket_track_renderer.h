@@ -4,7 +4,20 @@
 
 #include "kwd/base/object.h"
 #include "kwd/graphics/bitmap.h"
+#include "kwd/graphics/canvas.h"
 #include "kwd/ui/controls/list_item.h"
+
+// The three-part progress bar of a previewed clip over `length` pixels from `x`: the clip's
+// download first, the played part once it is complete. Widths of -1 are not drawn.
+namespace PreviewBar {
+struct Widths {
+    int background, buffering, played;
+};
+Widths Measure(int length, int buffering, int position, int duration);
+// Nothing when one of its nine pictures is missing.
+void Draw(Kwd::Graphics::Canvas& canvas, const Kwd::Graphics::Rectangle& rect, int x, int length, int buffering,
+          int position, int duration);
+}  // namespace PreviewBar
 
 // The background of a basket track row: the album art, the price and, while the row's clip is
 // previewed, the three-part progress bar (the clip's download first, then the played part).
@@ -28,11 +41,11 @@ public:
     bool OnDraw(Kwd::Graphics::Canvas& canvas, const Kwd::Graphics::Rectangle& rect,
                 Kwd::Ui::Controls::ListItemDrawingStatus status) override;
 
-    // The widths of the background, buffering and played bars for these values (-1: not drawn).
-    struct BarWidths {
-        int background, buffering, played;
-    };
-    static BarWidths Widths(int buffering, int position, int duration);
+    using BarWidths = PreviewBar::Widths;
+    static BarWidths Widths(int buffering, int position, int duration)
+    {
+        return PreviewBar::Measure(kBarWidth, buffering, position, duration);
+    }
 
 private:
     const Kwd::Graphics::Bitmap* m_pAlbumBitmap = nullptr;
