@@ -667,8 +667,9 @@ TEST(BasketAlbumDetailForm, TracksAreAddedOnceAndTheAlbumIsBoughtOrTakenOut)
     EXPECT_EQ(screen.On<BasketAlbumDetailForm>(
                   [](BasketAlbumDetailForm& f) { return f.GetHeader()->GetTitleText().ToUtf8(); }),
               "Album Zero");
-    // The complete record is not asked for again.
-    EXPECT_EQ(screen.CallsWith("/1.2/release/details", "releaseid", "r0"), 0u);
+    // A complete record with its tracks is shown at once, without the progress popup.
+    EXPECT_EQ(screen.PopupId(), 0);
+    EXPECT_EQ(screen.Calls("/1.2/release/tracks"), 0u);
     EXPECT_TRUE(screen.BasketButtonEnabled(0));
     EXPECT_FALSE(screen.BasketButtonEnabled(1));
 

@@ -10,6 +10,7 @@
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/form_manager.h"
+#include "music/form/store_form_parts.h"
 #include "music/form/store_text.h"
 #include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
@@ -37,11 +38,6 @@ constexpr PopupType kAlbumDetailOkCancel = 3;
 constexpr PopupType kAlbumDetailContinue = 6;
 
 DataManager& AlbumDetailData() { return *DataManager::ms_this; }
-
-Kwd::Graphics::Bitmap* AlbumDetailPicture(const wchar_t* id)
-{
-    return ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(String(id)) : nullptr;
-}
 
 Kwd::Graphics::Bitmap* AlbumDetailArt(const Album& album)
 {
@@ -84,14 +80,7 @@ void BasketAlbumDetailForm::Unregister()
     if (!m_bRegistered) {
         return;
     }
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : kAlbumDetailRequests) {
-            RequestManager::ms_this->RemoveRequestEventListener(type, *this);
-        }
-    }
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
+    StoreFormParts::StopListening(*this, *this, kAlbumDetailRequests);
     m_bRegistered = false;
 }
 
@@ -111,7 +100,7 @@ HistoryFormData* BasketAlbumDetailForm::CreateFormData() const
 
 void BasketAlbumDetailForm::SetPlayerButton()
 {
-    Kwd::Graphics::Bitmap* icon = AlbumDetailPicture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL");
+    Kwd::Graphics::Bitmap* icon = StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL");
     if (m_pHeader == nullptr || icon == nullptr) {
         return;
     }
@@ -127,12 +116,7 @@ Kwd::result BasketAlbumDetailForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    for (RequestType type : kAlbumDetailRequests) {
-        RequestManager::ms_this->AddRequestEventListener(type, *this);
-    }
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->AddMusicPlayerEventListener(*this);
-    }
+    StoreFormParts::Listen(*this, *this, kAlbumDetailRequests);
     m_bRegistered = true;
     DataManager& data = AlbumDetailData();
     const FormManager* forms = FormManager::ms_this;
@@ -140,7 +124,7 @@ Kwd::result BasketAlbumDetailForm::OnInitializing()
         data.SetCurrentAlbumID(forms->m_pHistoryBackData->albumId);
     }
     m_pHeader = GetHeader();
-    if (m_pHeader == nullptr || AlbumDetailPicture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL") == nullptr) {
+    if (m_pHeader == nullptr || StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL") == nullptr) {
         return Kwd::E_FAILURE;
     }
     const MusicPlayer* player = MusicPlayer::ms_this;
@@ -189,14 +173,14 @@ Kwd::result BasketAlbumDetailForm::OnInitializing()
             RequestManager::ms_this->RequestImage(kAlbumDetailArt, m_strAlbumId, album->strImageSmall, false, -1);
         }
     } else {
-        ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+        StoreFormParts::ShowProgress(this, this);
         RequestManager::ms_this->RequestAlbum(m_strAlbumId, -1);
     }
     if (AlbumDetailTrackCount() == 0) {
         m_pFooter->SetItemEnabled(1, false);
         m_pFooter->SetItemEnabled(2, false);
         if (SimplePopup::ms_pGlobalSimplePopup == nullptr || !SimplePopup::ms_pGlobalSimplePopup->GetShowState()) {
-            ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+            StoreFormParts::ShowProgress(this, this);
         }
         RequestManager::ms_this->RequestTrackUnderAlbum(m_strAlbumId, 1, -1);
     }
@@ -226,7 +210,7 @@ Kwd::result BasketAlbumDetailForm::OnTerminating()
 Kwd::result BasketAlbumDetailForm::OnDraw()
 {
     std::unique_ptr<Kwd::Graphics::Canvas> canvas(GetCanvasN());
-    const Kwd::Graphics::Bitmap* bar = AlbumDetailPicture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
+    const Kwd::Graphics::Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG");
     if (canvas && bar != nullptr) {
         canvas->DrawBitmap(Rectangle(0, 582, 480, 32), *bar);
     }
@@ -266,17 +250,17 @@ Kwd::Ui::Controls::ListItemBase* BasketAlbumDetailForm::CreateItem(int groupInde
     if (groupIndex == 0) {
         item->Construct(Kwd::Graphics::Dimension(itemWidth, kHeaderRowHeight));
         const Album* album = data.GetAlbum(m_strAlbumId);
-        Kwd::Graphics::Bitmap* artistNormal = AlbumDetailPicture(L"RES_COMMON_IMAGE_ARTIST_INFO_NORMAL");
-        Kwd::Graphics::Bitmap* artistPressed = AlbumDetailPicture(L"RES_COMMON_IMAGE_ARTIST_INFO_PRESSED");
-        Kwd::Graphics::Bitmap* infoNormal = AlbumDetailPicture(L"RES_COMMON_IMAGE_ALBUM_INFO_NORMAL");
-        Kwd::Graphics::Bitmap* infoPressed = AlbumDetailPicture(L"RES_COMMON_IMAGE_ALBUM_INFO_PRESSED");
+        Kwd::Graphics::Bitmap* artistNormal = StoreFormParts::Picture(L"RES_COMMON_IMAGE_ARTIST_INFO_NORMAL");
+        Kwd::Graphics::Bitmap* artistPressed = StoreFormParts::Picture(L"RES_COMMON_IMAGE_ARTIST_INFO_PRESSED");
+        Kwd::Graphics::Bitmap* infoNormal = StoreFormParts::Picture(L"RES_COMMON_IMAGE_ALBUM_INFO_NORMAL");
+        Kwd::Graphics::Bitmap* infoPressed = StoreFormParts::Picture(L"RES_COMMON_IMAGE_ALBUM_INFO_PRESSED");
         if (album == nullptr || artistNormal == nullptr || artistPressed == nullptr || infoNormal == nullptr ||
             infoPressed == nullptr) {
             return item.release();
         }
         Kwd::Graphics::Bitmap* art = AlbumDetailArt(*album);
         if (art == nullptr) {
-            art = AlbumDetailPicture(L"RES_COMMON_IMAGE_LOADING_SMALL");
+            art = StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
         }
         if (art != nullptr) {
             item->AddElement(Rectangle(8, 6, 96, 96), ELEMENT_ART, *art, art, art);
@@ -419,34 +403,13 @@ int BasketAlbumDetailForm::TrackRowOf(const MP3Info* info) const
 
 void BasketAlbumDetailForm::ShowPopup(int id, const String& text, int type)
 {
-    SimplePopup::CreateAndShow(this, this, id, String(), text, PopupType(type));
-}
-
-void BasketAlbumDetailForm::CloseProgress()
-{
-    const SimplePopup* popup = SimplePopup::ms_pGlobalSimplePopup;
-    if (popup != nullptr && popup->GetPopupId() == POPUP_PROGRESS) {
-        SimplePopup::ClosePopup();
-    }
+    StoreFormParts::ShowPopup(this, this, id, text, PopupType(type));
 }
 
 StreamingMp3AddInfo BasketAlbumDetailForm::PreviewInfo(int index) const
 {
-    StreamingMp3AddInfo info;
-    if (const Track* track = AlbumDetailTrack(index)) {
-        info.title = track->strTitle;
-        info.artistName = track->strArtistName;
-        info.albumTitle = track->strReleaseTitle;
-        info.trackId = track->strId;
-        info.albumId = track->strReleaseId;
-        info.imageUrl1 = track->strImageSmall;
-        info.imageUrl2 = track->strImageMedium;
-        info.imageUrl3 = track->strImageBig;
-        info.currency = track->strCurrency;
-        info.formattedPrice = track->strFormattedPrice;
-        info.price = track->fPrice;
-    }
-    return info;
+    const Track* track = AlbumDetailTrack(index);
+    return track != nullptr ? StoreFormParts::PreviewInfoOf(*track) : StreamingMp3AddInfo();
 }
 
 // Taps.
@@ -564,12 +527,7 @@ void BasketAlbumDetailForm::AddTrackToBasket(int index)
     if (data.GetBasketItemCount() >= kMaxBasketItems) {
         const String text = StoreText::Fill(StringTable::Text(L"STR_MAXIMUM_NUMBER_OF_TRACKS"),
                                             {StoreText::Number(kMaxBasketItems)}, kAlbumDetailTextLimit);
-        MUSIC_LOG(LOGTYPE_INFO, kAlbumDetailTag, "Message box: %ls", text.GetPointer());
-        Kwd::Ui::Controls::MessageBox box;
-        if (!IsFailed(box.Construct(String(), text, Kwd::Ui::Controls::MSGBOX_STYLE_OK, 0))) {
-            int pressed = 0;
-            box.ShowAndWait(pressed);
-        }
+        StoreFormParts::ShowBox(text, 0);
         return;
     }
     const BasketAlbumDetailTrackBasketRenderer* basket = GetBasketRenderer(index);
@@ -577,7 +535,7 @@ void BasketAlbumDetailForm::AddTrackToBasket(int index)
     if (basket == nullptr || !basket->GetEnable() || track == nullptr) {
         return;
     }
-    ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+    StoreFormParts::ShowProgress(this, this);
     RequestManager::ms_this->RequestAddToBasket(data.GetBasketID(), track->strReleaseId, track->strId, index, -1, -1);
 }
 
@@ -606,7 +564,7 @@ void BasketAlbumDetailForm::OnActionPerformed(const Kwd::Ui::Control&, int actio
     switch (actionId) {
         case ACTION_PLAYER: FormManager::ms_this->SetCurrentForm(FORM_TYPE_PLAYER, true, false); return;
         case ACTION_REMOVE:
-            ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+            StoreFormParts::ShowProgress(this, this);
             RequestManager::ms_this->RequestDeleteBasketItem(data.GetBasketID(), data.GetCurrentBasketItemID(), -1);
             return;
         case ACTION_BUY_NOW:
@@ -630,7 +588,7 @@ void BasketAlbumDetailForm::OnPopupActionOk(int popupId)
             ShowPopup(POPUP_BUY_NOW, StringTable::Text(L"STR_BASKET_MSG_BUY_NOW"), kAlbumDetailOkCancel);
             return;
         case POPUP_BUY_NOW:
-            ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+            StoreFormParts::ShowProgress(this, this);
             RequestManager::ms_this->RequestActivePaymentCardList();
             return;
         case POPUP_CARD_OR_ERROR: {
@@ -639,7 +597,7 @@ void BasketAlbumDetailForm::OnPopupActionOk(int popupId)
                 // Nothing can be bought without the album's price: nothing is sent.
                 return;
             }
-            ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+            StoreFormParts::ShowProgress(this, this);
             RequestManager::ms_this->RequestBuyNow(String(), m_strAlbumId, album->fPrice);
             return;
         }
@@ -671,7 +629,7 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* re
                 }
             }
             if (AlbumDetailTrackCount() > 0) {
-                CloseProgress();
+                StoreFormParts::CloseProgress();
             }
             if (m_pListView != nullptr) {
                 m_pListView->UpdateList();
@@ -683,7 +641,7 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* re
                 m_pFooter->SetItemEnabled(1, true);
                 m_pFooter->SetItemEnabled(2, true);
             }
-            CloseProgress();
+            StoreFormParts::CloseProgress();
             if (m_pListView != nullptr) {
                 m_pListView->UpdateList();
             }
@@ -691,28 +649,22 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* re
             Show();
             return;
         case REQUEST_ADD_TO_BASKET:
-            CloseProgress();
+            StoreFormParts::CloseProgress();
             if (request != nullptr) {
                 RefreshTrackRow(request->iIndex);
             }
             ShowNotification(StringTable::Text(L"STR_ADDED_TO_BASKET"), -1, 2000);
             return;
         case REQUEST_DELETE_BASKET_ITEM:
-            CloseProgress();
+            StoreFormParts::CloseProgress();
             FormManager::ms_this->HistoryBack();
             return;
         case REQUEST_ACTIVE_PAYMENT_CARD_LIST: {
-            CloseProgress();
+            StoreFormParts::CloseProgress();
             for (int i = 0; i < data.GetUserCardCount(); ++i) {
                 const Card* card = data.GetUserCardAt(i);
                 if (card != nullptr && card->bDefault) {
-                    String text = card->strType;
-                    text.Append(L"(");
-                    text.Append(card->strLast4Digits);
-                    text.Append(L")");
-                    ShowPopup(POPUP_CARD_OR_ERROR,
-                              StoreText::Fill(StringTable::Text(L"STR_BASKET_MSG_PAY_CARD_CONFIRM"), {text},
-                                              kAlbumDetailTextLimit),
+                    ShowPopup(POPUP_CARD_OR_ERROR, StoreFormParts::CardConfirmText(*card, kAlbumDetailTextLimit),
                               kAlbumDetailOkCancel);
                     return;
                 }
@@ -721,7 +673,7 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* re
             return;
         }
         case REQUEST_PURCHASE_BUY_NOW:
-            CloseProgress();
+            StoreFormParts::CloseProgress();
             ShowPopup(POPUP_PURCHASE_COMPLETE, StringTable::Text(L"STR_BASKET_MSG_PURCHASE_COMPLETE"),
                       kAlbumDetailOkCancel);
             return;
@@ -731,16 +683,10 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* re
 
 void BasketAlbumDetailForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* request)
 {
-    CloseProgress();
+    StoreFormParts::CloseProgress();
     BaseForm::OnRequestErrorOccurred(type, error, request);
     if (type == REQUEST_PURCHASE_BUY_NOW || type == REQUEST_ACTIVE_PAYMENT_CARD_LIST) {
-        String text;
-        if (error == REQUEST_ERROR_ABORTED) {
-            text = StringTable::Text(L"STR_NETWORK_CONNECTION_ERROR_MSG");
-            text.Append(L"\n");
-        }
-        text.Append(StringTable::Text(L"STR_BASKET_MSG_PURCHASE_ERROR"));
-        ShowPopup(POPUP_CARD_OR_ERROR, text, kAlbumDetailClose);
+        ShowPopup(POPUP_CARD_OR_ERROR, StoreFormParts::PurchaseErrorText(error), kAlbumDetailClose);
         return;
     }
     if (type == REQUEST_TRACK_UNDER_ALBUM || type == REQUEST_ALBUM) {
@@ -756,23 +702,9 @@ void BasketAlbumDetailForm::OnRequestErrorOccurred(RequestType type, RequestErro
 
 // The player.
 
-void BasketAlbumDetailForm::StartPlayTimer()
-{
-    StopPlayTimer();
-    auto timer = std::make_unique<Kwd::Base::Runtime::Timer>();
-    if (IsFailed(timer->Construct(*this)) || IsFailed(timer->Start(500))) {
-        return;
-    }
-    m_pPlayTimer = std::move(timer);
-}
+void BasketAlbumDetailForm::StartPlayTimer() { m_playTimer.Start(*this, kPlayTimerMs); }
 
-void BasketAlbumDetailForm::StopPlayTimer()
-{
-    if (m_pPlayTimer) {
-        m_pPlayTimer->Cancel();
-        m_pPlayTimer.reset();
-    }
-}
+void BasketAlbumDetailForm::StopPlayTimer() { m_playTimer.Stop(); }
 
 void BasketAlbumDetailForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 {
@@ -799,7 +731,7 @@ void BasketAlbumDetailForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
     renderer.SetPosition(static_cast<int>(position));
     renderer.SetDuration(static_cast<int>(duration));
     RefreshTrackRow(row);
-    timer.Start(500);
+    timer.Start(kPlayTimerMs);
 }
 
 void BasketAlbumDetailForm::OnPlayerStateChanged(MusicPlayerType type, const MP3Info* info, MusicPlayerState state)
@@ -882,12 +814,7 @@ void BasketAlbumDetailForm::OnPlayerEndOfPlaylist(MusicPlayerType type, Playlist
 void BasketAlbumDetailForm::OnPlayerOpenFileErrorOccurred(MusicPlayerType, const MP3Info* info, Kwd::result r)
 {
     MUSIC_LOG(LOGTYPE_INFO, kAlbumDetailTag, "OnPlayerOpenFileErrorOccurred");
-    const wchar_t* id = L"STR_NETWORK_CONNECTION_ERROR";
-    if (r == static_cast<Kwd::result>(0xA0000643)) {
-        id = L"STR_FILE_NOT_FOUND";
-    } else if (r == static_cast<Kwd::result>(0xA00009C9)) {
-        id = L"STR_DOWNLOAD_MSG_DISK_FULL";
-    }
+    const wchar_t* id = StoreFormParts::PreviewErrorTextId(r);
     StopPlayTimer();
     MusicPlayer* player = MusicPlayer::ms_this;
     const int clips = player != nullptr ? player->GetMaxIndexNum() : 0;
@@ -895,13 +822,7 @@ void BasketAlbumDetailForm::OnPlayerOpenFileErrorOccurred(MusicPlayerType, const
     if (row < 0) {
         return;
     }
-    const String text = StringTable::Text(id);
-    MUSIC_LOG(LOGTYPE_INFO, kAlbumDetailTag, "Message box: %ls", text.GetPointer());
-    Kwd::Ui::Controls::MessageBox box;
-    if (!IsFailed(box.Construct(String(), text, Kwd::Ui::Controls::MSGBOX_STYLE_NONE, kAlbumDetailErrorBoxMs))) {
-        int pressed = 0;
-        box.ShowAndWait(pressed);
-    }
+    StoreFormParts::ShowBox(StringTable::Text(id), kAlbumDetailErrorBoxMs);
     if (clips != 1 && player != nullptr) {
         StartPlayTimer();
         if (!player->PlayNextMusic()) {

@@ -5,7 +5,7 @@
 #include "kwd/graphics/canvas.h"
 #include "kwd/ui/controls/system_colors.h"
 #include "music/form/basket_track_renderer.h"
-#include "music/resource/res_manager.h"
+#include "music/form/store_form_parts.h"
 #include "music/string/string_table.h"
 #include "music/util/text_util.h"
 
@@ -17,11 +17,6 @@ namespace {
 
 const Kwd::Graphics::Color kAlbumLabelBlue(113, 160, 255);
 constexpr int kAlbumLabelColumn = 174;
-
-Bitmap* AlbumRowPicture(const wchar_t* id)
-{
-    return ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(String(id)) : nullptr;
-}
 
 void AlbumRowText(Kwd::Graphics::Canvas& canvas, int x, int y, const String& text, int size,
                   const Kwd::Graphics::Color& color, int width, int height)
@@ -42,7 +37,7 @@ bool DrawPlayOrPause(Kwd::Graphics::Canvas& canvas, const Rectangle& rect, bool 
     const wchar_t* id =
         playing ? (pressed ? L"RES_COMMON_IMAGE_PAUSE_BUTTON_PRESS" : L"RES_COMMON_IMAGE_PAUSE_BUTTON_NORMAL")
                 : (pressed ? L"RES_COMMON_IMAGE_PLAY_BUTTON_PRESS" : L"RES_COMMON_IMAGE_PLAY_BUTTON_NORMAL");
-    if (Bitmap* picture = AlbumRowPicture(id)) {
+    if (Bitmap* picture = StoreFormParts::Picture(id)) {
         canvas.DrawBitmap(rect, *picture);
     }
     return true;
@@ -97,8 +92,8 @@ bool BasketAlbumDetailTrackRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const
 bool BasketAlbumDetailTrackPlayRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect,
                                                 Kwd::Ui::Controls::ListItemDrawingStatus)
 {
-    Bitmap* play = AlbumRowPicture(L"RES_COMMON_IMAGE_ALBUM_PLAY");
-    Bitmap* pause = AlbumRowPicture(L"RES_COMMON_IMAGE_ALBUM_PAUSE");
+    Bitmap* play = StoreFormParts::Picture(L"RES_COMMON_IMAGE_ALBUM_PLAY");
+    Bitmap* pause = StoreFormParts::Picture(L"RES_COMMON_IMAGE_ALBUM_PAUSE");
     if (play == nullptr || pause == nullptr || m_state > 2) {
         return true;
     }
@@ -109,9 +104,9 @@ bool BasketAlbumDetailTrackPlayRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, c
 bool BasketAlbumDetailTrackBasketRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect,
                                                   Kwd::Ui::Controls::ListItemDrawingStatus status)
 {
-    Bitmap* normal = AlbumRowPicture(L"RES_COMMON_IMAGE_ALBUM_WISHLIST_NORAML");
-    Bitmap* pressed = AlbumRowPicture(L"RES_COMMON_IMAGE_ALBUM_WISHLIST_PRESSED");
-    Bitmap* disabled = AlbumRowPicture(L"RES_COMMON_IMAGE_ALBUM_WISHLIST_DISABLED");
+    Bitmap* normal = StoreFormParts::Picture(L"RES_COMMON_IMAGE_ALBUM_WISHLIST_NORAML");
+    Bitmap* pressed = StoreFormParts::Picture(L"RES_COMMON_IMAGE_ALBUM_WISHLIST_PRESSED");
+    Bitmap* disabled = StoreFormParts::Picture(L"RES_COMMON_IMAGE_ALBUM_WISHLIST_DISABLED");
     if (normal == nullptr || pressed == nullptr || disabled == nullptr) {
         return true;
     }

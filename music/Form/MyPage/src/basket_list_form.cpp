@@ -10,6 +10,7 @@
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/form_manager.h"
+#include "music/form/store_form_parts.h"
 #include "music/form/store_text.h"
 #include "music/request/basket_requests.h"
 #include "music/request/request_manager.h"
@@ -50,11 +51,6 @@ enum BasketPopupType : PopupType {
 };
 
 DataManager* BasketData() { return DataManager::ms_this; }
-
-Kwd::Graphics::Bitmap* BasketPicture(const wchar_t* id)
-{
-    return ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(String(id)) : nullptr;
-}
 
 Kwd::Graphics::Bitmap* BasketCachedArt(const String& key)
 {
@@ -102,14 +98,7 @@ void BasketListForm::Unregister()
     if (!m_bRegistered) {
         return;
     }
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : kBasketRequests) {
-            RequestManager::ms_this->RemoveRequestEventListener(type, *this);
-        }
-    }
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    }
+    StoreFormParts::StopListening(*this, *this, kBasketRequests);
     m_bRegistered = false;
 }
 
@@ -125,14 +114,7 @@ Kwd::result BasketListForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : kBasketRequests) {
-            RequestManager::ms_this->AddRequestEventListener(type, *this);
-        }
-    }
-    if (MusicPlayer::ms_this != nullptr) {
-        MusicPlayer::ms_this->AddMusicPlayerEventListener(*this);
-    }
+    StoreFormParts::Listen(*this, *this, kBasketRequests);
     m_bRegistered = true;
     InitializeHeader(GetHeader());
     if (BasketAlbumCount() + BasketTrackCount() == 0) {
@@ -177,7 +159,7 @@ Kwd::result BasketListForm::OnTerminating()
 
 void BasketListForm::InitializeHeader(Kwd::Ui::Controls::Header* header)
 {
-    Kwd::Graphics::Bitmap* normal = BasketPicture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL");
+    Kwd::Graphics::Bitmap* normal = StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL");
     if (header == nullptr || normal == nullptr) {
         return;
     }
@@ -194,7 +176,7 @@ void BasketListForm::InitializeHeader(Kwd::Ui::Controls::Header* header)
     Kwd::Ui::Controls::ButtonItem button;
     button.Construct(Kwd::Ui::Controls::BUTTON_ITEM_STYLE_ICON, ACTION_PLAYER);
     button.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL, normal);
-    if (Kwd::Graphics::Bitmap* pressed = BasketPicture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_PRESS")) {
+    if (Kwd::Graphics::Bitmap* pressed = StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_PRESS")) {
         button.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_PRESSED, pressed);
     }
     header->SetButton(Kwd::Ui::Controls::BUTTON_POSITION_LEFT, button);
@@ -267,7 +249,7 @@ Kwd::Ui::Controls::ListItemBase* BasketListForm::CreateItem(int index, int itemW
 {
     const int albums = BasketAlbumCount();
     const int tracks = BasketTrackCount();
-    Kwd::Graphics::Bitmap* groupBg = BasketPicture(L"RES_COMMON_IMAGE_GROUPTITLE_BG");
+    Kwd::Graphics::Bitmap* groupBg = StoreFormParts::Picture(L"RES_COMMON_IMAGE_GROUPTITLE_BG");
     if (albums + tracks == 0 || groupBg == nullptr || BasketData() == nullptr) {
         return nullptr;
     }
@@ -282,7 +264,7 @@ Kwd::Ui::Controls::ListItemBase* BasketListForm::CreateItem(int index, int itemW
                          32, system, system, system, true);
         return item.release();
     }
-    Kwd::Graphics::Bitmap* loading = BasketPicture(L"RES_COMMON_IMAGE_LOADING_SMALL");
+    Kwd::Graphics::Bitmap* loading = StoreFormParts::Picture(L"RES_COMMON_IMAGE_LOADING_SMALL");
     if (index >= 1 && index <= albums) {
         const BasketItem* basketItem = data.GetAlbumBasketItem(index - 1);
         item->Construct(Kwd::Graphics::Dimension(itemWidth, kRowHeight));
@@ -375,7 +357,7 @@ Kwd::result BasketListForm::OnDraw()
     if (!canvas) {
         return Kwd::E_SUCCESS;
     }
-    if (const Kwd::Graphics::Bitmap* bar = BasketPicture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG")) {
+    if (const Kwd::Graphics::Bitmap* bar = StoreFormParts::Picture(L"RES_COMMON_IMAGE_MELVORA_BAR_BG")) {
         canvas->DrawBitmap(Rectangle(0, 692, 480, 32), *bar);
     }
     if (BasketAlbumCount() + BasketTrackCount() > 0 && BasketData() != nullptr) {
@@ -387,7 +369,7 @@ Kwd::result BasketListForm::OnDraw()
                        Kwd::Graphics::TEXT_ALIGNMENT_LEFT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE,
                        Kwd::Graphics::TEXT_WRAP_NONE, true);
     } else if (m_pListView == nullptr) {
-        if (const Kwd::Graphics::Bitmap* empty = BasketPicture(L"RES_COMMON_IMAGE_NO_ITEMS_MUSIC")) {
+        if (const Kwd::Graphics::Bitmap* empty = StoreFormParts::Picture(L"RES_COMMON_IMAGE_NO_ITEMS_MUSIC")) {
             canvas->DrawBitmap(Rectangle(120, 207, 240, 240), *empty);
         }
         Util::DrawText(canvas.get(), 120, 447, StringTable::Text(L"STR_MUSIC_NO_TRACKS"), 40, kBasketEmptyText, 240, 40,
@@ -426,19 +408,9 @@ void BasketListForm::EraseRenderers(int track)
     }
 }
 
-void BasketListForm::CloseProgress()
-{
-    // Only the progress box: an image or a detail that fails meanwhile must not take away a
-    // question or the purchase-complete box.
-    const SimplePopup* popup = SimplePopup::ms_pGlobalSimplePopup;
-    if (popup != nullptr && popup->GetPopupId() == POPUP_PROGRESS) {
-        SimplePopup::ClosePopup();
-    }
-}
-
 void BasketListForm::ShowPopup(int id, const String& text, int type)
 {
-    SimplePopup::CreateAndShow(this, this, id, String(), text, PopupType(type));
+    StoreFormParts::ShowPopup(this, this, id, text, PopupType(type));
 }
 
 // Lists and rows.
@@ -477,19 +449,7 @@ void BasketListForm::PreviewTrack(int trackIndex)
     switch (play->GetState()) {
         case 0: {
             player->RemoveAllPreviewPlaylist();
-            StreamingMp3AddInfo info;
-            info.title = track->strTitle;
-            info.artistName = track->strArtistName;
-            info.albumTitle = track->strReleaseTitle;
-            info.trackId = track->strId;
-            info.albumId = track->strReleaseId;
-            info.imageUrl1 = track->strImageSmall;
-            info.imageUrl2 = track->strImageMedium;
-            info.imageUrl3 = track->strImageBig;
-            info.currency = track->strCurrency;
-            info.formattedPrice = track->strFormattedPrice;
-            info.price = track->fPrice;
-            player->AddStreamingMp3InfoToPreviewPlaylist(info, -1);
+            player->AddStreamingMp3InfoToPreviewPlaylist(StoreFormParts::PreviewInfoOf(*track), -1);
             player->PlayPreview();
             ResetBasketTrackRenderer();
             RefreshRow(row);
@@ -544,7 +504,7 @@ void BasketListForm::RemoveItem(int row)
     if (item == nullptr || RequestManager::ms_this == nullptr) {
         return;
     }
-    ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+    StoreFormParts::ShowProgress(this, this);
     m_bRemovalAlbum = album;
     const String itemId = item->strId;
     if (!album) {
@@ -695,7 +655,7 @@ void BasketListForm::ClearBuyNow()
 
 void BasketListForm::AskForCard()
 {
-    ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+    StoreFormParts::ShowProgress(this, this);
     RequestManager::ms_this->RequestActivePaymentCardList();
 }
 
@@ -703,7 +663,7 @@ void BasketListForm::Purchase()
 {
     DataManager& data = *BasketData();
     if (!m_bBuyNow) {
-        ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+        StoreFormParts::ShowProgress(this, this);
         RequestManager::ms_this->RequestPurchaseBasket(data.GetBasketID());
         return;
     }
@@ -713,7 +673,7 @@ void BasketListForm::Purchase()
         ClearBuyNow();
         return;
     }
-    ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+    StoreFormParts::ShowProgress(this, this);
     RequestManager::ms_this->RequestBuyNow(m_bBuyNowAlbum ? String() : item->strTrackId, item->strReleaseId,
                                            item->fPrice);
 }
@@ -742,7 +702,7 @@ void BasketListForm::OnPopupActionYes(int popupId)
         m_bEmptyBasket = true;
         StopPlayTimer();
         MusicPlayer::ms_this->StopPreview();
-        ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+        StoreFormParts::ShowProgress(this, this);
         RequestManager::ms_this->RequestCreateBasket();
     }
 }
@@ -793,7 +753,7 @@ void BasketListForm::OnBasketItemRemoved(const RequestData& request)
         // The purchase-complete box stays up.
         ClearBuyNow();
     } else {
-        CloseProgress();
+        StoreFormParts::CloseProgress();
     }
     if (BasketAlbumCount() + BasketTrackCount() == 0) {
         m_bBuyNowAlbum = false;
@@ -815,7 +775,7 @@ void BasketListForm::OnBasketItemRemoved(const RequestData& request)
 
 void BasketListForm::OnBasketCreated()
 {
-    CloseProgress();
+    StoreFormParts::CloseProgress();
     ShowBasketEmpty();
     if (!m_bEmptyBasket) {
         StopPlayTimer();
@@ -831,7 +791,7 @@ void BasketListForm::OnItemBoughtNow()
     DataManager& data = *BasketData();
     BasketItem* item =
         m_bBuyNowAlbum ? data.GetAlbumBasketItem(m_iBuyNowIndex) : data.GetTrackBasketItem(m_iBuyNowIndex);
-    CloseProgress();
+    StoreFormParts::CloseProgress();
     if (item != nullptr) {
         if (!m_bBuyNowAlbum) {
             StopPreviewOf(m_iBuyNowIndex);
@@ -899,7 +859,7 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* request)
         }
         case REQUEST_DELETE_BASKET_ITEM: OnBasketItemRemoved(*request); return;
         case REQUEST_ACTIVE_PAYMENT_CARD_LIST: {
-            CloseProgress();
+            StoreFormParts::CloseProgress();
             m_iDefaultCardFound = 0;
             for (int i = 0; i < data->GetUserCardCount(); ++i) {
                 const Card* card = data->GetUserCardAt(i);
@@ -925,14 +885,14 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* request)
             return;
         }
         case REQUEST_PURCHASE_BASKET:
-            CloseProgress();
+            StoreFormParts::CloseProgress();
             // The basket is bought: it leaves the phone at once, so that nothing can buy it
             // again, even when the new basket cannot be made.
             data->RemoveAllBasketItem();
             data->DeleteBasket(String(BasketInfoRequest::kBasketFile));
             data->SetBasketID(String());
             data->SetBasketLoaded(false);
-            ShowPopup(POPUP_PROGRESS, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+            StoreFormParts::ShowProgress(this, this);
             RequestManager::ms_this->RequestCreateBasket();
             return;
         case REQUEST_CREATE_BASKET: OnBasketCreated(); return;
@@ -943,17 +903,11 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* request)
 
 void BasketListForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* request)
 {
-    CloseProgress();
+    StoreFormParts::CloseProgress();
     BaseForm::OnRequestErrorOccurred(type, error, request);
     if (type == REQUEST_PURCHASE_BASKET || type == REQUEST_ACTIVE_PAYMENT_CARD_LIST ||
         type == REQUEST_PURCHASE_BUY_NOW) {
-        String text;
-        if (error == REQUEST_ERROR_ABORTED) {
-            text = StringTable::Text(L"STR_NETWORK_CONNECTION_ERROR_MSG");
-            text.Append(L"\n");
-        }
-        text.Append(StringTable::Text(L"STR_BASKET_MSG_PURCHASE_ERROR"));
-        ShowPopup(POPUP_CARD_OR_ERROR, text, kBasketPopupClose);
+        ShowPopup(POPUP_CARD_OR_ERROR, StoreFormParts::PurchaseErrorText(error), kBasketPopupClose);
         return;
     }
     if (type == REQUEST_CREATE_BASKET) {
@@ -981,23 +935,9 @@ void BasketListForm::OnRequestErrorOccurred(RequestType type, RequestError error
 
 // The player.
 
-void BasketListForm::StartPlayTimer()
-{
-    StopPlayTimer();
-    auto timer = std::make_unique<Kwd::Base::Runtime::Timer>();
-    if (IsFailed(timer->Construct(*this)) || IsFailed(timer->Start(kPlayTimerMs))) {
-        return;
-    }
-    m_pPlayTimer = std::move(timer);
-}
+void BasketListForm::StartPlayTimer() { m_playTimer.Start(*this, kPlayTimerMs); }
 
-void BasketListForm::StopPlayTimer()
-{
-    if (m_pPlayTimer) {
-        m_pPlayTimer->Cancel();
-        m_pPlayTimer.reset();
-    }
-}
+void BasketListForm::StopPlayTimer() { m_playTimer.Stop(); }
 
 void BasketListForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 {
@@ -1078,25 +1018,14 @@ void BasketListForm::OnPlayerStateChanged(MusicPlayerType type, const MP3Info*, 
 void BasketListForm::OnPlayerOpenFileErrorOccurred(MusicPlayerType, const MP3Info* info, Kwd::result r)
 {
     MUSIC_LOG(LOGTYPE_INFO, kBasketTag, "OnPlayerOpenFileErrorOccurred");
-    const wchar_t* id = L"STR_NETWORK_CONNECTION_ERROR";
-    if (r == static_cast<Kwd::result>(0xA0000643)) {
-        id = L"STR_FILE_NOT_FOUND";
-    } else if (r == static_cast<Kwd::result>(0xA00009C9)) {
-        id = L"STR_DOWNLOAD_MSG_DISK_FULL";
-    }
+    const wchar_t* id = StoreFormParts::PreviewErrorTextId(r);
     StopPlayTimer();
     for (int i = 0; info != nullptr && i < BasketTrackCount(); ++i) {
         const BasketItem* item = BasketData()->GetTrackBasketItem(i);
         if (item == nullptr || item->strTrackId != info->trackId) {
             continue;
         }
-        const String text = StringTable::Text(id);
-        MUSIC_LOG(LOGTYPE_INFO, kBasketTag, "Message box: %ls", text.GetPointer());
-        Kwd::Ui::Controls::MessageBox box;
-        if (!IsFailed(box.Construct(String(), text, Kwd::Ui::Controls::MSGBOX_STYLE_NONE, kBasketPreviewBoxMs))) {
-            int pressed = 0;
-            box.ShowAndWait(pressed);
-        }
+        StoreFormParts::ShowBox(StringTable::Text(id), kBasketPreviewBoxMs);
         if (auto* renderer = const_cast<BasketTrackRenderer*>(GetTrackRenderer(i))) {
             renderer->SetBuffering(0);
             renderer->SetPosition(0);

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "kwd/graphics/canvas.h"
-#include "music/resource/res_manager.h"
+#include "music/form/store_form_parts.h"
 #include "music/util/text_util.h"
 
 using Kwd::Base::String;
@@ -14,11 +14,6 @@ namespace {
 
 const Kwd::Graphics::Color kBasketPriceBlue(123, 158, 222);
 constexpr int kBasketPriceSize = 25;
-
-Bitmap* BasketRowPicture(const wchar_t* id)
-{
-    return ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(String(id)) : nullptr;
-}
 
 // A bar of three pictures: left cap, stretched middle, right cap.
 struct BasketBar {
@@ -71,13 +66,15 @@ void Draw(Kwd::Graphics::Canvas& canvas, const Rectangle& rect, int x, int lengt
           int duration)
 {
     const std::array<BasketBar, 3> bars = {{
-        {BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_LEFT"), BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_HORZ"),
-         BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_RIGHT")},
-        {BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_LEFT"),
-         BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_HORZ"),
-         BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_RIGHT")},
-        {BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_LEFT"), BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_HORZ"),
-         BasketRowPicture(L"RES_PLAYER_PLAY_PANEL_BAR_RIGHT")},
+        {StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_LEFT"),
+         StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_HORZ"),
+         StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_BG_RIGHT")},
+        {StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_LEFT"),
+         StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_HORZ"),
+         StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_RIGHT")},
+        {StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_LEFT"),
+         StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_HORZ"),
+         StoreFormParts::Picture(L"RES_PLAYER_PLAY_PANEL_BAR_RIGHT")},
     }};
     for (const BasketBar& bar : bars) {
         if (!bar.Complete()) {
@@ -121,7 +118,7 @@ bool BasketTrackPlayRenderer::OnDraw(Kwd::Graphics::Canvas& canvas, const Rectan
                                            status != Kwd::Ui::Controls::LIST_ITEM_DRAWING_STATUS_PRESSED)) {
         return true;
     }
-    if (Bitmap* picture = BasketRowPicture(kPictures[m_state - 1][status])) {
+    if (Bitmap* picture = StoreFormParts::Picture(kPictures[m_state - 1][status])) {
         canvas.DrawBitmap(rect, *picture);
     }
     return true;

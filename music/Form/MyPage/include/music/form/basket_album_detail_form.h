@@ -8,6 +8,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/base_form.h"
 #include "music/form/basket_album_renderers.h"
+#include "music/form/store_form_parts.h"
 
 // One album of the basket (form 60): a header row with its art, artist, price, label and date,
 // its tracks below; previews of one track or the whole album, single tracks added to the
@@ -41,6 +42,7 @@ public:
     static constexpr int kHeaderRowHeight = 193;
     static constexpr int kTrackRowHeight = 100;
     static constexpr int kMaxBasketItems = 400;
+    static constexpr int kPlayTimerMs = 500;
 
     BasketAlbumDetailForm() = default;
     ~BasketAlbumDetailForm() override;
@@ -93,7 +95,6 @@ public:
 private:
     void Unregister();
     void ShowPopup(int id, const Kwd::Base::String& text, int type);
-    void CloseProgress();
     void RefreshHeaderRow();
     void RefreshTrackRow(int track);
     void RefreshTrackRows();
@@ -112,7 +113,7 @@ private:
     std::vector<std::unique_ptr<BasketAlbumDetailTrackBasketRenderer>> m_trackBasketRenderers;
     std::unique_ptr<BasketAlbumDetailRenderer> m_pAlbumRenderer;
     std::unique_ptr<BasketAlbumPlayRenderer> m_pAlbumPlayRenderer;
-    std::unique_ptr<Kwd::Base::Runtime::Timer> m_pPlayTimer;
+    StoreFormParts::PlayTimer m_playTimer;
     bool m_bAlbumPlay = false;
     Kwd::Base::String m_strAlbumId;
     bool m_bFeatured = false;

@@ -8,6 +8,7 @@
 #include "kwd/ui/controls/list_view.h"
 #include "music/form/base_form.h"
 #include "music/form/basket_track_renderer.h"
+#include "music/form/store_form_parts.h"
 
 // The store basket (form 59): its albums and tracks with their prices and the total, the
 // preview of a basket track, removing one item or all, and buying one item at once or the
@@ -81,12 +82,11 @@ public:
     int GetBuyNowIndex() const { return m_iBuyNowIndex; }
     const BasketTrackRenderer* GetTrackRenderer(int track) const;
     const BasketTrackPlayRenderer* GetPlayRenderer(int track) const;
-    bool IsPlayTimerRunning() const { return m_pPlayTimer != nullptr; }
+    bool IsPlayTimerRunning() const { return m_playTimer.Running(); }
 
 private:
     void Unregister();
     void ShowPopup(int id, const Kwd::Base::String& text, int type);
-    void CloseProgress();
     void ContinueToConfirmation();
     void ClearBuyNow();
     void RemoveItem(int row);
@@ -118,6 +118,6 @@ private:
     std::vector<Kwd::Base::String> m_pendingAlbumIds;
     std::vector<std::unique_ptr<BasketTrackRenderer>> m_trackRenderers;
     std::vector<std::unique_ptr<BasketTrackPlayRenderer>> m_playRenderers;
-    std::unique_ptr<Kwd::Base::Runtime::Timer> m_pPlayTimer;
+    StoreFormParts::PlayTimer m_playTimer;
     bool m_bRegistered = false;
 };
