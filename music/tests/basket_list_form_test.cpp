@@ -753,3 +753,45 @@ TEST(BasketAlbumDetailForm, BuyNowAndRemovalAndAFailedTrackListGoesBack)
     EXPECT_GE(screen.CallsWith("/1.2/release/details", "releaseid", "r0"), 1u);
     EXPECT_EQ(screen.Calls("/1.2/release/tracks"), 1u);
 }
+
+TEST(BasketAlbumDetailForm, TheWholeAlbumPreviewsAsOneListAndATrackTapReplacesIt)
+{
+    BasketAlbumScreen screen;
+    screen.Open();
+    const std::string clipUrl = "http://127.0.0.1:" + std::to_string(screen.fixture.Port()) + "/clips/c.mp3";
+    const json address = {{"body", "<response status=\"ok\"><url>" + clipUrl + "</url></response>"}};
+    // The album's first clip cannot be had and is told; the tapped track's plays.
+    screen.fixture.Script("/1.2/track/preview", json::array({kServerError, address, address}));
+    screen.fixture.Script("/clips/c.mp3", json::array({{{"kind", "file"}, {"path", MakeMp3("four", 4)}},
+                                                       {{"kind", "file"}, {"path", MakeMp3("four", 4)}}}));
+    auto now = [&] {
+        std::string id;
+        screen.app.OnApp([&] {
+            const MusicPlayer& player = *MusicPlayer::ms_this;
+            if (player.GetPlayerState() == E_PLAYER_STATE_PLAYING && player.GetNowMP3Info() != nullptr) {
+                id = player.GetNowMP3Info()->trackId.ToUtf8();
+            }
+        });
+        return id;
+    };
+    auto previews = [&] {
+        int count = 0;
+        screen.app.OnApp([&] { count = MusicPlayer::ms_this->GetPreviewCount(); });
+        return count;
+    };
+    const Kwd::Graphics::Rectangle list =
+        screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.GetListView()->ScreenBounds(); });
+    ASSERT_TRUE(screen.app.host.Tap(list.x + 56, list.y + 54));
+    EXPECT_EQ(previews(), 2);
+    EXPECT_TRUE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPlay(); }));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Network connection error"); }));
+    screen.app.host.Advance(3000);
+    // One track tapped: the preview list is that track alone.
+    ASSERT_TRUE(screen.app.host.Tap(list.x + 200, screen.TrackRowY(0)));
+    EXPECT_EQ(previews(), 1);
+    EXPECT_FALSE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPlay(); }));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return now() == "t10"; }));
+    EXPECT_EQ(screen.On<BasketAlbumDetailForm>(
+                  [](BasketAlbumDetailForm& f) { return static_cast<int>(f.GetTrackPlayRenderer(0)->GetState()); }),
+              1);
+}

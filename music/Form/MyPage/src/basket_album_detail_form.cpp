@@ -151,6 +151,8 @@ Kwd::result BasketAlbumDetailForm::OnInitializing()
     m_pFooter->AddActionEventListener(*this);
     m_pFooter->SetBackButton();
     SetFormBackEventListener(this);
+    // The list makes its rows as soon as it has its provider: they need the album id.
+    m_strAlbumId = data.GetCurrentAlbumID();
     auto list = std::make_unique<Kwd::Ui::Controls::GroupedListView>();
     if (IsFailed(list->Construct(Rectangle(0, 0, 480, 582), Kwd::Ui::Controls::GroupedListViewStyle(0), true, false))) {
         return Kwd::E_FAILURE;
@@ -163,7 +165,6 @@ Kwd::result BasketAlbumDetailForm::OnInitializing()
         m_pListView = nullptr;
         return Kwd::E_FAILURE;
     }
-    m_strAlbumId = data.GetCurrentAlbumID();
     const Album* album = data.GetAlbum(m_strAlbumId);
     if (album != nullptr) {
         m_pHeader->SetTitleText(album->strTitle);
