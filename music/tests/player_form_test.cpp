@@ -15,6 +15,7 @@
 #include "kwd/security/protected_storage.h"
 #include "kwd/system/info.h"
 #include "kwd/ui/controls/frame.h"
+#include "kwd/ui/controls/header_footer.h"
 #include "music/control/simple_popup.h"
 #include "music/data/data_manager.h"
 #include "music/form/form_manager.h"

@@ -25,6 +25,7 @@
 #include "music/string/string_table.h"
 #include "music/util/registry_util.h"
 #include "music_harness.h"
+#include "store_screen.h"
 
 using Kwd::Base::String;
 namespace fs = std::filesystem;
@@ -63,23 +64,14 @@ nlohmann::json ErrorReply(int status, const std::string& code)
 }
 
 // The app against the fixture, a probe my-page tab under the screen in the history.
-class AccountScreen {
+class AccountScreen : public StoreScreen {
 public:
     explicit AccountScreen(const AccountSetup& setup = AccountSetup())
-        : app(AccountAppSetup(setup)), fixture(app.host.DeviceFolder())
+        : StoreScreen(AccountAppSetup(setup), "PartnerSite=https://partner.example\n")
     {
         FormManager::RegisterForm(FORM_TYPE_SIGN_IN, &MakeSignInForm);
         FormManager::RegisterForm(FORM_TYPE_SIGN_UP, &MakeSignUpForm);
-        std::ofstream(app.host.HostPath("/Home/OrvaneConfig.ini"))
-            << "[Orvane]\nApiHost=127.0.0.1:" << fixture.Port() << "\nConsumerKey=" << MusicHarness::kConsumerKey
-            << "\nPartnerSite=https://partner.example\n";
-        fs::copy_file(fixture.CertificatePath(), app.host.DeviceFolder() + "/trusted-certs.pem",
-                      fs::copy_options::overwrite_existing);
         app.OnApp([&] {
-            Kwd::Security::ProtectedStorage storage;
-            storage.Construct();
-            storage.SetValue(String(ServiceSettings::kSecretName), String(MusicHarness::kConsumerSecret));
-            ServiceSettings::Current().Load();
             if (setup.basketId) {
                 DataManager::ms_this->SetBasketID(String("B1"));
             }
@@ -96,71 +88,10 @@ public:
         FormManager::RegisterForm(FORM_TYPE_SIGN_UP, &MakeSignUpForm);
     }
 
-    template <typename Form, typename Read>
-    auto On(Read read)
-    {
-        decltype(read(*static_cast<Form*>(nullptr))) value{};
-        app.OnApp([&] {
-            if (auto* form = dynamic_cast<Form*>(FormManager::ms_this->m_pFrame->GetCurrentForm())) {
-                value = read(*form);
-            }
-        });
-        return value;
-    }
-    bool TapControl(const Kwd::Ui::Control* control)
-    {
-        Kwd::Graphics::Rectangle r;
-        app.OnApp([&] { r = control->ScreenBounds(); });
-        return app.host.Tap(r.x + r.width / 2, r.y + r.height / 2);
-    }
     // Types into a field after a tap on it.
     bool Fill(Kwd::Ui::Controls::EditField* field, const std::string& text)
     {
         return TapControl(field) && (text.empty() || app.host.Type(text));
-    }
-    int PopupId()
-    {
-        int id = 0;
-        app.OnApp([&] {
-            SimplePopup* popup = SimplePopup::ms_pGlobalSimplePopup;
-            id = popup != nullptr && popup->GetShowState() ? popup->GetPopupId() : 0;
-        });
-        return id;
-    }
-    std::string PopupText()
-    {
-        std::string text;
-        app.OnApp([&] {
-            if (SimplePopup::ms_pGlobalSimplePopup != nullptr) {
-                text = SimplePopup::ms_pGlobalSimplePopup->GetText().ToUtf8();
-            }
-        });
-        return text;
-    }
-    // The first button of the popup shown, tapped.
-    bool TapPopupButton()
-    {
-        Kwd::Graphics::Rectangle r(-1, -1, 0, 0);
-        app.OnApp([&] {
-            SimplePopup* popup = SimplePopup::ms_pGlobalSimplePopup;
-            for (int i = 0; popup != nullptr && i < popup->GetControlCount(); ++i) {
-                if (auto* button = dynamic_cast<Kwd::Ui::Controls::Button*>(popup->GetControl(i))) {
-                    r = button->ScreenBounds();
-                    break;
-                }
-            }
-        });
-        return r.x >= 0 && app.host.Tap(r.x + r.width / 2, r.y + r.height / 2);
-    }
-    static std::string Text(const wchar_t* id)
-    {
-        return StringTable::ms_this != nullptr ? StringTable::ms_this->GetString(String(id)).ToUtf8() : "";
-    }
-    std::string TextOf(const std::string& id)
-    {
-        std::string text;
-        app.OnApp([&] { text = Text(String(id.c_str()).GetPointer()); });
-        return text;
     }
     // The texts of ids joined by line breaks, as a message made of them.
     std::string TextsOf(const std::vector<std::string>& ids)
@@ -182,48 +113,6 @@ public:
         bool in = false;
         app.OnApp([&] { in = DataManager::ms_this->IsSignedIn(); });
         return in;
-    }
-    // Whether a modal box with the text was shown after the one found last.
-    bool BoxShown(const std::string& text)
-    {
-        const std::vector<std::string> lines = app.LogLines();
-        for (std::size_t i = boxesSeen_; i < lines.size(); ++i) {
-            if (lines[i].find("Message box: " + text) != std::string::npos) {
-                boxesSeen_ = i + 1;
-                return true;
-            }
-        }
-        return false;
-    }
-    // The OK of the 440 x 340 box centred on the screen: its whole bottom row.
-    bool TapBoxOk()
-    {
-        // A round trip through the UI thread: it runs once the box waits.
-        app.OnApp([] {});
-        return app.host.Tap(240, 520);
-    }
-    bool AnyFileHolds(const std::string& text)
-    {
-        for (const auto& entry : fs::recursive_directory_iterator(app.host.DeviceFolder())) {
-            if (!entry.is_regular_file()) {
-                continue;
-            }
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (bytes.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    bool LogHolds(const std::string& text)
-    {
-        for (const std::string& line : app.LogLines()) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
     }
 
     // An open keypad of the sign-up screen, which covers its lower part, closed.
@@ -257,12 +146,6 @@ public:
         app.OnApp([&] { r = FormManager::ms_this->m_pFrame->GetCurrentForm()->GetFooter()->ScreenBounds(); });
         return app.host.Tap(r.x + 60, r.y + r.height / 2);
     }
-
-    AppHarness app;
-    MelvoraFixture fixture;
-
-private:
-    std::size_t boxesSeen_ = 0;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "music/form/base_form.h"
+#include "music/form/basket_album_detail_form.h"
+#include "music/form/basket_list_form.h"
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
 #include "music/form/my_page_form.h"
@@ -174,6 +176,8 @@ BaseForm* FormManager::Create(FormType type) const
         case FORM_TYPE_MY_PAGE: return new MyPageForm();
         case FORM_TYPE_SIGN_IN: return new SignInForm();
         case FORM_TYPE_SIGN_UP: return new SignUpForm();
+        case FORM_TYPE_BASKET_LIST: return new BasketListForm();
+        case FORM_TYPE_BASKET_ALBUM_DETAIL: return new BasketAlbumDetailForm();
         default: return nullptr;
     }
 }

@@ -1,6 +1,7 @@
 #include "kwdhost/server_process.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,24 +10,53 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+
+extern char** environ;
 
 namespace kwdhost {
 
 namespace {
 
-constexpr int kPortWaitMilliseconds = 20000;
+constexpr std::chrono::milliseconds kPortWait{20000};
 
-// The first line the child writes, or "" when none comes in time.
+// The first line the child writes, or "" when none comes within the wait. The wait is one
+// deadline for the whole line, and a signal that cuts a poll or a read short only resumes it.
 std::string ReadFirstLine(int fd)
 {
+    const auto deadline = std::chrono::steady_clock::now() + kPortWait;
     std::string line;
-    char c = 0;
-    pollfd ready{fd, POLLIN, 0};
-    while (::poll(&ready, 1, kPortWaitMilliseconds) == 1 && ::read(fd, &c, 1) == 1 && c != '\n') {
-        line += c;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return std::string();
+        }
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled != 1) {
+            return std::string();
+        }
+        char chunk[256];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return std::string();
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            if (chunk[i] == '\n') {
+                return line;
+            }
+            line += chunk[i];
+        }
     }
-    return line;
 }
 
 }  // namespace
@@ -34,7 +64,8 @@ std::string ReadFirstLine(int fd)
 ServerProcess::ServerProcess(const std::vector<std::string>& argv)
 {
     int out[2];
-    if (argv.empty() || ::pipe(out) != 0) {
+    // Close-on-exec: a child another thread starts meanwhile must not hold the write end.
+    if (argv.empty() || ::pipe2(out, O_CLOEXEC) != 0) {
         return;
     }
     std::vector<char*> args;
@@ -42,25 +73,22 @@ ServerProcess::ServerProcess(const std::vector<std::string>& argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
-    // Spawned rather than forked: a fork copies the page tables of the whole test process,
-    // which under the sanitizers cost more than the server's start.
+    // posix_spawn, not fork: a forked child of a process with threads (the HTTP engine's,
+    // from a test's first transfer on) runs the parent's code, with its sanitiser hooks, until
+    // it execs, and can wait for ever on a lock another thread held at the fork.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
     pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ::close(out[0]);
-        ::close(out[1]);
-        return;
+    if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+        pid_ = pid;
     }
-    pid_ = pid;
+    posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
-    firstLine_ = ReadFirstLine(out[0]);
-    port_ = static_cast<unsigned short>(std::atoi(firstLine_.c_str()));
+    if (pid_ > 0) {
+        firstLine_ = ReadFirstLine(out[0]);
+        port_ = static_cast<unsigned short>(std::atoi(firstLine_.c_str()));
+    }
     ::close(out[0]);
 }
 
@@ -68,10 +96,10 @@ ServerProcess::~ServerProcess()
 {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
 }
-
 std::string ExchangeLine(int port, const std::string& line)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);

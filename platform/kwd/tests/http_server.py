@@ -12,6 +12,8 @@ Prints its port on the first line of standard output and serves until killed. Wi
   /release         lets /drip go on
   /short/N         sends a header promising N bytes (N as given, any size), 10 of them, then
                    closes the connection
+  /drop            reads the request and closes the connection without an answer
+  /count/drop      how many requests /drop has had
   /set-cookie      sets the cookie kwd=crumb
   /picture.png     a 64 x 48 PNG of one colour
   /page/NAME       an HTML page titled "Page NAME"
@@ -26,6 +28,7 @@ import zlib
 
 BIG_SIZE = 2 * 1024 * 1024
 released = threading.Event()
+drops = []
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -59,7 +62,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length) if length else b""
-        if self.path == "/echo":
+        if self.path == "/drop":
+            drops.append(1)
+            self.close_connection = True
+        elif self.path == "/count/drop":
+            self.answer(200, str(len(drops)).encode())
+        elif self.path == "/echo":
             lines = ["METHOD " + self.command, "PATH " + self.path]
             lines += ["H %s: %s" % (name.lower(), value) for name, value in self.headers.items()]
             self.answer(200, ("\n".join(lines) + "\nBODY ").encode() + body, [("Content-Type", "text/plain")])

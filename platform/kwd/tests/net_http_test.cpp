@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -610,4 +613,64 @@ TEST_F(NetHttp, BadInputIsRefusedClearly)
     HttpTransaction* transaction = session.OpenTransactionN();
     transaction->GetRequest()->SetUri(String(L"/echo"));
     EXPECT_EQ(transaction->Submit(), E_INVALID_STATE);  // this thread runs no loop
+}
+
+// A request whose connection closes unanswered is reported, never sent again: the server
+// may have acted on it. The first call leaves a connection open for the second to reuse.
+TEST_F(NetHttp, ATransactionWhoseConnectionClosesUnansweredIsNotSentAgain)
+{
+    Exchange warm, dropped, count;
+    Start(warm, Base(), "/echo");
+    ASSERT_TRUE(WaitForEnd(warm));
+    EXPECT_EQ(warm.recorder.events, Completed(200));
+    Start(dropped, Base(), "/drop");
+    ASSERT_TRUE(WaitForEnd(dropped));
+    EXPECT_EQ(dropped.recorder.events.back().rfind("aborted", 0), 0u);
+    Start(count, Base(), "/count/drop");
+    ASSERT_TRUE(WaitForEnd(count));
+    EXPECT_EQ(count.recorder.body, "1");
+    Finish(warm);
+    Finish(dropped);
+    Finish(count);
+}
+
+// The stand-ins' start-up wait: signals that cut the wait short and a thread that keeps the
+// allocator busy (as the HTTP engine's does) while the server is started.
+TEST(ServerProcessStart, TheFirstLineArrivesThroughSignalsAndBusyThreads)
+{
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    quiet.sa_flags = 0;  // no restart: every signal cuts a wait short
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
+    const pthread_t waiter = ::pthread_self();
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop) {
+            std::vector<std::string> churn(64, std::string(200, 'x'));
+            ::pthread_kill(waiter, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+        unsigned short port;
+    };
+    const Case cases[] = {
+        {"late line", {"/bin/sh", "-c", "sleep 0.3; printf 4242; sleep 0.1; echo; exec sleep 30"}, 4242},
+        {"silent exit", {"/bin/sh", "-c", "exit 0"}, 0},
+        {"no such program", {"/nonexistent/stand-in"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        kwdhost::ServerProcess server(c.argv);
+        EXPECT_EQ(server.Port(), c.port);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+    stop = true;
+    busy.join();
+    ::sigaction(SIGUSR1, &before, nullptr);
 }

@@ -47,8 +47,10 @@ public:
     const Kwd::Base::String& GetCurrentAlbumID() const { return currentAlbumId_; }
     void SetCurrentTrackID(const Kwd::Base::String& id) { currentTrackId_ = id; }
     void SetCurrentArtistID(const Kwd::Base::String& id) { currentArtistId_ = id; }
+    const Kwd::Base::String& GetCurrentArtistID() const { return currentArtistId_; }
     void SetCurrentArtistName(const Kwd::Base::String& name) { currentArtistName_ = name; }
     void SetCurrentBasketItemID(const Kwd::Base::String& id) { currentBasketItemId_ = id; }
+    const Kwd::Base::String& GetCurrentBasketItemID() const { return currentBasketItemId_; }
     void SetSelectedPurchasedAlbumID(const Kwd::Base::String& id) { selectedPurchasedAlbumId_ = id; }
     void SetUserLockerSortBy(const Kwd::Base::String& order) { lockerSortBy_ = order; }
     const Kwd::Base::String& GetUserLockerSortBy() const { return lockerSortBy_; }

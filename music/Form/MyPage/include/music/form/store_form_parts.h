@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "kwd/runtime/timer.h"
+#include "kwd/ui/controls/form.h"
+#include "music/control/simple_popup.h"
+#include "music/data/records.h"
+#include "music/player/music_player.h"
+#include "music/request/request_data.h"
+
+// What the basket and album screens share: their listening, popups and boxes, the preview
+// record of a catalogue track, the messages of the purchase road, and the one-shot play timer.
+namespace StoreFormParts {
+
+constexpr int kProgressPopup = 1000;
+
+void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types);
+void StopListening(IRequestEventListener& requests, IMusicPlayerEventListener& player,
+                   std::span<const RequestType> types);
+// An app popup without a title.
+void ShowPopup(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener, int id, const Kwd::Base::String& text,
+               PopupType type);
+// "STR_LOADING" in the progress popup.
+void ShowProgress(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener);
+// Only the progress popup: a reply that fails meanwhile must not take away a question.
+void CloseProgress();
+// A modal box without a title; `timeoutMs` 0 gives it an OK button and no time-out.
+void ShowBox(const Kwd::Base::String& text, int timeoutMs);
+Kwd::Graphics::Bitmap* Picture(const wchar_t* id);
+
+StreamingMp3AddInfo PreviewInfoOf(const Track& track);
+// The text id told when a clip cannot be played.
+const wchar_t* PreviewErrorTextId(Kwd::result r);
+// The purchase error, with the network line first when the connection went.
+Kwd::Base::String PurchaseErrorText(RequestError error);
+// The card confirmation: its type and last four digits.
+Kwd::Base::String CardConfirmText(const Card& card, int limit);
+
+// The 500 ms one-shot timer of a previewed clip's progress; at most one runs.
+class PlayTimer {
+public:
+    void Start(Kwd::Base::Runtime::ITimerEventListener& listener, int milliseconds);
+    void Stop();
+    bool Running() const { return timer_ != nullptr; }
+
+private:
+    std::unique_ptr<Kwd::Base::Runtime::Timer> timer_;
+};
+
+}  // namespace StoreFormParts

@@ -1,0 +1,138 @@
+#include "music/form/store_form_parts.h"
+
+#include "kwd/ui/controls/popup.h"
+#include "music/form/store_text.h"
+#include "music/request/request_manager.h"
+#include "music/resource/res_manager.h"
+#include "music/string/string_table.h"
+#include "music/util/log.h"
+
+using Kwd::Base::String;
+
+namespace StoreFormParts {
+
+void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types)
+{
+    if (RequestManager::ms_this != nullptr) {
+        for (RequestType type : types) {
+            RequestManager::ms_this->AddRequestEventListener(type, requests);
+        }
+    }
+    if (MusicPlayer::ms_this != nullptr) {
+        MusicPlayer::ms_this->AddMusicPlayerEventListener(player);
+    }
+}
+
+void StopListening(IRequestEventListener& requests, IMusicPlayerEventListener& player,
+                   std::span<const RequestType> types)
+{
+    if (RequestManager::ms_this != nullptr) {
+        for (RequestType type : types) {
+            RequestManager::ms_this->RemoveRequestEventListener(type, requests);
+        }
+    }
+    if (MusicPlayer::ms_this != nullptr) {
+        MusicPlayer::ms_this->RemoveMusicPlayerEventListener(player);
+    }
+}
+
+void ShowPopup(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener, int id, const String& text, PopupType type)
+{
+    SimplePopup::CreateAndShow(form, listener, id, String(), text, type);
+}
+
+void ShowProgress(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener)
+{
+    ShowPopup(form, listener, kProgressPopup, StringTable::Text(L"STR_LOADING"), SimplePopup::kProcessingType);
+}
+
+void CloseProgress()
+{
+    const SimplePopup* popup = SimplePopup::ms_pGlobalSimplePopup;
+    if (popup != nullptr && popup->GetPopupId() == kProgressPopup) {
+        SimplePopup::ClosePopup();
+    }
+}
+
+void ShowBox(const String& text, int timeoutMs)
+{
+    MUSIC_LOG(LOGTYPE_INFO, "StoreForm", "Message box: %ls", text.GetPointer());
+    Kwd::Ui::Controls::MessageBox box;
+    const auto style = timeoutMs > 0 ? Kwd::Ui::Controls::MSGBOX_STYLE_NONE : Kwd::Ui::Controls::MSGBOX_STYLE_OK;
+    if (!IsFailed(box.Construct(String(), text, style, timeoutMs))) {
+        int pressed = 0;
+        box.ShowAndWait(pressed);
+    }
+}
+
+Kwd::Graphics::Bitmap* Picture(const wchar_t* id)
+{
+    return ResManager::ms_this != nullptr ? ResManager::ms_this->GetBitmap(String(id)) : nullptr;
+}
+
+StreamingMp3AddInfo PreviewInfoOf(const Track& track)
+{
+    StreamingMp3AddInfo info;
+    info.title = track.strTitle;
+    info.artistName = track.strArtistName;
+    info.albumTitle = track.strReleaseTitle;
+    info.trackId = track.strId;
+    info.albumId = track.strReleaseId;
+    info.imageUrl1 = track.strImageSmall;
+    info.imageUrl2 = track.strImageMedium;
+    info.imageUrl3 = track.strImageBig;
+    info.currency = track.strCurrency;
+    info.formattedPrice = track.strFormattedPrice;
+    info.price = track.fPrice;
+    return info;
+}
+
+const wchar_t* PreviewErrorTextId(Kwd::result r)
+{
+    if (r == static_cast<Kwd::result>(0xA0000643)) {
+        return L"STR_FILE_NOT_FOUND";
+    }
+    if (r == static_cast<Kwd::result>(0xA00009C9)) {
+        return L"STR_DOWNLOAD_MSG_DISK_FULL";
+    }
+    return L"STR_NETWORK_CONNECTION_ERROR";
+}
+
+String PurchaseErrorText(RequestError error)
+{
+    String text;
+    if (error == REQUEST_ERROR_ABORTED) {
+        text = StringTable::Text(L"STR_NETWORK_CONNECTION_ERROR_MSG");
+        text.Append(L"\n");
+    }
+    text.Append(StringTable::Text(L"STR_BASKET_MSG_PURCHASE_ERROR"));
+    return text;
+}
+
+String CardConfirmText(const Card& card, int limit)
+{
+    String shown = card.strType;
+    shown.Append(L"(");
+    shown.Append(card.strLast4Digits);
+    shown.Append(L")");
+    return StoreText::Fill(StringTable::Text(L"STR_BASKET_MSG_PAY_CARD_CONFIRM"), {shown}, limit);
+}
+
+void PlayTimer::Start(Kwd::Base::Runtime::ITimerEventListener& listener, int milliseconds)
+{
+    Stop();
+    auto timer = std::make_unique<Kwd::Base::Runtime::Timer>();
+    if (!IsFailed(timer->Construct(listener)) && !IsFailed(timer->Start(milliseconds))) {
+        timer_ = std::move(timer);
+    }
+}
+
+void PlayTimer::Stop()
+{
+    if (timer_) {
+        timer_->Cancel();
+        timer_.reset();
+    }
+}
+
+}  // namespace StoreFormParts

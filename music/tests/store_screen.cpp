@@ -1,0 +1,132 @@
+#include "store_screen.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "kwd/security/protected_storage.h"
+#include "kwd/ui/controls/button.h"
+#include "music/control/simple_popup.h"
+#include "music/request/service_settings.h"
+#include "music/string/string_table.h"
+
+using Kwd::Base::String;
+namespace fs = std::filesystem;
+
+StoreScreen::StoreScreen(const AppSetup& setup, const std::string& extraConfig)
+    : app(setup), fixture(app.host.DeviceFolder())
+{
+    std::ofstream(app.host.HostPath("/Home/OrvaneConfig.ini"))
+        << "[Orvane]\nApiHost=127.0.0.1:" << fixture.Port() << "\nConsumerKey=" << MusicHarness::kConsumerKey << "\n"
+        << extraConfig;
+    fs::copy_file(fixture.CertificatePath(), app.host.DeviceFolder() + "/trusted-certs.pem",
+                  fs::copy_options::overwrite_existing);
+    app.OnApp([] {
+        Kwd::Security::ProtectedStorage storage;
+        storage.Construct();
+        storage.SetValue(String(ServiceSettings::kSecretName), String(MusicHarness::kConsumerSecret));
+        ServiceSettings::Current().Load();
+    });
+}
+
+bool StoreScreen::TapControl(const Kwd::Ui::Control* control)
+{
+    Kwd::Graphics::Rectangle r;
+    app.OnApp([&] { r = control->ScreenBounds(); });
+    return app.host.Tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+int StoreScreen::PopupId()
+{
+    int id = 0;
+    app.OnApp([&] {
+        SimplePopup* popup = SimplePopup::ms_pGlobalSimplePopup;
+        id = popup != nullptr && popup->GetShowState() ? popup->GetPopupId() : 0;
+    });
+    return id;
+}
+
+std::string StoreScreen::PopupText()
+{
+    std::string text;
+    app.OnApp([&] {
+        if (SimplePopup::ms_pGlobalSimplePopup != nullptr) {
+            text = SimplePopup::ms_pGlobalSimplePopup->GetText().ToUtf8();
+        }
+    });
+    return text;
+}
+
+bool StoreScreen::TapPopupButton(int index)
+{
+    Kwd::Graphics::Rectangle r(-1, -1, 0, 0);
+    app.OnApp([&] {
+        SimplePopup* popup = SimplePopup::ms_pGlobalSimplePopup;
+        int seen = 0;
+        for (int i = 0; popup != nullptr && i < popup->GetControlCount(); ++i) {
+            if (auto* button = dynamic_cast<Kwd::Ui::Controls::Button*>(popup->GetControl(i))) {
+                if (seen++ == index) {
+                    r = button->ScreenBounds();
+                    break;
+                }
+            }
+        }
+    });
+    return r.x >= 0 && app.host.Tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+std::string StoreScreen::Text(const wchar_t* id)
+{
+    return StringTable::ms_this != nullptr ? StringTable::ms_this->GetString(String(id)).ToUtf8() : "";
+}
+
+std::string StoreScreen::TextOf(const std::string& id)
+{
+    std::string text;
+    app.OnApp([&] { text = Text(String(id.c_str()).GetPointer()); });
+    return text;
+}
+
+bool StoreScreen::BoxShown(const std::string& text)
+{
+    const std::vector<std::string> lines = app.LogLines();
+    for (std::size_t i = boxesSeen_; i < lines.size(); ++i) {
+        if (lines[i].find("Message box: " + text) != std::string::npos) {
+            boxesSeen_ = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StoreScreen::TapBoxOk()
+{
+    // A round trip through the UI thread: it runs once the box waits.
+    app.OnApp([] {});
+    return app.host.Tap(240, 520);
+}
+
+bool StoreScreen::AnyFileHolds(const std::string& text)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(app.host.DeviceFolder())) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StoreScreen::LogHolds(const std::string& text)
+{
+    for (const std::string& line : app.LogLines()) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app_harness.h"
+#include "kwd/ui/controls/frame.h"
+#include "music/form/form_manager.h"
+#include "music_harness.h"
+
+// Orvane running against the service stand-in (which checks every signed call with
+// oauthlib), with the reads and taps the store screens' tests share.
+class StoreScreen {
+public:
+    explicit StoreScreen(const AppSetup& setup, const std::string& extraConfig = std::string());
+
+    // A value read from the form on screen when it is a `Form`; the default value otherwise.
+    template <typename Form, typename Read>
+    auto On(Read read)
+    {
+        decltype(read(*static_cast<Form*>(nullptr))) value{};
+        app.OnApp([&] {
+            if (auto* form = dynamic_cast<Form*>(FormManager::ms_this->m_pFrame->GetCurrentForm())) {
+                value = read(*form);
+            }
+        });
+        return value;
+    }
+    bool TapControl(const Kwd::Ui::Control* control);
+    // The id of the app's popup on screen; 0 when none is shown.
+    int PopupId();
+    std::string PopupText();
+    // The popup's button at `index` (left to right), tapped.
+    bool TapPopupButton(int index = 0);
+    static std::string Text(const wchar_t* id);
+    std::string TextOf(const std::string& id);
+    // Whether a modal box with the text was shown after the one found last.
+    bool BoxShown(const std::string& text);
+    // The OK of the 440 x 340 box centred on the screen: its whole bottom row.
+    bool TapBoxOk();
+    bool AnyFileHolds(const std::string& text);
+    bool LogHolds(const std::string& text);
+
+    AppHarness app;
+    MelvoraFixture fixture;
+
+private:
+    std::size_t boxesSeen_ = 0;
+};
