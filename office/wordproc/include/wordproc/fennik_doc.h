@@ -15,6 +15,7 @@
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
 
+class CCharSet;
 class CLine;
 
 class FennikDoc {
@@ -71,6 +72,26 @@ public:
     // when all 65,535 are in use or memory is short.
     uint32_t assignFrameId(CFrame* frame);
     void releaseFrameId(int32_t id);
+
+    // Arrangement checks (arrange_checks.cpp): frames on a page given laid-out lines before
+    // the page is exported or drawn; pages arranged as far as asked.
+    void ChkArrangeForAFrame(CPage* page, CFrame* frame);
+    void ChkArrangeForTextFrame(CPage* page, CFrame* frame);
+    void ChkArrangeLines(CLine* first, CLine* last, int unused);
+    void ChkArrangeForTFrameList(CPage* page);
+    void ChkArrangeForSpecialFrameList(CPage* page);
+    void ChkArrangeForCurPage(int n);
+    void ChkArrangeForCurPage(int first, int last);
+    void ChkArrangeForAllPage();
+    void backgroundRearrange();
+    static int isBidiCharSet(const CCharSet* entry);
+
+    bool isFullyLoaded() const { return (loadFlags & kFullyLoaded) != 0; }
+    bool isAllArranged() const { return (loadFlags & kAllArranged) != 0; }
+    void setLoadFlag(uint8_t flag, bool on)
+    {
+        loadFlags = static_cast<uint8_t>(on ? loadFlags | flag : loadFlags & ~flag);
+    }
 
     bool isSlideDoc() const { return (docFlags & kSlideDoc) != 0; }
     bool isWordLayout() const { return docType == 3 || docType == 15; }

@@ -39,6 +39,14 @@ public:
 
     static bool isWhiteCharacter(uint16_t code, uint8_t subType);
 
+    // Page-number fields: "#" while master pages are edited; else the page's shown number
+    // (code 133 lower-case Roman, 134 upper-case Roman, 136 the page count) in at most
+    // `size` bytes with the terminator. Nothing without document or buffer.
+    static void getPgNumString(FennikDoc* doc, int page, int code, char* out, int size = kPageNumberBytes);
+    // Upper-case Roman numerals of n clamped to 0..3999 ("0" for 0).
+    static void makeRomanString(int n, char* out);
+    static constexpr int kPageNumberBytes = 24;
+
     // Text metrics.
     static int32_t getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSet* entry,
                                     const CCharSetArray* entries, int index, const CLine* line);

@@ -60,6 +60,8 @@ public:
     void clearXSeData();
     KDWPage* getPage() const { return page_; }
     KDWDoc* getDoc() const { return doc_; }
+    // The page joins a document the caller already shows: records go into it.
+    void adoptDoc(KDWDoc* doc);
     void setMasterpage(KDWPage* page);
     KDWPage* getMasterpage() const { return master_; }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <new>
 
+#include "face_status.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "wordproc/filter_face.h"
@@ -9,8 +10,6 @@
 CConv2TxtFilter* s_pConv2TxtFilter = nullptr;
 
 namespace {
-
-constexpr int32_t kProgressTotal = 100;
 
 // Raises the progress to `mark` percent unless it is already past `below`.
 void ProgressAtLeast(int32_t below, int32_t mark)
@@ -21,22 +20,13 @@ void ProgressAtLeast(int32_t below, int32_t mark)
     }
 }
 
-int Delivered()
-{
-    int32_t& error = g_FennikThreadAtom.errorCode;
-    if (error != 1 && error != 32) {
-        error = 16;
-    }
-    return 1;
-}
-
 }  // namespace
 
 int DezizEvavido_GetPagePtr_Txt(const char* path, int n, ViewerPageRequest* request)
 {
     if (s_pConv2TxtFilter == nullptr) {
         g_FennikThreadAtom.progressDone = 0;
-        g_FennikThreadAtom.progressTotal = kProgressTotal;
+        g_FennikThreadAtom.progressTotal = kFaceProgressTotal;
         void* block = TqMalloc(static_cast<int>(sizeof(CConv2TxtFilter)));
         if (block == nullptr) {
             g_FennikThreadAtom.errorCode = -1;
@@ -51,9 +41,9 @@ int DezizEvavido_GetPagePtr_Txt(const char* path, int n, ViewerPageRequest* requ
             return 0;
         }
         ProgressAtLeast(79, 80);
-        return Delivered();
+        return FacePageDelivered();
     }
-    return s_pConv2TxtFilter->makePageData(n, request) != 0 ? Delivered() : 0;
+    return s_pConv2TxtFilter->makePageData(n, request) != 0 ? FacePageDelivered() : 0;
 }
 
 void DezizEvavido_Close_Txt()

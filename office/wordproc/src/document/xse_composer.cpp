@@ -160,6 +160,14 @@ void CXSeComposer::clearXSeData()
     doc_ = nullptr;
 }
 
+void CXSeComposer::adoptDoc(KDWDoc* doc)
+{
+    if (doc != doc_) {
+        KDWDelete(doc_);
+        doc_ = doc;
+    }
+}
+
 void CXSeComposer::setMasterpage(KDWPage* page)
 {
     if (page != master_) {

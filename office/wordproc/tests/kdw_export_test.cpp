@@ -1,0 +1,323 @@
+// The filter face and the page export: a document made through the face and filled
+// through the document's own calls, asked page by page and saved whole, each page's text
+// lines judged against the laid-out lines, the page stream decoded by the model's
+// independent codec.
+#include <climits>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "rt/engine_context.h"
+#include "wordproc/app_config.h"
+#include "wordproc/app_static.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/page.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+constexpr char16_t kLineEndMark = u'\u00a0';
+
+// One viewer text line as the tests read it.
+struct ViewerLine {
+    int32_t x;
+    std::u16string text;
+};
+
+std::vector<ViewerLine> TextLinesOf(const KDWPage& page)
+{
+    std::vector<ViewerLine> out;
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        KDWData* data = page.dataObjects[i];
+        if (data->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(data);
+        ViewerLine v{line->x, {}};
+        for (uint32_t r = 0; r < line->runs.count(); ++r) {
+            for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
+                v.text.push_back(static_cast<char16_t>(line->runs[r]->chars[k]));
+            }
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+class WordFace : public WordDoc {
+protected:
+    void SetUp() override
+    {
+        WordDoc::SetUp();
+        // The face makes and publishes its own singletons.
+        delete doc;
+        doc = nullptr;
+        theDOvizDoc = nullptr;
+        delete g_pSysFontInfo;
+        g_pSysFontInfo = nullptr;
+        delete g_pAppConfig;
+        g_pAppConfig = nullptr;
+        ViewerPageRequest request;
+        ASSERT_EQ(DezizEvavido_NewPagePtr_Zad(nullptr, &request, 0, 0), 1);
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        doc = theDOvizDoc;
+        ASSERT_NE(doc, nullptr);
+    }
+    void TearDown() override
+    {
+        DezizEvavido_Close_Zad();
+        doc = nullptr;
+        WordDoc::TearDown();
+    }
+
+    // Paragraphs in two fonts, long enough for three pages.
+    void FillThreePages()
+    {
+        const uint16_t plain = Att(u"Times New Roman", 240);
+        const uint16_t bold = Att(u"Arial", 240, true);
+        for (int i = 0; i < 70; ++i) {
+            std::u16string text = u"Paragraph " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                                  u" holds enough words to wrap over the width of the page body, twice or more "
+                                  u"when the face is wide";
+            CLine* line = AddParagraph(text, i % 3 == 0 ? bold : plain);
+            if (i % 7 == 0) {
+                (*line->charSets())[10] = CCharSet(11, plain, 0, 0);  // a line break inside
+            }
+        }
+        Arrange();
+        pages = doc->getEditingTotalPage();
+        ASSERT_GE(pages, 3);
+    }
+
+    // What a page's text lines must hold: its laid-out lines' characters, breaks as U+00A0,
+    // the spaces that open a line left out, one text line per laid-out line.
+    std::vector<ViewerLine> Expected(int n)
+    {
+        std::vector<ViewerLine> out;
+        CPage* page = doc->getEditingPage(n);
+        CFrame* frame = page->getFirstBasic();
+        for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+            if (line->getCharNum() == 1 && line->getCharSet(0)->code == 10) {
+                continue;
+            }
+            ViewerLine v{0, {}};
+            int first = -1;
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const uint16_t code = line->getCharSet(i)->code;
+                const CTextAtt* att = line->getCharSet(i)->attr();
+                if (first < 0 && code == 32 && att->styleBits == 0 && att->backColorSet == 0) {
+                    continue;
+                }
+                if (first < 0) {
+                    first = i;
+                }
+                v.text.push_back(code == 10 || code == 11 ? kLineEndMark : static_cast<char16_t>(code));
+            }
+            if (first >= 0) {
+                v.x = frame->m_rcFrame.left + static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(first)]);
+                out.push_back(v);
+            }
+        }
+        return out;
+    }
+
+    int pages = 0;
+
+    void ExpectPage(const KDWPage& page, int n)
+    {
+        SCOPED_TRACE("page " + std::to_string(n));
+        EXPECT_EQ(page.property.width, 11906);
+        EXPECT_EQ(page.property.height, 16838);
+        const std::vector<ViewerLine> got = TextLinesOf(page);
+        const std::vector<ViewerLine> want = Expected(n);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(Utf8(got[k].text), Utf8(want[k].text)) << "line " << k;
+            EXPECT_EQ(got[k].x, want[k].x) << "line " << k;
+        }
+    }
+};
+
+TEST_F(WordFace, EachPageAskedHoldsItsLaidOutLinesAndTheLargestIntGivesTheLast)
+{
+    FillThreePages();
+    for (int n : {1, 2, pages, INT_MAX, pages + 5}) {
+        ViewerPageRequest request;
+        g_FennikThreadAtom.errorCode = 1;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "ignored.doc", n, &request), 1) << n;
+        ASSERT_NE(request.page, nullptr);
+        ASSERT_NE(request.document, nullptr);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+        EXPECT_EQ(request.document->property.pageCount, pages);
+        EXPECT_EQ(request.document->property.charsetName.latin1(), std::string("UNICODE"));
+        ExpectPage(*request.page, n == INT_MAX || n > pages ? pages : n);
+        // Two attributes: two font records, whatever the number of runs.
+        EXPECT_EQ(request.document->fonts.count(), 2u);
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+    }
+}
+
+TEST_F(WordFace, TheSavedPageStreamDecodesToTheSamePages)
+{
+    FillThreePages();
+    char folder[] = "/tmp/wordproc-kdw-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/doc.kdw";
+    ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
+    std::istringstream judged(RunPython(
+        "import json, sys\nsys.path.insert(0, '" KDW_CODEC_DIR
+        "')\nimport kdw_codec\n"
+        "doc = kdw_codec.decode(open('" +
+        path +
+        "', 'rb').read())\n"
+        "fonts = [r for b in doc['blocks'] if b['type'] == 1 for r in b['records'] if r['kind'] == 51]\n"
+        "print('FONTS', len(fonts))\n"
+        "for b in doc['blocks']:\n"
+        "    if b['type'] != 2: continue\n"
+        "    p = b['page']['property']['fields']\n"
+        "    print('PAGE', p['width'], p['height'])\n"
+        "    for s in b['page']['subs']:\n"
+        "        for r in s.get('records', []):\n"
+        "            if r['kind'] == 55:\n"
+        "                f = r['fields']\n"
+        "                print('LINE', f['x'], ''.join(run['text'] for run in f['runs']).encode('utf-8').hex())\n"));
+    std::remove(path.c_str());
+    std::remove(folder);
+    std::string word;
+    int fonts = 0;
+    std::vector<std::vector<ViewerLine>> decoded;
+    std::vector<std::pair<int, int>> sizes;
+    while (judged >> word) {
+        if (word == "FONTS") {
+            judged >> fonts;
+        } else if (word == "PAGE") {
+            int w = 0;
+            int h = 0;
+            judged >> w >> h;
+            sizes.emplace_back(w, h);
+            decoded.emplace_back();
+        } else if (word == "LINE") {
+            ViewerLine v{0, {}};
+            std::string hex;
+            judged >> v.x >> hex;
+            std::string bytes;
+            for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+                bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+            }
+            decoded.back().push_back(v);
+            decoded.back().back().text = std::u16string();
+            // Kept as UTF-8 for the comparison.
+            decoded.back().back().text.assign(bytes.begin(), bytes.end());
+        }
+    }
+    EXPECT_EQ(fonts, 2);
+    ASSERT_EQ(static_cast<int>(decoded.size()), pages);
+    for (int n = 1; n <= pages; ++n) {
+        SCOPED_TRACE("page " + std::to_string(n));
+        EXPECT_EQ(sizes[n - 1], std::make_pair(11906, 16838));
+        const std::vector<ViewerLine> want = Expected(n);
+        ASSERT_EQ(decoded[n - 1].size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k) {
+            const std::u16string& raw = decoded[n - 1][k].text;
+            EXPECT_EQ(std::string(raw.begin(), raw.end()), Utf8(want[k].text)) << "line " << k;
+            EXPECT_EQ(decoded[n - 1][k].x, want[k].x);
+        }
+    }
+}
+
+TEST_F(WordFace, ANewDocumentWhileOneIsOpenChangesNothing)
+{
+    FennikDoc* before = theDOvizDoc;
+    ViewerPageRequest request;
+    EXPECT_EQ(DezizEvavido_NewPagePtr_Zad(nullptr, &request, 1, 0), 0);
+    EXPECT_EQ(theDOvizDoc, before);
+    EXPECT_EQ(request.page, nullptr);
+    EXPECT_EQ(theDOvizDoc->docType, 3);
+}
+
+TEST_F(WordFace, AFailedFirstCallLeavesTheImportersCodeAndCloseFreesEverything)
+{
+    DezizEvavido_Close_Zad();
+    EXPECT_EQ(s_pConv2Filter, nullptr);
+    EXPECT_EQ(theDOvizDoc, nullptr);
+    EXPECT_EQ(g_pAppConfig, nullptr);
+    EXPECT_EQ(g_pSysFontInfo, nullptr);
+    EXPECT_EQ(g_pAppStatic, nullptr);
+    doc = nullptr;
+    ViewerPageRequest request;
+    g_FennikThreadAtom.errorCode = 1;
+    EXPECT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "/nowhere/report.doc", 1, &request), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+    EXPECT_EQ(request.page, nullptr);
+    EXPECT_NE(s_pConv2Filter, nullptr) << "the face stays until the painter closes it";
+    EXPECT_NE(theDOvizDoc, nullptr);
+    DezizEvavido_Close_Zad();
+    // An error the painter already holds is kept.
+    g_FennikThreadAtom.errorCode = -5;
+    EXPECT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "/nowhere/report.doc", 1, &request), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -5);
+    DezizEvavido_Close_Zad();
+    EXPECT_EQ(s_pConv2Filter, nullptr);
+    EXPECT_EQ(theDOvizDoc, nullptr);
+    EXPECT_EQ(g_pAppConfig, nullptr);
+    EXPECT_EQ(g_pSysFontInfo, nullptr);
+    EXPECT_EQ(g_pAppStatic, nullptr);
+    DezizEvavido_Close_Zad();  // safe when none exists
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading(), 1);
+    EXPECT_EQ(DezizEvavido_ReadOnlyPage_Zad(nullptr, 1), 0);
+}
+
+TEST_F(WordFace, BackgroundStepsBringThePageCountUpToTheDocuments)
+{
+    FillThreePages();
+    // A document loaded whole whose layout stopped after page 1.
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        line->setStatus(CLine::kDirty, 1);
+    }
+    doc->loadFlags = FennikDoc::kFullyLoaded;
+    doc->arrangeFromPage = 1;
+    KDWDoc viewer{BString()};
+    viewer.property.pageCount = 1;
+    int steps = 0;
+    while (DezizEvavido_IsFinishedOnlyLoading() == 1 && !doc->isAllArranged() && steps < 20) {
+        ASSERT_EQ(DezizEvavido_ReadOnlyPage_Zad(&viewer, 1), 1);
+        ++steps;
+    }
+    EXPECT_TRUE(doc->isAllArranged());
+    EXPECT_LT(steps, 20);
+    EXPECT_EQ(viewer.property.pageCount, doc->getEditingTotalPage());
+    EXPECT_EQ(doc->getEditingTotalPage(), pages);
+    viewer.Reset();
+}
+
+TEST_F(WordFace, EveryRefusedHeapRequestOfAPageExportLeavesNothingBehind)
+{
+    FillThreePages();
+    CKDWExport* exporter = GetKDWExport_ZAD();
+    ViewerPageRequest request;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { request = ViewerPageRequest(); };
+    sweep.operation = [&] {
+        if (exporter->DoPageSaveFile(3, 2, &request, 0) == 0) {
+            EXPECT_EQ(request.page, nullptr);
+        }
+    };
+    sweep.check = [&] {};
+    sweep.release = [&] {
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        exporter->Reset();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
