@@ -8,6 +8,8 @@
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "wordproc/app_static.h"
+#include "wordproc/bullet.h"
+#include "wordproc/field.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
@@ -111,6 +113,8 @@ public:
     CPageArray bodyPages;
     CPageArray webPages;
     CCmdEngine cmdEngine;
+    CFieldArray fieldArray;
+    CBulletArray bulletArray;
     CFrameSet frameSet;
     BString path;
     BArray<uint32_t> importPageMap;

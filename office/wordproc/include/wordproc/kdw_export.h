@@ -10,6 +10,7 @@
 #include "model/kdw_composer.h"
 #include "wordproc/xse_composer.h"
 
+class CFieldHyper;
 class CFrame;
 class CLine;
 class CPage;
@@ -67,6 +68,11 @@ public:
     void SetDrawEllipse(KDWPage* viewerPage, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t width,
                         int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor, int unused = 0);
 
+    // The viewer hyperlink of an address (kind 5) or e-mail (kind 9) hyperlink field, shared
+    // by target; -1 for any other field.
+    int GetHyperLinkIndex(const CFieldHyper* field);
+    int GetHyperLinkIndex(const CFrame* frame);
+
     // Text export.
     int16_t GetFontIndex(const CTextAtt* att, int latin);
     void SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
@@ -86,6 +92,8 @@ public:
     uint8_t perPageFlag = 0;
     uint8_t masterDone = 0;
     uint8_t paragraphOpen = 0;
+    // The hyperlink field being exported; not owned.
+    const CFieldHyper* currentField = nullptr;
 
 private:
     void SetGraph(KDWPage* viewerPage, int8_t kind, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -7,6 +7,7 @@
 #include "model/kdw_image.h"
 #include "model/kdw_link.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/field.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
@@ -24,7 +25,7 @@ constexpr int8_t kGraphRect = 1;
 constexpr int8_t kGraphEllipse = 3;
 constexpr int8_t kGraphLine = 20;
 
-bool IsHtmlType(int type) { return type == 1 || type == 14 || type == 17; }
+bool IsHtmlPageType(int type) { return type == 1 || type == 14 || type == 17; }
 
 bool KeepsCodePage(int type) { return type == 3 || type == 13 || type == 15; }
 
@@ -45,6 +46,30 @@ void ArrangeFrameOnce(FennikDoc* doc, CFrame* frame)
 
 }  // namespace
 
+int CKDWExport::GetHyperLinkIndex(const CFieldHyper* field)
+{
+    constexpr int8_t kAddressLink = 5;
+    constexpr int8_t kEmailLink = 9;
+    if (field == nullptr || field->kind != CField::kHyperlink ||
+        (field->linkType != CFieldHyper::kAddress && field->linkType != CFieldHyper::kEmail)) {
+        return -1;
+    }
+    KDWDoc* doc = TargetDoc();
+    const BString target = field->getTarget();
+    int16_t index = -1;
+    if (doc == nullptr ||
+        AddSharedHyperLink(*doc, index, target, static_cast<int16_t>(target.length()),
+                           field->linkType == CFieldHyper::kAddress ? kAddressLink : kEmailLink, 0) == nullptr) {
+        return -1;
+    }
+    return index;
+}
+
+int CKDWExport::GetHyperLinkIndex(const CFrame* frame)
+{
+    return theDOvizDoc != nullptr ? GetHyperLinkIndex(theDOvizDoc->fieldArray.getFieldOfFrame(frame)) : -1;
+}
+
 void CKDWExport::Init()
 {
     docType = 0;
@@ -53,6 +78,7 @@ void CKDWExport::Init()
     perPageFlag = 0;
     masterDone = 0;
     paragraphOpen = 0;
+    currentField = nullptr;
 }
 
 void CKDWExport::Reset()
@@ -133,7 +159,7 @@ int CKDWExport::DoPageSaveFile(int type, int n, ViewerPageRequest* request, int 
     request->document = xse_.getDoc();
     request->masterPage = nullptr;
     request->page = xse_.getPage();
-    if (!IsHtmlType(type)) {
+    if (!IsHtmlPageType(type)) {
         xse_.clearXSeData();
     }
     return 1;

@@ -6,6 +6,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_text.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/field.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/line.h"
@@ -98,6 +99,7 @@ struct FrameText {
     int startChar = 0;
     uint32_t nextBand = 0;
     KDWTextLine* lastWritten = nullptr;
+    int16_t hyperlink = -1;
 
     int32_t Pos(int i) const { return positions ? static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(i)]) : 0; }
 
@@ -226,7 +228,7 @@ struct FrameText {
             return false;
         }
         run->fontId = font;
-        run->linkId = -1;
+        run->linkId = hyperlink;
         runAtt = entry->attrId;
         runClass = scriptClass;
         return true;
@@ -238,7 +240,7 @@ struct FrameText {
         if (open == nullptr && !Open(i)) {
             return false;
         }
-        if (run == nullptr || runAtt != entry->attrId ||
+        if (run == nullptr || runAtt != entry->attrId || run->linkId != hyperlink ||
             (runClass != scriptClass &&
              out.GetFontIndex(entry->attr(), scriptClass) != out.GetFontIndex(entry->attr(), runClass))) {
             if (!NewRun(entry, scriptClass)) {
@@ -269,7 +271,12 @@ struct FrameText {
         const CCharSet* entry = line->getCharSet(i);
         const CTextAtt* att = entry->attr();
         const uint16_t code = entry->code;
-        if (entry->getLinkType() != CCharSet::kText || code == 0) {
+        if (entry->isFieldStartLink() || entry->isFieldEndLink()) {
+            FieldMark(i, entry);
+            return;
+        }
+        // Text characters and the data characters of fields are written.
+        if ((entry->getLinkType() != CCharSet::kText && entry->getLinkType() != CCharSet::kField) || code == 0) {
             return;
         }
         if (code == kTab) {
@@ -323,6 +330,30 @@ struct FrameText {
             ++bidi->end;
         }
         extend = i;
+    }
+
+    // A hyperlink's text goes into text lines of its own, its runs carrying the link.
+    void FieldMark(int i, const CCharSet* entry)
+    {
+        const bool splits = open != nullptr && bidi == nullptr && !IsRtl(entry->attr()) && positions;
+        if (entry->isFieldStartLink()) {
+            const CField* field = doc->fieldArray.getField(entry->code);
+            out.currentField = field != nullptr && field->kind == CField::kHyperlink
+                                   ? static_cast<const CFieldHyper*>(field)
+                                   : nullptr;
+            hyperlink = static_cast<int16_t>(out.GetHyperLinkIndex(out.currentField));
+            if (hyperlink != -1 && splits) {
+                CloseAt(Pos(i));
+            }
+            return;
+        }
+        if (hyperlink != -1) {
+            hyperlink = -1;
+            out.currentField = nullptr;
+            if (splits && i + 1 < line->getCharNum()) {
+                CloseAt(Pos(i));
+            }
+        }
     }
 
     void Tab(int i, const CCharSet* entry)
@@ -448,6 +479,15 @@ int16_t CKDWExport::GetFontIndex(const CTextAtt* att, int latin)
     v.emboss = static_cast<int8_t>((style & CTextAtt::kEmbossed) != 0);
     v.engrave = static_cast<int8_t>((style & CTextAtt::kEngraved) != 0);
     v.color = static_cast<int32_t>(att->textColor);
+    // The automatic colour of a link's text: underlined in blue.
+    constexpr uint32_t kAutomatic = 0xFF000000;
+    const CFieldHyper* link = currentField;
+    if (att->linkType == CCharSet::kField && (att->textColor == kAutomatic || att->textColor == 0) &&
+        v.underline == 0 && link != nullptr &&
+        (link->linkType == CFieldHyper::kAddress || link->linkType == CFieldHyper::kEmail)) {
+        v.underline = 1;
+        v.color = 0xFF0000;
+    }
     v.backColor = att->backColorSet != 0 ? static_cast<int32_t>(att->backColor) : -1;
     int16_t index = 0;
     return AddSharedFont(*doc, index, v) != nullptr ? index : 0;
@@ -459,6 +499,7 @@ void CKDWExport::SetBasicFrame(KDWPage* viewerPage, CPage*, CFrame* frame)
     if (doc == nullptr || viewerPage == nullptr || frame == nullptr || frame->isVertical()) {
         return;
     }
+    currentField = nullptr;
     FrameText text{*this, viewerPage, doc, frame};
     text.left = frame->m_rcFrame.left;
     text.top = frame->m_rcFrame.top;
