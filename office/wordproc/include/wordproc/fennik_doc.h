@@ -15,6 +15,7 @@
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/para_att.h"
+#include "wordproc/style_att.h"
 #include "wordproc/text_att.h"
 
 class CCharSet;
@@ -114,6 +115,7 @@ public:
     CPageArray webPages;
     CCmdEngine cmdEngine;
     CFieldArray fieldArray;
+    CStyleAttArray styleAttArray;
     CBulletArray bulletArray;
     CFrameSet frameSet;
     BString path;

@@ -12,6 +12,7 @@ class CFrame;
 class CFrameList;
 class CLineList;
 class CLine;
+class CStyleAttArray;
 class CPage;
 class CTextAtt;
 class FennikDoc;
@@ -38,6 +39,10 @@ public:
     static constexpr int32_t kNarrowestBand = 380;
 
     static bool isWhiteCharacter(uint16_t code, uint8_t subType);
+
+    // The built-in styles a style table lacks (headings, bullet, numbering, header, footer,
+    // notes, HTML address); styles already there keep their settings.
+    static void setDefaultTypesetStyle(CStyleAttArray& styles);
 
     // Page-number fields: "#" while master pages are edited; else the page's shown number
     // (code 133 lower-case Roman, 134 upper-case Roman, 136 the page count) in at most

@@ -55,6 +55,7 @@ public:
     // A document when there is none, and always a new current page; 0 (and nothing kept)
     // when memory fails.
     int createXSeData();
+    // Frees the page and the document (an adopted document stays its owner's).
     void freeXSeData();
     // Forgets both without freeing them (the caller took them).
     void clearXSeData();
@@ -74,4 +75,6 @@ private:
     KDWPage* master_ = nullptr;
     KDWDoc* doc_ = nullptr;
     KDWPage* page_ = nullptr;
+    // The document is the caller's (adopted): never freed here.
+    bool adopted_ = false;
 };

@@ -150,7 +150,9 @@ int CXSeComposer::createXSeData()
 void CXSeComposer::freeXSeData()
 {
     KDWDelete(page_);
-    KDWDelete(doc_);
+    if (!adopted_) {
+        KDWDelete(doc_);
+    }
     clearXSeData();
 }
 
@@ -158,14 +160,16 @@ void CXSeComposer::clearXSeData()
 {
     page_ = nullptr;
     doc_ = nullptr;
+    adopted_ = false;
 }
 
 void CXSeComposer::adoptDoc(KDWDoc* doc)
 {
-    if (doc != doc_) {
+    if (doc != doc_ && !adopted_) {
         KDWDelete(doc_);
-        doc_ = doc;
     }
+    doc_ = doc;
+    adopted_ = doc != nullptr;
 }
 
 void CXSeComposer::setMasterpage(KDWPage* page)
