@@ -223,3 +223,74 @@ TEST_F(Hyperlinks, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+class Bookmarks : public WordDoc {};
+
+TEST_F(Bookmarks, IdsAreNeverReusedAndNamesFindTheFirst)
+{
+    CBookMarkArray table;
+    const CLocation nowhere;
+    EXPECT_EQ(table.addItem(BString("a"), nowhere, nowhere)->id, 0);
+    EXPECT_EQ(table.addItem(BString("b"), nowhere, nowhere)->id, 1);
+    EXPECT_EQ(table.addItem(BString("a"), nowhere, nowhere)->id, 2);
+    int index = -1;
+    EXPECT_EQ(table.getItem(BString("a"), index)->id, 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(table.getItem(BString("zz"), index), nullptr);
+    EXPECT_EQ(table.getItem(1)->id, 1);
+    EXPECT_EQ(table.getItem(7), nullptr);
+}
+
+TEST_F(Bookmarks, MarksAreFoundAlongTheFlowAndExportedAtTheirPlace)
+{
+    const uint16_t plain = Att(u"Arial", 200);
+    CBookMark* mark = doc->bookmarkArray.addItem(BString("intro"), CLocation(), CLocation());
+    CLine* first = AddParagraph(u"plain words", plain);
+    CLine* second = AddParagraph(u"marked words", plain);
+    CCharSetArray& chars = *second->charSets();
+    chars.InsertAt(0, CCharSet(static_cast<uint16_t>(mark->id), plain, CCharSet::kBookmark, 1));
+    chars.InsertAt(7, CCharSet(static_cast<uint16_t>(mark->id), plain, CCharSet::kBookmark, 2));
+    second->setStatus(CLine::kBookmarks, 1);
+    Arrange();
+    ASSERT_EQ(doc->bookmarkArray.getRangeOfBookMarkItem(first, mark), 1);
+    EXPECT_EQ(mark->start.line, second);
+    EXPECT_EQ(mark->start.index, 0);
+    EXPECT_EQ(mark->end.index, 7);
+    CBookMark* lost = doc->bookmarkArray.addItem(BString("lost"), CLocation(), CLocation());
+    EXPECT_EQ(doc->bookmarkArray.getRangeOfBookMarkItem(doc, lost), 0);
+    EXPECT_EQ(doc->bookmarkArray.getRangeOfBookMarkItem(doc, mark), 1);
+
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+    const KDWBookMark* record = nullptr;
+    std::u16string text;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        KDWData* data = request.page->dataObjects[i];
+        if (data->GetType() == kKDWBookMark) {
+            record = static_cast<const KDWBookMark*>(data);
+        } else if (data->GetType() == kKDWTextLine) {
+            auto* t = static_cast<KDWTextLine*>(data);
+            for (uint32_t r = 0; r < t->runs.count(); ++r) {
+                for (uint32_t k = 0; k < t->runs[r]->chars.count(); ++k) {
+                    text.push_back(static_cast<char16_t>(t->runs[r]->chars[k]));
+                }
+            }
+        }
+    }
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::string(record->name.latin1()), "intro");
+    EXPECT_EQ(record->nameLength, 5);
+    CFrame* frame = BodyFrame();
+    EXPECT_EQ(record->x, frame->m_rcFrame.left + static_cast<int32_t>(second->m_arPos[0]));
+    EXPECT_EQ(record->y, frame->m_rcFrame.top + second->m_nBase);
+    EXPECT_EQ(Utf8(text), "plain words\u00a0marked words\u00a0") << "marks write no text";
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+}  // namespace
+}  // namespace wordproc_testing

@@ -8,6 +8,7 @@
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
 #include "wordproc/bullet.h"
 #include "wordproc/field.h"
 #include "wordproc/font_table.h"
@@ -115,6 +116,8 @@ public:
     CPageArray webPages;
     CCmdEngine cmdEngine;
     CFieldArray fieldArray;
+    // Kept here until the typeset information holds it.
+    CBookMarkArray bookmarkArray;
     CStyleAttArray styleAttArray;
     CBulletArray bulletArray;
     CFrameSet frameSet;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/kdw_doc.h"
+#include "model/kdw_link.h"
 #include "model/kdw_text.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/field.h"
@@ -275,6 +276,10 @@ struct FrameText {
             FieldMark(i, entry);
             return;
         }
+        if (entry->isBookmarkStartLink()) {
+            Bookmark(i, entry);
+            return;
+        }
         // Text characters and the data characters of fields are written.
         if ((entry->getLinkType() != CCharSet::kText && entry->getLinkType() != CCharSet::kField) || code == 0) {
             return;
@@ -330,6 +335,24 @@ struct FrameText {
             ++bidi->end;
         }
         extend = i;
+    }
+
+    void Bookmark(int i, const CCharSet* entry)
+    {
+        const CBookMark* mark = doc->bookmarkArray.getItem(entry->code);
+        if (mark == nullptr) {
+            return;
+        }
+        auto* record = static_cast<KDWBookMark*>(out.wholeDocument().AddData(page, kKDWBookMark));
+        if (record == nullptr) {
+            return;
+        }
+        record->y = top + line->m_nBase;
+        if (positions) {
+            record->x = left + Pos(i);
+        }
+        record->name = mark->name;
+        record->nameLength = static_cast<int16_t>(mark->name.length());
     }
 
     // A hyperlink's text goes into text lines of its own, its runs carrying the link.
