@@ -20,6 +20,22 @@ class FennikDoc;
 // 1 between stretching a text box and shortening it back.
 extern uint8_t g_bZadStretchFlag;
 
+// Character classes of right-to-left layout.
+enum CODE_TYPE : uint8_t {
+    kCodeOther = 0,
+    kCodeBidiSpecial = 1,
+    kCodeDigit = 2,
+    kCodeLatin = 3,
+    kCodeHangul = 4,
+    kCodeCjk = 5,
+    kCodeArabic = 6,
+    kCodeHebrew = 7,
+    kCodeThai = 8,
+};
+
+// The form an Arabic letter takes: 0 final, 1 medial, 2 initial, 3 isolated, 255 none.
+enum arabic_code_pos : uint8_t { kPosFinal = 0, kPosMedial = 1, kPosInitial = 2, kPosIsolated = 3, kPosNone = 255 };
+
 class CTextProc {
 public:
     // Results of arranging one line.
@@ -43,6 +59,24 @@ public:
     // The built-in styles a style table lacks (headings, bullet, numbering, header, footer,
     // notes, HTML address); styles already there keep their settings.
     static void setDefaultTypesetStyle(CStyleAttArray& styles);
+
+    // BiDi classes and Arabic shaping (bidi_classes.cpp).
+    static CODE_TYPE getCodeType(uint16_t code);
+    static bool isRTLCode(CODE_TYPE type) { return type == kCodeArabic || type == kCodeHebrew; }
+    static bool isSpecialCode(CODE_TYPE type) { return type == kCodeOther || type == kCodeBidiSpecial; }
+    static bool isBidiSpecialChar(uint16_t code);
+    static bool isDigitLinkSpecialChar(uint16_t code);
+    // Brackets mirrored beside right-to-left neighbours (by code or run flag).
+    static uint16_t getChangeCodeFromBidiAttr(uint16_t code, const CCharSet* previous, const CCharSet* next);
+    // The contextual form of an Arabic letter; a lam-alef pair gives its ligature (ligature 1).
+    static uint16_t getArabicCodeToDisplay(uint16_t code, uint16_t previous, uint16_t next, arabic_code_pos& form,
+                                           arabic_code_pos previousForm, char& ligature);
+    static int getLigature(uint16_t& out, uint16_t previous, uint16_t code, arabic_code_pos& form,
+                           arabic_code_pos previousForm);
+    // Orders two text positions (effective index: the override when 0 or more): 1 when exchanged.
+    static int minMaxLineChar(CLine*& line1, int& index1, int& over1, CLine*& line2, int& index2, int& over2);
+    static int minMaxLine(CLine*& line1, CLine*& line2);
+    static int chkNormalMarkingOrder(CLine* line1, int index1, CLine* line2, int index2);
 
     // Page-number fields: "#" while master pages are edited; else the page's shown number
     // (code 133 lower-case Roman, 134 upper-case Roman, 136 the page count) in at most
