@@ -11,9 +11,10 @@ class CCharSetArray;
 class CFrame;
 class CFrameList;
 class CLineList;
+class CBullet;
 class CLine;
-class CStyleAttArray;
 class CPage;
+class CStyleAttArray;
 class CTextAtt;
 class FennikDoc;
 
@@ -59,6 +60,25 @@ public:
     // The built-in styles a style table lacks (headings, bullet, numbering, header, footer,
     // notes, HTML address); styles already there keep their settings.
     static void setDefaultTypesetStyle(CStyleAttArray& styles);
+
+    // Frame navigation and object lookup (frame_navigation.cpp); tables are not walked.
+    static CPage* getPage(int n, FennikDoc* doc = nullptr);
+    static CFrame* getNextFrame(CFrame* frame);
+    static CFrame* getPrevFrame(CFrame* frame);
+    static CLine* getFirstLineOfFrame(CFrame* frame);
+    static CLine* getNextValidLine(CLine* line);
+    static CLine* getPrevValidLine(CLine* line);
+    static int existLineInFrame(FennikDoc* doc, CFrame* frame, CLine* line);
+    static int existLineInPage(FennikDoc* doc, CPage* page, CLine* line);
+    // The frame with that 16-bit id on the editing pages or among the anchored objects;
+    // null for id 0.
+    static CFrame* findObjectWithID(FennikDoc* doc, int id);
+    static CFrame* findObjectWithIDInGroupFrame(CFrameList* list, int id);
+    static CBullet* getDefaultBulletOfCurLine(FennikDoc* doc, const CLine* line);
+    static CBullet* getCurrentBulletOfCurLine(FennikDoc* doc, const CLine* line);
+    static int getFirstBookmarkCount(const CLine* line);
+    static int getFieldStartPosition(const CCharSetArray* entries, int i, int unused = 0);
+    static int getFieldEndPosition(const CCharSetArray* entries, int i, int unused = 0);
 
     // BiDi classes and Arabic shaping (bidi_classes.cpp).
     static CODE_TYPE getCodeType(uint16_t code);

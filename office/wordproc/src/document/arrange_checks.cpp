@@ -46,9 +46,8 @@ void FennikDoc::ChkArrangeForAFrame(CPage* page, CFrame* frame)
     if (frame == nullptr || (frame->m_flags[1] & kChecked) != 0) {
         return;
     }
-    if (frame->m_nType == CFrame::kGroup && frame->m_pFrameList != nullptr) {
-        for (CFrame* child = frame->m_pFrameList->getFirst(); child != nullptr;
-             child = frame->m_pFrameList->getNext(child)) {
+    if (CFrameList* children = frame->getChildList(); children != nullptr) {
+        for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
             ChkArrangeForAFrame(page, child);
         }
     } else if (IsCheckedTextType(frame->m_nType)) {

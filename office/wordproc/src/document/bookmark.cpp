@@ -44,9 +44,8 @@ int FindInFrame(CFrame* frame, CBookMark* bookmark)
     if (frame == nullptr) {
         return 0;
     }
-    if (frame->m_nType == CFrame::kGroup && frame->m_pFrameList != nullptr) {
-        for (CFrame* child = frame->m_pFrameList->getFirst(); child != nullptr;
-             child = frame->m_pFrameList->getNext(child)) {
+    if (CFrameList* children = frame->getChildList(); children != nullptr) {
+        for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
             if (FindInFrame(child, bookmark) != 0) {
                 return 1;
             }

@@ -289,6 +289,15 @@ void CKDWExport::SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
         return;
     }
     switch (frame->m_nType) {
+        case CFrame::kGroup:
+            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kGroupBegin, 0);
+            if (CFrameList* children = frame->getChildList(); children != nullptr) {
+                for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+                    SetAFrame(viewerPage, page, child);
+                }
+            }
+            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kGroupEnd, 0);
+            break;
         case CFrame::kTextBox:
             AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxBegin, 0);
             SetTextFrame(viewerPage, page, frame);
