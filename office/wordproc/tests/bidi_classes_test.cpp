@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "wordproc/char_set.h"
-#include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
@@ -114,44 +113,6 @@ TEST(BidiClasses, ClassesAndMirroredBrackets)
     EXPECT_EQ(CTextProc::getChangeCodeFromBidiAttr(']', &hebrew, nullptr), '[');
     EXPECT_EQ(CTextProc::getChangeCodeFromBidiAttr('{', &latin, &latin), '{');
     EXPECT_EQ(CTextProc::getChangeCodeFromBidiAttr('a', &hebrew, &hebrew), 'a');
-}
-
-class MarkingOrder : public WordDoc {};
-
-TEST_F(MarkingOrder, PositionsAreOrderedAlongLinesAndTheFlow)
-{
-    const uint16_t att = Att(u"Arial", 200);
-    CLine* first = AddParagraph(u"first line", att);
-    CLine* second = AddParagraph(u"second line", att);
-    Arrange();
-    CLine* a = second;
-    CLine* b = first;
-    int ia = 3;
-    int ib = 5;
-    int oa = -1;
-    int ob = -1;
-    EXPECT_EQ(CTextProc::chkNormalMarkingOrder(a, ia, b, ib), 0);
-    EXPECT_EQ(CTextProc::minMaxLineChar(a, ia, oa, b, ib, ob), 1);
-    EXPECT_EQ(a, first);
-    EXPECT_EQ(ia, 5);
-    EXPECT_EQ(b, second);
-    EXPECT_EQ(ib, 3);
-    EXPECT_EQ(CTextProc::chkNormalMarkingOrder(a, ia, b, ib), 1);
-    int i1 = 7;
-    int i2 = 2;
-    CLine* same1 = first;
-    CLine* same2 = first;
-    EXPECT_EQ(CTextProc::minMaxLineChar(same1, i1, oa, same2, i2, ob), 1);
-    EXPECT_EQ(i1, 2);
-    int over = 1;
-    i1 = 7;
-    i2 = 4;
-    EXPECT_EQ(CTextProc::minMaxLineChar(same1, i1, over, same2, i2, ob), 0) << "the override counts";
-    CLine* x = second;
-    CLine* y = first;
-    EXPECT_EQ(CTextProc::minMaxLine(x, y), 1);
-    EXPECT_EQ(x, first);
-    EXPECT_EQ(CTextProc::chkNormalMarkingOrder(nullptr, 0, first, 0), 1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Frames walked in reading order over pages and groups, found by id, lines of a flow and
-// the bullet and field positions of lines.
+// Frames walked in reading order over pages and groups, found by id, lines of a flow, the
+// order of two text positions and the bullet and field positions of lines.
 #include "wordproc/bullet.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -10,7 +10,7 @@
 namespace wordproc_testing {
 namespace {
 
-class FrameNavigation : public WordDoc {
+class Navigation : public WordDoc {
 protected:
     CFrame* TextBoxInAnchoredList()
     {
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(FrameNavigation, BasicFramesContinueOnTheNextPageAndAnchoredBoxesEndTheWalk)
+TEST_F(Navigation, BasicFramesContinueOnTheNextPageAndAnchoredBoxesEndTheWalk)
 {
     CPage* second = CTextProc::insertPage(doc, doc->getEditingPage(1));
     ASSERT_NE(second, nullptr);
@@ -43,7 +43,7 @@ TEST_F(FrameNavigation, BasicFramesContinueOnTheNextPageAndAnchoredBoxesEndTheWa
     EXPECT_EQ(CTextProc::getPage(0), nullptr);
 }
 
-TEST_F(FrameNavigation, FramesAreFoundByIdAndIdZeroNever)
+TEST_F(Navigation, FramesAreFoundByIdAndIdZeroNever)
 {
     CFrame* box = TextBoxInAnchoredList();
     ASSERT_NE(box->m_nID, 0);
@@ -55,7 +55,7 @@ TEST_F(FrameNavigation, FramesAreFoundByIdAndIdZeroNever)
     EXPECT_EQ(CTextProc::findObjectWithIDInGroupFrame(&doc->frameList, box->m_nID), box);
 }
 
-TEST_F(FrameNavigation, LinesOfTheFlowAndTheirPlaces)
+TEST_F(Navigation, LinesOfTheFlowAndTheirPlaces)
 {
     const uint16_t att = Att(u"Arial", 200);
     CLine* a = AddParagraph(u"one", att);
@@ -81,7 +81,7 @@ TEST_F(FrameNavigation, LinesOfTheFlowAndTheirPlaces)
     EXPECT_EQ(CTextProc::getFieldEndPosition(&entries, 4), 5) << "the count when no end follows";
 }
 
-TEST_F(FrameNavigation, ALineHasABulletOnlyWhenItOpensWithOne)
+TEST_F(Navigation, ALineHasABulletOnlyWhenItOpensWithOne)
 {
     doc->bulletArray.makeDefaultBullets(g_pAppConfig);
     doc->bulletArray.makeDefaultOutlines(g_pAppConfig);
@@ -95,6 +95,42 @@ TEST_F(FrameNavigation, ALineHasABulletOnlyWhenItOpensWithOne)
     EXPECT_EQ(CTextProc::getDefaultBulletOfCurLine(doc, line), doc->bulletArray.getAttr(1));
     line->m_nBulletID = 0;
     EXPECT_EQ(CTextProc::getDefaultBulletOfCurLine(doc, line), doc->bulletArray.getAttr(5));
+}
+
+TEST_F(Navigation, PositionsAreOrderedAlongLinesAndTheFlow)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CLine* first = AddParagraph(u"first line", att);
+    CLine* second = AddParagraph(u"second line", att);
+    Arrange();
+    CLine* a = second;
+    CLine* b = first;
+    int ia = 3;
+    int ib = 5;
+    int oa = -1;
+    int ob = -1;
+    EXPECT_EQ(CTextProc::chkNormalMarkingOrder(a, ia, b, ib), 0);
+    EXPECT_EQ(CTextProc::minMaxLineChar(a, ia, oa, b, ib, ob), 1);
+    EXPECT_EQ(a, first);
+    EXPECT_EQ(ia, 5);
+    EXPECT_EQ(b, second);
+    EXPECT_EQ(ib, 3);
+    EXPECT_EQ(CTextProc::chkNormalMarkingOrder(a, ia, b, ib), 1);
+    int i1 = 7;
+    int i2 = 2;
+    CLine* same1 = first;
+    CLine* same2 = first;
+    EXPECT_EQ(CTextProc::minMaxLineChar(same1, i1, oa, same2, i2, ob), 1);
+    EXPECT_EQ(i1, 2);
+    int over = 1;
+    i1 = 7;
+    i2 = 4;
+    EXPECT_EQ(CTextProc::minMaxLineChar(same1, i1, over, same2, i2, ob), 0) << "the override counts";
+    CLine* x = second;
+    CLine* y = first;
+    EXPECT_EQ(CTextProc::minMaxLine(x, y), 1);
+    EXPECT_EQ(x, first);
+    EXPECT_EQ(CTextProc::chkNormalMarkingOrder(nullptr, 0, first, 0), 1);
 }
 
 }  // namespace

@@ -139,9 +139,7 @@ TEST_F(Numbering, EqualDefinitionsShareOneIndexAndANinthLevelIsTheLast)
     EXPECT_FALSE(other.equals(nine));
 }
 
-class PageNumbers : public WordDoc {};
-
-TEST_F(PageNumbers, FieldsShowRomanArabicOrTheCountAndMastersAHash)
+TEST_F(Numbering, FieldsShowRomanArabicOrTheCountAndMastersAHash)
 {
     for (int i = 0; i < 3; ++i) {
         CTextProc::insertPage(doc, doc->bodyPages.getPage(static_cast<int>(doc->bodyPages.count())));

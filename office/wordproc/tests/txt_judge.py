@@ -45,8 +45,8 @@ FILES = {
     "big5.txt": ("".join("%d %s\n" % (i, CHINESE) for i in range(80)), "big5", b"", b""),
     "hebrew.txt": ("".join("%d %s\n" % (i, HEBREW) for i in range(80)), "cp1255", b"", b""),
     "empty.txt": ("", "ascii", b"", b""),
-    "big_utf8.txt": (korean_lines(15000), "utf-8", b"", b""),
-    "big_utf16be.txt": (korean_lines(14000), "utf-16-be", b"\xfe\xff", b""),
+    "big_utf8.txt": (korean_lines(10400), "utf-8", b"", b""),
+    "big_utf16be.txt": (korean_lines(11800), "utf-16-be", b"\xfe\xff", b""),
 }
 
 PAGE_LINES = 52

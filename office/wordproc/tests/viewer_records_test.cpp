@@ -125,9 +125,9 @@ TEST_F(Fields, IdsFillTheFirstGapAndUnnamedFieldsAreNamedField)
     delete copy;
 }
 
-class Hyperlinks : public WordDoc {};
+class TextMarks : public WordDoc {};
 
-TEST_F(Hyperlinks, AddressAndMailLinksBecomeViewerLinksSharedByTarget)
+TEST_F(TextMarks, AddressAndMailLinksBecomeViewerLinksSharedByTarget)
 {
     CKDWExport exporter;
     ASSERT_EQ(exporter.SetExportInit(3, 0), 1);
@@ -166,7 +166,7 @@ TEST_F(Hyperlinks, AddressAndMailLinksBecomeViewerLinksSharedByTarget)
     EXPECT_EQ(exporter.GetHyperLinkIndex(&frame), 2);
 }
 
-TEST_F(Hyperlinks, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
+TEST_F(TextMarks, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
 {
     const uint16_t plain = Att(u"Arial", 200);
     CTextAtt fieldAtt = *doc->textAttArray.getAttr(plain);
@@ -227,9 +227,7 @@ TEST_F(Hyperlinks, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
 namespace wordproc_testing {
 namespace {
 
-class Bookmarks : public WordDoc {};
-
-TEST_F(Bookmarks, IdsAreNeverReusedAndNamesFindTheFirst)
+TEST_F(TextMarks, IdsAreNeverReusedAndNamesFindTheFirst)
 {
     CBookMarkArray table;
     const CLocation nowhere;
@@ -244,7 +242,7 @@ TEST_F(Bookmarks, IdsAreNeverReusedAndNamesFindTheFirst)
     EXPECT_EQ(table.getItem(7), nullptr);
 }
 
-TEST_F(Bookmarks, MarksAreFoundAlongTheFlowAndExportedAtTheirPlace)
+TEST_F(TextMarks, MarksAreFoundAlongTheFlowAndExportedAtTheirPlace)
 {
     const uint16_t plain = Att(u"Arial", 200);
     CBookMark* mark = doc->bookmarkArray.addItem(BString("intro"), CLocation(), CLocation());
