@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/kdw_doc.h"
+#include "model/kdw_link.h"
 #include "model/kdw_page.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_config.h"
@@ -133,6 +134,19 @@ protected:
     void ExpectPage(const KDWPage& page, int n)
     {
         SCOPED_TRACE("page " + std::to_string(n));
+        // Paragraph tags open and close in turn, with no size of their own.
+        int open = 0;
+        for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+            if (page.dataObjects[i]->GetType() != kKDWTag) {
+                continue;
+            }
+            auto* tag = static_cast<KDWTag*>(page.dataObjects[i]);
+            ASSERT_EQ(tag->tagKind, open == 0 ? 4u : 5u) << "tag " << i;
+            EXPECT_EQ(tag->width, 0);
+            EXPECT_EQ(tag->hasParagraph != 0 || tag->tagKind == 5, true);
+            open = 1 - open;
+        }
+        EXPECT_EQ(open, 0);
         EXPECT_EQ(page.property.width, 11906);
         EXPECT_EQ(page.property.height, 16838);
         const std::vector<ViewerLine> got = TextLinesOf(page);
@@ -231,6 +245,29 @@ TEST_F(WordFace, TheSavedPageStreamDecodesToTheSamePages)
             EXPECT_EQ(decoded[n - 1][k].x, want[k].x);
         }
     }
+}
+
+TEST_F(WordFace, AVerticalFrameWritesEachCharacterAloneLatinTurnedBy90)
+{
+    const uint16_t att = Att(u"Arial", 240);
+    AddParagraph(u"ab c\u4E00", att);
+    Arrange();
+    BodyFrame()->m_nTextDir = 1;
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "ignored.doc", 1, &request), 1);
+    std::vector<std::pair<std::u16string, int>> lines;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+        ASSERT_EQ(line->runs.count(), 1u);
+        lines.emplace_back(std::u16string(1, static_cast<char16_t>(line->runs[0]->chars[0])), line->rotation);
+    }
+    const std::vector<std::pair<std::u16string, int>> want = {{u"a", 90}, {u"b", 90}, {u"c", 90}, {u"\u4E00", 0}};
+    EXPECT_EQ(lines, want) << "spaces and the paragraph mark write nothing";
+    KDWDelete(request.page);
+    KDWDelete(request.document);
 }
 
 TEST_F(WordFace, ANewDocumentWhileOneIsOpenChangesNothing)

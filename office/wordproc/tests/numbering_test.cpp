@@ -168,3 +168,26 @@ TEST_F(Numbering, FieldsShowRomanArabicOrTheCountAndMastersAHash)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+TEST_F(Numbering, ABulletsLookDropsUnderlineShadowAndShading)
+{
+    CBulletArray table;
+    table.makeDefaultBullets(g_pAppConfig);
+    CTextAtt target;
+    target.styleBits = CTextAtt::kUnderline | CTextAtt::kShadow | CTextAtt::kBold;
+    target.backColorSet = 1;
+    table.getAttr(0)->setApplyTextAttr(target, 1);
+    EXPECT_EQ(target.styleBits, CTextAtt::kBold);
+    EXPECT_EQ(target.backColorSet, 0);
+    CBullet none;
+    CTextAtt untouched;
+    untouched.hanFontId = 3;
+    none.setApplyTextAttr(untouched, 0);
+    EXPECT_EQ(untouched.hanFontId, 3) << "no apply flags, no faces changed";
+}
+
+}  // namespace
+}  // namespace wordproc_testing

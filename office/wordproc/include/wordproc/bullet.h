@@ -76,6 +76,10 @@ public:
     int makeBulletString(uint16_t* out, int capacity, int level, const int* counters, int withFront,
                          int withBack) const;
     void makeDefaultItems(const CAppConfig* config, int type);
+    // The bullet's look onto a text attribute: no underline, shadow or shading; its faces
+    // (apply bits 0 and 1; with `keepFace` the attribute's own names) and its other apply
+    // flags over the bullet's attribute.
+    void setApplyTextAttr(CTextAtt& target, int keepFace) const;
     void setHanFaceName(const BString& name) { hanFace_ = name; }
     void setEngFaceName(const BString& name) { engFace_ = name; }
     BString getHanFaceName() const { return hanFace_; }
@@ -116,6 +120,8 @@ public:
     int32_t value = 0;
 
 private:
+    void appendDefaults(const CAppConfig* config, int firstType, int lastType);
+
     BArray<CBullet*> bullets_;
     int lastFound_ = -1;
     int defaultOutline_ = kDefaultOutline;

@@ -76,6 +76,8 @@ public:
     // Text export.
     int16_t GetFontIndex(const CTextAtt* att, int latin);
     void SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    // Vertical text: one text line a character, down the column of each line.
+    void SetSEROFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
     void SetOneChar(KDWPage* viewerPage, uint16_t code, const CTextAtt* att, int32_t x, int32_t y, int32_t third,
                     int32_t fourth, int32_t advance, int rotationMode, int32_t lineSpace, int32_t descent,
                     int32_t descent2, int placed);

@@ -7,6 +7,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/owned_records.h"
 #include "wordproc/page.h"
 
 namespace {
@@ -72,12 +73,7 @@ CFrame* FirstOfType(const CPage* page, int type)
 
 }  // namespace
 
-CBookMarkArray::~CBookMarkArray()
-{
-    for (uint32_t i = 0; i < items_.count(); ++i) {
-        delete items_[i];
-    }
-}
+CBookMarkArray::~CBookMarkArray() { DeleteOwned(items_); }
 
 CBookMark* CBookMarkArray::addItem(const BString& name, const CLocation& start, const CLocation& end)
 {

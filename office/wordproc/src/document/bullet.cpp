@@ -1,8 +1,14 @@
 #include "wordproc/bullet.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <new>
 
 #include "wordproc/app_config.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/font_table.h"
+#include "wordproc/owned_records.h"
 
 namespace {
 
@@ -274,6 +280,61 @@ void CBullet::makeDefaultItems(const CAppConfig* config, int type)
     }
 }
 
+namespace {
+
+// The document's id of the system font of `face`, its name replaced by `name`; -1 when
+// the system list has no such font.
+int FontIdWithName(FennikDoc& doc, const BString& face, const uint16_t* name)
+{
+    if (g_pSysFontInfo == nullptr) {
+        return -1;
+    }
+    uint16_t units[tagLOGFONT::kFaceUnits + 1] = {};
+    for (uint32_t i = 0; i < face.length() && i < tagLOGFONT::kFaceUnits; ++i) {
+        units[i] = face.at(i).unicode;
+    }
+    const tagLOGFONTEX* found = g_pSysFontInfo->getLogFontEx(units);
+    if (found == nullptr) {
+        return -1;
+    }
+    tagLOGFONTEX font = *found;
+    std::fill(std::begin(font.faceName), std::end(font.faceName), uint16_t{0});
+    for (int i = 0; name != nullptr && i < tagLOGFONT::kFaceUnits && name[i] != 0; ++i) {
+        font.faceName[i] = name[i];
+    }
+    return doc.fontArray.getFontID(&font);
+}
+
+}  // namespace
+
+void CBullet::setApplyTextAttr(CTextAtt& target, int keepFace) const
+{
+    target.styleBits = static_cast<uint16_t>(target.styleBits &
+                                             ~(CTextAtt::kUnderline | CTextAtt::kShadow | CTextAtt::kShadowOptions));
+    target.backColorSet = 0;
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr) {
+        return;
+    }
+    static const uint16_t kWingdings[] = {'W', 'i', 'n', 'g', 'd', 'i', 'n', 'g', 's', 0};
+    if ((applyFlags & 0x1) != 0) {
+        const uint16_t* name = keepFace != 0 ? doc->fontArray.getFaceName(target.hanFontId) : kWingdings;
+        if (const int id = FontIdWithName(*doc, hanFace_, name); id >= 0) {
+            target.hanFontId = static_cast<uint16_t>(id);
+        }
+    }
+    if ((applyFlags & 0x2) != 0) {
+        const uint16_t* name = keepFace != 0 ? doc->fontArray.getFaceName(target.engFontId) : kWingdings;
+        if (const int id = FontIdWithName(*doc, engFace_, name); id >= 0) {
+            target.engFontId = static_cast<uint16_t>(id);
+        }
+    }
+    const uint32_t rest = static_cast<uint32_t>((applyFlags & ~0x3) ^ 0x10);
+    if (rest != 0) {
+        CTextAtt::setTextAttWithApply(target, att, rest, 0);
+    }
+}
+
 bool CBullet::isBulletType() const
 {
     const CBulletItem* item = items_[0];
@@ -283,10 +344,7 @@ bool CBullet::isBulletType() const
 
 void CBulletArray::init()
 {
-    for (uint32_t i = 0; i < bullets_.count(); ++i) {
-        delete bullets_[i];
-    }
-    bullets_.resize(0);
+    DeleteOwned(bullets_);
     lastFound_ = -1;
     value = 0;
     defaultOutline_ = kDefaultOutline;
@@ -298,13 +356,7 @@ CBulletArray& CBulletArray::operator=(const CBulletArray& other)
         return *this;
     }
     init();
-    for (uint32_t i = 0; i < other.bullets_.count(); ++i) {
-        auto* copy = new (std::nothrow) CBullet(*other.bullets_[i]);
-        if (copy == nullptr || bullets_.Add(copy) == nullptr) {
-            delete copy;
-            break;
-        }
-    }
+    AppendOwnedCopies(bullets_, other.bullets_);
     lastFound_ = other.lastFound_;
     value = other.value;
     defaultOutline_ = other.defaultOutline_;
@@ -328,9 +380,7 @@ int CBulletArray::getAttrID(const CBullet& bullet)
             return lastFound_;
         }
     }
-    auto* copy = new (std::nothrow) CBullet(bullet);
-    if (copy == nullptr || bullets_.Add(copy) == nullptr) {
-        delete copy;
+    if (AppendOwnedCopy(bullets_, bullet) == nullptr) {
         return -1;
     }
     lastFound_ = static_cast<int>(bullets_.count()) - 1;
@@ -347,28 +397,17 @@ CBullet* CBulletArray::getDefaultOutline()
     return fallback != nullptr && fallback->isOutlineType() ? fallback : nullptr;
 }
 
-void CBulletArray::makeDefaultBullets(const CAppConfig* config)
+void CBulletArray::appendDefaults(const CAppConfig* config, int firstType, int lastType)
 {
-    for (int type = 1; type <= 5; ++type) {
+    for (int type = firstType; type <= lastType; ++type) {
         CBullet bullet;
         bullet.makeDefaultItems(config, type);
-        auto* copy = new (std::nothrow) CBullet(bullet);
-        if (copy == nullptr || bullets_.Add(copy) == nullptr) {
-            delete copy;
+        if (AppendOwnedCopy(bullets_, bullet) == nullptr) {
             return;
         }
     }
 }
 
-void CBulletArray::makeDefaultOutlines(const CAppConfig* config)
-{
-    for (int type = 11; type <= 15; ++type) {
-        CBullet bullet;
-        bullet.makeDefaultItems(config, type);
-        auto* copy = new (std::nothrow) CBullet(bullet);
-        if (copy == nullptr || bullets_.Add(copy) == nullptr) {
-            delete copy;
-            return;
-        }
-    }
-}
+void CBulletArray::makeDefaultBullets(const CAppConfig* config) { appendDefaults(config, 1, 5); }
+
+void CBulletArray::makeDefaultOutlines(const CAppConfig* config) { appendDefaults(config, 11, 15); }

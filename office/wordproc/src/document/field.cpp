@@ -3,6 +3,7 @@
 #include <new>
 
 #include "wordproc/frame.h"
+#include "wordproc/owned_records.h"
 
 namespace {
 
@@ -76,19 +77,11 @@ void CFieldRecord::setData(const CField& other)
     }
 }
 
-CFieldArray::~CFieldArray()
-{
-    for (uint32_t i = 0; i < fields_.count(); ++i) {
-        delete fields_[i];
-    }
-}
+CFieldArray::~CFieldArray() { DeleteOwned(fields_); }
 
 void CFieldArray::init()
 {
-    for (uint32_t i = 0; i < fields_.count(); ++i) {
-        delete fields_[i];
-    }
-    fields_.resize(0);
+    DeleteOwned(fields_);
     auto* first = new (std::nothrow) CField();
     if (first != nullptr && fields_.Add(first) == nullptr) {
         delete first;

@@ -6,6 +6,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_link.h"
 #include "model/kdw_text.h"
+#include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/field.h"
 #include "wordproc/frame.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr uint16_t kTab = 9;
-constexpr uint16_t kParagraphEnd = 10;
+constexpr uint16_t kParagraphMark = 10;
 constexpr uint16_t kLineBreak = 11;
 constexpr uint16_t kHorizontalLine = 12;
 constexpr uint16_t kSpace = 32;
@@ -288,7 +289,7 @@ struct FrameText {
             Tab(i, entry);
             return;
         }
-        if (code == kParagraphEnd || code == kLineBreak) {
+        if (code == kParagraphMark || code == kLineBreak) {
             if (out.docType != 11 && out.docType != 20 && open != nullptr && run != nullptr) {
                 Append(kLineEndMark);
                 if (bidi != nullptr) {
@@ -465,7 +466,7 @@ bool IsLoneBreak(const CLine* line)
     }
     const CCharSet* c = line->getCharSet(0);
     return c->getLinkType() == CCharSet::kText &&
-           (c->code == kTab || c->code == kParagraphEnd || c->code == kLineBreak);
+           (c->code == kTab || c->code == kParagraphMark || c->code == kLineBreak);
 }
 
 }  // namespace
@@ -516,10 +517,70 @@ int16_t CKDWExport::GetFontIndex(const CTextAtt* att, int latin)
     return AddSharedFont(*doc, index, v) != nullptr ? index : 0;
 }
 
-void CKDWExport::SetBasicFrame(KDWPage* viewerPage, CPage*, CFrame* frame)
+void CKDWExport::SetSEROFrame(KDWPage* viewerPage, CPage*, CFrame* frame)
 {
     FennikDoc* doc = theDOvizDoc;
-    if (doc == nullptr || viewerPage == nullptr || frame == nullptr || frame->isVertical()) {
+    if (doc == nullptr || viewerPage == nullptr || frame == nullptr) {
+        return;
+    }
+    const int32_t top = frame->m_rcFrame.top;
+    for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame()) {
+        if (IsLoneBreak(line) || line->m_nBase <= 0) {
+            continue;
+        }
+        const int32_t lineSpace = CTextProc::getLineSpace(doc, line, true, true);
+        const int32_t descent = CTextProc::getMaxDescentOfCurLine(doc, line, false);
+        const int32_t descent2 = CTextProc::getMaxDescentOfCurLine(doc, line, true);
+        const int32_t columnX = frame->m_rcFrame.right - line->m_nBase;
+        const bool positions = HasPositions(line);
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* entry = line->getCharSet(i);
+            const CTextAtt* att = entry->attr();
+            const uint16_t code = entry->code;
+            if (entry->getLinkType() != CCharSet::kText || code == kTab || code == kParagraphMark ||
+                code == kLineBreak || code == kSpace) {
+                continue;
+            }
+            const int32_t at =
+                positions ? top + static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(i)]) : top + att->hanSize;
+            const int32_t end =
+                positions ? top + static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(i + 1)]) : at;
+            if (code == kHorizontalLine) {
+                const int32_t x = columnX - line->m_nAscent / 2;
+                SetDrawLine(viewerPage, x + 15, frame->m_rcFrame.top, x + 15, frame->m_rcFrame.bottom, 0, 20, 1, 1);
+                SetDrawLine(viewerPage, x - 15, frame->m_rcFrame.top, x - 15, frame->m_rcFrame.bottom, 0xC0C0C0, 20, 1,
+                            1);
+                continue;
+            }
+            const CBullet* bullet = CTextProc::getCurrentBulletOfCurLine(doc, line);
+            if (entry->isBulletLink() && bullet != nullptr && bullet->isBulletType()) {
+                continue;
+            }
+            const int32_t advance = CTextProc::getTextLinkWidth(doc, att, code, entry, line->m_pCharSets, i, line);
+            if (entry->isPageNumLink()) {
+                char number[CTextProc::kPageNumberBytes] = {};
+                CTextProc::getPgNumString(doc, currentPage, code, number);
+                for (int k = 0; number[k] != '\0'; ++k) {
+                    SetOneChar(viewerPage, static_cast<uint8_t>(number[k]), att, columnX, at + (k + 1) * att->hanSize,
+                               line->m_nAscent, att->hanSize, advance, frame->m_nCharOrient, lineSpace, descent,
+                               descent2, 0);
+                }
+                continue;
+            }
+            SetOneChar(viewerPage, code, att, columnX, end, line->m_nAscent, att->hanSize, advance,
+                       frame->m_nCharOrient, lineSpace, descent, descent2, 0);
+        }
+    }
+}
+
+void CKDWExport::SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (doc == nullptr || viewerPage == nullptr || frame == nullptr) {
+        return;
+    }
+    if (frame->isVertical()) {
+        SetSEROFrame(viewerPage, page, frame);
         return;
     }
     currentField = nullptr;

@@ -7,6 +7,7 @@
 #include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
+#include "wordproc/owned_records.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -150,13 +151,7 @@ int CStyleAtt::mergeStyleAtt(const CStyleAtt* other)
 
 CStyleAttArray::~CStyleAttArray() { DeleteAll(); }
 
-void CStyleAttArray::DeleteAll()
-{
-    for (uint32_t i = 0; i < styles_.count(); ++i) {
-        delete styles_[i];
-    }
-    styles_.resize(0);
-}
+void CStyleAttArray::DeleteAll() { DeleteOwned(styles_); }
 
 void CStyleAttArray::init()
 {
@@ -165,9 +160,7 @@ void CStyleAttArray::init()
     CStyleAtt standard;
     standard.text.mask = 0xFFFFFFFF;
     standard.para.mask = 0xFFFFFFFF;
-    auto* copy = new (std::nothrow) CStyleAtt(standard);
-    if (copy == nullptr || styles_.Add(copy) == nullptr) {
-        delete copy;
+    if (AppendOwnedCopy(styles_, standard) == nullptr) {
         return;
     }
     CTextProc::setDefaultTypesetStyle(*this);
@@ -179,13 +172,7 @@ CStyleAttArray& CStyleAttArray::operator=(const CStyleAttArray& other)
         return *this;
     }
     DeleteAll();
-    for (uint32_t i = 0; i < other.styles_.count(); ++i) {
-        auto* copy = new (std::nothrow) CStyleAtt(*other.styles_[i]);
-        if (copy == nullptr || styles_.Add(copy) == nullptr) {
-            delete copy;
-            break;
-        }
-    }
+    AppendOwnedCopies(styles_, other.styles_);
     value = other.value;
     return *this;
 }
