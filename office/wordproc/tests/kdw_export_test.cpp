@@ -2,7 +2,13 @@
 // through the document's own calls, asked page by page and saved whole, each page's text
 // lines judged against the laid-out lines, the page stream decoded by the model's
 // independent codec.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -268,6 +274,31 @@ TEST_F(WordFace, AVerticalFrameWritesEachCharacterAloneLatinTurnedBy90)
     EXPECT_EQ(lines, want) << "spaces and the paragraph mark write nothing";
     KDWDelete(request.page);
     KDWDelete(request.document);
+}
+
+// The stream is written beside the target: a write that fails leaves the old file whole.
+TEST_F(WordFace, AFailedSaveKeepsTheOldFileAndSaysSo)
+{
+    FillThreePages();
+    char folder[] = "/tmp/wordproc-save-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/doc.kdw";
+    std::ofstream(path) << "old bytes";
+    // The temporary name is taken by a folder: the stream cannot be written.
+    ASSERT_EQ(mkdir((path + ".qbk").c_str(), 0700), 0);
+    EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 0);
+    std::ifstream kept(path);
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "old bytes");
+    // A refused temporary is taken away (here the empty folder in its place).
+    EXPECT_NE(access((path + ".qbk").c_str(), F_OK), 0);
+    ASSERT_EQ(mkdir((path + ".qbk").c_str(), 0700), 0);
+    EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 1, 0), 0) << "page by page as well";
+    std::ifstream still(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(still)), std::istreambuf_iterator<char>()), "old bytes");
+    EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 1, 0), 1);
+    EXPECT_NE(access((path + ".qbk").c_str(), F_OK), 0) << "no temporary left";
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(WordFace, ANewDocumentWhileOneIsOpenChangesNothing)
