@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/kdw_doc.h"
+#include "porting/host_seams.h"
 #include "model/kdw_page.h"
 #include "rt/engine_context.h"
 #include "wordproc/filter_face.h"
@@ -245,6 +246,43 @@ TEST_F(TextFilter, AFileThatCannotBeOpenedOrReadFailsWithItsErrorWord)
     ASSERT_EQ(std::remove(copy.c_str()), 0);
     EXPECT_EQ(DezizEvavido_GetPagePtr_Txt(copy.c_str(), 1, &request), 0);
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+}
+
+// Every open, seek and read of the scan and of the page failing in turn: the call fails
+// with the filter's error word, no page is handed out and no file stays open.
+TEST_F(TextFilter, EachFailingFileCallFailsThePageWithItsErrorWord)
+{
+    const std::string path = Path("big_utf16be.txt");
+    const long before = porting::OpenFiles();
+    struct Row {
+        porting::FileCall call;
+        int32_t error;
+    };
+    for (const Row& row :
+         {Row{porting::FileCall::Open, -4}, Row{porting::FileCall::Seek, -1}, Row{porting::FileCall::Read, -1}}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(::testing::Message() << "call kind " << static_cast<int>(row.call) << ", failing call " << n);
+            porting::FailFileCall(row.call, n);
+            ViewerPageRequest request;
+            g_FennikThreadAtom.errorCode = 1;
+            const int result = DezizEvavido_GetPagePtr_Txt(path.c_str(), 2, &request);
+            const bool failed = porting::FileCallFailurePending(row.call) == false;
+            porting::FailFileCall(row.call, 0);
+            if (!failed) {
+                EXPECT_EQ(result, 1);
+                KDWDelete(request.page);
+                KDWDelete(request.document);
+                DezizEvavido_Close_Txt();
+                EXPECT_GE(n, 2) << "the page call opens, seeks and reads";
+                break;
+            }
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, row.error);
+            EXPECT_EQ(request.page, nullptr);
+            EXPECT_EQ(porting::OpenFiles(), before);
+            DezizEvavido_Close_Txt();
+        }
+    }
 }
 
 // The filter itself (the entry's success epilogue rewrites the error word by design).
