@@ -1,5 +1,6 @@
 // Frames walked in reading order over pages and groups, found by id, lines of a flow, the
 // order of two text positions and the bullet and field positions of lines.
+#include "wordproc/bookmark.h"
 #include "wordproc/bullet.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -79,6 +80,49 @@ TEST_F(Navigation, LinesOfTheFlowAndTheirPlaces)
     EXPECT_EQ(CTextProc::getFieldStartPosition(&entries, 2), 1);
     EXPECT_EQ(CTextProc::getFieldEndPosition(&entries, 2), 4);
     EXPECT_EQ(CTextProc::getFieldEndPosition(&entries, 4), 5) << "the count when no end follows";
+}
+
+TEST_F(Navigation, CharacterStepsCrossLineEndsAndStopAtTheFlowsEnds)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CLine* a = AddParagraph(u"ab", att);
+    CLine* b = AddParagraph(u"cd", att);
+    CLocation at;
+    at.setLocation(a, 0, -1);
+    EXPECT_EQ(CTextProc::getPrevCharSet(at, 1), nullptr) << "index 0 of the first line";
+    at.setLocation(a, 2, -1);  // a's paragraph mark
+    const CCharSet* next = CTextProc::getNextCharSet(at, 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->code, u'c');
+    EXPECT_EQ(at.line, b);
+    EXPECT_EQ(at.index, 0);
+    const CCharSet* back = CTextProc::getPrevCharSet(at, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->code, 10);
+    EXPECT_EQ(at.line, b) << "without move the location stays";
+    at.setLocation(b, 2, -1);
+    EXPECT_EQ(CTextProc::getNextCharSet(at, 1), nullptr);
+    CLocation nowhere;
+    EXPECT_EQ(CTextProc::getNextCharSet(nowhere, 1), nullptr);
+}
+
+TEST_F(Navigation, TextFramesWithLinesAreFoundOverPagesAndListsAreSearched)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CPage* second = CTextProc::insertPage(doc, doc->getEditingPage(1));
+    ASSERT_NE(second, nullptr);
+    CFrame* first = BodyFrame(1);
+    CFrame* next = BodyFrame(2);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(first, 0), next);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(first, 1), nullptr) << "the next page's frame is empty";
+    CLine* line = AddParagraph(u"late", att);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(first, 1), next);
+    EXPECT_EQ(CTextProc::getPrevSpecialTextFrame(next, 0), first);
+    EXPECT_EQ(CTextProc::existLineInFrameList(doc, second->m_pBasicList, line), 1);
+    EXPECT_EQ(CTextProc::existLineInFrameList(doc, doc->getEditingPage(1)->m_pBasicList, line), 0);
+    EXPECT_EQ(CTextProc::existLineInText(doc, next, line), 1);
+    EXPECT_EQ(CTextProc::getNextTextFrameInOnePage(first), nullptr) << "one column";
+    EXPECT_EQ(CTextProc::getPrevTextFrameInOnePage(nullptr), nullptr);
 }
 
 TEST_F(Navigation, ALineHasABulletOnlyWhenItOpensWithOne)

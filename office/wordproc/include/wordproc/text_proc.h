@@ -13,6 +13,7 @@ class CFrameList;
 class CLineList;
 class CBullet;
 class CLine;
+struct CLocation;
 class CPage;
 class CStyleAttArray;
 class CTextAtt;
@@ -68,6 +69,19 @@ public:
     static CLine* getFirstLineOfFrame(CFrame* frame);
     static CLine* getNextValidLine(CLine* line);
     static CLine* getPrevValidLine(CLine* line);
+    // The neighbour of the same type in the frame's own list (one page).
+    static CFrame* getNextTextFrameInOnePage(const CFrame* frame);
+    static CFrame* getPrevTextFrameInOnePage(const CFrame* frame);
+    // The next / previous frame in reading order that holds text (text boxes, basic
+    // frames); with `withLines` one that has a first line.
+    static CFrame* getNextSpecialTextFrame(CFrame* frame, char withLines);
+    static CFrame* getPrevSpecialTextFrame(CFrame* frame, char withLines);
+    // The entry after / before a location, over line ends; with `move` the location
+    // moves onto it. Null at the flow's ends.
+    static CCharSet* getNextCharSet(CLocation& location, char move);
+    static CCharSet* getPrevCharSet(CLocation& location, char move);
+    static int existLineInText(FennikDoc* doc, CFrame* frame, CLine* line);
+    static int existLineInFrameList(FennikDoc* doc, CFrameList* list, CLine* line);
     static int existLineInFrame(FennikDoc* doc, CFrame* frame, CLine* line);
     static int existLineInPage(FennikDoc* doc, CPage* page, CLine* line);
     // The frame with that 16-bit id on the editing pages or among the anchored objects;

@@ -1,6 +1,7 @@
 // Walking the document's frames in reading order, lines of a flow, and looking frames up.
 #include <algorithm>
 
+#include "wordproc/bookmark.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -132,6 +133,83 @@ CLine* CTextProc::getFirstLineOfFrame(CFrame* frame)
     return frame->isTextFrame() ? frame->getFirstLine() : nullptr;
 }
 
+CFrame* CTextProc::getNextTextFrameInOnePage(const CFrame* frame)
+{
+    CFrame* next = frame != nullptr && frame->m_pFrameList != nullptr ? frame->m_pFrameList->getNext(frame) : nullptr;
+    return next != nullptr && next->m_nType == frame->m_nType ? next : nullptr;
+}
+
+CFrame* CTextProc::getPrevTextFrameInOnePage(const CFrame* frame)
+{
+    CFrame* prev = frame != nullptr && frame->m_pFrameList != nullptr ? frame->m_pFrameList->getPrev(frame) : nullptr;
+    return prev != nullptr && prev->m_nType == frame->m_nType ? prev : nullptr;
+}
+
+namespace {
+
+CFrame* WalkToText(CFrame* frame, char withLines, CFrame* (*step)(CFrame*))
+{
+    for (CFrame* f = step(frame); f != nullptr; f = step(f)) {
+        const bool holdsText = f->m_nType == CFrame::kBasic || f->m_nType == CFrame::kTextBox;
+        if (holdsText && (withLines == 0 || f->getFirstLine() != nullptr)) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CFrame* CTextProc::getNextSpecialTextFrame(CFrame* frame, char withLines)
+{
+    return frame != nullptr ? WalkToText(frame, withLines, getNextFrame) : nullptr;
+}
+
+CFrame* CTextProc::getPrevSpecialTextFrame(CFrame* frame, char withLines)
+{
+    return frame != nullptr ? WalkToText(frame, withLines, getPrevFrame) : nullptr;
+}
+
+CCharSet* CTextProc::getNextCharSet(CLocation& location, char move)
+{
+    CLine* line = location.line;
+    if (line == nullptr) {
+        return nullptr;
+    }
+    int index = location.index + 1;
+    if (index >= line->getCharNum()) {
+        line = line->getNext();
+        index = 0;
+        if (line == nullptr || line->getCharNum() == 0) {
+            return nullptr;
+        }
+    }
+    if (move != 0) {
+        location.setLocation(line, index, -1);
+    }
+    return line->getCharSet(index);
+}
+
+CCharSet* CTextProc::getPrevCharSet(CLocation& location, char move)
+{
+    CLine* line = location.line;
+    if (line == nullptr) {
+        return nullptr;
+    }
+    int index = location.index - 1;
+    if (index < 0) {
+        line = line->getPrev();
+        if (line == nullptr || line->getCharNum() == 0) {
+            return nullptr;
+        }
+        index = line->getCharNum() - 1;
+    }
+    if (move != 0) {
+        location.setLocation(line, index, -1);
+    }
+    return line->getCharSet(index);
+}
+
 CLine* CTextProc::getNextValidLine(CLine* line)
 {
     for (CLine* l = line != nullptr ? line->getNext() : nullptr; l != nullptr; l = l->getNext()) {
@@ -176,17 +254,29 @@ int CTextProc::existLineInFrame(FennikDoc* doc, CFrame* frame, CLine* line)
     return 0;
 }
 
+int CTextProc::existLineInText(FennikDoc* doc, CFrame* frame, CLine* line)
+{
+    return frame != nullptr && frame->isTextFrame() ? existLineInFrame(doc, frame, line) : 0;
+}
+
+int CTextProc::existLineInFrameList(FennikDoc* doc, CFrameList* list, CLine* line)
+{
+    for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
+        if (existLineInFrame(doc, f, line) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int CTextProc::existLineInPage(FennikDoc* doc, CPage* page, CLine* line)
 {
     if (page == nullptr || line == nullptr) {
         return 0;
     }
-    for (CFrameList* list : {page->m_pBasicList, page->m_pSpecialList}) {
-        for (CFrame* f = list != nullptr ? list->getFirst() : nullptr; f != nullptr; f = list->getNext(f)) {
-            if (existLineInFrame(doc, f, line) != 0) {
-                return 1;
-            }
-        }
+    if (existLineInFrameList(doc, page->m_pBasicList, line) != 0 ||
+        existLineInFrameList(doc, page->m_pSpecialList, line) != 0) {
+        return 1;
     }
     if (doc != nullptr) {
         for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
