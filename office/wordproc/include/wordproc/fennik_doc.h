@@ -21,6 +21,7 @@
 
 class CCharSet;
 class CLine;
+class CLineList;
 
 class FennikDoc {
 public:
@@ -89,6 +90,15 @@ public:
     void ChkArrangeForAllPage();
     void backgroundRearrange();
     static int isBidiCharSet(const CCharSet* entry);
+    // Whole-document services (document_services.cpp).
+    int CompareLineList(const CLineList* a, const CLineList* b) const;
+    int compareFrame(const CFrame* a, const CFrame* b) const;
+    int isAllPageSameHeaderFooter(int kind);
+    static int isBidiSameCharSetType(const CCharSet* a, const CCharSet* b);
+    // Marks every anchored frame and every line but the flow's last as exported (or not).
+    int SetDoneKDWFlag(uint8_t flag);
+    // Recomputes the paragraph position bits from the line on (null: the first line).
+    void ResetParaSpaceForBulletLine(CLine* line);
 
     bool isFullyLoaded() const { return (loadFlags & kFullyLoaded) != 0; }
     bool isAllArranged() const { return (loadFlags & kAllArranged) != 0; }
@@ -145,6 +155,8 @@ public:
     int32_t arrangeCounter = 0;
     // A pass goes on at least to this page, however stable the lines before it; 0 none.
     int32_t pageLimit = 0;
+    // The exported marks are set (SetDoneKDWFlag).
+    uint8_t kdwDone = 0;
 
 private:
     BArray<uint32_t> usedFrameIds;  // one bit per 16-bit id
