@@ -176,7 +176,7 @@ TEST_F(TextFilter, EveryEncodingGivesThePagesOfPythonsDecoding)
         {"utf16le.txt", 0, true, false, -1},     {"utf16be.txt", 0, true, false, -1},
         {"utf16le_odd.txt", 0, true, false, -1}, {"cp949.txt", 0, false, false, 949},
         {"big5.txt", 0, false, false, 950},      {"hebrew.txt", 0, false, false, 1255},
-        {"empty.txt", 1, false, false, -1},
+        {"empty.txt", 1, false, false, -1},      {"mark_only.txt", 1, true, false, -1},
     };
     for (const Row& row : rows) {
         if (row.pages != 0) {
@@ -200,6 +200,11 @@ TEST_F(TextFilter, FilesOfSeveralBlocksPaginateAcrossTheBlockEnds)
 {
     ExpectJudgedPages("big_utf8.txt");
     ExpectJudgedPages("big_utf16be.txt");
+    const std::vector<JudgedPage>& cut = files_->at("cut_at_block.txt");
+    ASSERT_EQ(cut.size(), 193u);
+    ASSERT_FALSE(cut.back().lines.empty());
+    EXPECT_EQ(cut.back().lines[0].text, "tail\u00a0") << "the judge's own page after the cut character";
+    ExpectJudgedPages("cut_at_block.txt");
 }
 
 TEST_F(TextFilter, PagesBeyondTheLastAndTheLargestIntGiveTheLastPage)

@@ -30,6 +30,11 @@ def korean_lines(n):
     return "".join("%d %s\r\n" % (i, KOREAN) for i in range(n))
 
 
+# 9,983 line ends in 999,842 bytes, then a line whose 160th column is a Hangul syllable
+# cut by the first block's end: its line end is a page's last, in the middle of a character.
+CUT_AT_BLOCK = "a" * 100 + "\n"
+CUT_AT_BLOCK = CUT_AT_BLOCK * 1542 + ("a" * 99 + "\n") * 8441 + "c" * 157 + KOREAN[0] + "tail\nmore\n"
+
 # name: (text, codec, bom bytes, extra bytes appended)
 FILES = {
     "ascii_104.txt": (lines(104, "line %03d"), "ascii", b"", b""),
@@ -45,7 +50,9 @@ FILES = {
     "big5.txt": ("".join("%d %s\n" % (i, CHINESE) for i in range(80)), "big5", b"", b""),
     "hebrew.txt": ("".join("%d %s\n" % (i, HEBREW) for i in range(80)), "cp1255", b"", b""),
     "empty.txt": ("", "ascii", b"", b""),
+    "mark_only.txt": ("", "utf-16-le", b"\xff\xfe", b""),
     "big_utf8.txt": (korean_lines(10400), "utf-8", b"", b""),
+    "cut_at_block.txt": (CUT_AT_BLOCK, "utf-8", b"", b""),
     "big_utf16be.txt": (korean_lines(11800), "utf-16-be", b"\xfe\xff", b""),
 }
 

@@ -123,10 +123,10 @@ bool IsUtf8(const uint8_t* bytes, uint32_t length, bool cutEnd, bool refuseNul)
 }
 
 // A text after a UTF-16 byte-order mark (already in little-endian order): UTF-16 when
-// its first unit has a zero byte or it is not NUL-free UTF-8.
+// it is empty, its first unit has a zero byte or it is not NUL-free UTF-8.
 bool ReadsAsUtf16(const uint8_t* text, uint32_t length, bool cutEnd)
 {
-    if (length >= 2 && (text[0] == 0 || text[1] == 0)) {
+    if (length == 0 || (length >= 2 && (text[0] == 0 || text[1] == 0))) {
         return true;
     }
     return !IsUtf8(text, length, cutEnd, true);
@@ -250,7 +250,11 @@ void CConv2TxtFilter::scanBytes(const uint8_t* bytes, uint32_t from, uint32_t le
         }
         columns_ += static_cast<int>(n);
         if (i + n > length) {
+            // The character ends in the next block; the line may end after it all the same.
             pendingBytes_ = i + n - length;
+            if (columns_ >= kLineColumns) {
+                endLine(base + i + n);
+            }
             return;
         }
         i += n;
@@ -267,10 +271,11 @@ int CConv2TxtFilter::makePageInformation(uint8_t* bytes, uint32_t length, uint32
     }
     uint32_t start = 0;
     if (first) {
-        if (length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        // A mark alone (two bytes) is an empty text in its encoding.
+        if (length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
             start = 2;
             (ReadsAsUtf16(bytes + 2, length - 2, !last) ? utf16_ : utf8_) = 1;
-        } else if (length >= 3 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        } else if (length >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
             SwapPairs(bytes + 2, length - 2);
             byteSwapped_ = 1;
             start = 2;
