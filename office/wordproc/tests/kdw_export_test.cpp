@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/kdw_doc.h"
+#include "model/kdw_image.h"
 #include "model/kdw_link.h"
 #include "model/kdw_page.h"
 #include "rt/engine_context.h"
@@ -299,6 +300,60 @@ TEST_F(WordFace, AFailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 1, 0), 1);
     EXPECT_NE(access((path + ".qbk").c_str(), F_OK), 0) << "no temporary left";
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(WordFace, GraphsKeepTheirEndPointsAndTheMasterHoldsThePageColour)
+{
+    CKDWExport* exporter = GetKDWExport_ZAD();
+    ASSERT_EQ(exporter->SetExportInit(3, 0), 1);  // into the whole-document composer
+    KDWPage page;
+    exporter->SetDrawLine(&page, 10, 20, 300, 400, 0x123456, 20, 1, 13);
+    exporter->SetDrawLine(&page, 0, 0, 5, 5, -1, 20, 1, 1);  // no colour: nothing
+    exporter->SetDrawLine(&page, 0, 0, 5, 5, 0, 20, 1, 0);   // no pen: nothing
+    exporter->SetDrawRect(&page, 100, 200, 400, 260, 0, 1, 0, -1, 0xFF, 0);
+    exporter->SetDrawEllipse(&page, 100, 200, 400, 260, 0, 1, 0, -1, 0xFF, 0);
+    ASSERT_EQ(page.dataObjects.count(), 3u);
+    auto* line = static_cast<KDWGraph*>(page.dataObjects[0]);
+    EXPECT_EQ(line->kind, 20);
+    EXPECT_EQ(line->x, 10);
+    EXPECT_EQ(line->y, 20);
+    EXPECT_EQ(line->width, 300) << "the end point, not a size";
+    EXPECT_EQ(line->height, 400);
+    const KDWFormat* format = exporter->TargetDoc()->GetFormat(static_cast<uint32_t>(line->formatId));
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->penType, 1) << "pen type 13 is written as 1";
+    EXPECT_EQ(format->penColor, 0x123456);
+    EXPECT_EQ(format->fillColor, -1);
+    EXPECT_EQ(format->extra, 4095);
+    auto* rect = static_cast<KDWGraph*>(page.dataObjects[1]);
+    EXPECT_EQ(rect->kind, 1);
+    EXPECT_EQ(rect->width, 300);
+    EXPECT_EQ(rect->height, 60);
+    EXPECT_EQ(static_cast<KDWGraph*>(page.dataObjects[2])->kind, 3);
+    EXPECT_EQ(static_cast<KDWGraph*>(page.dataObjects[2])->formatId, rect->formatId) << "one format record";
+    KDWDeleteAll(page.dataObjects);
+    exporter->Reset();
+
+    // A page colour gives the saved stream a master page of one filled rectangle.
+    for (int32_t colour : {0x00FFFFFF, -1, 0x00E0F0FF}) {
+        doc->backgroundColor = colour;
+        ASSERT_EQ(exporter->SetExportInit(3, 0), 1);
+        exporter->SetMasterPage(0);
+        const bool master = colour == 0x00E0F0FF;
+        ASSERT_EQ(exporter->wholeDocument().doc.GetMasterSize(), master ? 1 : 0) << std::hex << colour;
+        if (master) {
+            KDWPage* m = exporter->wholeDocument().doc.masterPages[0];
+            ASSERT_NE(m, nullptr);
+            ASSERT_EQ(m->dataObjects.count(), 1u);
+            auto* fill = static_cast<KDWGraph*>(m->dataObjects[0]);
+            EXPECT_EQ(fill->width, 11906);
+            EXPECT_EQ(fill->height, 16838);
+            EXPECT_EQ(exporter->wholeDocument().doc.GetFormat(static_cast<uint32_t>(fill->formatId))->fillColor,
+                      colour);
+        }
+        EXPECT_EQ(exporter->masterDone, 1);
+        exporter->Reset();
+    }
 }
 
 TEST_F(WordFace, ANewDocumentWhileOneIsOpenChangesNothing)
