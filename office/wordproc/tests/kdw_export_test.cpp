@@ -23,6 +23,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
 #include "wordproc_fixture.h"
@@ -354,6 +355,79 @@ TEST_F(WordFace, GraphsKeepTheirEndPointsAndTheMasterHoldsThePageColour)
         EXPECT_EQ(exporter->masterDone, 1);
         exporter->Reset();
     }
+}
+
+TEST_F(WordFace, SizeOnlyAndEditorPagesHoldNoObjects)
+{
+    FillThreePages();
+    doc->backgroundColor = 0x00E0F0FF;
+    CKDWExport* exporter = GetKDWExport_ZAD();
+    struct Row {
+        int onlySize;
+        int editor;
+        int32_t backColor;
+        const char* what;
+    };
+    for (const Row& r : {Row{1, 0, -1, "only its size"}, Row{0, 1, 0x00E0F0FF, "size and colour"}}) {
+        ViewerPageRequest request;
+        ASSERT_EQ(exporter->DoPageSaveFile(3, 2, &request, r.onlySize, r.editor), 1) << r.what;
+        EXPECT_EQ(request.page->property.width, 11906) << r.what;
+        EXPECT_EQ(request.page->property.height, 16838) << r.what;
+        EXPECT_EQ(request.page->property.backColor, r.backColor) << r.what;
+        EXPECT_EQ(request.page->dataObjects.count(), 0u) << r.what;
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+    }
+}
+
+TEST_F(WordFace, GroupsBracketTheirChildrenAndFramesOffThePageYieldNothing)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CKDWExport* exporter = GetKDWExport_ZAD();
+    ASSERT_EQ(exporter->SetExportInit(3, 0), 1);
+    auto* group = new CFrame();
+    group->m_nType = CFrame::kGroup;
+    group->m_pContent = group->newElementByType(CFrame::kGroup);
+    group->m_rcFrame = BRect(100, 200, 2100, 1200);
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pContent = box->newElementByType(CFrame::kTextBox);
+    box->m_rcFrame = BRect(150, 250, 2000, 1100);
+    auto* line = new CLine();
+    line->charSets()->Add(CCharSet('x', att, 0, 0));
+    line->charSets()->Add(CCharSet(10, att, 0, 0));
+    box->lineList()->insertAtTail(line);
+    group->getChildList()->insertAtTail(box);
+    doc->frameList.insertAtTail(group);
+    group->m_pPage = box->m_pPage = doc->getEditingPage(1);
+    KDWPage page;
+    exporter->SetAFrame(&page, doc->getEditingPage(1), group);
+    std::vector<uint32_t> tags;
+    bool text = false;
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        if (page.dataObjects[i]->GetType() == kKDWTag) {
+            auto* tag = static_cast<KDWTag*>(page.dataObjects[i]);
+            tags.push_back(tag->tagKind);
+            if (tag->tagKind == 0 || tag->tagKind == 1) {
+                EXPECT_EQ(tag->x, 100);
+                EXPECT_EQ(tag->y, 200);
+                EXPECT_EQ(tag->width, group->width());
+                EXPECT_EQ(tag->height, group->height());
+            }
+        } else if (page.dataObjects[i]->GetType() == kKDWTextLine) {
+            text = true;
+        }
+    }
+    EXPECT_EQ(tags, (std::vector<uint32_t>{0, 2, 4, 5, 3, 1}));
+    EXPECT_TRUE(text) << "the box's line";
+    KDWDeleteAll(page.dataObjects);
+    group->m_rcFrame = BRect(-3000, 200, -1, 1200);
+    exporter->SetAFrame(&page, doc->getEditingPage(1), group);
+    EXPECT_EQ(page.dataObjects.count(), 0u) << "left of the page";
+    group->m_rcFrame = BRect(100, -3000, 2100, -5);
+    exporter->SetAFrame(&page, doc->getEditingPage(1), group);
+    EXPECT_EQ(page.dataObjects.count(), 0u) << "above the page";
+    exporter->Reset();
 }
 
 TEST_F(WordFace, ANewDocumentWhileOneIsOpenChangesNothing)
