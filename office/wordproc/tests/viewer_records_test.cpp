@@ -8,6 +8,7 @@
 #include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
+#include "wordproc/para_att.h"
 #include "wordproc/xse_composer.h"
 #include "wordproc_fixture.h"
 
@@ -126,6 +127,97 @@ TEST_F(Fields, IdsFillTheFirstGapAndUnnamedFieldsAreNamedField)
 }
 
 class TextMarks : public WordDoc {};
+
+TEST_F(TextMarks, FontRecordsFollowTheAttributesFaceSizeAndStyles)
+{
+    CKDWExport exporter;
+    ASSERT_EQ(exporter.SetExportInit(3, 0), 1);
+    struct Row {
+        const char16_t* face;
+        uint16_t size;
+        uint16_t ratio;
+        uint16_t style;
+        int latin;
+        int16_t wantSize;
+        uint16_t wantRatio;
+        int8_t wantPosition;
+    };
+    const Row rows[] = {
+        {u"\uC11C\uC6B8\uB3C4\uC2DC", 240, 100, 0, 0, 240, 81, 0},
+        {u"\uC11C\uC6B8\uB3C4\uC2DC", 240, 50, 0, 0, 240, 41, 0},
+        {u"\uC11C\uC6B8\uB3C4\uC2DC", 240, 0, 0, 0, 240, 81, 0},
+        {u"\uC11C\uC6B8\uB3C4\uC2DC", 240, 50, 0, 1, 240, 50, 0},  // the Latin face keeps it
+        {u"-\uC724\uBA85\uC870130", 240, 100, 0, 0, 240, 77, 0},
+        {u"Arial", 0, 100, CTextAtt::kSuperscript, 0, 100, 100, 1},
+        {u"Arial", 300, 100, CTextAtt::kSubscript, 0, 150, 100, 2},
+        {u"Arial", 0, 100, 0, 0, 200, 100, 0},
+    };
+    for (const Row& r : rows) {
+        CTextAtt att;
+        att.hanFontId = att.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(r.face));
+        att.hanSize = att.engSize = r.size;
+        att.hanWidthRatio = r.ratio;
+        att.styleBits = r.style;
+        const int16_t index = exporter.GetFontIndex(&att, r.latin);
+        const KDWFont& font = exporter.TargetDoc()->fonts[static_cast<uint32_t>(index)];
+        EXPECT_EQ(font.size, r.wantSize) << Utf8(r.face) << " " << r.ratio;
+        EXPECT_EQ(font.widthRatio, r.wantRatio) << Utf8(r.face) << " " << r.ratio;
+        EXPECT_EQ(font.position, r.wantPosition) << Utf8(r.face);
+    }
+    CTextAtt styled;
+    styled.styleBits = CTextAtt::kBold | CTextAtt::kItalic | CTextAtt::kShadow | CTextAtt::kOutline;
+    styled.backColorSet = 1;
+    styled.backColor = 0x00ABCDEF;
+    const KDWFont& font = exporter.TargetDoc()->fonts[static_cast<uint32_t>(exporter.GetFontIndex(&styled, 1))];
+    EXPECT_EQ(font.bold, 1);
+    EXPECT_EQ(font.italic, 1);
+    EXPECT_EQ(font.outline, 1);
+    EXPECT_EQ(font.shadowColor, 0xC0C0C0);
+    EXPECT_EQ(font.backColor, 0x00ABCDEF);
+}
+
+TEST_F(TextMarks, TabsSplitTextLinesAndLeadersAndLoneBreaksWriteNothing)
+{
+    const uint16_t plain = Att(u"Arial", 200);
+    CParaAtt dots;
+    dots.addOneTab(3000, '.', 1);
+    const int para = doc->paraAttArray.getAttrID(dots);
+    AddParagraph(u"left\tright", plain, para);
+    AddParagraph(u"", plain);  // a lone paragraph mark
+    AddParagraph(u"   spaced", plain);
+    CTextAtt lined = *doc->textAttArray.getAttr(plain);
+    lined.styleBits = CTextAtt::kUnderline;
+    AddParagraph(u" under", doc->textAttArray.getAttrID(lined));
+    Arrange();
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+    std::vector<std::pair<std::string, int>> lines;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* t = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+        std::u16string text;
+        for (uint32_t r = 0; r < t->runs.count(); ++r) {
+            for (uint32_t k = 0; k < t->runs[r]->chars.count(); ++k) {
+                text.push_back(static_cast<char16_t>(t->runs[r]->chars[k]));
+            }
+        }
+        lines.emplace_back(Utf8(text), t->align);
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].first, "left");
+    EXPECT_NE(lines[1].first.find_first_not_of('.'), 0u) << lines[1].first;
+    EXPECT_EQ(lines[1].first.find_first_not_of('.'), std::string::npos) << "a leader of dots";
+    EXPECT_GT(lines[1].first.size(), 1u);
+    EXPECT_EQ(lines[1].second, 2);
+    EXPECT_EQ(lines[2].first, "right\u00a0");
+    EXPECT_EQ(lines[3].first, "spaced\u00a0") << "plain leading spaces open no text line";
+    EXPECT_EQ(lines[4].first, " under\u00a0") << "an underlined space does";
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
 
 TEST_F(TextMarks, AddressAndMailLinksBecomeViewerLinksSharedByTarget)
 {
