@@ -26,6 +26,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
+#include "scratch_folder.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -190,9 +191,8 @@ TEST_F(WordFace, EachPageAskedHoldsItsLaidOutLinesAndTheLargestIntGivesTheLast)
 TEST_F(WordFace, TheSavedPageStreamDecodesToTheSamePages)
 {
     FillThreePages();
-    char folder[] = "/tmp/wordproc-kdw-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/doc.kdw";
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/doc.kdw";
     ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
     std::istringstream judged(RunPython(
         "import json, sys\nsys.path.insert(0, '" KDW_CODEC_DIR
@@ -211,8 +211,6 @@ TEST_F(WordFace, TheSavedPageStreamDecodesToTheSamePages)
         "            if r['kind'] == 55:\n"
         "                f = r['fields']\n"
         "                print('LINE', f['x'], ''.join(run['text'] for run in f['runs']).encode('utf-8').hex())\n"));
-    std::remove(path.c_str());
-    std::remove(folder);
     std::string word;
     int fonts = 0;
     std::vector<std::vector<ViewerLine>> decoded;
@@ -282,9 +280,8 @@ TEST_F(WordFace, AVerticalFrameWritesEachCharacterAloneLatinTurnedBy90)
 TEST_F(WordFace, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
     FillThreePages();
-    char folder[] = "/tmp/wordproc-save-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/doc.kdw";
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/doc.kdw";
     std::ofstream(path) << "old bytes";
     // The temporary name is taken by a folder: the stream cannot be written.
     ASSERT_EQ(mkdir((path + ".qbk").c_str(), 0700), 0);
@@ -300,7 +297,6 @@ TEST_F(WordFace, AFailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(still)), std::istreambuf_iterator<char>()), "old bytes");
     EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 1, 0), 1);
     EXPECT_NE(access((path + ".qbk").c_str(), F_OK), 0) << "no temporary left";
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(WordFace, GraphsKeepTheirEndPointsAndTheMasterHoldsThePageColour)

@@ -9,25 +9,13 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/owned_records.h"
+#include "wordproc/same_text.h"
 
 namespace {
 
 constexpr uint8_t kDefaultApplyFlags = 19;
 constexpr int16_t kDefaultIndent = -400;
 constexpr int16_t kLevelStep = 400;
-
-bool SameText(const BString& a, const BString& b)
-{
-    if (a.length() != b.length()) {
-        return false;
-    }
-    for (uint32_t i = 0; i < a.length(); ++i) {
-        if (a.at(i) != b.at(i)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Appends the text's units while room is left; the units written.
 int AppendText(const BString& text, uint16_t* out, int room)

@@ -8,22 +8,10 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/font_table.h"
 #include "wordproc/owned_records.h"
+#include "wordproc/same_text.h"
 #include "wordproc/text_proc.h"
 
 namespace {
-
-bool SameName(const BString& a, const BString& b)
-{
-    if (a.length() != b.length()) {
-        return false;
-    }
-    for (uint32_t i = 0; i < a.length(); ++i) {
-        if (a.at(i) != b.at(i)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The values a paragraph mask selects (the border's four values and flag word as one).
 void MergeParagraph(CParaAtt& to, const CParaAtt& from, uint32_t mask)
@@ -129,7 +117,7 @@ CStyleAtt& CStyleAtt::operator=(const CStyleAtt& other)
     return *this;
 }
 
-bool CStyleAtt::equals(const CStyleAtt& other) const { return SameName(name, other.name); }
+bool CStyleAtt::equals(const CStyleAtt& other) const { return SameText(name, other.name); }
 
 bool CStyleAtt::IsSameAttribute(const CStyleAtt* other) const
 {
@@ -190,7 +178,7 @@ CStyleAtt* CStyleAttArray::getAttr(int id) const
 CStyleAtt* CStyleAttArray::getAtt(const BString& name) const
 {
     for (uint32_t i = 0; i < styles_.count(); ++i) {
-        if (styles_[i] != nullptr && SameName(styles_[i]->name, name)) {
+        if (styles_[i] != nullptr && SameText(styles_[i]->name, name)) {
             return styles_[i];
         }
     }
