@@ -426,6 +426,42 @@ TEST_F(WordFace, GroupsBracketTheirChildrenAndFramesOffThePageYieldNothing)
     exporter->Reset();
 }
 
+TEST_F(WordFace, AGrowingHtmlPageIsExportedAgainOnlyIntoThePageShown)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    AddParagraph(u"first part", att);
+    AddParagraph(u"second part", att);
+    Arrange();
+    CKDWExport* exporter = GetKDWExport_ZAD();
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter->DoPageSaveFile(1, 1, &request, 0), 1);
+    KDWPage* shown = request.page;
+    const uint32_t before = shown->dataObjects.count();
+    KDWPage other;
+    EXPECT_EQ(exporter->DoNextPageSaveFileForHtml(&other), 0) << "not the composer's page";
+    EXPECT_EQ(other.dataObjects.count(), 0u);
+    // What was exported is marked; the page grows by the new text only.
+    ASSERT_EQ(doc->SetDoneKDWFlag(1), 1);
+    CTextProc::arrangeMarkingLines(doc, AddParagraph(u"third part", att), nullptr);
+    EXPECT_EQ(exporter->DoNextPageSaveFileForHtml(shown), 1);
+    std::u16string added;
+    for (uint32_t i = before; i < shown->dataObjects.count(); ++i) {
+        if (shown->dataObjects[i]->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(shown->dataObjects[i]);
+        for (uint32_t r = 0; r < line->runs.count(); ++r) {
+            for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
+                added.push_back(static_cast<char16_t>(line->runs[r]->chars[k]));
+            }
+        }
+    }
+    EXPECT_EQ(Utf8(added).find("first"), std::string::npos) << Utf8(added);
+    EXPECT_NE(Utf8(added).find("third part"), std::string::npos) << Utf8(added);
+    // An HTML page stays the composer's (it grows); the exporter's reset frees it.
+    exporter->Reset();
+}
+
 TEST_F(WordFace, ANewDocumentWhileOneIsOpenChangesNothing)
 {
     FennikDoc* before = theDOvizDoc;

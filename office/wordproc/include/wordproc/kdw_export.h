@@ -46,6 +46,9 @@ public:
     // Page n (INT_MAX: the last) into the request's document and page, which the caller
     // then owns; 0 when there is no page or memory fails.
     int DoPageSaveFile(int type, int n, ViewerPageRequest* request, int onlySize, int editorMode = 0);
+    // HTML pages that grow by background import: page 1 exported again into the page the
+    // painter shows, only when that is the composer's page; 1 when exported.
+    int DoNextPageSaveFileForHtml(KDWPage* shown, int editorMode = 0);
     // Every page into a page-stream file; 0 only when the document has no pages.
     int DoSaveFile(const BString& path, int type, int writeEachPage, int noMaster);
     int SetExportInit(int type, int perPage);

@@ -190,7 +190,19 @@ int CConv2XFilter::toPageConvertXFile(void*, int n, ViewerPageRequest* request)
     }
     const int type = document_->docType;
     if (IsHtmlType(type)) {
-        return n == 1 ? exporter_->DoPageSaveFile(type, 1, request, 0, editorMode) : 1;
+        int result = 1;
+        if (n == 1) {
+            result = exporter_->DoPageSaveFile(type, 1, request, 0, editorMode);
+        } else if (!document_->isFullyLoaded()) {
+            result = exporter_->DoNextPageSaveFileForHtml(request->page, editorMode);
+        } else if ((document_->loadFlags & FennikDoc::kBackgroundDone) == 0) {
+            document_->backgroundRearrange();
+        }
+        // Later exports of a growing page add only what is new.
+        if (editorMode == 0 && (n == 1 || !document_->isFullyLoaded())) {
+            document_->SetDoneKDWFlag(document_->isFullyLoaded() ? 0 : 1);
+        }
+        return result;
     }
     if (!IsHtmlType(type) && type != 17) {
         document_->ChkArrangeForCurPage(n);

@@ -165,6 +165,14 @@ int CKDWExport::DoPageSaveFile(int type, int n, ViewerPageRequest* request, int 
     return 1;
 }
 
+int CKDWExport::DoNextPageSaveFileForHtml(KDWPage* shown, int editorMode)
+{
+    if (shown == nullptr || shown != xse_.getPage() || theDOvizDoc == nullptr) {
+        return 0;
+    }
+    return SetPage(shown, theDOvizDoc->getEditingPage(1), 0, editorMode, 0);
+}
+
 int CKDWExport::DoSaveFile(const BString& path, int type, int writeEachPage, int noMaster)
 {
     if (SetExportInit(type, 0) == 0) {
