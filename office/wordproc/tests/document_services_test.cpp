@@ -8,27 +8,6 @@
 namespace wordproc_testing {
 namespace {
 
-class DocumentServices : public WordDoc {
-protected:
-    // A header or footer on the page holding one line per text.
-    CFrame* Furniture(int page, int kind, const std::vector<std::u16string>& texts, uint16_t att)
-    {
-        auto* frame = new CFrame();
-        frame->m_nType = static_cast<uint8_t>(kind);
-        frame->m_pContent = frame->newElementByType(kind);
-        doc->bodyPages.getPage(page)->m_pSpecialList->insertAtTail(frame);
-        for (const std::u16string& text : texts) {
-            auto* line = new CLine();
-            line->charSets()->resize(static_cast<uint32_t>(text.size()));
-            for (size_t i = 0; i < text.size(); ++i) {
-                (*line->charSets())[static_cast<uint32_t>(i)] = CCharSet(static_cast<uint16_t>(text[i]), att, 0, 0);
-            }
-            frame->lineList()->insertAtTail(line);
-        }
-        return frame;
-    }
-};
-
 TEST_F(DocumentServices, HeadersCompareLineByLineAndBookmarksNeverMatch)
 {
     const uint16_t att = Att(u"Arial", 200);

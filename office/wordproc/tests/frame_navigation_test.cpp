@@ -11,21 +11,7 @@
 namespace wordproc_testing {
 namespace {
 
-class Navigation : public WordDoc {
-protected:
-    CFrame* TextBoxInAnchoredList()
-    {
-        auto* box = new CFrame();
-        box->m_nType = CFrame::kTextBox;
-        box->m_pContent = box->newElementByType(CFrame::kTextBox);
-        doc->assignFrameId(box);
-        doc->frameList.insertAtTail(box);
-        box->m_pPage = doc->getEditingPage(1);
-        return box;
-    }
-};
-
-TEST_F(Navigation, BasicFramesContinueOnTheNextPageAndAnchoredBoxesEndTheWalk)
+TEST_F(DocumentServices, BasicFramesContinueOnTheNextPageAndAnchoredBoxesEndTheWalk)
 {
     CPage* second = CTextProc::insertPage(doc, doc->getEditingPage(1));
     ASSERT_NE(second, nullptr);
@@ -44,7 +30,7 @@ TEST_F(Navigation, BasicFramesContinueOnTheNextPageAndAnchoredBoxesEndTheWalk)
     EXPECT_EQ(CTextProc::getPage(0), nullptr);
 }
 
-TEST_F(Navigation, FramesAreFoundByIdAndIdZeroNever)
+TEST_F(DocumentServices, FramesAreFoundByIdAndIdZeroNever)
 {
     CFrame* box = TextBoxInAnchoredList();
     ASSERT_NE(box->m_nID, 0);
@@ -56,7 +42,7 @@ TEST_F(Navigation, FramesAreFoundByIdAndIdZeroNever)
     EXPECT_EQ(CTextProc::findObjectWithIDInGroupFrame(&doc->frameList, box->m_nID), box);
 }
 
-TEST_F(Navigation, LinesOfTheFlowAndTheirPlaces)
+TEST_F(DocumentServices, LinesOfTheFlowAndTheirPlaces)
 {
     const uint16_t att = Att(u"Arial", 200);
     CLine* a = AddParagraph(u"one", att);
@@ -82,7 +68,7 @@ TEST_F(Navigation, LinesOfTheFlowAndTheirPlaces)
     EXPECT_EQ(CTextProc::getFieldEndPosition(&entries, 4), 5) << "the count when no end follows";
 }
 
-TEST_F(Navigation, CharacterStepsCrossLineEndsAndStopAtTheFlowsEnds)
+TEST_F(DocumentServices, CharacterStepsCrossLineEndsAndStopAtTheFlowsEnds)
 {
     const uint16_t att = Att(u"Arial", 200);
     CLine* a = AddParagraph(u"ab", att);
@@ -106,7 +92,7 @@ TEST_F(Navigation, CharacterStepsCrossLineEndsAndStopAtTheFlowsEnds)
     EXPECT_EQ(CTextProc::getNextCharSet(nowhere, 1), nullptr);
 }
 
-TEST_F(Navigation, TextFramesWithLinesAreFoundOverPagesAndListsAreSearched)
+TEST_F(DocumentServices, TextFramesWithLinesAreFoundOverPagesAndListsAreSearched)
 {
     const uint16_t att = Att(u"Arial", 200);
     CPage* second = CTextProc::insertPage(doc, doc->getEditingPage(1));
@@ -125,7 +111,7 @@ TEST_F(Navigation, TextFramesWithLinesAreFoundOverPagesAndListsAreSearched)
     EXPECT_EQ(CTextProc::getPrevTextFrameInOnePage(nullptr), nullptr);
 }
 
-TEST_F(Navigation, ALineHasABulletOnlyWhenItOpensWithOne)
+TEST_F(DocumentServices, ALineHasABulletOnlyWhenItOpensWithOne)
 {
     doc->bulletArray.makeDefaultBullets(g_pAppConfig);
     doc->bulletArray.makeDefaultOutlines(g_pAppConfig);
@@ -141,7 +127,7 @@ TEST_F(Navigation, ALineHasABulletOnlyWhenItOpensWithOne)
     EXPECT_EQ(CTextProc::getDefaultBulletOfCurLine(doc, line), doc->bulletArray.getAttr(5));
 }
 
-TEST_F(Navigation, PositionsAreOrderedAlongLinesAndTheFlow)
+TEST_F(DocumentServices, PositionsAreOrderedAlongLinesAndTheFlow)
 {
     const uint16_t att = Att(u"Arial", 200);
     CLine* first = AddParagraph(u"first line", att);

@@ -80,9 +80,7 @@ std::u16string BulletString(const CBullet& bullet, int level, const int* counter
     return std::u16string(reinterpret_cast<const char16_t*>(out), static_cast<size_t>(units));
 }
 
-class Numbering : public WordDoc {};
-
-TEST_F(Numbering, DefaultOutlinesJoinTheirLevelsAndCircledNumbersStandAlone)
+TEST_F(TextRecords, DefaultOutlinesJoinTheirLevelsAndCircledNumbersStandAlone)
 {
     CBulletArray table;
     table.makeDefaultBullets(g_pAppConfig);
@@ -114,7 +112,7 @@ TEST_F(Numbering, DefaultOutlinesJoinTheirLevelsAndCircledNumbersStandAlone)
     EXPECT_EQ(table.getDefaultOutline(), decimal);
 }
 
-TEST_F(Numbering, EqualDefinitionsShareOneIndexAndANinthLevelIsTheLast)
+TEST_F(TextRecords, EqualDefinitionsShareOneIndexAndANinthLevelIsTheLast)
 {
     CBulletArray table;
     table.makeDefaultBullets(g_pAppConfig);
@@ -139,7 +137,7 @@ TEST_F(Numbering, EqualDefinitionsShareOneIndexAndANinthLevelIsTheLast)
     EXPECT_FALSE(other.equals(nine));
 }
 
-TEST_F(Numbering, FieldsShowRomanArabicOrTheCountAndMastersAHash)
+TEST_F(TextRecords, FieldsShowRomanArabicOrTheCountAndMastersAHash)
 {
     for (int i = 0; i < 3; ++i) {
         CTextProc::insertPage(doc, doc->bodyPages.getPage(static_cast<int>(doc->bodyPages.count())));
@@ -172,7 +170,7 @@ TEST_F(Numbering, FieldsShowRomanArabicOrTheCountAndMastersAHash)
 namespace wordproc_testing {
 namespace {
 
-TEST_F(Numbering, ABulletsLookDropsUnderlineShadowAndShading)
+TEST_F(TextRecords, ABulletsLookDropsUnderlineShadowAndShading)
 {
     CBulletArray table;
     table.makeDefaultBullets(g_pAppConfig);

@@ -126,9 +126,7 @@ TEST_F(Fields, IdsFillTheFirstGapAndUnnamedFieldsAreNamedField)
     delete copy;
 }
 
-class TextMarks : public WordDoc {};
-
-TEST_F(TextMarks, FontRecordsFollowTheAttributesFaceSizeAndStyles)
+TEST_F(TextRecords, FontRecordsFollowTheAttributesFaceSizeAndStyles)
 {
     CKDWExport exporter;
     ASSERT_EQ(exporter.SetExportInit(3, 0), 1);
@@ -176,7 +174,7 @@ TEST_F(TextMarks, FontRecordsFollowTheAttributesFaceSizeAndStyles)
     EXPECT_EQ(font.backColor, 0x00ABCDEF);
 }
 
-TEST_F(TextMarks, TabsSplitTextLinesAndLeadersAndLoneBreaksWriteNothing)
+TEST_F(TextRecords, TabsSplitTextLinesAndLeadersAndLoneBreaksWriteNothing)
 {
     const uint16_t plain = Att(u"Arial", 200);
     CParaAtt dots;
@@ -219,7 +217,7 @@ TEST_F(TextMarks, TabsSplitTextLinesAndLeadersAndLoneBreaksWriteNothing)
     KDWDelete(request.document);
 }
 
-TEST_F(TextMarks, AddressAndMailLinksBecomeViewerLinksSharedByTarget)
+TEST_F(TextRecords, AddressAndMailLinksBecomeViewerLinksSharedByTarget)
 {
     CKDWExport exporter;
     ASSERT_EQ(exporter.SetExportInit(3, 0), 1);
@@ -258,7 +256,7 @@ TEST_F(TextMarks, AddressAndMailLinksBecomeViewerLinksSharedByTarget)
     EXPECT_EQ(exporter.GetHyperLinkIndex(&frame), 2);
 }
 
-TEST_F(TextMarks, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
+TEST_F(TextRecords, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
 {
     const uint16_t plain = Att(u"Arial", 200);
     CTextAtt fieldAtt = *doc->textAttArray.getAttr(plain);
@@ -319,7 +317,7 @@ TEST_F(TextMarks, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
 namespace wordproc_testing {
 namespace {
 
-TEST_F(TextMarks, IdsAreNeverReusedAndNamesFindTheFirst)
+TEST_F(TextRecords, IdsAreNeverReusedAndNamesFindTheFirst)
 {
     CBookMarkArray table;
     const CLocation nowhere;
@@ -334,7 +332,7 @@ TEST_F(TextMarks, IdsAreNeverReusedAndNamesFindTheFirst)
     EXPECT_EQ(table.getItem(7), nullptr);
 }
 
-TEST_F(TextMarks, MarksAreFoundAlongTheFlowAndExportedAtTheirPlace)
+TEST_F(TextRecords, MarksAreFoundAlongTheFlowAndExportedAtTheirPlace)
 {
     const uint16_t plain = Att(u"Arial", 200);
     CBookMark* mark = doc->bookmarkArray.addItem(BString("intro"), CLocation(), CLocation());
