@@ -7,8 +7,11 @@
 #include <random>
 #include <sstream>
 
+#include "model/kdw_doc.h"
 #include "page_break_judge.h"
 #include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/viewer_request.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -18,6 +21,46 @@ const char* const kVocabulary[] = {"the",   "quick", "brown",    "fox",     "jum
                                    "dog",   "page",  "layout",   "engine",  "writes", "every",  "line",
                                    "with",  "care",  "and",      "measure", "of",     "text",   "paragraph",
                                    "break", "a",     "document", "width",   "column", "margin", "ordinary"};
+
+std::vector<std::string> WordsOf(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The words of each exported viewer page, in the order of its text lines.
+std::vector<std::vector<std::string>> ExportedWords(int pages)
+{
+    std::vector<std::vector<std::string>> out;
+    CKDWExport exporter;
+    for (int n = 1; n <= pages; ++n) {
+        ViewerPageRequest request;
+        EXPECT_EQ(exporter.DoPageSaveFile(3, n, &request, 0), 1);
+        std::string text;
+        for (uint32_t i = 0; request.page != nullptr && i < request.page->dataObjects.count(); ++i) {
+            if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+                continue;
+            }
+            auto* line = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+            for (uint32_t r = 0; r < line->runs.count(); ++r) {
+                for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
+                    const uint16_t c = line->runs[r]->chars[k];
+                    text.push_back(c < 0x80 ? static_cast<char>(c) : ' ');
+                }
+            }
+            text.push_back(' ');
+        }
+        out.push_back(WordsOf(text));
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+    }
+    return out;
+}
 
 std::vector<std::string> Paragraphs(int count)
 {
@@ -68,6 +111,39 @@ TEST_F(LibreOfficeJudge, LinesPerParagraphAndPagesAgreeWithLibreOffice)
     ASSERT_FALSE(pdf.empty()) << "LibreOffice did not convert the document";
     std::string text = PdfText(pdf);
     std::system((std::string("rm -rf ") + folder).c_str());
+    // The exported viewer pages hold the same words, page by page, as LibreOffice's.
+    std::vector<std::vector<std::string>> officePageWords;
+    for (size_t from = 0;;) {
+        const size_t feed = text.find('\f', from);
+        officePageWords.push_back(
+            WordsOf(text.substr(from, feed == std::string::npos ? std::string::npos : feed - from)));
+        if (feed == std::string::npos) {
+            break;
+        }
+        from = feed + 1;
+    }
+    while (!officePageWords.empty() && officePageWords.back().empty()) {
+        officePageWords.pop_back();
+    }
+    const std::vector<std::vector<std::string>> exported = ExportedWords(static_cast<int>(doc->bodyPages.count()));
+    int samePages = 0;
+    std::vector<std::string> allExported;
+    std::vector<std::string> allOffice;
+    for (size_t p = 0; p < exported.size() && p < officePageWords.size(); ++p) {
+        samePages += exported[p] == officePageWords[p] ? 1 : 0;
+    }
+    for (const auto& page : exported) {
+        allExported.insert(allExported.end(), page.begin(), page.end());
+    }
+    for (const auto& page : officePageWords) {
+        allOffice.insert(allOffice.end(), page.begin(), page.end());
+    }
+    EXPECT_TRUE(allExported == allOffice) << "every word, in reading order";
+    // A paragraph broken into one line more or less than LibreOffice breaks it moves a line
+    // over a page edge: the pages on both sides of it differ.
+    EXPECT_GE(samePages * 100, 90 * static_cast<int>(officePageWords.size()))
+        << samePages << " of " << officePageWords.size() << " pages hold the same words";
+    RecordProperty("pages_with_the_same_words", samePages);
 
     // Lines of LibreOffice's text by paragraph marker, pages by form feed.
     std::vector<int> officeLines(paragraphs.size(), 0);

@@ -8,6 +8,8 @@
 #include "fonts/font_seams.h"
 #include "tools_common/run_command.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/page.h"
 
 namespace wordproc_testing {
 
@@ -137,6 +139,34 @@ std::string RunPython(const std::string& program)
     std::remove(path);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     return outcome.out;
+}
+
+CFrame* DocumentServices::TextBoxInAnchoredList()
+{
+    auto* box = new CFrame();
+    box->m_nType = CFrame::kTextBox;
+    box->m_pContent = box->newElementByType(CFrame::kTextBox);
+    doc->assignFrameId(box);
+    doc->frameList.insertAtTail(box);
+    box->m_pPage = doc->getEditingPage(1);
+    return box;
+}
+
+CFrame* DocumentServices::Furniture(int page, int kind, const std::vector<std::u16string>& texts, uint16_t att)
+{
+    auto* frame = new CFrame();
+    frame->m_nType = static_cast<uint8_t>(kind);
+    frame->m_pContent = frame->newElementByType(kind);
+    doc->bodyPages.getPage(page)->m_pSpecialList->insertAtTail(frame);
+    for (const std::u16string& text : texts) {
+        auto* line = new CLine();
+        line->charSets()->resize(static_cast<uint32_t>(text.size()));
+        for (size_t i = 0; i < text.size(); ++i) {
+            (*line->charSets())[static_cast<uint32_t>(i)] = CCharSet(static_cast<uint16_t>(text[i]), att, 0, 0);
+        }
+        frame->lineList()->insertAtTail(line);
+    }
+    return frame;
 }
 
 std::string Utf8(const std::u16string& text)

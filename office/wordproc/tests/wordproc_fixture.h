@@ -53,6 +53,19 @@ protected:
     _TqFontManager* manager = nullptr;
 };
 
+// Records in the text (numbering, fields, links, bookmarks, fonts of runs): one suite, one
+// process.
+class TextRecords : public WordDoc {};
+
+// The document's structure services (frame walks, lookups, header comparison, marks).
+class DocumentServices : public WordDoc {
+protected:
+    // A text box in the anchored-object list, on page 1.
+    CFrame* TextBoxInAnchoredList();
+    // A header or footer on the page holding one line per text.
+    CFrame* Furniture(int page, int kind, const std::vector<std::u16string>& texts, uint16_t att);
+};
+
 // Debian's interpreter runs the program; its standard output. Fails the test on an error.
 std::string RunPython(const std::string& program);
 std::string Utf8(const std::u16string& text);

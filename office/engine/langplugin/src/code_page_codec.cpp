@@ -66,6 +66,7 @@ const CodePageCodec::Rules kRules[] = {
     /* Armscii8 */  {"ARMSCII-8", false, 0xA0, kReplacement, '?', nullptr, 0, false},
     /* Iso8859_2 */ {"ISO-8859-2", false, 0xA0, kReplacement, '?', nullptr, 0, false},
     /* Latin1 */    {"ISO-8859-1", false, 0x100, kReplacement, '?', nullptr, 0, false},
+    /* Iso8859_8 */ {"ISO-8859-8", false, 0xA0, kReplacement, '?', nullptr, 0, false},
 };
 // clang-format on
 

@@ -32,6 +32,7 @@ const Page kPages[] = {
     {CodePage::Armscii8, "ARMSCII-8", false, 0xA0, 0xFFFD, '?'},
     {CodePage::Iso8859_2, "ISO-8859-2", false, 0xA0, 0xFFFD, '?'},
     {CodePage::Latin1, "ISO-8859-1", false, 0x100, 0xFFFD, '?'},
+    {CodePage::Iso8859_8, "ISO-8859-8", false, 0xA0, 0xFFFD, '?'},
 };
 
 // iconv, the judge, with one conversion descriptor for a whole sweep.

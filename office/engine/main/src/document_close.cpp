@@ -3,6 +3,7 @@
 
 #include "painter/bookclip_file.h"
 #include "painter/bookmark_file.h"
+#include "painter/page_reading.h"
 #include "ebase/bstring.h"
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
@@ -55,6 +56,7 @@ int B_CloseDoc()
         TqDeleteEngineTempDirectory();
     }
     CleanupThread(Tqcontext);
+    CloseDocumentFilters();
     if (gpMemPool != nullptr) {
         // The Painter's own frees are pointless: the whole heap goes below.
         gpMemPool->enabled = 0;

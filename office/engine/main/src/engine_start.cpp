@@ -9,6 +9,7 @@
 #include "engine/results.h"
 #include "fonts/font_api.h"
 #include "painter/find_and_go.h"
+#include "painter/page_reading.h"
 #include "painter/underlines_and_notes.h"
 #include "ebase/tq_units.h"
 #include "rt/engine_hooks.h"
@@ -187,6 +188,7 @@ int B_Finalize()
     gpPaint = nullptr;
     B_SetPageBgLoad(0);
     FreeStartedMemory();
+    CloseDocumentFilters();
     if (gpMemPool != nullptr) {
         FennikHeapMemFree();
         FennikSysMemFree();

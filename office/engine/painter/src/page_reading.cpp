@@ -23,6 +23,7 @@
 namespace {
 
 FilterModeTable<PageFilterCall, 16> g_pageFilters;
+std::array<FilterCloseCall, 8> g_filterCloses{};
 
 constexpr int32_t kSearchRunning = 8194;
 
@@ -302,7 +303,31 @@ int CachePicturePage(Painter* painter, uint32_t pageNumber)
 
 bool RegisterPageFilter(uint16_t filterMode, PageFilterCall call) { return g_pageFilters.Register(filterMode, call); }
 
-void UnregisterPageFilters() { g_pageFilters.Clear(); }
+void UnregisterPageFilters()
+{
+    g_pageFilters.Clear();
+    g_filterCloses.fill(nullptr);
+}
+
+bool RegisterFilterClose(FilterCloseCall close)
+{
+    for (FilterCloseCall& slot : g_filterCloses) {
+        if (slot == nullptr || slot == close) {
+            slot = close;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CloseDocumentFilters()
+{
+    for (FilterCloseCall close : g_filterCloses) {
+        if (close != nullptr) {
+            close();
+        }
+    }
+}
 
 KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
 {

@@ -10,7 +10,7 @@ namespace {
 using langplugin::CodePage;
 using langplugin::CodePageCodec;
 
-// The converter of a code page: the Korean, Chinese and European pages by number, every
+// The converter of a code page: the Korean, Chinese, European and Hebrew pages by number, every
 // other page the device locale's set, CP949 here. UTF-8 (65001) is the engine's own.
 const CodePageCodec* CodecOf(int codePage)
 {
@@ -22,6 +22,8 @@ const CodePageCodec* CodecOf(int codePage)
         case 950: return CodePageCodec::For(CodePage::Big5);
         case 28591: return CodePageCodec::For(CodePage::Latin1);
         case 28592: return CodePageCodec::For(CodePage::Iso8859_2);
+        case 1255:
+        case 28598: return CodePageCodec::For(CodePage::Iso8859_8);
         default: return CodePageCodec::For(CodePage::Cp949);
     }
 }

@@ -27,7 +27,9 @@ public:
     uint8_t noUndo = 0;
     uint8_t noUpdate = 0;
 };
+// The filter face's statics while it exists (g_pAppStatic), else the program's own.
 CAppStatic& AppStatic();
+extern CAppStatic* g_pAppStatic;
 
 class FennikDoc;
 

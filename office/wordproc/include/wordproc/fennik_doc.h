@@ -8,14 +8,20 @@
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/bullet.h"
+#include "wordproc/field.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/para_att.h"
+#include "wordproc/style_att.h"
 #include "wordproc/text_att.h"
 
+class CCharSet;
 class CLine;
+class CLineList;
 
 class FennikDoc {
 public:
@@ -72,6 +78,35 @@ public:
     uint32_t assignFrameId(CFrame* frame);
     void releaseFrameId(int32_t id);
 
+    // Arrangement checks (arrange_checks.cpp): frames on a page given laid-out lines before
+    // the page is exported or drawn; pages arranged as far as asked.
+    void ChkArrangeForAFrame(CPage* page, CFrame* frame);
+    void ChkArrangeForTextFrame(CPage* page, CFrame* frame);
+    void ChkArrangeLines(CLine* first, CLine* last, int unused);
+    void ChkArrangeForTFrameList(CPage* page);
+    void ChkArrangeForSpecialFrameList(CPage* page);
+    void ChkArrangeForCurPage(int n);
+    void ChkArrangeForCurPage(int first, int last);
+    void ChkArrangeForAllPage();
+    void backgroundRearrange();
+    static int isBidiCharSet(const CCharSet* entry);
+    // Whole-document services (document_services.cpp).
+    int CompareLineList(const CLineList* a, const CLineList* b) const;
+    int compareFrame(const CFrame* a, const CFrame* b) const;
+    int isAllPageSameHeaderFooter(int kind);
+    static int isBidiSameCharSetType(const CCharSet* a, const CCharSet* b);
+    // Marks every anchored frame and every line but the flow's last as exported (or not).
+    int SetDoneKDWFlag(uint8_t flag);
+    // Recomputes the paragraph position bits from the line on (null: the first line).
+    void ResetParaSpaceForBulletLine(CLine* line);
+
+    bool isFullyLoaded() const { return (loadFlags & kFullyLoaded) != 0; }
+    bool isAllArranged() const { return (loadFlags & kAllArranged) != 0; }
+    void setLoadFlag(uint8_t flag, bool on)
+    {
+        loadFlags = static_cast<uint8_t>(on ? loadFlags | flag : loadFlags & ~flag);
+    }
+
     bool isSlideDoc() const { return (docFlags & kSlideDoc) != 0; }
     bool isWordLayout() const { return docType == 3 || docType == 15; }
     bool isHwpLayout() const { return docType == 2; }
@@ -90,6 +125,11 @@ public:
     CPageArray bodyPages;
     CPageArray webPages;
     CCmdEngine cmdEngine;
+    CFieldArray fieldArray;
+    // Kept here until the typeset information holds it.
+    CBookMarkArray bookmarkArray;
+    CStyleAttArray styleAttArray;
+    CBulletArray bulletArray;
     CFrameSet frameSet;
     BString path;
     BArray<uint32_t> importPageMap;
@@ -115,6 +155,8 @@ public:
     int32_t arrangeCounter = 0;
     // A pass goes on at least to this page, however stable the lines before it; 0 none.
     int32_t pageLimit = 0;
+    // The exported marks are set (SetDoneKDWFlag).
+    uint8_t kdwDone = 0;
 
 private:
     BArray<uint32_t> usedFrameIds;  // one bit per 16-bit id

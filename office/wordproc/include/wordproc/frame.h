@@ -81,6 +81,8 @@ public:
     int32_t width() const { return m_rcFrame.GetWidth(); }
     int32_t height() const { return m_rcFrame.GetHeight(); }
 
+    // A group's child frames; null for any other frame.
+    CFrameList* getChildList() const { return m_nType == kGroup ? static_cast<CFrameList*>(m_pContent) : nullptr; }
     CLineList* getLineList() const;
     // The frame's line list, made when missing; null when memory is short or no text frame.
     CLineList* lineList();

@@ -11,13 +11,32 @@ class CCharSetArray;
 class CFrame;
 class CFrameList;
 class CLineList;
+class CBullet;
 class CLine;
+struct CLocation;
 class CPage;
+class CStyleAttArray;
 class CTextAtt;
 class FennikDoc;
 
 // 1 between stretching a text box and shortening it back.
 extern uint8_t g_bZadStretchFlag;
+
+// Character classes of right-to-left layout.
+enum CODE_TYPE : uint8_t {
+    kCodeOther = 0,
+    kCodeBidiSpecial = 1,
+    kCodeDigit = 2,
+    kCodeLatin = 3,
+    kCodeHangul = 4,
+    kCodeCjk = 5,
+    kCodeArabic = 6,
+    kCodeHebrew = 7,
+    kCodeThai = 8,
+};
+
+// The form an Arabic letter takes: 0 final, 1 medial, 2 initial, 3 isolated, 255 none.
+enum arabic_code_pos : uint8_t { kPosFinal = 0, kPosMedial = 1, kPosInitial = 2, kPosIsolated = 3, kPosNone = 255 };
 
 class CTextProc {
 public:
@@ -38,6 +57,68 @@ public:
     static constexpr int32_t kNarrowestBand = 380;
 
     static bool isWhiteCharacter(uint16_t code, uint8_t subType);
+
+    // The built-in styles a style table lacks (headings, bullet, numbering, header, footer,
+    // notes, HTML address); styles already there keep their settings.
+    static void setDefaultTypesetStyle(CStyleAttArray& styles);
+
+    // Frame navigation and object lookup (frame_navigation.cpp); tables are not walked.
+    static CPage* getPage(int n, FennikDoc* doc = nullptr);
+    static CFrame* getNextFrame(CFrame* frame);
+    static CFrame* getPrevFrame(CFrame* frame);
+    static CLine* getFirstLineOfFrame(CFrame* frame);
+    static CLine* getNextValidLine(CLine* line);
+    static CLine* getPrevValidLine(CLine* line);
+    // The neighbour of the same type in the frame's own list (one page).
+    static CFrame* getNextTextFrameInOnePage(const CFrame* frame);
+    static CFrame* getPrevTextFrameInOnePage(const CFrame* frame);
+    // The next / previous frame in reading order that holds text (text boxes, basic
+    // frames); with `withLines` one that has a first line.
+    static CFrame* getNextSpecialTextFrame(CFrame* frame, char withLines);
+    static CFrame* getPrevSpecialTextFrame(CFrame* frame, char withLines);
+    // The entry after / before a location, over line ends; with `move` the location
+    // moves onto it. Null at the flow's ends.
+    static CCharSet* getNextCharSet(CLocation& location, char move);
+    static CCharSet* getPrevCharSet(CLocation& location, char move);
+    static int existLineInText(FennikDoc* doc, CFrame* frame, CLine* line);
+    static int existLineInFrameList(FennikDoc* doc, CFrameList* list, CLine* line);
+    static int existLineInFrame(FennikDoc* doc, CFrame* frame, CLine* line);
+    static int existLineInPage(FennikDoc* doc, CPage* page, CLine* line);
+    // The frame with that 16-bit id on the editing pages or among the anchored objects;
+    // null for id 0.
+    static CFrame* findObjectWithID(FennikDoc* doc, int id);
+    static CFrame* findObjectWithIDInGroupFrame(CFrameList* list, int id);
+    static CBullet* getDefaultBulletOfCurLine(FennikDoc* doc, const CLine* line);
+    static CBullet* getCurrentBulletOfCurLine(FennikDoc* doc, const CLine* line);
+    static int getFirstBookmarkCount(const CLine* line);
+    static int getFieldStartPosition(const CCharSetArray* entries, int i, int unused = 0);
+    static int getFieldEndPosition(const CCharSetArray* entries, int i, int unused = 0);
+
+    // BiDi classes and Arabic shaping (bidi_classes.cpp).
+    static CODE_TYPE getCodeType(uint16_t code);
+    static bool isRTLCode(CODE_TYPE type) { return type == kCodeArabic || type == kCodeHebrew; }
+    static bool isSpecialCode(CODE_TYPE type) { return type == kCodeOther || type == kCodeBidiSpecial; }
+    static bool isBidiSpecialChar(uint16_t code);
+    static bool isDigitLinkSpecialChar(uint16_t code);
+    // Brackets mirrored beside right-to-left neighbours (by code or run flag).
+    static uint16_t getChangeCodeFromBidiAttr(uint16_t code, const CCharSet* previous, const CCharSet* next);
+    // The contextual form of an Arabic letter; a lam-alef pair gives its ligature (ligature 1).
+    static uint16_t getArabicCodeToDisplay(uint16_t code, uint16_t previous, uint16_t next, arabic_code_pos& form,
+                                           arabic_code_pos previousForm, char& ligature);
+    static int getLigature(uint16_t& out, uint16_t previous, uint16_t code, arabic_code_pos& form,
+                           arabic_code_pos previousForm);
+    // Orders two text positions (effective index: the override when 0 or more): 1 when exchanged.
+    static int minMaxLineChar(CLine*& line1, int& index1, int& over1, CLine*& line2, int& index2, int& over2);
+    static int minMaxLine(CLine*& line1, CLine*& line2);
+    static int chkNormalMarkingOrder(CLine* line1, int index1, CLine* line2, int index2);
+
+    // Page-number fields: "#" while master pages are edited; else the page's shown number
+    // (code 133 lower-case Roman, 134 upper-case Roman, 136 the page count) in at most
+    // `size` bytes with the terminator. Nothing without document or buffer.
+    static void getPgNumString(FennikDoc* doc, int page, int code, char* out, int size = kPageNumberBytes);
+    // Upper-case Roman numerals of n clamped to 0..3999 ("0" for 0).
+    static void makeRomanString(int n, char* out);
+    static constexpr int kPageNumberBytes = 24;
 
     // Text metrics.
     static int32_t getTextLinkWidth(FennikDoc* doc, const CTextAtt* att, uint16_t code, const CCharSet* entry,

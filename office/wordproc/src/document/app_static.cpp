@@ -2,8 +2,10 @@
 
 void CAppStatic::reset() { *this = CAppStatic(); }
 
+CAppStatic* g_pAppStatic = nullptr;
+
 CAppStatic& AppStatic()
 {
     static CAppStatic statics;
-    return statics;
+    return g_pAppStatic != nullptr ? *g_pAppStatic : statics;
 }

@@ -9,7 +9,7 @@
 
 namespace langplugin {
 
-enum class CodePage { Cp949, Gb2312, Big5, Armscii8, Iso8859_2, Latin1 };
+enum class CodePage { Cp949, Gb2312, Big5, Armscii8, Iso8859_2, Latin1, Iso8859_8 };
 
 class CodePageCodec {
 public:

@@ -35,6 +35,14 @@ using PageFilterCall = int (*)(Painter* painter, const char* fileName, uint32_t 
 bool RegisterPageFilter(uint16_t filterMode, PageFilterCall call);
 void UnregisterPageFilters();
 
+// What a filter keeps in the engine's heap is dropped when the document closes and the heap
+// goes: the filter registers a close that the engine calls first. False when the table is
+// full; a close registered twice is kept once.
+using FilterCloseCall = void (*)();
+bool RegisterFilterClose(FilterCloseCall close);
+// Calls every registered close (the document's filters forget what the heap held).
+void CloseDocumentFilters();
+
 // Reads the page as the Painter's current page (the number may become the last page the
 // document has): the page, or null with the error code set (-4 not a page stream, -3 no
 // filter for the filter mode, or the filter's code).

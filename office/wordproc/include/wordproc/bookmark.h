@@ -1,0 +1,63 @@
+// Bookmarks: a named stretch of the text between a start and an end mark (link type 1,
+// subtypes 1 and 2, the bookmark's id as code), and the document's table of them.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bgarray.h"
+#include "ebase/bstring.h"
+
+class CLine;
+class FennikDoc;
+
+// A place in the text: a line and a character index in it.
+struct CLocation {
+    CLine* line = nullptr;
+    int32_t index = 0;
+    void setLocation(CLine* at, int32_t i, int)
+    {
+        line = at;
+        index = i;
+    }
+};
+
+class CBookMark {
+public:
+    CBookMark() = default;
+    CBookMark(const CBookMark&) = delete;
+    CBookMark& operator=(const CBookMark&) = delete;
+    virtual ~CBookMark() = default;
+    void setString(const BString& text) { name = text; }
+    void setStartPos(CLine* line, int32_t index) { start.setLocation(line, index, -1); }
+    void setEndPos(CLine* line, int32_t index) { end.setLocation(line, index, -1); }
+
+    int32_t id = 0;
+    int32_t value = 0;
+    BString name;
+    CLocation start;
+    CLocation end;
+};
+
+class CBookMarkArray {
+public:
+    CBookMarkArray() = default;
+    CBookMarkArray(const CBookMarkArray&) = delete;
+    CBookMarkArray& operator=(const CBookMarkArray&) = delete;
+    ~CBookMarkArray();
+    // Appended with the next id (ids are never reused); null when memory fails.
+    CBookMark* addItem(const BString& name, const CLocation& start, const CLocation& end);
+    CBookMark* getItem(const BString& name, int& index) const;
+    CBookMark* getItem(int id) const;
+    uint32_t count() const { return items_.count(); }
+    // Both marks from the line on along the text flow: 1 with the locations set, 0 when
+    // the end mark is not found.
+    int getRangeOfBookMarkItem(CLine* line, CBookMark* bookmark) const;
+    // The body text from its first line, then the headers, footers and the text of
+    // anchored frames.
+    int getRangeOfBookMarkItem(FennikDoc* doc, CBookMark* bookmark) const;
+
+    int32_t nextId = 0;
+
+private:
+    BArray<CBookMark*> items_;
+};

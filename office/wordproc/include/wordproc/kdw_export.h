@@ -1,0 +1,113 @@
+// The laid-out pages of the editable document as KDW viewer pages: one page at a time into
+// a per-page viewer document the painter takes over, or every page into a page-stream
+// file. Page assembly, the frame walkers, tags and the three graphic primitives here;
+// the text of frames in kdw_text_export.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bstring.h"
+#include "model/kdw_composer.h"
+#include "wordproc/xse_composer.h"
+
+class CFieldHyper;
+class CFrame;
+class CLine;
+class CPage;
+class CParaAtt;
+class CTextAtt;
+class FennikDoc;
+class KDWDoc;
+class KDWPage;
+class KDWTag;
+class KDWTextLine;
+struct ViewerPageRequest;
+
+class CKDWExport {
+public:
+    enum TagKind : uint32_t {
+        kGroupBegin = 0,
+        kGroupEnd = 1,
+        kBoxBegin = 2,
+        kBoxEnd = 3,
+        kParagraphBegin = 4,
+        kParagraphEnd = 5,
+    };
+    static constexpr uint16_t kNoLink = 0xFFFF;
+
+    CKDWExport() { Init(); }
+    virtual ~CKDWExport() = default;
+    CKDWExport(const CKDWExport&) = delete;
+    CKDWExport& operator=(const CKDWExport&) = delete;
+
+    void Init();
+    void Reset();
+
+    // Page n (INT_MAX: the last) into the request's document and page, which the caller
+    // then owns; 0 when there is no page or memory fails.
+    int DoPageSaveFile(int type, int n, ViewerPageRequest* request, int onlySize, int editorMode = 0);
+    // HTML pages that grow by background import: page 1 exported again into the page the
+    // painter shows, only when that is the composer's page; 1 when exported.
+    int DoNextPageSaveFileForHtml(KDWPage* shown, int editorMode = 0);
+    // Every page into a page-stream file; 0 only when the document has no pages.
+    int DoSaveFile(const BString& path, int type, int writeEachPage, int noMaster);
+    int SetExportInit(int type, int perPage);
+    void SetDocInfo(int unicode, int type);
+    void SetPageNumInfo(KDWDoc* doc);
+    void SetPageNumInfo();
+    void RearrangeDoc();
+    int SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int editorMode, int onlySize);
+    void SetMasterPage(int noMaster);
+    void SetBasicFrameList(KDWPage* viewerPage, CPage* page);
+    void SetTFrameList(KDWPage* viewerPage, CPage* page);
+    void SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    void SetTextFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    KDWTag* AddKDWTag(KDWPage* viewerPage, const CParaAtt* para, int32_t x, int32_t y, int32_t width, int32_t height,
+                      uint32_t kind, int inlinePicture);
+    void SetDrawLine(KDWPage* viewerPage, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color, uint16_t width,
+                     int8_t lineStyle, int8_t penType);
+    void SetDrawRect(KDWPage* viewerPage, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t width,
+                     int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor, int unused = 0);
+    void SetDrawEllipse(KDWPage* viewerPage, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t width,
+                        int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor, int unused = 0);
+
+    // The viewer hyperlink of an address (kind 5) or e-mail (kind 9) hyperlink field, shared
+    // by target; -1 for any other field.
+    int GetHyperLinkIndex(const CFieldHyper* field);
+    int GetHyperLinkIndex(const CFrame* frame);
+
+    // Text export.
+    int16_t GetFontIndex(const CTextAtt* att, int latin);
+    void SetBasicFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    // Vertical text: one text line a character, down the column of each line.
+    void SetSEROFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    void SetOneChar(KDWPage* viewerPage, uint16_t code, const CTextAtt* att, int32_t x, int32_t y, int32_t third,
+                    int32_t fourth, int32_t advance, int rotationMode, int32_t lineSpace, int32_t descent,
+                    int32_t descent2, int placed);
+
+    // The document records go into: the per-page one in per-page mode, else the whole
+    // document's; null when there is none.
+    KDWDoc* TargetDoc();
+    CXSeComposer& perPage() { return xse_; }
+    KDWComposer& wholeDocument() { return composer_; }
+
+    int8_t docType = 0;
+    int32_t codePage = 0;
+    int32_t currentPage = 0;
+    uint8_t perPageFlag = 0;
+    uint8_t masterDone = 0;
+    uint8_t paragraphOpen = 0;
+    // The hyperlink field being exported; not owned.
+    const CFieldHyper* currentField = nullptr;
+
+private:
+    void SetGraph(KDWPage* viewerPage, int8_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
+                  uint16_t penWidth, int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor);
+
+    KDWComposer composer_;
+    CXSeComposer xse_;
+    BString picturePath_;
+};
+
+// The filter face's exporter; null without a filter.
+CKDWExport* GetKDWExport_ZAD();

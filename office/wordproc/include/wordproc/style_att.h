@@ -1,0 +1,83 @@
+// Named styles: a text and a paragraph attribute with masks of the values the style sets,
+// its faces, base and next styles and an optional bullet; the table keeps them by id, a
+// new style taking the first free id.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bgarray.h"
+#include "ebase/bstring.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_att.h"
+
+class CBullet;
+class FennikDoc;
+
+// A text attribute with the mask of the values it sets.
+struct CDlgSetFont {
+    CTextAtt att;
+    uint32_t mask = 0x1FFFFFF;
+};
+
+// A paragraph attribute with the mask of the values it sets.
+struct CDlgSetupPara {
+    CParaAtt att;
+    uint32_t mask = 0x1FFFFF;
+};
+
+class CStyleAtt {
+public:
+    CStyleAtt() { init(); }
+    CStyleAtt(const CStyleAtt& other) : CStyleAtt() { *this = other; }
+    CStyleAtt& operator=(const CStyleAtt& other);
+    ~CStyleAtt();
+    void init();
+    bool equals(const CStyleAtt& other) const;
+    bool IsSameAttribute(const CStyleAtt* other) const;
+    // The values the other style sets, with their mask bits; 0 for null.
+    int mergeStyleAtt(const CStyleAtt* other);
+
+    int32_t styleNo = 1;
+    BString name;
+    int32_t styleExtra1 = 0;
+    BString hanFaceName;
+    BString engFaceName;
+    int32_t baseStyleNo = 1;
+    int32_t nextStyleNo = 1;
+    int32_t styleExtra2 = 0;
+    CBullet* bullet = nullptr;
+    int32_t styleExtra3 = 0;
+    CDlgSetFont text;
+    CDlgSetupPara para;
+};
+
+class CStyleAttArray {
+public:
+    CStyleAttArray() { init(); }
+    CStyleAttArray(const CStyleAttArray&) = delete;
+    CStyleAttArray& operator=(const CStyleAttArray& other);
+    ~CStyleAttArray();
+    // "Standard" (id 1, every value set) and the default typeset styles.
+    void init();
+    uint32_t count() const { return styles_.count(); }
+    CStyleAtt* at(uint32_t i) const { return i < styles_.count() ? styles_[i] : nullptr; }
+    CStyleAtt* getAttr(int id) const;
+    CStyleAtt* getAtt(const BString& name) const;
+    // 0 when the name exists; else a copy takes the first free id, which is returned.
+    int getAttID(const CStyleAtt& style, int flag = 0);
+    // An existing name takes the values and keeps its id; else as getAttID.
+    int addAttr(const CStyleAtt& style);
+    int deleteAttr(int id);
+    void reSyncFontID(FennikDoc* doc);
+    // The base style, or null when there is none.
+    CStyleAtt* getBaseStyle(const CStyleAtt& style) const;
+    int isUpdatable(const CStyleAtt& style, int id) const;
+
+    int32_t value = 0;
+
+private:
+    int InsertCopy(const CStyleAtt& style);
+    void DeleteAll();
+
+    BArray<CStyleAtt*> styles_;
+};

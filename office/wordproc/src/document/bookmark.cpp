@@ -1,0 +1,139 @@
+#include "wordproc/bookmark.h"
+
+#include <new>
+
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/owned_records.h"
+#include "wordproc/page.h"
+
+namespace {
+
+bool MayHoldMarks(const CLine* line) { return line->getStatus(CLine::kBookmarks) != 0 || line->isDirty(); }
+
+// The marks of the bookmark in the lines of one flow or frame (`last` included; null: to
+// the flow's end).
+int FindIn(CLine* line, CLine* last, CBookMark* bookmark)
+{
+    bool started = false;
+    for (; line != nullptr; line = line == last ? nullptr : line->getNext()) {
+        if (!MayHoldMarks(line)) {
+            continue;
+        }
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            if (c->getLinkType() != CCharSet::kBookmark || c->code != static_cast<uint16_t>(bookmark->id)) {
+                continue;
+            }
+            if (c->isBookmarkStartLink()) {
+                bookmark->setStartPos(line, i);
+                started = true;
+            } else if (c->isBookmarkEndLink()) {
+                bookmark->setEndPos(line, i);
+                return started ? 1 : 0;
+            }
+        }
+    }
+    return 0;
+}
+
+int FindInFrame(CFrame* frame, CBookMark* bookmark)
+{
+    if (frame == nullptr) {
+        return 0;
+    }
+    if (CFrameList* children = frame->getChildList(); children != nullptr) {
+        for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+            if (FindInFrame(child, bookmark) != 0) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+    return frame->isTextFrame() && frame->getFirstLine() != nullptr
+               ? FindIn(frame->getFirstLine(), frame->getLastLine(), bookmark)
+               : 0;
+}
+
+CFrame* FirstOfType(const CPage* page, int type)
+{
+    if (page == nullptr || page->m_pSpecialList == nullptr) {
+        return nullptr;
+    }
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+        if (f->m_nType == type) {
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CBookMarkArray::~CBookMarkArray() { DeleteOwned(items_); }
+
+CBookMark* CBookMarkArray::addItem(const BString& name, const CLocation& start, const CLocation& end)
+{
+    auto* item = new (std::nothrow) CBookMark();
+    if (item == nullptr || items_.Add(item) == nullptr) {
+        delete item;
+        return nullptr;
+    }
+    item->id = nextId++;
+    item->name = name;
+    item->start = start;
+    item->end = end;
+    return item;
+}
+
+CBookMark* CBookMarkArray::getItem(const BString& name, int& index) const
+{
+    for (uint32_t i = 0; i < items_.count(); ++i) {
+        if (items_[i]->name == name) {
+            index = static_cast<int>(i);
+            return items_[i];
+        }
+    }
+    return nullptr;
+}
+
+CBookMark* CBookMarkArray::getItem(int id) const
+{
+    for (uint32_t i = 0; i < items_.count(); ++i) {
+        if (items_[i]->id == id) {
+            return items_[i];
+        }
+    }
+    return nullptr;
+}
+
+int CBookMarkArray::getRangeOfBookMarkItem(CLine* line, CBookMark* bookmark) const
+{
+    return line != nullptr && bookmark != nullptr ? FindIn(line, nullptr, bookmark) : 0;
+}
+
+int CBookMarkArray::getRangeOfBookMarkItem(FennikDoc* doc, CBookMark* bookmark) const
+{
+    if (doc == nullptr || bookmark == nullptr) {
+        return 0;
+    }
+    if (getRangeOfBookMarkItem(doc->getFirstLineOfNormalPage(), bookmark) != 0) {
+        return 1;
+    }
+    for (int n = 1; n <= static_cast<int>(doc->bodyPages.count()); ++n) {
+        const CPage* page = doc->bodyPages.getPage(n);
+        if (FindInFrame(FirstOfType(page, CFrame::kHeader), bookmark) != 0 ||
+            FindInFrame(FirstOfType(page, CFrame::kFooter), bookmark) != 0) {
+            return 1;
+        }
+    }
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        if (FindInFrame(frame, bookmark) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,201 @@
+#include "wordproc/field.h"
+
+#include <new>
+
+#include "wordproc/frame.h"
+#include "wordproc/owned_records.h"
+
+namespace {
+
+constexpr uint8_t kFieldFrameBit = 0x01;  // m_flags byte 3: the frame carries a field
+
+void NameIfUnnamed(CField* field)
+{
+    if (field->name.isEmpty()) {
+        field->name = BString("FIELD");
+    }
+}
+
+}  // namespace
+
+void CField::setData(const CField& other)
+{
+    kind = other.kind;
+    id = other.id;
+    name = other.name;
+    presentation = other.presentation;
+}
+
+CFieldHyper::CFieldHyper(int32_t type, int32_t v, const BString& display, const BString& target, const BString& tip)
+    : CFieldHyper()
+{
+    setData(type, v, display, target, tip);
+}
+
+void CFieldHyper::setData(int32_t type, int32_t v, const BString& display, const BString& target, const BString& tip)
+{
+    linkType = type;
+    value = v;
+    if (!display.isEmpty()) {
+        display_ = display;
+    }
+    if (!target.isEmpty()) {
+        target_ = target;
+    }
+    if (!tip.isEmpty()) {
+        tooltip_ = tip;
+    }
+    makePresentationData();
+}
+
+void CFieldHyper::setData(const CField& other)
+{
+    CField::setData(other);
+    if (other.kind == kHyperlink) {
+        const auto& link = static_cast<const CFieldHyper&>(other);
+        linkType = link.linkType;
+        value = link.value;
+        display_ = link.display_;
+        target_ = link.target_;
+    }
+}
+
+void CFieldHyper::makePresentationData()
+{
+    if (!display_.isEmpty()) {
+        presentation = display_;
+    }
+}
+
+void CFieldRecord::setData(const CField& other)
+{
+    CField::setData(other);
+    if (other.kind == kRecord) {
+        const auto& record = static_cast<const CFieldRecord&>(other);
+        text = record.text;
+        recordValue = record.recordValue;
+    }
+}
+
+CFieldArray::~CFieldArray() { DeleteOwned(fields_); }
+
+void CFieldArray::init()
+{
+    DeleteOwned(fields_);
+    auto* first = new (std::nothrow) CField();
+    if (first != nullptr && fields_.Add(first) == nullptr) {
+        delete first;
+    }
+}
+
+CField* CFieldArray::newFieldByType(int kind)
+{
+    switch (kind) {
+        case CField::kHyperlink: return new (std::nothrow) CFieldHyper();
+        case CField::kRecord: return new (std::nothrow) CFieldRecord();
+        default: return new (std::nothrow) CField();
+    }
+}
+
+CField* CFieldArray::getField(int id) const
+{
+    for (uint32_t i = 0; i < fields_.count(); ++i) {
+        if (fields_[i]->id == id) {
+            return fields_[i];
+        }
+    }
+    return nullptr;
+}
+
+int CFieldArray::getMaxID() const
+{
+    int most = 0;
+    for (uint32_t i = 0; i < fields_.count(); ++i) {
+        most = fields_[i]->id > most ? fields_[i]->id : most;
+    }
+    return most;
+}
+
+CField* CFieldArray::TqDuplicate(const CField& field) const
+{
+    CField* copy = newFieldByType(field.kind);
+    if (copy != nullptr) {
+        copy->setData(field);
+    }
+    return copy;
+}
+
+int CFieldArray::isLinkToStartDoc() const
+{
+    for (uint32_t i = 0; i < fields_.count(); ++i) {
+        const CField* f = fields_[i];
+        if (f->kind == CField::kHyperlink &&
+            static_cast<const CFieldHyper*>(f)->linkType == CFieldHyper::kDocumentStart) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CFieldArray::getFieldID(CField* field)
+{
+    uint32_t i = 0;
+    while (i < fields_.count() && fields_[i]->id <= static_cast<int32_t>(i)) {
+        ++i;
+    }
+    if (field == nullptr || fields_.InsertAt(i, field) == 0) {
+        return -1;
+    }
+    field->id = static_cast<int32_t>(i);
+    return field->id;
+}
+
+int CFieldArray::insertField(CField* field, int)
+{
+    if (field == nullptr) {
+        return -1;
+    }
+    NameIfUnnamed(field);
+    return getFieldID(field);
+}
+
+int CFieldArray::insertField(CField* field, CFrame* frame, int flag)
+{
+    if (field == nullptr || frame == nullptr) {
+        return -1;
+    }
+    const int id = insertField(field, flag);
+    if (id < 0) {
+        return id;
+    }
+    if (field->kind == CField::kHyperlink) {
+        static_cast<CFieldHyper*>(field)->value = frame->m_nID;
+    }
+    frame->m_flags[3] |= kFieldFrameBit;
+    return id;
+}
+
+CFieldHyper* CFieldArray::getFieldOfFrame(const CFrame* frame) const
+{
+    if (frame == nullptr || (frame->m_flags[3] & kFieldFrameBit) == 0) {
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < fields_.count(); ++i) {
+        CField* f = fields_[i];
+        if (f->kind == CField::kHyperlink && static_cast<CFieldHyper*>(f)->value == frame->m_nID) {
+            return static_cast<CFieldHyper*>(f);
+        }
+    }
+    return nullptr;
+}
+
+void CFieldArray::removeField(int id)
+{
+    for (uint32_t i = 1; i < fields_.count(); ++i) {
+        if (fields_[i]->id == id) {
+            delete fields_[i];
+            fields_.RemoveAt(i);
+            return;
+        }
+    }
+}

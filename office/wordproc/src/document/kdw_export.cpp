@@ -1,0 +1,398 @@
+#include "wordproc/kdw_export.h"
+
+#include <climits>
+
+#include "ebase/tq_file.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_image.h"
+#include "model/kdw_link.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/field.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/viewer_request.h"
+
+namespace {
+
+constexpr int32_t kUnicodeCodePage = 1200;
+constexpr int32_t kViewerResolution = 96;
+constexpr int16_t kFormatValue = 4095;
+constexpr int8_t kGraphRect = 1;
+constexpr int8_t kGraphEllipse = 3;
+constexpr int8_t kGraphLine = 20;
+
+bool IsHtmlPageType(int type) { return type == 1 || type == 14 || type == 17; }
+
+bool KeepsCodePage(int type) { return type == 3 || type == 13 || type == 15; }
+
+bool HasPageColour(int32_t colour) { return colour != 0xFFFFFF && colour != -1; }
+
+// The lines of a frame laid out once, when its lines-arranged flag is still clear.
+void ArrangeFrameOnce(FennikDoc* doc, CFrame* frame)
+{
+    constexpr uint8_t kLinesArranged = 0x40;
+    if ((frame->m_flags[1] & kLinesArranged) != 0) {
+        return;
+    }
+    if (CLine* first = frame->getFirstLine(); first != nullptr) {
+        CTextProc::arrangeMarkingLines(doc, first, frame->getLastLine());
+    }
+    frame->m_flags[1] |= kLinesArranged;
+}
+
+}  // namespace
+
+int CKDWExport::GetHyperLinkIndex(const CFieldHyper* field)
+{
+    constexpr int8_t kAddressLink = 5;
+    constexpr int8_t kEmailLink = 9;
+    if (field == nullptr || field->kind != CField::kHyperlink ||
+        (field->linkType != CFieldHyper::kAddress && field->linkType != CFieldHyper::kEmail)) {
+        return -1;
+    }
+    KDWDoc* doc = TargetDoc();
+    const BString target = field->getTarget();
+    int16_t index = -1;
+    if (doc == nullptr ||
+        AddSharedHyperLink(*doc, index, target, static_cast<int16_t>(target.length()),
+                           field->linkType == CFieldHyper::kAddress ? kAddressLink : kEmailLink, 0) == nullptr) {
+        return -1;
+    }
+    return index;
+}
+
+int CKDWExport::GetHyperLinkIndex(const CFrame* frame)
+{
+    return theDOvizDoc != nullptr ? GetHyperLinkIndex(theDOvizDoc->fieldArray.getFieldOfFrame(frame)) : -1;
+}
+
+void CKDWExport::Init()
+{
+    docType = 0;
+    codePage = 0;
+    currentPage = 0;
+    perPageFlag = 0;
+    masterDone = 0;
+    paragraphOpen = 0;
+    currentField = nullptr;
+}
+
+void CKDWExport::Reset()
+{
+    if (perPageFlag != 0) {
+        xse_.freeXSeData();
+        perPageFlag = 0;
+    } else {
+        composer_.doc.Reset();
+    }
+    codePage = 0;
+    currentPage = 0;
+    masterDone = 0;
+}
+
+KDWDoc* CKDWExport::TargetDoc() { return perPageFlag != 0 ? xse_.getDoc() : &composer_.doc; }
+
+int CKDWExport::SetExportInit(int type, int perPage)
+{
+    if (!KeepsCodePage(type)) {
+        codePage = kUnicodeCodePage;
+    }
+    if (theDOvizDoc == nullptr || theDOvizDoc->getEditingTotalPage() == 0) {
+        return 0;
+    }
+    perPageFlag = static_cast<uint8_t>(perPage != 0 ? 1 : 0);
+    return 1;
+}
+
+void CKDWExport::SetDocInfo(int unicode, int type)
+{
+    docType = static_cast<int8_t>(type);
+    KDWDoc* doc = TargetDoc();
+    if (doc == nullptr) {
+        return;
+    }
+    doc->property.type = static_cast<int8_t>(type);
+    doc->property.pageCount = theDOvizDoc != nullptr ? theDOvizDoc->getEditingTotalPage() : 0;
+    doc->property.resolution = kViewerResolution;
+    doc->property.charsetName = unicode != 0 ? "UNICODE" : "KSC-5601";
+}
+
+void CKDWExport::SetPageNumInfo(KDWDoc* doc)
+{
+    if (doc != nullptr && theDOvizDoc != nullptr) {
+        doc->property.pageCount = theDOvizDoc->getEditingTotalPage();
+    }
+}
+
+void CKDWExport::SetPageNumInfo() { SetPageNumInfo(TargetDoc()); }
+
+void CKDWExport::RearrangeDoc()
+{
+    if (theDOvizDoc != nullptr && theDOvizDoc->getFirstLine() != nullptr) {
+        CTextProc::arrangeMarkingLines(theDOvizDoc, theDOvizDoc->getFirstLine(), nullptr);
+    }
+}
+
+int CKDWExport::DoPageSaveFile(int type, int n, ViewerPageRequest* request, int onlySize, int editorMode)
+{
+    if (request == nullptr || xse_.createXSeData() == 0) {
+        return 0;
+    }
+    auto refuse = [&] {
+        xse_.freeXSeData();
+        perPageFlag = 0;
+        return 0;
+    };
+    if (SetExportInit(type, 1) == 0) {
+        return refuse();
+    }
+    SetDocInfo(1, type);
+    const int pages = theDOvizDoc->getEditingTotalPage();
+    CPage* page = theDOvizDoc->getEditingPage(n == INT_MAX ? pages : n);
+    if (SetPage(xse_.getPage(), page, 0, editorMode, onlySize) == 0) {
+        return refuse();
+    }
+    request->document = xse_.getDoc();
+    request->masterPage = nullptr;
+    request->page = xse_.getPage();
+    if (!IsHtmlPageType(type)) {
+        xse_.clearXSeData();
+    }
+    return 1;
+}
+
+int CKDWExport::DoNextPageSaveFileForHtml(KDWPage* shown, int editorMode)
+{
+    if (shown == nullptr || shown != xse_.getPage() || theDOvizDoc == nullptr) {
+        return 0;
+    }
+    return SetPage(shown, theDOvizDoc->getEditingPage(1), 0, editorMode, 0);
+}
+
+int CKDWExport::DoSaveFile(const BString& path, int type, int writeEachPage, int noMaster)
+{
+    if (SetExportInit(type, 0) == 0) {
+        return 0;
+    }
+    RearrangeDoc();
+    SetDocInfo(1, type);
+    SetMasterPage(noMaster);
+    // Written beside the target and moved over it only once every byte is there.
+    BString temporary = path;
+    temporary += BString(".qbk");
+    int written = 1;
+    const int pages = theDOvizDoc->getEditingTotalPage();
+    for (int n = 1; n <= pages; ++n) {
+        KDWPage* viewerPage = composer_.AddPage();
+        if (viewerPage == nullptr || SetPage(viewerPage, theDOvizDoc->getEditingPage(n), noMaster, 0, 0) == 0) {
+            break;
+        }
+        if (writeEachPage != 0) {
+            written = composer_.Write(temporary, -1);
+            if (written == 0) {
+                break;
+            }
+        }
+    }
+    if (writeEachPage == 0) {
+        written = composer_.Write(temporary, -1);
+    }
+    Reset();
+    if (written == 0 || TqFileRename(temporary.latin1(), path.latin1()) != 0) {
+        TqFileRemove(temporary.latin1());
+        return 0;
+    }
+    return 1;
+}
+
+void CKDWExport::SetMasterPage(int noMaster)
+{
+    masterDone = 1;
+    FennikDoc* doc = theDOvizDoc;
+    if (noMaster != 0 || doc == nullptr || !HasPageColour(doc->backgroundColor)) {
+        return;
+    }
+    CPage* first = doc->getEditingPage(1);
+    KDWPage* master = KDWNew<KDWPage>();
+    if (first == nullptr || master == nullptr) {
+        KDWDelete(master);
+        return;
+    }
+    if (perPageFlag != 0) {
+        xse_.setMasterpage(master);
+    } else if (composer_.doc.AddMasterPage(master) == nullptr) {
+        KDWDelete(master);
+        return;
+    }
+    SetDrawRect(master, 0, 0, first->m_paper.m_nWidth, first->m_paper.m_nHeight, 0, 1, 0, -1, doc->backgroundColor);
+}
+
+int CKDWExport::SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int editorMode, int onlySize)
+{
+    FennikDoc* doc = theDOvizDoc;
+    if (viewerPage == nullptr || page == nullptr || doc == nullptr) {
+        return 0;
+    }
+    viewerPage->property.width = page->m_paper.m_nWidth;
+    viewerPage->property.height = doc->isWebLayout() ? FennikDoc::kWebPageHeight : page->m_paper.m_nHeight;
+    if (onlySize == 1 && !doc->isSlideDoc()) {
+        return 1;
+    }
+    if (!doc->isHwpLayout()) {
+        viewerPage->property.backColor = doc->backgroundColor;
+    }
+    if (sizeOnly != 0) {
+        return 1;
+    }
+    currentPage = page->m_nPageNum;
+    if (editorMode != 0) {
+        return 1;
+    }
+    if (!doc->isSlideDoc()) {
+        SetBasicFrameList(viewerPage, page);
+        SetTFrameList(viewerPage, page);
+    }
+    return 1;
+}
+
+void CKDWExport::SetBasicFrameList(KDWPage* viewerPage, CPage* page)
+{
+    if (page->m_pBasicList == nullptr) {
+        return;
+    }
+    for (CFrame* frame = page->m_pBasicList->getFirst(); frame != nullptr; frame = page->m_pBasicList->getNext(frame)) {
+        ArrangeFrameOnce(theDOvizDoc, frame);
+        SetBasicFrame(viewerPage, page, frame);
+    }
+}
+
+void CKDWExport::SetTFrameList(KDWPage* viewerPage, CPage* page)
+{
+    constexpr uint8_t kHidden = 0x08;
+    if (page->m_pSpecialList == nullptr) {
+        return;
+    }
+    for (CFrame* frame = page->m_pSpecialList->getFirst(); frame != nullptr;
+         frame = page->m_pSpecialList->getNext(frame)) {
+        if ((frame->m_flags[2] & kHidden) != 0) {
+            continue;
+        }
+        if (frame->m_nType == CFrame::kTextBox) {
+            SetAFrame(viewerPage, page, frame);
+        } else if (frame->getLineList() != nullptr) {
+            ArrangeFrameOnce(theDOvizDoc, frame);
+            SetBasicFrame(viewerPage, page, frame);
+        }
+    }
+}
+
+void CKDWExport::SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
+{
+    const BRect& r = frame->m_rcFrame;
+    if (r.bottom < 0 || r.right < 0) {
+        return;
+    }
+    switch (frame->m_nType) {
+        case CFrame::kGroup:
+            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kGroupBegin, 0);
+            if (CFrameList* children = frame->getChildList(); children != nullptr) {
+                for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+                    SetAFrame(viewerPage, page, child);
+                }
+            }
+            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kGroupEnd, 0);
+            break;
+        case CFrame::kTextBox:
+            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxBegin, 0);
+            SetTextFrame(viewerPage, page, frame);
+            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxEnd, 0);
+            break;
+        case CFrame::kCell: SetTextFrame(viewerPage, page, frame); break;
+        default: break;
+    }
+}
+
+void CKDWExport::SetTextFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
+{
+    ArrangeFrameOnce(theDOvizDoc, frame);
+    SetBasicFrame(viewerPage, page, frame);
+}
+
+KDWTag* CKDWExport::AddKDWTag(KDWPage* viewerPage, const CParaAtt* para, int32_t x, int32_t y, int32_t width,
+                              int32_t height, uint32_t kind, int inlinePicture)
+{
+    auto* tag = static_cast<KDWTag*>(composer_.AddData(viewerPage, kKDWTag));
+    if (tag == nullptr) {
+        return nullptr;
+    }
+    const bool paragraph = kind == kParagraphBegin || kind == kParagraphEnd;
+    tag->x = paragraph ? 0 : x;
+    tag->y = paragraph ? 0 : y;
+    tag->width = paragraph ? 0 : width;
+    tag->height = paragraph ? 0 : height;
+    tag->tagKind = kind;
+    if (kind == kParagraphBegin && para != nullptr) {
+        if (inlinePicture != 0) {
+            tag->SetParagraphInfo(para->leftIndent, _TqRect{0, 0, 0, 0}, static_cast<uint8_t>(para->alignment()), 120,
+                                  0, 0, 0);
+        } else {
+            tag->SetParagraphInfo(para->leftIndent, _TqRect{para->rightIndent, 0, para->firstIndent, 0},
+                                  static_cast<uint8_t>(para->alignment()), static_cast<int32_t>(para->lineSpace),
+                                  para->spaceBefore, para->spaceAfter, para->lineSpaceKind);
+        }
+    }
+    return tag;
+}
+
+void CKDWExport::SetGraph(KDWPage* viewerPage, int8_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
+                          uint16_t penWidth, int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor)
+{
+    KDWDoc* doc = TargetDoc();
+    int16_t format = 0;
+    if (doc == nullptr ||
+        AddSharedFormat(*doc, format, penWidth, lineStyle, penType, lineColor, fillColor, kFormatValue) == nullptr) {
+        return;
+    }
+    auto* graph = static_cast<KDWGraph*>(composer_.AddData(viewerPage, kKDWGraph));
+    if (graph == nullptr) {
+        return;
+    }
+    graph->kind = kind;
+    graph->formatId = format;
+    graph->x = x;
+    graph->y = y;
+    graph->width = width;
+    graph->height = height;
+}
+
+void CKDWExport::SetDrawLine(KDWPage* viewerPage, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color,
+                             uint16_t width, int8_t lineStyle, int8_t penType)
+{
+    if (penType == 0 || color == -1) {
+        return;
+    }
+    if (penType < 1 || penType > 12) {
+        penType = 1;
+    }
+    SetGraph(viewerPage, kGraphLine, x1, y1, x2, y2, width, lineStyle, penType, color, -1);
+}
+
+void CKDWExport::SetDrawRect(KDWPage* viewerPage, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             uint16_t width, int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor,
+                             int)
+{
+    SetGraph(viewerPage, kGraphRect, left, top, right - left, bottom - top, width, lineStyle, penType, lineColor,
+             fillColor);
+}
+
+void CKDWExport::SetDrawEllipse(KDWPage* viewerPage, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                uint16_t width, int8_t lineStyle, int8_t penType, int32_t lineColor, int32_t fillColor,
+                                int)
+{
+    SetGraph(viewerPage, kGraphEllipse, left, top, right - left, bottom - top, width, lineStyle, penType, lineColor,
+             fillColor);
+}

@@ -1,0 +1,45 @@
+// The text of page-number fields, shared by measuring, drawing and export.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "wordproc/fennik_doc.h"
+#include "wordproc/roman_numerals.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+constexpr int kLowerRoman = 133;
+constexpr int kUpperRoman = 134;
+constexpr int kPageCount = 136;
+
+}  // namespace
+
+void CTextProc::makeRomanString(int n, char* out)
+{
+    if (out != nullptr) {
+        WriteRomanNumerals(n, out, false);
+    }
+}
+
+void CTextProc::getPgNumString(FennikDoc* doc, int page, int code, char* out, int size)
+{
+    if (doc == nullptr || out == nullptr || size < 2) {
+        return;
+    }
+    if ((doc->viewFlags & FennikDoc::kMasterEditing) != 0) {
+        std::snprintf(out, static_cast<size_t>(size), "#");
+        return;
+    }
+    const int n = doc->getDrawPageNum(page);
+    char roman[kRomanNumeralBytes];
+    switch (code) {
+        case kLowerRoman:
+        case kUpperRoman:
+            WriteRomanNumerals(n, roman, code == kLowerRoman);
+            std::snprintf(out, static_cast<size_t>(size), "%s", roman);
+            break;
+        case kPageCount: std::snprintf(out, static_cast<size_t>(size), "%d", doc->getEditingTotalPage()); break;
+        default: std::snprintf(out, static_cast<size_t>(size), "%d", n); break;
+    }
+}

@@ -1,0 +1,167 @@
+// Frames walked in reading order over pages and groups, found by id, lines of a flow, the
+// order of two text positions and the bullet and field positions of lines.
+#include "wordproc/bookmark.h"
+#include "wordproc/bullet.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+TEST_F(DocumentServices, BasicFramesContinueOnTheNextPageAndAnchoredBoxesEndTheWalk)
+{
+    CPage* second = CTextProc::insertPage(doc, doc->getEditingPage(1));
+    ASSERT_NE(second, nullptr);
+    CFrame* first = BodyFrame(1);
+    CFrame* next = BodyFrame(2);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(CTextProc::getNextFrame(first), next);
+    EXPECT_EQ(CTextProc::getPrevFrame(next), first);
+    EXPECT_EQ(CTextProc::getNextFrame(next), nullptr);
+    EXPECT_EQ(CTextProc::getPrevFrame(first), nullptr);
+    CFrame* box = TextBoxInAnchoredList();
+    EXPECT_EQ(CTextProc::getNextFrame(box), nullptr);
+    EXPECT_EQ(CTextProc::getNextFrame(nullptr), nullptr);
+    EXPECT_EQ(CTextProc::getPage(2, doc), second);
+    EXPECT_EQ(CTextProc::getPage(3, doc), nullptr);
+    EXPECT_EQ(CTextProc::getPage(0), nullptr);
+}
+
+TEST_F(DocumentServices, FramesAreFoundByIdAndIdZeroNever)
+{
+    CFrame* box = TextBoxInAnchoredList();
+    ASSERT_NE(box->m_nID, 0);
+    EXPECT_EQ(CTextProc::findObjectWithID(doc, box->m_nID), box);
+    CFrame* body = BodyFrame(1);
+    EXPECT_EQ(CTextProc::findObjectWithID(doc, body->m_nID), body);
+    EXPECT_EQ(CTextProc::findObjectWithID(doc, 0), nullptr);
+    EXPECT_EQ(CTextProc::findObjectWithID(doc, 60000), nullptr);
+    EXPECT_EQ(CTextProc::findObjectWithIDInGroupFrame(&doc->frameList, box->m_nID), box);
+}
+
+TEST_F(DocumentServices, LinesOfTheFlowAndTheirPlaces)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CLine* a = AddParagraph(u"one", att);
+    CLine* b = AddParagraph(u"two", att);
+    Arrange();
+    EXPECT_EQ(CTextProc::getNextValidLine(a), b);
+    EXPECT_EQ(CTextProc::getPrevValidLine(b), a);
+    EXPECT_EQ(CTextProc::getPrevValidLine(a), nullptr);
+    EXPECT_EQ(CTextProc::getFirstLineOfFrame(BodyFrame(1)), a);
+    EXPECT_EQ(CTextProc::existLineInFrame(doc, BodyFrame(1), b), 1);
+    EXPECT_EQ(CTextProc::existLineInPage(doc, doc->getEditingPage(1), b), 1);
+    CFrame* box = TextBoxInAnchoredList();
+    EXPECT_EQ(CTextProc::existLineInFrame(doc, box, b), 0);
+
+    CCharSetArray entries;
+    for (const CCharSet& c :
+         {CCharSet('a', att, 0, 0), CCharSet(1, att, CCharSet::kField, 1), CCharSet('b', att, CCharSet::kField, 4),
+          CCharSet(1, att, CCharSet::kField, 2), CCharSet('c', att, 0, 0)}) {
+        entries.Add(c);
+    }
+    EXPECT_EQ(CTextProc::getFieldStartPosition(&entries, 2), 1);
+    EXPECT_EQ(CTextProc::getFieldEndPosition(&entries, 2), 4);
+    EXPECT_EQ(CTextProc::getFieldEndPosition(&entries, 4), 5) << "the count when no end follows";
+}
+
+TEST_F(DocumentServices, CharacterStepsCrossLineEndsAndStopAtTheFlowsEnds)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CLine* a = AddParagraph(u"ab", att);
+    CLine* b = AddParagraph(u"cd", att);
+    CLocation at;
+    at.setLocation(a, 0, -1);
+    EXPECT_EQ(CTextProc::getPrevCharSet(at, 1), nullptr) << "index 0 of the first line";
+    at.setLocation(a, 2, -1);  // a's paragraph mark
+    const CCharSet* next = CTextProc::getNextCharSet(at, 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->code, u'c');
+    EXPECT_EQ(at.line, b);
+    EXPECT_EQ(at.index, 0);
+    const CCharSet* back = CTextProc::getPrevCharSet(at, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->code, 10);
+    EXPECT_EQ(at.line, b) << "without move the location stays";
+    at.setLocation(b, 2, -1);
+    EXPECT_EQ(CTextProc::getNextCharSet(at, 1), nullptr);
+    CLocation nowhere;
+    EXPECT_EQ(CTextProc::getNextCharSet(nowhere, 1), nullptr);
+}
+
+TEST_F(DocumentServices, TextFramesWithLinesAreFoundOverPagesAndListsAreSearched)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CPage* second = CTextProc::insertPage(doc, doc->getEditingPage(1));
+    ASSERT_NE(second, nullptr);
+    CFrame* first = BodyFrame(1);
+    CFrame* next = BodyFrame(2);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(first, 0), next);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(first, 1), nullptr) << "the next page's frame is empty";
+    CLine* line = AddParagraph(u"late", att);
+    EXPECT_EQ(CTextProc::getNextSpecialTextFrame(first, 1), next);
+    EXPECT_EQ(CTextProc::getPrevSpecialTextFrame(next, 0), first);
+    EXPECT_EQ(CTextProc::existLineInFrameList(doc, second->m_pBasicList, line), 1);
+    EXPECT_EQ(CTextProc::existLineInFrameList(doc, doc->getEditingPage(1)->m_pBasicList, line), 0);
+    EXPECT_EQ(CTextProc::existLineInText(doc, next, line), 1);
+    EXPECT_EQ(CTextProc::getNextTextFrameInOnePage(first), nullptr) << "one column";
+    EXPECT_EQ(CTextProc::getPrevTextFrameInOnePage(nullptr), nullptr);
+}
+
+TEST_F(DocumentServices, ALineHasABulletOnlyWhenItOpensWithOne)
+{
+    doc->bulletArray.makeDefaultBullets(g_pAppConfig);
+    doc->bulletArray.makeDefaultOutlines(g_pAppConfig);
+    const uint16_t att = Att(u"Arial", 200);
+    CLine* line = AddParagraph(u"xitem", att);
+    (*line->charSets())[0] = CCharSet(108, att, 0, 0x8);
+    line->m_nBulletID = 2;
+    EXPECT_EQ(CTextProc::getCurrentBulletOfCurLine(doc, line), doc->bulletArray.getAttr(1));
+    (*line->charSets())[0] = CCharSet('x', att, 0, 0);
+    EXPECT_EQ(CTextProc::getCurrentBulletOfCurLine(doc, line), nullptr);
+    EXPECT_EQ(CTextProc::getDefaultBulletOfCurLine(doc, line), doc->bulletArray.getAttr(1));
+    line->m_nBulletID = 0;
+    EXPECT_EQ(CTextProc::getDefaultBulletOfCurLine(doc, line), doc->bulletArray.getAttr(5));
+}
+
+TEST_F(DocumentServices, PositionsAreOrderedAlongLinesAndTheFlow)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    CLine* first = AddParagraph(u"first line", att);
+    CLine* second = AddParagraph(u"second line", att);
+    Arrange();
+    CLine* a = second;
+    CLine* b = first;
+    int ia = 3;
+    int ib = 5;
+    int oa = -1;
+    int ob = -1;
+    EXPECT_EQ(CTextProc::chkNormalMarkingOrder(a, ia, b, ib), 0);
+    EXPECT_EQ(CTextProc::minMaxLineChar(a, ia, oa, b, ib, ob), 1);
+    EXPECT_EQ(a, first);
+    EXPECT_EQ(ia, 5);
+    EXPECT_EQ(b, second);
+    EXPECT_EQ(ib, 3);
+    EXPECT_EQ(CTextProc::chkNormalMarkingOrder(a, ia, b, ib), 1);
+    int i1 = 7;
+    int i2 = 2;
+    CLine* same1 = first;
+    CLine* same2 = first;
+    EXPECT_EQ(CTextProc::minMaxLineChar(same1, i1, oa, same2, i2, ob), 1);
+    EXPECT_EQ(i1, 2);
+    int over = 1;
+    i1 = 7;
+    i2 = 4;
+    EXPECT_EQ(CTextProc::minMaxLineChar(same1, i1, over, same2, i2, ob), 0) << "the override counts";
+    CLine* x = second;
+    CLine* y = first;
+    EXPECT_EQ(CTextProc::minMaxLine(x, y), 1);
+    EXPECT_EQ(x, first);
+    EXPECT_EQ(CTextProc::chkNormalMarkingOrder(nullptr, 0, first, 0), 1);
+}
+
+}  // namespace
+}  // namespace wordproc_testing

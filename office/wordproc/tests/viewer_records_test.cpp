@@ -1,0 +1,384 @@
+// Shared viewer records: equal fonts, formats and hyperlinks stored once, face names kept
+// within their 32 units; the field table's ids; hyperlinks of exported text.
+#include <string>
+
+#include "model/kdw_doc.h"
+#include "model/kdw_link.h"
+#include "wordproc/field.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/para_att.h"
+#include "wordproc/xse_composer.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+class ViewerRecords : public base_testing::EngineBase {};
+class Fields : public base_testing::EngineBase {};
+
+TEST_F(ViewerRecords, EqualFontsShareARecordAndFacesCountTheirFirst32Units)
+{
+    KDWDoc doc{BString()};
+    std::u16string arial = u"Arial";
+    ViewerFontValues v;
+    v.size = 200;
+    v.faceName = reinterpret_cast<const uint16_t*>(arial.c_str());
+    int16_t first = -1;
+    int16_t again = -1;
+    ASSERT_NE(AddSharedFont(doc, first, v), nullptr);
+    ASSERT_NE(AddSharedFont(doc, again, v), nullptr);
+    EXPECT_EQ(first, again);
+    std::u16string times = u"Times";
+    v.faceName = reinterpret_cast<const uint16_t*>(times.c_str());
+    int16_t other = -1;
+    AddSharedFont(doc, other, v);
+    EXPECT_NE(other, first) << "a face alone tells two fonts apart";
+    // Names of 32 units and more: stored and compared in their first 32, never past them.
+    const std::u16string longA = std::u16string(32, u'a') + u"-one";
+    const std::u16string longB = std::u16string(32, u'a') + u"-two";
+    v.faceName = reinterpret_cast<const uint16_t*>(longA.c_str());
+    int16_t a = -1;
+    int16_t b = -1;
+    ASSERT_NE(AddSharedFont(doc, a, v), nullptr);
+    v.faceName = reinterpret_cast<const uint16_t*>(longB.c_str());
+    ASSERT_NE(AddSharedFont(doc, b, v), nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(doc.fonts.count(), 3u);
+    EXPECT_EQ(doc.fonts[static_cast<uint32_t>(a)].faceName[31], u'a');
+    // The text filter's comparison leaves the position out.
+    v.position = 1;
+    int16_t raised = -1;
+    AddSharedFont(doc, raised, v, false);
+    EXPECT_EQ(raised, a);
+    AddSharedFont(doc, raised, v);
+    EXPECT_NE(raised, a);
+    doc.Reset();
+}
+
+TEST_F(ViewerRecords, FormatsCompareAllSixValuesAndLinksOnlyTheirTarget)
+{
+    KDWDoc doc{BString()};
+    int16_t f1 = -1;
+    int16_t f2 = -1;
+    int16_t f3 = -1;
+    AddSharedFormat(doc, f1, 20, 1, 1, 0, -1, 4095);
+    AddSharedFormat(doc, f2, 20, 1, 1, 0, -1, 4095);
+    AddSharedFormat(doc, f3, 20, 1, 1, 0, -1, 4094);
+    EXPECT_EQ(f1, f2);
+    EXPECT_NE(f1, f3);
+    int16_t l1 = -1;
+    int16_t l2 = -1;
+    int16_t l3 = -1;
+    AddSharedHyperLink(doc, l1, BString("http://a.example/"), 17, 5, 0);
+    AddSharedHyperLink(doc, l2, BString("http://a.example/"), 17, 9, 3);
+    AddSharedHyperLink(doc, l3, BString("mailto:b@example"), 16, 9, 0);
+    EXPECT_EQ(l1, l2);
+    EXPECT_EQ(doc.hyperlinks[static_cast<uint32_t>(l1)]->linkKind, 5) << "the first keeps its own kind";
+    EXPECT_NE(l3, l1);
+    EXPECT_EQ(doc.hyperlinks.count(), 2u);
+    doc.Reset();
+}
+
+TEST_F(ViewerRecords, TheDocumentStaysAcrossPagesAndFreeingForgetsBoth)
+{
+    CXSeComposer composer;
+    ASSERT_EQ(composer.createXSeData(), 1);
+    KDWDoc* doc = composer.getDoc();
+    KDWPage* page = composer.getPage();
+    ASSERT_EQ(composer.createXSeData(), 1);
+    EXPECT_EQ(composer.getDoc(), doc) << "the document stays; a new page each time";
+    EXPECT_NE(composer.getPage(), page);
+    KDWDelete(page);
+    composer.freeXSeData();
+    EXPECT_EQ(composer.getDoc(), nullptr);
+    EXPECT_EQ(composer.getPage(), nullptr);
+}
+
+TEST_F(Fields, IdsFillTheFirstGapAndUnnamedFieldsAreNamedField)
+{
+    CFieldArray table;
+    ASSERT_EQ(table.count(), 1u);
+    EXPECT_EQ(table.getField(0)->kind, CField::kPlain);
+    int ids[3];
+    for (int& id : ids) {
+        id = table.insertField(CFieldArray::newFieldByType(CField::kHyperlink), 0);
+    }
+    EXPECT_EQ(ids[0], 1);
+    EXPECT_EQ(ids[1], 2);
+    EXPECT_EQ(ids[2], 3);
+    EXPECT_EQ(std::string(table.getField(2)->name.latin1()), "FIELD");
+    table.removeField(2);
+    EXPECT_EQ(table.getField(2), nullptr);
+    CField* named = CFieldArray::newFieldByType(CField::kRecord);
+    named->setFieldName(BString("HyperLink"));
+    EXPECT_EQ(table.insertField(named, 0), 2);
+    EXPECT_EQ(std::string(named->name.latin1()), "HyperLink");
+    EXPECT_EQ(table.getMaxID(), 3);
+    EXPECT_EQ(table.isLinkToStartDoc(), 1) << "new hyperlinks point at the document's start";
+    static_cast<CFieldHyper*>(table.getField(1))->linkType = CFieldHyper::kAddress;
+    static_cast<CFieldHyper*>(table.getField(3))->linkType = CFieldHyper::kEmail;
+    EXPECT_EQ(table.isLinkToStartDoc(), 0);
+    CField* copy = table.TqDuplicate(*table.getField(3));
+    EXPECT_EQ(copy->kind, CField::kHyperlink);
+    EXPECT_EQ(static_cast<CFieldHyper*>(copy)->linkType, CFieldHyper::kEmail);
+    delete copy;
+}
+
+TEST_F(TextRecords, FontRecordsFollowTheAttributesFaceSizeAndStyles)
+{
+    CKDWExport exporter;
+    ASSERT_EQ(exporter.SetExportInit(3, 0), 1);
+    struct Row {
+        const char16_t* face;
+        uint16_t size;
+        uint16_t ratio;
+        uint16_t style;
+        int latin;
+        int16_t wantSize;
+        uint16_t wantRatio;
+        int8_t wantPosition;
+    };
+    const Row rows[] = {
+        {u"\uC11C\uC6B8\uB3C4\uC2DC", 240, 100, 0, 0, 240, 81, 0},
+        {u"\uC11C\uC6B8\uB3C4\uC2DC", 240, 50, 0, 0, 240, 41, 0},
+        {u"\uC11C\uC6B8\uB3C4\uC2DC", 240, 0, 0, 0, 240, 81, 0},
+        {u"\uC11C\uC6B8\uB3C4\uC2DC", 240, 50, 0, 1, 240, 50, 0},  // the Latin face keeps it
+        {u"-\uC724\uBA85\uC870130", 240, 100, 0, 0, 240, 77, 0},
+        {u"Arial", 0, 100, CTextAtt::kSuperscript, 0, 100, 100, 1},
+        {u"Arial", 300, 100, CTextAtt::kSubscript, 0, 150, 100, 2},
+        {u"Arial", 0, 100, 0, 0, 200, 100, 0},
+    };
+    for (const Row& r : rows) {
+        CTextAtt att;
+        att.hanFontId = att.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(r.face));
+        att.hanSize = att.engSize = r.size;
+        att.hanWidthRatio = r.ratio;
+        att.styleBits = r.style;
+        const int16_t index = exporter.GetFontIndex(&att, r.latin);
+        const KDWFont& font = exporter.TargetDoc()->fonts[static_cast<uint32_t>(index)];
+        EXPECT_EQ(font.size, r.wantSize) << Utf8(r.face) << " " << r.ratio;
+        EXPECT_EQ(font.widthRatio, r.wantRatio) << Utf8(r.face) << " " << r.ratio;
+        EXPECT_EQ(font.position, r.wantPosition) << Utf8(r.face);
+    }
+    CTextAtt styled;
+    styled.styleBits = CTextAtt::kBold | CTextAtt::kItalic | CTextAtt::kShadow | CTextAtt::kOutline;
+    styled.backColorSet = 1;
+    styled.backColor = 0x00ABCDEF;
+    const KDWFont& font = exporter.TargetDoc()->fonts[static_cast<uint32_t>(exporter.GetFontIndex(&styled, 1))];
+    EXPECT_EQ(font.bold, 1);
+    EXPECT_EQ(font.italic, 1);
+    EXPECT_EQ(font.outline, 1);
+    EXPECT_EQ(font.shadowColor, 0xC0C0C0);
+    EXPECT_EQ(font.backColor, 0x00ABCDEF);
+}
+
+TEST_F(TextRecords, TabsSplitTextLinesAndLeadersAndLoneBreaksWriteNothing)
+{
+    const uint16_t plain = Att(u"Arial", 200);
+    CParaAtt dots;
+    dots.addOneTab(3000, '.', 1);
+    const int para = doc->paraAttArray.getAttrID(dots);
+    AddParagraph(u"left\tright", plain, para);
+    AddParagraph(u"", plain);  // a lone paragraph mark
+    AddParagraph(u"   spaced", plain);
+    CTextAtt lined = *doc->textAttArray.getAttr(plain);
+    lined.styleBits = CTextAtt::kUnderline;
+    AddParagraph(u" under", doc->textAttArray.getAttrID(lined));
+    Arrange();
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+    std::vector<std::pair<std::string, int>> lines;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        if (request.page->dataObjects[i]->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* t = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+        std::u16string text;
+        for (uint32_t r = 0; r < t->runs.count(); ++r) {
+            for (uint32_t k = 0; k < t->runs[r]->chars.count(); ++k) {
+                text.push_back(static_cast<char16_t>(t->runs[r]->chars[k]));
+            }
+        }
+        lines.emplace_back(Utf8(text), t->align);
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].first, "left");
+    EXPECT_NE(lines[1].first.find_first_not_of('.'), 0u) << lines[1].first;
+    EXPECT_EQ(lines[1].first.find_first_not_of('.'), std::string::npos) << "a leader of dots";
+    EXPECT_GT(lines[1].first.size(), 1u);
+    EXPECT_EQ(lines[1].second, 2);
+    EXPECT_EQ(lines[2].first, "right\u00a0");
+    EXPECT_EQ(lines[3].first, "spaced\u00a0") << "plain leading spaces open no text line";
+    EXPECT_EQ(lines[4].first, " under\u00a0") << "an underlined space does";
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+TEST_F(TextRecords, AddressAndMailLinksBecomeViewerLinksSharedByTarget)
+{
+    CKDWExport exporter;
+    ASSERT_EQ(exporter.SetExportInit(3, 0), 1);
+    struct Row {
+        int32_t linkType;
+        const char* target;
+        int index;
+        int8_t kind;
+    };
+    const Row rows[] = {
+        {CFieldHyper::kAddress, "http://vorn.example/a", 0, 5},
+        {CFieldHyper::kEmail, "mailto:x@vorn.example", 1, 9},
+        {CFieldHyper::kEmail, "http://vorn.example/a", 0, 5},
+        {CFieldHyper::kDocumentStart, "#_top", -1, 0},
+        {CFieldHyper::kBookmark, "mark", -1, 0},
+        {CFieldHyper::kScript, "javascript:go()", -1, 0},
+    };
+    for (const Row& r : rows) {
+        CFieldHyper link(r.linkType, 0, BString("shown"), BString(r.target), BString());
+        EXPECT_EQ(exporter.GetHyperLinkIndex(&link), r.index) << r.target;
+        if (r.index >= 0) {
+            const KDWHyperLink* record = exporter.TargetDoc()->hyperlinks[static_cast<uint32_t>(r.index)];
+            EXPECT_EQ(record->linkKind, r.kind) << r.target;
+            EXPECT_EQ(record->page, 0);
+            EXPECT_EQ(record->targetLength, static_cast<int16_t>(std::string(r.target).size()));
+        }
+    }
+    EXPECT_EQ(exporter.GetHyperLinkIndex(static_cast<const CFieldHyper*>(nullptr)), -1);
+    // A frame that carries a link.
+    CFrame frame;
+    frame.m_nID = 77;
+    EXPECT_EQ(exporter.GetHyperLinkIndex(&frame), -1);
+    auto* link = new CFieldHyper(CFieldHyper::kEmail, 0, BString(), BString("mailto:y@vorn.example"), BString());
+    ASSERT_GT(doc->fieldArray.insertField(link, &frame, 0), 0);
+    EXPECT_EQ(link->value, 77);
+    EXPECT_EQ(exporter.GetHyperLinkIndex(&frame), 2);
+}
+
+TEST_F(TextRecords, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
+{
+    const uint16_t plain = Att(u"Arial", 200);
+    CTextAtt fieldAtt = *doc->textAttArray.getAttr(plain);
+    fieldAtt.linkType = CCharSet::kField;
+    fieldAtt.textColor = 0xFF000000;
+    const uint16_t data = doc->textAttArray.getAttrID(fieldAtt);
+    auto* link = new CFieldHyper(CFieldHyper::kAddress, 0, BString("site"), BString("http://vorn.example/"), BString());
+    const int id = doc->fieldArray.insertField(link, 0);
+    ASSERT_GT(id, 0);
+    CLine* line = AddParagraph(u"see site now", plain);
+    CCharSetArray& chars = *line->charSets();
+    // "see " + start mark + "site" as field data + end mark + " now".
+    CCharSetArray rebuilt;
+    rebuilt.resize(0);
+    for (int i = 0; i < 4; ++i)
+        rebuilt.Add(chars[i]);
+    rebuilt.Add(CCharSet(static_cast<uint16_t>(id), plain, CCharSet::kField, 1));
+    for (int i = 4; i < 8; ++i)
+        rebuilt.Add(CCharSet(chars[i].code, data, CCharSet::kField, 4));
+    rebuilt.Add(CCharSet(static_cast<uint16_t>(id), plain, CCharSet::kField, 2));
+    for (int i = 8; i < static_cast<int>(chars.count()); ++i)
+        rebuilt.Add(chars[i]);
+    chars.TqDuplicate(rebuilt);
+    Arrange();
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+    std::vector<std::pair<std::string, int>> lines;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        if (request.page->dataObjects[i]->GetType() != kKDWTextLine)
+            continue;
+        auto* t = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+        std::u16string text;
+        for (uint32_t r = 0; r < t->runs.count(); ++r)
+            for (uint32_t k = 0; k < t->runs[r]->chars.count(); ++k)
+                text.push_back(t->runs[r]->chars[k]);
+        lines.emplace_back(Utf8(text), t->runs[0]->linkId);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::make_pair(std::string("see "), -1));
+    EXPECT_EQ(lines[1], std::make_pair(std::string("site"), 0));
+    EXPECT_EQ(lines[2].second, -1);
+    ASSERT_EQ(request.document->hyperlinks.count(), 1u);
+    EXPECT_EQ(request.document->hyperlinks[0]->linkKind, 5);
+    bool blue = false;
+    for (uint32_t f = 0; f < request.document->fonts.count(); ++f) {
+        const KDWFont& font = request.document->fonts[f];
+        blue = blue || (font.color == 0xFF0000 && font.underline == 1);
+    }
+    EXPECT_TRUE(blue) << "an automatic-coloured link is underlined in 0xFF0000";
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+TEST_F(TextRecords, IdsAreNeverReusedAndNamesFindTheFirst)
+{
+    CBookMarkArray table;
+    const CLocation nowhere;
+    EXPECT_EQ(table.addItem(BString("a"), nowhere, nowhere)->id, 0);
+    EXPECT_EQ(table.addItem(BString("b"), nowhere, nowhere)->id, 1);
+    EXPECT_EQ(table.addItem(BString("a"), nowhere, nowhere)->id, 2);
+    int index = -1;
+    EXPECT_EQ(table.getItem(BString("a"), index)->id, 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(table.getItem(BString("zz"), index), nullptr);
+    EXPECT_EQ(table.getItem(1)->id, 1);
+    EXPECT_EQ(table.getItem(7), nullptr);
+}
+
+TEST_F(TextRecords, MarksAreFoundAlongTheFlowAndExportedAtTheirPlace)
+{
+    const uint16_t plain = Att(u"Arial", 200);
+    CBookMark* mark = doc->bookmarkArray.addItem(BString("intro"), CLocation(), CLocation());
+    CLine* first = AddParagraph(u"plain words", plain);
+    CLine* second = AddParagraph(u"marked words", plain);
+    CCharSetArray& chars = *second->charSets();
+    chars.InsertAt(0, CCharSet(static_cast<uint16_t>(mark->id), plain, CCharSet::kBookmark, 1));
+    chars.InsertAt(7, CCharSet(static_cast<uint16_t>(mark->id), plain, CCharSet::kBookmark, 2));
+    second->setStatus(CLine::kBookmarks, 1);
+    Arrange();
+    ASSERT_EQ(doc->bookmarkArray.getRangeOfBookMarkItem(first, mark), 1);
+    EXPECT_EQ(mark->start.line, second);
+    EXPECT_EQ(mark->start.index, 0);
+    EXPECT_EQ(mark->end.index, 7);
+    CBookMark* lost = doc->bookmarkArray.addItem(BString("lost"), CLocation(), CLocation());
+    EXPECT_EQ(doc->bookmarkArray.getRangeOfBookMarkItem(doc, lost), 0);
+    EXPECT_EQ(doc->bookmarkArray.getRangeOfBookMarkItem(doc, mark), 1);
+
+    CKDWExport exporter;
+    ViewerPageRequest request;
+    ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+    const KDWBookMark* record = nullptr;
+    std::u16string text;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        KDWData* data = request.page->dataObjects[i];
+        if (data->GetType() == kKDWBookMark) {
+            record = static_cast<const KDWBookMark*>(data);
+        } else if (data->GetType() == kKDWTextLine) {
+            auto* t = static_cast<KDWTextLine*>(data);
+            for (uint32_t r = 0; r < t->runs.count(); ++r) {
+                for (uint32_t k = 0; k < t->runs[r]->chars.count(); ++k) {
+                    text.push_back(static_cast<char16_t>(t->runs[r]->chars[k]));
+                }
+            }
+        }
+    }
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::string(record->name.latin1()), "intro");
+    EXPECT_EQ(record->nameLength, 5);
+    CFrame* frame = BodyFrame();
+    EXPECT_EQ(record->x, frame->m_rcFrame.left + static_cast<int32_t>(second->m_arPos[0]));
+    EXPECT_EQ(record->y, frame->m_rcFrame.top + second->m_nBase);
+    EXPECT_EQ(Utf8(text), "plain words\u00a0marked words\u00a0") << "marks write no text";
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
