@@ -204,8 +204,9 @@ TEST_F(SettingsMediatorQueue, ACutAtAnyWriteOfTheQueueLosesNoCommittedRequest)
         ASSERT_EQ(queued(), 1u) << "merged on restore";
         const YxAccountServiceMessage& held = *mediator->getOutgoingQueue()[0];
         EXPECT_NE(held.getSettingValue({256, 0, kMaxAgeProperty}), nullptr) << "the earlier commit survives";
-        if (held.getSettingValue({256, 0, kSignatureProperty}))
+        if (held.getSettingValue({256, 0, kSignatureProperty})) {
             EXPECT_NE(held.getSettingValue({256, 0, kTruncationProperty}), nullptr) << "in order";
+        }
         if (!cut) {
             EXPECT_NE(held.getSettingValue({256, 0, kSignatureProperty}), nullptr) << "uncut, everything";
             EXPECT_GT(step, 2) << "the sweep reached the writes";

@@ -772,10 +772,10 @@ protected:
         });
         return seen;
     }
-    uint8_t serviceState(uint16_t id)
+    uint8_t serviceState(uint16_t serviceId)
     {
         uint8_t state = 0;
-        ui([&] { state = account().getServiceState(id); });
+        ui([&] { state = account().getServiceState(serviceId); });
         return state;
     }
 };
