@@ -372,6 +372,16 @@ TEST(CheckDiskRepair, PowerCutAtAnyWriteThenRepairAgainLeavesACleanVolume)
 
 // What a repair frees, lost clusters and the cut-off end of a chain longer than its
 // size, counts as free at once: the volume's free count does not wait for a remount.
+// How many clusters a repair of the mounted volume frees, as its free count says at once.
+uint64_t FreedByARepair()
+{
+    t_statfs before{}, after{};
+    EXPECT_EQ(qtl4_statfs(u"/a/", &before), 0);
+    EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
+    EXPECT_EQ(qtl4_statfs(u"/a/", &after), 0);
+    return after.f_bfree - before.f_bfree;
+}
+
 TEST(CheckDiskRepair, WhatItFreesCountsAsFree)
 {
     SeededVolume volume(16, 4);
@@ -383,11 +393,7 @@ TEST(CheckDiskRepair, WhatItFreesCountsAsFree)
     ImageDevice& dev = volume.Device();
     ASSERT_EQ(dev.Start(), 0);
     ASSERT_EQ(dev.Mount(), 0);
-    t_statfs before{}, after{};
-    ASSERT_EQ(qtl4_statfs(u"/a/", &before), 0);
-    ASSERT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
-    ASSERT_EQ(qtl4_statfs(u"/a/", &after), 0);
-    EXPECT_EQ(after.f_bfree, before.f_bfree + 4) << "two lost clusters and A's two beyond its size";
+    EXPECT_EQ(FreedByARepair(), 4u) << "two lost clusters and A's two beyond its size";
     dev.Stop();
 }
 
@@ -407,11 +413,7 @@ TEST(CheckDiskRepair, FreesEveryLostClusterOfALongRun)
     ImageDevice& dev = volume.Device();
     ASSERT_EQ(dev.Start(), 0);
     ASSERT_EQ(dev.Mount(), 0);
-    t_statfs before{}, after{};
-    ASSERT_EQ(qtl4_statfs(u"/a/", &before), 0);
-    ASSERT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_REPAIR), 0) << qtl4_get_errno();
-    ASSERT_EQ(qtl4_statfs(u"/a/", &after), 0);
-    EXPECT_EQ(after.f_bfree, before.f_bfree + lost.size());
+    EXPECT_EQ(FreedByARepair(), lost.size());
     EXPECT_EQ(qtl4_chkdsk(u"/dev/img0", u"KFATFS", QTL4_CHKDSK_CHECK_ONLY), 0) << qtl4_get_errno();
     dev.Stop();
     for (uint32_t c : lost)
