@@ -213,6 +213,15 @@ public:
     bool GetNameCheckFlag() const { return Value("nameCheckFlag") == "Y"; }
     bool GetBundleFlag() const { return Value("bundleFlag") == "Y"; }
     bool GetDiscountFlag() const { return Value("discountFlag") == "Y"; }
+    // How the product may be paid for: operator billing (for the operators of the list,
+    // "MCCMNC" items separated by ","), premium SMS, card, and the CyberCash providers and
+    // prepaid cards (lists, empty for none).
+    bool GetOperatorBillingFlag() const { return Value("operatorBillingFlag") == "Y"; }
+    Kwd::Base::String GetOperatorList() const { return Text("operatorList"); }
+    bool GetPsmsFlag() const { return Value("psmsFlag") == "Y"; }
+    bool GetCreditCardFlag() const { return Value("creditCardFlag") == "Y"; }
+    Kwd::Base::String GetCyberCashProviderList() const { return Text("cyberCashProviderList"); }
+    Kwd::Base::String GetPrepaidCardList() const { return Text("prepaidCardList"); }
     double GetRealContentSize() const;
     double GetInstallSize() const;
 };
