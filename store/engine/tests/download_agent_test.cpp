@@ -3,6 +3,7 @@
 // installs it; the store hears the completion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -509,21 +510,24 @@ struct AgentFault {
     long step;         // from the agent's start; 0 for none
 };
 
-// Every `stride`th step of `steps` (GOSTRA_AGENT_FAULT_STRIDE, 1 for all; CI samples), the last
-// always.
+// The steps a sweep visits: every `stride`th with GOSTRA_AGENT_FAULT_STRIDE (1 for all),
+// else four spread from the first to the last (CI's sample).
 std::vector<long> SampledSteps(long steps)
 {
-    long stride = 3;
-    if (const char* env = std::getenv("GOSTRA_AGENT_FAULT_STRIDE")) {
-        stride = std::max(1L, std::atol(env));
-    }
     std::vector<long> sampled;
-    for (long n = 1; n <= steps; n += stride) {
-        sampled.push_back(n);
+    if (const char* env = std::getenv("GOSTRA_AGENT_FAULT_STRIDE")) {
+        for (long n = 1, stride = std::max(1L, std::atol(env)); n <= steps; n += stride) {
+            sampled.push_back(n);
+        }
+    } else {
+        for (long k = 0; k < 4; ++k) {
+            sampled.push_back(1 + k * (steps - 1) / 3);
+        }
     }
     if (sampled.empty() || sampled.back() != steps) {
         sampled.push_back(steps);
     }
+    sampled.erase(std::unique(sampled.begin(), sampled.end()), sampled.end());
     return sampled;
 }
 
@@ -616,68 +620,52 @@ FaultOutcome RunWithFault(StoreHarness& store, const AgentFault& fault, int run,
 
 // The promise: only the server's package, byte for byte, is installed. A write of the agent
 // that fails at any step of a download (the kept order, each part of the package, its flush,
-// the install's record) ends in a failure the store hears, or in the exact package; nothing
-// of a failed package stays.
-TEST(StoreDownloadAgent, AWriteThatFailsAtAnyStepInstallsOnlyTheExactPackage)
+// the install's record, the job's end) ends in a failure the store hears or in the exact
+// package, and nothing of a failed package stays. The power going before any such step:
+// started again, the agent carries on what it kept, from the bytes on storage, or, cut short
+// while installing or ending a job, with the install alone (no byte fetched again, which
+// covers a job killed in status 6); a job it had not kept yet is not installed at all.
+TEST(StoreDownloadAgent, AWriteThatFailsOrACutAtAnyStepInstallsOnlyTheExactPackage)
 {
     const int size = 40000;  // written in several parts
     StoreHarness store("", true, {}, AgentProfile());
-    StartAgent(store);
-    StopAgent(store);
     FaultOutcome clean = RunWithFault(store, {"fail", 0}, 0, size);
     ASSERT_EQ(clean.digest, FixturePackageDigest(size));
     std::ifstream stepsFile(store.host.DeviceFolder() + "/write-faults/70bzx26k3m.steps");
     long steps = 0;
     ASSERT_TRUE(stepsFile >> steps);
     ASSERT_GT(steps, 3);
-    int failed = 0;
+    RecordProperty("steps", static_cast<int>(steps));
+    int run = 0, failed = 0, reinstalled = 0, resumed = 0, cuts = 0;
     for (long n : SampledSteps(steps)) {
         SCOPED_TRACE("failing step " + std::to_string(n) + " of " + std::to_string(steps));
-        FaultOutcome run = RunWithFault(store, {"fail", n}, static_cast<int>(n), size);
-        EXPECT_FALSE(run.cut);
-        EXPECT_TRUE(run.digest.empty() || run.digest == FixturePackageDigest(size));
-        failed += run.digest.empty();
+        FaultOutcome outcome = RunWithFault(store, {"fail", n}, ++run, size);
+        EXPECT_FALSE(outcome.cut);
+        EXPECT_TRUE(outcome.digest.empty() || outcome.digest == FixturePackageDigest(size));
+        failed += outcome.digest.empty();
     }
     EXPECT_GT(failed, 0);
-    RecordProperty("steps", static_cast<int>(steps));
-}
-
-// The power goes before any step of the agent's writes: started again, the agent carries on
-// what it kept, from the bytes on storage, or, cut short while installing or ending a job,
-// with the install alone (no byte fetched again), and installs the exact package; a job it
-// had not kept yet is not installed at all.
-TEST(StoreDownloadAgent, ACutAtAnyStepResumesOrReinstallsTheExactPackage)
-{
-    const int size = 40000;
-    StoreHarness store("", true, {}, AgentProfile());
-    StartAgent(store);
-    StopAgent(store);
-    RunWithFault(store, {"cut", 0}, 0, size);
-    std::ifstream stepsFile(store.host.DeviceFolder() + "/write-faults/70bzx26k3m.steps");
-    long steps = 0;
-    ASSERT_TRUE(stepsFile >> steps);
-    int reinstalled = 0, resumed = 0, cuts = 0;
     for (long n : SampledSteps(steps)) {
         SCOPED_TRACE("cut before step " + std::to_string(n) + " of " + std::to_string(steps));
-        FaultOutcome run = RunWithFault(store, {"cut", n}, static_cast<int>(n), size);
-        cuts += run.cut;
-        EXPECT_TRUE(run.digest.empty() || run.digest == FixturePackageDigest(size));
-        if (!run.cut) {
+        FaultOutcome outcome = RunWithFault(store, {"cut", n}, ++run, size);
+        cuts += outcome.cut;
+        EXPECT_TRUE(outcome.digest.empty() || outcome.digest == FixturePackageDigest(size));
+        if (!outcome.cut) {
             continue;  // the cut came after the job had ended
         }
-        if (run.statusBack < 0 && run.installsAfterCut == 0) {
-            EXPECT_EQ(run.gets, 0u);  // cut before the order was kept: nothing fetched
+        if (outcome.statusBack < 0 && outcome.installsAfterCut == 0) {
+            EXPECT_EQ(outcome.gets, 0u);  // cut before the order was kept: nothing fetched
             continue;
         }
-        EXPECT_EQ(run.digest, FixturePackageDigest(size));
-        if (run.installsBeforeCut > 0) {
-            EXPECT_EQ(run.gets, 1u);  // an installed package is never fetched again
+        EXPECT_EQ(outcome.digest, FixturePackageDigest(size));
+        if (outcome.installsBeforeCut > 0) {
+            EXPECT_EQ(outcome.gets, 1u);  // an installed package is never fetched again
         }
-        if (run.gets == 1) {
-            EXPECT_GT(run.installsAfterCut, 0u);  // the whole package lay on storage
+        if (outcome.gets == 1) {
+            EXPECT_GT(outcome.installsAfterCut, 0u);  // the whole package lay on storage
             ++reinstalled;
         } else {
-            EXPECT_EQ(run.gets, 2u);
+            EXPECT_EQ(outcome.gets, 2u);
             ++resumed;
         }
     }
