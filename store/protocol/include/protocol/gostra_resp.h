@@ -228,6 +228,20 @@ public:
 
 class CGostraRespSpecProductDetails : public CGostraRespSpecProductDetailBase {};
 
+// The self-upgrade check's answer (checkAppUpgrade); its numbers and flags are read by name.
+class CGostraRespSpecCheckAppUpgrade : public CGostraRespSpecBase {
+public:
+    Kwd::Base::String GetContentSizeLimitation() const { return Text("ContentSizeLimitation"); }
+    // "unc", "open" or another client type.
+    Kwd::Base::String GetClientType() const { return Text("ClientType"); }
+    Kwd::Base::String GetDisclaimerVersion() const { return Text("DisclaimerVersion"); }
+    Kwd::Base::String GetFlexibleTabName() const { return Text("FlexibleTabName"); }
+    Kwd::Base::String GetQdvConfigurationId() const { return Text("QdvConfigurationId"); }
+    // The download addresses of the store client and of the agent.
+    Kwd::Base::String GetQdvUrl() const { return Text("qdvUrl"); }
+    Kwd::Base::String GetBdUrl() const { return Text("bdUrl"); }
+};
+
 // The download address of a product (download, downloadEx).
 class CGostraRespSpecDownloadUri : public CGostraRespSpecBase {
 public:
