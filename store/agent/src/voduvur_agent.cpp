@@ -358,7 +358,7 @@ void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order, int status
     auto known = jobs_.find(order.GetProductID().GetUnits());
     if (known != jobs_.end()) {
         if (known->second->status == 4 && status == 0) {
-            Unpause(*known->second);  // ordered again: on from the bytes kept
+            Unpause(*known->second, order);  // ordered again: on from the bytes kept
         }
         return;  // otherwise already on its way
     }
@@ -390,8 +390,17 @@ void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order, int status
     }
 }
 
-void VoduvurAgent::Unpause(VoduvurJob& job)
+void VoduvurAgent::Unpause(VoduvurJob& job, const BDCommReqParamDownload& order)
 {
+    // The new order's address holds (an old one may have expired); bytes kept of a package of
+    // another size are not its beginning.
+    const String path = String(kAgentDownloads) + order.GetFilePath();
+    if (order.GetContentSize() != job.order.GetContentSize() || path != job.path) {
+        Kwd::Io::File::Remove(job.path);
+        job.validator = String();
+    }
+    job.order = order;
+    job.path = path;
     job.status = 1;
     if (IsFailed(journal_.Save({job.order, 1, job.validator}))) {
         AppLog("[VODuvur] Cannot keep the job of %s", job.order.GetProductID().ToUtf8().c_str());

@@ -86,7 +86,7 @@ private:
     // Stops the job's transfer with its bytes kept; false when it is installing.
     bool Pause(VoduvurJob& job);
     // A paused job ordered again.
-    void Unpause(VoduvurJob& job);
+    void Unpause(VoduvurJob& job, const BDCommReqParamDownload& order);
     void EndJob(const Kwd::Base::String& productId);
     void ReportJobs();
     // Removes what the downloads folder holds of no job (a job whose end was cut short).

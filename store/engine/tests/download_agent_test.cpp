@@ -450,7 +450,7 @@ TEST(StoreDownloadAgent, APausedDownloadKeepsItsBytesAndGoesOnWhenOrderedAgain)
     cut["bytes"] = 1000;
     StoreHarness store("", true, {}, profile);
     StartAgent(store);
-    store.fixture.Script("/pkg/pause.oap", json::array({cut, {{"kind", "hold"}, {"then", whole}}, whole}));
+    store.fixture.Script("/pkg/pause.oap", json::array({cut, {{"kind", "hold"}, {"then", whole}}}));
     OrderPackage(store, "Q1", "com.example.pause", "/pkg/pause.oap", 4000);
     ASSERT_TRUE(store.host.WaitFor(
         [&] { return RangesAsked(store, "/pkg/pause.oap").size() == 2 && store.fixture.InFlight() == 1; },
@@ -492,14 +492,17 @@ TEST(StoreDownloadAgent, APausedDownloadKeepsItsBytesAndGoesOnWhenOrderedAgain)
     store.host.RunUntilIdle();
     EXPECT_EQ(RangesAsked(store, "/pkg/pause.oap").size(), 2u);
 
-    int tId = OrderPackage(store, "Q1", "com.example.pause", "/pkg/pause.oap", 4000);
+    // Ordered again under a new address (the old one may have expired): the rest from there.
+    store.fixture.Script("/pkg/pause-again.oap", json::array({whole}));
+    int tId = OrderPackage(store, "Q1", "com.example.pause", "/pkg/pause-again.oap", 4000);
     ASSERT_TRUE(
         store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
     EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_APP);
     ASSERT_TRUE(
         store.host.WaitFor([&] { return Installed(store, "com.example.pause"); }, std::chrono::milliseconds(20000)));
     EXPECT_EQ(InstalledDigest(store.host, "com.example.pause"), FixturePackageDigest(4000));
-    EXPECT_EQ(RangesAsked(store, "/pkg/pause.oap"), (std::vector<std::string>{"", "bytes=1000-", "bytes=1000-"}));
+    EXPECT_EQ(RangesAsked(store, "/pkg/pause.oap"), (std::vector<std::string>{"", "bytes=1000-"}));
+    EXPECT_EQ(RangesAsked(store, "/pkg/pause-again.oap"), (std::vector<std::string>{"bytes=1000-"}));
 }
 
 namespace {
