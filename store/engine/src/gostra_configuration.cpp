@@ -65,6 +65,10 @@ result CGostraConfiguration::Load()
     ReadText(registry, L"HubUrl", hubUrl_);
     ReadText(registry, L"AdPrefHost", adPrefHost_);
     ReadText(registry, L"StoreWebHost", storeWebHost_);
+    ReadText(registry, L"FacebookConsumerKey", facebookKey_);
+    ReadText(registry, L"FacebookConsumerSecret", facebookSecret_);
+    ReadText(registry, L"TwitterConsumerKey", twitterKey_);
+    ReadText(registry, L"TwitterConsumerSecret", twitterSecret_);
     ReadFlag(registry, L"Staging", stagingEnabled);
     ReadFlag(registry, L"MiniMode", miniMode);
     ReadFlag(registry, L"FreeStore", freeStore);
