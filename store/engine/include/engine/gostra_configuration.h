@@ -160,6 +160,9 @@ public:
     // it, so that a cut at any step leaves the old file or the new one (Load finishes a
     // rename that a cut interrupted).
     static result ReplaceFile(const Kwd::Base::String& source);
+    // Copies the configuration file to `destination` without its secrets (the SNS consumer
+    // keys): drafted at `draft`, a private path of the same root, stripped there, then moved.
+    static result CopyWithoutSecrets(const Kwd::Base::String& draft, const Kwd::Base::String& destination);
 
     void SetStagingEnable(bool v) { stagingEnabled = v; }
     bool SetMiniMode(bool v)
