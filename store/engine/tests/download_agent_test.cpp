@@ -44,8 +44,11 @@ int AgentChild()
         if (!(stat >> pid >> name >> state >> parent) || parent != ::getpid()) {
             continue;
         }
+        // A child gone between the open and the read fails the read (ESRCH): getline then
+        // reads nothing, where a stream buffer iterator would throw out of the test.
         std::ifstream commandLine(entry.path() / "cmdline");
-        std::string words((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
+        std::string words;
+        std::getline(commandLine, words);
         if (words.find(VODUVUR_APP) != std::string::npos && state != "Z") {
             return std::stoi(pid);
         }
