@@ -119,11 +119,7 @@ void VoduvurAgent::SweepStrayPackages()
             continue;
         }
         String path = String(kAgentDownloads) + entry->GetName();
-        bool kept = false;
-        for (const auto& [product, job] : jobs_) {
-            kept = kept || job->path == path;
-        }
-        if (!kept) {
+        if (!HoldsFile(path)) {
             Kwd::Io::File::Remove(path);
         }
     }
@@ -305,6 +301,16 @@ bool VoduvurAgent::Pause(VoduvurJob& job)
     return true;
 }
 
+bool VoduvurAgent::HoldsFile(const String& path) const
+{
+    for (const auto& [product, job] : jobs_) {
+        if (job->path == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool VoduvurAgent::Carrying() const
 {
     for (const auto& [product, job] : jobs_) {
@@ -362,9 +368,15 @@ void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order, int status
         }
         return;  // otherwise already on its way
     }
+    const String path = String(kAgentDownloads) + order.GetFilePath();
+    if (HoldsFile(path)) {
+        // Another product's bytes lie there: two jobs on one file would splice their packages.
+        Answer(BDCOMM_RESPTYPE_DOWNLOAD, 1, order.GetProductID(), path);
+        return;
+    }
     auto job = std::make_unique<VoduvurJob>();
     job->order = order;
-    job->path = String(kAgentDownloads) + order.GetFilePath();
+    job->path = path;
     job->status = status == 6 || status == 4 ? status : 1;
     job->validator = validator;
     VoduvurJob& kept = *job;
@@ -395,6 +407,10 @@ void VoduvurAgent::Unpause(VoduvurJob& job, const BDCommReqParamDownload& order)
     // The new order's address holds (an old one may have expired); bytes kept of a package of
     // another size are not its beginning.
     const String path = String(kAgentDownloads) + order.GetFilePath();
+    if (path != job.path && HoldsFile(path)) {
+        Answer(BDCOMM_RESPTYPE_DOWNLOAD, 1, order.GetProductID(), path);  // it stays paused
+        return;
+    }
     if (order.GetContentSize() != job.order.GetContentSize() || path != job.path) {
         Kwd::Io::File::Remove(job.path);
         job.validator = String();

@@ -77,6 +77,8 @@ private:
     void HandleStop(unsigned char type, BDCommReader& in);
     // Whether a job still needs the agent running (paused ones wait on storage).
     bool Carrying() const;
+    // Whether a job keeps its bytes at `path`.
+    bool HoldsFile(const Kwd::Base::String& path) const;
     void StartDownload(const BDCommReqParamDownload& order, int status, const Kwd::Base::String& validator);
     // A transfer of what the package still lacks; false when none could be sent.
     bool Fetch(VoduvurJob& job);

@@ -96,15 +96,16 @@ void StartAgent(StoreHarness& store)
 
 // Orders a product's package of `size` bytes from the fixture's `path`; the transaction id.
 int OrderPackage(StoreHarness& store, const std::string& product, const std::string& appId, const std::string& path,
-                 int size)
+                 int size, std::string fileName = "")
 {
+    fileName = fileName.empty() ? appId + ".oap" : fileName;
     int tId = 0;
     store.OnApp([&] { tId = CGostraUtil::GetInstance()->GenerateUniqueTransactionId(); });
     CGostraReqAppBase app;
     app.SetTransactionId(tId);
     app.SetProductId(String(product.c_str()));
     app.SetAppId(String(appId.c_str()));
-    app.SetAppName(String((appId + ".oap").c_str()));
+    app.SetAppName(String(fileName.c_str()));
     app.SetAppUri(String((store.HttpBase() + path).c_str()));
     app.SetContentSize(size);
     EXPECT_EQ(store.Send(EGOSTRA_INTERFACE_APP, app), E_SUCCESS);
@@ -506,6 +507,41 @@ TEST(StoreDownloadAgent, APausedDownloadKeepsItsBytesAndGoesOnWhenOrderedAgain)
     EXPECT_EQ(InstalledDigest(store.host, "com.example.pause"), FixturePackageDigest(4000));
     EXPECT_EQ(RangesAsked(store, "/pkg/pause.oap"), (std::vector<std::string>{"", "bytes=1000-"}));
     EXPECT_EQ(RangesAsked(store, "/pkg/pause-again.oap"), (std::vector<std::string>{"bytes=1000-"}));
+}
+
+// Two products the server names with one file would share its bytes: the second order is
+// refused while the first holds the file, and the first, cut and resumed meanwhile, installs
+// its own package.
+TEST(StoreDownloadAgent, AnOrderForAFileAnotherJobHoldsIsRefused)
+{
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 5000}};
+    json cut = whole;
+    cut["kind"] = "truncated";
+    cut["bytes"] = 2500;
+    json other = whole;
+    other["seed"] = 5;
+    StoreHarness store("", true, {}, AgentProfile());
+    StartAgent(store);
+    store.fixture.Script("/pkg/first.oap", json::array({cut, {{"kind", "hold"}, {"then", whole}}}));
+    store.fixture.Script("/pkg/second.oap", json::array({other}));
+    int first = OrderPackage(store, "S1", "com.example.first", "/pkg/first.oap", 5000, "same.oap");
+    ASSERT_TRUE(store.host.WaitFor(
+        [&] { return RangesAsked(store, "/pkg/first.oap").size() == 2 && store.fixture.InFlight() == 1; },
+        std::chrono::milliseconds(20000)));
+    int second = OrderPackage(store, "S2", "com.example.second", "/pkg/second.oap", 5000, "same.oap");
+    bool refused =
+        store.host.WaitFor([&] { return !store.CompletionsOf(second).empty(); }, std::chrono::milliseconds(20000));
+    store.host.RunUntilIdle();
+    store.fixture.Release();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(store.CompletionsOf(second)[0].type, EGOSTRA_INTERFACE_ERROR);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(first).empty(); }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.first"); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(InstalledDigest(store.host, "com.example.first"), FixturePackageDigest(5000));
+    EXPECT_FALSE(Installed(store, "com.example.second"));
+    EXPECT_TRUE(RangesAsked(store, "/pkg/second.oap").empty());
 }
 
 namespace {
