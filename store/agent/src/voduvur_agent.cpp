@@ -286,6 +286,11 @@ bool VoduvurAgent::Pause(VoduvurJob& job)
     if (job.status == 4) {
         return true;
     }
+    // Kept first: a pause lost with the agent would have its next start fetch again.
+    if (IsFailed(journal_.Save({job.order, 4, job.validator}))) {
+        AppLog("[VODuvur] Cannot keep the pause of %s", job.order.GetProductID().ToUtf8().c_str());
+        return false;
+    }
     if (job.session) {
         retired_.push_back(std::move(job.session));
     }
@@ -297,7 +302,6 @@ bool VoduvurAgent::Pause(VoduvurJob& job)
     job.fruitless = 0;
     job.status = 4;
     job.percentage = PercentOf(job.received, job.order.GetContentSize());
-    journal_.Save({job.order, 4, job.validator});
     return true;
 }
 

@@ -85,7 +85,8 @@ private:
     // After a cut: on from the bytes kept, unless transfers stop adding any.
     void Resume(VoduvurJob& job);
     void Install(VoduvurJob& job);
-    // Stops the job's transfer with its bytes kept; false when it is installing.
+    // Stops the job's transfer with its bytes kept; false when it is installing or the pause
+    // cannot be recorded.
     bool Pause(VoduvurJob& job);
     // A paused job ordered again.
     void Unpause(VoduvurJob& job, const BDCommReqParamDownload& order);

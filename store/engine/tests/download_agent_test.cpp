@@ -509,6 +509,37 @@ TEST(StoreDownloadAgent, APausedDownloadKeepsItsBytesAndGoesOnWhenOrderedAgain)
     EXPECT_EQ(RangesAsked(store, "/pkg/pause-again.oap"), (std::vector<std::string>{"bytes=1000-"}));
 }
 
+// A pause the agent cannot record would not outlive it (started again, the job would fetch):
+// it is refused and the download goes on to its install.
+TEST(StoreDownloadAgent, APauseTheAgentCannotRecordIsRefused)
+{
+    const std::string profile = AgentProfile();
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 4000}};
+    json cut = whole;
+    cut["kind"] = "truncated";
+    cut["bytes"] = 1000;
+    StoreHarness store("", true, {}, profile);
+    StartAgent(store);
+    store.fixture.Script("/pkg/unkept.oap", json::array({cut, {{"kind", "hold"}, {"then", whole}}}));
+    OrderPackage(store, "U1", "com.example.unkept", "/pkg/unkept.oap", 4000);
+    ASSERT_TRUE(store.host.WaitFor(
+        [&] { return RangesAsked(store, "/pkg/unkept.oap").size() == 2 && store.fixture.InFlight() == 1; },
+        std::chrono::milliseconds(20000)));
+    // The journal's name taken by a folder: neither read nor replaced.
+    const std::string journal = store.host.DeviceFolder() + "/apps/70bzx26k3m/Home/VODuvurJobs.ini";
+    std::filesystem::remove(journal);
+    std::filesystem::create_directories(journal);
+    SendPause(profile, "U1");
+    bool answered =
+        store.host.WaitFor([&] { return StoreLogHas(store, "downloadSize = "); }, std::chrono::milliseconds(20000));
+    store.fixture.Release();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(StoreLogHas(store, "Cancel = FAIL"));
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.unkept"); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(InstalledDigest(store.host, "com.example.unkept"), FixturePackageDigest(4000));
+}
+
 // Two products the server names with one file would share its bytes: the second order is
 // refused while the first holds the file, and the first, cut and resumed meanwhile, installs
 // its own package.
