@@ -543,16 +543,20 @@ void VoduvurAgent::OnTransactionHeaderCompleted(HttpSession& session, HttpTransa
     if (!resumed) {
         job->received = 0;  // the whole package again, from its first byte
     }
+    Kwd::Io::Directory::Create(String(kAgentDownloads), true);
+    job->file = std::make_unique<Kwd::Io::File>();
+    // A new version's file is emptied, and that on the disk, before its ETag is kept: a cut
+    // between the two must not leave the old version's bytes under the new one's ETag.
+    if (IsFailed(job->file->Construct(job->path, String(resumed ? L"a" : L"w+"))) ||
+        (!resumed && IsFailed(job->file->Flush()))) {
+        FailDownload(*job);
+        return;
+    }
     String validator;
     GostraLastFieldValue(*response->GetHeader(), String(L"ETag"), validator);
     if (validator != job->validator) {
         job->validator = validator;
         journal_.Save({job->order, 1, validator});
-    }
-    Kwd::Io::Directory::Create(String(kAgentDownloads), true);
-    job->file = std::make_unique<Kwd::Io::File>();
-    if (IsFailed(job->file->Construct(job->path, String(resumed ? L"a" : L"w+")))) {
-        FailDownload(*job);
     }
 }
 
