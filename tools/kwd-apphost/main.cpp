@@ -8,6 +8,7 @@
 
 #include "kwd/host/app_run.h"
 #include "kwd/host/device.h"
+#include "armed_faults.h"
 #include "options.h"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
                      Kwd::GetErrorMessage(opened));
         return 3;
     }
+    apphost::ArmWriteFaults(options.device, options.appId);
     Kwd::Host::KwdMainEntry entry = Kwd::Host::LoadApp(options.app, error);
     if (entry == nullptr) {
         std::fprintf(stderr, "kwd-apphost: %s\n", error.c_str());
@@ -75,6 +77,7 @@ int main(int argc, char** argv)
     }
     appArgv.push_back(nullptr);
     int status = entry(static_cast<int>(appArgv.size() - 1), appArgv.data());
+    apphost::NoteWriteSteps(options.device, options.appId);
     if (status != 0) {
         std::fprintf(stderr, "kwd-apphost: %s ended with 0x%04X\n", options.app.c_str(), status & 0xFFFF);
         return 1;

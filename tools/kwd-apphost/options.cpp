@@ -19,7 +19,10 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 when KwdMain returned 0, 1 when it returned a failure (printed), 2 for a\n"
     "wrong command line, 3 when the app cannot be loaded or the device folder not opened.\n"
-    "SIGTERM and SIGINT end the app as a forced termination.\n";
+    "SIGTERM and SIGINT end the app as a forced termination.\n"
+    "A file DIR/write-faults/ID holding \"fail N\" or \"cut N\" fails the app's Nth file write\n"
+    "step, or ends the app right before it (read once, then removed); with that folder present\n"
+    "the app's number of steps goes to DIR/write-faults/ID.steps when it ends.\n";
 
 namespace {
 

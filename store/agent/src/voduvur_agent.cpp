@@ -47,6 +47,8 @@ bool RangeAnswers(const String& contentRange, long long first, long long total)
     return from == first && to == total - 1 && whole == total;
 }
 
+int PercentOf(long long part, long long whole) { return whole > 0 ? static_cast<int>(part * 100 / whole) : 0; }
+
 unsigned short AgentLinkPort(const wchar_t* key, unsigned short fallback)
 {
     int port = 0;
@@ -97,10 +99,30 @@ bool VoduvurAgent::OnAppInitializing(Kwd::App::AppRegistry&)
             StartDownload(saved.order, saved.status, saved.validator);
         }
     }
+    SweepStrayPackages();
     BDCommWriter awake;
     awake.Byte(BDCOMM_MSGTYPE_BD_AWAKE);
     Send(awake);
     return true;
+}
+
+void VoduvurAgent::SweepStrayPackages()
+{
+    Kwd::Io::Directory folder;
+    if (IsFailed(folder.Construct(String(kAgentDownloads)))) {
+        return;
+    }
+    std::unique_ptr<Kwd::Io::DirEnumerator> entries(folder.ReadN());
+    while (entries && !IsFailed(entries->MoveNext())) {
+        const Kwd::Io::DirEntry* entry = entries->GetCurrentDirEntry();
+        if (entry == nullptr || entry->IsDirectory()) {
+            continue;
+        }
+        String path = String(kAgentDownloads) + entry->GetName();
+        if (!HoldsFile(path)) {
+            Kwd::Io::File::Remove(path);
+        }
+    }
 }
 
 bool VoduvurAgent::OnAppTerminating(Kwd::App::AppRegistry&, bool)
@@ -177,66 +199,130 @@ void VoduvurAgent::HandleRequest(ByteBuffer& datagram)
         return;  // the upgrade order (class 6) is not carried by this agent
     }
     if (type == BDCOMM_REQTYPE_DOWNLOAD) {
-        int lengths[9];
-        for (int& length : lengths) {
-            length = in.Int32();
-        }
-        String texts[9];
-        for (int i = 0; i < 9; ++i) {
-            texts[i] = in.Text(lengths[i]);
-        }
-        BDCommReqParamDownload order;
-        order.SetAppId(texts[0]);
-        order.SetOrderId(texts[1]);
-        order.SetUri(texts[2]);
-        order.SetFilePath(texts[3]);
-        order.SetProductID(texts[4]);
-        order.SetIconUrl(texts[5]);
-        order.SetIconPath(texts[6]);
-        order.SetRiURL(texts[7]);
-        order.SetAppVersion(texts[8]);
-        order.SetContentSize(in.Int32());
-        order.SetInstallSize(in.Int32());
-        order.SetLoadType(in.Byte());
-        order.SetPkgType(in.Byte());
-        if (!in.Ok() || !IsPackageName(order.GetFilePath())) {
-            return;
-        }
-        Acknowledge(type);
-        StartDownload(order, 0, String());
+        HandleDownloadOrder(in);
     } else if (type == BDCOMM_REQTYPE_CANCEL_DOWNLOAD || type == BDCOMM_REQTYPE_PAUSE_DOWNLOAD) {
-        String product = in.Text(in.Int32());
-        if (!in.Ok()) {
-            return;
-        }
-        Acknowledge(type);
-        long long received = 0;
-        auto it = jobs_.find(product.GetUnits());
-        if (it != jobs_.end()) {
-            received = it->second->received;
-            it->second->file.reset();
-            Kwd::Io::File::Remove(it->second->path);
-            EndJob(product);
-        }
-        BDCommWriter answer;
-        answer.Byte(BDCOMM_MSGTYPE_RESP);
-        answer.Byte(type);
-        answer.Byte(0);
-        answer.Int32(product.GetLength());
-        answer.Units(product);
-        answer.Int32(static_cast<int>(received));
-        Send(answer);
+        HandleStop(type, in);
     } else if (type == BDCOMM_REQTYPE_START_QDV) {
         Acknowledge(type);
         ReportJobs();
     } else if (type == BDCOMM_REQTYPE_STOP_QDV) {
         // The store has gone: with nothing left to carry, neither does the agent stay.
-        if (jobs_.empty()) {
+        if (!Carrying()) {
             Terminate();
         }
     } else {
         Acknowledge(type);
     }
+}
+
+void VoduvurAgent::HandleDownloadOrder(BDCommReader& in)
+{
+    int lengths[9];
+    for (int& length : lengths) {
+        length = in.Int32();
+    }
+    String texts[9];
+    for (int i = 0; i < 9; ++i) {
+        texts[i] = in.Text(lengths[i]);
+    }
+    BDCommReqParamDownload order;
+    order.SetAppId(texts[0]);
+    order.SetOrderId(texts[1]);
+    order.SetUri(texts[2]);
+    order.SetFilePath(texts[3]);
+    order.SetProductID(texts[4]);
+    order.SetIconUrl(texts[5]);
+    order.SetIconPath(texts[6]);
+    order.SetRiURL(texts[7]);
+    order.SetAppVersion(texts[8]);
+    order.SetContentSize(in.Int32());
+    order.SetInstallSize(in.Int32());
+    order.SetLoadType(in.Byte());
+    order.SetPkgType(in.Byte());
+    if (!in.Ok() || !IsPackageName(order.GetFilePath())) {
+        return;
+    }
+    Acknowledge(BDCOMM_REQTYPE_DOWNLOAD);
+    StartDownload(order, 0, String());
+}
+
+void VoduvurAgent::HandleStop(unsigned char type, BDCommReader& in)
+{
+    String product = in.Text(in.Int32());
+    if (!in.Ok()) {
+        return;
+    }
+    Acknowledge(type);
+    long long received = 0;
+    unsigned char outcome = 0;
+    auto it = jobs_.find(product.GetUnits());
+    if (it != jobs_.end()) {
+        VoduvurJob& job = *it->second;
+        received = job.received;
+        if (type == BDCOMM_REQTYPE_PAUSE_DOWNLOAD) {
+            outcome = Pause(job) ? 0 : 1;
+            received = job.received;
+        } else {
+            EndJob(product);
+        }
+    } else if (type == BDCOMM_REQTYPE_PAUSE_DOWNLOAD) {
+        outcome = 1;  // nothing of that product to pause
+    }
+    BDCommWriter answer;
+    answer.Byte(BDCOMM_MSGTYPE_RESP);
+    answer.Byte(type);
+    answer.Byte(outcome);
+    answer.Int32(product.GetLength());
+    answer.Units(product);
+    answer.Int32(static_cast<int>(received));
+    Send(answer);
+}
+
+bool VoduvurAgent::Pause(VoduvurJob& job)
+{
+    if (job.status == 6) {
+        return false;  // the package is whole and going in: too late to hold it
+    }
+    if (job.status == 4) {
+        return true;
+    }
+    // Kept first: a pause lost with the agent would have its next start fetch again.
+    if (IsFailed(journal_.Save({job.order, 4, job.validator}))) {
+        AppLog("[VODuvur] Cannot keep the pause of %s", job.order.GetProductID().ToUtf8().c_str());
+        return false;
+    }
+    if (job.session) {
+        retired_.push_back(std::move(job.session));
+    }
+    if (job.file) {
+        job.file->Flush();
+        job.file.reset();
+    }
+    job.received = StoredBytes(job.path);
+    job.fruitless = 0;
+    job.status = 4;
+    job.percentage = PercentOf(job.received, job.order.GetContentSize());
+    return true;
+}
+
+bool VoduvurAgent::HoldsFile(const String& path) const
+{
+    for (const auto& [product, job] : jobs_) {
+        if (job->path == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VoduvurAgent::Carrying() const
+{
+    for (const auto& [product, job] : jobs_) {
+        if (job->status != 4) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void VoduvurAgent::ReportJobs()
@@ -279,13 +365,23 @@ void VoduvurAgent::ReportJobs()
 
 void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order, int status, const String& validator)
 {
-    if (jobs_.count(order.GetProductID().GetUnits()) != 0) {
-        return;  // already on its way
+    auto known = jobs_.find(order.GetProductID().GetUnits());
+    if (known != jobs_.end()) {
+        if (known->second->status == 4 && status == 0) {
+            Unpause(*known->second, order);  // ordered again: on from the bytes kept
+        }
+        return;  // otherwise already on its way
+    }
+    const String path = String(kAgentDownloads) + order.GetFilePath();
+    if (HoldsFile(path)) {
+        // Another product's bytes lie there: two jobs on one file would splice their packages.
+        Answer(BDCOMM_RESPTYPE_DOWNLOAD, 1, order.GetProductID(), path);
+        return;
     }
     auto job = std::make_unique<VoduvurJob>();
     job->order = order;
-    job->path = String(kAgentDownloads) + order.GetFilePath();
-    job->status = status == 6 ? 6 : 1;
+    job->path = path;
+    job->status = status == 6 || status == 4 ? status : 1;
     job->validator = validator;
     VoduvurJob& kept = *job;
     jobs_[order.GetProductID().GetUnits()] = std::move(job);
@@ -299,9 +395,38 @@ void VoduvurAgent::StartDownload(const BDCommReqParamDownload& order, int status
         Install(kept);  // the agent ended before the install was through
         return;
     }
+    if (kept.status == 4) {
+        kept.received = StoredBytes(kept.path);
+        kept.percentage = PercentOf(kept.received, order.GetContentSize());
+        return;  // paused: it waits on storage for its next order
+    }
     kept.status = 1;
     if (!Fetch(kept)) {
         FailDownload(kept);
+    }
+}
+
+void VoduvurAgent::Unpause(VoduvurJob& job, const BDCommReqParamDownload& order)
+{
+    // The new order's address holds (an old one may have expired); bytes kept of a package of
+    // another size are not its beginning.
+    const String path = String(kAgentDownloads) + order.GetFilePath();
+    if (path != job.path && HoldsFile(path)) {
+        Answer(BDCOMM_RESPTYPE_DOWNLOAD, 1, order.GetProductID(), path);  // it stays paused
+        return;
+    }
+    if (order.GetContentSize() != job.order.GetContentSize() || path != job.path) {
+        Kwd::Io::File::Remove(job.path);
+        job.validator = String();
+    }
+    job.order = order;
+    job.path = path;
+    job.status = 1;
+    if (IsFailed(journal_.Save({job.order, 1, job.validator}))) {
+        AppLog("[VODuvur] Cannot keep the job of %s", job.order.GetProductID().ToUtf8().c_str());
+    }
+    if (!Fetch(job)) {
+        FailDownload(job);
     }
 }
 
@@ -374,20 +499,24 @@ void VoduvurAgent::EndJob(const String& productId)
     if (it == jobs_.end()) {
         return;
     }
-    if (it->second->session) {
-        retired_.push_back(std::move(it->second->session));
+    VoduvurJob& job = *it->second;
+    if (job.session) {
+        retired_.push_back(std::move(job.session));
     }
+    // The record goes first: power lost between the two leaves a stray file (swept at the next
+    // start), never a job that would fetch and install again what has ended.
     journal_.Remove(productId);
+    job.file.reset();
+    Kwd::Io::File::Remove(job.path);
     jobs_.erase(it);
 }
 
 void VoduvurAgent::FailDownload(VoduvurJob& job)
 {
     String product = job.order.GetProductID();
-    job.file.reset();
-    Kwd::Io::File::Remove(job.path);
-    Answer(BDCOMM_RESPTYPE_DOWNLOAD, 1, product, job.path);
+    String path = job.path;
     EndJob(product);
+    Answer(BDCOMM_RESPTYPE_DOWNLOAD, 1, product, path);
 }
 
 void VoduvurAgent::OnTransactionHeaderCompleted(HttpSession& session, HttpTransaction& transaction, int, bool)
@@ -414,16 +543,20 @@ void VoduvurAgent::OnTransactionHeaderCompleted(HttpSession& session, HttpTransa
     if (!resumed) {
         job->received = 0;  // the whole package again, from its first byte
     }
+    Kwd::Io::Directory::Create(String(kAgentDownloads), true);
+    job->file = std::make_unique<Kwd::Io::File>();
+    // A new version's file is emptied, and that on the disk, before its ETag is kept: a cut
+    // between the two must not leave the old version's bytes under the new one's ETag.
+    if (IsFailed(job->file->Construct(job->path, String(resumed ? L"a" : L"w+"))) ||
+        (!resumed && IsFailed(job->file->Flush()))) {
+        FailDownload(*job);
+        return;
+    }
     String validator;
     GostraLastFieldValue(*response->GetHeader(), String(L"ETag"), validator);
     if (validator != job->validator) {
         job->validator = validator;
         journal_.Save({job->order, 1, validator});
-    }
-    Kwd::Io::Directory::Create(String(kAgentDownloads), true);
-    job->file = std::make_unique<Kwd::Io::File>();
-    if (IsFailed(job->file->Construct(job->path, String(resumed ? L"a" : L"w+")))) {
-        FailDownload(*job);
     }
 }
 
@@ -441,7 +574,7 @@ void VoduvurAgent::OnTransactionReadyToRead(HttpSession& session, HttpTransactio
         return;
     }
     job->received += length;
-    job->percentage = size > 0 ? static_cast<int>(job->received * 100 / size) : 0;
+    job->percentage = PercentOf(job->received, size);
     Progress(0, job->order.GetProductID(), job->percentage);
 }
 
@@ -472,9 +605,9 @@ void VoduvurAgent::Install(VoduvurJob& job)
                                      nullptr, 0, true);
     if (IsFailed(r)) {
         String product = job.order.GetProductID();
-        Answer(BDCOMM_RESPTYPE_INSTALL, 1, product, job.order.GetAppId());
-        Kwd::Io::File::Remove(job.path);
+        String appId = job.order.GetAppId();
         EndJob(product);
+        Answer(BDCOMM_RESPTYPE_INSTALL, 1, product, appId);
     }
 }
 
@@ -491,10 +624,9 @@ void VoduvurAgent::OnPackageInstallCompleted(const Kwd::App::AppId& appId, Kwd::
     for (auto& [product, job] : jobs_) {
         if (job->status == 6 && job->order.GetAppId() == appId) {
             String productId = job->order.GetProductID();
+            EndJob(productId);
             Progress(1, productId, 100);
             Answer(BDCOMM_RESPTYPE_INSTALL, error == Kwd::App::PACKAGE_ERROR_NONE ? 0 : 1, productId, appId);
-            Kwd::Io::File::Remove(job->path);
-            EndJob(productId);
             return;
         }
     }

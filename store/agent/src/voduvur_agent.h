@@ -24,7 +24,7 @@ struct VoduvurJob {
     long long attemptStart = 0;   // bytes on storage when the current transfer was asked for
     int fruitless = 0;            // transfers in a row that added nothing
     Kwd::Base::String validator;  // the ETag of the bytes kept
-    int status = 1;               // 1 downloading, 6 installing
+    int status = 1;               // 1 downloading, 4 paused, 6 installing
     int percentage = 0;
 };
 
@@ -72,14 +72,28 @@ private:
     void Answer(unsigned char type, unsigned char resultByte, const Kwd::Base::String& productId,
                 const Kwd::Base::String& second);
     void HandleRequest(Kwd::Base::ByteBuffer& datagram);
+    void HandleDownloadOrder(BDCommReader& in);
+    // Cancel (2) ends the job and drops its bytes; pause (3) stops the transfer and keeps them.
+    void HandleStop(unsigned char type, BDCommReader& in);
+    // Whether a job still needs the agent running (paused ones wait on storage).
+    bool Carrying() const;
+    // Whether a job keeps its bytes at `path`.
+    bool HoldsFile(const Kwd::Base::String& path) const;
     void StartDownload(const BDCommReqParamDownload& order, int status, const Kwd::Base::String& validator);
     // A transfer of what the package still lacks; false when none could be sent.
     bool Fetch(VoduvurJob& job);
     // After a cut: on from the bytes kept, unless transfers stop adding any.
     void Resume(VoduvurJob& job);
     void Install(VoduvurJob& job);
+    // Stops the job's transfer with its bytes kept; false when it is installing or the pause
+    // cannot be recorded.
+    bool Pause(VoduvurJob& job);
+    // A paused job ordered again.
+    void Unpause(VoduvurJob& job, const BDCommReqParamDownload& order);
     void EndJob(const Kwd::Base::String& productId);
     void ReportJobs();
+    // Removes what the downloads folder holds of no job (a job whose end was cut short).
+    void SweepStrayPackages();
     // The job of a transaction's session, or null.
     VoduvurJob* JobOf(const Kwd::Net::Http::HttpSession& session);
     void FailDownload(VoduvurJob& job);

@@ -11,6 +11,9 @@
 namespace {
 
 const Kwd::Base::String kSection(L"Gostra");
+// Entries no copy of the file outside the application may hold.
+const wchar_t* const kSecretEntries[] = {L"FacebookConsumerKey", L"FacebookConsumerSecret", L"TwitterConsumerKey",
+                                         L"TwitterConsumerSecret"};
 
 void ReadText(const Kwd::Io::Registry& registry, const wchar_t* key, Kwd::Base::String& value)
 {
@@ -65,6 +68,10 @@ result CGostraConfiguration::Load()
     ReadText(registry, L"HubUrl", hubUrl_);
     ReadText(registry, L"AdPrefHost", adPrefHost_);
     ReadText(registry, L"StoreWebHost", storeWebHost_);
+    ReadText(registry, L"FacebookConsumerKey", facebookKey_);
+    ReadText(registry, L"FacebookConsumerSecret", facebookSecret_);
+    ReadText(registry, L"TwitterConsumerKey", twitterKey_);
+    ReadText(registry, L"TwitterConsumerSecret", twitterSecret_);
     ReadFlag(registry, L"Staging", stagingEnabled);
     ReadFlag(registry, L"MiniMode", miniMode);
     ReadFlag(registry, L"FreeStore", freeStore);
@@ -267,6 +274,30 @@ namespace {
 const wchar_t* const kFreshConfigPath = L"/Home/GostraConfig.ini.new";
 
 }  // namespace
+
+result CGostraConfiguration::CopyWithoutSecrets(const Kwd::Base::String& draft, const Kwd::Base::String& destination)
+{
+    Kwd::Io::File::Remove(draft);
+    result r = Kwd::Io::File::Copy(Kwd::Base::String(kConfigPath), draft, false);
+    if (!IsFailed(r)) {
+        Kwd::Io::Registry copy;
+        r = copy.Construct(draft, false);
+        for (const wchar_t* entry : kSecretEntries) {
+            if (!IsFailed(r)) {
+                copy.RemoveValue(kSection, Kwd::Base::String(entry));  // absent is as good as removed
+            }
+        }
+        r = IsFailed(r) ? r : copy.Flush();
+    }
+    if (!IsFailed(r)) {
+        Kwd::Io::File::Remove(destination);
+        r = Kwd::Io::File::Move(draft, destination);
+    }
+    if (IsFailed(r)) {
+        Kwd::Io::File::Remove(draft);
+    }
+    return r;
+}
 
 result CGostraConfiguration::ReplaceFile(const Kwd::Base::String& source)
 {

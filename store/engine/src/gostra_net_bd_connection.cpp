@@ -10,9 +10,9 @@ using Kwd::Base::String;
 
 namespace {
 
-const wchar_t* const kBdConfigPath = L"/Home/GostraConfig.ini";
 const wchar_t* const kBdSharedFolder = L"/Home/Share/";
 const wchar_t* const kBdSharedConfigPath = L"/Home/Share/GostraConfig.ini";
+const wchar_t* const kBdSharedConfigDraft = L"/Home/GostraConfig.shared.ini";
 
 // The application a parameter carries, or null (logged) for a parameter of another kind.
 const CGostraReqAppBase* AppOf(const CGostraNetHttpParamBase& param)
@@ -269,7 +269,8 @@ result CGostraNetBdConnection::PrepareTransferGostraConfig()
     if (!Kwd::Io::File::IsFileExist(String(kBdSharedFolder))) {
         Kwd::Io::Directory::Create(String(kBdSharedFolder), true);
     }
-    result r = Kwd::Io::File::Copy(String(kBdConfigPath), String(kBdSharedConfigPath), false);
+    // Every app reads the shared folder: the copy goes there without the SNS keys.
+    result r = CGostraConfiguration::CopyWithoutSecrets(String(kBdSharedConfigDraft), String(kBdSharedConfigPath));
     if (IsFailed(r)) {
         GostraLog("[GOSTRAENG][NET] Failed to copy GostraConfig.ini reason = %s", GetErrorMessage(r));
         return r;

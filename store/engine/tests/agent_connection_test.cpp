@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -261,9 +262,20 @@ TEST(StoreAgentConnection, ASilentAgentLosesItsCommandsIsStartedAndGetsASecondCh
     EXPECT_EQ(rig.peer.Seen().size(), before);
 }
 
+// Every app may read the copy in the shared folder: the SNS consumer keys stay behind.
 TEST(StoreAgentConnection, AnAwakeAgentNotCountedAliveGetsStartQdvAndTheConfiguration)
 {
     AgentRig rig;
+    const std::string config = rig.store.HostPath("/Home/GostraConfig.ini");
+    std::ifstream in(config);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string keys =
+        "FacebookConsumerKey=fk1\nFacebookConsumerSecret=fs1\n"
+        "TwitterConsumerKey=tk1\nTwitterConsumerSecret=ts1\n";
+    ASSERT_NE(text.find("[Gostra]\n"), std::string::npos);
+    text.insert(text.find("[Gostra]\n") + 9, keys);
+    std::ofstream(config) << text;
     rig.store.OnApp([&] {
         CGostraUtil::GetInstance()->Config()->SetIsTransferGostraConfig(true, true);
         rig.store.engine->RequestBdPendingJobs();
@@ -275,7 +287,17 @@ TEST(StoreAgentConnection, AnAwakeAgentNotCountedAliveGetsStartQdvAndTheConfigur
     rig.peer.Send({{"class", "awake"}});
     ASSERT_TRUE(rig.WaitSeen(3));
     EXPECT_EQ(rig.HexSeen(), (std::vector<std::string>{"000501", "000501", "0004"}));
-    EXPECT_TRUE(std::filesystem::exists(rig.store.HostPath("/Home/Share/GostraConfig.ini")));
+    std::ifstream sharedFile(rig.store.HostPath("/Home/Share/GostraConfig.ini"));
+    ASSERT_TRUE(sharedFile);
+    std::string shared((std::istreambuf_iterator<char>(sharedFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shared.find("HostAddr="), std::string::npos);
+    for (const char* secret : {"fk1", "fs1", "tk1", "ts1", "ConsumerKey", "ConsumerSecret"}) {
+        EXPECT_EQ(shared.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_FALSE(std::filesystem::exists(rig.store.HostPath("/Home/GostraConfig.shared.ini")));
+    std::ifstream kept(config);
+    std::string own((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_NE(own.find("FacebookConsumerSecret=fs1"), std::string::npos);  // the store's own file keeps them
     bool pending = true;
     rig.store.OnApp([&] { pending = CGostraUtil::GetInstance()->Config()->transferGostraConfig; });
     EXPECT_FALSE(pending);

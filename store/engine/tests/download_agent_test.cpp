@@ -3,10 +3,14 @@
 // installs it; the store hears the completion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "engine/gostra_util.h"
@@ -40,8 +44,11 @@ int AgentChild()
         if (!(stat >> pid >> name >> state >> parent) || parent != ::getpid()) {
             continue;
         }
+        // A child gone between the open and the read fails the read (ESRCH): getline then
+        // reads nothing, where a stream buffer iterator would throw out of the test.
         std::ifstream commandLine(entry.path() / "cmdline");
-        std::string words((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
+        std::string words;
+        std::getline(commandLine, words);
         if (words.find(VODUVUR_APP) != std::string::npos && state != "Z") {
             return std::stoi(pid);
         }
@@ -89,15 +96,16 @@ void StartAgent(StoreHarness& store)
 
 // Orders a product's package of `size` bytes from the fixture's `path`; the transaction id.
 int OrderPackage(StoreHarness& store, const std::string& product, const std::string& appId, const std::string& path,
-                 int size)
+                 int size, std::string fileName = "")
 {
+    fileName = fileName.empty() ? appId + ".oap" : fileName;
     int tId = 0;
     store.OnApp([&] { tId = CGostraUtil::GetInstance()->GenerateUniqueTransactionId(); });
     CGostraReqAppBase app;
     app.SetTransactionId(tId);
     app.SetProductId(String(product.c_str()));
     app.SetAppId(String(appId.c_str()));
-    app.SetAppName(String((appId + ".oap").c_str()));
+    app.SetAppName(String(fileName.c_str()));
     app.SetAppUri(String((store.HttpBase() + path).c_str()));
     app.SetContentSize(size);
     EXPECT_EQ(store.Send(EGOSTRA_INTERFACE_APP, app), E_SUCCESS);
@@ -121,6 +129,72 @@ std::vector<std::string> RangesAsked(StoreHarness& store, const std::string& pat
         ranges.push_back(range);
     }
     return ranges;
+}
+
+// Brings a stopped agent up (the store's check starts it) and asks it for its jobs: its report.
+std::vector<StoreHarness::Job> RestartAgent(StoreHarness& store)
+{
+    std::size_t awakes = AwakesHeard(store);
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    store.host.Advance(1500);
+    EXPECT_TRUE(store.host.WaitFor([&] { return AwakesHeard(store) > awakes; }, std::chrono::milliseconds(20000)));
+    std::size_t reports = store.PendingReports().size();
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    EXPECT_TRUE(
+        store.host.WaitFor([&] { return store.PendingReports().size() > reports; }, std::chrono::milliseconds(20000)));
+    return store.PendingReports().empty() ? std::vector<StoreHarness::Job>{} : store.PendingReports().back();
+}
+
+// Ends the agent this test started (a termination the platform asks for) and waits until the
+// platform would start it again.
+void StopAgent(StoreHarness& store)
+{
+    if (int agent = AgentChild(); agent > 0) {
+        ::kill(agent, SIGTERM);
+    }
+    ASSERT_TRUE(store.host.WaitFor([&] { return AgentChild() < 0; }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(store.host.WaitFor([&] { return !AgentRunning(store); }, std::chrono::milliseconds(20000)));
+}
+
+// The port the agent of `profile` listens on.
+int AgentPort(const std::string& profile)
+{
+    const std::string key = "VODuvurLinkPort=";
+    return std::stoi(profile.substr(profile.find(key) + key.size()));
+}
+
+// A pause of `product` as the store would send it, from a socket of the test's own.
+void SendPause(const std::string& profile, const std::string& product)
+{
+    std::vector<unsigned char> datagram = {0, 3, static_cast<unsigned char>(product.size()), 0, 0, 0};
+    for (char c : product) {
+        datagram.insert(datagram.end(), {static_cast<unsigned char>(c), 0});
+    }
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(AgentPort(profile)));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+              static_cast<ssize_t>(datagram.size()));
+    ::close(fd);
+}
+
+bool StoreLogHas(StoreHarness& store, const std::string& text)
+{
+    for (const std::string& line : store.LogLines()) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a part of the app's package lies in the agent's downloads.
+bool PackageLeft(StoreHarness& store, const std::string& appId)
+{
+    return std::filesystem::exists(store.host.DeviceFolder() + "/apps/70bzx26k3m/Home/Downloads/" + appId + ".oap");
 }
 
 }  // namespace
@@ -365,4 +439,310 @@ TEST(StoreDownloadAgent, AnOrderTheAgentCannotKeepIsRefused)
     EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_ERROR);
     EXPECT_TRUE(RangesAsked(store, "/pkg/kept.oap").empty());
     EXPECT_FALSE(Installed(store, "com.example.kept"));
+}
+
+// A paused download stops with its bytes kept: the agent answers with the bytes it holds,
+// reports the job paused (4) at its percentage, also after it was restarted, fetches nothing
+// meanwhile, and, ordered again, asks for the rest only; what it installs is the server's
+// package. A pause of a product it does not carry fails.
+TEST(StoreDownloadAgent, APausedDownloadKeepsItsBytesAndGoesOnWhenOrderedAgain)
+{
+    const std::string profile = AgentProfile();
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 4000}};
+    json cut = whole;
+    cut["kind"] = "truncated";
+    cut["bytes"] = 1000;
+    StoreHarness store("", true, {}, profile);
+    StartAgent(store);
+    store.fixture.Script("/pkg/pause.oap", json::array({cut, {{"kind", "hold"}, {"then", whole}}}));
+    OrderPackage(store, "Q1", "com.example.pause", "/pkg/pause.oap", 4000);
+    ASSERT_TRUE(store.host.WaitFor(
+        [&] { return RangesAsked(store, "/pkg/pause.oap").size() == 2 && store.fixture.InFlight() == 1; },
+        std::chrono::milliseconds(20000)));
+    SendPause(profile, "Q1");
+    bool answered =
+        store.host.WaitFor([&] { return StoreLogHas(store, "downloadSize = 1000"); }, std::chrono::milliseconds(20000));
+    store.fixture.Release();  // the held answer goes to no one
+    ASSERT_TRUE(answered);
+    SendPause(profile, "NOPE");
+    EXPECT_TRUE(
+        store.host.WaitFor([&] { return StoreLogHas(store, "Cancel = FAIL"); }, std::chrono::milliseconds(20000)));
+
+    // The store gone and back: the agent, holding only a paused job, had ended with it; started
+    // again it reports the job paused and fetches nothing.
+    store.OnApp([&] {
+        store.engine->ReleaseInterfaceCb(&store);
+        delete store.engine;
+        store.engine = nullptr;
+    });
+    ASSERT_TRUE(store.host.WaitFor([&] { return AgentChild() < 0; }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(store.host.WaitFor([&] { return !AgentRunning(store); }, std::chrono::milliseconds(20000)));
+    store.OnApp([&] {
+        store.engine = new CGostraEngInterface();
+        ASSERT_EQ(store.engine->Construct(), E_SUCCESS);
+        store.engine->AppendInterfaceCb(&store);
+    });
+    std::size_t reports = store.PendingReports().size();
+    store.OnApp([&] { store.engine->RequestBdPendingJobs(); });
+    store.host.Advance(1500);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return store.PendingReports().size() > reports; }, std::chrono::milliseconds(20000)));
+    const std::vector<StoreHarness::Job> jobs = store.PendingReports().back();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].productId, "Q1");
+    EXPECT_EQ(jobs[0].status, 4);
+    EXPECT_EQ(jobs[0].percentage, 25);
+    store.host.Advance(3000);
+    store.host.RunUntilIdle();
+    EXPECT_EQ(RangesAsked(store, "/pkg/pause.oap").size(), 2u);
+
+    // Ordered again under a new address (the old one may have expired): the rest from there.
+    store.fixture.Script("/pkg/pause-again.oap", json::array({whole}));
+    int tId = OrderPackage(store, "Q1", "com.example.pause", "/pkg/pause-again.oap", 4000);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_APP);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.pause"); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(InstalledDigest(store.host, "com.example.pause"), FixturePackageDigest(4000));
+    EXPECT_EQ(RangesAsked(store, "/pkg/pause.oap"), (std::vector<std::string>{"", "bytes=1000-"}));
+    EXPECT_EQ(RangesAsked(store, "/pkg/pause-again.oap"), (std::vector<std::string>{"bytes=1000-"}));
+}
+
+// A pause the agent cannot record would not outlive it (started again, the job would fetch):
+// it is refused and the download goes on to its install.
+TEST(StoreDownloadAgent, APauseTheAgentCannotRecordIsRefused)
+{
+    const std::string profile = AgentProfile();
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 4000}};
+    json cut = whole;
+    cut["kind"] = "truncated";
+    cut["bytes"] = 1000;
+    StoreHarness store("", true, {}, profile);
+    StartAgent(store);
+    store.fixture.Script("/pkg/unkept.oap", json::array({cut, {{"kind", "hold"}, {"then", whole}}}));
+    OrderPackage(store, "U1", "com.example.unkept", "/pkg/unkept.oap", 4000);
+    ASSERT_TRUE(store.host.WaitFor(
+        [&] { return RangesAsked(store, "/pkg/unkept.oap").size() == 2 && store.fixture.InFlight() == 1; },
+        std::chrono::milliseconds(20000)));
+    // The journal's name taken by a folder: neither read nor replaced.
+    const std::string journal = store.host.DeviceFolder() + "/apps/70bzx26k3m/Home/VODuvurJobs.ini";
+    std::filesystem::remove(journal);
+    std::filesystem::create_directories(journal);
+    SendPause(profile, "U1");
+    bool answered =
+        store.host.WaitFor([&] { return StoreLogHas(store, "downloadSize = "); }, std::chrono::milliseconds(20000));
+    store.fixture.Release();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(StoreLogHas(store, "Cancel = FAIL"));
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.unkept"); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(InstalledDigest(store.host, "com.example.unkept"), FixturePackageDigest(4000));
+}
+
+// Two products the server names with one file would share its bytes: the second order is
+// refused while the first holds the file, and the first, cut and resumed meanwhile, installs
+// its own package.
+TEST(StoreDownloadAgent, AnOrderForAFileAnotherJobHoldsIsRefused)
+{
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 5000}};
+    json cut = whole;
+    cut["kind"] = "truncated";
+    cut["bytes"] = 2500;
+    json other = whole;
+    other["seed"] = 5;
+    StoreHarness store("", true, {}, AgentProfile());
+    StartAgent(store);
+    store.fixture.Script("/pkg/first.oap", json::array({cut, {{"kind", "hold"}, {"then", whole}}}));
+    store.fixture.Script("/pkg/second.oap", json::array({other}));
+    int first = OrderPackage(store, "S1", "com.example.first", "/pkg/first.oap", 5000, "same.oap");
+    ASSERT_TRUE(store.host.WaitFor(
+        [&] { return RangesAsked(store, "/pkg/first.oap").size() == 2 && store.fixture.InFlight() == 1; },
+        std::chrono::milliseconds(20000)));
+    int second = OrderPackage(store, "S2", "com.example.second", "/pkg/second.oap", 5000, "same.oap");
+    bool refused =
+        store.host.WaitFor([&] { return !store.CompletionsOf(second).empty(); }, std::chrono::milliseconds(20000));
+    store.host.RunUntilIdle();
+    store.fixture.Release();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(store.CompletionsOf(second)[0].type, EGOSTRA_INTERFACE_ERROR);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(first).empty(); }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.first"); }, std::chrono::milliseconds(20000)));
+    EXPECT_EQ(InstalledDigest(store.host, "com.example.first"), FixturePackageDigest(5000));
+    EXPECT_FALSE(Installed(store, "com.example.second"));
+    EXPECT_TRUE(RangesAsked(store, "/pkg/second.oap").empty());
+}
+
+namespace {
+
+// One step of the agent's writes that fails, or before which its power goes.
+struct AgentFault {
+    const char* kind;  // "fail" or "cut"
+    long step;         // from the agent's start; 0 for none
+};
+
+// The steps a sweep visits: every `stride`th with GOSTRA_AGENT_FAULT_STRIDE (1 for all),
+// else four spread from the first to the last (CI's sample).
+std::vector<long> SampledSteps(long steps)
+{
+    std::vector<long> sampled;
+    if (const char* env = std::getenv("GOSTRA_AGENT_FAULT_STRIDE")) {
+        for (long n = 1, stride = std::max(1L, std::atol(env)); n <= steps; n += stride) {
+            sampled.push_back(n);
+        }
+    } else {
+        for (long k = 0; k < 4; ++k) {
+            sampled.push_back(1 + k * (steps - 1) / 3);
+        }
+    }
+    if (sampled.empty() || sampled.back() != steps) {
+        sampled.push_back(steps);
+    }
+    sampled.erase(std::unique(sampled.begin(), sampled.end()), sampled.end());
+    return sampled;
+}
+
+// A package of the fixture's whole answer, ordered from an agent started with `fault`; after a
+// cut the agent is started again and its job followed to its end. What the run left: the
+// digest installed ("" for none) and whether the resumed job fetched anything.
+struct FaultOutcome {
+    std::string digest;
+    bool cut = false;
+    int statusBack = -1;  // the job's status in the report after the cut; -1: not reported
+    std::size_t gets = 0;
+    std::size_t installsAfterCut = 0;   // of the app, by the agent started again
+    std::size_t installsBeforeCut = 0;  // of the app, by the agent cut
+};
+
+std::size_t InstallsOf(StoreHarness& store, const std::string& appId)
+{
+    std::size_t count = 0;
+    for (const std::string& line : store.host.DeviceLog("packages")) {
+        count += line.find("\t" + appId + "\t") != std::string::npos;
+    }
+    return count;
+}
+
+// The store's log lines that hold `text`.
+std::size_t StoreLogCount(StoreHarness& store, const std::string& text)
+{
+    std::size_t count = 0;
+    for (const std::string& line : store.LogLines()) {
+        count += line.find(text) != std::string::npos;
+    }
+    return count;
+}
+
+// Whether the transaction has ended for good: failed, or downloaded and its install answered
+// (the store completes a download before its install).
+bool JobEnded(StoreHarness& store, int tId, std::size_t installsBefore)
+{
+    std::vector<Completion> done = store.CompletionsOf(tId);
+    return !done.empty() &&
+           (done[0].type != EGOSTRA_INTERFACE_APP || StoreLogCount(store, "INSTALL COMPLETED") > installsBefore);
+}
+
+FaultOutcome RunWithFault(StoreHarness& store, const AgentFault& fault, int run, int size)
+{
+    FaultOutcome outcome;
+    const std::string faults = store.host.DeviceFolder() + "/write-faults";
+    std::filesystem::create_directories(faults);
+    if (fault.step > 0) {
+        std::ofstream(faults + "/70bzx26k3m") << fault.kind << " " << fault.step << "\n";
+    }
+    const std::string tag = std::to_string(run);
+    const std::string path = "/pkg/fault" + tag + ".oap", appId = "com.example.fault" + tag;
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", size}};
+    store.fixture.Script(path, json::array({whole, whole}));  // the second for a resume
+    RestartAgent(store);
+    std::size_t installs = StoreLogCount(store, "INSTALL COMPLETED");
+    int tId = OrderPackage(store, "W" + tag, appId, path, size);
+    EXPECT_TRUE(store.host.WaitFor([&] { return JobEnded(store, tId, installs) || AgentChild() < 0; },
+                                   std::chrono::milliseconds(20000)));
+    if (AgentChild() < 0) {
+        outcome.cut = true;
+        EXPECT_TRUE(store.host.WaitFor([&] { return !AgentRunning(store); }, std::chrono::milliseconds(20000)));
+        installs = StoreLogCount(store, "INSTALL COMPLETED");
+        const std::size_t installedBefore = InstallsOf(store, appId);
+        outcome.installsBeforeCut = installedBefore;
+        for (const StoreHarness::Job& job : RestartAgent(store)) {
+            if (job.productId == "W" + tag) {
+                outcome.statusBack = job.status;
+                EXPECT_TRUE(store.host.WaitFor([&] { return JobEnded(store, job.tId, installs); },
+                                               std::chrono::milliseconds(20000)));
+            }
+        }
+        store.host.RunUntilIdle();
+        outcome.installsAfterCut = InstallsOf(store, appId) - installedBefore;
+    }
+    store.host.RunUntilIdle();
+    outcome.digest = InstalledDigest(store.host, appId);
+    outcome.gets = RangesAsked(store, path).size();
+    // However the job ended, none of its package stays behind.
+    EXPECT_FALSE(PackageLeft(store, appId));
+    StopAgent(store);
+    // A job whose end the agent could not record would run again at its next start: each run
+    // starts from an agent without jobs.
+    std::filesystem::remove(store.host.DeviceFolder() + "/apps/70bzx26k3m/Home/VODuvurJobs.ini");
+    return outcome;
+}
+
+}  // namespace
+
+// The promise: only the server's package, byte for byte, is installed. A write of the agent
+// that fails at any step of a download (the kept order, each part of the package, its flush,
+// the install's record, the job's end) ends in a failure the store hears or in the exact
+// package, and nothing of a failed package stays. The power going before any such step:
+// started again, the agent carries on what it kept, from the bytes on storage, or, cut short
+// while installing or ending a job, with the install alone (no byte fetched again, which
+// covers a job killed in status 6); a job it had not kept yet is not installed at all.
+TEST(StoreDownloadAgent, AWriteThatFailsOrACutAtAnyStepInstallsOnlyTheExactPackage)
+{
+    const int size = 40000;  // written in several parts
+    StoreHarness store("", true, {}, AgentProfile());
+    FaultOutcome clean = RunWithFault(store, {"fail", 0}, 0, size);
+    ASSERT_EQ(clean.digest, FixturePackageDigest(size));
+    std::ifstream stepsFile(store.host.DeviceFolder() + "/write-faults/70bzx26k3m.steps");
+    long steps = 0;
+    ASSERT_TRUE(stepsFile >> steps);
+    ASSERT_GT(steps, 3);
+    RecordProperty("steps", static_cast<int>(steps));
+    int run = 0, failed = 0, reinstalled = 0, resumed = 0, cuts = 0;
+    for (long n : SampledSteps(steps)) {
+        SCOPED_TRACE("failing step " + std::to_string(n) + " of " + std::to_string(steps));
+        FaultOutcome outcome = RunWithFault(store, {"fail", n}, ++run, size);
+        EXPECT_FALSE(outcome.cut);
+        EXPECT_TRUE(outcome.digest.empty() || outcome.digest == FixturePackageDigest(size));
+        failed += outcome.digest.empty();
+    }
+    EXPECT_GT(failed, 0);
+    for (long n : SampledSteps(steps)) {
+        SCOPED_TRACE("cut before step " + std::to_string(n) + " of " + std::to_string(steps));
+        FaultOutcome outcome = RunWithFault(store, {"cut", n}, ++run, size);
+        cuts += outcome.cut;
+        EXPECT_TRUE(outcome.digest.empty() || outcome.digest == FixturePackageDigest(size));
+        if (!outcome.cut) {
+            continue;  // the cut came after the job had ended
+        }
+        if (outcome.statusBack < 0 && outcome.installsAfterCut == 0) {
+            EXPECT_EQ(outcome.gets, 0u);  // cut before the order was kept: nothing fetched
+            continue;
+        }
+        EXPECT_EQ(outcome.digest, FixturePackageDigest(size));
+        if (outcome.installsBeforeCut > 0) {
+            EXPECT_EQ(outcome.gets, 1u);  // an installed package is never fetched again
+        }
+        if (outcome.gets == 1) {
+            EXPECT_GT(outcome.installsAfterCut, 0u);  // the whole package lay on storage
+            ++reinstalled;
+        } else {
+            EXPECT_EQ(outcome.gets, 2u);
+            ++resumed;
+        }
+    }
+    EXPECT_GT(cuts, 0);
+    EXPECT_GT(reinstalled, 0);
+    EXPECT_GT(resumed, 0);
 }

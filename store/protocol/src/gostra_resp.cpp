@@ -106,6 +106,7 @@ std::unique_ptr<CGostraRespSpecBase> GostraNewResponseFor(EGostraXmlFunctionId i
         case EGOSTRA_FUNC_GUID_PRODUCT_DETAIL_EX: return std::make_unique<CGostraRespSpecProductDetails>();
         case EGOSTRA_FUNC_DOWNLOAD:
         case EGOSTRA_FUNC_DOWNLOAD_EX: return std::make_unique<CGostraRespSpecDownloadUri>();
+        case EGOSTRA_FUNC_CHECK_APP_UPGRADE: return std::make_unique<CGostraRespSpecCheckAppUpgrade>();
         default: return std::make_unique<CGostraRespSpecBase>();
     }
 }

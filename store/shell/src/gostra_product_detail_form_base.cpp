@@ -797,14 +797,23 @@ result GostraProductDetailFormBase::FillForm(CGostraRespSpecBase* response)
             if (detail->GetBundleFlag()) {
                 StackWithProduct(GOSTRA_FORM_BUNDLE_PRODUCT_LIST, true);
             }
-            r = SendDownloadRequest(address->GetDownloadUri(), detail->GetRealContentSize(), detail->GetInstallSize(),
-                                    address->GetProductId(), detail->GetProductName(), detail->GetGuid(), OrderId(),
-                                    detail->GetProductImgUrl(), ImagePathAt(0), detail->GetLoadType(),
-                                    detail->GetContentType(), detail->GetVersion());
+            r = SendDetailDownload(address->GetProductId(), address->GetDownloadUri(), OrderId());
             return IsFailed(r) ? DetailFailed(r) : E_SUCCESS;
         }
         default: r = GostraFormBase::FillForm(response); return IsFailed(r) ? DetailFailed(r) : r;
     }
+}
+
+result GostraProductDetailFormBase::SendDetailDownload(const String& productId, const String& uri,
+                                                       const String& orderId)
+{
+    const CGostraRespSpecProductDetailBase* detail = Detail();
+    if (detail == nullptr) {
+        return DetailNull();
+    }
+    return SendDownloadRequest(uri, detail->GetRealContentSize(), detail->GetInstallSize(), productId,
+                               detail->GetProductName(), detail->GetGuid(), orderId, detail->GetProductImgUrl(),
+                               ImagePathAt(0), detail->GetLoadType(), detail->GetContentType(), detail->GetVersion());
 }
 
 result GostraProductDetailFormBase::FillError(CGostraRespErrorBase* error)

@@ -1,5 +1,7 @@
 #include "shell/gostra_product_detail_forms.h"
 
+#include <sstream>
+
 #include "answer_values.h"
 #include "engine/gostra_log.h"
 #include "engine/gostra_util.h"
@@ -14,6 +16,26 @@ result ProductFormNull()
 {
     GostraLog("[GostraView] Failed: null");
     return E_FAILURE;
+}
+
+// Whether the phone's network ("MCCMNC") is an item of the ","-separated list.
+bool ListsNetwork(const String& list, const String& network)
+{
+    std::istringstream items(list.ToUtf8());
+    for (std::string item; std::getline(items, item, ',');) {
+        String trimmed(item.c_str());
+        trimmed.Trim();
+        if (!network.IsEmpty() && trimmed == network) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasItems(String list)
+{
+    list.Trim();
+    return !list.IsEmpty();
 }
 
 }  // namespace
@@ -170,6 +192,20 @@ void GostraProductDetailForm::NotifyAgeAuthorityStatus(EGostraAgeAuthorityChecke
 
 void GostraProductDetailForm::OnUpperFormClosed(GostraFormId formId, GostraReturnValueId returnValue)
 {
+    if (formId == GOSTRA_FORM_INTEGRATED_BILLING) {
+        // Bought: the billing form handed the order and the download address down to this form.
+        String orderId, productId, uri;
+        if (returnValue == GOSTRA_RETURN_PURCHASED && !IsFailed(ViewParam().GetParam(VP_ORDER_ID, orderId)) &&
+            !IsFailed(ViewParam().GetParam(VP_PRODUCT_ID, productId)) &&
+            !IsFailed(ViewParam().GetParam(VP_DOWNLOAD_URI, uri)) && productId == ProductId() && !uri.IsEmpty()) {
+            result r = SendDetailDownload(productId, uri, orderId);
+            if (IsFailed(r)) {
+                GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));
+            }
+        }
+        Refresh();
+        return;
+    }
     if (formId != GOSTRA_FORM_NAME_AUTH) {
         GostraProductDetailFormBase::OnUpperFormClosed(formId, returnValue);
         return;
@@ -206,4 +242,75 @@ void GostraProductDetailForm::OnKwdLoginSucceeded()
 {
     GostraProductDetailFormBase::OnKwdLoginSucceeded();
     ContinueGetAfterSignIn();
+}
+
+int GostraProductDetailForm::GetAvailablePaymentMethod() const
+{
+    const CGostraRespSpecProductDetailBase* detail = Detail();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (detail == nullptr || config == nullptr) {
+        return 0;
+    }
+    int methods = 0;
+    if (detail->GetOperatorBillingFlag() &&
+        ListsNetwork(detail->GetOperatorList(), config->GetMcc() + config->GetMnc())) {
+        methods |= EGOSTRA_PAYMENT_DIRECT_BILL;
+    }
+    if (detail->GetPsmsFlag()) {
+        methods |= EGOSTRA_PAYMENT_PREMIUM_SMS;
+    }
+    if (detail->GetCreditCardFlag()) {
+        methods |= EGOSTRA_PAYMENT_CREDIT_CARD;
+    }
+    if (HasItems(detail->GetCyberCashProviderList())) {
+        methods |= EGOSTRA_PAYMENT_CYBER_CASH;
+    }
+    if (HasItems(detail->GetPrepaidCardList())) {
+        methods |= EGOSTRA_PAYMENT_PREPAID_CARD;
+    }
+    return methods;
+}
+
+result GostraProductDetailForm::PrepareProcessToBuy()
+{
+    GostraViewManager* manager = GostraViewManager::Existing();
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    if (manager == nullptr || config == nullptr) {
+        return ProductFormNull();
+    }
+    if (config->loggedIn && !config->loginConfirmed) {
+        GostraViewParam param;
+        param.AddParam(VP_RELOAD_ON_BACK, true);
+        return manager->StackForm(GOSTRA_FORM_LOGIN_CONFIRM, &param);
+    }
+    return StackIntegratedBillingForm();
+}
+
+result GostraProductDetailForm::StackIntegratedBillingForm()
+{
+    GostraViewManager* manager = GostraViewManager::Existing();
+    const CGostraRespSpecProductDetailBase* detail = Detail();
+    if (manager == nullptr || detail == nullptr) {
+        return ProductFormNull();
+    }
+    const int methods = GetAvailablePaymentMethod();
+    GostraViewParam param;
+    param.AddParam(VP_PAY_OPERATOR_BILL, (methods & EGOSTRA_PAYMENT_DIRECT_BILL) != 0);
+    param.AddParam(VP_PAY_PREMIUM_SMS, (methods & EGOSTRA_PAYMENT_PREMIUM_SMS) != 0);
+    param.AddParam(VP_PAY_CREDIT_CARD, (methods & EGOSTRA_PAYMENT_CREDIT_CARD) != 0);
+    param.AddParam(VP_PAY_CYBER_CASH, (methods & EGOSTRA_PAYMENT_CYBER_CASH) != 0);
+    param.AddParam(VP_PAY_PREPAID_CARD, (methods & EGOSTRA_PAYMENT_PREPAID_CARD) != 0);
+    param.AddParam(VP_PRODUCT_ID, ProductId());
+    param.AddParam(VP_PRODUCT_NAME, detail->GetProductName());
+    param.AddParam(VP_SELLING_PRICE, PriceString());
+    param.AddParam(VP_CURRENCY_UNIT, detail->GetCurrencyUnit());
+    return manager->StackForm(GOSTRA_FORM_INTEGRATED_BILLING, &param);
+}
+
+result GostraProductDetailForm::SendReraRuzPurchaseRequest(bool showProcessing)
+{
+    if (GetAvailablePaymentMethod() == 0) {
+        return GostraProductDetailFormBase::SendReraRuzPurchaseRequest(showProcessing);
+    }
+    return PrepareProcessToBuy();
 }

@@ -815,17 +815,22 @@ result GostraViewManager::FillCheckAppUpgradeForm(CGostraRespSpecBase* response)
         return E_FAILURE;
     }
     upgradeResponse_ = GostraAnswer::CopyOf(*response);
-    const CGostraRespSpecBase& answer = *upgradeResponse_;
+    const auto* upgradeAnswer = dynamic_cast<const CGostraRespSpecCheckAppUpgrade*>(upgradeResponse_.get());
+    if (upgradeAnswer == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    const CGostraRespSpecCheckAppUpgrade& answer = *upgradeAnswer;
     // Numbers out of range (negative, not finite, not numbers) count as 0.
     config->SetMinPrice(AmountOf(answer, "minPrice"));
     config->SetAddMobEnable(FlagOf(answer, "addMobClsf"));
     config->SetSizeLimitation(CountOf(answer, "ContentSizeLimitation"), true);
     config->SetFreeTabPreceding(!FlagOf(answer, "freetabClsf"), true);
     const bool serverFree = !FlagOf(answer, "freeStoreClsf");
-    const String clientType(answer.Value("ClientType").c_str());
+    const String clientType = answer.GetClientType();
     const bool unc = clientType == String(L"unc");
     const bool open = clientType == String(L"open");
-    const String flexible(answer.Value("FlexibleTabName").c_str());
+    const String flexible = answer.GetFlexibleTabName();
     if (flexible != config->GetFlexibleTab() || !flexible.IsEmpty()) {
         config->SetFlexibleTab(flexible, true);
         if (GostraFormBase* form = CurrentForm(); form != nullptr && form->FormId() == GOSTRA_FORM_FEATURED_LIST) {
@@ -834,15 +839,15 @@ result GostraViewManager::FillCheckAppUpgradeForm(CGostraRespSpecBase* response)
     }
     bool newTerms = false;
     int compared = 0;
-    if (!IsFailed(GostraViewUtil::CompareVersionString(config->GetDisclaimerVersion(),
-                                                       String(answer.Value("DisclaimerVersion").c_str()), compared)) &&
+    if (!IsFailed(GostraViewUtil::CompareVersionString(config->GetDisclaimerVersion(), answer.GetDisclaimerVersion(),
+                                                       compared)) &&
         compared < 0) {
         config->SetDisclaimerVersion(String(), true);
         newTerms = true;
     }
     config->SetSnsServiceCapability(IntOf(answer, "snsVal"), true);
     notificationType_ = CountOf(answer, "notificationType");
-    const String configId(answer.Value("QdvConfigurationId").c_str());
+    const String configId = answer.GetQdvConfigurationId();
     if (!configId.IsEmpty()) {
         auto replacement = std::make_unique<CGostraConfigReplacement>();
         if (IsFailed(replacement->Construct(this, engine_.get()))) {
@@ -936,8 +941,13 @@ result GostraViewManager::SelfUpdate(bool restart)
 
 result GostraViewManager::UpgradeThroughAgent()
 {
-    const String qdvUrl(upgradeResponse_->Value("qdvUrl").c_str());
-    const String bdUrl(upgradeResponse_->Value("bdUrl").c_str());
+    const auto* answer = dynamic_cast<const CGostraRespSpecCheckAppUpgrade*>(upgradeResponse_.get());
+    if (answer == nullptr) {
+        GostraLog("[GostraView] Failed: null");
+        return E_FAILURE;
+    }
+    const String qdvUrl = answer->GetQdvUrl();
+    const String bdUrl = answer->GetBdUrl();
     double qdvSize = std::atof(upgradeResponse_->Value("qdvSize").c_str());
     double bdSize = std::atof(upgradeResponse_->Value("bdSize").c_str());
     bool installed = false;

@@ -4,6 +4,7 @@
 #include "engine/gostra_log.h"
 #include "engine/gostra_net_bd_connection.h"
 #include "engine/gostra_util.h"
+#include "kwd/app/app_manager.h"
 #include "kwd/app/application.h"
 #include "kwd/security/identity_info.h"
 #include "protocol/gostra_sizes.h"
@@ -115,6 +116,14 @@ void CGostraWebOTAHelper::ProcessPushMessage(Kwd::Base::Collection::HashMap* map
         return;
     }
     GostraLog("[GOSTRA][WEBOTA] Callback called with ProductId: %ls", productId->GetPointer());
+    // Launching the store's own id brings a store in the background forward.
+    Kwd::App::Application* app = Kwd::App::Application::GetInstance();
+    if (app != nullptr && app->GetAppUiState() != Kwd::App::APP_UI_STATE_FOREGROUND) {
+        result launched = Kwd::App::AppManager::GetInstance()->LaunchApplication(String(L"8v7ev8a551"));
+        if (IsFailed(launched)) {
+            GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(launched));
+        }
+    }
     const String* account = PushValue(*owned, L"accountName");
     if (account == nullptr) {
         GostraLog("[GOSTRA][WEBOTA] No Pushed Account name");

@@ -381,3 +381,127 @@ TEST(StoreProductDetail, AFreeProductIsFetchedAndInstalledByTheRealAgent)
     }));
     detail.shell.OnApp([&] { EXPECT_TRUE(DetailForm()->DownloadButton()->IsEnabled()); });
 }
+
+// A paid product that lists payment methods is bought through the integrated billing form
+// (1043), which gets the methods the product offers; a store sign-in not yet confirmed is
+// confirmed first (1031, reloading the detail when left back). The billing form's purchase
+// hands the product's download to the agent; a billing form left without one hands nothing.
+// (A paid product without methods keeps the easy-buy request: `TheButtonsAndPrices...`.)
+TEST(StoreProductDetail, APaidProductIsBoughtByThePaymentMethodsItOffers)
+{
+    DetailShell detail(SignedInSetup());
+    SignIn(detail.shell);
+    std::string network;
+    detail.shell.OnApp([&] {
+        CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+        network = (config->GetMcc() + config->GetMnc()).ToUtf8();
+    });
+    ASSERT_FALSE(network.empty());
+    auto paid = ProductValues("0+", "N", "2");
+    for (auto& [name, value] : paid) {
+        if (name == "sellingPrice") {
+            value = "3.99";
+        }
+    }
+    paid.push_back({"currencyUnit", "$"});
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    struct Row {
+        const char* name;
+        Fields fields;
+        int methods;
+    };
+    const std::vector<Row> rows = {
+        {"none", {}, 0},
+        {"operator billing on this network", {{"operatorBillingFlag", "Y"}, {"operatorList", "00101, " + network}}, 1},
+        {"operator billing elsewhere", {{"operatorBillingFlag", "Y"}, {"operatorList", "00101"}}, 0},
+        {"an operator list without the flag", {{"operatorList", network}}, 0},
+        {"premium SMS", {{"psmsFlag", "Y"}}, 2},
+        {"card", {{"creditCardFlag", "Y"}}, 4},
+        {"CyberCash", {{"cyberCashProviderList", "K1,K2"}}, 8},
+        {"a blank CyberCash list", {{"cyberCashProviderList", "  "}}, 0},
+        {"prepaid card", {{"prepaidCardList", "C1"}}, 16},
+        {"all",
+         {{"operatorBillingFlag", "Y"},
+          {"operatorList", network},
+          {"psmsFlag", "Y"},
+          {"creditCardFlag", "Y"},
+          {"cyberCashProviderList", "K1"},
+          {"prepaidCardList", "C1"}},
+         31},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fields values = paid;
+        values.insert(values.end(), row.fields.begin(), row.fields.end());
+        ASSERT_TRUE(detail.Open(values));
+        int methods = -1;
+        detail.shell.OnApp([&] {
+            methods = dynamic_cast<GostraProductDetailForm*>(DetailForm())->GetAvailablePaymentMethod();
+            GostraViewManager::Existing()->RemoveForm(false);
+        });
+        detail.shell.Settle();
+        EXPECT_EQ(methods, row.methods);
+    }
+
+    Fields sold = paid;
+    sold.insert(sold.end(), {{"psmsFlag", "Y"}, {"creditCardFlag", "Y"}});
+    ASSERT_TRUE(detail.Open(sold));
+    // Signed in, not confirmed: form 1031 first.
+    detail.shell.OnApp([] { CGostraUtil::ExistingConfig()->loginConfirmed = false; });
+    detail.Tap(GOSTRA_ACTION_GET);
+    ASSERT_EQ(detail.shell.TopFormId(), GOSTRA_FORM_LOGIN_CONFIRM);
+    bool reload = false;
+    detail.shell.OnApp([&] {
+        GostraViewManager::Existing()->CurrentForm()->ViewParam().GetParam(VP_RELOAD_ON_BACK, reload);
+        GostraViewManager::Existing()->RemoveForm(false);
+        CGostraUtil::ExistingConfig()->loginConfirmed = true;
+    });
+    detail.shell.Settle();
+    EXPECT_TRUE(reload);
+
+    auto openBilling = [&] {
+        detail.Tap(GOSTRA_ACTION_GET);
+        return detail.shell.TopFormId() == GOSTRA_FORM_INTEGRATED_BILLING;
+    };
+    ASSERT_TRUE(openBilling());
+    detail.shell.OnApp([&] {
+        const GostraViewParam& param = GostraViewManager::Existing()->CurrentForm()->ViewParam();
+        for (auto [key, offered] : {std::pair{VP_PAY_OPERATOR_BILL, false}, std::pair{VP_PAY_PREMIUM_SMS, true},
+                                    std::pair{VP_PAY_CREDIT_CARD, true}, std::pair{VP_PAY_CYBER_CASH, false},
+                                    std::pair{VP_PAY_PREPAID_CARD, false}}) {
+            bool value = !offered;
+            EXPECT_EQ(param.GetParam(key, value), E_SUCCESS) << key;
+            EXPECT_EQ(value, offered) << key;
+        }
+        String product, price, currency;
+        param.GetParam(VP_PRODUCT_ID, product);
+        param.GetParam(VP_SELLING_PRICE, price);
+        param.GetParam(VP_CURRENCY_UNIT, currency);
+        EXPECT_EQ(product.ToUtf8(), "P1");
+        EXPECT_EQ(price.ToUtf8(), "3.99");
+        EXPECT_EQ(currency.ToUtf8(), "$");
+    });
+    // The billing form hands the purchase down and closes: with 7002 only it counts.
+    auto closeBilling = [&](GostraReturnValueId value) {
+        detail.shell.OnApp([&] {
+            GostraViewManager* manager = GostraViewManager::Existing();
+            GostraFormBase* billing = manager->CurrentForm();
+            GostraViewParam bought;
+            bought.AddParam(VP_PRODUCT_ID, String(L"P1"));
+            bought.AddParam(VP_ORDER_ID, String(L"O77"));
+            bought.AddParam(VP_DOWNLOAD_URI, String((detail.shell.StoreUrl() + "/pkg/paid.oap").c_str()));
+            manager->LowerForm(billing)->SetViewParam(bought);
+            billing->SetReturnValue(value);
+            manager->RemoveForm(false);
+        });
+        detail.shell.Settle();
+        int tId = -1;
+        detail.shell.OnApp([&] { tId = GostraViewManager::Existing()->TransactionIdByProductId(String(L"P1")); });
+        return tId;
+    };
+    EXPECT_EQ(closeBilling(GOSTRA_RETURN_NONE), -1);
+    ASSERT_TRUE(openBilling());
+    EXPECT_NE(closeBilling(GOSTRA_RETURN_PURCHASED), -1);
+    EXPECT_EQ(detail.shell.TopFormId(), GOSTRA_FORM_PRODUCT_DETAIL);
+    EXPECT_TRUE(detail.shell.RequestsNamed("ReraruzPurchase").empty());
+}

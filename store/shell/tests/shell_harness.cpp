@@ -102,7 +102,7 @@ std::string ShellProfile(const ShellSetup& setup)
 }
 
 ShellHarness::ShellHarness(const ShellSetup& setup)
-    : host(ShellProfile(setup), "gostra"),
+    : host(ShellProfile(setup), setup.appId),
       fixture(host.DeviceFolder()),
       log_(std::make_shared<std::vector<std::string>>()),
       logLock_(std::make_shared<std::mutex>())
@@ -123,7 +123,7 @@ ShellHarness::ShellHarness(const ShellSetup& setup)
         const long long used = FolderBytes(host.HostPath("/Home"));
         std::ofstream(host.DeviceFolder() + "/device.ini")
             << ShellProfile(setup) << "\n[storage]\nHome=" << used + setup.freeHomeBytes << "\n";
-        Kwd::Host::Device::Open(host.DeviceFolder(), "gostra");
+        Kwd::Host::Device::Open(host.DeviceFolder(), setup.appId);
     }
     for (const auto& [name, answers] : setup.answers) {
         fixture.Script(name, nlohmann::json::parse(WithStore(answers.dump(), StoreUrl())));

@@ -31,6 +31,8 @@ struct ShellSetup {
     std::vector<std::string> launchArgs;
     // Answers scripted before the start, by function name.
     std::vector<std::pair<std::string, nlohmann::json>> answers;
+    // The store's application id on the device.
+    std::string appId = "gostra";
 };
 
 // A phone with the store stand-in, and the store running on its own UI thread; a test's

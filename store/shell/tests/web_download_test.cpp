@@ -6,7 +6,9 @@
 
 #include "engine/gostra_net_bd_connection.h"
 #include "engine/gostra_util.h"
+#include "kwd/app/application.h"
 #include "kwd/base/date_time.h"
+#include "kwd/host/app_run.h"
 #include "shell/gostra_popup_base.h"
 #include "shell/gostra_web_ota_helper.h"
 #include "shell_harness.h"
@@ -147,4 +149,36 @@ TEST(StoreWebDownload, APackageSizeTheServerCannotMeanReachesNoAgent)
         EXPECT_EQ(jobs, 0);
         EXPECT_TRUE(InstalledDigest(shell.host, "com.web.app").empty());
     }
+}
+
+// A web download pushed while the store is in the background brings it forward (the store
+// launches its own id: the platform brings the running store forward, no second store
+// starts); another push leaves it behind.
+TEST(StoreWebDownload, APushBringsAStoreInTheBackgroundForward)
+{
+    ShellSetup setup = WebDownloadSetup(false);
+    setup.appId = "8v7ev8a551";
+    ShellHarness shell(setup);
+    ASSERT_TRUE(shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_FEATURED_LIST; }));
+    shell.Settle();
+    ASSERT_TRUE(AgentUp(shell));
+    auto inFront = [&] {
+        bool front = false;
+        shell.OnApp([&] {
+            front = Kwd::App::Application::GetInstance()->GetAppUiState() == Kwd::App::APP_UI_STATE_FOREGROUND;
+        });
+        return front;
+    };
+    ASSERT_TRUE(inFront());
+    Kwd::Host::SendToBackground();
+    ASSERT_TRUE(shell.WaitFor([&] { return !inFront(); }));
+    Push(shell, "{requestType=Other&productID=P1&accountName=a@b.c}");
+    EXPECT_FALSE(inFront());  // not a web download: stays behind
+    Push(shell, kWebPush);
+    EXPECT_TRUE(shell.WaitFor(inFront));
+    for (const std::string& line : shell.LogLines()) {
+        EXPECT_FALSE(line.find("ProcessPushMessage") != std::string::npos && line.find("Failed") != std::string::npos)
+            << line;
+    }
+    EXPECT_TRUE(shell.WaitFor([&] { return shell.RequestsNamed("productDetail").size() == 1; }));
 }

@@ -72,6 +72,11 @@ result AppManager::LaunchApplication(const AppId& appId, const Base::Collection:
     if (IsFailed(ReadTexts(pArguments, arguments))) {
         return Kwd::E_INVALID_ARG;
     }
+    // The app that asks is launched again: brought forward, never started a second time.
+    if (appId.ToUtf8() == Host::Device::AppId() && Host::IsAppRunning()) {
+        Host::BringToForeground();
+        return E_SUCCESS;
+    }
     return Internal::StartApp({appId.ToUtf8(), "", "", {}, arguments}, nullptr);
 }
 

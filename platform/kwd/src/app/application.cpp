@@ -220,6 +220,12 @@ AppState Application::GetAppState() const
     return running && running->app == this ? running->state : APP_STATE_TERMINATED;
 }
 
+AppUiState Application::GetAppUiState() const
+{
+    std::lock_guard<std::mutex> lock(runMutex);
+    return running && running->app == this && running->foreground ? APP_UI_STATE_FOREGROUND : APP_UI_STATE_BACKGROUND;
+}
+
 Base::Collection::IList* Application::GetAppArgumentListN() const
 {
     std::lock_guard<std::mutex> lock(runMutex);

@@ -28,6 +28,10 @@ public:
     Kwd::Base::String GetAdPrefHost() const { return adPrefHost_; }
     // The store's web site, whose product pages the comments link to.
     Kwd::Base::String GetStoreWebHost() const { return storeWebHost_; }
+    // The store's app at an SNS provider (Facebook, or Twitter when `twitter`): installation
+    // settings, empty when not set.
+    Kwd::Base::String GetSnsConsumerKey(bool twitter) const { return twitter ? twitterKey_ : facebookKey_; }
+    Kwd::Base::String GetSnsConsumerSecret(bool twitter) const { return twitter ? twitterSecret_ : facebookSecret_; }
     // The store hub's host (and port), which the Wi-Fi probe reaches.
     Kwd::Base::String GetHubUrl() const { return hubUrl_; }
     // The production image server's host name and the staging image server's base URL
@@ -156,6 +160,9 @@ public:
     // it, so that a cut at any step leaves the old file or the new one (Load finishes a
     // rename that a cut interrupted).
     static result ReplaceFile(const Kwd::Base::String& source);
+    // Copies the configuration file to `destination` without its secrets (the SNS consumer
+    // keys): drafted at `draft`, a private path of the same root, stripped there, then moved.
+    static result CopyWithoutSecrets(const Kwd::Base::String& draft, const Kwd::Base::String& destination);
 
     void SetStagingEnable(bool v) { stagingEnabled = v; }
     bool SetMiniMode(bool v)
@@ -234,4 +241,5 @@ private:
     Kwd::Base::String tempFolder_{L"/Home/Temp/"};
     Kwd::Base::String hostAddr_, docHostAddr_, stgUdcDocAddr_, stgFreeDocAddr_, appHostAddr_;
     Kwd::Base::String imgHostName_, stgImgBaseUrl_, hubUrl_, adPrefHost_, storeWebHost_;
+    Kwd::Base::String facebookKey_, facebookSecret_, twitterKey_, twitterSecret_;
 };

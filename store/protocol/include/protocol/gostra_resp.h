@@ -213,11 +213,34 @@ public:
     bool GetNameCheckFlag() const { return Value("nameCheckFlag") == "Y"; }
     bool GetBundleFlag() const { return Value("bundleFlag") == "Y"; }
     bool GetDiscountFlag() const { return Value("discountFlag") == "Y"; }
+    // How the product may be paid for: operator billing (for the operators of the list,
+    // "MCCMNC" items separated by ","), premium SMS, card, and the CyberCash providers and
+    // prepaid cards (lists, empty for none).
+    bool GetOperatorBillingFlag() const { return Value("operatorBillingFlag") == "Y"; }
+    Kwd::Base::String GetOperatorList() const { return Text("operatorList"); }
+    bool GetPsmsFlag() const { return Value("psmsFlag") == "Y"; }
+    bool GetCreditCardFlag() const { return Value("creditCardFlag") == "Y"; }
+    Kwd::Base::String GetCyberCashProviderList() const { return Text("cyberCashProviderList"); }
+    Kwd::Base::String GetPrepaidCardList() const { return Text("prepaidCardList"); }
     double GetRealContentSize() const;
     double GetInstallSize() const;
 };
 
 class CGostraRespSpecProductDetails : public CGostraRespSpecProductDetailBase {};
+
+// The self-upgrade check's answer (checkAppUpgrade); its numbers and flags are read by name.
+class CGostraRespSpecCheckAppUpgrade : public CGostraRespSpecBase {
+public:
+    Kwd::Base::String GetContentSizeLimitation() const { return Text("ContentSizeLimitation"); }
+    // "unc", "open" or another client type.
+    Kwd::Base::String GetClientType() const { return Text("ClientType"); }
+    Kwd::Base::String GetDisclaimerVersion() const { return Text("DisclaimerVersion"); }
+    Kwd::Base::String GetFlexibleTabName() const { return Text("FlexibleTabName"); }
+    Kwd::Base::String GetQdvConfigurationId() const { return Text("QdvConfigurationId"); }
+    // The download addresses of the store client and of the agent.
+    Kwd::Base::String GetQdvUrl() const { return Text("qdvUrl"); }
+    Kwd::Base::String GetBdUrl() const { return Text("bdUrl"); }
+};
 
 // The download address of a product (download, downloadEx).
 class CGostraRespSpecDownloadUri : public CGostraRespSpecBase {

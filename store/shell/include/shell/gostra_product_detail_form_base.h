@@ -87,6 +87,9 @@ public:
     virtual result DeleteAddToWishlistButton() { return E_SUCCESS; }
     void NotifyAgeAuthorityStatus(EGostraAgeAuthorityCheckerState state) override = 0;
     virtual result PrepareProcessToGet();
+    // Hands the product of the held detail, bought under `orderId`, to the agent from `uri`.
+    result SendDetailDownload(const Kwd::Base::String& productId, const Kwd::Base::String& uri,
+                              const Kwd::Base::String& orderId);
     void OnAppControlCompleted(const Kwd::Base::String& providerId, const Kwd::Base::String& operationId,
                                const Kwd::Base::Collection::IList* results) override;
 

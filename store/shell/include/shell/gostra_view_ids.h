@@ -29,6 +29,7 @@ inline constexpr GostraFormId GOSTRA_FORM_ACCOUNT_REGISTER = 1024;
 inline constexpr GostraFormId GOSTRA_FORM_PAYMENT_REGISTER = 1025;
 inline constexpr GostraFormId GOSTRA_FORM_LOGIN_CONFIRM = 1031;
 inline constexpr GostraFormId GOSTRA_FORM_DISCLAIMER = 1032;
+inline constexpr GostraFormId GOSTRA_FORM_INTEGRATED_BILLING = 1043;
 inline constexpr GostraFormId GOSTRA_FORM_ABOUT = 1034;
 inline constexpr GostraFormId GOSTRA_FORM_TERMS = 1035;
 inline constexpr GostraFormId GOSTRA_FORM_MINI_PRODUCT_LIST = 1036;
@@ -55,6 +56,8 @@ inline constexpr GostraPopupId GOSTRA_POPUP_CARRIER_SELECT = 2024;
 
 // What a closing view reports to its opener.
 inline constexpr GostraReturnValueId GOSTRA_RETURN_NONE = 7000;
+// The integrated billing form has bought the product: order and download address handed down.
+inline constexpr GostraReturnValueId GOSTRA_RETURN_PURCHASED = 7002;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_RESTART_WITH_SERVER_SETTINGS = 7012;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_UPGRADE_NOW = 7013;
 inline constexpr GostraReturnValueId GOSTRA_RETURN_LEAVE_TO_BOTTOM = 7016;

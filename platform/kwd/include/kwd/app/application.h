@@ -12,6 +12,8 @@ enum AppState {
     APP_STATE_TERMINATING = 2,
     APP_STATE_TERMINATED = 3
 };
+// Whether the application's screen is the one the user sees.
+enum AppUiState { APP_UI_STATE_FOREGROUND = 0, APP_UI_STATE_BACKGROUND = 1 };
 enum BatteryLevel { BATTERY_FULL = 0, BATTERY_HIGH, BATTERY_LOW, BATTERY_CRITICAL, BATTERY_EMPTY };
 enum AppAttributeType { APP_ATTRIBUTE_NONE = 0, APP_ATTRIBUTE_UI = 1 };
 
@@ -62,6 +64,8 @@ public:
     AppRegistry* GetAppRegistry() const;
     AppResource* GetAppResource() const { return AppResource::GetInstance(); }
     AppState GetAppState() const;
+    // On the UI thread: background before OnForeground, after OnBackground, and for a service.
+    AppUiState GetAppUiState() const;
     // A copy of the launch arguments given to Execute (a new list of new Strings, the
     // caller's); null with last result E_INVALID_STATE when this application does not run.
     Base::Collection::IList* GetAppArgumentListN() const;
