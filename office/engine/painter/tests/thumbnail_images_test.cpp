@@ -2,13 +2,18 @@
 // or letterboxed), the two-page thumbnail screen's geometry, and the version screen.
 #include <gtest/gtest.h>
 
+#include "fonts/font_api.h"
+#include "fonts/font_seams.h"
 #include "graphics/dib.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_text.h"
 #include "graphics/dib_blit.h"
 #include "page_frame_fixture.h"
 #include "painter/document_globals.h"
 #include "painter/page_cache.h"
 #include "painter/screen_buffers.h"
 #include "painter/thumbnail_images.h"
+#include "painter/thumbnails.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
@@ -35,6 +40,14 @@ protected:
                                     static_cast<int16_t>(w), static_cast<int16_t>(h)),
                   1);
         TqFree(dib);
+    }
+    KDWFont& AddDocumentFont()
+    {
+        KDWDoc* doc = painter.doc;
+        doc->FontReSize(static_cast<int16_t>(doc->GetFontSize() + 1));
+        KDWFont& font = doc->fonts[static_cast<uint32_t>(doc->GetFontSize() - 1)];
+        font = KDWFont{};
+        return font;
     }
     _tBITMAPINFOHEADER* Get(uint32_t page, int32_t& w, int32_t& h)
     {
@@ -114,6 +127,90 @@ TEST_F(ThumbnailImages, TheThumbnailScreenPlacesTwoPagesOneAboveTheOther)
         framed = framed || ((px >> 11) < 16 && ((px >> 5) & 63) < 32);  // dark: the black frame
     }
     EXPECT_TRUE(framed) << "the frame at the left edge";
+}
+
+// A page of coloured shapes, thin pens and a picture of stripes one pixel wide, its thumbnail
+// rendered and stored, then handed out at the UI's sizes: each equals numpy's box reduction
+// of the page frame drawn at 100 % within 2 RGB565 steps on average, and matches it better
+// than the reduction shifted by a pixel either way.
+TEST_F(ThumbnailImages, PixelsAreABoxReductionOfThePageFrame)
+{
+    SetScreen(480, 800);
+    SetPage(4320, 2880);  // 600 x 400 pixels at 100 %
+    painter.docWidthTwips = 4320;
+    painter.docHeightTwips = 2880;
+    setDocSize_Painter(&painter);
+    Tqcontext.documentMinZoom = 28;
+    const int16_t blue = AddFormat(0x000000, 0xFF0000);
+    const int16_t yellow = AddFormat(0x0000FF, 0x00FFFF, 40);
+    const int16_t thin = AddFormat(0x008000, -1, 10);
+    AddGraph(1, 360, 360, 1800, 1080, blue);
+    AddGraph(2, 2300, 500, 1500, 1400, yellow);
+    for (int32_t x = 400; x < 4000; x += 300) {
+        AddGraph(1, x, 2000, 150, 600, thin);
+    }
+    AddPicture(360, 1600, 1440, 900, AddBareDib(64, 40, 0x204080));
+    fonts_testing::SetPlatformFontFiles({"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"});
+    _TqFontManager* fonts = createFontManager();
+    ASSERT_NE(fonts, nullptr);
+    setDocType(3);
+    KDWFont& face = AddDocumentFont();
+    const char16_t name[] = u"Liberation Sans";
+    std::copy(std::begin(name), std::end(name) - 1, face.faceName);
+    face.size = 200;
+    for (int32_t row = 0; row < 3; ++row) {
+        auto* line = KDWNew<KDWTextLine>();
+        line->x = 2300;
+        line->y = 2200 + 250 * row;
+        line->height = 240;
+        line->TextReSize(1);
+        auto* run = KDWNew<KDWText>();
+        line->runs[0] = run;
+        run->fontId = static_cast<int16_t>(painter.doc->GetFontSize() - 1);
+        for (char16_t c : std::u16string(u"Thumbnails judged by numpy")) {
+            run->chars.Add(static_cast<uint16_t>(c));
+        }
+        run->charCount = static_cast<int16_t>(run->chars.count());
+        run->ResizeMark();
+        AddObject(line);
+    }
+    painter.curPage = 1;
+    makeThumbnailImage_Painter(&painter, painter.page, 1);
+    ASSERT_NE(CacheEntryOf(&painter, 1)->thumbnail, nullptr) << "rendered and stored";
+
+    const int32_t fw = getDocZoomWidth(&painter, 100, 1);
+    const int32_t fh = getDocZoomHeight(&painter, 100, 1);
+    ASSERT_EQ(fw, 600);
+    const std::string frame = painter_testing::HexWords(DrawAt(100, BPoint(0, 0), fw, fh));
+    struct Size {
+        int32_t width, height;
+        uint8_t asStored;
+    } sizes[] = {{200, 200, 0}, {90, 90, 0}, {0, 0, 1}};
+    dib_testing::JudgeTable judge("thumbnail_judge.py", PAINTER_TESTS_DIR);
+    std::vector<std::string> whys;
+    Tqcontext.viewer.thumbnailKeepsProportions = 1;
+    for (const Size& size : sizes) {
+        g_FennikThreadAtom.thumbnailWidth = size.width;
+        g_FennikThreadAtom.thumbnailHeight = size.height;
+        Tqcontext.viewer.thumbnailAsStored = size.asStored;
+        int32_t w = 0;
+        int32_t h = 0;
+        const _tBITMAPINFOHEADER* thumb = Get(1, w, h);
+        ASSERT_NE(thumb, nullptr);
+        judge.Add("{\"frame\": \"" + frame + "\", \"fw\": " + std::to_string(fw) + ", \"fh\": " + std::to_string(fh) +
+                  ", \"thumb\": \"" + painter_testing::HexWords(thumb) + "\", \"tw\": " + std::to_string(w) +
+                  ", \"th\": " + std::to_string(h) + "}");
+        whys.push_back(std::to_string(w) + " x " + std::to_string(h));
+    }
+    const auto verdicts = judge.Judge(testing::TempDir());
+    ASSERT_EQ(verdicts.size(), whys.size());
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        ASSERT_EQ(verdicts[i].size(), 2U) << whys[i];
+        EXPECT_LE(verdicts[i][0], 200) << whys[i] << ": mean difference in hundredths of a step";
+        EXPECT_LT(verdicts[i][0], verdicts[i][1]) << whys[i] << ": a pixel's shift matches better";
+    }
+    EndFontManager(fonts);
+    fonts_testing::SetPlatformFontFiles({});
 }
 
 TEST_F(ThumbnailImages, TheVersionScreenAndAFrameTooNarrowForText)
