@@ -122,6 +122,7 @@ void free_Painter(Painter* painter)
     TqFree(painter->pageMapImage);
     painter->pageMapImage = nullptr;
     freeHyperlinkText(painter);
+    freeBookmarkName(painter);
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);

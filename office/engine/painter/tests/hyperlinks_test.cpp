@@ -10,8 +10,10 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_link.h"
+#include "model/kdw_text.h"
 #include "page_frame_fixture.h"
 #include "painter/hyperlinks.h"
+#include "painter/document_globals.h"
 #include "painter/page_composition.h"
 #include "rt/mem_pool.h"
 
@@ -117,6 +119,103 @@ TEST_F(Hyperlinks, TheSelectedLinkIsFramedOverTheFrame)
     painter.viewFlags |= kViewReflow;
     drawHyperlink_Painter(&painter, frame);
     EXPECT_EQ(reds(), 0) << "none in the reflow view";
+}
+
+// Object rectangles in page twips, and whether they reach into an area: lines of graphs
+// either way, shapes of negative extent, text lines with their reach above, clip records
+// everywhere; in the reflow view only some kinds count.
+TEST_F(Hyperlinks, ObjectRectanglesAndTheirAreaTest)
+{
+    const BRect area(1000, 1000, 3000, 3000);
+    KDWGraph* line = AddGraph(kGraphLineKind, 2500, 2600, 1200, 1100, AddFormat(0, -1));
+    KDWGraph* shape = AddGraph(1, 500, 500, 200, 200, AddFormat(0, -1));
+    auto* text = static_cast<KDWTextLine*>(AddObject(KDWNew<KDWTextLine>()));
+    text->x = 1200;
+    text->y = 3250;  // its top 3010: within 300 twips below the area
+    text->width = 400;
+    text->height = 240;
+    auto* below = static_cast<KDWTextLine*>(AddObject(KDWNew<KDWTextLine>()));
+    below->x = 1200;
+    below->y = 3600;
+    below->width = 400;
+    below->height = 240;
+    auto* clip = static_cast<KDWPolyData*>(AddObject(KDWNew<KDWPolyData>()));
+    clip->type = 1;
+    clip->x = 9000;
+    clip->y = 9000;
+    struct Row {
+        const char* what;
+        int kind;
+        KDWData* object;
+        BRect rect;
+        int touches;
+    } rows[] = {
+        {"a graph in the area", kKDWGraph, graph, BRect(1440, 1440, 2880, 2160), 1},
+        {"a line drawn up and left", kKDWGraph, line, BRect(1200, 1100, 2500, 2600), 1},
+        {"a shape above and left", kKDWGraph, shape, BRect(500, 500, 700, 700), 0},
+        {"a text line just below", kKDWTextLine, text, BRect(1200, 3010, 1600, 3250), 0},
+        {"a text line further below", kKDWTextLine, below, BRect(1200, 3360, 1600, 3600), 0},
+        {"a clip record far off", kKDWPolyData, clip, BRect(9000, 9000, 9000, 9000), 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BRect r(-1, -1, -1, -1);
+        EXPECT_EQ(getObjectRect(&painter, row.kind, row.object, &r, area), row.touches);
+        EXPECT_EQ(r, row.rect);
+    }
+    BRect r;
+    EXPECT_EQ(getObjectRect(&painter, kKDWTextLine, text, &r, BRect(1000, 1000, 3000, 3100)), 1)
+        << "its top-left corner in the area";
+    graph->width = -1440;  // a shape of negative extent reaches left of its x
+    EXPECT_EQ(getObjectRect(&painter, kKDWGraph, graph, &r, BRect(100, 1500, 600, 1600)), 1);
+    EXPECT_EQ(r, BRect(0, 1440, 1440, 2160));
+
+    painter.viewFlags |= kViewReflow;
+    EXPECT_EQ(getObjectRect(&painter, kKDWPolyData, clip, &r, area), 0) << "no clip records when reflowed";
+    text->AddReflowData(1100, 1500, 600, 200);
+    EXPECT_EQ(getObjectRect(&painter, kKDWTextLine, text, &r, area), 1) << "reflowed into the area";
+    EXPECT_EQ(r, BRect(1100, 1300, 1700, 1500));
+    text->AddReflowData(0, 0, 0, 0);
+    EXPECT_EQ(getObjectRect(&painter, kKDWTextLine, text, &r, area), 0) << "not laid out when reflowed";
+    painter.viewFlags &= static_cast<uint16_t>(~kViewReflow);
+}
+
+// A jump's bookmark: the page view keeps its place, held inside the document; the reflow view
+// moves to the bookmark. The name is emptied found or not; a name not on the page leaves the
+// view where it was.
+TEST_F(Hyperlinks, AJumpMovesTheViewToItsBookmarkAndForgetsTheName)
+{
+    SetScreen(320, 480);
+    auto* mark = static_cast<KDWBookMark*>(AddObject(KDWNew<KDWBookMark>()));
+    mark->name = BString("chapter");
+    mark->AddReflowData(1440, 7200, 0, 0);
+    painter.zoom = 100;
+    const struct {
+        const char* what;
+        const char* name;
+        bool reflow;
+        BPoint before;
+        BPoint after;
+    } rows[] = {
+        {"another name", "preface", true, BPoint(40, 50), BPoint(40, 50)},
+        {"the page view", "chapter", false, BPoint(100000, -7), BPoint(getDocZoomWidth(&painter, 100, 0) - 320, 0)},
+        {"the reflow view", "chapter", true, BPoint(0, 0), BPoint(Px(1440, 100), Px(7200, 100))},
+        {"an empty name", "", true, BPoint(3, 4), BPoint(3, 4)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        painter.viewFlags =
+            static_cast<uint16_t>(row.reflow ? painter.viewFlags | kViewReflow : painter.viewFlags & ~kViewReflow);
+        painter.ptView = row.before;
+        painter.bookmarkName = KDWNew<BString>(row.name);
+        moveToBookmarkPos_Painter(&painter);
+        EXPECT_EQ(painter.ptView, row.after);
+        EXPECT_EQ(painter.bookmarkName, nullptr);
+    }
+    painter.viewFlags &= static_cast<uint16_t>(~kViewReflow);
+    painter.bookmarkName = KDWNew<BString>("kept to the end");
+    freeBookmarkName(&painter);
+    EXPECT_EQ(painter.bookmarkName, nullptr);
 }
 
 }  // namespace

@@ -222,6 +222,8 @@ struct Painter {
     int32_t hyperlinkIndex = -1;
     char* hyperlinkText = nullptr;
     int32_t hyperlinkTextSize = 0;
+    // The name of the page's bookmark the view moves to after a jump (owned; null none).
+    BString* bookmarkName = nullptr;
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
