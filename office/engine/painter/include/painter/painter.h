@@ -216,6 +216,10 @@ struct Painter {
     int32_t pageMapMarginLR = 8;
     int32_t pageMapMarginTB = 8;
     uint8_t pageMapFixedZoom = 0;
+    // Sheet and reflow views get a map too (a blank one with the view's band); the sheet
+    // view's visible part in map pixels.
+    uint8_t pageMapForSheets = 1;
+    BRect pageMapRegion{0, 0, 0, 0};
     // Links: taps are tested only in link mode; the selected link (-1 none); the opened
     // link's target as an 8-bit string (owned) and its length.
     uint8_t hyperlinkMode = 0;
