@@ -2,6 +2,8 @@
 // or letterboxed), the two-page thumbnail screen's geometry, and the version screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fonts/font_api.h"
 #include "fonts/font_seams.h"
 #include "graphics/dib.h"
@@ -209,6 +211,20 @@ TEST_F(ThumbnailImages, PixelsAreABoxReductionOfThePageFrame)
         EXPECT_LE(verdicts[i][0], 200) << whys[i] << ": mean difference in hundredths of a step";
         EXPECT_LT(verdicts[i][0], verdicts[i][1]) << whys[i] << ": a pixel's shift matches better";
     }
+
+    // The thumbnail screen writes each page's number beside its thumbnail.
+    ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+    int32_t w = 0;
+    int32_t h = 0;
+    ASSERT_NE(GetThumbnailInternalImage_Painter(&painter, &w, &h), nullptr);
+    const BRect r = CacheEntryOf(&painter, 1)->thumbRect;
+    int ink = 0;
+    for (int32_t y = r.top + 3; y < r.top + 25; ++y) {
+        for (int32_t x = r.right + 3; x < std::min(r.right + 40, w); ++x) {
+            ink += At(painter.screenBitmap, x, y) != ColorWordTo565(0xDCDCDC) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 10) << "page 1's label";
     EndFontManager(fonts);
     fonts_testing::SetPlatformFontFiles({});
 }

@@ -9,6 +9,7 @@
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
+#include "graphics/tq_bitmap.h"
 #include "painter/doc_size_manager.h"
 #include "rt/event_queue.h"
 
@@ -228,6 +229,9 @@ struct Painter {
     int32_t hyperlinkTextSize = 0;
     // The name of the page's bookmark the view moves to after a jump (owned; null none).
     BString* bookmarkName = nullptr;
+    // The editors' table and font previews, kept between calls (owned DIBs).
+    _TqBitmap tablePreviewBitmap{nullptr};
+    _TqBitmap fontPreviewBitmap{nullptr};
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);
