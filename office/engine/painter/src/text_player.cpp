@@ -6,6 +6,8 @@
 #include "ebase/euckrcodec.h"
 #include "ebase/tq_units.h"
 #include "fonts/bfont.h"
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_pen.h"
@@ -551,6 +553,28 @@ void DrawPoint_Play(Painter* painter)
     dc->fillEllipse(x, y, x + kDotSize, y + kDotSize);
     dc->setBrush(previousBrush);
     dc->setPen(previousPen);
+}
+
+int drawPlayData_Painter(Painter* painter)
+{
+    const TextPlayer* player = painter->player;
+    if ((painter->viewFlags & kViewTextPlayer) == 0 || player == nullptr) {
+        return 0;
+    }
+    _tBITMAPINFOHEADER* screen = painter->screenFromUI != 0 ? getScreenBitmapFromUI(painter) : painter->screenBitmap;
+    const _tBITMAPINFOHEADER* strip = player->draw.bitmap.dib;
+    if (player->stripX != -1 && player->stripY != -1 && strip != nullptr && screen != nullptr) {
+        BitBltDDB(screen, player->stripX, DibHeight(screen) - DibHeight(strip), strip, 0, 0, DibWidth(strip),
+                  DibHeight(strip), 0xFFFFFFFFu);
+    }
+    return 1;
+}
+
+void drawPlayPoint_Painter(Painter* painter)
+{
+    if ((painter->viewFlags & kViewTextPlayer) != 0 && painter->player != nullptr) {
+        DrawPoint_Play(painter);
+    }
 }
 
 // ---- the engine's entries ----
