@@ -7,6 +7,7 @@
 #include "ebase/euckrcodec.h"
 #include "ebase/tq_units.h"
 #include "fonts/bfont.h"
+#include "images/image_load.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_link.h"
@@ -15,12 +16,17 @@
 #include "model/kdw_text.h"
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
+#include "painter/find_word.h"
+#include "painter/link_icon.h"
 #include "painter/page_composition.h"
 #include "painter/point_geometry.h"
 #include "painter/screen_buffers.h"
 #include "rt/mem_pool.h"
 
 namespace {
+
+constexpr int kIconSide = 16;
+constexpr int kPdfDocumentType = 12;
 
 // The link an object carries and its rectangle in twips; -1 for none, or an index the
 // document's table does not hold.
@@ -104,7 +110,7 @@ BRect Box(KDWData* object, char reflow)
 }
 
 // The general test: whether the rectangle reaches into the area.
-int Touches(const BRect& r, const BRect& area)
+int ReachesInto(const BRect& r, const BRect& area)
 {
     if (area.right < r.left || area.bottom < r.top || r.right < area.left) {
         return 0;
@@ -153,7 +159,7 @@ int TextLineRect(Painter* painter, KDWTextLine* line, BRect* out, const BRect& a
     BRect r = Ordered(x, y - line->GetHeight(reflow), x + line->GetWidth(reflow), y);
     if (reflow != 0) {
         *out = r;
-        return r == BRect(0, 0, 0, 0) ? 0 : Touches(r, area);
+        return r == BRect(0, 0, 0, 0) ? 0 : ReachesInto(r, area);
     }
     if (line->rotation % 360 != 0 && line->centerX != 0 && line->centerY != 0) {
         BPoint corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
@@ -174,7 +180,7 @@ int TextLineRect(Painter* painter, KDWTextLine* line, BRect* out, const BRect& a
     if (r.right == r.left || r.bottom == r.top) {
         *out = MeasuredLine(painter, line);
     }
-    return Touches(*out, area);
+    return ReachesInto(*out, area);
 }
 
 }  // namespace
@@ -196,19 +202,19 @@ int getObjectRect(Painter* painter, int kind, KDWData* object, BRect* out, const
         case kKDWTextImageInfo:
         case kKDWCacheImageInfo:
             *out = Box(object, reflow);
-            return reflow != 0 && *out == BRect(0, 0, 0, 0) ? 0 : Touches(*out, area);
+            return reflow != 0 && *out == BRect(0, 0, 0, 0) ? 0 : ReachesInto(*out, area);
         case kKDWGraph: {
             auto* graph = static_cast<KDWGraph*>(object);
             *out = graph->kind == kGraphLineKind ? Ordered(graph->x, graph->y, graph->width, graph->height)
                                                  : Box(object, reflow);
-            return Touches(*out, area);
+            return ReachesInto(*out, area);
         }
         case kKDWPolyData: {
             const int8_t type = static_cast<KDWPolyData*>(object)->type;
             *out = Box(object, 0);
-            return type >= 1 && type <= 3 ? 1 : Touches(*out, area);
+            return type >= 1 && type <= 3 ? 1 : ReachesInto(*out, area);
         }
-        default: *out = Box(object, reflow); return Touches(*out, area);
+        default: *out = Box(object, reflow); return ReachesInto(*out, area);
     }
 }
 
@@ -244,14 +250,29 @@ void drawHyperlink_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap)
 {
     KDWPage* page = painter->page;
     if (IsEditorMode(painter) != 0 || (painter->viewFlags & kViewReflow) != 0 || page == nullptr ||
-        painter->doc == nullptr || bitmap == nullptr) {
+        painter->doc == nullptr || bitmap == nullptr || painter->doc->GetHyperLinkSize() == 0) {
         return;
     }
     TqDC* dc = paintContext_Painter(painter);
     if (dc == nullptr || bindContext(dc, bitmap) == 0) {
         return;
     }
+    // The marker decoded for this frame; without it the selected frame alone marks a link.
+    struct Marker {
+        _tBITMAPINFOHEADER* icon = nullptr;
+        _tBITMAPINFOHEADER* mask = nullptr;
+        ~Marker()
+        {
+            TqFree(icon);
+            TqFree(mask);
+        }
+    } marker;
+    marker.icon = LoadImagePtr(pICO_HYPERLINK_PNG, kHyperlinkIconBytes, kIconSide, kIconSide, 0, nullptr, nullptr,
+                               nullptr, 0, 0, &marker.mask, 0, nullptr);
+    const uint8_t alpha = dc->fillAlpha;
+    dc->fillAlpha = 255;
     const BRect screen = PageScreenRect(painter);
+    const bool pdf = getDocType() == kPdfDocumentType;
     for (int k = 0; k < page->GetDataSize(); ++k) {
         KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
         if (object == nullptr) {
@@ -262,22 +283,29 @@ void drawHyperlink_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap)
             for (uint32_t r = 0; r < line->runs.count(); ++r) {
                 KDWText* run = line->runs[r];
                 const int32_t link = run != nullptr ? CheckedLink(painter, run->linkId) : -1;
-                if (link >= 0 && run->bounds.left != -1) {
-                    drawHyperlinkicon(painter, dc, link, run->bounds, screen, nullptr, nullptr,
-                                      link == painter->hyperlinkIndex ? 1 : 0);
+                if (link < 0) {
+                    continue;
                 }
+                if (run->bounds.left == -1 && run->bounds.right == -1) {
+                    Painter measuring = *painter;
+                    findword(&measuring, dc, line, page, BPoint(0, 0), 0);
+                }
+                drawHyperlinkicon(painter, dc, link, run->bounds, screen, marker.icon, marker.mask,
+                                  link == painter->hyperlinkIndex ? 1 : 0);
             }
             continue;
         }
-        if (object->GetType() == kKDWImageInfo && skipDrawInVirtualMode(painter, object) != 0) {
+        if ((object->GetType() == kKDWImageInfo && skipDrawInVirtualMode(painter, object) != 0) ||
+            (object->GetType() == kKDWBitmapFontTextLine && pdf)) {
             continue;
         }
         const LinkedObject linked = LinkOf(painter, object);
         if (linked.link >= 0) {
-            drawHyperlinkicon(painter, dc, linked.link, linked.rect, screen, nullptr, nullptr,
+            drawHyperlinkicon(painter, dc, linked.link, linked.rect, screen, marker.icon, marker.mask,
                               linked.link == painter->hyperlinkIndex ? 1 : 0);
         }
     }
+    dc->fillAlpha = alpha;
 }
 
 bool processHyperLink(Painter* painter, int32_t x, int32_t y, int* found, char* display, int displaySize, char* target,

@@ -3,7 +3,10 @@
 // buffer; the selected link is framed over the frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
@@ -13,9 +16,11 @@
 #include "model/kdw_text.h"
 #include "page_frame_fixture.h"
 #include "painter/hyperlinks.h"
+#include "painter/link_icon.h"
 #include "painter/document_globals.h"
 #include "painter/page_composition.h"
 #include "rt/mem_pool.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -124,6 +129,57 @@ TEST_F(Hyperlinks, TheSelectedLinkIsFramedOverTheFrame)
 // Object rectangles in page twips, and whether they reach into an area: lines of graphs
 // either way, shapes of negative extent, text lines with their reach above, clip records
 // everywhere; in the reflow view only some kinds count.
+// The marker: the built-in PNG is a 16 x 16 picture with an alpha channel as Python's zlib
+// and struct read it (chunks whole, CRCs right); drawn at the link's top-right corner, its
+// blue badge shows there, its clear corners let the page through.
+TEST_F(Hyperlinks, TheMarkerIconSitsAtTheLinksCorner)
+{
+    const std::string png = testing::TempDir() + "/link_icon.png";
+    {
+        std::ofstream out(png, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(pICO_HYPERLINK_PNG), kHyperlinkIconBytes);
+    }
+    const std::string judged = base_testing::CheckedShell(
+        std::string(VORN_SYSTEM_PYTHON) +
+        " -c \"import struct, sys, zlib\n"
+        "d = open(sys.argv[1], 'rb').read()\n"
+        "assert d[:8] == b'\\x89PNG\\r\\n\\x1a\\n'\n"
+        "p = 8\n"
+        "idat = b''\n"
+        "while p < len(d):\n"
+        "    n, = struct.unpack('>I', d[p:p + 4]); t = d[p + 4:p + 8]; body = d[p + 8:p + 8 + n]\n"
+        "    assert struct.unpack('>I', d[p + 8 + n:p + 12 + n])[0] == zlib.crc32(t + body)\n"
+        "    if t == b'IHDR': w, h, depth, kind = struct.unpack('>IIBB', body[:10])\n"
+        "    if t == b'IDAT': idat += body\n"
+        "    p += 12 + n\n"
+        "raw = zlib.decompress(idat)\n"
+        "print(w, h, depth, kind, len(raw))\" '" +
+        png + "'");
+    std::remove(png.c_str());
+    EXPECT_EQ(judged, "16 16 8 6 1040\n") << "16 x 16, 8 bits, RGBA, every row";
+
+    _tBITMAPINFOHEADER* frame = MakeDeviceDIB(480, 800, 16);
+    made.push_back(frame);
+    FillColorDDB(frame, 0xFFFFFF, 255);
+    drawHyperlink_Painter(&painter, frame);
+    const BRect page = PageScreenRect(&painter);
+    // The graph's rectangle on the screen, widened as the marker places it.
+    const int32_t right = page.left + Px(2880, 100) + 2;
+    const int32_t top0 = page.top + Px(1440, 100) - 2;
+    const int32_t top = static_cast<int32_t>(top0 - (page.top + Px(2160, 100) + 2 - top0) * 0.1);
+    const auto pixelAt = [&](int32_t x, int32_t y) { return PageFrameTest::At(frame, x, y); };
+    int blue = 0;
+    for (int32_t y = top - 8; y < top + 8; ++y) {
+        for (int32_t x = right - 8; x < right + 8; ++x) {
+            const uint16_t p = pixelAt(x, y);
+            blue += (p & 0x1F) > 20 && (p >> 11) < 8 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blue, 60) << "the blue badge centred on the corner";
+    EXPECT_EQ(pixelAt(right - 8, top - 8), 0xFFFF) << "its clear corner";
+    EXPECT_EQ(pixelAt(right + 12, top), 0xFFFF) << "beside it";
+}
+
 TEST_F(Hyperlinks, ObjectRectanglesAndTheirAreaTest)
 {
     const BRect area(1000, 1000, 3000, 3000);

@@ -9,8 +9,8 @@
 #include "model/kdw_data.h"
 #include "painter/painter.h"
 
-// The selected link framed red over the page on `bitmap` (the marker icon waits for the
-// image decoders: the frame alone marks a link).
+// Each link of the page marked over `bitmap` (the marker icon at its top-right corner, the
+// selected one framed red); text runs not yet measured are measured first.
 void drawHyperlink_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap);
 // A tap at screen (x, y): true when a link was opened. `found` (may be null) says whether a
 // link was hit; `display` and `target` (may be null) receive the run's text and the target,
