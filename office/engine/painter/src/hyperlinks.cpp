@@ -20,6 +20,7 @@
 #include "painter/link_icon.h"
 #include "painter/page_composition.h"
 #include "painter/point_geometry.h"
+#include "painter/sheet_cells.h"
 #include "painter/screen_buffers.h"
 #include "rt/mem_pool.h"
 
@@ -323,6 +324,18 @@ bool processHyperLink(Painter* painter, int32_t x, int32_t y, int* found, char* 
     int pageFlag = 0;
     KDWPage* page = getPagePosition(painter, &pageNumber, &px, &py, 0, &pageFlag);
     page = page != nullptr ? page : painter->page;
+    // A sheet view's objects lie where its first visible row and column start: rectangles
+    // move back by that (in twips; 0 elsewhere).
+    int32_t startX = 0;
+    int32_t startY = 0;
+    getStartRowColPos_Painter(painter, &startY, &startX);
+    const int32_t ox = Device2twips(startX, painter->zoom, painter->dpiX);
+    const int32_t oy = Device2twips(startY, painter->zoom, painter->dpiY);
+    const auto hit = [&](const BRect& r) {
+        return Holds(BRect(HeldToInt32(int64_t{r.left} - ox), HeldToInt32(int64_t{r.top} - oy),
+                           HeldToInt32(int64_t{r.right} - ox), HeldToInt32(int64_t{r.bottom} - oy)),
+                     px, py);
+    };
     int32_t link = -1;
     BString shown;
     for (int k = 0; link < 0 && k < page->GetDataSize(); ++k) {
@@ -334,7 +347,7 @@ bool processHyperLink(Painter* painter, int32_t x, int32_t y, int* found, char* 
             auto* line = static_cast<KDWTextLine*>(object);
             for (uint32_t r = 0; link < 0 && r < line->runs.count(); ++r) {
                 KDWText* run = line->runs[r];
-                if (run != nullptr && CheckedLink(painter, run->linkId) >= 0 && Holds(run->bounds, px, py)) {
+                if (run != nullptr && CheckedLink(painter, run->linkId) >= 0 && hit(run->bounds)) {
                     link = run->linkId;
                     shown = run->toString();
                 }
@@ -342,7 +355,7 @@ bool processHyperLink(Painter* painter, int32_t x, int32_t y, int* found, char* 
             continue;
         }
         const LinkedObject linked = LinkOf(painter, object);
-        if (linked.link >= 0 && Holds(linked.rect, px, py)) {
+        if (linked.link >= 0 && hit(linked.rect)) {
             link = linked.link;
         }
     }

@@ -5,6 +5,8 @@
 #include "ebase/tq_units.h"
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
 
 namespace {
 
@@ -92,6 +94,8 @@ int64_t PixelsBefore(const KDWPage* page, bool rows, int64_t before, int32_t def
 
 int32_t Narrowed(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+constexpr int kHtmlSheetView = 1;
+
 }  // namespace
 
 namespace CoodCalcSheet {
@@ -127,3 +131,29 @@ BPoint GetPtView(const KDWPage* page, const _DisplayOffset& offset, const BPairP
 }
 
 }  // namespace CoodCalcSheet
+
+int32_t getStartRowColPos_Painter(Painter* painter, int32_t* y, int32_t* x)
+{
+    int64_t top = 0;
+    int64_t left = 0;
+    const KDWPage* page = painter != nullptr ? painter->page : nullptr;
+    const KDWSheet* sheet = page != nullptr ? page->GetSheet() : nullptr;
+    if (sheet != nullptr && IsSheetType(painter) != 0) {
+        if (getDocType() == kHtmlSheetView) {
+            top =
+                int64_t{twips2DeviceY(sheet->defaultRowHeight, painter->zoom, 0, painter->dpiY)} * painter->sheetTopRow;
+            left = int64_t{twips2DeviceX(sheet->defaultColWidth, painter->zoom, painter->dpiX)} * painter->sheetLeftCol;
+        } else {
+            top = PixelsBefore(page, true, painter->sheetTopRow, sheet->defaultRowHeight, painter->zoom, painter->dpiY);
+            left =
+                PixelsBefore(page, false, painter->sheetLeftCol, sheet->defaultColWidth, painter->zoom, painter->dpiX);
+        }
+    }
+    if (y != nullptr) {
+        *y = Narrowed(top);
+    }
+    if (x != nullptr) {
+        *x = Narrowed(left);
+    }
+    return Narrowed(left);
+}

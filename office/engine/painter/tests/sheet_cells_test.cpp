@@ -4,6 +4,7 @@
 
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
+#include "painter/document_globals.h"
 #include "painter/sheet_cells.h"
 #include "painter_fixture.h"
 
@@ -113,6 +114,38 @@ TEST_F(SheetCells, ViewOriginOfASheetPosition)
     offset.sheetLeftCol = 2000000000;
     offset.sheetOffsetX = 0;
     EXPECT_EQ(CoodCalcSheet::GetPtView(page, offset, kTwipDpi, 100).x, INT32_MAX);
+}
+
+// The device position of the first visible row and column: in a workbook the sizes before
+// them (hidden and damaged columns as the walk takes them), on an HTML grid the default
+// sizes times their numbers, and 0 and 0 for a page that is no sheet view.
+TEST_F(SheetCells, TheStartOfTheVisibleRowsAndColumns)
+{
+    painter.page = page;
+    painter.zoom = 100;
+    painter.dpiX = painter.dpiY = 1440;  // a pixel a twip
+    painter.sheetTopRow = 3;
+    painter.sheetLeftCol = 3;
+    const BPoint origin = CoodCalcSheet::GetPtView(page, _DisplayOffset{{0, 0}, 3, 3, 0, 0}, kTwipDpi, 100);
+    const struct {
+        int docType;
+        int32_t x;
+        int32_t y;
+    } rows[] = {{10, origin.x, origin.y}, {1, 3 * 500, 3 * 255}, {3, 0, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.docType);
+        setDocType(row.docType);
+        int32_t x = -1;
+        int32_t y = -1;
+        EXPECT_EQ(getStartRowColPos_Painter(&painter, &y, &x), row.x);
+        EXPECT_EQ(x, row.x);
+        EXPECT_EQ(y, row.y);
+    }
+    EXPECT_EQ(origin.x, 2000) << "two columns of 1000, the hidden one none";
+    painter.page = nullptr;
+    setDocType(10);
+    EXPECT_EQ(getStartRowColPos_Painter(&painter, nullptr, nullptr), 0) << "no page";
+    setDocType(0);
 }
 
 }  // namespace
