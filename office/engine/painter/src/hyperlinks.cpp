@@ -7,6 +7,7 @@
 #include "ebase/euckrcodec.h"
 #include "ebase/tq_units.h"
 #include "fonts/bfont.h"
+#include "graphics/tq_dc.h"
 #include "images/image_load.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
@@ -288,8 +289,11 @@ void drawHyperlink_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap)
                     continue;
                 }
                 if (run->bounds.left == -1 && run->bounds.right == -1) {
+                    // Measured on a context of its own: the measure fills run backgrounds,
+                    // which must not land on the frame at the page's origin.
                     Painter measuring = *painter;
-                    findword(&measuring, dc, line, page, BPoint(0, 0), 0);
+                    TqDC unbound;
+                    findword(&measuring, &unbound, line, page, BPoint(0, 0), 0);
                 }
                 drawHyperlinkicon(painter, dc, link, run->bounds, screen, marker.icon, marker.mask,
                                   link == painter->hyperlinkIndex ? 1 : 0);

@@ -178,6 +178,28 @@ TEST_F(Hyperlinks, TheMarkerIconSitsAtTheLinksCorner)
     EXPECT_GT(blue, 60) << "the blue badge centred on the corner";
     EXPECT_EQ(pixelAt(right - 8, top - 8), 0xFFFF) << "its clear corner";
     EXPECT_EQ(pixelAt(right + 12, top), 0xFFFF) << "beside it";
+
+    // A linked run the page has not drawn yet is measured first, and nothing of the
+    // measuring lands on the frame.
+    auto* line = static_cast<KDWTextLine*>(AddObject(KDWNew<KDWTextLine>()));
+    line->x = 1440;
+    line->y = 4320;
+    line->width = 1440;
+    line->height = 300;
+    line->TextReSize(1);
+    auto* run = KDWNew<KDWText>();
+    line->runs[0] = run;
+    for (char16_t c : std::u16string(u"link")) {
+        run->chars.Add(static_cast<uint16_t>(c));
+    }
+    run->charCount = 4;
+    run->ResizeMark();
+    run->linkId = 0;
+    run->bounds = BRect(-1, -1, -1, -1);
+    FillColorDDB(frame, 0xFFFFFF, 255);
+    drawHyperlink_Painter(&painter, frame);
+    EXPECT_NE(run->bounds.left, -1) << "measured";
+    EXPECT_EQ(run->bounds.bottom, 4320);
 }
 
 TEST_F(Hyperlinks, ObjectRectanglesAndTheirAreaTest)
