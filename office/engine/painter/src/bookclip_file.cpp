@@ -11,6 +11,7 @@
 #include "painter/painter_hooks.h"
 #include "painter/zoom.h"
 #include "record_file.h"
+#include "saved_position.h"
 #include "rt/engine_context.h"
 
 using namespace record_file;
@@ -352,7 +353,7 @@ int applyBookmark(Painter* painter, const _BookMark_info* info, int parts)
     const auto part = [&](int bit) { return (parts & 1) != 0 || (parts & bit) != 0; };
     uint32_t page = painter->curPage;
     if (part(0x02)) {
-        page = static_cast<uint32_t>(info->page);
+        page = saved_position::BoundedPage(info->page);
     }
     painter->curPage = page;
     if (readPage_Painter(painter, &page, nullptr) == nullptr) {
@@ -360,17 +361,17 @@ int applyBookmark(Painter* painter, const _BookMark_info* info, int parts)
     }
     SetInitialZoom_Painter(painter);
     if (part(0x04)) {
-        painter->zoom = info->zoom;
+        painter->zoom = saved_position::BoundedZoom(painter, info->zoom);
     }
     if (part(0x10)) {
         painter->rotation = info->rotation;
     }
     if (part(0x08)) {
         if (IsSheetType(painter) != 0) {
-            painter->sheetTopRow = info->x;
-            painter->sheetLeftCol = info->y;
+            painter->sheetTopRow = std::max<int32_t>(info->x, 0);
+            painter->sheetLeftCol = std::max<int32_t>(info->y, 0);
         } else {
-            painter->ptView = BPoint(info->x, info->y);
+            painter->ptView = saved_position::OnPage(painter, info->x, info->y);
         }
     }
     makePagePixmap_Painter(painter, 0);

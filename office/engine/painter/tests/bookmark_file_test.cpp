@@ -15,6 +15,7 @@
 #include "painter/bookmark_file.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
+#include "painter/zoom.h"
 #include "painter_fixture.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
@@ -645,3 +646,79 @@ TEST_F(BookClipTransfers, AChangedDocumentSizeFollowsItsClips)
 }
 
 }  // namespace
+
+// Hostile numbers in a saved position, at each field of a bookmark record and of a clip:
+// whatever the file holds, the view it restores is one the view can show (zoom within the
+// document's limits, a page of the document, a quarter-turn rotation, an offset on the page).
+TEST_F(BookClips, HostileNumbersAtEachFieldRestoreAViewThatCanBeShown)
+{
+    setTotalPages(4);
+    struct Field {
+        const char* what;
+        int bookmarkAt;  // within a bookmark record
+        int clipAt;      // within a clip record
+        int bytes;
+    } fields[] = {{"zoom", 1032, 1310, 2}, {"x", 1034, 1312, 2},        {"y", 1036, 1314, 2},
+                  {"page", 1038, 1308, 2}, {"rotation", 1040, 1316, 1}, {"continuous", 1041, 1317, 1}};
+    const int values[] = {0, 1, 3, 4, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF};
+    const auto check = [&](const std::string& why) {
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        getMinMaxZoom_Painter(&painter, &minimum, &maximum);
+        EXPECT_GE(painter.zoom, minimum) << why;
+        EXPECT_LE(painter.zoom, maximum) << why;
+        EXPECT_GE(painter.curPage, 1U) << why;
+        EXPECT_LE(painter.curPage, getTotalPages()) << why;
+        EXPECT_EQ(painter.rotation % 90, 0) << why;
+        EXPECT_GE(painter.rotation, 0) << why;
+        EXPECT_LE(painter.rotation, 270) << why;
+        const int32_t wide = getDocZoomWidth(&painter, painter.zoom, 0);
+        const int32_t high = getDocZoomHeight(&painter, painter.zoom, 0);
+        EXPECT_GE(painter.ptView.x, 0) << why;
+        EXPECT_GE(painter.ptView.y, 0) << why;
+        EXPECT_LE(painter.ptView.x, std::max(0, wide - painter.getScreenWidth())) << why;
+        EXPECT_LE(painter.ptView.y, std::max(0, high - painter.getScreenHeight())) << why;
+    };
+    painter.curPage = 2;
+    painter.zoom = 120;
+    painter.ptView = BPoint(7, 9);
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    _tagFENNIKBOOKCLIP clip = Clip("mark");
+    ASSERT_EQ(setBookClip(&painter, &clip), kBookClipWritten);
+    const std::string bookmarks = folder.Read("kdwinfo.dat");
+    const std::string clips = folder.Read("kdwbookclip.dat");
+    Tqcontext.container.bookmarkInfoSaving = 1;
+    Tqcontext.container.bookmarkType = 1;
+    for (const Field& field : fields) {
+        for (const int value : values) {
+            const std::string why = std::string(field.what) + " " + std::to_string(value);
+            const auto put = [&](std::string bytes, size_t at) {
+                if (field.bytes == 2) {
+                    bytes[at] = static_cast<char>(value >> 8);
+                    bytes[at + 1] = static_cast<char>(value);
+                } else {
+                    bytes[at] = static_cast<char>(value);
+                }
+                return bytes;
+            };
+            folder.Write("kdwinfo.dat", put(bookmarks, 25 + field.bookmarkAt));
+            painter.curPage = 1;
+            painter.zoom = 100;
+            painter.ptView = BPoint(0, 0);
+            painter.rotation = 0;
+            _BookMark_info* info = nullptr;
+            SetBookmarkInfo_Painter(&painter, &info, 1);
+            SetBookmarkInfo_Painter(&painter, &info, 0);
+            KDWDelete(info);
+            check("open, " + why);
+            painter.curPage = 1;
+            applyBookmarkInfo(&painter, 1, nullptr);
+            check("bookmark applied, " + why);
+
+            folder.Write("kdwbookclip.dat", put(clips, field.clipAt));
+            painter.curPage = 1;
+            applyBookClip(&painter, "mark", nullptr, nullptr);
+            check("clip, " + why);
+        }
+    }
+}
