@@ -189,13 +189,10 @@ bool KeepsNoPositions(const Painter* painter)
 
 const char* getBookclipPath()
 {
+    // Whether the document has a file of its own, not whether an open of it succeeds now: a
+    // failed open would send the clip to the temporary file, which the close empties.
     const std::string doc = ClipDocument();
-    TqFILE* file = doc.empty() ? nullptr : TqFileOpen(doc.c_str(), "rb", 0);
-    if (file == nullptr) {
-        return BGetBookclipTempPath();
-    }
-    TqFileClose(file);
-    return BGetBookclipPath();
+    return !doc.empty() && TqFileExist(doc.c_str()) != 0 ? BGetBookclipPath() : BGetBookclipTempPath();
 }
 
 int setBookClip(Painter* painter, const _tagFENNIKBOOKCLIP* clip)
