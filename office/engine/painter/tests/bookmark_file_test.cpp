@@ -6,6 +6,8 @@
 #include <sstream>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -719,6 +723,135 @@ TEST_F(BookClips, HostileNumbersAtEachFieldRestoreAViewThatCanBeShown)
             painter.curPage = 1;
             applyBookClip(&painter, "mark", nullptr, nullptr);
             check("clip, " + why);
+        }
+    }
+}
+
+// Every writer of the two files, with each kind of file call failing from its first to its
+// eighth use (once, or from then on) and each heap-pool request refused in turn, after a cut
+// that left a half-written new file behind: the files are as they were or as the writer
+// makes them without a fault (the clip file may take the temporary file's clips before the
+// temporary file lets them go, never after), no file stays open and no block stays taken.
+// CI fails each kind of call once at its first use and refuses the first three heap
+// requests, without the cut; VORN_RECORD_FILE_FAULTS_FULL=1 runs every point.
+TEST_F(BookClipTransfers, EveryWriterFailedAtEachCallKeepsTheFilesWhole)
+{
+    const bool full = std::getenv("VORN_RECORD_FILE_FAULTS_FULL") != nullptr;
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    Open("b.pdf");
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    Open("novel.pdf");
+    setTotalPages(2);  // clip "b" at page 3 is past the end
+    const std::string clips = folder.Read("kdwbookclip.dat");
+    // A clip of a document not saved yet, waiting in the temporary file.
+    std::string waiting = clips.substr(0, 1319);
+    waiting.replace(24, 1024, std::string(1024, '\0'));
+    waiting.replace(24, 9, "draft.pdf");
+    const char* const names[] = {"kdwinfo.dat", "kdwbookclip.dat", "kdwbookcliptemp.dat"};
+    using Files = std::vector<std::string>;
+    const Files before = {folder.Read(names[0]), clips, waiting};
+    const auto restore = [&](const Files& files, bool cut) {
+        for (int i = 0; i < 3; ++i) {
+            folder.Write(names[i], files[i]);
+            // A cut while a new file was written leaves it half-written beside the old one.
+            if (cut) {
+                folder.Write(std::string(names[i]) + ".new", files[i].substr(0, files[i].size() / 2) + "junk");
+            } else {
+                std::remove((std::string(names[i]) + ".new").c_str());
+            }
+        }
+    };
+    const auto files = [&] { return Files{folder.Read(names[0]), folder.Read(names[1]), folder.Read(names[2])}; };
+    _tagFENNIKBOOKCLIP fresh = Clip("fresh");
+    _tagFENNIKBOOKCLIP a = Clip("a");
+    _tagFENNIKBOOKMARKLABEL label{};
+    std::strcpy(label.label, "chapter");
+    struct Writer {
+        const char* what;
+        std::function<void()> run;
+    } writers[] = {
+        {"save position", [&] { setBookmarkInfo(&painter, 1, nullptr); }},
+        {"label", [&] { setBookmarkLabel(&painter, &label, 1); }},
+        {"remove one", [&] { removeBookmarkInfo(&painter, 0, novel.c_str()); }},
+        {"remove all", [&] { removeBookmarkInfo(&painter, 1, nullptr); }},
+        {"add clip", [&] { setBookClip(&painter, &fresh); }},
+        {"delete clip", [&] { deleteBookClipData(&painter, &a); }},
+        {"apply a clip past the end", [&] { applyBookClip(&painter, "b", nullptr, nullptr); }},
+        {"list a stale clip",
+         [&] {
+             _tagFENNIKBOOKCLIP listed = Clip("");
+             getBookClipName(&painter, 1, &listed, 0);
+         }},
+        {"delete for file", [&] { deleteBookClipforfile(&painter, nullptr, novel.c_str()); }},
+        {"move for file", [&] { moveBookclipforFile(&painter, nullptr, novel.c_str(), other.c_str()); }},
+        {"copy for file", [&] { copyBookclipforFile(&painter, nullptr, novel.c_str(), other.c_str()); }},
+        {"size of a clip", [&] { updateBookclipInfo(&painter, &a, 7); }},
+        {"rename in the temporary file", [&] { changeBookclipFileNameforFile(&painter, "draft.pdf", novel.c_str()); }},
+        {"temporary clips appended", [&] { appendBookclipInfo(&painter); }},
+        {"temporary file emptied", [] { deleteTempBookclipData(); }},
+    };
+    const auto runGuarded = [&](const Writer& writer) {
+        painter.bookClipSkip = 0;
+        FennikEscapePoint(0, [&] {
+            writer.run();
+            return 1;
+        });
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        restore(before, false);
+        runGuarded(writer);
+        const Files after = files();
+        const Files clipsFirst = {before[0], after[1], before[2]};
+        EXPECT_NE(after, before) << "the writer writes";
+        const auto judge = [&](const std::string& fault) {
+            const Files now = files();
+            EXPECT_TRUE(now == before || now == after || now == clipsFirst) << fault;
+            EXPECT_EQ(porting::OpenFiles(), 0) << fault;
+        };
+        // After a cut the writer does what it does without one.
+        restore(before, true);
+        runGuarded(writer);
+        EXPECT_EQ(files(), after) << "after a cut";
+        for (const bool cut : {false, true}) {
+            if (cut && !full) {
+                break;
+            }
+            for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write,
+                                           porting::FileCall::Seek, porting::FileCall::Sync}) {
+                for (const bool sticky : {false, true}) {
+                    if (sticky && !full) {
+                        break;
+                    }
+                    for (long n = 1; n <= (full ? 8 : 1); ++n) {
+                        restore(before, cut);
+                        porting::FailFileCall(call, n, sticky);
+                        runGuarded(writer);
+                        const bool failed = !porting::FileCallFailurePending(call);
+                        porting::FailFileCall(call, 0);
+                        judge("call " + std::to_string(static_cast<int>(call)) + " #" + std::to_string(n) +
+                              (sticky ? " on" : "") + (cut ? " after a cut" : ""));
+                        if (!failed) {
+                            break;
+                        }
+                    }
+                }
+            }
+            for (long n = 1; n <= (full ? LONG_MAX : 3); ++n) {
+                restore(before, cut);
+                const long blocks = rt::HeapPoolBlocksInUse();
+                rt::RefuseHeapPoolRequest(n);
+                runGuarded(writer);
+                const bool refused = !rt::HeapPoolRefusalPending();
+                rt::RefuseHeapPoolRequest(0);
+                judge("heap request #" + std::to_string(n) + (cut ? " after a cut" : ""));
+                EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << n;
+                if (!refused || ::testing::Test::HasFailure()) {
+                    break;
+                }
+            }
         }
     }
 }
