@@ -102,6 +102,72 @@ TEST_F(Hyperlinks, IndexesOutsideTheTableAreNoLinksAndTargetsAreCut)
     EXPECT_STREQ(target, "http://") << "seven bytes and the NUL";
 }
 
+// Hostile link indexes on an object and on a text run (selected or not), and buffers of
+// every small size: no index outside the table is followed or marked, and nothing is
+// written past the size the caller states.
+TEST_F(Hyperlinks, HostileIndexesAndBufferSizesStayWithinTheirBounds)
+{
+    auto* line = static_cast<KDWTextLine*>(AddObject(KDWNew<KDWTextLine>()));
+    line->TextReSize(1);
+    auto* run = KDWNew<KDWText>();
+    line->runs[0] = run;
+    for (char16_t c : std::u16string(u"link")) {
+        run->chars.Add(static_cast<uint16_t>(c));
+    }
+    run->charCount = 4;
+    run->ResizeMark();
+    run->bounds = BRect(1440, 4000, 2880, 4320);
+    const BPoint onGraph = At(2000, 1800);
+    const BPoint onRun = At(2000, 4200);
+    _tBITMAPINFOHEADER* frame = MakeDeviceDIB(480, 800, 16);
+    made.push_back(frame);
+    for (const int16_t bad : {int16_t{-1}, int16_t{-2}, int16_t{INT16_MIN}, int16_t{1}, int16_t{INT16_MAX}}) {
+        SCOPED_TRACE(bad);
+        graph->linkId = bad;
+        run->linkId = bad;
+        for (const BPoint on : {onGraph, onRun}) {
+            for (const int32_t selected : {-1, 0, static_cast<int32_t>(bad)}) {
+                painter.hyperlinkIndex = selected;
+                char display[64] = {};
+                char target[64] = {};
+                EXPECT_FALSE(Tap(on, display, target));
+                EXPECT_EQ(found, 0);
+                EXPECT_EQ(painter.hyperlinkIndex, -1);
+            }
+        }
+        FillColorDDB(frame, 0xFFFFFF, 255);
+        painter.hyperlinkIndex = bad;
+        drawHyperlink_Painter(&painter, frame);
+        bool white = true;
+        for (int32_t y = 0; y < 800 && white; ++y) {
+            for (int32_t x = 0; x < 480 && white; ++x) {
+                white = PageFrameTest::At(frame, x, y) == 0xFFFF;
+            }
+        }
+        EXPECT_TRUE(white) << "no marker for an index outside the table";
+    }
+    graph->linkId = 0;
+    run->linkId = 0;
+    for (const BPoint on : {onGraph, onRun}) {
+        for (const int size : {-1, 0, 1, 2, 5}) {
+            SCOPED_TRACE(size);
+            char display[16];
+            char target[16];
+            std::memset(display, 'x', sizeof(display));
+            std::memset(target, 'x', sizeof(target));
+            painter.hyperlinkIndex = 0;
+            ASSERT_TRUE(processHyperLink(&painter, on.x, on.y, &found, display, size, target, size, nullptr));
+            const size_t kept = static_cast<size_t>(std::max(size, 0));
+            EXPECT_EQ(std::string(target + kept, sizeof(target) - kept), std::string(sizeof(target) - kept, 'x'));
+            EXPECT_EQ(std::string(display + kept, sizeof(display) - kept), std::string(sizeof(display) - kept, 'x'));
+            if (size > 0) {
+                EXPECT_EQ(std::string(target), std::string("http://example.org/page").substr(0, kept - 1));
+                EXPECT_EQ(std::string(display), on == onRun ? std::string("link").substr(0, kept - 1) : "");
+            }
+        }
+    }
+}
+
 TEST_F(Hyperlinks, TheSelectedLinkIsFramedOverTheFrame)
 {
     _tBITMAPINFOHEADER* frame = MakeDeviceDIB(480, 800, 16);
