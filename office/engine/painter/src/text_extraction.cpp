@@ -120,7 +120,7 @@ TextPosition StartOf(int mode, bool lineByLine)
         return {};
     }
     if (lineByLine) {
-        return {at[kEndObject] + 1, 0, 0};
+        return {static_cast<int>(std::min<int64_t>(int64_t{at[kEndObject]} + 1, INT32_MAX)), 0, 0};
     }
     return {at[kEndObject], std::max(at[kEndRun], 0), std::max(at[kEndChar], 0)};
 }

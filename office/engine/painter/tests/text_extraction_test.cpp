@@ -351,3 +351,40 @@ TEST_F(TextExtraction, RefusedWithoutADocumentAndForPictures)
 }
 
 }  // namespace
+
+// The position kept between calls outlives the page it was taken on (a page read again with
+// less text, a status record left over): hostile values in each of its six words, going on
+// or back, with each kind of request and limit, deliver only the page's own characters, and
+// a read from the start afterwards delivers the page whole.
+TEST_F(TextExtraction, AKeptPositionOutsideThePageIsNeverFollowedOutOfIt)
+{
+    Open({{u"alpha beta", u"gamma"}});
+    const std::string whole = Joined(ReadAll(0, -1));
+    ASSERT_FALSE(whole.empty());
+    const int32_t hostile[] = {INT32_MIN, -7, 2, 3, 1000, INT32_MAX};
+    const uint16_t kinds[] = {0, kExtractLineByLine, kExtractWholeWords | kExtractMark};
+    const int32_t limits[] = {-5, 1, 3, INT32_MAX};
+    for (size_t word = 0; word < kInternalStringPositions; ++word) {
+        for (const int32_t value : hostile) {
+            for (const int mode : {kExtractNext, kExtractPrevious}) {
+                for (const uint16_t options : kinds) {
+                    for (const int32_t limit : limits) {
+                        SCOPED_TRACE(testing::Message() << "word " << word << " = " << value << ", mode " << mode
+                                                        << ", options " << options << ", limit " << limit);
+                        // A position reached on the page, one word of it then made hostile.
+                        ASSERT_EQ(Send(0, 3, kExtractFromStart), 1);
+                        g_FennikThreadAtom.internalStringPositions[word] = value;
+                        g_delivered.clear();
+                        EXPECT_EQ(Send(options, limit, mode), 1);
+                        ASSERT_EQ(g_delivered.size(), 1U);
+                        for (const char c : g_delivered[0].text) {
+                            EXPECT_NE(whole.find(c), std::string::npos) << g_delivered[0].text;
+                        }
+                        EXPECT_LE(g_delivered[0].text.size(), whole.size());
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Joined(ReadAll(0, -1)), whole);
+}
