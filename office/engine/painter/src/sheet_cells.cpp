@@ -157,3 +157,19 @@ int32_t getStartRowColPos_Painter(Painter* painter, int32_t* y, int32_t* x)
     }
     return Narrowed(left);
 }
+
+namespace {
+
+KDWRCInfo* RcInfoOf(const Painter* painter, int index, bool rows)
+{
+    if (painter == nullptr || painter->page == nullptr || index < 0 || getDocType() == kHtmlSheetView) {
+        return nullptr;
+    }
+    return painter->page->GetRCInfo(static_cast<uint32_t>(index), rows);
+}
+
+}  // namespace
+
+KDWRCInfo* getRowInfo_Painter(Painter* painter, int row) { return RcInfoOf(painter, row, true); }
+
+KDWRCInfo* getColInfo_Painter(Painter* painter, int col) { return RcInfoOf(painter, col, false); }

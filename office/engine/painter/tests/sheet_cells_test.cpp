@@ -148,4 +148,32 @@ TEST_F(SheetCells, TheStartOfTheVisibleRowsAndColumns)
     setDocType(0);
 }
 
+// The size records under row and column indexes: the covering one, none past them, none for
+// a negative index, none in the HTML view or without a page.
+TEST_F(SheetCells, RowAndColumnRecordsCoverTheirIndexes)
+{
+    auto* rows = KDWNew<KDWRCInfo>();
+    rows->first = 1;
+    rows->last = 3;
+    rows->size = 400;
+    rows->isRow = 1;
+    sheet->rcInfos.Add(rows);
+    painter.page = page;
+    setDocType(10);
+    EXPECT_EQ(getColInfo_Painter(&painter, 1), sheet->rcInfos[0]);
+    EXPECT_EQ(getColInfo_Painter(&painter, 2), sheet->rcInfos[1]);
+    EXPECT_EQ(getRowInfo_Painter(&painter, 3), rows);
+    EXPECT_EQ(getRowInfo_Painter(&painter, 0), nullptr);
+    EXPECT_EQ(getRowInfo_Painter(&painter, 4), nullptr);
+    EXPECT_EQ(getColInfo_Painter(&painter, 5), nullptr);
+    EXPECT_EQ(getColInfo_Painter(&painter, -1), nullptr);
+    EXPECT_EQ(getRowInfo_Painter(&painter, INT32_MIN), nullptr);
+    setDocType(1);
+    EXPECT_EQ(getRowInfo_Painter(&painter, 2), nullptr) << "HTML view";
+    setDocType(10);
+    painter.page = nullptr;
+    EXPECT_EQ(getColInfo_Painter(&painter, 1), nullptr) << "no page";
+    setDocType(0);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ebase/tq_geometry.h"
 
 class KDWPage;
+class KDWRCInfo;
 struct Painter;
 
 // A cell and where it starts, in twips, with a point's offset inside it.
@@ -40,3 +41,8 @@ BPoint GetPtView(const KDWPage* page, const _DisplayOffset& offset, const BPairP
 // workbook the sizes of the rows above and the columns left of them; 0 and 0 without a
 // sheet (other documents).
 int32_t getStartRowColPos_Painter(Painter* painter, int32_t* y, int32_t* x);
+
+// The row (column) information record of the current sheet page that covers `row` (`col`);
+// null in the HTML view, without a page, for a negative index or one no record covers.
+KDWRCInfo* getRowInfo_Painter(Painter* painter, int row);
+KDWRCInfo* getColInfo_Painter(Painter* painter, int col);
