@@ -98,6 +98,23 @@ bool ReadClips(const char* path, FileBytes& file, bool& readable)
     return true;
 }
 
+// The listings check every record's signature: a file with one unsigned record is emptied
+// (false), as one whose first record is.
+bool ReadSignedClips(const char* path, FileBytes& file, bool& readable)
+{
+    if (!ReadClips(path, file, readable)) {
+        return false;
+    }
+    for (int i = 0; i < ClipRecords(file); ++i) {
+        if (!ClipSigned(ClipRecord(file, i))) {
+            WriteWhole(path, nullptr, 0);
+            file.Resize(0);
+            return false;
+        }
+    }
+    return true;
+}
+
 int Find(const FileBytes& file, const std::string& doc, const std::string& name)
 {
     for (int i = 0; i < ClipRecords(file); ++i) {
@@ -248,7 +265,7 @@ int getBookClipCount(Painter*, const _tagFENNIKBOOKCLIP* clip)
     }
     FileBytes file;
     bool readable = true;
-    if (!ReadClips(ClipFileOf(clip), file, readable)) {
+    if (!ReadSignedClips(ClipFileOf(clip), file, readable)) {
         return 0;
     }
     const std::string doc = ClipDocument();
@@ -267,7 +284,7 @@ int getBookClipName(Painter* painter, int index, _tagFENNIKBOOKCLIP* clip, int k
     const char* path = ClipFileOf(clip);
     FileBytes file;
     bool readable = true;
-    if (!ReadClips(path, file, readable)) {
+    if (!ReadSignedClips(path, file, readable)) {
         return readable ? kBookClipBadFile : kBookClipWriteFailed;
     }
     const std::string doc = ClipDocument();

@@ -437,6 +437,26 @@ TEST_F(BookClips, ClipsPastTheEndOrUnknownMoveNowhere)
     folder.Write("kdwbookclip.dat", std::string(1319, 'x'));
     EXPECT_EQ(deleteBookClipData(&painter, &none), kBookClipBadFile);
     EXPECT_EQ(folder.Read("kdwbookclip.dat"), "") << "a bad signature empties the file";
+
+    // The listings check every record's signature, the other readers the first one's.
+    ASSERT_EQ(kept.size(), 1319U);
+    std::string damaged = kept + kept;
+    damaged[1319 + 3] = 'X';
+    for (const bool listing : {false, true}) {
+        SCOPED_TRACE(listing ? "listing" : "name");
+        folder.Write("kdwbookclip.dat", damaged);
+        if (listing) {
+            EXPECT_EQ(getBookClipCount(&painter, &none), 0);
+        } else {
+            _tagFENNIKBOOKCLIP listed = Clip("");
+            EXPECT_EQ(getBookClipName(&painter, 0, &listed, 1), kBookClipBadFile);
+        }
+        EXPECT_EQ(folder.Read("kdwbookclip.dat"), "");
+    }
+    folder.Write("kdwbookclip.dat", damaged);
+    _BookMark_info found;
+    EXPECT_EQ(getBookClipInfo(&painter, &inside, &found), 1);
+    EXPECT_EQ(found.found, 1) << "the first record signed: read on";
 }
 
 // A write that fails, or a new file that cannot be put on the storage, answers -4 and
