@@ -875,3 +875,39 @@ TEST_F(BookClipTransfers, EveryWriterFailedAtEachCallKeepsTheFilesWhole)
         }
     }
 }
+
+// Text fields with no NUL, in the files and in the caller's records: each is read within its
+// field and handed out terminated.
+TEST_F(BookClips, TextFieldsWithoutTheirEndStayWithinTheirFields)
+{
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    std::string bookmarks = folder.Read("kdwinfo.dat");
+    bookmarks.replace(25, 1024, std::string(1024, 'P'));
+    folder.Write("kdwinfo.dat", bookmarks);
+    painter.bookmarkCount = 0;
+    _tagFENNIKBOOKMARKLABEL label;
+    ASSERT_EQ(getBookmarkLabel(&painter, 0, &label), 1);
+    EXPECT_EQ(std::string(label.path), std::string(1023, 'P'));
+    EXPECT_STREQ(label.label, "novel.pdf");
+
+    // The caller's clip name fills its field: stored cut, listed terminated.
+    _tagFENNIKBOOKCLIP unended;
+    std::memset(unended.name, 'N', sizeof(unended.name));
+    std::memset(unended.path, 0, sizeof(unended.path));
+    ASSERT_EQ(setBookClip(&painter, &unended), kBookClipWritten);
+    std::string clips = folder.Read("kdwbookclip.dat");
+    ASSERT_EQ(clips.size(), 1319U);
+    EXPECT_EQ(clips.substr(1048, 256), std::string(255, 'N') + '\0');
+    // In the file, the name field filled to its end.
+    clips.replace(1048, 256, std::string(256, 'M'));
+    folder.Write("kdwbookclip.dat", clips);
+    _tagFENNIKBOOKCLIP listed;
+    std::memset(&listed, 'x', sizeof(listed));
+    listed.path[0] = 0;
+    ASSERT_EQ(getBookClipName(&painter, 0, &listed, 1), 0);
+    EXPECT_EQ(std::string(listed.name), std::string(255, 'M'));
+    // A path field filled to its end belongs to no document.
+    clips.replace(24, 1024, std::string(1024, 'P'));
+    folder.Write("kdwbookclip.dat", clips);
+    EXPECT_EQ(getBookClipCount(&painter, &listed), 0);
+}
