@@ -8,6 +8,7 @@
 #include "graphics/tq_dc.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "model/kdw_text.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
@@ -31,8 +32,10 @@ constexpr uint16_t kLineFeedUnit = 0x0A;
 constexpr int32_t kUtf8CodePage = 65001;
 constexpr int32_t kScrollMarginPixels = 20;
 
-// Indexes into the status record's reading positions.
-enum : int { kStartObject = 0, kStartRun, kStartChar, kEndObject, kEndRun, kEndChar };
+// Indexes into the status record's reading positions; a sheet keeps its end row, column
+// and character index (in the end object's, end row's and end character's places).
+enum : int { kStartObject = 0, kStartRun, kStartChar, kEndObject, kEndRun, kEndChar, kEndRow, kEndCol };
+constexpr int kSheetDocumentType = 10;
 
 struct TextPosition {
     int object = 0;
@@ -514,6 +517,155 @@ bool PreviousPage(Painter* painter)
     return true;
 }
 
+// A workbook page in the page view is read cell by cell, row by row.
+const KDWSheet* ReadSheet(const Painter* painter)
+{
+    if (getDocType() != kSheetDocumentType || (painter->viewFlags & kViewReflow) != 0) {
+        return nullptr;
+    }
+    return painter->page->GetSheet();
+}
+
+// One cell's taken characters, marked once the piece is final.
+struct TakenCells {
+    KDWCell* cell;
+    int32_t row;
+    int32_t col;
+    int from;
+    int to;         // one past the last
+    uint32_t text;  // where its characters start in the piece
+};
+
+struct SheetPiece {
+    BString text;
+    std::vector<TakenCells> cells;
+    int32_t endRow = -1;
+    int32_t endCol = -1;
+    int32_t endChar = 0;
+    bool cut = false;
+};
+
+// The length limit reached: with whole words the piece goes back to just after its last
+// break character (the space after a whole cell among them); a piece without one is a
+// word longer than the limit and stays.
+void CutSheetAtLimit(SheetPiece& piece, bool wholeWords)
+{
+    piece.cut = true;
+    uint32_t keep = piece.text.length();
+    if (wholeWords) {
+        while (keep > 0 && !IsBreakUnitOf(piece.text.at(keep - 1).unicode)) {
+            --keep;
+        }
+        keep = keep == 0 ? piece.text.length() : keep;
+    }
+    piece.text = piece.text.left(keep);
+    while (!piece.cells.empty() && piece.cells.back().text >= keep && piece.cells.size() > 1) {
+        piece.cells.pop_back();
+    }
+    TakenCells& last = piece.cells.back();
+    const auto taken = static_cast<uint32_t>(last.to - last.from);
+    if (keep > last.text + taken) {
+        // Up to the space after the cell: the reading goes on at the next cell.
+        piece.endRow = last.row;
+        piece.endCol = last.col + 1;
+        piece.endChar = 0;
+        return;
+    }
+    last.to = last.from + static_cast<int>(keep - last.text);
+    piece.endRow = last.row;
+    piece.endCol = last.col;
+    piece.endChar = last.to;
+}
+
+// Collects from (row, col, character) on to the sheet's end; true when the piece is
+// complete (cut, or a cell's piece line by line), false when the sheet ran out.
+bool CollectSheet(const KDWSheet* sheet, uint16_t options, int32_t limit, int32_t row, int32_t col, int32_t from,
+                  SheetPiece& piece)
+{
+    const bool lineByLine = (options & kExtractLineByLine) != 0;
+    for (uint32_t r = static_cast<uint32_t>(std::max(row, 0)); r < sheet->rows.count(); ++r) {
+        const KDWRow* cells = sheet->rows[r];
+        const uint32_t firstCol =
+            r == static_cast<uint32_t>(std::max(row, 0)) ? static_cast<uint32_t>(std::max(col, 0)) : 0;
+        for (uint32_t c = firstCol; cells != nullptr && c < cells->cells.count(); ++c) {
+            KDWCell* cell = cells->cells[c];
+            const int n = cell != nullptr ? static_cast<int>(cell->text.length()) : 0;
+            const int start =
+                r == static_cast<uint32_t>(std::max(row, 0)) && c == firstCol ? std::clamp(from, 0, n) : 0;
+            if (start >= n) {
+                continue;
+            }
+            piece.cells.push_back(
+                {cell, static_cast<int32_t>(r), static_cast<int32_t>(c), start, start, piece.text.length()});
+            for (int i = start; i < n; ++i) {
+                if (!lineByLine && limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit &&
+                    !OnlyBreaks(piece.text)) {
+                    CutSheetAtLimit(piece, (options & kExtractWholeWords) != 0);
+                    return true;
+                }
+                const uint16_t unit = cell->text.at(static_cast<uint32_t>(i)).unicode;
+                piece.text += BChar(unit == kNoBreakSpaceUnit ? kLineFeedUnit : unit);
+                piece.cells.back().to = i + 1;
+            }
+            // Taken whole: a space follows, and the reading goes on at the next cell.
+            piece.endRow = static_cast<int32_t>(r);
+            piece.endCol = static_cast<int32_t>(c) + 1;
+            piece.endChar = 0;
+            if (lineByLine) {
+                if (!OnlyBreaks(piece.text)) {
+                    return true;
+                }
+                piece.text = BString();
+                piece.cells.clear();
+                continue;
+            }
+            if (limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit) {
+                // The limit reached with the cell: the piece ends with it, without its space.
+                piece.cut = true;
+                return true;
+            }
+            piece.text += BChar(static_cast<uint16_t>(' '));
+        }
+    }
+    return false;
+}
+
+// The sheet's piece: read from the start or on from the end of the last one, on to the
+// next pages while a page yields nothing.
+void ReadSheetPiece(Painter* painter, uint16_t options, int32_t limit, int mode, SheetPiece& piece)
+{
+    const int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    const bool goOn = mode == kExtractNext && at[kEndRow] >= 0;
+    int32_t row = goOn ? at[kEndRow] : 0;
+    int32_t col = goOn ? at[kEndCol] : 0;
+    int32_t from = goOn ? at[kEndChar] : 0;
+    for (const KDWSheet* sheet = ReadSheet(painter); sheet != nullptr; sheet = ReadSheet(painter)) {
+        if (CollectSheet(sheet, options, limit, row, col, from, piece) || !piece.text.isEmpty() || !NextPage(painter)) {
+            break;
+        }
+        row = col = from = 0;
+    }
+}
+
+// A sheet's piece delivered: its cells marked, the view on its first cell, the end kept.
+void DeliverSheetPiece(Painter* painter, uint16_t options, const SheetPiece& piece)
+{
+    for (const TakenCells& taken : piece.cells) {
+        if ((options & kExtractMark) != 0 && taken.to > taken.from) {
+            taken.cell->AddSearchIndex(taken.from, taken.to - 1);
+        }
+    }
+    if ((options & kExtractScroll) != 0 && !piece.cells.empty()) {
+        painter->sheetTopRow = piece.cells.front().row;
+        painter->sheetLeftCol = piece.cells.front().col;
+    }
+    int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    g_FennikThreadAtom.internalStringPage = static_cast<int32_t>(painter->curPage);
+    at[kEndRow] = piece.endRow;
+    at[kEndCol] = piece.endCol;
+    at[kEndChar] = std::max(piece.endChar, 0);
+}
+
 }  // namespace
 
 void setInternalStringPos(Painter* painter, BString& piece, int object, int runIndex, uint16_t character, KDWText* run,
@@ -559,7 +711,13 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
         ResetReading();
     }
     Piece piece;
-    if (!reset) {
+    SheetPiece cells;
+    const bool sheet = !reset && !inRegion && !atPoint && ReadSheet(painter) != nullptr;
+    if (sheet) {
+        ReadSheetPiece(painter, options, limit, mode, cells);
+        piece.text = cells.text;
+        piece.cut = cells.cut;
+    } else if (!reset) {
         if (mode == kExtractPrevious && g_FennikThreadAtom.internalStringPositions[kEndObject] >= 0) {
             StepBack(painter, options, limit);
         }
@@ -586,6 +744,8 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
     if (piece.text.isEmpty()) {
         painter->doc->ResetFindMark(painter->page, 1);
         ResetReading();
+    } else if (sheet) {
+        DeliverSheetPiece(painter, options, cells);
     } else {
         if ((options & kExtractScroll) != 0) {
             ScrollTo(painter, piece);

@@ -388,3 +388,95 @@ TEST_F(TextExtraction, AKeptPositionOutsideThePageIsNeverFollowedOutOfIt)
     }
     EXPECT_EQ(Joined(ReadAll(0, -1)), whole);
 }
+
+// A workbook page in the page view is read cell by cell, row by row: a whole cell is
+// followed by a space, a no-break space arrives as a line feed, empty and missing cells and
+// rows are passed over; the limit cuts (whole words back to the last break, the space after
+// a cell among them), line by line gives each cell, marks are the cells' search ranges and
+// scrolling puts the first cell at the view's corner.
+TEST_F(TextExtraction, AWorkbookPageIsReadCellByCell)
+{
+    Open({{}});
+    auto* sheet = KDWNew<KDWSheet>();
+    painter.page->dataObjects.Add(sheet);
+    const auto put = [&](uint32_t row, uint32_t col, const BString& text) {
+        if (sheet->rows.count() <= row) {
+            ASSERT_EQ(sheet->RowReSize(row + 1), 1);
+        }
+        if (sheet->rows[row] == nullptr) {
+            sheet->rows[row] = KDWNew<KDWRow>();
+        }
+        KDWRow* cells = sheet->rows[row];
+        if (cells->cells.count() <= col) {
+            ASSERT_EQ(cells->CellReSize(static_cast<int16_t>(col + 1)), 1);
+        }
+        cells->cells[col] = KDWNew<KDWCell>();
+        cells->cells[col]->text = text;
+    };
+    put(0, 0, "alpha beta");
+    put(0, 2, "gamma");
+    put(0, 3, "");
+    BString nbsp("delta");
+    nbsp += BChar(static_cast<uint16_t>(0xA0));
+    nbsp += BString("x");
+    put(2, 1, nbsp);
+    setDocType(10);
+    struct Case {
+        uint16_t options;
+        int32_t limit;
+        std::vector<std::string> pieces;
+        std::vector<int32_t> cuts;
+    } cases[] = {
+        {0, -1, {"alpha beta gamma delta\nx "}, {0}},
+        {0, 7, {"alpha b", "eta gam", "ma delt", "a\nx "}, {1, 1, 1, 0}},
+        // Seven characters with the cell: the piece ends there, without the space.
+        {kExtractWholeWords, 7, {"alpha ", "beta ", "gamma ", "delta\nx"}, {1, 1, 1, 1}},
+        {kExtractWholeWords,
+         3,
+         {"alp", "ha ", "bet", "a ", "gam", "ma ", "del", "ta\n", "x "},
+         {1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {kExtractLineByLine, -1, {"alpha beta", "gamma", "delta\nx"}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "options " << c.options << ", limit " << c.limit);
+        const std::vector<DeliveredPiece> pieces = ReadAll(c.options, c.limit);
+        ASSERT_EQ(pieces.size(), c.pieces.size() + 1);
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].text, c.pieces[i]) << i;
+            EXPECT_EQ(pieces[i].cut, c.cuts[i]) << i;
+        }
+        EXPECT_TRUE(pieces.back().null);
+    }
+
+    // Marked and scrolled to: the second piece's cells carry its ranges, the view starts
+    // at its first cell; a reset clears the marks.
+    ASSERT_EQ(Send(kExtractMark, 7, kExtractFromStart), 1);
+    ASSERT_EQ(Send(kExtractMark | kExtractScroll, 7, kExtractNext), 1);
+    KDWCell* first = sheet->rows[0]->cells[0];
+    KDWCell* third = sheet->rows[0]->cells[2];
+    EXPECT_FALSE(first->InSearchRange(6));
+    EXPECT_TRUE(first->InSearchRange(7));
+    EXPECT_TRUE(first->InSearchRange(9));
+    EXPECT_TRUE(third->InSearchRange(2));
+    EXPECT_FALSE(third->InSearchRange(3));
+    EXPECT_EQ(painter.sheetTopRow, 0);
+    EXPECT_EQ(painter.sheetLeftCol, 0);
+    ASSERT_EQ(Send(kExtractMark | kExtractScroll, 7, kExtractNext), 1);
+    EXPECT_EQ(painter.sheetLeftCol, 2) << "the piece starts in the third column";
+    ASSERT_EQ(Send(kExtractReset, 7, kExtractNext), 1);
+    EXPECT_FALSE(third->InSearchRange(2));
+
+    // A kept end outside the sheet reads nothing past it.
+    for (const int32_t value : {INT32_MIN, -7, 3, 1000, INT32_MAX}) {
+        for (const int word : {5, 6, 7}) {
+            SCOPED_TRACE(testing::Message() << "word " << word << " = " << value);
+            ASSERT_EQ(Send(0, 7, kExtractFromStart), 1);
+            g_FennikThreadAtom.internalStringPositions[word] = value;
+            g_delivered.clear();
+            ASSERT_EQ(Send(0, 7, kExtractNext), 1);
+            ASSERT_EQ(g_delivered.size(), 1U);
+            EXPECT_LE(g_delivered[0].text.size(), 7U);
+        }
+    }
+    setDocType(0);
+}
