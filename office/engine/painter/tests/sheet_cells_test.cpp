@@ -6,7 +6,9 @@
 #include "model/kdw_sheet.h"
 #include "painter/document_globals.h"
 #include "painter/sheet_cells.h"
+#include "painter/text_player.h"
 #include "painter_fixture.h"
+#include "rt/mem_pool_seams.h"
 
 namespace {
 
@@ -173,6 +175,60 @@ TEST_F(SheetCells, RowAndColumnRecordsCoverTheirIndexes)
     setDocType(10);
     painter.page = nullptr;
     EXPECT_EQ(getColInfo_Painter(&painter, 1), nullptr) << "no page";
+    setDocType(0);
+}
+
+// The text player's pieces from a sheet: each non-empty cell's stripped text, its source a
+// line at the cell's left and row top (hidden and damaged columns add nothing); by region
+// the first row below the band's top minus its height; made lines freed with the pieces.
+TEST_F(SheetCells, ThePlayersPiecesAreTheSheetsCells)
+{
+    const auto put = [&](uint32_t row, uint32_t col, const char* text) {
+        if (sheet->rows.count() <= row) {
+            ASSERT_EQ(sheet->RowReSize(row + 1), 1);
+        }
+        if (sheet->rows[row] == nullptr) {
+            sheet->rows[row] = KDWNew<KDWRow>();
+        }
+        if (sheet->rows[row]->cells.count() <= col) {
+            ASSERT_EQ(sheet->rows[row]->CellReSize(static_cast<int16_t>(col + 1)), 1);
+        }
+        sheet->rows[row]->cells[col] = KDWNew<KDWCell>();
+        sheet->rows[row]->cells[col]->text = BString(text);
+    };
+    put(0, 1, "  first ");
+    put(0, 2, " ");
+    put(0, 5, "second");
+    put(2, 0, "third");
+    painter.page = page;
+    painter.zoom = 100;
+    painter.dpiX = painter.dpiY = 1440;  // a pixel a twip
+    setDocType(10);
+    const long blocks = rt::HeapPoolBlocksInUse();
+    ASSERT_NE(alloc_Player(&painter), nullptr);
+    ASSERT_EQ(SetData_Player(&painter, 0, 800, 0), 1);
+    TextPlayer& player = *painter.player;
+    ASSERT_EQ(player.pieces.count(), 3U);
+    ASSERT_EQ(player.sources.count(), 3U);
+    EXPECT_TRUE(*player.pieces[0] == BString("first"));
+    EXPECT_TRUE(*player.pieces[2] == BString("third"));
+    // Columns 0 and 1 of 1000, 2 hidden, 3 and 4 damaged: column 5 starts at 2000.
+    EXPECT_EQ(player.sources[0]->x, 1000);
+    EXPECT_EQ(player.sources[1]->x, 2000);
+    EXPECT_EQ(player.sources[2]->x, 0);
+    EXPECT_EQ(player.sources[2]->y, 2 * 255);
+    EXPECT_EQ(player.sources[0]->y, 0);
+
+    EXPECT_EQ(SetData_Player(&painter, 2 * 255, 2 * 255 + 10, 1), 1);
+    EXPECT_EQ(player.index, 2) << "the third row's cell";
+    player.index = 1;
+    EXPECT_EQ(SetData_Player(&painter, 1000, 1010, 1), 0) << "below every row";
+    EXPECT_EQ(player.index, 1);
+    ASSERT_EQ(SetData_Player(&painter, 0, 800, 0), 1) << "made again: the first ones freed";
+    EXPECT_EQ(player.pieces.count(), 3U);
+    free_Player(&painter);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "the made lines go with the pieces";
+    painter.page = nullptr;
     setDocType(0);
 }
 

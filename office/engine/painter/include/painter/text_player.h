@@ -44,6 +44,7 @@ struct TextPlayer {
     int16_t stripHeight = 0;   // twice the font size
     BArray<BString*> pieces;   // owned
     BArray<KDWData*> sources;  // the page's objects the pieces come from
+    BArray<KDWData*> made;     // owned: the text lines standing for sheet cells among them
     PlayerDrawData draw;
     char text[kPlayerTextBufferSize] = {};
     // The view before the player started.
