@@ -33,9 +33,12 @@ int64_t NextRecordStart(const KDWPage* page, int64_t index, bool rows)
 
 Run RunAt(const KDWPage* page, int64_t index, bool rows, int32_t defaultSize)
 {
-    const KDWRCInfo* info = index <= UINT32_MAX ? page->GetRCInfo(static_cast<uint32_t>(index), rows) : nullptr;
+    // A walk may start before the first cell (a view's damaged first row or column).
+    const KDWRCInfo* info =
+        index >= 0 && index <= UINT32_MAX ? page->GetRCInfo(static_cast<uint32_t>(index), rows) : nullptr;
     if (info == nullptr) {
-        return {std::max(defaultSize, 0), std::max<int64_t>(1, NextRecordStart(page, index, rows) - index)};
+        const int64_t next = NextRecordStart(page, index, rows);
+        return {std::max(defaultSize, 0), next == INT64_MAX ? INT64_MAX : std::max<int64_t>(1, next - index)};
     }
     const int64_t span = std::max<int64_t>(1, int64_t{info->last} - index + 1);
     // A width from a damaged page may be 0 or negative: such a run is never a divisor.

@@ -98,6 +98,14 @@ TEST_F(SheetCells, WalkFromAnEarlierCellAndOverHugeCountsIsBounded)
         sheet->defaultColWidth = width;
         EXPECT_EQ(At(5000, 0).cell.x, INT32_MAX) << width;
     }
+    // A walk from before the first cell (a damaged view) over rows without records.
+    sheet->defaultColWidth = 500;
+    for (const int32_t before : {-1, INT32_MIN}) {
+        start.cell = BPoint(before, before);
+        start.cellOrigin = BPoint(0, 0);
+        const ExtCellInfo cell = CoodCalcSheet::GetTwipPtCell(page, start, {0, 300}, kTwipDpi, 100);
+        EXPECT_EQ(cell.cell, BPoint(before, before + 1)) << before;
+    }
 }
 
 TEST_F(SheetCells, ViewOriginOfASheetPosition)
