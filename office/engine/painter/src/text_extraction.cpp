@@ -18,6 +18,7 @@
 #include "painter/page_reading.h"
 #include "painter/screen_buffers.h"
 #include "painter/scrolling.h"
+#include "painter/sheet_cells.h"
 #include "painter/text_lines.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
@@ -577,21 +578,35 @@ void CutSheetAtLimit(SheetPiece& piece, bool wholeWords)
     piece.endChar = last.to;
 }
 
-// Collects from (row, col, character) on to the sheet's end; true when the piece is
-// complete (cut, or a cell's piece line by line), false when the sheet ran out.
-bool CollectSheet(const KDWSheet* sheet, uint16_t options, int32_t limit, int32_t row, int32_t col, int32_t from,
-                  SheetPiece& piece)
+// Where a sheet's piece is read: from a cell and character on, later rows from `leftCol`,
+// up to the last row and column (inclusive).
+struct SheetSpan {
+    int32_t row = 0;
+    int32_t col = 0;
+    int32_t from = 0;
+    int32_t leftCol = 0;
+    int32_t lastRow = INT32_MAX;
+    int32_t lastCol = INT32_MAX;
+};
+
+uint32_t EndOf(uint32_t count, int32_t last)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{last} + 1, 0, count));
+}
+
+// Collects the span's cells; true when the piece is complete (cut, or a cell's piece line
+// by line), false when the span ran out.
+bool CollectSheet(const KDWSheet* sheet, uint16_t options, int32_t limit, const SheetSpan& span, SheetPiece& piece)
 {
     const bool lineByLine = (options & kExtractLineByLine) != 0;
-    for (uint32_t r = static_cast<uint32_t>(std::max(row, 0)); r < sheet->rows.count(); ++r) {
+    const auto firstRow = static_cast<uint32_t>(std::max(span.row, 0));
+    for (uint32_t r = firstRow; r < EndOf(sheet->rows.count(), span.lastRow); ++r) {
         const KDWRow* cells = sheet->rows[r];
-        const uint32_t firstCol =
-            r == static_cast<uint32_t>(std::max(row, 0)) ? static_cast<uint32_t>(std::max(col, 0)) : 0;
-        for (uint32_t c = firstCol; cells != nullptr && c < cells->cells.count(); ++c) {
+        const auto firstCol = static_cast<uint32_t>(std::max(r == firstRow ? span.col : span.leftCol, 0));
+        for (uint32_t c = firstCol; cells != nullptr && c < EndOf(cells->cells.count(), span.lastCol); ++c) {
             KDWCell* cell = cells->cells[c];
             const int n = cell != nullptr ? static_cast<int>(cell->text.length()) : 0;
-            const int start =
-                r == static_cast<uint32_t>(std::max(row, 0)) && c == firstCol ? std::clamp(from, 0, n) : 0;
+            const int start = r == firstRow && c == firstCol ? std::clamp(span.from, 0, n) : 0;
             if (start >= n) {
                 continue;
             }
@@ -635,16 +650,119 @@ bool CollectSheet(const KDWSheet* sheet, uint16_t options, int32_t limit, int32_
 void ReadSheetPiece(Painter* painter, uint16_t options, int32_t limit, int mode, SheetPiece& piece)
 {
     const int32_t* at = g_FennikThreadAtom.internalStringPositions;
-    const bool goOn = mode == kExtractNext && at[kEndRow] >= 0;
-    int32_t row = goOn ? at[kEndRow] : 0;
-    int32_t col = goOn ? at[kEndCol] : 0;
-    int32_t from = goOn ? at[kEndChar] : 0;
+    SheetSpan span;
+    if (mode == kExtractNext && at[kEndRow] >= 0) {
+        span.row = at[kEndRow];
+        span.col = at[kEndCol];
+        span.from = at[kEndChar];
+    }
     for (const KDWSheet* sheet = ReadSheet(painter); sheet != nullptr; sheet = ReadSheet(painter)) {
-        if (CollectSheet(sheet, options, limit, row, col, from, piece) || !piece.text.isEmpty() || !NextPage(painter)) {
+        if (CollectSheet(sheet, options, limit, span, piece) || !piece.text.isEmpty() || !NextPage(painter)) {
             break;
         }
-        row = col = from = 0;
+        span = SheetSpan{};
     }
+}
+
+// A point of the screen as pixels from the sheet view's corner, where the view's first row
+// and column begin: the page's place on the screen and the view's origin taken off (negative
+// before the corner of a page narrower than the screen). The point must lie on the screen.
+struct ViewPoint {
+    int64_t x;
+    int64_t y;
+};
+
+ViewPoint SheetViewPoint(Painter* painter, int32_t x, int32_t y)
+{
+    uint32_t pageNumber = 0;
+    int flag = 0;
+    getPagePosition(painter, &pageNumber, &x, &y, 1, &flag);
+    return {int64_t{x} - painter->ptView.x, int64_t{y} - painter->ptView.y};
+}
+
+bool OnScreen(const Painter* painter, int32_t x, int32_t y)
+{
+    return x >= 0 && y >= 0 && x < painter->getScreenWidth() && y < painter->getScreenHeight();
+}
+
+// The cell (column, row) under a view point: the cells laid out from the view's first row
+// and column, which start at minus the view's offsets. False outside the sheet's indexes.
+bool SheetCellAt(Painter* painter, const ViewPoint& at, BPoint& cell)
+{
+    if (at.x < 0 || at.y < 0 || at.x > INT32_MAX || at.y > INT32_MAX) {
+        return false;
+    }
+    const BPoint point(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
+    if (painter->sheetLeftCol < 0 || painter->sheetTopRow < 0) {
+        return false;
+    }
+    ExtCellInfo start;
+    start.cell = BPoint(painter->sheetLeftCol, painter->sheetTopRow);
+    const auto before = [painter](int32_t pixels, int32_t dpi) {
+        const int64_t twips = -int64_t{Device2twips(pixels, painter->zoom, dpi)};
+        return static_cast<int32_t>(std::clamp<int64_t>(twips, INT32_MIN, INT32_MAX));
+    };
+    start.cellOrigin =
+        BPoint(before(painter->sheetOffsetX, painter->dpiX), before(painter->sheetOffsetY, painter->dpiY));
+    const BPairPoint dpi(painter->dpiX, painter->dpiY);
+    cell = CoodCalcSheet::GetTwipPtCell(painter->page, start, point, dpi, painter->zoom).cell;
+    return cell.x >= 0 && cell.y >= 0;
+}
+
+// The view's last column: the one before the sheet view's end column, or (a view that has
+// not set it past `col`) the column at the screen's right edge.
+int32_t ViewLastCol(Painter* painter, int32_t col)
+{
+    if (painter->sheetEndCol > col) {
+        return painter->sheetEndCol - 1;
+    }
+    BPoint cell;
+    if (!SheetCellAt(painter, SheetViewPoint(painter, painter->getScreenWidth() - 1, 0), cell)) {
+        return col;
+    }
+    return std::max(cell.x, col);
+}
+
+// With a point: from the cell under it on to the sheet's last row, the columns from its
+// own to the view's last. False when the point meets no cell of the view.
+bool SpanAtPoint(Painter* painter, int32_t x, int32_t y, SheetSpan& span)
+{
+    BPoint cell;
+    if (!OnScreen(painter, x, y) || !SheetCellAt(painter, SheetViewPoint(painter, x, y), cell)) {
+        return false;
+    }
+    span.row = cell.y;
+    span.col = span.leftCol = cell.x;
+    span.lastCol = ViewLastCol(painter, cell.x);
+    return true;
+}
+
+// With a region: the rows and columns of the cells it meets on the screen, however it was
+// dragged. False when it meets none.
+bool SpanOfRegion(Painter* painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2, SheetSpan& span)
+{
+    const int32_t right = painter->getScreenWidth() - 1;
+    const int32_t bottom = painter->getScreenHeight() - 1;
+    const int32_t left = std::min(x1, x2);
+    const int32_t top = std::min(y1, y2);
+    if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0 || left > right || top > bottom) {
+        return false;
+    }
+    const ViewPoint high =
+        SheetViewPoint(painter, std::min(std::max(x1, x2), right), std::min(std::max(y1, y2), bottom));
+    ViewPoint low = SheetViewPoint(painter, std::max(left, 0), std::max(top, 0));
+    // A corner before the view's (a page narrower than the screen) starts at it.
+    low = {std::max<int64_t>(low.x, 0), std::max<int64_t>(low.y, 0)};
+    BPoint first;
+    BPoint last;
+    if (!SheetCellAt(painter, low, first) || !SheetCellAt(painter, high, last)) {
+        return false;
+    }
+    span.row = first.y;
+    span.col = span.leftCol = first.x;
+    span.lastRow = last.y;
+    span.lastCol = last.x;
+    return true;
 }
 
 // A sheet's piece delivered: its cells marked, the view on its first cell, the end kept.
@@ -712,9 +830,15 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
     }
     Piece piece;
     SheetPiece cells;
-    const bool sheet = !reset && !inRegion && !atPoint && ReadSheet(painter) != nullptr;
+    const bool sheet = !reset && ReadSheet(painter) != nullptr;
     if (sheet) {
-        ReadSheetPiece(painter, options, limit, mode, cells);
+        SheetSpan span;
+        if (!inRegion && !atPoint) {
+            ReadSheetPiece(painter, options, limit, mode, cells);
+        } else if (inRegion ? SpanOfRegion(painter, x1, y1, x2, y2, span) : SpanAtPoint(painter, x1, y1, span)) {
+            // Nothing in the span: an empty piece, the page where it was.
+            CollectSheet(ReadSheet(painter), options, limit, span, cells);
+        }
         piece.text = cells.text;
         piece.cut = cells.cut;
     } else if (!reset) {
