@@ -836,7 +836,7 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
         if (!inRegion && !atPoint) {
             ReadSheetPiece(painter, options, limit, mode, cells);
         } else if (inRegion ? SpanOfRegion(painter, x1, y1, x2, y2, span) : SpanAtPoint(painter, x1, y1, span)) {
-            // Nothing in the span: an empty piece, the page where it was.
+            // Read on this page only: a span without text gives an empty piece.
             CollectSheet(ReadSheet(painter), options, limit, span, cells);
         }
         piece.text = cells.text;
