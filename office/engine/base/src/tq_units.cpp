@@ -10,6 +10,7 @@
 
 int32_t gnLCDWidth = 0;
 int32_t gnLCDHeight = 0;
+int32_t gnBits = 16;
 int32_t gnFennikResolution = 0;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/painter_link.h"
 #include "engine/results.h"
 #include "engine/search_call.h"
+#include "painter/hyperlinks.h"
 #include "painter/page_map.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -110,6 +111,9 @@ int FinishFilterStage(const _tagBASEEVENTTYPE* event, int result)
         case kEventPdfPageJump:
             if (result != 0 && g_FennikThreadAtom.thumbnailMode == 2) {
                 g_FennikThreadAtom.thumbnailMode = 0;
+            }
+            if (result != 0) {
+                moveToBookmarkPos_Painter(gpPaint);
             }
             break;
         default: break;

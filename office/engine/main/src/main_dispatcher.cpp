@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "painter/page_bitmap_ext.h"
 #include "painter/text_extraction.h"
+#include "painter/thumbnail_pixmaps.h"
+#include "painter/underlines_and_notes.h"
 #include "builder_support.h"
 #include "common/porting.h"
 #include "engine/event_loop.h"
@@ -175,6 +178,26 @@ void FlickEvent(_tagBASEEVENTTYPE* event)
     RunFlickScroll(gpPaint, gActionHelper, event);
 }
 
+// The page's animated pictures a frame on: a frame that changed is drawn by the long process.
+void AnimationEvent(_tagBASEEVENTTYPE* event)
+{
+    const auto* frame = reinterpret_cast<const FennikValueEvent*>(event);
+    if (B_ProcessAGIF(gpPaint, frame->value) != 0 && g_FennikThreadAtom.errorCode == 1) {
+        if (gpPaint->bitmapExtMap != nullptr) {
+            gpPaint->bitmapExtMap->ReleaseDrawComplete();
+        }
+        start_longprocess(event);
+    }
+}
+
+void DrawUnderlineEvent(_tagBASEEVENTTYPE* event)
+{
+    const auto* underline = reinterpret_cast<const FennikWordsEvent<8>*>(event);
+    if (B_DrawUnderline(gpPaint, underline->values, event->callback) != 0) {
+        start_longprocess(event);
+    }
+}
+
 void RedrawEvent(_tagBASEEVENTTYPE* event)
 {
     if (g_FennikThreadAtom.thumbnailMode == 2) {
@@ -206,6 +229,9 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
         case kEventActionScale: RunActionScale(gpPaint, event); break;
         case kEventActionScroll: RunActionScroll(gpPaint, event); break;
         case kEventFlick: FlickEvent(event); break;
+        case kEventAgif: AnimationEvent(event); break;
+        case kEventMediaLink: B_SendMediaLink(gpPaint, event->callback); break;
+        case kEventDrawUnderline: DrawUnderlineEvent(event); break;
         case kEventReload:
         case kEventBookClip:
         case kEventPdfPageJump: start_longprocess(event); break;

@@ -1,6 +1,8 @@
 #include "painter/text_extraction.h"
 #include "engine_fixture.h"
 
+#include "painter/underlines_and_notes.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -148,6 +150,7 @@ void RecordResult(void* record)
             case kResultOpenFailed:
             case kResultPageMove:
             case kResultSearch:
+            case kUnderlineReportType:
             case kResultChangeScreenFor44:
             case kResultChangeScreen: std::memcpy(recorded.values, result.payload, 3 * sizeof(int32_t)); break;
             case kResultProgressStart:

@@ -32,6 +32,7 @@
 #include "painter/find_word.h"
 #include "painter/screen_buffers.h"
 #include "painter/text_extraction.h"
+#include "painter/page_composition.h"
 #include "painter/underlines_and_notes.h"
 #include "painter/zoom.h"
 #include "rt/engine_context.h"
@@ -457,6 +458,36 @@ TEST_F(SearchTest, RefusedSearchesEndIdleWithNothingFound)
 
 // The close keeps the reading position when the UI asks for it and lets the clips of a
 // document never saved go; the next open of the document comes back to it.
+// The UI's underline and media-link requests reach the Painter through the engine's calls:
+// an underline dragged over the page is reported in page twips once (the same drag again
+// adds nothing), and the page's media objects are reported (none on this page).
+TEST_F(SearchTest, UnderlineAndMediaLinkRequestsAreAnswered)
+{
+    OpenFivePages();
+    ASSERT_EQ(setZoom_Painter(gpPaint, 100, 0), 1);
+    gpPaint->ptView = BPoint(0, 0);
+    for (int drag = 0; drag < 2; ++drag) {
+        ASSERT_EQ(SendWords(71, {0, 90, 20, 10, 0, 2, 1, 0x0000FF}), 1);
+        RunTimer();
+    }
+    const auto underlines = ResultsOfType(kUnderlineReportType);
+    ASSERT_EQ(underlines.size(), 1U) << "the same stretch is reported once";
+    EXPECT_EQ(underlines[0].request, kUnderlineReportRequest);
+    // The page's corner on the screen, as the frame places it (centred when narrower).
+    const BRect page = PageScreenRect(gpPaint);
+    EXPECT_EQ(underlines[0].values[0], Device2twips(10 - page.left, 100, gpPaint->dpiX))
+        << "from right to left as from left to right";
+    EXPECT_EQ(underlines[0].values[1], Device2twips(20 - page.top, 100, gpPaint->dpiY));
+    EXPECT_EQ(underlines[0].values[2], Device2twips(90 - page.left, 100, gpPaint->dpiX));
+    EXPECT_EQ(gpPaint->underlineCount, 1);
+
+    ASSERT_EQ(Send(59), 1);
+    RunTimer();
+    const auto media = ResultsOfType(kMediaLinkReportType);
+    ASSERT_EQ(media.size(), 1U);
+    EXPECT_EQ(media[0].request, kMediaLinkReportRequest);
+}
+
 TEST_F(SearchTest, TheCloseKeepsTheReadingPositionAndTheOpenRestoresIt)
 {
     OpenFivePages();

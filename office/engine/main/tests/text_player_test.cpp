@@ -15,6 +15,7 @@
 #include "painter/document_globals.h"
 #include "painter/draw_objects.h"
 #include "painter/screen_buffers.h"
+#include "graphics/dib.h"
 #include "graphics/tq_dc.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_text.h"
@@ -247,6 +248,40 @@ TEST_F(TextPlayerTest, TheStripIsBlackWithWhiteRulesAndYellowText)
     }
     EXPECT_GT(yellow, 50) << "the text is drawn";
     EXPECT_EQ(other, 0) << "nothing but yellow on black";
+}
+
+// The frame output copies the strip onto the screen's bottom rows, moved left by how far it
+// has scrolled, once a tick has placed it; with the player off it copies nothing.
+TEST_F(TextPlayerTest, TheScreenShowsTheStripAtItsBottomAsItScrolls)
+{
+    ASSERT_EQ(setScreenBuffer(gpPaint, 1, gnLCDWidth, gnLCDHeight), 1);
+    TqDC* dc = paintContext_Painter(gpPaint);
+    ASSERT_EQ(bindContext(dc, gpPaint->screenBitmap), 1);
+    dc->ncFillSolidRect(nullptr, 0, 0, gnLCDWidth - 1, gnLCDHeight - 1, 0, 0, 255);
+    EXPECT_EQ(drawPlayData_Painter(gpPaint), 0) << "the player off";
+    ASSERT_EQ(B_InitPlayer(gpPaint), 1);
+    ASSERT_EQ(B_StartPausePlay(gpPaint), 1);
+    EXPECT_EQ(drawPlayData_Painter(gpPaint), 1);
+    ASSERT_EQ(bindContext(dc, gpPaint->screenBitmap), 1);
+    EXPECT_EQ(dc->getPixel16(5, gnLCDHeight - 2), 0x001F) << "not placed before a tick";
+    for (int tick = 0; tick < 4; ++tick) {
+        B_OnGoingPlay(gpPaint);
+    }
+    const TextPlayer& player = Player();
+    ASSERT_NE(player.stripX, -1);
+    ASSERT_LT(player.stripX, 0) << "scrolled";
+    const _tBITMAPINFOHEADER* strip = player.draw.bitmap.dib;
+    const int32_t top = gnLCDHeight - DibHeight(strip);
+    EXPECT_EQ(drawPlayData_Painter(gpPaint), 1);
+    for (int32_t y = top; y < gnLCDHeight; ++y) {
+        for (int32_t x = 0; x < gnLCDWidth; x += 7) {
+            ASSERT_EQ(LoadPixel16(DibPixelAddress(gpPaint->screenBitmap, x, y)),
+                      LoadPixel16(DibPixelAddress(strip, x - player.stripX, y - top)))
+                << x << "," << y;
+        }
+    }
+    ASSERT_EQ(bindContext(dc, gpPaint->screenBitmap), 1);
+    EXPECT_EQ(dc->getPixel16(5, top - 1), 0x001F) << "nothing above the strip";
 }
 
 TEST_F(TextPlayerTest, EveryCallRefusesWithThePlayerOff)

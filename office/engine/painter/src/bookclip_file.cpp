@@ -11,6 +11,7 @@
 #include "painter/painter_hooks.h"
 #include "painter/zoom.h"
 #include "record_file.h"
+#include "saved_position.h"
 #include "rt/engine_context.h"
 
 using namespace record_file;
@@ -93,6 +94,23 @@ bool ReadClips(const char* path, FileBytes& file, bool& readable)
         WriteWhole(path, nullptr, 0);
         file.Resize(0);
         return false;
+    }
+    return true;
+}
+
+// The listings check every record's signature: a file with one unsigned record is emptied
+// (false), as one whose first record is.
+bool ReadSignedClips(const char* path, FileBytes& file, bool& readable)
+{
+    if (!ReadClips(path, file, readable)) {
+        return false;
+    }
+    for (int i = 0; i < ClipRecords(file); ++i) {
+        if (!ClipSigned(ClipRecord(file, i))) {
+            WriteWhole(path, nullptr, 0);
+            file.Resize(0);
+            return false;
+        }
     }
     return true;
 }
@@ -188,13 +206,10 @@ bool KeepsNoPositions(const Painter* painter)
 
 const char* getBookclipPath()
 {
+    // Whether the document has a file of its own, not whether an open of it succeeds now: a
+    // failed open would send the clip to the temporary file, which the close empties.
     const std::string doc = ClipDocument();
-    TqFILE* file = doc.empty() ? nullptr : TqFileOpen(doc.c_str(), "rb", 0);
-    if (file == nullptr) {
-        return BGetBookclipTempPath();
-    }
-    TqFileClose(file);
-    return BGetBookclipPath();
+    return !doc.empty() && TqFileExist(doc.c_str()) != 0 ? BGetBookclipPath() : BGetBookclipTempPath();
 }
 
 int setBookClip(Painter* painter, const _tagFENNIKBOOKCLIP* clip)
@@ -250,7 +265,7 @@ int getBookClipCount(Painter*, const _tagFENNIKBOOKCLIP* clip)
     }
     FileBytes file;
     bool readable = true;
-    if (!ReadClips(ClipFileOf(clip), file, readable)) {
+    if (!ReadSignedClips(ClipFileOf(clip), file, readable)) {
         return 0;
     }
     const std::string doc = ClipDocument();
@@ -269,7 +284,7 @@ int getBookClipName(Painter* painter, int index, _tagFENNIKBOOKCLIP* clip, int k
     const char* path = ClipFileOf(clip);
     FileBytes file;
     bool readable = true;
-    if (!ReadClips(path, file, readable)) {
+    if (!ReadSignedClips(path, file, readable)) {
         return readable ? kBookClipBadFile : kBookClipWriteFailed;
     }
     const std::string doc = ClipDocument();
@@ -352,7 +367,7 @@ int applyBookmark(Painter* painter, const _BookMark_info* info, int parts)
     const auto part = [&](int bit) { return (parts & 1) != 0 || (parts & bit) != 0; };
     uint32_t page = painter->curPage;
     if (part(0x02)) {
-        page = static_cast<uint32_t>(info->page);
+        page = saved_position::BoundedPage(info->page);
     }
     painter->curPage = page;
     if (readPage_Painter(painter, &page, nullptr) == nullptr) {
@@ -360,17 +375,17 @@ int applyBookmark(Painter* painter, const _BookMark_info* info, int parts)
     }
     SetInitialZoom_Painter(painter);
     if (part(0x04)) {
-        painter->zoom = info->zoom;
+        painter->zoom = saved_position::BoundedZoom(painter, info->zoom);
     }
     if (part(0x10)) {
         painter->rotation = info->rotation;
     }
     if (part(0x08)) {
         if (IsSheetType(painter) != 0) {
-            painter->sheetTopRow = info->x;
-            painter->sheetLeftCol = info->y;
+            painter->sheetTopRow = std::max<int32_t>(info->x, 0);
+            painter->sheetLeftCol = std::max<int32_t>(info->y, 0);
         } else {
-            painter->ptView = BPoint(info->x, info->y);
+            painter->ptView = saved_position::OnPage(painter, info->x, info->y);
         }
     }
     makePagePixmap_Painter(painter, 0);

@@ -12,6 +12,7 @@
 #include "painter/bookclip_file.h"
 #include "painter/zoom.h"
 #include "record_file.h"
+#include "saved_position.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
@@ -330,19 +331,10 @@ constexpr int kFirstPageOnlyTo = 11;
 
 bool Part(int parts, int bit) { return (parts & 1) != 0 || (parts & bit) != 0; }
 
-// A saved x or y that would show past the page's far edge goes back to the edge.
-int32_t WithinPage(int32_t offset, int32_t pageSize, int32_t screenSize)
-{
-    return offset != 0 && pageSize < screenSize + offset ? 0 : offset;
-}
-
 void ApplyAfterRead(Painter* painter, const _BookMark_info& info, int parts)
 {
     if (Part(parts, 0x04)) {
-        int32_t minimum = 0;
-        int32_t maximum = 0;
-        getMinMaxZoom_Painter(painter, &minimum, &maximum);
-        painter->zoom = static_cast<int16_t>(std::max<int32_t>(info.zoom, minimum));
+        painter->zoom = saved_position::BoundedZoom(painter, info.zoom);
     }
     if (Part(parts, 0x10)) {
         painter->rotation = info.rotation;
@@ -356,9 +348,7 @@ void ApplyAfterRead(Painter* painter, const _BookMark_info& info, int parts)
         painter->sheetLeftCol = std::max<int32_t>(info.y, 0);
         return;
     }
-    painter->ptView =
-        BPoint(WithinPage(info.x, getDocZoomWidth(painter, painter->zoom, 0), painter->getScreenWidth()),
-               WithinPage(info.y, getDocZoomHeight(painter, painter->zoom, 0), painter->getScreenHeight()));
+    painter->ptView = saved_position::OnPage(painter, info.x, info.y);
 }
 
 }  // namespace
@@ -387,7 +377,7 @@ uint32_t SetBookmarkInfo_Painter(Painter* painter, _BookMark_info** infoOut, int
         return painter->curPage;
     }
     if (Part(parts, 0x02) && !(extension >= kFirstPageOnlyFrom && extension <= kFirstPageOnlyTo)) {
-        painter->curPage = static_cast<uint32_t>(info->page);
+        painter->curPage = saved_position::BoundedPage(info->page);
     }
     if (painter->filterMode == kTextFilterMode && Part(parts, 0x10)) {
         painter->rotation = info->rotation;

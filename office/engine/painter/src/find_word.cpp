@@ -369,8 +369,10 @@ void findword(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, con
                       (script ? TwipsY(painter, deviceHeight) : 0) - origin.y;
             box.bottom = lineBottom - TwipsY(painter, band.above) - origin.y;
             if (invisible) {
-                box.top = lineTop - origin.y;
-                box.bottom = lineBottom - origin.y;
+                // As drawing records them: the line band a pixel higher and two lower. A PDF
+                // line's band stops half its descent above the glyphs' bottom.
+                box.top = lineTop - TwipsY(painter, 1) - origin.y;
+                box.bottom = lineBottom + TwipsY(painter, 2) - origin.y;
             }
             run->charRects.SetAt(static_cast<uint32_t>(k - start), box);
         }

@@ -22,6 +22,7 @@
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_map.h"
 #include "painter/screen_buffers.h"
+#include "painter/text_player.h"
 #include "painter/screen_rect.h"
 #include "painter/text_lines.h"
 #include "painter/underlines_and_notes.h"
@@ -330,6 +331,8 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, int32_t* width, int
     drawSearch_Painter(painter);
     if (frame == painter->screenBitmap || painter->screenFromUI != 0) {
         drawPageMap_Painter(painter);
+        drawPlayPoint_Painter(painter);
+        drawPlayData_Painter(painter);
     }
     if (Tqcontext.previewActive == 0) {
         drawUnderline_Painter(painter, frame);

@@ -8,6 +8,7 @@
 #include "graphics/dib_scale.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
+#include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/page_cache.h"
 #include "painter/screen_buffers.h"
@@ -22,6 +23,14 @@ constexpr uint32_t kOutlineFill = 0xEBEBEB;
 constexpr uint32_t kOutlineKey565 = 0xEF5D;
 
 BSize PageAt100(const Painter* painter) { return getPageZoomSize(painter, 100, painter->curPage); }
+
+bool ReflowView(const Painter* painter) { return (painter->viewFlags & kViewReflow) != 0; }
+
+// A blank map with the view's band: sheet views and the reflow view, while they get maps.
+bool BandMap(const Painter* painter)
+{
+    return painter->pageMapForSheets != 0 && (IsSheetType(painter) != 0 || ReflowView(painter));
+}
 
 void FreeMapImage(Painter* painter)
 {
@@ -54,6 +63,31 @@ int32_t TurnedAnchor(int32_t anchor, int32_t rotation)
     return kOther[quarter - 1];
 }
 
+// The view's band on a sheet or reflow map: the reflow view's rows from the view's top down
+// the visible height, a sheet's visible part (recalcMapRegion_Painter); inside the map, a
+// pixel high at least, the whole map with the fixed zoom.
+BRect MapBand(Painter* painter, const _tBITMAPINFOHEADER* bitmap, double scale, int32_t visibleHeight)
+{
+    const int32_t mw = DibWidth(bitmap);
+    const int32_t mh = DibHeight(bitmap);
+    if (painter->pageMapFixedZoom != 0) {
+        return BRect(0, 0, mw, mh);
+    }
+    BRect band(0, 0, mw, 0);
+    if (ReflowView(painter)) {
+        band.top = static_cast<int32_t>(painter->ptView.y * scale + 0.5);
+        band.bottom = band.top + static_cast<int32_t>(visibleHeight * scale + 0.5);
+    } else {
+        recalcMapRegion_Painter(painter, bitmap);
+        band = painter->pageMapRegion;
+    }
+    band.top = std::clamp(band.top, 0, mh - 1);
+    band.bottom = std::clamp(band.bottom, band.top + 1, mh);
+    band.left = std::clamp(band.left, 0, mw - 1);
+    band.right = std::clamp(band.right, band.left + 1, mw);
+    return band;
+}
+
 }  // namespace
 
 void SetPageMapMode_Painter(Painter* painter, int mode)
@@ -71,10 +105,22 @@ void SetPageMapMode_Painter(Painter* painter, int mode)
 BSize getPageMapSize(Painter* painter, double* scaleOut)
 {
     FreeMapImage(painter);
+    if (painter->pageMapForSheets != 0 && painter->doc == nullptr) {
+        return BSize(0, 0);
+    }
     const double p = std::clamp(Tqcontext.viewer.pageMapSize, 1, 99) / 100.0;
-    const BSize base = PageAt100(painter);
+    const bool wholeDocument = IsSheetType(painter) != 0 || ReflowView(painter);
+    const BSize base = wholeDocument ? BSize(painter->docWidth100, painter->docHeight100) : PageAt100(painter);
     const double bw = std::max(base.width, 1);
     const double bh = std::max(base.height, 1);
+    if (ReflowView(painter)) {
+        const BSize screen = RotatedScreenSize(painter);
+        const double height = std::trunc(screen.height * p);
+        if (scaleOut != nullptr) {
+            *scaleOut = std::max(1.0, height * 100 / bh);
+        }
+        return BSize(std::max(screen.width / 8, 3), std::max(static_cast<int32_t>(height), 3));
+    }
     const double sw = gnLCDWidth;
     const double sh = gnLCDHeight;
     double scale = std::min(sw * 100 * p / bw, sh * 100 * p / bh);
@@ -107,7 +153,12 @@ int makePageMap_Painter(Painter* painter, const _tBITMAPINFOHEADER* thumbnail)
     FennikAtomicOperation atomic(Tqcontext);
     const BSize size = getPageMapSize(painter, &painter->pageMapScale);
     _tBITMAPINFOHEADER* map = nullptr;
-    if (thumbnail != nullptr) {
+    if (BandMap(painter)) {
+        map = size.width > 0 && size.height > 0 ? MakeDeviceDIB(size.width, size.height, 16) : nullptr;
+        if (map != nullptr) {
+            FillColorDDB(map, 0xFFFFFF, 255);
+        }
+    } else if (thumbnail != nullptr) {
         int transparent = -1;
         map = ScaleImagePtr(thumbnail, size.width, size.height, &transparent);
         if (map == thumbnail) {
@@ -173,6 +224,23 @@ void setPageMapPos_Painter(Painter* painter, const _tBITMAPINFOHEADER* bitmap, i
     painter->pageMapRect = BRect(x, y, x + bw, y + bh);
 }
 
+void recalcMapRegion_Painter(Painter* painter, const _tBITMAPINFOHEADER* bitmap)
+{
+    const int32_t w = DibWidth(bitmap);
+    const int32_t h = DibHeight(bitmap);
+    const int64_t docW = std::max(getDocZoomWidth(painter, painter->zoom, 1), 1);
+    const int64_t docH = std::max(getDocZoomHeight(painter, painter->zoom, 1), 1);
+    const BSize screen = RotatedScreenSize(painter);
+    const BRect document(-painter->ptView.x, -painter->ptView.y, HeldToInt32(docW - painter->ptView.x),
+                         HeldToInt32(docH - painter->ptView.y));
+    const BRect visible = CoodCalcUtil::GetViewRect(document, BRect(0, 0, screen.width, screen.height));
+    const auto scaled = [](int64_t v, int64_t to, int64_t from, int32_t most) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v * to / from, 0, most));
+    };
+    painter->pageMapRegion = BRect(scaled(visible.left, w, docW, w), scaled(visible.top, h, docH, h),
+                                   scaled(visible.right, w, docW, w), scaled(visible.bottom, h, docH, h));
+}
+
 void drawPageMapView_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap)
 {
     TqDC* dc = paintContext_Painter(painter);
@@ -192,6 +260,16 @@ void drawPageMapView_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap)
     int32_t t = fixed ? 0 : static_cast<int32_t>(painter->ptView.y * s + 0.5);
     int32_t r = std::max(l + static_cast<int32_t>(visibleW * s + 0.5), l + 1);
     int32_t b = std::max(t + static_cast<int32_t>(visibleH * s + 0.5), t + 1);
+    if (BandMap(painter)) {
+        const BRect band = MapBand(painter, bitmap, s, visibleH);
+        l = band.left;
+        t = band.top;
+        r = band.right;
+        b = band.bottom;
+    } else if (ReflowView(painter)) {
+        l = 0;
+        r = mw;
+    }
     if (r - l <= 2) {
         r = l + 3;
     }
@@ -221,7 +299,11 @@ int drawPageMap_Painter(Painter* painter)
     if (IsEditorMode(painter) != 0 || painter->screenCapture != 0 || (painter->viewFlags & kViewPageMap) == 0) {
         return 0;
     }
-    if (painter->zoom <= getPageZoomScale_Painter(painter, 0) && painter->pageMapMode == 0) {
+    if (BandMap(painter) && painter->doc == nullptr) {
+        return 0;
+    }
+    if (painter->zoom <= getPageZoomScale_Painter(painter, 0) && painter->pageMapMode == 0 &&
+        (!ReflowView(painter) || painter->minZoom >= getPageZoomScale_Painter(painter, 0))) {
         return 0;
     }
     if (painter->pageMapImage == nullptr && makePageMap_Painter(painter, painter->pageMapThumb) == 0) {
@@ -229,7 +311,8 @@ int drawPageMap_Painter(Painter* painter)
     }
     _tBITMAPINFOHEADER* screen = painter->screenFromUI != 0 ? getScreenBitmapFromUI(painter) : painter->screenBitmap;
     _tBITMAPINFOHEADER* image = painter->pageMapImage;
-    const bool outline = painter->pageMapDraw != 0 || painter->pageMapThumb == nullptr;
+    const bool band = BandMap(painter);
+    const bool outline = painter->pageMapDraw != 0 || painter->pageMapThumb == nullptr || band;
     _tBITMAPINFOHEADER* work = MakeDeviceDIB(DibWidth(image), DibHeight(image), 16);
     if (screen == nullptr || work == nullptr) {
         TqFree(work);
@@ -239,7 +322,9 @@ int drawPageMap_Painter(Painter* painter)
         _tBITMAPINFOHEADER* dib;
         ~FreeWork() { TqFree(dib); }
     } freeing{work};
-    if (outline) {
+    if (band) {
+        FillColorDDB(work, 0xFFFFFF, 255);
+    } else if (outline) {
         FillColorDDB(work, kOutlineFill, 255);
     } else {
         BitBltDDB(work, 0, 0, image, 0, 0, DibWidth(image), DibHeight(image), 0xFFFFFFFFu);

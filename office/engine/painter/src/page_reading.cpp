@@ -12,6 +12,7 @@
 #include "painter/document_type.h"
 #include "painter/filter_mode_table.h"
 #include "painter/page_cache.h"
+#include "painter/thumbnails.h"
 #include "painter/painter.h"
 #include "painter/painter_hooks.h"
 #include "painter/painter_life.h"
@@ -295,6 +296,8 @@ int CachePicturePage(Painter* painter, uint32_t pageNumber)
         return 0;
     }
     const int result = MakePageCacheStream(painter, page.get(), pageNumber, nullptr);
+    painter->cacheReadingPage = 0;
+    makeThumbnailImage_Painter(painter, page.get(), pageNumber);
     SetResult(kNoError);
     return result;
 }
@@ -397,6 +400,8 @@ int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)
     if (record.hasMaster != 0) {
         AdoptMasterPage(painter, record.masterPage);
     }
+    painter->cacheReadingPage = 0;
+    makeThumbnailImage_Painter(painter, record.page, pageNumber);
     SetResult(kNoError);
     return result;
 }

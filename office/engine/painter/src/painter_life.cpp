@@ -3,6 +3,7 @@
 #include "painter/bookmark_file.h"
 #include "painter/find_and_go.h"
 #include "painter/hyperlinks.h"
+#include "painter/previews.h"
 #include "painter/text_player.h"
 #include "painter/underlines_and_notes.h"
 
@@ -122,6 +123,8 @@ void free_Painter(Painter* painter)
     TqFree(painter->pageMapImage);
     painter->pageMapImage = nullptr;
     freeHyperlinkText(painter);
+    freeBookmarkName(painter);
+    freePreviews_Painter(painter);
     if (painter->layout != nullptr) {
         painter->layout->~PageLayoutManager();
         TqFree(painter->layout);

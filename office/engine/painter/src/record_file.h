@@ -46,29 +46,47 @@ private:
 // failure, never taken for an empty file (that would write the others' records away).
 enum class ReadResult { Read, NoFile, Unreadable, NoMemory };
 
+// An open file, closed however the operation ends: a refused small block ends it by
+// unwinding, and the handle must not outlive it.
+class OpenFile {
+public:
+    explicit OpenFile(TqFILE* file) : file_(file) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { Close(); }
+    TqFILE* get() const { return file_; }
+    // 0 when the file closed cleanly.
+    int Close()
+    {
+        const int closed = file_ != nullptr ? TqFileClose(file_) : 0;
+        file_ = nullptr;
+        return closed;
+    }
+
+private:
+    TqFILE* file_;
+};
+
 inline ReadResult ReadWhole(const char* path, FileBytes& out)
 {
     if (TqFileExist(path) == 0) {
         return ReadResult::NoFile;
     }
-    TqFILE* file = TqFileOpen(path, "rb", 0);
-    if (file == nullptr) {
+    OpenFile file(TqFileOpen(path, "rb", 0));
+    if (file.get() == nullptr) {
         return ReadResult::Unreadable;
     }
     int size = -1;
-    if (TqFileSeek(file, 0, 2) == 0) {
-        size = TqFileTell(file);
+    if (TqFileSeek(file.get(), 0, 2) == 0) {
+        size = TqFileTell(file.get());
     }
-    if (size < 0 || TqFileSeek(file, 0, 0) != 0) {
-        TqFileClose(file);
+    if (size < 0 || TqFileSeek(file.get(), 0, 0) != 0) {
         return ReadResult::Unreadable;
     }
     if (!out.Resize(size)) {
-        TqFileClose(file);
         return ReadResult::NoMemory;
     }
-    const int got = size > 0 ? TqFileRead(file, out.data(), size) : 0;
-    TqFileClose(file);
+    const int got = size > 0 ? TqFileRead(file.get(), out.data(), size) : 0;
     return got == size ? ReadResult::Read : ReadResult::Unreadable;
 }
 
@@ -78,12 +96,12 @@ inline ReadResult ReadWhole(const char* path, FileBytes& out)
 inline bool WriteWhole(const char* path, const uint8_t* bytes, int n)
 {
     const std::string fresh = std::string(path) + ".new";
-    TqFILE* file = TqFileOpen(fresh.c_str(), "wb", 0);
-    if (file == nullptr) {
+    OpenFile file(TqFileOpen(fresh.c_str(), "wb", 0));
+    if (file.get() == nullptr) {
         return false;
     }
-    const bool written = (n == 0 || TqFileWrite(file, bytes, n) == n) && TqFileSync(file) == 0;
-    const bool closed = TqFileClose(file) == 0;
+    const bool written = (n == 0 || TqFileWrite(file.get(), bytes, n) == n) && TqFileSync(file.get()) == 0;
+    const bool closed = file.Close() == 0;
     if (!written || !closed || TqFileRename(fresh.c_str(), path) != 0) {
         TqFileRemove(fresh.c_str());
         return false;

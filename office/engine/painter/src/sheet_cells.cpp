@@ -5,6 +5,8 @@
 #include "ebase/tq_units.h"
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
+#include "painter/document_globals.h"
+#include "painter/painter.h"
 
 namespace {
 
@@ -31,9 +33,12 @@ int64_t NextRecordStart(const KDWPage* page, int64_t index, bool rows)
 
 Run RunAt(const KDWPage* page, int64_t index, bool rows, int32_t defaultSize)
 {
-    const KDWRCInfo* info = index <= UINT32_MAX ? page->GetRCInfo(static_cast<uint32_t>(index), rows) : nullptr;
+    // A walk may start before the first cell (a view's damaged first row or column).
+    const KDWRCInfo* info =
+        index >= 0 && index <= UINT32_MAX ? page->GetRCInfo(static_cast<uint32_t>(index), rows) : nullptr;
     if (info == nullptr) {
-        return {std::max(defaultSize, 0), std::max<int64_t>(1, NextRecordStart(page, index, rows) - index)};
+        const int64_t next = NextRecordStart(page, index, rows);
+        return {std::max(defaultSize, 0), next == INT64_MAX ? INT64_MAX : std::max<int64_t>(1, next - index)};
     }
     const int64_t span = std::max<int64_t>(1, int64_t{info->last} - index + 1);
     // A width from a damaged page may be 0 or negative: such a run is never a divisor.
@@ -92,6 +97,8 @@ int64_t PixelsBefore(const KDWPage* page, bool rows, int64_t before, int32_t def
 
 int32_t Narrowed(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+constexpr int kHtmlSheetView = 1;
+
 }  // namespace
 
 namespace CoodCalcSheet {
@@ -127,3 +134,45 @@ BPoint GetPtView(const KDWPage* page, const _DisplayOffset& offset, const BPairP
 }
 
 }  // namespace CoodCalcSheet
+
+int32_t getStartRowColPos_Painter(Painter* painter, int32_t* y, int32_t* x)
+{
+    int64_t top = 0;
+    int64_t left = 0;
+    const KDWPage* page = painter != nullptr ? painter->page : nullptr;
+    const KDWSheet* sheet = page != nullptr ? page->GetSheet() : nullptr;
+    if (sheet != nullptr && IsSheetType(painter) != 0) {
+        if (getDocType() == kHtmlSheetView) {
+            top =
+                int64_t{twips2DeviceY(sheet->defaultRowHeight, painter->zoom, 0, painter->dpiY)} * painter->sheetTopRow;
+            left = int64_t{twips2DeviceX(sheet->defaultColWidth, painter->zoom, painter->dpiX)} * painter->sheetLeftCol;
+        } else {
+            top = PixelsBefore(page, true, painter->sheetTopRow, sheet->defaultRowHeight, painter->zoom, painter->dpiY);
+            left =
+                PixelsBefore(page, false, painter->sheetLeftCol, sheet->defaultColWidth, painter->zoom, painter->dpiX);
+        }
+    }
+    if (y != nullptr) {
+        *y = Narrowed(top);
+    }
+    if (x != nullptr) {
+        *x = Narrowed(left);
+    }
+    return Narrowed(left);
+}
+
+namespace {
+
+KDWRCInfo* RcInfoOf(const Painter* painter, int index, bool rows)
+{
+    if (painter == nullptr || painter->page == nullptr || index < 0 || getDocType() == kHtmlSheetView) {
+        return nullptr;
+    }
+    return painter->page->GetRCInfo(static_cast<uint32_t>(index), rows);
+}
+
+}  // namespace
+
+KDWRCInfo* getRowInfo_Painter(Painter* painter, int row) { return RcInfoOf(painter, row, true); }
+
+KDWRCInfo* getColInfo_Painter(Painter* painter, int col) { return RcInfoOf(painter, col, false); }

@@ -8,6 +8,7 @@
 #include "graphics/tq_dc.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "model/kdw_text.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
@@ -17,6 +18,7 @@
 #include "painter/page_reading.h"
 #include "painter/screen_buffers.h"
 #include "painter/scrolling.h"
+#include "painter/sheet_cells.h"
 #include "painter/text_lines.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
@@ -31,8 +33,10 @@ constexpr uint16_t kLineFeedUnit = 0x0A;
 constexpr int32_t kUtf8CodePage = 65001;
 constexpr int32_t kScrollMarginPixels = 20;
 
-// Indexes into the status record's reading positions.
-enum : int { kStartObject = 0, kStartRun, kStartChar, kEndObject, kEndRun, kEndChar };
+// Indexes into the status record's reading positions; a sheet keeps its end row, column
+// and character index (in the end object's, end row's and end character's places).
+enum : int { kStartObject = 0, kStartRun, kStartChar, kEndObject, kEndRun, kEndChar, kEndRow, kEndCol };
+constexpr int kSheetDocumentType = 10;
 
 struct TextPosition {
     int object = 0;
@@ -120,7 +124,7 @@ TextPosition StartOf(int mode, bool lineByLine)
         return {};
     }
     if (lineByLine) {
-        return {at[kEndObject] + 1, 0, 0};
+        return {static_cast<int>(std::min<int64_t>(int64_t{at[kEndObject]} + 1, INT32_MAX)), 0, 0};
     }
     return {at[kEndObject], std::max(at[kEndRun], 0), std::max(at[kEndChar], 0)};
 }
@@ -514,6 +518,272 @@ bool PreviousPage(Painter* painter)
     return true;
 }
 
+// A workbook page in the page view is read cell by cell, row by row.
+const KDWSheet* ReadSheet(const Painter* painter)
+{
+    if (getDocType() != kSheetDocumentType || (painter->viewFlags & kViewReflow) != 0) {
+        return nullptr;
+    }
+    return painter->page->GetSheet();
+}
+
+// One cell's taken characters, marked once the piece is final.
+struct TakenCells {
+    KDWCell* cell;
+    int32_t row;
+    int32_t col;
+    int from;
+    int to;         // one past the last
+    uint32_t text;  // where its characters start in the piece
+};
+
+struct SheetPiece {
+    BString text;
+    std::vector<TakenCells> cells;
+    int32_t endRow = -1;
+    int32_t endCol = -1;
+    int32_t endChar = 0;
+    bool cut = false;
+};
+
+// The length limit reached: with whole words the piece goes back to just after its last
+// break character (the space after a whole cell among them); a piece without one is a
+// word longer than the limit and stays.
+void CutSheetAtLimit(SheetPiece& piece, bool wholeWords)
+{
+    piece.cut = true;
+    uint32_t keep = piece.text.length();
+    if (wholeWords) {
+        while (keep > 0 && !IsBreakUnitOf(piece.text.at(keep - 1).unicode)) {
+            --keep;
+        }
+        keep = keep == 0 ? piece.text.length() : keep;
+    }
+    piece.text = piece.text.left(keep);
+    while (!piece.cells.empty() && piece.cells.back().text >= keep && piece.cells.size() > 1) {
+        piece.cells.pop_back();
+    }
+    TakenCells& last = piece.cells.back();
+    const auto taken = static_cast<uint32_t>(last.to - last.from);
+    if (keep > last.text + taken) {
+        // Up to the space after the cell: the reading goes on at the next cell.
+        piece.endRow = last.row;
+        piece.endCol = last.col + 1;
+        piece.endChar = 0;
+        return;
+    }
+    last.to = last.from + static_cast<int>(keep - last.text);
+    piece.endRow = last.row;
+    piece.endCol = last.col;
+    piece.endChar = last.to;
+}
+
+// Where a sheet's piece is read: from a cell and character on, later rows from `leftCol`,
+// up to the last row and column (inclusive).
+struct SheetSpan {
+    int32_t row = 0;
+    int32_t col = 0;
+    int32_t from = 0;
+    int32_t leftCol = 0;
+    int32_t lastRow = INT32_MAX;
+    int32_t lastCol = INT32_MAX;
+};
+
+uint32_t EndOf(uint32_t count, int32_t last)
+{
+    return static_cast<uint32_t>(std::clamp<int64_t>(int64_t{last} + 1, 0, count));
+}
+
+// Collects the span's cells; true when the piece is complete (cut, or a cell's piece line
+// by line), false when the span ran out.
+bool CollectSheet(const KDWSheet* sheet, uint16_t options, int32_t limit, const SheetSpan& span, SheetPiece& piece)
+{
+    const bool lineByLine = (options & kExtractLineByLine) != 0;
+    const auto firstRow = static_cast<uint32_t>(std::max(span.row, 0));
+    for (uint32_t r = firstRow; r < EndOf(sheet->rows.count(), span.lastRow); ++r) {
+        const KDWRow* cells = sheet->rows[r];
+        const auto firstCol = static_cast<uint32_t>(std::max(r == firstRow ? span.col : span.leftCol, 0));
+        for (uint32_t c = firstCol; cells != nullptr && c < EndOf(cells->cells.count(), span.lastCol); ++c) {
+            KDWCell* cell = cells->cells[c];
+            const int n = cell != nullptr ? static_cast<int>(cell->text.length()) : 0;
+            const int start = r == firstRow && c == firstCol ? std::clamp(span.from, 0, n) : 0;
+            if (start >= n) {
+                continue;
+            }
+            piece.cells.push_back(
+                {cell, static_cast<int32_t>(r), static_cast<int32_t>(c), start, start, piece.text.length()});
+            for (int i = start; i < n; ++i) {
+                if (!lineByLine && limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit &&
+                    !OnlyBreaks(piece.text)) {
+                    CutSheetAtLimit(piece, (options & kExtractWholeWords) != 0);
+                    return true;
+                }
+                const uint16_t unit = cell->text.at(static_cast<uint32_t>(i)).unicode;
+                piece.text += BChar(unit == kNoBreakSpaceUnit ? kLineFeedUnit : unit);
+                piece.cells.back().to = i + 1;
+            }
+            // Taken whole: a space follows, and the reading goes on at the next cell.
+            piece.endRow = static_cast<int32_t>(r);
+            piece.endCol = static_cast<int32_t>(c) + 1;
+            piece.endChar = 0;
+            if (lineByLine) {
+                if (!OnlyBreaks(piece.text)) {
+                    return true;
+                }
+                piece.text = BString();
+                piece.cells.clear();
+                continue;
+            }
+            if (limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit) {
+                // The limit reached with the cell: the piece ends with it, without its space.
+                piece.cut = true;
+                return true;
+            }
+            piece.text += BChar(static_cast<uint16_t>(' '));
+        }
+    }
+    return false;
+}
+
+// The sheet's piece: read from the start or on from the end of the last one, on to the
+// next pages while a page yields nothing.
+void ReadSheetPiece(Painter* painter, uint16_t options, int32_t limit, int mode, SheetPiece& piece)
+{
+    const int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    SheetSpan span;
+    if (mode == kExtractNext && at[kEndRow] >= 0) {
+        span.row = at[kEndRow];
+        span.col = at[kEndCol];
+        span.from = at[kEndChar];
+    }
+    for (const KDWSheet* sheet = ReadSheet(painter); sheet != nullptr; sheet = ReadSheet(painter)) {
+        if (CollectSheet(sheet, options, limit, span, piece) || !piece.text.isEmpty() || !NextPage(painter)) {
+            break;
+        }
+        span = SheetSpan{};
+    }
+}
+
+// A point of the screen as pixels from the sheet view's corner, where the view's first row
+// and column begin: the page's place on the screen and the view's origin taken off (negative
+// before the corner of a page narrower than the screen). The point must lie on the screen.
+struct ViewPoint {
+    int64_t x;
+    int64_t y;
+};
+
+ViewPoint SheetViewPoint(Painter* painter, int32_t x, int32_t y)
+{
+    uint32_t pageNumber = 0;
+    int flag = 0;
+    getPagePosition(painter, &pageNumber, &x, &y, 1, &flag);
+    return {int64_t{x} - painter->ptView.x, int64_t{y} - painter->ptView.y};
+}
+
+bool OnScreen(const Painter* painter, int32_t x, int32_t y)
+{
+    return x >= 0 && y >= 0 && x < painter->getScreenWidth() && y < painter->getScreenHeight();
+}
+
+// The cell (column, row) under a view point: the cells laid out from the view's first row
+// and column, which start at minus the view's offsets. False outside the sheet's indexes.
+bool SheetCellAt(Painter* painter, const ViewPoint& at, BPoint& cell)
+{
+    if (at.x < 0 || at.y < 0 || at.x > INT32_MAX || at.y > INT32_MAX) {
+        return false;
+    }
+    const BPoint point(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
+    if (painter->sheetLeftCol < 0 || painter->sheetTopRow < 0) {
+        return false;
+    }
+    ExtCellInfo start;
+    start.cell = BPoint(painter->sheetLeftCol, painter->sheetTopRow);
+    const auto before = [painter](int32_t pixels, int32_t dpi) {
+        const int64_t twips = -int64_t{Device2twips(pixels, painter->zoom, dpi)};
+        return static_cast<int32_t>(std::clamp<int64_t>(twips, INT32_MIN, INT32_MAX));
+    };
+    start.cellOrigin =
+        BPoint(before(painter->sheetOffsetX, painter->dpiX), before(painter->sheetOffsetY, painter->dpiY));
+    const BPairPoint dpi(painter->dpiX, painter->dpiY);
+    cell = CoodCalcSheet::GetTwipPtCell(painter->page, start, point, dpi, painter->zoom).cell;
+    return cell.x >= 0 && cell.y >= 0;
+}
+
+// The view's last column: the one before the sheet view's end column, or (a view that has
+// not set it past `col`) the column at the screen's right edge.
+int32_t ViewLastCol(Painter* painter, int32_t col)
+{
+    if (painter->sheetEndCol > col) {
+        return painter->sheetEndCol - 1;
+    }
+    BPoint cell;
+    if (!SheetCellAt(painter, SheetViewPoint(painter, painter->getScreenWidth() - 1, 0), cell)) {
+        return col;
+    }
+    return std::max(cell.x, col);
+}
+
+// With a point: from the cell under it on to the sheet's last row, the columns from its
+// own to the view's last. False when the point meets no cell of the view.
+bool SpanAtPoint(Painter* painter, int32_t x, int32_t y, SheetSpan& span)
+{
+    BPoint cell;
+    if (!OnScreen(painter, x, y) || !SheetCellAt(painter, SheetViewPoint(painter, x, y), cell)) {
+        return false;
+    }
+    span.row = cell.y;
+    span.col = span.leftCol = cell.x;
+    span.lastCol = ViewLastCol(painter, cell.x);
+    return true;
+}
+
+// With a region: the rows and columns of the cells it meets on the screen, however it was
+// dragged. False when it meets none.
+bool SpanOfRegion(Painter* painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2, SheetSpan& span)
+{
+    const int32_t right = painter->getScreenWidth() - 1;
+    const int32_t bottom = painter->getScreenHeight() - 1;
+    const int32_t left = std::min(x1, x2);
+    const int32_t top = std::min(y1, y2);
+    if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0 || left > right || top > bottom) {
+        return false;
+    }
+    const ViewPoint high =
+        SheetViewPoint(painter, std::min(std::max(x1, x2), right), std::min(std::max(y1, y2), bottom));
+    ViewPoint low = SheetViewPoint(painter, std::max(left, 0), std::max(top, 0));
+    // A corner before the view's (a page narrower than the screen) starts at it.
+    low = {std::max<int64_t>(low.x, 0), std::max<int64_t>(low.y, 0)};
+    BPoint first;
+    BPoint last;
+    if (!SheetCellAt(painter, low, first) || !SheetCellAt(painter, high, last)) {
+        return false;
+    }
+    span.row = first.y;
+    span.col = span.leftCol = first.x;
+    span.lastRow = last.y;
+    span.lastCol = last.x;
+    return true;
+}
+
+// A sheet's piece delivered: its cells marked, the view on its first cell, the end kept.
+void DeliverSheetPiece(Painter* painter, uint16_t options, const SheetPiece& piece)
+{
+    for (const TakenCells& taken : piece.cells) {
+        if ((options & kExtractMark) != 0 && taken.to > taken.from) {
+            taken.cell->AddSearchIndex(taken.from, taken.to - 1);
+        }
+    }
+    if ((options & kExtractScroll) != 0 && !piece.cells.empty()) {
+        painter->sheetTopRow = piece.cells.front().row;
+        painter->sheetLeftCol = piece.cells.front().col;
+    }
+    int32_t* at = g_FennikThreadAtom.internalStringPositions;
+    g_FennikThreadAtom.internalStringPage = static_cast<int32_t>(painter->curPage);
+    at[kEndRow] = piece.endRow;
+    at[kEndCol] = piece.endCol;
+    at[kEndChar] = std::max(piece.endChar, 0);
+}
+
 }  // namespace
 
 void setInternalStringPos(Painter* painter, BString& piece, int object, int runIndex, uint16_t character, KDWText* run,
@@ -559,7 +829,19 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
         ResetReading();
     }
     Piece piece;
-    if (!reset) {
+    SheetPiece cells;
+    const bool sheet = !reset && ReadSheet(painter) != nullptr;
+    if (sheet) {
+        SheetSpan span;
+        if (!inRegion && !atPoint) {
+            ReadSheetPiece(painter, options, limit, mode, cells);
+        } else if (inRegion ? SpanOfRegion(painter, x1, y1, x2, y2, span) : SpanAtPoint(painter, x1, y1, span)) {
+            // Read on this page only: a span without text gives an empty piece.
+            CollectSheet(ReadSheet(painter), options, limit, span, cells);
+        }
+        piece.text = cells.text;
+        piece.cut = cells.cut;
+    } else if (!reset) {
         if (mode == kExtractPrevious && g_FennikThreadAtom.internalStringPositions[kEndObject] >= 0) {
             StepBack(painter, options, limit);
         }
@@ -586,6 +868,8 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
     if (piece.text.isEmpty()) {
         painter->doc->ResetFindMark(painter->page, 1);
         ResetReading();
+    } else if (sheet) {
+        DeliverSheetPiece(painter, options, cells);
     } else {
         if ((options & kExtractScroll) != 0) {
             ScrollTo(painter, piece);

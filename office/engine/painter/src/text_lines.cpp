@@ -391,7 +391,8 @@ int getWholeTextPosition(Painter* painter, TqDCBase* dc, KDWTextLine* line, cons
             int32_t xk = 0;
             int32_t advance = 0;
             if (explicitX) {
-                xk = line->GetX(rf) + run->positions[static_cast<uint32_t>(i)];
+                // A PDF run's x positions are the page's own, not offsets from the line.
+                xk = run->positions[static_cast<uint32_t>(i)];
                 advance = run->positions[static_cast<uint32_t>(i) + 1] - run->positions[static_cast<uint32_t>(i)];
             } else {
                 xk = x + thaiDx;

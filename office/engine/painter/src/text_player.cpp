@@ -6,18 +6,23 @@
 #include "ebase/euckrcodec.h"
 #include "ebase/tq_units.h"
 #include "fonts/bfont.h"
+#include "graphics/dib.h"
+#include "graphics/dib_blit.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_pen.h"
 #include "model/kdw_data.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "model/kdw_text.h"
+#include "painter/coordinates.h"
 #include "painter/document_globals.h"
 #include "painter/draw_objects.h"
 #include "painter/find_word.h"
 #include "painter/page_reading.h"
 #include "painter/screen_buffers.h"
+#include "painter/sheet_cells.h"
 #include "painter/zoom.h"
 #include "rt/mem_pool.h"
 #include "rt/try_frame.h"
@@ -50,6 +55,20 @@ int16_t Speed(const Painter* painter)
 
 bool IsSpace(uint16_t c) { return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D || c == 0xA0 || c == 0x3000; }
 
+// The text without the white space at either end.
+BString Stripped(const BString& all)
+{
+    uint32_t first = 0;
+    uint32_t end = all.length();
+    while (first < end && IsSpace(all.unicode()[first].unicode)) {
+        ++first;
+    }
+    while (end > first && IsSpace(all.unicode()[end - 1].unicode)) {
+        --end;
+    }
+    return all.mid(first, end - first);
+}
+
 // The characters of the runs, without the white space at either end.
 BString StrippedText(const BArray<uint16_t>* const* runs, int count)
 {
@@ -60,15 +79,7 @@ BString StrippedText(const BArray<uint16_t>* const* runs, int count)
             all += BChar(chars[i]);
         }
     }
-    uint32_t first = 0;
-    uint32_t end = all.length();
-    while (first < end && IsSpace(all.unicode()[first].unicode)) {
-        ++first;
-    }
-    while (end > first && IsSpace(all.unicode()[end - 1].unicode)) {
-        --end;
-    }
-    return all.mid(first, end - first);
+    return Stripped(all);
 }
 
 BString LineText(KDWData* data)
@@ -224,7 +235,15 @@ void DeleteStringAll_Player(Painter* painter)
     pieces.resize(0);
 }
 
-void DeleteDataArray_Player(Painter* painter) { painter->player->sources.resize(0); }
+void DeleteDataArray_Player(Painter* painter)
+{
+    TextPlayer& player = *painter->player;
+    for (uint32_t i = 0; i < player.made.count(); ++i) {
+        KDWDelete(player.made[i]);
+    }
+    player.made.resize(0);
+    player.sources.resize(0);
+}
 
 void Close_Player(Painter* painter)
 {
@@ -274,6 +293,74 @@ int rectInBitmapTextlineY_Painter(Painter* painter, KDWData* data, int32_t top, 
     return Overlaps(lineTop, lineTop + DeviceY(painter, data->height), top, bottom) ? 1 : 0;
 }
 
+namespace {
+
+// A row's height or a column's width in twips: its size record's (0 hidden or damaged), or
+// the sheet's default.
+int64_t CellSpan(Painter* painter, uint32_t index, bool row, int16_t standard)
+{
+    const KDWRCInfo* info = index <= INT32_MAX ? (row ? getRowInfo_Painter(painter, static_cast<int>(index))
+                                                      : getColInfo_Painter(painter, static_cast<int>(index)))
+                                               : nullptr;
+    if (info == nullptr) {
+        return std::max<int16_t>(standard, 0);
+    }
+    return info->hidden != 0 || info->size < 0 ? 0 : info->size;
+}
+
+// A sheet's non-empty cells as pieces, each with a text line made at the cell's left and
+// row top (twips) for its source. By region: the pieces before the first row whose top lies
+// below the band's top minus its height are counted; -1 when that row has none.
+int SheetPieces(Painter* painter, const KDWSheet* sheet, int32_t bandTop, bool byRegion, int16_t& before)
+{
+    TextPlayer& player = *painter->player;
+    int64_t rowTop = 0;
+    for (uint32_t r = 0; r < sheet->rows.count(); ++r) {
+        const int64_t height = CellSpan(painter, r, true, sheet->defaultRowHeight);
+        const bool inBand =
+            byRegion && DeviceY(painter, HeldToInt32(rowTop)) > bandTop - DeviceY(painter, HeldToInt32(height));
+        const KDWRow* cells = sheet->rows[r];
+        int64_t left = 0;
+        for (uint32_t c = 0; cells != nullptr && c < cells->cells.count(); ++c) {
+            const KDWCell* cell = cells->cells[c];
+            const BString text = cell != nullptr ? Stripped(cell->text) : BString();
+            const int64_t width = CellSpan(painter, c, false, sheet->defaultColWidth);
+            if (text.length() != 0) {
+                if (inBand) {
+                    return 1;
+                }
+                if (byRegion) {
+                    ++before;
+                } else {
+                    auto* line = KDWNew<KDWTextLine>();
+                    if (line == nullptr || player.made.Add(line) == nullptr) {
+                        KDWDelete(line);
+                        return 0;
+                    }
+                    line->x = HeldToInt32(left);
+                    line->y = HeldToInt32(rowTop);
+                    auto* piece = KDWNew<BString>(text);
+                    if (piece == nullptr || player.pieces.Add(piece) == nullptr) {
+                        KDWDelete(piece);
+                        return 0;
+                    }
+                    if (player.sources.Add(line) == nullptr) {
+                        return 0;
+                    }
+                }
+            }
+            left += width;
+        }
+        if (inBand) {
+            return -1;
+        }
+        rowTop += height;
+    }
+    return byRegion ? -1 : 1;
+}
+
+}  // namespace
+
 int SetData_Player(Painter* painter, int32_t top, int32_t bottom, int byRegion)
 {
     TextPlayer& player = *painter->player;
@@ -289,6 +376,19 @@ int SetData_Player(Painter* painter, int32_t top, int32_t bottom, int byRegion)
     int16_t before = 0;
     for (int i = 0; i < page->GetDataSize(); ++i) {
         KDWData* data = page->dataObjects[i];
+        if (data != nullptr && data->GetType() == kKDWSheet) {
+            const int made = SheetPieces(painter, static_cast<const KDWSheet*>(data), top, byRegion != 0, before);
+            if (byRegion != 0 && made == 1) {
+                player.index = before;
+                return 1;
+            }
+            if (byRegion == 0 && made == 0) {
+                DeleteStringAll_Player(painter);
+                DeleteDataArray_Player(painter);
+                return 0;
+            }
+            continue;
+        }
         if (!IsPlayedLine(data)) {
             continue;
         }
@@ -551,6 +651,28 @@ void DrawPoint_Play(Painter* painter)
     dc->fillEllipse(x, y, x + kDotSize, y + kDotSize);
     dc->setBrush(previousBrush);
     dc->setPen(previousPen);
+}
+
+int drawPlayData_Painter(Painter* painter)
+{
+    const TextPlayer* player = painter->player;
+    if ((painter->viewFlags & kViewTextPlayer) == 0 || player == nullptr) {
+        return 0;
+    }
+    _tBITMAPINFOHEADER* screen = painter->screenFromUI != 0 ? getScreenBitmapFromUI(painter) : painter->screenBitmap;
+    const _tBITMAPINFOHEADER* strip = player->draw.bitmap.dib;
+    if (player->stripX != -1 && player->stripY != -1 && strip != nullptr && screen != nullptr) {
+        BitBltDDB(screen, player->stripX, DibHeight(screen) - DibHeight(strip), strip, 0, 0, DibWidth(strip),
+                  DibHeight(strip), 0xFFFFFFFFu);
+    }
+    return 1;
+}
+
+void drawPlayPoint_Painter(Painter* painter)
+{
+    if ((painter->viewFlags & kViewTextPlayer) != 0 && painter->player != nullptr) {
+        DrawPoint_Play(painter);
+    }
 }
 
 // ---- the engine's entries ----

@@ -26,6 +26,7 @@ constexpr uint32_t kThumbScreenColour = 0xDCDCDC;
 constexpr uint32_t kLetterboxColour = 0x7A7A7A;
 constexpr uint32_t kVersionColour = 0xFF0000;
 constexpr int kVersionLines = 14;
+constexpr int32_t kPageLabelSize = 14;
 
 void ClearSize(int32_t* width, int32_t* height)
 {
@@ -42,7 +43,7 @@ _tBITMAPINFOHEADER* StoredThumbnail(Painter* painter, uint32_t page)
 
 _tBITMAPINFOHEADER* Stretched(const _tBITMAPINFOHEADER* image, int32_t width, int32_t height)
 {
-    _tBITMAPINFOHEADER* out = width > 0 && height > 0 ? MakeDeviceDIB(width, height, 16) : nullptr;
+    _tBITMAPINFOHEADER* out = width > 0 && height > 0 ? MakeDeviceDIB(width, height, gnBits) : nullptr;
     if (out != nullptr &&
         StretchDIBImage(out, 0, 0, width, height, image, 0, 0, DibWidth(image), DibHeight(image), nullptr, 0) == 0) {
         TqFree(out);
@@ -54,7 +55,7 @@ _tBITMAPINFOHEADER* Stretched(const _tBITMAPINFOHEADER* image, int32_t width, in
 // The image letterboxed on grey into tw x th within the page margin.
 _tBITMAPINFOHEADER* Letterboxed(const _tBITMAPINFOHEADER* image, int32_t tw, int32_t th)
 {
-    _tBITMAPINFOHEADER* out = MakeDeviceDIB(tw, th, 16);
+    _tBITMAPINFOHEADER* out = MakeDeviceDIB(tw, th, gnBits);
     if (out == nullptr) {
         return nullptr;
     }
@@ -104,6 +105,19 @@ void PlaceThumbnail(const _tBITMAPINFOHEADER* image, _tBITMAPINFOHEADER* frame, 
             TqFree(scaled);
         }
     }
+}
+
+// The page's number beside its thumbnail's top-right corner, bold black.
+void DrawPageLabel(TqDC* dc, uint32_t page, const BRect& r)
+{
+    BFont font;
+    font.setFontAttribute(kPageLabelSize, 1, 0, 0, 0, 0, 1000);
+    BFont* previous = dc->setFont(&font);
+    char number[16];
+    std::snprintf(number, sizeof number, "%u", page);
+    const _TqRect box{r.right + 5, r.top + 5, r.right + 35, r.top + 15};
+    dc->drawFormatText(&box, 1, BString(number), kPageLabelSize, 0x000000u, nullptr, nullptr, nullptr);
+    dc->setFont(previous);
 }
 
 }  // namespace
@@ -210,6 +224,7 @@ uint8_t* GetThumbnailInternalImage_Painter(Painter* painter, int32_t* width, int
             TqPen* previous = dc->setPen(&black);
             dc->frameRect(rects[k].left, rects[k].top, rects[k].right, rects[k].bottom);
             dc->setPen(previous);
+            DrawPageLabel(dc, page, rects[k]);
         }
     }
     return HandOut(painter, frame, width, height);

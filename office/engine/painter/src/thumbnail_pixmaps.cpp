@@ -237,3 +237,12 @@ int makeNextFrameAGIF_Painter(Painter* painter, int32_t elapsed)
     Tqcontext.container.animationFlag = animating ? 1 : 0;
     return animating ? 1 : 0;
 }
+
+int B_ProcessAGIF(Painter* painter, int32_t elapsed)
+{
+    g_FennikThreadAtom.errorCode = 1;
+    if (painter == nullptr) {
+        return 0;
+    }
+    return FennikEscapePoint(0, [&] { return makeNextFrameAGIF_Painter(painter, elapsed); });
+}

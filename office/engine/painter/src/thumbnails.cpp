@@ -10,9 +10,11 @@
 #include "painter/document_globals.h"
 #include "painter/page_cache.h"
 #include "painter/painter.h"
+#include "painter/thumbnail_pixmaps.h"
 #include "painter/zoom.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ constexpr int32_t kLargestThumbnailSide = 3000;
 constexpr int32_t kSmallBitmapSide = 50;
 constexpr int kLeastBlur = 60;
 constexpr int kBlurScale = 70;
+constexpr uint16_t kTextViewMode = 32;
+constexpr int16_t kLeastSheetThumbnailZoom = 20;
+constexpr int8_t kNoMoreThumbnailAttempts = 2;
 
 struct DibDeleter {
     void operator()(_tBITMAPINFOHEADER* dib) const { TqFree(dib); }
@@ -73,10 +78,75 @@ _tBITMAPINFOHEADER* GetScaledThumbnail(Painter* painter, _tBITMAPINFOHEADER* bit
     }
 }
 
+void makeThumbnailImage_Painter(Painter* painter, KDWPage* page, uint32_t pageNumber)
+{
+    PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
+    if (painter->printing != 0 || page == nullptr || pageNumber < 1 || pageNumber > getTotalPages() ||
+        entry == nullptr || entry->thumbnail != nullptr || entry->thumbFailures >= kNoMoreThumbnailAttempts) {
+        return;
+    }
+    // The document size follows the copy while it draws; the Painter's is set again however
+    // the drawing ends.
+    struct RestoreDocumentSize {
+        Painter* painter;
+        ~RestoreDocumentSize() { setDocSize_Painter(painter); }
+    } restore{painter};
+    Painter copy = *painter;
+    copy.clipStack = nullptr;
+    copy.clipFailed = 0;
+    copy.curPage = pageNumber;
+    copy.rotation = 0;
+    copy.page = page;
+    setDocSize_Painter(&copy);
+    copy.zoom = static_cast<int16_t>(getPageZoomScale_Painter(&copy, kFitPage));
+    if (IsSheetType(&copy) != 0) {
+        copy.zoom = std::max(copy.zoom, kLeastSheetThumbnailZoom);
+    }
+    copy.ptView = BPoint(0, 0);
+    if (IsMakeThumbnailMode(&copy) == 0) {
+        entry->thumbFailures = kNoMoreThumbnailAttempts;
+        return;
+    }
+    if (copy.filterMode != kTextViewMode) {
+        copy.viewFlags = static_cast<uint16_t>(copy.viewFlags & ~(kViewReflow | kViewTextOnly));
+    }
+    std::unique_ptr<_tBITMAPINFOHEADER, DibDeleter> rendered;
+    std::unique_ptr<_tBITMAPINFOHEADER, DibDeleter> scaled;
+    FennikPMTTryHelper frame(Tqcontext);
+    const bool unwound = frame.Try([&] {
+        TqMemClearThreadID();
+        rendered.reset(makeThumbnailPixmap_Painter(&copy, 0, std::max(Tqcontext.documentMinZoom, 1)));
+        if (rendered == nullptr) {
+            ++entry->thumbFailures;
+            return;
+        }
+        _tBITMAPINFOHEADER* thumbnail = GetScaledThumbnail(&copy, rendered.get());
+        if (thumbnail != rendered.get()) {
+            scaled.reset(thumbnail);
+        }
+        if (thumbnail == nullptr) {
+            ++entry->thumbFailures;
+            return;
+        }
+        AddThumbnailArray(&copy, pageNumber, thumbnail, static_cast<uint32_t>(DibBlockSize(thumbnail)),
+                          static_cast<int16_t>(DibWidth(thumbnail)), static_cast<int16_t>(DibHeight(thumbnail)));
+    });
+    // An error that lands here failed the render only: the page read it serves goes on. A
+    // termination passes on as the frame closes.
+    if (unwound) {
+        ++entry->thumbFailures;
+    }
+    frame.Close();
+}
+
 void makeThumbnailImage2_Painter(Painter* painter, uint32_t pageNumber, const _tBITMAPINFOHEADER* bitmap)
 {
     PageCacheEntry* entry = CacheEntryOf(painter, pageNumber);
-    if (Tqcontext.viewer.makeThumbnails == 0 || entry == nullptr || entry->thumbnail != nullptr || bitmap == nullptr) {
+    if (Tqcontext.viewer.makeThumbnails == 0 || entry == nullptr || entry->thumbnail != nullptr) {
+        return;
+    }
+    if (bitmap == nullptr) {
+        makeThumbnailImage_Painter(painter, painter->page, pageNumber);
         return;
     }
     const int32_t bitmapWidth = DibWidth(bitmap);

@@ -1,5 +1,6 @@
 #include "painter/underlines_and_notes.h"
 #include "painter/find_and_go.h"
+#include "painter/find_word.h"
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "painter/screen_buffers.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -47,6 +49,17 @@ char* Utf8Copy(const BString& text)
                               bytes, size - 1);
     }
     return bytes;
+}
+
+// `call`'s result while the viewer is idle, under an escape point: 0 when it is not, or when
+// an engine stop ends the call.
+template <class Call>
+int WhileIdle(Painter* painter, Call call)
+{
+    if (painter == nullptr || PainterEngineBusy()) {
+        return 0;
+    }
+    return FennikEscapePoint(0, call);
 }
 
 void SetSlideNote(int index, const BString& note)
@@ -144,7 +157,18 @@ void drawUnderline_Painter(Painter* painter, _tBITMAPINFOHEADER* target)
 
 int sendMediaLink_Painter(Painter* painter, FennikResultCallback callback)
 {
-    BArray<_tagMEDIALINK*> links;
+    // The records go however the report ends: an engine stop in the UI's callback included.
+    struct MediaLinks {
+        BArray<_tagMEDIALINK*> list;
+        ~MediaLinks()
+        {
+            for (uint32_t i = 0; i < list.count(); ++i) {
+                TqFree(list[i]->text);
+                TqFree(list[i]);
+            }
+        }
+    } owned;
+    BArray<_tagMEDIALINK*>& links = owned.list;
     KDWPage* page = painter->page;
     for (int k = 0; page != nullptr && k < page->GetDataSize(); ++k) {
         KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
@@ -169,10 +193,6 @@ int sendMediaLink_Painter(Painter* painter, FennikResultCallback callback)
     }
     const uintptr_t payload[2] = {links.count() > 0 ? reinterpret_cast<uintptr_t>(&links[0]) : 0, links.count()};
     Report(callback, kMediaLinkReportRequest, kMediaLinkReportType, payload);
-    for (uint32_t i = 0; i < links.count(); ++i) {
-        TqFree(links[i]->text);
-        TqFree(links[i]);
-    }
     return 1;
 }
 
@@ -227,4 +247,17 @@ void InstallPainterModelHooks()
 {
     gKDWPainterHooks.setSlideNoteString = SetSlideNote;
     InstallFindModelHooks();
+}
+
+int B_DrawUnderline(Painter* painter, const int32_t* v, FennikResultCallback callback)
+{
+    return WhileIdle(painter, [&] {
+        return setUnderline_Painter(painter, v[0], v[1], v[2], v[3], v[4], v[5], v[6], static_cast<uint32_t>(v[7]),
+                                    callback);
+    });
+}
+
+int B_SendMediaLink(Painter* painter, FennikResultCallback callback)
+{
+    return WhileIdle(painter, [&] { return sendMediaLink_Painter(painter, callback); });
 }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,10 +17,13 @@
 #include "painter/bookmark_file.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
+#include "painter/zoom.h"
 #include "painter_fixture.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -432,6 +437,26 @@ TEST_F(BookClips, ClipsPastTheEndOrUnknownMoveNowhere)
     folder.Write("kdwbookclip.dat", std::string(1319, 'x'));
     EXPECT_EQ(deleteBookClipData(&painter, &none), kBookClipBadFile);
     EXPECT_EQ(folder.Read("kdwbookclip.dat"), "") << "a bad signature empties the file";
+
+    // The listings check every record's signature, the other readers the first one's.
+    ASSERT_EQ(kept.size(), 1319U);
+    std::string damaged = kept + kept;
+    damaged[1319 + 3] = 'X';
+    for (const bool listing : {false, true}) {
+        SCOPED_TRACE(listing ? "listing" : "name");
+        folder.Write("kdwbookclip.dat", damaged);
+        if (listing) {
+            EXPECT_EQ(getBookClipCount(&painter, &none), 0);
+        } else {
+            _tagFENNIKBOOKCLIP listed = Clip("");
+            EXPECT_EQ(getBookClipName(&painter, 0, &listed, 1), kBookClipBadFile);
+        }
+        EXPECT_EQ(folder.Read("kdwbookclip.dat"), "");
+    }
+    folder.Write("kdwbookclip.dat", damaged);
+    _BookMark_info found;
+    EXPECT_EQ(getBookClipInfo(&painter, &inside, &found), 1);
+    EXPECT_EQ(found.found, 1) << "the first record signed: read on";
 }
 
 // A write that fails, or a new file that cannot be put on the storage, answers -4 and
@@ -645,3 +670,244 @@ TEST_F(BookClipTransfers, AChangedDocumentSizeFollowsItsClips)
 }
 
 }  // namespace
+
+// Hostile numbers in a saved position, at each field of a bookmark record and of a clip:
+// whatever the file holds, the view it restores is one the view can show (zoom within the
+// document's limits, a page of the document, a quarter-turn rotation, an offset on the page).
+TEST_F(BookClips, HostileNumbersAtEachFieldRestoreAViewThatCanBeShown)
+{
+    setTotalPages(4);
+    struct Field {
+        const char* what;
+        int bookmarkAt;  // within a bookmark record
+        int clipAt;      // within a clip record
+        int bytes;
+    } fields[] = {{"zoom", 1032, 1310, 2}, {"x", 1034, 1312, 2},        {"y", 1036, 1314, 2},
+                  {"page", 1038, 1308, 2}, {"rotation", 1040, 1316, 1}, {"continuous", 1041, 1317, 1}};
+    const int values[] = {0, 1, 3, 4, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF};
+    const auto check = [&](const std::string& why) {
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        getMinMaxZoom_Painter(&painter, &minimum, &maximum);
+        EXPECT_GE(painter.zoom, minimum) << why;
+        EXPECT_LE(painter.zoom, maximum) << why;
+        EXPECT_GE(painter.curPage, 1U) << why;
+        EXPECT_LE(painter.curPage, getTotalPages()) << why;
+        EXPECT_EQ(painter.rotation % 90, 0) << why;
+        EXPECT_GE(painter.rotation, 0) << why;
+        EXPECT_LE(painter.rotation, 270) << why;
+        const int32_t wide = getDocZoomWidth(&painter, painter.zoom, 0);
+        const int32_t high = getDocZoomHeight(&painter, painter.zoom, 0);
+        EXPECT_GE(painter.ptView.x, 0) << why;
+        EXPECT_GE(painter.ptView.y, 0) << why;
+        EXPECT_LE(painter.ptView.x, std::max(0, wide - painter.getScreenWidth())) << why;
+        EXPECT_LE(painter.ptView.y, std::max(0, high - painter.getScreenHeight())) << why;
+    };
+    painter.curPage = 2;
+    painter.zoom = 120;
+    painter.ptView = BPoint(7, 9);
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    _tagFENNIKBOOKCLIP clip = Clip("mark");
+    ASSERT_EQ(setBookClip(&painter, &clip), kBookClipWritten);
+    const std::string bookmarks = folder.Read("kdwinfo.dat");
+    const std::string clips = folder.Read("kdwbookclip.dat");
+    Tqcontext.container.bookmarkInfoSaving = 1;
+    Tqcontext.container.bookmarkType = 1;
+    for (const Field& field : fields) {
+        for (const int value : values) {
+            const std::string why = std::string(field.what) + " " + std::to_string(value);
+            const auto put = [&](std::string bytes, size_t at) {
+                if (field.bytes == 2) {
+                    bytes[at] = static_cast<char>(value >> 8);
+                    bytes[at + 1] = static_cast<char>(value);
+                } else {
+                    bytes[at] = static_cast<char>(value);
+                }
+                return bytes;
+            };
+            folder.Write("kdwinfo.dat", put(bookmarks, 25 + field.bookmarkAt));
+            painter.curPage = 1;
+            painter.zoom = 100;
+            painter.ptView = BPoint(0, 0);
+            painter.rotation = 0;
+            _BookMark_info* info = nullptr;
+            SetBookmarkInfo_Painter(&painter, &info, 1);
+            SetBookmarkInfo_Painter(&painter, &info, 0);
+            KDWDelete(info);
+            check("open, " + why);
+            painter.curPage = 1;
+            applyBookmarkInfo(&painter, 1, nullptr);
+            check("bookmark applied, " + why);
+
+            folder.Write("kdwbookclip.dat", put(clips, field.clipAt));
+            painter.curPage = 1;
+            applyBookClip(&painter, "mark", nullptr, nullptr);
+            check("clip, " + why);
+        }
+    }
+}
+
+// Every writer of the two files, with each kind of file call failing from its first to its
+// eighth use (once, or from then on) and each heap-pool request refused in turn, after a cut
+// that left a half-written new file behind: the files are as they were or as the writer
+// makes them without a fault (the clip file may take the temporary file's clips before the
+// temporary file lets them go, never after), no file stays open and no block stays taken.
+// CI fails each kind of call once at its first use and refuses the first three heap
+// requests, without the cut; VORN_RECORD_FILE_FAULTS_FULL=1 runs every point.
+TEST_F(BookClipTransfers, EveryWriterFailedAtEachCallKeepsTheFilesWhole)
+{
+    const bool full = std::getenv("VORN_RECORD_FILE_FAULTS_FULL") != nullptr;
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    Open("b.pdf");
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    Open("novel.pdf");
+    setTotalPages(2);  // clip "b" at page 3 is past the end
+    const std::string clips = folder.Read("kdwbookclip.dat");
+    // A clip of a document not saved yet, waiting in the temporary file.
+    std::string waiting = clips.substr(0, 1319);
+    waiting.replace(24, 1024, std::string(1024, '\0'));
+    waiting.replace(24, 9, "draft.pdf");
+    const char* const names[] = {"kdwinfo.dat", "kdwbookclip.dat", "kdwbookcliptemp.dat"};
+    using Files = std::vector<std::string>;
+    const Files before = {folder.Read(names[0]), clips, waiting};
+    const auto restore = [&](const Files& files, bool cut) {
+        for (int i = 0; i < 3; ++i) {
+            folder.Write(names[i], files[i]);
+            // A cut while a new file was written leaves it half-written beside the old one.
+            if (cut) {
+                folder.Write(std::string(names[i]) + ".new", files[i].substr(0, files[i].size() / 2) + "junk");
+            } else {
+                std::remove((std::string(names[i]) + ".new").c_str());
+            }
+        }
+    };
+    const auto files = [&] { return Files{folder.Read(names[0]), folder.Read(names[1]), folder.Read(names[2])}; };
+    _tagFENNIKBOOKCLIP fresh = Clip("fresh");
+    _tagFENNIKBOOKCLIP a = Clip("a");
+    _tagFENNIKBOOKMARKLABEL label{};
+    std::strcpy(label.label, "chapter");
+    struct Writer {
+        const char* what;
+        std::function<void()> run;
+    } writers[] = {
+        {"save position", [&] { setBookmarkInfo(&painter, 1, nullptr); }},
+        {"label", [&] { setBookmarkLabel(&painter, &label, 1); }},
+        {"remove one", [&] { removeBookmarkInfo(&painter, 0, novel.c_str()); }},
+        {"remove all", [&] { removeBookmarkInfo(&painter, 1, nullptr); }},
+        {"add clip", [&] { setBookClip(&painter, &fresh); }},
+        {"delete clip", [&] { deleteBookClipData(&painter, &a); }},
+        {"apply a clip past the end", [&] { applyBookClip(&painter, "b", nullptr, nullptr); }},
+        {"list a stale clip",
+         [&] {
+             _tagFENNIKBOOKCLIP listed = Clip("");
+             getBookClipName(&painter, 1, &listed, 0);
+         }},
+        {"delete for file", [&] { deleteBookClipforfile(&painter, nullptr, novel.c_str()); }},
+        {"move for file", [&] { moveBookclipforFile(&painter, nullptr, novel.c_str(), other.c_str()); }},
+        {"copy for file", [&] { copyBookclipforFile(&painter, nullptr, novel.c_str(), other.c_str()); }},
+        {"size of a clip", [&] { updateBookclipInfo(&painter, &a, 7); }},
+        {"rename in the temporary file", [&] { changeBookclipFileNameforFile(&painter, "draft.pdf", novel.c_str()); }},
+        {"temporary clips appended", [&] { appendBookclipInfo(&painter); }},
+        {"temporary file emptied", [] { deleteTempBookclipData(); }},
+    };
+    const auto runGuarded = [&](const Writer& writer) {
+        painter.bookClipSkip = 0;
+        FennikEscapePoint(0, [&] {
+            writer.run();
+            return 1;
+        });
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        restore(before, false);
+        runGuarded(writer);
+        const Files after = files();
+        const Files clipsFirst = {before[0], after[1], before[2]};
+        EXPECT_NE(after, before) << "the writer writes";
+        const auto judge = [&](const std::string& fault) {
+            const Files now = files();
+            EXPECT_TRUE(now == before || now == after || now == clipsFirst) << fault;
+            EXPECT_EQ(porting::OpenFiles(), 0) << fault;
+        };
+        // After a cut the writer does what it does without one.
+        restore(before, true);
+        runGuarded(writer);
+        EXPECT_EQ(files(), after) << "after a cut";
+        for (const bool cut : {false, true}) {
+            if (cut && !full) {
+                break;
+            }
+            for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write,
+                                           porting::FileCall::Seek, porting::FileCall::Sync}) {
+                for (const bool sticky : {false, true}) {
+                    if (sticky && !full) {
+                        break;
+                    }
+                    for (long n = 1; n <= (full ? 8 : 1); ++n) {
+                        restore(before, cut);
+                        porting::FailFileCall(call, n, sticky);
+                        runGuarded(writer);
+                        const bool failed = !porting::FileCallFailurePending(call);
+                        porting::FailFileCall(call, 0);
+                        judge("call " + std::to_string(static_cast<int>(call)) + " #" + std::to_string(n) +
+                              (sticky ? " on" : "") + (cut ? " after a cut" : ""));
+                        if (!failed) {
+                            break;
+                        }
+                    }
+                }
+            }
+            for (long n = 1; n <= (full ? LONG_MAX : 3); ++n) {
+                restore(before, cut);
+                const long blocks = rt::HeapPoolBlocksInUse();
+                rt::RefuseHeapPoolRequest(n);
+                runGuarded(writer);
+                const bool refused = !rt::HeapPoolRefusalPending();
+                rt::RefuseHeapPoolRequest(0);
+                judge("heap request #" + std::to_string(n) + (cut ? " after a cut" : ""));
+                EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << n;
+                if (!refused || ::testing::Test::HasFailure()) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Text fields with no NUL, in the files and in the caller's records: each is read within its
+// field and handed out terminated.
+TEST_F(BookClips, TextFieldsWithoutTheirEndStayWithinTheirFields)
+{
+    ASSERT_EQ(setBookmarkInfo(&painter, 1, nullptr), 1);
+    std::string bookmarks = folder.Read("kdwinfo.dat");
+    bookmarks.replace(25, 1024, std::string(1024, 'P'));
+    folder.Write("kdwinfo.dat", bookmarks);
+    painter.bookmarkCount = 0;
+    _tagFENNIKBOOKMARKLABEL label;
+    ASSERT_EQ(getBookmarkLabel(&painter, 0, &label), 1);
+    EXPECT_EQ(std::string(label.path), std::string(1023, 'P'));
+    EXPECT_STREQ(label.label, "novel.pdf");
+
+    // The caller's clip name fills its field: stored cut, listed terminated.
+    _tagFENNIKBOOKCLIP unended;
+    std::memset(unended.name, 'N', sizeof(unended.name));
+    std::memset(unended.path, 0, sizeof(unended.path));
+    ASSERT_EQ(setBookClip(&painter, &unended), kBookClipWritten);
+    std::string clips = folder.Read("kdwbookclip.dat");
+    ASSERT_EQ(clips.size(), 1319U);
+    EXPECT_EQ(clips.substr(1048, 256), std::string(255, 'N') + '\0');
+    // In the file, the name field filled to its end.
+    clips.replace(1048, 256, std::string(256, 'M'));
+    folder.Write("kdwbookclip.dat", clips);
+    _tagFENNIKBOOKCLIP listed;
+    std::memset(&listed, 'x', sizeof(listed));
+    listed.path[0] = 0;
+    ASSERT_EQ(getBookClipName(&painter, 0, &listed, 1), 0);
+    EXPECT_EQ(std::string(listed.name), std::string(255, 'M'));
+    // A path field filled to its end belongs to no document.
+    clips.replace(24, 1024, std::string(1024, 'P'));
+    folder.Write("kdwbookclip.dat", clips);
+    EXPECT_EQ(getBookClipCount(&painter, &listed), 0);
+}

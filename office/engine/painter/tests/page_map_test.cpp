@@ -9,6 +9,7 @@
 #include "painter/page_cache.h"
 #include "painter/page_map.h"
 #include "painter/thumbnail_pixmaps.h"
+#include "painter/zoom.h"
 #include "painter/screen_buffers.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -106,6 +107,68 @@ TEST_F(PageMap, TheMapIsLaidOnTheScreenOnlyWhenShownAndZoomedIn)
     EXPECT_EQ(painter.viewFlags & kViewPageMap, 0) << "toggled off";
     freeThumbnailPixmap_Painter(&painter);
     EXPECT_EQ(painter.pageMapThumb, nullptr);
+}
+
+// Sheet and reflow views get a blank map with the view's band. The reflow view's map is a
+// band of a quarter of the screen's height and an eighth of its width, drawn below the fit
+// zoom only while the reflow view can zoom below it; a sheet view's band is the visible part
+// of the zoomed document. Without a document (and maps for sheets on) there is none.
+TEST_F(PageMap, SheetAndReflowViewsGetABlankMapWithTheViewsBand)
+{
+    setDocSize_Painter(&painter);
+    ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+    SetPageMapMode_Painter(&painter, 1);
+    painter.viewFlags |= kViewReflow;
+    double scale = 0;
+    const BSize band = getPageMapSize(&painter, &scale);
+    EXPECT_EQ(band.width, 60);
+    EXPECT_EQ(band.height, 200);
+    EXPECT_NEAR(scale, 20000.0 / painter.docHeight100, 1e-9);
+    painter.zoom = 10;
+    painter.minZoom = getPageZoomScale_Painter(&painter, 0);
+    EXPECT_EQ(drawPageMap_Painter(&painter), 0) << "below the fit zoom, which the reflow view cannot go under";
+    painter.minZoom = 5;
+    FillColorDDB(painter.screenBitmap, 0x000000, 255);
+    ASSERT_EQ(drawPageMap_Painter(&painter), 1);
+    const BRect r = painter.pageMapRect;
+    EXPECT_EQ(r.right - r.left, 60);
+    // Zoomed in, the screen's rows are a band at the map's top, across its width.
+    painter.zoom = 400;
+    painter.ptView = BPoint(0, 0);
+    FillColorDDB(painter.screenBitmap, 0x000000, 255);
+    ASSERT_EQ(drawPageMap_Painter(&painter), 1);
+    const uint16_t view = ColorWordTo565(Tqcontext.viewer.pageMapViewColor);
+    EXPECT_EQ(At(painter.screenBitmap, r.left + 1, r.top + 5), view) << "the band's left frame";
+    EXPECT_EQ(At(painter.screenBitmap, r.right - 1, r.top + 5), view) << "the band's right frame";
+    EXPECT_EQ(At(painter.screenBitmap, r.left + 30, r.top + 100), 0xFFFF) << "blank below the view's band";
+    painter.viewFlags &= static_cast<uint16_t>(~kViewReflow);
+
+    // A sheet: its visible part, here the screen over a document four times its size.
+    setDocType(10);
+    painter.zoom = 100;
+    _tBITMAPINFOHEADER* map = Map(100, 200);
+    const int32_t docW = getDocZoomWidth(&painter, 100, 1);
+    const int32_t docH = getDocZoomHeight(&painter, 100, 1);
+    painter.ptView = BPoint(docW / 4, docH / 4);
+    recalcMapRegion_Painter(&painter, map);
+    EXPECT_EQ(painter.pageMapRegion, BRect(docW / 4 * 100 / docW, docH / 4 * 200 / docH, (docW / 4 + 480) * 100 / docW,
+                                           (docH / 4 + 800) * 200 / docH));
+    painter.ptView = BPoint(docW - 100, docH - 100);  // the document's corner: clipped there
+    recalcMapRegion_Painter(&painter, map);
+    EXPECT_EQ(painter.pageMapRegion.right, 100);
+    EXPECT_EQ(painter.pageMapRegion.bottom, 200);
+    ASSERT_EQ(makePageMap_Painter(&painter, nullptr), 1);
+    EXPECT_EQ(At(painter.pageMapImage, 1, 1), 0xFFFF) << "blank, not the text-view colour";
+
+    KDWDoc* doc = painter.doc;
+    painter.doc = nullptr;
+    const BSize none = getPageMapSize(&painter, nullptr);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(none.height, 0);
+    EXPECT_EQ(painter.pageMapImage, nullptr) << "the old map freed";
+    EXPECT_EQ(drawPageMap_Painter(&painter), 0);
+    painter.doc = doc;
+    setDocType(0);
 }
 
 // The long-process step makes the page's thumbnail, stores it and builds the map from it

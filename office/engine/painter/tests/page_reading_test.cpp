@@ -274,16 +274,36 @@ TEST_F(PageReading, ReadAheadQuestionsOfIndexesOutsideTheArray)
     }
 }
 
+// A page read ahead with thumbnails on brings its thumbnail too, rendered from the page
+// read (the page shown stays); one that has a thumbnail keeps it.
+TEST_F(PageReading, APageReadAheadBringsItsThumbnail)
+{
+    Tqcontext.viewer.makeThumbnails = 1;
+    Tqcontext.documentMinZoom = 20;
+    ASSERT_NE(Read(2), nullptr);
+    KDWPage* shown = painter.page;
+    ASSERT_EQ(readCachePage_Painter(&painter, 3, 1), 1);
+    EXPECT_TRUE(HoldsPageStream(*CacheEntryOf(&painter, 3)));
+    const PageThumbnailBlock* thumbnail = CacheEntryOf(&painter, 3)->thumbnail;
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(painter.page, shown);
+    EXPECT_EQ(painter.curPage, 2U);
+    EXPECT_EQ(readCachePage_Painter(&painter, 3, 1), 1);
+    EXPECT_EQ(CacheEntryOf(&painter, 3)->thumbnail, thumbnail);
+    Tqcontext.viewer.makeThumbnails = 0;
+}
+
 TEST_F(PageReading, HeapPoolRefusalsDuringAReadAndACacheReadLeakNothing)
 {
     resetDoc_Painter(&painter);
     for (bool readAhead : {false, true}) {
-        SCOPED_TRACE(readAhead ? "read ahead" : "read");
+        SCOPED_TRACE(readAhead ? "read ahead, thumbnails on" : "read");
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
             painter.doc = KDWNew<KDWDoc>(BString());
             painter.filterMode = kTestFilterMode;
             setTotalPages(0);
+            Tqcontext.viewer.makeThumbnails = readAhead ? 1 : 0;
         };
         sweep.operation = [&] {
             if (readAhead) {
@@ -305,6 +325,7 @@ TEST_F(PageReading, HeapPoolRefusalsDuringAReadAndACacheReadLeakNothing)
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         EXPECT_EQ(g_extrasAlive, 0);
     }
+    Tqcontext.viewer.makeThumbnails = 0;
 }
 
 TEST_F(PageReading, StreamCutAtAnyLengthIsReadOrRefused)

@@ -499,14 +499,27 @@ TEST_F(PicturePage, HeapPoolRefusalsWhileAPictureIsBuiltLeakNothing)
     // A later page of a picture of several pages, read on its own and by the read-ahead, each
     // request refused in turn and every request from one on: the page read and stored whole, or
     // a failure; the stored first page and the page count as they were.
+    // The read-ahead stores the page's stream and then renders its thumbnail; a read that
+    // ends in the render has stored the page whole. Without the render (the page's thumbnail
+    // given up) a failed read-ahead stores nothing.
+    struct Sweep {
+        bool readAhead;
+        bool thumbnail;
+    };
     for (const bool sticky : {false, true}) {
-        for (const bool readAhead : {false, true}) {
-            SCOPED_TRACE(std::string(readAhead ? "read ahead" : "read") + (sticky ? ", lasting" : ""));
+        for (const Sweep sweep : {Sweep{false, true}, Sweep{true, true}, Sweep{true, false}}) {
+            const bool readAhead = sweep.readAhead;
+            SCOPED_TRACE(std::string(readAhead ? "read ahead" : "read") +
+                         (sweep.thumbnail ? "" : " without thumbnail") + (sticky ? ", lasting" : ""));
             const KDWPage* shownBefore = nullptr;
             EXPECT_GT(RefuseEveryRequestOf(
                           [&] {
                               shownBefore = Open(PathOf("book.tif"), 1);
                               EXPECT_NE(shownBefore, nullptr);
+                              if (!sweep.thumbnail) {
+                                  ASSERT_NE(CacheEntryOf(&painter, 3), nullptr);
+                                  CacheEntryOf(&painter, 3)->thumbFailures = 2;
+                              }
                           },
                           [&] {
                               if (readAhead) {
@@ -523,7 +536,13 @@ TEST_F(PicturePage, HeapPoolRefusalsWhileAPictureIsBuiltLeakNothing)
                               if (readAhead) {
                                   EXPECT_EQ(painter.page, shownBefore);
                                   EXPECT_EQ(painter.curPage, 1U);
-                                  EXPECT_EQ(stored.empty(), !made);
+                                  EXPECT_TRUE(!made || !stored.empty());
+                                  if (!made && !stored.empty()) {
+                                      // Ended in the thumbnail's render, after the store.
+                                      EXPECT_TRUE(sweep.thumbnail);
+                                      EXPECT_TRUE(refused);
+                                      EXPECT_EQ(CacheEntryOf(&painter, 3)->thumbnail, nullptr);
+                                  }
                                   EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded);
                                   EXPECT_EQ(painter.cacheReadingPage, 0);
                               } else if (made) {

@@ -4,8 +4,11 @@
 
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
+#include "painter/document_globals.h"
 #include "painter/sheet_cells.h"
+#include "painter/text_player.h"
 #include "painter_fixture.h"
+#include "rt/mem_pool_seams.h"
 
 namespace {
 
@@ -95,6 +98,14 @@ TEST_F(SheetCells, WalkFromAnEarlierCellAndOverHugeCountsIsBounded)
         sheet->defaultColWidth = width;
         EXPECT_EQ(At(5000, 0).cell.x, INT32_MAX) << width;
     }
+    // A walk from before the first cell (a damaged view) over rows without records.
+    sheet->defaultColWidth = 500;
+    for (const int32_t before : {-1, INT32_MIN}) {
+        start.cell = BPoint(before, before);
+        start.cellOrigin = BPoint(0, 0);
+        const ExtCellInfo cell = CoodCalcSheet::GetTwipPtCell(page, start, {0, 300}, kTwipDpi, 100);
+        EXPECT_EQ(cell.cell, BPoint(before, before + 1)) << before;
+    }
 }
 
 TEST_F(SheetCells, ViewOriginOfASheetPosition)
@@ -113,6 +124,120 @@ TEST_F(SheetCells, ViewOriginOfASheetPosition)
     offset.sheetLeftCol = 2000000000;
     offset.sheetOffsetX = 0;
     EXPECT_EQ(CoodCalcSheet::GetPtView(page, offset, kTwipDpi, 100).x, INT32_MAX);
+}
+
+// The device position of the first visible row and column: in a workbook the sizes before
+// them (hidden and damaged columns as the walk takes them), on an HTML grid the default
+// sizes times their numbers, and 0 and 0 for a page that is no sheet view.
+TEST_F(SheetCells, TheStartOfTheVisibleRowsAndColumns)
+{
+    painter.page = page;
+    painter.zoom = 100;
+    painter.dpiX = painter.dpiY = 1440;  // a pixel a twip
+    painter.sheetTopRow = 3;
+    painter.sheetLeftCol = 3;
+    const BPoint origin = CoodCalcSheet::GetPtView(page, _DisplayOffset{{0, 0}, 3, 3, 0, 0}, kTwipDpi, 100);
+    const struct {
+        int docType;
+        int32_t x;
+        int32_t y;
+    } rows[] = {{10, origin.x, origin.y}, {1, 3 * 500, 3 * 255}, {3, 0, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.docType);
+        setDocType(row.docType);
+        int32_t x = -1;
+        int32_t y = -1;
+        EXPECT_EQ(getStartRowColPos_Painter(&painter, &y, &x), row.x);
+        EXPECT_EQ(x, row.x);
+        EXPECT_EQ(y, row.y);
+    }
+    EXPECT_EQ(origin.x, 2000) << "two columns of 1000, the hidden one none";
+    painter.page = nullptr;
+    setDocType(10);
+    EXPECT_EQ(getStartRowColPos_Painter(&painter, nullptr, nullptr), 0) << "no page";
+    setDocType(0);
+}
+
+// The size records under row and column indexes: the covering one, none past them, none for
+// a negative index, none in the HTML view or without a page.
+TEST_F(SheetCells, RowAndColumnRecordsCoverTheirIndexes)
+{
+    auto* rows = KDWNew<KDWRCInfo>();
+    rows->first = 1;
+    rows->last = 3;
+    rows->size = 400;
+    rows->isRow = 1;
+    sheet->rcInfos.Add(rows);
+    painter.page = page;
+    setDocType(10);
+    EXPECT_EQ(getColInfo_Painter(&painter, 1), sheet->rcInfos[0]);
+    EXPECT_EQ(getColInfo_Painter(&painter, 2), sheet->rcInfos[1]);
+    EXPECT_EQ(getRowInfo_Painter(&painter, 3), rows);
+    EXPECT_EQ(getRowInfo_Painter(&painter, 0), nullptr);
+    EXPECT_EQ(getRowInfo_Painter(&painter, 4), nullptr);
+    EXPECT_EQ(getColInfo_Painter(&painter, 5), nullptr);
+    EXPECT_EQ(getColInfo_Painter(&painter, -1), nullptr);
+    EXPECT_EQ(getRowInfo_Painter(&painter, INT32_MIN), nullptr);
+    setDocType(1);
+    EXPECT_EQ(getRowInfo_Painter(&painter, 2), nullptr) << "HTML view";
+    setDocType(10);
+    painter.page = nullptr;
+    EXPECT_EQ(getColInfo_Painter(&painter, 1), nullptr) << "no page";
+    setDocType(0);
+}
+
+// The text player's pieces from a sheet: each non-empty cell's stripped text, its source a
+// line at the cell's left and row top (hidden and damaged columns add nothing); by region
+// the first row below the band's top minus its height; made lines freed with the pieces.
+TEST_F(SheetCells, ThePlayersPiecesAreTheSheetsCells)
+{
+    const auto put = [&](uint32_t row, uint32_t col, const char* text) {
+        if (sheet->rows.count() <= row) {
+            ASSERT_EQ(sheet->RowReSize(row + 1), 1);
+        }
+        if (sheet->rows[row] == nullptr) {
+            sheet->rows[row] = KDWNew<KDWRow>();
+        }
+        if (sheet->rows[row]->cells.count() <= col) {
+            ASSERT_EQ(sheet->rows[row]->CellReSize(static_cast<int16_t>(col + 1)), 1);
+        }
+        sheet->rows[row]->cells[col] = KDWNew<KDWCell>();
+        sheet->rows[row]->cells[col]->text = BString(text);
+    };
+    put(0, 1, "  first ");
+    put(0, 2, " ");
+    put(0, 5, "second");
+    put(2, 0, "third");
+    painter.page = page;
+    painter.zoom = 100;
+    painter.dpiX = painter.dpiY = 1440;  // a pixel a twip
+    setDocType(10);
+    const long blocks = rt::HeapPoolBlocksInUse();
+    ASSERT_NE(alloc_Player(&painter), nullptr);
+    ASSERT_EQ(SetData_Player(&painter, 0, 800, 0), 1);
+    TextPlayer& player = *painter.player;
+    ASSERT_EQ(player.pieces.count(), 3U);
+    ASSERT_EQ(player.sources.count(), 3U);
+    EXPECT_TRUE(*player.pieces[0] == BString("first"));
+    EXPECT_TRUE(*player.pieces[2] == BString("third"));
+    // Columns 0 and 1 of 1000, 2 hidden, 3 and 4 damaged: column 5 starts at 2000.
+    EXPECT_EQ(player.sources[0]->x, 1000);
+    EXPECT_EQ(player.sources[1]->x, 2000);
+    EXPECT_EQ(player.sources[2]->x, 0);
+    EXPECT_EQ(player.sources[2]->y, 2 * 255);
+    EXPECT_EQ(player.sources[0]->y, 0);
+
+    EXPECT_EQ(SetData_Player(&painter, 2 * 255, 2 * 255 + 10, 1), 1);
+    EXPECT_EQ(player.index, 2) << "the third row's cell";
+    player.index = 1;
+    EXPECT_EQ(SetData_Player(&painter, 1000, 1010, 1), 0) << "below every row";
+    EXPECT_EQ(player.index, 1);
+    ASSERT_EQ(SetData_Player(&painter, 0, 800, 0), 1) << "made again: the first ones freed";
+    EXPECT_EQ(player.pieces.count(), 3U);
+    free_Player(&painter);
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "the made lines go with the pieces";
+    painter.page = nullptr;
+    setDocType(0);
 }
 
 }  // namespace

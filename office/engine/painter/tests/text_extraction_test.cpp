@@ -10,7 +10,9 @@
 #include "ebase/tq_units.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "model/kdw_text.h"
+#include "painter/document_globals.h"
 #include "painter/document_type.h"
 #include "painter/page_reading.h"
 #include "painter/text_extraction.h"
@@ -87,6 +89,7 @@ protected:
     }
     void TearDown() override
     {
+        setDocType(0);
         RegisterPainterReport(nullptr);
         UnregisterPageFilters();
         PainterTest::TearDown();
@@ -117,6 +120,34 @@ protected:
         return g_delivered;
     }
     KDWText* Run(int object) { return static_cast<KDWTextLine*>(painter.page->dataObjects[object])->runs[0]; }
+    // A workbook page: a sheet on an empty page, read in the page view.
+    KDWSheet* OpenSheet()
+    {
+        Open({{}});
+        auto* sheet = KDWNew<KDWSheet>();
+        painter.page->dataObjects.Add(sheet);
+        setDocType(10);
+        return sheet;
+    }
+    static void Put(KDWSheet* sheet, uint32_t row, uint32_t col, const BString& text)
+    {
+        if (sheet->rows.count() <= row) {
+            ASSERT_EQ(sheet->RowReSize(row + 1), 1);
+        }
+        if (sheet->rows[row] == nullptr) {
+            sheet->rows[row] = KDWNew<KDWRow>();
+        }
+        KDWRow* cells = sheet->rows[row];
+        if (cells->cells.count() <= col) {
+            ASSERT_EQ(cells->CellReSize(static_cast<int16_t>(col + 1)), 1);
+        }
+        cells->cells[col] = KDWNew<KDWCell>();
+        cells->cells[col]->text = text;
+    }
+    int SendAt(uint16_t options, int32_t limit, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+    {
+        return sendInternalString_Painter(&painter, options, limit, kExtractFromStart, x1, y1, x2, y2, nullptr);
+    }
 };
 
 std::string Joined(const std::vector<DeliveredPiece>& pieces)
@@ -348,6 +379,358 @@ TEST_F(TextExtraction, RefusedWithoutADocumentAndForPictures)
     EXPECT_TRUE(g_delivered.empty());
     Painter empty;
     EXPECT_EQ(sendInternalString_Painter(&empty, 0, -1, 0, 0, 0, 0, 0, nullptr), 0);
+}
+
+}  // namespace
+
+// The position kept between calls outlives the page it was taken on (a page read again with
+// less text, a status record left over): hostile values in each of its six words, going on
+// or back, with each kind of request and limit, deliver only the page's own characters, and
+// a read from the start afterwards delivers the page whole.
+TEST_F(TextExtraction, AKeptPositionOutsideThePageIsNeverFollowedOutOfIt)
+{
+    Open({{u"alpha beta", u"gamma"}});
+    const std::string whole = Joined(ReadAll(0, -1));
+    ASSERT_FALSE(whole.empty());
+    const int32_t hostile[] = {INT32_MIN, -7, 2, 3, 1000, INT32_MAX};
+    const uint16_t kinds[] = {0, kExtractLineByLine, kExtractWholeWords | kExtractMark};
+    const int32_t limits[] = {-5, 1, 3, INT32_MAX};
+    for (size_t word = 0; word < kInternalStringPositions; ++word) {
+        for (const int32_t value : hostile) {
+            for (const int mode : {kExtractNext, kExtractPrevious}) {
+                for (const uint16_t options : kinds) {
+                    for (const int32_t limit : limits) {
+                        SCOPED_TRACE(testing::Message() << "word " << word << " = " << value << ", mode " << mode
+                                                        << ", options " << options << ", limit " << limit);
+                        // A position reached on the page, one word of it then made hostile.
+                        ASSERT_EQ(Send(0, 3, kExtractFromStart), 1);
+                        g_FennikThreadAtom.internalStringPositions[word] = value;
+                        g_delivered.clear();
+                        EXPECT_EQ(Send(options, limit, mode), 1);
+                        ASSERT_EQ(g_delivered.size(), 1U);
+                        for (const char c : g_delivered[0].text) {
+                            EXPECT_NE(whole.find(c), std::string::npos) << g_delivered[0].text;
+                        }
+                        EXPECT_LE(g_delivered[0].text.size(), whole.size());
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Joined(ReadAll(0, -1)), whole);
+}
+
+// A workbook page in the page view is read cell by cell, row by row: a whole cell is
+// followed by a space, a no-break space arrives as a line feed, empty and missing cells and
+// rows are passed over; the limit cuts (whole words back to the last break, the space after
+// a cell among them), line by line gives each cell, marks are the cells' search ranges and
+// scrolling puts the first cell at the view's corner.
+TEST_F(TextExtraction, AWorkbookPageIsReadCellByCell)
+{
+    KDWSheet* sheet = OpenSheet();
+    const auto put = [&](uint32_t row, uint32_t col, const BString& text) { Put(sheet, row, col, text); };
+    put(0, 0, "alpha beta");
+    put(0, 2, "gamma");
+    put(0, 3, "");
+    BString nbsp("delta");
+    nbsp += BChar(static_cast<uint16_t>(0xA0));
+    nbsp += BString("x");
+    put(2, 1, nbsp);
+    struct Case {
+        uint16_t options;
+        int32_t limit;
+        std::vector<std::string> pieces;
+        std::vector<int32_t> cuts;
+    } cases[] = {
+        {0, -1, {"alpha beta gamma delta\nx "}, {0}},
+        {0, 7, {"alpha b", "eta gam", "ma delt", "a\nx "}, {1, 1, 1, 0}},
+        // Seven characters with the cell: the piece ends there, without the space.
+        {kExtractWholeWords, 7, {"alpha ", "beta ", "gamma ", "delta\nx"}, {1, 1, 1, 1}},
+        {kExtractWholeWords,
+         3,
+         {"alp", "ha ", "bet", "a ", "gam", "ma ", "del", "ta\n", "x "},
+         {1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {kExtractLineByLine, -1, {"alpha beta", "gamma", "delta\nx"}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "options " << c.options << ", limit " << c.limit);
+        const std::vector<DeliveredPiece> pieces = ReadAll(c.options, c.limit);
+        ASSERT_EQ(pieces.size(), c.pieces.size() + 1);
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].text, c.pieces[i]) << i;
+            EXPECT_EQ(pieces[i].cut, c.cuts[i]) << i;
+        }
+        EXPECT_TRUE(pieces.back().null);
+    }
+
+    // Marked and scrolled to: the second piece's cells carry its ranges, the view starts
+    // at its first cell; a reset clears the marks.
+    ASSERT_EQ(Send(kExtractMark, 7, kExtractFromStart), 1);
+    ASSERT_EQ(Send(kExtractMark | kExtractScroll, 7, kExtractNext), 1);
+    KDWCell* first = sheet->rows[0]->cells[0];
+    KDWCell* third = sheet->rows[0]->cells[2];
+    EXPECT_FALSE(first->InSearchRange(6));
+    EXPECT_TRUE(first->InSearchRange(7));
+    EXPECT_TRUE(first->InSearchRange(9));
+    EXPECT_TRUE(third->InSearchRange(2));
+    EXPECT_FALSE(third->InSearchRange(3));
+    EXPECT_EQ(painter.sheetTopRow, 0);
+    EXPECT_EQ(painter.sheetLeftCol, 0);
+    ASSERT_EQ(Send(kExtractMark | kExtractScroll, 7, kExtractNext), 1);
+    EXPECT_EQ(painter.sheetLeftCol, 2) << "the piece starts in the third column";
+    ASSERT_EQ(Send(kExtractReset, 7, kExtractNext), 1);
+    EXPECT_FALSE(third->InSearchRange(2));
+
+    // A kept end outside the sheet reads nothing past it.
+    for (const int32_t value : {INT32_MIN, -7, 3, 1000, INT32_MAX}) {
+        for (const int word : {5, 6, 7}) {
+            SCOPED_TRACE(testing::Message() << "word " << word << " = " << value);
+            ASSERT_EQ(Send(0, 7, kExtractFromStart), 1);
+            g_FennikThreadAtom.internalStringPositions[word] = value;
+            g_delivered.clear();
+            ASSERT_EQ(Send(0, 7, kExtractNext), 1);
+            ASSERT_EQ(g_delivered.size(), 1U);
+            EXPECT_LE(g_delivered[0].text.size(), 7U);
+        }
+    }
+}
+
+namespace {
+
+// The workbook of the tap and region tests, at a twip a pixel: columns of 100, rows of 40.
+//        0             1              2     3
+//   0    "alpha beta"  "gamma"        ""    "zeta"
+//   1                  "delta\u00a0x" "eta"
+//   2    "theta"       "iota kappa"
+struct SheetCellText {
+    uint32_t row;
+    uint32_t col;
+    const char* text;       // as the cell holds it (a no-break space as "~")
+    const char* delivered;  // as it arrives
+};
+const SheetCellText kTapSheet[] = {
+    {0, 0, "alpha beta", "alpha beta"},
+    {0, 1, "gamma", "gamma"},
+    {0, 2, "", ""},
+    {0, 3, "zeta", "zeta"},
+    {1, 1, "delta~x", "delta\nx"},
+    {1, 2, "eta", "eta"},
+    {2, 0, "theta", "theta"},
+    {2, 1, "iota kappa", "iota kappa"},
+};
+constexpr int32_t kTapColWidth = 100;
+constexpr int32_t kTapRowHeight = 40;
+
+BString CellTextOf(const char* text)
+{
+    BString cell;
+    for (const char* c = text; *c != 0; ++c) {
+        cell += BChar(static_cast<uint16_t>(*c == '~' ? 0xA0 : static_cast<unsigned char>(*c)));
+    }
+    return cell;
+}
+
+class SheetTaps : public TextExtraction {
+protected:
+    void SetUp() override
+    {
+        TextExtraction::SetUp();
+        sheet = OpenSheet();
+        for (const SheetCellText& cell : kTapSheet) {
+            Put(sheet, cell.row, cell.col, CellTextOf(cell.text));
+        }
+        sheet->defaultColWidth = kTapColWidth;
+        sheet->defaultRowHeight = kTapRowHeight;
+        painter.dpiX = painter.dpiY = 1440;
+        painter.zoom = 100;
+        // A sheet larger than the screen, scrolled: the view's corner is the screen's.
+        painter.docWidthTwips = painter.docHeightTwips = 100000;
+        painter.ptView = BPoint(50, 30);
+    }
+    void View(int32_t topRow, int32_t leftCol, int32_t offsetX, int32_t offsetY, int32_t endCol)
+    {
+        painter.sheetTopRow = topRow;
+        painter.sheetLeftCol = leftCol;
+        painter.sheetOffsetX = offsetX;
+        painter.sheetOffsetY = offsetY;
+        painter.sheetEndCol = endCol;
+    }
+    // The one piece a request delivers; "(null)" for an empty one.
+    std::string Piece(uint16_t options, int32_t limit, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+    {
+        g_delivered.clear();
+        EXPECT_EQ(SendAt(options, limit, x1, y1, x2, y2), 1);
+        EXPECT_EQ(g_delivered.size(), 1U);
+        if (g_delivered.size() != 1) {
+            return "(none)";
+        }
+        return g_delivered[0].null ? "(null)" : g_delivered[0].text;
+    }
+
+    KDWSheet* sheet = nullptr;
+};
+
+// A tap reads from the cell under it on to the sheet's last row, in the columns from its own
+// to the view's last; a region reads the cells it meets, however it was dragged. Both lay
+// the cells out from the view's first row and column and its offsets, and the view's
+// corner is where the page lies on the screen.
+TEST_F(SheetTaps, ATapReadsFromItsCellAndARegionTheCellsItMeets)
+{
+    struct Case {
+        const char* name;
+        uint16_t options;
+        int32_t x1, y1, x2, y2;
+        int32_t topRow, leftCol, offsetX, offsetY, endCol;
+        int32_t limit;
+        const char* piece;
+        int32_t cut;
+    };
+    const Case cases[] = {
+        {"tap, first cell", kExtractAtPoint, 10, 10, 0, 0, 0, 0, 0, 0, 0, -1,
+         "alpha beta gamma zeta delta\nx eta theta iota kappa ", 0},
+        {"tap, later rows from its column", kExtractAtPoint, 150, 50, 0, 0, 0, 0, 0, 0, 0, -1,
+         "delta\nx eta iota kappa ", 0},
+        {"tap on an empty cell", kExtractAtPoint, 210, 10, 0, 0, 0, 0, 0, 0, 0, -1, "zeta eta ", 0},
+        {"tap, the view's end column", kExtractAtPoint, 10, 10, 0, 0, 0, 0, 0, 0, 2, -1,
+         "alpha beta gamma delta\nx theta iota kappa ", 0},
+        {"tap, cut", kExtractAtPoint | kExtractWholeWords, 10, 10, 0, 0, 0, 0, 0, 0, 0, 8, "alpha ", 1},
+        // The view starts at row 1, column 1, 30 and 10 pixels into them.
+        {"tap, scrolled view", kExtractAtPoint, 60, 25, 0, 0, 1, 1, 30, 10, 0, -1, "delta\nx eta iota kappa ", 0},
+        {"tap past the offset", kExtractAtPoint, 75, 5, 0, 0, 1, 1, 30, 10, 0, -1, "eta ", 0},
+        {"region", kExtractRegion, 10, 10, 150, 50, 0, 0, 0, 0, 0, -1, "alpha beta gamma delta\nx ", 0},
+        {"region dragged up", kExtractRegion, 150, 50, 10, 10, 0, 0, 0, 0, 0, -1, "alpha beta gamma delta\nx ", 0},
+        {"region dragged left", kExtractRegion, 150, 10, 10, 50, 0, 0, 0, 0, 0, -1, "alpha beta gamma delta\nx ", 0},
+        {"region in one cell", kExtractRegion, 110, 5, 120, 6, 0, 0, 0, 0, 0, -1, "gamma ", 0},
+        {"region past the screen", kExtractRegion, 250, 0, 2000, 5000, 0, 0, 0, 0, 0, -1, "zeta eta ", 0},
+        {"region, cut", kExtractRegion, 10, 10, 150, 50, 0, 0, 0, 0, 0, 7, "alpha b", 1},
+        {"region, scrolled view", kExtractRegion, 75, 5, 75, 35, 1, 1, 30, 10, 0, -1, "eta ", 0},
+        {"region over the view's first cell", kExtractRegion, 0, 0, 69, 29, 1, 1, 30, 10, 0, -1, "delta\nx ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View(c.topRow, c.leftCol, c.offsetX, c.offsetY, c.endCol);
+        EXPECT_EQ(Piece(c.options, c.limit, c.x1, c.y1, c.x2, c.y2), c.piece);
+        EXPECT_EQ(g_delivered.back().cut, c.cut);
+    }
+
+    // Every tap inside a cell, at each of its corners, starts the piece with that cell's
+    // text; a region of exactly the cell gives that cell alone.
+    View(0, 0, 0, 0, 0);
+    for (const SheetCellText& cell : kTapSheet) {
+        if (*cell.text == 0) {
+            continue;
+        }
+        const int32_t left = static_cast<int32_t>(cell.col) * kTapColWidth;
+        const int32_t top = static_cast<int32_t>(cell.row) * kTapRowHeight;
+        const int32_t right = left + kTapColWidth - 1;
+        const int32_t bottom = top + kTapRowHeight - 1;
+        for (const BPoint at : {BPoint(left, top), BPoint(right, top), BPoint(left, bottom), BPoint(right, bottom)}) {
+            SCOPED_TRACE(testing::Message() << cell.text << " at " << at.x << ", " << at.y);
+            EXPECT_EQ(Piece(kExtractAtPoint, -1, at.x, at.y, 0, 0).rfind(cell.delivered, 0), 0U);
+        }
+        EXPECT_EQ(Piece(kExtractRegion, -1, left, top, right, bottom), std::string(cell.delivered) + " ");
+    }
+}
+
+// A tap's piece is marked in its cells and scrolled to, and the reading goes on from it.
+TEST_F(SheetTaps, ATapsPieceIsMarkedScrolledToAndReadOn)
+{
+    ASSERT_EQ(Piece(kExtractAtPoint | kExtractMark | kExtractScroll, 7, 150, 50, 0, 0), "delta\nx");
+    EXPECT_TRUE(sheet->rows[1]->cells[1]->InSearchRange(0));
+    EXPECT_TRUE(sheet->rows[1]->cells[1]->InSearchRange(6));
+    EXPECT_FALSE(sheet->rows[0]->cells[0]->InSearchRange(0));
+    EXPECT_EQ(painter.sheetTopRow, 1);
+    EXPECT_EQ(painter.sheetLeftCol, 1);
+    g_delivered.clear();
+    ASSERT_EQ(Send(0, 7, kExtractNext), 1);
+    EXPECT_EQ(g_delivered.back().text, "eta the");
+}
+
+// Taps and regions off the sheet, off the screen, or in a view whose first cell lies outside
+// the sheet give an empty piece and forget the reading.
+TEST_F(SheetTaps, TapsAndRegionsOffTheSheetGiveAnEmptyPiece)
+{
+    struct Case {
+        const char* name;
+        uint16_t options;
+        int32_t x1, y1, x2, y2;
+        int32_t topRow, leftCol;
+    };
+    const Case cases[] = {
+        {"below the last row", kExtractAtPoint, 10, 130, 0, 0, 0, 0},
+        {"right of every cell", kExtractAtPoint, 450, 10, 0, 0, 0, 0},
+        {"left of the screen", kExtractAtPoint, -1, 10, 0, 0, 0, 0},
+        {"above the screen", kExtractAtPoint, 10, -1, 0, 0, 0, 0},
+        {"right of the screen", kExtractAtPoint, 480, 10, 0, 0, 0, 0},
+        {"below the screen", kExtractAtPoint, 10, 800, 0, 0, 0, 0},
+        {"least point", kExtractAtPoint, INT32_MIN, INT32_MIN, 0, 0, 0, 0},
+        {"greatest point", kExtractAtPoint, INT32_MAX, INT32_MAX, 0, 0, 0, 0},
+        {"view before the first row", kExtractAtPoint, 10, 10, 0, 0, -1, 0},
+        {"view before the first column", kExtractAtPoint, 10, 10, 0, 0, 0, INT32_MIN},
+        {"view past the last row", kExtractAtPoint, 10, 10, 0, 0, INT32_MAX, 0},
+        {"view past the last column", kExtractAtPoint, 10, 10, 0, 0, 0, INT32_MAX},
+        {"region below the rows", kExtractRegion, 0, 130, 479, 799, 0, 0},
+        {"region left of the screen", kExtractRegion, INT32_MIN, INT32_MIN, -1, INT32_MAX, 0, 0},
+        {"region right of the screen", kExtractRegion, 480, 0, INT32_MAX, 10, 0, 0},
+        {"region above the screen", kExtractRegion, 0, -50, 479, -1, 0, 0},
+        {"region in a view past the sheet", kExtractRegion, 0, 0, 479, 799, INT32_MAX, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View(c.topRow, c.leftCol, 0, 0, 0);
+        ASSERT_EQ(Piece(0, 5, 10, 10, 0, 0), "alpha");  // a reading to forget
+        EXPECT_EQ(Piece(c.options, -1, c.x1, c.y1, c.x2, c.y2), "(null)");
+        EXPECT_EQ(g_delivered.back().cut, 0);
+        EXPECT_EQ(g_FennikThreadAtom.internalStringPage, 0);
+        EXPECT_EQ(painter.curPage, 1U);
+    }
+}
+
+// Row and column records with hostile sizes (none, negative, the greatest, hidden) and
+// hostile view offsets: taps and regions over the whole screen deliver only the sheet's own
+// text, never more of it than it holds (ASan and UBSan judge every read and sum).
+TEST_F(SheetTaps, HostileSizesAndOffsetsReadNothingPastTheSheet)
+{
+    View(0, 0, 0, 0, 0);
+    const std::string whole = Piece(kExtractAtPoint, -1, 0, 0, 0, 0);
+    ASSERT_FALSE(whole.empty());
+    const int32_t sizes[] = {0, -50, INT32_MIN, 1, INT32_MAX};
+    const int32_t offsets[] = {INT32_MIN, -1, 0, 39, INT32_MAX};
+    const BPoint points[] = {{0, 0}, {1, 1}, {99, 39}, {100, 40}, {479, 0}, {0, 799}, {479, 799}};
+    for (const int32_t size : sizes) {
+        for (const int8_t hidden : {int8_t{0}, int8_t{1}}) {
+            for (const int8_t isRow : {int8_t{0}, int8_t{1}}) {
+                auto* info = KDWNew<KDWRCInfo>();
+                info->isRow = isRow;
+                info->first = 0;
+                info->last = 1;
+                info->size = size;
+                info->hidden = hidden;
+                sheet->rcInfos.Add(info);
+                for (const int32_t offset : offsets) {
+                    View(0, 0, offset, offset, 0);
+                    for (const BPoint& at : points) {
+                        for (const uint16_t options : {kExtractAtPoint, kExtractRegion}) {
+                            SCOPED_TRACE(testing::Message()
+                                         << "size " << size << (hidden ? " hidden" : "")
+                                         << (isRow ? " rows" : " columns") << ", offset " << offset << ", at " << at.x
+                                         << ", " << at.y << ", options " << options);
+                            const std::string piece = Piece(options, -1, 0, 0, at.x, at.y);
+                            if (piece == "(null)") {
+                                continue;
+                            }
+                            EXPECT_LE(piece.size(), whole.size());
+                            for (const char ch : piece) {
+                                EXPECT_NE(whole.find(ch), std::string::npos) << piece;
+                            }
+                        }
+                    }
+                }
+                sheet->rcInfos.RemoveAt(sheet->rcInfos.count() - 1);
+                KDWDelete(info);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -428,11 +428,11 @@ TEST_F(TextLines, HostileRunsDrawNothingWrong)
     setDocType(12);  // PDF pages place characters by their stored x
     painter.page->DataReSize(0);
     KDWTextLine* pdf = AddLine(144, 1000, 0, 300, {{font, u"abc"}});
-    for (uint16_t x : {0, 300, 600, 900}) {
-        pdf->runs[0]->positions.Add(x);
+    for (uint16_t x : {144, 444, 744, 1044}) {
+        pdf->runs[0]->positions.Add(x);  // page positions, the line's x the first
     }
     Draw();
-    EXPECT_EQ(pdf->runs[0]->charRects[1].left, 20 + twips2DeviceX(300, 100, 200));
+    EXPECT_EQ(pdf->runs[0]->charRects[1].left, twips2DeviceX(444, 100, 200));
     painter.page->DataReSize(0);
     KDWTextLine* shortPositions = AddLine(144, 1000, 0, 300, {{font, u"abc"}});
     for (uint16_t x : {0, 30000, 60000}) {

@@ -130,4 +130,22 @@ TEST_F(AnimationStep, PicturesRedrawTheWholePageAndHtmlNeedsItsSheet)
     EXPECT_EQ(makeNextFrameAGIF_Painter(&painter, 1000), 0);
 }
 
+// The engine's animation call sets the error code to 1 first, refuses without a Painter and
+// passes the step's answer on.
+TEST_F(AnimationStep, TheEngineCallSetsTheErrorCodeAndPassesTheStepOn)
+{
+    KDWImageInfo* placement = Animated();
+    painter.filterMode = 16;
+    g_FennikThreadAtom.errorCode = 5;
+    EXPECT_EQ(B_ProcessAGIF(nullptr, 100), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+    g_FennikThreadAtom.errorCode = 5;
+    EXPECT_EQ(B_ProcessAGIF(&painter, 40), 1) << "still animating";
+    EXPECT_EQ(placement->imageId, 0);
+    EXPECT_EQ(B_ProcessAGIF(&painter, 60), 1) << "the next frame";
+    EXPECT_EQ(placement->imageId, 1);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+    g_FennikThreadAtom.errorCode = 0;
+}
+
 }  // namespace

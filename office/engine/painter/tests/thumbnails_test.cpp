@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "dib_fixture.h"
 #include "graphics/dib.h"
@@ -130,7 +132,8 @@ TEST_F(Thumbnails, StoredFromABitmapAtTheRequestedSizeOrAFifth)
     EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbnail, kept);
     DeleteThumbnailArray(&painter, 2, 1);
     makeThumbnailImage2_Painter(&painter, 2, nullptr);
-    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr);
+    EXPECT_NE(CacheEntryOf(&painter, 2)->thumbnail, nullptr) << "without a bitmap the page is rendered for it";
+    DeleteThumbnailArray(&painter, 2, 1);
     Tqcontext.viewer.makeThumbnails = 0;
     makeThumbnailImage2_Painter(&painter, 2, other.get());
     EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, nullptr);
@@ -146,6 +149,101 @@ TEST_F(Thumbnails, AScalingThatFailsCountsAFailure)
     makeThumbnailImage2_Painter(&painter, 1, bitmap.get());
     EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbnail, nullptr);
     EXPECT_EQ(CacheEntryOf(&painter, 1)->thumbFailures, 1);
+}
+
+// A page rendered for its thumbnail: the whole page at the document's least zoom, whatever
+// the view's zoom, turn and scroll, stored; the Painter's view and document size untouched.
+// Refused while printing, outside the document, with a thumbnail, after two failures and
+// (two failures at once) in a view that makes no thumbnails.
+TEST_F(Thumbnails, APageIsRenderedWholeAtTheLeastZoomForItsThumbnail)
+{
+    Tqcontext.documentMinZoom = 10;
+    painter.zoom = 250;
+    painter.rotation = 90;
+    painter.ptView = BPoint(300, 500);
+    setDocSize_Painter(&painter);
+    const int32_t docWidth = painter.docWidth100;
+    makeThumbnailImage_Painter(&painter, painter.page, 2);
+    uint32_t length = 0;
+    void* stored = RetrieveThumbnailArray(&painter, 2, &length);
+    ASSERT_NE(stored, nullptr);
+    const auto* dib = static_cast<const _tBITMAPINFOHEADER*>(stored);
+    EXPECT_EQ(DibWidth(dib), getDocZoomWidth(&painter, 10, 1));
+    EXPECT_EQ(DibHeight(dib), getDocZoomHeight(&painter, 10, 1));
+    TqFree(stored);
+    EXPECT_EQ(painter.zoom, 250);
+    EXPECT_EQ(painter.rotation, 90);
+    EXPECT_EQ(painter.ptView, BPoint(300, 500));
+    EXPECT_EQ(painter.docWidth100, docWidth);
+
+    const PageThumbnailBlock* kept = CacheEntryOf(&painter, 2)->thumbnail;
+    makeThumbnailImage_Painter(&painter, painter.page, 2);
+    EXPECT_EQ(CacheEntryOf(&painter, 2)->thumbnail, kept) << "a page that has one keeps it";
+    struct Refusal {
+        const char* why;
+        uint32_t page;
+        std::function<void()> set;
+        int8_t failuresAfter;
+    } refusals[] = {
+        {"printing", 1, [&] { painter.printing = 1; }, 0},
+        {"page 0", 0, [] {}, 0},
+        {"past the last page", 4, [] {}, 0},
+        {"two failures", 1, [&] { CacheEntryOf(&painter, 1)->thumbFailures = 2; }, 2},
+        {"a reflowed view", 1, [&] { painter.viewFlags |= kViewReflow; }, 2},
+        {"no page", 1, [] {}, 0},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.why);
+        const uint16_t flags = painter.viewFlags;
+        r.set();
+        makeThumbnailImage_Painter(&painter, std::string(r.why) == "no page" ? nullptr : painter.page, r.page);
+        if (PageCacheEntry* entry = CacheEntryOf(&painter, r.page)) {
+            EXPECT_EQ(entry->thumbnail, nullptr);
+            EXPECT_EQ(entry->thumbFailures, r.failuresAfter);
+            entry->thumbFailures = 0;
+        }
+        painter.printing = 0;
+        painter.viewFlags = flags;
+    }
+}
+
+// Every heap-pool request of a page's thumbnail refused in turn, and all after it: stored,
+// a failure counted, or the engine terminated; never a block left behind, and the document
+// size the Painter's again.
+TEST_F(Thumbnails, EveryRefusedRequestOfARenderedThumbnailLeavesNothingBehind)
+{
+    Tqcontext.documentMinZoom = 10;
+    setDocSize_Painter(&painter);
+    const int32_t docHeight = painter.docHeight100;
+    long steps = 0;
+    for (long n = 1;; ++n) {
+        steps = n;
+        SCOPED_TRACE(n);
+        PageCacheEntry* entry = CacheEntryOf(&painter, 1);
+        DeleteThumbnailArray(&painter, 1, 1);
+        entry->thumbFailures = 0;
+        const long before = rt::HeapPoolBlocksInUse();
+        rt::RefuseHeapPoolRequest(n, true);
+        const int finished = FennikEscapePoint(0, [&] {
+            makeThumbnailImage_Painter(&painter, painter.page, 1);
+            return 1;
+        });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        Tqcontext.fatalErrorPending = 0;
+        if (!refused) {
+            EXPECT_NE(entry->thumbnail, nullptr) << "nothing refused: stored";
+        } else if (finished == 1) {
+            EXPECT_TRUE(entry->thumbnail != nullptr || entry->thumbFailures == 1);
+        }
+        EXPECT_EQ(painter.docHeight100, docHeight);
+        DeleteThumbnailArray(&painter, 1, 1);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+        if (!refused || HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_GE(steps, 3) << "the bitmap, the drawing context and the stored block at least";
 }
 
 // Every heap-pool request of a thumbnail refused in turn, blurred and stored: a thumbnail or

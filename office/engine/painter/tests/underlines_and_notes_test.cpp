@@ -16,6 +16,7 @@
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -196,6 +197,38 @@ TEST_F(UnderlinesAndNotes, MediaLinksOfThePageReachTheUiInUtf8)
     }
     EXPECT_FALSE(refused);
     EXPECT_TRUE(sawNullText);
+}
+
+// The engine's calls: refused without a Painter or while the engine loads; otherwise the
+// Painter's answer (two underlines over the same stretch: 1, then 0), and 0 when an engine
+// stop ends the call (here the UI's callback stops it), nothing left behind.
+TEST_F(UnderlinesAndNotes, TheEngineCallsRunWhileIdleAndEndOnAStop)
+{
+    AddObject(KDWNew<KDWMediaLink>());
+    const int32_t underline[8] = {0, 10, 40, 90, 0, 2, 1, 0x0000FF};
+    EXPECT_EQ(B_DrawUnderline(nullptr, underline, nullptr), 0);
+    EXPECT_EQ(B_SendMediaLink(nullptr, nullptr), 0);
+    g_FennikThreadAtom.loadState = kLoadUnderWay;
+    EXPECT_EQ(B_DrawUnderline(&painter, underline, nullptr), 0) << "while loading";
+    EXPECT_EQ(B_SendMediaLink(&painter, nullptr), 0) << "while loading";
+    EXPECT_TRUE(g_reports.empty());
+    g_FennikThreadAtom.loadState = 0;
+
+    EXPECT_EQ(B_DrawUnderline(&painter, underline, nullptr), 1);
+    EXPECT_EQ(B_DrawUnderline(&painter, underline, nullptr), 0) << "the same stretch again";
+    EXPECT_EQ(painter.underlineCount, 1);
+    EXPECT_EQ(g_FennikThreadAtom.underlineWidth, 2);
+    EXPECT_EQ(B_SendMediaLink(&painter, nullptr), 1);
+    ASSERT_EQ(g_reports.size(), 2U);
+    EXPECT_EQ(g_reports[1].count, 1U);
+
+    RegisterPainterReport([](FennikResultCallback, uint32_t, uint32_t, uint32_t, const void*) { TqTerminate(); });
+    const long before = rt::HeapPoolBlocksInUse();
+    const int32_t another[8] = {0, 10, 60, 90, 0, 2, 1, 0x0000FF};
+    EXPECT_EQ(B_DrawUnderline(&painter, another, nullptr), 0) << "stopped in the report";
+    EXPECT_EQ(B_SendMediaLink(&painter, nullptr), 0) << "stopped in the report";
+    EXPECT_EQ(rt::HeapPoolBlocksInUse() - before, 0) << "the media records freed as the stop passes";
+    Tqcontext.fatalErrorPending = 0;
 }
 
 TEST_F(UnderlinesAndNotes, SlideNotesKeepOneEntryPerSlideInFirstOrder)

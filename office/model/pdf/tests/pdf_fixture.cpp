@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
 #include <vector>
 
 #include "ebase/tq_text.h"
@@ -10,6 +11,21 @@
 #include "rt/testing/engine_floor.h"
 
 namespace pdf_testing {
+
+std::vector<JudgedWord> JudgedWords(const std::string& path, int pageNumber, bool raw)
+{
+    const std::string page = std::to_string(pageNumber);
+    const std::string html =
+        CheckedShell("pdftotext -f " + page + " -l " + page + (raw ? " -raw" : "") + " -bbox '" + path + "' -");
+    const std::regex word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    std::vector<JudgedWord> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+        words.push_back({(*it)[5].str(), std::stod((*it)[1].str()), std::stod((*it)[3].str()),
+                         std::stod((*it)[2].str()), std::stod((*it)[4].str())});
+    }
+    return words;
+}
 
 std::string Utf8(const BString& text)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ebase/bstring.h"
 #include "rt/mem_pool_seams.h"
@@ -17,6 +18,16 @@ using base_testing::CheckedShell;
 
 // An engine string as UTF-8, surrogate pairs as one character.
 std::string Utf8(const BString& text);
+
+// A word as pdftotext -bbox finds it: its text and its box in points, y downward.
+struct JudgedWord {
+    std::string text;
+    double xMin, xMax, yMin, yMax;
+};
+
+// The words of a page as pdftotext -bbox reads them, in its reading order or, with `raw`,
+// in the order of the page's content stream.
+std::vector<JudgedWord> JudgedWords(const std::string& path, int pageNumber, bool raw);
 
 // Runs `run` (returning an int) inside an escape point with the `step`th heap request from
 // now refused, and every one after it: its result, or -1 when the refusal ended it.

@@ -1,5 +1,6 @@
 // The PDF adapter as the Painter's ".pdf" filter, opened through the engine's scripted UI.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <regex>
@@ -14,12 +15,18 @@
 #include "engine/results.h"
 #include "engine/search_call.h"
 #include "engine_fixture.h"
+#include "graphics/dib.h"
+#include "graphics/tq_dc.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
 #include "painter/find_and_go.h"
+#include "painter/find_word.h"
+#include "painter/page_composition.h"
+#include "painter/screen_buffers.h"
+#include "rt/mem_pool.h"
 #include "pdf_fixture.h"
 
 extern "C" int B_GetPageCount();
@@ -184,18 +191,25 @@ TEST_F(PdfOpenTest, RunsFindTheirFontsInThePaintersDocument)
 }
 
 // The words of each page as pdftotext -bbox finds them.
-std::vector<std::vector<std::string>> JudgedPageWords(const std::string& path, int pages)
+std::vector<std::vector<JudgedWord>> JudgedPageWords(const std::string& path, int pages)
 {
-    std::vector<std::vector<std::string>> words(static_cast<size_t>(pages));
-    const std::regex word("<word [^>]*>([^<]*)</word>");
+    std::vector<std::vector<JudgedWord>> words;
     for (int page = 1; page <= pages; ++page) {
-        const std::string n = std::to_string(page);
-        const std::string html = CheckedShell("pdftotext -f " + n + " -l " + n + " -bbox '" + path + "' -");
-        for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
-            words[static_cast<size_t>(page - 1)].push_back((*it)[1].str());
-        }
+        words.push_back(JudgedWords(path, page, false));
     }
     return words;
+}
+
+// How far, in points, the document's current-hit rectangle (page units, 15 a point) lies
+// from a box: the largest distance of the four edges.
+double EdgeDistance(const int32_t* rect, const JudgedWord& box)
+{
+    const double edges[4] = {box.xMin, box.yMin, box.xMax, box.yMax};
+    double worst = 0;
+    for (int i = 0; i < 4; ++i) {
+        worst = std::max(worst, std::abs(rect[i] / 15.0 - edges[i]));
+    }
+    return worst;
 }
 
 std::string Normalised(const std::string& text)
@@ -208,8 +222,78 @@ std::string Normalised(const std::string& text)
     return out;
 }
 
+// The current hit's rectangle, in page units, as the page shows it: `drawn` is the document's
+// hit rectangle that drawing the hit's rows records, `measured` the union of the rectangles
+// findword gives the hit's characters without drawing (as a touched word is framed).
+struct ShownHit {
+    int32_t drawn[4] = {};
+    int32_t measured[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+};
+
+ShownHit ShowCurrentHit()
+{
+    ShownHit shown;
+    KDWPage* page = gpPaint->page;
+    KDWTextLine* hitLine = nullptr;
+    for (int i = 0; i < page->GetDataSize() && hitLine == nullptr; ++i) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(i));
+        if (object->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(object);
+        for (uint32_t r = 0; r < line->runs.count() && hitLine == nullptr; ++r) {
+            const KDWText* run = line->runs[r];
+            for (uint32_t c = 0; c < run->marks.count(); ++c) {
+                hitLine = run->marks[c] == 2 ? line : hitLine;
+            }
+        }
+    }
+    if (hitLine == nullptr) {
+        ADD_FAILURE() << "no character marked as the current hit";
+        return shown;
+    }
+    // The rows of the hit drawn as a frame the width of the page, from a little above them.
+    Painter* engine = gpPaint;
+    Painter view{};
+    view.dpiX = view.dpiY = engine->dpiX;
+    view.zoom = engine->zoom;
+    view.doc = engine->doc;
+    view.page = page;
+    view.curPage = engine->curPage;
+    const int32_t top = twips2DeviceY(hitLine->y - hitLine->height, view.zoom, 0, view.dpiY);
+    view.ptView = BPoint(0, std::max(top - 10, 0));
+    const int w = twips2DeviceX(page->property.width, view.zoom, view.dpiX);
+    const int h = 60;
+    view.paintRect = BRect(0, 0, w, h);
+    gpPaint = &view;
+    _tBITMAPINFOHEADER* bitmap = MakeDeviceDIB(w, h, 16);
+    if (bindContext(paintContext_Painter(&view), bitmap) == 1) {
+        makePagePixmap_Painter2(&view, bitmap);
+    }
+    std::copy(view.doc->selection, view.doc->selection + 4, shown.drawn);
+    findword(&view, paintContext_Painter(&view), hitLine, page, BPoint(0, 0), 0);
+    for (uint32_t r = 0; r < hitLine->runs.count(); ++r) {
+        const KDWText* run = hitLine->runs[r];
+        for (uint32_t c = 0; c < run->marks.count() && c < run->charRects.count(); ++c) {
+            if (run->marks[c] == 2) {
+                const _TqRect& box = run->charRects[c];
+                shown.measured[0] = std::min(shown.measured[0], box.left);
+                shown.measured[1] = std::min(shown.measured[1], box.top);
+                shown.measured[2] = std::max(shown.measured[2], box.right);
+                shown.measured[3] = std::max(shown.measured[3], box.bottom);
+            }
+        }
+    }
+    TqFree(bitmap);
+    freeScreenBuffer_Painter(&view);
+    gpPaint = engine;
+    return shown;
+}
+
 // A whole-word, case-matching search for each word pdftotext finds shows, page by page, as
-// many hits as pdftotext counts of that word there, and then comes back to its start.
+// many hits as pdftotext counts of that word there, and then comes back to its start. Each
+// hit shown is framed, within a point on every edge, by the box of one of those words, and
+// every box frames one hit.
 TEST_F(PdfOpenTest, AWholeWordSearchFindsEachWordAsOftenAsPdftotext)
 {
     const std::string path = MakePdf("words");
@@ -221,7 +305,9 @@ TEST_F(PdfOpenTest, AWholeWordSearchFindsEachWordAsOftenAsPdftotext)
     const auto judged = JudgedPageWords(path, pages);
     std::set<std::string> vocabulary;
     for (const auto& words : judged) {
-        vocabulary.insert(words.begin(), words.end());
+        for (const JudgedWord& w : words) {
+            vocabulary.insert(w.text);
+        }
     }
     ASSERT_GE(vocabulary.size(), 5U);
     for (const std::string& word : vocabulary) {
@@ -229,11 +315,13 @@ TEST_F(PdfOpenTest, AWholeWordSearchFindsEachWordAsOftenAsPdftotext)
         std::vector<int> expected(static_cast<size_t>(pages));
         for (int page = 0; page < pages; ++page) {
             const auto& words = judged[static_cast<size_t>(page)];
-            expected[static_cast<size_t>(page)] = static_cast<int>(std::count(words.begin(), words.end(), word));
+            expected[static_cast<size_t>(page)] = static_cast<int>(
+                std::count_if(words.begin(), words.end(), [&](const JudgedWord& w) { return w.text == word; }));
         }
         unsigned position = 0;
         ASSERT_EQ(setPage_Painter(gpPaint, 1, 0, &position), 1);
         std::vector<int> found(static_cast<size_t>(pages));
+        std::set<const JudgedWord*> framed;
         int result = kFindShown;
         for (int n = 0; n < 200 && result == kFindShown; ++n) {
             FennikSearchRequest request{};
@@ -244,9 +332,29 @@ TEST_F(PdfOpenTest, AWholeWordSearchFindsEachWordAsOftenAsPdftotext)
             ASSERT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&request), engine_testing::RecordResult), 1);
             RunTimer();
             result = B_GetSearchResult();
-            if (result == kFindShown) {
-                ++found[gpPaint->curPage - 1];
+            if (result != kFindShown) {
+                continue;
             }
+            ++found[gpPaint->curPage - 1];
+            const ShownHit shown = ShowCurrentHit();
+            const JudgedWord* nearest = nullptr;
+            for (const JudgedWord& w : judged[gpPaint->curPage - 1]) {
+                if (w.text == word &&
+                    (nearest == nullptr || EdgeDistance(shown.drawn, w) < EdgeDistance(shown.drawn, *nearest))) {
+                    nearest = &w;
+                }
+            }
+            ASSERT_NE(nearest, nullptr);
+            const auto where = [&](const int32_t* r) {
+                std::ostringstream out;
+                out << "page " << gpPaint->curPage << " (" << r[0] / 15.0 << ", " << r[1] / 15.0 << ")-(" << r[2] / 15.0
+                    << ", " << r[3] / 15.0 << "), box (" << nearest->xMin << ", " << nearest->yMin << ")-("
+                    << nearest->xMax << ", " << nearest->yMax << ")";
+                return out.str();
+            };
+            EXPECT_LE(EdgeDistance(shown.drawn, *nearest), 1.0) << "drawn " << where(shown.drawn);
+            EXPECT_LE(EdgeDistance(shown.measured, *nearest), 1.0) << "measured " << where(shown.measured);
+            EXPECT_TRUE(framed.insert(nearest).second) << "a box framed twice";
         }
         EXPECT_EQ(result, kFindBackAtStart);
         EXPECT_EQ(found, expected);

@@ -1,6 +1,5 @@
 // The text pass against pdftotext -raw -bbox: words, edges, lines and tags, font records,
 // overprints; and the hidden-text rule on hand-made lines.
-#include <regex>
 #include <vector>
 
 #include "model/kdw_composer.h"
@@ -13,25 +12,6 @@
 
 namespace pdf_testing {
 namespace {
-
-struct JudgedWord {
-    std::string text;
-    double xMin, xMax, yMin, yMax;
-};
-
-std::vector<JudgedWord> JudgedWords(const std::string& path, int pageNumber = 1)
-{
-    const std::string page = std::to_string(pageNumber);
-    const std::string html = CheckedShell("pdftotext -f " + page + " -l " + page + " -raw -bbox '" + path + "' -");
-    const std::regex word(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
-    std::vector<JudgedWord> words;
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
-        words.push_back({(*it)[5].str(), std::stod((*it)[1].str()), std::stod((*it)[3].str()),
-                         std::stod((*it)[2].str()), std::stod((*it)[4].str())});
-    }
-    return words;
-}
 
 std::string RunText(const KDWText* run)
 {
@@ -80,7 +60,7 @@ TEST_F(PdfTextTest, WordsLinesTagsAndFontsAgreeWithPdftotext)
     KDWPage* page = request.page;
     KDWDoc* doc = request.document;
     ASSERT_NE(page, nullptr);
-    std::vector<JudgedWord> judged = JudgedWords(path);
+    std::vector<JudgedWord> judged = JudgedWords(path, 1, true);
     // pdftotext keeps both draws of the overprinted word; the pass keeps one.
     judged.erase(judged.begin() + 7);
     std::vector<const KDWText*> runs;
@@ -171,7 +151,7 @@ TEST_F(PdfTextTest, WriterPdfAgreesWithPdfinfoAndPdftotext)
         // 595.304 x 419.556 points as pdfinfo gives them.
         EXPECT_EQ(page->property.width, static_cast<int32_t>(595.304 * 15));
         EXPECT_EQ(page->property.height, static_cast<int32_t>(419.556 * 15));
-        const std::vector<JudgedWord> judged = JudgedWords(path, number);
+        const std::vector<JudgedWord> judged = JudgedWords(path, number, true);
         const std::vector<const KDWText*> runs = Runs(page);
         ASSERT_EQ(runs.size(), judged.size());
         for (size_t i = 0; i < runs.size(); ++i) {

@@ -20,6 +20,8 @@ struct tagFSP {
 
 extern int32_t gnLCDWidth;
 extern int32_t gnLCDHeight;
+// Bits a pixel of the engine's device bitmaps.
+extern int32_t gnBits;
 // Dots per inch of every twip conversion; 0 until set.
 extern int32_t gnFennikResolution;
 

@@ -21,15 +21,21 @@ enum : int32_t {
 // -1 toggles the map, 0 hides it, a positive mode shows it (mode 2 also below the fit zoom).
 void SetPageMapMode_Painter(Painter* painter, int mode);
 // The map's size in pixels (at least 3 x 3) and its scale in percent of the page at zoom
-// 100 (`scale` may be null); the old image is freed.
+// 100 (`scale` may be null); the old image is freed. Sheet and reflow views measure the
+// document; the reflow view's map is a band of the screen's height and an eighth of its
+// width. A sheet or reflow map without a document: 0 x 0.
 BSize getPageMapSize(Painter* painter, double* scale);
-// Builds `pageMapImage` from the thumbnail (or the text-view page colour without one) and
-// places it; 1 when made.
+// Builds `pageMapImage` from the thumbnail (or the text-view page colour without one; blank
+// for sheet and reflow maps) and places it; 1 when made.
 int makePageMap_Painter(Painter* painter, const _tBITMAPINFOHEADER* thumbnail);
 // `pageMapRect` for a map bitmap drawn at `rotation`.
 void setPageMapPos_Painter(Painter* painter, const _tBITMAPINFOHEADER* bitmap, int32_t rotation);
-// The view rectangle's three frames into a map bitmap.
+// The view rectangle's three frames into a map bitmap (sheet and reflow maps: a band across
+// the map's width).
 void drawPageMapView_Painter(Painter* painter, _tBITMAPINFOHEADER* bitmap);
+// `pageMapRegion`: the visible part of the zoomed document scaled to the map bitmap and
+// clipped to it.
+void recalcMapRegion_Painter(Painter* painter, const _tBITMAPINFOHEADER* bitmap);
 // Lays the map with its view rectangle and frames on the screen bitmap; 1 when drawn.
 int drawPageMap_Painter(Painter* painter);
 // Moves the view for a touch at screen point (x, y); the distance moved, (0, 0) off the map.

@@ -9,6 +9,7 @@
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
+#include "graphics/tq_bitmap.h"
 #include "painter/doc_size_manager.h"
 #include "rt/event_queue.h"
 
@@ -216,12 +217,21 @@ struct Painter {
     int32_t pageMapMarginLR = 8;
     int32_t pageMapMarginTB = 8;
     uint8_t pageMapFixedZoom = 0;
+    // Sheet and reflow views get a map too (a blank one with the view's band); the sheet
+    // view's visible part in map pixels.
+    uint8_t pageMapForSheets = 1;
+    BRect pageMapRegion{0, 0, 0, 0};
     // Links: taps are tested only in link mode; the selected link (-1 none); the opened
     // link's target as an 8-bit string (owned) and its length.
     uint8_t hyperlinkMode = 0;
     int32_t hyperlinkIndex = -1;
     char* hyperlinkText = nullptr;
     int32_t hyperlinkTextSize = 0;
+    // The name of the page's bookmark the view moves to after a jump (owned; null none).
+    BString* bookmarkName = nullptr;
+    // The editors' table and font previews, kept between calls (owned DIBs).
+    _TqBitmap tablePreviewBitmap{nullptr};
+    _TqBitmap fontPreviewBitmap{nullptr};
 
     // Background fills of runs on one line join; a new line breaks the chain.
     void SetPrevBGColorInfo(int16_t right, int16_t top);

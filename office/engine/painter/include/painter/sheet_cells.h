@@ -7,6 +7,8 @@
 #include "ebase/tq_geometry.h"
 
 class KDWPage;
+class KDWRCInfo;
+struct Painter;
 
 // A cell and where it starts, in twips, with a point's offset inside it.
 struct ExtCellInfo {
@@ -33,3 +35,14 @@ ExtCellInfo GetTwipPtCell(const KDWPage* page, const ExtCellInfo& start, const B
 BPoint GetPtView(const KDWPage* page, const _DisplayOffset& offset, const BPairPoint& dpi, int32_t zoom);
 
 }  // namespace CoodCalcSheet
+
+// The device position of the sheet view's first visible row (`y`) and column (returned, and
+// in `x`): on an HTML page's grid its default sizes times the first row and column, in a
+// workbook the sizes of the rows above and the columns left of them; 0 and 0 without a
+// sheet (other documents).
+int32_t getStartRowColPos_Painter(Painter* painter, int32_t* y, int32_t* x);
+
+// The row (column) information record of the current sheet page that covers `row` (`col`);
+// null in the HTML view, without a page, for a negative index or one no record covers.
+KDWRCInfo* getRowInfo_Painter(Painter* painter, int row);
+KDWRCInfo* getColInfo_Painter(Painter* painter, int col);

@@ -44,6 +44,7 @@ struct TextPlayer {
     int16_t stripHeight = 0;   // twice the font size
     BArray<BString*> pieces;   // owned
     BArray<KDWData*> sources;  // the page's objects the pieces come from
+    BArray<KDWData*> made;     // owned: the text lines standing for sheet cells among them
     PlayerDrawData draw;
     char text[kPlayerTextBufferSize] = {};
     // The view before the player started.
@@ -102,6 +103,11 @@ int CompletePlay_Player(Painter* painter);
 const char* GetCurrentText_Player(Painter* painter);
 // The red dot at the current piece's place on the screen bitmap.
 void DrawPoint_Play(Painter* painter);
+// The frame output's steps while the player runs: the strip copied onto the screen bitmap
+// at (strip x, screen height - strip height) once its place is set (0 with the player
+// off, else 1), and the red dot.
+int drawPlayData_Painter(Painter* painter);
+void drawPlayPoint_Painter(Painter* painter);
 
 // The engine's entries: 0 (B_PlayInfo -1) when the engine is busy or the player is off.
 extern "C" {

@@ -21,3 +21,6 @@ int makeThumbnailPixmap_ForRender(Painter* painter);
 // frame delay): 1 while a picture still animates or a frame was drawn, else 0; the engine's
 // animation flag follows.
 int makeNextFrameAGIF_Painter(Painter* painter, int32_t elapsed);
+// The engine's animation call: the status record's error code := 1, then the step above
+// under an escape point; 0 without a Painter or when an engine stop ends it.
+int B_ProcessAGIF(Painter* painter, int32_t elapsed);

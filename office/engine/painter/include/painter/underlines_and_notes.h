@@ -41,6 +41,12 @@ void drawUnderline_Painter(Painter* painter, _tBITMAPINFOHEADER* target);
 // Reports the current page's media objects (a null array and 0 without any); 1.
 int sendMediaLink_Painter(Painter* painter, FennikResultCallback callback);
 
+// The engine's calls of the two: only while the viewer is idle, under an escape point (0
+// when an engine stop ends them); their results. `values`: mode, x1, y, x2, a word not
+// read, width, line kind, colour, as setUnderline_Painter takes them.
+int B_DrawUnderline(Painter* painter, const int32_t* values, FennikResultCallback callback);
+int B_SendMediaLink(Painter* painter, FennikResultCallback callback);
+
 // The underlines and slide notes go with the Painter.
 void freeUnderlinesAndNotes(Painter* painter);
 // The page model's slide-note hook: notes go to the open document's Painter.
