@@ -148,10 +148,6 @@ set(VORN_UNITY_ALONE
     office/engine/painter/tests/picture_page_test.cpp
     office/engine/painter/tests/text_lines_test.cpp
 
-  office_pdf
-    office/model/pdf/src/pdf_render.cpp
-    office/model/pdf/src/pdf_text_objects.cpp
-
   office_shapes_tests
     office/model/shapes/tests/shape_picture_test.cpp
 
