@@ -76,9 +76,6 @@ set(VORN_UNITY_ALONE
   im_ipc
     im/ipc/src/im_commands.cpp
 
-  office_engine
-    office/engine/main/src/page_threads.cpp
-
   office_graphics
     office/graphics/src/dib_stretch.cpp
     office/graphics/src/tq_dc_fill.cpp
