@@ -100,10 +100,6 @@ set(VORN_UNITY_ALONE
     office/graphics/tests/tq_dc_target_test.cpp
     office/graphics/tests/tq_pen_test.cpp
 
-  office_images
-    office/graphics/images/src/image_transparent.cpp
-    office/graphics/images/src/jpeg_writer.cpp
-
   office_images_tests
     office/graphics/images/tests/jpeg_codec_test.cpp
     office/graphics/images/tests/pcx_codec_test.cpp
