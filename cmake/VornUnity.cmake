@@ -100,11 +100,6 @@ set(VORN_UNITY_ALONE
     office/graphics/tests/tq_dc_target_test.cpp
     office/graphics/tests/tq_pen_test.cpp
 
-  office_images_tests
-    office/graphics/images/tests/jpeg_codec_test.cpp
-    office/graphics/images/tests/pcx_codec_test.cpp
-    office/graphics/images/tests/tiff_codec_test.cpp
-
   office_metafile
     office/graphics/metafile/src/meta_bitmaps.cpp
     office/graphics/metafile/src/meta_text.cpp
