@@ -100,13 +100,6 @@ set(VORN_UNITY_ALONE
     office/graphics/tests/tq_dc_target_test.cpp
     office/graphics/tests/tq_pen_test.cpp
 
-  office_metafile
-    office/graphics/metafile/src/meta_bitmaps.cpp
-    office/graphics/metafile/src/meta_text.cpp
-    office/graphics/metafile/src/wmf_entries.cpp
-    office/graphics/metafile/src/wmf_loader.cpp
-    office/graphics/metafile/src/wmf_records.cpp
-
   office_model
     office/model/src/kdw_image.cpp
     office/model/src/kdw_link.cpp
