@@ -100,15 +100,6 @@ set(VORN_UNITY_ALONE
     office/graphics/tests/tq_dc_target_test.cpp
     office/graphics/tests/tq_pen_test.cpp
 
-  office_model
-    office/model/src/kdw_image.cpp
-    office/model/src/kdw_link.cpp
-    office/model/src/kdw_sheet.cpp
-    office/model/src/kdw_template.cpp
-    office/model/src/kdw_text.cpp
-    office/model/src/script_thai.cpp
-    office/model/src/script_widths.cpp
-
   office_model_tests
     office/model/tests/kdw_records_test.cpp
     office/model/tests/script_thai_test.cpp
