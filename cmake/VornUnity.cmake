@@ -100,10 +100,6 @@ set(VORN_UNITY_ALONE
     office/graphics/tests/tq_dc_target_test.cpp
     office/graphics/tests/tq_pen_test.cpp
 
-  office_model_tests
-    office/model/tests/kdw_records_test.cpp
-    office/model/tests/script_thai_test.cpp
-
   office_painter
     office/engine/painter/src/find_word.cpp
     office/engine/painter/src/page_bitmap_ext.cpp
