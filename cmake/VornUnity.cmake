@@ -116,9 +116,6 @@ set(VORN_UNITY_ALONE
     office/engine/painter/tests/picture_page_test.cpp
     office/engine/painter/tests/text_lines_test.cpp
 
-  office_shapes_tests
-    office/model/shapes/tests/shape_picture_test.cpp
-
   phone_run_tests
     tests/boot_loader_dload_test.cpp
 
