@@ -76,20 +76,6 @@ set(VORN_UNITY_ALONE
   im_ipc
     im/ipc/src/im_commands.cpp
 
-  office_graphics
-    office/graphics/src/dib_stretch.cpp
-    office/graphics/src/tq_dc_fill.cpp
-    office/graphics/src/tq_dc_fill_picture.cpp
-    office/graphics/src/tq_dc_gradient.cpp
-    office/graphics/src/tq_dc_image.cpp
-    office/graphics/src/tq_dc_shapes_arc.cpp
-    office/graphics/src/tq_dc_shapes_box.cpp
-    office/graphics/src/tq_dc_shapes_common.cpp
-    office/graphics/src/tq_dc_shapes_poly.cpp
-    office/graphics/src/tq_dc_transform.cpp
-    office/graphics/src/tq_path_build.cpp
-    office/graphics/src/tq_pen.cpp
-
   office_graphics_tests
     office/graphics/tests/bobj_path_test.cpp
     office/graphics/tests/brgn2_test.cpp
