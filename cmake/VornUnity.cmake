@@ -76,16 +76,6 @@ set(VORN_UNITY_ALONE
   im_ipc
     im/ipc/src/im_commands.cpp
 
-  office_graphics_tests
-    office/graphics/tests/bobj_path_test.cpp
-    office/graphics/tests/brgn2_test.cpp
-    office/graphics/tests/rasterizer_alloc_test.cpp
-    office/graphics/tests/tq_dc_image_test.cpp
-    office/graphics/tests/tq_dc_region_test.cpp
-    office/graphics/tests/tq_dc_shapes_test.cpp
-    office/graphics/tests/tq_dc_target_test.cpp
-    office/graphics/tests/tq_pen_test.cpp
-
   office_painter
     office/engine/painter/src/find_word.cpp
     office/engine/painter/src/page_bitmap_ext.cpp
