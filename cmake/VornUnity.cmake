@@ -76,62 +76,6 @@ set(VORN_UNITY_ALONE
   im_ipc
     im/ipc/src/im_commands.cpp
 
-  office_engine
-    office/engine/main/src/page_threads.cpp
-
-  office_graphics
-    office/graphics/src/dib_stretch.cpp
-    office/graphics/src/tq_dc_fill.cpp
-    office/graphics/src/tq_dc_fill_picture.cpp
-    office/graphics/src/tq_dc_gradient.cpp
-    office/graphics/src/tq_dc_image.cpp
-    office/graphics/src/tq_dc_shapes_arc.cpp
-    office/graphics/src/tq_dc_shapes_box.cpp
-    office/graphics/src/tq_dc_shapes_common.cpp
-    office/graphics/src/tq_dc_shapes_poly.cpp
-    office/graphics/src/tq_dc_transform.cpp
-    office/graphics/src/tq_path_build.cpp
-    office/graphics/src/tq_pen.cpp
-
-  office_graphics_tests
-    office/graphics/tests/bobj_path_test.cpp
-    office/graphics/tests/brgn2_test.cpp
-    office/graphics/tests/rasterizer_alloc_test.cpp
-    office/graphics/tests/tq_dc_image_test.cpp
-    office/graphics/tests/tq_dc_region_test.cpp
-    office/graphics/tests/tq_dc_shapes_test.cpp
-    office/graphics/tests/tq_dc_target_test.cpp
-    office/graphics/tests/tq_pen_test.cpp
-
-  office_images
-    office/graphics/images/src/image_transparent.cpp
-    office/graphics/images/src/jpeg_writer.cpp
-
-  office_images_tests
-    office/graphics/images/tests/jpeg_codec_test.cpp
-    office/graphics/images/tests/pcx_codec_test.cpp
-    office/graphics/images/tests/tiff_codec_test.cpp
-
-  office_metafile
-    office/graphics/metafile/src/meta_bitmaps.cpp
-    office/graphics/metafile/src/meta_text.cpp
-    office/graphics/metafile/src/wmf_entries.cpp
-    office/graphics/metafile/src/wmf_loader.cpp
-    office/graphics/metafile/src/wmf_records.cpp
-
-  office_model
-    office/model/src/kdw_image.cpp
-    office/model/src/kdw_link.cpp
-    office/model/src/kdw_sheet.cpp
-    office/model/src/kdw_template.cpp
-    office/model/src/kdw_text.cpp
-    office/model/src/script_thai.cpp
-    office/model/src/script_widths.cpp
-
-  office_model_tests
-    office/model/tests/kdw_records_test.cpp
-    office/model/tests/script_thai_test.cpp
-
   office_painter
     office/engine/painter/src/find_word.cpp
     office/engine/painter/src/page_bitmap_ext.cpp
@@ -147,13 +91,6 @@ set(VORN_UNITY_ALONE
     office/engine/painter/tests/painter_life_test.cpp
     office/engine/painter/tests/picture_page_test.cpp
     office/engine/painter/tests/text_lines_test.cpp
-
-  office_pdf
-    office/model/pdf/src/pdf_render.cpp
-    office/model/pdf/src/pdf_text_objects.cpp
-
-  office_shapes_tests
-    office/model/shapes/tests/shape_picture_test.cpp
 
   phone_run_tests
     tests/boot_loader_dload_test.cpp

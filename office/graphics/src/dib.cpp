@@ -70,7 +70,7 @@ void WriteHeader(uint8_t* p, int32_t width, int32_t height, int bits, uint32_t c
     Write32(p + kImageSizeAt, imageSize);
 }
 
-uint16_t Pack565(uint32_t r, uint32_t g, uint32_t b)
+uint16_t DibPack565(uint32_t r, uint32_t g, uint32_t b)
 {
     return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
 }
@@ -254,7 +254,7 @@ uint16_t ColorWordTo565(uint32_t word)
     if ((word & kTransparentRgb565Flag) != 0) {
         return static_cast<uint16_t>(word);
     }
-    return Pack565(word & 0xFF, word >> 8 & 0xFF, word >> 16 & 0xFF);
+    return DibPack565(word & 0xFF, word >> 8 & 0xFF, word >> 16 & 0xFF);
 }
 
 ColorKey ResolveColorKey(uint32_t word, int sourceBits)
@@ -280,10 +280,10 @@ ColorKey ResolveColorKey(uint32_t word, int sourceBits)
     return key;
 }
 
-uint16_t RGBQuadTo16Bit(const uint8_t* quad) { return Pack565(quad[2], quad[1], quad[0]); }
-uint16_t BGRQuadTo16Bit(const uint8_t* quad) { return Pack565(quad[0], quad[1], quad[2]); }
-uint16_t RGBToWord(const uint8_t* rgb) { return Pack565(rgb[0], rgb[1], rgb[2]); }
-uint16_t BGRToWord(const uint8_t* bgr) { return Pack565(bgr[2], bgr[1], bgr[0]); }
+uint16_t RGBQuadTo16Bit(const uint8_t* quad) { return DibPack565(quad[2], quad[1], quad[0]); }
+uint16_t BGRQuadTo16Bit(const uint8_t* quad) { return DibPack565(quad[0], quad[1], quad[2]); }
+uint16_t RGBToWord(const uint8_t* rgb) { return DibPack565(rgb[0], rgb[1], rgb[2]); }
+uint16_t BGRToWord(const uint8_t* bgr) { return DibPack565(bgr[2], bgr[1], bgr[0]); }
 
 namespace {
 

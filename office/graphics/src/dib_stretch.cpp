@@ -67,7 +67,7 @@ int ThroughClips(const _TqRect* firstClip, const _TqRect* secondClip, Draw&& dra
     return drawn;
 }
 
-Area WholeOf(const DibLayout& dib) { return {0, 0, dib.width, dib.height}; }
+Area StretchWholeOf(const DibLayout& dib) { return {0, 0, dib.width, dib.height}; }
 
 int32_t Narrow(int64_t v) { return static_cast<int32_t>(v); }
 
@@ -94,7 +94,7 @@ CropSpan MapToSource(int64_t from, int64_t to, double factor)
 // source rectangle running off the bitmap leaves the rest of the target as it was.
 Area Covered(const Area& full, int32_t sx, int32_t sy, int32_t sw, int32_t sh, const DibLayout& source)
 {
-    Area inside = Intersect({sx, sy, int64_t{sx} + sw, int64_t{sy} + sh}, WholeOf(source));
+    Area inside = Intersect({sx, sy, int64_t{sx} + sw, int64_t{sy} + sh}, StretchWholeOf(source));
     if (inside.Empty()) {
         return {};
     }
@@ -120,7 +120,7 @@ int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_
         return 0;
     }
     Area full{x, y, int64_t{x} + width, int64_t{y} + height};
-    Area visible = Intersect(Intersect(Intersect(full, WholeOf(t)), limit), Covered(full, sx, sy, sw, sh, s));
+    Area visible = Intersect(Intersect(Intersect(full, StretchWholeOf(t)), limit), Covered(full, sx, sy, sw, sh, s));
     if (visible.Empty()) {
         return 0;
     }
@@ -140,7 +140,7 @@ int StretchWithin(const Area& limit, int32_t x, int32_t y, int32_t width, int32_
     CropSpan across = MapToSource(visible.left - x, visible.right - x, fx);
     CropSpan down = MapToSource(visible.top - y, visible.bottom - y, fy);
     Area crop{sx + across.first, sy + down.first, sx + across.end, sy + down.end};
-    crop = Intersect(crop, WholeOf(s));
+    crop = Intersect(crop, StretchWholeOf(s));
     if (crop.Empty()) {
         return 0;
     }

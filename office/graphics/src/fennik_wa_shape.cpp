@@ -13,8 +13,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // The box of a warp and its halves, in 64 bits so far points cannot wrap.
-struct Box {
-    explicit Box(const BRect& r)
+struct ShapeBox {
+    explicit ShapeBox(const BRect& r)
         : L(r.left), T(r.top), R(r.right), B(r.bottom), W(R - L), H(B - T), hw(W / 2), hh(H / 2)
     {}
     int64_t L, T, R, B, W, H, hw, hh;
@@ -86,7 +86,7 @@ void Apply(tagBPoint* points, int count, const BRect& rect, Warp warp)
     if (points == nullptr || count <= 0) {
         return;
     }
-    Box box(rect);
+    ShapeBox box(rect);
     Calc check;
     for (int i = 0; i < count && check.ok; ++i) {
         Moved m = warp(static_cast<double>(points[i].x), static_cast<double>(points[i].y), box, check);
@@ -106,13 +106,13 @@ void Apply(tagBPoint* points, int count, const BRect& rect, Warp warp)
 
 using D = double;
 
-Moved HalfSineTerm(D x, D y, const Box& b, Calc& c, int sign)
+Moved HalfSineTerm(D x, D y, const ShapeBox& b, Calc& c, int sign)
 {
     D u = x - b.L - b.hw;
     return {x, y + sign * static_cast<D>(c.MD(c.Trunc(u * c.Sin(u * 30 / b.hw)), b.H, b.hw))};
 }
 
-Moved SineTerm(D x, D y, const Box& b, Calc& c, int sign)
+Moved SineTerm(D x, D y, const ShapeBox& b, Calc& c, int sign)
 {
     D u = x - b.L - b.hw;
     return {x, y + sign * static_cast<D>(c.MD(c.Trunc(u * c.Cos(u * 90 / b.hw)), b.H, b.hw))};
@@ -194,7 +194,7 @@ int FennikWAShape::ChangeShape(tagBPoint* points, int count, int shapeType, _TqR
 
 void FennikWAShape::Octagon(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         auto ix = static_cast<int64_t>(x);
         int64_t f = b.H;
         if (ix < b.L + b.W / 4) {
@@ -208,7 +208,7 @@ void FennikWAShape::Octagon(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::Triangle(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         if (x - b.L < b.hw) {
             D p = c.MD(b.L + b.hw - x, b.hh, b.hw);
             return Moved{x, b.T + p + c.MD(y - b.T, b.H - p, b.H)};
@@ -220,7 +220,7 @@ void FennikWAShape::Triangle(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::TriangleDown(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         if (x - b.L < b.hw) {
             D p = c.MD(b.L + b.hw - x, b.hh, b.hw);
             return Moved{x, b.T + c.MD(y - b.T, b.H - p, b.H)};
@@ -232,21 +232,21 @@ void FennikWAShape::TriangleDown(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::PushTopCenter(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         return Moved{x, y + c.MD(b.hh, std::fabs(b.L + b.hw - x), b.W)};
     });
 }
 
 void FennikWAShape::PushBottomCenter(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         return Moved{x, y - c.MD(b.hh, std::fabs(b.L + b.hw - x), b.W)};
     });
 }
 
 void FennikWAShape::CircleUpperBound(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D l = x - b.L - b.hw;
         D m = l * 30 / b.hw;
         D o = (y - b.B) * 0.5;
@@ -258,7 +258,7 @@ void FennikWAShape::CircleUpperBound(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::CircleLowerBound(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D l = x - b.L - b.hw;
         D m = 180 - l * 80 / b.hw;
         D nx = x - c.Trunc(l * c.Cos(m) - (y - b.T) * c.Sin(m) + b.L);
@@ -274,7 +274,7 @@ void FennikWAShape::CircleLowerBoundBorder(tagBPoint* points, int count, BRect& 
 
 void FennikWAShape::CircleBorder(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D y1 = static_cast<D>(c.MD(b.B, b.W, b.H)) - c.MD(y, b.W, b.H);
         D g = x - b.hw - b.L;
         D a = g * 40 / b.hw + 180;
@@ -286,7 +286,7 @@ void FennikWAShape::CircleBorder(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::CircleUpperBoundBorder(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D p = c.MD(b.hw, b.H - y, b.H);
         D nx = x + b.L + b.hw + c.MD(x - b.L - b.hw, b.hw + p, b.W);
         D u = x - b.L - b.hw;
@@ -297,7 +297,7 @@ void FennikWAShape::CircleUpperBoundBorder(tagBPoint* points, int count, BRect& 
 
 void FennikWAShape::AnisoSwashLeft(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D a = x - b.hw;
         D y1 = y - c.MD(c.Trunc(a * c.Sin(a * 10 / b.hw + 30)), b.H, b.hw);
         return Moved{x, static_cast<D>(c.MD(y1, b.hw + x, b.W))};
@@ -306,7 +306,7 @@ void FennikWAShape::AnisoSwashLeft(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::AnisoSwashRight(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D a = x - b.hw;
         D y1 = y - c.MD(c.Trunc(a * c.Sin(a * 10 / b.hw - 30)), b.H, b.hw);
         return Moved{x, static_cast<D>(c.MD(y1, b.R + b.hw - b.L - x, b.W))};
@@ -315,27 +315,27 @@ void FennikWAShape::AnisoSwashRight(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::RippleHalfSine(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) { return HalfSineTerm(x, y, b, c, 1); });
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) { return HalfSineTerm(x, y, b, c, 1); });
 }
 
 void FennikWAShape::RippleHalfSineInv(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) { return HalfSineTerm(x, y, b, c, -1); });
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) { return HalfSineTerm(x, y, b, c, -1); });
 }
 
 void FennikWAShape::RippleSine(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) { return SineTerm(x, y, b, c, 1); });
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) { return SineTerm(x, y, b, c, 1); });
 }
 
 void FennikWAShape::RippleCosine(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) { return SineTerm(x, y, b, c, -1); });
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) { return SineTerm(x, y, b, c, -1); });
 }
 
 void FennikWAShape::RippleDoubleSine(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D wave = static_cast<D>(b.H / 4) * c.Sin((x - b.L) * 720 / b.W + 60) * 0.5;
         return Moved{x, y + c.MD(c.Trunc(wave), 2, 3)};
     });
@@ -343,7 +343,7 @@ void FennikWAShape::RippleDoubleSine(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::RippleDoubleCosine(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D wave = static_cast<D>(b.H / 4) * c.Cos((x - b.L) * 720 / b.W + 60) * 0.5;
         return Moved{x, y + c.MD(c.Trunc(wave), 2, 3)};
     });
@@ -351,7 +351,7 @@ void FennikWAShape::RippleDoubleCosine(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::ArcCenterPopTopBottom2(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D s = c.Sin((x - b.L) * 90 / b.W + 45);
         return Moved{x, b.T + b.hh + c.MD(y - b.T - b.hh, c.Trunc(b.H * s), b.H)};
     });
@@ -359,7 +359,7 @@ void FennikWAShape::ArcCenterPopTopBottom2(tagBPoint* points, int count, BRect& 
 
 void FennikWAShape::ArcCenterPushTopBottom2(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D s = c.Sin((x - b.L) * 90 / b.W + 45);
         D f = c.Trunc(b.H - b.hh * s - b.hh * TqSin(kPi / 8));
         return Moved{x, b.T + b.hh + c.MD(y - b.T - b.hh, f, b.hh)};
@@ -369,13 +369,13 @@ void FennikWAShape::ArcCenterPushTopBottom2(tagBPoint* points, int count, BRect&
 namespace {
 
 // The lift k of the centre arcs: MD(T + trunc(f s), H, hw).
-D ArcLift(D f, D degrees, const Box& b, Calc& c) { return c.MD(b.T + c.Trunc(f * c.Sin(degrees)), b.H, b.hw); }
+D ArcLift(D f, D degrees, const ShapeBox& b, Calc& c) { return c.MD(b.T + c.Trunc(f * c.Sin(degrees)), b.H, b.hw); }
 
 }  // namespace
 
 void FennikWAShape::ArcCenterPopBottom2(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D f = b.L + b.hw - x;
         D k = ArcLift(f, f * 20 / b.hw + 180, b, c);
         return Moved{x, static_cast<D>(c.MD(y - b.T, b.H + k, b.H))};
@@ -384,7 +384,7 @@ void FennikWAShape::ArcCenterPopBottom2(tagBPoint* points, int count, BRect& box
 
 void FennikWAShape::ArcCenterPushBottom2(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D f = x - b.L - b.hw;
         D k = ArcLift(f, f * 30 / b.hw, b, c);
         return Moved{x, static_cast<D>(c.MD(y - b.T, b.H + k, b.H))};
@@ -393,7 +393,7 @@ void FennikWAShape::ArcCenterPushBottom2(tagBPoint* points, int count, BRect& bo
 
 void FennikWAShape::ArcCenterPopTop2(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D f = b.L + b.hw - x;
         D k = ArcLift(f, f * 20 / b.hw + 180, b, c);
         return Moved{x, b.H + c.MD(y - b.T - b.H, b.H + k, b.H)};
@@ -402,7 +402,7 @@ void FennikWAShape::ArcCenterPopTop2(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::ArcCenterPushTop2(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D f = x - b.L - b.hw;
         D k = ArcLift(f, f * 30 / b.hw, b, c);
         return Moved{x, b.H + c.MD(y - b.T - b.H, b.hh + k, b.H)};
@@ -411,7 +411,7 @@ void FennikWAShape::ArcCenterPushTop2(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::SmallRightCenter(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D p = c.MD(b.hh, b.R - b.L - x, b.W);
         return Moved{x, b.T + b.hh + c.MD(y - b.T - b.hh, b.hh + p, b.H)};
     });
@@ -419,7 +419,7 @@ void FennikWAShape::SmallRightCenter(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::SmallLeftCenter(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D p = c.MD(b.hh, x, b.W);
         return Moved{x, b.T + b.hh + c.MD(y - b.T - b.hh, b.hh + p, b.H)};
     });
@@ -427,7 +427,7 @@ void FennikWAShape::SmallLeftCenter(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::SmallTopCenter(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D p = c.MD(b.hw, y, b.H);
         return Moved{b.L + b.hw + c.MD(x - b.L - b.hw, b.hw + p, b.W), y};
     });
@@ -435,7 +435,7 @@ void FennikWAShape::SmallTopCenter(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::SmallBottomCenter(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D p = c.MD(b.hw, b.H - y, b.H);
         return Moved{b.L + b.hw + c.MD(x - b.L - b.hw, b.hw + p, b.W), y};
     });
@@ -443,21 +443,21 @@ void FennikWAShape::SmallBottomCenter(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::LeftDown(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         return Moved{x, y + c.MD(b.hh, b.L + b.hw - x, b.W)};
     });
 }
 
 void FennikWAShape::RightDown(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         return Moved{x, y - c.MD(b.hh, b.L + b.hw - x, b.W)};
     });
 }
 
 void FennikWAShape::RightBottomUp(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D p = c.MD(b.R - x, b.hh, b.W);
         return Moved{x, static_cast<D>(c.MD(y, b.H + p - b.hh, b.H))};
     });
@@ -465,7 +465,7 @@ void FennikWAShape::RightBottomUp(tagBPoint* points, int count, BRect& box)
 
 void FennikWAShape::LeftBottomUp(tagBPoint* points, int count, BRect& box)
 {
-    Apply(points, count, box, [](D x, D y, const Box& b, Calc& c) {
+    Apply(points, count, box, [](D x, D y, const ShapeBox& b, Calc& c) {
         D p = c.MD(b.R - x, b.hh, b.W);
         return Moved{x, static_cast<D>(c.MD(y, b.H - p, b.H))};
     });

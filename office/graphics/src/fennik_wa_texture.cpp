@@ -29,7 +29,7 @@ bool IsRightToLeft(uint16_t c) { return (c >= 0x0590 && c <= 0x05FF) || (c >= 0x
 
 bool HasVisiblePen(const TqPen* pen) { return pen != nullptr && pen->width != 0 && pen->style != kNullPenStyle; }
 
-uint8_t Channel(uint32_t colour, int shift) { return static_cast<uint8_t>(colour >> shift & 0xFF); }
+uint8_t TextureChannel(uint32_t colour, int shift) { return static_cast<uint8_t>(colour >> shift & 0xFF); }
 
 uint32_t Rgb(int r, int g, int b)
 {
@@ -40,21 +40,21 @@ uint32_t Rgb(int r, int g, int b)
 uint32_t Lightened(uint32_t colour)
 {
     auto up = [](int v) { return v < 153 ? v + 102 : 255; };
-    return Rgb(up(Channel(colour, 0)), up(Channel(colour, 8)), up(Channel(colour, 16)));
+    return Rgb(up(TextureChannel(colour, 0)), up(TextureChannel(colour, 8)), up(TextureChannel(colour, 16)));
 }
 
 // The double shadow's highlight: red as Lightened, green and blue +102 limited to 255.
 uint32_t HighlightOf(uint32_t colour)
 {
-    int r = Channel(colour, 0);
-    return Rgb(r < 153 ? r + 102 : 255, std::min(Channel(colour, 8) + 102, 255),
-               std::min(Channel(colour, 16) + 102, 255));
+    int r = TextureChannel(colour, 0);
+    return Rgb(r < 153 ? r + 102 : 255, std::min(TextureChannel(colour, 8) + 102, 255),
+               std::min(TextureChannel(colour, 16) + 102, 255));
 }
 
 uint32_t Darkened(uint32_t colour)
 {
     auto down = [](int v) { return static_cast<int>(std::lround(v * 0.4)); };
-    return Rgb(down(Channel(colour, 0)), down(Channel(colour, 8)), down(Channel(colour, 16)));
+    return Rgb(down(TextureChannel(colour, 0)), down(TextureChannel(colour, 8)), down(TextureChannel(colour, 16)));
 }
 
 int32_t SaturatedAdd(int32_t a, int64_t b)

@@ -103,7 +103,7 @@ agg::rgba8* Table(const Piece* pieces, int count, uint8_t alpha, int32_t* length
     return colours;
 }
 
-struct Box {
+struct GradientBox {
     int32_t left, top, right, bottom;
 };
 
@@ -146,7 +146,7 @@ int AxisPieces(int variant, int64_t low, int64_t high, uint32_t a, uint32_t b, P
 
 // Type 2 variant 3 drawn in pieces: the box is one part of an A → B → A gradient over the
 // extent [extentLeft, extentRight] whose middle is B.
-int ExtentPieces(int32_t extentLeft, int32_t extentRight, const Box& box, uint32_t a, uint32_t b, Piece* pieces)
+int ExtentPieces(int32_t extentLeft, int32_t extentRight, const GradientBox& box, uint32_t a, uint32_t b, Piece* pieces)
 {
     const int64_t half = (int64_t{extentRight} - extentLeft) / 2;
     if (half == 0) {
@@ -251,7 +251,7 @@ agg::rgba8* TqKdwBrush::getGradientColor(int32_t* count, uint8_t alpha, int32_t 
     }
     const uint32_t a = StepTowards(gradColor1, gradColor2);
     const uint32_t b = StepTowards(gradColor2, gradColor1);
-    const Box box{left, top, right, bottom};
+    const GradientBox box{left, top, right, bottom};
     const bool tall = int64_t{bottom} - top >= int64_t{right} - left;
     Piece pieces[2];
     int used = 0;

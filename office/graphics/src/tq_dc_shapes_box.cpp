@@ -56,7 +56,7 @@ unsigned EllipseSteps(double rx, double ry, double scale)
 }
 
 // width: of the stroke, 0 for a fill.
-agg::ellipse Ellipse(double cx, double cy, double rx, double ry, double width)
+agg::ellipse BoxEllipse(double cx, double cy, double rx, double ry, double width)
 {
     agg::ellipse shape;
     shape.init(cx, cy, rx, ry, EllipseSteps(rx, ry, CurveScale(rx, ry, width)), false);
@@ -283,15 +283,15 @@ int TqDC::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom, char
         agg::scanline_u8 sl;
         PenStroke pen(*this);
         if (fill != 0) {
-            agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry, 0);
+            agg::ellipse shape = BoxEllipse(e.cx, e.cy, e.rx, e.ry, 0);
             Fill(*this, sl, shape, matrix, FigureBox(*this, box), 1);
         }
         if (pen.subLineCount() == 1) {
-            agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry, curPen->width);
+            agg::ellipse shape = BoxEllipse(e.cx, e.cy, e.rx, e.ry, curPen->width);
             pen.stroke(shape, matrix, false);
         } else {
             const bool drawn = ForEachSubLine(pen, getLineStyleEllipsePos(e.rx, e.ry), 4, [&](const double* s) {
-                agg::ellipse shape = Ellipse(e.cx, e.cy, s[0], s[1], s[2]);
+                agg::ellipse shape = BoxEllipse(e.cx, e.cy, s[0], s[1], s[2]);
                 pen.stroke(shape, matrix, false, s[2], s[3]);
             });
             if (!drawn) {
@@ -330,7 +330,7 @@ void TqDC::fillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
         const _TqRect box = Ordered(left, top, right, bottom);
         const EllipseGeometry e = EllipseOf(box);
         agg::trans_affine matrix = EllipseMatrix(*this, e);
-        agg::ellipse shape = Ellipse(e.cx, e.cy, e.rx, e.ry, 0);
+        agg::ellipse shape = BoxEllipse(e.cx, e.cy, e.rx, e.ry, 0);
         agg::scanline_u8 sl;
         Fill(*this, sl, shape, matrix, FigureBox(*this, box), 1);
         return 1;

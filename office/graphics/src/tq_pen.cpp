@@ -8,7 +8,7 @@ namespace {
 
 uint32_t Colour(uint8_t r, uint8_t g, uint8_t b) { return r | g << 8 | static_cast<uint32_t>(b) << 16; }
 
-constexpr uint8_t kOpenArrow = 2;
+constexpr uint8_t kPenOpenArrow = 2;
 constexpr uint8_t kNotchedArrow = 3;
 constexpr uint8_t kDiamondArrow = 4;
 
@@ -114,7 +114,7 @@ void TqPen::setScleFact(int32_t percent)
 
 double TqPen::getArrowLineWidth(uint8_t kind) const
 {
-    double threshold = kind == kOpenArrow ? 2.4 : 3;
+    double threshold = kind == kPenOpenArrow ? 2.4 : 3;
     return effectiveWidth < threshold ? threshold * scale / 100 : effectiveWidth;
 }
 
@@ -132,14 +132,16 @@ double TqPen::getArrowInfo(const _tagLOGARROW* arrow, double* length, double* ha
     int lengthClass = (arrow->size - 1) % 3;
     bool pointed = arrow->kind < kDiamondArrow;
     double headLength = c * (pointed ? kLongHead : kShortHead)[lengthClass];
-    double headCut = arrow->kind == kOpenArrow ? c : arrow->kind == kNotchedArrow ? c * (lengthClass + 1) : headLength;
+    double headCut = arrow->kind == kPenOpenArrow   ? c
+                     : arrow->kind == kNotchedArrow ? c * (lengthClass + 1)
+                                                    : headLength;
     Store(length, headLength);
     Store(halfWidth, c * kShortHead[widthClass]);
     Store(cut, headCut);
     if (!pointed) {
         return 0;
     }
-    if (arrow->kind == kOpenArrow) {
+    if (arrow->kind == kPenOpenArrow) {
         return c;
     }
     // A head smaller than a pixel never lengthens the line past its tip.

@@ -24,22 +24,22 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kArcPi = 3.141592653589793;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // The engine's sine is a polynomial: its points sit this close to the true ellipse.
 constexpr double kSinAccuracy = 1e-6;
 
-struct Vertex {
+struct ArcVertex {
     unsigned cmd;
     double x, y;
 };
 
-std::vector<Vertex> Vertices(agg_arc& arc)
+std::vector<ArcVertex> Vertices(agg_arc& arc)
 {
-    std::vector<Vertex> out;
+    std::vector<ArcVertex> out;
     arc.rewind(0);
-    Vertex v{};
+    ArcVertex v{};
     while (!agg::is_stop(v.cmd = arc.vertex(&v.x, &v.y))) {
         out.push_back(v);
     }
@@ -66,11 +66,11 @@ std::vector<uint8_t> Coverage(VertexSource& figure, int size, agg::filling_rule_
 
 // How far the ellipse strays from the chord between two of its points, measured at the
 // arc's middle (the widest gap of a short elliptic arc).
-double ChordGap(double cx, double cy, double rx, double ry, const Vertex& a, const Vertex& b)
+double ChordGap(double cx, double cy, double rx, double ry, const ArcVertex& a, const ArcVertex& b)
 {
     double ta = std::atan2((a.y - cy) / ry, (a.x - cx) / rx);
     double tb = std::atan2((b.y - cy) / ry, (b.x - cx) / rx);
-    double d = std::remainder(tb - ta, 2 * kPi);
+    double d = std::remainder(tb - ta, 2 * kArcPi);
     double tm = ta + d / 2;
     double mx = cx + rx * std::cos(tm);
     double my = cy + ry * std::sin(tm);
@@ -83,8 +83,8 @@ double ChordGap(double cx, double cy, double rx, double ry, const Vertex& a, con
 // The step rule keeps the chords of a circle of the mean radius within 1/8 pixel (over the
 // approximation scale); the ellipse stretches that circle by at most its larger radius over
 // the mean.
-void ExpectOnEllipse(const std::vector<Vertex>& vs, size_t from, size_t to, double cx, double cy, double rx, double ry,
-                     double scale = 1)
+void ExpectOnEllipse(const std::vector<ArcVertex>& vs, size_t from, size_t to, double cx, double cy, double rx,
+                     double ry, double scale = 1)
 {
     double mean = (std::fabs(rx) + std::fabs(ry)) / 2;
     double maxGap = 0.125 / scale * std::max(std::fabs(rx), std::fabs(ry)) / mean + 1e-4;
@@ -100,7 +100,7 @@ void ExpectOnEllipse(const std::vector<Vertex>& vs, size_t from, size_t to, doub
 
 TEST(AggArc, QuarterCounterClockwise)
 {
-    agg_arc arc(0, 0, 100, 100, 0, kPi / 2, true);
+    agg_arc arc(0, 0, 100, 100, 0, kArcPi / 2, true);
     auto vs = Vertices(arc);
     ASSERT_GE(vs.size(), 3u);
     EXPECT_EQ(vs.front().cmd, unsigned{agg::path_cmd_move_to});
@@ -113,7 +113,7 @@ TEST(AggArc, QuarterCounterClockwise)
     // The step rule: points one step apart, up to the last regular step closer to the end
     // than an eighth of a step, then the end point.
     double da = 2 * std::acos(100 / 100.125);
-    size_t regular = static_cast<size_t>(std::ceil((kPi / 2 - da / 8) / da));
+    size_t regular = static_cast<size_t>(std::ceil((kArcPi / 2 - da / 8) / da));
     EXPECT_EQ(vs.size(), regular + 1);
     EXPECT_DOUBLE_EQ(arc.angleStep(), da);
     for (size_t i = 1; i < vs.size(); ++i) {
@@ -125,16 +125,16 @@ TEST(AggArc, QuarterCounterClockwise)
 
 TEST(AggArc, ClockwiseRunsTheLongWay)
 {
-    agg_arc arc(0, 0, 100, 50, 0, kPi / 2, false);
-    EXPECT_DOUBLE_EQ(arc.startAngle(), 2 * kPi);
-    EXPECT_DOUBLE_EQ(arc.endAngle(), kPi / 2);
+    agg_arc arc(0, 0, 100, 50, 0, kArcPi / 2, false);
+    EXPECT_DOUBLE_EQ(arc.startAngle(), 2 * kArcPi);
+    EXPECT_DOUBLE_EQ(arc.endAngle(), kArcPi / 2);
     EXPECT_LT(arc.angleStep(), 0);
     auto vs = Vertices(arc);
     EXPECT_NEAR(vs.front().x, 100, 1e-4);
     EXPECT_NEAR(vs.back().y, 50, 1e-4);
     double lowest = 0;
     double leftmost = 0;
-    for (const Vertex& v : vs) {
+    for (const ArcVertex& v : vs) {
         lowest = std::min(lowest, v.y);
         leftmost = std::min(leftmost, v.x);
     }
@@ -152,17 +152,17 @@ TEST(AggArc, AnglesRows)
         bool ccw;
         double start, end;
     } rows[] = {
-        {"ccw, end behind start", 1, 0.5, true, 1, 0.5 + 2 * kPi},
-        {"ccw, several turns behind", 1, 1 - 6 * kPi - 0.25, true, 1, 1 + 2 * kPi - 0.25},
-        {"ccw, one turn exactly", 0, 2 * kPi, true, 0, 2 * kPi},
+        {"ccw, end behind start", 1, 0.5, true, 1, 0.5 + 2 * kArcPi},
+        {"ccw, several turns behind", 1, 1 - 6 * kArcPi - 0.25, true, 1, 1 + 2 * kArcPi - 0.25},
+        {"ccw, one turn exactly", 0, 2 * kArcPi, true, 0, 2 * kArcPi},
         {"ccw, equal", 2, 2, true, 2, 2},
-        {"ccw, start a turn ahead", 2 * kPi, 0, true, 0, 0},
-        {"ccw, start beyond a turn", 7, 8, true, 7 - 2 * kPi, 8 - 2 * kPi},
-        {"cw, start behind end", 0, 1, false, 2 * kPi, 1},
+        {"ccw, start a turn ahead", 2 * kArcPi, 0, true, 0, 0},
+        {"ccw, start beyond a turn", 7, 8, true, 7 - 2 * kArcPi, 8 - 2 * kArcPi},
+        {"cw, start behind end", 0, 1, false, 2 * kArcPi, 1},
         {"cw, start ahead", 3, 1, false, 3, 1},
-        {"ccw, two turns and a bit stay", 0, 4 * kPi + 1, true, 0, 4 * kPi + 1},
-        {"ccw, three turns and a bit lose two", 0, 6 * kPi + 1, true, 0, 2 * kPi + 1},
-        {"cw, four turns and a bit lose two", 8 * kPi + 1, 0, false, 4 * kPi + 1, 0},
+        {"ccw, two turns and a bit stay", 0, 4 * kArcPi + 1, true, 0, 4 * kArcPi + 1},
+        {"ccw, three turns and a bit lose two", 0, 6 * kArcPi + 1, true, 0, 2 * kArcPi + 1},
+        {"cw, four turns and a bit lose two", 8 * kArcPi + 1, 0, false, 4 * kArcPi + 1, 0},
     };
     for (const Row& row : rows) {
         agg_arc arc(0, 0, 10, 10, row.a1, row.a2, row.ccw);
@@ -174,7 +174,7 @@ TEST(AggArc, AnglesRows)
 
 TEST(AggArc, PieRunsFromAndToTheCentre)
 {
-    agg_arc arc(30, 40, 20, 10, 0, kPi, true);
+    agg_arc arc(30, 40, 20, 10, 0, kArcPi, true);
     arc.setPie(true);
     auto vs = Vertices(arc);
     ASSERT_GE(vs.size(), 4u);
@@ -191,13 +191,13 @@ TEST(AggArc, PieRunsFromAndToTheCentre)
 
     // Rewinding replays the same figure, and init turns the pie off.
     EXPECT_EQ(Vertices(arc).size(), vs.size());
-    arc.init(30, 40, 20, 10, 0, kPi, true);
+    arc.init(30, 40, 20, 10, 0, kArcPi, true);
     EXPECT_NEAR(Vertices(arc).front().x, 50, 1e-4);
 }
 
 TEST(AggArc, ArcToStartsAtThePen)
 {
-    agg_arc arc(0, 0, 100, 100, 0, kPi / 2, true);
+    agg_arc arc(0, 0, 100, 100, 0, kArcPi / 2, true);
     double x = 0;
     double y = 0;
     arc.setArcTo(x, y);
@@ -226,7 +226,7 @@ TEST(AggArc, ArcToStartsAtThePen)
 
 TEST(AggArc, BoundaryOfTheGeneratedVertices)
 {
-    agg_arc circle(50, 50, 10, 10, 0, 2 * kPi, true);
+    agg_arc circle(50, 50, 10, 10, 0, 2 * kArcPi, true);
     int32_t l = 0, t = 0, r = 0, b = 0;
     circle.getBoundary(l, t, r, b);
     EXPECT_NEAR(l, 40, 1);
@@ -251,7 +251,7 @@ TEST(AggArc, BoundaryOfTheGeneratedVertices)
         {"all negative", -100, -200, false, {-100, -200, -90, -190}},
     };
     for (const Row& row : rows) {
-        agg_arc arc(row.cx, row.cy, 10, 10, 0, kPi / 2, true);
+        agg_arc arc(row.cx, row.cy, 10, 10, 0, kArcPi / 2, true);
         arc.setPie(row.pie);
         int32_t bl = 0, bt = 0, br = 0, bb = 0;
         arc.getBoundary(bl, bt, br, bb);
@@ -265,7 +265,7 @@ TEST(AggArc, BoundaryOfTheGeneratedVertices)
         EXPECT_NEAR(bb, row.box.bottom, 1) << row.why;
     }
 
-    agg_arc withArcTo(0, 0, 10, 10, 0, kPi / 2, true);
+    agg_arc withArcTo(0, 0, 10, 10, 0, kArcPi / 2, true);
     double x = -30;
     double y = 5;
     withArcTo.setArcTo(x, y);
@@ -286,7 +286,7 @@ TEST(AggArc, BoundaryOfTheGeneratedVertices)
 
 TEST(AggArc, ApproximationScaleRefinesSteps)
 {
-    agg_arc arc(0, 0, 200, 200, 0, kPi, true);
+    agg_arc arc(0, 0, 200, 200, 0, kArcPi, true);
     size_t coarse = Vertices(arc).size();
     arc.approximation_scale(4);
     EXPECT_EQ(arc.approximation_scale(), 4);
@@ -313,10 +313,10 @@ TEST(AggArc, HugeAndNonFiniteArgumentsEnd)
         {"end angle -1e20", 0, 0, 10, 10, 0, -1e20, true, true},
         {"clockwise 1e20", 0, 0, 10, 10, -1e20, 1e20, false, true},
         {"sweep of 1e20", 0, 0, 10, 10, 0, 1e20, true, true},
-        {"radius 1e12", 0, 0, 1e12, 1e12, 0, 2 * kPi, true, true},
+        {"radius 1e12", 0, 0, 1e12, 1e12, 0, 2 * kArcPi, true, true},
         {"radius 1e300", 0, 0, 1e300, 1e300, 0, 1, true, true},
         {"radius 1e12, sweep 1e20", 0, 0, 1e12, 1e12, 0, 1e20, true, true},
-        {"radius 0", 5, 5, 0, 0, 0, 2 * kPi, true, true},
+        {"radius 0", 5, 5, 0, 0, 0, 2 * kArcPi, true, true},
         {"NaN start", 0, 0, 10, 10, kNaN, 1, true, false},
         {"NaN end", 0, 0, 10, 10, 0, kNaN, false, false},
         {"infinite end", 0, 0, 10, 10, 0, kInf, true, false},
@@ -336,7 +336,7 @@ TEST(AggArc, HugeAndNonFiniteArgumentsEnd)
             }
             // At most three turns at the finest step, and the pie's centre twice.
             EXPECT_LE(vs.size(), size_t{3 * 16384 + 4}) << row.why;
-            for (const Vertex& v : vs) {
+            for (const ArcVertex& v : vs) {
                 EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << row.why;
             }
         }
@@ -370,11 +370,11 @@ TEST(AggArc, LongSweepsFillAsWound)
         bool evenOddWedge, evenOddRest, nonZeroRest;
     } rows[] = {
         {"one wedge", 0, 1, true, true, false, false},
-        {"a turn and a wedge", 0, 2 * kPi + 1, true, false, true, true},
-        {"two turns and a wedge", 0, 4 * kPi + 1, true, true, false, true},
-        {"three turns and a wedge", 0, 6 * kPi + 1, true, false, true, true},
-        {"ten turns and a wedge", 0, 20 * kPi + 1, true, true, false, true},
-        {"two turns and a wedge, clockwise", 4 * kPi + 1, 0, false, true, false, true},
+        {"a turn and a wedge", 0, 2 * kArcPi + 1, true, false, true, true},
+        {"two turns and a wedge", 0, 4 * kArcPi + 1, true, true, false, true},
+        {"three turns and a wedge", 0, 6 * kArcPi + 1, true, false, true, true},
+        {"ten turns and a wedge", 0, 20 * kArcPi + 1, true, true, false, true},
+        {"two turns and a wedge, clockwise", 4 * kArcPi + 1, 0, false, true, false, true},
     };
     // The wedge runs from angle 0 to 1; the rest of the disc is sampled half-way round.
     auto covered = [&](agg_arc& arc, agg::filling_rule_e rule, double angle) {
@@ -407,15 +407,15 @@ TEST(AggArc, FiguresMatchCairo)
         bool ccw, pie;
         double width;  // 0: filled
     } rows[] = {
-        {"quarter pie", 48, 48, 40, 40, 0, kPi / 2, true, true, 0},
-        {"three-quarter pie, clockwise", 48, 48, 40, 40, 0, kPi / 2, false, true, 0},
+        {"quarter pie", 48, 48, 40, 40, 0, kArcPi / 2, true, true, 0},
+        {"three-quarter pie, clockwise", 48, 48, 40, 40, 0, kArcPi / 2, false, true, 0},
         {"flat ellipse chord", 48, 48, 44, 18, 0.3, 2.5, true, false, 0},
         {"tall pie across zero", 48, 48, 15, 42, -1, 1, true, true, 0},
-        {"full ellipse", 47.5, 48.25, 30.5, 20.25, 0, 2 * kPi, true, false, 0},
+        {"full ellipse", 47.5, 48.25, 30.5, 20.25, 0, 2 * kArcPi, true, false, 0},
         {"clockwise chord, end behind", 48, 48, 35, 35, 1, 2, false, false, 0},
         {"small pie", 20, 70, 6, 5, 0.5, 4, true, true, 0},
-        {"mid-size circle", 30.3, 29.7, 20, 20, 0, 2 * kPi, true, false, 0},
-        {"flat full ellipse, clockwise", 48.4, 70.6, 44, 9.5, 2 + 2 * kPi, 2, false, false, 0},
+        {"mid-size circle", 30.3, 29.7, 20, 20, 0, 2 * kArcPi, true, false, 0},
+        {"flat full ellipse, clockwise", 48.4, 70.6, 44, 9.5, 2 + 2 * kArcPi, 2, false, false, 0},
         {"hairline arc", 48.3, 47.7, 40, 40, 0.2, 5.5, true, false, 1},
         {"5-pixel arc", 48.3, 47.7, 30, 30, 0.2, 5.5, true, false, 5},
         {"20-pixel arc", 48.3, 47.7, 30, 30, 0.2, 5.5, true, false, 20},

@@ -21,9 +21,9 @@ constexpr uint16_t kMidGrey = 0x7BEF;  // white over black at alpha 128
 agg::rgba8 ColorOf(uint16_t p) { return agg::rgba8((p >> 8) & 0xF8, (p >> 3) & 0xFC, (p << 3) & 0xF8); }
 
 // A small target whose pixels start at an odd address, as a DIB in a caller's buffer may.
-class Target {
+class PixfmtTarget {
 public:
-    Target(int width, int height, uint16_t fill) : bytes(static_cast<size_t>(width) * height * 2 + 1)
+    PixfmtTarget(int width, int height, uint16_t fill) : bytes(static_cast<size_t>(width) * height * 2 + 1)
     {
         rbuf.attach(bytes.data() + 1, width, height, width * 2);
         Fill(fill);
@@ -106,7 +106,7 @@ TEST(Rgb565TwoOperand, EveryRowOnEverySpanOperation)
     };
     for (const SpanOp& op : SpanOps()) {
         for (const Row& row : rows) {
-            Target t(6, 1, row.before);
+            PixfmtTarget t(6, 1, row.before);
             t.pixf.set_rop2(row.rop2);
             op.draw(t.pixf, row.colour, row.cover);
             const std::vector<uint16_t> want = {row.before, row.after, row.after, row.after, row.after, row.before};
@@ -118,7 +118,7 @@ TEST(Rgb565TwoOperand, EveryRowOnEverySpanOperation)
 TEST(Rgb565TwoOperand, XorTwiceRestoresThePixels)
 {
     for (const SpanOp& op : SpanOps()) {
-        Target t(6, 1, 0);
+        PixfmtTarget t(6, 1, 0);
         for (int x = 0; x < 6; ++x)
             store_pix(t.rbuf.row_ptr(0) + 2 * x, static_cast<uint16_t>(0x1111 * x + 0x0A05));
         const std::vector<uint16_t> before = t.Row(0);
@@ -147,8 +147,8 @@ TEST(Rgb565TwoOperand, SolidSpanIsThePixelBlendForEveryCover)
             for (agg::rgba8 colour : colours) {
                 for (const uint8_t alpha : alphas) {
                     colour.a = alpha;
-                    Target span(kCovers, 1, 0);
-                    Target pixels(kCovers, 1, 0);
+                    PixfmtTarget span(kCovers, 1, 0);
+                    PixfmtTarget pixels(kCovers, 1, 0);
                     for (int x = 0; x < kCovers; ++x) {
                         const auto d = static_cast<uint16_t>(seed ^ (x * 0x0901));
                         store_pix(span.rbuf.row_ptr(0) + 2 * x, d);
@@ -191,7 +191,7 @@ TEST(Rgb565Ternary, EachCodeAtFullCover)
         {"an unknown code copies", 0x00123456, s},
     };
     for (const Row& row : rows) {
-        Target t(3, 1, d);
+        PixfmtTarget t(3, 1, d);
         t.pixf.set_trop(row.code);
         const agg::rgba8 colors[3] = {ColorOf(s), ColorOf(s), ColorOf(s)};
         t.pixf.blend_color_hspan_trop(0, 0, 3, colors, nullptr, 255);
@@ -202,7 +202,7 @@ TEST(Rgb565Ternary, EachCodeAtFullCover)
 TEST(Rgb565Ternary, ColourFillPaintsItsColourWhateverTheSource)
 {
     for (const agg::rgba8& source : {agg::rgba8(0, 0, 255), agg::rgba8(255, 255, 255), agg::rgba8(0, 0, 0)}) {
-        Target t(2, 1, 0x1234);
+        PixfmtTarget t(2, 1, 0x1234);
         t.pixf.set_trop(0x10FF8000);  // red 255, green 128, blue 0
         EXPECT_EQ(t.pixf.trop().code, rop::kColorFill);
         const agg::rgba8 colors[2] = {source, source};
@@ -233,7 +233,7 @@ TEST(Rgb565Ternary, PartialCoverBlendsThenApplies)
          0x0F0F},
     };
     for (const Row& row : rows) {
-        Target t(1, 1, row.before);
+        PixfmtTarget t(1, 1, row.before);
         t.pixf.set_trop(row.code);
         t.pixf.blend_color_hspan_trop(0, 0, 1, &row.colour, &row.cover, 0);
         EXPECT_EQ(t.At(0, 0), row.want) << row.why;
@@ -242,7 +242,7 @@ TEST(Rgb565Ternary, PartialCoverBlendsThenApplies)
 
 TEST(Rgb565Ternary, TropIgnoresTheTwoOperandNoDraw)
 {
-    Target t(1, 1, kBlack);
+    PixfmtTarget t(1, 1, kBlack);
     t.pixf.set_rop2(rop::kNop);
     t.pixf.set_trop(rop::kWhiteFill);
     const agg::rgba8 c(0, 0, 0);
@@ -278,7 +278,7 @@ TEST(Rgb565Buffer, NegativeStrideStartsAtTheLastRowInMemory)
 
 TEST(Rgb565Renderer, ClipBoxCutsSpansAndKeepsTheirCovers)
 {
-    Target t(8, 2, kBlack);
+    PixfmtTarget t(8, 2, kBlack);
     t.ren.clip_box(2, 0, 5, 0);
     const agg::int8u covers[8] = {255, 255, 255, 127, 255, 127, 255, 255};
     t.ren.blend_solid_hspan(0, 0, 8, agg::rgba8(255, 255, 255), covers);
@@ -288,7 +288,7 @@ TEST(Rgb565Renderer, ClipBoxCutsSpansAndKeepsTheirCovers)
 
     const agg::rgba8 colors[8] = {ColorOf(1), ColorOf(2), ColorOf(3), ColorOf(4),
                                   ColorOf(5), ColorOf(6), ColorOf(7), ColorOf(8)};
-    Target u(8, 1, kBlack);
+    PixfmtTarget u(8, 1, kBlack);
     u.ren.clip_box(3, 0, 7, 0);
     u.ren.blend_color_hspan(1, 0, 4, colors, nullptr, 255);  // colours advance with the clip
     EXPECT_EQ(u.Row(0), (std::vector<uint16_t>{0, 0, 0, 3, 4, 0, 0, 0}));
@@ -327,7 +327,7 @@ TEST(Rgb565Renderer, SpansAtTheIntLimitsClipExactly)
          1, 0},
     };
     for (const Case& c : cases) {
-        Target t(8, 1, kBlack);
+        PixfmtTarget t(8, 1, kBlack);
         t.ren.clip_box(2, 0, 5, 0);
         c.draw(t.ren);
         for (int x = 0; x < 8; ++x)
@@ -337,7 +337,7 @@ TEST(Rgb565Renderer, SpansAtTheIntLimitsClipExactly)
 
 TEST(Rgb565Renderer, ClipMaskScalesCoverage)
 {
-    Target t(4, 2, kBlack);
+    PixfmtTarget t(4, 2, kBlack);
     std::vector<uint8_t> mask = {128, 128, 0, 255, /* row 1 */ 255, 128, 128, 0};
     t.ren.set_clip_mask(mask.data());
     const agg::int8u full[4] = {255, 255, 255, 255};
@@ -349,7 +349,7 @@ TEST(Rgb565Renderer, ClipMaskScalesCoverage)
     t.ren.blend_hline(0, 1, 3, agg::rgba8(255, 255, 255), 255);  // the mask row of y = 1
     EXPECT_EQ(t.Row(1), (std::vector<uint16_t>{kWhite, kMidGrey, kMidGrey, kBlack}));
 
-    Target c(4, 1, kBlack);
+    PixfmtTarget c(4, 1, kBlack);
     c.ren.set_clip_mask(mask.data());
     const agg::rgba8 colors[4] = {agg::rgba8(255, 255, 255), agg::rgba8(255, 255, 255), agg::rgba8(255, 255, 255),
                                   agg::rgba8(255, 255, 255)};
@@ -364,7 +364,7 @@ TEST(Rgb565Renderer, ClipMaskScalesCoverage)
 
 TEST(Rgb565Renderer, MaskIndexFollowsTheClippedStart)
 {
-    Target t(6, 1, kBlack);
+    PixfmtTarget t(6, 1, kBlack);
     std::vector<uint8_t> mask = {0, 0, 255, 0, 255, 0};
     t.ren.set_clip_mask(mask.data());
     t.ren.clip_box(2, 0, 5, 0);
@@ -374,7 +374,7 @@ TEST(Rgb565Renderer, MaskIndexFollowsTheClippedStart)
 
 TEST(Rgb565Renderer, ColourSpansTakeTheTernaryPathUnlessSourceCopy)
 {
-    Target t(2, 1, 0x0F0F);
+    PixfmtTarget t(2, 1, 0x0F0F);
     t.pixf.set_trop(rop::kDestinationInvert);
     const agg::rgba8 colors[2] = {agg::rgba8(0, 0, 0), agg::rgba8(0, 0, 0)};
     t.ren.blend_color_hspan(0, 0, 2, colors, nullptr, 255);
@@ -389,7 +389,7 @@ TEST(Rgb565Renderer, ColourSpansTakeTheTernaryPathUnlessSourceCopy)
 // gives coverage 128 on its column and nothing beside it.
 TEST(Rgb565Renderer, AggScanlineRendererDrawsThroughIt)
 {
-    Target t(4, 3, kBlack);
+    PixfmtTarget t(4, 3, kBlack);
     agg::rasterizer_scanline_aa<> ras;
     ras.move_to_d(1, 0);
     ras.line_to_d(1.5, 0);

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kStartSize = 32;
 
-// The coverage the rasterizer gives each pixel of a kSize × kSize grid.
+// The coverage the rasterizer gives each pixel of a kStartSize × kStartSize grid.
 std::vector<int> Coverage(agg_rasterizer_scanline_aa& ras)
 {
-    std::vector<int> grid(kSize * kSize, 0);
+    std::vector<int> grid(kStartSize * kStartSize, 0);
     agg::scanline_u8 sl;
     if (!ras.rewind_scanlines())
         return grid;
@@ -33,14 +33,14 @@ std::vector<int> Coverage(agg_rasterizer_scanline_aa& ras)
         auto span = sl.begin();
         for (unsigned n = sl.num_spans(); n; --n, ++span)
             for (int i = 0; i < span->len; ++i)
-                grid[y * kSize + span->x + i] = span->covers[i];
+                grid[y * kStartSize + span->x + i] = span->covers[i];
     }
     return grid;
 }
 
 // Clipped to the grid, as the drawing context clips to its target.
 struct GridRas : agg_rasterizer_scanline_aa {
-    GridRas() { clip_box(0, 0, kSize, kSize); }
+    GridRas() { clip_box(0, 0, kStartSize, kStartSize); }
 };
 
 int Total(const std::vector<int>& grid) { return std::accumulate(grid.begin(), grid.end(), 0); }
@@ -251,7 +251,7 @@ int SweptCover(uint8_t mode, double fraction)
     GridRas ras;
     ras.gamma_mode(mode);
     Polygon(ras, {{4, 4}, {4 + fraction, 4}, {4 + fraction, 6}, {4, 6}});
-    return Coverage(ras)[5 * kSize + 4];
+    return Coverage(ras)[5 * kStartSize + 4];
 }
 
 TEST(RasterizerGamma, SweepAppliesTheMode)
@@ -340,13 +340,13 @@ TEST(RasterizerContinuation, PiecesExtendTheOpenPolygon)
 TEST(RasterizerReset, FullResetRestoresEverySetting)
 {
     GridRas fresh;
-    fresh.clip_box(0, 0, 16, kSize);
+    fresh.clip_box(0, 0, 16, kStartSize);
     Wedge(fresh);
     Polygon(fresh, {{4, 4}, {24, 4}, {24, 24}, {4, 24}});  // overlaps: the rule matters
     const std::vector<int> plain = Coverage(fresh);
 
     GridRas ras;
-    ras.clip_box(0, 0, 16, kSize);
+    ras.clip_box(0, 0, 16, kStartSize);
     ras.filling_rule(agg::fill_even_odd);
     ras.gamma_mode(2);
     ras.aliased(true);
@@ -405,7 +405,7 @@ TEST_F(RasterizerJudge, FilledPolygonsMatchCairo)
         GridRas ras;
         ras.filling_rule(row.evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
         std::ostringstream json;
-        json << "{\"width\": " << kSize << ", \"height\": " << kSize << ", \"rule\": \""
+        json << "{\"width\": " << kStartSize << ", \"height\": " << kStartSize << ", \"rule\": \""
              << (row.evenOdd ? "even-odd" : "winding") << "\", \"contours\": [";
         for (size_t c = 0; c < row.contours.size(); ++c) {
             const Contour& contour = row.contours[c];

@@ -14,7 +14,7 @@ namespace {
 
 class BRgn2ShapesTest : public dib_testing::DibTest {};
 
-constexpr int kSize = 96;
+constexpr int kShapesSize = 96;
 
 struct Shape {
     const char* kind;
@@ -66,7 +66,7 @@ void Build(BRgn2& region, const std::vector<Group>& groups)
 std::string CaseJson(const std::vector<Group>& groups)
 {
     std::ostringstream json;
-    json << "{\"width\": " << kSize << ", \"height\": " << kSize << ", \"groups\": [";
+    json << "{\"width\": " << kShapesSize << ", \"height\": " << kShapesSize << ", \"groups\": [";
     for (size_t g = 0; g < groups.size(); ++g) {
         json << (g ? ", [" : "[");
         for (size_t i = 0; i < groups[g].size(); ++i) {
@@ -119,7 +119,7 @@ TEST_F(BRgn2ShapesTest, ShapesAndCombinedRegionsMatchCairo)
     std::vector<std::vector<int>> ours;
     std::vector<std::string> names;
     auto addRow = [&](const std::string& name, const std::vector<Group>& groups) {
-        BRgn2 region(kSize, kSize);
+        BRgn2 region(kShapesSize, kShapesSize);
         Build(region, groups);
         ours.push_back(Mask(region));
         names.push_back(name);
@@ -194,12 +194,12 @@ TEST_F(BRgn2ShapesTest, RecordedPathsAsShapes)
     ASSERT_EQ(path.addLineObj(30, 80, 0), 1);
     ASSERT_EQ(path.addPathCommandObj(1, 0), 1);
     ASSERT_EQ(path.addEllipseObj(50, 40, 90, 90), 1);
-    BRgn2 recorded(kSize, kSize);
+    BRgn2 recorded(kShapesSize, kShapesSize);
     ASSERT_EQ(recorded.addObjPathRgn(path.getObjPathData(), 0), 1);
     EXPECT_EQ(recorded.addObjPathRgn(nullptr, 0), 0);
 
     const tagBPoint triangle[] = {{10, 10}, {70, 20}, {30, 80}};
-    BRgn2 shapes(kSize, kSize);
+    BRgn2 shapes(kShapesSize, kShapesSize);
     ASSERT_EQ(shapes.addPolygonRgn(triangle, 3, 0), 1);
     ASSERT_EQ(shapes.addEllipticRgn(50, 40, 90, 90, 0), 1);
     const std::vector<int> expected = Mask(shapes);

@@ -24,7 +24,7 @@ struct Box {
     bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-std::vector<int> Mask(BRgn2& region)
+std::vector<int> RegionMask(BRgn2& region)
 {
     const uint8_t* map = region.getClipMap();
     if (map == nullptr) {
@@ -54,7 +54,7 @@ TEST_F(BRgn2Test, RectanglesCoverWholePixels)
     EXPECT_EQ(region.ptInRegion(15, 5), 0);
     EXPECT_EQ(region.ptInRegion(19, 15), 0);
     const Box box{10, 10, 19, 19};
-    EXPECT_EQ(Mask(region), Expected(100, 100, [&](int x, int y) { return box.Holds(x, y) ? 255 : 0; }));
+    EXPECT_EQ(RegionMask(region), Expected(100, 100, [&](int x, int y) { return box.Holds(x, y) ? 255 : 0; }));
 
     // Beyond the surface nothing is visible; the mask is never read there.
     for (auto p : {tagBPoint{-1, 15}, tagBPoint{15, -1}, tagBPoint{100, 15}, tagBPoint{15, 100}}) {
@@ -67,7 +67,7 @@ TEST_F(BRgn2Test, RectanglesCoverWholePixels)
     ASSERT_EQ(edges.addRectRgn(25, 2, 17, 0, 0), 1);
     const Box off{0, 8, 3, 10};
     const Box reversed{17, 0, 20, 2};
-    EXPECT_EQ(Mask(edges),
+    EXPECT_EQ(RegionMask(edges),
               Expected(20, 10, [&](int x, int y) { return off.Holds(x, y) || reversed.Holds(x, y) ? 255 : 0; }));
 }
 
@@ -93,7 +93,7 @@ TEST_F(BRgn2Test, CombineModesPerByte)
         BRgn2 region(50, 50);
         ASSERT_EQ(region.addRectRgn(a.left, a.top, a.right, a.bottom, c.mode), 1) << "the first is a union";
         ASSERT_EQ(region.addRectRgn(b.left, b.top, b.right, b.bottom, c.mode), 1);
-        EXPECT_EQ(Mask(region),
+        EXPECT_EQ(RegionMask(region),
                   Expected(50, 50, [&](int x, int y) { return c.inside(a.Holds(x, y), b.Holds(x, y)) ? 255 : 0; }));
     }
 
@@ -104,7 +104,7 @@ TEST_F(BRgn2Test, CombineModesPerByte)
     ASSERT_EQ(region.addRectRgn(5, 5, 15, 15, 0), 1);
     ASSERT_EQ(region.addRectRgn(8, 8, 12, 12, 3), 1);
     ASSERT_EQ(region.addRectRgn(40, 40, 45, 45, 0), 1);
-    EXPECT_EQ(Mask(region), Expected(50, 50, [](int x, int y) {
+    EXPECT_EQ(RegionMask(region), Expected(50, 50, [](int x, int y) {
                   const bool first = Box{0, 0, 10, 10}.Holds(x, y) || Box{5, 5, 15, 15}.Holds(x, y);
                   const bool cut = Box{8, 8, 12, 12}.Holds(x, y);
                   return (first && !cut) || Box{40, 40, 45, 45}.Holds(x, y) ? 255 : 0;
@@ -198,7 +198,7 @@ TEST_F(BRgn2Test, PolygonSetsMatchCairo)
         judge.Add(json.str());
         BRgn2 region(kSize, kSize);
         ASSERT_EQ(region.addPolyPolygonRgn(points.data(), counts.data(), static_cast<int32_t>(counts.size()), 0), 1);
-        ours.push_back(Mask(region));
+        ours.push_back(RegionMask(region));
     }
     const std::vector<std::vector<long>> cairo = judge.Judge(Scratch(""));
     ASSERT_EQ(cairo.size(), ours.size());
@@ -245,7 +245,7 @@ TEST_F(BRgn2Test, ShapesAtTheIntLimitsAreClippedExactly)
     ASSERT_EQ(region.addRectRgn(kMin, 10, kMax, 20, kRgnDiff), 1);
     ASSERT_EQ(region.addPolyPolygonRgn(band, counts, 1, kRgnXor), 1);
     ASSERT_EQ(region.addPolyPolygonRgn(column, counts + 1, 1, 0), 1);
-    EXPECT_EQ(Mask(region), Expected(40, 30, [](int x, int y) {
+    EXPECT_EQ(RegionMask(region), Expected(40, 30, [](int x, int y) {
                   const bool kept = !Box{0, 10, 40, 20}.Holds(x, y) && !Box{0, 5, 40, 8}.Holds(x, y);
                   return kept || Box{30, 0, 34, 30}.Holds(x, y) ? 255 : 0;
               }));
@@ -270,14 +270,14 @@ TEST_F(BRgn2Test, RefusedCellStorageLeavesTheRegionUsable)
         ASSERT_EQ(region->addPolyPolygonRgn(points.data() + 17, counts, 2, kRgnXor), 1);
     };
     prepare();
-    whole = Mask(*region);
+    whole = RegionMask(*region);
     ASSERT_FALSE(whole.empty());
     const int refusals = new_failure::SweepNewFailures(
         prepare, [&] { region->getClipMap(); },
         [&] {
-            EXPECT_EQ(Mask(*region), whole);
+            EXPECT_EQ(RegionMask(*region), whole);
             region->clearClipMap();
-            EXPECT_EQ(Mask(*region), whole) << "built twice after the refusal";
+            EXPECT_EQ(RegionMask(*region), whole) << "built twice after the refusal";
         });
     EXPECT_GE(refusals, 3) << "the cell blocks, the sort and the scanline were all refused";
 }
@@ -303,25 +303,25 @@ TEST_F(BRgn2Test, CopiesAreIndependent)
     BRgn2 region(24, 20);
     ASSERT_EQ(region.addRectRgn(0, 0, 12, 20, 0), 1);
     ASSERT_EQ(region.addPolyPolygonRgn(points, counts, 2, 2), 1);
-    const std::vector<int> original = Mask(region);
+    const std::vector<int> original = RegionMask(region);
 
     std::unique_ptr<BRgn2> copied(region.copy());
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->width, 24);
     EXPECT_EQ(copied->height, 20);
-    EXPECT_EQ(Mask(*copied), original);
+    EXPECT_EQ(RegionMask(*copied), original);
     copied->clear();
     ASSERT_EQ(copied->addRectRgn(0, 0, 1, 1, 0), 1);
-    EXPECT_EQ(Mask(region), original);
+    EXPECT_EQ(RegionMask(region), original);
 
     // Into a region of another size holding other shapes.
     BRgn2 target(5, 5);
     ASSERT_EQ(target.addRectRgn(0, 0, 5, 5, 0), 1);
     ASSERT_EQ(region.copy(&target), 1);
     EXPECT_EQ(target.width, 24);
-    EXPECT_EQ(Mask(target), original);
+    EXPECT_EQ(RegionMask(target), original);
     EXPECT_EQ(region.copy(&region), 1);
-    EXPECT_EQ(Mask(region), original);
+    EXPECT_EQ(RegionMask(region), original);
 
     copied.reset(BRgn2().copy());
     ASSERT_NE(copied, nullptr);
@@ -343,7 +343,7 @@ TEST_F(BRgn2Test, RefusedMemoryLeavesTheRegionUsable)
         BRgn2 region(side, side);
         ASSERT_EQ(region.addRectRgn(0, 0, 20, 20, 0), 1);
         ASSERT_EQ(region.addPolyPolygonRgn(points, counts, 1, 1), 1);
-        const std::vector<int> whole = Mask(region);
+        const std::vector<int> whole = RegionMask(region);
         ASSERT_FALSE(whole.empty());
         region.clearClipMap();
         const long before = rt::HeapPoolBlocksInUse();
@@ -355,7 +355,7 @@ TEST_F(BRgn2Test, RefusedMemoryLeavesTheRegionUsable)
             EXPECT_TRUE(dib_testing::WithRefusal(n, [&] { map = region.getClipMap(); }));
             EXPECT_TRUE(map == nullptr || map == reinterpret_cast<const uint8_t*>(1));
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
-            EXPECT_EQ(Mask(region), whole) << "built again once memory is back";
+            EXPECT_EQ(RegionMask(region), whole) << "built again once memory is back";
             region.clearClipMap();
         }
 
@@ -363,7 +363,7 @@ TEST_F(BRgn2Test, RefusedMemoryLeavesTheRegionUsable)
         int added = -1;
         EXPECT_TRUE(dib_testing::WithRefusal(1, [&] { added = region.addRectRgn(30, 30, 35, 35, 0); }));
         EXPECT_NE(added, 1);
-        EXPECT_EQ(Mask(region), whole) << "the refused shape is not there";
+        EXPECT_EQ(RegionMask(region), whole) << "the refused shape is not there";
         region.clearClipMap();
         for (long n = 1;; ++n) {
             SCOPED_TRACE(::testing::Message() << "copy request " << n << " refused");
@@ -378,7 +378,7 @@ TEST_F(BRgn2Test, RefusedMemoryLeavesTheRegionUsable)
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
             ASSERT_LT(n, 10);
         }
-        EXPECT_EQ(Mask(region), whole);
+        EXPECT_EQ(RegionMask(region), whole);
     }
 }
 

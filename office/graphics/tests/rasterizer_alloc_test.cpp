@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kSize = 400;
+constexpr int kAllocSize = 400;
 
 // The summed coverage of every swept pixel.
 long Swept(agg_rasterizer_scanline_aa& ras)
@@ -42,8 +42,8 @@ void Star(agg_rasterizer_scanline_aa& ras, double radius)
 {
     for (int i = 0; i <= 60; ++i) {
         const double a = i * 2 * M_PI * 29 / 61;
-        const double x = kSize / 2 + radius * std::cos(a);
-        const double y = kSize / 2 + radius * std::sin(a);
+        const double x = kAllocSize / 2 + radius * std::cos(a);
+        const double y = kAllocSize / 2 + radius * std::sin(a);
         if (i == 0)
             ras.move_to_d(x, y);
         else
@@ -68,7 +68,7 @@ TEST(RasterizerAllocation, FailureAtEachStepLeavesItUsable)
     __lsan_disable();
 #endif
     agg_rasterizer_scanline_aa fresh;
-    fresh.clip_box(0, 0, kSize, kSize);
+    fresh.clip_box(0, 0, kAllocSize, kAllocSize);
     fresh.filling_rule(agg::fill_even_odd);
     Square(fresh);
     const long square = Swept(fresh);
@@ -79,7 +79,7 @@ TEST(RasterizerAllocation, FailureAtEachStepLeavesItUsable)
         const long liveBefore = new_failure::LiveBlocks();
         {
             agg_rasterizer_scanline_aa ras;
-            ras.clip_box(0, 0, kSize, kSize);
+            ras.clip_box(0, 0, kAllocSize, kAllocSize);
             ras.filling_rule(agg::fill_even_odd);
             Square(ras);
             Swept(ras);  // a rasterizer that has swept before, as in every drawing context

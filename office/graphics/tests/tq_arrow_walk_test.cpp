@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kArrowPi = 3.141592653589793;
 
 void ExpectPoint(const tagBDPoint& p, double x, double y, double tolerance = 1e-9)
 {
@@ -20,7 +20,7 @@ void ExpectPoint(const tagBDPoint& p, double x, double y, double tolerance = 1e-
     EXPECT_NEAR(p.y, y, tolerance);
 }
 
-std::vector<tagBDPoint> Vertices(agg_path_base& path)
+std::vector<tagBDPoint> ArrowVertices(agg_path_base& path)
 {
     std::vector<tagBDPoint> out;
     path.rewind(0);
@@ -116,7 +116,7 @@ TEST(ArrowWalk, PolylineShortenedAcrossItsCorner)
         agg_path_base path;
         tagBDPoint aim{0, 0};
         ASSERT_EQ(TqSetPolyPathByOffset(path, nullptr, points, 3, &row.head, nullptr, &aim, nullptr, nullptr), 1);
-        const std::vector<tagBDPoint> figure = Vertices(path);
+        const std::vector<tagBDPoint> figure = ArrowVertices(path);
         ASSERT_EQ(figure.size(), row.figure.size()) << row.head.offset;
         for (size_t i = 0; i < figure.size(); ++i) {
             ExpectPoint(figure[i], row.figure[i].x, row.figure[i].y);
@@ -132,7 +132,7 @@ TEST(ArrowWalk, PolylineReadsZeroAsOneAndGivesUpWhenUsedUp)
     tagBDPoint tailAim{0, 0};
     agg_path_base path;
     ASSERT_EQ(TqSetPolyPathByOffset(path, nullptr, points, 2, nullptr, &tail, nullptr, &tailAim, nullptr), 1);
-    const std::vector<tagBDPoint> figure = Vertices(path);
+    const std::vector<tagBDPoint> figure = ArrowVertices(path);
     ASSERT_EQ(figure.size(), 2u);
     ExpectPoint(figure[0], 5, 5);  // (1, 5) is the tip
     ExpectPoint(tailAim, 5, 5);
@@ -155,7 +155,7 @@ TEST(ArrowWalk, PolylineReadsZeroAsOneAndGivesUpWhenUsedUp)
     tagBDPoint start{0, 0};
     agg_path_base from;
     ASSERT_EQ(TqSetPolyPathByOffset(from, nullptr, points + 1, 1, nullptr, nullptr, nullptr, nullptr, &start), 1);
-    ExpectPoint(Vertices(from)[0], 1, 1);
+    ExpectPoint(ArrowVertices(from)[0], 1, 1);
     ExpectPoint(start, 20, 5);
 }
 
@@ -214,12 +214,12 @@ TEST(ArrowWalk, CurveChainShortened)
 // A quarter circle of radius 100: the cut's chord from each end is the shortening.
 TEST(ArrowWalk, ArcEndsMovedToTheirChords)
 {
-    agg_arc arc(0, 0, 100, 100, 0, kPi / 2, true);
+    agg_arc arc(0, 0, 100, 100, 0, kArrowPi / 2, true);
     arc.approximation_scale(4);
     _tagARCARROW_INFO head{20, 20, 0, 0, 0, 0, 0};
     _tagARCARROW_INFO tail{10, 30, 0, 0, 0, 0, 0};
     ASSERT_EQ(arc.getArrowPoints(&head, &tail), 2);
-    const double headAngle = kPi / 2 - 2 * std::asin(20.0 / 200);
+    const double headAngle = kArrowPi / 2 - 2 * std::asin(20.0 / 200);
     const double tailAngle = 2 * std::asin(10.0 / 200);
     EXPECT_NEAR(head.angle, headAngle, 1e-4);
     EXPECT_NEAR(tail.angle, tailAngle, 1e-4);
@@ -230,33 +230,33 @@ TEST(ArrowWalk, ArcEndsMovedToTheirChords)
     ExpectPoint({head.directionX, head.directionY}, 100 * std::cos(headAngle), 100 * std::sin(headAngle), 0.05);
 
     // A cut within the first step still moves the end.
-    agg_arc fine(0, 0, 100, 100, 0, kPi / 2, true);
+    agg_arc fine(0, 0, 100, 100, 0, kArrowPi / 2, true);
     _tagARCARROW_INFO small{0.5, 0.5, 0, 0, 0, 0, 0};
     ASSERT_EQ(fine.getArrowPoints(&small, nullptr), 2);
-    EXPECT_LT(small.angle, kPi / 2);
+    EXPECT_LT(small.angle, kArrowPi / 2);
 
     // A cut between the last regular step and the far end still lies on the arc (here the
     // first step already passes the end).
-    agg_arc coarse(0, 0, 100, 100, 0, kPi / 2, true);
+    agg_arc coarse(0, 0, 100, 100, 0, kArrowPi / 2, true);
     coarse.approximation_scale(0.001);
-    ASSERT_GT(coarse.angleStep(), kPi / 2);
+    ASSERT_GT(coarse.angleStep(), kArrowPi / 2);
     _tagARCARROW_INFO beyondStep{50, 50, 0, 0, 0, 0, 0};
     ASSERT_EQ(coarse.getArrowPoints(&beyondStep, nullptr), 2);
     EXPECT_GT(beyondStep.angle, 0);
-    EXPECT_LT(beyondStep.angle, kPi / 2);
+    EXPECT_LT(beyondStep.angle, kArrowPi / 2);
 
     // Cuts that meet leave no arc; each head is aimed from the other end.
-    agg_arc shortArc(0, 0, 100, 100, 0, kPi / 2, true);
+    agg_arc shortArc(0, 0, 100, 100, 0, kArrowPi / 2, true);
     _tagARCARROW_INFO bigHead{100, 100, 0, 0, 0, 0, 0};
     _tagARCARROW_INFO bigTail{100, 100, 0, 0, 0, 0, 0};
     EXPECT_EQ(shortArc.getArrowPoints(&bigHead, &bigTail), 0);
     ExpectPoint({bigHead.directionX, bigHead.directionY}, 100, 0, 1e-3);
 
     // The clockwise sweep the long way round: the angle search follows it.
-    agg_arc clockwise(0, 0, 100, 100, 0, kPi / 2, false);
+    agg_arc clockwise(0, 0, 100, 100, 0, kArrowPi / 2, false);
     _tagARCARROW_INFO cwHead{20, 20, 0, 0, 0, 0, 0};
     ASSERT_EQ(clockwise.getArrowPoints(&cwHead, nullptr), 2);
-    EXPECT_NEAR(cwHead.angle, kPi / 2 + 2 * std::asin(20.0 / 200), 1e-4);
+    EXPECT_NEAR(cwHead.angle, kArrowPi / 2 + 2 * std::asin(20.0 / 200), 1e-4);
 }
 
 // An arc-to whose head's cut passes the arc continues on the lead-in.
@@ -272,7 +272,7 @@ TEST(ArrowWalk, ArcToHeadOnTheLeadIn)
     EXPECT_NEAR(head.directionY, 0, 1e-9);
 
     // The tail's cut on the lead-in moves the arc-to start point.
-    agg_arc moved(0, 0, 10, 10, 0, kPi / 2, true);
+    agg_arc moved(0, 0, 10, 10, 0, kArrowPi / 2, true);
     x = 100;
     y = 0;
     moved.setArcTo(x, y);

@@ -19,10 +19,10 @@ using dib_testing::MakeDib;
 
 class TqBrushTest : public dib_testing::DibTest {};
 
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kBlue = 0xFF0000;
-constexpr uint16_t kRed565 = 0xF800;
-constexpr uint16_t kBlue565 = 0x001F;
+constexpr uint32_t kBrushRed = 0x0000FF;
+constexpr uint32_t kBrushBlue = 0xFF0000;
+constexpr uint16_t kBrushRed565 = 0xF800;
+constexpr uint16_t kBrushBlue565 = 0x001F;
 
 // Rows of a record's pixels top first: 'F' for red, '.' for blue, '?' for anything else.
 std::vector<std::string> PatternRows(const agg_row_accessor_u8& record)
@@ -32,7 +32,7 @@ std::vector<std::string> PatternRows(const agg_row_accessor_u8& record)
         std::string row;
         for (int x = 0; x < record.width; ++x) {
             const uint16_t p = load_pix(record.row_ptr(y) + 2 * x);
-            row += p == kRed565 ? 'F' : p == kBlue565 ? '.' : '?';
+            row += p == kBrushRed565 ? 'F' : p == kBrushBlue565 ? '.' : '?';
         }
         rows.push_back(row);
     }
@@ -89,7 +89,7 @@ TEST_F(TqBrushTest, PatternsExpandBottomUpMostSignificantBitFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TqKdwBrush brush;
-        ASSERT_EQ(brush.createPatternBrush(c.bits.data(), kRed, kBlue, c.width, c.height), 1);
+        ASSERT_EQ(brush.createPatternBrush(c.bits.data(), kBrushRed, kBrushBlue, c.width, c.height), 1);
         EXPECT_EQ(brush.kind, kTqBrushPattern);
         agg_row_accessor_u8* record = brush.getRenderBuffer();
         ASSERT_NE(record, nullptr);
@@ -109,9 +109,9 @@ TEST_F(TqBrushTest, PatternBrushRefusalsAndReuse)
     TqKdwBrush brush(0x123456u);
 
     // Equal colours: a solid brush of that colour and no pixels.
-    EXPECT_EQ(brush.createPatternBrush(bits, kRed, kRed, 8, 8), 1);
+    EXPECT_EQ(brush.createPatternBrush(bits, kBrushRed, kBrushRed, 8, 8), 1);
     EXPECT_EQ(brush.kind, kTqBrushSolid);
-    EXPECT_EQ(brush.getColor(), kRed);
+    EXPECT_EQ(brush.getColor(), kBrushRed);
     EXPECT_EQ(brush.getRenderBuffer(), nullptr);
 
     struct Refused {
@@ -127,19 +127,19 @@ TEST_F(TqBrushTest, PatternBrushRefusalsAndReuse)
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(brush.createPatternBrush(r.bits, kRed, kBlue, r.width, r.height), 0);
+        EXPECT_EQ(brush.createPatternBrush(r.bits, kBrushRed, kBrushBlue, r.width, r.height), 0);
         EXPECT_EQ(brush.kind, kTqBrushSolid);
         EXPECT_EQ(brush.patternBits, nullptr);
     }
 
     // The same size keeps its pixels; another size replaces them without a leak.
-    ASSERT_EQ(brush.createPatternBrush(bits, kRed, kBlue, 8, 8), 1);
+    ASSERT_EQ(brush.createPatternBrush(bits, kBrushRed, kBrushBlue, 8, 8), 1);
     const uint8_t* first = brush.patternBits;
     const long blocks = rt::HeapPoolBlocksInUse();
-    ASSERT_EQ(brush.createPatternBrush(bits, kBlue, kRed, 8, 8), 1);
+    ASSERT_EQ(brush.createPatternBrush(bits, kBrushBlue, kBrushRed, 8, 8), 1);
     EXPECT_EQ(brush.patternBits, first);
     EXPECT_EQ(PatternRows(brush.renderBuf)[7], "F.F.F.F.");
-    ASSERT_EQ(brush.createPatternBrush(bits, kBlue, kRed, 8, 4), 1);
+    ASSERT_EQ(brush.createPatternBrush(bits, kBrushBlue, kBrushRed, 8, 4), 1);
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks);
     EXPECT_EQ(brush.renderBuf.height, 4);
 }
@@ -155,14 +155,14 @@ TEST_F(TqBrushTest, SwitchingKindsReleasesTheOldOne)
     {
         TqKdwBrush brush;
         const tagBPoint p1{3, 4};
-        brush.createGradientBrush(2, 3, kRed, kBlue, &p1, nullptr);
+        brush.createGradientBrush(2, 3, kBrushRed, kBrushBlue, &p1, nullptr);
         EXPECT_EQ(brush.kind, kTqBrushGradient);
         EXPECT_EQ(brush.gradType, 2);
         EXPECT_EQ(brush.gradVariant, 3);
         EXPECT_EQ(brush.gradPoint1.y, 4);
         EXPECT_EQ(brush.gradPoint2.x, 0);
 
-        ASSERT_EQ(brush.createPatternBrush(bits, kRed, kBlue, 8, 8), 1);
+        ASSERT_EQ(brush.createPatternBrush(bits, kBrushRed, kBrushBlue, 8, 8), 1);
         EXPECT_EQ(brush.gradType, 0) << "a pattern resets the gradient";
         EXPECT_EQ(brush.gradPoint1.x, 0);
 
@@ -171,9 +171,9 @@ TEST_F(TqBrushTest, SwitchingKindsReleasesTheOldOne)
         EXPECT_EQ(brush.scalePercent, 50);
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + 1) << "the pattern's pixels were not freed";
 
-        brush.createGradientBrush(1, 1, kBlue, kBlue, nullptr, nullptr);
+        brush.createGradientBrush(1, 1, kBrushBlue, kBrushBlue, nullptr, nullptr);
         EXPECT_EQ(brush.kind, kTqBrushSolid) << "equal end colours";
-        EXPECT_EQ(brush.getColor(), kBlue);
+        EXPECT_EQ(brush.getColor(), kBrushBlue);
         EXPECT_EQ(brush.getRenderBuffer(), nullptr);
         EXPECT_EQ(brush.scalePercent, 100);
 
@@ -184,7 +184,7 @@ TEST_F(TqBrushTest, SwitchingKindsReleasesTheOldOne)
         ASSERT_EQ(brush.createDIBBrush(picture.get(), 1, kNoTransparentColor, 0x660046, nullptr), 1);
         // A pattern of the picture's own size gets pixels of its own: the borrowed ones are
         // neither written nor, at the brush's end, freed.
-        ASSERT_EQ(brush.createPatternBrush(bits, kRed, kBlue, 6, 5), 1);
+        ASSERT_EQ(brush.createPatternBrush(bits, kBrushRed, kBrushBlue, 6, 5), 1);
         EXPECT_NE(brush.patternBits, DibPixels(picture.get()));
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + 2);
     }
@@ -198,7 +198,7 @@ TEST_F(TqBrushTest, ClearPatternKeepsTheKind)
     static const uint8_t bits[8] = {0xF0};
     TqKdwBrush brush;
     const long before = rt::HeapPoolBlocksInUse();
-    ASSERT_EQ(brush.createPatternBrush(bits, kRed, kBlue, 8, 8), 1);
+    ASSERT_EQ(brush.createPatternBrush(bits, kBrushRed, kBrushBlue, 8, 8), 1);
     brush.clearPattern();
     EXPECT_EQ(brush.kind, kTqBrushPattern);
     EXPECT_EQ(brush.getRenderBuffer(), nullptr);
@@ -297,9 +297,10 @@ TEST_F(TqBrushTest, RotationAndRatioOnlyForTheKindsThatHaveThem)
         bool rotates;
         bool keepsRatio;
     } cases[] = {
-        {"solid", [](TqKdwBrush& b) { b.createSolidBrush(kRed); }, false, false},
-        {"pattern", [](TqKdwBrush& b) { b.createPatternBrush(bits, kRed, kBlue, 8, 8); }, false, false},
-        {"gradient", [](TqKdwBrush& b) { b.createGradientBrush(1, 1, kRed, kBlue, nullptr, nullptr); }, true, false},
+        {"solid", [](TqKdwBrush& b) { b.createSolidBrush(kBrushRed); }, false, false},
+        {"pattern", [](TqKdwBrush& b) { b.createPatternBrush(bits, kBrushRed, kBrushBlue, 8, 8); }, false, false},
+        {"gradient", [](TqKdwBrush& b) { b.createGradientBrush(1, 1, kBrushRed, kBrushBlue, nullptr, nullptr); }, true,
+         false},
         {"tiled", [&](TqKdwBrush& b) { b.createDIBPatternBrush(picture.get(), kNoTransparentColor, 100); }, true,
          false},
         {"stretched",
@@ -606,15 +607,15 @@ TEST_F(TqBrushTest, RefusedMemoryLeavesAUsableBrush)
     for (int32_t side : {8, 100}) {
         SCOPED_TRACE(side);
         TqKdwBrush brush;
-        ASSERT_EQ(brush.createPatternBrush(bits.data(), kRed, kBlue, 10, 10), 1);
+        ASSERT_EQ(brush.createPatternBrush(bits.data(), kBrushRed, kBrushBlue, 10, 10), 1);
         int result = -1;
         EXPECT_TRUE(dib_testing::WithRefusal(
-            1, [&] { result = brush.createPatternBrush(bits.data(), kBlue, kRed, side, side); }));
+            1, [&] { result = brush.createPatternBrush(bits.data(), kBrushBlue, kBrushRed, side, side); }));
         EXPECT_NE(result, 1);
         EXPECT_EQ(brush.kind, kTqBrushSolid);
         EXPECT_EQ(brush.getRenderBuffer(), nullptr);
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
-        EXPECT_EQ(brush.createPatternBrush(bits.data(), kBlue, kRed, side, side), 1);
+        EXPECT_EQ(brush.createPatternBrush(bits.data(), kBrushBlue, kBrushRed, side, side), 1);
     }
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
 

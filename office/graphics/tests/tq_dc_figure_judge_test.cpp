@@ -17,7 +17,7 @@ namespace {
 using coverage_testing::CairoFigure;
 using Points = std::vector<tagBDPoint>;
 
-constexpr int kSize = 96;
+constexpr int kFigureSize = 96;
 constexpr double kPi = 3.14159265358979323846;
 
 // The ellipse of a box from start to end degrees, counter-clockwise on the screen when ccw.
@@ -131,7 +131,7 @@ protected:
     void SetUp() override
     {
         ShapesTest::SetUp();
-        Bind(kSize, kSize);
+        Bind(kFigureSize, kFigureSize);
     }
 
     struct Row {
@@ -148,8 +148,8 @@ protected:
             Reset();
             row.draw();
             coverage_testing::Grid grid;
-            grid.width = kSize;
-            grid.height = kSize;
+            grid.width = kFigureSize;
+            grid.height = kFigureSize;
             grid.alpha = Inks();
             judge.addStoredRgb565(row.why, grid, row.cairo);
         }
@@ -467,26 +467,27 @@ TEST_F(TqDCFigureJudge, StrokesMatchCairo)
                     [&] {
                         Outline(5, 2);
                         dc->flipMode = 1;
-                        dc->setFigureClipBox(0, 0, kSize, kSize);
+                        dc->setFigureClipBox(0, 0, kFigureSize, kFigureSize);
                         dc->frameArc(16, 16, 70, 80, 20, 250);
                     },
                     CairoFigure()});
-    Trace(rows.back().cairo, Mirrored(EllipseArc(16, 16, 70, 80, 20, 250, true), kSize / 2.0), false).stroke(5, 2);
+    Trace(rows.back().cairo, Mirrored(EllipseArc(16, 16, 70, 80, 20, 250, true), kFigureSize / 2.0), false)
+        .stroke(5, 2);
     rows.push_back({"polyline turned and flipped",
                     [&] {
                         Outline(6, 1);
                         dc->flipMode = 3;
                         dc->rotationAngle = 45;
-                        dc->setFigureClipBox(0, 0, kSize, kSize);
+                        dc->setFigureClipBox(0, 0, kFigureSize, kFigureSize);
                         dc->polyline(const_cast<tagBPoint*>(zigzag.data()), 4);
                     },
                     CairoFigure()});
     {
         Points p = Of(zigzag);
         for (tagBDPoint& q : p) {
-            q = {kSize - q.x, kSize - q.y};
+            q = {kFigureSize - q.x, kFigureSize - q.y};
         }
-        Trace(rows.back().cairo, Turned(p, kSize / 2.0, kSize / 2.0, 45), false).stroke(6, 1);
+        Trace(rows.back().cairo, Turned(p, kFigureSize / 2.0, kFigureSize / 2.0, 45), false).stroke(6, 1);
     }
     Judge(rows);
 }

@@ -434,13 +434,13 @@ Dib WordDib(const std::vector<uint16_t>& words)
     return dib;
 }
 
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kGreen = 0x00FF00;
-constexpr uint32_t kBlue = 0xFF0000;
-const uint16_t kRed565 = shapes_testing::Rgb565(kRed);
-const uint16_t kGreen565 = shapes_testing::Rgb565(kGreen);
-const uint16_t kBlue565 = shapes_testing::Rgb565(kBlue);
-const uint16_t kWhite565 = 0xFFFF;
+constexpr uint32_t kImageRed = 0x0000FF;
+constexpr uint32_t kImageGreen = 0x00FF00;
+constexpr uint32_t kImageBlue = 0xFF0000;
+const uint16_t kImageRed565 = shapes_testing::Rgb565(kImageRed);
+const uint16_t kImageGreen565 = shapes_testing::Rgb565(kImageGreen);
+const uint16_t kImageBlue565 = shapes_testing::Rgb565(kImageBlue);
+const uint16_t kImageWhite565 = 0xFFFF;
 
 std::vector<uint16_t> Row(TqDC* dc, int y, int from, int to)
 {
@@ -454,11 +454,11 @@ std::vector<uint16_t> Row(TqDC* dc, int y, int from, int to)
 TEST_F(TqDCImage, MirroredOneBitPictureReadsFromItsLastColumn)
 {
     // Width 10: column 9 is bit 6 of byte 1, the only blue pixel.
-    Dib picture = IndexDib(1, {kRed, kBlue}, {"0000000001"});
+    Dib picture = IndexDib(1, {kImageRed, kImageBlue}, {"0000000001"});
     ASSERT_EQ(dc->bitBlt(0, 0, picture.get(), 0, 0, -10, 1, kNoTransparentColor, rop::kSourceCopy, nullptr), 1);
-    EXPECT_EQ(Row(dc, 0, 0, 3), (std::vector<uint16_t>{kBlue565, kRed565, kRed565}));
-    EXPECT_EQ(dc->getPixel16(9, 0), kRed565);
-    EXPECT_EQ(dc->getPixel16(10, 0), kWhite565) << "at its own size";
+    EXPECT_EQ(Row(dc, 0, 0, 3), (std::vector<uint16_t>{kImageBlue565, kImageRed565, kImageRed565}));
+    EXPECT_EQ(dc->getPixel16(9, 0), kImageRed565);
+    EXPECT_EQ(dc->getPixel16(10, 0), kImageWhite565) << "at its own size";
 }
 
 TEST_F(TqDCImage, KeysCompareIndexesOrColoursByDepth)
@@ -472,29 +472,29 @@ TEST_F(TqDCImage, KeysCompareIndexesOrColoursByDepth)
     std::vector<KeyRow> rows;
     // Entries 1 and 2 have the same colour: only index 1 is keyed.
     rows.push_back({"index key",
-                    IndexDib(4, {kGreen, kRed, kRed}, {"0120"}),
+                    IndexDib(4, {kImageGreen, kImageRed, kImageRed}, {"0120"}),
                     TransparentIndexWord(1),
-                    {kGreen565, kWhite565, kRed565, kGreen565}});
+                    {kImageGreen565, kImageWhite565, kImageRed565, kImageGreen565}});
     rows.push_back({"an index key masked to the depth",
-                    IndexDib(8, {kGreen, kRed}, {"0110"}),
+                    IndexDib(8, {kImageGreen, kImageRed}, {"0110"}),
                     TransparentIndexWord(0x101),
-                    {kGreen565, kWhite565, kWhite565, kGreen565}});
+                    {kImageGreen565, kImageWhite565, kImageWhite565, kImageGreen565}});
     rows.push_back({"the red key on a 16-bit picture",
-                    WordDib({kRed565, kGreen565, kRed565, kBlue565}),
-                    kRed,
-                    {kWhite565, kGreen565, kWhite565, kBlue565}});
+                    WordDib({kImageRed565, kImageGreen565, kImageRed565, kImageBlue565}),
+                    kImageRed,
+                    {kImageWhite565, kImageGreen565, kImageWhite565, kImageBlue565}});
     rows.push_back({"the red key on an 8-bit picture does nothing",
-                    IndexDib(8, {kRed, kGreen}, {"0101"}),
-                    kRed,
-                    {kRed565, kGreen565, kRed565, kGreen565}});
+                    IndexDib(8, {kImageRed, kImageGreen}, {"0101"}),
+                    kImageRed,
+                    {kImageRed565, kImageGreen565, kImageRed565, kImageGreen565}});
     rows.push_back({"a raw RGB565 key",
-                    WordDib({kRed565, kGreen565, kRed565, kBlue565}),
-                    TransparentRgb565Word(kGreen565),
-                    {kRed565, kWhite565, kRed565, kBlue565}});
+                    WordDib({kImageRed565, kImageGreen565, kImageRed565, kImageBlue565}),
+                    TransparentRgb565Word(kImageGreen565),
+                    {kImageRed565, kImageWhite565, kImageRed565, kImageBlue565}});
     rows.push_back({"indexes past the palette take entry 0",
-                    IndexDib(4, {kBlue, kGreen}, {"01f9"}),
+                    IndexDib(4, {kImageBlue, kImageGreen}, {"01f9"}),
                     kNoTransparentColor,
-                    {kBlue565, kGreen565, kBlue565, kBlue565}});
+                    {kImageBlue565, kImageGreen565, kImageBlue565, kImageBlue565}});
     for (const KeyRow& row : rows) {
         Clear();
         ASSERT_EQ(dc->bitBlt(0, 0, row.picture.get(), 0, 0, 4, 1, row.transparent, rop::kSourceCopy, nullptr), 1)
@@ -711,7 +711,7 @@ TEST_F(TqDCImage, AMaskedPictureDrawnSmallerAveragesItsMask)
     ASSERT_TRUE(ReadDibLayout(mask.get(), &alpha));
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            StorePixel16(pixels.pixels + static_cast<size_t>(y) * pixels.rowSize + 2 * x, kRed565);
+            StorePixel16(pixels.pixels + static_cast<size_t>(y) * pixels.rowSize + 2 * x, kImageRed565);
             alpha.pixels[static_cast<size_t>(y) * alpha.rowSize + x] = (x + y) % 2 == 0 ? 255 : 0;
         }
     }

@@ -15,8 +15,8 @@ namespace {
 using shapes_testing::Rgb565;
 using shapes_testing::ShapesTest;
 
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kBlue = 0xFF0000;
+constexpr uint32_t kShapeRed = 0x0000FF;
+constexpr uint32_t kShapeBlue = 0xFF0000;
 
 class TqDCShapes : public ShapesTest {
 protected:
@@ -128,7 +128,7 @@ TEST_F(TqDCShapes, CombinedOperationsPickOutlineFillOrNothing)
         for (const auto& [name, op] : ops) {
             UsePen(row.pen ? 1 : 255, 3);
             pen->setColor(0, 0, 0);
-            brush->createSolidBrush(kBlue);
+            brush->createSolidBrush(kShapeBlue);
             if (!row.brush) {
                 UseNullBrush();
             }
@@ -137,7 +137,7 @@ TEST_F(TqDCShapes, CombinedOperationsPickOutlineFillOrNothing)
             // The black outline darkens the blue channel too.
             const bool outline = (dc->getPixel16(30, 10) & 0x1F) < 8;
             EXPECT_EQ(outline, row.expectOutline) << row.why << ": " << name;
-            EXPECT_EQ(dc->getPixel16(22, 36) == Rgb565(kBlue), row.expectInside) << row.why << ": " << name;
+            EXPECT_EQ(dc->getPixel16(22, 36) == Rgb565(kShapeBlue), row.expectInside) << row.why << ": " << name;
         }
     }
 }
@@ -378,14 +378,14 @@ TEST_F(TqDCShapes, WorkersDashAndSomeDrawPenPatterns)
         Drawn(row.draw);
         EXPECT_LT(TotalInk(), solid * 9 / 10) << row.name << ": dashed";
 
-        pen->createPatternPen(4, checker, kRed, kBlue, 8, 8);
+        pen->createPatternPen(4, checker, kShapeRed, kShapeBlue, 8, 8);
         dc->moveTo(30, 30);
         Drawn(row.draw);
         long blue = 0;
         long red = 0;
         for (uint16_t px : Pixels()) {
-            blue += px == Rgb565(kBlue);
-            red += px == Rgb565(kRed);
+            blue += px == Rgb565(kShapeBlue);
+            red += px == Rgb565(kShapeRed);
         }
         EXPECT_GT(red, 0) << row.name;
         EXPECT_EQ(blue > 0, row.pattern) << row.name << ": pattern";
@@ -397,7 +397,7 @@ TEST_F(TqDCShapes, WorkersDashAndSomeDrawPenPatterns)
 TEST_F(TqDCShapes, FlatPolygonIsALineInTheBrushOrAnOutline)
 {
     tagBPoint flat[] = {{10, 30}, {30, 30}, {50, 30}};
-    brush->createSolidBrush(kBlue);
+    brush->createSolidBrush(kShapeBlue);
     pen->setColor(0xFF, 0, 0);
     UseNullPen();
     dc->fillPolygon(flat, 3);
@@ -414,8 +414,8 @@ TEST_F(TqDCShapes, FlatPolygonIsALineInTheBrushOrAnOutline)
     long blue = 0;
     long red = 0;
     for (uint16_t px : Pixels()) {
-        blue += px == Rgb565(kBlue);
-        red += px == Rgb565(kRed);
+        blue += px == Rgb565(kShapeBlue);
+        red += px == Rgb565(kShapeRed);
     }
     EXPECT_EQ(blue, 0);
     EXPECT_GT(red, 20);
@@ -462,7 +462,7 @@ TEST_F(TqDCShapes, FillSolidRectTakesItsOwnColourWhateverTheBrush)
     UseNullBrush();
     UseNullPen();
     dc->fillSolidRect(10, 10, 20, 20, 0x0000FFul);
-    EXPECT_EQ(dc->getPixel16(15, 15), Rgb565(kRed)) << "red in the low byte";
+    EXPECT_EQ(dc->getPixel16(15, 15), Rgb565(kShapeRed)) << "red in the low byte";
     EXPECT_EQ(dc->getPixel16(20, 15), Rgb565(0xFFFFFF)) << "right edge excluded";
     dc->fillSolidRect(30, 30, 30, 30, 0ul);
     EXPECT_EQ(dc->getPixel16(30, 30), Rgb565(0xFFFFFF)) << "a point is nothing";

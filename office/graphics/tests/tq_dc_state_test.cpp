@@ -16,7 +16,7 @@ bool Same(const _TqRect& a, const _TqRect& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-std::string Show(const _TqRect& r)
+std::string ShowStateRect(const _TqRect& r)
 {
     return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
            std::to_string(r.bottom) + ")";
@@ -64,7 +64,7 @@ TEST_F(DCState, ClipRectangleRows)
         }
         _TqRect got{};
         dc.getClipRect(&got);
-        EXPECT_TRUE(Same(got, row.expected)) << Show(got);
+        EXPECT_TRUE(Same(got, row.expected)) << ShowStateRect(got);
         EXPECT_EQ(dc.IsClipRect(), row.set);
     }
     dc.setClipRect(nullptr);
@@ -93,7 +93,7 @@ TEST_F(DCState, VerticalBandGivesUpTheHorizontalBandsRows)
         dc.setClipHRect(&row.h);
         _TqRect v{};
         dc.getClipVRect(&v);
-        EXPECT_TRUE(Same(v, row.expectedV)) << Show(v);
+        EXPECT_TRUE(Same(v, row.expectedV)) << ShowStateRect(v);
         EXPECT_TRUE(dc.IsClipHRect());
     }
     dc.setClipVRect(nullptr);

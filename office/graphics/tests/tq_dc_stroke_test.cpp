@@ -29,8 +29,8 @@ using coverage_testing::CairoFigure;
 using coverage_testing::Grid;
 using coverage_testing::Sweep;
 
-constexpr int kW = 130;
-constexpr int kH = 100;
+constexpr int kStrokeW = 130;
+constexpr int kStrokeH = 100;
 
 class StrokeDC : public dib_testing::DibTest {
 protected:
@@ -38,9 +38,9 @@ protected:
     {
         DibTest::SetUp();
         dc.curPen = &pen;
-        dc.rasterizer.clip_box(0, 0, kW, kH);
+        dc.rasterizer.clip_box(0, 0, kStrokeW, kStrokeH);
     }
-    Grid sweep() { return Sweep(dc.rasterizer, kW, kH); }
+    Grid sweep() { return Sweep(dc.rasterizer, kStrokeW, kStrokeH); }
 
     TqKdwPen pen{1, 1, 0u};
     TqDC dc;
@@ -271,11 +271,11 @@ TEST_F(StrokeDC, FillLinePathStrokesButtAtTheGivenWidth)
 }
 
 // A bound stand-in target: frameFigure renders through the context's renderer.
-struct Target {
-    explicit Target(TqDC& dc)
+struct StrokeTarget {
+    explicit StrokeTarget(TqDC& dc)
     {
-        pixels.assign(static_cast<size_t>(kW) * kH, 0xFFFF);
-        buffer.attach(reinterpret_cast<uint8_t*>(pixels.data()), kW, kH, kW * 2);
+        pixels.assign(static_cast<size_t>(kStrokeW) * kStrokeH, 0xFFFF);
+        buffer.attach(reinterpret_cast<uint8_t*>(pixels.data()), kStrokeW, kStrokeH, kStrokeW * 2);
         format.attach(buffer);
         renderer.attach(format);
         dc.renderBuffer = buffer;
@@ -283,12 +283,12 @@ struct Target {
         dc.renderer = &renderer;
         context = &dc;
     }
-    ~Target()
+    ~StrokeTarget()
     {
         context->renderer = nullptr;
         context->pixelFormat = nullptr;
     }
-    uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * kW + x]; }
+    uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * kStrokeW + x]; }
     std::vector<uint16_t> pixels;
     agg_row_accessor_u8 buffer;
     agg_pixfmt_rgb565 format;
@@ -301,7 +301,7 @@ int PaintedBlue(uint16_t pixel) { return pixel & 31; }
 
 TEST_F(StrokeDC, FrameFigureRendersAtTheStrokeGammaAndResets)
 {
-    Target target(dc);
+    StrokeTarget target(dc);
     struct Row {
         const char* why;
         uint8_t gammaMode;
@@ -346,7 +346,7 @@ TEST_F(StrokeDC, FrameFigureRendersAtTheStrokeGammaAndResets)
 
 TEST_F(StrokeDC, FrameFigureDrawsPatternPensFromTheTargetOrigin)
 {
-    Target target(dc);
+    StrokeTarget target(dc);
     // Every row: four pen-colour pixels, then four background ones.
     const uint8_t bits[8] = {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0};
     ASSERT_EQ(pen.createPatternPen(6, bits, 0x0000FF, 0xFF0000, 8, 8), 1);  // red on blue
@@ -399,11 +399,11 @@ void EveryMember(TqDC& dc, const char* name, Make make)
     _tagLOGDASH dashes[] = {{6, 6}};
     agg::trans_affine shift = agg::trans_affine_translation(0, 40);
     auto covered = [&](int top) {
-        Grid g = Sweep(dc.rasterizer, kW, kH);
+        Grid g = Sweep(dc.rasterizer, kStrokeW, kStrokeH);
         dc.rasterizer.reset();
         long sum = 0;
         for (int y = top; y < top + 40; ++y)
-            for (int x = 0; x < kW; ++x)
+            for (int x = 0; x < kStrokeW; ++x)
                 sum += g.at(x, y);
         return sum;
     };

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "kdw_lists.h"
 
-uint32_t CountOf(int32_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0; }
+using kdw::CountOf;
+
+namespace {
 
 // A heap-pool array of n elements; null for none or when memory fails.
 template <class T>

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "kdw_lists.h"
+
+using kdw::CountOf;
+
 namespace {
-uint32_t CountOf(int32_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0; }
 
 // A string's length as the 16-bit count a record stores.
 int16_t Length16(const BString& s) { return static_cast<int16_t>(std::min<uint32_t>(s.length(), INT16_MAX)); }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace {
+#include "kdw_lists.h"
 
-uint32_t CountOf(int32_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0; }
+using kdw::CountOf;
+
+namespace {
 
 // The format of cells no range gives one.
 constexpr int kNoRangeFormat = 15;

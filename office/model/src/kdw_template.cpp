@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "kdw_lists.h"
+
 KDWShapeHooks gKDWShapeHooks = {};
 
-namespace {
+using kdw::CountOf;
 
-uint32_t CountOf(int32_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0; }
+namespace {
 
 // Slots the property list grows by, and the group's template list.
 constexpr uint32_t kPropStep = 10;

@@ -4,6 +4,10 @@
 #include <iterator>
 #include <memory>
 
+#include "kdw_lists.h"
+
+using kdw::CountOf;
+
 namespace {
 
 // Runs a text line can hold: its count is one signed byte.
@@ -22,9 +26,6 @@ void WriteFaceName(KDWStream* stream, const uint16_t (&face)[32])
         *stream << unit;
     }
 }
-
-// A signed 16-bit count from a file, as an element count (negative counts none).
-uint32_t CountOf(int16_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0; }
 
 // The characters of a line's runs, in order, and their number: both kinds of line hold
 // their runs alike.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/kdw_text.h"
+#include "script_ranges.h"
 
 const uint16_t fennik_arabic_codes[kArabicLetterCount][4] = {
     {0x0000, 0x0000, 0x0000, 0xFE80},  // U+0621
@@ -73,7 +74,6 @@ constexpr uint16_t kExtendedLetters[] = {0x0679, 0x067E, 0x0686, 0x0688, 0x0691,
                                          0x06BE, 0x06C0, 0x06C1, 0x06C2, 0x06C3, 0x06CC, 0x06D2, 0x06D3};
 constexpr int kFirstExtendedIndex = 36;
 
-bool InRange(int c, int first, int last) { return c >= first && c <= last; }
 bool IsAsciiDigit(int c) { return InRange(c, '0', '9'); }
 bool IsArabicIndicDigit(int c) { return InRange(c, 0x0660, 0x066D); }
 bool IsHebrewOrArabic(int c) { return InRange(c, 0x0590, 0x06FF); }

@@ -5,10 +5,10 @@
 
 #include "fonts/bfont.h"
 
+#include "script_ranges.h"
+
 namespace {
 
-bool InRange(int c, int first, int last) { return c >= first && c <= last; }
-bool IsThai(int c) { return InRange(c, 0x0E01, 0x0E5B); }
 bool IsConsonant(int c) { return InRange(c, 0x0E01, 0x0E2E); }
 bool IsToneOrUpperSign(int c) { return InRange(c, 0x0E47, 0x0E4D); }
 

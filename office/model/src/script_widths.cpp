@@ -12,10 +12,10 @@
 #include "model/script_vietnamese.h"
 #include "rt/engine_context.h"
 
+#include "script_ranges.h"
+
 namespace {
 
-bool InRange(int c, int first, int last) { return c >= first && c <= last; }
-bool IsThai(int c) { return InRange(c, 0x0E01, 0x0E5B); }
 constexpr uint16_t kNoBreakSpace = 0x00A0;
 constexpr int kJustified = 3;
 constexpr int32_t kPlainMeasureSize = 240;  // twips

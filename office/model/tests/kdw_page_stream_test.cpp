@@ -15,6 +15,7 @@ namespace {
 
 using model_testing::BytesStream;
 using model_testing::Codec;
+using model_testing::CountedRenderer;
 using model_testing::ModelTest;
 using model_testing::ReadFile;
 using model_testing::StreamOf;
@@ -194,14 +195,6 @@ TEST_F(KDWPageStream, APageCountsItsSlideNoteAs4Plus2n)
         EXPECT_EQ(back.slideNote, note);
     }
 }
-
-// A self-drawing picture of the producer, counting its references.
-class CountedRenderer : public KDWImageRenderer {
-public:
-    void AddRef() override { ++references; }
-    void Release() override { --references; }
-    int references = 1;
-};
 
 // A page the engine caches and reads back keeps its self-drawing pictures in every image
 // list, whether the list's sub-block is stored or compressed and whatever block holds it;

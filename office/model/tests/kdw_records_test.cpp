@@ -13,12 +13,13 @@
 
 namespace {
 
+using model_testing::CountedRenderer;
 using model_testing::ModelTest;
 
 class KDWRecords : public ModelTest {};
 
 // A record as written: header and body.
-struct Written {
+struct WrittenRecord {
     std::string bytes;
     uint32_t Length() const
     {
@@ -30,7 +31,7 @@ struct Written {
 };
 
 template <class Record>
-Written Write(Record& r)
+WrittenRecord Write(Record& r)
 {
     KDWMemStream s(nullptr, 256);
     int n = r.Write(&s);
@@ -53,7 +54,7 @@ TEST_F(KDWRecords, FixedBodyLengths)
 {
     struct Case {
         const char* what;
-        std::function<Written()> write;
+        std::function<WrittenRecord()> write;
         uint32_t length;
     };
     KDWTextLine line;
@@ -96,7 +97,7 @@ TEST_F(KDWRecords, FixedBodyLengths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Written w = c.write();
+        WrittenRecord w = c.write();
         EXPECT_EQ(w.Length(), c.length);
         EXPECT_EQ(w.bytes.size(), 4 + c.length);
     }
@@ -315,7 +316,7 @@ TEST_F(KDWRecords, ArrowsKeepTheirKinds)
         EXPECT_EQ(shape.AddTmplProp(30), nullptr) << "an unknown kind adds an empty slot";
         EXPECT_EQ(shape.GetTmplPropSize(), 2);
         KDWTemplate back;
-        Written w = Write(shape);
+        WrittenRecord w = Write(shape);
         EXPECT_EQ(w.Length(), 22u + 4 + 2) << "the empty slot is not written";
         ReadBody(back, w.Body(), w.Length());
         ASSERT_EQ(back.GetTmplPropSize(), 1);
@@ -338,7 +339,7 @@ TEST_F(KDWRecords, GeometryWithThreeSegments)
     }
     auto* after = static_cast<KDWTmplPropRotate*>(shape.AddTmplProp(0));
     after->value = 270;
-    Written w = Write(shape);
+    WrittenRecord w = Write(shape);
     std::string props = w.Body().substr(22);
     uint32_t geometryLength = static_cast<uint8_t>(props[0]) | static_cast<uint8_t>(props[1]) << 8;
     EXPECT_EQ(geometryLength, 4 + 22u);
@@ -409,13 +410,6 @@ TEST_F(KDWRecords, AnimatedFrames)
     EXPECT_EQ(gif.SetNextImageAGIF(), 4);
 }
 
-class CountedRenderer : public KDWImageRenderer {
-public:
-    void AddRef() override { ++references; }
-    void Release() override { --references; }
-    int references = 1;
-};
-
 // Skip passes an image body over from its length field: the data and the type behind it;
 // a forged length gives a count that does not overflow.
 TEST_F(KDWRecords, SkippingAnImageBody)
@@ -443,7 +437,7 @@ TEST_F(KDWRecords, RenderersTravelAsHandles)
     CountedRenderer renderer;
     KDWImage image;
     image.SetRenderer(&renderer);
-    Written w = Write(image);
+    WrittenRecord w = Write(image);
     uint32_t handle = static_cast<uint8_t>(w.bytes[8]) | static_cast<uint8_t>(w.bytes[9]) << 8;
     EXPECT_EQ(handle, 1u);
     EXPECT_EQ(w.Body().substr(4), std::string("\x01\0\0\0", 4));
@@ -598,7 +592,7 @@ TEST_F(KDWRecords, SheetsRoundTripWithEmptyParts)
     KDWComposer composer;
     KDWPage* page = composer.AddPage();
     auto* sheet = static_cast<KDWSheet*>(composer.AddData(page, kKDWSheet));
-    Written bare = Write(*sheet);
+    WrittenRecord bare = Write(*sheet);
     // Sheet information, then an empty range list and an empty merged list.
     std::string body = bare.Body();
     size_t info = 4 + (static_cast<uint8_t>(body[0]) | static_cast<uint8_t>(body[1]) << 8);
@@ -613,7 +607,7 @@ TEST_F(KDWRecords, SheetsRoundTripWithEmptyParts)
     cell->formatWord = 0x3007;
     sheet->setHeader(BString("Page"));
     EXPECT_EQ(sheet->print.headerLength, 4);
-    Written w = Write(*sheet);
+    WrittenRecord w = Write(*sheet);
     KDWSheet back;
     ReadBody(back, w.Body(), w.Length());
     ASSERT_EQ(back.GetRowSize(), 3u);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "model/kdw_image.h"
 #include "model/kdw_stream.h"
 
 class KDWDoc;
@@ -49,6 +50,14 @@ struct BytesStream {
     explicit BytesStream(const std::string& b) : bytes(b), stream(bytes.data(), static_cast<uint32_t>(bytes.size())) {}
     std::string bytes;
     KDWMemStream stream;
+};
+
+// A self-drawing picture of the producer, counting its references.
+class CountedRenderer : public KDWImageRenderer {
+public:
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    int references = 1;
 };
 
 }  // namespace model_testing

@@ -47,7 +47,7 @@ _tagEV_PROPERTIES StartProperties()
 
 _tagEV_PROPERTIES gProperties = StartProperties();
 
-bool EngineRunning() { return gpMemPool != nullptr && gpFontManager != nullptr; }
+bool EngineAndFontsRunning() { return gpMemPool != nullptr && gpFontManager != nullptr; }
 
 constexpr uint32_t kColourLimit = 0x10000000;
 
@@ -126,7 +126,7 @@ void TqGetImageInfo(int* width, int* height, int* third)
 
 _tagEV_PROPERTIES* TqGetViewerProperties(_tagEV_PROPERTIES* properties)
 {
-    if (properties == nullptr || !EngineRunning()) {
+    if (properties == nullptr || !EngineAndFontsRunning()) {
         return properties;
     }
     *properties = gProperties;
@@ -143,7 +143,7 @@ int TqSetViewerProperties(const _tagEV_PROPERTIES* in)
     if (in == nullptr) {
         return 0;
     }
-    if (!EngineRunning()) {
+    if (!EngineAndFontsRunning()) {
         return 1;
     }
     _tagEV_PROPERTIES& p = gProperties;

@@ -32,7 +32,7 @@ constexpr FilterRow kFilterTypes[] = {
 
 // The extension from the last full stop, lower-cased (A to Z only); false when there is
 // none or it is too long.
-bool GetFileExtension(const char* path, char (&extension)[kExtensionMaximum + 1])
+bool FilterFileExtension(const char* path, char (&extension)[kExtensionMaximum + 1])
 {
     const char* dot = std::strrchr(path, '.');
     if (dot == nullptr || std::strlen(dot) > kExtensionMaximum) {
@@ -62,7 +62,7 @@ uint32_t getFilterType(const char* path)
         return static_cast<uint16_t>(static_cast<int16_t>(low));
     }
     char extension[kExtensionMaximum + 1];
-    if (!GetFileExtension(path, extension)) {
+    if (!FilterFileExtension(path, extension)) {
         return kFilterNone;
     }
     for (const FilterRow& row : kFilterTypes) {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint8_t kEngineTimerId = 0;
 
-void StopTimer(FennikResultCallback callback) { Send_Fennik_TimerRequest(0, kEngineTimerId, callback, 0); }
+void StopEngineTimer(FennikResultCallback callback) { Send_Fennik_TimerRequest(0, kEngineTimerId, callback, 0); }
 
 void StartTimer(FennikResultCallback callback)
 {
@@ -35,7 +35,7 @@ int FinalizeRequest(const FennikRequest* request, FennikResultCallback callback)
         Send_Fennik_CloseDoc(kRequestFinalize, callback);
     }
     B_Finalize();
-    StopTimer(callback);
+    StopEngineTimer(callback);
     Send_Fennik_Finalize(callback);
     return kGuiHandled;
 }
@@ -46,7 +46,7 @@ int CloseRequest(FennikResultCallback callback)
         B_CloseDoc();
         g_FennikThreadAtom.viewerSuspended = 0;
     }
-    StopTimer(callback);
+    StopEngineTimer(callback);
     Send_Fennik_CloseDoc(kRequestClose, callback);
     return kGuiHandled;
 }
@@ -67,7 +67,7 @@ bool RunAtOnce(const FennikRequest* request, FennikResultCallback callback, int&
         case kRequestTimer: result = RunTimerRequest(request, callback, queued); return true;
         case kRequestSuspend:
             B_SuspendViewer();
-            StopTimer(callback);
+            StopEngineTimer(callback);
             result = kGuiHandled;
             return true;
         case kRequestResume:
@@ -231,7 +231,7 @@ void DeliverFatalError(FennikResultCallback callback)
 {
     TqDeleteEngineTempDirectory();
     B_CloseDoc();
-    StopTimer(callback);
+    StopEngineTimer(callback);
     Send_Fennik_FatalError(callback);
     Tqcontext.fatalErrorPending = 0;
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uint16_t kEventReload = 25;
-constexpr uint16_t kRequestReload = 50;
+constexpr uint16_t kPageReloadEvent = 25;
+constexpr uint16_t kPageReloadRequest = 50;
 int32_t g_pageCaching = 0;
 
 void WakeWaiters(FennikThreadAppContext& context)
@@ -36,7 +36,7 @@ bool IsFinishLoadingAndReload()
 void ReloadPage(FennikResultCallback callback, bool reload)
 {
     if (reload) {
-        _tagBASEEVENTTYPE event{kEventReload, sizeof(_tagBASEEVENTTYPE), kRequestReload, 0, callback};
+        _tagBASEEVENTTYPE event{kPageReloadEvent, sizeof(_tagBASEEVENTTYPE), kPageReloadRequest, 0, callback};
         start_longprocess(&event);
     }
 }

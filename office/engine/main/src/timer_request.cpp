@@ -27,7 +27,7 @@ bool EngineFiberReady()
 
 bool ViewerIdle() { return CallEngineHook(gFennikEngineHooks.isViewerIdleMode, 0) != 0; }
 
-void StopTimer(FennikResultCallback callback) { Send_Fennik_TimerRequest(0, 0, callback, 0); }
+void StopRequestedTimer(FennikResultCallback callback) { Send_Fennik_TimerRequest(0, 0, callback, 0); }
 
 // While a long operation runs, the UI sees a temporary image now and then, less often as
 // the operation goes on.
@@ -80,7 +80,7 @@ void LendFibersTheirTime(FennikResultCallback callback)
 int QueueIdleWork(FennikResultCallback callback, bool& queued)
 {
     if (!ViewerIdle()) {
-        StopTimer(callback);
+        StopRequestedTimer(callback);
         return kGuiHandled;
     }
     if (gActionHelper.currentAction != 0) {
@@ -90,7 +90,7 @@ int QueueIdleWork(FennikResultCallback callback, bool& queued)
         return result;
     }
     if (B_GetPageCount() != kPageCountUnknown) {
-        StopTimer(callback);
+        StopRequestedTimer(callback);
         return kGuiHandled;
     }
     FennikWordsRequest next{};

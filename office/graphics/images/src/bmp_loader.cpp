@@ -28,7 +28,7 @@ constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitFields = 3;
 
 uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t BmpLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 bool KnownBitCount(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
@@ -44,7 +44,7 @@ bool BmpLoader::ReadHeaders(BmpFileHeader* file, BmpInfoHeader* info)
 {
     int start = source->getPos();
     uint8_t f[kFileHeaderSize];
-    if (source->Read(f, kFileHeaderSize) == kFileHeaderSize && Le16(f) == kBitmapFileType) {
+    if (source->Read(f, kFileHeaderSize) == kFileHeaderSize && BmpLe16(f) == kBitmapFileType) {
         file->present = true;
         file->fileSize = Le32(f + 2);
         file->pixelOffset = Le32(f + 10);
@@ -60,10 +60,10 @@ bool BmpLoader::ReadHeaders(BmpFileHeader* file, BmpInfoHeader* info)
         if (source->Read(h + 4, 8) != 8) {
             return false;
         }
-        info->width = Le16(h + 4);
-        info->height = Le16(h + 6);
-        info->planes = Le16(h + 8);
-        info->bitCount = Le16(h + 10);
+        info->width = BmpLe16(h + 4);
+        info->height = BmpLe16(h + 6);
+        info->planes = BmpLe16(h + 8);
+        info->bitCount = BmpLe16(h + 10);
         info->imageSize = static_cast<uint32_t>(info->height * ByteAlignedRow(info->width, info->bitCount));
     } else if (info->size == kInfoHeaderSize) {
         if (source->Read(h + 4, 36) != 36) {
@@ -71,8 +71,8 @@ bool BmpLoader::ReadHeaders(BmpFileHeader* file, BmpInfoHeader* info)
         }
         info->width = static_cast<int32_t>(Le32(h + 4));
         info->height = static_cast<int32_t>(Le32(h + 8));
-        info->planes = Le16(h + 12);
-        info->bitCount = Le16(h + 14);
+        info->planes = BmpLe16(h + 12);
+        info->bitCount = BmpLe16(h + 14);
         info->compression = Le32(h + 16);
         info->imageSize = Le32(h + 20);
         info->xPelsPerMeter = static_cast<int32_t>(Le32(h + 24));

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr uint8_t kTransparentGrey = 240;
+constexpr uint8_t kClearEntryGrey = 240;
 
 // Whether palette entry `entry` (blue, green, red) has the colour of `word`.
 bool EntryHasColor(const uint8_t* entry, uint32_t word)
@@ -47,7 +47,7 @@ void ClearEntriesOfColor(_tBITMAPINFOHEADER* dib, const DibLayout& layout, uint3
         if (!EntryHasColor(entry, *word)) {
             continue;
         }
-        entry[0] = entry[1] = entry[2] = kTransparentGrey;
+        entry[0] = entry[1] = entry[2] = kClearEntryGrey;
         if (first < 0) {
             first = static_cast<int>(i);
         } else {

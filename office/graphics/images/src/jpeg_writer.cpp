@@ -105,7 +105,7 @@ void StartCompress(j_common_ptr record, void* argument)
     jpeg_start_compress(c, TRUE);
 }
 
-struct ScanlineArgs {
+struct WriteScanlineArgs {
     JSAMPROW row;
     JDIMENSION written;
 };
@@ -133,13 +133,13 @@ int save_jpeg_data(CImageSaver* sink, const _tBITMAPINFOHEADER* header, const ui
         g_FennikThreadAtom.errorCode = -1;
         return 0;
     }
-    ScanlineArgs args{rgb.get(), 0};
+    WriteScanlineArgs args{rgb.get(), 0};
     for (int32_t y = 0; y < layout.height; ++y) {
         FennikThreadYield(Tqcontext);
         RowToRgb(layout, pixels + layout.rowSize * static_cast<size_t>(y), rgb.get());
         bool ran = encoder.Run(
             [](j_common_ptr c, void* a) {
-                auto* s = static_cast<ScanlineArgs*>(a);
+                auto* s = static_cast<WriteScanlineArgs*>(a);
                 s->written = jpeg_write_scanlines(reinterpret_cast<j_compress_ptr>(c), &s->row, 1);
             },
             &args);

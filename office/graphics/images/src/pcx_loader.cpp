@@ -16,7 +16,7 @@ constexpr int kHeaderSize = 128;
 constexpr int kPaletteMarker = 12;
 constexpr int kTrailerPalette = 769;  // the marker and 256 entries of red, green, blue
 
-int16_t Le16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+int16_t PcxLe16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
 const uint8_t kFixedTable[16][3] = {
     {0, 0, 0},      {255, 84, 84},   {84, 255, 84}, {255, 255, 84},  {84, 84, 255}, {255, 84, 255},
@@ -57,8 +57,8 @@ int PcxLoader::GetPcxInfo(CImageLoader* input, tagIMG_INFO* info)
         return 0;
     }
     info->type = kImagePcx;
-    info->width = Le16(header_ + 8) - Le16(header_ + 4) + 1;
-    info->height = Le16(header_ + 10) - Le16(header_ + 6) + 1;
+    info->width = PcxLe16(header_ + 8) - PcxLe16(header_ + 4) + 1;
+    info->height = PcxLe16(header_ + 10) - PcxLe16(header_ + 6) + 1;
     info->bitDepth = static_cast<uint8_t>(Depth());
     info->transparent = kNoTransparentColor;
     return 1;
@@ -155,10 +155,10 @@ _tBITMAPINFOHEADER* PcxLoader::Load(CImageLoader* input, int32_t /*width*/, int3
     if (!ReadHeader()) {
         return nullptr;
     }
-    const int32_t width = Le16(header_ + 8) - Le16(header_ + 4) + 1;
-    const int32_t height = Le16(header_ + 10) - Le16(header_ + 6) + 1;
+    const int32_t width = PcxLe16(header_ + 8) - PcxLe16(header_ + 4) + 1;
+    const int32_t height = PcxLe16(header_ + 10) - PcxLe16(header_ + 6) + 1;
     const int planes = header_[65];
-    const int bytesPerLine = Le16(header_ + 66);
+    const int bytesPerLine = PcxLe16(header_ + 66);
     const int d = Depth();
     const int bits = d == 1 ? 1 : d == 2 || d == 4 ? 4 : d == 8 ? 8 : 16;
     if (width <= 0 || height <= 0 || bytesPerLine <= 0 || planes == 0 ||
@@ -170,8 +170,8 @@ _tBITMAPINFOHEADER* PcxLoader::Load(CImageLoader* input, int32_t /*width*/, int3
         return nullptr;
     }
     images_detail::ClearDib(bitmap);
-    bitmap->biXPelsPerMeter = static_cast<int32_t>(Le16(header_ + 12) * 39.37);
-    bitmap->biYPelsPerMeter = static_cast<int32_t>(Le16(header_ + 14) * 39.37);
+    bitmap->biXPelsPerMeter = static_cast<int32_t>(PcxLe16(header_ + 12) * 39.37);
+    bitmap->biYPelsPerMeter = static_cast<int32_t>(PcxLe16(header_ + 14) * 39.37);
     const int lineBytes = bytesPerLine * planes;
     workBuffer = static_cast<uint8_t*>(TqMalloc(lineBytes));
     if (workBuffer == nullptr) {

@@ -27,7 +27,7 @@ using images_testing::Quoted;
 
 class JpegCodec : public ImagesTest {};
 
-Dib Decode(const std::vector<uint8_t>& data, int width, int height, uint32_t* word = nullptr, int ratio = 100)
+Dib JpegDecode(const std::vector<uint8_t>& data, int width, int height, uint32_t* word = nullptr, int ratio = 100)
 {
     return Dib(ReadPtrJPG(data.data(), static_cast<int>(data.size()), width, height, word, ratio));
 }
@@ -66,7 +66,7 @@ TEST_F(JpegCodec, DecodedSizesFollowTheEighthSteps)
         {"baseline.jpg", 250, 100, 100, 313, 235}, {"baseline.jpg", 500, 375, 50, 313, 235},
     };
     for (const Row& r : rows) {
-        Dib dib = Decode(Bytes(r.file), r.width, r.height, nullptr, r.ratio);
+        Dib dib = JpegDecode(Bytes(r.file), r.width, r.height, nullptr, r.ratio);
         ASSERT_TRUE(dib) << r.file;
         EXPECT_EQ(DibWidth(dib.get()), r.outWidth) << r.file << " " << r.width;
         EXPECT_EQ(DibHeight(dib.get()), r.outHeight) << r.file << " " << r.width;
@@ -88,7 +88,7 @@ TEST_F(JpegCodec, PixelsAgreeWithPillow)
     JudgeTable judge("image_judge.py");
     std::vector<Dib> kept;
     for (const Row& r : rows) {
-        Dib dib = Decode(Bytes(r.file), r.width, r.height);
+        Dib dib = JpegDecode(Bytes(r.file), r.width, r.height);
         ASSERT_TRUE(dib) << r.file;
         EXPECT_EQ(DibBitCount(dib.get()), r.bits) << r.file;
         judge.Add(
@@ -104,7 +104,7 @@ TEST_F(JpegCodec, PixelsAgreeWithPillow)
 
 TEST_F(JpegCodec, GreyPicturesLandInTheGreyPalette)
 {
-    Dib dib = Decode(Bytes("grey.jpg"), 0, 0);
+    Dib dib = JpegDecode(Bytes("grey.jpg"), 0, 0);
     ASSERT_TRUE(dib);
     const uint8_t* p = DibPalette(dib.get());
     for (int i : {0, 1, 128, 255}) {
@@ -116,23 +116,23 @@ TEST_F(JpegCodec, RefusedAndDamagedData)
 {
     std::vector<uint8_t> notJpeg = Bytes("rgb8.png");
     g_FennikThreadAtom.errorCode = 1;
-    EXPECT_FALSE(Decode(notJpeg, 0, 0));
+    EXPECT_FALSE(JpegDecode(notJpeg, 0, 0));
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
 
     std::vector<uint8_t> garbage = {0xFF, 0xD8, 0xFF, 0x00, 0x12, 0x34, 0x56, 0x78};
     g_FennikThreadAtom.errorCode = 1;
-    EXPECT_FALSE(Decode(garbage, 0, 0));
+    EXPECT_FALSE(JpegDecode(garbage, 0, 0));
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
 
     // Sizes forged to 65,535 squared: the picture cannot fit the pool and is refused.
     const long before = rt::HeapPoolBlocksInUse();
-    EXPECT_FALSE(Decode(Bytes("forged_65535.jpg"), 0, 0));
+    EXPECT_FALSE(JpegDecode(Bytes("forged_65535.jpg"), 0, 0));
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
 
     // Cut data is decoded as far as it goes, at the full size.
     std::vector<uint8_t> good = Bytes("baseline.jpg");
     std::vector<uint8_t> half(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() / 2));
-    Dib partial = Decode(half, 0, 0);
+    Dib partial = JpegDecode(half, 0, 0);
     ASSERT_TRUE(partial);
     EXPECT_EQ(DibWidth(partial.get()), 500);
     EXPECT_EQ(DibHeight(partial.get()), 375);
@@ -141,7 +141,7 @@ TEST_F(JpegCodec, RefusedAndDamagedData)
     for (int k = 1; k < 32; ++k) {
         std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() * k / 32));
         const long blocks = rt::HeapPoolBlocksInUse();
-        Dib dib = Decode(part, 100, 75);
+        Dib dib = JpegDecode(part, 100, 75);
         dib = Dib();
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << k;
     }
@@ -149,7 +149,7 @@ TEST_F(JpegCodec, RefusedAndDamagedData)
     for (size_t i = good.size() / 3; i < good.size() - 4; i += 997) {
         damaged[i] = static_cast<uint8_t>(damaged[i] * 31 + 7);
     }
-    Dib survived = Decode(damaged, 0, 0);
+    Dib survived = JpegDecode(damaged, 0, 0);
     EXPECT_EQ(ReadPtrJPG(nullptr, 10, 0, 0, nullptr, 0), nullptr);
     EXPECT_EQ(ReadPtrJPG(good.data(), 0, 0, 0, nullptr, 0), nullptr);
 }
@@ -159,13 +159,13 @@ TEST_F(JpegCodec, KeyColourTurnsExactPixelsTransparent)
     std::vector<uint8_t> data = Bytes("baseline.jpg");
     // Undithered first pixel: its colour is the key asked for.
     uint32_t probe = 0x00010203;
-    Dib plain = Decode(data, 0, 0, &probe);
+    Dib plain = JpegDecode(data, 0, 0, &probe);
     std::vector<uint16_t> pixels = dib_testing::Pixels16(plain.get());
     uint8_t bgr[3];
     WordToRGB(bgr, pixels[0]);
     uint32_t word = bgr[2] | (bgr[1] << 8) | (static_cast<uint32_t>(bgr[0]) << 16);
     size_t same = static_cast<size_t>(std::count(pixels.begin(), pixels.end(), pixels[0]));
-    Dib keyed = Decode(data, 0, 0, &word);
+    Dib keyed = JpegDecode(data, 0, 0, &word);
     EXPECT_EQ(word, 0x1000F7BEu);
     std::vector<uint16_t> keyedPixels = dib_testing::Pixels16(keyed.get());
     EXPECT_EQ(static_cast<size_t>(std::count(keyedPixels.begin(), keyedPixels.end(), kEngineTransparent565)), same);
@@ -221,8 +221,8 @@ TEST_F(JpegCodec, WrittenFilesReadBackInPillow)
     // Decoded without the dither (a key word turns it off; magenta does not occur), so the
     // picture is smooth as the writer's peers expect.
     uint32_t magenta = 0x00FF00FF;
-    dibs.push_back(Decode(Bytes("baseline.jpg"), 0, 0, &magenta));
-    dibs.push_back(Decode(Bytes("grey.jpg"), 0, 0));
+    dibs.push_back(JpegDecode(Bytes("baseline.jpg"), 0, 0, &magenta));
+    dibs.push_back(JpegDecode(Bytes("grey.jpg"), 0, 0));
     dibs.push_back(RampDib(64, 24, 4));
     dibs.push_back(RampDib(64, 24, 1));
     for (Dib& d : dibs) {
@@ -256,7 +256,7 @@ TEST_F(JpegCodec, WrittenFilesReadBackInPillow)
     int32_t length = 0;
     uint8_t* block = SaveJPGData(40, 30, 16, reinterpret_cast<const uint8_t*>(pixels.data()), &length);
     ASSERT_NE(block, nullptr);
-    Dib green = Decode(std::vector<uint8_t>(block, block + length), 0, 0);
+    Dib green = JpegDecode(std::vector<uint8_t>(block, block + length), 0, 0);
     TqFree(block);
     ASSERT_TRUE(green);
     EXPECT_EQ(DibWidth(green.get()), 40);
@@ -310,7 +310,7 @@ TEST_F(JpegCodec, EveryRefusedAllocationLeavesNothing)
     bool refused = true;
     for (long n = 1; refused && n < 50; ++n) {
         const long before = rt::HeapPoolBlocksInUse();
-        refused = dib_testing::WithRefusal(n, [&] { Dib dib = Decode(data, 100, 80); });
+        refused = dib_testing::WithRefusal(n, [&] { Dib dib = JpegDecode(data, 100, 80); });
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << n;
     }
     EXPECT_FALSE(refused);

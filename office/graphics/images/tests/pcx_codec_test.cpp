@@ -22,7 +22,7 @@ using images_testing::Quoted;
 
 class PcxCodec : public ImagesTest {};
 
-Dib Decode(const std::vector<uint8_t>& data)
+Dib PcxDecode(const std::vector<uint8_t>& data)
 {
     return Dib(ReadPtrPcx(data.data(), static_cast<int>(data.size()), 0, 10, 10, nullptr, 50));
 }
@@ -43,7 +43,7 @@ TEST_F(PcxCodec, DecodesEqualPillow)
     JudgeTable judge("image_judge.py");
     std::vector<Dib> kept;
     for (const Row& r : rows) {
-        Dib dib = Decode(Bytes(r.file));
+        Dib dib = PcxDecode(Bytes(r.file));
         ASSERT_TRUE(dib) << r.file;
         EXPECT_EQ(DibBitCount(dib.get()), r.bits) << r.file;
         judge.Add("{\"kind\": \"picture\", \"file\": " + Quoted(Fixture(r.judgeFile)) +
@@ -58,7 +58,7 @@ TEST_F(PcxCodec, DecodesEqualPillow)
 
 TEST_F(PcxCodec, FourPlanesAndTheFixedTable)
 {
-    Dib dib = Decode(Bytes("planes4_v3.pcx"));
+    Dib dib = PcxDecode(Bytes("planes4_v3.pcx"));
     ASSERT_TRUE(dib);
     DibLayout layout;
     ASSERT_TRUE(ReadDibLayout(dib.get(), &layout));
@@ -72,7 +72,7 @@ TEST_F(PcxCodec, FourPlanesAndTheFixedTable)
     EXPECT_EQ(std::vector<int>({nine[2], nine[1], nine[0]}), std::vector<int>({168, 0, 0}));
     // 72 dots per inch: 2834 pixels per metre; 300: 11811.
     EXPECT_EQ(dib.get()->biXPelsPerMeter, 2834);
-    Dib v5 = Decode(Bytes("planes4_v5.pcx"));
+    Dib v5 = PcxDecode(Bytes("planes4_v5.pcx"));
     EXPECT_EQ(v5.get()->biYPelsPerMeter, 11811);
     tagIMG_INFO info{};
     std::vector<uint8_t> data = Bytes("planes4_v3.pcx");
@@ -124,16 +124,16 @@ TEST_F(PcxCodec, PaletteByVersionAndDepth)
     // 8-bit version 5: the trailer's 256 colours; without the marker, the header's 16.
     std::vector<uint8_t> data = Bytes("pil_l.pcx");
     ASSERT_EQ(data[data.size() - 769], 12);
-    Dib dib = Decode(data);
+    Dib dib = PcxDecode(data);
     const uint8_t* p = DibPalette(dib.get()) + 4 * 200;
     EXPECT_EQ(std::vector<int>({p[0], p[1], p[2]}), std::vector<int>({200, 200, 200}));
     data[data.size() - 769] = 11;
-    dib = Decode(data);
+    dib = PcxDecode(data);
     p = DibPalette(dib.get()) + 4 * 200;
     EXPECT_EQ(std::vector<int>({p[0], p[1], p[2]}), std::vector<int>({0, 0, 0}));
     // A 24-bit file whose first pixel has plane bytes 255, 0, 0 gives 0xF800.
     std::vector<uint8_t> rgb = Bytes("pil_rgb.pcx");
-    Dib colour = Decode(rgb);
+    Dib colour = PcxDecode(rgb);
     DibLayout layout;
     ASSERT_TRUE(ReadDibLayout(colour.get(), &layout));
     std::vector<uint8_t> red(rgb.begin(), rgb.begin() + 128);
@@ -143,7 +143,7 @@ TEST_F(PcxCodec, PaletteByVersionAndDepth)
     red[66] = 1;
     red[67] = 0;
     red.insert(red.end(), pixel, pixel + sizeof pixel);
-    Dib one = Decode(red);
+    Dib one = PcxDecode(red);
     ASSERT_TRUE(one);
     EXPECT_EQ(LoadPixel16(DibPixels(one.get())), 0xF800);
 }
@@ -162,7 +162,7 @@ TEST_F(PcxCodec, RefusedAndHostileHeaders)
             forged[67] = 0;
         }
         g_FennikThreadAtom.errorCode = 5;
-        EXPECT_FALSE(Decode(forged)) << "byte " << f.at;
+        EXPECT_FALSE(PcxDecode(forged)) << "byte " << f.at;
         EXPECT_EQ(g_FennikThreadAtom.errorCode, 5) << "byte " << f.at;
     }
     tagIMG_INFO info{};
@@ -174,19 +174,19 @@ TEST_F(PcxCodec, RefusedAndHostileHeaders)
     std::vector<uint8_t> narrow = Bytes("pil_rgb.pcx");
     narrow[66] = 3;
     narrow[67] = 0;
-    EXPECT_TRUE(Decode(narrow));
+    EXPECT_TRUE(PcxDecode(narrow));
     // A forged 32,767 × 32,767 header does not fit the pool.
     std::vector<uint8_t> huge = data;
     huge[8] = huge[10] = 0xFE;
     huge[9] = huge[11] = 0x7F;
-    EXPECT_FALSE(Decode(huge));
+    EXPECT_FALSE(PcxDecode(huge));
 
     for (const char* name : {"pil_rgb.pcx", "planes4_v5.pcx", "pil_p.pcx"}) {
         images_testing::ExpectHostileCopiesLeaveNothing(name, Bytes(name), 13, 100,
-                                                        [](const std::vector<uint8_t>& copy, int) { Decode(copy); });
+                                                        [](const std::vector<uint8_t>& copy, int) { PcxDecode(copy); });
     }
     std::vector<uint8_t> rgb = Bytes("pil_rgb.pcx");
-    images_testing::ExpectRefusalsLeaveNothing("pil_rgb.pcx", 20, [&] { Dib dib = Decode(rgb); });
+    images_testing::ExpectRefusalsLeaveNothing("pil_rgb.pcx", 20, [&] { Dib dib = PcxDecode(rgb); });
     EXPECT_FALSE(Dib(ReadPcx(Fixture("missing.pcx").c_str(), 0, 0, nullptr, 100)));
     EXPECT_TRUE(Dib(ReadPcx(Fixture("pil_rgb.pcx").c_str(), 0, 0, nullptr, 100)));
 }

@@ -23,7 +23,7 @@ using images_testing::Quoted;
 
 class TiffCodec : public ImagesTest {};
 
-Dib Decode(const std::vector<uint8_t>& data, int page = 1, int width = 0, int height = 0)
+Dib TiffDecode(const std::vector<uint8_t>& data, int page = 1, int width = 0, int height = 0)
 {
     return Dib(ReadPtrTiff(data.data(), static_cast<int>(data.size()), 0, width, height, nullptr, 100, page));
 }
@@ -68,7 +68,7 @@ TEST_F(TiffCodec, DecodesEqualPillow)
     JudgeTable judge("image_judge.py");
     std::vector<Dib> kept;
     for (const Row& r : rows) {
-        Dib dib = Decode(Bytes(r.file));
+        Dib dib = TiffDecode(Bytes(r.file));
         ASSERT_TRUE(dib) << r.file;
         EXPECT_EQ(DibBitCount(dib.get()), r.bits) << r.file;
         judge.Add("{\"kind\": \"picture\", \"file\": " + Quoted(Fixture(r.file)) + ", \"dib\": " + DibJson(dib.get()) +
@@ -94,7 +94,7 @@ TEST_F(TiffCodec, PagesCountsAndResolution)
     JudgeTable judge("image_judge.py");
     std::vector<Dib> kept;
     for (int page = 1; page <= 3; ++page) {
-        Dib dib = Decode(pages, page);
+        Dib dib = TiffDecode(pages, page);
         ASSERT_TRUE(dib) << page;
         EXPECT_EQ(DibWidth(dib.get()), 20 + 5 * (page - 1));
         judge.Add("{\"kind\": \"picture\", \"file\": " + Quoted(Fixture("pages3.tif")) +
@@ -106,11 +106,11 @@ TEST_F(TiffCodec, PagesCountsAndResolution)
         EXPECT_EQ(a, std::vector<long>{0});
     }
     // Page 0 decodes page 1; a page past the last is refused.
-    Dib zero = Decode(pages, 0);
+    Dib zero = TiffDecode(pages, 0);
     ASSERT_TRUE(zero);
     EXPECT_EQ(DibWidth(zero.get()), 20);
     g_FennikThreadAtom.errorCode = 0;
-    EXPECT_FALSE(Decode(pages, 4));
+    EXPECT_FALSE(TiffDecode(pages, 4));
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
 
     std::vector<uint8_t> own = Bytes("grey2.tif");
@@ -127,11 +127,11 @@ TEST_F(TiffCodec, PagesCountsAndResolution)
 TEST_F(TiffCodec, PartRowsOfTheDescription)
 {
     // A single strip with RowsPerStrip 4 of 6 rows: the picture is 4 rows.
-    Dib cut = Decode(Bytes("short_strip.tif"));
+    Dib cut = TiffDecode(Bytes("short_strip.tif"));
     ASSERT_TRUE(cut);
     EXPECT_EQ(DibHeight(cut.get()), 4);
     // A 2-bit grey picture keeps its values 0 … 3 as indexes into the 16-level ramp.
-    Dib ramp = Decode(Bytes("grey2.tif"));
+    Dib ramp = TiffDecode(Bytes("grey2.tif"));
     ASSERT_TRUE(ramp);
     EXPECT_EQ(DibBitCount(ramp.get()), 4);
     DibLayout layout;
@@ -143,7 +143,7 @@ TEST_F(TiffCodec, PartRowsOfTheDescription)
     }
     EXPECT_EQ(layout.palette[4 * 3], 48);
     // 4-bit grey without a map: its values index the same ramp (entry n is 16 × n).
-    Dib grey4 = Decode(Bytes("grey4.tif"));
+    Dib grey4 = TiffDecode(Bytes("grey4.tif"));
     ASSERT_TRUE(ReadDibLayout(grey4.get(), &layout));
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 13; ++x) {
@@ -152,7 +152,7 @@ TEST_F(TiffCodec, PartRowsOfTheDescription)
     }
     EXPECT_EQ(layout.palette[4 * 15], 240);
     // A 1-bit WhiteIsZero picture is inverted: its 0 bits show white.
-    Dib white = Decode(Bytes("whiteiszero1.tif"));
+    Dib white = TiffDecode(Bytes("whiteiszero1.tif"));
     ASSERT_TRUE(ReadDibLayout(white.get(), &layout));
     EXPECT_EQ(DibIndexAt(layout, 0, 0), 1u);
     EXPECT_EQ(DibIndexAt(layout, 1, 0), 0u);
@@ -167,7 +167,7 @@ TEST_F(TiffCodec, RefusedFiles)
         std::vector<uint8_t> data = Bytes(name);
         const long before = rt::HeapPoolBlocksInUse();
         g_FennikThreadAtom.errorCode = 0;
-        Dib dib = Decode(data);
+        Dib dib = TiffDecode(data);
         EXPECT_FALSE(dib) << name;
         EXPECT_LT(g_FennikThreadAtom.errorCode, 0) << name;
         dib = Dib();
@@ -175,7 +175,7 @@ TEST_F(TiffCodec, RefusedFiles)
     }
     // Not enough of the pool for a forged 65,535 × 65,535 picture: error word -1.
     g_FennikThreadAtom.errorCode = 0;
-    EXPECT_FALSE(Decode(Bytes("forged_huge.tif")));
+    EXPECT_FALSE(TiffDecode(Bytes("forged_huge.tif")));
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -1);
     // A loop in the IFD chain ends at the repeated offset: one page; the chain running past
     // the data counts the pages before it.
@@ -184,8 +184,8 @@ TEST_F(TiffCodec, RefusedFiles)
         std::vector<uint8_t> data = Bytes(name);
         ASSERT_EQ(GetTiffMemInfo(data.data(), static_cast<int>(data.size()), &info), 1) << name;
         EXPECT_EQ(info.planes, 1) << name;
-        EXPECT_TRUE(Decode(data)) << name;
-        EXPECT_FALSE(Decode(data, 2)) << name;
+        EXPECT_TRUE(TiffDecode(data)) << name;
+        EXPECT_FALSE(TiffDecode(data, 2)) << name;
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(TiffCodec, ReducedDecodesFollowBlockMeans)
     JudgeTable judge("image_judge.py");
     std::vector<Dib> kept;
     for (const char* name : {"rgb.tif", "rgb_lzw_pred.tif", "rgb_tiles.tif"}) {
-        Dib dib = Decode(Bytes(name), 1, 12, 7);
+        Dib dib = TiffDecode(Bytes(name), 1, 12, 7);
         ASSERT_TRUE(dib) << name;
         EXPECT_EQ(DibWidth(dib.get()), 12) << name;
         EXPECT_EQ(DibHeight(dib.get()), 7) << name;
@@ -207,7 +207,7 @@ TEST_F(TiffCodec, ReducedDecodesFollowBlockMeans)
         EXPECT_EQ(a, std::vector<long>{0});
     }
     // Palette pictures are never reduced.
-    Dib grey = Decode(Bytes("grey.tif"), 1, 12, 7);
+    Dib grey = TiffDecode(Bytes("grey.tif"), 1, 12, 7);
     EXPECT_EQ(DibWidth(grey.get()), 37);
 }
 
@@ -219,12 +219,12 @@ TEST_F(TiffCodec, CutAndMutatedFilesLeaveNothingBehind)
         images_testing::ExpectHostileCopiesLeaveNothing(
             name, data, data.size() > 3000 ? 53 : 7, 120, [](const std::vector<uint8_t>& copy, int round) {
                 if (round < 0) {
-                    Decode(copy);
+                    TiffDecode(copy);
                     tagIMG_INFO info{};
                     GetTiffMemInfo(copy.data(), static_cast<int>(copy.size()), &info);
                 } else {
-                    Decode(copy, 1 + round % 3);
-                    Decode(copy, 1, 10, 6);
+                    TiffDecode(copy, 1 + round % 3);
+                    TiffDecode(copy, 1, 10, 6);
                 }
             });
     }
@@ -235,8 +235,8 @@ TEST_F(TiffCodec, EveryRefusedAllocationLeavesNothing)
     for (const char* name : {"fax_group4.tif", "rgb_tiles.tif"}) {
         std::vector<uint8_t> data = Bytes(name);
         images_testing::ExpectRefusalsLeaveNothing(name, 100, [&] {
-            Dib full = Decode(data);
-            Dib reduced = Decode(data, 1, 12, 7);
+            Dib full = TiffDecode(data);
+            Dib reduced = TiffDecode(data, 1, 12, 7);
         });
     }
     EXPECT_FALSE(Dib(ReadTiff(Fixture("missing.tif").c_str(), 0, 0, nullptr, 100, 1)));

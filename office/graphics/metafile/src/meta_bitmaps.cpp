@@ -11,6 +11,7 @@
 #include "graphics/dib.h"
 #include "images/bmp_codec.h"
 #include "metafile/wmf_loader.h"
+#include "meta_words.h"
 #include "rt/mem_pool.h"
 
 namespace {
@@ -25,9 +26,6 @@ using Owned = std::unique_ptr<T, FreeBlock>;
 
 constexpr uint32_t kSrcCopy = 0xCC0020;
 constexpr uint32_t kPatCopy = 0xF00021;
-
-int16_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-int32_t S32(const uint8_t* p) { return static_cast<int32_t>(GetDWORD(p)); }
 
 // The header part of a packed DIB: header, colour table and bit-field masks.
 int64_t HeaderPart(const uint8_t* dib)

@@ -11,11 +11,9 @@
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "metafile/wmf_loader.h"
+#include "meta_words.h"
 
 namespace {
-
-int16_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-int32_t S32(const uint8_t* p) { return static_cast<int32_t>(GetDWORD(p)); }
 
 int32_t Escapement(int32_t tenths)
 {

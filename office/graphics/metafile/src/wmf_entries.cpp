@@ -11,12 +11,11 @@
 #include "images/gzip_loader.h"
 #include "images/zip_loader.h"
 #include "metafile/wmf_loader.h"
+#include "meta_words.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
 namespace {
-
-int16_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 
 constexpr int32_t kSmallestSide = 150;
 

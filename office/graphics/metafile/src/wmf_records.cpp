@@ -5,6 +5,7 @@
 
 #include "ebase/tq_units.h"
 #include "metafile/wmf_loader.h"
+#include "meta_words.h"
 #include "ebase/euckrcodec.h"
 #include "images/bmp_codec.h"
 #include "rt/mem_pool.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-int16_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int32_t S32(const uint8_t* p) { return static_cast<int32_t>(GetDWORD(p)); }
 
 // Engine pen styles by PenStyle, and the metafile pen style to PenStyle.
 const int32_t kEnginePenStyle[6] = {255, 1, 4, 5, 5, 9};

@@ -12,6 +12,7 @@
 #include "model/kdw_link.h"
 #include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
+#include "pdf_tag_kinds.h"
 #include "pdf_utf8.h"
 
 KDWDoc* P2B_Page::s_pPdf3Doc = nullptr;
@@ -21,13 +22,6 @@ uint16_t P2B_Page::s_Pdf3fontIndex = 0;
 int P2B_Page::s_Pdf3newTextTrigger = 0;
 BRect* P2B_Page::s_pLastRect = nullptr;
 KDWTag* P2B_Page::s_pLastTag = nullptr;
-
-namespace {
-
-constexpr uint32_t kTagOpen = 4;
-constexpr uint32_t kTagClose = 5;
-
-}  // namespace
 
 P2B_Page* P2B_Page::create(Document* document, int index)
 {

@@ -10,13 +10,12 @@
 #include "model/kdw_text.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_page.h"
+#include "pdf_tag_kinds.h"
 #include "pdf_utf16.h"
 
 namespace {
 
 constexpr int kFaceUnits = 32;
-constexpr uint32_t kTagOpen = 4;
-constexpr uint32_t kTagClose = 5;
 constexpr int kForceBoldFlag = 0x40000;
 constexpr int kItalicFlag = 0x40;
 constexpr const char* kDefaultFace = "FennikFont";

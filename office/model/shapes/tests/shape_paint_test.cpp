@@ -18,13 +18,7 @@ namespace {
 
 using namespace shapes_testing;
 
-constexpr int32_t kTwipsPerPixel = 15;  // 96 dpi at 100 %
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kBlue = 0xFF0000;
-constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kBlack = 0x000000;
-
-int32_t Px(int32_t pixels) { return pixels * kTwipsPerPixel; }
 
 class ShapePaint : public ShapeTest {
 protected:

@@ -19,13 +19,8 @@ namespace {
 
 using namespace shapes_testing;
 
-constexpr uint32_t kRed = 0x0000FF;
-constexpr uint32_t kBlue = 0xFF0000;
-constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint16_t kRed565 = 0xF800;
 constexpr uint16_t kBlue565 = 0x001F;
-
-int32_t Px(int32_t pixels) { return pixels * 15; }
 
 // A bare 16-bit DIB whose left half is red and right half blue (or top and bottom).
 std::vector<char> BareDib(int32_t w, int32_t h, bool vertical = false)

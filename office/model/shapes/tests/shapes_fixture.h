@@ -100,6 +100,16 @@ protected:
 
 uint16_t To565(uint32_t colour);
 
+// Colours as the painter takes them (0x00BBGGRR).
+inline constexpr uint32_t kRed = 0x0000FF;
+inline constexpr uint32_t kBlue = 0xFF0000;
+inline constexpr uint32_t kGreen = 0x00FF00;
+
+inline constexpr int32_t kTwipsPerPixel = 15;  // 96 dpi at 100 %
+
+// Twips of a length in screen pixels.
+inline int32_t Px(int32_t pixels) { return pixels * kTwipsPerPixel; }
+
 // Runs the Python program with the input on its stdin; its stdout.
 std::string RunPython(const std::string& program, const std::string& input);
 

@@ -1,0 +1,9 @@
+// The signed little-endian words of a record's parameters.
+#pragma once
+
+#include <cstdint>
+
+#include "metafile/wmf_loader.h"
+
+inline int16_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+inline int32_t S32(const uint8_t* p) { return static_cast<int32_t>(GetDWORD(p)); }
