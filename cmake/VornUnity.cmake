@@ -59,8 +59,6 @@ set(VORN_UNITY_ALONE
   gostra_shell
     store/shell/src/gostra_form_base.cpp
 
-  im_core
-    im/core/src/yx_adapter_replies.cpp
 
   im_forms
     im/forms/src/buddy_list_form.cpp
@@ -73,8 +71,6 @@ set(VORN_UNITY_ALONE
   im_forms_tests
     im/forms/tests/buddy_actions_test.cpp
 
-  im_ipc
-    im/ipc/src/im_commands.cpp
 
   office_engine
     office/engine/main/src/page_threads.cpp
@@ -190,14 +186,7 @@ set(VORN_UNITY_ALONE
     pushengine/transport/client/src/socket_inactivity.cpp
     pushengine/transport/client/src/transport_content_routing.cpp
 
-  yx_core
-    pushengine/core/src/device_information.cpp
-    pushengine/core/src/pause.cpp
-    pushengine/core/src/task_scheduling.cpp
-    pushengine/core/src/task_switch.cpp
 
-  yx_port
-    pushengine/port/src/qxv_host_resolver.cpp
 
   yx_transport
     pushengine/transport/src/blob_builder.cpp
