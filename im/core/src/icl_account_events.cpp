@@ -12,8 +12,8 @@ using icl_ui::CloseProgress;
 using icl_ui::MessageBox;
 using icl_ui::SendFormEvent;
 using icl_ui::Text;
-using Kwd::Base::String;
 using im_clock::NowText;
+using Kwd::Base::String;
 
 String ICL_Manager::ReasonText(int reason, const char* otherText) const
 {

@@ -7,8 +7,8 @@
 #include "kwd/system/system_time.h"
 #include "now_text.h"
 
-using Kwd::Base::String;
 using im_clock::NowText;
+using Kwd::Base::String;
 using namespace Yx::ADAPTER;
 
 namespace {

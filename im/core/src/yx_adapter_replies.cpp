@@ -6,9 +6,9 @@
 #include "kwd/system/system_time.h"
 #include "now_text.h"
 
+using im_clock::NowText;
 using Kwd::Base::DateTime;
 using Kwd::Base::String;
-using im_clock::NowText;
 using namespace Yx::ADAPTER;
 
 namespace {

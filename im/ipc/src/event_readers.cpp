@@ -246,7 +246,7 @@ int EVENT_YX_API_EVENT_IMOPERATIONMODE(yxParser* parser, yxPacket* p)
                          [&] { return ReadShort(parser, Entry("im_operationMode", "yx-short"), e->im_operationMode); },
                          [&] {
                              return ReadShort(parser, Entry("im_operationModeChangeReason", "yx-short"),
-                                          e->im_operationModeChangeReason);
+                                              e->im_operationModeChangeReason);
                          }));
 }
 
