@@ -28,8 +28,6 @@ set(VORN_UNITY_ALONE
   FKwd
     platform/kwd/src/host/write_faults.cpp
 
-  boot_drivers_tests
-    boot/drivers/tests/gpio_eint_test.cpp
 
   boot_fs
     boot/fs/api/qtl4_api_ioctl.cpp
@@ -68,8 +66,6 @@ set(VORN_UNITY_ALONE
     im/forms/src/network_images.cpp
     im/forms/src/ui_base_form.cpp
 
-  im_forms_tests
-    im/forms/tests/buddy_actions_test.cpp
 
 
   office_engine
@@ -151,21 +147,15 @@ set(VORN_UNITY_ALONE
   office_shapes_tests
     office/model/shapes/tests/shape_picture_test.cpp
 
-  phone_run_tests
-    tests/boot_loader_dload_test.cpp
 
   vorn_flash_image
     tools/vorn-mkflash/boot_chain.cpp
     tools/vorn-mkflash/code_signing.cpp
 
-  vorn_fs_tests
-    tools/vorn-fs/tests/vorn_fs_mkfs_fsck_test.cpp
 
   vorn_fs_tool
     tools/vorn-fs/nand_volume.cpp
 
-  vorn_mkflash_tests
-    tools/vorn-mkflash/tests/code_signing_test.cpp
 
   yx_accounts
     pushengine/accounts/src/client_task.cpp
