@@ -164,9 +164,6 @@ set(VORN_UNITY_ALONE
   yx_accounts_tests
     pushengine/accounts/tests/client_settings_test.cpp
 
-  yx_base
-    pushengine/base/src/zipped_daily_rolling_file_appender.cpp
-    pushengine/base/src/zipped_logs.cpp
 
   yx_client_transport
     pushengine/transport/client/src/client_provisioning_handler.cpp
