@@ -165,13 +165,6 @@ set(VORN_UNITY_ALONE
     pushengine/accounts/tests/client_settings_test.cpp
 
 
-  yx_client_transport
-    pushengine/transport/client/src/client_provisioning_handler.cpp
-    pushengine/transport/client/src/client_transport_manager.cpp
-    pushengine/transport/client/src/client_transport_settings.cpp
-    pushengine/transport/client/src/connection_socket.cpp
-    pushengine/transport/client/src/socket_inactivity.cpp
-    pushengine/transport/client/src/transport_content_routing.cpp
 
 
 
