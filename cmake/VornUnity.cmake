@@ -44,12 +44,6 @@ set(VORN_UNITY_ALONE
     boot/fs/pil/qtl4_pdev_mmc_moslan_plus.cpp
     boot/fs/vfs/base/rz_misc.cpp
 
-  fuzz_harnesses
-    fuzz/targets/os_image.cpp
-    fuzz/targets/partitions.cpp
-    fuzz/targets/resource_header.cpp
-    fuzz/targets/secure_records.cpp
-    fuzz/targets/yx_value.cpp
 
   gostra_engine
     store/engine/src/gostra_util.cpp
@@ -148,13 +142,8 @@ set(VORN_UNITY_ALONE
     office/model/shapes/tests/shape_picture_test.cpp
 
 
-  vorn_flash_image
-    tools/vorn-mkflash/boot_chain.cpp
-    tools/vorn-mkflash/code_signing.cpp
 
 
-  vorn_fs_tool
-    tools/vorn-fs/nand_volume.cpp
 
 
   yx_accounts
