@@ -52,13 +52,6 @@ set(VORN_UNITY_ALONE
     store/shell/src/gostra_form_base.cpp
 
 
-  im_forms
-    im/forms/src/buddy_list_form.cpp
-    im/forms/src/buddy_list_items.cpp
-    im/forms/src/buddy_list_rows.cpp
-    im/forms/src/form_manager.cpp
-    im/forms/src/network_images.cpp
-    im/forms/src/ui_base_form.cpp
 
 
 
