@@ -28,9 +28,6 @@ set(VORN_UNITY_ALONE
   FKwd
     platform/kwd/src/host/write_faults.cpp
 
-  boot_drivers_tests
-    boot/drivers/tests/gpio_eint_test.cpp
-
   boot_fs
     boot/fs/api/qtl4_api_ioctl.cpp
     boot/fs/api/qtl4_api_volume.cpp
@@ -46,35 +43,11 @@ set(VORN_UNITY_ALONE
     boot/fs/pil/qtl4_pdev_mmc_moslan_plus.cpp
     boot/fs/vfs/base/rz_misc.cpp
 
-  fuzz_harnesses
-    fuzz/targets/os_image.cpp
-    fuzz/targets/partitions.cpp
-    fuzz/targets/resource_header.cpp
-    fuzz/targets/secure_records.cpp
-    fuzz/targets/yx_value.cpp
-
   gostra_engine
     store/engine/src/gostra_util.cpp
 
   gostra_shell
     store/shell/src/gostra_form_base.cpp
-
-  im_core
-    im/core/src/yx_adapter_replies.cpp
-
-  im_forms
-    im/forms/src/buddy_list_form.cpp
-    im/forms/src/buddy_list_items.cpp
-    im/forms/src/buddy_list_rows.cpp
-    im/forms/src/form_manager.cpp
-    im/forms/src/network_images.cpp
-    im/forms/src/ui_base_form.cpp
-
-  im_forms_tests
-    im/forms/tests/buddy_actions_test.cpp
-
-  im_ipc
-    im/ipc/src/im_commands.cpp
 
   office_painter
     office/engine/painter/src/find_word.cpp
@@ -92,49 +65,12 @@ set(VORN_UNITY_ALONE
     office/engine/painter/tests/picture_page_test.cpp
     office/engine/painter/tests/text_lines_test.cpp
 
-  phone_run_tests
-    tests/boot_loader_dload_test.cpp
-
-  vorn_flash_image
-    tools/vorn-mkflash/boot_chain.cpp
-    tools/vorn-mkflash/code_signing.cpp
-
-  vorn_fs_tests
-    tools/vorn-fs/tests/vorn_fs_mkfs_fsck_test.cpp
-
-  vorn_fs_tool
-    tools/vorn-fs/nand_volume.cpp
-
-  vorn_mkflash_tests
-    tools/vorn-mkflash/tests/code_signing_test.cpp
-
   yx_accounts
     pushengine/accounts/src/client_task.cpp
     pushengine/accounts/src/client_task_processor.cpp
 
   yx_accounts_tests
     pushengine/accounts/tests/client_settings_test.cpp
-
-  yx_base
-    pushengine/base/src/zipped_daily_rolling_file_appender.cpp
-    pushengine/base/src/zipped_logs.cpp
-
-  yx_client_transport
-    pushengine/transport/client/src/client_provisioning_handler.cpp
-    pushengine/transport/client/src/client_transport_manager.cpp
-    pushengine/transport/client/src/client_transport_settings.cpp
-    pushengine/transport/client/src/connection_socket.cpp
-    pushengine/transport/client/src/socket_inactivity.cpp
-    pushengine/transport/client/src/transport_content_routing.cpp
-
-  yx_core
-    pushengine/core/src/device_information.cpp
-    pushengine/core/src/pause.cpp
-    pushengine/core/src/task_scheduling.cpp
-    pushengine/core/src/task_switch.cpp
-
-  yx_port
-    pushengine/port/src/qxv_host_resolver.cpp
 
   yx_transport
     pushengine/transport/src/blob_builder.cpp

@@ -34,7 +34,7 @@ using vorn::hw::RunResult;
 // The keys of the 3 x 3 matrix that ask for download mode at power-on.
 constexpr size_t kDownloadKeys[] = {4, 6};
 
-std::string scratch(const std::string& name)
+std::string dload_scratch(const std::string& name)
 {
     return ::testing::TempDir() + "dload-boot-loader-" + name + "-" + std::to_string(getpid());
 }
@@ -62,7 +62,7 @@ struct Download {
 // at that moment (the allocator's) would stay taken in the phone for ever.
 class BackgroundCommand {
 public:
-    explicit BackgroundCommand(const std::string& command) : out_(scratch("tool.out"))
+    explicit BackgroundCommand(const std::string& command) : out_(dload_scratch("tool.out"))
     {
         const std::string line = command + " >" + out_ + " 2>&1";
         const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
@@ -88,7 +88,7 @@ private:
 // vorn-dload writes the boot loader with its certificate, locks and resets it.
 Download download_with_vorn_dload(const std::string& nand)
 {
-    const std::string loader = scratch("loader.bin"), cert = scratch("cert.bin");
+    const std::string loader = dload_scratch("loader.bin"), cert = dload_scratch("cert.bin");
     write_bytes(loader, chain_boot_loader());
     Signer& signer = Signer::get();
     write_bytes(cert, signer.certificate);
@@ -150,7 +150,7 @@ protected:
         std::remove(nand_.c_str());
         std::remove((nand_ + ".plan").c_str());
     }
-    const std::string nand_ = scratch("nand.img");
+    const std::string nand_ = dload_scratch("nand.img");
 };
 
 TEST_F(VornDloadBootLoader, TheWrittenCopyBootsAfterTheLockFromTheOlderSlotWithTheNextAge)

@@ -12,7 +12,7 @@
 #include "support/board.h"
 
 namespace {
-constexpr size_t kMaxInput = 4u << 20;
+constexpr size_t kOsImageMaxInput = 4u << 20;
 
 void DecompressBlock(const uint8_t* data, size_t size)
 {
@@ -25,7 +25,7 @@ void DecompressBlock(const uint8_t* data, size_t size)
 
 int FuzzOsImage(const uint8_t* data, size_t size)
 {
-    if (size > kMaxInput)
+    if (size > kOsImageMaxInput)
         return 0;
     DecompressBlock(data, size);
     FreshBoard();

@@ -11,7 +11,7 @@
 
 namespace {
 constexpr uint32_t kDiskSectors = (64u << 20) / MemoryDisk::kSectorSize;
-constexpr size_t kMaxInput = 1u << 20;
+constexpr size_t kPartitionsMaxInput = 1u << 20;
 
 void Exercise(BLOCK_DEVICE* device)
 {
@@ -41,7 +41,7 @@ void Exercise(BLOCK_DEVICE* device)
 
 int FuzzPartitions(const uint8_t* data, size_t size)
 {
-    if (size > kMaxInput)
+    if (size > kPartitionsMaxInput)
         return 0;
     MemoryDisk disk(data, size, kDiskSectors, u"/dev/img");
     PdevInitialize();

@@ -11,13 +11,13 @@
 #include "support/board.h"
 
 namespace {
-constexpr size_t kMaxInput = 1u << 20;
+constexpr size_t kResourceHeaderMaxInput = 1u << 20;
 constexpr uint32_t kBarSteps = 8;
 }  // namespace
 
 int FuzzResourceHeader(const uint8_t* data, size_t size)
 {
-    if (size > kMaxInput)
+    if (size > kResourceHeaderMaxInput)
         return 0;
     FreshBoard();
     std::vector<uint8_t> header = PutRecordAndRest(data, size, RSRC2_HEADER_ADDR, RSRC2_HEADER_SIZE, RSRC2_AREA_ADDR);

@@ -11,7 +11,7 @@
 #include "support/board.h"
 
 namespace {
-constexpr size_t kMaxInput = SECBOOT_CERT_SIZE + (SECBOOT_VERSION_SLOTS + 1) * SECBOOT_PAGE_SIZE;
+constexpr size_t kSecureRecordsMaxInput = SECBOOT_CERT_SIZE + (SECBOOT_VERSION_SLOTS + 1) * SECBOOT_PAGE_SIZE;
 
 void ParseTexts(const uint8_t* cert)
 {
@@ -37,7 +37,7 @@ void LoadRecord(const uint8_t* bytes)
 
 int FuzzSecureRecords(const uint8_t* data, size_t size)
 {
-    if (size > kMaxInput)
+    if (size > kSecureRecordsMaxInput)
         return 0;
     FreshBoard();
     std::vector<uint8_t> cert =

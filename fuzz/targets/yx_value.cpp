@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 1u << 16;
+constexpr size_t kYxValueMaxInput = 1u << 16;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -35,7 +35,7 @@ Bytes Write(const YxObject& value)
 
 int FuzzYxValue(const uint8_t* data, size_t size)
 {
-    if (size > kMaxInput)
+    if (size > kYxValueMaxInput)
         return 0;
     YxResult result = 0;
     const YxObject first = Read(Bytes(data, data + size), &result);

@@ -16,8 +16,8 @@ namespace {
 
 constexpr char kSuffix[] = "@nf0";
 constexpr char kPlanSuffix[] = ".plan";  // the chip model's record beside its image
-constexpr char16_t kDevice[] = u"/dev/nf0";
-constexpr char16_t kMountPoint[] = u"/a/";
+constexpr char16_t kNandDevice[] = u"/dev/nf0";
+constexpr char16_t kNandMountPoint[] = u"/a/";
 
 int Fail(const std::string& what)
 {
@@ -35,14 +35,14 @@ int RunInPhone(const Command& command, CommandArgs& args)
     t_physical_device_op op{};
     if (qtl4_init() != 0 || qtl4_pdev_nand_vlx_get_op(&op) != 0 || qtl4_pdev_reg(&op, true, true) < 0)
         return Fail("cannot open sector partition 20");
-    args.device = kDevice;
+    args.device = kNandDevice;
     const bool mount = command.use != ImageUse::kDevice;
     const t_mount_attr flags =
         QTL4_MOUNT_FAT_MIRROR | QTL4_MOUNT_NO_LOG | (Writes(command, args) ? 0 : QTL4_MOUNT_RDONLY);
-    if (mount && qtl4_mount(kDevice, kMountPoint, u"KFATFS", flags, nullptr) < 0)
+    if (mount && qtl4_mount(kNandDevice, kNandMountPoint, u"KFATFS", flags, nullptr) < 0)
         return Fail("sector partition 20 holds no FAT volume this tool can mount");
     int status = command.run(args, std::cout, std::cerr);
-    if (mount && qtl4_umount(kMountPoint) != 0)
+    if (mount && qtl4_umount(kNandMountPoint) != 0)
         status = Fail("cannot write the volume back");
     (void)qtl4_pdev_unreg(u"/dev/nf", true, false);
     (void)Flash_Close();

@@ -11,7 +11,7 @@ namespace vorn::mkflash {
 
 namespace {
 
-constexpr uint32_t kPageSize = 4096;
+constexpr uint32_t kBootPageSize = 4096;
 
 bool read_file(const std::string& path, std::vector<uint8_t>* out)
 {
@@ -93,7 +93,7 @@ std::string mainboot_copy(const BootChain& chain, int copy, std::vector<uint8_t>
 
 std::vector<uint8_t> info_block_page(const std::array<uint32_t, 2>& ages)
 {
-    std::vector<uint8_t> page(kPageSize, 0);
+    std::vector<uint8_t> page(kBootPageSize, 0);
     BL3IB_Format(ages[0], ages[1], page.data());
     return page;
 }

@@ -1,4 +1,5 @@
 #include "vorn_mkflash/code_signing.h"
+#include "vorn_mkflash/boot_chain.h"
 
 #include "core/SysSecBootSettings.h"
 #include "core/SysSecBootVersion.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr uint32_t kBuildStamp = 0x4C000000u;
 constexpr char kVersionText[] = "VORN+SM+JE1";
 constexpr uint32_t kSha1Size = 20;
-constexpr size_t kStageSignatureSize = 128;
 
 using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 using KeyContext = std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)>;

@@ -7,6 +7,7 @@
 #include "hw/models/fsa9480.h"
 #include "hw/models/gpio.h"
 #include "i2c_test_support.h"
+#include "irq_vectors.h"
 #include "hw/models/max8998.h"
 
 #include "hw/arm_cpu.h"
@@ -19,9 +20,7 @@ namespace {
 
 using Switch = vorn::hw::Fsa9480;
 
-void no_vector() {}
-const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector,      no_vector,
-                                        no_vector, no_vector, ASM_IsrHandler, no_vector};
+using drivers_test::kIrqOnlyVectors;
 
 class UsbSwitch : public ::testing::Test {
 protected:
@@ -31,7 +30,7 @@ protected:
         reset_core_services();
         fsa9480_device1 = fsa9480_device2 = fsa9480_adc = 0;
         g_BootDebugBuffIndex = BOOT_DEBUG_BUFF_START;
-        board_->install_vectors(0x42080000, &kVectors);
+        board_->install_vectors(0x42080000, &kIrqOnlyVectors);
         cp15_write(Cp15Reg::VBAR, 0x42080000);
         InitializeInterrupt();
         GPIO_Drv_InitExtInterrupt();

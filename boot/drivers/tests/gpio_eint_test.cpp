@@ -1,6 +1,7 @@
 #include "drivers/gpio_driver_eint.h"
 
 #include "gpio_test_fixture.h"
+#include "irq_vectors.h"
 #include "hw/models/vic_chain.h"
 
 #include "base/intr.h"
@@ -15,9 +16,7 @@ using vorn::hw::Board;
 using vorn::hw::Gpio;
 using vorn::hw::VicChain;
 
-void no_vector() {}
-const vorn::hw::VectorTable kVectors = {no_vector, no_vector, no_vector,      no_vector,
-                                        no_vector, no_vector, ASM_IsrHandler, no_vector};
+using drivers_test::kIrqOnlyVectors;
 constexpr uint32_t kVectorBase = 0x42080000;
 
 // What a callback saw: who it was, the level it was given, whether the interrupt
@@ -49,7 +48,7 @@ protected:
     void SetUp() override
     {
         g_calls.clear();
-        board_->install_vectors(kVectorBase, &kVectors);
+        board_->install_vectors(kVectorBase, &kIrqOnlyVectors);
         cp15_write(Cp15Reg::VBAR, kVectorBase);
         InitializeInterrupt();
         GPIO_Drv_InitExtInterrupt();

@@ -6,23 +6,14 @@
 #include "imcore/yx_adapter.h"
 #include "imcore/yx_listener.h"
 #include "kwd/system/system_time.h"
+#include "now_text.h"
 
 using icl_ui::CloseProgress;
 using icl_ui::MessageBox;
 using icl_ui::SendFormEvent;
 using icl_ui::Text;
+using im_clock::NowText;
 using Kwd::Base::String;
-
-namespace {
-
-String NowText()
-{
-    Kwd::Base::DateTime now;
-    Kwd::System::SystemTime::GetCurrentTime(Kwd::System::UTC_TIME, now);
-    return now.ToString();
-}
-
-}  // namespace
 
 String ICL_Manager::ReasonText(int reason, const char* otherText) const
 {

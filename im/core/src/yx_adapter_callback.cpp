@@ -5,18 +5,13 @@
 #include "imcore/yx_adapter.h"
 #include "imcore/yx_listener.h"
 #include "kwd/system/system_time.h"
+#include "now_text.h"
 
+using im_clock::NowText;
 using Kwd::Base::String;
 using namespace Yx::ADAPTER;
 
 namespace {
-
-String NowText()
-{
-    Kwd::Base::DateTime now;
-    Kwd::System::SystemTime::GetCurrentTime(Kwd::System::UTC_TIME, now);
-    return now.ToString();
-}
 
 template <typename Holder>
 bool Take(Holder& holder, yxPacket* pPacket)

@@ -4,7 +4,9 @@
 
 #include "imcore/yx_adapter.h"
 #include "kwd/system/system_time.h"
+#include "now_text.h"
 
+using im_clock::NowText;
 using Kwd::Base::DateTime;
 using Kwd::Base::String;
 using namespace Yx::ADAPTER;
@@ -13,13 +15,6 @@ namespace {
 
 // The account of an "IM.GetOperationMode" reply, which names none: the first of the list.
 int operationMode_GetCount = 0;
-
-String NowText()
-{
-    DateTime now;
-    Kwd::System::SystemTime::GetCurrentTime(Kwd::System::UTC_TIME, now);
-    return now.ToString();
-}
 
 // The network of a brand word, compared whole and in lower case; no network for any other.
 int NetworkOfBrand(const char* brand)

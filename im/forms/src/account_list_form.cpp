@@ -1,4 +1,5 @@
 #include "imforms/account_list_form.h"
+#include "form_parts.h"
 
 #include "imforms/form_manager.h"
 #include "kwd/base/collection/array_list.h"
@@ -16,7 +17,7 @@ namespace {
 const Color kMainText(255, 255, 255, 255);
 const Color kSecondText(144, 148, 159, 255);
 
-String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
+using form_parts::Text;
 
 // The frame counter lives as long as the program and is shared by every account list.
 int g_frameCounter = 1;

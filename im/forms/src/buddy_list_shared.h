@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "form_parts.h"
 #include "imstore/im_types.h"
 #include "kwd/base/collection/linked_list.h"
 #include "kwd/graphics/geometry.h"
@@ -18,7 +19,7 @@ inline constexpr int kRowHeight = 100;
 inline constexpr int kGroupHeight = 32;
 inline constexpr int kNameSize = 34;
 
-inline Kwd::Base::String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
+using form_parts::Text;
 
 // Unknown, invisible and offline: how every network's buddy shows as offline.
 inline bool ShownAsOffline(int status) { return status == 0 || status == 6 || status == 7; }

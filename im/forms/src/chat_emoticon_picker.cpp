@@ -19,7 +19,7 @@ String PageText(int page, int pages)
     return text;
 }
 
-int RowsOf(int isp)
+int PickerRowsOf(int isp)
 {
     const EmoticonTable* table = InlineEmoticons(isp);
     return table != nullptr ? static_cast<int>(table->size()) : 0;
@@ -164,7 +164,7 @@ void IMUI_ChatScreen::CreateEmoticonsList()
     pEmoticonCurPage = 1;
     pEmoticon_pagecnt = wide ? 8 : 16;
     if (InlineEmoticons(isp_Type) != nullptr) {
-        pEmoticon_allcnt = RowsOf(isp_Type);
+        pEmoticon_allcnt = PickerRowsOf(isp_Type);
     }
     pEmoticonAllPage = (pEmoticon_allcnt + pEmoticon_pagecnt - 1) / pEmoticon_pagecnt;
     const Kwd::Graphics::Dimension size =
@@ -277,8 +277,8 @@ void IMUI_ChatScreen::FindNextEmoticons()
     }
     m_pIconListener->Clear();
     const EmoticonTable& icons = PickerEmoticons(isp_Type);
-    const int rows =
-        std::min(RowsOf(isp_Type) > 0 ? RowsOf(isp_Type) : pEmoticon_allcnt, static_cast<int>(icons.size()));
+    const int rows = std::min(PickerRowsOf(isp_Type) > 0 ? PickerRowsOf(isp_Type) : pEmoticon_allcnt,
+                              static_cast<int>(icons.size()));
     for (int i = pEmoticonStartIdx; i < pEmoticonStartIdx + pEmoticon_pagecnt && i < rows; ++i) {
         m_pIconListener->AddEmoticonString(icons[static_cast<std::size_t>(i)].code,
                                            icons[static_cast<std::size_t>(i)].path);

@@ -1,4 +1,5 @@
 #include "imforms/form_manager.h"
+#include "form_parts.h"
 
 #include "imforms/account_list_form.h"
 #include "imforms/buddy_edit_forms.h"
@@ -16,7 +17,7 @@ using Kwd::Graphics::Bitmap;
 
 namespace {
 
-String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
+using form_parts::Text;
 
 ICL_Manager* g_icl = nullptr;
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "imforms/ui_base_form.h"
+#include "form_parts.h"
 #include "imstore/im_types.h"
 
 using Kwd::Base::String;
@@ -10,7 +11,7 @@ using Kwd::Graphics::Bitmap;
 
 namespace {
 
-String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
+using form_parts::Text;
 
 constexpr int kStatusRows = 12;
 

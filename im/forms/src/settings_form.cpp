@@ -6,6 +6,7 @@
 #include "imforms/settings_store.h"
 
 using Kwd::Base::String;
+using Kwd::Graphics::Bitmap;
 using Kwd::Graphics::Canvas;
 using Kwd::Graphics::Color;
 using Kwd::Graphics::Font;

@@ -1,4 +1,5 @@
 #include "imforms/ui_base_form.h"
+#include "form_parts.h"
 
 #include "imforms/form_manager.h"
 #include "imchat/bubble_images.h"
@@ -17,7 +18,7 @@ constexpr int kPopupLabelWidth = 420;
 constexpr int kPopupFontSize = 38;
 constexpr int kLineHeight = 44;
 
-String Text(const char* id) { return IM_STMSResource::IMSTMS_GetResource(id); }
+using form_parts::Text;
 
 String ReplacedAll(String text, const wchar_t* placeholder, const String& value)
 {

@@ -16,6 +16,14 @@
 
 namespace im::test {
 
+// A roster entry in the group "Work".
+inline RosterEntry AtWork(const std::string& id, const std::string& nick, int presence)
+{
+    RosterEntry entry = Entry(id, nick, presence);
+    entry.group = "Work";
+    return entry;
+}
+
 class ImApp : public ::testing::Test {
 protected:
     using json = nlohmann::json;

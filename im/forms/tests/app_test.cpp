@@ -23,14 +23,6 @@ int IndexOf(const std::vector<std::string>& texts, const std::string& text)
     return at == texts.end() ? -1 : static_cast<int>(at - texts.begin());
 }
 
-// A roster entry in the group "Work".
-RosterEntry AtWork(const std::string& id, const std::string& nick, int presence)
-{
-    RosterEntry entry = Entry(id, nick, presence);
-    entry.group = "Work";
-    return entry;
-}
-
 }  // namespace
 
 TEST_F(ImApp, AccountListHasOneRowPerOfferedNetworkOnlineFirst)

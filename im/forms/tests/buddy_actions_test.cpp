@@ -13,17 +13,6 @@ namespace im::test {
 
 using Kwd::Base::Collection::LinkedList;
 
-namespace {
-
-RosterEntry AtWork(const std::string& id, const std::string& nick, int presence)
-{
-    RosterEntry entry = Entry(id, nick, presence);
-    entry.group = "Work";
-    return entry;
-}
-
-}  // namespace
-
 class ImBuddyActions : public ImApp {
 protected:
     void ToBuddyList(const std::vector<RosterEntry>& roster)

@@ -21,7 +21,7 @@ std::string Entry(const char* name, const char* element)
     return std::string("//yx-entry[@key-name='") + name + "']/" + element;
 }
 
-int Short(yxParser* parser, const std::string& xpath, int& out)
+int ReadShort(yxParser* parser, const std::string& xpath, int& out)
 {
     int isNull = 0;
     int16_t value = 0;
@@ -104,8 +104,8 @@ int ReadNotificationData(yxParser* parser, yxEvtClientNotification& e)
             yxecnSyncInfo& s = e.syncInfo;
             int isNull = 0;
             return InOrder(
-                [&] { return Short(parser, Entry("account_id", "yx-short"), s.account_id); },
-                [&] { return Short(parser, Entry("client_serviceId", "yx-short"), s.client_serviceId); },
+                [&] { return ReadShort(parser, Entry("account_id", "yx-short"), s.account_id); },
+                [&] { return ReadShort(parser, Entry("client_serviceId", "yx-short"), s.client_serviceId); },
                 [&] { return yx_ReadInt(parser, Entry("client_syncItemCount", "yx-int"), s.client_syncItemCount); },
                 [&] {
                     return yx_ReadInt(parser, Entry("client_remainingItemCount", "yx-int"),
@@ -119,12 +119,12 @@ int ReadNotificationData(yxParser* parser, yxEvtClientNotification& e)
         case 11:
             e.hasData = true;
             return InOrder([&] { return yx_ReadInt(parser, "//yx-entry[@key='0']/yx-int", e.serviceState.key0); },
-                           [&] { return Short(parser, "//yx-entry[@key='1']/yx-short", e.serviceState.key1); },
-                           [&] { return Short(parser, "//yx-entry[@key='2']/yx-short", e.serviceState.key2); });
+                           [&] { return ReadShort(parser, "//yx-entry[@key='1']/yx-short", e.serviceState.key1); },
+                           [&] { return ReadShort(parser, "//yx-entry[@key='2']/yx-short", e.serviceState.key2); });
         case 12:
             e.hasData = true;
             return InOrder([&] { return yx_ReadInt(parser, "//yx-entry[@key='0']/yx-int", e.serviceActivated.key0); },
-                           [&] { return Short(parser, "//yx-entry[@key='1']/yx-short", e.serviceActivated.key1); });
+                           [&] { return ReadShort(parser, "//yx-entry[@key='1']/yx-short", e.serviceActivated.key1); });
         case 14: {
             xmlNodePtr data = NotificationData(parser);
             if (data == nullptr) {
@@ -162,7 +162,7 @@ int EVENT_YX_API_EVENT_DOWNLOADPROGRESS(yxParser* parser, yxPacket* p)
 {
     auto* e = new yxEvtDownloadProgress();
     const auto text = [&](const char* name, YxText& out) { return yx_ReadText(parser, Entry(name, "yx-short"), out); };
-    const auto number = [&](const char* name, int& out) { return Short(parser, Entry(name, "yx-short"), out); };
+    const auto number = [&](const char* name, int& out) { return ReadShort(parser, Entry(name, "yx-short"), out); };
     int isNull = 0;
     const int r = InOrder(
         [&] { return number("ipc_diAccountId", e->ipc_dpAccountId); },
@@ -193,7 +193,7 @@ int EVENT_YX_API_EVENT_IMGATEWAYSTATUS(yxParser* parser, yxPacket* p)
 {
     auto* e = new yxEvtIMGatewayStatus();
     return Store(p, e,
-                 InOrder([&] { return Short(parser, Entry("ipc_dcAccountId", "yx-short"), e->ipc_dcAccountId); },
+                 InOrder([&] { return ReadShort(parser, Entry("ipc_dcAccountId", "yx-short"), e->ipc_dcAccountId); },
                          [&] { return yx_ReadInt(parser, Entry("im_gatewayStatus", "yx-int"), e->im_gatewayStatus); }));
 }
 
@@ -206,7 +206,7 @@ int EVENT_YX_API_EVENT_IMNEWMESSAGE(yxParser* parser, yxPacket* p)
         return yx_ReadText(parser, s + name + "']/yx-string", out);
     };
     const int r =
-        InOrder([&] { return Short(parser, D + "'ipc_dcAccountId']/yx-short", e->ipc_dcAccountId); },
+        InOrder([&] { return ReadShort(parser, D + "'ipc_dcAccountId']/yx-short", e->ipc_dcAccountId); },
                 [&] { return yx_ReadInt(parser, s + "im_messageType']/yx-int", m.im_messageType); },
                 [&] { return text("im_body", m.im_body); }, [&] { return text("im_fromUserId", m.im_fromUserId); },
                 [&] { return text("im_toUserId", m.im_toUserId); }, [&] { return text("im_subject", m.im_subject); },
@@ -242,11 +242,11 @@ int EVENT_YX_API_EVENT_IMOPERATIONMODE(yxParser* parser, yxPacket* p)
 {
     auto* e = new yxEvtIMOperationMode();
     return Store(p, e,
-                 InOrder([&] { return Short(parser, Entry("ipc_dcAccountId", "yx-short"), e->ipc_dcAccountId); },
-                         [&] { return Short(parser, Entry("im_operationMode", "yx-short"), e->im_operationMode); },
+                 InOrder([&] { return ReadShort(parser, Entry("ipc_dcAccountId", "yx-short"), e->ipc_dcAccountId); },
+                         [&] { return ReadShort(parser, Entry("im_operationMode", "yx-short"), e->im_operationMode); },
                          [&] {
-                             return Short(parser, Entry("im_operationModeChangeReason", "yx-short"),
-                                          e->im_operationModeChangeReason);
+                             return ReadShort(parser, Entry("im_operationModeChangeReason", "yx-short"),
+                                              e->im_operationModeChangeReason);
                          }));
 }
 

@@ -22,7 +22,7 @@ void OnCharacters(void* context, const xmlChar* text, int length)
 {
     Self(context).characters(reinterpret_cast<const char*>(text), length);
 }
-void Quiet(void*, const char*, ...) {}
+void SaxQuiet(void*, const char*, ...) {}
 
 bool IsValueElement(const char* name)
 {
@@ -49,8 +49,8 @@ int CSaxParser::Parse(const std::string& text, const char* protocol, StartCallba
     handler.startElement = OnStart;
     handler.endElement = OnEnd;
     handler.characters = OnCharacters;
-    handler.error = Quiet;
-    handler.warning = Quiet;
+    handler.error = SaxQuiet;
+    handler.warning = SaxQuiet;
     const int r = xmlSAXUserParseMemory(&handler, this, text.data(), static_cast<int>(text.size()));
     m_start = nullptr;
     m_text = nullptr;

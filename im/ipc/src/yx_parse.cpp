@@ -22,7 +22,7 @@ void RefuseDocumentType(void* context, const xmlChar*, const xmlChar*, const xml
     xmlStopParser(parser);
 }
 
-void Quiet(void*, const char*, ...) {}
+void ParseQuiet(void*, const char*, ...) {}
 
 int ReadInt(yxParser& parser, const char* xpath, int& out) { return yx_ReadInt(&parser, xpath, out); }
 
@@ -38,8 +38,8 @@ xmlDocPtr yx_ParseDocument(const std::string& text)
     context->_private = &refused;
     context->sax->internalSubset = RefuseDocumentType;
     context->sax->externalSubset = RefuseDocumentType;
-    context->sax->error = Quiet;
-    context->sax->warning = Quiet;
+    context->sax->error = ParseQuiet;
+    context->sax->warning = ParseQuiet;
     context->sax->serror = nullptr;
     xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     xmlParseDocument(context);

@@ -20,7 +20,7 @@ constexpr uint8_t gmul(uint8_t a, uint8_t b)
 
 constexpr uint8_t rotl8(uint8_t x, int n) { return static_cast<uint8_t>(x << n | x >> (8 - n)); }
 
-constexpr uint32_t rotr(uint32_t x, int n) { return n == 0 ? x : x >> n | x << (32 - n); }
+constexpr uint32_t aesRotr(uint32_t x, int n) { return n == 0 ? x : x >> n | x << (32 - n); }
 
 // Per direction, the S-box and the round table in its four byte rotations, so a round is
 // sixteen lookups and XORs with no shifts of table words.
@@ -57,8 +57,8 @@ constexpr Tables makeTables()
         const uint32_t d =
             uint32_t{gmul(v, 14)} << 24 | uint32_t{gmul(v, 9)} << 16 | uint32_t{gmul(v, 13)} << 8 | gmul(v, 11);
         for (int r = 0; r < 4; ++r) {
-            t.encrypt[r][x] = rotr(e, 8 * r);
-            t.decrypt[r][x] = rotr(d, 8 * r);
+            t.encrypt[r][x] = aesRotr(e, 8 * r);
+            t.decrypt[r][x] = aesRotr(d, 8 * r);
         }
     }
     return t;
@@ -144,7 +144,7 @@ int YxSecurityUtils::aesSetUpEncryptionKey(const unsigned char* key, uint32_t* s
     for (int i = words; i < 4 * (rounds + 1); ++i) {
         uint32_t temp = schedule[i - 1];
         if (i % words == 0) {
-            temp = subWord(rotr(temp, 24)) ^ roundConstant;
+            temp = subWord(aesRotr(temp, 24)) ^ roundConstant;
             roundConstant = uint32_t{xtime(static_cast<uint8_t>(roundConstant >> 24))} << 24;
         } else if (words > 6 && i % words == 4) {
             temp = subWord(temp);

@@ -9,14 +9,11 @@
 #include "yx/base/hash.h"
 #include "yx/base/string_utils.h"
 #include "yx/base/timezone.h"
+#include "appender_params.h"
 
 namespace {
 
-bool named(YxConfigurationProvider* param, const char16_t* name)
-{
-    const char16_t* own = param->getAttribute(u"name");
-    return own && qxv_wcsicmp(own, name) == 0;
-}
+using yx::appender::named;
 
 bool onAnotherDay(const YxDateTime& a, const YxDateTime& b) { return a.CompareDateTo(b) != 0; }
 

@@ -1,15 +1,12 @@
 #include "yx/base/file_appenders.h"
 #include "yx/base/hash.h"
+#include "appender_params.h"
 
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-bool named(YxConfigurationProvider* param, const char16_t* name)
-{
-    const char16_t* own = param->getAttribute(u"name");
-    return own && qxv_wcsicmp(own, name) == 0;
-}
+using yx::appender::named;
 
 }  // namespace
 

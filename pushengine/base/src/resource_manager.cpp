@@ -11,12 +11,13 @@
 #include "yx/base/allocator.h"
 #include "yx/base/hash.h"
 #include "yx/base/logger.h"
+#include "util_log.h"
 
 namespace {
 
 constexpr const char16_t* kFallbackLocale = u"en_US";
 
-YxLogger* utilLog() { return YxLogger::getLogger("util"); }
+using yx::util::utilLog;
 
 YxNarrowString latin1(const char16_t* text)
 {

@@ -3,10 +3,11 @@
 #include <cstdint>
 
 #include "yx/base/logger.h"
+#include "util_log.h"
 
 namespace {
 
-YxLogger* utilLog() { return YxLogger::getLogger("util"); }
+using yx::util::utilLog;
 
 YxString timeText(const YxDateTime& when) { return when.toString(); }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t kWindowBits = 15;
+constexpr int32_t kArchiveWindowBits = 15;
 
 struct ArchiveCloser {
     void operator()(YxZippedLogs* archive) const { delete archive; }
@@ -49,7 +49,7 @@ YxResult YxZippedDailyRollingFileAppender::archiveBackups(const YxString& rolled
                 loose.file->deleteFile();
             continue;
         }
-        const YxResult moved = archive->move(path, kWindowBits, YxString());
+        const YxResult moved = archive->move(path, kArchiveWindowBits, YxString());
         if (path.equals(rolled))
             r = moved;
     }

@@ -16,7 +16,7 @@ constexpr uint32_t kWindow = 256;
 constexpr uint32_t kWindowStep = 252;
 // Unix mode 100600 (a regular file, owner read and write) in the upper half.
 constexpr uint32_t kRegularFileAttributes = 0x81800000;
-constexpr int kMemoryLevel = 9;
+constexpr int kLogsMemoryLevel = 9;
 
 // Exactly count bytes at offset; kFailed for a failed seek or read, kInvalidData when the
 // file ends first.
@@ -449,7 +449,8 @@ YxResult YxZippedLogs::storeData(YxAbstractFile* source, EntryFields& fields)
 YxResult YxZippedLogs::deflateData(YxAbstractFile* source, int32_t windowBits, EntryFields& fields)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -windowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -windowBits, kLogsMemoryLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return yx::kOutOfMemory;
     uint32_t crc = crc32(0, nullptr, 0), total = 0;
     YxResult r = yx::kOk;

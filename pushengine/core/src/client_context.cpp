@@ -4,6 +4,7 @@
 #include "yx/base/logger.h"
 #include "yx/sync/transactional_store.h"
 #include "yx/transport/multiplexer.h"
+#include "core_logs.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr uint8_t kStatusPasswordProblem = 6;
 // The NACK code an account hears with a link change of its own: none.
 constexpr uint8_t kConnectionUpReason = 240;
 
-YxLogger* sdapiLog() { return YxLogger::getLogger("sdapi"); }
+using yx::core::sdapiLog;
 
 // Content ids are the adapters' keys, held in the pointer slot itself.
 void* adapterKey(uint16_t contentId) { return reinterpret_cast<void*>(static_cast<uintptr_t>(contentId) + 1); }

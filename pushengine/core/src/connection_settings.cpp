@@ -5,13 +5,14 @@
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/core/client_context.h"
+#include "core_logs.h"
 
 namespace {
 
 constexpr int32_t kMillisPerSecond = 1000;
 constexpr int64_t kTriggerlessRetryMillis = 30000;
 
-YxLogger* deviceLog() { return YxLogger::getLogger("sdapi.device"); }
+using yx::core::deviceLog;
 
 // The instant on now's date at the given time of day; null when memory ran out.
 YxDateTime onDateOf(const YxDateTime& now, int32_t hour, int32_t minute, int32_t second, int32_t millis)

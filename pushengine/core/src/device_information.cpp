@@ -12,6 +12,7 @@
 #include "yx/core/client_context.h"
 #include "yx/core/connection_services.h"
 #include "yx/core/connection_settings.h"
+#include "core_logs.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr uint32_t kRegisteredNetworkPollMillis = 30000;
 constexpr YxConnectionReason kReasonCoverageLost = 17;
 constexpr int32_t kHomeProfileType = 16;
 
-YxLogger* deviceLog() { return YxLogger::getLogger("sdapi.device"); }
+using yx::core::deviceLog;
 
 YxString decimal(int32_t value, const char* format)
 {

@@ -5,13 +5,14 @@
 #include "yx/base/logger.h"
 #include "yx/core/client_context.h"
 #include "yx/core/connection_settings.h"
+#include "core_logs.h"
 
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kMillisPerDay = kSecondsPerDay * 1000;
 
-YxLogger* sdapiLog() { return YxLogger::getLogger("sdapi"); }
+using yx::core::sdapiLog;
 
 // Reasons under which the services first prepare for the pause.
 bool isGraceful(int32_t reason)

@@ -4,10 +4,11 @@
 #include "yx/core/client_context.h"
 #include "yx/core/connection_settings.h"
 #include "yx/transport/multiplexer.h"
+#include "core_logs.h"
 
 namespace {
 
-YxLogger* sdapiLog() { return YxLogger::getLogger("sdapi"); }
+using yx::core::sdapiLog;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "yx/base/logger.h"
 #include "yx/core/client_context.h"
 #include "yx/transport/multiplexer.h"
+#include "core_logs.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr uint8_t kConnectCodeRegistrationRefused = 11;
 constexpr uint8_t kConnectCodeRegistrationError = 12;
 constexpr uint8_t kConnectCodeUnknown = 7;
 
-YxLogger* sdapiLog() { return YxLogger::getLogger("sdapi"); }
+using yx::core::sdapiLog;
 
 // Error codes of a refused relay registration, as opposed to one that failed otherwise.
 bool isRegistrationRefusal(int32_t code) { return code >= 507 && code <= 509; }

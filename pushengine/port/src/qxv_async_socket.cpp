@@ -6,6 +6,7 @@
 #include "yx/port/conversions.h"
 #include "yx/port/qxv_async_socket.h"
 #include "yx/port/qxv_net_manager.h"
+#include "qxv_log.h"
 
 using namespace Kwd::Net;
 using namespace Kwd::Net::Sockets;
@@ -24,7 +25,7 @@ constexpr unsigned long kBindEvents = NET_SOCKET_EVENT_ACCEPT;
 constexpr unsigned long kListenEvents = NET_SOCKET_EVENT_ACCEPT | NET_SOCKET_EVENT_CLOSE | NET_SOCKET_EVENT_READ;
 constexpr unsigned long kConnectingEvents = NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE;
 
-YxLogger* platLog() { return YxLogger::getLogger("plat.qxv"); }
+using yx::port::platLog;
 
 const char* bearerName(NetBearerType bearer)
 {

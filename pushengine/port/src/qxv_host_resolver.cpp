@@ -4,14 +4,11 @@
 #include "yx/port/conversions.h"
 #include "yx/port/qxv_host_resolver.h"
 #include "yx/port/qxv_net_manager.h"
+#include "qxv_log.h"
 
 using namespace Kwd::Net;
 
-namespace {
-
-YxLogger* platLog() { return YxLogger::getLogger("plat.qxv"); }
-
-}  // namespace
+using yx::port::platLog;
 
 void* YxQXVHostResolver::operator new(std::size_t size) noexcept { return yx_allocate(size); }
 void YxQXVHostResolver::operator delete(void* block) noexcept { yx_free(block); }

@@ -7,12 +7,13 @@
 #include "yx/port/qxv_async_socket.h"
 #include "yx/port/qxv_host_resolver.h"
 #include "yx/port/qxv_net_manager.h"
+#include "qxv_log.h"
 
 using namespace Kwd::Net;
 
 namespace {
 
-YxLogger* platLog() { return YxLogger::getLogger("plat.qxv"); }
+using yx::port::platLog;
 
 // Status failures that mean the network has no data service: the connection failed, the
 // network is unavailable, the service busy, the system failed.

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint64_t kMiB = 1024 * 1024;
+constexpr uint64_t kMkfsMiB = 1024 * 1024;
 
 long long After(const std::string& text, const std::string& key)
 {
@@ -35,7 +35,7 @@ TEST(VornFsMkfs, SixtyFourMebibytesInEitherVariant)
     };
     for (const Expect& e : {Expect{"", "FAT32", 1, 290, 1007}, Expect{"--fat 16", "FAT16", 4, 304, 128},
                             Expect{"--fat 32 --label 'Vorn'", "FAT32", 1, 290, 1007}}) {
-        DiskImage image(64 * kMiB);
+        DiskImage image(64 * kMkfsMiB);
         ToolRun mkfs = VornFs(Q(image.Path()) + " mkfs " + e.options);
         EXPECT_EQ(mkfs.exit_code, 0) << mkfs.err;
         EXPECT_EQ(mkfs.out, std::string("formatted as ") + e.variant + "\n");
@@ -52,13 +52,13 @@ TEST(VornFsMkfs, SixtyFourMebibytesInEitherVariant)
 
 TEST(VornFsMkfs, SmallVolumeBecomesFat16AndBadOptionsAreRefused)
 {
-    DiskImage image(16 * kMiB);
+    DiskImage image(16 * kMkfsMiB);
     ToolRun mkfs = VornFs(Q(image.Path()) + " mkfs");
     EXPECT_EQ(mkfs.exit_code, 0) << mkfs.err;
     EXPECT_EQ(mkfs.out, "formatted as FAT16\n");
     EXPECT_TRUE(FsckClean(image.Path()));
 
-    const std::vector<uint8_t> before = image.Bytes(0, 16 * kMiB);
+    const std::vector<uint8_t> before = image.Bytes(0, 16 * kMkfsMiB);
     struct Misuse {
         const char* args;
         int status;
@@ -77,7 +77,7 @@ TEST(VornFsMkfs, SmallVolumeBecomesFat16AndBadOptionsAreRefused)
         EXPECT_NE(r.err.find(m.complaint), std::string::npos) << m.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << m.args;
     }
-    EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == before) << "a refused mkfs wrote";
+    EXPECT_TRUE(image.Bytes(0, 16 * kMkfsMiB) == before) << "a refused mkfs wrote";
 }
 
 // Two files whose chains meet: B's first cluster links into A's chain.
@@ -100,21 +100,21 @@ bool MakeCrossLinkedFiles(const DiskImage& image)
 // with it, and finds it clean afterwards; a clean volume is never written.
 TEST(VornFsFsck, FindsRepairsAndLeavesCleanVolumesAlone)
 {
-    DiskImage image(16 * kMiB);
+    DiskImage image(16 * kMkfsMiB);
     ASSERT_TRUE(MakeFat(image, 16, 1));
-    const std::vector<uint8_t> clean = image.Bytes(0, 16 * kMiB);
+    const std::vector<uint8_t> clean = image.Bytes(0, 16 * kMkfsMiB);
     ToolRun ok = VornFs(Q(image.Path()) + " fsck --repair");
     EXPECT_EQ(ok.exit_code, 0) << ok.err;
     EXPECT_EQ(ok.out, "clean\n");
-    EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == clean);
+    EXPECT_TRUE(image.Bytes(0, 16 * kMkfsMiB) == clean);
 
     ASSERT_TRUE(MakeCrossLinkedFiles(image));
-    const std::vector<uint8_t> broken = image.Bytes(0, 16 * kMiB);
+    const std::vector<uint8_t> broken = image.Bytes(0, 16 * kMkfsMiB);
 
     ToolRun check = VornFs(Q(image.Path()) + " fsck");
     EXPECT_EQ(check.exit_code, 1);
     EXPECT_NE(check.err.find("has errors; 'fsck --repair' mends them"), std::string::npos) << check.err;
-    EXPECT_TRUE(image.Bytes(0, 16 * kMiB) == broken) << "fsck without --repair wrote";
+    EXPECT_TRUE(image.Bytes(0, 16 * kMkfsMiB) == broken) << "fsck without --repair wrote";
 
     ToolRun repair = VornFs(Q(image.Path()) + " fsck --repair");
     EXPECT_EQ(repair.exit_code, 0) << repair.err;
@@ -156,14 +156,14 @@ TEST(VornFsFsck, SaysWhetherTheRepairMendsWhatItFound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        DiskImage image(8 * kMiB);
+        DiskImage image(8 * kMkfsMiB);
         ASSERT_TRUE(c.damage(image));
-        const std::vector<uint8_t> damaged = image.Bytes(0, 8 * kMiB);
+        const std::vector<uint8_t> damaged = image.Bytes(0, 8 * kMkfsMiB);
         ToolRun check = VornFs(Q(image.Path()) + " fsck");
         EXPECT_EQ(check.exit_code, 1);
         EXPECT_EQ(check.out, "");
         EXPECT_NE(check.err.find(c.said), std::string::npos) << check.err;
-        EXPECT_TRUE(image.Bytes(0, 8 * kMiB) == damaged) << "fsck without --repair wrote";
+        EXPECT_TRUE(image.Bytes(0, 8 * kMkfsMiB) == damaged) << "fsck without --repair wrote";
         ToolRun repair = VornFs(Q(image.Path()) + " fsck --repair");
         EXPECT_EQ(repair.exit_code, c.mends ? 0 : 1) << repair.err;
     }
@@ -175,7 +175,7 @@ TEST(VornFsFsck, SaysWhetherTheRepairMendsWhatItFound)
 // is left behind either way.
 TEST(VornFsFsck, TheTrialRepairWorksWhereverTheScratchCopyGoes)
 {
-    DiskImage image(8 * kMiB);
+    DiskImage image(8 * kMkfsMiB);
     ASSERT_TRUE(MakeCrossLinkedFiles(image));
     struct stat imageFs {
     }, shmFs{};
@@ -206,7 +206,7 @@ TEST(VornFsFsck, TheTrialRepairWorksWhereverTheScratchCopyGoes)
 // is left when fsck is interrupted or killed while it tries the repair.
 TEST(VornFsFsck, TheTrialRepairsScratchCopyNeverHasAName)
 {
-    DiskImage image(8 * kMiB);
+    DiskImage image(8 * kMkfsMiB);
     ASSERT_TRUE(MakeCrossLinkedFiles(image));
     HostDir scratch;
     std::atomic<bool> done{false};
@@ -228,7 +228,7 @@ TEST(VornFsFsck, TheTrialRepairsScratchCopyNeverHasAName)
 // A get whose file has a broken chain fails and leaves no partial copy.
 TEST(VornFsGet, FailurePartWayLeavesNoFile)
 {
-    DiskImage image(8 * kMiB);
+    DiskImage image(8 * kMkfsMiB);
     ASSERT_TRUE(MakeFat(image, 16, 1));
     HostDir host;
     WriteHostFile(host.Path() + "/A.BIN", PatternBytes(3000, 4));
@@ -277,7 +277,7 @@ ToolRun OnTerminal(const std::string& args)
 
 TEST(VornFsProgress, DrawnOnATerminalOnly)
 {
-    DiskImage image(256 * kMiB);
+    DiskImage image(256 * kMkfsMiB);
     ToolRun mkfs = OnTerminal(Q(image.Path()) + " mkfs");
     EXPECT_NE(mkfs.out.find("writing the FATs"), std::string::npos) << mkfs.out << mkfs.err;
     EXPECT_NE(mkfs.out.find("100%"), std::string::npos) << mkfs.out;

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 struct WorkDir {
-    fs::path path = fs::path(testing::TempDir()) / ("mkflash-sign-" + std::to_string(getpid()));
+    fs::path path = fs::path(::testing::TempDir()) / ("mkflash-sign-" + std::to_string(getpid()));
     WorkDir() { fs::create_directories(path); }
     ~WorkDir() { fs::remove_all(path); }
     std::string file(const std::string& name) const { return (path / name).string(); }

@@ -8,12 +8,11 @@
 #include "yx/base/security_utils.h"
 #include "yx/transport/multiplexer.h"
 #include "yx/transport/unattended_delivery_manager.h"
+#include "connection_log.h"
 
 using namespace yx::provisioning;
 
 namespace {
-
-YxLogger* log() { return YxLogger::getLogger("transport"); }
 
 constexpr uint8_t kPriority = 1;
 constexpr uint8_t kAckReason = Yx_TRANSPORT_NACK_APPLICATION_ERROR;
@@ -141,7 +140,7 @@ YxResult YxClientProvisioningContentHandlerImpl::sendAddIspServer(uint8_t instan
 YxResult YxClientProvisioningContentHandlerImpl::sendValidateURL(uint8_t instance, void* token, const YxString& url,
                                                                  int16_t scope)
 {
-    if (YxLogger* logger = log())
+    if (YxLogger* logger = yx::connection::logger())
         logger->info("Sending a validation of URL");
     YxIntArrayMap record;
     record.put(kUrl, url);
@@ -152,7 +151,7 @@ YxResult YxClientProvisioningContentHandlerImpl::sendValidateURL(uint8_t instanc
 YxResult YxClientProvisioningContentHandlerImpl::sendGetInstanceBrandSettings(uint8_t instance, void* token,
                                                                               const YxString& text)
 {
-    if (YxLogger* logger = log())
+    if (YxLogger* logger = yx::connection::logger())
         logger->info("Sending a sendGetInstanceBrandSettings request");
     YxIntArrayMap record;
     record.put(kBrandText, text);
@@ -229,7 +228,7 @@ YxResult YxClientProvisioningContentHandlerImpl::responseReceived(void* token, c
                             record.getList(kSecondList));
         return yx::kOk;
     }
-    if (YxLogger* logger = log()) {
+    if (YxLogger* logger = yx::connection::logger()) {
         if (contentId == kDirectory || contentId == kAuthenticate)
             logger->warning("Unknown response commandId %ld for contentId %ld", long{commandId}, long{contentId});
         else
@@ -257,7 +256,7 @@ YxResult YxClientProvisioningContentHandlerImpl::dataReceived(void* token, const
         result = reloginRequiredNotification(source, destination, record.getBoolean(kReloginFlag, false),
                                              record.getError(kError));
     } else {
-        if (YxLogger* logger = contentId != kProvision ? log() : nullptr)
+        if (YxLogger* logger = contentId != kProvision ? yx::connection::logger() : nullptr)
             logger->warning("Unknown data commandId %ld for contentId %ld", long{commandId}, long{contentId});
         return YxProvisioningContentHandler::dataReceived(token, header, contentId, commandId, record);
     }
@@ -281,7 +280,7 @@ YxResult YxClientProvisioningContentHandlerImpl::requestReceived(void* token, co
     if (contentId == kAuthenticate) {
         if (commandId == kFetchPassword)
             return FetchPasswordNotification(header, token, record);
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->warning("Unknown data commandId %ld for contentId %ld", long{commandId}, long{contentId});
         return yx::kOk;
     }
@@ -324,11 +323,11 @@ void YxClientProvisioningContentHandlerImpl::renewKey(void* token, const YxTrans
     if (peerPublic.isNull() || profile.isNull()) {
         answer.put(kError, plainError(kErrorKeyExchange));
     } else if (!stored) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->warning("No old endpoing information found. Cannot trust this endpoint.");
         answer.put(kError, plainError(kErrorKeyMismatch));
     } else if (!stored->getPublicKey().isNull() && !sameBlob(stored->getPublicKey(), peerPublic)) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->error(
                 "Endpoint public key mismatch during key-renewal. This may indicate some kind of phising attempt.");
         answer.put(kError, plainError(kErrorKeyMismatch));
@@ -344,7 +343,7 @@ void YxClientProvisioningContentHandlerImpl::renewKey(void* token, const YxTrans
         // Without random bytes the token would prove nothing: the renewal ends here.
         const YxBlob tokenBytes = securityUtils_ ? securityUtils_->getRandomData(kRenewalTokenSize) : YxBlob();
         const bool random = !tokenBytes.isNull() && tokenBytes.getSize() == kRenewalTokenSize;
-        if (YxLogger* logger = random ? nullptr : log())
+        if (YxLogger* logger = random ? nullptr : yx::connection::logger())
             logger->error("Getting random bytes failed.");
         auto* pending = key.isNull() || !random
                             ? nullptr
@@ -379,16 +378,16 @@ void YxClientProvisioningContentHandlerImpl::validateKey(void* token, const YxTr
     YxBlob* storedToken = pending ? renewalTokens_.find(local) : nullptr;
     const YxBlob sent = record.getBlob(kRenewalToken);
     if (!pending || !pending->info) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->warning("Temporary endpoint info not found.");
         answer.put(kError, plainError(kErrorRenewalStateMissing));
     } else if (!storedToken || storedToken->isNull()) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->warning("Stored provisioning token not found.");
         answer.put(kError, plainError(kErrorRenewalStateMissing));
     }
     if (answer.containsKey(kError) && sent.isNull()) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->warning("No token sent by connector.");
         answer.put(kError, plainError(kErrorKeyExchange));
     }
@@ -396,7 +395,7 @@ void YxClientProvisioningContentHandlerImpl::validateKey(void* token, const YxTr
         const YxBlob plain =
             sent.isNull() || !securityUtils_ ? YxBlob() : securityUtils_->decryptAES(pending->info->getKey(), sent);
         if (plain.isNull()) {
-            if (YxLogger* logger = log())
+            if (YxLogger* logger = yx::connection::logger())
                 logger->warning("Decrypting connector encrypted token failed.");
             answer.put(kError, plainError(kErrorKeyExchange));
         } else if (sameBlob(plain, *storedToken)) {
@@ -406,10 +405,10 @@ void YxClientProvisioningContentHandlerImpl::validateKey(void* token, const YxTr
             info->release();
             pendingEndpointInfos_.remove(local);
             renewalTokens_.remove(local);
-            if (YxLogger* logger = log())
+            if (YxLogger* logger = yx::connection::logger())
                 logger->info("Successfully changed connector encryption key.");
         } else {
-            if (YxLogger* logger = log())
+            if (YxLogger* logger = yx::connection::logger())
                 logger->warning(
                     "Decrypted connector token does not match clients token. Ecryption key exchange "
                     "failed.");

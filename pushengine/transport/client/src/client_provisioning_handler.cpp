@@ -14,8 +14,6 @@ using namespace yx::provisioning;
 
 namespace {
 
-YxLogger* log() { return yx::connection::logger(); }
-
 constexpr uint8_t kReasonRelayInvalid = 11;
 constexpr uint8_t kReasonRelayRetry = 12;
 constexpr int32_t kLookupNoc = 0x102814, kLookupHost = 0x102815, kLookupInstance = 0x102816, kLookupScope = 0x10280A;
@@ -69,7 +67,7 @@ void YxClientProvisioningHandler::finish(YxClientTask* task, const YxObject& res
 
 void YxClientProvisioningHandler::finishWithError(YxClientTask* task, const char* failure, const YxError& error)
 {
-    if (YxLogger* logger = failure ? log() : nullptr)
+    if (YxLogger* logger = failure ? yx::connection::logger() : nullptr)
         logger->warning("%s", failure);
     context_->finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), error);
 }
@@ -80,7 +78,7 @@ void YxClientProvisioningHandler::relayRegistrationCompleteCallback(const YxErro
 {
     YxClientTask* connect = context_->getTaskByType(Yx_TASK_CONNECT, Yx_TASK_STATE_NONE);
     if (!connect || connect->isDone()) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->error(
                 "Didn't find connect task when receiving failed registration completion (%d:%#x).  "
                 "Terminating connection to restore client to valid state.",
@@ -91,12 +89,12 @@ void YxClientProvisioningHandler::relayRegistrationCompleteCallback(const YxErro
         return;
     }
     if (error.isNull()) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->info("Registration with relay complete");
         context_->finishTask(connect, Yx_TASK_STATE_COMPLETED, YxObject(), YxError());
         return;
     }
-    if (YxLogger* logger = log())
+    if (YxLogger* logger = yx::connection::logger())
         logger->error("Registration with relay failed error: %d result: %s)", static_cast<int>(error.getCode()),
                       getYxErrorString(error.getResult()).c_str());
     context_->finishTask(connect, Yx_TASK_STATE_FAILED, YxInteger(getRelayFailureReason(error)), error);
@@ -104,7 +102,7 @@ void YxClientProvisioningHandler::relayRegistrationCompleteCallback(const YxErro
 
 void YxClientProvisioningHandler::failConnect(const char* text, const YxError& error)
 {
-    if (YxLogger* logger = log())
+    if (YxLogger* logger = yx::connection::logger())
         logger->error("%s", text);
     YxClientTask* connect = context_->getTaskByType(Yx_TASK_CONNECT, Yx_TASK_STATE_NONE);
     if (connect && !connect->isDone()) {
@@ -136,7 +134,7 @@ void YxClientProvisioningHandler::registerEndpointCallback(void* token, const Yx
     if (!task)
         return;
     if (error.isNull()) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->info("Registered with connector endpoint");
         finish(task, YxObject(), YxError());
     } else {
@@ -180,7 +178,7 @@ void YxClientProvisioningHandler::getAddIspServerCallback(void* token, const YxE
 {
     if (YxClientTask* task = liveTask(token)) {
         if (error.isNull() || error.getCode() == 0) {
-            if (YxLogger* logger = log())
+            if (YxLogger* logger = yx::connection::logger())
                 logger->info("Got add ISP server response");
             finish(task, record, YxError());
         } else {
@@ -194,7 +192,7 @@ void YxClientProvisioningHandler::getAvailableConnectorsCallback(void* token, co
 {
     if (YxClientTask* task = liveTask(token)) {
         if (error.isNull()) {
-            if (YxLogger* logger = log())
+            if (YxLogger* logger = yx::connection::logger())
                 logger->info("Got available connectors list");
             finish(task, record, YxError());
         } else {
@@ -213,7 +211,7 @@ void YxClientProvisioningHandler::lookupServiceCallback(void* token, const YxErr
         finishWithError(task, "Couldn't find other endpoint", error.isNull() ? YxError(kErrorInternal) : error);
         return;
     }
-    if (YxLogger* logger = log())
+    if (YxLogger* logger = yx::connection::logger())
         logger->info("Found other endpoint: %06lx-%08lx-%02lx", static_cast<unsigned long>(address->getNOCId()),
                      static_cast<unsigned long>(address->getHostId()),
                      static_cast<unsigned long>(address->getInstanceId()));
@@ -235,7 +233,7 @@ void YxClientProvisioningHandler::validateURLCallback(void* token, const YxError
     } else if (url.isNull() || url.length() == 0) {
         finishWithError(task, "Server returned null/empty URL", YxError(kErrorInternal));
     } else {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->info("URL validated: %ws", url.c_str());
         YxIntArrayMap response;
         response.put(kValidatedUrl, url);
@@ -262,7 +260,7 @@ void YxClientProvisioningHandler::loginStatusCallback(void* token, const YxTrans
         account->setEndpointAddress(*address);
         account->updateCompletePeerAddress(*address);
     }
-    YxLogger* logger = log();
+    YxLogger* logger = yx::connection::logger();
     if (account && !services.isNull() && yx::failed(account->setAvailableRemoteServices(services)) && logger)
         logger->error("Failed to store available remote services");
     if (account && !parameters.isNull() && yx::failed(account->setContentParameters(parameters)) && logger)
@@ -311,7 +309,7 @@ YxResult YxClientProvisioningHandler::wipeDeviceNotification(const YxTransportAd
 {
     YxClientAccount* account = manager_->findAccount(destination->getInstanceId());
     if (!account) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->warning("Got a wipe device for invalid account instance %d", int{destination->getInstanceId()});
         return yx::kOk;
     }
@@ -320,7 +318,7 @@ YxResult YxClientProvisioningHandler::wipeDeviceNotification(const YxTransportAd
         context_->notifyObservers(kNotifyWipeDevice, YxObject());
         return yx::kOk;
     }
-    if (YxLogger* logger = log())
+    if (YxLogger* logger = yx::connection::logger())
         logger->warning(
             "Got a wipe device from source that doesn't match actual account address (got from %x-%x-%x "
             "instead of %x-%x-%x)",
@@ -336,7 +334,7 @@ YxResult YxClientProvisioningHandler::fullDataRecoveryNotification(const YxTrans
     const uint8_t instance = header->getDestination().getInstanceId();
     YxClientAccount* account = manager_->findAccount(instance);
     if (!account) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->warning("Got 'full data recovery' for invalid account instance %d", int{instance});
         acknowledge(header, token, false, Yx_TRANSPORT_NACK_INVALID_DESTINATION);
         return kQueued;  // answered here: no positive acknowledgement follows
@@ -389,7 +387,7 @@ YxResult YxClientProvisioningHandler::FetchPasswordNotification(const YxTranspor
         info->release();
     if (!endpoint || endpoint->getNOCId() != source.getNOCId() || endpoint->getHostId() != source.getHostId() ||
         !encrypted) {
-        if (YxLogger* logger = log())
+        if (YxLogger* logger = yx::connection::logger())
             logger->warning("Password fetch from %x-%x-%x refused: not the account's encrypted endpoint",
                             source.getNOCId(), source.getHostId(), unsigned{source.getInstanceId()});
         return yx::kOk;

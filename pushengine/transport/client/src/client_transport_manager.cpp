@@ -15,8 +15,6 @@
 
 namespace {
 
-YxLogger* log() { return yx::connection::logger(); }
-
 // Refusals after which the connector still has the data: the account waits with it.
 bool keepsPendingData(uint8_t reason)
 {
@@ -97,8 +95,8 @@ YxResult YxClientTransportManagerImpl::initialize()
     // Without its parts the engine runs with no relay link: every caller checks for one.
     if (!deliveryObserver_ || !taskDeliveryObserver_ || !contentHandler_ || !secondDeliveryObserver_ ||
         !transportSettings_ || !streams) {
-        if (log())
-            log()->error("The relay link could not be built");
+        if (yx::connection::logger())
+            yx::connection::logger()->error("The relay link could not be built");
         return yx::kOk;
     }
     multiplexer_ = new YxTransportMultiplexer(streams, streams, transportSettings_);
@@ -111,15 +109,15 @@ YxResult YxClientTransportManagerImpl::initialize()
         multiplexer_->setReceiveRetention(kReceiveRetentionMillis);
         updateLinkKeepAliveTimeout();
         provisioningHandler_ = new YxClientProvisioningHandler(multiplexer_, transportSettings_, this);
-        if (!provisioningHandler_ && log())
-            log()->error("The relay registration's handler could not be built");
+        if (!provisioningHandler_ && yx::connection::logger())
+            yx::connection::logger()->error("The relay registration's handler could not be built");
         createDataTransferProviders();
     }
     upgradeHandler_ = context_->createPlatformUpgradeHandler();
     diagnosticDataProvider_ = context_->createDiagnosticDataProvider();
     statisticsContentHandler_ = context_->createPlatformStatisticsContentHandler();
-    if (statisticsContentHandler_ && yx::failed(statisticsContentHandler_->initialize()) && log())
-        log()->error("Statistics content handler initialization failed.");
+    if (statisticsContentHandler_ && yx::failed(statisticsContentHandler_->initialize()) && yx::connection::logger())
+        yx::connection::logger()->error("Statistics content handler initialization failed.");
     return yx::kOk;
 }
 
@@ -138,8 +136,8 @@ void YxClientTransportManagerImpl::createDataTransferProviders()
             new YxAutomatedDataTransferServiceProvider(simpleDataTransferProvider_, transferFileCreator_);
     if (automatedDataTransferProvider_)
         automatedDataTransferProvider_->setEndpointAvailable(true);
-    else if (log())
-        log()->error("The data transfer providers could not be built");
+    else if (yx::connection::logger())
+        yx::connection::logger()->error("The data transfer providers could not be built");
 }
 
 void YxClientTransportManagerImpl::setConnectionAvailableToDataProvider(bool available)
@@ -221,16 +219,16 @@ void YxClientTransportManagerImpl::handleNack(YxClientAccount* account, uint8_t 
         account->setAccountConnectionUp(false, true, reason);
     else if (reason == Yx_TRANSPORT_NACK_UNKNOWN_ENDPOINT)
         startRemoval(account, reason);
-    else if (log())
-        log()->info("Received nack: %#x for packet, ignoring for now", uint32_t{reason});
+    else if (yx::connection::logger())
+        yx::connection::logger()->info("Received nack: %#x for packet, ignoring for now", uint32_t{reason});
 }
 
 void YxClientTransportManagerImpl::startRemoval(YxClientAccount* account, uint8_t reason)
 {
     const uint8_t instance = account->getInstanceId();
-    if (log())
-        log()->info("Received nack: %#x for packet, account %d remotely removed", uint32_t{reason},
-                    int{account->getAccountId()});
+    if (yx::connection::logger())
+        yx::connection::logger()->info("Received nack: %#x for packet, account %d remotely removed", uint32_t{reason},
+                                       int{account->getAccountId()});
     const YxShort request(static_cast<int16_t>(instance));
     const YxClientTask* live = context_->getTaskByType(Yx_TASK_DEFERRED_ACCOUNT_REMOVE, request);
     if (live && !live->isDone())
@@ -239,9 +237,10 @@ void YxClientTransportManagerImpl::startRemoval(YxClientAccount* account, uint8_
     const uint32_t id = context_->addLocalAsyncTask(Yx_TASK_DEFERRED_ACCOUNT_REMOVE, request,
                                                     deferred ? kDeferredRemovalDelayMillis : 0, false);
     // The account's address in memory is a host pointer, logged as one.
-    if (log())
-        log()->info("%saccount removal (mem: %p, account id: %d) started with task id: %d", deferred ? "Deferred " : "",
-                    static_cast<void*>(account), int{account->getAccountId()}, static_cast<int>(id));
+    if (yx::connection::logger())
+        yx::connection::logger()->info("%saccount removal (mem: %p, account id: %d) started with task id: %d",
+                                       deferred ? "Deferred " : "", static_cast<void*>(account),
+                                       int{account->getAccountId()}, static_cast<int>(id));
 }
 
 void YxClientTransportManagerImpl::dataSent(const YxTransportPacketHeader*, uint16_t, uint16_t, uint16_t, uint16_t)
@@ -290,8 +289,8 @@ void YxClientTransportManagerImpl::keepaliveSucceeded()
 
 void YxClientTransportManagerImpl::keepaliveTimedOut()
 {
-    if (log())
-        log()->warning("Keepalive timed out, forcing disconnection");
+    if (yx::connection::logger())
+        yx::connection::logger()->warning("Keepalive timed out, forcing disconnection");
     if (YxClientConnectionManager* connection = context_->getConnectionManager())
         connection->terminateConnection(kReasonSocketError);
 }
@@ -301,9 +300,9 @@ void YxClientTransportManagerImpl::keepaliveTimedOut()
 void YxClientTransportManagerImpl::execReloginRequired(YxClientAccount* account, bool silent, const YxError* error)
 {
     const int32_t code = error && !error->isNull() ? error->getCode() : 0;
-    if (log())
-        log()->info("relogin required: iid=%d, silent=%d, error=%d", int{account->getInstanceId()}, int{silent},
-                    static_cast<int>(code));
+    if (yx::connection::logger())
+        yx::connection::logger()->info("relogin required: iid=%d, silent=%d, error=%d", int{account->getInstanceId()},
+                                       int{silent}, static_cast<int>(code));
     account->setAccountConnectionUp(false, true, kReloginReason);
     account->cancelUploads();
     if (const YxTransportAddress* address = account->getEndpointAddress()) {
@@ -311,8 +310,8 @@ void YxClientTransportManagerImpl::execReloginRequired(YxClientAccount* account,
         const YxTransportAddress fresh(*address, 0);
         account->setEndpointAddress(fresh);
         account->updateCompletePeerAddress(fresh);
-    } else if (log()) {
-        log()->error("Error, account with null address received Yx_TRANSPORT_NACK_RELOGIN_REQUIRED");
+    } else if (yx::connection::logger()) {
+        yx::connection::logger()->error("Error, account with null address received Yx_TRANSPORT_NACK_RELOGIN_REQUIRED");
     }
     YxClientTask* ping = account->getTaskByType(Yx_TASK_PING_CONNECTOR, Yx_TASK_STATE_PENDING);
     if (!ping || ping->isDone())

@@ -18,7 +18,13 @@ constexpr int32_t kNotifyRelayInformationChanged = 24;
 constexpr int32_t kEndpointMapCapacity = 5;
 constexpr YxResult kNotFound = 0xC0010005;
 
-enum EndpointKey : int32_t { kProfile = 0, kCodecChain = 1, kKey = 2, kPublicKey = 3, kPreviousKey = 4 };
+enum EndpointKey : int32_t {
+    kEndpointProfile = 0,
+    kEndpointCodecChain = 1,
+    kEndpointKey = 2,
+    kEndpointPublicKey = 3,
+    kEndpointPreviousKey = 4
+};
 
 // Peers the relay itself answers for: hosts up to 14 other than 4, 9 and 14.
 bool isRelayHost(uint32_t host) { return host <= 14 && host != 4 && host != 9 && host != 14; }
@@ -178,11 +184,11 @@ YxIntArrayMap YxClientTransportSettings::getEndpointInfoObject(const YxEndpointI
     if (!info)
         return YxIntArrayMap(YxObject());
     YxIntArrayMap map(kEndpointMapCapacity);
-    map.put(kProfile, info->getProfile().isNull() ? YxObject() : info->getProfile().clone());
-    map.put(kCodecChain, info->getCodecChain().isNull() ? YxObject() : info->getCodecChain().clone());
-    map.put(kKey, info->getKey());
-    map.put(kPublicKey, info->getPublicKey());
-    map.put(kPreviousKey, info->getPreviousKey());
+    map.put(kEndpointProfile, info->getProfile().isNull() ? YxObject() : info->getProfile().clone());
+    map.put(kEndpointCodecChain, info->getCodecChain().isNull() ? YxObject() : info->getCodecChain().clone());
+    map.put(kEndpointKey, info->getKey());
+    map.put(kEndpointPublicKey, info->getPublicKey());
+    map.put(kEndpointPreviousKey, info->getPreviousKey());
     return map;
 }
 
@@ -190,12 +196,12 @@ YxEndpointInfo* YxClientTransportSettings::createEndpointInfoFromObject(const Yx
 {
     if (map.isNull())
         return nullptr;
-    const YxObject profile = map.get(kProfile);
-    const YxObject chain = map.get(kCodecChain);
+    const YxObject profile = map.get(kEndpointProfile);
+    const YxObject chain = map.get(kEndpointCodecChain);
     return new YxEndpointInfo(
         YxTransportProfile(profile.getType() == YX_TYPE_INT_ARRAY_MAP ? profile.clone() : YxObject()),
-        YxObjectList(chain.getType() == YX_TYPE_LIST ? chain.clone() : YxObject()), blobAt(map, kKey),
-        blobAt(map, kPublicKey), blobAt(map, kPreviousKey));
+        YxObjectList(chain.getType() == YX_TYPE_LIST ? chain.clone() : YxObject()), blobAt(map, kEndpointKey),
+        blobAt(map, kEndpointPublicKey), blobAt(map, kEndpointPreviousKey));
 }
 
 YxResult YxClientTransportSettings::sealRelayKey(YxIntArrayMap& map, int32_t entry, const YxBlob& key,
@@ -229,9 +235,9 @@ YxResult YxClientTransportSettings::saveRelayInfo(YxClientConfig* config)
     if (!map.isNull()) {
         // Both the key and the one it replaced unseal what the relay sends: neither is kept
         // in the clear.
-        keyKept = sealRelayKey(map, kKey, relayEndpoint_->getKey(), kRelayKeySecret);
+        keyKept = sealRelayKey(map, kEndpointKey, relayEndpoint_->getKey(), kRelayKeySecret);
         const YxResult previousKept =
-            sealRelayKey(map, kPreviousKey, relayEndpoint_->getPreviousKey(), kRelayPreviousKeySecret);
+            sealRelayKey(map, kEndpointPreviousKey, relayEndpoint_->getPreviousKey(), kRelayPreviousKeySecret);
         if (yx::succeeded(keyKept))
             keyKept = previousKept;
     }

@@ -1,4 +1,4 @@
-// The connection manager's logger and its reasons by name.
+// The connection manager's logger, its reasons by name and its keep-alive phases.
 #pragma once
 
 #include "yx/base/logger.h"
@@ -14,6 +14,11 @@ inline constexpr YxConnectionReason kReasonTrigger = 14;
 inline constexpr YxConnectionReason kReasonUserEnabled = 15;
 inline constexpr YxConnectionReason kReasonConnectNotStarted = 20;
 inline constexpr YxConnectionReason kReasonAccessPointInvalid = 21;
+
+// How the keep-alive interval is being found: probing upwards, or fallen back to the last
+// interval that held.
+inline constexpr uint8_t kPhaseProbing = 0;
+inline constexpr uint8_t kPhaseFellBack = 2;
 
 namespace yx::connection {
 

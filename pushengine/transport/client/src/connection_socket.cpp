@@ -24,8 +24,6 @@ constexpr int32_t kClientAddressEntry = 107;
 constexpr int32_t kTriggerPortEntry = 108;
 constexpr uint32_t kMaxTriggerBytes = 255;
 
-YxLogger* log() { return yx::connection::logger(); }
-
 }  // namespace
 
 // ---- the relay's address ----
@@ -99,7 +97,7 @@ YxResult YxClientConnectionManagerImpl::connect(YxConnectionReason reason)
 void YxClientConnectionManagerImpl::netManagerResumed(YxNetManager*, YxResult result)
 {
     if (yx::failed(result)) {
-        if (YxLogger* l = log())
+        if (YxLogger* l = yx::connection::logger())
             l->error("Connection manager resume failed");
         finishConnectTask(Yx_TASK_STATE_FAILED, getConnectionFailureFailureReason(result));
         return;
@@ -150,7 +148,7 @@ void YxClientConnectionManagerImpl::startSocketConnect(YxAsyncSocket* socket)
 void YxClientConnectionManagerImpl::bindCompleted(YxAsyncSocket* socket, YxResult result)
 {
     if (socket == triggerSocket_ && socket) {
-        if (YxLogger* l = log())
+        if (YxLogger* l = yx::connection::logger())
             l->info(yx::succeeded(result) ? "Trigger socket bound successfully" : "Binding the trigger socket failed");
         context_->finishTaskOfType(Yx_TASK_ENABLE_TRIGGERS,
                                    yx::succeeded(result) ? Yx_TASK_STATE_COMPLETED : Yx_TASK_STATE_FAILED, YxObject(),
@@ -161,7 +159,7 @@ void YxClientConnectionManagerImpl::bindCompleted(YxAsyncSocket* socket, YxResul
         startSocketConnect(socket);
         return;
     }
-    if (YxLogger* l = log())
+    if (YxLogger* l = yx::connection::logger())
         l->error("Binding the data socket failed");
     finishConnectTask(Yx_TASK_STATE_FAILED, getConnectionFailureFailureReason(result));
 }
@@ -169,7 +167,7 @@ void YxClientConnectionManagerImpl::bindCompleted(YxAsyncSocket* socket, YxResul
 void YxClientConnectionManagerImpl::connectCompleted(YxAsyncSocket* socket, YxResult result)
 {
     if (yx::failed(result) || !socket) {
-        if (YxLogger* l = log())
+        if (YxLogger* l = yx::connection::logger())
             l->error("Could Not Connect to Socket: keep on connecting");
         finishConnectTask(Yx_TASK_STATE_FAILED, getConnectionFailureFailureReason(result));
         return;
@@ -198,7 +196,7 @@ void YxClientConnectionManagerImpl::noteClientAddress(YxAsyncSocket* socket)
     profile.put(kClientAddressEntry, address);
     profile.put(kTriggerPortEntry, YxInteger(getTriggerPort()));
     storeConfig(Yx_CFG_DEV_PROF, profile);
-    if (YxLogger* l = log())
+    if (YxLogger* l = yx::connection::logger())
         l->info("New client IP address is %ws", address.c_str());
 }
 
@@ -234,7 +232,7 @@ void YxClientConnectionManagerImpl::closeIssued(YxAsyncSocket* socket, YxResult 
     // A failed close nobody asked for is the peer or the network ending the link: left as
     // it is, the engine would stay "connected" on a dead socket.
     if (yx::failed(result) && connectionState != Yx_CONNECTION_STATE_DISCONNECTING) {
-        if (YxLogger* l = log())
+        if (YxLogger* l = yx::connection::logger())
             l->error("Socket error %08lx, disconnecting", static_cast<unsigned long>(result));
         terminateConnection(kReasonSocketError);
         return;
@@ -275,13 +273,13 @@ void YxClientConnectionManagerImpl::dataReceived(YxAsyncSocket* socket, YxResult
         }
         if (result == kBufferFull) {
             if (!inputBusy_) {
-                if (YxLogger* l = log())
+                if (YxLogger* l = yx::connection::logger())
                     l->warning("Receive buffer overflow, processing buffer contents before disconnecting");
                 processReceivedInput(true);
             }
             socket->closeInput();
         }
-        if (YxLogger* l = log())
+        if (YxLogger* l = yx::connection::logger())
             l->error("Socket error %08lx, disconnecting", static_cast<unsigned long>(result));
         terminateConnection(kReasonSocketError);
         return;
@@ -291,7 +289,7 @@ void YxClientConnectionManagerImpl::dataReceived(YxAsyncSocket* socket, YxResult
             receiveTrigger(data, length);
         return;
     }
-    if (YxLogger* l = log())
+    if (YxLogger* l = yx::connection::logger())
         l->info("Received other data");
     context_->reduceNetworkPowerIfPossible();
 }
@@ -302,7 +300,7 @@ void YxClientConnectionManagerImpl::dataSent(YxAsyncSocket*, YxResult result)
         terminateConnection(kReasonSocketError);
         return;
     }
-    if (YxLogger* l = log())
+    if (YxLogger* l = yx::connection::logger())
         l->debug("Pending data was sent out.");
     context_->reduceNetworkPowerIfPossible();
 }
@@ -352,7 +350,7 @@ YxResult YxClientConnectionManagerImpl::enableUDPTriggers(bool on)
 
 void YxClientConnectionManagerImpl::receiveTrigger(const unsigned char* data, uint32_t length)
 {
-    if (YxLogger* l = log())
+    if (YxLogger* l = yx::connection::logger())
         l->info("Received UDP trigger");
     const uint32_t n = length < kMaxTriggerBytes ? length : kMaxTriggerBytes;
     processTrigger(YxString(reinterpret_cast<const char*>(data), static_cast<int32_t>(n), YxStringEncoding::ISO88591));

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint8_t kPhaseProbing = 0;
-constexpr uint8_t kPhaseFellBack = 2;
 constexpr uint16_t kFallbackSuccesses = 3;
 constexpr uint32_t kReassessAfterMillis = 86399999;
 

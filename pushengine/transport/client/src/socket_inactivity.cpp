@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint32_t kCheckSlackMillis = 1000;
 constexpr uint32_t kNetworkNoticeIntervalMillis = 15000;
-constexpr uint8_t kPhaseFellBack = 2;
 constexpr int32_t kConnectionModeOne = 1;
 
 }  // namespace

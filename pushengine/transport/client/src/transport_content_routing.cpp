@@ -10,8 +10,6 @@
 
 namespace {
 
-YxLogger* log() { return yx::connection::logger(); }
-
 // The notification channel's "data waiting" news needs no service: the connector keeps it.
 constexpr uint16_t kContentNotificationChannel = 13;
 constexpr uint16_t kCommandDataWaiting = 3;
@@ -50,8 +48,9 @@ void YxClientTaskTransportDeliveryObserver::finish(void* token, uint8_t state, c
     YxClientTask* task = context->getTask(id);
     if (!task || task->isDone())
         return;
-    if (log())
-        log()->info("%s for task id=%ld type=%ld", outcome, static_cast<long>(id), static_cast<long>(task->type));
+    if (yx::connection::logger())
+        yx::connection::logger()->info("%s for task id=%ld type=%ld", outcome, static_cast<long>(id),
+                                       static_cast<long>(task->type));
     context->finishTask(task, state, YxObject(), YxError());
 }
 
@@ -89,8 +88,8 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
 {
     YxClientAccount* account = manager_->findAccount(header->getDestination().getInstanceId());
     if (!account) {
-        if (log())
-            log()->warning(
+        if (yx::connection::logger())
+            yx::connection::logger()->warning(
                 "Invalid account instance id received in package, likely a message for a removed account.  Nacking "
                 "with Yx_TRANSPORT_NACK_INVALID_DESTINATION.");
         acknowledge(header, token, false, Yx_TRANSPORT_NACK_INVALID_DESTINATION);
@@ -100,9 +99,10 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
     const bool paused = YxClientTransportManagerImpl::isPausedState(account->getPauseState());
     if ((paused && !(service && service->isPreparingForPause())) ||
         (style == kRequest && !account->acceptsRequests())) {
-        if (log())
-            log()->info("Received packet for inactive account %d, NACKing with 'destination host not connected'",
-                        int{account->getAccountId()});
+        if (yx::connection::logger())
+            yx::connection::logger()->info(
+                "Received packet for inactive account %d, NACKing with 'destination host not connected'",
+                int{account->getAccountId()});
         acknowledge(header, token, false, Yx_TRANSPORT_NACK_DESTINATION_NOT_CONNECTED);
         account->setDataPendingOnConnector(true);
         return yx::kOk;
@@ -113,17 +113,19 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
             acknowledge(header, token, true, 0);
             account->setDataPendingOnConnector(true);
         } else {
-            if (log())
-                log()->warning("Unsupported content id: %ws (%ld) received", contentName.c_str(), long{contentId});
+            if (yx::connection::logger())
+                yx::connection::logger()->warning("Unsupported content id: %ws (%ld) received", contentName.c_str(),
+                                                  long{contentId});
             acknowledge(header, token, false, Yx_TRANSPORT_NACK_CONTENT_HANDLER_UNAVAILABLE);
         }
         return yx::kOk;
     }
     YxTransportContentHandler* handler = service->isInitialized() ? service->getContentHandler() : nullptr;
     if (!handler) {
-        if (log())
-            log()->warning("No content handler was found for valid service matching content id: %ws (%ld)",
-                           contentName.c_str(), long{contentId});
+        if (yx::connection::logger())
+            yx::connection::logger()->warning(
+                "No content handler was found for valid service matching content id: %ws (%ld)", contentName.c_str(),
+                long{contentId});
         acknowledge(header, token, false, Yx_TRANSPORT_NACK_CONTENT_HANDLER_UNAVAILABLE);
         return yx::kOk;
     }
@@ -135,8 +137,9 @@ YxResult YxClientTransportContentHandler::route(Style style, void* token, const 
         case kResponse: result = handler->responseReceived(token, header, contentId, commandId, in); break;
     }
     if (yx::failed(result)) {
-        if (log())
-            log()->error("Application error %s encountered while processing data", getYxErrorString(result).c_str());
+        if (yx::connection::logger())
+            yx::connection::logger()->error("Application error %s encountered while processing data",
+                                            getYxErrorString(result).c_str());
         acknowledge(header, token, false, Yx_TRANSPORT_NACK_APPLICATION_ERROR);
     }
     return yx::kOk;

@@ -17,13 +17,13 @@
 
 #include "yx/base/blob.h"
 #include "yx/base/digest.h"
+#include "yx/base/file_results.h"
 #include "yx/base/streams.h"
 
 class YxSecurityUtils;
 
 namespace yx {
 inline constexpr YxResult kEncryptionFailed = 0xC0020005;
-inline constexpr YxResult kCompressionFailed = 0xC0020006;
 
 inline constexpr uint16_t kCodecZLib = 32;
 inline constexpr uint16_t kCodecAES = 64;
