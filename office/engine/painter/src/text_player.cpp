@@ -689,7 +689,7 @@ int LimitAnswer(int result) { return result == 2 ? 2 : 1; }
 
 // A player call on the idle viewer with the player on, under an escape point.
 template <class Result, class Call>
-Result Run(Painter* painter, Result refusal, Call call)
+Result RunPlayerCall(Painter* painter, Result refusal, Call call)
 {
     if (Playing(painter) == nullptr) {
         return refusal;
@@ -711,43 +711,43 @@ int B_InitPlayer(Painter* painter)
     return FennikEscapePoint(0, [painter] { return Init_Player(painter); });
 }
 
-int B_StartPausePlay(Painter* painter) { return Run(painter, 0, PlayPause_Player); }
+int B_StartPausePlay(Painter* painter) { return RunPlayerCall(painter, 0, PlayPause_Player); }
 int B_OnGoingPlay(Painter* painter)
 {
-    return Run(painter, 0, [](Painter* p) { return DrawCurrentText_Player(p) == -1 ? 2 : 1; });
+    return RunPlayerCall(painter, 0, [](Painter* p) { return DrawCurrentText_Player(p) == -1 ? 2 : 1; });
 }
 int B_FastPlay(Painter* painter)
 {
-    return Run(painter, 0, [](Painter* p) { return LimitAnswer(Fast_Player(p)); });
+    return RunPlayerCall(painter, 0, [](Painter* p) { return LimitAnswer(Fast_Player(p)); });
 }
 int B_SlowPlay(Painter* painter)
 {
-    return Run(painter, 0, [](Painter* p) { return LimitAnswer(Slow_Player(p)); });
+    return RunPlayerCall(painter, 0, [](Painter* p) { return LimitAnswer(Slow_Player(p)); });
 }
 int B_LargeFontPlay(Painter* painter)
 {
-    return Run(painter, 0, [](Painter* p) { return LimitAnswer(BigChar_Player(p)); });
+    return RunPlayerCall(painter, 0, [](Painter* p) { return LimitAnswer(BigChar_Player(p)); });
 }
 int B_SmallFontPlay(Painter* painter)
 {
-    return Run(painter, 0, [](Painter* p) { return LimitAnswer(SmallChar_Player(p)); });
+    return RunPlayerCall(painter, 0, [](Painter* p) { return LimitAnswer(SmallChar_Player(p)); });
 }
 int B_NextLinePlay(Painter* painter)
 {
-    return Run(painter, 0, [](Painter* p) { return OffsetCurTextIndex_Player(p, 1); });
+    return RunPlayerCall(painter, 0, [](Painter* p) { return OffsetCurTextIndex_Player(p, 1); });
 }
 int B_PrevLinePlay(Painter* painter)
 {
-    return Run(painter, 0, [](Painter* p) { return OffsetCurTextIndex_Player(p, -1); });
+    return RunPlayerCall(painter, 0, [](Painter* p) { return OffsetCurTextIndex_Player(p, -1); });
 }
 int B_StartByRegionPlay(Painter* painter, int32_t y1, int32_t y2)
 {
-    return Run(painter, 0, [y1, y2](Painter* p) { return StartByRegion_Player(p, y1, y2); });
+    return RunPlayerCall(painter, 0, [y1, y2](Painter* p) { return StartByRegion_Player(p, y1, y2); });
 }
-int B_CompletePlay(Painter* painter) { return Run(painter, 0, CompletePlay_Player); }
+int B_CompletePlay(Painter* painter) { return RunPlayerCall(painter, 0, CompletePlay_Player); }
 const char* B_GetPlayText(Painter* painter)
 {
-    return Run(painter, static_cast<const char*>(nullptr), GetCurrentText_Player);
+    return RunPlayerCall(painter, static_cast<const char*>(nullptr), GetCurrentText_Player);
 }
 
 int B_PlayerStatus(Painter* painter)
@@ -780,7 +780,7 @@ int B_PlayInfo(Painter* painter)
 
 int B_EndPlayer(Painter* painter)
 {
-    return Run(painter, 0, [](Painter* p) {
+    return RunPlayerCall(painter, 0, [](Painter* p) {
         End_Player(p);
         return 1;
     });
