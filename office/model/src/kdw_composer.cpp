@@ -182,15 +182,15 @@ KDWFont* KDWComposer::AddFont()
     return doc.fonts.Add(zeroed);
 }
 
-KDWFormat* KDWComposer::AddFormat(int16_t& index, uint16_t penWidth, int8_t lineStyle, int8_t penType, int32_t penColor,
-                                  int32_t fillColor, int16_t extra)
+KDWFormat* FindOrAddFormat(KDWDoc& doc, int16_t& index, uint16_t penWidth, int8_t lineStyle, int8_t penType,
+                           int32_t penColor, int32_t fillColor, int16_t extra)
 {
     for (uint32_t i = 0; i < doc.formats.count(); ++i) {
-        const KDWFormat* f = doc.formats[i];
+        KDWFormat* f = doc.formats[i];
         if (f != nullptr && f->penWidth == penWidth && f->lineStyle == lineStyle && f->penType == penType &&
             f->penColor == penColor && f->fillColor == fillColor && f->extra == extra) {
             index = static_cast<int16_t>(i);
-            return doc.formats[i];
+            return f;
         }
     }
     KDWFormat* format = AppendNew(doc.formats);
@@ -205,6 +205,12 @@ KDWFormat* KDWComposer::AddFormat(int16_t& index, uint16_t penWidth, int8_t line
     format->fillColor = fillColor;
     format->extra = extra;
     return format;
+}
+
+KDWFormat* KDWComposer::AddFormat(int16_t& index, uint16_t penWidth, int8_t lineStyle, int8_t penType, int32_t penColor,
+                                  int32_t fillColor, int16_t extra)
+{
+    return FindOrAddFormat(doc, index, penWidth, lineStyle, penType, penColor, fillColor, extra);
 }
 
 KDWSheetFormat** KDWComposer::AddSheetFormat() { return doc.sheetFormats.Add(nullptr); }

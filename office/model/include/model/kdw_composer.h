@@ -54,6 +54,11 @@ public:
     KDWDoc doc;
 };
 
+// The format record of `doc` with these values, added when none has them yet, and its
+// index; null when the heap refuses a new record. Equal attributes share one record.
+KDWFormat* FindOrAddFormat(KDWDoc& doc, int16_t& index, uint16_t penWidth, int8_t lineStyle, int8_t penType,
+                           int32_t penColor, int32_t fillColor, int16_t extra);
+
 // Where each block of a stored stream starts, found by one scan and kept by whoever reads
 // the same file again (the document), so that a lookup costs the same in a long stream as
 // in a short one. It is rebuilt when the file's size changes, and when the file, written

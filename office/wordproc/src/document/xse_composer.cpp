@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/kdw_composer.h"
 #include "model/kdw_doc.h"
 
 namespace {
@@ -84,26 +85,7 @@ KDWFont* AddSharedFont(KDWDoc& doc, int16_t& index, const ViewerFontValues& valu
 KDWFormat* AddSharedFormat(KDWDoc& doc, int16_t& index, uint16_t width, int8_t lineStyle, int8_t penType,
                            int32_t lineColor, int32_t fillColor, int16_t value)
 {
-    for (uint32_t i = 0; i < doc.formats.count(); ++i) {
-        KDWFormat* f = doc.formats[i];
-        if (f != nullptr && f->penWidth == width && f->lineStyle == lineStyle && f->penType == penType &&
-            f->penColor == lineColor && f->fillColor == fillColor && f->extra == value) {
-            index = static_cast<int16_t>(i);
-            return f;
-        }
-    }
-    KDWFormat* format = AppendRecord(doc.formats);
-    if (format == nullptr) {
-        return nullptr;
-    }
-    index = static_cast<int16_t>(doc.formats.count() - 1);
-    format->penWidth = width;
-    format->lineStyle = lineStyle;
-    format->penType = penType;
-    format->penColor = lineColor;
-    format->fillColor = fillColor;
-    format->extra = value;
-    return format;
+    return FindOrAddFormat(doc, index, width, lineStyle, penType, lineColor, fillColor, value);
 }
 
 KDWHyperLink* AddSharedHyperLink(KDWDoc& doc, int16_t& index, const BString& target, int16_t length, int8_t kind,
