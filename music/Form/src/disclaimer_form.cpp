@@ -24,12 +24,7 @@ constexpr const wchar_t* kDisclaimerPath = L"/Res/String/disclaimer.xml";
 
 }  // namespace
 
-bool DisclaimerForm::Construct()
-{
-    return !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR | Kwd::Ui::Controls::FORM_STYLE_HEADER |
-                                     Kwd::Ui::Controls::FORM_STYLE_FOOTER)) &&
-           LoadDisclaimerString();
-}
+bool DisclaimerForm::Construct() { return ConstructScreen() && LoadDisclaimerString(); }
 
 bool DisclaimerForm::LoadDisclaimerString()
 {

@@ -84,11 +84,7 @@ void BasketAlbumDetailForm::Unregister()
     m_bRegistered = false;
 }
 
-bool BasketAlbumDetailForm::Construct()
-{
-    return !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR | Kwd::Ui::Controls::FORM_STYLE_HEADER |
-                                     Kwd::Ui::Controls::FORM_STYLE_FOOTER));
-}
+bool BasketAlbumDetailForm::Construct() { return ConstructScreen(); }
 
 HistoryFormData* BasketAlbumDetailForm::CreateFormData() const
 {

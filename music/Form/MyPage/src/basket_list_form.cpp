@@ -102,11 +102,7 @@ void BasketListForm::Unregister()
     m_bRegistered = false;
 }
 
-bool BasketListForm::Construct()
-{
-    return !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR | Kwd::Ui::Controls::FORM_STYLE_HEADER |
-                                     Kwd::Ui::Controls::FORM_STYLE_FOOTER));
-}
+bool BasketListForm::Construct() { return ConstructScreen(); }
 
 Kwd::result BasketListForm::OnInitializing()
 {

@@ -59,11 +59,7 @@ void MyPageForm::Unregister()
     m_bRegistered = false;
 }
 
-bool MyPageForm::Construct()
-{
-    return !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR | Kwd::Ui::Controls::FORM_STYLE_HEADER |
-                                     Kwd::Ui::Controls::FORM_STYLE_FOOTER));
-}
+bool MyPageForm::Construct() { return ConstructScreen(); }
 
 Kwd::result MyPageForm::OnInitializing()
 {

@@ -51,11 +51,7 @@ void SignUpForm::Unregister()
     m_bRegistered = false;
 }
 
-bool SignUpForm::Construct()
-{
-    return !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR | Kwd::Ui::Controls::FORM_STYLE_HEADER |
-                                     Kwd::Ui::Controls::FORM_STYLE_FOOTER));
-}
+bool SignUpForm::Construct() { return ConstructScreen(); }
 
 Kwd::result SignUpForm::OnInitializing()
 {

@@ -44,6 +44,12 @@ public:
     virtual void ShowNotification(const Kwd::Base::String& text, int y, int durationMs);
     virtual void PlayTouchSound();
     virtual void ShowNetworkError();
+    // Builds the form as the app's screens are: with the indicator, a header and a footer.
+    bool ConstructScreen()
+    {
+        return !IsFailed(Form::Construct(Kwd::Ui::Controls::FORM_STYLE_INDICATOR |
+                                         Kwd::Ui::Controls::FORM_STYLE_HEADER | Kwd::Ui::Controls::FORM_STYLE_FOOTER));
+    }
 
     void OnRequestHeaderCompleted(RequestType, RequestData*) override {}
     void OnRequestProgress(RequestType, long, long, RequestData*) override {}
