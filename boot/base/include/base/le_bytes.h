@@ -6,17 +6,22 @@
 #include <cstdint>
 #include <cstring>
 
-constexpr uint16_t le16_get(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+// Inlined always: with the undefined-behaviour checks in a sanitized build, clang finds even
+// these accessors too big to inline, and every field of every record read became a call (a
+// tenth of a FAT check's time).
+#define LE_BYTES_INLINE [[gnu::always_inline]] inline
 
-constexpr uint32_t le32_get(const uint8_t* p) { return uint32_t(le16_get(p)) | uint32_t(le16_get(p + 2)) << 16; }
+LE_BYTES_INLINE constexpr uint16_t le16_get(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-constexpr void le16_put(uint8_t* p, uint16_t v)
+LE_BYTES_INLINE constexpr uint32_t le32_get(const uint8_t* p) { return uint32_t(le16_get(p)) | uint32_t(le16_get(p + 2)) << 16; }
+
+LE_BYTES_INLINE constexpr void le16_put(uint8_t* p, uint16_t v)
 {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
 
-constexpr void le32_put(uint8_t* p, uint32_t v)
+LE_BYTES_INLINE constexpr void le32_put(uint8_t* p, uint32_t v)
 {
     le16_put(p, uint16_t(v));
     le16_put(p + 2, uint16_t(v >> 16));
@@ -25,7 +30,7 @@ constexpr void le32_put(uint8_t* p, uint32_t v)
 // Steps through a byte record field by field, in order.
 struct ByteRecordReader {
     const uint8_t* p;
-    uint32_t word()
+    LE_BYTES_INLINE uint32_t word()
     {
         const uint32_t v = le32_get(p);
         p += 4;
@@ -46,7 +51,7 @@ struct ByteRecordReader {
 
 struct ByteRecordWriter {
     uint8_t* p;
-    void word(uint32_t v)
+    LE_BYTES_INLINE void word(uint32_t v)
     {
         le32_put(p, v);
         p += 4;
