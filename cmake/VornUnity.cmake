@@ -8,7 +8,8 @@
 # -DVORN_UNITY_BUILD=OFF compiles file by file (an editor's single-file rebuild).
 option(VORN_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${VORN_UNITY_BUILD})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(VORN_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VORN_UNITY_BATCH_SIZE})
 if(VORN_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC takes every file a batch includes for a header, and warns of each class of a file
   # whose member's type is in the file's anonymous namespace, which is where it belongs.

@@ -120,14 +120,6 @@ QFatErr MarkList(QFatVol* pVol, MapSector& map, const QFatVC* pVC, bool bSet)
     return QFAT_OK;
 }
 
-uint32_t TotalOf(const QFatVC* pVC)
-{
-    uint32_t n = 0;
-    for (int32_t i = 0; pVC != nullptr && i < pVC->dwValidEntryCount; ++i)
-        n += pVC->pVCE[i].dwCount;
-    return n;
-}
-
 // Step 2: the chain from a cluster on, a batch of runs at a time, until it ends or a free
 // entry is met.
 QFatErr MarkChainFrom(QFatVol* pVol, MapSector& map, uint32_t dwCluster, bool bSet, ComCxt* pCxt)
@@ -276,7 +268,7 @@ QFatErr qfat_hpa_updatePartialHPA(QFatVol* pVol, QFatNode*, uint32_t dwFirstClus
     const bool bList = pVC != nullptr && !VC_IS_EMPTY(pVC);
     if (bList) {
         r = MarkList(pVol, map, pVC, bBitmapSet);
-        if (r >= 0 && (dwCount == TotalOf(pVC) || !VC_IS_FULL(pVC)))
+        if (r >= 0 && (dwCount == VC_CLUSTER_TOTAL(pVC) || !VC_IS_FULL(pVC)))
             return map.Flush();
     }
     uint32_t from = dwFirstCluster;

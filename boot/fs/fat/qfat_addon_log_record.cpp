@@ -102,14 +102,6 @@ FatDeSFN NewEntry(const QFatNode* pNode, uint32_t dwSize, uint32_t dwCluster)
 }
 
 uint32_t FirstOf(const QFatVC* pVC) { return pVC != nullptr && !VC_IS_EMPTY(pVC) ? pVC->pVCE[0].dwCluster : 0; }
-uint32_t TotalOf(const QFatVC* pVC)
-{
-    uint32_t n = 0;
-    for (int32_t i = 0; pVC != nullptr && i < pVC->dwValidEntryCount; ++i)
-        n += pVC->pVCE[i].dwCount;
-    return n;
-}
-
 // Logging is being turned on: the only file made now is the log file itself.
 bool MakingLogFile(const QFatVol* pVol) { return LI(pVol) != nullptr && !(pVol->dwFlag & VOL_ADDON_LOGGING); }
 
@@ -181,7 +173,7 @@ QFatErr AttributeRun(QFatNode* pNode, LogRecord* pRec, int32_t dwReserve, ComCxt
         return QFAT_ENOMEM;
     uint32_t dwCount = 0;
     if (QFATFS_GetVectoredCluster(VI(pNode), *pdwFirst, 0, vc.Get(), false, pCxt) >= 0 && !VC_IS_FULL(vc.Get()))
-        dwCount = TotalOf(vc.Get());
+        dwCount = VC_CLUSTER_TOTAL(vc.Get());
     else
         pRec->AddFlag(LM_FLAG_SYNC);
     LogFatRun run{*pdwFirst, 0, dwCount, *pdwFirst, HpaType(pNode), vc.Get()};
@@ -255,7 +247,7 @@ QFatErr qfat_log_createSymlink(QFatNode* pParent, QFatNode* pChild, const wchar1
     bool bSfn = (pChild->dwFlag & NODE_NAME_SFN) != 0;
     qfat_log_genCreateDe(&b.rec, &set, bSfn ? nullptr : psName, bSfn ? 0 : pChild->wNameLen, 40, false);
     uint32_t dwFirst = pVC->dwValidEntryCount > 0 ? pVC->pVCE[0].dwCluster : 0;
-    LogFatRun run{0, 0, TotalOf(pVC), dwFirst, HpaType(pChild), pVC};
+    LogFatRun run{0, 0, VC_CLUSTER_TOTAL(pVC), dwFirst, HpaType(pChild), pVC};
     qfat_log_genFat(&b.rec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
     return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
 }
@@ -287,7 +279,7 @@ QFatErr qfat_log_unlink(QFatNode* pNode, QFatVC* pVC, NodeUnlinkFlag dwNUFlag, Q
     if (pNode->dwCluster != 0 && IsDataCluster(VI(pNode), pNode->dwCluster)) {
         if (QFATFS_GetVectoredCluster(VI(pNode), pNode->dwCluster, 0, pVC, false, pCxt) < 0)
             b.rec.AddFlag(LM_FLAG_SYNC);
-        dwCount = TotalOf(pVC);
+        dwCount = VC_CLUSTER_TOTAL(pVC);
         if (VC_IS_FULL(pVC) || dwCount < ClustersForSize(pVol, pNode->dwSize)) {
             b.rec.AddFlag(LM_FLAG_SYNC);
             dwCount = 0;
@@ -330,7 +322,7 @@ QFatErr qfat_log_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, QF
     if (bGrow) {
         uint32_t dwNewFirst = dwFirst != 0 ? dwFirst : FirstOf(pVC);
         FatDeSFN de = NewEntry(pNode, dwSize, dwNewFirst);
-        LogFatRun run{dwFirst, dwEOC, TotalOf(pVC), FirstOf(pVC), HpaType(pNode), pVC};
+        LogFatRun run{dwFirst, dwEOC, VC_CLUSTER_TOTAL(pVC), FirstOf(pVC), HpaType(pNode), pVC};
         GenSizeChange(&b.rec, pNode, &de, LM_SUBLOG_ALLOC_FAT, &run);
     } else {
         // The chain past the new end is listed: the clusters a cut leaves half freed are
@@ -345,7 +337,7 @@ QFatErr qfat_log_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, QF
             b.rec.AddFlag(LM_FLAG_SYNC);
         FatDeSFN de = NewEntry(pNode, dwSize, dwSize == 0 ? 0 : dwFirst);
         uint32_t dwPrevEOF = dwSize == 0 ? 0 : dwEOC;
-        LogFatRun run{dwFirst, dwPrevEOF, TotalOf(freed.Get()), FirstOf(freed.Get()), HpaType(pNode), freed.Get()};
+        LogFatRun run{dwFirst, dwPrevEOF, VC_CLUSTER_TOTAL(freed.Get()), FirstOf(freed.Get()), HpaType(pNode), freed.Get()};
         GenSizeChange(&b.rec, pNode, &de, LM_SUBLOG_DEALLOC_FAT, &run);
     }
     QFatErr r = Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
@@ -380,7 +372,7 @@ QFatErr qfat_log_writeFile(QFatNode* pNode, uint32_t dwLastOffset, uint32_t dwPr
         return r;
     (void)dwWriteFlag;
     FatDeSFN de = NewEntry(pNode, dwSize, dwFirst != 0 ? dwFirst : FirstOf(pVCNew));
-    LogFatRun run{dwFirst, dwPrevEOF, TotalOf(pVCNew), FirstOf(pVCNew), HpaType(pNode), pVCNew};
+    LogFatRun run{dwFirst, dwPrevEOF, VC_CLUSTER_TOTAL(pVCNew), FirstOf(pVCNew), HpaType(pNode), pVCNew};
     GenSizeChange(&b.rec, pNode, &de, LM_SUBLOG_ALLOC_FAT, &run);
     return Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
 }
@@ -449,7 +441,7 @@ QFatErr qfat_log_rename(QFatNode* pSrcParent, QFatNode* pSrc, QFatNode* pDesPare
             return QFAT_ENOMEM;
         uint32_t dwCount = 0;
         if (pDes->dwCluster != 0 && QFATFS_GetVectoredCluster(VI(pDes), pDes->dwCluster, 0, vc.Get(), false, pCxt) >= 0)
-            dwCount = TotalOf(vc.Get());
+            dwCount = VC_CLUSTER_TOTAL(vc.Get());
         if (VC_IS_FULL(vc.Get())) {
             b.rec.AddFlag(LM_FLAG_SYNC);
             dwCount = 0;
@@ -609,7 +601,7 @@ QFatErr CommitThrough(QFatVol* pVol, LogRecord* pRec, QFatCacheFlag* pdwCache, C
 // registers the new list for release at its last close.
 QFatErr CommitNewList(QFatNode* pNode, LogRecord* pRec, const QFatVC* pVC, QFatCacheFlag* pdwCache, ComCxt* pCxt)
 {
-    LogFatRun run{pNode->dwCluster, 0, TotalOf(pVC), FirstOf(pVC), HpaType(pNode), pVC};
+    LogFatRun run{pNode->dwCluster, 0, VC_CLUSTER_TOTAL(pVC), FirstOf(pVC), HpaType(pNode), pVC};
     qfat_log_genFat(pRec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
     QFatErr r = CommitThrough(pNode->pVol, pRec, pdwCache, pCxt);
     if (r >= 0 && OpenUnlinked(pNode))
@@ -676,7 +668,7 @@ QFatErr qfat_log_setEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCN
     bool bGrow = pVCNew != nullptr && !VC_IS_EMPTY(pVCNew);
     qfat_log_genEA(&b.rec, LM_SUBLOG_SET_EA, FirstOf(pVCOld), udwDelOffset, udwInsOffset, pMain, pOldEntry, !bGrow);
     if (bGrow) {
-        LogFatRun run{FirstOf(pVCOld), LastOf(pVCOld), TotalOf(pVCNew), FirstOf(pVCNew), HpaType(pNode), pVCNew};
+        LogFatRun run{FirstOf(pVCOld), LastOf(pVCOld), VC_CLUSTER_TOTAL(pVCNew), FirstOf(pVCNew), HpaType(pNode), pVCNew};
         qfat_log_genFat(&b.rec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
     }
     return CommitThrough(pVol, &b.rec, pdwCacheFlag, pCxt);
@@ -701,7 +693,7 @@ QFatErr qfat_log_compactEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* 
     if (QFatErr r = OpenAttributeRecord(pNode, b, pdwCacheFlag); r != QFAT_OK)
         return r == QFAT_DONE ? QFAT_OK : r;
     GenAnchor(&b.rec, pNode, FirstOf(pVCOld), FirstOf(pVCNew));
-    LogFatRun old{pNode->dwCluster, 0, TotalOf(pVCOld), FirstOf(pVCOld), HpaType(pNode), pVCOld};
+    LogFatRun old{pNode->dwCluster, 0, VC_CLUSTER_TOTAL(pVCOld), FirstOf(pVCOld), HpaType(pNode), pVCOld};
     qfat_log_genFat(&b.rec, LM_SUBLOG_DEALLOC_FAT, &old, 40, false);
     return CommitNewList(pNode, &b.rec, pVCNew, pdwCacheFlag, pCxt);
 }

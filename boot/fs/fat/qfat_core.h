@@ -45,6 +45,13 @@ struct QFatVol {
     uint32_t dwRawWriteAge;
 };
 
+// The cache flags of a volume's metadata writes: synchronous when asked or when the volume
+// syncs its metadata.
+inline QFatCacheFlag VOL_META_CACHE_FLAGS(const QFatVol* pVol, bool bSync = false)
+{
+    return (bSync || (pVol->dwFlag & VOL_SYNC_META)) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
+}
+
 // Holds a volume's read or write lock (unless the caller holds it already) and its busy
 // count for one operation.
 class VolUse {

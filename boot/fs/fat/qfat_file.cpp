@@ -10,11 +10,6 @@
 
 namespace {
 
-QFatCacheFlag MetaFlags(const QFatVol* pVol, bool bSync)
-{
-    return (bSync || (pVol->dwFlag & VOL_SYNC_META)) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
-}
-
 QFatErr CheckWritable(QFatNode* pNode)
 {
     if (!(pNode->dwFlag & NODE_VALID))
@@ -283,7 +278,7 @@ int32_t _write(QFatNode* pNode, uint32_t dwOffset, const uint8_t* pBuff, uint32_
         dwData |= QFAT_CACHE_SYNC;
     if (dwData & QFAT_CACHE_SYNC)
         dwWriteFlag &= ~QFAT_WRITE_RECORD_DIRTY_SIZE;
-    QFatCacheFlag dwMeta = MetaFlags(pVol, bSync);
+    QFatCacheFlag dwMeta = VOL_META_CACHE_FLAGS(pVol, bSync);
     int32_t n = WriteOnce(pNode, dwOffset, pBuff, dwSize, dwWriteFlag, dwData, dwMeta, pCxt);
     if (n == QFAT_ENOSPC) {
         // Write what fits.
@@ -452,7 +447,7 @@ QFatErr ChangeSizeOnce(QFatNode* pNode, uint32_t N, uint32_t dwCSFlag, QFatCache
 {
     QFatVol* pVol = pNode->pVol;
     bool bRecovery = (dwCSFlag & QFAT_CHANGE_SIZE_RECOVERY_DIRTY_SIZE) != 0;
-    QFatCacheFlag dwMeta = dwCacheFlag | MetaFlags(pVol, false);
+    QFatCacheFlag dwMeta = dwCacheFlag | VOL_META_CACHE_FLAGS(pVol, false);
     uint32_t s0 = pNode->dwSize, c0 = pNode->dwCluster;
     bool bExpand = N > s0;
     FatDeUpdateFlag dwDU =

@@ -9,11 +9,6 @@
 
 namespace {
 
-QFatCacheFlag MetaFlags(const QFatVol* pVol)
-{
-    return (pVol->dwFlag & VOL_SYNC_META) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
-}
-
 // Room of the parent for entries: the fixed root area, or the directory's clusters.
 QFatErr RoomForSet(QFatNode* pParent, uint32_t dwEnd, ComCxt* pCxt)
 {
@@ -252,7 +247,7 @@ QFatErr qfat_node_createWithBody(QFatNode* pNodeParent, QFatNode* pNodeChild, co
     }
     ++pVol->wRefCount;
     qfat_core_lock(pCxt);
-    QFatCacheFlag dwCache = MetaFlags(pVol);
+    QFatCacheFlag dwCache = VOL_META_CACHE_FLAGS(pVol);
     bool bDir = (dwFlag & QFAT_CREATE_ATTR_DIR) != 0;
     uint32_t dwClusters[NODE_MAX_CLUSTER_FOR_CREATE];
     int32_t dwClusterCount = 0;

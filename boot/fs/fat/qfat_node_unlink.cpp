@@ -12,11 +12,6 @@
 
 namespace {
 
-QFatCacheFlag MetaFlags(const QFatVol* pVol, bool bSync)
-{
-    return (bSync || (pVol->dwFlag & VOL_SYNC_META)) ? QFAT_CACHE_SYNC : QFAT_CACHE_NONE;
-}
-
 // The cluster holding an offset of a node's set when the set's position tells it, else 0,
 // and the directory is walked.
 uint32_t KnownClusterOf(const QFatVol* pVol, const NodeDeInfo& d, uint32_t dwOffset)
@@ -76,7 +71,7 @@ QFatErr qfat_node_unlink(QFatNode* pNodeParent, QFatNode* pNode, NodeUnlinkFlag 
     LocalVC vc(QFAT_VC_ENTRIES, pCxt);
     if (!vc.Ok())
         return QFAT_ENOMEM;
-    QFatCacheFlag dwCache = MetaFlags(pVol, (dwNUFlag & NODE_UNLINK_SYNC) != 0);
+    QFatCacheFlag dwCache = VOL_META_CACHE_FLAGS(pVol, (dwNUFlag & NODE_UNLINK_SYNC) != 0);
     ++pVol->wRefCount;
     QFatErr r = qfat_addon_unlink(pNodeParent, pNode, vc.Get(), dwNUFlag, &dwCache, pCxt);
     if (r >= 0 && r != QFAT_DONE) {
@@ -388,7 +383,7 @@ QFatErr qfat_node_rename(QFatNode* pNodeSrcParent, QFatNode* pNodeSrc, QFatNode*
     uint32_t dwClusters[NODE_MAX_CLUSTER_FOR_CREATE];
     int32_t dwClusterCount = 0;
     r = qfat_node_createExpandParent(pNodeDesParent, pWork, dwClusters, &dwClusterCount, pCxt);
-    QFatCacheFlag dwCache = MetaFlags(pVol, false);
+    QFatCacheFlag dwCache = VOL_META_CACHE_FLAGS(pVol, false);
     if (r >= 0) {
         TakeSource(pWork, pNodeSrc);
         pWork->dwClusterOfParent = pNodeDesParent->dwCluster;

@@ -11,8 +11,6 @@ namespace {
 
 constexpr uint32_t kZeroChunk = 8192;
 
-bool IsMeta(QFatCacheFlag dwFlag) { return (dwFlag & QFAT_CACHE_DATA_META) != 0; }
-
 QFatCacheInfo CacheInfo(QFatVol* pVol, QFatNode* pNode) { return {pNode, pVol->stVolInfo.pDevice, nullptr}; }
 
 int32_t DirectSectors(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_t dwCount, uint8_t* pBuff,
@@ -30,7 +28,7 @@ int32_t PartialSector(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_
     uint32_t dwSectorSize = static_cast<uint32_t>(pVol->stVolInfo.dwSectorSize);
     if (dwOffset + dwSize > dwSectorSize)
         dwSize = dwSectorSize - dwOffset;
-    if (IsMeta(dwFlag)) {
+    if (QFAT_CACHE_IS_META(dwFlag)) {
         QFatCacheInfo ci = CacheInfo(pVol, pNode);
         return QFATFS_ReadWritePartialSector(&pVol->stVolInfo, dwSector, dwOffset, dwSize, pBuff, dwFlag, &ci, bRead,
                                              pCxt);
@@ -53,7 +51,7 @@ int32_t PartialSector(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_
 int32_t ReadWriteSectors(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector, uint32_t dwCount, uint8_t* pBuff,
                          QFatCacheFlag dwFlag, bool bRead, ComCxt* pCxt)
 {
-    if (IsMeta(dwFlag)) {
+    if (QFAT_CACHE_IS_META(dwFlag)) {
         QFatCacheInfo ci = CacheInfo(pVol, pNode);
         return QFATFS_ReadWriteSectors(&pVol->stVolInfo, dwSector, static_cast<int32_t>(dwCount), pBuff, dwFlag, &ci,
                                        bRead, pCxt);
@@ -100,7 +98,7 @@ int32_t qfat_readWriteSectors(QFatVol* pVol, QFatNode* pNode, uint32_t dwSector,
 int32_t qfat_readWriteCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dwCluster, uint8_t* pBuff, uint32_t dwCount,
                               bool bRead, QFatCacheFlag dwFlag, ComCxt* pCxt)
 {
-    if (IsMeta(dwFlag)) {
+    if (QFAT_CACHE_IS_META(dwFlag)) {
         QFatCacheInfo ci = CacheInfo(pVol, pNode);
         return QFATFS_ReadWriteCluster(&pVol->stVolInfo, dwCluster, pBuff, static_cast<int32_t>(dwCount), bRead, dwFlag,
                                        &ci, pCxt);
@@ -155,7 +153,7 @@ int32_t qfat_readWritePartialCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dw
 int32_t qfat_initCluster(QFatVol* pVol, QFatNode* pNode, uint32_t dwCluster, uint32_t dwCount, QFatCacheFlag dwFlag,
                          ComCxt* pCxt)
 {
-    if (IsMeta(dwFlag)) {
+    if (QFAT_CACHE_IS_META(dwFlag)) {
         QFatCacheInfo ci = CacheInfo(pVol, pNode);
         QFatErr r = QFATFS_InitCluster(&pVol->stVolInfo, dwCluster, static_cast<int32_t>(dwCount), nullptr, 0,
                                        dwFlag | QFAT_CACHE_DIRECT_IO, &ci, pCxt);

@@ -62,6 +62,7 @@ constexpr QFatCacheFlag QFAT_CACHE_NONE = 0, QFAT_CACHE_FREE = 0, QFAT_CACHE_DIR
                         QFAT_CACHE_FORCE = 0x80, QFAT_CACHE_SYNC_CALLBACK = 0x100, QFAT_CACHE_DATA_FAT = 0x200,
                         QFAT_CACHE_DATA_DE = 0x400, QFAT_CACHE_DATA_FS = 0x800, QFAT_CACHE_DATA_META = 0xE00,
                         QFAT_CACHE_DATA_LOG = 0x1000, QFAT_CACHE_DATA_HOT = 0x1000, QFAT_CACHE_SHARED = 0x10000;
+inline bool QFAT_CACHE_IS_META(QFatCacheFlag f) { return (f & QFAT_CACHE_DATA_META) != 0; }
 
 using QFatDevFlag = uint32_t;
 constexpr QFatDevFlag QFAT_DEV_FLAG_NONE = 0, QFAT_DEV_FAT_CLEANING = 0x1, QFAT_DEV_REMOVABLE = 0x2,
@@ -129,6 +130,14 @@ inline void VC_INIT(QFatVC* vc, uint32_t offset)
 }
 inline bool VC_IS_FULL(const QFatVC* vc) { return vc->dwValidEntryCount >= vc->dwTotalEntryCount; }
 inline bool VC_IS_EMPTY(const QFatVC* vc) { return vc->dwValidEntryCount == 0; }
+// The clusters the valid entries of `vc` hold (none for no chain).
+inline uint32_t VC_CLUSTER_TOTAL(const QFatVC* vc)
+{
+    uint32_t n = 0;
+    for (int32_t i = 0; vc != nullptr && i < vc->dwValidEntryCount; ++i)
+        n += vc->pVCE[i].dwCount;
+    return n;
+}
 inline uint32_t VC_LAST_CLUSTER(const QFatVC* vc)
 {
     const QFatVCE& e = vc->pVCE[vc->dwValidEntryCount - 1];

@@ -9,14 +9,13 @@
 namespace {
 constexpr uint32_t kZeroBufferSize = 8192;
 
-bool IsMeta(QFatCacheFlag f) { return (f & QFAT_CACHE_DATA_META) != 0; }
 QFatNode* NodeOf(const QFatCacheInfo* pCI) { return pCI != nullptr ? pCI->pNode : nullptr; }
 uint32_t SectorMask(const FatVolInfo* pVI) { return static_cast<uint32_t>(pVI->dwSectorSize - 1); }
 
 int32_t MoveSectors(FatVolInfo* pVI, uint32_t dwSector, int32_t dwCount, uint8_t* pBuff, QFatCacheFlag dwFlag,
                     const QFatCacheInfo* pCI, bool bRead)
 {
-    if (IsMeta(dwFlag)) {
+    if (QFAT_CACHE_IS_META(dwFlag)) {
         return bRead ? qfat_fs_cache_readSector(dwSector, pBuff, dwCount, dwFlag, pVI)
                      : qfat_fs_cache_writeSector(dwSector, pBuff, dwCount, dwFlag, pVI, NodeOf(pCI));
     }
@@ -36,7 +35,7 @@ template <typename F>
 int32_t OnPartOfSector(FatVolInfo* pVI, uint32_t dwSector, QFatCacheFlag dwFlag, const QFatCacheInfo* pCI, bool bWrite,
                        uint8_t* pScratch, F&& f)
 {
-    if (IsMeta(dwFlag)) {
+    if (QFAT_CACHE_IS_META(dwFlag)) {
         QFatfsCacheEntry* e = nullptr;
         QFatErr r = qfat_fs_cache_getSector(dwSector, dwFlag | QFAT_CACHE_LOCK, &e, pVI);
         if (r < 0)

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "ipc/sock_manager.h"
+#include "request_writing.h"
 
 namespace Yx::ADAPTER {
 namespace {
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+using Writing::X;
 
 // Whole UTF-8 characters in their shortest form, each one an XML document may hold.
 bool IsDocumentText(const std::string& text)

@@ -131,9 +131,9 @@ void scribble_irq()
     g_scribbled->bytes.fill(0x55);
     Board::current().get<VicChain>().set_line(5, false);
 }
-void no_vector() {}
-const VectorTable kVectors = {no_vector, no_vector, no_vector,    no_vector,
-                              no_vector, no_vector, scribble_irq, no_vector};
+void unused_vector() {}
+const VectorTable kVectors = {unused_vector, unused_vector, unused_vector,    unused_vector,
+                              unused_vector, unused_vector, scribble_irq, unused_vector};
 
 // An interrupt ready to be taken is taken after the first word, as the loop takes it.
 TEST_F(WordRuns, AnInterruptTakenOnTheWayChangesTheWordsAfterIt)

@@ -6,7 +6,7 @@
 // searching its bytes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstring>
 
 #include "fat/qfat_api.h"
 #include "mounted_image.h"
@@ -27,8 +27,7 @@ bool TraceOfSecret(const DiskImage& image)
 {
     std::vector<uint8_t> bytes = image.Bytes(0, 8 * kMiB);
     for (size_t at = 0; at < kSecret.size(); at += 512) {
-        std::vector<uint8_t> piece(kSecret.begin() + at, kSecret.begin() + at + 64);
-        if (std::search(bytes.begin(), bytes.end(), piece.begin(), piece.end()) != bytes.end())
+        if (memmem(bytes.data(), bytes.size(), kSecret.data() + at, 64) != nullptr)
             return true;
     }
     return false;
