@@ -337,7 +337,8 @@ QFatErr qfat_log_changeSize(QFatNode* pNode, uint32_t dwSize, uint32_t dwEOC, QF
             b.rec.AddFlag(LM_FLAG_SYNC);
         FatDeSFN de = NewEntry(pNode, dwSize, dwSize == 0 ? 0 : dwFirst);
         uint32_t dwPrevEOF = dwSize == 0 ? 0 : dwEOC;
-        LogFatRun run{dwFirst, dwPrevEOF, VC_CLUSTER_TOTAL(freed.Get()), FirstOf(freed.Get()), HpaType(pNode), freed.Get()};
+        LogFatRun run{dwFirst,        dwPrevEOF,  VC_CLUSTER_TOTAL(freed.Get()), FirstOf(freed.Get()),
+                      HpaType(pNode), freed.Get()};
         GenSizeChange(&b.rec, pNode, &de, LM_SUBLOG_DEALLOC_FAT, &run);
     }
     QFatErr r = Commit(pVol, &b.rec, pdwCacheFlag, pCxt);
@@ -668,7 +669,8 @@ QFatErr qfat_log_setEA(QFatNode* pNode, const QFatVC* pVCOld, const QFatVC* pVCN
     bool bGrow = pVCNew != nullptr && !VC_IS_EMPTY(pVCNew);
     qfat_log_genEA(&b.rec, LM_SUBLOG_SET_EA, FirstOf(pVCOld), udwDelOffset, udwInsOffset, pMain, pOldEntry, !bGrow);
     if (bGrow) {
-        LogFatRun run{FirstOf(pVCOld), LastOf(pVCOld), VC_CLUSTER_TOTAL(pVCNew), FirstOf(pVCNew), HpaType(pNode), pVCNew};
+        LogFatRun run{FirstOf(pVCOld), LastOf(pVCOld), VC_CLUSTER_TOTAL(pVCNew),
+                      FirstOf(pVCNew), HpaType(pNode), pVCNew};
         qfat_log_genFat(&b.rec, LM_SUBLOG_ALLOC_FAT, &run, _RSVD_SIZE_LOG_TAIL, true);
     }
     return CommitThrough(pVol, &b.rec, pdwCacheFlag, pCxt);

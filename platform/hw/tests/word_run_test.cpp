@@ -132,8 +132,8 @@ void scribble_irq()
     Board::current().get<VicChain>().set_line(5, false);
 }
 void unused_vector() {}
-const VectorTable kVectors = {unused_vector, unused_vector, unused_vector,    unused_vector,
-                              unused_vector, unused_vector, scribble_irq, unused_vector};
+const VectorTable kVectors = {unused_vector, unused_vector, unused_vector, unused_vector,
+                              unused_vector, unused_vector, scribble_irq,  unused_vector};
 
 // An interrupt ready to be taken is taken after the first word, as the loop takes it.
 TEST_F(WordRuns, AnInterruptTakenOnTheWayChangesTheWordsAfterIt)

@@ -13,7 +13,10 @@
 
 LE_BYTES_INLINE constexpr uint16_t le16_get(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-LE_BYTES_INLINE constexpr uint32_t le32_get(const uint8_t* p) { return uint32_t(le16_get(p)) | uint32_t(le16_get(p + 2)) << 16; }
+LE_BYTES_INLINE constexpr uint32_t le32_get(const uint8_t* p)
+{
+    return uint32_t(le16_get(p)) | uint32_t(le16_get(p + 2)) << 16;
+}
 
 LE_BYTES_INLINE constexpr void le16_put(uint8_t* p, uint16_t v)
 {
