@@ -51,6 +51,8 @@ constexpr const char* kBoxArcPixels = "box arcs' ellipse boxes on whole device p
 constexpr const char* kOwnHead =
     "the head's base through the band's end along the tip's direction, its corners out to where the "
     "band's edges meet it: a few pixels off in long boxes";
+constexpr const char* kOwnHeadInBoxArcs =
+    "the circular arrow's head as ours, its edges box arcs on whole device pixels (0.938-0.994)";
 
 // Where a binary slot means another quantity than the DrawingML build stores (an edge for a
 // half width, 1/65536 degree, a value about 10800), the binary build is given the inverse of
@@ -206,7 +208,13 @@ const Judged kJudged[] = {
      {{10000, 10000}, {60000, 40000}},
      0.93,
      "a thin shaft in a long box: the body's lower edge a pixel or two off, not yet explained"},
-    {331, "funnel", {}, {}, 0.945, "the right wall a few pixels off LibreOffice's, not yet explained"},
+    {331,
+     "funnel",
+     {},
+     {},
+     0.945,
+     "LibreOffice's right wall leaves the rim about 37 degrees of the ellipse's parameter below its right end "
+     "(ours and both left walls 8): a wedge up to 7 px wide at the rim, the left wall within a pixel"},
     {99,
      "circularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
@@ -217,8 +225,8 @@ const Judged kJudged[] = {
      "leftCircularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
      {{8000, -1500000, 3000000, 9000000, 10000}, {20000, -900000, 1200000, 12000000, 20000}},
-     0.94,
-     kOwnHead},
+     0.935,
+     kOwnHeadInBoxArcs},
     {323, "cloud", {}, {}},
     {106, "cloudCallout", {"adj1", "adj2"}, {{-40000, 70000}, {45000, -80000}}},
     {102,
