@@ -207,7 +207,8 @@ const Judged kJudged[] = {
      {"adj1", "adj2"},
      {{10000, 10000}, {60000, 40000}},
      0.93,
-     "a thin shaft in a long box: the body's lower edge a pixel or two off, not yet explained"},
+     "a shaft 4 to 5 px thick in a long box, its edges at whole-pixel device points: single pixels off "
+     "along both edges"},
     {331,
      "funnel",
      {},
@@ -426,7 +427,8 @@ const Judged kJudged[] = {
      {"adj1", "adj2", "adj3"},
      {{15000, 4000, 8000}, {30000, 8000, 10000}},
      0.95,
-     "dots a few pixels across; 0.973 at the default, not yet explained"},
+     "dots 8 to 16 px across drawn in whole-pixel ellipse boxes: half a pixel low where their edges fall "
+     "on half pixels (the bar agrees to the pixel); 0.973 at the default"},
     {311, "mathEqual", {"adj1", "adj2"}, {{10000, 10000}, {33000, 30000}}, 0.975, kThin},
     {320, "halfFrame", {"adj1", "adj2"}, {{10000, 10000}, {45000, 45000}}},
     {313, "heptagon", {}, {}},
