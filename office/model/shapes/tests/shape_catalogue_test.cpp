@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kdw_preset.h"
+#include "kdw_preset_pen.h"
 
 namespace {
 
@@ -623,6 +624,36 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         }
     }
     EXPECT_EQ(at, binaryHeart->points.count());
+}
+
+// The painter finds a box arc's sweep from its two ray points: a sweep too short to survive
+// their rounding could come back as a whole turn, so the pen writes it as none.
+TEST_F(ShapeCatalogue, ABoxArcTooShortForItsPointsIsWrittenAsNone)
+{
+    struct Case {
+        double sweep;
+        bool samePoints;
+        int16_t kind;
+    };
+    const Case cases[] = {{0.1, true, 11}, {-0.1, true, 9}, {0, true, 9}, {0.6, false, 11}, {-30, false, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sweep);
+        ShapePtr s = Make(1, 0, 0, 3000, 3000);
+        kdw_preset::Build b{*s};
+        kdw_preset::Pen p(b, true);
+        p.move(10800, 5800);
+        p.boxArcTo(5000, 5000, 270, c.sweep);
+        p.finish();
+        ASSERT_EQ(b.outline.vertexCount, 5);
+        ASSERT_EQ(b.outline.segmentCount, 2);
+        EXPECT_EQ(b.outline.segments[1].kind, c.kind);
+        // The box about the centre (10800, 10800); the start on the ray at the top.
+        EXPECT_EQ(b.words[2], 5800);
+        EXPECT_EQ(b.words[5], 15800);
+        EXPECT_EQ(b.words[6], 10800);
+        EXPECT_EQ(b.words[7], 5800);
+        EXPECT_EQ(b.words[8] == b.words[6] && b.words[9] == b.words[7], c.samePoints);
+    }
 }
 
 TEST_F(ShapeCatalogue, RowsGivenInFullCarryTheirGuides)
