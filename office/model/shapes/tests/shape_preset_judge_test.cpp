@@ -214,8 +214,8 @@ const Judged kJudged[] = {
      {},
      {},
      0.945,
-     "LibreOffice's right wall leaves the rim about 37 degrees of the ellipse's parameter below its right end "
-     "(ours and both left walls 8): a wedge up to 7 px wide at the rim, the left wall within a pixel"},
+     "LibreOffice's rim sweeps 180 degrees, not 180 + 2 da: its right wall leaves the rim 8 degrees of the "
+     "ellipse's parameter above the right end, ours 8 below (left walls both 8 below), a wedge up to 7 px"},
     {99,
      "circularArrow",
      {"adj1", "adj2", "adj3", "adj4", "adj5"},
