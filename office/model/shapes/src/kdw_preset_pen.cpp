@@ -49,7 +49,8 @@ void Pen::Point(double px, double py)
 void Pen::Segment(int16_t kind, int count)
 {
     if (segments_ > 0 && count > 0 &&
-        (kind == kLine || kind == kCubic || kind == kQuadrantX || kind == kBoxArc || kind == kClockwiseBoxArc)) {
+        (kind == kLine || kind == kCubic || kind == kQuadrantX || kind == kQuadrantY || kind == kBoxArc ||
+         kind == kClockwiseBoxArc)) {
         _tagShapeSegment& last = b_.segments[segments_ - 1];
         if (last.kind == kind) {
             last.count = static_cast<uint16_t>(last.count + count);
@@ -94,6 +95,8 @@ void Pen::straightCubic(double px, double py)
 }
 
 void Pen::quadrant(double px, double py) { To(px, py, kQuadrantX); }
+
+void Pen::quadrantY(double px, double py) { To(px, py, kQuadrantY); }
 
 bool Pen::ArcFrom(double wr, double hr, double st, double sw, double sx, double sy, double& cx, double& cy, double& t0,
                   double& t1) const

@@ -27,6 +27,8 @@ public:
     // A quarter ellipse to (px, py), leaving the current point along x first (the painter
     // alternates the axes along a run).
     void quadrant(double px, double py);
+    // The same leaving along y first.
+    void quadrantY(double px, double py);
     // An arc of the ellipse of radii wr, hr from the current point, which lies on it at the
     // angle st, sweeping sw (degrees, clockwise on the screen as positive).
     void arc(double wr, double hr, double st, double sw) { arc(wr, hr, st, sw, 1, 1); }
