@@ -818,4 +818,33 @@ TEST_F(ShapeCatalogue, EveryPresetDrawsAtEveryBox)
     EXPECT_GT(Count(), 0);
 }
 
+// The rows drawn with box arcs, quadrants and cut curves, at their pins' ends too (zero
+// thickness, zero roll, a head the band's whole length): the sanitizers judge, and each
+// still leaves ink.
+TEST_F(ShapeCatalogue, BoxArcAndQuadrantRowsDrawAtTheirPinsEnds)
+{
+    using Given = std::vector<std::pair<int, int32_t>>;
+    const Given sets[] = {{},
+                          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}},
+                          {{0, 99999}, {1, 99999}, {2, 99999}, {3, 99999}, {4, 99999}},
+                          {{0, -5}, {1, -5}, {2, -5}}};
+    for (int16_t type : {74, 91, 97, 98, 101, 102, 103, 104, 105, 106, 323, 335}) {
+        for (bool dml : {false, true}) {
+            for (const Given& given : sets) {
+                SCOPED_TRACE(std::to_string(type) + (dml ? " DrawingML " : " binary ") + std::to_string(given.size()));
+                ShapePtr s = Built(type, kBoxes[0], dml, given);
+                s->fillType = 1;
+                s->fillColour = 0;
+                s->penStyle = 1;
+                s->lineStyle = 1;
+                s->lineWidth = 15;
+                s->lineColour = 0;
+                Bind(210, 210);
+                Draw(*s);
+                EXPECT_GT(Count(), 0);
+            }
+        }
+    }
+}
+
 }  // namespace
