@@ -319,8 +319,30 @@ void SmileDepth(Build& b)
 constexpr int32_t kHeartWords[] = {10800, 5400,   15300, -7200, 32850, 5400,  10800,
                                    21600, -11250, 5400,  6300,  -7200, 10800, 5400};
 constexpr _tagShapeSegment kHeartSegments[] = {S(kMove, 1), S(kCubic, 2), S(kClose), S(kEnd)};
-// A binary source draws the heart in a grid of 21615 by 21602, the binary format's own: the
-// same curves, their words written for that grid.
+// A binary source draws the heart in a grid of 21615 by 21602, the binary format's own, and
+// in that format's pieces: the same two curves, each cut into equal pieces of its parameter,
+// the first two pieces of the right-hand curve and the first of the left-hand one straight,
+// the rest cubics, closed through the dip again.
+constexpr int kHeartPieces = 16;
+void HeartPiece(Pen& p, const int32_t* curve, double t0, double t1, bool straight)
+{
+    // The Bezier of the words' start point and the three after it, on t0..t1.
+    auto at = [&](double t, int axis, int derivative) {
+        const double q0 = curve[axis], q1 = curve[2 + axis], q2 = curve[4 + axis], q3 = curve[6 + axis];
+        const double u = 1 - t;
+        if (derivative == 0) {
+            return u * u * u * q0 + 3 * u * u * t * q1 + 3 * u * t * t * q2 + t * t * t * q3;
+        }
+        return 3 * (u * u * (q1 - q0) + 2 * u * t * (q2 - q1) + t * t * (q3 - q2));
+    };
+    if (straight) {
+        p.line(at(t1, 0, 0), at(t1, 1, 0));
+        return;
+    }
+    const double d = (t1 - t0) / 3;
+    p.cubic(at(t0, 0, 0) + d * at(t0, 0, 1), at(t0, 1, 0) + d * at(t0, 1, 1), at(t1, 0, 0) - d * at(t1, 0, 1),
+            at(t1, 1, 0) - d * at(t1, 1, 1), at(t1, 0, 0), at(t1, 1, 0));
+}
 void HeartGrid(Build& b)
 {
     if (b.drawingML || b.degenerate) {
@@ -332,8 +354,15 @@ void HeartGrid(Build& b)
     b.shape.geometry.height = b.gridH;
     Pen p(b);
     p.move(kHeartWords[0], kHeartWords[1]);
-    p.cubic(kHeartWords[2], kHeartWords[3], kHeartWords[4], kHeartWords[5], kHeartWords[6], kHeartWords[7]);
-    p.cubic(kHeartWords[8], kHeartWords[9], kHeartWords[10], kHeartWords[11], kHeartWords[12], kHeartWords[13]);
+    // The right-hand curve from the dip to the tip, then the left-hand one back.
+    for (int straight : {2, 1}) {
+        const int32_t* curve = straight == 2 ? kHeartWords : kHeartWords + 6;
+        const int pieces = kHeartPieces + straight;
+        for (int i = 0; i < pieces; ++i) {
+            HeartPiece(p, curve, double(i) / pieces, double(i + 1) / pieces, i < straight);
+        }
+    }
+    p.line(kHeartWords[0], kHeartWords[1]);
     p.close();
     p.end();
     p.finish();

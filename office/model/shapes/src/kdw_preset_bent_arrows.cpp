@@ -209,14 +209,14 @@ void BentArrow(Build& b)
     const double x3 = th + bd2, x4 = p.w - ah, y3 = dh2 + th, y4 = y3 + dh2, y5 = dh2 + bd;
     p.move(0, p.h);
     p.line(0, y5);
-    p.arc(bd, bd, 180, 90);
+    p.boxArcTo(bd, bd, 180, 90);
     p.line(x4, dh2);
     p.line(x4, 0);
     p.line(p.w, aw2);
     p.line(x4, y4);
     p.line(x4, y3);
     p.line(x3, y3);
-    p.arc(bd2, bd2, 270, -90);
+    p.boxArcTo(bd2, bd2, 270, -90);
     p.line(th, p.h);
     p.close();
     p.end();
@@ -249,20 +249,20 @@ void UturnArrow(Build& b)
     const double dh2 = aw2 - th / 2, y4 = y5 - ah, x9 = p.w - dh2;
     const double bd2 = std::max(bd - th, 0.0);
     const double x3 = th + bd2, x8 = p.w - aw2, x6 = x8 - aw2, x7 = x6 + dh2, x4 = x9 - bd;
+    // Each bend's second arc starts where the straight piece between them ends: the painter
+    // draws that piece to a box arc's start.
     p.move(0, p.h);
     p.line(0, bd);
-    p.arc(bd, bd, 180, 90);
-    p.line(x4, 0);
-    p.arc(bd, bd, 270, 90);
+    p.boxArcTo(bd, bd, 180, 90);
+    p.boxArcAbout(x4, bd, bd, bd, 270, 90);
     p.line(x9, y4);
     p.line(p.w, y4);
     p.line(x8, y5);
     p.line(x6, y4);
     p.line(x7, y4);
     p.line(x7, x3);
-    p.arc(bd2, bd2, 0, -90);
-    p.line(x3, th);
-    p.arc(bd2, bd2, 270, -90);
+    p.boxArcTo(bd2, bd2, 0, -90);
+    p.boxArcAbout(x3, th + bd2, bd2, bd2, 270, -90);
     p.line(th, p.h);
     p.close();
     p.end();

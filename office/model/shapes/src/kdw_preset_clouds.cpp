@@ -1,5 +1,5 @@
-// The cloud and the thought-bubble callout: eleven arcs round the outline and ten short inner
-// arcs, stroked but not filled, in a 43200 square scaled to the pen's frame.
+// The cloud and the thought-bubble callout: eleven arcs round the outline and eleven short
+// inner arcs, stroked but not filled, in a 43200 square scaled to the pen's frame.
 #include <cmath>
 
 #include "kdw_preset_pen.h"
@@ -27,24 +27,26 @@ constexpr CloudArc kCloudInner[] = {
     {22141, 4720, 4365, 5945, -9809656, 1061181},  {14000, 5192, 6753, 9190, -4002417, 739161},
     {4127, 15789, 6753, 9190, 9459261, 711490}};
 
+// The outline's arcs as two cubics each; each inner arc a sub-path of its own, one cubic,
+// stroked but not filled.
 void CloudArcs(Pen& p, bool inner)
 {
     const double sx = p.w / 43200, sy = p.h / 43200;
     if (!inner) {
         p.move(3900 * sx, 14370 * sy);
         for (const CloudArc& a : kCloudOutline) {
-            p.arc(a.wr, a.hr, a.st / 60000, a.sw / 60000, sx, sy);
+            p.arcInPieces(a.wr, a.hr, a.st / 60000, a.sw / 60000, sx, sy, 2);
         }
         p.close();
         p.end();
         return;
     }
-    p.noFill();
     for (const CloudArc& a : kCloudInner) {
+        p.noFill();
         p.move(a.x * sx, a.y * sy);
-        p.arc(a.wr, a.hr, a.st / 60000, a.sw / 60000, sx, sy);
+        p.arcInPieces(a.wr, a.hr, a.st / 60000, a.sw / 60000, sx, sy, 1);
+        p.end();
     }
-    p.end();
 }
 
 void CloudOutline(Build& b)
@@ -71,28 +73,28 @@ void CloudCalloutOutline(Build& b)
     const double edge = std::atan2(wt, ht);
     const double g6 = hc + hc * std::cos(edge) - xPos, g7 = vc + vc * std::sin(edge) - yPos;
     const double g8 = std::hypot(g6, g7);
-    const double big = p.ss * 1800 / 21600, middle = p.ss * 1200 / 21600, small = p.ss * 600 / 21600;
+    const double big = p.ss * 1800 / 21600, middle = p.ss * 1200 / 21600, small = p.ss * 700 / 21600;
     const double g11 = (g8 - p.ss * 6600 / 21600) / 3;
     const double g13 = g11 + big, g20 = p.ss * 4800 / 21600 + 2 * g11;
     const double along = g8 > 0 ? 1 / g8 : 0;
     CloudArcs(p, false);
+    CloudArcs(p, true);
     const double bubbles[3][3] = {{xPos, yPos, small},
                                   {g13 * g6 * along + xPos, g13 * g7 * along + yPos, middle},
                                   {g20 * g6 * along + xPos, g20 * g7 * along + yPos, big}};
     for (const auto& c : bubbles) {
-        p.move(c[0] + c[2], c[1]);
-        p.arc(c[2], c[2], 0, 360);
+        p.ellipse(c[0], c[1], c[2], c[2]);
         p.close();
         p.end();
     }
-    CloudArcs(p, true);
     p.finish();
 }
 
 }  // namespace
 
-// The lowest arc passes the bottom edge by a hair, as the preset's own does.
-const Row kcloud{.name = "cloud", .drawingMLOnly = true, .compute = CloudOutline, .reach = 100};
+// The lowest arc passes the bottom edge by a hair, as the preset's own does, and the control
+// points of cubics across an axis a little more.
+const Row kcloud{.name = "cloud", .drawingMLOnly = true, .compute = CloudOutline, .reach = 320};
 const Row kCloudCallout{.name = "CloudCallout",
                         .binary = kCloudCalloutBinary,
                         .binaryCount = Count(kCloudCalloutBinary),

@@ -1,5 +1,5 @@
-// The curved arrows: two bands along quarter ellipses, the front one ending in the head,
-// the back one darker. One outline, written for the arrow pointing right and turned for the
+// The curved arrows: two bands along quarter ellipses (box arcs), the front one ending in
+// the head, the back one darker. One outline, written for the arrow pointing right and turned for the
 // other three; both sources hold the band's thickness, the head's width and its length in
 // slots 1 to 3 (grid units).
 #include <algorithm>
@@ -41,13 +41,14 @@ struct Turn {
         at(X, Y, x, y);
         p.line(x, y);
     }
+    // A box arc taken as the pen's `boxArcTo` takes it.
     void arc(double wr, double hr, double st, double sw) const
     {
         switch (to) {
-            case Towards::Right: p.arc(wr, hr, st, sw); break;
-            case Towards::Left: p.arc(wr, hr, 180 - st, -sw); break;
-            case Towards::Down: p.arc(hr, wr, 90 - st, -sw); break;
-            case Towards::Up: p.arc(hr, wr, st - 90, sw); break;
+            case Towards::Right: p.boxArcTo(wr, hr, st, sw); break;
+            case Towards::Left: p.boxArcTo(wr, hr, 180 - st, -sw); break;
+            case Towards::Down: p.boxArcTo(hr, wr, 90 - st, -sw); break;
+            case Towards::Up: p.boxArcTo(hr, wr, st - 90, sw); break;
         }
     }
 };
@@ -96,32 +97,22 @@ void CurvedArrow(Build& b, Towards to, double defaultHead)
     const double swAng = std::atan2(dy, ah) * kCurvedDegrees;
     const double stAng = 180 - swAng;
     const double dang2 = std::atan2(th / 2, idx) * kCurvedDegrees;
-    // The front band with the head, filled; the back band, filled darker; the outline.
-    auto front = [&] {
-        t.move(0, hR);
-        t.arc(W, hR, 180, -swAng);
-        t.line(x1, y4);
-        t.line(W, y6);
-        t.line(x1, y8);
-        t.line(x1, y7);
-        t.arc(W, hR, stAng, swAng);
-    };
-    p.noLine();
-    front();
+    // The front band with the head, then the back band, shaded darker; each filled and
+    // stroked, the front closed through its start again.
+    t.move(0, hR);
+    t.arc(W, hR, 180, -swAng);
+    t.line(x1, y4);
+    t.line(W, y6);
+    t.line(x1, y8);
+    t.line(x1, y7);
+    t.arc(W, hR, stAng, swAng);
+    t.line(0, hR);
     p.close();
     p.end();
-    p.noLine();
     t.move(W, th);
     t.arc(W, hR, 270, dang2 - 90);
     t.arc(W, hR, 180 - dang2, 90 + dang2);
     p.close();
-    p.end();
-    p.noFill();
-    front();
-    t.line(0, hR);
-    t.arc(W, hR, 180, 90);
-    t.line(W, th);
-    t.arc(W, hR, 270, dang2 - 90);
     p.end();
     p.finish();
 }

@@ -48,7 +48,9 @@ void Pen::Point(double px, double py)
 
 void Pen::Segment(int16_t kind, int count)
 {
-    if (segments_ > 0 && count > 0 && (kind == kLine || kind == kCubic || kind == kQuadrantX)) {
+    if (segments_ > 0 && count > 0 &&
+        (kind == kLine || kind == kCubic || kind == kQuadrantX || kind == kQuadrantY || kind == kBoxArc ||
+         kind == kClockwiseBoxArc)) {
         _tagShapeSegment& last = b_.segments[segments_ - 1];
         if (last.kind == kind) {
             last.count = static_cast<uint16_t>(last.count + count);
@@ -94,18 +96,39 @@ void Pen::straightCubic(double px, double py)
 
 void Pen::quadrant(double px, double py) { To(px, py, kQuadrantX); }
 
-void Pen::arc(double wr, double hr, double st, double sw, double sx, double sy)
+void Pen::quadrantY(double px, double py) { To(px, py, kQuadrantY); }
+
+bool Pen::ArcFrom(double wr, double hr, double st, double sw, double sx, double sy, double& cx, double& cy, double& t0,
+                  double& t1) const
 {
     if (!std::isfinite(st) || !std::isfinite(sw) || !std::isfinite(wr) || !std::isfinite(hr)) {
-        return;
+        return false;
     }
     sw = std::clamp(sw, -720.0, 720.0);
-    const double t0 = Parameter(wr, hr, st * kPenPi / 180);
-    const double t1 = Parameter(wr, hr, (st + sw) * kPenPi / 180);
+    t0 = Parameter(wr, hr, st * kPenPi / 180);
+    t1 = Parameter(wr, hr, (st + sw) * kPenPi / 180);
+    cx = x - wr * sx * std::cos(t0);
+    cy = y - hr * sy * std::sin(t0);
+    return true;
+}
+
+void Pen::ArcPiece(double cx, double cy, double wr, double hr, double from, double to)
+{
+    const double k = 4.0 / 3 * std::tan((to - from) / 4);
+    const double x0 = cx + wr * std::cos(from), y0 = cy + hr * std::sin(from);
+    const double x3 = cx + wr * std::cos(to), y3 = cy + hr * std::sin(to);
+    cubic(x0 - k * wr * std::sin(from), y0 + k * hr * std::cos(from), x3 + k * wr * std::sin(to),
+          y3 - k * hr * std::cos(to), x3, y3);
+}
+
+void Pen::arc(double wr, double hr, double st, double sw, double sx, double sy)
+{
+    double cx = 0, cy = 0, t0 = 0, t1 = 0;
+    if (!ArcFrom(wr, hr, st, sw, sx, sy, cx, cy, t0, t1)) {
+        return;
+    }
     wr *= sx;
     hr *= sy;
-    const double cx = x - wr * std::cos(t0);
-    const double cy = y - hr * std::sin(t0);
     // Pieces end on the axes, so that no control point leaves the ellipse's box.
     const double quarter = kPenPi / 2;
     const double direction = t1 >= t0 ? 1 : -1;
@@ -116,12 +139,22 @@ void Pen::arc(double wr, double hr, double st, double sw, double sx, double sy)
         if (direction * (to - t1) > 0) {
             to = t1;
         }
-        const double k = 4.0 / 3 * std::tan((to - from) / 4);
-        const double x0 = cx + wr * std::cos(from), y0 = cy + hr * std::sin(from);
-        const double x3 = cx + wr * std::cos(to), y3 = cy + hr * std::sin(to);
-        cubic(x0 - k * wr * std::sin(from), y0 + k * hr * std::cos(from), x3 + k * wr * std::sin(to),
-              y3 - k * hr * std::cos(to), x3, y3);
+        ArcPiece(cx, cy, wr, hr, from, to);
         from = to;
+    }
+}
+
+void Pen::arcInPieces(double wr, double hr, double st, double sw, double sx, double sy, int pieces)
+{
+    double cx = 0, cy = 0, t0 = 0, t1 = 0;
+    if (pieces < 1 || !ArcFrom(wr, hr, st, sw, sx, sy, cx, cy, t0, t1)) {
+        return;
+    }
+    wr *= sx;
+    hr *= sy;
+    const double step = (t1 - t0) / pieces;
+    for (int i = 0; i < pieces; ++i) {
+        ArcPiece(cx, cy, wr, hr, t0 + i * step, i + 1 == pieces ? t1 : t0 + (i + 1) * step);
     }
 }
 
@@ -134,6 +167,28 @@ void Pen::boxArc(double cx, double cy, double rx, double ry, double x0, double y
     Segment(clockwise ? kClockwiseBoxArc : kBoxArc, 1);
     x = x1;
     y = y1;
+}
+
+void Pen::boxArcTo(double wr, double hr, double st, double sw)
+{
+    double cx = 0, cy = 0, t0 = 0, t1 = 0;
+    if (ArcFrom(wr, hr, st, sw, 1, 1, cx, cy, t0, t1)) {
+        boxArcAbout(cx, cy, wr, hr, st, sw);
+    }
+}
+
+void Pen::boxArcAbout(double cx, double cy, double rx, double ry, double st, double sw)
+{
+    if (!std::isfinite(st) || !std::isfinite(sw)) {
+        return;
+    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    OnEllipse(cx, cy, rx, ry, st, x0, y0);
+    // The painter finds the sweep from the two points: one too short to survive their
+    // rounding could come back as a whole turn, so it is drawn as none.
+    constexpr double kShortestSweep = 0.5;
+    OnEllipse(cx, cy, rx, ry, std::fabs(sw) < kShortestSweep ? st : st + sw, x1, y1);
+    boxArc(cx, cy, rx, ry, x0, y0, x1, y1, sw > 0);
 }
 
 void Pen::prefix(const Outline& o)

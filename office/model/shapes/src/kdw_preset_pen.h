@@ -27,14 +27,24 @@ public:
     // A quarter ellipse to (px, py), leaving the current point along x first (the painter
     // alternates the axes along a run).
     void quadrant(double px, double py);
+    // The same leaving along y first.
+    void quadrantY(double px, double py);
     // An arc of the ellipse of radii wr, hr from the current point, which lies on it at the
     // angle st, sweeping sw (degrees, clockwise on the screen as positive).
     void arc(double wr, double hr, double st, double sw) { arc(wr, hr, st, sw, 1, 1); }
     // The same in a path space of its own scaled by sx, sy: the angles are seen there.
     void arc(double wr, double hr, double st, double sw, double sx, double sy);
+    // The same in `pieces` cubics of equal sweep, not ending on the axes.
+    void arcInPieces(double wr, double hr, double st, double sw, double sx, double sy, int pieces);
     // The binary format's box arc of the ellipse about (cx, cy) of radii rx, ry, from its
     // point (x0, y0) to (x1, y1): the box's corners and the two points, one segment.
     void boxArc(double cx, double cy, double rx, double ry, double x0, double y0, double x1, double y1, bool clockwise);
+    // A box arc taken as `arc` takes its arc: from the current point, on the ellipse at the
+    // angle st, sweeping sw.
+    void boxArcTo(double wr, double hr, double st, double sw);
+    // A box arc of the ellipse about (cx, cy) from the angle st sweeping sw; the painter draws
+    // the line from the current point to its start.
+    void boxArcAbout(double cx, double cy, double rx, double ry, double st, double sw);
     void close() { Segment(kClose); }
     void end() { Segment(kEnd); }
     void noFill() { Segment(kNoFill); }
@@ -54,6 +64,11 @@ private:
     void Point(double px, double py);
     void To(double px, double py, int16_t kind);
     void Segment(int16_t kind, int count = 0);
+    // The arc's centre in the frame (radii scaled by sx, sy) and its start and end parameters
+    // (seen unscaled); false for values that are not finite.
+    bool ArcFrom(double wr, double hr, double st, double sw, double sx, double sy, double& cx, double& cy, double& t0,
+                 double& t1) const;
+    void ArcPiece(double cx, double cy, double wr, double hr, double from, double to);
     Build& b_;
     double sx_, sy_;
     int points_ = 0;

@@ -1,5 +1,6 @@
-// The scrolls: a sheet with a roll at each end (its rounded end outward), the two rolls'
-// curls darker; slot 1 the roll's thickness, of the shorter side.
+// The scrolls: a sheet with a roll at each end (its rounded end outward, quadrants), the two
+// rolls' curls darker, the rolls' edges unfilled lines; slot 1 the roll's thickness, of the
+// shorter side.
 #include <algorithm>
 
 #include "kdw_preset_pen.h"
@@ -28,14 +29,28 @@ void Locks(Build& b, int32_t x, int32_t y)
     }
 }
 
-void Curls(Pen& p, double cx1, double cy1, double cx2, double cy2, double r)
+// The two curls, circles of four quadrants from their tops, then the unfilled lines of the
+// rolls: where each lies on the sheet and the top curl's tail.
+struct Line {
+    double x0, y0, x1, y1;
+};
+void CurlsAndLines(Pen& p, double cx1, double cy1, double cx2, double cy2, double r, const Line (&lines)[3])
 {
     for (const auto& [cx, cy] : {std::pair{cx1, cy1}, std::pair{cx2, cy2}}) {
-        p.move(cx + r, cy);
-        p.arc(r, r, 0, 360);
+        p.move(cx, cy - r);
+        p.quadrant(cx + r, cy);
+        p.quadrant(cx, cy + r);
+        p.quadrant(cx - r, cy);
+        p.quadrant(cx, cy - r);
         p.close();
         p.end();
     }
+    p.noFill();
+    for (const Line& l : lines) {
+        p.move(l.x0, l.y0);
+        p.line(l.x1, l.y1);
+    }
+    p.end();
 }
 
 // The horizontal scroll: its rolls stand at the top right and the bottom left.
@@ -45,17 +60,20 @@ void HorizontalScroll(Build& b)
     const double ch = std::clamp(double(b.shape.adjust[0]), 0.0, p.ss / 2), r = ch / 2, w = p.w, h = p.h;
     p.move(w - ch, ch);
     p.line(w - ch, r);
-    p.arc(r, r, 180, 180);
+    p.quadrantY(w - r, 0);
+    p.quadrantY(w, r);
     p.line(w, h - ch - r);
-    p.arc(r, r, 0, 90);
+    p.quadrantY(w - r, h - ch);
     p.line(ch, h - ch);
     p.line(ch, h - r);
-    p.arc(r, r, 0, 180);
+    p.quadrantY(r, h);
+    p.quadrantY(0, h - r);
     p.line(0, ch + r);
-    p.arc(r, r, 180, 90);
+    p.quadrantY(r, ch);
     p.close();
     p.end();
-    Curls(p, w - r, r, r, h - r, r / 2);
+    const Line lines[] = {{w - ch, ch, w - ch, h - ch - r}, {ch, ch, ch, h - ch}, {w - r - r / 2, r, w - ch, r}};
+    CurlsAndLines(p, w - r, r, r, h - r, r / 2, lines);
     p.finish();
     Locks(b, 10800, 11000);
 }
@@ -66,18 +84,21 @@ void VerticalScroll(Build& b)
     Pen p(b);
     const double ch = std::clamp(double(b.shape.adjust[0]), 0.0, p.ss / 2), r = ch / 2, w = p.w, h = p.h;
     p.move(ch, r);
-    p.arc(r, r, 180, 90);
+    p.quadrantY(ch + r, 0);
     p.line(w - r, 0);
-    p.arc(r, r, 270, 180);
+    p.quadrant(w, r);
+    p.quadrant(w - r, ch);
     p.line(w - ch, ch);
     p.line(w - ch, h - r);
-    p.arc(r, r, 0, 90);
+    p.quadrantY(w - ch - r, h);
     p.line(r, h);
-    p.arc(r, r, 90, 180);
+    p.quadrant(0, h - r);
+    p.quadrant(r, h - ch);
     p.line(ch, h - ch);
     p.close();
     p.end();
-    Curls(p, w - r, r, r, h - r, r / 2);
+    const Line lines[] = {{ch, ch, w - ch, ch}, {ch, h - ch, w - ch - r, h - ch}, {w - r, r + r / 2, w - r, ch}};
+    CurlsAndLines(p, w - r, r, r, h - r, r / 2, lines);
     p.finish();
     Locks(b, 11000, 10800);
 }

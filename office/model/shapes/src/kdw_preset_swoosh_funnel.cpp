@@ -69,7 +69,8 @@ void FunnelOutline(Build& b)
 // for its angular length to the tip.
 struct Circle {
     double st, sweep, head, th, aw;
-    bool boxArcs = false;  // the binary format's list: the edges as box arcs, the head last
+    bool boxArcs = false;   // the binary format's list: the edges as box arcs, the head last
+    bool edgeArcs = false;  // the edges as box arcs from the tail round, closed at the tail
 };
 // How far along the line through (hx, hy) in the direction (dx, dy) it meets the ellipse
 // about (hc, vc): the larger crossing (`larger`) or the one nearest behind the point; where
@@ -142,6 +143,25 @@ void CircularOutline(Build& b, const Circle& c)
         p.finish();
         return;
     }
+    if (c.edgeArcs && std::fabs(c.sweep) < 360) {
+        // The outer edge to the head, its corners and tip, the inner edge back to the tail and
+        // the tail's end to the start again.
+        double ox = 0, oy = 0, tx = 0, ty = 0;
+        OnEllipse(hc, vc, rcx + th / 2, rcy + th / 2, outer, ox, oy);
+        OnEllipse(hc, vc, rcx - th / 2, rcy - th / 2, c.st, tx, ty);
+        p.move(x, y);
+        p.boxArc(hc, vc, rcx + th / 2, rcy + th / 2, x, y, ox, oy, sign > 0);
+        p.line(hx + out * dx, hy + out * dy);
+        p.line(ax, ay);
+        p.line(hx - in * dx, hy - in * dy);
+        p.line(ix, iy);
+        p.boxArc(hc, vc, rcx - th / 2, rcy - th / 2, ix, iy, tx, ty, sign < 0);
+        p.line(x, y);
+        p.close();
+        p.end();
+        p.finish();
+        return;
+    }
     p.move(x, y);
     p.arc(rcx + th / 2, rcy + th / 2, c.st, outer - c.st);
     p.line(hx + out * dx, hy + out * dy);
@@ -206,7 +226,7 @@ void LeftCircularArrow(Build& b)
     const double en = given3 < 60000 ? 0 : Degrees(given3);
     const double st = Degrees(Given(b, 3, 10800000));
     const double ss = b.gridShort;
-    const Circle c{st, -Clockwise(en, st), head, ss * a1 / 100000, 2 * ss * a5 / 100000};
+    const Circle c{st, -Clockwise(en, st), head, ss * a1 / 100000, 2 * ss * a5 / 100000, false, true};
     Store(b, 0, c.th);
     Store(b, 1, -head);
     Store(b, 2, en);

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kdw_preset.h"
+#include "kdw_preset_pen.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ const Preset kPresets[] = {
     {319, 8, "4:1 1:3 16:0 4:1 1:3 16:0 17:0"},
     {321, 6, "4:1 1:5 16:0 17:0"},
     {322, 4, "4:1 1:3 16:0 17:0"},
-    {336, 6, "4:1 11:1 1:1 16:0 17:0", false},  // its arc's box reaches (2w, 2h)
+    {336, 6, "4:1 11:1 1:1 16:0 17:0"},
     {337, 4, "4:1 1:3 16:0 17:0"},
     {77, 11, "4:1 1:10 16:0 17:0"},
     {78, 11, "4:1 1:10 16:0 17:0"},
@@ -139,12 +141,13 @@ const Preset kPresets[] = {
     {65, 10, "4:1 1:4 16:0 17:0 4:1 1:1 2:1 16:0 17:0"},
     {184, 13, "4:1 2:4 16:0 17:0"},
     {96, 13, "5:1 16:0 17:0 5:1 16:0 17:0 5:1 16:0 17:0 4:1 2:1 18:0 17:0"},
-    {74, 7, "4:1 2:2 16:0 17:0"},  // its control points reach past the sides and the top (row reach)
+    {74, 101,
+     "4:1 1:2 2:16 1:1 2:16 1:1 16:0 17:0"},  // its control points reach past the sides and the top (row reach)
     {87, 15, "4:1 2:1 1:1 2:2 1:1 2:1 17:0"},
     {88, 15, "4:1 2:1 1:1 2:2 1:1 2:1 17:0"},
     {89, 12, "4:1 1:11 16:0 17:0"},
     {90, 9, "4:1 1:8 16:0 17:0"},
-    {91, 15, "4:1 1:1 2:1 1:6 2:1 1:1 16:0 17:0"},
+    {91, 17, "4:1 1:1 11:1 1:6 9:1 1:1 16:0 17:0"},
     {93, 15, "4:1 1:3 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:6 16:0 17:0"},
     {94, 9, ""},
     {182, 17, "4:1 1:16 16:0 17:0"},
@@ -157,7 +160,7 @@ const Preset kPresets[] = {
     {312, 20, "4:1 1:19 16:0 17:0", false},  // the slash's ends leave narrow boxes, as the preset's
     {315, 12, ""},
     {83, 32, "4:1 1:31 16:0 17:0"},
-    {101, 23, "4:1 1:1 2:1 1:1 2:1 1:6 2:1 1:1 2:1 1:1 16:0 17:0"},
+    {101, 25, "4:1 1:1 11:2 1:6 9:2 1:1 16:0 17:0"},
     {183, 27,
      "4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 1:2 16:0 17:0 4:1 "
      "1:2 16:0 17:0 4:1 1:2 16:0 17:0 5:1 16:0 17:0"},
@@ -167,26 +170,27 @@ const Preset kPresets[] = {
     {63, 5, "11:1 1:1 16:0 17:0", false},
     {22, 28, "4:1 2:1 1:1 2:2 1:1 2:1 16:0 17:0 4:1 2:4 16:0 17:0"},
     {19, 7, "7:1 19:0 1:1 16:0 17:0 7:1 18:0 17:0"},
-    {102, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
-    {103, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
-    {104, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
-    {105, 40, "19:0 4:1 2:1 1:4 2:1 16:0 17:0 19:0 4:1 2:3 16:0 17:0 18:0 4:1 2:1 1:4 2:1 1:1 2:1 1:1 2:1 17:0"},
-    {323, 126,
-     "4:1 2:24 16:0 17:0 18:0 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 4:1 2:2 4:1 2:1 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 4:1 2:1 "
-     "17:0"},
-    {106, 165,
-     "4:1 2:24 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0 18:0 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 "
-     "4:1 2:2 4:1 2:1 4:1 2:2 4:1 2:1 4:1 2:1 4:1 2:1 4:1 2:1 17:0",
-     false},
+#define kCurvedCw "4:1 9:1 1:4 11:1 1:1 16:0 17:0 4:1 9:1 11:1 16:0 17:0"
+#define kCurvedCcw "4:1 11:1 1:4 9:1 1:1 16:0 17:0 4:1 11:1 9:1 16:0 17:0"
+    {102, 23, kCurvedCw},
+    {103, 23, kCurvedCcw},
+    {104, 23, kCurvedCw},
+    {105, 23, kCurvedCcw},
+#define kCloudInnerArc " 18:0 4:1 2:1 17:0"
+#define kCloud                                                                                                     \
+    "4:1 2:22 16:0 17:0" kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc \
+        kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc
+    {323, 111, kCloud},
+    {106, 120, kCloud " 5:1 16:0 17:0 5:1 16:0 17:0 5:1 16:0 17:0", false},
     {334, 11, "4:1 2:1 1:4 2:1 16:0 17:0"},
     {331, 33, "4:1 2:4 1:1 2:2 16:0 4:1 2:4 16:0 17:0"},
     {99, 11, "9:1 11:1 1:3 16:0 17:0"},
-    // Its band's inner edge meets the head's base farther round in a flat box: an arc fewer.
-    {335, 17, "4:1 2:2 1:4 2:2 16:0 17:0", true, true},
+    {335, 14, "4:1 9:1 1:4 11:1 1:1 16:0 17:0"},
     {333, 37, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
     {332, 55, "4:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 1:3 2:1 16:0 17:0"},
-    {97, 50, "4:1 2:1 1:1 2:2 1:2 2:1 1:1 2:2 1:1 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0"},
-    {98, 50, "4:1 1:1 2:2 1:1 2:1 1:2 2:2 1:1 2:1 16:0 17:0 4:1 2:4 16:0 17:0 4:1 2:4 16:0 17:0"},
+#define kScrollCurlsAndLines " 4:1 14:4 16:0 17:0 4:1 14:4 16:0 17:0 18:0 4:1 1:1 4:1 1:1 4:1 1:1 17:0"
+    {97, 28, "4:1 15:1 1:1 14:2 1:2 15:1 1:1 14:2 1:1 16:0 17:0" kScrollCurlsAndLines},
+    {98, 28, "4:1 1:1 15:2 1:1 15:1 1:2 15:2 1:1 15:1 16:0 17:0" kScrollCurlsAndLines},
     {53, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
     {54, 26, "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0"},
     {107, 36, "4:1 2:1 1:1 2:1 1:1 2:1 1:2 2:1 1:1 2:1 1:1 2:1 1:1 16:0 17:0 4:1 1:1 2:1 16:0 4:1 1:1 2:1 16:0 17:0"},
@@ -215,33 +219,52 @@ std::string SegmentList(const KDWShape& s)
     return out;
 }
 
-// The points the segments consume.
+// The points a segment consumes, and all segments.
+uint64_t PointsUsed(const _tagShapeSegment& g)
+{
+    const uint64_t c = g.count;
+    switch (g.kind) {
+        case 1:
+        case 4:
+        case 14:
+        case 15: return c;
+        case 2:
+        case 5:
+        case 6:
+        case 7:
+        case 8: return 3 * c;
+        case 3:
+        case 13: return 2 * c;
+        case 9:
+        case 10:
+        case 11:
+        case 12: return 4 * c;
+        default: return 0;
+    }
+}
 uint64_t PointsUsed(const KDWShape& s)
 {
     uint64_t n = 0;
     for (uint32_t i = 0; i < s.geometry.segments.count(); ++i) {
-        const _tagShapeSegment& g = *s.geometry.segments.at(i);
-        const uint64_t c = g.count;
-        switch (g.kind) {
-            case 1:
-            case 4:
-            case 14:
-            case 15: n += c; break;
-            case 2:
-            case 5:
-            case 6:
-            case 7:
-            case 8: n += 3 * c; break;
-            case 3:
-            case 13: n += 2 * c; break;
-            case 9:
-            case 10:
-            case 11:
-            case 12: n += 4 * c; break;
-            default: break;
-        }
+        n += PointsUsed(*s.geometry.segments.at(i));
     }
     return n;
+}
+
+// The points that are the corners of a box arc's ellipse box rather than points of the
+// outline (a bend's box reaches past the shape's own).
+std::vector<bool> BoxArcCorners(const KDWShape& s)
+{
+    std::vector<bool> corners;
+    for (uint32_t i = 0; i < s.geometry.segments.count(); ++i) {
+        const _tagShapeSegment& g = *s.geometry.segments.at(i);
+        const bool boxArc = g.kind >= 9 && g.kind <= 12;
+        const uint64_t used = PointsUsed(g);
+        for (uint64_t k = 0; k < used; ++k) {
+            corners.push_back(boxArc && k % 4 < 2);
+        }
+    }
+    return corners;
 }
 
 class ShapeCatalogue : public ShapeTest {
@@ -295,7 +318,11 @@ TEST_F(ShapeCatalogue, EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet)
                     }
                     const int32_t slackX = 2 + static_cast<int32_t>(int64_t{row->reach} * box.w / 21600);
                     const int32_t slackY = 2 + static_cast<int32_t>(int64_t{row->reach} * box.h / 21600);
+                    const std::vector<bool> corners = BoxArcCorners(*s);
                     for (uint32_t i = 0; i < n; ++i) {
+                        if (i < corners.size() && corners[i]) {
+                            continue;
+                        }
                         const BPoint q = s->points.point(i);
                         // Radii and arc angles (lengths and degrees) fall inside these boxes too.
                         EXPECT_GE(q.x, -slackX) << i;
@@ -563,17 +590,70 @@ TEST_F(ShapeCatalogue, PointsTheRowsPlace)
         EXPECT_EQ(s->geometry.height, 21600) << type;
     }
 
-    // The binary heart's grid is 21615 by 21602; its words are written for it, so that it
-    // draws the DrawingML heart's curves (a word left at 21600 would fall short of the side).
+    // The binary heart's grid is 21615 by 21602; its words are written for it, so that its
+    // pieces' ends lie on the DrawingML heart's curves (a word left at 21600 would fall short
+    // of the side by 4 twips in this box).
     ShapePtr binaryHeart = Built(74, kBoxes[1], false);
     EXPECT_EQ(binaryHeart->geometry.width, 21615);
     EXPECT_EQ(binaryHeart->geometry.height, 21602);
     ShapePtr drawingMLHeart = Built(74, kBoxes[1], true);
     EXPECT_EQ(drawingMLHeart->geometry.width, 21600);
-    ASSERT_EQ(binaryHeart->points.count(), drawingMLHeart->points.count());
-    for (uint32_t i = 0; i < binaryHeart->points.count(); ++i) {
-        EXPECT_NEAR(binaryHeart->points.point(i).x, drawingMLHeart->points.point(i).x, 1) << i;
-        EXPECT_NEAR(binaryHeart->points.point(i).y, drawingMLHeart->points.point(i).y, 1) << i;
+    ASSERT_EQ(drawingMLHeart->points.count(), 7u);
+    std::vector<std::pair<double, double>> curve;
+    for (uint32_t c = 0; c < 2; ++c) {
+        const BPoint q[4] = {drawingMLHeart->points.point(3 * c), drawingMLHeart->points.point(3 * c + 1),
+                             drawingMLHeart->points.point(3 * c + 2), drawingMLHeart->points.point(3 * c + 3)};
+        for (int i = 0; i <= 40000; ++i) {
+            const double t = i / 40000.0, u = 1 - t;
+            const double k[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+            curve.emplace_back(k[0] * q[0].x + k[1] * q[1].x + k[2] * q[2].x + k[3] * q[3].x,
+                               k[0] * q[0].y + k[1] * q[1].y + k[2] * q[2].y + k[3] * q[3].y);
+        }
+    }
+    uint32_t at = 0;
+    for (uint32_t g = 0; g < binaryHeart->geometry.segments.count(); ++g) {
+        const _tagShapeSegment& seg = *binaryHeart->geometry.segments.at(g);
+        const uint32_t step = seg.kind == 2 ? 3 : 1;
+        for (uint32_t n = 0; n < (seg.kind == 1 || seg.kind == 2 || seg.kind == 4 ? seg.count : 0u); ++n) {
+            at += step;
+            const BPoint e = binaryHeart->points.point(at - 1);
+            double nearest = 1e9;
+            for (const auto& [x, y] : curve) {
+                nearest = std::min(nearest, std::hypot(e.x - x, e.y - y));
+            }
+            EXPECT_LE(nearest, 1.5) << at - 1;
+        }
+    }
+    EXPECT_EQ(at, binaryHeart->points.count());
+}
+
+// The painter finds a box arc's sweep from its two ray points: a sweep too short to survive
+// their rounding could come back as a whole turn, so the pen writes it as none.
+TEST_F(ShapeCatalogue, ABoxArcTooShortForItsPointsIsWrittenAsNone)
+{
+    struct Case {
+        double sweep;
+        bool samePoints;
+        int16_t kind;
+    };
+    const Case cases[] = {{0.1, true, 11}, {-0.1, true, 9}, {0, true, 9}, {0.6, false, 11}, {-30, false, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sweep);
+        ShapePtr s = Make(1, 0, 0, 3000, 3000);
+        kdw_preset::Build b{*s};
+        kdw_preset::Pen p(b, true);
+        p.move(10800, 5800);
+        p.boxArcTo(5000, 5000, 270, c.sweep);
+        p.finish();
+        ASSERT_EQ(b.outline.vertexCount, 5);
+        ASSERT_EQ(b.outline.segmentCount, 2);
+        EXPECT_EQ(b.outline.segments[1].kind, c.kind);
+        // The box about the centre (10800, 10800); the start on the ray at the top.
+        EXPECT_EQ(b.words[2], 5800);
+        EXPECT_EQ(b.words[5], 15800);
+        EXPECT_EQ(b.words[6], 10800);
+        EXPECT_EQ(b.words[7], 5800);
+        EXPECT_EQ(b.words[8] == b.words[6] && b.words[9] == b.words[7], c.samePoints);
     }
 }
 
@@ -736,6 +816,35 @@ TEST_F(ShapeCatalogue, EveryPresetDrawsAtEveryBox)
         }
     }
     EXPECT_GT(Count(), 0);
+}
+
+// The rows drawn with box arcs, quadrants and cut curves, at their pins' ends too (zero
+// thickness, zero roll, a head the band's whole length): the sanitizers judge, and each
+// still leaves ink.
+TEST_F(ShapeCatalogue, BoxArcAndQuadrantRowsDrawAtTheirPinsEnds)
+{
+    using Given = std::vector<std::pair<int, int32_t>>;
+    const Given sets[] = {{},
+                          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}},
+                          {{0, 99999}, {1, 99999}, {2, 99999}, {3, 99999}, {4, 99999}},
+                          {{0, -5}, {1, -5}, {2, -5}}};
+    for (int16_t type : {74, 91, 97, 98, 101, 102, 103, 104, 105, 106, 323, 335}) {
+        for (bool dml : {false, true}) {
+            for (const Given& given : sets) {
+                SCOPED_TRACE(std::to_string(type) + (dml ? " DrawingML " : " binary ") + std::to_string(given.size()));
+                ShapePtr s = Built(type, kBoxes[0], dml, given);
+                s->fillType = 1;
+                s->fillColour = 0;
+                s->penStyle = 1;
+                s->lineStyle = 1;
+                s->lineWidth = 15;
+                s->lineColour = 0;
+                Bind(210, 210);
+                Draw(*s);
+                EXPECT_GT(Count(), 0);
+            }
+        }
+    }
 }
 
 }  // namespace
