@@ -5,6 +5,7 @@
 #include "wordproc/app_config.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/txt_filter.h"
 
 FennikDoc* theDOvizDoc = nullptr;
 
@@ -29,6 +30,7 @@ FennikDoc::FennikDoc() : masterPages(this), bodyPages(this), webPages(this)
 
 FennikDoc::~FennikDoc()
 {
+    releaseImporters();
     // Frames give their ids back as they go, so they go while the id table is alive.
     frameSet.removeAll(0);
     webPages.deleteAll();
@@ -40,6 +42,7 @@ FennikDoc::~FennikDoc()
 
 void FennikDoc::ClearAll(int)
 {
+    releaseImporters();
     frameSet.removeAll(0);
     ResetArray(masterPages);
     ResetArray(bodyPages);

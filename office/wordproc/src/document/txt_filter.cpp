@@ -12,6 +12,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/viewer_request.h"
 #include "wordproc/xse_composer.h"
 
@@ -375,13 +376,11 @@ bool CConv2TxtFilter::convert(const uint8_t* bytes, int length, BString& text)
     return count == 0 || !text.isEmpty();
 }
 
-bool CConv2TxtFilter::readPageText(int n, BString& text)
+bool CConv2TxtFilter::readSlice(uint32_t from, uint32_t to, BString& text)
 {
-    const uint32_t from = pageStart(n - 1);
-    const uint32_t to = pageStart(n);
+    text = BString();
     if (to <= from) {
-        text = BString(" ");
-        return text.length() == 1;
+        return true;
     }
     OpenTextFile reader(path_.latin1());
     if (reader.file == nullptr) {
@@ -403,6 +402,14 @@ bool CConv2TxtFilter::readPageText(int n, BString& text)
         return FailWith(-1) != 0;
     }
     Yield();
+    return true;
+}
+
+bool CConv2TxtFilter::readPageText(int n, BString& text)
+{
+    if (!readSlice(pageStart(n - 1), pageStart(n), text)) {
+        return false;
+    }
     if (text.isEmpty()) {
         text = BString(" ");
     }
@@ -557,4 +564,59 @@ int CConv2TxtFilter::makePageKdwData(const uint16_t* text, int length)
         page_->property.width = widest + kMargin;
     }
     return 1;
+}
+
+int CConv2TxtFilter::makeZadPageData(FennikDoc* doc)
+{
+    if (doc == nullptr || doc->isFullyLoaded()) {
+        return doc != nullptr ? 1 : 0;
+    }
+    const int pages = pageCount();
+    const int from = std::min(nextImportPage_, pages);
+    const int to = std::min(from + kImportChunkPages, pages);
+    BString text;
+    if (!readSlice(pageStart(from), pageStart(to), text)) {
+        return 0;
+    }
+    std::vector<uint16_t> units(text.length());
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        units[i] = text.at(i).unicode;
+    }
+    if (insertZADString(doc, units.data(), static_cast<int>(units.size())) == 0) {
+        return FailWith(-1);
+    }
+    nextImportPage_ = to;
+    if (nextImportPage_ >= pages) {
+        doc->setLoadFlag(FennikDoc::kFullyLoaded, true);
+    }
+    return 1;
+}
+
+int CConv2TxtFilter::insertZADString(FennikDoc* doc, const uint16_t* text, int length)
+{
+    if (doc == nullptr || (text == nullptr && length > 0)) {
+        return 0;
+    }
+    uint16_t piece[kInsertPieceUnits + 1];
+    int count = 0;
+    int units = 0;
+    for (int i = 0; i < length; ++i) {
+        const uint16_t code = text[i];
+        if (code == kCarriageReturn) {
+            continue;
+        }
+        piece[count++] = code;
+        if (code != kLineFeed && code != kTab) {
+            units += code >= 256 && i + 1 < length ? 2 : 1;
+        }
+        const bool ends = code == kLineFeed || units >= kLineColumns || count == kInsertPieceUnits;
+        if (ends) {
+            if (doc->cmdEngine.doInsertString(piece, count) == 0) {
+                return 0;
+            }
+            count = 0;
+            units = 0;
+        }
+    }
+    return count == 0 || doc->cmdEngine.doInsertString(piece, count) != 0 ? 1 : 0;
 }
