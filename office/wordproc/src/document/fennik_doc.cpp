@@ -16,7 +16,11 @@ int gInitCounter = 0;
 void ResetArray(CPageArray& array)
 {
     array.deleteAll();
-    array.Add(new CPage(&array));
+    // A page the array cannot take is the caller's to free.
+    auto* page = new CPage(&array);
+    if (page != nullptr && array.Add(page) == 0) {
+        delete page;
+    }
 }
 
 }  // namespace

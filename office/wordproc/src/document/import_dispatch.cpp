@@ -1,5 +1,4 @@
 #include <climits>
-#include <cstring>
 #include <new>
 
 #include "ebase/tq_file.h"
@@ -21,9 +20,12 @@ struct ExtensionType {
     int32_t type;
 };
 
+// In the order compared; the web names (".htm", ".html", an address) come after ".txt".
 constexpr ExtensionType kExtensionTypes[] = {
-    {".zad", 0}, {".hwp", 2},  {".doc", 3}, {".docx", 15}, {".ppt", 11},  {".pptx", 20},
-    {".txt", 4}, {".htm", 1},  {".html", 1}, {".sms", 1},  {".mht", 14}, {".mhtml", 14}, {".rtf", 7},
+    {".zad", 0}, {".hwp", 2}, {".doc", 3}, {".docx", 15}, {".ppt", 11}, {".pptx", 20}, {".txt", 4},
+};
+constexpr ExtensionType kLaterExtensionTypes[] = {
+    {".sms", 1}, {".mht", 14}, {".mhtml", 14}, {".rtf", 7},
 };
 
 // The type of a name without an extension, from the engine's extension id.
@@ -72,16 +74,20 @@ int FennikDoc::getDocTypeFromName(const BString& name)
     if (dot < 0) {
         return TypeOfExtensionId(Tqcontext.config.documentExtension);
     }
-    if (name.contains("http://") != 0 || name.contains("www.") != 0) {
-        smsDocument = 0;
-        return 1;
-    }
     const BString extension = name.mid(static_cast<uint32_t>(dot)).lower();
     for (const ExtensionType& row : kExtensionTypes) {
         if (extension == BString(row.extension)) {
-            if (row.type == 1) {
-                smsDocument = std::strcmp(row.extension, ".sms") == 0 ? 1 : 0;
-            }
+            return row.type;
+        }
+    }
+    if (extension == BString(".htm") || extension == BString(".html") || name.contains("http://") != 0 ||
+        name.contains("www.") != 0) {
+        smsDocument = 0;
+        return 1;
+    }
+    for (const ExtensionType& row : kLaterExtensionTypes) {
+        if (extension == BString(row.extension)) {
+            smsDocument = row.type == 1 ? 1 : smsDocument;
             return row.type;
         }
     }
