@@ -113,8 +113,9 @@ protected:
     std::vector<std::string> Write(const std::string& name, const std::string& pythonText, const std::string& codec)
     {
         path = folder.path() + "/" + name;
-        std::istringstream judged(RunPython("text = " + pythonText + "\nopen('" + path + "', 'wb').write(text.encode('" +
-                                            codec + "'))\nbody = open('" + path + "', 'rb').read().decode('" + codec +
+        std::istringstream judged(RunPython("text = " + pythonText + "\nopen('" + path +
+                                            "', 'wb').write(text.encode('" + codec + "'))\nbody = open('" + path +
+                                            "', 'rb').read().decode('" + codec +
                                             "').lstrip('\\ufeff').replace('\\r', '')\n"
                                             "paras = body.split('\\n')\nif paras[-1] == '': paras.pop()\n"
                                             "print(len(paras))\nfor p in paras: print('x' + p.encode().hex())\n"));
@@ -155,14 +156,29 @@ TEST_F(TextImport, NamesPickTheirDocumentTypes)
         int type;
         int sms;
     };
-    for (const Row& r : {Row{"/a/report.DOCX", 0, 15, 0}, Row{"letter.dot", 0, 4, 0}, Row{"x.hwp", 0, 2, 0},
-                         Row{"x.doc", 0, 3, 0},           Row{"x.Ppt", 0, 11, 0},   Row{"x.pptx", 0, 20, 0},
-                         Row{"x.txt", 0, 4, 0},           Row{"x.htm", 0, 1, 0},    Row{"x.HTML", 0, 1, 0},
-                         Row{"http://host/page.php", 0, 1, 0}, Row{"www.site.org/a.txt", 0, 4, 0},
-                         Row{"msg.sms", 0, 1, 1},         Row{"x.mht", 0, 14, 0},   Row{"x.mhtml", 0, 14, 0},
-                         Row{"x.rtf", 0, 7, 0},           Row{"x.zad", 0, 0, 0},    Row{"x.xyz", 0, 4, 0},
-                         Row{"noext", 1, 11, 0},          Row{"noext", 2, 3, 0},    Row{"noext", 18, 15, 0},
-                         Row{"noext", 19, 20, 0},         Row{"noext", 5, 4, 0},    Row{"noext", 0, 4, 0},
+    for (const Row& r : {Row{"/a/report.DOCX", 0, 15, 0},
+                         Row{"letter.dot", 0, 4, 0},
+                         Row{"x.hwp", 0, 2, 0},
+                         Row{"x.doc", 0, 3, 0},
+                         Row{"x.Ppt", 0, 11, 0},
+                         Row{"x.pptx", 0, 20, 0},
+                         Row{"x.txt", 0, 4, 0},
+                         Row{"x.htm", 0, 1, 0},
+                         Row{"x.HTML", 0, 1, 0},
+                         Row{"http://host/page.php", 0, 1, 0},
+                         Row{"www.site.org/a.txt", 0, 4, 0},
+                         Row{"msg.sms", 0, 1, 1},
+                         Row{"x.mht", 0, 14, 0},
+                         Row{"x.mhtml", 0, 14, 0},
+                         Row{"x.rtf", 0, 7, 0},
+                         Row{"x.zad", 0, 0, 0},
+                         Row{"x.xyz", 0, 4, 0},
+                         Row{"noext", 1, 11, 0},
+                         Row{"noext", 2, 3, 0},
+                         Row{"noext", 18, 15, 0},
+                         Row{"noext", 19, 20, 0},
+                         Row{"noext", 5, 4, 0},
+                         Row{"noext", 0, 4, 0},
                          Row{"noext", 25, 4, 0}}) {
         Tqcontext.config.documentExtension = static_cast<int8_t>(r.extensionId);
         named->smsDocument = static_cast<uint8_t>(1 - r.sms);
@@ -187,10 +203,11 @@ TEST_F(TextImport, AFileOpensAsItsParagraphsAndPages)
     };
     const std::string mixed =
         "'first line\\twith a tab\\r\\nsecond  line  ' + 'long ' * 80 + '\\n\\nשלום עולם and more\\nend'";
-    for (const Row& r : {Row{"plain.dot", "utf-8", mixed}, Row{"bom.txt", "utf-8-sig", mixed},
-                         Row{"wide.txt", "utf-16", mixed}, Row{"korean.dot", "cp949",
-                                                               "'한국어 문서의 첫 줄입니다 그리고 더 많은 글자가 "
-                                                               "이어집니다\\n둘째 줄\\n' * 3"}}) {
+    for (const Row& r :
+         {Row{"plain.dot", "utf-8", mixed}, Row{"bom.txt", "utf-8-sig", mixed}, Row{"wide.txt", "utf-16", mixed},
+          Row{"korean.dot", "cp949",
+              "'한국어 문서의 첫 줄입니다 그리고 더 많은 글자가 "
+              "이어집니다\\n둘째 줄\\n' * 3"}}) {
         SCOPED_TRACE(r.name);
         Renew();
         const std::vector<std::string> judged = Write(r.name, r.text, r.codec);

@@ -25,23 +25,21 @@ constexpr ExtensionType kExtensionTypes[] = {
     {".zad", 0}, {".hwp", 2}, {".doc", 3}, {".docx", 15}, {".ppt", 11}, {".pptx", 20}, {".txt", 4},
 };
 constexpr ExtensionType kLaterExtensionTypes[] = {
-    {".sms", 1}, {".mht", 14}, {".mhtml", 14}, {".rtf", 7},
+    {".sms", 1},
+    {".mht", 14},
+    {".mhtml", 14},
+    {".rtf", 7},
 };
 
 // The type of a name without an extension, from the engine's extension id.
 int32_t TypeOfExtensionId(int id)
 {
     switch (id) {
-        case 1:
-            return 11;
-        case 2:
-            return 3;
-        case 18:
-            return 15;
-        case 19:
-            return 20;
-        default:
-            return 4;
+        case 1: return 11;
+        case 2: return 3;
+        case 18: return 15;
+        case 19: return 20;
+        default: return 4;
     }
 }
 
@@ -57,10 +55,8 @@ bool IsKnownType(int32_t type)
         case 11:
         case 14:
         case 15:
-        case 17:
-            return true;
-        default:
-            return false;
+        case 17: return true;
+        default: return false;
     }
 }
 
