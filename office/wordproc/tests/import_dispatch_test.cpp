@@ -1,7 +1,9 @@
 // Files opened through the word-processor face: the name picks the reader, a plain-text
 // file is read into the editable document chunk by chunk as pages are asked and in
 // background steps, and Python's own decoding of the file judges the paragraphs.
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,7 +12,9 @@
 #include "model/kdw_page.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
 #include "scratch_folder.h"
+#include "wordproc/app_config.h"
 #include "wordproc/app_static.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/txt_filter.h"
@@ -361,6 +365,45 @@ TEST_F(TextImport, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
         theDOvizDoc = nullptr;
     };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+}
+
+// Every refused heap request of a later chunk (every seventh in CI, each with
+// VORN_WORDPROC_FAULT_STRIDE=1): a chunk that fails goes out again whole, one that went in
+// stays whole, and the next step brings the file to its end.
+TEST_F(TextImport, ARefusedRequestOfALaterChunkLeavesNoHalfChunk)
+{
+    // Six pages of 52 lines, then a chunk of ten lines, one of them long.
+    const std::vector<std::string> judged = Write(
+        "chunks.txt", "''.join(('y' * 300 if i == 315 else 'entry %d' % i) + '\\n' for i in range(322))", "utf-8");
+    const std::vector<std::string> firstChunk(judged.begin(), judged.begin() + 6 * 52);
+    g_pAppConfig = new CAppConfig();
+    g_pSysFontInfo = new CSysFontInfo();
+    const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
+    const long stride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 7;
+    for (long n = 1;; n += stride) {
+        SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
+        auto* opened = new FennikDoc();
+        int16_t status = 0;
+        ASSERT_EQ(opened->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, 1), 1);
+        ASSERT_EQ(Paragraphs(opened), firstChunk);
+        rt::RefuseHeapPoolRequest(n);
+        const int result = opened->doImportOnePage(2);
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(Paragraphs(opened), result == 1 ? judged : firstChunk);
+        if (result == 0) {
+            EXPECT_EQ(opened->doImportOnePage(2), 1) << "the chunk is read again";
+            EXPECT_EQ(Paragraphs(opened), judged);
+        }
+        EXPECT_TRUE(opened->isFullyLoaded());
+        delete opened;
+        theDOvizDoc = nullptr;
+        if (!refused || HasFailure()) {
+            break;
+        }
+    }
 }
 
 }  // namespace

@@ -144,13 +144,14 @@ TEST_F(OcrJudge, TesseractReadsThePaintedPagesWords)
     ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "ocr.doc", 1, &request), 1);
     // 200 % (four times the pixels) on request: VORN_OCR_ALL_ZOOMS=1.
     const char* all = std::getenv("VORN_OCR_ALL_ZOOMS");
-    const std::vector<int> zooms = all != nullptr && std::string(all) == "1" ? std::vector<int>{100, 200}
-                                                                             : std::vector<int>{100};
+    const std::vector<int> zooms =
+        all != nullptr && std::string(all) == "1" ? std::vector<int>{100, 200} : std::vector<int>{100};
     for (int zoom : zooms) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         const std::string png = folder.path() + "/page" + std::to_string(zoom) + ".png";
         Paint(request.document, request.page, zoom, png);
-        vorn::tools::CommandOutcome read = vorn::tools::run_command("OMP_THREAD_LIMIT=1 tesseract " + png + " - --psm 4 2>/dev/null");
+        vorn::tools::CommandOutcome read =
+            vorn::tools::run_command("OMP_THREAD_LIMIT=1 tesseract " + png + " - --psm 4 2>/dev/null");
         ASSERT_EQ(read.exit_code, 0);
         const std::vector<std::string> got = SplitWords(read.out);
         const size_t same = WordsInOrder(source, got);

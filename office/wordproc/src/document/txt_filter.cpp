@@ -13,6 +13,7 @@
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
 #include "wordproc/viewer_request.h"
 #include "wordproc/xse_composer.h"
 
@@ -132,6 +133,36 @@ bool ReadsAsUtf16(const uint8_t* text, uint32_t length, bool cutEnd)
     }
     return !IsUtf8(text, length, cutEnd, true);
 }
+
+// Where the document's text ends before a chunk goes in, so that a chunk that fails half
+// way is taken out again whole (it is read again by the next step).
+struct DocumentEnd {
+    explicit DocumentEnd(FennikDoc* doc)
+        : line(doc->getLastLine()),
+          chars(line != nullptr ? line->getCharNum() : 0),
+          paraPosition(line != nullptr ? line->getStatus(CLine::kParaPosition) : 0)
+    {}
+    void restore(FennikDoc* doc) const
+    {
+        if (line == nullptr) {
+            while (CLine* added = doc->getFirstLine()) {
+                added->remove();
+            }
+            return;
+        }
+        while (CLine* added = line->getNext()) {
+            added->remove();
+        }
+        if (CCharSetArray* kept = line->charSets(); kept != nullptr) {
+            kept->resize(static_cast<uint32_t>(chars));
+        }
+        line->setStatus(CLine::kParaPosition, paraPosition);
+    }
+
+    CLine* line;
+    int chars;
+    int paraPosition;
+};
 
 bool IsRightToLeftCode(uint16_t code) { return code >= 0x0590 && code <= 0x06FF; }
 
@@ -582,7 +613,9 @@ int CConv2TxtFilter::makeZadPageData(FennikDoc* doc)
     for (uint32_t i = 0; i < text.length(); ++i) {
         units[i] = text.at(i).unicode;
     }
+    const DocumentEnd end(doc);
     if (insertZADString(doc, units.data(), static_cast<int>(units.size())) == 0) {
+        end.restore(doc);
         return FailWith(-1);
     }
     nextImportPage_ = to;
