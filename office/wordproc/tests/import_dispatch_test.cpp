@@ -117,12 +117,12 @@ protected:
     std::vector<std::string> Write(const std::string& name, const std::string& pythonText, const std::string& codec)
     {
         path = folder.path() + "/" + name;
-        std::istringstream judged(RunPython("text = " + pythonText + "\nopen('" + path +
-                                            "', 'wb').write(text.encode('" + codec + "'))\nbody = open('" + path +
-                                            "', 'rb').read().decode('" + codec +
-                                            "').lstrip('\\ufeff').replace('\\r', '')\n"
-                                            "paras = body.split('\\n')\nif paras[-1] == '': paras.pop()\n"
-                                            "print(len(paras))\nfor p in paras: print('x' + p.encode().hex())\n"));
+        std::istringstream judged(
+            RunPython("text = " + pythonText + "\nopen('" + path + "', 'wb').write(text.encode('" + codec +
+                      "'))\nbody = open('" + path + "', 'rb').read().decode('" + codec +
+                      "').lstrip('\\ufeff').replace('\\r', '')\n"
+                      "paras = body.split('\\n')\nif len(paras) > 1 and paras[-1] == '': paras.pop()\n"
+                      "print(len(paras))\nfor p in paras: print('x' + p.encode().hex())\n"));
         size_t count = 0;
         judged >> count;
         std::vector<std::string> out;
@@ -197,7 +197,8 @@ TEST_F(TextImport, NamesPickTheirDocumentTypes)
 }
 
 // Small files of each encoding arrive whole at the first page: the paragraphs are the
-// judge's, the pages' words are the file's words in order, the reader is gone.
+// judge's (an empty file one empty paragraph), the pages' words are the file's words in
+// order, the reader is gone.
 TEST_F(TextImport, AFileOpensAsItsParagraphsAndPages)
 {
     struct Row {
@@ -211,7 +212,8 @@ TEST_F(TextImport, AFileOpensAsItsParagraphsAndPages)
          {Row{"plain.dot", "utf-8", mixed}, Row{"bom.txt", "utf-8-sig", mixed}, Row{"wide.txt", "utf-16", mixed},
           Row{"korean.dot", "cp949",
               "'한국어 문서의 첫 줄입니다 그리고 더 많은 글자가 "
-              "이어집니다\\n둘째 줄\\n' * 3"}}) {
+              "이어집니다\\n둘째 줄\\n' * 3"},
+          Row{"empty.dot", "utf-8", "''"}}) {
         SCOPED_TRACE(r.name);
         Renew();
         const std::vector<std::string> judged = Write(r.name, r.text, r.codec);
