@@ -95,14 +95,7 @@ protected:
     void SetUp() override
     {
         WordDoc::SetUp();
-        // The face makes and publishes its own singletons.
-        delete doc;
-        doc = nullptr;
-        theDOvizDoc = nullptr;
-        delete g_pSysFontInfo;
-        g_pSysFontInfo = nullptr;
-        delete g_pAppConfig;
-        g_pAppConfig = nullptr;
+        LeaveSingletonsToTheFace();
         g_FennikThreadAtom.errorCode = 1;
     }
     void TearDown() override

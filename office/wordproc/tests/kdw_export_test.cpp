@@ -65,20 +65,7 @@ protected:
     void SetUp() override
     {
         WordDoc::SetUp();
-        // The face makes and publishes its own singletons.
-        delete doc;
-        doc = nullptr;
-        theDOvizDoc = nullptr;
-        delete g_pSysFontInfo;
-        g_pSysFontInfo = nullptr;
-        delete g_pAppConfig;
-        g_pAppConfig = nullptr;
-        ViewerPageRequest request;
-        ASSERT_EQ(DezizEvavido_NewPagePtr_Zad(nullptr, &request, 0, 0), 1);
-        KDWDelete(request.page);
-        KDWDelete(request.document);
-        doc = theDOvizDoc;
-        ASSERT_NE(doc, nullptr);
+        NewDocumentThroughTheFace();
     }
     void TearDown() override
     {
