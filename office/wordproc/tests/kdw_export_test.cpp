@@ -60,20 +60,8 @@ std::vector<ViewerLine> TextLinesOf(const KDWPage& page)
     return out;
 }
 
-class WordFace : public WordDoc {
+class WordFace : public FaceDocument {
 protected:
-    void SetUp() override
-    {
-        WordDoc::SetUp();
-        NewDocumentThroughTheFace();
-    }
-    void TearDown() override
-    {
-        DezizEvavido_Close_Zad();
-        doc = nullptr;
-        WordDoc::TearDown();
-    }
-
     // Paragraphs in two fonts, long enough for three pages.
     void FillThreePages()
     {

@@ -54,20 +54,8 @@ size_t WordsInOrder(const std::vector<std::string>& a, const std::vector<std::st
     return row[b.size()];
 }
 
-class OcrJudge : public WordDoc {
+class OcrJudge : public FaceDocument {
 protected:
-    void SetUp() override
-    {
-        WordDoc::SetUp();
-        NewDocumentThroughTheFace();
-    }
-    void TearDown() override
-    {
-        DezizEvavido_Close_Zad();
-        doc = nullptr;
-        WordDoc::TearDown();
-    }
-
     // The page painted at the zoom (200 dots an inch at 100 %) into a PNG file.
     void Paint(KDWDoc* viewerDoc, KDWPage* page, int zoom, const std::string& path)
     {

@@ -77,6 +77,19 @@ void WordDoc::NewDocumentThroughTheFace()
     ASSERT_NE(doc, nullptr);
 }
 
+void FaceDocument::SetUp()
+{
+    WordDoc::SetUp();
+    NewDocumentThroughTheFace();
+}
+
+void FaceDocument::TearDown()
+{
+    DezizEvavido_Close_Zad();
+    doc = nullptr;
+    WordDoc::TearDown();
+}
+
 uint16_t WordDoc::Att(const char16_t* face, int size, bool bold, bool italic)
 {
     CTextAtt att;

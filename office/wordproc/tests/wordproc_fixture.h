@@ -57,6 +57,13 @@ protected:
     _TqFontManager* manager = nullptr;
 };
 
+// A document made through the filter face, closed with it.
+class FaceDocument : public WordDoc {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Records in the text (numbering, fields, links, bookmarks, fonts of runs): one suite, one
 // process.
 class TextRecords : public WordDoc {};
