@@ -285,6 +285,25 @@ TEST_F(TextImport, ALongFileArrivesInChunksAndAFailedReadLosesNothing)
     KDWDelete(request.document);
 }
 
+// The painter asking for the whole document (before editing) gets all of the file, not
+// the chunks read so far marked as loaded.
+TEST_F(TextImport, FinishingTheLoadReadsTheRestOfTheFile)
+{
+    const std::vector<std::string> judged =
+        Write("whole.txt", "''.join('item %d\\n' % i for i in range(1000))", "utf-8");
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+    FennikDoc* opened = s_pConv2Filter->document();
+    ASSERT_FALSE(opened->isFullyLoaded());
+    DezizEvavido_setFinishedLoading(1);
+    EXPECT_EQ(DezizEvavido_IsFinishedOnlyLoading(), 1);
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading(), 1);
+    EXPECT_EQ(Paragraphs(opened), judged);
+    EXPECT_EQ(opened->textImporter, nullptr);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
 // A page far ahead imports one chunk beyond what is in (the look-ahead), not the whole file.
 TEST_F(TextImport, APageFarAheadImportsOneMoreChunk)
 {

@@ -284,6 +284,10 @@ void CConv2XFilter::setFinishLoading(uint8_t flag)
     if (document_ == nullptr) {
         return;
     }
+    // The whole document is wanted: what the file still holds is read in first, so that
+    // a document marked loaded is never one with its end left unread.
+    while (flag == 1 && !document_->isFullyLoaded() && document_->doImportOnePage(INT_MAX) != 0) {
+    }
     document_->setLoadFlag(FennikDoc::kFullyLoaded, flag != 0);
     if (flag != 1) {
         return;
