@@ -354,6 +354,44 @@ TEST_F(TextImport, AFileThatCannotBeReadFailsWithItsReason)
     }
 }
 
+// Every open, seek and read of the first page call failing in turn: the call fails with the
+// reader's error word, no page is handed out, no file stays open, the close frees all.
+TEST_F(TextImport, EachFailingFileCallOfAnOpenFailsItWithItsErrorWord)
+{
+    Write("calls.dot", "''.join('call %d\\n' % i for i in range(400))", "utf-8");
+    const long before = porting::OpenFiles();
+    struct Row {
+        porting::FileCall call;
+        int32_t error;
+    };
+    for (const Row& row :
+         {Row{porting::FileCall::Open, -4}, Row{porting::FileCall::Seek, -1}, Row{porting::FileCall::Read, -1}}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(::testing::Message() << "call kind " << static_cast<int>(row.call) << ", failing call " << n);
+            porting::FailFileCall(row.call, n);
+            ViewerPageRequest request;
+            g_FennikThreadAtom.errorCode = 1;
+            const int result = DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request);
+            const bool failed = !porting::FileCallFailurePending(row.call);
+            porting::FailFileCall(row.call, 0);
+            if (!failed) {
+                EXPECT_EQ(result, 1);
+                KDWDelete(request.page);
+                KDWDelete(request.document);
+                DezizEvavido_Close_Zad();
+                EXPECT_GE(n, 3) << "the scan and the first chunk open, seek and read";
+                break;
+            }
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, row.error);
+            EXPECT_EQ(request.page, nullptr);
+            EXPECT_EQ(porting::OpenFiles(), before);
+            DezizEvavido_Close_Zad();
+            EXPECT_EQ(theDOvizDoc, nullptr);
+        }
+    }
+}
+
 // Every refused heap request of an open (the face's success epilogue rewrites the error
 // word, so the document is swept): the open fails or gives the whole text, and deleting
 // the document frees what was made.
