@@ -392,6 +392,32 @@ TEST_F(TextImport, EachFailingFileCallOfAnOpenFailsItWithItsErrorWord)
     }
 }
 
+// A whole file in the device's double-byte code page inserted at the caret (the end): the
+// judge's paragraphs; an empty or missing file inserts nothing and says 0.
+TEST_F(TextImport, AWholeKoreanFileIsInsertedAtTheCaret)
+{
+    const std::vector<std::string> judged = Write("korean.txt", "'첫째 줄의 글\\n둘째 줄 text\\n끝'", "cp949");
+    g_pAppConfig = new CAppConfig();
+    g_pSysFontInfo = new CSysFontInfo();
+    auto* opened = new FennikDoc();
+    opened->ClearAll(1);
+    opened->doNewDoc(nullptr, 3, 0);
+    EXPECT_EQ(opened->doImportText(BString::fromLatin1(path.c_str())), 1);
+    std::vector<std::string> got = Paragraphs(opened);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), judged.back() + "<unended>") << "the last paragraph stays open at the caret";
+    got.back() = judged.back();
+    EXPECT_EQ(got, judged);
+    const std::vector<std::string> before = Paragraphs(opened);
+    const std::string empty = folder.path() + "/empty.txt";
+    RunPython("open('" + empty + "', 'w')\n");
+    EXPECT_EQ(opened->doImportText(BString::fromLatin1(empty.c_str())), 0);
+    EXPECT_EQ(opened->doImportText(BString::fromLatin1((folder.path() + "/none.txt").c_str())), 0);
+    EXPECT_EQ(Paragraphs(opened), before);
+    delete opened;
+    theDOvizDoc = nullptr;
+}
+
 // Every refused heap request of an open (the face's success epilogue rewrites the error
 // word, so the document is swept): the open fails or gives the whole text, and deleting
 // the document frees what was made.
