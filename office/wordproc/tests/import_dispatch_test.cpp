@@ -201,12 +201,12 @@ TEST_F(TextImport, AFileOpensAsItsParagraphsAndPages)
     };
     const std::string mixed =
         "'first line\\twith a tab\\r\\nsecond  line  ' + 'long ' * 80 + '\\n\\nשלום עולם and more\\nend'";
-    for (const Row& r :
-         {Row{"plain.dot", "utf-8", mixed}, Row{"bom.txt", "utf-8-sig", mixed}, Row{"wide.txt", "utf-16", mixed},
-          Row{"korean.dot", "cp949",
-              "'한국어 문서의 첫 줄입니다 그리고 더 많은 글자가 "
-              "이어집니다\\n둘째 줄\\n' * 3"},
-          Row{"empty.dot", "utf-8", "''"}}) {
+    for (const Row& r : {Row{"plain.dot", "utf-8", mixed}, Row{"bom.txt", "utf-8-sig", mixed},
+                         Row{"wide.txt", "utf-16", mixed}, Row{"big.txt", "utf-16-be", "'\\ufeff' + " + mixed},
+                         Row{"korean.dot", "cp949",
+                             "'한국어 문서의 첫 줄입니다 그리고 더 많은 글자가 "
+                             "이어집니다\\n둘째 줄\\n' * 3"},
+                         Row{"empty.dot", "utf-8", "''"}}) {
         SCOPED_TRACE(r.name);
         Renew();
         const std::vector<std::string> judged = Write(r.name, r.text, r.codec);
