@@ -60,33 +60,8 @@ std::vector<ViewerLine> TextLinesOf(const KDWPage& page)
     return out;
 }
 
-class WordFace : public WordDoc {
+class WordFace : public FaceDocument {
 protected:
-    void SetUp() override
-    {
-        WordDoc::SetUp();
-        // The face makes and publishes its own singletons.
-        delete doc;
-        doc = nullptr;
-        theDOvizDoc = nullptr;
-        delete g_pSysFontInfo;
-        g_pSysFontInfo = nullptr;
-        delete g_pAppConfig;
-        g_pAppConfig = nullptr;
-        ViewerPageRequest request;
-        ASSERT_EQ(DezizEvavido_NewPagePtr_Zad(nullptr, &request, 0, 0), 1);
-        KDWDelete(request.page);
-        KDWDelete(request.document);
-        doc = theDOvizDoc;
-        ASSERT_NE(doc, nullptr);
-    }
-    void TearDown() override
-    {
-        DezizEvavido_Close_Zad();
-        doc = nullptr;
-        WordDoc::TearDown();
-    }
-
     // Paragraphs in two fonts, long enough for three pages.
     void FillThreePages()
     {

@@ -1,11 +1,15 @@
 // The word processor as the engine's filter: plain-text and word-processor files opened
 // through the engine's own open, page counts and failures as the UI sees them.
+#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "engine/painter_link.h"
 #include "engine_fixture.h"
 #include "rt/engine_context.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/filter_face.h"
+#include "wordproc/line.h"
 #include "wordproc/word_filters.h"
 
 extern "C" int B_GetPageCount();
@@ -19,6 +23,7 @@ protected:
     {
         EngineTest::SetUp();
         ASSERT_TRUE(RegisterWordDocumentFilters());
+        ASSERT_TRUE(RegisterBackgroundPageLoad(1, LoadWordPagesInBackground));
         ASSERT_EQ(Start(), 1);
     }
     void TearDown() override
@@ -55,6 +60,57 @@ TEST_F(WordFilters, AWordFileNoImporterReadsFailsWithNotAValidFile)
     EXPECT_TRUE(engine_testing::ResultsOfType(kResultOpened).empty());
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
     EXPECT_EQ(s_pConv2Filter, nullptr) << "the failed document's filter went with it";
+}
+
+// A text longer than the first chunk (".dot" reads as plain text): the engine's background
+// steps read the rest, and the page count the UI is told grows to the whole document's.
+TEST_F(WordFilters, ALongWordFileReadsItsRestInTheBackground)
+{
+    const std::string path = folder + "/list.dot";
+    {
+        std::ofstream out(path);
+        for (int i = 0; i < 1500; ++i) {
+            out << "entry " << i << " of the list\n";
+        }
+    }
+    ASSERT_EQ(Open(path), 1);
+    RunTimer(5000);
+    EXPECT_EQ(engine_testing::ResultsOfType(kResultOpened).size(), 1u);
+    ASSERT_NE(s_pConv2Filter, nullptr);
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading(), 1);
+    EXPECT_GT(s_pConv2Filter->GetEditTotalPageNum(), 8) << "more than the first chunk's pages";
+    EXPECT_EQ(B_GetPageCount(), s_pConv2Filter->GetEditTotalPageNum());
+    const CLine* last = s_pConv2Filter->document()->getLastLine();
+    ASSERT_NE(last, nullptr);
+    std::string tail;
+    for (int i = 0; i < last->getCharNum(); ++i) {
+        tail.push_back(static_cast<char>(last->getCharSet(i)->code));
+    }
+    EXPECT_NE(tail.find("1499 of the list"), std::string::npos) << tail;
+}
+
+// The file gone after its first chunk: the background steps stop (no step reads it), and
+// the document ends with the pages read.
+TEST_F(WordFilters, AWordFileThatVanishesEndsWithThePagesRead)
+{
+    const std::string path = folder + "/gone.dot";
+    {
+        std::ofstream out(path);
+        for (int i = 0; i < 1500; ++i) {
+            out << "entry " << i << " of the list\n";
+        }
+    }
+    ASSERT_EQ(Open(path), 1);
+    for (int step = 0; step < 200 && engine_testing::ResultsOfType(kResultOpened).empty(); ++step) {
+        RunTimer(1);
+    }
+    ASSERT_EQ(engine_testing::ResultsOfType(kResultOpened).size(), 1u);
+    ASSERT_NE(s_pConv2Filter, nullptr);
+    ASSERT_EQ(DezizEvavido_IsFinishedOnlyLoading(), 0);
+    std::remove(path.c_str());
+    EXPECT_LT(RunTimer(5000), 5000) << "the timer stops";
+    EXPECT_EQ(DezizEvavido_IsFinishedOnlyLoading(), 0);
+    EXPECT_EQ(B_GetPageCount(), s_pConv2Filter->GetEditTotalPageNum());
 }
 
 }  // namespace

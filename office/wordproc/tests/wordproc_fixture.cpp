@@ -6,7 +6,10 @@
 
 #include "fonts/font_api.h"
 #include "fonts/font_seams.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
 #include "tools_common/run_command.h"
+#include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/page.h"
@@ -50,6 +53,41 @@ void WordDoc::TearDown()
     }
     fonts_testing::SetPlatformFontFiles({});
     EngineBase::TearDown();
+}
+
+void WordDoc::LeaveSingletonsToTheFace()
+{
+    delete doc;
+    doc = nullptr;
+    theDOvizDoc = nullptr;
+    delete g_pSysFontInfo;
+    g_pSysFontInfo = nullptr;
+    delete g_pAppConfig;
+    g_pAppConfig = nullptr;
+}
+
+void WordDoc::NewDocumentThroughTheFace()
+{
+    LeaveSingletonsToTheFace();
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_NewPagePtr_Zad(nullptr, &request, 0, 0), 1);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    doc = theDOvizDoc;
+    ASSERT_NE(doc, nullptr);
+}
+
+void FaceDocument::SetUp()
+{
+    WordDoc::SetUp();
+    NewDocumentThroughTheFace();
+}
+
+void FaceDocument::TearDown()
+{
+    DezizEvavido_Close_Zad();
+    doc = nullptr;
+    WordDoc::TearDown();
 }
 
 uint16_t WordDoc::Att(const char16_t* face, int size, bool bold, bool italic)

@@ -42,6 +42,10 @@ protected:
     // Every character of the body in reading order.
     std::u16string BodyText();
     CFrame* BodyFrame(int page = 1);
+    // The document and singletons go: the filter face makes and publishes its own.
+    void LeaveSingletonsToTheFace();
+    // A new empty document made through the face (DezizEvavido_NewPagePtr_Zad), as `doc`.
+    void NewDocumentThroughTheFace();
     // A fresh document and engine, for one row of a table of cases.
     void Renew()
     {
@@ -51,6 +55,13 @@ protected:
 
     FennikDoc* doc = nullptr;
     _TqFontManager* manager = nullptr;
+};
+
+// A document made through the filter face, closed with it.
+class FaceDocument : public WordDoc {
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 // Records in the text (numbering, fields, links, bookmarks, fonts of runs): one suite, one

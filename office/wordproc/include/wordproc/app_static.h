@@ -42,8 +42,15 @@ public:
         viewerWidth = width;
         viewerHeight = height;
     }
+    // The size (twips) of the text that inserted strings take; 0 keeps the document's own.
+    void setDefFSize(int32_t size) { defaultFontSize = size; }
+    // The text typed at the caret, which an import keeps at the document's end: line feeds
+    // end paragraphs, everything else joins the last paragraph. 1, or 0 when memory fails
+    // (what was inserted before stays).
+    int doInsertString(const uint16_t* text, int length);
 
     FennikDoc* document = nullptr;
+    int32_t defaultFontSize = 0;
     int htmlEngineMode = 0;
     int32_t viewerWidth = 0;
     int32_t viewerHeight = 0;

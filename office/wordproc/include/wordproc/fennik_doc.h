@@ -20,6 +20,7 @@
 #include "wordproc/text_att.h"
 
 class CCharSet;
+class CConv2TxtFilter;
 class CLine;
 class CLineList;
 
@@ -100,6 +101,18 @@ public:
     // Recomputes the paragraph position bits from the line on (null: the first line).
     void ResetParaSpaceForBulletLine(CLine* line);
 
+    // Import dispatch (import_dispatch.cpp): the reader of the file's type fills the
+    // document, at once or page by page as the viewer asks. Readers of formats other than
+    // plain text are not part of the word processor: their files fail with -4.
+    int getDocTypeFromName(const BString& name);
+    int doOpenDoc(void* painter, const BString& name, int16_t& status, int firstPage);
+    int doImport(const BString& name, int type, int firstPage);
+    // The next portion of a progressive import, laid out; 0 when there is none or it fails.
+    int doImportOnePage(int n);
+    // The whole file, in the device's double-byte code page, inserted at the caret.
+    int doImportText(const BString& name);
+    void releaseImporters();
+
     bool isFullyLoaded() const { return (loadFlags & kFullyLoaded) != 0; }
     bool isAllArranged() const { return (loadFlags & kAllArranged) != 0; }
     void setLoadFlag(uint8_t flag, bool on)
@@ -158,7 +171,15 @@ public:
     // The exported marks are set (SetDoneKDWFlag).
     uint8_t kdwDone = 0;
 
+    // The reader of a plain-text file while pages of it are still to come.
+    CConv2TxtFilter* textImporter = nullptr;
+    // The document came from a ".sms" file.
+    uint8_t smsDocument = 0;
+
 private:
+    void finishImportStep();
+    void finishTextImport();
+
     BArray<uint32_t> usedFrameIds;  // one bit per 16-bit id
     uint32_t idsInUse = 0;
 };

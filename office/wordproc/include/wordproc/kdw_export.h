@@ -85,6 +85,11 @@ public:
                     int32_t fourth, int32_t advance, int rotationMode, int32_t lineSpace, int32_t descent,
                     int32_t descent2, int placed);
 
+    // Character codes of the export's code page (1200, Unicode) and colours (0x00BBGGRR) as
+    // the viewer takes them: both pass unchanged on this device.
+    static uint16_t KSchar2Uchar(uint16_t code) { return code; }
+    static int32_t GetQColor(int32_t colour) { return colour; }
+
     // The document records go into: the per-page one in per-page mode, else the whole
     // document's; null when there is none.
     KDWDoc* TargetDoc();

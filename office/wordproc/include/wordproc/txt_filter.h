@@ -8,6 +8,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 
+class FennikDoc;
 class KDWDoc;
 class KDWPage;
 struct ViewerPageRequest;
@@ -21,6 +22,8 @@ public:
     static constexpr int kMaxLineCharacters = 1024;
     static constexpr int32_t kPageWidth = 11906;
     static constexpr int32_t kPageHeight = 16838;
+    static constexpr int kImportChunkPages = 6;
+    static constexpr int kInsertPieceUnits = 161;
 
     CConv2TxtFilter();
     CConv2TxtFilter(const CConv2TxtFilter&) = delete;
@@ -33,6 +36,13 @@ public:
     // Page n (1-based; clamped to the pages there are) into the request, which then owns
     // the document and page.
     int makePageData(int n, ViewerPageRequest* request);
+    // The next chunk of at most six pages appended to the editable document, which is fully
+    // loaded after the last page; 1 at once for a fully loaded document. 0 when a read, the
+    // conversion or memory fails.
+    int makeZadPageData(FennikDoc* doc);
+    // The text (carriage returns dropped) into the document in pieces of at most 161 units
+    // that end at a line feed or 160 display units.
+    static int insertZADString(FennikDoc* doc, const uint16_t* text, int length);
     int makePageInformation(uint8_t* bytes, uint32_t length, uint32_t base, bool first, bool last);
     int makePageKdwData(const uint16_t* text, int length);
     int increaseOnePage(uint32_t offset);
@@ -52,6 +62,7 @@ public:
     bool isUtf8() const { return utf8_ != 0; }
     bool isByteSwapped() const { return byteSwapped_ != 0; }
     int codePage() const { return codePage_; }
+    int nextImportPage() const { return nextImportPage_; }
 
     // The painter's alternative layout: 54 lines a page, pages kept at A4.
     uint8_t alternativeLayout = 0;
@@ -63,6 +74,8 @@ private:
     // The page's text read again from the file (an empty page gives " "); false when the
     // file cannot be read or memory fails.
     bool readPageText(int n, BString& text);
+    // The file's bytes [from, to) converted (empty for none); false when a read or memory fails.
+    bool readSlice(uint32_t from, uint32_t to, BString& text);
     // The slice as units (empty when nothing converts); false when memory fails.
     bool convert(const uint8_t* bytes, int length, BString& text);
 

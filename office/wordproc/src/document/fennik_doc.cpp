@@ -5,6 +5,7 @@
 #include "wordproc/app_config.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/txt_filter.h"
 
 FennikDoc* theDOvizDoc = nullptr;
 
@@ -15,7 +16,11 @@ int gInitCounter = 0;
 void ResetArray(CPageArray& array)
 {
     array.deleteAll();
-    array.Add(new CPage(&array));
+    // A page the array cannot take is the caller's to free.
+    auto* page = new CPage(&array);
+    if (page != nullptr && array.Add(page) == 0) {
+        delete page;
+    }
 }
 
 }  // namespace
@@ -29,6 +34,7 @@ FennikDoc::FennikDoc() : masterPages(this), bodyPages(this), webPages(this)
 
 FennikDoc::~FennikDoc()
 {
+    releaseImporters();
     // Frames give their ids back as they go, so they go while the id table is alive.
     frameSet.removeAll(0);
     webPages.deleteAll();
@@ -40,6 +46,7 @@ FennikDoc::~FennikDoc()
 
 void FennikDoc::ClearAll(int)
 {
+    releaseImporters();
     frameSet.removeAll(0);
     ResetArray(masterPages);
     ResetArray(bodyPages);

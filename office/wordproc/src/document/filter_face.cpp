@@ -146,16 +146,13 @@ int CConv2XFilter::doNewXDoc(void* painter, int type, int slideTemplate)
     return document_ != nullptr ? document_->doNewDoc(painter, type, slideTemplate) : 0;
 }
 
-// Files are read into the document by the import dispatch of the filters; until a filter
-// reads the file's type the open fails with the document's code "not a valid file".
-int CConv2XFilter::doOpenXDoc(void*, int)
+int CConv2XFilter::doOpenXDoc(void* painter, int firstPage)
 {
     if (documentPath_.isEmpty() || document_ == nullptr) {
         return 0;
     }
-    constexpr int32_t kNotValidFile = -4;
-    document_->resultCode = kNotValidFile;
-    openResult_ = 0;
+    int16_t status = 0;
+    openResult_ = document_->doOpenDoc(painter, documentPath_, status, firstPage) != 0 ? 1 : 0;
     return openResult_;
 }
 
@@ -194,6 +191,7 @@ int CConv2XFilter::toPageConvertXFile(void*, int n, ViewerPageRequest* request)
         if (n == 1) {
             result = exporter_->DoPageSaveFile(type, 1, request, 0, editorMode);
         } else if (!document_->isFullyLoaded()) {
+            document_->doImportOnePage(n);
             result = exporter_->DoNextPageSaveFileForHtml(request->page, editorMode);
         } else if ((document_->loadFlags & FennikDoc::kBackgroundDone) == 0) {
             document_->backgroundRearrange();
@@ -204,7 +202,12 @@ int CConv2XFilter::toPageConvertXFile(void*, int n, ViewerPageRequest* request)
         }
         return result;
     }
-    if (!IsHtmlType(type) && type != 17) {
+    const int ahead = Ahead(n, kImportLookAhead);
+    if (!document_->isFullyLoaded() && ahead > document_->importedUpTo &&
+        static_cast<int>(document_->bodyPages.count()) < n) {
+        document_->doImportOnePage(ahead);
+    }
+    if (type != 17) {
         document_->ChkArrangeForCurPage(n);
     }
     const int pages = static_cast<int>(document_->bodyPages.count());
@@ -225,11 +228,13 @@ int CConv2XFilter::readOnlyPage(KDWDoc* viewerDoc, int n)
         return 0;
     }
     FennikDoc& doc = *document_;
-    if (doc.isFullyLoaded()) {
-        if (doc.isWebLayout()) {
+    if (doc.isWebLayout() && (doc.isFullyLoaded() || doc.docType == 4)) {
+        if (doc.isFullyLoaded()) {
             doc.backgroundRearrange();
             return 1;
         }
+        doc.doImportOnePage(n);
+    } else if (doc.isFullyLoaded()) {
         if (doc.isAllArranged()) {
             return 1;
         }
@@ -253,6 +258,8 @@ int CConv2XFilter::readOnlyPage(KDWDoc* viewerDoc, int n)
         } else {
             doc.setLoadFlag(FennikDoc::kAllArranged, true);
         }
+    } else if (n >= doc.importedUpTo || doc.isWebLayout()) {
+        doc.doImportOnePage(n);
     } else {
         return 1;
     }
@@ -276,6 +283,10 @@ void CConv2XFilter::setFinishLoading(uint8_t flag)
 {
     if (document_ == nullptr) {
         return;
+    }
+    // The whole document is wanted: what the file still holds is read in first, so that
+    // a document marked loaded is never one with its end left unread.
+    while (flag == 1 && !document_->isFullyLoaded() && document_->doImportOnePage(INT_MAX) != 0) {
     }
     document_->setLoadFlag(FennikDoc::kFullyLoaded, flag != 0);
     if (flag != 1) {

@@ -353,8 +353,8 @@ void CKDWExport::SetGraph(KDWPage* viewerPage, int8_t kind, int32_t x, int32_t y
 {
     KDWDoc* doc = TargetDoc();
     int16_t format = 0;
-    if (doc == nullptr ||
-        AddSharedFormat(*doc, format, penWidth, lineStyle, penType, lineColor, fillColor, kFormatValue) == nullptr) {
+    if (doc == nullptr || AddSharedFormat(*doc, format, penWidth, lineStyle, penType, GetQColor(lineColor),
+                                          GetQColor(fillColor), kFormatValue) == nullptr) {
         return;
     }
     auto* graph = static_cast<KDWGraph*>(composer_.AddData(viewerPage, kKDWGraph));

@@ -212,7 +212,7 @@ struct FrameText {
 
     bool Append(uint16_t code)
     {
-        if (run == nullptr || run->chars.Add(code) == nullptr) {
+        if (run == nullptr || run->chars.Add(CKDWExport::KSchar2Uchar(code)) == nullptr) {
             return false;
         }
         run->charCount = static_cast<int16_t>(run->chars.count());
@@ -502,7 +502,7 @@ int16_t CKDWExport::GetFontIndex(const CTextAtt* att, int latin)
     v.outline = static_cast<int8_t>((style & CTextAtt::kOutline) != 0);
     v.emboss = static_cast<int8_t>((style & CTextAtt::kEmbossed) != 0);
     v.engrave = static_cast<int8_t>((style & CTextAtt::kEngraved) != 0);
-    v.color = static_cast<int32_t>(att->textColor);
+    v.color = GetQColor(static_cast<int32_t>(att->textColor));
     // The automatic colour of a link's text: underlined in blue.
     constexpr uint32_t kAutomatic = 0xFF000000;
     const CFieldHyper* link = currentField;
@@ -512,7 +512,7 @@ int16_t CKDWExport::GetFontIndex(const CTextAtt* att, int latin)
         v.underline = 1;
         v.color = 0xFF0000;
     }
-    v.backColor = att->backColorSet != 0 ? static_cast<int32_t>(att->backColor) : -1;
+    v.backColor = att->backColorSet != 0 ? GetQColor(static_cast<int32_t>(att->backColor)) : -1;
     int16_t index = 0;
     return AddSharedFont(*doc, index, v) != nullptr ? index : 0;
 }
@@ -649,7 +649,7 @@ void CKDWExport::SetOneChar(KDWPage* viewerPage, uint16_t code, const CTextAtt* 
     }
     run->fontId = GetFontIndex(att, ScriptClassOf(code));
     run->linkId = -1;
-    if (run->chars.Add(code) != nullptr) {
+    if (run->chars.Add(KSchar2Uchar(code)) != nullptr) {
         run->charCount = 1;
     }
 }

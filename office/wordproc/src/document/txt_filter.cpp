@@ -12,6 +12,8 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
 #include "wordproc/viewer_request.h"
 #include "wordproc/xse_composer.h"
 
@@ -131,6 +133,36 @@ bool ReadsAsUtf16(const uint8_t* text, uint32_t length, bool cutEnd)
     }
     return !IsUtf8(text, length, cutEnd, true);
 }
+
+// Where the document's text ends before a chunk goes in, so that a chunk that fails half
+// way is taken out again whole (it is read again by the next step).
+struct DocumentEnd {
+    explicit DocumentEnd(FennikDoc* doc)
+        : line(doc->getLastLine()),
+          chars(line != nullptr ? line->getCharNum() : 0),
+          paraPosition(line != nullptr ? line->getStatus(CLine::kParaPosition) : 0)
+    {}
+    void restore(FennikDoc* doc) const
+    {
+        if (line == nullptr) {
+            while (CLine* added = doc->getFirstLine()) {
+                added->remove();
+            }
+            return;
+        }
+        while (CLine* added = line->getNext()) {
+            added->remove();
+        }
+        if (CCharSetArray* kept = line->charSets(); kept != nullptr) {
+            kept->resize(static_cast<uint32_t>(chars));
+        }
+        line->setStatus(CLine::kParaPosition, paraPosition);
+    }
+
+    CLine* line;
+    int chars;
+    int paraPosition;
+};
 
 bool IsRightToLeftCode(uint16_t code) { return code >= 0x0590 && code <= 0x06FF; }
 
@@ -375,13 +407,11 @@ bool CConv2TxtFilter::convert(const uint8_t* bytes, int length, BString& text)
     return count == 0 || !text.isEmpty();
 }
 
-bool CConv2TxtFilter::readPageText(int n, BString& text)
+bool CConv2TxtFilter::readSlice(uint32_t from, uint32_t to, BString& text)
 {
-    const uint32_t from = pageStart(n - 1);
-    const uint32_t to = pageStart(n);
+    text = BString();
     if (to <= from) {
-        text = BString(" ");
-        return text.length() == 1;
+        return true;
     }
     OpenTextFile reader(path_.latin1());
     if (reader.file == nullptr) {
@@ -403,6 +433,14 @@ bool CConv2TxtFilter::readPageText(int n, BString& text)
         return FailWith(-1) != 0;
     }
     Yield();
+    return true;
+}
+
+bool CConv2TxtFilter::readPageText(int n, BString& text)
+{
+    if (!readSlice(pageStart(n - 1), pageStart(n), text)) {
+        return false;
+    }
     if (text.isEmpty()) {
         text = BString(" ");
     }
@@ -557,4 +595,61 @@ int CConv2TxtFilter::makePageKdwData(const uint16_t* text, int length)
         page_->property.width = widest + kMargin;
     }
     return 1;
+}
+
+int CConv2TxtFilter::makeZadPageData(FennikDoc* doc)
+{
+    if (doc == nullptr || doc->isFullyLoaded()) {
+        return doc != nullptr ? 1 : 0;
+    }
+    const int pages = pageCount();
+    const int from = std::min(nextImportPage_, pages);
+    const int to = std::min(from + kImportChunkPages, pages);
+    BString text;
+    if (!readSlice(pageStart(from), pageStart(to), text)) {
+        return 0;
+    }
+    std::vector<uint16_t> units(text.length());
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        units[i] = text.at(i).unicode;
+    }
+    const DocumentEnd end(doc);
+    if (insertZADString(doc, units.data(), static_cast<int>(units.size())) == 0) {
+        end.restore(doc);
+        return FailWith(-1);
+    }
+    nextImportPage_ = to;
+    if (nextImportPage_ >= pages) {
+        doc->setLoadFlag(FennikDoc::kFullyLoaded, true);
+    }
+    return 1;
+}
+
+int CConv2TxtFilter::insertZADString(FennikDoc* doc, const uint16_t* text, int length)
+{
+    if (doc == nullptr || (text == nullptr && length > 0)) {
+        return 0;
+    }
+    uint16_t piece[kInsertPieceUnits + 1];
+    int count = 0;
+    int units = 0;
+    for (int i = 0; i < length; ++i) {
+        const uint16_t code = text[i];
+        if (code == kCarriageReturn) {
+            continue;
+        }
+        piece[count++] = code;
+        if (code != kLineFeed && code != kTab) {
+            units += code >= 256 && i + 1 < length ? 2 : 1;
+        }
+        const bool ends = code == kLineFeed || units >= kLineColumns || count == kInsertPieceUnits;
+        if (ends) {
+            if (doc->cmdEngine.doInsertString(piece, count) == 0) {
+                return 0;
+            }
+            count = 0;
+            units = 0;
+        }
+    }
+    return count == 0 || doc->cmdEngine.doInsertString(piece, count) != 0 ? 1 : 0;
 }

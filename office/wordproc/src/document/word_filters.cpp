@@ -1,17 +1,57 @@
 #include "wordproc/word_filters.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "model/kdw_doc.h"
 #include "painter/page_reading.h"
 #include "painter/painter.h"
 #include "rt/engine_context.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/filter_face.h"
+#include "wordproc/line.h"
 
 namespace {
 
 constexpr uint16_t kWordFilterMode = 1;
 constexpr uint16_t kTextFilterMode = 32;
+// Background steps that may pass without the document growing (arranging what is in)
+// before one is taken as stuck.
+constexpr int kStepsWithoutGrowth = 16;
+
+// The painter reads on in the background while the face's document is not whole.
+void PublishLoading(Painter* painter)
+{
+    if (painter == nullptr || s_pConv2Filter == nullptr) {
+        return;
+    }
+    painter->loadedPages = std::max(painter->loadedPages, s_pConv2Filter->GetEditTotalPageNum());
+    painter->pagesLoading = DezizEvavido_IsFinishedLoading() != 0 ? 0 : 1;
+}
+
+// What a background step can move on: the pages, the load state, the text read in.
+struct LoadState {
+    explicit LoadState(FennikDoc& doc)
+        : pages(doc.getEditingTotalPage()),
+          flags(doc.loadFlags),
+          importedUpTo(doc.importedUpTo),
+          arrangeFrom(doc.arrangeFromPage),
+          last(doc.getLastLine()),
+          lastChars(last != nullptr ? last->getCharNum() : 0)
+    {}
+    bool operator==(const LoadState& other) const
+    {
+        return pages == other.pages && flags == other.flags && importedUpTo == other.importedUpTo &&
+               arrangeFrom == other.arrangeFrom && last == other.last && lastChars == other.lastChars;
+    }
+
+    int pages;
+    uint8_t flags;
+    int32_t importedUpTo;
+    int32_t arrangeFrom;
+    CLine* last;
+    int lastChars;
+};
 
 int PageNumberOf(uint32_t pageNumber)
 {
@@ -43,6 +83,7 @@ int ReadWordPage(Painter* painter, const char* fileName, uint32_t pageNumber, KD
     record->page = request.page;
     record->masterPage = nullptr;
     record->hasMaster = 0;
+    PublishLoading(painter);
     return 1;
 }
 
@@ -76,6 +117,28 @@ int ReadTextPage(Painter*, const char* fileName, uint32_t pageNumber, KDWFilterI
 }
 
 }  // namespace
+
+int LoadWordPagesInBackground(Painter* painter, int page)
+{
+    if (painter == nullptr || painter->doc == nullptr || s_pConv2Filter == nullptr ||
+        s_pConv2Filter->document() == nullptr) {
+        return 0;
+    }
+    FennikDoc& doc = *s_pConv2Filter->document();
+    const int pagesBefore = doc.getEditingTotalPage();
+    for (int step = 0; step < kStepsWithoutGrowth && DezizEvavido_IsFinishedLoading() == 0; ++step) {
+        const LoadState before(doc);
+        DezizEvavido_ReadOnlyPage_Zad(painter->doc, page);
+        if (LoadState(doc) == before) {
+            return 0;
+        }
+        if (doc.getEditingTotalPage() != pagesBefore) {
+            break;
+        }
+    }
+    PublishLoading(painter);
+    return 1;
+}
 
 bool RegisterWordDocumentFilters()
 {

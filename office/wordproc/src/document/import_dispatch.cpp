@@ -1,0 +1,226 @@
+#include <climits>
+#include <new>
+
+#include "ebase/tq_file.h"
+#include "ebase/tq_text.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/txt_filter.h"
+
+namespace {
+
+constexpr int32_t kNotValidFile = -4;
+constexpr int32_t kPlainTextSize = 200;
+
+struct ExtensionType {
+    const char* extension;
+    int32_t type;
+};
+
+// In the order compared; the web names (".htm", ".html", an address) come after ".txt".
+constexpr ExtensionType kExtensionTypes[] = {
+    {".zad", 0}, {".hwp", 2}, {".doc", 3}, {".docx", 15}, {".ppt", 11}, {".pptx", 20}, {".txt", 4},
+};
+constexpr ExtensionType kLaterExtensionTypes[] = {
+    {".sms", 1},
+    {".mht", 14},
+    {".mhtml", 14},
+    {".rtf", 7},
+};
+
+// The type of a name without an extension, from the engine's extension id.
+int32_t TypeOfExtensionId(int id)
+{
+    switch (id) {
+        case 1: return 11;
+        case 2: return 3;
+        case 18: return 15;
+        case 19: return 20;
+        default: return 4;
+    }
+}
+
+bool IsKnownType(int32_t type)
+{
+    switch (type) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 7:
+        case 11:
+        case 14:
+        case 15:
+        case 17: return true;
+        default: return false;
+    }
+}
+
+bool ImportsAsHtml(int32_t type) { return type == 1 || type == 14 || type == 17; }
+
+}  // namespace
+
+int FennikDoc::getDocTypeFromName(const BString& name)
+{
+    const int dot = name.findRev(".");
+    if (dot < 0) {
+        return TypeOfExtensionId(Tqcontext.config.documentExtension);
+    }
+    const BString extension = name.mid(static_cast<uint32_t>(dot)).lower();
+    for (const ExtensionType& row : kExtensionTypes) {
+        if (extension == BString(row.extension)) {
+            return row.type;
+        }
+    }
+    if (extension == BString(".htm") || extension == BString(".html") || name.contains("http://") != 0 ||
+        name.contains("www.") != 0) {
+        smsDocument = 0;
+        return 1;
+    }
+    for (const ExtensionType& row : kLaterExtensionTypes) {
+        if (extension == BString(row.extension)) {
+            smsDocument = row.type == 1 ? 1 : smsDocument;
+            return row.type;
+        }
+    }
+    return 4;
+}
+
+int FennikDoc::doOpenDoc(void*, const BString& name, int16_t& status, int firstPage)
+{
+    docType = getDocTypeFromName(name);
+    ClearAll(1);
+    Init(0, status, 0, docType == 17 ? 1 : 0, 1);
+    if (!IsKnownType(docType)) {
+        docType = 4;
+    }
+    path = name;
+    if (doImport(path, docType, firstPage) != 0) {
+        return 1;
+    }
+    importStatus = -1;
+    status = -1;
+    return 0;
+}
+
+void FennikDoc::finishImportStep()
+{
+    if (resultCode != 1) {
+        g_FennikThreadAtom.errorCode = resultCode;
+    }
+    resultCode = 1;
+}
+
+int FennikDoc::doImport(const BString& name, int type, int)
+{
+    if (type != 4) {
+        // No reader of this format is part of the word processor yet: the file is refused
+        // as one it cannot read.
+        resultCode = kNotValidFile;
+        return 0;
+    }
+    cmdEngine.setDefFSize(kPlainTextSize);
+    releaseImporters();
+    textImporter = new (std::nothrow) CConv2TxtFilter();
+    if (textImporter == nullptr) {
+        return 0;
+    }
+    // The filter leaves its own failure (-4, -1) in the engine's error word.
+    const int result = textImporter->init(name.latin1()) != 0 ? textImporter->makeZadPageData(this) : 0;
+    setModifiedFlag(0);
+    if (result == 0) {
+        releaseImporters();
+        return 0;
+    }
+    finishImportStep();
+    finishTextImport();
+    importedUpTo = 1;
+    return result;
+}
+
+// Once the whole text is in, its last paragraph ends with a mark (a file that ends without
+// a line feed leaves it open), an empty file holding one empty paragraph, and the reader
+// goes.
+void FennikDoc::finishTextImport()
+{
+    if (!isFullyLoaded()) {
+        return;
+    }
+    CLine* last = getLastLine();
+    if (last == nullptr || !last->endsWithParagraphMark()) {
+        const uint16_t mark = 10;
+        cmdEngine.doInsertString(&mark, 1);
+    }
+    releaseImporters();
+}
+
+int FennikDoc::doImportOnePage(int n)
+{
+    if (isFullyLoaded()) {
+        return 0;
+    }
+    if (isWebLayout()) {
+        n = static_cast<int>(bodyPages.count());
+    }
+    const int target = isWebLayout() && n < INT_MAX ? n + 1 : n;
+    if (docType != 4 || textImporter == nullptr) {
+        return 0;
+    }
+    CLine* last = getLastLine();
+    CLine* from = last != nullptr && last->getPrev() != nullptr ? last->getPrev() : last;
+    const int result = textImporter->makeZadPageData(this);
+    if (result == 0) {
+        return 0;
+    }
+    finishTextImport();
+    setModifiedFlag(0);
+    importedUpTo = target;
+    for (int p = 1; p <= static_cast<int>(bodyPages.count()); ++p) {
+        ChkArrangeForSpecialFrameList(bodyPages.getPage(p));
+    }
+    if (CLine* start = from != nullptr ? from : getFirstLine(); start != nullptr) {
+        CTextProc::arrangeMarkingLines(this, start, nullptr, ImportsAsHtml(docType) ? 1 : 0);
+    }
+    if ((loadFlags & kFromStart) != 0 && !isWebLayout()) {
+        arrangeFromPage = 1;
+        setLoadFlag(kAllArranged | kFromStart, false);
+    }
+    return result;
+}
+
+int FennikDoc::doImportText(const BString& name)
+{
+    TqFILE* file = TqFileOpen(name.latin1(), "rb", 0);
+    if (file == nullptr) {
+        return 0;
+    }
+    int size = -1;
+    if (TqFileSeek(file, 0, 2) == 0) {
+        size = TqFileTell(file);
+    }
+    int result = 0;
+    if (size > 0 && size < INT_MAX && TqFileSeek(file, 0, 0) == 0) {
+        auto* bytes = static_cast<char*>(TqMalloc(size + 1));
+        auto* units = static_cast<uint16_t*>(TqMalloc(static_cast<int>((static_cast<size_t>(size) + 1) * 2)));
+        if (bytes != nullptr && units != nullptr && TqFileRead(file, bytes, size) == size) {
+            bytes[size] = 0;
+            // The device's double-byte code page.
+            const int count = TqMultiByteToWideChar(0, bytes, size, units, size + 1);
+            result = count > 0 && cmdEngine.doInsertString(units, count) != 0 ? 1 : 0;
+        }
+        TqFree(units);
+        TqFree(bytes);
+    }
+    TqFileClose(file);
+    return result;
+}
+
+void FennikDoc::releaseImporters()
+{
+    delete textImporter;
+    textImporter = nullptr;
+}

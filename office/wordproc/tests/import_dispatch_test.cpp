@@ -1,0 +1,488 @@
+// Files opened through the word-processor face: the name picks the reader, a plain-text
+// file is read into the editable document chunk by chunk as pages are asked and in
+// background steps, and Python's own decoding of the file judges the paragraphs.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "scratch_folder.h"
+#include "wordproc/app_config.h"
+#include "wordproc/app_static.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/txt_filter.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+std::string HexBytes(const std::string& hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+
+// The document's paragraphs, marks left out, in UTF-8.
+std::vector<std::string> Paragraphs(FennikDoc* doc)
+{
+    std::vector<std::string> out;
+    std::u16string text;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const uint16_t code = line->getCharSet(i)->code;
+            if (code != 10) {
+                text.push_back(static_cast<char16_t>(code));
+            }
+        }
+        if (line->endsWithParagraphMark()) {
+            out.push_back(Utf8(text));
+            text.clear();
+        }
+    }
+    if (!text.empty()) {
+        out.push_back(Utf8(text) + "<unended>");
+    }
+    return out;
+}
+
+std::vector<std::string> Words(const std::u16string& text)
+{
+    std::vector<std::string> out;
+    std::u16string word;
+    for (char16_t c : text + u" ") {
+        if (c == u' ' || c == u'\t' || c == u'\u00a0' || c == u'\n') {
+            if (!word.empty()) {
+                out.push_back(Utf8(word));
+            }
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::u16string PageText(const KDWPage& page)
+{
+    std::u16string text;
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        if (page.dataObjects[i]->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(page.dataObjects[i]);
+        for (uint32_t r = 0; r < line->runs.count(); ++r) {
+            for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
+                text.push_back(static_cast<char16_t>(line->runs[r]->chars[k]));
+            }
+        }
+        text.push_back(u' ');
+    }
+    return text;
+}
+
+class TextImport : public WordDoc {
+protected:
+    void SetUp() override
+    {
+        WordDoc::SetUp();
+        LeaveSingletonsToTheFace();
+        g_FennikThreadAtom.errorCode = 1;
+    }
+    void TearDown() override
+    {
+        DezizEvavido_Close_Zad();
+        EXPECT_EQ(theDOvizDoc, nullptr);
+        WordDoc::TearDown();
+    }
+
+    // Python writes the file from its text in the codec and prints the paragraphs it
+    // decodes back (line feeds end them, carriage returns dropped), one hex line each.
+    std::vector<std::string> Write(const std::string& name, const std::string& pythonText, const std::string& codec)
+    {
+        path = folder.path() + "/" + name;
+        std::istringstream judged(
+            RunPython("text = " + pythonText + "\nopen('" + path + "', 'wb').write(text.encode('" + codec +
+                      "'))\nbody = open('" + path + "', 'rb').read().decode('" + codec +
+                      "').lstrip('\\ufeff').replace('\\r', '')\n"
+                      "paras = body.split('\\n')\nif len(paras) > 1 and paras[-1] == '': paras.pop()\n"
+                      "print(len(paras))\nfor p in paras: print('x' + p.encode().hex())\n"));
+        size_t count = 0;
+        judged >> count;
+        std::vector<std::string> out;
+        std::string hex;
+        while (judged >> hex) {
+            out.push_back(HexBytes(hex.substr(1)));
+        }
+        EXPECT_EQ(out.size(), count);
+        return out;
+    }
+
+    // Background steps as the painter runs them until the face says it is done; the steps
+    // taken (a bound keeps a face that never finishes from hanging the test).
+    int LoadInBackground(KDWDoc* viewerDoc)
+    {
+        int steps = 0;
+        while (DezizEvavido_IsFinishedLoading() == 0 && steps < 400) {
+            EXPECT_EQ(DezizEvavido_ReadOnlyPage_Zad(viewerDoc, s_pConv2Filter->GetEditTotalPageNum()), 1);
+            ++steps;
+        }
+        EXPECT_EQ(DezizEvavido_IsFinishedLoading(), 1) << "after " << steps << " steps";
+        return steps;
+    }
+
+    base_testing::ScratchFolder folder;
+    std::string path;
+};
+
+TEST_F(TextImport, NamesPickTheirDocumentTypes)
+{
+    auto* named = new FennikDoc();
+    struct Row {
+        const char* name;
+        int extensionId;  // the engine's, for a name without "."
+        int type;
+        int sms;
+    };
+    for (const Row& r : {Row{"/a/report.DOCX", 0, 15, 0},
+                         Row{"letter.dot", 0, 4, 0},
+                         Row{"x.hwp", 0, 2, 0},
+                         Row{"x.doc", 0, 3, 0},
+                         Row{"x.Ppt", 0, 11, 0},
+                         Row{"x.pptx", 0, 20, 0},
+                         Row{"x.txt", 0, 4, 0},
+                         Row{"x.htm", 0, 1, 0},
+                         Row{"x.HTML", 0, 1, 0},
+                         Row{"http://host/page.php", 0, 1, 0},
+                         Row{"www.site.org/a.txt", 0, 4, 0},
+                         Row{"msg.sms", 0, 1, 1},
+                         Row{"x.mht", 0, 14, 0},
+                         Row{"x.mhtml", 0, 14, 0},
+                         Row{"x.rtf", 0, 7, 0},
+                         Row{"x.zad", 0, 0, 0},
+                         Row{"x.xyz", 0, 4, 0},
+                         Row{"noext", 1, 11, 0},
+                         Row{"noext", 2, 3, 0},
+                         Row{"noext", 18, 15, 0},
+                         Row{"noext", 19, 20, 0},
+                         Row{"noext", 5, 4, 0},
+                         Row{"noext", 0, 4, 0},
+                         Row{"noext", 25, 4, 0}}) {
+        Tqcontext.config.documentExtension = static_cast<int8_t>(r.extensionId);
+        named->smsDocument = static_cast<uint8_t>(1 - r.sms);
+        EXPECT_EQ(named->getDocTypeFromName(BString::fromLatin1(r.name)), r.type) << r.name;
+        if (r.type == 1) {
+            EXPECT_EQ(named->smsDocument, r.sms) << r.name;
+        }
+    }
+    Tqcontext.config.documentExtension = 0;
+    delete named;
+    theDOvizDoc = nullptr;
+}
+
+// Small files of each encoding arrive whole at the first page: the paragraphs are the
+// judge's (an empty file one empty paragraph), the pages' words are the file's words in
+// order, the reader is gone.
+TEST_F(TextImport, AFileOpensAsItsParagraphsAndPages)
+{
+    struct Row {
+        const char* name;
+        const char* codec;
+        std::string text;  // a Python expression
+    };
+    const std::string mixed =
+        "'first line\\twith a tab\\r\\nsecond  line  ' + 'long ' * 80 + '\\n\\nשלום עולם and more\\nend'";
+    for (const Row& r : {Row{"plain.dot", "utf-8", mixed}, Row{"bom.txt", "utf-8-sig", mixed},
+                         Row{"wide.txt", "utf-16", mixed}, Row{"big.txt", "utf-16-be", "'\\ufeff' + " + mixed},
+                         Row{"korean.dot", "cp949",
+                             "'한국어 문서의 첫 줄입니다 그리고 더 많은 글자가 "
+                             "이어집니다\\n둘째 줄\\n' * 3"},
+                         Row{"empty.dot", "utf-8", "''"}}) {
+        SCOPED_TRACE(r.name);
+        Renew();
+        const std::vector<std::string> judged = Write(r.name, r.text, r.codec);
+        ViewerPageRequest request;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+        FennikDoc* opened = s_pConv2Filter->document();
+        EXPECT_EQ(opened->docType, 4);
+        EXPECT_TRUE(opened->isFullyLoaded());
+        EXPECT_EQ(opened->textImporter, nullptr) << "the reader goes once all is in";
+        EXPECT_EQ(Paragraphs(opened), judged);
+        const int pages = s_pConv2Filter->GetEditTotalPageNum();
+        std::u16string exported = PageText(*request.page);
+        KDWDelete(request.page);
+        for (int n = 2; n <= pages; ++n) {
+            request.page = nullptr;
+            ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), n, &request), 1);
+            exported += PageText(*request.page);
+            KDWDelete(request.page);
+        }
+        KDWDelete(request.document);
+        std::u16string source;
+        for (CLine* line = opened->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                source.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+            }
+            source.push_back(u' ');
+        }
+        EXPECT_EQ(Words(exported), Words(source));
+    }
+}
+
+// 1,200 lines are four chunks of six plain-text pages: the first page brings the first,
+// background steps the rest, and a 400-character line cut by the chunks' border comes out
+// as one paragraph. A read failing at each step of a later chunk changes nothing; the next
+// step reads the chunk once.
+TEST_F(TextImport, ALongFileArrivesInChunksAndAFailedReadLosesNothing)
+{
+    // Lines 0 to 309 count 310 lines, the long one two more before the page ends in it.
+    const std::vector<std::string> judged =
+        Write("long.dot",
+              "''.join(('x' * 400 if i == 310 else 'line %d of the file' % i) + '\\n' for i in range(1200))", "utf-8");
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+    FennikDoc* opened = s_pConv2Filter->document();
+    ASSERT_FALSE(opened->isFullyLoaded());
+    ASSERT_NE(opened->textImporter, nullptr);
+    EXPECT_EQ(opened->textImporter->nextImportPage(), CConv2TxtFilter::kImportChunkPages);
+    std::vector<std::string> first = Paragraphs(opened);
+    ASSERT_EQ(first.back(), std::string(160 * 2 - 0, 'x') + "<unended>") << "the chunk ends inside the long line";
+
+    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Seek, porting::FileCall::Read}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        const std::vector<std::string> before = Paragraphs(opened);
+        const int next = opened->textImporter->nextImportPage();
+        porting::FailFileCall(call, 1);
+        // Steps arrange what is in before they read on.
+        for (int step = 0; step < 50 && porting::FileCallFailurePending(call); ++step) {
+            EXPECT_EQ(DezizEvavido_ReadOnlyPage_Zad(request.document, s_pConv2Filter->GetEditTotalPageNum()), 1);
+        }
+        EXPECT_FALSE(porting::FileCallFailurePending(call)) << "the steps read the file";
+        porting::FailFileCall(call, 0);
+        EXPECT_EQ(Paragraphs(opened), before);
+        EXPECT_EQ(opened->textImporter->nextImportPage(), next);
+    }
+    LoadInBackground(request.document);
+    EXPECT_TRUE(opened->isFullyLoaded());
+    EXPECT_EQ(Paragraphs(opened), judged);
+    EXPECT_EQ(request.document->property.pageCount, s_pConv2Filter->GetEditTotalPageNum());
+    KDWDelete(request.page);
+    request.page = nullptr;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), INT_MAX, &request), 1);
+    const std::vector<std::string> lastWords = Words(PageText(*request.page));
+    ASSERT_FALSE(lastWords.empty());
+    EXPECT_EQ(lastWords.back(), "file") << "the last page ends with the last line";
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+// The painter asking for the whole document (before editing) gets all of the file, not
+// the chunks read so far marked as loaded.
+TEST_F(TextImport, FinishingTheLoadReadsTheRestOfTheFile)
+{
+    const std::vector<std::string> judged =
+        Write("whole.txt", "''.join('item %d\\n' % i for i in range(1000))", "utf-8");
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+    FennikDoc* opened = s_pConv2Filter->document();
+    ASSERT_FALSE(opened->isFullyLoaded());
+    DezizEvavido_setFinishedLoading(1);
+    EXPECT_EQ(DezizEvavido_IsFinishedOnlyLoading(), 1);
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading(), 1);
+    EXPECT_EQ(Paragraphs(opened), judged);
+    EXPECT_EQ(opened->textImporter, nullptr);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+// A page far ahead imports one chunk beyond what is in (the look-ahead), not the whole file.
+TEST_F(TextImport, APageFarAheadImportsOneMoreChunk)
+{
+    Write("ahead.txt", "''.join('row %d\\n' % i for i in range(1500))", "utf-8");
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+    FennikDoc* opened = s_pConv2Filter->document();
+    const size_t chunk = Paragraphs(opened).size();
+    EXPECT_EQ(chunk, 6u * 52u);
+    KDWDelete(request.page);
+    request.page = nullptr;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 40, &request), 1);
+    EXPECT_EQ(Paragraphs(opened).size(), 2 * chunk);
+    EXPECT_FALSE(opened->isFullyLoaded());
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+// A file no reader takes, or one that is not there: the page call fails with the reason in
+// the error word, and the close frees everything.
+TEST_F(TextImport, AFileThatCannotBeReadFailsWithItsReason)
+{
+    struct Row {
+        const char* name;
+        bool exists;
+        int32_t error;
+    };
+    for (const Row& r : {Row{"gone.dot", false, -4}, Row{"gone.txt", false, -4}, Row{"letter.rtf", true, -4},
+                         Row{"paper.hwp", true, -4}, Row{"page.html", true, -4}}) {
+        SCOPED_TRACE(r.name);
+        path = folder.path() + "/" + r.name;
+        if (r.exists) {
+            RunPython("open('" + path + "', 'w').write('some text\\n')\n");
+        }
+        g_FennikThreadAtom.errorCode = 1;
+        ViewerPageRequest request;
+        EXPECT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 0);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, r.error);
+        EXPECT_EQ(request.page, nullptr);
+        ASSERT_NE(s_pConv2Filter, nullptr);
+        EXPECT_EQ(s_pConv2Filter->document()->importStatus, -1);
+        EXPECT_EQ(s_pConv2Filter->document()->textImporter, nullptr);
+        DezizEvavido_Close_Zad();
+        EXPECT_EQ(g_pAppStatic, nullptr);
+        EXPECT_EQ(g_pSysFontInfo, nullptr);
+        EXPECT_EQ(g_pAppConfig, nullptr);
+        EXPECT_EQ(theDOvizDoc, nullptr);
+    }
+}
+
+// Every open, seek and read of the first page call failing in turn: the call fails with the
+// reader's error word, no page is handed out, no file stays open, the close frees all.
+TEST_F(TextImport, EachFailingFileCallOfAnOpenFailsItWithItsErrorWord)
+{
+    Write("calls.dot", "''.join('call %d\\n' % i for i in range(400))", "utf-8");
+    const long before = porting::OpenFiles();
+    struct Row {
+        porting::FileCall call;
+        int32_t error;
+    };
+    for (const Row& row :
+         {Row{porting::FileCall::Open, -4}, Row{porting::FileCall::Seek, -1}, Row{porting::FileCall::Read, -1}}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(::testing::Message() << "call kind " << static_cast<int>(row.call) << ", failing call " << n);
+            porting::FailFileCall(row.call, n);
+            ViewerPageRequest request;
+            g_FennikThreadAtom.errorCode = 1;
+            const int result = DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request);
+            const bool failed = !porting::FileCallFailurePending(row.call);
+            porting::FailFileCall(row.call, 0);
+            if (!failed) {
+                EXPECT_EQ(result, 1);
+                KDWDelete(request.page);
+                KDWDelete(request.document);
+                DezizEvavido_Close_Zad();
+                EXPECT_GE(n, 3) << "the scan and the first chunk open, seek and read";
+                break;
+            }
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, row.error);
+            EXPECT_EQ(request.page, nullptr);
+            EXPECT_EQ(porting::OpenFiles(), before);
+            DezizEvavido_Close_Zad();
+            EXPECT_EQ(theDOvizDoc, nullptr);
+        }
+    }
+}
+
+// A whole file in the device's double-byte code page inserted at the caret (the end): the
+// judge's paragraphs; an empty or missing file inserts nothing and says 0.
+TEST_F(TextImport, AWholeKoreanFileIsInsertedAtTheCaret)
+{
+    const std::vector<std::string> judged = Write("korean.txt", "'첫째 줄의 글\\n둘째 줄 text\\n끝'", "cp949");
+    g_pAppConfig = new CAppConfig();
+    g_pSysFontInfo = new CSysFontInfo();
+    auto* opened = new FennikDoc();
+    opened->ClearAll(1);
+    opened->doNewDoc(nullptr, 3, 0);
+    EXPECT_EQ(opened->doImportText(BString::fromLatin1(path.c_str())), 1);
+    std::vector<std::string> got = Paragraphs(opened);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), judged.back() + "<unended>") << "the last paragraph stays open at the caret";
+    got.back() = judged.back();
+    EXPECT_EQ(got, judged);
+    const std::vector<std::string> before = Paragraphs(opened);
+    const std::string empty = folder.path() + "/empty.txt";
+    RunPython("open('" + empty + "', 'w')\n");
+    EXPECT_EQ(opened->doImportText(BString::fromLatin1(empty.c_str())), 0);
+    EXPECT_EQ(opened->doImportText(BString::fromLatin1((folder.path() + "/none.txt").c_str())), 0);
+    EXPECT_EQ(Paragraphs(opened), before);
+    delete opened;
+    theDOvizDoc = nullptr;
+}
+
+// Every refused heap request of an open (the face's success epilogue rewrites the error
+// word, so the document is swept): the open fails or gives the whole text, and deleting
+// the document frees what was made.
+TEST_F(TextImport, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
+{
+    const std::vector<std::string> judged = Write("sweep.txt", "'one\\ttwo\\nthree\\n' * 4", "utf-8");
+    g_pAppConfig = new CAppConfig();
+    g_pSysFontInfo = new CSysFontInfo();
+    FennikDoc* opened = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { opened = new FennikDoc(); };
+    sweep.operation = [&] {
+        int16_t status = 0;
+        if (opened->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, 1) == 1) {
+            EXPECT_EQ(Paragraphs(opened), judged);
+        } else {
+            EXPECT_EQ(status, -1);
+        }
+    };
+    sweep.check = [&] {};
+    sweep.release = [&] {
+        delete opened;
+        theDOvizDoc = nullptr;
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+}
+
+// Every refused heap request of a later chunk (every seventh in CI, each with
+// VORN_WORDPROC_FAULT_STRIDE=1): a chunk that fails goes out again whole, one that went in
+// stays whole, and the next step brings the file to its end.
+TEST_F(TextImport, ARefusedRequestOfALaterChunkLeavesNoHalfChunk)
+{
+    // Six pages of 52 lines, then a chunk of ten lines, one of them long.
+    const std::vector<std::string> judged = Write(
+        "chunks.txt", "''.join(('y' * 300 if i == 315 else 'entry %d' % i) + '\\n' for i in range(322))", "utf-8");
+    const std::vector<std::string> firstChunk(judged.begin(), judged.begin() + 6 * 52);
+    g_pAppConfig = new CAppConfig();
+    g_pSysFontInfo = new CSysFontInfo();
+    const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
+    const long stride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 7;
+    for (long n = 1;; n += stride) {
+        SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
+        auto* opened = new FennikDoc();
+        int16_t status = 0;
+        ASSERT_EQ(opened->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, 1), 1);
+        ASSERT_EQ(Paragraphs(opened), firstChunk);
+        rt::RefuseHeapPoolRequest(n);
+        const int result = opened->doImportOnePage(2);
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(Paragraphs(opened), result == 1 ? judged : firstChunk);
+        if (result == 0) {
+            EXPECT_EQ(opened->doImportOnePage(2), 1) << "the chunk is read again";
+            EXPECT_EQ(Paragraphs(opened), judged);
+        }
+        EXPECT_TRUE(opened->isFullyLoaded());
+        delete opened;
+        theDOvizDoc = nullptr;
+        if (!refused || HasFailure()) {
+            break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
