@@ -1,14 +1,15 @@
-# Unity builds: each target's sources compile in batches of eight, one file including the
+# Unity builds: each target's sources compile in batches of sixteen, one file including the
 # next, so that the headers they share (GoogleTest, the platform's headers, nlohmann json)
 # are parsed, instantiated and code-generated once per batch instead of once per file.
 # Under the sanitizers that halves the CPU of a target's compile, which is most of what a
-# fresh tree's build costs. Names at file scope (an anonymous namespace's constants and
-# helpers, a `using namespace`) are shared by the files of a batch: give file-local
-# helpers names of their own, or share one definition from a header.
+# fresh tree's build costs (sixteen rather than eight took a further tenth off). Names at
+# file scope (an anonymous namespace's constants and helpers, a `using namespace`) are
+# shared by the files of a batch: give file-local helpers names of their own, or share one
+# definition from a header.
 # -DVORN_UNITY_BUILD=OFF compiles file by file (an editor's single-file rebuild).
 option(VORN_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${VORN_UNITY_BUILD})
-set(VORN_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+set(VORN_UNITY_BATCH_SIZE 16 CACHE STRING "Files per unity batch")
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VORN_UNITY_BATCH_SIZE})
 if(VORN_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC takes every file a batch includes for a header, and warns of each class of a file

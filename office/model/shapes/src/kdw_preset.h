@@ -70,6 +70,9 @@ enum SegmentKind : int16_t {
     kNoLine = 19,
 };
 constexpr _tagShapeSegment S(int16_t kind, int count = 0) { return {kind, static_cast<uint16_t>(count), 0}; }
+// The segments of a closed outline of `N` corners joined by lines.
+template <int N>
+constexpr _tagShapeSegment kClosedPolygon[] = {S(kMove, 1), S(kLine, N - 1), S(kClose), S(kEnd)};
 
 struct Outline {
     const int32_t* words = nullptr;  // x, y pairs

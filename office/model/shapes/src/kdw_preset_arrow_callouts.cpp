@@ -17,8 +17,6 @@ constexpr _tagCSCalculation kCalloutArrowGuides[] = {Copy(Adj(1)),
                                                      Sum(C(21600), C(0), Adj(4)),
                                                      Sum(C(21600), C(0), Adj(1)),
                                                      Sum(C(21600), C(0), Adj(3))};
-constexpr _tagShapeSegment kCalloutElevenSegments[] = {S(kMove, 1), S(kLine, 10), S(kClose), S(kEnd)};
-constexpr _tagShapeSegment kCalloutEighteenSegments[] = {S(kMove, 1), S(kLine, 17), S(kClose), S(kEnd)};
 
 constexpr int32_t kCalloutUpWords[] = {0,    G(0), G(3), G(0), G(3), G(2),  G(1), G(2),  10800, 0, G(4),
                                        G(2), G(5), G(2), G(5), G(0), 21600, G(0), 21600, 21600, 0, 21600};
@@ -105,18 +103,18 @@ void CalloutRuleForDrawingML(void (*rule)(Build&), Build& b)
         .drawingMLCount = Count(drawingMLRules),                                                     \
         .binaryOutline = Shape(words, segments, kCalloutArrowGuides),                                \
         .adjust = [](Build& b) { CalloutRuleForDrawingML(CalloutArrowShaftAndBox<vertical, edge>, b); }};
-KDW_CALLOUT_ARROW_ROW(UpArrowCallout, kCalloutNearBinary, kCalloutUpDrawingML, kCalloutUpWords, kCalloutElevenSegments,
+KDW_CALLOUT_ARROW_ROW(UpArrowCallout, kCalloutNearBinary, kCalloutUpDrawingML, kCalloutUpWords, kClosedPolygon<11>,
                       true, CalloutBoxEdge::Near)
 KDW_CALLOUT_ARROW_ROW(DownArrowCallout, kCalloutFarBinary, kCalloutDownDrawingML, kCalloutDownWords,
-                      kCalloutElevenSegments, true, CalloutBoxEdge::Far)
+                      kClosedPolygon<11>, true, CalloutBoxEdge::Far)
 KDW_CALLOUT_ARROW_ROW(LeftArrowCallout, kCalloutNearBinary, kCalloutLeftDrawingML, kCalloutLeftWords,
-                      kCalloutElevenSegments, false, CalloutBoxEdge::Near)
+                      kClosedPolygon<11>, false, CalloutBoxEdge::Near)
 KDW_CALLOUT_ARROW_ROW(RightArrowCallout, kCalloutFarBinary, kCalloutRightDrawingML, kCalloutRightWords,
-                      kCalloutElevenSegments, false, CalloutBoxEdge::Far)
+                      kClosedPolygon<11>, false, CalloutBoxEdge::Far)
 KDW_CALLOUT_ARROW_ROW(UpDownArrowCallout, kCalloutBothBinary, kCalloutUpDownDrawingML, kCalloutUpDownWords,
-                      kCalloutEighteenSegments, true, CalloutBoxEdge::Centre)
+                      kClosedPolygon<18>, true, CalloutBoxEdge::Centre)
 KDW_CALLOUT_ARROW_ROW(LeftRightArrowCallout, kCalloutBothBinary, kCalloutLeftRightDrawingML, kCalloutLeftRightWords,
-                      kCalloutEighteenSegments, false, CalloutBoxEdge::Centre)
+                      kClosedPolygon<18>, false, CalloutBoxEdge::Centre)
 #undef KDW_CALLOUT_ARROW_ROW
 
 }  // namespace kdw_preset

@@ -9,8 +9,6 @@ namespace {
 
 constexpr _tagCSCalculation kArrowGuides[] = {Copy(Adj(1)), Copy(Adj(2)), Sum(C(21600), C(0), Adj(2)),
                                               Sum(C(21600), C(0), Adj(1))};
-constexpr _tagShapeSegment kSevenSegments[] = {S(kMove, 1), S(kLine, 6), S(kClose), S(kEnd)};
-constexpr _tagShapeSegment kTenSegments[] = {S(kMove, 1), S(kLine, 9), S(kClose), S(kEnd)};
 
 constexpr int32_t kRightWords[] = {0, G(1), G(0), G(1), G(0), 0, 21600, 10800, G(0), 21600, G(0), G(2), 0, G(2)};
 constexpr int32_t kLeftWords[] = {21600, G(1), G(0), G(1), G(0), 0, 0, 10800, G(0), 21600, G(0), G(2), 21600, G(2)};
@@ -45,14 +43,12 @@ constexpr DrawingMLAdjust kUpDownDrawingML[] = {
 
 constexpr _tagCSCalculation kTipGuides[] = {Copy(Adj(1)), Sum(C(21600), C(0), Adj(1))};
 constexpr int32_t kHomePlateWords[] = {0, 0, G(0), 0, 21600, 10800, G(0), 21600, 0, 21600};
-constexpr _tagShapeSegment kFiveSegments[] = {S(kMove, 1), S(kLine, 4), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kHomePlateBinary[] = {{0, 16200}};
 constexpr DrawingMLAdjust kHomePlateDrawingML[] = {
     {0, 0, 50000, Pin::TimesRw, 0, 100000, Base::PerRw, 21600, 100000, 21600, -1}};
 // The binary chevron's value is the x of the tip's base, the DrawingML one its depth.
 constexpr int32_t kChevronWords[] = {0, 0, G(0), 0, 21600, 10800, G(0), 21600, 0, 21600, G(1), 10800};
 constexpr int32_t kChevronDrawingMLWords[] = {0, 0, G(1), 0, 21600, 10800, G(1), 21600, 0, 21600, G(0), 10800};
-constexpr _tagShapeSegment kSixSegments[] = {S(kMove, 1), S(kLine, 5), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kChevronBinary[] = {{0, 16200, true, 0, 21600}};
 constexpr DrawingMLAdjust kChevronDrawingML[] = {{0, 0, 50000, Pin::TimesRw, 0, 100000, Base::PerRw, 21600, 100000}};
 
@@ -86,7 +82,6 @@ constexpr int32_t kQuadDrawingMLWords[] = {
     0,    G(1),  G(12), G(7),  G(12), G(8), G(3), G(8),  G(3), G(12), G(2), G(12), G(0),  0,    G(5),  G(12),
     G(4), G(12), G(4),  G(8),  G(6),  G(8), G(6), G(7),  kW,   G(1),  G(6), G(10), G(6),  G(9), G(4),  G(9),
     G(4), G(11), G(5),  G(11), G(0),  kH,   G(2), G(11), G(3), G(11), G(3), G(9),  G(12), G(9), G(12), G(10)};
-constexpr _tagShapeSegment kTwentyFourSegments[] = {S(kMove, 1), S(kLine, 23), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kQuadBinary[] = {
     {0, 6480, true, 0, 10800}, {1, 8640, true, 0, 10800}, {2, 4320, true, 0, 10800}};
 constexpr DrawingMLAdjust kQuadDrawingML[] = {{1, 1, 22500, Pin::Plain, 0, 50000}};
@@ -109,50 +104,50 @@ const Row kArrow{.name = "Arrow",
                  .binaryCount = Count(kHead16200),
                  .drawingML = kRightDrawingML,
                  .drawingMLCount = Count(kRightDrawingML),
-                 .binaryOutline = Shape(kRightWords, kSevenSegments, kArrowGuides)};
+                 .binaryOutline = Shape(kRightWords, kClosedPolygon<7>, kArrowGuides)};
 const Row kLeftArrow{.name = "LeftArrow",
                      .binary = kHead5400,
                      .binaryCount = Count(kHead5400),
                      .drawingML = kLeftDrawingML,
                      .drawingMLCount = Count(kLeftDrawingML),
-                     .binaryOutline = Shape(kLeftWords, kSevenSegments, kArrowGuides)};
+                     .binaryOutline = Shape(kLeftWords, kClosedPolygon<7>, kArrowGuides)};
 const Row kDownArrow{.name = "DownArrow",
                      .binary = kHead16200,
                      .binaryCount = Count(kHead16200),
                      .drawingML = kDownDrawingML,
                      .drawingMLCount = Count(kDownDrawingML),
-                     .binaryOutline = Shape(kDownWords, kSevenSegments, kArrowGuides)};
+                     .binaryOutline = Shape(kDownWords, kClosedPolygon<7>, kArrowGuides)};
 const Row kUpArrow{.name = "UpArrow",
                    .binary = kHead5400,
                    .binaryCount = Count(kHead5400),
                    .drawingML = kUpDrawingML,
                    .drawingMLCount = Count(kUpDrawingML),
-                   .binaryOutline = Shape(kUpWords, kSevenSegments, kArrowGuides)};
+                   .binaryOutline = Shape(kUpWords, kClosedPolygon<7>, kArrowGuides)};
 const Row kLeftRightArrow{.name = "LeftRightArrow",
                           .binary = kLeftRightBinary,
                           .binaryCount = Count(kLeftRightBinary),
                           .drawingML = kLeftRightDrawingML,
                           .drawingMLCount = Count(kLeftRightDrawingML),
-                          .binaryOutline = Shape(kLeftRightWords, kTenSegments, kArrowGuides)};
+                          .binaryOutline = Shape(kLeftRightWords, kClosedPolygon<10>, kArrowGuides)};
 const Row kUpDownArrow{.name = "UpDownArrow",
                        .binary = kUpDownBinary,
                        .binaryCount = Count(kUpDownBinary),
                        .drawingML = kUpDownDrawingML,
                        .drawingMLCount = Count(kUpDownDrawingML),
-                       .binaryOutline = Shape(kUpDownWords, kTenSegments, kUpDownGuides)};
+                       .binaryOutline = Shape(kUpDownWords, kClosedPolygon<10>, kUpDownGuides)};
 const Row kHomePlate{.name = "HomePlate",
                      .binary = kHomePlateBinary,
                      .binaryCount = Count(kHomePlateBinary),
                      .drawingML = kHomePlateDrawingML,
                      .drawingMLCount = Count(kHomePlateDrawingML),
-                     .binaryOutline = Shape(kHomePlateWords, kFiveSegments, kTipGuides)};
+                     .binaryOutline = Shape(kHomePlateWords, kClosedPolygon<5>, kTipGuides)};
 const Row kChevron{.name = "Chevron",
                    .binary = kChevronBinary,
                    .binaryCount = Count(kChevronBinary),
                    .drawingML = kChevronDrawingML,
                    .drawingMLCount = Count(kChevronDrawingML),
-                   .binaryOutline = Shape(kChevronWords, kSixSegments, kTipGuides),
-                   .drawingMLOutline = Shape(kChevronDrawingMLWords, kSixSegments, kTipGuides)};
+                   .binaryOutline = Shape(kChevronWords, kClosedPolygon<6>, kTipGuides),
+                   .drawingMLOutline = Shape(kChevronDrawingMLWords, kClosedPolygon<6>, kTipGuides)};
 
 const Row kQuadArrow{.name = "QuadArrow",
                      .grid = Grid::ProportionalForDrawingML,
@@ -160,8 +155,8 @@ const Row kQuadArrow{.name = "QuadArrow",
                      .binaryCount = Count(kQuadBinary),
                      .drawingML = kQuadDrawingML,
                      .drawingMLCount = Count(kQuadDrawingML),
-                     .binaryOutline = Shape(kQuadWords, kTwentyFourSegments, kQuadGuides),
-                     .drawingMLOutline = Shape(kQuadDrawingMLWords, kTwentyFourSegments, kQuadDrawingMLGuides),
+                     .binaryOutline = Shape(kQuadWords, kClosedPolygon<24>, kQuadGuides),
+                     .drawingMLOutline = Shape(kQuadDrawingMLWords, kClosedPolygon<24>, kQuadDrawingMLGuides),
                      .adjust = QuadShaftAndHeads};
 
 }  // namespace kdw_preset

@@ -21,18 +21,15 @@ constexpr DrawingMLAdjust kBasicWhole(int32_t value, int32_t hi)
 }
 
 constexpr int32_t kTriangleWords[] = {G(0), 0, 21600, 21600, 0, 21600};
-constexpr _tagShapeSegment kTriangleSegments[] = {S(kMove, 1), S(kLine, 2), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kTriangleBinary[] = {{0, 10800}};
 constexpr DrawingMLAdjust kTriangleDrawingML[] = {kBasicWhole(50000, 100000)};
 
 constexpr int32_t kHexagonWords[] = {G(0), 0, G(1), 0, 21600, 10800, G(1), 21600, G(0), 21600, 0, 10800};
-constexpr _tagShapeSegment kHexagonSegments[] = {S(kMove, 1), S(kLine, 5), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kHexagonBinary[] = {{0, 5400}};
 constexpr DrawingMLAdjust kHexagonDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::PerRw, 21600, 100000}};
 
 constexpr int32_t kOctagonWords[] = {G(0), 0,     G(1), 0,     21600, G(0), 21600, G(2),
                                      G(1), 21600, G(0), 21600, 0,     G(2), 0,     G(0)};
-constexpr _tagShapeSegment kOctagonSegments[] = {S(kMove, 1), S(kLine, 7), S(kClose), S(kEnd)};
 constexpr BinaryAdjust kOctagonBinary[] = {{0, 6326}};
 constexpr DrawingMLAdjust kOctagonDrawingML[] = {kBasicWhole(29289, 50000)};
 
@@ -405,19 +402,19 @@ const Row kIsocelesTriangle{.name = "IsocelesTriangle",
                             .binaryCount = Count(kTriangleBinary),
                             .drawingML = kTriangleDrawingML,
                             .drawingMLCount = Count(kTriangleDrawingML),
-                            .binaryOutline = Shape(kTriangleWords, kTriangleSegments, kBasicInsetGuides)};
+                            .binaryOutline = Shape(kTriangleWords, kClosedPolygon<3>, kBasicInsetGuides)};
 const Row kHexagon{.name = "Hexagon",
                    .binary = kHexagonBinary,
                    .binaryCount = Count(kHexagonBinary),
                    .drawingML = kHexagonDrawingML,
                    .drawingMLCount = Count(kHexagonDrawingML),
-                   .binaryOutline = Shape(kHexagonWords, kHexagonSegments, kBasicInsetGuides)};
+                   .binaryOutline = Shape(kHexagonWords, kClosedPolygon<6>, kBasicInsetGuides)};
 const Row kOctagon{.name = "Octagon",
                    .binary = kOctagonBinary,
                    .binaryCount = Count(kOctagonBinary),
                    .drawingML = kOctagonDrawingML,
                    .drawingMLCount = Count(kOctagonDrawingML),
-                   .binaryOutline = Shape(kOctagonWords, kOctagonSegments, kLockedInsetGuides),
+                   .binaryOutline = Shape(kOctagonWords, kClosedPolygon<8>, kLockedInsetGuides),
                    .locks = true};
 const Row kPlus{.name = "Plus",
                 .binary = kPlusBinary,

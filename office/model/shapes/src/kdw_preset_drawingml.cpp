@@ -105,7 +105,6 @@ constexpr DrawingMLAdjust kStripeDrawingML[] = {{0, 0, 50000, Pin::None, 0, 0, B
                                                 {0, 2, 50000, Pin::None, 0, 0, Base::One, 21600, 100000}};
 constexpr _tagCSCalculation kStripeGuides[] = {Copy(Adj(1))};
 constexpr int32_t kStripeWords[] = {0, G(0), G(0), 0, 21600, 0, 0, 21600};
-constexpr _tagShapeSegment kQuadSegments[] = {S(kMove, 1), S(kLine, 3), S(kClose), S(kEnd)};
 
 // Half the left inset in slot 1 (doubled into slot 3), the right inset in slot 2.
 constexpr DrawingMLAdjust kTwoInsetsDrawingML[] = {{0, 0, 25000, Pin::TimesRw, 0, 50000, Base::GridShort, 1, 200000},
@@ -125,13 +124,10 @@ constexpr DrawingMLAdjust kCornerDrawingML[] = {{0, 0, 50000, Pin::TimesRh, 0, 1
                                                 {1, 1, 50000, Pin::TimesRw, 0, 100000}};
 constexpr _tagCSCalculation kCornerGuides[] = {Copy(Adj(2)), Sum(kGridH, C(0), Adj(1))};
 constexpr int32_t kCornerWords[] = {0, 0, G(0), 0, G(0), G(1), kW, G(1), kW, kH, 0, kH};
-constexpr _tagShapeSegment kSixSegments[] = {S(kMove, 1), S(kLine, 5), S(kClose), S(kEnd)};
 
 // 10800 x cos 36 and cos 72 degrees across, 11355 x sin 72 and sin 36 degrees down.
 constexpr int32_t kDecagonWords[] = {0,     10800, 2063,  4126,  7463,  1,     14137, 1,     19537, 4126,
                                      21600, 10800, 19537, 17474, 14137, 21599, 7463,  21599, 2063,  17474};
-constexpr _tagShapeSegment kDecagonSegments[] = {S(kMove, 1), S(kLine, 9), S(kClose), S(kEnd)};
-constexpr _tagShapeSegment kHeptagonSegments[] = {S(kMove, 1), S(kLine, 6), S(kClose), S(kEnd)};
 constexpr int32_t kHeptagonWords[] = {0,    13891, 2139,  4278,  10800, 0,    19460,
                                       4278, 21600, 13891, 15606, 21600, 5993, 21600};
 
@@ -146,7 +142,6 @@ constexpr _tagCSCalculation kPlusSignGuides[] = {MulDiv(kGridW, C(1), C(2)),    
 // x1 g4, x2 g8, x3 g9, x4 g5; y1 g6, y2 g10, y3 g11, y4 g7.
 constexpr int32_t kPlusSignWords[] = {G(4), G(10), G(8), G(10), G(8), G(6), G(9), G(6), G(9), G(10), G(5), G(10),
                                       G(5), G(11), G(9), G(11), G(9), G(7), G(8), G(7), G(8), G(11), G(4), G(11)};
-constexpr _tagShapeSegment kTwelveSegments[] = {S(kMove, 1), S(kLine, 11), S(kClose), S(kEnd)};
 
 // One rounded corner (top right) as a clockwise box arc.
 constexpr DrawingMLAdjust kRound1DrawingML[] = {kOfShort(0, 16667), kOfShort(1, 16667)};
@@ -320,14 +315,14 @@ const Row khalfFrame{.name = "halfFrame",
                      .grid = Grid::Proportional,
                      .drawingML = kHalfFrameDrawingML,
                      .drawingMLCount = Count(kHalfFrameDrawingML),
-                     .binaryOutline = Shape(kHalfFrameWords, kSixSegments, kHalfFrameGuides),
+                     .binaryOutline = Shape(kHalfFrameWords, kClosedPolygon<6>, kHalfFrameGuides),
                      .adjust = HalfFrameTop};
 const Row kmathPlus{.name = "mathPlus",
                     .drawingMLOnly = true,
                     .grid = Grid::Proportional,
                     .drawingML = kPlusSignDrawingML,
                     .drawingMLCount = Count(kPlusSignDrawingML),
-                    .binaryOutline = Shape(kPlusSignWords, kTwelveSegments, kPlusSignGuides)};
+                    .binaryOutline = Shape(kPlusSignWords, kClosedPolygon<12>, kPlusSignGuides)};
 const Row kround1Rect{.name = "round1Rect",
                       .drawingMLOnly = true,
                       .grid = Grid::Proportional,
@@ -384,28 +379,28 @@ const Row kdiagStripe{.name = "diagStripe",
                       .drawingMLOnly = true,
                       .drawingML = kStripeDrawingML,
                       .drawingMLCount = Count(kStripeDrawingML),
-                      .binaryOutline = Shape(kStripeWords, kQuadSegments, kStripeGuides)};
+                      .binaryOutline = Shape(kStripeWords, kClosedPolygon<4>, kStripeGuides)};
 const Row knonIsoscelesTrapezoid{.name = "nonIsoscelesTrapezoid",
                                  .drawingMLOnly = true,
                                  .grid = Grid::Proportional,
                                  .drawingML = kTwoInsetsDrawingML,
                                  .drawingMLCount = Count(kTwoInsetsDrawingML),
-                                 .binaryOutline = Shape(kTwoInsetsWords, kQuadSegments, kTwoInsetsGuides),
+                                 .binaryOutline = Shape(kTwoInsetsWords, kClosedPolygon<4>, kTwoInsetsGuides),
                                  .adjust = TwoInsets};
 const Row kmathMinus{.name = "mathMinus",
                      .drawingMLOnly = true,
                      .grid = Grid::Proportional,
                      .drawingML = kMinusDrawingML,
                      .drawingMLCount = Count(kMinusDrawingML),
-                     .binaryOutline = Shape(kMinusWords, kQuadSegments, kMinusGuides)};
+                     .binaryOutline = Shape(kMinusWords, kClosedPolygon<4>, kMinusGuides)};
 const Row kcorner{.name = "corner",
                   .drawingMLOnly = true,
                   .grid = Grid::Proportional,
                   .drawingML = kCornerDrawingML,
                   .drawingMLCount = Count(kCornerDrawingML),
-                  .binaryOutline = Shape(kCornerWords, kSixSegments, kCornerGuides)};
-const Row kdecagon{.name = "decagon", .drawingMLOnly = true, .binaryOutline = Shape(kDecagonWords, kDecagonSegments)};
+                  .binaryOutline = Shape(kCornerWords, kClosedPolygon<6>, kCornerGuides)};
+const Row kdecagon{.name = "decagon", .drawingMLOnly = true, .binaryOutline = Shape(kDecagonWords, kClosedPolygon<10>)};
 const Row kheptagon{
-    .name = "heptagon", .drawingMLOnly = true, .binaryOutline = Shape(kHeptagonWords, kHeptagonSegments)};
+    .name = "heptagon", .drawingMLOnly = true, .binaryOutline = Shape(kHeptagonWords, kClosedPolygon<7>)};
 
 }  // namespace kdw_preset

@@ -15,14 +15,16 @@
 #include "wordproc/para_att.h"
 #include "wordproc/text_proc.h"
 
+#include "text_codes.h"
+
 namespace {
 
-constexpr uint16_t kTab = 9;
+using text_codes::kTab;
 constexpr uint16_t kParagraphMark = 10;
 constexpr uint16_t kLineBreak = 11;
 constexpr uint16_t kHorizontalLine = 12;
 constexpr uint16_t kSpace = 32;
-constexpr uint16_t kLineEndMark = 0x00A0;
+using text_codes::kLineEndMark;
 constexpr uint16_t kScriptComplex = 0x8;
 constexpr uint8_t kHiddenLine = 0x40;
 constexpr int8_t kHeaderFooterMark = 5;

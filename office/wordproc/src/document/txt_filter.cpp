@@ -17,12 +17,14 @@
 #include "wordproc/viewer_request.h"
 #include "wordproc/xse_composer.h"
 
+#include "text_codes.h"
+
 namespace {
 
 constexpr uint16_t kLineFeed = 10;
 constexpr uint16_t kCarriageReturn = 13;
-constexpr uint16_t kTab = 9;
-constexpr uint16_t kLineEndMark = 0x00A0;
+using text_codes::kTab;
+using text_codes::kLineEndMark;
 constexpr int32_t kMargin = 200;
 constexpr int32_t kLineStep = 266;
 constexpr int32_t kLineHeight = 200;
