@@ -65,10 +65,8 @@ AddCardForm::~AddCardForm() { Unregister(); }
 
 void AddCardForm::Unregister()
 {
-    if (m_bRegistered && RequestManager::ms_this != nullptr) {
-        for (RequestType type : kAddCardRequests) {
-            RequestManager::ms_this->RemoveRequestEventListener(type, *this);
-        }
+    if (m_bRegistered) {
+        StoreFormParts::StopListeningRequests(*this, kAddCardRequests);
     }
     m_bRegistered = false;
 }
@@ -79,12 +77,8 @@ Kwd::result AddCardForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : kAddCardRequests) {
-            RequestManager::ms_this->AddRequestEventListener(type, *this);
-        }
-        m_bRegistered = true;
-    }
+    StoreFormParts::ListenRequests(*this, kAddCardRequests);
+    m_bRegistered = true;
     const FormManager* forms = FormManager::ms_this;
     if (forms != nullptr && forms->m_bHistoryBack && forms->m_pHistoryBackData) {
         m_bSetAsDefault = forms->m_pHistoryBackData->cardOption != 0;
@@ -100,13 +94,8 @@ Kwd::result AddCardForm::OnInitializing()
     header->SetStyle(Kwd::Ui::Controls::HEADER_STYLE_TITLE);
     header->SetTitleText(StringTable::Text(L"STR_ADDCARD_HEADER"));
     footer->SetStyle(Kwd::Ui::Controls::FOOTER_STYLE_BUTTON_TEXT);
-    const std::pair<int, const wchar_t*> items[] = {{ACTION_ADD, L"STR_ADD"}, {ACTION_CANCEL, L"STR_CANCEL"}};
-    for (const auto& [action, text] : items) {
-        Kwd::Ui::Controls::FooterItem item;
-        item.Construct(action);
-        item.SetText(StringTable::Text(text));
-        footer->AddItem(item);
-    }
+    const StoreFormParts::FooterEntry items[] = {{ACTION_ADD, L"STR_ADD"}, {ACTION_CANCEL, L"STR_CANCEL"}};
+    StoreFormParts::AddFooterItems(*footer, items);
     footer->AddActionEventListener(*this);
     const Kwd::result made = CreateControls();
     if (IsFailed(made)) {

@@ -178,14 +178,9 @@ void BasketListForm::InitializeFooter(Kwd::Ui::Controls::Footer* footer, bool em
     footer->SetStyle(Kwd::Ui::Controls::FooterStyle(0));
     footer->AddActionEventListener(*this);
     if (!empty) {
-        const std::pair<int, const wchar_t*> items[] = {{ACTION_BUY_ALL, L"STR_BUY_ALL"},
-                                                        {ACTION_REMOVE_ALL, L"STR_REMOVE_ALL"}};
-        for (const auto& [action, text] : items) {
-            Kwd::Ui::Controls::FooterItem item;
-            item.Construct(action);
-            item.SetText(StringTable::Text(text));
-            footer->AddItem(item);
-        }
+        const StoreFormParts::FooterEntry items[] = {{ACTION_BUY_ALL, L"STR_BUY_ALL"},
+                                                     {ACTION_REMOVE_ALL, L"STR_REMOVE_ALL"}};
+        StoreFormParts::AddFooterItems(*footer, items);
     }
     footer->SetBackButton();
     SetFormBackEventListener(this);

@@ -54,10 +54,8 @@ Kwd::result PaymentInfoForm::OnInitializing()
         StoreFormParts::SetPlayerButton(*m_pHeader, ACTION_PLAYER);
     }
     m_pFooter->SetStyle(Kwd::Ui::Controls::FOOTER_STYLE_BUTTON_TEXT);
-    Kwd::Ui::Controls::FooterItem add;
-    add.Construct(ACTION_ADD_CARD);
-    add.SetText(StringTable::Text(L"STR_ADDCARD_HEADER"));
-    m_pFooter->AddItem(add);
+    const StoreFormParts::FooterEntry add[] = {{ACTION_ADD_CARD, L"STR_ADDCARD_HEADER"}};
+    StoreFormParts::AddFooterItems(*m_pFooter, add);
     m_pFooter->AddActionEventListener(*this);
     m_pFooter->SetBackButton();
     SetFormBackEventListener(this);
@@ -149,10 +147,8 @@ void PaymentInfoForm::OnCardsArrived()
         }
     }
     if (m_pFooter->GetItemCount() < 2) {
-        Kwd::Ui::Controls::FooterItem remove;
-        remove.Construct(ACTION_REMOVE_MODE);
-        remove.SetText(StringTable::Text(L"STR_PAYMENT_BTN_REMOVEMODE"));
-        m_pFooter->AddItem(remove);
+        const StoreFormParts::FooterEntry remove[] = {{ACTION_REMOVE_MODE, L"STR_PAYMENT_BTN_REMOVEMODE"}};
+        StoreFormParts::AddFooterItems(*m_pFooter, remove);
     }
     ShowMarks();
 }

@@ -22,6 +22,7 @@ using Kwd::Ui::Controls::ListItemStatus;
 namespace {
 
 constexpr const char* kRemoveCardTag = "RemoveCardForm";
+constexpr RequestType kRemoveCardRequests[] = {REQUEST_DELETE_PAYMENT_CARD};
 constexpr int kRemoveCardCountLimit = 256;
 const Kwd::Graphics::Color kSelectAllText(119, 147, 210, 255);
 
@@ -31,8 +32,8 @@ RemoveCardForm::~RemoveCardForm() { Unregister(); }
 
 void RemoveCardForm::Unregister()
 {
-    if (m_bRegistered && RequestManager::ms_this != nullptr) {
-        RequestManager::ms_this->RemoveRequestEventListener(REQUEST_DELETE_PAYMENT_CARD, *this);
+    if (m_bRegistered) {
+        StoreFormParts::StopListeningRequests(*this, kRemoveCardRequests);
     }
     m_bRegistered = false;
 }
@@ -43,10 +44,8 @@ Kwd::result RemoveCardForm::OnInitializing()
     if (IsFailed(base)) {
         return base;
     }
-    if (RequestManager::ms_this != nullptr) {
-        RequestManager::ms_this->AddRequestEventListener(REQUEST_DELETE_PAYMENT_CARD, *this);
-        m_bRegistered = true;
-    }
+    StoreFormParts::ListenRequests(*this, kRemoveCardRequests);
+    m_bRegistered = true;
     Kwd::Ui::Controls::Header* header = GetHeader();
     Kwd::Ui::Controls::Footer* footer = GetFooter();
     if (header == nullptr || footer == nullptr) {
@@ -55,14 +54,9 @@ Kwd::result RemoveCardForm::OnInitializing()
     header->SetStyle(Kwd::Ui::Controls::HEADER_STYLE_TITLE);
     header->SetTitleText(StringTable::Text(L"STR_PAYMENT_BTN_REMOVEMODE"));
     footer->SetStyle(Kwd::Ui::Controls::FOOTER_STYLE_BUTTON_TEXT);
-    const std::pair<int, const wchar_t*> items[] = {{ACTION_REMOVE, L"STR_PAYMENT_BTN_REMOVEMODE"},
-                                                    {ACTION_CANCEL, L"STR_CANCEL"}};
-    for (const auto& [action, text] : items) {
-        Kwd::Ui::Controls::FooterItem item;
-        item.Construct(action);
-        item.SetText(StringTable::Text(text));
-        footer->AddItem(item);
-    }
+    const StoreFormParts::FooterEntry items[] = {{ACTION_REMOVE, L"STR_PAYMENT_BTN_REMOVEMODE"},
+                                                 {ACTION_CANCEL, L"STR_CANCEL"}};
+    StoreFormParts::AddFooterItems(*footer, items);
     footer->AddActionEventListener(*this);
     if (const DataManager* data = DataManager::ms_this) {
         for (int i = 0; i < data->GetUserCardCount(); ++i) {

@@ -14,13 +14,27 @@ using Kwd::Base::String;
 
 namespace StoreFormParts {
 
-void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types)
+void ListenRequests(IRequestEventListener& requests, std::span<const RequestType> types)
 {
     if (RequestManager::ms_this != nullptr) {
         for (RequestType type : types) {
             RequestManager::ms_this->AddRequestEventListener(type, requests);
         }
     }
+}
+
+void StopListeningRequests(IRequestEventListener& requests, std::span<const RequestType> types)
+{
+    if (RequestManager::ms_this != nullptr) {
+        for (RequestType type : types) {
+            RequestManager::ms_this->RemoveRequestEventListener(type, requests);
+        }
+    }
+}
+
+void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types)
+{
+    ListenRequests(requests, types);
     if (MusicPlayer::ms_this != nullptr) {
         MusicPlayer::ms_this->AddMusicPlayerEventListener(player);
     }
@@ -29,13 +43,19 @@ void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, 
 void StopListening(IRequestEventListener& requests, IMusicPlayerEventListener& player,
                    std::span<const RequestType> types)
 {
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : types) {
-            RequestManager::ms_this->RemoveRequestEventListener(type, requests);
-        }
-    }
+    StopListeningRequests(requests, types);
     if (MusicPlayer::ms_this != nullptr) {
         MusicPlayer::ms_this->RemoveMusicPlayerEventListener(player);
+    }
+}
+
+void AddFooterItems(Kwd::Ui::Controls::Footer& footer, std::span<const FooterEntry> items)
+{
+    for (const FooterEntry& entry : items) {
+        Kwd::Ui::Controls::FooterItem item;
+        item.Construct(entry.action);
+        item.SetText(StringTable::Text(entry.textId));
+        footer.AddItem(item);
     }
 }
 

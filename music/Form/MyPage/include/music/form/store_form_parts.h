@@ -23,6 +23,15 @@ constexpr int kProgressPopup = 1000;
 void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types);
 void StopListening(IRequestEventListener& requests, IMusicPlayerEventListener& player,
                    std::span<const RequestType> types);
+// The request types alone, for a form that does not follow the player.
+void ListenRequests(IRequestEventListener& requests, std::span<const RequestType> types);
+void StopListeningRequests(IRequestEventListener& requests, std::span<const RequestType> types);
+// Footer items in order, each an action and the text of its id.
+struct FooterEntry {
+    int action;
+    const wchar_t* textId;
+};
+void AddFooterItems(Kwd::Ui::Controls::Footer& footer, std::span<const FooterEntry> items);
 // An app popup without a title.
 void ShowPopup(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener, int id, const Kwd::Base::String& text,
                PopupType type);
