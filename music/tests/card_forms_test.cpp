@@ -247,6 +247,44 @@ TEST(PaymentInfoForm, TheDefaultCardIsMarkedAndATapOnAnotherAsksForIt)
     }
 }
 
+TEST(PaymentInfoForm, ThePlayerButtonFollowsTheBasicPlayerAndOpensThePlayer)
+{
+    CardScreen screen;
+    screen.OpenPayment(kTwoCards);
+    auto buttonSet = [&] {
+        return screen.On<PaymentInfoForm>(
+            [](PaymentInfoForm& f) { return f.GetHeader()->IsButtonSet(Kwd::Ui::Controls::BUTTON_POSITION_LEFT); });
+    };
+    EXPECT_FALSE(buttonSet());
+    struct Event {
+        const char* name;
+        MusicPlayerType type;
+        MusicPlayerState state;
+        bool shown;
+    };
+    const Event events[] = {
+        {"preview playing: not the basic player", E_PLAYER_TYPE_PREVIEW, E_PLAYER_STATE_PLAYING, false},
+        {"basic playing", E_PLAYER_TYPE_BASIC, E_PLAYER_STATE_PLAYING, true},
+        {"basic paused keeps it", E_PLAYER_TYPE_BASIC, E_PLAYER_STATE_PAUSED, true},
+        {"preview stopped keeps it", E_PLAYER_TYPE_PREVIEW, E_PLAYER_STATE_STOPPED, true},
+        {"basic stopped", E_PLAYER_TYPE_BASIC, E_PLAYER_STATE_STOPPED, false},
+        {"basic playing again", E_PLAYER_TYPE_BASIC, E_PLAYER_STATE_PLAYING, true},
+    };
+    for (const Event& event : events) {
+        SCOPED_TRACE(event.name);
+        screen.app.OnApp([&] {
+            if (auto* form = dynamic_cast<PaymentInfoForm*>(FormManager::ms_this->m_pFrame->GetCurrentForm())) {
+                form->OnPlayerStateChanged(event.type, nullptr, event.state);
+            }
+        });
+        EXPECT_EQ(buttonSet(), event.shown);
+    }
+    Kwd::Graphics::Rectangle header;
+    screen.app.OnApp([&] { header = FormManager::ms_this->m_pFrame->GetCurrentForm()->GetHeader()->ScreenBounds(); });
+    ASSERT_TRUE(screen.app.host.Tap(header.x + 40, header.y + header.height / 2));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_PLAYER; }));
+}
+
 TEST(PaymentInfoForm, AFailedCardListTellsAndGoesBack)
 {
     CardScreen screen;

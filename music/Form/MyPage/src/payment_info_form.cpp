@@ -135,12 +135,12 @@ void PaymentInfoForm::ShowMarks()
 void PaymentInfoForm::OnCardsArrived()
 {
     m_pListView->SetShowState(true);
+    m_cards.clear();
     DataManager* data = DataManager::ms_this;
     if (data == nullptr || data->GetUserCardCount() == 0) {
         ShowMarks();
         return;
     }
-    m_cards.clear();
     for (int i = 0; i < data->GetUserCardCount(); ++i) {
         if (Card* card = data->GetUserCardAt(i)) {
             m_cards.push_back(card);
