@@ -529,13 +529,19 @@ TEST(AddCardForm, CardTypesThatCannotBeHadAreToldAndTheFormStays)
     screen.app.host.Advance(2000);
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.PopupId() == 0; }));
     EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_ADD_CARD);
-    // Cancel forgets the chosen type and goes back.
-    screen.app.OnApp([] { DataManager::ms_this->m_selectedCardTypeIndex = 0; });
-    ASSERT_TRUE(screen.TapFooter(1));
-    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_FEATURED; }));
-    int chosen = 0;
-    screen.app.OnApp([&] { chosen = DataManager::ms_this->m_selectedCardTypeIndex; });
-    EXPECT_EQ(chosen, -1);
+    // Cancel, and the back key alike, forget the chosen type and go back.
+    for (const bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey ? "back key" : "cancel");
+        if (backKey) {
+            screen.app.Open(FORM_TYPE_ADD_CARD);
+        }
+        screen.app.OnApp([] { DataManager::ms_this->m_selectedCardTypeIndex = 0; });
+        ASSERT_TRUE(backKey ? screen.app.host.Key(Kwd::Ui::KEY_BACK) : screen.TapFooter(1));
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_FEATURED; }));
+        int chosen = 0;
+        screen.app.OnApp([&] { chosen = DataManager::ms_this->m_selectedCardTypeIndex; });
+        EXPECT_EQ(chosen, -1);
+    }
 }
 
 namespace {

@@ -398,12 +398,7 @@ void AddCardForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
     FormManager* forms = FormManager::ms_this;
     switch (actionId) {
         case ACTION_ADD: Send(); return;
-        case ACTION_CANCEL:
-            ForgetCardType();
-            if (forms != nullptr) {
-                forms->HistoryBack();
-            }
-            return;
+        case ACTION_CANCEL: OnFormBackRequested(*this); return;
         case ACTION_CARD_TYPE:
             if (forms != nullptr) {
                 forms->SetCurrentForm(FORM_TYPE_CARD_TYPE, true, false);
@@ -411,4 +406,10 @@ void AddCardForm::OnActionPerformed(const Kwd::Ui::Control&, int actionId)
             return;
         default: return;
     }
+}
+
+void AddCardForm::OnFormBackRequested(Kwd::Ui::Controls::Form& source)
+{
+    ForgetCardType();
+    BaseForm::OnFormBackRequested(source);
 }

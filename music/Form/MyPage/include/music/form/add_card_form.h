@@ -51,6 +51,8 @@ public:
     void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
     void OnActionPerformed(const Kwd::Ui::Control& source, int actionId) override;
+    // The back key cancels as the footer's Cancel does.
+    void OnFormBackRequested(Kwd::Ui::Controls::Form& source) override;
     void OnOverlayControlCreated(const Kwd::Ui::Control&) override {}
     void OnOverlayControlOpened(const Kwd::Ui::Control&) override {}
     void OnOverlayControlClosed(const Kwd::Ui::Control&) override {}
