@@ -26,17 +26,6 @@ json BasketReply(const std::string& inner, int status = 200)
     return {{"status", status}, {"body", "<response status=\"ok\" version=\"1.2\">" + inner + "</response>"}};
 }
 
-// A parameter of a recorded request (its pairs of query and body); "(none)" when absent.
-std::string Param(const json& request, const std::string& name)
-{
-    for (const auto& pair : request["params"]) {
-        if (pair.is_array() && pair.size() == 2 && pair[0] == name) {
-            return pair[1].get<std::string>();
-        }
-    }
-    return "(none)";
-}
-
 const json kServerError = {{"status", 500}, {"body", "<response status=\"error\"><error code=\"9\"/></response>"}};
 const json kUnreadable = {{"body", "this is no reply"}};
 // Cut after its "ok": the service took the order, so it counts as bought.
@@ -137,13 +126,6 @@ public:
         const int y = RowTop(row) + BasketListForm::kRowHeight / 2;
         return app.host.LongPress(list.x + 200, y) && app.host.Tap(list.x + list.width * (2 * slot + 1) / 4, y);
     }
-    bool TapFooter(int item)
-    {
-        Kwd::Graphics::Rectangle r;
-        app.OnApp([&] { r = FormManager::ms_this->m_pFrame->GetCurrentForm()->GetFooter()->ScreenBounds(); });
-        const int itemsWidth = r.width - 96;
-        return app.host.Tap(r.x + itemsWidth * (2 * item + 1) / 4, r.y + r.height / 2);
-    }
     // Waits for the popup; its id.
     int AwaitPopup(int id)
     {
@@ -161,26 +143,6 @@ public:
         std::string id;
         app.OnApp([&] { id = DataManager::ms_this->GetBasketID().ToUtf8(); });
         return id;
-    }
-    std::size_t Calls(const std::string& path) { return fixture.RequestsTo(path).size(); }
-    std::size_t CallsWith(const std::string& path, const std::string& name, const std::string& value)
-    {
-        std::size_t count = 0;
-        for (const auto& request : fixture.RequestsTo(path)) {
-            count += Param(request, name) == value ? 1 : 0;
-        }
-        return count;
-    }
-    // The signed calls the stand-in refused, with its reasons; empty when it verified all.
-    std::string RefusedSignatures()
-    {
-        std::string refused;
-        for (const auto& request : fixture.Requests()) {
-            if (request.contains("oauth") && request["oauth"].is_object() && !request["oauth"].value("ok", false)) {
-                refused += request.value("path", "") + ": " + request["oauth"].dump() + "\n";
-            }
-        }
-        return refused;
     }
     // Buy all up to the card confirmation's OK.
     void BuyAllToCardConfirmation()
@@ -250,7 +212,7 @@ TEST(BasketListForm, TheWholeBasketIsBoughtOnceAndANewBasketFollows)
     ASSERT_EQ(screen.AwaitPopup(BasketListForm::POPUP_PURCHASE_COMPLETE), BasketListForm::POPUP_PURCHASE_COMPLETE);
     const json purchases = screen.fixture.RequestsTo("/1.2/user/purchase/basket");
     ASSERT_EQ(purchases.size(), 1u);
-    EXPECT_EQ(Param(purchases[0], "basketid"), "B1");
+    EXPECT_EQ(StoreScreen::Param(purchases[0], "basketid"), "B1");
     EXPECT_EQ(screen.RefusedSignatures(), "");
     EXPECT_EQ(screen.Calls("/1.2/basket/create"), 1u);
     EXPECT_EQ(screen.Items(), 0);
@@ -362,10 +324,10 @@ TEST(BasketListForm, BuyNowAndRemovalTakeOneItemOutAndAFailedRemovalKeepsIt)
     screen.app.host.WaitFor([&] { return screen.Calls("/1.2/basket/removeitem") == 1; });
     const json bought = screen.fixture.RequestsTo("/1.2/user/purchase/item");
     ASSERT_EQ(bought.size(), 1u);
-    EXPECT_EQ(Param(bought[0], "trackId"), "t2");
-    EXPECT_EQ(Param(bought[0], "releaseId"), "r2");
-    EXPECT_EQ(Param(bought[0], "price"), "0.79");
-    EXPECT_EQ(Param(screen.fixture.RequestsTo("/1.2/basket/removeitem")[0], "itemid"), "i2");
+    EXPECT_EQ(StoreScreen::Param(bought[0], "trackId"), "t2");
+    EXPECT_EQ(StoreScreen::Param(bought[0], "releaseId"), "r2");
+    EXPECT_EQ(StoreScreen::Param(bought[0], "price"), "0.79");
+    EXPECT_EQ(StoreScreen::Param(screen.fixture.RequestsTo("/1.2/basket/removeitem")[0], "itemid"), "i2");
     EXPECT_EQ(screen.RefusedSignatures(), "");
     EXPECT_EQ(screen.Items(), 2);
     EXPECT_EQ(screen.On<BasketListForm>([](BasketListForm& f) { return f.GetListView()->GetItemCount(); }), 4);
@@ -380,7 +342,7 @@ TEST(BasketListForm, BuyNowAndRemovalTakeOneItemOutAndAFailedRemovalKeepsIt)
                                       "</basketItems></basket>"));
     ASSERT_TRUE(screen.TapContext(1, 1));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Items() == 1 && screen.PopupId() == 0; }));
-    EXPECT_EQ(Param(screen.fixture.RequestsTo("/1.2/basket/removeitem").back(), "itemid"), "i0");
+    EXPECT_EQ(StoreScreen::Param(screen.fixture.RequestsTo("/1.2/basket/removeitem").back(), "itemid"), "i0");
     EXPECT_EQ(screen.On<BasketListForm>([](BasketListForm& f) { return f.GetListView()->GetItemCount(); }), 3);
 
     // A refused removal keeps the item.
@@ -685,7 +647,7 @@ TEST(BasketAlbumDetailForm, TracksAreAddedOnceAndTheAlbumIsBoughtOrTakenOut)
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return !screen.BasketButtonEnabled(0); }));
     const json added = screen.fixture.RequestsTo("/1.2/basket/additem");
     ASSERT_EQ(added.size(), 1u);
-    EXPECT_EQ(Param(added[0], "trackid"), "t10");
+    EXPECT_EQ(StoreScreen::Param(added[0], "trackid"), "t10");
     ASSERT_TRUE(screen.TapBasketButton(0));
     screen.app.OnApp([] {});
     EXPECT_EQ(screen.Calls("/1.2/basket/additem"), 1u);
@@ -730,9 +692,9 @@ TEST(BasketAlbumDetailForm, BuyNowAndRemovalAndAFailedTrackListGoesBack)
               BasketAlbumDetailForm::POPUP_PURCHASE_COMPLETE);
     const json bought = screen.fixture.RequestsTo("/1.2/user/purchase/item");
     ASSERT_EQ(bought.size(), 1u);
-    EXPECT_EQ(Param(bought[0], "releaseId"), "r0");
-    EXPECT_EQ(Param(bought[0], "trackId"), "");
-    EXPECT_EQ(Param(bought[0], "price"), "1.99");
+    EXPECT_EQ(StoreScreen::Param(bought[0], "releaseId"), "r0");
+    EXPECT_EQ(StoreScreen::Param(bought[0], "trackId"), "");
+    EXPECT_EQ(StoreScreen::Param(bought[0], "price"), "1.99");
     EXPECT_EQ(screen.RefusedSignatures(), "");
     EXPECT_EQ(screen.Items(), 3);
     ASSERT_TRUE(screen.TapPopupButton(1));
@@ -741,7 +703,7 @@ TEST(BasketAlbumDetailForm, BuyNowAndRemovalAndAFailedTrackListGoesBack)
     screen.fixture.Script("/1.2/basket/removeitem", BasketReply("<basket id=\"B1\"/>"));
     ASSERT_TRUE(screen.TapFooter(1));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.app.CurrentType() == FORM_TYPE_BASKET_LIST; }));
-    EXPECT_EQ(Param(screen.fixture.RequestsTo("/1.2/basket/removeitem")[0], "itemid"), "i0");
+    EXPECT_EQ(StoreScreen::Param(screen.fixture.RequestsTo("/1.2/basket/removeitem")[0], "itemid"), "i0");
 
     // An incomplete record and no tracks: both are asked for; the tracks failing goes back.
     screen.Open(false, kServerError);
@@ -760,7 +722,8 @@ TEST(BasketAlbumDetailForm, TheWholeAlbumPreviewsAsOneListAndATrackTapReplacesIt
     screen.Open();
     const std::string clipUrl = "http://127.0.0.1:" + std::to_string(screen.fixture.Port()) + "/clips/c.mp3";
     const json address = {{"body", "<response status=\"ok\"><url>" + clipUrl + "</url></response>"}};
-    // The album's first clip cannot be had and is told; the tapped track's plays.
+    // The album's first clip cannot be had and is told, the next one plays; then the tapped
+    // track's plays.
     screen.fixture.Script("/1.2/track/preview", json::array({kServerError, address, address}));
     screen.fixture.Script("/clips/c.mp3", json::array({{{"kind", "file"}, {"path", MakeMp3("four", 4)}},
                                                        {{"kind", "file"}, {"path", MakeMp3("four", 4)}}}));
@@ -786,6 +749,8 @@ TEST(BasketAlbumDetailForm, TheWholeAlbumPreviewsAsOneListAndATrackTapReplacesIt
     EXPECT_TRUE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPlay(); }));
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Network connection error"); }));
     screen.app.host.Advance(3000);
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return now() == "t11"; }));
+    EXPECT_TRUE(screen.On<BasketAlbumDetailForm>([](BasketAlbumDetailForm& f) { return f.IsAlbumPlay(); }));
     // One track tapped: the preview list is that track alone.
     ASSERT_TRUE(screen.app.host.Tap(list.x + 200, screen.TrackRowY(0)));
     EXPECT_EQ(previews(), 1);

@@ -1,11 +1,13 @@
 #include "store_screen.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "kwd/security/protected_storage.h"
 #include "kwd/ui/controls/button.h"
+#include "kwd/ui/controls/header_footer.h"
 #include "music/control/simple_popup.h"
 #include "music/request/service_settings.h"
 #include "music/string/string_table.h"
@@ -129,4 +131,50 @@ bool StoreScreen::LogHolds(const std::string& text)
         }
     }
     return false;
+}
+
+bool StoreScreen::TapFooter(int item)
+{
+    Kwd::Graphics::Rectangle r;
+    int count = 1;
+    bool back = false;
+    app.OnApp([&] {
+        const Kwd::Ui::Controls::Footer* footer = FormManager::ms_this->m_pFrame->GetCurrentForm()->GetFooter();
+        r = footer->ScreenBounds();
+        count = std::max(1, footer->GetItemCount());
+        back = footer->IsBackButtonSet();
+    });
+    // The items share the footer's width, less the back button's 96 at the right end.
+    const int itemsWidth = r.width - (back ? 96 : 0);
+    return app.host.Tap(r.x + itemsWidth * (2 * item + 1) / (2 * count), r.y + r.height / 2);
+}
+
+std::string StoreScreen::Param(const nlohmann::json& request, const std::string& name)
+{
+    for (const auto& pair : request["params"]) {
+        if (pair.is_array() && pair.size() == 2 && pair[0] == name) {
+            return pair[1].get<std::string>();
+        }
+    }
+    return "(none)";
+}
+
+std::size_t StoreScreen::CallsWith(const std::string& path, const std::string& name, const std::string& value)
+{
+    std::size_t count = 0;
+    for (const auto& request : fixture.RequestsTo(path)) {
+        count += Param(request, name) == value ? 1 : 0;
+    }
+    return count;
+}
+
+std::string StoreScreen::RefusedSignatures()
+{
+    std::string refused;
+    for (const auto& request : fixture.Requests()) {
+        if (request.contains("oauth") && request["oauth"].is_object() && !request["oauth"].value("ok", false)) {
+            refused += request.value("path", "") + ": " + request["oauth"].dump() + "\n";
+        }
+    }
+    return refused;
 }

@@ -38,6 +38,14 @@ public:
     bool BoxShown(const std::string& text);
     // The OK of the 440 x 340 box centred on the screen: its whole bottom row.
     bool TapBoxOk();
+    // The footer's item at `item`, as the footer lays its items out.
+    bool TapFooter(int item);
+    // A parameter of a recorded request (its pairs of query and body); "(none)" when absent.
+    static std::string Param(const nlohmann::json& request, const std::string& name);
+    std::size_t Calls(const std::string& path) { return fixture.RequestsTo(path).size(); }
+    std::size_t CallsWith(const std::string& path, const std::string& name, const std::string& value);
+    // The signed calls the stand-in refused, with its reasons; empty when it verified all.
+    std::string RefusedSignatures();
     bool AnyFileHolds(const std::string& text);
     bool LogHolds(const std::string& text);
 

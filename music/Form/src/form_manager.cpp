@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <map>
 
+#include "music/form/add_card_form.h"
 #include "music/form/base_form.h"
 #include "music/form/basket_album_detail_form.h"
 #include "music/form/basket_list_form.h"
+#include "music/form/card_type_form.h"
 #include "music/form/disclaimer_form.h"
 #include "music/form/dummy_form.h"
 #include "music/form/my_page_form.h"
+#include "music/form/payment_info_form.h"
 #include "music/form/player_form.h"
+#include "music/form/remove_card_form.h"
 #include "music/form/sign_in_form.h"
 #include "music/form/sign_up_form.h"
 #include "music/util/log.h"
@@ -178,6 +182,10 @@ BaseForm* FormManager::Create(FormType type) const
         case FORM_TYPE_SIGN_UP: return new SignUpForm();
         case FORM_TYPE_BASKET_LIST: return new BasketListForm();
         case FORM_TYPE_BASKET_ALBUM_DETAIL: return new BasketAlbumDetailForm();
+        case FORM_TYPE_PAYMENT_INFO: return new PaymentInfoForm();
+        case FORM_TYPE_ADD_CARD: return new AddCardForm();
+        case FORM_TYPE_CARD_TYPE: return new CardTypeForm();
+        case FORM_TYPE_REMOVE_CARD: return new RemoveCardForm();
         default: return nullptr;
     }
 }

@@ -192,6 +192,7 @@ void MusicPlayer::OnRequestErrorOccurred(RequestType type, RequestError error, R
     }
     SetUrl(GetNowMp3Index(), Kwd::Base::String());
     ChangePlayState(E_PLAYER_STATE_STOPPED);
+    m_bPlayFailed = true;
     Notify([this, code](IMusicPlayerEventListener& l, const MP3Info* track) {
         l.OnPlayerPreviewDownloadErrorOccurred(m_playerType, track, code);
         l.OnPlayerOpenFileErrorOccurred(m_playerType, track, code);

@@ -27,6 +27,7 @@ bool IsFetching(MusicPlayerState state)
 void MusicPlayer::ChangePlayState(MusicPlayerState state)
 {
     m_playerState = state;
+    m_bPlayFailed = false;
     MUSIC_LOG(LOGTYPE_INFO, kMusicPlayerTag, "basic state changed : %d", static_cast<int>(state));
     Notify([this, state](IMusicPlayerEventListener& l, const MP3Info* track) {
         l.OnPlayerStateChanged(m_playerType, track, state);
@@ -35,6 +36,7 @@ void MusicPlayer::ChangePlayState(MusicPlayerState state)
 
 void MusicPlayer::NotifyOpenError(Kwd::result code)
 {
+    m_bPlayFailed = true;
     Notify([this, code](IMusicPlayerEventListener& l, const MP3Info* track) {
         l.OnPlayerOpenFileErrorOccurred(m_playerType, track, code);
     });
@@ -484,13 +486,13 @@ bool MusicPlayer::MoveBy(int step)
         Stop();
         return false;
     }
-    const MusicPlayerState was = m_playerState;
+    const bool playing = m_playerState == E_PLAYER_STATE_PLAYING || IsFetching(m_playerState) || m_bPlayFailed;
     Stop();
     if (!preview && (m_playlistType == E_PLAYLIST_TYPE_DEVICE || m_playlistType == E_PLAYLIST_TYPE_DOWNLOAD)) {
         m_nowLocalTrack = step > 0 ? m_nextLocalTrack : m_prevLocalTrack;
     }
     AddMp3InfoToRecentPlaylist(TrackAt(target));
-    if (was != E_PLAYER_STATE_PLAYING && !IsFetching(was)) {
+    if (!playing) {
         (preview ? m_previewNowIndex : m_nowIndex) = target;
         GenerateMp3Indexes();
         return true;

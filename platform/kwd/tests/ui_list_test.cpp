@@ -331,7 +331,7 @@ struct Groups : IGroupedListViewItemProvider, IGroupedListViewItemEventListener 
     ListItemBase* CreateItem(int group, int index, int width) override
     {
         auto* item = new CustomItem();
-        item->Construct(Dimension(width, 100));
+        item->Construct(Dimension(width, 100), marked ? LIST_ANNEX_STYLE_MARK : LIST_ANNEX_STYLE_NORMAL);
         item->AddElement(Rectangle(20, 0, width - 40, 100), 7,
                          Kwd::Base::String(("Buddy " + std::to_string(group) + "." + std::to_string(index)).c_str()));
         return item;
@@ -344,18 +344,23 @@ struct Groups : IGroupedListViewItemProvider, IGroupedListViewItemEventListener 
     GroupItem* CreateGroupItem(int group, int width) override
     {
         auto* item = new GroupItem();
-        item->Construct(Dimension(width, 40));
+        item->Construct(Dimension(width, headerHeight));
         item->SetElement(group == 0 ? L"Online" : L"Offline");
         return item;
     }
     bool DeleteGroupItem(int, GroupItem*, int) override { return false; }  // the list deletes it
     void OnGroupedListViewContextItemStateChanged(GroupedListView&, int, int, int, ListContextItemStatus) override {}
-    void OnGroupedListViewItemStateChanged(GroupedListView&, int group, int index, int element, ListItemStatus) override
+    void OnGroupedListViewItemStateChanged(GroupedListView&, int group, int index, int element,
+                                           ListItemStatus status) override
     {
         taps.push_back(std::to_string(group) + "." + std::to_string(index) + " " + std::to_string(element));
+        statuses.push_back(status);
     }
     void OnGroupedListViewItemSwept(GroupedListView&, int, int, SweepDirection) override {}
+    bool marked = false;
+    int headerHeight = 40;
     std::vector<std::string> taps;
+    std::vector<ListItemStatus> statuses;
 };
 
 TEST_F(ListTest, GroupedRowsFollowTheirHeaders)
@@ -378,6 +383,50 @@ TEST_F(ListTest, GroupedRowsFollowTheirHeaders)
     ASSERT_TRUE(host.Tap(240, 650));  // 1.2
     host.Call([&] { EXPECT_EQ((std::vector<std::string>{"0.0 7", "1.0 7", "1.2 7"}), groups.taps); });
     ASSERT_TRUE(host.Snapshot(Scratch("grouped.png")));
+}
+
+TEST_F(ListTest, GroupedMarkRowsCheckByTapAndKeepTheirMarksAsRowsMove)
+{
+    Groups groups;
+    groups.marked = true;
+    // Headers of no height: group 0's items 0-300, group 1's 300-600.
+    groups.headerHeight = 0;
+    GroupedListView* grouped = nullptr;
+    host.Call([&] {
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        grouped = new GroupedListView();
+        grouped->Construct(Rectangle(0, 0, 480, 800), GROUPED_LIST_VIEW_STYLE_SECTION);
+        grouped->AddGroupedListViewItemEventListener(groups);
+        form->AddControl(*grouped);
+        grouped->SetItemProvider(groups);
+    });
+    ASSERT_TRUE(host.Tap(240, 50));   // 0.0 checked
+    ASSERT_TRUE(host.Tap(240, 350));  // 1.0 checked
+    ASSERT_TRUE(host.Tap(240, 50));   // 0.0 unchecked
+    host.Call([&] {
+        EXPECT_EQ((std::vector<ListItemStatus>{LIST_ITEM_STATUS_CHECKED, LIST_ITEM_STATUS_CHECKED,
+                                               LIST_ITEM_STATUS_UNCHECKED}),
+                  groups.statuses);
+        EXPECT_FALSE(grouped->IsItemChecked(0, 0));
+        EXPECT_TRUE(grouped->IsItemChecked(1, 0));
+        // Out of range: refused, and never read past the rows.
+        EXPECT_EQ(Kwd::E_OUT_OF_RANGE, grouped->SetItemChecked(1, 3, true));
+        EXPECT_EQ(Kwd::E_OUT_OF_RANGE, grouped->SetItemChecked(2, 0, true));
+        EXPECT_EQ(Kwd::E_OUT_OF_RANGE, grouped->SetItemChecked(0, -1, true));
+        EXPECT_FALSE(grouped->IsItemChecked(1, 3));
+        EXPECT_FALSE(grouped->IsItemChecked(-1, 0));
+        EXPECT_EQ(Kwd::E_SUCCESS, grouped->SetItemChecked(0, 2, true));
+        // A row taken out of group 0 moves group 1's mark with its row.
+        EXPECT_EQ(Kwd::E_SUCCESS, grouped->RefreshList(0, 0, LIST_REFRESH_TYPE_ITEM_REMOVE));
+        EXPECT_TRUE(grouped->IsItemChecked(0, 1));
+        EXPECT_TRUE(grouped->IsItemChecked(1, 0));
+        EXPECT_FALSE(grouped->IsItemChecked(1, 1));
+        // A new list forgets every mark.
+        grouped->UpdateList();
+        EXPECT_FALSE(grouped->IsItemChecked(1, 0));
+    });
 }
 
 }  // namespace

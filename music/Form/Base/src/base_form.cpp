@@ -132,6 +132,7 @@ void BaseForm::ShowNetworkError()
     const Kwd::Base::String text = StringTable::ms_this != nullptr
                                        ? StringTable::ms_this->GetString(L"STR_NETWORK_CONNECTION_ERROR_MSG")
                                        : Kwd::Base::String(L"STR_NETWORK_CONNECTION_ERROR_MSG");
+    MUSIC_LOG(LOGTYPE_INFO, "BaseForm", "Message box: %ls", text.GetPointer());
     if (IsFailed(
             box.Construct(Kwd::Base::String(), text, Kwd::Ui::Controls::MSGBOX_STYLE_NONE, kNetworkErrorTimeoutMs))) {
         return;

@@ -135,14 +135,9 @@ Kwd::result BasketAlbumDetailForm::OnInitializing()
         return Kwd::E_FAILURE;
     }
     m_pFooter->RemoveAllItems();
-    const std::pair<int, const wchar_t*> items[] = {{ACTION_BUY_NOW, L"STR_BUY_NOW"},
-                                                    {ACTION_REMOVE, L"STR_PAYMENT_BTN_REMOVEMODE"}};
-    for (const auto& [action, text] : items) {
-        Kwd::Ui::Controls::FooterItem item;
-        item.Construct(action);
-        item.SetText(StringTable::Text(text));
-        m_pFooter->AddItem(item);
-    }
+    const StoreFormParts::FooterEntry items[] = {{ACTION_BUY_NOW, L"STR_BUY_NOW"},
+                                                 {ACTION_REMOVE, L"STR_PAYMENT_BTN_REMOVEMODE"}};
+    StoreFormParts::AddFooterItems(*m_pFooter, items);
     m_pFooter->SetStyle(Kwd::Ui::Controls::FooterStyle(0));
     m_pFooter->AddActionEventListener(*this);
     m_pFooter->SetBackButton();

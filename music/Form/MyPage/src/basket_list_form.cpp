@@ -155,8 +155,7 @@ Kwd::result BasketListForm::OnTerminating()
 
 void BasketListForm::InitializeHeader(Kwd::Ui::Controls::Header* header)
 {
-    Kwd::Graphics::Bitmap* normal = StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL");
-    if (header == nullptr || normal == nullptr) {
+    if (header == nullptr || StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL") == nullptr) {
         return;
     }
     header->RemoveAllButtons();
@@ -164,18 +163,9 @@ void BasketListForm::InitializeHeader(Kwd::Ui::Controls::Header* header)
     header->SetStyle(Kwd::Ui::Controls::HEADER_STYLE_TITLE);
     header->SetTitleText(StringTable::Text(L"STR_BASKET_HEADER"));
     header->AddActionEventListener(*this);
-    const MusicPlayer* player = MusicPlayer::ms_this;
-    if (player == nullptr || player->m_playerType != E_PLAYER_TYPE_BASIC ||
-        player->GetPlayerState() == E_PLAYER_STATE_STOPPED) {
-        return;
+    if (StoreFormParts::PlayerButtonWanted()) {
+        StoreFormParts::SetPlayerButton(*header, ACTION_PLAYER);
     }
-    Kwd::Ui::Controls::ButtonItem button;
-    button.Construct(Kwd::Ui::Controls::BUTTON_ITEM_STYLE_ICON, ACTION_PLAYER);
-    button.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL, normal);
-    if (Kwd::Graphics::Bitmap* pressed = StoreFormParts::Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_PRESS")) {
-        button.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_PRESSED, pressed);
-    }
-    header->SetButton(Kwd::Ui::Controls::BUTTON_POSITION_LEFT, button);
 }
 
 void BasketListForm::InitializeFooter(Kwd::Ui::Controls::Footer* footer, bool empty)
@@ -188,14 +178,9 @@ void BasketListForm::InitializeFooter(Kwd::Ui::Controls::Footer* footer, bool em
     footer->SetStyle(Kwd::Ui::Controls::FooterStyle(0));
     footer->AddActionEventListener(*this);
     if (!empty) {
-        const std::pair<int, const wchar_t*> items[] = {{ACTION_BUY_ALL, L"STR_BUY_ALL"},
-                                                        {ACTION_REMOVE_ALL, L"STR_REMOVE_ALL"}};
-        for (const auto& [action, text] : items) {
-            Kwd::Ui::Controls::FooterItem item;
-            item.Construct(action);
-            item.SetText(StringTable::Text(text));
-            footer->AddItem(item);
-        }
+        const StoreFormParts::FooterEntry items[] = {{ACTION_BUY_ALL, L"STR_BUY_ALL"},
+                                                     {ACTION_REMOVE_ALL, L"STR_REMOVE_ALL"}};
+        StoreFormParts::AddFooterItems(*footer, items);
     }
     footer->SetBackButton();
     SetFormBackEventListener(this);

@@ -1,6 +1,9 @@
 #include "music/form/store_form_parts.h"
 
 #include "kwd/ui/controls/popup.h"
+#include "kwd/ui/controls/system_colors.h"
+#include "music/form/base_form.h"
+#include "music/form/form_manager.h"
 #include "music/form/store_text.h"
 #include "music/request/request_manager.h"
 #include "music/resource/res_manager.h"
@@ -11,13 +14,27 @@ using Kwd::Base::String;
 
 namespace StoreFormParts {
 
-void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types)
+void ListenRequests(IRequestEventListener& requests, std::span<const RequestType> types)
 {
     if (RequestManager::ms_this != nullptr) {
         for (RequestType type : types) {
             RequestManager::ms_this->AddRequestEventListener(type, requests);
         }
     }
+}
+
+void StopListeningRequests(IRequestEventListener& requests, std::span<const RequestType> types)
+{
+    if (RequestManager::ms_this != nullptr) {
+        for (RequestType type : types) {
+            RequestManager::ms_this->RemoveRequestEventListener(type, requests);
+        }
+    }
+}
+
+void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types)
+{
+    ListenRequests(requests, types);
     if (MusicPlayer::ms_this != nullptr) {
         MusicPlayer::ms_this->AddMusicPlayerEventListener(player);
     }
@@ -26,13 +43,19 @@ void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, 
 void StopListening(IRequestEventListener& requests, IMusicPlayerEventListener& player,
                    std::span<const RequestType> types)
 {
-    if (RequestManager::ms_this != nullptr) {
-        for (RequestType type : types) {
-            RequestManager::ms_this->RemoveRequestEventListener(type, requests);
-        }
-    }
+    StopListeningRequests(requests, types);
     if (MusicPlayer::ms_this != nullptr) {
         MusicPlayer::ms_this->RemoveMusicPlayerEventListener(player);
+    }
+}
+
+void AddFooterItems(Kwd::Ui::Controls::Footer& footer, std::span<const FooterEntry> items)
+{
+    for (const FooterEntry& entry : items) {
+        Kwd::Ui::Controls::FooterItem item;
+        item.Construct(entry.action);
+        item.SetText(StringTable::Text(entry.textId));
+        footer.AddItem(item);
     }
 }
 
@@ -109,13 +132,66 @@ String PurchaseErrorText(RequestError error)
     return text;
 }
 
-String CardConfirmText(const Card& card, int limit)
+String CardName(const Card& card)
 {
     String shown = card.strType;
     shown.Append(L"(");
     shown.Append(card.strLast4Digits);
     shown.Append(L")");
-    return StoreText::Fill(StringTable::Text(L"STR_BASKET_MSG_PAY_CARD_CONFIRM"), {shown}, limit);
+    return shown;
+}
+
+String CardConfirmText(const Card& card, int limit)
+{
+    return StoreText::Fill(StringTable::Text(L"STR_BASKET_MSG_PAY_CARD_CONFIRM"), {CardName(card)}, limit);
+}
+
+Kwd::Ui::Controls::CustomItem* CardRow(const Card& card, int width, Kwd::Ui::Controls::ListAnnexStyle annex,
+                                       int iconElement, int textElement)
+{
+    auto item = std::make_unique<Kwd::Ui::Controls::CustomItem>();
+    if (IsFailed(item->Construct(Kwd::Graphics::Dimension(width, 100), annex))) {
+        return nullptr;
+    }
+    if (const Kwd::Graphics::Bitmap* icon = Picture(L"RES_MYPAGE_CARD_ICON")) {
+        item->AddElement(Kwd::Graphics::Rectangle(10, 24, 52, 52), iconElement, *icon);
+    }
+    const Kwd::Graphics::Color text = Kwd::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
+    item->AddElement(Kwd::Graphics::Rectangle(74, 0, 332, 100), textElement, CardName(card), 38, text, text, text);
+    return item.release();
+}
+
+bool PlayerButtonWanted()
+{
+    const MusicPlayer* player = MusicPlayer::ms_this;
+    return player != nullptr && player->m_playerType == E_PLAYER_TYPE_BASIC &&
+           player->GetPlayerState() != E_PLAYER_STATE_STOPPED;
+}
+
+bool SetPlayerButton(Kwd::Ui::Controls::Header& header, int actionId)
+{
+    Kwd::Graphics::Bitmap* normal = Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL");
+    if (normal == nullptr) {
+        return false;
+    }
+    Kwd::Ui::Controls::ButtonItem button;
+    button.Construct(Kwd::Ui::Controls::BUTTON_ITEM_STYLE_ICON, actionId);
+    button.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_NORMAL, normal);
+    if (Kwd::Graphics::Bitmap* pressed = Picture(L"RES_COMMON_IMAGE_BUTTON_PLAYER_PRESS")) {
+        button.SetIcon(Kwd::Ui::Controls::BUTTON_ITEM_STATUS_PRESSED, pressed);
+    }
+    header.SetButton(Kwd::Ui::Controls::BUTTON_POSITION_LEFT, button);
+    return true;
+}
+
+void ShowTooltip(BaseForm& form)
+{
+    FormManager* forms = FormManager::ms_this;
+    if (forms == nullptr || !forms->m_bTooltip) {
+        return;
+    }
+    form.ShowNotification(forms->m_tooltip, -1, 2000);
+    forms->SetTooltip(String());
 }
 
 void PlayTimer::Start(Kwd::Base::Runtime::ITimerEventListener& listener, int milliseconds)

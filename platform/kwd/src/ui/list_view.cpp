@@ -36,7 +36,7 @@ result ListBase::ConstructList(const Rectangle& rect, bool itemDivider)
 int ListBase::RowHeight(int row) const
 {
     int h = heights_[static_cast<std::size_t>(row)];
-    return h > 0 ? h : estimate_;
+    return h >= 0 ? h : estimate_;
 }
 
 int ListBase::ContentHeight() const
@@ -115,7 +115,8 @@ void ListBase::Settle()
             }
             made_[row] = item;
             int h = item ? item->GetSize().height : estimate_;
-            if (item) {
+            // A row of no height (a group header left empty) says nothing of the others.
+            if (item && h > 0) {
                 estimate_ = h;
             }
             if (heights_[static_cast<std::size_t>(row)] != h) {
@@ -160,7 +161,7 @@ result ListBase::UpdateList()
 {
     DropAll();
     count_ = std::max(0, CountRows());
-    heights_.assign(static_cast<std::size_t>(count_), 0);
+    heights_.assign(static_cast<std::size_t>(count_), kUnknownHeight);
     SetScroll(scroll_);
     Invalidate(false);
     return E_SUCCESS;
@@ -181,7 +182,7 @@ const ListContextItem* ListBase::ContextItemOf(int row) const
 void ListBase::InsertRow(int row)
 {
     ShiftRows(row, 1);
-    heights_.insert(heights_.begin() + row, 0);
+    heights_.insert(heights_.begin() + row, kUnknownHeight);
     ++count_;
     SetScroll(scroll_);
 }
@@ -260,6 +261,14 @@ result ListBase::ScrollToItem(int row)
 result ListBase::SetTextOfEmptyList(const Base::String& text)
 {
     emptyText_ = text;
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
+result ListBase::SetTextColorOfEmptyList(const Graphics::Color& color)
+{
+    emptyTextColor_ = color;
+    emptyTextColorSet_ = true;
     Invalidate(false);
     return E_SUCCESS;
 }
@@ -375,7 +384,7 @@ void ListBase::PaintRows(Graphics::Canvas& canvas)
     if (count_ == 0) {
         Internal::TextLook look;
         look.horizontal = ALIGNMENT_CENTER;
-        look.color = Metrics::kGuideText;
+        look.color = emptyTextColorSet_ ? emptyTextColor_ : Metrics::kGuideText;
         Rectangle box = canvas.GetBounds();
         if (emptyBitmap_) {
             // The picture ends at the middle; the text takes the half below it.
@@ -588,6 +597,7 @@ int GroupedListView::CountRows()
         groups_.push_back(std::max(0, provider_->GetItemCount(g)));
         rows += 1 + groups_.back();
     }
+    checked_.assign(static_cast<std::size_t>(rows), false);
     return rows;
 }
 
@@ -651,10 +661,12 @@ result GroupedListView::RefreshList(int groupIndex, int itemIndex, ListRefreshTy
     switch (type) {
         case LIST_REFRESH_TYPE_ITEM_ADD:
             ++groups_[static_cast<std::size_t>(groupIndex)];
+            checked_.insert(checked_.begin() + row, false);
             InsertRow(row);
             break;
         case LIST_REFRESH_TYPE_ITEM_REMOVE:
             RemoveRow(row);
+            checked_.erase(checked_.begin() + row);
             --groups_[static_cast<std::size_t>(groupIndex)];
             break;
         case LIST_REFRESH_TYPE_ITEM_MODIFY: RemakeRow(row); break;
@@ -671,12 +683,37 @@ result GroupedListView::ScrollToItem(int groupIndex, int itemIndex)
     return ListBase::ScrollToItem(FlatRow(groupIndex, itemIndex));
 }
 
+result GroupedListView::SetItemChecked(int groupIndex, int itemIndex, bool check)
+{
+    if (groupIndex < 0 || groupIndex >= GetGroupCount() || itemIndex < 0 ||
+        itemIndex >= groups_[static_cast<std::size_t>(groupIndex)]) {
+        return E_OUT_OF_RANGE;
+    }
+    checked_[static_cast<std::size_t>(FlatRow(groupIndex, itemIndex))] = check;
+    Invalidate(false);
+    return E_SUCCESS;
+}
+
+bool GroupedListView::IsItemChecked(int groupIndex, int itemIndex) const
+{
+    return groupIndex >= 0 && groupIndex < GetGroupCount() && itemIndex >= 0 &&
+           itemIndex < groups_[static_cast<std::size_t>(groupIndex)] &&
+           checked_[static_cast<std::size_t>(FlatRow(groupIndex, itemIndex))];
+}
+
 void GroupedListView::RowTapped(int row, int elementId)
 {
     int group = 0, item = 0;  // tied, not bound: clang 14 (the fuzz tree) cannot capture a binding
     std::tie(group, item) = Locate(row);
+    ListItemStatus status = LIST_ITEM_STATUS_SELECTED;
+    ListItemBase* made = MadeRow(row);
+    if (item >= 0 && made && made->IsCheckable()) {
+        const bool check = !checked_[static_cast<std::size_t>(row)];
+        checked_[static_cast<std::size_t>(row)] = check;
+        status = check ? LIST_ITEM_STATUS_CHECKED : LIST_ITEM_STATUS_UNCHECKED;
+    }
     Internal::Notify(*this, listeners_, [&](IGroupedListViewItemEventListener& listener) {
-        listener.OnGroupedListViewItemStateChanged(*this, group, item, elementId, LIST_ITEM_STATUS_SELECTED);
+        listener.OnGroupedListViewItemStateChanged(*this, group, item, elementId, status);
     });
 }
 

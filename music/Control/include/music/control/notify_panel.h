@@ -20,6 +20,7 @@ public:
     Kwd::result Construct(Kwd::Ui::Controls::Panel& parent, int defaultY, const Frame& frame);
     // y = -1: the default position.
     void ShowNotification(const Kwd::Base::String& text, int y, int durationMs);
+    const Kwd::Base::String& GetText() const { return text_; }
     void StartTimer(int milliseconds);
     void StopTimer();
 

@@ -257,6 +257,9 @@ public:
     bool m_bPreviewMode = false;
     int m_bufferingPercent = 0;
     bool m_pausePending = false;
+    // Set when a track the user asked to play could not be opened or fetched: a move to the
+    // next or previous track then plays it, as it would had the failed one played.
+    bool m_bPlayFailed = false;
     PlaylistType m_playlistType = E_PLAYLIST_TYPE_NONE;
     PlaylistType m_savedPlaylistType = E_PLAYLIST_TYPE_NONE;
     // The album the user-album forms show or edit.

@@ -5,10 +5,14 @@
 
 #include "kwd/runtime/timer.h"
 #include "kwd/ui/controls/form.h"
+#include "kwd/ui/controls/header_footer.h"
+#include "kwd/ui/controls/list_item.h"
 #include "music/control/simple_popup.h"
 #include "music/data/records.h"
 #include "music/player/music_player.h"
 #include "music/request/request_data.h"
+
+class BaseForm;
 
 // What the basket and album screens share: their listening, popups and boxes, the preview
 // record of a catalogue track, the messages of the purchase road, and the one-shot play timer.
@@ -19,6 +23,15 @@ constexpr int kProgressPopup = 1000;
 void Listen(IRequestEventListener& requests, IMusicPlayerEventListener& player, std::span<const RequestType> types);
 void StopListening(IRequestEventListener& requests, IMusicPlayerEventListener& player,
                    std::span<const RequestType> types);
+// The request types alone, for a form that does not follow the player.
+void ListenRequests(IRequestEventListener& requests, std::span<const RequestType> types);
+void StopListeningRequests(IRequestEventListener& requests, std::span<const RequestType> types);
+// Footer items in order, each an action and the text of its id.
+struct FooterEntry {
+    int action;
+    const wchar_t* textId;
+};
+void AddFooterItems(Kwd::Ui::Controls::Footer& footer, std::span<const FooterEntry> items);
 // An app popup without a title.
 void ShowPopup(Kwd::Ui::Controls::Form* form, IPopupEventListener* listener, int id, const Kwd::Base::String& text,
                PopupType type);
@@ -35,8 +48,20 @@ StreamingMp3AddInfo PreviewInfoOf(const Track& track);
 const wchar_t* PreviewErrorTextId(Kwd::result r);
 // The purchase error, with the network line first when the connection went.
 Kwd::Base::String PurchaseErrorText(RequestError error);
+// A card as the store shows it: its type name, then its last four digits in brackets.
+Kwd::Base::String CardName(const Card& card);
 // The card confirmation: its type and last four digits.
 Kwd::Base::String CardConfirmText(const Card& card, int limit);
+// A card's row of 100: the card icon at the left (`iconElement`, when it loads) and its name.
+Kwd::Ui::Controls::CustomItem* CardRow(const Card& card, int width, Kwd::Ui::Controls::ListAnnexStyle annex,
+                                       int iconElement, int textElement);
+
+// Whether the header shows the player button: the basic player is not stopped.
+bool PlayerButtonWanted();
+// The player button at the header's left, with `actionId`; false when its icon cannot be had.
+bool SetPlayerButton(Kwd::Ui::Controls::Header& header, int actionId);
+// The form manager's tooltip shown once on the form's notice, then forgotten.
+void ShowTooltip(BaseForm& form);
 
 // The 500 ms one-shot timer of a previewed clip's progress; at most one runs.
 class PlayTimer {

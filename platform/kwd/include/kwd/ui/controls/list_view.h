@@ -71,6 +71,7 @@ public:
     result ScrollToItem(int row);
     int GetScrollPosition() const { return scroll_; }
     result SetTextOfEmptyList(const Base::String& text);
+    result SetTextColorOfEmptyList(const Graphics::Color& color);
     // A picture over the empty list's text (copied); null removes it.
     result SetBitmapOfEmptyList(const Graphics::Bitmap* bitmap);
     result SetItemDividerColor(const Graphics::Color& color);
@@ -120,6 +121,8 @@ private:
     int RowHeight(int row) const;
     void SetScroll(int scroll);
 
+    // A row not made yet; a made row may be 0 high.
+    static constexpr int kUnknownHeight = -1;
     int count_ = 0;
     bool ownsRows_ = true;
     int scroll_ = 0;
@@ -136,6 +139,8 @@ private:
     bool painting_ = false;
     std::vector<std::pair<int, ListItemBase*>> retired_;
     Base::String emptyText_;
+    Graphics::Color emptyTextColor_;
+    bool emptyTextColorSet_ = false;
     std::shared_ptr<Graphics::Bitmap> emptyBitmap_;
     Graphics::Color dividerColor_;
     Graphics::Color background_;
@@ -190,6 +195,9 @@ public:
     result RefreshList(int groupIndex, int itemIndex, ListRefreshType type);
     int GetGroupCount() const { return static_cast<int>(groups_.size()); }
     result ScrollToItem(int groupIndex, int itemIndex);
+    // A tap on a mark-style item checks or unchecks it, as in ListView.
+    result SetItemChecked(int groupIndex, int itemIndex, bool check);
+    bool IsItemChecked(int groupIndex, int itemIndex) const;
 
 protected:
     int CountRows() override;
@@ -208,6 +216,8 @@ private:
     IGroupedListViewItemProvider* provider_ = nullptr;
     std::vector<IGroupedListViewItemEventListener*> listeners_;
     std::vector<int> groups_;
+    // By flat row; a group's header row is never checked.
+    std::vector<bool> checked_;
 };
 
 }  // namespace Kwd::Ui::Controls
