@@ -12,7 +12,7 @@ DataManager* DataManager::ms_this = nullptr;
 
 namespace {
 constexpr const char* kDataManagerTag = "DataManager";
-constexpr const char* kBasketTag = "Basket";
+constexpr const char* kBasketElement = "Basket";
 constexpr const char* kBasketIdTag = "BasketId";
 
 // The entry at `index`, or none outside the list.
@@ -223,9 +223,9 @@ bool DataManager::SaveBasket(const Kwd::Base::String& path)
         return false;
     }
     Kwd::Base::String text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    if (!Util::AppendOpenTag(text, 0, Kwd::Base::String(kBasketTag)) ||
+    if (!Util::AppendOpenTag(text, 0, Kwd::Base::String(kBasketElement)) ||
         !Util::AppendTagData(text, 1, Kwd::Base::String(kBasketIdTag), basketId_) ||
-        !Util::AppendCloseTag(text, 0, Kwd::Base::String(kBasketTag))) {
+        !Util::AppendCloseTag(text, 0, Kwd::Base::String(kBasketElement))) {
         return false;
     }
     std::string bytes = text.ToUtf8();

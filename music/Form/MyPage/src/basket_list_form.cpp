@@ -25,7 +25,7 @@ using Kwd::Graphics::Rectangle;
 
 namespace {
 
-constexpr const char* kBasketTag = "BasketListForm";
+constexpr const char* kBasketFormLogTag = "BasketListForm";
 constexpr RequestType kBasketRequests[] = {REQUEST_IMAGE,
                                            REQUEST_ALBUM,
                                            REQUEST_TRACK,
@@ -922,7 +922,7 @@ void BasketListForm::StopPlayTimer() { m_playTimer.Stop(); }
 
 void BasketListForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
 {
-    MUSIC_LOG(LOGTYPE_DEBUG, kBasketTag, "timer started");
+    MUSIC_LOG(LOGTYPE_DEBUG, kBasketFormLogTag, "timer started");
     MusicPlayer* player = MusicPlayer::ms_this;
     if (m_pListView == nullptr || player == nullptr || !player->m_bPreviewMode) {
         return;
@@ -948,7 +948,7 @@ void BasketListForm::OnTimerExpired(Kwd::Base::Runtime::Timer& timer)
         const long long position = player->GetPosition();
         const long long duration = player->GetDuration();
         const int buffering = player->m_bufferingPercent;
-        MUSIC_LOG(LOGTYPE_DEBUG, kBasketTag, "Play timer - Pos : %lld,  Duration : %lld,  Buffering : %d", position,
+        MUSIC_LOG(LOGTYPE_DEBUG, kBasketFormLogTag, "Play timer - Pos : %lld,  Duration : %lld,  Buffering : %d", position,
                   duration, buffering);
         if (position >= duration) {
             return;
@@ -998,7 +998,7 @@ void BasketListForm::OnPlayerStateChanged(MusicPlayerType type, const MP3Info*, 
 
 void BasketListForm::OnPlayerOpenFileErrorOccurred(MusicPlayerType, const MP3Info* info, Kwd::result r)
 {
-    MUSIC_LOG(LOGTYPE_INFO, kBasketTag, "OnPlayerOpenFileErrorOccurred");
+    MUSIC_LOG(LOGTYPE_INFO, kBasketFormLogTag, "OnPlayerOpenFileErrorOccurred");
     const wchar_t* id = StoreFormParts::PreviewErrorTextId(r);
     StopPlayTimer();
     for (int i = 0; info != nullptr && i < BasketTrackCount(); ++i) {
