@@ -8,6 +8,7 @@
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
+#include "engine/viewer_api.h"
 #include "engine/search_call.h"
 #include "painter/hyperlinks.h"
 #include "painter/page_map.h"
@@ -62,9 +63,9 @@ int OpenExStage(const _tagBASEEVENTTYPE* event)
 int PageMoveStage(const _tagBASEEVENTTYPE* event)
 {
     const auto* move = reinterpret_cast<const FennikPageEvent*>(event);
-    unsigned position = 0;
-    const bool hinted = move->pageEndHint == 8 || move->pageEndHint == 32;
-    return setPage_Painter(gpPaint, static_cast<unsigned>(move->targetPage), hinted ? 1 : 0, &position);
+    uint32_t position = 0;
+    const bool hinted = move->pageEndHint == kSetPageFromAbove || move->pageEndHint == kSetPageFromBelow;
+    return B_SetPage(move->targetPage, move->pageEndHint, hinted ? 1 : 0, &position);
 }
 
 // The search tells the UI it started, then shows the next hit; a hit on another page brings

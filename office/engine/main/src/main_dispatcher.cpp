@@ -16,6 +16,7 @@
 #include "engine/long_process.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
+#include "engine/viewer_api.h"
 #include "rt/thread_manager.h"
 
 namespace {
@@ -107,7 +108,8 @@ void BackgroundLoadEvent(_tagBASEEVENTTYPE* event)
 void ScaleEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* scale = reinterpret_cast<const FennikScaleEvent*>(event);
-    if (setZoom_Painter(gpPaint, scale->zoomPercent, 0) != 0) {
+    const int kind = scale->zoomKind == kZoomToFit ? kZoomToFit : kZoomToPercent;
+    if (B_Zoom(kind, scale->fitMode, scale->zoomPercent, 0) != 0) {
         start_longprocess(event);
     }
 }
@@ -115,7 +117,10 @@ void ScaleEvent(_tagBASEEVENTTYPE* event)
 void ScrollEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* scroll = reinterpret_cast<const FennikScrollEvent*>(event);
-    if (scrollByOffset_Painter(gpPaint, scroll->x, scroll->y) != 0) {
+    BPoint moved{0, 0};
+    const int kind = scroll->kind == kScrollByKey ? kScrollByKey : kScrollByOffset;
+    B_Scroll(kind, scroll->direction, scroll->pageStep, scroll->x, scroll->y, &moved);
+    if (moved.x != 0 || moved.y != 0) {
         start_longprocess(event);
     }
 }

@@ -84,16 +84,6 @@ void CCacheThread::Run(FennikThreadAppContext& appContext)
 
 extern "C" {
 
-int B_LoadCachePage(int argument, FennikResultCallback)
-{
-    Painter* painter = gpPaint;
-    if (painter == nullptr || argument <= 0 || argument > painter->loadedPages) {
-        return 0;
-    }
-    painter->cachedPage = argument;
-    return 1;
-}
-
 void B_SetPageCaching(int result) { g_pageCaching = result; }
 
 }  // extern "C"
