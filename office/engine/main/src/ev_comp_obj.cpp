@@ -86,7 +86,8 @@ tqResult evCompObj::SendWords(uint16_t code, std::initializer_list<int32_t> word
 }
 
 tqResult evCompObj::IInitialize(int width, int height, uint8_t pageTurnKind, uint8_t bookmarkType,
-                                uint8_t rememberPosition, int a6, uint8_t swapPixelBytes, FennikResultCallback resultCallback)
+                                uint8_t rememberPosition, int a6, uint8_t swapPixelBytes,
+                                FennikResultCallback resultCallback)
 {
     if (resultCallback == nullptr) {
         return kNullArgument;

@@ -45,6 +45,8 @@ struct ThumbnailListRecord {
     int16_t rotation;
 };
 
+FennikThumbnailState gThumbnails{};
+
 FennikThumbnailState* ThumbnailState()
 {
     return gFennikBuilderHooks.thumbnailState != nullptr ? gFennikBuilderHooks.thumbnailState() : nullptr;
@@ -86,6 +88,17 @@ void SendOneThumbnail(Painter* painter, int32_t page, int32_t mode, int32_t outp
 
 }  // namespace
 
+FennikThumbnailState* EngineThumbnailState()
+{
+    _tagEV_PROPERTIES properties{};
+    TqGetViewerProperties(&properties);
+    gThumbnails.featureOn = properties.thumbnailsEnabled;
+    gThumbnails.maximum = static_cast<int32_t>(properties.thumbnailMaximum);
+    return &gThumbnails;
+}
+
+void ResetEngineThumbnailState() { gThumbnails = {}; }
+
 extern "C" {
 
 void B_SendThumbnail(int page, FennikResultCallback callback)
@@ -104,7 +117,8 @@ void B_SendThumbnail(int page, FennikResultCallback callback)
                 list.image = GetThumbnailInternalImage_Painter(painter, &list.width, &list.height);
                 list.page = 1;
                 list.rotation = static_cast<int16_t>(painter->rotation);
-                DeliverResult(callback, {kThumbnailListRequest, kThumbnailListResult, static_cast<uint32_t>(mode), &list});
+                DeliverResult(callback,
+                              {kThumbnailListRequest, kThumbnailListResult, static_cast<uint32_t>(mode), &list});
             }
             return 0;
         }
@@ -155,9 +169,9 @@ int B_LoadCachePage(int page, FennikResultCallback callback)
         }
         const PageCacheEntry* entry = CacheEntryOf(painter, static_cast<uint32_t>(page));
         if (entry == nullptr || !HoldsPageStream(*entry)) {
-            if (readCachePage_Painter(painter, static_cast<uint32_t>(page), 0) == 0) {
-                return 0;
-            }
+            // A page the filter cannot cache (a page stream is read as it is) is shown
+            // from its source.
+            readCachePage_Painter(painter, static_cast<uint32_t>(page), 0);
         }
         painter->cachedPage = page;
         B_SendThumbnail(page, callback);

@@ -86,9 +86,11 @@ int ArrowSideways(bool toLeft, uint32_t info, int kind, int scrollMax, SideBits 
     }
     if ((info & bits.wrapClear) == 0 && (info & bits.wrapSet) != 0) {
         const int32_t rowStep = Tqcontext.container.keyScrollStep;
-        // 32769 is the 16-bit form of -32767: to the far left of the next row.
-        return toLeft ? B_Scroll(kScrollByOffset, along, 0, 32767, -rowStep, nullptr)
-                      : B_Scroll(kScrollByOffset, along, 0, 32769, rowStep, nullptr);
+        // Far enough to reach the other end of any row: the offsets are 32-bit here, so the
+        // far left is -32767 itself rather than its 16-bit form 32769.
+        constexpr int32_t kAcrossTheRow = 32767;
+        return toLeft ? B_Scroll(kScrollByOffset, along, 0, kAcrossTheRow, -rowStep, nullptr)
+                      : B_Scroll(kScrollByOffset, along, 0, -kAcrossTheRow, rowStep, nullptr);
     }
     return KeyScroll(along, 0);
 }

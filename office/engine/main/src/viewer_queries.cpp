@@ -105,9 +105,8 @@ int B_Rotate(int angle)
     if (wanted == painter->rotation) {
         return -1;
     }
-    return FennikEscapePoint(-1, [painter, wanted] {
-        return setRotate_Painter(painter, wanted, 0) != 0 ? painter->rotation : -1;
-    });
+    return FennikEscapePoint(
+        -1, [painter, wanted] { return setRotate_Painter(painter, wanted, 0) != 0 ? painter->rotation : -1; });
 }
 
 namespace {

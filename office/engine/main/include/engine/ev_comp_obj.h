@@ -104,9 +104,8 @@ public:
     virtual tqResult IMovePage(int type, uint32_t page) = 0;
     virtual tqResult IZoomInOut(uint8_t zoomIn, int key) = 0;
     virtual tqResult IFlick(int vx, int vy) = 0;
-    virtual tqResult ISetZoom(int type, uint16_t percent, uint32_t left, uint32_t top, uint32_t right,
-                              uint32_t bottom, int key, uint8_t clamp, uint32_t pointFlag, uint32_t x,
-                              uint32_t y) = 0;
+    virtual tqResult ISetZoom(int type, uint16_t percent, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+                              int key, uint8_t clamp, uint32_t pointFlag, uint32_t x, uint32_t y) = 0;
     virtual tqResult IScroll(int type, int factor, int x, int y, int key) = 0;
     virtual tqResult IRotate(int type, int angle) = 0;
     virtual tqResult IReDraw() = 0;
@@ -115,8 +114,8 @@ public:
     virtual tqResult IChangeDisplay(int mode) = 0;
     virtual tqResult IPivotScreen(int a1, int a2) = 0;
     virtual tqResult IScreenCaptureModeOnOff(uint8_t on) = 0;
-    virtual tqResult ISetPageMap(uint8_t on, uint8_t position, int drawMode, int view, uint8_t a5,
-                                 int leftRightMargin, int topBottomMargin) = 0;
+    virtual tqResult ISetPageMap(uint8_t on, uint8_t position, int drawMode, int view, uint8_t a5, int leftRightMargin,
+                                 int topBottomMargin) = 0;
     virtual tqResult IThumbnail(int mode, int count, int a3, int a4, int page) = 0;
     virtual tqResult IBookMarkOnOff(uint8_t on) = 0;
     virtual tqResult ISaveBookMark() = 0;
@@ -187,8 +186,8 @@ public:
     tqResult IMovePage(int type, uint32_t page) override;
     tqResult IZoomInOut(uint8_t zoomIn, int key) override;
     tqResult IFlick(int vx, int vy) override;
-    tqResult ISetZoom(int type, uint16_t percent, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
-                      int key, uint8_t clamp, uint32_t pointFlag, uint32_t x, uint32_t y) override;
+    tqResult ISetZoom(int type, uint16_t percent, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, int key,
+                      uint8_t clamp, uint32_t pointFlag, uint32_t x, uint32_t y) override;
     tqResult IScroll(int type, int factor, int x, int y, int key) override;
     tqResult IRotate(int type, int angle) override;
     tqResult IReDraw() override;

@@ -21,6 +21,12 @@ enum : int { kZoomToFit = 1, kZoomToPercent = 2 };
 // Page-move modes of B_SetPage: 8 arrives at the top, 32 at the bottom of the page.
 enum : int { kSetPageFromAbove = 8, kSetPageFromBelow = 32 };
 
+struct FennikThumbnailState;
+// The thumbnails' state the builders and B_SendThumbnail share; the feature flag and the
+// maximum follow the viewer properties.
+FennikThumbnailState* EngineThumbnailState();
+void ResetEngineThumbnailState();
+
 extern "C" {
 
 // Page, rotation and screen.
