@@ -185,8 +185,8 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
 
 int process_render(FennikThreadAppContext& context, const _tagBASEEVENTTYPE* event)
 {
-    if (SetBitmapWithCache(gpPaint, context, event) == 0) {
-        makePagePixmapWithPageMap_Painter2(gpPaint);
+    if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr) {
+        ComposeScreenPage(gpPaint);
     }
     Send_Fennik_MemoList_Update(event);
     COM_Send_Fennik_DrawBitmap(*event);

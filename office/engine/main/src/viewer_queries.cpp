@@ -146,6 +146,16 @@ int B_IsImageFile()
     return painter != nullptr && painter->filterMode == kPictureMode ? 1 : 0;
 }
 
+int B_SetScreenViewInfo(int width, int height, int mode)
+{
+    Painter* painter = gpPaint;
+    if (painter == nullptr || !PlayerOff(painter)) {
+        return 0;
+    }
+    return FennikEscapePoint(0,
+                             [=] { return changeScreenViewInfo_Painter(painter, width, height, mode) != 0 ? 1 : 0; });
+}
+
 int GetZoomLevel()
 {
     const int levels = Tqcontext.viewer.zoomStepCount;

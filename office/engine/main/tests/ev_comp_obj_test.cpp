@@ -228,8 +228,8 @@ TEST_F(EvCompObjTest, RecordsMatchTheRequestLayoutsReadWithStruct)
             out.write(reinterpret_cast<const char*>(record.bytes.data()), size);
         }
     }
-    const std::string verdict = base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" +
-                                                           ENGINE_TESTS_DIR + "/request_judge.py' requests.bin");
+    const std::string verdict = base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + ENGINE_TESTS_DIR +
+                                                           "/request_judge.py' requests.bin");
     std::string expected;
     for (const SentRecord& record : gSent) {
         expected += record.label + " ok\n";
@@ -262,7 +262,11 @@ TEST_F(EvCompObjTest, PointersAndTextsAreRefusedOrCutWithinTheirAreas)
         {"open ex, path of 1024 bytes", [&] { return o.IOpenEx(tooLong.c_str(), 0, "pw"); }, evcomp::kNullArgument},
         {"open ex, no password", [&] { return o.IOpenEx("a.pdf", 0, nullptr); }, evcomp::kNullArgument},
         {"remove bookmark, long path", [&] { return o.IRemoveBookMark(tooLong.c_str()); }, evcomp::kNullArgument},
-        {"screen capture, long path", [&] { int w, h; return o.ISaveScreenCapture(tooLong.c_str(), &w, &h); },
+        {"screen capture, long path",
+         [&] {
+             int w, h;
+             return o.ISaveScreenCapture(tooLong.c_str(), &w, &h);
+         },
          evcomp::kNullArgument},
         {"config, null", [&] { return o.IGetConfig(nullptr); }, evcomp::kNullArgument},
         {"screen, null", [&] { return o.IGetScreenPos(nullptr); }, evcomp::kNullArgument},
@@ -326,8 +330,8 @@ TEST_F(EvCompObjTest, EntryResultsBecomeResultWords)
         tqResult printed;
     };
     const Row rows[] = {
-        {kGuiHandled, evcomp::kOk, evcomp::kOk},          {kGuiNotHandled, evcomp::kFailed, evcomp::kFailed},
-        {kGuiBusy, evcomp::kFailed, evcomp::kOk},         {kGuiUnsupported, evcomp::kFailed, evcomp::kOk},
+        {kGuiHandled, evcomp::kOk, evcomp::kOk},           {kGuiNotHandled, evcomp::kFailed, evcomp::kFailed},
+        {kGuiBusy, evcomp::kFailed, evcomp::kOk},          {kGuiUnsupported, evcomp::kFailed, evcomp::kOk},
         {kGuiNothingQueued, evcomp::kFailed, evcomp::kOk}, {2, evcomp::kFailed, evcomp::kOk},
     };
     for (const Row& row : rows) {

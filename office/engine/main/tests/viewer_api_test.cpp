@@ -141,7 +141,7 @@ TEST_F(ViewerApiTest, ZoomLevelsMapTheZoomOntoTheUisSteps)
         int levels;
         int zoom;
         int level;
-    } rows[] = {{8, 50, 0}, {8, 92, 0}, {8, 93, 0}, {8, 94, 1}, {8, 138, 2}, {8, 356, 6},
+    } rows[] = {{8, 50, 0},  {8, 92, 0},  {8, 93, 0},  {8, 94, 1}, {8, 138, 2}, {8, 356, 6},
                 {8, 357, 7}, {8, 400, 7}, {0, 200, 0}, {1, 50, 0}, {1, 400, 0}};
     for (const auto& row : rows) {
         Tqcontext.viewer.zoomStepCount = row.levels;

@@ -40,6 +40,8 @@ int B_RotateCounterClockwise();
 int B_GetScrollMax(uint8_t axis);
 int B_GetScrollInfo();
 int B_IsImageFile();
+// A new screen size: 1 when the Painter took it.
+int B_SetScreenViewInfo(int width, int height, int mode);
 
 // Bookmarks and book clips.
 int TqIsSavedBookmarkInfo(const char* path);
