@@ -68,7 +68,8 @@ void ViewerSession::Take(const void* record)
         case kResultOpened: opened_ = true; break;
         case kResultOpenFailed:
             openFailed_ = true;
-            openError_ = result.payload != nullptr ? static_cast<const FennikOpenResultPayload*>(result.payload)->status : 0;
+            openError_ =
+                result.payload != nullptr ? static_cast<const FennikOpenResultPayload*>(result.payload)->status : 0;
             break;
         case kResultBitmap: {
             const auto& bitmap = *static_cast<const FennikBitmapPayload*>(result.payload);
@@ -125,8 +126,7 @@ bool ViewerSession::Open(const std::string& path)
         return Failed("the engine did not start");
     }
     const std::string name = document.string();
-    if (object_->IOpen(name.c_str(), kStartWidth, kStartHeight, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) !=
-        evcomp::kOk) {
+    if (object_->IOpen(name.c_str(), kStartWidth, kStartHeight, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
         return Failed(path + ": the engine refused to open it");
     }
     if (!Pump()) {
@@ -175,8 +175,8 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame)
     _tagEV_CONFIG_INFO config{};
     object_->IGetConfig(&config);
     if (config.zoom != zoom) {
-        return Failed("zoom " + std::to_string(zoom) + " is outside the view's range (" + std::to_string(config.minZoom) +
-                      " to " + std::to_string(config.maxZoom) + ")");
+        return Failed("zoom " + std::to_string(zoom) + " is outside the view's range (" +
+                      std::to_string(config.minZoom) + " to " + std::to_string(config.maxZoom) + ")");
     }
     if (lastFrame_.pixels.empty()) {
         return Failed("the engine sent no frame of page " + std::to_string(page));
