@@ -17,6 +17,8 @@
 #include "ebase/tq_paths.h"
 #include "engine_fixture.h"
 #include "painter/document_globals.h"
+#include "painter/page_cache.h"
+#include "painter/thumbnails.h"
 #include "scratch_folder.h"
 
 namespace engine_testing {
@@ -244,12 +246,23 @@ TEST_F(ViewerApiTest, ACachedPageOutsideTheCacheIsRefusedUnread)
 
 TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
 {
-    OpenPages(6);
+    ASSERT_EQ(Start(), 1);
+    ASSERT_EQ(Open(WriteTestDocument("pages.doc", 6)), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
     _tagEV_PROPERTIES properties{};
     TqGetViewerProperties(&properties);
     properties.thumbnailsEnabled = 1;
     TqSetViewerProperties(&properties);
     Tqcontext.viewer.makeThumbnails = 1;
+    g_FennikThreadAtom.thumbnailWidth = 60;
+    g_FennikThreadAtom.thumbnailHeight = 80;
+    // Each page's thumbnail made as the cache fiber makes it when it reads the page.
+    for (int page = 1; page <= 6; ++page) {
+        ASSERT_NE(B_SetPage(page, 0, 0, nullptr), 0);
+        makeThumbnailImage_Painter(gpPaint, gpPaint->page, static_cast<uint32_t>(page));
+        ASSERT_NE(CacheEntryOf(gpPaint, static_cast<uint32_t>(page))->thumbnail, nullptr) << page;
+    }
     ASSERT_NE(B_SetPage(3, 0, 0, nullptr), 0);
     FennikThumbnailState* state = EngineThumbnailState();
     const auto run = [&](const std::string& folder) {
@@ -265,6 +278,7 @@ TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
     std::string files;
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(gThumbnails[i].page, i + 1);
+        EXPECT_EQ(gThumbnails[i].kind, 1) << "page " << i + 1;
         if (gThumbnails[i].kind == 1) {
             char expected[64];
             std::snprintf(expected, sizeof expected, "/thumb_img%03d.png", i + 1);
