@@ -28,7 +28,7 @@ const char* const kUsage =
     "\n"
     "options:\n"
     "  --page N       the page to render (default 1)\n"
-    "  --zoom Z       the zoom in percent (default 100; zoom 100 is 150 dpi)\n"
+    "  --zoom Z       the zoom in percent (default 100)\n"
     "  --output FILE  the PNG to write (render)\n"
     "  --word WORD    the word to find (find)\n"
     "  --help         this text\n"

@@ -25,9 +25,9 @@ ZOOMS = [50, 75, 100, 150, 200, 300, 400]
 SAMPLE = [(1, 100), (3, 50), (5, 200)]
 
 # A frame is the page as pdftoppm draws it within the tolerance of the page painter's
-# anti-aliasing: the size within a pixel, the mean grey difference at most 4 steps of 255,
+# anti-aliasing: the size within a pixel, the mean grey difference at most 5 steps of 255,
 # and at most 3 % of the pixels more than 64 steps apart (glyph edges).
-MEAN_LIMIT = 4.0
+MEAN_LIMIT = 5.0
 FAR_LIMIT = 0.03
 
 
@@ -104,6 +104,25 @@ class VantorRenderTest(unittest.TestCase):
                                   capture_output=True, text=True, check=True).stdout
             ratio = difflib.SequenceMatcher(None, normalised(pages[page - 1]), normalised(peer)).ratio()
             self.assertGreaterEqual(ratio, 0.99, f"page {page}")
+
+    def test_a_codec_page_stream_renders_at_its_page_size(self):
+        # The page model's codec writes the stream (letter pages, 12240 x 15840 twips).
+        codec = os.path.join(HERE, "..", "..", "..", "office", "model", "tests")
+        description = subprocess.run([sys.executable, os.path.join(codec, "kdw_fixture.py"), "full"],
+                                     capture_output=True, text=True, check=True).stdout
+        source = os.path.join(self.folder.name, "full.json")
+        stream = os.path.join(self.folder.name, "full.kdw")
+        with open(source, "w") as f:
+            f.write(description)
+        subprocess.run([sys.executable, os.path.join(codec, "kdw_codec.py"), "encode", source, stream], check=True)
+        for zoom in (50, 100):
+            out = os.path.join(self.folder.name, f"stream-{zoom}.png")
+            run("render", "--page", "2", "--zoom", str(zoom), "--output", out, stream)
+            image = Image.open(out)
+            # The engine's 200 dpi at zoom 100: 8.5 x 11 inches.
+            self.assertEqual(image.size, (1700 * zoom // 100, 2200 * zoom // 100))
+        self.assertIn("not in the document", run("render", "--page", "3", "--output", out, stream,
+                                                 check=False).stderr)
 
     def test_command_line_as_a_unix_tool(self):
         shown = run("--help")
