@@ -9,11 +9,12 @@
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
 
+int32_t g_pageCaching = 0;
+
 namespace {
 
 constexpr uint16_t kPageReloadEvent = 25;
 constexpr uint16_t kPageReloadRequest = 50;
-int32_t g_pageCaching = 0;
 
 void WakeWaiters(FennikThreadAppContext& context)
 {

@@ -350,3 +350,79 @@ TEST_F(ViewerApiTest, TheInterfaceObjectDrivesTheEngine)
 
 }  // namespace
 }  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+TEST_F(ViewerApiTest, PageMapSettingsTakeOnlyWhatFitsTheScreen)
+{
+    OpenPages(2);
+    const int32_t width = gpPaint->getScreenWidth();
+    const int32_t height = gpPaint->getScreenHeight();
+    const struct {
+        int margin;
+        int32_t leftRight;
+        int32_t topBottom;
+    } rows[] = {{0, 8, 8},    {-5, 8, 8},       {width, 8, width},
+                {20, 20, 20}, {height, 20, 20}, {width - 1, width - 1, width - 1}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(B_SetThumbnailLRMargin(row.margin), 1);
+        EXPECT_EQ(B_SetThumbnailTBMargin(row.margin), 1);
+        EXPECT_EQ(gpPaint->pageMapMarginLR, row.leftRight) << row.margin;
+        EXPECT_EQ(gpPaint->pageMapMarginTB, row.topBottom) << row.margin;
+    }
+    EXPECT_EQ(B_SetThumbnailDraw(0), 1);
+    EXPECT_EQ(gpPaint->pageMapDraw, 1);
+    EXPECT_EQ(B_SetThumbnailDraw(5), 1);
+    EXPECT_EQ(gpPaint->pageMapDraw, 0);
+    EXPECT_EQ(B_FiexdZoomInThumbnail(7), 1);
+    EXPECT_EQ(gpPaint->pageMapFixedZoom, 1);
+    // The text player on: nothing changes, still 1.
+    gpPaint->viewFlags |= kViewTextPlayer;
+    EXPECT_EQ(B_SetThumbnailLRMargin(30), 1);
+    EXPECT_EQ(B_SetThumbnailPos(3), 1);
+    EXPECT_EQ(gpPaint->pageMapMarginLR, width - 1);
+    EXPECT_EQ(B_CheckScreenViewInfo(width, height), 0);
+    gpPaint->viewFlags &= ~kViewTextPlayer;
+    EXPECT_EQ(B_CheckScreenViewInfo(320, 480), 1);
+    EXPECT_EQ(B_CheckScreenViewInfo(480, 320), 0);
+    EXPECT_EQ(B_IsReflowMode(), 0);
+    EXPECT_EQ(B_IsTextOnlyMode(), 0);
+    EXPECT_EQ(B_SetPageMoveEnd(9), 9);
+    EXPECT_EQ(B_CheckPageCaching(), 1);
+    EXPECT_EQ(B_RemoveBookmark(0, nullptr), 0);
+    const std::string tooLong(2000, 'p');
+    EXPECT_EQ(B_RemoveBookmark(0, tooLong.c_str()), 0);
+}
+
+TEST_F(ViewerApiTest, PrintAndLoadPercentsStayWithinTheirRange)
+{
+    ASSERT_EQ(Start(), 1);
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    const struct {
+        int32_t first, last, current, done, total;
+        int percent;
+    } rows[] = {
+        {1, 10, 5, 50, 100, 25},  {5, 1, 3, 50, 100, 0},   {1, 10, 5, 50, 0, 0},
+        {1, 1, 9, 100, 100, 100}, {1, 10, 1, -50, 100, 0}, {INT32_MIN, INT32_MAX, 0, 100, 100, 50},
+    };
+    for (const auto& row : rows) {
+        atom.printFirstPage = row.first;
+        atom.printLastPage = row.last;
+        atom.printCurrentPage = row.current;
+        atom.progressDone = row.done;
+        atom.progressTotal = row.total;
+        int32_t page = -1;
+        EXPECT_EQ(B_GetPrintPercent(&page), row.percent) << row.first << ".." << row.last;
+        EXPECT_EQ(page, row.current);
+    }
+    atom.progressDone = 300;
+    atom.progressTotal = 200;
+    EXPECT_EQ(B_GetLoadPercent(), 100);
+    atom.progressTotal = 0;
+    EXPECT_EQ(B_GetLoadPercent(), 0);
+    atom.progressDone = 0;
+}
+
+}  // namespace
+}  // namespace engine_testing

@@ -69,6 +69,44 @@ int TqScrollByPageMapMove(int x, int y);
 // The arrow keys (276 up, 277 down, 278 left, 279 right) as the view's rotation turns them.
 int B_InputCharMode(int key, int value, int count, uint8_t a, uint8_t b);
 
+// The page map's settings (each answers 1, also when refused) and the view's modes.
+int B_SetThumbnailLRMargin(int margin);
+int B_SetThumbnailTBMargin(int margin);
+int B_SetThumbnailPos(int position);
+int B_SetThumbnailDraw(int draw);
+int B_FiexdZoomInThumbnail(int flag);
+int B_IsReflowMode();
+int B_IsTextOnlyMode();
+// 1 when width x height is the device screen.
+int B_CheckScreenViewInfo(int width, int height);
+// Page caching: the last page move ended (its argument back), and whether pages may be cached.
+int B_SetPageMoveEnd(int value);
+int B_CheckPageCaching();
+// Progress and results of load, print and save.
+int B_GetLoadPercent();
+int B_GetOpenResult();
+int B_GetSaveResult();
+int B_GetPrintResult();
+int B_GetPrintPercent(int32_t* page);
+int B_SaveMemo();
+// Bookmarks by kind or path, and book clips of other files.
+int B_SetBookmark();
+int B_ApplyBookmark(FennikResultCallback callback);
+int B_RemoveBookmark(uint8_t kind, const char* path);
+int TqDeleteBookmarkLable(uint8_t kind, const char* path);
+int TqDeleteBookclipforFile(const _tagFENNIKBOOKCLIP* clip, const char* file);
+int TqMoveBookclipforFile(const _tagFENNIKBOOKCLIP* clip, const char* from, const char* to);
+int TqCopyBookclipforFile(const _tagFENNIKBOOKCLIP* clip, const char* from, const char* to);
+// Memos are not offered: each answers 0 or does nothing.
+int B_InsertMemo();
+int B_AddMemo();
+int B_ViewMemo();
+int B_DeleteMemo();
+int B_EditMemo();
+int B_IsChangeMemoPosition();
+int TqIsPenDataForSlideShow();
+void TqDeletePenDataForSlideShow();
+
 // Thumbnails sent to the UI: page `page`, or (0) the run of the thumbnail state.
 void B_SendThumbnail(int page, FennikResultCallback callback);
 
