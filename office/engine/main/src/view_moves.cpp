@@ -27,6 +27,22 @@ struct ShortOperation {
     ~ShortOperation() { g_FennikThreadAtom.loadState = kLoadEnded; }
 };
 
+// Runs `move` (giving the distance moved) atomic, as a short operation with an escape point:
+// after a stop inside it the distance reported is (0, 0).
+template <class Move>
+BPoint ShortMove(Move move)
+{
+    FennikAtomicOperation atomic(Tqcontext);
+    ShortOperation operation;
+    BPoint distance{0, 0};
+    FennikEscapePoint(0, [&] {
+        g_FennikThreadAtom.loadState = kLoadUnderWay;
+        distance = move();
+        return 1;
+    });
+    return distance;
+}
+
 constexpr int kKeyScrollUp = 11;
 constexpr int kKeyScrollDown = 12;
 constexpr int kKeyScrollLeft = 308;
@@ -203,25 +219,20 @@ int B_Scroll(int kind, int direction, int step, int dx, int dy, BPoint* moved)
     if (painter == nullptr) {
         return 0;
     }
-    FennikAtomicOperation atomic(Tqcontext);
-    BPoint distance{0, 0};
-    {
-        ShortOperation operation;
-        FennikEscapePoint(0, [&] {
-            g_FennikThreadAtom.loadState = kLoadUnderWay;
-            if (kind == kScrollByKey) {
-                // The painter's key scroll has no page turn of its own: a page step moves no
-                // further than the edge.
-                static_cast<void>(step);
-                distance = scrollKeyDown_Painter(painter, direction);
-            } else if (kind == kScrollByOffset) {
-                const BPoint before(painter->ptView.x, painter->ptView.y);
-                scrollByOffset_Painter(painter, dx, dy);
-                distance = BPoint(painter->ptView.x - before.x, painter->ptView.y - before.y);
-            }
-            return 1;
-        });
-    }
+    const BPoint distance = ShortMove([&] {
+        if (kind == kScrollByKey) {
+            // The painter's key scroll has no page turn of its own: a page step moves no
+            // further than the edge.
+            static_cast<void>(step);
+            return scrollKeyDown_Painter(painter, direction);
+        }
+        if (kind == kScrollByOffset) {
+            const BPoint before(painter->ptView.x, painter->ptView.y);
+            scrollByOffset_Painter(painter, dx, dy);
+            return BPoint(painter->ptView.x - before.x, painter->ptView.y - before.y);
+        }
+        return BPoint(0, 0);
+    });
     if (moved != nullptr) {
         *moved = distance;
     }
@@ -235,16 +246,7 @@ int B_ScrollByPageMapMove(int x, int y, int32_t* moved)
     if (painter == nullptr) {
         return 0;
     }
-    FennikAtomicOperation atomic(Tqcontext);
-    BPoint distance{0, 0};
-    {
-        ShortOperation operation;
-        FennikEscapePoint(0, [&] {
-            g_FennikThreadAtom.loadState = kLoadUnderWay;
-            distance = scrollByPageMapMove_Painter(painter, x, y);
-            return 1;
-        });
-    }
+    const BPoint distance = ShortMove([&] { return scrollByPageMapMove_Painter(painter, x, y); });
     g_FennikThreadAtom.viewChange = IsSheetType(painter) != 0 || distance.x != 0 || distance.y != 0 ? 1 : 0;
     if (moved != nullptr) {
         moved[0] = distance.x;

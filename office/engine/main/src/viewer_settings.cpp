@@ -25,7 +25,10 @@ Painter* SettablePainter()
 }
 
 // done x 100 / total within 0..100; 0 without a total.
-int Percent(int64_t done, int64_t total) { return total == 0 ? 0 : static_cast<int>(std::clamp<int64_t>(done * 100 / total, 0, 100)); }
+int Percent(int64_t done, int64_t total)
+{
+    return total == 0 ? 0 : static_cast<int>(std::clamp<int64_t>(done * 100 / total, 0, 100));
+}
 
 bool PathFitsEngine(const char* path) { return strnlen(path, kEnginePathLength) < kEnginePathLength; }
 

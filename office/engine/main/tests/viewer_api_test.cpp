@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "painter/document_globals.h"
 #include "painter/page_cache.h"
 #include "painter/thumbnails.h"
+#include "rt/mem_pool_seams.h"
 #include "scratch_folder.h"
 
 namespace engine_testing {
@@ -304,6 +306,33 @@ TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
             EXPECT_EQ(sent.kind, 0);
             EXPECT_EQ(sent.name, "");
         }
+    }
+    // A heap request refused at each step of a run: the pages sent stay in order, each
+    // with a file or none, and the run's state is cleared however it ends.
+    // CI takes every fifth step; VORN_THUMBNAIL_FAULTS_FULL=1 every one.
+    const long stride = std::getenv("VORN_THUMBNAIL_FAULTS_FULL") != nullptr ? 1 : 5;
+    for (long step = 1; step < 400; step += stride) {
+        gThumbnails.clear();
+        g_FennikThreadAtom.thumbnailMode = 5;
+        state->count = 5;
+        state->value16 = 1;
+        state->text[0] = '\0';
+        rt::RefuseHeapPoolRequest(step);
+        B_SendThumbnail(0, RecordThumbnail);
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_EQ(state->started, 0) << "step " << step;
+        EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, 0) << "step " << step;
+        EXPECT_LE(gThumbnails.size(), 5U) << "step " << step;
+        for (size_t i = 0; i < gThumbnails.size(); ++i) {
+            EXPECT_EQ(gThumbnails[i].page, static_cast<int32_t>(i) + 1) << "step " << step;
+            EXPECT_EQ(gThumbnails[i].kind == 1, !gThumbnails[i].name.empty()) << "step " << step;
+        }
+        if (!refused) {
+            EXPECT_EQ(gThumbnails.size(), 5U);
+            break;
+        }
+        g_FennikThreadAtom.errorCode = 0;
     }
     // Mode 5 is one-shot: its state is cleared after the run.
     g_FennikThreadAtom.thumbnailMode = 5;
