@@ -79,10 +79,6 @@ bool WritePng(const std::string& path, const vantor_render::Frame& frame)
     return std::fclose(file) == 0 && written;
 }
 
-// A file that does not embed its fonts has poppler ask fontconfig for one, whose caches live
-// as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 int Fail(const std::string& complaint)
 {
     std::cerr << "vantor-render: " << complaint << "\n";
