@@ -1,5 +1,5 @@
 // Pages per second of a 100-page PDF at zoom 100 (150 dpi): the engine through its interface
-// object (each page moved to and its frame taken) beside pdftocairo -png -r 150 and
+// object (each page moved to, its frame taken and written as PNG) beside pdftocairo -png -r 150 and
 // pdftoppm -r 150 on the same file in the same run, their PNGs written to a tmpfs folder.
 // Usage: office_render_bench [PAGES]
 #include <sys/wait.h>
@@ -61,8 +61,9 @@ int main(int argc, char** argv)
         vantor_render::Frame frame;
         const auto start = std::chrono::steady_clock::now();
         for (int page = 1; page <= session.PageCount(); ++page) {
-            if (!session.Render(page, 100, frame)) {
-                std::fprintf(stderr, "office_render_bench: %s\n", session.Error().c_str());
+            const std::string png = work + "/engine-" + std::to_string(page) + ".png";
+            if (!session.Render(page, 100, frame) || !vantor_render::WritePng(png, frame)) {
+                std::fprintf(stderr, "office_render_bench: page %d: %s\n", page, session.Error().c_str());
                 return 1;
             }
         }

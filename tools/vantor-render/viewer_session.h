@@ -18,6 +18,9 @@ struct Frame {
     std::vector<uint16_t> pixels;
 };
 
+// Writes the frame as an 8-bit RGB PNG (libpng): false when the file cannot be written.
+bool WritePng(const std::string& path, const Frame& frame);
+
 class ViewerSession {
 public:
     ViewerSession();

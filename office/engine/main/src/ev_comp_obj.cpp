@@ -125,7 +125,7 @@ tqResult evCompObj::IOpen(const char* path, int a2, int a3, uint8_t a4, int sour
         return kFailed;
     }
     const bool fromMemory = source == 1;
-    if (fromMemory ? (buffer == nullptr || length <= 0) : (path == nullptr || !PathFits(path))) {
+    if (fromMemory ? (buffer == nullptr || length <= 0) : path == nullptr) {
         return kNullArgument;
     }
     if (path != nullptr && !PathFits(path)) {
@@ -390,9 +390,9 @@ tqResult evCompObj::IPrint(int paper, int a2, int a3, const char* text)
     if (text != nullptr && !PathFits(text)) {
         return kNullArgument;
     }
-    // Printing has no builder yet: the words travel as the other print requests'.
-    const tqResult result = SendWords(40, {paper, a2, a3});
-    return result;
+    // Printing has no builder yet: the request carries its words; the text waits for the
+    // print request's own record.
+    return SendWords(kResultRequestPrint, {paper, a2, a3});
 }
 
 tqResult evCompObj::IThreadSuspend(uint8_t suspend)
