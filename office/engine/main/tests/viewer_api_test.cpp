@@ -3,6 +3,7 @@
 // pages outside the cache, and thumbnails sent as PNG files judged by Pillow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "engine/viewer_api.h"
 #include "ebase/tq_paths.h"
 #include "engine_fixture.h"
+#include "ev_comp_operations.h"
 #include "painter/document_globals.h"
 #include "painter/page_cache.h"
 #include "painter/thumbnails.h"
@@ -451,6 +453,48 @@ TEST_F(ViewerApiTest, PrintAndLoadPercentsStayWithinTheirRange)
     atom.progressTotal = 0;
     EXPECT_EQ(B_GetLoadPercent(), 0);
     atom.progressDone = 0;
+}
+
+// Every operation through the real entry with the engine started and no document, then
+// with a document open and the viewer suspended: each answers a result word, none crashes
+// or leaves the engine unusable.
+TEST_F(ViewerApiTest, EveryOperationAnswersWithoutADocumentAndWhileSuspended)
+{
+    evCompObj* object = evCompFactory::CreateInstance(evcomp::kInterfaceClass);
+    ASSERT_NE(object, nullptr);
+    object->AddRef();
+    ASSERT_EQ(object->IInitialize(320, 480, 0, 1, 0, 16, 0, RecordResult), evcomp::kOk);
+    const auto operations = AllOperations();
+    // Skipped: the finalize (0) and the close (3) end the state under test, the caller's own
+    // record (44, a start request when zeroed) restarts the engine, and with a document the
+    // opens (1, 2) would replace it.
+    const auto callAll = [&](const char* state, std::initializer_list<size_t> skipped) {
+        for (size_t i = 0; i < operations.size(); ++i) {
+            if (std::find(skipped.begin(), skipped.end(), i) != skipped.end()) {
+                continue;
+            }
+            const tqResult result = operations[i](*object);
+            EXPECT_TRUE(result == evcomp::kOk || result == evcomp::kFailed || result == evcomp::kNullArgument)
+                << state << ", operation " << i << ": " << std::hex << result;
+        }
+    };
+    callAll("no document", {0, 3, 44});
+    RunTimer();
+    EXPECT_EQ(gpPaint, nullptr);
+    EXPECT_EQ(object->IThreadSuspend(0), evcomp::kOk);
+    const std::string path = WritePageStream("doc.kdw", 3);
+    EXPECT_EQ(object->IOpen(path.c_str(), 320, 480, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0), evcomp::kOk);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    EXPECT_EQ(object->IThreadSuspend(1), evcomp::kOk);
+    callAll("suspended", {0, 1, 2, 3, 44});
+    EXPECT_EQ(object->IThreadSuspend(0), evcomp::kOk);
+    RunTimer();
+    EXPECT_EQ(object->IMovePage(7, 2), evcomp::kOk);
+    RunTimer();
+    EXPECT_EQ(gpPaint->curPage, 2U);
+    EXPECT_EQ(object->IFinalize(), evcomp::kOk);
+    object->Release();
 }
 
 }  // namespace
