@@ -82,6 +82,12 @@ void ViewerSession::Take(const void* record)
                 lastFrame_.width = bitmap.width;
                 lastFrame_.height = bitmap.height;
                 lastFrame_.pixels.assign(pixels, pixels + static_cast<size_t>(bitmap.width) * bitmap.height);
+                // The engine reports a page it could not draw once, with the first frame after
+                // it: a later frame of the same size keeps that failure.
+                if (bitmap.status < 0) {
+                    failedWidth_ = bitmap.width;
+                    failedHeight_ = bitmap.height;
+                }
             }
             break;
         }
@@ -153,6 +159,7 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame)
         return Failed("page " + std::to_string(page) + " is not in the document (1 to " + std::to_string(pageCount_) +
                       ")");
     }
+    failedWidth_ = failedHeight_ = -1;
     object_->IMovePage(7, static_cast<uint32_t>(page));
     Pump();
     // The screen follows the zoomed page; a new screen may move the zoom, so both are set
@@ -173,9 +180,13 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame)
         object_->IChangeScreen(screen.pageWidth, screen.pageHeight, 0, 0, 0);
         Pump();
     }
-    lastFrame_ = {};
-    object_->IReDraw();
-    Pump();
+    _tagEV_SCREEN_INFO screen{};
+    object_->IGetScreenPos(&screen);
+    if (lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight) {
+        lastFrame_ = {};
+        object_->IReDraw();
+        Pump();
+    }
     _tagEV_CONFIG_INFO config{};
     object_->IGetConfig(&config);
     if (config.zoom != zoom) {
@@ -184,6 +195,11 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame)
     }
     if (lastFrame_.pixels.empty()) {
         return Failed("the engine sent no frame of page " + std::to_string(page));
+    }
+    if (lastFrame_.width == failedWidth_ && lastFrame_.height == failedHeight_) {
+        return Failed("page " + std::to_string(page) + " at zoom " + std::to_string(zoom) + " (" +
+                      std::to_string(lastFrame_.width) + " x " + std::to_string(lastFrame_.height) +
+                      " pixels) does not fit the engine's memory");
     }
     frame = lastFrame_;
     return true;

@@ -56,6 +56,9 @@ private:
     bool openFailed_ = false;
     int32_t openError_ = 0;
     Frame lastFrame_;
+    // The size of a frame the engine reported as not drawn in this render (-1 none).
+    int32_t failedWidth_ = -1;
+    int32_t failedHeight_ = -1;
     std::vector<std::string> pieces_;
 };
 

@@ -22,12 +22,15 @@ FULL = os.environ.get("VANTOR_RENDER_FULL") == "1"
 PAGES = 20
 ZOOMS = [50, 75, 100, 150, 200, 300, 400]
 # The sample CI runs: a small page, a turned one, a large zoom and the smallest.
-SAMPLE = [(1, 100), (3, 50), (5, 200)]
+SAMPLE = [(1, 100), (3, 50), (5, 200), (1, 400)]
 
 # A frame is the page as pdftoppm draws it within the tolerance of the page painter's
 # anti-aliasing: the size within a pixel, the mean grey difference at most 5 steps of 255,
 # and at most 3 % of the pixels more than 64 steps apart (glyph edges).
 MEAN_LIMIT = 5.0
+# Frames beyond the engine's memory (the phone's budget: the screen bitmap and the page
+# tiles) are refused; the smallest refused here is about 4.7 M pixels.
+LARGEST_DRAWN = 4_000_000
 FAR_LIMIT = 0.03
 
 
@@ -63,18 +66,30 @@ class VantorRenderTest(unittest.TestCase):
         cls.folder.cleanup()
 
     def rendered(self, page, zoom):
+        """Our frame (None when the tool said it does not fit the engine's memory) and
+        pdftoppm's."""
         ours = os.path.join(self.folder.name, f"ours-{page}-{zoom}.png")
-        run("render", "--page", str(page), "--zoom", str(zoom), "--output", ours, self.pdf)
+        done = run("render", "--page", str(page), "--zoom", str(zoom), "--output", ours, self.pdf, check=False)
         prefix = os.path.join(self.folder.name, f"peer-{page}-{zoom}")
         subprocess.run(["pdftoppm", "-r", str(zoom * 1.5), "-f", str(page), "-l", str(page), "-png", "-singlefile",
                         self.pdf, prefix], check=True)
-        return Image.open(ours), Image.open(prefix + ".png")
+        peer = Image.open(prefix + ".png")
+        if done.returncode == 1 and "does not fit the engine's memory" in done.stderr:
+            self.assertFalse(os.path.exists(ours))
+            return None, peer
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return Image.open(ours), peer
 
     def test_render_matches_pdftoppm_at_each_zoom(self):
         cases = [(p, z) for p in range(1, PAGES + 1) for z in ZOOMS] if FULL else SAMPLE
         for page, zoom in cases:
             with self.subTest(page=page, zoom=zoom):
                 ours, peer = self.rendered(page, zoom)
+                if ours is None:
+                    # Refused, never shown blank: only frames beyond the phone's memory.
+                    self.assertGreater(peer.width * peer.height, LARGEST_DRAWN)
+                    continue
+                self.assertLessEqual(peer.width * peer.height, LARGEST_DRAWN * 2)
                 self.assertLessEqual(abs(ours.width - peer.width), 1)
                 self.assertLessEqual(abs(ours.height - peer.height), 1)
                 a = numpy.asarray(ours.convert("L"), dtype=numpy.int16)

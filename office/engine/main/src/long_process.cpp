@@ -185,8 +185,12 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
 
 int process_render(FennikThreadAppContext& context, const _tagBASEEVENTTYPE* event)
 {
-    if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr) {
-        ComposeScreenPage(gpPaint);
+    if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr && gpPaint->page != nullptr &&
+        ComposeScreenPage(gpPaint) == 0) {
+        // A page that cannot be drawn (its tiles do not fit the engine's memory) is not shown
+        // as drawn: the frame's status reports the error, once.
+        g_FennikThreadAtom.errorCode = kErrorOutOfMemory;
+        g_FennikThreadAtom.errorReported = 0;
     }
     Send_Fennik_MemoList_Update(event);
     COM_Send_Fennik_DrawBitmap(*event);
