@@ -73,12 +73,14 @@ class VantorRenderTest(unittest.TestCase):
         prefix = os.path.join(self.folder.name, f"peer-{page}-{zoom}")
         subprocess.run(["pdftoppm", "-r", str(zoom * 1.5), "-f", str(page), "-l", str(page), "-png", "-singlefile",
                         self.pdf, prefix], check=True)
-        peer = Image.open(prefix + ".png")
+        with Image.open(prefix + ".png") as image:
+            peer = image.copy()
         if done.returncode == 1 and "does not fit the engine's memory" in done.stderr:
             self.assertFalse(os.path.exists(ours))
             return None, peer
         self.assertEqual(done.returncode, 0, done.stderr)
-        return Image.open(ours), peer
+        with Image.open(ours) as image:
+            return image.copy(), peer
 
     def test_render_matches_pdftoppm_at_each_zoom(self):
         cases = [(p, z) for p in range(1, PAGES + 1) for z in ZOOMS] if FULL else SAMPLE
@@ -133,9 +135,9 @@ class VantorRenderTest(unittest.TestCase):
         for zoom in (50, 100):
             out = os.path.join(self.folder.name, f"stream-{zoom}.png")
             run("render", "--page", "2", "--zoom", str(zoom), "--output", out, stream)
-            image = Image.open(out)
-            # The engine's 200 dpi at zoom 100: 8.5 x 11 inches.
-            self.assertEqual(image.size, (1700 * zoom // 100, 2200 * zoom // 100))
+            with Image.open(out) as image:
+                # The engine's 200 dpi at zoom 100: 8.5 x 11 inches.
+                self.assertEqual(image.size, (1700 * zoom // 100, 2200 * zoom // 100))
         self.assertIn("not in the document", run("render", "--page", "3", "--output", out, stream,
                                                  check=False).stderr)
 
