@@ -10,6 +10,7 @@
 #include "common/porting.h"
 #include "engine/gui_event_builders.h"
 #include "fonts/fennik_font.h"
+#include "painter/zoom.h"
 #include "rt/engine_context.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool.h"
@@ -46,6 +47,18 @@ _tagEV_PROPERTIES StartProperties()
 }
 
 _tagEV_PROPERTIES gProperties = StartProperties();
+
+// The UI's number of zoom levels, and the Painter's zoom step between them.
+void SetZoomLevels(int32_t levels)
+{
+    Tqcontext.viewer.zoomStepCount = levels;
+    if (gpPaint != nullptr && gpPaint->doc != nullptr && levels > 0) {
+        int32_t lowest = 0;
+        int32_t highest = 0;
+        getMinMaxZoom_Painter(gpPaint, &lowest, &highest);
+        gpPaint->zoomStep = static_cast<int16_t>((highest - lowest) / levels + 1);
+    }
+}
 
 bool EngineAndFontsRunning() { return gpMemPool != nullptr && gpFontManager != nullptr; }
 
@@ -173,6 +186,7 @@ int TqSetViewerProperties(const _tagEV_PROPERTIES* in)
     p.viewValue68 = in->viewValue68 & 0xFFFF;
     p.singlePageCache = 0;
     p.zoomSteps = in->zoomSteps;
+    SetZoomLevels(static_cast<int32_t>(std::min<uint32_t>(in->zoomSteps, 1000)));
     p.highlightColourMode = in->highlightColourMode;
     p.viewValue82 = in->viewValue82;
     p.viewValue84 = in->viewValue84;

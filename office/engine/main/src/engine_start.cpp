@@ -6,6 +6,7 @@
 #include "engine/engine_properties.h"
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
+#include "engine/viewer_api.h"
 #include "engine/results.h"
 #include "fonts/font_api.h"
 #include "painter/find_and_go.h"
@@ -74,9 +75,11 @@ void InstallEngineHooks()
     };
     builders.viewState = [] { return getViewState_Painter(gpPaint); };
     builders.applyPageMap = [](const FennikPageMapEvent* settings) { applyPageMap_Painter(gpPaint, settings); };
+    builders.thumbnailState = EngineThumbnailState;
+    ResetEngineThumbnailState();
     // Left null, answering as for a viewer without them until the Painter draws: page
-    // rectangles of the thumbnail list, thumbnails, image information and the version image
-    // (pointInPageRect, zoomWhileBusy, thumbnailState, gFennikPropertyHooks).
+    // rectangles of the thumbnail list, image information and the version image
+    // (pointInPageRect, zoomWhileBusy, gFennikPropertyHooks).
 }
 
 void TakeRequestSettings(const FennikInitRequest& request)

@@ -8,6 +8,7 @@
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
+#include "engine/viewer_api.h"
 #include "engine/search_call.h"
 #include "painter/hyperlinks.h"
 #include "painter/page_map.h"
@@ -62,9 +63,9 @@ int OpenExStage(const _tagBASEEVENTTYPE* event)
 int PageMoveStage(const _tagBASEEVENTTYPE* event)
 {
     const auto* move = reinterpret_cast<const FennikPageEvent*>(event);
-    unsigned position = 0;
-    const bool hinted = move->pageEndHint == 8 || move->pageEndHint == 32;
-    return setPage_Painter(gpPaint, static_cast<unsigned>(move->targetPage), hinted ? 1 : 0, &position);
+    uint32_t position = 0;
+    const bool hinted = move->pageEndHint == kSetPageFromAbove || move->pageEndHint == kSetPageFromBelow;
+    return B_SetPage(move->targetPage, move->pageEndHint, hinted ? 1 : 0, &position);
 }
 
 // The search tells the UI it started, then shows the next hit; a hit on another page brings
@@ -184,8 +185,12 @@ int process_filter(FennikThreadAppContext&, const _tagBASEEVENTTYPE* event)
 
 int process_render(FennikThreadAppContext& context, const _tagBASEEVENTTYPE* event)
 {
-    if (SetBitmapWithCache(gpPaint, context, event) == 0) {
-        makePagePixmapWithPageMap_Painter2(gpPaint);
+    if (SetBitmapWithCache(gpPaint, context, event) == 0 && gpPaint != nullptr && gpPaint->page != nullptr &&
+        ComposeScreenPage(gpPaint) == 0) {
+        // A page that cannot be drawn (its tiles do not fit the engine's memory) is not shown
+        // as drawn: the frame's status reports the error, once.
+        g_FennikThreadAtom.errorCode = kErrorOutOfMemory;
+        g_FennikThreadAtom.errorReported = 0;
     }
     Send_Fennik_MemoList_Update(event);
     COM_Send_Fennik_DrawBitmap(*event);

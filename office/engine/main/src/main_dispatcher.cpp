@@ -1,6 +1,7 @@
 // RunMainQ: each queued viewer event carried out, short work here, long work on the
 // long-process fiber. Rows that need the page painter's drawing reach its operations, which
 // refuse until it lands.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,6 +17,7 @@
 #include "engine/long_process.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
+#include "engine/viewer_api.h"
 #include "rt/thread_manager.h"
 
 namespace {
@@ -107,7 +109,8 @@ void BackgroundLoadEvent(_tagBASEEVENTTYPE* event)
 void ScaleEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* scale = reinterpret_cast<const FennikScaleEvent*>(event);
-    if (setZoom_Painter(gpPaint, scale->zoomPercent, 0) != 0) {
+    const int kind = scale->zoomKind == kZoomToFit ? kZoomToFit : kZoomToPercent;
+    if (B_Zoom(kind, scale->fitMode, scale->zoomPercent, 0) != 0) {
         start_longprocess(event);
     }
 }
@@ -115,7 +118,10 @@ void ScaleEvent(_tagBASEEVENTTYPE* event)
 void ScrollEvent(_tagBASEEVENTTYPE* event)
 {
     const auto* scroll = reinterpret_cast<const FennikScrollEvent*>(event);
-    if (scrollByOffset_Painter(gpPaint, scroll->x, scroll->y) != 0) {
+    BPoint moved{0, 0};
+    const int kind = scroll->kind == kScrollByKey ? kScrollByKey : kScrollByOffset;
+    B_Scroll(kind, scroll->direction, scroll->pageStep, scroll->x, scroll->y, &moved);
+    if (moved.x != 0 || moved.y != 0) {
         start_longprocess(event);
     }
 }
@@ -157,6 +163,22 @@ void InternalStringEvent(_tagBASEEVENTTYPE* event)
     const auto* asked = reinterpret_cast<const FennikInternalStringEvent*>(event);
     const int32_t* v = asked->values;
     if (B_SendInternalString(gpPaint, asked->options, v[0], v[1], v[2], v[3], v[4], v[5], event->callback) != 0) {
+        start_longprocess(event);
+    }
+}
+
+// A new screen size (request 44): the page drawn anew at it. A pivot needs the page
+// painter's turned screen.
+void ScreenEvent(_tagBASEEVENTTYPE* event)
+{
+    constexpr uint16_t kChangeScreen = 44;
+    const auto* screen = reinterpret_cast<const FennikScreenEvent*>(event);
+    if (event->requestCode != kChangeScreen) {
+        return;
+    }
+    const int changed = B_SetScreenViewInfo(screen->width, screen->height, screen->value12);
+    Send_Fennik_ChangeScreenResult(event, changed);
+    if (changed != 0) {
         start_longprocess(event);
     }
 }
@@ -223,6 +245,7 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
         case kEventRotate: RotateEvent(event); break;
         case kEventBgLoad: BackgroundLoadEvent(event); break;
         case kEventPageMap: PageMapEvent(event); break;
+        case kEventScreen: ScreenEvent(event); break;
         case kEventSearch: SearchEvent(event); break;
         case kEventInternalString: InternalStringEvent(event); break;
         case kEventRedraw: RedrawEvent(event); break;
@@ -312,10 +335,31 @@ int RunFlickScroll(Painter* painter, ActionHelper& helper, const _tagBASEEVENTTY
     return RunActionScroll(painter, &scroll.header);
 }
 
-int RunActionScale(Painter*, const _tagBASEEVENTTYPE*)
+// A zoom action's step: to its percent, or a zoom step in or out (requests 12 and 13), the
+// page drawn anew when the zoom changed. A held key's continuous zoom is the page painter's:
+// each step event is one step, and the end clears the action.
+int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
-    gActionHelper.Clear();
-    return 0;
+    constexpr uint16_t kActionEnd = 2;
+    constexpr uint16_t kZoomIn = 12;
+    constexpr uint16_t kZoomOut = 13;
+    const auto* scale = reinterpret_cast<const FennikActionScaleEvent*>(event);
+    if (painter == nullptr || scale->state == kActionEnd) {
+        gActionHelper.Clear();
+        return 0;
+    }
+    int32_t target = scale->zoom;
+    if (event->requestCode == kZoomIn || event->requestCode == kZoomOut) {
+        const int32_t step = std::max<int32_t>(painter->zoomStep, 1);
+        target = painter->zoom + (event->requestCode == kZoomIn ? step : -step);
+    } else if (target == 0 && gActionHelper.targetZoom > 0) {
+        target = gActionHelper.targetZoom;
+    }
+    if (target <= 0 || B_Zoom(kZoomToPercent, 0, target, 0) == 0) {
+        return 0;
+    }
+    start_longprocess(event);
+    return 1;
 }
 
 CInterfaceProc::CInterfaceProc(FennikThreadAppContext& owner) : FennikThreadImpl(owner, {0, kConsumerStackSize}) {}

@@ -9,11 +9,12 @@
 #include "rt/thread_manager.h"
 #include "rt/try_frame.h"
 
+int32_t g_pageCaching = 0;
+
 namespace {
 
 constexpr uint16_t kPageReloadEvent = 25;
 constexpr uint16_t kPageReloadRequest = 50;
-int32_t g_pageCaching = 0;
 
 void WakeWaiters(FennikThreadAppContext& context)
 {
@@ -83,16 +84,6 @@ void CCacheThread::Run(FennikThreadAppContext& appContext)
 }
 
 extern "C" {
-
-int B_LoadCachePage(int argument, FennikResultCallback)
-{
-    Painter* painter = gpPaint;
-    if (painter == nullptr || argument <= 0 || argument > painter->loadedPages) {
-        return 0;
-    }
-    painter->cachedPage = argument;
-    return 1;
-}
 
 void B_SetPageCaching(int result) { g_pageCaching = result; }
 

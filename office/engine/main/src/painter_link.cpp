@@ -4,6 +4,9 @@
 #include "painter/text_player.h"
 #include "engine/painter_link.h"
 
+#include "graphics/dib.h"
+#include "painter/screen_buffers.h"
+
 #include <algorithm>
 
 #include "model/kdw_doc.h"
@@ -74,30 +77,40 @@ int setPage_Painter(Painter* painter, unsigned page, char, unsigned*)
     return 1;
 }
 
-int makePagePixmapWithPageMap_Painter2(Painter* painter)
+int changeScreenViewInfo_Painter(Painter* painter, int width, int height, int)
 {
-    if (painter == nullptr) {
+    if (painter == nullptr || width <= 0 || height <= 0 || width > kLargestScreenSide || height > kLargestScreenSide) {
         return 0;
     }
-    const int32_t width = painter->getScreenWidth();
-    const int32_t height = painter->getScreenHeight();
-    if (width <= 0 || height <= 0) {
-        return 0;
+    gnLCDWidth = width;
+    gnLCDHeight = height;
+    gEngineScreen.width = width;
+    gEngineScreen.height = height;
+    if (painter->layout != nullptr) {
+        painter->layout->screenRect = BRect(0, 0, width, height);
     }
-    if (painter->screenPixmap == nullptr) {
-        painter->screenPixmap = static_cast<uint16_t*>(TqCalloc(width * height, static_cast<int>(sizeof(uint16_t))));
+    if (painter->doc != nullptr) {
+        // The view stays within the zoom limits and the page at the new size.
+        int32_t lowest = 0;
+        int32_t highest = 0;
+        getMinMaxZoom_Painter(painter, &lowest, &highest);
+        painter->zoom = static_cast<int16_t>(std::clamp<int32_t>(painter->zoom, lowest, highest));
+        updateViewRect_Painter(painter, 0, 0);
     }
-    return painter->screenPixmap != nullptr ? 1 : 0;
+    return 1;
 }
 
-const uint16_t* GetImageBufferFrame_Painter(Painter* painter, char, int* width, int* height)
+int ComposeScreenPage(Painter* painter)
 {
-    if (painter == nullptr || painter->screenPixmap == nullptr) {
-        return nullptr;
+    const _tBITMAPINFOHEADER* screen = painter->screenBitmap;
+    // The screen bitmap follows the screen: made at the first frame and after a new size.
+    if (screen == nullptr || DibWidth(screen) != painter->getScreenWidth() ||
+        DibHeight(screen) != painter->getScreenHeight()) {
+        if (setScreenBuffer(painter, 1, 0, 0) == 0) {
+            return 0;
+        }
     }
-    *width = painter->getScreenWidth();
-    *height = painter->getScreenHeight();
-    return painter->screenPixmap;
+    return makePagePixmapWithPageMap_Painter2(painter);
 }
 
 FennikViewState* getViewState_Painter(Painter* painter)

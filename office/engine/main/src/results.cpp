@@ -115,7 +115,8 @@ void Send_Fennik_TmpImage_DrawBitmap(const _tagBASEEVENTTYPE* event)
         return;
     }
     FennikBitmapPayload payload{};
-    payload.bitmap = GetImageBufferFrame_Painter(gpPaint, 0, &payload.width, &payload.height);
+    payload.bitmap =
+        gpPaint != nullptr ? GetImageBufferFrame_Painter(gpPaint, 0, &payload.width, &payload.height) : nullptr;
     if (payload.bitmap == nullptr) {
         return;
     }

@@ -164,7 +164,11 @@ void Send_Fennik_TableActionResult(const _tagBASEEVENTTYPE* event, const _tagFEN
 
 const void* B_GetImageBufferFrame(int* width, int* height)
 {
-    return GetImageBufferFrame_Painter(gpPaint, 0, width, height);
+    if (gpPaint == nullptr) {
+        return nullptr;
+    }
+    const auto swap = static_cast<int>(g_FennikThreadAtom.settings.swappedOutputPixels);
+    return GetImageBufferFrame_Painter(gpPaint, swap, width, height);
 }
 
 void COM_Send_Fennik_SearchResult(_tagBASEEVENTTYPE event, int code)

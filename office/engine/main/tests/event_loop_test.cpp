@@ -703,7 +703,13 @@ TEST_F(EventLoopTest, RefusedHeapRequestAtEachStepOfAnOpen)
             }
             ASSERT_EQ(fatal.size(), 1u) << "step " << step;
             EXPECT_EQ(fatal[0].request, kRequestTimer);
-            EXPECT_TRUE(ResultsOfType(kResultOpened).empty()) << "step " << step;
+            // A refusal while the first page is drawn comes after the open was reported:
+            // never an open reported after the failure.
+            const auto opened = std::find_if(g_results.begin(), g_results.end(),
+                                             [](const Recorded& r) { return r.type == kResultOpened; });
+            const auto failed = std::find_if(g_results.begin(), g_results.end(),
+                                             [](const Recorded& r) { return r.type == kResultFatalError; });
+            EXPECT_TRUE(opened == g_results.end() || opened < failed) << "step " << step;
             EXPECT_EQ(gpPaint, nullptr) << "step " << step;
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), 0) << "step " << step;
             EXPECT_FALSE(std::filesystem::exists(TqEngineTempDirectory())) << "step " << step;

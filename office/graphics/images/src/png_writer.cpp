@@ -213,8 +213,22 @@ int SavePNG(const char* path, const _tBITMAPINFOHEADER* dib, uint32_t transparen
     if (file == nullptr) {
         return 0;
     }
+    // Closed however the write ends, an engine stop unwinding through it too; a file not
+    // written whole is removed, so that no half picture stands under the name.
+    struct ClosedAndKeptIfWhole {
+        TqFILE* file;
+        const char* path;
+        bool whole = false;
+        ~ClosedAndKeptIfWhole()
+        {
+            TqFileClose(file);
+            if (!whole) {
+                TqFileRemove(path);
+            }
+        }
+    } guard{file, path};
     CFileSaver sink;
-    int written = sink.InitSaver(file, 0) != 0 ? save_png(&sink, dib, transparent) : 0;
-    TqFileClose(file);
-    return written > 0 ? 1 : 0;
+    const int written = sink.InitSaver(file, 0) != 0 ? save_png(&sink, dib, transparent) : 0;
+    guard.whole = written > 0;
+    return guard.whole ? 1 : 0;
 }

@@ -47,6 +47,9 @@ public:
     void Run(FennikThreadAppContext& appContext) override;
 };
 
+// The page-caching word: 2 once the last page move has ended and pages may be cached.
+extern int32_t g_pageCaching;
+
 extern "C" {
 
 // Hands `event` to a new long-process thread, stopping the running one; 0 (nothing done)

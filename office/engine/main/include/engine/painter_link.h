@@ -9,6 +9,7 @@
 #include "engine/gui_event_builders.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
+#include "painter/page_composition.h"
 #include "painter/page_reading.h"
 #include "painter/painter.h"
 #include "painter/painter_hooks.h"
@@ -47,8 +48,13 @@ int GetEditProtect_ZAD();
 // Moves to page `page` (1-based; past the last it is the last): 1, or 0 when it cannot be
 // read or is not loaded yet.
 int setPage_Painter(Painter* painter, unsigned page, char keep, unsigned* position);
-int makePagePixmapWithPageMap_Painter2(Painter* painter);
-const uint16_t* GetImageBufferFrame_Painter(Painter* painter, char flag, int* width, int* height);
+// The screen is `width` x `height` pixels from now on (each side 1 to kLargestScreenSide):
+// 1, or 0 refused. The zoom is kept within the limits of the new screen.
+constexpr int kLargestScreenSide = 8192;
+int changeScreenViewInfo_Painter(Painter* painter, int width, int height, int mode);
+// Draws the current page into the screen bitmap (made, or made anew for a new screen size):
+// 1, or 0 without a page or memory for it.
+int ComposeScreenPage(Painter* painter);
 // The view state brought up to date with the Painter: zoom and its limits and centre,
 // rotation, scroll information and range. Null without a Painter.
 FennikViewState* getViewState_Painter(Painter* painter);

@@ -180,6 +180,9 @@ struct FennikThreadAtom {
     int32_t saveDocumentType = 0;
     char saveFileName[kEnginePathLength] = {};
     int32_t viewerSuspended = 0;
+    // Whether the last view operation changed the view: B_Zoom's new zoom (0 none), 1 after
+    // a scroll, 0 after a failed page move.
+    int32_t viewChange = 0;
     uint16_t thumbnailMode = 0;  // 0 none; 2, 3, 4, 5 thumbnail modes
     int32_t thumbnailWidth = 0;  // the requested thumbnail size, 0 none
     int32_t thumbnailHeight = 0;

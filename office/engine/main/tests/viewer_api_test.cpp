@@ -1,0 +1,501 @@
+// The viewer's C API on documents opened through the scripted UI: refusals without a
+// document, rotation, zoom and its levels, the arrow keys' page turns and row wraps, cached
+// pages outside the cache, and thumbnails sent as PNG files judged by Pillow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/engine_properties.h"
+#include "engine/ev_comp_obj.h"
+#include "engine/gui_event_builders.h"
+#include "engine/long_process.h"
+#include "engine/painter_link.h"
+#include "engine/results.h"
+#include "engine/viewer_api.h"
+#include "ebase/tq_paths.h"
+#include "engine_fixture.h"
+#include "ev_comp_operations.h"
+#include "painter/document_globals.h"
+#include "painter/page_cache.h"
+#include "painter/thumbnails.h"
+#include "rt/mem_pool_seams.h"
+#include "scratch_folder.h"
+
+namespace engine_testing {
+namespace {
+
+constexpr uint32_t kThumbnailSent = 23;
+
+class ViewerApiTest : public EngineTest {
+protected:
+    void OpenPages(int pages)
+    {
+        ASSERT_EQ(Start(), 1);
+        const std::string path = WritePageStream("doc.kdw", pages);
+        ASSERT_EQ(Open(path), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(B_GetPageCount(), pages);
+    }
+    // The thumbnail results of the last run: page, kind and file name (or "" without one).
+    struct Sent {
+        int32_t page;
+        int32_t kind;
+        std::string name;
+    };
+    static std::vector<Sent> gThumbnails;
+    static void RecordThumbnail(void* record)
+    {
+        const auto* result = static_cast<const _tagFENNIKEVENTPROCESS*>(record);
+        if (result->type != kThumbnailSent) {
+            return;
+        }
+        struct Payload {
+            const void* data;
+            int32_t width, height, page, kind;
+        };
+        const auto* payload = static_cast<const Payload*>(result->payload);
+        const bool named = payload->kind != 0 && payload->data != nullptr;
+        gThumbnails.push_back({payload->page, payload->kind, named ? static_cast<const char*>(payload->data) : ""});
+    }
+};
+
+std::vector<ViewerApiTest::Sent> ViewerApiTest::gThumbnails;
+
+TEST_F(ViewerApiTest, WithoutADocumentGuardedCallsRefuse)
+{
+    ASSERT_EQ(Start(), 1);
+    BPoint moved{7, 7};
+    uint32_t position = 9;
+    EXPECT_EQ(B_GetRotateAngle(), -1);
+    EXPECT_EQ(B_Rotate(90), -1);
+    EXPECT_EQ(B_RotateClockwise(), -1);
+    EXPECT_EQ(B_GetScrollMax(0), -1);
+    EXPECT_EQ(B_GetScrollInfo(), 0);
+    EXPECT_EQ(B_ZoomInfo(), 0);
+    EXPECT_EQ(B_GetCurPage(), 0);
+    EXPECT_EQ(B_Zoom(kZoomToPercent, 0, 200, 0), 0);
+    EXPECT_EQ(B_Scroll(kScrollByOffset, 0, 0, 10, 10, &moved), 0);
+    EXPECT_EQ(moved.x, 7);
+    EXPECT_EQ(B_SetPage(2, 0, 0, &position), 0);
+    EXPECT_EQ(position, 9U);
+    EXPECT_EQ(B_InputCharMode(276, 0, 0, 0, 0), 0);
+    EXPECT_EQ(B_LoadCachePage(1, RecordResult), 0);
+    EXPECT_EQ(B_ScrollByPageMapMove(1, 1, nullptr), 0);
+    EXPECT_EQ(B_IsImageFile(), 0);
+    _tagEV_CONFIG_INFO config{};
+    EXPECT_EQ(TqGetConfig(&config), 1);
+    _tagEV_SCREEN_INFO screen{1, 1, 1, 1, 1, 1, 1, 1};
+    TqGetScreenPos(&screen);
+    EXPECT_EQ(screen.pageWidth, 0);
+    EXPECT_EQ(screen.mapHeight, 0);
+}
+
+TEST_F(ViewerApiTest, RotationTakesQuarterTurnsAndRefusesTheAngleItHas)
+{
+    OpenPages(3);
+    const struct {
+        int angle;
+        int result;
+    } rows[] = {{360, -1}, {0, -1}, {361, -1}, {45, -1}, {90, 90}, {90, -1}, {360, 0}, {270, 270}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(B_Rotate(row.angle), row.result) << row.angle;
+    }
+    EXPECT_EQ(B_GetRotateAngle(), 270);
+    EXPECT_EQ(B_RotateClockwise(), 0);
+    EXPECT_EQ(B_RotateCounterClockwise(), 270);
+    // The text player on: nothing turns.
+    gpPaint->viewFlags |= kViewTextPlayer;
+    EXPECT_EQ(B_Rotate(90), -1);
+    EXPECT_EQ(B_GetRotateAngle(), 270);
+    gpPaint->viewFlags &= ~kViewTextPlayer;
+}
+
+TEST_F(ViewerApiTest, ZoomIsLimitedAndFromTheTopStillZoomsOut)
+{
+    OpenPages(3);
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    getMinMaxZoom_Painter(gpPaint, &lowest, &highest);
+    ASSERT_GT(highest, 100);
+    EXPECT_EQ(B_Zoom(kZoomToPercent, 0, 1000, 0), highest);
+    EXPECT_EQ(gpPaint->zoom, highest);
+    EXPECT_EQ(g_FennikThreadAtom.viewChange, highest);
+    EXPECT_EQ(g_FennikThreadAtom.loadState, 4100);
+    EXPECT_EQ(B_Zoom(kZoomToPercent, 0, 1000, 0), 0);
+    EXPECT_EQ(B_Zoom(kZoomToPercent, 0, highest, 0), 0);
+    // From the highest zoom a zoom out and a fit-page zoom are taken.
+    EXPECT_EQ(B_Zoom(kZoomToPercent, 0, 150, 0), 150);
+    EXPECT_EQ(B_Zoom(kZoomToPercent, 0, 1000, 0), highest);
+    EXPECT_NE(B_Zoom(kZoomToFit, 0, 0, 0), 0);
+    EXPECT_EQ(gpPaint->zoom, getPageZoomScale_Painter(gpPaint, 0));
+    EXPECT_EQ(B_Zoom(7, 0, 120, 0), 0);
+    EXPECT_EQ(g_FennikThreadAtom.viewChange, 0);
+}
+
+TEST_F(ViewerApiTest, ZoomLevelsMapTheZoomOntoTheUisSteps)
+{
+    OpenPages(2);
+    Tqcontext.documentMinZoom = 50;
+    Tqcontext.documentMaxZoom = 400;
+    gpPaint->zoomStep = 44;
+    const struct {
+        int levels;
+        int zoom;
+        int level;
+    } rows[] = {{8, 50, 0},  {8, 92, 0},  {8, 93, 0},  {8, 94, 1}, {8, 138, 2}, {8, 356, 6},
+                {8, 357, 7}, {8, 400, 7}, {0, 200, 0}, {1, 50, 0}, {1, 400, 0}};
+    for (const auto& row : rows) {
+        Tqcontext.viewer.zoomStepCount = row.levels;
+        gpPaint->zoom = static_cast<int16_t>(row.zoom);
+        _tagEV_CONFIG_INFO config{};
+        ASSERT_EQ(TqGetConfig(&config), 1);
+        // The snapshot's limits are the engine's; the level follows its zoom.
+        Tqcontext.documentMinZoom = 50;
+        Tqcontext.documentMaxZoom = 400;
+        EXPECT_EQ(GetZoomLevel(), row.level) << row.levels << " levels, zoom " << row.zoom;
+        EXPECT_EQ(config.zoom, row.zoom);
+    }
+}
+
+TEST_F(ViewerApiTest, ArrowKeysTurnPagesAndWrapRows)
+{
+    OpenPages(5);
+    ASSERT_NE(B_SetPage(3, 0, 0, nullptr), 0);
+    ASSERT_EQ(gpPaint->curPage, 3U);
+    const int32_t screenHeight = gpPaint->getScreenHeight();
+
+    // Vertical page turn, at the top of page 3: page 2, shown at its bottom.
+    Tqcontext.container.scrollType = 4;
+    gpPaint->ptView = {0, 0};
+    EXPECT_NE(B_InputCharMode(276, 0, 0, 0, 0), 0);
+    EXPECT_EQ(gpPaint->curPage, 2U);
+    const int32_t height = getDocZoomHeight(gpPaint, gpPaint->zoom, 0);
+    EXPECT_EQ(gpPaint->ptView.y, std::max(height - screenHeight, 0));
+    // In the middle of a page (made taller than the screen) the key scrolls one step.
+    EXPECT_NE(B_Zoom(kZoomToPercent, 0, 300, 0), 0);
+    gpPaint->ptView = {0, 100};
+    EXPECT_EQ(B_InputCharMode(276, 0, 0, 0, 0), 1);
+    EXPECT_EQ(gpPaint->curPage, 2U);
+    EXPECT_EQ(gpPaint->ptView.y, 60);
+    // Without page turns the top of a page stays put.
+    Tqcontext.container.scrollType = 0;
+    gpPaint->ptView = {0, 0};
+    EXPECT_EQ(B_InputCharMode(276, 0, 0, 0, 0), 1);
+    EXPECT_EQ(gpPaint->curPage, 2U);
+    // Down at the bottom of the last page: nowhere to go.
+    Tqcontext.container.scrollType = 4;
+    ASSERT_NE(B_SetPage(5, 0, 0, nullptr), 0);
+    gpPaint->ptView = {0, std::max(getDocZoomHeight(gpPaint, gpPaint->zoom, 0) - screenHeight, 0)};
+    EXPECT_EQ(B_InputCharMode(277, 0, 0, 0, 0), 1);
+    EXPECT_EQ(gpPaint->curPage, 5U);
+    // Keys outside the arrows are not this call's.
+    EXPECT_EQ(B_InputCharMode(280, 0, 0, 0, 0), 0);
+
+    // Row wrap: left at the left edge with room above goes to the far right, a key step up.
+    Tqcontext.container.scrollType = 2;
+    gpPaint->ptView = {0, 100};
+    const int32_t width = getDocZoomWidth(gpPaint, gpPaint->zoom, 0);
+    ASSERT_GT(width, gpPaint->getScreenWidth());
+    EXPECT_EQ(B_InputCharMode(278, 0, 0, 0, 0), 1);
+    EXPECT_EQ(gpPaint->ptView.x, width - gpPaint->getScreenWidth());
+    EXPECT_EQ(gpPaint->ptView.y, 60);
+    // Right at the right edge with room below: the far left, a step down.
+    EXPECT_EQ(B_InputCharMode(279, 0, 0, 0, 0), 1);
+    EXPECT_EQ(gpPaint->ptView.x, 0);
+    EXPECT_EQ(gpPaint->ptView.y, 100);
+}
+
+TEST_F(ViewerApiTest, ScrollsReportWhatMovedAndLeaveTheLoadStateEnded)
+{
+    OpenPages(2);
+    EXPECT_NE(B_Zoom(kZoomToPercent, 0, 300, 0), 0);
+    gpPaint->ptView = {0, 0};
+    BPoint moved{9, 9};
+    const struct {
+        int dx, dy;
+        int32_t mx, my;
+    } rows[] = {{10, 20, 10, 20}, {-100, -100, -10, -20}, {INT_MIN, INT_MIN, 0, 0}};
+    for (const auto& row : rows) {
+        g_FennikThreadAtom.viewChange = 0;
+        EXPECT_EQ(B_Scroll(kScrollByOffset, 0, 0, row.dx, row.dy, &moved), 1);
+        EXPECT_EQ(moved.x, row.mx) << row.dx;
+        EXPECT_EQ(moved.y, row.my) << row.dy;
+        EXPECT_EQ(g_FennikThreadAtom.viewChange, 1);
+        EXPECT_EQ(g_FennikThreadAtom.loadState, 4100);
+    }
+    EXPECT_EQ(B_Scroll(kScrollByKey, 12, 0, 0, 0, &moved), 1);
+    EXPECT_EQ(moved.y, 40);
+}
+
+TEST_F(ViewerApiTest, ACachedPageOutsideTheCacheIsRefusedUnread)
+{
+    ASSERT_EQ(Start(), 1);
+    ASSERT_EQ(Open(WriteTestDocument("pages.doc", 4)), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    ASSERT_EQ(gpPaint->pageCacheCount, 4);
+    g_results.clear();
+    for (int page : {-1, 5, 1000, INT_MAX, INT_MIN}) {
+        EXPECT_EQ(B_LoadCachePage(page, RecordResult), 0) << page;
+    }
+    EXPECT_TRUE(g_results.empty());
+    EXPECT_EQ(B_LoadCachePage(2, RecordResult), 2);
+    EXPECT_EQ(gpPaint->cachedPage, 2);
+}
+
+TEST_F(ViewerApiTest, ThumbnailsOfARunAreSentAsPngFilesOrWithoutOne)
+{
+    ASSERT_EQ(Start(), 1);
+    ASSERT_EQ(Open(WriteTestDocument("pages.doc", 6)), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    _tagEV_PROPERTIES properties{};
+    TqGetViewerProperties(&properties);
+    properties.thumbnailsEnabled = 1;
+    TqSetViewerProperties(&properties);
+    Tqcontext.viewer.makeThumbnails = 1;
+    g_FennikThreadAtom.thumbnailWidth = 60;
+    g_FennikThreadAtom.thumbnailHeight = 80;
+    // Each page's thumbnail made as the cache fiber makes it when it reads the page.
+    for (int page = 1; page <= 6; ++page) {
+        ASSERT_NE(B_SetPage(page, 0, 0, nullptr), 0);
+        makeThumbnailImage_Painter(gpPaint, gpPaint->page, static_cast<uint32_t>(page));
+        ASSERT_NE(CacheEntryOf(gpPaint, static_cast<uint32_t>(page))->thumbnail, nullptr) << page;
+    }
+    ASSERT_NE(B_SetPage(3, 0, 0, nullptr), 0);
+    FennikThumbnailState* state = EngineThumbnailState();
+    const auto run = [&](const std::string& folder) {
+        gThumbnails.clear();
+        g_FennikThreadAtom.thumbnailMode = 1;
+        state->count = 5;
+        state->value16 = 1;
+        std::snprintf(state->text, sizeof state->text, "%s", folder.c_str());
+        B_SendThumbnail(0, RecordThumbnail);
+    };
+    run("");
+    ASSERT_EQ(gThumbnails.size(), 5U);
+    std::string files;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(gThumbnails[i].page, i + 1);
+        EXPECT_EQ(gThumbnails[i].kind, 1) << "page " << i + 1;
+        if (gThumbnails[i].kind == 1) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "/thumb_img%03d.png", i + 1);
+            EXPECT_EQ(gThumbnails[i].name, TqGetTempPath() + std::string(expected));
+            files += " '" + gThumbnails[i].name + "'";
+        }
+    }
+    EXPECT_EQ(state->started, 0);
+    if (!files.empty()) {
+        // Each file is a PNG as Pillow reads it.
+        const std::string verdict = base_testing::CheckedShell(
+            std::string(VORN_SYSTEM_PYTHON) +
+            " -c 'import sys; from PIL import Image\nfor f in sys.argv[1:]: print(Image.open(f).format)'" + files);
+        EXPECT_EQ(verdict.find("PNG"), 0U) << verdict;
+        EXPECT_EQ(verdict.find_first_not_of("PNG\n"), std::string::npos) << verdict;
+    }
+
+    // A folder whose names do not fit the path area, or cannot be written: no file, no cut.
+    for (const std::string& folder : {std::string(1015, 'd'), std::string("/proc/no-such-folder")}) {
+        run(folder);
+        ASSERT_EQ(gThumbnails.size(), 5U) << folder.size();
+        for (const Sent& sent : gThumbnails) {
+            EXPECT_EQ(sent.kind, 0);
+            EXPECT_EQ(sent.name, "");
+        }
+    }
+    // A heap request refused at each step of a run: the pages sent stay in order, each
+    // with a file or none, and the run's state is cleared however it ends.
+    // CI takes every fifth step; VORN_THUMBNAIL_FAULTS_FULL=1 every one.
+    const long stride = std::getenv("VORN_THUMBNAIL_FAULTS_FULL") != nullptr ? 1 : 5;
+    for (long step = 1; step < 400; step += stride) {
+        gThumbnails.clear();
+        g_FennikThreadAtom.thumbnailMode = 5;
+        state->count = 5;
+        state->value16 = 1;
+        state->text[0] = '\0';
+        rt::RefuseHeapPoolRequest(step);
+        B_SendThumbnail(0, RecordThumbnail);
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_EQ(state->started, 0) << "step " << step;
+        EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, 0) << "step " << step;
+        EXPECT_LE(gThumbnails.size(), 5U) << "step " << step;
+        for (size_t i = 0; i < gThumbnails.size(); ++i) {
+            EXPECT_EQ(gThumbnails[i].page, static_cast<int32_t>(i) + 1) << "step " << step;
+            EXPECT_EQ(gThumbnails[i].kind == 1, !gThumbnails[i].name.empty()) << "step " << step;
+        }
+        if (!refused) {
+            EXPECT_EQ(gThumbnails.size(), 5U);
+            break;
+        }
+        g_FennikThreadAtom.errorCode = 0;
+    }
+    // Mode 5 is one-shot: its state is cleared after the run.
+    g_FennikThreadAtom.thumbnailMode = 5;
+    state->count = 2;
+    gThumbnails.clear();
+    B_SendThumbnail(4, RecordThumbnail);
+    ASSERT_EQ(gThumbnails.size(), 1U);
+    EXPECT_EQ(gThumbnails[0].page, 4);
+    EXPECT_EQ(g_FennikThreadAtom.thumbnailMode, 0);
+    EXPECT_EQ(state->count, 0);
+}
+
+// The interface object over the real entry: started, a document opened and moved through.
+TEST_F(ViewerApiTest, TheInterfaceObjectDrivesTheEngine)
+{
+    evCompObj* object = evCompFactory::CreateInstance(evcomp::kInterfaceClass);
+    ASSERT_NE(object, nullptr);
+    object->AddRef();
+    EXPECT_EQ(object->IInitialize(320, 480, 0, 1, 0, 16, 0, RecordResult), evcomp::kOk);
+    const std::string path = WritePageStream("doc.kdw", 4);
+    EXPECT_EQ(object->IOpen(path.c_str(), 320, 480, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0), evcomp::kOk);
+    int sent = 0;
+    while (sent++ < 1000 && TimerRunning()) {
+        g_tick += 20;
+        object->ITimer(0);
+    }
+    ASSERT_NE(gpPaint, nullptr);
+    EXPECT_EQ(object->IMovePage(7, 3), evcomp::kOk);
+    RunTimer();
+    EXPECT_EQ(gpPaint->curPage, 3U);
+    _tagEV_CONFIG_INFO config{};
+    EXPECT_EQ(object->IGetConfig(&config), evcomp::kOk);
+    EXPECT_EQ(config.currentPage, 3);
+    EXPECT_EQ(config.pageCount, 4);
+    EXPECT_EQ(object->IRotate(0, 90), evcomp::kOk);
+    RunTimer();
+    EXPECT_EQ(B_GetRotateAngle(), 90);
+    _tagEV_SCREEN_INFO screen{};
+    EXPECT_EQ(object->IGetScreenPos(&screen), evcomp::kOk);
+    EXPECT_GT(screen.pageWidth, 0);
+    EXPECT_EQ(object->IFinalize(), evcomp::kOk);
+    EXPECT_EQ(object->Release(), evcomp::kDestroyed);
+}
+
+}  // namespace
+}  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+TEST_F(ViewerApiTest, PageMapSettingsTakeOnlyWhatFitsTheScreen)
+{
+    OpenPages(2);
+    const int32_t width = gpPaint->getScreenWidth();
+    const int32_t height = gpPaint->getScreenHeight();
+    const struct {
+        int margin;
+        int32_t leftRight;
+        int32_t topBottom;
+    } rows[] = {{0, 8, 8},    {-5, 8, 8},       {width, 8, width},
+                {20, 20, 20}, {height, 20, 20}, {width - 1, width - 1, width - 1}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(B_SetThumbnailLRMargin(row.margin), 1);
+        EXPECT_EQ(B_SetThumbnailTBMargin(row.margin), 1);
+        EXPECT_EQ(gpPaint->pageMapMarginLR, row.leftRight) << row.margin;
+        EXPECT_EQ(gpPaint->pageMapMarginTB, row.topBottom) << row.margin;
+    }
+    EXPECT_EQ(B_SetThumbnailDraw(0), 1);
+    EXPECT_EQ(gpPaint->pageMapDraw, 1);
+    EXPECT_EQ(B_SetThumbnailDraw(5), 1);
+    EXPECT_EQ(gpPaint->pageMapDraw, 0);
+    EXPECT_EQ(B_FiexdZoomInThumbnail(7), 1);
+    EXPECT_EQ(gpPaint->pageMapFixedZoom, 1);
+    // The text player on: nothing changes, still 1.
+    gpPaint->viewFlags |= kViewTextPlayer;
+    EXPECT_EQ(B_SetThumbnailLRMargin(30), 1);
+    EXPECT_EQ(B_SetThumbnailPos(3), 1);
+    EXPECT_EQ(gpPaint->pageMapMarginLR, width - 1);
+    EXPECT_EQ(B_CheckScreenViewInfo(width, height), 0);
+    gpPaint->viewFlags &= ~kViewTextPlayer;
+    EXPECT_EQ(B_CheckScreenViewInfo(320, 480), 1);
+    EXPECT_EQ(B_CheckScreenViewInfo(480, 320), 0);
+    EXPECT_EQ(B_IsReflowMode(), 0);
+    EXPECT_EQ(B_IsTextOnlyMode(), 0);
+    EXPECT_EQ(B_SetPageMoveEnd(9), 9);
+    EXPECT_EQ(B_CheckPageCaching(), 1);
+    EXPECT_EQ(B_RemoveBookmark(0, nullptr), 0);
+    const std::string tooLong(2000, 'p');
+    EXPECT_EQ(B_RemoveBookmark(0, tooLong.c_str()), 0);
+}
+
+TEST_F(ViewerApiTest, PrintAndLoadPercentsStayWithinTheirRange)
+{
+    ASSERT_EQ(Start(), 1);
+    FennikThreadAtom& atom = g_FennikThreadAtom;
+    const struct {
+        int32_t first, last, current, done, total;
+        int percent;
+    } rows[] = {
+        {1, 10, 5, 50, 100, 25},  {5, 1, 3, 50, 100, 0},   {1, 10, 5, 50, 0, 0},
+        {1, 1, 9, 100, 100, 100}, {1, 10, 1, -50, 100, 0}, {INT32_MIN, INT32_MAX, 0, 100, 100, 50},
+    };
+    for (const auto& row : rows) {
+        atom.printFirstPage = row.first;
+        atom.printLastPage = row.last;
+        atom.printCurrentPage = row.current;
+        atom.progressDone = row.done;
+        atom.progressTotal = row.total;
+        int32_t page = -1;
+        EXPECT_EQ(B_GetPrintPercent(&page), row.percent) << row.first << ".." << row.last;
+        EXPECT_EQ(page, row.current);
+    }
+    atom.progressDone = 300;
+    atom.progressTotal = 200;
+    EXPECT_EQ(B_GetLoadPercent(), 100);
+    atom.progressTotal = 0;
+    EXPECT_EQ(B_GetLoadPercent(), 0);
+    atom.progressDone = 0;
+}
+
+// Every operation through the real entry with the engine started and no document, then
+// with a document open and the viewer suspended: each answers a result word, none crashes
+// or leaves the engine unusable.
+TEST_F(ViewerApiTest, EveryOperationAnswersWithoutADocumentAndWhileSuspended)
+{
+    evCompObj* object = evCompFactory::CreateInstance(evcomp::kInterfaceClass);
+    ASSERT_NE(object, nullptr);
+    object->AddRef();
+    ASSERT_EQ(object->IInitialize(320, 480, 0, 1, 0, 16, 0, RecordResult), evcomp::kOk);
+    const auto operations = AllOperations();
+    // Skipped: the finalize (0) and the close (3) end the state under test, the caller's own
+    // record (44, a start request when zeroed) restarts the engine, and with a document the
+    // opens (1, 2) would replace it.
+    const auto callAll = [&](const char* state, std::initializer_list<size_t> skipped) {
+        for (size_t i = 0; i < operations.size(); ++i) {
+            if (std::find(skipped.begin(), skipped.end(), i) != skipped.end()) {
+                continue;
+            }
+            const tqResult result = operations[i](*object);
+            EXPECT_TRUE(result == evcomp::kOk || result == evcomp::kFailed || result == evcomp::kNullArgument)
+                << state << ", operation " << i << ": " << std::hex << result;
+        }
+    };
+    callAll("no document", {0, 3, 44});
+    RunTimer();
+    EXPECT_EQ(gpPaint, nullptr);
+    EXPECT_EQ(object->IThreadSuspend(0), evcomp::kOk);
+    const std::string path = WritePageStream("doc.kdw", 3);
+    EXPECT_EQ(object->IOpen(path.c_str(), 320, 480, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0), evcomp::kOk);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    EXPECT_EQ(object->IThreadSuspend(1), evcomp::kOk);
+    callAll("suspended", {0, 1, 2, 3, 44});
+    EXPECT_EQ(object->IThreadSuspend(0), evcomp::kOk);
+    RunTimer();
+    EXPECT_EQ(object->IMovePage(7, 2), evcomp::kOk);
+    RunTimer();
+    EXPECT_EQ(gpPaint->curPage, 2U);
+    EXPECT_EQ(object->IFinalize(), evcomp::kOk);
+    object->Release();
+}
+
+}  // namespace
+}  // namespace engine_testing

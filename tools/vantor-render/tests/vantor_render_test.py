@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""vantor-render against poppler's own tools on the same PDF (20 pages of mixed sizes, some
+turned by /Rotate): `render` against `pdftoppm -r 1.5Z` (numpy and Pillow), `find` against
+the words of `pdftotext -bbox`, `text` against `pdftotext -raw` (difflib); and the tool's
+command line. CI samples a few pages and zooms; VANTOR_RENDER_FULL=1 runs them all.
+Usage: vantor_render_test.py VANTOR_RENDER"""
+import difflib
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+import numpy
+from PIL import Image
+
+TOOL = None
+HERE = os.path.dirname(os.path.abspath(__file__))
+FULL = os.environ.get("VANTOR_RENDER_FULL") == "1"
+PAGES = 20
+ZOOMS = [50, 75, 100, 150, 200, 300, 400]
+# The sample CI runs: a small page, a turned one, a large zoom and the smallest.
+SAMPLE = [(1, 100), (3, 50), (5, 200), (1, 400)]
+
+# A frame is the page as pdftoppm draws it within the tolerance of the page painter's
+# anti-aliasing: the size within a pixel, the mean grey difference at most 5 steps of 255,
+# and at most 3 % of the pixels more than 64 steps apart (glyph edges).
+MEAN_LIMIT = 5.0
+# Frames beyond the engine's memory (the phone's budget: the screen bitmap and the page
+# tiles) are refused; the smallest refused here is about 4.7 M pixels.
+LARGEST_DRAWN = 4_000_000
+FAR_LIMIT = 0.03
+
+
+def run(*args, check=True):
+    done = subprocess.run([TOOL, *args], capture_output=True, text=True)
+    if check and done.returncode != 0:
+        raise AssertionError(f"{args} exited {done.returncode}: {done.stderr}")
+    return done
+
+
+def judged_words(path, page):
+    """The words of a page as pdftotext -bbox finds them."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), path, "-"],
+                         capture_output=True, text=True, check=True).stdout
+    out = re.sub(r"<!DOCTYPE[^>]*>", "", out)
+    root = ElementTree.fromstring(out)
+    return [w.text for w in root.iter("{http://www.w3.org/1999/xhtml}word")]
+
+
+def normalised(text):
+    return " ".join(text.split())
+
+
+class VantorRenderTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-test-")
+        cls.pdf = os.path.join(cls.folder.name, "mixed.pdf")
+        subprocess.run([sys.executable, os.path.join(HERE, "make_documents.py"), str(PAGES), cls.pdf], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def rendered(self, page, zoom):
+        """Our frame (None when the tool said it does not fit the engine's memory) and
+        pdftoppm's."""
+        ours = os.path.join(self.folder.name, f"ours-{page}-{zoom}.png")
+        done = run("render", "--page", str(page), "--zoom", str(zoom), "--output", ours, self.pdf, check=False)
+        prefix = os.path.join(self.folder.name, f"peer-{page}-{zoom}")
+        subprocess.run(["pdftoppm", "-r", str(zoom * 1.5), "-f", str(page), "-l", str(page), "-png", "-singlefile",
+                        self.pdf, prefix], check=True)
+        with Image.open(prefix + ".png") as image:
+            peer = image.copy()
+        if done.returncode == 1 and "does not fit the engine's memory" in done.stderr:
+            self.assertFalse(os.path.exists(ours))
+            return None, peer
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with Image.open(ours) as image:
+            return image.copy(), peer
+
+    def test_render_matches_pdftoppm_at_each_zoom(self):
+        cases = [(p, z) for p in range(1, PAGES + 1) for z in ZOOMS] if FULL else SAMPLE
+        for page, zoom in cases:
+            with self.subTest(page=page, zoom=zoom):
+                ours, peer = self.rendered(page, zoom)
+                if ours is None:
+                    # Refused, never shown blank: only frames beyond the phone's memory.
+                    self.assertGreater(peer.width * peer.height, LARGEST_DRAWN)
+                    continue
+                self.assertLessEqual(peer.width * peer.height, LARGEST_DRAWN * 2)
+                self.assertLessEqual(abs(ours.width - peer.width), 1)
+                self.assertLessEqual(abs(ours.height - peer.height), 1)
+                a = numpy.asarray(ours.convert("L"), dtype=numpy.int16)
+                b = numpy.asarray(peer.convert("L"), dtype=numpy.int16)
+                h, w = min(a.shape[0], b.shape[0]), min(a.shape[1], b.shape[1])
+                d = numpy.abs(a[:h, :w] - b[:h, :w])
+                self.assertLessEqual(d.mean(), MEAN_LIMIT)
+                self.assertLessEqual((d > 64).mean(), FAR_LIMIT)
+
+    def test_find_counts_each_pages_hits_as_pdftotext(self):
+        words = ["alpha", "vantor"] if not FULL else ["alpha", "beta", "gamma", "delta", "vantor", "page", "zeta"]
+        judged = [judged_words(self.pdf, p) for p in range(1, PAGES + 1)]
+        for word in words:
+            with self.subTest(word=word):
+                out = run("find", "--word", word, self.pdf).stdout.split("\n")
+                expected = [f"{p + 1} {judged[p].count(word)}" for p in range(PAGES)]
+                self.assertEqual(out[:-1], expected)
+        # A word on no page: every page 0.
+        out = run("find", "--word", "omega", self.pdf).stdout.split()
+        self.assertEqual(out[1::2], ["0"] * PAGES)
+
+    def test_text_is_pdftotexts_raw_text_page_by_page(self):
+        pages = run("text", self.pdf).stdout.rstrip("\n").split("\f")
+        self.assertEqual(len(pages), PAGES)
+        for page in range(1, PAGES + 1):
+            peer = subprocess.run(["pdftotext", "-raw", "-f", str(page), "-l", str(page), self.pdf, "-"],
+                                  capture_output=True, text=True, check=True).stdout
+            ratio = difflib.SequenceMatcher(None, normalised(pages[page - 1]), normalised(peer)).ratio()
+            self.assertGreaterEqual(ratio, 0.99, f"page {page}")
+
+    def test_a_codec_page_stream_renders_at_its_page_size(self):
+        # The page model's codec writes the stream (letter pages, 12240 x 15840 twips).
+        codec = os.path.join(HERE, "..", "..", "..", "office", "model", "tests")
+        description = subprocess.run([sys.executable, os.path.join(codec, "kdw_fixture.py"), "full"],
+                                     capture_output=True, text=True, check=True).stdout
+        source = os.path.join(self.folder.name, "full.json")
+        stream = os.path.join(self.folder.name, "full.kdw")
+        with open(source, "w") as f:
+            f.write(description)
+        subprocess.run([sys.executable, os.path.join(codec, "kdw_codec.py"), "encode", source, stream], check=True)
+        for zoom in (50, 100):
+            out = os.path.join(self.folder.name, f"stream-{zoom}.png")
+            run("render", "--page", "2", "--zoom", str(zoom), "--output", out, stream)
+            with Image.open(out) as image:
+                # The engine's 200 dpi at zoom 100: 8.5 x 11 inches.
+                self.assertEqual(image.size, (1700 * zoom // 100, 2200 * zoom // 100))
+        self.assertIn("not in the document", run("render", "--page", "3", "--output", out, stream,
+                                                 check=False).stderr)
+
+    def test_command_line_as_a_unix_tool(self):
+        shown = run("--help")
+        self.assertIn("usage: vantor-render", shown.stdout)
+        self.assertEqual(shown.stderr.strip().split("\n")[0] if shown.stderr.strip() else "", "")
+        missing = os.path.join(self.folder.name, "missing.pdf")
+        damaged = os.path.join(self.folder.name, "damaged.pdf")
+        with open(damaged, "wb") as f:
+            f.write(b"%PDF-1.4\nnot a document\n")
+        unwritable = os.path.join(self.folder.name, "no-folder", "out.png")
+        rows = [
+            ([], 2, "a command and a document"),
+            (["paint", self.pdf], 2, "no command 'paint'"),
+            (["render", self.pdf], 2, "--output"),
+            (["find", self.pdf], 2, "--word"),
+            (["render", "--zoom", "0", "--output", "x.png", self.pdf], 2, "--zoom"),
+            (["render", "--zoom", "1001", "--output", "x.png", self.pdf], 2, "--zoom"),
+            (["render", "--output", "x.png", missing], 1, "no such file"),
+            (["render", "--output", "x.png", damaged], 1, "cannot be opened"),
+            (["render", "--page", "21", "--output", "x.png", self.pdf], 1, "page 21 is not in the document"),
+            (["render", "--output", unwritable, self.pdf], 1, "cannot be written"),
+        ]
+        for args, status, message in rows:
+            with self.subTest(args=args):
+                done = run(*args, check=False)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertEqual(done.stdout, "")
+                self.assertIn("vantor-render: ", done.stderr)
+                self.assertIn(message, done.stderr)
+        self.assertFalse(os.path.exists(unwritable))
+
+
+if __name__ == "__main__":
+    TOOL = sys.argv.pop(1)
+    unittest.main()

@@ -1,0 +1,247 @@
+#include "viewer_session.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/engine_properties.h"
+#include "engine/ev_comp_obj.h"
+#include "engine/results.h"
+#include "engine/search_call.h"
+#include "painter/find_and_go.h"
+#include "painter/text_extraction.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_filter.h"
+#include "porting/host_seams.h"
+
+// A file that does not embed its fonts has poppler ask fontconfig for one, whose caches live
+// as long as the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace vantor_render {
+
+namespace {
+
+// The one session the engine's callback reaches: the engine serves one UI.
+ViewerSession* gSession = nullptr;
+
+void TakeResult(void* record)
+{
+    if (gSession != nullptr) {
+        gSession->Take(record);
+    }
+}
+
+constexpr int kMaxTimerTicks = 200000;
+// A small first screen, so that its fit-page zoom (the lowest zoom) lies below any asked for.
+constexpr int kStartWidth = 64;
+constexpr int kStartHeight = 64;
+
+}  // namespace
+
+ViewerSession::ViewerSession() { gSession = this; }
+
+ViewerSession::~ViewerSession()
+{
+    if (object_ != nullptr) {
+        object_->IFinalize();
+        object_->Release();
+    }
+    DezizEvavido_Close_Pdf();
+    gSession = nullptr;
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+bool ViewerSession::Failed(const std::string& what)
+{
+    error_ = what;
+    return false;
+}
+
+void ViewerSession::Take(const void* record)
+{
+    const auto& result = *static_cast<const _tagFENNIKEVENTPROCESS*>(record);
+    switch (result.type) {
+        case kResultTimerStart: timerRunning_ = true; break;
+        case kResultTimerStop: timerRunning_ = false; break;
+        case kResultOpened: opened_ = true; break;
+        case kResultOpenFailed:
+            openFailed_ = true;
+            openError_ =
+                result.payload != nullptr ? static_cast<const FennikOpenResultPayload*>(result.payload)->status : 0;
+            break;
+        case kResultBitmap: {
+            const auto& bitmap = *static_cast<const FennikBitmapPayload*>(result.payload);
+            if (bitmap.bitmap != nullptr && bitmap.width > 0 && bitmap.height > 0) {
+                const auto* pixels = static_cast<const uint16_t*>(bitmap.bitmap);
+                lastFrame_.width = bitmap.width;
+                lastFrame_.height = bitmap.height;
+                lastFrame_.pixels.assign(pixels, pixels + static_cast<size_t>(bitmap.width) * bitmap.height);
+                // The engine reports a page it could not draw once, with the first frame after
+                // it: a later frame of the same size keeps that failure.
+                if (bitmap.status < 0) {
+                    failedWidth_ = bitmap.width;
+                    failedHeight_ = bitmap.height;
+                }
+            }
+            break;
+        }
+        case kInternalStringReportType:
+            if (result.request == kInternalStringReportRequest && result.payload != nullptr) {
+                const auto& piece = *static_cast<const InternalStringPiece*>(result.payload);
+                pieces_.emplace_back(piece.text != nullptr ? piece.text : "", static_cast<size_t>(piece.count));
+            }
+            break;
+        default: break;
+    }
+}
+
+// Answers the engine's timer until it stops asking: the engine is idle then.
+bool ViewerSession::Pump()
+{
+    for (int tick = 0; tick < kMaxTimerTicks && timerRunning_; ++tick) {
+        object_->ITimer(0);
+    }
+    return !timerRunning_ || Failed("the engine did not come to rest");
+}
+
+bool ViewerSession::Open(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path document = std::filesystem::absolute(path, error);
+    if (error || !std::filesystem::is_regular_file(document, error)) {
+        return Failed(path + ": no such file");
+    }
+    char pattern[] = "/tmp/vantor-render-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        return Failed("cannot make a working folder in /tmp");
+    }
+    folder_ = pattern;
+    // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
+    const std::string temp = folder_ + "/";
+    porting::SetTempPath(temp.c_str());
+    RegisterPdfDocumentFilter();
+
+    object_ = evCompFactory::CreateInstance(evcomp::kInterfaceClass);
+    if (object_ == nullptr) {
+        return Failed("out of memory");
+    }
+    object_->AddRef();
+    if (object_->IInitialize(kStartWidth, kStartHeight, 0, 1, 0, 16, 0, TakeResult) != evcomp::kOk) {
+        return Failed("the engine did not start");
+    }
+    const std::string name = document.string();
+    if (object_->IOpen(name.c_str(), kStartWidth, kStartHeight, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
+        return Failed(path + ": the engine refused to open it");
+    }
+    if (!Pump()) {
+        return false;
+    }
+    if (!opened_ || openFailed_) {
+        return Failed(path + ": cannot be opened (engine error " + std::to_string(openError_) + ")");
+    }
+    object_->IChangeDisplay(0);
+    Pump();
+    _tagEV_CONFIG_INFO config{};
+    object_->IGetConfig(&config);
+    pageCount_ = config.pageCount;
+    return pageCount_ > 0 || Failed(path + ": no pages");
+}
+
+bool ViewerSession::Render(int page, int zoom, Frame& frame)
+{
+    if (page < 1 || page > pageCount_) {
+        return Failed("page " + std::to_string(page) + " is not in the document (1 to " + std::to_string(pageCount_) +
+                      ")");
+    }
+    failedWidth_ = failedHeight_ = -1;
+    object_->IMovePage(7, static_cast<uint32_t>(page));
+    Pump();
+    // The screen follows the zoomed page; a new screen may move the zoom, so both are set
+    // until they agree.
+    for (int round = 0; round < 4; ++round) {
+        object_->ISetZoom(0, static_cast<uint16_t>(zoom), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        Pump();
+        _tagEV_SCREEN_INFO screen{};
+        object_->IGetScreenPos(&screen);
+        _tagEV_CONFIG_INFO config{};
+        object_->IGetConfig(&config);
+        if (screen.pageWidth <= 0 || screen.pageHeight <= 0) {
+            return Failed("page " + std::to_string(page) + " has no size");
+        }
+        if (config.zoom == zoom && lastFrame_.width == screen.pageWidth && lastFrame_.height == screen.pageHeight) {
+            break;
+        }
+        object_->IChangeScreen(screen.pageWidth, screen.pageHeight, 0, 0, 0);
+        Pump();
+    }
+    _tagEV_SCREEN_INFO screen{};
+    object_->IGetScreenPos(&screen);
+    if (lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight) {
+        lastFrame_ = {};
+        object_->IReDraw();
+        Pump();
+    }
+    _tagEV_CONFIG_INFO config{};
+    object_->IGetConfig(&config);
+    if (config.zoom != zoom) {
+        return Failed("zoom " + std::to_string(zoom) + " is outside the view's range (" +
+                      std::to_string(config.minZoom) + " to " + std::to_string(config.maxZoom) + ")");
+    }
+    if (lastFrame_.pixels.empty()) {
+        return Failed("the engine sent no frame of page " + std::to_string(page));
+    }
+    if (lastFrame_.width == failedWidth_ && lastFrame_.height == failedHeight_) {
+        return Failed("page " + std::to_string(page) + " at zoom " + std::to_string(zoom) + " (" +
+                      std::to_string(lastFrame_.width) + " x " + std::to_string(lastFrame_.height) +
+                      " pixels) does not fit the engine's memory");
+    }
+    frame = lastFrame_;
+    return true;
+}
+
+bool ViewerSession::Find(const std::string& word, std::vector<int>& hitsPerPage)
+{
+    hitsPerPage.assign(static_cast<size_t>(pageCount_), 0);
+    object_->IMovePage(0, 0);
+    Pump();
+    const int limit = INT_MAX / 2;
+    for (int n = 0; n < limit; ++n) {
+        if (object_->ISearchStart(word.c_str(), 1, 1, 0) != evcomp::kOk) {
+            return Failed("the engine refused the search");
+        }
+        Pump();
+        // The outcome of a search step is read as the UI's search bar reads it.
+        if (B_GetSearchResult() != kFindShown) {
+            break;
+        }
+        _tagEV_CONFIG_INFO config{};
+        object_->IGetConfig(&config);
+        if (config.currentPage >= 1 && config.currentPage <= pageCount_) {
+            ++hitsPerPage[static_cast<size_t>(config.currentPage - 1)];
+        }
+    }
+    object_->ISearchStop();
+    Pump();
+    return true;
+}
+
+bool ViewerSession::Text(std::vector<std::string>& pages)
+{
+    pieces_.clear();
+    for (int n = 0; n < pageCount_; ++n) {
+        if (object_->IGetTextToSpeachString(-1, n == 0 ? 0 : 1, 0) != evcomp::kOk) {
+            return Failed("the engine refused the text of page " + std::to_string(n + 1));
+        }
+        Pump();
+    }
+    pages = pieces_;
+    return true;
+}
+
+}  // namespace vantor_render

@@ -1,0 +1,65 @@
+// One document viewed through the engine's interface object, as a UI would: the engine
+// started, the document opened, the UI timer answered until the engine is idle, and the
+// results it sends (frames, pieces of text, search outcomes) kept for the caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class evCompObj;
+
+namespace vantor_render {
+
+// A frame the engine sent: RGB565 pixels, red in the high bits.
+struct Frame {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint16_t> pixels;
+};
+
+// Writes the frame as an 8-bit RGB PNG (libpng): false when the file cannot be written.
+bool WritePng(const std::string& path, const Frame& frame);
+
+class ViewerSession {
+public:
+    ViewerSession();
+    ~ViewerSession();
+    ViewerSession(const ViewerSession&) = delete;
+    ViewerSession& operator=(const ViewerSession&) = delete;
+
+    // Starts the engine and opens `path`: false with Error() when either fails.
+    bool Open(const std::string& path);
+    int PageCount() const { return pageCount_; }
+    // Page `page` at `zoom` percent, the screen sized to the zoomed page: false with Error().
+    bool Render(int page, int zoom, Frame& frame);
+    // The hits of `word` (whole word, case kept) per page, counted by searching on from the
+    // first page until the search comes back to its start.
+    bool Find(const std::string& word, std::vector<int>& hitsPerPage);
+    // Each page's text, as the engine hands it out piece by piece.
+    bool Text(std::vector<std::string>& pages);
+    const std::string& Error() const { return error_; }
+
+    // What the result callback keeps.
+    void Take(const void* record);
+
+private:
+    bool Pump();
+    bool Failed(const std::string& what);
+
+    evCompObj* object_ = nullptr;
+    std::string folder_;
+    std::string error_;
+    int pageCount_ = 0;
+    bool timerRunning_ = false;
+    bool opened_ = false;
+    bool openFailed_ = false;
+    int32_t openError_ = 0;
+    Frame lastFrame_;
+    // The size of a frame the engine reported as not drawn in this render (-1 none).
+    int32_t failedWidth_ = -1;
+    int32_t failedHeight_ = -1;
+    std::vector<std::string> pieces_;
+};
+
+}  // namespace vantor_render
