@@ -195,8 +195,8 @@ int32_t YxTimeZoneData::compareAbsoluteDate(int64_t millis) const
 int64_t YxTimeZoneData::convertFromUTC(int64_t utc) const
 {
     const int64_t standard = yx::addWrapping(utc, -int64_t{fields.bias} * 60000);
-    const int64_t daylight = yx::addWrapping(utc, -int64_t{fields.daylightBias} * 60000);
-    return isInDaylightSaving(daylight) && isInDaylightSaving(standard) ? daylight : standard;
+    const int64_t inDaylight = yx::addWrapping(utc, -int64_t{fields.daylightBias} * 60000);
+    return isInDaylightSaving(inDaylight) && isInDaylightSaving(standard) ? inDaylight : standard;
 }
 
 int64_t YxTimeZoneData::convertToUTC(int64_t local) const

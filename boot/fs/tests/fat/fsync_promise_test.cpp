@@ -45,7 +45,7 @@ protected:
 
 t_int32 Put(t_int32 fd, const std::string& bytes) { return qtl4_write(fd, bytes.data(), bytes.size()); }
 
-struct Case {
+struct PromiseCase {
     const char* name;
     // Works on the open descriptors of one file and says what the file must hold; returns the
     // descriptor whose fsync or close makes the promise.
@@ -53,7 +53,7 @@ struct Case {
     bool bClose;  // the promise is made by closing that descriptor rather than by fsync
 };
 
-const Case kCases[] = {
+const PromiseCase kCases[] = {
     {"WriteOnOneFsyncOnTheOther",
      [](t_int32 fd1, t_int32 fd2, std::string* expect) {
          *expect = PatternBytes(20000, 1);
@@ -150,7 +150,7 @@ const Case kCases[] = {
 
 TEST_P(FsyncPromise, EveryByteIsOnTheDiskWhenTheCallReturns)
 {
-    for (const Case& c : kCases) {
+    for (const PromiseCase& c : kCases) {
         SCOPED_TRACE(c.name);
         std::string path = std::string("/") + c.name + ".bin";
         std::u16string api = U16("/a" + path);
