@@ -49,6 +49,7 @@ inline constexpr GostraPopupId GOSTRA_POPUP_ADD_TO_WISHLIST = 2009;
 inline constexpr GostraPopupId GOSTRA_POPUP_ZIROZUV_IDIR_NOTI = 2011;
 inline constexpr GostraPopupId GOSTRA_POPUP_NOTIFICATION = 2012;
 inline constexpr GostraPopupId GOSTRA_POPUP_SIGN_IN = 2015;
+inline constexpr GostraPopupId GOSTRA_POPUP_SORT_BY = 2016;
 inline constexpr GostraPopupId GOSTRA_POPUP_GENDER_SELECT = 2017;
 inline constexpr GostraPopupId GOSTRA_POPUP_CHANGE_INSTALL_LOCATION = 2018;
 inline constexpr GostraPopupId GOSTRA_POPUP_RESTRICTED_AGE_WARNING = 2019;
