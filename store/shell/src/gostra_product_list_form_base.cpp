@@ -471,7 +471,7 @@ result GostraProductListFormBase::DrawPrice(CGostraRespSpecProductElementBase* e
     Kwd::Graphics::EnrichedText rich;
     Kwd::Graphics::TextElement run;
     Kwd::Graphics::Font font;
-    result r = rich.Construct(Dimension(width - 228, 56));
+    result r = rich.Construct(Dimension(width - 228, 30));
     if (!IsFailed(r)) {
         rich.SetHorizontalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_RIGHT);
         rich.SetVerticalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE);
@@ -486,7 +486,9 @@ result GostraProductListFormBase::DrawPrice(CGostraRespSpecProductElementBase* e
         r = rich.Add(run);
     }
     if (!IsFailed(r)) {
-        r = item->AddElement(Rectangle(328, 57, 140, 30), GOSTRA_PRODUCT_ROW_PRICE, rich);
+        // The price ends where the struck old price is measured from, W - 30.
+        r = item->AddElement(Rectangle(width - 30 - (width - 228), 57, width - 228, 30), GOSTRA_PRODUCT_ROW_PRICE,
+                             rich);
     }
     rich.RemoveAll(false);
     if (IsFailed(r) || old.GetLength() <= 2) {

@@ -10,6 +10,7 @@
 #include "shell/gostra_pickers.h"
 #include "shell/gostra_product_list_bases.h"
 #include "shell/gostra_sortby_popup.h"
+#include "shell/gostra_view_util.h"
 #include "shell_harness.h"
 
 using Kwd::Base::String;
@@ -282,5 +283,236 @@ TEST(StoreControls, PickersSortPopupAndRichRowsBehaveAsTheirRows)
     list.shell.OnApp([&] {
         EXPECT_TRUE(IsFailed(Manager().OpenPopup(GOSTRA_POPUP_SORT_BY, nullptr)));
         EXPECT_EQ(Manager().CurrentPopup(), nullptr);
+    });
+}
+
+namespace {
+
+PagedTestListForm* PagedForm() { return dynamic_cast<PagedTestListForm*>(Manager().CurrentForm()); }
+
+// True once the paged form is on top and waits for no answer.
+bool WaitForAnswers(ShellHarness& shell)
+{
+    const bool answered = shell.WaitFor([&] {
+        bool done = false;
+        shell.OnApp([&] { done = PagedForm() != nullptr && PagedForm()->ExpectedCount() == 0; });
+        return done;
+    });
+    shell.Settle();
+    return answered;
+}
+
+// Stacks the paged form over the paid list; true once its first page is in.
+bool OpenPagedForm(ShellHarness& shell)
+{
+    shell.OnApp([&] {
+        auto* form = new PagedTestListForm();
+        form->SetFormId(GOSTRA_FORM_TOP_LIST);
+        ASSERT_EQ(form->Create(), E_SUCCESS);
+        ASSERT_EQ(Manager().StackCreatedForm(form), E_SUCCESS);
+    });
+    return WaitForAnswers(shell);
+}
+
+int ListRows() { return PagedForm()->ListViewControl()->GetItemCount(); }
+
+// The element a row of the paged form's list view draws at a point of the row.
+int ElementOfRow(int index, const Point& point)
+{
+    std::unique_ptr<Kwd::Ui::Controls::ListItemBase> item(PagedForm()->CreateItem(index, 480));
+    return item ? item->ElementAt(point) : -2;
+}
+
+}  // namespace
+
+TEST(StoreProductList, PagesComeTwentyFiveAtATimeWithTheirRowsAndStates)
+{
+    ListShell list;
+    ShellHarness& shell = list.shell;
+    // A full page, then an empty one: the get-more row asks for 26 to 50, then goes.
+    shell.fixture.Script("paidProductList", json::array({ProductPage(shell, 1, 25), ProductPage(shell, 26, 0)}));
+    ASSERT_TRUE(OpenPagedForm(shell));
+    auto first = shell.RequestsNamed("paidProductList");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(ShellHarness::Param(first[0], "startNum"), "1");
+    EXPECT_EQ(ShellHarness::Param(first[0], "endNum"), "25");
+    EXPECT_EQ(ShellHarness::Param(first[0], "imgWidth"), "128");
+    shell.OnApp([&] {
+        EXPECT_EQ(ListRows(), 26);
+        EXPECT_TRUE(PagedForm()->HasMore());
+        EXPECT_EQ(PagedForm()->MoreRowIndex(), 25);
+        EXPECT_EQ(PagedForm()->ProductListRequestStartNum(), 26);
+        EXPECT_EQ(PagedForm()->ProductListRequestEndNum(), 50);
+        EXPECT_EQ(ElementOfRow(25, Point(240, 50)), GOSTRA_PRODUCT_ROW_MORE);
+        auto& view = *PagedForm()->ListViewControl();
+        PagedForm()->OnListViewItemStateChanged(view, 25, -1, Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        // A second tap while the page loads does nothing.
+        PagedForm()->OnListViewItemStateChanged(view, 25, -1, Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        EXPECT_EQ(PagedForm()->MoreState(), 2);
+    });
+    ASSERT_TRUE(WaitForAnswers(shell));
+    auto pages = shell.RequestsNamed("paidProductList");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(ShellHarness::Param(pages[1], "startNum"), "26");
+    EXPECT_EQ(ShellHarness::Param(pages[1], "endNum"), "50");
+    shell.OnApp([&] {
+        EXPECT_EQ(ListRows(), 25);
+        EXPECT_EQ(PagedForm()->HeldProductCount(), 25);
+        // A row's tap opens its product.
+        PagedForm()->OnListViewItemStateChanged(*PagedForm()->ListViewControl(), 3, -1,
+                                                Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        EXPECT_EQ(Manager().CurrentForm()->FormId(), GOSTRA_FORM_PRODUCT_DETAIL);
+        String product;
+        Manager().CurrentForm()->ViewParam().GetParam(VP_PRODUCT_ID, product);
+        EXPECT_EQ(product, String(L"P4"));
+        Manager().RemoveForm(false);
+    });
+    ASSERT_TRUE(WaitForAnswers(shell));
+
+    // The free page: 24 products give no get-more row; a page without function does nothing.
+    shell.fixture.Script("freeProductList", json::array({ProductPage(shell, 1, 24)}));
+    shell.OnApp([&] { PagedForm()->HandleButtonAction(GOSTRA_BUTTON_PAGE_FIRST + 1); });
+    ASSERT_TRUE(WaitForAnswers(shell));
+    shell.OnApp([&] {
+        EXPECT_EQ(PagedForm()->CurrentFunctionId(), EGOSTRA_FUNC_FREE_PRODUCT_LIST);
+        EXPECT_EQ(ListRows(), 24);
+        EXPECT_FALSE(PagedForm()->HasMore());
+        PagedForm()->HandleButtonAction(GOSTRA_BUTTON_PAGE_FIRST + 2);
+        EXPECT_EQ(PagedForm()->SelectedPage(), 2);
+        EXPECT_EQ(PagedForm()->CurrentFunctionId(), EGOSTRA_FUNC_FREE_PRODUCT_LIST);
+        // The page already shown is not asked again.
+        PagedForm()->HandleButtonAction(GOSTRA_BUTTON_PAGE_FIRST + 1);
+        EXPECT_EQ(ListRows(), 24);
+        // Page buttons: two share 480 less 20, at 10 and 240; the shown page is disabled.
+        ASSERT_EQ(PagedForm()->CreatePageButtonPanel(), E_SUCCESS);
+        ASSERT_EQ(PagedForm()->CreatePageButtons(), E_SUCCESS);
+        EXPECT_EQ(PagedForm()->PageButton(0)->GetBounds(), Rectangle(10, 10, 230, 64));
+        EXPECT_EQ(PagedForm()->PageButton(1)->GetBounds(), Rectangle(240, 10, 230, 64));
+        EXPECT_TRUE(PagedForm()->PageButton(0)->IsEnabled());
+        EXPECT_FALSE(PagedForm()->PageButton(1)->IsEnabled());
+        EXPECT_EQ(PagedForm()->PageButton(1)->GetActionId(), GOSTRA_BUTTON_PAGE_FIRST + 1);
+    });
+    EXPECT_EQ(shell.RequestsNamed("freeProductList").size(), 1u);
+
+    // Download states: in progress (0, 1, 4, 6, 9) the status, else (2) the rating.
+    shell.OnApp([&] {
+        Kwd::Base::Collection::ArrayList jobs;
+        const int states[] = {0, 1, 4, 6, 9, 2};
+        for (int i = 0; i < 6; ++i) {
+            auto* job = new CGostraReqAppBase();
+            job->SetProductId(String(("P" + std::to_string(i + 1)).c_str()));
+            job->SetTransactionId(9000 + i);
+            job->SetReqStatus(static_cast<CGostraReqAppBase::ERequestStatus>(states[i]));
+            jobs.Add(*job);
+        }
+        Manager().ReportPendingJobs(&jobs);
+        jobs.RemoveAll(true);
+        const Point statusOrRating(110, 70);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(ElementOfRow(i, statusOrRating), GOSTRA_PRODUCT_ROW_STATUS) << i;
+        }
+        EXPECT_EQ(ElementOfRow(5, statusOrRating), GOSTRA_PRODUCT_ROW_RATING);
+        EXPECT_EQ(ElementOfRow(6, statusOrRating), GOSTRA_PRODUCT_ROW_RATING);
+        // Reports of the last type below 100 redraw nothing; 100 or another type do.
+        String p2(L"P2");
+        PagedForm()->ReportAppDownloadProgress(EGOSTRA_PROGRESS_INSTALL, p2, 40);
+        EXPECT_EQ(PagedForm()->ProgressRow(), -1);
+        PagedForm()->ReportAppDownloadProgress(EGOSTRA_PROGRESS_INSTALL, p2, 100);
+        EXPECT_EQ(PagedForm()->ProgressRow(), 1);
+        String p5(L"P5");
+        PagedForm()->ReportAppDownloadProgress(EGOSTRA_PROGRESS_DOWNLOAD, p5, 10);
+        EXPECT_EQ(PagedForm()->ProgressRow(), 4);
+        PagedForm()->ReportAppDownloadProgress(EGOSTRA_PROGRESS_DOWNLOAD, p2, 11);
+        EXPECT_EQ(PagedForm()->ProgressRow(), 4);
+    });
+    struct StatusText {
+        int status;
+        bool customRow;
+        const wchar_t* id;
+    };
+    for (const StatusText& row :
+         {StatusText{0, false, L"IDS_VENDRA_BODY_WAITING_ING"},
+          StatusText{1, false, L"IDS_VENDRA_BODY_DOWNLOADING_ING"}, StatusText{4, false, L"IDS_VENDRA_BODY_PAUSED"},
+          StatusText{9, false, L"IDS_VENDRA_BODY_PAUSED"}, StatusText{6, false, L"IDS_VENDRA_BODY_INSTALLING_ING"},
+          StatusText{11, false, L""}, StatusText{11, true, L"IDS_VENDRA_BODY_PAUSED"}, StatusText{2, false, L""},
+          StatusText{-1, true, L""}}) {
+        EXPECT_EQ(String(GostraProductListFormBase::StatusTextId(row.status, row.customRow)), String(row.id))
+            << row.status;
+        EXPECT_EQ(GostraProductListFormBase::InProgress(row.status),
+                  row.status == 0 || row.status == 1 || row.status == 4 || row.status == 6 || row.status == 9);
+    }
+}
+
+TEST(StoreProductList, PricesShowTheStruckOldPriceOrTheFreeText)
+{
+    ListShell list;
+    ShellHarness& shell = list.shell;
+    // Discounted, discounted too wide for both, free, plain.
+    shell.fixture.Script(
+        "paidProductList",
+        json::array(
+            {ProductPage(shell, 1, 4,
+                         {{{"price", "4.99"}, {"discountPrice", "1.99"}, {"discountFlag", "Y"}},
+                          {{"price", "123456789012.99"}, {"discountPrice", "98765432109.99"}, {"discountFlag", "Y"}},
+                          {{"price", "0"}},
+                          {{"price", "2.49"}, {"discountPrice", "0.99"}}})}));
+    ASSERT_TRUE(OpenPagedForm(shell));
+    shell.OnApp([&] {
+        const Point oldPrice(300, 70);
+        EXPECT_EQ(ElementOfRow(0, oldPrice), GOSTRA_PRODUCT_ROW_OLD_PRICE);
+        EXPECT_NE(ElementOfRow(1, oldPrice), GOSTRA_PRODUCT_ROW_OLD_PRICE);
+        EXPECT_NE(ElementOfRow(3, oldPrice), GOSTRA_PRODUCT_ROW_OLD_PRICE);
+        struct Price {
+            int row;
+            bool struck;
+        };
+        for (const Price& p : {Price{0, true}, Price{1, false}, Price{2, false}, Price{3, false}}) {
+            String current, old;
+            GostraProductListFormBase::ChoosePrices(*PagedForm()->GetProductElement(p.row), 480 - 47, current, old);
+            EXPECT_EQ(old != String(L" "), p.struck) << p.row;
+            if (p.row == 2) {
+                EXPECT_EQ(current, GostraViewUtil::LocalizedString(L"IDS_VENDRA_BUTTON_FREE_M_NO_PAY"));
+            }
+        }
+    });
+    shell.host.RunUntilIdle();
+    const std::string shot = testing::TempDir() + "gostra-price-rows.png";
+    ASSERT_TRUE(shell.host.Snapshot(shot));
+    EXPECT_TRUE(kwdhost::MatchesGolden(shot, std::string(GOSTRA_GOLDEN_DIR) + "/product_list_prices.png"));
+}
+
+TEST(StoreProductList, TheEngineTestFormAsksForTenPaidProducts)
+{
+    ListShell list;
+    ShellHarness& shell = list.shell;
+    shell.fixture.Script("paidProductList", json::array({ProductPage(shell, 1, 3), ProductPage(shell, 4, 2)}));
+    CGostraEngTestForm* form = nullptr;
+    shell.OnApp([&] {
+        form = new CGostraEngTestForm();
+        ASSERT_EQ(form->Construct(nullptr), E_SUCCESS);
+        form->OnActionPerformed(*form, CGostraEngTestForm::kGetListAction);
+    });
+    auto rows = [&](int count) {
+        return shell.WaitFor([&] {
+            int now = 0;
+            shell.OnApp([&] { now = form->List()->GetItemCount(); });
+            return now == count;
+        });
+    };
+    ASSERT_TRUE(rows(3));
+    shell.OnApp([&] { form->OnActionPerformed(*form, CGostraEngTestForm::kGetListAction); });
+    ASSERT_TRUE(rows(5));
+    shell.Settle();
+    const auto sent = shell.RequestsNamed("paidProductList");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]["document"].value("transactionId", ""), "123456");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "startNum"), "0");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "endNum"), "10");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "contentType"), "application");
+    shell.OnApp([&] {
+        // The list keeps the rows of both answers; the kept answer is the last one.
+        EXPECT_EQ(form->List()->GetItemCount(), 5);
+        EXPECT_EQ(form->LastListAnswer()->GetList()->size(), 2u);
+        delete form;
     });
 }
