@@ -22,6 +22,7 @@ inline constexpr GostraFormId GOSTRA_FORM_PRODUCT_DETAIL = 1009;
 inline constexpr GostraFormId GOSTRA_FORM_GUID_PRODUCT_DETAIL = 1010;
 inline constexpr GostraFormId GOSTRA_FORM_PRODUCT_SET_LIST = 1011;
 inline constexpr GostraFormId GOSTRA_FORM_COMMENT_LIST = 1012;
+inline constexpr GostraFormId GOSTRA_FORM_MY_PAGE = 1016;
 inline constexpr GostraFormId GOSTRA_FORM_RECOMMENDED_LIST = 1019;
 inline constexpr GostraFormId GOSTRA_FORM_PROBLEM_REPORT = 1020;
 inline constexpr GostraFormId GOSTRA_FORM_BUNDLE_PRODUCT_LIST = 1030;
