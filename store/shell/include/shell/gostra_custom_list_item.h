@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "protocol/gostra_protocol_types.h"
 #include "kwd/graphics/enriched_text.h"
 #include "kwd/ui/controls/custom_list.h"
 

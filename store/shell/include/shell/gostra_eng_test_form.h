@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/gostra_eng_interface.h"
+#include "protocol/gostra_protocol_types.h"
 #include "kwd/ui/controls/custom_list.h"
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/frame.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "protocol/gostra_protocol_types.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/graphics/geometry.h"
 #include "kwd/ui/controls/button.h"

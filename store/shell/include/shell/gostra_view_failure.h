@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/gostra_log.h"
+#include "protocol/gostra_protocol_types.h"
 #include "kwd/result.h"
 
 // The screens' one way of saying a step failed: the platform's text of the result, or
