@@ -60,6 +60,30 @@ GostraBitmapId BadgeOf(EGostraXmlContentTypeAttr type)
     return type == EGOSTRA_CONTENT_WIDGET ? kWidgetBadge : type == EGOSTRA_CONTENT_THEME ? kThemeBadge : 0;
 }
 
+// A rich text of one white run in the plain font, laid out in `size`; the run stays the
+// caller's (the rich text does not own it).
+result OneRunText(Kwd::Graphics::EnrichedText& rich, Kwd::Graphics::TextElement& run, const Dimension& size,
+                  const String& text, int fontSize, Kwd::Graphics::TextHorizontalAlignment horizontal,
+                  Kwd::Graphics::TextVerticalAlignment vertical)
+{
+    Kwd::Graphics::Font font;
+    result r = rich.Construct(size);
+    if (!IsFailed(r)) {
+        rich.SetHorizontalAlignment(horizontal);
+        rich.SetVerticalAlignment(vertical);
+        r = run.Construct(text.IsEmpty() ? String(L" ") : text);
+    }
+    if (!IsFailed(r)) {
+        r = font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, fontSize);
+    }
+    if (!IsFailed(r)) {
+        run.SetFont(font);
+        run.SetTextColor(kWhite);
+        r = rich.Add(run);
+    }
+    return r;
+}
+
 }  // namespace
 
 GostraProductListFormBase::~GostraProductListFormBase() = default;
@@ -440,21 +464,8 @@ result GostraProductListFormBase::DrawItemStatus(CGostraRespSpecProductElementBa
     const String text = GostraViewUtil::LocalizedString(StatusTextId(status, false));
     Kwd::Graphics::EnrichedText rich;
     Kwd::Graphics::TextElement run;
-    Kwd::Graphics::Font font;
-    result r = rich.Construct(Dimension(180, 34));
-    if (!IsFailed(r)) {
-        r = run.Construct(text.IsEmpty() ? String(L" ") : text);
-    }
-    if (!IsFailed(r)) {
-        r = font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, kPriceFontSize);
-    }
-    if (!IsFailed(r)) {
-        run.SetFont(font);
-        run.SetTextColor(kWhite);
-        rich.SetHorizontalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_LEFT);
-        rich.SetVerticalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE);
-        r = rich.Add(run);
-    }
+    result r = OneRunText(rich, run, Dimension(180, 34), text, kPriceFontSize, Kwd::Graphics::TEXT_ALIGNMENT_LEFT,
+                          Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE);
     if (!IsFailed(r)) {
         r = item->AddElement(Rectangle(102, 61, 180, 34), GOSTRA_PRODUCT_ROW_STATUS, rich);
     }
@@ -470,21 +481,8 @@ result GostraProductListFormBase::DrawPrice(CGostraRespSpecProductElementBase* e
     old.Append(L" ");
     Kwd::Graphics::EnrichedText rich;
     Kwd::Graphics::TextElement run;
-    Kwd::Graphics::Font font;
-    result r = rich.Construct(Dimension(width - 228, 30));
-    if (!IsFailed(r)) {
-        rich.SetHorizontalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_RIGHT);
-        rich.SetVerticalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE);
-        r = run.Construct(current);
-    }
-    if (!IsFailed(r)) {
-        r = font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, kPriceFontSize);
-    }
-    if (!IsFailed(r)) {
-        run.SetFont(font);
-        run.SetTextColor(kWhite);
-        r = rich.Add(run);
-    }
+    result r = OneRunText(rich, run, Dimension(width - 228, 30), current, kPriceFontSize,
+                          Kwd::Graphics::TEXT_ALIGNMENT_RIGHT, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE);
     if (!IsFailed(r)) {
         // The price ends where the struck old price is measured from, W - 30.
         r = item->AddElement(Rectangle(width - 30 - (width - 228), 57, width - 228, 30), GOSTRA_PRODUCT_ROW_PRICE,
@@ -513,21 +511,8 @@ result GostraProductListFormBase::DrawMoreButton(CustomItem* item)
         GostraViewUtil::LocalizedString(moreState_ == 2 ? L"IDS_VENDRA_BODY_LOADING_ING" : L"IDS_VENDRA_BODY_GET_MORE");
     Kwd::Graphics::EnrichedText rich;
     Kwd::Graphics::TextElement run;
-    Kwd::Graphics::Font font;
-    result r = rich.Construct(Dimension(kMoreRowWidth, kRowHeight));
-    if (!IsFailed(r)) {
-        rich.SetHorizontalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_CENTER);
-        rich.SetVerticalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE);
-        r = run.Construct(text);
-    }
-    if (!IsFailed(r)) {
-        r = font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, 38);
-    }
-    if (!IsFailed(r)) {
-        run.SetFont(font);
-        run.SetTextColor(kWhite);
-        r = rich.Add(run);
-    }
+    result r = OneRunText(rich, run, Dimension(kMoreRowWidth, kRowHeight), text, 38,
+                          Kwd::Graphics::TEXT_ALIGNMENT_CENTER, Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE);
     if (!IsFailed(r)) {
         r = item->AddElement(Rectangle(0, 0, kMoreRowWidth, kRowHeight), GOSTRA_PRODUCT_ROW_MORE, rich);
     }
@@ -708,27 +693,16 @@ result GostraProductListFormBase::BuildListButtonBitmap(const String& text, int 
         std::unique_ptr<Bitmap> owned(stretched);
         Kwd::Graphics::EnrichedText rich;
         Kwd::Graphics::TextElement run;
-        Kwd::Graphics::Font font;
         if (!IsFailed(r)) {
             r = canvas.DrawBitmap(Kwd::Graphics::Point(0, 0), *owned);
         }
         if (!IsFailed(r)) {
-            r = rich.Construct(Dimension(width, 30));
+            r = OneRunText(rich, run, Dimension(width, 30), text, 30, Kwd::Graphics::TEXT_ALIGNMENT_CENTER,
+                           Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE);
         }
         if (!IsFailed(r)) {
-            rich.SetHorizontalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_CENTER);
-            rich.SetVerticalAlignment(Kwd::Graphics::TEXT_ALIGNMENT_MIDDLE);
             rich.SetTextWrapStyle(Kwd::Graphics::TEXT_WRAP_WORD_WRAP);
             rich.SetTextAbbreviationEnabled(true);
-            r = run.Construct(text);
-        }
-        if (!IsFailed(r)) {
-            r = font.Construct(Kwd::Graphics::FONT_STYLE_PLAIN, 30);
-        }
-        if (!IsFailed(r)) {
-            run.SetFont(font);
-            run.SetTextColor(kWhite);
-            r = rich.Add(run);
         }
         if (!IsFailed(r)) {
             r = canvas.DrawText(Kwd::Graphics::Point(0, 15), rich);

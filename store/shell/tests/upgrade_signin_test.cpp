@@ -778,12 +778,16 @@ TEST(StoreAutoSignIn, JoinsOnceThenLogsInAgainAndActsOnlyOnItsOwnAnswers)
     EXPECT_EQ(ShellHarness::Param(joins[0], "rePassword"), "p&amp;w&lt;rd");
     EXPECT_EQ(shell.RequestsNamed("login").size(), 2u);
     bool loggedIn = false;
-    shell.OnApp([&] { loggedIn = CGostraUtil::ExistingConfig()->loggedIn; });
+    shell.WaitFor([&] {
+        shell.OnApp([&] { loggedIn = CGostraUtil::ExistingConfig()->loggedIn; });
+        return loggedIn;
+    });
     EXPECT_TRUE(loggedIn);
     // A form's login refused with 3002 is the form's: the automatic sign-in stays on.
     shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->SendLoginRequest(); });
     shell.WaitFor([&] { return shell.RequestsNamed("login").size() == 3; });
-    shell.WaitFor([&] { return shell.PopupId() != GOSTRA_POPUP_WAIT; });
+    // The form's answer is in once 3002 opened the account registration.
+    EXPECT_TRUE(shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_ACCOUNT_REGISTER; }));
     shell.Settle();
     EXPECT_EQ(SavedAutoLogin(shell), "1");
     // One object sends two logins at most.
