@@ -326,6 +326,7 @@ result GostraProductListFormBase::FillFormError(CGostraRespSpecBase* response)
     if (response == nullptr) {
         return GostraViewMissing();
     }
+    OfferMoreAgain();
     const EGostraXmlFunctionId id = response->GetFunctionId();
     if (IsProductListFunction(id) && id != EGOSTRA_FUNC_CUSTOMER_BOUGHT_PRODUCT_LIST &&
         id != EGOSTRA_FUNC_UPGRADE_LIST_EX && id != EGOSTRA_FUNC_SELLER_PRODUCT_LIST) {
@@ -336,8 +337,21 @@ result GostraProductListFormBase::FillFormError(CGostraRespSpecBase* response)
     return GostraViewFailed(GostraFormBase::FillFormError(response));
 }
 
+void GostraProductListFormBase::OfferMoreAgain()
+{
+    // A page that failed leaves the get-more row offering it again, not loading for ever.
+    if (moreState_ != 2) {
+        return;
+    }
+    moreState_ = 1;
+    if (hasMore_ && listView_ != nullptr && moreRowIndex_ >= 0 && moreRowIndex_ < listView_->GetItemCount()) {
+        listView_->RefreshList(moreRowIndex_, LIST_REFRESH_TYPE_ITEM_MODIFY);
+    }
+}
+
 result GostraProductListFormBase::FillError(CGostraRespErrorBase* error)
 {
+    OfferMoreAgain();
     Refresh();
     return GostraViewFailed(GostraListFormBase::FillError(error));
 }

@@ -369,6 +369,38 @@ TEST(StoreProductList, PagesComeTwentyFiveAtATimeWithTheirRowsAndStates)
     });
     ASSERT_TRUE(WaitForAnswers(shell));
 
+    // A page that fails leaves the get-more row offering it again.
+    // A cut connection is tried once more; cut twice, the page fails.
+    const json cut = json::object({{"kind", "drop"}});
+    shell.fixture.Script("paidProductList",
+                         json::array({ProductPage(shell, 1, 25), cut, cut, ProductPage(shell, 26, 1)}));
+    shell.OnApp([&] {
+        PagedForm()->HandleButtonAction(GOSTRA_BUTTON_PAGE_FIRST + 1);
+        PagedForm()->HandleButtonAction(GOSTRA_BUTTON_PAGE_FIRST);
+    });
+    ASSERT_TRUE(WaitForAnswers(shell));
+    for (int tap = 0; tap < 2; ++tap) {
+        shell.OnApp([&] {
+            PagedForm()->OnListViewItemStateChanged(*PagedForm()->ListViewControl(), 25, -1,
+                                                    Kwd::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        });
+        ASSERT_TRUE(WaitForAnswers(shell));
+        shell.WaitFor([&] { return shell.PopupId() != GOSTRA_POPUP_WAIT; });
+        shell.OnApp([&] {
+            // The error's popup goes with a value that asks nothing more of the form.
+            if (Manager().CurrentPopup() != nullptr) {
+                Manager().CurrentPopup()->SetReturnValue(7001);
+                Manager().ClosePopup(GOSTRA_POPUP_ANY);
+            }
+        });
+        shell.Settle();
+    }
+    shell.OnApp([&] {
+        EXPECT_EQ(PagedForm()->MoreState(), 1);
+        EXPECT_EQ(ListRows(), 26);
+        EXPECT_FALSE(PagedForm()->HasMore());
+    });
+
     // The free page: 24 products give no get-more row; a page without function does nothing.
     shell.fixture.Script("freeProductList", json::array({ProductPage(shell, 1, 24)}));
     shell.OnApp([&] { PagedForm()->HandleButtonAction(GOSTRA_BUTTON_PAGE_FIRST + 1); });

@@ -105,6 +105,7 @@ protected:
     void OpenProductDetail(int index);
     // Appends a page element to the held list, its id and its image request.
     void HoldElement(const CGostraRespSpecElementBase& element);
+    void OfferMoreAgain();
 
     std::unique_ptr<Kwd::Ui::Controls::CustomListItemFormat> productRowFormat_;
     std::unique_ptr<Kwd::Ui::Controls::CustomListItemFormat> downloadingRowFormat_;
