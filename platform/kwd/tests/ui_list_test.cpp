@@ -521,7 +521,18 @@ TEST_F(ListTest, CustomListsKeepTheItemsTheyAreGiven)
     host.Call([&] {
         EXPECT_EQ((std::vector<std::string>{"0 701 10001", "1 702"}), picks.picks);
         EXPECT_EQ(2, customList->GetItemCount());
+        // A disabled row takes no tap, also once another item is set over it.
+        EXPECT_EQ(E_SUCCESS, customList->SetItemEnabled(1, false));
+        EXPECT_EQ(Kwd::E_OUT_OF_RANGE, customList->SetItemEnabled(2, false));
+        auto* other = new CustomListItem();
+        other->Construct(80);
+        EXPECT_EQ(E_SUCCESS, customList->SetItemAt(1, *other, 703));
+        EXPECT_FALSE(customList->IsItemEnabled(1));
+        EXPECT_TRUE(customList->IsItemEnabled(0));
+        EXPECT_FALSE(customList->IsItemEnabled(5));
     });
+    ASSERT_TRUE(host.Tap(400, 120));
+    host.Call([&] { EXPECT_EQ(2u, picks.picks.size()); });
     ASSERT_TRUE(host.Snapshot(Scratch("custom.png")));
 }
 

@@ -71,6 +71,11 @@ CGostraEngInterface::~CGostraEngInterface()
     if (CGostraUtil* util = CGostraUtil::GetExisting()) {
         util->UnSubscribeEventObserver(this);
     }
+    // What this facade sent and will not hear any more: the dispatcher drops the lists
+    // themselves, their contents were this facade's to delete.
+    for (const Kwd::Base::Collection::IList* args : sentEvents_) {
+        const_cast<Kwd::Base::Collection::IList*>(args)->RemoveAll(true);
+    }
     encoder_.reset();
     httpConnection_.reset();
     bdConnection_.reset();
@@ -502,8 +507,10 @@ void CGostraEngInterface::Complete(EGostraInterfaceType type, CGostraRespBase* r
 result CGostraEngInterface::SendUserEvent(RequestId id, Kwd::Base::Collection::IList* args)
 {
     CGostraUtil* util = CGostraUtil::GetExisting();
+    sentEvents_.insert(args);
     result r = util ? util->SendUserEvent(id, args) : E_FAILURE;
     if (IsFailed(r)) {
+        sentEvents_.erase(args);
         GostraLog("[GOSTRAENG][Interface]Send event failed id = 0x%x", static_cast<unsigned>(id));
         args->RemoveAll(true);  // nobody will receive them
         delete args;
@@ -515,6 +522,9 @@ void CGostraEngInterface::HandleUserEvent(RequestId id, Kwd::Base::Collection::I
 {
     if (args == nullptr) {
         GostraLog("[Interface]Args should be available reqId = 0x%x", static_cast<unsigned>(id));
+        return;
+    }
+    if (sentEvents_.erase(args) == 0) {
         return;
     }
     if (id == GOSTRA_EVENT_REQUEST_COMPLETE) {

@@ -109,9 +109,12 @@ void CGostraNetHttpConnection::HandleUserEvent(RequestId id, Kwd::Base::Collecti
         return;
     }
     GostraLog("[Connection]Event Received 0x%x", static_cast<unsigned>(id));
-    if (args == nullptr || args->GetCount() < 1) {
+    // Another facade's connection hears its own worker's hand-overs too: only this one's
+    // are taken (and deleted) here.
+    if (args == nullptr || args->GetCount() < 2 || args->GetAt(1) != thread_.get()) {
         return;
     }
+    thread_->HandOverTaken(args);
     std::unique_ptr<CGostraNetHttpParamBase> param(static_cast<CGostraNetHttpParamBase*>(args->GetAt(0)));
     if (!param) {
         return;

@@ -16,6 +16,18 @@ CGostraNetThread::~CGostraNetThread()
     for (CGostraNetHttpParamBase* entry : queue_) {
         delete entry;
     }
+    // The dispatcher drops the lists themselves; the entry is the first element, the second
+    // is this thread.
+    for (const Kwd::Base::Collection::IList* args : handedOver_) {
+        delete const_cast<Kwd::Base::Collection::IList*>(args)->GetAt(0);
+        const_cast<Kwd::Base::Collection::IList*>(args)->RemoveAll(false);
+    }
+}
+
+void CGostraNetThread::HandOverTaken(const Kwd::Base::Collection::IList* args)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    handedOver_.erase(args);
 }
 
 bool CGostraNetThread::OnStart()
@@ -102,6 +114,8 @@ bool CGostraNetThread::HandOverOne()
     auto* args = new Kwd::Base::Collection::ArrayList();
     args->Construct();
     args->Add(**it);
+    // Every connection hears the event: the second element names the worker it is for.
+    args->Add(*this);
     CGostraUtil* util = CGostraUtil::GetExisting();
     result posted = util ? util->SendUserEvent(GOSTRA_EVENT_NET_REQUEST, args) : E_FAILURE;
     if (IsFailed(posted)) {
@@ -112,6 +126,7 @@ bool CGostraNetThread::HandOverOne()
         return false;
     }
     queue_.erase(it);
+    handedOver_.insert(args);
     ++openCount_;
     GostraLog("[Thread]Remained param = %d", static_cast<int>(queue_.size()));
     return true;

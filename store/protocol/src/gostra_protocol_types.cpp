@@ -93,3 +93,10 @@ const char* GostraContentTypeText(EGostraXmlContentTypeAttr type)
 {
     return type < sizeof kContentTypes / sizeof kContentTypes[0] ? kContentTypes[type] : nullptr;
 }
+
+const char* GostraAlignTypeText(EGostraXmlAlignTypeAttr order)
+{
+    static const char* const texts[] = {"bestMatch", "alphabetical", "alphabeticalZA", "bestselling", "lowPrice",
+                                        "highPrice", "recent",       "highRating",     "updated"};
+    return order < sizeof texts / sizeof texts[0] ? texts[order] : "";
+}

@@ -225,11 +225,11 @@ CGostraReqSpecRegisterWebOTAService::CGostraReqSpecRegisterWebOTAService()
 
 void CGostraReqSpecRegisterWebOTAService::AddOwnParams(GostraParamMap& map) const
 {
-    Add(map, "regID", regId_);
+    Add(map, "regId", regId_);
     Add(map, "deviceOSType", osType_);
     Add(map, "deviceOSVersion", osVersion_);
     Add(map, "imei", imei_);
-    Add(map, "emailID", emailId_);
+    Add(map, "emailid", emailId_);
 }
 
 CGostraReqSpecDeRegisterWebOTAService::CGostraReqSpecDeRegisterWebOTAService()
@@ -237,4 +237,4 @@ CGostraReqSpecDeRegisterWebOTAService::CGostraReqSpecDeRegisterWebOTAService()
     SetFunctionId(EGOSTRA_FUNC_DEREGISTER_WEB_OTA_SERVICE);
 }
 
-void CGostraReqSpecDeRegisterWebOTAService::AddOwnParams(GostraParamMap& map) const { Add(map, "regID", regId_); }
+void CGostraReqSpecDeRegisterWebOTAService::AddOwnParams(GostraParamMap& map) const { Add(map, "regId", regId_); }

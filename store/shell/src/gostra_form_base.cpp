@@ -540,14 +540,7 @@ result GostraFormBase::AccountSequence(CGostraRespSpecBase* response)
     if (GostraIsSpecialModel()) {
         if (GostraViewUtil::IsChineseStore() || GostraViewUtil::IsKoreanStore()) {
             CGostraReqSpecJoinRegister join;
-            join.SetEmailId(loginId);
-            join.SetPassword(password);
-            join.SetRePassword(password);
-            join.SetBirthDay(day);
-            join.SetBirthMonth(month);
-            join.SetBirthYear(year);
-            join.SetEmailCheck(true);
-            join.SetUserId(userId);
+            GostraLoginExchange::MakeJoinRegisterRequest(join, userId);
             SetShowProcessing(true);
             return SendRequest(EGOSTRA_INTERFACE_SPEC, join);
         }

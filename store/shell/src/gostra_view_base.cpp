@@ -47,24 +47,10 @@ String PushRegistrationId()
 
 result GostraViewBase::SendRegisterWebOTAServiceRequest()
 {
-    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
-    if (config == nullptr) {
-        GostraLog("[GostraView] Failed: null");
-        return E_FAILURE;
-    }
-    const String registrationId = PushRegistrationId();
-    if (registrationId.IsEmpty()) {
-        GostraLog("[GOSTRA][WEBOTA] No Push Register Id");
-        return E_FAILURE;
-    }
-    String osVersion;
-    Kwd::System::SystemInfo::GetValue(String(L"APIVersion"), osVersion);
     CGostraReqSpecRegisterWebOTAService request;
-    request.SetRegId(registrationId);
-    request.SetDeviceOSType(0);
-    request.SetDeviceOSVersion(osVersion);
-    request.SetImei(config->GetImei());
-    request.SetEmailId(GostraLoginExchange::Identity(GostraLoginExchange::kLoginIdProperty));
+    if (!GostraLoginExchange::MakeRegisterWebOTAServiceRequest(request)) {
+        return E_FAILURE;
+    }
     const result r = SendRequest(EGOSTRA_INTERFACE_SPEC, request);
     if (IsFailed(r)) {
         GostraLog("[GostraView] Failed: %s", Kwd::GetErrorMessage(r));

@@ -2,9 +2,11 @@
 
 #include "shell/gostra_error_popup.h"
 #include "shell/gostra_gender_select_popup.h"
+#include "shell/gostra_my_page_form.h"
 #include "shell/gostra_notification_popup.h"
 #include "shell/gostra_product_detail_forms.h"
 #include "shell/gostra_question_popups.h"
+#include "shell/gostra_sortby_popup.h"
 #include "shell/gostra_splash_form.h"
 #include "shell/gostra_standin_views.h"
 #include "shell/gostra_upgrade_form.h"

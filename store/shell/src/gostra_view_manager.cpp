@@ -201,6 +201,16 @@ result GostraViewManager::StackForm(GostraFormId id, const GostraViewParam* para
     if (IsFailed(r)) {
         return r;
     }
+    return StackCreatedForm(form);
+}
+
+result GostraViewManager::StackCreatedForm(GostraFormBase* form)
+{
+    if (locked_ || frame_ == nullptr || form == nullptr) {
+        delete form;
+        return locked_ ? Refused() : E_FAILURE;
+    }
+    result r = E_SUCCESS;
     if (popup_ != nullptr) {
         ClosePopup(GOSTRA_POPUP_ANY);
     }

@@ -2,7 +2,9 @@
 
 #include "engine/gostra_log.h"
 #include "engine/gostra_util.h"
+#include "engine/gostra_push_manager.h"
 #include "kwd/base/numbers.h"
+#include "kwd/system/info.h"
 #include "kwd/security/identity_info.h"
 #include "shell/gostra_view_util.h"
 
@@ -34,6 +36,44 @@ bool MakeLoginRequest(CGostraReqSpecLogin& login)
     login.SetPassword(password);
     login.SetReqCardInfo(false);
     login.SetImei(config->GetImei());
+    return true;
+}
+
+void MakeJoinRegisterRequest(CGostraReqSpecJoinRegister& join, const String& userId)
+{
+    String password = Identity(kPasswordProperty);
+    GostraViewUtil::EscapeForXmlNode(password);
+    const String birth = Identity(kBirthDateProperty);
+    String year, month, day;
+    birth.SubString(0, 4, year);
+    birth.SubString(4, 2, month);
+    birth.SubString(6, 2, day);
+    join.SetEmailId(Identity(kLoginIdProperty));
+    join.SetPassword(password);
+    join.SetRePassword(password);
+    join.SetBirthYear(year);
+    join.SetBirthMonth(month);
+    join.SetBirthDay(day);
+    join.SetEmailCheck(true);
+    join.SetUserId(userId);
+}
+
+bool MakeRegisterWebOTAServiceRequest(CGostraReqSpecRegisterWebOTAService& request)
+{
+    CGostraConfiguration* config = CGostraUtil::ExistingConfig();
+    CGostraPushManager* push = CGostraPushManager::Existing();
+    const String registrationId = push != nullptr ? push->GetPushRegisterId() : String();
+    if (config == nullptr || registrationId.IsEmpty()) {
+        GostraLog("[GOSTRA][WEBOTA] No Push Register Id");
+        return false;
+    }
+    String osVersion;
+    Kwd::System::SystemInfo::GetValue(String(L"APIVersion"), osVersion);
+    request.SetRegId(registrationId);
+    request.SetDeviceOSType(0);
+    request.SetDeviceOSVersion(osVersion);
+    request.SetImei(config->GetImei());
+    request.SetEmailId(Identity(kLoginIdProperty));
     return true;
 }
 

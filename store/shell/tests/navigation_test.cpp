@@ -339,12 +339,12 @@ TEST(StoreWebDownloadRegistration, ARegisteredPushIdReachesTheStoreServerOnce)
     shell.OnApp([&] { id = CGostraPushManager::GetInstance()->GetPushRegisterId().ToUtf8(); });
     const auto sent = shell.RequestsNamed("registerWebOTAService");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(ShellHarness::Param(sent[0], "regID"), id);
+    EXPECT_EQ(ShellHarness::Param(sent[0], "regId"), id);
     EXPECT_FALSE(id.empty());
     EXPECT_EQ(ShellHarness::Param(sent[0], "deviceOSType"), "0");
     EXPECT_EQ(ShellHarness::Param(sent[0], "deviceOSVersion"), "2.1");
     EXPECT_EQ(ShellHarness::Param(sent[0], "imei"), "356938035643809");
-    EXPECT_EQ(ShellHarness::Param(sent[0], "emailID"), "me@example.com");
+    EXPECT_EQ(ShellHarness::Param(sent[0], "emailid"), "me@example.com");
     // Registered again, with nobody listening: nothing more is sent.
     shell.OnApp([] { CGostraPushManager::GetInstance()->EnablePush(); });
     shell.Settle();
@@ -355,7 +355,7 @@ TEST(StoreWebDownloadRegistration, ARegisteredPushIdReachesTheStoreServerOnce)
     shell.WaitFor([&] { return shell.RequestsNamed("deregisterWebOTAService").size() == 1; });
     const auto left = shell.RequestsNamed("deregisterWebOTAService");
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(ShellHarness::Param(left[0], "regID"), id);
+    EXPECT_EQ(ShellHarness::Param(left[0], "regId"), id);
     EXPECT_TRUE(webDownloadsAre(false));
 }
 

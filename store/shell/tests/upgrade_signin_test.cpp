@@ -10,11 +10,13 @@
 #include "engine/gostra_util.h"
 #include "kwd/host/social.h"
 #include "kwd/host/write_faults.h"
+#include "shell/gostra_auto_login.h"
 #include "shell/gostra_error_popup.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_notification_popup.h"
 #include "shell/gostra_view_util.h"
 #include "shell_harness.h"
+#include "tools_common/run_command.h"
 
 using Kwd::Base::String;
 
@@ -430,8 +432,10 @@ TEST_P(StoreAutoSignIn, SignsInWhenReadyOnlyIfItDidBefore)
     shell.Settle();
     EXPECT_EQ(shell.RequestsNamed("login").size(), row.loginSent ? 1u : 0u);
     EXPECT_EQ(shell.RequestsNamed("checkAppUpgrade").size(), 1u);
-    // A store that does not sign in by itself forgets the SNS sign-ins once ready.
-    EXPECT_EQ(Kwd::Host::SnsSignedIn("facebook"), row.autoLogin == std::string("1"));
+    // A store that does not sign in by itself forgets the SNS sign-ins once ready, and so
+    // does one whose own sign-in is refused.
+    const bool refused = row.loginSent && row.answerCode != 0;
+    EXPECT_EQ(Kwd::Host::SnsSignedIn("facebook"), row.autoLogin == std::string("1") && !refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreAutoSignIn,
@@ -729,4 +733,88 @@ TEST(StoreSignOut, AWriteFailingAtAnyStepIsReportedAndTheOtherStepsTaken)
                                        << left.twitter << " cookies " << left.cookies;
         }
     }
+}
+
+namespace {
+
+// The saved automatic sign-in as Python's configparser reads the configuration file.
+std::string SavedAutoLogin(ShellHarness& shell)
+{
+    const std::string path = shell.host.HostPath("/Home/GostraConfig.ini");
+    const auto run = vorn::tools::run_command(
+        "python3 -c 'import configparser,sys; c = configparser.ConfigParser(interpolation=None); "
+        "c.optionxform = str; c.read(sys.argv[1]); print(c[\"Gostra\"].get(\"AutoLogin\", \"\"))' '" +
+        path + "'");
+    return run.out.substr(0, run.out.find('\n'));
+}
+
+}  // namespace
+
+// On a special model "not a member" joins with the birth date split, then logs in once more;
+// the object never sends a third login. A refusal of its own login saves the automatic
+// sign-in off; a form's refused login leaves it on (the object hears every answer).
+TEST(StoreAutoSignIn, JoinsOnceThenLogsInAgainAndActsOnlyOnItsOwnAnswers)
+{
+    ShellSetup setup = StoreAnswering({}, "AutoLogin=1\n", std::string(kSignedIn) + "user_name=19800512\n");
+    setup.model = "QR-M2470";
+    using nlohmann::json;
+    const json user = json::array({json::array({"userID", "u-9"})});
+    const json signedIn = json::array({json::array({"userID", "u-9"}), json::array({"realAge", "-1"})});
+    setup.answers.emplace_back(
+        "login", json::array({json::object({{"returnCode", 3001}, {"values", user}}),
+                              json::object({{"values", signedIn}}), json::object({{"returnCode", 3002}})}));
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    shell.WaitFor([&] { return shell.RequestsNamed("login").size() == 2; });
+    shell.Settle();
+    const auto joins = shell.RequestsNamed("joinRegister");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0]["scheme"], "https");
+    EXPECT_EQ(ShellHarness::Param(joins[0], "birthYear"), "1980");
+    EXPECT_EQ(ShellHarness::Param(joins[0], "birthMonth"), "05");
+    EXPECT_EQ(ShellHarness::Param(joins[0], "birthDay"), "12");
+    EXPECT_EQ(ShellHarness::Param(joins[0], "userID"), "u-9");
+    EXPECT_EQ(ShellHarness::Param(joins[0], "password"), "p&amp;w&lt;rd");
+    EXPECT_EQ(ShellHarness::Param(joins[0], "rePassword"), "p&amp;w&lt;rd");
+    EXPECT_EQ(shell.RequestsNamed("login").size(), 2u);
+    bool loggedIn = false;
+    shell.WaitFor([&] {
+        shell.OnApp([&] { loggedIn = CGostraUtil::ExistingConfig()->loggedIn; });
+        return loggedIn;
+    });
+    EXPECT_TRUE(loggedIn);
+    // A form's login refused with 3002 is the form's: the automatic sign-in stays on.
+    shell.OnApp([] { GostraViewManager::Existing()->CurrentForm()->SendLoginRequest(); });
+    shell.WaitFor([&] { return shell.RequestsNamed("login").size() == 3; });
+    // The form's answer is in once 3002 opened the account registration.
+    EXPECT_TRUE(shell.WaitFor([&] { return shell.TopFormId() == GOSTRA_FORM_ACCOUNT_REGISTER; }));
+    shell.Settle();
+    EXPECT_EQ(SavedAutoLogin(shell), "1");
+    // One object sends two logins at most.
+    std::vector<result> sent;
+    GostraAutoLogin* probe = nullptr;
+    shell.OnApp([&] {
+        probe = new GostraAutoLogin();
+        probe->Construct(GostraViewManager::Existing()->EngInterface());
+    });
+    for (std::size_t logins = 4; logins <= 6; ++logins) {
+        shell.OnApp([&] { sent.push_back(probe->SendLoginRequest()); });
+        shell.WaitFor([&] { return shell.RequestsNamed("login").size() == std::min<std::size_t>(logins, 5); });
+        shell.Settle();
+    }
+    EXPECT_EQ(sent, (std::vector<result>{E_SUCCESS, E_SUCCESS, E_FAILURE}));
+    EXPECT_EQ(shell.RequestsNamed("login").size(), 5u);
+    shell.OnApp([&] { delete probe; });
+}
+
+TEST(StoreAutoSignIn, ARefusalOfItsOwnLoginSavesItOff)
+{
+    ShellSetup setup = StoreAnswering({}, "AutoLogin=1\n", kSignedIn);
+    setup.answers.emplace_back("login", nlohmann::json::array({{{"returnCode", 3002}}}));
+    ShellHarness shell(setup);
+    WaitForFeaturedList(shell);
+    shell.WaitFor([&] { return !shell.RequestsNamed("login").empty(); });
+    shell.WaitFor([&] { return SavedAutoLogin(shell) == "0"; });
+    EXPECT_EQ(SavedAutoLogin(shell), "0");
+    EXPECT_TRUE(shell.RequestsNamed("joinRegister").empty());
 }

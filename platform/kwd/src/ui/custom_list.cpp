@@ -207,9 +207,11 @@ result CustomList::SetItemAt(int index, const CustomListItem& item, int itemId)
         return E_OUT_OF_RANGE;
     }
     const bool checked = IsItemChecked(index);
+    const bool enabled = IsItemEnabled(index);
     RemoveItemAt(index);
     const result r = InsertItemAt(index, item, itemId);
     SetItemChecked(index, checked);
+    SetItemEnabled(index, enabled);
     return r;
 }
 
@@ -253,8 +255,25 @@ void CustomList::RemoveCustomItemEventListener(ICustomItemEventListener& listene
 
 ListItemBase* CustomList::MakeRow(int row, int) { return rows_[static_cast<std::size_t>(row)].item.get(); }
 
+result CustomList::SetItemEnabled(int index, bool enable)
+{
+    if (index < 0 || index >= GetItemCount()) {
+        return E_OUT_OF_RANGE;
+    }
+    rows_[static_cast<std::size_t>(index)].enabled = enable;
+    return E_SUCCESS;
+}
+
+bool CustomList::IsItemEnabled(int index) const
+{
+    return index >= 0 && index < GetItemCount() && rows_[static_cast<std::size_t>(index)].enabled;
+}
+
 void CustomList::RowTapped(int row, int elementId)
 {
+    if (row >= 0 && row < GetItemCount() && !IsItemEnabled(row)) {
+        return;
+    }
     int itemId = GetItemIdAt(row);
     ItemStatus status = ITEM_SELECTED;
     if (style_ == CUSTOM_LIST_STYLE_MARK && row >= 0 && row < GetItemCount()) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/gostra_net_bd_connection.h"
@@ -99,4 +100,7 @@ private:
     IGostraEngInterfaceProgressObserver* progressObserver_ = nullptr;
     std::unordered_map<int, std::unique_ptr<CGostraNetHttpParamBase>> requests_;
     std::vector<IGostraEngInterfaceCb*> callbacks_;
+    // The user events this facade sent and has not yet heard: every facade hears every
+    // user event, and only the sender may take (and delete) what one carries.
+    std::unordered_set<const Kwd::Base::Collection::IList*> sentEvents_;
 };

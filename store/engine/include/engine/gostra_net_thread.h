@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <list>
+#include <set>
 #include <mutex>
 
 #include "engine/gostra_net_http_param.h"
@@ -36,6 +37,9 @@ public:
     void SetTransactionMode(EGostraNetThreadTransactionMode mode);
     void PendingKillIt();
 
+    // The connection took this hand-over's entry: the thread forgets it.
+    void HandOverTaken(const Kwd::Base::Collection::IList* args);
+
     // For tests and logs: the open count and the queue's length.
     int OpenTransactionCount();
     int QueuedCount();
@@ -50,5 +54,8 @@ private:
     std::atomic<bool> kill_{false};
     EGostraNetThreadTransactionMode mode_ = NORMAL;
     std::list<CGostraNetHttpParamBase*> queue_;
+    // Hand-overs posted and not yet taken: a thread that ends before its connection heard
+    // them deletes their entries.
+    std::set<const Kwd::Base::Collection::IList*> handedOver_;
     CGostraNetHttpConnection* connection_;
 };

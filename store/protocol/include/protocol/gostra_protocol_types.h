@@ -65,6 +65,22 @@ enum EGostraXmlContentTypeAttr : std::uint8_t {
     EGOSTRA_CONTENT_UNPARSED = 255,
 };
 
+// The sort orders of list requests.
+enum EGostraXmlAlignTypeAttr : std::uint8_t {
+    EGOSTRA_ALIGN_BEST_MATCH = 0,
+    EGOSTRA_ALIGN_ALPHABETICAL = 1,
+    EGOSTRA_ALIGN_ALPHABETICAL_ZA = 2,
+    EGOSTRA_ALIGN_BESTSELLING = 3,
+    EGOSTRA_ALIGN_LOW_PRICE = 4,
+    EGOSTRA_ALIGN_HIGH_PRICE = 5,
+    EGOSTRA_ALIGN_RECENT = 6,
+    EGOSTRA_ALIGN_HIGH_RATING = 7,
+    EGOSTRA_ALIGN_UPDATED = 8,
+};
+
+// The protocol's text of a sort order ("bestMatch" ... "updated"); "" for none.
+const char* GostraAlignTypeText(EGostraXmlAlignTypeAttr order);
+
 enum EGostraLocalErrorCode : std::uint32_t {
     EGOSTRA_LOCAL_ERR_UNKNOWN_STATUS = 0xFF00,
     EGOSTRA_LOCAL_ERR_SEND_FAILED = 0xFF01,

@@ -42,6 +42,9 @@ public:
     result Construct();
 
     result StackForm(GostraFormId id, const GostraViewParam* param);
+    // Puts a form made and created elsewhere (one without a factory id) on top; the frame
+    // takes it, or it is deleted on failure.
+    result StackCreatedForm(GostraFormBase* form);
     result SwitchForm(GostraFormId id, const GostraViewParam* param);
     result RemoveForm(bool reload);
     result RemoveFormForAllRemove(bool reload);

@@ -8,6 +8,7 @@
 #include "engine/gostra_push_manager.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/collection/hash_map.h"
+#include "kwd/base/collection/templates.h"
 #include "kwd/runtime/timer.h"
 #include "protocol/gostra_resp.h"
 

@@ -92,6 +92,10 @@ public:
     // ITEM_UNCHECKED); an item set over a row keeps its mark.
     result SetItemChecked(int index, bool check);
     bool IsItemChecked(int index) const;
+    // A disabled row is drawn as its item says and reports no tap; it keeps its state when
+    // an item is set over it.
+    result SetItemEnabled(int index, bool enable);
+    bool IsItemEnabled(int index) const;
     void AddCustomItemEventListener(ICustomItemEventListener& listener);
     void RemoveCustomItemEventListener(ICustomItemEventListener& listener);
 
@@ -105,6 +109,7 @@ private:
         std::unique_ptr<CustomListItem> item;
         int id;
         bool checked = false;
+        bool enabled = true;
     };
     std::vector<Row> rows_;
     CustomListStyle style_ = CUSTOM_LIST_STYLE_NORMAL;

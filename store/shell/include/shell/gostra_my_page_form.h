@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/gostra_sns_manager.h"
+#include "kwd/ui/controls/panel.h"
+#include "shell/gostra_list_form_base.h"
+
+enum MyPageItemActionId : int {
+    MY_PAGE_PURCHASES = 2021,
+    MY_PAGE_WISH_LIST = 2022,
+    MY_PAGE_VOUCHERS = 2023,
+    MY_PAGE_FACEBOOK = 2024,
+    MY_PAGE_TWITTER = 2025,
+    MY_PAGE_REGISTER_CARD = 2026,
+    MY_PAGE_CHANGE_CARD = 2027,
+    MY_PAGE_SMART = 2028,
+    MY_PAGE_AD_PREFERENCES = 2029,
+    MY_PAGE_PUSH = 2030,
+    MY_PAGE_ABOUT = 2031,
+    MY_PAGE_REGISTER_SHETAB = 2032,
+    MY_PAGE_CHANGE_SHETAB = 2033,
+    MY_PAGE_DEREGISTER_SHETAB = 2034
+};
+inline constexpr int GOSTRA_BUTTON_MY_PAGE_SIGN_IN = 4029;
+inline constexpr int GOSTRA_BUTTON_MY_PAGE_SIGN_OUT = 4030;
+
+// Form 1016, my page: the account with its sign-in or sign-out button and the account's
+// items, as many as the sign-in, the store's country and the configuration allow. Items that
+// need an account ask for a sign-in first and are performed after it, found again by their
+// action (the table changes with the sign-in).
+class GostraMyPageListForm : public GostraListFormBase, public ISnsManagerObserver {
+public:
+    static constexpr int kMostItems = 11;
+
+    GostraMyPageListForm();
+    ~GostraMyPageListForm() override;
+
+    result Create() override;
+    result Load() override { return E_SUCCESS; }
+    Kwd::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
+    void HandleTabAction(int actionId) override;
+    void HandleButtonAction(int actionId) override;
+    void OnListViewItemStateChanged(Kwd::Ui::Controls::ListView& listView, int index, int elementId,
+                                    Kwd::Ui::Controls::ListItemStatus status) override;
+    void OnPopupClosed(GostraPopupId popupId, GostraReturnValueId returnValue) override;
+    void OnUpperFormClosed(GostraFormId formId, GostraReturnValueId returnValue) override;
+    result FillForm(CGostraRespSpecBase* response) override;
+    result FillFormError(CGostraRespSpecBase* response) override;
+    void RefreshSignInOutState() override;
+    void OnKwdLoginFailed() override;
+    void NotifySnsManagerAuthenticated(result r, bool authenticated, SnsProviderID provider) override;
+
+    virtual result DrawDisplayPanel(bool redraw);
+    virtual result DrawItem(Kwd::Ui::Controls::CustomItem* item, int index);
+    virtual result RefreshList();
+    virtual void OpenSNSErrorPopup(result r);
+    virtual void OnKwdLoginCancelled() { rememberedAction_ = -1; }
+    // The table index of the first item of this action; -1 when there is none.
+    virtual int GetSpecificItemIndex(MyPageItemActionId id) const;
+    virtual result ProceedByItemId(int index);
+    virtual result SendDeleteCreditcardRequest();
+    virtual void NotifySnsManagerLoggedInStatus(result r, bool, SnsProviderID) {}
+    virtual void NotifySnsManagerUpdateStatusText(result) {}
+
+    int ItemCount() const { return itemCount_; }
+    MyPageItemActionId ActionAt(int index) const;
+    GostraFormId FormAt(int index) const;
+    Kwd::Base::String TitleAt(int index) const;
+    // The action of the item to perform after a sign-in or an upper form; -1 for none.
+    int RememberedAction() const { return rememberedAction_; }
+    Kwd::Ui::Controls::Panel* DisplayPanel() const { return panel_; }
+
+private:
+    struct Item {
+        Kwd::Base::String title;
+        MyPageItemActionId action = MY_PAGE_ABOUT;
+        GostraFormId form = -1;
+    };
+    void AddItem(const wchar_t* textId, MyPageItemActionId action, GostraFormId form);
+    void RefreshPanelAndList();
+    // Performs the remembered item, wherever the table holds it now, and forgets it.
+    void ResumeRemembered();
+
+    Item items_[kMostItems];
+    int cardItemIndex_ = -1;
+    // An action, not an index: the table's order changes with the sign-in.
+    int rememberedAction_ = -1;
+    std::unique_ptr<GostraSnsManager> sns_;
+    Kwd::Ui::Controls::Panel* panel_ = nullptr;
+};
