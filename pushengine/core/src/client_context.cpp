@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t kConfigStoreType = 0;
 constexpr int32_t kSettingsStoreType = 1;
-constexpr uint16_t kGlobalAdapterContent = 0;
 // The account statuses of a password problem: a login required, and one that needs attention.
 constexpr uint8_t kStatusPasswordRequired = 4;
 constexpr uint8_t kStatusPasswordProblem = 6;

@@ -237,6 +237,13 @@ public:
         const auto found = services.find(contentId);
         return found == services.end() ? nullptr : found->second;
     }
+    YxClientAccountService* getActiveServiceAt(int32_t index) override
+    {
+        for (const auto& [id, service] : services)
+            if (index-- == 0)
+                return service;
+        return nullptr;
+    }
     bool acceptsRequests() override { return acceptingRequests; }
     void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t reason) override
     {

@@ -4,7 +4,9 @@
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/contact_search_service.h"
 #include "yx/client_transport/client_transport_manager.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/transport/multiplexer.h"
 
 namespace {
@@ -51,7 +53,8 @@ YxResult YxClientAccountImpl::createService(YxClientAccountImpl* account, uint16
             log->warning("Service of content id %#x cannot be created", unsigned{serviceId});
         return yx::kUnsupported;
     }
-    *service = new YxClientService(account, serviceId);
+    *service = serviceId == YxClientContactSearchService::kServiceId ? new YxClientContactSearchService(account)
+                                                                     : new YxClientService(account, serviceId);
     return *service ? yx::kOk : yx::kOutOfMemory;
 }
 
@@ -85,6 +88,25 @@ YxClientService* YxClientAccountImpl::getActiveServiceById(uint16_t serviceId) c
 YxClientAccountService* YxClientAccountImpl::getActiveService(uint16_t contentId)
 {
     return getActiveServiceById(contentId);
+}
+
+YxClientAccountService* YxClientAccountImpl::getActiveServiceAt(int32_t index) { return services_.get(index); }
+
+YxClientContactSearchService* YxClientAccountImpl::contactSearchService() const
+{
+    return dynamic_cast<YxClientContactSearchService*>(getActiveServiceById(YxClientContactSearchService::kServiceId));
+}
+
+void YxClientAccountImpl::cancelPendingContactSearchAndDetails(const YxError& error)
+{
+    if (YxClientContactSearchService* search = contactSearchService())
+        search->cancelContactSearchAndDetails(error);
+}
+
+void YxClientAccountImpl::resendPendingContactSearch()
+{
+    if (YxClientContactSearchService* search = contactSearchService())
+        search->resendContactSearchAndDetails();
 }
 
 YxClientTaskProcessor* YxClientAccountImpl::getSubProcessor(int32_t index) { return services_.get(index); }
@@ -126,6 +148,8 @@ void YxClientAccountImpl::loadServices()
 
 YxResult YxClientAccountImpl::removeAllServices()
 {
+    cancelAllUploads();
+    cancelAllDownloads();
     if (YxClientTransportManagerImpl* manager = transportManager())
         if (YxTransportMultiplexer* mux = manager->getMultiplexer())
             mux->nackReceivedPackets(getAccountId(), kNackInvalidDestination, kEveryContent);
@@ -292,6 +316,10 @@ YxResult YxClientAccountImpl::execDeactivateService(uint16_t serviceId, bool rem
     YxClientService* service = getActiveServiceById(serviceId);
     if (!service)
         return yx::kNotFound;
+    if (YxAutomatedDataTransferServiceImpl* transfers = getAutomatedDataTransferService(serviceId)) {
+        transfers->cancelAllUploads();
+        transfers->cancelAllDownloads();
+    }
     if (YxClientTransportManagerImpl* manager = transportManager())
         if (YxTransportMultiplexer* mux = manager->getMultiplexer())
             mux->nackReceivedPackets(getAccountId(), kNackContentHandlerUnavailable, serviceId);

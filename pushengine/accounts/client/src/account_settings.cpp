@@ -32,12 +32,20 @@ void YxClientAccountImpl::initializeCoreServices()
 {
     registerAsyncHandlers();
     const YxTransportAddress* address = record_.getEndpointAddress();
-    if (settingsMediator_ || !address || !record_.getEndpointInfo())
+    if (!address || !record_.getEndpointInfo())
+        return;
+    createSettingsMediator(*address);
+    createDataTransferProviders(*address);
+}
+
+void YxClientAccountImpl::createSettingsMediator(const YxTransportAddress& address)
+{
+    if (settingsMediator_)
         return;
     YxClientTransportManagerImpl* manager = transportManager();
     YxTransportMultiplexer* mux = manager ? manager->getMultiplexer() : nullptr;
     settingsMediator_ =
-        std::make_unique<YxClientSettingsMediator>(this, getAccountId(), getGlobalSettings(), getAccountId(), *address);
+        std::make_unique<YxClientSettingsMediator>(this, getAccountId(), getGlobalSettings(), getAccountId(), address);
     const YxResult initialized =
         settingsMediator_->initialize(context_->getDataFilePath(getAccountId(), YxString(kQueueName)), mux);
     if (yx::failed(initialized)) {

@@ -11,6 +11,7 @@
 #include "log_lines.h"
 #include "provisioning_fixture.h"
 #include "python_judge.h"
+#include "yx/base/error_string.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/transport/endpoint_info.h"
 
@@ -322,9 +323,24 @@ TEST_F(AccountRelogin, EachReloginRequestLeavesTheAccountItsWay)
 }
 
 // A failed login costs the account its status only when the credentials no longer hold and
-// the login was the engine's own or the account was active.
+// the login was the engine's own or the account was active; then the contact searches
+// waiting end with the error, and a login that succeeds sends them again.
 TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser)
 {
+    ui([&] { ASSERT_EQ(account().setServiceState(0x105, 1), yx::kOk); });
+    settle();
+    LogLines& log = *new LogLines("sdapi");
+    const std::string searches = "Contact searches of account " + std::to_string(id);
+    const auto searchLines = [&] {
+        std::vector<std::string> seen;
+        ui([&] {
+            for (const std::string& line : log.lines)
+                if (line.rfind(searches, 0) == 0)
+                    seen.push_back(line);
+            log.lines.clear();
+        });
+        return seen;
+    };
     const struct {
         int error;
         bool silent;
@@ -345,12 +361,22 @@ TEST_F(AccountRelogin, OnlyACredentialErrorOfASilentOrActiveLoginRequiresTheUser
         SCOPED_TRACE("error " + std::to_string(row.error) + (row.silent ? ", silent" : ""));
         ui([&] { account().setAccountStatus(row.before, 0); });
         relayAccount("error", row.error);
+        searchLines();
         logIn(row.silent);
         EXPECT_EQ(status(), row.after);
         if (row.after != row.before) {
             EXPECT_EQ(statusReason(), row.error);
+            EXPECT_EQ(searchLines(),
+                      (std::vector<std::string>{searches + " cancelled: error " + std::to_string(row.error) + ", " +
+                                                getYxErrorString(YxClientAccountImpl::kPasswordRequired).c_str()}));
+        } else {
+            EXPECT_EQ(searchLines(), std::vector<std::string>());
         }
     }
+    relayAccount("answer");
+    logIn();
+    EXPECT_EQ(searchLines(), (std::vector<std::string>{searches + " sent again"}));
+    ui([&] { log.detach(); });
 }
 
 // Removed while connected: the logout reaches the relay, the record and the account's

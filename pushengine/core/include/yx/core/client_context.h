@@ -20,6 +20,7 @@
 #include "yx/core/ipc_services.h"
 
 class IYxTransactionalStore;
+class YxAutomatedDataTransferServiceTemporaryFileCreator;
 class YxNetManager;
 class YxProtectedStorage;
 class YxTransportDeliveryObserver;
@@ -103,6 +104,8 @@ public:
     YxClientObserverManager* getObserverManager() const { return observerManager_; }
     // The context takes the observer; false when it was not added.
     bool manageDeliveryObserver(YxTransportDeliveryObserver* observer);
+    // The adapter of content 0 serves the engine and its accounts; the others, their services.
+    static constexpr uint16_t kGlobalAdapterContent = 0;
     YxResult addExternalAdapter(uint16_t contentId, YxClientXMLAdapter* adapter);
     YxResult removeExternalAdapter(uint16_t contentId, YxClientXMLAdapter** adapter);
     YxClientXMLAdapter* getExternalAdapter(uint16_t contentId) const;
@@ -139,6 +142,11 @@ public:
     void sendPendingProfileUpdates();
     // Every account not being removed, but the local one, looks again at its push window.
     void refreshAccountPushWindowTracking();
+    // The engine was idle: every visible account's services that finished their first
+    // synchronisation send what they hold.
+    void sendAnyServicesPendingSyncData();
+    // A new creator of transfer files in the account's data folder; the caller owns it.
+    YxAutomatedDataTransferServiceTemporaryFileCreator* getAutomatedDataTransferTemporaryFileCreator(uint8_t account);
     // Some account other than the local one has an active service.
     bool hasAnyAccountReady();
     // The global connection profile of the type (17 roaming, any other home); null when none.

@@ -16,9 +16,14 @@
 #include "yx/client_accounts/client_account_record.h"
 #include "yx/core/client_context.h"
 
+class YxAutomatedDataTransferServiceImpl;
+class YxAutomatedDataTransferServiceProvider;
+class YxAutomatedDataTransferServiceTemporaryFileCreator;
+class YxClientContactSearchService;
 class YxClientProvisioningHandler;
 class YxClientService;
 class YxClientTransportManagerImpl;
+class YxSimpleDataTransferServiceProvider;
 
 // The account's task types beyond those the accounts layer names.
 enum YxClientAccountTaskType : uint32_t {
@@ -132,8 +137,9 @@ public:
     const YxAccountsContext* getContext() const override { return context_; }
     YxClientTaskProcessor* getParentProcessor() override { return context_; }
     const YxClientTaskProcessor* getParentProcessor() const override { return context_; }
-    void registerAsyncHandlers() override {}
-    void unregisterAsyncHandlers() override {}
+    // The account's requests over the XML server, through the context's global adapter.
+    void registerAsyncHandlers() override;
+    void unregisterAsyncHandlers() override;
     void connectionRequirementChanged(bool required) override;
     int32_t getNumSubProcessors() const override { return services_.size(); }
     YxClientTaskProcessor* getSubProcessor(int32_t index) override;
@@ -151,13 +157,15 @@ public:
     uint8_t getAccountId() const override { return record_.getAccountId(); }
     uint8_t getAccountStatus() const override { return record_.getAccountStatus(); }
     int32_t getNumActiveServices() const override { return services_.size(); }
+    YxClientAccountService* getActiveServiceAt(int32_t index) override;
     bool isPaused() override;
     // Any service still preparing.
     bool isPreparingForPause() override;
     // The services prepare only while the account is inside its push window.
     void prepareForPause() override;
     void prepareForResume() override;
-    bool hasPendingData(bool) override { return false; }
+    // A service's data (high priority only, when asked), its transfers, or the settings queue.
+    bool hasPendingData(bool highPriority) override;
     YxConnectionProfile getConnectionProfile(int32_t profileType) override;
     void setDataPendingOnConnector(bool pending) override { record_.setDataPendingOnConnector(pending); }
     void transportActivitySeen() override { transportActivityObserved(); }
@@ -168,12 +176,12 @@ public:
     YxClientAccountService* getActiveService(uint16_t contentId) override;
     bool acceptsRequests() override { return isAcceptingRequests(); }
     void setAccountConnectionUp(bool up, bool timeoutPendingData, uint8_t nackCode) override;
-    void cancelUploads() override {}
+    void cancelUploads() override { cancelAllUploads(); }
     void setFullDataRecoveryProcessingData(const YxIntArrayMap& data) override { recoveryData_ = data; }
     bool isMarkedForDeferredRemoval() override { return false; }
     const YxTransportAddress* getEndpointAddress() override { return record_.getEndpointAddress(); }
     void setEndpointAddress(const YxTransportAddress& address) override;
-    void updateCompletePeerAddress(const YxTransportAddress&) override {}
+    void updateCompletePeerAddress(const YxTransportAddress& address) override;
     void setAccountStatus(uint8_t status, int32_t reason) override;
     void setAllowSelfSignedCertificate(bool allowed) override { record_.setAllowSelfSignedCertificate(allowed); }
     YxResult setAvailableRemoteServices(const YxObjectList& services) override;
@@ -188,6 +196,24 @@ public:
     uint32_t pingEndpoint(bool forced) override;
     uint32_t sendPendingAccountProfileUpdates() override;
     uint32_t refreshPushWindowTracking() override;
+
+    // ---- transfers ----
+    // Made with the settings mediator once the account has its connector's address and key.
+    YxSimpleDataTransferServiceProvider* getSimpleDataTransferProvider() const { return simpleTransfers_.get(); }
+    YxAutomatedDataTransferServiceProvider* getAutomatedDataTransferProvider() const
+    {
+        return automatedTransfers_.get();
+    }
+    // The service's transfers of its content; null without a provider.
+    YxAutomatedDataTransferServiceImpl* getAutomatedDataTransferService(uint16_t serviceId);
+    // Every active service's transfers cancelled.
+    void cancelAllDownloads();
+    void cancelAllUploads();
+
+    // ---- contact search ----
+    // The running contact search service's searches end with the error, or are sent again.
+    void cancelPendingContactSearchAndDetails(const YxError& error);
+    void resendPendingContactSearch();
 
     // ---- connectivity ----
     void setEndpointStatus(YxEndpointStatus status, uint8_t nackCode);
@@ -278,6 +304,10 @@ private:
     // The mediator's request for the state, committed; the connection asked for.
     YxResult requestStateFromServer(uint16_t serviceId, YxServiceStateType state);
     void releaseSettingsMediator();
+    void createSettingsMediator(const YxTransportAddress& address);
+    void createDataTransferProviders(const YxTransportAddress& address);
+    void releaseDataTransferProviders();
+    YxClientContactSearchService* contactSearchService() const;
     void clientSettingChanged(uint8_t accountId, uint32_t id, const YxObject& value);
     void mailSettingChanged(uint32_t id, const YxObject& value);
     // Ends a task with its state and result at once.
@@ -297,6 +327,9 @@ private:
     uint32_t lastTransportActivityTicks_ = 0;
     YxDynamicArray<YxClientService> services_;
     std::unique_ptr<YxClientSettingsMediator> settingsMediator_;
+    std::unique_ptr<YxSimpleDataTransferServiceProvider> simpleTransfers_;
+    std::unique_ptr<YxAutomatedDataTransferServiceTemporaryFileCreator> transferFileCreator_;
+    std::unique_ptr<YxAutomatedDataTransferServiceProvider> automatedTransfers_;
     // The recovery's settings were committed; task 309's end finishes task 311.
     bool fullDataRecoverySettingsSent_ = false;
     // The recovery request to acknowledge: {0 instance, 1 source address, 2 token}.
