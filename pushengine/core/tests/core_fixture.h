@@ -376,9 +376,54 @@ enum class StoreAnswer { kMemory, kFile, kFail, kNoStore };
 // The files of the stores the context opens on the device folder.
 inline const char* storeFile(int32_t type) { return type == 0 ? "/Home/cfg.bin" : "/Home/settings.bin"; }
 
+// What a test gives the context for the stores of synchronising services and the device's
+// data of an account; the context answers as this engine does without one.
+struct SyncPlatform {
+    virtual ~SyncPlatform() = default;
+    virtual YxResult createSyncServiceStores(YxClientAccount*, uint16_t, YxClientSyncDatabase**,
+                                             YxClientSyncDataStore**, YxSyncServiceInfo**) = 0;
+    virtual YxResult createServiceTxStore(YxClientAccount*, uint16_t, IYxTransactionalStore**, const YxString&) = 0;
+    virtual void removePlatformAccountDataFiles(YxClientAccount*) = 0;
+    virtual void removePlatformContentDataFiles(YxClientAccount*, uint16_t) = 0;
+    virtual YxDeviceAddressBook* getAddressBook(YxClientAccount*) = 0;
+    virtual YxResult startContactsResetTask(uint8_t, bool, bool) = 0;
+};
+
 class TestContext : public YxClientContext {
 public:
     TestContext() : YxClientContext(this), timer(*this) {}
+    SyncPlatform* syncPlatform = nullptr;
+    YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
+                                     YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
+    {
+        return syncPlatform ? syncPlatform->createSyncServiceStores(account, id, database, data, info)
+                            : YxClientContext::createSyncServiceStores(account, id, database, data, info);
+    }
+    YxResult createServiceTxStore(YxClientAccount* account, uint16_t id, IYxTransactionalStore** store,
+                                  const YxString& name) override
+    {
+        return syncPlatform ? syncPlatform->createServiceTxStore(account, id, store, name)
+                            : YxClientContext::createServiceTxStore(account, id, store, name);
+    }
+    void removePlatformAccountDataFiles(YxClientAccount* account) override
+    {
+        if (syncPlatform)
+            syncPlatform->removePlatformAccountDataFiles(account);
+    }
+    void removePlatformContentDataFiles(YxClientAccount* account, uint16_t id) override
+    {
+        if (syncPlatform)
+            syncPlatform->removePlatformContentDataFiles(account, id);
+    }
+    YxDeviceAddressBook* getAddressBook(YxClientAccount* account) override
+    {
+        return syncPlatform ? syncPlatform->getAddressBook(account) : nullptr;
+    }
+    YxResult startContactsResetTask(uint8_t account, bool reset, bool flag) override
+    {
+        return syncPlatform ? syncPlatform->startContactsResetTask(account, reset, flag)
+                            : YxClientContext::startContactsResetTask(account, reset, flag);
+    }
     ~TestContext() override
     {
         uninitialize();

@@ -214,10 +214,12 @@ void YxClientAccountImpl::startResumeSettingsSending(YxClientTask* task)
                    yx::failed(resumed) ? YxError(YxClientTask::kErrorInternal, resumed) : YxError());
 }
 
-// The services of a plain account hold no synchronised content to reset: the settings and
-// every service's state go again at once.
+// The services' synchronisation is reset first; then the settings and every service's
+// state go again.
 void YxClientAccountImpl::startFullDataRecovery(YxClientTask* task)
 {
+    if (!resetServicesForFullDataRecovery(task))
+        return;
     YxResult r = settingsMediator_ ? settingsMediator_->sendAllSettingsForFullDataRecovery() : yx::kInvalidState;
     if (yx::succeeded(r))
         r = requestAllServicesState();

@@ -57,7 +57,10 @@ protected:
                                                      YxString(u"user@acme.test"), 7);
         });
     }
-    ~CoreServices() override { ui([&] { drop(); }); }
+    ~CoreServices() override
+    {
+        ui([&] { drop(); });
+    }
     // The account as the context makes it, given its connector when asked.
     void start(bool withConnector)
     {

@@ -11,8 +11,10 @@
 #include "log_lines.h"
 #include "provisioning_fixture.h"
 #include "python_judge.h"
+#include "sync_platform_fixture.h"
 #include "yx/base/error_string.h"
 #include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/transport/endpoint_info.h"
 
 namespace yx::test {
@@ -955,19 +957,79 @@ TEST_F(SettingsExchange, ServicesAreAdvertisedOncePerChange)
 
 // The connector asks for a full data recovery: every setting goes again with the recovery
 // flag, every available service's state with it, and the request is acknowledged once sent.
+// The synchronising services' exchange is reset first: every one (one per run), or the one
+// the connector names; a name of no synchronising service fails the recovery, sending
+// nothing.
 TEST_F(SettingsExchange, AFullDataRecoverySendsEverySettingAndAcknowledges)
 {
+    StoresPlatform platform;
+    ui([&] { ctx().syncPlatform = &platform; });
+    CountingHandler mail, contacts;
+    for (const auto& entry : {std::pair{0x100, &mail}, std::pair{0x102, &contacts}}) {
+        const uint16_t serviceId = static_cast<uint16_t>(entry.first);
+        CountingHandler* handler = entry.second;
+        ui([&] { ASSERT_EQ(account().setServiceState(serviceId, 1), yx::kOk); });
+        settle();
+        settle();
+        ui([&] {
+            auto* sync = dynamic_cast<YxClientSyncService*>(account().getActiveServiceById(serviceId));
+            ASSERT_NE(sync, nullptr);
+            sync->setSyncContentHandler(handler);
+        });
+    }
     fromConnector(kRequestFlag, {{"values", {{0, 0, 14, {{"t", "short"}, {"v", 2}}, 0}}}});
-    const std::size_t since = relay.eventCount();
-    ASSERT_TRUE(relay.require({{"op", "notify"}, {"kind", "recovery"}, {"to", engine}}).has_value());
-    const nlohmann::json request = nextFromDevice(since, kRequestFlag);
-    ASSERT_FALSE(request.is_null()) << relay.events(since).dump();
-    const auto lines = decoded(request["object"].get<std::string>());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 16 True 0x0"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 14 Short(2) 0x0"), lines.end());
-    settle();
-    EXPECT_FALSE(live(Yx_TASK_FULL_DATA_RECOVERY));
-    EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "ack"}}, since).has_value()) << relay.events(since).dump();
+    const struct {
+        const char* name;
+        int content;  // -1: none named
+        int mailResets, contactsResets;
+        bool sends;
+    } rows[] = {
+        {"every service", -1, 1, 1, true},
+        {"the contacts", 0x102, 0, 1, true},
+        {"a service that does not synchronise", 0x11B, 0, 0, false},
+        {"no such service", 0x1FF, 0, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        mail.resets = contacts.resets = 0;
+        const std::size_t since = relay.eventCount();
+        nlohmann::json notify{{"op", "notify"}, {"kind", "recovery"}, {"to", engine}};
+        if (row.content >= 0)
+            notify["record"] = {{"t", "imap"}, {"v", {{76, {{"t", "short"}, {"v", row.content}}}}}};
+        ASSERT_TRUE(relay.require(notify).has_value());
+        // The first recovery's request stays unanswered: later ones queue behind it.
+        const bool first = &row == &rows[0];
+        const nlohmann::json request = nextFromDevice(since, kRequestFlag, first ? 100 : 10);
+        EXPECT_EQ(mail.resets, row.mailResets);
+        EXPECT_EQ(contacts.resets, row.contactsResets);
+        EXPECT_EQ(request.is_null(), !first) << relay.events(since).dump();
+        if (first && !request.is_null()) {
+            const auto lines = decoded(request["object"].get<std::string>());
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 16 True 0x0"), lines.end());
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "value 0 0 14 Short(2) 0x0"), lines.end());
+        }
+        if (row.sends) {
+            ui([&] { EXPECT_FALSE(account().getSettingsMediator()->getOutgoingQueue().empty()); });
+        }
+        if (row.sends && !first)
+            advance(61000);
+        waitUntil([&] { return !live(Yx_TASK_FULL_DATA_RECOVERY); });
+        EXPECT_FALSE(live(Yx_TASK_FULL_DATA_RECOVERY));
+        // Refused when it fails, and when its settings wait behind the unanswered first
+        // request for longer than the recovery's 60 s.
+        EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", first ? "ack" : "nack"}}, since).has_value())
+            << relay.events(since).dump();
+    }
+    for (const uint16_t serviceId : {uint16_t{0x100}, uint16_t{0x102}})
+        ui([&] {
+            dynamic_cast<YxClientSyncService*>(account().getActiveServiceById(serviceId))
+                ->setSyncContentHandler(nullptr);
+        });
+    ui([&] {
+        ctx().dropAccount(real);
+        ctx().syncPlatform = nullptr;
+    });
+    real = nullptr;
 }
 
 // The connector NACKs the request: it stays queued and goes again 2 s later.

@@ -142,6 +142,15 @@ public:
     virtual ~YxClientDiagnosticDataProvider() = default;
 };
 
+// The device's address book bridge of an account.
+class YxDeviceAddressBook {
+public:
+    virtual ~YxDeviceAddressBook() = default;
+    // Removes the account's contacts from the device; "Not finished" (0x10002) while work
+    // remains, 0 once none is left.
+    virtual YxResult removeAllData(uint8_t accountId) = 0;
+};
+
 class YxClientXMLAdapter {
 public:
     virtual ~YxClientXMLAdapter() = default;

@@ -20,6 +20,10 @@
 #include "yx/core/ipc_services.h"
 
 class IYxTransactionalStore;
+class YxClientSyncDatabase;
+class YxClientSyncDataStore;
+class YxDeviceAddressBook;
+class YxSyncServiceInfo;
 class YxAutomatedDataTransferServiceTemporaryFileCreator;
 class YxNetManager;
 class YxProtectedStorage;
@@ -289,6 +293,25 @@ public:
     virtual YxProtectedStorage* getProtectedStorage() { return nullptr; }
     // The path of an engine data file of the account.
     virtual YxString getDataFilePath(uint8_t account, const YxString& name) = 0;
+    // ---- the stores of an account's synchronising services; this engine makes none ----
+    // The service's database, data store and sync information, owned by the caller.
+    virtual YxResult createSyncServiceStores(YxClientAccount*, uint16_t, YxClientSyncDatabase**,
+                                             YxClientSyncDataStore**, YxSyncServiceInfo**)
+    {
+        return yx::kUnsupported;
+    }
+    // The service's transactional store of the name, released through destroyTxStore.
+    virtual YxResult createServiceTxStore(YxClientAccount*, uint16_t, IYxTransactionalStore**, const YxString&)
+    {
+        return yx::kUnsupported;
+    }
+    // The platform's own data of an account, or of one of its services.
+    virtual void removePlatformAccountDataFiles(YxClientAccount*) {}
+    virtual void removePlatformContentDataFiles(YxClientAccount*, uint16_t) {}
+    // The account's bridge to the device's address book; null where there is none.
+    virtual YxDeviceAddressBook* getAddressBook(YxClientAccount*) { return nullptr; }
+    // The platform's task that brings the device's contacts of the account in line again.
+    virtual YxResult startContactsResetTask(uint8_t, bool, bool) { return yx::kUnsupported; }
     // Bringing the network link up for a connect, and giving that up.
     virtual YxResult establishNetworkLinkPlat() = 0;
     virtual YxResult cancelEstablishNetworkLinkPlat() = 0;

@@ -22,6 +22,7 @@ class YxAutomatedDataTransferServiceTemporaryFileCreator;
 class YxClientContactSearchService;
 class YxClientProvisioningHandler;
 class YxClientService;
+class YxClientSyncService;
 class YxClientTransportManagerImpl;
 class YxSimpleDataTransferServiceProvider;
 
@@ -250,14 +251,28 @@ public:
     // Notification 17 once all is initialised, and outside the window a forced ping.
     void notifyCompletedDataInitialization();
     // The service of the content id for the account, in `service`: the plain kinds (resource
-    // 6, contact search 0x105, instant messaging 0x11B, ping 0x11C); the kinds that
-    // synchronise content are not built ("Unsupported"), nor is any other id.
+    // 6, contact search 0x105, instant messaging 0x11B, ping 0x11C) and those that
+    // synchronise content (mail 0x100, calendar 0x101, contacts 0x102, 0x116, 0x117); any
+    // other id is "Unsupported".
     static YxResult createService(YxClientAccountImpl* account, uint16_t serviceId, YxClientService** service);
-    // Starts a plain service.
+    // Starts a plain service; a synchronising one first takes the stores the platform makes
+    // for it (database, data store, sync information, transactional store "txlog"), all or
+    // none.
     static YxResult initService(YxClientService* service);
+    // With removeData, the platform's content files of a synchronising service go too.
     static void destroyService(YxClientService* service, bool removeData);
-    // Nothing of a plain service lives on disk; "Not finished" (0x10002) once one does.
-    static YxResult removePlatformServiceDataFiles(YxClientService* service, bool removeData);
+    // A synchronising service's data reset (the device's contacts of the account through the
+    // address book or the platform's reset task), its sync map forgotten and its folder
+    // deleted; "Not finished" (0x10002) while the store or the address book still works.
+    static YxResult removePlatformServiceDataFiles(YxClientService* service, bool resetData);
+    // The account's data folder deleted, then the platform's own data of the account.
+    static void removePlatformAccountDataFiles(YxClientAccountImpl* account);
+    // The device's reload of every synchronising service, the transfers cancelled first; the
+    // contacts hold the server's updates until their reload. "Busy" (0xC0030006) while the
+    // contacts still process received packages.
+    YxResult refreshAllData();
+    // The contacts' Yx_CONTACT_SETTING_HOLD_SERVER_UPDATES, committed.
+    YxResult setContactsHoldServerUpdates(bool hold);
     // Each active service of the configuration made and started; those that fail are
     // stored in error state.
     void loadServices();
@@ -308,6 +323,13 @@ private:
     void createDataTransferProviders(const YxTransportAddress& address);
     void releaseDataTransferProviders();
     YxClientContactSearchService* contactSearchService() const;
+    // The running synchronising service of the id, or null.
+    YxClientSyncService* getSyncService(uint16_t serviceId) const;
+    // A hold a refresh left when the engine stopped is released.
+    void releaseContactsHoldAfterRestart(YxClientService* service);
+    // The services' synchronisation reset for the recovery; true once the settings may go,
+    // false while the task runs again for the next service or has ended.
+    bool resetServicesForFullDataRecovery(YxClientTask* task);
     void clientSettingChanged(uint8_t accountId, uint32_t id, const YxObject& value);
     void mailSettingChanged(uint32_t id, const YxObject& value);
     // Ends a task with its state and result at once.
